@@ -1,0 +1,9 @@
+#include "platform/Identity.h"
+
+#include <bit>
+
+namespace velto::platform {
+
+bool HostIsBigEndian() { return std::endian::native == std::endian::big; }
+
+}  // namespace velto::platform
