@@ -1,0 +1,81 @@
+#include "kernel/FileTypes.h"
+
+#include <array>
+#include <cstring>
+
+#include "kernel/Path.h"
+
+namespace velto {
+namespace {
+
+struct FileTypeEntry {
+  FileTypeCode code;
+  const char* written;     // the extension the program writes
+  const char* recognised;  // first three letters, upper case
+};
+
+constexpr std::array<FileTypeEntry, 15> kFileTypes = {{
+    {MakeCode("VLT"), "Vlt", "VLT"},
+    {MakeCode("VPG"), "Vpg", "VPG"},
+    {MakeCode("VPA"), "Vpa", "VPA"},
+    {MakeCode("MID"), "Mid", "MID"},
+    {MakeCode("PRT"), "Prt", "PRT"},
+    {MakeCode("AIF"), "Aif", "AIF"},
+    {MakeCode("WAV"), "Wav", "WAV"},
+    {MakeCode("FKY"), "Fky", "FKY"},
+    {MakeCode("XPL"), "Xpl", "XPL"},
+    {MakeCode("BIN"), "Bin", "BIN"},
+    {MakeCode("BMP"), "Bmp", "BMP"},
+    {MakeCode("SET"), "Set", "SET"},
+    {MakeCode("TXT"), "Txt", "TXT"},
+    {MakeCode("PRG"), "Exe", "EXE"},
+    {MakeCode("MP3"), "Mp3", "MP3"},
+}};
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool BeginsLike(const char* extension, const char* recognised) {
+  for (int i = 0; i < 3; ++i) {
+    if (Upper(extension[i]) != recognised[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileTypeCode TypeOfExtension(const char* extension) {
+  const std::size_t length = std::strlen(extension);
+  if (length >= 3) {
+    for (const FileTypeEntry& entry : kFileTypes) {
+      if (BeginsLike(extension, entry.recognised)) return entry.code;
+    }
+  }
+  FileTypeCode code = 0;
+  for (std::size_t i = 0; i < length && i < 4; ++i) code = (code << 8) | static_cast<unsigned char>(extension[i]);
+  return code;
+}
+
+void ExtensionOfType(FileTypeCode code, char* out) {
+  for (const FileTypeEntry& entry : kFileTypes) {
+    if (entry.code == code) {
+      std::strcpy(out, entry.written);
+      return;
+    }
+  }
+  char* end = out;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>((code >> shift) & 0xFF);
+    if (c != '\0') *end++ = c;
+  }
+  *end = '\0';
+}
+
+FileTypeCode FileTypeOfPath(const char* path) {
+  char expanded[256];
+  char extension[256];
+  ExpandPath(path, expanded);
+  ExtensionOf(expanded, extension, -1);
+  return TypeOfExtension(extension);
+}
+
+}  // namespace velto

@@ -1,0 +1,198 @@
+#include "kernel/OsFiles.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "kernel/FourCC.h"
+#include "kernel/Message.h"
+#include "kernel/OsFilePieces.h"
+#include "kernel/Path.h"
+#include "kernel/Question.h"
+#include "kernel/Watchdog.h"
+#include "platform/HostFiles.h"
+
+namespace velto {
+namespace {
+
+// Longer paths are shown by their last characters when asking to overwrite.
+constexpr std::size_t kShownPathLength = 48;
+
+// The name part with its extension, for messages.
+struct NamePart {
+  explicit NamePart(const char* path) { NameOf(path, text, 255, -1); }
+  char text[256];
+};
+
+OsFileHandle HandleOf(platform::HostFile file) { return static_cast<OsFileHandle>(file) + 1; }
+
+platform::HostFile FileOf(OsFileHandle handle) {
+  return handle > 0 && handle - 1 <= 0x7FFFFFFF ? static_cast<platform::HostFile>(handle - 1) : platform::kNoHostFile;
+}
+
+std::int32_t Fits(std::int64_t position) {
+  return position >= 0 && position <= kLargestFilePosition ? static_cast<std::int32_t>(position) : -1;
+}
+
+// The path shown in "... already exists": whole, or "..." and its last 48 characters.
+std::string ShownPath(const char* path) {
+  const std::size_t length = std::strlen(path);
+  return length > kShownPathLength ? "..." + std::string(path + length - kShownPathLength) : std::string(path);
+}
+
+// Asks whether the existing file may be replaced.
+bool UserAllowsOverwrite(const char* path) {
+  Question_yn("%s already exists => Overwrite ?", ShownPath(path));
+  return AnswerKey() == kYesKey;
+}
+
+}  // namespace
+
+std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle, int overwrite,
+                          bool messages) {
+  handle = kNoFileHandle;
+  char expanded[256];
+  ExpandPath(path, expanded);
+  if (type != 0 && expanded[0] != '\0') {
+    char extension[8];
+    ExtensionOfType(type, extension);
+    SetExtension(expanded, extension);
+  }
+  int error = 2;  // an empty path names no file
+  bool refused = expanded[0] == '\0';
+  if (!refused) {
+    const std::string host = ToOsPath(expanded);
+    if (platform::HostLookUp(host)) {
+      if (overwrite == '?' && !UserAllowsOverwrite(expanded)) return 0;  // No: no further message
+      refused = overwrite == 0;
+      if (refused) error = 0;
+    }
+    if (!refused) {
+      const platform::HostFile file = platform::HostCreateFile(host, error);
+      if (file != platform::kNoHostFile) {
+        handle = HandleOf(file);
+        return -1;
+      }
+    }
+  }
+  if (messages) Message("Couldn't create %s (ec=%l)", NamePart(expanded).text, error);
+  return 0;
+}
+
+std::int32_t OsOpenFile(const char* path, OsFileHandle& handle, bool messages) {
+  handle = kNoFileHandle;
+  int error = 0;
+  const platform::HostFile file = platform::HostOpenFile(ToOsPath(path), error);
+  if (file == platform::kNoHostFile) {
+    if (messages) Message("Couldn't open %s", NamePart(path).text);
+    return 0;
+  }
+  handle = HandleOf(file);
+  return -1;
+}
+
+std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer) {
+  const platform::HostFile file = FileOf(handle);
+  if (file == platform::kNoHostFile || count < 0) return -1;
+  const std::int64_t position = platform::HostTell(file);
+  if (position < 0 || position > kLargestFilePosition) return -1;
+  // Never read past the largest position the results can express.
+  const std::int64_t allowed = std::min<std::int64_t>(count, kLargestFilePosition - position);
+  int error = 0;
+  std::int64_t done = 0;
+  {
+    const WatchdogBracket bracket;
+    done = platform::HostRead(file, buffer, static_cast<std::size_t>(allowed), error);
+  }
+  if (done < 0) return -1;
+  if (done == allowed && allowed < count && platform::HostFileSize(file) > kLargestFilePosition) {
+    platform::HostSeek(file, position, platform::SeekFrom::kStart, error);
+    return -1;  // the rest of the file lies beyond reach
+  }
+  return static_cast<std::int32_t>(done);
+}
+
+std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data) {
+  const platform::HostFile file = FileOf(handle);
+  if (file == platform::kNoHostFile || count < 0) return -1;
+  const std::int64_t position = platform::HostTell(file);
+  if (position < 0 || position + count > kLargestFilePosition) return -1;
+  const WatchdogBracket bracket;
+  return WriteInPieces(static_cast<const std::byte*>(data), count,
+                       [file](const std::byte* piece, std::int32_t bytes) {
+                         int error = 0;
+                         return platform::HostWrite(file, piece, static_cast<std::size_t>(bytes), error);
+                       });
+}
+
+std::int32_t OsCloseFile(OsFileHandle handle, bool messages) {
+  const platform::HostFile file = FileOf(handle);
+  int error = 0;
+  if (file != platform::kNoHostFile && platform::HostCloseFile(file, error)) return -1;
+  if (messages) Message("Couldn't close file");
+  return 0;
+}
+
+std::int32_t OsSeek(OsFileHandle handle, char mode, std::int32_t distance) {
+  const platform::HostFile file = FileOf(handle);
+  if (file == platform::kNoHostFile) return -1;
+  const std::int64_t from = mode == 'A' ? 0 : platform::HostTell(file);
+  if (from < 0) return -1;
+  const std::int64_t target = from + distance;
+  if (Fits(target) < 0) return -1;
+  int error = 0;
+  return Fits(platform::HostSeek(file, target, platform::SeekFrom::kStart, error));
+}
+
+std::int32_t OsTell(OsFileHandle handle) {
+  const platform::HostFile file = FileOf(handle);
+  return file == platform::kNoHostFile ? -1 : Fits(platform::HostTell(file));
+}
+
+std::int32_t OsFileSize(OsFileHandle handle) {
+  const platform::HostFile file = FileOf(handle);
+  return file == platform::kNoHostFile ? -1 : Fits(platform::HostFileSize(file));
+}
+
+std::int32_t RenameFile(const char* oldPath, const char* newPath, bool messages) {
+  int error = 0;
+  if (platform::HostRename(ToOsPath(oldPath), ToOsPath(newPath), error)) return -1;
+  if (messages) Message("Couldn't rename %s", NamePart(oldPath).text);
+  return 0;
+}
+
+std::int32_t RemoveFile(const char* path, bool messages) {
+  int error = 0;
+  if (platform::HostRemove(ToOsPath(path), error)) return -1;
+  if (messages) Message("Couldn't delete %s", NamePart(path).text);
+  return 0;
+}
+
+std::int32_t CreateFolder(const char* path, bool messages) {
+  char expanded[256];
+  ExpandPath(path, expanded);
+  std::size_t length = std::strlen(expanded);
+  if (length > 0 && expanded[length - 1] == '\\') expanded[--length] = '\0';
+  bool created = length > 0;
+  // Every level from the left: up to each backslash after the first
+  // character, then the whole path.
+  for (std::size_t end = 1; end <= length; ++end) {
+    if (end < length && expanded[end] != '\\') continue;
+    char level[256];
+    std::memcpy(level, expanded, end);
+    level[end] = '\0';
+    const std::string host = ToOsPath(level);
+    const auto existing = platform::HostLookUp(host);
+    if (existing && existing->folder) continue;
+    int error = 0;
+    if (!existing && platform::HostCreateFolder(host, error)) continue;
+    created = false;
+    break;
+  }
+  if (created) return -1;
+  if (messages) Message("Couldn't create folder %s", path);
+  return 0;
+}
+
+}  // namespace velto

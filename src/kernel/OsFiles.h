@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "kernel/FileTypes.h"
+
+namespace velto {
+
+// The raw file calls of the program. Paths are program paths (Windows-1252
+// texts, backslashes, "@A"/"@G" prefixes); they are turned into host paths by
+// ToOsPath. Results follow the program's rule: -1 success, 0 failure, except
+// where a count or position is returned. Every `messages` flag decides whether
+// a failure is shown to the user.
+
+// The system's handle of an open file; kNoFileHandle stands for none.
+using OsFileHandle = std::intptr_t;
+inline constexpr OsFileHandle kNoFileHandle = 0;
+
+// The host path (UTF-8, slashes) of a program path: prefixes expanded, and a
+// name that differs only in case taken when the exact one is missing.
+// Built with the path functions (PathHost.cpp).
+std::string ToOsPath(const char* path);
+
+// Creates the file anew for reading and writing. A non-zero `type` replaces or
+// adds the path's extension. When the file exists: `overwrite` '?' asks the
+// user (No fails silently), 0 refuses, anything else overwrites.
+std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle,
+                          int overwrite, bool messages);
+
+// Opens an existing file for reading and writing, or read only when writing is refused.
+std::int32_t OsOpenFile(const char* path, OsFileHandle& handle, bool messages);
+
+// Bytes read (0 at the end of the file), or -1.
+std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer);
+
+// Bytes written (all of them), or -1 when any piece fails or falls short.
+std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data);
+
+std::int32_t OsCloseFile(OsFileHandle handle, bool messages);
+
+// Moves the position: mode 'A' from the start, any other letter from the
+// current position. The new position, or -1 when the move fails or the
+// position would not fit 31 bits.
+std::int32_t OsSeek(OsFileHandle handle, char mode, std::int32_t distance);
+
+// The current position, or -1 when it does not fit 31 bits.
+std::int32_t OsTell(OsFileHandle handle);
+
+// The file's size, or -1 when it cannot be read or does not fit 31 bits.
+std::int32_t OsFileSize(OsFileHandle handle);
+
+std::int32_t RenameFile(const char* oldPath, const char* newPath, bool messages);
+std::int32_t RemoveFile(const char* path, bool messages);
+
+// Creates the folder and every missing folder above it; -1 when it exists afterwards.
+std::int32_t CreateFolder(const char* path, bool messages);
+
+// The largest file position the 32-bit results can express.
+inline constexpr std::int64_t kLargestFilePosition = 0x7FFFFFFF;
+
+}  // namespace velto

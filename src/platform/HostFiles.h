@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velto::platform {
+
+// Raw file calls on host paths (UTF-8, slashes). Failures come back as a
+// result and the system's error number; nothing here shows or logs anything.
+
+using HostFile = int;  // the system's file descriptor
+inline constexpr HostFile kNoHostFile = -1;
+
+// Creates the file anew (truncating one that exists) for reading and writing.
+HostFile HostCreateFile(const std::string& path, int& error);
+
+// Opens an existing file for reading and writing; when that is refused
+// (read-only file or medium) it opens it for reading only.
+HostFile HostOpenFile(const std::string& path, int& error);
+
+bool HostCloseFile(HostFile file, int& error);
+
+// One read or write call; the count of bytes moved, or -1 with `error` set.
+std::int64_t HostRead(HostFile file, void* buffer, std::size_t count, int& error);
+std::int64_t HostWrite(HostFile file, const void* data, std::size_t count, int& error);
+
+enum class SeekFrom { kStart, kCurrent, kEnd };
+// The new position, or -1 with `error` set. Positions are 64-bit here.
+std::int64_t HostSeek(HostFile file, std::int64_t distance, SeekFrom from, int& error);
+std::int64_t HostTell(HostFile file);
+std::int64_t HostFileSize(HostFile file);
+
+// Renames or moves a file or folder. Refuses (EEXIST) when the new path is
+// taken: an existing file is never replaced by a rename.
+bool HostRename(const std::string& from, const std::string& to, int& error);
+
+// Removes a file (never a folder).
+bool HostRemove(const std::string& path, int& error);
+
+// Creates one folder level; true also when the folder already exists.
+bool HostCreateFolder(const std::string& path, int& error);
+
+// A directory entry as a search or a look-up sees it.
+struct HostEntry {
+  std::string name;  // UTF-8, no folder part
+  bool folder = false;
+  std::uint64_t size = 0;
+};
+
+// Looks a path up (following symbolic links).
+std::optional<HostEntry> HostLookUp(const std::string& path);
+
+// True when the path names an existing regular file the user may execute.
+bool HostIsExecutableFile(const std::string& path);
+
+}  // namespace velto::platform
