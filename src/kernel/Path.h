@@ -1,0 +1,56 @@
+#pragma once
+// Paths in the program's own notation: backslashes between folders, at most
+// 255 characters, and two prefixes for the files of the installation:
+//   "@AF\Data\Velto.Set"  lies in the program folder,
+//   "@GF\Interface.Set"   lies in the folder of the chosen skin.
+// The character after "@A" or "@G" may be anything; the first four characters
+// are dropped. Any other "@" prefix expands to the empty path. These texts
+// never reach the system as they are: ToOsPath (PathHost.h) turns them into
+// the system's paths.
+//
+// Source first, destination second; every destination holds 256 bytes. None
+// of these functions fails: they cut at 255 characters and give empty texts
+// for missing parts.
+#include <cstdint>
+
+namespace velto {
+
+// The skin folder of the "@G" paths, relative to the program folder
+// ("Skins\Dark"); empty means the program folder itself. A settings item.
+extern char GrafXFolder[256];
+
+// The program folder in program notation: the folder named by the
+// environment variable VELTO_HOME when it is set, else the folder of the
+// executable.
+void ProgramFolder(char* destination);
+
+// The path with its "@A" or "@G" prefix expanded.
+void ExpandPath(const char* path, char* destination);
+// The program folder joined with the name.
+void AppPath(const char* name, char* destination);
+// The skin folder joined with the name; kind 1 appends ".Bmp" to the name.
+void GrafPath(const char* name, int kind, char* destination);
+// The folder, a backslash unless the folder ends with one, and the name.
+void JoinPath(const char* folder, const char* name, char* destination);
+// The expanded path before its last backslash; empty when it has none.
+void FolderOf(const char* path, char* destination);
+// The expanded path before its first backslash.
+void DriveOf(const char* path, char* destination);
+// The name part of the (unexpanded) path, at most n characters; without
+// withExtension it ends before the first "." of the name part.
+void NameOf(const char* path, char* destination, int n, std::int32_t withExtension);
+// Up to 4 characters after the last "." of the name part, upper-cased when
+// upperCase is non-zero; empty when the name part has no ".".
+void ExtensionOf(const char* path, char* destination, std::int32_t upperCase);
+// Replaces (or adds) the extension of the name part, in place.
+void SetExtension(char* path, const char* extension);
+
+// Names read from data (skin files, alias files, lists, stored paths) must
+// stay inside the folder they belong to: -1 when the name is relative and has
+// no ".." step, no drive and no "@" prefix, else 0.
+int IsContainedName(const char* name);
+// JoinPath for a name read from data: -1 and the joined path, or 0 and an
+// empty destination when the name would leave the folder.
+int JoinDataPath(const char* folder, const char* name, char* destination);
+
+}  // namespace velto
