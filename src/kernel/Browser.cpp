@@ -1,0 +1,127 @@
+#include "kernel/Browser.h"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "kernel/Errors.h"
+#include "kernel/Message.h"
+#include "kernel/OsFiles.h"
+#include "kernel/OsPriority.h"
+#include "kernel/Watchdog.h"
+#include "platform/HostFiles.h"
+#include "platform/HostNames.h"
+#include "platform/HostProcess.h"
+
+namespace velto {
+
+char HtmlBrowser[256] = "Lookup";
+
+namespace {
+
+constexpr const char* kOpener = "xdg-open";
+
+bool BeginsWithIgnoringCase(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(*text) != *prefix) return false;
+  }
+  return true;
+}
+
+bool IsWebAddress(const char* target) {
+  return BeginsWithIgnoringCase(target, "http://") || BeginsWithIgnoringCase(target, "https://");
+}
+
+// Percent-encodes what may not stand in a file address as it is; '/' stays.
+std::string EncodeForAddress(const std::string& utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || std::strchr("-._~/", byte) != nullptr;
+    if (plain) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+// The browser program the setting names, as a host path; nothing when the
+// setting names no existing executable.
+std::optional<std::string> ChosenBrowser() {
+  if (std::strcmp(HtmlBrowser, "ShellExecute") == 0) return platform::FindProgramOnPath(kOpener);
+  char program[256] = {};
+  if (std::strcmp(HtmlBrowser, "Lookup") == 0) {
+    if (DefaultBrowser(program) == 0) return std::nullopt;
+  } else {
+    std::strncpy(program, HtmlBrowser, sizeof program - 1);
+  }
+  const std::string host = platform::HostPathFromProgram(program);
+  // Only an absolute path to an executable file is taken: a bare name would
+  // depend on the current folder.
+  if (host.empty() || host.front() != '/' || !platform::HostIsExecutableFile(host)) return std::nullopt;
+  return host;
+}
+
+}  // namespace
+
+BrowserAddress BrowserAddressOf(const char* target) {
+  std::string text(target);
+  std::optional<std::string> anchor;
+  if (const auto hash = text.find('#'); hash != std::string::npos) {
+    anchor = text.substr(hash + 1);
+    text.resize(hash);
+  }
+  if (IsWebAddress(text.c_str())) return {platform::Cp1252ToUtf8(text), {}};
+  std::error_code ignored;
+  const std::filesystem::path file = std::filesystem::absolute(ToOsPath(text.c_str()), ignored);
+  BrowserAddress result;
+  result.address = "file://" + EncodeForAddress(file.string());
+  if (anchor) result.address += "#" + EncodeForAddress(platform::Cp1252ToUtf8(*anchor));
+  result.workingFolder = file.parent_path().string();
+  return result;
+}
+
+std::int32_t DefaultBrowser(char* out) {
+  const auto opener = platform::FindProgramOnPath(kOpener);
+  if (!opener) return 0;
+  const std::string program = platform::ProgramPathFromHost(*opener);
+  if (program.size() > 255) return 0;
+  std::strcpy(out, program.c_str());
+  return -1;
+}
+
+std::int32_t LaunchBrowser(char* target, bool messages) {
+  if (!RunsAtNormalPriority()) {
+    if (messages) Message("Cannot launch HTML browser while Velto is not in normal priority");
+    return 0;
+  }
+  const BrowserAddress address = BrowserAddressOf(target);
+  if (char* hash = std::strchr(target, '#')) *hash = '\0';
+
+  const auto browser = ChosenBrowser();
+  if (!browser) {
+    if (messages) SystemError(0, 0, "Couldn't find your default HTML browser");
+    return 0;
+  }
+  int error = 0;
+  {
+    const WatchdogBracket bracket;
+    error = platform::StartProgram(*browser, {address.address}, address.workingFolder);
+  }
+  if (error == 0) {
+    if (messages) BriefMessage("Launching HTML browser ... please be patient");
+    return -1;
+  }
+  if (messages) ReportError(0, 0, 0, "Couldn't launch HTML browser (ec=%l)", error);
+  return 0;
+}
+
+}  // namespace velto

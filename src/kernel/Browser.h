@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace velto {
+
+// The setting HtmlBrowser: "Lookup" (the default: the desktop's opener found
+// by DefaultBrowser), "ShellExecute" (the desktop's own handling of the
+// address), or the absolute path of an executable browser. Anything else is
+// refused when a browser is launched.
+extern char HtmlBrowser[256];
+
+// Opens `target` in the browser: a file (program path, its anchor after '#')
+// as a file:// address, or an "http://" / "https://" address as it stands.
+// The anchor is cut off `target`. The browser is started with the address as
+// its one argument, never through a shell. Refused while the calling thread
+// is not at normal priority. -1 when a browser was started.
+std::int32_t LaunchBrowser(char* target, bool messages);
+
+// The desktop's opener (xdg-open found on PATH) as a program path in `out`
+// (256 bytes); -1 when found, else 0.
+std::int32_t DefaultBrowser(char* out);
+
+// The address LaunchBrowser opens for `target` (anchor not yet cut off), and
+// the folder the browser starts in (empty for web addresses).
+struct BrowserAddress {
+  std::string address;
+  std::string workingFolder;
+};
+BrowserAddress BrowserAddressOf(const char* target);
+
+}  // namespace velto

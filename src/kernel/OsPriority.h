@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+namespace velto {
+
+// On: the engine's threads (those holding a platform::EngineThreadRegistration)
+// run with real-time scheduling where the system allows it; off: normal
+// scheduling. The GUI thread always keeps normal scheduling. A refusal is
+// reported (KRNL 1427 "Couldn't set high priority", KRNL 1421 "Couldn't set
+// normal priority", level 1) and the program goes on: -1 success, 0 refused.
+std::int32_t SetRealTimePriority(bool on);
+
+// True when the calling thread runs at normal priority (a program it starts
+// would inherit anything else).
+bool RunsAtNormalPriority();
+
+}  // namespace velto
