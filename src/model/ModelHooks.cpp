@@ -1,0 +1,144 @@
+#include "model/ModelHooks.h"
+
+#include <chrono>
+
+#include "kernel/Log.h"
+#include "kernel/Text.h"
+#include "model/Composition.h"
+#include "model/Part.h"
+#include "model/Sequence.h"
+
+namespace velto {
+namespace {
+
+void Nothing() {}
+void NothingWith(bool) {}
+bool No() { return false; }
+bool Yes() { return true; }
+void NoPoolCounts(std::int32_t* events, std::int32_t* sysex) {
+  *events = 0;
+  *sysex = 0;
+}
+void NothingForPart(Part*) {}
+
+// Without an engine a sequence hold only counts; its release recomputes the
+// restart cursors of the parts as the engine's would.
+void CountSequenceHold(Sequence* sequence, bool on) {
+  if (on) {
+    ++sequence->holdCount;
+    return;
+  }
+  if (sequence->holdCount > 0) --sequence->holdCount;
+  if (sequence->holdCount != 0) return;
+  for (Part* part = sequence->parts; part != nullptr; part = part->nextOfSequence) UpdatePartCursor(part);
+}
+void CountPartHold(Part* part, bool on) {
+  if (on) {
+    ++part->holdCount;
+  } else if (part->holdCount > 0) {
+    --part->holdCount;
+  }
+}
+// Both locators snap down to a whole beat; then the cursors follow them.
+void SetCycleFromLocators(Composition* composition) {
+  composition->leftLocator -= WrapTicks(composition->leftLocator, kTicksPerBeat);
+  composition->rightLocator -= WrapTicks(composition->rightLocator, kTicksPerBeat);
+  RecomputeCompositionCursors(composition);
+}
+
+void NoBroadcast(FourCC, FourCC) {}
+void LogMessage(const char* text) { Log(0, 0, "Message : %s", text); }
+int FirstButton(const char*, const char* const*, int) { return 0; }
+void NoTextWindow(const char*, const char*) {}
+void MarkChangedFlag(void* object) { static_cast<ObjectHeader*>(object)->flags |= kChanged; }
+void NoLaneRedraw(char, int) {}
+void NoEditorRedraw(char) {}
+Part** NoEditSessionPart() { return nullptr; }
+
+void NothingForProject(Project*) {}
+void NothingForProjectObject(Project*, void*) {}
+void NothingForSequence(Sequence*) {}
+void NoNotice(Project*, FourCC, FourCC, void*) {}
+int NothingHeld(ObjectCensus&) { return 0; }
+const Composition* NoPartClipboard() { return nullptr; }
+
+int FourBeats() { return 4; }
+void ThrottledOutOfMemory() {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point last{};
+  static bool shown = false;
+  const Clock::time_point now = Clock::now();
+  if (shown && now - last < std::chrono::milliseconds(1000)) return;
+  Hooks().gui.briefMessage("Out of memory");
+  shown = true;
+  last = Clock::now();
+}
+Sequence* NoBuiltInGrid() { return nullptr; }
+
+ModelHooks DefaultHooks() {
+  ModelHooks hooks{};
+  hooks.realTime = {.isPlaying = No,
+                    .isRecording = No,
+                    .stopPlayback = Nothing,
+                    .dropRecording = Nothing,
+                    .resetAudioEngine = Nothing,
+                    .waitSysexOutput = Nothing,
+                    .poolsEnabled = Yes,
+                    .setPoolsEnabled = NothingWith,
+                    .releasePools = Nothing,
+                    .poolCounts = NoPoolCounts,
+                    .blockMidiInput = NothingWith,
+                    .locateToZero = Nothing,
+                    .holdRealTime = NothingWith,
+                    .holdPart = CountPartHold,
+                    .holdSequence = CountSequenceHold,
+                    .schedulePart = NothingForPart,
+                    .unschedulePart = NothingForPart,
+                    .setCycle = SetCycleFromLocators};
+  hooks.gui = {.broadcast = NoBroadcast,
+               .showMessage = LogMessage,
+               .briefMessage = LogMessage,
+               .question = FirstButton,
+               .textWindow = NoTextWindow,
+               .markObjectChanged = MarkChangedFlag,
+               .redrawLanes = NoLaneRedraw,
+               .redrawEditor = NoEditorRedraw,
+               .editSessionPart = NoEditSessionPart,
+               .closePlugInEditor = Nothing,
+               .discardWaveLaboUndo = Nothing,
+               .cancelCompositionSwitch = Nothing};
+  hooks.undo = {.dropUndo = NothingForProject,
+                .dropUndoIfHolds = NothingForProjectObject,
+                .emptyClipboards = Nothing,
+                .forgetSequence = NothingForSequence,
+                .notice = NoNotice,
+                .checkHeldObjects = NothingHeld,
+                .partClipboard = NoPartClipboard};
+  hooks.shell = {.currentBeatsPerBar = FourBeats,
+                 .autoCreateNames = No,
+                 .randomName = RandomName,
+                 .reportOutOfMemory = ThrottledOutOfMemory,
+                 .builtInGrid = NoBuiltInGrid};
+  return hooks;
+}
+
+ModelHooks& HookStorage() {
+  static ModelHooks hooks = DefaultHooks();
+  return hooks;
+}
+
+}  // namespace
+
+PlayerPartState& ThePlayerPartState() {
+  static PlayerPartState state;
+  return state;
+}
+
+ModelHooks& Hooks() { return HookStorage(); }
+
+void ResetModelHooks() {
+  HookStorage() = DefaultHooks();
+  ThePlayerPartState() = PlayerPartState{};
+}
+
+}  // namespace velto

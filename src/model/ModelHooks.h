@@ -1,0 +1,112 @@
+#pragma once
+// Seams between the object model and the subsystems built on top of it.
+//
+// The object model stops playback, holds the player, asks the user, redraws
+// editors and drops undo copies, but the code that does those things lives in
+// later subsystems (real-time engine, GUI, editors, undo). Each need is one
+// plain function pointer here, preset to a harmless default that lets the
+// model work alone (in tests, and before the engine starts). The subsystem
+// that owns the behaviour assigns its own function at start-up; tests assign
+// fakes and restore the defaults with ResetModelHooks().
+#include <cstdint>
+
+#include "kernel/FourCC.h"
+#include "model/MusicalTime.h"
+
+namespace velto {
+
+struct Composition;
+struct ObjectCensus;
+struct Part;
+struct Project;
+struct Sequence;
+
+// The player's view of the current composition that parts update when they
+// enter or leave it. The real-time player keeps this record program-wide.
+struct PlayerPartState {
+  Part* nextPart = nullptr;           // next part to start
+  Ticks nextPartTime = kEndless;      // its start time (song time)
+  Ticks songPosition = 0;
+  Ticks compositionOrigin = 0;        // where the current composition's time 0 lies
+  Composition* pendingSwitch = nullptr;  // target of a queued composition switch
+};
+PlayerPartState& ThePlayerPartState();
+
+// Real-time engine.
+struct RealTimeHooks {
+  bool (*isPlaying)();
+  bool (*isRecording)();
+  void (*stopPlayback)();          // stop with source USER
+  void (*dropRecording)();         // end a recording without taking it over, freeing its events
+  void (*resetAudioEngine)();      // stop every sampler voice
+  void (*waitSysexOutput)();       // until the sysex output queues are empty
+  bool (*poolsEnabled)();                 // RealTimePoolsEnabled
+  void (*setPoolsEnabled)(bool enabled);
+  void (*releasePools)();                 // give back the event and sysex pools
+  // Events and sysex blocks held by the real-time pools (counted as live).
+  void (*poolCounts)(std::int32_t* events, std::int32_t* sysex);
+  void (*blockMidiInput)(bool raise);    // MidiInputBlockCount up (true) or down
+  void (*locateToZero)();
+  void (*holdRealTime)(bool on);
+  void (*holdPart)(Part* part, bool on);          // part hold of the player
+  void (*holdSequence)(Sequence* sequence, bool on);  // takes its parts out / back in
+  void (*schedulePart)(Part* part);     // only parts of the current composition, not held
+  void (*unschedulePart)(Part* part);
+  // Sets the composition's cycle from its locators after a reorganisation.
+  void (*setCycle)(Composition* composition);
+};
+
+// GUI, dialogs and editors.
+struct GuiHooks {
+  // Program-wide message to every open frame ("VLT!" with RORG after a reorganisation).
+  void (*broadcast)(FourCC kind, FourCC subKind);
+  void (*showMessage)(const char* text);   // "Message : %s"
+  void (*briefMessage)(const char* text);  // closes by itself after 1000 ms
+  // A question with buttons; returns the index of the button chosen.
+  int (*question)(const char* text, const char* const* buttons, int count);
+  void (*textWindow)(const char* title, const char* text);
+  void (*markObjectChanged)(void* object);      // part or event: changed flag and redraw
+  void (*redrawLanes)(char kind, int lane);
+  void (*redrawEditor)(char kind);
+  // The edit session's current part, repaired when parts move; may be null.
+  Part** (*editSessionPart)();
+  void (*closePlugInEditor)();
+  void (*discardWaveLaboUndo)();
+  void (*cancelCompositionSwitch)();
+};
+
+// Undo, clipboards and notices.
+struct UndoHooks {
+  void (*dropUndo)(Project* project);       // snapshot and undo sequence of a project
+  void (*dropUndoIfHolds)(Project* project, void* object);  // when the snapshot copies it
+  void (*emptyClipboards)();
+  void (*forgetSequence)(Sequence* sequence);  // clipboard part or undo sequence using it
+  void (*notice)(Project* project, FourCC code, FourCC type, void* object);
+  // Checks and counts the objects the undo areas and clipboards hold
+  // (CheckAllObjects); returns 0 when sound, else the fault's code.
+  int (*checkHeldObjects)(ObjectCensus& census);
+  // The composition that holds the part clipboard's parts (outside every project).
+  const Composition* (*partClipboard)();
+};
+
+// Program-wide values of the shell.
+struct ShellHooks {
+  int (*currentBeatsPerBar)();
+  bool (*autoCreateNames)();
+  void (*randomName)(char* destination, int length);
+  void (*reportOutOfMemory)();   // "Out of memory", at most once a second
+  Sequence* (*builtInGrid)();    // the built-in grid " 1/16"
+};
+
+struct ModelHooks {
+  RealTimeHooks realTime;
+  GuiHooks gui;
+  UndoHooks undo;
+  ShellHooks shell;
+};
+
+ModelHooks& Hooks();
+// Puts back every default (tests call it between cases).
+void ResetModelHooks();
+
+}  // namespace velto

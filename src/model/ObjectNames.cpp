@@ -1,0 +1,21 @@
+#include "model/ObjectNames.h"
+
+#include "kernel/Text.h"
+#include "model/ModelHooks.h"
+
+namespace velto {
+
+void SetObjectName(char* field, const char* source) {
+  StrCopy(source != nullptr ? source : "", field, kObjectNameLength);
+}
+
+void FixObjectName(char* field) {
+  TrimBlanks(field);
+  if (field[0] != '\0') return;
+  if (Hooks().shell.autoCreateNames()) Hooks().shell.randomName(field, kObjectNameLength);
+  if (field[0] == '\0') SetObjectName(field, "Unnamed");
+}
+
+int CompareObjectNames(const char* a, const char* b) { return StrCompare(a, b, kMaxTextLength, -1); }
+
+}  // namespace velto

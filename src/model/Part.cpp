@@ -1,0 +1,249 @@
+#include "model/Part.h"
+
+#include <algorithm>
+
+#include "model/Composition.h"
+#include "model/ModelHooks.h"
+#include "model/ObjectTypes.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+
+namespace velto {
+namespace {
+
+bool IsCurrent(const Composition* composition) {
+  return composition != nullptr && composition == CurrentComposition();
+}
+
+// Whether `part`, at the same start time as `other`, goes before it: it has
+// no predecessor in the list or its predecessor starts earlier.
+bool LeadsItsStart(const Part& part) {
+  const Part* before = part.Previous();
+  return before == nullptr || PartStart(before) < PartStart(&part);
+}
+
+void OfferAsNextToStart(Part& part) {
+  PlayerPartState& player = ThePlayerPartState();
+  const std::int64_t time = static_cast<std::int64_t>(PartStart(&part)) + player.compositionOrigin;
+  if (time < player.songPosition) return;
+  if (time < player.nextPartTime || (time == player.nextPartTime && LeadsItsStart(part))) {
+    player.nextPart = &part;
+    player.nextPartTime = static_cast<Ticks>(time);
+  }
+}
+
+void OfferAsFirstAfterLeft(Composition& composition, Part& part) {
+  if (PartEnd(&part) <= composition.leftLocator) return;
+  const Part* first = composition.firstPartAfterLeft;
+  if (first == nullptr || PartStart(&part) < PartStart(first) ||
+      (PartStart(&part) == PartStart(first) && LeadsItsStart(part))) {
+    composition.firstPartAfterLeft = &part;
+  }
+}
+
+// After the next part to start left the list: the first following part not held.
+void FindNextToStart(Part* after) {
+  PlayerPartState& player = ThePlayerPartState();
+  player.nextPart = nullptr;
+  player.nextPartTime = kEndless;
+  for (Part* p = after; p != nullptr; p = p->Next()) {
+    if (p->holdCount == 0) {
+      player.nextPart = p;
+      player.nextPartTime = PartStart(p) + player.compositionOrigin;
+      return;
+    }
+  }
+}
+
+Ticks ClampedAtZero(std::int64_t value) { return static_cast<Ticks>(std::max<std::int64_t>(value, 0)); }
+
+}  // namespace
+
+Part* NewPart() {
+  Part* part = NewModelObject<Part>(kPartCode);
+  if (part == nullptr) {
+    Hooks().shell.reportOutOfMemory();
+    return nullptr;
+  }
+  InitPart(part);
+  return part;
+}
+
+void InitPart(Part* part) {
+  *part = Part{};
+  part->tag = kPartCode;
+  part->player = OwnPlayerId;
+  part->end = kTicksPerBeat;
+  part->playTime = kEndless;
+  part->options = kNotesStopAtPartEnd;
+}
+
+void InsertPart(Composition* composition, Part* part, Part* start) {
+  part->composition = composition;
+  LinkPartToSequence(part);
+  ObjectListInsert<Part>(&composition->parts, part, start, CompareParts);
+  RealTimeHooks& realTime = Hooks().realTime;
+  realTime.holdRealTime(true);
+  if (IsCurrent(composition)) OfferAsNextToStart(*part);
+  OfferAsFirstAfterLeft(*composition, *part);
+  UpdatePartCursor(part);
+  realTime.schedulePart(part);
+  realTime.holdRealTime(false);
+  Hooks().gui.markObjectChanged(part);
+}
+
+void RemovePart(Part* part) {
+  UnlinkPartFromSequence(part);
+  Composition* composition = part->composition;
+  RealTimeHooks& realTime = Hooks().realTime;
+  realTime.holdRealTime(true);
+  Part* successor = part->Next();
+  if (composition != nullptr) ObjectListRemove(&composition->parts, part);
+  if (ThePlayerPartState().nextPart == part) FindNextToStart(successor);
+  if (composition != nullptr && composition->firstPartAfterLeft == part) composition->firstPartAfterLeft = successor;
+  realTime.unschedulePart(part);
+  realTime.holdRealTime(false);
+  if (CurrentPart() == part) SetCurrentPart(nullptr, false);
+  Hooks().gui.redrawLanes('A', part->track);
+}
+
+void FreePart(Part* part) { FreeModelObject(part); }
+
+void LinkPartToSequence(Part* part) {
+  Sequence* sequence = part->sequence;
+  if (sequence == nullptr) return;
+  part->nextOfSequence = sequence->parts;
+  sequence->parts = part;
+}
+
+void UnlinkPartFromSequence(Part* part) {
+  Sequence* sequence = part->sequence;
+  if (sequence == nullptr) return;
+  for (Part** link = &sequence->parts; *link != nullptr; link = &(*link)->nextOfSequence) {
+    if (*link == part) {
+      *link = part->nextOfSequence;
+      break;
+    }
+  }
+  part->nextOfSequence = nullptr;
+}
+
+void SetPartSequence(Part* part, Sequence* sequence) {
+  RealTimeHooks& realTime = Hooks().realTime;
+  realTime.holdPart(part, true);
+  UnlinkPartFromSequence(part);
+  part->sequence = sequence;
+  LinkPartToSequence(part);
+  UpdatePartCursor(part);
+  realTime.holdPart(part, false);
+  Hooks().gui.markObjectChanged(part);
+}
+
+void SetPartLength(Part* part, Ticks end) {
+  RealTimeHooks& realTime = Hooks().realTime;
+  realTime.holdPart(part, true);
+  const bool longer = end > part->end;
+  part->end = end;
+  if (part->composition != nullptr) part->composition->firstPartAfterLeft = FindFirstPartAfterLeft(part->composition);
+  UpdatePartCursor(part);
+  realTime.holdPart(part, false);
+  if (longer) {
+    Hooks().gui.markObjectChanged(part);
+  } else {
+    Hooks().gui.redrawLanes('A', part->track);
+  }
+}
+
+Ticks PartStart(const Part* part) { return ClampedAtZero(static_cast<std::int64_t>(part->start) + part->shift); }
+
+Ticks PartEnd(const Part* part) {
+  if (part->end >= kEndless) return kEndless;
+  return ClampedAtZero(static_cast<std::int64_t>(part->end) + part->shift);
+}
+
+PlayerId PartPlayer(const Part* part) {
+  const Composition* composition = part->composition;
+  if (composition == nullptr) return part->player;
+  if (part == &composition->initialPart) return OwnPlayerId;
+  const PlayerId trackPlayer = composition->trackPlayers[part->track & 0x7F];
+  if (composition->type == kSongComposition && trackPlayer == OwnPlayerId) return part->player;
+  return trackPlayer;
+}
+
+void UpdatePartCursor(Part* part) {
+  part->restartCursor = nullptr;
+  part->restartBase = 0;
+  const Sequence* sequence = part->sequence;
+  if (sequence == nullptr || sequence->events == nullptr || part->composition == nullptr) return;
+  const Ticks left = part->composition->leftLocator;
+  const Ticks start = PartStart(part);
+  const Ticks end = PartEnd(part);
+  if (left >= end) return;
+
+  const Ticks length = sequence->length;
+  const bool loops = length > 0 && length < kEndless;
+  Event* cursor = sequence->events;
+  std::int64_t base = start;
+  if (start < left) {
+    const std::int64_t offset = static_cast<std::int64_t>(left) - start;
+    const Ticks inPass = loops ? WrapTicks(offset, length) : static_cast<Ticks>(std::min<std::int64_t>(offset, kEndless));
+    base = loops ? offset - inPass + start : start;
+    while (cursor != nullptr && cursor->position < inPass) cursor = cursor->Next();
+    if (cursor == nullptr) {
+      if (!loops) return;
+      cursor = sequence->events;
+      base += length;
+    }
+  }
+  if (base + cursor->position >= end) return;
+  part->restartCursor = cursor;
+  part->restartBase = static_cast<Ticks>(base);
+}
+
+int CompareParts(const Part* a, const Part* b) {
+  const Ticks startA = PartStart(a);
+  const Ticks startB = PartStart(b);
+  if (startA != startB) return startA < startB ? -1 : 1;
+  if (a->track != b->track) return a->track < b->track ? -1 : 1;
+  return 0;
+}
+
+bool IsKeyMapPart(const Part* part) {
+  return part->composition != nullptr && part->composition->type == kKeyMapComposition;
+}
+
+void RelocatePart(ObjectMemory&, const void* oldData, void* newData) {
+  auto* part = static_cast<Part*>(newData);
+  for (Project* project = ProjectList(); project != nullptr; project = project->Next()) {
+    if (project->currentPart == oldData) project->currentPart = part;
+  }
+  if (Sequence* sequence = part->sequence) {
+    for (Part** link = &sequence->parts; *link != nullptr; link = &(*link)->nextOfSequence) {
+      if (*link == oldData) {
+        *link = part;
+        break;
+      }
+    }
+  }
+  Composition* owner = part->previous != nullptr && part->previous->tag == kCompositionCode
+                           ? static_cast<Composition*>(part->previous)
+                           : nullptr;
+  RelinkMovedMember<Part>(part, owner != nullptr ? &owner->parts : nullptr);
+  if (Part** edited = Hooks().gui.editSessionPart(); edited != nullptr && *edited == oldData) *edited = part;
+}
+
+bool CheckPart(const void* data) {
+  const auto* part = static_cast<const Part*>(data);
+  if (part->tag != kPartCode) return false;
+  if (!IsNullOrLive(part->next, kPartCode) || !IsNullOrLive(part->previous, kPartCode)) return false;
+  if (part->composition != Hooks().undo.partClipboard() && !IsLive(part->composition, kCompositionCode)) {
+    return false;
+  }
+  if (!IsNullOrLive(part->sequence, kSequenceCode)) return false;
+  const Part* chained = part->nextOfSequence;
+  if (chained != nullptr && !IsKeyMapPart(chained) && !IsLive(chained, kPartCode)) return false;
+  if (!IsNullOrLive(part->restartCursor, kEventCode)) return false;
+  return part->track < kTrackCount;
+}
+
+}  // namespace velto

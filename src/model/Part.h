@@ -1,0 +1,72 @@
+#pragma once
+// Parts: a sequence placed on one track of a composition between two ticks.
+#include <cstdint>
+#include <type_traits>
+
+#include "model/Event.h"
+#include "model/MusicalTime.h"
+#include "model/ObjectHeader.h"
+#include "model/PlayerId.h"
+
+namespace velto {
+
+class ObjectMemory;
+
+struct Composition;
+struct Sequence;
+
+inline constexpr int kTrackCount = 128;
+inline constexpr std::uint32_t kNotesStopAtPartEnd = 0x01;  // Part::options bit
+
+// A part (type code PART, pooled).
+struct Part : Linked<Part> {
+  Composition* composition;   // the owner
+  std::uint8_t mode;          // 0; 'C' for keyboard-map parts
+  std::uint8_t track;         // 0 to 127
+  std::uint8_t muteCount;     // muted while above 0
+  std::uint8_t keyMapBytes[2];
+  PlayerId player;            // own player, default OwnPlayerId
+  Ticks start;
+  Ticks end;                  // exclusive; kEndless
+  std::int16_t shift;         // added to start and end
+  Sequence* sequence;
+  Part* nextOfSequence;       // the sequence's chain of parts
+  // Written by the player; repaired here when events go away.
+  Event* playCursor;
+  Ticks playTime;
+  Ticks loopBase;
+  std::uint8_t scheduled;
+  std::uint8_t holdCount;
+  // Where playback from the composition's left locator begins.
+  Event* restartCursor;
+  Ticks restartBase;
+  std::uint32_t options;      // kNotesStopAtPartEnd
+};
+static_assert(std::is_trivially_copyable_v<Part>);
+
+Part* NewPart();
+// Clears the record: player OwnPlayerId, end 960, play time endless, notes stop at the end.
+void InitPart(Part* part);
+// Links into the composition's list (searching from `start`), the sequence's
+// chain and playback.
+void InsertPart(Composition* composition, Part* part, Part* start);
+// Unlinks from both (not freed).
+void RemovePart(Part* part);
+void FreePart(Part* part);
+void LinkPartToSequence(Part* part);
+void UnlinkPartFromSequence(Part* part);
+void SetPartSequence(Part* part, Sequence* sequence);
+void SetPartLength(Part* part, Ticks end);
+// Effective start and end: with the shift, never below 0; endless stays endless.
+Ticks PartStart(const Part* part);
+Ticks PartEnd(const Part* part);
+PlayerId PartPlayer(const Part* part);
+void UpdatePartCursor(Part* part);
+int CompareParts(const Part* a, const Part* b);
+// True for a part embedded in a keyboard-map composition.
+bool IsKeyMapPart(const Part* part);
+
+void RelocatePart(ObjectMemory& heap, const void* oldData, void* newData);
+bool CheckPart(const void* data);
+
+}  // namespace velto

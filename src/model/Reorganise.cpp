@@ -1,0 +1,233 @@
+#include "model/Reorganise.h"
+
+#include "kernel/Errors.h"
+#include "kernel/Format.h"
+#include "kernel/ObjectMemory.h"
+#include "model/Composition.h"
+#include "model/Event.h"
+#include "model/ModelHooks.h"
+#include "model/ObjectTypes.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kModule = MakeCode("OBJX");
+constexpr FourCC kBroadcastKind = MakeCode("VLT!");
+constexpr FourCC kReorganisedNotice = MakeCode("RORG");
+
+int lastFault = 0;
+ObjectCensus lastCensus;
+
+void ShowCountMessage(const char* format, int count) {
+  char text[kFormatCapacity];
+  Format(format, text, count);
+  Hooks().gui.briefMessage(text);
+}
+
+// Checks the events of one list (and their sysex data) with the two codes
+// given; 0 when sound.
+int CheckEventList(const Sequence& sequence, int eventCode, int sysexCode, ObjectCensus& census) {
+  for (const Event* event = sequence.events; event != nullptr; event = event->Next()) {
+    if (!CheckEvent(event)) return eventCode;
+    ++census.events;
+    if (event->type == kSysexEvent && event->sysex != nullptr) {
+      if (!IsLive(event->sysex, kSysexCode) || !CheckSysexData(event->sysex)) return sysexCode;
+      ++census.sysex;
+    }
+  }
+  return 0;
+}
+
+int CheckCompositionObjects(const Composition& composition, ObjectCensus& census) {
+  if (!CheckComposition(&composition)) return 2;
+  ++census.compositions;
+  for (const Part* part = composition.parts; part != nullptr; part = part->Next()) {
+    if (!CheckPart(part)) return 3;
+    ++census.parts;
+  }
+  return CheckEventList(composition.initialEvents, 4, 5, census);
+}
+
+int CheckProjectObjects(const Project& project, ObjectCensus& census) {
+  if (!CheckProject(&project)) return 1;
+  ++census.projects;
+  for (const Composition* c = project.compositions; c != nullptr; c = c->Next()) {
+    if (const int fault = CheckCompositionObjects(*c, census)) return fault;
+  }
+  for (const Sequence* s = project.sequences; s != nullptr; s = s->Next()) {
+    if (!CheckSequence(s)) return 6;
+    ++census.sequences;
+    if (const int fault = CheckEventList(*s, 7, 8, census)) return fault;
+  }
+  for (const Mfdr* m = project.mfdrs; m != nullptr; m = m->Next()) {
+    if (!CheckMfdr(m)) return 9;
+    ++census.mfdrs;
+  }
+  return 0;
+}
+
+// Compares what the lists hold with what the object memory handed out.
+int CompareLiveCounts(const ObjectCensus& census) {
+  struct Expected {
+    FourCC code;
+    std::int32_t count;
+    int fault;
+  };
+  const Expected expected[] = {
+      {kProjectCode, census.projects, 101},   {kCompositionCode, census.compositions, 102},
+      {kPartCode, census.parts, 103},         {kSequenceCode, census.sequences, 104},
+      {kEventCode, census.events, 105},       {kSysexCode, census.sysex, 106},
+      {kMfdrCode, census.mfdrs, 107},
+  };
+  const ObjectMemory& heap = TheObjectMemory();
+  for (const Expected& type : expected) {
+    if (heap.FindType(type.code) == nullptr) {
+      ReportError(1, kModule, 2249);
+      continue;
+    }
+    if (static_cast<std::int64_t>(heap.LiveCount(type.code)) != type.count) return type.fault;
+  }
+  return 0;
+}
+
+int FindFault(ObjectCensus& census) {
+  if (!TheObjectMemory().CheckHeap()) return 200;
+  for (const Project* p = ProjectList(); p != nullptr; p = p->Next()) {
+    if (const int fault = CheckProjectObjects(*p, census)) return fault;
+  }
+  if (const int fault = Hooks().undo.checkHeldObjects(census)) return fault;
+
+  RealTimeHooks& realTime = Hooks().realTime;
+  const bool poolsWereEnabled = realTime.poolsEnabled();
+  realTime.setPoolsEnabled(false);
+  std::int32_t pooledEvents = 0;
+  std::int32_t pooledSysex = 0;
+  realTime.poolCounts(&pooledEvents, &pooledSysex);
+  census.events += pooledEvents;
+  census.sysex += pooledSysex;
+  const int fault = CompareLiveCounts(census);
+  realTime.setPoolsEnabled(poolsWereEnabled);
+  return fault;
+}
+
+// Before anything moves: nothing may play, record or hold a pointer.
+void QuietEverything() {
+  RealTimeHooks& realTime = Hooks().realTime;
+  realTime.blockMidiInput(true);
+  if (realTime.isPlaying()) {
+    realTime.stopPlayback();
+    if (realTime.isRecording()) realTime.dropRecording();
+  }
+  realTime.resetAudioEngine();
+  realTime.waitSysexOutput();
+  realTime.setPoolsEnabled(false);
+  realTime.releasePools();
+  Hooks().gui.closePlugInEditor();
+  for (Project* p = ProjectList(); p != nullptr; p = p->Next()) Hooks().undo.dropUndo(p);
+  Hooks().undo.emptyClipboards();
+  Hooks().gui.discardWaveLaboUndo();
+}
+
+void SetBackLinks(Project& project) {
+  for (Composition* c = project.compositions; c != nullptr; c = c->Next()) {
+    SetPartListBackLink(c);
+    PrepareSequenceLinks(&c->initialEvents);
+  }
+  Sequence* next = nullptr;
+  for (Sequence* s = project.sequences; s != nullptr; s = next) {
+    next = s->Next();
+    if ((s->flags & kInSequencePool) != 0 || s->parts != nullptr) {
+      PrepareSequenceLinks(s);
+    } else {
+      DeleteSequence(s);
+    }
+  }
+}
+
+void ClearBackLinks(Project& project) {
+  for (Composition* c = project.compositions; c != nullptr; c = c->Next()) {
+    ClearPartListBackLink(c);
+    Hooks().realTime.setCycle(c);
+  }
+  for (Sequence* s = project.sequences; s != nullptr; s = s->Next()) ClearSequenceBackLink(s);
+}
+
+bool BeginReorganise() {
+  QuietEverything();
+  if (!CheckAllObjects()) {
+    Hooks().gui.showMessage("Reorganize aborted");
+    return false;
+  }
+  for (Project* p = ProjectList(); p != nullptr; p = p->Next()) SetBackLinks(*p);
+  return true;
+}
+
+void EndReorganise() {
+  for (Project* p = ProjectList(); p != nullptr; p = p->Next()) ClearBackLinks(*p);
+  if (!CheckAllObjects()) Hooks().gui.showMessage("Reorganize failed");
+  Hooks().gui.broadcast(kBroadcastKind, kReorganisedNotice);
+  RealTimeHooks& realTime = Hooks().realTime;
+  realTime.setPoolsEnabled(true);
+  realTime.locateToZero();
+  realTime.blockMidiInput(false);
+}
+
+}  // namespace
+
+bool ReorganiseObjects() { return TheObjectMemory().Reorganize(); }
+
+bool MoveAllProjectObjects() { return TheObjectMemory().MoveAllObjects(); }
+
+bool OnReorganise(ObjectMemory& heap, FourCC phase) {
+  if (&heap != &TheObjectMemory()) return true;
+  if (phase == kReorganizeInit) return BeginReorganise();
+  EndReorganise();
+  return true;
+}
+
+bool CheckAllObjects(bool /*infoDesk*/) {
+  if (Hooks().realTime.isRecording()) return true;
+  ObjectCensus census;
+  lastFault = FindFault(census);
+  if (lastFault == 0) {
+    lastCensus = census;
+    return true;
+  }
+  char text[kFormatCapacity];
+  Format("Internal error, code %i\nIt's best that you try to save with another filename, and restart",
+         text, lastFault);
+  Hooks().gui.showMessage(text);
+  return false;
+}
+
+int LastObjectCheckFault() { return lastFault; }
+const ObjectCensus& LastObjectCensus() { return lastCensus; }
+
+int PrepareSequenceLinks(Sequence* sequence) {
+  if (sequence->events != nullptr) sequence->events->previous = sequence;
+  int deleted = 0;
+  Event* next = nullptr;
+  for (Event* event = sequence->events; event != nullptr; event = next) {
+    next = event->Next();
+    if (event->type != kSysexEvent) continue;
+    if (event->sysex != nullptr) {
+      event->sysex->owner = event;
+      continue;
+    }
+    ObjectListRemove(&sequence->events, event);
+    FreeEvent(event);
+    ++deleted;
+  }
+  if (sequence->events != nullptr) sequence->events->previous = sequence;
+  if (deleted != 0) ShowCountMessage("%i empty-sysex events deleted", deleted);
+  return deleted;
+}
+
+void ClearSequenceBackLink(Sequence* sequence) {
+  if (sequence->events != nullptr) sequence->events->previous = nullptr;
+}
+
+}  // namespace velto

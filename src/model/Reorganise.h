@@ -1,0 +1,47 @@
+#pragma once
+// The object model's bracket around every compaction of the object memory,
+// and the check of all project data.
+#include <cstdint>
+
+#include "kernel/FourCC.h"
+
+namespace velto {
+
+class ObjectMemory;
+struct Sequence;
+
+// Objects examined by CheckAllObjects, by type.
+struct ObjectCensus {
+  std::int32_t projects = 0;
+  std::int32_t compositions = 0;
+  std::int32_t parts = 0;
+  std::int32_t sequences = 0;
+  std::int32_t events = 0;
+  std::int32_t sysex = 0;
+  std::int32_t mfdrs = 0;
+};
+
+// Compacts the object memory inside the bracket; false when the model refused.
+bool ReorganiseObjects();
+// Moves every object once inside the bracket (developer test and tests).
+bool MoveAllProjectObjects();
+// The bracket: INIT stops playback, drops undo copies and clipboards, checks
+// the data ("Reorganize aborted" refuses) and sets the back-links; EXIT
+// clears them, checks again ("Reorganize failed") and tells the windows.
+bool OnReorganise(ObjectMemory& heap, FourCC phase);
+
+// Validates all project data; true when sound, false after the internal-error
+// message with the fault's code. The Info Desk is not built yet: the flag
+// only asks for it.
+bool CheckAllObjects(bool infoDesk = false);
+// The code of the last fault CheckAllObjects found (0 when sound); for tests.
+int LastObjectCheckFault();
+// The census of the last complete check.
+const ObjectCensus& LastObjectCensus();
+
+// Back-link of a sequence's events; sysex data gets its owner again; sysex
+// events without data are deleted (returns how many).
+int PrepareSequenceLinks(Sequence* sequence);
+void ClearSequenceBackLink(Sequence* sequence);
+
+}  // namespace velto

@@ -1,0 +1,201 @@
+#pragma once
+// A fresh object memory with the project object types and one current
+// project for every test. When a test ends, the data must pass
+// CheckAllObjects, survive a MoveAllObjects round trip (every object moves,
+// so a missed pointer repair shows) and pass a deep walk of every link.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/Composition.h"
+#include "model/Event.h"
+#include "model/ModelHooks.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "kernel/ObjectMemory.h"
+#include "model/ObjectTypes.h"
+#include "model/Reorganise.h"
+#include "model/Sequence.h"
+
+namespace velto::test {
+
+class ModelTest : public ::testing::Test {
+ public:
+  // Messages shown through the GUI hooks since the test began.
+  static std::vector<std::string>& Messages();
+  static bool ShowedMessage(const std::string& text);
+
+ protected:
+  explicit ModelTest(std::size_t heapBytes = 4u << 20) : area_(heapBytes) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  // CheckAllObjects, MoveAllObjects, CheckAllObjects and the deep walk.
+  void ExpectSoundAfterMove();
+  // Every link of every project points back the way it should.
+  static void ExpectConsistent();
+
+  // Small builders.
+  Sequence* MakeSequence(const char* name, Ticks length);
+  Event* AddNote(Sequence* sequence, Ticks position, int key);
+  Composition* MakeComposition(char type, const char* name);
+  Part* AddPart(Composition* composition, Sequence* sequence, int track, Ticks start, Ticks end);
+
+  Project* project() const { return CurrentProject(); }
+
+  // Set by tests that leave broken data on purpose.
+  bool skipFinalCheck_ = false;
+
+ private:
+  std::vector<std::byte> area_;
+};
+
+
+// ---- implementation (header-only: the test glob takes only *_test.cpp files)
+
+namespace detail {
+
+inline void RecordMessage(const char* text) { ModelTest::Messages().emplace_back(text); }
+
+template <class T, class Owner>
+inline void ExpectListLinks(T* first, const Owner* owner) {
+  const T* before = nullptr;
+  for (T* item = first; item != nullptr; item = item->Next()) {
+    EXPECT_EQ(item->previous, before);
+    if constexpr (requires { item->owner; }) {
+      EXPECT_EQ(item->owner, owner);
+    }
+    before = item;
+  }
+}
+
+inline void ExpectEvents(const Sequence& sequence) {
+  ExpectListLinks<Event, Sequence>(sequence.events, nullptr);
+  for (const Event* e = sequence.events; e != nullptr; e = e->Next()) {
+    if (e->Next() != nullptr) {
+      EXPECT_LE(CompareEvents(e, e->Next()), 0);
+    }
+    if (e->type == kSysexEvent && e->sysex != nullptr) {
+      EXPECT_EQ(e->sysex->owner, e);
+    }
+  }
+  for (const Part* p = sequence.parts; p != nullptr; p = p->nextOfSequence) {
+    EXPECT_EQ(p->sequence, &sequence);
+  }
+}
+
+inline bool InChain(const Part* part) {
+  if (part->sequence == nullptr) return part->nextOfSequence == nullptr;
+  for (const Part* p = part->sequence->parts; p != nullptr; p = p->nextOfSequence) {
+    if (p == part) return true;
+  }
+  return false;
+}
+
+inline void ExpectComposition(const Composition& composition) {
+  ExpectListLinks<Part, Composition>(composition.parts, nullptr);
+  for (const Part* p = composition.parts; p != nullptr; p = p->Next()) {
+    EXPECT_EQ(p->composition, &composition);
+    EXPECT_TRUE(InChain(p));
+    if (p->Next() != nullptr) {
+      EXPECT_LE(CompareParts(p, p->Next()), 0);
+    }
+  }
+  EXPECT_EQ(composition.initialPart.composition, &composition);
+  EXPECT_EQ(composition.initialPart.sequence, &composition.initialEvents);
+  EXPECT_EQ(composition.initialEvents.parts, &composition.initialPart);
+  EXPECT_EQ(composition.firstPartAfterLeft, FindFirstPartAfterLeft(&composition));
+  ExpectEvents(composition.initialEvents);
+}
+
+}  // namespace detail
+using namespace detail;
+
+inline std::vector<std::string>& ModelTest::Messages() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+
+inline bool ModelTest::ShowedMessage(const std::string& text) {
+  for (const std::string& m : Messages()) {
+    if (m == text) return true;
+  }
+  return false;
+}
+
+inline void ModelTest::SetUp() {
+  ASSERT_TRUE(TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false));
+  ASSERT_TRUE(RegisterObjectTypes());
+  ResetModelHooks();
+  Messages().clear();
+  Hooks().gui.showMessage = RecordMessage;
+  Hooks().gui.briefMessage = RecordMessage;
+  Project* project = NewProjectObject();
+  ASSERT_NE(project, nullptr);
+  SetCurrentProjectPointer(project);
+}
+
+inline void ModelTest::TearDown() {
+  if (!skipFinalCheck_ && !HasFatalFailure()) ExpectSoundAfterMove();
+  while (Project* project = ProjectList()) DeleteProject(project);
+  SetCurrentProjectPointer(nullptr);
+  ResetModelHooks();
+  TheObjectMemory().Reset();
+}
+
+inline void ModelTest::ExpectSoundAfterMove() {
+  ExpectConsistent();
+  EXPECT_TRUE(CheckAllObjects()) << "fault " << LastObjectCheckFault();
+  EXPECT_TRUE(MoveAllProjectObjects());
+  EXPECT_TRUE(CheckAllObjects()) << "fault " << LastObjectCheckFault();
+  ExpectConsistent();
+  EXPECT_FALSE(ShowedMessage("Reorganize aborted"));
+  EXPECT_FALSE(ShowedMessage("Reorganize failed"));
+}
+
+inline void ModelTest::ExpectConsistent() {
+  ExpectListLinks<Project, Project>(ProjectList(), nullptr);
+  for (Project* project = ProjectList(); project != nullptr; project = project->Next()) {
+    ExpectListLinks<Composition, Project>(project->compositions, project);
+    ExpectListLinks<Sequence, Project>(project->sequences, project);
+    for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) ExpectComposition(*c);
+    for (const Sequence* s = project->sequences; s != nullptr; s = s->Next()) ExpectEvents(*s);
+    if (project->currentPart != nullptr) {
+      EXPECT_NE(project->currentPart->composition, nullptr);
+    }
+  }
+}
+
+inline Sequence* ModelTest::MakeSequence(const char* name, Ticks length) {
+  Sequence* sequence = NewSequence(project(), name);
+  if (sequence != nullptr) sequence->length = length;
+  return sequence;
+}
+
+inline Event* ModelTest::AddNote(Sequence* sequence, Ticks position, int key) {
+  Event* event = NewEventWith(kNoteEvent, 0, position, MidiWord(0x90, static_cast<std::uint8_t>(key), 100),
+                              kDefaultNoteLength);
+  if (event != nullptr) InsertEvent(sequence, event, nullptr);
+  return event;
+}
+
+inline Composition* ModelTest::MakeComposition(char type, const char* name) {
+  Composition* composition = NewComposition(project(), type, name);
+  if (composition != nullptr && CurrentComposition() == nullptr) SetCurrentComposition(composition);
+  return composition;
+}
+
+inline Part* ModelTest::AddPart(Composition* composition, Sequence* sequence, int track, Ticks start, Ticks end) {
+  Part* part = NewPart();
+  if (part == nullptr) return nullptr;
+  part->sequence = sequence;
+  part->track = static_cast<std::uint8_t>(track);
+  part->start = start;
+  part->end = end;
+  InsertPart(composition, part, nullptr);
+  return part;
+}
+
+}  // namespace velto::test
