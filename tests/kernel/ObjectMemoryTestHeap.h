@@ -1,0 +1,47 @@
+#pragma once
+// A heap over its own buffer, for the object memory's tests.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "kernel/FourCC.h"
+#include "kernel/ObjectMemory.h"
+
+namespace velto::test {
+
+inline constexpr FourCC kPlainType = MakeCode("PLAN");    // any size, not pooled
+inline constexpr FourCC kPooledType = MakeCode("EVNT");   // 40 bytes, pooled
+inline constexpr std::uint32_t kPooledSize = 40;
+
+inline void IgnoreMove(ObjectMemory&, const void*, void*) {}
+
+class TestHeap {
+ public:
+  // A heap whose blocks start `slots` handle slots into an area of `bytes`.
+  explicit TestHeap(std::size_t bytes, std::uint32_t slots = 16, bool reorganizeOnDemand = false)
+      : area_(std::make_unique<std::byte[]>(bytes)), bytes_(bytes) {
+    initialized_ = heap_.Init(area_.get(), area_.get() + bytes, kBlockAlignment, reorganizeOnDemand, slots);
+  }
+  bool Initialized() const { return initialized_; }
+  ObjectMemory& operator*() { return heap_; }
+  ObjectMemory* operator->() { return &heap_; }
+  std::byte* Area() { return area_.get(); }
+
+  // Registers the two test types.
+  void RegisterTestTypes() {
+    heap_.RegisterType(kPlainType, 0, false, &IgnoreMove);
+    heap_.RegisterType(kPooledType, kPooledSize, true, &IgnoreMove);
+  }
+
+ private:
+  std::unique_ptr<std::byte[]> area_;
+  std::size_t bytes_;
+  ObjectMemory heap_;
+  bool initialized_ = false;
+};
+
+inline std::ptrdiff_t Distance(const void* from, const void* to) {
+  return static_cast<const std::byte*>(to) - static_cast<const std::byte*>(from);
+}
+
+}  // namespace velto::test
