@@ -1,19 +1,36 @@
 #include "kernel/Errors.h"
 
-#include <cstdio>
+#include "kernel/Log.h"
+#include "kernel/Message.h"
+#include "kernel/MessageBox.h"
 
 namespace velto {
 
-void ShowErrorText(ErrorClass /*errorClass*/, std::int32_t /*level*/, FourCC module,
-                   std::int32_t number, const char* text) {
+std::int32_t ErrorTreshold = 1;
+
+void ShowErrorText(ErrorClass errorClass, std::int32_t level, FourCC module, std::int32_t number,
+                   const char* text) {
+  MessageText report;
   if (module != 0) {
-    std::fprintf(stderr, "Error : %c%c%c%c-%ld", char(module >> 24), char(module >> 16),
-                 char(module >> 8), char(module), long(number));
+    // The code's characters in reading order, most significant byte first.
+    report.Assign("Error : %c%c%c%c-%l", module >> 24, module >> 16, module >> 8, module, number);
   } else {
-    std::fprintf(stderr, "Error");
+    report.AssignText("Error");
   }
-  if (text != nullptr) std::fprintf(stderr, " : %s", text);
-  std::fprintf(stderr, "\n");
+  if (text != nullptr) {
+    report.Append(" : ");
+    report.Append(text);
+  }
+  LogLine(report.view());
+
+  if (errorClass == ErrorClass::System) {
+    OsMessageBox(report.c_str());
+  } else if (level >= ErrorTreshold) {
+    BoxRequest request;
+    request.kind = BoxKind::Error;
+    request.text = report.c_str();
+    PresentBox(request, BoxFallback::SystemMessage);
+  }
 }
 
 }  // namespace velto

@@ -6,6 +6,10 @@
 
 namespace velto {
 
+// The lowest level of an ordinary error that is shown (a settings item,
+// 0 to 32000, default 1); lower levels are only logged.
+extern std::int32_t ErrorTreshold;
+
 // How an error report is shown: `User` reports appear from `ErrorTreshold` on,
 // `System` reports always appear in the operating system's box.
 enum class ErrorClass : FourCC {

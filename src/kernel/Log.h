@@ -1,11 +1,25 @@
 #pragma once
+// The diagnostic log: a fixed block of `LogFileSize` Kb in memory, filled with
+// time-stamped lines ("mm-ss-mmm : text") until it is full; later lines are
+// dropped. The GUI, timer and audio threads append without a lock. Lines can
+// also be mirrored to "@AF\Debug.Txt" as they come (`LogFileModus`), and the
+// log is saved as "Log.Txt" in the program folder at shut-down.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "kernel/FourCC.h"
 #include "kernel/MessageText.h"
 
 namespace velto {
+
+// Settings items (program settings).
+extern std::int32_t LogFileSize;   // Kb, 0 = no log
+extern std::int32_t LogFilter;     // bit 0 audio device logs, bit 1 MIDI and sysex logs
+extern std::int32_t LogFileModus;  // 0 no mirror, 1 mirror outside real-time callbacks, 2 always
+
+inline constexpr std::int32_t kLogAudioDevices = 1;
+inline constexpr std::int32_t kLogMidi = 2;
 
 // Appends one time-stamped line to the in-memory log (and its mirror file).
 // Safe from the GUI, timer and audio threads; does nothing without a log.
@@ -40,18 +54,62 @@ void AppendDebugLine(const char* format, const Args&... args) {
   AppendDebugText(text.view());
 }
 
-// (Re)starts the log with `LogFileSize` Kb and writes its header.
+// Marks the current thread as running a real-time callback (the timer tick,
+// the audio rendering) for the scope's lifetime: with `LogFileModus` 1 its
+// lines are then not mirrored to the file.
+class RealTimeLogScope {
+ public:
+  RealTimeLogScope();
+  ~RealTimeLogScope();
+  RealTimeLogScope(const RealTimeLogScope&) = delete;
+  RealTimeLogScope& operator=(const RealTimeLogScope&) = delete;
+};
+
+// The facts the log's header starts with; start-up provides them once known.
+struct LogHeaderFacts {
+  FourCC platformCode = 0;
+  FourCC osVersionCode = 0;
+  std::int32_t screenWidth = 0;
+  std::int32_t screenHeight = 0;
+  std::int32_t bitsPerPixel = 0;
+  std::int64_t allocatedBytes = 0;
+};
+void SetLogHeaderFacts(const LogHeaderFacts& facts);
+
+// (Re)starts the log with `LogFileSize` Kb and writes its header. Before the
+// interface is up, with logging configured, it asks "Continue Logging ?"
+// first and empties the mirror file.
 void StartLog();
 // Empties the log and sets its clock to zero.
 void RestartLogClock();
 // Saves the log to "Log.Txt" in the program folder and frees it.
 void EndLog();
 // Saves the used part of the log under `path` (program notation), or as
-// "Log.Txt" in the program folder when `path` is null.
+// "Log.Txt" in the program folder when `path` is null. Nothing is written
+// while the log is empty.
 void SaveLog(const char* path = nullptr);
+// The used part of the log (for viewing and tests).
+std::string LogContents();
 // Shows the log in a text window.
 void ViewLog();
 // The log menu.
 void LogOptions();
+
+}  // namespace velto
+
+namespace velto {
+
+// The dialogs the log menu needs from the interface library; until they are
+// installed the menu and the viewer show nothing.
+struct LogDialogs {
+  // Shows the text in a modal text window with the title.
+  void (*showText)(const char* title, const std::string& text) = nullptr;
+  // Pops up the list at the mouse: the chosen index, or -1.
+  int (*chooseFromList)(const char* const* entries, int count) = nullptr;
+  // An option dialog with one number field; true on OK.
+  bool (*editNumber)(const char* label, std::int32_t& value, std::int32_t minimum,
+                     std::int32_t maximum) = nullptr;
+};
+void SetLogDialogs(const LogDialogs& dialogs);
 
 }  // namespace velto

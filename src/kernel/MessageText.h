@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernel/Format.h"
+
 namespace velto {
 
 // A text of a message, question, error or log line: formatted into a fixed
@@ -10,7 +12,7 @@ namespace velto {
 // the real-time threads may build one too.
 class MessageText {
  public:
-  static constexpr std::size_t kCapacity = 256;
+  static constexpr std::size_t kCapacity = kFormatCapacity;
 
   MessageText() = default;
 
@@ -48,10 +50,11 @@ class MessageText {
   std::size_t length_ = 0;
 };
 
-// Until the program's formatter is wired in, a text is its format as it stands.
 template <class... Args>
-void MessageText::Assign(const char* format, const Args&... /*args*/) {
-  AssignText(format != nullptr ? std::string_view(format) : std::string_view());
+void MessageText::Assign(const char* format, const Args&... args) {
+  const int written = Format(format, buffer_, args...);
+  length_ = written > 0 ? static_cast<std::size_t>(written) : 0;
+  buffer_[length_] = '\0';
 }
 
 }  // namespace velto

@@ -1,0 +1,50 @@
+#include "kernel/LogFile.h"
+
+#include <atomic>
+#include <thread>
+
+#include "kernel/FourCC.h"
+#include "kernel/OsFiles.h"
+
+namespace velto {
+namespace {
+
+constexpr FileTypeCode kTextType = MakeCode("TXT");
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kOverwrite = -1;
+
+// Threads that mirror at the same moment take turns, so that no line lands
+// on top of another.
+std::atomic_flag mirrorBusy = ATOMIC_FLAG_INIT;
+
+bool WriteAll(OsFileHandle handle, std::string_view bytes) {
+  return bytes.empty() ||
+         OsWriteFile(handle, static_cast<std::int32_t>(bytes.size()), bytes.data()) ==
+             static_cast<std::int32_t>(bytes.size());
+}
+
+}  // namespace
+
+void AppendLineToFile(const char* path, std::string_view text) {
+  while (mirrorBusy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  OsFileHandle handle = kNoFileHandle;
+  if (OsOpenFile(path, handle, false) != 0 ||
+      OsCreateFile(path, kTextType, handle, kOverwrite, false) != 0) {
+    if (OsSeek(handle, 'A', OsFileSize(handle)) >= 0 && WriteAll(handle, text)) {
+      WriteAll(handle, kLineEnd);
+    }
+    OsCloseFile(handle, false);
+  }
+  mirrorBusy.clear(std::memory_order_release);
+}
+
+void SaveLogFile(const char* path, std::string_view contents) {
+  OsFileHandle handle = kNoFileHandle;
+  if (OsCreateFile(path, kTextType, handle, kOverwrite, false) == 0) return;
+  WriteAll(handle, contents);
+  OsCloseFile(handle, false);
+}
+
+void RemoveLogFile(const char* path) { RemoveFile(path, false); }
+
+}  // namespace velto

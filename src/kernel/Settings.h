@@ -1,0 +1,108 @@
+#pragma once
+// Settings tables: program variables registered with a key, a type letter and
+// a range, read from and written to "key=value" text files.
+//
+//   C  32-bit colour word     "Texture%i" or "r,g,b"
+//   I  32-bit integer holding a 16-bit value, clamped to its range
+//   L  32-bit integer, clamped to its range
+//   S  text buffer of 256 bytes (at most 255 characters)
+//   W  32-bit switch: written 1 or 0, read as -1 or 0
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+namespace velto {
+
+class FileObject;
+
+inline constexpr int kMaxSettingItems = 256;
+
+struct SettingItem {
+  const char* key = nullptr;
+  char type = 0;
+  void* variable = nullptr;
+  std::int32_t minimum = 0;
+  std::int32_t maximum = 0;
+};
+
+class SettingsTable {
+ public:
+  SettingsTable() = default;
+
+  // The file of the table in program notation; empty: the table has no file.
+  void SetFileName(const char* path);
+  const char* FileName() const { return fileName_; }
+
+  // Appends an item: -1, or 0 after error KRNL 417 when the table is full.
+  std::int32_t Add(const char* key, char type, void* variable, std::int32_t minimum,
+                   std::int32_t maximum);
+  // Forgets every item (the file name stays).
+  void Clear() { count_ = 0; }
+  // Sorts the items by key (case-sensitive, bytes compared as signed).
+  void Sort();
+
+  // Reads the table's file into the variables. A missing file (or no file
+  // name) succeeds and keeps the defaults; -1 or 0.
+  std::int32_t Read();
+  // Reads name=value lines from an open file object until the first line
+  // without "=" or the end.
+  void ReadFrom(FileObject& file);
+  // Stores one value read from a file into the item whose key is `name`
+  // (case-folded); unknown names are ignored.
+  void Apply(const char* name, const char* value);
+  // Writes every item to the table's file; -1 or 0.
+  std::int32_t Write() const;
+
+  std::int32_t FindKey(const char* name) const;          // index or -1
+  std::int32_t FindVariable(const void* variable) const;  // index or -1
+
+  int Count() const { return count_; }
+  const SettingItem& Item(int index) const { return items_[index]; }
+
+  // The developer list of every key; choosing one edits it.
+  void Choose();
+
+ private:
+  char fileName_[256] = {};
+  int count_ = 0;
+  SettingItem items_[kMaxSettingItems];
+};
+
+// The settings line of one item ("key=value"); empty for an unknown letter.
+// `destination` holds 256 bytes.
+void SettingToText(char* destination, const char* key, char type, const void* variable);
+
+// The two program-wide tables.
+SettingsTable& ProgramSettings();
+SettingsTable& InterfaceSettings();
+
+// Set by LoadSettings when it chose the skin folder itself among several.
+extern std::int32_t SkinChoiceRequested;
+
+// Registers items in a table; start-up passes the registrations of every
+// module in their order.
+using SettingsRegistrar = void (*)(SettingsTable& table);
+struct SettingsRegistrars {
+  std::span<const SettingsRegistrar> program;
+  std::span<const SettingsRegistrar> interface;
+};
+
+// Fills and reads both tables and chooses the skin folder; -1 or 0. A failed
+// program-settings read leaves the interface table unread.
+std::int32_t LoadSettings(const SettingsRegistrars& registrars);
+// Writes both tables (program settings first). Start-up calls it at shut-down
+// only when LoadSettings succeeded, so a failed read never overwrites a file.
+std::int32_t SaveSettings();
+
+// The options dialog for the listed variables (up to 32 fields): the fields
+// it would show, in order, and the dialog itself once the interface library
+// has installed it.
+struct SettingsDialogFunction {
+  void (*run)(const SettingsTable& table, std::span<const int> items) = nullptr;
+};
+void SetSettingsDialog(const SettingsDialogFunction& dialog);
+int SettingsDialogItems(const SettingsTable& table, std::initializer_list<const void*> variables,
+                        int* items);  // items holds 32; returns the count
+void EditSettings(const SettingsTable& table, std::initializer_list<const void*> variables);
+
+}  // namespace velto

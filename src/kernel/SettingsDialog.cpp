@@ -1,0 +1,42 @@
+// The options dialog of a settings table and the developer list of its keys.
+#include "kernel/Settings.h"
+
+namespace velto {
+namespace {
+
+constexpr int kMaxDialogFields = 32;
+SettingsDialogFunction settingsDialog;
+
+bool IsEditableType(char type) { return type >= 'C' && type <= 'W'; }
+
+}  // namespace
+
+void SetSettingsDialog(const SettingsDialogFunction& dialog) { settingsDialog = dialog; }
+
+int SettingsDialogItems(const SettingsTable& table, std::initializer_list<const void*> variables,
+                        int* items) {
+  int count = 0;
+  for (const void* variable : variables) {
+    if (variable == nullptr || count == kMaxDialogFields) break;
+    const std::int32_t index = table.FindVariable(variable);
+    if (index < 0 || !IsEditableType(table.Item(index).type)) continue;
+    items[count++] = index;
+  }
+  return count;
+}
+
+void EditSettings(const SettingsTable& table, std::initializer_list<const void*> variables) {
+  int items[kMaxDialogFields];
+  const int count = SettingsDialogItems(table, variables, items);
+  if (settingsDialog.run != nullptr && count > 0) {
+    settingsDialog.run(table, std::span<const int>(items, static_cast<std::size_t>(count)));
+  }
+}
+
+void SettingsTable::Choose() {
+  // The key list is a chooser of the interface library; it installs the
+  // dialog that edits the chosen variable.
+  if (settingsDialog.run == nullptr || count_ == 0) return;
+}
+
+}  // namespace velto
