@@ -1,0 +1,111 @@
+#include "ModelFixture.h"
+
+namespace velto::test {
+namespace {
+
+using PartTest = ModelTest;
+
+TEST_F(PartTest, EffectiveStartAndEndStayAtOrAboveZeroAndEndlessStaysEndless) {
+  Part part{};
+  InitPart(&part);
+  EXPECT_EQ(part.player, OwnPlayerId);
+  EXPECT_EQ(part.end, 960);
+  EXPECT_EQ(part.options, kNotesStopAtPartEnd);
+  part.start = 480;
+  part.shift = -959;
+  part.end = kEndless;
+  EXPECT_EQ(PartStart(&part), 0);
+  EXPECT_EQ(PartEnd(&part), kEndless);
+  part.end = 500;
+  EXPECT_EQ(PartEnd(&part), 0);
+}
+
+TEST_F(PartTest, PartsSortByStartThenTrackAndJoinTheirSequencesChain) {
+  Composition* c = MakeComposition(kSongComposition, "Song");
+  Sequence* s = MakeSequence("S", 960);
+  Part* five = AddPart(c, s, 5, 0, 960);
+  Part* two = AddPart(c, s, 2, 0, 960);
+  Part* late = AddPart(c, s, 0, 960, 1920);
+  EXPECT_EQ(c->parts, two);
+  EXPECT_EQ(two->Next(), five);
+  EXPECT_EQ(five->Next(), late);
+  EXPECT_EQ(s->parts, late);
+  EXPECT_EQ(SequenceUsage(s, false), 3);
+}
+
+TEST_F(PartTest, AnEqualStartBehindAnotherDoesNotReplaceTheNextPart) {
+  Composition* c = MakeComposition(kSongComposition, "Song");
+  Sequence* s = MakeSequence("S", 960);
+  ThePlayerPartState().songPosition = 0;
+  Part* first = AddPart(c, s, 1, 960, 1920);
+  EXPECT_EQ(ThePlayerPartState().nextPart, first);
+  AddPart(c, s, 2, 960, 1920);
+  EXPECT_EQ(ThePlayerPartState().nextPart, first);
+  Part* earlier = AddPart(c, s, 9, 480, 1920);
+  EXPECT_EQ(ThePlayerPartState().nextPart, earlier);
+  RemovePart(earlier);
+  FreePart(earlier);
+  EXPECT_EQ(ThePlayerPartState().nextPart, first);
+  EXPECT_EQ(ThePlayerPartState().nextPartTime, 960);
+}
+
+TEST_F(PartTest, RestartCursorWrapsToTheNextPassWhenThePassHasNoEventLeft) {
+  Composition* c = MakeComposition(kSongComposition, "Song");
+  c->leftLocator = 4000;  // offset 160 into the third pass of 1920
+  Sequence* s = MakeSequence("S", 1920);
+  Event* first = AddNote(s, 100, 60);
+  Part* part = AddPart(c, s, 0, 0, kEndless);
+  EXPECT_EQ(part->restartCursor, first);
+  EXPECT_EQ(part->restartBase, 3840 + 1920);
+  SetPartLength(part, 5000);  // the wrapped cursor would play after the end
+  EXPECT_EQ(part->restartCursor, nullptr);
+  EXPECT_EQ(c->firstPartAfterLeft, part);
+  SetPartLength(part, 3000);
+  EXPECT_EQ(c->firstPartAfterLeft, nullptr);
+}
+
+TEST_F(PartTest, ASequenceOfLengthZeroNeverDividesByZero) {
+  Composition* c = MakeComposition(kSongComposition, "Song");
+  c->leftLocator = 1000;
+  Sequence* s = MakeSequence("S", 1920);
+  AddNote(s, 1500, 60);
+  s->length = 0;
+  Part* part = AddPart(c, s, 0, 0, 3840);
+  EXPECT_EQ(part->restartCursor, s->events);
+  s->length = 1920;
+}
+
+TEST_F(PartTest, PartPlayerFollowsTheTrackPlayerAndTheSongsOwnPlayerRule) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  Composition* loop = MakeComposition(kLoopComposition, "Loop");
+  Sequence* s = MakeSequence("S", 960);
+  Part* inSong = AddPart(song, s, 4, 0, 960);
+  Part* inLoop = AddPart(loop, s, 4, 0, 960);
+  inSong->player = 7;
+  inLoop->player = 7;
+  song->trackPlayers[4] = OwnPlayerId;
+  loop->trackPlayers[4] = OwnPlayerId;
+  EXPECT_EQ(PartPlayer(inSong), 7u);
+  EXPECT_EQ(PartPlayer(inLoop), OwnPlayerId);
+  song->trackPlayers[4] = 0x01000003;
+  EXPECT_EQ(PartPlayer(inSong), 0x01000003u);
+}
+
+TEST_F(PartTest, MovingAPartBetweenSequencesAndRemovingTheCurrentPart) {
+  Composition* c = MakeComposition(kSongComposition, "Song");
+  Sequence* a = MakeSequence("A", 960);
+  Sequence* b = MakeSequence("B", 960);
+  Part* part = AddPart(c, a, 0, 0, 960);
+  SetPartSequence(part, b);
+  EXPECT_EQ(a->parts, nullptr);
+  EXPECT_EQ(b->parts, part);
+  SetCurrentPart(part, true);
+  EXPECT_TRUE(part->IsSelected());
+  RemovePart(part);
+  EXPECT_EQ(CurrentPart(), nullptr);
+  EXPECT_EQ(b->parts, nullptr);
+  FreePart(part);
+}
+
+}  // namespace
+}  // namespace velto::test
