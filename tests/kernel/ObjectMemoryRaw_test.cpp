@@ -1,0 +1,131 @@
+// The raw memory arena: its size rule, the retry with a quarter off, and
+// the bump pointer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/ObjectMemory.h"
+#include "kernel/RawMemory.h"
+
+namespace velto {
+namespace {
+
+constexpr std::uint64_t kMb = 1024 * 1024;
+
+TEST(RawMemorySize, FollowsTheRamUsageRule) {
+  struct Case {
+    const char* what;
+    RawMemoryRequest request;
+    std::uint64_t bytes;
+  } const cases[] = {
+      {"50 percent of 512 MB", {50, 512 * kMb, 0, 0, 2}, 268'435'456},
+      {"2000 Kb and a 16-bit 600 x 800 screen, raised to the minimum", {2000, 512 * kMb, 600, 800, 2}, 4'000'000},
+      {"5000 Kb and a 16-bit 600 x 800 screen", {5000, 512 * kMb, 600, 800, 2}, 76 + 5'120'000 + 960'000},
+      {"8-bit screens add 1024", {5000, 512 * kMb, 600, 800, 1}, 76 + 5'120'000 + 480'000 + 1024},
+      {"0: four times the memory, at most ~2 GB", {0, 4096 * kMb, 0, 0, 4}, kMaxRawMemoryBytes},
+      {"0: at least 64 MB", {0, 8 * kMb, 0, 0, 4}, kMinAutoRawMemoryBytes},
+      {"negative as 0", {-5, 100 * kMb, 0, 0, 4}, 400 * kMb},
+      {"1000 percent, at most ~2 GB", {1000, 512 * kMb, 0, 0, 4}, kMaxRawMemoryBytes},
+      {"largest Kb setting stays ~2 GB", {2'147'483'647, 512 * kMb, 2000, 2000, 4}, kMaxRawMemoryBytes},
+      {"a percentage is rounded to nearest, then made even", {1, 1'000'000'050, 0, 0, 4}, 10'000'002},
+      {"odd sizes are raised by one", {1, 900'000'100, 0, 0, 4}, 9'000'002},
+      {"small sizes are raised to the minimum", {1, 100'000'000, 0, 0, 4}, 4'000'000},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RawMemorySize(c.request), c.bytes) << c.what;
+}
+
+// A fake system that refuses blocks above a limit and records every request.
+struct FakeSystem {
+  static inline std::uint64_t limit = 0;
+  static inline std::vector<std::uint64_t> asked;
+  static inline std::vector<std::byte> storage;
+  static inline bool releaseWorks = true;
+
+  static RawMemorySource Source() {
+    return {[](std::size_t bytes) -> void* {
+              asked.push_back(bytes);
+              if (bytes > limit) return nullptr;
+              storage.assign(bytes + 8, std::byte{0});
+              return storage.data();
+            },
+            [](void*, std::size_t) { return releaseWorks; }};
+  }
+};
+
+TEST(RawMemoryAllocate, TakesAQuarterOffUntilTheSystemAgrees) {
+  FakeSystem::limit = 5'000'000;
+  FakeSystem::asked.clear();
+  FakeSystem::releaseWorks = true;
+  RawMemory arena;
+  ASSERT_TRUE(arena.Allocate(10'000'000, FakeSystem::Source()));
+  const std::vector<std::uint64_t> expected = {10'000'000, 7'500'000, 5'625'000, 4'218'750};
+  EXPECT_EQ(FakeSystem::asked, expected);
+  EXPECT_EQ(arena.Size(), 4'218'750u);
+  EXPECT_EQ(arena.Reserved(), 0u);
+  arena.Release();
+}
+
+TEST(RawMemoryAllocate, OddSizesAfterTheCutAreRaisedAndTheMinimumEndsTheRetry) {
+  FakeSystem::limit = 0;
+  FakeSystem::asked.clear();
+  RawMemory arena;
+  EXPECT_FALSE(arena.Allocate(9'000'002, FakeSystem::Source()));
+  // 9,000,002 - 2,250,000 = 6,750,002; - 1,687,500 = 5,062,502;
+  // - 1,265,625 = 3,796,877, odd and below the minimum: not asked.
+  const std::vector<std::uint64_t> expected = {9'000'002, 6'750'002, 5'062'502};
+  EXPECT_EQ(FakeSystem::asked, expected);
+  EXPECT_FALSE(arena.IsAllocated());
+}
+
+TEST(RawMemoryAllocate, AFailedReleaseIsReported) {
+  FakeSystem::limit = 10'000'000;
+  FakeSystem::releaseWorks = false;
+  RawMemory arena;
+  ASSERT_TRUE(arena.Allocate(4'000'000, FakeSystem::Source()));
+  ClearLastObjectMemoryError();
+  arena.Release();
+  EXPECT_EQ(LastObjectMemoryError(), 147);
+  EXPECT_FALSE(arena.IsAllocated());
+  FakeSystem::releaseWorks = true;
+}
+
+TEST(RawMemoryReserve, CarvesFrontToBackAndMarksExhaustion) {
+  RawMemory arena;
+  EXPECT_EQ(arena.Reserve(8), nullptr) << "nothing before the block exists";
+  ASSERT_TRUE(arena.Allocate(kMinRawMemoryBytes));
+  auto* const first = static_cast<std::byte*>(arena.Reserve(3));
+  auto* const second = static_cast<std::byte*>(arena.Reserve(16));
+  EXPECT_EQ(first, arena.Start());
+  EXPECT_EQ(second, arena.Start() + 8) << "reservations are 8-byte aligned";
+  EXPECT_FALSE(arena.IsExhausted());
+  EXPECT_EQ(arena.Reserve(kMinRawMemoryBytes), nullptr);
+  EXPECT_TRUE(arena.IsExhausted());
+  EXPECT_EQ(arena.Reserve(1), nullptr);
+  std::size_t rest = 0;
+  EXPECT_EQ(arena.ReserveRest(&rest), nullptr);
+  arena.Release();
+}
+
+TEST(RawMemoryReserve, AnExactFitLeavesTheArenaExhausted) {
+  RawMemory arena;
+  ASSERT_TRUE(arena.Allocate(kMinRawMemoryBytes));
+  EXPECT_NE(arena.Reserve(kMinRawMemoryBytes), nullptr);
+  EXPECT_TRUE(arena.IsExhausted());
+}
+
+TEST(RawMemoryInit, TheObjectMemoryTakesTheRestOfTheArena) {
+  ASSERT_TRUE(InitRawMemory({2000, 512 * kMb, 600, 800, 2}));
+  RawMemory& arena = TheRawMemory();
+  EXPECT_EQ(arena.Size(), 4'000'000u);
+  ASSERT_NE(arena.Reserve(1'000), nullptr);
+  ASSERT_TRUE(InitObjectMemory(512));
+  ObjectMemory& heap = TheObjectMemory();
+  EXPECT_EQ(heap.HandleSlotCount(), 512u);
+  EXPECT_EQ(heap.End(), arena.End());
+  EXPECT_EQ(heap.Bottom(), arena.Start() + 1'000 + 512 * 8);
+  EXPECT_FALSE(InitObjectMemory(512)) << "nothing is left for a second one";
+  ReleaseRawMemory();
+}
+
+}  // namespace
+}  // namespace velto
