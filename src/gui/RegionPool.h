@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "gui/Region.h"
+
+// The node pool shared by every region, and the access the region algebra
+// needs to a region's list. Only the region code includes this.
+namespace velto {
+
+// The one node that is not in the pool: the unbounded region's rectangle.
+inline constexpr std::int32_t kStaticNode = -2;
+
+struct RegionPoolState {
+  RegionNode* nodes = nullptr;
+  std::int32_t capacity = 0;
+  std::int32_t freeHead = kNoNode;
+  // Raised whenever the pool is built or freed; regions remember the value
+  // they took their nodes under.
+  std::uint32_t generation = 1;
+  std::unique_ptr<RegionNode[]> owned;
+};
+
+RegionPoolState& RegionPool();
+RegionNode& MutableRegionNode(std::int32_t index);
+
+// The list fields of a region, for the algebra that splices lists.
+struct RegionBuilder {
+  static std::int32_t& Count(Region& region) { return region.count_; }
+  static std::int32_t& First(Region& region) { return region.first_; }
+  static std::int32_t& Last(Region& region) { return region.last_; }
+};
+
+}  // namespace velto

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bitset>
+#include <random>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "gui/Region.h"
+
+namespace velto {
+namespace {
+
+using test::GuiTest;
+
+struct Span {
+  std::int32_t y1, x1, y2, x2;
+  bool operator==(const Span&) const = default;
+};
+
+std::vector<Span> Rects(const Region& region) {
+  std::vector<Span> rects;
+  region.ForEachNode([&](const RegionNode& n) { rects.push_back({n.y1, n.x1, n.y2, n.x2}); });
+  return rects;
+}
+
+Region RectRegion(std::int32_t y, std::int32_t x, std::int32_t h, std::int32_t w) {
+  Region region;
+  EXPECT_TRUE(region.SetRegionRect(y, x, h, w));
+  return region;
+}
+
+// The y-x banded form: bands sorted and apart, rectangles of a band share
+// top and bottom, sorted by x and neither overlapping nor touching; no two
+// touching bands have identical spans; count and bounds match the list.
+void ExpectBandedForm(const Region& region) {
+  const std::vector<Span> rects = Rects(region);
+  ASSERT_EQ(static_cast<std::int32_t>(rects.size()), region.Count());
+  std::vector<std::vector<Span>> bands;
+  for (const Span& r : rects) {
+    ASSERT_LT(r.y1, r.y2);
+    ASSERT_LT(r.x1, r.x2);
+    if (bands.empty() || bands.back().front().y1 != r.y1) {
+      if (!bands.empty()) ASSERT_LE(bands.back().front().y2, r.y1) << "bands overlap";
+      bands.push_back({r});
+    } else {
+      const Span& previous = bands.back().back();
+      ASSERT_EQ(previous.y2, r.y2);
+      ASSERT_LT(previous.x2, r.x1) << "rectangles of a band touch or overlap";
+      bands.back().push_back(r);
+    }
+  }
+  for (std::size_t i = 1; i < bands.size(); ++i) {
+    const auto& above = bands[i - 1];
+    const auto& below = bands[i];
+    if (above.front().y2 != below.front().y1 || above.size() != below.size()) continue;
+    bool same = true;
+    for (std::size_t j = 0; j < above.size(); ++j) {
+      same = same && above[j].x1 == below[j].x1 && above[j].x2 == below[j].x2;
+    }
+    EXPECT_FALSE(same) << "bands at " << below.front().y1 << " were not coalesced";
+  }
+  if (rects.empty()) {
+    EXPECT_EQ(region.Bounds().height, 0);
+    return;
+  }
+  std::int32_t top = 1 << 20, left = 1 << 20, bottom = -(1 << 20), right = -(1 << 20);
+  for (const Span& r : rects) {
+    top = std::min(top, r.y1), left = std::min(left, r.x1);
+    bottom = std::max(bottom, r.y2), right = std::max(right, r.x2);
+  }
+  EXPECT_EQ(region.Bounds().top, top);
+  EXPECT_EQ(region.Bounds().left, left);
+  EXPECT_EQ(region.Bounds().Bottom(), bottom);
+  EXPECT_EQ(region.Bounds().Right(), right);
+}
+
+// --- The plain pixel-set model ---------------------------------------------
+
+constexpr std::int32_t kGrid = 40;
+using PixelSet = std::bitset<kGrid * kGrid>;
+
+PixelSet PixelsOf(const Region& region) {
+  PixelSet pixels;
+  for (const Span& r : Rects(region)) {
+    for (std::int32_t y = r.y1; y < r.y2; ++y) {
+      for (std::int32_t x = r.x1; x < r.x2; ++x) pixels.set(y * kGrid + x);
+    }
+  }
+  return pixels;
+}
+
+PixelSet PixelsOf(const Span& r) {
+  PixelSet pixels;
+  for (std::int32_t y = r.y1; y < r.y2; ++y) {
+    for (std::int32_t x = r.x1; x < r.x2; ++x) pixels.set(y * kGrid + x);
+  }
+  return pixels;
+}
+
+Span RandomSpan(std::mt19937& random) {
+  std::uniform_int_distribution<std::int32_t> position(0, kGrid - 1);
+  std::uniform_int_distribution<std::int32_t> size(1, 14);
+  const std::int32_t y = position(random), x = position(random);
+  return Span{y, x, std::min(kGrid, y + size(random)), std::min(kGrid, x + size(random))};
+}
+
+// A random region of several rectangles, and its pixels.
+std::pair<Region, PixelSet> RandomRegion(std::mt19937& random) {
+  Region region;
+  PixelSet pixels;
+  const std::int32_t count = std::uniform_int_distribution<std::int32_t>(0, 6)(random);
+  for (std::int32_t i = 0; i < count; ++i) {
+    const Span s = RandomSpan(random);
+    EXPECT_TRUE(region.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
+    pixels |= PixelsOf(s);
+  }
+  return {std::move(region), pixels};
+}
+
+class RegionTest : public GuiTest {};
+
+TEST_F(RegionTest, AlgebraMatchesPixelSetsOnRandomRegions) {
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 400; ++round) {
+    auto [a, pixelsA] = RandomRegion(random);
+    auto [b, pixelsB] = RandomRegion(random);
+    ExpectBandedForm(a);
+    ASSERT_EQ(PixelsOf(a), pixelsA);
+
+    struct Case {
+      const char* name;
+      bool (Region::*operation)(const Region&);
+      PixelSet expected;
+    };
+    const Case cases[] = {{"union", &Region::UnionRegion, pixelsA | pixelsB},
+                          {"intersection", &Region::IntersectRegion, pixelsA & pixelsB},
+                          {"subtraction", &Region::SubtractRegion, pixelsA & ~pixelsB}};
+    for (const Case& c : cases) {
+      Region result;
+      ASSERT_TRUE(a.CopyRegion(result, 0, 0));
+      ASSERT_TRUE((result.*c.operation)(b)) << c.name;
+      EXPECT_EQ(PixelsOf(result), c.expected) << c.name << " in round " << round;
+      ExpectBandedForm(result);
+      for (std::int32_t probe = 0; probe < 20; ++probe) {
+        const std::int32_t y = static_cast<std::int32_t>(random() % kGrid);
+        const std::int32_t x = static_cast<std::int32_t>(random() % kGrid);
+        EXPECT_EQ(result.PointInRegion(y, x), c.expected.test(y * kGrid + x));
+      }
+    }
+  }
+  // Every node went back to the pool.
+  EXPECT_EQ(FreeRegionNodeCount(), 8192);
+}
+
+TEST_F(RegionTest, UnionOfAThousandRectanglesMatchesThePixels) {
+  std::mt19937 random(7);
+  Region region;
+  PixelSet pixels;
+  for (int i = 0; i < 1000; ++i) {
+    const Span s = RandomSpan(random);
+    ASSERT_TRUE(region.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
+    pixels |= PixelsOf(s);
+  }
+  EXPECT_EQ(PixelsOf(region), pixels);
+  ExpectBandedForm(region);
+}
+
+TEST_F(RegionTest, ShapesOfSmallCombinations) {
+  struct Case {
+    const char* name;
+    Span a, b;
+    bool (Region::*operation)(const Region&);
+    std::vector<Span> expected;
+  };
+  const std::vector<Case> cases{
+      {"side by side join", {0, 0, 10, 5}, {0, 5, 10, 9}, &Region::UnionRegion, {{0, 0, 10, 9}}},
+      {"stacked equal spans coalesce", {0, 0, 5, 8}, {5, 0, 9, 8}, &Region::UnionRegion,
+       {{0, 0, 9, 8}}},
+      {"stacked different spans stay two bands", {0, 0, 5, 8}, {5, 1, 9, 8}, &Region::UnionRegion,
+       {{0, 0, 5, 8}, {5, 1, 9, 8}}},
+      {"hole in the middle", {0, 0, 9, 9}, {3, 3, 6, 6}, &Region::SubtractRegion,
+       {{0, 0, 3, 9}, {3, 0, 6, 3}, {3, 6, 6, 9}, {6, 0, 9, 9}}},
+      {"bounds only touch", {0, 0, 5, 5}, {5, 5, 9, 9}, &Region::IntersectRegion, {}},
+      {"overlap", {0, 0, 6, 6}, {3, 2, 9, 9}, &Region::IntersectRegion, {{3, 2, 6, 6}}},
+  };
+  for (const Case& c : cases) {
+    Region a = RectRegion(c.a.y1, c.a.x1, c.a.y2 - c.a.y1, c.a.x2 - c.a.x1);
+    Region b = RectRegion(c.b.y1, c.b.x1, c.b.y2 - c.b.y1, c.b.x2 - c.b.x1);
+    ASSERT_TRUE((a.*c.operation)(b)) << c.name;
+    EXPECT_EQ(Rects(a), c.expected) << c.name;
+  }
+}
+
+TEST_F(RegionTest, OperationsWithItself) {
+  Region region = RectRegion(2, 3, 4, 5);
+  ASSERT_TRUE(region.UnionRectRegion(MakeRect(10, 0, 2, 2)));
+  const auto before = Rects(region);
+  ASSERT_TRUE(region.UnionRegion(region));
+  EXPECT_EQ(Rects(region), before);
+  ASSERT_TRUE(region.SubtractRegion(region));
+  EXPECT_TRUE(region.IsEmpty());
+  EXPECT_EQ(region.Bounds().width, 0);
+}
+
+TEST_F(RegionTest, EmptyAndInvertedRectangles) {
+  Region region;
+  const std::int32_t errorsBefore = KernelSeam::ErrorCount();
+  EXPECT_TRUE(region.SetRegionRect(5, 5, 0, 10));
+  EXPECT_TRUE(region.IsEmpty());
+  EXPECT_EQ(KernelSeam::ErrorCount(), errorsBefore);
+
+  EXPECT_FALSE(region.SetRegionRect(5, 5, -3, 10));
+  EXPECT_EQ(KernelSeam::LastErrorNumber(), 2929);
+  EXPECT_EQ(KernelSeam::LastErrorLevel(), 0);
+  EXPECT_TRUE(region.IsEmpty());
+}
+
+TEST_F(RegionTest, HugeRectanglesAreKeptInsideTheRegionRange) {
+  Region region;
+  ASSERT_TRUE(region.SetRegionRect(-2'000'000'000, -5, 2'100'000'000, 10));
+  EXPECT_EQ(Rects(region), (std::vector<Span>{{-16000, -5, 16000, 5}}));
+  EXPECT_EQ(region.Bounds().height, 32000);
+  ASSERT_TRUE(region.SetRegionRect(30000, 0, 2'000'000'000, 2'000'000'000));
+  EXPECT_TRUE(region.IsEmpty()) << "wholly beyond the range";
+}
+
+TEST_F(RegionTest, OffsetCopyAndSwap) {
+  Region a = RectRegion(0, 0, 2, 3);
+  Region b;
+  ASSERT_TRUE(a.CopyRegion(b, 10, 20));
+  EXPECT_EQ(Rects(b), (std::vector<Span>{{10, 20, 12, 23}}));
+  EXPECT_EQ(b.Bounds().top, 10);
+  a.OffsetRegion(-1, 1);
+  EXPECT_EQ(Rects(a), (std::vector<Span>{{-1, 1, 1, 4}}));
+  a.SwapRegions(b);
+  EXPECT_EQ(Rects(a), (std::vector<Span>{{10, 20, 12, 23}}));
+  EXPECT_EQ(Rects(b), (std::vector<Span>{{-1, 1, 1, 4}}));
+}
+
+TEST_F(RegionTest, UnboundedRegionCoversTheWholeRange) {
+  const Region& unbounded = UnboundedRegion();
+  EXPECT_EQ(unbounded.Count(), 1);
+  EXPECT_EQ(unbounded.Bounds().top, -16000);
+  EXPECT_EQ(unbounded.Bounds().height, 32000);
+  EXPECT_TRUE(unbounded.PointInRegion(15999, -16000));
+  EXPECT_FALSE(unbounded.PointInRegion(16000, 0));
+}
+
+TEST_F(RegionTest, ExhaustedPoolFailsAndLeavesTheTargetUnchanged) {
+  InitRegionPool(0);
+  Region region;
+  EXPECT_FALSE(region.SetRegionRect(0, 0, 4, 4));
+  EXPECT_TRUE(region.SetRegionRect(0, 0, 0, 4)) << "an empty result needs no node";
+  Region other;
+  EXPECT_TRUE(region.UnionRegion(other));
+  EXPECT_TRUE(region.IntersectRegion(UnboundedRegion()));
+
+  InitRegionPool(3);
+  Region target = RectRegion(0, 0, 10, 10);
+  Region hole = RectRegion(3, 3, 3, 3);  // two nodes used
+  // Subtracting needs four fresh nodes; only one is left.
+  EXPECT_FALSE(target.SubtractRegion(hole));
+  EXPECT_EQ(Rects(target), (std::vector<Span>{{0, 0, 10, 10}}));
+  // The next operation frees the partial result again.
+  EXPECT_TRUE(target.IntersectRegion(hole));
+  EXPECT_EQ(Rects(target), (std::vector<Span>{{3, 3, 6, 6}}));
+
+  // A trivial union copy that runs short leaves an empty target empty.
+  Region empty;
+  Region big;
+  InitRegionPool(3);
+  ASSERT_TRUE(big.SetRegionRect(0, 0, 2, 2));
+  ASSERT_TRUE(big.AppendRegionRect(5, 5, 6, 6));
+  EXPECT_FALSE(empty.UnionRegion(big));
+  EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST_F(RegionTest, RegionsOfAFreedPoolAreForgottenSafely) {
+  Region survivor = RectRegion(0, 0, 5, 5);
+  FreeRegionPool();
+  EXPECT_TRUE(survivor.IsEmpty());
+  InitRegionPool(4);
+  survivor.ClearRegion();  // must not hand old nodes to the new pool
+  EXPECT_EQ(FreeRegionNodeCount(), 4);
+  Region fresh = RectRegion(1, 1, 1, 1);
+  EXPECT_EQ(FreeRegionNodeCount(), 3);
+}
+
+TEST_F(RegionTest, PoolThatDoesNotFitTheArenaIsCut) {
+  std::array<std::byte, 12 * 5 + 4> arena{};
+  const std::size_t taken = InitRegionPool(100, arena);
+  EXPECT_EQ(KernelSeam::LastErrorNumber(), 2312);
+  EXPECT_LE(taken, arena.size());
+  EXPECT_EQ(FreeRegionNodeCount(), 5);
+  Region region = RectRegion(0, 0, 1, 1);
+  EXPECT_EQ(FreeRegionNodeCount(), 4);
+  region.ClearRegion();
+  InitRegionPool(8192);
+}
+
+}  // namespace
+}  // namespace velto
