@@ -62,20 +62,23 @@ std::optional<Line> ClipSlopedLine(const Box& box, const Line& line) {
   }
   if (sy < box.top || sy >= box.bottom || sx < box.left || sx >= box.right) return std::nullopt;
 
-  // The end moves onto the edge it crosses: the top row or left column, or
-  // the boundary just past the bottom or right.
+  // The end moves onto the boundary just past the edge it crosses, on
+  // whichever side: the end is not drawn, so the box's own edge rows and
+  // columns are drawn when the line runs upwards or leftwards too.
   std::int32_t ey = line.y2, ex = line.x2;
-  if (ey < box.top) {
-    ex = columnAtRow(box.top), ey = box.top;
+  if (ey < box.top - 1) {
+    ex = columnAtRow(box.top - 1), ey = box.top - 1;
   } else if (ey > box.bottom) {
     ex = columnAtRow(box.bottom), ey = box.bottom;
   }
-  if (ex < box.left) {
-    ey = rowAtColumn(box.left), ex = box.left;
+  if (ex < box.left - 1) {
+    ey = rowAtColumn(box.left - 1), ex = box.left - 1;
   } else if (ex > box.right) {
     ey = rowAtColumn(box.right), ex = box.right;
   }
-  if (ey < box.top || ey > box.bottom || ex < box.left || ex > box.right) return std::nullopt;
+  if (ey < box.top - 1 || ey > box.bottom || ex < box.left - 1 || ex > box.right) {
+    return std::nullopt;
+  }
 
   // A start that had to move backwards, or that passed the end, means the
   // line never crosses the box.
