@@ -18,7 +18,7 @@ constexpr std::size_t kMaxPath = 255;
 // terminates; source and destination may overlap.
 void StoreText(std::string_view text, char* destination, std::size_t limit = kMaxPath) {
   const std::size_t count = text.size() < limit ? text.size() : limit;
-  std::memmove(destination, text.data(), count);
+  if (count > 0) std::memmove(destination, text.data(), count);
   destination[count] = '\0';
 }
 

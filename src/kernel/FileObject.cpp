@@ -1,0 +1,488 @@
+// The core of the file object: state, opening, closing, buffered and
+// unbuffered reads, writes and seeks. Text lines live in FileObjectText.cpp,
+// chunks and audio headers in FileObjectChunks.cpp, paths in
+// FileObjectPaths.cpp.
+#include "kernel/FileObject.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "kernel/Errors.h"
+#include "kernel/FileBuffers.h"
+#include "kernel/Message.h"
+#include "kernel/OsFind.h"
+#include "kernel/Path.h"
+#include "kernel/PathHost.h"
+#include "kernel/Question.h"
+
+namespace velto {
+
+namespace {
+
+constexpr FourCC kKernel = MakeCode("KRNL");
+constexpr int kTypeChangedWhileOpen = 727;
+constexpr int kBufferRefused = 739;
+constexpr int kDestroyedWhileOpen = 788;
+
+// A new file is written under this suffix beside the final name (and with a
+// leading "." so folder listings skip it) until Close puts it in place.
+constexpr char kSavingSuffix[] = ".saving";
+
+// Copies a path of at most 255 characters.
+void StrCopyPath(const char* source, char* destination) {
+  const std::size_t length = ::strnlen(source, 255);
+  std::memmove(destination, source, length);
+  destination[length] = '\0';
+}
+
+// The name part with its extension, for messages.
+struct ShownName {
+  explicit ShownName(const char* path) { NameOf(path, text, 255, -1); }
+  char text[256];
+};
+
+std::uint32_t ClampedSize(std::int64_t size) {
+  return size < 0 ? 0 : size > 0xFFFFFFFF ? 0xFFFFFFFFu : std::uint32_t(size);
+}
+
+// The path a file of `type` is created under: the path with the type's
+// extension, as the raw file layer forms it.
+void CreatedPath(const char* path, FileTypeCode type, char* destination) {
+  StrCopyPath(path, destination);
+  if (type == 0) return;
+  char extension[8];
+  ExtensionOfType(type, extension);
+  SetExtension(destination, extension);
+}
+
+// "folder\.name.saving"; false when that would not fit 255 characters.
+bool SavingPathFor(const char* finalPath, char* destination) {
+  const std::size_t length = std::strlen(finalPath);
+  const char* slash = std::strrchr(finalPath, '\\');
+  const std::size_t nameStart = slash == nullptr ? 0 : std::size_t(slash - finalPath) + 1;
+  if (length + 1 + sizeof kSavingSuffix - 1 > 255) return false;
+  std::memcpy(destination, finalPath, nameStart);
+  destination[nameStart] = '.';
+  std::memcpy(destination + nameStart + 1, finalPath + nameStart, length - nameStart);
+  std::memcpy(destination + length + 1, kSavingSuffix, sizeof kSavingSuffix);
+  return true;
+}
+
+// Whether an existing file may be replaced; the '?' mode asks.
+bool UserAllowsReplacing(const char* path) {
+  const std::size_t length = std::strlen(path);
+  const char* shown = length > 48 ? path + length - 48 : path;
+  Question_yn(length > 48 ? "...%s already exists => Overwrite ?" : "%s already exists => Overwrite ?",
+              shown);
+  return AnswerKey() == kYesKey;
+}
+
+// Text files end their lines with CR LF, or CR alone on the MAC and BOS
+// platform codes; this program's platform code is WIN.
+constexpr bool kLineEndIsCrAlone = false;
+
+}  // namespace
+
+FileObject::FileObject() = default;
+
+FileObject::~FileObject() {
+  if (open_) {
+    ReportError(1, kKernel, kDestroyedWhileOpen);
+    Close();
+  }
+  ReleaseBuffer();
+}
+
+// ---- State ----
+
+int FileObject::SetType(FileTypeCode type) {
+  if (open_) {
+    ReportError(0, kKernel, kTypeChangedWhileOpen);
+    return 0;
+  }
+  type_ = type;
+  return -1;
+}
+
+FileTypeCode FileObject::TypeFromName() const { return FileTypeOfPath(path_); }
+
+int FileObject::UseBuffer(std::int32_t on) {
+  if (open_) {
+    ReportError(0, kKernel, kBufferRefused);
+    return 0;
+  }
+  if (image_ != nullptr) return -1;
+  if (on != 0) {
+    if (buffer_ == nullptr) buffer_ = TakeFileBuffer();
+    if (buffer_ == nullptr) {
+      ReportError(0, kKernel, kBufferRefused);
+      return 0;
+    }
+    bufferCapacity_ = kBufferCapacity;
+    EmptyBuffer(0);
+    return -1;
+  }
+  if (buffer_ == nullptr) return -1;
+  if (GiveBackFileBuffer(buffer_) == 0) {
+    ReportError(0, kKernel, kBufferRefused);
+    return 0;
+  }
+  buffer_ = nullptr;
+  return -1;
+}
+
+void FileObject::ReleaseBuffer() {
+  if (buffer_ != nullptr) GiveBackFileBuffer(buffer_);
+  buffer_ = nullptr;
+  EmptyBuffer(0);
+}
+
+void FileObject::EmptyBuffer(std::int64_t start) {
+  fill_ = 0;
+  bufferPos_ = 0;
+  bufferStart_ = start;
+  dirty_ = false;
+}
+
+int FileObject::UseMemoryImage(void* address, std::uint32_t size, std::uint32_t capacity) {
+  if (open_) return 0;
+  ReleaseBuffer();
+  image_ = static_cast<std::uint8_t*>(address);
+  imageSize_ = size;
+  imageCapacity_ = std::max(capacity, size);
+  imagePos_ = 0;
+  return -1;
+}
+
+// ---- Opening and closing ----
+
+int FileObject::Create(int overwrite) {
+  if (type_ == 0) {
+    Message("Unknown file-type for %s", ShownName(path_).text);
+    return 0;
+  }
+  return CreateFile(overwrite);
+}
+
+int FileObject::CreateFile(int overwrite) {
+  if (open_) return 0;
+  if (image_ != nullptr) {
+    imageSize_ = 0;
+    imagePos_ = 0;
+    knownSize_ = 0;
+    return -1;
+  }
+  char finalPath[256];
+  CreatedPath(path_, type_, finalPath);
+  if (FileExists(finalPath) != 0 && FoundFile.folder == 0) {
+    // Refusal (with the raw layer's own message) or the question come first;
+    // the old file is not touched by either.
+    if (overwrite == 0) return OsCreateFile(path_, type_, handle_, 0, messages_) != 0 ? Opened(0) : 0;
+    if (overwrite == '?' && !UserAllowsReplacing(finalPath)) return 0;
+  }
+  char savingPath[256];
+  if (SavingPathFor(finalPath, savingPath) && OsCreateFile(savingPath, 0, handle_, -1, false) != 0) {
+    StrCopyPath(savingPath, savingPath_);
+    return Opened(0);
+  }
+  // The folder refuses the temporary file: write in place, with the raw
+  // layer's messages naming the real file.
+  savingPath_[0] = '\0';
+  return OsCreateFile(path_, type_, handle_, -1, messages_) != 0 ? Opened(0) : 0;
+}
+
+int FileObject::Opened(std::uint32_t knownSize) {
+  knownSize_ = knownSize;
+  EmptyBuffer(0);
+  writeFailed_ = false;
+  open_ = true;
+  return -1;
+}
+
+int FileObject::Open() {
+  if (open_) return -1;
+  if (image_ != nullptr) {
+    imagePos_ = 0;
+    return Opened(imageSize_);
+  }
+  if (FileExists(path_) == 0) return 0;
+  const std::uint32_t size = FoundFile.sizeHigh != 0 ? 0xFFFFFFFFu : FoundFile.sizeLow;
+  if (OsOpenFile(path_, handle_, messages_) == 0) return 0;
+  savingPath_[0] = '\0';
+  return Opened(size);
+}
+
+int FileObject::Close() {
+  if (!open_) {
+    ReleaseBuffer();
+    return -1;
+  }
+  open_ = false;
+  if (image_ != nullptr) {
+    imageSize_ = 0;
+    imageCapacity_ = 0;
+    imagePos_ = 0;
+    return -1;
+  }
+  bool ok = FlushBuffer() != 0;
+  ok = OsCloseFile(handle_, false) != 0 && ok;
+  handle_ = kNoFileHandle;
+  ReleaseBuffer();
+  if (savingPath_[0] != '\0') ok = FinishReplacement(ok && !writeFailed_) != 0;
+  if (!ok && messages_) Message("Couldn't close %s", ShownName(path_).text);
+  return ok ? -1 : 0;
+}
+
+int FileObject::Abandon() {
+  if (!open_ || image_ != nullptr) return Close();
+  writeFailed_ = true;
+  dirty_ = false;
+  open_ = false;
+  OsCloseFile(handle_, false);
+  handle_ = kNoFileHandle;
+  ReleaseBuffer();
+  if (savingPath_[0] != '\0') FinishReplacement(false);
+  return -1;
+}
+
+// Puts the fully written temporary file in place of the final one, or
+// removes it when the writing failed; the old file stays whole either way
+// until the rename replaces it at once.
+int FileObject::FinishReplacement(bool written) {
+  char finalPath[256];
+  CreatedPath(path_, type_, finalPath);
+  if (written) {
+    std::error_code error;
+    std::filesystem::rename(ToOsPath(savingPath_), ToOsPath(finalPath), error);
+    written = !error;
+  }
+  if (!written) RemoveFile(savingPath_, false);
+  savingPath_[0] = '\0';
+  return written ? -1 : 0;
+}
+
+int FileObject::Exists() const {
+  if (image_ != nullptr) return -1;
+  return FileExists(path_) != 0 ? -1 : 0;
+}
+
+int FileObject::IsFolder() const {
+  if (image_ != nullptr) return 0;
+  return FileExists(path_) != 0 && FoundFile.folder != 0 ? -1 : 0;
+}
+
+std::int32_t FileObject::Size() {
+  if (image_ != nullptr) {
+    knownSize_ = imageSize_;
+  } else if (open_) {
+    const std::int64_t written = buffer_ != nullptr ? bufferStart_ + fill_ : 0;
+    knownSize_ = ClampedSize(std::max<std::int64_t>(OsFileSize(handle_), written));
+  } else if (FileExists(path_) != 0) {
+    knownSize_ = FoundFile.sizeHigh != 0 ? 0xFFFFFFFFu : FoundFile.sizeLow;
+  } else {
+    return -1;
+  }
+  return std::int32_t(std::min<std::uint32_t>(knownSize_, 0x7FFFFFFF));
+}
+
+std::int32_t FileObject::Tell() const {
+  if (!open_) return -1;
+  if (image_ != nullptr) return std::int32_t(imagePos_);
+  if (buffer_ != nullptr) return std::int32_t(bufferStart_ + bufferPos_);
+  return OsTell(handle_);
+}
+
+int FileObject::AtEnd() const {
+  if (!open_) return -1;
+  return std::uint32_t(Tell()) >= knownSize_ ? -1 : 0;
+}
+
+// ---- Reading ----
+
+int FileObject::Read(std::uint32_t n, void* destination) {
+  if (!open_ && Open() == 0) return 0;
+  if (image_ != nullptr) return ReadFromImage(n, destination);
+  if (buffer_ != nullptr) return ReadBuffered(n, destination);
+  return ReadUnbuffered(n, destination);
+}
+
+int FileObject::ReadFromImage(std::uint32_t n, void* destination) {
+  if (std::uint64_t(imagePos_) + n > imageSize_) return 0;
+  if (destination != nullptr) std::memcpy(destination, image_ + imagePos_, n);
+  imagePos_ += n;
+  return -1;
+}
+
+int FileObject::ReadUnbuffered(std::uint32_t n, void* destination) {
+  if (n > 0x7FFFFFFF) return 0;
+  if (destination == nullptr) return OsSeek(handle_, 'C', std::int32_t(n)) >= 0 ? -1 : 0;
+  auto* out = static_cast<std::uint8_t*>(destination);
+  std::uint32_t done = 0;
+  while (done < n) {
+    const std::int32_t got = OsReadFile(handle_, std::int32_t(n - done), out + done);
+    if (got <= 0) return 0;
+    done += std::uint32_t(got);
+  }
+  return -1;
+}
+
+int FileObject::ReadBuffered(std::uint32_t n, void* destination) {
+  auto* out = static_cast<std::uint8_t*>(destination);
+  while (n > 0) {
+    if (bufferPos_ == fill_ && RefillBuffer() == 0) return 0;
+    const std::uint32_t take = std::min(fill_ - bufferPos_, n);
+    if (out != nullptr) {
+      std::memcpy(out, buffer_ + bufferPos_, take);
+      out += take;
+    }
+    bufferPos_ += take;
+    n -= take;
+  }
+  return -1;
+}
+
+// The system's position stands at buffer start + fill whenever the buffer
+// holds no unwritten bytes, so the next block follows at once.
+int FileObject::RefillBuffer() {
+  if (FlushBuffer() == 0) return 0;
+  const std::int64_t start = bufferStart_ + fill_;
+  const std::int32_t got = OsReadFile(handle_, std::int32_t(bufferCapacity_), buffer_);
+  EmptyBuffer(start);
+  if (got <= 0) return 0;
+  fill_ = std::uint32_t(got);
+  return -1;
+}
+
+// Writes unwritten bytes where they belong; afterwards the system's position
+// is buffer start + fill.
+int FileObject::FlushBuffer() {
+  if (!dirty_) return -1;
+  dirty_ = false;
+  if (OsSeek(handle_, 'A', std::int32_t(bufferStart_)) != bufferStart_ ||
+      OsWriteFile(handle_, std::int32_t(fill_), buffer_) != std::int32_t(fill_)) {
+    writeFailed_ = true;
+    return 0;
+  }
+  return -1;
+}
+
+int FileObject::Skip(std::uint32_t n) {
+  if (!open_) return 0;
+  if (image_ != nullptr) return ReadFromImage(n, nullptr);
+  if (buffer_ != nullptr) return n > bufferCapacity_ ? SeekBy(n) : Read(n, nullptr);
+  return n <= 0x7FFFFFFF && OsSeek(handle_, 'C', std::int32_t(n)) >= 0 ? -1 : 0;
+}
+
+int FileObject::Seek(std::int64_t position) {
+  if (!open_ || position < 0) return 0;
+  if (image_ != nullptr) {
+    if (position > imageCapacity_) return 0;
+    imagePos_ = std::uint32_t(position);
+    return -1;
+  }
+  if (position > kLargestFilePosition) return 0;
+  if (buffer_ == nullptr) return OsSeek(handle_, 'A', std::int32_t(position)) == position ? -1 : 0;
+  if (position >= bufferStart_ && position < bufferStart_ + fill_) {
+    bufferPos_ = std::uint32_t(position - bufferStart_);
+    return -1;
+  }
+  if (FlushBuffer() == 0) return 0;
+  if (OsSeek(handle_, 'A', std::int32_t(position)) != position) return 0;
+  EmptyBuffer(position);
+  return -1;
+}
+
+int FileObject::SeekBy(std::int64_t distance) {
+  if (!open_) return 0;
+  return Seek(Tell() + distance);
+}
+
+int FileObject::StepBack() { return SeekBy(-1); }
+
+int FileObject::ReadLongAs(std::uint32_t& value, const ByteOrder* order) {
+  std::uint32_t raw;
+  if (!TakeInPlace(4, &raw) && Read(4, &raw) == 0) return 0;
+  value = Swaps(order != nullptr ? *order : byteOrder_) ? Reversed(raw) : raw;
+  return -1;
+}
+
+int FileObject::ReadFloat(float& value) {
+  std::uint32_t bits;
+  if (ReadLong(bits) == 0) return 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return -1;
+}
+
+// ---- Writing ----
+
+int FileObject::Write(std::uint32_t n, const void* source) {
+  if (!open_) return 0;
+  int ok = -1;
+  if (image_ != nullptr) {
+    if (std::uint64_t(imagePos_) + n > imageCapacity_) return 0;
+    std::memcpy(image_ + imagePos_, source, n);
+    imagePos_ += n;
+    imageSize_ = std::max(imageSize_, imagePos_);
+    knownSize_ = imageSize_;
+    return -1;
+  }
+  if (buffer_ != nullptr) {
+    ok = WriteBuffered(n, source);
+  } else if (n > 0x7FFFFFFF || OsWriteFile(handle_, std::int32_t(n), source) != std::int32_t(n)) {
+    ok = 0;
+  }
+  if (ok == 0) writeFailed_ = true;
+  return ok;
+}
+
+int FileObject::WriteBuffered(std::uint32_t n, const void* source) {
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  while (n > 0) {
+    if (bufferPos_ == bufferCapacity_) {
+      if (FlushBuffer() == 0) return 0;
+      EmptyBuffer(bufferStart_ + fill_);
+    }
+    const std::uint32_t take = std::min(bufferCapacity_ - bufferPos_, n);
+    std::memcpy(buffer_ + bufferPos_, in, take);
+    in += take;
+    n -= take;
+    bufferPos_ += take;
+    fill_ = std::max(fill_, bufferPos_);
+    knownSize_ = std::max(knownSize_, ClampedSize(bufferStart_ + bufferPos_));
+    dirty_ = true;
+  }
+  return -1;
+}
+
+int FileObject::WriteLongAs(std::uint32_t value, const ByteOrder* order) {
+  if (Swaps(order != nullptr ? *order : byteOrder_)) value = Reversed(value);
+  return Write(4, &value);
+}
+
+int FileObject::WriteFloat(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return WriteLong(bits);
+}
+
+int FileObject::WriteChars(const char* text, int n) {
+  if (n == 0) return -1;
+  return Write(n < 0 ? std::uint32_t(std::strlen(text)) : std::uint32_t(n), text);
+}
+
+int FileObject::WriteText(const char* text, int n) {
+  if (n == 0) return -1;
+  return Write(n < 0 ? std::uint32_t(std::strlen(text) + 1) : std::uint32_t(n), text);
+}
+
+int FileObject::WriteLine(const char* text, int n) {
+  return WriteChars(text, n < 0 ? -1 : n) != 0 && WriteLineEnd() != 0 ? -1 : 0;
+}
+
+int FileObject::WriteLineEnd() {
+  static constexpr char kCrLf[] = "\r\n";
+  return Write(kLineEndIsCrAlone ? 1 : 2, kCrLf);
+}
+
+}  // namespace velto

@@ -1,0 +1,449 @@
+#include "kernel/FileObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kernel/FileBuffers.h"
+#include "support/TempFolder.h"
+
+namespace velto {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class FileObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
+    ASSERT_EQ(InitFileBuffers(), -1);
+  }
+  void TearDown() override { ::unsetenv("VELTO_HOME"); }
+
+  std::filesystem::path Host(const char* name) const { return folder_.path() / name; }
+
+  void Put(const char* name, const Bytes& bytes) const {
+    std::ofstream out(Host(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  void PutText(const char* name, const std::string& text) const { Put(name, Bytes(text.begin(), text.end())); }
+
+  Bytes Get(const char* name) const {
+    std::ifstream in(Host(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // A file object on "@AF\<name>", optionally buffered.
+  void Name(FileObject& file, const char* name, bool buffered = false) const {
+    file.SetName((std::string("@AF\\") + name).c_str());
+    if (buffered) {
+      ASSERT_EQ(file.UseBuffer(-1), -1);
+    }
+  }
+
+  test::TempFolder folder_;
+};
+
+// How a test reaches its bytes: a disk file with or without a shared buffer,
+// or a memory image.
+enum class Medium { Unbuffered, Buffered, Image };
+
+class FileObjectMediumTest : public FileObjectTest, public ::testing::WithParamInterface<Medium> {
+ protected:
+  // Opens `file` for reading over `bytes`.
+  void OpenOver(FileObject& file, const Bytes& bytes) {
+    image_ = bytes;
+    if (GetParam() == Medium::Image) {
+      ASSERT_EQ(file.UseMemoryImage(image_.data(), std::uint32_t(image_.size()), std::uint32_t(image_.size())), -1);
+    } else {
+      Put("data.bin", bytes);
+      Name(file, "data.bin", GetParam() == Medium::Buffered);
+    }
+    ASSERT_EQ(file.Open(), -1);
+  }
+  // Creates `file` for writing; Written() gives what it holds after Close.
+  void CreateFor(FileObject& file) {
+    if (GetParam() == Medium::Image) {
+      image_.assign(200000, 0);
+      ASSERT_EQ(file.UseMemoryImage(image_.data(), 0, std::uint32_t(image_.size())), -1);
+      ASSERT_EQ(file.Open(), -1);
+      return;
+    }
+    Name(file, "out.bin", GetParam() == Medium::Buffered);
+    file.SetType(MakeCode("BIN"));
+    ASSERT_EQ(file.Create(-1), -1);
+  }
+  Bytes Written(const FileObject& file, std::uint32_t imageSize) {
+    if (GetParam() == Medium::Image) return Bytes(image_.begin(), image_.begin() + imageSize);
+    (void)file;
+    return Get("out.Bin");
+  }
+
+  Bytes image_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Media, FileObjectMediumTest,
+                         ::testing::Values(Medium::Unbuffered, Medium::Buffered, Medium::Image));
+
+TEST_P(FileObjectMediumTest, ReadsNumbersInEachByteOrder) {
+  struct Case {
+    ByteOrder order;
+    std::uint16_t word;
+    std::uint32_t longValue;
+  };
+  const Case cases[] = {
+      {ByteOrder::Big, 0x1234, 0x12345678},
+      {ByteOrder::Little, 0x3412, 0x78563412},
+      {ByteOrder::Native, 0x3412, 0x78563412},  // this host is little-endian
+  };
+  for (const Case& c : cases) {
+    FileObject file;
+    OpenOver(file, {0x12, 0x34, 0x12, 0x34, 0x56, 0x78});
+    file.SetByteOrder(c.order);
+    std::uint16_t word = 0;
+    std::uint32_t longValue = 0;
+    EXPECT_EQ(file.ReadWord(word), -1);
+    EXPECT_EQ(file.ReadLong(longValue), -1);
+    EXPECT_EQ(word, c.word) << char(c.order);
+    EXPECT_EQ(longValue, c.longValue) << char(c.order);
+    EXPECT_EQ(file.ReadByte(*reinterpret_cast<std::uint8_t*>(&word)), 0) << "past the end";
+    file.Close();
+  }
+}
+
+TEST_P(FileObjectMediumTest, WritesAndPatchesAcrossBufferBoundaries) {
+  FileObject file;
+  CreateFor(file);
+  file.SetByteOrder(ByteOrder::Big);
+  ASSERT_EQ(file.WriteLong(0), -1);  // size field patched below
+  for (std::uint32_t i = 0; i < 40000; ++i) ASSERT_EQ(file.WriteWord(std::int32_t(i)), -1);
+  ASSERT_EQ(file.Seek(0), -1);
+  ASSERT_EQ(file.WriteLongAs(80000, ByteOrder::Little), -1);
+  ASSERT_EQ(file.Seek(4 + 2 * 20000), -1);
+  ASSERT_EQ(file.WriteWord(0xBEEF), -1);
+  const std::uint32_t size = file.ImageSize();
+  ASSERT_EQ(file.Close(), -1);
+
+  const Bytes bytes = Written(file, size);
+  ASSERT_EQ(bytes.size(), 80004u);
+  EXPECT_EQ(bytes[0], 0x80);  // 80000 little-endian: 80 38 01 00
+  EXPECT_EQ(bytes[2], 0x01);
+  EXPECT_EQ(bytes[4 + 2 * 39999], 0x9C);  // 39999 = 0x9C3F big-endian
+  EXPECT_EQ(bytes[5 + 2 * 39999], 0x3F);
+  EXPECT_EQ(bytes[4 + 2 * 20000], 0xBE);
+  EXPECT_EQ(bytes[5 + 2 * 20000], 0xEF);
+  file.Close();
+}
+
+TEST_P(FileObjectMediumTest, ShortReadDeliversWhatThereIsAndStopsAtTheEnd) {
+  if (GetParam() == Medium::Image) GTEST_SKIP() << "a memory image refuses the whole read";
+  FileObject file;
+  OpenOver(file, {1, 2, 3});
+  std::uint8_t out[8] = {};
+  EXPECT_EQ(file.Read(5, out), 0);
+  EXPECT_EQ(out[2], 3);
+  EXPECT_EQ(file.Tell(), 3);
+  EXPECT_EQ(file.AtEnd(), -1);
+  file.Close();
+}
+
+TEST_P(FileObjectMediumTest, ReadsLinesWithEveryLineEnd) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"x\r\ny\n\rz", {"x", "y", "z"}},
+      {"x\r\ry", {"x", "", "y"}},
+      {"x\n\ny\n", {"x", "", "y"}},
+      {"a\tb\x01" "c\r", {"abc"}},  // control characters are dropped
+      {"\xE9t\xE9", {"\xE9t\xE9"}},  // bytes above 127 are text
+  };
+  for (const Case& c : cases) {
+    FileObject file;
+    OpenOver(file, Bytes(c.text.begin(), c.text.end()));
+    std::vector<std::string> lines;
+    char line[256];
+    while (file.ReadLine(line, 255) != 0) lines.emplace_back(line);
+    EXPECT_EQ(lines, c.lines);
+    file.Close();
+  }
+}
+
+TEST_P(FileObjectMediumTest, OverLongLineKeepsItsStartAndTheNextLineStaysWhole) {
+  const std::string text = std::string(1000, 'a') + "\r\nnext";
+  FileObject file;
+  OpenOver(file, Bytes(text.begin(), text.end()));
+  char line[11];
+  ASSERT_EQ(file.ReadLine(line, 10), -1);
+  EXPECT_STREQ(line, "aaaaaaaaaa");
+  ASSERT_EQ(file.ReadLine(line, 10), -1);
+  EXPECT_STREQ(line, "next");
+  file.Close();
+}
+
+TEST_P(FileObjectMediumTest, ReadsSettingLines) {
+  const std::string text = "  Volume = 5\r\n\r\nName=Skins\\Dark\r\n" + std::string(300, 'v') +
+                           "=" + std::string(300, 'w') + "GrafXFolder=x\r\nabc\r\nLater=1\r\n";
+  FileObject file;
+  OpenOver(file, Bytes(text.begin(), text.end()));
+  char name[256], value[256];
+  ASSERT_EQ(file.ReadSettingLine(name, value), -1);
+  EXPECT_STREQ(name, "volume");
+  EXPECT_STREQ(value, " 5");
+  ASSERT_EQ(file.ReadSettingLine(name, value), -1);
+  EXPECT_STREQ(name, "name");
+  EXPECT_STREQ(value, "Skins\\Dark");
+  ASSERT_EQ(file.ReadSettingLine(name, value), -1);  // over-long name and value are cut
+  EXPECT_EQ(std::string(name), std::string(255, 'v'));
+  EXPECT_EQ(std::string(value), std::string(255, 'w'));
+  EXPECT_EQ(file.ReadSettingLine(name, value), 0) << "the value's tail is no line of its own; abc stops";
+  file.Close();
+}
+
+TEST_P(FileObjectMediumTest, SettingLineFailsAtEqualsAtTheEnd) {
+  const std::string text = "key=";
+  FileObject file;
+  OpenOver(file, Bytes(text.begin(), text.end()));
+  char name[256], value[256];
+  EXPECT_EQ(file.ReadSettingLine(name, value), 0);
+  file.Close();
+}
+
+TEST_P(FileObjectMediumTest, FindsSettingsByKeyWithoutCase) {
+  const std::string text = "junk line\r\nSplashX = 1\r\nsplashy=20\r\nSPLASHZ=3=4\r\n";
+  FileObject file;
+  OpenOver(file, Bytes(text.begin(), text.end()));
+  char value[256];
+  EXPECT_EQ(file.FindSetting("SplashY", value), -1);
+  EXPECT_STREQ(value, "20");
+  EXPECT_EQ(file.FindSetting("splashz", value), -1);
+  EXPECT_STREQ(value, "3=4");
+  EXPECT_EQ(file.FindSetting("SplashX", value), 0) << "keys are not trimmed";
+  EXPECT_EQ(file.FindSetting("SplashX ", value), -1);
+  file.Close();
+}
+
+Bytes Chunk(const char* code, std::uint32_t size, std::size_t dataBytes) {
+  Bytes out(code, code + 4);
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(size >> shift));
+  out.insert(out.end(), dataBytes, 0xAA);
+  return out;
+}
+
+Bytes Wave(const std::vector<Bytes>& chunks) {
+  Bytes out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
+  return out;
+}
+
+TEST_P(FileObjectMediumTest, FindsChunksBehindOddSizedOnes) {
+  FileObject file;
+  OpenOver(file, Wave({Chunk("fmt ", 16, 16), Chunk("LIST", 3, 4), Chunk("data", 2, 2)}));
+  file.SetByteOrder(ByteOrder::Little);
+  std::uint32_t size = 0;
+  EXPECT_EQ(file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), &size), -1);
+  ASSERT_EQ(file.FindChunk(MakeCode("data"), &size), -1);
+  EXPECT_EQ(size, 2u);
+  EXPECT_EQ(file.Tell(), 12 + 24 + 12 + 8);
+  EXPECT_EQ(file.FindChunk(MakeCode("smpl"), &size), 0);
+  EXPECT_EQ(file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), &size), 0);
+  file.Close();
+}
+
+TEST_P(FileObjectMediumTest, ChunkSizesThatLieFail) {
+  const std::vector<Bytes> files = {
+      Wave({Chunk("LIST", 0xFFFFFFFF, 4), Chunk("data", 2, 2)}),
+      Wave({Chunk("LIST", 0x7FFFFFF0, 4), Chunk("data", 2, 2)}),
+      Wave({Chunk("LIST", 40, 4)}),
+      Bytes{'R', 'I', 'F', 'F', 0, 0},
+  };
+  for (const Bytes& bytes : files) {
+    FileObject file;
+    OpenOver(file, bytes);
+    file.SetByteOrder(ByteOrder::Little);
+    std::uint32_t size = 0;
+    EXPECT_EQ(file.FindChunk(MakeCode("data"), &size), 0);
+    file.Close();
+  }
+}
+
+TEST_P(FileObjectMediumTest, ReadsTextsAndCharacters) {
+  const std::string text = std::string("abc\0defghij\0xy", 14);
+  FileObject file;
+  OpenOver(file, Bytes(text.begin(), text.end()));
+  char out[16];
+  EXPECT_EQ(file.ReadText(out, 10), -1);
+  EXPECT_STREQ(out, "abc");
+  EXPECT_EQ(file.ReadText(out, 3), -1);
+  EXPECT_STREQ(out, "def");
+  EXPECT_EQ(file.ReadChars(out, 2), -1);
+  EXPECT_STREQ(out, "xy");
+  EXPECT_EQ(file.ReadText(out, 3), 0) << "no terminator before the end";
+  file.Close();
+}
+
+TEST_F(FileObjectTest, WritesTheCanonicalWaveHeader) {
+  FileObject file;
+  Name(file, "h.wav");
+  file.SetType(MakeCode("WAV"));
+  file.SetByteOrder(ByteOrder::Little);
+  ASSERT_EQ(file.Create(-1), -1);
+  ASSERT_EQ(file.WriteWaveHeader(44100, 2, 16, 1000), -1);
+  ASSERT_EQ(file.Close(), -1);
+  const Bytes expected = {'R', 'I', 'F', 'F', 0xC4, 0x0F, 0, 0,  // 4036
+                          'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                          1, 0, 2, 0, 0x44, 0xAC, 0, 0,         // PCM, 2 channels, 44100
+                          0x10, 0xB1, 2, 0, 4, 0, 16, 0,        // 176400, 4, 16
+                          'd', 'a', 't', 'a', 0xA0, 0x0F, 0, 0};  // 4000
+  EXPECT_EQ(Get("h.Wav"), expected);
+}
+
+TEST_F(FileObjectTest, WritesTheAiffHeader) {
+  FileObject file;
+  Name(file, "h.aif");
+  file.SetType(MakeCode("AIF"));
+  ASSERT_EQ(file.Create(-1), -1);
+  ASSERT_EQ(file.WriteAiffHeader(44100, 1, 8, 10), -1);
+  ASSERT_EQ(file.Close(), -1);
+  const Bytes expected = {'F', 'O', 'R', 'M', 0, 0, 0, 56,  // 10 + 46
+                          'A', 'I', 'F', 'F', 'C', 'O', 'M', 'M', 0, 0, 0, 18,
+                          0, 1, 0, 0, 0, 10, 0, 8,  // 1 channel, 10 frames, 8 bits
+                          0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0,  // 44100 as extended
+                          'S', 'S', 'N', 'D', 0, 0, 0, 18, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(Get("h.Aif"), expected);
+}
+
+TEST_F(FileObjectTest, TwoSharedBuffersOnly) {
+  FileObject a, b, c;
+  ASSERT_EQ(a.UseBuffer(-1), -1);
+  ASSERT_EQ(b.UseBuffer(-1), -1);
+  EXPECT_EQ(c.UseBuffer(-1), 0);
+  EXPECT_EQ(b.Close(), -1) << "closing gives the buffer back";
+  EXPECT_EQ(c.UseBuffer(-1), -1);
+  EXPECT_EQ(a.UseBuffer(0), -1);
+  EXPECT_EQ(b.UseBuffer(-1), -1);
+}
+
+TEST_F(FileObjectTest, TypeAndBufferStayWhileOpen) {
+  PutText("a.txt", "x");
+  FileObject file;
+  Name(file, "a.txt");
+  file.SetType(MakeCode("TXT"));
+  ASSERT_EQ(file.Open(), -1);
+  EXPECT_EQ(file.SetType(MakeCode("BIN")), 0);
+  EXPECT_EQ(file.Type(), MakeCode("TXT"));
+  EXPECT_EQ(file.UseBuffer(-1), 0);
+  EXPECT_FALSE(file.HasBuffer());
+  file.Close();
+}
+
+TEST_F(FileObjectTest, MemoryImageBounds) {
+  std::uint8_t bytes[16] = {};
+  FileObject file;
+  ASSERT_EQ(file.UseMemoryImage(bytes, 10, 12), -1);
+  std::uint8_t out[16];
+  EXPECT_EQ(file.Read(11, out), 0);
+  EXPECT_EQ(file.Tell(), 0);
+  EXPECT_EQ(file.Seek(12), -1);
+  EXPECT_EQ(file.Seek(13), 0);
+  EXPECT_EQ(file.Seek(8), -1);
+  ASSERT_EQ(file.Seek(10), -1);
+  EXPECT_EQ(file.Write(4, out), 0) << "writes stay inside the capacity";
+  ASSERT_EQ(file.Seek(8), -1);
+  EXPECT_EQ(file.Write(4, out), -1);
+  EXPECT_EQ(file.ImageSize(), 12u);
+  EXPECT_EQ(file.Exists(), -1);
+  EXPECT_EQ(file.IsFolder(), 0);
+  file.Close();
+}
+
+TEST_F(FileObjectTest, CreateNeedsAType) {
+  FileObject file;
+  Name(file, "x.bin");
+  EXPECT_EQ(file.Create(-1), 0);
+  EXPECT_FALSE(std::filesystem::exists(Host("x.bin")));
+}
+
+TEST_F(FileObjectTest, DestroyedOpenObjectWritesItsBuffer) {
+  {
+    FileObject file;
+    Name(file, "left.txt", true);
+    file.SetType(MakeCode("TXT"));
+    ASSERT_EQ(file.Create(-1), -1);
+    ASSERT_EQ(file.WriteLine("hello"), -1);
+  }
+  EXPECT_EQ(Get("left.Txt"), (Bytes{'h', 'e', 'l', 'l', 'o', '\r', '\n'}));
+  FileObject again;
+  EXPECT_EQ(again.UseBuffer(-1), -1) << "the buffer came back";
+}
+
+TEST_F(FileObjectTest, CreateRefusesOrReplaces) {
+  PutText("keep.txt", "old");
+  FileObject file;
+  Name(file, "keep.txt");
+  file.SetType(MakeCode("TXT"));
+  EXPECT_EQ(file.Create(0), 0);
+  EXPECT_EQ(Get("keep.txt"), (Bytes{'o', 'l', 'd'}));
+  ASSERT_EQ(file.Create(-1), -1);
+  ASSERT_EQ(file.WriteChars("new", -1), -1);
+  EXPECT_EQ(Get("keep.txt"), (Bytes{'o', 'l', 'd'})) << "the old file stays until Close";
+  ASSERT_EQ(file.Close(), -1);
+  EXPECT_EQ(Get("keep.txt"), (Bytes{'n', 'e', 'w'})) << "the existing name (other case) is replaced";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
+}
+
+TEST_F(FileObjectTest, FailedWritingLeavesTheOldFileWhole) {
+  PutText("song.Vlt", "old project");
+  // Writes to the temporary file fail as on a full disk.
+  std::filesystem::create_symlink("/dev/full", Host(".song.Vlt.saving"));
+  FileObject file;
+  Name(file, "song.Vlt", true);
+  file.SetType(MakeCode("VLT"));
+  file.SetMessages(0);
+  ASSERT_EQ(file.Create(-1), -1);
+  for (int i = 0; i < 20000; ++i) file.WriteLong(std::uint32_t(i));
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(Get("song.Vlt"), (Bytes{'o', 'l', 'd', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Host(".song.Vlt.saving"))));
+}
+
+TEST_F(FileObjectTest, AbandonKeepsTheOldFile) {
+  PutText("a.Set", "Volume=1\r\n");
+  FileObject file;
+  Name(file, "a.Set");
+  file.SetType(MakeCode("SET"));
+  ASSERT_EQ(file.Create(-1), -1);
+  ASSERT_EQ(file.WriteLine("Vol"), -1);
+  EXPECT_EQ(file.Abandon(), -1);
+  EXPECT_EQ(Get("a.Set"), (Bytes{'V', 'o', 'l', 'u', 'm', 'e', '=', '1', '\r', '\n'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
+}
+
+TEST_F(FileObjectTest, SkipAndSeekByOnABufferedFile) {
+  Bytes bytes(100000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7);
+  Put("big.bin", bytes);
+  FileObject file;
+  Name(file, "big.bin", true);
+  std::uint8_t b = 0;
+  ASSERT_EQ(file.ReadByte(b), -1);
+  ASSERT_EQ(file.Skip(50000), -1);
+  ASSERT_EQ(file.ReadByte(b), -1);
+  EXPECT_EQ(b, std::uint8_t(50001 * 7));
+  ASSERT_EQ(file.SeekBy(-2), -1);
+  ASSERT_EQ(file.ReadByte(b), -1);
+  EXPECT_EQ(b, std::uint8_t(50000 * 7));
+  ASSERT_EQ(file.Skip(100), -1);
+  EXPECT_EQ(file.Tell(), 50101);
+  EXPECT_EQ(file.Size(), 100000);
+  file.Close();
+}
+
+}  // namespace
+}  // namespace velto
