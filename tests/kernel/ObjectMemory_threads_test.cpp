@@ -1,0 +1,133 @@
+// The busy counter between the GUI thread (`USER`) and the real-time side
+// (`RLTM`): the real-time caller never waits, the GUI caller waits its turn,
+// and the heap stays sound.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "kernel/ObjectMemory.h"
+#include "kernel/ObjectMemoryTestHeap.h"
+
+namespace velto {
+namespace {
+
+using test::kPlainType;
+using test::kPooledSize;
+using test::kPooledType;
+using test::TestHeap;
+
+// While the GUI thread is inside an operation (here: a compaction, whose
+// relocation callback holds it there), a real-time request fails at once.
+struct Rendezvous {
+  std::atomic<bool> guiInside{false};
+  std::atomic<int> realTimeResult{-1};  // -1 none yet, 0 failed, 1 served
+};
+Rendezvous* rendezvous = nullptr;
+
+void HoldWhileRealTimeTries(ObjectMemory&, const void*, void*) {
+  if (rendezvous->guiInside.exchange(true)) return;
+  while (rendezvous->realTimeResult.load() < 0) std::this_thread::yield();
+}
+
+TEST(ObjectMemoryThreads, RealTimeCallerFailsAtOnceWhileTheGuiIsInside) {
+  TestHeap heap(200'000);
+  heap.RegisterTestTypes();
+  ASSERT_TRUE(heap->RegisterType(MakeCode("HOLD"), 0, false, &HoldWhileRealTimeTries));
+  Rendezvous meeting;
+  rendezvous = &meeting;
+
+  void* const hole = heap->NewObject(kPlainType, 100);
+  heap->NewObject(MakeCode("HOLD"), 16);  // moves when the hole closes
+  heap->FreeObject(hole);
+
+  std::thread realTime([&heap, &meeting] {
+    while (!meeting.guiInside.load()) std::this_thread::yield();
+    void* const block = heap->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize);
+    meeting.realTimeResult.store(block != nullptr ? 1 : 0);
+  });
+  EXPECT_TRUE(heap->Reorganize());
+  realTime.join();
+  rendezvous = nullptr;
+
+  EXPECT_EQ(meeting.realTimeResult.load(), 0);
+  EXPECT_EQ(heap->LiveCount(kPooledType), 0u);
+  // Outside an operation the same request is served.
+  EXPECT_NE(heap->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize), nullptr);
+  EXPECT_TRUE(heap->CheckHeap());
+}
+
+// Both threads hammer the heap; every block a thread got is its own, the
+// counts add up and the heap is sound afterwards.
+TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
+  TestHeap heap(4'000'000, 256);
+  heap.RegisterTestTypes();
+  constexpr int kRounds = 20'000;
+  std::atomic<bool> start{false};
+  std::atomic<bool> guiDone{false};
+  std::atomic<int> realTimeServed{0};
+
+  std::thread realTime([&] {
+    std::vector<void*> mine;
+    while (!start.load()) std::this_thread::yield();
+    // Runs as long as the GUI thread does, and a little beyond.
+    for (int extra = 0; extra < 1'000; extra += guiDone.load() ? 1 : 0) {
+      if (void* const block = heap->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize)) {
+        std::memset(block, 0xAB, kPooledSize);
+        mine.push_back(block);
+        ++realTimeServed;
+      }
+      if (mine.size() > 32) {
+        for (void* block : mine) {
+          for (std::uint32_t b = 0; b < kPooledSize; ++b) ASSERT_EQ(static_cast<unsigned char*>(block)[b], 0xAB);
+          while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
+        }
+        mine.clear();
+      }
+    }
+    for (void* block : mine) {
+      while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
+    }
+  });
+
+  std::vector<void*> gui;
+  std::vector<Handle> handles;
+  start.store(true);
+  for (int i = 0; i < kRounds; ++i) {
+    switch (i % 4) {
+      case 0:
+        gui.push_back(heap->NewObject(kPlainType, 24 + i % 200));
+        break;
+      case 1:
+        gui.push_back(heap->NewObject(kPooledType, kPooledSize));
+        break;
+      case 2:
+        if (handles.size() < 200) handles.push_back(heap->NewHandle(64));
+        break;
+      default:
+        if (!gui.empty()) {
+          ASSERT_TRUE(heap->FreeObject(gui.front()));
+          gui.erase(gui.begin());
+        }
+        if (handles.size() > 100) {
+          ASSERT_TRUE(heap->FreeHandle(handles.front()));
+          handles.erase(handles.begin());
+        }
+    }
+  }
+  guiDone.store(true);
+  realTime.join();
+
+  EXPECT_GT(realTimeServed.load(), 0);
+  for (void* block : gui) EXPECT_TRUE(heap->FreeObject(block));
+  for (Handle handle : handles) EXPECT_TRUE(heap->FreeHandle(handle));
+  EXPECT_EQ(heap->LiveCount(kPooledType), 0u);
+  EXPECT_EQ(heap->LiveCount(kPlainType), 0u);
+  EXPECT_FALSE(heap->HasUsedHandles());
+  EXPECT_TRUE(heap->CheckHeap());
+}
+
+}  // namespace
+}  // namespace velto
