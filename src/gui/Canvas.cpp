@@ -11,7 +11,8 @@ namespace velto {
 namespace {
 
 // Coordinates are kept well inside 32 bits so that sums never overflow.
-constexpr std::int64_t kCoordinateLimit = std::int64_t{1} << 30;
+// (Differences of two such coordinates still fit in 32 bits.)
+constexpr std::int64_t kCoordinateLimit = std::int64_t{1} << 29;
 constexpr std::int32_t kNoBandLimit = 16000;
 constexpr std::size_t kColourTableBytes = 1024;
 
@@ -37,9 +38,8 @@ Box Intersect(const Box& a, const Box& b) {
 }
 
 Box BoxOf(std::int64_t y, std::int64_t x, std::int64_t height, std::int64_t width) {
-  const std::int32_t top = Limit(y), left = Limit(x);
-  return Box{top, left, Limit(std::int64_t{top} + Limit(height)),
-             Limit(std::int64_t{left} + Limit(width))};
+  // Inputs come from 32-bit values, so these sums cannot overflow 64 bits.
+  return Box{Limit(y), Limit(x), Limit(y + height), Limit(x + width)};
 }
 
 void ResetPen(Pen& pen) {

@@ -226,14 +226,14 @@ TEST_F(CanvasDrawingTest, BadInputDrawsNothingOutside) {
 
   for (const PixelType depth : AllDepths()) {
     auto canvas = test::MakeCanvas(depth, 6, 8);
-    canvas->FillRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kWhite);
-    canvas->FillRect(2, 2, -3, 4, kWhite);
-    canvas->FillRect(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, kWhite);
-    canvas->DrawLine(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, kWhite);
-    canvas->DrawLine(-1'000'000, 3, 1'000'000, 3, kRed);
-    canvas->SetPixel(INT32_MAX, 0, kWhite);
     canvas->FillRamp(0, 0, 6, 8, 'V', kBlack, kWhite, INT32_MAX);
     canvas->FillRamp(0, 0, 6, 8, 'V', kBlack, kWhite, -4);
+    canvas->FillRect(-2'000'000'000, -2'000'000'000, INT32_MAX, INT32_MAX, kWhite);
+    canvas->FillRect(2, 2, -3, 4, kRed);
+    canvas->FillRect(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, kRed);
+    canvas->DrawLine(INT32_MIN, 0, INT32_MAX, -1, kRed);
+    canvas->DrawLine(-1'000'000, 3, 1'000'000, 3, kRed);
+    canvas->SetPixel(INT32_MAX, 0, kRed);
     canvas->TileRect(0, 0, 6, 8, *canvas, 0, 0, 0, 0, -1, -1, kMaskNone, 0);
     Region outside;
     outside.SetRegionRect(100, 100, 10, 10);
@@ -243,8 +243,10 @@ TEST_F(CanvasDrawingTest, BadInputDrawsNothingOutside) {
     canvas->pen.clipRegion = &empty;
     canvas->FillRect(0, 0, 6, 8, kGreen);
     canvas->pen.clipRegion = nullptr;
-    EXPECT_NE(Picture(*canvas)[0].find('W'), std::string::npos);
-    EXPECT_EQ(Picture(*canvas)[5].find('G'), std::string::npos) << DepthName(depth);
+    // The two long lines cross the canvas at columns 0 and 3.
+    EXPECT_EQ(Picture(*canvas), (Rows{"RWWRWWWW", "RWWRWWWW", "RWWRWWWW", "RWWRWWWW",
+                                      "RWWRWWWW", "RWWRWWWW"}))
+        << DepthName(depth);
   }
 }
 
