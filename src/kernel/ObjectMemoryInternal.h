@@ -9,21 +9,28 @@ namespace velto {
 // Bytes of a block header.
 inline constexpr std::uint64_t kHeaderBytes = sizeof(MemoryBlock);
 
-// Raises the heap's busy counter. When another operation is running, the GUI
-// thread (`USER`) waits for it to end; any other caller gives up at once and
-// `Entered()` is false.
+// Holds the heap's busy counter for one operation. When another operation is
+// running, the GUI thread (`USER`) waits for it to end; any other caller gives
+// up at once and `Entered()` is false.
+//
+// The counter only ever goes from 0 to 1 and back: a caller that finds it
+// taken leaves it untouched, so the holder may clear it with a plain store
+// (one atomic read-modify-write per operation, not two).
 struct ObjectMemory::BusyScope {
   BusyScope(const ObjectMemory& heap, FourCC caller) : busy(heap.busy_) {
-    if (busy.fetch_add(1) == 0) return;
+    std::uint32_t idle = 0;
+    if (busy.compare_exchange_strong(idle, 1, std::memory_order_acquire)) return;
     if (caller != kCallerUser) {
-      busy.fetch_sub(1);
       entered = false;
       return;
     }
-    while (busy.load() != 1) std::this_thread::yield();
+    do {
+      std::this_thread::yield();
+      idle = 0;
+    } while (!busy.compare_exchange_weak(idle, 1, std::memory_order_acquire));
   }
   ~BusyScope() {
-    if (entered) busy.fetch_sub(1);
+    if (entered) busy.store(0, std::memory_order_release);
   }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
