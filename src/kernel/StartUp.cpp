@@ -1,7 +1,239 @@
 #include "kernel/StartUp.h"
 
+#include <array>
+#include <vector>
+
+#include "kernel/FileBuffers.h"
+#include "kernel/FolderReferences.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/Log.h"
+#include "kernel/Message.h"
+#include "kernel/ObjectMemory.h"
+#include "kernel/PlatformIds.h"
+#include "kernel/Question.h"
+#include "kernel/RawMemory.h"
+#include "kernel/ScreenMetrics.h"
+#include "kernel/Stack.h"
+#include "platform/Display.h"
+#include "platform/InstanceLock.h"
+
 namespace velto {
 
-int WinMain(int /*argc*/, char** /*argv*/) { return 0; }
+std::int32_t SettingsLoaded = 0;
+ScreenBuffers TheScreenBuffers;
+
+namespace {
+
+// Without the graphics library a bitmap is its pixels and a 40-byte header.
+std::size_t PlainBitmapSize(std::int32_t height, std::int32_t width, std::int32_t bits) {
+  return 40 + static_cast<std::size_t>(height) * static_cast<std::size_t>(width) * bits / 8;
+}
+
+bool Succeed() { return true; }
+bool SucceedWith(const ScreenBuffers&) { return true; }
+void Nothing() {}
+
+StartUpHooks MakeStandIns() {
+  StartUpHooks h;
+  h.createMainWindow = Succeed;
+  h.initRegionPool = Nothing;
+  h.bitmapSize = PlainBitmapSize;
+  h.setUpScreen = SucceedWith;
+  h.initAllModules = Succeed;
+  h.loadGraphics = Succeed;
+  h.clearInputState = Nothing;
+  h.loadHelp = Nothing;
+  h.resetFileChooser = Nothing;
+  h.updateScreen = Nothing;
+  h.runProgram = Nothing;
+  h.freeFileChooserLists = Nothing;
+  h.freeHelp = Nothing;
+  h.freeGraphics = Nothing;
+  h.freeRegionPool = Nothing;
+  h.killMainTimer = Nothing;
+  return h;
+}
+
+StartUpHooks hooks = MakeStandIns();
+
+template <class F>
+void Take(F& slot, F given) {
+  if (given != nullptr) slot = given;
+}
+
+constexpr const char* kScreenFailure = "Couldn't init screen (Not enough memory ?)";
+
+template <class... Args>
+bool Ask(const char* question, const Args&... args) {
+  Question_yn(question, args...);
+  return AnswerKey() == kYesKey;
+}
+
+constexpr const char* kProductName = "Velto";
+
+std::int32_t LoadAllSettings() {
+  std::vector<SettingsRegistrar> program = {RegisterPlatformSettings, RegisterKernelSettings};
+  program.insert(program.end(), hooks.programSettings.begin(), hooks.programSettings.end());
+  std::vector<SettingsRegistrar> interface = {RegisterLayoutSettings};
+  interface.insert(interface.end(), hooks.interfaceSettings.begin(), hooks.interfaceSettings.end());
+  return LoadSettings(SettingsRegistrars{program, interface});
+}
+
+RawMemoryRequest RawRequest() {
+  RawMemoryRequest request;
+  request.ramUsage = RamUsage;
+  request.clientHeight = static_cast<std::uint32_t>(ScreenMetrics.clientHeight);
+  request.clientWidth = static_cast<std::uint32_t>(ScreenMetrics.clientWidth);
+  request.bytesPerPixel = static_cast<std::uint32_t>(ScreenMetrics.bitsPerPixel / 8);
+  return request;
+}
+
+void StartTheLog() {
+  LogHeaderFacts facts;
+  facts.platformCode = PlatformCode;
+  facts.osVersionCode = OsVersionCode;
+  facts.screenWidth = ScreenMetrics.screenWidth;
+  facts.screenHeight = ScreenMetrics.screenHeight;
+  facts.bitsPerPixel = ScreenMetrics.bitsPerPixel;
+  facts.allocatedBytes = static_cast<std::int64_t>(TheRawMemory().Size());
+  SetLogHeaderFacts(facts);
+  StartLog();
+}
+
+}  // namespace
+
+void SetStartUpHooks(const StartUpHooks& given) {
+  hooks.programSettings = given.programSettings;
+  hooks.interfaceSettings = given.interfaceSettings;
+  Take(hooks.createMainWindow, given.createMainWindow);
+  Take(hooks.initRegionPool, given.initRegionPool);
+  Take(hooks.bitmapSize, given.bitmapSize);
+  Take(hooks.setUpScreen, given.setUpScreen);
+  Take(hooks.initAllModules, given.initAllModules);
+  Take(hooks.loadGraphics, given.loadGraphics);
+  Take(hooks.clearInputState, given.clearInputState);
+  Take(hooks.loadHelp, given.loadHelp);
+  Take(hooks.resetFileChooser, given.resetFileChooser);
+  Take(hooks.updateScreen, given.updateScreen);
+  Take(hooks.runProgram, given.runProgram);
+  Take(hooks.freeFileChooserLists, given.freeFileChooserLists);
+  Take(hooks.freeHelp, given.freeHelp);
+  Take(hooks.freeGraphics, given.freeGraphics);
+  Take(hooks.freeRegionPool, given.freeRegionPool);
+  Take(hooks.killMainTimer, given.killMainTimer);
+}
+
+std::uint64_t FrameMemoryBytes(std::int32_t clientHeight, std::int32_t clientWidth,
+                               std::int32_t bitsPerPixel, std::int32_t frameSpace) {
+  const std::uint64_t screen = static_cast<std::uint64_t>(clientHeight) *
+                               static_cast<std::uint64_t>(clientWidth) *
+                               static_cast<std::uint64_t>(bitsPerPixel / 8);
+  const std::uint64_t bytes = screen * static_cast<std::uint64_t>(frameSpace) / 100;
+  return bytes & ~std::uint64_t{3};
+}
+
+std::int32_t InitScreen() {
+  RawMemory& raw = TheRawMemory();
+  const std::int32_t height = ScreenMetrics.clientHeight;
+  const std::int32_t width = ScreenMetrics.clientWidth;
+  const std::int32_t bits = ScreenMetrics.bitsPerPixel;
+  TheScreenBuffers = ScreenBuffers{};
+
+  if (bits == 8) {
+    TheScreenBuffers.colourTable = raw.Remaining() >= 32768 ? raw.Reserve(32768) : nullptr;
+    if (TheScreenBuffers.colourTable == nullptr) {
+      Message(kScreenFailure);
+      return 0;
+    }
+  }
+  TheScreenBuffers.screenBytes = hooks.bitmapSize(height, width, bits);
+  if (raw.Remaining() >= TheScreenBuffers.screenBytes) {
+    TheScreenBuffers.screenBits = raw.Reserve(TheScreenBuffers.screenBytes);
+  }
+  if (TheScreenBuffers.screenBits == nullptr) {
+    Message(kScreenFailure);
+    return 0;
+  }
+  // The shadow canvas is a luxury: without room there is simply none.
+  const std::size_t shadowBytes = hooks.bitmapSize(height, width, 8);
+  if (Shadowing != 0 && raw.Remaining() >= shadowBytes) {
+    TheScreenBuffers.shadowBits = raw.Reserve(shadowBytes);
+    TheScreenBuffers.shadowBytes = shadowBytes;
+  }
+  const std::uint64_t frameBytes = FrameMemoryBytes(height, width, bits, FrameSpace);
+  if (raw.Remaining() < frameBytes ||
+      !InitFrameMemory(frameBytes, static_cast<std::uint32_t>(HandleTableSize))) {
+    Message(kScreenFailure);
+    return 0;
+  }
+  return hooks.setUpScreen(TheScreenBuffers) ? -1 : 0;
+}
+
+std::int32_t StartUp() {
+  RecordStackBase();
+  SetPlatformIds();
+  if (InitFolderReferences() == 0) return 0;
+  if (InitFileBuffers() == 0 && !Ask("Couldn't init file-buffers. Continue ?")) return 0;
+  SettingsLoaded = LoadAllSettings();
+  if (SettingsLoaded == 0 && !Ask("Couldn't load settings. Continue ?")) return 0;
+  if (!hooks.createMainWindow()) return 0;
+  if (!InitRawMemory(RawRequest())) return 0;
+  hooks.initRegionPool();
+  if (InitScreen() == 0) return 0;
+  if (!hooks.initAllModules()) return 0;
+  if (!InitObjectMemory(static_cast<std::uint32_t>(HandleTableSize))) return 0;
+  StartTheLog();
+  if (!hooks.loadGraphics()) return 0;
+  hooks.clearInputState();
+  hooks.loadHelp();
+  hooks.resetFileChooser();
+  GuiIsUp = -1;
+  hooks.updateScreen();
+  return -1;
+}
+
+void ShutDown() {
+  // Recorded before the settings are written, so the file keeps it.
+  if (GuiIsUp != 0 && FirstUserSession != 0) FirstUserSession = 0;
+  GuiIsUp = 0;
+  TheObjectMemory().SetSortFreeList(false);
+  hooks.freeFileChooserLists();
+  hooks.freeHelp();
+  hooks.freeGraphics();
+  EndLog();
+  CheckHandleLeaks();
+  CheckFrameLeaks();
+  hooks.freeRegionPool();
+  ReleaseRawMemory();
+  TheScreenBuffers = ScreenBuffers{};
+  hooks.killMainTimer();
+  if (SettingsLoaded != 0) SaveSettings();
+  SettingsLoaded = 0;
+  ReleaseFileBuffers();
+}
+
+int WinMain(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  platform::InstanceLock lock;
+  const std::string lockPath = platform::InstanceLock::DefaultPath();
+  if (!platform::InstanceLock::IsFree(lockPath)) {
+    if (!Ask("%s already active !\n\nIf it has quit because of an error,\nit's best to "
+             "restart your system\n\nContinue %s-startup ?",
+             kProductName, kProductName)) {
+      return 0;  // the running instance's lock stays untouched
+    }
+  } else if (!lock.Acquire(lockPath)) {
+    Message("Couldn't AddAtom");
+  }
+  if (CheckColorDepth() != 0) {
+    const bool screenSaverWasOn = platform::ScreenSaverEnabled();
+    platform::EnableScreenSaver(false);
+    if (StartUp() != 0) hooks.runProgram();
+    ShutDown();
+    platform::EnableScreenSaver(screenSaverWasOn);
+  }
+  if (!lock.Release()) Message("Couldn't DeleteAtom");
+  return 0;
+}
 
 }  // namespace velto

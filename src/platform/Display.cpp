@@ -1,0 +1,37 @@
+#include "platform/Display.h"
+
+#include <SDL.h>
+
+namespace velto::platform {
+namespace {
+
+// The video subsystem stays up once started; the main window needs it later.
+bool VideoUp() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+}  // namespace
+
+bool ReadDisplayMode(DisplayMode& mode) {
+  if (!VideoUp()) return false;
+  SDL_DisplayMode desktop{};
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+  mode.height = desktop.h;
+  mode.width = desktop.w;
+  mode.bitsPerPixel = static_cast<int>(SDL_BITSPERPIXEL(desktop.format));
+  return true;
+}
+
+bool ScreenSaverEnabled() { return VideoUp() && SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+
+void EnableScreenSaver(bool on) {
+  if (!VideoUp()) return;
+  if (on) {
+    SDL_EnableScreenSaver();
+  } else {
+    SDL_DisableScreenSaver();
+  }
+}
+
+}  // namespace velto::platform

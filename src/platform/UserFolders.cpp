@@ -1,0 +1,47 @@
+#include "platform/UserFolders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace velto::platform {
+namespace {
+
+std::string Home() {
+  const char* home = std::getenv("HOME");
+  return (home != nullptr && home[0] == '/') ? home : "";
+}
+
+// One line of user-dirs.dirs: XDG_DESKTOP_DIR="$HOME/Desktop".
+std::string DesktopFromUserDirs(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path folder =
+      (config != nullptr && config[0] == '/') ? std::filesystem::path(config)
+                                              : std::filesystem::path(home) / ".config";
+  std::ifstream file(folder / "user-dirs.dirs");
+  std::string line;
+  const std::string key = "XDG_DESKTOP_DIR=";
+  while (std::getline(file, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    return value;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string DesktopFolder() {
+  const std::string home = Home();
+  if (home.empty()) return "";
+  std::string desktop = DesktopFromUserDirs(home);
+  if (desktop.empty()) desktop = home + "/Desktop";
+  std::error_code error;
+  return std::filesystem::is_directory(desktop, error) ? desktop : "";
+}
+
+}  // namespace velto::platform

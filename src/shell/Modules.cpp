@@ -1,0 +1,72 @@
+#include "shell/Modules.h"
+
+#include "kernel/Message.h"
+#include "kernel/RawMemory.h"
+
+namespace velto {
+
+void* FastKeysTable = nullptr;
+
+namespace {
+
+std::int32_t EmptyInit(FourCC) { return -1; }
+void EmptyExit() {}
+
+std::int32_t InitMainModule(FourCC phase) {
+  if (phase == kPhaseCold) FastKeysTable = TheRawMemory().Reserve(kFastKeysBytes);
+  return -1;
+}
+
+std::array<Module, kModuleCount> MakeTable() {
+  std::array<Module, kModuleCount> table{};
+  for (int i = 0; i < kModuleCount; ++i) table[i] = Module{kModuleOrder[i], EmptyInit, EmptyExit};
+  return table;
+}
+
+std::array<Module, kModuleCount>& Table() {
+  static std::array<Module, kModuleCount> table = [] {
+    auto made = MakeTable();
+    for (Module& m : made) {
+      if (m.code == MakeCode("MAIN")) m.init = InitMainModule;
+    }
+    return made;
+  }();
+  return table;
+}
+
+}  // namespace
+
+const std::array<Module, kModuleCount>& Modules() { return Table(); }
+
+bool SetModuleHooks(FourCC code, ModuleInit init, ModuleExit exit) {
+  for (Module& m : Table()) {
+    if (m.code != code) continue;
+    m.init = init != nullptr ? init : EmptyInit;
+    m.exit = exit != nullptr ? exit : EmptyExit;
+    return true;
+  }
+  return false;
+}
+
+void ResetModuleHooks() {
+  Table() = MakeTable();
+  SetModuleHooks(MakeCode("MAIN"), InitMainModule, EmptyExit);
+}
+
+std::int32_t InitAllModules() {
+  for (const Module& m : Modules()) {
+    const char* failure = nullptr;
+    if (m.init(kPhaseCold) == 0) {
+      failure = "Initialization failed";
+    } else if (TheRawMemory().IsExhausted()) {
+      failure = "Not enough memory";
+    }
+    if (failure != nullptr) {
+      Message(failure);
+      return 0;
+    }
+  }
+  return -1;
+}
+
+}  // namespace velto

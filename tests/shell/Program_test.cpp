@@ -1,0 +1,188 @@
+// The whole program life without a screen: start-up, the modules' life cycle
+// and shut-down in a temporary program folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kernel/KernelSettings.h"
+#include "kernel/Message.h"
+#include "kernel/MessageBox.h"
+#include "kernel/ObjectMemory.h"
+#include "kernel/RawMemory.h"
+#include "kernel/StartUp.h"
+#include "platform/InstanceLock.h"
+#include "shell/Modules.h"
+#include "shell/RunProgram.h"
+#include "support/TempFolder.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every test gets its own program folder with a small raw memory and a log,
+// and its own per-user lock folder.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("VELTO_HOME", home_.path().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    fs::create_directories(home_.path() / "Data");
+    WriteFile(home_.path() / "Data" / "Velto.Set", "RamUsage=16000\r\nLogFileSize=64\r\n");
+    ResetModuleHooks();
+    StartUpHooks hooks;
+    hooks.initAllModules = [] { return InitAllModules() != 0; };
+    hooks.runProgram = RunProgram;
+    SetStartUpHooks(hooks);
+    ClearScriptedAnswers();
+    FirstUserSession = -1;
+  }
+  void TearDown() override {
+    ClearScriptedAnswers();
+    ResetModuleHooks();
+    ::unsetenv("VELTO_HOME");
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+  fs::path Home(const char* name) const { return home_.path() / name; }
+
+  test::TempFolder home_;
+  test::TempFolder runtime_;
+};
+
+int RunVelto() {
+  char name[] = "velto";
+  char* argv[] = {name};
+  return WinMain(1, argv);
+}
+
+TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
+  EXPECT_EQ(RunVelto(), 0);
+  const std::string log = ReadFile(Home("Log.Txt"));
+  EXPECT_NE(log.find("VLT version = Velto"), std::string::npos) << log;
+  EXPECT_NE(log.find("Init ADIO"), std::string::npos) << log;
+  EXPECT_NE(log.find("Init WLAB"), std::string::npos) << log;
+  const std::string settings = ReadFile(Home("Data/Velto.Set"));
+  EXPECT_NE(settings.find("FirstUserSession=0"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("RamUsage=16000"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Home("Interface.Set")));
+  EXPECT_FALSE(TheRawMemory().IsAllocated());
+  EXPECT_EQ(GuiIsUp, 0);
+}
+
+// A record of the hooks that ran, in order.
+std::vector<std::string>& Calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+TEST_F(ProgramTest, ModulesStartInOrderAndAFailureEndsThoseStartedInReverse) {
+  Calls().clear();
+  // HARD (position 7) fails to start: the exits of 7 down to 0 run.
+  for (FourCC code : kModuleOrder) {
+    SetModuleHooks(
+        code,
+        [](FourCC phase) -> std::int32_t {
+          Calls().push_back(phase == kPhaseHot ? "hot" : "cold");
+          return -1;
+        },
+        [] { Calls().push_back("exit"); });
+  }
+  SetModuleHooks(MakeCode("HARD"), [](FourCC phase) -> std::int32_t {
+    Calls().push_back("hard");
+    return phase == kPhaseCold ? -1 : 0;
+  }, [] { Calls().push_back("hard exit"); });
+  ScriptAnswers({0});  // closes "Initialization B7 failed"
+  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(LastShownBox().text, "Initialization B7 failed");
+  std::vector<std::string> expected(7, "cold");
+  expected.push_back("hard");
+  expected.insert(expected.end(), 13, "cold");
+  expected.insert(expected.end(), 7, "hot");
+  expected.push_back("hard");
+  expected.push_back("hard exit");
+  expected.insert(expected.end(), 7, "exit");
+  EXPECT_EQ(Calls(), expected);
+}
+
+TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
+  Calls().clear();
+  SetModuleHooks(MakeCode("FUNC"), [](FourCC phase) -> std::int32_t {
+    Calls().push_back(phase == kPhaseHot ? "hot" : "cold");
+    return 0;
+  }, nullptr);
+  ScriptAnswers({0});
+  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(LastShownBox().text, "Initialization failed");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"cold"});
+  // Start-up never reached the interface, so the first session is not over.
+  EXPECT_NE(ReadFile(Home("Data/Velto.Set")).find("FirstUserSession=1"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
+  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> std::int32_t {
+    if (phase == kPhaseCold) {
+      std::size_t rest = 0;
+      TheRawMemory().ReserveRest(&rest);
+    }
+    return -1;
+  }, nullptr);
+  ScriptAnswers({0});
+  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(LastShownBox().text, "Not enough memory");
+}
+
+TEST_F(ProgramTest, UnreadableSettingsAreNeverOverwritten) {
+  // A settings "file" that is a folder cannot be read.
+  fs::remove(Home("Data/Velto.Set"));
+  fs::create_directories(Home("Data/Velto.Set"));
+  ScriptAnswers({0});  // "Couldn't load settings. Continue ?" Yes
+  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_TRUE(fs::is_directory(Home("Data/Velto.Set")));
+  EXPECT_FALSE(fs::exists(Home("Interface.Set")));
+}
+
+TEST_F(ProgramTest, RefusingToContinueAfterBadSettingsEndsAtOnce) {
+  fs::remove(Home("Data/Velto.Set"));
+  fs::create_directories(Home("Data/Velto.Set"));
+  ScriptAnswers({1});  // No
+  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(LastShownBox().text, "Couldn't load settings. Continue ?");
+  EXPECT_FALSE(fs::exists(Home("Log.Txt")));
+}
+
+TEST_F(ProgramTest, ASecondInstanceAsksAndNoLeavesTheFirstUntouched) {
+  platform::InstanceLock first;
+  ASSERT_TRUE(first.Acquire(platform::InstanceLock::DefaultPath()));
+  ScriptAnswers({1});  // No
+  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_NE(LastShownBox().text.find("Velto already active !"), std::string::npos);
+  EXPECT_NE(LastShownBox().text.find("Continue Velto-startup ?"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Home("Log.Txt")));  // nothing started
+  EXPECT_TRUE(first.IsHeld());
+  EXPECT_FALSE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
+}
+
+TEST_F(ProgramTest, ShutDownIsSafeWithoutStartUp) {
+  ShutDown();
+  ShutDown();
+  EXPECT_FALSE(TheRawMemory().IsAllocated());
+}
+
+}  // namespace
+}  // namespace velto
