@@ -82,16 +82,17 @@ ObjectMemory& TheFrameMemory() {
   return heap;
 }
 
-bool CheckHandleLeaks() {
-  if (!TheObjectMemory().HasUsedHandles()) return true;
-  ReportMemoryError(0, 606);
+namespace {
+
+bool CheckLeaks(const ObjectMemory& heap, std::int32_t error) {
+  if (!heap.HasUsedHandles()) return true;
+  ReportMemoryError(0, error);
   return false;
 }
 
-bool CheckFrameLeaks() {
-  if (!TheFrameMemory().HasUsedHandles()) return true;
-  ReportMemoryError(0, 1273);
-  return false;
-}
+}  // namespace
+
+bool CheckHandleLeaks() { return CheckLeaks(TheObjectMemory(), 606); }
+bool CheckFrameLeaks() { return CheckLeaks(TheFrameMemory(), 1273); }
 
 }  // namespace velto
