@@ -1,0 +1,35 @@
+// Text lines and name=value lines read from arbitrary bytes through a memory
+// image: every line stays inside its buffer and the reading ends.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kernel/FileObject.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 1 << 20) return 0;
+  std::vector<std::uint8_t> bytes(data, data + size);
+  // The first byte picks the line length, so short limits are explored too.
+  const int limit = size > 0 ? data[0] : 255;
+  {
+    velto::FileObject file;
+    file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size));
+    std::vector<char> line(std::size_t(limit) + 1);
+    while (file.ReadLine(line.data(), limit) != 0) {
+      if (std::strlen(line.data()) > std::size_t(limit)) __builtin_trap();
+    }
+    file.Close();
+  }
+  {
+    velto::FileObject file;
+    file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size));
+    char name[256], value[256];
+    while (file.ReadSettingLine(name, value) != 0) {
+      if (std::strlen(name) > 255 || std::strlen(value) > 255) __builtin_trap();
+    }
+    file.FindSetting("GrafXFolder", value);
+    file.Close();
+  }
+  return 0;
+}
