@@ -9,6 +9,7 @@
 #include "kernel/Message.h"
 #include "kernel/OsFiles.h"
 #include "kernel/OsPriority.h"
+#include "kernel/Text.h"
 #include "kernel/Watchdog.h"
 #include "platform/HostFiles.h"
 #include "platform/HostNames.h"
@@ -22,16 +23,8 @@ namespace {
 
 constexpr const char* kOpener = "xdg-open";
 
-bool BeginsWithIgnoringCase(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(*text) != *prefix) return false;
-  }
-  return true;
-}
-
 bool IsWebAddress(const char* target) {
-  return BeginsWithIgnoringCase(target, "http://") || BeginsWithIgnoringCase(target, "https://");
+  return StrBeginsWith(target, "http://", 0) != 0 || StrBeginsWith(target, "https://", 0) != 0;
 }
 
 // Percent-encodes what may not stand in a file address as it is; '/' stays.

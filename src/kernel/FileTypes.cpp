@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/Path.h"
+#include "kernel/Text.h"
 
 namespace velto {
 namespace {
@@ -32,13 +33,8 @@ constexpr std::array<FileTypeEntry, 15> kFileTypes = {{
     {MakeCode("MP3"), "Mp3", "MP3"},
 }};
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool BeginsLike(const char* extension, const char* recognised) {
-  for (int i = 0; i < 3; ++i) {
-    if (Upper(extension[i]) != recognised[i]) return false;
-  }
-  return true;
+  return StrBeginsWith(extension, recognised, 0) != 0;
 }
 
 }  // namespace

@@ -22,6 +22,17 @@ bool Succeeded(int result, int& error) {
   return result >= 0;
 }
 
+// One read or write, repeated when a signal interrupted it before any byte moved.
+template <class Transfer>
+std::int64_t RetriedOnSignal(Transfer transfer, int& error) {
+  ssize_t done = 0;
+  do {
+    done = transfer();
+  } while (done < 0 && errno == EINTR);
+  error = done < 0 ? errno : 0;
+  return done;
+}
+
 int Whence(SeekFrom from) {
   switch (from) {
     case SeekFrom::kStart: return SEEK_SET;
@@ -61,21 +72,11 @@ HostFile HostOpenFile(const std::string& path, int& error) {
 bool HostCloseFile(HostFile file, int& error) { return Succeeded(::close(file), error); }
 
 std::int64_t HostRead(HostFile file, void* buffer, std::size_t count, int& error) {
-  ssize_t done = 0;
-  do {
-    done = ::read(file, buffer, count);
-  } while (done < 0 && errno == EINTR);
-  error = done < 0 ? errno : 0;
-  return done;
+  return RetriedOnSignal([&] { return ::read(file, buffer, count); }, error);
 }
 
 std::int64_t HostWrite(HostFile file, const void* data, std::size_t count, int& error) {
-  ssize_t done = 0;
-  do {
-    done = ::write(file, data, count);
-  } while (done < 0 && errno == EINTR);
-  error = done < 0 ? errno : 0;
-  return done;
+  return RetriedOnSignal([&] { return ::write(file, data, count); }, error);
 }
 
 std::int64_t HostSeek(HostFile file, std::int64_t distance, SeekFrom from, int& error) {
