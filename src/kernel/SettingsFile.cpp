@@ -1,0 +1,45 @@
+// Reading and writing the file of a settings table.
+#include "kernel/FileObject.h"
+#include "kernel/Settings.h"
+#include "kernel/Text.h"
+
+namespace velto {
+namespace {
+
+constexpr FileTypeCode kSettingsType = MakeCode("SET");
+
+}  // namespace
+
+void SettingsTable::ReadFrom(FileObject& file) {
+  char name[kTextBufferSize];
+  char value[kTextBufferSize];
+  while (file.ReadSettingLine(name, value) != 0) Apply(name, value);
+}
+
+std::int32_t SettingsTable::Read() {
+  if (fileName_[0] == '\0') return -1;
+  FileObject file;
+  file.SetName(fileName_);
+  if (file.Exists() == 0) return -1;  // no file yet: the defaults stay
+  if (file.UseBuffer(-1) == 0 || file.Open() == 0) return 0;
+  ReadFrom(file);
+  file.Close();
+  return -1;
+}
+
+std::int32_t SettingsTable::Write() const {
+  if (fileName_[0] == '\0') return -1;
+  FileObject file;
+  file.SetName(fileName_);
+  if (file.SetType(kSettingsType) == 0 || file.UseBuffer(-1) == 0 || file.Create(-1) == 0) {
+    return 0;
+  }
+  std::int32_t result = -1;
+  for (int i = 0; i < count_ && result != 0; ++i) {
+    if (file.WriteSetting(items_[i].key, items_[i].type, items_[i].variable) == 0) result = 0;
+  }
+  if (file.Close() == 0) result = 0;
+  return result;
+}
+
+}  // namespace velto

@@ -1,0 +1,71 @@
+// Reading the two settings files at start-up and writing them at shut-down.
+#include <cstring>
+
+#include "kernel/Format.h"
+#include "kernel/OsFind.h"
+#include "kernel/Path.h"
+#include "kernel/Settings.h"
+#include "kernel/Text.h"
+
+namespace velto {
+namespace {
+
+constexpr const char* kProductName = "Velto";
+
+void Register(SettingsTable& table, const char* fileName,
+              std::span<const SettingsRegistrar> registrars) {
+  table.Clear();
+  table.SetFileName(fileName);
+  for (const SettingsRegistrar registrar : registrars) registrar(table);
+  table.Sort();
+}
+
+bool SkinFolderExists() {
+  if (static_cast<unsigned char>(GrafXFolder[0]) <= ' ') return false;
+  char path[kTextBufferSize];
+  AppPath(GrafXFolder, path);
+  return FileExists(path) != 0;
+}
+
+// Makes the first skin folder holding "Interface.Set" the skin folder; true
+// when there was more than one to choose from.
+bool ChooseSkinFolder() {
+  char skins[kTextBufferSize];
+  AppPath("Skins", skins);
+  int found = 0;
+  for (std::int32_t more = OsFindFiles('1', skins, "*.*"); more != 0; more = OsFindFiles('N')) {
+    if (FoundFile.folder == 0 || FoundFile.name[0] == '.') continue;
+    char folder[kTextBufferSize];
+    Format("Skins\\%s", folder, FoundFile.name);
+    char interfaceFile[kTextBufferSize];
+    char relative[kTextBufferSize];
+    Format("%s\\Interface.Set", relative, folder);
+    AppPath(relative, interfaceFile);
+    if (FileExists(interfaceFile) == 0) continue;
+    if (found++ == 0) StrCopy(folder, GrafXFolder, kMaxTextLength);
+  }
+  OsFindFiles('E');
+  return found > 1;
+}
+
+}  // namespace
+
+std::int32_t LoadSettings(const SettingsRegistrars& registrars) {
+  char programFile[kTextBufferSize];
+  Format("@AF\\Data\\%s.Set", programFile, kProductName);
+  Register(ProgramSettings(), programFile, registrars.program);
+  if (ProgramSettings().Read() == 0) return 0;
+
+  if (!SkinFolderExists() && ChooseSkinFolder()) SkinChoiceRequested = -1;
+
+  Register(InterfaceSettings(), "@GF\\Interface.Set", registrars.interface);
+  return InterfaceSettings().Read();
+}
+
+std::int32_t SaveSettings() {
+  const std::int32_t program = ProgramSettings().Write();
+  const std::int32_t interface = InterfaceSettings().Write();
+  return program != 0 && interface != 0 ? -1 : 0;
+}
+
+}  // namespace velto

@@ -1,0 +1,55 @@
+// Feeds arbitrary bytes to the settings reader as the contents of a settings
+// file: every letter of item, texts at their 255-character limit.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kernel/FileObject.h"
+#include "kernel/Settings.h"
+
+namespace {
+
+struct Variables {
+  std::int32_t colour = 0;
+  std::int32_t small = 0;
+  std::int32_t large = 0;
+  std::int32_t swtch = 0;
+  std::int32_t odd = 0;
+  char text[256] = {};
+  char guard[16] = {};  // a write past the text would land here
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velto;
+  Variables v;
+  SettingsTable table;
+  table.Add("Colour", 'C', &v.colour, INT32_MIN, INT32_MAX);
+  table.Add("Small", 'I', &v.small, -32000, 32000);
+  table.Add("Large", 'L', &v.large, 0, 2147483647);
+  table.Add("Switch", 'W', &v.swtch, 0, 1);
+  table.Add("Text", 'S', v.text, 0, 255);
+  table.Add("Odd", 'Q', &v.odd, 0, 1);
+  table.Sort();
+
+  std::vector<std::uint8_t> bytes(data, data + size);
+  FileObject file;
+  if (file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                          static_cast<std::uint32_t>(bytes.size())) == 0 ||
+      file.Open() == 0) {
+    return 0;
+  }
+  table.ReadFrom(file);
+  file.Close();
+
+  if (v.small < -32000 || v.small > 32000 || v.large < 0) __builtin_trap();
+  if (v.swtch != 0 && v.swtch != -1) __builtin_trap();
+  if (std::strlen(v.text) > 255 || v.guard[0] != 0) __builtin_trap();
+  for (int i = 0; i < table.Count(); ++i) {
+    char line[256];
+    SettingToText(line, table.Item(i).key, table.Item(i).type, table.Item(i).variable);
+  }
+  return 0;
+}

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kernel/Errors.h"
+#include "kernel/FileBuffers.h"
+#include "kernel/Log.h"
+#include "kernel/Message.h"
+#include "kernel/MessageBox.h"
+#include "kernel/Number.h"
+#include "kernel/Path.h"
+#include "kernel/Settings.h"
+#include "support/TempFolder.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A table of one item of each letter, as the kernel registers them.
+struct SampleSettings {
+  std::int32_t logSize = 0;
+  std::int32_t window = 0;
+  std::int32_t colour = 0;
+  std::int32_t session = -1;
+  char folder[256] = {};
+  SettingsTable table;
+
+  SampleSettings() {
+    table.Add("LogFileSize", 'L', &logSize, 0, 32000);
+    table.Add("OSWindow_H", 'I', &window, 480, 32000);
+    table.Add("TheGrayoutColor", 'C', &colour, INT32_MIN, INT32_MAX);
+    table.Add("FirstUserSession", 'W', &session, 0, 1);
+    table.Add("GrafXFolder", 'S', folder, 0, 255);
+    table.Sort();
+  }
+};
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("VELTO_HOME", folder_.path().c_str(), 1);
+    ClearScriptedAnswers();
+    GuiIsUp = 0;
+    InitFileBuffers();
+  }
+  void TearDown() override {
+    ReleaseFileBuffers();
+    ClearScriptedAnswers();
+  }
+
+  void WriteText(const fs::path& relative, const std::string& text) const {
+    fs::create_directories((folder_.path() / relative).parent_path());
+    std::ofstream(folder_.path() / relative, std::ios::binary) << text;
+  }
+  std::string ReadText(const fs::path& relative) const {
+    std::ifstream in(folder_.path() / relative, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string Line(const SampleSettings& s, const char* key) const {
+    const SettingItem& item = s.table.Item(s.table.FindKey(key));
+    char line[256];
+    SettingToText(line, item.key, item.type, item.variable);
+    return line;
+  }
+
+  test::TempFolder folder_;
+};
+
+TEST_F(SettingsTest, ValuesAreClampedAndConvertedByLetter) {
+  struct Case {
+    const char* name;
+    const char* value;
+    std::int32_t SampleSettings::*field;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"logfilesize", "99999", &SampleSettings::logSize, 32000},
+      {"logfilesize", "-5", &SampleSettings::logSize, 0},
+      {"logfilesize", " 5", &SampleSettings::logSize, 0},
+      {"logfilesize", "12abc", &SampleSettings::logSize, 12},
+      {"oswindow_h", "+*****", &SampleSettings::window, 480},
+      {"oswindow_h", "99999999999999999999", &SampleSettings::window, 32000},
+      {"firstusersession", "7", &SampleSettings::session, -1},
+      {"firstusersession", "0", &SampleSettings::session, 0},
+      {"thegrayoutcolor", "texture99", &SampleSettings::colour,
+       static_cast<std::int32_t>(TextToColor("Texture15"))},
+  };
+  for (const Case& c : cases) {
+    SampleSettings s;
+    s.table.Apply(c.name, c.value);
+    EXPECT_EQ(s.*c.field, c.expected) << c.name << "=" << c.value;
+  }
+  SampleSettings s;
+  s.table.Apply("unknown", "1");
+  s.table.Apply("grafxfolder", std::string(255, 'x').c_str());
+  EXPECT_EQ(std::string(s.folder).size(), 255u);
+}
+
+TEST_F(SettingsTest, LinesOfEachLetter) {
+  SampleSettings s;
+  s.session = -1;
+  s.logSize = 70000;
+  s.window = 70000;
+  std::strcpy(s.folder, "Skins\\Dark");
+  s.colour = static_cast<std::int32_t>(TextToColor("Texture3"));
+  EXPECT_EQ(Line(s, "FirstUserSession"), "FirstUserSession=1");
+  EXPECT_EQ(Line(s, "LogFileSize"), "LogFileSize=70000");
+  EXPECT_EQ(Line(s, "OSWindow_H"), "OSWindow_H=+*****") << "an I item keeps 16 bits";
+  EXPECT_EQ(Line(s, "GrafXFolder"), "GrafXFolder=Skins\\Dark");
+  EXPECT_EQ(Line(s, "TheGrayoutColor"), "TheGrayoutColor=Texture3");
+  char line[256];
+  SettingToText(line, "Odd", 'Q', &s.logSize);
+  EXPECT_STREQ(line, "");
+}
+
+TEST_F(SettingsTest, TableRegistrationSortAndLookUp) {
+  SampleSettings s;
+  EXPECT_STREQ(s.table.Item(0).key, "FirstUserSession");
+  EXPECT_STREQ(s.table.Item(4).key, "TheGrayoutColor");
+  EXPECT_EQ(s.table.FindKey("GRAFXFOLDER"), 1);
+  EXPECT_EQ(s.table.FindVariable(&s.window), 3);
+  EXPECT_EQ(s.table.FindVariable(&s.table), -1);
+
+  SettingsTable full;
+  std::int32_t value = 0;
+  for (int i = 0; i < kMaxSettingItems; ++i) EXPECT_EQ(full.Add("k", 'L', &value, 0, 1), -1);
+  ScriptAnswers({0});
+  EXPECT_EQ(full.Add("k", 'L', &value, 0, 1), 0);
+  EXPECT_EQ(LastShownBox().text, "Error : KRNL-417");
+  EXPECT_EQ(full.Count(), kMaxSettingItems);
+}
+
+TEST_F(SettingsTest, ReadStopsAtTheFirstLineWithoutEquals) {
+  SampleSettings s;
+  WriteText("Test.Set", " LogFileSize =10\r\nabc\r\nOSWindow_H=600\r\n");
+  s.table.SetFileName("@AF\\Test.Set");
+  EXPECT_EQ(s.table.Read(), -1);
+  EXPECT_EQ(s.logSize, 10);
+  EXPECT_EQ(s.window, 0) << "lines after the stray line keep their defaults";
+
+  SampleSettings missing;
+  missing.table.SetFileName("@AF\\Missing.Set");
+  EXPECT_EQ(missing.table.Read(), -1);
+  EXPECT_EQ(missing.session, -1);
+}
+
+TEST_F(SettingsTest, GarbageAndOverLongLinesAreReadSafely) {
+  SampleSettings s;
+  std::string text = "GrafXFolder=" + std::string(5000, 'y') + "\r\n";
+  text += std::string(3000, 'k') + "=1\r\n";
+  text += "OSWindow_H=-99999\r\n\x01\x02\xff=\r\nLogFileSize=3";
+  WriteText("Bad.Set", text);
+  s.table.SetFileName("@AF\\Bad.Set");
+  EXPECT_EQ(s.table.Read(), -1);
+  EXPECT_EQ(std::string(s.folder), std::string(255, 'y'));
+  EXPECT_EQ(s.window, 480);
+  EXPECT_EQ(s.logSize, 3);
+}
+
+TEST_F(SettingsTest, WriteInSortedOrderAndReadBack) {
+  SampleSettings s;
+  s.logSize = 12;
+  s.window = 600;
+  s.session = 0;
+  std::strcpy(s.folder, "Skins\\Dark");
+  s.table.SetFileName("@AF\\Data\\Out.Set");
+  fs::create_directories(folder_.path() / "Data");
+  ASSERT_EQ(s.table.Write(), -1);
+  const std::string written = ReadText("Data/Out.Set");
+  EXPECT_EQ(written.substr(0, written.find("LogFileSize")),
+            "FirstUserSession=0\r\nGrafXFolder=Skins\\Dark\r\n");
+
+  SampleSettings back;
+  back.table.SetFileName("@AF\\Data\\Out.Set");
+  ASSERT_EQ(back.table.Read(), -1);
+  EXPECT_EQ(back.logSize, 12);
+  EXPECT_EQ(back.window, 600);
+  EXPECT_EQ(back.session, 0);
+  EXPECT_STREQ(back.folder, "Skins\\Dark");
+}
+
+// LoadSettings registers through these, as start-up does.
+std::int32_t loadedLogSize = 0;
+std::int32_t loadedLayout = 0;
+void RegisterProgram(SettingsTable& table) {
+  table.Add("LogFileSize", 'L', &loadedLogSize, 0, 32000);
+  table.Add("GrafXFolder", 'S', GrafXFolder, 0, 255);
+}
+void RegisterInterface(SettingsTable& table) {
+  table.Add("MessageLayout", 'I', &loadedLayout, 0, 99);
+}
+
+TEST_F(SettingsTest, LoadSettingsPicksTheSkinAndReadsBothTables) {
+  const SettingsRegistrar program[] = {&RegisterProgram};
+  const SettingsRegistrar interface[] = {&RegisterInterface};
+  const SettingsRegistrars registrars{program, interface};
+  WriteText("Data/Velto.Set", "LogFileSize=7\r\n");
+  WriteText("Skins/Dark/Interface.Set", "MessageLayout=5\r\n");
+  WriteText("Skins/Empty/Other.Set", "");
+  GrafXFolder[0] = '\0';
+  SkinChoiceRequested = 0;
+  EXPECT_EQ(LoadSettings(registrars), -1);
+  EXPECT_EQ(loadedLogSize, 7);
+  EXPECT_STREQ(GrafXFolder, "Skins\\Dark");
+  EXPECT_EQ(loadedLayout, 5);
+  EXPECT_EQ(SkinChoiceRequested, 0) << "one skin leaves no choice";
+
+  WriteText("Skins/Light/Interface.Set", "MessageLayout=6\r\n");
+  GrafXFolder[0] = '\0';
+  EXPECT_EQ(LoadSettings(registrars), -1);
+  EXPECT_EQ(SkinChoiceRequested, -1);
+
+  loadedLogSize = 0;
+  EXPECT_EQ(SaveSettings(), -1);
+  EXPECT_EQ(ReadText("Data/Velto.Set").substr(0, 13), "GrafXFolder=S");
+  ProgramSettings().Clear();
+  InterfaceSettings().Clear();
+}
+
+TEST_F(SettingsTest, AnUnreadableProgramFileLeavesTheInterfaceUnread) {
+  const SettingsRegistrar program[] = {&RegisterProgram};
+  const SettingsRegistrar interface[] = {&RegisterInterface};
+  fs::create_directories(folder_.path() / "Data" / "Velto.Set");  // a folder, not a file
+  loadedLayout = 0;
+  WriteText("Interface.Set", "MessageLayout=9\r\n");
+  std::strcpy(GrafXFolder, "");
+  EXPECT_EQ(LoadSettings({program, interface}), 0);
+  EXPECT_EQ(loadedLayout, 0);
+  ProgramSettings().Clear();
+  InterfaceSettings().Clear();
+}
+
+TEST_F(SettingsTest, EditSettingsListsRegisteredVariablesOnly) {
+  SampleSettings s;
+  std::int32_t stranger = 0;
+  int items[32];
+  EXPECT_EQ(SettingsDialogItems(s.table, {&s.window, &stranger, s.folder, nullptr, &s.logSize},
+                                items),
+            2);
+  EXPECT_EQ(items[0], s.table.FindVariable(&s.window));
+  EXPECT_EQ(items[1], s.table.FindVariable(s.folder));
+}
+
+}  // namespace
+}  // namespace velto
