@@ -149,17 +149,12 @@ void PutDirective(Output& out, char letter, int width, const FormatArg& arg) {
       if (IntegerOf(arg, integer)) out.Put(static_cast<char>(integer));
       break;
     case 'i':
-      if (IntegerOf(arg, integer)) {
-        char field[8];
-        IntToText16(integer, field);
-        PutField(out, field, 6, width);
-      }
-      break;
     case 'l':
       if (IntegerOf(arg, integer)) {
         char field[12];
-        IntToText(integer, field);
-        PutField(out, field, 11, width);
+        const bool wide = letter == 'l';
+        wide ? IntToText(integer, field) : IntToText16(integer, field);
+        PutField(out, field, wide ? 11 : 6, width);
       }
       break;
     case 'L':
