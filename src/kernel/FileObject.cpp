@@ -36,12 +36,6 @@ void StrCopyPath(const char* source, char* destination) {
   destination[length] = '\0';
 }
 
-// The name part with its extension, for messages.
-struct ShownName {
-  explicit ShownName(const char* path) { NameOf(path, text, 255, -1); }
-  char text[256];
-};
-
 std::uint32_t ClampedSize(std::int64_t size) {
   return size < 0 ? 0 : size > 0xFFFFFFFF ? 0xFFFFFFFFu : std::uint32_t(size);
 }
@@ -159,7 +153,7 @@ int FileObject::UseMemoryImage(void* address, std::uint32_t size, std::uint32_t 
 
 int FileObject::Create(int overwrite) {
   if (type_ == 0) {
-    Message("Unknown file-type for %s", ShownName(path_).text);
+    Message("Unknown file-type for %s", ShownFileName(path_).text);
     return 0;
   }
   return CreateFile(overwrite);
@@ -230,7 +224,7 @@ int FileObject::Close() {
   handle_ = kNoFileHandle;
   ReleaseBuffer();
   if (savingPath_[0] != '\0') ok = FinishReplacement(ok && !writeFailed_) != 0;
-  if (!ok && messages_) Message("Couldn't close %s", ShownName(path_).text);
+  if (!ok && messages_) Message("Couldn't close %s", ShownFileName(path_).text);
   return ok ? -1 : 0;
 }
 

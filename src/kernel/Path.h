@@ -45,6 +45,12 @@ void ExtensionOf(const char* path, char* destination, std::int32_t upperCase);
 // Replaces (or adds) the extension of the name part, in place.
 void SetExtension(char* path, const char* extension);
 
+// The name part with its extension, as messages show a file.
+struct ShownFileName {
+  explicit ShownFileName(const char* path) { NameOf(path, text, 255, -1); }
+  char text[256];
+};
+
 // Names read from data (skin files, alias files, lists, stored paths) must
 // stay inside the folder they belong to: -1 when the name is relative and has
 // no ".." step, no drive and no "@" prefix, else 0.

@@ -13,11 +13,6 @@ namespace velto {
 
 namespace {
 
-struct ShownName {
-  explicit ShownName(const char* path) { NameOf(path, text, 255, -1); }
-  char text[256];
-};
-
 // The size of the file at `path`, or -1 when there is no such file.
 std::int64_t FileSizeAt(const char* path) {
   if (FileExists(path) == 0 || FoundFile.folder != 0) return -1;
@@ -29,12 +24,12 @@ std::int64_t FileSizeAt(const char* path) {
 std::int32_t LoadFile(const char* path, void* start, void* end, std::int32_t messages) {
   const std::int64_t size = FileSizeAt(path);
   if (size < 0) {
-    if (messages != 0) Message("Couldn't find %s", ShownName(path).text);
+    if (messages != 0) Message("Couldn't find %s", ShownFileName(path).text);
     return -1;
   }
   const auto room = static_cast<std::uint8_t*>(end) - static_cast<std::uint8_t*>(start);
   if (size > room || size > 0x7FFFFFFF) {
-    if (messages != 0) Message("%s is too big ...", ShownName(path).text);
+    if (messages != 0) Message("%s is too big ...", ShownFileName(path).text);
     return -1;
   }
   FileObject file;
@@ -44,7 +39,7 @@ std::int32_t LoadFile(const char* path, void* start, void* end, std::int32_t mes
   const int read = file.Read(std::uint32_t(size), start);
   file.Close();
   if (read == 0) {
-    if (messages != 0) Message("Load error for %s", ShownName(path).text);
+    if (messages != 0) Message("Load error for %s", ShownFileName(path).text);
     return -1;
   }
   return std::int32_t(size);
