@@ -26,7 +26,7 @@ namespace velto {
 enum class ByteOrder : char { Big = 'B', Little = 'L', Native = 'N' };
 
 // The byte order of this host.
-constexpr ByteOrder HostByteOrder() {
+constexpr ByteOrder NativeByteOrder() {
   return std::endian::native == std::endian::big ? ByteOrder::Big : ByteOrder::Little;
 }
 
@@ -161,7 +161,7 @@ class FileObject {
   int ReadValue(T& value);
   template <class T>
   int WriteValue(T value);
-  bool Swaps(ByteOrder order) const { return order != ByteOrder::Native && order != HostByteOrder(); }
+  bool Swaps(ByteOrder order) const { return order != ByteOrder::Native && order != NativeByteOrder(); }
   template <class T>
   static T Reversed(T value);
 
