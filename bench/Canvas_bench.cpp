@@ -1,0 +1,87 @@
+// Filling and copying a full-HD 32-bit canvas, against memset and memcpy of
+// the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gui/Canvas.h"
+#include "gui/Colour.h"
+#include "gui/Region.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kHeight = 1080;
+constexpr std::int32_t kWidth = 1920;
+constexpr std::size_t kBytes = std::size_t{kHeight} * kWidth * 4;
+
+void BM_FillCanvas32(benchmark::State& state) {
+  InitRegionPool(8192);
+  auto canvas = Canvas::Create(PixelType::Rgb32, kHeight, kWidth);
+  ColourWord colour = MakeColour(12, 34, 56);
+  for (auto _ : state) {
+    canvas->FillRect(0, 0, kHeight, kWidth, colour);
+    colour ^= 0x0100;  // a different colour each round
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_FillCanvas32);
+
+void BM_MemsetSameBytes(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes(kBytes);
+  int value = 7;
+  for (auto _ : state) {
+    std::memset(bytes.data(), value++, bytes.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_MemsetSameBytes);
+
+void BM_CopyCanvas32(benchmark::State& state) {
+  InitRegionPool(8192);
+  auto source = Canvas::Create(PixelType::Rgb32, kHeight, kWidth);
+  auto destination = Canvas::Create(PixelType::Rgb32, kHeight, kWidth);
+  source->FillAll(MakeColour(1, 2, 3));
+  for (auto _ : state) {
+    destination->CopyRect(*source, 0, 0, -1, -1, 0, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_CopyCanvas32);
+
+// A masked copy: the source's top half is the mask of its bottom half, a
+// ramp of grey values so that every pixel is blended.
+void BM_CopyCanvas32Masked(benchmark::State& state) {
+  InitRegionPool(8192);
+  auto source = Canvas::Create(PixelType::Rgb32, 2 * kHeight, kWidth);
+  auto destination = Canvas::Create(PixelType::Rgb32, kHeight, kWidth);
+  for (std::int32_t y = 0; y < kHeight; ++y) {
+    const std::int32_t grey = 1 + y % 253;
+    source->FillRect(y, 0, 1, kWidth, MakeColour(grey, grey, grey));
+  }
+  source->FillRect(kHeight, 0, kHeight, kWidth, MakeColour(200, 100, 50));
+  destination->FillAll(MakeColour(10, 20, 30));
+  for (auto _ : state) {
+    destination->CopyRectMasked(*source, kHeight, 0, kHeight, kWidth, 0, 0, kMaskRgb, -kHeight);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_CopyCanvas32Masked);
+
+void BM_MemcpySameBytes(benchmark::State& state) {
+  std::vector<std::uint8_t> from(kBytes, 1), to(kBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kBytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+BENCHMARK(BM_MemcpySameBytes);
+
+}  // namespace
+}  // namespace velto
