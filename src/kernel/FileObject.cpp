@@ -13,6 +13,7 @@
 #include "kernel/Message.h"
 #include "kernel/OsFind.h"
 #include "kernel/Path.h"
+#include "kernel/PlatformIds.h"
 #include "kernel/PathHost.h"
 #include "kernel/Question.h"
 
@@ -73,8 +74,8 @@ bool UserAllowsReplacing(const char* path) {
 }
 
 // Text files end their lines with CR LF, or CR alone on the MAC and BOS
-// platform codes; this program's platform code is WIN.
-constexpr bool kLineEndIsCrAlone = false;
+// platform codes.
+bool LineEndIsCrAlone() { return PlatformCode == MakeCode("MAC") || PlatformCode == MakeCode("BOS"); }
 
 }  // namespace
 
@@ -476,7 +477,7 @@ int FileObject::WriteLine(const char* text, int n) {
 
 int FileObject::WriteLineEnd() {
   static constexpr char kCrLf[] = "\r\n";
-  return Write(kLineEndIsCrAlone ? 1 : 2, kCrLf);
+  return Write(LineEndIsCrAlone() ? 1 : 2, kCrLf);
 }
 
 }  // namespace velto

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernel/FolderReferences.h"
 #include "kernel/PathHost.h"
 
 namespace velto {
@@ -43,7 +44,15 @@ std::string_view SkinFolder() {
 
 void ProgramFolder(char* destination) {
   const char* home = std::getenv("VELTO_HOME");
-  HostToProgramPath(home != nullptr && home[0] != '\0' ? home : ExecutableFolder(), destination);
+  if (home != nullptr && home[0] != '\0') {
+    HostToProgramPath(home, destination);
+  } else if (ProgramFilePath[0] != '\0') {
+    const std::string_view program(ProgramFilePath, ::strnlen(ProgramFilePath, kMaxPath));
+    const std::size_t slash = program.rfind('\\');
+    StoreText(slash == std::string_view::npos ? std::string_view() : program.substr(0, slash), destination);
+  } else {
+    HostToProgramPath(ExecutableFolder(), destination);  // before the folder references are read
+  }
   // A folder never ends with its separator, except the root itself.
   const std::size_t length = std::strlen(destination);
   if (length > 1 && destination[length - 1] == '\\') destination[length - 1] = '\0';

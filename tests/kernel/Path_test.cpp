@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/FileBuffers.h"
+#include "kernel/FolderReferences.h"
 #include "kernel/OsFind.h"
 #include "kernel/PathHost.h"
 #include "kernel/WholeFile.h"
@@ -66,6 +67,15 @@ TEST_F(PathTest, ExpandsProgramAndSkinPrefixes) {
   char out[256];
   GrafPath("Knob", 1, out);
   EXPECT_EQ(std::string(out), Program() + "\\Skins\\Dark\\Knob.Bmp");
+}
+
+TEST_F(PathTest, WithoutVeltoHomeTheProgramFileNamesTheFolder) {
+  ::unsetenv("VELTO_HOME");
+  char saved[256];
+  std::memcpy(saved, ProgramFilePath, sizeof saved);
+  std::strcpy(ProgramFilePath, "\\opt\\velto\\velto");
+  EXPECT_EQ(Expanded("@AF\\Debug.Txt"), "\\opt\\velto\\Debug.Txt");
+  std::memcpy(ProgramFilePath, saved, sizeof saved);
 }
 
 TEST_F(PathTest, SkinFolderCannotClimbOutOfTheProgramFolder) {
