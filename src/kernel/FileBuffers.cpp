@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "kernel/OsMemory.h"
+
 namespace velto {
 
 namespace {
@@ -13,25 +15,22 @@ struct SharedFileBuffers {
 
 SharedFileBuffers buffers;
 
-// The 64 KB block behind the buffers; it lives as long as the program.
-std::uint8_t* BufferBlock() {
-  alignas(64) static std::uint8_t block[kFileBufferSize * kFileBufferCount];
-  return block;
-}
-
 std::uint8_t* BufferAt(int index) { return buffers.block + std::uint32_t(index) * kFileBufferSize; }
 
 }  // namespace
 
 int InitFileBuffers() {
   if (buffers.block != nullptr) return -1;
-  buffers.block = BufferBlock();
+  static_assert(kFileBufferBlockSize == kFileBufferSize * kFileBufferCount);
+  if (AllocFileBufferBlock() == 0) return 0;
+  buffers.block = FileBufferBlock();
   if (buffers.block == nullptr) return 0;
   buffers.busy.fill(false);
   return -1;
 }
 
 void ReleaseFileBuffers() {
+  if (buffers.block != nullptr) FreeFileBufferBlock();
   buffers.block = nullptr;
   buffers.busy.fill(false);
 }
