@@ -92,14 +92,17 @@ void Canvas::BlendClipped(const Canvas& source, std::int32_t sourceY, std::int32
     // A mask row outside the source bitmap cannot be read: the row is left.
     if (maskRow < 0 || maskRow >= source.height_) continue;
     const auto m = static_cast<std::int32_t>(maskRow);
+    const std::uint8_t* sourceRow = source.PixelAddress(sourceY + row, sourceX);
+    const std::uint8_t* maskRowStart = source.PixelAddress(m, sourceX);
+    std::uint8_t* destinationRow = PixelAddress(y + row, x);
     for (std::int32_t j = 0; j < width; ++j) {
       const std::int32_t column = backward ? width - 1 - j : j;
       const std::int32_t sx = sourceX + column;
       if (bytes == 4) {
         // Memory order blue, green, red, 0 on every host.
-        const std::uint8_t* s = source.PixelAddress(sourceY + row, sx);
-        const std::uint8_t* k = source.PixelAddress(m, sx);
-        std::uint8_t* d = PixelAddress(y + row, x + column);
+        const std::uint8_t* s = sourceRow + 4 * column;
+        const std::uint8_t* k = maskRowStart + 4 * column;
+        std::uint8_t* d = destinationRow + 4 * column;
         for (std::int32_t c = 0; c < 3; ++c) {
           d[c] = static_cast<std::uint8_t>(BlendChannel(s[c], k[c], d[c]));
         }

@@ -13,10 +13,7 @@ constexpr std::int32_t kMaxRegionSpace = 32000;
 constexpr std::int32_t kErrorInvertedRect = 2929;
 constexpr std::int32_t kErrorPoolCut = 2312;
 
-RegionNode& StaticNode() {
-  static RegionNode node{-kRegionLimit, -kRegionLimit, kRegionLimit, kRegionLimit, kNoNode};
-  return node;
-}
+RegionNode& StaticNode() { return region_detail::staticNode; }
 
 std::int16_t ClampCoordinate(std::int64_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -kRegionLimit, kRegionLimit));
@@ -41,6 +38,7 @@ void BuildUnboundedRegion() {
 void ThreadFreeList(RegionNode* nodes, std::int32_t capacity) {
   RegionPoolState& pool = RegionPool();
   pool.nodes = nodes;
+  region_detail::poolNodes = nodes;
   pool.capacity = capacity;
   pool.freeHead = capacity > 0 ? 0 : kNoNode;
   for (std::int32_t i = 0; i < capacity; ++i) {
@@ -53,6 +51,7 @@ void ForgetPool() {
   RegionPoolState& pool = RegionPool();
   ++pool.generation;
   pool.nodes = nullptr;
+  region_detail::poolNodes = nullptr;
   pool.capacity = 0;
   pool.freeHead = kNoNode;
   pool.owned.reset();
@@ -60,17 +59,16 @@ void ForgetPool() {
 
 }  // namespace
 
+namespace region_detail {
+RegionNode* poolNodes = nullptr;
+RegionNode staticNode{-kRegionLimit, -kRegionLimit, kRegionLimit, kRegionLimit, kNoNode};
+}  // namespace region_detail
+
 RegionPoolState& RegionPool() {
   static RegionPoolState pool;
   return pool;
 }
 
-RegionNode& MutableRegionNode(std::int32_t index) {
-  if (index == kStaticNode) return StaticNode();
-  return RegionPool().nodes[index];
-}
-
-const RegionNode& RegionNodeAt(std::int32_t index) { return MutableRegionNode(index); }
 
 std::size_t InitRegionPool(std::int32_t regionSpace, std::span<std::byte> arena) {
   ForgetPool();

@@ -75,8 +75,19 @@ class Region {
   std::uint32_t generation_ = 0;
 };
 
+namespace region_detail {
+// Where the pool's nodes are, and the one node outside it; kept by
+// RegionPool.cpp, read inline because every region walk goes through them.
+inline constexpr std::int32_t kStaticNodeIndex = -2;
+extern RegionNode* poolNodes;
+extern RegionNode staticNode;
+}  // namespace region_detail
+
 // The node behind an index of a live list.
-const RegionNode& RegionNodeAt(std::int32_t index);
+inline const RegionNode& RegionNodeAt(std::int32_t index) {
+  return index == region_detail::kStaticNodeIndex ? region_detail::staticNode
+                                                  : region_detail::poolNodes[index];
+}
 
 template <class Visit>
 void Region::ForEachNode(Visit&& visit) const {

@@ -9,7 +9,7 @@
 namespace velto {
 
 // The one node that is not in the pool: the unbounded region's rectangle.
-inline constexpr std::int32_t kStaticNode = -2;
+inline constexpr std::int32_t kStaticNode = region_detail::kStaticNodeIndex;
 
 struct RegionPoolState {
   RegionNode* nodes = nullptr;
@@ -22,7 +22,9 @@ struct RegionPoolState {
 };
 
 RegionPoolState& RegionPool();
-RegionNode& MutableRegionNode(std::int32_t index);
+inline RegionNode& MutableRegionNode(std::int32_t index) {
+  return const_cast<RegionNode&>(RegionNodeAt(index));
+}
 
 // The list fields of a region, for the algebra that splices lists.
 struct RegionBuilder {

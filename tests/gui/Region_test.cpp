@@ -41,7 +41,9 @@ void ExpectBandedForm(const Region& region) {
     ASSERT_LT(r.y1, r.y2);
     ASSERT_LT(r.x1, r.x2);
     if (bands.empty() || bands.back().front().y1 != r.y1) {
-      if (!bands.empty()) ASSERT_LE(bands.back().front().y2, r.y1) << "bands overlap";
+      if (!bands.empty()) {
+        ASSERT_LE(bands.back().front().y2, r.y1) << "bands overlap";
+      }
       bands.push_back({r});
     } else {
       const Span& previous = bands.back().back();
