@@ -9,8 +9,6 @@ struct SeamState {
   std::int32_t lastNumber = 0;
   std::int32_t lastLevel = 0;
   std::int32_t count = 0;
-  std::int32_t screenHeight = 768;
-  std::int32_t screenWidth = 1024;
 };
 
 SeamState& State() {
@@ -31,12 +29,5 @@ void KernelSeam::ReportKernelError(std::int32_t level, std::int32_t number) {
 std::int32_t KernelSeam::LastErrorNumber() { return State().lastNumber; }
 std::int32_t KernelSeam::LastErrorLevel() { return State().lastLevel; }
 std::int32_t KernelSeam::ErrorCount() { return State().count; }
-
-std::int32_t KernelSeam::ScreenHeight() { return State().screenHeight; }
-std::int32_t KernelSeam::ScreenWidth() { return State().screenWidth; }
-void KernelSeam::SetScreenSize(std::int32_t height, std::int32_t width) {
-  State().screenHeight = height;
-  State().screenWidth = width;
-}
 
 }  // namespace velto

@@ -3,9 +3,8 @@
 
 namespace velto {
 
-// The kernel services the drawing code reaches through one place: the error
-// report (which also keeps the last report for tests) and the screen size,
-// which stays here until the kernel's screen metrics are in.
+// The error report of the drawing code, through one place that also keeps
+// the last report for tests.
 struct KernelSeam {
   // Reports a KRNL error with the given level and number (ReportError).
   static void ReportKernelError(std::int32_t level, std::int32_t number);
@@ -15,11 +14,6 @@ struct KernelSeam {
   static std::int32_t LastErrorNumber();
   static std::int32_t LastErrorLevel();
   static std::int32_t ErrorCount();
-
-  // Screen height and width of the screen metrics.
-  static std::int32_t ScreenHeight();
-  static std::int32_t ScreenWidth();
-  static void SetScreenSize(std::int32_t height, std::int32_t width);
 };
 
 }  // namespace velto

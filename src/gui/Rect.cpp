@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/KernelSeam.h"
+#include "kernel/ScreenMetrics.h"
 
 namespace velto {
 
@@ -52,8 +52,8 @@ bool Rect::ClipRectToRect(const Rect* other) {
 }
 
 void Rect::KeepRectOnScreen() {
-  const std::int32_t screenHeight = KernelSeam::ScreenHeight();
-  const std::int32_t screenWidth = KernelSeam::ScreenWidth();
+  const std::int32_t screenHeight = ScreenMetrics.screenHeight;
+  const std::int32_t screenWidth = ScreenMetrics.screenWidth;
   if (top < 0) {
     top = 0;
   } else if (Bottom() > screenHeight) {
@@ -68,8 +68,8 @@ void Rect::KeepRectOnScreen() {
 
 void Rect::CentreRectOnScreen() {
   // An arithmetic shift halves towards minus infinity.
-  top = ClampTo16((std::int64_t{KernelSeam::ScreenHeight()} - height) >> 1);
-  left = ClampTo16((std::int64_t{KernelSeam::ScreenWidth()} - width) >> 1);
+  top = ClampTo16((std::int64_t{ScreenMetrics.screenHeight} - height) >> 1);
+  left = ClampTo16((std::int64_t{ScreenMetrics.screenWidth} - width) >> 1);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "GuiTestSupport.h"
 #include "gui/Rect.h"
+#include "kernel/ScreenMetrics.h"
 
 namespace velto {
 namespace {
@@ -35,7 +36,9 @@ TEST(RectTest, IntersectionLeavesTheRectWhenEmpty) {
 }
 
 TEST(RectTest, PlacingOnTheScreen) {
-  KernelSeam::SetScreenSize(600, 800);
+  const ScreenMetricsRecord saved = ScreenMetrics;
+  ScreenMetrics.screenHeight = 600;
+  ScreenMetrics.screenWidth = 800;
   struct Case {
     Rect in;
     bool centre;
@@ -55,7 +58,7 @@ TEST(RectTest, PlacingOnTheScreen) {
     EXPECT_EQ(r.top, c.out.top);
     EXPECT_EQ(r.left, c.out.left);
   }
-  KernelSeam::SetScreenSize(768, 1024);
+  ScreenMetrics = saved;
 }
 
 TEST(RectTest, TextPlacement) {
