@@ -77,7 +77,7 @@ class Region {
 
 namespace region_detail {
 // Where the pool's nodes are, and the one node outside it; kept by
-// RegionPool.cpp, read inline because every region walk goes through them.
+// Region.cpp, read inline because every region walk goes through them.
 inline constexpr std::int32_t kStaticNodeIndex = -2;
 extern RegionNode* poolNodes;
 extern RegionNode staticNode;
