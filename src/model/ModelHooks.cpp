@@ -1,10 +1,10 @@
 #include "model/ModelHooks.h"
 
-#include <chrono>
-
 #include "kernel/Log.h"
 #include "kernel/Text.h"
 #include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Grids.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
 
@@ -63,17 +63,7 @@ int NothingHeld(ObjectCensus&) { return 0; }
 const Composition* NoPartClipboard() { return nullptr; }
 
 int FourBeats() { return 4; }
-void ThrottledOutOfMemory() {
-  using Clock = std::chrono::steady_clock;
-  static Clock::time_point last{};
-  static bool shown = false;
-  const Clock::time_point now = Clock::now();
-  if (shown && now - last < std::chrono::milliseconds(1000)) return;
-  Hooks().gui.briefMessage("Out of memory");
-  shown = true;
-  last = Clock::now();
-}
-Sequence* NoBuiltInGrid() { return nullptr; }
+Sequence* NewProjectGrid() { return BuiltInGrid(kNewProjectGrid); }
 
 ModelHooks DefaultHooks() {
   ModelHooks hooks{};
@@ -117,8 +107,8 @@ ModelHooks DefaultHooks() {
   hooks.shell = {.currentBeatsPerBar = FourBeats,
                  .autoCreateNames = No,
                  .randomName = RandomName,
-                 .reportOutOfMemory = ThrottledOutOfMemory,
-                 .builtInGrid = NoBuiltInGrid};
+                 .reportOutOfMemory = ReportOutOfMemory,
+                 .builtInGrid = NewProjectGrid};
   return hooks;
 }
 

@@ -1,11 +1,15 @@
 #include "model/ObjectTypes.h"
 
+#include "model/AudioPlugIn.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/Part.h"
+#include "model/Patch.h"
+#include "model/Program.h"
 #include "model/Project.h"
 #include "model/Reorganise.h"
 #include "model/Sequence.h"
+#include "model/Wave.h"
 
 namespace velto {
 namespace {
@@ -18,8 +22,7 @@ struct TypeRegistration {
   CheckCallback check;
 };
 
-// In registration order. Patches, programs, waves and plug-in instances take
-// their places between MFDR and PROJ when their types exist.
+// In registration order.
 const TypeRegistration kProjectTypes[] = {
     {kEventCode, sizeof(Event), true, RelocateEvent, CheckEvent},
     {kSysexCode, 0, false, RelocateSysexData, CheckSysexData},
@@ -27,6 +30,10 @@ const TypeRegistration kProjectTypes[] = {
     {kPartCode, sizeof(Part), true, RelocatePart, CheckPart},
     {kCompositionCode, sizeof(Composition), true, RelocateComposition, CheckComposition},
     {kMfdrCode, sizeof(Mfdr), true, RelocateMfdr, CheckMfdr},
+    {kPatchCode, sizeof(Patch), true, RelocatePatch, CheckPatch},
+    {kProgramCode, sizeof(Program), true, RelocateProgram, CheckProgram},
+    {kWaveCode, 0, false, RelocateWave, CheckWave},
+    {kPlugInCode, 0, false, RelocateAudioPlugIn, CheckAudioPlugIn},
     {kProjectCode, sizeof(Project), false, RelocateProject, CheckProject},
 };
 

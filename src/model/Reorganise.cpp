@@ -3,13 +3,17 @@
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
 #include "kernel/ObjectMemory.h"
+#include "model/AudioPlugIn.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/ModelHooks.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
+#include "model/Patch.h"
+#include "model/Program.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
+#include "model/Wave.h"
 
 namespace velto {
 namespace {
@@ -51,6 +55,54 @@ int CheckCompositionObjects(const Composition& composition, ObjectCensus& census
   return CheckEventList(composition.initialEvents, 4, 5, census);
 }
 
+// Counts the members of one list, each checked by `check`; false at the
+// first unsound member.
+template <class T>
+bool CheckList(const T* first, bool (*check)(const void*), std::int32_t& count) {
+  for (const T* member = first; member != nullptr; member = member->Next()) {
+    if (!check(member)) return false;
+    ++count;
+  }
+  return true;
+}
+
+// A slot entry is null or a member of the project's list of its type.
+template <class T>
+bool InList(const T* first, const T* entry) {
+  if (entry == nullptr) return true;
+  for (const T* member = first; member != nullptr; member = member->Next()) {
+    if (member == entry) return true;
+  }
+  return false;
+}
+
+int CheckSlots(const Project& project) {
+  for (const AudioPlugIn* instance : project.slots.plugIns) {
+    if (!InList(project.plugIns, instance)) return 14;
+  }
+  for (const Patch* patch : project.slots.patches) {
+    if (patch != nullptr && (!IsLive(patch, kPatchCode) || patch->owner != &project)) return 15;
+  }
+  for (const Program* program : project.slots.programs) {
+    if (program != nullptr && (!IsLive(program, kProgramCode) || program->owner != &project)) return 16;
+  }
+  for (const Part& part : project.keyMapParts) {
+    if (part.composition != &project.keyMap || !IsNullOrLive(part.sequence, kSequenceCode)) return 17;
+  }
+  return 0;
+}
+
+// Patches, programs, waves, plug-in instances, the slots and the keyboard map.
+int CheckSoundObjects(const Project& project, ObjectCensus& census) {
+  if (!CheckList(project.patches, CheckPatch, census.patches)) return 10;
+  if (!CheckList(project.programs, CheckProgram, census.programs)) return 11;
+  if (!CheckList(project.waves, CheckWave, census.waves)) return 12;
+  if (!CheckList(project.plugIns, CheckAudioPlugIn, census.plugIns)) return 13;
+  if (const int fault = CheckSlots(project)) return fault;
+  // The undo area is checked and counted by the undo's own hook.
+  return CheckEventList(project.keyMap.initialEvents, 18, 19, census);
+}
+
 int CheckProjectObjects(const Project& project, ObjectCensus& census) {
   if (!CheckProject(&project)) return 1;
   ++census.projects;
@@ -66,7 +118,7 @@ int CheckProjectObjects(const Project& project, ObjectCensus& census) {
     if (!CheckMfdr(m)) return 9;
     ++census.mfdrs;
   }
-  return 0;
+  return CheckSoundObjects(project, census);
 }
 
 // Compares what the lists hold with what the object memory handed out.
@@ -80,7 +132,9 @@ int CompareLiveCounts(const ObjectCensus& census) {
       {kProjectCode, census.projects, 101},   {kCompositionCode, census.compositions, 102},
       {kPartCode, census.parts, 103},         {kSequenceCode, census.sequences, 104},
       {kEventCode, census.events, 105},       {kSysexCode, census.sysex, 106},
-      {kMfdrCode, census.mfdrs, 107},
+      {kMfdrCode, census.mfdrs, 107},         {kPatchCode, census.patches, 108},
+      {kProgramCode, census.programs, 109},   {kWaveCode, census.waves, 110},
+      {kPlugInCode, census.plugIns, 111},
   };
   const ObjectMemory& heap = TheObjectMemory();
   for (const Expected& type : expected) {
@@ -132,6 +186,8 @@ void QuietEverything() {
 }
 
 void SetBackLinks(Project& project) {
+  PrepareSequenceLinks(&project.keyMap.initialEvents);
+  PrepareSequenceLinks(&project.undo.sequence);
   for (Composition* c = project.compositions; c != nullptr; c = c->Next()) {
     SetPartListBackLink(c);
     PrepareSequenceLinks(&c->initialEvents);
@@ -148,6 +204,8 @@ void SetBackLinks(Project& project) {
 }
 
 void ClearBackLinks(Project& project) {
+  ClearSequenceBackLink(&project.keyMap.initialEvents);
+  ClearSequenceBackLink(&project.undo.sequence);
   for (Composition* c = project.compositions; c != nullptr; c = c->Next()) {
     ClearPartListBackLink(c);
     Hooks().realTime.setCycle(c);

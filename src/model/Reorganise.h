@@ -19,6 +19,10 @@ struct ObjectCensus {
   std::int32_t events = 0;
   std::int32_t sysex = 0;
   std::int32_t mfdrs = 0;
+  std::int32_t patches = 0;
+  std::int32_t programs = 0;
+  std::int32_t waves = 0;
+  std::int32_t plugIns = 0;
 };
 
 // Compacts the object memory inside the bracket; false when the model refused.

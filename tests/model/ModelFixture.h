@@ -9,15 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "model/AudioPlugIn.h"
 #include "model/Composition.h"
+#include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/ModelHooks.h"
 #include "model/Part.h"
+#include "model/Patch.h"
+#include "model/Program.h"
 #include "model/Project.h"
 #include "kernel/ObjectMemory.h"
 #include "model/ObjectTypes.h"
 #include "model/Reorganise.h"
 #include "model/Sequence.h"
+#include "model/SoundHooks.h"
+#include "model/Wave.h"
 
 namespace velto::test {
 
@@ -110,6 +116,25 @@ inline void ExpectComposition(const Composition& composition) {
   ExpectEvents(composition.initialEvents);
 }
 
+// The embedded keyboard map: 128 parts in key order owned by the embedded
+// composition, each in the chain of the sequence it plays.
+inline void ExpectKeyMap(const Project& project) {
+  const Composition& keyMap = project.keyMap;
+  EXPECT_EQ(keyMap.parts, &project.keyMapParts[0]);
+  EXPECT_EQ(keyMap.initialPart.composition, &keyMap);
+  EXPECT_EQ(keyMap.initialPart.sequence, &keyMap.initialEvents);
+  const Part* before = nullptr;
+  int key = 0;
+  for (const Part* p = keyMap.parts; p != nullptr; p = p->Next(), ++key) {
+    EXPECT_EQ(p, &project.keyMapParts[key]);
+    EXPECT_EQ(p->previous, before);
+    EXPECT_EQ(p->composition, &keyMap);
+    EXPECT_TRUE(InChain(p));
+    before = p;
+  }
+  EXPECT_EQ(key, 128);
+}
+
 }  // namespace detail
 using namespace detail;
 
@@ -129,6 +154,8 @@ inline void ModelTest::SetUp() {
   ASSERT_TRUE(TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false));
   ASSERT_TRUE(RegisterObjectTypes());
   ResetModelHooks();
+  ResetSoundHooks();
+  ResetOutOfMemoryThrottle();
   Messages().clear();
   Hooks().gui.showMessage = RecordMessage;
   Hooks().gui.briefMessage = RecordMessage;
@@ -142,6 +169,7 @@ inline void ModelTest::TearDown() {
   while (Project* project = ProjectList()) DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
   ResetModelHooks();
+  ResetSoundHooks();
   TheObjectMemory().Reset();
 }
 
@@ -162,6 +190,17 @@ inline void ModelTest::ExpectConsistent() {
     ExpectListLinks<Sequence, Project>(project->sequences, project);
     for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) ExpectComposition(*c);
     for (const Sequence* s = project->sequences; s != nullptr; s = s->Next()) ExpectEvents(*s);
+    ExpectListLinks<Patch, Project>(project->patches, project);
+    ExpectListLinks<Program, Project>(project->programs, project);
+    ExpectListLinks<Wave, Project>(project->waves, project);
+    ExpectListLinks<AudioPlugIn, Project>(project->plugIns, project);
+    ExpectKeyMap(*project);
+    for (const Patch* p = project->patches; p != nullptr; p = p->Next()) {
+      EXPECT_EQ(project->slots.patches[p->word], p);
+    }
+    for (const Program* p = project->programs; p != nullptr; p = p->Next()) {
+      EXPECT_EQ(project->slots.programs[p->word], p);
+    }
     if (project->currentPart != nullptr) {
       EXPECT_NE(project->currentPart->composition, nullptr);
     }

@@ -1,0 +1,250 @@
+// The plug-in slots, the Synth Rack slots and the mixer slot matrix of a project.
+#include "kernel/Errors.h"
+#include "kernel/Format.h"
+#include "kernel/Text.h"
+#include "model/AudioPlugIn.h"
+#include "model/CurrentObjects.h"
+#include "model/ModelHooks.h"
+#include "model/ObjectTypes.h"
+#include "model/Project.h"
+#include "model/SoundHooks.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kObjx = MakeCode("OBJX");
+constexpr FourCC kInitMessage = MakeCode("INIT");
+constexpr FourCC kExitMessage = MakeCode("EXIT");
+constexpr std::uint32_t kKindMask = 0xFF000000u;
+
+bool InMatrix(int section, int strip, int slot) {
+  return section >= 0 && section < kMixerSectionCount && strip >= 0 && strip < kMixerStripCount && slot >= 0 &&
+         slot < kMixerSlotCount;
+}
+
+AudioPlugIn* PlugInInSlot(const Project* project, std::uint32_t slot) {
+  return slot < kPlugInSlotCount ? project->slots.plugIns[slot] : nullptr;
+}
+
+// Removes the plug-in an entry refers to, if any.
+void RemoveEntryPlugIn(Project* project, std::uint32_t entry) {
+  if ((entry & kKindMask) == kSlotPlugInEntry || (entry & kKindMask) == kSynthRackEntry) {
+    const std::uint32_t slot = PlayerIndexOf(entry);
+    if (slot < kPlugInSlotCount) RemovePlugIn(project, static_cast<std::int32_t>(slot));
+  }
+}
+
+struct Renumbering {
+  int section;
+  int strip;
+  int from;   // slots at or above this (and below `below`) move by `step`
+  int below;
+  int step;
+};
+
+bool RenumberDestination(PlayerId* id, void* context) {
+  const auto& r = *static_cast<const Renumbering*>(context);
+  if (PlayerKindOf(*id) != kMixerKind || MixerSectionOf(*id) != r.section || MixerStripOf(*id) != r.strip) {
+    return true;
+  }
+  const int slot = MixerSlotOf(*id);
+  if (slot >= r.from && slot < r.below) *id = MixerPlayerId(r.section, r.strip, slot + r.step);
+  return true;
+}
+
+// Moves the entries and send levels of one strip: entry `to` takes entry `from`.
+void MoveStripEntry(MixerStripSettings& mixer, int section, int strip, int from, int to) {
+  mixer.slots[section][strip][to] = mixer.slots[section][strip][from];
+  mixer.sendVolume[section][strip][to] = mixer.sendVolume[section][strip][from];
+}
+void EmptyStripEntry(MixerStripSettings& mixer, int section, int strip, int slot) {
+  mixer.slots[section][strip][slot] = 0;
+  mixer.sendVolume[section][strip][slot] = 0.0f;
+}
+
+int InsertMixerSlot(Project* project, int section, int strip, int slot) {
+  MixerStripSettings& mixer = project->mixer;
+  if (mixer.slots[section][strip][kMixerSlotCount - 1] != 0) {
+    Hooks().gui.briefMessage("Couldn't insert empty slot");
+    return 0;
+  }
+  for (int k = kMixerSlotCount - 1; k > slot; --k) MoveStripEntry(mixer, section, strip, k - 1, k);
+  EmptyStripEntry(mixer, section, strip, slot);
+  // The fader stage moves with the slots behind it, but never past the end
+  // of the chain (8 = after every insert).
+  std::uint8_t& fader = mixer.faderPosition[section][strip];
+  if (fader > 0 && fader >= slot && fader < kMixerSlotCount) ++fader;
+  Renumbering renumbering{section, strip, slot, kMixerSlotCount - 1, +1};
+  ForEachPlayerId(project, RenumberDestination, &renumbering);
+  return -1;
+}
+
+int DeleteMixerSlot(Project* project, int section, int strip, int slot) {
+  MixerStripSettings& mixer = project->mixer;
+  RemoveEntryPlugIn(project, mixer.slots[section][strip][slot]);
+  for (int k = slot; k < kMixerSlotCount - 1; ++k) MoveStripEntry(mixer, section, strip, k + 1, k);
+  EmptyStripEntry(mixer, section, strip, kMixerSlotCount - 1);
+  std::uint8_t& fader = mixer.faderPosition[section][strip];
+  if (fader > slot && fader < kMixerSlotCount) --fader;
+  Renumbering renumbering{section, strip, slot + 1, kMixerSlotCount, -1};
+  ForEachPlayerId(project, RenumberDestination, &renumbering);
+  return -1;
+}
+
+void ClearMixerSlot(Project* project, int section, int strip, int slot) {
+  std::uint32_t& entry = project->mixer.slots[section][strip][slot];
+  RemoveEntryPlugIn(project, entry);
+  entry = 0;
+}
+
+}  // namespace
+
+std::int32_t InsertPlugIn(Project* project, FourCC type) {
+  int slot = 0;
+  while (slot < kPlugInSlotCount && project->slots.plugIns[slot] != nullptr) ++slot;
+  if (slot == kPlugInSlotCount) {
+    char text[kFormatCapacity];
+    Format("Out of audio plugin slots\nMaximum %i audio plugins in this version", text, kPlugInSlotCount);
+    Hooks().gui.showMessage(text);
+    return -1;
+  }
+  PlugInHooks& host = TheSoundHooks().plugIns;
+  const std::int32_t size = host.instanceSize(type);
+  if (size <= 0) {
+    ReportError(1, kObjx, 2606);
+    return -1;
+  }
+  const auto bytes = std::max<std::int64_t>(size, sizeof(AudioPlugIn));
+  auto* instance = static_cast<AudioPlugIn*>(TheObjectMemory().NewObject(kPlugInCode, bytes));
+  if (instance == nullptr) {
+    ReportOutOfMemory();
+    return -1;
+  }
+  *instance = AudioPlugIn{};
+  instance->tag = kPlugInCode;
+  instance->type = type;
+  host.initInstance(instance, type);
+  instance->tag = kPlugInCode;
+  ObjectListInsert<AudioPlugIn>(&project->plugIns, instance, nullptr, nullptr);
+  instance->owner = project;
+  project->slots.plugIns[slot] = instance;
+  host.message(instance, kInitMessage);
+  return slot;
+}
+
+void RemovePlugIn(Project* project, std::int32_t slot) {
+  if (slot < 0 || slot >= kPlugInSlotCount) return;
+  AudioPlugIn* instance = project->slots.plugIns[slot];
+  if (instance == nullptr) return;
+  TheSoundHooks().plugIns.message(instance, kExitMessage);
+  ObjectListRemove(&project->plugIns, instance);
+  FreeModelObject(instance);
+  project->slots.plugIns[slot] = nullptr;
+}
+
+AudioPlugIn* MixerSlotPlugin(const Project* project, int section, int strip, int slot) {
+  if (project == nullptr || !InMatrix(section, strip, slot)) return nullptr;
+  const std::uint32_t entry = project->mixer.slots[section][strip][slot];
+  if ((entry & kKindMask) != kSlotPlugInEntry) return nullptr;
+  return PlugInInSlot(project, PlayerIndexOf(entry));
+}
+
+AudioPlugIn* SynthSlotPlugin(const Project* project, int rackSlot) {
+  if (project == nullptr || rackSlot < 0 || rackSlot >= kSynthRackSlotCount) return nullptr;
+  const std::uint32_t entry = project->slots.synthRack[rackSlot];
+  if ((entry & kKindMask) != kSynthRackEntry) return nullptr;
+  return PlugInInSlot(project, PlayerIndexOf(entry));
+}
+
+const char* MixerSlotName(const Project* project, int section, int strip, int slot, char* text) {
+  static char shared[kFormatCapacity];
+  if (text == nullptr) text = shared;
+  text[0] = '\0';
+  if (project == nullptr || !InMatrix(section, strip, slot)) return text;
+  const std::uint32_t entry = project->mixer.slots[section][strip][slot];
+  if (const AudioPlugIn* plugIn = MixerSlotPlugin(project, section, strip, slot)) {
+    StrCopy(TheSoundHooks().plugIns.name(plugIn), text, kMaxTextLength);
+  } else if ((entry & kKindMask) == kSlotSendEntry && PlayerIndexOf(entry) < kMixerStripCount) {
+    Format("Send to '%s'", text, project->mixer.names[kAuxSection][PlayerIndexOf(entry)]);
+  }
+  return text;
+}
+
+const char* SynthSlotName(const Project* project, int rackSlot, char* text) {
+  static char shared[kFormatCapacity];
+  if (text == nullptr) text = shared;
+  text[0] = '\0';
+  if (const AudioPlugIn* plugIn = SynthSlotPlugin(project, rackSlot)) {
+    StrCopy(TheSoundHooks().plugIns.name(plugIn), text, kMaxTextLength);
+  }
+  return text;
+}
+
+int EditMixerSlots(Project* project, int section, int strip, int slot, FourCC operation) {
+  if (project == nullptr || !InMatrix(section, strip, slot)) return 0;
+  if (operation == kInsertSlot) return InsertMixerSlot(project, section, strip, slot);
+  if (operation == kDeleteSlot) return DeleteMixerSlot(project, section, strip, slot);
+  if (operation == kClearSlot) {
+    ClearMixerSlot(project, section, strip, slot);
+    return -1;
+  }
+  return 0;
+}
+
+AudioPlugIn* SetMixerSlotPlugin(Project* project, int section, int strip, int slot, FourCC type, const char* name) {
+  if (project == nullptr || !InMatrix(section, strip, slot)) return nullptr;
+  PlugInHooks& host = TheSoundHooks().plugIns;
+  int entry = -1;
+  if (type == kVstEffectType) {
+    entry = host.databaseIndex(name != nullptr ? name : "");
+    if (entry < 0) return nullptr;
+  }
+  ClearMixerSlot(project, section, strip, slot);
+  const std::int32_t plugInSlot = InsertPlugIn(project, type);
+  if (plugInSlot < 0) return nullptr;
+  AudioPlugIn* instance = project->slots.plugIns[plugInSlot];
+  if (type == kVstEffectType && !host.createVst(instance, entry)) {
+    RemovePlugIn(project, plugInSlot);
+    return nullptr;
+  }
+  project->mixer.slots[section][strip][slot] = kSlotPlugInEntry + static_cast<std::uint32_t>(plugInSlot);
+  return instance;
+}
+
+AudioPlugIn* SetSynthSlotPlugin(Project* project, int rackSlot, const char* name) {
+  if (project == nullptr || rackSlot < 0 || rackSlot >= kSynthRackSlotCount) return nullptr;
+  PlugInHooks& host = TheSoundHooks().plugIns;
+  const int entry = name != nullptr ? host.databaseIndex(name) : -1;
+  if (name != nullptr && entry < 0) return nullptr;
+  std::uint32_t& rack = project->slots.synthRack[rackSlot];
+  RemoveEntryPlugIn(project, rack);
+  rack = 0;
+  if (name == nullptr) return nullptr;
+  const std::int32_t plugInSlot = InsertPlugIn(project, kVstEffectType);
+  if (plugInSlot < 0) return nullptr;
+  AudioPlugIn* instance = project->slots.plugIns[plugInSlot];
+  if (!host.createVst(instance, entry)) {
+    RemovePlugIn(project, plugInSlot);
+    return nullptr;
+  }
+  rack = kSynthRackEntry + static_cast<std::uint32_t>(plugInSlot);
+  return instance;
+}
+
+void RelocateAudioPlugIn(ObjectMemory&, const void* oldData, void* newData) {
+  auto* instance = static_cast<AudioPlugIn*>(newData);
+  Project* project = instance->owner;
+  RelinkMovedMember<AudioPlugIn>(instance, project != nullptr ? &project->plugIns : nullptr);
+  if (project == nullptr) return;
+  for (AudioPlugIn*& slot : project->slots.plugIns) {
+    if (slot == oldData) slot = instance;
+  }
+}
+
+bool CheckAudioPlugIn(const void* data) {
+  const auto* instance = static_cast<const AudioPlugIn*>(data);
+  return instance->tag == kPlugInCode && IsNullOrLive(instance->next, kPlugInCode) &&
+         IsNullOrLive(instance->previous, kPlugInCode);
+}
+
+}  // namespace velto

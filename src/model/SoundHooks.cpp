@@ -1,0 +1,101 @@
+#include "model/SoundHooks.h"
+
+#include "kernel/Format.h"
+#include "model/Event.h"
+#include "model/Patch.h"
+
+namespace velto {
+namespace {
+
+MidiPlayer* NoPlayer(int) { return nullptr; }
+const char* NoName(const MidiPlayer*) { return ""; }
+int NoIndex(const MidiPlayer*) { return -1; }
+
+std::int32_t NotListed(FourCC) { return 0; }
+bool NoInit(AudioPlugIn*, FourCC) { return false; }
+void NoMessage(AudioPlugIn*, FourCC) {}
+const char* NoPlugInName(const AudioPlugIn*) { return ""; }
+int NotInDatabase(const char*) { return -1; }
+bool NoVst(AudioPlugIn*, int) { return false; }
+std::int32_t NoDatabaseId(const AudioPlugIn*) { return -1; }
+bool NotMultiTimbral(const AudioPlugIn*) { return false; }
+
+bool Off() { return false; }
+FourCC NoEditor() { return 0; }
+void NoSound(PlayerId, bool) {}
+void NoNotesOff(PlayerId) {}
+void NoDispatch(int, PlayerId, std::uint32_t, std::uint32_t) {}
+void Nothing() {}
+void CountPatchHold(Patch* patch, bool on) {
+  if (on) {
+    ++patch->busyCount;
+  } else if (patch->busyCount > 0) {
+    --patch->busyCount;
+  }
+}
+void PlainNoteName(int key, char* text) {
+  static const char* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  const int k = key & 0x7F;
+  Format("%s%i", text, kNames[k % 12], k / 12 - 2);
+}
+// Bar.beat.tick counted from 1, four beats a bar.
+void PlainPositionText(Ticks position, char* text) {
+  const Ticks beats = position / kTicksPerBeat;
+  Format("%i.%i.%i", text, beats / 4 + 1, beats % 4 + 1, position % kTicksPerBeat);
+}
+bool CancelPosition(Ticks*) { return false; }
+void MarkInsertedFlags(Sequence*, Event* event) {
+  event->flags = static_cast<std::uint16_t>((event->flags & ~kSelected) | kInRange | kShown | kChanged);
+}
+void NoUserFunc(FourCC) {}
+void NoComposition(Composition*) {}
+void NoPath(const char*) {}
+
+SoundHooks DefaultSoundHooks() {
+  SoundHooks hooks{};
+  hooks.players = {.playerAt = NoPlayer, .playerName = NoName, .playerIndex = NoIndex};
+  hooks.plugIns = {.instanceSize = NotListed,
+                   .initInstance = NoInit,
+                   .message = NoMessage,
+                   .name = NoPlugInName,
+                   .databaseIndex = NotInDatabase,
+                   .createVst = NoVst,
+                   .databaseId = NoDatabaseId,
+                   .isMultiTimbral = NotMultiTimbral};
+  hooks.shell = {.soundFrameFollowsFocusPlayer = Off,
+                 .midinPlayerFollowsFocusPlayer = Off,
+                 .resetOnPlayerChange = Off,
+                 .layoutIsMini = Off,
+                 .soundFrameEditor = NoEditor,
+                 .focusInSoundFrame = Off,
+                 .makeSoundCurrent = NoSound,
+                 .sendAllNotesOff = NoNotesOff,
+                 .dispatchUserEvent = NoDispatch,
+                 .installMidiInputHook = Nothing,
+                 .previewHeld = Off,
+                 .holdPatch = CountPatchHold,
+                 .noteName = PlainNoteName,
+                 .positionText = PlainPositionText,
+                 .editWritePosition = CancelPosition,
+                 .markInserted = MarkInsertedFlags,
+                 .doUserFunc = NoUserFunc,
+                 .makeCompositionCurrent = NoComposition,
+                 .waitCompositionSwitch = Nothing,
+                 .clearSoundFrame = Nothing,
+                 .clearStructureFrame = Nothing,
+                 .startPlaying = Nothing,
+                 .setLastProjectFile = NoPath};
+  return hooks;
+}
+
+SoundHooks& Storage() {
+  static SoundHooks hooks = DefaultSoundHooks();
+  return hooks;
+}
+
+}  // namespace
+
+SoundHooks& TheSoundHooks() { return Storage(); }
+void ResetSoundHooks() { Storage() = DefaultSoundHooks(); }
+
+}  // namespace velto

@@ -1,0 +1,81 @@
+#pragma once
+// Seams between the object model's sound objects (players, patches,
+// programs, waves, plug-in slots) and the subsystems that own the rest: the
+// MIDI player table, the plug-in host, the shell's settings and dialogs, the
+// editors and the real-time dispatch. Each is a plain function pointer with a
+// harmless default so the model works alone; the owning subsystem installs
+// its own at start-up and tests install fakes (ResetSoundHooks restores).
+#include <cstdint>
+
+#include "kernel/FourCC.h"
+#include "model/MusicalTime.h"
+#include "model/PlayerId.h"
+
+namespace velto {
+
+struct AudioPlugIn;
+struct Composition;
+struct Event;
+struct MidiPlayer;
+struct Patch;
+struct Sequence;
+
+// The program-wide MIDI player table.
+struct MidiPlayerHooks {
+  MidiPlayer* (*playerAt)(int index);           // the record at 0..127, null when none
+  const char* (*playerName)(const MidiPlayer* player);
+  int (*playerIndex)(const MidiPlayer* player);  // -1 when not in the table
+};
+
+// The effect catalogue, the plug-in database and the instances' callbacks.
+struct PlugInHooks {
+  std::int32_t (*instanceSize)(FourCC type);     // 0: the catalogue does not list it
+  bool (*initInstance)(AudioPlugIn* instance, FourCC type);
+  void (*message)(AudioPlugIn* instance, FourCC subType);  // APIN / INIT, EXIT
+  const char* (*name)(const AudioPlugIn* instance);
+  int (*databaseIndex)(const char* name);        // -1 when not in the database
+  bool (*createVst)(AudioPlugIn* instance, int databaseIndex);
+  std::int32_t (*databaseId)(const AudioPlugIn* instance);  // same id: same plug-in
+  bool (*isMultiTimbral)(const AudioPlugIn* instance);
+};
+
+// Shell settings, editors, dialogs and the real-time dispatch.
+struct SoundShellHooks {
+  bool (*soundFrameFollowsFocusPlayer)();
+  bool (*midinPlayerFollowsFocusPlayer)();
+  bool (*resetOnPlayerChange)();
+  bool (*layoutIsMini)();                 // MainWindowLayoutMode is MINI
+  FourCC (*soundFrameEditor)();           // SDAE, SDOE, SDWL ... or 0
+  bool (*focusInSoundFrame)();
+  void (*makeSoundCurrent)(PlayerId player, bool openEditor);
+  void (*sendAllNotesOff)(PlayerId player);
+  // DispatchUserEvent: plays one event at once (source USER).
+  void (*dispatchUserEvent)(int type, PlayerId player, std::uint32_t word, std::uint32_t second);
+  void (*installMidiInputHook)();         // PlayMidiInput becomes the MIDI-input hook
+  bool (*previewHeld)();                  // polls input: Tab held or a mouse button down
+  void (*holdPatch)(Patch* patch, bool on);  // HoldPatchPlay: voices stop, engine locked
+  void (*noteName)(int key, char* text);
+  void (*positionText)(Ticks position, char* text);  // bar.beat.tick, counted from 1
+  // The "Write Position" dialog; false on Cancel.
+  bool (*editWritePosition)(Ticks* position);
+  // UpdateInsertedEventFlags of the edit session.
+  void (*markInserted)(Sequence* sequence, Event* event);
+  void (*doUserFunc)(FourCC code);
+  void (*makeCompositionCurrent)(Composition* composition);
+  void (*waitCompositionSwitch)();
+  void (*clearSoundFrame)();
+  void (*clearStructureFrame)();
+  void (*startPlaying)();                 // source USER
+  void (*setLastProjectFile)(const char* path);
+};
+
+struct SoundHooks {
+  MidiPlayerHooks players;
+  PlugInHooks plugIns;
+  SoundShellHooks shell;
+};
+
+SoundHooks& TheSoundHooks();
+void ResetSoundHooks();
+
+}  // namespace velto

@@ -1,0 +1,211 @@
+#include "model/Wave.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kernel/Format.h"
+#include "kernel/ObjectMemory.h"
+#include "kernel/Text.h"
+#include "model/CurrentObjects.h"
+#include "model/ModelHooks.h"
+#include "model/ObjectNames.h"
+#include "model/ObjectTypes.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/SoundHooks.h"
+
+namespace velto {
+namespace {
+
+int CompareByName(const Wave* a, const Wave* b) { return CompareObjectNames(a->name, b->name); }
+
+void ReportNoRoom(const char* name) {
+  if (name == nullptr) {
+    ReportOutOfMemory();
+    return;
+  }
+  char text[kFormatCapacity];
+  Format("Not enough memory for '%s'", text, name);
+  Hooks().gui.showMessage(text);
+}
+
+// Re-sorts and renumbers every patch that plays the wave; flag 4 keeps a
+// patch that moved further down the list from being handled twice.
+void ResortPatchesOf(Project& project, const Wave* wave) {
+  for (Patch* p = project.patches; p != nullptr; p = p->Next()) p->flags &= static_cast<std::uint16_t>(~kPatchHandled);
+  Patch* next = nullptr;
+  for (Patch* p = project.patches; p != nullptr; p = next) {
+    next = p->Next();
+    if ((p->flags & kPatchHandled) != 0) continue;
+    if (p->wave == wave) {
+      UnlinkPatch(p);
+      LinkPatch(&project, p);
+    }
+    p->flags |= kPatchHandled;
+  }
+}
+
+}  // namespace
+
+Wave* NewWave(Project* project, const char* name, std::int32_t dataSize) {
+  const std::int64_t size = dataSize == kWholeFreeBlock ? kLargestBlock
+                                                        : static_cast<std::int64_t>(sizeof(Wave)) + std::max(dataSize, 0);
+  auto* wave = static_cast<Wave*>(TheObjectMemory().NewObject(kWaveCode, size));
+  if (wave != nullptr && ObjectSize(wave) <= sizeof(Wave)) {
+    FreeModelObject(wave);
+    wave = nullptr;
+  }
+  if (wave == nullptr) {
+    ReportNoRoom(name);
+    return nullptr;
+  }
+  InitWave(wave);
+  wave->dataSize = static_cast<std::int32_t>(std::min<std::uint64_t>(ObjectSize(wave) - sizeof(Wave), INT32_MAX));
+  if (name != nullptr) {
+    SetObjectName(wave->name, name);
+    if (project != nullptr) LinkWave(project, wave);
+  }
+  return wave;
+}
+
+void InitWave(Wave* wave) {
+  *wave = Wave{};
+  wave->tag = kWaveCode;
+  wave->sampleRate = 44100;
+  wave->channels = 1;
+  wave->bitsPerSample = 16;
+  ClearWaveLocators(wave);
+}
+
+void LinkWave(Project* project, Wave* wave) {
+  FixObjectName(wave->name);
+  ObjectListInsert<Wave>(&project->waves, wave, nullptr, CompareByName);
+  wave->owner = project;
+}
+
+void UnlinkWave(Wave* wave) {
+  Project* project = wave->owner;
+  if (project == nullptr) return;
+  ObjectListRemove(&project->waves, wave);
+  wave->owner = nullptr;
+}
+
+void DeleteWave(Wave* wave) {
+  if (Project* project = wave->owner) {
+    bool quiet = false;
+    Patch* next = nullptr;
+    for (Patch* p = project->patches; p != nullptr; p = next) {
+      next = p->Next();
+      if (p->wave != wave) continue;
+      if (!quiet && project == CurrentProject()) {
+        RealTimeHooks& realTime = Hooks().realTime;
+        if (realTime.isPlaying()) realTime.stopPlayback();
+        realTime.resetAudioEngine();
+      }
+      quiet = true;
+      DeletePatch(p, 0);
+    }
+    UnlinkWave(wave);
+  }
+  FreeModelObject(wave);
+}
+
+void ShrinkWave(Wave* wave, std::int32_t bytes) {
+  if (bytes < 0 || bytes >= wave->dataSize) return;
+  if (TheObjectMemory().ShrinkObject(wave, static_cast<std::int64_t>(sizeof(Wave)) + bytes)) wave->dataSize = bytes;
+}
+
+Wave* NthWave(int n) {
+  Wave* wave = WaveList();
+  for (int k = 0; wave != nullptr && k < n; ++k) wave = wave->Next();
+  return n >= 0 ? wave : nullptr;
+}
+
+int CountWaves() {
+  int count = 0;
+  for (const Wave* wave = WaveList(); wave != nullptr; wave = wave->Next()) ++count;
+  return count;
+}
+
+void RenameWave(Wave* wave, const char* name) {
+  Project* project = wave->owner;
+  UnlinkWave(wave);
+  SetObjectName(wave->name, name);
+  if (project == nullptr) return;
+  LinkWave(project, wave);
+  ResortPatchesOf(*project, wave);
+}
+
+std::int32_t WaveFrameBytes(const Wave* wave) {
+  return std::max(1, wave->channels * (wave->bitsPerSample / 8));
+}
+
+std::int32_t WaveFrameCount(const Wave* wave) { return std::max(wave->dataSize, 0) / WaveFrameBytes(wave); }
+
+void ClearWaveLocator(Wave* wave, int index) {
+  if (index < 0 || index >= kWaveLocatorCount) return;
+  wave->locators[index] = WaveLocator{{}, -1};
+}
+
+void ClearWaveLocators(Wave* wave) {
+  for (int k = 0; k < kWaveLocatorCount; ++k) ClearWaveLocator(wave, k);
+}
+
+void CopyWaveLocators(Wave* target, const Wave* source) {
+  std::copy(std::begin(source->locators), std::end(source->locators), target->locators);
+}
+
+std::int32_t LocatorPosition(const Wave* wave, int locator, FourCC code) {
+  if (locator >= 0 && locator < kWaveLocatorCount && wave->locators[locator].frame != -1) {
+    return wave->locators[locator].frame;
+  }
+  return code == kLocatorStart ? 0 : WaveFrameCount(wave);
+}
+
+Ticks FramesToTicks(const Wave* wave, std::int64_t frames, double speed) {
+  // Without a rate, a speed or a tempo there is no length in ticks.
+  const Project* project = wave->owner != nullptr ? wave->owner : CurrentProject();
+  if (wave->sampleRate <= 0 || speed <= 0.0 || project == nullptr) return 0;
+  const double ticks =
+      static_cast<double>(frames) / wave->sampleRate / speed * (project->tempo / 60000.0) * kTicksPerBeat;
+  return static_cast<Ticks>(std::clamp(std::llround(ticks), static_cast<long long>(INT32_MIN),
+                                       static_cast<long long>(INT32_MAX)));
+}
+
+void WavePositionText(const Wave* wave, std::int64_t frames, char* text, int mode) {
+  text[0] = '\0';
+  switch (mode) {
+    case 0: Format("%l", text, frames); break;
+    case 1: {
+      if (wave->sampleRate <= 0) break;
+      // The milliseconds are rounded before the split, so 999.6 ms reads
+      // as the next second, never as ":000" of the same one.
+      const std::int64_t total = std::llround(static_cast<double>(frames) * 1000.0 / wave->sampleRate);
+      const std::int64_t minutes = total / 60000;
+      const auto seconds = static_cast<std::int32_t>(total / 1000 % 60);
+      const auto millis = static_cast<std::int32_t>(total % 1000);
+      Format("%l:%2i:%3i", text, minutes, seconds, millis);
+      ReplaceChar(text, ' ', '0');
+      break;
+    }
+    case 2: TheSoundHooks().shell.positionText(FramesToTicks(wave, frames, 1.0), text); break;
+    default: break;
+  }
+}
+
+void RelocateWave(ObjectMemory&, const void* oldData, void* newData) {
+  auto* wave = static_cast<Wave*>(newData);
+  Project* project = wave->owner;
+  RelinkMovedMember<Wave>(wave, project != nullptr ? &project->waves : nullptr);
+  if (project == nullptr) return;
+  for (Patch* p = project->patches; p != nullptr; p = p->Next()) {
+    if (p->wave == oldData) p->wave = wave;
+  }
+}
+
+bool CheckWave(const void* data) {
+  const auto* wave = static_cast<const Wave*>(data);
+  return wave->tag == kWaveCode && IsNullOrLive(wave->next, kWaveCode) && IsNullOrLive(wave->previous, kWaveCode);
+}
+
+}  // namespace velto
