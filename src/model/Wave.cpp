@@ -29,19 +29,11 @@ void ReportNoRoom(const char* name) {
   Hooks().gui.showMessage(text);
 }
 
-// Re-sorts and renumbers every patch that plays the wave; flag 4 keeps a
-// patch that moved further down the list from being handled twice.
-void ResortPatchesOf(Project& project, const Wave* wave) {
-  for (Patch* p = project.patches; p != nullptr; p = p->Next()) p->flags &= static_cast<std::uint16_t>(~kPatchHandled);
-  Patch* next = nullptr;
-  for (Patch* p = project.patches; p != nullptr; p = next) {
-    next = p->Next();
-    if ((p->flags & kPatchHandled) != 0) continue;
-    if (p->wave == wave) {
-      UnlinkPatch(p);
-      LinkPatch(&project, p);
-    }
-    p->flags |= kPatchHandled;
+// The patches of the project that play the wave, in slot order.
+template <class Action>
+void ForPatchesOf(Project& project, const Wave* wave, Action action) {
+  for (Patch* patch : project.slots.patches) {
+    if (patch != nullptr && patch->wave == wave) action(patch);
   }
 }
 
@@ -129,11 +121,24 @@ int CountWaves() {
 
 void RenameWave(Wave* wave, const char* name) {
   Project* project = wave->owner;
+  // The patches leave under the old name, so that a namesake left alone
+  // loses its number, and come back under the new one.
+  if (project != nullptr) {
+    ForPatchesOf(*project, wave, [](Patch* patch) {
+      if (patch->owner == nullptr) return;
+      UnlinkPatch(patch);
+      patch->flags |= kPatchHandled;
+    });
+  }
   UnlinkWave(wave);
   SetObjectName(wave->name, name);
   if (project == nullptr) return;
   LinkWave(project, wave);
-  ResortPatchesOf(*project, wave);
+  ForPatchesOf(*project, wave, [project](Patch* patch) {
+    if ((patch->flags & kPatchHandled) == 0) return;
+    patch->flags &= static_cast<std::uint16_t>(~kPatchHandled);
+    LinkPatch(project, patch);
+  });
 }
 
 std::int32_t WaveFrameBytes(const Wave* wave) {
