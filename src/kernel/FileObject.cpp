@@ -64,15 +64,6 @@ bool SavingPathFor(const char* finalPath, char* destination) {
   return true;
 }
 
-// Whether an existing file may be replaced; the '?' mode asks.
-bool UserAllowsReplacing(const char* path) {
-  const std::size_t length = std::strlen(path);
-  const char* shown = length > 48 ? path + length - 48 : path;
-  Question_yn(length > 48 ? "...%s already exists => Overwrite ?" : "%s already exists => Overwrite ?",
-              shown);
-  return AnswerKey() == kYesKey;
-}
-
 // Text files end their lines with CR LF, or CR alone on the MAC and BOS
 // platform codes.
 bool LineEndIsCrAlone() { return PlatformCode == MakeCode("MAC") || PlatformCode == MakeCode("BOS"); }
@@ -174,7 +165,7 @@ int FileObject::CreateFile(int overwrite) {
     // Refusal (with the raw layer's own message) or the question come first;
     // the old file is not touched by either.
     if (overwrite == 0) return OsCreateFile(path_, type_, handle_, 0, messages_) != 0 ? Opened(0) : 0;
-    if (overwrite == '?' && !UserAllowsReplacing(finalPath)) return 0;
+    if (overwrite == '?' && !UserAllowsOverwrite(finalPath)) return 0;
   }
   char savingPath[256];
   if (SavingPathFor(finalPath, savingPath) && OsCreateFile(savingPath, 0, handle_, -1, false) != 0) {
@@ -221,6 +212,8 @@ int FileObject::Close() {
     return -1;
   }
   bool ok = FlushBuffer() != 0;
+  // A replacement must be on the disk before it takes the old file's place.
+  if (savingPath_[0] != '\0') ok = ok && OsSyncFile(handle_) != 0;
   ok = OsCloseFile(handle_, false) != 0 && ok;
   handle_ = kNoFileHandle;
   ReleaseBuffer();

@@ -32,10 +32,6 @@ std::int32_t FileChooserFont = 2;
 std::int32_t Shadowing = -1;
 std::int32_t ScrollBarType = 1;
 
-std::int32_t TheGrayoutColor = -1;
-std::int32_t TextEditorBackGroundColor = -1;
-std::int32_t TextEditorForeGroundColor = -1;
-std::int32_t TextEditorLinkColor = -1;
 std::int32_t LayoutSettings[kLayoutSettingCount] = {};
 const char* const kLayoutSettingKeys[kLayoutSettingCount] = {
     "StandardButtonLayout",      "DefaultEnterButtonLayout",    "DefaultEscapeButtonLayout",
@@ -106,10 +102,6 @@ void RegisterKernelSettings(SettingsTable& table) {
 }
 
 void RegisterLayoutSettings(SettingsTable& table) {
-  table.Add("TheGrayoutColor", 'C', &TheGrayoutColor, kLongMin, kLongMax);
-  table.Add("TextEditorBackGroundColor", 'C', &TextEditorBackGroundColor, kLongMin, kLongMax);
-  table.Add("TextEditorForeGroundColor", 'C', &TextEditorForeGroundColor, kLongMin, kLongMax);
-  table.Add("TextEditorLinkColor", 'C', &TextEditorLinkColor, kLongMin, kLongMax);
   for (int i = 0; i < kLayoutSettingCount; ++i) {
     table.Add(kLayoutSettingKeys[i], 'I', &LayoutSettings[i], 0, 99);
   }

@@ -30,11 +30,8 @@ extern std::int32_t FileChooserFont;
 extern std::int32_t Shadowing;
 extern std::int32_t ScrollBarType;
 
-// Settings of the interface (the skin's settings file).
-extern std::int32_t TheGrayoutColor;
-extern std::int32_t TextEditorBackGroundColor;
-extern std::int32_t TextEditorForeGroundColor;
-extern std::int32_t TextEditorLinkColor;
+// Settings of the interface (the skin's settings file). The four colour
+// settings belong to the drawing library, which registers them itself.
 inline constexpr int kLayoutSettingCount = 38;
 // Indices into LayoutSettings, named after their keys.
 enum LayoutSetting : int {

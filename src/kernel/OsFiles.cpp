@@ -35,19 +35,17 @@ std::int32_t Fits(std::int64_t position) {
   return position >= 0 && position <= kLargestFilePosition ? static_cast<std::int32_t>(position) : -1;
 }
 
-// The path shown in "... already exists": whole, or "..." and its last 48 characters.
+}  // namespace
+
 std::string ShownPath(const char* path) {
   const std::size_t length = std::strlen(path);
   return length > kShownPathLength ? "..." + std::string(path + length - kShownPathLength) : std::string(path);
 }
 
-// Asks whether the existing file may be replaced.
 bool UserAllowsOverwrite(const char* path) {
   Question_yn("%s already exists => Overwrite ?", ShownPath(path));
   return AnswerKey() == kYesKey;
 }
-
-}  // namespace
 
 std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle, int overwrite,
                           bool messages) {
@@ -132,6 +130,12 @@ std::int32_t OsCloseFile(OsFileHandle handle, bool messages) {
   if (file != platform::kNoHostFile && platform::HostCloseFile(file, error)) return -1;
   if (messages) Message("Couldn't close file");
   return 0;
+}
+
+std::int32_t OsSyncFile(OsFileHandle handle) {
+  const platform::HostFile file = FileOf(handle);
+  int error = 0;
+  return file != platform::kNoHostFile && platform::HostSyncFile(file, error) ? -1 : 0;
 }
 
 std::int32_t OsSeek(OsFileHandle handle, char mode, std::int32_t distance) {

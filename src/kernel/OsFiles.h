@@ -4,6 +4,8 @@
 
 #include "kernel/FileTypes.h"
 
+#include "kernel/PathHost.h"  // ToOsPath
+
 namespace velto {
 
 // The raw file calls of the program. Paths are program paths (Windows-1252
@@ -16,10 +18,10 @@ namespace velto {
 using OsFileHandle = std::intptr_t;
 inline constexpr OsFileHandle kNoFileHandle = 0;
 
-// The host path (UTF-8, slashes) of a program path: prefixes expanded, and a
-// name that differs only in case taken when the exact one is missing.
-// Built with the path functions (PathHost.cpp).
-std::string ToOsPath(const char* path);
+// The path shown in "... already exists": whole, or "..." and its last 48 characters.
+std::string ShownPath(const char* path);
+// Asks "%s already exists => Overwrite ?"; true for Yes.
+bool UserAllowsOverwrite(const char* path);
 
 // Creates the file anew for reading and writing. A non-zero `type` replaces or
 // adds the path's extension. When the file exists: `overwrite` '?' asks the
@@ -37,6 +39,8 @@ std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer);
 std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data);
 
 std::int32_t OsCloseFile(OsFileHandle handle, bool messages);
+// Makes sure the written data is on the disk; -1 or 0.
+std::int32_t OsSyncFile(OsFileHandle handle);
 
 // Moves the position: mode 'A' from the start, any other letter from the
 // current position. The new position, or -1 when the move fails or the

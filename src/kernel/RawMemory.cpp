@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kernel/Errors.h"
+#include "kernel/Message.h"
 #include "kernel/ObjectMemory.h"
 #include "kernel/ObjectMemoryReport.h"
 #include "platform/VirtualMemory.h"
@@ -103,7 +104,7 @@ RawMemory& TheRawMemory() {
 
 bool InitRawMemory(const RawMemoryRequest& request) {
   if (TheRawMemory().Allocate(RawMemorySize(request))) return true;
-  UserError("Couldn't init raw memory");
+  Message("Couldn't init raw memory");
   return false;
 }
 

@@ -71,6 +71,8 @@ HostFile HostOpenFile(const std::string& path, int& error) {
 
 bool HostCloseFile(HostFile file, int& error) { return Succeeded(::close(file), error); }
 
+bool HostSyncFile(HostFile file, int& error) { return Succeeded(::fsync(file), error); }
+
 std::int64_t HostRead(HostFile file, void* buffer, std::size_t count, int& error) {
   return RetriedOnSignal([&] { return ::read(file, buffer, count); }, error);
 }

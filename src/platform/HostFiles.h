@@ -20,6 +20,8 @@ HostFile HostCreateFile(const std::string& path, int& error);
 HostFile HostOpenFile(const std::string& path, int& error);
 
 bool HostCloseFile(HostFile file, int& error);
+// Waits until the file's data has reached the disk.
+bool HostSyncFile(HostFile file, int& error);
 
 // One read or write call; the count of bytes moved, or -1 with `error` set.
 std::int64_t HostRead(HostFile file, void* buffer, std::size_t count, int& error);

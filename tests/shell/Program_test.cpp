@@ -17,6 +17,7 @@
 #include "kernel/StartUp.h"
 #include "platform/InstanceLock.h"
 #include "shell/Modules.h"
+#include "shell/ProgramHooks.h"
 #include "shell/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -46,10 +47,7 @@ class ProgramTest : public ::testing::Test {
     fs::create_directories(home_.path() / "Data");
     WriteFile(home_.path() / "Data" / "Velto.Set", "RamUsage=16000\r\nLogFileSize=64\r\n");
     ResetModuleHooks();
-    StartUpHooks hooks;
-    hooks.initAllModules = [] { return InitAllModules() != 0; };
-    hooks.runProgram = RunProgram;
-    SetStartUpHooks(hooks);
+    InstallProgramHooks();
     ClearScriptedAnswers();
     FirstUserSession = -1;
   }

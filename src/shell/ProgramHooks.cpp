@@ -1,0 +1,55 @@
+#include "shell/ProgramHooks.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "gui/Canvas.h"
+#include "gui/Colour.h"
+#include "gui/ColourSettings.h"
+#include "gui/Region.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/RawMemory.h"
+#include "kernel/ScreenMetrics.h"
+#include "kernel/StartUp.h"
+#include "shell/Modules.h"
+#include "shell/RunProgram.h"
+
+namespace velto {
+namespace {
+
+// The region pool takes its nodes from the start-up arena.
+void InitRegionPoolFromArena() {
+  const std::size_t wanted = static_cast<std::size_t>(RegionSpace) * sizeof(RegionNode);
+  RawMemory& raw = TheRawMemory();
+  const std::size_t bytes = wanted < raw.Remaining() ? wanted : raw.Remaining();
+  void* memory = bytes > 0 ? raw.Reserve(bytes) : nullptr;
+  InitRegionPool(RegionSpace, std::span<std::byte>(static_cast<std::byte*>(memory),
+                                                   memory != nullptr ? bytes : 0));
+}
+
+bool SetUpScreen(const ScreenBuffers& buffers) {
+  if (buffers.colourTable != nullptr) BuildPaletteTables();
+  InitStandardColours();
+  return true;
+}
+
+bool InitModules() { return InitAllModules() != 0; }
+
+const std::array<SettingsRegistrar, 1> kInterfaceRegistrars = {RegisterColourSettings};
+
+}  // namespace
+
+void InstallProgramHooks() {
+  StartUpHooks hooks;
+  hooks.interfaceSettings = kInterfaceRegistrars;
+  hooks.initRegionPool = InitRegionPoolFromArena;
+  hooks.freeRegionPool = FreeRegionPool;
+  hooks.bitmapSize = BitmapSize;
+  hooks.setUpScreen = SetUpScreen;
+  hooks.initAllModules = InitModules;
+  hooks.runProgram = RunProgram;
+  SetStartUpHooks(hooks);
+}
+
+}  // namespace velto
