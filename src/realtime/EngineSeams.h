@@ -1,0 +1,96 @@
+#pragma once
+// Stand-ins for the parts of the engine that come later: the MIDI port
+// driver, MIDI input processing, the sampler voices, the audio mix and the
+// audio devices, and the transport. The tick, the player and the dispatcher
+// call them through these function pointers. Each starts as a harmless
+// default (nothing is sent, no device runs); the code that owns the
+// behaviour installs its own function, and tests install fakes and put the
+// defaults back with ResetEngineSeams().
+#include <atomic>
+#include <cstdint>
+
+#include "model/PlayerId.h"
+#include "realtime/EventSource.h"
+
+namespace velto {
+
+struct AudioPlugIn;
+struct Patch;
+
+// MIDI port driver.
+struct MidiPortSeams {
+  void (*sendShortMidi)(std::int32_t port, std::uint32_t word);
+  // Queues a sysex message; returns the queue entry's remaining-length word
+  // (0 once sent) or null when refused.
+  const std::atomic<std::int32_t>* (*queueSysexOutput)(std::int32_t port, const std::uint8_t* bytes,
+                                                       std::int32_t length);
+  void (*flushSysexOutput)();
+  void (*pumpSysexInput)();
+  void (*pumpSysexOutput)();
+  void (*openPorts)();   // MIDI-input hook, inputs, then outputs
+  void (*closePorts)();
+  void (*waitSysexOutput)();  // until every sysex queue is empty
+};
+
+// MIDI input processing (fed by the MIDI input ring and the sysex ring).
+struct MidiInputSeams {
+  void (*processMidiInput)();
+  void (*recordSysexInput)();
+};
+
+// Sampler voices, the audio mix and the plug-in host.
+struct SoundSeams {
+  // Starts a voice of the patch; returns the voice's index, or -1.
+  std::int32_t (*startVoice)(EventSource source, Patch* patch, double ratio, double gain, std::int32_t extra);
+  void (*releaseVoice)(EventSource source, std::int32_t voice);
+  // A note from the GUI thread, played by the next render.
+  void (*queueVoiceStart)(Patch* patch, std::uint32_t word);
+  void (*stopPatchVoices)(Patch* patch);
+  // SetEffectParam of a plug-in instance (value 0 to 1).
+  void (*setEffectParam)(AudioPlugIn* instance, std::int32_t parameter, float value);
+  void (*resetAudioEngine)();
+  void (*lockAudioEngine)(bool on);
+  // The time record handed to plug-ins, filled at every player step.
+  void (*plugInTime)(std::int32_t songPosition);
+};
+
+// Audio devices and the render cycle.
+struct AudioDeviceSeams {
+  // Opens the output; sets the player's clock base from the engine rate.
+  void (*openOutput)();
+  void (*startOutput)();
+  void (*stopOutput)();
+  std::int32_t (*closeOutput)();
+  void (*pollBackEnds)();                  // DirectSound and MME refills
+  double (*sampleRate)();
+  std::uint32_t (*framesRendered)();       // since the output started
+  std::uint32_t (*latencyFrames)();
+  std::uint32_t (*samplePosition)();       // what the device plays now
+  std::int32_t (*engineBlockFrames)();     // fixed by the audio module's COLD
+};
+
+// Transport (positions, start and stop of playback).
+struct TransportSeams {
+  void (*stopPlay)(EventSource source);
+};
+
+// GUI services the error report needs.
+struct RealTimeGuiSeams {
+  bool (*modifierKeyHeld)();
+  void (*showDocs)(const char* anchor);
+  bool (*escapePressed)();   // polled while waiting for a sysex transmission
+};
+
+struct EngineSeams {
+  MidiPortSeams midi;
+  MidiInputSeams midiInput;
+  SoundSeams sound;
+  AudioDeviceSeams audio;
+  TransportSeams transport;
+  RealTimeGuiSeams gui;
+};
+
+EngineSeams& Seams();
+void ResetEngineSeams();
+
+}  // namespace velto

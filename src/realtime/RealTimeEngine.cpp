@@ -1,0 +1,301 @@
+#include "realtime/RealTimeEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kernel/BusyWait.h"
+#include "kernel/Log.h"
+#include "kernel/Message.h"
+#include "kernel/OsPriority.h"
+#include "model/Project.h"
+#include "platform/TimerThread.h"
+#include "realtime/EngineSeams.h"
+#include "realtime/EventDispatch.h"
+#include "realtime/Mailbox.h"
+#include "realtime/OutputRings.h"
+#include "realtime/RealTimeErrors.h"
+#include "realtime/RealTimeSettings.h"
+#include "realtime/Recording.h"
+
+namespace velto {
+
+std::atomic<std::int32_t> EngineActivity{0};
+std::atomic<std::int32_t> MidiInputBlockCount{0};
+
+namespace {
+
+constexpr FourCC kHardModule = MakeCode("HARD");
+// A timer-clocked player catches up at most this many periods in one tick;
+// beyond that (a suspended system, a clock jump) it goes on from now.
+constexpr std::int32_t kMaxCatchUpPeriods = 64;
+
+struct Engine {
+  std::atomic<FourCC> timerState{0};
+  TickFunction tick = nullptr;
+  platform::TimerThread timer;
+  bool started = false;
+  std::uint32_t nextTickTime = 0;  // microseconds, timer-clocked mode
+  std::atomic<bool> flushGuard{false};
+  std::atomic<std::int32_t> tickInside{0};
+  FixedRing<MidiInputEntry> midiInput;
+  FixedRing<std::uint8_t*> sysexMessages;
+  FixedRing<MidiInputRecord> guiMidi;
+  std::uint8_t* sysexBuffers = nullptr;
+};
+
+Engine& TheEngine() {
+  static Engine engine;
+  return engine;
+}
+
+void OnTimer(void*) { TimerCallback(); }
+
+void WaitSlowly(std::int32_t ms) {
+  if (ms > 0) WaitMs(ms);
+}
+
+std::int32_t TimerPeriodUs() { return std::max(TimerResolution, 1) * 1000; }
+
+// Timer-clocked: one player step per elapsed timer period.
+void StepTimerClockedPlayer(Engine& engine) {
+  SequencerPlayer& player = ThePlayer();
+  const std::int32_t period = TimerPeriodUs();
+  std::int32_t behind = static_cast<std::int32_t>(ReadMicrosecondClock() - engine.nextTickTime);
+  if (behind > kMaxCatchUpPeriods * period || behind < -kMaxCatchUpPeriods * period) {
+    engine.nextTickTime = ReadMicrosecondClock() - static_cast<std::uint32_t>(period);
+    behind = period;
+  }
+  while (behind > 0) {
+    player.source = EventSource::Timer;
+    PlayerTick(player, 1);
+    engine.nextTickTime += static_cast<std::uint32_t>(period);
+    behind -= period;
+  }
+}
+
+// Stamps at most half a timer period ahead of the output are due.
+bool StampDue(std::uint32_t stamp, std::uint32_t position, std::int32_t window) {
+  return static_cast<std::int32_t>(stamp - position) <= window;
+}
+
+}  // namespace
+
+std::uint32_t ReadMicrosecondClock() { return static_cast<std::uint32_t>(platform::MonotonicMicroseconds()); }
+
+// ---- timer
+
+std::int32_t InstallTimer(TickFunction tick) {
+  platform::TimerCapabilities capabilities;
+  if (!platform::QueryTimerCapabilities(capabilities)) {
+    Log(kHardModule, 161);
+    return 0;
+  }
+  if (TimerResolution < capabilities.minPeriodMs) {
+    Log(kHardModule, 160);
+    return 0;
+  }
+  if (TimerResolution > capabilities.maxPeriodMs) {
+    Log(kHardModule, 159);
+    return 0;
+  }
+  Engine& engine = TheEngine();
+  engine.tick = tick;
+  engine.timerState.store(kTimerInstalled);
+  return -1;
+}
+
+std::int32_t StartTimer() {
+  Engine& engine = TheEngine();
+  if (engine.timerState.load() != kTimerInstalled) return 0;
+  engine.timerState.store(kTimerRunning);
+  if (!engine.timer.Start(TimerResolution, OnTimer, nullptr)) {
+    engine.timerState.store(kTimerInstalled);
+    return 0;
+  }
+  TimerMailbox().serverTag.store(EventSource::Timer);
+  TimerMailbox().serverRunning.store(true);
+  return -1;
+}
+
+std::int32_t StopTimer() {
+  Engine& engine = TheEngine();
+  if (engine.timerState.load() != kTimerRunning) return 0;
+  engine.timerState.store(kTimerInstalled);
+  engine.timer.Stop();
+  TimerMailbox().serverRunning.store(false);
+  return -1;
+}
+
+void EndTimerPeriod() { TheEngine().timerState.store(0); }
+
+FourCC TimerState() { return TheEngine().timerState.load(); }
+
+void TimerCallback() {
+  Engine& engine = TheEngine();
+  if (engine.timerState.load() != kTimerRunning) return;
+  const RealTimeLogScope realTimeLog;
+  EngineActivity.fetch_add(1);
+  Seams().midi.pumpSysexInput();
+  if (engine.tick != nullptr) engine.tick();
+  Seams().audio.pollBackEnds();
+  Seams().midi.pumpSysexOutput();
+  EngineActivity.fetch_sub(1);
+}
+
+// ---- engine start and stop
+
+std::int32_t StartRealTime() {
+  Engine& engine = TheEngine();
+  if (engine.started) return 1;
+  ResetOutputRings(TimerClockRings(), kRingsAll);
+  ScheduledEventRing().Clear();
+  PositionStampRing().Clear();
+  ResetOutputRings(AudioClockRings(), kRingsAll);
+  ClearRealTimeErrors();
+  if (engine.timerState.load() == 0 && InstallTimer(RealTimeTick) == 0) BriefMessage("Couldn't install timer");
+  engine.nextTickTime = ReadMicrosecondClock();
+  StartTimer();
+  WaitSlowly(OpenRltmSlowly);
+  if (DisableAudio != 0) {
+    SetPlayerClockBase(ThePlayer());
+    ThePlayer().source = EventSource::Timer;
+    SetPlayerDriven(TimerState() == kTimerRunning);
+  } else {
+    ThePlayer().source = EventSource::Audio;
+    Seams().audio.openOutput();
+  }
+  WaitSlowly(OpenRltmSlowly);
+  if (DisableMidi == 0) Seams().midi.openPorts();
+  if (RealTimePriority != 0) SetRealTimePriority(true);
+  WaitSlowly(OpenRltmSlowly);
+  Seams().audio.startOutput();
+  WaitSlowly(OpenRltmSlowly);
+  engine.started = true;
+  return 1;
+}
+
+std::int32_t StopRealTime(std::int32_t keepPeriod) {
+  Engine& engine = TheEngine();
+  if (!engine.started) return 0;
+  Seams().transport.stopPlay(EventSource::User);
+  Seams().audio.stopOutput();
+  Seams().sound.resetAudioEngine();
+  if (RealTimePriority != 0) SetRealTimePriority(false);
+  StopTimer();
+  SetPlayerDriven(false);
+  if (keepPeriod == 0) EndTimerPeriod();
+  Seams().midi.closePorts();
+  const std::int32_t closed = Seams().audio.closeOutput();
+  engine.started = false;
+  return closed;
+}
+
+bool RealTimeStarted() { return TheEngine().started; }
+
+// ---- the tick
+
+void RealTimeTick() {
+  Engine& engine = TheEngine();
+  engine.tickInside.fetch_add(1);
+  if (!engine.flushGuard.load()) {
+    RefillEventPools();
+    if (CurrentProject() != nullptr) {
+      if (!engine.midiInput.IsEmpty()) Seams().midiInput.processMidiInput();
+      if (!engine.sysexMessages.IsEmpty()) Seams().midiInput.recordSysexInput();
+    }
+    if (DisableAudio != 0) {
+      StepTimerClockedPlayer(engine);
+    } else {
+      ReleaseScheduledEvents();
+    }
+    ServeMailbox(TimerMailbox(), EventSource::Timer);
+    if (IsRecording()) DrainRecordRings(EventSource::Timer);
+  }
+  engine.tickInside.fetch_sub(1);
+}
+
+void PollRealTimeTick() {
+  if (TimerState() != kTimerRunning) RealTimeTick();
+}
+
+void RaiseFlushGuard() {
+  Engine& engine = TheEngine();
+  engine.flushGuard.store(true);
+  while (engine.tickInside.load() != 0) {
+  }
+}
+
+void LowerFlushGuard() { TheEngine().flushGuard.store(false); }
+
+// ---- clocks
+
+void SetPlayerClockBase(SequencerPlayer&) {
+  if (DisableAudio != 0) {
+    SetPlayerClock(1000, std::max(TimerResolution, 1));
+    return;
+  }
+  const double rate = Seams().audio.sampleRate();
+  if (std::isfinite(rate) && rate >= 1.0) SetPlayerClock(std::llround(rate), 1);
+}
+
+void SetPlayerDriven(bool driven) {
+  RealTimeMailbox& box = ThePlayer().mailbox;
+  box.serverTag.store(ThePlayer().source);
+  box.serverRunning.store(driven);
+}
+
+void FeedScheduledEvents(SequencerPlayer&) {
+  AudioDeviceSeams& audio = Seams().audio;
+  const std::uint32_t base = audio.framesRendered() + audio.latencyFrames() + static_cast<std::uint32_t>(Midi2AudioShift);
+  FixedRing<RingEvent>& scheduled = ScheduledEventRing();
+  AudioClockRings().Ring(OutputRingKind::Midi).ForEachUnread([&](const RingEvent& entry) {
+    RingEvent stamped = entry;
+    stamped.time = static_cast<std::int32_t>(base + static_cast<std::uint32_t>(entry.time));
+    stamped.type = entry.type & 0xFF;
+    if (!scheduled.Push(stamped)) CountRealTimeError(kOutputRingFull);
+  });
+  FixedRing<PositionStamp>& positions = PositionStampRing();
+  AudioClockRings().Ring(OutputRingKind::Extra).ForEachUnread([&](const RingEvent& entry) {
+    if (entry.type != kPositionStampType) return;
+    const PositionStamp stamp{base + static_cast<std::uint32_t>(entry.time), static_cast<std::int32_t>(entry.data1),
+                              static_cast<std::int32_t>(entry.data2), static_cast<std::int32_t>(entry.data3)};
+    if (!positions.Push(stamp)) CountRealTimeError(kOutputRingFull);
+  });
+}
+
+void ReleaseScheduledEvents() {
+  AudioDeviceSeams& audio = Seams().audio;
+  const std::uint32_t position = audio.samplePosition();
+  const double rate = std::max(audio.sampleRate(), 0.0);
+  const auto window = static_cast<std::int32_t>(std::min(std::max(TimerResolution, 1) * rate / 2000.0, 1.0e9));
+  FixedRing<RingEvent>& scheduled = ScheduledEventRing();
+  while (!scheduled.IsEmpty() && StampDue(static_cast<std::uint32_t>(scheduled.Front().time), position, window)) {
+    const RingEvent entry = scheduled.Front();
+    scheduled.Pop();
+    SendRingEvent(entry, EventSource::Timer);
+  }
+  FixedRing<PositionStamp>& positions = PositionStampRing();
+  while (!positions.IsEmpty() && StampDue(positions.Front().stamp, position, window)) {
+    const PositionStamp stamp = positions.Front();
+    positions.Pop();
+    if (IsPlaying()) PublishPositions(stamp.tickCounter, stamp.songPosition, stamp.compositionOrigin);
+  }
+}
+
+// ---- input rings
+
+FixedRing<MidiInputEntry>& MidiInputRing() { return TheEngine().midiInput; }
+FixedRing<std::uint8_t*>& SysexMessageRing() { return TheEngine().sysexMessages; }
+FixedRing<MidiInputRecord>& GuiMidiRing() { return TheEngine().guiMidi; }
+std::uint8_t* SysexMessageBuffers() { return TheEngine().sysexBuffers; }
+
+void AttachInputRings(MidiInputEntry* midiInput, std::uint8_t** sysexPointers, std::uint8_t* sysexBuffers,
+                      MidiInputRecord* guiMidi) {
+  Engine& engine = TheEngine();
+  engine.midiInput.Attach(midiInput, 256);
+  engine.sysexMessages.Attach(sysexPointers, 128);
+  engine.guiMidi.Attach(guiMidi, 384);
+  engine.sysexBuffers = sysexBuffers;
+}
+
+}  // namespace velto

@@ -1,0 +1,90 @@
+#pragma once
+// The frame of the real-time engine: the microsecond clock, the periodic
+// timer and the tick it runs, engine start and stop, the player's clock
+// base and the audio-clocked release of MIDI events and song positions.
+//
+// Two clock modes exist, chosen by `DisableAudio`: audio-clocked (the render
+// cycle advances the player by each slice's frames; MIDI is stamped with
+// output sample positions and released by the tick when the output reaches
+// them) and timer-clocked (the tick advances the player by elapsed timer
+// periods and MIDI goes out at once).
+#include <atomic>
+#include <cstdint>
+
+#include "kernel/FourCC.h"
+#include "realtime/FixedRing.h"
+#include "realtime/Player.h"
+
+namespace velto {
+
+// 32-bit microseconds of the monotonic clock; compare readings only by
+// signed 32-bit differences (it wraps after about 71.6 minutes).
+std::uint32_t ReadMicrosecondClock();
+
+// ---- the timer
+inline constexpr FourCC kTimerInstalled = MakeCode("INIT");
+inline constexpr FourCC kTimerRunning = MakeCode("RUN!");
+using TickFunction = void (*)();
+// INIT when the period is supported; logs HARD 161 (no capabilities), 160
+// (period below the minimum) or 159 (resolution refused) and returns 0.
+std::int32_t InstallTimer(TickFunction tick);
+// -1 when they acted, else 0.
+std::int32_t StartTimer();
+std::int32_t StopTimer();
+void EndTimerPeriod();
+FourCC TimerState();
+// One timer period: sysex input, the tick, the audio back-end polls, sysex
+// output. Returns at once unless the timer runs.
+void TimerCallback();
+
+// ---- the engine
+std::int32_t StartRealTime();
+std::int32_t StopRealTime(std::int32_t keepPeriod);
+bool RealTimeStarted();
+void RealTimeTick();
+// The tick run once on the GUI thread; only while no timer is running.
+void PollRealTimeTick();
+// Raised around every timer period (shared with the render cycle).
+extern std::atomic<std::int32_t> EngineActivity;
+// Incoming MIDI is discarded while above 0.
+extern std::atomic<std::int32_t> MidiInputBlockCount;
+
+// Units per second from the engine rate (audio-clocked) or the timer period.
+void SetPlayerClockBase(SequencerPlayer& player);
+// Marks whether a thread drives PlayerTick (the render or the timer), so a
+// post to the player's mailbox knows whether it will be served.
+void SetPlayerDriven(bool driven);
+
+// Render side, once per slice after PlayerTick: the slice's MIDI and
+// position stamps into the ScheduledEventRing and the PositionStampRing.
+void FeedScheduledEvents(SequencerPlayer& player);
+// Tick side: what the output has reached (within half a timer period).
+void ReleaseScheduledEvents();
+// The flush guard of the transport's stop: while raised the tick leaves the
+// ScheduledEventRing alone. Raising it waits until a running tick has left.
+void RaiseFlushGuard();
+void LowerFlushGuard();
+
+// ---- rings the MIDI driver and the MIDI input processing share
+struct MidiInputEntry {
+  std::uint32_t time;   // microseconds
+  std::uint32_t word;   // MIDI short message, status first in memory
+};
+struct MidiInputRecord {  // 20 bytes, filled by the MIDI input processing
+  std::uint32_t time;
+  std::uint8_t type;
+  std::uint8_t pass;
+  std::uint16_t spare;
+  std::uint32_t destination;
+  std::uint8_t payload[8];
+};
+static_assert(sizeof(MidiInputRecord) == 20);
+FixedRing<MidiInputEntry>& MidiInputRing();
+FixedRing<std::uint8_t*>& SysexMessageRing();
+FixedRing<MidiInputRecord>& GuiMidiRing();
+// The 128 sysex message buffers (length byte, then up to 255 bytes).
+std::uint8_t* SysexMessageBuffers();
+void AttachInputRings(MidiInputEntry* midiInput, std::uint8_t** sysexPointers, std::uint8_t* sysexBuffers,
+                      MidiInputRecord* guiMidi);
+
+}  // namespace velto

@@ -1,0 +1,192 @@
+#include "realtime/RealTimeModule.h"
+
+#include <cstring>
+
+#include "kernel/RawMemory.h"
+#include "model/ModelHooks.h"
+#include "model/SoundHooks.h"
+#include "realtime/EngineSeams.h"
+#include "realtime/EventDispatch.h"
+#include "realtime/MidiPlayerTable.h"
+#include "realtime/OutputRings.h"
+#include "realtime/Player.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeSettings.h"
+#include "realtime/Recording.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kPhaseCold = MakeCode("COLD");
+constexpr std::uint32_t kMidiInputEntries = 256;
+constexpr std::uint32_t kSysexMessages = 128;
+constexpr std::uint32_t kSysexMessageBytes = 256;
+constexpr std::uint32_t kGuiMidiRecords = 384;
+constexpr std::uint32_t kOutputRingEntries = 256;
+constexpr std::uint32_t kScheduledEntries = 512;
+constexpr std::uint32_t kPositionStamps = 4096;
+constexpr std::uint32_t kSysexInputBuffers = 128;
+
+std::uint8_t* sysexInputBuffers = nullptr;
+
+// A zeroed array of `count` records from the arena, or null when it is full.
+template <class T>
+T* Carve(std::size_t count) {
+  void* memory = TheRawMemory().Reserve(count * sizeof(T));
+  if (memory != nullptr) std::memset(memory, 0, count * sizeof(T));
+  return static_cast<T*>(memory);
+}
+
+// A ring of `entries` usable records needs one slot more.
+template <class T>
+bool CarveRing(FixedRing<T>& ring, std::uint32_t entries) {
+  T* storage = Carve<T>(entries + 1);
+  if (storage == nullptr) return false;
+  ring.Attach(storage, entries + 1);
+  return true;
+}
+
+bool CarveOutputRings(OutputRingSet& set, std::uint32_t extraEntries) {
+  for (int i = 0; i < kOutputRingCount; ++i) {
+    const bool extra = i == static_cast<int>(OutputRingKind::Extra);
+    if (!CarveRing(set.rings[i], extra ? extraEntries : kOutputRingEntries)) return false;
+  }
+  return true;
+}
+
+bool CarveAreas() {
+  auto* midiInput = Carve<MidiInputEntry>(kMidiInputEntries + 1);
+  auto* sysexPointers = Carve<std::uint8_t*>(kSysexMessages);
+  auto* guiMidi = Carve<MidiInputRecord>(kGuiMidiRecords + 1);
+  auto* sysexBuffers = Carve<std::uint8_t>(kSysexMessages * kSysexMessageBytes);
+  if (midiInput == nullptr || sysexPointers == nullptr || guiMidi == nullptr || sysexBuffers == nullptr) return false;
+  AttachInputRings(midiInput, sysexPointers, sysexBuffers, guiMidi);
+
+  auto* noteOffWheel = Carve<NoteOffNode*>(kWheelSlots);
+  auto* wheelA = Carve<WheelNode*>(kWheelSlots);
+  auto* wheelB = Carve<WheelNode*>(kWheelSlots);
+  if (noteOffWheel == nullptr || wheelA == nullptr || wheelB == nullptr) return false;
+
+  const auto blockFrames = static_cast<std::uint32_t>(std::max(Seams().audio.engineBlockFrames(), 256));
+  if (!CarveOutputRings(TimerClockRings(), kOutputRingEntries)) return false;
+  if (!CarveOutputRings(AudioClockRings(), 4 * blockFrames)) return false;
+  if (!CarveRing(ScheduledEventRing(), kScheduledEntries) || !CarveRing(PositionStampRing(), kPositionStamps)) {
+    return false;
+  }
+  auto* players = Carve<MidiPlayer>(kMidiPlayerCount);
+  if (players == nullptr) return false;
+  AttachMidiPlayerTable(players);
+
+  auto* noteOffNodes = Carve<NoteOffNode>(kNoteOffNodeCount);
+  auto* wheelNodes = Carve<WheelNode>(kWheelNodeCount);
+  auto* guiRecords = Carve<Event*>(kRecordRingSize + 1);
+  auto* audioRecords = Carve<AudioRecord>(kRecordRingSize + 1);
+  if (noteOffNodes == nullptr || wheelNodes == nullptr || guiRecords == nullptr || audioRecords == nullptr) {
+    return false;
+  }
+  AttachPlayerStorage(noteOffWheel, wheelA, wheelB, noteOffNodes, wheelNodes);
+  AttachRecordRings(guiRecords, audioRecords);
+  return true;
+}
+
+// ---- the engine's side of the object model's hooks
+
+bool Playing() { return IsPlaying(); }
+bool Recording() { return IsRecording(); }
+void StopFromModel() { Seams().transport.stopPlay(EventSource::User); }
+void DropRecording() {
+  RecordMode.store(kRecordOff);
+  DrainRecordRings(EventSource::User);
+  ResetRecordRings();
+  FreeRecordedEvents();
+}
+void ResetAudio() { Seams().sound.resetAudioEngine(); }
+void WaitSysex() { Seams().midi.waitSysexOutput(); }
+void BlockMidiInput(bool raise) {
+  if (raise) {
+    MidiInputBlockCount.fetch_add(1);
+  } else {
+    std::int32_t count = MidiInputBlockCount.load();
+    while (count > 0 && !MidiInputBlockCount.compare_exchange_weak(count, count - 1)) {
+    }
+  }
+}
+void LocateToZero() { PositionPlayer(0); }
+void SetCycleFromLocators(Composition* composition) {
+  SetCycle(composition, composition->leftLocator, composition->rightLocator);
+}
+void DispatchFromModel(int type, PlayerId player, std::uint32_t word, std::uint32_t second) {
+  DispatchUserEvent(player, type, word, second);
+}
+void AllNotesOff(PlayerId player) { DispatchUserEvent(player, kControllerEvent, MidiWord(0xB0, 123, 0), 0); }
+
+}  // namespace
+
+std::size_t RealTimeAreaBytes(std::int32_t blockFrames) {
+  const std::size_t rings = (kOutputRingCount * 2 - 1) * (kOutputRingEntries + 1) +
+                            (4 * static_cast<std::size_t>(blockFrames) + 1) + (kOutputRingEntries + 1) +
+                            (kScheduledEntries + 1);
+  return (kMidiInputEntries + 1) * sizeof(MidiInputEntry) + kSysexMessages * sizeof(void*) +
+         (kGuiMidiRecords + 1) * sizeof(MidiInputRecord) + kSysexMessages * kSysexMessageBytes +
+         3 * kWheelSlots * sizeof(void*) + rings * sizeof(RingEvent) + (kPositionStamps + 1) * sizeof(PositionStamp) +
+         kMidiPlayerCount * sizeof(MidiPlayer) + kNoteOffNodeCount * sizeof(NoteOffNode) +
+         kWheelNodeCount * sizeof(WheelNode) + (kRecordRingSize + 1) * (sizeof(Event*) + sizeof(AudioRecord)) +
+         32 * 8;  // alignment of the areas
+}
+
+std::int32_t InitRealTimeModule(FourCC phase) {
+  if (phase == kPhaseCold) return CarveAreas() ? -1 : 0;
+  ResetMidiStateTables();
+  ResetPlayer();
+  ClearMidiPlayers();
+  Event* leftOver = nullptr;
+  TakeRecordedEvents(EventSource::Timer, &leftOver);
+  InstallRealTimeModelHooks();
+  return -1;
+}
+
+void ExitRealTimeModule() {}
+
+std::int32_t InitHardModule(FourCC phase) {
+  if (phase == kPhaseCold) {
+    sysexInputBuffers = Carve<std::uint8_t>(kSysexInputBuffers * kSysexMessageBytes);
+    return sysexInputBuffers != nullptr ? -1 : 0;
+  }
+  MidiOutputPortCount = 0;
+  for (int port = 0; port < 8; ++port) {
+    if (MidiOutDevice[port] >= 0) MidiOutputPortCount = port + 1;
+  }
+  return -1;
+}
+
+void ExitHardModule() {}
+
+std::uint8_t* SysexInputBuffers() { return sysexInputBuffers; }
+
+void InstallRealTimeModelHooks() {
+  RealTimeHooks& hooks = Hooks().realTime;
+  hooks.isPlaying = Playing;
+  hooks.isRecording = Recording;
+  hooks.stopPlayback = StopFromModel;
+  hooks.dropRecording = DropRecording;
+  hooks.resetAudioEngine = ResetAudio;
+  hooks.waitSysexOutput = WaitSysex;
+  hooks.poolsEnabled = RealTimePoolsEnabled;
+  hooks.setPoolsEnabled = SetRealTimePoolsEnabled;
+  hooks.releasePools = ReleaseRealTimePools;
+  hooks.poolCounts = RealTimePoolCounts;
+  hooks.blockMidiInput = BlockMidiInput;
+  hooks.locateToZero = LocateToZero;
+  hooks.holdRealTime = HoldRealTime;
+  hooks.holdPart = HoldPartPlay;
+  hooks.holdSequence = HoldSequenceParts;
+  hooks.schedulePart = SchedulePart;
+  hooks.unschedulePart = UnschedulePart;
+  hooks.setCycle = SetCycleFromLocators;
+  SoundShellHooks& sound = TheSoundHooks().shell;
+  sound.dispatchUserEvent = DispatchFromModel;
+  sound.sendAllNotesOff = AllNotesOff;
+  sound.holdPatch = HoldPatchPlay;
+}
+
+}  // namespace velto

@@ -1,0 +1,27 @@
+#pragma once
+// The module hooks of the real-time engine: `RLTM` (player, transport,
+// dispatch) and `HARD` (timer and MIDI port driver). At `COLD` they carve
+// their fixed areas from the start-up arena (never freed or resized); at
+// `HOT!` they set their tables up and connect the engine to the object model.
+#include <cstdint>
+
+#include "kernel/FourCC.h"
+
+namespace velto {
+
+// -1 on success, 0 when the arena had no room (COLD).
+std::int32_t InitRealTimeModule(FourCC phase);
+void ExitRealTimeModule();
+std::int32_t InitHardModule(FourCC phase);
+void ExitHardModule();
+
+// Bytes the RLTM module carves at COLD (with an engine block of `blockFrames`).
+std::size_t RealTimeAreaBytes(std::int32_t blockFrames);
+// The 128 sysex input buffers of 256 bytes the HARD module carves at COLD.
+std::uint8_t* SysexInputBuffers();
+
+// Installs the engine's functions in the object model's real-time and sound
+// hooks (done by the HOT! phase; tests call it directly).
+void InstallRealTimeModelHooks();
+
+}  // namespace velto

@@ -1,0 +1,158 @@
+#pragma once
+// A model fixture with the real-time module carved from a fresh arena and
+// started, the engine's stand-ins replaced by recorders, and helpers that
+// drive the player block by block as the render cycle will.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "kernel/RawMemory.h"
+#include "model/ModelFixture.h"
+#include "model/Project.h"
+#include "realtime/EngineSeams.h"
+#include "realtime/EventDispatch.h"
+#include "realtime/MidiPlayerTable.h"
+#include "realtime/OutputRings.h"
+#include "realtime/PlaybackProject.h"
+#include "realtime/Player.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeErrors.h"
+#include "realtime/RealTimeModule.h"
+#include "realtime/RealTimeSettings.h"
+#include "realtime/Recording.h"
+
+namespace velto::test {
+
+struct SentMidi {
+  std::int32_t port;
+  std::uint32_t word;
+};
+
+// One event the player wrote into the audio clock's rings, at its frame
+// counted from the start of playback.
+struct PlayedEvent {
+  std::int64_t frame;
+  PlayerId destination;
+  std::int32_t type;
+  std::uint32_t word;
+};
+
+class RealTimeTest : public ModelTest {
+ public:
+  static std::vector<SentMidi>& Sent() {
+    static std::vector<SentMidi> sent;
+    return sent;
+  }
+
+ protected:
+  explicit RealTimeTest(std::size_t heapBytes = 8u << 20) : ModelTest(heapBytes) {}
+
+  void SetUp() override {
+    ModelTest::SetUp();
+    if (HasFatalFailure()) return;
+    ResetRealTimeSettings();
+    ResetEngineSeams();
+    ClearRealTimeErrors();
+    RecordMode.store(kRecordOff);
+    Sent().clear();
+    Seams().midi.sendShortMidi = [](std::int32_t port, std::uint32_t word) { Sent().push_back({port, word}); };
+    ASSERT_TRUE(TheRawMemory().Allocate(RealTimeAreaBytes(1024) + (1u << 20)));
+    ASSERT_EQ(InitHardModule(MakeCode("COLD")), -1);
+    ASSERT_EQ(InitRealTimeModule(MakeCode("COLD")), -1);
+    ASSERT_EQ(InitHardModule(MakeCode("HOT!")), -1);
+    ASSERT_EQ(InitRealTimeModule(MakeCode("HOT!")), -1);
+    MidiOutputPortCount = 1;
+    MakeMidiPlayer(0, 0, 0);
+    SetPlayerClock(44100, 1);
+    project()->metronomeOn = 0;
+  }
+
+  void TearDown() override {
+    StopRealTime(0);
+    ModelTest::TearDown();
+    ResetEngineSeams();
+    MidiOutputPortCount = 0;
+    TheRawMemory().Release();
+  }
+
+  static MidiPlayer* MakeMidiPlayer(int index, int port, int channel) {
+    MidiPlayer* player = MidiPlayerAt(index);
+    player->name[0] = 'P';
+    player->name[1] = static_cast<char>('0' + index % 10);
+    player->outputPort = static_cast<std::int8_t>(port);
+    player->outputChannel = static_cast<std::uint8_t>(channel);
+    return player;
+  }
+
+  // A song composition, current, with one part of `sequence` on `track`.
+  Part* AddSongPart(Composition* composition, Sequence* sequence, int track, Ticks start, Ticks end) {
+    composition->trackPlayers[track] = OwnPlayerId;
+    return AddPart(composition, sequence, track, start, end);
+  }
+
+  Event* AddNoteWith(Sequence* sequence, Ticks position, int key, Ticks length, PlayerId player = 0) {
+    Event* event = NewEventWith(kNoteEvent, player, position, MidiWord(0x90, static_cast<std::uint8_t>(key), 100),
+                                static_cast<std::uint32_t>(length));
+    if (event != nullptr) InsertEvent(sequence, event, nullptr);
+    return event;
+  }
+
+  // Locates to `position` and starts playing, clocked by audio blocks.
+  void StartAudioPlay(Ticks position = 0) {
+    PositionPlayer(position);
+    ThePlayer().source = EventSource::Audio;
+    ThePlayer().playing.store(-1);
+    framesPlayed_ = 0;
+  }
+
+  // Renders `count` blocks of `frames`: every block starts with empty audio
+  // rings; what the player wrote into them is collected.
+  std::vector<PlayedEvent> PlayBlocks(int count, std::int32_t frames = 1024) {
+    std::vector<PlayedEvent> played;
+    for (int block = 0; block < count; ++block) {
+      ResetOutputRings(AudioClockRings(), kRingsAll);
+      ThePlayer().source = EventSource::Audio;
+      PlayerTick(ThePlayer(), frames);
+      for (const FixedRing<RingEvent>& ring : AudioClockRings().rings) {
+        ring.ForEachUnread([&](const RingEvent& e) {
+          if (e.type == kPositionStampType) return;
+          played.push_back({framesPlayed_ + e.time, e.destination, e.type, static_cast<std::uint32_t>(e.data1)});
+        });
+      }
+      framesPlayed_ += frames;
+    }
+    return played;
+  }
+
+  static std::vector<PlayedEvent> NotesOn(const std::vector<PlayedEvent>& events) { return Filter(events, true); }
+  static std::vector<PlayedEvent> NotesOff(const std::vector<PlayedEvent>& events) { return Filter(events, false); }
+  static std::vector<std::int64_t> Frames(const std::vector<PlayedEvent>& events) {
+    std::vector<std::int64_t> frames;
+    for (const PlayedEvent& e : events) frames.push_back(e.frame);
+    return frames;
+  }
+  static std::vector<int> Keys(const std::vector<PlayedEvent>& events) {
+    std::vector<int> keys;
+    for (const PlayedEvent& e : events) keys.push_back(MidiWordByte(e.word, 1));
+    return keys;
+  }
+
+  // The first frame at which tick `tick` plays at 44,100 Hz and 120 BPM
+  // (22.96875 = 735/32 frames a tick).
+  static std::int64_t FrameOfTick(std::int64_t tick) { return (tick * 735 + 31) / 32; }
+
+  std::int64_t framesPlayed_ = 0;
+
+ private:
+  static std::vector<PlayedEvent> Filter(const std::vector<PlayedEvent>& events, bool on) {
+    std::vector<PlayedEvent> notes;
+    for (const PlayedEvent& e : events) {
+      if (e.type != kNoteEvent) continue;
+      if ((MidiWordByte(e.word, 2) != 0) == on) notes.push_back(e);
+    }
+    return notes;
+  }
+};
+
+}  // namespace velto::test
