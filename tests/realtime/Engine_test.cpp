@@ -1,0 +1,147 @@
+#include "RealTimeFixture.h"
+#include "kernel/Errors.h"
+#include "kernel/MessageBox.h"
+#include "platform/TimerThread.h"
+
+namespace velto::test {
+namespace {
+
+class EngineTest : public RealTimeTest {
+ protected:
+  void SetUp() override {
+    RealTimeTest::SetUp();
+    platform::UseTestClock(true);
+    RealTimePriority = 0;
+  }
+  void TearDown() override {
+    RealTimeTest::TearDown();
+    EndTimerPeriod();
+    platform::UseTestClock(false);
+    ClearScriptedAnswers();
+  }
+
+  // Timer-clocked play from the song's start.
+  void StartTimerClockedPlay() {
+    DisableAudio = 1;
+    ASSERT_EQ(StartRealTime(), 1);
+    PositionPlayer(0);
+    ThePlayer().playing.store(-1);
+  }
+};
+
+TEST_F(EngineTest, StartingTwiceChangesNothingAndStoppingAStoppedEngineAnswers0) {
+  DisableAudio = 1;
+  EXPECT_EQ(StopRealTime(1), 0);
+  EXPECT_EQ(StartRealTime(), 1);
+  EXPECT_EQ(TimerState(), kTimerRunning);
+  EXPECT_EQ(StartRealTime(), 1);
+  EXPECT_NE(StopRealTime(1), 0);
+  EXPECT_EQ(TimerState(), kTimerInstalled);  // the period stays raised
+  EXPECT_EQ(StartRealTime(), 1);
+  EXPECT_EQ(TimerState(), kTimerRunning);
+  StopRealTime(0);
+  EXPECT_EQ(TimerState(), 0u);
+}
+
+TEST_F(EngineTest, ATimerPeriodBelowTheSystemMinimumRunsNoTick) {
+  DisableAudio = 1;
+  TimerResolution = 0;
+  ScriptAnswers({-1});
+  EXPECT_EQ(StartRealTime(), 1);
+  EXPECT_EQ(LastShownBox().text, "Couldn't install timer");
+  EXPECT_TRUE(RealTimeStarted());
+  EXPECT_EQ(TimerState(), 0u);
+}
+
+TEST_F(EngineTest, TimerClockedPlayAdvancesOnePeriodPerTimerCallback) {
+  StartTimerClockedPlay();
+  // 250 periods of 2 ms make 960 ticks at 120 BPM; the ticks that fall due
+  // in a period play at the start of the next one.
+  platform::AdvanceTestClock(500'000);
+  EXPECT_EQ(ThePlayerPartState().songPosition, 957);
+  EXPECT_EQ(PublishedPlayerPositions().songPosition, 956);  // published before each tick
+}
+
+TEST_F(EngineTest, ALateTickCatchesUpWithSeveralPlayerSteps) {
+  StartTimerClockedPlay();
+  StopTimer();                          // no callback while the clock moves on
+  platform::AdvanceTestClock(20'000);   // ten periods late
+  RealTimeTick();
+  EXPECT_EQ(ThePlayerPartState().songPosition, 35);  // tick 0, then 9 x 3.84 ticks
+  platform::AdvanceTestClock(3'600'000'000ull);  // an hour asleep: no flood of steps, no stall
+  RealTimeTick();
+  platform::AdvanceTestClock(2'000);
+  RealTimeTick();
+  EXPECT_LT(ThePlayerPartState().songPosition, 60);
+  EXPECT_GT(ThePlayerPartState().songPosition, 35);
+}
+
+TEST_F(EngineTest, TheMicrosecondClockRunsThroughItsWrap) {
+  platform::UseTestClock(true, (1ull << 32) - 3'000);
+  StartTimerClockedPlay();
+  platform::AdvanceTestClock(20'000);
+  EXPECT_EQ(ThePlayerPartState().songPosition, 35);
+}
+
+TEST_F(EngineTest, AudioClockedMidiIsReleasedWhenTheOutputReachesIt) {
+  static std::uint32_t position = 0;
+  Seams().audio.samplePosition = [] { return position; };
+  Seams().audio.latencyFrames = [] { return 100u; };
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  Sequence* sequence = MakeSequence("S", kEndless);
+  AddNoteWith(sequence, 0, 60, 10);
+  AddSongPart(song, sequence, 0, 0, kEndless);
+  StartAudioPlay();
+  PlayBlocks(1);
+  FeedScheduledEvents(ThePlayer());
+  ASSERT_EQ(ScheduledEventRing().Count(), 2u);  // the note and its note-off
+  EXPECT_EQ(ScheduledEventRing().Front().time, 100);
+  position = 0;  // half a 2 ms period at 44.1 kHz is 44 frames: not yet
+  ReleaseScheduledEvents();
+  EXPECT_TRUE(Sent().empty());
+  position = 60;
+  ReleaseScheduledEvents();
+  ASSERT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(Sent()[0].word, MidiWord(0x90, 60, 100));
+  EXPECT_EQ(PublishedPlayerPositions().songPosition, 0);
+  position = 2000;
+  ReleaseScheduledEvents();
+  EXPECT_EQ(Sent().size(), 2u);
+  EXPECT_GT(PublishedPlayerPositions().songPosition, 40);
+}
+
+TEST_F(EngineTest, StoppingDropsScheduledNotesButSendsTheirNoteOffs) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  Sequence* sequence = MakeSequence("S", kEndless);
+  AddNoteWith(sequence, 0, 60, 10);
+  AddSongPart(song, sequence, 0, 0, kEndless);
+  StartAudioPlay();
+  PlayBlocks(1);
+  FeedScheduledEvents(ThePlayer());
+  StopPlayer(EventSource::User);
+  EXPECT_TRUE(ScheduledEventRing().IsEmpty());
+  ASSERT_EQ(Sent().size(), 1u);
+  EXPECT_EQ(Sent()[0].word, MidiWord(0x90, 60, 0));
+}
+
+TEST_F(EngineTest, APostToAMailboxWithoutARunningServerNeverWaitsForever) {
+  Event* taken = reinterpret_cast<Event*>(1);
+  TakeRecordedEvents(EventSource::User, &taken);  // no timer: served in place
+  EXPECT_EQ(taken, nullptr);
+  TimerMailbox().serverRunning.store(true);       // claims to run, but nothing serves
+  EXPECT_EQ(PostToMailbox(TimerMailbox(), kTakeRecordedEvents, reinterpret_cast<MailboxWord>(&taken)), 0);
+  EXPECT_EQ(TimerMailbox().command.load(), 0u);
+  TimerMailbox().serverRunning.store(false);
+}
+
+TEST_F(EngineTest, TheTimerServesItsMailboxOnItsTick) {
+  DisableAudio = 1;
+  ASSERT_EQ(StartRealTime(), 1);
+  TimerMailbox().arguments[0] = 0;
+  TimerMailbox().command.store(kPostInstrumentEvent);
+  platform::AdvanceTestClock(2'000);
+  EXPECT_EQ(TimerMailbox().command.load(), 0u);
+}
+
+}  // namespace
+}  // namespace velto::test
