@@ -1,0 +1,109 @@
+// The engine's threads meeting the GUI thread: the timer thread ticking the
+// player (or releasing what a render thread scheduled) while the GUI holds
+// the player, edits parts under the hold, posts to both mailboxes and reads
+// the published positions. Runs under ThreadSanitizer.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "RealTimeFixture.h"
+
+namespace velto::test {
+namespace {
+
+class EngineThreadsTest : public RealTimeTest {
+ protected:
+  void SetUp() override {
+    RealTimeTest::SetUp();
+    RealTimePriority = 0;
+    Seams().midi.sendShortMidi = [](std::int32_t, std::uint32_t) { sentCount.fetch_add(1); };
+    sentCount.store(0);
+  }
+
+  static inline std::atomic<int> sentCount{0};
+
+  Composition* SongWithLoop(int key) {
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    Sequence* sequence = MakeSequence("Loop", 240);
+    AddNoteWith(sequence, 0, key, 100);
+    AddNoteWith(sequence, 120, key + 1, 60);
+    AddSongPart(song, sequence, 0, 0, kEndless);
+    return song;
+  }
+
+  // GUI work while the engine runs: holds, part edits under the hold,
+  // mailbox posts and reads of the published positions.
+  void WorkOnTheGuiThread(Composition* song, std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    Ticks lastSeen = 0;
+    int round = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      Sequence* sequence = MakeSequence("Edit", 480);
+      HoldRealTime(true);
+      AddNoteWith(sequence, 0, 40 + round % 20, 30);
+      Part* part = AddSongPart(song, sequence, 1 + round % 100, 0, kEndless);
+      HoldRealTime(false);
+      HoldPartPlay(part, true);
+      HoldPartPlay(part, false);
+      Event* taken = nullptr;
+      TakeRecordedEvents(EventSource::User, &taken);
+      PostToMailbox(ThePlayer().mailbox, kPlayVoice, 0, 0, 0, 0, 0);
+      const Ticks seen = PublishedPlayerPositions().tickCounter;
+      EXPECT_GE(seen, lastSeen);
+      lastSeen = seen;
+      ++round;
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+  }
+};
+
+TEST_F(EngineThreadsTest, TheTimerPlaysWhileTheGuiHoldsEditsAndPosts) {
+  DisableAudio = 1;
+  Composition* song = SongWithLoop(60);
+  ASSERT_EQ(StartRealTime(), 1);
+  HoldRealTime(true);
+  PositionPlayer(0);
+  ThePlayer().playing.store(-1);
+  HoldRealTime(false);
+  WorkOnTheGuiThread(song, std::chrono::milliseconds(300));
+  StopRealTime(1);
+  EXPECT_GT(ThePlayer().tickCounter, 200);
+  EXPECT_GT(sentCount.load(), 4);
+  EXPECT_EQ(PendingNoteOffs(), 0);
+}
+
+TEST_F(EngineThreadsTest, ARenderThreadSchedulesWhatTheTimerReleases) {
+  static std::atomic<std::uint32_t> rendered{0};
+  rendered.store(0);
+  Seams().audio.samplePosition = [] { return rendered.load(); };
+  Seams().audio.framesRendered = [] { return rendered.load(); };
+  Composition* song = SongWithLoop(70);
+  ASSERT_EQ(StartRealTime(), 1);
+  HoldRealTime(true);
+  PositionPlayer(0);
+  ThePlayer().source = EventSource::Audio;
+  ThePlayer().playing.store(-1);
+  HoldRealTime(false);
+  SetPlayerDriven(true);
+
+  std::atomic<bool> stop{false};
+  std::thread render([&] {
+    while (!stop.load()) {
+      ResetOutputRings(AudioClockRings(), kRingsAll);
+      PlayerTick(ThePlayer(), 256);
+      FeedScheduledEvents(ThePlayer());
+      rendered.fetch_add(256);
+      std::this_thread::sleep_for(std::chrono::microseconds(5800));  // 256 frames at 44.1 kHz
+    }
+  });
+  WorkOnTheGuiThread(song, std::chrono::milliseconds(300));
+  stop.store(true);
+  render.join();
+  SetPlayerDriven(false);
+  StopRealTime(1);
+  EXPECT_GT(ThePlayer().tickCounter, 200);
+  EXPECT_GT(sentCount.load(), 4);
+}
+
+}  // namespace
+}  // namespace velto::test
