@@ -87,10 +87,8 @@ TEST_F(EngineTest, AudioClockedMidiIsReleasedWhenTheOutputReachesIt) {
   static std::uint32_t position = 0;
   Seams().audio.samplePosition = [] { return position; };
   Seams().audio.latencyFrames = [] { return 100u; };
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("S", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 0, 60, 10);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   StartAudioPlay();
   PlayBlocks(1);
   FeedScheduledEvents(ThePlayer());
@@ -111,10 +109,8 @@ TEST_F(EngineTest, AudioClockedMidiIsReleasedWhenTheOutputReachesIt) {
 }
 
 TEST_F(EngineTest, StoppingDropsScheduledNotesButSendsTheirNoteOffs) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("S", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 0, 60, 10);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   StartAudioPlay();
   PlayBlocks(1);
   FeedScheduledEvents(ThePlayer());

@@ -32,11 +32,9 @@ TEST_F(PlayerTest, ABlockOfFramesAdvances44Or45TicksAndCarriesTheRest) {
 }
 
 TEST_F(PlayerTest, ALongNoteEndsOnTimeAndAFarEventWaitsInTheWheel) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("Far", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 0, 40, 4000);
   AddNoteWith(sequence, 3000, 50, 100);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   StartAudioPlay();
   const std::vector<PlayedEvent> played = PlayBlocks(100);
   EXPECT_EQ(Frames(NotesOn(played)), (std::vector<std::int64_t>{0, FrameOfTick(3000)}));
@@ -56,12 +54,11 @@ TEST_F(PlayerTest, PartsDueInTheSameTickPlayInRisingTrackOrder) {
 }
 
 TEST_F(PlayerTest, ACyclePlaysItsRangeAgainAndAgainWhileTheTickCounterRunsOn) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("Loop", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
+  Composition* song = CurrentComposition();
   AddNoteWith(sequence, 0, 60, 100);
   AddNoteWith(sequence, 1920, 62, 100);
   AddNoteWith(sequence, 4000, 99, 100);  // beyond the right locator: never heard
-  AddSongPart(song, sequence, 0, 0, kEndless);
   song->cycle = -1;
   SetCycle(song, 0, 3840);
   StartAudioPlay();
@@ -76,10 +73,9 @@ TEST_F(PlayerTest, ACyclePlaysItsRangeAgainAndAgainWhileTheTickCounterRunsOn) {
 }
 
 TEST_F(PlayerTest, AOneBeatCycleKeepsCyclingPastItsSecondWrap) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("Beat", 960);
+  Sequence* sequence = SongTrack(960);
+  Composition* song = CurrentComposition();
   AddNoteWith(sequence, 0, 60, 100);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   song->cycle = -1;
   SetCycle(song, 0, 960);
   StartAudioPlay();
@@ -121,10 +117,8 @@ TEST_F(PlayerTest, AQueuedCompositionSwitchLandsOnThePlaySnapBoundary) {
 }
 
 TEST_F(PlayerTest, ACountInClicksTheMetronomeWithoutSongProgress) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("S", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 0, 60, 100);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   project()->metronomeEvent.player = 0;
   project()->metronomeEvent.data = MidiWord(0x99, 37, 100);
   project()->metronomeEvent.length = 60;
@@ -152,10 +146,8 @@ TEST_F(PlayerTest, MidiClockFollowsTheOffsetsOfTheClockTable) {
 
 TEST_F(PlayerTest, TimerClockedPlaySendsMidiAtOnceEveryTimerPeriod) {
   DisableAudio = 1;
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("S", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 960, 64, 100);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   SetPlayerClock(1000, TimerResolution);  // 2 ms a unit: 3.84 ticks
   PositionPlayer(0);
   ThePlayer().source = EventSource::Timer;
@@ -169,10 +161,8 @@ TEST_F(PlayerTest, TimerClockedPlaySendsMidiAtOnceEveryTimerPeriod) {
 }
 
 TEST_F(PlayerTest, AHoldStopsThePlayerUntilReleased) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("S", 960);
+  Sequence* sequence = SongTrack(960);
   AddNoteWith(sequence, 0, 60, 100);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   StartAudioPlay();
   HoldRealTime(true);
   EXPECT_TRUE(PlayBlocks(5).empty());
@@ -194,10 +184,8 @@ TEST_F(PlayerTest, APartAddedWhilePlayingJoinsAtItsNextEvent) {
 }
 
 TEST_F(PlayerTest, StopSendsEveryPendingNoteOffOnce) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("S", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 0, 60, 5000);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   StartAudioPlay();
   PlayBlocks(2);
   EXPECT_EQ(PendingNoteOffs(), 1);
@@ -211,10 +199,8 @@ TEST_F(PlayerTest, StopSendsEveryPendingNoteOffOnce) {
 // ---- faults that must never hang or divide by zero on the real-time side
 
 TEST_F(PlayerTest, ATempoOfZeroPlaysAtTheSlowestTempo) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("S", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 960, 60, 100);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   project()->tempo = 0;
   StartAudioPlay();
   EXPECT_EQ(Frames(NotesOn(PlayBlocks(70))), (std::vector<std::int64_t>{66150}));  // 40 BPM
@@ -223,12 +209,10 @@ TEST_F(PlayerTest, ATempoOfZeroPlaysAtTheSlowestTempo) {
 }
 
 TEST_F(PlayerTest, ALoopingSequenceOfLengthZeroPlaysItsEventsOnce) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("Zero", 0);
+  Sequence* sequence = SongTrack(0);
   AddNoteWith(sequence, 0, 60, 10);
   AddNoteWith(sequence, 0, 61, 10);
   AddNoteWith(sequence, 100, 62, 10);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   StartAudioPlay();
   EXPECT_EQ(Keys(NotesOn(PlayBlocks(20))), (std::vector<int>{60, 61, 62}));
   PositionPlayer(50);  // scheduling into a pass of no length
@@ -237,10 +221,9 @@ TEST_F(PlayerTest, ALoopingSequenceOfLengthZeroPlaysItsEventsOnce) {
 }
 
 TEST_F(PlayerTest, ACycleOfLengthZeroIsIgnored) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("S", kEndless);
+  Sequence* sequence = SongTrack(kEndless);
+  Composition* song = CurrentComposition();
   AddNoteWith(sequence, 3000, 60, 10);
-  AddSongPart(song, sequence, 0, 0, kEndless);
   song->cycle = -1;
   SetCycle(song, 1920, 1920);
   StartAudioPlay();
@@ -261,6 +244,24 @@ TEST_F(PlayerTest, AFullNoteOffWheelDropsNewNotesInsteadOfLeavingThemHanging) {
   EXPECT_EQ(NotesOn(played).size(), static_cast<std::size_t>(kNoteOffNodeCount));
   EXPECT_EQ(NotesOff(played).size(), NotesOn(played).size());
   EXPECT_GT(RealTimeErrorCount(kPoolUnderrun), 0);
+}
+
+TEST_F(PlayerTest, ANoteOfNoLengthStillGetsItsNoteOffATickLater) {
+  Sequence* sequence = SongTrack(kEndless);
+  AddNoteWith(sequence, 0, 60, 0);
+  StartAudioPlay();
+  const std::vector<PlayedEvent> played = PlayBlocks(2);
+  EXPECT_EQ(Frames(NotesOn(played)), (std::vector<std::int64_t>{0}));
+  EXPECT_EQ(Frames(NotesOff(played)), (std::vector<std::int64_t>{FrameOfTick(1)}));
+}
+
+TEST_F(PlayerTest, AnEngineRateOfZeroKeepsTheClockItHad) {
+  Seams().audio.sampleRate = [] { return 0.0; };
+  SetPlayerClockBase(ThePlayer());
+  EXPECT_DOUBLE_EQ(ThePlayer().unitsPerSecond, 44100.0);
+  SetPlayerClock(0, 1);
+  SetPlayerClock(48000, 0);
+  EXPECT_DOUBLE_EQ(ThePlayer().unitsPerSecond, 44100.0);
 }
 
 }  // namespace

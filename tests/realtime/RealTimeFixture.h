@@ -91,6 +91,15 @@ class RealTimeTest : public ModelTest {
     return AddPart(composition, sequence, track, start, end);
   }
 
+  // A current song composition with one endless part on track 0 playing a
+  // new sequence of `length`; returns the sequence.
+  Sequence* SongTrack(Ticks length) {
+    Composition* song = CurrentComposition() != nullptr ? CurrentComposition() : MakeComposition(kSongComposition, "Song");
+    Sequence* sequence = MakeSequence("S", length);
+    AddSongPart(song, sequence, 0, 0, kEndless);
+    return sequence;
+  }
+
   Event* AddNoteWith(Sequence* sequence, Ticks position, int key, Ticks length, PlayerId player = 0) {
     Event* event = NewEventWith(kNoteEvent, player, position, MidiWord(0x90, static_cast<std::uint8_t>(key), 100),
                                 static_cast<std::uint32_t>(length));
