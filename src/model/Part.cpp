@@ -79,11 +79,12 @@ void InitPart(Part* part) {
 }
 
 void InsertPart(Composition* composition, Part* part, Part* start) {
+  // The player walks these lists while it plays, so they change under the hold.
+  RealTimeHooks& realTime = Hooks().realTime;
+  realTime.holdRealTime(true);
   part->composition = composition;
   LinkPartToSequence(part);
   ObjectListInsert<Part>(&composition->parts, part, start, CompareParts);
-  RealTimeHooks& realTime = Hooks().realTime;
-  realTime.holdRealTime(true);
   if (IsCurrent(composition)) OfferAsNextToStart(*part);
   OfferAsFirstAfterLeft(*composition, *part);
   UpdatePartCursor(part);

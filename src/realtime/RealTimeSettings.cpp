@@ -1,5 +1,9 @@
 #include "realtime/RealTimeSettings.h"
 
+#include <limits>
+
+#include "kernel/Settings.h"
+
 namespace velto {
 
 std::int32_t DisableAudio = 0;
@@ -15,6 +19,38 @@ std::int32_t RealTimeEventPoolSize = 512;
 std::int32_t RealTimeSysexPoolSize = 128;
 std::int32_t RealNoteOff = 0;
 std::int32_t ResetRltmSetup = 0;
+
+namespace {
+
+// The table keeps pointers to its keys, so they are constants.
+constexpr const char* kMidiInKeys[8] = {"MidiInDevice1", "MidiInDevice2", "MidiInDevice3",
+                                        "MidiInDevice4", "MidiInDevice5", "MidiInDevice6",
+                                        "MidiInDevice7", "MidiInDevice8"};
+constexpr const char* kMidiOutKeys[8] = {"MidiOutDevice1", "MidiOutDevice2", "MidiOutDevice3",
+                                         "MidiOutDevice4", "MidiOutDevice5", "MidiOutDevice6",
+                                         "MidiOutDevice7", "MidiOutDevice8"};
+
+}  // namespace
+
+void RegisterRealTimeSettings(SettingsTable& table) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  table.Add("DisableAudio", 'W', &DisableAudio, 0, 1);
+  table.Add("DisableMidi", 'W', &DisableMidi, 0, 1);
+  table.Add("OpenRltmSlowly", 'I', &OpenRltmSlowly, 0, 2000);
+  table.Add("TimerResolution", 'I', &TimerResolution, 1, 5);
+  table.Add("RealTimePriority", 'I', &RealTimePriority, 0, 1);
+  table.Add("Midi2AudioShift", 'I', &Midi2AudioShift, -32000, 32000);
+  table.Add("RecordSysexPort", 'I', &RecordSysexPort, -1, 7);
+  for (int i = 0; i < 8; ++i) {
+    table.Add(kMidiInKeys[i], 'L', &MidiInDevice[i], kMin, kMax);
+    table.Add(kMidiOutKeys[i], 'L', &MidiOutDevice[i], kMin, kMax);
+  }
+  table.Add("RealTimeEventPoolSize", 'L', &RealTimeEventPoolSize, 0, 32000);
+  table.Add("RealTimeSysexPoolSize", 'L', &RealTimeSysexPoolSize, 0, 32000);
+  table.Add("RealNoteOff", 'W', &RealNoteOff, 0, 1);
+  table.Add("ResetRltmSetup", 'W', &ResetRltmSetup, 0, 1);
+}
 
 void ResetRealTimeSettings() {
   DisableAudio = 0;

@@ -20,6 +20,10 @@ extern std::int32_t RealTimeSysexPoolSize;   // 0..32000
 extern std::int32_t RealNoteOff;             // switch: note-offs as $8n with release velocity
 extern std::int32_t ResetRltmSetup;          // switch, used by the MIDI Hardware Setup
 
+class SettingsTable;
+// Adds the engine's settings to the program settings table.
+void RegisterRealTimeSettings(SettingsTable& table);
+
 // Puts every setting back to its initial value (tests).
 void ResetRealTimeSettings();
 

@@ -12,6 +12,10 @@
 #include "kernel/RawMemory.h"
 #include "kernel/ScreenMetrics.h"
 #include "kernel/StartUp.h"
+#include "model/ObjectTypes.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeModule.h"
+#include "realtime/RealTimeSettings.h"
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
 
@@ -36,12 +40,29 @@ bool SetUpScreen(const ScreenBuffers& buffers) {
 
 bool InitModules() { return InitAllModules() != 0; }
 
+std::int32_t RegisterProjectObjectTypes() { return RegisterObjectTypes() ? -1 : 0; }
+
+// Until the main window and its loop exist the program starts its engine,
+// has nothing to run, and stops it again.
+std::int32_t AfterStart() {
+  StartRealTime();
+  StopRealTime(0);
+  return 0;
+}
+
+const std::array<SettingsRegistrar, 1> kProgramRegistrars = {RegisterRealTimeSettings};
 const std::array<SettingsRegistrar, 1> kInterfaceRegistrars = {RegisterColourSettings};
 
 }  // namespace
 
 void InstallProgramHooks() {
+  SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
+  SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
+  SetObjectTypeRegistrar(RegisterProjectObjectTypes);
+  SetAfterStart(AfterStart);
+
   StartUpHooks hooks;
+  hooks.programSettings = kProgramRegistrars;
   hooks.interfaceSettings = kInterfaceRegistrars;
   hooks.initRegionPool = InitRegionPoolFromArena;
   hooks.freeRegionPool = FreeRegionPool;
