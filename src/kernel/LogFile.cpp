@@ -5,6 +5,7 @@
 
 #include "kernel/FourCC.h"
 #include "kernel/OsFiles.h"
+#include "kernel/WholeFile.h"
 
 namespace velto {
 namespace {
@@ -39,10 +40,8 @@ void AppendLineToFile(const char* path, std::string_view text) {
 }
 
 void SaveLogFile(const char* path, std::string_view contents) {
-  OsFileHandle handle = kNoFileHandle;
-  if (OsCreateFile(path, kTextType, handle, kOverwrite, false) == 0) return;
-  WriteAll(handle, contents);
-  OsCloseFile(handle, false);
+  // Written beside the old log and renamed over it, so a failed save keeps it.
+  SaveFile(path, 0, contents.data(), contents.data() + contents.size(), kOverwrite, 0);
 }
 
 void RemoveLogFile(const char* path) { RemoveFile(path, false); }
