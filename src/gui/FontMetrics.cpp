@@ -1,0 +1,122 @@
+// Measuring and shortening texts in the bitmap fonts.
+#include <cstring>
+#include <string>
+
+#include "gui/Font.h"
+#include "gui/Rect.h"
+#include "kernel/Text.h"
+
+namespace velto {
+namespace {
+
+constexpr char kDots[] = "...";
+constexpr std::int32_t kDotCount = 3;
+
+std::int32_t WidthOf(const BitmapFont& font, char character) {
+  return font.widths[static_cast<std::uint8_t>(character)];
+}
+
+// Keeps a shortened text within the 255 characters of a text buffer.
+void StoreText(const std::string& text, char* destination) {
+  const std::size_t length = std::min<std::size_t>(text.size(), kMaxTextLength);
+  std::memcpy(destination, text.data(), length);
+  destination[length] = '\0';
+}
+
+void CutAtEnd(char* text, const BitmapFont& font, std::int32_t width, std::int32_t total) {
+  std::int32_t kept = static_cast<std::int32_t>(std::strlen(text));
+  while (total > width && kept > 0) total -= WidthOf(font, text[--kept]);
+  StoreText(std::string(text, static_cast<std::size_t>(kept)) + kDots, text);
+}
+
+void CutInMiddle(char* text, const BitmapFont& font, std::int32_t width, std::int32_t total) {
+  const std::string whole(text);
+  const auto length = static_cast<std::int32_t>(whole.size());
+  std::int32_t cutStart = length / 2;
+  std::int32_t cutEnd = cutStart;
+  while (total > width && cutStart > 0 && cutEnd < length) {
+    total -= WidthOf(font, whole[--cutStart]);
+    total -= WidthOf(font, whole[cutEnd++]);
+  }
+  StoreText(whole.substr(0, static_cast<std::size_t>(cutStart)) + kDots +
+                whole.substr(static_cast<std::size_t>(cutEnd)),
+            text);
+}
+
+}  // namespace
+
+std::int32_t TextWidth(const char* text, FontSize font) {
+  return TextWidthOfChars(text, INT32_MAX, font);
+}
+
+std::int32_t TextWidthOfChars(const char* text, std::int32_t n, FontSize font) {
+  const BitmapFont* data = FontData(font);
+  if (data == nullptr) return 0;
+  std::int32_t width = 0;
+  for (std::int32_t i = 0; i < n && text[i] != '\0'; ++i) width += WidthOf(*data, text[i]);
+  return width;
+}
+
+std::int32_t CharWidth(FontSize font, std::uint8_t character) {
+  const BitmapFont* data = FontData(font);
+  return data != nullptr ? data->widths[character] : 0;
+}
+
+std::int32_t FontHeight(FontSize font) {
+  const BitmapFont* data = FontData(font);
+  return data != nullptr ? data->height : 0;
+}
+
+std::int32_t MaxCharWidth(FontSize font) {
+  const BitmapFont* data = FontData(font);
+  return data != nullptr ? data->maximumWidth : 0;
+}
+
+std::int32_t CharIndexAtWidth(const char* text, FontSize font, std::int32_t width) {
+  if (width < 0) return -1;
+  const BitmapFont* data = FontData(font);
+  if (data == nullptr) return -1;
+  std::int32_t sum = 0;
+  for (std::int32_t i = 0; text[i] != '\0'; ++i) {
+    sum += WidthOf(*data, text[i]);
+    if (sum > width) return i;
+  }
+  return -1;
+}
+
+void CutTextToWidth(char* text, FontSize font, std::int32_t width, FourCC mode) {
+  const BitmapFont* data = FontData(font);
+  if (data == nullptr) return;
+  std::int32_t total = TextWidth(text, font);
+  if (total <= width) return;
+  total += kDotCount * WidthOf(*data, '.');
+  if (mode == kAlignLeft) {
+    CutAtEnd(text, *data, width, total);
+  } else if (mode == kAlignCentre) {
+    CutInMiddle(text, *data, width, total);
+  }
+}
+
+std::int32_t TypicalTextWidth(FontSize font, char character, std::int32_t n) {
+  const BitmapFont* data = FontData(font);
+  switch (character) {
+    case '0': return data != nullptr ? n * WidthOf(*data, '0') : 0;
+    case 'M': return data != nullptr ? n * data->maximumWidth : 0;
+    case 'a': return data != nullptr ? n * data->averageWidth : 0;
+    default: return 1;
+  }
+}
+
+std::int32_t FontForHeight(std::int32_t height, std::int32_t fallback) {
+  if (height >= LargeFontHeight) return kLargeFont;
+  if (height >= MediumFontHeight) return kMediumFont;
+  if (height >= SmallFontHeight) return kSmallFont;
+  return fallback;
+}
+
+std::int32_t CellTextWidth(FontSize font, char character, std::int32_t n) {
+  if (character == '0' || character == 'M' || character == 'a') return n * FontHeight(font);
+  return 1;
+}
+
+}  // namespace velto

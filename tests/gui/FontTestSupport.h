@@ -1,0 +1,96 @@
+#pragma once
+// Font files for the font tests, written byte by byte in big-endian order
+// as the reader expects them, and read back through a memory image.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/Font.h"
+#include "kernel/FileObject.h"
+
+namespace velto::test {
+
+struct FontSpec {
+  std::int16_t first = 32;
+  std::int16_t end = 33;
+  std::int16_t height = 1;
+  std::int16_t rowBytes = 0;
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> characters;  // x offset, width
+  std::int16_t averageWidth = 0;
+  std::int16_t maximumWidth = 0;
+  std::string dataTag = "data";
+  std::vector<std::uint8_t> image;
+};
+
+class ByteWriter {
+ public:
+  void Code(const std::string& code) { bytes_.insert(bytes_.end(), code.begin(), code.end()); }
+  void Word(std::int32_t value) {
+    bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+    bytes_.push_back(static_cast<std::uint8_t>(value));
+  }
+  void Byte(std::int32_t value) { bytes_.push_back(static_cast<std::uint8_t>(value)); }
+  void Bytes(const std::vector<std::uint8_t>& more) {
+    bytes_.insert(bytes_.end(), more.begin(), more.end());
+  }
+  std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+inline std::vector<std::uint8_t> FontFileBytes(const FontSpec& spec) {
+  ByteWriter out;
+  out.Code("VLT!");
+  out.Code("FONT");
+  out.Word(spec.first);
+  out.Word(spec.end);
+  out.Word(spec.height);
+  out.Word(spec.rowBytes);
+  for (const auto& [offset, width] : spec.characters) {
+    out.Word(offset);
+    out.Byte(width);
+  }
+  out.Word(spec.averageWidth);
+  out.Word(spec.maximumWidth);
+  out.Code(spec.dataTag);
+  out.Bytes(spec.image);
+  return out.bytes();
+}
+
+// A font with the given width for every code from first to end - 1 and the
+// exceptions given; its glyphs are solid ink.
+inline FontSpec UniformFont(std::int16_t first, std::int16_t end, std::int16_t height,
+                            std::uint8_t width,
+                            const std::vector<std::pair<char, std::uint8_t>>& exceptions = {}) {
+  FontSpec spec;
+  spec.first = first;
+  spec.end = end;
+  spec.height = height;
+  std::int32_t x = 0;
+  std::int32_t widest = 0;
+  for (std::int32_t code = first; code < end; ++code) {
+    std::uint8_t w = width;
+    for (const auto& [c, cw] : exceptions) {
+      if (static_cast<std::uint8_t>(c) == code) w = cw;
+    }
+    spec.characters.emplace_back(static_cast<std::uint16_t>(x), w);
+    x += w;
+    widest = std::max<std::int32_t>(widest, w);
+  }
+  spec.rowBytes = static_cast<std::int16_t>(x);
+  spec.averageWidth = static_cast<std::int16_t>(end > first ? x / (end - first) : 0);
+  spec.maximumWidth = static_cast<std::int16_t>(widest);
+  spec.image.assign(static_cast<std::size_t>(height) * static_cast<std::size_t>(x), 0);
+  return spec;
+}
+
+inline FontHandle ReadFontBytes(std::vector<std::uint8_t> bytes) {
+  FileObject file;
+  file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                      static_cast<std::uint32_t>(bytes.size()));
+  return ReadFontFile(file);
+}
+
+}  // namespace velto::test
