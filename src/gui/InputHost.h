@@ -1,0 +1,47 @@
+#pragma once
+// What the input-event code needs of the main window's input polling and of
+// the run loop's screen update. Those live in the window layer and the run
+// loop; until they install their own functions the defaults below stand in
+// (no window messages, no keys or buttons held, a 500 ms double-click time,
+// no screen to update). Tests install fakes and restore the defaults with
+// ResetInputHost().
+#include <cstdint>
+
+#include "gui/InputEvent.h"
+
+namespace velto {
+
+struct InputHost {
+  // Processes the waiting window messages; the window procedure queues the
+  // input events they carry (PumpMessages).
+  void (*pumpMessages)();
+  // Pumps, then refreshes the remembered cursor position and button bits
+  // (PollInput).
+  void (*pollInput)();
+  // Shift, Control and Alt as 0 or -1, the fourth byte 0 (GetModifierFlags).
+  ModifierBytes (*modifierFlags)();
+  // Remembers the Num Lock state and clears the modifiers (SaveNumLock).
+  void (*saveNumLock)();
+  // -1 when the key of this code is held down now (IsKeyDown).
+  std::int32_t (*isKeyDown)(std::int32_t code);
+  // The system's double-click interval in ms (DoubleClickTime).
+  std::uint32_t (*doubleClickTime)();
+  // Redraws what is dirty and copies it to the window (UpdateScreen).
+  void (*updateScreen)();
+};
+
+InputHost& TheInputHost();
+void ResetInputHost();
+
+// The cursor position (window client coordinates, vertical first) and the
+// held button bits, as the input polling last saw them. The run loop also
+// writes the position of every MOVE it takes; UngetEvent of a mouse event
+// puts its position back here.
+struct RememberedMouse {
+  std::int16_t y = 0;
+  std::int16_t x = 0;
+  std::uint16_t buttons = 0;
+};
+extern RememberedMouse CursorState;
+
+}  // namespace velto

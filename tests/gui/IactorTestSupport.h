@@ -1,0 +1,126 @@
+#pragma once
+// Helpers of the input and Iactor tests: a fixture that resets the input
+// state, the object tree and their seams, a test clock, a minimal frame and
+// objects that record the events they receive.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "gui/EventQueue.h"
+#include "gui/Iactor.h"
+#include "gui/IactorSeams.h"
+#include "gui/InputHost.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "kernel/Question.h"
+#include "kernel/Watchdog.h"
+
+namespace velto::test {
+
+// The clock of the tests: TickCount reads `now`, advanced by `step` at
+// every reading.
+struct TestClock {
+  static inline std::uint32_t now = 1000;
+  static inline std::uint32_t step = 0;
+  static std::uint32_t Read() {
+    const std::uint32_t value = now;
+    now += step;
+    return value;
+  }
+};
+
+// A frame as the tree sees one: its client area lies at an offset inside it.
+class TestFrame : public Iactor {
+ public:
+  TestFrame(std::int32_t height, std::int32_t width, std::int32_t offsetY = 0, std::int32_t offsetX = 0)
+      : offsetY(offsetY), offsetX(offsetX) {
+    BecomeFrame();
+    shape.SetRegionRect(0, 0, height, width);
+  }
+  std::int32_t offsetY;
+  std::int32_t offsetX;
+  std::unique_ptr<Canvas> bitmap;  // null: drawing goes nowhere
+  std::vector<Rect> copied;        // rectangles sent to the window
+};
+
+inline TestFrame& AsTestFrame(Iactor& frame) { return static_cast<TestFrame&>(frame); }
+inline const TestFrame& AsTestFrame(const Iactor& frame) { return static_cast<const TestFrame&>(frame); }
+
+inline void InstallTestFrameSeams() {
+  FrameSeam& f = TheIactorSeams().frame;
+  f.clientOffsetY = [](const Iactor& frame) { return AsTestFrame(frame).offsetY; };
+  f.clientOffsetX = [](const Iactor& frame) { return AsTestFrame(frame).offsetX; };
+  f.clientHeight = [](const Iactor& frame) { return frame.Bounds().height - AsTestFrame(frame).offsetY; };
+  f.clientWidth = [](const Iactor& frame) { return frame.Bounds().width - AsTestFrame(frame).offsetX; };
+  f.bitmap = [](Iactor& frame) { return AsTestFrame(frame).bitmap.get(); };
+  f.allocBitmap = [](Iactor& frame) { return AsTestFrame(frame).bitmap.get(); };
+  TheIactorSeams().screen.copyFrameToScreen = [](Iactor& frame, std::int32_t y, std::int32_t x, std::int32_t h,
+                                                 std::int32_t w) {
+    AsTestFrame(frame).copied.push_back(MakeRect(y, x, h, w));
+  };
+}
+
+// What the probes received, as "name:KIND" or "name:KIND/SUB" lines.
+inline std::vector<std::string>& Received() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+inline std::string CodeText(std::uint32_t code) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = static_cast<char>((code >> shift) & 0xFF);
+    if (c != 0) text += c;
+  }
+  return text;
+}
+
+// An object that records every event it is given and answers `answer`.
+class Probe : public Iactor {
+ public:
+  explicit Probe(std::string name, std::int32_t answer = 0) : name(std::move(name)), answer(answer) {}
+  std::int32_t HandleEvent() override {
+    std::string line = name + ":" + CodeText(CurrentEvent.kind);
+    if (CurrentEvent.kind == kMouse) line += "/" + CodeText(CurrentEvent.subKind);
+    if (CurrentEvent.kind == kFocus || CurrentEvent.kind == kEnable) {
+      line += CurrentEvent.subKind != 0 ? "/on" : "/off";
+    }
+    Received().push_back(line);
+    return answer;
+  }
+  std::string name;
+  std::int32_t answer;
+};
+
+class InputTest : public GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    ScriptAnswers({0, 0, 0, 0, 0, 0, 0, 0});  // system error boxes never show
+    TestClock::now = 1000;
+    TestClock::step = 0;
+    SetTickSourceForTests(TestClock::Read);
+    ResetInputHost();
+    ClearEventQueue();
+    ResetEventStack();
+    CurrentEvent = InputEvent{};
+    ResetIactorTree();
+    ResetIactorSeams();
+    Received().clear();
+  }
+  void TearDown() override {
+    ResetIactorTree();
+    ResetIactorSeams();
+    ResetInputHost();
+    SetTickSourceForTests(nullptr);
+    SetKeyInjector(nullptr);
+    WatchdogStop();
+    ClearScriptedAnswers();
+    GuiTest::TearDown();
+  }
+};
+
+}  // namespace velto::test

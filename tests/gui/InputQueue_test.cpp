@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "IactorTestSupport.h"
+#include "gui/InputTests.h"
+
+namespace velto {
+namespace {
+
+using test::InputTest;
+using test::TestClock;
+
+class InputQueueTest : public InputTest {};
+
+bool Move(std::int32_t y, std::int32_t x) { return QueueMouseEvent(kMove, y, x, 0, 0, 0, 0); }
+bool Click(FourCC kind, std::int32_t y, std::int32_t x) { return QueueMouseEvent(kind, y, x, 0, 0, 0, 0); }
+
+// Takes the next event into CurrentEvent; false when the queue is empty.
+bool Take() {
+  const InputEvent* event = NextQueuedEvent();
+  if (event == nullptr) return false;
+  CurrentEvent = *event;
+  return true;
+}
+
+TEST_F(InputQueueTest, ABurstOfMovesIsDeliveredAsItsLastPosition) {
+  Move(1, 1);
+  Click(kLeftClick, 5, 5);
+  Move(2, 2);
+  Move(3, 3);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(IsMouseMove(), -1);
+  EXPECT_EQ(MouseY(), 3);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(IsLeftClick(), -1);
+  ASSERT_TRUE(Take());  // the second move was deleted, the third comes again
+  EXPECT_EQ(MouseY(), 3);
+  EXPECT_FALSE(Take());
+}
+
+TEST_F(InputQueueTest, KeysComeWithTheModifiersTheWindowSaw) {
+  QueueKeyDown('a', -1, 0, -1, 0);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(IsKey('A'), -1);
+  EXPECT_EQ(ModifiersMatch(-1, 0, -1, 0), -1);
+  QueueWheelEvent(10, 20, -2, 0, -1, 0, 0);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(CurrentEvent.subKind, kWheel);
+  EXPECT_EQ(CurrentEvent.mouse.wheel, -2);
+  EXPECT_EQ(CurrentEvent.control, -1);
+  QueueSystemEvent(kQuit);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(CurrentEvent.kind, kSystem);
+  EXPECT_EQ(CurrentEvent.subKind, kQuit);
+}
+
+TEST_F(InputQueueTest, UngetPutsAMouseEventBackAsGlobal) {
+  Click(kLeftClick, 40, 30);
+  QueueKeyDown('B', 0, 0, 0, 0);
+  ASSERT_TRUE(Take());
+  CurrentEvent.mouse.marker = kLocalMarker;  // as the run loop leaves it
+  CurrentEvent.mouse.localY = 4;
+  CursorState = RememberedMouse{};
+  UngetEvent();
+  EXPECT_EQ(CursorState.y, 40);
+  EXPECT_EQ(CursorState.x, 30);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(CurrentEvent.mouse.marker, kGlobalMarker);
+  EXPECT_EQ(MouseY(), 40);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(IsKey('B'), -1);
+}
+
+TEST_F(InputQueueTest, AFullQueueDropsTheNewestEventsAndKeepsThePendingOnes) {
+  for (int i = 0; i < kEventQueueSlots - 1; ++i) ASSERT_TRUE(QueueKeyDown('A' + i % 26, 0, 0, 0, 0));
+  EXPECT_FALSE(QueueKeyDown('Z', 0, 0, 0, 0));
+  EXPECT_FALSE(QueueMidiEvent(0, 0, 0x90, 60, 1, 0));
+  EXPECT_EQ(DroppedEventCount(), 2u);
+  EXPECT_EQ(QueuedEventCount(), kEventQueueSlots - 1);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(IsKey('A'), -1);
+  // Putting it back into a queue that is full again costs the newest event,
+  // never the whole queue.
+  ASSERT_TRUE(QueueKeyDown('Q', 0, 0, 0, 0));
+  UngetEvent();
+  EXPECT_EQ(QueuedEventCount(), kEventQueueSlots - 1);
+  ASSERT_TRUE(Take());
+  EXPECT_EQ(IsKey('A'), -1);
+  int taken = 1;
+  while (Take()) ++taken;
+  EXPECT_EQ(taken, kEventQueueSlots - 1);
+  EXPECT_EQ(IsKey('Q'), 0);  // the newest event was the one given up
+}
+
+TEST_F(InputQueueTest, WaitingForAKeyConsumesTheMouseEventsBeforeIt) {
+  Click(kLeftClick, 1, 1);
+  Move(2, 2);
+  QueueKeyDown('K', 0, 0, 0, 0);
+  Click(kRightClick, 3, 3);
+  EXPECT_EQ(WaitForKey(true), -1);
+  EXPECT_EQ(IsKey('K'), -1);
+  EXPECT_EQ(WaitForKey(false), 0);  // the right click is dropped too
+  EXPECT_EQ(QueuedEventCount(), 0);
+  Click(kLeftClick, 1, 1);
+  EXPECT_EQ(WaitForKeyOrMouse(false), -1);
+  EXPECT_EQ(IsLeftClick(), -1);
+}
+
+TEST_F(InputQueueTest, WaitingPumpsTheWindowUntilAnEventArrives) {
+  static int pumps = 0;
+  pumps = 0;
+  TheInputHost().pumpMessages = [] {
+    if (++pumps == 5) QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  };
+  EXPECT_EQ(WaitForKeyOrMidi(true), -1);
+  EXPECT_EQ(pumps, 5);
+  EXPECT_EQ(IsKey(kKeyReturn), -1);
+}
+
+TEST_F(InputQueueTest, PollMouseReportsTheCursorAndHeldButtons) {
+  TheInputHost().pollInput = [] { CursorState = RememberedMouse{17, 23, kRightButton}; };
+  InjectKey('A');
+  PollMouse();
+  EXPECT_EQ(CurrentEvent.kind, kMouse);
+  EXPECT_EQ(CurrentEvent.subKind, 0u);
+  EXPECT_EQ(MouseY(), 17);
+  EXPECT_EQ(MouseX(), 23);
+  EXPECT_EQ(IsRightButtonDown(), -1);
+  EXPECT_EQ(IsLeftButtonDown(), 0);
+  WaitForMouseDown();  // returns at once: a button is held
+}
+
+// A delivered left click at (100, 100) and time 1000.
+void DeliverClick() {
+  Click(kLeftClick, 100, 100);
+  ASSERT_TRUE(Take());
+  CursorState = RememberedMouse{100, 100, kLeftButton};
+}
+
+TEST_F(InputQueueTest, ASecondClickNearbyInTimeIsADoubleClick) {
+  TestClock::step = 1;
+  DeliverClick();
+  TestClock::now = 1100;
+  Click(kLeftClick, 103, 97);  // 3 pixels away
+  EXPECT_EQ(IsDoubleClick(), -1);
+  EXPECT_EQ(NextQueuedEvent(), nullptr);  // the second click never reaches the loop
+}
+
+TEST_F(InputQueueTest, ASecondClickFourPixelsAwayIsNot) {
+  TestClock::step = 1;
+  DeliverClick();
+  Click(kLeftClick, 104, 100);
+  EXPECT_EQ(IsDoubleClick(), 0);
+  EXPECT_TRUE(Take());
+  EXPECT_EQ(IsLeftClick(), -1);
+}
+
+TEST_F(InputQueueTest, AMovedCursorOrASlowReleaseEndsTheWait) {
+  TestClock::step = 1;
+  DeliverClick();
+  TheInputHost().pollInput = [] { CursorState.y = 96; };
+  EXPECT_EQ(IsDoubleClick(), 0);
+
+  TheInputHost().pollInput = [] {};
+  DeliverClick();
+  TestClock::now = CurrentEvent.time + 10;
+  Click(kLeftUp, 100, 100);  // released after 10 ms: give up after 40 ms
+  const std::uint32_t start = CurrentEvent.time;
+  EXPECT_EQ(IsDoubleClick(), 0);
+  EXPECT_LT(TestClock::now - start, 60u);
+}
+
+TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
+  TestClock::step = 1;
+  TheInputHost().isKeyDown = [](std::int32_t) { return -1; };
+  RepeatWait('I', 'A');
+  std::uint32_t start = TestClock::now;
+  RepeatWait('W', 'A');
+  EXPECT_GE(TestClock::now - start, 350u);
+  EXPECT_LT(TestClock::now - start, 360u);
+  start = TestClock::now;
+  RepeatWait('W', 'A');
+  EXPECT_GE(TestClock::now - start, 20u);
+  EXPECT_LT(TestClock::now - start, 30u);
+  TheInputHost().isKeyDown = [](std::int32_t) { return 0; };
+  start = TestClock::now;
+  RepeatWait('W', 'A');  // nothing held: at once
+  EXPECT_LT(TestClock::now - start, 5u);
+}
+
+}  // namespace
+}  // namespace velto
