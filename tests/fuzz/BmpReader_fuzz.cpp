@@ -1,0 +1,36 @@
+// Feeds arbitrary bytes to the BMP reader as the contents of a BMP file:
+// header checks, palettes, every depth and row direction, converted into
+// canvases of 16 and 32 bits.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gui/Bitmap.h"
+#include "gui/BmpFile.h"
+#include "kernel/FileObject.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velto;
+  for (const std::int32_t bits : {16, 32}) {
+    std::vector<std::uint8_t> bytes(data, data + size);
+    FileObject file;
+    file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                        static_cast<std::uint32_t>(bytes.size()));
+    BmpHeader header;
+    if (ReadBmpHeader(file, header, 0) == 0) return 0;
+    if (header.height <= 0 || header.width <= 0 || header.height > Canvas::kMaxSide ||
+        header.width > Canvas::kMaxSide || header.paletteCount > kMaxPaletteEntries) {
+      __builtin_trap();
+    }
+    if (CheckBmpDataPresent(file, header, 0) == 0) continue;
+    BitmapHandle bitmap = NewBitmap(header.height, header.width, bits);
+    if (!bitmap) {
+      file.Close();
+      continue;
+    }
+    ColourWord average = 0;
+    ReadBmpPixels(file, header, *bitmap->canvas, 0, 0, &average, 0);
+    if (file.IsOpen()) __builtin_trap();
+  }
+  return 0;
+}
