@@ -5,17 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gui/BmpFile.h"
 #include "gui/GuiTestSupport.h"
-#include "kernel/FileBuffers.h"
+#include "gui/SkinFolderTestSupport.h"
 #include "kernel/OsTestSupport.h"
-#include "kernel/Path.h"
 #include "kernel/ScreenMetrics.h"
-#include "support/TempFolder.h"
 
 namespace velto {
 namespace {
@@ -24,14 +21,7 @@ class Pictures : public test::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
-    GrafXFolder[0] = '\0';
-    InitFileBuffers();
     ScreenMetrics.bitsPerPixel = 32;
-  }
-  void TearDown() override {
-    ::unsetenv("VELTO_HOME");
-    GuiTest::TearDown();
   }
 
   // Saves the picture as "@AF\<name>.Bmp" and loads it as a picture.
@@ -55,7 +45,7 @@ class Pictures : public test::GuiTest {
   Picture picture;
   std::unique_ptr<Canvas> target;
   std::string message;
-  test::TempFolder folder_;
+  test::SkinFolder skin_;
 };
 
 TEST_F(Pictures, MaskedFramesDrawThroughTheMaskRow) {

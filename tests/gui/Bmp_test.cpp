@@ -5,20 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gui/Bitmap.h"
 #include "gui/GuiTestSupport.h"
-#include "kernel/FileBuffers.h"
+#include "gui/SkinFolderTestSupport.h"
 #include "kernel/FileObject.h"
 #include "kernel/OsTestSupport.h"
-#include "kernel/Path.h"
-#include "support/TempFolder.h"
 
 namespace velto {
 namespace {
@@ -90,28 +85,8 @@ BmpSpec Spec24(const std::vector<std::string>& picture, bool topDown = false) {
 
 class BmpFiles : public test::GuiTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
-    GrafXFolder[0] = '\0';
-    InitFileBuffers();
-  }
-  void TearDown() override {
-    ::unsetenv("VELTO_HOME");
-    GuiTest::TearDown();
-  }
-
-  void Write(const std::string& name, const Bytes& bytes) {
-    std::ofstream(folder_.path() / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  void WriteText(const std::string& name, const std::string& text) {
-    std::ofstream(folder_.path() / name, std::ios::binary) << text;
-  }
-  Bytes ReadBack(const std::string& name) {
-    std::ifstream in(folder_.path() / name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
+  void Write(const std::string& name, const Bytes& bytes) { skin_.Write(name, bytes); }
+  Bytes ReadBack(const std::string& name) { return skin_.ReadBack(name); }
 
   // Loads "@AF\<name>", answering any message; the text of the message it
   // showed lands in `message`.
@@ -127,7 +102,8 @@ class BmpFiles : public test::GuiTest {
   }
 
   std::string message;
-  test::TempFolder folder_;
+  test::SkinFolder skin_;
+  const std::filesystem::path& folder() const { return skin_.path(); }
 };
 
 TEST_F(BmpFiles, ReadsTwentyFourBitsIntoEveryDepth) {
@@ -281,11 +257,10 @@ TEST_F(BmpFiles, ReadsPixelsOnlyWhereTheyFit) {
 }
 
 TEST_F(BmpFiles, AliasNamesAnotherBitmapInsideItsFolder) {
-  std::filesystem::create_directories(folder_.path() / "Skin");
   const std::vector<std::string> picture{"RGB"};
   Write("Skin/Real.Bmp", BmpBytes(Spec24(picture)));
   Write("Top.Bmp", BmpBytes(Spec24({"WWW"})));
-  const std::string outside = "BMP=" + (folder_.path() / "Top.Bmp").string() + "\r\n";
+  const std::string outside = "BMP=" + (folder() / "Top.Bmp").string() + "\r\n";
   const std::pair<std::string, bool> aliases[] = {
       {"BMP= Real.Bmp  \r\nmore\r\n", true},
       {"bmp=Real.Bmp\r\n", true},
@@ -300,7 +275,7 @@ TEST_F(BmpFiles, AliasNamesAnotherBitmapInsideItsFolder) {
       {"PATH=Real.Bmp\r\n", false},
   };
   for (const auto& [text, loads] : aliases) {
-    std::ofstream(folder_.path() / "Skin" / "Knob.Bm#", std::ios::binary) << text;
+    Write("Skin/Knob.Bm#", Bytes(text.begin(), text.end()));
     const BitmapHandle bitmap = Load("Skin\\Knob.Bmp");
     EXPECT_EQ(static_cast<bool>(bitmap), loads) << text;
     if (loads) {
@@ -370,7 +345,7 @@ TEST_F(BmpFiles, RoundTripsEveryDepth) {
     const BitmapHandle loaded = Load("Round.Bmp", canvas->BitsPerPixel());
     ASSERT_TRUE(loaded) << test::DepthName(type);
     EXPECT_EQ(test::Picture(*loaded->canvas), picture) << test::DepthName(type);
-    std::filesystem::remove(folder_.path() / "Round.Bmp");
+    std::filesystem::remove(folder() / "Round.Bmp");
   }
 }
 
@@ -380,7 +355,7 @@ TEST_F(BmpFiles, SavingRefusesRectanglesOutsideTheCanvas) {
                                    {0, 0, 0, 2}, {0, 0, 2, -5}}) {
     EXPECT_EQ(SaveBitmapFile(*canvas, y, x, h, w, "@AF\\No.Bmp"), 0);
   }
-  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "No.Bmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "No.Bmp"));
 }
 
 TEST_F(BmpFiles, SavingOverAFileAsksFirst) {

@@ -13,22 +13,6 @@
 namespace velto {
 namespace {
 
-// 'A' (2 wide), 'B' (1), 'C' (2); image rows:
-//   A: 0 255 | B: 128 | C: 0   0
-//   A: 255 0 | B: 0   | C: 255 128
-test::FontSpec GlyphSpec() {
-  test::FontSpec spec;
-  spec.first = 'A';
-  spec.end = 'D';
-  spec.height = 2;
-  spec.rowBytes = 5;
-  spec.characters = {{0, 2}, {2, 1}, {3, 2}};
-  spec.averageWidth = 1;
-  spec.maximumWidth = 2;
-  spec.image = {0, 255, 128, 0, 0, 255, 0, 0, 255, 128};
-  return spec;
-}
-
 // The colours of the expected pictures.
 const std::map<char, ColourWord>& Colours() {
   static const std::map<char, ColourWord> colours{
@@ -49,8 +33,8 @@ class TextDrawing : public test::GuiTest, public ::testing::WithParamInterface<P
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    SetFont(kSmallFont, test::ReadFontBytes(test::FontFileBytes(GlyphSpec())));
-    SetFont(kLargeFont, test::ReadFontBytes(test::FontFileBytes(GlyphSpec())));
+    SetFont(kSmallFont, test::ReadFontBytes(test::FontFileBytes(test::ThreeGlyphFont())));
+    SetFont(kLargeFont, test::ReadFontBytes(test::FontFileBytes(test::ThreeGlyphFont())));
     canvas_ = test::MakeCanvas(GetParam(), 4, 8, kRed);
   }
   void TearDown() override {
@@ -156,7 +140,7 @@ class TextSettings : public test::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    SetFont(kSmallFont, test::ReadFontBytes(test::FontFileBytes(GlyphSpec())));
+    SetFont(kSmallFont, test::ReadFontBytes(test::FontFileBytes(test::ThreeGlyphFont())));
     canvas_ = test::MakeCanvas(PixelType::Rgb32, 4, 16);
     PushCanvas(canvas_.get());
   }

@@ -86,6 +86,22 @@ inline FontSpec UniformFont(std::int16_t first, std::int16_t end, std::int16_t h
   return spec;
 }
 
+// Three characters 'A' (2 wide), 'B' (1), 'C' (2) on two image rows:
+//   A: 0 255 | B: 128 | C: 0   0
+//   A: 255 0 | B: 0   | C: 255 128
+inline FontSpec ThreeGlyphFont() {
+  FontSpec spec;
+  spec.first = 'A';
+  spec.end = 'D';
+  spec.height = 2;
+  spec.rowBytes = 5;
+  spec.characters = {{0, 2}, {2, 1}, {3, 2}};
+  spec.averageWidth = 1;
+  spec.maximumWidth = 2;
+  spec.image = {0, 255, 128, 0, 0, 255, 0, 0, 255, 128};
+  return spec;
+}
+
 inline FontHandle ReadFontBytes(std::vector<std::uint8_t> bytes) {
   FileObject file;
   file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),

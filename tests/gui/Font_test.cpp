@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "gui/FontTestSupport.h"
+#include "gui/SkinFolderTestSupport.h"
 #include "gui/Rect.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/Path.h"
-#include "support/TempFolder.h"
 
 namespace velto {
 namespace {
@@ -23,22 +18,8 @@ using test::FontFileBytes;
 using test::ReadFontBytes;
 using test::UniformFont;
 
-// Three characters 'A' (2 wide), 'B' (1), 'C' (2) on two rows.
-FontSpec SmallSpec() {
-  FontSpec spec;
-  spec.first = 'A';
-  spec.end = 'D';
-  spec.height = 2;
-  spec.rowBytes = 5;
-  spec.characters = {{0, 2}, {2, 1}, {3, 2}};
-  spec.averageWidth = 1;
-  spec.maximumWidth = 2;
-  spec.image = {0, 255, 128, 0, 0, 255, 0, 0, 255, 128};
-  return spec;
-}
-
 TEST(FontReader, ReadsEveryField) {
-  const FontHandle font = ReadFontBytes(FontFileBytes(SmallSpec()));
+  const FontHandle font = ReadFontBytes(FontFileBytes(test::ThreeGlyphFont()));
   ASSERT_TRUE(font);
   EXPECT_EQ(font->first, 'A');
   EXPECT_EQ(font->end, 'D');
@@ -50,7 +31,7 @@ TEST(FontReader, ReadsEveryField) {
   EXPECT_EQ(font->widths['@'], 0);
   EXPECT_EQ(font->averageWidth, 1);
   EXPECT_EQ(font->maximumWidth, 2);
-  EXPECT_EQ(font->image, SmallSpec().image);
+  EXPECT_EQ(font->image, test::ThreeGlyphFont().image);
 }
 
 TEST(FontReader, NegativeFirstCodeStartsAtZeroAndEndStopsAt256) {
@@ -100,7 +81,7 @@ TEST(FontReader, RefusesBadFiles) {
       {"image one byte short", [](FontSpec&, std::vector<std::uint8_t>& b) { b.pop_back(); }},
   };
   for (const Case& c : cases) {
-    FontSpec spec = SmallSpec();
+    FontSpec spec = test::ThreeGlyphFont();
     std::vector<std::uint8_t> bytes = FontFileBytes(spec);
     c.spoil(spec, bytes);
     EXPECT_FALSE(ReadFontBytes(bytes)) << c.name;
@@ -108,7 +89,7 @@ TEST(FontReader, RefusesBadFiles) {
 }
 
 TEST(FontReader, EveryTruncationIsRefused) {
-  const std::vector<std::uint8_t> whole = FontFileBytes(SmallSpec());
+  const std::vector<std::uint8_t> whole = FontFileBytes(test::ThreeGlyphFont());
   for (std::size_t n = 0; n < whole.size(); ++n) {
     EXPECT_FALSE(ReadFontBytes({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)}))
         << n;
@@ -116,7 +97,7 @@ TEST(FontReader, EveryTruncationIsRefused) {
 }
 
 TEST(FontReader, SetFontRefusesGlyphsOutsideTheImage) {
-  FontHandle font = ReadFontBytes(FontFileBytes(SmallSpec()));
+  FontHandle font = ReadFontBytes(FontFileBytes(test::ThreeGlyphFont()));
   font->xOffsets['C'] = 4;
   SetFont(kSmallFont, nullptr);
   SetFont(kSmallFont, std::move(font));
@@ -126,24 +107,11 @@ TEST(FontReader, SetFontRefusesGlyphsOutsideTheImage) {
 // The three skin fonts from a temporary program folder.
 class FontLoading : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
-    GrafXFolder[0] = '\0';
-    InitFileBuffers();
-    FreeFonts();
-  }
-  void TearDown() override {
-    FreeFonts();
-    ::unsetenv("VELTO_HOME");
-  }
+  void SetUp() override { FreeFonts(); }
+  void TearDown() override { FreeFonts(); }
+  void Write(const char* name, const FontSpec& spec) { skin_.Write(name, FontFileBytes(spec)); }
 
-  void Write(const char* name, const FontSpec& spec) {
-    const std::vector<std::uint8_t> bytes = FontFileBytes(spec);
-    std::ofstream(folder_.path() / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-
-  test::TempFolder folder_;
+  test::SkinFolder skin_;
 };
 
 TEST_F(FontLoading, LoadsThreeFontsAndRecordsTheirMetrics) {
