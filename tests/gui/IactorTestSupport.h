@@ -16,6 +16,7 @@
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
 #include "kernel/Question.h"
+#include "kernel/ScreenMetrics.h"
 #include "kernel/Watchdog.h"
 
 namespace velto::test {
@@ -110,8 +111,12 @@ class InputTest : public GuiTest {
     ResetIactorTree();
     ResetIactorSeams();
     Received().clear();
+    savedMetrics_ = ScreenMetrics;
+    ScreenMetrics.clientHeight = 600;
+    ScreenMetrics.clientWidth = 800;
   }
   void TearDown() override {
+    ScreenMetrics = savedMetrics_;
     ResetIactorTree();
     ResetIactorSeams();
     ResetInputHost();
@@ -121,6 +126,9 @@ class InputTest : public GuiTest {
     ClearScriptedAnswers();
     GuiTest::TearDown();
   }
+
+ private:
+  ScreenMetricsRecord savedMetrics_;
 };
 
 }  // namespace velto::test

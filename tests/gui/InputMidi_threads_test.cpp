@@ -1,0 +1,82 @@
+// The engine's timer thread publishes MIDI input records while the GUI
+// thread pumps them into the event queue: every record arrives once, whole
+// and in order.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "gui/EventQueue.h"
+#include "gui/InputHost.h"
+#include "gui/MidiRing.h"
+
+namespace velto {
+namespace {
+
+constexpr int kRecords = 20000;
+
+// Record i carries i in its destination and, spread over its data bytes,
+// values the GUI can check against the destination.
+MidiInputRecord RecordNumber(int i) {
+  MidiInputRecord record{};
+  record.type = static_cast<std::uint8_t>(i % 7);  // type 6 makes no event
+  record.pass = 255;
+  record.destination = static_cast<std::uint32_t>(i);
+  record.payload[0] = static_cast<std::uint8_t>(0x80 | (i & 0x7F));
+  record.payload[1] = static_cast<std::uint8_t>((i >> 7) & 0x7F);
+  record.payload[2] = static_cast<std::uint8_t>(i % 128);
+  record.payload[3] = static_cast<std::uint8_t>(i % 100);
+  return record;
+}
+
+TEST(InputMidiThreads, EveryPublishedRecordArrivesOnceInOrder) {
+  std::vector<MidiInputEntry> midiInput(256);
+  std::vector<std::uint8_t*> sysexPointers(128);
+  std::vector<std::uint8_t> sysexBuffers(128 * 256);
+  std::vector<MidiInputRecord> guiMidi(384);
+  AttachInputRings(midiInput.data(), sysexPointers.data(), sysexBuffers.data(), guiMidi.data());
+  ResetInputHost();
+  ClearEventQueue();
+
+  std::atomic<bool> done{false};
+  std::thread timer([&] {
+    for (int i = 0; i < kRecords; ++i) {
+      const MidiInputRecord record = RecordNumber(i);
+      while (!GuiMidiRing().Push(record)) std::this_thread::yield();
+    }
+    done.store(true);
+  });
+
+  int expected = 0;
+  const auto nextWithEvent = [](int i) {
+    while (i < kRecords && i % 7 == 6) ++i;
+    return i;
+  };
+  expected = nextWithEvent(0);
+  bool finished = false;
+  while (!finished) {
+    finished = done.load();
+    PumpInput();
+    while (const InputEvent* event = NextQueuedEvent()) {
+      ASSERT_EQ(event->kind, kMidi);
+      ASSERT_EQ(event->midi.destination, static_cast<std::uint32_t>(expected));
+      const MidiInputRecord sent = RecordNumber(expected);
+      ASSERT_EQ(event->subKind, sent.type);
+      ASSERT_EQ(event->midi.raw[0], sent.payload[0]);
+      ASSERT_EQ(event->midi.data1, sent.payload[1]);
+      ASSERT_EQ(event->midi.data2, sent.payload[2]);
+      ASSERT_EQ(event->midi.data3, sent.payload[3]);
+      expected = nextWithEvent(expected + 1);
+    }
+  }
+  timer.join();
+  PumpInput();
+  EXPECT_EQ(NextQueuedEvent(), nullptr);
+  EXPECT_EQ(expected, kRecords);
+  EXPECT_EQ(DroppedEventCount(), 0u);
+  AttachInputRings(nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+}  // namespace velto
