@@ -49,9 +49,10 @@ void ResetPen(Pen& pen) {
 }
 
 std::size_t BitmapSize(std::int32_t height, std::int32_t width, std::int32_t bits) {
-  const std::size_t pixels = static_cast<std::size_t>(std::max(0, height)) *
-                             static_cast<std::size_t>(std::max(0, width)) *
-                             static_cast<std::size_t>(std::max(0, bits)) / 8;
+  // Bounded inputs keep the product far from overflowing.
+  const auto side = [](std::int32_t v) { return static_cast<std::size_t>(std::clamp(v, 0, 65535)); };
+  const std::size_t pixels = side(height) * side(width) *
+                             static_cast<std::size_t>(std::clamp(bits, 0, 32)) / 8;
   return sizeof(Canvas) + pixels + (bits == 8 ? kColourTableBytes : 0);
 }
 
