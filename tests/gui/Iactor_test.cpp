@@ -392,3 +392,22 @@ TEST_F(DeliveryTest, TheDefaultHandlerEditsTheLayoutOnEdlo) {
 
 }  // namespace
 }  // namespace velto
+
+namespace velto {
+namespace {
+
+TEST_F(IactorTest, CloseAllTopLevelEmptiesTheTree) {
+  TestFrame one(10, 10), two(10, 10);
+  Probe inside("inside");
+  OpenIactor(one, nullptr, 0, 0);
+  OpenIactor(two, nullptr, 0, 0);
+  OpenIactor(inside, &two, 0, 0);
+  CloseAllTopLevel();
+  EXPECT_EQ(TopLevelList, nullptr);
+  EXPECT_EQ(OpenList, nullptr);
+  EXPECT_EQ(inside.open, 0);
+  EXPECT_EQ(one.frame, &one);  // a frame keeps referring to itself
+}
+
+}  // namespace
+}  // namespace velto
