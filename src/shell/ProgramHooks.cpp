@@ -6,6 +6,8 @@
 
 #include "gui/Canvas.h"
 #include "gui/Colour.h"
+#include "gui/EventQueue.h"
+#include "gui/Iactor.h"
 #include "gui/ColourSettings.h"
 #include "gui/Region.h"
 #include "kernel/KernelSettings.h"
@@ -60,6 +62,7 @@ void InstallProgramHooks() {
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
   SetAfterStart(AfterStart);
+  InstallIactorModelHooks();
 
   StartUpHooks hooks;
   hooks.programSettings = kProgramRegistrars;
@@ -69,6 +72,7 @@ void InstallProgramHooks() {
   hooks.bitmapSize = BitmapSize;
   hooks.setUpScreen = SetUpScreen;
   hooks.initAllModules = InitModules;
+  hooks.clearInputState = ClearInputState;
   hooks.runProgram = RunProgram;
   SetStartUpHooks(hooks);
 }
