@@ -1,0 +1,375 @@
+#include "realtime/Sampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include "kernel/RawMemory.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+#include "realtime/EngineSeams.h"
+#include "realtime/EventDispatch.h"
+#include "realtime/Mailbox.h"
+#include "realtime/Player.h"
+#include "realtime/RealTimeErrors.h"
+#include "realtime/SamplerState.h"
+#include "realtime/SamplerTables.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kPhaseCold = MakeCode("COLD");
+// PPLY's first argument that stops a voice.
+constexpr std::intptr_t kStopVoiceArgument = 45;
+// The mailbox hands a stop to the sound seams' release function; this bit of
+// the voice number tells a stop from a note-off.
+constexpr std::int32_t kStopVoiceMarker = 0x10000;
+// Largest increment: 256 source frames per output frame.
+constexpr double kMaxIncrement = 256.0 * kPhaseOne;
+
+constexpr std::size_t kMixBufferBytes = 2 * kMaxEngineBlockFrames * sizeof(std::int32_t);
+
+bool IsPlayableWave(const Wave* wave) {
+  return wave != nullptr && wave->bitsPerSample == 16 && (wave->channels == 1 || wave->channels == 2) &&
+         wave->sampleRate > 0 && wave->dataSize >= 2 * wave->channels;
+}
+
+std::int32_t ClampIncrement(double increment) {
+  if (!(increment > 0.0)) return 0;
+  return static_cast<std::int32_t>(std::min(increment + 0.5, kMaxIncrement));
+}
+
+void PushActive(SamplerState& state, SamplerVoice& voice) {
+  voice.previous = nullptr;
+  voice.next = state.activeList;
+  if (state.activeList != nullptr) state.activeList->previous = &voice;
+  state.activeList = &voice;
+}
+
+SamplerVoice* OldestActive(const SamplerState& state) {
+  SamplerVoice* oldest = state.activeList;
+  while (oldest != nullptr && oldest->next != nullptr) oldest = oldest->next;
+  return oldest;
+}
+
+// The first free voice; with none free the oldest sounding one is taken, so
+// that a new note always sounds.
+SamplerVoice* TakeVoice(SamplerState& state) {
+  if (state.freeList == nullptr) {
+    SamplerVoice* oldest = OldestActive(state);
+    if (oldest == nullptr) return nullptr;
+    FreeVoice(*oldest);
+  }
+  SamplerVoice* voice = state.freeList;
+  state.freeList = voice->next;
+  return voice;
+}
+
+std::int32_t StartFrame(const Patch& patch, char& mode) {
+  const Wave& wave = *patch.wave;
+  const bool selectionMode = mode == kPlaySelectionOnce || mode == kLoopSelection;
+  if (selectionMode && wave.selectionEnd > wave.selectionStart) return wave.selectionStart;
+  mode = kPlayRegion;
+  return LocatorPosition(&wave, patch.start, kLocatorStart);
+}
+
+void SetPitch(SamplerVoice& voice, Patch& patch, float ratio, double engineRate) {
+  const double wanted =
+      static_cast<double>(patch.pitchRatio) * ratio * (patch.wave->sampleRate / engineRate);
+  const std::int32_t increment = ClampIncrement(wanted);
+  voice.glideSlope = 0.0f;
+  if (patch.portamento < 1) {
+    patch.lastIncrement = static_cast<std::uint32_t>(increment);
+    voice.increment = increment;
+    return;
+  }
+  voice.increment = ClampIncrement(static_cast<double>(patch.lastIncrement));
+  patch.lastIncrement = static_cast<std::uint32_t>(increment);
+  voice.glideTarget = increment;
+  const double glideFrames = patch.portamento / 1000.0 * engineRate;
+  voice.glideSlope = static_cast<float>((increment - voice.increment) / glideFrames);
+}
+
+// The start itself; the caller holds the lists.
+SamplerVoice* StartVoiceHere(Patch* patch, float ratio, float gain, char mode) {
+  SamplerState& state = TheSampler();
+  const double engineRate = SamplerEngineRate();
+  if (patch == nullptr || patch->busyCount != 0 || !IsPlayableWave(patch->wave) || !(gain > 0.0f) ||
+      !std::isfinite(gain) || !(ratio > 0.0f) || !std::isfinite(ratio) || engineRate <= 0.0) {
+    return nullptr;
+  }
+  SamplerVoice* voice = TakeVoice(state);
+  if (voice == nullptr) return nullptr;
+  voice->patch = patch;
+  voice->key = -1;
+  voice->mode = mode;
+  voice->position = StartFrame(*patch, voice->mode);
+  voice->start = voice->position;
+  SetPitch(*voice, *patch, ratio, engineRate);
+  voice->phase = 0;
+  voice->level = 0;
+  voice->releaseStep = 0;
+  std::fill(std::begin(voice->filterOutput), std::end(voice->filterOutput), 0);
+  std::fill(std::begin(voice->filterVelocity), std::end(voice->filterVelocity), 0);
+  voice->gain = std::min(gain, 8.0f);
+  voice->looped = false;
+  voice->releasing.store(false, std::memory_order_relaxed);
+  voice->stopRequested.store(false, std::memory_order_relaxed);
+  PushActive(state, *voice);
+  return voice;
+}
+
+// ---- the seams' forms of the voice functions
+
+std::int32_t SeamStartVoice(EventSource source, Patch* patch, double ratio, double gain, std::int32_t mode) {
+  const SamplerVoice* voice =
+      StartVoice(source, patch, static_cast<float>(ratio), static_cast<float>(gain), static_cast<char>(mode));
+  return voice != nullptr ? voice->index : -1;
+}
+
+void SeamReleaseVoice(EventSource source, std::int32_t number) {
+  SamplerVoice* voice = VoiceAt(number & ~kStopVoiceMarker);
+  if ((number & kStopVoiceMarker) != 0) {
+    StopVoice(source, voice);
+  } else {
+    ReleaseVoice(voice);
+  }
+}
+
+void SeamQueueVoiceStart(Patch* patch, std::uint32_t word) { QueueVoiceStart(patch, kNoteEvent, word, 0); }
+
+}  // namespace
+
+SamplerVoice* StartVoiceUnderLock(Patch* patch, float ratio, float gain, char mode) {
+  return StartVoiceHere(patch, ratio, gain, mode);
+}
+
+SamplerState& TheSampler() {
+  static SamplerState state;
+  return state;
+}
+
+void BeginVoiceOperation() { TheSampler().voiceOperations.fetch_add(1); }
+
+void EndVoiceOperation() {
+  std::atomic<std::int32_t>& count = TheSampler().voiceOperations;
+  std::int32_t now = count.load();
+  while (now > 0 && !count.compare_exchange_weak(now, now - 1)) {
+  }
+}
+
+bool EngineLocked() { return TheSampler().lockCount.load() > 0; }
+
+double SamplerEngineRate() {
+  const double rate = Seams().audio.sampleRate();
+  return std::isfinite(rate) && rate >= 1.0 ? rate : 0.0;
+}
+
+void FreeVoice(SamplerVoice& voice) {
+  SamplerState& state = TheSampler();
+  if (!voice.InUse()) return;
+  if (voice.previous != nullptr) {
+    voice.previous->next = voice.next;
+  } else {
+    state.activeList = voice.next;
+  }
+  if (voice.next != nullptr) voice.next->previous = voice.previous;
+  if (voice.patch != nullptr) {
+    const std::int16_t self = static_cast<std::int16_t>(voice.index + 1);
+    for (std::int16_t& entry : voice.patch->keyVoices) {
+      if (entry == self) entry = 0;
+    }
+  }
+  voice.previous = nullptr;
+  voice.next = state.freeList;
+  state.freeList = &voice;
+  voice.position = kFreePosition;
+  voice.patch = nullptr;
+}
+
+// ---- module
+
+std::size_t SamplerAreaBytes() { return kChannelStripCount * kMixBufferBytes + 8; }
+
+std::int32_t InitAdioModule(FourCC phase) {
+  SamplerState& state = TheSampler();
+  if (phase == kPhaseCold) {
+    for (VoiceMixBuffer& buffer : state.mix) {
+      void* memory = TheRawMemory().Reserve(kMixBufferBytes);
+      if (memory == nullptr) return 0;
+      std::memset(memory, 0, kMixBufferBytes);
+      buffer.sums = static_cast<std::int32_t*>(memory);
+      buffer.written = false;
+    }
+    return -1;
+  }
+  BuildSamplerTables();
+  BuildVoiceList();
+  InstallSamplerSeams();
+  return -1;
+}
+
+void ExitAdioModule() {
+  for (VoiceMixBuffer& buffer : TheSampler().mix) buffer = VoiceMixBuffer{};
+}
+
+void InstallSamplerSeams() {
+  SoundSeams& sound = Seams().sound;
+  sound.startVoice = SeamStartVoice;
+  sound.releaseVoice = SeamReleaseVoice;
+  sound.queueVoiceStart = SeamQueueVoiceStart;
+  sound.stopPatchVoices = StopPatchVoices;
+  sound.resetAudioEngine = ResetSamplerVoices;
+  sound.lockAudioEngine = LockAudioEngine;
+}
+
+// ---- voices
+
+void BuildVoiceList() {
+  SamplerState& state = TheSampler();
+  for (int i = 0; i < kVoiceCount; ++i) {
+    SamplerVoice& voice = state.voices[static_cast<std::size_t>(i)];
+    voice.index = static_cast<std::int16_t>(i);
+    voice.key = -1;
+    voice.patch = nullptr;
+    voice.position = kFreePosition;
+    voice.previous = i > 0 ? &state.voices[static_cast<std::size_t>(i - 1)] : nullptr;
+    voice.next = i + 1 < kVoiceCount ? &state.voices[static_cast<std::size_t>(i + 1)] : nullptr;
+    voice.releasing.store(false, std::memory_order_relaxed);
+    voice.stopRequested.store(false, std::memory_order_relaxed);
+  }
+  state.freeList = &state.voices[0];
+  state.activeList = nullptr;
+}
+
+SamplerVoice* VoiceAt(int index) {
+  if (index < 0 || index >= kVoiceCount) return nullptr;
+  return &TheSampler().voices[static_cast<std::size_t>(index)];
+}
+
+SamplerVoice* FirstActiveVoice() { return TheSampler().activeList; }
+
+int ActiveVoiceCount() {
+  int count = 0;
+  for (const SamplerVoice* voice = TheSampler().activeList; voice != nullptr; voice = voice->next) ++count;
+  return count;
+}
+
+SamplerVoice* StartVoice(EventSource source, Patch* patch, float ratio, float gain, char mode) {
+  switch (source) {
+    case EventSource::User: {
+      double wideRatio = ratio;
+      double wideGain = gain;
+      const MailboxWord result =
+          PostToMailbox(ThePlayer().mailbox, kPlayVoice, kStartVoiceArgument, reinterpret_cast<MailboxWord>(patch),
+                        reinterpret_cast<MailboxWord>(&wideRatio), reinterpret_cast<MailboxWord>(&wideGain), mode);
+      return VoiceAt(static_cast<int>(result));
+    }
+    case EventSource::Audio: {
+      BeginVoiceOperation();
+      SamplerVoice* voice = EngineLocked() ? nullptr : StartVoiceHere(patch, ratio, gain, mode);
+      EndVoiceOperation();
+      return voice;
+    }
+    default:
+      CountRealTimeError(kVoiceSourceError);
+      return nullptr;
+  }
+}
+
+void StopVoice(EventSource source, SamplerVoice* voice) {
+  if (voice == nullptr) return;
+  switch (source) {
+    case EventSource::User:
+      PostToMailbox(ThePlayer().mailbox, kPlayVoice, kStopVoiceArgument, voice->index | kStopVoiceMarker);
+      return;
+    case EventSource::Audio:
+      BeginVoiceOperation();
+      if (EngineLocked()) {
+        voice->stopRequested.store(true, std::memory_order_relaxed);
+      } else {
+        FreeVoice(*voice);
+      }
+      EndVoiceOperation();
+      return;
+    default:
+      voice->stopRequested.store(true, std::memory_order_relaxed);
+      CountRealTimeError(kVoiceSourceError);
+      return;
+  }
+}
+
+void ReleaseVoice(SamplerVoice* voice) {
+  if (voice != nullptr) voice->releasing.store(true, std::memory_order_relaxed);
+}
+
+void StopPatchVoices(Patch* patch) {
+  if (patch == nullptr) return;
+  LockAudioEngine(true);
+  // The lock keeps every render pass out, so the voices can be freed now:
+  // a patch being deleted is gone before the next render would free them.
+  SamplerState& state = TheSampler();
+  for (SamplerVoice* voice = state.activeList; voice != nullptr;) {
+    SamplerVoice* next = voice->next;
+    if (voice->patch == patch) FreeVoice(*voice);
+    voice = next;
+  }
+  LockAudioEngine(false);
+}
+
+// ---- lock
+
+void LockAudioEngine(bool on) {
+  SamplerState& state = TheSampler();
+  if (!on) {
+    std::int32_t now = state.lockCount.load();
+    while (now > 0 && !state.lockCount.compare_exchange_weak(now, now - 1)) {
+    }
+    return;
+  }
+  state.lockCount.fetch_add(1);
+  for (std::uint32_t spins = 0; state.voiceOperations.load() != 0; ++spins) {
+    if ((spins & 63) == 63) std::this_thread::yield();
+  }
+}
+
+std::int32_t AudioEngineLockCount() { return TheSampler().lockCount.load(); }
+
+void ResetSamplerVoices() {
+  SamplerState& state = TheSampler();
+  LockAudioEngine(true);
+  BuildVoiceList();
+  if (Project* project = CurrentProject()) {
+    for (Patch* patch : project->slots.patches) {
+      if (patch == nullptr) continue;
+      patch->voiceCount = 0;
+      std::fill(std::begin(patch->keyVoices), std::end(patch->keyVoices), 0);
+    }
+  }
+  state.notesRead.store(state.notesWritten.load());
+  state.keptCount = 0;
+  LockAudioEngine(false);
+}
+
+// ---- notes from the GUI
+
+void QueueVoiceStart(Patch* patch, std::int32_t eventType, std::uint32_t word, std::uint32_t extra) {
+  if (patch == nullptr) return;
+  SamplerState& state = TheSampler();
+  const std::uint32_t written = state.notesWritten.load(std::memory_order_relaxed);
+  if (written - state.notesRead.load(std::memory_order_acquire) >= kPatchNoteRingSize) return;
+  state.notes[written % kPatchNoteRingSize] =
+      QueuedPatchNote{patch, MakePlayerId(kPatchKind, patch->word), eventType, word, extra};
+  state.notesWritten.store(written + 1, std::memory_order_release);
+}
+
+std::uint32_t PendingPatchNotes() {
+  const SamplerState& state = TheSampler();
+  return state.notesWritten.load(std::memory_order_acquire) - state.notesRead.load(std::memory_order_acquire);
+}
+
+}  // namespace velto

@@ -1,0 +1,146 @@
+// The sampler's part of a rendered block: the notes the GUI queued, then the
+// patch and program events of both clocks at their frames, the voices
+// rendered slice by slice between them, and the slices' sums written into
+// the channel strips' buffers.
+#include <algorithm>
+#include <climits>
+
+#include "model/PlayerId.h"
+#include "realtime/EventDispatch.h"
+#include "realtime/OutputRings.h"
+#include "realtime/RealTimeErrors.h"
+#include "realtime/SamplerState.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kLongestSlice = 32767;
+
+// The four rings whose events reach the voices, in the order they are read.
+std::array<FixedRing<RingEvent>*, 4> VoiceRings() {
+  return {&TimerClockRings().Ring(OutputRingKind::Patch), &TimerClockRings().Ring(OutputRingKind::Program),
+          &AudioClockRings().Ring(OutputRingKind::Patch), &AudioClockRings().Ring(OutputRingKind::Program)};
+}
+
+// A render pass counts as one voice operation: the lock waits for it, and a
+// pass that finds the lock held leaves the voices alone.
+bool BeginRenderPass() {
+  BeginVoiceOperation();
+  if (!EngineLocked()) return true;
+  EndVoiceOperation();
+  return false;
+}
+
+// While locked: the block's events are kept for the next pass, so that no
+// note-off is lost.
+void KeepEventsBack() {
+  SamplerState& state = TheSampler();
+  for (FixedRing<RingEvent>* ring : VoiceRings()) {
+    RingEvent entry{};
+    while (ring->Pop(entry)) {
+      if (state.keptCount < kKeptEventCount) {
+        entry.time = 0;
+        state.kept[static_cast<std::size_t>(state.keptCount++)] = entry;
+      } else {
+        CountRealTimeError(kOutputRingFull);
+      }
+    }
+  }
+}
+
+void PlayKeptEvents() {
+  SamplerState& state = TheSampler();
+  const int count = state.keptCount;
+  state.keptCount = 0;
+  for (int i = 0; i < count; ++i) SendRingEvent(state.kept[static_cast<std::size_t>(i)], EventSource::Audio);
+}
+
+void PlayQueuedNotes() {
+  SamplerState& state = TheSampler();
+  const std::uint32_t written = state.notesWritten.load(std::memory_order_acquire);
+  for (std::uint32_t n = state.notesRead.load(std::memory_order_relaxed); n != written; ++n) {
+    const QueuedPatchNote note = state.notes[n % kPatchNoteRingSize];
+    // A patch deleted since the note was queued no longer holds its slot.
+    if (PatchOf(note.id) == note.patch) {
+      DispatchEvent(EventSource::Audio, note.id, note.eventType, note.word, note.extra);
+    }
+  }
+  state.notesRead.store(written, std::memory_order_release);
+}
+
+// Dispatches every record due at `offset`; returns the frame of the next
+// record left in any ring (INT_MAX when none).
+std::int32_t DispatchDueEvents(std::int32_t offset) {
+  std::int32_t next = INT_MAX;
+  for (FixedRing<RingEvent>* ring : VoiceRings()) {
+    while (!ring->IsEmpty() && ring->Front().time <= offset) {
+      const RingEvent entry = ring->Front();
+      ring->Pop();
+      SendRingEvent(entry, EventSource::Audio);
+    }
+    if (!ring->IsEmpty()) next = std::min(next, ring->Front().time);
+  }
+  return next;
+}
+
+void ClearFrames(AudioBuffer& buffer, std::int32_t from, std::int32_t count) {
+  std::fill(buffer.data + from, buffer.data + from + count, 0.0f);
+}
+
+void WriteSums(AudioBuffer& buffer, const std::int32_t* sums, int side, std::int32_t offset, std::int32_t count) {
+  if (buffer.state == kBufferSilent) ClearFrames(buffer, 0, offset);
+  float* out = buffer.data + offset;
+  for (std::int32_t i = 0; i < count; ++i) out[i] = static_cast<float>(sums[2 * i + side]) / 32768.0f;
+  buffer.state = kBufferUnscannedSignal;
+}
+
+void WriteStrips(const ChannelStrips& strips, std::int32_t offset, std::int32_t count) {
+  const SamplerState& state = TheSampler();
+  for (int strip = 0; strip < kChannelStripCount; ++strip) {
+    const VoiceMixBuffer& mix = state.mix[static_cast<std::size_t>(strip)];
+    AudioBuffer* sides[2] = {strips[static_cast<std::size_t>(strip)].left, strips[static_cast<std::size_t>(strip)].right};
+    for (int side = 0; side < 2; ++side) {
+      AudioBuffer* buffer = sides[side];
+      if (buffer == nullptr || buffer->data == nullptr) continue;
+      if (mix.written) {
+        WriteSums(*buffer, mix.sums, side, offset, count);
+      } else if (IsAudible(*buffer)) {
+        ClearFrames(*buffer, offset, count);
+      }
+    }
+  }
+}
+
+// Frames every strip buffer can hold.
+std::int32_t BlockLimit(const ChannelStrips& strips, std::int32_t frames) {
+  std::int32_t limit = std::clamp(frames, 0, kMaxEngineBlockFrames);
+  for (const StripBuffers& pair : strips) {
+    for (const AudioBuffer* buffer : {pair.left, pair.right}) {
+      if (buffer != nullptr && buffer->data != nullptr) limit = std::min(limit, std::max(buffer->capacity, 0));
+    }
+  }
+  return limit;
+}
+
+}  // namespace
+
+void PlayVoiceEvents(std::int32_t frames, const ChannelStrips& strips) {
+  if (!BeginRenderPass()) {
+    KeepEventsBack();
+    return;
+  }
+  PlayKeptEvents();
+  PlayQueuedNotes();
+  std::int32_t offset = 0;
+  for (std::int32_t left = BlockLimit(strips, frames); left > 0;) {
+    const std::int32_t next = DispatchDueEvents(offset);
+    const std::int32_t slice = std::min({next - offset, kLongestSlice, left});
+    RenderVoices(slice);
+    WriteStrips(strips, offset, slice);
+    offset += slice;
+    left -= slice;
+  }
+  EndVoiceOperation();
+}
+
+}  // namespace velto

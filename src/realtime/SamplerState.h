@@ -1,0 +1,74 @@
+#pragma once
+// Inside the sampler: the voice array and lists, the voice mix buffers, the
+// lock handshake and the queues, shared by the voice lists (Sampler.cpp) and
+// the renderer (VoiceRender.cpp).
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "model/PlayerId.h"
+#include "realtime/OutputRings.h"
+#include "realtime/Sampler.h"
+
+namespace velto {
+
+// Interleaved left/right sums of the voices of one channel strip.
+struct VoiceMixBuffer {
+  std::int32_t* sums = nullptr;  // 2 x kMaxEngineBlockFrames
+  bool written = false;          // in the current slice
+};
+
+// A note the GUI queued for the next render.
+struct QueuedPatchNote {
+  const Patch* patch;  // compared, never read: the slot may have changed
+  PlayerId id;         // the patch's slot
+  std::int32_t eventType;
+  std::uint32_t word;
+  std::uint32_t extra;
+};
+
+inline constexpr int kKeptEventCount = 512;
+
+struct SamplerState {
+  std::array<SamplerVoice, kVoiceCount> voices;
+  SamplerVoice* freeList = nullptr;
+  SamplerVoice* activeList = nullptr;  // newest first
+  std::array<VoiceMixBuffer, kChannelStripCount> mix;
+  int channelCount = 0;  // mono channels rendered in this slice
+
+  // The audio-engine lock (GUI) and the operations in progress (render).
+  std::atomic<std::int32_t> lockCount{0};
+  std::atomic<std::int32_t> voiceOperations{0};
+
+  // PatchNoteRing: counts only grow; entry = count modulo its size.
+  std::array<QueuedPatchNote, kPatchNoteRingSize> notes{};
+  std::atomic<std::uint32_t> notesRead{0};
+  std::atomic<std::uint32_t> notesWritten{0};
+
+  // Patch and program events of a block the render had to leave while the
+  // lock was held; played at the start of the next pass.
+  std::array<RingEvent, kKeptEventCount> kept{};
+  int keptCount = 0;
+};
+
+SamplerState& TheSampler();
+
+// Voice operations raise the count while they touch the lists and then
+// test EngineLocked (sequentially consistent, so the lock and an operation
+// always see each other).
+void BeginVoiceOperation();
+void EndVoiceOperation();
+bool EngineLocked();
+
+// StartVoice for a caller on another thread that holds the audio-engine
+// lock (so no render pass runs).
+SamplerVoice* StartVoiceUnderLock(Patch* patch, float ratio, float gain, char mode);
+
+// Unlinks an active voice and puts it on the free list; clears the patch's
+// key entries that name it.
+void FreeVoice(SamplerVoice& voice);
+
+// The engine's sample rate, or 0 when the device reports none usable.
+double SamplerEngineRate();
+
+}  // namespace velto

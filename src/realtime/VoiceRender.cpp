@@ -1,0 +1,301 @@
+// Computes the sounding voices for one render slice: the region of the wave
+// they play, level and release, glide, pitch step, interpolation, filter and
+// pan, summed into the voice mix buffer of each channel strip.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "model/CurrentObjects.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+#include "realtime/SamplerState.h"
+#include "realtime/SamplerTables.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kPhaseMask = kPhaseOne - 1;
+// Largest frame step after pitch bend: 256 source frames per output frame.
+constexpr double kMaxFrameStep = 256.0 * kPhaseOne;
+// Level of the largest gain a voice may have (8.0): the products below stay
+// inside 64 bits and the strip sums inside 32.
+constexpr double kMaxLevel = 8.0 * kUnityLevel;
+
+enum class Interpolation { None, Linear, Cubic };
+
+// The 16-bit sample data of a wave, or nothing playable.
+struct WaveView {
+  const std::int16_t* samples = nullptr;
+  std::int32_t frames = 0;
+  int channels = 1;
+};
+
+bool ViewOf(const Wave* wave, WaveView& view) {
+  if (wave == nullptr || wave->bitsPerSample != 16 || (wave->channels != 1 && wave->channels != 2)) return false;
+  view.channels = wave->channels;
+  view.frames = std::max(wave->dataSize, 0) / (2 * view.channels);
+  view.samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
+  return view.frames > 0;
+}
+
+// The frames a voice plays in this slice.
+struct Region {
+  std::int32_t start;
+  std::int32_t loopStart;
+  std::int32_t end;
+  bool HasLoop() const { return loopStart < end; }
+};
+
+Region RegionOf(const SamplerVoice& voice, const Patch& patch, const Wave& wave) {
+  switch (voice.mode) {
+    case kPlaySelectionOnce: return {wave.selectionStart, wave.selectionEnd, wave.selectionEnd};
+    case kLoopSelection: return {wave.selectionStart, wave.selectionStart, wave.selectionEnd};
+    default: break;
+  }
+  // Locators that are not set: the first frame for the start, the end of
+  // the data for the loop points.
+  constexpr FourCC kRegionEnd = MakeCode("END!");
+  return {LocatorPosition(&wave, patch.start, kLocatorStart), LocatorPosition(&wave, patch.loopStart, kRegionEnd),
+          LocatorPosition(&wave, patch.loopEnd, kRegionEnd)};
+}
+
+// Checks the region against the data and puts the voice inside it; false
+// when the voice must stop. A loop start before the data begins at frame 0.
+bool FitRegion(Region& region, SamplerVoice& voice, std::int32_t frames) {
+  if (region.start < 0 || region.start >= region.end || region.end > frames) return false;
+  region.loopStart = std::max(region.loopStart, 0);
+  if (voice.position < 0) return false;
+  if (voice.position >= region.end) {
+    if (!region.HasLoop()) return false;
+    voice.position = region.loopStart;
+    voice.looped = true;
+  }
+  return true;
+}
+
+// Reads samples of one region; every index stays inside [0, end).
+template <int Channels>
+struct RegionReader {
+  const std::int16_t* samples;
+  Region region;
+  bool loop;
+
+  std::int32_t At(std::int32_t frame, int channel) const { return samples[frame * Channels + channel]; }
+  std::int32_t Next(std::int32_t position, int channel) const {
+    if (position + 1 < region.end) return At(position + 1, channel);
+    return loop ? At(region.loopStart, channel) : 0;
+  }
+  std::int32_t AfterNext(std::int32_t position, int channel) const {
+    if (position + 2 < region.end) return At(position + 2, channel);
+    if (!loop) return 0;
+    // Modulo the loop's length, so that a loop of one frame stays inside it.
+    return At(region.loopStart + (position + 2 - region.end) % (region.end - region.loopStart), channel);
+  }
+  std::int32_t Previous(std::int32_t position, int channel, bool looped) const {
+    if (!looped) return position - 1 < region.start ? 0 : At(position - 1, channel);
+    return position - 1 < region.loopStart ? At(region.end - 1, channel) : At(position - 1, channel);
+  }
+
+  template <Interpolation Kind>
+  std::int32_t Value(std::int32_t position, std::int32_t phase, int channel, bool looped) const {
+    const std::int32_t x0 = At(position, channel);
+    if constexpr (Kind == Interpolation::None) {
+      return x0;
+    } else if constexpr (Kind == Interpolation::Linear) {
+      if (phase == 0) return x0;
+      return x0 + (((Next(position, channel) - x0) * (phase >> 10)) >> 10);
+    } else {
+      if (phase == 0) return x0;
+      const auto xm1 = static_cast<float>(Previous(position, channel, looped));
+      const auto x1 = static_cast<float>(Next(position, channel));
+      const auto x2 = static_cast<float>(AfterNext(position, channel));
+      const auto xf = static_cast<float>(x0);
+      const float t = static_cast<float>(phase) / static_cast<float>(kPhaseOne);
+      const float c3 = ((xf - x1) * 3.0f - xm1 + x2) / 2.0f;
+      const float c2 = (2.0f * x1 + xm1) - (5.0f * xf + x2) / 2.0f;
+      const float c1 = (x1 - xm1) / 2.0f;
+      return static_cast<std::int32_t>(xf + ((c3 * t + c2) * t + c1) * t);
+    }
+  }
+};
+
+// What stays fixed for one voice through one slice.
+struct SliceSettings {
+  std::int32_t step;          // frame step with pitch bend
+  std::int32_t releaseStep;   // 0 unless releasing
+  std::int32_t coefficient;   // filter; kFilterOff = none
+  std::int32_t leftFactor;    // pan factors, 64 = full
+  std::int32_t rightFactor;
+};
+
+// The two-pole low-pass of one channel.
+std::int32_t Filter(std::int32_t value, std::int32_t& output, std::int32_t& velocity, std::int32_t coefficient) {
+  velocity += static_cast<std::int32_t>((static_cast<std::int64_t>(value) - output - velocity) * coefficient >> 12);
+  std::int32_t filtered = velocity + output;
+  if (filtered > 32767 || filtered < -32768) {
+    filtered = std::clamp(filtered, -32768, 32767);
+    velocity = filtered - output;
+  }
+  output = filtered;
+  return filtered;
+}
+
+std::int32_t Scale(std::int32_t value, std::int32_t level) {
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * (level >> 4) >> 14);
+}
+
+// Renders `frames` output frames of the voice into `sums`; false when the
+// voice ended (its data ran out or its release reached 0).
+template <int Channels, Interpolation Kind>
+bool RenderFrames(SamplerVoice& voice, const RegionReader<Channels>& reader, const SliceSettings& slice,
+                  std::int32_t* sums, std::int32_t frames) {
+  std::int32_t position = voice.position;
+  std::int32_t phase = voice.phase;
+  std::int32_t level = voice.level;
+  bool looped = voice.looped;
+  bool sounding = true;
+  const bool filtered = slice.coefficient < kFilterOff;
+  for (std::int32_t i = 0; i < frames && sounding; ++i) {
+    std::int32_t value[2];
+    for (int c = 0; c < Channels; ++c) {
+      value[c] = Scale(reader.template Value<Kind>(position, phase, c, looped), level);
+      if (filtered) value[c] = Filter(value[c], voice.filterOutput[c], voice.filterVelocity[c], slice.coefficient);
+    }
+    if constexpr (Channels == 1) value[1] = value[0];
+    sums[2 * i] += (value[0] * slice.leftFactor) >> 6;
+    sums[2 * i + 1] += (value[1] * slice.rightFactor) >> 6;
+
+    level -= slice.releaseStep;
+    if (level <= 0) sounding = false;
+    phase += slice.step;
+    position += phase >> 20;
+    phase &= kPhaseMask;
+    if (position >= reader.region.end) {
+      if (reader.loop) {
+        position = reader.region.loopStart;
+        looped = true;
+      } else {
+        sounding = false;
+      }
+    }
+  }
+  if constexpr (Channels == 1) {
+    voice.filterOutput[1] = voice.filterOutput[0];
+    voice.filterVelocity[1] = voice.filterVelocity[0];
+  }
+  voice.position = position;
+  voice.phase = phase;
+  voice.level = level;
+  voice.looped = looped;
+  return sounding;
+}
+
+template <int Channels>
+bool RenderWithReader(SamplerVoice& voice, const WaveView& view, const Region& region, Interpolation kind,
+                      const SliceSettings& slice, std::int32_t* sums, std::int32_t frames) {
+  const RegionReader<Channels> reader{view.samples, region, region.HasLoop()};
+  switch (kind) {
+    case Interpolation::None: return RenderFrames<Channels, Interpolation::None>(voice, reader, slice, sums, frames);
+    case Interpolation::Cubic: return RenderFrames<Channels, Interpolation::Cubic>(voice, reader, slice, sums, frames);
+    default: return RenderFrames<Channels, Interpolation::Linear>(voice, reader, slice, sums, frames);
+  }
+}
+
+Interpolation InterpolationOf(const Patch& patch) {
+  const int type = InterpolationType == -1 ? patch.interpolation : InterpolationType;
+  if (type == 0) return Interpolation::None;
+  if (type == 2) return Interpolation::Cubic;
+  return Interpolation::Linear;
+}
+
+// Level from gain and volume while the note is held; the release step once
+// the voice releases.
+void UpdateLevel(SamplerVoice& voice, const Patch& patch, double engineRate) {
+  if (!voice.releasing.load(std::memory_order_relaxed)) {
+    const double level = voice.gain * FaderGain(patch.volume) * kUnityLevel + 0.5;
+    voice.level = static_cast<std::int32_t>(std::clamp(level, 1.0, kMaxLevel));
+    return;
+  }
+  if (voice.releaseStep != 0) return;
+  const double releaseFrames = patch.release / 1000.0 * engineRate;
+  const double step = releaseFrames >= 1.0 ? voice.level / releaseFrames + 0.5 : voice.level;
+  voice.releaseStep = static_cast<std::int32_t>(std::clamp(step, 1.0, static_cast<double>(std::max(voice.level, 1))));
+}
+
+void Glide(SamplerVoice& voice, std::int32_t frames) {
+  if (voice.glideSlope == 0.0f) return;
+  const double moved = voice.increment + static_cast<double>(voice.glideSlope) * frames;
+  const bool arrived = voice.glideSlope > 0.0f ? moved >= voice.glideTarget : moved <= voice.glideTarget;
+  if (arrived) {
+    voice.increment = voice.glideTarget;
+    voice.glideSlope = 0.0f;
+  } else {
+    voice.increment = static_cast<std::int32_t>(moved);
+  }
+}
+
+std::int32_t FrameStep(const SamplerVoice& voice, const Patch& patch) {
+  const double step = voice.increment * static_cast<double>(patch.bendFactor);
+  if (!(step > 0.0)) return 0;
+  return static_cast<std::int32_t>(std::min(step, kMaxFrameStep));
+}
+
+VoiceMixBuffer& StripMix(int strip, std::int32_t frames) {
+  VoiceMixBuffer& mix = TheSampler().mix[static_cast<std::size_t>(strip)];
+  if (!mix.written) {
+    std::memset(mix.sums, 0, 2 * static_cast<std::size_t>(frames) * sizeof(std::int32_t));
+    mix.written = true;
+  }
+  return mix;
+}
+
+// Computes one voice; false when it has to be freed.
+bool RenderVoice(SamplerVoice& voice, std::int32_t frames, double engineRate) {
+  Patch* patch = voice.patch;
+  WaveView view;
+  if (patch == nullptr || !ViewOf(patch->wave, view) || patch->output >= kChannelStripCount) return false;
+  Region region = RegionOf(voice, *patch, *patch->wave);
+  if (!FitRegion(region, voice, view.frames)) return false;
+
+  UpdateLevel(voice, *patch, engineRate);
+  Glide(voice, frames);
+  const int pan = std::clamp<int>(patch->pan, -64, 64);
+  const SliceSettings slice{FrameStep(voice, *patch),
+                            voice.releasing.load(std::memory_order_relaxed) ? voice.releaseStep : 0,
+                            FilterCoefficient(patch->filter), pan > 0 ? 64 - pan : 64, pan < 0 ? 64 + pan : 64};
+  std::int32_t* sums = StripMix(patch->output, frames).sums;
+  const Interpolation kind = InterpolationOf(*patch);
+  if (view.channels == 2) return RenderWithReader<2>(voice, view, region, kind, slice, sums, frames);
+  return RenderWithReader<1>(voice, view, region, kind, slice, sums, frames);
+}
+
+int ChannelsOf(const SamplerVoice& voice) {
+  const Wave* wave = voice.patch != nullptr ? voice.patch->wave : nullptr;
+  return wave != nullptr && wave->channels == 2 ? 2 : 1;
+}
+
+}  // namespace
+
+void RenderVoices(std::int32_t frames) {
+  SamplerState& state = TheSampler();
+  for (VoiceMixBuffer& mix : state.mix) mix.written = false;
+  state.channelCount = 0;
+  frames = std::clamp(frames, 0, kMaxEngineBlockFrames);
+  if (CurrentProject() == nullptr || frames == 0 || state.mix[0].sums == nullptr) return;
+  const double engineRate = SamplerEngineRate();
+  for (SamplerVoice* voice = state.activeList; voice != nullptr;) {
+    SamplerVoice* next = voice->next;
+    // The newest voices keep sounding; older ones beyond the channel limit stop.
+    if (state.channelCount >= kVoiceChannelLimit) voice->stopRequested.store(true, std::memory_order_relaxed);
+    if (voice->stopRequested.load(std::memory_order_relaxed)) {
+      StopVoice(EventSource::Audio, voice);
+    } else {
+      state.channelCount += ChannelsOf(*voice);
+      if (!RenderVoice(*voice, frames, engineRate)) StopVoice(EventSource::Audio, voice);
+    }
+    voice = next;
+  }
+}
+
+}  // namespace velto
