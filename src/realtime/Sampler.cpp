@@ -351,7 +351,7 @@ void ResetSamplerVoices() {
     }
   }
   state.notesRead.store(state.notesWritten.load());
-  state.keptCount = 0;
+  state.dropKept.store(true);
   LockAudioEngine(false);
 }
 

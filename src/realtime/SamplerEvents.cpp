@@ -31,10 +31,16 @@ bool BeginRenderPass() {
   return false;
 }
 
+// Events kept from before an engine reset are not played.
+void DropKeptEventsAfterReset(SamplerState& state) {
+  if (state.dropKept.exchange(false)) state.keptCount = 0;
+}
+
 // While locked: the block's events are kept for the next pass, so that no
 // note-off is lost.
 void KeepEventsBack() {
   SamplerState& state = TheSampler();
+  DropKeptEventsAfterReset(state);
   for (FixedRing<RingEvent>* ring : VoiceRings()) {
     RingEvent entry{};
     while (ring->Pop(entry)) {
@@ -50,6 +56,7 @@ void KeepEventsBack() {
 
 void PlayKeptEvents() {
   SamplerState& state = TheSampler();
+  DropKeptEventsAfterReset(state);
   const int count = state.keptCount;
   state.keptCount = 0;
   for (int i = 0; i < count; ++i) SendRingEvent(state.kept[static_cast<std::size_t>(i)], EventSource::Audio);

@@ -47,8 +47,10 @@ struct SamplerState {
 
   // Patch and program events of a block the render had to leave while the
   // lock was held; played at the start of the next pass.
+  // Only the render touches them; a reset asks for them to be dropped.
   std::array<RingEvent, kKeptEventCount> kept{};
   int keptCount = 0;
+  std::atomic<bool> dropKept{false};
 };
 
 SamplerState& TheSampler();
