@@ -203,6 +203,13 @@ TEST_F(LayoutFiles, BuiltInLayouts) {
   EXPECT_EQ(canvas.ColourAt(10, 15), kLightGrey);
 }
 
+TEST_F(LayoutFiles, WithoutRoomForTheBuiltInLayoutsLoadingFails) {
+  ScreenMetrics.bitsPerPixel = 24;  // a depth no bitmap can have
+  ErrorTreshold = 1;
+  const std::string text = test::LastBoxShownBy([] { EXPECT_EQ(LoadLayouts(), 0); });
+  EXPECT_EQ(text, "Error : Couldn't make a default layout");
+}
+
 TEST_F(LayoutFiles, MaskRegionsCollectEachColourClassInBands) {
   auto bitmap = test::CanvasFrom(PixelType::Rgb32, {"WW.g", "WW.g", "W..W", "gggg"});
   Region black, grey, white;

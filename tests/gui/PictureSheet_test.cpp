@@ -155,6 +155,21 @@ TEST_P(SheetDrawing, FramesAroundTheListedFields) {
 INSTANTIATE_TEST_SUITE_P(AllDepths, SheetDrawing, ::testing::ValuesIn(test::AllDepths()),
                          [](const auto& info) { return std::to_string(test::BitsOf(info.param)) + "bit"; });
 
+TEST_F(Sheets, AMaskedSheetKeepsItsFramesBelowTheMaskRow) {
+  // Field rectangles are bitmap coordinates of the first frame, which lies
+  // below the mask row: the frame around them is taken from there too.
+  WriteBmp("Masked.Bmp", {"....", "....", "RRRR", "RCRR", "YYYY", "YdYY"});
+  WriteText("Masked.Set", {"field'ab':rect=1,3,1,1;"});
+  EXPECT_EQ(LoadSheet(sheet, "@AF\\Masked.Bmp", true, 2), 0);
+  ASSERT_EQ(sheet.fieldCount, 1);
+  EXPECT_EQ(sheet.fields[0].back, kCyan);
+  Canvas& canvas = Target(2, 4, kWhite);
+  DrawSheetFields(sheet, 1, 0, 0, {kAb});
+  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"YYYY", "YWYY"}));
+  DrawSheetField(sheet, kAb, 1, 1, 1);
+  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"YYYY", "YdYY"}));
+}
+
 TEST_F(Sheets, ClicksOnFields) {
   Load({"field'sl_0':rect=0,0,2,1;", "field'sl_1':rect=2,0,2,1;", "field'sl_2':rect=4,0,2,1;"});
   const struct {
