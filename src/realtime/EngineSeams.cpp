@@ -1,6 +1,7 @@
 #include "realtime/EngineSeams.h"
 
 #include "realtime/EventDispatch.h"
+#include "realtime/MidiDriver.h"
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
 
@@ -8,8 +9,6 @@ namespace velto {
 namespace {
 
 // ---- defaults: nothing sent, no device, no sound
-void SendNowhere(std::int32_t, std::uint32_t) {}
-const std::atomic<std::int32_t>* RefuseSysex(std::int32_t, const std::uint8_t*, std::int32_t) { return nullptr; }
 void Nothing() {}
 void NothingWith(bool) {}
 void NothingForPatch(Patch*) {}
@@ -29,14 +28,7 @@ void NoDocs(const char*) {}
 
 EngineSeams DefaultSeams() {
   EngineSeams seams{};
-  seams.midi = {.sendShortMidi = SendNowhere,
-                .queueSysexOutput = RefuseSysex,
-                .flushSysexOutput = Nothing,
-                .pumpSysexInput = Nothing,
-                .pumpSysexOutput = Nothing,
-                .openPorts = Nothing,
-                .closePorts = Nothing,
-                .waitSysexOutput = Nothing};
+  seams.midi = MidiDriverSeams();  // opens only the ports the settings name
   seams.midiInput = {.processMidiInput = Nothing, .recordSysexInput = Nothing};
   seams.sound = {.startVoice = NoVoice,
                  .releaseVoice = NoRelease,

@@ -1,0 +1,414 @@
+#include "platform/MidiPorts.h"
+
+#include <RtMidi.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/HostNames.h"
+
+namespace velto::platform {
+
+int ShortMessageLength(std::uint8_t status) {
+  if (status < 0x80) return 0;
+  if (status < 0xC0) return 3;  // note off/on, poly pressure, controller
+  if (status < 0xE0) return 2;  // program change, channel pressure
+  if (status < 0xF0) return 3;  // pitch bend
+  switch (status) {
+    case 0xF1: case 0xF3: return 2;  // time code quarter frame, song select
+    case 0xF2: return 3;             // song position pointer
+    case 0xF6: return 1;             // tune request
+    case 0xF0: case 0xF4: case 0xF5: case 0xF7: return 0;
+    default: return 1;               // real-time messages $F8..$FF
+  }
+}
+
+namespace {
+
+constexpr const char* kClientName = "Velto";
+
+// What the MIDI library reported during the last call on one port. Filled on
+// the calling thread, so it keeps a fixed text instead of allocating.
+struct ErrorRecord {
+  bool failed = false;
+  char text[128] = {};
+
+  void Clear() {
+    failed = false;
+    text[0] = '\0';
+  }
+};
+
+void RecordError(RtMidiError::Type type, const std::string& text, void* record) {
+  if (type == RtMidiError::DEBUG_WARNING) return;
+  auto* errors = static_cast<ErrorRecord*>(record);
+  errors->failed = true;
+  const std::size_t count = std::min(text.size(), sizeof errors->text - 1);
+  std::memcpy(errors->text, text.data(), count);
+  errors->text[count] = '\0';
+}
+
+// Buffers lent to an input port: the lender pushes, the MIDI thread pops.
+class LentBuffers {
+ public:
+  bool Push(MidiLongBuffer* buffer) {
+    const std::uint32_t write = write_.load(std::memory_order_relaxed);
+    const std::uint32_t next = Next(write);
+    if (next == read_.load(std::memory_order_acquire)) return false;
+    items_[write] = buffer;
+    write_.store(next, std::memory_order_release);
+    return true;
+  }
+  MidiLongBuffer* Pop() {
+    const std::uint32_t read = read_.load(std::memory_order_relaxed);
+    if (read == write_.load(std::memory_order_acquire)) return nullptr;
+    MidiLongBuffer* buffer = items_[read];
+    read_.store(Next(read), std::memory_order_release);
+    return buffer;
+  }
+
+ private:
+  static constexpr std::uint32_t kCapacity = 257;
+  static std::uint32_t Next(std::uint32_t index) { return index + 1 == kCapacity ? 0 : index + 1; }
+
+  std::array<MidiLongBuffer*, kCapacity> items_{};
+  std::atomic<std::uint32_t> read_{0};
+  std::atomic<std::uint32_t> write_{0};
+};
+
+struct InputSlot {
+  std::unique_ptr<RtMidiIn> midi;
+  MidiInputCallback callback = nullptr;
+  void* context = nullptr;
+  std::atomic<bool> running{false};
+  LentBuffers lent;
+  ErrorRecord errors;
+};
+
+struct OutputSlot {
+  std::unique_ptr<RtMidiOut> midi;
+  ErrorRecord errors;
+};
+
+// ---- the input thread: no allocation, no lock, no log
+
+void DeliverSysex(InputSlot& slot, const std::uint8_t* bytes, std::size_t count) {
+  std::size_t offset = 0;
+  while (offset < count) {
+    MidiLongBuffer* buffer = slot.lent.Pop();
+    if (buffer == nullptr) {
+      slot.callback(slot.context, MidiInputEvent::LongError, 0, nullptr);
+      return;
+    }
+    const std::size_t room = buffer->data != nullptr ? buffer->size : 0;
+    const std::size_t chunk = std::min(count - offset, room);
+    if (chunk > 0) std::memcpy(buffer->data, bytes + offset, chunk);
+    buffer->bytesUsed.store(static_cast<std::uint32_t>(chunk), std::memory_order_relaxed);
+    buffer->done.store(true, std::memory_order_release);
+    slot.callback(slot.context, MidiInputEvent::LongDone, 0, buffer);
+    if (chunk == 0) return;  // a buffer without room would never end the message
+    offset += chunk;
+  }
+}
+
+bool IsShortMessage(const std::uint8_t* bytes, std::size_t count) {
+  if (count == 0 || count > 3) return false;
+  if (static_cast<std::size_t>(ShortMessageLength(bytes[0])) != count) return false;
+  for (std::size_t i = 1; i < count; ++i) {
+    if (bytes[i] >= 0x80) return false;
+  }
+  return true;
+}
+
+void OnMidiInput(double, std::vector<unsigned char>* message, void* user) {
+  auto& slot = *static_cast<InputSlot*>(user);
+  if (message == nullptr || message->empty() || !slot.running.load(std::memory_order_acquire)) return;
+  const std::uint8_t* bytes = message->data();
+  const std::size_t count = message->size();
+  if (bytes[0] == 0xF0) {
+    DeliverSysex(slot, bytes, count);
+    return;
+  }
+  if (!IsShortMessage(bytes, count)) {
+    slot.callback(slot.context, MidiInputEvent::Error, 0, nullptr);
+    return;
+  }
+  std::uint8_t packed[4] = {};
+  std::memcpy(packed, bytes, count);
+  std::uint32_t word;
+  std::memcpy(&word, packed, sizeof word);
+  slot.callback(slot.context, MidiInputEvent::Short, word, nullptr);
+}
+
+// ---- which MIDI system
+
+std::string JackServerName() {
+  const char* name = std::getenv("JACK_DEFAULT_SERVER");
+  return name != nullptr && name[0] != '\0' ? name : "default";
+}
+
+// A JACK server leaves its socket in its folder; looking for it first keeps
+// the JACK library from complaining on every start when no server runs.
+bool JackSocketExists() {
+  const std::string server = JackServerName();
+  const std::string perUser = "jack_" + server + "_" + std::to_string(getuid()) + "_0";
+  const std::string shared = "jack_" + server + "_0";
+  std::error_code error;
+  for (const char* folder : {"/dev/shm", "/tmp"}) {
+    const std::filesystem::path base(folder);
+    if (std::filesystem::exists(base / perUser, error) || std::filesystem::exists(base / shared, error)) return true;
+  }
+  return false;
+}
+
+template <class Port>
+std::unique_ptr<Port> MakePort(RtMidi::Api api, ErrorRecord& errors, std::string& lastError) {
+  errors.Clear();
+  std::unique_ptr<Port> port;
+  try {
+    port = std::make_unique<Port>(api, kClientName);
+  } catch (const RtMidiError& error) {
+    lastError = error.getMessage();
+    return nullptr;
+  }
+  port->setErrorCallback(RecordError, &errors);
+  // The JACK client may have failed to connect; counting asks again and
+  // reports that through the error record.
+  port->getPortCount();
+  if (errors.failed) {
+    lastError = errors.text;
+    return nullptr;
+  }
+  return port;
+}
+
+std::string PortName(const char* kind, int slot) { return std::string("MIDI ") + kind + " " + std::to_string(slot + 1); }
+
+class HostMidi final : public MidiSystem {
+ public:
+  int InputCount() override {
+    Connect();
+    return inLister_ ? static_cast<int>(inLister_->getPortCount()) : 0;
+  }
+  int OutputCount() override {
+    Connect();
+    return outLister_ ? static_cast<int>(outLister_->getPortCount()) : 0;
+  }
+  bool InputName(int device, std::string& name) override { return NameOf(inLister_.get(), device, name); }
+  bool OutputName(int device, std::string& name) override { return NameOf(outLister_.get(), device, name); }
+
+  int OpenInput(int slot, int device, MidiInputCallback callback, void* context, bool receiveSysex) override {
+    if (!ValidSlot(slot) || callback == nullptr) return kMidiBadDevice;
+    InputSlot& input = inputs_[slot];
+    if (input.midi) return kMidiAlreadyOpen;
+    if (!Connect()) return kMidiNoSystem;
+    auto midi = MakePort<RtMidiIn>(api_, input.errors, lastError_);
+    if (!midi) return kMidiRefused;
+    if (!DeviceExists(midi->getPortCount(), device)) return kMidiBadDevice;
+    input.callback = callback;
+    input.context = context;
+    input.running.store(false, std::memory_order_release);
+    midi->setCallback(OnMidiInput, &input);
+    midi->ignoreTypes(!receiveSysex, false, true);
+    const int result = OpenPort(*midi, device, PortName("In", slot), input.errors);
+    if (result != kMidiOk) return result;
+    input.midi = std::move(midi);
+    return kMidiOk;
+  }
+  int StartInput(int slot) override { return SetRunning(slot, true); }
+  int StopInput(int slot) override { return SetRunning(slot, false); }
+  int ResetInput(int slot) override {
+    if (!ValidSlot(slot) || !inputs_[slot].midi) return kMidiNotOpen;
+    InputSlot& input = inputs_[slot];
+    input.running.store(false, std::memory_order_release);
+    // Deleting the port ends its thread (or its JACK client) before the
+    // buffers go back, so nothing writes into them afterwards.
+    input.midi.reset();
+    while (MidiLongBuffer* buffer = input.lent.Pop()) buffer->done.store(true, std::memory_order_release);
+    return kMidiOk;
+  }
+  int CloseInput(int slot) override {
+    if (!ValidSlot(slot) || !inputs_[slot].midi) return kMidiNotOpen;
+    return ResetInput(slot);
+  }
+  int AddInputBuffer(int slot, MidiLongBuffer* buffer) override {
+    if (!ValidSlot(slot) || !inputs_[slot].midi) return kMidiNotOpen;
+    if (buffer == nullptr || buffer->data == nullptr || buffer->size == 0) return kMidiInvalid;
+    buffer->done.store(false, std::memory_order_relaxed);
+    return inputs_[slot].lent.Push(buffer) ? kMidiOk : kMidiQueueFull;
+  }
+
+  int OpenOutput(int slot, int device) override {
+    if (!ValidSlot(slot)) return kMidiBadDevice;
+    OutputSlot& output = outputs_[slot];
+    if (output.midi) return kMidiAlreadyOpen;
+    if (!Connect()) return kMidiNoSystem;
+    auto midi = MakePort<RtMidiOut>(api_, output.errors, lastError_);
+    if (!midi) return kMidiRefused;
+    if (!DeviceExists(midi->getPortCount(), device)) return kMidiBadDevice;
+    const int result = OpenPort(*midi, device, PortName("Out", slot), output.errors);
+    if (result != kMidiOk) return result;
+    output.midi = std::move(midi);
+    return kMidiOk;
+  }
+  int SendShort(int slot, std::uint32_t word) override {
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &word, sizeof bytes);
+    const int count = ShortMessageLength(bytes[0]);
+    if (count == 0) return kMidiInvalid;
+    return Send(slot, bytes, static_cast<std::size_t>(count));
+  }
+  int SendLong(int slot, MidiLongBuffer* buffer) override {
+    if (buffer == nullptr) return kMidiInvalid;
+    const std::uint32_t count = buffer->bytesUsed.load(std::memory_order_relaxed);
+    if (buffer->data == nullptr || count == 0 || count > buffer->size) return kMidiInvalid;
+    buffer->done.store(false, std::memory_order_relaxed);
+    // The library sends at once, so the buffer is through when this returns,
+    // also when it refused the bytes.
+    const int result = Send(slot, buffer->data, count);
+    buffer->done.store(true, std::memory_order_release);
+    return result;
+  }
+  int ReleaseLong(int slot, MidiLongBuffer* buffer) override {
+    if (!ValidSlot(slot) || buffer == nullptr) return kMidiInvalid;
+    return buffer->done.load(std::memory_order_acquire) ? kMidiOk : kMidiStillPlaying;
+  }
+  int CloseOutput(int slot) override {
+    if (!ValidSlot(slot) || !outputs_[slot].midi) return kMidiNotOpen;
+    outputs_[slot].midi.reset();
+    return kMidiOk;
+  }
+
+  std::string ErrorText(int code) override {
+    switch (code) {
+      case kMidiOk: return "No error";
+      case kMidiBadDevice: return "There is no such MIDI device.";
+      case kMidiNoSystem: return "Neither a JACK server nor the ALSA sequencer answers.";
+      case kMidiRefused: return "The MIDI system refused: " + Utf8ToCp1252(lastError_);
+      case kMidiNotOpen: return "The MIDI port is not open.";
+      case kMidiAlreadyOpen: return "The MIDI port is already open.";
+      case kMidiInvalid: return "The MIDI data cannot be sent.";
+      case kMidiStillPlaying: return "System exclusive is still being sent.";
+      case kMidiQueueFull: return "The MIDI port takes no more buffers.";
+      default: return "Unknown MIDI error";
+    }
+  }
+
+  const char* SystemName() const {
+    switch (api_) {
+      case RtMidi::UNIX_JACK: return "JACK";
+      case RtMidi::LINUX_ALSA: return "ALSA";
+      default: return "";
+    }
+  }
+
+ private:
+  static bool ValidSlot(int slot) { return slot >= 0 && slot < kMidiPortSlots; }
+  static bool DeviceExists(unsigned count, int device) {
+    return device == kMidiUnconnectedDevice || (device >= 0 && static_cast<unsigned>(device) < count);
+  }
+
+  // Chooses the system anew (JACK when its server runs, else ALSA) and makes
+  // the two clients that list the devices. False when neither answers.
+  bool Connect() {
+    inLister_.reset();
+    outLister_.reset();
+    api_ = RtMidi::UNSPECIFIED;
+    std::vector<RtMidi::Api> apis;
+    if (JackSocketExists()) apis.push_back(RtMidi::UNIX_JACK);
+    apis.push_back(RtMidi::LINUX_ALSA);
+    for (const RtMidi::Api api : apis) {
+      inLister_ = MakePort<RtMidiIn>(api, listErrors_, lastError_);
+      outLister_ = inLister_ ? MakePort<RtMidiOut>(api, listErrors_, lastError_) : nullptr;
+      if (inLister_ && outLister_) {
+        api_ = api;
+        return true;
+      }
+      inLister_.reset();
+      outLister_.reset();
+    }
+    return false;
+  }
+
+  bool NameOf(RtMidi* lister, int device, std::string& name) {
+    name.clear();
+    if (lister == nullptr || device < 0) return false;
+    listErrors_.Clear();
+    std::string text;
+    try {
+      text = lister->getPortName(static_cast<unsigned>(device));
+    } catch (const RtMidiError& error) {
+      lastError_ = error.getMessage();
+      return false;
+    }
+    if (listErrors_.failed || text.empty()) return false;
+    name = Utf8ToCp1252(text);
+    return true;
+  }
+
+  template <class Port>
+  int OpenPort(Port& midi, int device, const std::string& name, ErrorRecord& errors) {
+    errors.Clear();
+    try {
+      if (device == kMidiUnconnectedDevice) {
+        midi.openVirtualPort(name);
+      } else {
+        midi.openPort(static_cast<unsigned>(device), name);
+      }
+    } catch (const RtMidiError& error) {
+      lastError_ = error.getMessage();
+      return kMidiRefused;
+    }
+    if (errors.failed) {
+      lastError_ = errors.text;
+      return kMidiRefused;
+    }
+    return kMidiOk;
+  }
+
+  int SetRunning(int slot, bool running) {
+    if (!ValidSlot(slot) || !inputs_[slot].midi) return kMidiNotOpen;
+    inputs_[slot].running.store(running, std::memory_order_release);
+    return kMidiOk;
+  }
+
+  int Send(int slot, const std::uint8_t* bytes, std::size_t count) {
+    if (!ValidSlot(slot) || !outputs_[slot].midi) return kMidiNotOpen;
+    OutputSlot& output = outputs_[slot];
+    output.errors.Clear();
+    try {
+      output.midi->sendMessage(bytes, count);
+    } catch (const RtMidiError&) {
+      return kMidiRefused;
+    }
+    return output.errors.failed ? kMidiRefused : kMidiOk;
+  }
+
+  std::array<InputSlot, kMidiPortSlots> inputs_;
+  std::array<OutputSlot, kMidiPortSlots> outputs_;
+  std::unique_ptr<RtMidiIn> inLister_;
+  std::unique_ptr<RtMidiOut> outLister_;
+  ErrorRecord listErrors_;
+  RtMidi::Api api_ = RtMidi::UNSPECIFIED;
+  std::string lastError_;
+};
+
+// Never destroyed: open ports must not be torn down by the exit of the
+// process while another library's statics are already gone.
+HostMidi& TheHostMidi() {
+  static auto* host = new HostMidi;
+  return *host;
+}
+
+}  // namespace
+
+MidiSystem& HostMidiSystem() { return TheHostMidi(); }
+
+const char* HostMidiSystemName() { return TheHostMidi().SystemName(); }
+
+}  // namespace velto::platform
