@@ -155,12 +155,13 @@ SamplerState& TheSampler() {
 
 void BeginVoiceOperation() { TheSampler().voiceOperations.fetch_add(1); }
 
-void EndVoiceOperation() {
-  std::atomic<std::int32_t>& count = TheSampler().voiceOperations;
+void LowerCount(std::atomic<std::int32_t>& count) {
   std::int32_t now = count.load();
   while (now > 0 && !count.compare_exchange_weak(now, now - 1)) {
   }
 }
+
+void EndVoiceOperation() { LowerCount(TheSampler().voiceOperations); }
 
 bool EngineLocked() { return TheSampler().lockCount.load() > 0; }
 
@@ -326,9 +327,7 @@ void StopPatchVoices(Patch* patch) {
 void LockAudioEngine(bool on) {
   SamplerState& state = TheSampler();
   if (!on) {
-    std::int32_t now = state.lockCount.load();
-    while (now > 0 && !state.lockCount.compare_exchange_weak(now, now - 1)) {
-    }
+    LowerCount(state.lockCount);
     return;
   }
   state.lockCount.fetch_add(1);

@@ -98,9 +98,7 @@ PolyphonyResult TestPolyphony(const PolyphonyTestHooks& hooks) {
 
   Format("Counted %i clean, and %i filtered polyphones", text, result.clean, result.filtered);
   hooks.message(text);
-  std::int32_t blocked = MidiInputBlockCount.load();
-  while (blocked > 0 && !MidiInputBlockCount.compare_exchange_weak(blocked, blocked - 1)) {
-  }
+  LowerCount(MidiInputBlockCount);
   hooks.redrawAll();
   return result;
 }

@@ -59,6 +59,8 @@ SamplerState& TheSampler();
 // test EngineLocked (sequentially consistent, so the lock and an operation
 // always see each other).
 void BeginVoiceOperation();
+// Lowers a count by one, never below 0.
+void LowerCount(std::atomic<std::int32_t>& count);
 void EndVoiceOperation();
 bool EngineLocked();
 

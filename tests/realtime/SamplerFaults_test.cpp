@@ -11,12 +11,6 @@ namespace {
 
 using SamplerFaultTest = SamplerTest;
 
-float Peak(const std::vector<float>& samples, std::size_t from = 0) {
-  float peak = 0.0f;
-  for (std::size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
-  return peak;
-}
-
 // Locator frames that lie outside the wave.
 struct RegionCase {
   const char* what;

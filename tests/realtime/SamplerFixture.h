@@ -4,6 +4,7 @@
 // waves and patches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -104,6 +105,12 @@ class SamplerTest : public RealTimeTest {
       all.insert(all.end(), left.begin(), left.end());
     }
     return all;
+  }
+
+  static float Peak(const std::vector<float>& samples, std::size_t from = 0) {
+    float peak = 0.0f;
+    for (std::size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
   }
 
   static int ZeroCrossings(const std::vector<float>& samples) {

@@ -10,12 +10,6 @@ namespace {
 
 constexpr float kFull = 32767.0f / 32768.0f;
 
-float Peak(const std::vector<float>& samples, std::size_t from = 0) {
-  float peak = 0.0f;
-  for (std::size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
-  return peak;
-}
-
 // ---- level, volume, velocity and pan
 
 struct LevelCase {
