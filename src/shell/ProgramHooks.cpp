@@ -18,6 +18,8 @@
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
 #include "realtime/RealTimeSettings.h"
+#include "realtime/Sampler.h"
+#include "realtime/SamplerTables.h"
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
 
@@ -52,12 +54,14 @@ std::int32_t AfterStart() {
   return 0;
 }
 
-const std::array<SettingsRegistrar, 1> kProgramRegistrars = {RegisterRealTimeSettings};
+const std::array<SettingsRegistrar, 2> kProgramRegistrars = {RegisterRealTimeSettings,
+                                                              RegisterSamplerSettings};
 const std::array<SettingsRegistrar, 1> kInterfaceRegistrars = {RegisterColourSettings};
 
 }  // namespace
 
 void InstallProgramHooks() {
+  SetModuleHooks(MakeCode("ADIO"), InitAdioModule, ExitAdioModule);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
