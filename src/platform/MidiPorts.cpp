@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/HostNames.h"
@@ -167,7 +169,7 @@ bool JackSocketExists() {
 }
 
 template <class Port>
-std::unique_ptr<Port> MakePort(RtMidi::Api api, ErrorRecord& errors, std::string& lastError) {
+std::unique_ptr<Port> TryMakePort(RtMidi::Api api, ErrorRecord& errors, std::string& lastError) {
   errors.Clear();
   std::unique_ptr<Port> port;
   try {
@@ -185,6 +187,18 @@ std::unique_ptr<Port> MakePort(RtMidi::Api api, ErrorRecord& errors, std::string
     return nullptr;
   }
   return port;
+}
+
+// A JACK server busy with another client's arrival may turn a new client
+// away for a moment; a second try a little later gets in.
+template <class Port>
+std::unique_ptr<Port> MakePort(RtMidi::Api api, ErrorRecord& errors, std::string& lastError) {
+  constexpr int kTries = 3;
+  for (int attempt = 1;; ++attempt) {
+    auto port = TryMakePort<Port>(api, errors, lastError);
+    if (port || api != RtMidi::UNIX_JACK || attempt == kTries || !JackSocketExists()) return port;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
 }
 
 std::string PortName(const char* kind, int slot) { return std::string("MIDI ") + kind + " " + std::to_string(slot + 1); }
