@@ -1,0 +1,79 @@
+#include "gui/FrameServices.h"
+
+#include "gui/Font.h"
+#include "gui/Iactor.h"
+#include "gui/InputTests.h"
+
+namespace velto {
+namespace {
+
+// Until the controls library installs its Button: an object of the button's
+// size that sends BUTN with its code to its parent when clicked.
+class StandInButton : public Iactor {
+ public:
+  std::int32_t HandleEvent() override {
+    if (IsLeftClick() == 0) return 0;
+    SendEventToParent(*this, kButton, code);
+    return -1;
+  }
+  FourCC code = 0;
+};
+
+
+std::unique_ptr<Iactor> MakeStandInButton() { return std::make_unique<StandInButton>(); }
+
+void SetUpStandIn(Iactor& button, std::int32_t height, std::int32_t width, FourCC code) {
+  if (auto* standIn = dynamic_cast<StandInButton*>(&button)) standIn->code = code;
+  SetIactorSize(button, height, width);
+}
+
+void SetUpIconStandIn(Iactor& button, std::int32_t sizeClass, const char*, FourCC code) {
+  SetUpStandIn(button, TitleIconSide(sizeClass), TitleIconSide(sizeClass), code);
+}
+
+void SetUpTextStandIn(Iactor& button, std::int32_t fontSize, const char* text, FourCC code) {
+  SetUpStandIn(button, FontHeight(fontSize) + 4, TextWidth(text, fontSize) + 8, code);
+}
+
+LayoutMargins NoMargins(const std::int32_t*) { return {}; }
+ColourWord GreyBack(const std::int32_t*, std::int32_t) { return kLightGrey; }
+ColourWord BlackFore(const std::int32_t*, std::int32_t) { return kBlack; }
+void NoCorners(Iactor&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*) {}
+void NoText(const char*) {}
+bool NoFile(const char*, char (&)[256]) { return false; }
+void Nothing() {}
+std::int32_t NoChoice(const char* const*, std::int32_t) { return -1; }
+std::int32_t NoScreenSaved() { return 0; }
+void NoMouseForm(std::int32_t) {}
+
+FrameServices MakeStandIns() {
+  return FrameServices{.makeButton = MakeStandInButton,
+                       .setupIconButton = SetUpIconStandIn,
+                       .setupTextButton = SetUpTextStandIn,
+                       .layoutMargins = NoMargins,
+                       .layoutBackColour = GreyBack,
+                       .layoutForeColour = BlackFore,
+                       .cutLayoutCorners = NoCorners,
+                       .showHelp = NoText,
+                       .showDocs = NoText,
+                       .askSavePath = NoFile,
+                       .editFrameLayouts = Nothing,
+                       .chooseFromListAtMouse = NoChoice,
+                       .chooseInterfaceSettings = Nothing,
+                       .reportUnusedGraphics = Nothing,
+                       .reportFullBlackMaskLayouts = Nothing,
+                       .startFontConverter = Nothing,
+                       .developerHook = Nothing,
+                       .saveScreenAsBitmap = NoScreenSaved,
+                       .waitMouseRelease = Nothing,
+                       .setMouseForm = NoMouseForm};
+}
+
+FrameServices services = MakeStandIns();
+
+}  // namespace
+
+FrameServices& TheFrameServices() { return services; }
+void ResetFrameServices() { services = MakeStandIns(); }
+
+}  // namespace velto

@@ -1,0 +1,76 @@
+#pragma once
+// What Frame and the run loop need of code built elsewhere: the controls
+// library's Button (title-bar and row buttons), the layouts' margins,
+// colours and shaped corners, the help window and the documentation, the
+// file dialog, the settings editor and the developer tools. Each need is a
+// plain function pointer preset to a stand-in, so frames work alone (tests,
+// and until those parts install their own). ResetFrameServices() puts the
+// stand-ins back.
+#include <cstdint>
+#include <memory>
+
+#include "gui/ColourWord.h"
+#include "kernel/FourCC.h"
+
+namespace velto {
+
+class Frame;
+class Iactor;
+
+// The pixel size of the title-bar icons of a size class (the title font
+// size): 8, 12 or 16.
+constexpr std::int32_t TitleIconSide(std::int32_t sizeClass) {
+  return sizeClass == 0 ? 8 : sizeClass == 1 ? 12 : 16;
+}
+
+struct LayoutMargins {
+  std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+
+struct FrameServices {
+  // ---- buttons (the controls library)
+  // A new, unopened Button.
+  std::unique_ptr<Iactor> (*makeButton)();
+  // Sets the button up as an icon button (behaviour TOGL) of the size class
+  // showing the skin icon at `iconPath`, sending BUTN `code` to its parent.
+  void (*setupIconButton)(Iactor& button, std::int32_t sizeClass, const char* iconPath, FourCC code);
+  // Sets the button up as a text button (behaviour TOGL) in the font.
+  void (*setupTextButton)(Iactor& button, std::int32_t fontSize, const char* text, FourCC code);
+
+  // ---- layouts
+  LayoutMargins (*layoutMargins)(const std::int32_t* layoutReference);
+  ColourWord (*layoutBackColour)(const std::int32_t* layoutReference, std::int32_t state);
+  ColourWord (*layoutForeColour)(const std::int32_t* layoutReference, std::int32_t state);
+  // Cuts the layout's transparent corners out of the object's shape at the
+  // rectangle (frame coordinates).
+  void (*cutLayoutCorners)(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t height,
+                           std::int32_t width, const std::int32_t* layoutReference);
+
+  // ---- help, documentation, files, settings
+  void (*showHelp)(const char* topic);
+  void (*showDocs)(const char* anchor);
+  // The file dialog asking where to save a BMP file: false when cancelled.
+  bool (*askSavePath)(const char* prompt, char (&path)[256]);
+  // The interface settings editor on the six frame layout ids.
+  void (*editFrameLayouts)();
+
+  // ---- the run loop's developer tools
+  // The pop-up list at the mouse: the chosen row (separators count) or -1.
+  std::int32_t (*chooseFromListAtMouse)(const char* const* texts, std::int32_t count);
+  void (*chooseInterfaceSettings)();
+  void (*reportUnusedGraphics)();
+  void (*reportFullBlackMaskLayouts)();
+  void (*startFontConverter)();
+  void (*developerHook)();  // Ctrl+Alt+F3
+  // Saves the composed screen as a BMP file (asks for the file).
+  std::int32_t (*saveScreenAsBitmap)();
+  // Pumps until both mouse buttons are up.
+  void (*waitMouseRelease)();
+  // Selects one of the program's mouse forms.
+  void (*setMouseForm)(std::int32_t index);
+};
+
+FrameServices& TheFrameServices();
+void ResetFrameServices();
+
+}  // namespace velto

@@ -1,0 +1,288 @@
+// The run loop driven by queued input: how each mode ends, disabling and
+// greying outside a run, HOLD and POLL timing on the test clock, and the
+// developer keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "FrameTestSupport.h"
+#include "gui/EventQueue.h"
+#include "kernel/Stack.h"
+
+namespace velto {
+namespace {
+
+using test::FrameTest;
+using test::PaintedFrame;
+using test::Received;
+using test::TestClock;
+
+// An object that records its events and runs a test's reaction to them.
+class Actor : public Iactor {
+ public:
+  explicit Actor(std::string name) : name(std::move(name)) {}
+  std::int32_t HandleEvent() override {
+    std::string line = name + ":" + test::CodeText(CurrentEvent.kind);
+    if (CurrentEvent.kind == kMouse) line += "/" + test::CodeText(CurrentEvent.subKind);
+    if (CurrentEvent.kind != kEnable && CurrentEvent.kind != kFocus && CurrentEvent.kind != kInit &&
+        CurrentEvent.kind != kExit) {
+      Received().push_back(line);
+    }
+    return react ? react() : answer;
+  }
+  std::string name;
+  std::int32_t answer = -1;
+  std::function<std::int32_t()> react;
+};
+
+bool Got(const std::string& line) {
+  return std::find(Received().begin(), Received().end(), line) != Received().end();
+}
+
+class RunLoopTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    MakeScreen(false, 40, 60);
+    TestClock::step = 1;  // every reading of the clock takes 1 ms
+    main.OpenAt(0, 0, 30, 40);
+    SetIactorSize(button, 5, 5);
+    OpenIactor(button, &main, 2, 2);
+    ShowIactor(main, true, true);
+    popup.OpenAt(20, 45, 10, 10);
+    ShowIactor(popup, true, true);
+    UpdateScreen();
+    Received().clear();
+  }
+  void ClickButton() {
+    QueueMouseEvent(kMove, 3, 3, 0, 0, 0, 0);
+    QueueMouseEvent(kLeftClick, 3, 3, 0, 0, 0, 0);
+  }
+  PaintedFrame main{"main", kRed};
+  Actor button{"button"};
+  PaintedFrame popup{"popup", kBlue, -1};
+};
+
+TEST_F(RunLoopTest, ASlowPopUpClosesAtAClickOutsideItWhichNobodyGets) {
+  popup.answer = 0;
+  ClickButton();
+  RunFrame(&popup, kRunSlow);
+  EXPECT_FALSE(popup.IsOpen());
+  EXPECT_FALSE(Got("button:MOUS/LCLK"));
+  EXPECT_TRUE(Got("popup:MOUS/LCLK@-17,-42"));  // the focus had it, local to the pop-up
+  EXPECT_EQ(button.enableCount, 1);
+  EXPECT_EQ(QueuedEventCount(), 0);
+}
+
+TEST_F(RunLoopTest, AnyOtherModeCodeRunsAsSlow) {
+  popup.answer = 0;
+  ClickButton();
+  RunFrame(&popup, MakeCode("SOFT"));
+  EXPECT_FALSE(popup.IsOpen());
+  EXPECT_EQ(QueuedEventCount(), 0);
+}
+
+TEST_F(RunLoopTest, AFastPopUpPutsTheClickBackForTheLoopOutside) {
+  popup.answer = 0;
+  ClickButton();
+  RunFrame(&popup, kRunFast);
+  EXPECT_FALSE(popup.IsOpen());
+  EXPECT_FALSE(Got("button:MOUS/LCLK"));
+  button.react = [this] {
+    if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kLeftClick) CloseIactor(main);
+    return -1;
+  };
+  RunFrame(nullptr, kRunSlow);  // the main loop ends with the last top-level frame
+  EXPECT_TRUE(Got("button:MOUS/LCLK"));
+  EXPECT_EQ(TopLevelList, nullptr);
+}
+
+TEST_F(RunLoopTest, AHardDialogIgnoresClicksOutsideAndStays) {
+  popup.clientCallback = [](Frame& frame) -> std::int32_t {
+    if (CurrentEvent.kind == kKeyDown) Received().push_back(frame.IsOpen() ? "escape while open" : "closed");
+    return StandardDialogKeys(frame);
+  };
+  ClickButton();
+  QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  RunFrame(&popup, kRunHard);
+  EXPECT_FALSE(Got("button:MOUS/LCLK"));
+  EXPECT_TRUE(Got("escape while open"));
+  EXPECT_EQ(popup.result, 0);
+  EXPECT_EQ(button.enableCount, 1);  // enabled again after the run
+}
+
+TEST_F(RunLoopTest, EverythingOutsideARunningFrameIsDisabled) {
+  std::int32_t seen = 99;
+  Actor poller("poller");
+  poller.flags |= kTakesPoll;
+  poller.react = [&] {
+    if (CurrentEvent.kind != kPoll) return -1;
+    seen = button.enableCount;
+    CloseIactor(popup);
+    return -1;
+  };
+  SetIactorSize(poller, 2, 2);
+  OpenIactor(poller, &popup, 0, 0);
+  ShowIactor(poller, false, true);
+  RunFrame(&popup, kRunHard);
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(button.enableCount, 1);
+}
+
+class GreyTest : public RunLoopTest {
+ protected:
+  // Runs the pop-up in the mode; its first POLL reads the main frame's grey
+  // count and the window, then closes it.
+  void RunAndLook(RunMode mode) {
+    Actor poller("poller");
+    poller.flags |= kTakesPoll;
+    poller.react = [this] {
+      if (CurrentEvent.kind != kPoll) return -1;
+      UpdateScreen();
+      greyDuring = main.greyCount;
+      pixelDuring = TestWindow::pixels->ColourAt(10, 10);
+      if (inner != nullptr) inner();
+      CloseIactor(popup);
+      return -1;
+    };
+    SetIactorSize(poller, 2, 2);
+    OpenIactor(poller, &popup, 0, 0);
+    ShowIactor(poller, false, true);
+    RunFrame(&popup, mode);
+    UpdateScreen();
+  }
+  std::int32_t greyDuring = -1;
+  ColourWord pixelDuring = 0;
+  std::function<void()> inner;
+  using TestWindow = test::TestWindow;
+};
+
+TEST_F(GreyTest, GrayGreysTheOtherFramesForTheRunOnly) {
+  RunAndLook(kRunGray);
+  EXPECT_EQ(greyDuring, 1);
+  EXPECT_NE(pixelDuring, kRed);
+  EXPECT_EQ(main.greyCount, 0);
+  EXPECT_EQ(TestWindow::pixels->ColourAt(10, 10), kRed);
+}
+
+TEST_F(GreyTest, HardGreysOnlyWithTheSetting) {
+  RunAndLook(kRunHard);
+  EXPECT_EQ(greyDuring, 0);
+  EXPECT_EQ(pixelDuring, kRed);
+  GrayoutDisabledIactors = -1;
+  popup.OpenAt(20, 45, 10, 10);
+  ShowIactor(popup, true, true);
+  RunAndLook(kRunHard);
+  EXPECT_EQ(greyDuring, 1);
+  EXPECT_EQ(main.greyCount, 0);
+}
+
+TEST_F(GreyTest, AnInnerRunThatDoesNotGreyLeavesTheOuterGreyingAlone) {
+  std::int32_t greyAfterInner = -1;
+  inner = [&] {
+    PaintedFrame dialog("dialog", kGreen, 0);
+    dialog.OpenAt(0, 45, 5, 5);
+    ShowIactor(dialog, true, true);
+    QueueKeyDown('X', 0, 0, 0, 0);  // unhandled: ends the inner SLOW run
+    RunFrame(&dialog, kRunSlow);
+    greyAfterInner = main.greyCount;
+  };
+  RunAndLook(kRunGray);
+  EXPECT_EQ(greyAfterInner, 1);
+  EXPECT_EQ(main.greyCount, 0);
+}
+
+class TimingTest : public RunLoopTest {
+ protected:
+  void SetUp() override {
+    RunLoopTest::SetUp();
+    hover.flags |= kHandlesHold | kTakesPoll;
+    SetIactorSize(hover, 5, 5);
+    OpenIactor(hover, &main, 10, 10);
+    ShowIactor(hover, false, true);
+  }
+  Actor hover{"hover"};
+};
+
+TEST_F(TimingTest, HoldComesOnce750msAfterTheMouseStopsAndAMoveRestartsTheWait) {
+  std::vector<std::uint32_t> holds;
+  std::uint32_t start = 0;
+  bool movedAgain = false;
+  hover.react = [&] {
+    const std::uint32_t now = TestClock::now;
+    if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kHold) holds.push_back(now - start);
+    if (CurrentEvent.kind == kPoll && !movedAgain && now - start >= 400) {
+      movedAgain = true;
+      QueueMouseEvent(kMove, 12, 13, 0, 0, 0, 0);  // one pixel on
+    }
+    if (CurrentEvent.kind == kPoll && now - start >= 3000) CloseIactor(main);
+    return -1;
+  };
+  start = TestClock::now;
+  QueueMouseEvent(kMove, 12, 12, 0, 0, 0, 0);
+  CloseIactor(popup);
+  RunFrame(nullptr, kRunSlow);
+  ASSERT_EQ(holds.size(), 1u);
+  EXPECT_GE(holds[0], 400u + 750u);
+  EXPECT_LT(holds[0], 400u + 750u + 120u);
+  EXPECT_TRUE(Got("hover:MOUS/ENTR"));
+}
+
+TEST_F(TimingTest, PollReachesTheObjectsThatWantItEvery50ms) {
+  std::vector<std::uint32_t> polls;
+  hover.react = [&] {
+    if (CurrentEvent.kind == kPoll) polls.push_back(TestClock::now);
+    if (polls.size() == 5) CloseIactor(main);
+    return -1;
+  };
+  CloseIactor(popup);
+  RunFrame(nullptr, kRunSlow);
+  ASSERT_EQ(polls.size(), 5u);
+  for (std::size_t i = 1; i < polls.size(); ++i) {
+    EXPECT_GE(polls[i] - polls[i - 1], 50u);
+    EXPECT_LT(polls[i] - polls[i - 1], 60u);
+  }
+  EXPECT_FALSE(Got("button:POLL"));
+}
+
+TEST_F(RunLoopTest, ControlAltFunctionKeysBelongToTheDeveloperTools) {
+  static std::int32_t menus = 0;
+  TheFrameServices().chooseFromListAtMouse = [](const char* const* texts, std::int32_t count) {
+    ++menus;
+    EXPECT_EQ(count, 8);
+    EXPECT_STREQ(texts[0], "Start editing layouts ...");
+    return 0;
+  };
+  popup.answer = 0;
+  QueueKeyDown(kKeyF1 + 4, 0, -1, -1, 0);  // Ctrl+Alt+F5: consumed
+  QueueKeyDown(kKeyF1 + 3, 0, -1, -1, 0);  // Ctrl+Alt+F4: the developer menu
+  QueueKeyDown(kKeyF1 + 4, 0, -1, 0, 0);   // Ctrl+F5: an ordinary key, unhandled
+  RunFrame(&popup, kRunSlow);
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(DeveloperClickMode, kDeveloperEditLayouts);
+  ASSERT_EQ(std::count_if(Received().begin(), Received().end(),
+                          [](const std::string& line) { return line == "popup:KEYB"; }),
+            1);
+}
+
+TEST_F(RunLoopTest, ADeepStackWarnsOncePerRun) {
+  const std::uintptr_t savedBase = StackBase;
+  RecordStackBase();
+  StackBase += static_cast<std::uintptr_t>(kStackWarningDepth);
+  const int answers = ScriptedAnswersLeft();
+  popup.answer = 0;
+  QueueKeyDown('A', 0, 0, 0, 0);
+  RunFrame(&popup, kRunSlow);
+  EXPECT_EQ(ScriptedAnswersLeft(), answers - 1);
+  EXPECT_EQ(LastShownBox().text, "Danger for stack overflow !\nIt's best to save & restart !");
+  StackBase += 1000;
+  popup.OpenAt(20, 45, 10, 10);
+  ShowIactor(popup, true, true);
+  QueueKeyDown('A', 0, 0, 0, 0);
+  RunFrame(&popup, kRunSlow);
+  EXPECT_EQ(ScriptedAnswersLeft(), answers - 1);
+  StackBase = savedBase;
+}
+
+}  // namespace
+}  // namespace velto
