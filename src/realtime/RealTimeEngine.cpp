@@ -154,14 +154,18 @@ std::int32_t StartRealTime() {
   ClearRealTimeErrors();
   if (engine.timerState.load() == 0 && InstallTimer(RealTimeTick) == 0) BriefMessage("Couldn't install timer");
   engine.nextTickTime = ReadMicrosecondClock();
-  StartTimer();
-  WaitSlowly(OpenRltmSlowly);
+  // The player's clock is set before the timer can step it.
   if (DisableAudio != 0) {
     SetPlayerClockBase(ThePlayer());
     ThePlayer().source = EventSource::Timer;
-    SetPlayerDriven(TimerState() == kTimerRunning);
   } else {
     ThePlayer().source = EventSource::Audio;
+  }
+  StartTimer();
+  WaitSlowly(OpenRltmSlowly);
+  if (DisableAudio != 0) {
+    SetPlayerDriven(TimerState() == kTimerRunning);
+  } else {
     Seams().audio.openOutput();
   }
   WaitSlowly(OpenRltmSlowly);
