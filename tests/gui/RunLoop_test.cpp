@@ -54,6 +54,17 @@ class RunLoopTest : public FrameTest {
     UpdateScreen();
     Received().clear();
   }
+  // An object inside the frame that takes POLL and reacts to it.
+  static void OpenPoller(Actor& poller, Frame& frame, std::function<void()> onPoll) {
+    poller.flags |= kTakesPoll;
+    poller.react = [onPoll = std::move(onPoll)] {
+      if (CurrentEvent.kind == kPoll) onPoll();
+      return -1;
+    };
+    SetIactorSize(poller, 2, 2);
+    OpenIactor(poller, &frame, 0, 0);
+    ShowIactor(poller, false, true);
+  }
   void ClickButton() {
     QueueMouseEvent(kMove, 3, 3, 0, 0, 0, 0);
     QueueMouseEvent(kLeftClick, 3, 3, 0, 0, 0, 0);
@@ -114,16 +125,10 @@ TEST_F(RunLoopTest, AHardDialogIgnoresClicksOutsideAndStays) {
 TEST_F(RunLoopTest, EverythingOutsideARunningFrameIsDisabled) {
   std::int32_t seen = 99;
   Actor poller("poller");
-  poller.flags |= kTakesPoll;
-  poller.react = [&] {
-    if (CurrentEvent.kind != kPoll) return -1;
+  OpenPoller(poller, popup, [&] {
     seen = button.enableCount;
     CloseIactor(popup);
-    return -1;
-  };
-  SetIactorSize(poller, 2, 2);
-  OpenIactor(poller, &popup, 0, 0);
-  ShowIactor(poller, false, true);
+  });
   RunFrame(&popup, kRunHard);
   EXPECT_EQ(seen, 0);
   EXPECT_EQ(button.enableCount, 1);
@@ -135,19 +140,13 @@ class GreyTest : public RunLoopTest {
   // count and the window, then closes it.
   void RunAndLook(RunMode mode) {
     Actor poller("poller");
-    poller.flags |= kTakesPoll;
-    poller.react = [this] {
-      if (CurrentEvent.kind != kPoll) return -1;
+    OpenPoller(poller, popup, [this] {
       UpdateScreen();
       greyDuring = main.greyCount;
       pixelDuring = TestWindow::pixels->ColourAt(10, 10);
       if (inner != nullptr) inner();
       CloseIactor(popup);
-      return -1;
-    };
-    SetIactorSize(poller, 2, 2);
-    OpenIactor(poller, &popup, 0, 0);
-    ShowIactor(poller, false, true);
+    });
     RunFrame(&popup, mode);
     UpdateScreen();
   }

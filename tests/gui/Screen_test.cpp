@@ -24,8 +24,21 @@ class ScreenTest : public FrameTest {
     ShowIactor(front, true, true);
     UpdateScreen();
   }
+  // A white frame with a red one in front of it, shadows of width 2.
+  void ShowShadowedPair() {
+    MakeScreen(true);
+    ShadowOutSize = 2;
+    ShadowInSize = 2;
+    behind.OpenAt(0, 0, 10, 12);
+    inFront.OpenAt(1, 1, 4, 6);
+    ShowIactor(behind, true, true);
+    ShowIactor(inFront, true, true);
+    UpdateScreen();
+  }
   PaintedFrame back{"back", kRed};
   PaintedFrame front{"front", kBlue};
+  PaintedFrame behind{"behind", kWhite};
+  PaintedFrame inFront{"front", kRed};
 };
 
 TEST_F(ScreenTest, TheFrontFrameOwnsTheSharedPixelsAndEachFrameSendsOnlyWhatIsItsOwn) {
@@ -137,16 +150,7 @@ TEST_F(ScreenTest, TheFadeTableOfTwoStepsRisesFromTheDarkest) {
 }
 
 TEST_F(ScreenTest, AFrontFrameDarkensABandOfTheFrameBehindButNotTheBackground) {
-  MakeScreen(true);
-  ShadowOutSize = 2;
-  ShadowInSize = 2;
-  PaintedFrame behind("behind", kWhite);
-  PaintedFrame inFront("front", kRed);
-  behind.OpenAt(0, 0, 10, 12);
-  inFront.OpenAt(1, 1, 4, 6);
-  ShowIactor(behind, true, true);
-  ShowIactor(inFront, true, true);
-  UpdateScreen();
+  ShowShadowedPair();
   const Canvas& window = *TestWindow::pixels;
   // The row below the front frame, from its left + 2, and the column right
   // of it, from its top + 2.
@@ -165,16 +169,7 @@ TEST_F(ScreenTest, AFrontFrameDarkensABandOfTheFrameBehindButNotTheBackground) {
 }
 
 TEST_F(ScreenTest, MovingAShadowedFrameRestoresTheFrameBehind) {
-  MakeScreen(true);
-  ShadowOutSize = 2;
-  ShadowInSize = 2;
-  PaintedFrame behind("behind", kWhite);
-  PaintedFrame inFront("front", kRed);
-  behind.OpenAt(0, 0, 10, 12);
-  inFront.OpenAt(1, 1, 4, 6);
-  ShowIactor(behind, true, true);
-  ShowIactor(inFront, true, true);
-  UpdateScreen();
+  ShowShadowedPair();
   MoveIactor(inFront, 0, 0, '+', 8, 0, 0, 0, 0);
   UpdateScreen();
   EXPECT_EQ(TestWindow::pixels->ColourAt(5, 5), kWhite);
