@@ -93,7 +93,8 @@ void FreeLayouts();
 // (also for a null reference). The variable is read at every call, so a
 // changed setting takes effect at the next draw.
 const Layout& GetLayout(const std::int32_t* layoutReference);
-// The table entry of an id 0 to 99 (loaded or not), for loaders and tests.
+// The table entry of an id 0 to 99 (loaded or not; other ids are held to
+// that range), for loaders and tests.
 Layout& LayoutTableEntry(std::int32_t id);
 // The built-in layouts: index 0 for -1, index 1 for -2.
 Layout& BuiltInLayout(std::int32_t index);

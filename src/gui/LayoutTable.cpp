@@ -1,4 +1,5 @@
 // The table of the skin's 100 layouts and the two built-in layouts.
+#include <algorithm>
 #include <array>
 
 #include "gui/DrawingContext.h"
@@ -101,15 +102,8 @@ bool Build3DLayout(Layout& layout) {
 }  // namespace
 
 void ClearLayout(Layout& layout) {
-  FreeBitmap(layout.bitmap);
-  for (Region& corner : layout.corners) corner.ClearRegion();
-  layout.stateHeight = layout.topHeight = layout.bottomHeight = 0;
-  layout.leftWidth = layout.rightWidth = layout.middleHeight = layout.middleWidth = 0;
-  layout.topMargin = layout.leftMargin = layout.rightMargin = layout.bottomMargin = kMarginNotGiven;
-  layout.partMasks.fill(kMaskNone);
-  layout.stateCount = layout.maskCount = 0;
-  layout.backColours.fill(kColourNotGiven);
-  layout.foreColours.fill(kColourNotGiven);
+  // The regions give their nodes back to the pool as they are replaced.
+  layout = Layout{};
 }
 
 std::int32_t LoadLayouts() {
@@ -139,7 +133,7 @@ const Layout& GetLayout(const std::int32_t* layoutReference) {
   return BuiltIns()[1];
 }
 
-Layout& LayoutTableEntry(std::int32_t id) { return Table()[static_cast<std::size_t>(id) % kLayoutCount]; }
+Layout& LayoutTableEntry(std::int32_t id) { return Table()[std::clamp(id, 0, kLayoutCount - 1)]; }
 
 Layout& BuiltInLayout(std::int32_t index) { return BuiltIns()[index == 0 ? 0 : 1]; }
 
