@@ -7,6 +7,8 @@
 #include "gui/Canvas.h"
 #include "gui/Colour.h"
 #include "gui/EventQueue.h"
+#include "gui/Frame.h"
+#include "gui/Screen.h"
 #include "gui/Iactor.h"
 #include "gui/ColourSettings.h"
 #include "gui/Region.h"
@@ -39,7 +41,13 @@ void InitRegionPoolFromArena() {
 bool SetUpScreen(const ScreenBuffers& buffers) {
   if (buffers.colourTable != nullptr) BuildPaletteTables();
   InitStandardColours();
-  return true;
+  return SetUpScreenCanvases(ScreenMetrics.clientHeight, ScreenMetrics.clientWidth,
+                             ScreenMetrics.bitsPerPixel, buffers.shadowBits != nullptr);
+}
+
+void FreeScreenAndRegions() {
+  FreeScreenCanvases();
+  FreeRegionPool();
 }
 
 bool InitModules() { return InitAllModules() != 0; }
@@ -67,12 +75,14 @@ void InstallProgramHooks() {
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
   SetAfterStart(AfterStart);
   InstallIactorModelHooks();
+  InstallFrameSeams();
 
   StartUpHooks hooks;
   hooks.programSettings = kProgramRegistrars;
   hooks.interfaceSettings = kInterfaceRegistrars;
   hooks.initRegionPool = InitRegionPoolFromArena;
-  hooks.freeRegionPool = FreeRegionPool;
+  hooks.freeRegionPool = FreeScreenAndRegions;
+  hooks.updateScreen = UpdateScreen;
   hooks.bitmapSize = BitmapSize;
   hooks.setUpScreen = SetUpScreen;
   hooks.initAllModules = InitModules;
