@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "gui/ColourWord.h"
+#include "kernel/ColourWord.h"
 #include "gui/Rect.h"
 #include "gui/Region.h"
 

@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gui/ColourWord.h"
+#include "kernel/ColourWord.h"
 
 namespace velto {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gui/ColourWord.h"
+#include "kernel/ColourWord.h"
 #include "kernel/FourCC.h"
 
 namespace velto {

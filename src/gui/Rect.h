@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gui/ColourWord.h"
+#include "kernel/ColourWord.h"
 #include "kernel/FourCC.h"
 
 namespace velto {

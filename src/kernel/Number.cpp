@@ -50,14 +50,8 @@ void WriteBigEndian32(std::uint32_t value, std::uint8_t* bytes) {
   }
 }
 
-constexpr std::uint8_t kTextureTag = 'T';
+// Only the skin's first 16 textures can be named in a settings file.
 constexpr int kLoadedTextures = 16;
-
-ColourWord MakeRgbColour(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  return ((red & 0xFF) << 8) | ((green & 0xFF) << 16) | ((blue & 0xFF) << 24);
-}
-
-ColourWord MakeTextureColour(int index) { return kTextureTag | (static_cast<std::uint32_t>(index) << 24); }
 
 }  // namespace
 
@@ -164,25 +158,26 @@ std::uint32_t HexToInt(const char* text) {
 }
 
 void ColorToText(ColourWord colour, char* destination) {
-  if ((colour & 0xFF) == kTextureTag) {
-    Format("Texture%i", destination, (colour >> 24) & 0x3F);
+  if (IsTextureColour(colour)) {
+    Format("Texture%i", destination, TextureIndexOf(colour));
     return;
   }
-  Format("%i,%i,%i", destination, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, colour >> 24);
+  Format("%i,%i,%i", destination, RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
 ColourWord TextToColor(const char* text) {
   if (StrBeginsWith(text, "Texture", 0) != 0) {
     std::int32_t index = TextToInt(text + 7, 0);
     index = index < 0 ? 0 : (index >= kLoadedTextures ? kLoadedTextures - 1 : index);
-    return MakeTextureColour(index);
+    return TextureColour(index);
   }
   std::uint32_t channel[3] = {0, 0, 0};
   for (int k = 0; k < 3 && *text != 0; ++k) {
     for (; IsDigit(*text); ++text) channel[k] = channel[k] * 10 + static_cast<std::uint32_t>(*text - '0');
     if (*text != 0) ++text;  // the one character that ends the number
   }
-  return MakeRgbColour(channel[0], channel[1], channel[2]);
+  return MakeColour(static_cast<std::int32_t>(channel[0]), static_cast<std::int32_t>(channel[1]),
+                    static_cast<std::int32_t>(channel[2]));
 }
 
 int ExtendedToDouble(const std::uint8_t* extended, double* value) {

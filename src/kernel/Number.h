@@ -3,13 +3,10 @@
 // four-character codes, colour words and the 80-bit extended floats of AIFF.
 #include <cstdint>
 
+#include "kernel/ColourWord.h"
 #include "kernel/FourCC.h"
 
 namespace velto {
-
-// A colour word: low byte 0 for RGB (red in byte 1, green in byte 2, blue in
-// byte 3) or 'T' for a texture colour (texture index in the top byte).
-using ColourWord = std::uint32_t;
 
 // Decimal value of a text; blanks are skipped when skipBlanks is non-zero.
 // Never overflows: the value wraps like 32-bit unsigned arithmetic.
