@@ -1,7 +1,6 @@
 #include "kernel/Browser.h"
 
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "kernel/OsPriority.h"
 #include "kernel/Text.h"
 #include "kernel/Watchdog.h"
+#include "platform/HostEnvironment.h"
 #include "platform/HostFiles.h"
 #include "platform/HostNames.h"
 #include "platform/HostProcess.h"
@@ -63,6 +63,13 @@ std::optional<std::string> ChosenBrowser() {
   return host;
 }
 
+// The folder part of an absolute host path ("/" for a file in the root).
+std::string FolderPart(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
 }  // namespace
 
 BrowserAddress BrowserAddressOf(const char* target) {
@@ -73,12 +80,11 @@ BrowserAddress BrowserAddressOf(const char* target) {
     text.resize(hash);
   }
   if (IsWebAddress(text.c_str())) return {platform::Cp1252ToUtf8(text), {}};
-  std::error_code ignored;
-  const std::filesystem::path file = std::filesystem::absolute(ToOsPath(text.c_str()), ignored);
+  const std::string file = platform::AbsoluteHostPath(ToOsPath(text.c_str()));
   BrowserAddress result;
-  result.address = "file://" + EncodeForAddress(file.string());
+  result.address = "file://" + EncodeForAddress(file);
   if (anchor) result.address += "#" + EncodeForAddress(platform::Cp1252ToUtf8(*anchor));
-  result.workingFolder = file.parent_path().string();
+  result.workingFolder = FolderPart(file);
   return result;
 }
 

@@ -1,16 +1,15 @@
 #include "kernel/BusyWait.h"
 
-#include <chrono>
+#include "kernel/OsClock.h"
 
 namespace velto {
 
 std::int32_t WaitMs(std::int32_t n) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = std::chrono::time_point_cast<std::chrono::milliseconds>(Clock::now());
-  auto now = start;
+  const std::uint32_t start = TickCount();
+  std::uint32_t passed = 0;
   // Whole milliseconds, as a tick count advances.
-  while ((now - start).count() < n) now = std::chrono::time_point_cast<std::chrono::milliseconds>(Clock::now());
-  return static_cast<std::int32_t>((now - start).count());
+  while (static_cast<std::int64_t>(passed) < n) passed = TicksBetween(start, TickCount());
+  return static_cast<std::int32_t>(passed);
 }
 
 }  // namespace velto

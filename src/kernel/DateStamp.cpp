@@ -1,9 +1,8 @@
 #include "kernel/DateStamp.h"
 
-#include <ctime>
-
 #include "kernel/Format.h"
 #include "kernel/Number.h"
+#include "kernel/OsClock.h"
 #include "kernel/Text.h"
 
 namespace velto {
@@ -16,11 +15,11 @@ std::uint32_t DateStampOf(std::int32_t year, std::int32_t month, std::int32_t da
 }
 
 std::uint32_t DateStamp() {
-  // Called from the GUI thread only, so the shared result of localtime is safe.
-  const std::time_t now = std::time(nullptr);
-  const std::tm* local = std::localtime(&now);
-  if (local == nullptr) return 0;
-  return DateStampOf(local->tm_year + 1900, local->tm_mon + 1, local->tm_mday);
+  std::int32_t day = 0;
+  std::int32_t month = 0;
+  std::int32_t year = 0;
+  LocalDate(day, month, year);
+  return DateStampOf(year, month, day);
 }
 
 }  // namespace velto

@@ -5,8 +5,6 @@
 #include "kernel/FileObject.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "kernel/Errors.h"
 #include "kernel/FileBuffers.h"
@@ -16,6 +14,7 @@
 #include "kernel/PlatformIds.h"
 #include "kernel/PathHost.h"
 #include "kernel/Question.h"
+#include "platform/HostFiles.h"
 
 namespace velto {
 
@@ -241,9 +240,8 @@ int FileObject::FinishReplacement(bool written) {
   char finalPath[256];
   CreatedPath(path_, type_, finalPath);
   if (written) {
-    std::error_code error;
-    std::filesystem::rename(ToOsPath(savingPath_), ToOsPath(finalPath), error);
-    written = !error;
+    int error = 0;
+    written = platform::HostReplace(ToOsPath(savingPath_), ToOsPath(finalPath), error);
   }
   if (!written) RemoveFile(savingPath_, false);
   savingPath_[0] = '\0';

@@ -3,8 +3,9 @@
 
 namespace velto {
 
-// Milliseconds since the system started, cut to 32 bits. The clock of the GUI
-// side, of input-event time stamps and of the log; any thread may read it.
+// Milliseconds of the program's one clock (platform/HostClock.h, where tests
+// switch to the test clock), cut to 32 bits. The clock of the GUI side, of
+// input-event time stamps and of the log; any thread may read it.
 // It wraps every 49.7 days: compare readings only with TicksBetween/TickReached.
 std::uint32_t TickCount();
 
@@ -18,10 +19,5 @@ constexpr bool TickReached(std::uint32_t now, std::uint32_t deadline) {
 
 // Today's local date.
 void LocalDate(std::int32_t& day, std::int32_t& month, std::int32_t& year);
-
-// Test seam: while set, TickCount returns what `source` returns. Null restores
-// the system clock.
-using TickSource = std::uint32_t (*)();
-void SetTickSourceForTests(TickSource source);
 
 }  // namespace velto

@@ -1,11 +1,13 @@
 #include "kernel/Path.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "kernel/FolderReferences.h"
 #include "kernel/PathHost.h"
+#include "platform/HostEnvironment.h"
 
 namespace velto {
 
@@ -43,9 +45,9 @@ std::string_view SkinFolder() {
 }  // namespace
 
 void ProgramFolder(char* destination) {
-  const char* home = std::getenv("VELTO_HOME");
-  if (home != nullptr && home[0] != '\0') {
-    HostToProgramPath(home, destination);
+  const std::optional<std::string> home = platform::EnvironmentValue("VELTO_HOME");
+  if (home && !home->empty()) {
+    HostToProgramPath(home->c_str(), destination);
   } else if (ProgramFilePath[0] != '\0') {
     const std::string_view program(ProgramFilePath, ::strnlen(ProgramFilePath, kMaxPath));
     const std::size_t slash = program.rfind('\\');

@@ -108,6 +108,10 @@ bool HostRename(const std::string& from, const std::string& to, int& error) {
   return Succeeded(result, error);
 }
 
+bool HostReplace(const std::string& from, const std::string& to, int& error) {
+  return Succeeded(::rename(from.c_str(), to.c_str()), error);
+}
+
 bool HostRemove(const std::string& path, int& error) { return Succeeded(::unlink(path.c_str()), error); }
 
 bool HostCreateFolder(const std::string& path, int& error) {

@@ -36,6 +36,9 @@ std::int64_t HostFileSize(HostFile file);
 // Renames or moves a file or folder. Refuses (EEXIST) when the new path is
 // taken: an existing file is never replaced by a rename.
 bool HostRename(const std::string& from, const std::string& to, int& error);
+// Puts `from` in place of `to` in one step: a file at `to` is replaced, and
+// a reader sees either the old file or the new one, never neither.
+bool HostReplace(const std::string& from, const std::string& to, int& error);
 
 // Removes a file (never a folder).
 bool HostRemove(const std::string& path, int& error);

@@ -2,9 +2,6 @@
 
 #include <time.h>
 
-#include <array>
-#include <mutex>
-
 #include "platform/HostPriority.h"
 
 namespace velto::platform {
@@ -14,13 +11,6 @@ constexpr std::uint64_t kMicrosPerMilli = 1000;
 constexpr std::uint64_t kNanosPerMicro = 1000;
 constexpr std::uint64_t kMicrosPerSecond = 1'000'000;
 
-std::uint64_t SystemMicroseconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * kMicrosPerSecond +
-         static_cast<std::uint64_t>(now.tv_nsec) / kNanosPerMicro;
-}
-
 timespec AsTimespec(std::uint64_t us) {
   timespec t{};
   t.tv_sec = static_cast<time_t>(us / kMicrosPerSecond);
@@ -28,46 +18,20 @@ timespec AsTimespec(std::uint64_t us) {
   return t;
 }
 
-// Sleeps until the monotonic clock reaches `deadlineUs`, across signals.
+// Sleeps until the system's monotonic clock reaches `deadlineUs`, across signals.
 void SleepUntil(std::uint64_t deadlineUs) {
   const timespec deadline = AsTimespec(deadlineUs);
   while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
   }
 }
 
-// The test clock and the timers running on it. The mutex only ever guards
-// test code: no real timer takes it.
-struct TestClock {
-  std::atomic<bool> inUse{false};
-  std::atomic<std::uint64_t> nowUs{0};
-  std::mutex mutex;
-  std::array<TimerThread*, 8> timers{};
-};
-
-TestClock& TheTestClock() {
-  static TestClock clock;
-  return clock;
-}
-
 }  // namespace
-
-struct TestClockAccess {
-  static std::uint64_t& Deadline(TimerThread& timer) { return timer.nextDeadlineUs_; }
-  static std::int32_t Period(const TimerThread& timer) { return timer.periodMs_; }
-  static void Fire(const TimerThread& timer) { timer.Fire(); }
-};
 
 bool QueryTimerCapabilities(TimerCapabilities& capabilities) {
   timespec resolution{};
   if (::clock_getres(CLOCK_MONOTONIC, &resolution) != 0) return false;
   capabilities = TimerCapabilities{};
   return true;
-}
-
-std::uint64_t MonotonicMicroseconds() {
-  TestClock& test = TheTestClock();
-  if (test.inUse.load(std::memory_order_acquire)) return test.nowUs.load(std::memory_order_acquire);
-  return SystemMicroseconds();
 }
 
 bool TimerThread::Start(std::int32_t periodMs, TimerFunction function, void* context) {
@@ -77,17 +41,11 @@ bool TimerThread::Start(std::int32_t periodMs, TimerFunction function, void* con
   context_ = context;
   stopRequested_.store(false, std::memory_order_release);
 
-  TestClock& test = TheTestClock();
-  if (test.inUse.load(std::memory_order_acquire)) {
-    const std::lock_guard lock(test.mutex);
-    for (TimerThread*& slot : test.timers) {
-      if (slot != nullptr) continue;
-      nextDeadlineUs_ = test.nowUs.load() + static_cast<std::uint64_t>(periodMs) * kMicrosPerMilli;
-      slot = this;
-      running_.store(true, std::memory_order_release);
-      return true;
-    }
-    return false;
+  if (TestClockInUse()) {
+    testTimer_ = {0, static_cast<std::uint64_t>(periodMs) * kMicrosPerMilli, &TimerThread::FireOnTestClock, this};
+    if (!AttachTestClockTimer(testTimer_)) return false;
+    running_.store(true, std::memory_order_release);
+    return true;
   }
 
   running_.store(true, std::memory_order_release);
@@ -102,13 +60,7 @@ bool TimerThread::Start(std::int32_t periodMs, TimerFunction function, void* con
 
 void TimerThread::Stop() {
   if (!IsRunning()) return;
-  TestClock& test = TheTestClock();
-  {
-    const std::lock_guard lock(test.mutex);
-    for (TimerThread*& slot : test.timers) {
-      if (slot == this) slot = nullptr;
-    }
-  }
+  DetachTestClockTimer(testTimer_);
   stopRequested_.store(true, std::memory_order_release);
   if (thread_.joinable()) thread_.join();
   running_.store(false, std::memory_order_release);
@@ -127,34 +79,6 @@ void TimerThread::Run() {
     const std::uint64_t now = SystemMicroseconds();
     if (now > deadline + period) deadline = now + period - (now - deadline) % period;
   }
-}
-
-void UseTestClock(bool on, std::uint64_t startUs) {
-  TestClock& test = TheTestClock();
-  const std::lock_guard lock(test.mutex);
-  test.nowUs.store(startUs, std::memory_order_release);
-  test.inUse.store(on, std::memory_order_release);
-}
-
-bool TestClockInUse() { return TheTestClock().inUse.load(std::memory_order_acquire); }
-
-void AdvanceTestClock(std::uint64_t us) {
-  TestClock& test = TheTestClock();
-  const std::lock_guard lock(test.mutex);
-  const std::uint64_t target = test.nowUs.load() + us;
-  for (;;) {
-    TimerThread* due = nullptr;
-    for (TimerThread* timer : test.timers) {
-      if (timer == nullptr || TestClockAccess::Deadline(*timer) > target) continue;
-      if (due == nullptr || TestClockAccess::Deadline(*timer) < TestClockAccess::Deadline(*due)) due = timer;
-    }
-    if (due == nullptr) break;
-    std::uint64_t& deadline = TestClockAccess::Deadline(*due);
-    test.nowUs.store(deadline, std::memory_order_release);
-    deadline += static_cast<std::uint64_t>(TestClockAccess::Period(*due)) * kMicrosPerMilli;
-    TestClockAccess::Fire(*due);
-  }
-  test.nowUs.store(target, std::memory_order_release);
 }
 
 }  // namespace velto::platform

@@ -4,12 +4,13 @@
 // Two callbacks never overlap, and a late wake-up does not burst: missed
 // periods are skipped and the caller catches up by reading the clock.
 //
-// Tests switch to a test clock: no thread runs, time stands still, and
-// AdvanceTestClock moves it forward, calling every due period of every
-// running timer on the calling thread, in deadline order.
+// On the test clock (platform/HostClock.h) no thread runs: the test clock
+// calls the periods as a test moves it forward.
 #include <atomic>
 #include <cstdint>
 #include <thread>
+
+#include "platform/HostClock.h"
 
 namespace velto::platform {
 
@@ -22,9 +23,6 @@ struct TimerCapabilities {
 };
 // False when the system cannot tell (the caller then has no timer).
 bool QueryTimerCapabilities(TimerCapabilities& capabilities);
-
-// Microseconds of the monotonic clock (or of the test clock while it is in use).
-std::uint64_t MonotonicMicroseconds();
 
 class TimerThread {
  public:
@@ -43,9 +41,9 @@ class TimerThread {
   bool IsRunning() const { return running_.load(std::memory_order_acquire); }
 
  private:
-  friend struct TestClockAccess;
   void Run();
   void Fire() const { function_(context_); }
+  static void FireOnTestClock(const void* owner) { static_cast<const TimerThread*>(owner)->Fire(); }
 
   std::atomic<bool> running_{false};
   std::atomic<bool> stopRequested_{false};
@@ -53,15 +51,7 @@ class TimerThread {
   std::int32_t periodMs_ = 0;
   TimerFunction function_ = nullptr;
   void* context_ = nullptr;
-  std::uint64_t nextDeadlineUs_ = 0;  // test clock only
+  TestClockTimer testTimer_;  // while running on the test clock
 };
-
-// ---- test clock
-// While on, MonotonicMicroseconds reads the test clock and timers start no
-// thread. Switching it on sets the clock to `startUs`.
-void UseTestClock(bool on, std::uint64_t startUs = 1'000'000);
-bool TestClockInUse();
-// Moves the test clock forward by `us`, firing every period that falls due.
-void AdvanceTestClock(std::uint64_t us);
 
 }  // namespace velto::platform

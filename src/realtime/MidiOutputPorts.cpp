@@ -1,7 +1,6 @@
 // The MIDI output ports: opened from `MidiOutDevice1..8` with their names,
 // and closed once a system exclusive chunk still on its way has left.
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -9,6 +8,7 @@
 #include "kernel/Errors.h"
 #include "kernel/Log.h"
 #include "kernel/Message.h"
+#include "kernel/OsClock.h"
 #include "realtime/MidiDriverInternal.h"
 #include "realtime/RealTimeSettings.h"
 
@@ -45,7 +45,7 @@ void OpenOutput(std::int32_t port, std::int32_t device, platform::MidiSystem& sy
 
 // A chunk takes well under a second even at MIDI's own wire speed; a port
 // that has not finished it by then never will.
-constexpr auto kChunkWaitLimit = std::chrono::seconds(5);
+constexpr std::uint32_t kChunkWaitLimitMs = 5000;
 
 // Waits while the port still sends a chunk; Esc gives up. True when free.
 bool WaitForChunk(std::int32_t port, platform::MidiSystem& system, int& code) {
@@ -53,9 +53,9 @@ bool WaitForChunk(std::int32_t port, platform::MidiSystem& system, int& code) {
   code = system.ReleaseLong(port, &output.header);
   if (code != platform::kMidiStillPlaying) return code == platform::kMidiOk;
   StatusMessage("Waiting for sysex to end ...");
-  const auto giveUp = std::chrono::steady_clock::now() + kChunkWaitLimit;
+  const std::uint32_t started = TickCount();
   while (code == platform::kMidiStillPlaying) {
-    if (Seams().gui.escapePressed() || std::chrono::steady_clock::now() > giveUp) break;
+    if (Seams().gui.escapePressed() || TicksBetween(started, TickCount()) > kChunkWaitLimitMs) break;
     std::this_thread::yield();
     code = system.ReleaseLong(port, &output.header);
   }

@@ -8,6 +8,7 @@
 #include "kernel/Message.h"
 #include "kernel/OsPriority.h"
 #include "model/Project.h"
+#include "platform/HostClock.h"
 #include "platform/TimerThread.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"

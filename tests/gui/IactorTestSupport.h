@@ -18,20 +18,9 @@
 #include "kernel/Question.h"
 #include "kernel/ScreenMetrics.h"
 #include "kernel/Watchdog.h"
+#include "support/TestTicks.h"
 
 namespace velto::test {
-
-// The clock of the tests: TickCount reads `now`, advanced by `step` at
-// every reading.
-struct TestClock {
-  static inline std::uint32_t now = 1000;
-  static inline std::uint32_t step = 0;
-  static std::uint32_t Read() {
-    const std::uint32_t value = now;
-    now += step;
-    return value;
-  }
-};
 
 // A frame as the tree sees one: its client area lies at an offset inside it.
 class TestFrame : public Iactor {
@@ -101,9 +90,7 @@ class InputTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     ScriptAnswers({0, 0, 0, 0, 0, 0, 0, 0});  // system error boxes never show
-    TestClock::now = 1000;
-    TestClock::step = 0;
-    SetTickSourceForTests(TestClock::Read);
+    UseTestTicks(1000);
     ResetInputHost();
     ClearEventQueue();
     ResetEventStack();
@@ -120,7 +107,7 @@ class InputTest : public GuiTest {
     ResetIactorTree();
     ResetIactorSeams();
     ResetInputHost();
-    SetTickSourceForTests(nullptr);
+    StopTestTicks();
     SetKeyInjector(nullptr);
     WatchdogStop();
     ClearScriptedAnswers();

@@ -9,7 +9,7 @@ namespace velto {
 namespace {
 
 using test::InputTest;
-using test::TestClock;
+using test::SetTestTicks;
 
 class InputEventTest : public InputTest {};
 
@@ -46,7 +46,7 @@ TEST_F(InputEventTest, WidgetWordsGoWhereTheirKindPutsThem) {
 }
 
 TEST_F(InputEventTest, BuildingClearsTheRecordStampsTimeAndModifiers) {
-  TestClock::now = 4321;
+  SetTestTicks(4321);
   TheInputHost().modifierFlags = [] { return ModifierBytes{-1, 0, -1, 0}; };
   InputEvent event;
   event.sender = reinterpret_cast<const Iactor*>(&event);

@@ -7,7 +7,9 @@ namespace velto {
 namespace {
 
 using test::InputTest;
-using test::TestClock;
+using test::SetTestTicks;
+using test::SetTestTickStep;
+using test::TestTicks;
 
 class InputQueueTest : public InputTest {};
 
@@ -137,16 +139,16 @@ void DeliverClick() {
 }
 
 TEST_F(InputQueueTest, ASecondClickNearbyInTimeIsADoubleClick) {
-  TestClock::step = 1;
+  SetTestTickStep(1);
   DeliverClick();
-  TestClock::now = 1100;
+  SetTestTicks(1100);
   Click(kLeftClick, 103, 97);  // 3 pixels away
   EXPECT_EQ(IsDoubleClick(), -1);
   EXPECT_EQ(NextQueuedEvent(), nullptr);  // the second click never reaches the loop
 }
 
 TEST_F(InputQueueTest, ASecondClickFourPixelsAwayIsNot) {
-  TestClock::step = 1;
+  SetTestTickStep(1);
   DeliverClick();
   Click(kLeftClick, 104, 100);
   EXPECT_EQ(IsDoubleClick(), 0);
@@ -155,36 +157,36 @@ TEST_F(InputQueueTest, ASecondClickFourPixelsAwayIsNot) {
 }
 
 TEST_F(InputQueueTest, AMovedCursorOrASlowReleaseEndsTheWait) {
-  TestClock::step = 1;
+  SetTestTickStep(1);
   DeliverClick();
   TheInputHost().pollInput = [] { CursorState.y = 96; };
   EXPECT_EQ(IsDoubleClick(), 0);
 
   TheInputHost().pollInput = [] {};
   DeliverClick();
-  TestClock::now = CurrentEvent.time + 10;
+  SetTestTicks(CurrentEvent.time + 10);
   Click(kLeftUp, 100, 100);  // released after 10 ms: give up after 40 ms
   const std::uint32_t start = CurrentEvent.time;
   EXPECT_EQ(IsDoubleClick(), 0);
-  EXPECT_LT(TestClock::now - start, 60u);
+  EXPECT_LT(TestTicks() - start, 60u);
 }
 
 TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
-  TestClock::step = 1;
+  SetTestTickStep(1);
   TheInputHost().isKeyDown = [](std::int32_t) { return -1; };
   RepeatWait('I', 'A');
-  std::uint32_t start = TestClock::now;
+  std::uint32_t start = TestTicks();
   RepeatWait('W', 'A');
-  EXPECT_GE(TestClock::now - start, 350u);
-  EXPECT_LT(TestClock::now - start, 360u);
-  start = TestClock::now;
+  EXPECT_GE(TestTicks() - start, 350u);
+  EXPECT_LT(TestTicks() - start, 360u);
+  start = TestTicks();
   RepeatWait('W', 'A');
-  EXPECT_GE(TestClock::now - start, 20u);
-  EXPECT_LT(TestClock::now - start, 30u);
+  EXPECT_GE(TestTicks() - start, 20u);
+  EXPECT_LT(TestTicks() - start, 30u);
   TheInputHost().isKeyDown = [](std::int32_t) { return 0; };
-  start = TestClock::now;
+  start = TestTicks();
   RepeatWait('W', 'A');  // nothing held: at once
-  EXPECT_LT(TestClock::now - start, 5u);
+  EXPECT_LT(TestTicks() - start, 5u);
 }
 
 }  // namespace

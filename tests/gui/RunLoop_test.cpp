@@ -15,7 +15,8 @@ namespace {
 using test::FrameTest;
 using test::PaintedFrame;
 using test::Received;
-using test::TestClock;
+using test::SetTestTickStep;
+using test::TestTicks;
 
 // An object that records its events and runs a test's reaction to them.
 class Actor : public Iactor {
@@ -44,7 +45,7 @@ class RunLoopTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     MakeScreen(false, 40, 60);
-    TestClock::step = 1;  // every reading of the clock takes 1 ms
+    SetTestTickStep(1);  // every reading of the clock takes 1 ms
     main.OpenAt(0, 0, 30, 40);
     SetIactorSize(button, 5, 5);
     OpenIactor(button, &main, 2, 2);
@@ -208,7 +209,7 @@ TEST_F(TimingTest, HoldComesOnce750msAfterTheMouseStopsAndAMoveRestartsTheWait) 
   std::uint32_t start = 0;
   bool movedAgain = false;
   hover.react = [&] {
-    const std::uint32_t now = TestClock::now;
+    const std::uint32_t now = TestTicks();
     if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kHold) holds.push_back(now - start);
     if (CurrentEvent.kind == kPoll && !movedAgain && now - start >= 400) {
       movedAgain = true;
@@ -217,7 +218,7 @@ TEST_F(TimingTest, HoldComesOnce750msAfterTheMouseStopsAndAMoveRestartsTheWait) 
     if (CurrentEvent.kind == kPoll && now - start >= 3000) CloseIactor(main);
     return -1;
   };
-  start = TestClock::now;
+  start = TestTicks();
   QueueMouseEvent(kMove, 12, 12, 0, 0, 0, 0);
   CloseIactor(popup);
   RunFrame(nullptr, kRunSlow);
@@ -230,7 +231,7 @@ TEST_F(TimingTest, HoldComesOnce750msAfterTheMouseStopsAndAMoveRestartsTheWait) 
 TEST_F(TimingTest, PollReachesTheObjectsThatWantItEvery50ms) {
   std::vector<std::uint32_t> polls;
   hover.react = [&] {
-    if (CurrentEvent.kind == kPoll) polls.push_back(TestClock::now);
+    if (CurrentEvent.kind == kPoll) polls.push_back(TestTicks());
     if (polls.size() == 5) CloseIactor(main);
     return -1;
   };

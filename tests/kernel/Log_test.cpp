@@ -11,19 +11,16 @@
 #include "kernel/OsClock.h"
 #include "kernel/Question.h"
 #include "support/TempFolder.h"
+#include "support/TestTicks.h"
 
 namespace velto {
 namespace {
-
-std::uint32_t fakeNow = 0;
-std::uint32_t FakeClock() { return fakeNow; }
 
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("VELTO_HOME", folder_.path().c_str(), 1);
-    SetTickSourceForTests(&FakeClock);
-    fakeNow = 1000000;
+    test::UseTestTicks(1000000);
     ClearScriptedAnswers();
     LogFileModus = 0;
     LogFilter = 0;
@@ -35,7 +32,7 @@ class LogTest : public ::testing::Test {
     GuiIsUp = -1;
     StartLog();
     GuiIsUp = 0;
-    SetTickSourceForTests(nullptr);
+    test::StopTestTicks();
     ClearScriptedAnswers();
   }
   void StartEmptyLog(std::int32_t kb) {
@@ -55,9 +52,9 @@ class LogTest : public ::testing::Test {
 
 TEST_F(LogTest, LinesCarryMinutesSecondsAndMilliseconds) {
   StartEmptyLog(1);
-  fakeNow += 65500;
+  test::SetTestTicks(test::TestTicks() + 65500);
   LogLine("Init");
-  fakeNow += 125 * 60000 - 65500;
+  test::SetTestTicks(test::TestTicks() + 125 * 60000 - 65500);
   LogLine("Late");
   EXPECT_EQ(LogContents(), " 1- 5-500 : Init\r\n25- 0-  0 : Late\r\n");
 }

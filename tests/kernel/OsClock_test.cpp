@@ -1,25 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "kernel/OsClock.h"
 #include "kernel/OsMemory.h"
 #include "kernel/Watchdog.h"
+#include "support/TestTicks.h"
 
 namespace velto {
 namespace {
 
-std::atomic<std::uint32_t> fakeNow{0};
-std::uint32_t FakeClock() { return fakeNow.load(); }
-
 class FakeClockTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetTickSourceForTests(&FakeClock); }
+  void SetUp() override { test::UseTestTicks(0); }
   void TearDown() override {
     WatchdogStop();
-    SetTickSourceForTests(nullptr);
+    test::StopTestTicks();
   }
 };
 
@@ -53,33 +50,33 @@ TEST(TickCount, RunsForwardAndDatesAreSane) {
 }
 
 TEST_F(FakeClockTest, WatchdogCountsOnlyOutsideBlockingCalls) {
-  fakeNow = 1000;
+  test::SetTestTicks(1000);
   WatchdogPause();  // inactive: no effect
   EXPECT_EQ(WatchdogClock.nesting.load(), 0);
   EXPECT_EQ(WatchdogIdleMs(5000), 0u);
 
   WatchdogStart();
-  fakeNow = 1500;
-  EXPECT_EQ(WatchdogIdleMs(fakeNow), 500u);
+  test::SetTestTicks(1500);
+  EXPECT_EQ(WatchdogIdleMs(test::TestTicks()), 500u);
   WatchdogPause();
   WatchdogPause();
-  fakeNow = 9000;
-  EXPECT_EQ(WatchdogIdleMs(fakeNow), 0u);  // a blocking call is fresh
+  test::SetTestTicks(9000);
+  EXPECT_EQ(WatchdogIdleMs(test::TestTicks()), 0u);  // a blocking call is fresh
   WatchdogResume();
-  EXPECT_EQ(WatchdogIdleMs(fakeNow), 0u);
+  EXPECT_EQ(WatchdogIdleMs(test::TestTicks()), 0u);
   WatchdogResume();
   EXPECT_EQ(WatchdogIdleMs(9100), 100u);  // the reference restarted at 9000
   WatchdogResume();                       // one too many: stays at 0
   EXPECT_EQ(WatchdogClock.nesting.load(), 0);
 
-  fakeNow = 9500;
+  test::SetTestTicks(9500);
   WatchdogTouch();
   EXPECT_EQ(WatchdogIdleMs(9600), 100u);
   EXPECT_EQ(WatchdogIdleMs(9400), 0u);  // a reading taken before the touch
 }
 
 TEST_F(FakeClockTest, WatchdogAcrossTheWrap) {
-  fakeNow = 0xFFFFFF00u;
+  test::SetTestTicks(0xFFFFFF00u);
   WatchdogStart();
   EXPECT_EQ(WatchdogIdleMs(0x100u), 0x200u);
 }

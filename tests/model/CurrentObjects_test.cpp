@@ -4,11 +4,11 @@
 
 #include "ModelFixture.h"
 #include "kernel/OsClock.h"
+#include "support/TestTicks.h"
 
 namespace velto::test {
 namespace {
 
-std::uint32_t now = 0;
 std::vector<std::string> calls;
 
 class CurrentObjectsTest : public ModelTest {
@@ -27,7 +27,7 @@ class CurrentObjectsTest : public ModelTest {
     };
   }
   void TearDown() override {
-    SetTickSourceForTests(nullptr);
+    StopTestTicks();
     ModelTest::TearDown();
   }
 };
@@ -109,13 +109,12 @@ TEST_F(CurrentObjectsTest, CurrentPartBecomesTheOnlySelectedOneAndTheFocus) {
 }
 
 TEST_F(CurrentObjectsTest, OutOfMemoryIsShownAtMostOnceASecond) {
-  SetTickSourceForTests([] { return now; });
-  now = 5000;
+  UseTestTicks(5000);
   ReportOutOfMemory();
-  now = 5999;
+  SetTestTicks(5999);
   ReportOutOfMemory();
   EXPECT_EQ(Messages().size(), 1u);
-  now = 6000;
+  SetTestTicks(6000);
   ReportOutOfMemory();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Out of memory", "Out of memory"}));
 }

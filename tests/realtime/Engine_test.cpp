@@ -1,7 +1,7 @@
 #include "RealTimeFixture.h"
 #include "kernel/Errors.h"
 #include "kernel/MessageBox.h"
-#include "platform/TimerThread.h"
+#include "platform/HostClock.h"
 
 namespace velto::test {
 namespace {
@@ -125,6 +125,7 @@ TEST_F(EngineTest, APostToAMailboxWithoutARunningServerNeverWaitsForever) {
   TakeRecordedEvents(EventSource::User, &taken);  // no timer: served in place
   EXPECT_EQ(taken, nullptr);
   TimerMailbox().serverRunning.store(true);       // claims to run, but nothing serves
+  platform::SetTestClockStep(1'000);               // the wait sees time pass
   EXPECT_EQ(PostToMailbox(TimerMailbox(), kTakeRecordedEvents, reinterpret_cast<MailboxWord>(&taken)), 0);
   EXPECT_EQ(TimerMailbox().command.load(), 0u);
   TimerMailbox().serverRunning.store(false);

@@ -13,6 +13,7 @@
 
 #include "RealTimeFixture.h"
 #include "platform/MidiPorts.h"
+#include "platform/HostClock.h"
 #include "platform/TimerThread.h"
 #include "realtime/MidiDriver.h"
 #include "realtime/MidiSysex.h"
