@@ -8,47 +8,59 @@ namespace velto {
 
 namespace {
 
+// The block belongs to the OS memory layer, which may give it back on its own
+// (at shut-down, or in a test). So the buffers never keep their own copy of
+// its address: they look it up on every use, and their busy flags start over
+// whenever the block they belonged to has gone.
 struct SharedFileBuffers {
-  std::uint8_t* block = nullptr;
+  const std::uint8_t* flagsBelongTo = nullptr;
   std::array<bool, kFileBufferCount> busy{};
 };
 
 SharedFileBuffers buffers;
 
-std::uint8_t* BufferAt(int index) { return buffers.block + std::uint32_t(index) * kFileBufferSize; }
+// The current block (null when there is none), with the flags made its own.
+std::uint8_t* CurrentBlock() {
+  std::uint8_t* const block = FileBufferBlock();
+  if (block != buffers.flagsBelongTo) {
+    buffers.flagsBelongTo = block;
+    buffers.busy.fill(false);
+  }
+  return block;
+}
+
+std::uint8_t* BufferAt(std::uint8_t* block, int index) { return block + std::uint32_t(index) * kFileBufferSize; }
 
 }  // namespace
 
 int InitFileBuffers() {
-  if (buffers.block != nullptr) return -1;
   static_assert(kFileBufferBlockSize == kFileBufferSize * kFileBufferCount);
+  if (CurrentBlock() != nullptr) return -1;
   if (AllocFileBufferBlock() == 0) return 0;
-  buffers.block = FileBufferBlock();
-  if (buffers.block == nullptr) return 0;
-  buffers.busy.fill(false);
-  return -1;
+  return CurrentBlock() != nullptr ? -1 : 0;
 }
 
 void ReleaseFileBuffers() {
-  if (buffers.block != nullptr) FreeFileBufferBlock();
-  buffers.block = nullptr;
-  buffers.busy.fill(false);
+  FreeFileBufferBlock();
+  CurrentBlock();
 }
 
 std::uint8_t* TakeFileBuffer() {
-  if (buffers.block == nullptr) return nullptr;
+  std::uint8_t* const block = CurrentBlock();
+  if (block == nullptr) return nullptr;
   for (int i = 0; i < kFileBufferCount; ++i) {
     if (!buffers.busy[i]) {
       buffers.busy[i] = true;
-      return BufferAt(i);
+      return BufferAt(block, i);
     }
   }
   return nullptr;
 }
 
 int GiveBackFileBuffer(const std::uint8_t* buffer) {
-  for (int i = 0; buffers.block != nullptr && i < kFileBufferCount; ++i) {
-    if (buffer == BufferAt(i)) {
+  std::uint8_t* const block = CurrentBlock();
+  for (int i = 0; block != nullptr && i < kFileBufferCount; ++i) {
+    if (buffer == BufferAt(block, i)) {
       buffers.busy[i] = false;
       return -1;
     }

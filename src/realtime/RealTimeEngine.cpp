@@ -57,7 +57,9 @@ void WaitSlowly(std::int32_t ms) {
 
 std::int32_t TimerPeriodUs() { return std::max(TimerResolution, 1) * 1000; }
 
-// Timer-clocked: one player step per elapsed timer period.
+// Timer-clocked: one player step per elapsed timer period. The player's
+// source was set to the timer before the timer started; the GUI thread reads
+// it at any time, so the timer thread never writes it.
 void StepTimerClockedPlayer(Engine& engine) {
   SequencerPlayer& player = ThePlayer();
   const std::int32_t period = TimerPeriodUs();
@@ -67,7 +69,6 @@ void StepTimerClockedPlayer(Engine& engine) {
     behind = period;
   }
   while (behind > 0) {
-    player.source = EventSource::Timer;
     PlayerTick(player, 1);
     engine.nextTickTime += static_cast<std::uint32_t>(period);
     behind -= period;
@@ -155,7 +156,8 @@ std::int32_t StartRealTime() {
   ClearRealTimeErrors();
   if (engine.timerState.load() == 0 && InstallTimer(RealTimeTick) == 0) BriefMessage("Couldn't install timer");
   engine.nextTickTime = ReadMicrosecondClock();
-  // The player's clock is set before the timer can step it.
+  // The player's clock and source are set before the timer can step it, and
+  // stay as they are while it runs.
   if (DisableAudio != 0) {
     SetPlayerClockBase(ThePlayer());
     ThePlayer().source = EventSource::Timer;

@@ -20,11 +20,11 @@ const std::map<char, ColourWord>& Colours() {
       {'.', kBlack},
       {'R', kRed},
       {'G', kGreen},
-      {'o', BlendColour(kWhite, kBlack, 8, 15)},     // opaque shade 8 of white on black
-      {'p', BlendColour(kWhite, kRed, 128, 255)},    // white merged at 128 onto red
-      {'q', BlendColour(kWhite, kGreen, 128, 255)},  // white merged at 128 onto green
+      {'o', MakeColour(119, 119, 119)},  // opaque shade 8 of 15: 255 - 8 * 255 / 15
+      {'p', MakeColour(255, 127, 127)},  // white merged at 128 onto red: 255 - 128 * 255 / 255
+      {'q', MakeColour(127, 255, 127)},  // white merged at 128 onto green
       {'g', kGrey},
-      {'h', BlendColour(kWhite, kGrey, 128, 255)},
+      {'h', MakeColour(192, 192, 192)},  // white merged at 128 onto grey: 255 - 128 * 127 / 255
   };
   return colours;
 }

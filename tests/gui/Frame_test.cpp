@@ -307,6 +307,7 @@ TEST_F(FrameBitmapTest, SavingWithoutAPathAsksAndACancelSavesNothing) {
   frame.OpenAt(0, 0, 4, 4);
   ShowAndUpdate(frame);
   static int asked = 0;
+  asked = 0;  // the test may run more than once in a program
   TheFrameServices().askSavePath = [](const char*, char(&)[256]) {
     ++asked;
     return false;

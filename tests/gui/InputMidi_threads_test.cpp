@@ -30,6 +30,14 @@ MidiInputRecord RecordNumber(int i) {
   return record;
 }
 
+// The event the GUI takes for record `expected` carries that record whole.
+bool Matches(const InputEvent& event, int expected) {
+  const MidiInputRecord sent = RecordNumber(expected);
+  return event.kind == kMidi && event.midi.destination == static_cast<std::uint32_t>(expected) &&
+         event.subKind == sent.type && event.midi.raw[0] == sent.payload[0] && event.midi.data1 == sent.payload[1] &&
+         event.midi.data2 == sent.payload[2] && event.midi.data3 == sent.payload[3];
+}
+
 TEST(InputMidiThreads, EveryPublishedRecordArrivesOnceInOrder) {
   std::vector<MidiInputEntry> midiInput(256);
   std::vector<std::uint8_t*> sysexPointers(128);
@@ -54,23 +62,20 @@ TEST(InputMidiThreads, EveryPublishedRecordArrivesOnceInOrder) {
     return i;
   };
   expected = nextWithEvent(0);
+  int firstMismatch = -1;
   bool finished = false;
   while (!finished) {
     finished = done.load();
     PumpInput();
+    // The queue is drained even after a mismatch, so the timer thread can
+    // finish; the mismatch is reported once it has been joined.
     while (const InputEvent* event = NextQueuedEvent()) {
-      ASSERT_EQ(event->kind, kMidi);
-      ASSERT_EQ(event->midi.destination, static_cast<std::uint32_t>(expected));
-      const MidiInputRecord sent = RecordNumber(expected);
-      ASSERT_EQ(event->subKind, sent.type);
-      ASSERT_EQ(event->midi.raw[0], sent.payload[0]);
-      ASSERT_EQ(event->midi.data1, sent.payload[1]);
-      ASSERT_EQ(event->midi.data2, sent.payload[2]);
-      ASSERT_EQ(event->midi.data3, sent.payload[3]);
+      if (firstMismatch < 0 && !Matches(*event, expected)) firstMismatch = expected;
       expected = nextWithEvent(expected + 1);
     }
   }
   timer.join();
+  EXPECT_EQ(firstMismatch, -1) << "first record that arrived wrong or out of order";
   PumpInput();
   EXPECT_EQ(NextQueuedEvent(), nullptr);
   EXPECT_EQ(expected, kRecords);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/FileBuffers.h"
+#include "kernel/OsMemory.h"
 #include "support/TempFolder.h"
 
 namespace velto {
@@ -140,14 +141,59 @@ TEST_P(FileObjectMediumTest, WritesAndPatchesAcrossBufferBoundaries) {
   file.Close();
 }
 
-TEST_P(FileObjectMediumTest, ShortReadDeliversWhatThereIsAndStopsAtTheEnd) {
-  if (GetParam() == Medium::Image) GTEST_SKIP() << "a memory image refuses the whole read";
+// Disk files, with and without a shared buffer.
+using FileObjectDiskTest = FileObjectMediumTest;
+INSTANTIATE_TEST_SUITE_P(Media, FileObjectDiskTest, ::testing::Values(Medium::Unbuffered, Medium::Buffered));
+
+TEST_P(FileObjectDiskTest, ShortReadDeliversWhatThereIsAndStopsAtTheEnd) {
   FileObject file;
   OpenOver(file, {1, 2, 3});
   std::uint8_t out[8] = {};
   EXPECT_EQ(file.Read(5, out), 0);
   EXPECT_EQ(out[2], 3);
   EXPECT_EQ(file.Tell(), 3);
+  EXPECT_EQ(file.AtEnd(), -1);
+  file.Close();
+}
+
+// The block behind the buffers may be given back by the memory layer itself;
+// the buffers then end with it instead of handing out freed memory.
+TEST_F(FileObjectTest, FreeingTheBlockEndsTheBuffersUntilTheyAreMadeAgain) {
+  ASSERT_NE(TakeFileBuffer(), nullptr);
+  FreeFileBufferBlock();
+  EXPECT_EQ(TakeFileBuffer(), nullptr);
+  FileObject file;
+  EXPECT_EQ(file.UseBuffer(-1), 0);
+
+  ASSERT_EQ(InitFileBuffers(), -1);  // a new block: both buffers free again
+  std::uint8_t* const first = TakeFileBuffer();
+  std::uint8_t* const second = TakeFileBuffer();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first, FileBufferBlock());
+  EXPECT_EQ(second, FileBufferBlock() + kFileBufferSize);
+  second[kFileBufferSize - 1] = 1;  // the whole buffer is inside the live block
+  EXPECT_EQ(TakeFileBuffer(), nullptr);
+  EXPECT_EQ(GiveBackFileBuffer(first), -1);
+  EXPECT_EQ(GiveBackFileBuffer(second), -1);
+
+  ReleaseFileBuffers();
+  EXPECT_EQ(FileBufferBlock(), nullptr);
+  EXPECT_EQ(TakeFileBuffer(), nullptr);
+  EXPECT_EQ(GiveBackFileBuffer(first), 0);
+}
+
+TEST_F(FileObjectTest, AMemoryImageRefusesAShortReadWhole) {
+  Bytes image = {1, 2, 3};
+  FileObject file;
+  ASSERT_EQ(file.UseMemoryImage(image.data(), 3, 3), -1);
+  ASSERT_EQ(file.Open(), -1);
+  std::uint8_t out[8] = {};
+  EXPECT_EQ(file.Read(4, out), 0);
+  EXPECT_EQ(out[0], 0) << "nothing copied";
+  EXPECT_EQ(file.Tell(), 0);
+  EXPECT_EQ(file.Read(3, out), -1) << "exactly what there is";
+  EXPECT_EQ(out[2], 3);
   EXPECT_EQ(file.AtEnd(), -1);
   file.Close();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "kernel/FourCC.h"
@@ -27,6 +28,35 @@ TEST(Format, HexLettersAreWrittenWholeOrNotAtAll) {
   EXPECT_EQ(std::string(out), text);
   Format("%s%1X", out, text.c_str(), 0x01020304);  // 250 + 2 fits
   EXPECT_EQ(std::string(out), text + "01");
+  // At the edge: the eight letters fill the 255 characters exactly, or miss by one.
+  const std::string exact(247, 'a');
+  Format("%s%X", out, exact.c_str(), 0x01020304);
+  EXPECT_EQ(std::string(out), exact + "01020304");
+  Format("%sb%X", out, exact.c_str(), 0x01020304);
+  EXPECT_EQ(std::string(out), exact + "b");
+}
+
+TEST(Format, FloatsPrintedAsIntegersAreCutTowardsZeroAndSaturate) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.9f, "1"},
+      {-1.9f, "-1"},
+      {2147483520.0f, "2147483520"},    // the largest float below 2^31
+      {2147483648.0f, "2147483647"},    // 2^31 itself is beyond the range
+      {-2147483648.0f, "-2147483648"},  // -2^31 is still inside
+      {-2147483904.0f, "-2147483648"},  // the next float below it
+      {std::numeric_limits<float>::infinity(), "2147483647"},
+      {-std::numeric_limits<float>::infinity(), "-2147483648"},
+      {std::numeric_limits<float>::quiet_NaN(), "0"},
+  };
+  char out[kFormatCapacity];
+  for (const Case& c : cases) {
+    Format("%l", out, c.value);  // the 32-bit letter: "%i" keeps 16 bits
+    EXPECT_STREQ(out, c.text) << c.value;
+  }
 }
 
 TEST(Format, DirectiveWithoutArgumentPrintsNothing) {

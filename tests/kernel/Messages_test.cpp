@@ -37,6 +37,8 @@ class MessagesTest : public ::testing::Test {
     StartLog();
     GuiIsUp = 0;
     SetGuiMessageBox(nullptr);
+    SetStatusBox({});
+    ErrorTreshold = 1;  // the default, whatever a case set
     ClearScriptedAnswers();
   }
   // The log's text without the time stamps.
@@ -153,6 +155,7 @@ TEST_F(MessagesTest, MessagesLogAndChooseTheirBox) {
 TEST_F(MessagesTest, StatusMessageReplacesAndCloses) {
   static std::string shown;
   static int closes = 0;
+  closes = 0;  // the test may run more than once in a program
   SetStatusBox({[](const char* text, int) { shown = text; }, [] { ++closes; }});
   GuiIsUp = -1;
   EXPECT_EQ(StatusMessage("Loading %i", 1), -1);

@@ -3,6 +3,7 @@
 // and the heap stays sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -59,6 +60,11 @@ TEST(ObjectMemoryThreads, RealTimeCallerFailsAtOnceWhileTheGuiIsInside) {
   EXPECT_TRUE(heap->CheckHeap());
 }
 
+bool AllBytesAre(const void* block, std::uint32_t bytes, unsigned char value) {
+  const auto* const first = static_cast<const unsigned char*>(block);
+  return std::all_of(first, first + bytes, [value](unsigned char byte) { return byte == value; });
+}
+
 // Both threads hammer the heap; every block a thread got is its own, the
 // counts add up and the heap is sound afterwards.
 TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
@@ -68,6 +74,8 @@ TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
   std::atomic<bool> start{false};
   std::atomic<bool> guiDone{false};
   std::atomic<int> realTimeServed{0};
+  std::atomic<int> overwritten{0};  // real-time blocks someone else wrote into
+  int failedFrees = 0;
 
   std::thread realTime([&] {
     std::vector<void*> mine;
@@ -81,7 +89,7 @@ TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
       }
       if (mine.size() > 32) {
         for (void* block : mine) {
-          for (std::uint32_t b = 0; b < kPooledSize; ++b) ASSERT_EQ(static_cast<unsigned char*>(block)[b], 0xAB);
+          if (!AllBytesAre(block, kPooledSize, 0xAB)) overwritten.fetch_add(1);
           while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
         }
         mine.clear();
@@ -108,11 +116,11 @@ TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
         break;
       default:
         if (!gui.empty()) {
-          ASSERT_TRUE(heap->FreeObject(gui.front()));
+          failedFrees += heap->FreeObject(gui.front()) ? 0 : 1;
           gui.erase(gui.begin());
         }
         if (handles.size() > 100) {
-          ASSERT_TRUE(heap->FreeHandle(handles.front()));
+          failedFrees += heap->FreeHandle(handles.front()) ? 0 : 1;
           handles.erase(handles.begin());
         }
     }
@@ -120,6 +128,10 @@ TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
   guiDone.store(true);
   realTime.join();
 
+  // Checked only now: a failed ASSERT above would leave the other thread
+  // running and end the whole test program.
+  EXPECT_EQ(failedFrees, 0);
+  EXPECT_EQ(overwritten.load(), 0);
   EXPECT_GT(realTimeServed.load(), 0);
   for (void* block : gui) EXPECT_TRUE(heap->FreeObject(block));
   for (Handle handle : handles) EXPECT_TRUE(heap->FreeHandle(handle));

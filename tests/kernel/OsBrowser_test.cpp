@@ -12,6 +12,7 @@
 #include "kernel/OsTestSupport.h"
 #include "platform/HostPriority.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace velto {
 namespace {
@@ -45,9 +46,9 @@ class BrowserTest : public ::testing::Test {
   }
   fs::path Record() const { return folder_.path() / "launched"; }
 
-  // What the fake browser recorded, once it has run (empty after 10 s).
+  // What the fake browser recorded, once it has run (empty when it never did).
   std::string WaitForLaunch() const {
-    for (int i = 0; i < 1000 && !fs::exists(Record()); ++i) std::this_thread::sleep_for(10ms);
+    test::WaitFor([this] { return fs::exists(Record()); });
     std::ifstream in(Record());
     return {std::istreambuf_iterator<char>(in), {}};
   }

@@ -11,6 +11,7 @@
 #include "kernel/OsFiles.h"
 #include "kernel/OsFind.h"
 #include "kernel/OsTestSupport.h"
+#include "platform/UnprivilegedThread.h"
 #include "support/TempFolder.h"
 
 namespace velto {
@@ -127,17 +128,20 @@ TEST_F(OsFilesTest, FailuresShowTheirTextsOnlyWithTheFlag) {
   }
 }
 
+// Run as an ordinary user would: root's rights pass over file permissions.
 TEST_F(OsFilesTest, OpenFallsBackToReadOnly) {
   WriteHostFile("Locked.Bin", "abc");
   fs::permissions(folder_.path() / "Locked.Bin", fs::perms::owner_read);
-  if (std::ofstream(folder_.path() / "Locked.Bin", std::ios::app)) GTEST_SKIP() << "running with rights that ignore file permissions";
-  OsFileHandle handle = kNoFileHandle;
-  ASSERT_EQ(OsOpenFile(Path("Locked.Bin").c_str(), handle, false), -1);
-  char read[4] = {};
-  EXPECT_EQ(OsReadFile(handle, 3, read), 3);
-  EXPECT_STREQ(read, "abc");
-  EXPECT_EQ(OsWriteFile(handle, 1, "x"), -1);
-  OsCloseFile(handle, false);
+  ASSERT_TRUE(platform::RunUnprivileged([this] {
+    OsFileHandle handle = kNoFileHandle;
+    ASSERT_EQ(OsOpenFile(Path("Locked.Bin").c_str(), handle, false), -1);
+    char read[4] = {};
+    EXPECT_EQ(OsReadFile(handle, 3, read), 3);
+    EXPECT_STREQ(read, "abc");
+    EXPECT_EQ(OsWriteFile(handle, 1, "x"), -1);
+    OsCloseFile(handle, false);
+  }));
+  EXPECT_EQ(ReadHostFile("Locked.Bin"), "abc");
 }
 
 TEST_F(OsFilesTest, RenameNeverReplacesAndRemoveTakesOnlyFiles) {

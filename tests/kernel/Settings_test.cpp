@@ -88,8 +88,7 @@ TEST_F(SettingsTest, ValuesAreClampedAndConvertedByLetter) {
       {"oswindow_h", "99999999999999999999", &SampleSettings::window, 32000},
       {"firstusersession", "7", &SampleSettings::session, -1},
       {"firstusersession", "0", &SampleSettings::session, 0},
-      {"thegrayoutcolor", "texture99", &SampleSettings::colour,
-       static_cast<std::int32_t>(TextToColor("Texture15"))},
+      {"thegrayoutcolor", "texture99", &SampleSettings::colour, 0x0F00'0054},  // the last texture, 15
   };
   for (const Case& c : cases) {
     SampleSettings s;
@@ -108,7 +107,7 @@ TEST_F(SettingsTest, LinesOfEachLetter) {
   s.logSize = 70000;
   s.window = 70000;
   std::strcpy(s.folder, "Skins\\Dark");
-  s.colour = static_cast<std::int32_t>(TextToColor("Texture3"));
+  s.colour = 0x0300'0054;  // texture 3
   EXPECT_EQ(Line(s, "FirstUserSession"), "FirstUserSession=1");
   EXPECT_EQ(Line(s, "LogFileSize"), "LogFileSize=70000");
   EXPECT_EQ(Line(s, "OSWindow_H"), "OSWindow_H=+*****") << "an I item keeps 16 bits";

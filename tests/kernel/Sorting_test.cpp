@@ -66,10 +66,24 @@ TEST(Sorting, SevenRecordsUseOnlyInsertion) {
   EXPECT_EQ(compares, 6);
 }
 
+// Whatever the compare answers, the sort only swaps: the same records stay,
+// none is lost, doubled or written outside the array.
 TEST(Sorting, InconsistentCompareStaysInsideTheArray) {
-  std::vector<Record> records = RandomRecords(300, 50, 7);
-  QuickSort(records.data(), 300, sizeof(Record), [](void*, const void*, const void*) { return -1; }, nullptr);
-  QuickSort(records.data(), 300, sizeof(Record), [](void*, const void*, const void*) { return 1; }, nullptr);
+  for (const int answer : {-1, 1, 0}) {
+    SCOPED_TRACE(answer);
+    std::vector<Record> records = RandomRecords(300, 50, 7);
+    std::vector<std::int32_t> keysBefore(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) keysBefore[i] = records[i].key;
+    static int fixedAnswer = 0;
+    fixedAnswer = answer;
+    QuickSort(records.data(), 300, sizeof(Record), [](void*, const void*, const void*) { return fixedAnswer; }, nullptr);
+    std::vector<std::int32_t> keysAfter(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      keysAfter[i] = records[i].key;
+      EXPECT_EQ(records[i].payload[0], records[i].key * 3) << "record " << i << " torn";
+    }
+    EXPECT_TRUE(std::is_permutation(keysBefore.begin(), keysBefore.end(), keysAfter.begin()));
+  }
 }
 
 TEST(Sorting, BubbleSortAndNames) {

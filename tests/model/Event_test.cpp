@@ -193,6 +193,31 @@ TEST_F(EventTest, InsertKeepsRestartCursorsUnlessTheSequenceIsHeld) {
   EXPECT_EQ(part->restartCursor, held);     // the release recomputes
 }
 
+// A new event at the cursor's own time takes the cursor when it compares
+// less than or equal to it (a lower or the same key), never when it sorts after.
+TEST_F(EventTest, ANewEventAtTheCursorsTimeTakesItOnlyWhenItSortsFirst) {
+  struct Case {
+    Ticks position;
+    int key;
+    bool takesCursor;
+  };
+  const Case cases[] = {
+      {1199, 70, true}, {1200, 59, true}, {1200, 60, true}, {1200, 61, false}, {1201, 10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position * 1000 + c.key);
+    Composition* composition = MakeComposition(kSongComposition, "Song");
+    composition->leftLocator = 960;
+    Sequence* s = MakeSequence("S", 1920);
+    Event* cursor = AddNote(s, 1200, 60);
+    Part* part = AddPart(composition, s, 0, 0, 3840);
+    ASSERT_EQ(part->restartCursor, cursor);
+    Event* added = AddNote(s, c.position, c.key);
+    EXPECT_EQ(part->restartCursor, c.takesCursor ? added : cursor);
+    EXPECT_EQ(part->restartBase, 0);
+  }
+}
+
 TEST_F(EventTest, ANewEventInThePassBeforeAWrappedCursorTakesItsOwnBase) {
   Composition* c = MakeComposition(kSongComposition, "Song");
   c->leftLocator = 1500;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
+#include "kernel/OsClock.h"
 #include "model/CommonMessage.h"
 #include "model/Grids.h"
 #include "model/MidiWords.h"
@@ -202,7 +203,35 @@ TEST_F(PlayerIdTest, CommonMessages) {
   EXPECT_STREQ(CommonMessageText(kNoCurrentPart), "No current Part");
 }
 
-TEST(ProcessorSpeedTest, GivesAPositiveScore) { EXPECT_GT(MeasureProcessorSpeed(), 0); }
+// The score is 2^31 - 1 over the milliseconds the fixed workload took, read
+// from the tick count (here a test clock that moves only between readings).
+struct SpeedCase {
+  std::uint32_t start;
+  std::uint32_t elapsed;
+  std::int32_t score;
+};
+SpeedCase speedCase{};
+int speedReadings = 0;
+
+std::uint32_t SpeedClock() {
+  return speedReadings++ == 0 ? speedCase.start : speedCase.start + speedCase.elapsed;
+}
+
+TEST(ProcessorSpeedTest, ScoreIsTheWorkloadOverItsMilliseconds) {
+  const SpeedCase cases[] = {
+      {1000, 0, 2147483647},      {1000, 1, 2147483647},  {1000, 2, 1073741824},
+      {1000, 1000, 2147484},      {0xFFFFFFFAu, 10, 214748365},  // across the wrap
+  };
+  for (const SpeedCase& c : cases) {
+    SCOPED_TRACE(c.elapsed);
+    speedCase = c;
+    speedReadings = 0;
+    SetTickSourceForTests(SpeedClock);
+    EXPECT_EQ(MeasureProcessorSpeed(), c.score);
+    SetTickSourceForTests(nullptr);
+    EXPECT_EQ(speedReadings, 2);
+  }
+}
 
 }  // namespace
 }  // namespace velto::test

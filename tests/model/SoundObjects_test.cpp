@@ -290,9 +290,8 @@ TEST_F(SoundObjectsTest, ZoneNamesUseThePlayerAndTheNote) {
   for (int k = 0; k <= 40; ++k) NewPatch(project(), true);
   project()->slots.patches[40]->wave = wave;
   NameProgramZone(program, &program->zones[40]);
-  char shortened[256] = "LongWaveName12";
-  ShortenText(shortened, 10);
-  EXPECT_EQ(std::string(program->zones[40].label), std::string(shortened) + "-E3");
+  // The wave name shortened to ten characters (vowels go from the end first).
+  EXPECT_STREQ(program->zones[40].label, "LongWvNm12-E3");
   program->zones[2].destination = NoPlayerId;
   std::strcpy(program->zones[2].label, "old");
   NameProgramZone(program, &program->zones[2]);

@@ -11,6 +11,7 @@
 #include "platform/HostFolderSearch.h"
 #include "platform/HostProcess.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace velto::platform {
 namespace {
@@ -104,7 +105,7 @@ TEST(HostProcess, ArgumentsArriveAsGivenWithoutAShell) {
   fs::create_directory(folder.path() / "work dir");
   const std::vector<std::string> arguments = {"a b", "\"quoted\"", "x;touch injected", "$(touch injected)", ""};
   ASSERT_EQ(StartProgram(program.string(), arguments, (folder.path() / "work dir").string()), 0);
-  for (int i = 0; i < 1000 && !fs::exists(record); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(test::WaitFor([&] { return fs::exists(record); }));
   std::ifstream in(record);
   const std::string got{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(got, "5\n" + (folder.path() / "work dir").string() +

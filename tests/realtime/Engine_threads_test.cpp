@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "RealTimeFixture.h"
+#include "support/WaitFor.h"
 
 namespace velto::test {
 namespace {
@@ -31,13 +32,18 @@ class EngineThreadsTest : public RealTimeTest {
     return song;
   }
 
+  // The engine has played far enough for the checks: more than 200 ticks
+  // published and a few notes sent.
+  static bool PlayedEnough() { return PublishedPlayerPositions().tickCounter > 200 && sentCount.load() > 4; }
+
   // GUI work while the engine runs: holds, part edits under the hold,
-  // mailbox posts and reads of the published positions.
-  void WorkOnTheGuiThread(Composition* song, std::chrono::milliseconds duration) {
-    const auto end = std::chrono::steady_clock::now() + duration;
+  // mailbox posts and reads of the published positions; at least a few
+  // rounds, then until the engine has played enough (or a generous limit).
+  void WorkOnTheGuiThread(Composition* song) {
+    const auto limit = std::chrono::steady_clock::now() + kGenerousLimit;
     Ticks lastSeen = 0;
     int round = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while (round < 20 || (!PlayedEnough() && std::chrono::steady_clock::now() < limit)) {
       Sequence* sequence = MakeSequence("Edit", 480);
       HoldRealTime(true);
       AddNoteWith(sequence, 0, 40 + round % 20, 30);
@@ -65,11 +71,34 @@ TEST_F(EngineThreadsTest, TheTimerPlaysWhileTheGuiHoldsEditsAndPosts) {
   PositionPlayer(0);
   ThePlayer().playing.store(-1);
   HoldRealTime(false);
-  WorkOnTheGuiThread(song, std::chrono::milliseconds(300));
+  WorkOnTheGuiThread(song);
   StopRealTime(1);
   EXPECT_GT(ThePlayer().tickCounter, 200);
   EXPECT_GT(sentCount.load(), 4);
   EXPECT_EQ(PendingNoteOffs(), 0);
+}
+
+// The GUI asks for the player to be driven again and again while the timer
+// steps it. The timer's count is read relaxed, which orders nothing, so any
+// write of what the GUI reads would be reported by ThreadSanitizer.
+TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
+  static std::atomic<int> timerCalls{0};
+  timerCalls.store(0);
+  Seams().audio.pollBackEnds = [] { timerCalls.fetch_add(1, std::memory_order_relaxed); };
+  DisableAudio = 1;
+  SongWithLoop(60);
+  ASSERT_EQ(StartRealTime(), 1);
+  HoldRealTime(true);
+  PositionPlayer(0);
+  ThePlayer().playing.store(-1);
+  HoldRealTime(false);
+  while (timerCalls.load(std::memory_order_relaxed) < 20) {
+    SetPlayerDriven(true);
+    std::this_thread::yield();
+  }
+  StopRealTime(1);
+  EXPECT_EQ(ThePlayer().source, EventSource::Timer);
+  EXPECT_FALSE(ThePlayer().mailbox.serverRunning.load());
 }
 
 TEST_F(EngineThreadsTest, ARenderThreadSchedulesWhatTheTimerReleases) {
@@ -96,7 +125,7 @@ TEST_F(EngineThreadsTest, ARenderThreadSchedulesWhatTheTimerReleases) {
       std::this_thread::sleep_for(std::chrono::microseconds(5800));  // 256 frames at 44.1 kHz
     }
   });
-  WorkOnTheGuiThread(song, std::chrono::milliseconds(300));
+  WorkOnTheGuiThread(song);
   stop.store(true);
   render.join();
   SetPlayerDriven(false);

@@ -15,7 +15,7 @@ namespace velto::test {
 
 class JackServer {
  public:
-  explicit JackServer(std::chrono::seconds patience = std::chrono::seconds(15)) {
+  explicit JackServer(std::chrono::seconds patience = std::chrono::seconds(60)) {
     std::random_device random;
     std::ostringstream name;
     name << "velto-test-" << std::hex << random() << random();

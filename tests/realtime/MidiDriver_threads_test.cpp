@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "MidiFake.h"
+#include "support/WaitFor.h"
 #include "realtime/MidiShortQueue.h"
 
 namespace velto::test {
@@ -17,6 +18,11 @@ using MidiDriverThreadsTest = MidiDriverTest;
 
 std::uint32_t Numbered(int n) { return MidiWord(0xB0, static_cast<std::uint8_t>(n & 127), static_cast<std::uint8_t>((n >> 7) & 127)); }
 int NumberOf(std::uint32_t word) { return MidiWordByte(word, 1) | (MidiWordByte(word, 2) << 7); }
+
+// Short messages the driver has sent or given up on.
+std::uint32_t HandledShorts() {
+  return MidiCounters().outData.load(std::memory_order_relaxed) + MidiCounters().outError.load(std::memory_order_relaxed);
+}
 
 TEST_F(MidiDriverThreadsTest, TheCallbackThreadFillsWhatTheTimerThreadCollects) {
   OpenPortOne();
@@ -48,16 +54,21 @@ TEST_F(MidiDriverThreadsTest, GuiSendsReachThePortThroughTheRunningTimer) {
   CountOutputPorts();
   ASSERT_EQ(StartRealTime(), 1);
   ASSERT_EQ(TimerState(), kTimerRunning);
+  // Batches well inside the hand-over queue, each taken by the timer before
+  // the next: however slowly the timer runs, nothing is lost.
   constexpr int kMessages = 2000;
-  for (int n = 0; n < kMessages; ++n) {
-    SendShortMidi(0, Numbered(n));
-    if (n % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  constexpr int kBatch = 50;
+  bool drained = true;
+  for (int n = 0; n < kMessages && drained; n += kBatch) {
+    for (int k = n; k < n + kBatch; ++k) SendShortMidi(0, Numbered(k));
+    drained = WaitFor([&] { return HandledShorts() >= static_cast<std::uint32_t>(n + kBatch); });
   }
   StopRealTime(0);
+  EXPECT_TRUE(drained) << "the timer took no message for a minute";
   std::vector<int> sent;
   for (const std::uint32_t word : fake.out[0].shorts) sent.push_back(NumberOf(word));
-  EXPECT_EQ(sent.size() + MidiCounters().outError.load(), static_cast<std::size_t>(kMessages));
-  EXPECT_GT(sent.size(), static_cast<std::size_t>(kMessages / 2));
+  EXPECT_EQ(sent.size(), static_cast<std::size_t>(kMessages));
+  EXPECT_EQ(MidiCounters().outError.load(), 0u);
   EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end()));
 }
 

@@ -7,6 +7,7 @@
 
 #include "JackServer.h"
 #include "MidiFake.h"
+#include "support/WaitFor.h"
 
 namespace velto::test {
 namespace {
@@ -76,17 +77,20 @@ TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
   ASSERT_NE(QueueSysexOutput(0, longSysex.data(), static_cast<std::int32_t>(longSysex.size())), nullptr);
   ASSERT_NE(QueueSysexOutput(0, shortSysex.data(), static_cast<std::int32_t>(shortSysex.size())), nullptr);
 
+  // The server's own threads carry the bytes: the timer's periods run until
+  // everything has arrived and been counted.
   std::vector<std::uint32_t> notes;
   std::vector<std::vector<std::uint8_t>> messages;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while ((notes.empty() || messages.empty()) && std::chrono::steady_clock::now() < deadline) {
+  const auto everythingArrived = [&] {
     TimerPeriod();
     MidiInputEntry entry{};
     while (MidiInputRing().Pop(entry)) notes.push_back(entry.word);
     std::uint8_t* message = nullptr;
     while (SysexMessageRing().Pop(message)) messages.emplace_back(message + 1, message + 1 + message[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+    return !notes.empty() && !messages.empty() && MidiCounters().inLongDone.load() >= 3u &&
+           MidiCounters().sysexDone.load() >= 2u;
+  };
+  EXPECT_TRUE(WaitFor(everythingArrived));
   EXPECT_EQ(notes, (std::vector<std::uint32_t>{MidiWord(0x90, 60, 100)}));
   ASSERT_EQ(messages.size(), 1u);  // the long one is beyond 255 bytes and dropped
   EXPECT_EQ(messages[0], shortSysex);

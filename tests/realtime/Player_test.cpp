@@ -255,6 +255,21 @@ TEST_F(PlayerTest, ANoteOfNoLengthStillGetsItsNoteOffATickLater) {
   EXPECT_EQ(Frames(NotesOff(played)), (std::vector<std::int64_t>{FrameOfTick(1)}));
 }
 
+// A new engine rate in the middle of play keeps how far the clock had come
+// towards the next tick: after 1,024 frames at 44.1 kHz the phase stands at
+// 3,210,000 of 5,512,500 units; at 48 kHz (25 frames a tick) the next tick
+// is then 11 frames away instead of the 10 it would have been.
+TEST_F(PlayerTest, ANewRateMidPlayKeepsTheTickPhase) {
+  Sequence* sequence = SongTrack(kEndless);
+  AddNoteWith(sequence, 45, 60, 10);
+  StartAudioPlay();
+  EXPECT_TRUE(NotesOn(PlayBlocks(1)).empty());
+  EXPECT_NEAR(TickFraction(), 3'210'000.0 / 5'512'500.0, 1e-9);
+  SetPlayerClock(48000, 1);
+  EXPECT_NEAR(TickFraction(), 3'493'877.0 / 6'000'000.0, 1e-9);
+  EXPECT_EQ(Frames(NotesOn(PlayBlocks(1))), (std::vector<std::int64_t>{1024 + 11}));
+}
+
 TEST_F(PlayerTest, AnEngineRateOfZeroKeepsTheClockItHad) {
   Seams().audio.sampleRate = [] { return 0.0; };
   SetPlayerClockBase(ThePlayer());

@@ -70,6 +70,7 @@ class RealTimeTest : public ModelTest {
 
   void TearDown() override {
     StopRealTime(0);
+    EndTimerPeriod();  // also when the test stopped the engine keeping it
     ModelTest::TearDown();
     ResetEngineSeams();
     MidiOutputPortCount = 0;

@@ -154,9 +154,18 @@ TEST_F(SamplerFaultTest, BlocksLongerThanTheBuffersAreCut) {
 }
 
 TEST_F(SamplerFaultTest, VoiceNumbersOutsideThePoolAreIgnored) {
-  for (const std::int32_t number : {-1, 16, 0x7FFF, 0x10000 | 99}) {
+  SamplerVoice* const voice = Start(MakePatch(ConstantWave(100000, 100)));
+  ASSERT_NE(voice, nullptr);
+  constexpr std::int32_t kStop = 0x10000;  // the marker that stops instead of releasing
+  for (const std::int32_t number : {-1, 16, 0x7FFF, kStop | 16, kStop | 99, kStop - 1}) {
+    SCOPED_TRACE(number);
     Seams().sound.releaseVoice(EventSource::Audio, number);
+    EXPECT_EQ(ActiveVoiceCount(), 1);
   }
+  RenderBlock(64);
+  EXPECT_GT(Peak(Left()), 0.0f) << "the voice still sounds";
+  // The same call with the voice's own number does reach it.
+  Seams().sound.releaseVoice(EventSource::Audio, kStop | voice->index);
   EXPECT_EQ(ActiveVoiceCount(), 0);
 }
 

@@ -95,13 +95,14 @@ struct PitchCase {
   std::uint32_t pitchRatio;
   float bend;
   double period;  // output frames
+  std::int32_t increment;  // stored frame step in 20.20 fixed point
 };
 
 TEST_F(SamplerTest, PitchFollowsKeyWaveRatePatchTuningAndBend) {
   const PitchCase cases[] = {
-      {64, 44100, kUnitPitch, 1.0f, 100.0},      {76, 44100, kUnitPitch, 1.0f, 50.0},
-      {52, 44100, kUnitPitch, 1.0f, 200.0},      {64, 22050, kUnitPitch, 1.0f, 200.0},
-      {64, 44100, 2 * kUnitPitch, 1.0f, 50.0},   {64, 44100, kUnitPitch, 2.0f, 50.0},
+      {64, 44100, kUnitPitch, 1.0f, 100.0, 0x100000},     {76, 44100, kUnitPitch, 1.0f, 50.0, 0x200000},
+      {52, 44100, kUnitPitch, 1.0f, 200.0, 0x80000},      {64, 22050, kUnitPitch, 1.0f, 200.0, 0x80000},
+      {64, 44100, 2 * kUnitPitch, 1.0f, 50.0, 0x200000},  {64, 44100, kUnitPitch, 2.0f, 50.0, 0x100000},
   };
   for (const PitchCase& c : cases) {
     SCOPED_TRACE(c.key * 1000 + static_cast<int>(c.period));
@@ -118,8 +119,7 @@ TEST_F(SamplerTest, PitchFollowsKeyWaveRatePatchTuningAndBend) {
     const double measured = 2.0 * static_cast<double>(out.size()) / ZeroCrossings(out);
     EXPECT_NEAR(measured, c.period, c.period * 0.02);
     // The bend changes the frame step, never the stored increment.
-    EXPECT_EQ(FirstActiveVoice()->increment,
-              static_cast<std::int32_t>(std::lround(c.pitchRatio * SemitoneRatio(c.key) * c.waveRate / 44100.0)));
+    EXPECT_EQ(FirstActiveVoice()->increment, c.increment);
   }
 }
 

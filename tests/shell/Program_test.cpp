@@ -149,8 +149,9 @@ TEST_F(ProgramTest, UnreadableSettingsAreNeverOverwritten) {
   // A settings "file" that is a folder cannot be read.
   fs::remove(Home("Data/Velto.Set"));
   fs::create_directories(Home("Data/Velto.Set"));
-  ScriptAnswers({0});  // "Couldn't load settings. Continue ?" Yes
+  ScriptAnswers({0, 0});  // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes
   EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
   EXPECT_TRUE(fs::is_directory(Home("Data/Velto.Set")));
   EXPECT_FALSE(fs::exists(Home("Interface.Set")));
 }
@@ -158,8 +159,10 @@ TEST_F(ProgramTest, UnreadableSettingsAreNeverOverwritten) {
 TEST_F(ProgramTest, RefusingToContinueAfterBadSettingsEndsAtOnce) {
   fs::remove(Home("Data/Velto.Set"));
   fs::create_directories(Home("Data/Velto.Set"));
-  ScriptAnswers({1});  // No
+  // "Couldn't open Velto.Set" is acknowledged, then the question answered No.
+  ScriptAnswers({0, 1});
   EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
   EXPECT_EQ(LastShownBox().text, "Couldn't load settings. Continue ?");
   EXPECT_FALSE(fs::exists(Home("Log.Txt")));
 }

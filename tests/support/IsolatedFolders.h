@@ -1,0 +1,28 @@
+#pragma once
+// Every test runs in folders of its own: a program folder (VELTO_HOME), a
+// home and config folder (HOME, XDG_CONFIG_HOME) and a runtime folder
+// (XDG_RUNTIME_DIR, where the instance lock lives). So tests can run in one
+// program or many, in any order, beside other runs on the same machine, and
+// none writes into the build folder or a fixed place under /tmp.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/TempFolder.h"
+
+namespace velto::test {
+
+class IsolatedFolders : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override;
+  void OnTestEnd(const ::testing::TestInfo&) override;
+
+ private:
+  std::unique_ptr<TempFolder> folder_;
+  std::vector<std::optional<std::string>> saved_;  // the variables before the test
+};
+
+}  // namespace velto::test

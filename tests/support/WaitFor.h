@@ -1,0 +1,24 @@
+#pragma once
+// Waiting for something another thread or process does: tests wait for the
+// condition itself, never for a stretch of wall-clock time. The limit only
+// keeps a broken run from hanging; it is generous so that a loaded machine,
+// however slow, never turns a run red.
+#include <chrono>
+#include <thread>
+
+namespace velto::test {
+
+inline constexpr std::chrono::seconds kGenerousLimit{60};
+
+// Polls `condition` until it holds (true) or the limit has passed (false).
+template <class Condition>
+bool WaitFor(Condition&& condition, std::chrono::milliseconds limit = kGenerousLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace velto::test
