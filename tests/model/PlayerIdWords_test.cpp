@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "kernel/OsClock.h"
 #include "model/CommonMessage.h"
 #include "model/Grids.h"
 #include "model/MidiWords.h"
+#include "support/TestTicks.h"
 
 namespace velto::test {
 namespace {
@@ -204,32 +204,24 @@ TEST_F(PlayerIdTest, CommonMessages) {
 }
 
 // The score is 2^31 - 1 over the milliseconds the fixed workload took, read
-// from the tick count (here a test clock that moves only between readings).
-struct SpeedCase {
-  std::uint32_t start;
-  std::uint32_t elapsed;
-  std::int32_t score;
-};
-SpeedCase speedCase{};
-int speedReadings = 0;
-
-std::uint32_t SpeedClock() {
-  return speedReadings++ == 0 ? speedCase.start : speedCase.start + speedCase.elapsed;
-}
-
+// from the tick count (here the test clock, moving on by a fixed step at
+// every reading, so the workload "takes" exactly that step).
 TEST(ProcessorSpeedTest, ScoreIsTheWorkloadOverItsMilliseconds) {
-  const SpeedCase cases[] = {
-      {1000, 0, 2147483647},      {1000, 1, 2147483647},  {1000, 2, 1073741824},
-      {1000, 1000, 2147484},      {0xFFFFFFFAu, 10, 214748365},  // across the wrap
+  struct Case {
+    std::uint32_t start;
+    std::uint32_t elapsed;
+    std::int32_t score;
   };
-  for (const SpeedCase& c : cases) {
+  const Case cases[] = {
+      {1000, 0, 2147483647},  {1000, 1, 2147483647},        {1000, 2, 1073741824},
+      {1000, 1000, 2147484},  {0xFFFFFFFAu, 10, 214748365},  // across the wrap
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.elapsed);
-    speedCase = c;
-    speedReadings = 0;
-    SetTickSourceForTests(SpeedClock);
+    UseTestTicks(c.start - c.elapsed);  // the first reading steps to the start
+    SetTestTickStep(c.elapsed);
     EXPECT_EQ(MeasureProcessorSpeed(), c.score);
-    SetTickSourceForTests(nullptr);
-    EXPECT_EQ(speedReadings, 2);
+    StopTestTicks();
   }
 }
 
