@@ -12,7 +12,7 @@
 #include "kernel/RawMemory.h"
 #include "model/Composition.h"
 #include "model/Event.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
 #include "model/Project.h"
@@ -37,7 +37,7 @@ class Engine {
   Engine() : area_(64u << 20) {
     TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
     RegisterObjectTypes();
-    ResetModelHooks();
+    ResetModelSeams();
     Project* project = NewProjectObject();
     SetCurrentProjectPointer(project);
     project->metronomeOn = 0;
@@ -54,7 +54,7 @@ class Engine {
     ThePlayer().playing.store(0);
     while (Project* project = ProjectList()) DeleteProject(project);
     SetCurrentProjectPointer(nullptr);
-    ResetModelHooks();
+    ResetModelSeams();
     TheObjectMemory().Reset();
     TheRawMemory().Release();
   }

@@ -12,7 +12,7 @@
 
 #include "kernel/ObjectMemory.h"
 #include "kernel/RawMemory.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Patch.h"
 #include "model/Project.h"
@@ -34,7 +34,7 @@ class Sampler {
   Sampler() : area_(16u << 20), samples_(2 * kChannelStripCount * kMaxEngineBlockFrames) {
     TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
     RegisterObjectTypes();
-    ResetModelHooks();
+    ResetModelSeams();
     Project* project = NewProjectObject();
     SetCurrentProjectPointer(project);
     TheRawMemory().Allocate(RealTimeAreaBytes(kBlockFrames) + SamplerAreaBytes() + (1u << 20));
@@ -52,7 +52,7 @@ class Sampler {
     ResetSamplerSettings();
     while (Project* project = ProjectList()) DeleteProject(project);
     SetCurrentProjectPointer(nullptr);
-    ResetModelHooks();
+    ResetModelSeams();
     TheObjectMemory().Reset();
     TheRawMemory().Release();
   }

@@ -7,7 +7,7 @@
 
 #include "kernel/ObjectMemory.h"
 #include "model/Event.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -25,7 +25,7 @@ class Model {
   Model() : area_(256u << 20) {
     TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
     RegisterObjectTypes();
-    ResetModelHooks();
+    ResetModelSeams();
     SetCurrentProjectPointer(NewProjectObject());
   }
   ~Model() {

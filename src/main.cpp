@@ -1,7 +1,7 @@
 #include "kernel/StartUp.h"
-#include "shell/ProgramHooks.h"
+#include "app/ProgramSeams.h"
 
 int main(int argc, char** argv) {
-  velto::InstallProgramHooks();
+  velto::InstallProgramSeams();
   return velto::WinMain(argc, argv);
 }

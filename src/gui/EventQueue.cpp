@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 #include "gui/MidiRing.h"
 #include "kernel/OsClock.h"
 #include "kernel/Question.h"
@@ -157,22 +157,21 @@ void ClearEventQueue() {
 }
 
 void PumpInput() {
-  TheInputHost().pumpMessages();
+  TheInputSeams().pumpMessages();
   PumpMidiRing();
 }
 
 void ClearInputState() {
-  TheInputHost().saveNumLock();
+  TheInputSeams().saveNumLock();
   ClearEventQueue();
   CurrentEvent = InputEvent{};
   WatchdogStart();
   FlushMidiInput();
-  SetKeyInjector(InjectKey);
 }
 
 std::int32_t WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait) {
   for (;;) {
-    TheInputHost().updateScreen();
+    TheInputSeams().updateScreen();
     PumpInput();
     const InputEvent* event = NextQueuedEvent();
     if (event == nullptr) {
@@ -194,7 +193,7 @@ std::int32_t WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true
 
 void PollMouse() {
   PumpInput();
-  TheInputHost().pollInput();
+  TheInputSeams().pollInput();
   CurrentEvent.kind = kMouse;
   CurrentEvent.subKind = 0;
   CurrentEvent.mouse.marker = kGlobalMarker;
@@ -214,7 +213,7 @@ std::int32_t IsDoubleClick() {
   const std::int32_t y0 = CurrentEvent.mouse.globalY;
   const std::int32_t x0 = CurrentEvent.mouse.globalX;
   const std::uint32_t t0 = CurrentEvent.time;
-  const std::uint32_t interval = TheInputHost().doubleClickTime();
+  const std::uint32_t interval = TheInputSeams().doubleClickTime();
   const FourCC clickKind = CurrentEvent.subKind;
   while (TicksBetween(t0, TickCount()) < interval) {
     PumpInput();
@@ -239,7 +238,7 @@ std::int32_t IsDoubleClick() {
       return true;
     });
     if (result != 1) return result;
-    TheInputHost().pollInput();
+    TheInputSeams().pollInput();
     if (MovedFrom(CursorState.y, CursorState.x, y0, x0)) return 0;
   }
   return 0;
@@ -254,7 +253,7 @@ void RepeatWait(char mode, std::int32_t key) {
     return;
   }
   while (TicksBetween(lastReturn, TickCount()) < delay) {
-    const bool keyHeld = key != 0 && TheInputHost().isKeyDown(key) != 0;
+    const bool keyHeld = key != 0 && TheInputSeams().isKeyDown(key) != 0;
     bool buttonHeld = false;
     if (!keyHeld) {
       PollMouse();

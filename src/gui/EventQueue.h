@@ -48,8 +48,8 @@ void ClearEventQueue();
 // Window messages, then the MIDI input the engine has published.
 void PumpInput();
 // Start-up: Num Lock saved, queue emptied, CurrentEvent cleared, the
-// watchdog clock started, pending MIDI input dropped, and InjectKey made
-// the kernel's key injector.
+// watchdog clock started and pending MIDI input dropped. (The program's
+// wiring makes InjectKey the questions' key injector.)
 void ClearInputState();
 
 // ---- waiting

@@ -6,8 +6,8 @@
 
 #include "gui/Canvas.h"
 #include "gui/Font.h"
-#include "gui/FrameServices.h"
-#include "gui/InputHost.h"
+#include "gui/FrameServiceSeams.h"
+#include "gui/InputSeams.h"
 #include "gui/RunLoop.h"
 #include "gui/Screen.h"
 #include "kernel/KernelSettings.h"
@@ -17,7 +17,7 @@
 namespace velto {
 namespace {
 
-FrameServices& Services() { return TheFrameServices(); }
+FrameServiceSeams& Services() { return TheFrameServiceSeams(); }
 
 struct TitleButtonKind {
   char letter;
@@ -218,7 +218,7 @@ void AddButtonRow(Frame& frame, std::span<Iactor* const> buttons, std::int32_t f
 }
 
 void PlaceFrameAtMouse(Frame& frame, bool towardsCentre) {
-  TheInputHost().pollInput();
+  TheInputSeams().pollInput();
   const Rect bounds = frame.Bounds();
   const auto place = [&](std::int32_t cursor, std::int32_t size, std::int32_t window) {
     std::int32_t value = cursor - size / 2;

@@ -21,6 +21,9 @@
 
 namespace velto {
 
+struct IactorSeams;
+struct InputSeams;
+
 class Canvas;
 
 // Codes of the title-bar buttons, in slot order.
@@ -72,7 +75,7 @@ class Frame : public Iactor {
   Region onScreenVisible;  // frame coordinates: not covered by frames in front
   Region pendingScreen;    // frame coordinates: still to be copied to the window
   // The title-bar buttons (close, hide, kick, help); made by the controls
-  // library through FrameServices.
+  // library through FrameServiceSeams.
   std::array<std::unique_ptr<Iactor>, kTitleButtonSlots> buttons;
   ClientCallback clientCallback = nullptr;
 };
@@ -134,9 +137,9 @@ void ResetFrameMemoryWarning();
 // ---- the frame's branch of MoveIactor (changes relative)
 void MoveFrame(Frame& frame, std::int32_t dy, std::int32_t dx, std::int32_t dh, std::int32_t dw);
 
-// Installs the Frame, the run loop and the screen composition into the
-// object tree's seams and the input host's screen update. Call once at
-// start-up (and in tests after ResetIactorSeams).
-void InstallFrameSeams();
+// The Frame, the run loop and the screen composition for the object tree's
+// seams, and the run loop's screen update for the input code's.
+void FramesForIactors(IactorSeams& seams);
+void ScreenUpdateForInput(InputSeams& seams);
 
 }  // namespace velto

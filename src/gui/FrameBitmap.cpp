@@ -12,7 +12,7 @@
 #include "gui/Canvas.h"
 #include "gui/DrawingContext.h"
 #include "gui/Frame.h"
-#include "gui/FrameServices.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/Screen.h"
 #include "kernel/Message.h"
 #include "kernel/ScreenMetrics.h"
@@ -102,7 +102,7 @@ std::int32_t SaveFrameBitmap(Frame& frame, const char* path) {
   if (frame.bitmap == nullptr) return 0;
   char chosen[256] = {};
   if (path == nullptr) {
-    if (!TheFrameServices().askSavePath("Save frame as bitmap", chosen)) return 0;
+    if (!TheFrameServiceSeams().askSavePath("Save frame as bitmap", chosen)) return 0;
     path = chosen;
   }
   const Rect bounds = frame.Bounds();

@@ -6,14 +6,14 @@
 #include "gui/Font.h"
 #include "gui/FontDrawing.h"
 #include "gui/Frame.h"
-#include "gui/FrameServices.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/IactorSeams.h"
 #include "kernel/Text.h"
 
 namespace velto {
 namespace {
 
-FrameServices& Services() { return TheFrameServices(); }
+FrameServiceSeams& Services() { return TheFrameServiceSeams(); }
 
 
 void DrawLayoutBox(const std::int32_t* layout, std::int32_t y, std::int32_t x, std::int32_t height,

@@ -1,13 +1,13 @@
 // A frame's own events: moving by keys, the title-bar buttons, clicks into
 // the client area and dragging by the title bar or the borders.
 #include "gui/Frame.h"
-#include "gui/FrameServices.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/InputTests.h"
 
 namespace velto {
 namespace {
 
-FrameServices& Services() { return TheFrameServices(); }
+FrameServiceSeams& Services() { return TheFrameServiceSeams(); }
 
 // Shift + an arrow key moves the frame 8 pixels, with Control 1 pixel.
 bool MovedByKey(Frame& frame) {

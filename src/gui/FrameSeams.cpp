@@ -2,7 +2,7 @@
 // seams through which the object tree and the input code reach them.
 #include "gui/Frame.h"
 #include "gui/IactorSeams.h"
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 #include "gui/Screen.h"
 
 namespace velto {
@@ -73,8 +73,7 @@ void Recompose() { RecomposeScreen(true); }
 
 }  // namespace
 
-void InstallFrameSeams() {
-  IactorSeams& seams = TheIactorSeams();
+void FramesForIactors(IactorSeams& seams) {
   seams.frame = FrameSeam{.clientOffsetY = OffsetY,
                           .clientOffsetX = OffsetX,
                           .clientHeight = ClientHeightOf,
@@ -92,7 +91,8 @@ void InstallFrameSeams() {
   seams.screen = ScreenSeam{.recomposeScreen = Recompose,
                             .invalidateShadowArea = InvalidateShadowArea,
                             .copyFrameToScreen = CopyFrameToScreen};
-  TheInputHost().updateScreen = UpdateScreen;
 }
+
+void ScreenUpdateForInput(InputSeams& seams) { seams.updateScreen = UpdateScreen; }
 
 }  // namespace velto

@@ -14,6 +14,8 @@
 
 namespace velto {
 
+struct ModelSeams;
+
 // Flags of an Iactor.
 inline constexpr std::uint32_t kShowsFocus = 0x1;
 inline constexpr std::uint32_t kFullRedraw = 0x4;
@@ -196,9 +198,9 @@ void EnableAllOutside(Iactor& frame, bool enable);
 // either way, else moves it by the drag.
 void DragIactor(Iactor& object);
 
-// Makes the program's object-model broadcasts ("VLT!" RORG after a memory
+// Lets the program's object-model broadcasts ("VLT!" RORG after a memory
 // reorganisation, IACT notices) reach the open objects.
-void InstallIactorModelHooks();
+void IactorTreeForModel(ModelSeams& seams);
 
 // ---- templates
 namespace iactor_detail {

@@ -5,7 +5,7 @@
 #include "gui/Iactor.h"
 #include "gui/IactorSeams.h"
 #include "kernel/KernelSettings.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 
 namespace velto {
 
@@ -189,6 +189,6 @@ void DragIactor(Iactor& object) {
   }
 }
 
-void InstallIactorModelHooks() { Hooks().gui.broadcast = BroadcastFromModel; }
+void IactorTreeForModel(ModelSeams& seams) { seams.gui.broadcast = BroadcastFromModel; }
 
 }  // namespace velto

@@ -40,7 +40,7 @@ void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
   dx = 0;
 }
 
-IactorSeams MakeStandIns() {
+IactorSeams StandIns() {
   IactorSeams seams{};
   seams.frame = FrameSeam{.clientOffsetY = NoOffset,
                           .clientOffsetX = NoOffset,
@@ -66,11 +66,12 @@ IactorSeams MakeStandIns() {
   return seams;
 }
 
-IactorSeams seams = MakeStandIns();
+IactorSeams seams = StandIns();
 
 }  // namespace
 
 IactorSeams& TheIactorSeams() { return seams; }
-void ResetIactorSeams() { seams = MakeStandIns(); }
+void InstallIactorSeams(const IactorSeams& installed) { seams = installed; }
+void ResetIactorSeams() { seams = StandIns(); }
 
 }  // namespace velto

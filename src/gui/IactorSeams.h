@@ -3,8 +3,8 @@
 // bitmap, screen regions), the run loop's screen composition, the widgets'
 // mouse-over help and drag tracking, the layouts and the settings editor.
 // Each need is one plain function pointer preset to a stand-in that lets the
-// object tree work alone (in tests, and until those parts install their
-// own): a frame has its client area at its corner, never grows, has no
+// object tree work alone (in tests, and until the program's wiring in
+// src/app installs the real ones): a frame has its client area at its corner, never grows, has no
 // bitmap (drawing goes nowhere) and is wholly visible on the screen.
 // ResetIactorSeams() puts the stand-ins back.
 #include <cstdint>
@@ -75,7 +75,11 @@ struct IactorSeams {
   WidgetSeam widgets;
 };
 
+// The seams as now installed: read them, and tests may set single members.
 IactorSeams& TheIactorSeams();
+// Replaces the whole family (the program's wiring does this once).
+void InstallIactorSeams(const IactorSeams& seams);
+// Puts the stand-ins back.
 void ResetIactorSeams();
 
 }  // namespace velto

@@ -1,6 +1,6 @@
 #include "gui/InputEvent.h"
 
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
 #include "kernel/OsClock.h"
@@ -78,7 +78,7 @@ void FillWords(InputEvent& event, FourCC kind, const std::int32_t* words, std::i
 }
 
 void CopyModifiers(InputEvent& event) {
-  const ModifierBytes present = TheInputHost().modifierFlags();
+  const ModifierBytes present = TheInputSeams().modifierFlags();
   event.shift = present.shift;
   event.control = present.control;
   event.alt = present.alt;

@@ -5,7 +5,7 @@
 
 #include "gui/DrawingContext.h"
 #include "gui/EventQueue.h"
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 #include "gui/InputTests.h"
 #include "kernel/ScreenMetrics.h"
 
@@ -74,7 +74,7 @@ std::int32_t TrackKnob(const Picture&, float value, KnobCallback callback, std::
       lastY = y;
       lastX = x;
     }
-    TheInputHost().updateScreen();
+    TheInputSeams().updateScreen();
     PollMouse();
   }
   return 0;

@@ -18,6 +18,8 @@
 
 namespace velto {
 
+struct IactorSeams;
+
 class FileObject;
 
 inline constexpr std::int32_t kLayoutCount = 100;
@@ -139,6 +141,6 @@ void DrawLayoutBoxText(const Rect& rect, FontSize font, const char* text, const 
                        bool pressed);
 
 // Lets the object tree draw and measure layouts through these functions.
-void InstallLayoutSeams();
+void LayoutsForIactors(IactorSeams& seams);
 
 }  // namespace velto

@@ -141,8 +141,8 @@ void DrawLayoutBoxText(const Rect& rect, FontSize font, const char* text, const 
   canvas->pen.copyMode = 0;
 }
 
-void InstallLayoutSeams() {
-  WidgetSeam& widgets = TheIactorSeams().widgets;
+void LayoutsForIactors(IactorSeams& seams) {
+  WidgetSeam& widgets = seams.widgets;
   widgets.layoutBorders = [](const std::int32_t* layoutReference) {
     const Layout& layout = GetLayout(layoutReference);
     // Bit order of the seam: top-left, top, top-right, left, centre, right,

@@ -4,8 +4,8 @@
 
 #include "gui/EventQueue.h"
 #include "gui/Frame.h"
-#include "gui/FrameServices.h"
-#include "gui/InputHost.h"
+#include "gui/FrameServiceSeams.h"
+#include "gui/InputSeams.h"
 #include "gui/Screen.h"
 #include "gui/ScreenInternal.h"
 #include "kernel/KernelSettings.h"
@@ -32,7 +32,7 @@ LoopState& State() {
   return state;
 }
 
-FrameServices& Services() { return TheFrameServices(); }
+FrameServiceSeams& Services() { return TheFrameServiceSeams(); }
 
 void GuardStack() {
   LoopState& state = State();
@@ -200,7 +200,7 @@ std::int32_t DeliverEvent() {
 
 void SendHoldWhenResting(std::uint32_t now) {
   if (HoverIactor == nullptr || HoverTime == 0 || TicksBetween(HoverTime, now) < kHoldDelay) return;
-  TheInputHost().pollInput();
+  TheInputSeams().pollInput();
   MakeEvent(CurrentEvent, kMouse, kHold, CursorState.y, CursorState.x);
   Iactor& hover = *HoverIactor;
   HoverTime = 0;

@@ -52,7 +52,7 @@ struct LogBlock {
 
 LogBlock theLog;
 LogHeaderFacts headerFacts;
-LogDialogs logDialogs;
+LogDialogSeams logDialogs;
 
 thread_local int realTimeDepth = 0;
 thread_local bool mirroring = false;
@@ -159,7 +159,9 @@ RealTimeLogScope::RealTimeLogScope() { ++realTimeDepth; }
 RealTimeLogScope::~RealTimeLogScope() { --realTimeDepth; }
 
 void SetLogHeaderFacts(const LogHeaderFacts& facts) { headerFacts = facts; }
-void SetLogDialogs(const LogDialogs& dialogs) { logDialogs = dialogs; }
+LogDialogSeams& TheLogDialogSeams() { return logDialogs; }
+void InstallLogDialogSeams(const LogDialogSeams& seams) { logDialogs = seams; }
+void ResetLogDialogSeams() { logDialogs = LogDialogSeams{}; }
 
 void StartLog() {
   if (GuiIsUp == 0 && LogFileSize != 0) {

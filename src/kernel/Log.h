@@ -101,7 +101,7 @@ namespace velto {
 
 // The dialogs the log menu needs from the interface library; until they are
 // installed the menu and the viewer show nothing.
-struct LogDialogs {
+struct LogDialogSeams {
   // Shows the text in a modal text window with the title.
   void (*showText)(const char* title, const std::string& text) = nullptr;
   // Pops up the list at the mouse: the chosen index, or -1.
@@ -110,6 +110,8 @@ struct LogDialogs {
   bool (*editNumber)(const char* label, std::int32_t& value, std::int32_t minimum,
                      std::int32_t maximum) = nullptr;
 };
-void SetLogDialogs(const LogDialogs& dialogs);
+LogDialogSeams& TheLogDialogSeams();
+void InstallLogDialogSeams(const LogDialogSeams& seams);
+void ResetLogDialogSeams();  // nothing installed
 
 }  // namespace velto

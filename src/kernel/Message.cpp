@@ -50,14 +50,14 @@ void ShowBriefMessage(const char* text) {
 }
 
 void ShowStatusMessage(const char* text) {
-  const StatusBoxFunctions& box = CurrentStatusBox();
+  const MessageBoxSeams& box = TheMessageBoxSeams();
   if (text == nullptr) {
-    if (box.close != nullptr) box.close();
+    if (box.closeStatus != nullptr) box.closeStatus();
     return;
   }
   LogMessage(text);
-  if (GuiIsUp != 0 && box.show != nullptr) {
-    box.show(text, kLargeFont);
+  if (GuiIsUp != 0 && box.showStatus != nullptr) {
+    box.showStatus(text, kLargeFont);
   } else {
     OsMessageBox(text);
   }

@@ -12,8 +12,7 @@ namespace {
 constexpr const char* kMessageTitle = "Got A Message";
 constexpr const char* kQuestionTitle = "Got A Question";
 
-GuiBoxFunction guiBox = nullptr;
-StatusBoxFunctions statusBox;
+MessageBoxSeams boxSeams;
 std::deque<BoxAnswer> scriptedAnswers;
 ShownBox lastShown;
 
@@ -69,15 +68,15 @@ bool TakeScriptedAnswer(BoxAnswer& answer) {
 
 }  // namespace
 
-void SetGuiMessageBox(GuiBoxFunction function) { guiBox = function; }
-void SetStatusBox(const StatusBoxFunctions& functions) { statusBox = functions; }
-const StatusBoxFunctions& CurrentStatusBox() { return statusBox; }
+MessageBoxSeams& TheMessageBoxSeams() { return boxSeams; }
+void InstallMessageBoxSeams(const MessageBoxSeams& seams) { boxSeams = seams; }
+void ResetMessageBoxSeams() { boxSeams = MessageBoxSeams{}; }
 
 BoxAnswer PresentBox(const BoxRequest& request, BoxFallback fallback) {
   BoxAnswer answer = -1;
-  if (GuiIsUp != 0 && guiBox != nullptr) {
+  if (GuiIsUp != 0 && boxSeams.showBox != nullptr) {
     Record(request.kind, "", request.text, request.buttonCount);
-    return TakeScriptedAnswer(answer) ? answer : guiBox(request);
+    return TakeScriptedAnswer(answer) ? answer : boxSeams.showBox(request);
   }
   if (GuiIsUp != 0 && request.buttonCount > 0) {
     Record(request.kind, request.kind == BoxKind::Question ? kQuestionTitle : kMessageTitle,

@@ -31,18 +31,18 @@ struct BoxRequest {
 // box without buttons closed by a key or click.
 using BoxAnswer = int;
 
-// The program's own box (interface library), used while the interface is up.
-using GuiBoxFunction = BoxAnswer (*)(const BoxRequest& request);
-void SetGuiMessageBox(GuiBoxFunction function);
-
-// The program-wide status box: shows or replaces its text (font size 0 to 2),
-// or closes it; the interface library installs it and updates the screen.
-struct StatusBoxFunctions {
-  void (*show)(const char* text, int fontSize) = nullptr;
-  void (*close)() = nullptr;
+// What the boxes need of the interface library; null until installed.
+struct MessageBoxSeams {
+  // The program's own box, used while the interface is up.
+  BoxAnswer (*showBox)(const BoxRequest& request) = nullptr;
+  // The program-wide status box: shows or replaces its text (font size 0 to
+  // 2), or closes it, and updates the screen.
+  void (*showStatus)(const char* text, int fontSize) = nullptr;
+  void (*closeStatus)() = nullptr;
 };
-void SetStatusBox(const StatusBoxFunctions& functions);
-const StatusBoxFunctions& CurrentStatusBox();
+MessageBoxSeams& TheMessageBoxSeams();
+void InstallMessageBoxSeams(const MessageBoxSeams& seams);
+void ResetMessageBoxSeams();  // nothing installed
 
 // How a box is shown when the program's own box cannot be used.
 enum class BoxFallback {

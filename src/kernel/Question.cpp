@@ -6,16 +6,18 @@
 namespace velto {
 namespace {
 
-KeyInjector keyInjector = nullptr;
+QuestionSeams questionSeams;
 std::int32_t answerKey = 0;
 
 }  // namespace
 
-void SetKeyInjector(KeyInjector injector) { keyInjector = injector; }
+QuestionSeams& TheQuestionSeams() { return questionSeams; }
+void InstallQuestionSeams(const QuestionSeams& seams) { questionSeams = seams; }
+void ResetQuestionSeams() { questionSeams = QuestionSeams{}; }
 
 void InjectAnswerKey(std::int32_t key) {
   answerKey = key;
-  if (keyInjector != nullptr) keyInjector(key);
+  if (questionSeams.injectKey != nullptr) questionSeams.injectKey(key);
 }
 
 std::int32_t AnswerKey() { return answerKey; }

@@ -14,10 +14,14 @@ inline constexpr std::int32_t kYesKey = 'Y';
 inline constexpr std::int32_t kNoKey = 'N';
 inline constexpr std::int32_t kHelpKey = 269;
 
-// Makes `key` the current key event. The input-event code installs its own
-// injector; until it does, the key is only kept here (see AnswerKey).
-using KeyInjector = void (*)(std::int32_t key);
-void SetKeyInjector(KeyInjector injector);
+// What questions need of the input-event code: making `key` the current key
+// event. Until it is installed the key is only kept here (see AnswerKey).
+struct QuestionSeams {
+  void (*injectKey)(std::int32_t key) = nullptr;
+};
+QuestionSeams& TheQuestionSeams();
+void InstallQuestionSeams(const QuestionSeams& seams);
+void ResetQuestionSeams();  // nothing installed
 void InjectAnswerKey(std::int32_t key);
 // The last key a question or message made the current event.
 std::int32_t AnswerKey();

@@ -97,10 +97,12 @@ std::int32_t SaveSettings();
 // The options dialog for the listed variables (up to 32 fields): the fields
 // it would show, in order, and the dialog itself once the interface library
 // has installed it.
-struct SettingsDialogFunction {
+struct SettingsDialogSeams {
   void (*run)(const SettingsTable& table, std::span<const int> items) = nullptr;
 };
-void SetSettingsDialog(const SettingsDialogFunction& dialog);
+SettingsDialogSeams& TheSettingsDialogSeams();
+void InstallSettingsDialogSeams(const SettingsDialogSeams& seams);
+void ResetSettingsDialogSeams();  // nothing installed
 int SettingsDialogItems(const SettingsTable& table, std::initializer_list<const void*> variables,
                         int* items);  // items holds 32; returns the count
 void EditSettings(const SettingsTable& table, std::initializer_list<const void*> variables);

@@ -5,13 +5,15 @@ namespace velto {
 namespace {
 
 constexpr int kMaxDialogFields = 32;
-SettingsDialogFunction settingsDialog;
+SettingsDialogSeams settingsDialog;
 
 bool IsEditableType(char type) { return type >= 'C' && type <= 'W'; }
 
 }  // namespace
 
-void SetSettingsDialog(const SettingsDialogFunction& dialog) { settingsDialog = dialog; }
+SettingsDialogSeams& TheSettingsDialogSeams() { return settingsDialog; }
+void InstallSettingsDialogSeams(const SettingsDialogSeams& seams) { settingsDialog = seams; }
+void ResetSettingsDialogSeams() { settingsDialog = SettingsDialogSeams{}; }
 
 int SettingsDialogItems(const SettingsTable& table, std::initializer_list<const void*> variables,
                         int* items) {

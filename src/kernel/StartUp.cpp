@@ -33,8 +33,8 @@ bool Succeed() { return true; }
 bool SucceedWith(const ScreenBuffers&) { return true; }
 void Nothing() {}
 
-StartUpHooks MakeStandIns() {
-  StartUpHooks h;
+StartUpSeams StandIns() {
+  StartUpSeams h;
   h.createMainWindow = Succeed;
   h.initRegionPool = Nothing;
   h.bitmapSize = PlainBitmapSize;
@@ -54,7 +54,7 @@ StartUpHooks MakeStandIns() {
   return h;
 }
 
-StartUpHooks hooks = MakeStandIns();
+StartUpSeams seams = StandIns();
 
 template <class F>
 void Take(F& slot, F given) {
@@ -73,9 +73,9 @@ constexpr const char* kProductName = "Velto";
 
 std::int32_t LoadAllSettings() {
   std::vector<SettingsRegistrar> program = {RegisterPlatformSettings, RegisterKernelSettings};
-  program.insert(program.end(), hooks.programSettings.begin(), hooks.programSettings.end());
+  program.insert(program.end(), seams.programSettings.begin(), seams.programSettings.end());
   std::vector<SettingsRegistrar> interface = {RegisterLayoutSettings};
-  interface.insert(interface.end(), hooks.interfaceSettings.begin(), hooks.interfaceSettings.end());
+  interface.insert(interface.end(), seams.interfaceSettings.begin(), seams.interfaceSettings.end());
   return LoadSettings(SettingsRegistrars{program, interface});
 }
 
@@ -102,25 +102,29 @@ void StartTheLog() {
 
 }  // namespace
 
-void SetStartUpHooks(const StartUpHooks& given) {
-  hooks.programSettings = given.programSettings;
-  hooks.interfaceSettings = given.interfaceSettings;
-  Take(hooks.createMainWindow, given.createMainWindow);
-  Take(hooks.initRegionPool, given.initRegionPool);
-  Take(hooks.bitmapSize, given.bitmapSize);
-  Take(hooks.setUpScreen, given.setUpScreen);
-  Take(hooks.initAllModules, given.initAllModules);
-  Take(hooks.loadGraphics, given.loadGraphics);
-  Take(hooks.clearInputState, given.clearInputState);
-  Take(hooks.loadHelp, given.loadHelp);
-  Take(hooks.resetFileChooser, given.resetFileChooser);
-  Take(hooks.updateScreen, given.updateScreen);
-  Take(hooks.runProgram, given.runProgram);
-  Take(hooks.freeFileChooserLists, given.freeFileChooserLists);
-  Take(hooks.freeHelp, given.freeHelp);
-  Take(hooks.freeGraphics, given.freeGraphics);
-  Take(hooks.freeRegionPool, given.freeRegionPool);
-  Take(hooks.killMainTimer, given.killMainTimer);
+StartUpSeams& TheStartUpSeams() { return seams; }
+
+void ResetStartUpSeams() { seams = StandIns(); }
+
+void InstallStartUpSeams(const StartUpSeams& given) {
+  seams.programSettings = given.programSettings;
+  seams.interfaceSettings = given.interfaceSettings;
+  Take(seams.createMainWindow, given.createMainWindow);
+  Take(seams.initRegionPool, given.initRegionPool);
+  Take(seams.bitmapSize, given.bitmapSize);
+  Take(seams.setUpScreen, given.setUpScreen);
+  Take(seams.initAllModules, given.initAllModules);
+  Take(seams.loadGraphics, given.loadGraphics);
+  Take(seams.clearInputState, given.clearInputState);
+  Take(seams.loadHelp, given.loadHelp);
+  Take(seams.resetFileChooser, given.resetFileChooser);
+  Take(seams.updateScreen, given.updateScreen);
+  Take(seams.runProgram, given.runProgram);
+  Take(seams.freeFileChooserLists, given.freeFileChooserLists);
+  Take(seams.freeHelp, given.freeHelp);
+  Take(seams.freeGraphics, given.freeGraphics);
+  Take(seams.freeRegionPool, given.freeRegionPool);
+  Take(seams.killMainTimer, given.killMainTimer);
 }
 
 std::uint64_t FrameMemoryBytes(std::int32_t clientHeight, std::int32_t clientWidth,
@@ -146,7 +150,7 @@ std::int32_t InitScreen() {
       return 0;
     }
   }
-  TheScreenBuffers.screenBytes = hooks.bitmapSize(height, width, bits);
+  TheScreenBuffers.screenBytes = seams.bitmapSize(height, width, bits);
   if (raw.Remaining() >= TheScreenBuffers.screenBytes) {
     TheScreenBuffers.screenBits = raw.Reserve(TheScreenBuffers.screenBytes);
   }
@@ -155,7 +159,7 @@ std::int32_t InitScreen() {
     return 0;
   }
   // The shadow canvas is a luxury: without room there is simply none.
-  const std::size_t shadowBytes = hooks.bitmapSize(height, width, 8);
+  const std::size_t shadowBytes = seams.bitmapSize(height, width, 8);
   if (Shadowing != 0 && raw.Remaining() >= shadowBytes) {
     TheScreenBuffers.shadowBits = raw.Reserve(shadowBytes);
     TheScreenBuffers.shadowBytes = shadowBytes;
@@ -166,7 +170,7 @@ std::int32_t InitScreen() {
     Message(kScreenFailure);
     return 0;
   }
-  return hooks.setUpScreen(TheScreenBuffers) ? -1 : 0;
+  return seams.setUpScreen(TheScreenBuffers) ? -1 : 0;
 }
 
 std::int32_t StartUp() {
@@ -176,19 +180,19 @@ std::int32_t StartUp() {
   if (InitFileBuffers() == 0 && !Ask("Couldn't init file-buffers. Continue ?")) return 0;
   SettingsLoaded = LoadAllSettings();
   if (SettingsLoaded == 0 && !Ask("Couldn't load settings. Continue ?")) return 0;
-  if (!hooks.createMainWindow()) return 0;
+  if (!seams.createMainWindow()) return 0;
   if (!InitRawMemory(RawRequest())) return 0;
-  hooks.initRegionPool();
+  seams.initRegionPool();
   if (InitScreen() == 0) return 0;
-  if (!hooks.initAllModules()) return 0;
+  if (!seams.initAllModules()) return 0;
   if (!InitObjectMemory(static_cast<std::uint32_t>(HandleTableSize))) return 0;
   StartTheLog();
-  if (!hooks.loadGraphics()) return 0;
-  hooks.clearInputState();
-  hooks.loadHelp();
-  hooks.resetFileChooser();
+  if (!seams.loadGraphics()) return 0;
+  seams.clearInputState();
+  seams.loadHelp();
+  seams.resetFileChooser();
   GuiIsUp = -1;
-  hooks.updateScreen();
+  seams.updateScreen();
   return -1;
 }
 
@@ -197,16 +201,16 @@ void ShutDown() {
   if (GuiIsUp != 0 && FirstUserSession != 0) FirstUserSession = 0;
   GuiIsUp = 0;
   TheObjectMemory().SetSortFreeList(false);
-  hooks.freeFileChooserLists();
-  hooks.freeHelp();
-  hooks.freeGraphics();
+  seams.freeFileChooserLists();
+  seams.freeHelp();
+  seams.freeGraphics();
   EndLog();
   CheckHandleLeaks();
   CheckFrameLeaks();
-  hooks.freeRegionPool();
+  seams.freeRegionPool();
   ReleaseRawMemory();
   TheScreenBuffers = ScreenBuffers{};
-  hooks.killMainTimer();
+  seams.killMainTimer();
   if (SettingsLoaded != 0) SaveSettings();
   SettingsLoaded = 0;
   ReleaseFileBuffers();
@@ -228,7 +232,7 @@ int WinMain(int argc, char** argv) {
   if (CheckColorDepth() != 0) {
     const bool screenSaverWasOn = platform::ScreenSaverEnabled();
     platform::EnableScreenSaver(false);
-    if (StartUp() != 0) hooks.runProgram();
+    if (StartUp() != 0) seams.runProgram();
     ShutDown();
     platform::EnableScreenSaver(screenSaverWasOn);
   }

@@ -3,7 +3,7 @@
 //
 // Steps that belong to libraries built on top of the kernel (the main window,
 // regions, the screen canvases, the modules, the skin, input, help and the
-// file chooser) are reached through StartUpHooks, which the program installs
+// file chooser) are reached through StartUpSeams, which the program installs
 // before WinMain. Every hook has a stand-in that succeeds and does nothing, so
 // the kernel starts and stops on its own.
 #include <cstdint>
@@ -26,7 +26,7 @@ struct ScreenBuffers {
 };
 extern ScreenBuffers TheScreenBuffers;
 
-struct StartUpHooks {
+struct StartUpSeams {
   // Settings registrations of the libraries above the kernel, called after
   // the kernel's own (program settings, then interface settings).
   std::span<const SettingsRegistrar> programSettings;
@@ -53,8 +53,12 @@ struct StartUpHooks {
   void (*killMainTimer)() = nullptr;
 };
 
-// Installs the hooks; null members keep their stand-ins.
-void SetStartUpHooks(const StartUpHooks& hooks);
+// The seams as now installed.
+StartUpSeams& TheStartUpSeams();
+// Installs the seams; null members keep their stand-ins.
+void InstallStartUpSeams(const StartUpSeams& seams);
+// Puts the stand-ins back.
+void ResetStartUpSeams();
 
 // Carves the colour table, the screen and shadow canvases and the frame
 // memory from the raw memory; 0 with "Couldn't init screen (Not enough

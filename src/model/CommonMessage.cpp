@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 
 namespace velto {
 namespace {
@@ -21,7 +21,7 @@ const char* CommonMessageText(int code) {
 }
 
 void CommonMessage(int code) {
-  if (const char* text = CommonMessageText(code)) Hooks().gui.briefMessage(text);
+  if (const char* text = CommonMessageText(code)) TheModelSeams().gui.briefMessage(text);
 }
 
 }  // namespace velto

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bitset>
 
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
@@ -43,7 +43,7 @@ void ReplaceCurrent(Project& project, Composition& going) {
 Composition* NewComposition(Project* project, char type, const char* name) {
   Composition* composition = NewModelObject<Composition>(kCompositionCode);
   if (composition == nullptr) {
-    Hooks().shell.reportOutOfMemory();
+    TheModelSeams().shell.reportOutOfMemory();
     return nullptr;
   }
   InitComposition(composition, type);
@@ -58,7 +58,7 @@ void InitComposition(Composition* composition, char type) {
   *composition = Composition{};
   composition->tag = kCompositionCode;
   composition->type = type;
-  composition->beatsPerBar = static_cast<std::uint8_t>(Hooks().shell.currentBeatsPerBar());
+  composition->beatsPerBar = static_cast<std::uint8_t>(TheModelSeams().shell.currentBeatsPerBar());
   composition->leftLocator = 0;
   composition->rightLocator = type == kSongComposition ? kNewSongRightLocator : kEndless;
 
@@ -84,27 +84,27 @@ void LinkComposition(Project* project, Composition* composition) {
   FixObjectName(composition->name);
   ObjectListInsert<Composition>(&project->compositions, composition, nullptr, CompareByName);
   composition->owner = project;
-  Hooks().undo.notice(project, kInsertNotice, kCompositionCode, composition);
+  TheModelSeams().undo.notice(project, kInsertNotice, kCompositionCode, composition);
 }
 
 void UnlinkComposition(Composition* composition) {
   Project* project = composition->owner;
   if (project == nullptr) return;
   ObjectListRemove(&project->compositions, composition);
-  Hooks().undo.notice(project, kDeleteNotice, kCompositionCode, composition);
+  TheModelSeams().undo.notice(project, kDeleteNotice, kCompositionCode, composition);
   composition->owner = nullptr;
 }
 
 void DeleteComposition(Composition* composition) {
-  Hooks().gui.cancelCompositionSwitch();
+  TheModelSeams().gui.cancelCompositionSwitch();
   if (ThePlayerPartState().pendingSwitch == composition) ThePlayerPartState().pendingSwitch = nullptr;
   Project* project = composition->owner;
   if (project != nullptr && project->currentComposition == composition) {
-    if (Hooks().realTime.isPlaying()) Hooks().realTime.stopPlayback();
-    Hooks().realTime.locateToZero();
+    if (TheModelSeams().realTime.isPlaying()) TheModelSeams().realTime.stopPlayback();
+    TheModelSeams().realTime.locateToZero();
     ReplaceCurrent(*project, *composition);
   }
-  if (project != nullptr) Hooks().undo.dropUndoIfHolds(project, composition);
+  if (project != nullptr) TheModelSeams().undo.dropUndoIfHolds(project, composition);
   ClearComposition(composition);
   UnlinkComposition(composition);
   FreeModelObject(composition);
@@ -114,7 +114,7 @@ void ClearComposition(Composition* composition) {
   const Part* current = CurrentPart();
   if (current != nullptr && current->composition == composition) SetCurrentPart(nullptr, false);
   const bool isCurrent = composition == CurrentComposition();
-  RealTimeHooks& realTime = Hooks().realTime;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdRealTime(true);
   for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
     realTime.unschedulePart(part);
@@ -131,7 +131,7 @@ void ClearComposition(Composition* composition) {
   }
   composition->parts = nullptr;
   ClearSequence(&composition->initialEvents);
-  if (isCurrent) Hooks().gui.redrawEditor('A');
+  if (isCurrent) TheModelSeams().gui.redrawEditor('A');
 }
 
 Composition* NthComposition(int n) {
@@ -183,7 +183,7 @@ void SelectAllParts(Composition* composition, int how) {
   for (Part* p = composition->parts; p != nullptr; p = p->Next()) {
     const bool on = how == -1 ? true : how == 0 ? false : !p->IsSelected();
     p->flags = static_cast<std::uint16_t>(on ? p->flags | kSelected : p->flags & ~kSelected);
-    Hooks().gui.markObjectChanged(p);
+    TheModelSeams().gui.markObjectChanged(p);
   }
 }
 
@@ -228,7 +228,7 @@ void RelocateComposition(ObjectMemory&, const void* oldData, void* newData) {
   composition->initialPart.sequence = &initial;
   initial.parts = &composition->initialPart;
   if (initial.events != nullptr && initial.events->previous != nullptr) initial.events->previous = &initial;
-  if (Part** edited = Hooks().gui.editSessionPart(); edited != nullptr) {
+  if (Part** edited = TheModelSeams().gui.editSessionPart(); edited != nullptr) {
     *edited = Shifted(*edited, oldData, sizeof(Composition), newData);
   }
 }

@@ -4,11 +4,11 @@
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
 #include "model/MidiWords.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -73,7 +73,7 @@ void SetCurrentPart(Part* part, bool only) {
       const bool selected = p == part;
       if (selected != p->IsSelected()) {
         p->flags = static_cast<std::uint16_t>(p->flags ^ kSelected);
-        Hooks().gui.markObjectChanged(p);
+        TheModelSeams().gui.markObjectChanged(p);
       }
     }
   }
@@ -104,7 +104,7 @@ AudioPlugIn* PlugInList() { return Field(&Project::plugIns); }
 const char* CurrentMidiPlayerName() {
   const Project* project = CurrentProject();
   if (project == nullptr) return nullptr;
-  const MidiPlayerHooks& table = TheSoundHooks().players;
+  const MidiPlayerTableSeams& table = TheSoundObjectSeams().players;
   const MidiPlayer* player = table.playerAt(project->currentMidiPlayer & 0x7F);
   if (player == nullptr) return nullptr;
   const char* name = table.playerName(player);
@@ -112,7 +112,7 @@ const char* CurrentMidiPlayerName() {
 }
 
 std::int32_t SetCurrentMidiPlayer(const MidiPlayer* player) {
-  const std::int32_t index = TheSoundHooks().players.playerIndex(player);
+  const std::int32_t index = TheSoundObjectSeams().players.playerIndex(player);
   if (Project* project = CurrentProject(); project != nullptr && index >= 0) project->currentMidiPlayer = index;
   return index;
 }
@@ -127,7 +127,7 @@ PlayerId MidiInputPlayer(bool real) {
 void SetMidiInputPlayer(PlayerId player) {
   Project* project = CurrentProject();
   if (project == nullptr || player == project->midiInputPlayer) return;
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   const PlayerId old = project->midiInputPlayer;
   if (shell.resetOnPlayerChange()) {
     shell.sendAllNotesOff(old);
@@ -139,7 +139,7 @@ void SetMidiInputPlayer(PlayerId player) {
 
 void SetFocusPlayer(PlayerId player, bool /*flag*/) {
   if (CurrentProject() == nullptr) return;
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   if (shell.soundFrameFollowsFocusPlayer()) shell.makeSoundCurrent(player, !shell.layoutIsMini());
   if (shell.midinPlayerFollowsFocusPlayer()) SetMidiInputPlayer(player);
 }
@@ -151,7 +151,7 @@ void FocusCurrentPartPlayer() {
 
 void MidiInputToFocus() {
   if (CurrentProject() == nullptr) return;
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   if (shell.focusInSoundFrame()) {
     const FourCC editor = shell.soundFrameEditor();
     const Patch* patch = EditedPatch();

@@ -6,7 +6,7 @@
 
 #include "kernel/ObjectMemory.h"
 #include "model/Composition.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
 #include "model/Project.h"
@@ -32,7 +32,7 @@ constexpr bool kEventTypeFields[kEventTypeCount][6] = {
 
 bool IsChannelMessage(int type) { return type >= kNoteEvent && type <= kPitchBendEvent; }
 
-void ReportOutOfMemory() { Hooks().shell.reportOutOfMemory(); }
+void ReportOutOfMemory() { TheModelSeams().shell.reportOutOfMemory(); }
 
 SysexData* NewSysexDataFor(FourCC caller, std::int32_t byteCount, bool report) {
   if (byteCount < -1) return nullptr;  // no such size: nothing to ask the heap for
@@ -95,7 +95,7 @@ void MovePlayCursorOff(Part& part, const Sequence& sequence, Event* successor) {
   } else {
     part.playCursor = nullptr;
     part.playTime = kEndless;
-    Hooks().realTime.unschedulePart(&part);
+    TheModelSeams().realTime.unschedulePart(&part);
   }
 }
 
@@ -116,7 +116,7 @@ void FitIntoSequence(Sequence& sequence, Event& event) {
   if (event.position < 0) event.position = 0;
   if (event.position < sequence.length) return;
   static const char* const kButtons[] = {"Adapt length", "Rotate event"};
-  const int answer = sequence.length > 0 ? Hooks().gui.question("Event beyond sequence length", kButtons, 2) : 0;
+  const int answer = sequence.length > 0 ? TheModelSeams().gui.question("Event beyond sequence length", kButtons, 2) : 0;
   if (answer == 1) {
     event.position = WrapTicks(event.position, sequence.length);
     return;
@@ -222,14 +222,14 @@ void InsertEvent(Sequence* sequence, Event* event, Event* start) {
   for (Part* part = sequence->parts; part != nullptr; part = part->nextOfSequence) {
     KeepRestartCursor(*part, event, sequence->length);
     if (part->composition != nullptr && part->composition == current) {
-      Hooks().realTime.unschedulePart(part);
-      Hooks().realTime.schedulePart(part);
+      TheModelSeams().realTime.unschedulePart(part);
+      TheModelSeams().realTime.schedulePart(part);
     }
   }
 }
 
 void RemoveEvent(Sequence* sequence, Event* event) {
-  RealTimeHooks& realTime = Hooks().realTime;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdRealTime(true);
   Event* successor = event->Next();
   ObjectListRemove(&sequence->events, event);

@@ -11,10 +11,10 @@
 #include "kernel/Format.h"
 #include "kernel/OsClock.h"
 #include "model/Event.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -189,7 +189,7 @@ Event* MatchingEvent(const Sequence& sequence, const Event& written, Ticks posit
 // Asks until the position lies inside the sequence; false when cancelled.
 bool AskWritePosition(const Part& part, Ticks* position) {
   const Sequence& sequence = *part.sequence;
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   while (*position < 0 || *position >= sequence.length) {
     const Ticks start = PartStart(&part);
     char at[kFormatCapacity];
@@ -207,7 +207,7 @@ bool AskWritePosition(const Part& part, Ticks* position) {
     Format("Position %s is out of %s's write range from %s to %s", text, at, SequenceDisplayName(&sequence), from,
            to);
     const char* const buttons[] = {"Edit position", "Cancel"};
-    if (Hooks().gui.question(text, buttons, 2) != 0) return false;
+    if (TheModelSeams().gui.question(text, buttons, 2) != 0) return false;
     Ticks entered = start;
     if (!shell.editWritePosition(&entered)) return false;
     *position = static_cast<Ticks>(std::clamp<std::int64_t>(std::int64_t{entered} - start, INT32_MIN, INT32_MAX));
@@ -221,12 +221,12 @@ int WriteEventToPart(const Event* event, Ticks position, Part* part) {
   if (part == nullptr || part->sequence == nullptr) return 0;
   if (!AskWritePosition(*part, &position)) return 0;
   Sequence* sequence = part->sequence;
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   if (Event* found = MatchingEvent(*sequence, *event, position)) {
     found->data = event->data;
     found->length = event->length;
     shell.markInserted(sequence, found);
-    Hooks().gui.briefMessage("Event updated");
+    TheModelSeams().gui.briefMessage("Event updated");
     return -1;
   }
   Event* copy = CopyEvent(event, nullptr);
@@ -238,7 +238,7 @@ int WriteEventToPart(const Event* event, Ticks position, Part* part) {
   copy->previous = nullptr;
   InsertEvent(sequence, copy, nullptr);
   shell.markInserted(sequence, copy);
-  Hooks().gui.briefMessage("Event created");
+  TheModelSeams().gui.briefMessage("Event created");
   return -1;
 }
 

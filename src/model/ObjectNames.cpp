@@ -1,7 +1,7 @@
 #include "model/ObjectNames.h"
 
 #include "kernel/Text.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 
 namespace velto {
 
@@ -12,7 +12,7 @@ void SetObjectName(char* field, const char* source) {
 void FixObjectName(char* field) {
   TrimBlanks(field);
   if (field[0] != '\0') return;
-  if (Hooks().shell.autoCreateNames()) Hooks().shell.randomName(field, kObjectNameLength);
+  if (TheModelSeams().shell.autoCreateNames()) TheModelSeams().shell.randomName(field, kObjectNameLength);
   if (field[0] == '\0') SetObjectName(field, "Unnamed");
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/Composition.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -62,7 +62,7 @@ Ticks ClampedAtZero(std::int64_t value) { return static_cast<Ticks>(std::max<std
 Part* NewPart() {
   Part* part = NewModelObject<Part>(kPartCode);
   if (part == nullptr) {
-    Hooks().shell.reportOutOfMemory();
+    TheModelSeams().shell.reportOutOfMemory();
     return nullptr;
   }
   InitPart(part);
@@ -80,7 +80,7 @@ void InitPart(Part* part) {
 
 void InsertPart(Composition* composition, Part* part, Part* start) {
   // The player walks these lists while it plays, so they change under the hold.
-  RealTimeHooks& realTime = Hooks().realTime;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdRealTime(true);
   part->composition = composition;
   LinkPartToSequence(part);
@@ -90,13 +90,13 @@ void InsertPart(Composition* composition, Part* part, Part* start) {
   UpdatePartCursor(part);
   realTime.schedulePart(part);
   realTime.holdRealTime(false);
-  Hooks().gui.markObjectChanged(part);
+  TheModelSeams().gui.markObjectChanged(part);
 }
 
 void RemovePart(Part* part) {
   UnlinkPartFromSequence(part);
   Composition* composition = part->composition;
-  RealTimeHooks& realTime = Hooks().realTime;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdRealTime(true);
   Part* successor = part->Next();
   if (composition != nullptr) ObjectListRemove(&composition->parts, part);
@@ -105,7 +105,7 @@ void RemovePart(Part* part) {
   realTime.unschedulePart(part);
   realTime.holdRealTime(false);
   if (CurrentPart() == part) SetCurrentPart(nullptr, false);
-  Hooks().gui.redrawLanes('A', part->track);
+  TheModelSeams().gui.redrawLanes('A', part->track);
 }
 
 void FreePart(Part* part) { FreeModelObject(part); }
@@ -130,18 +130,18 @@ void UnlinkPartFromSequence(Part* part) {
 }
 
 void SetPartSequence(Part* part, Sequence* sequence) {
-  RealTimeHooks& realTime = Hooks().realTime;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdPart(part, true);
   UnlinkPartFromSequence(part);
   part->sequence = sequence;
   LinkPartToSequence(part);
   UpdatePartCursor(part);
   realTime.holdPart(part, false);
-  Hooks().gui.markObjectChanged(part);
+  TheModelSeams().gui.markObjectChanged(part);
 }
 
 void SetPartLength(Part* part, Ticks end) {
-  RealTimeHooks& realTime = Hooks().realTime;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdPart(part, true);
   const bool longer = end > part->end;
   part->end = end;
@@ -149,9 +149,9 @@ void SetPartLength(Part* part, Ticks end) {
   UpdatePartCursor(part);
   realTime.holdPart(part, false);
   if (longer) {
-    Hooks().gui.markObjectChanged(part);
+    TheModelSeams().gui.markObjectChanged(part);
   } else {
-    Hooks().gui.redrawLanes('A', part->track);
+    TheModelSeams().gui.redrawLanes('A', part->track);
   }
 }
 
@@ -230,14 +230,14 @@ void RelocatePart(ObjectMemory&, const void* oldData, void* newData) {
                            ? static_cast<Composition*>(part->previous)
                            : nullptr;
   RelinkMovedMember<Part>(part, owner != nullptr ? &owner->parts : nullptr);
-  if (Part** edited = Hooks().gui.editSessionPart(); edited != nullptr && *edited == oldData) *edited = part;
+  if (Part** edited = TheModelSeams().gui.editSessionPart(); edited != nullptr && *edited == oldData) *edited = part;
 }
 
 bool CheckPart(const void* data) {
   const auto* part = static_cast<const Part*>(data);
   if (part->tag != kPartCode) return false;
   if (!IsNullOrLive(part->next, kPartCode) || !IsNullOrLive(part->previous, kPartCode)) return false;
-  if (part->composition != Hooks().undo.partClipboard() && !IsLive(part->composition, kCompositionCode)) {
+  if (part->composition != TheModelSeams().undo.partClipboard() && !IsLive(part->composition, kCompositionCode)) {
     return false;
   }
   if (!IsNullOrLive(part->sequence, kSequenceCode)) return false;

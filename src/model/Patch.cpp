@@ -3,11 +3,11 @@
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
 #include "model/CurrentObjects.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 #include "model/Wave.h"
 
 namespace velto {
@@ -60,7 +60,7 @@ Patch* NewPatch(Project* project, bool link) {
   int slot = 0;
   while (slot < kPatchSlotCount && project->slots.patches[slot] != nullptr) ++slot;
   if (slot == kPatchSlotCount) {
-    Hooks().gui.showMessage("No more patches");
+    TheModelSeams().gui.showMessage("No more patches");
     return nullptr;
   }
   Patch* patch = NewModelObject<Patch>(kPatchCode);
@@ -127,7 +127,7 @@ void LinkPatch(Project* project, Patch* patch) {
   NumberNamesake(*project, *patch);
   ObjectListInsert<Patch>(&project->patches, patch, nullptr, CompareByNameAndNumber);
   patch->owner = project;
-  Hooks().undo.notice(project, kInsertNotice, kPatchCode, patch);
+  TheModelSeams().undo.notice(project, kInsertNotice, kPatchCode, patch);
 }
 
 void UnlinkPatch(Patch* patch) {
@@ -142,7 +142,7 @@ void UnlinkPatch(Patch* patch) {
     ++count;
   }
   if (count == 1) namesake->duplicate = -1;
-  Hooks().undo.notice(project, kDeleteNotice, kPatchCode, patch);
+  TheModelSeams().undo.notice(project, kDeleteNotice, kPatchCode, patch);
   patch->owner = nullptr;
 }
 
@@ -165,7 +165,7 @@ void DeletePatch(Patch* patch, int ask) {
     project->editedPatch = first != patch ? first : (first != nullptr ? first->Next() : nullptr);
   }
   Wave* wave = patch->wave;
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   shell.holdPatch(patch, true);
   UnlinkPatch(patch);
   if (project != nullptr && patch->word < kPatchSlotCount && project->slots.patches[patch->word] == patch) {
@@ -177,7 +177,7 @@ void DeletePatch(Patch* patch, int ask) {
     char text[kFormatCapacity];
     Format("Delete also wave %s", text, wave->name);
     const char* const buttons[] = {"Yes", "No"};
-    if (Hooks().gui.question(text, buttons, 2) != 0) return;
+    if (TheModelSeams().gui.question(text, buttons, 2) != 0) return;
   }
   DeleteWave(wave);
 }

@@ -8,7 +8,7 @@
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -38,7 +38,7 @@ void MixerPlayerName(const Project& project, PlayerId id, char* text) {
   const std::uint32_t index = PlayerIndexOf(entry);
   if ((entry & 0xFF000000u) == kSlotPlugInEntry) {
     const AudioPlugIn* plugIn = MixerSlotPlugin(&project, section, strip, slot);
-    Format("%s, %s", text, name, plugIn != nullptr ? TheSoundHooks().plugIns.name(plugIn) : "?");
+    Format("%s, %s", text, name, plugIn != nullptr ? TheSoundObjectSeams().plugIns.name(plugIn) : "?");
   } else if ((entry & 0xFF000000u) == kSlotSendEntry && index < kMixerStripCount) {
     Format("%s, Send to '%s'", text, name, StripName(project, kAuxSection, static_cast<int>(index)));
   }
@@ -56,7 +56,7 @@ void SynthPlayerName(const Project& project, PlayerId id, char* text) {
   const int rackSlot = SynthRackSlotOf(id);
   const AudioPlugIn* plugIn = SynthSlotPlugin(&project, rackSlot);
   if (plugIn == nullptr) return;
-  const PlugInHooks& host = TheSoundHooks().plugIns;
+  const PlugInSeams& host = TheSoundObjectSeams().plugIns;
   Write(text, host.name(plugIn));
   for (int other = 0; other < kSynthRackSlotCount; ++other) {
     const AudioPlugIn* sibling = SynthSlotPlugin(&project, other);
@@ -99,7 +99,7 @@ std::int32_t PlayerKindSize(std::uint32_t kind) {
 
 MidiPlayer* MidiPlayerOf(PlayerId id) {
   if (PlayerKindOf(id) != kMidiPlayerKind || PlayerIndexOf(id) > 127) return nullptr;
-  const MidiPlayerHooks& table = TheSoundHooks().players;
+  const MidiPlayerTableSeams& table = TheSoundObjectSeams().players;
   MidiPlayer* player = table.playerAt(static_cast<int>(PlayerIndexOf(id)));
   if (player == nullptr) return nullptr;
   const char* name = table.playerName(player);
@@ -125,7 +125,7 @@ void PlayerName(const Project* project, PlayerId id, char* text, FourCC context)
   switch (PlayerKindOf(id)) {
     case kMidiPlayerKind: {
       const MidiPlayer* player = MidiPlayerOf(id);
-      Write(text, player != nullptr ? TheSoundHooks().players.playerName(player) : "?");
+      Write(text, player != nullptr ? TheSoundObjectSeams().players.playerName(player) : "?");
       return;
     }
     case kPatchKind: {
@@ -170,7 +170,7 @@ std::int16_t& PreviewKey() {
 namespace {
 
 void PlayPreviewNote(PlayerId id, int key) {
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   const std::uint32_t on = PackMidiWord(0x90, static_cast<std::uint32_t>(key), 127, 0);
   shell.dispatchUserEvent(kNoteEvent, id, on, 0);
   while (shell.previewHeld()) {

@@ -6,11 +6,11 @@
 #include "kernel/Format.h"
 #include "kernel/Text.h"
 #include "model/CurrentObjects.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -38,7 +38,7 @@ Program* NewProgram(Project* project, const char* name) {
   int slot = 0;
   while (slot < kProgramSlotCount && project->slots.programs[slot] != nullptr) ++slot;
   if (slot == kProgramSlotCount) {
-    Hooks().gui.showMessage("No more programs");
+    TheModelSeams().gui.showMessage("No more programs");
     return nullptr;
   }
   Program* program = NewModelObject<Program>(kProgramCode);
@@ -168,7 +168,7 @@ void NameProgramZone(Program* program, ProgramZone* zone) {
   PlayerName(program->owner, zone->destination, name, 0);
   ShortenText(name, 10);
   char note[kFormatCapacity];
-  TheSoundHooks().shell.noteName(zone->baseKey, note);
+  TheSoundObjectSeams().shell.noteName(zone->baseKey, note);
   char label[kFormatCapacity];
   Format("%s-%s", label, name, note);
   SetObjectName(zone->label, label);

@@ -7,12 +7,12 @@
 #include "kernel/Text.h"
 #include "model/AudioPlugIn.h"
 #include "model/Grids.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Patch.h"
 #include "model/Program.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 #include "model/Wave.h"
 
 namespace velto {
@@ -132,7 +132,7 @@ void SetCurrentProjectPointer(Project* project) { current = project; }
 Project* NewProjectObject() {
   Project* project = NewModelObject<Project>(kProjectCode);
   if (project == nullptr) {
-    Hooks().shell.reportOutOfMemory();
+    TheModelSeams().shell.reportOutOfMemory();
     return nullptr;
   }
   InitProject(project);
@@ -182,7 +182,7 @@ void DeleteProject(Project* project) {
   }
   FreeEventsOf(project->keyMap.initialEvents);
   while (Sequence* sequence = project->sequences) {
-    Hooks().undo.forgetSequence(sequence);
+    TheModelSeams().undo.forgetSequence(sequence);
     for (Part& part : project->keyMapParts) {
       if (part.sequence == sequence) {
         UnlinkPartFromSequence(&part);
@@ -196,7 +196,7 @@ void DeleteProject(Project* project) {
   FreeList(project->mfdrs);
   FreeList(project->patches);
   FreeList(project->programs);
-  if (project->waves != nullptr) Hooks().gui.discardWaveLaboUndo();
+  if (project->waves != nullptr) TheModelSeams().gui.discardWaveLaboUndo();
   FreeList(project->waves);
   for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project, slot);
   Event& undoEvent = project->undo.eventCopy;
@@ -222,15 +222,15 @@ const char* ProjectDisplayName(const Project* project) {
 
 void SetCurrentProject(Project* project) {
   if (project == current) return;
-  RealTimeHooks& realTime = Hooks().realTime;
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   realTime.blockMidiInput(true);
   const bool playing = realTime.isPlaying();
   if (playing) {
     realTime.stopPlayback();
     realTime.resetAudioEngine();
   }
-  Hooks().gui.closePlugInEditor();
+  TheModelSeams().gui.closePlugInEditor();
   shell.clearSoundFrame();
   shell.clearStructureFrame();
   SetCurrentProjectPointer(project);
@@ -247,7 +247,7 @@ void NewProject(char compositionType) {
   Project* previous = current;
   SetCurrentProject(project);
   if (previous != nullptr) DeleteProject(previous);
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   shell.setLastProjectFile("");
   if (compositionType != 0) {
     const char* name = compositionType == kSongComposition ? "Unnamed Song" : "Unnamed Loop";
@@ -256,7 +256,7 @@ void NewProject(char compositionType) {
       shell.waitCompositionSwitch();
     }
   }
-  Hooks().gui.redrawEditor('*');
+  TheModelSeams().gui.redrawEditor('*');
   shell.doUserFunc(MakeCode("SDMD"));
   shell.doUserFunc(MakeCode("ARED"));
 }
@@ -275,7 +275,7 @@ void RelocateProject(ObjectMemory&, const void* oldData, void* newData) {
   RelinkKeyMap(*project);
   ShiftKeyMapChainLinks(*project, oldData);
   project->currentPart = Shifted(project->currentPart, oldData, sizeof(Project), project);
-  if (Part** edited = Hooks().gui.editSessionPart(); edited != nullptr) {
+  if (Part** edited = TheModelSeams().gui.editSessionPart(); edited != nullptr) {
     *edited = Shifted(*edited, oldData, sizeof(Project), project);
   }
   RepairEmbeddedBackLink(project->keyMap.initialEvents);

@@ -4,10 +4,10 @@
 #include "kernel/Text.h"
 #include "model/AudioPlugIn.h"
 #include "model/CurrentObjects.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -65,7 +65,7 @@ void EmptyStripEntry(MixerStripSettings& mixer, int section, int strip, int slot
 int InsertMixerSlot(Project* project, int section, int strip, int slot) {
   MixerStripSettings& mixer = project->mixer;
   if (mixer.slots[section][strip][kMixerSlotCount - 1] != 0) {
-    Hooks().gui.briefMessage("Couldn't insert empty slot");
+    TheModelSeams().gui.briefMessage("Couldn't insert empty slot");
     return 0;
   }
   for (int k = kMixerSlotCount - 1; k > slot; --k) MoveStripEntry(mixer, section, strip, k - 1, k);
@@ -105,10 +105,10 @@ std::int32_t InsertPlugIn(Project* project, FourCC type) {
   if (slot == kPlugInSlotCount) {
     char text[kFormatCapacity];
     Format("Out of audio plugin slots\nMaximum %i audio plugins in this version", text, kPlugInSlotCount);
-    Hooks().gui.showMessage(text);
+    TheModelSeams().gui.showMessage(text);
     return -1;
   }
-  PlugInHooks& host = TheSoundHooks().plugIns;
+  PlugInSeams& host = TheSoundObjectSeams().plugIns;
   const std::int32_t size = host.instanceSize(type);
   if (size <= 0) {
     ReportError(1, kObjx, 2606);
@@ -136,7 +136,7 @@ void RemovePlugIn(Project* project, std::int32_t slot) {
   if (slot < 0 || slot >= kPlugInSlotCount) return;
   AudioPlugIn* instance = project->slots.plugIns[slot];
   if (instance == nullptr) return;
-  TheSoundHooks().plugIns.message(instance, kExitMessage);
+  TheSoundObjectSeams().plugIns.message(instance, kExitMessage);
   ObjectListRemove(&project->plugIns, instance);
   FreeModelObject(instance);
   project->slots.plugIns[slot] = nullptr;
@@ -163,7 +163,7 @@ const char* MixerSlotName(const Project* project, int section, int strip, int sl
   if (project == nullptr || !InMatrix(section, strip, slot)) return text;
   const std::uint32_t entry = project->mixer.slots[section][strip][slot];
   if (const AudioPlugIn* plugIn = MixerSlotPlugin(project, section, strip, slot)) {
-    StrCopy(TheSoundHooks().plugIns.name(plugIn), text, kMaxTextLength);
+    StrCopy(TheSoundObjectSeams().plugIns.name(plugIn), text, kMaxTextLength);
   } else if ((entry & kKindMask) == kSlotSendEntry && PlayerIndexOf(entry) < kMixerStripCount) {
     Format("Send to '%s'", text, project->mixer.names[kAuxSection][PlayerIndexOf(entry)]);
   }
@@ -175,7 +175,7 @@ const char* SynthSlotName(const Project* project, int rackSlot, char* text) {
   if (text == nullptr) text = shared;
   text[0] = '\0';
   if (const AudioPlugIn* plugIn = SynthSlotPlugin(project, rackSlot)) {
-    StrCopy(TheSoundHooks().plugIns.name(plugIn), text, kMaxTextLength);
+    StrCopy(TheSoundObjectSeams().plugIns.name(plugIn), text, kMaxTextLength);
   }
   return text;
 }
@@ -193,7 +193,7 @@ int EditMixerSlots(Project* project, int section, int strip, int slot, FourCC op
 
 AudioPlugIn* SetMixerSlotPlugin(Project* project, int section, int strip, int slot, FourCC type, const char* name) {
   if (project == nullptr || !InMatrix(section, strip, slot)) return nullptr;
-  PlugInHooks& host = TheSoundHooks().plugIns;
+  PlugInSeams& host = TheSoundObjectSeams().plugIns;
   int entry = -1;
   if (type == kVstEffectType) {
     entry = host.databaseIndex(name != nullptr ? name : "");
@@ -213,7 +213,7 @@ AudioPlugIn* SetMixerSlotPlugin(Project* project, int section, int strip, int sl
 
 AudioPlugIn* SetSynthSlotPlugin(Project* project, int rackSlot, const char* name) {
   if (project == nullptr || rackSlot < 0 || rackSlot >= kSynthRackSlotCount) return nullptr;
-  PlugInHooks& host = TheSoundHooks().plugIns;
+  PlugInSeams& host = TheSoundObjectSeams().plugIns;
   const int entry = name != nullptr ? host.databaseIndex(name) : -1;
   if (name != nullptr && entry < 0) return nullptr;
   std::uint32_t& rack = project->slots.synthRack[rackSlot];

@@ -6,7 +6,7 @@
 #include "model/AudioPlugIn.h"
 #include "model/Composition.h"
 #include "model/Event.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
 #include "model/Patch.h"
@@ -28,7 +28,7 @@ ObjectCensus lastCensus;
 void ShowCountMessage(const char* format, int count) {
   char text[kFormatCapacity];
   Format(format, text, count);
-  Hooks().gui.briefMessage(text);
+  TheModelSeams().gui.briefMessage(text);
 }
 
 // Checks the events of one list (and their sysex data) with the two codes
@@ -152,9 +152,9 @@ int FindFault(ObjectCensus& census) {
   for (const Project* p = ProjectList(); p != nullptr; p = p->Next()) {
     if (const int fault = CheckProjectObjects(*p, census)) return fault;
   }
-  if (const int fault = Hooks().undo.checkHeldObjects(census)) return fault;
+  if (const int fault = TheModelSeams().undo.checkHeldObjects(census)) return fault;
 
-  RealTimeHooks& realTime = Hooks().realTime;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   const bool poolsWereEnabled = realTime.poolsEnabled();
   realTime.setPoolsEnabled(false);
   std::int32_t pooledEvents = 0;
@@ -169,7 +169,7 @@ int FindFault(ObjectCensus& census) {
 
 // Before anything moves: nothing may play, record or hold a pointer.
 void QuietEverything() {
-  RealTimeHooks& realTime = Hooks().realTime;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.blockMidiInput(true);
   if (realTime.isPlaying()) {
     realTime.stopPlayback();
@@ -179,10 +179,10 @@ void QuietEverything() {
   realTime.waitSysexOutput();
   realTime.setPoolsEnabled(false);
   realTime.releasePools();
-  Hooks().gui.closePlugInEditor();
-  for (Project* p = ProjectList(); p != nullptr; p = p->Next()) Hooks().undo.dropUndo(p);
-  Hooks().undo.emptyClipboards();
-  Hooks().gui.discardWaveLaboUndo();
+  TheModelSeams().gui.closePlugInEditor();
+  for (Project* p = ProjectList(); p != nullptr; p = p->Next()) TheModelSeams().undo.dropUndo(p);
+  TheModelSeams().undo.emptyClipboards();
+  TheModelSeams().gui.discardWaveLaboUndo();
 }
 
 void SetBackLinks(Project& project) {
@@ -208,7 +208,7 @@ void ClearBackLinks(Project& project) {
   ClearSequenceBackLink(&project.undo.sequence);
   for (Composition* c = project.compositions; c != nullptr; c = c->Next()) {
     ClearPartListBackLink(c);
-    Hooks().realTime.setCycle(c);
+    TheModelSeams().realTime.setCycle(c);
   }
   for (Sequence* s = project.sequences; s != nullptr; s = s->Next()) ClearSequenceBackLink(s);
 }
@@ -216,7 +216,7 @@ void ClearBackLinks(Project& project) {
 bool BeginReorganise() {
   QuietEverything();
   if (!CheckAllObjects()) {
-    Hooks().gui.showMessage("Reorganize aborted");
+    TheModelSeams().gui.showMessage("Reorganize aborted");
     return false;
   }
   for (Project* p = ProjectList(); p != nullptr; p = p->Next()) SetBackLinks(*p);
@@ -225,9 +225,9 @@ bool BeginReorganise() {
 
 void EndReorganise() {
   for (Project* p = ProjectList(); p != nullptr; p = p->Next()) ClearBackLinks(*p);
-  if (!CheckAllObjects()) Hooks().gui.showMessage("Reorganize failed");
-  Hooks().gui.broadcast(kBroadcastKind, kReorganisedNotice);
-  RealTimeHooks& realTime = Hooks().realTime;
+  if (!CheckAllObjects()) TheModelSeams().gui.showMessage("Reorganize failed");
+  TheModelSeams().gui.broadcast(kBroadcastKind, kReorganisedNotice);
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.setPoolsEnabled(true);
   realTime.locateToZero();
   realTime.blockMidiInput(false);
@@ -247,7 +247,7 @@ bool OnReorganise(ObjectMemory& heap, FourCC phase) {
 }
 
 bool CheckAllObjects(bool /*infoDesk*/) {
-  if (Hooks().realTime.isRecording()) return true;
+  if (TheModelSeams().realTime.isRecording()) return true;
   ObjectCensus census;
   lastFault = FindFault(census);
   if (lastFault == 0) {
@@ -257,7 +257,7 @@ bool CheckAllObjects(bool /*infoDesk*/) {
   char text[kFormatCapacity];
   Format("Internal error, code %i\nIt's best that you try to save with another filename, and restart",
          text, lastFault);
-  Hooks().gui.showMessage(text);
+  TheModelSeams().gui.showMessage(text);
   return false;
 }
 

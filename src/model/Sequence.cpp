@@ -3,7 +3,7 @@
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
 #include "model/Composition.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
@@ -18,7 +18,7 @@ bool IsCopy(const Sequence& sequence) { return sequence.copiedFrom != nullptr; }
 
 void MarkPartsChanged(Sequence& sequence) {
   for (Part* part = sequence.parts; part != nullptr; part = part->nextOfSequence) {
-    Hooks().gui.markObjectChanged(part);
+    TheModelSeams().gui.markObjectChanged(part);
   }
 }
 
@@ -68,7 +68,7 @@ Event* Sequence::LastEvent() const {
 Sequence* NewSequence(Project* project, const char* name) {
   Sequence* sequence = NewModelObject<Sequence>(kSequenceCode);
   if (sequence == nullptr) {
-    Hooks().shell.reportOutOfMemory();
+    TheModelSeams().shell.reportOutOfMemory();
     return nullptr;
   }
   InitSequence(sequence);
@@ -96,7 +96,7 @@ Sequence* CopySequence(const Sequence* source, Sequence* target, const char* nam
       UnlinkSequence(target);
       SetObjectName(target->name, name);
       LinkSequence(project, target);
-      Hooks().undo.notice(project, kRenameNotice, kSequenceCode, target);
+      TheModelSeams().undo.notice(project, kRenameNotice, kSequenceCode, target);
     } else if (name != nullptr) {
       SetObjectName(target->name, name);
     }
@@ -165,8 +165,8 @@ void DeleteSequence(Sequence* sequence) {
     }
   }
   Project* project = sequence->owner;
-  Hooks().undo.forgetSequence(sequence);
-  if (project != nullptr && project->grid == sequence) project->grid = Hooks().shell.builtInGrid();
+  TheModelSeams().undo.forgetSequence(sequence);
+  if (project != nullptr && project->grid == sequence) project->grid = TheModelSeams().shell.builtInGrid();
   ClearSequence(sequence);
   UnlinkSequence(sequence);
   FreeModelObject(sequence);
@@ -181,9 +181,9 @@ void ClearSequence(Sequence* sequence) {
   }
   sequence->events = nullptr;
   HoldSequencePlay(sequence, false);
-  Part** edited = Hooks().gui.editSessionPart();
+  Part** edited = TheModelSeams().gui.editSessionPart();
   if (edited != nullptr && *edited != nullptr && (*edited)->sequence == sequence) {
-    Hooks().gui.redrawLanes('E', -1);
+    TheModelSeams().gui.redrawLanes('E', -1);
   }
 }
 
@@ -241,12 +241,12 @@ int SequenceUsage(const Sequence* sequence, bool show) {
       Format("%sUsed by %i Mapped Keyboard Key(s)", line, text, keys);
       Format("%s", text, line);
     }
-    Hooks().gui.textWindow(sequence->name, text);
+    TheModelSeams().gui.textWindow(sequence->name, text);
   }
   return parts + keys;
 }
 
-void HoldSequencePlay(Sequence* sequence, bool on) { Hooks().realTime.holdSequence(sequence, on); }
+void HoldSequencePlay(Sequence* sequence, bool on) { TheModelSeams().realTime.holdSequence(sequence, on); }
 
 void RelocateSequence(ObjectMemory&, const void* oldData, void* newData) {
   auto* sequence = static_cast<Sequence*>(newData);

@@ -7,12 +7,12 @@
 #include "kernel/ObjectMemory.h"
 #include "kernel/Text.h"
 #include "model/CurrentObjects.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Patch.h"
 #include "model/Project.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -26,7 +26,7 @@ void ReportNoRoom(const char* name) {
   }
   char text[kFormatCapacity];
   Format("Not enough memory for '%s'", text, name);
-  Hooks().gui.showMessage(text);
+  TheModelSeams().gui.showMessage(text);
 }
 
 // The patches of the project that play the wave, in slot order.
@@ -90,7 +90,7 @@ void DeleteWave(Wave* wave) {
       next = p->Next();
       if (p->wave != wave) continue;
       if (!quiet && project == CurrentProject()) {
-        RealTimeHooks& realTime = Hooks().realTime;
+        ModelRealTimeSeams& realTime = TheModelSeams().realTime;
         if (realTime.isPlaying()) realTime.stopPlayback();
         realTime.resetAudioEngine();
       }
@@ -193,7 +193,7 @@ void WavePositionText(const Wave* wave, std::int64_t frames, char* text, int mod
       ReplaceChar(text, ' ', '0');
       break;
     }
-    case 2: TheSoundHooks().shell.positionText(FramesToTicks(wave, frames, 1.0), text); break;
+    case 2: TheSoundObjectSeams().shell.positionText(FramesToTicks(wave, frames, 1.0), text); break;
     default: break;
   }
 }

@@ -26,7 +26,7 @@ std::int32_t DefaultBlock() { return 1024; }
 bool No() { return false; }
 void NoDocs(const char*) {}
 
-EngineSeams DefaultSeams() {
+EngineSeams StandIns() {
   EngineSeams seams{};
   seams.midi = MidiDriverSeams();  // opens only the ports the settings name
   seams.midiInput = {.processMidiInput = Nothing, .recordSysexInput = Nothing};
@@ -55,11 +55,13 @@ EngineSeams DefaultSeams() {
 
 }  // namespace
 
-EngineSeams& Seams() {
-  static EngineSeams seams = DefaultSeams();
+EngineSeams& TheEngineSeams() {
+  static EngineSeams seams = StandIns();
   return seams;
 }
 
-void ResetEngineSeams() { Seams() = DefaultSeams(); }
+void InstallEngineSeams(const EngineSeams& seams) { TheEngineSeams() = seams; }
+
+void ResetEngineSeams() { TheEngineSeams() = StandIns(); }
 
 }  // namespace velto

@@ -3,9 +3,9 @@
 // driver, MIDI input processing, the sampler voices, the audio mix and the
 // audio devices, and the transport. The tick, the player and the dispatcher
 // call them through these function pointers. Each starts as a harmless
-// default (nothing is sent, no device runs); the code that owns the
-// behaviour installs its own function, and tests install fakes and put the
-// defaults back with ResetEngineSeams().
+// stand-in (nothing is sent, no device runs); the program's wiring (src/app)
+// installs the real functions, and tests set fakes and put the stand-ins
+// back with ResetEngineSeams().
 #include <atomic>
 #include <cstdint>
 
@@ -90,7 +90,11 @@ struct EngineSeams {
   RealTimeGuiSeams gui;
 };
 
-EngineSeams& Seams();
+// The seams as now installed: read them, and tests may set single members.
+EngineSeams& TheEngineSeams();
+// Replaces the whole family (the program's wiring does this once).
+void InstallEngineSeams(const EngineSeams& seams);
+// Puts the stand-ins back.
 void ResetEngineSeams();
 
 }  // namespace velto

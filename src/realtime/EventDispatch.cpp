@@ -96,7 +96,7 @@ std::uint32_t CentsToRatio(double cents) {
 }
 
 void PatchNote(EventSource source, Patch& patch, std::uint32_t word) {
-  SoundSeams& sound = Seams().sound;
+  SoundSeams& sound = TheEngineSeams().sound;
   const int key = Byte(word, 1) & 0x7F;
   const int velocity = Byte(word, 2) & 0x7F;
   if (const std::int16_t sounding = patch.keyVoices[key]; sounding != 0) {
@@ -142,7 +142,7 @@ void PatchHandler(EventSource source, PlayerId destination, std::int32_t type, s
   switch (type) {
     case kNoteEvent:
       if (source == EventSource::User) {
-        Seams().sound.queueVoiceStart(patch, word);
+        TheEngineSeams().sound.queueVoiceStart(patch, word);
       } else {
         PatchNote(source, *patch, word);
       }
@@ -195,7 +195,7 @@ void MixerHandler(PlayerId destination, std::int32_t type, std::uint32_t word) {
   const float value = static_cast<float>(Byte(word, 2) & 0x7F) / 127.0f;
   if (slot < kMixerSlotCount) {
     if (AudioPlugIn* plugIn = MixerSlotPlugin(project, section, strip, slot)) {
-      Seams().sound.setEffectParam(plugIn, number, value);
+      TheEngineSeams().sound.setEffectParam(plugIn, number, value);
     }
     return;
   }
@@ -375,7 +375,7 @@ void SendMidiToPlayer(PlayerId id, std::uint32_t word) {
 
 void SendMidiToPort(std::int32_t port, std::uint32_t word) {
   if (port < 0 || port >= MidiOutputPortCount || MidiOutputHold.load(std::memory_order_relaxed) > 0) return;
-  Seams().midi.sendShortMidi(port, word);
+  TheEngineSeams().midi.sendShortMidi(port, word);
   const std::uint8_t status = Byte(word, 0);
   const int channel = status & 0x0F;
   if ((status & 0xF0) == 0xB0) {
@@ -416,7 +416,7 @@ const std::atomic<std::int32_t>* TransmitSysex(EventSource source, PlayerId id, 
     }
     case EventSource::Timer: {
       if (length <= 0) return nullptr;
-      const auto* remaining = Seams().midi.queueSysexOutput(player->outputPort, bytes, length);
+      const auto* remaining = TheEngineSeams().midi.queueSysexOutput(player->outputPort, bytes, length);
       LastMidiStatusSent.store(0xF0, std::memory_order_relaxed);
       return remaining;
     }
@@ -430,13 +430,13 @@ bool SendSysexAndWait(PlayerId player, const std::uint8_t* bytes, std::int32_t l
   const std::atomic<std::int32_t>* remaining = TransmitSysex(EventSource::User, player, bytes, length);
   if (remaining == nullptr) return false;
   while (remaining->load(std::memory_order_acquire) > 0) {
-    if (Seams().gui.escapePressed()) {
-      Seams().midi.flushSysexOutput();
+    if (TheEngineSeams().gui.escapePressed()) {
+      TheEngineSeams().midi.flushSysexOutput();
       BriefMessage("Send Sysex aborted ...");
       return false;
     }
     // Without a running timer nobody else moves the queue on.
-    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) Seams().midi.pumpSysexOutput();
+    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) TheEngineSeams().midi.pumpSysexOutput();
   }
   return true;
 }

@@ -16,7 +16,7 @@ constexpr FourCC kClaimed = MakeCode("BUSY");
 
 MailboxWord StartOrStopVoice(const RealTimeMailbox& box, EventSource tag) {
   const MailboxWord* a = box.arguments;
-  SoundSeams& sound = Seams().sound;
+  SoundSeams& sound = TheEngineSeams().sound;
   if (a[0] == kStartVoiceArgument) {
     const double ratio = a[2] != 0 ? *reinterpret_cast<const double*>(a[2]) : 1.0;
     const double gain = a[3] != 0 ? *reinterpret_cast<const double*>(a[3]) : 1.0;

@@ -71,7 +71,7 @@ void SetMidiSetupDialog(MidiSetupDialog dialog) { setupDialog = dialog; }
 void RunMidiHardwareSetup(std::int32_t restart) {
   if (restart != 0) {
     if (IsPlaying() && Question({"Yes", kCancel}, "This will stop the sequencer. Continue ?") != 0) return;
-    Seams().transport.stopPlay(EventSource::User);
+    TheEngineSeams().transport.stopPlay(EventSource::User);
     StopRealTime(-1);
   }
   MidiSetupChoices choices = BuildMidiSetupChoices();

@@ -55,7 +55,7 @@ bool WaitForChunk(std::int32_t port, platform::MidiSystem& system, int& code) {
   StatusMessage("Waiting for sysex to end ...");
   const std::uint32_t started = TickCount();
   while (code == platform::kMidiStillPlaying) {
-    if (Seams().gui.escapePressed() || TicksBetween(started, TickCount()) > kChunkWaitLimitMs) break;
+    if (TheEngineSeams().gui.escapePressed() || TicksBetween(started, TickCount()) > kChunkWaitLimitMs) break;
     std::this_thread::yield();
     code = system.ReleaseLong(port, &output.header);
   }

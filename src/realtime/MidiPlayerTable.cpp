@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -20,7 +20,10 @@ int PlayerIndex(const MidiPlayer* player) {
 
 void AttachMidiPlayerTable(MidiPlayer* table) {
   playerTable = table;
-  TheSoundHooks().players = {.playerAt = PlayerAt, .playerName = PlayerName, .playerIndex = PlayerIndex};
+}
+
+MidiPlayerTableSeams MidiPlayerTableForSoundObjects() {
+  return {.playerAt = PlayerAt, .playerName = PlayerName, .playerIndex = PlayerIndex};
 }
 
 void ClearMidiPlayers() {

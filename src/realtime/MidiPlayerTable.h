@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "model/PlayerId.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 
@@ -28,8 +29,10 @@ struct MidiPlayer {
 };
 static_assert(std::is_trivially_copyable_v<MidiPlayer>);
 
-// Takes the carved table (128 records) and installs the model's hooks.
+// Takes the carved table (128 records).
 void AttachMidiPlayerTable(MidiPlayer* table);
+// The table as the sound objects see it (null players until a table is attached).
+MidiPlayerTableSeams MidiPlayerTableForSoundObjects();
 // Every record zeroed, loaded list 255.
 void ClearMidiPlayers();
 // The record at `index` (existing or not), null outside 0..127 or without a table.

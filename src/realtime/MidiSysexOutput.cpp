@@ -152,7 +152,7 @@ void FlushSysexOutput() {
     return;
   }
   while (!SysexQueuesEmpty()) {
-    if (Seams().gui.escapePressed()) {
+    if (TheEngineSeams().gui.escapePressed()) {
       EmptySysexQueues();
       Message("Sysex-Out-System Resetted");
       return;

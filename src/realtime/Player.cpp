@@ -64,7 +64,7 @@ void PlayOneTick(SequencerPlayer& player) {
   player.tickCounter = TickAfter(player.tickCounter, 1);
   AdvanceNoteOffWheel(player);
   AdvancePartWheel(player);
-  if (state.songPosition >= kSongPositionLimit) Seams().transport.stopPlay(player.source);
+  if (state.songPosition >= kSongPositionLimit) TheEngineSeams().transport.stopPlay(player.source);
 }
 
 void ProcessDueTicks(SequencerPlayer& player) {
@@ -194,7 +194,7 @@ void PlayerTick(SequencerPlayer& player, std::int32_t units) {
   if (player.holdRequests.load() <= 0) {
     player.unitsDone = 0;
     ServeMailbox(player.mailbox, player.source);
-    Seams().sound.plugInTime(PartState().songPosition);
+    TheEngineSeams().sound.plugInTime(PartState().songPosition);
     if (player.playing.load() != 0 && units > 0) AdvanceClock(player, units);
     ClearWheelLeftBehind(player);
   }

@@ -13,7 +13,7 @@
 
 #include "model/Composition.h"
 #include "model/Event.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/MusicalTime.h"
 #include "model/Part.h"
 #include "model/PlayerId.h"

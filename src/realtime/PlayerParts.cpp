@@ -292,7 +292,7 @@ void HoldSequenceParts(Sequence* sequence, bool on) {
 
 void HoldPatchPlay(Patch* patch, bool on) {
   if (patch == nullptr) return;
-  SoundSeams& sound = Seams().sound;
+  SoundSeams& sound = TheEngineSeams().sound;
   sound.lockAudioEngine(true);
   if (on) {
     sound.stopPatchVoices(patch);

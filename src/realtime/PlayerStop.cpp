@@ -47,7 +47,7 @@ void StopPlayer(EventSource source) {
   if (clock != NoPlayerId) SendMidiToPlayer(clock, player.stopWord);
   player.countInTicks.store(0);
   if (AudioEngineState != -1) {
-    if (fromGui) Seams().sound.resetAudioEngine();
+    if (fromGui) TheEngineSeams().sound.resetAudioEngine();
     AudioEngineState = -1;
   }
 }

@@ -137,10 +137,10 @@ void TimerCallback() {
   if (engine.timerState.load() != kTimerRunning) return;
   const RealTimeLogScope realTimeLog;
   EngineActivity.fetch_add(1);
-  Seams().midi.pumpSysexInput();
+  TheEngineSeams().midi.pumpSysexInput();
   if (engine.tick != nullptr) engine.tick();
-  Seams().audio.pollBackEnds();
-  Seams().midi.pumpSysexOutput();
+  TheEngineSeams().audio.pollBackEnds();
+  TheEngineSeams().midi.pumpSysexOutput();
   EngineActivity.fetch_sub(1);
 }
 
@@ -169,13 +169,13 @@ std::int32_t StartRealTime() {
   if (DisableAudio != 0) {
     SetPlayerDriven(TimerState() == kTimerRunning);
   } else {
-    Seams().audio.openOutput();
+    TheEngineSeams().audio.openOutput();
   }
   WaitSlowly(OpenRltmSlowly);
-  if (DisableMidi == 0) Seams().midi.openPorts();
+  if (DisableMidi == 0) TheEngineSeams().midi.openPorts();
   if (RealTimePriority != 0) SetRealTimePriority(true);
   WaitSlowly(OpenRltmSlowly);
-  Seams().audio.startOutput();
+  TheEngineSeams().audio.startOutput();
   WaitSlowly(OpenRltmSlowly);
   engine.started = true;
   return 1;
@@ -184,15 +184,15 @@ std::int32_t StartRealTime() {
 std::int32_t StopRealTime(std::int32_t keepPeriod) {
   Engine& engine = TheEngine();
   if (!engine.started) return 0;
-  Seams().transport.stopPlay(EventSource::User);
-  Seams().audio.stopOutput();
-  Seams().sound.resetAudioEngine();
+  TheEngineSeams().transport.stopPlay(EventSource::User);
+  TheEngineSeams().audio.stopOutput();
+  TheEngineSeams().sound.resetAudioEngine();
   if (RealTimePriority != 0) SetRealTimePriority(false);
   StopTimer();
   SetPlayerDriven(false);
   if (keepPeriod == 0) EndTimerPeriod();
-  Seams().midi.closePorts();
-  const std::int32_t closed = Seams().audio.closeOutput();
+  TheEngineSeams().midi.closePorts();
+  const std::int32_t closed = TheEngineSeams().audio.closeOutput();
   engine.started = false;
   return closed;
 }
@@ -207,8 +207,8 @@ void RealTimeTick() {
   if (!engine.flushGuard.load()) {
     RefillEventPools();
     if (CurrentProject() != nullptr) {
-      if (!engine.midiInput.IsEmpty()) Seams().midiInput.processMidiInput();
-      if (!engine.sysexMessages.IsEmpty()) Seams().midiInput.recordSysexInput();
+      if (!engine.midiInput.IsEmpty()) TheEngineSeams().midiInput.processMidiInput();
+      if (!engine.sysexMessages.IsEmpty()) TheEngineSeams().midiInput.recordSysexInput();
     }
     if (DisableAudio != 0) {
       StepTimerClockedPlayer(engine);
@@ -241,7 +241,7 @@ void SetPlayerClockBase(SequencerPlayer&) {
     SetPlayerClock(1000, std::max(TimerResolution, 1));
     return;
   }
-  const double rate = Seams().audio.sampleRate();
+  const double rate = TheEngineSeams().audio.sampleRate();
   if (std::isfinite(rate) && rate >= 1.0) SetPlayerClock(std::llround(rate), 1);
 }
 
@@ -252,7 +252,7 @@ void SetPlayerDriven(bool driven) {
 }
 
 void FeedScheduledEvents(SequencerPlayer&) {
-  AudioDeviceSeams& audio = Seams().audio;
+  AudioDeviceSeams& audio = TheEngineSeams().audio;
   const std::uint32_t base = audio.framesRendered() + audio.latencyFrames() + static_cast<std::uint32_t>(Midi2AudioShift);
   FixedRing<RingEvent>& scheduled = ScheduledEventRing();
   AudioClockRings().Ring(OutputRingKind::Midi).ForEachUnread([&](const RingEvent& entry) {
@@ -271,7 +271,7 @@ void FeedScheduledEvents(SequencerPlayer&) {
 }
 
 void ReleaseScheduledEvents() {
-  AudioDeviceSeams& audio = Seams().audio;
+  AudioDeviceSeams& audio = TheEngineSeams().audio;
   const std::uint32_t position = audio.samplePosition();
   const double rate = std::max(audio.sampleRate(), 0.0);
   const auto window = static_cast<std::int32_t>(std::min(std::max(TimerResolution, 1) * rate / 2000.0, 1.0e9));

@@ -53,7 +53,7 @@ void ReportCounter(ReportState& state, int counter) {
     ReportError(1, kRealTimeModule, error.number, error.text, counter);
     state.shownOnce = true;
     state.lastShown = TickCount();
-    if (Seams().gui.modifierKeyHeld()) ErrorTreshold = 1;
+    if (TheEngineSeams().gui.modifierKeyHeld()) ErrorTreshold = 1;
   } else {
     Log(kRealTimeModule, 2907, "RltmError %i !", counter);
   }
@@ -89,7 +89,7 @@ void ShowRealTimeErrors() {
   if (AudioEngineState == 48) {
     ShowMessageWithHelp("Your system is too slow");
     // The Help button leaves the Help key as the current event.
-    if (AnswerKey() == kHelpKey) Seams().gui.showDocs("Messages");
+    if (AnswerKey() == kHelpKey) TheEngineSeams().gui.showDocs("Messages");
     AudioEngineState = 0;
   }
   state.running = false;

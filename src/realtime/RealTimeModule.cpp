@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "kernel/RawMemory.h"
-#include "model/ModelHooks.h"
-#include "model/SoundHooks.h"
+#include "model/ModelSeams.h"
+#include "model/SoundObjectSeams.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiPlayerTable.h"
@@ -67,7 +67,7 @@ bool CarveAreas() {
   auto* wheelB = Carve<WheelNode*>(kWheelSlots);
   if (noteOffWheel == nullptr || wheelA == nullptr || wheelB == nullptr) return false;
 
-  const auto blockFrames = static_cast<std::uint32_t>(std::max(Seams().audio.engineBlockFrames(), 256));
+  const auto blockFrames = static_cast<std::uint32_t>(std::max(TheEngineSeams().audio.engineBlockFrames(), 256));
   if (!CarveOutputRings(TimerClockRings(), kOutputRingEntries)) return false;
   if (!CarveOutputRings(AudioClockRings(), 4 * blockFrames)) return false;
   if (!CarveRing(ScheduledEventRing(), kScheduledEntries) || !CarveRing(PositionStampRing(), kPositionStamps)) {
@@ -93,15 +93,15 @@ bool CarveAreas() {
 
 bool Playing() { return IsPlaying(); }
 bool Recording() { return IsRecording(); }
-void StopFromModel() { Seams().transport.stopPlay(EventSource::User); }
+void StopFromModel() { TheEngineSeams().transport.stopPlay(EventSource::User); }
 void DropRecording() {
   RecordMode.store(kRecordOff);
   DrainRecordRings(EventSource::User);
   ResetRecordRings();
   FreeRecordedEvents();
 }
-void ResetAudio() { Seams().sound.resetAudioEngine(); }
-void WaitSysex() { Seams().midi.waitSysexOutput(); }
+void ResetAudio() { TheEngineSeams().sound.resetAudioEngine(); }
+void WaitSysex() { TheEngineSeams().midi.waitSysexOutput(); }
 void BlockMidiInput(bool raise) {
   if (raise) {
     MidiInputBlockCount.fetch_add(1);
@@ -141,7 +141,6 @@ std::int32_t InitRealTimeModule(FourCC phase) {
   ClearMidiPlayers();
   Event* leftOver = nullptr;
   TakeRecordedEvents(EventSource::Timer, &leftOver);
-  InstallRealTimeModelHooks();
   return -1;
 }
 
@@ -163,8 +162,8 @@ void ExitHardModule() {}
 
 std::uint8_t* SysexInputBuffers() { return sysexInputBuffers; }
 
-void InstallRealTimeModelHooks() {
-  RealTimeHooks& hooks = Hooks().realTime;
+void RealTimeEngineForModel(ModelSeams& seams) {
+  ModelRealTimeSeams& hooks = seams.realTime;
   hooks.isPlaying = Playing;
   hooks.isRecording = Recording;
   hooks.stopPlayback = StopFromModel;
@@ -183,7 +182,11 @@ void InstallRealTimeModelHooks() {
   hooks.schedulePart = SchedulePart;
   hooks.unschedulePart = UnschedulePart;
   hooks.setCycle = SetCycleFromLocators;
-  SoundShellHooks& sound = TheSoundHooks().shell;
+}
+
+void RealTimeEngineForSoundObjects(SoundObjectSeams& seams) {
+  seams.players = MidiPlayerTableForSoundObjects();
+  SoundShellSeams& sound = seams.shell;
   sound.dispatchUserEvent = DispatchFromModel;
   sound.sendAllNotesOff = AllNotesOff;
   sound.holdPatch = HoldPatchPlay;

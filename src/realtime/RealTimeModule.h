@@ -2,10 +2,12 @@
 // The module hooks of the real-time engine: `RLTM` (player, transport,
 // dispatch) and `HARD` (timer and MIDI port driver). At `COLD` they carve
 // their fixed areas from the start-up arena (never freed or resized); at
-// `HOT!` they set their tables up and connect the engine to the object model.
+// `HOT!` they set their tables up.
 #include <cstdint>
 
 #include "kernel/FourCC.h"
+#include "model/ModelSeams.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 
@@ -20,8 +22,10 @@ std::size_t RealTimeAreaBytes(std::int32_t blockFrames);
 // The 128 sysex input buffers of 256 bytes the HARD module carves at COLD.
 std::uint8_t* SysexInputBuffers();
 
-// Installs the engine's functions in the object model's real-time and sound
-// hooks (done by the HOT! phase; tests call it directly).
-void InstallRealTimeModelHooks();
+// What the engine offers the object model: its real-time seams, and the
+// MIDI player table, dispatch, all-notes-off and patch hold of the sound
+// objects' seams. The program's wiring installs them.
+void RealTimeEngineForModel(ModelSeams& seams);
+void RealTimeEngineForSoundObjects(SoundObjectSeams& seams);
 
 }  // namespace velto

@@ -166,7 +166,7 @@ void EndVoiceOperation() { LowerCount(TheSampler().voiceOperations); }
 bool EngineLocked() { return TheSampler().lockCount.load() > 0; }
 
 double SamplerEngineRate() {
-  const double rate = Seams().audio.sampleRate();
+  const double rate = TheEngineSeams().audio.sampleRate();
   return std::isfinite(rate) && rate >= 1.0 ? rate : 0.0;
 }
 
@@ -210,7 +210,6 @@ std::int32_t InitAdioModule(FourCC phase) {
   }
   BuildSamplerTables();
   BuildVoiceList();
-  InstallSamplerSeams();
   return -1;
 }
 
@@ -218,8 +217,8 @@ void ExitAdioModule() {
   for (VoiceMixBuffer& buffer : TheSampler().mix) buffer = VoiceMixBuffer{};
 }
 
-void InstallSamplerSeams() {
-  SoundSeams& sound = Seams().sound;
+void SamplerForEngine(EngineSeams& seams) {
+  SoundSeams& sound = seams.sound;
   sound.startVoice = SeamStartVoice;
   sound.releaseVoice = SeamReleaseVoice;
   sound.queueVoiceStart = SeamQueueVoiceStart;

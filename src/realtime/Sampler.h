@@ -14,6 +14,7 @@
 
 #include "kernel/FourCC.h"
 #include "realtime/AudioBuffer.h"
+#include "realtime/EngineSeams.h"
 #include "realtime/EventSource.h"
 #include "realtime/SamplerVoice.h"
 
@@ -27,14 +28,14 @@ using ChannelStrips = std::array<StripBuffers, kChannelStripCount>;
 
 // ---- module ADIO
 // COLD carves the eight voice mix buffers from the start-up arena; HOT!
-// builds the tables and the voice list and installs the sampler in the
-// engine's seams. -1 on success, 0 when the arena had no room.
+// builds the tables and the voice list. -1 on success, 0 when the arena had no room.
 std::int32_t InitAdioModule(FourCC phase);
 void ExitAdioModule();
 // Bytes COLD takes from the arena.
 std::size_t SamplerAreaBytes();
-// The sampler's functions into Seams().sound (also done by HOT!).
-void InstallSamplerSeams();
+// The sampler's voices for the engine's sound seams (the program's wiring
+// installs them).
+void SamplerForEngine(EngineSeams& seams);
 
 // ---- voices
 // Every voice free, in index order; the active list empty.

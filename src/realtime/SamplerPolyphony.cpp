@@ -89,7 +89,7 @@ PolyphonyResult TestPolyphony(const PolyphonyTestHooks& hooks) {
   hooks.progress("Please wait while checking ...");
   hooks.stopSequencer();
   MidiInputBlockCount.fetch_add(1);
-  Seams().sound.resetAudioEngine();
+  TheEngineSeams().sound.resetAudioEngine();
 
   result.clean = RunPass(hooks, patch, "Clean : %3i");
   patch.filter = 64;

@@ -13,7 +13,7 @@
 #include "IactorTestSupport.h"
 #include "gui/DrawingContext.h"
 #include "gui/Frame.h"
-#include "gui/FrameServices.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/RunLoop.h"
 #include "gui/Screen.h"
 #include "kernel/KernelSettings.h"
@@ -75,11 +75,12 @@ class FrameTest : public InputTest {
     MouseOverHelp = 0;
     frameMemory_.assign(kFrameMemoryBytes, std::byte{0});
     ASSERT_TRUE(TheFrameMemory().Init(frameMemory_.data(), frameMemory_.data() + frameMemory_.size(), 4, true, 1024));
-    ResetFrameServices();
+    ResetFrameServiceSeams();
     ResetScreenState();
     ResetRunLoopState();
     ResetFrameMemoryWarning();
-    InstallFrameSeams();
+    FramesForIactors(TheIactorSeams());
+    ScreenUpdateForInput(TheInputSeams());
     MakeScreen(false);
   }
 
@@ -91,7 +92,7 @@ class FrameTest : public InputTest {
     TestWindow::pixels.reset();
     TestWindow::sent.clear();
     TheFrameMemory().Reset();
-    ResetFrameServices();
+    ResetFrameServiceSeams();
     ResetScreenState();
     ResetRunLoopState();
     Shadowing = saved_.shadowing;

@@ -23,7 +23,7 @@ class FrameLayoutTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     MakeScreen(false, 300, 600);
-    TheFrameServices().layoutMargins = [](const std::int32_t* layout) {
+    TheFrameServiceSeams().layoutMargins = [](const std::int32_t* layout) {
       return layout == &LayoutSettings[kStandardFrameTitleLayout] ? kTitleMargins : kWorkMargins;
     };
   }
@@ -141,7 +141,7 @@ TEST_F(FrameEventTest, ShiftArrowsMoveTheFrame) {
 }
 
 TEST_F(FrameEventTest, AClickInTheClientAreaArrivesRelativeToTheClientCorner) {
-  TheFrameServices().layoutMargins = [](const std::int32_t*) { return LayoutMargins{3, 2, 3, 2}; };
+  TheFrameServiceSeams().layoutMargins = [](const std::int32_t*) { return LayoutMargins{3, 2, 3, 2}; };
   PaintedFrame frame("f", kWhite, -1);
   SetupFrameSized(frame, nullptr, nullptr, 20, 30, frame.clientCallback);
   OpenIactor(frame, nullptr, 10, 20);
@@ -165,7 +165,7 @@ TEST_F(FrameEventTest, AClickInTheClientAreaArrivesRelativeToTheClientCorner) {
 }
 
 TEST_F(FrameEventTest, AShortDragOnTheBorderBringsTheFrameToTheFrontALongOneMovesIt) {
-  TheFrameServices().layoutMargins = [](const std::int32_t*) { return LayoutMargins{3, 3, 3, 3}; };
+  TheFrameServiceSeams().layoutMargins = [](const std::int32_t*) { return LayoutMargins{3, 3, 3, 3}; };
   static std::int32_t dragY = 0;
   TheIactorSeams().widgets.dragRectangle = [](Iactor&, std::int32_t& dy, std::int32_t& dx) {
     dy = dragY;
@@ -204,8 +204,8 @@ TEST_F(FrameEventTest, TheCloseButtonEndsAModalRun) {
 
 TEST_F(FrameEventTest, TitleButtonsHideKickAndShowHelp) {
   static std::string shown;
-  TheFrameServices().showHelp = [](const char* topic) { shown = std::string("help:") + topic; };
-  TheFrameServices().showDocs = [](const char* anchor) { shown = std::string("docs:") + anchor; };
+  TheFrameServiceSeams().showHelp = [](const char* topic) { shown = std::string("help:") + topic; };
+  TheFrameServiceSeams().showDocs = [](const char* anchor) { shown = std::string("docs:") + anchor; };
   PaintedFrame frame("f");
   frame.OpenAt(0, 0, 10, 10);
   ShowIactor(frame, true, true);
@@ -308,7 +308,7 @@ TEST_F(FrameBitmapTest, SavingWithoutAPathAsksAndACancelSavesNothing) {
   ShowAndUpdate(frame);
   static int asked = 0;
   asked = 0;  // the test may run more than once in a program
-  TheFrameServices().askSavePath = [](const char*, char(&)[256]) {
+  TheFrameServiceSeams().askSavePath = [](const char*, char(&)[256]) {
     ++asked;
     return false;
   };

@@ -12,7 +12,7 @@
 #include "gui/EventQueue.h"
 #include "gui/Iactor.h"
 #include "gui/IactorSeams.h"
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
 #include "kernel/Question.h"
@@ -91,7 +91,7 @@ class InputTest : public GuiTest {
     GuiTest::SetUp();
     ScriptAnswers({0, 0, 0, 0, 0, 0, 0, 0});  // system error boxes never show
     UseTestTicks(1000);
-    ResetInputHost();
+    ResetInputSeams();
     ClearEventQueue();
     ResetEventStack();
     CurrentEvent = InputEvent{};
@@ -106,9 +106,9 @@ class InputTest : public GuiTest {
     ScreenMetrics = savedMetrics_;
     ResetIactorTree();
     ResetIactorSeams();
-    ResetInputHost();
+    ResetInputSeams();
     StopTestTicks();
-    SetKeyInjector(nullptr);
+    ResetQuestionSeams();
     WatchdogStop();
     ClearScriptedAnswers();
     GuiTest::TearDown();

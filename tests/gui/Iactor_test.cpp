@@ -9,7 +9,7 @@
 #include "gui/KernelSeam.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/ScreenMetrics.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 
 namespace velto {
 namespace {
@@ -240,9 +240,9 @@ TEST_F(DeliveryTest, ABroadcastReachesTheWindowOnceDirectlyAndOnceThroughEachChi
 }
 
 TEST_F(DeliveryTest, TheModelsReorganisationNoticeReachesTheObjects) {
-  InstallIactorModelHooks();
-  Hooks().gui.broadcast(kProgramBroadcast, kReorganised);
-  ResetModelHooks();
+  IactorTreeForModel(TheModelSeams());
+  TheModelSeams().gui.broadcast(kProgramBroadcast, kReorganised);
+  ResetModelSeams();
   EXPECT_NE(std::find(Received().begin(), Received().end(), "right:VLT!"), Received().end());
 }
 

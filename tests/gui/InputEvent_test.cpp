@@ -47,7 +47,7 @@ TEST_F(InputEventTest, WidgetWordsGoWhereTheirKindPutsThem) {
 
 TEST_F(InputEventTest, BuildingClearsTheRecordStampsTimeAndModifiers) {
   SetTestTicks(4321);
-  TheInputHost().modifierFlags = [] { return ModifierBytes{-1, 0, -1, 0}; };
+  TheInputSeams().modifierFlags = [] { return ModifierBytes{-1, 0, -1, 0}; };
   InputEvent event;
   event.sender = reinterpret_cast<const Iactor*>(&event);
   event.mouse.localY = 99;
@@ -139,7 +139,7 @@ TEST_F(InputEventTest, WidgetIndexTestsAnswerMinusOneForOtherEvents) {
 }
 
 TEST_F(InputEventTest, ModifiersMatchTakesAStarForEither) {
-  TheInputHost().modifierFlags = [] { return ModifierBytes{-1, 0, 0, 0}; };
+  TheInputSeams().modifierFlags = [] { return ModifierBytes{-1, 0, 0, 0}; };
   InjectKey('A');
   EXPECT_EQ(ModifiersMatch(-1, 0, 0, 0), -1);
   EXPECT_EQ(ModifiersMatch(0, 0, 0, 0), 0);
@@ -164,15 +164,16 @@ TEST_F(InputEventTest, TheEventStackHoldsThirtyTwoAndRefusesMore) {
   EXPECT_EQ(event.subKind, 0u);  // left as it was
 }
 
-TEST_F(InputEventTest, ClearInputStateMakesQuestionAnswersTheCurrentKey) {
+TEST_F(InputEventTest, ClearInputStateEmptiesTheQueueAndAnswerKeysBecomeTheCurrentKey) {
   WatchdogStop();
   QueueKeyDown('X', 0, 0, 0, 0);
   ClearInputState();
   EXPECT_EQ(QueuedEventCount(), 0);
   EXPECT_EQ(WatchdogClock.active.load(), -1);
+  InstallQuestionSeams({.injectKey = InjectKey});
   InjectAnswerKey(kYesKey);
   EXPECT_EQ(IsKey('Y'), -1);
-  SetKeyInjector(nullptr);
+  ResetQuestionSeams();
   WatchdogStop();
 }
 

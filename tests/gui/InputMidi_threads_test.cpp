@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/EventQueue.h"
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 #include "gui/MidiRing.h"
 
 namespace velto {
@@ -44,7 +44,7 @@ TEST(InputMidiThreads, EveryPublishedRecordArrivesOnceInOrder) {
   std::vector<std::uint8_t> sysexBuffers(128 * 256);
   std::vector<MidiInputRecord> guiMidi(384);
   AttachInputRings(midiInput.data(), sysexPointers.data(), sysexBuffers.data(), guiMidi.data());
-  ResetInputHost();
+  ResetInputSeams();
   ClearEventQueue();
 
   std::atomic<bool> done{false};

@@ -110,7 +110,7 @@ TEST_F(InputQueueTest, WaitingForAKeyConsumesTheMouseEventsBeforeIt) {
 TEST_F(InputQueueTest, WaitingPumpsTheWindowUntilAnEventArrives) {
   static int pumps = 0;
   pumps = 0;
-  TheInputHost().pumpMessages = [] {
+  TheInputSeams().pumpMessages = [] {
     if (++pumps == 5) QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   };
   EXPECT_EQ(WaitForKeyOrMidi(true), -1);
@@ -119,7 +119,7 @@ TEST_F(InputQueueTest, WaitingPumpsTheWindowUntilAnEventArrives) {
 }
 
 TEST_F(InputQueueTest, PollMouseReportsTheCursorAndHeldButtons) {
-  TheInputHost().pollInput = [] { CursorState = RememberedMouse{17, 23, kRightButton}; };
+  TheInputSeams().pollInput = [] { CursorState = RememberedMouse{17, 23, kRightButton}; };
   InjectKey('A');
   PollMouse();
   EXPECT_EQ(CurrentEvent.kind, kMouse);
@@ -159,10 +159,10 @@ TEST_F(InputQueueTest, ASecondClickFourPixelsAwayIsNot) {
 TEST_F(InputQueueTest, AMovedCursorOrASlowReleaseEndsTheWait) {
   SetTestTickStep(1);
   DeliverClick();
-  TheInputHost().pollInput = [] { CursorState.y = 96; };
+  TheInputSeams().pollInput = [] { CursorState.y = 96; };
   EXPECT_EQ(IsDoubleClick(), 0);
 
-  TheInputHost().pollInput = [] {};
+  TheInputSeams().pollInput = [] {};
   DeliverClick();
   SetTestTicks(CurrentEvent.time + 10);
   Click(kLeftUp, 100, 100);  // released after 10 ms: give up after 40 ms
@@ -173,7 +173,7 @@ TEST_F(InputQueueTest, AMovedCursorOrASlowReleaseEndsTheWait) {
 
 TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
   SetTestTickStep(1);
-  TheInputHost().isKeyDown = [](std::int32_t) { return -1; };
+  TheInputSeams().isKeyDown = [](std::int32_t) { return -1; };
   RepeatWait('I', 'A');
   std::uint32_t start = TestTicks();
   RepeatWait('W', 'A');
@@ -183,7 +183,7 @@ TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
   RepeatWait('W', 'A');
   EXPECT_GE(TestTicks() - start, 20u);
   EXPECT_LT(TestTicks() - start, 30u);
-  TheInputHost().isKeyDown = [](std::int32_t) { return 0; };
+  TheInputSeams().isKeyDown = [](std::int32_t) { return 0; };
   start = TestTicks();
   RepeatWait('W', 'A');  // nothing held: at once
   EXPECT_LT(TestTicks() - start, 5u);

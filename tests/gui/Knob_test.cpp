@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/EventQueue.h"
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 #include "gui/LayoutTestSupport.h"
 
 namespace velto {
@@ -96,14 +96,14 @@ class KnobDragging : public test::SkinDrawingTest {
     scriptPosition = 0;
     reported.clear();
     screenUpdates = 0;
-    TheInputHost().pollInput = [] {
+    TheInputSeams().pollInput = [] {
       const MouseStep step = scriptPosition < script.size() ? script[scriptPosition++] : MouseStep{0, 0, 0};
       CursorState = RememberedMouse{step.y, step.x, step.buttons};
     };
-    TheInputHost().updateScreen = [] { ++screenUpdates; };
+    TheInputSeams().updateScreen = [] { ++screenUpdates; };
   }
   void TearDown() override {
-    ResetInputHost();
+    ResetInputSeams();
     ScreenMetrics.clientHeight = savedHeight_;
     SkinDrawingTest::TearDown();
   }
@@ -144,7 +144,7 @@ TEST_F(KnobDragging, DownAndLeftLowerTheValueWithinTheRange) {
 }
 
 TEST_F(KnobDragging, ControlMakesTheWholeScreenTheRange) {
-  TheInputHost().modifierFlags = [] { return ModifierBytes{0, -1, 0, 0}; };
+  TheInputSeams().modifierFlags = [] { return ModifierBytes{0, -1, 0, 0}; };
   Drag(0.0f, {{160, 200, kLeftButton}, {160, 200, 0}});
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_FLOAT_EQ(reported[0].first, 0.1f);

@@ -292,7 +292,7 @@ TEST_F(LayoutFiles, BoxTextTakesTheForeColourOfItsState) {
 
 TEST_F(LayoutFiles, TheObjectTreeMeasuresAndDrawsThroughTheTable) {
   ASSERT_EQ(Load(), "");
-  InstallLayoutSeams();
+  LayoutsForIactors(TheIactorSeams());
   const std::int32_t id = -2;
   const LayoutBorders borders = TheIactorSeams().widgets.layoutBorders(&id);
   EXPECT_EQ(borders.top, 2);

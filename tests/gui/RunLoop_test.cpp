@@ -248,7 +248,7 @@ TEST_F(TimingTest, PollReachesTheObjectsThatWantItEvery50ms) {
 TEST_F(RunLoopTest, ControlAltFunctionKeysBelongToTheDeveloperTools) {
   static std::int32_t menus = 0;
   menus = 0;  // the test may run more than once in a program
-  TheFrameServices().chooseFromListAtMouse = [](const char* const* texts, std::int32_t count) {
+  TheFrameServiceSeams().chooseFromListAtMouse = [](const char* const* texts, std::int32_t count) {
     ++menus;
     EXPECT_EQ(count, 8);
     EXPECT_STREQ(texts[0], "Start editing layouts ...");

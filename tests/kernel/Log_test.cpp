@@ -136,13 +136,13 @@ TEST_F(LogTest, MenuResizesEmptiesAndSavesTheLog) {
   StartEmptyLog(1);
   static int choice = 0;
   static std::int32_t newSize = 0;
-  LogDialogs dialogs;
+  LogDialogSeams dialogs;
   dialogs.chooseFromList = [](const char* const*, int) { return choice; };
   dialogs.editNumber = [](const char*, std::int32_t& value, std::int32_t, std::int32_t) {
     value = newSize;
     return true;
   };
-  SetLogDialogs(dialogs);
+  InstallLogDialogSeams(dialogs);
   LogLine("one");
   choice = 1;  // Reset LogFile
   LogOptions();
@@ -151,7 +151,7 @@ TEST_F(LogTest, MenuResizesEmptiesAndSavesTheLog) {
   newSize = 0;
   LogOptions();
   EXPECT_FALSE(LogIsRunning());
-  SetLogDialogs({});
+  ResetLogDialogSeams();
 }
 
 }  // namespace

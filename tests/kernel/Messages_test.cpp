@@ -24,7 +24,7 @@ class MessagesTest : public ::testing::Test {
     ErrorTreshold = 1;
     LogFileModus = 0;
     ClearScriptedAnswers();
-    SetGuiMessageBox(nullptr);
+    ResetMessageBoxSeams();
     GuiIsUp = -1;  // no "Continue Logging ?" for the test's own log
     LogFileSize = 4;
     StartLog();
@@ -36,8 +36,7 @@ class MessagesTest : public ::testing::Test {
     GuiIsUp = -1;
     StartLog();
     GuiIsUp = 0;
-    SetGuiMessageBox(nullptr);
-    SetStatusBox({});
+    ResetMessageBoxSeams();
     ErrorTreshold = 1;  // the default, whatever a case set
     ClearScriptedAnswers();
   }
@@ -86,7 +85,7 @@ TEST_F(MessagesTest, ErrorTresholdHidesLowLevelsButNeverSystemErrors) {
   EXPECT_NE(LoggedTexts().find("Error : KRNL-1\n"), std::string::npos);
 
   static int ownBoxCalls = 0;
-  SetGuiMessageBox([](const BoxRequest&) { return ++ownBoxCalls, -1; });
+  TheMessageBoxSeams().showBox = [](const BoxRequest&) { return ++ownBoxCalls, -1; };
   GuiIsUp = -1;
   SystemError(kKernel, 2);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
@@ -118,10 +117,10 @@ TEST_F(MessagesTest, QuestionButtonsAndAnswers) {
 
   GuiIsUp = -1;
   static BoxRequest seen;
-  SetGuiMessageBox([](const BoxRequest& request) {
+  TheMessageBoxSeams().showBox = [](const BoxRequest& request) {
     seen = request;
     return request.buttonCount - 1;  // the last button
-  });
+  };
   EXPECT_EQ(Question({"A", "B", kCancel}, "Which ?"), -1) << "Cancel answers -1";
   ASSERT_EQ(seen.buttonCount, 3);
   EXPECT_STREQ(seen.buttons[2], "Cancel");
@@ -143,7 +142,7 @@ TEST_F(MessagesTest, MessagesLogAndChooseTheirBox) {
 
   GuiIsUp = -1;
   static BoxRequest seen;
-  SetGuiMessageBox([](const BoxRequest& request) { return seen = request, 1; });
+  TheMessageBoxSeams().showBox = [](const BoxRequest& request) { return seen = request, 1; };
   BriefMessage("Brief");
   EXPECT_EQ(seen.timeoutMs, 1000);
   EXPECT_EQ(seen.buttonCount, 0);
@@ -156,14 +155,15 @@ TEST_F(MessagesTest, StatusMessageReplacesAndCloses) {
   static std::string shown;
   static int closes = 0;
   closes = 0;  // the test may run more than once in a program
-  SetStatusBox({[](const char* text, int) { shown = text; }, [] { ++closes; }});
+  TheMessageBoxSeams().showStatus = [](const char* text, int) { shown = text; };
+  TheMessageBoxSeams().closeStatus = [] { ++closes; };
   GuiIsUp = -1;
   EXPECT_EQ(StatusMessage("Loading %i", 1), -1);
   StatusMessage("Loading %i", 2);
   EXPECT_EQ(shown, "Loading 2");
   StatusMessage();
   EXPECT_EQ(closes, 1);
-  SetStatusBox({});
+  ResetMessageBoxSeams();
 }
 
 TEST_F(MessagesTest, LongTextsAreCutAt255Characters) {

@@ -16,7 +16,7 @@ class CurrentObjectsTest : public ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     calls.clear();
-    SoundShellHooks& shell = TheSoundHooks().shell;
+    SoundShellSeams& shell = TheSoundObjectSeams().shell;
     shell.sendAllNotesOff = [](PlayerId) { calls.emplace_back("all notes off"); };
     shell.dispatchUserEvent = [](int type, PlayerId, std::uint32_t word, std::uint32_t) {
       if (type == kPitchBendEvent && MidiWordByte(word, 2) == 64) calls.emplace_back("bend centre");
@@ -53,7 +53,7 @@ TEST_F(CurrentObjectsTest, KeyMapperReadsAsNoPlayerForARealPlayer) {
 }
 
 TEST_F(CurrentObjectsTest, ChangingTheInputPlayerResetsTheOldOneOnce) {
-  TheSoundHooks().shell.resetOnPlayerChange = [] { return true; };
+  TheSoundObjectSeams().shell.resetOnPlayerChange = [] { return true; };
   SetMidiInputPlayer(0);  // already the input player
   EXPECT_TRUE(calls.empty());
   SetMidiInputPlayer(MakePlayerId(kPatchKind, 2));
@@ -62,7 +62,7 @@ TEST_F(CurrentObjectsTest, ChangingTheInputPlayerResetsTheOldOneOnce) {
 }
 
 TEST_F(CurrentObjectsTest, FocusFollowsTheSettings) {
-  SoundShellHooks& shell = TheSoundHooks().shell;
+  SoundShellSeams& shell = TheSoundObjectSeams().shell;
   Patch* patch = NewPatch(project(), true);
   SetEditedPatch(patch);
   EXPECT_TRUE(calls.empty());
@@ -79,7 +79,7 @@ TEST_F(CurrentObjectsTest, FocusFollowsTheSettings) {
 }
 
 TEST_F(CurrentObjectsTest, CurrentPartBecomesTheOnlySelectedOneAndTheFocus) {
-  TheSoundHooks().shell.midinPlayerFollowsFocusPlayer = [] { return true; };
+  TheSoundObjectSeams().shell.midinPlayerFollowsFocusPlayer = [] { return true; };
   Composition* song = MakeComposition(kSongComposition, "Song");
   Sequence* sequence = MakeSequence("S", 960);
   Event* tempo = NewEventWith(kTempoEvent, 7, 0, 120000, 0);
@@ -97,13 +97,13 @@ TEST_F(CurrentObjectsTest, CurrentPartBecomesTheOnlySelectedOneAndTheFocus) {
   SetCurrentPart(a, false);
   EXPECT_EQ(MidiInputPlayer(false), MakePlayerId(kMidiPlayerKind, 5));  // the first event with a player
 
-  TheSoundHooks().shell.focusInSoundFrame = [] { return true; };
-  TheSoundHooks().shell.soundFrameEditor = [] { return MakeCode("SDAE"); };
+  TheSoundObjectSeams().shell.focusInSoundFrame = [] { return true; };
+  TheSoundObjectSeams().shell.soundFrameEditor = [] { return MakeCode("SDAE"); };
   SetEditedPatch(NewPatch(project(), true));
   project()->midiInputPlayer = 0;
   MidiInputToFocus();
   EXPECT_EQ(MidiInputPlayer(false), MakePlayerId(kPatchKind, 0));
-  TheSoundHooks().shell.focusInSoundFrame = [] { return false; };
+  TheSoundObjectSeams().shell.focusInSoundFrame = [] { return false; };
   MidiInputToFocus();
   EXPECT_EQ(MidiInputPlayer(false), MakePlayerId(kMidiPlayerKind, 5));
 }

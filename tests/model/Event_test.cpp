@@ -90,7 +90,7 @@ int AnswerWith(const char*, const char* const*, int) { return answer; }
 TEST_P(EventBeyondLength, IsAdaptedOrRotatedNeverInsertedUnchanged) {
   const BeyondCase c = GetParam();
   answer = c.answer;
-  Hooks().gui.question = AnswerWith;
+  TheModelSeams().gui.question = AnswerWith;
   Sequence* s = MakeSequence("S", c.length);
   Event* e = AddNote(s, c.position, 60);
   EXPECT_EQ(s->length, c.expectedLength);

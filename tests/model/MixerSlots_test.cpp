@@ -20,7 +20,7 @@ class MixerSlotsTest : public ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     messages = 0;
-    PlugInHooks& host = TheSoundHooks().plugIns;
+    PlugInSeams& host = TheSoundObjectSeams().plugIns;
     host.instanceSize = [](FourCC type) -> std::int32_t {
       return type == kVstEffectType || type == MakeCode("Rvb1") ? sizeof(FakeInstance) : 0;
     };

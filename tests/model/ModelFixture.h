@@ -13,7 +13,7 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/Part.h"
 #include "model/Patch.h"
 #include "model/Program.h"
@@ -22,7 +22,7 @@
 #include "model/ObjectTypes.h"
 #include "model/Reorganise.h"
 #include "model/Sequence.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 #include "model/Wave.h"
 
 namespace velto::test {
@@ -153,12 +153,12 @@ inline bool ModelTest::ShowedMessage(const std::string& text) {
 inline void ModelTest::SetUp() {
   ASSERT_TRUE(TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false));
   ASSERT_TRUE(RegisterObjectTypes());
-  ResetModelHooks();
-  ResetSoundHooks();
+  ResetModelSeams();
+  ResetSoundObjectSeams();
   ResetOutOfMemoryThrottle();
   Messages().clear();
-  Hooks().gui.showMessage = RecordMessage;
-  Hooks().gui.briefMessage = RecordMessage;
+  TheModelSeams().gui.showMessage = RecordMessage;
+  TheModelSeams().gui.briefMessage = RecordMessage;
   Project* project = NewProjectObject();
   ASSERT_NE(project, nullptr);
   SetCurrentProjectPointer(project);
@@ -168,8 +168,8 @@ inline void ModelTest::TearDown() {
   if (!skipFinalCheck_ && !HasFatalFailure()) ExpectSoundAfterMove();
   while (Project* project = ProjectList()) DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
-  ResetModelHooks();
-  ResetSoundHooks();
+  ResetModelSeams();
+  ResetSoundObjectSeams();
   TheObjectMemory().Reset();
 }
 

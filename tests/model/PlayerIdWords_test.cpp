@@ -60,10 +60,10 @@ TEST_F(PlayerIdTest, KindsSizesAndSpecialNames) {
 
 TEST_F(PlayerIdTest, MidiPlayersResolveOnlyWithANonEmptyName) {
   static const char* names[2] = {"Synth", ""};
-  TheSoundHooks().players.playerAt = [](int index) {
+  TheSoundObjectSeams().players.playerAt = [](int index) {
     return index < 2 ? reinterpret_cast<MidiPlayer*>(&names[index]) : nullptr;
   };
-  TheSoundHooks().players.playerName = [](const MidiPlayer* p) { return *reinterpret_cast<const char* const*>(p); };
+  TheSoundObjectSeams().players.playerName = [](const MidiPlayer* p) { return *reinterpret_cast<const char* const*>(p); };
   EXPECT_NE(MidiPlayerOf(0), nullptr);
   EXPECT_EQ(MidiPlayerOf(1), nullptr);
   EXPECT_EQ(MidiPlayerOf(MakePlayerId(kPatchKind, 0)), nullptr);
@@ -74,7 +74,7 @@ TEST_F(PlayerIdTest, MidiPlayersResolveOnlyWithANonEmptyName) {
 TEST_F(PlayerIdTest, PreviewCyclesThroughFourOctaves) {
   static std::vector<int> keys;
   keys.clear();
-  TheSoundHooks().shell.dispatchUserEvent = [](int, PlayerId, std::uint32_t word, std::uint32_t) {
+  TheSoundObjectSeams().shell.dispatchUserEvent = [](int, PlayerId, std::uint32_t word, std::uint32_t) {
     if (MidiWordByte(word, 2) != 0) keys.push_back(MidiWordByte(word, 1));
   };
   PreviewKey() = 36;
@@ -176,14 +176,14 @@ TEST_F(PlayerIdTest, WriteEventToPartUpdatesOrInserts) {
   EXPECT_EQ(volume->Next()->position, 480);
 
   static std::string asked;
-  Hooks().gui.question = [](const char* text, const char* const*, int) {
+  TheModelSeams().gui.question = [](const char* text, const char* const*, int) {
     asked = text;
     return 1;  // Cancel
   };
   EXPECT_EQ(WriteEventToPart(&written, 4000, part), 0);
   EXPECT_EQ(asked, "Position 2.3.160 is out of Moves's write range from 1.3.0 to 2.3.0");
-  Hooks().gui.question = [](const char*, const char* const*, int) { return 0; };
-  TheSoundHooks().shell.editWritePosition = [](Ticks* position) {
+  TheModelSeams().gui.question = [](const char*, const char* const*, int) { return 0; };
+  TheSoundObjectSeams().shell.editWritePosition = [](Ticks* position) {
     *position += 960;
     return true;
   };

@@ -96,7 +96,7 @@ TEST_F(ProjectTest, DisplayNameIsTheFileNameOrUnnamed) {
 
 TEST_F(ProjectTest, NewProjectReplacesTheCurrentOneAndMakesASong) {
   Composition* made = nullptr;
-  TheSoundHooks().shell.makeCompositionCurrent = [](Composition* c) { SetCurrentComposition(c); };
+  TheSoundObjectSeams().shell.makeCompositionCurrent = [](Composition* c) { SetCurrentComposition(c); };
   Project* old = project();
   MakeSequence("Old", 960);
   NewProject(kSongComposition);
@@ -114,10 +114,10 @@ TEST_F(ProjectTest, NewProjectReplacesTheCurrentOneAndMakesASong) {
 TEST_F(ProjectTest, SwitchingStopsAndRestartsPlayback) {
   static std::vector<std::string> calls;
   calls.clear();
-  Hooks().realTime.isPlaying = [] { return true; };
-  Hooks().realTime.stopPlayback = [] { calls.emplace_back("stop"); };
-  Hooks().realTime.locateToZero = [] { calls.emplace_back("locate"); };
-  TheSoundHooks().shell.startPlaying = [] { calls.emplace_back("play"); };
+  TheModelSeams().realTime.isPlaying = [] { return true; };
+  TheModelSeams().realTime.stopPlayback = [] { calls.emplace_back("stop"); };
+  TheModelSeams().realTime.locateToZero = [] { calls.emplace_back("locate"); };
+  TheSoundObjectSeams().shell.startPlaying = [] { calls.emplace_back("play"); };
   Project* other = NewProjectObject();
   ASSERT_NE(other, nullptr);
   SetCurrentProject(other);

@@ -31,7 +31,7 @@ TEST_F(ReorganiseTest, HeadsFollowTheirFirstMembersThroughACompaction) {
   AddPart(c, s, 1, 960, 1920);
   InsertEvent(&c->initialEvents, NewEventWith(kTempoEvent, 0, 0, 100000, 0), nullptr);
   for (Event* e : garbage) FreeEvent(e);
-  Hooks().gui.broadcast = RecordBroadcast;
+  TheModelSeams().gui.broadcast = RecordBroadcast;
 
   ASSERT_TRUE(ReorganiseObjects());
   EXPECT_EQ(broadcastKind, MakeCode("VLT!"));
@@ -68,14 +68,14 @@ TEST_F(ReorganiseTest, TheBracketStopsPlaybackDropsARecordingAndClearsUndo) {
   playing = true;
   droppedRecordings = 0;
   undoDrops = 0;
-  Hooks().realTime.isPlaying = [] { return playing; };
-  Hooks().realTime.isRecording = [] { return recording; };
-  Hooks().realTime.stopPlayback = [] { playing = false; };
-  Hooks().realTime.dropRecording = [] {
+  TheModelSeams().realTime.isPlaying = [] { return playing; };
+  TheModelSeams().realTime.isRecording = [] { return recording; };
+  TheModelSeams().realTime.stopPlayback = [] { playing = false; };
+  TheModelSeams().realTime.dropRecording = [] {
     recording = false;
     ++droppedRecordings;
   };
-  Hooks().undo.dropUndo = [](Project*) { ++undoDrops; };
+  TheModelSeams().undo.dropUndo = [](Project*) { ++undoDrops; };
   MakeSequence("S", 960);
   ASSERT_TRUE(ReorganiseObjects());
   EXPECT_FALSE(playing);
@@ -84,7 +84,7 @@ TEST_F(ReorganiseTest, TheBracketStopsPlaybackDropsARecordingAndClearsUndo) {
 }
 
 TEST_F(ReorganiseTest, CheckDuringARecordingExaminesNothing) {
-  Hooks().realTime.isRecording = [] { return true; };
+  TheModelSeams().realTime.isRecording = [] { return true; };
   NewEvent(false);  // held by no list: would fail the count
   EXPECT_TRUE(CheckAllObjects());
   skipFinalCheck_ = true;

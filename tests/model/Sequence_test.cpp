@@ -82,7 +82,7 @@ TEST_F(SequenceTest, CopyIntoAFullMemoryLeavesNothingHalfMade) {
 
 TEST_F(SequenceTest, DeleteSequenceRemovesItsPartsAndResetsTheGrid) {
   static Sequence* builtIn = nullptr;
-  Hooks().shell.builtInGrid = [] { return builtIn; };
+  TheModelSeams().shell.builtInGrid = [] { return builtIn; };
   Composition* c = MakeComposition(kSongComposition, "Song");
   Sequence* grid = MakeSequence("Grid", 960);
   project()->grid = grid;

@@ -69,7 +69,7 @@ TEST_F(SoundObjectsTest, The1025thPatchIsRefused) {
 TEST_F(SoundObjectsTest, DeletingTheLastPatchOfAWaveAsksAboutTheWave) {
   static std::string asked;
   static int answer = 0;
-  Hooks().gui.question = [](const char* text, const char* const*, int) {
+  TheModelSeams().gui.question = [](const char* text, const char* const*, int) {
     asked = text;
     return answer;
   };
@@ -101,7 +101,7 @@ TEST_F(SoundObjectsTest, DeletingAWaveDeletesItsPatches) {
   int resets = 0;
   static int* counter = nullptr;
   counter = &resets;
-  Hooks().realTime.resetAudioEngine = [] { ++*counter; };
+  TheModelSeams().realTime.resetAudioEngine = [] { ++*counter; };
   DeleteWave(wave);
   EXPECT_EQ(resets, 1);
   int left = 0;

@@ -28,11 +28,11 @@ class DispatchTest : public RealTimeTest {
     RealTimeTest::SetUp();
     Started().clear();
     Released().clear();
-    Seams().sound.startVoice = [](EventSource, Patch* patch, double ratio, double gain, std::int32_t) {
+    TheEngineSeams().sound.startVoice = [](EventSource, Patch* patch, double ratio, double gain, std::int32_t) {
       Started().push_back({patch, ratio, gain});
       return static_cast<std::int32_t>(Started().size() - 1);
     };
-    Seams().sound.releaseVoice = [](EventSource, std::int32_t voice) { Released().push_back(voice); };
+    TheEngineSeams().sound.releaseVoice = [](EventSource, std::int32_t voice) { Released().push_back(voice); };
   }
 
   static PlayerId PatchId(const Patch* patch) { return MakePlayerId(kPatchKind, patch->word); }
@@ -225,7 +225,7 @@ TEST_F(DispatchTest, XProgramSelectionsBecomeTheirMessages) {
 TEST_F(DispatchTest, SysexFromTheGuiIsCountedToItsEndAndQueuedByTheTimerSide) {
   static std::int32_t queuedLength = 0;
   static std::atomic<std::int32_t> remaining{0};
-  Seams().midi.queueSysexOutput = [](std::int32_t, const std::uint8_t*, std::int32_t length) {
+  TheEngineSeams().midi.queueSysexOutput = [](std::int32_t, const std::uint8_t*, std::int32_t length) {
     queuedLength = length;
     return static_cast<const std::atomic<std::int32_t>*>(&remaining);
   };

@@ -85,8 +85,8 @@ TEST_F(EngineTest, TheMicrosecondClockRunsThroughItsWrap) {
 
 TEST_F(EngineTest, AudioClockedMidiIsReleasedWhenTheOutputReachesIt) {
   static std::uint32_t position = 0;
-  Seams().audio.samplePosition = [] { return position; };
-  Seams().audio.latencyFrames = [] { return 100u; };
+  TheEngineSeams().audio.samplePosition = [] { return position; };
+  TheEngineSeams().audio.latencyFrames = [] { return 100u; };
   Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 0, 60, 10);
   StartAudioPlay();

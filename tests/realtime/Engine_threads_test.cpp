@@ -17,7 +17,7 @@ class EngineThreadsTest : public RealTimeTest {
   void SetUp() override {
     RealTimeTest::SetUp();
     RealTimePriority = 0;
-    Seams().midi.sendShortMidi = [](std::int32_t, std::uint32_t) { sentCount.fetch_add(1); };
+    TheEngineSeams().midi.sendShortMidi = [](std::int32_t, std::uint32_t) { sentCount.fetch_add(1); };
     sentCount.store(0);
   }
 
@@ -84,7 +84,7 @@ TEST_F(EngineThreadsTest, TheTimerPlaysWhileTheGuiHoldsEditsAndPosts) {
 TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
   static std::atomic<int> timerCalls{0};
   timerCalls.store(0);
-  Seams().audio.pollBackEnds = [] { timerCalls.fetch_add(1, std::memory_order_relaxed); };
+  TheEngineSeams().audio.pollBackEnds = [] { timerCalls.fetch_add(1, std::memory_order_relaxed); };
   DisableAudio = 1;
   SongWithLoop(60);
   ASSERT_EQ(StartRealTime(), 1);
@@ -104,8 +104,8 @@ TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
 TEST_F(EngineThreadsTest, ARenderThreadSchedulesWhatTheTimerReleases) {
   static std::atomic<std::uint32_t> rendered{0};
   rendered.store(0);
-  Seams().audio.samplePosition = [] { return rendered.load(); };
-  Seams().audio.framesRendered = [] { return rendered.load(); };
+  TheEngineSeams().audio.samplePosition = [] { return rendered.load(); };
+  TheEngineSeams().audio.framesRendered = [] { return rendered.load(); };
   Composition* song = SongWithLoop(70);
   ASSERT_EQ(StartRealTime(), 1);
   HoldRealTime(true);

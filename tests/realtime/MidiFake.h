@@ -171,7 +171,7 @@ class MidiDriverTest : public RealTimeTest {
   void SetUp() override {
     RealTimeTest::SetUp();
     if (HasFatalFailure()) return;
-    Seams().midi = MidiDriverSeams();
+    TheEngineSeams().midi = MidiDriverSeams();
     UseMidiSystem(&fake);
     ClearMidiCounters();
     ResetSysexInput();

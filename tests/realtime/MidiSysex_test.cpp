@@ -95,7 +95,7 @@ TEST_F(MidiSysexTest, FlushWaitsForTheQueuesAndEscEmptiesThem) {
   StopTestTimer();
   static int polls;
   polls = 0;
-  Seams().gui.escapePressed = [] { return ++polls > 3; };
+  TheEngineSeams().gui.escapePressed = [] { return ++polls > 3; };
   ScriptAnswers({0});
   FlushSysexOutput();
   EXPECT_EQ(polls, 4);
@@ -112,7 +112,7 @@ TEST_F(MidiSysexTest, FlushDoesNotWaitForPortsThatAreClosed) {
   StopTestTimer();
   fake.FinishLong(0);
   CloseMidiOutputs();
-  Seams().gui.escapePressed = [] { return false; };
+  TheEngineSeams().gui.escapePressed = [] { return false; };
   FlushSysexOutput();  // nothing could ever send it: dropped instead of waiting forever
   EXPECT_EQ(remaining->load(), 0);
   EXPECT_TRUE(SysexQueuesEmpty());
@@ -135,7 +135,7 @@ TEST_F(MidiSysexTest, ClosingWaitsUntilTheChunkWithThePortIsOut) {
   PumpSysexOutput();
   StopTestTimer();
   fake.releaseChecksUntilDone = 3;
-  Seams().gui.escapePressed = [] { return false; };
+  TheEngineSeams().gui.escapePressed = [] { return false; };
   CloseMidiOutputs();
   EXPECT_FALSE(MidiOutputIsOpen(0));
   EXPECT_EQ(fake.releaseChecksUntilDone, 0);
@@ -147,7 +147,7 @@ TEST_F(MidiSysexTest, ClosingWaitsUntilTheChunkWithThePortIsOut) {
   PumpSysexOutput();
   StopTestTimer();
   fake.releaseChecksUntilDone = -1;
-  Seams().gui.escapePressed = [] { return true; };
+  TheEngineSeams().gui.escapePressed = [] { return true; };
   CloseMidiOutputs();
   EXPECT_FALSE(MidiOutputIsOpen(0));
 }

@@ -56,12 +56,14 @@ class RealTimeTest : public ModelTest {
     ClearRealTimeErrors();
     RecordMode.store(kRecordOff);
     Sent().clear();
-    Seams().midi.sendShortMidi = [](std::int32_t port, std::uint32_t word) { Sent().push_back({port, word}); };
+    TheEngineSeams().midi.sendShortMidi = [](std::int32_t port, std::uint32_t word) { Sent().push_back({port, word}); };
     ASSERT_TRUE(TheRawMemory().Allocate(RealTimeAreaBytes(1024) + (1u << 20)));
     ASSERT_EQ(InitHardModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitRealTimeModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitHardModule(MakeCode("HOT!")), -1);
     ASSERT_EQ(InitRealTimeModule(MakeCode("HOT!")), -1);
+    RealTimeEngineForModel(TheModelSeams());
+    RealTimeEngineForSoundObjects(TheSoundObjectSeams());
     MidiOutputPortCount = 1;
     MakeMidiPlayer(0, 0, 0);
     SetPlayerClock(44100, 1);

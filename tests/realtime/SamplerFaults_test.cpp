@@ -96,9 +96,9 @@ TEST_F(SamplerFaultTest, WavesTheEngineCannotPlayAreRefused) {
 
 TEST_F(SamplerFaultTest, EngineRateOfZeroStartsNothing) {
   Patch* patch = MakePatch(ConstantWave(1000, 100));
-  Seams().audio.sampleRate = [] { return 0.0; };
+  TheEngineSeams().audio.sampleRate = [] { return 0.0; };
   EXPECT_EQ(Start(patch), nullptr);
-  Seams().audio.sampleRate = [] { return std::numeric_limits<double>::quiet_NaN(); };
+  TheEngineSeams().audio.sampleRate = [] { return std::numeric_limits<double>::quiet_NaN(); };
   EXPECT_EQ(Start(patch), nullptr);
 }
 
@@ -159,13 +159,13 @@ TEST_F(SamplerFaultTest, VoiceNumbersOutsideThePoolAreIgnored) {
   constexpr std::int32_t kStop = 0x10000;  // the marker that stops instead of releasing
   for (const std::int32_t number : {-1, 16, 0x7FFF, kStop | 16, kStop | 99, kStop - 1}) {
     SCOPED_TRACE(number);
-    Seams().sound.releaseVoice(EventSource::Audio, number);
+    TheEngineSeams().sound.releaseVoice(EventSource::Audio, number);
     EXPECT_EQ(ActiveVoiceCount(), 1);
   }
   RenderBlock(64);
   EXPECT_GT(Peak(Left()), 0.0f) << "the voice still sounds";
   // The same call with the voice's own number does reach it.
-  Seams().sound.releaseVoice(EventSource::Audio, kStop | voice->index);
+  TheEngineSeams().sound.releaseVoice(EventSource::Audio, kStop | voice->index);
   EXPECT_EQ(ActiveVoiceCount(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 
 #include "kernel/Log.h"
 #include "kernel/Text.h"
@@ -65,8 +65,8 @@ const Composition* NoPartClipboard() { return nullptr; }
 int FourBeats() { return 4; }
 Sequence* NewProjectGrid() { return BuiltInGrid(kNewProjectGrid); }
 
-ModelHooks DefaultHooks() {
-  ModelHooks hooks{};
+ModelSeams StandIns() {
+  ModelSeams hooks{};
   hooks.realTime = {.isPlaying = No,
                     .isRecording = No,
                     .stopPlayback = Nothing,
@@ -112,9 +112,9 @@ ModelHooks DefaultHooks() {
   return hooks;
 }
 
-ModelHooks& HookStorage() {
-  static ModelHooks hooks = DefaultHooks();
-  return hooks;
+ModelSeams& Storage() {
+  static ModelSeams seams = StandIns();
+  return seams;
 }
 
 }  // namespace
@@ -124,10 +124,12 @@ PlayerPartState& ThePlayerPartState() {
   return state;
 }
 
-ModelHooks& Hooks() { return HookStorage(); }
+ModelSeams& TheModelSeams() { return Storage(); }
 
-void ResetModelHooks() {
-  HookStorage() = DefaultHooks();
+void InstallModelSeams(const ModelSeams& seams) { Storage() = seams; }
+
+void ResetModelSeams() {
+  Storage() = StandIns();
   ThePlayerPartState() = PlayerPartState{};
 }
 

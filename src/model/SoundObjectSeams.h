@@ -3,8 +3,9 @@
 // programs, waves, plug-in slots) and the subsystems that own the rest: the
 // MIDI player table, the plug-in host, the shell's settings and dialogs, the
 // editors and the real-time dispatch. Each is a plain function pointer with a
-// harmless default so the model works alone; the owning subsystem installs
-// its own at start-up and tests install fakes (ResetSoundHooks restores).
+// harmless stand-in so the model works alone; the program's wiring (src/app)
+// installs the real functions and tests set fakes (ResetSoundObjectSeams
+// restores).
 #include <cstdint>
 
 #include "kernel/FourCC.h"
@@ -21,14 +22,14 @@ struct Patch;
 struct Sequence;
 
 // The program-wide MIDI player table.
-struct MidiPlayerHooks {
+struct MidiPlayerTableSeams {
   MidiPlayer* (*playerAt)(int index);           // the record at 0..127, null when none
   const char* (*playerName)(const MidiPlayer* player);
   int (*playerIndex)(const MidiPlayer* player);  // -1 when not in the table
 };
 
 // The effect catalogue, the plug-in database and the instances' callbacks.
-struct PlugInHooks {
+struct PlugInSeams {
   std::int32_t (*instanceSize)(FourCC type);     // 0: the catalogue does not list it
   bool (*initInstance)(AudioPlugIn* instance, FourCC type);
   void (*message)(AudioPlugIn* instance, FourCC subType);  // APIN / INIT, EXIT
@@ -40,7 +41,7 @@ struct PlugInHooks {
 };
 
 // Shell settings, editors, dialogs and the real-time dispatch.
-struct SoundShellHooks {
+struct SoundShellSeams {
   bool (*soundFrameFollowsFocusPlayer)();
   bool (*midinPlayerFollowsFocusPlayer)();
   bool (*resetOnPlayerChange)();
@@ -69,13 +70,17 @@ struct SoundShellHooks {
   void (*setLastProjectFile)(const char* path);
 };
 
-struct SoundHooks {
-  MidiPlayerHooks players;
-  PlugInHooks plugIns;
-  SoundShellHooks shell;
+struct SoundObjectSeams {
+  MidiPlayerTableSeams players;
+  PlugInSeams plugIns;
+  SoundShellSeams shell;
 };
 
-SoundHooks& TheSoundHooks();
-void ResetSoundHooks();
+// The seams as now installed: read them, and tests may set single members.
+SoundObjectSeams& TheSoundObjectSeams();
+// Replaces the whole family (the program's wiring does this once).
+void InstallSoundObjectSeams(const SoundObjectSeams& seams);
+// Puts the stand-ins back.
+void ResetSoundObjectSeams();
 
 }  // namespace velto

@@ -1,4 +1,4 @@
-#include "gui/FrameServices.h"
+#include "gui/FrameServiceSeams.h"
 
 #include "gui/Font.h"
 #include "gui/Iactor.h"
@@ -46,8 +46,8 @@ std::int32_t NoChoice(const char* const*, std::int32_t) { return -1; }
 std::int32_t NoScreenSaved() { return 0; }
 void NoMouseForm(std::int32_t) {}
 
-FrameServices MakeStandIns() {
-  return FrameServices{.makeButton = MakeStandInButton,
+FrameServiceSeams StandIns() {
+  return FrameServiceSeams{.makeButton = MakeStandInButton,
                        .setupIconButton = SetUpIconStandIn,
                        .setupTextButton = SetUpTextStandIn,
                        .layoutMargins = NoMargins,
@@ -69,11 +69,12 @@ FrameServices MakeStandIns() {
                        .setMouseForm = NoMouseForm};
 }
 
-FrameServices services = MakeStandIns();
+FrameServiceSeams seams = StandIns();
 
 }  // namespace
 
-FrameServices& TheFrameServices() { return services; }
-void ResetFrameServices() { services = MakeStandIns(); }
+FrameServiceSeams& TheFrameServiceSeams() { return seams; }
+void InstallFrameServiceSeams(const FrameServiceSeams& installed) { seams = installed; }
+void ResetFrameServiceSeams() { seams = StandIns(); }
 
 }  // namespace velto

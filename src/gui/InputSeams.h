@@ -1,17 +1,17 @@
 #pragma once
 // What the input-event code needs of the main window's input polling and of
 // the run loop's screen update. Those live in the window layer and the run
-// loop; until they install their own functions the defaults below stand in
-// (no window messages, no keys or buttons held, a 500 ms double-click time,
-// no screen to update). Tests install fakes and restore the defaults with
-// ResetInputHost().
+// loop; until the program's wiring (src/app) installs them the stand-ins
+// below answer (no window messages, no keys or buttons held, a 500 ms
+// double-click time, no screen to update). Tests set fakes and put the
+// stand-ins back with ResetInputSeams().
 #include <cstdint>
 
 #include "gui/InputEvent.h"
 
 namespace velto {
 
-struct InputHost {
+struct InputSeams {
   // Processes the waiting window messages; the window procedure queues the
   // input events they carry (PumpMessages).
   void (*pumpMessages)();
@@ -30,8 +30,12 @@ struct InputHost {
   void (*updateScreen)();
 };
 
-InputHost& TheInputHost();
-void ResetInputHost();
+// The seams as now installed: read them, and tests may set single members.
+InputSeams& TheInputSeams();
+// Replaces the whole family (the program's wiring does this once).
+void InstallInputSeams(const InputSeams& seams);
+// Puts the stand-ins back.
+void ResetInputSeams();
 
 // The cursor position (window client coordinates, vertical first) and the
 // held button bits, as the input polling last saw them. The run loop also

@@ -4,8 +4,8 @@
 // colours and shaped corners, the help window and the documentation, the
 // file dialog, the settings editor and the developer tools. Each need is a
 // plain function pointer preset to a stand-in, so frames work alone (tests,
-// and until those parts install their own). ResetFrameServices() puts the
-// stand-ins back.
+// and until the program's wiring in src/app installs the real ones).
+// ResetFrameServiceSeams() puts the stand-ins back.
 #include <cstdint>
 #include <memory>
 
@@ -27,7 +27,7 @@ struct LayoutMargins {
   std::int32_t top = 0, left = 0, bottom = 0, right = 0;
 };
 
-struct FrameServices {
+struct FrameServiceSeams {
   // ---- buttons (the controls library)
   // A new, unopened Button.
   std::unique_ptr<Iactor> (*makeButton)();
@@ -70,7 +70,11 @@ struct FrameServices {
   void (*setMouseForm)(std::int32_t index);
 };
 
-FrameServices& TheFrameServices();
-void ResetFrameServices();
+// The seams as now installed: read them, and tests may set single members.
+FrameServiceSeams& TheFrameServiceSeams();
+// Replaces the whole family (the program's wiring does this once).
+void InstallFrameServiceSeams(const FrameServiceSeams& seams);
+// Puts the stand-ins back.
+void ResetFrameServiceSeams();
 
 }  // namespace velto

@@ -1,4 +1,4 @@
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 #include "kernel/Format.h"
 #include "model/Event.h"
@@ -51,8 +51,8 @@ void NoUserFunc(FourCC) {}
 void NoComposition(Composition*) {}
 void NoPath(const char*) {}
 
-SoundHooks DefaultSoundHooks() {
-  SoundHooks hooks{};
+SoundObjectSeams StandIns() {
+  SoundObjectSeams hooks{};
   hooks.players = {.playerAt = NoPlayer, .playerName = NoName, .playerIndex = NoIndex};
   hooks.plugIns = {.instanceSize = NotListed,
                    .initInstance = NoInit,
@@ -88,14 +88,15 @@ SoundHooks DefaultSoundHooks() {
   return hooks;
 }
 
-SoundHooks& Storage() {
-  static SoundHooks hooks = DefaultSoundHooks();
+SoundObjectSeams& Storage() {
+  static SoundObjectSeams hooks = StandIns();
   return hooks;
 }
 
 }  // namespace
 
-SoundHooks& TheSoundHooks() { return Storage(); }
-void ResetSoundHooks() { Storage() = DefaultSoundHooks(); }
+SoundObjectSeams& TheSoundObjectSeams() { return Storage(); }
+void InstallSoundObjectSeams(const SoundObjectSeams& seams) { Storage() = seams; }
+void ResetSoundObjectSeams() { Storage() = StandIns(); }
 
 }  // namespace velto

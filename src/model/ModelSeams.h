@@ -5,9 +5,9 @@
 // editors and drops undo copies, but the code that does those things lives in
 // later subsystems (real-time engine, GUI, editors, undo). Each need is one
 // plain function pointer here, preset to a harmless default that lets the
-// model work alone (in tests, and before the engine starts). The subsystem
-// that owns the behaviour assigns its own function at start-up; tests assign
-// fakes and restore the defaults with ResetModelHooks().
+// model work alone (in tests, and before the engine starts). The program's
+// wiring (src/app) installs the real functions; tests set fakes and put the
+// stand-ins back with ResetModelSeams().
 #include <cstdint>
 
 #include "kernel/FourCC.h"
@@ -33,7 +33,7 @@ struct PlayerPartState {
 PlayerPartState& ThePlayerPartState();
 
 // Real-time engine.
-struct RealTimeHooks {
+struct ModelRealTimeSeams {
   bool (*isPlaying)();
   bool (*isRecording)();
   void (*stopPlayback)();          // stop with source USER
@@ -57,7 +57,7 @@ struct RealTimeHooks {
 };
 
 // GUI, dialogs and editors.
-struct GuiHooks {
+struct ModelGuiSeams {
   // Program-wide message to every open frame ("VLT!" with RORG after a reorganisation).
   void (*broadcast)(FourCC kind, FourCC subKind);
   void (*showMessage)(const char* text);   // "Message : %s"
@@ -76,7 +76,7 @@ struct GuiHooks {
 };
 
 // Undo, clipboards and notices.
-struct UndoHooks {
+struct ModelUndoSeams {
   void (*dropUndo)(Project* project);       // snapshot and undo sequence of a project
   void (*dropUndoIfHolds)(Project* project, void* object);  // when the snapshot copies it
   void (*emptyClipboards)();
@@ -90,7 +90,7 @@ struct UndoHooks {
 };
 
 // Program-wide values of the shell.
-struct ShellHooks {
+struct ModelShellSeams {
   int (*currentBeatsPerBar)();
   bool (*autoCreateNames)();
   void (*randomName)(char* destination, int length);
@@ -98,15 +98,18 @@ struct ShellHooks {
   Sequence* (*builtInGrid)();    // the built-in grid " 1/16"
 };
 
-struct ModelHooks {
-  RealTimeHooks realTime;
-  GuiHooks gui;
-  UndoHooks undo;
-  ShellHooks shell;
+struct ModelSeams {
+  ModelRealTimeSeams realTime;
+  ModelGuiSeams gui;
+  ModelUndoSeams undo;
+  ModelShellSeams shell;
 };
 
-ModelHooks& Hooks();
-// Puts back every default (tests call it between cases).
-void ResetModelHooks();
+// The seams as now installed: read them, and tests may set single members.
+ModelSeams& TheModelSeams();
+// Replaces the whole family (the program's wiring does this once).
+void InstallModelSeams(const ModelSeams& seams);
+// Puts the stand-ins back.
+void ResetModelSeams();
 
 }  // namespace velto

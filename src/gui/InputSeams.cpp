@@ -1,4 +1,4 @@
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 
 namespace velto {
 namespace {
@@ -11,8 +11,8 @@ std::int32_t NoKeyDown(std::int32_t) { return 0; }
 std::uint32_t StandardDoubleClickTime() { return 500; }
 void NoScreen() {}
 
-InputHost MakeDefaults() {
-  return InputHost{.pumpMessages = NoMessages,
+InputSeams StandIns() {
+  return InputSeams{.pumpMessages = NoMessages,
                    .pollInput = NoPoll,
                    .modifierFlags = NoModifiers,
                    .saveNumLock = NoNumLock,
@@ -21,15 +21,16 @@ InputHost MakeDefaults() {
                    .updateScreen = NoScreen};
 }
 
-InputHost host = MakeDefaults();
+InputSeams seams = StandIns();
 
 }  // namespace
 
 RememberedMouse CursorState;
 
-InputHost& TheInputHost() { return host; }
-void ResetInputHost() {
-  host = MakeDefaults();
+InputSeams& TheInputSeams() { return seams; }
+void InstallInputSeams(const InputSeams& installed) { seams = installed; }
+void ResetInputSeams() {
+  seams = StandIns();
   CursorState = RememberedMouse{};
 }
 

@@ -17,7 +17,7 @@
 #include "kernel/StartUp.h"
 #include "platform/InstanceLock.h"
 #include "shell/Modules.h"
-#include "shell/ProgramHooks.h"
+#include "app/ProgramSeams.h"
 #include "shell/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -47,13 +47,13 @@ class ProgramTest : public ::testing::Test {
     fs::create_directories(home_.path() / "Data");
     WriteFile(home_.path() / "Data" / "Velto.Set", "RamUsage=16000\r\nLogFileSize=64\r\n");
     ResetModuleHooks();
-    InstallProgramHooks();
+    InstallProgramSeams();
     ClearScriptedAnswers();
     FirstUserSession = -1;
   }
   void TearDown() override {
     ClearScriptedAnswers();
-    ResetModuleHooks();
+    ResetProgramSeams();
     ::unsetenv("VELTO_HOME");
     ::unsetenv("XDG_RUNTIME_DIR");
   }
@@ -75,6 +75,9 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
   EXPECT_NE(log.find("VLT version = Velto"), std::string::npos) << log;
   EXPECT_NE(log.find("Init ADIO"), std::string::npos) << log;
   EXPECT_NE(log.find("Init WLAB"), std::string::npos) << log;
+  // Nothing offers the frame services yet: start-up says so.
+  EXPECT_NE(log.find("Seams on stand-ins : FrameService"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Seams on stand-ins : Question"), std::string::npos) << log;
   const std::string settings = ReadFile(Home("Data/Velto.Set"));
   EXPECT_NE(settings.find("FirstUserSession=0"), std::string::npos) << settings;
   EXPECT_NE(settings.find("RamUsage=16000"), std::string::npos);

@@ -1,0 +1,157 @@
+#include "app/ProgramSeams.h"
+#include "app/StandInReport.h"
+
+#include <array>
+#include <initializer_list>
+#include <cstddef>
+#include <span>
+
+#include "gui/Canvas.h"
+#include "gui/Colour.h"
+#include "gui/EventQueue.h"
+#include "gui/Frame.h"
+#include "gui/Screen.h"
+#include "gui/Iactor.h"
+#include "gui/IactorSeams.h"
+#include "gui/InputEvent.h"
+#include "gui/InputSeams.h"
+#include "gui/FrameServiceSeams.h"
+#include "gui/Layout.h"
+#include "gui/ColourSettings.h"
+#include "gui/Region.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/Log.h"
+#include "kernel/MessageBox.h"
+#include "kernel/Question.h"
+#include "kernel/RawMemory.h"
+#include "kernel/ScreenMetrics.h"
+#include "kernel/StartUp.h"
+#include "model/ModelSeams.h"
+#include "model/ObjectTypes.h"
+#include "model/SoundObjectSeams.h"
+#include "realtime/EngineSeams.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeModule.h"
+#include "realtime/RealTimeSettings.h"
+#include "realtime/Sampler.h"
+#include "realtime/SamplerTables.h"
+#include "shell/Modules.h"
+#include "shell/RunProgram.h"
+
+namespace velto {
+namespace {
+
+// The region pool takes its nodes from the start-up arena.
+void InitRegionPoolFromArena() {
+  const std::size_t wanted = static_cast<std::size_t>(RegionSpace) * sizeof(RegionNode);
+  RawMemory& raw = TheRawMemory();
+  const std::size_t bytes = wanted < raw.Remaining() ? wanted : raw.Remaining();
+  void* memory = bytes > 0 ? raw.Reserve(bytes) : nullptr;
+  InitRegionPool(RegionSpace, std::span<std::byte>(static_cast<std::byte*>(memory),
+                                                   memory != nullptr ? bytes : 0));
+}
+
+bool SetUpScreen(const ScreenBuffers& buffers) {
+  if (buffers.colourTable != nullptr) BuildPaletteTables();
+  InitStandardColours();
+  return SetUpScreenCanvases(ScreenMetrics.clientHeight, ScreenMetrics.clientWidth,
+                             ScreenMetrics.bitsPerPixel, buffers.shadowBits != nullptr);
+}
+
+void FreeScreenAndRegions() {
+  FreeScreenCanvases();
+  FreeRegionPool();
+}
+
+bool InitModules() { return InitAllModules() != 0; }
+
+std::int32_t RegisterProjectObjectTypes() { return RegisterObjectTypes() ? -1 : 0; }
+
+// Until the main window and its loop exist the program starts its engine,
+// has nothing to run, and stops it again.
+std::int32_t AfterStart() {
+  LogSeamsOnStandIns();
+  StartRealTime();
+  StopRealTime(0);
+  return 0;
+}
+
+const std::array<SettingsRegistrar, 2> kProgramRegistrars = {RegisterRealTimeSettings,
+                                                              RegisterSamplerSettings};
+const std::array<SettingsRegistrar, 1> kInterfaceRegistrars = {RegisterColourSettings};
+
+// Each family starts from its stand-ins, takes what the libraries above it
+// offer, and is installed whole.
+// What is still a stand-in afterwards is noted for the start-up log.
+template <class Seams>
+void Wire(const char* family, Seams& (*the)(), void (*reset)(), void (*install)(const Seams&),
+          std::initializer_list<void (*)(Seams&)> offers) {
+  reset();
+  const Seams standIns = the();
+  Seams seams = standIns;
+  for (void (*offer)(Seams&) : offers) offer(seams);
+  install(seams);
+  NoteStandIns(family, CountStandIns(seams, standIns), SlotCount<Seams>());
+}
+
+void OfferKeyInjection(QuestionSeams& seams) { seams.injectKey = InjectKey; }
+
+StartUpSeams ProgramStartUp() {
+  StartUpSeams seams;
+  seams.programSettings = kProgramRegistrars;
+  seams.interfaceSettings = kInterfaceRegistrars;
+  seams.initRegionPool = InitRegionPoolFromArena;
+  seams.freeRegionPool = FreeScreenAndRegions;
+  seams.updateScreen = UpdateScreen;
+  seams.bitmapSize = BitmapSize;
+  seams.setUpScreen = SetUpScreen;
+  seams.initAllModules = InitModules;
+  seams.clearInputState = ClearInputState;
+  seams.runProgram = RunProgram;
+  return seams;
+}
+
+void RegisterModules() {
+  SetModuleHooks(MakeCode("ADIO"), InitAdioModule, ExitAdioModule);
+  SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
+  SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
+  SetObjectTypeRegistrar(RegisterProjectObjectTypes);
+  SetAfterStart(AfterStart);
+}
+
+}  // namespace
+
+void InstallProgramSeams() {
+  RegisterModules();
+  ResetStartUpSeams();
+  InstallStartUpSeams(ProgramStartUp());
+  ClearStandInNotes();
+  Wire("Question", TheQuestionSeams, ResetQuestionSeams, InstallQuestionSeams, {OfferKeyInjection});
+  Wire("MessageBox", TheMessageBoxSeams, ResetMessageBoxSeams, InstallMessageBoxSeams, {});
+  Wire("LogDialog", TheLogDialogSeams, ResetLogDialogSeams, InstallLogDialogSeams, {});
+  Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams, {});
+  Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel});
+  Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
+       {RealTimeEngineForSoundObjects});
+  Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {SamplerForEngine});
+  Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams, {FramesForIactors, LayoutsForIactors});
+  Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
+  Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams, {});
+}
+
+void ResetProgramSeams() {
+  ResetModuleHooks();
+  ResetStartUpSeams();
+  ResetQuestionSeams();
+  ResetMessageBoxSeams();
+  ResetLogDialogSeams();
+  ResetSettingsDialogSeams();
+  ResetModelSeams();
+  ResetSoundObjectSeams();
+  ResetEngineSeams();
+  ResetIactorSeams();
+  ResetInputSeams();
+  ResetFrameServiceSeams();
+}
+
+}  // namespace velto

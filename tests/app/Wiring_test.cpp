@@ -1,0 +1,87 @@
+// The program's wiring: every family it connects leaves the stand-ins, and
+// what is still a stand-in is counted.
+#include <gtest/gtest.h>
+
+#include "app/ProgramSeams.h"
+#include "app/StandInReport.h"
+#include "gui/IactorSeams.h"
+#include "gui/InputSeams.h"
+#include "kernel/Question.h"
+#include "model/ModelSeams.h"
+#include "model/SoundObjectSeams.h"
+#include "realtime/EngineSeams.h"
+
+namespace velto {
+namespace {
+
+void First() {}
+void Second() {}
+void Third() {}
+
+struct InnerFamily {
+  void (*a)();
+  void (*b)();
+};
+struct TestFamily {
+  InnerFamily inner;
+  void (*c)();
+};
+
+TEST(StandInReport, CountsTheSlotsStillEqualToTheStandIns) {
+  const TestFamily standIns{{First, First}, First};
+  struct Case {
+    TestFamily seams;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {{{First, First}, First}, 3},
+      {{{Second, First}, First}, 2},
+      {{{First, Second}, Third}, 1},
+      {{{Second, Third}, Second}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountStandIns(c.seams, standIns), c.expected);
+  EXPECT_EQ(SlotCount<TestFamily>(), 3);
+}
+
+// Reads a family's current seams and its stand-ins without changing it.
+template <class Seams>
+std::pair<Seams, Seams> NowAndStandIns(Seams& (*the)(), void (*reset)(), void (*install)(const Seams&)) {
+  const Seams now = the();
+  reset();
+  const Seams standIns = the();
+  install(now);
+  return {now, standIns};
+}
+
+class WiringTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallProgramSeams(); }
+  void TearDown() override { ResetProgramSeams(); }
+};
+
+TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
+  const auto model = NowAndStandIns(TheModelSeams, ResetModelSeams, InstallModelSeams);
+  EXPECT_NE(model.first.realTime.isPlaying, model.second.realTime.isPlaying);
+  EXPECT_NE(model.first.gui.broadcast, model.second.gui.broadcast);
+  const auto sound = NowAndStandIns(TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams);
+  EXPECT_NE(sound.first.players.playerAt, sound.second.players.playerAt);
+  EXPECT_NE(sound.first.shell.dispatchUserEvent, sound.second.shell.dispatchUserEvent);
+  const auto engine = NowAndStandIns(TheEngineSeams, ResetEngineSeams, InstallEngineSeams);
+  EXPECT_NE(engine.first.sound.startVoice, engine.second.sound.startVoice);
+  const auto iactor = NowAndStandIns(TheIactorSeams, ResetIactorSeams, InstallIactorSeams);
+  EXPECT_NE(iactor.first.widgets.layoutBorders, iactor.second.widgets.layoutBorders);
+  EXPECT_NE(iactor.first.screen.recomposeScreen, iactor.second.screen.recomposeScreen);
+  const auto input = NowAndStandIns(TheInputSeams, ResetInputSeams, InstallInputSeams);
+  EXPECT_NE(input.first.updateScreen, input.second.updateScreen);
+  EXPECT_NE(TheQuestionSeams().injectKey, nullptr);
+}
+
+TEST_F(WiringTest, ResettingPutsEveryFamilyBackOnItsStandIns) {
+  ResetProgramSeams();
+  EXPECT_EQ(TheQuestionSeams().injectKey, nullptr);
+  const auto model = NowAndStandIns(TheModelSeams, ResetModelSeams, InstallModelSeams);
+  EXPECT_EQ(CountStandIns(model.first, model.second), SlotCount<ModelSeams>());
+}
+
+}  // namespace
+}  // namespace velto
