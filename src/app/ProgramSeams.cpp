@@ -63,9 +63,9 @@ void FreeScreenAndRegions() {
   FreeRegionPool();
 }
 
-bool InitModules() { return InitAllModules() != 0; }
+bool InitModules() { return Succeeded(InitAllModules()); }
 
-std::int32_t RegisterProjectObjectTypes() { return RegisterObjectTypes() ? -1 : 0; }
+Outcome RegisterProjectObjectTypes() { return OutcomeOf(RegisterObjectTypes()); }
 
 // Until the main window and its loop exist the program starts its engine,
 // has nothing to run, and stops it again.
@@ -134,7 +134,7 @@ void InstallProgramSeams() {
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {SamplerForEngine});
-  Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams, {FramesForIactors, LayoutsForIactors});
+  Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams, {ScreenCompositionForIactors, LayoutsForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams, {});
 }

@@ -51,6 +51,22 @@ class Frame : public Iactor {
   std::int32_t Draw(FourCC code) override;  // DrawFrame
   std::int32_t HandleEvent() override;      // HandleFrameEvent
 
+  // The frame's part of the object tree.
+  std::int32_t ClientOffsetY() const override { return clientOffsetY; }
+  std::int32_t ClientOffsetX() const override { return clientOffsetX; }
+  std::int32_t ClientHeight() const override { return clientHeight; }
+  std::int32_t ClientWidth() const override { return clientWidth; }
+  bool IsGrowing() const override { return growing != 0; }
+  void GrowExtent(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) override;
+  void MoveAsFrame(std::int32_t dy, std::int32_t dx, std::int32_t dh, std::int32_t dw) override;
+  Canvas* FrameCanvas() override { return bitmap.get(); }
+  Canvas* AllocateFrameCanvas() override;
+  void DiscardFrameCanvas() override;
+  const Region* OnScreenVisible() const override { return &onScreenVisible; }
+  Region* PendingScreen() override { return &pendingScreen; }
+  void ClearScreenRegions() override;
+  std::int32_t RedrawDeferral() const override { return redrawDeferral; }
+
   std::array<char, kFrameTitleCapacity> frameTitle{};  // drawn centred in the title bar
   std::uint8_t titleFontSize = 2;
   std::uint8_t hasTitleBar = 0;
@@ -137,9 +153,9 @@ void ResetFrameMemoryWarning();
 // ---- the frame's branch of MoveIactor (changes relative)
 void MoveFrame(Frame& frame, std::int32_t dy, std::int32_t dx, std::int32_t dh, std::int32_t dw);
 
-// The Frame, the run loop and the screen composition for the object tree's
-// seams, and the run loop's screen update for the input code's.
-void FramesForIactors(IactorSeams& seams);
+// The run loop's screen composition for the object tree's seams, and its
+// screen update for the input code's.
+void ScreenCompositionForIactors(IactorSeams& seams);
 void ScreenUpdateForInput(InputSeams& seams);
 
 }  // namespace velto

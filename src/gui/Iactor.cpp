@@ -11,7 +11,6 @@ void CopyInto(std::array<char, N>& field, const char* text) {
   StrCopy(text != nullptr ? text : "", field.data(), static_cast<int>(N - 1));
 }
 
-FrameSeam& Frames() { return TheIactorSeams().frame; }
 
 // The change a move code asks for, given the present value.
 std::int32_t ChangeOf(char code, std::int32_t value, std::int32_t present) {
@@ -68,15 +67,15 @@ void MoveIactor(Iactor& object, char codeY, std::int32_t y, char codeX, std::int
                 std::int32_t height, char codeWidth, std::int32_t width) {
   const Rect bounds = object.Bounds();
   const bool frame = object.isFrame != 0;
-  const std::int32_t presentHeight = frame ? Frames().clientHeight(object) : bounds.height;
-  const std::int32_t presentWidth = frame ? Frames().clientWidth(object) : bounds.width;
+  const std::int32_t presentHeight = frame ? object.ClientHeight() : bounds.height;
+  const std::int32_t presentWidth = frame ? object.ClientWidth() : bounds.width;
   const std::int32_t dy = ChangeOf(codeY, y, bounds.top);
   const std::int32_t dx = ChangeOf(codeX, x, bounds.left);
   const std::int32_t dh = ChangeOf(codeHeight, height, presentHeight);
   const std::int32_t dw = ChangeOf(codeWidth, width, presentWidth);
   if (dy == 0 && dx == 0 && dh == 0 && dw == 0) return;
   if (frame) {
-    Frames().moveFrame(object, dy, dx, dh, dw);
+    object.MoveAsFrame(dy, dx, dh, dw);
     return;
   }
   if ((dh != 0 || dw != 0) && object.shape.Count() == 1) {
@@ -104,12 +103,12 @@ std::int32_t IactorLeftInFrame(const Iactor& object) {
 }
 
 std::int32_t ClientY(const Iactor& object) {
-  const std::int32_t offset = object.frame != nullptr ? Frames().clientOffsetY(*object.frame) : 0;
+  const std::int32_t offset = object.frame != nullptr ? object.frame->ClientOffsetY() : 0;
   return IactorTopInFrame(object) - offset;
 }
 
 std::int32_t ClientX(const Iactor& object) {
-  const std::int32_t offset = object.frame != nullptr ? Frames().clientOffsetX(*object.frame) : 0;
+  const std::int32_t offset = object.frame != nullptr ? object.frame->ClientOffsetX() : 0;
   return IactorLeftInFrame(object) - offset;
 }
 
@@ -118,5 +117,12 @@ std::int32_t ClientRight(const Iactor& object) { return ClientX(object) + object
 
 void SetTitleText(Iactor& object, const char* text) { CopyInto(object.title, text); }
 void SetHelpKeyText(Iactor& object, const char* text) { CopyInto(object.helpKey, text); }
+
+void Iactor::MoveAsFrame(std::int32_t dy, std::int32_t dx, std::int32_t, std::int32_t) {
+  shape.OffsetRegion(dy, dx);
+  for (Iactor* member = WalkDescendants(*this, '1'); member != nullptr; member = WalkDescendants(*this, 'N')) {
+    member->shape.OffsetRegion(dy, dx);
+  }
+}
 
 }  // namespace velto

@@ -14,6 +14,8 @@
 
 namespace velto {
 
+class Canvas;
+
 struct ModelSeams;
 
 // Flags of an Iactor.
@@ -60,6 +62,30 @@ class Iactor {
   // -1 yes, 0 no. Default: DefaultQuery (0 to everything).
   virtual std::int32_t Query(FourCC code, std::int32_t argument, std::int32_t word1, std::int32_t word2,
                              std::int32_t word3);
+
+  // ---- the frame's part: what the object tree asks of a frame. These are
+  // the answers of a frame with no client offset, no growth, no bitmap and
+  // wholly on the screen; Frame gives its own.
+  virtual std::int32_t ClientOffsetY() const { return 0; }
+  virtual std::int32_t ClientOffsetX() const { return 0; }
+  virtual std::int32_t ClientHeight() const { return Bounds().height; }
+  virtual std::int32_t ClientWidth() const { return Bounds().width; }
+  // While growing the client area covers every object opened into it.
+  virtual bool IsGrowing() const { return false; }
+  virtual void GrowExtent(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+  // The frame's own branch of MoveIactor (changes already made relative);
+  // by default the shape and the subtree's shapes move, sizes stay.
+  virtual void MoveAsFrame(std::int32_t dy, std::int32_t dx, std::int32_t dh, std::int32_t dw);
+  virtual Canvas* FrameCanvas() { return nullptr; }          // null while it has none
+  virtual Canvas* AllocateFrameCanvas() { return nullptr; }  // null when the frame memory is full
+  virtual void DiscardFrameCanvas() {}
+  // The part not covered by frames in front (frame coordinates); null = all.
+  virtual const Region* OnScreenVisible() const { return nullptr; }
+  // Parts of the bitmap still to be copied to the window; null = none kept.
+  virtual Region* PendingScreen() { return nullptr; }
+  // Empties both screen regions of a frame being closed.
+  virtual void ClearScreenRegions() {}
+  virtual std::int32_t RedrawDeferral() const { return 0; }
 
   Rect Bounds() const { return shape.Bounds(); }
   bool IsOpen() const { return open != 0; }

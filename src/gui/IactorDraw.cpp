@@ -7,7 +7,6 @@
 namespace velto {
 namespace {
 
-FrameSeam& Frames() { return TheIactorSeams().frame; }
 ScreenSeam& Screen() { return TheIactorSeams().screen; }
 
 void MarkForFullRedraw(Iactor& object) {
@@ -20,7 +19,7 @@ bool ShowOne(Iactor& object) {
   if (object.open == 0 || object.frame == nullptr || object.shown != 0) return false;
   object.shown = kByteOn;
   if (object.isFrame != 0) {
-    if (Frames().bitmap(object) == nullptr) {
+    if (object.FrameCanvas() == nullptr) {
       MarkForFullRedraw(object);
       for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) {
         if (m->shown != 0) MarkForFullRedraw(*m);
@@ -37,7 +36,7 @@ bool ShowOne(Iactor& object) {
 void HideOne(Iactor& object) {
   if (object.isFrame != 0) {
     Screen().invalidateShadowArea(object, false);
-    if (Region* pending = Frames().pendingScreen(object)) pending->ClearRegion();
+    if (Region* pending = object.PendingScreen()) pending->ClearRegion();
   }
   if (HoverIactor == &object) HoverIactor = nullptr;
   object.shown = 0;
@@ -96,7 +95,7 @@ void HideIactor(Iactor& object, bool withChildren, bool atOnce) {
       ++stillShown;
     }
   }
-  if (object.isFrame != 0 && stillShown == 0) Frames().freeBitmap(object);
+  if (object.isFrame != 0 && stillShown == 0) object.DiscardFrameCanvas();
   if (!atOnce || !wasShown) return;
   if (object.isFrame != 0) {
     Screen().recomposeScreen();
@@ -114,7 +113,7 @@ void InvalidateIactor(Iactor& object, bool withChildren) {
 }
 
 void ComputeVisibleRegions(Iactor& frame) {
-  if (Frames().redrawDeferral(frame) > 0) return;
+  if (frame.RedrawDeferral() > 0) return;
   const Rect frameBounds = frame.Bounds();
   Region remaining;
   frame.shape.CopyRegion(remaining, 0, 0);
@@ -139,8 +138,8 @@ void ComputeVisibleRegions(Iactor& frame) {
 void BeginIactorDraw(Iactor& object, bool clientOrigin) {
   Canvas* canvas = nullptr;
   if (object.shown != 0 && object.frame != nullptr) {
-    canvas = Frames().bitmap(*object.frame);
-    if (canvas == nullptr) canvas = Frames().allocBitmap(*object.frame);
+    canvas = object.frame->FrameCanvas();
+    if (canvas == nullptr) canvas = object.frame->AllocateFrameCanvas();
   }
   PushCanvas(canvas);  // null: the drawing goes nowhere
   if (canvas == nullptr) return;
@@ -148,12 +147,12 @@ void BeginIactorDraw(Iactor& object, bool clientOrigin) {
   std::int32_t originY = IactorTopInFrame(object);
   std::int32_t originX = IactorLeftInFrame(object);
   if (object.isFrame != 0) {
-    originY = clientOrigin ? Frames().clientOffsetY(object) : 0;
-    originX = clientOrigin ? Frames().clientOffsetX(object) : 0;
+    originY = clientOrigin ? object.ClientOffsetY() : 0;
+    originX = clientOrigin ? object.ClientOffsetX() : 0;
   }
   SetOrigin(originY, originX);
   if (object.isFrame != 0 && clientOrigin) {
-    ClipTo(0, 0, Frames().clientHeight(object), Frames().clientWidth(object));
+    ClipTo(0, 0, object.ClientHeight(), object.ClientWidth());
   }
   if (object.partialRedraw != nullptr && object.partialClipCount >= 1) {
     // The rectangle is relative to the object (a frame: to its corner).
@@ -172,7 +171,7 @@ void EndIactorDraw(Iactor& object) {
   const std::int32_t height = changed.bottom - changed.top;
   const std::int32_t width = changed.right - changed.left;
   Screen().copyFrameToScreen(frame, changed.top, changed.left, height, width);
-  if (Region* pending = Frames().pendingScreen(frame)) {
+  if (Region* pending = frame.PendingScreen()) {
     pending->SubtractRectRegion(MakeRect(changed.top, changed.left, height, width));
   }
 }

@@ -131,7 +131,7 @@ std::int32_t HitTest(const Iactor& object, std::int32_t y, std::int32_t x) {
   const Rect frameBounds = object.frame->Bounds();
   const std::int32_t frameY = y - frameBounds.top;
   const std::int32_t frameX = x - frameBounds.left;
-  const Region* onScreen = TheIactorSeams().frame.onScreenVisible(*object.frame);
+  const Region* onScreen = object.frame->OnScreenVisible();
   if (onScreen != nullptr && !onScreen->PointInRegion(frameY, frameX)) return 0;
   return object.visible.PointInRegion(frameY, frameX) ? -1 : 0;
 }

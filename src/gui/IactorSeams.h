@@ -1,11 +1,10 @@
 #pragma once
-// What Iactor needs of the code built on it: the Frame (client area, growth,
-// bitmap, screen regions), the run loop's screen composition, the widgets'
-// mouse-over help and drag tracking, the layouts and the settings editor.
-// Each need is one plain function pointer preset to a stand-in that lets the
-// object tree work alone (in tests, and until the program's wiring in
-// src/app installs the real ones): a frame has its client area at its corner, never grows, has no
-// bitmap (drawing goes nowhere) and is wholly visible on the screen.
+// What Iactor needs of the code built on it: the run loop's screen
+// composition, the widgets' mouse-over help and drag tracking, the layouts
+// and the settings editor. Each need is one plain function pointer preset to
+// a stand-in that lets the object tree work alone (in tests, and until the
+// program's wiring in src/app installs the real ones). What the tree asks of
+// a frame are Iactor's own virtual functions, which Frame overrides.
 // ResetIactorSeams() puts the stand-ins back.
 #include <cstdint>
 
@@ -14,29 +13,6 @@ namespace velto {
 class Canvas;
 class Iactor;
 class Region;
-
-// The Frame's part.
-struct FrameSeam {
-  std::int32_t (*clientOffsetY)(const Iactor& frame);
-  std::int32_t (*clientOffsetX)(const Iactor& frame);
-  std::int32_t (*clientHeight)(const Iactor& frame);
-  std::int32_t (*clientWidth)(const Iactor& frame);
-  // While growing the client area covers every object opened into it.
-  bool (*isGrowing)(const Iactor& frame);
-  void (*growExtent)(Iactor& frame, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
-  // The frame's own branch of MoveIactor (changes already made relative).
-  void (*moveFrame)(Iactor& frame, std::int32_t dy, std::int32_t dx, std::int32_t dh, std::int32_t dw);
-  Canvas* (*bitmap)(Iactor& frame);       // null while it has none
-  Canvas* (*allocBitmap)(Iactor& frame);  // null when the frame memory is full
-  void (*freeBitmap)(Iactor& frame);
-  // The part not covered by frames in front (frame coordinates); null = all.
-  const Region* (*onScreenVisible)(const Iactor& frame);
-  // Parts of the bitmap still to be copied to the window; null = none kept.
-  Region* (*pendingScreen)(Iactor& frame);
-  // Empties both screen regions of a frame being closed.
-  void (*clearScreenRegions)(Iactor& frame);
-  std::int32_t (*redrawDeferral)(const Iactor& frame);
-};
 
 // The run loop's composition of frames onto the window.
 struct ScreenSeam {
@@ -70,7 +46,6 @@ struct WidgetSeam {
 };
 
 struct IactorSeams {
-  FrameSeam frame;
   ScreenSeam screen;
   WidgetSeam widgets;
 };

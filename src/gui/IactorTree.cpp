@@ -13,7 +13,6 @@ namespace {
 constexpr std::int32_t kErrorNoParent = 8738;
 constexpr std::int32_t kErrorTooManyOpen = 9109;
 
-FrameSeam& Frames() { return TheIactorSeams().frame; }
 ScreenSeam& Screen() { return TheIactorSeams().screen; }
 
 Iactor* DeepestFirstChild(Iactor* object) {
@@ -66,8 +65,8 @@ std::int32_t PlaceInWindow(std::int32_t value, std::int32_t size, std::int32_t w
 
 void PlaceUnderParent(Iactor& object, Iactor& parent, std::int32_t y, std::int32_t x) {
   if (parent.isFrame != 0) {
-    if (y != -1) y += Frames().clientOffsetY(parent);
-    if (x != -1) x += Frames().clientOffsetX(parent);
+    if (y != -1) y += parent.ClientOffsetY();
+    if (x != -1) x += parent.ClientOffsetX();
   }
   Iactor* frame = object.isFrame != 0 ? &object : parent.frame;
   const Rect parentBounds = parent.Bounds();
@@ -75,10 +74,10 @@ void PlaceUnderParent(Iactor& object, Iactor& parent, std::int32_t y, std::int32
     if (member.isFrame == 0) member.frame = frame;
     member.shape.OffsetRegion(parentBounds.top + y, parentBounds.left + x);
   });
-  if (parent.isFrame != 0 && Frames().isGrowing(parent)) {
+  if (parent.isFrame != 0 && parent.IsGrowing()) {
     ForEachInSubtree(object, [&](Iactor& member) {
       const Rect bounds = member.Bounds();
-      Frames().growExtent(parent, ClientY(member), ClientX(member), bounds.height, bounds.width);
+      parent.GrowExtent(ClientY(member), ClientX(member), bounds.height, bounds.width);
     });
   }
 }
@@ -118,8 +117,8 @@ void ForgetRegionsAndFrame(Iactor& member) {
   member.visible.ClearRegion();
   member.dirty.ClearRegion();
   if (member.isFrame != 0) {
-    Frames().clearScreenRegions(member);
-    Frames().freeBitmap(member);
+    member.ClearScreenRegions();
+    member.DiscardFrameCanvas();
   } else {
     member.frame = nullptr;
   }

@@ -173,27 +173,27 @@ std::int32_t InitScreen() {
   return seams.setUpScreen(TheScreenBuffers) ? -1 : 0;
 }
 
-std::int32_t StartUp() {
+Outcome StartUp() {
   RecordStackBase();
   SetPlatformIds();
-  if (InitFolderReferences() == 0) return 0;
-  if (InitFileBuffers() == 0 && !Ask("Couldn't init file-buffers. Continue ?")) return 0;
+  if (InitFolderReferences() == 0) return Outcome::Failed;
+  if (InitFileBuffers() == 0 && !Ask("Couldn't init file-buffers. Continue ?")) return Outcome::Failed;
   SettingsLoaded = LoadAllSettings();
-  if (SettingsLoaded == 0 && !Ask("Couldn't load settings. Continue ?")) return 0;
-  if (!seams.createMainWindow()) return 0;
-  if (!InitRawMemory(RawRequest())) return 0;
+  if (SettingsLoaded == 0 && !Ask("Couldn't load settings. Continue ?")) return Outcome::Failed;
+  if (!seams.createMainWindow()) return Outcome::Failed;
+  if (!InitRawMemory(RawRequest())) return Outcome::Failed;
   seams.initRegionPool();
-  if (InitScreen() == 0) return 0;
-  if (!seams.initAllModules()) return 0;
-  if (!InitObjectMemory(static_cast<std::uint32_t>(HandleTableSize))) return 0;
+  if (InitScreen() == 0) return Outcome::Failed;
+  if (!seams.initAllModules()) return Outcome::Failed;
+  if (!InitObjectMemory(static_cast<std::uint32_t>(HandleTableSize))) return Outcome::Failed;
   StartTheLog();
-  if (!seams.loadGraphics()) return 0;
+  if (!seams.loadGraphics()) return Outcome::Failed;
   seams.clearInputState();
   seams.loadHelp();
   seams.resetFileChooser();
   GuiIsUp = -1;
   seams.updateScreen();
-  return -1;
+  return Outcome::Done;
 }
 
 void ShutDown() {
@@ -232,7 +232,7 @@ int WinMain(int argc, char** argv) {
   if (CheckColorDepth() != 0) {
     const bool screenSaverWasOn = platform::ScreenSaverEnabled();
     platform::EnableScreenSaver(false);
-    if (StartUp() != 0) seams.runProgram();
+    if (Succeeded(StartUp())) seams.runProgram();
     ShutDown();
     platform::EnableScreenSaver(screenSaverWasOn);
   }

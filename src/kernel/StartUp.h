@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "kernel/Outcome.h"
 #include "kernel/Settings.h"
 
 namespace velto {
@@ -69,8 +70,8 @@ std::int32_t InitScreen();
 std::uint64_t FrameMemoryBytes(std::int32_t clientHeight, std::int32_t clientWidth,
                                std::int32_t bitsPerPixel, std::int32_t frameSpace);
 
-// The kernel's start-up: -1 when the program can run, 0 when it cannot.
-std::int32_t StartUp();
+// The kernel's start-up: Done when the program can run.
+Outcome StartUp();
 // The kernel's shut-down; safe after any partial start-up.
 void ShutDown();
 

@@ -250,8 +250,11 @@ void InstrumentHandler(EventSource source, PlayerId destination, std::int32_t ty
       WriteOutputRing(TimerClockRings(), 0, destination, type, data1, data2, 0);
       return;
     case EventSource::User:
-      PostToMailbox(TimerMailbox(), kPostInstrumentEvent, 0, static_cast<MailboxWord>(destination), type,
-                    static_cast<MailboxWord>(data1), data2);
+      PostToMailbox(TimerMailbox(), PostInstrumentEventArguments{.time = 0,
+                                                                 .destination = destination,
+                                                                 .type = type,
+                                                                 .data1 = data1,
+                                                                 .data2 = data2});
       return;
     default:
       return;
@@ -410,8 +413,8 @@ const std::atomic<std::int32_t>* TransmitSysex(EventSource source, PlayerId id, 
   switch (source) {
     case EventSource::User: {
       if (length <= 0) length = CountSysexBytes(bytes);
-      const MailboxWord result = PostToMailbox(TimerMailbox(), kTransmitSysex, static_cast<MailboxWord>(id),
-                                               reinterpret_cast<MailboxWord>(bytes), length);
+      const MailboxWord result =
+          PostToMailbox(TimerMailbox(), TransmitSysexArguments{.player = id, .bytes = bytes, .length = length});
       return reinterpret_cast<const std::atomic<std::int32_t>*>(result);
     }
     case EventSource::Timer: {

@@ -14,42 +14,32 @@ namespace {
 // The command word while the server runs it.
 constexpr FourCC kClaimed = MakeCode("BUSY");
 
-MailboxWord StartOrStopVoice(const RealTimeMailbox& box, EventSource tag) {
-  const MailboxWord* a = box.arguments;
-  SoundSeams& sound = TheEngineSeams().sound;
-  if (a[0] == kStartVoiceArgument) {
-    const double ratio = a[2] != 0 ? *reinterpret_cast<const double*>(a[2]) : 1.0;
-    const double gain = a[3] != 0 ? *reinterpret_cast<const double*>(a[3]) : 1.0;
-    return sound.startVoice(tag, reinterpret_cast<Patch*>(a[1]), ratio, gain, static_cast<std::int32_t>(a[4]));
-  }
-  sound.releaseVoice(tag, static_cast<std::int32_t>(a[1]));
-  return 0;
-}
+// Each command's record run on the serving thread (tagged `tag`).
+struct RunArguments {
+  EventSource tag;
 
-MailboxWord RunCommand(RealTimeMailbox& box, FourCC command, EventSource tag) {
-  const MailboxWord* a = box.arguments;
-  switch (command) {
-    case kTakeRecordedEvents:
-      TakeRecordedEvents(tag, reinterpret_cast<Event**>(a[0]));
-      return 0;
-    case kPlayVoice:
-      return StartOrStopVoice(box, tag);
-    case kPostInstrumentEvent:
-      if (tag == EventSource::Timer) {
-        WriteOutputRing(TimerClockRings(), static_cast<std::int32_t>(a[0]), static_cast<PlayerId>(a[1]),
-                        static_cast<std::int32_t>(a[2]), static_cast<std::uintptr_t>(a[3]),
-                        static_cast<std::uint32_t>(a[4]), 0);
-      }
-      return 0;
-    case kTransmitSysex: {
-      const auto* remaining = TransmitSysex(tag, static_cast<PlayerId>(a[0]),
-                                            reinterpret_cast<const std::uint8_t*>(a[1]),
-                                            static_cast<std::int32_t>(a[2]));
-      return reinterpret_cast<MailboxWord>(remaining);
-    }
-    default:
-      return 0;
+  MailboxWord operator()(std::monostate) const { return 0; }
+  MailboxWord operator()(const TakeRecordedEventsArguments& a) const {
+    TakeRecordedEvents(tag, a.where);
+    return 0;
   }
+  MailboxWord operator()(const PlayVoiceArguments& a) const {
+    SoundSeams& sound = TheEngineSeams().sound;
+    if (a.start) return sound.startVoice(tag, a.patch, a.ratio, a.gain, a.mode);
+    sound.releaseVoice(tag, a.voice);
+    return 0;
+  }
+  MailboxWord operator()(const PostInstrumentEventArguments& a) const {
+    if (tag == EventSource::Timer) WriteOutputRing(TimerClockRings(), a.time, a.destination, a.type, a.data1, a.data2, 0);
+    return 0;
+  }
+  MailboxWord operator()(const TransmitSysexArguments& a) const {
+    return reinterpret_cast<MailboxWord>(TransmitSysex(tag, a.player, a.bytes, a.length));
+  }
+};
+
+MailboxWord RunCommand(RealTimeMailbox& box, FourCC, EventSource tag) {
+  return std::visit(RunArguments{tag}, box.arguments);
 }
 
 // Takes a posted command back; false when the server has claimed it.
@@ -64,13 +54,8 @@ RealTimeMailbox& TimerMailbox() {
   return box;
 }
 
-MailboxWord PostToMailbox(RealTimeMailbox& box, FourCC command, MailboxWord a1, MailboxWord a2, MailboxWord a3,
-                          MailboxWord a4, MailboxWord a5) {
-  box.arguments[0] = a1;
-  box.arguments[1] = a2;
-  box.arguments[2] = a3;
-  box.arguments[3] = a4;
-  box.arguments[4] = a5;
+MailboxWord PostToMailbox(RealTimeMailbox& box, const MailboxArguments& arguments, FourCC command) {
+  box.arguments = arguments;
   box.result = 0;
   box.command.store(command, std::memory_order_release);
 

@@ -168,7 +168,7 @@ void AppendRecordedEvent(Event* node) {
 void TakeRecordedEvents(EventSource source, Event** where) {
   if (where == nullptr) return;
   if (source == EventSource::User) {
-    PostToMailbox(TimerMailbox(), kTakeRecordedEvents, reinterpret_cast<MailboxWord>(where));
+    PostToMailbox(TimerMailbox(), TakeRecordedEventsArguments{.where = where});
     return;
   }
   RecordState& state = State();

@@ -23,8 +23,6 @@ namespace velto {
 namespace {
 
 constexpr FourCC kPhaseCold = MakeCode("COLD");
-// PPLY's first argument that stops a voice.
-constexpr std::intptr_t kStopVoiceArgument = 45;
 // The mailbox hands a stop to the sound seams' release function; this bit of
 // the voice number tells a stop from a note-off.
 constexpr std::int32_t kStopVoiceMarker = 0x10000;
@@ -262,11 +260,9 @@ int ActiveVoiceCount() {
 SamplerVoice* StartVoice(EventSource source, Patch* patch, float ratio, float gain, char mode) {
   switch (source) {
     case EventSource::User: {
-      double wideRatio = ratio;
-      double wideGain = gain;
-      const MailboxWord result =
-          PostToMailbox(ThePlayer().mailbox, kPlayVoice, kStartVoiceArgument, reinterpret_cast<MailboxWord>(patch),
-                        reinterpret_cast<MailboxWord>(&wideRatio), reinterpret_cast<MailboxWord>(&wideGain), mode);
+      const MailboxWord result = PostToMailbox(
+          ThePlayer().mailbox,
+          PlayVoiceArguments{.start = true, .patch = patch, .ratio = ratio, .gain = gain, .mode = mode});
       return VoiceAt(static_cast<int>(result));
     }
     case EventSource::Audio: {
@@ -285,7 +281,7 @@ void StopVoice(EventSource source, SamplerVoice* voice) {
   if (voice == nullptr) return;
   switch (source) {
     case EventSource::User:
-      PostToMailbox(ThePlayer().mailbox, kPlayVoice, kStopVoiceArgument, voice->index | kStopVoiceMarker);
+      PostToMailbox(ThePlayer().mailbox, PlayVoiceArguments{.start = false, .voice = voice->index | kStopVoiceMarker});
       return;
     case EventSource::Audio:
       BeginVoiceOperation();
@@ -348,7 +344,7 @@ void ResetSamplerVoices() {
       std::fill(std::begin(patch->keyVoices), std::end(patch->keyVoices), 0);
     }
   }
-  state.notesRead.store(state.notesWritten.load());
+  state.notes.Clear();
   state.dropKept.store(true);
   LockAudioEngine(false);
 }
@@ -358,16 +354,12 @@ void ResetSamplerVoices() {
 void QueueVoiceStart(Patch* patch, std::int32_t eventType, std::uint32_t word, std::uint32_t extra) {
   if (patch == nullptr) return;
   SamplerState& state = TheSampler();
-  const std::uint32_t written = state.notesWritten.load(std::memory_order_relaxed);
-  if (written - state.notesRead.load(std::memory_order_acquire) >= kPatchNoteRingSize) return;
-  state.notes[written % kPatchNoteRingSize] =
-      QueuedPatchNote{patch, MakePlayerId(kPatchKind, patch->word), eventType, word, extra};
-  state.notesWritten.store(written + 1, std::memory_order_release);
+  // A full ring drops the note.
+  state.notes.Push(QueuedPatchNote{patch, MakePlayerId(kPatchKind, patch->word), eventType, word, extra});
 }
 
 std::uint32_t PendingPatchNotes() {
-  const SamplerState& state = TheSampler();
-  return state.notesWritten.load(std::memory_order_acquire) - state.notesRead.load(std::memory_order_acquire);
+  return TheSampler().notes.Count();
 }
 
 }  // namespace velto

@@ -64,15 +64,13 @@ void PlayKeptEvents() {
 
 void PlayQueuedNotes() {
   SamplerState& state = TheSampler();
-  const std::uint32_t written = state.notesWritten.load(std::memory_order_acquire);
-  for (std::uint32_t n = state.notesRead.load(std::memory_order_relaxed); n != written; ++n) {
-    const QueuedPatchNote note = state.notes[n % kPatchNoteRingSize];
+  QueuedPatchNote note{};
+  while (state.notes.Pop(note)) {
     // A patch deleted since the note was queued no longer holds its slot.
     if (PatchOf(note.id) == note.patch) {
       DispatchEvent(EventSource::Audio, note.id, note.eventType, note.word, note.extra);
     }
   }
-  state.notesRead.store(written, std::memory_order_release);
 }
 
 // Dispatches every record due at `offset`; returns the frame of the next

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/PlayerId.h"
+#include "realtime/FixedRing.h"
 #include "realtime/OutputRings.h"
 #include "realtime/Sampler.h"
 
@@ -30,6 +31,8 @@ struct QueuedPatchNote {
 inline constexpr int kKeptEventCount = 512;
 
 struct SamplerState {
+  SamplerState() { notes.Attach(noteStorage.data(), static_cast<std::uint32_t>(noteStorage.size())); }
+
   std::array<SamplerVoice, kVoiceCount> voices;
   SamplerVoice* freeList = nullptr;
   SamplerVoice* activeList = nullptr;  // newest first
@@ -40,10 +43,10 @@ struct SamplerState {
   std::atomic<std::int32_t> lockCount{0};
   std::atomic<std::int32_t> voiceOperations{0};
 
-  // PatchNoteRing: counts only grow; entry = count modulo its size.
-  std::array<QueuedPatchNote, kPatchNoteRingSize> notes{};
-  std::atomic<std::uint32_t> notesRead{0};
-  std::atomic<std::uint32_t> notesWritten{0};
+  // PatchNoteRing: the GUI writes, the render reads; it holds
+  // kPatchNoteRingSize notes.
+  std::array<QueuedPatchNote, kPatchNoteRingSize + 1> noteStorage{};
+  FixedRing<QueuedPatchNote> notes;
 
   // Patch and program events of a block the render had to leave while the
   // lock was held; played at the start of the next pass.

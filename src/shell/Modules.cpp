@@ -53,7 +53,7 @@ void ResetModuleHooks() {
   SetModuleHooks(MakeCode("MAIN"), InitMainModule, EmptyExit);
 }
 
-std::int32_t InitAllModules() {
+Outcome InitAllModules() {
   for (const Module& m : Modules()) {
     const char* failure = nullptr;
     if (m.init(kPhaseCold) == 0) {
@@ -63,10 +63,10 @@ std::int32_t InitAllModules() {
     }
     if (failure != nullptr) {
       Message(failure);
-      return 0;
+      return Outcome::Failed;
     }
   }
-  return -1;
+  return Outcome::Done;
 }
 
 }  // namespace velto

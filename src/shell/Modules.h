@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kernel/FourCC.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -43,7 +44,7 @@ void ResetModuleHooks();
 
 // The COLD pass: -1 when all 21 succeeded; otherwise "Initialization failed"
 // or, when a module left the raw memory exhausted, "Not enough memory", and 0.
-std::int32_t InitAllModules();
+Outcome InitAllModules();
 
 // The fixed table of FastKeys the MAIN module reserves at COLD.
 inline constexpr std::size_t kFastKeysBytes = 20496;

@@ -8,7 +8,7 @@ namespace velto {
 namespace {
 
 std::int32_t NoAfterStart() { return 0; }
-std::int32_t NoObjectTypes() { return -1; }
+Outcome NoObjectTypes() { return Outcome::Done; }
 
 AfterStartStep afterStart = NoAfterStart;
 ObjectTypeRegistrar objectTypes = NoObjectTypes;
@@ -30,7 +30,7 @@ void SetObjectTypeRegistrar(ObjectTypeRegistrar registrar) {
 
 void RunProgram() {
   Log(0, 0, "VLT version = %s", VersionText());
-  if (objectTypes() == 0) {
+  if (!Succeeded(objectTypes())) {
     Message("Initialization A%i failed", 0);
     return;
   }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 // The version text logged at the start: product, version, platform, build date.
@@ -10,8 +12,8 @@ const char* VersionText();
 // and the main loop. Until the main window exists it is empty.
 using AfterStartStep = std::int32_t (*)();
 void SetAfterStart(AfterStartStep step);
-// Registers the project object types; -1 or 0.
-using ObjectTypeRegistrar = std::int32_t (*)();
+// Registers the project object types.
+using ObjectTypeRegistrar = Outcome (*)();
 void SetObjectTypeRegistrar(ObjectTypeRegistrar registrar);
 
 // The shell's part of the program's life: logs the version, registers the

@@ -79,7 +79,7 @@ class FrameTest : public InputTest {
     ResetScreenState();
     ResetRunLoopState();
     ResetFrameMemoryWarning();
-    FramesForIactors(TheIactorSeams());
+    ScreenCompositionForIactors(TheIactorSeams());
     ScreenUpdateForInput(TheInputSeams());
     MakeScreen(false);
   }

@@ -188,14 +188,11 @@ TEST_F(IactorDrawTest, HidingTheHoveredObjectEndsTheHover) {
 }
 
 TEST_F(IactorDrawTest, AFrameWithNothingShownGivesUpItsBitmap) {
-  static int freed = 0;
-  freed = 0;
-  TheIactorSeams().frame.freeBitmap = [](Iactor&) { ++freed; };
   HideIactor(frame, false, true);
-  EXPECT_EQ(freed, 0);  // its children are still shown
+  EXPECT_EQ(frame.discards, 0);  // its children are still shown
   ShowIactor(frame, false, false);
   HideIactor(frame, true, true);
-  EXPECT_EQ(freed, 1);
+  EXPECT_EQ(frame.discards, 1);
   EXPECT_EQ(a.shown, 0);
 }
 

@@ -30,23 +30,24 @@ class TestFrame : public Iactor {
     BecomeFrame();
     shape.SetRegionRect(0, 0, height, width);
   }
+  std::int32_t ClientOffsetY() const override { return offsetY; }
+  std::int32_t ClientOffsetX() const override { return offsetX; }
+  std::int32_t ClientHeight() const override { return Bounds().height - offsetY; }
+  std::int32_t ClientWidth() const override { return Bounds().width - offsetX; }
+  Canvas* FrameCanvas() override { return bitmap.get(); }
+  Canvas* AllocateFrameCanvas() override { return bitmap.get(); }
+  void DiscardFrameCanvas() override { ++discards; }
   std::int32_t offsetY;
   std::int32_t offsetX;
   std::unique_ptr<Canvas> bitmap;  // null: drawing goes nowhere
   std::vector<Rect> copied;        // rectangles sent to the window
+  int discards = 0;
 };
 
 inline TestFrame& AsTestFrame(Iactor& frame) { return static_cast<TestFrame&>(frame); }
 inline const TestFrame& AsTestFrame(const Iactor& frame) { return static_cast<const TestFrame&>(frame); }
 
 inline void InstallTestFrameSeams() {
-  FrameSeam& f = TheIactorSeams().frame;
-  f.clientOffsetY = [](const Iactor& frame) { return AsTestFrame(frame).offsetY; };
-  f.clientOffsetX = [](const Iactor& frame) { return AsTestFrame(frame).offsetX; };
-  f.clientHeight = [](const Iactor& frame) { return frame.Bounds().height - AsTestFrame(frame).offsetY; };
-  f.clientWidth = [](const Iactor& frame) { return frame.Bounds().width - AsTestFrame(frame).offsetX; };
-  f.bitmap = [](Iactor& frame) { return AsTestFrame(frame).bitmap.get(); };
-  f.allocBitmap = [](Iactor& frame) { return AsTestFrame(frame).bitmap.get(); };
   TheIactorSeams().screen.copyFrameToScreen = [](Iactor& frame, std::int32_t y, std::int32_t x, std::int32_t h,
                                                  std::int32_t w) {
     AsTestFrame(frame).copied.push_back(MakeRect(y, x, h, w));

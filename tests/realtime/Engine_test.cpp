@@ -126,7 +126,7 @@ TEST_F(EngineTest, APostToAMailboxWithoutARunningServerNeverWaitsForever) {
   EXPECT_EQ(taken, nullptr);
   TimerMailbox().serverRunning.store(true);       // claims to run, but nothing serves
   platform::SetTestClockStep(1'000);               // the wait sees time pass
-  EXPECT_EQ(PostToMailbox(TimerMailbox(), kTakeRecordedEvents, reinterpret_cast<MailboxWord>(&taken)), 0);
+  EXPECT_EQ(PostToMailbox(TimerMailbox(), TakeRecordedEventsArguments{.where = &taken}), 0);
   EXPECT_EQ(TimerMailbox().command.load(), 0u);
   TimerMailbox().serverRunning.store(false);
 }
@@ -134,7 +134,7 @@ TEST_F(EngineTest, APostToAMailboxWithoutARunningServerNeverWaitsForever) {
 TEST_F(EngineTest, TheTimerServesItsMailboxOnItsTick) {
   DisableAudio = 1;
   ASSERT_EQ(StartRealTime(), 1);
-  TimerMailbox().arguments[0] = 0;
+  TimerMailbox().arguments = PostInstrumentEventArguments{};
   TimerMailbox().command.store(kPostInstrumentEvent);
   platform::AdvanceTestClock(2'000);
   EXPECT_EQ(TimerMailbox().command.load(), 0u);

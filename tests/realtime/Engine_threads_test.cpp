@@ -53,7 +53,7 @@ class EngineThreadsTest : public RealTimeTest {
       HoldPartPlay(part, false);
       Event* taken = nullptr;
       TakeRecordedEvents(EventSource::User, &taken);
-      PostToMailbox(ThePlayer().mailbox, kPlayVoice, 0, 0, 0, 0, 0);
+      PostToMailbox(ThePlayer().mailbox, PlayVoiceArguments{});
       const Ticks seen = PublishedPlayerPositions().tickCounter;
       EXPECT_GE(seen, lastSeen);
       lastSeen = seen;
