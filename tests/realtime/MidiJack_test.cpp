@@ -53,8 +53,9 @@ TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
 
   // A port of our own for output port 1 to open on, as a device would be.
   platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenInput(7, platform::kMidiUnconnectedDevice, IgnoreInput, nullptr, false), platform::kMidiOk);
-  EXPECT_STREQ(platform::HostMidiSystemName(), "JACK");
+  ASSERT_EQ(host.OpenInput(7, platform::kMidiUnconnectedDevice, IgnoreInput, nullptr, false), platform::kMidiOk)
+      << server_->Log();
+  EXPECT_STREQ(platform::HostMidiSystemName(), "JACK") << server_->Log();
   MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
   ASSERT_GE(MidiOutDevice[0], 0);
   CountOutputPorts();
@@ -90,7 +91,10 @@ TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
     return !notes.empty() && !messages.empty() && MidiCounters().inLongDone.load() >= 3u &&
            MidiCounters().sysexDone.load() >= 2u;
   };
-  EXPECT_TRUE(WaitFor(everythingArrived));
+  EXPECT_TRUE(WaitFor(everythingArrived))
+      << notes.size() << " notes, " << messages.size() << " messages, " << MidiCounters().inLongDone.load()
+      << " buffers back, " << MidiCounters().sysexDone.load() << " sysex sent; the server said:\n"
+      << server_->Log();
   EXPECT_EQ(notes, (std::vector<std::uint32_t>{MidiWord(0x90, 60, 100)}));
   ASSERT_EQ(messages.size(), 1u);  // the long one is beyond 255 bytes and dropped
   EXPECT_EQ(messages[0], shortSysex);
