@@ -1,5 +1,6 @@
 #include "kernel/Number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -67,10 +68,14 @@ std::int32_t TextToInt(const char* text, std::int32_t skipBlanks) {
     ++text;
     skip();
   }
-  // Unsigned arithmetic: a text of too many digits wraps instead of overflowing.
-  std::uint32_t value = 0;
-  for (; IsDigit(*text); ++text) value = value * 10 + static_cast<std::uint32_t>(*text - '0');
-  if (negative) value = 0u - value;
+  // A text of too many digits saturates at the 32-bit limits: wrapping would
+  // turn a huge negative number into a huge positive one before any clamping.
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; IsDigit(*text); ++text) {
+    magnitude = std::min(kLimit, magnitude * 10 + (*text - '0'));
+  }
+  const std::int64_t value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
   return static_cast<std::int32_t>(value);
 }
 

@@ -12,8 +12,23 @@ TEST(Number, TextToIntIsDefinedForAnyText) {
   EXPECT_EQ(TextToInt("abc", -1), 0);
   EXPECT_EQ(TextToInt("+5", -1), 0);  // no plus sign
   EXPECT_EQ(TextToInt("-2147483648", 0), INT32_MIN);
-  // Too many digits wrap instead of overflowing.
-  EXPECT_EQ(TextToInt("99999999999999999999", 0), 1661992959);
+}
+
+// Wrapping would turn a huge negative number into a large positive one that a
+// setting then clamps to its maximum; saturating keeps the sign.
+TEST(Number, TextToIntSaturatesAtTheLimits) {
+  const struct {
+    const char* text;
+    std::int32_t expected;
+  } cases[] = {
+      {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},
+      {"99999999999999999999", INT32_MAX},
+      {"-2147483649", INT32_MIN},
+      {"-99999999999999999999", INT32_MIN},
+      {"-000000000000000000000012", -12},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text, 0), c.expected) << c.text;
 }
 
 TEST(Number, HexConversions) {

@@ -82,6 +82,7 @@ TEST_F(SettingsTest, ValuesAreClampedAndConvertedByLetter) {
   const Case cases[] = {
       {"logfilesize", "99999", &SampleSettings::logSize, 32000},
       {"logfilesize", "-5", &SampleSettings::logSize, 0},
+      {"logfilesize", "-99999999999999999999", &SampleSettings::logSize, 0},
       {"logfilesize", " 5", &SampleSettings::logSize, 0},
       {"logfilesize", "12abc", &SampleSettings::logSize, 12},
       {"oswindow_h", "+*****", &SampleSettings::window, 480},
