@@ -20,9 +20,9 @@ void FileObject::SetExtension(const char* extension) { velto::SetExtension(path_
 
 void FileObject::SetJoinedPath(const char* folder, const char* name) { JoinPath(folder, name, path_); }
 
-void FileObject::SetAppPath(const char* name) { AppPath(name, path_); }
+void FileObject::SetAppPath(const char* name) { ProgramFilePathOf(name, path_); }
 
-void FileObject::SetGrafPath(const char* name, int kind) { GrafPath(name, kind, path_); }
+void FileObject::SetGrafPath(const char* name, int kind) { SkinFilePathOf(name, kind, path_); }
 
 void FileObject::GetName(char* destination, int n, std::int32_t withExtension) const {
   NameOf(path_, destination, n, withExtension);

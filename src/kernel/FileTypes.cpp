@@ -67,10 +67,8 @@ void ExtensionOfType(FileTypeCode code, char* out) {
 }
 
 FileTypeCode FileTypeOfPath(const char* path) {
-  char expanded[256];
   char extension[256];
-  ExpandPath(path, expanded);
-  ExtensionOf(expanded, extension, -1);
+  ExtensionOf(path, extension, -1);
   return TypeOfExtension(extension);
 }
 

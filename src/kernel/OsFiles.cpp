@@ -35,6 +35,13 @@ std::int32_t Fits(std::int64_t position) {
   return position >= 0 && position <= kLargestFilePosition ? static_cast<std::int32_t>(position) : -1;
 }
 
+// Copies a path of at most 255 characters.
+void StrCopyPath(const char* source, char* destination) {
+  const std::size_t length = ::strnlen(source, 255);
+  std::memmove(destination, source, length);
+  destination[length] = '\0';
+}
+
 }  // namespace
 
 std::string ShownPath(const char* path) {
@@ -43,15 +50,19 @@ std::string ShownPath(const char* path) {
 }
 
 bool UserAllowsOverwrite(const char* path) {
-  Question_yn("%s already exists => Overwrite ?", ShownPath(path));
+  char shown[256];
+  ExpandPath(path, shown);
+  Question_yn("%s already exists => Overwrite ?", ShownPath(shown));
   return AnswerKey() == kYesKey;
 }
 
 std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle, int overwrite,
                           bool messages) {
   handle = kNoFileHandle;
+  // The prefix stays: the folder it names is put in only where the path
+  // meets the system.
   char expanded[256];
-  ExpandPath(path, expanded);
+  StrCopyPath(path, expanded);
   if (type != 0 && expanded[0] != '\0') {
     char extension[8];
     ExtensionOfType(type, extension);
@@ -175,13 +186,15 @@ std::int32_t RemoveFile(const char* path, bool messages) {
 
 std::int32_t CreateFolder(const char* path, bool messages) {
   char expanded[256];
-  ExpandPath(path, expanded);
+  StrCopyPath(path, expanded);
   std::size_t length = std::strlen(expanded);
   if (length > 0 && expanded[length - 1] == '\\') expanded[--length] = '\0';
   bool created = length > 0;
   // Every level from the left: up to each backslash after the first
-  // character, then the whole path.
-  for (std::size_t end = 1; end <= length; ++end) {
+  // character, then the whole path. An "@A"/"@G" prefix is one level: the
+  // folder it names.
+  const std::size_t first = expanded[0] == '@' ? 3 : 1;
+  for (std::size_t end = first; end <= length; ++end) {
     if (end < length && expanded[end] != '\\') continue;
     char level[256];
     std::memcpy(level, expanded, end);

@@ -42,7 +42,35 @@ std::string_view SkinFolder() {
   return folder;
 }
 
+// Writes "@<letter>F\name"; false (and nothing useful written) when the
+// result would not fit 255 characters, so a long name never turns into a
+// shorter, different one.
+bool PrefixedPath(char letter, std::string_view name, char* destination) {
+  if (name.size() + 4 > kMaxPath) {
+    destination[0] = '\0';
+    return false;
+  }
+  destination[0] = '@';
+  destination[1] = letter;
+  destination[2] = 'F';
+  destination[3] = '\\';
+  StoreText(name, destination + 4, kMaxPath - 4);
+  return true;
+}
+
 }  // namespace
+
+std::string ChosenSkinFolder() { return std::string(SkinFolder()); }
+
+int ProgramFilePathOf(const char* name, char* destination) {
+  return PrefixedPath('A', {name, ::strnlen(name, kMaxPath)}, destination) ? -1 : 0;
+}
+
+int SkinFilePathOf(const char* name, int kind, char* destination) {
+  std::string withKind(name, ::strnlen(name, kMaxPath));
+  if (kind == 1) withKind += ".Bmp";
+  return PrefixedPath('G', withKind, destination) ? -1 : 0;
+}
 
 void ProgramFolder(char* destination) {
   const std::optional<std::string> home = platform::EnvironmentValue("VELTO_HOME");
@@ -113,6 +141,15 @@ void ExpandPath(const char* path, char* destination) {
 
 void FolderOf(const char* path, char* destination) {
   char expanded[256];
+  if (path[0] == '@' && (path[1] == 'A' || path[1] == 'G')) {
+    // The folder keeps its prefix, so it still names the right folder when
+    // the program folder's own name does not fit program notation.
+    StoreText(path, expanded);
+    const std::string_view text(expanded);
+    const std::size_t slash = text.rfind('\\');
+    StoreText(slash == std::string_view::npos || slash < 3 ? text.substr(0, 3) : text.substr(0, slash), destination);
+    return;
+  }
   ExpandPath(path, expanded);
   const std::string_view text(expanded);
   const std::size_t slash = text.rfind('\\');

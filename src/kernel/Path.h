@@ -12,6 +12,7 @@
 // of these functions fails: they cut at 255 characters and give empty texts
 // for missing parts.
 #include <cstdint>
+#include <string>
 
 namespace velto {
 
@@ -24,6 +25,16 @@ extern char GrafXFolder[256];
 // executable.
 void ProgramFolder(char* destination);
 
+// Paths of files inside the program folder and the skin folder that keep
+// their "@A"/"@G" prefix, so the folder itself is named only where the path
+// meets the system: "@AF\name", and "@GF\name" (".Bmp" appended for kind 1).
+// 0 and the empty text when the result would not fit 255 characters.
+int ProgramFilePathOf(const char* name, char* destination);
+int SkinFilePathOf(const char* name, int kind, char* destination);
+// The skin folder the "@G" paths use: GrafXFolder when it is a name inside
+// the program folder, else empty (the program folder itself).
+std::string ChosenSkinFolder();
+
 // The path with its "@A" or "@G" prefix expanded.
 void ExpandPath(const char* path, char* destination);
 // The program folder joined with the name.
@@ -32,7 +43,8 @@ void AppPath(const char* name, char* destination);
 void GrafPath(const char* name, int kind, char* destination);
 // The folder, a backslash unless the folder ends with one, and the name.
 void JoinPath(const char* folder, const char* name, char* destination);
-// The expanded path before its last backslash; empty when it has none.
+// The path before its last backslash; empty when it has none. A path with an
+// "@A" or "@G" prefix keeps it (at least "@AF"), other paths are expanded.
 void FolderOf(const char* path, char* destination);
 // The expanded path before its first backslash.
 void DriveOf(const char* path, char* destination);

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kernel/Path.h"
 #include "platform/HostCaseLookup.h"
@@ -36,25 +38,49 @@ std::size_t Utf8ToCp1252(const char* text, char* destination, std::size_t capaci
   return CopyCut(platform::Utf8ToCp1252(text), destination, capacity, false);
 }
 
-std::size_t ToOsPath(const char* path, char* destination) {
-  char expanded[256];
-  ExpandPath(path, expanded);
-  for (char* c = expanded; *c != '\0'; ++c) {
-    if (*c == '\\') *c = '/';
+namespace {
+
+// A program-notation piece (Windows-1252, backslashes) as host text.
+std::string HostText(std::string_view programText) {
+  std::string text(programText);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
   }
-  char host[kOsPathSize];
-  Cp1252ToUtf8(expanded, host, sizeof host);
-  const std::string resolved = platform::ResolveCaseInsensitive(host);
-  const std::size_t length = resolved.size() < kOsPathSize ? resolved.size() : kOsPathSize - 1;
-  std::memcpy(destination, resolved.data(), length);
-  destination[length] = '\0';
-  return length;
+  return platform::Cp1252ToUtf8(text.c_str());
 }
 
+// The program folder as the system names it. It is never squeezed through
+// program notation, so any folder the system allows works: longer than 255
+// characters, or with characters Windows-1252 lacks.
+std::string HostProgramFolder() {
+  const std::optional<std::string> home = platform::EnvironmentValue("VELTO_HOME");
+  std::string folder = home && !home->empty() ? *home : std::string(ExecutableFolder());
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// The host folder of an "@A" or "@G" prefix; nothing for any other letter.
+std::optional<std::string> HostPrefixFolder(char letter) {
+  if (letter != 'A' && letter != 'G') return std::nullopt;
+  std::string folder = HostProgramFolder();
+  const std::string skin = letter == 'G' ? ChosenSkinFolder() : std::string();
+  if (!skin.empty()) folder += "/" + HostText(skin);
+  return folder;
+}
+
+}  // namespace
+
 std::string ToOsPath(const char* path) {
-  char host[kOsPathSize];
-  const std::size_t length = ToOsPath(path, host);
-  return std::string(host, length);
+  const std::string_view text(path, ::strnlen(path, 255));
+  std::string host;
+  if (!text.empty() && text.front() == '@') {
+    const std::optional<std::string> folder = text.size() > 1 ? HostPrefixFolder(text[1]) : std::nullopt;
+    if (!folder) return {};
+    host = *folder + "/" + (text.size() > 4 ? HostText(text.substr(4)) : std::string());
+  } else {
+    host = HostText(text);
+  }
+  return platform::ResolveCaseInsensitive(host);
 }
 
 void HostToProgramPath(const char* hostPath, char* destination) {

@@ -9,14 +9,10 @@
 
 namespace velto {
 
-// Room for a host path: 255 program characters become at most 3 bytes each.
-inline constexpr std::size_t kOsPathSize = 1024;
-
-// The host path of a program path into `destination` (kOsPathSize bytes).
-// Returns its length; an empty program path (or an unknown "@" prefix) gives
-// the empty text and 0.
-std::size_t ToOsPath(const char* path, char* destination);
-// The same as a string (declared with the raw file calls in OsFiles.h too).
+// The host path of a program path; an empty program path (or an unknown "@"
+// prefix) gives the empty text. "@A" and "@G" become the system's own folder
+// names here, never through program notation, so the 255-character and
+// Windows-1252 limits bind only the program's names inside those folders.
 std::string ToOsPath(const char* path);
 
 // A host path (UTF-8, slashes) in program notation (Windows-1252,

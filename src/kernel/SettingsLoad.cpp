@@ -23,7 +23,7 @@ void Register(SettingsTable& table, const char* fileName,
 bool SkinFolderExists() {
   if (static_cast<unsigned char>(GrafXFolder[0]) <= ' ') return false;
   char path[kTextBufferSize];
-  AppPath(GrafXFolder, path);
+  ProgramFilePathOf(GrafXFolder, path);
   return FileExists(path) != 0;
 }
 
@@ -31,7 +31,7 @@ bool SkinFolderExists() {
 // when there was more than one to choose from.
 bool ChooseSkinFolder() {
   char skins[kTextBufferSize];
-  AppPath("Skins", skins);
+  ProgramFilePathOf("Skins", skins);
   int found = 0;
   for (std::int32_t more = OsFindFiles('1', skins, "*.*"); more != 0; more = OsFindFiles('N')) {
     if (FoundFile.folder == 0 || FoundFile.name[0] == '.') continue;
@@ -40,7 +40,7 @@ bool ChooseSkinFolder() {
     char interfaceFile[kTextBufferSize];
     char relative[kTextBufferSize];
     Format("%s\\Interface.Set", relative, folder);
-    AppPath(relative, interfaceFile);
+    ProgramFilePathOf(relative, interfaceFile);
     if (FileExists(interfaceFile) == 0) continue;
     if (found++ == 0) StrCopy(folder, GrafXFolder, kMaxTextLength);
   }
