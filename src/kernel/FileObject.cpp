@@ -25,10 +25,6 @@ constexpr int kTypeChangedWhileOpen = 727;
 constexpr int kBufferRefused = 739;
 constexpr int kDestroyedWhileOpen = 788;
 
-// A new file is written under this suffix beside the final name (and with a
-// leading "." so folder listings skip it) until Close puts it in place.
-constexpr char kSavingSuffix[] = ".saving";
-
 // Copies a path of at most 255 characters.
 void StrCopyPath(const char* source, char* destination) {
   const std::size_t length = ::strnlen(source, 255);
@@ -48,19 +44,6 @@ void CreatedPath(const char* path, FileTypeCode type, char* destination) {
   char extension[8];
   ExtensionOfType(type, extension);
   SetExtension(destination, extension);
-}
-
-// "folder\.name.saving"; false when that would not fit 255 characters.
-bool SavingPathFor(const char* finalPath, char* destination) {
-  const std::size_t length = std::strlen(finalPath);
-  const char* slash = std::strrchr(finalPath, '\\');
-  const std::size_t nameStart = slash == nullptr ? 0 : std::size_t(slash - finalPath) + 1;
-  if (length + 1 + sizeof kSavingSuffix - 1 > 255) return false;
-  std::memcpy(destination, finalPath, nameStart);
-  destination[nameStart] = '.';
-  std::memcpy(destination + nameStart + 1, finalPath + nameStart, length - nameStart);
-  std::memcpy(destination + length + 1, kSavingSuffix, sizeof kSavingSuffix);
-  return true;
 }
 
 // Text files end their lines with CR LF, or CR alone on the MAC and BOS
@@ -166,15 +149,9 @@ int FileObject::CreateFile(int overwrite) {
     if (overwrite == 0) return OsCreateFile(path_, type_, handle_, 0, messages_) != 0 ? Opened(0) : 0;
     if (overwrite == '?' && !UserAllowsOverwrite(finalPath)) return 0;
   }
-  char savingPath[256];
-  if (SavingPathFor(finalPath, savingPath) && OsCreateFile(savingPath, 0, handle_, -1, false) != 0) {
-    StrCopyPath(savingPath, savingPath_);
-    return Opened(0);
-  }
-  // The folder refuses the temporary file: write in place, with the raw
-  // layer's messages naming the real file.
-  savingPath_[0] = '\0';
-  return OsCreateFile(path_, type_, handle_, -1, messages_) != 0 ? Opened(0) : 0;
+  // Never written in place: when the new file cannot be made beside the old
+  // one, the save fails and the old file stays as it was.
+  return OsBeginReplacement(path_, type_, replacement_, handle_, messages_) != 0 ? Opened(0) : 0;
 }
 
 int FileObject::Opened(std::uint32_t knownSize) {
@@ -194,7 +171,7 @@ int FileObject::Open() {
   if (FileExists(path_) == 0) return 0;
   const std::uint32_t size = FoundFile.sizeHigh != 0 ? 0xFFFFFFFFu : FoundFile.sizeLow;
   if (OsOpenFile(path_, handle_, messages_) == 0) return 0;
-  savingPath_[0] = '\0';
+  replacement_ = {};
   return Opened(size);
 }
 
@@ -212,11 +189,11 @@ int FileObject::Close() {
   }
   bool ok = FlushBuffer() != 0;
   // A replacement must be on the disk before it takes the old file's place.
-  if (savingPath_[0] != '\0') ok = ok && OsSyncFile(handle_) != 0;
+  if (Replacing()) ok = ok && OsSyncFile(handle_) != 0;
   ok = OsCloseFile(handle_, false) != 0 && ok;
   handle_ = kNoFileHandle;
   ReleaseBuffer();
-  if (savingPath_[0] != '\0') ok = FinishReplacement(ok && !writeFailed_) != 0;
+  if (Replacing()) ok = FinishReplacement(ok && !writeFailed_) != 0;
   if (!ok && messages_) Message("Couldn't close %s", ShownFileName(path_).text);
   return ok ? -1 : 0;
 }
@@ -229,7 +206,7 @@ int FileObject::Abandon() {
   OsCloseFile(handle_, false);
   handle_ = kNoFileHandle;
   ReleaseBuffer();
-  if (savingPath_[0] != '\0') FinishReplacement(false);
+  if (Replacing()) FinishReplacement(false);
   return -1;
 }
 
@@ -237,14 +214,13 @@ int FileObject::Abandon() {
 // removes it when the writing failed; the old file stays whole either way
 // until the rename replaces it at once.
 int FileObject::FinishReplacement(bool written) {
-  char finalPath[256];
-  CreatedPath(path_, type_, finalPath);
+  int error = 0;
   if (written) {
-    int error = 0;
-    written = platform::HostReplace(ToOsPath(savingPath_), ToOsPath(finalPath), error);
+    written = platform::HostFinishReplacement(replacement_, error);
+  } else {
+    platform::HostAbandonReplacement(replacement_);
   }
-  if (!written) RemoveFile(savingPath_, false);
-  savingPath_[0] = '\0';
+  replacement_ = {};
   return written ? -1 : 0;
 }
 

@@ -205,8 +205,10 @@ class FileObject {
   std::uint32_t imageCapacity_ = 0;
   std::uint32_t imagePos_ = 0;
 
-  // While a created file is written under a temporary name: that name.
-  char savingPath_[256] = {};
+  // While a created file is written under a temporary name beside the file
+  // it is to replace.
+  platform::HostReplacement replacement_;
+  bool Replacing() const { return !replacement_.temporaryPath.empty(); }
 };
 
 // ---- Inline fast paths ----

@@ -89,6 +89,26 @@ std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& han
   return 0;
 }
 
+std::int32_t OsBeginReplacement(const char* path, FileTypeCode type, platform::HostReplacement& replacement,
+                                OsFileHandle& handle, bool messages) {
+  handle = kNoFileHandle;
+  char named[256];
+  StrCopyPath(path, named);
+  if (type != 0 && named[0] != '\0') {
+    char extension[8];
+    ExtensionOfType(type, extension);
+    SetExtension(named, extension);
+  }
+  int error = 2;  // an empty path names no file
+  const std::string host = named[0] == '\0' ? std::string() : ToOsPath(named);
+  if (!host.empty() && platform::HostBeginReplacement(host, replacement, error)) {
+    handle = HandleOf(replacement.file);
+    return -1;
+  }
+  if (messages) Message("Couldn't create %s (ec=%l)", NamePart(named).text, error);
+  return 0;
+}
+
 std::int32_t OsOpenFile(const char* path, OsFileHandle& handle, bool messages) {
   handle = kNoFileHandle;
   int error = 0;

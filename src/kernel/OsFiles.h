@@ -6,6 +6,8 @@
 
 #include "kernel/PathHost.h"  // ToOsPath
 
+#include "platform/HostReplacement.h"
+
 namespace velto {
 
 // The raw file calls of the program. Paths are program paths (Windows-1252
@@ -28,6 +30,13 @@ bool UserAllowsOverwrite(const char* path);
 // user (No fails silently), 0 refuses, anything else overwrites.
 std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle,
                           int overwrite, bool messages);
+
+// Creates the new file that is to replace `path` (with `type`'s extension
+// when non-zero) under a temporary name in the same folder; the old file is
+// untouched until HostFinishReplacement. Shows "Couldn't create %s (ec=%l)"
+// when messages are on and the file cannot be made.
+std::int32_t OsBeginReplacement(const char* path, FileTypeCode type, platform::HostReplacement& replacement,
+                                OsFileHandle& handle, bool messages);
 
 // Opens an existing file for reading and writing, or read only when writing is refused.
 std::int32_t OsOpenFile(const char* path, OsFileHandle& handle, bool messages);

@@ -11,6 +11,7 @@
 
 #include "kernel/FileBuffers.h"
 #include "kernel/OsMemory.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace velto {
@@ -446,17 +447,18 @@ TEST_F(FileObjectTest, CreateRefusesOrReplaces) {
 
 TEST_F(FileObjectTest, FailedWritingLeavesTheOldFileWhole) {
   PutText("song.Vlt", "old project");
-  // Writes to the temporary file fail as on a full disk.
-  std::filesystem::create_symlink("/dev/full", Host(".song.Vlt.saving"));
   FileObject file;
   Name(file, "song.Vlt", true);
   file.SetType(MakeCode("VLT"));
   file.SetMessages(0);
-  ASSERT_EQ(file.Create(-1), -1);
-  for (int i = 0; i < 20000; ++i) file.WriteLong(std::uint32_t(i));
-  EXPECT_EQ(file.Close(), 0);
+  {
+    const test::FileSizeLimit diskFull(16 * 1024);
+    ASSERT_EQ(file.Create(-1), -1);
+    for (int i = 0; i < 20000; ++i) file.WriteLong(std::uint32_t(i));
+    EXPECT_EQ(file.Close(), 0);
+  }
   EXPECT_EQ(Get("song.Vlt"), (Bytes{'o', 'l', 'd', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}));
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Host(".song.Vlt.saving"))));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 }
 
 TEST_F(FileObjectTest, AbandonKeepsTheOldFile) {

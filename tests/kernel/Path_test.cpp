@@ -14,6 +14,7 @@
 #include "kernel/OsFind.h"
 #include "kernel/PathHost.h"
 #include "kernel/WholeFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace velto {
@@ -185,10 +186,13 @@ TEST_F(PathTest, SaveFileWritesAndReplaces) {
 
 TEST_F(PathTest, FailedSaveLeavesTheOldFile) {
   PutText("Data/Velto.Set", "Volume=1\r\n");
-  std::filesystem::create_symlink("/dev/full", Host("Data/.Velto.Set.saving"));
   const std::string text(100000, 'x');
-  EXPECT_EQ(SaveFile("@AF\\Data\\Velto.Set", MakeCode("SET"), text.data(), text.data() + text.size(), -1, -1), 0);
+  {
+    const test::FileSizeLimit diskFull(16 * 1024);
+    EXPECT_EQ(SaveFile("@AF\\Data\\Velto.Set", MakeCode("SET"), text.data(), text.data() + text.size(), -1, -1), 0);
+  }
   EXPECT_EQ(GetText("Data/Velto.Set"), "Volume=1\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("Data")), {}), 1);
 }
 
 TEST_F(PathTest, FindFilesByPatternAndType) {
