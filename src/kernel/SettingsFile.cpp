@@ -1,5 +1,7 @@
 // Reading and writing the file of a settings table.
 #include "kernel/FileObject.h"
+#include "kernel/Message.h"
+#include "kernel/Path.h"
 #include "kernel/Settings.h"
 #include "kernel/Text.h"
 
@@ -7,6 +9,9 @@ namespace velto {
 namespace {
 
 constexpr FileTypeCode kSettingsType = MakeCode("SET");
+// 256 items of a few hundred characters each make well under this; a larger
+// file is not a settings file, and reading it could take for ever.
+constexpr std::int32_t kLargestSettingsFile = 1024 * 1024;
 
 }  // namespace
 
@@ -22,6 +27,11 @@ std::int32_t SettingsTable::Read() {
   file.SetName(fileName_);
   if (file.Exists() == 0) return -1;  // no file yet: the defaults stay
   if (file.UseBuffer(-1) == 0 || file.Open() == 0) return 0;
+  if (file.Size() > kLargestSettingsFile || file.Size() < 0) {
+    Message("%s is too big ...", ShownFileName(fileName_).text);
+    file.Close();
+    return 0;
+  }
   ReadFrom(file);
   file.Close();
   return -1;

@@ -53,20 +53,42 @@ HostFile HostCreateFile(const std::string& path, int& error) {
   return Opened(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode), error);
 }
 
+HostFile HostOpenRegularFile(const std::string& path, int flags, int& error) {
+  // Without O_NONBLOCK the open itself would wait for ever on a FIFO.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Opened(fd, error);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return kNoHostFile;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  error = 0;
+  return fd;
+}
+
+std::optional<std::string> HostReadSmallFile(const std::string& path, std::size_t limit) {
+  int error = 0;
+  const HostFile fd = HostOpenRegularFile(path, O_RDONLY, error);
+  if (fd == kNoHostFile) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  std::int64_t got = 0;
+  while ((got = HostRead(fd, chunk, sizeof chunk, error)) > 0 && text.size() <= limit) {
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (got < 0 || text.size() > limit) return std::nullopt;
+  return text;
+}
+
 HostFile HostOpenFile(const std::string& path, int& error) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  HostFile fd = HostOpenRegularFile(path, O_RDWR, error);
+  if (fd == kNoHostFile && (error == EACCES || error == EROFS || error == EPERM)) {
+    fd = HostOpenRegularFile(path, O_RDONLY, error);
   }
-  if (fd >= 0) {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-      ::close(fd);
-      error = EISDIR;
-      return kNoHostFile;
-    }
-  }
-  return Opened(fd, error);
+  return fd;
 }
 
 bool HostCloseFile(HostFile file, int& error) { return Succeeded(::close(file), error); }

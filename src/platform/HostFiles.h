@@ -15,9 +15,19 @@ inline constexpr HostFile kNoHostFile = -1;
 // Creates the file anew (truncating one that exists) for reading and writing.
 HostFile HostCreateFile(const std::string& path, int& error);
 
-// Opens an existing file for reading and writing; when that is refused
-// (read-only file or medium) it opens it for reading only.
+// Opens an existing regular file with the open flags given (O_RDONLY and the
+// like). Anything else (a folder, a FIFO, a device) is refused without
+// blocking (EISDIR or EINVAL), so no file name can make the program wait for
+// ever or read without end.
+HostFile HostOpenRegularFile(const std::string& path, int flags, int& error);
+
+// Opens an existing regular file for reading and writing; when that is
+// refused (read-only file or medium) it opens it for reading only.
 HostFile HostOpenFile(const std::string& path, int& error);
+
+// The whole text of a regular file of at most `limit` bytes; nothing when it
+// is missing, not a regular file or larger.
+std::optional<std::string> HostReadSmallFile(const std::string& path, std::size_t limit);
 
 bool HostCloseFile(HostFile file, int& error);
 // Waits until the file's data has reached the disk.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,9 +12,27 @@ namespace velto::platform {
 
 InstanceLock::~InstanceLock() { Release(); }
 
+namespace {
+
+// Only a regular file of this user's own counts as the lock: the lock may lie
+// in a folder every user can write to, where anybody could place a FIFO (which
+// would block the open) or a file of theirs to hold.
+int OpenOwnLockFile(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool InstanceLock::IsFree(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return true;  // nobody has made the file, so nobody holds it
+  const int fd = OpenOwnLockFile(path, O_RDONLY);
+  if (fd < 0) return true;  // no lock file of ours, so nobody holds it
   const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
   ::close(fd);
   return free;
@@ -21,7 +40,7 @@ bool InstanceLock::IsFree(const std::string& path) {
 
 bool InstanceLock::Acquire(const std::string& path) {
   if (IsHeld()) return true;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = OpenOwnLockFile(path, O_RDWR | O_CREAT);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);

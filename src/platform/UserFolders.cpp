@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "platform/HostFiles.h"
 
 namespace velto::platform {
 namespace {
@@ -18,7 +21,11 @@ std::string DesktopFromUserDirs(const std::string& home) {
   const std::filesystem::path folder =
       (config != nullptr && config[0] == '/') ? std::filesystem::path(config)
                                               : std::filesystem::path(home) / ".config";
-  std::ifstream file(folder / "user-dirs.dirs");
+  // A sane user-dirs.dirs is a few hundred bytes; anything that is not a
+  // small regular file is ignored rather than read (a FIFO would block).
+  constexpr std::size_t kLimit = 64 * 1024;
+  const std::optional<std::string> text = HostReadSmallFile((folder / "user-dirs.dirs").string(), kLimit);
+  std::istringstream file(text.value_or(std::string()));
   std::string line;
   const std::string key = "XDG_DESKTOP_DIR=";
   while (std::getline(file, line)) {
