@@ -1,6 +1,7 @@
 #include "kernel/StartUp.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "kernel/FileBuffers.h"
@@ -16,6 +17,7 @@
 #include "kernel/Stack.h"
 #include "platform/Display.h"
 #include "platform/InstanceLock.h"
+#include "platform/StopSignals.h"
 
 namespace velto {
 
@@ -100,6 +102,32 @@ void StartTheLog() {
   StartLog();
 }
 
+// Why start-up failed, for the one line a failed start prints; null while
+// nothing failed.
+const char* startUpFailure = nullptr;
+constexpr const char* kStopped = "stopped";
+
+Outcome Failed(const char* reason) {
+  startUpFailure = reason;
+  return Outcome::Failed;
+}
+
+bool Stopped() { return platform::StopSignalReceived() != 0; }
+
+// 0 after a normal run; 128 plus the signal's number when a stop signal
+// ended it, as shells expect; 1 when start-up failed. Failures say why on
+// the error stream, where a user who started the program from a terminal or
+// a script sees it even without a window.
+int ExitStatus() {
+  if (const int signal = platform::StopSignalReceived(); signal != 0) {
+    platform::WriteErrorLine(std::string(kProductName) + ": stopped by signal " + std::to_string(signal));
+    return 128 + signal;
+  }
+  if (startUpFailure == nullptr) return 0;
+  platform::WriteErrorLine(std::string(kProductName) + ": start-up failed: " + startUpFailure);
+  return 1;
+}
+
 }  // namespace
 
 StartUpSeams& TheStartUpSeams() { return seams; }
@@ -174,20 +202,24 @@ std::int32_t InitScreen() {
 }
 
 Outcome StartUp() {
+  startUpFailure = nullptr;
   RecordStackBase();
   SetPlatformIds();
-  if (InitFolderReferences() == 0) return Outcome::Failed;
-  if (InitFileBuffers() == 0 && !Ask("Couldn't init file-buffers. Continue ?")) return Outcome::Failed;
+  if (InitFolderReferences() == 0) return Failed("the program's folders");
+  if (InitFileBuffers() == 0 && !Ask("Couldn't init file-buffers. Continue ?")) return Failed("file buffers");
   SettingsLoaded = LoadAllSettings();
-  if (SettingsLoaded == 0 && !Ask("Couldn't load settings. Continue ?")) return Outcome::Failed;
-  if (!seams.createMainWindow()) return Outcome::Failed;
-  if (!InitRawMemory(RawRequest())) return Outcome::Failed;
+  if (SettingsLoaded == 0 && !Ask("Couldn't load settings. Continue ?")) return Failed("settings");
+  if (Stopped()) return Failed(kStopped);
+  if (!seams.createMainWindow()) return Failed("main window");
+  if (!InitRawMemory(RawRequest())) return Failed("memory");
   seams.initRegionPool();
-  if (InitScreen() == 0) return Outcome::Failed;
-  if (!seams.initAllModules()) return Outcome::Failed;
-  if (!InitObjectMemory(static_cast<std::uint32_t>(HandleTableSize))) return Outcome::Failed;
+  if (InitScreen() == 0) return Failed("screen");
+  if (Stopped()) return Failed(kStopped);
+  if (!seams.initAllModules()) return Failed("modules");
+  if (!InitObjectMemory(static_cast<std::uint32_t>(HandleTableSize))) return Failed("object memory");
   StartTheLog();
-  if (!seams.loadGraphics()) return Outcome::Failed;
+  if (!seams.loadGraphics()) return Failed("graphics");
+  if (Stopped()) return Failed(kStopped);
   seams.clearInputState();
   seams.loadHelp();
   seams.resetFileChooser();
@@ -217,6 +249,8 @@ void ShutDown() {
 }
 
 int WinMain(int argc, char** argv) {
+  const platform::StopSignalScope stopSignals;
+  startUpFailure = nullptr;
   SetCommandLine(argc, argv);
   platform::InstanceLock lock;
   const std::string lockPath = platform::InstanceLock::DefaultPath();
@@ -224,7 +258,8 @@ int WinMain(int argc, char** argv) {
     if (!Ask("%s already active !\n\nIf it has quit because of an error,\nit's best to "
              "restart your system\n\nContinue %s-startup ?",
              kProductName, kProductName)) {
-      return 0;  // the running instance's lock stays untouched
+      Failed("another instance is running");
+      return ExitStatus();  // the running instance's lock stays untouched
     }
   } else if (!lock.Acquire(lockPath)) {
     Message("Couldn't AddAtom");
@@ -232,12 +267,14 @@ int WinMain(int argc, char** argv) {
   if (CheckColorDepth() != 0) {
     const bool screenSaverWasOn = platform::ScreenSaverEnabled();
     platform::EnableScreenSaver(false);
-    if (Succeeded(StartUp())) seams.runProgram();
+    if (Succeeded(StartUp()) && !Stopped()) seams.runProgram();
     ShutDown();
     platform::EnableScreenSaver(screenSaverWasOn);
+  } else {
+    Failed("colour depth");
   }
   if (!lock.Release()) Message("Couldn't DeleteAtom");
-  return 0;
+  return ExitStatus();
 }
 
 }  // namespace velto

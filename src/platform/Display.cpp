@@ -8,6 +8,9 @@ namespace {
 // The video subsystem stays up once started; the main window needs it later.
 bool VideoUp() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  // Stop signals are the program's own (StopSignals.h): SDL would turn them
+  // into quit events nobody reads yet.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

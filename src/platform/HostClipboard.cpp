@@ -22,7 +22,10 @@ bool SetHostClipboardText(const std::string& utf8Text) {
   return VideoIsUp() && SDL_SetClipboardText(utf8Text.c_str()) == 0;
 }
 
-HostVideoScope::HostVideoScope() : ready_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+HostVideoScope::HostVideoScope() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // stop signals are the program's own
+  ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 
 HostVideoScope::~HostVideoScope() {
   if (ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO);

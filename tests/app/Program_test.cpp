@@ -2,6 +2,7 @@
 // and shut-down in a temporary program folder.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,7 +129,7 @@ TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
     return 0;
   }, nullptr);
   ScriptAnswers({0});
-  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
   EXPECT_EQ(LastShownBox().text, "Initialization failed");
   EXPECT_EQ(Calls(), std::vector<std::string>{"cold"});
   // Start-up never reached the interface, so the first session is not over.
@@ -144,7 +145,7 @@ TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
     return -1;
   }, nullptr);
   ScriptAnswers({0});
-  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
   EXPECT_EQ(LastShownBox().text, "Not enough memory");
 }
 
@@ -164,7 +165,7 @@ TEST_F(ProgramTest, RefusingToContinueAfterBadSettingsEndsAtOnce) {
   fs::create_directories(Home("Data/Velto.Set"));
   // "Couldn't open Velto.Set" is acknowledged, then the question answered No.
   ScriptAnswers({0, 1});
-  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
   EXPECT_EQ(LastShownBox().text, "Couldn't load settings. Continue ?");
   EXPECT_FALSE(fs::exists(Home("Log.Txt")));
@@ -174,12 +175,28 @@ TEST_F(ProgramTest, ASecondInstanceAsksAndNoLeavesTheFirstUntouched) {
   platform::InstanceLock first;
   ASSERT_TRUE(first.Acquire(platform::InstanceLock::DefaultPath()));
   ScriptAnswers({1});  // No
-  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
   EXPECT_NE(LastShownBox().text.find("Velto already active !"), std::string::npos);
   EXPECT_NE(LastShownBox().text.find("Continue Velto-startup ?"), std::string::npos);
   EXPECT_FALSE(fs::exists(Home("Log.Txt")));  // nothing started
   EXPECT_TRUE(first.IsHeld());
   EXPECT_FALSE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
+}
+
+TEST_F(ProgramTest, AStopSignalDuringStartUpEndsThroughTheNormalShutDown) {
+  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> std::int32_t {
+    if (phase == kPhaseCold) std::raise(SIGTERM);
+    return -1;
+  }, nullptr);
+  EXPECT_EQ(RunVelto(), 128 + SIGTERM);
+  // Settings were read, so they are written back; the lock is free again.
+  EXPECT_NE(ReadFile(Home("Data/Velto.Set")).find("RamUsage=16000"), std::string::npos);
+  EXPECT_TRUE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
+  EXPECT_FALSE(TheRawMemory().IsAllocated());
+  // The handler is gone with the run: the signal's default action is back.
+  struct sigaction now {};
+  ::sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(ProgramTest, ShutDownIsSafeWithoutStartUp) {

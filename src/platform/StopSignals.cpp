@@ -1,0 +1,45 @@
+#include "platform/StopSignals.h"
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace velto::platform {
+namespace {
+
+constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGINT, SIGHUP};
+
+std::atomic<int> received{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch a lock-free flag");
+
+std::array<struct sigaction, kStopSignals.size()> previous{};
+
+extern "C" void NoteStopSignal(int number) {
+  int none = 0;
+  received.compare_exchange_strong(none, number);
+}
+
+}  // namespace
+
+StopSignalScope::StopSignalScope() {
+  received.store(0);
+  struct sigaction action {};
+  action.sa_handler = NoteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &action, &previous[i]);
+}
+
+StopSignalScope::~StopSignalScope() {
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous[i], nullptr);
+}
+
+int StopSignalReceived() { return received.load(); }
+
+void WriteErrorLine(const std::string& text) {
+  std::fputs((text + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace velto::platform

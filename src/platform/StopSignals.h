@@ -1,0 +1,25 @@
+#pragma once
+// The signals that ask the program to end (SIGTERM, SIGINT, SIGHUP). While a
+// StopSignalScope lives they only set a flag, which start-up and the run loop
+// read, so the program ends through its normal shut-down: settings saved,
+// lock released.
+#include <string>
+
+namespace velto::platform {
+
+class StopSignalScope {
+ public:
+  StopSignalScope();   // installs the handlers and clears the flag
+  ~StopSignalScope();  // puts the previous handlers back
+  StopSignalScope(const StopSignalScope&) = delete;
+  StopSignalScope& operator=(const StopSignalScope&) = delete;
+};
+
+// The number of the first stop signal received, 0 while none has come.
+int StopSignalReceived();
+
+// One line on the standard error stream, for what the user must see even
+// when no window could be opened.
+void WriteErrorLine(const std::string& text);
+
+}  // namespace velto::platform
