@@ -185,6 +185,18 @@ TEST_F(SettingsTest, WriteInSortedOrderAndReadBack) {
   EXPECT_STREQ(back.folder, "Skins\\Dark");
 }
 
+TEST_F(SettingsTest, ATextOfTheFullLengthSurvivesWritingAndReading) {
+  SampleSettings s;
+  const std::string longest(255, 'f');
+  std::strcpy(s.folder, longest.c_str());
+  s.table.SetFileName("@AF\\Out.Set");
+  ASSERT_EQ(s.table.Write(), -1);
+  SampleSettings back;
+  back.table.SetFileName("@AF\\Out.Set");
+  ASSERT_EQ(back.table.Read(), -1);
+  EXPECT_EQ(std::string(back.folder), longest);
+}
+
 // LoadSettings registers through these, as start-up does.
 std::int32_t loadedLogSize = 0;
 std::int32_t loadedLayout = 0;
