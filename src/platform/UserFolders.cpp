@@ -51,4 +51,20 @@ std::string DesktopFolder() {
   return std::filesystem::is_directory(desktop, error) ? desktop : "";
 }
 
+std::string UserProjectsFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::filesystem::path base;
+  if (data != nullptr && data[0] == '/') {
+    base = data;
+  } else {
+    const std::string home = Home();
+    if (home.empty()) return "";
+    base = std::filesystem::path(home) / ".local" / "share";
+  }
+  const std::filesystem::path folder = base / "Velto" / "Projects";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error) ? folder.string() : "";
+}
+
 }  // namespace velto::platform

@@ -7,4 +7,9 @@ namespace velto::platform {
 // (XDG_DESKTOP_DIR), else ~/Desktop when that exists; empty when unknown.
 std::string DesktopFolder();
 
+// The user's own folder of the program's saved projects (the auto-save and
+// error files): $XDG_DATA_HOME/Velto/Projects, else
+// ~/.local/share/Velto/Projects; made when missing. Empty when unknown.
+std::string UserProjectsFolder();
+
 }  // namespace velto::platform

@@ -1,0 +1,43 @@
+#include "files/FilesSeams.h"
+
+#include "model/SoundHooks.h"
+
+namespace velto {
+namespace {
+
+int NoChoice(FourCC, const char*, FileTypeCode, char*) { return 0; }
+Wave* NoAudioFile(Project*, const char*) { return nullptr; }
+int NoAudioSave(Wave*) { return 0; }
+int NoState(AudioPlugIn*, FileObject&) { return -1; }
+int NoStateRead(AudioPlugIn*, FileObject&, int) { return -1; }
+const char* HostName(const AudioPlugIn* instance) { return TheSoundHooks().plugIns.name(instance); }
+void NoParameter(AudioPlugIn*, int, float) {}
+int NoParameters(const AudioPlugIn*) { return 0; }
+bool NoRedirect(const char*, std::int32_t*) { return false; }
+void Nothing() {}
+bool Off() { return false; }
+
+constexpr FilesSeams kStandIns{.chooseFile = NoChoice,
+                               .chooseSoundFile = NoChoice,
+                               .loadAudioFile = NoAudioFile,
+                               .saveAudioFile = NoAudioSave,
+                               .writeEffectState = NoState,
+                               .readEffectState = NoStateRead,
+                               .plugInEntryName = HostName,
+                               .setEffectParameter = NoParameter,
+                               .effectParameterCount = NoParameters,
+                               .redirectMidiPlayer = NoRedirect,
+                               .showOpenedProject = Nothing,
+                               .fetchBeatsPerBar = Nothing,
+                               .autoPlay = Off,
+                               .updateControlPanel = Nothing};
+
+FilesSeams seams = kStandIns;
+
+}  // namespace
+
+const FilesSeams& TheFilesSeams() { return seams; }
+void InstallFilesSeams(const FilesSeams& installed) { seams = installed; }
+void ResetFilesSeams() { seams = kStandIns; }
+
+}  // namespace velto

@@ -1,0 +1,60 @@
+#pragma once
+// What the project files need of the subsystems above them: the file dialog,
+// the audio-file loader and saver, the plug-in host's effect states, the
+// MIDI player redirect dialog and the windows opened after a project load.
+// The stand-ins let the readers and writers work alone: no dialog answers
+// (cancel), no audio file loads, effect states are empty.
+#include <cstdint>
+
+#include "kernel/FileTypes.h"
+#include "kernel/FourCC.h"
+
+namespace velto {
+
+class FileObject;
+struct AudioPlugIn;
+struct Project;
+struct Wave;
+
+inline constexpr FourCC kLoadMode = MakeCode("LOAD");
+inline constexpr FourCC kSaveMode = MakeCode("SAVE");
+
+struct FilesSeams {
+  // The module's file dialog: 1 and the path (256 bytes) when a file was
+  // chosen, 0 when cancelled.
+  int (*chooseFile)(FourCC mode, const char* title, FileTypeCode type, char* path);
+  // The sound file dialog of the audio module (program files).
+  int (*chooseSoundFile)(FourCC mode, const char* title, FileTypeCode type, char* path);
+  // Loads an audio file into a new wave of the project (linked, named after
+  // the file); null when it cannot.
+  Wave* (*loadAudioFile)(Project* project, const char* path);
+  // Saves a wave to its source path, or asks for a format and name when the
+  // path is empty (the chosen name becomes its path); -1 when saved.
+  int (*saveAudioFile)(Wave* wave);
+  // The instance's state at the file's position; -1 success, 0 failure.
+  int (*writeEffectState)(AudioPlugIn* instance, FileObject& file);
+  // Reads back exactly what writeEffectState wrote; -1 success, 0 failure.
+  int (*readEffectState)(AudioPlugIn* instance, FileObject& file, int fileVersion);
+  // The 32-byte name of a VST instance's plug-in database entry, or null.
+  const char* (*plugInEntryName)(const AudioPlugIn* instance);
+  // Sets effect parameter `number` (0 wet/dry, 1 gain, 2 balance, 3 bypass, 20 on).
+  void (*setEffectParameter)(AudioPlugIn* instance, int number, float value);
+  // The number of an effect's own parameters (numbered from 20).
+  int (*effectParameterCount)(const AudioPlugIn* instance);
+  // "MIDI Player '%s' not found": true and the chosen player index, false on Cancel.
+  bool (*redirectMidiPlayer)(const char* storedName, std::int32_t* index);
+  // After a project became current: the mixing desk and composition windows.
+  void (*showOpenedProject)();
+  // The beats per bar of the current composition (after "ARNG").
+  void (*fetchBeatsPerBar)();
+  // The setting AutoPlay: playback starts after a project opened.
+  bool (*autoPlay)();
+  // Refreshes the control panel (the project name among its values).
+  void (*updateControlPanel)();
+};
+
+const FilesSeams& TheFilesSeams();
+void InstallFilesSeams(const FilesSeams& seams);
+void ResetFilesSeams();
+
+}  // namespace velto

@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <cstring>
+
+#include "files/LoadSave.h"
+#include "files/ProjectChunks.h"
+#include "files/SoundFiles.h"
+#include "realtime/MidiPlayerTable.h"
+
+namespace velto {
+namespace {
+
+constexpr const char* kPlayersPath = "@AF\\Data\\Midiplayers.Set";
+constexpr FileTypeCode kSettingsType = MakeCode("SET");
+constexpr int kOutputPortCount = 8;
+
+std::int8_t Clamped127(std::int32_t value) { return static_cast<std::int8_t>(std::clamp(value, -127, 127)); }
+
+// One record into a copy; the player changes only when the record was whole.
+MidiPlayer ReadPlayerRecord(int version) {
+  MidiPlayer player{};
+  ReadFixedText(player.name, sizeof player.name);
+  player.outputPort = static_cast<std::int8_t>(ReadSignedByte() % kOutputPortCount);
+  player.outputChannel = static_cast<std::uint8_t>(ReadUnsignedByte() & 0x0F);
+  player.transpose = Clamped127(ReadSignedByte());
+  player.velocity = Clamped127(ReadSignedByte());
+  ReadBytes(player.pass, sizeof player.pass);
+  player.spare = ReadUnsignedByte();
+  ReadBytes(player.controllerMap, sizeof player.controllerMap);
+  ReadFixedText(player.xProgramList, version == 0 ? 16 : static_cast<int>(sizeof player.xProgramList));
+  player.loadedList = 255;
+  return player;
+}
+
+void WritePlayerRecord(const MidiPlayer& player) {
+  WriteFixedText(player.name, sizeof player.name);
+  WriteByte(player.outputPort);
+  WriteByte(player.outputChannel);
+  WriteByte(player.transpose);
+  WriteByte(player.velocity);
+  WriteBytes(player.pass, sizeof player.pass);
+  WriteByte(player.spare);
+  WriteBytes(player.controllerMap, sizeof player.controllerMap);
+  WriteFixedText(player.xProgramList, sizeof player.xProgramList);
+}
+
+void ReadPlayersBody() {
+  ExpectCode(kFileMark);
+  ExpectCode(kPlayersChunk);
+  const std::int32_t version = ReadSignedWord();
+  if (version != 0 && version != 1) return;
+  const std::int32_t count = std::clamp<std::int32_t>(ReadSignedWord(), 0, kMidiPlayerCount);
+  for (int i = 0; i < count; ++i) {
+    const MidiPlayer player = ReadPlayerRecord(version);
+    if (MidiPlayer* record = MidiPlayerAt(i)) *record = player;
+  }
+  for (int i = count; i < kMidiPlayerCount; ++i) {
+    if (MidiPlayer* record = MidiPlayerAt(i)) record->name[0] = '\0';
+  }
+}
+
+}  // namespace
+
+std::int32_t ReadMidiPlayers() {
+  if (!OpenSharedFile(kPlayersPath)) return 0;
+  TheLoadSave().success = false;
+  try {
+    ReadPlayersBody();
+    TheLoadSave().success = true;
+  } catch (const FileUnwind&) {
+  }
+  CloseSharedFile();
+  return -1;
+}
+
+void SaveMidiPlayers() {
+  FileObject& file = TheLoadSave().file;
+  file.SetName(kPlayersPath);
+  file.SetByteOrder(ByteOrder::Big);
+  file.SetType(kSettingsType);
+  file.UseBuffer(-1);
+  if (file.Create(-1) == 0) {
+    file.UseBuffer(0);
+    return;
+  }
+  TheLoadSave().fileVersion = kMidiPlayersFileVersion;
+  try {
+    WriteCode(kFileMark);
+    WriteCode(kPlayersChunk);
+    WriteWord(kMidiPlayersFileVersion);
+    WriteWord(kMidiPlayerCount);
+    for (int i = 0; i < kMidiPlayerCount; ++i) {
+      const MidiPlayer* player = MidiPlayerAt(i);
+      WritePlayerRecord(player != nullptr ? *player : MidiPlayer{});
+    }
+    file.Close();
+  } catch (const FileUnwind&) {
+    file.Abandon();
+  }
+  file.UseBuffer(0);
+}
+
+}  // namespace velto

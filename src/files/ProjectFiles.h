@@ -1,0 +1,45 @@
+#pragma once
+// Opening, reading, saving and merging projects.
+#include <cstdint>
+
+#include "model/PlayerId.h"
+
+namespace velto {
+
+struct Project;
+
+// ---- Saving ----
+// Saves the current project to `target`: a path (overwritten only after a
+// question, the old file kept as the "Vltb" backup), or, when null or empty,
+// a name from the file dialog. -1 when the file was written completely.
+int SaveProject(const char* target);
+// Saves to the auto-save file without a question or backup and without
+// changing the project's path.
+int SaveProjectToAutoSave();
+// '?' asks "Auto-save as Saved.Vlt ?" first; any other mode saves at once.
+int AutoSave(int mode);
+
+// The auto-save file "Saved.Vlt" and the error file "Error.Vlt": one
+// per-user folder that start-up recovery reads too (256 bytes each).
+void AutoSaveFilePath(char* destination);
+void ErrorFilePath(char* destination);
+
+// ---- Opening ----
+// Reads the file into a new project (not current) that passed the object
+// check, or null; the current project is never touched.
+Project* ReadProject(const char* path);
+// Reads a project (null path: the file dialog) and makes it current; -1
+// when it opened. A failed or cancelled open leaves the current project.
+int OpenProject(const char* path);
+
+// Rewrites every walked PlayerId of the project through the maps (null: that
+// kind stays); an index outside its map stays.
+void RemapPlayerIds(Project* project, const std::int32_t* midiPlayerMap, const std::int32_t* patchMap,
+                    const std::int32_t* programMap);
+// Moves the selected waves, patches, programs, sequences and compositions of
+// `source` into `destination`, then deletes `source`.
+void MergeProject(Project* source, Project* destination);
+// Developer probe: the format of a chosen file ("File Format = %2x").
+void ShowFileFormat();
+
+}  // namespace velto

@@ -1,0 +1,201 @@
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "files/FilesSeams.h"
+#include "files/LoadSave.h"
+#include "files/ProjectChunks.h"
+#include "files/ProjectFiles.h"
+#include "kernel/FileTypes.h"
+#include "kernel/Message.h"
+#include "kernel/OsClock.h"
+#include "kernel/OsFiles.h"
+#include "kernel/OsFind.h"
+#include "kernel/Path.h"
+#include "kernel/Question.h"
+#include "kernel/Text.h"
+#include "model/ModelHooks.h"
+#include "model/Project.h"
+#include "model/Reorganise.h"
+#include "model/SoundHooks.h"
+#include "model/Wave.h"
+
+namespace velto {
+namespace {
+
+constexpr FileTypeCode kProjectType = MakeCode("VLT");
+constexpr int kShownPathLength = 48;
+
+enum class Overwrite { Silent, Questioned };
+
+struct SaveTarget {
+  char path[256] = {};
+  Overwrite overwrite = Overwrite::Silent;
+  bool autoSave = false;
+};
+
+// Waves whose links "Embed them within the projectfile" emptied; put back
+// when the save fails, so a failed save changes nothing.
+using EmbeddedLinks = std::vector<std::pair<Wave*, std::vector<char>>>;
+
+void RestoreLinks(const EmbeddedLinks& links) {
+  for (const auto& [wave, path] : links) std::memcpy(wave->sourcePath, path.data(), path.size());
+}
+
+void OfferToEmbedWaves(Project& project, EmbeddedLinks& links) {
+  bool linked = false;
+  for (const Wave* w = project.waves; w != nullptr; w = w->Next()) linked = linked || w->sourcePath[0] != '\0';
+  if (!linked) return;
+  const std::int32_t answer = Question({"Keep links to original files", "Embed them within the projectfile"},
+                                       "What to do with the external waves ?");
+  if (answer != 1) return;
+  for (Wave* w = project.waves; w != nullptr; w = w->Next()) {
+    if (w->sourcePath[0] == '\0') continue;
+    links.emplace_back(w, std::vector<char>(w->sourcePath, w->sourcePath + kWavePathSize));
+    w->sourcePath[0] = '\0';
+  }
+}
+
+// Steps up to the choice of the file; false when refused or cancelled.
+bool ChooseTarget(Project& project, const char* path, bool autoSave, SaveTarget& target, EmbeddedLinks& links) {
+  if (!CheckAllObjects()) {
+    Question_yn("Save anyway as Error.Vlt ?");
+    if (AnswerKey() != kYesKey) return false;
+    ErrorFilePath(target.path);
+    return true;
+  }
+  if (autoSave) {
+    AutoSaveFilePath(target.path);
+    target.autoSave = true;
+    return true;
+  }
+  target.overwrite = Overwrite::Questioned;
+  if (path != nullptr && path[0] != '\0') {
+    StrCopy(path, target.path, 255);
+    return true;
+  }
+  if (TheFilesSeams().chooseFile(kSaveMode, "Save Velto project", kProjectType, target.path) == 0) return false;
+  OfferToEmbedWaves(project, links);
+  return true;
+}
+
+bool AcceptBackupExtension(const char* path) {
+  char extension[8];
+  ExtensionOf(path, extension, -1);
+  if (std::strcmp(extension, "VLTB") != 0) return true;
+  return Question({"Continue", kCancel}, "Saving as .Vltb is not recommended. What to do ?") >= 0;
+}
+
+bool AcceptOverwrite(const char* path) {
+  const int length = static_cast<int>(std::strlen(path));
+  if (length > kShownPathLength) {
+    Question_yn("%s already exists => Overwrite ?", MessageText("...%s", path + length - kShownPathLength).c_str());
+  } else {
+    Question_yn("%s already exists => Overwrite ?", path);
+  }
+  return AnswerKey() == kYesKey;
+}
+
+void BackupPath(const char* path, char* destination) {
+  StrCopy(path, destination, 255);
+  SetExtension(destination, "Vltb");
+}
+
+// Puts the previous file aside as the backup just before the new one takes
+// its place; false when the user stops because that failed.
+bool MakeBackup(const char* path) {
+  char backup[256];
+  BackupPath(path, backup);
+  if (FileExists(backup) != 0) RemoveFile(backup, false);
+  if (RenameFile(path, backup, false) != 0) return true;
+  Question_yn("Couldn't rename original to .Vltb => Continue ?");
+  return AnswerKey() == kYesKey;
+}
+
+void WriteProjectFile(Project& project) {
+  LoadSaveState& state = TheLoadSave();
+  state.fileVersion = kProjectFileVersion;
+  WriteCode(kFileMark);
+  WriteCode(kSongMark);
+  WriteWord(kProjectFileVersion);
+  WriteProjectChunks(project);
+}
+
+// Writes the file under a temporary name and puts it in place only when all
+// of it is on the disk: a failed save leaves the previous file whole.
+bool WriteTarget(Project& project, const char* finalPath, bool backup) {
+  LoadSaveState& state = TheLoadSave();
+  FileObject& file = state.file;
+  file.SetName(finalPath);
+  file.SetByteOrder(ByteOrder::Big);
+  file.SetType(kProjectType);
+  file.UseBuffer(-1);
+  if (file.Create(-1) == 0) {
+    file.UseBuffer(0);
+    return false;
+  }
+  StatusMessage("Saving ...");
+  state.success = false;
+  try {
+    WriteProjectFile(project);
+    state.success = true;
+  } catch (const FileUnwind&) {
+  }
+  const bool keepBackup = backup && FileExists(finalPath) != 0;
+  if (state.success && keepBackup && !MakeBackup(finalPath)) state.success = false;
+  if (state.success) {
+    state.success = file.Close() != 0;
+    char backupPath[256];
+    BackupPath(finalPath, backupPath);
+    if (!state.success && keepBackup && FileExists(finalPath) == 0) RenameFile(backupPath, finalPath, false);
+  } else {
+    file.Abandon();
+  }
+  file.UseBuffer(0);
+  StatusMessage();
+  return state.success;
+}
+
+int SaveCurrentProject(const char* path, bool autoSave) {
+  Project* project = CurrentProject();
+  if (project == nullptr) return 0;
+  Hooks().undo.dropUndo(project);
+  SaveTarget target;
+  EmbeddedLinks links;
+  if (!ChooseTarget(*project, path, autoSave, target, links)) return 0;
+  bool written = false;
+  char finalPath[256];
+  StrCopy(target.path, finalPath, 255);
+  SetExtension(finalPath, "Vlt");
+  const bool questioned = target.overwrite == Overwrite::Questioned;
+  if (AcceptBackupExtension(target.path) && (!questioned || FileExists(finalPath) == 0 || AcceptOverwrite(finalPath))) {
+    written = WriteTarget(*project, finalPath, questioned);
+  }
+  if (written) {
+    if (!target.autoSave) {
+      StrCopy(finalPath, project->path, 255);
+      TheSoundHooks().shell.setLastProjectFile(finalPath);
+      TheFilesSeams().updateControlPanel();
+    }
+    project->lastSaveTime = TickCount();
+  } else {
+    RestoreLinks(links);
+  }
+  if (!Hooks().realTime.isPlaying()) ReorganiseObjects();
+  return written ? -1 : 0;
+}
+
+}  // namespace
+
+int SaveProject(const char* target) { return SaveCurrentProject(target, false); }
+
+int SaveProjectToAutoSave() { return SaveCurrentProject(nullptr, true); }
+
+int AutoSave(int mode) {
+  if (mode != '?') return SaveProjectToAutoSave();
+  if (Question({"Yes", kCancel}, "Auto-save as Saved.Vlt ?") == 0) return SaveProjectToAutoSave();
+  if (Project* project = CurrentProject()) project->lastSaveTime = TickCount();
+  return -1;
+}
+
+}  // namespace velto

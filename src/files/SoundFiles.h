@@ -1,0 +1,25 @@
+#pragma once
+// The MIDI players file and program files.
+#include <cstdint>
+
+namespace velto {
+
+struct Program;
+
+inline constexpr int kMidiPlayersFileVersion = 1;
+inline constexpr int kProgramFileVersion = 90;
+
+// Reads "@AF\Data\Midiplayers.Set" into the program-wide MIDI players: 0
+// when the file does not open, -1 otherwise (also when its content was refused).
+std::int32_t ReadMidiPlayers();
+// Writes all 128 player records.
+void SaveMidiPlayers();
+
+// Loads a program file (null path: the sound file dialog) into the current
+// project: the new program, or null.
+Program* LoadProgramFile(const char* path);
+// Asks for a name (or takes `path` when given) and writes the program with
+// the patches and waves its zones play.
+void SaveProgramFile(Program* program, const char* path = nullptr);
+
+}  // namespace velto

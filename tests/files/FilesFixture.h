@@ -1,0 +1,172 @@
+#pragma once
+// A model test with what the project files need around it: a temporary
+// program folder and user data folder, the shared file buffers, the MIDI
+// player table, a test effect whose state is 32 bytes, scripted file dialogs
+// and a message box that records every text it is shown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "files/FilesSeams.h"
+#include "files/LoadSave.h"
+#include "files/ProjectFiles.h"
+#include "kernel/FileBuffers.h"
+#include "kernel/FileObject.h"
+#include "kernel/Message.h"
+#include "kernel/MessageBox.h"
+#include "kernel/PathHost.h"
+#include "model/ModelFixture.h"
+#include "realtime/MidiPlayerTable.h"
+#include "support/TempFolder.h"
+
+namespace velto::test {
+
+inline constexpr FourCC kTestEffect = MakeCode("TstA");
+inline constexpr std::uint32_t kTestStateSize = 32;
+
+// The test effect keeps its state in the bytes after the instance header.
+inline std::uint8_t* TestState(AudioPlugIn* instance) { return reinterpret_cast<std::uint8_t*>(instance + 1); }
+
+class FilesTest : public ModelTest {
+ public:
+  static std::vector<std::string>& Shown() {
+    static std::vector<std::string> shown;
+    return shown;
+  }
+  static bool WasShown(const std::string& text) {
+    for (const std::string& s : Shown()) {
+      if (s == text || s == "Error : " + text) return true;
+    }
+    return false;
+  }
+  // The next file dialog answers with this path (empty: cancel).
+  static std::string& DialogAnswer() {
+    static std::string answer;
+    return answer;
+  }
+  // Answers of the next boxes, in order (a box without one answers -1:
+  // No, Cancel or Esc).
+  static std::deque<int>& Answers() {
+    static std::deque<int> answers;
+    return answers;
+  }
+  static void Answer(std::initializer_list<int> answers) { Answers().assign(answers.begin(), answers.end()); }
+  static bool& FailEffectWrites() {
+    static bool fail = false;
+    return fail;
+  }
+
+ public:
+  FilesTest() : ModelTest(48u << 20) {}
+
+  void SetUp() override {
+    ModelTest::SetUp();
+    ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder_.path() / "userdata").c_str(), 1);
+    std::filesystem::create_directories(folder_.path() / "Data");
+    ASSERT_NE(InitFileBuffers(), 0);
+    AttachMidiPlayerTable(players_);
+    ClearMidiPlayers();
+    std::strcpy(players_[0].name, "Piano");
+    std::strcpy(players_[3].name, "Bass");
+    std::strcpy(players_[7].name, "Drums");
+    Shown().clear();
+    DialogAnswer().clear();
+    FailEffectWrites() = false;
+    GuiIsUp = -1;
+    SetGuiMessageBox(RecordBox);
+    ClearScriptedAnswers();
+    Answers().clear();
+    InstallTestPlugIns();
+  }
+
+  void TearDown() override {
+    ModelTest::TearDown();
+    ResetFilesSeams();
+    AttachMidiPlayerTable(nullptr);
+    SetGuiMessageBox(nullptr);
+    GuiIsUp = 0;
+    ClearScriptedAnswers();
+    ::unsetenv("VELTO_HOME");
+    ::unsetenv("XDG_DATA_HOME");
+  }
+
+  // A path inside the temporary folder, in program notation.
+  std::string PathOf(const std::string& name) const {
+    char path[256];
+    HostToProgramPath((folder_.path() / name).c_str(), path);
+    return path;
+  }
+  std::filesystem::path HostPathOf(const std::string& name) const { return folder_.path() / name; }
+
+  static std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void WriteBytesTo(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Saves the current project and reads the file back (the read project is
+  // not current); null when either failed.
+  Project* SaveAndRead(const std::string& name) {
+    if (SaveProject(PathOf(name).c_str()) != -1) return nullptr;
+    return ReadProject(PathOf(name).c_str());
+  }
+
+  MidiPlayer players_[kMidiPlayerCount] = {};
+  TempFolder folder_;
+
+ private:
+  static BoxAnswer RecordBox(const BoxRequest& request) {
+    Shown().emplace_back(request.text);
+    if (Answers().empty()) return -1;
+    const int answer = Answers().front();
+    Answers().pop_front();
+    return answer;
+  }
+
+  static std::int32_t InstanceSize(FourCC type) {
+    return type == kTestEffect || type == kVstEffectType ? sizeof(AudioPlugIn) + kTestStateSize : 0;
+  }
+  static bool InitInstance(AudioPlugIn*, FourCC type) { return type == kTestEffect || type == kVstEffectType; }
+  static int DatabaseIndex(const char* name) { return std::strcmp(name, "Test Synth") == 0 ? 0 : -1; }
+  static bool CreateVst(AudioPlugIn*, int index) { return index == 0; }
+  static const char* EntryName(const AudioPlugIn*) { return "Test Synth"; }
+  static int WriteState(AudioPlugIn* instance, FileObject& file) {
+    return FailEffectWrites() ? 0 : file.Write(kTestStateSize, TestState(instance));
+  }
+  static int ReadState(AudioPlugIn* instance, FileObject& file, int) {
+    return file.Read(kTestStateSize, TestState(instance));
+  }
+  static int Choose(FourCC, const char*, FileTypeCode, char* path) {
+    if (DialogAnswer().empty()) return 0;
+    std::strcpy(path, DialogAnswer().c_str());
+    return 1;
+  }
+
+  void InstallTestPlugIns() {
+    PlugInHooks& host = TheSoundHooks().plugIns;
+    host.instanceSize = InstanceSize;
+    host.initInstance = InitInstance;
+    host.databaseIndex = DatabaseIndex;
+    host.createVst = CreateVst;
+    FilesSeams seams = TheFilesSeams();
+    seams.writeEffectState = WriteState;
+    seams.readEffectState = ReadState;
+    seams.plugInEntryName = EntryName;
+    seams.chooseFile = Choose;
+    seams.chooseSoundFile = Choose;
+    InstallFilesSeams(seams);
+  }
+};
+
+}  // namespace velto::test
