@@ -1,0 +1,169 @@
+// Saving never loses the previous good file: backups, failed saves, the
+// auto-save and error files, and opening that fails or is cancelled.
+#include <filesystem>
+
+#include "files/FilesFixture.h"
+#include "kernel/OsClock.h"
+
+namespace velto::test {
+namespace {
+
+class ProjectSavingTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    MakeComposition(kSongComposition, "Song");
+  }
+  // Leaves no temporary file of a save behind in the folder.
+  void ExpectNoLeftovers() {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      EXPECT_EQ(entry.path().string().find(".saving"), std::string::npos) << entry.path();
+    }
+  }
+  void AddEffect() { ASSERT_NE(SetMixerSlotPlugin(project(), 0, 0, 0, kTestEffect, nullptr), nullptr); }
+};
+
+TEST_F(ProjectSavingTest, OverwritingAsksAndKeepsTheOldFileAsTheBackup) {
+  WriteBytesTo(HostPathOf("Song.Vlt"), {1, 2, 3});
+  WriteBytesTo(HostPathOf("Song.Vltb"), {9});
+  Answer({0});
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  EXPECT_NE(Shown().front().find("already exists => Overwrite ?"), std::string::npos);
+  EXPECT_EQ(Bytes(HostPathOf("Song.Vltb")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(Bytes(HostPathOf("Song.Vlt"))[0], 'V');
+  EXPECT_STREQ(project()->path, PathOf("Song.Vlt").c_str());
+  ExpectNoLeftovers();
+}
+
+TEST_F(ProjectSavingTest, NoToOverwritingWritesNothing) {
+  WriteBytesTo(HostPathOf("Song.Vlt"), {1, 2, 3});
+  Answer({1});
+  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), 0);
+  EXPECT_EQ(Bytes(HostPathOf("Song.Vlt")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(std::filesystem::exists(HostPathOf("Song.Vltb")));
+  EXPECT_STREQ(project()->path, "");
+}
+
+TEST_F(ProjectSavingTest, AFailedSaveLeavesTheTargetAndBackupAsTheyWere) {
+  AddEffect();
+  WriteBytesTo(HostPathOf("Song.Vlt"), {1, 2, 3});
+  WriteBytesTo(HostPathOf("Song.Vltb"), {9});
+  FailEffectWrites() = true;
+  Answer({0});
+  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), 0);
+  EXPECT_TRUE(WasShown("Write error"));
+  EXPECT_EQ(Bytes(HostPathOf("Song.Vlt")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(Bytes(HostPathOf("Song.Vltb")), (std::vector<std::uint8_t>{9}));
+  EXPECT_STREQ(project()->path, "");
+  ExpectNoLeftovers();
+  // The shared file and its buffer are free again: the next save works.
+  FailEffectWrites() = false;
+  Answer({0});
+  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+}
+
+TEST_F(ProjectSavingTest, AutoSaveNeverAsksKeepsNoBackupAndLeavesThePath) {
+  std::strcpy(project()->path, "Mine.Vlt");
+  char autoSave[256];
+  AutoSaveFilePath(autoSave);
+  EXPECT_NE(std::string(autoSave).find("Velto\\Projects\\Saved.Vlt"), std::string::npos);
+  project()->lastSaveTime = 0;
+  ASSERT_EQ(AutoSave('A'), -1);
+  ASSERT_EQ(AutoSave('A'), -1);
+  EXPECT_TRUE(Shown().empty());
+  const std::filesystem::path folder = folder_.path() / "userdata" / "Velto" / "Projects";
+  EXPECT_TRUE(std::filesystem::exists(folder / "Saved.Vlt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Saved.Vltb"));
+  EXPECT_STREQ(project()->path, "Mine.Vlt");
+  EXPECT_NE(project()->lastSaveTime, 0u);
+}
+
+TEST_F(ProjectSavingTest, DecliningTheAutoSaveWaitsAnotherPeriod) {
+  project()->lastSaveTime = 0;
+  EXPECT_EQ(AutoSave('?'), -1);
+  EXPECT_TRUE(WasShown("Auto-save as Saved.Vlt ?"));
+  EXPECT_NE(project()->lastSaveTime, 0u);
+  char autoSave[256];
+  AutoSaveFilePath(autoSave);
+  EXPECT_FALSE(std::filesystem::exists(ToOsPath(autoSave)));
+}
+
+TEST_F(ProjectSavingTest, ABackupExtensionIsQuestioned) {
+  EXPECT_EQ(SaveProject(PathOf("Take.vltb").c_str()), 0);
+  EXPECT_TRUE(WasShown("Saving as .Vltb is not recommended. What to do ?"));
+  Answer({0});
+  EXPECT_EQ(SaveProject(PathOf("Take.vltb").c_str()), -1);
+}
+
+TEST_F(ProjectSavingTest, TheFileDialogNamesTheTargetAndCancelSavesNothing) {
+  EXPECT_EQ(SaveProject(nullptr), 0);
+  DialogAnswer() = PathOf("Chosen");
+  EXPECT_EQ(SaveProject(""), -1);
+  EXPECT_TRUE(std::filesystem::exists(HostPathOf("Chosen.Vlt")));
+}
+
+TEST_F(ProjectSavingTest, EmbeddingWavesStoresThemAndAFailedSaveRestoresTheLinks) {
+  Wave* wave = NewWave(project(), "Kick", 64);
+  std::strcpy(wave->sourcePath, PathOf("Kick.wav").c_str());
+  Patch* patch = NewPatch(project(), false);
+  patch->wave = wave;
+  LinkPatch(project(), patch);
+  AddEffect();
+  DialogAnswer() = PathOf("Embedded.Vlt");
+  FailEffectWrites() = true;
+  Answer({1});
+  EXPECT_EQ(SaveProject(nullptr), 0);
+  EXPECT_TRUE(WasShown("What to do with the external waves ?"));
+  EXPECT_STREQ(project()->waves->sourcePath, PathOf("Kick.wav").c_str());
+
+  FailEffectWrites() = false;
+  Answer({1});
+  ASSERT_EQ(SaveProject(nullptr), -1);
+  EXPECT_STREQ(project()->waves->sourcePath, "");
+  Project* loaded = ReadProject(PathOf("Embedded.Vlt").c_str());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->patches->wave, nullptr);
+  EXPECT_EQ(loaded->patches->wave->dataSize, 64);
+}
+
+TEST_F(ProjectSavingTest, AFailedOpenLeavesTheCurrentProjectAsItWas) {
+  Project* before = project();
+  WriteBytesTo(HostPathOf("Broken.Vlt"), {'V', 'L', 'T', '!', 'S', 'O', 'N', 'G', 0, 90, 'T', 'M'});
+  EXPECT_EQ(OpenProject(PathOf("Broken.Vlt").c_str()), 0);
+  EXPECT_TRUE(WasShown("Couldn't open project 'Broken.Vlt'"));
+  EXPECT_EQ(project(), before);
+  EXPECT_STREQ(project()->compositions->name, "Song");
+  EXPECT_EQ(project()->Next(), nullptr);
+  EXPECT_EQ(OpenProject(nullptr), 0);  // the dialog is cancelled
+  EXPECT_EQ(project(), before);
+}
+
+TEST_F(ProjectSavingTest, OpeningMakesTheReadProjectCurrent) {
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  NewProject(0);
+  ASSERT_EQ(project()->compositions, nullptr);
+  ASSERT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), -1);
+  ASSERT_NE(project()->compositions, nullptr);
+  EXPECT_STREQ(project()->compositions->name, "Song");
+  EXPECT_STREQ(project()->path, PathOf("Song.Vlt").c_str());
+  EXPECT_EQ(project()->Next(), nullptr);
+}
+
+bool Playing() { return true; }
+
+TEST_F(ProjectSavingTest, EscAtTheSwitchWhilePlayingKeepsThePlayingProject) {
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  Project* before = project();
+  bool (*const wasPlaying)() = Hooks().realTime.isPlaying;
+  Hooks().realTime.isPlaying = Playing;
+  EXPECT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), 0);
+  EXPECT_NE(Shown().back().find("Ready to switch to project 'Song.Vlt', song-composition 'Song'\n[Esc] = Cancel"),
+            std::string::npos)
+      << Shown().back();
+  EXPECT_EQ(project(), before);
+  EXPECT_EQ(project()->Next(), nullptr);
+  Hooks().realTime.isPlaying = wasPlaying;
+}
+
+}  // namespace
+}  // namespace velto::test
