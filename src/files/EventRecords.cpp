@@ -45,62 +45,134 @@ void FreeEventObject(Event* event) { FreeEvent(event); }
 
 bool IsStoredEventType(int type) { return type >= kNoteEvent && type <= kParameterEvent; }
 
+// Every record but sysex is 19 bytes; it is put together here and written
+// at once, which keeps long sequences quick to save.
+class RecordBytes {
+ public:
+  void Byte(std::uint32_t value) { bytes_[n_++] = static_cast<std::uint8_t>(value); }
+  void Word(std::uint32_t value) {
+    Byte(value >> 8);
+    Byte(value);
+  }
+  void Long(std::uint32_t value) {
+    Word(value >> 16);
+    Word(value & 0xFFFF);
+  }
+  void Raw4(std::uint32_t value) {
+    std::memcpy(bytes_ + n_, &value, 4);
+    n_ += 4;
+  }
+  void Write() const { WriteBytes(bytes_, n_); }
+
+ private:
+  std::uint8_t bytes_[19];
+  std::uint32_t n_ = 0;
+};
+
 void WriteEventRecord(const Event& event) {
-  WriteByte(event.type);
-  WriteLong(event.player);
-  WriteLong(static_cast<std::uint32_t>(event.position));
-  WriteWord(event.quantizeShift);
+  RecordBytes record;
+  record.Byte(static_cast<std::uint8_t>(event.type));
+  record.Long(event.player);
+  record.Long(static_cast<std::uint32_t>(event.position));
+  record.Word(static_cast<std::uint16_t>(event.quantizeShift));
   switch (event.type) {
     case kSysexEvent:
+      record.Write();
       WriteSysexPayload(event);
       return;
     case kXProgramEvent:
-      WriteRaw4(event.data);
-      WriteRaw4(event.length);
+      record.Raw4(event.data);
+      record.Raw4(event.length);
+      break;
+    case kTempoEvent:
+    case kParameterEvent:
+      record.Long(event.data);
+      record.Long(event.length);
+      break;
+    default:  // MIDI words, track and player mutes
+      record.Raw4(event.data);
+      record.Long(event.length);
+      break;
+  }
+  record.Write();
+}
+
+namespace {
+
+// Big-endian values out of a record read at once.
+class RecordCursor {
+ public:
+  explicit RecordCursor(const std::uint8_t* bytes) : p_(bytes) {}
+  std::uint32_t Long() {
+    const std::uint32_t value = (std::uint32_t{p_[0]} << 24) | (std::uint32_t{p_[1]} << 16) | (std::uint32_t{p_[2]} << 8) | p_[3];
+    p_ += 4;
+    return value;
+  }
+  std::int32_t Word() {
+    const auto value = static_cast<std::int16_t>((p_[0] << 8) | p_[1]);
+    p_ += 2;
+    return value;
+  }
+  std::uint32_t Raw4() {
+    std::uint32_t value;
+    std::memcpy(&value, p_, 4);
+    p_ += 4;
+    return value;
+  }
+
+ private:
+  const std::uint8_t* p_;
+};
+
+// The fields after the type: the player, position and quantize offset, and
+// for every type but sysex the two payload words; `bytes` holds them.
+std::uint32_t RecordRestSize(int type, int version) {
+  const std::uint32_t head = version >= 89 ? 10 : 8;
+  return type == kSysexEvent ? head : head + 8;
+}
+
+void ReadPayload(int type, RecordCursor& in, std::uint32_t& data, std::uint32_t& length) {
+  switch (type) {
+    case kNoteEvent:
+      data = in.Raw4();
+      length = static_cast<std::uint32_t>(ScaleTicks(static_cast<std::int32_t>(in.Long()), false));
+      return;
+    case kXProgramEvent:
+      data = in.Raw4();
+      length = in.Raw4();
       return;
     case kTempoEvent:
     case kParameterEvent:
-      WriteLong(event.data);
-      WriteLong(event.length);
+      data = in.Long();
+      length = in.Long();
       return;
-    default:  // MIDI words, track and player mutes
-      WriteRaw4(event.data);
-      WriteLong(event.length);
+    default:
+      data = in.Raw4();
+      length = in.Long();
       return;
   }
 }
 
+}  // namespace
+
 Event* ReadEventRecord(bool keep) {
   const std::int32_t type = ReadSignedByte();
   if (!IsStoredEventType(type)) FileError(kFormatFault);
+  const int version = TheLoadSave().fileVersion;
+  std::uint8_t bytes[18];
+  ReadBytes(bytes, RecordRestSize(type, version));
   PendingObject<Event, FreeEventObject> event(keep ? NewEvent(true) : nullptr);
   if (keep && event.get() == nullptr) Abort();
-  const PlayerId player = ReadDestination();
-  const Ticks position = ScaleTicks(ReadLong(), false);
-  const Ticks shift = ScaleTicks(ReadSignedWord(), true);
+  RecordCursor in(bytes);
+  const PlayerId player = version >= 89 ? in.Long() : DecodeOldDestination(static_cast<std::uint16_t>(in.Word()));
+  const Ticks position = ScaleTicks(static_cast<std::int32_t>(in.Long()), false);
+  const Ticks shift = ScaleTicks(in.Word(), true);
   std::uint32_t data = 0;
   std::uint32_t length = 0;
-  switch (type) {
-    case kSysexEvent:
-      ReadSysexPayload(event.get());
-      break;
-    case kNoteEvent:
-      data = ReadRaw4();
-      length = static_cast<std::uint32_t>(ScaleTicks(ReadLong(), false));
-      break;
-    case kXProgramEvent:
-      data = ReadRaw4();
-      length = ReadRaw4();
-      break;
-    case kTempoEvent:
-    case kParameterEvent:
-      data = static_cast<std::uint32_t>(ReadLong());
-      length = static_cast<std::uint32_t>(ReadLong());
-      break;
-    default:
-      data = ReadRaw4();
-      length = static_cast<std::uint32_t>(ReadLong());
-      break;
+  if (type == kSysexEvent) {
+    ReadSysexPayload(event.get());
+  } else {
+    ReadPayload(type, in, data, length);
   }
   if (!keep) return nullptr;
   Event* made = event.get();

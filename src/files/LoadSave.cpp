@@ -120,10 +120,19 @@ bool OpenSharedFile(const char* path) {
   return true;
 }
 
+bool OpenSharedImage(std::uint8_t* data, std::uint32_t size) {
+  FileObject& file = File();
+  file.SetByteOrder(ByteOrder::Big);
+  if (file.UseMemoryImage(data, size, size) == 0 || file.Open() == 0) return false;
+  TheLoadSave().readSize = size;
+  return true;
+}
+
 void CloseSharedFile() {
   FileObject& file = File();
   file.Close();
   file.UseBuffer(0);
+  file.UseMemoryImage(nullptr, 0, 0);
 }
 
 std::uint32_t BytesLeft() {

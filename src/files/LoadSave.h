@@ -77,6 +77,8 @@ void ShowFileError(FourCC code);
 // Gives the shared file the path, a buffer and opens it for reading; false
 // when it does not open (the file layer has shown why).
 bool OpenSharedFile(const char* path);
+// The same over bytes in memory (the caller keeps them until the close).
+bool OpenSharedImage(std::uint8_t* data, std::uint32_t size);
 // Closes the shared file and gives its buffer back.
 void CloseSharedFile();
 

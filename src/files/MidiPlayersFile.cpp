@@ -58,10 +58,8 @@ void ReadPlayersBody() {
   }
 }
 
-}  // namespace
-
-std::int32_t ReadMidiPlayers() {
-  if (!OpenSharedFile(kPlayersPath)) return 0;
+// Reads the opened shared file; closes it.
+std::int32_t ReadOpenedPlayers() {
   TheLoadSave().success = false;
   try {
     ReadPlayersBody();
@@ -70,6 +68,14 @@ std::int32_t ReadMidiPlayers() {
   }
   CloseSharedFile();
   return -1;
+}
+
+}  // namespace
+
+std::int32_t ReadMidiPlayers() { return OpenSharedFile(kPlayersPath) ? ReadOpenedPlayers() : 0; }
+
+std::int32_t ReadMidiPlayersImage(std::uint8_t* data, std::uint32_t size) {
+  return OpenSharedImage(data, size) ? ReadOpenedPlayers() : 0;
 }
 
 void SaveMidiPlayers() {

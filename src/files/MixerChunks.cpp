@@ -190,7 +190,7 @@ void InstallOldEffect(int strip, int slot, const char* name, const std::int32_t*
   if (instance == nullptr) {
     BlobHead head;
     head.type = type;
-    if (vstName != nullptr) std::strncpy(head.name, vstName, kPlugInNameSize - 1);
+    if (vstName != nullptr) std::memcpy(head.name, vstName, strnlen(vstName, kPlugInNameSize - 1));
     ReportNotInstalled(head);
     return;
   }

@@ -94,17 +94,10 @@ Program* ReadProgramFileBody() {
   return program;
 }
 
-}  // namespace
 
-Program* LoadProgramFile(const char* path) {
-  char chosen[256] = {};
-  if (path != nullptr && path[0] != '\0') {
-    StrCopy(path, chosen, 255);
-  } else if (TheFilesSeams().chooseSoundFile(kLoadMode, "Open Program", kProgramType, chosen) == 0) {
-    return nullptr;
-  }
+// Reads the opened shared file into the current project; closes it.
+Program* LoadOpenedProgram() {
   Project* project = CurrentProject();
-  if (project == nullptr || !OpenSharedFile(chosen)) return nullptr;
   LoadSaveState& state = TheLoadSave();
   ClearLoadSaveTables();
   state.target = project;
@@ -121,6 +114,24 @@ Program* LoadProgramFile(const char* path) {
   CloseSharedFile();
   state.target = nullptr;
   return program;
+}
+
+}  // namespace
+
+Program* LoadProgramFile(const char* path) {
+  char chosen[256] = {};
+  if (path != nullptr && path[0] != '\0') {
+    StrCopy(path, chosen, 255);
+  } else if (TheFilesSeams().chooseSoundFile(kLoadMode, "Open Program", kProgramType, chosen) == 0) {
+    return nullptr;
+  }
+  if (CurrentProject() == nullptr || !OpenSharedFile(chosen)) return nullptr;
+  return LoadOpenedProgram();
+}
+
+Program* LoadProgramImage(std::uint8_t* data, std::uint32_t size) {
+  if (CurrentProject() == nullptr || !OpenSharedImage(data, size)) return nullptr;
+  return LoadOpenedProgram();
 }
 
 void SaveProgramFile(Program* program, const char* path) {

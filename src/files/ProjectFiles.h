@@ -28,6 +28,8 @@ void ErrorFilePath(char* destination);
 // Reads the file into a new project (not current) that passed the object
 // check, or null; the current project is never touched.
 Project* ReadProject(const char* path);
+// The same for the bytes of a project file in memory.
+Project* ReadProjectImage(std::uint8_t* data, std::uint32_t size);
 // Reads a project (null path: the file dialog) and makes it current; -1
 // when it opened. A failed or cancelled open leaves the current project.
 int OpenProject(const char* path);

@@ -129,21 +129,10 @@ void ReadProjectBody(Project*& project) {
   FinishProject(version == kOldLayoutVersion);
 }
 
-std::string OpenedText(const Project& project) {
-  std::string text = MessageText("Ready to switch to project '%s'", ProjectDisplayName(&project)).c_str();
-  if (const Composition* c = project.currentComposition) {
-    text += MessageText(", %s-composition '%s'", c->type == kSongComposition ? "song" : "loop", c->name).c_str();
-  }
-  return text + "\n[Esc] = Cancel";
-}
-
-}  // namespace
-
-Project* ReadProject(const char* path) {
+// Reads the opened shared file; closes it.
+Project* ReadOpenedProject() {
   LoadSaveState& state = TheLoadSave();
   state.success = false;
-  state.target = nullptr;
-  if (!OpenSharedFile(path)) return nullptr;
   Project* project = nullptr;
   try {
     ReadProjectBody(project);
@@ -160,6 +149,30 @@ Project* ReadProject(const char* path) {
   }
   return project;
 }
+
+}  // namespace
+
+Project* ReadProject(const char* path) {
+  TheLoadSave().target = nullptr;
+  return OpenSharedFile(path) ? ReadOpenedProject() : nullptr;
+}
+
+Project* ReadProjectImage(std::uint8_t* data, std::uint32_t size) {
+  TheLoadSave().target = nullptr;
+  return OpenSharedImage(data, size) ? ReadOpenedProject() : nullptr;
+}
+
+namespace {
+
+std::string OpenedText(const Project& project) {
+  std::string text = MessageText("Ready to switch to project '%s'", ProjectDisplayName(&project)).c_str();
+  if (const Composition* c = project.currentComposition) {
+    text += MessageText(", %s-composition '%s'", c->type == kSongComposition ? "song" : "loop", c->name).c_str();
+  }
+  return text + "\n[Esc] = Cancel";
+}
+
+}  // namespace
 
 int OpenProject(const char* path) {
   char chosen[256] = {};

@@ -1,0 +1,113 @@
+// Saving and loading a project of 128 tracks and 200,000 events: each should
+// take well under 100 ms, the whole file passing through the shared buffers.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/ProjectFiles.h"
+#include "kernel/FileBuffers.h"
+#include "kernel/Message.h"
+#include "kernel/ObjectMemory.h"
+#include "kernel/PathHost.h"
+#include "model/Composition.h"
+#include "model/Event.h"
+#include "model/ModelHooks.h"
+#include "model/ObjectTypes.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+
+namespace velto {
+namespace {
+
+constexpr int kTracks = 128;
+constexpr int kEventsPerTrack = 200000 / kTracks;
+
+// One object memory with a current project of one song whose 128 tracks each
+// play their own sequence of notes.
+class BigProject {
+ public:
+  BigProject() : area_(512u << 20) {
+    TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
+    RegisterObjectTypes();
+    ResetModelHooks();
+    InitFileBuffers();
+    SetCurrentProjectPointer(NewProjectObject());
+    Composition* song = NewComposition(CurrentProject(), kSongComposition, "Song");
+    for (int track = 0; track < kTracks; ++track) {
+      Sequence* sequence = NewSequence(CurrentProject(), ("Track " + std::to_string(track)).c_str());
+      Event* last = nullptr;
+      for (int i = 0; i < kEventsPerTrack; ++i) {
+        Event* note = NewEventWith(kNoteEvent, 0, i * 60, MidiWord(0x90, static_cast<std::uint8_t>(36 + i % 48), 100), 50);
+        InsertEvent(sequence, note, last);
+        last = note;
+      }
+      Part* part = NewPart();
+      part->sequence = sequence;
+      part->track = static_cast<std::uint8_t>(track);
+      part->start = 0;
+      part->end = kEventsPerTrack * 60;
+      InsertPart(song, part, nullptr);
+    }
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("velto-bench-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(folder);
+    folder_ = folder;
+    char path[256];
+    HostToProgramPath((folder / "Big.Vlt").c_str(), path);
+    path_ = path;
+  }
+  ~BigProject() {
+    std::filesystem::remove_all(folder_);
+    while (Project* project = ProjectList()) DeleteProject(project);
+    SetCurrentProjectPointer(nullptr);
+    TheObjectMemory().Reset();
+  }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::vector<std::byte> area_;
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
+// No box waits: the overwrite question answers yes.
+BoxAnswer Yes(const BoxRequest&) { return 0; }
+
+void BM_SaveProject(benchmark::State& state) {
+  BigProject project;
+  GuiIsUp = -1;
+  SetGuiMessageBox(Yes);
+  for (auto _ : state) {
+    if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+  }
+  SetGuiMessageBox(nullptr);
+  GuiIsUp = 0;
+}
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProject(benchmark::State& state) {
+  BigProject project;
+  GuiIsUp = -1;
+  SetGuiMessageBox(Yes);
+  if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    Project* loaded = ReadProject(project.path());
+    if (loaded == nullptr) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    state.PauseTiming();
+    DeleteProject(loaded);
+    state.ResumeTiming();
+  }
+  SetGuiMessageBox(nullptr);
+  GuiIsUp = 0;
+}
+BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,66 @@
+#pragma once
+// What the project file readers need around them in a fuzz target: an
+// object memory with the project types and a current project, the MIDI
+// player table, a test effect whose state is at most 32 bytes, and message
+// boxes that answer at once (yes and no in turn, so both roads are taken).
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "files/FilesSeams.h"
+#include "kernel/FileObject.h"
+#include "kernel/Message.h"
+#include "kernel/MessageBox.h"
+#include "kernel/ObjectMemory.h"
+#include "model/AudioPlugIn.h"
+#include "model/ObjectTypes.h"
+#include "model/Project.h"
+#include "model/SoundHooks.h"
+#include "realtime/MidiPlayerTable.h"
+
+namespace velto::fuzz {
+
+inline BoxAnswer AnswerInTurn(const BoxRequest&) {
+  static int turn = 0;
+  return (turn++ % 2 == 0) ? 0 : -1;
+}
+
+inline std::int32_t TestInstanceSize(FourCC type) {
+  return type == MakeCode("TstA") || type == kVstEffectType ? sizeof(AudioPlugIn) + 32 : 0;
+}
+inline bool TestInit(AudioPlugIn*, FourCC) { return true; }
+inline int TestDatabase(const char* name) { return std::strcmp(name, "Test Synth") == 0 ? 0 : -1; }
+inline bool TestCreateVst(AudioPlugIn*, int) { return true; }
+// Reads what the blob holds, up to its 32 bytes: the image ends the read.
+inline int TestReadState(AudioPlugIn* instance, FileObject& file, int) {
+  std::uint8_t* state = reinterpret_cast<std::uint8_t*>(instance + 1);
+  for (int i = 0; i < 32 && file.ReadByte(state[i]) != 0; ++i) {
+  }
+  return -1;
+}
+
+// Sets everything up once; returns true so it can initialise a static.
+inline bool SetUpReaders() {
+  static std::vector<std::byte> area(64u << 20);
+  static MidiPlayer players[kMidiPlayerCount];
+  TheObjectMemory().Init(area.data(), area.data() + area.size(), kBlockAlignment, false);
+  RegisterObjectTypes();
+  SetCurrentProjectPointer(NewProjectObject());
+  AttachMidiPlayerTable(players);
+  ClearMidiPlayers();
+  std::strcpy(players[0].name, "Piano");
+  std::strcpy(players[7].name, "Drums");
+  GuiIsUp = -1;
+  SetGuiMessageBox(AnswerInTurn);
+  PlugInHooks& host = TheSoundHooks().plugIns;
+  host.instanceSize = TestInstanceSize;
+  host.initInstance = TestInit;
+  host.databaseIndex = TestDatabase;
+  host.createVst = TestCreateVst;
+  FilesSeams seams = TheFilesSeams();
+  seams.readEffectState = TestReadState;
+  InstallFilesSeams(seams);
+  return true;
+}
+
+}  // namespace velto::fuzz

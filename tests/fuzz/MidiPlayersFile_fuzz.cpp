@@ -1,0 +1,21 @@
+// The MIDI players file over arbitrary bytes: at most 128 records, every
+// field bounded.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "FilesFuzzSupport.h"
+#include "files/SoundFiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = velto::fuzz::SetUpReaders();
+  (void)ready;
+  if (size > (1u << 20)) return 0;
+  std::vector<std::uint8_t> bytes(data, data + size);
+  velto::ReadMidiPlayersImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  for (int i = 0; i < velto::kMidiPlayerCount; ++i) {
+    const velto::MidiPlayer* player = velto::MidiPlayerAt(i);
+    if (player->outputPort <= -8 || player->outputPort >= 8 || player->outputChannel > 15) __builtin_trap();
+  }
+  return 0;
+}

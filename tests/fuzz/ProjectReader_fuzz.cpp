@@ -1,0 +1,19 @@
+// The project reader over arbitrary bytes: every count, size, index and
+// reference is bounded, bad data gives no project and nothing half-read stays.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "FilesFuzzSupport.h"
+#include "files/ProjectFiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = velto::fuzz::SetUpReaders();
+  (void)ready;
+  if (size > (4u << 20)) return 0;
+  std::vector<std::uint8_t> bytes(data, data + size);
+  if (velto::Project* project = velto::ReadProjectImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
+    velto::DeleteProject(project);
+  }
+  return 0;
+}
