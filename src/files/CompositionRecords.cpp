@@ -16,13 +16,6 @@ constexpr std::uint32_t kSmallestPartRecord = 25;
 
 std::int16_t ShortTicks(Ticks value) { return static_cast<std::int16_t>(std::clamp<Ticks>(value, -32768, 32767)); }
 
-void FreePartObject(Part* part) { FreePart(part); }
-
-void FreeCompositionObject(Composition* composition) {
-  ClearComposition(composition);
-  FreeModelObject(composition);
-}
-
 void WriteTrackTables(const Composition& composition) {
   for (const PlayerId player : composition.trackPlayers) WriteLong(player);
   WriteBytes(composition.muteSolo, sizeof composition.muteSolo);
@@ -41,7 +34,7 @@ void ReadParts(Composition& composition) {
   RequireBytes(static_cast<std::uint64_t>(count) * kSmallestPartRecord);
   Part* last = nullptr;
   for (std::int32_t i = 0; i < count; ++i) {
-    PendingObject<Part, FreePartObject> part(NewPart());
+    PendingObject<Part, FreeUnlinkedPart> part(NewPart());
     if (part.get() == nullptr) Abort();
     ReadPartRecord(*part.get());
     InsertPart(&composition, part.get(), last);
@@ -107,7 +100,7 @@ Composition* ReadCompositionRecord() {
   ReadFixedText(name, kObjectNameSize);
   const char type = static_cast<char>(ReadSignedByte());
   if (type != kSongComposition && type != kLoopComposition) FileError(kFormatFault);
-  PendingObject<Composition, FreeCompositionObject> composition(NewComposition(TheLoadSave().target, type, nullptr));
+  PendingObject<Composition, FreeUnlinkedComposition> composition(NewComposition(TheLoadSave().target, type, nullptr));
   if (composition.get() == nullptr) Abort();
   Composition& c = *composition.get();
   std::memcpy(c.name, name, sizeof name);

@@ -39,8 +39,6 @@ void ReadSysexPayload(Event* event) {
   ReadLong();
 }
 
-void FreeEventObject(Event* event) { FreeEvent(event); }
-
 }  // namespace
 
 bool IsStoredEventType(int type) { return type >= kNoteEvent && type <= kParameterEvent; }
@@ -161,7 +159,7 @@ Event* ReadEventRecord(bool keep) {
   const int version = TheLoadSave().fileVersion;
   std::uint8_t bytes[18];
   ReadBytes(bytes, RecordRestSize(type, version));
-  PendingObject<Event, FreeEventObject> event(keep ? NewEvent(true) : nullptr);
+  PendingObject<Event, FreeUnlinkedEvent> event(keep ? NewEvent(true) : nullptr);
   if (keep && event.get() == nullptr) Abort();
   RecordCursor in(bytes);
   const PlayerId player = version >= 89 ? in.Long() : DecodeOldDestination(static_cast<std::uint16_t>(in.Word()));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/Errors.h"
+#include "kernel/Message.h"
 
 namespace velto {
 
@@ -120,6 +121,17 @@ bool OpenSharedFile(const char* path) {
   return true;
 }
 
+bool CreateSharedFile(const char* path, FileTypeCode type, int overwrite) {
+  FileObject& file = File();
+  file.SetName(path);
+  file.SetByteOrder(ByteOrder::Big);
+  file.SetType(type);
+  file.UseBuffer(-1);
+  if (file.Create(overwrite) != 0) return true;
+  file.UseBuffer(0);
+  return false;
+}
+
 bool OpenSharedImage(std::uint8_t* data, std::uint32_t size) {
   FileObject& file = File();
   file.SetByteOrder(ByteOrder::Big);
@@ -133,6 +145,12 @@ void CloseSharedFile() {
   file.Close();
   file.UseBuffer(0);
   file.UseMemoryImage(nullptr, 0, 0);
+}
+
+void LimitCount(std::int32_t count, std::int32_t most, const char* message) {
+  if (count <= most) return;
+  Message("%s", message);
+  Abort();
 }
 
 std::uint32_t BytesLeft() {

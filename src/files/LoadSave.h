@@ -79,6 +79,10 @@ void ShowFileError(FourCC code);
 bool OpenSharedFile(const char* path);
 // The same over bytes in memory (the caller keeps them until the close).
 bool OpenSharedImage(std::uint8_t* data, std::uint32_t size);
+// Gives the shared file the path, the type (which sets the extension) and a
+// buffer, and creates it: written under a temporary name, put in place by a
+// successful close. `overwrite` as FileObject::Create. False when it fails.
+bool CreateSharedFile(const char* path, FileTypeCode type, int overwrite);
 // Closes the shared file and gives its buffer back.
 void CloseSharedFile();
 
@@ -95,6 +99,9 @@ void ReadBytes(void* destination, std::uint32_t n);
 // A 0-terminated text; at most n characters kept (n + 1 bytes), the rest up to its 0 skipped.
 void ReadText(char* destination, int n);
 void Skip(std::uint32_t n);
+// A count of objects read from the file, refused with `message` when it is
+// above `most` (the load then ends).
+void LimitCount(std::int32_t count, std::int32_t most, const char* message);
 // Bytes left between the position and the end of the file.
 std::uint32_t BytesLeft();
 // Fails with READ unless n more bytes exist: bounds counts taken from the file.

@@ -79,15 +79,8 @@ std::int32_t ReadMidiPlayersImage(std::uint8_t* data, std::uint32_t size) {
 }
 
 void SaveMidiPlayers() {
+  if (!CreateSharedFile(kPlayersPath, kSettingsType, -1)) return;
   FileObject& file = TheLoadSave().file;
-  file.SetName(kPlayersPath);
-  file.SetByteOrder(ByteOrder::Big);
-  file.SetType(kSettingsType);
-  file.UseBuffer(-1);
-  if (file.Create(-1) == 0) {
-    file.UseBuffer(0);
-    return;
-  }
   TheLoadSave().fileVersion = kMidiPlayersFileVersion;
   try {
     WriteCode(kFileMark);

@@ -51,8 +51,6 @@ int ConvertedType(int oldType) {
   }
 }
 
-void FreeEventObject(Event* event) { FreeEvent(event); }
-
 void ReadOldSysex(Event& event) {
   const std::int32_t count = ReadLong();
   if (count > 0) {
@@ -74,7 +72,7 @@ Event* ReadOldEvent(bool& drum) {
   const int type = ConvertedType(oldType);
   if (type < kNoteEvent || type > kParameterEvent) FileError(kFormatFault);
   drum = oldType == 6;
-  PendingObject<Event, FreeEventObject> event(NewEvent(true));
+  PendingObject<Event, FreeUnlinkedEvent> event(NewEvent(true));
   if (event.get() == nullptr) Abort();
   Event& e = *event.get();
   e.type = static_cast<std::int8_t>(type);
@@ -126,10 +124,8 @@ void ReadOldSequence(Sequence& sequence, const DrumNote* drums) {
   }
 }
 
-void FreePartObject(Part* part) { FreePart(part); }
-
 void ReadOldPart(Composition& composition, Part*& last) {
-  PendingObject<Part, FreePartObject> part(NewPart());
+  PendingObject<Part, FreeUnlinkedPart> part(NewPart());
   if (part.get() == nullptr) Abort();
   Part& p = *part.get();
   const std::int32_t track = ReadUnsignedByte();
@@ -148,18 +144,8 @@ void ReadOldPart(Composition& composition, Part*& last) {
   last = part.Release();
 }
 
-void FreeSequenceObject(Sequence* sequence) {
-  ClearSequence(sequence);
-  FreeModelObject(sequence);
-}
-
-void FreeCompositionObject(Composition* composition) {
-  ClearComposition(composition);
-  FreeModelObject(composition);
-}
-
 Composition* ReadOldComposition(const OldLayout& layout) {
-  PendingObject<Composition, FreeCompositionObject> composition(
+  PendingObject<Composition, FreeUnlinkedComposition> composition(
       NewComposition(TheLoadSave().target, kSongComposition, nullptr));
   if (composition.get() == nullptr) Abort();
   Composition& c = *composition.get();
@@ -246,10 +232,7 @@ void ReadArrangementSections(OldLayout& layout) {
   LoadSaveState& state = TheLoadSave();
   ExpectCode(kCompositionsChunk);
   const std::int32_t compositions = ReadSignedWord();
-  if (compositions > kMaxCompositions) {
-    Message("Sorry, too many compositions in this file");
-    Abort();
-  }
+  LimitCount(compositions, kMaxCompositions, "Sorry, too many compositions in this file");
   for (std::int32_t i = 0; i < compositions; ++i) {
     Composition* composition = ReadOldComposition(layout);
     state.compositions[i] = composition;
@@ -260,12 +243,9 @@ void ReadArrangementSections(OldLayout& layout) {
   Skip(2048);
   ExpectCode(kSequencesChunk);
   const std::int32_t sequences = ReadSignedWord();
-  if (sequences > kMaxSequences) {
-    Message("Sorry, too many sequences in this file");
-    Abort();
-  }
+  LimitCount(sequences, kMaxSequences, "Sorry, too many sequences in this file");
   for (std::int32_t i = 0; i < sequences; ++i) {
-    PendingObject<Sequence, FreeSequenceObject> sequence(NewSequence(state.target, nullptr));
+    PendingObject<Sequence, FreeUnlinkedSequence> sequence(NewSequence(state.target, nullptr));
     if (sequence.get() == nullptr) Abort();
     ReadOldSequence(*sequence.get(), layout.drums);
     state.sequences[i] = sequence.get();

@@ -27,3 +27,25 @@ class PendingObject {
 };
 
 }  // namespace velto
+
+namespace velto {
+
+struct Composition;
+struct Event;
+struct Part;
+struct Patch;
+struct Program;
+struct Sequence;
+struct Wave;
+
+// Frees what a reader made and had not linked yet (for PendingObject).
+void FreeUnlinkedEvent(Event* event);
+void FreeUnlinkedPart(Part* part);
+void FreeUnlinkedSequence(Sequence* sequence);
+void FreeUnlinkedComposition(Composition* composition);
+// Patches and programs also leave the target project's slot they took.
+void FreeUnlinkedPatch(Patch* patch);
+void FreeUnlinkedProgram(Program* program);
+void FreeUnlinkedWave(Wave* wave);
+
+}  // namespace velto

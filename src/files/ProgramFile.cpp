@@ -55,12 +55,6 @@ Patch* IdenticalPatch(const Project& project, const Patch& patch) {
   return nullptr;
 }
 
-void FreeUnlinkedPatch(Patch* patch) {
-  Project* project = TheLoadSave().target;
-  if (project->slots.patches[patch->word] == patch) project->slots.patches[patch->word] = nullptr;
-  FreeModelObject(patch);
-}
-
 void ReadZonePatch(ProgramZone& zone) {
   Project& project = *TheLoadSave().target;
   PendingObject<Patch, FreeUnlinkedPatch> patch(NewPatch(&project, false));
@@ -142,15 +136,8 @@ void SaveProgramFile(Program* program, const char* path) {
   } else if (TheFilesSeams().chooseSoundFile(kSaveMode, "Save Program", kProgramType, chosen) == 0) {
     return;
   }
+  if (!CreateSharedFile(chosen, kProgramType, '?')) return;
   FileObject& file = TheLoadSave().file;
-  file.SetName(chosen);
-  file.SetByteOrder(ByteOrder::Big);
-  file.SetType(kProgramType);
-  file.UseBuffer(-1);
-  if (file.Create('?') == 0) {
-    file.UseBuffer(0);
-    return;
-  }
   TheLoadSave().fileVersion = kProgramFileVersion;
   try {
     WriteProgramFileBody(*program);

@@ -110,10 +110,7 @@ void ReadControllerMap() {
 void ReadCompositions() {
   LoadSaveState& state = TheLoadSave();
   const std::int32_t count = ReadSignedWord();
-  if (count > kMaxCompositions) {
-    Message("Sorry, too many compositions in this file");
-    Abort();
-  }
+  LimitCount(count, kMaxCompositions, "Sorry, too many compositions in this file");
   for (std::int32_t i = 0; i < count; ++i) {
     Composition* composition = ReadCompositionRecord();
     state.compositions[i] = composition;
@@ -123,20 +120,12 @@ void ReadCompositions() {
   TheFilesSeams().fetchBeatsPerBar();
 }
 
-void FreeSequenceObject(Sequence* sequence) {
-  ClearSequence(sequence);
-  FreeModelObject(sequence);
-}
-
 void ReadSequences() {
   LoadSaveState& state = TheLoadSave();
   const std::int32_t count = ReadSignedWord();
-  if (count > kMaxSequences) {
-    Message("Sorry, too many sequences in this file");
-    Abort();
-  }
+  LimitCount(count, kMaxSequences, "Sorry, too many sequences in this file");
   for (std::int32_t i = 0; i < count; ++i) {
-    PendingObject<Sequence, FreeSequenceObject> sequence(NewSequence(state.target, nullptr));
+    PendingObject<Sequence, FreeUnlinkedSequence> sequence(NewSequence(state.target, nullptr));
     if (sequence.get() == nullptr) Abort();
     ReadSequenceRecord(*sequence.get());
     state.sequences[i] = sequence.get();
@@ -171,12 +160,6 @@ void ReadPairs() {
   readGroup(pairs + 11, 9);
 }
 
-void FreeUnlinkedPatch(Patch* patch) {
-  Project* project = TheLoadSave().target;
-  if (project->slots.patches[patch->word] == patch) project->slots.patches[patch->word] = nullptr;
-  FreeModelObject(patch);
-}
-
 void ReadPatches() {
   const std::int32_t count = ReadSignedWord();
   for (std::int32_t i = 0; i < count; ++i) {
@@ -185,12 +168,6 @@ void ReadPatches() {
     ReadPatchRecord(patch.get());
     LinkPatch(TheLoadSave().target, patch.Release());
   }
-}
-
-void FreeUnlinkedProgram(Program* program) {
-  Project* project = TheLoadSave().target;
-  if (project->slots.programs[program->word] == program) project->slots.programs[program->word] = nullptr;
-  FreeModelObject(program);
 }
 
 void ReadPrograms() {

@@ -125,15 +125,8 @@ void WriteProjectFile(Project& project) {
 // of it is on the disk: a failed save leaves the previous file whole.
 bool WriteTarget(Project& project, const char* finalPath, bool backup) {
   LoadSaveState& state = TheLoadSave();
+  if (!CreateSharedFile(finalPath, kProjectType, -1)) return false;
   FileObject& file = state.file;
-  file.SetName(finalPath);
-  file.SetByteOrder(ByteOrder::Big);
-  file.SetType(kProjectType);
-  file.UseBuffer(-1);
-  if (file.Create(-1) == 0) {
-    file.UseBuffer(0);
-    return false;
-  }
   StatusMessage("Saving ...");
   state.success = false;
   try {

@@ -117,8 +117,6 @@ bool IsRegularFile(const char* path) {
   return std::filesystem::is_regular_file(ToOsPath(path), error);
 }
 
-void FreeWaveObject(Wave* wave) { FreeModelObject(wave); }
-
 // A wave of the target project already loaded from the same file.
 Wave* LoadedWave(const char* path) {
   for (Wave* w = TheLoadSave().target->waves; w != nullptr; w = w->Next()) {
@@ -162,7 +160,7 @@ Wave* ReadInternalWave(bool keep) {
   const std::int32_t size = ReadLong();
   if ((channels != 1 && channels != 2) || size < 0 || (size & 1) != 0) FileError(kFormatFault);
   RequireBytes(kLocatorBytes + static_cast<std::uint64_t>(size));
-  PendingObject<Wave, FreeWaveObject> wave(keep ? NewWave(nullptr, name, size) : nullptr);
+  PendingObject<Wave, FreeUnlinkedWave> wave(keep ? NewWave(nullptr, name, size) : nullptr);
   if (wave.get() == nullptr) {
     Skip(kLocatorBytes + static_cast<std::uint32_t>(size));
     return nullptr;

@@ -560,7 +560,9 @@ class ProjectComparison {
       for (int t = 0; t < kMixerStripCount; ++t) {
         for (int k = 0; k < kMixerSlotCount; ++k) {
           EXPECT_EQ(m.slots[s][t][k] >> 24, n.slots[s][t][k] >> 24);
-          if ((m.slots[s][t][k] >> 24) != 1) EXPECT_EQ(m.slots[s][t][k], n.slots[s][t][k]);
+          if ((m.slots[s][t][k] >> 24) != 1) {
+            EXPECT_EQ(m.slots[s][t][k], n.slots[s][t][k]);
+          }
           State(MixerSlotPlugin(&a_, s, t, k), MixerSlotPlugin(&b_, s, t, k));
         }
       }
