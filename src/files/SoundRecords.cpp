@@ -1,5 +1,4 @@
 #include <cstring>
-#include <filesystem>
 
 #include "files/FilesSeams.h"
 #include "files/LoadSave.h"
@@ -12,6 +11,7 @@
 #include "model/Program.h"
 #include "model/Project.h"
 #include "model/Wave.h"
+#include "platform/HostFiles.h"
 
 namespace velto {
 namespace {
@@ -113,8 +113,7 @@ void SettleChangedWave(Wave& wave) {
 }
 
 bool IsRegularFile(const char* path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(ToOsPath(path), error);
+  return platform::HostIsRegularFile(ToOsPath(path));
 }
 
 // A wave of the target project already loaded from the same file.

@@ -66,6 +66,10 @@ struct HostEntry {
 // Looks a path up (following symbolic links).
 std::optional<HostEntry> HostLookUp(const std::string& path);
 
+// True when the path names an existing regular file (after links): not a
+// folder, device, fifo or socket.
+bool HostIsRegularFile(const std::string& path);
+
 // True when the path names an existing regular file the user may execute.
 bool HostIsExecutableFile(const std::string& path);
 
