@@ -18,17 +18,12 @@ namespace {
 
 constexpr FileTypeCode kProgramType = MakeCode("VPG");
 
-int ZoneRecords(const Program& program) {
-  const int records = program.zoneCount * program.firstSplitCount * program.secondSplitCount * program.layers;
-  return records < kZoneRecordCount ? records : kZoneRecordCount;
-}
-
 void WriteProgramFileBody(Program& program) {
   Project* project = CurrentProject();
   WriteCode(kFileMark);
   WriteCode(kProgramsChunk);
   WriteWord(kProgramFileVersion);
-  const int records = ZoneRecords(program);
+  const int records = ProgramZoneRecords(program);
   for (int z = 0; z < records; ++z) {
     PlayerId& sound = program.zones[z].destination;
     if (PlayerKindOf(sound) == kPatchKind && PatchOf(project, sound) == nullptr) sound = NoPlayerId;
@@ -99,7 +94,7 @@ Program* LoadOpenedProgram() {
   Program* program = nullptr;
   try {
     program = ReadProgramFileBody();
-    const int records = program != nullptr ? ZoneRecords(*program) : 0;
+    const int records = program != nullptr ? ProgramZoneRecords(*program) : 0;
     for (int z = 0; z < records; ++z) {
       if (PlayerKindOf(program->zones[z].destination) == kPatchKind) ReadZonePatch(program->zones[z]);
     }

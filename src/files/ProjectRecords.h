@@ -53,6 +53,8 @@ void WritePatchRecord(Patch& patch);
 void ReadPatchRecord(Patch* patch);
 // The patch settings after the wave part (shared with the program file).
 void WriteProgramRecord(const Program& program);
+// The zone records a program stores: the product of its four counts, at most 128.
+int ProgramZoneRecords(const Program& program);
 // Lays the program out from its four counts and reads its zones.
 void ReadProgramRecord(Program& program);
 

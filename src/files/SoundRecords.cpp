@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "files/FilesSeams.h"
@@ -232,6 +233,12 @@ void ReadZone(ProgramZone& zone) {
 
 }  // namespace
 
+int ProgramZoneRecords(const Program& program) {
+  const std::int64_t records =
+      std::int64_t{program.zoneCount} * program.firstSplitCount * program.secondSplitCount * program.layers;
+  return static_cast<int>(std::min<std::int64_t>(records, kZoneRecordCount));
+}
+
 void ForgetStoredWaves(Project* project) {
   for (Wave* wave = project->waves; wave != nullptr; wave = wave->Next()) wave->word = 0xFFFFFFFFu;
 }
@@ -280,8 +287,7 @@ void WriteProgramRecord(const Program& program) {
   WriteByte(program.morphXSpare);
   WriteByte(program.morphY);
   WriteByte(program.morphYSpare);
-  const int zones = program.zoneCount * program.firstSplitCount * program.secondSplitCount * program.layers;
-  for (int z = 0; z < std::min(zones, kZoneRecordCount); ++z) WriteZone(program.zones[z]);
+  for (int z = 0; z < ProgramZoneRecords(program); ++z) WriteZone(program.zones[z]);
 }
 
 void ReadProgramRecord(Program& program) {
@@ -293,7 +299,7 @@ void ReadProgramRecord(Program& program) {
   const int firstSplits = ReadUnsignedByte();
   const int secondSplits = ReadUnsignedByte();
   const int layers = ReadUnsignedByte();
-  const int records = zones * firstSplits * secondSplits * layers;
+  const std::int64_t records = std::int64_t{zones} * firstSplits * secondSplits * layers;
   // Every count at least 1 and the zones within the 128 records.
   if (records < 1 || records > kZoneRecordCount) FileError(kFormatFault);
   program.morphX = ReadUnsignedByte();
@@ -301,7 +307,7 @@ void ReadProgramRecord(Program& program) {
   program.morphY = ReadUnsignedByte();
   program.morphYSpare = ReadUnsignedByte();
   LayoutProgramZones(&program, zones, firstSplits, secondSplits, layers);
-  for (int z = 0; z < records; ++z) ReadZone(program.zones[z]);
+  for (std::int64_t z = 0; z < records; ++z) ReadZone(program.zones[z]);
 }
 
 }  // namespace velto
