@@ -14,7 +14,7 @@
 #include "kernel/PathHost.h"
 #include "model/Composition.h"
 #include "model/Event.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
 #include "model/Project.h"
@@ -33,7 +33,7 @@ class BigProject {
   BigProject() : area_(512u << 20) {
     TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
     RegisterObjectTypes();
-    ResetModelHooks();
+    ResetModelSeams();
     InitFileBuffers();
     SetCurrentProjectPointer(NewProjectObject());
     Composition* song = NewComposition(CurrentProject(), kSongComposition, "Song");
@@ -80,11 +80,11 @@ BoxAnswer Yes(const BoxRequest&) { return 0; }
 void BM_SaveProject(benchmark::State& state) {
   BigProject project;
   GuiIsUp = -1;
-  SetGuiMessageBox(Yes);
+  TheMessageBoxSeams().showBox = Yes;
   for (auto _ : state) {
     if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
   }
-  SetGuiMessageBox(nullptr);
+  ResetMessageBoxSeams();
   GuiIsUp = 0;
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
@@ -92,7 +92,7 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 void BM_ReadProject(benchmark::State& state) {
   BigProject project;
   GuiIsUp = -1;
-  SetGuiMessageBox(Yes);
+  TheMessageBoxSeams().showBox = Yes;
   if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
   for (auto _ : state) {
     Project* loaded = ReadProject(project.path());
@@ -104,7 +104,7 @@ void BM_ReadProject(benchmark::State& state) {
     DeleteProject(loaded);
     state.ResumeTiming();
   }
-  SetGuiMessageBox(nullptr);
+  ResetMessageBoxSeams();
   GuiIsUp = 0;
 }
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 
+#include "files/FilesSeams.h"
 #include "gui/Canvas.h"
 #include "gui/Colour.h"
 #include "gui/EventQueue.h"
@@ -137,6 +138,7 @@ void InstallProgramSeams() {
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams, {ScreenCompositionForIactors, LayoutsForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams, {});
+  Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {});
 }
 
 void ResetProgramSeams() {
@@ -152,6 +154,7 @@ void ResetProgramSeams() {
   ResetIactorSeams();
   ResetInputSeams();
   ResetFrameServiceSeams();
+  ResetFilesSeams();
 }
 
 }  // namespace velto

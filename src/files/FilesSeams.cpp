@@ -1,6 +1,6 @@
 #include "files/FilesSeams.h"
 
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -10,7 +10,7 @@ Wave* NoAudioFile(Project*, const char*) { return nullptr; }
 int NoAudioSave(Wave*) { return 0; }
 int NoState(AudioPlugIn*, FileObject&) { return -1; }
 int NoStateRead(AudioPlugIn*, FileObject&, int) { return -1; }
-const char* HostName(const AudioPlugIn* instance) { return TheSoundHooks().plugIns.name(instance); }
+const char* HostName(const AudioPlugIn* instance) { return TheSoundObjectSeams().plugIns.name(instance); }
 void NoParameter(AudioPlugIn*, int, float) {}
 int NoParameters(const AudioPlugIn*) { return 0; }
 bool NoRedirect(const char*, std::int32_t*) { return false; }
@@ -36,7 +36,7 @@ FilesSeams seams = kStandIns;
 
 }  // namespace
 
-const FilesSeams& TheFilesSeams() { return seams; }
+FilesSeams& TheFilesSeams() { return seams; }
 void InstallFilesSeams(const FilesSeams& installed) { seams = installed; }
 void ResetFilesSeams() { seams = kStandIns; }
 

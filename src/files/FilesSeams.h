@@ -53,7 +53,8 @@ struct FilesSeams {
   void (*updateControlPanel)();
 };
 
-const FilesSeams& TheFilesSeams();
+// The seams as now installed: read them, and tests may set single members.
+FilesSeams& TheFilesSeams();
 void InstallFilesSeams(const FilesSeams& seams);
 void ResetFilesSeams();
 

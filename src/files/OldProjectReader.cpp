@@ -12,7 +12,7 @@
 #include "kernel/Message.h"
 #include "model/Composition.h"
 #include "model/Event.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
 #include "model/Project.h"
@@ -298,7 +298,7 @@ void ConvertCompositions(const OldLayout& layout) {
     }
     for (int t = 0; t < kTrackCount; ++t) c->muteSolo[t][0] = layout.mutedTracks[t] != 0 ? 1 : 0;
     RecomputeCompositionCursors(c);
-    Hooks().realTime.setCycle(c);
+    TheModelSeams().realTime.setCycle(c);
   }
 }
 
@@ -312,7 +312,7 @@ void ReadOldProject() {
   ReadNotepadSections(layout);
   RemapPlayerIds(TheLoadSave().target, TheLoadSave().midiPlayerMap, nullptr, nullptr);
   ConvertCompositions(layout);
-  if (!layout.notepad.empty()) Hooks().gui.textWindow("Notepad", layout.notepad.c_str());
+  if (!layout.notepad.empty()) TheModelSeams().gui.textWindow("Notepad", layout.notepad.c_str());
 }
 
 }  // namespace velto

@@ -15,11 +15,11 @@
 #include "kernel/Text.h"
 #include "model/Composition.h"
 #include "model/Grids.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Reorganise.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -78,7 +78,7 @@ void LinkStoredParts() {
   Project& project = *TheLoadSave().target;
   for (Composition* c = project.compositions; c != nullptr; c = c->Next()) {
     RecomputeCompositionCursors(c);
-    Hooks().realTime.setCycle(c);
+    TheModelSeams().realTime.setCycle(c);
   }
 }
 
@@ -190,15 +190,15 @@ int OpenProject(const char* path) {
   StrCopy(chosen, project->path, 255);
   project->lastSaveTime = TickCount();
   Project* old = CurrentProject();
-  const bool playing = Hooks().realTime.isPlaying();
+  const bool playing = TheModelSeams().realTime.isPlaying();
   if (playing && Question({"OK", kCancel}, "%s", OpenedText(*project).c_str()) < 0) {
     DeleteProject(project);
     return 0;
   }
   if (TheLoadSave().hasNotepad) std::memcpy(NotepadArea(), TheLoadSave().notepad, kNotepadSize);
   SetCurrentProject(project);
-  TheSoundHooks().shell.setLastProjectFile(project->path);
-  if (!Hooks().realTime.isPlaying() && TheFilesSeams().autoPlay()) TheSoundHooks().shell.startPlaying();
+  TheSoundObjectSeams().shell.setLastProjectFile(project->path);
+  if (!TheModelSeams().realTime.isPlaying() && TheFilesSeams().autoPlay()) TheSoundObjectSeams().shell.startPlaying();
   if (old != nullptr && old != project) DeleteProject(old);
   TheFilesSeams().showOpenedProject();
   return -1;

@@ -14,10 +14,10 @@
 #include "kernel/Path.h"
 #include "kernel/Question.h"
 #include "kernel/Text.h"
-#include "model/ModelHooks.h"
+#include "model/ModelSeams.h"
 #include "model/Project.h"
 #include "model/Reorganise.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 #include "model/Wave.h"
 
 namespace velto {
@@ -152,7 +152,7 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
 int SaveCurrentProject(const char* path, bool autoSave) {
   Project* project = CurrentProject();
   if (project == nullptr) return 0;
-  Hooks().undo.dropUndo(project);
+  TheModelSeams().undo.dropUndo(project);
   SaveTarget target;
   EmbeddedLinks links;
   if (!ChooseTarget(*project, path, autoSave, target, links)) return 0;
@@ -167,14 +167,14 @@ int SaveCurrentProject(const char* path, bool autoSave) {
   if (written) {
     if (!target.autoSave) {
       StrCopy(finalPath, project->path, 255);
-      TheSoundHooks().shell.setLastProjectFile(finalPath);
+      TheSoundObjectSeams().shell.setLastProjectFile(finalPath);
       TheFilesSeams().updateControlPanel();
     }
     project->lastSaveTime = TickCount();
   } else {
     RestoreLinks(links);
   }
-  if (!Hooks().realTime.isPlaying()) ReorganiseObjects();
+  if (!TheModelSeams().realTime.isPlaying()) ReorganiseObjects();
   return written ? -1 : 0;
 }
 

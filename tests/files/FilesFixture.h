@@ -81,7 +81,7 @@ class FilesTest : public ModelTest {
     DialogAnswer().clear();
     FailEffectWrites() = false;
     GuiIsUp = -1;
-    SetGuiMessageBox(RecordBox);
+    TheMessageBoxSeams().showBox = RecordBox;
     ClearScriptedAnswers();
     Answers().clear();
     InstallTestPlugIns();
@@ -91,7 +91,7 @@ class FilesTest : public ModelTest {
     ModelTest::TearDown();
     ResetFilesSeams();
     AttachMidiPlayerTable(nullptr);
-    SetGuiMessageBox(nullptr);
+    ResetMessageBoxSeams();
     GuiIsUp = 0;
     ClearScriptedAnswers();
     ::unsetenv("VELTO_HOME");
@@ -154,7 +154,7 @@ class FilesTest : public ModelTest {
   }
 
   void InstallTestPlugIns() {
-    PlugInHooks& host = TheSoundHooks().plugIns;
+    PlugInSeams& host = TheSoundObjectSeams().plugIns;
     host.instanceSize = InstanceSize;
     host.initInstance = InitInstance;
     host.databaseIndex = DatabaseIndex;

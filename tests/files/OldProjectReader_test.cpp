@@ -59,7 +59,7 @@ class OldProjectReaderTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     NotepadShown().clear();
-    Hooks().gui.textWindow = RecordTextWindow;
+    TheModelSeams().gui.textWindow = RecordTextWindow;
   }
   Project* Read(const FileBytes& file) {
     WriteBytesTo(HostPathOf("old.Vlt"), file.bytes());

@@ -154,15 +154,15 @@ bool Playing() { return true; }
 TEST_F(ProjectSavingTest, EscAtTheSwitchWhilePlayingKeepsThePlayingProject) {
   ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
   Project* before = project();
-  bool (*const wasPlaying)() = Hooks().realTime.isPlaying;
-  Hooks().realTime.isPlaying = Playing;
+  bool (*const wasPlaying)() = TheModelSeams().realTime.isPlaying;
+  TheModelSeams().realTime.isPlaying = Playing;
   EXPECT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), 0);
   EXPECT_NE(Shown().back().find("Ready to switch to project 'Song.Vlt', song-composition 'Song'\n[Esc] = Cancel"),
             std::string::npos)
       << Shown().back();
   EXPECT_EQ(project(), before);
   EXPECT_EQ(project()->Next(), nullptr);
-  Hooks().realTime.isPlaying = wasPlaying;
+  TheModelSeams().realTime.isPlaying = wasPlaying;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "model/AudioPlugIn.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 #include "realtime/MidiPlayerTable.h"
 
 namespace velto::fuzz {
@@ -51,8 +51,8 @@ inline bool SetUpReaders() {
   std::strcpy(players[0].name, "Piano");
   std::strcpy(players[7].name, "Drums");
   GuiIsUp = -1;
-  SetGuiMessageBox(AnswerInTurn);
-  PlugInHooks& host = TheSoundHooks().plugIns;
+  TheMessageBoxSeams().showBox = AnswerInTurn;
+  PlugInSeams& host = TheSoundObjectSeams().plugIns;
   host.instanceSize = TestInstanceSize;
   host.initInstance = TestInit;
   host.databaseIndex = TestDatabase;
