@@ -152,7 +152,8 @@ void ReadStrip(int section, int strip, int slots) {
     const bool inDesk = kept && slot < kMixerSlotCount;
     const auto entry = static_cast<std::uint32_t>(ReadLong());
     if (KindOf(entry) == 1) ReadEffectBlob(section, strip, slot, inDesk);
-    if (inDesk && KindOf(entry) == 2) mixer.slots[section][strip][slot] = entry;
+    // A send names one of the eight aux strips; any other index is dropped.
+    if (inDesk && KindOf(entry) == 2 && (entry & 0xFFFFFF) < kMixerStripCount) mixer.slots[section][strip][slot] = entry;
     const float send = ReadFloat();
     const float spare = ReadFloat();
     if (inDesk) {

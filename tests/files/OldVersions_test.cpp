@@ -121,3 +121,22 @@ TEST_F(OldVersionsTest, Version89MovesTheSynthRackChannelsByTheirOffset) {
 
 }  // namespace
 }  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+TEST_F(OldVersionsTest, ASendToAnAuxStripBeyondTheDeskIsDropped) {
+  FileBytes file;
+  file.Header(90).Code("AMIX").Word(1).Word(2);
+  for (int section = 0; section < 3; ++section) {
+    file.Fixed("Strip", 16).Zeros(24).Byte(0).Byte(0).Byte(0).Byte(0);
+    file.Long(0x02000005).Zeros(8).Long(0x020000C8).Zeros(8);
+  }
+  Project* project = Read(file.Code("EOF!"));
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->mixer.slots[1][0][0], 0x02000005u);
+  EXPECT_EQ(project->mixer.slots[1][0][1], 0u);
+}
+
+}  // namespace
+}  // namespace velto::test
