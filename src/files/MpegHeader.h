@@ -1,0 +1,35 @@
+#pragma once
+// The fields of an MPEG audio frame header and the standard's tables that
+// turn them into rates and sizes. Shared by the decoder and the probe.
+#include <cstdint>
+
+namespace velto {
+
+inline constexpr int kMpegLayer1 = 0, kMpegLayer2 = 1, kMpegLayer3 = 2;
+inline constexpr int kMpeg1 = 0, kMpeg2 = 1, kMpeg25 = 2;
+inline constexpr int kModeStereo = 0, kModeJoint = 1, kModeDual = 2, kModeSingle = 3;
+
+struct MpegHeader {
+  std::int32_t version = 0;      // 0 MPEG-1, 1 MPEG-2, 2 MPEG-2.5, 3 reserved
+  std::int32_t layer = 0;        // 0 I, 1 II, 2 III, 3 reserved
+  bool crc = false;
+  std::int32_t bitRateIndex = 0; // 0: no frame
+  std::int32_t sampleRateIndex = 0;
+  std::int32_t padding = 0;
+  std::int32_t mode = 0;
+  std::int32_t modeExtension = 0;
+};
+
+// Version index from the header's two version bits (3 for reserved).
+int MpegVersionOf(int bits);
+// Bit rate in kbit/s; 0 for index 0 (free format) and 15.
+int MpegBitRateKbps(int version, int layer, int index);
+// Sample rate in Hz; 0 for index 3.
+int MpegSampleRate(int version, int index);
+// Bytes of a frame: 144 x rate / sample rate (72 for MPEG-2/2.5 layer III,
+// 12 x 4 for layer I) plus the padding slot; 0 when the header has no rate.
+int MpegFrameBytes(const MpegHeader& header);
+// The header of four bytes h0..h3; false when it fails the sync and field checks.
+bool ParseMpegHeaderBytes(const std::uint8_t* bytes, MpegHeader& header);
+
+}  // namespace velto

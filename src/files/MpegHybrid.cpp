@@ -1,0 +1,110 @@
+// The hybrid filterbank of layer III: alias reduction, the line equaliser,
+// the IMDCT with its windows and overlap, and the frequency inversion that
+// hands 18 samples per subband to the synthesis.
+#include <algorithm>
+#include <cstring>
+
+#include "files/MpegAudioStream.h"
+#include "files/MpegLayer3Tables.h"
+
+namespace velto {
+
+namespace {
+
+void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
+  for (int sb = 1; sb <= boundaries; ++sb) {
+    float* upper = lines + 18 * sb;
+    for (int i = 0; i < 8; ++i) {
+      const float a = upper[-1 - i];
+      const float b = upper[i];
+      upper[-1 - i] = a * tables.aliasCs[i] - b * tables.aliasCa[i];
+      upper[i] = b * tables.aliasCs[i] + a * tables.aliasCa[i];
+    }
+  }
+}
+
+// 36 windowed outputs of one long block from its 18 lines.
+void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
+  float half[18];
+  for (int row = 0; row < 18; ++row) {
+    float sum = 0;
+    for (int k = 0; k < 18; ++k) sum += tables.imdctLong[row][k] * in[k];
+    half[row] = sum;
+  }
+  for (int i = 0; i < 9; ++i) {
+    out[i] = half[i] * window[i];
+    out[17 - i] = -half[i] * window[17 - i];
+    out[18 + i] = half[9 + i] * window[18 + i];
+    out[35 - i] = half[9 + i] * window[35 - i];
+  }
+}
+
+// Three 12-point IMDCTs of the interleaved windows, placed at 6, 12 and 18.
+void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
+  std::fill(out, out + 36, 0.0f);
+  const float* window = tables.windows[2];
+  for (int w = 0; w < 3; ++w) {
+    for (int i = 0; i < 12; ++i) {
+      float sum = 0;
+      for (int k = 0; k < 6; ++k) sum += tables.imdctShort[i][k] * in[3 * k + w];
+      out[6 + 6 * w + i] += sum * window[i];
+    }
+  }
+}
+
+}  // namespace
+
+void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
+  const GranuleInfo& gi = granules_[granule][channel];
+  const Layer3Tables& tables = TheLayer3Tables();
+  float* lines = lines_[channel];
+  const int subbands = kMpegSubbands >> downsampleShift_;
+
+  const int aliasBoundaries = gi.blockType != 2 ? 31 : (gi.mixed != 0 ? 1 : 0);
+  const int nonZero = std::min(nonZeroEnd_[channel], kMpegLines);
+  AliasReduce(lines, std::min(aliasBoundaries, nonZero / 18 + 1), tables);
+
+  if (lineEqOn_) {
+    const int longLines = gi.blockType != 2 ? kMpegLines : (gi.mixed != 0 ? 36 : 0);
+    const int count = kMpegLines >> downsampleShift_;
+    for (int i = 0; i < count; ++i) lines[i] *= i < longLines ? lineEqMeans_[i / 3] : lineEq_[i];
+  }
+
+  // Subbands above the last non-zero line (and its alias spread) only pass their overlap on.
+  const int active = std::min(subbands, (nonZero + 17) / 18 + 1);
+  for (int sb = 0; sb < subbands; ++sb) {
+    float* overlap = overlap_[channel][sb];
+    float result[18];
+    if (sb < active) {
+      float windowed[36];
+      const int type = gi.mixed != 0 && sb < 2 ? 0 : gi.blockType;
+      if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
+      else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
+      for (int i = 0; i < 18; ++i) {
+        result[i] = windowed[i] + overlap[i];
+        overlap[i] = windowed[18 + i];
+      }
+    } else {
+      std::copy(overlap, overlap + 18, result);
+      std::fill(overlap, overlap + 18, 0.0f);
+    }
+    const bool odd = (sb & 1) != 0;
+    for (int i = 0; i < 18; ++i) subbands_[channel][firstSlot + i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
+  }
+}
+
+void MpegAudioStream::FlushLayer3(int firstGranule) {
+  const int channels = reference_.mode == kModeSingle ? 1 : 2;
+  for (int g = firstGranule; g < 2; ++g) {
+    for (int ch = 0; ch < channels; ++ch) {
+      for (int sb = 0; sb < kMpegSubbands; ++sb) {
+        float* overlap = overlap_[ch][sb];
+        const bool odd = (sb & 1) != 0;
+        for (int i = 0; i < 18; ++i) subbands_[ch][18 * g + i][sb] = odd && (i & 1) != 0 ? -overlap[i] : overlap[i];
+        std::fill(overlap, overlap + 18, 0.0f);
+      }
+    }
+  }
+}
+
+}  // namespace velto
