@@ -29,6 +29,7 @@ std::int32_t MpegAudioStream::Open(Stream* source, std::int32_t* sampleRate, std
   downsampleShift_ = std::clamp(rateReduction, 0, 2);
   bytesPerSample_ = sixteenBit ? 2 : 4;
   heldUnit_ = 0;
+  blockUnit_ = 0;
   readPosition_ = 0;
   firstUnit_ = true;
   if (!DecodeUnit(block_.data())) {
@@ -93,6 +94,7 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
     blockSize_ = (bytesPerSample_ * kMpegUnitSamples * outputChannels_) >> downsampleShift_;
     heldUnit_ = 1;
     firstUnit_ = false;
+    if (output == block_.data()) blockUnit_ = 1;
   }
   Synthesize(output);
   return true;
@@ -102,6 +104,7 @@ bool MpegAudioStream::DecodeNextIntoBlock() {
   if (!DecodeUnit(block_.data())) return false;
   readPosition_ = 0;
   ++heldUnit_;
+  blockUnit_ = heldUnit_;
   return true;
 }
 
@@ -139,12 +142,19 @@ std::int32_t MpegAudioStream::RawPeek(void* buffer, std::int32_t count) {
 std::int32_t MpegAudioStream::RawSeek(std::int32_t position) {
   if (closing_ || source_ == nullptr || blockSize_ <= 0) return position_;
   if (sequentialSource_) return 0;
+  // A place inside the block that is held needs no decoding. (The unit
+  // count is an estimate, so this comes before the clamp to it.)
+  if (position >= 0 && blockUnit_ == heldUnit_ && blockUnit_ == position / blockSize_ + 1) {
+    readPosition_ = position % blockSize_;
+    return position;
+  }
   const std::int64_t end = static_cast<std::int64_t>(unitCount_) * blockSize_;
   const std::int64_t target = std::clamp<std::int64_t>(position, 0, end);
   const auto unit = static_cast<std::int32_t>(target / blockSize_);
   auto offset = static_cast<std::int32_t>(target % blockSize_);
-  if (heldUnit_ != unit + 1) {
+  if (heldUnit_ != unit + 1 || blockUnit_ != heldUnit_) {
     heldUnit_ = unit;
+    blockUnit_ = 0;
     std::int32_t start = unit - preRollUnits_ - (fastSeek_ ? 0 : 1);
     const std::int32_t deficit = start < 0 ? -start : 0;
     start = std::max(start, 0);
@@ -159,7 +169,7 @@ std::int32_t MpegAudioStream::RawSeek(std::int32_t position) {
       if (deficit == preRollUnits_ + 1) ClearSynthesis();
       else DecodeUnit(nullptr);
     }
-    if (offset != 0 && DecodeUnit(block_.data())) heldUnit_ = unit + 1;
+    if (offset != 0 && DecodeUnit(block_.data())) blockUnit_ = heldUnit_ = unit + 1;
     else offset = blockSize_;
   }
   readPosition_ = offset;

@@ -150,6 +150,7 @@ class MpegAudioStream : public Stream {
 
   std::array<std::uint8_t, kMpegUnitSamples * 2 * 4> block_{};
   std::int32_t heldUnit_ = 0;
+  std::int32_t blockUnit_ = 0;  // the unit whose PCM the block holds (0 none)
   std::int32_t readPosition_ = 0;
   std::int32_t unitCount_ = 0;
   std::int32_t blockSize_ = 0;
