@@ -13,15 +13,15 @@ namespace velto::test {
 namespace {
 
 // A stream over bytes in memory; random access or sequential.
-class MemoryStream : public Stream {
+class TestMemoryStream : public Stream {
  public:
-  MemoryStream(std::vector<std::uint8_t> bytes, bool randomAccess, bool writable = false)
+  TestMemoryStream(std::vector<std::uint8_t> bytes, bool randomAccess, bool writable = false)
       : bytes_(std::move(bytes)) {
     std::int32_t flags = kStreamReadable | (randomAccess ? kStreamRandomAccess : 0);
     if (writable) flags |= kStreamWritable | (randomAccess ? kStreamExtendable : 0);
     Init(flags, 0, static_cast<std::int32_t>(bytes_.size()));
   }
-  ~MemoryStream() override { Close(); }
+  ~TestMemoryStream() override { Close(); }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
  protected:
@@ -138,7 +138,7 @@ TEST(SubStream, ClampsToItsRandomAccessParent) {
 }
 
 TEST(SubStream, SequentialParentMustStandAtTheOffset) {
-  MemoryStream parent({1, 2, 3, 4}, false);
+  TestMemoryStream parent({1, 2, 3, 4}, false);
   SubStream window;
   EXPECT_EQ(window.Open(&parent, 2, 2), -1);
   EXPECT_EQ(window.Open(&parent, 0, 2), 0);
@@ -146,7 +146,7 @@ TEST(SubStream, SequentialParentMustStandAtTheOffset) {
 }
 
 TEST(SubStream, WritableWindowAtItsEndHasNoRoom) {
-  MemoryStream parent(std::vector<std::uint8_t>(8, 0), true, true);
+  TestMemoryStream parent(std::vector<std::uint8_t>(8, 0), true, true);
   SubStream window;
   ASSERT_EQ(window.Open(&parent, 2, 4), 0);
   window.Seek(4);
@@ -154,7 +154,7 @@ TEST(SubStream, WritableWindowAtItsEndHasNoRoom) {
 }
 
 TEST(Stream, SeekOnASequentialStreamStays) {
-  MemoryStream stream({1, 2, 3, 4}, false);
+  TestMemoryStream stream({1, 2, 3, 4}, false);
   stream.ReadU8();
   EXPECT_EQ(stream.Seek(3), 1);
   EXPECT_EQ(stream.ReadU8(), 2);
@@ -165,7 +165,7 @@ TEST(Stream, BufferedReadsMatchUnbufferedOnes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
   for (bool randomAccess : {true, false}) {
     for (int size : {0, 4, 16, 64}) {
-      MemoryStream stream(bytes, randomAccess);
+      TestMemoryStream stream(bytes, randomAccess);
       ASSERT_EQ(stream.SetReadBufferSize(size), 1);
       std::vector<std::uint8_t> got;
       for (int piece : {1, 3, 10, 50, 100, 200}) {
@@ -188,7 +188,7 @@ TEST(StreamBits, ReadsInBothOrders) {
   };
   for (const Case c : {Case{1, 0xB, 0x40, 0xF}, Case{0, 0x4, 0xFB, 0x0}}) {
     for (bool randomAccess : {true, false}) {
-      MemoryStream stream({0xB4, 0x0F}, randomAccess);
+      TestMemoryStream stream({0xB4, 0x0F}, randomAccess);
       stream.Ctrl(StreamCtrl::kSetReadBitOrder, nullptr, c.order);
       EXPECT_EQ(stream.PeekBits(4), c.first);
       EXPECT_EQ(stream.ReadBits(4), c.first);
@@ -199,7 +199,7 @@ TEST(StreamBits, ReadsInBothOrders) {
 }
 
 TEST(StreamBits, CacheHoldsTheRestOfAByte) {
-  MemoryStream stream({0x12, 0x34, 0x56}, false);
+  TestMemoryStream stream({0x12, 0x34, 0x56}, false);
   stream.Ctrl(StreamCtrl::kSetReadBitOrder, nullptr, 1);
   EXPECT_EQ(stream.ReadBits(12), 0x123u);
   EXPECT_EQ(stream.ReadBits(4), 0x4u);
@@ -208,7 +208,7 @@ TEST(StreamBits, CacheHoldsTheRestOfAByte) {
 
 TEST(StreamBits, SkipAndAlign) {
   for (bool randomAccess : {true, false}) {
-    MemoryStream stream({0xFF, 0x00, 0xA5, 0x3C}, randomAccess);
+    TestMemoryStream stream({0xFF, 0x00, 0xA5, 0x3C}, randomAccess);
     stream.Ctrl(StreamCtrl::kSetReadBitOrder, nullptr, 1);
     stream.SkipBits(3);
     stream.SkipBits(13);
@@ -224,7 +224,7 @@ TEST(StreamBits, FlushPadsTheLastByte) {
     std::uint8_t expect;
   };
   for (const Case c : {Case{1, 0xBF}, Case{0, 0xA0}}) {
-    MemoryStream stream({}, false, true);
+    TestMemoryStream stream({}, false, true);
     stream.Ctrl(StreamCtrl::kSetWriteBitOrder, nullptr, 1);
     stream.Ctrl(StreamCtrl::kSetPadBit, nullptr, c.pad);
     stream.WriteBit(1);
@@ -237,7 +237,7 @@ TEST(StreamBits, FlushPadsTheLastByte) {
 }
 
 TEST(StreamBits, RandomAccessWritesChangeBytesInPlace) {
-  MemoryStream stream({0x00, 0x00}, true, true);
+  TestMemoryStream stream({0x00, 0x00}, true, true);
   stream.Ctrl(StreamCtrl::kSetWriteBitOrder, nullptr, 1);
   stream.SkipBits(4);
   EXPECT_EQ(stream.WriteBits(0xAB, 8), 1);
@@ -246,7 +246,7 @@ TEST(StreamBits, RandomAccessWritesChangeBytesInPlace) {
 }
 
 TEST(StreamTyped, ByteOrdersAndShortValues) {
-  MemoryStream stream({0x12, 0x34, 0x12, 0x34, 0xFF, 0xFE, 0xAA, 0xBB}, true);
+  TestMemoryStream stream({0x12, 0x34, 0x12, 0x34, 0xFF, 0xFE, 0xAA, 0xBB}, true);
   EXPECT_EQ(stream.ReadU16BE(), 0x1234);
   EXPECT_EQ(stream.ReadU16LE(), 0x3412);
   EXPECT_EQ(stream.ReadS16BE(), -2);
@@ -254,7 +254,7 @@ TEST(StreamTyped, ByteOrdersAndShortValues) {
 }
 
 TEST(StreamTyped, WritesInBothOrders) {
-  MemoryStream stream({}, false, true);
+  TestMemoryStream stream({}, false, true);
   EXPECT_EQ(stream.WriteU32BE(0x01020304), 1);
   EXPECT_EQ(stream.WriteU16LE(0x0506), 1);
   EXPECT_EQ(stream.WriteCString("ab"), 1);
@@ -262,7 +262,7 @@ TEST(StreamTyped, WritesInBothOrders) {
 }
 
 TEST(StreamTyped, CStringTooLongIsCutAndSkipped) {
-  MemoryStream stream({'a', 'b', 'c', 'd', 'e', 'f', 0, 'x'}, false);
+  TestMemoryStream stream({'a', 'b', 'c', 'd', 'e', 'f', 0, 'x'}, false);
   char text[4] = {};
   EXPECT_EQ(stream.ReadCString(text, 4), 0);
   EXPECT_STREQ(text, "abc");
@@ -270,7 +270,7 @@ TEST(StreamTyped, CStringTooLongIsCutAndSkipped) {
 }
 
 TEST(StreamTyped, UntilDelimiter) {
-  MemoryStream stream({'h', 'i', '\n', 'z'}, false);
+  TestMemoryStream stream({'h', 'i', '\n', 'z'}, false);
   char text[16] = {};
   EXPECT_EQ(stream.ReadUntil(text, 16, '\n'), 1);
   EXPECT_STREQ(text, "hi");
@@ -279,8 +279,8 @@ TEST(StreamTyped, UntilDelimiter) {
 }
 
 TEST(Stream, ChildTakesEveryOperation) {
-  auto child = std::make_unique<MemoryStream>(std::vector<std::uint8_t>{9, 8, 7}, true);
-  MemoryStream front({}, false);
+  auto child = std::make_unique<TestMemoryStream>(std::vector<std::uint8_t>{9, 8, 7}, true);
+  TestMemoryStream front({}, false);
   front.AttachChild(child.release(), true, -1, -1, -1, 0);
   EXPECT_EQ(front.ReadU8(), 9);
   EXPECT_EQ(front.Ctrl(StreamCtrl::kLength), 3);

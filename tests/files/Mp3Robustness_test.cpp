@@ -1,0 +1,163 @@
+// Damaged and hostile MP3 files: each ends cleanly (refused, or decoded as
+// far as it goes) without reading out of bounds or hanging; tags are cut off.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "files/Mp3Decode.h"
+#include "files/Mp3Oracle.h"
+#include "support/TempFolder.h"
+
+namespace velto::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class Mp3Damage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTool("lame") || !HaveTool("sox")) GTEST_SKIP() << "encoder tools missing";
+    const auto wav = folder_.path() / "in.wav";
+    const auto mp3 = folder_.path() / "clean.mp3";
+    ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 sine 700 vol 0.5 2>/dev/null"));
+    ASSERT_TRUE(RunTool("lame --quiet -t -b 128 -m j '" + wav.string() + "' '" + mp3.string() + "'"));
+    clean_ = ReadBytes(mp3);
+    ASSERT_GT(clean_.size(), 4000u);
+    reference_ = DecodeOurs(mp3);
+  }
+  std::vector<std::int16_t> DecodeBytes(const Bytes& bytes, std::int32_t* info = nullptr) {
+    const auto path = folder_.path() / "damaged.mp3";
+    WriteBytes(path, bytes);
+    char programPath[1024];
+    HostToProgramPath(path.string().c_str(), programPath);
+    std::int32_t rate = 0, channels = 0, bits = 0;
+    const std::int32_t known = Mp3GetInfo(programPath, &rate, &channels, &bits);
+    if (info != nullptr) *info = known;
+    return DecodeOurs(path);
+  }
+  // Offsets of the frame headers of the clean file (all 417 or 418 bytes long).
+  std::vector<std::size_t> FrameStarts() const {
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + 4 <= clean_.size();) {
+      starts.push_back(at);
+      at += 144 * 128000 / 44100 + ((clean_[at + 2] >> 1) & 1);
+    }
+    return starts;
+  }
+  TempFolder folder_;
+  Bytes clean_;
+  std::vector<std::int16_t> reference_;
+};
+
+TEST_F(Mp3Damage, TruncatedFilesDecodeWhatTheyHold) {
+  for (std::size_t cut : {clean_.size() - 1, clean_.size() / 2 + 33, std::size_t{419}, std::size_t{40}}) {
+    const Bytes bytes(clean_.begin(), clean_.begin() + static_cast<std::ptrdiff_t>(cut));
+    const std::vector<std::int16_t> samples = DecodeBytes(bytes);
+    EXPECT_LE(samples.size(), reference_.size() + 2304) << cut;
+  }
+}
+
+TEST_F(Mp3Damage, GarbageBetweenFramesIsSkipped) {
+  const std::vector<std::size_t> starts = FrameStarts();
+  Bytes bytes(clean_.begin(), clean_.begin() + static_cast<std::ptrdiff_t>(starts[20]));
+  const Bytes garbage = {0x12, 0xFF, 0x00, 0xFF, 0xFF, 0x13, 0xFF, 0xE0, 0x00, 0x00, 0x55};
+  bytes.insert(bytes.end(), garbage.begin(), garbage.end());
+  bytes.insert(bytes.end(), clean_.begin() + static_cast<std::ptrdiff_t>(starts[20]), clean_.end());
+  const std::vector<std::int16_t> samples = DecodeBytes(bytes);
+  EXPECT_EQ(samples.size(), reference_.size());
+  // Up to the garbage the samples are those of the clean file.
+  EXPECT_LT(RmsDifferenceDb(samples, reference_, 2304 * 18), -120.0);
+}
+
+TEST_F(Mp3Damage, ReservoirBeforeTheFirstFrameReadsAsZeros) {
+  const std::vector<std::size_t> starts = FrameStarts();
+  const Bytes bytes(clean_.begin() + static_cast<std::ptrdiff_t>(starts[5]), clean_.end());
+  std::int32_t known = 0;
+  const std::vector<std::int16_t> samples = DecodeBytes(bytes, &known);
+  EXPECT_EQ(known, 1);
+  EXPECT_EQ(samples.size() + 5 * 2304, reference_.size());
+}
+
+TEST_F(Mp3Damage, SideInformationOutOfRangeStaysInBounds) {
+  const std::vector<std::size_t> starts = FrameStarts();
+  // Side information starts 4 bytes into a frame: part2_3_length and
+  // big_values of the first granule are bits 20..40 of it.
+  const std::vector<std::function<void(Bytes&, std::size_t)>> damages = {
+      [](Bytes& b, std::size_t at) { b[at + 6] = 0xFF; b[at + 7] = 0xFF; },                   // part2_3_length 4095
+      [](Bytes& b, std::size_t at) { b[at + 7] |= 0x0F; b[at + 8] = 0xFF; },                  // big_values 511
+      [](Bytes& b, std::size_t at) { b[at + 4] = 0xFF; b[at + 5] |= 0x80; },                  // main_data_begin 511
+      [](Bytes& b, std::size_t at) { for (int i = 4; i < 36; ++i) b[at + static_cast<std::size_t>(i)] = 0xFF; },
+  };
+  for (std::size_t d = 0; d < damages.size(); ++d) {
+    Bytes bytes = clean_;
+    for (std::size_t f = 3; f < starts.size(); f += 4) damages[d](bytes, starts[f]);
+    const std::vector<std::int16_t> samples = DecodeBytes(bytes);
+    EXPECT_EQ(samples.size(), reference_.size()) << d;
+  }
+}
+
+TEST_F(Mp3Damage, RandomlyDamagedFilesEndCleanly) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 40; ++round) {
+    Bytes bytes = clean_;
+    const int hits = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < hits; ++i) bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+    const std::vector<std::int16_t> samples = DecodeBytes(bytes);
+    EXPECT_LE(samples.size(), reference_.size() * 2) << round;
+  }
+}
+
+TEST_F(Mp3Damage, ZerosAndEmptyFilesAreRefused) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{100000}}) {
+    std::int32_t known = 1;
+    EXPECT_TRUE(DecodeBytes(Bytes(size, 0), &known).empty());
+    EXPECT_EQ(known, 0) << size;
+  }
+}
+
+TEST_F(Mp3Damage, FreeFormatAndOffsetStartsAreRefused) {
+  Bytes freeFormat = clean_;
+  for (std::size_t at : FrameStarts()) freeFormat[at + 2] &= 0x0F;
+  std::int32_t known = 1;
+  EXPECT_TRUE(DecodeBytes(freeFormat, &known).empty());
+  EXPECT_EQ(known, 0);
+  Bytes shifted = clean_;
+  shifted.insert(shifted.begin(), {0x00, 0x01});
+  EXPECT_TRUE(DecodeBytes(shifted, &known).empty());
+  EXPECT_EQ(known, 0);
+}
+
+Bytes Id3v2(std::uint32_t size) {
+  Bytes tag = {'I', 'D', '3', 4, 0, 0};
+  for (int shift : {21, 14, 7, 0}) tag.push_back(static_cast<std::uint8_t>((size >> shift) & 0x7F));
+  return tag;
+}
+
+TEST_F(Mp3Damage, TagsAtBothEndsAreCutOff) {
+  Bytes tagged = Id3v2(20);
+  tagged.resize(tagged.size() + 20, 'x');
+  tagged.insert(tagged.end(), clean_.begin(), clean_.end());
+  Bytes trailer(128, ' ');
+  trailer[0] = 'T';
+  trailer[1] = 'A';
+  trailer[2] = 'G';
+  tagged.insert(tagged.end(), trailer.begin(), trailer.end());
+  std::int32_t known = 0;
+  EXPECT_EQ(DecodeBytes(tagged, &known), reference_);
+  EXPECT_EQ(known, 1);
+}
+
+TEST_F(Mp3Damage, TagsWithFalseSizesAreRefused) {
+  for (std::uint32_t size : {0x0FFFFFFFu, 7u, 1000u}) {
+    Bytes tagged = Id3v2(size);
+    tagged.insert(tagged.end(), clean_.begin(), clean_.end());
+    std::int32_t known = 1;
+    const std::vector<std::int16_t> samples = DecodeBytes(tagged, &known);
+    EXPECT_EQ(known, 0) << size;
+    EXPECT_TRUE(samples.empty()) << size;
+  }
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the MPEG-1 system stream demultiplexer and the
+// audio decoder behind it: start codes, pack and system headers, packet
+// lengths, stuffing and time stamps.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "files/MpegAudioStream.h"
+#include "files/MpegSystemDemux.h"
+#include "files/StreamMemory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velto;
+  for (const std::int32_t skipListCheck : {0, 1}) {
+    MemoryStream file;
+    file.Open(data, size, true);
+    SystemStreamDemux demux;
+    if (demux.Open(&file, 0xC0, skipListCheck) != 0) continue;
+    if (skipListCheck == 0) {
+      std::uint8_t bytes[1000];
+      std::size_t total = 0;
+      for (std::int32_t got; (got = demux.Read(bytes, sizeof bytes)) > 0;) {
+        total += static_cast<std::size_t>(got);
+        if (total > size) __builtin_trap();  // the payload is part of the input
+      }
+      continue;
+    }
+    auto decoder = std::make_unique<MpegAudioStream>();
+    std::int32_t rate = 0, stereo = 0;
+    if (decoder->Open(&demux, &rate, &stereo, true, 0, 0) != 0) continue;
+    std::vector<std::uint8_t> block(4608);
+    for (int rounds = 0; decoder->Read(block.data(), 4608) > 0; ++rounds)
+      if (rounds > 2000) __builtin_trap();
+  }
+  return 0;
+}
