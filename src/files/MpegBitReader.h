@@ -31,12 +31,17 @@ struct MpegBitReader {
                                (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
     return (word << (position & 7)) >> (32 - n);
   }
-  void Skip(int n) {
+  void Skip(int n) {  // n >= 0
     position += n;
-    Clamp();
+    if (position > capacityBits) position = capacityBits;
   }
   std::uint32_t Read(int n) {
     if (n <= 0) return 0;
+    if (n <= 24) {
+      const std::uint32_t value = Peek(n);
+      Skip(n);
+      return value;
+    }
     std::uint32_t value = 0;
     while (n > 24) {  // wider fields come in pieces
       value = (value << 16) | Peek(16);

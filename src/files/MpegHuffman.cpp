@@ -7,11 +7,8 @@ namespace velto {
 
 namespace {
 constexpr int kLevelBits = 8;
-// Entry layout: leaf = bit 31 set, length in bits 16-23, symbol in bits 0-15;
-// link = offset of the sub-table in bits 8-30, its width in bits 0-7.
-constexpr std::uint32_t kLeaf = 0x80000000u;
 std::uint32_t Leaf(int length, int symbol) {
-  return kLeaf | (static_cast<std::uint32_t>(length) << 16) | static_cast<std::uint32_t>(symbol);
+  return 0x80000000u | (static_cast<std::uint32_t>(length) << 16) | static_cast<std::uint32_t>(symbol);
 }
 }  // namespace
 
@@ -57,22 +54,6 @@ void HuffmanLookup::Build(const HuffmanSource& source) {
   }
   rootBits_ = std::min(widest, kLevelBits);
   BuildLevel(codes, rootBits_);
-}
-
-int HuffmanLookup::Decode(MpegBitReader& bits) const {
-  if (entries_.empty()) return 0;
-  std::uint32_t base = 0;
-  int width = rootBits_;
-  for (;;) {
-    const std::uint32_t entry = entries_[base + bits.Peek(width)];
-    if ((entry & kLeaf) != 0) {
-      bits.Skip(static_cast<int>((entry >> 16) & 0xFF));
-      return static_cast<int>(entry & 0xFFFF);
-    }
-    bits.Skip(width);
-    base = entry >> 8;
-    width = static_cast<int>(entry & 0xFF);
-  }
 }
 
 const HuffmanSet& TheHuffmanSet() {

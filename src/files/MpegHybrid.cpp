@@ -25,11 +25,12 @@ void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
 
 // 36 windowed outputs of one long block from its 18 lines.
 void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
-  float half[18];
-  for (int row = 0; row < 18; ++row) {
-    float sum = 0;
-    for (int k = 0; k < 18; ++k) sum += tables.imdctLong[row][k] * in[k];
-    half[row] = sum;
+  // Line by line over all outputs, so the inner loop runs over neighbours.
+  float half[18] = {};
+  for (int k = 0; k < 18; ++k) {
+    const float x = in[k];
+    if (x == 0.0f) continue;
+    for (int row = 0; row < 18; ++row) half[row] += tables.imdctLong[k][row] * x;
   }
   for (int i = 0; i < 9; ++i) {
     out[i] = half[i] * window[i];
@@ -44,11 +45,12 @@ void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
   std::fill(out, out + 36, 0.0f);
   const float* window = tables.windows[2];
   for (int w = 0; w < 3; ++w) {
-    for (int i = 0; i < 12; ++i) {
-      float sum = 0;
-      for (int k = 0; k < 6; ++k) sum += tables.imdctShort[i][k] * in[3 * k + w];
-      out[6 + 6 * w + i] += sum * window[i];
+    float sum[12] = {};
+    for (int k = 0; k < 6; ++k) {
+      const float x = in[3 * k + w];
+      for (int i = 0; i < 12; ++i) sum[i] += tables.imdctShort[k][i] * x;
     }
+    for (int i = 0; i < 12; ++i) out[6 + 6 * w + i] += sum[i] * window[i];
   }
 }
 

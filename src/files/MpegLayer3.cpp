@@ -53,39 +53,49 @@ void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
   float* lines = lines_[channel];
   std::memset(lines, 0, sizeof lines_[channel]);
   int highest = -1;
-  auto store = [&](int line, int value) {
+  // A value with its linbits and sign, stored at once as sign x |x|^(4/3)
+  // (|x| is at most 15 + 2^13 - 1 = 8206, the table's last entry).
+  auto put = [&](int line, int value, int linbits) {
     if (value == 0) return;
-    const int at = map != nullptr ? map[line] : line;
-    const float magnitude = tables.pow43[std::min(std::abs(value), 8206)];
-    lines[at] = value < 0 ? -magnitude : magnitude;
-    highest = std::max(highest, at);
-  };
-  auto readValue = [&](int value, int linbits) {
     if (linbits != 0 && value == 15) value += static_cast<int>(bits_.Read(linbits));
-    if (value != 0 && bits_.ReadBit() != 0) value = -value;
-    return value;
+    const float magnitude = tables.pow43[value];
+    const int at = map != nullptr ? map[line] : line;
+    lines[at] = bits_.ReadBit() != 0 ? -magnitude : magnitude;
+    highest = std::max(highest, at);
   };
 
   int line = 0;
-  for (; line < gi.bigValues; line += 2) {
-    const int region = line < gi.region1Start ? 0 : (line < gi.region2Start ? 1 : 2);
+  const int regionEnds[3] = {gi.region1Start, gi.region2Start, gi.bigValues};
+  for (int region = 0; region < 3; ++region) {
     const int table = gi.tableSelect[region];
     const HuffmanLookup& lookup = huffman.pairs[table];
-    if (lookup.Empty()) continue;  // tables 0, 4 and 14 send nothing
     const int linbits = HuffmanPairSource(table).linbits;
-    const int symbol = lookup.Decode(bits_);
-    const int x = readValue(symbol >> 4, linbits);
-    const int y = readValue(symbol & 15, linbits);
-    store(line, x);
-    store(line + 1, y);
+    const int end = std::max(line, regionEnds[region]);
+    if (lookup.Empty()) {  // tables 0, 4 and 14 send nothing
+      line = end;
+      continue;
+    }
+    for (; line < end; line += 2) {
+      const int symbol = lookup.Decode(bits_);
+      put(line, symbol >> 4, linbits);
+      put(line + 1, symbol & 15, linbits);
+    }
   }
   const HuffmanLookup& quads = huffman.quads[gi.count1Table];
   while (line + 4 <= kMpegLines && bits_.position < gi.end) {
     const int symbol = quads.Decode(bits_);
     int values[4];
-    for (int i = 0; i < 4; ++i) values[i] = readValue((symbol >> (3 - i)) & 1, 0);
+    for (int i = 0; i < 4; ++i) {
+      values[i] = (symbol >> (3 - i)) & 1;
+      if (values[i] != 0 && bits_.ReadBit() != 0) values[i] = -1;
+    }
     if (bits_.position > gi.end) break;  // a quadruple past the granule's end is not taken
-    for (int i = 0; i < 4; ++i) store(line + i, values[i]);
+    for (int i = 0; i < 4; ++i) {
+      if (values[i] == 0) continue;
+      const int at = map != nullptr ? map[line + i] : line + i;
+      lines[at] = values[i] < 0 ? -tables.pow43[1] : tables.pow43[1];
+      highest = std::max(highest, at);
+    }
     line += 4;
   }
   nonZeroEnd_[channel] = highest + 1;

@@ -62,11 +62,11 @@ void FillImdct(Layer3Tables& t) {
   for (int row = 0; row < 18; ++row) {
     const int i = row < 9 ? row : row + 9;
     for (int k = 0; k < 18; ++k)
-      t.imdctLong[row][k] = static_cast<float>(std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1)));
+      t.imdctLong[k][row] = static_cast<float>(std::cos(pi / 72 * (2 * i + 19) * (2 * k + 1)));
   }
   for (int i = 0; i < 12; ++i)
     for (int k = 0; k < 6; ++k)
-      t.imdctShort[i][k] = static_cast<float>(std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1)));
+      t.imdctShort[k][i] = static_cast<float>(std::cos(pi / 24 * (2 * i + 7) * (2 * k + 1)));
 }
 
 void FillIntensity(Layer3Tables& t) {

@@ -20,8 +20,8 @@ struct Layer3Tables {
   float intensity1[7][2];     // MPEG-1: left and right factors by position
   float intensity2[2][32][2]; // MPEG-2/2.5: by intensity scale and position
   float aliasCs[8], aliasCa[8];
-  float imdctLong[18][18];    // the 18 independent outputs of the 36-point IMDCT
-  float imdctShort[12][6];
+  float imdctLong[18][18];    // [line][output]: the 18 independent outputs of the 36-point IMDCT
+  float imdctShort[6][12];    // [line][output]
   float windows[4][36];       // block types 0..3 (type 2: the 12-tap short window)
   std::int8_t pretab[22];
   std::uint8_t slen[2][16];

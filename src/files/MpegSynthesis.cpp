@@ -7,6 +7,7 @@
 #include <cstring>
 #include <bit>
 #include <numbers>
+#include <type_traits>
 
 #include "files/MpegAudioStream.h"
 
@@ -93,12 +94,29 @@ void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
   }
 }
 
-float Clamp16(float v) { return std::fmax(-32768.0f, std::fmin(v, 32767.0f)); }
+// Truncation toward zero after the clamp; a NaN becomes full scale.
+std::int16_t To16(float v) {
+  v = v <= 32767.0f ? v : 32767.0f;
+  v = v >= -32768.0f ? v : -32768.0f;
+  return static_cast<std::int16_t>(v);
+}
 
+// Writes `count` frames of `channels` interleaved samples, each scaled by
+// its channel's level.
 template <typename T>
-void Put(std::uint8_t*& out, T value) {
-  std::memcpy(out, &value, sizeof value);
-  out += sizeof value;
+void PutFrames(std::uint8_t* output, const float* const* sources, const float* levels, int channels,
+               int count) {
+  T frames[64];
+  for (int c = 0; c < channels; ++c) {
+    const float* from = sources[c];
+    const float level = levels[c];
+    for (int j = 0; j < count; ++j) {
+      const float v = from[j] * level;
+      if constexpr (std::is_same_v<T, std::int16_t>) frames[j * channels + c] = To16(v);
+      else frames[j * channels + c] = v;
+    }
+  }
+  std::memcpy(output, frames, sizeof(T) * static_cast<std::size_t>(channels * count));
 }
 
 }  // namespace
@@ -174,23 +192,12 @@ void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float*
 
 void MpegAudioStream::WriteSlot(std::uint8_t* output, const float* left, const float* right,
                                 int count) const {
-  std::uint8_t* out = output;
-  const bool sixteen = bytesPerSample_ == 2;
-  auto put = [&](float v) {
-    if (sixteen) Put(out, static_cast<std::int16_t>(Clamp16(v)));
-    else Put(out, v);
-  };
-  for (int j = 0; j < count; ++j) {
-    if (duplicateMono_) {
-      put(mixOn_ ? mix_[2] * left[j] : left[j]);
-      put(mixOn_ ? mix_[5] * left[j] : left[j]);
-    } else if (outputChannels_ == 2) {
-      put(left[j]);
-      put(right[j]);
-    } else {
-      put(left[j]);
-    }
-  }
+  // A duplicated mono signal goes to both sides, at the matrix's levels when it is on.
+  const float* sources[2] = {left, duplicateMono_ ? left : right};
+  const bool levelled = duplicateMono_ && mixOn_;
+  const float levels[2] = {levelled ? mix_[2] : 1.0f, levelled ? mix_[5] : 1.0f};
+  if (bytesPerSample_ == 2) PutFrames<std::int16_t>(output, sources, levels, outputChannels_, count);
+  else PutFrames<float>(output, sources, levels, outputChannels_, count);
 }
 
 void MpegAudioStream::Synthesize(std::uint8_t* output) {

@@ -133,7 +133,9 @@ TEST(SubStream, ClampsToItsRandomAccessParent) {
     SubStream window;
     ASSERT_EQ(window.Open(&file, c.offset, c.length), 0);
     EXPECT_EQ(window.Ctrl(StreamCtrl::kLength), c.expectLength);
-    if (c.firstByte >= 0) EXPECT_EQ(window.ReadU8(), c.firstByte);
+    if (c.firstByte >= 0) {
+      EXPECT_EQ(window.ReadU8(), c.firstByte);
+    }
   }
 }
 
@@ -173,7 +175,9 @@ TEST(Stream, BufferedReadsMatchUnbufferedOnes) {
         std::uint8_t peeked = 0;
         stream.Peek(&peeked, 1);
         const std::int32_t n = stream.Read(part.data(), piece);
-        if (n > 0) EXPECT_EQ(peeked, part[0]);
+        if (n > 0) {
+          EXPECT_EQ(peeked, part[0]);
+        }
         got.insert(got.end(), part.begin(), part.begin() + n);
       }
       EXPECT_EQ(got, bytes) << randomAccess << " " << size;
