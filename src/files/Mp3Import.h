@@ -1,0 +1,24 @@
+#pragma once
+// MP3 import: a whole MPEG audio file decoded into a new wave of a project,
+// 16-bit PCM at the file's own rate and channel count.
+#include <cstdint>
+
+namespace velto {
+
+struct Project;
+struct Wave;
+
+// The new wave, or null when the file is not MPEG audio, memory is short or
+// decoding failed (the wave made for it is freed again). The kernel's status
+// box shows "Importing %s ..." meanwhile; Esc offers to stop early.
+Wave* ImportMp3(Project* project, const char* path);
+
+// What ImportMp3 hands Mp3Decode with each block of PCM.
+struct Mp3ImportContext {
+  Wave* wave;
+  std::int32_t copied;  // bytes already in the wave
+};
+// -1 to go on, 0 to stop (the wave is full, or the user aborted with Esc).
+std::int32_t ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t bytes);
+
+}  // namespace velto
