@@ -1,0 +1,63 @@
+#pragma once
+// What the controls need of code built elsewhere: the skin's pictures (the
+// icons and mouse forms LoadGraphics keeps), the settings editor of the
+// developer layout mode, moving the system's pointer, the clipboard and the
+// colour dialog. ResetControlSeams installs stand-ins: no pictures (nothing
+// is drawn for them), no settings editor, a pointer that moves only in the
+// remembered cursor record, an empty clipboard and a colour dialog that
+// changes nothing.
+#include <cstdint>
+#include <initializer_list>
+
+#include "kernel/ColourWord.h"
+
+namespace velto {
+
+struct IconPicture;
+struct Picture;
+
+// The skin icons the controls draw themselves.
+enum class ControlIcon : std::int32_t {
+  kScrollUp,
+  kScrollDown,
+  kScrollLeft,
+  kScrollRight,
+  kMinGlass,
+  kPlusGlass,
+  kCheck,
+  kSelect,
+  kPullDown,
+  kMidi,
+  kCount
+};
+
+inline constexpr std::int32_t kMouseFormCount = 15;
+
+struct ControlSeams {
+  // The icon, or null when the skin has none loaded.
+  IconPicture* (*icon)(ControlIcon which);
+  // The skin icon loaded from that "@GF\" path (title-bar buttons), or null.
+  IconPicture* (*iconNamed)(const char* path);
+  // Mouse form 0 to 14 (its first frame is the tool symbol), or null.
+  const Picture* (*mouseForm)(std::int32_t index);
+  // Item 0 of the table's editor for each of the layout-id settings.
+  void (*editLayoutSettings)(const std::int32_t* const* settings, std::int32_t count);
+  // Moves the pointer (window coordinates); false when the system refuses,
+  // so that callers fall back to following the pointer where it is.
+  bool (*warpPointer)(std::int32_t y, std::int32_t x);
+  bool (*copyText)(const char* text);
+  // At most `maximum` characters of the clipboard's text; false without text.
+  bool (*pasteText)(char* out, std::int32_t maximum);
+  // The colour dialog on the variable.
+  void (*chooseColour)(const char* title, ColourWord* colour);
+};
+
+ControlSeams& TheControlSeams();
+void InstallControlSeams(const ControlSeams& seams);
+void ResetControlSeams();
+
+// Shorthands.
+IconPicture* SkinIcon(ControlIcon which);
+void EditLayoutSettings(std::initializer_list<const std::int32_t*> settings);
+
+}  // namespace velto

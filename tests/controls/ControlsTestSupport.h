@@ -1,0 +1,282 @@
+#pragma once
+// The controls' test bench: a small window with one white host frame, three
+// block fonts, the built-in layouts, a few skin icons, scripted mouse and
+// modifier input on the test clock, and reference pictures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "controls/ControlSeams.h"
+#include "gui/Colour.h"
+#include "gui/FontTestSupport.h"
+#include "gui/FrameTestSupport.h"
+#include "gui/Icon.h"
+#include "gui/Layout.h"
+#include "gui/LayoutTestSupport.h"
+#include "gui/SkinFolderTestSupport.h"
+#include "gui/TextInRect.h"
+#include "kernel/KernelSettings.h"
+
+namespace velto::test {
+
+// One state of the mouse a poll reports, and how long the poll takes.
+struct MouseStep {
+  std::int32_t y = 0;
+  std::int32_t x = 0;
+  std::uint16_t buttons = 0;
+  std::uint32_t ms = 10;
+  ModifierBytes modifiers{};
+};
+
+// What the input host reports: scripted mouse states, then the last
+// position with no button held.
+struct ScriptedInput {
+  static inline std::deque<MouseStep> steps;
+  static inline ModifierBytes held{};
+  static inline std::int32_t polls = 0;
+  static inline std::vector<std::pair<std::int32_t, std::int32_t>> warps;
+  static void Poll() {
+    ++polls;
+    if (steps.empty()) {
+      CursorState.buttons = 0;
+      TestClock::now += 10;
+      return;
+    }
+    const MouseStep step = steps.front();
+    steps.pop_front();
+    CursorState.y = static_cast<std::int16_t>(step.y);
+    CursorState.x = static_cast<std::int16_t>(step.x);
+    CursorState.buttons = step.buttons;
+    held = step.modifiers;
+    TestClock::now += step.ms;
+  }
+};
+
+// Icon rows: a mask row (all opaque) and one row per letter, every size a
+// square of that letter.
+inline std::vector<std::string> SolidIconRows(const std::string& letters) {
+  std::vector<std::string> rows(16, std::string(36, '.'));
+  for (const char letter : letters) {
+    for (std::int32_t y = 0; y < 16; ++y) {
+      std::string row(36, 'g');
+      for (std::int32_t x = 0; x < 36; ++x) {
+        const bool small = x < 8 && y < 8, medium = x >= 8 && x < 20 && y < 12, large = x >= 20;
+        if (small || medium || large) row[x] = letter;
+        if ((small && (x == 3 || y == 3)) || (medium && (x == 13 || y == 5)) || (large && (x == 27 || y == 7))) {
+          row[x] = '.';  // a cross, so that states and sizes can be told apart
+        }
+      }
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+// What a control told its parent.
+struct Heard {
+  FourCC kind = 0;
+  std::uint32_t subKind = 0;
+  std::array<std::uint32_t, 3> words{};
+  bool operator==(const Heard&) const = default;
+};
+
+// A white parent that records the widget events it hears.
+class Recorder : public Iactor {
+ public:
+  std::int32_t Draw(FourCC) override {
+    BeginIactorDraw(*this, false);
+    FillRect(0, 0, Bounds().height, Bounds().width, kWhite);
+    EndIactorDraw(*this);
+    return 0;
+  }
+  std::int32_t HandleEvent() override {
+    const FourCC kind = CurrentEvent.kind;
+    if (kind != kButton && kind != kScrollBar && kind != kChooser && kind != kValueField) return 0;
+    heard.push_back({kind, CurrentEvent.subKind, CurrentEvent.words});
+    return -1;
+  }
+  std::vector<Heard> heard;
+};
+
+class ControlsTest : public FrameTest {
+ protected:
+  static constexpr std::int32_t kScreenHeight = 120;
+  static constexpr std::int32_t kScreenWidth = 200;
+
+  void SetUp() override {
+    FrameTest::SetUp();
+    MakeScreen(false, kScreenHeight, kScreenWidth, 32);
+    savedScrollBarType_ = ScrollBarType;
+    ScrollBarType = 1;
+    for (std::int32_t& id : LayoutSettings) id = -2;
+    SetFont(kSmallFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 5, 3))));
+    SetFont(kMediumFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 7, 4))));
+    SetFont(kLargeFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 9, 5))));
+    ASSERT_EQ(LoadLayouts(), -1);
+    ClearIconTable();
+    icons_[static_cast<int>(ControlIcon::kScrollUp)] = LoadTestIcon("IconScrollUp.Bmp", "RC");
+    icons_[static_cast<int>(ControlIcon::kScrollDown)] = LoadTestIcon("IconScrollDown.Bmp", "BC");
+    icons_[static_cast<int>(ControlIcon::kScrollLeft)] = LoadTestIcon("IconScrollLeft.Bmp", "RC");
+    icons_[static_cast<int>(ControlIcon::kScrollRight)] = LoadTestIcon("IconScrollRight.Bmp", "BC");
+    icons_[static_cast<int>(ControlIcon::kMinGlass)] = LoadTestIcon("IconMinGlass.Bmp", "MC");
+    icons_[static_cast<int>(ControlIcon::kPlusGlass)] = LoadTestIcon("IconPlusGlass.Bmp", "YC");
+    icons_[static_cast<int>(ControlIcon::kCheck)] = LoadTestIcon("IconCheck.Bmp", "GC");
+    icons_[static_cast<int>(ControlIcon::kSelect)] = LoadTestIcon("IconSelect.Bmp", "WGd");
+    icons_[static_cast<int>(ControlIcon::kPullDown)] = LoadTestIcon("IconPullDown.Bmp", "BY");
+    icons_[static_cast<int>(ControlIcon::kMidi)] = LoadTestIcon("IconMidi.Bmp", "MY");
+    ResetControlSeams();
+    ControlSeams seams = TheControlSeams();
+    seams.icon = [](ControlIcon which) { return icons_[static_cast<int>(which)]; };
+    seams.warpPointer = [](std::int32_t y, std::int32_t x) {
+      ScriptedInput::warps.emplace_back(y, x);
+      return warpWorks_;
+    };
+    InstallControlSeams(seams);
+    ScriptedInput::steps.clear();
+    ScriptedInput::held = {};
+    ScriptedInput::polls = 0;
+    ScriptedInput::warps.clear();
+    warpWorks_ = false;
+    CursorState = {};
+    TheInputHost().pollInput = ScriptedInput::Poll;
+    TheInputHost().modifierFlags = [] { return ScriptedInput::held; };
+    host_.OpenAt(0, 0, kScreenHeight, kScreenWidth);
+    SetIactorSize(parent_, kScreenHeight, kScreenWidth);
+    OpenIactor(parent_, &host_, 0, 0);
+  }
+
+  void TearDown() override {
+    CloseAllTopLevel();
+    ResetControlSeams();
+    FreeLayouts();
+    ClearIconTable();
+    for (FontSize size : {kSmallFont, kMediumFont, kLargeFont}) SetFont(size, nullptr);
+    ScrollBarType = savedScrollBarType_;
+    FrameTest::TearDown();
+  }
+
+  IconPicture* LoadTestIcon(const std::string& name, const std::string& letters) {
+    skin_.Write(name, BmpBytes(SolidIconRows(letters)));
+    return LoadIcon(("@GF\\" + name).c_str(), 0);
+  }
+
+  // Shows the host with everything opened into it and updates the window.
+  void Show() {
+    ShowIactor(host_, true, true);
+    UpdateScreen();
+  }
+
+  // Makes the mouse event current (window coordinates; the held buttons
+  // follow from the kind) and gives it to the object.
+  static std::int32_t Click(Iactor& object, std::int32_t y, std::int32_t x, FourCC kind = kLeftClick) {
+    CursorState.y = static_cast<std::int16_t>(y);
+    CursorState.x = static_cast<std::int16_t>(x);
+    MakeEvent(CurrentEvent, kMouse, kind, y, x, 0);
+    CursorState.buttons = CurrentEvent.mouse.buttons;
+    return DispatchToIactor(object);
+  }
+  static std::int32_t Key(Iactor& object, std::int32_t code, ModifierBytes modifiers = {}) {
+    ScriptedInput::held = modifiers;
+    MakeEvent(CurrentEvent, kKeyDown, code);
+    const std::int32_t answer = DispatchToIactor(object);
+    ScriptedInput::held = {};
+    return answer;
+  }
+  // Polls after this hold the buttons at (y, x) for `ms`, then let go.
+  static void HoldThenRelease(std::int32_t y, std::int32_t x, std::uint16_t buttons, std::uint32_t ms,
+                              std::uint32_t every = 5) {
+    for (std::uint32_t t = 0; t < ms; t += every) ScriptedInput::steps.push_back({y, x, buttons, every, {}});
+    ScriptedInput::steps.push_back({y, x, 0, every, {}});
+  }
+
+  // The window as colour words, row by row.
+  static std::vector<ColourWord> WindowPixels(const Rect& area) {
+    std::vector<ColourWord> pixels;
+    for (std::int32_t y = area.top; y < area.Bottom(); ++y) {
+      for (std::int32_t x = area.left; x < area.Right(); ++x) pixels.push_back(TestWindow::pixels->ColourAt(y, x));
+    }
+    return pixels;
+  }
+
+  // Saves the area of the window under the build's picture folder, and
+  // compares it pixel for pixel with the reference picture of that name
+  // (VELTO_UPDATE_REFERENCES=1 writes the reference instead).
+  static void ExpectMatchesReference(const std::string& name, const Rect& area) {
+    const std::vector<ColourWord> pixels = WindowPixels(area);
+    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/controls-" + name + ".bmp", area, pixels);
+    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/controls/reference/" + name + ".bmp";
+    if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) {
+      WriteBmp32(reference, area, pixels);
+      return;
+    }
+    const std::vector<ColourWord> expected = ReadBmp32(reference, area);
+    ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
+    std::int32_t differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << name << " differs from its reference in " << differing << " pixels";
+  }
+
+  static void WriteBmp32(const std::string& path, const Rect& area, const std::vector<ColourWord>& pixels) {
+    std::vector<std::uint8_t> bytes;
+    auto put = [&](std::uint32_t value, int count) {
+      for (int i = 0; i < count; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto h = static_cast<std::uint32_t>(area.height), w = static_cast<std::uint32_t>(area.width);
+    bytes.push_back('B');
+    bytes.push_back('M');
+    put(54 + 4 * w * h, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(w, 4);
+    put(h, 4);
+    put(1, 2);
+    put(32, 2);
+    for (int i = 0; i < 6; ++i) put(0, 4);
+    for (std::uint32_t y = h; y-- > 0;) {
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const ColourWord c = pixels[y * w + x];
+        bytes.push_back(static_cast<std::uint8_t>(BlueOf(c)));
+        bytes.push_back(static_cast<std::uint8_t>(GreenOf(c)));
+        bytes.push_back(static_cast<std::uint8_t>(RedOf(c)));
+        bytes.push_back(0);
+      }
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // Empty when the file is missing or of another size.
+  static std::vector<ColourWord> ReadBmp32(const std::string& path, const Rect& area) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const auto h = static_cast<std::size_t>(area.height), w = static_cast<std::size_t>(area.width);
+    if (bytes.size() != 54 + 4 * w * h) return {};
+    std::vector<ColourWord> pixels(w * h);
+    for (std::size_t y = 0; y < h; ++y) {
+      for (std::size_t x = 0; x < w; ++x) {
+        const std::uint8_t* p = &bytes[54 + 4 * ((h - 1 - y) * w + x)];
+        pixels[y * w + x] = MakeColour(p[2], p[1], p[0]);
+      }
+    }
+    return pixels;
+  }
+
+  PaintedFrame host_{"host", kWhite, 0};
+  Recorder parent_;
+  SkinFolder skin_;
+  static inline IconPicture* icons_[static_cast<int>(ControlIcon::kCount)] = {};
+  static inline bool warpWorks_ = false;
+
+ private:
+  std::int32_t savedScrollBarType_ = 1;
+};
+
+}  // namespace velto::test
