@@ -99,9 +99,11 @@ class Recorder : public Iactor {
     const FourCC kind = CurrentEvent.kind;
     if (kind != kButton && kind != kScrollBar && kind != kChooser && kind != kValueField) return 0;
     heard.push_back({kind, CurrentEvent.subKind, CurrentEvent.words});
+    times.push_back(CurrentEvent.time);
     return -1;
   }
   std::vector<Heard> heard;
+  std::vector<std::uint32_t> times;
 };
 
 class ControlsTest : public FrameTest {
