@@ -22,6 +22,7 @@
 #include "gui/SkinFolderTestSupport.h"
 #include "gui/TextInRect.h"
 #include "kernel/KernelSettings.h"
+#include "kernel/ObjectMemory.h"
 
 namespace velto::test {
 
@@ -113,6 +114,9 @@ class ControlsTest : public FrameTest {
 
   void SetUp() override {
     FrameTest::SetUp();
+    objectArea_.assign(1 << 20, std::byte{0});
+    ASSERT_TRUE(TheObjectMemory().Init(objectArea_.data(), objectArea_.data() + objectArea_.size(), kBlockAlignment,
+                                       false));
     MakeScreen(false, kScreenHeight, kScreenWidth, 32);
     savedScrollBarType_ = ScrollBarType;
     ScrollBarType = 1;
@@ -160,6 +164,7 @@ class ControlsTest : public FrameTest {
     ClearIconTable();
     for (FontSize size : {kSmallFont, kMediumFont, kLargeFont}) SetFont(size, nullptr);
     ScrollBarType = savedScrollBarType_;
+    TheObjectMemory().Reset();
     FrameTest::TearDown();
   }
 
@@ -279,6 +284,7 @@ class ControlsTest : public FrameTest {
 
  private:
   std::int32_t savedScrollBarType_ = 1;
+  std::vector<std::byte> objectArea_;
 };
 
 }  // namespace velto::test
