@@ -1,6 +1,15 @@
 #include "controls/ControlBasics.h"
 
+#include "gui/EventQueue.h"
+#include "gui/InputHost.h"
+
 namespace velto {
+
+void WaitMouseReleased() {
+  do {
+    PollMouse();
+  } while (CurrentEvent.mouse.buttons != 0);
+}
 
 std::int32_t ClientOriginY(const Iactor& object) {
   const std::int32_t offset = object.isFrame != 0 ? TheIactorSeams().frame.clientOffsetY(object) : 0;

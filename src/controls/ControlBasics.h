@@ -36,6 +36,9 @@ inline ColourWord LayoutBack(const Layout& layout, std::int32_t state) {
   return layout.backColours[ColourSlot(layout, state)];
 }
 
+// Polls the mouse until no button is held.
+void WaitMouseReleased();
+
 // Where an object's client area begins in window coordinates: the corner
 // of an ordinary object, the client corner of a Frame.
 std::int32_t ClientOriginY(const Iactor& object);

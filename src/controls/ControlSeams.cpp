@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gui/InputHost.h"
+#include "kernel/Format.h"
 
 namespace velto {
 namespace {
@@ -24,6 +25,7 @@ ControlSeams StandIns() {
         if (out != nullptr) out[0] = '\0';
         return false;
       },
+      .controllerName = [](std::int32_t number, char* text) { Format("Controller %l", text, number); },
       .chooseColour = [](const char*, ColourWord*) {},
   };
 }

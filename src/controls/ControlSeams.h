@@ -48,6 +48,8 @@ struct ControlSeams {
   bool (*copyText)(const char* text);
   // At most `maximum` characters of the clipboard's text; false without text.
   bool (*pasteText)(char* out, std::int32_t maximum);
+  // The name of MIDI controller 0 to 127 (at most 255 characters).
+  void (*controllerName)(std::int32_t number, char* text);
   // The colour dialog on the variable.
   void (*chooseColour)(const char* title, ColourWord* colour);
 };
