@@ -99,7 +99,9 @@ TEST_F(ButtonPresses, ByBehaviourAndWhereTheMouseIsReleased) {
     EXPECT_EQ(Click(button_, kInY, kInX), -1);
     EXPECT_EQ(button_.state, c.after) << test::CodeText(c.behaviour);
     EXPECT_EQ(parent_.heard.size(), c.sends ? 1u : 0u) << test::CodeText(c.behaviour);
-    if (c.sends) EXPECT_EQ(parent_.heard.front(), Butn(42));
+    if (c.sends) {
+      EXPECT_EQ(parent_.heard.front(), Butn(42));
+    }
     test::ScriptedInput::steps.clear();
   }
 }

@@ -14,6 +14,9 @@ using test::ControlsTest;
 
 // Rows a test wants in a list, added by the fill callback.
 struct Row {
+  Row(std::string text, std::string right = "", std::uint8_t kind = 0, std::int32_t value = 0,
+      bool selectable = true)
+      : text(std::move(text)), right(std::move(right)), kind(kind), value(value), selectable(selectable) {}
   std::string text;
   std::string right;
   std::uint8_t kind = 0;

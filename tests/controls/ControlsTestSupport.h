@@ -46,7 +46,7 @@ struct ScriptedInput {
     ++polls;
     if (steps.empty()) {
       CursorState.buttons = 0;
-      TestClock::now += 10;
+      SetTestTicks(TestTicks() + 10);
       return;
     }
     const MouseStep step = steps.front();
@@ -55,7 +55,7 @@ struct ScriptedInput {
     CursorState.x = static_cast<std::int16_t>(step.x);
     CursorState.buttons = step.buttons;
     held = step.modifiers;
-    TestClock::now += step.ms;
+    SetTestTicks(TestTicks() + step.ms);
   }
 };
 

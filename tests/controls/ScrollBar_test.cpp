@@ -95,7 +95,9 @@ TEST_F(ScrollBars, ViewsAreClampedIntoTheRangeAndReported) {
     EXPECT_EQ(bar_.viewStart, c.expectedStart);
     EXPECT_EQ(bar_.viewEnd, c.expectedEnd);
     EXPECT_EQ(parent_.heard.size(), c.reported ? 1u : 0u) << c.start;
-    if (c.reported) EXPECT_EQ(parent_.heard.front(), Scrolled(c.expectedStart, c.expectedEnd));
+    if (c.reported) {
+      EXPECT_EQ(parent_.heard.front(), Scrolled(c.expectedStart, c.expectedEnd));
+    }
   }
 }
 
