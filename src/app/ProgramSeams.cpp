@@ -7,6 +7,9 @@
 #include <span>
 
 #include "files/FilesSeams.h"
+#include "controls/Button.h"
+#include "controls/ControlSeams.h"
+#include "controls/MouseTracking.h"
 #include "gui/Canvas.h"
 #include "gui/Colour.h"
 #include "gui/EventQueue.h"
@@ -135,10 +138,12 @@ void InstallProgramSeams() {
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {SamplerForEngine});
-  Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams, {ScreenCompositionForIactors, LayoutsForIactors});
+  Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
+       {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
-  Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {});
+  Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams, {ButtonsForFrames});
+  Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});
 }
 
 void ResetProgramSeams() {
@@ -155,6 +160,7 @@ void ResetProgramSeams() {
   ResetInputSeams();
   ResetFrameServiceSeams();
   ResetFilesSeams();
+  ResetControlSeams();
 }
 
 }  // namespace velto

@@ -98,7 +98,8 @@ Button* FindBarButton(ButtonBar& bar, std::int32_t code);
 std::int32_t SpreadWidgetListAcross(std::int32_t top, std::int32_t left, std::int32_t width);
 std::int32_t EqualizeWidgetListWidths();
 
-// Lets frames make their title-bar and row buttons from Button.
-void InstallButtonFrameServices();
+struct FrameServiceSeams;
+// Offers Button to the frames for their title-bar and row buttons.
+void ButtonsForFrames(FrameServiceSeams& seams);
 
 }  // namespace velto

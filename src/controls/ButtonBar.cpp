@@ -4,7 +4,7 @@
 #include "controls/Button.h"
 #include "controls/ControlBasics.h"
 #include "controls/ControlSeams.h"
-#include "gui/FrameServices.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/InputTests.h"
 #include "kernel/WidgetList.h"
 
@@ -157,8 +157,7 @@ std::int32_t EqualizeWidgetListWidths() {
   return widest;
 }
 
-void InstallButtonFrameServices() {
-  FrameServices& services = TheFrameServices();
+void ButtonsForFrames(FrameServiceSeams& services) {
   services.makeButton = []() -> std::unique_ptr<Iactor> { return std::make_unique<Button>(); };
   services.setupIconButton = [](Iactor& object, std::int32_t sizeClass, const char* path, FourCC code) {
     auto& button = static_cast<Button&>(object);

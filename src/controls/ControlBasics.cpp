@@ -1,7 +1,7 @@
 #include "controls/ControlBasics.h"
 
 #include "gui/EventQueue.h"
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 
 namespace velto {
 
@@ -12,12 +12,12 @@ void WaitMouseReleased() {
 }
 
 std::int32_t ClientOriginY(const Iactor& object) {
-  const std::int32_t offset = object.isFrame != 0 ? TheIactorSeams().frame.clientOffsetY(object) : 0;
+  const std::int32_t offset = object.isFrame != 0 ? object.ClientOffsetY() : 0;
   return object.Bounds().top + offset;
 }
 
 std::int32_t ClientOriginX(const Iactor& object) {
-  const std::int32_t offset = object.isFrame != 0 ? TheIactorSeams().frame.clientOffsetX(object) : 0;
+  const std::int32_t offset = object.isFrame != 0 ? object.ClientOffsetX() : 0;
   return object.Bounds().left + offset;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "gui/Iactor.h"
+#include "gui/EventQueue.h"
 #include "gui/IactorSeams.h"
+#include "gui/Screen.h"
 #include "gui/Icon.h"
 #include "gui/Layout.h"
 #include "kernel/KernelSettings.h"
@@ -38,6 +40,21 @@ inline ColourWord LayoutBack(const Layout& layout, std::int32_t state) {
 
 // Polls the mouse until no button is held.
 void WaitMouseReleased();
+
+// Auto-repeat while a mouse button is held: acts at once, again after 350 ms
+// and then every 20 ms (the input layer's RepeatWait) for as long as
+// still() answers true, updating the screen each round.
+template <class Still, class Act>
+void RepeatWhileHeld(Still still, Act act) {
+  act();
+  RepeatWait('I', 0);
+  for (;;) {
+    UpdateScreen();
+    RepeatWait('*', 0);
+    if (!still()) break;
+    act();
+  }
+}
 
 // Where an object's client area begins in window coordinates: the corner
 // of an ordinary object, the client corner of a Frame.

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
+#include "kernel/Clipboard.h"
 #include "kernel/Format.h"
 
 namespace velto {
@@ -20,11 +21,8 @@ ControlSeams StandIns() {
             CursorState.x = static_cast<std::int16_t>(x);
             return true;
           },
-      .copyText = [](const char*) { return false; },
-      .pasteText = [](char* out, std::int32_t) {
-        if (out != nullptr) out[0] = '\0';
-        return false;
-      },
+      .copyText = [](const char* text) { return CopyText(text) != 0; },
+      .pasteText = [](char* out, std::int32_t maximum) { return PasteText(out, maximum, true) != 0; },
       .controllerName = [](std::int32_t number, char* text) { Format("Controller %l", text, number); },
       .chooseColour = [](const char*, ColourWord*) {},
   };

@@ -1,11 +1,12 @@
 #pragma once
 // What the controls need of code built elsewhere: the skin's pictures (the
 // icons and mouse forms LoadGraphics keeps), the settings editor of the
-// developer layout mode, moving the system's pointer, the clipboard and the
-// colour dialog. ResetControlSeams installs stand-ins: no pictures (nothing
-// is drawn for them), no settings editor, a pointer that moves only in the
-// remembered cursor record, an empty clipboard and a colour dialog that
-// changes nothing.
+// developer layout mode, moving the system's pointer, the clipboard, the
+// names of MIDI controllers and the colour dialog. ResetControlSeams
+// installs stand-ins: no pictures (nothing is drawn for them), no settings
+// editor, a pointer that moves only in the remembered cursor record, the
+// kernel's clipboard, numbered controllers and a colour dialog that changes
+// nothing.
 #include <cstdint>
 #include <initializer_list>
 

@@ -9,7 +9,7 @@
 #include "gui/EventQueue.h"
 #include "gui/Frame.h"
 #include "gui/IactorSeams.h"
-#include "gui/InputHost.h"
+#include "gui/InputSeams.h"
 #include "gui/InputTests.h"
 #include "gui/Picture.h"
 #include "gui/Screen.h"
@@ -252,8 +252,8 @@ bool WheelToArrowKey() {
   return true;
 }
 
-void InstallTrackingSeams() {
-  TheIactorSeams().widgets.dragRectangle = [](Iactor& object, std::int32_t& dy, std::int32_t& dx) {
+void TrackingForIactors(IactorSeams& seams) {
+  seams.widgets.dragRectangle = [](Iactor& object, std::int32_t& dy, std::int32_t& dx) {
     const Rect bounds = object.Bounds();
     dy = bounds.top;
     dx = bounds.left;

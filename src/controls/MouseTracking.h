@@ -74,7 +74,8 @@ FourCC WheelCode();
 // Control for zoom); false when it was none.
 bool WheelToArrowKey();
 
-// Lets the object tree drag outlines through DragRectangle.
-void InstallTrackingSeams();
+struct IactorSeams;
+// Offers DragRectangle to the object tree for dragging outlines.
+void TrackingForIactors(IactorSeams& seams);
 
 }  // namespace velto

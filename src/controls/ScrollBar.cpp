@@ -63,45 +63,31 @@ void RedrawBar(ScrollBar& bar) {
 // Steps at once, then after 350 ms and every 20 ms while the mouse stays
 // pressed over the button; a key acts once.
 void RepeatWhilePressed(ScrollBar& bar, Button* button, std::int32_t small, std::int32_t large, bool keyPress) {
-  ScrollBy(bar, LargeStepWanted() ? large : small);
-  if (keyPress || button == nullptr) return;
-  RepeatWait('I', 0);
-  for (;;) {
-    UpdateScreen();
-    RepeatWait('*', 0);
-    if (!TrackButtonPress(*button)) break;
-    ScrollBy(bar, LargeStepWanted() ? large : small);
-  }
+  auto step = [&] { ScrollBy(bar, LargeStepWanted() ? large : small); };
+  if (keyPress || button == nullptr) return step();
+  RepeatWhileHeld([&] { return TrackButtonPress(*button); }, step);
   button->state = 0;
   RedrawButton(*button);
 }
 
 void RepeatZoom(ScrollBar& bar, Button& button, FourCC subKind, std::int32_t unit) {
-  auto send = [&] { SendEventToParent(bar, kScrollBar, subKind, bar.code, LargeStepWanted() ? 10 * unit : unit); };
-  send();
-  RepeatWait('I', 0);
-  for (;;) {
-    UpdateScreen();
-    RepeatWait('*', 0);
-    if (!TrackButtonPress(button)) break;
-    send();
-  }
+  RepeatWhileHeld([&] { return TrackButtonPress(button); }, [&] {
+    SendEventToParent(bar, kScrollBar, subKind, bar.code, LargeStepWanted() ? 10 * unit : unit);
+  });
   button.state = 0;
   RedrawButton(button);
 }
 
 // Pages while any mouse button is held, wherever the pointer is.
 void RepeatPage(ScrollBar& bar, std::int32_t direction, bool keyPress) {
-  ScrollBy(bar, direction * (bar.viewEnd - bar.viewStart));
-  if (keyPress) return;
-  RepeatWait('I', 0);
-  for (;;) {
-    UpdateScreen();
-    RepeatWait('*', 0);
-    PollMouse();
-    if (IsMouseDown() == 0) break;
-    ScrollBy(bar, direction * (bar.viewEnd - bar.viewStart));
-  }
+  auto page = [&] { ScrollBy(bar, direction * (bar.viewEnd - bar.viewStart)); };
+  if (keyPress) return page();
+  RepeatWhileHeld(
+      [] {
+        PollMouse();
+        return IsMouseDown() != 0;
+      },
+      page);
 }
 
 std::int32_t PointerAlong(const ScrollBar& bar) {

@@ -49,6 +49,10 @@ void FillRows(ChooserEntries& list) {
 
 class ChooserEntries_ : public ControlsTest {
  protected:
+  void TearDown() override {
+    FreeChooserEntries(list_);  // while its heap is still there
+    ControlsTest::TearDown();
+  }
   std::vector<std::string> Texts() {
     std::vector<std::string> texts;
     ChooserEntry entry;

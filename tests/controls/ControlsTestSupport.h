@@ -136,6 +136,7 @@ class ControlsTest : public FrameTest {
     icons_[static_cast<int>(ControlIcon::kSelect)] = LoadTestIcon("IconSelect.Bmp", "WGd");
     icons_[static_cast<int>(ControlIcon::kPullDown)] = LoadTestIcon("IconPullDown.Bmp", "BY");
     icons_[static_cast<int>(ControlIcon::kMidi)] = LoadTestIcon("IconMidi.Bmp", "MY");
+    LayoutsForIactors(TheIactorSeams());
     ResetControlSeams();
     ControlSeams seams = TheControlSeams();
     seams.icon = [](ControlIcon which) { return icons_[static_cast<int>(which)]; };
@@ -150,8 +151,8 @@ class ControlsTest : public FrameTest {
     ScriptedInput::warps.clear();
     warpWorks_ = false;
     CursorState = {};
-    TheInputHost().pollInput = ScriptedInput::Poll;
-    TheInputHost().modifierFlags = [] { return ScriptedInput::held; };
+    TheInputSeams().pollInput = ScriptedInput::Poll;
+    TheInputSeams().modifierFlags = [] { return ScriptedInput::held; };
     host_.OpenAt(0, 0, kScreenHeight, kScreenWidth);
     SetIactorSize(parent_, kScreenHeight, kScreenWidth);
     OpenIactor(parent_, &host_, 0, 0);

@@ -13,7 +13,6 @@ class ScrollBars : public ControlsTest {
   // A bar of `length` opened into the recording parent at (top, left).
   void Open(std::int32_t length, FourCC orientation, std::int32_t minimum, std::int32_t maximum,
             std::int32_t top = 0, std::int32_t left = 0) {
-    MoveIactor(bar_, '=', top, '=', left, 0, 0, 0, 0);
     OpenScrollBar(bar_, length, orientation, minimum, maximum, 77);
     OpenIactor(bar_, &parent_, top, left);
   }
@@ -225,7 +224,6 @@ TEST_F(ScrollBars, LookOfAVerticalAndAHorizontalBar) {
   ScrollBar horizontal;
   Open(80, kVerticalZoom, 0, 100, 2, 2);
   SetScrollView(bar_, 20, 50);
-  MoveIactor(horizontal, '=', 2, '=', 30, 0, 0, 0, 0);
   OpenScrollBar(horizontal, 60, kHorizontal, 0, 10, 5);
   OpenIactor(horizontal, &parent_, 2, 30);
   SetScrollView(horizontal, 5, 10);
