@@ -12,7 +12,7 @@
 
 namespace velto {
 
-std::int32_t AudioEngineState = -1;
+std::atomic<std::int32_t> AudioEngineState{-1};
 
 namespace {
 

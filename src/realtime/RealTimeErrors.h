@@ -1,6 +1,7 @@
 #pragma once
 // Failures on the real-time threads are only counted there; the GUI thread's
 // main loop reports them later (ShowRealTimeErrors).
+#include <atomic>
 #include <cstdint>
 
 namespace velto {
@@ -26,8 +27,9 @@ std::uint8_t RealTimeErrorCount(int number);
 void ClearRealTimeErrors();
 
 // `AudioEngineState` of the audio mix: -1 rendering, 48 switched off because
-// the system was too slow, 0 switched off and reported.
-extern std::int32_t AudioEngineState;
+// the system was too slow, 0 switched off and reported. Written by the render
+// and the GUI thread.
+extern std::atomic<std::int32_t> AudioEngineState;
 
 // GUI main loop: reports counters 0 to 7 that are not 0 (shown at most once
 // a second while `ErrorTreshold` is 0, otherwise only logged) and the

@@ -1,0 +1,60 @@
+// The main loop's reports of what the render thread only counted: audio
+// underruns and a driver's request for an engine reset.
+#include "kernel/Errors.h"
+#include "kernel/Log.h"
+#include "kernel/MessageBox.h"
+#include "kernel/Question.h"
+#include "realtime/AudioDevice.h"
+#include "realtime/RealTimeEngine.h"
+
+namespace velto {
+namespace {
+
+constexpr const char* kUnderrunText = "Audio stream underrun !";
+constexpr const char* kResetText = "Audio Engine reset request => Reset ?";
+// StopRealTime's argument that keeps the timer period.
+constexpr std::int32_t kKeepTimerPeriod = 1;
+
+// The message with one OK button; false when it was closed with Esc.
+bool ShowClosedWithoutEscape(const char* text) {
+  Log(0, 0, "Message : %s", text);
+  BoxRequest request;
+  request.kind = BoxKind::Message;
+  request.text = text;
+  request.buttons[0] = "OK";
+  request.buttonCount = 1;
+  return PresentBox(request, BoxFallback::SystemMessage) != -1;
+}
+
+void ReportUnderruns(AudioDevice& device) {
+  if (device.underrunCount.load() == 0) return;
+  if (device.showUnderrun && !ShowClosedWithoutEscape(kUnderrunText)) device.showUnderrun = false;
+  device.underrunCount.store(0);
+}
+
+void AnswerResetRequest(AudioDevice& device) {
+  if ((device.driverRequests.load() & kDriverAsksReset) == 0) return;
+  if (device.askReset) {
+    if (Question({"Yes", kCancel}, kResetText) == 0) {
+      StopRealTime(kKeepTimerPeriod);
+      StartRealTime();
+    } else {
+      device.askReset = false;
+    }
+  }
+  device.driverRequests.fetch_and(~kDriverAsksReset);
+}
+
+}  // namespace
+
+void ServiceAudioEngineAlerts() {
+  static int running = 0;
+  if (running != 0) return;
+  ++running;
+  AudioDevice& device = AudioOutputDevice();
+  ReportUnderruns(device);
+  AnswerResetRequest(device);
+  --running;
+}
+
+}  // namespace velto
