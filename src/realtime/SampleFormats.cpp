@@ -80,12 +80,11 @@ float ReadSample(const std::uint8_t* at, const DeviceSampleFormat& format) {
   return static_cast<float>(static_cast<double>(ReadInteger(at, shape.bytes, big)) / shape.divisor);
 }
 
-// truncate(x * maximum + 0.5), limited to +-maximum.
+// truncate(x * maximum + 0.5), then limited to +-maximum.
 std::int64_t Quantised(float x, double maximum) {
   if (!(x == x)) return 0;
-  const double scaled = std::clamp(static_cast<double>(x) * maximum, -maximum, maximum);
-  return std::clamp(static_cast<std::int64_t>(std::trunc(scaled + 0.5)), static_cast<std::int64_t>(-maximum),
-                    static_cast<std::int64_t>(maximum));
+  const double rounded = std::trunc(static_cast<double>(x) * maximum + 0.5);
+  return static_cast<std::int64_t>(std::clamp(rounded, -maximum, maximum));
 }
 
 void WriteSample(std::uint8_t* at, float x, const DeviceSampleFormat& format) {

@@ -1,0 +1,100 @@
+#pragma once
+// The audio engine with a fake output back-end: opening, starting and
+// stopping set the device's state as a driver would, and every hand-over's
+// device outputs 1 and 2 are kept as interleaved 16-bit stereo, converted
+// the way a driver buffer is filled.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "AudioEngineFixture.h"
+#include "realtime/SampleFormats.h"
+
+namespace velto::test {
+
+struct FakeBackEnd {
+  std::vector<std::int16_t> samples;  // left, right, left ...
+  std::vector<std::int32_t> sliceFrames;
+  std::vector<std::int32_t> sliceOffsets;
+  int audibleDeliveries = 0;
+  void (*duringDelivery)() = nullptr;
+};
+
+inline FakeBackEnd& Fake() {
+  static FakeBackEnd fake;
+  return fake;
+}
+
+inline void FakeDeliver(AudioBuffer* const* buffers, std::int32_t count, void*, std::int32_t frames,
+                        std::int32_t offset) {
+  FakeBackEnd& fake = Fake();
+  fake.sliceFrames.push_back(frames);
+  fake.sliceOffsets.push_back(offset);
+  if (count < 2) return;
+  if (IsAudible(*buffers[0]) || IsAudible(*buffers[1])) ++fake.audibleDeliveries;
+  const std::size_t start = fake.samples.size();
+  fake.samples.resize(start + 2 * static_cast<std::size_t>(frames));
+  auto* bytes = reinterpret_cast<std::uint8_t*>(fake.samples.data() + start);
+  const DeviceSampleFormat format{kIntegerSamples, 16, kLittleEndian};
+  for (int side = 0; side < 2; ++side) {
+    ConvertToDeviceFormat(*buffers[side], 0, frames, 0, {bytes, 4, 2 * side}, format);
+  }
+  if (fake.duringDelivery != nullptr) fake.duringDelivery();
+}
+
+inline std::int32_t FakeOpen(AudioDevice& device) {
+  device.state.store(kDeviceOpen);
+  device.bufferFrames.store(static_cast<std::uint32_t>(device.settings.bufferSize));
+  device.latencyFrames.store(static_cast<std::uint32_t>(device.settings.bufferSize));
+  SetEngineRate(device.settings.sampleRate);
+  return -1;
+}
+inline std::int32_t FakeStart(AudioDevice& device) {
+  device.state.store(kDeviceStarted);
+  return -1;
+}
+inline std::int32_t FakeStop(AudioDevice& device) {
+  device.state.store(kDeviceOpen);
+  return -1;
+}
+inline std::int32_t FakeClose(AudioDevice& device) {
+  device.state.store(0);
+  return -1;
+}
+
+class RenderTest : public AudioEngineTest {
+ protected:
+  void SetUp() override {
+    AudioEngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    Fake() = FakeBackEnd{};
+    InstallAudioDriverSeams({FakeOpen, FakeStart, FakeStop, FakeClose});
+    AudioDevice& device = Output();
+    device.settings = AudioDeviceSettings{};
+    device.settings.sampleRate = 44100;
+    device.settings.bufferSize = 1024;
+    ASSERT_EQ(device.OpenDevice(), -1);
+    ASSERT_EQ(device.StartDevice(), -1);
+    SetPlayerClockBase(ThePlayer());
+  }
+
+  void TearDown() override {
+    Output().LockDevice(false);
+    Output().StopDevice();
+    Output().CloseDevice();
+    AudioEngineTest::TearDown();
+  }
+
+  static AudioDevice& Output() { return AudioOutputDevice(); }
+
+  // `frames` frames in hand-overs of `handOver` frames.
+  static void Render(std::int64_t frames, std::int32_t handOver) {
+    for (std::int64_t done = 0; done < frames; done += handOver) {
+      const auto now = static_cast<std::int32_t>(std::min<std::int64_t>(handOver, frames - done));
+      RenderOutputBlock(Output(), now, FakeDeliver, nullptr);
+    }
+  }
+};
+
+}  // namespace velto::test
