@@ -268,6 +268,7 @@ TEST_F(RenderCycleTest, AlertsReportUnderrunsAndResetRequests) {
   ServiceAudioEngineAlerts();
   EXPECT_FALSE(Output().askReset);
   EXPECT_EQ(Output().driverRequests.load(), 0u);
+  ErrorTreshold = 1;
 }
 
 TEST_F(RenderCycleTest, DeviceStatesRefuseWhatDoesNotFit) {

@@ -1,0 +1,220 @@
+// A composition of several tracks rendered through patches, a program and
+// the mixing desk by the render cycle into a WAVE file: the same song gives
+// the same bytes every time and whatever the driver's hand-over size, and
+// sox reads the file with the statistics the samples have.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "support/TempFolder.h"
+
+namespace velto::test {
+namespace {
+
+constexpr std::int64_t kSongFrames = 3 * 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+void PutLittle(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A 16-bit stereo WAVE file of the samples.
+void WriteWave(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  std::string header = "RIFF";
+  PutLittle(header, 36 + dataBytes, 4);
+  header += "WAVEfmt ";
+  PutLittle(header, 16, 4);
+  PutLittle(header, 1, 2);           // PCM
+  PutLittle(header, 2, 2);           // channels
+  PutLittle(header, 44100, 4);
+  PutLittle(header, 44100 * 4, 4);   // bytes a second
+  PutLittle(header, 4, 2);           // bytes a frame
+  PutLittle(header, 16, 2);
+  header += "data";
+  PutLittle(header, dataBytes, 4);
+  std::ofstream file(path, std::ios::binary);
+  file.write(header.data(), static_cast<std::streamsize>(header.size()));
+  for (const std::int16_t sample : samples) {
+    const auto word = static_cast<std::uint16_t>(sample);
+    file.put(static_cast<char>(word & 0xFF));
+    file.put(static_cast<char>(word >> 8));
+  }
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The values of sox's "stat" report, by name.
+std::map<std::string, double> SoxStat(const std::filesystem::path& wave, const std::filesystem::path& report) {
+  const std::string command = "sox '" + wave.string() + "' -n stat 2> '" + report.string() + "'";
+  std::map<std::string, double> values;
+  if (std::system(command.c_str()) != 0) return values;
+  std::istringstream lines(ReadFile(report));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = line.substr(0, colon);
+    name.erase(name.find_last_not_of(' ') + 1);
+    values[name] = std::atof(line.c_str() + colon + 1);
+  }
+  return values;
+}
+
+class OfflineRenderTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
+    BuildSong();
+  }
+
+  Wave* SineWave(std::int32_t frames, std::int32_t period, int amplitude) {
+    Wave* wave = MakeWave(frames, 1, [=](int f, int) {
+      return static_cast<int>(std::lround(amplitude * std::sin(2.0 * kPi * f / period)));
+    });
+    if (wave != nullptr) wave->locators[0].frame = 0;  // the whole wave loops
+    return wave;
+  }
+  Wave* SquareWave(std::int32_t frames, std::int32_t period, int amplitude) {
+    Wave* wave = MakeWave(frames, 1, [=](int f, int) { return (f / (period / 2)) % 2 == 0 ? amplitude : -amplitude; });
+    if (wave != nullptr) wave->locators[0].frame = 0;
+    return wave;
+  }
+  Patch* LoopingPatch(Wave* wave, int strip) {
+    Patch* patch = MakePatch(wave);
+    patch->loopStart = 0;
+    patch->output = static_cast<std::uint8_t>(strip);
+    patch->release = 30;
+    return patch;
+  }
+
+  // Track 0: a sine patch on strip 0 with cubic interpolation; track 1: a
+  // program of a square and a filtered sine patch an octave up on strips 1
+  // and 2; track 2: the mixing desk's strip 1 (volume and balance moves).
+  void BuildSong() {
+    Patch* sine = LoopingPatch(SineWave(4400, 100, 9000), 0);
+    sine->interpolation = 2;
+    Patch* square = LoopingPatch(SquareWave(4096, 64, 5000), 1);
+    square->pan = -40;
+    Patch* high = LoopingPatch(SineWave(4400, 200, 7000), 2);
+    high->filter = 40;
+    Program* program = NewProgram(project(), "Layers");
+    ASSERT_NE(program, nullptr);
+    LayoutProgramZones(program, 1, 0, 0, 2);
+    program->zones[0].destination = IdOf(square);
+    program->zones[1].destination = IdOf(high);
+    program->zones[1].baseKey = 12;
+
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    Sequence* melody = MakeSequence("Melody", kEndless);
+    Sequence* chords = MakeSequence("Chords", kEndless);
+    Sequence* desk = MakeSequence("Desk", kEndless);
+    AddSongPart(song, melody, 0, 0, kEndless);
+    AddSongPart(song, chords, 1, 0, kEndless);
+    AddSongPart(song, desk, 2, 0, kEndless);
+    song->trackPlayers[0] = IdOf(sine);
+    song->trackPlayers[1] = MakePlayerId(kProgramKind, program->word);
+    song->trackPlayers[2] = MixerPlayerId(kChannelsSection, 1, 15);
+    const int melodyKeys[] = {64, 67, 71, 72, 60, 62};
+    for (int i = 0; i < 6; ++i) AddNoteWith(melody, i * 900 + 7, melodyKeys[i], 700);
+    AddNoteWith(chords, 240, 60, 2400);
+    AddNoteWith(chords, 3000, 55, 1800);
+    AddNoteWith(chords, 3001, 67, 1500);
+    AddController(desk, 0, 7, 100);
+    AddController(desk, 1333, 7, 60);
+    AddController(desk, 2111, 10, 20);
+    AddController(desk, 4444, 10, 64);
+  }
+
+  void AddController(Sequence* sequence, Ticks position, int number, int value) {
+    Event* event = NewEventWith(kControllerEvent, 0, position,
+                                MidiWord(0xB0, static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(value)), 0);
+    ASSERT_NE(event, nullptr);
+    InsertEvent(sequence, event, nullptr);
+  }
+
+  // The whole song from the start in hand-overs of `handOver` frames.
+  std::vector<std::int16_t> RenderSong(std::int32_t handOver) {
+    StopPlayer(EventSource::User);
+    ResetAudioEngine();
+    project()->mixer.pads[kChannelsSection][1].mainPan = 0.5f;
+    Fake() = FakeBackEnd{};
+    StartAudioPlay(0);
+    for (std::int64_t done = 0; done < kSongFrames; done += handOver) {
+      const auto now = static_cast<std::int32_t>(std::min<std::int64_t>(handOver, kSongFrames - done));
+      RenderOutputBlock(Output(), now, FakeDeliver, nullptr);
+      // Nobody releases the stamped MIDI and positions here.
+      ScheduledEventRing().Clear();
+      PositionStampRing().Clear();
+    }
+    return Fake().samples;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(OfflineRenderTest, TheSameSongGivesTheSameBytes) {
+  const std::vector<std::int16_t> first = RenderSong(1024);
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(2 * kSongFrames));
+  const std::vector<std::int16_t> second = RenderSong(1024);
+  WriteWave(folder_.path() / "first.wav", first);
+  WriteWave(folder_.path() / "second.wav", second);
+  const std::string a = ReadFile(folder_.path() / "first.wav");
+  EXPECT_EQ(a.size(), 44u + 4u * kSongFrames);
+  EXPECT_TRUE(a == ReadFile(folder_.path() / "second.wav"));
+  EXPECT_EQ(RealTimeErrorCount(kOutputRingFull), 0);
+}
+
+TEST_F(OfflineRenderTest, HandOverSizesDoNotChangeTheSamples) {
+  const std::vector<std::int16_t> reference = RenderSong(1024);
+  for (const std::int32_t handOver : {64, 256, 1000, 4096}) {
+    const std::vector<std::int16_t> samples = RenderSong(handOver);
+    ASSERT_EQ(samples.size(), reference.size());
+    std::size_t firstDifference = samples.size();
+    for (std::size_t i = 0; i < samples.size() && firstDifference == samples.size(); ++i) {
+      if (samples[i] != reference[i]) firstDifference = i;
+    }
+    EXPECT_EQ(firstDifference, samples.size()) << "hand-over " << handOver << ": frame " << firstDifference / 2;
+  }
+}
+
+TEST_F(OfflineRenderTest, SoxReadsTheFileWithItsStatistics) {
+  const std::vector<std::int16_t> samples = RenderSong(1000);
+  const std::filesystem::path wave = folder_.path() / "song.wav";
+  WriteWave(wave, samples);
+  double sumSquares = 0.0;
+  int largest = -32768;
+  int smallest = 32767;
+  for (const std::int16_t s : samples) {
+    sumSquares += static_cast<double>(s) * s;
+    largest = std::max<int>(largest, s);
+    smallest = std::min<int>(smallest, s);
+  }
+  const double rms = std::sqrt(sumSquares / static_cast<double>(samples.size())) / 32768.0;
+  const std::map<std::string, double> stat = SoxStat(wave, folder_.path() / "stat.txt");
+  ASSERT_FALSE(stat.empty()) << "sox could not read the file";
+  EXPECT_EQ(stat.at("Samples read"), static_cast<double>(2 * kSongFrames));
+  EXPECT_NEAR(stat.at("Length (seconds)"), 3.0, 1e-6);
+  EXPECT_NEAR(stat.at("Maximum amplitude"), largest / 32768.0, 1e-4);
+  EXPECT_NEAR(stat.at("Minimum amplitude"), smallest / 32768.0, 1e-4);
+  EXPECT_NEAR(stat.at("RMS     amplitude"), rms, 1e-4);
+  // Several voices sound, none clips.
+  EXPECT_GT(rms, 0.05);
+  EXPECT_LT(largest, 32767);
+  EXPECT_GT(smallest, -32767);
+}
+
+}  // namespace
+}  // namespace velto::test
