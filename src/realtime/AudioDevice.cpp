@@ -3,6 +3,7 @@
 #include "realtime/AudioDevice.h"
 
 #include <cstring>
+#include <thread>
 
 #include "kernel/Errors.h"
 #include "kernel/RawMemory.h"
@@ -99,6 +100,12 @@ void AudioDevice::LockDevice(bool on) {
     lockCount.fetch_add(1);
   } else {
     LowerNeverBelowZero(lockCount);
+  }
+}
+
+void AudioDevice::WaitUntilRenderIdle() const {
+  for (std::uint32_t spins = 0; renderBusy.load() != 0; ++spins) {
+    if ((spins & 63) == 63) std::this_thread::yield();
   }
 }
 

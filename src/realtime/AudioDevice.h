@@ -59,6 +59,10 @@ class AudioDevice {
   bool HasDeviceRun() const { return blocksDone.load(std::memory_order_relaxed) >= 1; }
   void LockDevice(bool on);
   bool IsDeviceLocked() const { return lockCount.load() >= 1; }
+  // After LockDevice(true): waits until a render that began before the lock
+  // has returned; from then on the render touches nothing but the driver's
+  // buffer, so offline work may use the engine and the mixer data.
+  void WaitUntilRenderIdle() const;
   double DeviceLatencyMs() const;
 
   // The position clock: written by the render thread after every hand-over,
