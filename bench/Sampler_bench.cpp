@@ -10,13 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "kernel/ObjectMemory.h"
-#include "kernel/RawMemory.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectTypes.h"
-#include "model/Patch.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "BenchWorld.h"
 #include "realtime/RealTimeModule.h"
 #include "realtime/Sampler.h"
 #include "realtime/SamplerTables.h"
@@ -26,35 +20,25 @@ namespace {
 
 constexpr std::int32_t kBlockFrames = 1024;
 constexpr double kSampleRate = 44100.0;
-constexpr std::int32_t kWaveFrames = 44100;
 
 // One object memory, one project with a looping wave, the sampler started.
 class Sampler {
  public:
-  Sampler() : area_(16u << 20), samples_(2 * kChannelStripCount * kMaxEngineBlockFrames) {
-    TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
-    RegisterObjectTypes();
-    ResetModelSeams();
-    Project* project = NewProjectObject();
-    SetCurrentProjectPointer(project);
-    TheRawMemory().Allocate(RealTimeAreaBytes(kBlockFrames) + SamplerAreaBytes() + (1u << 20));
+  Sampler()
+      : world_(16u << 20, RealTimeAreaBytes(kBlockFrames) + SamplerAreaBytes() + (1u << 20)),
+        samples_(2 * kChannelStripCount * kMaxEngineBlockFrames) {
     InitRealTimeModule(MakeCode("COLD"));
     InitAdioModule(MakeCode("COLD"));
     InitRealTimeModule(MakeCode("HOT!"));
     InitAdioModule(MakeCode("HOT!"));
     InterpolationType = 2;
     BuildBuffers();
-    StartVoices(project);
+    bench::StartSixteenVoices(world_.project());
   }
   ~Sampler() {
     ResetSamplerVoices();
     ExitAdioModule();
     ResetSamplerSettings();
-    while (Project* project = ProjectList()) DeleteProject(project);
-    SetCurrentProjectPointer(nullptr);
-    ResetModelSeams();
-    TheObjectMemory().Reset();
-    TheRawMemory().Release();
   }
 
   void Render() {
@@ -76,29 +60,7 @@ class Sampler {
     }
   }
 
-  // A second of a rich tone looping from its tenth of a second on; sixteen
-  // voices on eight patches (one per strip) at different keys, filtered.
-  static void StartVoices(Project* project) {
-    Wave* wave = NewWave(project, "Tone", kWaveFrames * 2);
-    auto* data = reinterpret_cast<std::int16_t*>(wave->Samples());
-    for (std::int32_t f = 0; f < kWaveFrames; ++f) {
-      const double t = f / kSampleRate;
-      data[f] = static_cast<std::int16_t>(9000.0 * std::sin(2 * M_PI * 220.0 * t) + 4000.0 * std::sin(2 * M_PI * 661.0 * t));
-    }
-    wave->locators[0].frame = kWaveFrames / 10;
-    for (int voice = 0; voice < kVoiceCount; ++voice) {
-      Patch* patch = voice < kChannelStripCount ? NewPatch(project, true) : project->slots.patches[voice - kChannelStripCount];
-      patch->wave = wave;
-      patch->loopStart = 0;
-      patch->filter = 70;
-      patch->interpolation = 2;
-      patch->output = static_cast<std::uint8_t>(voice % kChannelStripCount);
-      patch->pan = static_cast<std::int8_t>(voice * 8 - 64);
-      StartVoice(EventSource::Audio, patch, SemitoneRatioOf(52 + voice), 0.8f, kPlayRegion);
-    }
-  }
-
-  std::vector<std::byte> area_;
+  bench::BenchWorld world_;
   std::vector<float> samples_;
   std::array<AudioBuffer, 2 * kChannelStripCount> buffers_{};
   ChannelStrips strips_{};

@@ -3,15 +3,14 @@
 // sends, meters and routing into the device outputs. Mixing-desk events cut
 // the block so that a change acts at its frame.
 #include <algorithm>
-#include <climits>
 
 #include "model/CurrentObjects.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioMix.h"
 #include "realtime/AudioPlugIns.h"
-#include "realtime/EventDispatch.h"
 #include "realtime/OutputRings.h"
 #include "realtime/PeakMeter.h"
+#include "realtime/RingSlices.h"
 
 namespace velto {
 namespace {
@@ -126,20 +125,6 @@ bool MixerEventsWaiting() {
   return false;
 }
 
-// Dispatches the records due at `offset`; the frame of the next one left.
-std::int32_t DispatchDueMixerEvents(std::int32_t offset) {
-  std::int32_t next = INT_MAX;
-  for (FixedRing<RingEvent>* ring : MixerRings()) {
-    while (!ring->IsEmpty() && ring->Front().time <= offset) {
-      const RingEvent entry = ring->Front();
-      ring->Pop();
-      SendRingEvent(entry, EventSource::Audio);
-    }
-    if (!ring->IsEmpty()) next = std::min(next, ring->Front().time);
-  }
-  return next;
-}
-
 // Frames [offset, offset + frames) of a buffer as a buffer of its own.
 AudioBuffer Window(const AudioBuffer& buffer, std::int32_t offset, std::int32_t frames, bool keepSignal) {
   AudioBuffer window = buffer;
@@ -215,7 +200,7 @@ void MixSections(std::int32_t frames) {
   }
   ResetBufferGroup(BufferGroup::DeviceOutputs, n);
   for (std::int32_t offset = 0; offset < n;) {
-    const std::int32_t next = DispatchDueMixerEvents(offset);
+    const std::int32_t next = DispatchDueRingEvents(MixerRings(), offset);
     const std::int32_t slice = std::min({next - offset, kLongestSlice, n - offset});
     MixSlice(offset, slice);
     offset += slice;

@@ -3,12 +3,12 @@
 // rendered slice by slice between them, and the slices' sums written into
 // the channel strips' buffers.
 #include <algorithm>
-#include <climits>
 
 #include "model/PlayerId.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/OutputRings.h"
 #include "realtime/RealTimeErrors.h"
+#include "realtime/RingSlices.h"
 #include "realtime/SamplerState.h"
 
 namespace velto {
@@ -73,21 +73,6 @@ void PlayQueuedNotes() {
   }
 }
 
-// Dispatches every record due at `offset`; returns the frame of the next
-// record left in any ring (INT_MAX when none).
-std::int32_t DispatchDueEvents(std::int32_t offset) {
-  std::int32_t next = INT_MAX;
-  for (FixedRing<RingEvent>* ring : VoiceRings()) {
-    while (!ring->IsEmpty() && ring->Front().time <= offset) {
-      const RingEvent entry = ring->Front();
-      ring->Pop();
-      SendRingEvent(entry, EventSource::Audio);
-    }
-    if (!ring->IsEmpty()) next = std::min(next, ring->Front().time);
-  }
-  return next;
-}
-
 void ClearFrames(AudioBuffer& buffer, std::int32_t from, std::int32_t count) {
   std::fill(buffer.data + from, buffer.data + from + count, 0.0f);
 }
@@ -138,7 +123,7 @@ void PlayVoiceEvents(std::int32_t frames, const ChannelStrips& strips) {
   PlayQueuedNotes();
   std::int32_t offset = 0;
   for (std::int32_t left = BlockLimit(strips, frames); left > 0;) {
-    const std::int32_t next = DispatchDueEvents(offset);
+    const std::int32_t next = DispatchDueRingEvents(VoiceRings(), offset);
     const std::int32_t slice = std::min({next - offset, kLongestSlice, left});
     RenderVoices(slice);
     WriteStrips(strips, offset, slice);

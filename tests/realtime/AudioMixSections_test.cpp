@@ -155,23 +155,13 @@ TEST_F(AudioMixSectionsTest, SendsGoFromChannelsToAnyAuxAndFromAuxOnlyUpwards) {
     }
     Mixer().output[kAuxSection][c.aux % 8] = 1;  // the target aux group into Outputs strip 1
     Mixer().output[kOutputsSection][1] = 1;       // and on to device pair 1
-    // Feeding: a Channels strip directly, an aux group through a send from channel 7.
-    if (c.section == kChannelsSection) {
-      FeedStrip(c.strip, 0.25f, kFrames);
-    } else if (c.section == kAuxSection) {
-      Send(kChannelsSection, 7, 0, c.strip);
-      FeedStrip(7, 0.25f, kFrames);
-    } else {
-      Mixer().output[kChannelsSection][7] = c.strip;
-      FeedStrip(7, 0.25f, kFrames);
-    }
+    // A Channels strip is fed directly; an aux group through a send from
+    // channel 7, an Outputs strip through channel 7's route.
+    if (c.section == kAuxSection) Send(kChannelsSection, 7, 0, c.strip);
+    if (c.section == kOutputsSection) Mixer().output[kChannelsSection][7] = static_cast<std::int8_t>(c.strip);
     Send(c.section, c.strip, 1, c.aux);
     ResetBufferGroup(BufferGroup::Channels, kFrames);
-    if (c.section == kChannelsSection) {
-      FeedStrip(c.strip, 0.25f, kFrames);
-    } else {
-      FeedStrip(7, 0.25f, kFrames);
-    }
+    FeedStrip(c.section == kChannelsSection ? c.strip : 7, 0.25f, kFrames);
     MixSections(kFrames);
     EXPECT_EQ(IsAudible(Device(1, 0)), c.reaches) << c.section << " " << c.strip << " -> " << c.aux;
     if (c.reaches) EXPECT_FLOAT_EQ(At(Device(1, 0), 0), 0.25f);

@@ -7,24 +7,14 @@
 
 #include "realtime/AudioMix.h"
 #include "realtime/SamplerTables.h"
+#include "TestAudioBuffer.h"
 
 namespace velto {
 namespace {
 
 constexpr float kUnity = 100.0f / 127.0f;
 
-// A buffer over its own storage.
-struct TestBuffer {
-  explicit TestBuffer(std::int32_t frames, float value = 0.0f, std::uint8_t state = kBufferUnscannedSignal)
-      : samples(static_cast<std::size_t>(frames), value) {
-    buffer.frames = frames;
-    buffer.capacity = frames;
-    buffer.data = samples.data();
-    buffer.state = state;
-  }
-  std::vector<float> samples;
-  AudioBuffer buffer;
-};
+using test::TestBuffer;
 
 class AudioMixTest : public ::testing::Test {
  protected:
@@ -159,8 +149,7 @@ TEST_F(AudioMixTest, AddBufferHandlesEveryLengthAndSilentSources) {
 
 TEST_F(AudioMixTest, ScanZeroesTinySamplesAndSetsPeakAndState) {
   TestBuffer decaying(4);
-  decaying.samples = {1e-6f, -0.5f, 0.25f, -1e-9f};
-  decaying.buffer.data = decaying.samples.data();
+  decaying.Set({1e-6f, -0.5f, 0.25f, -1e-9f});
   ScanAudioBuffer(decaying.buffer);
   EXPECT_EQ(decaying.samples, (std::vector<float>{0.0f, -0.5f, 0.25f, 0.0f}));
   EXPECT_EQ(decaying.buffer.peak, 0.5f);

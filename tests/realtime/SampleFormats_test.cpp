@@ -6,33 +6,23 @@
 #include <vector>
 
 #include "realtime/SampleFormats.h"
+#include "TestAudioBuffer.h"
 
 namespace velto {
 namespace {
-
-struct Buffer {
-  explicit Buffer(std::int32_t frames, std::uint8_t state = kBufferSilent) : samples(static_cast<std::size_t>(frames)) {
-    buffer.frames = frames;
-    buffer.capacity = frames;
-    buffer.data = samples.data();
-    buffer.state = state;
-  }
-  std::vector<float> samples;
-  AudioBuffer buffer;
-};
 
 DeviceSampleFormat Int(std::int32_t bits, char order = kLittleEndian) { return {kIntegerSamples, bits, order}; }
 DeviceSampleFormat Float(std::int32_t bits, char order = kLittleEndian) { return {kFloatSamples, bits, order}; }
 
 float ReadOne(std::vector<std::uint8_t> bytes, const DeviceSampleFormat& format) {
-  Buffer in(1);
+  test::TestBuffer in(1, 0.0f, kBufferSilent);
   const DeviceData device{bytes.data(), static_cast<std::int32_t>(bytes.size()), 0};
   EXPECT_EQ(ConvertFromDeviceFormat(in.buffer, 0, 1, 0, device, format), 1);
   return in.samples[0];
 }
 
 std::vector<std::uint8_t> WriteOne(float value, const DeviceSampleFormat& format) {
-  Buffer out(1, kBufferUnscannedSignal);
+  test::TestBuffer out(1);
   out.samples[0] = value;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(SampleBytes(format)), 0xEE);
   const DeviceData device{bytes.data(), SampleBytes(format), 0};
@@ -123,9 +113,7 @@ TEST(SampleFormatsTest, FloatDevicesReceiveLimitedValues) {
 
 TEST(SampleFormatsTest, SilentBuffersWriteZerosOfTheFormatsWidth) {
   for (const DeviceSampleFormat& format : {Int(16), Int(24), Int(32), Int(kBits20In32), Float(32), Float(64)}) {
-    Buffer silent(3, kBufferScannedSilent);
-    silent.samples = {0.5f, 0.5f, 0.5f};
-    silent.buffer.data = silent.samples.data();
+    test::TestBuffer silent(3, 0.5f, kBufferScannedSilent);
     const std::int32_t width = SampleBytes(format);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(3 * width + 1), 0xEE);
     ConvertToDeviceFormat(silent.buffer, 0, -1, 0, {bytes.data(), width, 0}, format);
@@ -144,11 +132,10 @@ TEST(SampleFormatsTest, InterleavedRoundTripsInEveryFormat) {
     const std::int32_t width = SampleBytes(format);
     const std::int32_t stride = 2 * width;  // stereo, this is the right channel
     std::vector<std::uint8_t> device(static_cast<std::size_t>(stride * frames), 0);
-    Buffer out(frames, kBufferUnscannedSignal);
-    out.samples = wave;
-    out.buffer.data = out.samples.data();
+    test::TestBuffer out(frames);
+    out.Set(wave);
     ConvertToDeviceFormat(out.buffer, 0, -1, 0, {device.data(), stride, width}, format);
-    Buffer in(frames);
+    test::TestBuffer in(frames, 0.0f, kBufferSilent);
     ConvertFromDeviceFormat(in.buffer, 0, -1, 0, {device.data(), stride, width}, format);
     EXPECT_EQ(in.buffer.state, kBufferUnscannedSignal);
     const float tolerance = width == 2 || format.bits == kBits16In32 ? 1.0f / 16384.0f : 1.0f / 65536.0f;
@@ -161,7 +148,7 @@ TEST(SampleFormatsTest, InterleavedRoundTripsInEveryFormat) {
 
 TEST(SampleFormatsTest, ZerosLeaveTheStateAndBoundsAreKept) {
   std::vector<std::uint8_t> zeros(64, 0);
-  Buffer in(4);
+  test::TestBuffer in(4, 0.0f, kBufferSilent);
   EXPECT_EQ(ConvertFromDeviceFormat(in.buffer, 0, 4, 0, {zeros.data(), 2, 0}, Int(16)), 4);
   EXPECT_EQ(in.buffer.state, kBufferSilent);
   EXPECT_EQ(ConvertFromDeviceFormat(in.buffer, 2, 10, 0, {zeros.data(), 2, 0}, Int(16)), 2);  // to the capacity

@@ -1,0 +1,73 @@
+#pragma once
+// What the engine benchmarks stand on: one object memory with one current
+// project, the start-up arena for the engine's modules, and the sampler's
+// sixteen looping voices.
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "kernel/ObjectMemory.h"
+#include "kernel/RawMemory.h"
+#include "model/ModelSeams.h"
+#include "model/ObjectTypes.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+#include "realtime/Sampler.h"
+#include "realtime/SamplerTables.h"
+
+namespace velto::bench {
+
+class BenchWorld {
+ public:
+  BenchWorld(std::size_t heapBytes, std::size_t arenaBytes) : area_(heapBytes) {
+    TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
+    RegisterObjectTypes();
+    ResetModelSeams();
+    project_ = NewProjectObject();
+    SetCurrentProjectPointer(project_);
+    TheRawMemory().Allocate(arenaBytes);
+  }
+  ~BenchWorld() {
+    while (Project* project = ProjectList()) DeleteProject(project);
+    SetCurrentProjectPointer(nullptr);
+    ResetModelSeams();
+    TheObjectMemory().Reset();
+    TheRawMemory().Release();
+  }
+  BenchWorld(const BenchWorld&) = delete;
+  BenchWorld& operator=(const BenchWorld&) = delete;
+
+  Project* project() const { return project_; }
+
+ private:
+  std::vector<std::byte> area_;
+  Project* project_ = nullptr;
+};
+
+// A second of a rich tone looping from its tenth of a second on; sixteen
+// voices on eight patches (one per strip) at different keys, filtered, with
+// cubic interpolation.
+inline void StartSixteenVoices(Project* project) {
+  constexpr std::int32_t kWaveFrames = 44100;
+  constexpr double kSampleRate = 44100.0;
+  Wave* wave = NewWave(project, "Tone", kWaveFrames * 2);
+  auto* data = reinterpret_cast<std::int16_t*>(wave->Samples());
+  for (std::int32_t f = 0; f < kWaveFrames; ++f) {
+    const double t = f / kSampleRate;
+    data[f] = static_cast<std::int16_t>(9000.0 * std::sin(2 * M_PI * 220.0 * t) + 4000.0 * std::sin(2 * M_PI * 661.0 * t));
+  }
+  wave->locators[0].frame = kWaveFrames / 10;
+  for (int voice = 0; voice < kVoiceCount; ++voice) {
+    Patch* patch = voice < kChannelStripCount ? NewPatch(project, true) : project->slots.patches[voice - kChannelStripCount];
+    patch->wave = wave;
+    patch->loopStart = 0;
+    patch->filter = 70;
+    patch->interpolation = 2;
+    patch->output = static_cast<std::uint8_t>(voice % kChannelStripCount);
+    patch->pan = static_cast<std::int8_t>(voice * 8 - 64);
+    StartVoice(EventSource::Audio, patch, SemitoneRatioOf(52 + voice), 0.8f, kPlayRegion);
+  }
+}
+
+}  // namespace velto::bench
