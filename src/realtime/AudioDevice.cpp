@@ -22,8 +22,7 @@ AudioDriverSeams& InstalledDriver() {
 
 void NoKeyMapper() {}
 void NoAudioHook(std::int32_t) {}
-constexpr RenderCycleSeams kRenderStandIns{
-    .passInputToKeyMapper = NoKeyMapper, .audioHook = NoAudioHook, .microseconds = ReadMicrosecondClock};
+constexpr RenderCycleSeams kRenderStandIns{.passInputToKeyMapper = NoKeyMapper, .audioHook = NoAudioHook};
 
 RenderCycleSeams& InstalledRenderCycle() {
   static RenderCycleSeams seams = kRenderStandIns;

@@ -132,11 +132,10 @@ void InstallAudioDriverSeams(const AudioDriverSeams& seams);
 void ResetAudioDriverSeams();
 
 // What the render cycle calls besides the engine: the Keyboard Mapper's MIDI
-// input hook, the audio hook of the module REWR and the microsecond clock.
+// input hook and the audio hook of the module REWR.
 struct RenderCycleSeams {
   void (*passInputToKeyMapper)();
   void (*audioHook)(std::int32_t frames);
-  std::uint32_t (*microseconds)();
 };
 RenderCycleSeams& TheRenderCycleSeams();
 void InstallRenderCycleSeams(const RenderCycleSeams& seams);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "realtime/AudioDevice.h"
+#include "realtime/RealTimeEngine.h"
 
 namespace velto {
 namespace {
@@ -18,11 +19,11 @@ double Rate(const AudioDevice& device) { return device.settings.sampleRate > 0 ?
 
 }  // namespace
 
-void AudioDevice::ResetDeviceClock() { ResetDeviceClockAt(TheRenderCycleSeams().microseconds()); }
+void AudioDevice::ResetDeviceClock() { ResetDeviceClockAt(ReadMicrosecondClock()); }
 void AudioDevice::AdvanceDeviceClock(std::uint32_t samplesPlayed) {
-  AdvanceDeviceClockAt(samplesPlayed, TheRenderCycleSeams().microseconds());
+  AdvanceDeviceClockAt(samplesPlayed, ReadMicrosecondClock());
 }
-std::uint32_t AudioDevice::GetDevicePosition() const { return DevicePositionAt(TheRenderCycleSeams().microseconds()); }
+std::uint32_t AudioDevice::GetDevicePosition() const { return DevicePositionAt(ReadMicrosecondClock()); }
 
 void AudioDevice::ResetDeviceClockAt(std::uint32_t now) {
   lastSamples_ = 0;

@@ -68,7 +68,7 @@ void DeliverSilence(AudioDevice& device, std::int32_t frames, DeliverFunction de
 void MeasureLoad(const AudioDevice& device, std::int32_t frames, std::uint32_t start) {
   const double rate = device.settings.sampleRate;
   if (rate <= 0.0 || frames <= 0) return;
-  const double elapsed = static_cast<double>(TheRenderCycleSeams().microseconds() - start);
+  const double elapsed = static_cast<double>(ReadMicrosecondClock() - start);
   const double load = std::clamp(elapsed / (frames * 10000.0 / rate), 0.0, 100.0);
   const double weight = std::min(device.bufferFrames.load(std::memory_order_relaxed) / (rate * 2.0), 1.0);
   const double smoothed = AudioCpuLoad.load(std::memory_order_relaxed);
@@ -143,7 +143,7 @@ void RenderOutputBlock(AudioDevice& device, std::int32_t frames, DeliverFunction
     device.renderBusy.fetch_sub(1);
     return;
   }
-  const std::uint32_t start = TheRenderCycleSeams().microseconds();
+  const std::uint32_t start = ReadMicrosecondClock();
   device.blocksDone.fetch_add(1, std::memory_order_relaxed);
   const std::int32_t n = std::max(frames, 0);
   if (device.IsDeviceLocked()) {

@@ -10,38 +10,26 @@
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
 #include "kernel/Watchdog.h"
+#include "platform/HostClock.h"
+#include "support/TestTicks.h"
 
 namespace velto::test {
 namespace {
 
-std::uint32_t& TestMicroseconds() {
-  static std::uint32_t now = 0;
-  return now;
-}
-std::uint32_t ReadTestMicroseconds() { return TestMicroseconds(); }
-
-std::uint32_t& TestTicks() {
-  static std::uint32_t now = 0;
-  return now;
-}
-std::uint32_t ReadTestTicks() { return TestTicks(); }
+// The test clock moves only where a test moves it.
+void AdvanceMicroseconds(std::uint64_t us) { platform::SetTestClock(platform::TestClockMicroseconds() + us); }
+void AdvanceTicks(std::uint32_t ms) { test::SetTestTicks(test::TestTicks() + ms); }
 
 class RenderCycleTest : public RenderTest {
  protected:
   void SetUp() override {
+    test::UseTestTicks(100000);
     RenderTest::SetUp();
-    if (HasFatalFailure()) return;
-    TestMicroseconds() = 1000;
-    TestTicks() = 100000;
-    SetTickSourceForTests(ReadTestTicks);
-    RenderCycleSeams seams = TheRenderCycleSeams();
-    seams.microseconds = ReadTestMicroseconds;
-    InstallRenderCycleSeams(seams);
   }
   void TearDown() override {
-    SetTickSourceForTests(nullptr);
     WatchdogStop();
     RenderTest::TearDown();
+    test::StopTestTicks();
   }
 };
 
@@ -91,7 +79,7 @@ std::uint32_t& RenderMicroseconds() {
   static std::uint32_t elapsed = 0;
   return elapsed;
 }
-void AdvanceClockByRender() { TestMicroseconds() += RenderMicroseconds(); }
+void AdvanceClockByRender() { AdvanceMicroseconds(RenderMicroseconds()); }
 
 // Hand-overs of 1024 frames at 44100 Hz that take `elapsed` microseconds each.
 void RenderTaking(std::uint32_t elapsed, int handOvers) {
@@ -123,7 +111,7 @@ TEST_F(RenderCycleTest, TheGuardsSwitchRenderingOffOnlyWhenAsked) {
       {-1, 0, 23220, 60000, -1},  // neither guard
       {50, 0, 11000, 0, -1},      // below the limit
       {50, 0, 20000, 0, 48},      // above the limit
-      {-1, 10, 100, 9999, -1},    // GUI idle below 10 s
+      {-1, 10, 100, 9000, -1},    // GUI idle below 10 s (the renders take 40 ms)
       {-1, 10, 100, 10000, 48},   // GUI idle 10 s
       {50, 10, 100, 10000, 48},   // the limit not reached: the idle guard acts
   };
@@ -133,7 +121,7 @@ TEST_F(RenderCycleTest, TheGuardsSwitchRenderingOffOnlyWhenAsked) {
     CPUUsageLimit = c.cpuLimit;
     SystemTooSlowTreshold = c.idleSeconds;
     WatchdogStart();
-    TestTicks() += c.guiIdleMs;
+    AdvanceTicks(c.guiIdleMs);
     RenderTaking(c.renderUs, 400);
     EXPECT_EQ(AudioEngineState.load(), c.state) << c.cpuLimit << " " << c.idleSeconds << " " << c.renderUs;
     WatchdogStop();
@@ -233,7 +221,7 @@ TEST_F(RenderCycleTest, MetersHoldTheirLimitAndFallToZero) {
   EXPECT_FLOAT_EQ(left, 4.0f);
   EXPECT_FLOAT_EQ(right, 1.0f);
   for (int ms = 0; ms <= 2100; ms += 50) {
-    TestTicks() += 50;
+    AdvanceTicks(50);
     ReadPeakMeter(meter, left, right, 0);
   }
   EXPECT_EQ(left, 0.0f);
@@ -243,9 +231,9 @@ TEST_F(RenderCycleTest, MetersHoldTheirLimitAndFallToZero) {
 TEST_F(RenderCycleTest, MetersReadWithADelayShowAnEarlierSlot) {
   PeakMeter meter;
   InitPeakMeter(meter);
-  TestTicks() = 1000;  // slot 0
+  test::SetTestTicks(1000);  // slot 0
   PutPeakMeter(meter, 0.5f, 0.5f, -1);
-  TestTicks() = 1100;  // slot 2
+  test::SetTestTicks(1100);  // slot 2
   PutPeakMeter(meter, 0.25f, 0.25f, -1);
   float left = 0.0f;
   float right = 0.0f;
