@@ -194,6 +194,7 @@ TEST_F(RenderCycleTest, ARecordBufferFillsOrWrapsByItsEndMode) {
       EXPECT_EQ(first[1], -8191);
     }
   }
+  SetRecordBuffer(AudioInputDevice(), nullptr, nullptr, 0, kRecordFloat);  // the areas go now
   float meterLeft = 0.0f;
   float meterRight = 0.0f;
   ReadPeakMeter(InputPeakMeter(), meterLeft, meterRight, 0);

@@ -71,6 +71,7 @@ class RenderTest : public AudioEngineTest {
     Fake() = FakeBackEnd{};
     InstallAudioDriverSeams({FakeOpen, FakeStart, FakeStop, FakeClose});
     AudioDevice& device = Output();
+    device.state.store(0);  // the device outlives every test
     device.settings = AudioDeviceSettings{};
     device.settings.sampleRate = 44100;
     device.settings.bufferSize = 1024;
