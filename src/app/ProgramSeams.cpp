@@ -33,6 +33,9 @@
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/SoundObjectSeams.h"
+#include "realtime/AudioDevice.h"
+#include "realtime/AudioEngine.h"
+#include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
@@ -80,8 +83,8 @@ std::int32_t AfterStart() {
   return 0;
 }
 
-const std::array<SettingsRegistrar, 2> kProgramRegistrars = {RegisterRealTimeSettings,
-                                                              RegisterSamplerSettings};
+const std::array<SettingsRegistrar, 3> kProgramRegistrars = {RegisterRealTimeSettings, RegisterSamplerSettings,
+                                                              RegisterAudioEngineSettings};
 const std::array<SettingsRegistrar, 1> kInterfaceRegistrars = {RegisterColourSettings};
 
 // Each family starts from its stand-ins, takes what the libraries above it
@@ -117,6 +120,7 @@ StartUpSeams ProgramStartUp() {
 
 void RegisterModules() {
   SetModuleHooks(MakeCode("ADIO"), InitAdioModule, ExitAdioModule);
+  SetModuleHooks(MakeCode("AENG"), InitAengModule, ExitAengModule);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
@@ -137,7 +141,10 @@ void InstallProgramSeams() {
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects});
-  Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {SamplerForEngine});
+  Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {SamplerForEngine, AudioEngineForEngine});
+  Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {});
+  Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams, {});
+  Wire("RenderCycle", TheRenderCycleSeams, ResetRenderCycleSeams, InstallRenderCycleSeams, {});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
@@ -156,6 +163,9 @@ void ResetProgramSeams() {
   ResetModelSeams();
   ResetSoundObjectSeams();
   ResetEngineSeams();
+  ResetAudioPlugInSeams();
+  ResetAudioDriverSeams();
+  ResetRenderCycleSeams();
   ResetIactorSeams();
   ResetInputSeams();
   ResetFrameServiceSeams();

@@ -7,7 +7,7 @@
 #include "kernel/Settings.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
-#include "model/SoundHooks.h"
+#include "model/SoundObjectSeams.h"
 #include "realtime/AudioDevice.h"
 #include "realtime/AudioInstruments.h"
 #include "realtime/AudioMix.h"
@@ -87,20 +87,6 @@ std::uint32_t FramesRendered() { return AudioOutputDevice().framesDone.load(std:
 std::uint32_t OutputLatency() { return AudioOutputDevice().latencyFrames.load(std::memory_order_relaxed); }
 std::uint32_t OutputPosition() { return AudioOutputDevice().GetDevicePosition(); }
 
-void InstallDeviceFunctions() {
-  AudioDeviceSeams& audio = Seams().audio;
-  audio.openOutput = OpenOutput;
-  audio.startOutput = StartOutput;
-  audio.stopOutput = StopOutput;
-  audio.closeOutput = CloseOutput;
-  audio.sampleRate = RateOfEngine;
-  audio.framesRendered = FramesRendered;
-  audio.latencyFrames = OutputLatency;
-  audio.samplePosition = OutputPosition;
-  audio.engineBlockFrames = EngineBlockFrames;
-  Seams().sound.resetAudioEngine = ResetAudioEngine;
-}
-
 }  // namespace
 
 // ---- settings
@@ -160,15 +146,27 @@ std::int32_t InitAengModule(FourCC phase) {
     engine.blockFrames = BlockFramesFromSetting();
     if (!InitDeviceModule()) return 0;
     if (!CarveBuffers(engine)) return 0;
-    InstallDeviceFunctions();
     return -1;
   }
   SetEngineRate(AudioOutSampleRate);
-  InstallDeviceFunctions();
   return -1;
 }
 
 void ExitAengModule() { ExitDeviceModule(); }
+
+void AudioEngineForEngine(EngineSeams& seams) {
+  AudioDeviceSeams& audio = seams.audio;
+  audio.openOutput = OpenOutput;
+  audio.startOutput = StartOutput;
+  audio.stopOutput = StopOutput;
+  audio.closeOutput = CloseOutput;
+  audio.sampleRate = RateOfEngine;
+  audio.framesRendered = FramesRendered;
+  audio.latencyFrames = OutputLatency;
+  audio.samplePosition = OutputPosition;
+  audio.engineBlockFrames = EngineBlockFrames;
+  seams.sound.resetAudioEngine = ResetAudioEngine;
+}
 
 // ---- render
 
@@ -192,7 +190,7 @@ void ResetAudioEngine() {
   const Project* project = CurrentProject();
   if (project == nullptr) return;
   for (AudioPlugIn* instance : project->slots.plugIns) {
-    if (instance != nullptr) TheSoundHooks().plugIns.message(instance, kResetMessage);
+    if (instance != nullptr) TheSoundObjectSeams().plugIns.message(instance, kResetMessage);
   }
 }
 

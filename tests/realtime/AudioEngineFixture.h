@@ -35,6 +35,7 @@ class AudioEngineTest : public SamplerTest {
     InitPeakMeter(InputPeakMeter());
     ASSERT_EQ(InitAengModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitAengModule(MakeCode("HOT!")), -1);
+    AudioEngineForEngine(TheEngineSeams());
   }
 
   void TearDown() override {
