@@ -30,16 +30,20 @@
 #include "kernel/RawMemory.h"
 #include "kernel/ScreenMetrics.h"
 #include "kernel/StartUp.h"
+#include "model/MidiPlayer.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/SoundObjectSeams.h"
+#include "model/XProgramList.h"
 #include "realtime/AudioDevice.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
+#include "realtime/MidiInput.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
 #include "realtime/RealTimeSettings.h"
+#include "realtime/RecordTakeSeams.h"
 #include "realtime/Sampler.h"
 #include "realtime/SamplerTables.h"
 #include "shell/Modules.h"
@@ -123,6 +127,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("AENG"), InitAengModule, ExitAengModule);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
+  SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
   SetAfterStart(AfterStart);
 }
@@ -151,6 +156,9 @@ void InstallProgramSeams() {
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams, {ButtonsForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});
+  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
+  Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
+  Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
 }
 
 void ResetProgramSeams() {
@@ -171,6 +179,9 @@ void ResetProgramSeams() {
   ResetFrameServiceSeams();
   ResetFilesSeams();
   ResetControlSeams();
+  ResetRecordTakeSeams();
+  ResetKeyMapperSeams();
+  ResetMidiPlayerDialogSeams();
 }
 
 }  // namespace velto

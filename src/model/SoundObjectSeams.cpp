@@ -48,6 +48,7 @@ void MarkInsertedFlags(Sequence*, Event* event) {
   event->flags = static_cast<std::uint16_t>((event->flags & ~kSelected) | kInRange | kShown | kChanged);
 }
 void NoUserFunc(FourCC) {}
+std::int32_t NoMidiPrograms(AudioPlugIn*, std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) { return 0; }
 void NoComposition(Composition*) {}
 void NoPath(const char*) {}
 
@@ -61,7 +62,8 @@ SoundObjectSeams StandIns() {
                    .databaseIndex = NotInDatabase,
                    .createVst = NoVst,
                    .databaseId = NoDatabaseId,
-                   .isMultiTimbral = NotMultiTimbral};
+                   .isMultiTimbral = NotMultiTimbral,
+                   .midiProgramName = NoMidiPrograms};
   hooks.shell = {.soundFrameFollowsFocusPlayer = Off,
                  .midinPlayerFollowsFocusPlayer = Off,
                  .resetOnPlayerChange = Off,

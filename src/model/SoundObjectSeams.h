@@ -38,6 +38,11 @@ struct PlugInSeams {
   bool (*createVst)(AudioPlugIn* instance, int databaseIndex);
   std::int32_t (*databaseId)(const AudioPlugIn* instance);  // same id: same plug-in
   bool (*isMultiTimbral)(const AudioPlugIn* instance);
+  // The instrument's MIDI program `index` of channel 0: its name (at least
+  // 64 bytes), program number and bank selects (negative: not used).
+  // Returns the number of programs, 0 when it names none.
+  std::int32_t (*midiProgramName)(AudioPlugIn* instance, std::int32_t index, char* name, std::int32_t* program,
+                                  std::int32_t* bankMsb, std::int32_t* bankLsb);
 };
 
 // Shell settings, editors, dialogs and the real-time dispatch.

@@ -1,6 +1,7 @@
 #include "platform/MidiPorts.h"
 
 #include <RtMidi.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -168,6 +169,54 @@ bool JackSocketExists() {
   return false;
 }
 
+// Which JACK server a client was made on: its socket file. A server that
+// stopped, or stopped and came back, has none or a new one; a client of a
+// server that is gone must never be closed (closing it touches the dead
+// server's memory).
+struct ServerStamp {
+  bool jack = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t changed = 0;
+  bool operator==(const ServerStamp&) const = default;
+};
+
+ServerStamp JackServerStamp() {
+  ServerStamp stamp{.jack = true};
+  const std::string server = JackServerName();
+  for (const std::string& name : {"jack_" + server + "_" + std::to_string(getuid()) + "_0", "jack_" + server + "_0"}) {
+    for (const char* folder : {"/dev/shm/", "/tmp/"}) {
+      struct stat status {};
+      if (::stat((folder + name).c_str(), &status) != 0) continue;
+      stamp.device = status.st_dev;
+      stamp.inode = status.st_ino;
+      stamp.changed = static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+      return stamp;
+    }
+  }
+  return stamp;
+}
+
+ServerStamp StampFor(RtMidi::Api api) { return api == RtMidi::UNIX_JACK ? JackServerStamp() : ServerStamp{}; }
+
+// Clients whose server went away: kept (still reachable), never closed,
+// never used again.
+std::vector<const void*>& Orphans() {
+  static auto* orphans = new std::vector<const void*>;
+  return *orphans;
+}
+
+// Closes a client, or keeps it unclosed when its server is gone.
+template <class Port>
+void Retire(std::unique_ptr<Port>& port, const ServerStamp& stamp) {
+  if (!port) return;
+  if (stamp.jack && !(stamp == JackServerStamp())) {
+    Orphans().push_back(port.release());
+    return;
+  }
+  port.reset();
+}
+
 template <class Port>
 std::unique_ptr<Port> TryMakePort(RtMidi::Api api, ErrorRecord& errors, std::string& lastError) {
   errors.Clear();
@@ -232,6 +281,7 @@ class HostMidi final : public MidiSystem {
     const int result = OpenPort(*midi, device, PortName("In", slot), input.errors);
     if (result != kMidiOk) return result;
     input.midi = std::move(midi);
+    inputStamps_[slot] = StampFor(api_);
     return kMidiOk;
   }
   int StartInput(int slot) override { return SetRunning(slot, true); }
@@ -242,7 +292,7 @@ class HostMidi final : public MidiSystem {
     input.running.store(false, std::memory_order_release);
     // Deleting the port ends its thread (or its JACK client) before the
     // buffers go back, so nothing writes into them afterwards.
-    input.midi.reset();
+    Retire(input.midi, inputStamps_[slot]);
     while (MidiLongBuffer* buffer = input.lent.Pop()) buffer->done.store(true, std::memory_order_release);
     return kMidiOk;
   }
@@ -268,6 +318,7 @@ class HostMidi final : public MidiSystem {
     const int result = OpenPort(*midi, device, PortName("Out", slot), output.errors);
     if (result != kMidiOk) return result;
     output.midi = std::move(midi);
+    outputStamps_[slot] = StampFor(api_);
     return kMidiOk;
   }
   int SendShort(int slot, std::uint32_t word) override {
@@ -294,7 +345,7 @@ class HostMidi final : public MidiSystem {
   }
   int CloseOutput(int slot) override {
     if (!ValidSlot(slot) || !outputs_[slot].midi) return kMidiNotOpen;
-    outputs_[slot].midi.reset();
+    Retire(outputs_[slot].midi, outputStamps_[slot]);
     return kMidiOk;
   }
 
@@ -330,8 +381,8 @@ class HostMidi final : public MidiSystem {
   // Chooses the system anew (JACK when its server runs, else ALSA) and makes
   // the two clients that list the devices. False when neither answers.
   bool Connect() {
-    inLister_.reset();
-    outLister_.reset();
+    Retire(inLister_, listerStamp_);
+    Retire(outLister_, listerStamp_);
     api_ = RtMidi::UNSPECIFIED;
     std::vector<RtMidi::Api> apis;
     if (JackSocketExists()) apis.push_back(RtMidi::UNIX_JACK);
@@ -341,6 +392,7 @@ class HostMidi final : public MidiSystem {
       outLister_ = inLister_ ? MakePort<RtMidiOut>(api, listErrors_, lastError_) : nullptr;
       if (inLister_ && outLister_) {
         api_ = api;
+        listerStamp_ = StampFor(api);
         return true;
       }
       inLister_.reset();
@@ -407,6 +459,9 @@ class HostMidi final : public MidiSystem {
   std::array<OutputSlot, kMidiPortSlots> outputs_;
   std::unique_ptr<RtMidiIn> inLister_;
   std::unique_ptr<RtMidiOut> outLister_;
+  std::array<ServerStamp, kMidiPortSlots> inputStamps_{};
+  std::array<ServerStamp, kMidiPortSlots> outputStamps_{};
+  ServerStamp listerStamp_;
   ErrorRecord listErrors_;
   RtMidi::Api api_ = RtMidi::UNSPECIFIED;
   std::string lastError_;

@@ -2,8 +2,10 @@
 
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiDriver.h"
+#include "realtime/MidiInput.h"
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
+#include "realtime/Transport.h"
 
 namespace velto {
 namespace {
@@ -29,7 +31,7 @@ void NoDocs(const char*) {}
 EngineSeams StandIns() {
   EngineSeams seams{};
   seams.midi = MidiDriverSeams();  // opens only the ports the settings name
-  seams.midiInput = {.processMidiInput = Nothing, .recordSysexInput = Nothing};
+  seams.midiInput = {.processMidiInput = ProcessMidiInput, .recordSysexInput = RecordSysexInput};
   seams.sound = {.startVoice = NoVoice,
                  .releaseVoice = NoRelease,
                  .queueVoiceStart = NoQueuedVoice,
@@ -48,7 +50,7 @@ EngineSeams StandIns() {
                  .latencyFrames = NoFrames,
                  .samplePosition = NoFrames,
                  .engineBlockFrames = DefaultBlock};
-  seams.transport = {.stopPlay = StopPlayer};
+  seams.transport = {.stopPlay = StopPlay};
   seams.gui = {.modifierKeyHeld = No, .showDocs = NoDocs, .escapePressed = No};
   return seams;
 }

@@ -11,6 +11,7 @@
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
+#include "model/XProgramList.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/Mailbox.h"
 #include "realtime/MidiPlayerTable.h"
@@ -445,26 +446,8 @@ bool SendSysexAndWait(PlayerId player, const std::uint8_t* bytes, std::int32_t l
 }
 
 int BuildXProgramMessages(std::uint32_t data, int channel, std::uint32_t words[3]) {
-  const int format = Byte(data, 0);
-  const int v1 = Byte(data, 1);
-  const int v2 = Byte(data, 2);
-  const int v3 = Byte(data, 3);
-  const int program = 0xC0 | (channel & 0x0F);
-  const int controller = 0xB0 | (channel & 0x0F);
-  switch (format) {
-    case 0: words[0] = Word(program, v1, 0); return 1;
-    case 1: words[0] = Word(program, v1, 0); words[1] = Word(program, v2, 0); return 2;
-    case 2: words[0] = Word(controller, 0, v1); words[1] = Word(program, v2, 0); return 2;
-    case 3: words[0] = Word(controller, 32, v1); words[1] = Word(program, v2, 0); return 2;
-    case 4:
-      words[0] = Word(controller, 0, v1); words[1] = Word(controller, 32, v2); words[2] = Word(program, v3, 0);
-      return 3;
-    case 5:
-      words[0] = Word(controller, 32, v1); words[1] = Word(controller, 0, v2); words[2] = Word(program, v3, 0);
-      return 3;
-    default:
-      return 0;
-  }
+  return MakeXProgramMessages(Byte(data, 0), Byte(data, 1), Byte(data, 2), Byte(data, 3), channel, &words[0],
+                              &words[1], &words[2]);
 }
 
 }  // namespace velto

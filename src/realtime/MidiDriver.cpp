@@ -8,6 +8,7 @@
 #include "kernel/Log.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiDriverInternal.h"
+#include "realtime/MidiInput.h"
 #include "realtime/MidiShortQueue.h"
 #include "realtime/RealTimeSettings.h"
 
@@ -65,6 +66,7 @@ void CloseAllPorts() {
 }
 
 void OpenAllPorts() {
+  InstallMidiInputHook();
   OpenMidiInputs();
   OpenMidiOutputs();
 }

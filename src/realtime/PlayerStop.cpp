@@ -39,9 +39,12 @@ void StopPlayer(EventSource source) {
     HoldRealTime(true);
   }
   FlushNoteOffs(source);
-  if (fromGui) {
-    HoldRealTime(false);
-    PositionStampRing().Clear();
+  if (fromGui) HoldRealTime(false);
+  // Without a running timer nothing reads the stamps but the GUI's own poll.
+  if (fromGui && TimerState() != kTimerRunning) {
+    ResetPositionStamps();
+  } else {
+    RequestPositionStampDrop();
   }
   const PlayerId clock = ClockPlayer();
   if (clock != NoPlayerId) SendMidiToPlayer(clock, player.stopWord);

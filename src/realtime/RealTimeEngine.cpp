@@ -26,9 +26,10 @@ std::atomic<std::int32_t> MidiInputBlockCount{0};
 namespace {
 
 constexpr FourCC kHardModule = MakeCode("HARD");
-// A timer-clocked player catches up at most this many periods in one tick;
-// beyond that (a suspended system, a clock jump) it goes on from now.
-constexpr std::int32_t kMaxCatchUpPeriods = 64;
+// A timer-clocked player catches up every period a late tick missed, so
+// music stays on time after a stall; only a gap this long (a suspended
+// system, a clock jump) is taken as lost and play goes on from now.
+constexpr std::int32_t kMaxCatchUpMicroseconds = 2'000'000;
 
 struct Engine {
   std::atomic<FourCC> timerState{0};
@@ -37,6 +38,8 @@ struct Engine {
   bool started = false;
   std::uint32_t nextTickTime = 0;  // microseconds, timer-clocked mode
   std::atomic<bool> flushGuard{false};
+  // Set by the GUI or the player; the tick, the stamps' one reader, empties them.
+  std::atomic<bool> dropPositionStamps{false};
   std::atomic<std::int32_t> tickInside{0};
   FixedRing<MidiInputEntry> midiInput;
   FixedRing<std::uint8_t*> sysexMessages;
@@ -64,7 +67,7 @@ void StepTimerClockedPlayer(Engine& engine) {
   SequencerPlayer& player = ThePlayer();
   const std::int32_t period = TimerPeriodUs();
   std::int32_t behind = static_cast<std::int32_t>(ReadMicrosecondClock() - engine.nextTickTime);
-  if (behind > kMaxCatchUpPeriods * period || behind < -kMaxCatchUpPeriods * period) {
+  if (behind > kMaxCatchUpMicroseconds || behind < -kMaxCatchUpMicroseconds) {
     engine.nextTickTime = ReadMicrosecondClock() - static_cast<std::uint32_t>(period);
     behind = period;
   }
@@ -151,7 +154,7 @@ std::int32_t StartRealTime() {
   if (engine.started) return 1;
   ResetOutputRings(TimerClockRings(), kRingsAll);
   ScheduledEventRing().Clear();
-  PositionStampRing().Clear();
+  ResetPositionStamps();
   ResetOutputRings(AudioClockRings(), kRingsAll);
   ClearRealTimeErrors();
   if (engine.timerState.load() == 0 && InstallTimer(RealTimeTick) == 0) BriefMessage("Couldn't install timer");
@@ -234,6 +237,13 @@ void RaiseFlushGuard() {
 
 void LowerFlushGuard() { TheEngine().flushGuard.store(false); }
 
+void RequestPositionStampDrop() { TheEngine().dropPositionStamps.store(true); }
+
+void ResetPositionStamps() {
+  TheEngine().dropPositionStamps.store(false);
+  PositionStampRing().Clear();
+}
+
 // ---- clocks
 
 void SetPlayerClockBase(SequencerPlayer&) {
@@ -282,6 +292,7 @@ void ReleaseScheduledEvents() {
     SendRingEvent(entry, EventSource::Timer);
   }
   FixedRing<PositionStamp>& positions = PositionStampRing();
+  if (TheEngine().dropPositionStamps.exchange(false)) positions.Clear();
   while (!positions.IsEmpty() && StampDue(positions.Front().stamp, position, window)) {
     const PositionStamp stamp = positions.Front();
     positions.Pop();

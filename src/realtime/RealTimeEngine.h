@@ -64,6 +64,12 @@ void ReleaseScheduledEvents();
 // ScheduledEventRing alone. Raising it waits until a running tick has left.
 void RaiseFlushGuard();
 void LowerFlushGuard();
+// Asks the tick to drop every position stamp not yet released (a stop):
+// the ring has one reader, the tick.
+void RequestPositionStampDrop();
+// Empties them at once: only while no tick runs (the engine's start, the
+// module's init, a stop while no timer runs).
+void ResetPositionStamps();
 
 // ---- rings the MIDI driver and the MIDI input processing share
 struct MidiInputEntry {

@@ -7,6 +7,7 @@
 #include "model/SoundObjectSeams.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
+#include "realtime/MidiInput.h"
 #include "realtime/MidiPlayerTable.h"
 #include "realtime/OutputRings.h"
 #include "realtime/Player.h"
@@ -136,6 +137,8 @@ std::size_t RealTimeAreaBytes(std::int32_t blockFrames) {
 
 std::int32_t InitRealTimeModule(FourCC phase) {
   if (phase == kPhaseCold) return CarveAreas() ? -1 : 0;
+  RemoveMidiInputHook();
+  ResetPositionStamps();
   ResetMidiStateTables();
   ResetPlayer();
   ClearMidiPlayers();
@@ -190,6 +193,7 @@ void RealTimeEngineForSoundObjects(SoundObjectSeams& seams) {
   sound.dispatchUserEvent = DispatchFromModel;
   sound.sendAllNotesOff = AllNotesOff;
   sound.holdPatch = HoldPatchPlay;
+  sound.installMidiInputHook = InstallMidiInputHook;
 }
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 #include "realtime/Recording.h"
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -138,6 +139,27 @@ void RecordEvent(EventSource source, std::int32_t type, PlayerId destination, st
     default:
       return;
   }
+}
+
+void RecordSysexEvent(PlayerId destination, std::int32_t time, const std::uint8_t* bytes, std::int32_t count) {
+  if (!ModeTakes(kSysexEvent)) return;
+  RecordState& state = State();
+  const PoolUse use;
+  if (!use.Allowed() || state.eventPool == nullptr || state.sysexPool == nullptr || bytes == nullptr) {
+    CountRealTimeError(kPoolUnderrun);
+    return;
+  }
+  SysexData* block = state.sysexPool;
+  state.sysexPool = NextPooled(block);
+  state.sysexCount.fetch_sub(1, std::memory_order_relaxed);
+  SetNextPooled(block, nullptr);
+  Event* node = TakePooledEvent();
+  block->byteCount = std::clamp(count, 0, kSysexBlockBytes);
+  std::memcpy(block->Bytes(), bytes, static_cast<std::size_t>(block->byteCount));
+  FillNode(node, kSysexEvent, destination, time, 0, 0);
+  node->sysex = block;
+  block->owner = node;
+  AppendRecordedEvent(node);
 }
 
 void RecordUserEvent(std::int32_t type, PlayerId destination, std::int32_t time, std::uint32_t data1,

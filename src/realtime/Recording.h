@@ -49,6 +49,9 @@ void RecordEvent(EventSource source, std::int32_t type, PlayerId destination, st
                  std::uint32_t data1, std::uint32_t data2);
 void RecordUserEvent(std::int32_t type, PlayerId destination, std::int32_t time, std::uint32_t data1,
                      std::uint32_t data2);
+// Timer thread: a whole received sysex message as a Sysex event, in a block
+// of the sysex pool (RealTimeError 0 when a pool is empty).
+void RecordSysexEvent(PlayerId destination, std::int32_t time, const std::uint8_t* bytes, std::int32_t count);
 // Moves the record rings into the RecordedEventList: the timer thread while
 // recording, the GUI thread while not.
 void DrainRecordRings(EventSource source);

@@ -140,5 +140,46 @@ TEST_F(EngineTest, TheTimerServesItsMailboxOnItsTick) {
   EXPECT_EQ(TimerMailbox().command.load(), 0u);
 }
 
+// A stalled timer thread catches up below the limit for real clock jumps.
+TEST_F(EngineTest, AfterAStallTheNotesDueMeanwhileAreSent) {
+  const struct {
+    std::uint64_t stallUs;
+    Ticks position;  // where the player stands after the stall
+  } cases[] = {{202'000, 385}, {1'000'000, 1917}, {1'900'000, 3645}};  // ticks due in a period play at the next
+  for (const auto& c : cases) {
+    Sequence* sequence = SongTrack(kEndless);
+    AddNoteWith(sequence, 384, 60, 10);
+    DisableAudio = 1;
+    ASSERT_EQ(StartRealTime(), 1);
+    PositionPlayer(0);
+    ThePlayer().playing.store(-1);
+    Sent().clear();
+    StopTimer();  // the timer thread stalls while the clock moves on
+    platform::AdvanceTestClock(c.stallUs);
+    RealTimeTick();
+    EXPECT_NEAR(ThePlayerPartState().songPosition, c.position, 2) << c.stallUs;
+    ASSERT_FALSE(Sent().empty()) << c.stallUs;
+    EXPECT_EQ(Sent()[0].word, MidiWord(0x90, 60, 100)) << c.stallUs;
+    StopRealTime(0);
+    ThePlayer().playing.store(0);
+    ClearComposition(CurrentComposition());
+  }
+}
+
+TEST_F(EngineTest, TheStopLeavesThePositionStampsToTheTick) {
+  static std::uint32_t position = 0;
+  TheEngineSeams().audio.samplePosition = [] { return position; };
+  ASSERT_EQ(StartRealTime(), 1);  // audio-clocked, the timer on the test clock
+  ASSERT_EQ(TimerState(), kTimerRunning);
+  PositionStampRing().Push({100, 1, 1, 0});
+  PositionStampRing().Push({200, 2, 2, 0});
+  StopPlayer(EventSource::User);
+  EXPECT_EQ(PositionStampRing().Count(), 2u);  // the GUI did not read them
+  position = 0;
+  platform::AdvanceTestClock(2000);  // one tick
+  EXPECT_TRUE(PositionStampRing().IsEmpty());
+  StopRealTime(0);
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -165,6 +165,19 @@ class FakeMidiSystem final : public platform::MidiSystem {
   }
 };
 
+// The device whose name ends with `portName`, or -1.
+inline std::int32_t FindDevice(std::int32_t (*list)(char*, std::int32_t, std::int32_t), const std::string& portName) {
+  std::vector<char> names(static_cast<std::size_t>(kMidiDeviceListMax) * kMidiNameWidth);
+  const std::int32_t count = list(names.data(), kMidiDeviceListMax, kMidiNameWidth);
+  for (std::int32_t device = 0; device < count; ++device) {
+    const std::string name(names.data() + static_cast<std::size_t>(device) * kMidiNameWidth);
+    if (name.size() >= portName.size() && name.compare(name.size() - portName.size(), portName.size(), portName) == 0) {
+      return device;
+    }
+  }
+  return -1;
+}
+
 // The engine's fixture with the real MIDI driver on a fake system.
 class MidiDriverTest : public RealTimeTest {
  protected:

@@ -14,26 +14,15 @@ namespace {
 
 void IgnoreInput(void*, platform::MidiInputEvent, std::uint32_t, platform::MidiLongBuffer*) {}
 
-using ListFunction = std::int32_t (*)(char*, std::int32_t, std::int32_t);
 
-// The device whose name ends with `portName`, or -1.
-std::int32_t FindDevice(ListFunction list, const std::string& portName) {
-  std::vector<char> names(static_cast<std::size_t>(kMidiDeviceListMax) * kMidiNameWidth);
-  const std::int32_t count = list(names.data(), kMidiDeviceListMax, kMidiNameWidth);
-  for (std::int32_t device = 0; device < count; ++device) {
-    const std::string name(names.data() + static_cast<std::size_t>(device) * kMidiNameWidth);
-    if (name.size() >= portName.size() && name.compare(name.size() - portName.size(), portName.size(), portName) == 0) {
-      return device;
-    }
-  }
-  return -1;
-}
 
 class MidiJackTest : public MidiDriverTest {
  protected:
   void SetUp() override {
     MidiDriverTest::SetUp();
     UseMidiSystem(nullptr);  // the host's ports
+    // The test reads the driver's rings itself.
+    TheEngineSeams().midiInput = {.processMidiInput = [] {}, .recordSysexInput = [] {}};
   }
   void TearDown() override {
     StopTestTimer();

@@ -1,0 +1,47 @@
+#pragma once
+// What the transport needs of the windows, dialogs and the undo when
+// recording begins and a take becomes project data. The stand-ins answer
+// as a user who accepts every proposal would: a new sequence or composition
+// gets a plain name, a proposed length is taken, nothing is drawn.
+#include <cstdint>
+
+#include "kernel/FourCC.h"
+#include "model/MusicalTime.h"
+
+namespace velto {
+
+struct Composition;
+struct Project;
+struct Sequence;
+
+// How the structure editor snaps: the arrangement editor's own snap mode
+// ('B' whole bars, 'b' its grid) when it is the current structure editor.
+struct StructureSnap {
+  bool arrangementEditor = false;
+  char mode = 0;
+  Sequence* grid = nullptr;
+};
+
+struct RecordTakeSeams {
+  StructureSnap (*structureSnap)();
+  // Forgets the last automation values of the plug-in slots.
+  void (*forgetAutomation)();
+  // The "New Sequence" dialog; null when the user cancels.
+  Sequence* (*newSequence)(Project* project);
+  // The "New Composition" dialog for a song composition; null on Cancel.
+  Composition* (*newComposition)(Project* project);
+  // The length dialog "New Length ..." with a proposal; false on Cancel.
+  bool (*askLength)(Sequence* sequence, Ticks* length);
+  // The sequence length change of the editing functions (which asks as usual).
+  void (*changeLength)(Sequence* sequence, Ticks length);
+  // The undo snapshot of a sequence, with the undo text.
+  void (*snapshotSequence)(Sequence* sequence, const char* undoText);
+  // A progress box from `from` to `to`; `at` below 0 closes it.
+  void (*progress)(const char* text, Ticks from, Ticks to, Ticks at);
+};
+
+RecordTakeSeams& TheRecordTakeSeams();
+void InstallRecordTakeSeams(const RecordTakeSeams& seams);
+void ResetRecordTakeSeams();
+
+}  // namespace velto

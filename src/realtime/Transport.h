@@ -1,0 +1,54 @@
+#pragma once
+// The transport: starting, stopping and locating the player, switching
+// recording on and off, turning a take into project data, and the chase
+// that sends the state the music had reached at a new position. Everything
+// here runs on the GUI thread; StopPlay is also called by the player itself.
+#include <cstdint>
+
+#include "model/Event.h"
+#include "model/MusicalTime.h"
+#include "model/PlayerId.h"
+#include "realtime/EventSource.h"
+
+namespace velto {
+
+struct Composition;
+
+// -1 when playback started; 0 when already playing or without a current
+// composition.
+std::int32_t StartPlay(EventSource source);
+void StopPlay(EventSource source);
+
+// Switches the record mode (0, kRecordMidi, kRecordJam, kRecordArmed).
+// 0 when the mode would not change or nothing could start.
+std::int32_t SetRecord(std::int32_t mode);
+// Where the take begins (a TickCounter value, aligned when recording began).
+Ticks RecordStart();
+// The control panel's record-quantise switch: recorded notes are snapped to
+// the grid, keeping the difference in their shift field.
+bool RecordQuantiseOn();
+void SetRecordQuantise(bool on);
+
+// A MIDI take into the current composition, and a jam take into a new song
+// composition; both run when recording is switched off.
+void TakeRecording();
+void TakeJamRecording();
+
+// Locates the player to `position`, rounded towards 0 to a quarter note.
+void LocateTo(Ticks position);
+void LocateTo(EventSource source, Ticks position);
+
+// Sends what the music had reached at the song position.
+void ChaseTo(EventSource source);
+// Calls `visit` for every event that sounds before the song position in a
+// part of the current composition that is not muted (see the chase).
+using ChaseVisitor = void (*)(const Event& event, Ticks time, PlayerId destination, void* context);
+void ForEachEventBefore(ChaseVisitor visit, void* context);
+// Every event of the composition's Initial Events, at once and in order.
+void SendInitialEvents(const Composition* composition, EventSource source);
+
+// The MIDI Time Code full message of the player's SMPTE clock (10 bytes).
+inline constexpr int kMtcFullMessageBytes = 10;
+void MakeMtcFullMessage(std::uint8_t message[kMtcFullMessageBytes]);
+
+}  // namespace velto

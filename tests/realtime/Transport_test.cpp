@@ -1,0 +1,407 @@
+#include <array>
+#include <atomic>
+
+#include "TransportFixture.h"
+
+namespace velto::test {
+namespace {
+
+TEST_F(TransportTest, LocatingRoundsTowardsZeroToAQuarterNote) {
+  MakeComposition(kSongComposition, "Song");
+  const struct {
+    Ticks asked;
+    Ticks reached;
+  } cases[] = {{1000, 960}, {-500, 0}, {959, 0}, {3840, 3840}, {-1000, 0}, {1919, 960}};
+  for (const auto& c : cases) {
+    LocateTo(c.asked);
+    EXPECT_EQ(ThePlayerPartState().songPosition, c.reached) << c.asked;
+    EXPECT_EQ(PublishedPlayerPositions().tickCounter, c.reached) << c.asked;
+  }
+}
+
+TEST_F(TransportTest, ALocateSendsTheSongPositionPointerInSixteenthsLowByteFirst) {
+  MakeComposition(kSongComposition, "Song");
+  project()->clockPlayer = 0;
+  const struct {
+    Ticks position;
+    const char* pointer;
+  } cases[] = {{3840, "F2 10 00"}, {0, "F2 00 00"}, {48000, "F2 48 01"}};
+  for (const auto& c : cases) {
+    Sent().clear();
+    LocateTo(c.position);
+    EXPECT_TRUE(WasSent(c.pointer)) << c.position;
+  }
+}
+
+TEST_F(TransportTest, StartAndStopSendTheClockMessagesTheSettingsAsk) {
+  MakeComposition(kSongComposition, "Song");
+  project()->clockPlayer = 0;
+  const struct {
+    std::int32_t startFA;
+    std::int32_t extraF8;
+    std::vector<std::string> start;
+  } cases[] = {{-1, 0, {"FA 00 00"}}, {0, 0, {"FB 00 00"}}, {-1, -1, {"FA 00 00", "F8 00 00"}}};
+  for (const auto& c : cases) {
+    project()->txStartFA = c.startFA;
+    project()->txExtraF8 = c.extraF8;
+    project()->txStartDelay = 0;
+    Sent().clear();
+    EXPECT_EQ(StartPlay(EventSource::User), -1);
+    EXPECT_EQ(SentTexts(), c.start);
+    EXPECT_EQ(StartPlay(EventSource::User), 0);  // already playing
+    Sent().clear();
+    StopPlay(EventSource::User);
+    EXPECT_EQ(SentTexts(), std::vector<std::string>{"FC 00 00"});
+    EXPECT_FALSE(IsPlaying());
+  }
+}
+
+TEST_F(TransportTest, PlayNeedsACurrentComposition) { EXPECT_EQ(StartPlay(EventSource::User), 0); }
+
+TEST_F(TransportTest, StopPlaySwitchesASlowAudioEngineOnAgain) {
+  MakeComposition(kSongComposition, "Song");
+  static int resets = 0;
+  resets = 0;
+  TheEngineSeams().sound.resetAudioEngine = [] { ++resets; };
+  AudioEngineState = 48;
+  StartPlay(EventSource::User);
+  EXPECT_EQ(AudioEngineState, -1);
+  EXPECT_EQ(resets, 1);
+  StopPlay(EventSource::User);
+}
+
+// ---- the chase
+
+TEST_F(TransportTest, TheChaseKeepsTheLastStateOfEachControllerBeforeThePosition) {
+  Sequence* sequence = SongTrack(kEndless);
+  const struct {
+    Ticks at;
+    std::uint32_t word;
+  } events[] = {{0, MidiWord(0xB0, 7, 10)},   {240, MidiWord(0xB0, 10, 64)}, {480, MidiWord(0xB0, 7, 100)},
+                {600, MidiWord(0xC0, 5, 0)},  {700, MidiWord(0xC0, 9, 0)},   {5000, MidiWord(0xB0, 7, 1)}};
+  for (const auto& e : events) {
+    const int type = MidiWordByte(e.word, 0) == 0xC0 ? kProgramChangeEvent : kControllerEvent;
+    InsertEvent(sequence, NewEventWith(type, 0, e.at, e.word, 0), nullptr);
+  }
+  AddNoteWith(sequence, 100, 60, 50);  // notes are not chased
+  LocateTo(1920);
+  EXPECT_EQ(SentTexts(), (std::vector<std::string>{"B0 07 64", "B0 0A 40", "C0 09 00"}));
+}
+
+TEST_F(TransportTest, TheChaseLeavesMutedPartsAndSilentTracksOut) {
+  Sequence* sequence = SongTrack(kEndless);
+  InsertEvent(sequence, NewEventWith(kControllerEvent, 0, 0, MidiWord(0xB0, 7, 10), 0), nullptr);
+  Composition* song = CurrentComposition();
+  song->parts->muteCount = 1;
+  LocateTo(960);
+  EXPECT_TRUE(SentTexts().empty());
+  song->parts->muteCount = 0;
+  song->muteSolo[0][0] = 1;
+  LocateTo(960);
+  EXPECT_TRUE(SentTexts().empty());
+  song->muteSolo[0][0] = 0;
+  LocateTo(960);
+  EXPECT_EQ(SentTexts(), std::vector<std::string>{"B0 07 0A"});
+}
+
+TEST_F(TransportTest, InitialEventsAreSentFirstUnlessTheirPartIsMuted) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  InsertEvent(&song->initialEvents, NewEventWith(kProgramChangeEvent, 0, 0, MidiWord(0xC0, 3, 0), 0), nullptr);
+  LocateTo(0);
+  EXPECT_EQ(SentTexts(), std::vector<std::string>{"C0 03 00"});
+  Sent().clear();
+  song->initialPart.muteCount = 1;
+  LocateTo(0);
+  EXPECT_TRUE(SentTexts().empty());
+  song->initialPart.muteCount = 0;
+}
+
+struct QueuedSysex {
+  std::vector<std::uint8_t> bytes;
+};
+std::vector<QueuedSysex>& QueuedMessages() {
+  static std::vector<QueuedSysex> queued;
+  return queued;
+}
+std::atomic<std::int32_t>& Remaining() {
+  static std::atomic<std::int32_t> remaining{0};
+  return remaining;
+}
+
+TEST_F(TransportTest, TheTimeCodeFullMessageCarriesTheRateHoursMinutesSecondsAndFrames) {
+  MakeComposition(kSongComposition, "Song");
+  project()->mtcPlayer = 0;
+  TheEngineSeams().midi.queueSysexOutput = [](std::int32_t, const std::uint8_t* bytes, std::int32_t length) {
+    QueuedMessages().push_back({std::vector<std::uint8_t>(bytes, bytes + length)});
+    Remaining().store(0);
+    return static_cast<const std::atomic<std::int32_t>*>(&Remaining());
+  };
+  const struct {
+    std::int32_t rate;
+    std::int32_t tempo;
+    Ticks position;
+    std::array<std::uint8_t, 10> message;
+  } cases[] = {
+      {25, 120000, 1920, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x20, 0, 1, 0, 0xF7}},
+      {24, 120000, 1920, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x00, 0, 1, 0, 0xF7}},
+      {30, 60000, 1920, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x60, 0, 2, 0, 0xF7}},
+      {25, 120000, 960 * 2 * 61 + 960, {0xF0, 0x7F, 0x7F, 0x01, 0x01, 0x20, 1, 1, 12, 0xF7}},
+  };
+  for (const auto& c : cases) {
+    project()->smpteFrameRate = c.rate;
+    project()->tempo = c.tempo;
+    QueuedMessages().clear();
+    LocateTo(c.position);
+    ASSERT_EQ(QueuedMessages().size(), 1u) << c.position;
+    EXPECT_EQ(QueuedMessages()[0].bytes, std::vector<std::uint8_t>(c.message.begin(), c.message.end()))
+        << c.rate << " " << c.position;
+  }
+}
+
+TEST_F(TransportTest, AStuckTimeCodeMessageDoesNotHoldTheLocateForEver) {
+  MakeComposition(kSongComposition, "Song");
+  project()->mtcPlayer = 0;
+  TheEngineSeams().midi.queueSysexOutput = [](std::int32_t, const std::uint8_t*, std::int32_t length) {
+    Remaining().store(length);  // nothing ever sends it
+    return static_cast<const std::atomic<std::int32_t>*>(&Remaining());
+  };
+  LocateTo(960);
+  EXPECT_EQ(ThePlayerPartState().songPosition, 960);
+}
+
+TEST_F(TransportTest, NoPositioningWhileRecording) {
+  MakeComposition(kSongComposition, "Song");
+  LocateTo(960);
+  RecordMode.store(kRecordMidi);
+  LocateTo(3840);
+  EXPECT_EQ(ThePlayerPartState().songPosition, 960);
+  EXPECT_TRUE(Showed("No positioning while recording"));
+}
+
+// ---- recording
+
+TEST_F(TransportTest, SwitchingToTheModeItHasAnswers0) {
+  MakeComposition(kSongComposition, "Song");
+  EXPECT_EQ(SetRecord(kRecordOff), 0);
+  EXPECT_EQ(SetRecord(kRecordArmed), -1);
+  EXPECT_EQ(SetRecord(kRecordMidi), 0);
+  EXPECT_EQ(SetRecord(kRecordOff), -1);
+}
+
+TEST_F(TransportTest, RecordingStartsPlayWithTheCountInAndItsStartOnTheGrid) {
+  MakeComposition(kSongComposition, "Song");
+  project()->countIn = 2;
+  LocateTo(1000 + 960);  // 1920
+  PublishPositions(1990, 1990, 0);
+  EXPECT_EQ(SetRecord(kRecordMidi), -1);
+  EXPECT_TRUE(IsPlaying());
+  EXPECT_EQ(ThePlayer().countInTicks.load(), 2 * 960);
+  EXPECT_EQ(RecordStart(), 1920);  // the 1/16 grid at or before it
+  RecordMode.store(kRecordOff);
+  StopPlay(EventSource::User);
+}
+
+// Records notes while armed (no playback) and takes them.
+void RecordNotes(std::initializer_list<std::array<std::int32_t, 3>> notes) {  // time, key, velocity
+  ASSERT_EQ(SetRecord(kRecordArmed), -1);
+  for (const auto& n : notes) {
+    RecordUserEvent(kNoteEvent, 0, n[0], MidiWord(0x90, static_cast<std::uint8_t>(n[1]), static_cast<std::uint8_t>(n[2])),
+                    0xFFFFFFFFu);
+  }
+  ASSERT_EQ(SetRecord(kRecordOff), -1);
+  TakeRecording();
+}
+
+TEST_F(TransportTest, ATakeFindsNoteLengthsFromItsNoteOffsAndGivesHeldNotes239) {
+  MakeComposition(kSongComposition, "Song");
+  RecordNotes({{0, 60, 100}, {100, 62, 90}, {480, 60, 0}, {500, 64, 80}, {600, 62, 0}});
+  Composition* song = CurrentComposition();
+  ASSERT_NE(song->parts, nullptr);
+  const Sequence* sequence = song->parts->sequence;
+  EXPECT_EQ(Notes(sequence), (std::vector<NoteRow>{{0, 60, 480}, {100, 62, 500}, {500, 64, 239}}));
+  EXPECT_EQ(sequence->length, 720);  // the last time + 1 snapped up on the 1/16 grid
+  EXPECT_EQ(PartStart(song->parts), 0);
+}
+
+TEST_F(TransportTest, QuantisedNotesKeepTheirDifferenceInTheShiftField) {
+  MakeComposition(kSongComposition, "Song");
+  SetRecordQuantise(true);
+  RecordNotes({{250, 60, 100}, {470, 60, 0}});
+  const Event* note = CurrentComposition()->parts->sequence->events;
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->position, 240);
+  EXPECT_EQ(note->quantizeShift, 10);
+  EXPECT_EQ(note->length, 220u);
+}
+
+TEST_F(TransportTest, ARecordingRotatesIntoTheCycle) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  song->cycle = -1;
+  song->leftLocator = 1920;
+  song->rightLocator = 5760;
+  Answers().push_back(0);  // Yes
+  RecordNotes({{6000, 60, 100}, {6100, 60, 0}});
+  ASSERT_NE(song->parts, nullptr);
+  EXPECT_TRUE(Showed("Rotate recording into cycle ?"));
+  EXPECT_EQ(PartStart(song->parts), 1920);
+  EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{{240, 60, 100}}));
+}
+
+TEST_F(TransportTest, ANoteOffRotatedBeforeItsNoteOnGetsTheCycleAdded) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  song->cycle = -1;
+  song->leftLocator = 0;
+  song->rightLocator = 3840;
+  Answers().push_back(0);
+  RecordNotes({{3800, 60, 100}, {3900, 60, 0}});
+  EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{{3800, 60, 100}}));
+}
+
+TEST_F(TransportTest, ACycleOfNoLengthIsNeverRotatedInto) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  song->cycle = -1;
+  song->leftLocator = 1920;
+  song->rightLocator = 1920;
+  RecordNotes({{6000, 60, 100}});
+  EXPECT_FALSE(Showed("Rotate recording into cycle ?"));
+  ASSERT_NE(song->parts, nullptr);
+  EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{{6000, 60, 239}}));
+}
+
+TEST_F(TransportTest, WithACurrentPartTheUserChoosesWhereTheTakeGoes) {
+  const struct {
+    int answer;
+    std::vector<NoteRow> inPart;
+    int parts;
+    bool undone;
+  } cases[] = {
+      {0, {{0, 50, 239}, {100, 60, 239}}, 1, false},  // Merge
+      {1, {{100, 60, 239}}, 1, false},                 // Overwrite
+      {2, {{0, 50, 239}}, 2, false},                   // New Part
+      {-1, {{0, 50, 239}}, 1, true},                   // Cancel
+  };
+  for (const auto& c : cases) {
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    SetCurrentComposition(song);
+    Sequence* sequence = MakeSequence("Old", 3840);
+    AddNoteWith(sequence, 0, 50, 239);
+    Part* part = AddSongPart(song, sequence, 0, 0, 3840);
+    SetCurrentPart(part, true);
+    Answers().push_back(c.answer);
+    RecordNotes({{100, 60, 100}});
+    EXPECT_TRUE(Showed(MessageText("Put recording into %s ?", SequenceDisplayName(sequence)).c_str()));
+    EXPECT_EQ(Notes(sequence), c.inPart) << c.answer;
+    int parts = 0;
+    for (const Part* p = song->parts; p != nullptr; p = p->Next()) ++parts;
+    EXPECT_EQ(parts, c.parts) << c.answer;
+    EXPECT_EQ(Showed("Recording undone"), c.undone) << c.answer;
+    Boxes().clear();
+    EXPECT_EQ(RecordedEvents(), nullptr);
+  }
+}
+
+TEST_F(TransportTest, ATakeTooLongForItsSequenceAdaptsTheLengthOrFoldsTheEvents) {
+  const struct {
+    int answer;  // 0 Adapt length, 1 Rotate events
+    Ticks length;
+    Ticks position;
+  } cases[] = {{0, 4080, 4000}, {1, 960, 160}};  // 4000 + 1 snapped up on the 1/16 grid
+  for (const auto& c : cases) {
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    SetCurrentComposition(song);
+    Sequence* sequence = MakeSequence("Short", 960);
+    AddNoteWith(sequence, 0, 50, 10);
+    Part* part = AddSongPart(song, sequence, 0, 0, 960);
+    SetCurrentPart(part, true);
+    Answers() = {0, c.answer};  // Merge, then the length question
+    RecordNotes({{4000, 60, 100}});
+    EXPECT_TRUE(Showed("Recording exceeds sequence-length"));
+    EXPECT_EQ(sequence->length, c.length) << c.answer;
+    ASSERT_NE(sequence->events->Next(), nullptr);
+    EXPECT_EQ(sequence->events->Next()->position, c.position) << c.answer;
+  }
+}
+
+TEST_F(TransportTest, ACancelledLengthDialogFoldsInsteadOfAskingAgain) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  Sequence* sequence = MakeSequence("Short", 960);
+  AddNoteWith(sequence, 0, 50, 10);
+  SetCurrentPart(AddSongPart(song, sequence, 0, 0, 960), true);
+  RecordTakeSeams seams = TheRecordTakeSeams();
+  seams.askLength = [](Sequence*, Ticks*) { return false; };
+  InstallRecordTakeSeams(seams);
+  Answers() = {0, 0};
+  RecordNotes({{4000, 60, 100}});
+  EXPECT_EQ(sequence->length, 960);
+  EXPECT_EQ(sequence->events->Next()->position, 160);
+}
+
+TEST_F(TransportTest, TheUndoSnapshotOfATakeIsNamedNewRecording) {
+  MakeComposition(kSongComposition, "Song");
+  static std::string undoText;
+  RecordTakeSeams seams = TheRecordTakeSeams();
+  seams.snapshotSequence = [](Sequence*, const char* text) { undoText = text; };
+  InstallRecordTakeSeams(seams);
+  RecordNotes({{0, 60, 100}});
+  EXPECT_EQ(undoText, "New Recording");
+}
+
+TEST_F(TransportTest, ATakeWhileStillRecordingTakesNothing) {
+  MakeComposition(kSongComposition, "Song");
+  RecordMode.store(kRecordMidi);
+  RecordUserEvent(kNoteEvent, 0, 0, MidiWord(0x90, 60, 100), 0xFFFFFFFFu);
+  DrainRecordRings(EventSource::Timer);
+  TakeRecording();
+  TakeJamRecording();
+  EXPECT_EQ(CurrentComposition()->parts, nullptr);
+  EXPECT_NE(RecordedEvents(), nullptr);
+}
+
+TEST_F(TransportTest, AJamTakeCopiesEachSwitchedCompositionsPartsCutAtTheNextSwitch) {
+  Composition* first = MakeComposition(kLoopComposition, "First");
+  Sequence* a = MakeSequence("A", 960);
+  AddNoteWith(a, 0, 60, 100);
+  AddPart(first, a, 2, 0, kEndless);
+  Composition* second = MakeComposition(kLoopComposition, "Second");
+  Sequence* b = MakeSequence("B", 960);
+  AddPart(second, b, 5, 0, 1920);
+  SetCurrentComposition(first);
+  RecordMode.store(kRecordJam);
+  const auto number = [](const Composition* c) {
+    int n = 0;
+    while (NthComposition(n) != nullptr && NthComposition(n) != c) ++n;
+    return static_cast<std::uint32_t>(n);
+  };
+  RecordUserEvent(kCompositionSwitchEvent, MidiInputPlayerId, 0, number(first), 0);
+  RecordUserEvent(kCompositionSwitchEvent, MidiInputPlayerId, 3840, number(second), 0);
+  RecordMode.store(kRecordOff);
+  DrainRecordRings(EventSource::User);
+  TakeJamRecording();
+  Composition* jam = nullptr;
+  for (Composition* c = project()->compositions; c != nullptr; c = c->Next()) {
+    if (c->type == kSongComposition) jam = c;
+  }
+  ASSERT_NE(jam, nullptr);
+  std::vector<std::array<Ticks, 3>> parts;  // track, start, end
+  for (const Part* p = jam->parts; p != nullptr; p = p->Next()) parts.push_back({p->track, p->start, p->end});
+  EXPECT_EQ(parts, (std::vector<std::array<Ticks, 3>>{{2, 0, 3840}, {5, 3840, 5760}}));
+  EXPECT_EQ(jam->trackPlayers[2], OwnPlayerId);
+  EXPECT_EQ(jam->trackPlayers[5], OwnPlayerId);
+  EXPECT_EQ(RecordedEvents(), nullptr);
+}
+
+TEST_F(TransportTest, AJamRecordStartsWithTheCurrentCompositionWhenNotPlaying) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  SetCurrentComposition(song);
+  ASSERT_EQ(SetRecord(kRecordJam), -1);
+  RecordMode.store(kRecordOff);
+  DrainRecordRings(EventSource::User);
+  const Event* recorded = RecordedEvents();
+  ASSERT_NE(recorded, nullptr);
+  EXPECT_EQ(recorded->type, kCompositionSwitchEvent);
+  EXPECT_EQ(NthComposition(static_cast<int>(recorded->data)), song);
+  StopPlay(EventSource::User);
+}
+
+}  // namespace
+}  // namespace velto::test
