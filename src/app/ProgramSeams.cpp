@@ -19,7 +19,10 @@
 #include "gui/IactorSeams.h"
 #include "gui/InputEvent.h"
 #include "gui/InputSeams.h"
+#include "gui/DeveloperToolSeams.h"
+#include "gui/FontCreator.h"
 #include "gui/FrameServiceSeams.h"
+#include "gui/SkinResources.h"
 #include "gui/Layout.h"
 #include "gui/ColourSettings.h"
 #include "gui/Region.h"
@@ -119,6 +122,7 @@ StartUpSeams ProgramStartUp() {
   seams.initAllModules = InitModules;
   seams.clearInputState = ClearInputState;
   seams.runProgram = RunProgram;
+  SkinGraphicsForStartUp(seams);
   return seams;
 }
 
@@ -153,8 +157,10 @@ void InstallProgramSeams() {
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
+  Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {});
-  Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams, {ButtonsForFrames});
+  Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
+       {ButtonsForFrames, FontCreatorForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
@@ -182,6 +188,7 @@ void ResetProgramSeams() {
   ResetRecordTakeSeams();
   ResetKeyMapperSeams();
   ResetMidiPlayerDialogSeams();
+  ResetDeveloperToolSeams();
 }
 
 }  // namespace velto

@@ -38,7 +38,7 @@ bool IsAboveBlank(char c) { return static_cast<unsigned char>(c) > ' '; }
 // is empty or would leave the program folder.
 std::string_view SkinFolder() {
   const std::string_view folder(GrafXFolder, ::strnlen(GrafXFolder, sizeof GrafXFolder - 1));
-  if (folder.empty() || !IsAboveBlank(folder.front()) || !IsContainedName(GrafXFolder)) return {};
+  if (IsPlainSkinFolder(GrafXFolder) == 0) return {};
   return folder;
 }
 
@@ -206,6 +206,18 @@ int IsContainedName(const char* name) {
     start = end + 1;
   }
   return -1;
+}
+
+int IsPlainSkinFolder(const char* folder) {
+  constexpr std::string_view kSkins = "Skins\\";
+  const std::string_view text(folder, ::strnlen(folder, kMaxPath));
+  if (text.size() <= kSkins.size()) return 0;
+  for (std::size_t i = 0; i < kSkins.size(); ++i) {
+    if (UpperAscii(text[i]) != UpperAscii(kSkins[i])) return 0;
+  }
+  const std::string_view name = text.substr(kSkins.size());
+  if (name.front() == '.' || !IsAboveBlank(name.front())) return 0;
+  return name.find_first_of("\\/:@") == std::string_view::npos ? -1 : 0;
 }
 
 int JoinDataPath(const char* folder, const char* name, char* destination) {

@@ -71,4 +71,10 @@ int IsContainedName(const char* name);
 // empty destination when the name would leave the folder.
 int JoinDataPath(const char* folder, const char* name, char* destination);
 
+// A skin folder setting names one folder directly inside the program's
+// "Skins" folder: -1 for "Skins\" followed by a plain name (no separator,
+// no drive, no "@", not beginning with "."), else 0. The empty setting (the
+// program folder itself) is not a skin folder either.
+int IsPlainSkinFolder(const char* folder);
+
 }  // namespace velto

@@ -21,7 +21,7 @@ void Register(SettingsTable& table, const char* fileName,
 }
 
 bool SkinFolderExists() {
-  if (static_cast<unsigned char>(GrafXFolder[0]) <= ' ') return false;
+  if (IsPlainSkinFolder(GrafXFolder) == 0) return false;
   char path[kTextBufferSize];
   ProgramFilePathOf(GrafXFolder, path);
   return FileExists(path) != 0;

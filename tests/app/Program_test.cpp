@@ -14,6 +14,7 @@
 #include "kernel/Message.h"
 #include "kernel/MessageBox.h"
 #include "kernel/ObjectMemory.h"
+#include "kernel/Path.h"
 #include "kernel/RawMemory.h"
 #include "kernel/StartUp.h"
 #include "platform/InstanceLock.h"
@@ -47,10 +48,15 @@ class ProgramTest : public ::testing::Test {
     ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     fs::create_directories(home_.path() / "Data");
     WriteFile(home_.path() / "Data" / "Velto.Set", "RamUsage=16000\r\nLogFileSize=64\r\n");
+    // The only skin, so start-up takes it without asking.
+    fs::create_directories(home_.path() / "Skins" / "Default");
+    fs::copy(VELTO_DEFAULT_SKIN_DIR, home_.path() / "Skins" / "Default",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ResetModuleHooks();
     InstallProgramSeams();
     ClearScriptedAnswers();
     FirstUserSession = -1;
+    GrafXFolder[0] = '\0';
   }
   void TearDown() override {
     ClearScriptedAnswers();
@@ -82,9 +88,19 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
   const std::string settings = ReadFile(Home("Data/Velto.Set"));
   EXPECT_NE(settings.find("FirstUserSession=0"), std::string::npos) << settings;
   EXPECT_NE(settings.find("RamUsage=16000"), std::string::npos);
-  EXPECT_TRUE(fs::exists(Home("Interface.Set")));
+  EXPECT_NE(settings.find("GrafXFolder=Skins\\Default"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Home("Skins/Default/Interface.Set")));
   EXPECT_FALSE(TheRawMemory().IsAllocated());
   EXPECT_EQ(GuiIsUp, 0);
+}
+
+TEST_F(ProgramTest, WithoutASkinStartUpEndsAfterItsMessage) {
+  fs::remove_all(Home("Skins"));
+  ScriptAnswers({0});
+  EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
+  EXPECT_EQ(LastShownBox().text, "Couldn't init fonts");
+  EXPECT_EQ(GuiIsUp, 0);
+  EXPECT_FALSE(TheRawMemory().IsAllocated());
 }
 
 // A record of the hooks that ran, in order.
@@ -154,7 +170,9 @@ TEST_F(ProgramTest, UnreadableSettingsAreNeverOverwritten) {
   fs::remove(Home("Data/Velto.Set"));
   fs::create_directories(Home("Data/Velto.Set"));
   ScriptAnswers({0, 0});  // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes
-  EXPECT_EQ(RunVelto(), 0);
+  // Without its settings the program knows no skin folder and stops at the
+  // graphics; the settings stay as they were.
+  EXPECT_EQ(RunVelto(), 1);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
   EXPECT_TRUE(fs::is_directory(Home("Data/Velto.Set")));
   EXPECT_FALSE(fs::exists(Home("Interface.Set")));

@@ -80,7 +80,9 @@ TEST_F(PathTest, WithoutVeltoHomeTheProgramFileNamesTheFolder) {
 }
 
 TEST_F(PathTest, SkinFolderCannotClimbOutOfTheProgramFolder) {
-  for (const char* folder : {"..\\..\\etc", "Skins\\..\\..", "\\etc", "C:\\Windows", "@AF\\x"}) {
+  for (const char* folder : {"..\\..\\etc", "Skins\\..\\..", "\\etc", "C:\\Windows", "@AF\\x",
+                             "Skins\\Dark\\Inner", "Skins\\..", "Skins\\.hidden", "Other\\Dark",
+                             "Skins\\", "Skins\\a/b", "Skins\\@A"}) {
     std::strcpy(GrafXFolder, folder);
     EXPECT_EQ(Expanded("@GF\\Interface.Set"), Program() + "\\Interface.Set") << folder;
   }

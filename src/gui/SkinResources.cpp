@@ -1,0 +1,87 @@
+#include "gui/SkinResources.h"
+
+#include <cstring>
+
+#include "gui/Font.h"
+#include "gui/Layout.h"
+#include "kernel/Message.h"
+#include "kernel/Path.h"
+#include "kernel/StartUp.h"
+#include "kernel/Text.h"
+
+namespace velto {
+namespace {
+
+struct Group {
+  const char* name;
+  std::int32_t (*load)();
+};
+
+// The loading order; FreeGraphics walks the same groups backwards.
+constexpr std::array<Group, 7> kGroups{{{"fonts", LoadFonts},
+                                        {"mouseforms", LoadMouseFormPictures},
+                                        {"icons", LoadIcons},
+                                        {"knobs", LoadKnobs},
+                                        {"textures", LoadTextures},
+                                        {"layouts", LoadLayouts},
+                                        {"pictures", LoadPictures}}};
+
+// An empty setting reads the program folder itself (a skin laid out there);
+// anything else must name a folder directly inside "Skins".
+bool SkinFolderAllowed() { return GrafXFolder[0] == '\0' || IsPlainSkinFolder(GrafXFolder) != 0; }
+
+std::int32_t LoadGroups() {
+  for (const Group& group : kGroups) {
+    const bool allowed = group.load != LoadFonts || SkinFolderAllowed();
+    if (!allowed || group.load() == 0) {
+      Message("Couldn't init %s", group.name);
+      return 0;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::int32_t LoadGraphics() { return LoadGroups(); }
+
+void FreeGraphics() {
+  FreePictures();
+  FreeLayouts();
+  FreeTextures();
+  FreeKnobs();
+  FreeIcons();
+  FreeMouseFormPictures();
+  FreeFonts();
+}
+
+std::int32_t SwitchSkinGraphics(const char* name) {
+  char previous[sizeof GrafXFolder];
+  std::memcpy(previous, GrafXFolder, sizeof previous);
+  char wanted[sizeof GrafXFolder];
+  const std::size_t length = ::strnlen(name, kMaxTextLength);
+  if (length + 6 >= sizeof wanted) return 0;
+  std::memcpy(wanted, "Skins\\", 6);
+  std::memcpy(wanted + 6, name, length);
+  wanted[6 + length] = '\0';
+  if (IsPlainSkinFolder(wanted) == 0) return 0;
+
+  FreeGraphics();
+  std::memcpy(GrafXFolder, wanted, sizeof GrafXFolder);
+  if (LoadGraphics() != 0) return -1;
+  FreeGraphics();
+  std::memcpy(GrafXFolder, previous, sizeof GrafXFolder);
+  LoadGraphics();
+  return 0;
+}
+
+namespace {
+bool LoadGraphicsForStartUp() { return LoadGraphics() != 0; }
+}  // namespace
+
+void SkinGraphicsForStartUp(StartUpSeams& seams) {
+  seams.loadGraphics = LoadGraphicsForStartUp;
+  seams.freeGraphics = FreeGraphics;
+}
+
+}  // namespace velto

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "DefaultSkinTestSupport.h"
+#include "gui/Font.h"
+#include "gui/Knob.h"
+#include "gui/Layout.h"
+#include "kernel/KernelSettings.h"
+
+namespace velto {
+namespace {
+
+using test::BoxesShownBy;
+
+// The layout ids the interface settings of a skin folder name.
+std::set<std::int32_t> LayoutIdsOf(const std::filesystem::path& interfaceFile, std::size_t& keys) {
+  std::ifstream in(interfaceFile);
+  std::set<std::int32_t> ids;
+  keys = 0;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    ++keys;
+    if (line.find("Layout=") != std::string::npos) ids.insert(std::stoi(line.substr(equals + 1)));
+  }
+  return ids;
+}
+
+bool EverythingFree() {
+  for (FontSize f = kSmallFont; f <= kLargeFont; ++f) {
+    if (FontData(f) != nullptr) return false;
+  }
+  for (std::int32_t i = 0; i < kMouseFormCount; ++i) {
+    if (MouseFormPicture(i).bitmap) return false;
+  }
+  for (const IconPicture& icon : IconTable()) {
+    if (icon.picture.bitmap || icon.sizeClass != 0) return false;
+  }
+  for (std::int32_t i = 0; i < kSkinIconCount; ++i) {
+    if (SkinIconPicture(i) != nullptr) return false;
+  }
+  for (std::int32_t i = 0; i < kTextureTableSize; ++i) {
+    if (TextureTableEntry(i) != nullptr) return false;
+  }
+  for (std::int32_t i = 0; i < kLayoutCount; ++i) {
+    if (LayoutTableEntry(i).bitmap) return false;
+  }
+  for (std::int32_t i = 0; i < kSkinPictureCount; ++i) {
+    if (SkinPictureOf(i).bitmap) return false;
+  }
+  return BackGroundTexture() == nullptr && !SmallKnob().bitmap && !LargeKnob().bitmap;
+}
+
+using DefaultSkin = test::DefaultSkinTest;
+
+TEST_F(DefaultSkin, LoadsWithoutAMessageAndSetsEveryReference) {
+  std::int32_t result = 0;
+  const auto shown = BoxesShownBy([&] { result = LoadGraphics(); });
+  ASSERT_EQ(result, -1);
+  EXPECT_EQ(shown.count, 0) << shown.last;
+
+  for (FontSize f = kSmallFont; f <= kLargeFont; ++f) {
+    ASSERT_NE(FontData(f), nullptr);
+    EXPECT_EQ(FontData(f)->first, 32);
+    EXPECT_EQ(FontData(f)->end, 256);
+  }
+  EXPECT_LT(SmallFontHeight, MediumFontHeight);
+  EXPECT_LT(MediumFontHeight, LargeFontHeight);
+  for (std::int32_t i = 0; i < kMouseFormCount; ++i) {
+    EXPECT_EQ(MouseFormPicture(i).frameHeight, 16) << kMouseFormNames[i];
+    EXPECT_EQ(MouseFormPicture(i).frameWidth, 16) << kMouseFormNames[i];
+  }
+  for (std::int32_t i = 0; i < kSkinIconCount; ++i) {
+    ASSERT_NE(SkinIconPicture(i), nullptr) << kSkinIconFiles[i].name;
+    EXPECT_EQ(SkinIconPicture(i), &IconTable()[i]);
+    EXPECT_EQ(SkinIconPicture(i)->picture.bitmap->header.id, static_cast<std::int32_t>(kSkinIconFiles[i].code));
+    EXPECT_GE(SkinIconPicture(i)->picture.bitmap->canvas->Height(), 48) << "every icon has two rows";
+  }
+  EXPECT_FALSE(IconTable()[47].picture.bitmap);
+  EXPECT_EQ(SkinIconPicture(kIconSelect)->picture.bitmap->canvas->Height(), 64);
+  EXPECT_EQ(SmallKnob().frameHeight, 12);
+  EXPECT_EQ(LargeKnob().frameHeight, 24);
+  EXPECT_EQ(SmallKnob().rows, kKnobFrames);
+  ASSERT_NE(BackGroundTexture(), nullptr);
+  EXPECT_EQ(BackGroundTexture()->header.tag, kTextureTag);
+  for (std::int32_t i = 0; i < kSkinPictureCount; ++i) {
+    EXPECT_TRUE(SkinPictureOf(i).bitmap) << kSkinPictureNames[i];
+  }
+  EXPECT_EQ(SkinPictureOf(kDummyPicture).maskKind, kMaskNone);
+  EXPECT_EQ(SkinPictureOf(kVuMeter).rows, 2);
+  // The eight file dialog buttons line up in a grid: one frame size.
+  for (std::int32_t i = kFileChooserInfoButton; i <= kFileChooserGotoButton; ++i) {
+    EXPECT_EQ(SkinPictureOf(i).frameHeight, SkinPictureOf(kFileChooserInfoButton).frameHeight);
+    EXPECT_EQ(SkinPictureOf(i).frameWidth, SkinPictureOf(kFileChooserInfoButton).frameWidth);
+  }
+}
+
+TEST_F(DefaultSkin, InterfaceSettingsNameEveryKeyAndOnlyLoadedLayouts) {
+  ASSERT_EQ(LoadGraphics(), -1);
+  std::size_t keys = 0;
+  const std::set<std::int32_t> ids = LayoutIdsOf(SkinPath("Default") / "Interface.Set", keys);
+  EXPECT_EQ(keys, 113u);
+  for (const std::int32_t id : ids) {
+    ASSERT_GE(id, 0);
+    ASSERT_LT(id, kLayoutCount);
+    EXPECT_TRUE(LayoutTableEntry(id).bitmap) << "Layout" << id;
+  }
+  std::ifstream in(SkinPath("Default") / "Interface.Set");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  for (const char* key : kLayoutSettingKeys) EXPECT_NE(text.find(std::string(key) + "="), std::string::npos) << key;
+  EXPECT_NE(text.find("ShadowInSize=2\r\n"), std::string::npos);
+}
+
+TEST_F(DefaultSkin, DigitsBlankAndSignsShareOneAdvanceInEveryFont) {
+  ASSERT_EQ(LoadGraphics(), -1);
+  for (FontSize f = kSmallFont; f <= kLargeFont; ++f) {
+    const std::int32_t digit = CharWidth(f, '0');
+    EXPECT_GT(digit, 3);
+    for (const char c : std::string(" +-.123456789")) EXPECT_EQ(CharWidth(f, c), digit) << f << c;
+    for (std::int32_t code = 33; code < 256; ++code) {
+      EXPECT_GT(CharWidth(f, static_cast<std::uint8_t>(code)), 0) << code;
+    }
+  }
+}
+
+TEST_F(DefaultSkin, FreeGraphicsLeavesNothing) {
+  ASSERT_EQ(LoadGraphics(), -1);
+  FreeGraphics();
+  EXPECT_TRUE(EverythingFree());
+  FreeGraphics();  // a second free finds nothing to do
+  EXPECT_TRUE(EverythingFree());
+}
+
+struct MissingFile {
+  const char* file;
+  const char* group;
+  int boxes;  // the BMP reader's message comes first where there is one
+};
+
+TEST_F(DefaultSkin, AMissingRequiredFileFailsItsGroupAndStopsTheLoad) {
+  const MissingFile cases[] = {
+      {"MediumFont.Vft", "fonts", 1},          {"Msf_Gum.Bmp", "mouseforms", 2},
+      {"IconEye.Bmp", "icons", 2},             {"Knob24.Bmp", "knobs", 2},
+      {"BackGroundTexture.Bmp", "textures", 1}, {"VuMeter.Bmp", "pictures", 2},
+      {"DummyPicture.Bmp", "pictures", 2},
+  };
+  for (const MissingFile& c : cases) {
+    CopySkin("Broken");
+    RemoveSkinFile("Broken", c.file);
+    std::strcpy(GrafXFolder, "Skins\\Broken");
+    std::int32_t result = -1;
+    const auto shown = BoxesShownBy([&] { result = LoadGraphics(); });
+    EXPECT_EQ(result, 0) << c.file;
+    EXPECT_EQ(shown.last, std::string("Couldn't init ") + c.group) << c.file;
+    EXPECT_EQ(shown.count, c.boxes) << c.file;
+    if (std::string(c.group) == "mouseforms") {
+      EXPECT_EQ(SkinIconPicture(0), nullptr) << "icons come later";
+    }
+    FreeGraphics();
+    EXPECT_TRUE(EverythingFree()) << c.file;
+    std::filesystem::remove_all(SkinPath("Broken"));
+  }
+}
+
+TEST_F(DefaultSkin, OptionalTexturesAndAliasFilesLoad) {
+  CopySkin("Other");
+  RemoveSkinFile("Other", "IconEye.Bmp");
+  std::ofstream(SkinPath("Other") / "IconEye.Bm#") << "BMP=IconWorld.Bmp\r\n";
+  std::strcpy(GrafXFolder, "Skins\\Other");
+  ASSERT_EQ(LoadGraphics(), -1);
+  EXPECT_TRUE(SkinIconPicture(kIconEye)->picture.bitmap);
+  EXPECT_EQ(TextureTableEntry(3), nullptr);
+}
+
+TEST_F(DefaultSkin, ASkinFolderOutsideSkinsFailsTheFonts) {
+  for (const char* folder : {"Skins\\..\\Skins\\Default", "Skins\\Default\\..", "\\Skins\\Default"}) {
+    std::strcpy(GrafXFolder, folder);
+    std::int32_t result = -1;
+    const auto shown = BoxesShownBy([&] { result = LoadGraphics(); });
+    EXPECT_EQ(result, 0) << folder;
+    EXPECT_EQ(shown.last, "Couldn't init fonts") << folder;
+    FreeGraphics();
+  }
+}
+
+TEST_F(DefaultSkin, SwitchingToABrokenSkinGoesBackToTheOldOne) {
+  ASSERT_EQ(LoadGraphics(), -1);
+  CopySkin("Broken");
+  RemoveSkinFile("Broken", "Knob12.Bmp");
+  std::int32_t result = -1;
+  const auto shown = BoxesShownBy([&] { result = SwitchSkinGraphics("Broken"); });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(shown.last, "Couldn't init knobs");
+  EXPECT_STREQ(GrafXFolder, "Skins\\Default");
+  EXPECT_TRUE(LargeKnob().bitmap);
+  EXPECT_NE(FontData(kLargeFont), nullptr);
+
+  CopySkin("Second");
+  EXPECT_EQ(SwitchSkinGraphics("Second"), -1);
+  EXPECT_STREQ(GrafXFolder, "Skins\\Second");
+  EXPECT_TRUE(SkinPictureOf(kVuMeter).bitmap);
+}
+
+TEST_F(DefaultSkin, OnlyPlainFolderNamesAreSwitchedTo) {
+  ASSERT_EQ(LoadGraphics(), -1);
+  for (const char* name : {"..", "Default\\..\\..", "a/b", "@AF", ".hidden", "", "C:\\x"}) {
+    EXPECT_EQ(SwitchSkinGraphics(name), 0) << name;
+    EXPECT_STREQ(GrafXFolder, "Skins\\Default") << name;
+    EXPECT_TRUE(SmallKnob().bitmap) << name;
+  }
+}
+
+}  // namespace
+}  // namespace velto
