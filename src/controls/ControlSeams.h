@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "gui/SkinResources.h"  // kMouseFormCount
 #include "kernel/ColourWord.h"
 
 namespace velto {
@@ -31,8 +32,6 @@ enum class ControlIcon : std::int32_t {
   kMidi,
   kCount
 };
-
-inline constexpr std::int32_t kMouseFormCount = 15;
 
 struct ControlSeams {
   // The icon, or null when the skin has none loaded.
