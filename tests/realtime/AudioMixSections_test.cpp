@@ -164,7 +164,9 @@ TEST_F(AudioMixSectionsTest, SendsGoFromChannelsToAnyAuxAndFromAuxOnlyUpwards) {
     FeedStrip(c.section == kChannelsSection ? c.strip : 7, 0.25f, kFrames);
     MixSections(kFrames);
     EXPECT_EQ(IsAudible(Device(1, 0)), c.reaches) << c.section << " " << c.strip << " -> " << c.aux;
-    if (c.reaches) EXPECT_FLOAT_EQ(At(Device(1, 0), 0), 0.25f);
+    if (c.reaches) {
+      EXPECT_FLOAT_EQ(At(Device(1, 0), 0), 0.25f);
+    }
   }
 }
 

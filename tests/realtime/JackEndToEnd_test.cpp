@@ -19,8 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void IgnoreInput(void*, platform::MidiInputEvent, std::uint32_t, platform::MidiLongBuffer*) {}
-
 
 // Waits (a bounded while) until `done` holds.
 template <class Condition>
