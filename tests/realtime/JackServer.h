@@ -22,8 +22,11 @@ class JackServer {
     name_ = name.str();
     folder_ = std::filesystem::temp_directory_path() / name_;
     std::filesystem::create_directories(folder_);
+    // Synchronous mode (-S): the server waits for every client each cycle, so
+    // a test client starved by a busy machine delays the cycle instead of
+    // having its port buffers skipped, and no MIDI is lost.
     const std::string command = "JACK_NO_AUDIO_RESERVATION=1 jackd -n " + name_ +
-                                " -r -t 10000 -d dummy -r 48000 -p 1024 >" + Quoted(folder_ / "jackd.log") +
+                                " -S -r -t 10000 -d dummy -r 48000 -p 1024 >" + Quoted(folder_ / "jackd.log") +
                                 " 2>&1 & echo $! >" + Quoted(folder_ / "jackd.pid");
     if (std::system(command.c_str()) != 0) return;
     std::ifstream(folder_ / "jackd.pid") >> pid_;
