@@ -8,6 +8,7 @@
 
 #include "kernel/Errors.h"
 #include "kernel/FileBuffers.h"
+#include "kernel/FileTypes.h"
 #include "kernel/Message.h"
 #include "kernel/OsFind.h"
 #include "kernel/Path.h"
@@ -25,25 +26,8 @@ constexpr int kTypeChangedWhileOpen = 727;
 constexpr int kBufferRefused = 739;
 constexpr int kDestroyedWhileOpen = 788;
 
-// Copies a path of at most 255 characters.
-void StrCopyPath(const char* source, char* destination) {
-  const std::size_t length = ::strnlen(source, 255);
-  std::memmove(destination, source, length);
-  destination[length] = '\0';
-}
-
 std::uint32_t ClampedSize(std::int64_t size) {
   return size < 0 ? 0 : size > 0xFFFFFFFF ? 0xFFFFFFFFu : std::uint32_t(size);
-}
-
-// The path a file of `type` is created under: the path with the type's
-// extension, as the raw file layer forms it.
-void CreatedPath(const char* path, FileTypeCode type, char* destination) {
-  StrCopyPath(path, destination);
-  if (type == 0) return;
-  char extension[8];
-  ExtensionOfType(type, extension);
-  SetExtension(destination, extension);
 }
 
 // Text files end their lines with CR LF, or CR alone on the MAC and BOS
@@ -142,7 +126,7 @@ int FileObject::CreateFile(int overwrite) {
     return -1;
   }
   char finalPath[256];
-  CreatedPath(path_, type_, finalPath);
+  PathOfType(path_, type_, finalPath);
   if (FileExists(finalPath) != 0 && FoundFile.folder == 0) {
     // Refusal (with the raw layer's own message) or the question come first;
     // the old file is not touched by either.

@@ -72,4 +72,14 @@ FileTypeCode FileTypeOfPath(const char* path) {
   return TypeOfExtension(extension);
 }
 
+void PathOfType(const char* path, FileTypeCode type, char* destination) {
+  const std::size_t length = ::strnlen(path, 255);
+  std::memmove(destination, path, length);
+  destination[length] = '\0';
+  if (type == 0 || length == 0) return;
+  char extension[8];
+  ExtensionOfType(type, extension);
+  SetExtension(destination, extension);
+}
+
 }  // namespace velto

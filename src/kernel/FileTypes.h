@@ -24,4 +24,9 @@ void ExtensionOfType(FileTypeCode code, char* out);
 // its name part, upper-cased; 0 when the name has no dot.
 FileTypeCode FileTypeOfPath(const char* path);
 
+// The path a file of `type` is created under: at most 255 characters of
+// `path`, with the type's extension put in place of its own when the type is
+// set and the path is not empty. `destination` takes 256 bytes.
+void PathOfType(const char* path, FileTypeCode type, char* destination);
+
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/FileTypes.h"
 #include "kernel/FourCC.h"
 #include "kernel/Message.h"
 #include "kernel/OsFilePieces.h"
@@ -35,13 +36,6 @@ std::int32_t Fits(std::int64_t position) {
   return position >= 0 && position <= kLargestFilePosition ? static_cast<std::int32_t>(position) : -1;
 }
 
-// Copies a path of at most 255 characters.
-void StrCopyPath(const char* source, char* destination) {
-  const std::size_t length = ::strnlen(source, 255);
-  std::memmove(destination, source, length);
-  destination[length] = '\0';
-}
-
 }  // namespace
 
 std::string ShownPath(const char* path) {
@@ -62,12 +56,7 @@ std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& han
   // The prefix stays: the folder it names is put in only where the path
   // meets the system.
   char expanded[256];
-  StrCopyPath(path, expanded);
-  if (type != 0 && expanded[0] != '\0') {
-    char extension[8];
-    ExtensionOfType(type, extension);
-    SetExtension(expanded, extension);
-  }
+  PathOfType(path, type, expanded);
   int error = 2;  // an empty path names no file
   bool refused = expanded[0] == '\0';
   if (!refused) {
@@ -93,12 +82,7 @@ std::int32_t OsBeginReplacement(const char* path, FileTypeCode type, platform::H
                                 OsFileHandle& handle, bool messages) {
   handle = kNoFileHandle;
   char named[256];
-  StrCopyPath(path, named);
-  if (type != 0 && named[0] != '\0') {
-    char extension[8];
-    ExtensionOfType(type, extension);
-    SetExtension(named, extension);
-  }
+  PathOfType(path, type, named);
   int error = 2;  // an empty path names no file
   const std::string host = named[0] == '\0' ? std::string() : ToOsPath(named);
   if (!host.empty() && platform::HostBeginReplacement(host, replacement, error)) {
@@ -206,7 +190,7 @@ std::int32_t RemoveFile(const char* path, bool messages) {
 
 std::int32_t CreateFolder(const char* path, bool messages) {
   char expanded[256];
-  StrCopyPath(path, expanded);
+  PathOfType(path, 0, expanded);
   std::size_t length = std::strlen(expanded);
   if (length > 0 && expanded[length - 1] == '\\') expanded[--length] = '\0';
   bool created = length > 0;

@@ -1,4 +1,5 @@
 #include "platform/HostFiles.h"
+#include "platform/HostPathParts.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,11 +41,6 @@ int Whence(SeekFrom from) {
     case SeekFrom::kCurrent: break;
   }
   return SEEK_CUR;
-}
-
-std::string NamePart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -154,7 +150,7 @@ std::optional<HostEntry> HostLookUp(const std::string& path) {
   struct stat info {};
   if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
   HostEntry entry;
-  entry.name = NamePart(path);
+  entry.name = HostNamePart(path);
   entry.folder = S_ISDIR(info.st_mode);
   entry.size = entry.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
   return entry;

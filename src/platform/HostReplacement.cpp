@@ -1,4 +1,5 @@
 #include "platform/HostReplacement.h"
+#include "platform/HostPathParts.h"
 
 #include <cerrno>
 #include <climits>
@@ -15,17 +16,6 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 constexpr int kNameAttempts = 100;
 constexpr int kLinkSteps = 40;         // the system's own limit on nested links
 
-std::string FolderPart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Follows symbolic links at `path` (also dangling ones) to the file they name,
 // so saving replaces the target and leaves the link in place.
 std::string LinkTarget(std::string path) {
@@ -36,7 +26,7 @@ std::string LinkTarget(std::string path) {
     const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
     if (length <= 0) return path;
     const std::string text(target, static_cast<std::size_t>(length));
-    path = text.front() == '/' ? text : FolderPart(path) + "/" + text;
+    path = text.front() == '/' ? text : HostFolderPart(path) + "/" + text;
   }
   return path;
 }
@@ -65,7 +55,7 @@ bool HostBeginReplacement(const std::string& path, HostReplacement& replacement,
     error = EACCES;  // a read-only file stays as it is
     return false;
   }
-  const std::string stem = FolderPart(replacement.finalPath) + "/." + NamePart(replacement.finalPath) + ".";
+  const std::string stem = HostFolderPart(replacement.finalPath) + "/." + HostNamePart(replacement.finalPath) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = stem + FreshSuffix() + ".saving";
     const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
