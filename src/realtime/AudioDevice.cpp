@@ -20,9 +20,8 @@ AudioDriverSeams& InstalledDriver() {
   return seams;
 }
 
-void NoKeyMapper() {}
 void NoAudioHook(std::int32_t) {}
-constexpr RenderCycleSeams kRenderStandIns{.passInputToKeyMapper = NoKeyMapper, .audioHook = NoAudioHook};
+constexpr RenderCycleSeams kRenderStandIns{.audioHook = NoAudioHook};
 
 RenderCycleSeams& InstalledRenderCycle() {
   static RenderCycleSeams seams = kRenderStandIns;

@@ -131,10 +131,10 @@ AudioDriverSeams& TheAudioDriverSeams();
 void InstallAudioDriverSeams(const AudioDriverSeams& seams);
 void ResetAudioDriverSeams();
 
-// What the render cycle calls besides the engine: the Keyboard Mapper's MIDI
-// input hook and the audio hook of the module REWR.
+// What the render cycle calls besides the engine: the audio hook of the
+// module REWR. (MIDI input for the Keyboard Mapper goes through its own
+// family, KeyMapperSeams.)
 struct RenderCycleSeams {
-  void (*passInputToKeyMapper)();
   void (*audioHook)(std::int32_t frames);
 };
 RenderCycleSeams& TheRenderCycleSeams();

@@ -248,11 +248,13 @@ void PlayMidiInput(const MidiInputRecord& record) {
 void PassInputToKeyMapper(const SequencerPlayer& player) {
   FixedRing<RingEvent>& ring = TimerClockRings().Ring(OutputRingKind::Extra);
   const KeyMapperSeams& seams = TheKeyMapperSeams();
-  ring.ForEachUnread([&](const RingEvent& entry) {
-    if (entry.destination != KeyMapPlayerId) return;
+  // Taken one by one rather than visited and then cleared, so a record the
+  // timer writes meanwhile waits for the next slice instead of being lost.
+  RingEvent entry{};
+  while (ring.Pop(entry)) {
+    if (entry.destination != KeyMapPlayerId) continue;
     seams.midiInput(player.source, entry.destination, entry.type, static_cast<std::uint32_t>(entry.data1), entry.data2);
-  });
-  ring.Clear();
+  }
 }
 
 void RecordSysexInput() {

@@ -11,6 +11,7 @@
 #include "realtime/AudioDevice.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioMix.h"
+#include "realtime/MidiInput.h"
 #include "realtime/OutputRings.h"
 #include "realtime/PeakMeter.h"
 #include "realtime/Player.h"
@@ -41,7 +42,7 @@ void RenderSlice(AudioDevice& device, std::int32_t frames, DeliverFunction deliv
   SequencerPlayer& player = ThePlayer();
   player.source = EventSource::Audio;
   ResetOutputRings(AudioClockRings(), kRingsAll);
-  TheRenderCycleSeams().passInputToKeyMapper();
+  PassInputToKeyMapper(player);
   PlayerTick(player, frames);
   FeedScheduledEvents(player);
   RenderAudioBlock(frames);

@@ -10,6 +10,8 @@
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
 #include "kernel/Watchdog.h"
+#include "realtime/MidiInput.h"
+#include "realtime/OutputRings.h"
 #include "platform/HostClock.h"
 #include "support/TestTicks.h"
 
@@ -44,6 +46,22 @@ TEST_F(RenderCycleTest, AHandOverIsCutIntoWholeBlocksEachWithItsPlayerStep) {
   EXPECT_EQ(Output().blocksDone.load(), 1u);
   EXPECT_TRUE(Output().HasDeviceRun());
   EXPECT_GT(ThePlayer().tickCounter, before);
+}
+
+TEST_F(RenderCycleTest, EachSliceHandsTheKeyboardMapperItsMidiInput) {
+  static std::vector<std::uint32_t> mapped;
+  mapped.clear();
+  InstallKeyMapperSeams({.midiInput = [](EventSource, PlayerId, std::int32_t, std::uint32_t word, std::uint32_t) {
+    mapped.push_back(word);
+  }});
+  FixedRing<RingEvent>& extra = TimerClockRings().Ring(OutputRingKind::Extra);
+  ASSERT_TRUE(extra.Push(RingEvent{.time = 0, .destination = KeyMapPlayerId, .type = kNoteEvent, .data2 = 0, .data1 = 0x403C90, .data3 = 0}));
+  ASSERT_TRUE(extra.Push(RingEvent{.time = 0, .destination = MakePlayerId(kPatchKind, 1), .type = kNoteEvent, .data2 = 0, .data1 = 1, .data3 = 0}));
+  StartAudioPlay();
+  RenderOutputBlock(Output(), 1024, FakeDeliver, nullptr);
+  EXPECT_EQ(mapped, std::vector<std::uint32_t>{0x403C90});
+  EXPECT_TRUE(extra.IsEmpty());
+  ResetKeyMapperSeams();
 }
 
 TEST_F(RenderCycleTest, ALockedDeviceGetsSilenceAndThePlayerStandsStill) {
