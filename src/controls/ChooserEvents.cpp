@@ -228,6 +228,9 @@ std::int32_t Chooser::HandleEvent() {
     RedrawAll(*this);
     TypeAheadSearch(TypeAhead, 0);
   } else if (IsClick() != 0) {
+    // A click elsewhere reaches a focused list too; it is not the list's,
+    // so that a pop-up around the list closes on it.
+    if (HitTest(*this, CurrentEvent.mouse.globalY, CurrentEvent.mouse.globalX) == 0) return 0;
     Click(*this);
   } else if (IsMouseMove() != 0) {
     if (choiceMode != kChooseFast) return 0;

@@ -98,7 +98,10 @@ class Recorder : public Iactor {
   }
   std::int32_t HandleEvent() override {
     const FourCC kind = CurrentEvent.kind;
-    if (kind != kButton && kind != kScrollBar && kind != kChooser && kind != kValueField) return 0;
+    if (kind != kButton && kind != kScrollBar && kind != kChooser && kind != kValueField && kind != kMenu &&
+        kind != kFader) {
+      return 0;
+    }
     heard.push_back({kind, CurrentEvent.subKind, CurrentEvent.words});
     times.push_back(CurrentEvent.time);
     return -1;
