@@ -266,6 +266,8 @@ void DrawFaderLabelBox(Fader& fader, std::int32_t state) {
 void DrawFader(Fader& fader) {
   const std::int32_t state = FaderState(fader);
   BeginIactorDraw(fader, false);
+  // The boxes may be narrower than the fader: the parent shows beside them.
+  DrawParentBackground(fader, 0, 0, -1, -1);
   DrawFaderValueBox(fader, state);
   DrawBody(fader, state);
   DrawThumb(fader, state);

@@ -122,6 +122,8 @@ void OpenKnob(Knob& knob, std::int32_t size, const char* label, FourCC orientati
 void DrawKnobWidget(Knob& knob) {
   const std::int32_t state = FaderState(knob);
   BeginIactorDraw(knob, false);
+  // The boxes may be narrower than the fader: the parent shows beside them.
+  DrawParentBackground(knob, 0, 0, -1, -1);
   DrawFaderValueBox(knob, state);
   DrawFace(knob);
   DrawFaderLabelBox(knob, state);

@@ -1,0 +1,53 @@
+#pragma once
+// The controls' test bench on a screen large enough for whole dialogs, with
+// a hook that acts once a dialog's run loop is idle.
+#include <functional>
+
+#include "ControlsTestSupport.h"
+#include "controls/Button.h"
+#include "gui/FrameServiceSeams.h"
+#include "gui/EventQueue.h"
+#include "gui/InputSeams.h"
+
+namespace velto::test {
+
+class BigScreenTest : public ControlsTest {
+ protected:
+  static constexpr std::int32_t kBigHeight = 480;
+  static constexpr std::int32_t kBigWidth = 640;
+
+  void SetUp() override {
+    ControlsTest::SetUp();
+    CloseIactor(host_);
+    MakeScreen(false, kBigHeight, kBigWidth, 32);
+    host_.OpenAt(0, 0, kBigHeight, kBigWidth);
+    SetIactorSize(parent_, kBigHeight, kBigWidth);
+    OpenIactor(parent_, &host_, 0, 0);
+    ButtonsForFrames(TheFrameServiceSeams());  // the frames' button rows
+    Idle().clear();
+    TheInputSeams().pumpMessages = [] {
+      if (Idle().empty() || QueuedEventCount() != 0 || !ScriptedInput::steps.empty()) return;
+      const std::function<void()> next = Idle().front();
+      Idle().erase(Idle().begin());
+      next();
+    };
+  }
+
+  // Steps run one by one, each when the run loop has nothing queued.
+  static std::vector<std::function<void()>>& Idle() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
+  }
+
+  // A left click on the object, released where it was pressed.
+  static void QueueClickOn(const Iactor& object) {
+    const Rect b = object.Bounds();
+    const std::int32_t y = b.top + b.height / 2, x = b.left + b.width / 2;
+    CursorState.y = static_cast<std::int16_t>(y);
+    CursorState.x = static_cast<std::int16_t>(x);
+    QueueMouseEvent(kLeftClick, y, x, 0, 0, 0, 0);
+    ScriptedInput::steps.push_back({y, x, 0, 10, {}});
+  }
+};
+
+}  // namespace velto::test
