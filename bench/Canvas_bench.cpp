@@ -1,13 +1,17 @@
 // Filling and copying a full-HD 32-bit canvas, against memset and memcpy of
-// the same bytes.
+// the same bytes; the masked copy against pixman's component-alpha OVER of
+// the same pixels.
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "gui/Canvas.h"
 #include "gui/Colour.h"
 #include "gui/Region.h"
+#include "PairTiming.h"
 
 namespace velto {
 namespace {
@@ -72,6 +76,49 @@ void BM_CopyCanvas32Masked(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
 }
 BENCHMARK(BM_CopyCanvas32Masked);
+
+// The same masked copy timed pair by pair against pixman: a grey-ramp
+// component-alpha mask (every channel blended) over an opaque source.
+void BM_MaskedCopyVsPixman(benchmark::State& state) {
+  InitRegionPool(8192);
+  auto source = Canvas::Create(PixelType::Rgb32, 2 * kHeight, kWidth);
+  auto destination = Canvas::Create(PixelType::Rgb32, kHeight, kWidth);
+  std::vector<std::uint32_t> peerSource(std::size_t{kHeight} * kWidth, 0xFFC86432u);
+  std::vector<std::uint32_t> peerMask(peerSource.size());
+  std::vector<std::uint32_t> peerDestination(peerSource.size(), 0xFF0A141Eu);
+  for (std::int32_t y = 0; y < kHeight; ++y) {
+    const std::int32_t grey = 1 + y % 253;
+    source->FillRect(y, 0, 1, kWidth, MakeColour(grey, grey, grey));
+    std::fill_n(peerMask.begin() + std::ptrdiff_t{y} * kWidth, kWidth,
+                0x01010101u * static_cast<std::uint32_t>(grey));
+  }
+  source->FillRect(kHeight, 0, kHeight, kWidth, MakeColour(200, 100, 50));
+  destination->FillAll(MakeColour(10, 20, 30));
+  const auto image = [](pixman_format_code_t format, std::vector<std::uint32_t>& pixels) {
+    return pixman_image_create_bits(format, kWidth, kHeight, pixels.data(), kWidth * 4);
+  };
+  pixman_image_t* peerSourceImage = image(PIXMAN_x8r8g8b8, peerSource);
+  pixman_image_t* peerMaskImage = image(PIXMAN_a8r8g8b8, peerMask);
+  pixman_image_t* peerDestinationImage = image(PIXMAN_x8r8g8b8, peerDestination);
+  pixman_image_set_component_alpha(peerMaskImage, 1);
+  bench::TimePair(
+      state,
+      [&] {
+        destination->CopyRectMasked(*source, kHeight, 0, kHeight, kWidth, 0, 0, kMaskRgb,
+                                    -kHeight);
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        pixman_image_composite32(PIXMAN_OP_OVER, peerSourceImage, peerMaskImage,
+                                 peerDestinationImage, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+      },
+      1e3, "ms");
+  pixman_image_unref(peerSourceImage);
+  pixman_image_unref(peerMaskImage);
+  pixman_image_unref(peerDestinationImage);
+}
+BENCHMARK(BM_MaskedCopyVsPixman)->Unit(benchmark::kMillisecond);
 
 void BM_MemcpySameBytes(benchmark::State& state) {
   std::vector<std::uint8_t> from(kBytes, 1), to(kBytes);

@@ -2,6 +2,7 @@
 
 #include "gui/Canvas.h"
 #include "gui/KernelSeam.h"
+#include "gui/MaskBlend.h"
 #include "gui/PixelRows.h"
 #include "kernel/Message.h"
 
@@ -28,20 +29,14 @@ void CutSpan(std::int64_t& start, std::int64_t& size, std::int64_t& partner, std
   if (start + size > high) size = high - start;
 }
 
-// One channel of the mask blend: 0 shows the source, 255 keeps the
-// destination, values between mix the two.
-std::uint32_t BlendChannel(std::uint32_t source, std::uint32_t mask, std::uint32_t destination) {
-  if (mask == 0) return source;
-  if (mask == 255) return destination;
-  return ((255 - mask) * source + (mask + 1) * destination) >> 8;
-}
-
 ColourWord BlendColours(ColourWord source, ColourWord mask, ColourWord destination) {
   return MakeColour(
-      static_cast<std::int32_t>(BlendChannel(RedOf(source), RedOf(mask), RedOf(destination))),
       static_cast<std::int32_t>(
-          BlendChannel(GreenOf(source), GreenOf(mask), GreenOf(destination))),
-      static_cast<std::int32_t>(BlendChannel(BlueOf(source), BlueOf(mask), BlueOf(destination))));
+          MaskBlendChannel(RedOf(source), RedOf(mask), RedOf(destination))),
+      static_cast<std::int32_t>(
+          MaskBlendChannel(GreenOf(source), GreenOf(mask), GreenOf(destination))),
+      static_cast<std::int32_t>(
+          MaskBlendChannel(BlueOf(source), BlueOf(mask), BlueOf(destination))));
 }
 
 }  // namespace
@@ -95,6 +90,11 @@ void Canvas::BlendClipped(const Canvas& source, std::int32_t sourceY, std::int32
     const std::uint8_t* sourceRow = source.PixelAddress(sourceY + row, sourceX);
     const std::uint8_t* maskRowStart = source.PixelAddress(m, sourceX);
     std::uint8_t* destinationRow = PixelAddress(y + row, x);
+    if (bytes == 4 && &source != this) {
+      // Rows of two canvases never overlap: whole vectors at a time.
+      MaskBlendRow32(sourceRow, maskRowStart, destinationRow, width);
+      continue;
+    }
     for (std::int32_t j = 0; j < width; ++j) {
       const std::int32_t column = backward ? width - 1 - j : j;
       const std::int32_t sx = sourceX + column;
@@ -104,7 +104,7 @@ void Canvas::BlendClipped(const Canvas& source, std::int32_t sourceY, std::int32
         const std::uint8_t* k = maskRowStart + 4 * column;
         std::uint8_t* d = destinationRow + 4 * column;
         for (std::int32_t c = 0; c < 3; ++c) {
-          d[c] = static_cast<std::uint8_t>(BlendChannel(s[c], k[c], d[c]));
+          d[c] = static_cast<std::uint8_t>(MaskBlendChannel(s[c], k[c], d[c]));
         }
         d[3] = 0;
       } else {
