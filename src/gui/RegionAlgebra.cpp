@@ -10,11 +10,6 @@
 namespace velto {
 namespace {
 
-using OverlapFunction = bool (*)(std::int32_t p, std::int32_t pEnd, std::int32_t q,
-                                 std::int32_t qEnd, std::int32_t y1, std::int32_t y2);
-using BandFunction = bool (*)(std::int32_t band, std::int32_t bandEnd, std::int32_t y1,
-                              std::int32_t y2);
-
 Region& WorkRegion() {
   static Region region;
   return region;
@@ -31,34 +26,155 @@ std::int32_t BandEnd(std::int32_t index) {
   return end;
 }
 
-bool Append(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2) {
-  return WorkRegion().AppendRegionRect(y1, x1, y2, x2);
-}
+// The result list under construction. It takes nodes from the head of the
+// free list, like AppendRegionRect, but keeps the list ends, the count and the
+// horizontal bounds in locals, which the sweep touches for every rectangle.
+// Whatever was built goes back into the work region when the sweep ends, be
+// it complete or cut short by an empty pool.
+class ResultList {
+ public:
+  ResultList()
+      : pool_(RegionPool()), nodes_(pool_.nodes), free_(pool_.freeHead) {}
+  ResultList(const ResultList&) = delete;
+  ResultList& operator=(const ResultList&) = delete;
+  ~ResultList() { Store(); }
 
-bool CopyBand(std::int32_t band, std::int32_t bandEnd, std::int32_t y1, std::int32_t y2) {
-  for (std::int32_t i = band; i != bandEnd; i = Next(i)) {
-    if (!Append(y1, NodeAt(i).x1, y2, NodeAt(i).x2)) return false;
+  std::int32_t Count() const { return count_; }
+  std::int32_t Last() const { return last_; }
+  // The node the next append will take.
+  std::int32_t NextFree() const { return free_; }
+  RegionNode& Node(std::int32_t index) { return nodes_[index]; }
+
+  // Callers pass coordinates of existing nodes: never inverted, in range.
+  bool Append(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2) {
+    if (y1 == y2 || x1 == x2) return true;
+    if (free_ == kNoNode) return false;
+    const std::int32_t index = free_;
+    RegionNode& node = nodes_[index];
+    free_ = node.next;
+    node = RegionNode{static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x1),
+                      static_cast<std::int16_t>(y2), static_cast<std::int16_t>(x2), kNoNode};
+    if (last_ == kNoNode) {
+      first_ = index;
+    } else {
+      nodes_[last_].next = index;
+    }
+    if (last_ == kNoNode || nodes_[last_].y1 != y1) lastBand_ = index;
+    last_ = index;
+    ++count_;
+    Widen(x1, x2);
+    return true;
+  }
+
+  // Grows the last rectangle to the right (a union merging spans).
+  void ExtendLast(std::int32_t x2) {
+    RegionNode& node = nodes_[last_];
+    if (x2 > node.x2) {
+      node.x2 = static_cast<std::int16_t>(x2);
+      Widen(node.x1, x2);
+    }
+  }
+
+  // Merges the band starting at curStart into the band starting at prevStart
+  // when they touch and have identical spans. Returns the start of the last
+  // band, the prevStart of the next call.
+  std::int32_t CoalesceBands(std::int32_t prevStart, std::int32_t curStart) {
+    if (prevStart == kNoNode) prevStart = first_;
+    if (prevStart == curStart || nodes_[prevStart].y2 != nodes_[curStart].y1) return lastBand_;
+    // One walk over both bands pair by pair: equal in number and spans.
+    const std::int16_t curTop = nodes_[curStart].y1;
+    std::int32_t a = prevStart, b = curStart, prevLast = kNoNode, curLast = kNoNode;
+    std::int32_t pairs = 0;
+    while (a != curStart) {
+      if (b == kNoNode || nodes_[b].y1 != curTop || nodes_[a].x1 != nodes_[b].x1 ||
+          nodes_[a].x2 != nodes_[b].x2) {
+        return lastBand_;
+      }
+      prevLast = a, curLast = b, ++pairs;
+      a = nodes_[a].next, b = nodes_[b].next;
+    }
+    if (b != kNoNode && nodes_[b].y1 == curTop) return lastBand_;  // the current band is longer
+
+    const std::int16_t newBottom = nodes_[curStart].y2;
+    for (std::int32_t i = prevStart; i != curStart; i = nodes_[i].next) nodes_[i].y2 = newBottom;
+    count_ -= pairs;
+    nodes_[prevLast].next = b;
+    nodes_[curLast].next = free_;
+    free_ = curStart;
+    if (b == kNoNode) {
+      last_ = prevLast;
+      lastBand_ = prevStart;
+    }
+    return lastBand_;
+  }
+
+ private:
+  void Widen(std::int32_t x1, std::int32_t x2) {
+    left_ = std::min(left_, x1);
+    right_ = std::max(right_, x2);
+  }
+
+  // Hands the list to the work region (empty when the sweep began) and the
+  // rest of the free list back to the pool.
+  void Store() {
+    pool_.freeHead = free_;
+    Region& work = WorkRegion();
+    RegionBuilder::Count(work) = count_;
+    RegionBuilder::First(work) = count_ == 0 ? kNoNode : first_;
+    RegionBuilder::Last(work) = count_ == 0 ? kNoNode : last_;
+    if (count_ == 0) {
+      RegionBuilder::SetBounds(work, Rect{});
+      return;
+    }
+    RegionBuilder::MarkCurrent(work);
+    const std::int32_t top = nodes_[first_].y1, bottom = nodes_[last_].y2;
+    RegionBuilder::SetBounds(work, MakeRect(top, left_, bottom - top, right_ - left_));
+  }
+
+  RegionPoolState& pool_;
+  RegionNode* nodes_;
+  std::int32_t free_;
+  std::int32_t first_ = kNoNode;
+  std::int32_t last_ = kNoNode;
+  std::int32_t lastBand_ = kNoNode;
+  std::int32_t count_ = 0;
+  std::int32_t left_ = INT32_MAX;
+  std::int32_t right_ = INT32_MIN;
+};
+
+using OverlapFunction = bool (*)(ResultList& out, std::int32_t p, std::int32_t pEnd,
+                                 std::int32_t q, std::int32_t qEnd, std::int32_t y1,
+                                 std::int32_t y2);
+using BandFunction = bool (*)(ResultList& out, std::int32_t band, std::int32_t bandEnd,
+                              std::int32_t y1, std::int32_t y2);
+
+bool CopyBand(ResultList& out, std::int32_t band, std::int32_t bandEnd, std::int32_t y1,
+              std::int32_t y2) {
+  for (std::int32_t i = band; i != bandEnd;) {
+    const RegionNode& node = NodeAt(i);
+    if (!out.Append(y1, node.x1, y2, node.x2)) return false;
+    i = node.next;
   }
   return true;
 }
 
 // Adds [x1, x2) to the band being built, merging with its last rectangle
 // when they overlap or touch.
-bool UnionSpan(std::int32_t x1, std::int32_t x2, std::int32_t y1, std::int32_t y2) {
-  Region& work = WorkRegion();
-  const std::int32_t last = RegionBuilder::Last(work);
+bool UnionSpan(ResultList& out, std::int32_t x1, std::int32_t x2, std::int32_t y1,
+               std::int32_t y2) {
+  const std::int32_t last = out.Last();
   if (last != kNoNode) {
-    RegionNode& node = MutableRegionNode(last);
+    const RegionNode& node = out.Node(last);
     if (node.y1 == y1 && node.y2 == y2 && x1 <= node.x2) {
-      node.x2 = static_cast<std::int16_t>(std::max<std::int32_t>(node.x2, x2));
+      out.ExtendLast(x2);
       return true;
     }
   }
-  return Append(y1, x1, y2, x2);
+  return out.Append(y1, x1, y2, x2);
 }
 
-bool UnionBand(std::int32_t p, std::int32_t pEnd, std::int32_t q, std::int32_t qEnd,
-               std::int32_t y1, std::int32_t y2) {
+bool UnionBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t q,
+               std::int32_t qEnd, std::int32_t y1, std::int32_t y2) {
   while (p != pEnd || q != qEnd) {
     std::int32_t taken;
     if (q == qEnd || (p != pEnd && NodeAt(p).x1 < NodeAt(q).x1)) {
@@ -68,19 +184,19 @@ bool UnionBand(std::int32_t p, std::int32_t pEnd, std::int32_t q, std::int32_t q
       taken = q;
       q = Next(q);
     }
-    if (!UnionSpan(NodeAt(taken).x1, NodeAt(taken).x2, y1, y2)) return false;
+    if (!UnionSpan(out, NodeAt(taken).x1, NodeAt(taken).x2, y1, y2)) return false;
   }
   return true;
 }
 
-bool IntersectBand(std::int32_t p, std::int32_t pEnd, std::int32_t q, std::int32_t qEnd,
-                   std::int32_t y1, std::int32_t y2) {
+bool IntersectBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t q,
+                   std::int32_t qEnd, std::int32_t y1, std::int32_t y2) {
   while (p != pEnd && q != qEnd) {
     const RegionNode& a = NodeAt(p);
     const RegionNode& b = NodeAt(q);
     const std::int32_t x1 = std::max(a.x1, b.x1);
     const std::int32_t x2 = std::min(a.x2, b.x2);
-    if (x1 < x2 && !Append(y1, x1, y2, x2)) return false;
+    if (x1 < x2 && !out.Append(y1, x1, y2, x2)) return false;
     if (a.x2 < b.x2) {
       p = a.next;
     } else if (b.x2 < a.x2) {
@@ -93,8 +209,8 @@ bool IntersectBand(std::int32_t p, std::int32_t pEnd, std::int32_t q, std::int32
   return true;
 }
 
-bool SubtractBand(std::int32_t p, std::int32_t pEnd, std::int32_t q, std::int32_t qEnd,
-                  std::int32_t y1, std::int32_t y2) {
+bool SubtractBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t q,
+                  std::int32_t qEnd, std::int32_t y1, std::int32_t y2) {
   std::int32_t x1 = NodeAt(p).x1;
   // After the subtrahend's rectangle ends at x1: the minuend's rectangle is
   // used up when x1 reached its end, else the next subtrahend comes.
@@ -115,108 +231,64 @@ bool SubtractBand(std::int32_t p, std::int32_t pEnd, std::int32_t q, std::int32_
       x1 = subtrahend.x2;
       advance();
     } else if (subtrahend.x1 < minuend.x2) {
-      if (!Append(y1, x1, y2, subtrahend.x1)) return false;
+      if (!out.Append(y1, x1, y2, subtrahend.x1)) return false;
       x1 = subtrahend.x2;
       advance();
     } else {
-      if (x1 < minuend.x2 && !Append(y1, x1, y2, minuend.x2)) return false;
+      if (x1 < minuend.x2 && !out.Append(y1, x1, y2, minuend.x2)) return false;
       p = minuend.next;
       if (p != pEnd) x1 = NodeAt(p).x1;
     }
   }
   while (p != pEnd) {
-    if (!Append(y1, x1, y2, NodeAt(p).x2)) return false;
+    if (!out.Append(y1, x1, y2, NodeAt(p).x2)) return false;
     p = Next(p);
     if (p != pEnd) x1 = NodeAt(p).x1;
   }
   return true;
 }
 
-// Merges the band starting at curStart into the band starting at prevStart
-// when they touch and have identical spans. Returns the start of the last
-// band, the prevStart of the next call.
-std::int32_t CoalesceBands(std::int32_t prevStart, std::int32_t curStart) {
-  Region& work = WorkRegion();
-  if (prevStart == kNoNode) prevStart = RegionBuilder::First(work);
-
-  std::int32_t prevCount = 0, prevLast = kNoNode;
-  for (std::int32_t i = prevStart; i != curStart && i != kNoNode; i = Next(i)) {
-    ++prevCount;
-    prevLast = i;
-  }
-  std::int32_t curCount = 0, curLast = kNoNode;
-  const std::int16_t curTop = NodeAt(curStart).y1;
-  std::int32_t after = curStart;
-  while (after != kNoNode && NodeAt(after).y1 == curTop) {
-    ++curCount;
-    curLast = after;
-    after = Next(after);
-  }
-  std::int32_t result = curStart;
-  if (after != kNoNode) {
-    // More than one band was added: the last of them starts the next job.
-    for (std::int32_t i = after; i != kNoNode; i = BandEnd(i)) result = i;
-  }
-
-  if (prevCount != curCount || curCount == 0 || prevLast == kNoNode) return result;
-  if (NodeAt(prevStart).y2 != curTop) return result;
-  for (std::int32_t a = prevStart, b = curStart; a != curStart; a = Next(a), b = Next(b)) {
-    if (NodeAt(a).x1 != NodeAt(b).x1 || NodeAt(a).x2 != NodeAt(b).x2) return result;
-  }
-
-  const std::int16_t newBottom = NodeAt(curStart).y2;
-  for (std::int32_t a = prevStart; a != curStart; a = Next(a)) {
-    MutableRegionNode(a).y2 = newBottom;
-  }
-  RegionBuilder::Count(work) -= curCount;
-  MutableRegionNode(prevLast).next = after;
-  RegionPoolState& pool = RegionPool();
-  MutableRegionNode(curLast).next = pool.freeHead;
-  pool.freeHead = curStart;
-  if (after == kNoNode) {
-    RegionBuilder::Last(work) = prevLast;
-    result = prevStart;
-  }
-  return result;
-}
-
-// Tracks how the work region grows, to coalesce each new band.
+// Tracks how the result grows, to coalesce each new band.
 class BandCoalescer {
  public:
-  BandCoalescer() : prevBand_(RegionBuilder::First(WorkRegion())) { Note(); }
+  explicit BandCoalescer(ResultList& out) : out_(out) { Note(); }
 
   void Note() {
-    count_ = WorkRegion().Count();
-    bandStart_ = RegionPool().freeHead;
+    count_ = out_.Count();
+    bandStart_ = out_.NextFree();
   }
 
   void CoalesceIfGrown() {
-    if (WorkRegion().Count() != count_) prevBand_ = CoalesceBands(prevBand_, bandStart_);
+    if (out_.Count() != count_) prevBand_ = out_.CoalesceBands(prevBand_, bandStart_);
     Note();
   }
 
  private:
-  std::int32_t prevBand_;
+  ResultList& out_;
+  std::int32_t prevBand_ = kNoNode;
   std::int32_t count_ = 0;
   std::int32_t bandStart_ = kNoNode;
 };
 
-bool SweepRemaining(std::int32_t band, BandFunction nonOverlap, std::int32_t ybot) {
+bool SweepRemaining(ResultList& out, std::int32_t band, BandFunction nonOverlap,
+                    std::int32_t ybot) {
   while (band != kNoNode) {
     const std::int32_t end = BandEnd(band);
     const RegionNode& node = NodeAt(band);
-    if (!nonOverlap(band, end, std::max<std::int32_t>(node.y1, ybot), node.y2)) return false;
+    if (!nonOverlap(out, band, end, std::max<std::int32_t>(node.y1, ybot), node.y2)) {
+      return false;
+    }
     band = end;
   }
   return true;
 }
 
-bool RegionOp(const Region& r, const Region& s, OverlapFunction overlap,
+bool RegionOp(ResultList& out, const Region& r, const Region& s, OverlapFunction overlap,
               BandFunction nonOverlap1, BandFunction nonOverlap2) {
   std::int32_t p = r.FirstNode();
   std::int32_t q = s.FirstNode();
   std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
-  BandCoalescer coalescer;
+  BandCoalescer coalescer(out);
 
   while (p != kNoNode && q != kNoNode) {
     coalescer.Note();
@@ -229,12 +301,12 @@ bool RegionOp(const Region& r, const Region& s, OverlapFunction overlap,
     if (a.y1 < b.y1) {
       const std::int32_t top = std::max<std::int32_t>(a.y1, ybot);
       const std::int32_t bottom = std::min<std::int32_t>(a.y2, b.y1);
-      if (top != bottom && nonOverlap1 && !nonOverlap1(p, pEnd, top, bottom)) return false;
+      if (top != bottom && nonOverlap1 && !nonOverlap1(out, p, pEnd, top, bottom)) return false;
       ytop = b.y1;
     } else if (b.y1 < a.y1) {
       const std::int32_t top = std::max<std::int32_t>(b.y1, ybot);
       const std::int32_t bottom = std::min<std::int32_t>(b.y2, a.y1);
-      if (top != bottom && nonOverlap2 && !nonOverlap2(q, qEnd, top, bottom)) return false;
+      if (top != bottom && nonOverlap2 && !nonOverlap2(out, q, qEnd, top, bottom)) return false;
       ytop = a.y1;
     } else {
       ytop = a.y1;
@@ -242,25 +314,17 @@ bool RegionOp(const Region& r, const Region& s, OverlapFunction overlap,
     coalescer.CoalesceIfGrown();
 
     ybot = std::min(a.y2, b.y2);
-    if (ytop < ybot && !overlap(p, pEnd, q, qEnd, ytop, ybot)) return false;
+    if (ytop < ybot && !overlap(out, p, pEnd, q, qEnd, ytop, ybot)) return false;
     coalescer.CoalesceIfGrown();
 
     if (a.y2 == ybot) p = pEnd;
     if (b.y2 == ybot) q = qEnd;
   }
 
-  if (p != kNoNode && nonOverlap1 && !SweepRemaining(p, nonOverlap1, ybot)) return false;
-  if (q != kNoNode && nonOverlap2 && !SweepRemaining(q, nonOverlap2, ybot)) return false;
+  if (p != kNoNode && nonOverlap1 && !SweepRemaining(out, p, nonOverlap1, ybot)) return false;
+  if (q != kNoNode && nonOverlap2 && !SweepRemaining(out, q, nonOverlap2, ybot)) return false;
   coalescer.CoalesceIfGrown();
   return true;
-}
-
-void BeginRegionOp() { WorkRegion().ClearRegion(); }
-
-void EndRegionOp(Region& target) {
-  target.SwapRegions(WorkRegion());
-  WorkRegion().ClearRegion();
-  target.RecalcRegionBounds();
 }
 
 // A trivial result: a copy of source. The only copy that can run short of
@@ -272,11 +336,20 @@ bool CopyResult(const Region& source, Region& result) {
   return false;
 }
 
+// Builds the result in the work region (emptied first, which also frees what
+// a failed operation left there) and swaps it into the target when complete;
+// the swap hands the target's old nodes to the work region, which frees them.
 bool SweepInto(Region& result, const Region& r, const Region& s, OverlapFunction overlap,
                BandFunction nonOverlap1, BandFunction nonOverlap2) {
-  BeginRegionOp();
-  if (!RegionOp(r, s, overlap, nonOverlap1, nonOverlap2)) return false;
-  EndRegionOp(result);
+  WorkRegion().ClearRegion();
+  bool complete;
+  {
+    ResultList out;
+    complete = RegionOp(out, r, s, overlap, nonOverlap1, nonOverlap2);
+  }
+  if (!complete) return false;
+  result.SwapRegions(WorkRegion());
+  WorkRegion().ClearRegion();
   return true;
 }
 
