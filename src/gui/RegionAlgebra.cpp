@@ -3,6 +3,8 @@
 // into the target only when it is complete, so the target may be an operand
 // and a failed operation leaves the target as it was.
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 
 #include "gui/Region.h"
 #include "gui/RegionPool.h"
@@ -24,6 +26,42 @@ std::int32_t BandEnd(std::int32_t index) {
   std::int32_t end = Next(index);
   while (end != kNoNode && NodeAt(end).y1 == top) end = Next(end);
   return end;
+}
+
+// Merges the band starting at curStart into the band before it, starting at
+// prevStart, when the two touch and have the same spans, and puts the nodes
+// of the merged band on the free list as one chain.
+struct BandMerge {
+  std::int32_t removed = 0;           // nodes freed; 0 when nothing merged
+  std::int32_t prevLast = kNoNode;    // last node of the grown band
+  std::int32_t after = kNoNode;       // the node that now follows it
+};
+
+BandMerge MergeTouchingBands(std::int32_t prevStart, std::int32_t curStart,
+                             std::int32_t& freeHead) {
+  if (prevStart == curStart || NodeAt(prevStart).y2 != NodeAt(curStart).y1) return {};
+  // One walk over both bands pair by pair: equal in number and spans.
+  const std::int16_t curTop = NodeAt(curStart).y1;
+  std::int32_t a = prevStart, b = curStart, prevLast = kNoNode, curLast = kNoNode;
+  std::int32_t pairs = 0;
+  while (a != curStart) {
+    if (b == kNoNode || NodeAt(b).y1 != curTop || NodeAt(a).x1 != NodeAt(b).x1 ||
+        NodeAt(a).x2 != NodeAt(b).x2) {
+      return {};
+    }
+    prevLast = a, curLast = b, ++pairs;
+    a = Next(a), b = Next(b);
+  }
+  if (b != kNoNode && NodeAt(b).y1 == curTop) return {};  // the current band is longer
+
+  const std::int16_t newBottom = NodeAt(curStart).y2;
+  for (std::int32_t i = prevStart; i != curStart; i = Next(i)) {
+    MutableRegionNode(i).y2 = newBottom;
+  }
+  MutableRegionNode(prevLast).next = b;
+  MutableRegionNode(curLast).next = freeHead;
+  freeHead = curStart;
+  return {pairs, prevLast, b};
 }
 
 // The result list under construction. It takes nodes from the head of the
@@ -80,33 +118,16 @@ class ResultList {
   // band, the prevStart of the next call.
   std::int32_t CoalesceBands(std::int32_t prevStart, std::int32_t curStart) {
     if (prevStart == kNoNode) prevStart = first_;
-    if (prevStart == curStart || nodes_[prevStart].y2 != nodes_[curStart].y1) return lastBand_;
-    // One walk over both bands pair by pair: equal in number and spans.
-    const std::int16_t curTop = nodes_[curStart].y1;
-    std::int32_t a = prevStart, b = curStart, prevLast = kNoNode, curLast = kNoNode;
-    std::int32_t pairs = 0;
-    while (a != curStart) {
-      if (b == kNoNode || nodes_[b].y1 != curTop || nodes_[a].x1 != nodes_[b].x1 ||
-          nodes_[a].x2 != nodes_[b].x2) {
-        return lastBand_;
-      }
-      prevLast = a, curLast = b, ++pairs;
-      a = nodes_[a].next, b = nodes_[b].next;
-    }
-    if (b != kNoNode && nodes_[b].y1 == curTop) return lastBand_;  // the current band is longer
-
-    const std::int16_t newBottom = nodes_[curStart].y2;
-    for (std::int32_t i = prevStart; i != curStart; i = nodes_[i].next) nodes_[i].y2 = newBottom;
-    count_ -= pairs;
-    nodes_[prevLast].next = b;
-    nodes_[curLast].next = free_;
-    free_ = curStart;
-    if (b == kNoNode) {
-      last_ = prevLast;
+    const BandMerge merge = MergeTouchingBands(prevStart, curStart, free_);
+    count_ -= merge.removed;
+    if (merge.removed != 0 && merge.after == kNoNode) {
+      last_ = merge.prevLast;
       lastBand_ = prevStart;
     }
     return lastBand_;
   }
+
+  std::int32_t LastBand() const { return lastBand_; }
 
  private:
   void Widen(std::int32_t x1, std::int32_t x2) {
@@ -270,9 +291,15 @@ class BandCoalescer {
   std::int32_t bandStart_ = kNoNode;
 };
 
-bool SweepRemaining(ResultList& out, std::int32_t band, BandFunction nonOverlap,
-                    std::int32_t ybot) {
-  while (band != kNoNode) {
+// The band functions are template arguments, so each combination gets a
+// sweep of its own with the per-rectangle work inlined. None: nullptr.
+template <auto Band>
+constexpr bool kGiven = !std::is_same_v<decltype(Band), std::nullptr_t>;
+
+template <auto NonOverlap>
+bool SweepRemaining(ResultList& out, std::int32_t band, std::int32_t stop, std::int32_t ybot) {
+  constexpr BandFunction nonOverlap = NonOverlap;
+  while (band != stop) {
     const std::int32_t end = BandEnd(band);
     const RegionNode& node = NodeAt(band);
     if (!nonOverlap(out, band, end, std::max<std::int32_t>(node.y1, ybot), node.y2)) {
@@ -283,17 +310,36 @@ bool SweepRemaining(ResultList& out, std::int32_t band, BandFunction nonOverlap,
   return true;
 }
 
-bool RegionOp(ResultList& out, const Region& r, const Region& s, OverlapFunction overlap,
-              BandFunction nonOverlap1, BandFunction nonOverlap2) {
-  std::int32_t p = r.FirstNode();
+// Where the sweep starts in the first region: its first band, the bottom of
+// what is done (the smaller top of the two regions), and the node at which
+// its list counts as ended (none: the end of the list).
+struct SweepStart {
+  std::int32_t p;
+  std::int32_t ybot;
+  std::int32_t stop = kNoNode;
+};
+
+SweepStart WholeSweep(const Region& r, const Region& s) {
+  return {r.FirstNode(), std::min(r.Bounds().top, s.Bounds().top)};
+}
+
+// restAtStop: the bands of the first region left after the second ended
+// began exactly at the stop node.
+template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
+bool RegionOp(ResultList& out, SweepStart start, const Region& s, bool* restAtStop = nullptr) {
+  constexpr OverlapFunction overlap = Overlap;
+  std::int32_t p = start.p;
   std::int32_t q = s.FirstNode();
-  std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
+  std::int32_t ybot = start.ybot;
   BandCoalescer coalescer(out);
+  // A band that reaches further down than the other region's band is met
+  // again in the next pass: its end is looked up once.
+  std::int32_t pEnd = kNoNode, qEnd = kNoNode, pEndOf = kNoNode, qEndOf = kNoNode;
 
   while (p != kNoNode && q != kNoNode) {
     coalescer.Note();
-    const std::int32_t pEnd = BandEnd(p);
-    const std::int32_t qEnd = BandEnd(q);
+    if (pEndOf != p) pEnd = BandEnd(p), pEndOf = p;
+    if (qEndOf != q) qEnd = BandEnd(q), qEndOf = q;
     const RegionNode& a = NodeAt(p);
     const RegionNode& b = NodeAt(q);
 
@@ -301,12 +347,16 @@ bool RegionOp(ResultList& out, const Region& r, const Region& s, OverlapFunction
     if (a.y1 < b.y1) {
       const std::int32_t top = std::max<std::int32_t>(a.y1, ybot);
       const std::int32_t bottom = std::min<std::int32_t>(a.y2, b.y1);
-      if (top != bottom && nonOverlap1 && !nonOverlap1(out, p, pEnd, top, bottom)) return false;
+      if constexpr (kGiven<NonOverlap1>) {
+        if (top != bottom && !NonOverlap1(out, p, pEnd, top, bottom)) return false;
+      }
       ytop = b.y1;
     } else if (b.y1 < a.y1) {
       const std::int32_t top = std::max<std::int32_t>(b.y1, ybot);
       const std::int32_t bottom = std::min<std::int32_t>(b.y2, a.y1);
-      if (top != bottom && nonOverlap2 && !nonOverlap2(out, q, qEnd, top, bottom)) return false;
+      if constexpr (kGiven<NonOverlap2>) {
+        if (top != bottom && !NonOverlap2(out, q, qEnd, top, bottom)) return false;
+      }
       ytop = a.y1;
     } else {
       ytop = a.y1;
@@ -321,8 +371,13 @@ bool RegionOp(ResultList& out, const Region& r, const Region& s, OverlapFunction
     if (b.y2 == ybot) q = qEnd;
   }
 
-  if (p != kNoNode && nonOverlap1 && !SweepRemaining(out, p, nonOverlap1, ybot)) return false;
-  if (q != kNoNode && nonOverlap2 && !SweepRemaining(out, q, nonOverlap2, ybot)) return false;
+  if (restAtStop != nullptr) *restAtStop = p == start.stop;
+  if constexpr (kGiven<NonOverlap1>) {
+    if (p != start.stop && !SweepRemaining<NonOverlap1>(out, p, start.stop, ybot)) return false;
+  }
+  if constexpr (kGiven<NonOverlap2>) {
+    if (q != kNoNode && !SweepRemaining<NonOverlap2>(out, q, kNoNode, ybot)) return false;
+  }
   coalescer.CoalesceIfGrown();
   return true;
 }
@@ -339,13 +394,13 @@ bool CopyResult(const Region& source, Region& result) {
 // Builds the result in the work region (emptied first, which also frees what
 // a failed operation left there) and swaps it into the target when complete;
 // the swap hands the target's old nodes to the work region, which frees them.
-bool SweepInto(Region& result, const Region& r, const Region& s, OverlapFunction overlap,
-               BandFunction nonOverlap1, BandFunction nonOverlap2) {
+template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
+bool SweepInto(Region& result, const Region& r, const Region& s) {
   WorkRegion().ClearRegion();
   bool complete;
   {
     ResultList out;
-    complete = RegionOp(out, r, s, overlap, nonOverlap1, nonOverlap2);
+    complete = RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, WholeSweep(r, s), s);
   }
   if (!complete) return false;
   result.SwapRegions(WorkRegion());
@@ -355,6 +410,109 @@ bool SweepInto(Region& result, const Region& r, const Region& s, OverlapFunction
 
 bool IsSingleRect(const Region& region) { return region.Count() == 1; }
 
+// The union into the first operand, rebuilding only the bands the other
+// region reaches. Regions keep the banded, coalesced form, so the target's
+// bands wholly above the other region's top and those from its bottom down
+// would come out of the whole sweep unchanged: they stay where they are, and
+// the sweep runs over the bands between. The merges the whole sweep would
+// make where the rebuilt part meets them are made when it is put in place.
+class UnionInPlace {
+ public:
+  UnionInPlace(Region& target, const Region& other) : target_(target), other_(other) {}
+
+  bool Run() {
+    FindUnchangedBands();
+    bool restAtStop = false;
+    std::int32_t builtLastBand = kNoNode;
+    WorkRegion().ClearRegion();
+    {
+      ResultList out;
+      if (!RegionOp<UnionBand, CopyBand, CopyBand>(
+              out, SweepStart{middleStart_, ybot_, suffixStart_}, other_, &restAtStop)) {
+        return false;  // the target was not touched
+      }
+      builtLastBand = out.LastBand();
+    }
+    PutInPlace(builtLastBand, restAtStop);
+    return true;
+  }
+
+ private:
+  // Prefix: whole bands ending at or above the other region's top. Suffix:
+  // bands starting at or below its bottom. The middle lies between.
+  void FindUnchangedBands() {
+    const std::int32_t otherTop = NodeAt(other_.FirstNode()).y1;
+    // Bands are sorted: the last node ends lowest.
+    const std::int32_t otherBottom = NodeAt(RegionBuilder::LastOf(other_)).y2;
+    std::int32_t i = target_.FirstNode();
+    while (i != kNoNode && NodeAt(i).y2 <= otherTop) {
+      prefixLastBand_ = i;
+      for (const std::int16_t top = NodeAt(i).y1; i != kNoNode && NodeAt(i).y1 == top; i = Next(i)) {
+        prefixLast_ = i;
+        ++prefixCount_;
+      }
+    }
+    middleStart_ = i;
+    for (; i != kNoNode && NodeAt(i).y1 < otherBottom; i = Next(i)) {
+      middleLast_ = i;
+      ++middleCount_;
+    }
+    suffixStart_ = i;
+    // What the whole sweep has done when it reaches the middle.
+    ybot_ = prefixLast_ != kNoNode ? NodeAt(prefixLast_).y2
+                                   : std::min(target_.Bounds().top, other_.Bounds().top);
+  }
+
+  // Replaces the middle by the work region's list and makes the two merges.
+  void PutInPlace(std::int32_t builtLastBand, bool restAtStop) {
+    Region& work = WorkRegion();
+    const std::int32_t builtFirst = RegionBuilder::First(work);
+    const std::int32_t builtLast = RegionBuilder::Last(work);
+    const std::int32_t builtCount = RegionBuilder::Count(work);
+    const Rect oldBounds = target_.Bounds(), otherBounds = other_.Bounds();
+    RegionPoolState& pool = RegionPool();
+    if (middleCount_ != 0) {
+      MutableRegionNode(middleLast_).next = pool.freeHead;
+      pool.freeHead = middleStart_;
+    }
+    work.InitRegion();  // its nodes now belong to the target
+
+    std::int32_t& first = RegionBuilder::First(target_);
+    std::int32_t& last = RegionBuilder::Last(target_);
+    std::int32_t& count = RegionBuilder::Count(target_);
+    const std::int32_t suffixCount = count - prefixCount_ - middleCount_;
+    (prefixLast_ != kNoNode ? MutableRegionNode(prefixLast_).next : first) = builtFirst;
+    MutableRegionNode(builtLast).next = suffixStart_;
+    if (suffixStart_ == kNoNode) last = builtLast;
+    count = prefixCount_ + builtCount + suffixCount;
+
+    std::int32_t bandBeforeSuffix = builtLastBand;
+    if (prefixLastBand_ != kNoNode) {
+      const BandMerge merge = MergeTouchingBands(prefixLastBand_, builtFirst, pool.freeHead);
+      count -= merge.removed;
+      if (merge.removed != 0 && merge.after == suffixStart_) bandBeforeSuffix = prefixLastBand_;
+      if (merge.removed != 0 && merge.after == kNoNode) last = merge.prevLast;
+    }
+    if (restAtStop && suffixStart_ != kNoNode) {
+      const BandMerge merge = MergeTouchingBands(bandBeforeSuffix, suffixStart_, pool.freeHead);
+      count -= merge.removed;
+      if (merge.removed != 0 && merge.after == kNoNode) last = merge.prevLast;
+    }
+    // A union's bounds hold both operands' bounds and nothing more.
+    const std::int32_t top = NodeAt(first).y1, bottom = NodeAt(last).y2;
+    const std::int32_t left = std::min(oldBounds.left, otherBounds.left);
+    const std::int32_t right = std::max(oldBounds.Right(), otherBounds.Right());
+    RegionBuilder::SetBounds(target_, MakeRect(top, left, bottom - top, right - left));
+  }
+
+  Region& target_;
+  const Region& other_;
+  std::int32_t prefixLastBand_ = kNoNode, prefixLast_ = kNoNode, prefixCount_ = 0;
+  std::int32_t middleStart_ = kNoNode, middleLast_ = kNoNode, middleCount_ = 0;
+  std::int32_t suffixStart_ = kNoNode;
+  std::int32_t ybot_ = 0;
+};
+
 }  // namespace
 
 bool UnionRegions(const Region& a, const Region& b, Region& result) {
@@ -362,7 +520,8 @@ bool UnionRegions(const Region& a, const Region& b, Region& result) {
   if (b.IsEmpty()) return CopyResult(a, result);
   if (IsSingleRect(a) && a.Bounds().RectInsideRect(b.Bounds())) return CopyResult(a, result);
   if (IsSingleRect(b) && b.Bounds().RectInsideRect(a.Bounds())) return CopyResult(b, result);
-  return SweepInto(result, a, b, UnionBand, CopyBand, CopyBand);
+  if (&result == &a) return UnionInPlace(result, b).Run();
+  return SweepInto<UnionBand, CopyBand, CopyBand>(result, a, b);
 }
 
 bool SubtractRegions(const Region& minuend, const Region& subtrahend, Region& result) {
@@ -370,7 +529,7 @@ bool SubtractRegions(const Region& minuend, const Region& subtrahend, Region& re
       !minuend.Bounds().RectsOverlap(subtrahend.Bounds())) {
     return CopyResult(minuend, result);
   }
-  return SweepInto(result, minuend, subtrahend, SubtractBand, CopyBand, nullptr);
+  return SweepInto<SubtractBand, CopyBand, nullptr>(result, minuend, subtrahend);
 }
 
 bool IntersectRegions(const Region& a, const Region& b, Region& result) {
@@ -378,7 +537,7 @@ bool IntersectRegions(const Region& a, const Region& b, Region& result) {
     result.ClearRegion();
     return true;
   }
-  return SweepInto(result, a, b, IntersectBand, nullptr, nullptr);
+  return SweepInto<IntersectBand, nullptr, nullptr>(result, a, b);
 }
 
 }  // namespace velto

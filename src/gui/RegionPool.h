@@ -31,6 +31,7 @@ struct RegionBuilder {
   static std::int32_t& Count(Region& region) { return region.count_; }
   static std::int32_t& First(Region& region) { return region.first_; }
   static std::int32_t& Last(Region& region) { return region.last_; }
+  static std::int32_t LastOf(const Region& region) { return region.last_; }
   static void SetBounds(Region& region, const Rect& bounds) { region.bounds_ = bounds; }
   // Ties a list built outside AppendRegionRect to the pool it came from.
   static void MarkCurrent(Region& region) { region.generation_ = RegionPool().generation; }

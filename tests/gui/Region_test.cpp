@@ -168,6 +168,56 @@ TEST_F(RegionTest, UnionOfAThousandRectanglesMatchesThePixels) {
   ExpectBandedForm(region);
 }
 
+// A union into one of its operands keeps the target's bands that the other
+// region does not reach; the list must equal the one a whole sweep builds,
+// and no node may be lost, also when the pool runs out half-way.
+TEST_F(RegionTest, UnionIntoTheTargetEqualsTheWholeSweep) {
+  std::mt19937 random(2611);
+  for (int round = 0; round < 600; ++round) {
+    auto [a, pixelsA] = RandomRegion(random);
+    auto [b, pixelsB] = RandomRegion(random);
+    Region whole;
+    ASSERT_TRUE(UnionRegions(a, b, whole));
+    ASSERT_TRUE(a.UnionRegion(b));
+    ASSERT_EQ(Rects(a), Rects(whole)) << "round " << round;
+    ExpectBandedForm(a);
+    EXPECT_EQ(a.Bounds().top, whole.Bounds().top);
+    EXPECT_EQ(a.Bounds().left, whole.Bounds().left);
+    EXPECT_EQ(a.Bounds().height, whole.Bounds().height);
+    EXPECT_EQ(a.Bounds().width, whole.Bounds().width);
+    EXPECT_EQ(PixelsOf(a), pixelsA | pixelsB);
+  }
+  EXPECT_EQ(FreeRegionNodeCount(), 8192) << "every node is back after the regions went";
+}
+
+TEST_F(RegionTest, UnionIntoTheTargetThatRunsOutLeavesItUnchanged) {
+  InitRegionPool(12);
+  Region target;
+  for (const Span& s : {Span{0, 0, 2, 10}, Span{4, 0, 6, 3}, Span{4, 5, 6, 9}, Span{8, 0, 9, 4}}) {
+    ASSERT_TRUE(target.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
+  }
+  const std::vector<Span> before = Rects(target);
+  Region other;
+  ASSERT_TRUE(other.SetRegionRect(3, 1, 4, 1));
+  ASSERT_TRUE(other.AppendRegionRect(3, 4, 7, 5));
+  ASSERT_TRUE(other.AppendRegionRect(3, 7, 7, 8));
+  ASSERT_TRUE(other.AppendRegionRect(3, 11, 7, 12));
+  other.RecalcRegionBounds();
+  // Eight nodes are taken; the middle needs more than the four left.
+  EXPECT_FALSE(target.UnionRegion(other));
+  EXPECT_EQ(Rects(target), before);
+  target.ClearRegion();
+  other.ClearRegion();
+  // The failed attempt's nodes come back with the next sweep.
+  Region x, y;
+  ASSERT_TRUE(x.SetRegionRect(0, 0, 1, 1));
+  ASSERT_TRUE(y.SetRegionRect(5, 5, 1, 1));
+  ASSERT_TRUE(x.UnionRegion(y));
+  x.ClearRegion();
+  y.ClearRegion();
+  EXPECT_EQ(FreeRegionNodeCount(), 12);
+}
+
 TEST_F(RegionTest, ShapesOfSmallCombinations) {
   struct Case {
     const char* name;
