@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 
+#include "files/AudioFiles.h"
 #include "files/FilesSeams.h"
 #include "controls/Button.h"
 #include "controls/ControlSeams.h"
@@ -158,7 +159,7 @@ void InstallProgramSeams() {
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
-  Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {});
+  Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {AudioFilesForFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});

@@ -8,6 +8,9 @@ namespace {
 int NoChoice(FourCC, const char*, FileTypeCode, char*) { return 0; }
 Wave* NoAudioFile(Project*, const char*) { return nullptr; }
 int NoAudioSave(Wave*) { return 0; }
+// Without a dialog the preset text stands, as if OK was pressed at once.
+bool KeepText(const char*, const char*, char*, int) { return true; }
+void NoHelp(const char*) {}
 int NoState(AudioPlugIn*, FileObject&) { return -1; }
 int NoStateRead(AudioPlugIn*, FileObject&, int) { return -1; }
 const char* HostName(const AudioPlugIn* instance) { return TheSoundObjectSeams().plugIns.name(instance); }
@@ -21,6 +24,8 @@ constexpr FilesSeams kStandIns{.chooseFile = NoChoice,
                                .chooseSoundFile = NoChoice,
                                .loadAudioFile = NoAudioFile,
                                .saveAudioFile = NoAudioSave,
+                               .editText = KeepText,
+                               .showHelp = NoHelp,
                                .writeEffectState = NoState,
                                .readEffectState = NoStateRead,
                                .plugInEntryName = HostName,

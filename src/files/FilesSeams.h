@@ -26,11 +26,18 @@ struct FilesSeams {
   // The sound file dialog of the audio module (program files).
   int (*chooseSoundFile)(FourCC mode, const char* title, FileTypeCode type, char* path);
   // Loads an audio file into a new wave of the project (linked, named after
-  // the file); null when it cannot.
+  // the file); null when it cannot. A null path starts a new round of
+  // questions about missing files (a project load begins with it).
   Wave* (*loadAudioFile)(Project* project, const char* path);
   // Saves a wave to its source path, or asks for a format and name when the
   // path is empty (the chosen name becomes its path); -1 when saved.
   int (*saveAudioFile)(Wave* wave);
+  // A small dialog with one text field of at most `length` characters,
+  // preset with `text`: true and the edited text on OK, false on Cancel.
+  // The title may be null.
+  bool (*editText)(const char* title, const char* label, char* text, int length);
+  // Shows a topic of the help text.
+  void (*showHelp)(const char* topic);
   // The instance's state at the file's position; -1 success, 0 failure.
   int (*writeEffectState)(AudioPlugIn* instance, FileObject& file);
   // Reads back exactly what writeEffectState wrote; -1 success, 0 failure.

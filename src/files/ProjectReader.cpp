@@ -134,6 +134,8 @@ Project* ReadOpenedProject() {
   LoadSaveState& state = TheLoadSave();
   state.success = false;
   Project* project = nullptr;
+  // Every project load asks again about linked files that are missing.
+  TheFilesSeams().loadAudioFile(nullptr, nullptr);
   try {
     ReadProjectBody(project);
   } catch (const FileUnwind&) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "files/FilesSeams.h"
+#include "kernel/OsFind.h"
 #include "files/LoadSave.h"
 #include "files/PendingObject.h"
 #include "files/ProjectRecords.h"
@@ -134,8 +135,9 @@ Wave* ReadLinkedWave(bool keep) {
     return nullptr;
   }
   Wave* wave = LoadedWave(stored.sourcePath);
-  // Only a plain file is handed to the audio loader: never a device or a fifo.
-  if (wave == nullptr && IsRegularFile(stored.sourcePath)) {
+  // A plain file, or a missing one the loader may find again; never a device,
+  // a fifo or a folder.
+  if (wave == nullptr && (IsRegularFile(stored.sourcePath) || FileExists(stored.sourcePath) == 0)) {
     wave = TheFilesSeams().loadAudioFile(TheLoadSave().target, stored.sourcePath);
     // The wave keeps the name it had in the project, whatever the file is called.
     if (wave != nullptr && std::strcmp(wave->name, stored.name) != 0) RenameWave(wave, stored.name);

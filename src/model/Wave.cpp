@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "kernel/Format.h"
 #include "kernel/ObjectMemory.h"
@@ -158,6 +160,25 @@ void ClearWaveLocators(Wave* wave) {
 
 void CopyWaveLocators(Wave* target, const Wave* source) {
   std::copy(std::begin(source->locators), std::end(source->locators), target->locators);
+}
+
+int AddLocator(Wave* wave, const char* label, std::int32_t frame) {
+  for (int k = 0; k < kWaveLocatorCount; ++k) {
+    WaveLocator& slot = wave->locators[k];
+    if (slot.frame != -1) continue;
+    slot = WaveLocator{{}, frame};
+    std::strncpy(slot.label, label, sizeof slot.label - 1);
+    return k;
+  }
+  return -1;
+}
+
+void NormalizeSamples16(std::int16_t* begin, std::int16_t* end) {
+  std::int32_t peak = 0;
+  for (const std::int16_t* s = begin; s < end; ++s) peak = std::max(peak, std::abs(std::int32_t(*s)));
+  if (peak == 0 || peak >= 32767) return;
+  const double gain = 32767.0 / peak;
+  for (std::int16_t* s = begin; s < end; ++s) *s = std::int16_t(std::lround(*s * gain));
 }
 
 std::int32_t LocatorPosition(const Wave* wave, int locator, FourCC code) {

@@ -63,6 +63,11 @@ std::int32_t WaveFrameCount(const Wave* wave);
 void ClearWaveLocator(Wave* wave, int index);
 void ClearWaveLocators(Wave* wave);
 void CopyWaveLocators(Wave* target, const Wave* source);
+// Puts a locator (label cut to 7 characters) into the first free slot: its
+// index, or -1 when all 128 are used.
+int AddLocator(Wave* wave, const char* label, std::int32_t frame);
+// Scales the samples so that the largest magnitude reaches full scale.
+void NormalizeSamples16(std::int16_t* begin, std::int16_t* end);
 // The frame of a locator; a number outside 0..127 or a locator not set gives
 // 0 for the code STRT and the frame count otherwise.
 inline constexpr FourCC kLocatorStart = MakeCode("STRT");

@@ -13,6 +13,7 @@ class ProjectRoundTrip : public FilesTest, public ::testing::WithParamInterface<
 
 // Loads a linked wave as a wave of 100 frames named after the file.
 Wave* LoadLinked(Project* project, const char* path) {
+  if (path == nullptr) return nullptr;
   Wave* wave = NewWave(project, "linked", 200);
   if (wave != nullptr) std::strcpy(wave->sourcePath, path);
   return wave;

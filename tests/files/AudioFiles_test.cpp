@@ -1,0 +1,318 @@
+// WAVE and AIFF files to and from waves: what sox writes loads with the
+// right samples, what we write sox reads back; loops become locators, moved
+// files are found again, and bad files leave no wave behind.
+#include <gtest/gtest.h>
+
+#include "files/AudioFiles.h"
+#include "files/AudioFilesTestSupport.h"
+#include "files/FilesFixture.h"
+#include "kernel/FileObject.h"
+#include "model/Wave.h"
+
+namespace velto::test {
+namespace {
+
+constexpr int kFrames = 1000;
+
+class AudioFiles : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    ForgetLocatedFolders();
+    LoadAudioFile(nullptr, nullptr, nullptr, false);
+  }
+
+  Wave* Load(const std::string& name, bool alwaysNew = false) {
+    return LoadAudioFile(project(), PathOf(name).c_str(), "w", alwaysNew);
+  }
+  static std::vector<std::int16_t> SamplesOf(const Wave* wave) {
+    const auto* s = reinterpret_cast<const std::int16_t*>(wave->Samples());
+    return {s, s + wave->dataSize / 2};
+  }
+  // A stereo test signal: every 16-bit value pattern, or only the high
+  // bytes for 8-bit files.
+  static std::vector<std::int16_t> Signal(int channels, bool highBytesOnly) {
+    std::vector<std::int16_t> samples(std::size_t(kFrames * channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const auto value = std::int16_t(std::uint16_t(i * 7919u + 12345u));
+      samples[i] = highBytesOnly ? std::int16_t(value & ~0xFF) : value;
+    }
+    samples[0] = -32768;
+    samples[1] = highBytesOnly ? 0x7F00 : 32767;
+    return samples;
+  }
+  // The signal written by sox in the form its arguments give.
+  std::filesystem::path SoxFile(const std::vector<std::int16_t>& signal, int channels, const std::string& form,
+                                const std::string& name) {
+    const auto raw = HostPathOf(name + ".src.raw");
+    std::vector<std::uint8_t> bytes;
+    for (std::int16_t s : signal) {
+      bytes.push_back(std::uint8_t(s));
+      bytes.push_back(std::uint8_t(std::uint16_t(s) >> 8));
+    }
+    WriteBytes(raw, bytes);
+    const auto out = HostPathOf(name);
+    EXPECT_TRUE(RunTool("sox -D -t raw -r 22050 -e signed -b 16 -L -c " + std::to_string(channels) + " " +
+                        Quoted(raw) + " " + form + " " + Quoted(out)));
+    return out;
+  }
+};
+
+class FromSox : public AudioFiles, public ::testing::WithParamInterface<std::tuple<const char*, const char*, int>> {};
+
+TEST_P(FromSox, LoadsEverySampleFormatSoxWrites) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  const auto [form, extension, channels] = GetParam();
+  const bool eightBit = std::string(form).find("-b 8") != std::string::npos;
+  const std::vector<std::int16_t> signal = Signal(channels, eightBit);
+  const std::string name = std::string("sox.") + extension;
+  SoxFile(signal, channels, form, name);
+  Wave* wave = Load(name);
+  ASSERT_NE(wave, nullptr) << form;
+  EXPECT_EQ(wave->sampleRate, 22050);
+  EXPECT_EQ(wave->channels, channels);
+  EXPECT_EQ(wave->bitsPerSample, 16);
+  EXPECT_EQ(SamplesOf(wave), signal) << form;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FromSox,
+    ::testing::Values(std::make_tuple("-e unsigned -b 8", "wav", 1), std::make_tuple("-e signed -b 16", "wav", 2),
+                      std::make_tuple("-e signed -b 24", "wav", 2), std::make_tuple("-e signed -b 32", "wav", 1),
+                      std::make_tuple("-e floating-point -b 32", "wav", 2),
+                      std::make_tuple("-e floating-point -b 64", "wav", 1),
+                      std::make_tuple("-e signed -b 8", "aiff", 2), std::make_tuple("-e signed -b 16", "aif", 1),
+                      std::make_tuple("-e signed -b 24", "aiff", 2), std::make_tuple("-e signed -b 32", "aiff", 1),
+                      std::make_tuple("-e floating-point -b 32", "aifc", 2),
+                      std::make_tuple("-e signed -b 16 --comment extra-chunk", "wav", 2)));
+
+class ToSox : public AudioFiles, public ::testing::WithParamInterface<std::tuple<FileTypeCode, int>> {};
+
+TEST_P(ToSox, WrittenFilesReadBackInSox) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  const auto [type, channels] = GetParam();
+  const std::vector<std::int16_t> signal = Signal(channels, false);
+  const std::string name = type == kAiffType ? "out.Aif" : "out.Wav";
+  ASSERT_EQ(WriteAudioFile(PathOf(name).c_str(), type, 32000, channels, 16, signal.data(),
+                           std::int32_t(signal.size() * 2)),
+            -1);
+  const auto file = HostPathOf(name);
+  EXPECT_EQ(std::filesystem::file_size(file), signal.size() * 2 + (type == kAiffType ? 54 : 44));
+  EXPECT_EQ(SoxInfo(file, "-r"), "32000");
+  EXPECT_EQ(SoxInfo(file, "-c"), std::to_string(channels));
+  EXPECT_EQ(SoxInfo(file, "-s"), std::to_string(kFrames));
+  EXPECT_EQ(SoxSamples(file), signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ToSox,
+                         ::testing::Combine(::testing::Values(kAiffType, kWaveType), ::testing::Values(1, 2)));
+
+TEST_F(AudioFiles, EightBitFilesWidenByTheirOwnCoding) {
+  WriteBytesTo(HostPathOf("u8.wav"), WaveFile({Chunk("fmt ", WaveFmt(1, 1, 22050, 8), false),
+                                               Chunk("data", {0x80, 0x00, 0xFF}, false)}));
+  Wave* wave = Load("u8.wav");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(wave->bitsPerSample, 16);
+  EXPECT_EQ(SamplesOf(wave), (std::vector<std::int16_t>{0, -32768, 32512}));
+
+  WriteBytesTo(HostPathOf("s8.aif"), AiffFile({Chunk("COMM", AiffComm(1, 3, 8, 22050), true),
+                                               Chunk("SSND", AiffSsnd({0x80, 0x00, 0x7F}), true)}));
+  Wave* aiff = Load("s8.aif");
+  ASSERT_NE(aiff, nullptr);
+  EXPECT_EQ(SamplesOf(aiff), (std::vector<std::int16_t>{-32768, 0, 32512}));
+}
+
+TEST_F(AudioFiles, OddAndUnknownChunksAreSteppedOver) {
+  WriteBytesTo(HostPathOf("odd.wav"),
+               WaveFile({Chunk("junk", {1, 2, 3}, false), Chunk("fmt ", WaveFmt(1, 1, 8000, 16), false),
+                         Chunk("LIST", {9}, false), Chunk("data", {0x34, 0x12, 0xFF, 0xFF}, false)}));
+  Wave* wave = Load("odd.wav");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(SamplesOf(wave), (std::vector<std::int16_t>{0x1234, -1}));
+}
+
+TEST_F(AudioFiles, LoopsBecomeLocatorsWhenTheyMakeSense) {
+  // WAVE: the first sampler loop, its end clamped to the frames there are.
+  std::vector<std::uint8_t> smpl(60, 0);
+  smpl[28] = 1;                            // one loop
+  smpl[44] = 2;                            // start 2
+  smpl[48] = 0x40;                         // end 64
+  WriteBytesTo(HostPathOf("loop.wav"), WaveFile({Chunk("fmt ", WaveFmt(1, 1, 8000, 16), false),
+                                                 Chunk("data", std::vector<std::uint8_t>(20), false),
+                                                 Chunk("smpl", smpl, false)}));
+  Wave* wave = Load("loop.wav");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_STREQ(wave->locators[0].label, "LpStart");
+  EXPECT_EQ(wave->locators[0].frame, 2);
+  EXPECT_STREQ(wave->locators[1].label, "LpEnd");
+  EXPECT_EQ(wave->locators[1].frame, 10);
+
+  // AIFF: the sustain loop's markers; an end before the start gives none.
+  auto aiffWithLoop = [](std::uint32_t start, std::uint32_t end) {
+    const auto mark = ChunkBytes().Be16(2).Be16(1).Be32(start).Byte(3).Byte('b').Byte('e').Byte('g').Be16(2).Be32(end).Byte(0).Byte(0);
+    const auto inst = ChunkBytes().Be32(0).Be32(0).Be16(1).Be16(1).Be16(2).Be16(0).Be16(0).Be16(0);
+    return AiffFile({Chunk("COMM", AiffComm(1, 2000, 16, 44100), true),
+                     Chunk("SSND", AiffSsnd(std::vector<std::uint8_t>(4000)), true), Chunk("MARK", mark.Get(), true),
+                     Chunk("INST", inst.Get(), true)});
+  };
+  WriteBytesTo(HostPathOf("good.aif"), aiffWithLoop(100, 1500));
+  Wave* good = Load("good.aif");
+  ASSERT_NE(good, nullptr);
+  EXPECT_EQ(good->locators[0].frame, 100);
+  EXPECT_EQ(good->locators[1].frame, 1500);
+  WriteBytesTo(HostPathOf("backwards.aif"), aiffWithLoop(1000, 500));
+  Wave* backwards = Load("backwards.aif");
+  ASSERT_NE(backwards, nullptr);
+  EXPECT_EQ(backwards->locators[0].frame, -1);
+}
+
+TEST_F(AudioFiles, ARexFileIsReadAsAiffAndOnePathGivesOneWave) {
+  WriteBytesTo(HostPathOf("beat.rex"), AiffFile({Chunk("COMM", AiffComm(2, 1, 16, 48000), true),
+                                                 Chunk("SSND", AiffSsnd({0, 1, 0, 2}), true)}));
+  Wave* first = Load("beat.rex");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->sampleRate, 48000);
+  EXPECT_EQ(Load("beat.rex"), first);
+  Wave* second = Load("beat.rex", true);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+}
+
+TEST_F(AudioFiles, FormatsAWaveCannotHoldGiveNoWave) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> fmt;
+    const char* message;  // shown, or null for none
+  };
+  const std::vector<Case> cases = {
+      {"fast.wav", WaveFmt(1, 1, 192000, 16), nullptr},
+      {"three.wav", WaveFmt(1, 3, 44100, 16), nullptr},
+      {"twelve.wav", WaveFmt(1, 1, 44100, 12), nullptr},
+      {"adpcm.wav", WaveFmt(2, 1, 44100, 4), "Couldn't load that audiofile ..."},
+  };
+  for (const Case& c : cases) {
+    Shown().clear();
+    WriteBytesTo(HostPathOf(c.name), WaveFile({Chunk("fmt ", c.fmt, false), Chunk("data", {0, 0, 0, 0, 0, 0}, false)}));
+    EXPECT_EQ(Load(c.name), nullptr) << c.name;
+    if (c.message != nullptr) {
+      EXPECT_TRUE(WasShown(c.message)) << c.name;
+    } else {
+      EXPECT_TRUE(Shown().empty()) << c.name;
+    }
+  }
+  EXPECT_EQ(CountWaves(), 0);
+}
+
+TEST_F(AudioFiles, SizesPastTheEndLoadOnlyWhatTheFileHolds) {
+  auto truncated = WaveFile({Chunk("fmt ", WaveFmt(1, 2, 8000, 16), false), Chunk("data", std::vector<std::uint8_t>(10), false)});
+  truncated[truncated.size() - 14] = 0xFF;  // the data chunk claims far more
+  truncated[truncated.size() - 13] = 0xFF;
+  truncated[truncated.size() - 12] = 0xFF;
+  truncated[truncated.size() - 11] = 0x7F;
+  WriteBytesTo(HostPathOf("cut.wav"), truncated);
+  Wave* wave = Load("cut.wav");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(wave->dataSize, 8);  // two whole stereo frames
+
+  WriteBytesTo(HostPathOf("claims.aif"), AiffFile({Chunk("COMM", AiffComm(1, 0xFFFFFFF0u, 16, 8000), true),
+                                                   Chunk("SSND", AiffSsnd({1, 2, 3, 4}), true)}));
+  Wave* aiff = Load("claims.aif");
+  ASSERT_NE(aiff, nullptr);
+  EXPECT_EQ(aiff->dataSize, 4);
+  EXPECT_TRUE(WasShown("Something wrong in AIFF File"));
+}
+
+TEST_F(AudioFiles, BrokenHeadersShowTheMessageAndLeaveNothing) {
+  const std::vector<std::vector<std::uint8_t>> files = {
+      {},
+      {'R', 'I', 'F', 'F'},
+      WaveFile({Chunk("data", {1, 2}, false)}),
+      WaveFile({Chunk("fmt ", {1, 0, 1, 0}, false), Chunk("data", {1, 2}, false)}),
+      AiffFile({Chunk("SSND", AiffSsnd({1, 2}), true)}),
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string name = "bad" + std::to_string(i) + (i == 4 ? ".aif" : ".wav");
+    WriteBytesTo(HostPathOf(name), files[i]);
+    Shown().clear();
+    EXPECT_EQ(Load(name), nullptr) << name;
+    EXPECT_TRUE(WasShown("Couldn't load that audiofile ...")) << name;
+  }
+  EXPECT_EQ(CountWaves(), 0);
+}
+
+TEST_F(AudioFiles, AMovedFileIsFoundInAFolderWhereOneWasFoundBefore) {
+  std::filesystem::create_directories(HostPathOf("moved"));
+  const auto bytes = WaveFile({Chunk("fmt ", WaveFmt(1, 1, 8000, 16), false), Chunk("data", {1, 0}, false)});
+  WriteBytesTo(HostPathOf("moved/a.wav"), bytes);
+  WriteBytesTo(HostPathOf("moved/b.wav"), bytes);
+
+  DialogAnswer() = PathOf("moved/a.wav");
+  Answer({0});  // Locate
+  Wave* a = Load("a.wav");
+  ASSERT_NE(a, nullptr);
+  EXPECT_STREQ(a->sourcePath, PathOf("moved/a.wav").c_str());
+  EXPECT_TRUE(WasShown("a.wav not found"));
+
+  Shown().clear();
+  Wave* b = Load("b.wav");
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b->sourcePath, PathOf("moved/b.wav").c_str());
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(AudioFiles, IgnoreAllHoldsUntilANewRoundAndEscapeEndsTheSearch) {
+  Answer({3});  // Ignore All
+  EXPECT_EQ(Load("gone1.wav"), nullptr);
+  Shown().clear();
+  EXPECT_EQ(Load("gone2.wav"), nullptr);
+  EXPECT_TRUE(Shown().empty());
+
+  LoadAudioFile(nullptr, nullptr, nullptr, false);
+  Answer({1, -1, -1});  // Path Info, its box closed, then Esc
+  EXPECT_EQ(Load("gone3.wav"), nullptr);
+  EXPECT_EQ(Shown().size(), 3u);
+  EXPECT_EQ(Shown()[1], PathOf("gone3.wav"));
+}
+
+TEST_F(AudioFiles, SavingAWaveFromAWaveFileRewritesItWithoutAsking) {
+  WriteBytesTo(HostPathOf("keep.wav"), WaveFile({Chunk("junk", {1, 2, 3}, false), Chunk("fmt ", WaveFmt(1, 1, 8000, 16), false),
+                                                 Chunk("data", {1, 0, 2, 0}, false)}));
+  Wave* wave = Load("keep.wav");
+  ASSERT_NE(wave, nullptr);
+  reinterpret_cast<std::int16_t*>(wave->Samples())[1] = 7;
+  wave->flags |= kWaveChanged;
+  Shown().clear();
+  EXPECT_EQ(SaveAudioFile(wave, 0), wave);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ((wave->flags & kWaveChanged), 0);
+  const auto bytes = Bytes(HostPathOf("keep.wav"));
+  ASSERT_EQ(bytes.size(), 48u);
+  EXPECT_EQ(bytes[46], 7);
+}
+
+TEST_F(AudioFiles, AnInternalWaveIsSavedWhereTheUserSaysAndOnlyThenLinked) {
+  Wave* wave = NewWave(project(), "inner", 8);
+  ASSERT_NE(wave, nullptr);
+  wave->sampleRate = 11025;
+  Answer({-1});  // Cancel the format question
+  EXPECT_EQ(SaveAudioFile(wave, 0), nullptr);
+
+  DialogAnswer() = PathOf("no such folder/inner.Aif");
+  EXPECT_EQ(SaveAudioFile(wave, kAiffType), nullptr);
+  EXPECT_STREQ(wave->sourcePath, "");
+
+  DialogAnswer() = PathOf("inner.Aif");
+  Answer({0});  // AIFF Format
+  EXPECT_EQ(SaveAudioFile(wave, 0), wave);
+  EXPECT_STREQ(wave->sourcePath, PathOf("inner.Aif").c_str());
+  EXPECT_EQ(std::filesystem::file_size(HostPathOf("inner.Aif")), 54u + 8u);
+}
+
+TEST_F(AudioFiles, AnotherTypeOfFileIsRefused) {
+  std::int16_t samples[2] = {};
+  EXPECT_EQ(WriteAudioFile(PathOf("x.Mid").c_str(), MakeCode("MID"), 8000, 1, 16, samples, 4), 0);
+  EXPECT_FALSE(std::filesystem::exists(HostPathOf("x.Mid")));
+}
+
+}  // namespace
+}  // namespace velto::test
