@@ -4,6 +4,7 @@
 
 #include "app/ProgramSeams.h"
 #include "app/StandInReport.h"
+#include "files/FilesSeams.h"
 #include "gui/IactorSeams.h"
 #include "gui/InputSeams.h"
 #include "kernel/Question.h"
@@ -73,6 +74,9 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(iactor.first.screen.recomposeScreen, iactor.second.screen.recomposeScreen);
   const auto input = NowAndStandIns(TheInputSeams, ResetInputSeams, InstallInputSeams);
   EXPECT_NE(input.first.updateScreen, input.second.updateScreen);
+  const auto files = NowAndStandIns(TheFilesSeams, ResetFilesSeams, InstallFilesSeams);
+  EXPECT_NE(files.first.loadAudioFile, files.second.loadAudioFile);
+  EXPECT_NE(files.first.saveAudioFile, files.second.saveAudioFile);
   EXPECT_NE(TheQuestionSeams().injectKey, nullptr);
 }
 
