@@ -1,0 +1,46 @@
+// The "Import" command: a MIDI file or a part file of another sequencer
+// becomes a new composition of the current project.
+#include "files/FilesSeams.h"
+#include "files/ForeignPartFile.h"
+#include "files/LoadSave.h"
+#include "files/MidiFiles.h"
+#include "kernel/Message.h"
+#include "kernel/Path.h"
+#include "model/ModelSeams.h"
+#include "model/Reorganise.h"
+
+namespace velto {
+
+int ImportFileAt(const char* path) {
+  if (!OpenSharedFile(path)) return 0;
+  LoadSaveState& state = TheLoadSave();
+  state.success = false;
+  try {
+    const FileTypeCode type = FileTypeOfPath(path);
+    if (type == kMidiFileType) {
+      char name[256];
+      NameOf(path, name, 15, -1);
+      ReadMidiFile(name);
+    } else if (type == kPartFileType) {
+      ReadPartFile();
+    } else {
+      Message("Cannot recognize this file");
+      Abort();
+    }
+    state.success = CheckAllObjects();
+  } catch (const FileUnwind&) {
+    state.success = false;
+  }
+  CloseSharedFile();
+  return state.success ? -1 : 0;
+}
+
+int ImportFile() {
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  if (realTime.isPlaying()) realTime.stopPlayback();
+  char path[256] = {};
+  if (TheFilesSeams().chooseFile(kLoadMode, "Import file ...", kMidiFileType, path) == 0 || path[0] == '\0') return 0;
+  return ImportFileAt(path);
+}
+
+}  // namespace velto

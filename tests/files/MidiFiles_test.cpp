@@ -1,0 +1,321 @@
+// Standard MIDI Files: what mido writes imports with every event at its
+// tick, what we export mido reads back the same; tracks, tempo, division and
+// note pairing as the format means them; bad files stop with their message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "files/FilesFixture.h"
+#include "files/MidiFiles.h"
+#include "files/MidiFilesTestSupport.h"
+#include "model/Composition.h"
+#include "model/Event.h"
+#include "model/MidiPlayer.h"
+#include "model/MidiWords.h"
+#include "model/Part.h"
+#include "model/Sequence.h"
+#include "model/SoundObjectSeams.h"
+#include "realtime/MidiPlayerTable.h"
+
+namespace velto::test {
+namespace {
+
+int CountCompositions(const Project* project) {
+  int n = 0;
+  for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) ++n;
+  return n;
+}
+
+const Part* PartOnTrack(const Composition* composition, int track) {
+  for (const Part* p = composition->parts; p != nullptr; p = p->Next()) {
+    if (p->track == track) return p;
+  }
+  return nullptr;
+}
+
+std::vector<const Event*> EventsOf(const Part* part) {
+  std::vector<const Event*> events;
+  for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) events.push_back(e);
+  return events;
+}
+
+class MidiFiles : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    // Sixteen players on port 0, one per channel; the input player is the first.
+    for (int c = 0; c < 16; ++c) {
+      std::snprintf(players_[c].name, sizeof players_[c].name, "Channel %d", c + 1);
+      players_[c].outputPort = 0;
+      players_[c].outputChannel = std::uint8_t(c);
+    }
+    project()->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
+    TheSoundObjectSeams().players = MidiPlayerTableForSoundObjects();
+  }
+  void TearDown() override {
+    FilesTest::TearDown();
+    ResetSoundObjectSeams();
+  }
+
+  int Import(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    WriteBytesTo(HostPathOf(name), bytes);
+    return ImportFileAt(PathOf(name).c_str());
+  }
+
+  // The current composition listed as the mido script lists a file.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> lines;
+    char line[128];
+    for (const Part* part = CurrentComposition()->parts; part != nullptr; part = part->Next()) {
+      for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
+        const int tick = part->start + e->position;
+        const MidiPlayer* player = MidiPlayerOf(e->player);
+        const int channel = player != nullptr ? player->outputChannel : -1;
+        const int d1 = MidiWordByte(e->data, 1), d2 = MidiWordByte(e->data, 2);
+        switch (e->type) {
+          case kNoteEvent: std::snprintf(line, sizeof line, "%08d note %d %d %d %u", tick, channel, d1, d2, e->length); break;
+          case kControllerEvent: std::snprintf(line, sizeof line, "%08d controller %d %d %d", tick, channel, d1, d2); break;
+          case kProgramChangeEvent: std::snprintf(line, sizeof line, "%08d program %d %d", tick, channel, d1); break;
+          case kPitchBendEvent: std::snprintf(line, sizeof line, "%08d bend %d %d %d", tick, channel, d1, d2); break;
+          case kAfterTouchEvent: std::snprintf(line, sizeof line, "%08d aftertouch %d %d", tick, channel, d1); break;
+          case kPolyPressureEvent: std::snprintf(line, sizeof line, "%08d poly %d %d %d", tick, channel, d1, d2); break;
+          case kTempoEvent:
+            std::snprintf(line, sizeof line, "%08d tempo 0 %ld", tick, std::lround(60e9 / e->data));
+            break;
+          default: std::snprintf(line, sizeof line, "%08d other", tick);
+        }
+        lines.emplace_back(line);
+      }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  }
+};
+
+std::vector<std::string> Without(std::vector<std::string> lines, const char* kind) {
+  std::erase_if(lines, [&](const std::string& l) { return l.find(kind) != std::string::npos; });
+  return lines;
+}
+
+TEST_F(MidiFiles, WhatMidoWritesImportsWithEveryEventAtItsTickAndExportsBackTheSame) {
+  if (!HaveMido()) GTEST_SKIP() << "python3-mido is not installed";
+  const auto reference = HostPathOf("reference.mid");
+  ASSERT_TRUE(Mido(folder_.path(), "write", reference).empty());
+  const std::vector<std::string> expected = Mido(folder_.path(), "list", reference);
+  ASSERT_GT(expected.size(), 50u);
+
+  ASSERT_EQ(ImportFileAt(PathOf("reference.mid").c_str()), -1);
+  const Composition* imported = CurrentComposition();
+  ASSERT_NE(imported, nullptr);
+  EXPECT_STREQ(imported->name, "reference.mid");
+  EXPECT_EQ(imported->beatsPerBar, 3);
+  EXPECT_EQ(project()->tempo, 150000);
+  EXPECT_EQ(Listing(), expected);
+  EXPECT_STREQ(PartOnTrack(imported, 0)->sequence->name, "Conductor");
+  EXPECT_STREQ(PartOnTrack(imported, 1)->sequence->name, "Lead");
+  EXPECT_STREQ(PartOnTrack(imported, 2)->sequence->name, "Drums");
+  EXPECT_EQ(imported->trackPlayers[2], MakePlayerId(kMidiPlayerKind, 9));
+
+  DialogAnswer() = PathOf("exported.Mid");
+  ASSERT_EQ(ExportMidiFile(), -1);
+  const std::vector<std::string> exported = Mido(folder_.path(), "list", HostPathOf("exported.Mid"));
+  EXPECT_EQ(Without(exported, "tempo"), Without(expected, "tempo"));
+  // The tempo track carries the project's tempo at the start, then track 0 its changes.
+  EXPECT_NE(std::find(exported.begin(), exported.end(), "00000000 tempo 0 400000"), exported.end());
+  EXPECT_NE(std::find(exported.begin(), exported.end(), "00000000 tempo 0 500000"), exported.end());
+  EXPECT_NE(std::find(exported.begin(), exported.end(), "00001920 tempo 0 400000"), exported.end());
+}
+
+TEST_F(MidiFiles, AFormatZeroFileIsOneSequenceWithItsChannelsPlayers) {
+  const auto track = MidiTrack({0x00, 0x90, 60, 100, 0x00, 0x99, 36, 90, 0x60, 0x80, 60, 0, 0x00, 0x89, 36, 0,
+                                0x00, 0xFF, 0x2F, 0x00});
+  ASSERT_EQ(Import("zero.mid", MidiFile(0, 96, {track})), -1);
+  const Composition* c = CurrentComposition();
+  const Part* part = PartOnTrack(c, 1);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->Next(), nullptr);
+  const auto events = EventsOf(part);
+  ASSERT_EQ(events.size(), 2u);
+  // Equal ticks sort by key: the drum first.
+  EXPECT_EQ(events[0]->player, MakePlayerId(kMidiPlayerKind, 9));
+  EXPECT_EQ(events[1]->player, MakePlayerId(kMidiPlayerKind, 0));
+  EXPECT_EQ(MidiWordByte(events[0]->data, 0), 0x90);  // the channel lives in the player
+  EXPECT_EQ(c->trackPlayers[1], OwnPlayerId);
+  EXPECT_EQ(events[1]->length, 960u);  // a delta of 96 at division 96
+}
+
+TEST_F(MidiFiles, ATempoTrackBecomesTheTempoSequenceOnTrackZero) {
+  const auto tempi = MidiTrack({0x00, 0xFF, 0x03, 5, 'T', 'e', 'm', 'p', 'i', 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+                                0x00, 0xFF, 0x2F, 0x00});
+  const auto notes = MidiTrack({0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 64, 0x00, 0xFF, 0x2F, 0x00});
+  ASSERT_EQ(Import("tempo.mid", MidiFile(1, 480, {tempi, notes})), -1);
+  const Composition* c = CurrentComposition();
+  const Part* tempo = PartOnTrack(c, 0);
+  ASSERT_NE(tempo, nullptr);
+  EXPECT_STREQ(tempo->sequence->name, "Tempi");
+  EXPECT_EQ(tempo->end, kEndless);
+  EXPECT_EQ(project()->tempo, 120000);
+  const Part* part = PartOnTrack(c, 1);
+  ASSERT_NE(part, nullptr);
+  const auto events = EventsOf(part);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]->length, 960u);
+  EXPECT_EQ(MidiWordByte(events[0]->data, 3), 64);  // the release velocity
+  EXPECT_EQ(part->end, 960);
+}
+
+TEST_F(MidiFiles, LongTrackNamesAreShortenedAndTheRunningStatusStartsAsANoteOn) {
+  std::vector<std::uint8_t> events = {0x00, 0xFF, 0x03, 40};
+  const std::string name = "A very long track name with many words x";
+  events.insert(events.end(), name.begin(), name.end());
+  // Data bytes before any status: a note-on of channel 1.
+  for (std::uint8_t b : {0x00, 60, 100, 0x10, 60, 0, 0x00, 0xFF, 0x2F, 0x00}) events.push_back(b);
+  ASSERT_EQ(Import("names.mid", MidiFile(1, 96, {MidiTrack(events)})), -1);
+  const Part* part = PartOnTrack(CurrentComposition(), 1);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(std::strlen(part->sequence->name), 15u);
+  EXPECT_EQ(std::string(part->sequence->name).find(' '), std::string::npos);
+  const auto list = EventsOf(part);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->length, 160u);  // 16 ticks at division 96
+}
+
+TEST_F(MidiFiles, BadFilesStopWithTheirMessage) {
+  const auto end = std::vector<std::uint8_t>{0x00, 0xFF, 0x2F, 0x00};
+  const auto good = MidiTrack(end);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* message;
+  };
+  auto header = [](std::uint32_t length, int format, int tracks, int division) {
+    return ChunkBytes().Code("MThd").Be32(length).Be16(std::uint32_t(format)).Be16(std::uint32_t(tracks))
+        .Be16(std::uint32_t(division)).Get();
+  };
+  auto with = [](std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Case> cases = {
+      {"another chunk first", with(ChunkBytes().Code("MThx").Be32(6).Be16(0).Be16(1).Be16(96).Get(), good),
+       "File Format error"},
+      {"header length", with(header(7, 0, 1, 96), good), "File Format error"},
+      {"format 2", with(header(6, 2, 1, 96), good), "File Format error"},
+      {"division 0", with(header(6, 0, 1, 0), good), "File Format error"},
+      {"negative track count", with(header(6, 1, 0xFFFF, 96), good), "File Format error"},
+      {"more tracks than there are", with(header(6, 1, 32767, 96), good), "Read error"},
+      {"no End of Track", MidiFile(0, 96, {MidiTrack({0x00, 0x90, 60, 100})}), "Read error"},
+      {"a delta of five bytes", MidiFile(0, 96, {MidiTrack({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100})}),
+       "File Format error"},
+      {"truncated sysex", MidiFile(0, 96, {MidiTrack({0x00, 0xF0, 100, 1, 2, 3})}), "Read error"},
+      {"meta event past the end", MidiFile(0, 96, {MidiTrack({0x00, 0xFF, 0x01, 0x7F, 'x'})}), "Read error"},
+      {"a track chunk of another code", with(header(6, 1, 1, 96), ChunkBytes().Code("XTrk").Be32(4).Bytes(end).Get()),
+       "File Format error"},
+  };
+  for (const Case& c : cases) {
+    Shown().clear();
+    Composition* before = CurrentComposition();
+    EXPECT_EQ(Import("bad.mid", c.bytes), 0) << c.what;
+    EXPECT_TRUE(WasShown(c.message)) << c.what << ": " << (Shown().empty() ? "" : Shown().front());
+    EXPECT_EQ(CurrentComposition(), before) << c.what;
+  }
+  Shown().clear();
+  WriteBytesTo(HostPathOf("notes.txt"), {1, 2, 3});
+  EXPECT_EQ(ImportFileAt(PathOf("notes.txt").c_str()), 0);
+  EXPECT_TRUE(WasShown("Cannot recognize this file"));
+}
+
+TEST_F(MidiFiles, ATempoOfZeroAndAnSmpteDivisionStillImport) {
+  const auto track = MidiTrack({0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0x90, 60, 100, 0x19, 0x80, 60, 0, 0x00, 0xFF,
+                                0x2F, 0x00});
+  const int before = project()->tempo;
+  // 25 frames of 40 ticks: 1000 ticks a second, 500 a quarter at 120 beats a minute.
+  ASSERT_EQ(Import("smpte.mid", MidiFile(0, 0xE728, {track})), -1);
+  EXPECT_EQ(project()->tempo, before);
+  const auto events = EventsOf(PartOnTrack(CurrentComposition(), 1));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]->length, 48u);  // 25 ticks × 960 / 500
+}
+
+// ---- Export ----
+
+class MidiExport : public MidiFiles {
+ protected:
+  Sequence* SequenceWithNote(const char* name, Ticks length, Ticks noteLength) {
+    Sequence* sequence = NewSequence(project(), name);
+    sequence->length = length;
+    std::uint32_t word = 0;
+    MakeMidiWord(&word, kNoteEvent, 60, 100);
+    Event* note = NewEventWith(kNoteEvent, MakePlayerId(kMidiPlayerKind, 2), 0, word, std::uint32_t(noteLength));
+    InsertEvent(sequence, note, nullptr);
+    return sequence;
+  }
+  void AddPart(Composition* composition, Sequence* sequence, int track, Ticks start, Ticks end) {
+    Part* part = NewPart();
+    part->track = std::uint8_t(track);
+    part->start = start;
+    part->end = end;
+    part->sequence = sequence;
+    InsertPart(composition, part, nullptr);
+  }
+  std::vector<std::uint8_t> Export() {
+    DialogAnswer() = PathOf("out.Mid");
+    EXPECT_EQ(ExportMidiFile(), -1);
+    return Bytes(HostPathOf("out.Mid"));
+  }
+  static int CountChunks(const std::vector<std::uint8_t>& bytes) {
+    int count = 0;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); ++i) count += std::memcmp(&bytes[i], "MTrk", 4) == 0;
+    return count;
+  }
+  // The bytes of the n-th track chunk's events, behind its 19-byte name event.
+  static std::vector<std::uint8_t> TrackEvents(const std::vector<std::uint8_t>& bytes, int n) {
+    std::size_t at = 14;
+    for (int i = 0;; ++i) {
+      const std::size_t length = std::size_t(bytes[at + 4]) << 24 | std::size_t(bytes[at + 5]) << 16 |
+                                 std::size_t(bytes[at + 6]) << 8 | bytes[at + 7];
+      if (i == n) return {bytes.begin() + std::ptrdiff_t(at + 8 + 19), bytes.begin() + std::ptrdiff_t(at + 8 + length)};
+      at += 8 + length;
+    }
+  }
+};
+
+TEST_F(MidiExport, WritesATempoTrackAndOneTrackPerUsedTrack) {
+  Composition* c = NewComposition(project(), kSongComposition, "Song");
+  SetCurrentComposition(c);
+  Sequence* s = SequenceWithNote("Tune", 960, 240);
+  AddPart(c, s, 2, 0, 960);
+  AddPart(c, s, 5, 0, 1920);
+  const auto bytes = Export();
+  ASSERT_GT(bytes.size(), 14u);
+  EXPECT_EQ(bytes[11], 3);  // tracks in the header
+  EXPECT_EQ(bytes[13], 0xC0);  // 960 per quarter
+  EXPECT_EQ(CountChunks(bytes), 3);
+  // Player 2 plays on channel 3: the note, its end after 240 ticks, the
+  // track's end on the next beat.
+  EXPECT_EQ(TrackEvents(bytes, 1), (std::vector<std::uint8_t>{0x00, 0x92, 60, 100, 0x81, 0x70, 0x92, 60, 0, 0x85,
+                                                               0x50, 0xFF, 0x2F, 0x00}));
+  // Twice the sequence on the longer part.
+  const auto twice = TrackEvents(bytes, 2);
+  EXPECT_EQ(std::count(twice.begin(), twice.end(), 0x92), 4);
+}
+
+TEST_F(MidiExport, NothingToSaveWithoutParts) {
+  SetCurrentComposition(NewComposition(project(), kSongComposition, "Empty"));
+  EXPECT_EQ(ExportMidiFile(), 0);
+  EXPECT_TRUE(WasShown("Nothing to save"));
+}
+
+TEST_F(MidiExport, AnEmptyOrZeroLengthSequenceEnds) {
+  Composition* c = NewComposition(project(), kSongComposition, "Song");
+  SetCurrentComposition(c);
+  Sequence* s = SequenceWithNote("Zero", 0, 10);
+  s->length = 0;
+  AddPart(c, s, 1, 0, 3840);
+  EXPECT_EQ(CountChunks(Export()), 2);
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,29 @@
+// Standard MIDI Files over arbitrary bytes, imported into one project that
+// is started afresh now and then so memory never runs out for good.
+#include <cstddef>
+#include <cstdint>
+
+#include "FilesFuzzSupport.h"
+#include "FuzzDiskFile.h"
+#include "files/MidiFiles.h"
+#include "model/Project.h"
+#include "realtime/MidiPlayerTable.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = velto::fuzz::SetUpReaders();
+  static const bool routed = [] {
+    velto::TheSoundObjectSeams().players = velto::MidiPlayerTableForSoundObjects();
+    return true;
+  }();
+  (void)ready;
+  (void)routed;
+  if (size > (1u << 20)) return 0;
+  const std::string path = velto::fuzz::DiskFolder::The().Put("input.mid", data, size);
+  velto::ImportFileAt(path.c_str());
+  static int imports = 0;
+  if (++imports % 32 == 0) {
+    velto::DeleteProject(velto::CurrentProject());
+    velto::SetCurrentProjectPointer(velto::NewProjectObject());
+  }
+  return 0;
+}
