@@ -22,12 +22,6 @@
 namespace velto::test {
 namespace {
 
-int CountCompositions(const Project* project) {
-  int n = 0;
-  for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) ++n;
-  return n;
-}
-
 const Part* PartOnTrack(const Composition* composition, int track) {
   for (const Part* p = composition->parts; p != nullptr; p = p->Next()) {
     if (p->track == track) return p;
@@ -47,7 +41,7 @@ class MidiFiles : public FilesTest {
     FilesTest::SetUp();
     // Sixteen players on port 0, one per channel; the input player is the first.
     for (int c = 0; c < 16; ++c) {
-      std::snprintf(players_[c].name, sizeof players_[c].name, "Channel %d", c + 1);
+      std::strcpy(players_[c].name, ("Channel " + std::to_string(c + 1)).c_str());
       players_[c].outputPort = 0;
       players_[c].outputChannel = std::uint8_t(c);
     }
