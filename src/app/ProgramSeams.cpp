@@ -7,7 +7,9 @@
 #include <span>
 
 #include "files/AudioFiles.h"
+#include "files/FileDialogs.h"
 #include "files/FilesSeams.h"
+#include "controls/FileChooser.h"
 #include "controls/Button.h"
 #include "controls/ControlSeams.h"
 #include "controls/MouseTracking.h"
@@ -124,6 +126,7 @@ StartUpSeams ProgramStartUp() {
   seams.clearInputState = ClearInputState;
   seams.runProgram = RunProgram;
   SkinGraphicsForStartUp(seams);
+  FileChooserForStartUp(seams);
   return seams;
 }
 
@@ -159,7 +162,7 @@ void InstallProgramSeams() {
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
-  Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {AudioFilesForFiles});
+  Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {AudioFilesForFiles, FileChooserForFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});

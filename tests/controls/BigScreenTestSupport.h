@@ -1,7 +1,9 @@
 #pragma once
 // The controls' test bench on a screen large enough for whole dialogs, with
 // a hook that acts once a dialog's run loop is idle.
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "ControlsTestSupport.h"
 #include "controls/Button.h"
@@ -19,6 +21,11 @@ class BigScreenTest : public ControlsTest {
   void SetUp() override {
     ControlsTest::SetUp();
     CloseIactor(host_);
+    // Room for the bitmaps of the host and of whole dialogs.
+    bigFrameMemory_.assign(std::size_t{8} << 20, std::byte{0});
+    TheFrameMemory().Reset();
+    ASSERT_TRUE(TheFrameMemory().Init(bigFrameMemory_.data(), bigFrameMemory_.data() + bigFrameMemory_.size(), 4,
+                                      true, 1024));
     MakeScreen(false, kBigHeight, kBigWidth, 32);
     host_.OpenAt(0, 0, kBigHeight, kBigWidth);
     SetIactorSize(parent_, kBigHeight, kBigWidth);
@@ -38,6 +45,8 @@ class BigScreenTest : public ControlsTest {
     static std::vector<std::function<void()>> steps;
     return steps;
   }
+
+  std::vector<std::byte> bigFrameMemory_;
 
   // A left click on the object, released where it was pressed.
   static void QueueClickOn(const Iactor& object) {
