@@ -3,6 +3,7 @@
 
 #include "controls/Chooser.h"
 #include "controls/ControlBasics.h"
+#include "controls/ModalRun.h"
 #include "gui/Frame.h"
 #include "gui/InputSeams.h"
 #include "gui/InputTests.h"
@@ -105,12 +106,7 @@ std::int32_t RunChooserWindow(std::int32_t y, std::int32_t x, const char* title,
   OpenIactor(list, &window, 0, 0);
   FitFrame(window, -1, -1);
   OpenIactor(window, nullptr, y, x);
-  Iactor* const focus = FocusIactor;
-  ShowIactor(window, true, true);
-  SetFocus(list, true);
-  RunFrame(&window, kRunSlow);
-  CloseIactor(window);
-  if (focus != nullptr && focus->IsOpen()) SetFocus(*focus, true);
+  RunWithFocus(window, list, kRunSlow);
   Log(0, 0, "choose windowed \"%s\" : %l", title != nullptr ? title : "", list.choice);
   return list.choice;
 }

@@ -19,11 +19,6 @@ constexpr std::int32_t kLargeStep = 10;
 std::int32_t NaturalHeight(const Layout& l) { return l.topHeight + l.middleHeight + l.bottomHeight; }
 std::int32_t NaturalWidth(const Layout& l) { return l.leftWidth + l.middleWidth + l.rightWidth; }
 
-std::int32_t RoundHalfAway(double x) {
-  const double r = x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
-  return static_cast<std::int32_t>(std::clamp(r, -2147483647.0, 2147483647.0));
-}
-
 // A box at least 0.8 of the fader's width becomes as wide as the fader.
 std::int32_t WidenedBox(std::int32_t width, std::int32_t w) {
   return width < w && width * 10 >= w * 8 ? w : width;
@@ -99,13 +94,18 @@ void DragThumb(Fader& fader) {
   }
 }
 
+}  // namespace
+
+std::int32_t RoundHalfAway(double x) {
+  const double r = x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
+  return static_cast<std::int32_t>(std::clamp(r, -2147483647.0, 2147483647.0));
+}
+
 bool ClickIn(const Fader& fader, const Rect& rect) {
   if (IsClick() == 0 || rect.height <= 0) return false;
   ToLocalMouse(fader);
   return rect.RectContains(CurrentEvent.mouse.localY, CurrentEvent.mouse.localX);
 }
-
-}  // namespace
 
 Fader::Fader() {
   SetClassName(*this, "Fader");

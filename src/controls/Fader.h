@@ -89,6 +89,10 @@ bool StepFaderByKey(Fader& fader);
 std::int32_t LimitFaderValue(const Fader& fader, std::int64_t value);
 // A number dialog on the value box; a changed value is set with notify.
 void EditFaderValue(Fader& fader);
+// Rounded to the nearest integer, halves away from zero.
+std::int32_t RoundHalfAway(double x);
+// A click in the rectangle (relative to the fader).
+bool ClickIn(const Fader& fader, const Rect& rect);
 // DRAW/RDRW of a bound fader: a changed variable becomes the value.
 void FollowBoundVariable(Fader& fader);
 // The state the layouts are drawn in: 1 while focused.

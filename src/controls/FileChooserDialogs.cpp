@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "controls/ControlBasics.h"
+#include "controls/ModalRun.h"
 #include "controls/FileChooser.h"
 #include "gui/RunLoop.h"
 #include "kernel/ExactEntry.h"
@@ -41,12 +42,7 @@ bool RunFieldDialog(FieldDialog& dialog, const char* title, std::int32_t y, std:
   const std::int32_t left0 = std::clamp(x - dialog.clientOffsetX, 0, std::max(ScreenMetrics.clientWidth - size.width, 0));
   OpenIactor(dialog, nullptr, top0, left0);
   dialog.result = 0;
-  Iactor* const focus = FocusIactor;
-  ShowIactor(dialog, true, true);
-  SetFocus(dialog.fields[0], true);
-  RunFrame(&dialog, kRunHard);
-  CloseIactor(dialog);
-  if (focus != nullptr && focus->IsOpen()) SetFocus(*focus, true);
+  RunWithFocus(dialog, dialog.fields[0], kRunHard);
   return dialog.result == -1;
 }
 

@@ -34,11 +34,6 @@ std::int32_t FaceSizeFor(Knob& knob, std::int32_t height) {
   return 12;
 }
 
-std::int32_t RoundHalfAway(double x) {
-  const double r = x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
-  return static_cast<std::int32_t>(std::clamp(r, -2147483647.0, 2147483647.0));
-}
-
 void DrawFace(Knob& knob) {
   const Rect& face = knob.bodyRect;
   DrawParentBackground(knob, face.top, face.left, face.height, face.width);
@@ -82,12 +77,6 @@ void TurnWhileHeld(Knob& knob) {
     UpdateScreen();
     PollMouse();
   }
-}
-
-bool ClickIn(const Knob& knob, const Rect& rect) {
-  if (IsClick() == 0 || rect.height <= 0) return false;
-  ToLocalMouse(knob);
-  return rect.RectContains(CurrentEvent.mouse.localY, CurrentEvent.mouse.localX);
 }
 
 }  // namespace

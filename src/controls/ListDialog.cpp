@@ -4,6 +4,7 @@
 #include <span>
 
 #include "controls/ControlBasics.h"
+#include "controls/ModalRun.h"
 #include "gui/RunLoop.h"
 #include "kernel/ScreenMetrics.h"
 
@@ -103,12 +104,7 @@ std::int32_t RunListDialog(ListDialog& dialog, std::int32_t y, std::int32_t x, s
   OpenIactor(dialog, nullptr, Place(y, size.height, ScreenMetrics.clientHeight),
              Place(x, size.width, ScreenMetrics.clientWidth));
   dialog.dialogResult = 0;
-  Iactor* const focus = FocusIactor;
-  ShowIactor(dialog, true, true);
-  SetFocus(dialog.list, true);
-  RunFrame(&dialog, kRunHard);
-  CloseIactor(dialog);
-  if (focus != nullptr && focus->IsOpen()) SetFocus(*focus, true);
+  RunWithFocus(dialog, dialog.list, kRunHard);
   return dialog.dialogResult;
 }
 

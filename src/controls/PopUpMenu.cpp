@@ -2,6 +2,7 @@
 
 #include "controls/Chooser.h"
 #include "controls/ControlBasics.h"
+#include "controls/ModalRun.h"
 #include "controls/Menu.h"
 #include "gui/Frame.h"
 #include "gui/InputTests.h"
@@ -83,12 +84,7 @@ std::int32_t PopUpMenuUnder(std::int32_t y, std::int32_t x, Iactor* parent, cons
   y = PullBack(y, size.height, ScreenMetrics.clientHeight);
   x = PullBack(x, size.width, ScreenMetrics.clientWidth);
   OpenIactor(window, nullptr, y, x);
-  Iactor* const focus = FocusIactor;
-  ShowIactor(window, true, true);
-  SetFocus(list, true);
-  RunFrame(&window, kRunSlow);
-  CloseIactor(window);
-  if (focus != nullptr && focus->IsOpen()) SetFocus(*focus, true);
+  RunWithFocus(window, list, kRunSlow);
   return list.choice;
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "controls/ControlBasics.h"
+#include "controls/ModalRun.h"
 #include "controls/ListDialog.h"
 #include "gui/InputTests.h"
 #include "gui/RunLoop.h"
@@ -73,12 +74,7 @@ std::int32_t RunQuickSelect(QuickSelect& dialog, const char* title) {
   FitFrame(dialog, -1, -1);
   OpenIactor(dialog, nullptr, -1, -1);
   dialog.outcome = 0;
-  Iactor* const focus = FocusIactor;
-  ShowIactor(dialog, true, true);
-  SetFocus(dialog.list, true);
-  RunFrame(&dialog, kRunSlow);
-  CloseIactor(dialog);
-  if (focus != nullptr && focus->IsOpen()) SetFocus(*focus, true);
+  RunWithFocus(dialog, dialog.list, kRunSlow);
   if (dialog.outcome == 0) return -1;
   if (dialog.list.checkColumn != 0) return CollectSelection(dialog);
   ChooserEntry entry;

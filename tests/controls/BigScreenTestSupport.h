@@ -36,7 +36,9 @@ class BigScreenTest : public ControlsTest {
       if (Idle().empty() || QueuedEventCount() != 0 || !ScriptedInput::steps.empty()) return;
       const std::function<void()> next = Idle().front();
       Idle().erase(Idle().begin());
+      RetryLater() = false;
       next();
+      if (RetryLater()) Idle().insert(Idle().begin(), next);
     };
   }
 
@@ -47,6 +49,13 @@ class BigScreenTest : public ControlsTest {
   }
 
   std::vector<std::byte> bigFrameMemory_;
+
+  // Set by a step that found the program not ready for it yet: it runs
+  // again at the next idle moment.
+  static bool& RetryLater() {
+    static bool retry = false;
+    return retry;
+  }
 
   // A left click on the object, released where it was pressed.
   static void QueueClickOn(const Iactor& object) {

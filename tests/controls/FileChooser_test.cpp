@@ -4,6 +4,7 @@
 #include "controls/FileChooser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "BigScreenTestSupport.h"
 #include "gui/InputTests.h"
 #include "kernel/FileBuffers.h"
+#include "kernel/Format.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/MessageBox.h"
 #include "kernel/PathHost.h"
@@ -321,6 +323,47 @@ TEST_F(FileChoosers, SeveralFilesComeBackAsFolderAndNames) {
   });
   EXPECT_EQ(ChooseFilesToLoad(&chooser_, "Open", buffer, 20), 0);
   EXPECT_EQ(LastShownBox().text, "Too many files (Please make a smaller selection)");
+}
+
+TEST_F(FileChoosers, FavouritesStaySortedAndASeventeenthDropsTheLastPlace) {
+  char saved[kFavoriteFilePaths][256];
+  std::memcpy(saved, FavoriteFilePath, sizeof saved);
+  for (int i = 0; i < kFavoriteFilePaths; ++i) Format("\\fav%02l", FavoriteFilePath[i], i + 1);
+  ScriptAnswers({-1, -1});
+  auto choose = [](int index) {
+    return [index] {
+      // Only once the pop-up list has the focus.
+      if (FocusIactor == nullptr || FocusIactor->frame == Chooser()) {
+        RetryLater() = true;
+        return;
+      }
+      CursorState = {};  // away from the pop-up, whose rows follow the mouse
+      for (int i = 0; i < index; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+      QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+    };
+  };
+  static std::string last, afterRemoval;
+  Idle().push_back([] { QueueClickOn(Chooser()->tools[7]); });
+  Idle().push_back(choose(1));  // "Add this folder to favourites"
+  // Each waits for the message of the step before.
+  Idle().push_back([] {
+    if ((RetryLater() = ScriptedAnswersLeft() != 1)) return;
+    last = FavoriteFilePath[kFavoriteFilePaths - 1];
+    QueueClickOn(Chooser()->tools[7]);
+  });
+  Idle().push_back(choose(2));  // "Remove this folder from favourites"
+  Idle().push_back([] {
+    if ((RetryLater() = ScriptedAnswersLeft() != 0)) return;
+    afterRemoval = FavoriteFilePath[kFavoriteFilePaths - 1];
+    QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  });
+  char path[256];
+  ChooseFileToLoad(&chooser_, "Open", path);
+  EXPECT_EQ(last, std::string(folder_text_));  // "\\tmp..." sorts after "\\fav..."
+  EXPECT_EQ(std::string(FavoriteFilePath[14]), "\\fav15");
+  EXPECT_EQ(afterRemoval, "");
+  EXPECT_EQ(LastShownBox().text, "Unbookmarked current folder");
+  std::memcpy(FavoriteFilePath, saved, sizeof saved);
 }
 
 TEST_F(FileChoosers, LookOfTheFileDialog) {
