@@ -77,6 +77,8 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   const auto files = NowAndStandIns(TheFilesSeams, ResetFilesSeams, InstallFilesSeams);
   EXPECT_NE(files.first.loadAudioFile, files.second.loadAudioFile);
   EXPECT_NE(files.first.saveAudioFile, files.second.saveAudioFile);
+  EXPECT_NE(files.first.chooseFile, files.second.chooseFile);
+  EXPECT_NE(files.first.chooseSoundFile, files.second.chooseSoundFile);
   EXPECT_NE(TheQuestionSeams().injectKey, nullptr);
 }
 
