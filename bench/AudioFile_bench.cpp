@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
+#include "BenchFolder.h"
 #include "BenchWorld.h"
 #include "files/AudioFiles.h"
 #include "kernel/PathHost.h"
@@ -18,24 +18,16 @@ namespace {
 
 class BenchFile {
  public:
-  BenchFile() {
-    std::random_device seed;
-    folder_ = std::filesystem::temp_directory_path() / ("velto-wave-bench-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder_);
-    wav_ = folder_ / "ten-minutes.wav";
+  BenchFile() : folder_("velto-wave-bench"), wav_(folder_.path() / "ten-minutes.wav") {
     const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav_.string() + "' synth 600 sine 110-4400 vol 0.4";
     ok_ = std::system(make.c_str()) == 0;
   }
-  ~BenchFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
   bool ok() const { return ok_; }
   const std::filesystem::path& wav() const { return wav_; }
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
 
  private:
-  std::filesystem::path folder_;
+  bench::BenchFolder folder_;
   std::filesystem::path wav_;
   bool ok_ = false;
 };

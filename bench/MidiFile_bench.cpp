@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchWorld.h"
 #include "files/MidiFiles.h"
 #include "kernel/FileBuffers.h"
@@ -65,11 +65,7 @@ std::vector<std::uint8_t> NotesTrack(int channel) {
 
 class BenchFile {
  public:
-  BenchFile() {
-    std::random_device seed;
-    folder_ = std::filesystem::temp_directory_path() / ("velto-midi-bench-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder_);
-    path_ = folder_ / "many-events.mid";
+  BenchFile() : folder_("velto-midi-bench"), path_(folder_.path() / "many-events.mid") {
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd'};
     Put32(file, 6);
     file.insert(file.end(), {0, 1, 0, kTracks + 1, 0x01, 0xE0});
@@ -77,14 +73,10 @@ class BenchFile {
     for (int t = 0; t < kTracks; ++t) PutTrack(file, NotesTrack(t));
     std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   }
-  ~BenchFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::filesystem::path folder_;
+  bench::BenchFolder folder_;
   std::filesystem::path path_;
 };
 

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
+#include "BenchFolder.h"
 #include "files/Mp3Decode.h"
 #include "kernel/PathHost.h"
 
@@ -17,26 +17,18 @@ namespace {
 
 class BenchFile {
  public:
-  BenchFile() {
-    std::random_device seed;
-    folder_ = std::filesystem::temp_directory_path() / ("velto-mp3-bench-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder_);
-    mp3_ = folder_ / "ten-minutes.mp3";
-    const std::string wav = (folder_ / "in.wav").string();
+  BenchFile() : folder_("velto-mp3-bench"), mp3_(folder_.path() / "ten-minutes.mp3") {
+    const std::string wav = (folder_.path() / "in.wav").string();
     const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav +
                              "' synth 600 sine 110-4400 pinknoise vol 0.4 2>/dev/null && lame --quiet -b 192 -m j '" +
                              wav + "' '" + mp3_.string() + "' && rm '" + wav + "'";
     ok_ = std::system(make.c_str()) == 0;
   }
-  ~BenchFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
   bool ok() const { return ok_; }
   const std::filesystem::path& mp3() const { return mp3_; }
 
  private:
-  std::filesystem::path folder_;
+  bench::BenchFolder folder_;
   std::filesystem::path mp3_;
   bool ok_ = false;
 };

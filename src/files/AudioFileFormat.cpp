@@ -187,7 +187,15 @@ void FinishLoop(const AudioFormat& format, AudioLoop* loop, bool found) {
   loop->end = std::clamp(loop->end, 0, format.frames);
 }
 
-int SamplesResult(FileObject& file, bool read, bool messages) {
+// The samples, then the loop the format's own reader finds; the file is
+// closed either way.
+int ReadSamplesAndLoop(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                       bool messages, bool (*readLoop)(FileObject&, AudioLoop&)) {
+  const bool read = ReadSampleData(file, format, samples);
+  if (read && loop != nullptr) {
+    *loop = {};
+    FinishLoop(format, loop, readLoop(file, *loop));
+  }
   file.Close();
   if (read) return -1;
   if (messages) Message("Couldn't load wave '%s'", ShownFileName(file.Name()).text);
@@ -220,22 +228,12 @@ int ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages) {
 
 int ReadWaveSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
                     bool messages) {
-  const bool read = ReadSampleData(file, format, samples);
-  if (read && loop != nullptr) {
-    *loop = {};
-    FinishLoop(format, loop, ReadWaveLoop(file, *loop));
-  }
-  return SamplesResult(file, read, messages);
+  return ReadSamplesAndLoop(file, format, samples, loop, messages, ReadWaveLoop);
 }
 
 int ReadAiffSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
                     bool messages) {
-  const bool read = ReadSampleData(file, format, samples);
-  if (read && loop != nullptr) {
-    *loop = {};
-    FinishLoop(format, loop, ReadAiffLoop(file, *loop));
-  }
-  return SamplesResult(file, read, messages);
+  return ReadSamplesAndLoop(file, format, samples, loop, messages, ReadAiffLoop);
 }
 
 }  // namespace velto

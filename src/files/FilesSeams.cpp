@@ -6,6 +6,9 @@ namespace velto {
 namespace {
 
 int NoChoice(FourCC, const char*, FileTypeCode, char*) { return 0; }
+int NoChoices(const char*, char*, std::array<char, 256>*, int) { return 0; }
+int NoFolder(const char*, char*) { return 0; }
+bool NoPlayerChosen(const char*, PlayerId*) { return false; }
 Wave* NoAudioFile(Project*, const char*) { return nullptr; }
 int NoAudioSave(Wave*) { return 0; }
 // Without a dialog the preset text stands, as if OK was pressed at once.
@@ -22,10 +25,13 @@ bool Off() { return false; }
 
 constexpr FilesSeams kStandIns{.chooseFile = NoChoice,
                                .chooseSoundFile = NoChoice,
+                               .chooseSoundFiles = NoChoices,
+                               .chooseFolder = NoFolder,
                                .loadAudioFile = NoAudioFile,
                                .saveAudioFile = NoAudioSave,
                                .editText = KeepText,
                                .showHelp = NoHelp,
+                               .askPlayer = NoPlayerChosen,
                                .writeEffectState = NoState,
                                .readEffectState = NoStateRead,
                                .plugInEntryName = HostName,

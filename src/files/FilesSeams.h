@@ -4,10 +4,12 @@
 // MIDI player redirect dialog and the windows opened after a project load.
 // The stand-ins let the readers and writers work alone: no dialog answers
 // (cancel), no audio file loads, effect states are empty.
+#include <array>
 #include <cstdint>
 
 #include "kernel/FileTypes.h"
 #include "kernel/FourCC.h"
+#include "model/PlayerId.h"
 
 namespace velto {
 
@@ -25,6 +27,11 @@ struct FilesSeams {
   int (*chooseFile)(FourCC mode, const char* title, FileTypeCode type, char* path);
   // The sound file dialog of the audio module (program files).
   int (*chooseSoundFile)(FourCC mode, const char* title, FileTypeCode type, char* path);
+  // The sound file dialog choosing several files: their folder and up to
+  // `most` names; the number chosen, 0 when cancelled.
+  int (*chooseSoundFiles)(const char* title, char* folder, std::array<char, 256>* names, int most);
+  // The program's file dialog choosing a folder: 1 and its path, 0 when cancelled.
+  int (*chooseFolder)(const char* title, char* path);
   // Loads an audio file into a new wave of the project (linked, named after
   // the file); null when it cannot. A null path starts a new round of
   // questions about missing files (a project load begins with it).
@@ -38,6 +45,9 @@ struct FilesSeams {
   bool (*editText)(const char* title, const char* label, char* text, int length);
   // Shows a topic of the help text.
   void (*showHelp)(const char* topic);
+  // A small dialog with one sound field labelled `label`: true and the
+  // chosen player, false on Cancel (the player stays as it was).
+  bool (*askPlayer)(const char* label, PlayerId* player);
   // The instance's state at the file's position; -1 success, 0 failure.
   int (*writeEffectState)(AudioPlugIn* instance, FileObject& file);
   // Reads back exactly what writeEffectState wrote; -1 success, 0 failure.

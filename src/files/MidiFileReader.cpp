@@ -272,17 +272,6 @@ bool ReadMetaEvent(MidiImport& import, TrackState& track) {
 
 // ---- Channel messages ----
 
-int EventTypeOf(std::uint8_t status) {
-  switch (status & 0xF0) {
-    case 0xA0: return kPolyPressureEvent;
-    case 0xB0: return kControllerEvent;
-    case 0xC0: return kProgramChangeEvent;
-    case 0xD0: return kAfterTouchEvent;
-    case 0xE0: return kPitchBendEvent;
-    default: return kNoteEvent;
-  }
-}
-
 // A note-off (or note-on of velocity 0) ends the earliest open note of its
 // channel and key.
 void CloseNote(TrackState& track, int channel, int key, int releaseVelocity) {
@@ -300,7 +289,7 @@ void ReadChannelMessage(MidiImport& import, TrackState& track, std::uint8_t firs
     data1 = ReadUnsignedByte();
   }
   const std::uint8_t status = track.runningStatus;
-  const int type = EventTypeOf(status);
+  const int type = EventTypeOfStatus(status);
   const bool twoBytes = type != kProgramChangeEvent && type != kAfterTouchEvent;
   int data2 = twoBytes ? ReadUnsignedByte() & 0x7F : 0;
   data1 &= 0x7F;
@@ -342,6 +331,17 @@ void ReadTrack(MidiImport& import, int index) {
 }
 
 }  // namespace
+
+int EventTypeOfStatus(std::uint8_t status) {
+  switch (status & 0xF0) {
+    case 0xA0: return kPolyPressureEvent;
+    case 0xB0: return kControllerEvent;
+    case 0xC0: return kProgramChangeEvent;
+    case 0xD0: return kAfterTouchEvent;
+    case 0xE0: return kPitchBendEvent;
+    default: return kNoteEvent;
+  }
+}
 
 std::int32_t ReadVarLength() {
   std::int32_t value = 0;

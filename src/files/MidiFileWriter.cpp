@@ -64,17 +64,6 @@ int ChannelOf(PlayerId player) {
   return midi != nullptr ? midi->outputChannel & 0x0F : 0;
 }
 
-int EntryTypeOfStatus(std::uint8_t status) {
-  switch (status & 0xF0) {
-    case 0xA0: return kPolyPressureEvent;
-    case 0xB0: return kControllerEvent;
-    case 0xC0: return kProgramChangeEvent;
-    case 0xD0: return kAfterTouchEvent;
-    case 0xE0: return kPitchBendEvent;
-    default: return kNoteEvent;
-  }
-}
-
 void CollectEvent(TrackEntries& entries, const Event& event, Ticks tick) {
   const int channel = ChannelOf(event.player);
   std::uint32_t word = event.data;
@@ -95,7 +84,7 @@ void CollectEvent(TrackEntries& entries, const Event& event, Ticks tick) {
     case kXProgramEvent: {
       std::uint32_t words[3];
       const int count = BuildXProgramMessages(event.data, channel, words);
-      for (int i = 0; i < count; ++i) entries.Add(EntryTypeOfStatus(MidiWordByte(words[i], 0)), tick, words[i]);
+      for (int i = 0; i < count; ++i) entries.Add(EventTypeOfStatus(MidiWordByte(words[i], 0)), tick, words[i]);
       return;
     }
     case kTempoEvent: entries.Add(kTempoEvent, tick, event.data); return;

@@ -31,6 +31,10 @@ std::int32_t ReadVarLength();
 // `destination`; returns the byte behind it.
 std::uint8_t* WriteVarLength(std::uint32_t value, std::uint8_t* destination);
 
+// The event type of a channel message's status byte (notes for 0x80 and
+// 0x90, poly pressure, controller, program change, after touch, pitch bend).
+int EventTypeOfStatus(std::uint8_t status);
+
 // "Export as MIDI File": -1 when a file was written, else 0.
 int ExportMidiFile();
 

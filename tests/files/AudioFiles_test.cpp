@@ -7,6 +7,7 @@
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
 #include "kernel/FileObject.h"
+#include "model/Patch.h"
 #include "model/Wave.h"
 
 namespace velto::test {
@@ -312,6 +313,27 @@ TEST_F(AudioFiles, AnotherTypeOfFileIsRefused) {
   std::int16_t samples[2] = {};
   EXPECT_EQ(WriteAudioFile(PathOf("x.Mid").c_str(), MakeCode("MID"), 8000, 1, 16, samples, 4), 0);
   EXPECT_FALSE(std::filesystem::exists(HostPathOf("x.Mid")));
+}
+
+TEST_F(AudioFiles, AProjectFindsItsMovedWaveFileAgain) {
+  AudioFilesForFiles(TheFilesSeams());
+  WriteBytesTo(HostPathOf("drum.wav"), WaveFile({Chunk("fmt ", WaveFmt(1, 1, 8000, 16), false),
+                                                 Chunk("data", {1, 0, 2, 0}, false)}));
+  Wave* wave = Load("drum.wav");
+  ASSERT_NE(wave, nullptr);
+  NewPatch(project(), true)->wave = wave;
+  ASSERT_EQ(SaveProject(PathOf("song.Vlt").c_str()), -1);
+  std::filesystem::create_directories(HostPathOf("moved"));
+  std::filesystem::rename(HostPathOf("drum.wav"), HostPathOf("moved/drum.wav"));
+
+  DialogAnswer() = PathOf("moved/drum.wav");
+  Answer({0});  // Locate
+  Project* read = ReadProject(PathOf("song.Vlt").c_str());
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->waves, nullptr);
+  EXPECT_STREQ(read->waves->sourcePath, PathOf("moved/drum.wav").c_str());
+  EXPECT_STREQ(read->waves->name, "w");
+  EXPECT_TRUE(WasShown("drum.wav not found"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/FilesSeams.h"
+#include "files/MidiFiles.h"
 #include "kernel/FileObject.h"
 #include "kernel/Message.h"
 #include "kernel/MessageBox.h"
@@ -61,6 +62,17 @@ inline bool SetUpReaders() {
   seams.readEffectState = TestReadState;
   InstallFilesSeams(seams);
   return true;
+}
+
+// Imports the file ("Import" command) into the current project, which is
+// replaced by a fresh one every 32 imports so memory never runs out for good.
+inline void ImportNowAndThenAfresh(const char* path) {
+  ImportFileAt(path);
+  static int imports = 0;
+  if (++imports % 32 == 0) {
+    DeleteProject(CurrentProject());
+    SetCurrentProjectPointer(NewProjectObject());
+  }
 }
 
 }  // namespace velto::fuzz

@@ -19,11 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)routed;
   if (size > (1u << 20)) return 0;
   const std::string path = velto::fuzz::DiskFolder::The().Put("input.mid", data, size);
-  velto::ImportFileAt(path.c_str());
-  static int imports = 0;
-  if (++imports % 32 == 0) {
-    velto::DeleteProject(velto::CurrentProject());
-    velto::SetCurrentProjectPointer(velto::NewProjectObject());
-  }
+  velto::fuzz::ImportNowAndThenAfresh(path.c_str());
   return 0;
 }

@@ -1,0 +1,227 @@
+// Part files of another sequencer: times by version, scaled velocities and
+// lengths, one player question per port and channel, 192-byte event blocks,
+// ghost parts, and files that stop the import.
+#include <gtest/gtest.h>
+
+#include "files/AudioFilesTestSupport.h"
+#include "files/FilesFixture.h"
+#include "files/MidiFiles.h"
+#include "model/Composition.h"
+#include "model/Event.h"
+#include "model/MidiWords.h"
+#include "model/Part.h"
+#include "model/Sequence.h"
+
+namespace velto::test {
+namespace {
+
+struct PartRecord {
+  std::uint32_t id = 1;
+  std::int32_t start = 0;
+  std::int32_t length = 192;
+  int track = 1;
+  int lengthScale = 0;
+  int velocityScale = 0;
+  std::uint16_t kind = 0x9900;
+  int channel = 0;
+  int port = 0;
+  int flags = 0;
+  std::string name = "Part";
+  bool playParameters = false;
+  int drumMode = 0;
+  std::vector<std::uint8_t> events;  // records without the end record
+};
+
+std::vector<std::uint8_t> Note(int key, std::uint32_t position, int velocity, std::int16_t length, int marker = 0x80) {
+  return {std::uint8_t(key), std::uint8_t(position >> 16), std::uint8_t(position >> 8), std::uint8_t(position), 0x90,
+          std::uint8_t(velocity), std::uint8_t(marker), 0, std::uint8_t(std::uint16_t(length) >> 8),
+          std::uint8_t(length), 0, 0};
+}
+
+std::vector<std::uint8_t> Controller(int number, std::uint32_t position, int value) {
+  return {std::uint8_t(number), std::uint8_t(position >> 16), std::uint8_t(position >> 8), std::uint8_t(position), 0xB0,
+          std::uint8_t(value)};
+}
+
+std::vector<std::uint8_t> PartFile(int version, const std::vector<PartRecord>& parts, int trackRecords = 0) {
+  const std::size_t size = version == 4711 ? 70 : 96;
+  ChunkBytes file;
+  file.Be16(std::uint32_t(parts.size() + std::size_t(trackRecords))).Be16(0).Be16(std::uint32_t(version)).Be32(0);
+  for (int t = 0; t < trackRecords; ++t) {
+    std::vector<std::uint8_t> record(size, 0);
+    record[39] = std::uint8_t(t);
+    file.Bytes(record);
+  }
+  for (const PartRecord& p : parts) {
+    std::vector<std::uint8_t> record(size, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) record[at + std::size_t(i)] = std::uint8_t(v >> (24 - 8 * i));
+    };
+    put32(16, p.id);
+    put32(20, std::uint32_t(p.start));
+    put32(24, std::uint32_t(p.length));
+    record[39] = std::uint8_t(p.track);
+    record[42] = std::uint8_t(p.lengthScale);
+    record[45] = std::uint8_t(p.velocityScale);
+    record[46] = std::uint8_t(p.kind >> 8);
+    record[47] = std::uint8_t(p.kind);
+    record[49] = std::uint8_t(p.channel);
+    record[50] = std::uint8_t(p.port);
+    record[53] = std::uint8_t(p.flags);
+    std::copy(p.name.begin(), p.name.end(), record.begin() + 54);
+    record[64] = record[65] = record[68] = p.playParameters ? 1 : 0xFF;
+    if (size > 89) record[89] = std::uint8_t(p.drumMode);
+    file.Bytes(record);
+    std::vector<std::uint8_t> events = p.events;
+    events.insert(events.end(), {0, 0xFF, 0xFF, 0xFF});
+    events.resize((events.size() + 191) / 192 * 192, 0xEE);
+    file.Bytes(events);
+  }
+  return file.Get();
+}
+
+class PartFiles : public FilesTest {
+ protected:
+  static int& Questions() {
+    static int count = 0;
+    return count;
+  }
+  static std::string& Label() {
+    static std::string label;
+    return label;
+  }
+  static bool AskPlayer(const char* label, PlayerId* player) {
+    ++Questions();
+    Label() = label;
+    *player = MakePlayerId(kMidiPlayerKind, 7);
+    return true;
+  }
+  void SetUp() override {
+    FilesTest::SetUp();
+    Questions() = 0;
+    TheFilesSeams().askPlayer = AskPlayer;
+  }
+  int Import(const std::vector<std::uint8_t>& bytes) {
+    WriteBytesTo(HostPathOf("song.prt"), bytes);
+    return ImportFileAt(PathOf("song.prt").c_str());
+  }
+  static std::vector<const Part*> Parts() {
+    std::vector<const Part*> parts;
+    for (const Part* p = CurrentComposition()->parts; p != nullptr; p = p->Next()) parts.push_back(p);
+    return parts;
+  }
+  static std::vector<const Event*> Events(const Part* part) {
+    std::vector<const Event*> events;
+    for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) events.push_back(e);
+    return events;
+  }
+};
+
+TEST_F(PartFiles, TimesFollowTheVersionsTicksPerQuarter) {
+  for (const auto& [version, start, end] : {std::tuple{4711, 960, 1920}, std::tuple{4712, 480, 960}}) {
+    PartRecord part;
+    part.start = 192;
+    part.length = 192;
+    ASSERT_EQ(Import(PartFile(version, {part}, 2)), -1) << version;
+    EXPECT_STREQ(CurrentComposition()->name, "Tallo");
+    const auto parts = Parts();
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0]->start, start) << version;
+    EXPECT_EQ(parts[0]->end, end) << version;
+  }
+}
+
+TEST_F(PartFiles, VelocitiesAndLengthsAreScaledAndThePlayerAskedOnce) {
+  PartRecord loud;
+  loud.channel = 2;
+  loud.velocityScale = 7;  // 200 %
+  loud.lengthScale = 1;    // 25 %
+  loud.events = Note(60, 0, 100, 1);
+  const auto zero = Note(62, 10, 100, 0);
+  loud.events.insert(loud.events.end(), zero.begin(), zero.end());
+  PartRecord soft = loud;
+  soft.id = 2;
+  soft.track = 2;
+  soft.velocityScale = 1;  // 25 %
+  soft.events = Note(64, 0, 100, 96);
+  const auto cc = Controller(7, 4, 99);
+  soft.events.insert(soft.events.end(), cc.begin(), cc.end());
+  ASSERT_EQ(Import(PartFile(4711, {loud, soft})), -1);
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_EQ(Label(), "Player for Port A, Chan  3");
+  const auto parts = Parts();
+  ASSERT_EQ(parts.size(), 2u);
+  const auto first = Events(parts[0]);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(MidiWordByte(first[0]->data, 2), 127);
+  EXPECT_EQ(first[0]->length, 1u);  // 5 × 25 / 100
+  EXPECT_EQ(first[1]->length, 1u);
+  EXPECT_EQ(first[1]->position, 50);
+  EXPECT_EQ(first[0]->player, MakePlayerId(kMidiPlayerKind, 7));
+  const auto second = Events(parts[1]);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(MidiWordByte(second[0]->data, 2), 25);
+  EXPECT_EQ(second[1]->type, kControllerEvent);
+  EXPECT_EQ(second[1]->position, 20);
+}
+
+TEST_F(PartFiles, GhostPartsFollowTheirSourceOrAreDroppedWithOneMessage) {
+  PartRecord source;
+  source.id = 42;
+  source.events = Note(60, 0, 100, 10);
+  PartRecord ghost;
+  ghost.id = 42;
+  ghost.flags = 0x40;
+  ghost.track = 3;
+  PartRecord lost1 = ghost, lost2 = ghost;
+  lost1.id = 7;
+  lost2.id = 8;
+  ASSERT_EQ(Import(PartFile(4712, {ghost, source, lost1, lost2})), -1);
+  const auto parts = Parts();
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0]->sequence, parts[1]->sequence);
+  EXPECT_EQ(std::count(Shown().begin(), Shown().end(), "Couldn't load ghost-part(s)"), 1);
+}
+
+TEST_F(PartFiles, DrumMapsAndPlayParametersAreNamedAfterTheImport) {
+  PartRecord part;
+  part.drumMode = 2;
+  part.playParameters = true;
+  ASSERT_EQ(Import(PartFile(4712, {part})), -1);
+  EXPECT_TRUE(WasShown("Take care : this file contains drum-mapped parts"));
+  EXPECT_TRUE(WasShown("It's better to 'Freeze Play Parameters'"));
+}
+
+TEST_F(PartFiles, BadFilesStopTheImport) {
+  PartRecord track128;
+  track128.track = 128;
+  PartRecord kind;
+  kind.kind = 0x1234;
+  PartRecord marker;
+  marker.events = Note(60, 0, 100, 10, 0x81);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* message;  // or null for none
+  };
+  auto cut = PartFile(4712, {PartRecord{}});
+  cut.resize(cut.size() - 100);
+  const std::vector<Case> cases = {
+      {"track 128", PartFile(4712, {track128}), "File Format error"},
+      {"another part kind", PartFile(4712, {kind}), "File Format error"},
+      {"a note without its marker", PartFile(4712, {marker}), nullptr},
+      {"cut short", cut, "Read error"},
+  };
+  for (const Case& c : cases) {
+    Shown().clear();
+    EXPECT_EQ(Import(c.bytes), 0) << c.what;
+    if (c.message != nullptr) {
+      EXPECT_TRUE(WasShown(c.message)) << c.what;
+    } else {
+      EXPECT_TRUE(Shown().empty()) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velto::test

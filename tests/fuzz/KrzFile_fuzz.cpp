@@ -1,0 +1,24 @@
+// KRZ sampler files over arbitrary bytes: every sample handed over must lie
+// in its own buffer with a sound format; nothing outside the bytes is read.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "files/KrzFiles.h"
+
+namespace {
+
+void Check(const velto::KrzSample& sample, void*) {
+  if (sample.channels != 1 && sample.channels != 2) __builtin_trap();
+  if (sample.rate <= 0 || sample.samples.size() % std::size_t(sample.channels) != 0) __builtin_trap();
+  volatile std::int32_t sum = 0;
+  for (std::int16_t s : sample.samples) sum = sum + s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > (1u << 20)) return 0;
+  velto::ReadKrzSamples(std::span(data, size), Check, nullptr);
+  return 0;
+}
