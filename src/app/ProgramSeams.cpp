@@ -25,6 +25,7 @@
 #include "gui/DeveloperToolSeams.h"
 #include "gui/FontCreator.h"
 #include "gui/FrameServiceSeams.h"
+#include "gui/IactorLayout.h"
 #include "gui/SkinResources.h"
 #include "gui/Layout.h"
 #include "gui/ColourSettings.h"
@@ -36,7 +37,9 @@
 #include "kernel/RawMemory.h"
 #include "kernel/ScreenMetrics.h"
 #include "kernel/StartUp.h"
+#include "model/BasxModule.h"
 #include "model/MidiPlayer.h"
+#include "model/ModelSettings.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/SoundObjectSeams.h"
@@ -93,8 +96,8 @@ std::int32_t AfterStart() {
   return 0;
 }
 
-const std::array<SettingsRegistrar, 3> kProgramRegistrars = {RegisterRealTimeSettings, RegisterSamplerSettings,
-                                                              RegisterAudioEngineSettings};
+const std::array<SettingsRegistrar, 4> kProgramRegistrars = {RegisterRealTimeSettings, RegisterSamplerSettings,
+                                                              RegisterAudioEngineSettings, RegisterModelSettings};
 const std::array<SettingsRegistrar, 1> kInterfaceRegistrars = {RegisterColourSettings};
 
 // Each family starts from its stand-ins, takes what the libraries above it
@@ -133,6 +136,7 @@ StartUpSeams ProgramStartUp() {
 void RegisterModules() {
   SetModuleHooks(MakeCode("ADIO"), InitAdioModule, ExitAdioModule);
   SetModuleHooks(MakeCode("AENG"), InitAengModule, ExitAengModule);
+  SetModuleHooks(MakeCode("BASX"), BasxInit, BasxExit);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
@@ -164,7 +168,7 @@ void InstallProgramSeams() {
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {AudioFilesForFiles, FileChooserForFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
-       {ButtonsForFrames, FontCreatorForFrames});
+       {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});

@@ -14,6 +14,7 @@
 #include "kernel/Question.h"
 #include "kernel/Text.h"
 #include "model/Composition.h"
+#include "model/ModelSettings.h"
 #include "model/Grids.h"
 #include "model/ModelSeams.h"
 #include "model/Part.h"
@@ -199,7 +200,7 @@ int OpenProject(const char* path) {
   }
   if (TheLoadSave().hasNotepad) std::memcpy(NotepadArea(), TheLoadSave().notepad, kNotepadSize);
   SetCurrentProject(project);
-  TheSoundObjectSeams().shell.setLastProjectFile(project->path);
+  SetLastProjectFile(project->path);
   if (!TheModelSeams().realTime.isPlaying() && TheFilesSeams().autoPlay()) TheSoundObjectSeams().shell.startPlaying();
   if (old != nullptr && old != project) DeleteProject(old);
   TheFilesSeams().showOpenedProject();

@@ -15,6 +15,7 @@
 #include "kernel/Question.h"
 #include "kernel/Text.h"
 #include "model/ModelSeams.h"
+#include "model/ModelSettings.h"
 #include "model/Project.h"
 #include "model/Reorganise.h"
 #include "model/SoundObjectSeams.h"
@@ -167,7 +168,7 @@ int SaveCurrentProject(const char* path, bool autoSave) {
   if (written) {
     if (!target.autoSave) {
       StrCopy(finalPath, project->path, 255);
-      TheSoundObjectSeams().shell.setLastProjectFile(finalPath);
+      SetLastProjectFile(finalPath);
       TheFilesSeams().updateControlPanel();
     }
     project->lastSaveTime = TickCount();

@@ -180,14 +180,13 @@ void FitFrame(Frame& frame, std::int32_t clientHeight, std::int32_t clientWidth)
 }
 
 void UpdateFrameGeometry(Frame& frame) {
+  // The rectangles are relative to the frame's corner.
   const Rect bounds = frame.Bounds();
-  const std::int32_t top = bounds.top;
-  const std::int32_t left = bounds.left;
   if (frame.hasTitleBar != 0) {
-    Services().cutLayoutCorners(frame, top, left, frame.titleBarHeight, bounds.width, frame.titleLayout);
+    Services().cutLayoutCorners(frame, 0, 0, frame.titleBarHeight, bounds.width, frame.titleLayout);
   }
-  Services().cutLayoutCorners(frame, top + frame.titleBarHeight, left, bounds.height - frame.titleBarHeight,
-                              bounds.width, frame.workLayout);
+  Services().cutLayoutCorners(frame, frame.titleBarHeight, 0, bounds.height - frame.titleBarHeight, bounds.width,
+                              frame.workLayout);
 }
 
 void AddButtonRow(Frame& frame, std::span<Iactor* const> buttons, std::int32_t fontSize,

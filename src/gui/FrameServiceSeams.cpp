@@ -3,6 +3,7 @@
 #include "gui/Font.h"
 #include "gui/Iactor.h"
 #include "gui/InputTests.h"
+#include "kernel/Message.h"
 
 namespace velto {
 namespace {
@@ -43,7 +44,8 @@ void NoText(const char*) {}
 bool NoFile(const char*, char (&)[256]) { return false; }
 void Nothing() {}
 std::int32_t NoChoice(const char* const*, std::int32_t) { return -1; }
-std::int32_t NoScreenSaved() { return 0; }
+// Until the text window exists the list is shown as a plain message.
+void TextAsMessage(const char*, const char* text) { ShowMessage(text); }
 void NoMouseForm(std::int32_t) {}
 
 FrameServiceSeams StandIns() {
@@ -60,11 +62,9 @@ FrameServiceSeams StandIns() {
                        .editFrameLayouts = Nothing,
                        .chooseFromListAtMouse = NoChoice,
                        .chooseInterfaceSettings = Nothing,
-                       .reportUnusedGraphics = Nothing,
-                       .reportFullBlackMaskLayouts = Nothing,
+                       .showTextWindow = TextAsMessage,
                        .startFontConverter = Nothing,
                        .developerHook = Nothing,
-                       .saveScreenAsBitmap = NoScreenSaved,
                        .waitMouseRelease = Nothing,
                        .setMouseForm = NoMouseForm};
 }

@@ -42,7 +42,7 @@ struct FrameServiceSeams {
   ColourWord (*layoutBackColour)(const std::int32_t* layoutReference, std::int32_t state);
   ColourWord (*layoutForeColour)(const std::int32_t* layoutReference, std::int32_t state);
   // Cuts the layout's transparent corners out of the object's shape at the
-  // rectangle (frame coordinates).
+  // rectangle (relative to the object).
   void (*cutLayoutCorners)(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t height,
                            std::int32_t width, const std::int32_t* layoutReference);
 
@@ -58,12 +58,10 @@ struct FrameServiceSeams {
   // The pop-up list at the mouse: the chosen row (separators count) or -1.
   std::int32_t (*chooseFromListAtMouse)(const char* const* texts, std::int32_t count);
   void (*chooseInterfaceSettings)();
-  void (*reportUnusedGraphics)();
-  void (*reportFullBlackMaskLayouts)();
+  // The text window showing a list (the developer reports).
+  void (*showTextWindow)(const char* title, const char* text);
   void (*startFontConverter)();
   void (*developerHook)();  // Ctrl+Alt+F3
-  // Saves the composed screen as a BMP file (asks for the file).
-  std::int32_t (*saveScreenAsBitmap)();
   // Pumps until both mouse buttons are up.
   void (*waitMouseRelease)();
   // Selects one of the program's mouse forms.

@@ -2,12 +2,14 @@
 // event, or sends the timed HOLD and POLL when nothing is queued.
 #include "gui/RunLoop.h"
 
+#include "gui/DeveloperReports.h"
 #include "gui/EventQueue.h"
 #include "gui/Frame.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/InputSeams.h"
 #include "gui/Screen.h"
 #include "gui/ScreenInternal.h"
+#include "gui/ScreenPicture.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/Message.h"
 #include "kernel/OsClock.h"
@@ -84,8 +86,8 @@ void RunDeveloperMenu() {
     case 1: DeveloperClickMode = kDeveloperSaveFrames; break;
     case 2: DeveloperClickMode = 0; break;
     case 4: Services().chooseInterfaceSettings(); break;
-    case 5: Services().reportUnusedGraphics(); break;
-    case 6: Services().reportFullBlackMaskLayouts(); break;
+    case 5: ReportUnusedGraphics(); break;
+    case 6: ReportFullBlackMaskLayouts(); break;
     case 7: Services().startFontConverter(); break;
     default: break;
   }
@@ -115,7 +117,7 @@ void DeveloperClick(Iactor* target) {
   }
   Frame* frame = target != nullptr ? AsFrame(target->frame) : nullptr;
   if (shifted || frame == nullptr) {
-    Services().saveScreenAsBitmap();
+    SaveScreenAsBitmap();
   } else {
     SaveFrameBitmap(*frame, nullptr);
   }

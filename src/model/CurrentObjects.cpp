@@ -5,6 +5,7 @@
 #include "model/Composition.h"
 #include "model/MidiWords.h"
 #include "model/ModelSeams.h"
+#include "model/ModelSettings.h"
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
@@ -129,7 +130,7 @@ void SetMidiInputPlayer(PlayerId player) {
   if (project == nullptr || player == project->midiInputPlayer) return;
   SoundShellSeams& shell = TheSoundObjectSeams().shell;
   const PlayerId old = project->midiInputPlayer;
-  if (shell.resetOnPlayerChange()) {
+  if (ResetOnPlayerChange != 0) {
     shell.sendAllNotesOff(old);
     shell.dispatchUserEvent(kPitchBendEvent, old, PackMidiWord(0xE0, 0, 64, 0), 0);
   }
@@ -140,8 +141,8 @@ void SetMidiInputPlayer(PlayerId player) {
 void SetFocusPlayer(PlayerId player, bool /*flag*/) {
   if (CurrentProject() == nullptr) return;
   SoundShellSeams& shell = TheSoundObjectSeams().shell;
-  if (shell.soundFrameFollowsFocusPlayer()) shell.makeSoundCurrent(player, !shell.layoutIsMini());
-  if (shell.midinPlayerFollowsFocusPlayer()) SetMidiInputPlayer(player);
+  if (SoundFrameFollowsFocusPlayer != 0) shell.makeSoundCurrent(player, !shell.layoutIsMini());
+  if (MidinPlayerFollowsFocusPlayer != 0) SetMidiInputPlayer(player);
 }
 
 void FocusCurrentPartPlayer() {

@@ -8,6 +8,7 @@
 #include "model/AudioPlugIn.h"
 #include "model/Grids.h"
 #include "model/ModelSeams.h"
+#include "model/ModelSettings.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Patch.h"
@@ -248,7 +249,7 @@ void NewProject(char compositionType) {
   SetCurrentProject(project);
   if (previous != nullptr) DeleteProject(previous);
   SoundShellSeams& shell = TheSoundObjectSeams().shell;
-  shell.setLastProjectFile("");
+  SetLastProjectFile("");
   if (compositionType != 0) {
     const char* name = compositionType == kSongComposition ? "Unnamed Song" : "Unnamed Loop";
     if (Composition* composition = NewComposition(project, compositionType, name)) {

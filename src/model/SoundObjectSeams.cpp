@@ -50,7 +50,6 @@ void MarkInsertedFlags(Sequence*, Event* event) {
 void NoUserFunc(FourCC) {}
 std::int32_t NoMidiPrograms(AudioPlugIn*, std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) { return 0; }
 void NoComposition(Composition*) {}
-void NoPath(const char*) {}
 
 SoundObjectSeams StandIns() {
   SoundObjectSeams hooks{};
@@ -64,10 +63,7 @@ SoundObjectSeams StandIns() {
                    .databaseId = NoDatabaseId,
                    .isMultiTimbral = NotMultiTimbral,
                    .midiProgramName = NoMidiPrograms};
-  hooks.shell = {.soundFrameFollowsFocusPlayer = Off,
-                 .midinPlayerFollowsFocusPlayer = Off,
-                 .resetOnPlayerChange = Off,
-                 .layoutIsMini = Off,
+  hooks.shell = {.layoutIsMini = Off,
                  .soundFrameEditor = NoEditor,
                  .focusInSoundFrame = Off,
                  .makeSoundCurrent = NoSound,
@@ -85,8 +81,7 @@ SoundObjectSeams StandIns() {
                  .waitCompositionSwitch = Nothing,
                  .clearSoundFrame = Nothing,
                  .clearStructureFrame = Nothing,
-                 .startPlaying = Nothing,
-                 .setLastProjectFile = NoPath};
+                 .startPlaying = Nothing};
   return hooks;
 }
 

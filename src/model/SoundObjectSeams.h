@@ -47,9 +47,6 @@ struct PlugInSeams {
 
 // Shell settings, editors, dialogs and the real-time dispatch.
 struct SoundShellSeams {
-  bool (*soundFrameFollowsFocusPlayer)();
-  bool (*midinPlayerFollowsFocusPlayer)();
-  bool (*resetOnPlayerChange)();
   bool (*layoutIsMini)();                 // MainWindowLayoutMode is MINI
   FourCC (*soundFrameEditor)();           // SDAE, SDOE, SDWL ... or 0
   bool (*focusInSoundFrame)();
@@ -72,7 +69,6 @@ struct SoundShellSeams {
   void (*clearSoundFrame)();
   void (*clearStructureFrame)();
   void (*startPlaying)();                 // source USER
-  void (*setLastProjectFile)(const char* path);
 };
 
 struct SoundObjectSeams {

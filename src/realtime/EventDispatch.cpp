@@ -18,6 +18,7 @@
 #include "realtime/PlaybackProject.h"
 #include "realtime/RealTimeErrors.h"
 #include "realtime/RealTimeSettings.h"
+#include "realtime/SamplerTables.h"
 
 namespace velto {
 
@@ -106,7 +107,7 @@ void PatchNote(EventSource source, Patch& patch, std::uint32_t word) {
     if (patch.voiceCount > 0) --patch.voiceCount;
   }
   if (velocity == 0) return;
-  const std::int32_t voice = sound.startVoice(source, &patch, SemitoneRatio(key), velocity / 127.0, 0);
+  const std::int32_t voice = sound.startVoice(source, &patch, SemitoneRatioOf(key), velocity / 127.0, 0);
   if (voice < 0 || voice >= 0x7FFF) return;
   patch.keyVoices[key] = static_cast<std::int16_t>(voice + 1);
   if (patch.voiceCount < 255) ++patch.voiceCount;
@@ -358,15 +359,6 @@ std::uint32_t ApplyKeyVelocityOffsets(std::uint32_t word, int keyOffset, int vel
   SetMidiWordByte(word, 1, static_cast<std::uint8_t>(std::clamp(Byte(word, 1) + keyOffset, 0, 127)));
   SetMidiWordByte(word, 2, static_cast<std::uint8_t>(std::clamp(Byte(word, 2) + velocityOffset, 0, 127)));
   return word;
-}
-
-double SemitoneRatio(int key) {
-  static const std::array<double, 128> table = [] {
-    std::array<double, 128> ratios{};
-    for (int k = 0; k < 128; ++k) ratios[k] = std::exp2((k - 64) / 12.0);
-    return ratios;
-  }();
-  return table[key & 0x7F];
 }
 
 void SendMidiToPlayer(PlayerId id, std::uint32_t word) {

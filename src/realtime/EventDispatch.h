@@ -37,9 +37,6 @@ std::uintptr_t EventData1(const Event& event);
 
 // Key + key offset and velocity + velocity offset, each kept in 0..127.
 std::uint32_t ApplyKeyVelocityOffsets(std::uint32_t word, int keyOffset, int velocityOffset);
-// Pitch ratio of a key: 2 to the power (key - 64) / 12.
-double SemitoneRatio(int key);
-
 void SendMidiToPlayer(PlayerId player, std::uint32_t word);
 void SendMidiToPort(std::int32_t port, std::uint32_t word);
 // All notes off, then reset all controllers, on every port and channel.

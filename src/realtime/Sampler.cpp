@@ -208,6 +208,7 @@ std::int32_t InitAdioModule(FourCC phase) {
   }
   BuildSamplerTables();
   BuildVoiceList();
+  InitProgramTemplates();
   return -1;
 }
 

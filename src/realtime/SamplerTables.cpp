@@ -13,9 +13,7 @@ std::int32_t InterpolationType = -1;
 std::int32_t SilenceTreshold = -96;
 float SilenceLevel = 0.0f;
 
-namespace {
-
-constexpr std::array<std::int16_t, 128> kFilterCoefficients = {
+const std::array<std::int16_t, 128> FilterCoefficientTable = {
     1,    2,    3,    4,    5,    6,    7,    8,    9,    10,   11,   12,   13,   14,   15,   16,
     17,   18,   19,   20,   21,   22,   23,   24,   25,   26,   27,   28,   29,   30,   31,   32,
     33,   34,   35,   36,   37,   38,   39,   40,   41,   42,   43,   44,   45,   46,   47,   48,
@@ -25,15 +23,15 @@ constexpr std::array<std::int16_t, 128> kFilterCoefficients = {
     480,  500,  530,  560,  590,  620,  660,  700,  750,  800,  850,  900,  950,  1000, 1100, 1200,
     1300, 1400, 1500, 1600, 1700, 1850, 2000, 2150, 2300, 2500, 2700, 2900, 3200, 3500, 3800, 4096};
 
-constexpr std::array<ProgramTemplate, kProgramTemplateCount> kTemplates = {{
-    {"Quad Layer", 1, 1, 1, 4},
-    {"Split 128", 128, 1, 1, 1},
-}};
+std::array<float, 128> SemitoneRatioTable{};
+std::array<ProgramTemplate, kProgramTemplateCount> ProgramTemplates{};
+
+namespace {
 
 struct Tables {
-  std::array<float, 128> semitones{};
   std::array<float, 128> faders{};
   bool built = false;
+  bool templatesBuilt = false;
 };
 
 Tables& TheTables() {
@@ -58,7 +56,7 @@ void BuildSamplerTables() {
   // Powers of one semitone, so that entry 64 is exactly 1.0.
   const double semitone = std::exp2(1.0 / 12.0);
   for (int i = 0; i < 128; ++i) {
-    tables.semitones[i] = static_cast<float>(std::pow(semitone, i - 64));
+    SemitoneRatioTable[static_cast<std::size_t>(i)] = static_cast<float>(std::pow(semitone, i - 64));
     const double fader = i / 100.0;
     tables.faders[i] = static_cast<float>(fader * fader);
   }
@@ -68,7 +66,7 @@ void BuildSamplerTables() {
 
 float SemitoneRatioOf(int key) {
   if (!TheTables().built) BuildSamplerTables();
-  return TheTables().semitones[static_cast<std::size_t>(key & 0x7F)];
+  return SemitoneRatioTable[static_cast<std::size_t>(key & 0x7F)];
 }
 
 float FaderGain(int index) {
@@ -77,16 +75,22 @@ float FaderGain(int index) {
 }
 
 std::int32_t FilterCoefficient(int filter) {
-  return kFilterCoefficients[static_cast<std::size_t>(std::clamp(filter, 0, 127))];
+  return FilterCoefficientTable[static_cast<std::size_t>(std::clamp(filter, 0, 127))];
+}
+
+void InitProgramTemplates() {
+  ProgramTemplates = {{{"Quad Layer", 1, 1, 1, 4}, {"Split 128", 128, 1, 1, 1}}};
+  TheTables().templatesBuilt = true;
 }
 
 const ProgramTemplate& ProgramTemplateAt(int index) {
-  return kTemplates[static_cast<std::size_t>(std::clamp(index, 0, kProgramTemplateCount - 1))];
+  if (!TheTables().templatesBuilt) InitProgramTemplates();
+  return ProgramTemplates[static_cast<std::size_t>(std::clamp(index, 0, kProgramTemplateCount - 1))];
 }
 
 void SetProgramTemplate(Program* program, int index) {
   if (program == nullptr || index < 0 || index >= kProgramTemplateCount) return;
-  const ProgramTemplate& layout = kTemplates[static_cast<std::size_t>(index)];
+  const ProgramTemplate& layout = ProgramTemplateAt(index);
   LayoutProgramZones(program, layout.zones, layout.firstSplits, layout.secondSplits, layout.layers);
 }
 

@@ -5,12 +5,17 @@
 #include "app/ProgramSeams.h"
 #include "app/StandInReport.h"
 #include "files/FilesSeams.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/IactorSeams.h"
 #include "gui/InputSeams.h"
 #include "kernel/Question.h"
+#include "kernel/StartUp.h"
+#include "model/BasxModule.h"
 #include "model/ModelSeams.h"
+#include "model/ModelSettings.h"
 #include "model/SoundObjectSeams.h"
 #include "realtime/EngineSeams.h"
+#include "shell/Modules.h"
 
 namespace velto {
 namespace {
@@ -80,6 +85,19 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(files.first.chooseFile, files.second.chooseFile);
   EXPECT_NE(files.first.chooseSoundFile, files.second.chooseSoundFile);
   EXPECT_NE(TheQuestionSeams().injectKey, nullptr);
+  const auto frames = NowAndStandIns(TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams);
+  EXPECT_NE(frames.first.layoutMargins, frames.second.layoutMargins);
+  EXPECT_NE(frames.first.cutLayoutCorners, frames.second.cutLayoutCorners);
+}
+
+TEST_F(WiringTest, TheObjectModelsSettingsAndModuleHooksAreRegistered) {
+  const StartUpSeams& startUp = TheStartUpSeams();
+  bool registered = false;
+  for (SettingsRegistrar registrar : startUp.programSettings) registered = registered || registrar == RegisterModelSettings;
+  EXPECT_TRUE(registered);
+  bool basx = false;
+  for (const Module& module : Modules()) basx = basx || (module.code == MakeCode("BASX") && module.init == BasxInit);
+  EXPECT_TRUE(basx);
 }
 
 TEST_F(WiringTest, ResettingPutsEveryFamilyBackOnItsStandIns) {

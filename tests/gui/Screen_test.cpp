@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "FrameTestSupport.h"
+#include "gui/Bitmap.h"
 #include "gui/KernelSeam.h"
+#include "gui/ScreenPicture.h"
+#include "kernel/FileObject.h"
 
 namespace velto {
 namespace {
@@ -194,6 +197,44 @@ TEST_F(ScreenTest, MoreThan256FramesAreReportedAndTheRestLeftOut) {
   EXPECT_EQ(TestWindow::pixels->ColourAt(0, 0), frames[0]->colour);
   EXPECT_EQ(TestWindow::pixels->ColourAt(11, 0), frames[11]->colour);
   CloseAllTopLevel();
+}
+
+// ---- the composition as one picture
+
+std::unique_ptr<Canvas> ComposedScreen() {
+  auto canvas = test::MakeCanvas(PixelType::Rgb32, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth, kGreen);
+  DrawFramesOnto(*canvas);
+  return canvas;
+}
+
+TEST_F(ScreenTest, TwoOverlappingFramesAndTheirShadowComposeOntoACanvasAsOnTheScreen) {
+  ShowShadowedPair();
+  const auto canvas = ComposedScreen();
+  EXPECT_EQ(Picture(*canvas), Picture(*TestWindow::pixels));
+  EXPECT_EQ(canvas->ColourAt(5, 5), MakeColour(94, 94, 94));  // the shadow on the frame behind
+  EXPECT_EQ(canvas->ColourAt(10, 4), kBlack);                 // none on the background
+}
+
+TEST_F(ScreenTest, WithoutShadowsTheFramesAndBackgroundComposePlainly) {
+  OpenBoth();
+  EXPECT_EQ(Picture(*ComposedScreen()), Picture(*TestWindow::pixels));
+}
+
+TEST_F(ScreenTest, SavingTheScreenAsksForTheFileAndWritesTheComposition) {
+  ShowShadowedPair();
+  TheFrameServiceSeams().askSavePath = [](const char*, char(&path)[256]) {
+    std::snprintf(path, sizeof path, "%s", "@AF\\Screen.Bmp");
+    return true;
+  };
+  EXPECT_NE(SaveScreenAsBitmap(), 0);
+  FileObject file;
+  file.SetName("@AF\\Screen.Bmp");
+  const BitmapHandle saved = LoadBitmapFile(file, 0, nullptr, 32);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(Picture(*saved->canvas), Picture(*TestWindow::pixels));
+
+  TheFrameServiceSeams().askSavePath = [](const char*, char(&)[256]) { return false; };
+  EXPECT_EQ(SaveScreenAsBitmap(), 0);
 }
 
 }  // namespace

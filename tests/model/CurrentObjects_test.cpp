@@ -4,6 +4,7 @@
 
 #include "ModelFixture.h"
 #include "kernel/OsClock.h"
+#include "kernel/Settings.h"
 #include "support/TestTicks.h"
 
 namespace velto::test {
@@ -53,21 +54,46 @@ TEST_F(CurrentObjectsTest, KeyMapperReadsAsNoPlayerForARealPlayer) {
 }
 
 TEST_F(CurrentObjectsTest, ChangingTheInputPlayerResetsTheOldOneOnce) {
-  TheSoundObjectSeams().shell.resetOnPlayerChange = [] { return true; };
+  ResetOnPlayerChange = -1;
   SetMidiInputPlayer(0);  // already the input player
   EXPECT_TRUE(calls.empty());
   SetMidiInputPlayer(MakePlayerId(kPatchKind, 2));
   EXPECT_EQ(calls, (std::vector<std::string>{"all notes off", "bend centre", "hook"}));
   EXPECT_EQ(project()->midiInputPlayer, MakePlayerId(kPatchKind, 2));
+  calls.clear();
+  SetMidiInputPlayer(MakePlayerId(kPatchKind, 2));  // the same player again sends nothing
+  EXPECT_TRUE(calls.empty());
+  ResetOnPlayerChange = 0;
+  SetMidiInputPlayer(MakePlayerId(kPatchKind, 3));
+  EXPECT_EQ(calls, (std::vector<std::string>{"hook"}));
+}
+
+TEST_F(CurrentObjectsTest, TheFocusSettingsAreRegisteredOnByDefault) {
+  SettingsTable table;
+  RegisterModelSettings(table);
+  for (const char* key : {"SoundFrameFollowsFocusPlayer", "MidinPlayerFollowsFocusPlayer", "ResetOnPlayerChange",
+                          "AutoUndo"}) {
+    const std::int32_t index = table.FindKey(key);
+    ASSERT_GE(index, 0) << key;
+    EXPECT_EQ(table.Item(index).type, 'W');
+    EXPECT_EQ(*static_cast<const std::int32_t*>(table.Item(index).variable), -1) << key;
+  }
+  ASSERT_GE(table.FindKey("LastProjectFile"), 0);
+  EXPECT_EQ(table.Item(table.FindKey("LastProjectFile")).type, 'S');
+  table.Apply("ResetOnPlayerChange", "0");
+  EXPECT_EQ(ResetOnPlayerChange, 0);
 }
 
 TEST_F(CurrentObjectsTest, FocusFollowsTheSettings) {
   SoundShellSeams& shell = TheSoundObjectSeams().shell;
   Patch* patch = NewPatch(project(), true);
+  SoundFrameFollowsFocusPlayer = 0;
+  MidinPlayerFollowsFocusPlayer = 0;
+  ResetOnPlayerChange = 0;
   SetEditedPatch(patch);
   EXPECT_TRUE(calls.empty());
-  shell.soundFrameFollowsFocusPlayer = [] { return true; };
-  shell.midinPlayerFollowsFocusPlayer = [] { return true; };
+  SoundFrameFollowsFocusPlayer = -1;
+  MidinPlayerFollowsFocusPlayer = -1;
   SetEditedPatch(patch);
   EXPECT_EQ(calls, (std::vector<std::string>{"sound 16777216 open", "hook"}));
   EXPECT_EQ(MidiInputPlayer(false), MakePlayerId(kPatchKind, 0));
@@ -79,7 +105,7 @@ TEST_F(CurrentObjectsTest, FocusFollowsTheSettings) {
 }
 
 TEST_F(CurrentObjectsTest, CurrentPartBecomesTheOnlySelectedOneAndTheFocus) {
-  TheSoundObjectSeams().shell.midinPlayerFollowsFocusPlayer = [] { return true; };
+  SoundFrameFollowsFocusPlayer = 0;
   Composition* song = MakeComposition(kSongComposition, "Song");
   Sequence* sequence = MakeSequence("S", 960);
   Event* tempo = NewEventWith(kTempoEvent, 7, 0, 120000, 0);

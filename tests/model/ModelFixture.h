@@ -14,6 +14,7 @@
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/ModelSeams.h"
+#include "model/ModelSettings.h"
 #include "model/Part.h"
 #include "model/Patch.h"
 #include "model/Program.h"
@@ -156,6 +157,7 @@ inline void ModelTest::SetUp() {
   ResetModelSeams();
   ResetSoundObjectSeams();
   ResetOutOfMemoryThrottle();
+  ResetModelSettings();
   Messages().clear();
   TheModelSeams().gui.showMessage = RecordMessage;
   TheModelSeams().gui.briefMessage = RecordMessage;
@@ -170,6 +172,7 @@ inline void ModelTest::TearDown() {
   SetCurrentProjectPointer(nullptr);
   ResetModelSeams();
   ResetSoundObjectSeams();
+  ResetModelSettings();
   TheObjectMemory().Reset();
 }
 

@@ -99,7 +99,9 @@ TEST_F(ProjectTest, NewProjectReplacesTheCurrentOneAndMakesASong) {
   TheSoundObjectSeams().shell.makeCompositionCurrent = [](Composition* c) { SetCurrentComposition(c); };
   Project* old = project();
   MakeSequence("Old", 960);
+  SetLastProjectFile("@AF\\Old.Vlt");
   NewProject(kSongComposition);
+  EXPECT_STREQ(LastProjectFile, "");
   ASSERT_NE(project(), old);
   EXPECT_EQ(ProjectList(), project());
   EXPECT_EQ(project()->Next(), nullptr);

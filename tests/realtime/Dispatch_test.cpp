@@ -158,7 +158,8 @@ TEST_F(DispatchTest, AProgramNoteSplitsIntoItsLayers) {
   ASSERT_EQ(Started().size(), 2u);
   EXPECT_EQ(Started()[0].patch, low);
   EXPECT_EQ(Started()[1].patch, high);
-  EXPECT_DOUBLE_EQ(Started()[1].ratio, 1.5874010519681994);  // key 60 + base key 12: 2^(8/12) above key 64
+  // key 60 + base key 12: 2^(8/12) above key 64, from the table of floats
+  EXPECT_FLOAT_EQ(static_cast<float>(Started()[1].ratio), 1.5874010519681994f);
   DispatchEvent(EventSource::Audio, id, kControllerEvent, MidiWord(0xB0, 7, 50), 0);  // one zone: passed on
   EXPECT_EQ(low->volume, 50);
   EXPECT_EQ(high->volume, 50);

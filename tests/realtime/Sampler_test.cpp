@@ -406,7 +406,22 @@ TEST_F(SamplerTest, TablesHoldTheirDefinedValues) {
   EXPECT_EQ(FilterCoefficient(48), 50);
   EXPECT_EQ(FilterCoefficient(64), 110);
   EXPECT_EQ(FilterCoefficient(127), kFilterOff);
+  EXPECT_EQ(FilterCoefficient(300), kFilterOff);  // kept inside the table
   EXPECT_NEAR(SilenceLevel, 1.585e-5f, 1e-7f);
+  EXPECT_EQ(FilterCoefficientTable[72], 150);
+  EXPECT_EQ(SemitoneRatioTable[64], 1.0f);
+  EXPECT_EQ(SemitoneRatioTable[76], SemitoneRatioOf(76));
+}
+
+TEST_F(SamplerTest, ProgramTemplatesAreMadeWhenTheSamplerStarts) {
+  ProgramTemplates = {};
+  EXPECT_EQ(InitAdioModule(MakeCode("HOT!")), -1);
+  EXPECT_STREQ(ProgramTemplates[0].name, "Quad Layer");
+  EXPECT_EQ((std::array{ProgramTemplates[0].zones, ProgramTemplates[0].firstSplits, ProgramTemplates[0].secondSplits,
+                        ProgramTemplates[0].layers}),
+            (std::array<std::uint8_t, 4>{1, 1, 1, 4}));
+  EXPECT_STREQ(ProgramTemplates[1].name, "Split 128");
+  EXPECT_EQ(ProgramTemplates[1].zones, 128);
 }
 
 TEST_F(SamplerTest, ProgramTemplatesLayProgramsOut) {

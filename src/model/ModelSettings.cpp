@@ -1,0 +1,35 @@
+#include "model/ModelSettings.h"
+
+#include "kernel/Settings.h"
+#include "kernel/Text.h"
+
+namespace velto {
+
+std::int32_t SoundFrameFollowsFocusPlayer = -1;
+std::int32_t MidinPlayerFollowsFocusPlayer = -1;
+std::int32_t ResetOnPlayerChange = -1;
+std::int32_t AutoUndo = -1;
+std::int32_t GiveUndoMessage = 0;
+char LastProjectFile[kLastProjectFileSize] = {};
+
+void SetLastProjectFile(const char* path) { StrCopy(path != nullptr ? path : "", LastProjectFile, kLastProjectFileSize - 1); }
+
+void RegisterModelSettings(SettingsTable& table) {
+  table.Add("SoundFrameFollowsFocusPlayer", 'W', &SoundFrameFollowsFocusPlayer, 0, 1);
+  table.Add("MidinPlayerFollowsFocusPlayer", 'W', &MidinPlayerFollowsFocusPlayer, 0, 1);
+  table.Add("ResetOnPlayerChange", 'W', &ResetOnPlayerChange, 0, 1);
+  table.Add("AutoUndo", 'W', &AutoUndo, 0, 1);
+  table.Add("GiveUndoMessage", 'W', &GiveUndoMessage, 0, 1);
+  table.Add("LastProjectFile", 'S', LastProjectFile, 0, kLastProjectFileSize - 1);
+}
+
+void ResetModelSettings() {
+  SoundFrameFollowsFocusPlayer = -1;
+  MidinPlayerFollowsFocusPlayer = -1;
+  ResetOnPlayerChange = -1;
+  AutoUndo = -1;
+  GiveUndoMessage = 0;
+  LastProjectFile[0] = '\0';
+}
+
+}  // namespace velto
