@@ -12,7 +12,9 @@
 #include "controls/FileChooser.h"
 #include "controls/Button.h"
 #include "controls/ControlSeams.h"
+#include "controls/MessageQuestion.h"
 #include "controls/MouseTracking.h"
+#include "controls/SettingsEditor.h"
 #include "gui/Canvas.h"
 #include "gui/Colour.h"
 #include "gui/EventQueue.h"
@@ -152,9 +154,10 @@ void InstallProgramSeams() {
   InstallStartUpSeams(ProgramStartUp());
   ClearStandInNotes();
   Wire("Question", TheQuestionSeams, ResetQuestionSeams, InstallQuestionSeams, {OfferKeyInjection});
-  Wire("MessageBox", TheMessageBoxSeams, ResetMessageBoxSeams, InstallMessageBoxSeams, {});
-  Wire("LogDialog", TheLogDialogSeams, ResetLogDialogSeams, InstallLogDialogSeams, {});
-  Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams, {});
+  Wire("MessageBox", TheMessageBoxSeams, ResetMessageBoxSeams, InstallMessageBoxSeams, {MessageBoxesForKernel});
+  Wire("LogDialog", TheLogDialogSeams, ResetLogDialogSeams, InstallLogDialogSeams, {LogDialogsForKernel});
+  Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams,
+       {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects});

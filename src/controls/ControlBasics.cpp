@@ -5,6 +5,13 @@
 
 namespace velto {
 
+bool IsStillOpen(const Iactor* object) {
+  for (const Iactor* o = OpenList; o != nullptr; o = o->openListNext) {
+    if (o == object) return true;
+  }
+  return false;
+}
+
 void WaitMouseReleased() {
   do {
     PollMouse();

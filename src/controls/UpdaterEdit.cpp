@@ -102,7 +102,7 @@ void Cut(Updater& u, bool clear) {
 // One text key; true when it was one.
 bool HandleTextKey(Updater& u) {
   if (u.variable == nullptr) return false;
-  if (IsClick() != 0) {
+  if (IsClickOnIactor(u) != 0) {
     ToLocalMouse(u);
     ClickIntoText(u);
     return true;
@@ -312,7 +312,7 @@ bool HandleNumber(Updater& u) {
   } else if (u.learnKind != 0 && CurrentEvent.kind == kMidi) {
     Learn(u);
     return true;
-  } else if (IsClick() != 0) {
+  } else if (IsClickOnIactor(u) != 0) {  // a click elsewhere is the parent's
     WaitMouseReleased();
     return true;
   } else {
@@ -474,7 +474,7 @@ void DragUpdaterValue(Updater& u, std::int32_t small, std::int32_t large) {
 }
 
 bool DragFloatValue(Updater& u) {
-  if (IsClick() == 0) return false;
+  if (IsClickOnIactor(u) == 0) return false;
   auto* variable = static_cast<float*>(u.variable);
   const std::int32_t decimals = std::clamp(u.kindData[0], 0, 9);
   std::int32_t referenceY = CursorState.y, referenceX = CursorState.x;
@@ -504,7 +504,7 @@ bool DragFloatValue(Updater& u) {
 }
 
 bool EditPercentValue(Updater& u) {
-  if (IsClick() == 0) return false;
+  if (IsClickOnIactor(u) == 0) return false;
   const FontSize font = std::clamp<std::int32_t>(u.font, 0, 2);
   const std::int32_t decimals = std::clamp(u.kindData[1], 0, 9);
   const std::int32_t split = u.Bounds().width - GetLayout(u.valueLayout).rightMargin - CharWidth(font, '%') -
@@ -535,7 +535,7 @@ bool EditPercentValue(Updater& u) {
 }
 
 bool EditColourValue(Updater& u) {
-  if (IsClick() == 0) return false;
+  if (IsClickOnIactor(u) == 0) return false;
   TheControlSeams().chooseColour(u.label != nullptr ? u.label : "", static_cast<ColourWord*>(u.variable));
   InvalidateIactor(u, false);
   return true;

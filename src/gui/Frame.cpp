@@ -190,7 +190,7 @@ void UpdateFrameGeometry(Frame& frame) {
 }
 
 void AddButtonRow(Frame& frame, std::span<Iactor* const> buttons, std::int32_t fontSize,
-                  std::initializer_list<ButtonRowEntry> entries) {
+                  std::span<const ButtonRowEntry> entries) {
   if (frame.growing == 0) return;
   const std::size_t count = std::min(buttons.size(), entries.size());
   if (count == 0) return;

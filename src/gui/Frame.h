@@ -121,7 +121,11 @@ struct ButtonRowEntry {
 // entry, gives them the widest width, spreads them across the client width
 // and opens them 8 pixels below the grown client area.
 void AddButtonRow(Frame& frame, std::span<Iactor* const> buttons, std::int32_t fontSize,
-                  std::initializer_list<ButtonRowEntry> entries);
+                  std::span<const ButtonRowEntry> entries);
+inline void AddButtonRow(Frame& frame, std::span<Iactor* const> buttons, std::int32_t fontSize,
+                         std::initializer_list<ButtonRowEntry> entries) {
+  AddButtonRow(frame, buttons, fontSize, std::span<const ButtonRowEntry>(entries.begin(), entries.size()));
+}
 void PlaceFrameAtMouse(Frame& frame, bool towardsCentre);
 void CentreFrame(Frame& frame);
 void RunModal(Frame& frame);

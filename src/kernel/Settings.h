@@ -99,6 +99,8 @@ std::int32_t SaveSettings();
 // has installed it.
 struct SettingsDialogSeams {
   void (*run)(const SettingsTable& table, std::span<const int> items) = nullptr;
+  // The developer list of the table's keys (SettingsTable::Choose).
+  void (*chooseItem)(const SettingsTable& table) = nullptr;
 };
 SettingsDialogSeams& TheSettingsDialogSeams();
 void InstallSettingsDialogSeams(const SettingsDialogSeams& seams);

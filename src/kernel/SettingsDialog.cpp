@@ -36,9 +36,10 @@ void EditSettings(const SettingsTable& table, std::initializer_list<const void*>
 }
 
 void SettingsTable::Choose() {
-  // The key list is a chooser of the interface library; it installs the
-  // dialog that edits the chosen variable.
-  if (settingsDialog.run == nullptr || count_ == 0) return;
+  // The key list is a chooser of the interface library; it edits the
+  // chosen variable through EditSettings.
+  if (settingsDialog.chooseItem == nullptr || count_ == 0) return;
+  settingsDialog.chooseItem(*this);
 }
 
 }  // namespace velto

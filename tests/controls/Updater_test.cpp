@@ -485,7 +485,7 @@ TEST_F(TextEditing, AClickBehindTheTextPutsTheCursorOnItsLastLetter) {
   const Rect area = UpdaterValueTextArea(u_);
   Click(u_, u_.Bounds().top + 2, u_.Bounds().left + area.Right() - 2);
   EXPECT_EQ(u_.cursor, 2);
-  Click(u_, u_.Bounds().top + 2, u_.Bounds().left + area.left - 1);
+  Click(u_, u_.Bounds().top + 2, u_.Bounds().left + area.left);
   EXPECT_EQ(u_.cursor, 0);
 }
 

@@ -1,0 +1,9 @@
+#include "controls/ProgramWidgets.h"
+
+namespace velto {
+
+void DestroyProgramWidgets() {
+  DestroyStatusBox();
+}
+
+}  // namespace velto
