@@ -1,5 +1,6 @@
 // The texts of the program folder: copied from the text folder with CR LF
-// line ends, and the documentation page made from its list of anchors.
+// line ends, and the documentation page made from its list of anchors and
+// their texts.
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -38,7 +39,13 @@ std::string Heading(const std::string& anchor) {
   return anchor.substr(0, arrow) + ": " + anchor.substr(arrow + 2);
 }
 
-std::string DocsPage(const std::vector<std::string>& anchors) {
+// One section of the page: its anchor and its text.
+struct DocsSection {
+  std::string anchor;
+  std::string text;
+};
+
+std::string DocsPage(const std::vector<DocsSection>& sections) {
   std::ostringstream html;
   html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
        << "<title>Velto guide</title>\n<style>\n"
@@ -46,13 +53,13 @@ std::string DocsPage(const std::vector<std::string>& anchors) {
        << "a{color:#6eaaff}h2{border-bottom:1px solid #3f4650;font-size:1.1em;padding-top:1em}\n"
        << "</style>\n</head>\n<body>\n<h1>Velto guide</h1>\n"
        << "<p>Velto's windows, dialogs and commands each open this page at their own section.</p>\n<ul>\n";
-  for (const std::string& a : anchors) {
-    html << "<li><a href=\"#" << Escaped(a) << "\">" << Escaped(Heading(a)) << "</a></li>\n";
+  for (const DocsSection& s : sections) {
+    html << "<li><a href=\"#" << Escaped(s.anchor) << "\">" << Escaped(Heading(s.anchor)) << "</a></li>\n";
   }
   html << "</ul>\n";
-  for (const std::string& a : anchors) {
-    html << "<section id=\"" << Escaped(a) << "\">\n<h2>" << Escaped(Heading(a)) << "</h2>\n"
-         << "<p>This section of the guide has not been written yet.</p>\n</section>\n";
+  for (const DocsSection& s : sections) {
+    html << "<section id=\"" << Escaped(s.anchor) << "\">\n<h2>" << Escaped(Heading(s.anchor)) << "</h2>\n"
+         << "<p>" << Escaped(s.text) << "</p>\n</section>\n";
   }
   html << "</body>\n</html>\n";
   return html.str();
@@ -68,12 +75,16 @@ void MakeProgramTexts(const std::filesystem::path& textFolder) {
   if (!std::filesystem::exists(ProgramFolder() / "Data" / "Velto.Set")) {
     WriteProgramText("Data/Velto.Set", ReadText(textFolder / "Velto.Set"));
   }
-  std::vector<std::string> anchors;
+  // Each line: an anchor, a tab and the section's text.
+  std::vector<DocsSection> sections;
   std::istringstream lines(ReadText(textFolder / "Anchors.txt"));
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) anchors.push_back(line);
+    if (line.empty()) continue;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) throw std::runtime_error("no text for the anchor " + line);
+    sections.push_back({line.substr(0, tab), line.substr(tab + 1)});
   }
-  WriteProgramText("Docs/Docs.Html", DocsPage(anchors));
+  WriteProgramText("Docs/Docs.Html", DocsPage(sections));
 }
 
 }  // namespace skinmaker

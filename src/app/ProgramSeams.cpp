@@ -12,7 +12,10 @@
 #include "controls/FileChooser.h"
 #include "controls/Button.h"
 #include "controls/ControlSeams.h"
+#include "controls/Help.h"
 #include "controls/MessageQuestion.h"
+#include "controls/MouseOver.h"
+#include "controls/ProgramWidgets.h"
 #include "controls/MouseTracking.h"
 #include "controls/SettingsEditor.h"
 #include "gui/Canvas.h"
@@ -87,6 +90,12 @@ void FreeScreenAndRegions() {
 
 bool InitModules() { return Succeeded(InitAllModules()); }
 
+// The program-wide widgets go with the help texts, before the region pool.
+void FreeHelpAndWidgets() {
+  FreeHelp();
+  DestroyProgramWidgets();
+}
+
 Outcome RegisterProjectObjectTypes() { return OutcomeOf(RegisterObjectTypes()); }
 
 // Until the main window and its loop exist the program starts its engine,
@@ -130,6 +139,8 @@ StartUpSeams ProgramStartUp() {
   seams.initAllModules = InitModules;
   seams.clearInputState = ClearInputState;
   seams.runProgram = RunProgram;
+  seams.loadHelp = LoadHelp;
+  seams.freeHelp = FreeHelpAndWidgets;
   SkinGraphicsForStartUp(seams);
   FileChooserForStartUp(seams);
   return seams;
@@ -166,12 +177,12 @@ void InstallProgramSeams() {
   Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams, {});
   Wire("RenderCycle", TheRenderCycleSeams, ResetRenderCycleSeams, InstallRenderCycleSeams, {});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
-       {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors});
+       {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors, TipsForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {AudioFilesForFiles, FileChooserForFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
-       {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames});
+       {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});

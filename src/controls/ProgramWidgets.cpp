@@ -3,6 +3,9 @@
 namespace velto {
 
 void DestroyProgramWidgets() {
+  DestroyTipWidgets();
+  DestroyHelpWidgets();
+  DestroyProgressWidgets();
   DestroyStatusBox();
 }
 

@@ -10,5 +10,6 @@ void DestroyProgramWidgets();
 void DestroyStatusBox();
 void DestroyProgressWidgets();
 void DestroyHelpWidgets();
+void DestroyTipWidgets();
 
 }  // namespace velto

@@ -36,6 +36,7 @@ void ReplaceFirstLine(MessageQuestion& box, const char* text) {
 }
 
 BoxAnswer ShowProgramBox(const BoxRequest& request) {
+  if (!HasWindow()) return kBoxNotShown;  // nobody could see or answer it
   MessageQuestion box;
   box.autoCloseMs = request.timeoutMs;
   box.escapeButton = static_cast<std::int8_t>(request.cancelButton);
@@ -47,6 +48,7 @@ BoxAnswer ShowProgramBox(const BoxRequest& request) {
 }
 
 void ShowStatus(const char* text, int fontSize) {
+  if (!HasWindow()) return;
   MessageQuestion& box = TheStatusBox();
   if (box.IsOpen()) {
     ReplaceFirstLine(box, text != nullptr ? text : "");

@@ -25,6 +25,8 @@ class Frame;
 using WindowTransfer = void (*)(const Canvas& canvas, std::int32_t top, std::int32_t left, std::int32_t height,
                                 std::int32_t width, std::int32_t dy, std::int32_t dx);
 void SetWindowTransfer(WindowTransfer transfer);
+// Whether a window receives the screen (one was given to SetWindowTransfer).
+bool HasWindow();
 
 // ---- the canvases (made at start-up for the window's client area)
 // The screen canvas in the screen's depth and, while Shadowing is on, the

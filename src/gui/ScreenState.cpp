@@ -38,6 +38,7 @@ void TransferScreenCanvas(const Canvas& canvas, std::int32_t top, std::int32_t l
 }  // namespace
 
 void SetWindowTransfer(WindowTransfer transfer) { State().transfer = transfer != nullptr ? transfer : NoTransfer; }
+bool HasWindow() { return State().transfer != NoTransfer; }
 
 bool SetUpScreenCanvases(std::int32_t height, std::int32_t width, std::int32_t bitsPerPixel, bool withShadows) {
   FreeScreenCanvases();

@@ -76,7 +76,9 @@ BoxAnswer PresentBox(const BoxRequest& request, BoxFallback fallback) {
   BoxAnswer answer = -1;
   if (GuiIsUp != 0 && boxSeams.showBox != nullptr) {
     Record(request.kind, "", request.text, request.buttonCount);
-    return TakeScriptedAnswer(answer) ? answer : boxSeams.showBox(request);
+    if (TakeScriptedAnswer(answer)) return answer;
+    answer = boxSeams.showBox(request);
+    if (answer != kBoxNotShown) return answer;
   }
   if (GuiIsUp != 0 && request.buttonCount > 0) {
     Record(request.kind, request.kind == BoxKind::Question ? kQuestionTitle : kMessageTitle,

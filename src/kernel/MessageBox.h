@@ -31,9 +31,14 @@ struct BoxRequest {
 // box without buttons closed by a key or click.
 using BoxAnswer = int;
 
+// The answer of a program box that could not be shown (no window yet): the
+// box falls back to the system's.
+inline constexpr BoxAnswer kBoxNotShown = -2;
+
 // What the boxes need of the interface library; null until installed.
 struct MessageBoxSeams {
-  // The program's own box, used while the interface is up.
+  // The program's own box, used while the interface is up; kBoxNotShown
+  // when it cannot be shown.
   BoxAnswer (*showBox)(const BoxRequest& request) = nullptr;
   // The program-wide status box: shows or replaces its text (font size 0 to
   // 2), or closes it, and updates the screen.
