@@ -12,6 +12,7 @@
 #include "controls/FileChooser.h"
 #include "controls/Button.h"
 #include "controls/ControlSeams.h"
+#include "controls/FramedUpdate.h"
 #include "controls/Help.h"
 #include "controls/MessageQuestion.h"
 #include "controls/MouseOver.h"
@@ -127,6 +128,12 @@ void Wire(const char* family, Seams& (*the)(), void (*reset)(), void (*install)(
 
 void OfferKeyInjection(QuestionSeams& seams) { seams.injectKey = InjectKey; }
 
+// The files' help topics and one-field text dialog come from the controls.
+void OfferDialogsToFiles(FilesSeams& seams) {
+  seams.showHelp = ShowHelp;
+  seams.editText = EditTextInDialog;
+}
+
 StartUpSeams ProgramStartUp() {
   StartUpSeams seams;
   seams.programSettings = kProgramRegistrars;
@@ -180,7 +187,8 @@ void InstallProgramSeams() {
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors, TipsForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
-  Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams, {AudioFilesForFiles, FileChooserForFiles});
+  Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
+       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});

@@ -271,4 +271,12 @@ bool EditNumberInDialog(const char* label, std::int32_t& value, std::int32_t min
   return dialog.resultByte == kFramedUpdateOk;
 }
 
+bool EditTextInDialog(const char* title, const char* label, char* text, int length) {
+  FramedUpdate dialog;
+  dialog.style = kStyleFramed;
+  InitTextField(*AddUpdater(dialog), label, text, std::clamp(length, 0, kMaxTextLength));
+  RunFramedUpdate(dialog, -1, -1, title);
+  return dialog.resultByte == kFramedUpdateOk;
+}
+
 }  // namespace velto

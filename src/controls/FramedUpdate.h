@@ -78,5 +78,8 @@ std::int32_t HandleFramedUpdateEvent(Frame& frame);
 
 // A dialog of one number field for the variable; true after OK.
 bool EditNumberInDialog(const char* label, std::int32_t& value, std::int32_t minimum, std::int32_t maximum);
+// A dialog of one text field of at most `length` characters (the buffer
+// holds 256 bytes); true after OK, the text as it was after Cancel.
+bool EditTextInDialog(const char* title, const char* label, char* text, int length);
 
 }  // namespace velto

@@ -252,6 +252,20 @@ TEST_F(FramedUpdateTest, TheSettingsEditorShowsTheTablesFieldsAndCancelRestoresT
   EXPECT_EQ(QueuedEventCount(), 0);
 }
 
+TEST_F(FramedUpdateTest, TheTextDialogKeepsATypedTextOnOkOnly) {
+  char name[256] = "Wave";
+  QueueKey(kKeyEnd);
+  QueueKey('2');
+  QueueKey(kKeyEscape);
+  EXPECT_FALSE(EditTextInDialog("New wave", "Name", name, 15));
+  EXPECT_STREQ(name, "Wave");
+  QueueKey(kKeyEnd);
+  QueueKey('2');
+  QueueKey(kKeyEnter);
+  EXPECT_TRUE(EditTextInDialog(nullptr, "Name", name, 15));
+  EXPECT_EQ(std::string(name).substr(0, 5), "Wave2");
+}
+
 TEST_F(FramedUpdateTest, AnOptionDialogLooksAsItsReferencePicture) {
   std::int32_t tempo = 120, loud = -1;
   char name[256] = "Song 1";
