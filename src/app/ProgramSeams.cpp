@@ -50,8 +50,10 @@
 #include "model/ObjectTypes.h"
 #include "model/SoundObjectSeams.h"
 #include "model/XProgramList.h"
+#include "realtime/AudioBackEnds.h"
 #include "realtime/AudioDevice.h"
 #include "realtime/AudioEngine.h"
+#include "realtime/AudioOutputSetup.h"
 #include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/MidiInput.h"
@@ -108,8 +110,9 @@ std::int32_t AfterStart() {
   return 0;
 }
 
-const std::array<SettingsRegistrar, 4> kProgramRegistrars = {RegisterRealTimeSettings, RegisterSamplerSettings,
-                                                              RegisterAudioEngineSettings, RegisterModelSettings};
+const std::array<SettingsRegistrar, 5> kProgramRegistrars = {RegisterRealTimeSettings, RegisterSamplerSettings,
+                                                              RegisterAudioEngineSettings, RegisterModelSettings,
+                                                              RegisterAudioOutputSettings};
 const std::array<SettingsRegistrar, 1> kInterfaceRegistrars = {RegisterColourSettings};
 
 // Each family starts from its stand-ins, takes what the libraries above it
@@ -179,9 +182,12 @@ void InstallProgramSeams() {
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects});
-  Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {SamplerForEngine, AudioEngineForEngine});
+  Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
+       {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {});
-  Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams, {});
+  Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams,
+       {AudioBackEndsForAudioDriver});
+  Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioBackEndsForAudioSetup});
   Wire("RenderCycle", TheRenderCycleSeams, ResetRenderCycleSeams, InstallRenderCycleSeams, {});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors, TipsForIactors});
@@ -209,6 +215,7 @@ void ResetProgramSeams() {
   ResetEngineSeams();
   ResetAudioPlugInSeams();
   ResetAudioDriverSeams();
+  ResetAudioSetupSeams();
   ResetRenderCycleSeams();
   ResetIactorSeams();
   ResetInputSeams();

@@ -47,6 +47,14 @@ std::uint64_t SystemMicroseconds() {
          static_cast<std::uint64_t>(now.tv_nsec) / kNanosPerMicro;
 }
 
+void SleepSystemMicroseconds(std::uint64_t us) {
+  timespec span{};
+  span.tv_sec = static_cast<time_t>(us / kMicrosPerSecond);
+  span.tv_nsec = static_cast<long>(us % kMicrosPerSecond * kNanosPerMicro);
+  while (::nanosleep(&span, &span) != 0) {
+  }
+}
+
 std::uint64_t MonotonicMicroseconds() {
   TestClock& test = TheTestClock();
   if (!test.inUse.load(std::memory_order_acquire)) return SystemMicroseconds();

@@ -17,6 +17,9 @@ std::uint32_t MonotonicMilliseconds();
 // The system's monotonic clock itself, also while the test clock is on: only
 // for code that sleeps on the system clock (the timer thread).
 std::uint64_t SystemMicroseconds();
+// Sleeps the calling thread on the system's clock (a bounded wait for what
+// another thread or a device does).
+void SleepSystemMicroseconds(std::uint64_t us);
 
 struct HostDate {
   int day;    // 1 to 31

@@ -11,6 +11,7 @@
 #include "realtime/AudioDevice.h"
 #include "realtime/AudioInstruments.h"
 #include "realtime/AudioMix.h"
+#include "realtime/AudioOutputSetup.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
@@ -65,23 +66,19 @@ bool CarveBuffers(AudioEngine& engine) {
 
 // ---- the engine's side of the real-time engine's device functions
 
-void OpenOutput() {
-  AudioOutputDevice().OpenDevice();
-  SetPlayerClockBase(ThePlayer());
-}
+void OpenOutput() { OpenAudioOutput(); }
 
 void StartOutput() {
-  AudioDevice& device = AudioOutputDevice();
-  device.StartDevice();
-  SetPlayerDriven(device.IsDeviceStarted());
+  StartAudioOutput();
+  SetPlayerDriven(AudioOutputDevice().IsDeviceStarted());
 }
 
 void StopOutput() {
-  AudioOutputDevice().StopDevice();
+  StopAudioOutput();
   SetPlayerDriven(false);
 }
 
-std::int32_t CloseOutput() { return AudioOutputDevice().CloseDevice(); }
+std::int32_t CloseOutput() { return CloseAudioOutput(); }
 double RateOfEngine() { return EngineRate(); }
 std::uint32_t FramesRendered() { return AudioOutputDevice().framesDone.load(std::memory_order_relaxed); }
 std::uint32_t OutputLatency() { return AudioOutputDevice().latencyFrames.load(std::memory_order_relaxed); }

@@ -363,4 +363,10 @@ std::uint32_t PendingPatchNotes() {
   return TheSampler().notes.Count();
 }
 
+void DropPatchNotes() {
+  LockAudioEngine(true);
+  TheSampler().notes.Clear();
+  LockAudioEngine(false);
+}
+
 }  // namespace velto

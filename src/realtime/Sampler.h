@@ -74,6 +74,8 @@ inline constexpr int kPatchNoteRingSize = 100;
 // A note for the patch, played by the next render; dropped when 100 wait.
 void QueueVoiceStart(Patch* patch, std::int32_t eventType, std::uint32_t word, std::uint32_t extra);
 std::uint32_t PendingPatchNotes();
+// Drops every queued note (an output device being opened).
+void DropPatchNotes();
 
 // ---- render thread
 // Once per block: the queued notes, then the patch and program rings of both

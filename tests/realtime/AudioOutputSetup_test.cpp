@@ -1,0 +1,301 @@
+// The Audio Output Setup's logic with faked back-ends and a scripted
+// dialog: the driver-type and device choosers, the first-run choice, the
+// question about a missing device, what OK stores, the dispatch by driver
+// type and the limits of the back-ends' pages.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RealTimeFixture.h"
+#include "kernel/MessageBox.h"
+#include "kernel/Settings.h"
+#include "platform/HostClock.h"
+#include "realtime/AudioBackEnds.h"
+#include "realtime/AudioEngine.h"
+#include "realtime/AudioOutputSetup.h"
+#include "realtime/RealTimeEngine.h"
+
+namespace velto::test {
+namespace {
+
+// The faked back-ends: a device list per driver type and the INIT calls.
+struct FakeBackEnds {
+  std::vector<std::vector<std::string>> devices{{"default"}, {"Default", "Speakers"}, {"null", "hw:0", "hw:1"}};
+  bool jack = false;
+  std::vector<std::pair<std::int32_t, FourCC>> setups;
+  // The dialog: the user's actions, played in order.
+  std::function<void(AudioOutputSetup&)> user;
+  bool sawCancelButton = false;
+  bool engineRanDuringDialog = false;
+};
+FakeBackEnds& Fakes() {
+  static FakeBackEnds fakes;
+  return fakes;
+}
+
+std::int32_t FakeList(std::int32_t type, AudioDeviceList& list) {
+  list = AudioDeviceList{};
+  if (type < 0 || type >= static_cast<std::int32_t>(Fakes().devices.size())) return 0;
+  for (const std::string& name : Fakes().devices[static_cast<std::size_t>(type)]) {
+    AddAudioDevice(list, name.c_str(), 100 + list.count);
+  }
+  return list.count;
+}
+std::int32_t FakeSetup(AudioOutputSetup& setup, FourCC mode) {
+  Fakes().setups.emplace_back(setup.working.driverType, mode);
+  if (mode == kSetupInit) setup.working.bufferSize = 1000 + setup.working.driverType;
+  return -1;
+}
+bool FakeJack() { return Fakes().jack; }
+void FakeDialog(AudioOutputSetup& setup) {
+  Fakes().sawCancelButton = !setup.reset;
+  Fakes().engineRanDuringDialog = RealTimeStarted();
+  if (Fakes().user) Fakes().user(setup);
+}
+
+class AudioOutputSetupTest : public RealTimeTest {
+ protected:
+  void SetUp() override {
+    RealTimeTest::SetUp();
+    if (HasFatalFailure()) return;
+    platform::UseTestClock(true);
+    RealTimePriority = 0;
+    ResetAudioOutputSettings();
+    ResetAudioEngineSettings();
+    Fakes() = FakeBackEnds{};
+    AudioSetupSeams seams = TheAudioSetupSeams();
+    seams.listDevices = FakeList;
+    seams.deviceSetup = FakeSetup;
+    seams.jackAnswers = FakeJack;
+    seams.runOutputDialog = FakeDialog;
+    InstallAudioSetupSeams(seams);
+    ClearScriptedAnswers();
+  }
+  void TearDown() override {
+    StopRealTime(0);
+    EndTimerPeriod();
+    ResetAudioSetupSeams();
+    ResetAudioDriverSeams();
+    ResetAudioOutputSettings();
+    ClearScriptedAnswers();
+    RealTimeTest::TearDown();
+    platform::UseTestClock(false);
+  }
+
+  static AudioOutputSetup Working(std::int32_t type, std::int32_t index, const char* name = "") {
+    AudioOutputSetup setup;
+    setup.working.driverType = type;
+    setup.working.deviceIndex = index;
+    std::strncpy(setup.working.name, name, sizeof setup.working.name - 1);
+    return setup;
+  }
+};
+
+TEST_F(AudioOutputSetupTest, TheDriverTypesAreNamedAndAStrangeTypeBecomesSdl) {
+  for (const std::int32_t stored : {3, -1, 7}) {
+    AudioOutputSetup setup = Working(stored, 0);
+    FillDriverTypeChooser(setup, false);
+    EXPECT_EQ(setup.driverTypeCount, 3);
+    EXPECT_STREQ(setup.driverTypes[0].data(), "JACK");
+    EXPECT_STREQ(setup.driverTypes[1].data(), "SDL");
+    EXPECT_STREQ(setup.driverTypes[2].data(), "ALSA");
+    EXPECT_EQ(setup.working.driverType, kDriverSdl) << stored;
+  }
+  AudioOutputSetup kept = Working(kDriverAlsa, 0);
+  FillDriverTypeChooser(kept, false);
+  EXPECT_EQ(kept.working.driverType, kDriverAlsa);
+}
+
+TEST_F(AudioOutputSetupTest, TheFirstRunTakesJackWhenAServerAnswersElseSdl) {
+  for (const bool jack : {true, false}) {
+    Fakes().jack = jack;
+    AudioOutputSetup setup = Working(kDriverAlsa, 2, "hw:1");
+    RunAudioOutputDialog(setup, true);
+    EXPECT_EQ(setup.working.driverType, jack ? kDriverJack : kDriverSdl);
+    EXPECT_EQ(setup.working.deviceIndex, 0);
+    EXPECT_STREQ(setup.working.name, jack ? "default" : "Default");
+    EXPECT_EQ(setup.working.systemId, 100);
+    EXPECT_FALSE(Fakes().sawCancelButton);
+    ASSERT_FALSE(Fakes().setups.empty());
+    EXPECT_EQ(Fakes().setups.back().second, kSetupInit);
+  }
+}
+
+TEST_F(AudioOutputSetupTest, TheNameFollowsTheIndexAcrossDriverTypes) {
+  AudioOutputSetup setup = Working(kDriverAlsa, 2, "hw:1");
+  FillDriverTypeChooser(setup, false);
+  FillOutputDeviceChooser(setup, false);
+  EXPECT_STREQ(setup.working.name, "hw:1");
+  EXPECT_EQ(setup.working.systemId, 102);
+
+  setup.working.driverType = kDriverSdl;  // two devices: index 2 no longer fits
+  HandleAudioOutputEvent(setup, AudioOutputEvent::DriverTypeChanged);
+  EXPECT_EQ(setup.working.deviceIndex, 0);
+  EXPECT_STREQ(setup.working.name, "Default");
+  setup.working.deviceIndex = 1;
+  HandleAudioOutputEvent(setup, AudioOutputEvent::DeviceChanged);
+  EXPECT_STREQ(setup.working.name, "Speakers");
+  setup.working.driverType = kDriverAlsa;  // index 1 still fits
+  HandleAudioOutputEvent(setup, AudioOutputEvent::DriverTypeChanged);
+  EXPECT_EQ(setup.working.deviceIndex, 1);
+  EXPECT_STREQ(setup.working.name, "hw:0");
+  setup.working.deviceIndex = 9;  // past the list
+  HandleAudioOutputEvent(setup, AudioOutputEvent::DeviceChanged);
+  EXPECT_STREQ(setup.working.name, "");
+  EXPECT_EQ(setup.working.systemId, 0);
+  // Each change fills in the new choice's defaults.
+  ASSERT_EQ(Fakes().setups.size(), 4u);
+  EXPECT_EQ(Fakes().setups[0], std::make_pair(kDriverSdl, kSetupInit));
+  HandleAudioOutputEvent(setup, AudioOutputEvent::DeviceSetup);
+  EXPECT_EQ(Fakes().setups.back(), std::make_pair(kDriverAlsa, kSetupEdit));
+}
+
+TEST_F(AudioOutputSetupTest, OkWithoutADeviceAsksAndYesKeepsTheDialogOpen) {
+  Fakes().devices[kDriverAlsa].clear();
+  AudioOutputSetup setup = Working(kDriverAlsa, 0);
+  FillOutputDeviceChooser(setup, false);
+  setup.open = true;
+  ScriptAnswers({0});  // Yes: choose a device after all
+  HandleAudioOutputEvent(setup, AudioOutputEvent::Ok);
+  EXPECT_TRUE(setup.open);
+  EXPECT_EQ(LastShownBox().text, kNoDeviceQuestion);
+  ScriptAnswers({1});  // No: go on without one
+  HandleAudioOutputEvent(setup, AudioOutputEvent::Ok);
+  EXPECT_FALSE(setup.open);
+  EXPECT_EQ(setup.result, -1);
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+}
+
+TEST_F(AudioOutputSetupTest, OkStoresTheChoiceAndCancelKeepsTheSettings) {
+  AudioOutDriverType = kDriverSdl;
+  std::strcpy(AudioOutDeviceName, "Default");
+  Fakes().user = [](AudioOutputSetup& setup) {
+    setup.working.driverType = kDriverAlsa;
+    setup.working.deviceIndex = 1;
+    HandleAudioOutputEvent(setup, AudioOutputEvent::DriverTypeChanged);
+    HandleAudioOutputEvent(setup, AudioOutputEvent::Cancel);
+  };
+  RunAudioOutputSetup(0);
+  EXPECT_TRUE(Fakes().sawCancelButton);
+  EXPECT_FALSE(Fakes().engineRanDuringDialog);
+  EXPECT_TRUE(RealTimeStarted());
+  EXPECT_EQ(AudioOutDriverType, kDriverSdl);
+  EXPECT_STREQ(AudioOutDeviceName, "Default");
+
+  Fakes().user = [](AudioOutputSetup& setup) {
+    setup.working.driverType = kDriverAlsa;
+    setup.working.deviceIndex = 1;
+    HandleAudioOutputEvent(setup, AudioOutputEvent::DriverTypeChanged);
+    HandleAudioOutputEvent(setup, AudioOutputEvent::Ok);
+  };
+  RunAudioOutputSetup(0);
+  EXPECT_EQ(AudioOutDriverType, kDriverAlsa);
+  EXPECT_EQ(AudioOutDeviceIndex, 1);
+  EXPECT_EQ(AudioOutDeviceSysId, 101);
+  EXPECT_STREQ(AudioOutDeviceName, "hw:0");
+  EXPECT_EQ(AudioOutBufferSize, 1002);
+}
+
+TEST_F(AudioOutputSetupTest, AFreshProgramChoosesAndKeepsItsOutputOnce) {
+  Fakes().jack = false;
+  EXPECT_TRUE(ChooseAudioOutputWhenNoneChosen());
+  EXPECT_EQ(AudioOutDriverType, kDriverSdl);
+  EXPECT_STREQ(AudioOutDeviceName, "Default");
+  EXPECT_EQ(AudioOutBufferSize, 1001);
+  Fakes().jack = true;
+  EXPECT_FALSE(ChooseAudioOutputWhenNoneChosen());  // a choice stands
+  EXPECT_EQ(AudioOutDriverType, kDriverSdl);
+}
+
+TEST_F(AudioOutputSetupTest, TheSettingsAreRegisteredWithTheirRanges) {
+  SettingsTable table;
+  RegisterAudioOutputSettings(table);
+  struct Case {
+    const char* key;
+    const char* value;
+    std::int32_t* variable;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"AudioOutDriverType", "9", &AudioOutDriverType, 3},
+      {"AudioOutDriverType", "-5", &AudioOutDriverType, -1},
+      {"AudioOutBufferCount", "1", &AudioOutBufferCount, 2},
+      {"AudioOutDeviceIndex", "-3", &AudioOutDeviceIndex, 0},
+      {"AudioOutChannelFlags", "-1", &AudioOutChannelFlags, -1},
+  };
+  for (const Case& c : cases) {
+    table.Apply(c.key, c.value);
+    EXPECT_EQ(*c.variable, c.expected) << c.key << "=" << c.value;
+  }
+  table.Apply("AudioOutDeviceName", "a name much longer than the thirty-one characters kept");
+  EXPECT_EQ(std::strlen(AudioOutputSettings().name), 31u);
+  EXPECT_EQ(table.Count(), 9);
+}
+
+// ---- the dispatch
+
+TEST_F(AudioOutputSetupTest, ADriverTypeOutsideTheThreeAnswers0AndStaysClosed) {
+  AudioDriverSeams seams = TheAudioDriverSeams();
+  AudioBackEndsForAudioDriver(seams);
+  InstallAudioDriverSeams(seams);
+  for (AudioDevice* device : {&AudioOutputDevice(), &AudioInputDevice()}) {
+    for (const std::int32_t type : {3, -1, 1000}) {
+      device->state.store(0);
+      device->settings.driverType = type;
+      EXPECT_EQ(device->OpenDevice(), 0) << type;
+      EXPECT_EQ(device->state.load(), 0u);
+      EXPECT_EQ(OpenOutputDriver(*device), 0);
+      EXPECT_EQ(StartOutputDriver(*device), 0);
+      EXPECT_EQ(StopOutputDriver(*device), 0);
+      EXPECT_EQ(CloseOutputDriver(*device), 0);
+      EXPECT_EQ(OpenInputDriver(*device), 0);
+      EXPECT_EQ(StartInputDriver(*device), 0);
+      EXPECT_EQ(StopInputDriver(*device), 0);
+      EXPECT_EQ(CloseInputDriver(*device), 0);
+    }
+  }
+  AudioOutputDevice().settings.driverType = 5;
+  EXPECT_TRUE(GetOutputChannelNames().empty());
+}
+
+// ---- the back-ends' limits
+
+TEST_F(AudioOutputSetupTest, AlsaBuffersStayWithinTheAreaAnd450Ms) {
+  struct Case {
+    std::int32_t count, sizeRow, rate;
+    std::int32_t wantCount, wantSize;
+    bool fits;
+  };
+  constexpr std::int32_t kSizes[] = {1024, 1536, 2048, 2560, 3072, 4096, 5120, 6144,
+                                     8192, 10240, 12288, 16384, 20480, 24576, 28672, 32768};
+  const Case cases[] = {
+      {128, 0, 44100, 77, 1024, true},  // the count falls
+      {8, 15, 44100, 8, 8192, true},    // the size steps down
+      {72, 0, 44100, 72, 1024, true},   // the defaults fit
+      {500, 99, 44100, 77, 1024, true}, // out-of-range rows and counts are bounded first
+      {2, 0, 1000, 2, 1024, false},     // not even two small buffers fit
+  };
+  ScriptAnswers({0});  // the system box of the last case
+  for (const Case& c : cases) {
+    std::int32_t count = c.count;
+    std::int32_t row = c.sizeRow;
+    EXPECT_EQ(ClampAlsaBuffers(count, row, c.rate), c.fits) << c.count << "x" << c.sizeRow;
+    EXPECT_EQ(count, c.wantCount) << c.count << "x" << c.sizeRow;
+    EXPECT_EQ(kSizes[row], c.wantSize) << c.count << "x" << c.sizeRow;
+  }
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+}
+
+TEST_F(AudioOutputSetupTest, SdlLatencyIsKeptInsideTheRing) {
+  EXPECT_EQ(SdlLatencyFrames(100, 44100, 256), 4410u);
+  EXPECT_EQ(SdlLatencyFrames(450, 48000, 256), 21600u);
+  EXPECT_EQ(SdlLatencyFrames(450, 96000, 512), static_cast<std::uint32_t>(kSdlRingFrames - 1024));
+  EXPECT_EQ(SdlLatencyFrames(1, 44100, 256), 768u);  // SDL's own buffer and a slice
+  EXPECT_EQ(SdlLatencyFrames(100000, 44100, 256), 19845u);  // the field's 450 ms at most
+}
+
+}  // namespace
+}  // namespace velto::test

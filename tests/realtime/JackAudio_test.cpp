@@ -1,0 +1,218 @@
+// The JACK back-end on a real JACK server (dummy back-end) with a second
+// client wired to our output ports: what a patch plays arrives there
+// sample for sample, at the server's rate and period, without underruns,
+// and the server's notices become the engine's alerts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "AudioEngineFixture.h"
+#include "JackServer.h"
+#include "kernel/Log.h"
+#include "kernel/Message.h"
+#include "platform/JackAudio.h"
+#include "realtime/AudioBackEnds.h"
+#include "realtime/AudioOutputSetup.h"
+#include "support/WaitFor.h"
+
+namespace velto::test {
+namespace {
+
+constexpr int kPeriod = 256;
+constexpr std::size_t kProbeFrames = 48000 * 8;
+
+// The second client: records what arrives at its two inputs.
+struct Probe {
+  std::vector<float> left = std::vector<float>(kProbeFrames);
+  std::vector<float> right = std::vector<float>(kProbeFrames);
+  std::atomic<std::size_t> frames{0};
+  std::atomic<bool> recording{false};
+};
+
+void ProbeProcess(void* context, const platform::JackCycle& cycle) {
+  auto& probe = *static_cast<Probe*>(context);
+  if (!probe.recording.load(std::memory_order_acquire) || cycle.inputCount < 2) return;
+  const std::size_t at = probe.frames.load(std::memory_order_relaxed);
+  const std::size_t n = std::min<std::size_t>(cycle.frames, kProbeFrames - at);
+  std::copy_n(cycle.inputs[0], n, probe.left.begin() + static_cast<std::ptrdiff_t>(at));
+  std::copy_n(cycle.inputs[1], n, probe.right.begin() + static_cast<std::ptrdiff_t>(at));
+  probe.frames.store(at + n, std::memory_order_release);
+}
+
+// Output 1 of a hand-over as floats (the reference render).
+void KeepLeft(AudioBuffer* const* buffers, std::int32_t, void* context, std::int32_t frames, std::int32_t) {
+  auto& out = *static_cast<std::vector<float>*>(context);
+  for (std::int32_t f = 0; f < frames; ++f) out.push_back(IsAudible(*buffers[0]) ? buffers[0]->data[f] : 0.0f);
+}
+
+std::size_t FirstSound(const std::vector<float>& samples, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (samples[i] != 0.0f) return i;
+  }
+  return count;
+}
+
+class JackAudioTest : public AudioEngineTest {
+ protected:
+  void SetUp() override {
+    AudioEngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    server_ = std::make_unique<JackServer>(std::chrono::seconds(60), kPeriod, true);
+    if (!server_->Up()) GTEST_SKIP() << "no JACK server could start:\n" << server_->Log();
+    AudioDriverSeams driver = TheAudioDriverSeams();
+    AudioBackEndsForAudioDriver(driver);
+    InstallAudioDriverSeams(driver);
+    AudioDevice& device = AudioOutputDevice();
+    device.state.store(0);
+    device.settings = AudioDeviceSettings{};
+    device.settings.driverType = kDriverJack;
+    std::strncpy(device.settings.name, server_->Name().c_str(), sizeof device.settings.name - 1);
+    device.settings.sampleRate = 48000;
+    device.settings.outputChannels = 0x3;
+    device.settings.inputChannels = 0x3;
+  }
+
+  void TearDown() override {
+    probeClient_.Close();
+    AudioDevice& device = AudioOutputDevice();
+    device.StopDevice();
+    device.CloseDevice();
+    server_.reset();
+    AudioEngineTest::TearDown();
+  }
+
+  // The probe's client, wired to our two outputs.
+  void WireProbe() {
+    std::string error;
+    ASSERT_TRUE(probeClient_.Open(server_->Name(), "probe", 0x3, 0, {ProbeProcess}, &probe_, error)) << error;
+    ASSERT_TRUE(probeClient_.Activate(false));
+    ASSERT_TRUE(probeClient_.Connect(JackOutputPortName(0), probeClient_.InputPortName(0)));
+    ASSERT_TRUE(probeClient_.Connect(JackOutputPortName(1), probeClient_.InputPortName(1)));
+  }
+
+  std::unique_ptr<JackServer> server_;
+  platform::JackAudioClient probeClient_;
+  Probe probe_;
+};
+
+TEST_F(JackAudioTest, APatchArrivesAtAnotherClientSampleForSample) {
+  AudioDevice& device = AudioOutputDevice();
+  ASSERT_EQ(device.OpenDevice(), -1);
+  EXPECT_EQ(device.settings.sampleRate, 48000);
+  EXPECT_EQ(EngineRate(), 48000.0);
+  EXPECT_EQ(device.bufferFrames.load(), static_cast<std::uint32_t>(kPeriod));
+  EXPECT_EQ(JackOutputPortName(0), "velto:out_1");
+  EXPECT_EQ(JackOutputPairNames(), std::vector<std::string>{"out_1+2"});
+
+  // A ramp that never crosses zero, so the first sound marks the start.
+  Patch* patch = MakePatch(MakeWave(3000, 1, [](int f, int) { return 200 + (f % 100) * 150; }));
+  ASSERT_NE(Start(patch), nullptr);
+  std::vector<float> reference;
+  for (int i = 0; i < 16; ++i) RenderOutputBlock(device, kPeriod, KeepLeft, &reference);
+  ResetSamplerVoices();
+  ASSERT_NE(Start(patch), nullptr);
+
+  WireProbe();
+  probe_.recording.store(true);
+  ASSERT_EQ(device.StartDevice(), -1);
+  EXPECT_TRUE(device.IsDeviceStarted());
+  ASSERT_TRUE(WaitFor([&] { return probe_.frames.load() >= 16 * kPeriod + 8 * kPeriod; }));
+  ASSERT_EQ(device.StopDevice(), -1);
+  probe_.recording.store(false);
+
+  const std::size_t captured = probe_.frames.load();
+  const std::size_t start = FirstSound(probe_.left, captured);
+  ASSERT_LT(start + reference.size(), captured);
+  EXPECT_EQ(start % kPeriod, 0u);  // a period begins with our first frame
+  const std::size_t sounding = FirstSound(reference, reference.size());
+  ASSERT_EQ(sounding, 0u);
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    ASSERT_EQ(probe_.left[start + i], reference[i]) << "frame " << i;
+  }
+  const float peak = *std::max_element(reference.begin(), reference.end());
+  EXPECT_GT(peak, 0.1f);
+  EXPECT_EQ(device.underrunCount.load(), 0u);
+}
+
+TEST_F(JackAudioTest, SixteenVoicesAtAPeriodOf256RunWithoutUnderruns) {
+  AudioDevice& device = AudioOutputDevice();
+  ASSERT_EQ(device.OpenDevice(), -1);
+  Patch* patch = MakePatch(MakeWave(48000, 1, [](int f, int) { return static_cast<int>(8000 * std::sin(f * 0.05)); }));
+  for (int v = 0; v < 16; ++v) ASSERT_NE(Start(patch, 1.0f + v * 0.01f, 0.05f), nullptr);
+  ASSERT_EQ(device.StartDevice(), -1);
+  ASSERT_TRUE(WaitFor([&] { return JackBackEndCounters().periods >= 400; }));
+  EXPECT_GT(device.GetDevicePosition(), 0u);
+  ASSERT_EQ(device.StopDevice(), -1);
+  EXPECT_EQ(device.underrunCount.load(), 0u);
+  EXPECT_EQ(JackBackEndCounters().nested, 0u);
+  EXPECT_EQ(JackBackEndCounters().xruns, 0u);
+  EXPECT_EQ(device.framesDone.load(), JackBackEndCounters().periods * kPeriod);
+}
+
+// Runs `body` with an in-memory log; returns what was logged.
+template <class Body>
+std::string Logged(Body body) {
+  GuiIsUp = -1;  // no question about an earlier log
+  LogFileSize = 4;
+  StartLog();
+  GuiIsUp = 0;
+  body();
+  std::string log = LogContents();
+  LogFileSize = 0;
+  GuiIsUp = -1;
+  StartLog();
+  GuiIsUp = 0;
+  return log;
+}
+
+TEST_F(JackAudioTest, AnotherRateIsReportedAndTheServersIsTaken) {
+  AudioDevice& device = AudioOutputDevice();
+  device.settings.sampleRate = 44100;
+  const std::string log = Logged([&] { ASSERT_EQ(device.OpenDevice(), -1); });
+  EXPECT_EQ(device.settings.sampleRate, 48000);
+  EXPECT_EQ(EngineRate(), 48000.0);
+  EXPECT_NE(log.find("ASIO-274 : Failed to set samplerate to 44100 Hz"), std::string::npos) << log;
+}
+
+TEST_F(JackAudioTest, AServerThatGoesAwayAsksForAResetAndClosesCleanly) {
+  AudioDevice& device = AudioOutputDevice();
+  ASSERT_EQ(device.OpenDevice(), -1);
+  ASSERT_EQ(device.StartDevice(), -1);
+  ASSERT_TRUE(WaitFor([&] { return JackBackEndCounters().periods >= 4; }));
+  server_.reset();  // the server stops under us
+  ASSERT_TRUE(WaitFor([&] { return JackBackEndCounters().serverGone; }));
+  EXPECT_NE(device.driverRequests.load() & kDriverAsksReset, 0u);
+  EXPECT_EQ(device.StopDevice(), -1);
+  EXPECT_EQ(device.CloseDevice(), -1);
+  EXPECT_EQ(device.state.load(), 0u);
+  // Opening again finds no server and leaves the device closed.
+  EXPECT_EQ(device.OpenDevice(), 0);
+  EXPECT_EQ(device.state.load(), 0u);
+}
+
+TEST_F(JackAudioTest, TheInputRidesOnTheRunningOutput) {
+  AudioDevice& input = AudioInputDevice();
+  AudioDeviceSettings capture = AudioOutputDevice().settings;
+  capture.inputChannels = 0x1;
+  EXPECT_EQ(OpenRecordDevice(capture), 0);  // the output does not run yet
+  AudioDevice& output = AudioOutputDevice();
+  ASSERT_EQ(output.OpenDevice(), -1);
+  ASSERT_EQ(output.StartDevice(), -1);
+  ASSERT_EQ(OpenRecordDevice(capture), -1);
+  std::vector<std::uint8_t> record(48000 * 4);
+  SetRecordBuffer(input, record.data(), record.data() + record.size(), kRecordStopAtEnd, kRecordFloat);
+  ASSERT_EQ(StartRecordDevice(), -1);
+  ASSERT_TRUE(WaitFor([&] { return input.framesDone.load() >= 4 * kPeriod; }));
+  EXPECT_EQ(StopRecordDevice(), -1);
+  EXPECT_EQ(CloseRecordDevice(), -1);
+  EXPECT_GE(input.recordStartFrame.load(), 0);
+  EXPECT_EQ(input.state.load(), 0u);
+}
+
+}  // namespace
+}  // namespace velto::test
