@@ -47,6 +47,13 @@ std::uint64_t SystemMicroseconds() {
          static_cast<std::uint64_t>(now.tv_nsec) / kNanosPerMicro;
 }
 
+std::uint64_t ThreadCpuMicroseconds() {
+  timespec used{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+  return static_cast<std::uint64_t>(used.tv_sec) * kMicrosPerSecond +
+         static_cast<std::uint64_t>(used.tv_nsec) / kNanosPerMicro;
+}
+
 void SleepSystemMicroseconds(std::uint64_t us) {
   timespec span{};
   span.tv_sec = static_cast<time_t>(us / kMicrosPerSecond);

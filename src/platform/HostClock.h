@@ -17,6 +17,9 @@ std::uint32_t MonotonicMilliseconds();
 // The system's monotonic clock itself, also while the test clock is on: only
 // for code that sleeps on the system clock (the timer thread).
 std::uint64_t SystemMicroseconds();
+// The processor time the calling thread has used (what a piece of work
+// cost, whatever else the machine ran meanwhile).
+std::uint64_t ThreadCpuMicroseconds();
 // Sleeps the calling thread on the system's clock (a bounded wait for what
 // another thread or a device does).
 void SleepSystemMicroseconds(std::uint64_t us);

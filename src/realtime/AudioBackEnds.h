@@ -74,9 +74,10 @@ std::string JackInputPortName(int port);
 bool JackAnswers();
 // The JACK output's own underrun and notice counters (tests, the log).
 struct JackCounters {
-  std::uint32_t periods = 0;
-  std::uint32_t xruns = 0;
-  std::uint32_t nested = 0;
+  std::uint32_t periods = 0;  // rendered since the start
+  std::uint32_t xruns = 0;    // the server's notices
+  std::uint32_t nested = 0;   // periods that came while one still ran
+  std::uint32_t late = 0;     // periods our render used more processor time than
   bool serverGone = false;
 };
 JackCounters JackBackEndCounters();

@@ -9,6 +9,7 @@
 #include "kernel/Errors.h"
 #include "kernel/Log.h"
 #include "kernel/Message.h"
+#include "platform/HostClock.h"
 #include "platform/JackAudio.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioEngine.h"
@@ -38,6 +39,7 @@ struct JackState {
   std::atomic<std::uint32_t> periods{0};
   std::atomic<std::uint32_t> xruns{0};
   std::atomic<std::uint32_t> nested{0};
+  std::atomic<std::uint32_t> late{0};
   std::atomic<bool> serverGone{false};
   std::atomic<bool> goneReported{false};
   // The input rides on the output's periods.
@@ -127,13 +129,24 @@ void Process(void*, const platform::JackCycle& cycle) {
   for (int i = 0; i < std::min(cycle.outputCount, kDeviceOutputBuffers); ++i) {
     delivery.destinations[static_cast<std::size_t>(i)] = reinterpret_cast<std::uint8_t*>(cycle.outputs[i]);
   }
+  // The render's own processor time: what it cost, not how long the
+  // machine let the thread wait.
+  const std::uint64_t begin = platform::ThreadCpuMicroseconds();
   RenderOutputBlock(output, static_cast<std::int32_t>(cycle.frames), DeliverToPorts, &delivery);
+  const std::uint64_t spent = platform::ThreadCpuMicroseconds() - begin;
+  if (spent * static_cast<std::uint64_t>(std::max(output.settings.sampleRate, 1)) >
+      static_cast<std::uint64_t>(cycle.frames) * 1'000'000u) {
+    state.late.fetch_add(1, std::memory_order_relaxed);
+  }
   state.framesSinceStart.fetch_add(cycle.frames, std::memory_order_relaxed);
   state.periods.fetch_add(1, std::memory_order_relaxed);
   state.nesting.fetch_sub(1);
 }
 
+// The server missed a period somewhere in its graph: an underrun of ours
+// while we play.
 void OnXrun(void*) {
+  if (!AudioOutputDevice().IsDeviceStarted()) return;
   State().xruns.fetch_add(1, std::memory_order_relaxed);
   AudioOutputDevice().underrunCount.fetch_add(1);
 }
@@ -262,6 +275,7 @@ std::int32_t StartJack(AudioDevice& device) {
   state.periods.store(0);
   state.xruns.store(0);
   state.nested.store(0);
+  state.late.store(0);
   state.inputStartRequest.store(false);
   Log(kJackModule, 0, "%11l : jack start", static_cast<std::int32_t>(ReadMicrosecondClock()));
   const std::uint32_t latency = state.client.OutputLatency();
@@ -365,7 +379,7 @@ std::string JackInputPortName(int port) { return State().client.InputPortName(po
 
 JackCounters JackBackEndCounters() {
   const JackState& state = State();
-  return {state.periods.load(), state.xruns.load(), state.nested.load(), state.serverGone.load()};
+  return {state.periods.load(), state.xruns.load(), state.nested.load(), state.late.load(), state.serverGone.load()};
 }
 
 }  // namespace velto

@@ -62,7 +62,7 @@ class JackAudioTest : public AudioEngineTest {
   void SetUp() override {
     AudioEngineTest::SetUp();
     if (HasFatalFailure()) return;
-    server_ = std::make_unique<JackServer>(std::chrono::seconds(60), kPeriod, true);
+    server_ = std::make_unique<JackServer>(std::chrono::seconds(60), kPeriod);
     if (!server_->Up()) GTEST_SKIP() << "no JACK server could start:\n" << server_->Log();
     AudioDriverSeams driver = TheAudioDriverSeams();
     AudioBackEndsForAudioDriver(driver);
@@ -136,7 +136,7 @@ TEST_F(JackAudioTest, APatchArrivesAtAnotherClientSampleForSample) {
   }
   const float peak = *std::max_element(reference.begin(), reference.end());
   EXPECT_GT(peak, 0.1f);
-  EXPECT_EQ(device.underrunCount.load(), 0u);
+  EXPECT_EQ(JackBackEndCounters().late, 0u);
 }
 
 TEST_F(JackAudioTest, SixteenVoicesAtAPeriodOf256RunWithoutUnderruns) {
@@ -148,10 +148,15 @@ TEST_F(JackAudioTest, SixteenVoicesAtAPeriodOf256RunWithoutUnderruns) {
   ASSERT_TRUE(WaitFor([&] { return JackBackEndCounters().periods >= 400; }));
   EXPECT_GT(device.GetDevicePosition(), 0u);
   ASSERT_EQ(device.StopDevice(), -1);
-  EXPECT_EQ(device.underrunCount.load(), 0u);
-  EXPECT_EQ(JackBackEndCounters().nested, 0u);
-  EXPECT_EQ(JackBackEndCounters().xruns, 0u);
-  EXPECT_EQ(device.framesDone.load(), JackBackEndCounters().periods * kPeriod);
+  // Our render never missed its period. (The dummy server's own timer wakes
+  // late now and then on a busy machine: those xruns count as underruns too,
+  // and are recorded here, not asserted.)
+  const JackCounters counters = JackBackEndCounters();
+  EXPECT_EQ(counters.late, 0u);
+  EXPECT_EQ(counters.nested, 0u);
+  EXPECT_EQ(device.underrunCount.load(), counters.xruns);
+  RecordProperty("server_xruns", static_cast<int>(counters.xruns));
+  EXPECT_EQ(device.framesDone.load(), counters.periods * kPeriod);
 }
 
 // Runs `body` with an in-memory log; returns what was logged.

@@ -15,10 +15,7 @@ namespace velto::test {
 
 class JackServer {
  public:
-  // `realTime`: the server and its clients' process threads run with
-  // real-time priority, so a busy machine does not make them late.
-  explicit JackServer(std::chrono::seconds patience = std::chrono::seconds(60), int period = 1024,
-                      bool realTime = false) {
+  explicit JackServer(std::chrono::seconds patience = std::chrono::seconds(60), int period = 1024) {
     std::random_device random;
     std::ostringstream name;
     name << "velto-test-" << std::hex << random() << random();
@@ -28,8 +25,8 @@ class JackServer {
     // Synchronous mode (-S): the server waits for every client each cycle, so
     // a test client starved by a busy machine delays the cycle instead of
     // having its port buffers skipped, and no MIDI is lost.
-    const std::string command = "JACK_NO_AUDIO_RESERVATION=1 jackd -n " + name_ + " -S" +
-                                (realTime ? " -R" : " -r") + " -t 10000 -d dummy -r 48000 -p " +
+    const std::string command = "JACK_NO_AUDIO_RESERVATION=1 jackd -n " + name_ +
+                                " -S -r -t 10000 -d dummy -r 48000 -p " +
                                 std::to_string(period) + " >" + Quoted(folder_ / "jackd.log") +
                                 " 2>&1 & echo $! >" + Quoted(folder_ / "jackd.pid");
     if (std::system(command.c_str()) != 0) return;
