@@ -102,9 +102,11 @@ void FreeHelpAndWidgets() {
 Outcome RegisterProjectObjectTypes() { return OutcomeOf(RegisterObjectTypes()); }
 
 // Until the main window and its loop exist the program starts its engine,
-// has nothing to run, and stops it again.
+// has nothing to run, and stops it again. A program that has no audio
+// output chosen yet chooses one first, so that it is heard at once.
 std::int32_t AfterStart() {
   LogSeamsOnStandIns();
+  ChooseAudioOutputWhenNoneChosen();
   StartRealTime();
   StopRealTime(0);
   return 0;

@@ -20,6 +20,7 @@
 #include "platform/InstanceLock.h"
 #include "shell/Modules.h"
 #include "app/ProgramSeams.h"
+#include "realtime/AudioOutputSetup.h"
 #include "shell/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -92,6 +93,19 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
   EXPECT_TRUE(fs::exists(Home("Skins/Default/Interface.Set")));
   EXPECT_FALSE(TheRawMemory().IsAllocated());
   EXPECT_EQ(GuiIsUp, 0);
+}
+
+TEST_F(ProgramTest, AFreshProgramChoosesAnAudioOutputAndKeepsIt) {
+  ResetAudioOutputSettings();
+  EXPECT_EQ(RunVelto(), 0);
+  const std::string settings = ReadFile(Home("Data/Velto.Set"));
+  // JACK when a server answers, else SDL (the tests' dummy driver).
+  const bool jack = settings.find("AudioOutDriverType=0") != std::string::npos;
+  EXPECT_NE(settings.find(jack ? "AudioOutDeviceName=default" : "AudioOutDeviceName=Default"), std::string::npos)
+      << settings;
+  const std::string log = ReadFile(Home("Log.Txt"));
+  EXPECT_NE(log.find("Audio output chosen : "), std::string::npos) << log;
+  ResetAudioOutputSettings();
 }
 
 TEST_F(ProgramTest, WithoutASkinStartUpEndsAfterItsMessage) {
