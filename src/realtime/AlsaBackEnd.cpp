@@ -190,16 +190,13 @@ std::int32_t AlsaOutputSetup(AudioOutputSetup& setup, FourCC mode) {
   page.kind = DevicePageKind::Alsa;
   page.title = working.name;
   page.rates = {11025, 22050, 44100};
-  const auto rate = std::find(page.rates.begin(), page.rates.end(), working.sampleRate);
-  page.rateRow = rate != page.rates.end() ? static_cast<std::int32_t>(rate - page.rates.begin()) : 2;
+  page.rateRow = RateRow(page.rates, working.sampleRate);
   page.bufferCount = std::clamp(working.bufferCount, kMinCount, kMaxCount);
   const auto size = std::find(kSizes.begin(), kSizes.end(), working.bufferSize);
   page.sizeRow = size != kSizes.end() ? static_cast<std::int32_t>(size - kSizes.begin()) : 0;
   page.useDevicePosition = (working.modus & 1) != 0;
   if (!TheAudioSetupSeams().runDevicePage(page)) return -1;
-  if (page.rateRow >= 0 && page.rateRow < static_cast<std::int32_t>(page.rates.size())) {
-    working.sampleRate = page.rates[static_cast<std::size_t>(page.rateRow)];
-  }
+  working.sampleRate = RateOfRow(page.rates, page.rateRow, working.sampleRate);
   std::int32_t count = page.bufferCount;
   std::int32_t sizeRow = page.sizeRow;
   ClampAlsaBuffers(count, sizeRow, working.sampleRate);
@@ -250,6 +247,8 @@ std::int32_t StopAlsaOutput(AudioDevice& device) {
 }
 
 std::int32_t CloseAlsaOutput(AudioDevice& device) { return CloseSide(OutputSide(), device); }
+
+bool AlsaOutputGone() { return OutputSide().goneReported; }
 
 void PollAlsaOutput(AudioDevice& device) {
   AlsaDirection& side = OutputSide();
@@ -340,8 +339,7 @@ std::int32_t RecordAudioSetup(AudioDeviceSettings& capture) {
   }
   choices.deviceRow = capture.deviceIndex >= 0 && capture.deviceIndex < list.count ? capture.deviceIndex : 0;
   choices.rates.assign(kRecordRates.begin(), kRecordRates.end());
-  const auto rate = std::find(choices.rates.begin(), choices.rates.end(), capture.sampleRate);
-  choices.rateRow = rate != choices.rates.end() ? static_cast<std::int32_t>(rate - choices.rates.begin()) : 3;
+  choices.rateRow = RateRow(choices.rates, capture.sampleRate);
   choices.formatRow = capture.inputChannels == 1 ? 0 : capture.inputChannels == 2 ? 1 : 2;
   if (!TheAudioSetupSeams().runRecordSetup(choices)) return 0;
   const std::int32_t row = std::clamp(choices.deviceRow, 0, list.count - 1);

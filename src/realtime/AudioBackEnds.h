@@ -44,8 +44,13 @@ std::int32_t StopInputDriver(AudioDevice& device);
 std::int32_t CloseInputDriver(AudioDevice& device);
 // The stereo outputs' names for the mixing desk, by the output's type.
 std::vector<std::string> GetOutputChannelNames();
-// The tick's poll of the timer-fed back-ends (SDL output, ALSA both ways).
+// The tick's poll of the timer-fed back-ends (SDL output, ALSA both ways),
+// and of an output whose device vanished.
 void PollAudioBackEnds();
+// Renders what the system clock says was due into nothing (an output whose
+// device vanished); the first call only starts the clock.
+void DriveOnSilence(AudioDevice& device);
+void ResetSilentDrive();
 
 // The offers to the program's wiring.
 void AudioBackEndsForAudioDriver(AudioDriverSeams& seams);
@@ -81,6 +86,8 @@ struct JackCounters {
   bool serverGone = false;
 };
 JackCounters JackBackEndCounters();
+// True once the server of the open client has gone.
+bool JackServerGone();
 
 // ---- SDL ring (type 1)
 inline constexpr std::int32_t kSdlRingFrames = 24576;  // 98304 bytes of 16-bit stereo
@@ -109,6 +116,8 @@ std::int32_t StartAlsaOutput(AudioDevice& device);
 std::int32_t StopAlsaOutput(AudioDevice& device);
 std::int32_t CloseAlsaOutput(AudioDevice& device);
 void PollAlsaOutput(AudioDevice& device);
+// True once the output's device has gone (reported once).
+bool AlsaOutputGone();
 std::int32_t OpenAlsaInput(AudioDevice& device);
 std::int32_t StartAlsaInput(AudioDevice& device);
 std::int32_t StopAlsaInput(AudioDevice& device);

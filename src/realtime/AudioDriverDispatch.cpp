@@ -1,5 +1,7 @@
 // The driver-type dispatch of the audio devices, the tick's poll of the
 // timer-fed back-ends and the back-ends' offers to the program's wiring.
+#include <array>
+
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/BoundedWait.h"
@@ -49,78 +51,53 @@ std::int32_t DeviceSetup(AudioOutputSetup& setup, FourCC mode) {
 
 }  // namespace
 
+namespace {
+
+// A back-end's four device operations.
+struct DriverOperations {
+  std::int32_t (*open)(AudioDevice&);
+  std::int32_t (*start)(AudioDevice&);
+  std::int32_t (*stop)(AudioDevice&);
+  std::int32_t (*close)(AudioDevice&);
+};
+
+// By driver type: JACK, SDL, ALSA. SDL has no input of its own: it records
+// through ALSA.
+constexpr std::array<DriverOperations, kDriverTypeCount> kOutputs = {{
+    {OpenJack, StartJack, StopJack, CloseJack},
+    {OpenSdlOutput, StartSdlOutput, StopSdlOutput, CloseSdlOutput},
+    {OpenAlsaOutput, StartAlsaOutput, StopAlsaOutput, CloseAlsaOutput},
+}};
+constexpr std::array<DriverOperations, kDriverTypeCount> kInputs = {{
+    {OpenJackInput, StartJackInput, StopJackInput, CloseJackInput},
+    {OpenAlsaInput, StartAlsaInput, StopAlsaInput, CloseAlsaInput},
+    {OpenAlsaInput, StartAlsaInput, StopAlsaInput, CloseAlsaInput},
+}};
+
+// The operation of the device's driver type; 0 for a type outside the three.
+std::int32_t Dispatch(const std::array<DriverOperations, kDriverTypeCount>& table,
+                      std::int32_t (*DriverOperations::*operation)(AudioDevice&), AudioDevice& device) {
+  const std::int32_t type = device.settings.driverType;
+  if (!IsKnownDriverType(type)) return 0;
+  return (table[static_cast<std::size_t>(type)].*operation)(device);
+}
+
+}  // namespace
+
 std::int32_t OpenOutputDriver(AudioDevice& device) {
-  switch (device.settings.driverType) {
-    case kDriverJack: return OpenJack(device);
-    case kDriverSdl: return OpenSdlOutput(device);
-    case kDriverAlsa: return OpenAlsaOutput(device);
-    default: return 0;
-  }
+  ResetSilentDrive();
+  return Dispatch(kOutputs, &DriverOperations::open, device);
 }
-
-std::int32_t StartOutputDriver(AudioDevice& device) {
-  switch (device.settings.driverType) {
-    case kDriverJack: return StartJack(device);
-    case kDriverSdl: return StartSdlOutput(device);
-    case kDriverAlsa: return StartAlsaOutput(device);
-    default: return 0;
-  }
-}
-
-std::int32_t StopOutputDriver(AudioDevice& device) {
-  switch (device.settings.driverType) {
-    case kDriverJack: return StopJack(device);
-    case kDriverSdl: return StopSdlOutput(device);
-    case kDriverAlsa: return StopAlsaOutput(device);
-    default: return 0;
-  }
-}
-
+std::int32_t StartOutputDriver(AudioDevice& device) { return Dispatch(kOutputs, &DriverOperations::start, device); }
+std::int32_t StopOutputDriver(AudioDevice& device) { return Dispatch(kOutputs, &DriverOperations::stop, device); }
 std::int32_t CloseOutputDriver(AudioDevice& device) {
-  if (!IsKnownDriverType(device.settings.driverType)) return 0;
-  WaitForRenderToEnd(device);
-  switch (device.settings.driverType) {
-    case kDriverJack: return CloseJack(device);
-    case kDriverSdl: return CloseSdlOutput(device);
-    default: return CloseAlsaOutput(device);
-  }
+  if (IsKnownDriverType(device.settings.driverType)) WaitForRenderToEnd(device);
+  return Dispatch(kOutputs, &DriverOperations::close, device);
 }
-
-std::int32_t OpenInputDriver(AudioDevice& device) {
-  switch (device.settings.driverType) {
-    case kDriverJack: return OpenJackInput(device);
-    case kDriverSdl:
-    case kDriverAlsa: return OpenAlsaInput(device);
-    default: return 0;
-  }
-}
-
-std::int32_t StartInputDriver(AudioDevice& device) {
-  switch (device.settings.driverType) {
-    case kDriverJack: return StartJackInput(device);
-    case kDriverSdl:
-    case kDriverAlsa: return StartAlsaInput(device);
-    default: return 0;
-  }
-}
-
-std::int32_t StopInputDriver(AudioDevice& device) {
-  switch (device.settings.driverType) {
-    case kDriverJack: return StopJackInput(device);
-    case kDriverSdl:
-    case kDriverAlsa: return StopAlsaInput(device);
-    default: return 0;
-  }
-}
-
-std::int32_t CloseInputDriver(AudioDevice& device) {
-  switch (device.settings.driverType) {
-    case kDriverJack: return CloseJackInput(device);
-    case kDriverSdl:
-    case kDriverAlsa: return CloseAlsaInput(device);
-    default: return 0;
-  }
-}
+std::int32_t OpenInputDriver(AudioDevice& device) { return Dispatch(kInputs, &DriverOperations::open, device); }
+std::int32_t StartInputDriver(AudioDevice& device) { return Dispatch(kInputs, &DriverOperations::start, device); }
+std::int32_t StopInputDriver(AudioDevice& device) { return Dispatch(kInputs, &DriverOperations::stop, device); }
+std::int32_t CloseInputDriver(AudioDevice& device) { return Dispatch(kInputs, &DriverOperations::close, device); }
 
 std::vector<std::string> GetOutputChannelNames() {
   switch (AudioOutputDevice().settings.driverType) {
@@ -134,8 +111,14 @@ std::vector<std::string> GetOutputChannelNames() {
 void PollAudioBackEnds() {
   AudioDevice& output = AudioOutputDevice();
   if (output.IsDeviceStarted()) {
-    if (output.settings.driverType == kDriverSdl) PollSdlOutput(output);
-    if (output.settings.driverType == kDriverAlsa) PollAlsaOutput(output);
+    const std::int32_t type = output.settings.driverType;
+    if ((type == kDriverJack && JackServerGone()) || (type == kDriverAlsa && AlsaOutputGone())) {
+      DriveOnSilence(output);
+    } else if (type == kDriverSdl) {
+      PollSdlOutput(output);
+    } else if (type == kDriverAlsa) {
+      PollAlsaOutput(output);
+    }
   }
   // The input's settings are read only once it runs (they are copied in
   // while it is closed).

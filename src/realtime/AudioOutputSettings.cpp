@@ -87,6 +87,19 @@ void StoreAudioOutputSettings(const AudioDeviceSettings& settings) {
   CopyName(AudioOutDeviceName, sizeof settings.name, settings.name);
 }
 
+std::int32_t RateRow(const std::vector<std::int32_t>& rates, std::int32_t rate) {
+  for (const std::int32_t wanted : {rate, 44100}) {
+    const auto found = std::find(rates.begin(), rates.end(), wanted);
+    if (found != rates.end()) return static_cast<std::int32_t>(found - rates.begin());
+  }
+  return 0;
+}
+
+std::int32_t RateOfRow(const std::vector<std::int32_t>& rates, std::int32_t row, std::int32_t rate) {
+  if (row < 0 || row >= static_cast<std::int32_t>(rates.size())) return rate;
+  return rates[static_cast<std::size_t>(row)];
+}
+
 bool AddAudioDevice(AudioDeviceList& list, const char* name, std::int32_t id) {
   if (list.count < 0 || list.count >= kAudioDeviceRows) return false;
   auto& row = list.names[static_cast<std::size_t>(list.count)];

@@ -97,6 +97,11 @@ struct RecordSetupChoices {
   std::int32_t formatRow = 2;        // "Mono from Left", "Mono from Right", "Stereo"
 };
 
+// The row of `rate` among `rates`, else of 44100 Hz, else the first.
+std::int32_t RateRow(const std::vector<std::int32_t>& rates, std::int32_t rate);
+// The rate of the chosen row; `rate` unchanged when the row is not listed.
+std::int32_t RateOfRow(const std::vector<std::int32_t>& rates, std::int32_t row, std::int32_t rate);
+
 // ---- seams: the back-ends and the dialogs
 struct AudioSetupSeams {
   // Fills the devices of a driver type; returns the count.

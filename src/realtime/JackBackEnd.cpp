@@ -214,17 +214,13 @@ std::int32_t JackSetup(AudioOutputSetup& setup, FourCC mode) {
   page.kind = DevicePageKind::Jack;
   page.title = working.name;
   page.rates = {11025, 22050, 32000, 44100, 48000, 88200, 96000};
-  const auto rate = std::find(page.rates.begin(), page.rates.end(), working.sampleRate);
-  const auto fallback = std::find(page.rates.begin(), page.rates.end(), 44100);
-  page.rateRow = static_cast<std::int32_t>((rate != page.rates.end() ? rate : fallback) - page.rates.begin());
+  page.rateRow = RateRow(page.rates, working.sampleRate);
   page.inputNames = ChannelNames("in_", kChannelMask);
   page.outputNames = ChannelNames("out_", kChannelMask);
   page.inputMask = working.inputChannels & static_cast<std::int32_t>(kChannelMask);
   page.outputMask = working.outputChannels & static_cast<std::int32_t>(kChannelMask);
   if (!TheAudioSetupSeams().runDevicePage(page)) return -1;
-  if (page.rateRow >= 0 && page.rateRow < static_cast<std::int32_t>(page.rates.size())) {
-    working.sampleRate = page.rates[static_cast<std::size_t>(page.rateRow)];
-  }
+  working.sampleRate = RateOfRow(page.rates, page.rateRow, working.sampleRate);
   working.inputChannels = page.inputMask & static_cast<std::int32_t>(kChannelMask);
   working.outputChannels = page.outputMask & static_cast<std::int32_t>(kChannelMask);
   return -1;
@@ -376,6 +372,8 @@ std::vector<std::string> JackOutputPairNames() {
 std::vector<std::string> JackInputNames() { return State().inputNames; }
 std::string JackOutputPortName(int port) { return State().client.OutputPortName(port); }
 std::string JackInputPortName(int port) { return State().client.InputPortName(port); }
+
+bool JackServerGone() { return State().serverGone.load(); }
 
 JackCounters JackBackEndCounters() {
   const JackState& state = State();

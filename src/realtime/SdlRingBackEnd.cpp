@@ -134,14 +134,10 @@ std::int32_t SdlSetup(AudioOutputSetup& setup, FourCC mode) {
   page.kind = DevicePageKind::Sdl;
   page.title = working.name;
   page.rates = {11025, 22050, 32000, 44100, 48000, 88200, 96000};
-  const auto rate = std::find(page.rates.begin(), page.rates.end(), working.sampleRate);
-  const auto fallback = std::find(page.rates.begin(), page.rates.end(), 44100);
-  page.rateRow = static_cast<std::int32_t>((rate != page.rates.end() ? rate : fallback) - page.rates.begin());
+  page.rateRow = RateRow(page.rates, working.sampleRate);
   page.latencyMs = std::clamp(working.bufferSize, 1, kMaxLatencyMs);
   if (!TheAudioSetupSeams().runDevicePage(page)) return -1;
-  if (page.rateRow >= 0 && page.rateRow < static_cast<std::int32_t>(page.rates.size())) {
-    working.sampleRate = page.rates[static_cast<std::size_t>(page.rateRow)];
-  }
+  working.sampleRate = RateOfRow(page.rates, page.rateRow, working.sampleRate);
   working.bufferSize = std::clamp(page.latencyMs, 1, kMaxLatencyMs);
   return -1;
 }

@@ -47,6 +47,7 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("VELTO_HOME", home_.path().c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a sound card
     fs::create_directories(home_.path() / "Data");
     WriteFile(home_.path() / "Data" / "Velto.Set", "RamUsage=16000\r\nLogFileSize=64\r\n");
     // The only skin, so start-up takes it without asking.

@@ -261,6 +261,47 @@ TEST_F(AudioOutputSetupTest, ADriverTypeOutsideTheThreeAnswers0AndStaysClosed) {
   EXPECT_TRUE(GetOutputChannelNames().empty());
 }
 
+// ---- Record Audio Setup
+
+TEST_F(AudioOutputSetupTest, RecordAudioSetupWritesTheChosenInput) {
+  static RecordSetupChoices offered;
+  AudioSetupSeams seams = TheAudioSetupSeams();
+  seams.listInputDevices = [](AudioDeviceList& list) {
+    list = AudioDeviceList{};
+    AddAudioDevice(list, "null", 0);
+    AddAudioDevice(list, "hw:1", 1);
+    return list.count;
+  };
+  seams.runRecordSetup = [](RecordSetupChoices& choices) {
+    offered = choices;
+    choices.formatRow = 1;  // "Mono from Right"
+    return true;
+  };
+  InstallAudioSetupSeams(seams);
+  AudioOutDriverType = kDriverAlsa;
+  AudioDeviceSettings capture;
+  capture.deviceIndex = 7;      // not listed: the first row
+  capture.sampleRate = 96000;   // not offered: 44100 Hz
+  capture.inputChannels = 3;
+  EXPECT_EQ(RunRecordSetup(capture), -1);
+  EXPECT_EQ(offered.deviceRow, 0);
+  EXPECT_EQ(offered.formatRow, 2);
+  EXPECT_EQ(capture.sampleRate, 44100);
+  EXPECT_EQ(capture.inputChannels, 2);
+  EXPECT_EQ(capture.driverType, kDriverAlsa);
+  EXPECT_STREQ(capture.name, "null");
+  EXPECT_EQ(capture.bufferCount * capture.bufferSize, 98304);
+
+  AudioOutDriverType = 9;
+  EXPECT_EQ(RunRecordSetup(capture), 0);
+  seams.listInputDevices = [](AudioDeviceList& list) { return list.count = 0; };
+  InstallAudioSetupSeams(seams);
+  AudioOutDriverType = kDriverSdl;
+  ScriptAnswers({0});
+  EXPECT_EQ(RunRecordSetup(capture), 0);
+  EXPECT_EQ(LastShownBox().text, "No input devices found");
+}
+
 // ---- the back-ends' limits
 
 TEST_F(AudioOutputSetupTest, AlsaBuffersStayWithinTheAreaAnd450Ms) {

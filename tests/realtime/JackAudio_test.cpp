@@ -192,6 +192,12 @@ TEST_F(JackAudioTest, AServerThatGoesAwayAsksForAResetAndClosesCleanly) {
   server_.reset();  // the server stops under us
   ASSERT_TRUE(WaitFor([&] { return JackBackEndCounters().serverGone; }));
   EXPECT_NE(device.driverRequests.load() & kDriverAsksReset, 0u);
+  // The tick keeps the engine running on silence.
+  const std::uint32_t before = device.framesDone.load();
+  ASSERT_TRUE(WaitFor([&] {
+    PollAudioBackEnds();
+    return device.framesDone.load() >= before + 4 * static_cast<std::uint32_t>(EngineBlockFrames());
+  }));
   EXPECT_EQ(device.StopDevice(), -1);
   EXPECT_EQ(device.CloseDevice(), -1);
   EXPECT_EQ(device.state.load(), 0u);

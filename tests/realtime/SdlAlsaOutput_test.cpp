@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 class TimerFedOutputTest : public AudioEngineTest {
  protected:
   void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a sound card
     AudioEngineTest::SetUp();
     if (HasFatalFailure()) return;
     AudioDriverSeams driver = TheAudioDriverSeams();
