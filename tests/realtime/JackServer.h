@@ -1,26 +1,90 @@
 #pragma once
-// A JACK server with its dummy back-end for one test: started under a name
-// of its own, made the default server of this process, waited for, and
+// A JACK server with its dummy back-end for one test: started under one of a
+// few fixed names, made the default server of this process, waited for, and
 // stopped by its process id when the object goes.
+//
+// Why fixed names: JACK keeps at most eight servers in one registry in shared
+// memory and only reclaims the entry of a dead server when a server of the
+// same name starts. A run killed half-way (a timeout, Ctrl+C) leaves its entry
+// behind; with a new name every time, eight such runs would block JACK on the
+// machine for good. A lock file per name keeps parallel tests apart.
+#include <sys/file.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velto::test {
 
 class JackServer {
  public:
   explicit JackServer(std::chrono::seconds patience = std::chrono::seconds(60), int period = 1024) {
-    std::random_device random;
-    std::ostringstream name;
-    name << "velto-test-" << std::hex << random() << random();
-    name_ = name.str();
-    folder_ = std::filesystem::temp_directory_path() / name_;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    // A name can still be held by something we cannot see (JACK checks the
+    // registered process id, which the system may have handed on), so a
+    // server that will not start under one name is tried under the next.
+    for (int first = 0; !up_ && TakeSlot(first, deadline); first = slot_ + 1) {
+      up_ = Start(period, deadline);
+      if (!up_) Stop();
+    }
+  }
+
+  ~JackServer() { Stop(); }
+
+  JackServer(const JackServer&) = delete;
+  JackServer& operator=(const JackServer&) = delete;
+
+  bool Up() const { return up_; }
+  const std::string& Name() const { return name_; }
+  // What the server printed (for a failure message).
+  std::string Log() const { return pid_ > 0 ? ReadLog() : log_; }
+
+ private:
+  static constexpr int kSlots = 4;
+
+  // Locks one of the fixed names, starting the search at `first`.
+  bool TakeSlot(int first, std::chrono::steady_clock::time_point deadline) {
+    const auto locks = std::filesystem::temp_directory_path() / "velto-jack-test-slots";
+    std::error_code error;
+    std::filesystem::create_directories(locks, error);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (int step = 0; step < kSlots; ++step) {
+        const int slot = (first + step) % kSlots;
+        const auto lock = locks / ("slot-" + std::to_string(slot));
+        const int descriptor = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (descriptor < 0) continue;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+          lock_ = descriptor;
+          slot_ = slot;
+          name_ = "velto-test-" + std::to_string(slot);
+          return true;
+        }
+        ::close(descriptor);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
+
+  bool Start(int period, std::chrono::steady_clock::time_point deadline) {
+    folder_ = std::filesystem::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
+    // A server a killed run left behind still holds the name.
+    const std::string leftover = "'^jackd -n " + name_ + " '";
+    Run("pkill -f " + leftover + " 2>/dev/null; true");
+    for (int i = 0; i < 100 && Run("pgrep -f " + leftover + " >/dev/null"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // A client or server that was killed leaves its semaphores and memory
+    // behind, and JACK will not make a client whose semaphore exists.
+    RemoveLeftovers();
     std::filesystem::create_directories(folder_);
     // Synchronous mode (-S): the server waits for every client each cycle, so
     // a test client starved by a busy machine delays the cycle instead of
@@ -29,64 +93,70 @@ class JackServer {
                                 " -S -r -t 10000 -d dummy -r 48000 -p " +
                                 std::to_string(period) + " >" + Quoted(folder_ / "jackd.log") +
                                 " 2>&1 & echo $! >" + Quoted(folder_ / "jackd.pid");
-    if (std::system(command.c_str()) != 0) return;
+    if (std::system(command.c_str()) != 0) return false;
     std::ifstream(folder_ / "jackd.pid") >> pid_;
-    if (pid_ <= 0) return;
+    if (pid_ <= 0) return false;
     ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!up_ && std::chrono::steady_clock::now() < deadline) {
-      up_ = Answers();
-      if (!up_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (Answers()) return true;
+      if (!Alive()) return false;  // it gave up: try another name
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    return false;
   }
 
-  ~JackServer() {
+  void Stop() {
     if (pid_ > 0) {
-      Run("kill " + std::to_string(pid_));
+      Run("kill " + std::to_string(pid_) + " 2>/dev/null");
       // Wait (a while) until it has gone, so its shared memory is cleaned up.
-      for (int i = 0; i < 100 && Run("kill -0 " + std::to_string(pid_) + " 2>/dev/null"); ++i) {
+      for (int i = 0; i < 100 && Alive(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
+      pid_ = 0;
     }
     ::unsetenv("JACK_DEFAULT_SERVER");
+    log_ = ReadLog();
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
-    RemoveLeftSemaphores();
+    RemoveLeftovers();
+    if (lock_ >= 0) ::close(lock_);  // releases the name
+    lock_ = -1;
   }
 
-  JackServer(const JackServer&) = delete;
-  JackServer& operator=(const JackServer&) = delete;
+  bool Alive() const { return Run("kill -0 " + std::to_string(pid_) + " 2>/dev/null"); }
 
-  bool Up() const { return up_; }
-  const std::string& Name() const { return name_; }
-  // What the server printed (for a failure message).
-  std::string Log() const {
+  std::string ReadLog() const {
     std::ifstream file(folder_ / "jackd.log");
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
   }
 
- private:
   static std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
   static bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
   bool Answers() const { return Run("jack_wait -s " + name_ + " -c 2>/dev/null | grep -q '^running'"); }
 
-  // Clients that outlive their server leave their semaphores behind.
-  void RemoveLeftSemaphores() const {
+  // Semaphores and shared memory of this name, while no server holds it:
+  // clients that outlive their server, or anything killed, leave them behind.
+  void RemoveLeftovers() const {
     std::error_code error;
     const std::string mark = "_" + name_ + "_";
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
       const std::string file = entry.path().filename().string();
-      if (file.rfind("jack_sem.", 0) == 0 && file.find(mark) != std::string::npos) {
+      const bool semaphore = file.rfind("jack_sem.", 0) == 0 && file.find(mark) != std::string::npos;
+      const bool memory = file.rfind("jack" + mark, 0) == 0;
+      if (semaphore || memory) {
         std::filesystem::remove(entry.path(), error);
       }
     }
   }
 
   std::string name_;
+  std::string log_;
   std::filesystem::path folder_;
   long pid_ = 0;
+  int slot_ = -1;
+  int lock_ = -1;
   bool up_ = false;
 };
 
