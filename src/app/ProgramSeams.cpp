@@ -34,6 +34,7 @@
 #include "gui/IactorLayout.h"
 #include "gui/SkinResources.h"
 #include "gui/Layout.h"
+#include "gui/MainWindow.h"
 #include "gui/ColourSettings.h"
 #include "gui/Region.h"
 #include "kernel/KernelSettings.h"
@@ -46,6 +47,7 @@
 #include "model/BasxModule.h"
 #include "model/MidiPlayer.h"
 #include "model/ModelSettings.h"
+#include "platform/MainWindow.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/SoundObjectSeams.h"
@@ -63,6 +65,7 @@
 #include "realtime/RecordTakeSeams.h"
 #include "realtime/Sampler.h"
 #include "realtime/SamplerTables.h"
+#include "shell/MainLoop.h"
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
 
@@ -101,13 +104,13 @@ void FreeHelpAndWidgets() {
 
 Outcome RegisterProjectObjectTypes() { return OutcomeOf(RegisterObjectTypes()); }
 
-// Until the main window and its loop exist the program starts its engine,
-// has nothing to run, and stops it again. A program that has no audio
-// output chosen yet chooses one first, so that it is heard at once.
+// A program that has no audio output chosen yet chooses one first, so
+// that it is heard at once; the engine runs while the main loop does.
 std::int32_t AfterStart() {
   LogSeamsOnStandIns();
   ChooseAudioOutputWhenNoneChosen();
   StartRealTime();
+  RunMainLoop();
   StopRealTime(0);
   return 0;
 }
@@ -139,6 +142,13 @@ void OfferDialogsToFiles(FilesSeams& seams) {
   seams.editText = EditTextInDialog;
 }
 
+void OfferPointerWarp(ControlSeams& seams) {
+  seams.warpPointer = [](std::int32_t y, std::int32_t x) {
+    SetMousePosition(y, x);
+    return platform::MainWindowIsOpen();
+  };
+}
+
 StartUpSeams ProgramStartUp() {
   StartUpSeams seams;
   seams.programSettings = kProgramRegistrars;
@@ -155,6 +165,7 @@ StartUpSeams ProgramStartUp() {
   seams.freeHelp = FreeHelpAndWidgets;
   SkinGraphicsForStartUp(seams);
   FileChooserForStartUp(seams);
+  MainWindowForStartUp(seams);
   return seams;
 }
 
@@ -193,13 +204,13 @@ void InstallProgramSeams() {
   Wire("RenderCycle", TheRenderCycleSeams, ResetRenderCycleSeams, InstallRenderCycleSeams, {});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors, TipsForIactors});
-  Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput});
+  Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput, MainWindowForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
        {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
-       {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames});
-  Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {});
+       {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
+  Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {OfferPointerWarp});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});

@@ -74,21 +74,6 @@ void Dot(std::int32_t y, std::int32_t x, bool draw) { MarkArea(y, x, 1, 1, draw)
 
 }  // namespace
 
-void RedrawScreenArea(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) {
-  if (height <= 0 || width <= 0) return;
-  for (Iactor* o = OpenList; o != nullptr; o = o->openListNext) {
-    if (o->shown == 0 || o->isFrame == 0) continue;
-    const Rect bounds = o->Bounds();
-    CopyFrameToScreen(*o, y - bounds.top, x - bounds.left, height, width);
-  }
-  Region background;
-  background.SetRegionRect(y, x, height, width);
-  background.IntersectRegion(BackgroundRegion());
-  background.ForEachNode([](const RegionNode& band) {
-    PaintBackground(band.y1, band.x1, band.y2 - band.y1, band.x2 - band.x1);
-  });
-}
-
 void DrawToolSymbol(std::int32_t y, std::int32_t x, std::int32_t n, ColourWord background) {
   if (n < 0 || n >= kMouseFormCount) return;
   if (background != static_cast<ColourWord>(-1)) FillRect(y, x, 16, 16, background);

@@ -9,6 +9,7 @@
 // Tracking coordinates are window coordinates minus DragOrigin.
 #include <cstdint>
 
+#include "gui/Screen.h"  // RedrawScreenArea
 #include "kernel/ColourWord.h"
 #include "kernel/FourCC.h"
 
@@ -32,8 +33,6 @@ void DrawToolSymbol(std::int32_t y, std::int32_t x, std::int32_t n, ColourWord b
 void DrawFeedbackRectangle(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2, bool draw);
 // A dotted line from the first point up to, not including, the second.
 void DrawFeedbackLine(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2, bool draw);
-// Recomposes that window area from the frames and the background.
-void RedrawScreenArea(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
 
 // Moves an outline of the size with the mouse; y and x come back as the
 // displacements (0 for a locked one); returns the horizontal one. The

@@ -54,6 +54,9 @@ void RecomposeScreen(bool redrawFrames);
 void CopyFrameToScreen(Iactor& frame, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
 void PaintBackground(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
 void InvalidateBackground();
+// Recomposes that window area from the frames' bitmaps and the background
+// and sends it to the window.
+void RedrawScreenArea(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
 
 // ---- shadows
 inline constexpr std::int32_t kMaxShadowOutSize = 32;

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include "platform/MainWindow.h"
+#include "platform/MouseCursors.h"
+
 namespace velto::platform {
 namespace {
 
 // The video subsystem stays up once started; the main window needs it later.
-bool VideoUp() {
+bool VideoUpOnce() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
   // Stop signals are the program's own (StopSignals.h): SDL would turn them
   // into quit events nobody reads yet.
@@ -16,8 +19,16 @@ bool VideoUp() {
 
 }  // namespace
 
+bool StartVideo() { return VideoUpOnce(); }
+
+void StopVideo() {
+  CloseMainWindow();
+  FreeCursors();
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 bool ReadDisplayMode(DisplayMode& mode) {
-  if (!VideoUp()) return false;
+  if (!StartVideo()) return false;
   SDL_DisplayMode desktop{};
   if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
   mode.height = desktop.h;
@@ -26,10 +37,10 @@ bool ReadDisplayMode(DisplayMode& mode) {
   return true;
 }
 
-bool ScreenSaverEnabled() { return VideoUp() && SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+bool ScreenSaverEnabled() { return StartVideo() && SDL_IsScreenSaverEnabled() == SDL_TRUE; }
 
 void EnableScreenSaver(bool on) {
-  if (!VideoUp()) return;
+  if (!StartVideo()) return;
   if (on) {
     SDL_EnableScreenSaver();
   } else {

@@ -12,6 +12,13 @@ struct DisplayMode {
 // False when there is no display at all (no video driver could start).
 bool ReadDisplayMode(DisplayMode& mode);
 
+// Starts the video system once (it stays up for the main window); false
+// when no video driver could start.
+bool StartVideo();
+// Closes the main window and stops the video system, so that the next start
+// takes the display named then (tests that move to another display).
+void StopVideo();
+
 // The screen saver: whether it is on now, and switching it.
 bool ScreenSaverEnabled();
 void EnableScreenSaver(bool on);

@@ -18,6 +18,8 @@
 #include "kernel/RawMemory.h"
 #include "kernel/StartUp.h"
 #include "platform/InstanceLock.h"
+#include "platform/MainWindow.h"
+#include "platform/WindowEventInjection.h"
 #include "shell/Modules.h"
 #include "app/ProgramSeams.h"
 #include "realtime/AudioOutputSetup.h"
@@ -56,6 +58,12 @@ class ProgramTest : public ::testing::Test {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     ResetModuleHooks();
     InstallProgramSeams();
+    // The user closes the window as soon as the program runs: the close
+    // request waits in the window's queue until the main loop reads it.
+    SetModuleHooks(MakeCode("TOOL"), [](FourCC phase) -> std::int32_t {
+      if (phase == kPhaseHot) platform::InjectCloseRequest();
+      return -1;
+    }, nullptr);
     ClearScriptedAnswers();
     FirstUserSession = -1;
     GrafXFolder[0] = '\0';
@@ -94,6 +102,8 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
   EXPECT_TRUE(fs::exists(Home("Skins/Default/Interface.Set")));
   EXPECT_FALSE(TheRawMemory().IsAllocated());
   EXPECT_EQ(GuiIsUp, 0);
+  // The window stays until the process ends; closing it only asked to quit.
+  EXPECT_TRUE(platform::MainWindowIsOpen());
 }
 
 TEST_F(ProgramTest, AFreshProgramChoosesAnAudioOutputAndKeepsIt) {

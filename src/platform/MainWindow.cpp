@@ -1,0 +1,212 @@
+#include "platform/MainWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/WindowEventQueue.h"
+
+namespace velto::platform {
+namespace {
+
+struct WindowState {
+  SDL_Window* window = nullptr;
+  SDL_TimerID timer = 0;
+  // Used only where the window's surface is not 32-bit XRGB.
+  std::vector<std::uint32_t> staging;
+  int stagingWidth = 0;
+  int stagingHeight = 0;
+  std::string lastError;
+};
+
+WindowState& State() {
+  static WindowState state;
+  return state;
+}
+
+bool IsXrgb(const SDL_Surface& surface) {
+  return surface.format->format == SDL_PIXELFORMAT_RGB888 || surface.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+Uint32 WindowFlags(WindowMode mode) {
+  switch (mode) {
+    case WindowMode::FullScreen:
+      return SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    case WindowMode::Maximised:
+      return SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED;
+    case WindowMode::Fixed:
+      break;
+  }
+  return 0;
+}
+
+Uint32 PushTimerEvent(Uint32 interval, void*) {
+  PushWindowTimerEvent();
+  return interval;
+}
+
+SDL_Surface* Surface() {
+  WindowState& state = State();
+  return state.window != nullptr ? SDL_GetWindowSurface(state.window) : nullptr;
+}
+
+}  // namespace
+
+bool OpenMainWindow(const char* title, const WindowPlacement& placement) {
+  WindowState& state = State();
+  if (!StartVideo()) {
+    state.lastError = SDL_GetError();
+    return false;
+  }
+  // Closing the window is a request the program answers itself (QUIT); SDL
+  // must not turn it into an end of its own.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The window's pixels are written by the program itself: the system's own
+  // frame buffer shows them exactly, without a graphics driver in between.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A click that activates the window is a click like any other.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  CloseMainWindow();
+  const int height = std::max(placement.height, 1);
+  const int width = std::max(placement.width, 1);
+  state.window = SDL_CreateWindow(title, placement.left, placement.top, width, height,
+                                  WindowFlags(placement.mode) | SDL_WINDOW_SHOWN);
+  if (state.window == nullptr) {
+    state.lastError = SDL_GetError();
+    return false;
+  }
+  StartWindowEvents();
+  return true;
+}
+
+bool MainWindowIsOpen() { return State().window != nullptr; }
+
+void CloseMainWindow() {
+  WindowState& state = State();
+  StopWindowTimer();
+  if (state.window != nullptr) SDL_DestroyWindow(state.window);
+  state.window = nullptr;
+  state.staging.clear();
+  state.stagingWidth = state.stagingHeight = 0;
+}
+
+ClientArea MainWindowClientArea() {
+  ClientArea area;
+  SDL_Window* window = State().window;
+  if (window == nullptr) return area;
+  SDL_GetWindowPosition(window, &area.x, &area.y);
+  SDL_GetWindowSize(window, &area.width, &area.height);
+  return area;
+}
+
+ClientArea UsableDesktopArea() {
+  ClientArea area;
+  SDL_Rect usable{};
+  if (StartVideo() && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    area = ClientArea{usable.y, usable.x, usable.h, usable.w};
+  }
+  return area;
+}
+
+void MinimiseMainWindow() {
+  if (SDL_Window* window = State().window) SDL_MinimizeWindow(window);
+}
+
+void RestoreMainWindow(bool maximised) {
+  SDL_Window* window = State().window;
+  if (window == nullptr) return;
+  if (maximised) {
+    SDL_MaximizeWindow(window);
+  } else {
+    SDL_RestoreWindow(window);
+  }
+  SDL_RaiseWindow(window);
+}
+
+bool WindowPixelBuffer(WindowPixels& buffer) {
+  SDL_Surface* surface = Surface();
+  if (surface == nullptr) return false;
+  if (IsXrgb(*surface)) {
+    buffer = WindowPixels{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->h, surface->w};
+    return true;
+  }
+  WindowState& state = State();
+  if (state.stagingWidth != surface->w || state.stagingHeight != surface->h) {
+    state.staging.assign(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
+    state.stagingWidth = surface->w;
+    state.stagingHeight = surface->h;
+  }
+  buffer = WindowPixels{state.staging.data(), surface->w, surface->h, surface->w};
+  return true;
+}
+
+void ShowWindowPixels(int y, int x, int height, int width) {
+  SDL_Surface* surface = Surface();
+  if (surface == nullptr) return;
+  const int top = std::max(y, 0), left = std::max(x, 0);
+  const int bottom = std::min(y + height, surface->h), right = std::min(x + width, surface->w);
+  if (bottom <= top || right <= left) return;
+  WindowState& state = State();
+  if (!IsXrgb(*surface) && state.stagingWidth == surface->w && state.stagingHeight == surface->h) {
+    const std::uint32_t* from = state.staging.data() + static_cast<std::size_t>(top) * surface->w + left;
+    auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(top) * surface->pitch +
+               static_cast<std::size_t>(left) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, from, surface->w * 4,
+                      surface->format->format, to, surface->pitch);
+  }
+  const SDL_Rect rect{left, top, right - left, bottom - top};
+  SDL_UpdateWindowSurfaceRects(state.window, &rect, 1);
+}
+
+std::uint32_t WindowPixelAt(int y, int x) {
+  SDL_Surface* surface = Surface();
+  if (surface == nullptr || y < 0 || x < 0 || y >= surface->h || x >= surface->w) return 0;
+  const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch;
+  const std::uint8_t bytes = surface->format->BytesPerPixel;
+  Uint32 pixel = 0;
+  switch (bytes) {
+    case 4:
+      SDL_memcpy(&pixel, row + 4 * x, 4);
+      break;
+    case 2: {
+      Uint16 value = 0;
+      SDL_memcpy(&value, row + 2 * x, 2);
+      pixel = value;
+      break;
+    }
+    default:
+      pixel = row[x * bytes];
+      break;
+  }
+  Uint8 red = 0, green = 0, blue = 0;
+  SDL_GetRGB(pixel, surface->format, &red, &green, &blue);
+  return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+}
+
+bool StartWindowTimer(std::uint32_t periodMs) {
+  StopWindowTimer();
+  if (SDL_WasInit(SDL_INIT_TIMER) == 0 && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return false;
+  State().timer = SDL_AddTimer(periodMs, PushTimerEvent, nullptr);
+  return State().timer != 0;
+}
+
+void StopWindowTimer() {
+  WindowState& state = State();
+  if (state.timer != 0) SDL_RemoveTimer(state.timer);
+  state.timer = 0;
+}
+
+bool WarpPointerInWindow(int y, int x) {
+  SDL_Window* window = State().window;
+  if (window == nullptr) return false;
+  SDL_WarpMouseInWindow(window, x, y);
+  return true;
+}
+
+void SleepMilliseconds(std::uint32_t ms) { SDL_Delay(ms); }
+
+std::string LastWindowError() { return State().lastError; }
+
+}  // namespace velto::platform

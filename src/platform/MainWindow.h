@@ -1,0 +1,84 @@
+#pragma once
+// The program's one window on the desktop, through SDL: opening it in one of
+// its modes, where its client area lies, minimising and restoring it, the
+// pixels it shows and a periodic wake-up of the event pump.
+//
+// The window's pixels are a 32-bit buffer (0x00RRGGBB per pixel) of the
+// client size: callers write a rectangle into it and then show that
+// rectangle. Where the display's own format differs, the buffer is a staging
+// copy converted while showing.
+#include <cstdint>
+#include <string>
+
+namespace velto::platform {
+
+enum class WindowMode {
+  FullScreen,  // borderless over the whole desktop
+  Maximised,   // a framed, sizable window the window manager maximises
+  Fixed,       // a framed window of the given client rectangle, not sizable
+};
+
+struct WindowPlacement {
+  WindowMode mode = WindowMode::Fixed;
+  // The client rectangle on the screen: the whole screen for FullScreen,
+  // the first placement before maximising for Maximised.
+  int top = 0;
+  int left = 0;
+  int height = 480;
+  int width = 640;
+};
+
+// Where the client area lies on the screen and its size.
+struct ClientArea {
+  int y = 0;
+  int x = 0;
+  int height = 0;
+  int width = 0;
+};
+
+// Opens (or, when open, replaces) the main window with the title (UTF-8)
+// and shows it; false when the system refuses.
+bool OpenMainWindow(const char* title, const WindowPlacement& placement);
+bool MainWindowIsOpen();
+// Closes the window (the program's end; tests).
+void CloseMainWindow();
+// The window's client area now; all zero without a window.
+ClientArea MainWindowClientArea();
+// The desktop's usable rectangle (without panels), for a maximised window's
+// first size; the whole desktop where the system does not say.
+ClientArea UsableDesktopArea();
+
+void MinimiseMainWindow();
+// Shows the window again after MinimiseMainWindow, maximised or not.
+void RestoreMainWindow(bool maximised);
+
+// ---- pixels
+struct WindowPixels {
+  std::uint32_t* pixels = nullptr;  // 0x00RRGGBB, row after row
+  int pitch = 0;                    // pixels from one row to the next
+  int height = 0;
+  int width = 0;
+};
+// The buffer to write the window's pixels into; false without a window.
+bool WindowPixelBuffer(WindowPixels& buffer);
+// Shows the rectangle of the buffer in the window (clipped to it).
+void ShowWindowPixels(int y, int x, int height, int width);
+// The pixel the window shows at client (y, x) as 0x00RRGGBB, or 0 outside.
+std::uint32_t WindowPixelAt(int y, int x);
+
+// ---- wake-ups
+// Starts a timer that wakes the event pump every `periodMs` (a Timer event);
+// StopWindowTimer ends it. Starting again replaces the running one.
+bool StartWindowTimer(std::uint32_t periodMs);
+void StopWindowTimer();
+
+// Moves the pointer to client (y, x) of the window; false without a window.
+bool WarpPointerInWindow(int y, int x);
+
+// Sleeps the calling thread for `ms` milliseconds of the system's clock.
+void SleepMilliseconds(std::uint32_t ms);
+
+// The reason of the last window failure, for the log.
+std::string LastWindowError();
+
+}  // namespace velto::platform

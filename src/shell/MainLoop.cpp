@@ -1,0 +1,35 @@
+#include "shell/MainLoop.h"
+
+#include "gui/Frame.h"
+#include "gui/InputEvent.h"
+#include "gui/RunLoop.h"
+
+namespace velto {
+namespace {
+
+// Holds the main loop open: the run loop without a frame runs while a
+// top-level object is open. A frame without area (it covers nothing), shown
+// so that it can take the focus, through which QUIT reaches it.
+class QuitWatcher final : public Frame {
+ public:
+  std::int32_t HandleEvent() override {
+    if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kQuit) {
+      CloseIactor(*this);
+      return -1;
+    }
+    return Frame::HandleEvent();
+  }
+};
+
+}  // namespace
+
+void RunMainLoop() {
+  QuitWatcher watcher;
+  OpenIactor(watcher, nullptr, 0, 0);
+  ShowIactor(watcher, false, true);
+  SetFocus(watcher, true);
+  RunFrame(nullptr, kRunSlow);
+  if (watcher.IsOpen()) CloseIactor(watcher);
+}
+
+}  // namespace velto

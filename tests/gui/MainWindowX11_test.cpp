@@ -1,0 +1,122 @@
+// The real window on a virtual X server of the test's own: a known picture
+// sent through the screen transfer is read back from the X server's screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GuiTestSupport.h"
+#include "gui/BmpFile.h"
+#include "gui/MainWindow.h"
+#include "kernel/FileBuffers.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/ScreenMetrics.h"
+#include "platform/Display.h"
+#include "platform/MainWindow.h"
+#include "platform/WindowEventQueue.h"
+#include "support/TempFolder.h"
+#include "support/WaitFor.h"
+#include "support/XvfbServer.h"
+
+#if VELTO_HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kHeight = 240;
+constexpr std::int32_t kWidth = 320;
+
+// Four quadrants and a diagonal: a picture whose every pixel is known.
+std::unique_ptr<Canvas> KnownPicture() {
+  auto canvas = Canvas::Create(PixelType::Rgb32, kHeight, kWidth);
+  for (std::int32_t y = 0; y < kHeight; ++y) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      const bool top = y < kHeight / 2, left = x < kWidth / 2;
+      ColourWord colour = top ? (left ? kRed : kGreen) : (left ? kBlue : MakeColour(x % 256, y % 256, 77));
+      if (x == y) colour = kYellow;
+      canvas->StoreRawPixel(y, x, canvas->PixelOf(colour));
+    }
+  }
+  return canvas;
+}
+
+// Waits until the window manager-less server has mapped the window.
+bool WaitForExposure() {
+  return test::WaitFor([] {
+    platform::WindowEvent event;
+    while (platform::NextWindowEvent(event)) {
+      if (event.kind == platform::WindowEventKind::Exposed) return true;
+    }
+    return false;
+  });
+}
+
+class MainWindowOnX11 : public test::GuiTest {
+ protected:
+  void TearDown() override {
+    KillMainTimer();
+    platform::StopVideo();
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::unsetenv("DISPLAY");
+    OSWindow_Y = -2;
+    ScreenMetrics = ScreenMetricsRecord{};
+    GuiTest::TearDown();
+  }
+};
+
+TEST_F(MainWindowOnX11, TheWindowShowsTheCanvasPixelForPixel) {
+#if !VELTO_HAVE_X11
+  GTEST_SKIP() << "built without the X11 client library";
+#else
+  test::XvfbServer server(800, 600);
+  if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  platform::StopVideo();
+  ::setenv("DISPLAY", server.Display().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_NE(CheckColorDepth(), 0);
+  EXPECT_EQ(ScreenMetrics.screenWidth, 800);
+  OSWindow_Y = 40, OSWindow_X = 50, OSWindow_H = 480, OSWindow_W = 640;
+  ASSERT_EQ(CreateMainWindow(), -1) << platform::LastWindowError();
+  ASSERT_TRUE(WaitForExposure());
+
+  const auto picture = KnownPicture();
+  UpdateScreenRect(*picture, 0, 0, kHeight, kWidth, 10, 20);
+
+  Display* display = XOpenDisplay(server.Display().c_str());
+  ASSERT_NE(display, nullptr);
+  const platform::ClientArea area = platform::MainWindowClientArea();
+  XImage* image = XGetImage(display, DefaultRootWindow(display), area.x + 20, area.y + 10, kWidth, kHeight,
+                            AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  auto shown = Canvas::Create(PixelType::Rgb32, kHeight, kWidth);
+  std::int32_t differing = 0;
+  for (std::int32_t y = 0; y < kHeight; ++y) {
+    for (std::int32_t x = 0; x < kWidth; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const ColourWord colour = MakeColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+      shown->StoreRawPixel(y, x, shown->PixelOf(colour));
+      if (colour != picture->ColourAt(y, x)) ++differing;
+    }
+  }
+  XDestroyImage(image);
+  XCloseDisplay(display);
+  EXPECT_EQ(differing, 0);
+
+  // People look at the picture the server showed.
+  test::TempFolder home;
+  ::setenv("VELTO_HOME", home.path().c_str(), 1);
+  InitFileBuffers();
+  ASSERT_EQ(SaveBitmapFile(*shown, 0, 0, -1, -1, "@AF\\MainWindowUnderXvfb.Bmp"), -1);
+  ::unsetenv("VELTO_HOME");
+  std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+  std::filesystem::copy_file(home.path() / "MainWindowUnderXvfb.Bmp",
+                             std::filesystem::path(VELTO_TEST_PICTURE_DIR) / "MainWindowUnderXvfb.Bmp",
+                             std::filesystem::copy_options::overwrite_existing);
+#endif
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,73 @@
+#pragma once
+// A virtual X server of a test's own: Xvfb picks a free display number and
+// tells it through a pipe (-displayfd), so parallel runs never collide. The
+// server ends with the object.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+extern char** environ;
+
+namespace velto::test {
+
+class XvfbServer {
+ public:
+  // Starts "Xvfb" with one screen of that size and 24-bit depth; Running()
+  // tells whether it came up.
+  XvfbServer(int width, int height) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                          "-noreset", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 1, 0);  // O_WRONLY
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
+    const int spawned = ::posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+      pid_ = -1;
+      ::close(fds[0]);
+      return;
+    }
+    // The server writes its number once it accepts clients; an end of the
+    // pipe without it means the server could not start.
+    std::string number;
+    char c = 0;
+    while (true) {
+      const ssize_t got = ::read(fds[0], &c, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~XvfbServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  bool Running() const { return !display_.empty(); }
+  // The display name, e.g. ":5".
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace velto::test
