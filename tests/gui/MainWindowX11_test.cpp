@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "GuiTestSupport.h"
 #include "gui/BmpFile.h"
@@ -14,7 +15,6 @@
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
 #include "platform/WindowEventQueue.h"
-#include "support/TempFolder.h"
 #include "support/WaitFor.h"
 #include "support/XvfbServer.h"
 
@@ -58,20 +58,25 @@ class MainWindowOnX11 : public test::GuiTest {
  protected:
   void TearDown() override {
     KillMainTimer();
+    // The window and SDL's connection go before their server does.
     platform::StopVideo();
+    server_.reset();
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::unsetenv("DISPLAY");
     OSWindow_Y = -2;
     ScreenMetrics = ScreenMetricsRecord{};
     GuiTest::TearDown();
   }
+
+  std::unique_ptr<test::XvfbServer> server_;
 };
 
 TEST_F(MainWindowOnX11, TheWindowShowsTheCanvasPixelForPixel) {
 #if !VELTO_HAVE_X11
   GTEST_SKIP() << "built without the X11 client library";
 #else
-  test::XvfbServer server(800, 600);
+  server_ = std::make_unique<test::XvfbServer>(800, 600);
+  const test::XvfbServer& server = *server_;
   if (!server.Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   platform::StopVideo();
   ::setenv("DISPLAY", server.Display().c_str(), 1);
@@ -106,13 +111,11 @@ TEST_F(MainWindowOnX11, TheWindowShowsTheCanvasPixelForPixel) {
   EXPECT_EQ(differing, 0);
 
   // People look at the picture the server showed.
-  test::TempFolder home;
-  ::setenv("VELTO_HOME", home.path().c_str(), 1);
   InitFileBuffers();
   ASSERT_EQ(SaveBitmapFile(*shown, 0, 0, -1, -1, "@AF\\MainWindowUnderXvfb.Bmp"), -1);
-  ::unsetenv("VELTO_HOME");
+  const std::filesystem::path program = std::getenv("VELTO_HOME");
   std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-  std::filesystem::copy_file(home.path() / "MainWindowUnderXvfb.Bmp",
+  std::filesystem::copy_file(program / "MainWindowUnderXvfb.Bmp",
                              std::filesystem::path(VELTO_TEST_PICTURE_DIR) / "MainWindowUnderXvfb.Bmp",
                              std::filesystem::copy_options::overwrite_existing);
 #endif

@@ -16,15 +16,16 @@ namespace velto::test {
 
 class XvfbServer {
  public:
-  // Starts "Xvfb" with one screen of that size and 24-bit depth; Running()
-  // tells whether it came up.
+  // Starts "Xvfb" with one screen of that size and 24-bit depth and a black
+  // root window, so anything shown stands out; Running() tells whether it
+  // came up.
   XvfbServer(int width, int height) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                          "-noreset", nullptr};
+                          "-noreset", "-br", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
