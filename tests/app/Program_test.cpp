@@ -150,7 +150,9 @@ TEST_F(ProgramTest, ModulesStartInOrderAndAFailureEndsThoseStartedInReverse) {
     Calls().push_back("hard");
     return phase == kPhaseCold ? -1 : 0;
   }, [] { Calls().push_back("hard exit"); });
-  ScriptAnswers({0});  // closes "Initialization B7 failed"
+  // "Continue Logging ?" Yes; then closes "Initialization B7 failed", which
+  // the program's own box shows because the window is up by then.
+  ScriptAnswers({0, 0});
   EXPECT_EQ(RunVelto(), 0);
   EXPECT_EQ(LastShownBox().text, "Initialization B7 failed");
   std::vector<std::string> expected(7, "cold");
