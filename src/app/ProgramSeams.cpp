@@ -32,6 +32,7 @@
 #include "gui/FontCreator.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/IactorLayout.h"
+#include "gui/ObjectNotices.h"
 #include "gui/SkinResources.h"
 #include "gui/Layout.h"
 #include "gui/MainWindow.h"
@@ -192,7 +193,8 @@ void InstallProgramSeams() {
   Wire("LogDialog", TheLogDialogSeams, ResetLogDialogSeams, InstallLogDialogSeams, {LogDialogsForKernel});
   Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams,
        {SettingsEditorForKernel});
-  Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel});
+  Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
+       NoticesForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,

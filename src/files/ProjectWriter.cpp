@@ -18,6 +18,7 @@
 #include "model/ModelSettings.h"
 #include "model/Project.h"
 #include "model/Reorganise.h"
+#include "model/Undo.h"
 #include "model/SoundObjectSeams.h"
 #include "model/Wave.h"
 
@@ -153,7 +154,7 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
 int SaveCurrentProject(const char* path, bool autoSave) {
   Project* project = CurrentProject();
   if (project == nullptr) return 0;
-  TheModelSeams().undo.dropUndo(project);
+  ClearUndo(project);
   SaveTarget target;
   EmbeddedLinks links;
   if (!ChooseTarget(*project, path, autoSave, target, links)) return 0;

@@ -4,6 +4,8 @@
 #include <bitset>
 
 #include "model/ModelSeams.h"
+#include "model/ObjectNotice.h"
+#include "model/Undo.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
@@ -11,8 +13,6 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kInsertNotice = MakeCode("INS");
-constexpr FourCC kDeleteNotice = MakeCode("DEL");
 
 int CompareByName(const Composition* a, const Composition* b) { return CompareObjectNames(a->name, b->name); }
 
@@ -84,14 +84,14 @@ void LinkComposition(Project* project, Composition* composition) {
   FixObjectName(composition->name);
   ObjectListInsert<Composition>(&project->compositions, composition, nullptr, CompareByName);
   composition->owner = project;
-  TheModelSeams().undo.notice(project, kInsertNotice, kCompositionCode, composition);
+  NotifyObjectChange(project, kInsertNotice, kCompositionCode, composition);
 }
 
 void UnlinkComposition(Composition* composition) {
   Project* project = composition->owner;
   if (project == nullptr) return;
   ObjectListRemove(&project->compositions, composition);
-  TheModelSeams().undo.notice(project, kDeleteNotice, kCompositionCode, composition);
+  NotifyObjectChange(project, kDeleteNotice, kCompositionCode, composition);
   composition->owner = nullptr;
 }
 
@@ -104,7 +104,7 @@ void DeleteComposition(Composition* composition) {
     TheModelSeams().realTime.locateToZero();
     ReplaceCurrent(*project, *composition);
   }
-  if (project != nullptr) TheModelSeams().undo.dropUndoIfHolds(project, composition);
+  if (project != nullptr && composition->copiedFrom == nullptr) DropUndoHolding(project, kCompositionCode);
   ClearComposition(composition);
   UnlinkComposition(composition);
   FreeModelObject(composition);

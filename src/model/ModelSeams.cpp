@@ -55,12 +55,9 @@ void NoLaneRedraw(char, int) {}
 void NoEditorRedraw(char) {}
 Part** NoEditSessionPart() { return nullptr; }
 
-void NothingForProject(Project*) {}
-void NothingForProjectObject(Project*, void*) {}
-void NothingForSequence(Sequence*) {}
-void NoNotice(Project*, FourCC, FourCC, void*) {}
-int NothingHeld(ObjectCensus&) { return 0; }
-const Composition* NoPartClipboard() { return nullptr; }
+void NoNotice(const ObjectNotice&) {}
+FourCC NoClient() { return 0; }
+void NoFilter(bool) {}
 
 int FourBeats() { return 4; }
 Sequence* NewProjectGrid() { return BuiltInGrid(kNewProjectGrid); }
@@ -96,14 +93,11 @@ ModelSeams StandIns() {
                .editSessionPart = NoEditSessionPart,
                .closePlugInEditor = Nothing,
                .discardWaveLaboUndo = Nothing,
-               .cancelCompositionSwitch = Nothing};
-  hooks.undo = {.dropUndo = NothingForProject,
-                .dropUndoIfHolds = NothingForProjectObject,
-                .emptyClipboards = Nothing,
-                .forgetSequence = NothingForSequence,
-                .notice = NoNotice,
-                .checkHeldObjects = NothingHeld,
-                .partClipboard = NoPartClipboard};
+               .cancelCompositionSwitch = Nothing,
+               .deliverNotice = NoNotice,
+               .structureFrameClient = NoClient,
+               .recomputeEventFlags = Nothing,
+               .setOnlySelected = NoFilter};
   hooks.shell = {.currentBeatsPerBar = FourBeats,
                  .autoCreateNames = No,
                  .randomName = RandomName,

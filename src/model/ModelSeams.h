@@ -17,6 +17,7 @@ namespace velto {
 
 struct Composition;
 struct ObjectCensus;
+struct ObjectNotice;
 struct Part;
 struct Project;
 struct Sequence;
@@ -73,20 +74,15 @@ struct ModelGuiSeams {
   void (*closePlugInEditor)();
   void (*discardWaveLaboUndo)();
   void (*cancelCompositionSwitch)();
-};
-
-// Undo, clipboards and notices.
-struct ModelUndoSeams {
-  void (*dropUndo)(Project* project);       // snapshot and undo sequence of a project
-  void (*dropUndoIfHolds)(Project* project, void* object);  // when the snapshot copies it
-  void (*emptyClipboards)();
-  void (*forgetSequence)(Sequence* sequence);  // clipboard part or undo sequence using it
-  void (*notice)(Project* project, FourCC code, FourCC type, void* object);
-  // Checks and counts the objects the undo areas and clipboards hold
-  // (CheckAllObjects); returns 0 when sound, else the fault's code.
-  int (*checkHeldObjects)(ObjectCensus& census);
-  // The composition that holds the part clipboard's parts (outside every project).
-  const Composition* (*partClipboard)();
+  // Gives the notice to every open frame that asked for object notices.
+  void (*deliverNotice)(const ObjectNotice& notice);
+  // The client code of the window the Structure Frame shows (ARED for the
+  // composers), 0 when none.
+  FourCC (*structureFrameClient)();
+  // The edit session recomputes its event flags (after its events changed).
+  void (*recomputeEventFlags)();
+  // The edit session's only-selected filter.
+  void (*setOnlySelected)(bool on);
 };
 
 // Program-wide values of the shell.
@@ -101,7 +97,6 @@ struct ModelShellSeams {
 struct ModelSeams {
   ModelRealTimeSeams realTime;
   ModelGuiSeams gui;
-  ModelUndoSeams undo;
   ModelShellSeams shell;
 };
 

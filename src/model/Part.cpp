@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/Clipboards.h"
 #include "model/Composition.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -237,7 +238,7 @@ bool CheckPart(const void* data) {
   const auto* part = static_cast<const Part*>(data);
   if (part->tag != kPartCode) return false;
   if (!IsNullOrLive(part->next, kPartCode) || !IsNullOrLive(part->previous, kPartCode)) return false;
-  if (part->composition != TheModelSeams().undo.partClipboard() && !IsLive(part->composition, kCompositionCode)) {
+  if (part->composition != &PartClipboard() && !IsLive(part->composition, kCompositionCode)) {
     return false;
   }
   if (!IsNullOrLive(part->sequence, kSequenceCode)) return false;

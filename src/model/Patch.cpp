@@ -4,6 +4,7 @@
 #include "kernel/Format.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
+#include "model/ObjectNotice.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
@@ -13,8 +14,6 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kInsertNotice = MakeCode("INS");
-constexpr FourCC kDeleteNotice = MakeCode("DEL");
 
 // The name a patch is sorted and numbered by.
 const char* BaseName(const Patch& patch) { return patch.wave != nullptr ? patch.wave->name : "Empty Patch"; }
@@ -127,7 +126,7 @@ void LinkPatch(Project* project, Patch* patch) {
   NumberNamesake(*project, *patch);
   ObjectListInsert<Patch>(&project->patches, patch, nullptr, CompareByNameAndNumber);
   patch->owner = project;
-  TheModelSeams().undo.notice(project, kInsertNotice, kPatchCode, patch);
+  NotifyObjectChange(project, kInsertNotice, kPatchCode, patch);
 }
 
 void UnlinkPatch(Patch* patch) {
@@ -142,7 +141,7 @@ void UnlinkPatch(Patch* patch) {
     ++count;
   }
   if (count == 1) namesake->duplicate = -1;
-  TheModelSeams().undo.notice(project, kDeleteNotice, kPatchCode, patch);
+  NotifyObjectChange(project, kDeleteNotice, kPatchCode, patch);
   patch->owner = nullptr;
 }
 

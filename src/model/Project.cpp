@@ -9,6 +9,7 @@
 #include "model/Grids.h"
 #include "model/ModelSeams.h"
 #include "model/ModelSettings.h"
+#include "model/Undo.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Patch.h"
@@ -183,7 +184,7 @@ void DeleteProject(Project* project) {
   }
   FreeEventsOf(project->keyMap.initialEvents);
   while (Sequence* sequence = project->sequences) {
-    TheModelSeams().undo.forgetSequence(sequence);
+    ForgetSequenceInUndo(sequence);
     for (Part& part : project->keyMapParts) {
       if (part.sequence == sequence) {
         UnlinkPartFromSequence(&part);
@@ -281,6 +282,9 @@ void RelocateProject(ObjectMemory&, const void* oldData, void* newData) {
   }
   RepairEmbeddedBackLink(project->keyMap.initialEvents);
   RepairEmbeddedBackLink(project->undo.sequence);
+  UndoSnapshot& undo = project->undo;
+  if (undo.eventCopy.sysex != nullptr) undo.eventCopy.sysex->owner = &undo.eventCopy;
+  undo.eventSequence = Shifted(undo.eventSequence, oldData, sizeof(Project), project);
 }
 
 bool CheckProject(const void* data) {

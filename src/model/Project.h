@@ -122,6 +122,10 @@ struct UndoSnapshot {
   char text[kUndoTextSize];
   Event eventCopy;              // held alone; links name the live event while kind is EVNT
   Sequence sequence;            // held alone: the edit session's copy
+  // Where the live event of an EVNT snapshot was and which block it was, so
+  // that an Undo never writes into an event freed or moved since.
+  Sequence* eventSequence;
+  std::uint32_t eventSerial;
 };
 
 // A project (type code PROJ, not pooled). No owner: the path follows the header.

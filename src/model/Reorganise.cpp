@@ -13,6 +13,7 @@
 #include "model/Program.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
+#include "model/Undo.h"
 #include "model/Wave.h"
 
 namespace velto {
@@ -152,7 +153,7 @@ int FindFault(ObjectCensus& census) {
   for (const Project* p = ProjectList(); p != nullptr; p = p->Next()) {
     if (const int fault = CheckProjectObjects(*p, census)) return fault;
   }
-  if (const int fault = TheModelSeams().undo.checkHeldObjects(census)) return fault;
+  if (const int fault = CheckHeldObjects(census)) return fault;
 
   ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   const bool poolsWereEnabled = realTime.poolsEnabled();
@@ -180,8 +181,7 @@ void QuietEverything() {
   realTime.setPoolsEnabled(false);
   realTime.releasePools();
   TheModelSeams().gui.closePlugInEditor();
-  for (Project* p = ProjectList(); p != nullptr; p = p->Next()) TheModelSeams().undo.dropUndo(p);
-  TheModelSeams().undo.emptyClipboards();
+  DropAllUndoAndClipboards();
   TheModelSeams().gui.discardWaveLaboUndo();
 }
 

@@ -4,6 +4,8 @@
 #include "kernel/Format.h"
 #include "model/Composition.h"
 #include "model/ModelSeams.h"
+#include "model/ObjectNotice.h"
+#include "model/Undo.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
@@ -12,7 +14,6 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kRenameNotice = MakeCode("RENM");
 
 bool IsCopy(const Sequence& sequence) { return sequence.copiedFrom != nullptr; }
 
@@ -96,7 +97,7 @@ Sequence* CopySequence(const Sequence* source, Sequence* target, const char* nam
       UnlinkSequence(target);
       SetObjectName(target->name, name);
       LinkSequence(project, target);
-      TheModelSeams().undo.notice(project, kRenameNotice, kSequenceCode, target);
+      NotifyObjectChange(project, kRenameNotice, kSequenceCode, target);
     } else if (name != nullptr) {
       SetObjectName(target->name, name);
     }
@@ -165,7 +166,7 @@ void DeleteSequence(Sequence* sequence) {
     }
   }
   Project* project = sequence->owner;
-  TheModelSeams().undo.forgetSequence(sequence);
+  ForgetSequenceInUndo(sequence);
   if (project != nullptr && project->grid == sequence) project->grid = TheModelSeams().shell.builtInGrid();
   ClearSequence(sequence);
   UnlinkSequence(sequence);
