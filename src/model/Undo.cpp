@@ -118,6 +118,22 @@ void SnapshotEvent(Project& project, Event& live) {
 
 // ---- undoing
 
+// Puts the parts sounding at the song position back into the player's
+// schedule and makes the next one to start the player's next part.
+void RescheduleAfterExchange(Composition& live) {
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  PlayerPartState& player = ThePlayerPartState();
+  const Ticks now = player.songPosition - player.compositionOrigin;
+  Part* part = live.parts;
+  for (; part != nullptr && PartStart(part) < now; part = part->Next()) {
+    if (PartEnd(part) > now) realTime.schedulePart(part);
+  }
+  player.nextPart = part;
+  player.nextPartTime = part != nullptr ? PartStart(part) + player.compositionOrigin : kEndless;
+}
+
+// The hold stands for the whole exchange, also for a composition that is
+// not current: a queued composition switch reads its parts.
 void UndoCompositionCopy(Composition& copy) {
   Composition& live = *copy.copiedFrom;
   ModelRealTimeSeams& realTime = TheModelSeams().realTime;
@@ -127,25 +143,15 @@ void UndoCompositionCopy(Composition& copy) {
   std::copy(&copy.muteSolo[0][0], &copy.muteSolo[0][0] + sizeof copy.muteSolo, &live.muteSolo[0][0]);
   if (current) {
     for (Part* part = live.parts; part != nullptr; part = part->Next()) realTime.unschedulePart(part);
-  } else {
-    realTime.holdRealTime(false);
   }
   std::swap(live.parts, copy.parts);
   for (Part* part = live.parts; part != nullptr; part = part->Next()) part->composition = &live;
   for (Part* part = copy.parts; part != nullptr; part = part->Next()) part->composition = &copy;
   realTime.setCycle(&live);
   realTime.setCycle(&copy);
-  if (!current) return;
-  PlayerPartState& player = ThePlayerPartState();
-  const Ticks now = player.songPosition - player.compositionOrigin;
-  Part* part = live.parts;
-  for (; part != nullptr && PartStart(part) < now; part = part->Next()) {
-    if (PartEnd(part) > now) realTime.schedulePart(part);
-  }
-  player.nextPart = part;
-  player.nextPartTime = part != nullptr ? PartStart(part) + player.compositionOrigin : kEndless;
+  if (current) RescheduleAfterExchange(live);
   realTime.holdRealTime(false);
-  TheModelSeams().gui.redrawLanes('A', -1);
+  if (current) TheModelSeams().gui.redrawLanes('A', -1);
 }
 
 bool UndoCompositions(Project& project) {
@@ -188,17 +194,17 @@ void UndoSequences(Project& project) {
   }
 }
 
-// The live event of an event snapshot, when it is still the one the
-// snapshot copied, in the sequence it was in; else null.
-Event* SnapshotEventIfStillThere(const UndoSnapshot& undo) {
+// The live event of an event snapshot when it is still the block the
+// snapshot copied (same serial, so not freed and handed out again), held by
+// the sequence it was in, at the same time; else null. The remembered
+// sequence is only compared, never followed: it may be gone.
+Event* SnapshotEventIfStillThere(Project& project, const UndoSnapshot& undo) {
   auto* live = static_cast<Event*>(undo.eventCopy.next);
-  const Sequence* sequence = undo.eventSequence;
-  if (live == nullptr || sequence == nullptr || !IsLive(live, kEventCode)) return nullptr;
-  if (SerialOf(live) != undo.eventSerial) return nullptr;
-  for (const Event* e = sequence->events; e != nullptr; e = e->Next()) {
-    if (e == live) return live;
-  }
-  return nullptr;
+  if (!IsLive(live, kEventCode) || SerialOf(live) != undo.eventSerial) return nullptr;
+  if (live->position != undo.eventCopy.position) return nullptr;
+  const Sequence* holder = SequenceHolding(project, live);
+  if (holder == nullptr || holder != undo.eventSequence) return nullptr;
+  return live;
 }
 
 // Everything from the flag word to the end of the record changes places;
@@ -217,18 +223,23 @@ void ExchangeEventContents(Event& a, Event& b) {
   if (b.sysex != nullptr) b.sysex->owner = &b;
 }
 
+// The player never sees a half-exchanged event: the check and the exchange
+// happen while the player is held, with the sequence's parts out of play.
 bool UndoEvent(Project& project) {
   UndoSnapshot& undo = project.undo;
-  Event* live = SnapshotEventIfStillThere(undo);
-  if (live == nullptr || live->position != undo.eventCopy.position) {
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  realTime.holdRealTime(true);
+  Event* live = SnapshotEventIfStillThere(project, undo);
+  if (live != nullptr) {
+    HoldSequencePlay(undo.eventSequence, true);
+    ExchangeEventContents(*live, undo.eventCopy);
+    HoldSequencePlay(undo.eventSequence, false);
+  }
+  realTime.holdRealTime(false);
+  if (live == nullptr) {
     ReportError(1, kUndoModule, kUndoEventMoved);
     return false;
   }
-  // The player reads the event while it plays: the sequence is held.
-  Sequence* sequence = undo.eventSequence;
-  HoldSequencePlay(sequence, true);
-  ExchangeEventContents(*live, undo.eventCopy);
-  HoldSequencePlay(sequence, false);
   TheModelSeams().gui.redrawLanes('E', -1);
   return true;
 }

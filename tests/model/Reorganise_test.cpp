@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/Undo.h"
+
 namespace velto::test {
 namespace {
 
@@ -12,7 +14,6 @@ FourCC broadcastSubKind = 0;
 bool recording = false;
 bool playing = false;
 int droppedRecordings = 0;
-int undoDrops = 0;
 
 void RecordBroadcast(FourCC kind, FourCC subKind) {
   broadcastKind = kind;
@@ -67,7 +68,6 @@ TEST_F(ReorganiseTest, TheBracketStopsPlaybackDropsARecordingAndClearsUndo) {
   recording = true;
   playing = true;
   droppedRecordings = 0;
-  undoDrops = 0;
   TheModelSeams().realTime.isPlaying = [] { return playing; };
   TheModelSeams().realTime.isRecording = [] { return recording; };
   TheModelSeams().realTime.stopPlayback = [] { playing = false; };
@@ -75,12 +75,14 @@ TEST_F(ReorganiseTest, TheBracketStopsPlaybackDropsARecordingAndClearsUndo) {
     recording = false;
     ++droppedRecordings;
   };
-  TheModelSeams().undo.dropUndo = [](Project*) { ++undoDrops; };
-  MakeSequence("S", 960);
+  Sequence* s = MakeSequence("S", 960);
+  TakeUndoSnapshot(project(), s, false, "Edit");
   ASSERT_TRUE(ReorganiseObjects());
   EXPECT_FALSE(playing);
   EXPECT_EQ(droppedRecordings, 1);
-  EXPECT_EQ(undoDrops, 1);
+  EXPECT_EQ(project()->undo.kind, 0u);
+  ASSERT_NE(project()->sequences, nullptr);
+  EXPECT_EQ(project()->sequences->Next(), nullptr);  // the copy went with the snapshot
 }
 
 TEST_F(ReorganiseTest, CheckDuringARecordingExaminesNothing) {

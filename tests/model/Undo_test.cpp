@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
+#include "kernel/Message.h"
 #include "kernel/MessageBox.h"
 #include "model/ModelSettings.h"
 #include "model/Undo.h"
@@ -21,6 +22,8 @@ class UndoTest : public ModelTest {
     boxes.clear();
     holds.clear();
     savedBoxes_ = TheMessageBoxSeams().showBox;
+    savedGuiIsUp_ = GuiIsUp;
+    GuiIsUp = -1;  // errors go to the program's box, which the test reads
     TheMessageBoxSeams().showBox = [](const BoxRequest& request) -> BoxAnswer {
       boxes.emplace_back(request.text);
       return -1;
@@ -29,6 +32,7 @@ class UndoTest : public ModelTest {
   }
   void TearDown() override {
     TheMessageBoxSeams().showBox = savedBoxes_;
+    GuiIsUp = savedGuiIsUp_;
     ModelTest::TearDown();
   }
   static bool ErrorShown(const char* number) {
@@ -56,6 +60,7 @@ class UndoTest : public ModelTest {
 
  private:
   BoxAnswer (*savedBoxes_)(const BoxRequest&) = nullptr;
+  std::int32_t savedGuiIsUp_ = 0;
 };
 
 TEST_F(UndoTest, TwoUndosAfterDeletingPartsBringThemBackAndRemoveThemAgain) {
@@ -169,6 +174,19 @@ TEST_F(UndoTest, AnEventThatMovedOrWentAwayIsNeverWrittenTo) {
   EXPECT_TRUE(ErrorShown("3496"));
   EXPECT_EQ(note->position, 300);
   EXPECT_EQ(MidiWordByte(note->data, 2), 20);
+
+  // Taken over by another sequence at the same time.
+  boxes.clear();
+  Sequence* elsewhere = MakeSequence("U", 960);
+  TakeUndoSnapshot(project(), note, false, "Velocity");
+  note->data = MidiWord(0x90, 60, 30);
+  RemoveEvent(sequence, note);
+  InsertEvent(elsewhere, note, nullptr);
+  Undo(project());
+  EXPECT_TRUE(ErrorShown("3496"));
+  EXPECT_EQ(MidiWordByte(note->data, 2), 30);
+  RemoveEvent(elsewhere, note);
+  InsertEvent(sequence, note, nullptr);
 
   // Deleted, and its block handed to a new event at the same place.
   boxes.clear();
