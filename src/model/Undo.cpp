@@ -49,7 +49,7 @@ void AppendEventCopies(const Sequence& source, Sequence& target) {
 
 // ---- taking snapshots
 
-void SnapshotComposition(Project& project, const Composition& live) {
+void CopyComposition(Project& project, const Composition& live) {
   Composition* copy = NewModelObject<Composition>(kCompositionCode);
   if (copy == nullptr) return TheModelSeams().shell.reportOutOfMemory();
   *copy = live;
@@ -78,6 +78,15 @@ void SnapshotComposition(Project& project, const Composition& live) {
     InsertPart(copy, partCopy, previous);
     previous = partCopy;
   }
+}
+
+// The player writes the play cursors of the parts it plays: the records are
+// copied while it is held.
+void SnapshotComposition(Project& project, const Composition& live) {
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  realTime.holdRealTime(true);
+  CopyComposition(project, live);
+  realTime.holdRealTime(false);
 }
 
 void SnapshotSequence(Project& project, const Sequence& live) {
@@ -194,16 +203,18 @@ void UndoSequences(Project& project) {
   }
 }
 
-// The live event of an event snapshot when it is still the block the
-// snapshot copied (same serial, so not freed and handed out again), held by
-// the sequence it was in, at the same time; else null. The remembered
-// sequence is only compared, never followed: it may be gone.
+// The live event of an event snapshot when it is still held by the sequence
+// it was in, is still the block the snapshot copied (same serial, so not
+// freed and handed out again) and still at the same time; else null. The
+// remembered pointers are only compared until the event is found in a list:
+// the memory behind them may be free, or in the real-time side's hands.
 Event* SnapshotEventIfStillThere(Project& project, const UndoSnapshot& undo) {
-  auto* live = static_cast<Event*>(undo.eventCopy.next);
-  if (!IsLive(live, kEventCode) || SerialOf(live) != undo.eventSerial) return nullptr;
-  if (live->position != undo.eventCopy.position) return nullptr;
-  const Sequence* holder = SequenceHolding(project, live);
+  const auto* remembered = static_cast<const Event*>(undo.eventCopy.next);
+  if (remembered == nullptr) return nullptr;
+  Sequence* holder = SequenceHolding(project, remembered);
   if (holder == nullptr || holder != undo.eventSequence) return nullptr;
+  auto* live = const_cast<Event*>(remembered);
+  if (SerialOf(live) != undo.eventSerial || live->position != undo.eventCopy.position) return nullptr;
   return live;
 }
 
