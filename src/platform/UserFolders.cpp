@@ -51,20 +51,31 @@ std::string DesktopFolder() {
   return std::filesystem::is_directory(desktop, error) ? desktop : "";
 }
 
-std::string UserProjectsFolder() {
+namespace {
+
+// $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
+std::filesystem::path DataHome() {
   const char* data = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path base;
-  if (data != nullptr && data[0] == '/') {
-    base = data;
-  } else {
-    const std::string home = Home();
-    if (home.empty()) return "";
-    base = std::filesystem::path(home) / ".local" / "share";
-  }
-  const std::filesystem::path folder = base / "Velto" / "Projects";
+  if (data != nullptr && data[0] == '/') return data;
+  const std::string home = Home();
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / ".local" / "share";
+}
+
+// The folder below the data home, made when missing; empty when unknown.
+std::string MadeDataFolder(const std::filesystem::path& below) {
+  const std::filesystem::path base = DataHome();
+  if (base.empty()) return "";
+  const std::filesystem::path folder = base / below;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   return std::filesystem::is_directory(folder, error) ? folder.string() : "";
 }
+
+}  // namespace
+
+std::string UserProjectsFolder() { return MadeDataFolder(std::filesystem::path("Velto") / "Projects"); }
+
+std::string UserApplicationsFolder() { return MadeDataFolder("applications"); }
 
 }  // namespace velto::platform

@@ -12,4 +12,9 @@ std::string DesktopFolder();
 // ~/.local/share/Velto/Projects; made when missing. Empty when unknown.
 std::string UserProjectsFolder();
 
+// The user's own folder of application launchers (desktop entries):
+// $XDG_DATA_HOME/applications, else ~/.local/share/applications; made when
+// missing. Empty when unknown.
+std::string UserApplicationsFolder();
+
 }  // namespace velto::platform

@@ -2,11 +2,16 @@
 // folders of its own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "support/IsolatedFolders.h"
 
 int main(int argc, char** argv) {
+  // Tests never touch a real screen or sound card, however they are started;
+  // a test that wants another driver sets it itself.
+  ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   ::testing::InitGoogleTest(&argc, argv);
   // GoogleTest owns its listeners and deletes them at the end.
   ::testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<velto::test::IsolatedFolders>().release());

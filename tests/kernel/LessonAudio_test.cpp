@@ -1,0 +1,84 @@
+// The lessons' wave player on SDL's dummy audio driver.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kernel/LessonAudio.h"
+#include "kernel/MessageBox.h"
+#include "platform/WaveOutput.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kRate = 22050;
+
+class LessonAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearScriptedAnswers(); }
+  void TearDown() override {
+    CloseLessonAudio();
+    ClearScriptedAnswers();
+  }
+  // Seconds of silence, kept alive as long as the test.
+  const void* Samples(std::int32_t seconds) {
+    buffers_.emplace_back(static_cast<std::size_t>(kRate * seconds), 0);
+    return buffers_.back().data();
+  }
+  std::vector<std::vector<std::int16_t>> buffers_;
+};
+
+TEST_F(LessonAudioTest, ABufferPlaysUntilItIsStopped) {
+  OpenLessonAudio(kRate);
+  ASSERT_TRUE(platform::WaveOutputIsOpen());
+  PlayWavBuffer(Samples(10), 2 * kRate * 10);
+  EXPECT_EQ(LessonAudioPlaying(), -1);
+  EXPECT_TRUE(LessonAudioBusy());
+  StopWavPlayback();
+  EXPECT_EQ(LessonAudioPlaying(), 0);
+  EXPECT_EQ(platform::WaveOutputQueuedBytes(), 0u);
+}
+
+TEST_F(LessonAudioTest, ASecondBufferStopsTheFirst) {
+  OpenLessonAudio(kRate);
+  PlayWavBuffer(Samples(10), 2 * kRate * 10);
+  PlayWavBuffer(Samples(1), 2000);
+  EXPECT_LE(platform::WaveOutputQueuedBytes(), 2000u);
+  EXPECT_EQ(LessonAudioPlaying(), -1);
+}
+
+TEST_F(LessonAudioTest, NoBytesKeepAPlayingBufferPlaying) {
+  OpenLessonAudio(kRate);
+  PlayWavBuffer(Samples(10), 2 * kRate * 10);
+  PlayWavBuffer(Samples(1), 0);
+  PlayWavBuffer(Samples(1), -5);
+  EXPECT_GT(platform::WaveOutputQueuedBytes(), 2000u);
+  EXPECT_EQ(LessonAudioPlaying(), -1);
+}
+
+TEST_F(LessonAudioTest, PlayingWithoutAnOutputSaysSo) {
+  ScriptAnswers({0});
+  PlayWavBuffer(Samples(1), 2000);
+  EXPECT_EQ(LastShownBox().text, "Couldn't play WAV");
+  EXPECT_EQ(LessonAudioPlaying(), 0);
+}
+
+TEST_F(LessonAudioTest, AnOutputThatCannotOpenReportsItsError) {
+  ScriptAnswers({0});
+  OpenLessonAudio(0);
+  EXPECT_NE(LastShownBox().text.find("Couldn't open audio (4)"), std::string::npos) << LastShownBox().text;
+  EXPECT_FALSE(platform::WaveOutputIsOpen());
+  const int left = ScriptedAnswersLeft();
+  CloseLessonAudio();  // nothing was opened: nothing to report
+  EXPECT_EQ(ScriptedAnswersLeft(), left);
+}
+
+TEST_F(LessonAudioTest, ClosingEndsThePlaying) {
+  OpenLessonAudio(kRate);
+  PlayWavBuffer(Samples(1), 2 * kRate);
+  CloseLessonAudio();
+  EXPECT_EQ(LessonAudioPlaying(), 0);
+  EXPECT_FALSE(platform::WaveOutputIsOpen());
+}
+
+}  // namespace
+}  // namespace velto
