@@ -11,6 +11,7 @@
 #include "files/FilesSeams.h"
 #include "controls/FileChooser.h"
 #include "controls/Button.h"
+#include "controls/ChooseColour.h"
 #include "controls/ControlSeams.h"
 #include "controls/FramedUpdate.h"
 #include "controls/Help.h"
@@ -212,7 +213,8 @@ void InstallProgramSeams() {
        {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
-  Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams, {OfferPointerWarp});
+  Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
+       {OfferPointerWarp, ColourDialogForControls});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
