@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/Format.h"
@@ -232,6 +233,31 @@ void RelocateWave(ObjectMemory&, const void* oldData, void* newData) {
 bool CheckWave(const void* data) {
   const auto* wave = static_cast<const Wave*>(data);
   return wave->tag == kWaveCode && IsNullOrLive(wave->next, kWaveCode) && IsNullOrLive(wave->previous, kWaveCode);
+}
+
+bool IsLocatorUsed(const Wave* wave, int locator) {
+  return wave != nullptr && locator >= 0 && locator < kWaveLocatorCount && wave->locators[locator].frame >= 0;
+}
+
+int LastUsedLocator(const Wave* wave) {
+  for (int i = kWaveLocatorCount - 1; i >= 0; --i) {
+    if (IsLocatorUsed(wave, i)) return i;
+  }
+  return -1;
+}
+
+void LocatorName(const Wave* wave, int locator, FourCC code, char* text) {
+  if (!IsLocatorUsed(wave, locator)) {
+    std::strcpy(text, code == kLocatorStart ? "Start" : code == kLocatorEnd ? "End" : "Default");
+    return;
+  }
+  const WaveLocator& l = wave->locators[locator];
+  if (l.label[0] != 0) {
+    std::memcpy(text, l.label, sizeof l.label);
+    text[sizeof l.label] = 0;
+  } else {
+    std::snprintf(text, 256, "Locator %d", locator + 1);
+  }
 }
 
 }  // namespace velto

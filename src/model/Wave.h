@@ -71,7 +71,16 @@ void NormalizeSamples16(std::int16_t* begin, std::int16_t* end);
 // The frame of a locator; a number outside 0..127 or a locator not set gives
 // 0 for the code STRT and the frame count otherwise.
 inline constexpr FourCC kLocatorStart = MakeCode("STRT");
+inline constexpr FourCC kLocatorEnd = MakeCode("END");
 std::int32_t LocatorPosition(const Wave* wave, int locator, FourCC code);
+// A locator is used while its frame is not negative.
+bool IsLocatorUsed(const Wave* wave, int locator);
+// The highest used locator, or -1.
+int LastUsedLocator(const Wave* wave);
+// A locator's name in its long form: its label, else "Locator n" counted
+// from 1; for one that is not used "Start" (code STRT), "End" (END) or
+// "Default". `text` holds at least 256 bytes.
+void LocatorName(const Wave* wave, int locator, FourCC code, char* text);
 
 Ticks FramesToTicks(const Wave* wave, std::int64_t frames, double speed);
 // Mode 0 frames, 1 "m:ss:mmm", 2 bar.beat.tick, other modes empty. `text`
