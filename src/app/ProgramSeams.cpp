@@ -70,6 +70,7 @@
 #include "shell/MainLoop.h"
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
+#include "shell/ShellSettings.h"
 
 namespace velto {
 namespace {
@@ -117,10 +118,10 @@ std::int32_t AfterStart() {
   return 0;
 }
 
-const std::array<SettingsRegistrar, 5> kProgramRegistrars = {RegisterRealTimeSettings, RegisterSamplerSettings,
-                                                              RegisterAudioEngineSettings, RegisterModelSettings,
-                                                              RegisterAudioOutputSettings};
-const std::array<SettingsRegistrar, 1> kInterfaceRegistrars = {RegisterColourSettings};
+const std::array<SettingsRegistrar, 6> kProgramRegistrars = {
+    RegisterRealTimeSettings,    RegisterSamplerSettings,     RegisterAudioEngineSettings,
+    RegisterModelSettings,       RegisterAudioOutputSettings, RegisterGeneralSettings};
+const std::array<SettingsRegistrar, 2> kInterfaceRegistrars = {RegisterColourSettings, RegisterInterfaceSettings};
 
 // Each family starts from its stand-ins, takes what the libraries above it
 // offer, and is installed whole.
@@ -195,7 +196,7 @@ void InstallProgramSeams() {
   Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams,
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
-       NoticesForModel});
+       NoticesForModel, ShellSettingsForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
@@ -210,7 +211,7 @@ void InstallProgramSeams() {
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput, MainWindowForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
-       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles});
+       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,

@@ -1,19 +1,25 @@
 #include "realtime/PlaybackProject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "model/Project.h"
 
 namespace velto {
 
 std::int32_t PlayerTempo() {
-  const Project* project = CurrentProject();
-  return project != nullptr ? std::clamp(project->tempo, kMinTempo, kMaxTempo) : kDefaultTempo;
+  Project* project = CurrentProject();
+  if (project == nullptr) return kDefaultTempo;
+  // The GUI changes the tempo while the player counts with it.
+  const std::int32_t tempo = std::atomic_ref<std::int32_t>(project->tempo).load(std::memory_order_relaxed);
+  return std::clamp(tempo, kMinTempo, kMaxTempo);
 }
 
 void SetProjectTempo(std::int64_t tempo) {
   if (Project* project = CurrentProject()) {
-    project->tempo = static_cast<std::int32_t>(std::clamp<std::int64_t>(tempo, kMinTempo, kMaxTempo));
+    std::atomic_ref<std::int32_t>(project->tempo)
+        .store(static_cast<std::int32_t>(std::clamp<std::int64_t>(tempo, kMinTempo, kMaxTempo)),
+               std::memory_order_relaxed);
   }
 }
 

@@ -10,7 +10,7 @@ std::int32_t DisableAudio = 0;
 std::int32_t DisableMidi = 0;
 std::int32_t OpenRltmSlowly = 0;
 std::int32_t TimerResolution = 2;
-std::int32_t RealTimePriority = 1;
+std::int32_t RealTimePriority = kRealTimePriorityNeverChosen;
 std::int32_t Midi2AudioShift = 0;
 std::int32_t RecordSysexPort = 0;
 std::int32_t MidiInDevice[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -39,7 +39,7 @@ void RegisterRealTimeSettings(SettingsTable& table) {
   table.Add("DisableMidi", 'W', &DisableMidi, 0, 1);
   table.Add("OpenRltmSlowly", 'I', &OpenRltmSlowly, 0, 2000);
   table.Add("TimerResolution", 'I', &TimerResolution, 1, 5);
-  table.Add("RealTimePriority", 'I', &RealTimePriority, 0, 1);
+  table.Add("RealTimePriority", 'I', &RealTimePriority, 0, kRealTimePriorityNeverChosen);
   table.Add("Midi2AudioShift", 'I', &Midi2AudioShift, -32000, 32000);
   table.Add("RecordSysexPort", 'I', &RecordSysexPort, -1, 7);
   for (int i = 0; i < 8; ++i) {
@@ -57,7 +57,7 @@ void ResetRealTimeSettings() {
   DisableMidi = 0;
   OpenRltmSlowly = 0;
   TimerResolution = 2;
-  RealTimePriority = 1;
+  RealTimePriority = kRealTimePriorityNeverChosen;
   Midi2AudioShift = 0;
   RecordSysexPort = 0;
   for (int i = 0; i < 8; ++i) {

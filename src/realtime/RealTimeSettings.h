@@ -10,7 +10,9 @@ extern std::int32_t DisableAudio;            // switch: timer-clocked player, no
 extern std::int32_t DisableMidi;             // switch: no MIDI port, no MIDI-input hook
 extern std::int32_t OpenRltmSlowly;          // 0..2000 ms waited after each start step
 extern std::int32_t TimerResolution;         // 1..5 ms timer period
-extern std::int32_t RealTimePriority;        // 0..1
+extern std::int32_t RealTimePriority;        // 0 normal, 1 high; 63 never chosen (counts as high)
+// Kept through the settings file, so that a value never chosen stays so.
+inline constexpr std::int32_t kRealTimePriorityNeverChosen = 63;
 extern std::int32_t Midi2AudioShift;         // -32000..32000 samples added to MIDI stamps
 extern std::int32_t RecordSysexPort;         // -1..7
 extern std::int32_t MidiInDevice[8];         // MidiInDevice1..8, negative = no port

@@ -1,0 +1,101 @@
+// The user functions the shell runs itself, and those of the libraries below
+// it that need nothing but a call.
+#include <array>
+
+#include "files/MidiFiles.h"
+#include "files/ProjectFiles.h"
+#include "model/Composition.h"
+#include "model/ModelSettings.h"
+#include "model/Project.h"
+#include "model/Reorganise.h"
+#include "realtime/AudioOutputSetup.h"
+#include "realtime/MidiHardwareSetup.h"
+#include "realtime/Recording.h"
+#include "shell/Panic.h"
+#include "shell/ShellCommands.h"
+#include "shell/TransportCommands.h"
+#include "shell/UserFunctionTable.h"
+
+namespace velto {
+namespace {
+
+struct Binding {
+  FourCC code;
+  UserFuncAction action;
+};
+
+// The marks of the positioning commands, in mark order.
+constexpr std::array<FourCC, 10> kPositionCodes = {
+    MakeCode("CT@A"), MakeCode("CT@L"), MakeCode("CT@R"), MakeCode("CT@S"), MakeCode("CT@P"),
+    MakeCode("CT@="), MakeCode("CT@0"), MakeCode("CT@1"), MakeCode("CT@2"), MakeCode("CT@3")};
+constexpr std::array<FourCC, 3> kCueCodes = {MakeCode("CT1="), MakeCode("CT2="), MakeCode("CT3=")};
+
+template <std::size_t N>
+int IndexOf(const std::array<FourCC, N>& codes, FourCC code) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (codes[i] == code) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ToggleMetronome(FourCC) {
+  if (Project* project = CurrentProject()) project->metronomeOn = ~project->metronomeOn;
+}
+
+void ToggleCycle(FourCC) {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr || IsRecording()) return;
+  composition->cycle = composition->cycle == 0 ? -1 : 0;
+}
+
+void RevertProject(FourCC) {
+  if (LastProjectFile[0] != '\0') OpenProject(LastProjectFile);
+}
+
+const Binding kBindings[] = {
+    {MakeCode("CTP!"), [](FourCC) { StartSequencer(); }},
+    {MakeCode("CTST"), [](FourCC) { StopSequencer(true); }},
+    {MakeCode("CTSR"), [](FourCC) { StopRewind(); }},
+    {MakeCode("CTPS"), [](FourCC) { TogglePlayStop(); }},
+    {MakeCode("CTPR"), [](FourCC) { TogglePlayStopRewind(); }},
+    {MakeCode("CTR!"), [](FourCC) { ToggleRecord(); }},
+    {MakeCode("CTRW"), [](FourCC) { WindWhileHeld('R'); }},
+    {MakeCode("CTFW"), [](FourCC) { WindWhileHeld('F'); }},
+    {MakeCode("CTHT"), [](FourCC) { PlayTempoWhileHeld(kTempoSlow); }},
+    {MakeCode("CTDT"), [](FourCC) { PlayTempoWhileHeld(kTempoFast); }},
+    {MakeCode("CT@X"), [](FourCC) { AskSongPosition(); }},
+    {MakeCode("CTL="), [](FourCC) { SetLeftLocator(); }},
+    {MakeCode("CTR="), [](FourCC) { SetRightLocator(); }},
+    {MakeCode("CTTM"), ToggleMetronome},
+    {MakeCode("CTTC"), ToggleCycle},
+    {MakeCode("CTUT"), [](FourCC) { AskTempo(); }},
+    {MakeCode("CTpc"), [](FourCC) { Panic(0); }},
+    {MakeCode("CTPC"), [](FourCC) { Panic(1); }},
+    {MakeCode("EDCT"), [](FourCC) { CutCommand(); }},
+    {MakeCode("EDCP"), [](FourCC) { CopyCommand(); }},
+    {MakeCode("EDPS"), [](FourCC) { PasteCommand(); }},
+    {MakeCode("YSOP"), [](FourCC) { OpenProject(nullptr); }},
+    {MakeCode("YSRP"), RevertProject},
+    {MakeCode("YSSP"), [](FourCC) { SaveProject(LastProjectFile); }},
+    {MakeCode("YSSA"), [](FourCC) { SaveProject(nullptr); }},
+    {MakeCode("YSOM"), [](FourCC) { ImportFile(); }},
+    {MakeCode("YSSM"), [](FourCC) { ExportMidiFile(); }},
+    {MakeCode("YSAH"), [](FourCC) { RunAudioOutputSetup(0); }},
+    {MakeCode("YSMH"), [](FourCC) { RunMidiHardwareSetup(-1); }},
+    {MakeCode("YSQT"), [](FourCC) { QuitProgram(kQuitAsking); }},
+    {MakeCode("YSID"), [](FourCC) { CheckAllObjects(true); }},
+};
+
+}  // namespace
+
+void InstallShellUserFuncActions() {
+  for (const Binding& binding : kBindings) SetUserFuncAction(binding.code, binding.action);
+  for (FourCC code : kPositionCodes) {
+    SetUserFuncAction(code, [](FourCC own) { PositionAt(IndexOf(kPositionCodes, own)); });
+  }
+  for (FourCC code : kCueCodes) {
+    SetUserFuncAction(code, [](FourCC own) { SetCue(IndexOf(kCueCodes, own)); });
+  }
+}
+
+}  // namespace velto

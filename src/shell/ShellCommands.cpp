@@ -1,0 +1,125 @@
+#include "shell/ShellCommands.h"
+
+#include "files/ProjectFiles.h"
+#include "gui/Iactor.h"
+#include "gui/InputEvent.h"
+#include "gui/InputTests.h"
+#include "kernel/Errors.h"
+#include "kernel/Message.h"
+#include "kernel/Question.h"
+#include "model/ModelSettings.h"
+#include "model/Reorganise.h"
+#include "shell/MainWindowParts.h"
+#include "shell/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kSystemQuit = MakeCode("QUIT");
+constexpr FourCC kSystemSleep = MakeCode("SLEP");
+
+DeveloperMenu developerMenu = nullptr;
+
+void CloseEverything() {
+  if (ErrorTreshold == 0) CheckAllObjects(false);
+  CloseMainWindows();
+}
+
+void RunActionOf(FourCC code) {
+  if (UserFuncAction action = UserFuncActionOf(code)) action(code);
+}
+
+// The help key of the hosted editor under the focus, or the path of its
+// command when it has none.
+void NameFocusedWindow() {
+  const MainFrameHost* host = nullptr;
+  const Iactor* editor = FocusedHostedEditor(&host);
+  if (editor == nullptr) {
+    Message("? help ?");
+    return;
+  }
+  if (editor->helpKey[0] != '\0') {
+    Message("%s", editor->helpKey.data());
+    return;
+  }
+  char path[kUserFuncPathSize];
+  UserFuncPath(host->editorCode, path);
+  Message("%s", path);
+}
+
+bool NoModifier() {
+  return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
+}
+
+// The FastKey of the current key event: its table index, or -1 when the
+// event cannot carry one.
+int FastKeyIndexOfEvent() {
+  if (CurrentEvent.kind != kKeyDown) return -1;
+  const std::int32_t key = static_cast<std::int32_t>(CurrentEvent.subKind);
+  if (key <= 0 || key >= kFastKeyIndexCount) return -1;
+  const auto flag = [](std::int8_t modifier) { return modifier != 0 ? 1 : 0; };
+  return flag(CurrentEvent.shift) * 2560 + flag(CurrentEvent.control) * 1280 + flag(CurrentEvent.alt) * 640 +
+         flag(CurrentEvent.cmd) * 320 + key;
+}
+
+}  // namespace
+
+void SendClipboardCommand(FourCC subKind) {
+  Iactor* editor = FocusedHostedEditor();
+  if (editor == nullptr) return;
+  const InputEvent saved = CurrentEvent;
+  MakeEvent(CurrentEvent, kClipboardEvent, subKind);
+  DispatchToIactor(*editor);
+  CurrentEvent = saved;
+}
+
+void SetDeveloperMenu(DeveloperMenu menu) { developerMenu = menu; }
+
+void CutCommand() { SendClipboardCommand(kClipboardCut); }
+void CopyCommand() { SendClipboardCommand(kClipboardCopy); }
+void PasteCommand() { SendClipboardCommand(kClipboardPaste); }
+
+void QuitProgram(std::int32_t mode) {
+  if (mode == 0) return;
+  if (mode == kQuitAsking) {
+    const std::int32_t answer = Question({"Save before Quit", "Quit without Save", kCancel}, "Quitting ...");
+    if (answer < 0) return;
+    // A failed save keeps the program, and the work, open.
+    if (answer == 0 && SaveProject(LastProjectFile) != -1) return;
+  }
+  CloseEverything();
+}
+
+std::int32_t HandleGlobalKey() {
+  if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kSystemQuit) {
+    QuitProgram(kQuitAsking);
+    return -1;
+  }
+  if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kSystemSleep) {
+    RunActionOf(MakeCode("YSSL"));
+    return -1;
+  }
+  if (CurrentEvent.kind != kKeyDown) return 0;
+  const std::int32_t key = static_cast<std::int32_t>(CurrentEvent.subKind);
+  if (CurrentEvent.alt != 0 && key == kF1Key) {
+    NameFocusedWindow();
+    return -1;
+  }
+  if ((CurrentEvent.control != 0 && key == kF10Key) || key == kF12Key) {
+    if (developerMenu != nullptr) developerMenu();
+    return -1;
+  }
+  if (key == kUndoKey && NoModifier()) {
+    RunActionOf(MakeCode("EDUL"));
+    return -1;
+  }
+  const int index = FastKeyIndexOfEvent();
+  const FourCC* codes = FastKeyCodes();
+  if (index < 0 || codes == nullptr) return 0;
+  const FourCC code = codes[index];
+  if (code == 0) return 0;
+  DoUserFunc(code);
+  return -1;
+}
+
+}  // namespace velto
