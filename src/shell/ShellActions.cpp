@@ -11,7 +11,10 @@
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/MidiHardwareSetup.h"
 #include "realtime/Recording.h"
+#include "shell/GridCommands.h"
+#include "shell/MetronomeSync.h"
 #include "shell/Panic.h"
+#include "shell/Preferences.h"
 #include "shell/ShellCommands.h"
 #include "shell/TransportCommands.h"
 #include "shell/UserFunctionTable.h"
@@ -84,6 +87,10 @@ const Binding kBindings[] = {
     {MakeCode("YSMH"), [](FourCC) { RunMidiHardwareSetup(-1); }},
     {MakeCode("YSQT"), [](FourCC) { QuitProgram(kQuitAsking); }},
     {MakeCode("YSID"), [](FourCC) { CheckAllObjects(true); }},
+    {MakeCode("CTUG"), [](FourCC) { ChooseCurrentGrid(); }},
+    {MakeCode("YSCS"), [](FourCC) { EditMetronome(); }},
+    {MakeCode("YSSS"), [](FourCC) { EditSynchronisation(); }},
+    {MakeCode("YSPF"), [](FourCC) { EditPreferences(); }},
 };
 
 }  // namespace
