@@ -3,6 +3,7 @@
 // project, the start-up arena for the engine's modules, and the sampler's
 // sixteen looping voices.
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <vector>
 
@@ -48,16 +49,25 @@ class BenchWorld {
 // A second of a rich tone looping from its tenth of a second on; sixteen
 // voices on eight patches (one per strip) at different keys, filtered, with
 // cubic interpolation.
-inline void StartSixteenVoices(Project* project) {
+// One second of a two-partial tone at 44,100 Hz, looping from its tenth.
+inline constexpr std::int32_t kSixteenVoicesLoopStart = 44100 / 10;
+inline std::vector<std::int16_t> SixteenVoicesWave() {
   constexpr std::int32_t kWaveFrames = 44100;
   constexpr double kSampleRate = 44100.0;
-  Wave* wave = NewWave(project, "Tone", kWaveFrames * 2);
-  auto* data = reinterpret_cast<std::int16_t*>(wave->Samples());
+  std::vector<std::int16_t> data(kWaveFrames);
   for (std::int32_t f = 0; f < kWaveFrames; ++f) {
     const double t = f / kSampleRate;
-    data[f] = static_cast<std::int16_t>(9000.0 * std::sin(2 * M_PI * 220.0 * t) + 4000.0 * std::sin(2 * M_PI * 661.0 * t));
+    data[static_cast<std::size_t>(f)] =
+        static_cast<std::int16_t>(9000.0 * std::sin(2 * M_PI * 220.0 * t) + 4000.0 * std::sin(2 * M_PI * 661.0 * t));
   }
-  wave->locators[0].frame = kWaveFrames / 10;
+  return data;
+}
+
+inline void StartSixteenVoices(Project* project) {
+  const std::vector<std::int16_t> samples = SixteenVoicesWave();
+  Wave* wave = NewWave(project, "Tone", static_cast<std::int32_t>(samples.size()) * 2);
+  std::memcpy(wave->Samples(), samples.data(), samples.size() * sizeof(std::int16_t));
+  wave->locators[0].frame = kSixteenVoicesLoopStart;
   for (int voice = 0; voice < kVoiceCount; ++voice) {
     Patch* patch = voice < kChannelStripCount ? NewPatch(project, true) : project->slots.patches[voice - kChannelStripCount];
     patch->wave = wave;

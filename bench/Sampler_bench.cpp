@@ -1,7 +1,8 @@
 // The sampler's cost for one rendered block: sixteen looping mono voices at
 // different pitches with cubic interpolation and the filter, 1,024 frames at
 // 44,100 Hz into the eight channel strips. The counter block_share_percent
-// is the render's time as a share of the block's 23.2 ms.
+// is the render's time as a share of the block's 23.2 ms. The same block
+// from FluidSynth, playing the same wave at the same pitches, is the peer.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "BenchWorld.h"
+#include "FluidSynthPeer.h"
+#include "PairTiming.h"
 #include "realtime/RealTimeModule.h"
 #include "realtime/Sampler.h"
 #include "realtime/SamplerTables.h"
@@ -77,6 +80,20 @@ void BM_SixteenCubicFilteredVoices(benchmark::State& state) {
   state.counters["voices"] = ActiveVoiceCount();
 }
 BENCHMARK(BM_SixteenCubicFilteredVoices)->Unit(benchmark::kMicrosecond);
+
+void BM_SixteenVoicesVsFluidSynth(benchmark::State& state) {
+  Sampler sampler;
+  bench::FluidSynthPeer peer(bench::SixteenVoicesWave(), bench::kSixteenVoicesLoopStart, kSampleRate, 9000, kBlockFrames);
+  if (!peer.Loaded()) {
+    state.SkipWithError("FluidSynth did not load the sound font");
+    return;
+  }
+  for (int voice = 0; voice < kVoiceCount; ++voice) peer.NoteOn(52 + voice);
+  bench::TimePair(state, [&] { sampler.Render(); }, [&] { peer.Render(); });
+  state.counters["voices"] = ActiveVoiceCount();
+  state.counters["peer_voices"] = peer.Voices();
+}
+BENCHMARK(BM_SixteenVoicesVsFluidSynth)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velto

@@ -2,6 +2,7 @@
 // they play, level and release, glide, pitch step, interpolation, filter and
 // pan, summed into the voice mix buffer of each channel strip.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -74,6 +75,14 @@ bool FitRegion(Region& region, SamplerVoice& voice, std::int32_t frames) {
   return true;
 }
 
+// The cubic through four neighbouring samples at t (0..1) after x0.
+inline std::int32_t CubicValue(float xm1, float x0, float x1, float x2, float t) {
+  const float c3 = ((x0 - x1) * 3.0f - xm1 + x2) / 2.0f;
+  const float c2 = (2.0f * x1 + xm1) - (5.0f * x0 + x2) / 2.0f;
+  const float c1 = (x1 - xm1) / 2.0f;
+  return static_cast<std::int32_t>(x0 + ((c3 * t + c2) * t + c1) * t);
+}
+
 // Reads samples of one region; every index stays inside [0, end).
 template <int Channels>
 struct RegionReader {
@@ -97,26 +106,38 @@ struct RegionReader {
     return position - 1 < region.loopStart ? At(region.end - 1, channel) : At(position - 1, channel);
   }
 
-  template <Interpolation Kind>
+  // Inside: the frame before and the two after `position` are in the region
+  // as they are, no wrap or edge to look after; the caller has made sure.
+  template <Interpolation Kind, bool Inside>
   std::int32_t Value(std::int32_t position, std::int32_t phase, int channel, bool looped) const {
     const std::int32_t x0 = At(position, channel);
     if constexpr (Kind == Interpolation::None) {
       return x0;
     } else if constexpr (Kind == Interpolation::Linear) {
-      if (phase == 0) return x0;
-      return x0 + (((Next(position, channel) - x0) * (phase >> 10)) >> 10);
+      // Phase 0 gives x0 from the formula too; outside, it also keeps the
+      // read past the region's end from happening.
+      if (!Inside && phase == 0) return x0;
+      const std::int32_t x1 = Inside ? At(position + 1, channel) : Next(position, channel);
+      return x0 + (((x1 - x0) * (phase >> 10)) >> 10);
     } else {
-      if (phase == 0) return x0;
-      const auto xm1 = static_cast<float>(Previous(position, channel, looped));
-      const auto x1 = static_cast<float>(Next(position, channel));
-      const auto x2 = static_cast<float>(AfterNext(position, channel));
-      const auto xf = static_cast<float>(x0);
-      const float t = static_cast<float>(phase) / static_cast<float>(kPhaseOne);
-      const float c3 = ((xf - x1) * 3.0f - xm1 + x2) / 2.0f;
-      const float c2 = (2.0f * x1 + xm1) - (5.0f * xf + x2) / 2.0f;
-      const float c1 = (x1 - xm1) / 2.0f;
-      return static_cast<std::int32_t>(xf + ((c3 * t + c2) * t + c1) * t);
+      if (!Inside && phase == 0) return x0;
+      const auto xm1 = static_cast<float>(Inside ? At(position - 1, channel) : Previous(position, channel, looped));
+      const auto x1 = static_cast<float>(Inside ? At(position + 1, channel) : Next(position, channel));
+      const auto x2 = static_cast<float>(Inside ? At(position + 2, channel) : AfterNext(position, channel));
+      return CubicValue(xm1, static_cast<float>(x0), x1, x2, static_cast<float>(phase) / static_cast<float>(kPhaseOne));
     }
+  }
+
+  // How many frames from (position, phase) on, moving by `step`, read only
+  // inside the region: 0 when the next one does not.
+  std::int32_t InsideRun(std::int32_t position, std::int32_t phase, std::int32_t step, bool looped,
+                         std::int32_t frames) const {
+    const std::int32_t lowest = looped ? region.loopStart : region.start;
+    if (position - 1 < lowest || position + 2 >= region.end) return 0;
+    if (step <= 0) return frames;
+    // The last frame of the run still reads at most at end - 3.
+    const std::int64_t room = (static_cast<std::int64_t>(region.end - 2 - position) << 20) - phase;
+    return static_cast<std::int32_t>(std::min<std::int64_t>((room - 1) / step + 1, frames));
   }
 };
 
@@ -145,22 +166,33 @@ std::int32_t Scale(std::int32_t value, std::int32_t level) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * (level >> 4) >> 14);
 }
 
-// Renders `frames` output frames of the voice into `sums`; false when the
-// voice ended (its data ran out or its release reached 0).
-template <int Channels, Interpolation Kind>
-bool RenderFrames(SamplerVoice& voice, const RegionReader<Channels>& reader, const SliceSettings& slice,
-                  std::int32_t* sums, std::int32_t frames) {
-  std::int32_t position = voice.position;
-  std::int32_t phase = voice.phase;
-  std::int32_t level = voice.level;
-  bool looped = voice.looped;
+// Where a voice is while its frames are computed.
+struct VoiceCursor {
+  std::int32_t position;
+  std::int32_t phase;
+  std::int32_t level;
+  bool looped;
   bool sounding = true;
+};
+
+// Renders `count` frames from `sums` on; stops early when the voice ends.
+// Everything the loop changes lives in locals while it runs: written through
+// the voice, the compiler would have to assume that each store to `sums`
+// may change it.
+template <int Channels, Interpolation Kind>
+std::int32_t RenderRun(SamplerVoice& voice, const RegionReader<Channels>& reader, const SliceSettings& slice,
+                       VoiceCursor& at, std::int32_t* sums, std::int32_t count) {
   const bool filtered = slice.coefficient < kFilterOff;
-  for (std::int32_t i = 0; i < frames && sounding; ++i) {
+  std::int32_t output[2] = {voice.filterOutput[0], voice.filterOutput[1]};
+  std::int32_t velocity[2] = {voice.filterVelocity[0], voice.filterVelocity[1]};
+  std::int32_t position = at.position, phase = at.phase, level = at.level;
+  bool looped = at.looped, sounding = at.sounding;
+  std::int32_t i = 0;
+  for (; i < count && sounding; ++i) {
     std::int32_t value[2];
     for (int c = 0; c < Channels; ++c) {
-      value[c] = Scale(reader.template Value<Kind>(position, phase, c, looped), level);
-      if (filtered) value[c] = Filter(value[c], voice.filterOutput[c], voice.filterVelocity[c], slice.coefficient);
+      value[c] = Scale(reader.template Value<Kind, false>(position, phase, c, looped), level);
+      if (filtered) value[c] = Filter(value[c], output[c], velocity[c], slice.coefficient);
     }
     if constexpr (Channels == 1) value[1] = value[0];
     sums[2 * i] += (value[0] * slice.leftFactor) >> 6;
@@ -180,15 +212,127 @@ bool RenderFrames(SamplerVoice& voice, const RegionReader<Channels>& reader, con
       }
     }
   }
+  for (int c = 0; c < 2; ++c) {
+    voice.filterOutput[c] = output[c];
+    voice.filterVelocity[c] = velocity[c];
+  }
+  at = VoiceCursor{position, phase, level, looped, sounding};
+  return i;
+}
+
+// Frames after which a release that takes `step` per frame has brought
+// `level` to 0 or below (the last of them still sounds); INT32_MAX when it
+// never does.
+std::int32_t FramesUntilSilent(std::int32_t level, std::int32_t step) {
+  if (level <= 0) return 1;
+  if (step <= 0) return INT32_MAX;
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(level) + step - 1) / step);
+}
+
+// The same frames as RenderRun<..., true>, computed stage by stage over a
+// short block: interpolation and level first (each frame on its own, so the
+// processor overlaps them), then each channel's filter (the one chain that
+// runs from frame to frame), then pan into the sums.
+template <int Channels, Interpolation Kind>
+std::int32_t RenderInsideRun(SamplerVoice& voice, const RegionReader<Channels>& reader, const SliceSettings& slice,
+                             VoiceCursor& at, std::int32_t* sums, std::int32_t count) {
+  constexpr std::int32_t kBlock = 64;
+  const std::int32_t frames = std::min(count, FramesUntilSilent(at.level, slice.releaseStep));
+  std::int32_t position = at.position, phase = at.phase, level = at.level;
+  for (std::int32_t done = 0; done < frames;) {
+    const std::int32_t n = std::min(kBlock, frames - done);
+    std::int32_t values[Channels][kBlock];
+    if constexpr (Kind == Interpolation::Cubic) {
+      // The four neighbours of every frame first, then the arithmetic over
+      // whole arrays, which the compiler turns into vector instructions.
+      float xm1[Channels][kBlock], x0[Channels][kBlock], x1[Channels][kBlock], x2[Channels][kBlock], t[kBlock];
+      std::int32_t levels[kBlock];
+      for (std::int32_t k = 0; k < n; ++k) {
+        for (int c = 0; c < Channels; ++c) {
+          xm1[c][k] = static_cast<float>(reader.At(position - 1, c));
+          x0[c][k] = static_cast<float>(reader.At(position, c));
+          x1[c][k] = static_cast<float>(reader.At(position + 1, c));
+          x2[c][k] = static_cast<float>(reader.At(position + 2, c));
+        }
+        t[k] = static_cast<float>(phase) / static_cast<float>(kPhaseOne);
+        levels[k] = level;
+        level -= slice.releaseStep;
+        phase += slice.step;
+        position += phase >> 20;
+        phase &= kPhaseMask;
+      }
+      for (int c = 0; c < Channels; ++c) {
+        for (std::int32_t k = 0; k < n; ++k) {
+          values[c][k] = CubicValue(xm1[c][k], x0[c][k], x1[c][k], x2[c][k], t[k]);
+        }
+        for (std::int32_t k = 0; k < n; ++k) values[c][k] = Scale(values[c][k], levels[k]);
+      }
+    } else {
+      for (std::int32_t k = 0; k < n; ++k) {
+        for (int c = 0; c < Channels; ++c) {
+          values[c][k] = Scale(reader.template Value<Kind, true>(position, phase, c, at.looped), level);
+        }
+        level -= slice.releaseStep;
+        phase += slice.step;
+        position += phase >> 20;
+        phase &= kPhaseMask;
+      }
+    }
+    if (slice.coefficient < kFilterOff) {
+      for (int c = 0; c < Channels; ++c) {
+        std::int32_t output = voice.filterOutput[c], velocity = voice.filterVelocity[c];
+        for (std::int32_t k = 0; k < n; ++k) values[c][k] = Filter(values[c][k], output, velocity, slice.coefficient);
+        voice.filterOutput[c] = output;
+        voice.filterVelocity[c] = velocity;
+      }
+    }
+    const std::int32_t* left = values[0];
+    const std::int32_t* right = values[Channels - 1];
+    std::int32_t* out = sums + 2 * done;
+    for (std::int32_t k = 0; k < n; ++k) {
+      out[2 * k] += (left[k] * slice.leftFactor) >> 6;
+      out[2 * k + 1] += (right[k] * slice.rightFactor) >> 6;
+    }
+    done += n;
+  }
+  at.position = position;
+  at.phase = phase;
+  at.level = level;
+  if (level <= 0) at.sounding = false;
+  // Only the last frame can have stepped past the end.
+  if (position >= reader.region.end) {
+    if (reader.loop) {
+      at.position = reader.region.loopStart;
+      at.looped = true;
+    } else {
+      at.sounding = false;
+    }
+  }
+  return frames;
+}
+
+// Renders `frames` output frames of the voice into `sums`; false when the
+// voice ended (its data ran out or its release reached 0). Runs of frames
+// that read well inside the region skip the edge checks; the frames near
+// an edge or a loop's wrap take the checked path, one at a time.
+template <int Channels, Interpolation Kind>
+bool RenderFrames(SamplerVoice& voice, const RegionReader<Channels>& reader, const SliceSettings& slice,
+                  std::int32_t* sums, std::int32_t frames) {
+  VoiceCursor at{voice.position, voice.phase, voice.level, voice.looped};
+  for (std::int32_t done = 0; done < frames && at.sounding;) {
+    const std::int32_t inside = reader.InsideRun(at.position, at.phase, slice.step, at.looped, frames - done);
+    done += inside > 0 ? RenderInsideRun<Channels, Kind>(voice, reader, slice, at, sums + 2 * done, inside)
+                       : RenderRun<Channels, Kind>(voice, reader, slice, at, sums + 2 * done, 1);
+  }
   if constexpr (Channels == 1) {
     voice.filterOutput[1] = voice.filterOutput[0];
     voice.filterVelocity[1] = voice.filterVelocity[0];
   }
-  voice.position = position;
-  voice.phase = phase;
-  voice.level = level;
-  voice.looped = looped;
-  return sounding;
+  voice.position = at.position;
+  voice.phase = at.phase;
+  voice.level = at.level;
+  voice.looped = at.looped;
+  return at.sounding;
 }
 
 template <int Channels>
