@@ -58,6 +58,7 @@ Part** NoEditSessionPart() { return nullptr; }
 void NoNotice(const ObjectNotice&) {}
 FourCC NoClient() { return 0; }
 void NoFilter(bool) {}
+int FirstTrack() { return 0; }
 
 int FourBeats() { return 4; }
 Sequence* NewProjectGrid() { return BuiltInGrid(kNewProjectGrid); }
@@ -97,7 +98,8 @@ ModelSeams StandIns() {
                .deliverNotice = NoNotice,
                .structureFrameClient = NoClient,
                .recomputeEventFlags = Nothing,
-               .setOnlySelected = NoFilter};
+               .setOnlySelected = NoFilter,
+               .loopComposerTrack = FirstTrack};
   hooks.shell = {.currentBeatsPerBar = FourBeats,
                  .autoCreateNames = No,
                  .randomName = RandomName,

@@ -83,6 +83,8 @@ struct ModelGuiSeams {
   void (*recomputeEventFlags)();
   // The edit session's only-selected filter.
   void (*setOnlySelected)(bool on);
+  // The Loop Composer's current track, where a new loop part looks for room.
+  int (*loopComposerTrack)();
 };
 
 // Program-wide values of the shell.
