@@ -15,6 +15,7 @@ constexpr Variable kVariables[] = {
     {"VELTO_HOME", "program"},
     {"HOME", "home"},
     {"XDG_CONFIG_HOME", "home/.config"},
+    {"XDG_DATA_HOME", "home/.local/share"},
     {"XDG_RUNTIME_DIR", "runtime"},
 };
 
