@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "PairTiming.h"
 #include "kernel/ObjectMemory.h"
 
 namespace velto {
@@ -88,6 +89,53 @@ void BM_MallocFreeSingle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MallocFreeSingle);
+
+// Pooled NEW+DEL of the GUI thread against malloc+free, timed pair by pair:
+// a thousand single allocations freed at once, and a batch of a thousand
+// taken and then returned.
+void BM_PooledVsMallocSingle(benchmark::State& state) {
+  BenchHeap bench(1 << 20);
+  void* const first = bench.heap.NewObject(kEventType, kEventSize);
+  bench.heap.NewObject(kEventType, kEventSize);  // keeps `first` below the top
+  bench.heap.FreeObject(first);
+  bench::TimePair(
+      state,
+      [&] {
+        for (int i = 0; i < kBatch; ++i) {
+          void* const block = bench.heap.NewObject(kEventType, kEventSize);
+          benchmark::DoNotOptimize(block);
+          bench.heap.FreeObject(block);
+        }
+      },
+      [] {
+        for (int i = 0; i < kBatch; ++i) {
+          void* const block = std::malloc(kEventSize);
+          benchmark::DoNotOptimize(block);
+          std::free(block);
+        }
+      },
+      1e9 / kBatch, "ns_per_pair");
+}
+BENCHMARK(BM_PooledVsMallocSingle);
+
+void BM_PooledVsMallocBatch(benchmark::State& state) {
+  BenchHeap bench(4 << 20);
+  std::vector<void*> blocks(kBatch), peerBlocks(kBatch);
+  bench::TimePair(
+      state,
+      [&] {
+        for (void*& block : blocks) block = bench.heap.NewObject(kEventType, kEventSize);
+        benchmark::DoNotOptimize(blocks.data());
+        for (void* block : blocks) bench.heap.FreeObject(block);
+      },
+      [&] {
+        for (void*& block : peerBlocks) block = std::malloc(kEventSize);
+        benchmark::DoNotOptimize(peerBlocks.data());
+        for (void* block : peerBlocks) std::free(block);
+      },
+      1e9 / kBatch, "ns_per_pair");
+}
+BENCHMARK(BM_PooledVsMallocBatch);
 
 // A heap of 2,000,000 events of which every other one is freed: the
 // compaction moves 1,000,000 live objects and repairs the index for each.

@@ -39,6 +39,22 @@ ColourWord BlendColours(ColourWord source, ColourWord mask, ColourWord destinati
           MaskBlendChannel(BlueOf(source), BlueOf(mask), BlueOf(destination))));
 }
 
+// One 32-bit row (memory order blue, green, red, 0 on every host). Rows of
+// two canvases never overlap: whole vectors at a time. Inside one canvas the
+// pixels go one by one in the order of the copy, as the overlap needs.
+void BlendRow32(const std::uint8_t* source, const std::uint8_t* mask, std::uint8_t* destination,
+                std::int32_t width, bool apart, bool backward) {
+  if (apart) {
+    MaskBlendRow32(source, mask, destination, width);
+  } else if (!backward) {
+    MaskBlendRow32Plain(source, mask, destination, width);
+  } else {
+    for (std::int32_t column = width - 1; column >= 0; --column) {
+      MaskBlendRow32Plain(source + 4 * column, mask + 4 * column, destination + 4 * column, 1);
+    }
+  }
+}
+
 }  // namespace
 
 void SetCopyObserver(CopyObserver observer) { Observer() = observer; }
@@ -90,29 +106,16 @@ void Canvas::BlendClipped(const Canvas& source, std::int32_t sourceY, std::int32
     const std::uint8_t* sourceRow = source.PixelAddress(sourceY + row, sourceX);
     const std::uint8_t* maskRowStart = source.PixelAddress(m, sourceX);
     std::uint8_t* destinationRow = PixelAddress(y + row, x);
-    if (bytes == 4 && &source != this) {
-      // Rows of two canvases never overlap: whole vectors at a time.
-      MaskBlendRow32(sourceRow, maskRowStart, destinationRow, width);
+    if (bytes == 4) {
+      BlendRow32(sourceRow, maskRowStart, destinationRow, width, &source != this, backward);
       continue;
     }
     for (std::int32_t j = 0; j < width; ++j) {
       const std::int32_t column = backward ? width - 1 - j : j;
       const std::int32_t sx = sourceX + column;
-      if (bytes == 4) {
-        // Memory order blue, green, red, 0 on every host.
-        const std::uint8_t* s = sourceRow + 4 * column;
-        const std::uint8_t* k = maskRowStart + 4 * column;
-        std::uint8_t* d = destinationRow + 4 * column;
-        for (std::int32_t c = 0; c < 3; ++c) {
-          d[c] = static_cast<std::uint8_t>(MaskBlendChannel(s[c], k[c], d[c]));
-        }
-        d[3] = 0;
-      } else {
-        const ColourWord blended =
-            BlendColours(source.ColourAt(sourceY + row, sx), source.ColourAt(m, sx),
-                         ColourAt(y + row, x + column));
-        StoreRawPixel(y + row, x + column, PixelOf(blended));
-      }
+      const ColourWord blended = BlendColours(source.ColourAt(sourceY + row, sx),
+                                              source.ColourAt(m, sx), ColourAt(y + row, x + column));
+      StoreRawPixel(y + row, x + column, PixelOf(blended));
     }
   }
 }

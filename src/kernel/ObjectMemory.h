@@ -17,6 +17,12 @@
 // and free as `RLTM` at the same time. A busy counter decides who is inside:
 // `USER` waits for a running operation, any other caller fails at once and
 // is only ever served from a type's pool or the top of the heap.
+//
+// The GUI thread keeps a small stock of freed blocks of each pooled type of
+// its own (ObjectMemoryUserStock.cpp): it frees into it and allocates from
+// it without passing the busy counter, because nothing else ever reaches
+// those blocks. A full stock goes to the type's pool, where every caller
+// finds it; an empty one is refilled from the pool.
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -221,7 +227,7 @@ class ObjectMemory {
 
   // The heap's shape, for start-up, tests and the memory figures.
   std::byte* Bottom() const { return bottom_; }
-  std::byte* Top() const { return top_; }
+  std::byte* Top() const { return top_.load(std::memory_order_relaxed); }
   std::byte* End() const { return end_; }
   std::uint32_t Alignment() const { return alignment_; }
   bool ReorganizesOnDemand() const { return reorganizeOnDemand_; }
@@ -231,14 +237,37 @@ class ObjectMemory {
   friend class HeapWalker;
 
   struct BusyScope;
+  // The GUI thread's stock of one pooled type: a chain of free blocks like a
+  // pool, and the NEWs minus DELs it served (added to the type's live count;
+  // both wrap around, only their sum means anything).
+  struct UserStock {
+    std::uint32_t head = 0;  // offset of the first block, 0 = empty
+    std::uint32_t tail = 0;  // offset of the last block
+    std::uint32_t count = 0;
+    std::uint32_t liveDelta = 0;
+  };
+  static constexpr std::uint32_t kUserStockBlocks = 64;
+  static constexpr std::uint32_t kUserStockRefill = 32;
+  static constexpr std::uint32_t kUserSerials = 256;
+  MemoryBlock* NewFromUserStock(FourCC code, std::int64_t size);
+  MemoryBlock* HandOutFromUserStock(ObjectType& type, FourCC caller);
+  MemoryBlock* PopUserStock(UserStock& stock, FourCC code, std::uint32_t serial);
+  std::int32_t UserTypeIndexOf(FourCC code);
+  bool FreeToUserStock(MemoryBlock* block);
+  UserStock& StockOf(const ObjectType& type);
+  void RefillUserStock(ObjectType& type);
+  void SpillFullUserStock(ObjectType& type);
+  std::uint32_t NextSerial(FourCC caller);
+  void SetTop(std::byte* top) { top_.store(top, std::memory_order_relaxed); }
+
   MemoryBlock* OperateLocked(FourCC caller, const MemoryRequest& request);
   MemoryBlock* New(FourCC caller, FourCC code, std::int64_t size);
   MemoryBlock* NewLargest(FourCC caller, ObjectType& type);
   MemoryBlock* TakeFromFreeList(std::uint32_t size);
   MemoryBlock* TakeFromTop(std::uint64_t size);
-  MemoryBlock* HandOut(MemoryBlock* block, ObjectType& type, std::uint32_t size);
+  MemoryBlock* HandOut(MemoryBlock* block, ObjectType& type, std::uint32_t size, FourCC caller);
   MemoryBlock* Shrink(MemoryBlock* block, std::int64_t newSize);
-  MemoryBlock* Delete(MemoryBlock* block);
+  MemoryBlock* Delete(FourCC caller, MemoryBlock* block);
   void InsertFree(MemoryBlock* block);
   void UnlinkFree(MemoryBlock* previous, MemoryBlock* block);
   bool IsLastBlock(const MemoryBlock* block) const;
@@ -248,6 +277,7 @@ class ObjectMemory {
   void Relocate(FourCC code, const void* oldData, void* newData);
   void ForgetFreeBlocks();
   ObjectType* TypeOf(FourCC code);
+  std::int32_t TypeIndexOf(FourCC code) const;  // -1 for an unregistered code
 
   std::byte* AlignUp(std::byte* address) const;
   std::uint32_t OffsetOf(const void* address) const {
@@ -259,7 +289,10 @@ class ObjectMemory {
 
   std::byte* base_ = nullptr;    // area start; links are offsets from here
   std::byte* bottom_ = nullptr;  // just after the handle table
-  std::byte* top_ = nullptr;     // first free byte above the last block
+  // First free byte above the last block. Changed only inside an operation;
+  // the GUI thread's stock reads it outside one (relaxed: a live block of its
+  // own always ends at or below it).
+  std::atomic<std::byte*> top_{nullptr};
   std::byte* end_ = nullptr;
   std::uint32_t alignment_ = kBlockAlignment;
   bool reorganizeOnDemand_ = false;
@@ -271,6 +304,13 @@ class ObjectMemory {
   std::array<std::uint8_t, kTypeHashSlots> typeHash_{};  // type index + 1, 0 = empty
   std::uint32_t typeCount_ = 0;
   std::uint32_t serial_ = 0;
+  // Serial numbers set aside for the GUI thread: [userSerial_, userSerialEnd_).
+  std::uint32_t userSerial_ = 0;
+  std::uint32_t userSerialEnd_ = 0;
+  std::array<UserStock, kMaxObjectTypes> userStocks_{};
+  // The GUI thread's last type and its index; `****` is never registered.
+  FourCC lastUserType_ = kFreeBlockType;
+  std::int32_t lastUserTypeIndex_ = -1;
   mutable std::atomic<std::uint32_t> busy_{0};  // operations running now
   ReorganizeBracket bracket_ = nullptr;
 };

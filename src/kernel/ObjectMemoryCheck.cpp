@@ -12,7 +12,7 @@ class HeapWalker {
   // The next block, or null at the top or at a header that runs past it.
   const MemoryBlock* Next() {
     const auto address = reinterpret_cast<std::uintptr_t>(position_);
-    const auto top = reinterpret_cast<std::uintptr_t>(heap_.top_);
+    const auto top = reinterpret_cast<std::uintptr_t>(heap_.Top());
     if (address >= top || top - address < kHeaderBytes) return nullptr;
     const auto* const block = reinterpret_cast<const MemoryBlock*>(position_);
     if (top - address - kHeaderBytes < block->size) return nullptr;
@@ -24,7 +24,7 @@ class HeapWalker {
     return static_cast<std::uint64_t>(position_ - reinterpret_cast<const std::byte*>(block)) - kHeaderBytes -
            block->size;
   }
-  bool AtTop() const { return position_ == heap_.top_; }
+  bool AtTop() const { return position_ == heap_.Top(); }
 
   // True when `offset` names a free or pooled block of the heap.
   bool IsFreeLink(std::uint32_t offset) const {
@@ -34,7 +34,7 @@ class HeapWalker {
   }
   // Follows a chain of free or pooled blocks; false at a bad link or a loop.
   bool ChainIsSound(std::uint32_t first) const {
-    const std::uint64_t maxBlocks = static_cast<std::uint64_t>(heap_.top_ - heap_.bottom_) / kHeaderBytes;
+    const std::uint64_t maxBlocks = static_cast<std::uint64_t>(heap_.Top() - heap_.bottom_) / kHeaderBytes;
     std::uint64_t count = 0;
     for (std::uint32_t offset = first; offset != 0; offset = heap_.BlockAt(offset)->link) {
       if (!IsFreeLink(offset) || ++count > maxBlocks) return false;
@@ -48,7 +48,9 @@ class HeapWalker {
   }
   bool PoolsAreSound() const {
     for (std::uint32_t i = 0; i < heap_.typeCount_; ++i) {
-      if (!ChainIsSound(heap_.types_[i].pool)) return false;
+      if (!ChainIsSound(heap_.types_[i].pool) || !ChainIsSound(heap_.userStocks_[i].head)) {
+        return false;
+      }
     }
     return ChainIsSound(heap_.freeList_);
   }
@@ -88,7 +90,7 @@ HeapStatistics ObjectMemory::Statistics() const {
   return figures;
 }
 
-std::uint64_t ObjectMemory::TopFree() const { return static_cast<std::uint64_t>(end_ - top_); }
+std::uint64_t ObjectMemory::TopFree() const { return static_cast<std::uint64_t>(end_ - Top()); }
 
 std::uint64_t ObjectMemory::FreeBytes() const { return Statistics().free + TopFree(); }
 

@@ -74,7 +74,8 @@ bool ObjectMemory::CompactLocked() {
   ForgetFreeBlocks();
   std::byte* source = AlignUp(bottom_);
   std::byte* destination = source;
-  while (source < top_) {
+  std::byte* const top = Top();
+  while (source < top) {
     auto* const block = reinterpret_cast<MemoryBlock*>(source);
     const FourCC code = block->type;
     const std::uint64_t bytes = kHeaderBytes + block->size;
@@ -88,13 +89,13 @@ bool ObjectMemory::CompactLocked() {
     }
     source = next;
   }
-  top_ = destination;
+  SetTop(destination);
   return true;
 }
 
 bool ObjectMemory::MoveAllObjects() {
   if (!IsInitialized()) return false;
-  if (TopFree() < static_cast<std::uint64_t>(top_ - bottom_)) {
+  if (TopFree() < static_cast<std::uint64_t>(Top() - bottom_)) {
     ReportMemoryError(1, 1198, "not enough mem");
     return false;
   }
@@ -112,7 +113,7 @@ bool ObjectMemory::MoveAllObjects() {
 // old part one free block.
 bool ObjectMemory::MoveAllLocked() {
   std::byte* const first = AlignUp(bottom_);
-  std::byte* const oldTop = top_;
+  std::byte* const oldTop = Top();
   if (TopFree() < static_cast<std::uint64_t>(oldTop - bottom_)) return false;
   ForgetFreeBlocks();
   std::byte* destination = oldTop;
@@ -133,7 +134,7 @@ bool ObjectMemory::MoveAllLocked() {
     *hole = MemoryBlock{kFreeBlockType, static_cast<std::uint32_t>(oldTop - first - kHeaderBytes), 0, 0};
     freeList_ = OffsetOf(hole);
   }
-  top_ = destination;
+  SetTop(destination);
   return true;
 }
 

@@ -11,13 +11,6 @@
 namespace velto {
 namespace {
 
-std::uintptr_t AddressOf(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
-
-std::byte* AlignPointerUp(std::byte* address, std::uint32_t alignment) {
-  const std::uintptr_t mask = alignment - 1;
-  return address + ((alignment - (AddressOf(address) & mask)) & mask);
-}
-
 std::byte* AlignPointerDown(std::byte* address, std::uint32_t alignment) {
   return address - (AddressOf(address) & (alignment - 1));
 }
@@ -52,7 +45,7 @@ bool ObjectMemory::Init(void* areaStart, void* areaEnd, std::uint32_t alignment,
   std::uninitialized_value_construct_n(handles_, slots);
   handleCount_ = static_cast<std::uint32_t>(slots);
   bottom_ = bottom;
-  top_ = top;
+  SetTop(top);
   end_ = end;
   alignment_ = alignment;
   reorganizeOnDemand_ = reorganizeOnDemand;
@@ -60,7 +53,8 @@ bool ObjectMemory::Init(void* areaStart, void* areaEnd, std::uint32_t alignment,
 }
 
 void ObjectMemory::Reset() {
-  base_ = bottom_ = top_ = end_ = nullptr;
+  base_ = bottom_ = end_ = nullptr;
+  SetTop(nullptr);
   handles_ = nullptr;
   handleCount_ = 0;
   alignment_ = kBlockAlignment;
@@ -71,6 +65,10 @@ void ObjectMemory::Reset() {
   typeHash_.fill(0);
   typeCount_ = 0;
   serial_ = 0;
+  userSerial_ = userSerialEnd_ = 0;
+  userStocks_.fill(UserStock{});
+  lastUserType_ = kFreeBlockType;
+  lastUserTypeIndex_ = -1;
   busy_.store(0);
 }
 
@@ -86,14 +84,9 @@ bool ObjectMemory::RegisterType(FourCC code, std::uint32_t fixedSize, bool poole
   ObjectType& type = types_[typeCount_];
   type = ObjectType{code, fixedSize, pooled, 0, relocate, check, 0};
   typeHash_[slot] = static_cast<std::uint8_t>(++typeCount_);
+  lastUserType_ = kFreeBlockType;  // a code looked up before may be known now
+  lastUserTypeIndex_ = -1;
   return true;
-}
-
-ObjectType* ObjectMemory::TypeOf(FourCC code) {
-  const std::uint8_t index = typeHash_[TypeHash(code)];
-  if (index == 0) return nullptr;
-  ObjectType& type = types_[index - 1];
-  return type.code == code ? &type : nullptr;
 }
 
 const ObjectType* ObjectMemory::FindType(FourCC code) const {
@@ -103,7 +96,8 @@ const ObjectType* ObjectMemory::FindType(FourCC code) const {
 std::uint32_t ObjectMemory::LiveCount(FourCC code) const {
   const BusyScope busy(*this, kCallerUser);
   const ObjectType* const type = FindType(code);
-  return type != nullptr ? type->liveCount : 0;
+  if (type == nullptr) return 0;
+  return type->liveCount + userStocks_[static_cast<std::size_t>(type - types_.data())].liveDelta;
 }
 
 MemoryBlock* ObjectMemory::Operate(FourCC caller, const MemoryRequest& request) {
@@ -120,24 +114,14 @@ MemoryBlock* ObjectMemory::OperateLocked(FourCC caller, const MemoryRequest& req
     case kOperationShrink:
       return Shrink(request.block, request.size);
     case kOperationDelete:
-      return Delete(request.block);
+      return Delete(caller, request.block);
     default:
       return nullptr;
   }
 }
 
-void* ObjectMemory::NewObjectFor(FourCC caller, FourCC code, std::int64_t size) {
-  MemoryBlock* const block = Operate(caller, MemoryRequest::New(code, size));
-  return block != nullptr ? block->Data() : nullptr;
-}
-
 bool ObjectMemory::ShrinkObject(void* data, std::int64_t newSize) {
   return data != nullptr && Operate(kCallerUser, MemoryRequest::Shrink(MemoryBlock::Of(data), newSize)) != nullptr;
-}
-
-bool ObjectMemory::FreeObjectFor(FourCC caller, void* data) {
-  if (data == nullptr) return true;
-  return Operate(caller, MemoryRequest::Delete(MemoryBlock::Of(data))) != nullptr;
 }
 
 // ---- NEW --------------------------------------------------------------------
@@ -163,20 +147,26 @@ MemoryBlock* ObjectMemory::New(FourCC caller, FourCC code, std::int64_t size) {
       if (user) ReportMemoryError(1, 246);
       return nullptr;
     }
+    if (user) {
+      if (MemoryBlock* const block = HandOutFromUserStock(*type, caller)) return block;
+    }
     if (type->pool != 0) {
       MemoryBlock* const block = BlockAt(type->pool);
       type->pool = block->link;
-      return HandOut(block, *type, block->size);
+      if (user) RefillUserStock(*type);  // the next NEWs need not pass the busy counter
+      return HandOut(block, *type, block->size, caller);
     }
   }
   if (user) {
-    if (MemoryBlock* const block = TakeFromFreeList(bytes)) return HandOut(block, *type, block->size);
+    if (MemoryBlock* const block = TakeFromFreeList(bytes)) {
+      return HandOut(block, *type, block->size, caller);
+    }
     if (TopFree() < bytes + kHeaderBytes && reorganizeOnDemand_ && FreeBytes() >= bytes + kHeaderBytes) {
       CompactLocked();
     }
   }
   if (TopFree() < bytes + kHeaderBytes) return nullptr;
-  return HandOut(TakeFromTop(bytes), *type, bytes);
+  return HandOut(TakeFromTop(bytes), *type, bytes, caller);
 }
 
 MemoryBlock* ObjectMemory::NewLargest(FourCC caller, ObjectType& type) {
@@ -196,10 +186,10 @@ MemoryBlock* ObjectMemory::NewLargest(FourCC caller, ObjectType& type) {
   const std::uint64_t topRoom = topFree > kLargestBlockReserve ? topFree - kLargestBlockReserve : 0;
   if (last != nullptr && last->size >= topRoom) {
     UnlinkFree(previous, last);
-    return HandOut(last, type, last->size);
+    return HandOut(last, type, last->size, caller);
   }
   if (topRoom == 0) return nullptr;
-  return HandOut(TakeFromTop(topRoom), type, static_cast<std::uint32_t>(topRoom));
+  return HandOut(TakeFromTop(topRoom), type, static_cast<std::uint32_t>(topRoom), caller);
 }
 
 // Best fit while the list is sorted: the first block of exactly the size is
@@ -228,13 +218,14 @@ MemoryBlock* ObjectMemory::TakeFromFreeList(std::uint32_t size) {
 }
 
 MemoryBlock* ObjectMemory::TakeFromTop(std::uint64_t size) {
-  auto* const block = reinterpret_cast<MemoryBlock*>(top_);
-  top_ = AlignUp(top_ + kHeaderBytes + size);
-  return block;
+  std::byte* const top = Top();
+  SetTop(AlignUp(top + kHeaderBytes + size));
+  return reinterpret_cast<MemoryBlock*>(top);
 }
 
-MemoryBlock* ObjectMemory::HandOut(MemoryBlock* block, ObjectType& type, std::uint32_t size) {
-  *block = MemoryBlock{type.code, size, 0, serial_++};
+MemoryBlock* ObjectMemory::HandOut(MemoryBlock* block, ObjectType& type, std::uint32_t size,
+                                   FourCC caller) {
+  *block = MemoryBlock{type.code, size, 0, NextSerial(caller)};
   ++type.liveCount;
   return block;
 }
@@ -247,9 +238,9 @@ MemoryBlock* ObjectMemory::Shrink(MemoryBlock* block, std::int64_t newSize) {
   const auto size = static_cast<std::uint32_t>(newSize);
   std::byte* const oldEnd = AlignUp(BytesOf(block) + kHeaderBytes + block->size);
   std::byte* const newEnd = AlignUp(BytesOf(block) + kHeaderBytes + size);
-  if (oldEnd == top_) {
+  if (oldEnd == Top()) {
     block->size = size;
-    top_ = newEnd;
+    SetTop(newEnd);
     return block;
   }
   const auto cutBytes = static_cast<std::uint64_t>(oldEnd - newEnd);
@@ -263,7 +254,7 @@ MemoryBlock* ObjectMemory::Shrink(MemoryBlock* block, std::int64_t newSize) {
 
 // ---- DEL --------------------------------------------------------------------
 
-MemoryBlock* ObjectMemory::Delete(MemoryBlock* block) {
+MemoryBlock* ObjectMemory::Delete(FourCC caller, MemoryBlock* block) {
   ObjectType* const type = IsBlockAddress(block) ? TypeOf(block->type) : nullptr;
   if (type == nullptr) {
     ReportMemoryError(1, 897);
@@ -274,8 +265,9 @@ MemoryBlock* ObjectMemory::Delete(MemoryBlock* block) {
     MemoryBlock** const slot = reinterpret_cast<MemoryBlock**>(base_ + block->link);
     if (IsHandle(slot) && *slot == block) *slot = nullptr;
   }
+  if (caller == kCallerUser && type->pooled) SpillFullUserStock(*type);
   if (IsLastBlock(block)) {
-    top_ = BytesOf(block);
+    SetTop(BytesOf(block));
     block->type = kFreeBlockType;  // gone: a stale pointer to it no longer looks live
   } else if (type->pooled && block->size == type->fixedSize) {
     block->type = kFreeBlockType;
@@ -284,7 +276,9 @@ MemoryBlock* ObjectMemory::Delete(MemoryBlock* block) {
   } else {
     InsertFree(block);
   }
-  if (type->liveCount > 0) --type->liveCount;
+  // Wraps below 0 when the GUI thread's stock handed the block out: the
+  // stock's count holds the other half of the sum.
+  --type->liveCount;
   return block;
 }
 
@@ -309,25 +303,12 @@ void ObjectMemory::UnlinkFree(MemoryBlock* previous, MemoryBlock* block) {
 
 void ObjectMemory::ForgetFreeBlocks() {
   freeList_ = 0;
-  for (std::uint32_t i = 0; i < typeCount_; ++i) types_[i].pool = 0;
-}
-
-// ---- addresses --------------------------------------------------------------
-
-std::byte* ObjectMemory::AlignUp(std::byte* address) const { return AlignPointerUp(address, alignment_); }
-
-bool ObjectMemory::IsLastBlock(const MemoryBlock* block) const {
-  return AlignUp(const_cast<std::byte*>(reinterpret_cast<const std::byte*>(block)) + kHeaderBytes + block->size) ==
-         top_;
-}
-
-// An aligned header whose block lies wholly inside [bottom, top).
-bool ObjectMemory::IsBlockAddress(const void* header) const {
-  if (header == nullptr || !IsInitialized()) return false;
-  const std::uintptr_t address = AddressOf(header);
-  if (address % alignment_ != 0 || address < AddressOf(bottom_)) return false;
-  if (address + kHeaderBytes > AddressOf(top_)) return false;
-  return address + kHeaderBytes + static_cast<const MemoryBlock*>(header)->size <= AddressOf(top_);
+  for (std::uint32_t i = 0; i < typeCount_; ++i) {
+    types_[i].pool = 0;
+    const std::uint32_t liveDelta = userStocks_[i].liveDelta;
+    userStocks_[i] = UserStock{};
+    userStocks_[i].liveDelta = liveDelta;
+  }
 }
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 #pragma once
 // Pieces shared by the object memory's source files.
+#include <cstdint>
 #include <thread>
 
 #include "kernel/ObjectMemory.h"
@@ -40,6 +41,47 @@ struct ObjectMemory::BusyScope {
   std::atomic<std::uint32_t>& busy;
   bool entered = true;
 };
+
+inline std::uintptr_t AddressOf(const void* pointer) {
+  return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
+inline std::byte* AlignPointerUp(std::byte* address, std::uint32_t alignment) {
+  const std::uintptr_t mask = alignment - 1;
+  return address + ((alignment - (AddressOf(address) & mask)) & mask);
+}
+
+// The small lookups every operation makes, inline for the GUI thread's stock
+// whose whole work they are.
+inline std::int32_t ObjectMemory::TypeIndexOf(FourCC code) const {
+  const std::int32_t index = typeHash_[TypeHash(code)] - 1;
+  return index >= 0 && types_[static_cast<std::uint32_t>(index)].code == code ? index : -1;
+}
+
+inline ObjectType* ObjectMemory::TypeOf(FourCC code) {
+  const std::int32_t index = TypeIndexOf(code);
+  return index >= 0 ? &types_[static_cast<std::uint32_t>(index)] : nullptr;
+}
+
+inline std::byte* ObjectMemory::AlignUp(std::byte* address) const {
+  return AlignPointerUp(address, alignment_);
+}
+
+inline bool ObjectMemory::IsLastBlock(const MemoryBlock* block) const {
+  return AlignUp(const_cast<std::byte*>(reinterpret_cast<const std::byte*>(block)) + kHeaderBytes +
+                 block->size) == Top();
+}
+
+// An aligned header whose block lies wholly inside [bottom, top).
+inline bool ObjectMemory::IsBlockAddress(const void* header) const {
+  if (header == nullptr || !IsInitialized()) return false;
+  const std::uintptr_t address = AddressOf(header);
+  // The alignment is a power of two.
+  if ((address & (alignment_ - 1)) != 0 || address < AddressOf(bottom_)) return false;
+  const std::uintptr_t top = AddressOf(Top());
+  if (address + kHeaderBytes > top) return false;
+  return address + kHeaderBytes + static_cast<const MemoryBlock*>(header)->size <= top;
+}
 
 // Registers `HNDL` and `TXLN` with their relocation callbacks.
 bool RegisterBuiltinTypes(ObjectMemory& heap);

@@ -185,9 +185,73 @@ TEST_F(ObjectMemoryTest, PooledTypesReuseTheirPool) {
   New(8);
   heap_->FreeObject(first);
   EXPECT_EQ(heap_->Statistics().free, 56u);  // the pooled block with its header
-  EXPECT_EQ(heap_->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize), first);
+  EXPECT_TRUE(heap_->CheckHeap());
+  EXPECT_EQ(New(kPooledSize, kPooledType), first);
   EXPECT_EQ(New(kPooledSize + 1, kPooledType), nullptr);
   EXPECT_EQ(LastObjectMemoryError(), 246);
+}
+
+// The GUI thread keeps up to 64 freed pooled blocks for itself; the next one
+// sends them all to the pool, where the real-time side finds them.
+TEST_F(ObjectMemoryTest, GuiStockOfPooledBlocksGoesToThePoolWhenFull) {
+  std::vector<void*> blocks;
+  for (int i = 0; i < 65; ++i) blocks.push_back(New(kPooledSize, kPooledType));
+  New(8);  // keeps them all below the top
+  for (int i = 0; i < 64; ++i) heap_->FreeObject(blocks[static_cast<std::size_t>(i)]);
+  std::byte* const top = heap_->Top();
+  void* const fresh = heap_->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize);
+  EXPECT_EQ(static_cast<std::byte*>(fresh) - 16, top) << "the stock is the GUI thread's alone";
+  ASSERT_TRUE(heap_->FreeObjectFor(kCallerRealTime, fresh));  // the last block: top comes down
+
+  heap_->FreeObject(blocks[64]);
+  void* const reused = heap_->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize);
+  EXPECT_NE(std::find(blocks.begin(), blocks.end(), reused), blocks.end());
+  EXPECT_EQ(heap_->Top(), top);
+  EXPECT_EQ(heap_->LiveCount(kPooledType), 1u);
+  EXPECT_EQ(heap_->Statistics().free, 64u * 56u);
+  EXPECT_TRUE(heap_->CheckHeap());
+}
+
+TEST_F(ObjectMemoryTest, GuiStockKeepsCountsSerialsAndTheTopRight) {
+  void* const a = New(kPooledSize, kPooledType);
+  void* const b = New(kPooledSize, kPooledType);
+  EXPECT_EQ(MemoryBlock::Of(a)->serial, 0u);
+  EXPECT_EQ(MemoryBlock::Of(b)->serial, 1u);
+
+  // Freeing the last block still brings the top down.
+  std::byte* const top = heap_->Top();
+  heap_->FreeObject(b);
+  EXPECT_EQ(heap_->Top(), top - 56);
+  void* const again = New(kPooledSize, kPooledType);
+  EXPECT_EQ(again, b);
+  EXPECT_EQ(MemoryBlock::Of(again)->serial, 2u);
+  EXPECT_EQ(MemoryBlock::Of(New(8))->serial, 3u);
+
+  heap_->FreeObject(a);  // into the stock
+  EXPECT_EQ(heap_->LiveCount(kPooledType), 1u);
+  EXPECT_EQ(New(kPooledSize, kPooledType), a);
+  EXPECT_EQ(MemoryBlock::Of(a)->serial, 4u);
+
+  // The real-time side's serial numbers never meet the GUI thread's.
+  void* const c = heap_->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize);
+  EXPECT_GT(MemoryBlock::Of(c)->serial, 4u);
+
+  // A block from the stock freed by the real-time side is counted once.
+  EXPECT_TRUE(heap_->FreeObjectFor(kCallerRealTime, a));
+  EXPECT_EQ(heap_->LiveCount(kPooledType), 2u);
+
+  // A block freed twice is refused the second time, stock or not.
+  EXPECT_TRUE(heap_->FreeObject(again));
+  EXPECT_FALSE(heap_->FreeObject(again));
+  EXPECT_EQ(LastObjectMemoryError(), 897);
+  EXPECT_EQ(heap_->LiveCount(kPooledType), 1u);
+  EXPECT_TRUE(heap_->CheckHeap());
+
+  // A compaction drops the stock with the pools.
+  EXPECT_TRUE(heap_->Reorganize());
+  EXPECT_EQ(heap_->Statistics().free, 0u);
+  EXPECT_EQ(heap_->LiveCount(kPooledType), 1u);
+  EXPECT_TRUE(heap_->CheckHeap());
 }
 
 // The real-time side never takes from the free list: it gets a pooled block

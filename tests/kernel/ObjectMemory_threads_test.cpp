@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -138,6 +139,94 @@ TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
   EXPECT_EQ(heap->LiveCount(kPooledType), 0u);
   EXPECT_EQ(heap->LiveCount(kPlainType), 0u);
   EXPECT_FALSE(heap->HasUsedHandles());
+  EXPECT_TRUE(heap->CheckHeap());
+}
+
+// Blocks change hands: the real-time side frees the GUI thread's blocks
+// (many of them out of its own stock) and the GUI thread frees the real-time
+// side's (into its stock). No block is ever in two hands at once and the
+// live count adds up.
+TEST(ObjectMemoryThreads, PooledBlocksFreedByTheOtherThread) {
+  TestHeap heap(2'000'000, 16);
+  heap.RegisterTestTypes();
+  constexpr int kRounds = 20'000;
+  constexpr unsigned char kGuiMark = 0x5A, kRealTimeMark = 0xA5;
+  std::array<std::atomic<void*>, 32> toRealTime{}, toGui{};
+  std::atomic<bool> guiDone{false};
+  std::atomic<int> corrupted{0};
+
+  std::thread realTime([&] {
+    const auto drain = [&] {
+      bool any = false;
+      for (auto& slot : toRealTime) {
+        if (void* const block = slot.exchange(nullptr)) {
+          any = true;
+          if (!AllBytesAre(block, kPooledSize, kGuiMark)) corrupted.fetch_add(1);
+          while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
+        }
+      }
+      return any;
+    };
+    while (!guiDone.load() || drain()) {
+      drain();
+      void* const block = heap->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize);
+      if (block == nullptr) continue;
+      std::memset(block, kRealTimeMark, kPooledSize);
+      bool handed = false;
+      for (auto& slot : toGui) {
+        void* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, block)) {
+          handed = true;
+          break;
+        }
+      }
+      if (!handed) {
+        while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
+      }
+    }
+  });
+
+  int guiFailures = 0;
+  std::vector<void*> mine;
+  const auto freeFromRealTime = [&] {
+    for (auto& slot : toGui) {
+      if (void* const block = slot.exchange(nullptr)) {
+        if (!AllBytesAre(block, kPooledSize, kRealTimeMark)) corrupted.fetch_add(1);
+        guiFailures += heap->FreeObject(block) ? 0 : 1;
+      }
+    }
+  };
+  for (int i = 0; i < kRounds; ++i) {
+    void* const block = heap->NewObject(kPooledType, kPooledSize);
+    if (block == nullptr) {
+      ++guiFailures;
+      continue;
+    }
+    std::memset(block, kGuiMark, kPooledSize);
+    if (i % 2 == 0) {
+      auto& slot = toRealTime[static_cast<std::size_t>(i / 2) % toRealTime.size()];
+      while (slot.load() != nullptr) std::this_thread::yield();
+      slot.store(block);
+    } else {
+      mine.push_back(block);
+    }
+    if (mine.size() > 100) {
+      for (void* own : mine) {
+        if (!AllBytesAre(own, kPooledSize, kGuiMark)) corrupted.fetch_add(1);
+        guiFailures += heap->FreeObject(own) ? 0 : 1;
+      }
+      mine.clear();
+    }
+    freeFromRealTime();
+  }
+  guiDone.store(true);
+  realTime.join();
+  freeFromRealTime();
+  for (void* own : mine) guiFailures += heap->FreeObject(own) ? 0 : 1;
+
+  EXPECT_EQ(guiFailures, 0);
+  EXPECT_EQ(corrupted.load(), 0);
+  EXPECT_EQ(heap->LiveCount(kPooledType), 0u);
   EXPECT_TRUE(heap->CheckHeap());
 }
 
