@@ -3,6 +3,7 @@
 // into the target only when it is complete, so the target may be an operand
 // and a failed operation leaves the target as it was.
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <type_traits>
 
@@ -444,18 +445,33 @@ class UnionInPlace {
     const std::int32_t otherTop = NodeAt(other_.FirstNode()).y1;
     // Bands are sorted: the last node ends lowest.
     const std::int32_t otherBottom = NodeAt(RegionBuilder::LastOf(other_)).y2;
+    // One pass over the nodes: this walk is most of a small union's time.
+    // A band's nodes share their top and bottom, so a node ending at or above
+    // the other's top belongs to a whole band of the prefix.
+    const RegionNode* const nodes = target_.Count() > 1 ? region_detail::poolNodes : nullptr;
+    const auto node = [nodes](std::int32_t index) -> const RegionNode& {
+      return nodes != nullptr ? nodes[index] : NodeAt(index);
+    };
     std::int32_t i = target_.FirstNode();
-    while (i != kNoNode && NodeAt(i).y2 <= otherTop) {
-      prefixLastBand_ = i;
-      for (const std::int16_t top = NodeAt(i).y1; i != kNoNode && NodeAt(i).y1 == top; i = Next(i)) {
-        prefixLast_ = i;
-        ++prefixCount_;
+    std::int32_t bandTop = INT32_MIN;
+    while (i != kNoNode) {
+      const RegionNode& n = node(i);
+      if (n.y2 > otherTop) break;
+      if (n.y1 != bandTop) {
+        bandTop = n.y1;
+        prefixLastBand_ = i;
       }
+      prefixLast_ = i;
+      ++prefixCount_;
+      i = n.next;
     }
     middleStart_ = i;
-    for (; i != kNoNode && NodeAt(i).y1 < otherBottom; i = Next(i)) {
+    while (i != kNoNode) {
+      const RegionNode& n = node(i);
+      if (n.y1 >= otherBottom) break;
       middleLast_ = i;
       ++middleCount_;
+      i = n.next;
     }
     suffixStart_ = i;
     // What the whole sweep has done when it reaches the middle.
