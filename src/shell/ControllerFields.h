@@ -1,0 +1,44 @@
+#pragma once
+// The controller field and the synth parameter field: value fields over a
+// controller number or an instrument parameter of a sound that the owner
+// keeps in a variable. When that sound changes, the owner sends each field
+// PUC1 RSET and the field rebuilds its range.
+#include <cstdint>
+
+#include "controls/Updater.h"
+#include "model/PlayerId.h"
+
+namespace velto {
+
+inline constexpr FourCC kControllerFieldKind = 0x4331;      // "C1"
+inline constexpr FourCC kSynthParameterFieldKind = MakeCode("PRMX");
+inline constexpr FourCC kSoundChangedMessage = MakeCode("PUC1");
+inline constexpr FourCC kRebuildRange = MakeCode("RSET");
+// Modes: 'c' allows "No Controller"; 'P' refuses "No Parameter".
+inline constexpr std::int32_t kControllerOrNone = 'c';
+inline constexpr std::int32_t kParameterRequired = 'P';
+
+// Edits the controller through its position in the sound's controller list.
+class ControllerField : public Updater {
+ public:
+  std::int8_t position = 0;           // in TheControllerList(), -1 none
+  std::int8_t* controller = nullptr;  // the edited controller number, -1 none
+  const PlayerId* sound = nullptr;
+};
+
+class SynthParameterField : public Updater {
+ public:
+  const PlayerId* sound = nullptr;
+};
+
+ControllerField& InitControllerField(ControllerField& field, const char* label, std::int8_t* controller,
+                                     std::int32_t mode, const PlayerId* sound);
+void RebuildControllerField(ControllerField& field);
+
+SynthParameterField& InitSynthParameterField(SynthParameterField& field, const char* label, std::int32_t* index,
+                                             std::int32_t mode, const PlayerId* sound);
+
+// Tells a controller or synth parameter field that its sound changed.
+void TellSoundChanged(Updater& field);
+
+}  // namespace velto

@@ -1,0 +1,20 @@
+#include "shell/PlugInParameterSeams.h"
+
+namespace velto {
+namespace {
+
+bool NoName(AudioPlugIn*, std::int32_t, char*) { return false; }
+std::int32_t NoParameters(AudioPlugIn*) { return 0; }
+
+constexpr PlugInParameterSeams kStandIns{.parameterName = NoName, .parameterCount = NoParameters};
+
+}  // namespace
+
+PlugInParameterSeams& ThePlugInParameterSeams() {
+  static PlugInParameterSeams seams = kStandIns;
+  return seams;
+}
+void InstallPlugInParameterSeams(const PlugInParameterSeams& seams) { ThePlugInParameterSeams() = seams; }
+void ResetPlugInParameterSeams() { ThePlugInParameterSeams() = kStandIns; }
+
+}  // namespace velto
