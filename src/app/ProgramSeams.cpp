@@ -67,7 +67,9 @@
 #include "realtime/RecordTakeSeams.h"
 #include "realtime/Sampler.h"
 #include "realtime/SamplerTables.h"
+#include "shell/ControllerNames.h"
 #include "shell/MainLoop.h"
+#include "shell/PlugInParameterSeams.h"
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
@@ -215,7 +217,8 @@ void InstallProgramSeams() {
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
-       {OfferPointerWarp, ColourDialogForControls});
+       {OfferPointerWarp, ColourDialogForControls, ControllerNamesForControls});
+  Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams, {});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
@@ -244,6 +247,7 @@ void ResetProgramSeams() {
   ResetKeyMapperSeams();
   ResetMidiPlayerDialogSeams();
   ResetDeveloperToolSeams();
+  ResetPlugInParameterSeams();
 }
 
 }  // namespace velto

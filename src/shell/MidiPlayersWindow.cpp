@@ -140,6 +140,8 @@ void BatchPlayerName(const NewPlayerBatch& batch, std::int32_t channel, char* te
     const std::int32_t highest = batch.toChannel - batch.fromChannel + batch.firstIndex;
     if (highest <= 9) {
       Format("%s%1i", out, batch.name, n);
+    } else if (n > 99) {
+      Format("%s%i", out, batch.name, n);  // all three digits: two would repeat earlier names
     } else if (n > 9) {
       Format("%s%2i", out, batch.name, n);
     } else {

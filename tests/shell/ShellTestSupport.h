@@ -7,10 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/BigScreenTestSupport.h"
+#include "controls/Chooser.h"
+#include "controls/Updater.h"
+#include "gui/Frame.h"
 #include "kernel/FileBuffers.h"
+#include "kernel/Message.h"
 #include "kernel/MessageBox.h"
 #include "model/CurrentObjects.h"
 #include "model/MidiPlayer.h"
@@ -34,6 +40,7 @@ class ShellTest : public BigScreenTest {
     ASSERT_NE(project_, nullptr);
     SetCurrentProjectPointer(project_);
     ClearScriptedAnswers();
+    GuiIsUp = -1;  // boxes take the scripted answers
     const char* home = std::getenv("VELTO_HOME");
     ASSERT_NE(home, nullptr);
     programFolder_ = home;
@@ -43,6 +50,7 @@ class ShellTest : public BigScreenTest {
 
   void TearDown() override {
     ClearScriptedAnswers();
+    GuiIsUp = 0;
     while (Project* project = ProjectList()) DeleteProject(project);
     SetCurrentProjectPointer(nullptr);
     AttachMidiPlayerTable(nullptr);
@@ -61,6 +69,48 @@ class ShellTest : public BigScreenTest {
     const Rect area = frame.Bounds();
     std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
     WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/shell-" + name + ".bmp", area, WindowPixels(area));
+  }
+
+  // The front window, and the objects inside it.
+  static Frame* FrontFrame() { return AsFrame(TopLevelList); }
+  // The front window once its run takes input again (a closed pop-up's run
+  // may not have ended yet); null, and the step runs again, before that.
+  static Frame* ReadyFrontFrame() {
+    Frame* frame = FrontFrame();
+    const bool ready = frame != nullptr && frame->enableCount > 0 && (FocusIactor == nullptr || FocusIactor->frame == frame);
+    RetryLater() = !ready;
+    return ready ? frame : nullptr;
+  }
+  template <class T>
+  static T* FindInside(Iactor* root, const std::function<bool(T&)>& match) {
+    for (Iactor* child = root != nullptr ? root->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+      if (auto* object = dynamic_cast<T*>(child); object != nullptr && match(*object)) return object;
+      if (T* inner = FindInside<T>(child, match)) return inner;
+    }
+    return nullptr;
+  }
+  static Button* ButtonWithCode(Iactor* root, FourCC code) {
+    return FindInside<Button>(root, [code](Button& b) { return b.code == static_cast<std::int32_t>(code); });
+  }
+  static Updater* FieldLabelled(Iactor* root, const std::string& label) {
+    return FindInside<Updater>(root, [&](Updater& u) { return u.label != nullptr && label == u.label; });
+  }
+  // The texts of a list's rows in order.
+  static std::vector<std::string> RowTexts(ChooserEntries& list) {
+    std::vector<std::string> texts;
+    ChooserEntry entry;
+    for (bool more = NextChooserEntry(list, '1', entry); more; more = NextChooserEntry(list, 'N', entry)) {
+      texts.emplace_back(entry.text.data());
+    }
+    return texts;
+  }
+  // Chooses row n of the pop-up list that has the focus; false when none has.
+  static bool ChooseInPopUp(std::int32_t n) {
+    auto* list = dynamic_cast<Chooser*>(FocusIactor);
+    if (list == nullptr) return false;
+    SetChooserPosition(*list, 0, n, false);
+    ChooseCurrentEntry(*list);
+    return true;
   }
 
   MidiPlayer players_[kMidiPlayerCount] = {};
