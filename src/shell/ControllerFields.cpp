@@ -1,12 +1,14 @@
-// Value fields over the controllers and synth parameters of a sound.
+// Value fields over the controllers and synth parameters of a sound. The
+// field's list-text word, which neither kind uses for texts, refers to what
+// it edits: the controller field's state, the synth field's sound.
 #include "shell/ControllerFields.h"
 
 #include <algorithm>
 
 #include "controls/ChooserEntry.h"
 #include "gui/Font.h"
-#include "kernel/Text.h"
 #include "gui/InputTests.h"
+#include "kernel/Text.h"
 #include "shell/ControllerNames.h"
 
 namespace velto {
@@ -18,44 +20,45 @@ bool IsRebuildMessage() {
   return CurrentEvent.kind == kSoundChangedMessage && CurrentEvent.subKind == kRebuildRange;
 }
 
-ControllerField& AsControllerField(Updater& u) { return static_cast<ControllerField&>(u); }
-SynthParameterField& AsSynthField(Updater& u) { return static_cast<SynthParameterField&>(u); }
-
+ControllerFieldState& StateOf(const Updater& u) {
+  return *static_cast<ControllerFieldState*>(const_cast<void*>(u.listTexts));
+}
 PlayerId SoundOf(const PlayerId* sound) { return sound != nullptr ? *sound : NoPlayerId; }
+PlayerId SynthSoundOf(const Updater& u) { return SoundOf(static_cast<const PlayerId*>(u.listTexts)); }
 
 // The field's own sound's list: another field of the dialog may have built
 // the program-wide list for its sound since.
-const ControllerList& ListOf(const ControllerField& field) {
-  BuildControllerList(SoundOf(field.sound));
+const ControllerList& ListOf(const ControllerFieldState& state) {
+  BuildControllerList(SoundOf(state.sound));
   return TheControllerList();
 }
 
 // The position comes through the field's variable: the pull-down points it
 // at each listed value in turn.
 void ControllerFieldText(Updater& u, ChooserEntry& entry) {
-  const ControllerField& field = AsControllerField(u);
+  const ControllerFieldState& state = StateOf(u);
   const std::int32_t position = GetUpdaterValue(u);
-  const ControllerList& list = ListOf(field);
+  const ControllerList& list = ListOf(state);
   const std::int32_t n = position >= 0 && position < list.count ? list.numbers[position] : -1;
-  ControllerName(SoundOf(field.sound), n, entry.text.data());
+  ControllerName(SoundOf(state.sound), n, entry.text.data());
 }
 
 void SetControllerFieldValue(Updater& u, std::int32_t value) {
-  ControllerField& field = AsControllerField(u);
+  ControllerFieldState& state = StateOf(u);
   value = std::clamp(value, u.minimum, std::max(u.minimum, u.maximum));
-  field.position = static_cast<std::int8_t>(value);
-  if (field.controller == nullptr) return;
-  const ControllerList& list = ListOf(field);
+  state.position = static_cast<std::int8_t>(value);
+  if (state.controller == nullptr) return;
+  const ControllerList& list = ListOf(state);
   if (value < 0 || value >= list.count) {
-    *field.controller = -1;
+    *state.controller = -1;
   } else {
-    *field.controller = static_cast<std::int8_t>(list.numbers[value]);
+    *state.controller = static_cast<std::int8_t>(list.numbers[value]);
   }
 }
 
 bool HandleControllerFieldEvent(Updater& u) {
   if (!IsRebuildMessage()) return false;
-  RebuildControllerField(AsControllerField(u));
+  RebuildControllerField(u);
   return true;
 }
 
@@ -65,12 +68,12 @@ void SynthParameterFieldText(Updater& u, ChooserEntry& entry) {
     StrCopy("No Parameter", entry.text.data(), kEntryTextCapacity - 1);
     return;
   }
-  SynthParameterName(SoundOf(AsSynthField(u).sound), index, entry.text.data());
+  SynthParameterName(SynthSoundOf(u), index, entry.text.data());
 }
 
 bool HandleSynthParameterFieldEvent(Updater& u) {
   if (!IsRebuildMessage()) return false;
-  u.maximum = SynthParameterCount(SoundOf(AsSynthField(u).sound)) - 1;
+  u.maximum = SynthParameterCount(SynthSoundOf(u)) - 1;
   auto* index = static_cast<std::int32_t*>(u.variable);
   if (index != nullptr && *index > u.maximum) *index = std::max(u.maximum, u.minimum);
   return true;
@@ -78,13 +81,14 @@ bool HandleSynthParameterFieldEvent(Updater& u) {
 
 }  // namespace
 
-ControllerField& InitControllerField(ControllerField& field, const char* label, std::int8_t* controller,
-                                     std::int32_t mode, const PlayerId* sound) {
+Updater& InitControllerField(Updater& field, ControllerFieldState& state, const char* label, std::int8_t* controller,
+                             std::int32_t mode, const PlayerId* sound) {
   const std::int32_t minimum = mode == kControllerOrNone ? -1 : 0;
-  InitByteField(field, label, &field.position, minimum, 127);
+  state.controller = controller;
+  state.sound = sound;
+  InitByteField(field, label, &state.position, minimum, 127);
   field.kind = kControllerFieldKind;
-  field.controller = controller;
-  field.sound = sound;
+  field.listTexts = &state;
   field.pullDown = 1;
   field.learnKind = 'C';
   field.valueWidth = static_cast<std::int16_t>(LargeLettersWidth(kValueLetters));
@@ -95,23 +99,24 @@ ControllerField& InitControllerField(ControllerField& field, const char* label, 
   return field;
 }
 
-void RebuildControllerField(ControllerField& field) {
-  const ControllerList& list = ListOf(field);
+void RebuildControllerField(Updater& field) {
+  ControllerFieldState& state = StateOf(field);
+  const ControllerList& list = ListOf(state);
   field.maximum = list.count - 1;
-  const std::int32_t controller = field.controller != nullptr ? *field.controller : -1;
+  const std::int32_t controller = state.controller != nullptr ? *state.controller : -1;
   if (controller == -1 && field.minimum == -1) {
-    field.position = -1;
+    state.position = -1;
   } else {
-    field.position = static_cast<std::int8_t>(std::max(ControllerListPosition(list, controller), 0));
+    state.position = static_cast<std::int8_t>(std::max(ControllerListPosition(list, controller), 0));
   }
 }
 
-SynthParameterField& InitSynthParameterField(SynthParameterField& field, const char* label, std::int32_t* index,
-                                             std::int32_t mode, const PlayerId* sound) {
-  field.sound = sound;
+Updater& InitSynthParameterField(Updater& field, const char* label, std::int32_t* index, std::int32_t mode,
+                                 const PlayerId* sound) {
   const std::int32_t minimum = mode == kParameterRequired ? 0 : -1;
   InitIntField(field, label, index, minimum, SynthParameterCount(SoundOf(sound)) - 1);
   field.kind = kSynthParameterFieldKind;
+  field.listTexts = sound;
   field.pullDown = 1;
   field.valueWidth = static_cast<std::int16_t>(LargeLettersWidth(kValueLetters));
   field.displayCallback = SynthParameterFieldText;

@@ -133,8 +133,9 @@ TEST_F(ControllerNamesTest, EachKindOfSoundListsTheControllersItAccepts) {
 TEST_F(ControllerNamesTest, AControllerFieldEditsThroughTheSoundsList) {
   PlayerId sound = kPatch;
   std::int8_t controller = 11;
-  ControllerField field;
-  InitControllerField(field, "Controller", &controller, 0, &sound);
+  ControllerFieldState state;
+  Updater field;
+  InitControllerField(field, state, "Controller", &controller, 0, &sound);
   EXPECT_EQ(FieldText(field), "Pitch") << "a controller the patch does not take shows the first";
   EXPECT_EQ(controller, 11) << "and stays until the field is changed";
   EXPECT_EQ(field.maximum, 5);
@@ -150,13 +151,14 @@ TEST_F(ControllerNamesTest, AControllerFieldEditsThroughTheSoundsList) {
   controller = 10;
   TellSoundChanged(field);
   EXPECT_EQ(field.maximum, 13);
-  EXPECT_EQ(field.position, 1);
+  EXPECT_EQ(state.position, 1);
   EXPECT_EQ(FieldText(field), "Panning");
   CloseIactor(field);
 
   std::int8_t none = -1;
-  ControllerField optional;
-  InitControllerField(optional, "Controller", &none, kControllerOrNone, &sound);
+  ControllerFieldState optionalState;
+  Updater optional;
+  InitControllerField(optional, optionalState, "Controller", &none, kControllerOrNone, &sound);
   EXPECT_EQ(FieldText(optional), "No Controller");
   SetUpdaterValue(optional, 6);
   EXPECT_EQ(none, 70);
@@ -180,7 +182,7 @@ TEST_F(ControllerNamesTest, SynthParametersAreTheInstrumentsOwn) {
 
   PlayerId sound = synth;
   std::int32_t index = 4;
-  SynthParameterField field;
+  Updater field;
   InitSynthParameterField(field, "Parameter", &index, 0, &sound);
   EXPECT_EQ(FieldText(field), "P24");
   index = -1;
