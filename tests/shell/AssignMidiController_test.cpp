@@ -5,7 +5,7 @@
 #include <bit>
 #include <string>
 
-#include "ShellTestSupport.h"
+#include "PlayerWindowsTestSupport.h"
 #include "controls/FramedUpdate.h"
 #include "gui/EventQueue.h"
 #include "model/Composition.h"
@@ -17,17 +17,17 @@ namespace {
 
 const PlayerId kStrip = MixerPlayerId(0, 3, kMixerStripItself);
 
-class AssignMidiControllerTest : public test::ShellTest {
+class AssignMidiControllerTest : public test::PlayerWindowsTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    PlayerWindowsTest::SetUp();
     AssignListen = true;
     AssignGlobal = -1;
   }
   void TearDown() override {
     AssignListen = true;
     AssignGlobal = -1;
-    ShellTest::TearDown();
+    PlayerWindowsTest::TearDown();
   }
   static AssignmentChoice Choice(int channel, int controller, bool global) {
     AssignmentChoice choice;

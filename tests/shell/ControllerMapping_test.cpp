@@ -1,13 +1,13 @@
 // The Controller Mapping window and what its Options do to a map.
 #include "shell/ControllerMapping.h"
 
-#include "ShellTestSupport.h"
+#include "PlayerWindowsTestSupport.h"
 #include "controls/FramedUpdate.h"
 
 namespace velto {
 namespace {
 
-class ControllerMappingTest : public test::ShellTest {
+class ControllerMappingTest : public test::PlayerWindowsTest {
  protected:
   static std::array<std::uint8_t, 128> Identity() {
     std::array<std::uint8_t, 128> map{};

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ShellTestSupport.h"
+#include "PlayerWindowsTestSupport.h"
 #include "model/AudioPlugIn.h"
 #include "model/Program.h"
 #include "shell/ControllerFields.h"
@@ -32,10 +32,10 @@ struct FakeHost {
   static std::int32_t Count(AudioPlugIn*) { return ownParameters; }
 };
 
-class ControllerNamesTest : public test::ShellTest {
+class ControllerNamesTest : public test::PlayerWindowsTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    PlayerWindowsTest::SetUp();
     PlugInSeams& host = TheSoundObjectSeams().plugIns;
     host.instanceSize = [](FourCC type) -> std::int32_t {
       return type == kTestEffect || type == kVstEffectType ? sizeof(AudioPlugIn) + 32 : 0;
@@ -48,7 +48,7 @@ class ControllerNamesTest : public test::ShellTest {
   }
   void TearDown() override {
     ResetPlugInParameterSeams();
-    ShellTest::TearDown();
+    PlayerWindowsTest::TearDown();
   }
 
   static std::string Name(PlayerId sound, std::int32_t n) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ShellTestSupport.h"
+#include "PlayerWindowsTestSupport.h"
 #include "controls/FramedUpdate.h"
 #include "controls/ListDialog.h"
 #include "files/SoundFiles.h"
@@ -15,10 +15,10 @@
 namespace velto {
 namespace {
 
-class MidiPlayersWindowTest : public test::ShellTest {
+class MidiPlayersWindowTest : public test::PlayerWindowsTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    PlayerWindowsTest::SetUp();
     savedPortCount_ = MidiOutputPortCount;
     for (int port = 0; port < 2; ++port) savedNames_.emplace_back(MidiOutPortName(port));
   }
@@ -26,7 +26,7 @@ class MidiPlayersWindowTest : public test::ShellTest {
     MidiOutputPortCount = savedPortCount_;
     for (int port = 0; port < 2; ++port) SetMidiOutPortName(port, savedNames_[port].c_str());
     ResetMidiPlayerDialogSeams();
-    ShellTest::TearDown();
+    PlayerWindowsTest::TearDown();
   }
 
   std::vector<std::string> PlayerNames() const {

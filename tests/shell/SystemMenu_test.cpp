@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ShellTestSupport.h"
+#include "PlayerWindowsTestSupport.h"
 #include "controls/FramedUpdate.h"
 #include "gui/EventQueue.h"
 #include "realtime/MidiDriver.h"
@@ -13,17 +13,17 @@
 namespace velto {
 namespace {
 
-class SystemMenuTest : public test::ShellTest {
+class SystemMenuTest : public test::PlayerWindowsTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    PlayerWindowsTest::SetUp();
     ClearMidiInfoCounters();
     DiagnosticValues().fill(0);
   }
   void TearDown() override {
     ClearMidiInfoCounters();
     DiagnosticValues().fill(0);
-    ShellTest::TearDown();
+    PlayerWindowsTest::TearDown();
   }
   // A step that chooses row n of the System Menu once it shows.
   static void Choose(std::int32_t n) {

@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "ShellTestSupport.h"
+#include "PlayerWindowsTestSupport.h"
 #include "controls/FramedUpdate.h"
 #include "realtime/MidiInput.h"
 
 namespace velto {
 namespace {
 
-class TempoControllerTest : public test::ShellTest {
+class TempoControllerTest : public test::PlayerWindowsTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
+    PlayerWindowsTest::SetUp();
     Centre(132000, 48000);
     TheTempoController().controller.store(255);
   }
@@ -22,7 +22,7 @@ class TempoControllerTest : public test::ShellTest {
     DestroyTempoControllerWindow();
     Centre(132000, 48000);
     TheTempoController().controller.store(255);
-    ShellTest::TearDown();
+    PlayerWindowsTest::TearDown();
   }
   static void Centre(std::int32_t centre, std::int32_t range) {
     TheTempoController().centre.store(centre);

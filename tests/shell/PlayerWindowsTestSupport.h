@@ -27,7 +27,7 @@
 
 namespace velto::test {
 
-class ShellTest : public BigScreenTest {
+class PlayerWindowsTest : public BigScreenTest {
  protected:
   void SetUp() override {
     BigScreenTest::SetUp();
