@@ -71,8 +71,10 @@
 #include "shell/MainLoop.h"
 #include "shell/PlugInParameterSeams.h"
 #include "shell/Modules.h"
+#include "shell/PositionText.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
+#include "shell/SoundChoice.h"
 
 namespace velto {
 namespace {
@@ -198,7 +200,7 @@ void InstallProgramSeams() {
   Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams,
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
-       NoticesForModel, ShellSettingsForModel});
+       NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
@@ -222,6 +224,7 @@ void InstallProgramSeams() {
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
+  Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
 }
 
 void ResetProgramSeams() {
@@ -246,6 +249,7 @@ void ResetProgramSeams() {
   ResetRecordTakeSeams();
   ResetKeyMapperSeams();
   ResetMidiPlayerDialogSeams();
+  ResetSoundChoiceSeams();
   ResetDeveloperToolSeams();
   ResetPlugInParameterSeams();
 }

@@ -10,14 +10,12 @@
 namespace velto {
 
 const char EventTypeNames[kEventTypeNameCount][kEventTypeNameSize] = {
-    "Note",       "Poly Pressure", "Controller", "Program Change", "After Touch", "Pitch Bend", "XProgram",
-    "Sysex",      "Tempo",         "Track Mute", "Player Mute",    "Parameter",   "(A)"};
+    "Note",  "Poly Pressure", "Controller", "Program Change", "After Touch", "Pitch Bend", "XProgram",
+    "Sysex", "Tempo",         "Track Mute", "Player Mute",    "Parameter",   "(A)"};
 
 namespace {
 
-std::int16_t LetterWidths(std::int32_t count) {
-  return static_cast<std::int16_t>(count * CharWidth(kLargeFont, 'a'));
-}
+std::int16_t LetterWidths(std::int32_t count) { return static_cast<std::int16_t>(count * CharWidth(kLargeFont, 'a')); }
 
 // A locator field keeps its wave in its first two kind words (a pointer is
 // wider than one) and the naming mode in the third.
@@ -61,9 +59,9 @@ Updater& InitLocatorField(Updater& field, const char* label, std::int32_t* varia
 
 void PortFieldText(Updater& field, ChooserEntry& entry) {
   const std::int32_t port = GetUpdaterValue(field);
-  const char* name = port == -1                                  ? "OFF"
+  const char* name = port == -1                                ? "OFF"
                      : port >= 0 && port < MidiOutputPortCount ? MidiOutPortName(port)
-                                                                 : "Unknown Port";
+                                                               : "Unknown Port";
   std::strncpy(entry.text.data(), name, entry.text.size() - 1);
 }
 

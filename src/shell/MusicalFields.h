@@ -16,7 +16,7 @@ inline constexpr std::int32_t kEventTypeNameCount = 13;
 inline constexpr std::int32_t kEventTypeNameSize = 16;
 extern const char EventTypeNames[kEventTypeNameCount][kEventTypeNameSize];
 
-inline constexpr std::int32_t kLeastTempo = 40000;    // 40 beats per minute
+inline constexpr std::int32_t kLeastTempo = 40000;  // 40 beats per minute
 inline constexpr std::int32_t kGreatestTempo = 500000;
 inline constexpr std::int32_t kHomeTempo = 120000;
 

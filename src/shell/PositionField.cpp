@@ -10,12 +10,18 @@
 #include "kernel/PlatformIds.h"
 #include "model/MidiWords.h"
 #include "model/Project.h"
+#include "shell/FieldEditing.h"
 #include "shell/MusicalFields.h"
 #include "shell/PositionText.h"
 #include "shell/TypedValueText.h"
 
 namespace velto {
 namespace {
+
+using field_editing::MouseStillDown;
+using field_editing::NoModifier;
+using field_editing::SetAndShow;
+using field_editing::TypedKey;
 
 // Shared by every position field: typing into a second field without an
 // INIT or Home in between goes on with the first field's text.
@@ -25,37 +31,22 @@ char KindOf(const Updater& field) { return static_cast<char>(field.kindData[0]);
 
 std::int32_t ZeroWidths(std::int32_t count) { return count * CharWidth(kLargeFont, '0'); }
 
-void Redraw(Updater& field) {
-  if (field.IsShown()) DrawUpdaterValue(field, false);
-}
-
-void Set(Updater& field, std::int64_t value) {
-  SetUpdaterValue(field, static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
-  Redraw(field);
-}
-
-bool NoModifier() {
-  return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
-}
-
-std::int32_t TypedKey() { return CurrentEvent.kind == kKeyDown ? static_cast<std::int32_t>(CurrentEvent.subKind) : 0; }
-
 void TypeCharacter(Updater& field, char c) {
   TypedPosition.Append(c);
   std::int32_t value = 0;
   ConvertPositionText(KindOf(field), TypedPosition.text, kTextToValue, &value);
-  Set(field, std::max(value, LeastPosition(KindOf(field))));
+  SetAndShow(field, std::max(value, LeastPosition(KindOf(field))));
 }
 
 void StepDown(Updater& field) {
   const std::int32_t value = GetUpdaterValue(field);
   if (KindOf(field) == kTriggerLength && value < 2) return;
   if (value > kFarthestPosition) {
-    Set(field, 4 * kTicksPerBeat);
+    SetAndShow(field, 4 * kTicksPerBeat);
     return;
   }
   StepUpdaterDown(field);
-  Redraw(field);
+  if (field.IsShown()) DrawUpdaterValue(field, false);
 }
 
 // To the grid point strictly before or after; a value past the farthest
@@ -67,12 +58,7 @@ void StepToGrid(Updater& field, int mode) {
   } else if (const Project* project = CurrentProject(); project != nullptr) {
     SnapToGrid(&value, project->grid, mode);
   }
-  Set(field, value);
-}
-
-bool MouseStillDown() {
-  PollMouse();
-  return IsMouseDown() != 0;
+  SetAndShow(field, value);
 }
 
 void GridSteps(Updater& field, int mode) {
@@ -110,7 +96,7 @@ void StepByUnit(Updater& field, std::int32_t unit, bool down) {
     value += step;
     if (value > kFarthestPosition) value = kEndlessTicks;
   }
-  Set(field, value);
+  SetAndShow(field, value);
 }
 
 void ClickOnValue(Updater& field) {
@@ -118,7 +104,7 @@ void ClickOnValue(Updater& field) {
   if (unit == 0) return;
   if (ValueEditStyle == 1) {
     DragUpdaterValue(field, unit, 8 * unit);
-    Redraw(field);
+    if (field.IsShown()) DrawUpdaterValue(field, false);
     return;
   }
   // The left button counts down, the right one up.
@@ -165,13 +151,14 @@ bool HandlePositionFieldEvent(Updater& field) {
     TypeCharacter(field, static_cast<char>(key));
   } else if (NoModifier() && IsKey(kKeyHome) != 0) {
     TypedPosition.Clear();
-    Set(field, 0);
-  } else if ((IsKey(kKeyTab) != 0 && CurrentEvent.shift != 0) || IsKey(kKeyPageDown) != 0 || IsUpdaterIconClick(field, 0)) {
+    SetAndShow(field, 0);
+  } else if ((IsKey(kKeyTab) != 0 && CurrentEvent.shift != 0) || IsKey(kKeyPageDown) != 0 ||
+             IsUpdaterIconClick(field, 0)) {
     GridSteps(field, kSnapBefore);
   } else if (IsKey(kKeyTab) != 0 || IsKey(kKeyPageUp) != 0 || IsUpdaterIconClick(field, 1)) {
     GridSteps(field, kSnapAfter);
   } else if (field.iconCount > 2 && IsUpdaterIconClick(field, 2)) {
-    Set(field, kind == kTriggerLength ? 0 : kEndlessTicks);
+    SetAndShow(field, kind == kTriggerLength ? 0 : kEndlessTicks);
     WaitMouseReleased();
   } else if (IsClick() != 0 && IsUpdaterValueClick(field)) {
     ClickOnValue(field);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/Composition.h"
+#include "model/ModelSeams.h"
 #include "model/Project.h"
 
 namespace velto {
@@ -25,8 +26,11 @@ void PutRightAligned(char*& out, std::int64_t number, int columns) {
   out += columns;
 }
 
+// Three digits, zeros in front; `ticks` lies in 0 to 959.
 void PutTicks(char*& out, std::int64_t ticks) {
-  std::snprintf(out, 4, "%03lld", static_cast<long long>(ticks));
+  out[0] = static_cast<char>('0' + ticks / 100);
+  out[1] = static_cast<char>('0' + ticks / 10 % 10);
+  out[2] = static_cast<char>('0' + ticks % 10);
   out += 3;
 }
 
@@ -45,7 +49,8 @@ void WritePosition(char kind, std::int32_t value, char* text) {
   }
   // A beats-per-bar below 1 would divide by zero: such a bar has one beat.
   const std::int64_t b = PositionBeatsPerBar > 0 ? PositionBeatsPerBar : 1;
-  const std::int64_t v = value;
+  // Positions are never negative; one that is reads as the start.
+  const std::int64_t v = std::max(value, 0);
   const std::int64_t ticks = v % kTicksPerBeat, beats = v / kTicksPerBeat;
   const std::int64_t from = CountsFromOne(kind) ? 1 : 0;
   const std::int64_t bar = beats / b + from, beat = beats % b + from;
@@ -122,6 +127,10 @@ const Composition* FetchBeatsPerBar() {
   const Composition* current = CurrentComposition();
   PositionBeatsPerBar = current != nullptr ? current->beatsPerBar : 4;
   return current;
+}
+
+void BeatsPerBarForModel(ModelSeams& seams) {
+  seams.shell.currentBeatsPerBar = [] { return static_cast<int>(PositionBeatsPerBar); };
 }
 
 void ConvertTempoText(char* text, char direction, std::int32_t* variable) {

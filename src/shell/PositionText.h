@@ -12,11 +12,11 @@ struct Composition;
 
 // Position kinds: what a value means and so which bar it shows first, its
 // range and the texts of its special values.
-inline constexpr char kSongPosition = 'T';     // bars and beats from 1
-inline constexpr char kEndPosition = 't';      // a song position that may be endless
-inline constexpr char kLength = 'L';           // at least one tick, bars from 0
-inline constexpr char kTriggerLength = 'l';    // 0 is "Trigger"
-inline constexpr char kAmountOfTime = '0';     // bars from 0
+inline constexpr char kSongPosition = 'T';   // bars and beats from 1
+inline constexpr char kEndPosition = 't';    // a song position that may be endless
+inline constexpr char kLength = 'L';         // at least one tick, bars from 0
+inline constexpr char kTriggerLength = 'l';  // 0 is "Trigger"
+inline constexpr char kAmountOfTime = '0';   // bars from 0
 
 inline constexpr std::int32_t kFarthestPosition = 32000 * kTicksPerBeat;
 inline constexpr std::int32_t kEndlessTicks = kEndless;
@@ -34,6 +34,10 @@ extern std::int32_t PositionBeatsPerBar;
 void ConvertPositionText(char kind, char* text, char direction, std::int32_t* variable);
 // The beats per bar of the current composition (4 without one); returns it.
 const Composition* FetchBeatsPerBar();
+
+// New compositions take the beats per bar the position texts use.
+struct ModelSeams;
+void BeatsPerBarForModel(ModelSeams& seams);
 
 // Tempi in thousandths of a beat per minute: "120.000".
 void ConvertTempoText(char* text, char direction, std::int32_t* variable);

@@ -6,6 +6,7 @@
 #include "gui/InputTests.h"
 #include "gui/Layout.h"
 #include "kernel/PlatformIds.h"
+#include "shell/FieldEditing.h"
 #include "shell/MusicalFields.h"
 #include "shell/PositionText.h"
 #include "shell/TypedValueText.h"
@@ -13,27 +14,20 @@
 namespace velto {
 namespace {
 
+using field_editing::MouseStillDown;
+using field_editing::NoModifier;
+using field_editing::SetAndShow;
+using field_editing::TypedKey;
+
 TypedValueText<7> TypedTempo;
 
 std::int32_t ZeroWidths(double count) { return static_cast<std::int32_t>(count * CharWidth(kLargeFont, '0')); }
-
-void Set(Updater& field, std::int64_t value) {
-  SetUpdaterValue(field, static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
-  if (field.IsShown()) DrawUpdaterValue(field, false);
-}
-
-bool NoModifier() {
-  return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
-}
-
-std::int32_t TypedKey() { return CurrentEvent.kind == kKeyDown ? static_cast<std::int32_t>(CurrentEvent.subKind) : 0; }
 
 // Whole beats per minute left of three and a half '0' widths, thousandths
 // up to seven; 0 elsewhere.
 std::int32_t UnitUnderMouse(Updater& field) {
   ToLocalMouse(field);
-  const std::int32_t x =
-      CurrentEvent.mouse.localX - field.labelPartWidth - GetLayout(field.valueLayout).leftMargin;
+  const std::int32_t x = CurrentEvent.mouse.localX - field.labelPartWidth - GetLayout(field.valueLayout).leftMargin;
   if (x < 0) return 0;
   if (x < ZeroWidths(3.5)) return 1000;
   if (x < ZeroWidths(7)) return 1;
@@ -48,15 +42,10 @@ void ClickOnValue(Updater& field) {
     return;
   }
   const bool down = IsLeftClick() != 0;
-  RepeatWhileHeld(
-      [] {
-        PollMouse();
-        return IsMouseDown() != 0;
-      },
-      [&] {
-        const std::int64_t step = std::int64_t{unit} * (CurrentEvent.shift != 0 ? 10 : 1);
-        Set(field, std::int64_t{GetUpdaterValue(field)} + (down ? -step : step));
-      });
+  RepeatWhileHeld(MouseStillDown, [&] {
+    const std::int64_t step = std::int64_t{unit} * (CurrentEvent.shift != 0 ? 10 : 1);
+    SetAndShow(field, std::int64_t{GetUpdaterValue(field)} + (down ? -step : step));
+  });
 }
 
 }  // namespace
@@ -85,10 +74,10 @@ bool HandleTempoFieldEvent(Updater& field) {
     TypedTempo.Append(static_cast<char>(key));
     std::int32_t value = 0;
     ConvertTempoText(TypedTempo.text, kTextToValue, &value);
-    Set(field, value);
+    SetAndShow(field, value);
   } else if (NoModifier() && IsKey(kKeyHome) != 0) {
     TypedTempo.Clear();
-    Set(field, kHomeTempo);
+    SetAndShow(field, kHomeTempo);
   } else if (IsClick() != 0 && IsUpdaterValueClick(field)) {
     ClickOnValue(field);
   } else {

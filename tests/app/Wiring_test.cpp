@@ -4,6 +4,7 @@
 
 #include "app/ProgramSeams.h"
 #include "app/StandInReport.h"
+#include "controls/ControlSeams.h"
 #include "files/FilesSeams.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/IactorSeams.h"
@@ -69,6 +70,7 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   const auto model = NowAndStandIns(TheModelSeams, ResetModelSeams, InstallModelSeams);
   EXPECT_NE(model.first.realTime.isPlaying, model.second.realTime.isPlaying);
   EXPECT_NE(model.first.gui.broadcast, model.second.gui.broadcast);
+  EXPECT_NE(model.first.shell.currentBeatsPerBar, model.second.shell.currentBeatsPerBar);
   const auto sound = NowAndStandIns(TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams);
   EXPECT_NE(sound.first.players.playerAt, sound.second.players.playerAt);
   EXPECT_NE(sound.first.shell.dispatchUserEvent, sound.second.shell.dispatchUserEvent);
@@ -88,6 +90,8 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   const auto frames = NowAndStandIns(TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams);
   EXPECT_NE(frames.first.layoutMargins, frames.second.layoutMargins);
   EXPECT_NE(frames.first.cutLayoutCorners, frames.second.cutLayoutCorners);
+  const auto controls = NowAndStandIns(TheControlSeams, ResetControlSeams, InstallControlSeams);
+  EXPECT_NE(controls.first.chooseColour, controls.second.chooseColour);
 }
 
 TEST_F(WiringTest, TheObjectModelsSettingsAndModuleHooksAreRegistered) {

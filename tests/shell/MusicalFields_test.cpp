@@ -49,6 +49,7 @@ TEST(PositionTexts, ShowBarsBeatsAndTicksInTenColumns) {
       {'0', 30720001, 4, "Very Long"},
       {'l', 0, 4, "Trigger"},
       {'L', 0, 4, "   0.0.000"},
+      {'L', -5, 4, "   0.0.000"},  // never negative
       {'T', 0, 12, "  1. 1.000"},
       {'T', 11 * 960 + 5, 12, "  1.12.005"},
       {'T', 0, 1, "     1.000"},
