@@ -75,6 +75,7 @@
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
 #include "shell/SoundChoice.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {
@@ -202,7 +203,7 @@ void InstallProgramSeams() {
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
        NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
-       {RealTimeEngineForSoundObjects});
+       {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
        {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {});

@@ -8,6 +8,7 @@
 #include "model/ModelSettings.h"
 #include "model/Project.h"
 #include "model/Reorganise.h"
+#include "model/SoundObjectSeams.h"
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/MidiHardwareSetup.h"
 #include "realtime/Recording.h"
@@ -16,6 +17,7 @@
 #include "shell/Panic.h"
 #include "shell/Preferences.h"
 #include "shell/ShellCommands.h"
+#include "shell/SleepMode.h"
 #include "shell/TransportCommands.h"
 #include "shell/UserFunctionTable.h"
 
@@ -85,6 +87,7 @@ const Binding kBindings[] = {
     {MakeCode("YSSM"), [](FourCC) { ExportMidiFile(); }},
     {MakeCode("YSAH"), [](FourCC) { RunAudioOutputSetup(0); }},
     {MakeCode("YSMH"), [](FourCC) { RunMidiHardwareSetup(-1); }},
+    {MakeCode("YSSL"), [](FourCC) { EnterSleepMode(); }},
     {MakeCode("YSQT"), [](FourCC) { QuitProgram(kQuitAsking); }},
     {MakeCode("YSID"), [](FourCC) { CheckAllObjects(true); }},
     {MakeCode("CTUG"), [](FourCC) { ChooseCurrentGrid(); }},
@@ -94,6 +97,11 @@ const Binding kBindings[] = {
 };
 
 }  // namespace
+
+void UserFunctionsForSoundObjects(SoundObjectSeams& seams) {
+  seams.shell.doUserFunc = [](FourCC code) { DoUserFunc(code); };
+  seams.shell.makeCompositionCurrent = SetCurrentComposition;
+}
 
 void InstallShellUserFuncActions() {
   for (const Binding& binding : kBindings) SetUserFuncAction(binding.code, binding.action);

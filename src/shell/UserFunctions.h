@@ -58,6 +58,11 @@ using UserFuncAction = void (*)(FourCC code);
 // False when the code has no action slot (neither a row nor a hidden command).
 bool SetUserFuncAction(FourCC code, UserFuncAction action);
 UserFuncAction UserFuncActionOf(FourCC code);
+struct SoundObjectSeams;
+// The object model runs commands and makes a new composition current
+// through these.
+void UserFunctionsForSoundObjects(SoundObjectSeams& seams);
+
 // Back to the shell's own actions; the other commands do nothing (tests).
 void ResetUserFuncActions();
 

@@ -1,0 +1,134 @@
+#include "shell/AfterStart.h"
+
+#include "files/ProjectFiles.h"
+#include "files/SoundFiles.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/OsFind.h"
+#include "kernel/Question.h"
+#include "kernel/Settings.h"
+#include "kernel/FolderReferences.h"
+#include "kernel/Path.h"
+#include "model/CommonMessage.h"
+#include "model/Composition.h"
+#include "model/ModelSettings.h"
+#include "model/Project.h"
+#include "realtime/AudioOutputSetup.h"
+#include "realtime/MidiHardwareSetup.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeSettings.h"
+#include "shell/MainLoop.h"
+#include "shell/ShellSettings.h"
+#include "shell/ShortcutSettings.h"
+#include "shell/StartUpTexts.h"
+
+namespace velto {
+namespace {
+
+void Nothing() {}
+
+ShellStartSeams StandIns() { return ShellStartSeams{Nothing, Nothing, Nothing}; }
+
+ShellStartSeams& Installed() {
+  static ShellStartSeams seams = StandIns();
+  return seams;
+}
+
+constexpr std::int32_t kButtonOpenLast = 0;
+constexpr std::int32_t kButtonOpenChosen = 1;
+
+bool HasProject() { return CurrentProject() != nullptr; }
+
+// The audio and MIDI hardware set up again, as a reset of the real-time
+// set-up asked.
+void SetUpRealTimeHardware() {
+  TimerResolution = 1;
+  if (RealTimePriority == kRealTimePriorityNeverChosen) RealTimePriority = 0;
+  RunAudioOutputSetup(-1);
+  RunMidiHardwareSetup(0);
+}
+
+// A failed read of the players always falls back to the default players, so
+// that the program never starts without any.
+void LoadMidiPlayers() {
+  if (ReadMidiPlayers() == 0) TheShellStartSeams().makeDefaultMidiPlayers();
+}
+
+void OfferAutoSavedProject() {
+  char saved[256];
+  AutoSaveFilePath(saved);
+  if (RegularShutdown != 0 || FileExists(saved) == 0) return;
+  Question_yn("Recover from last Auto Save ?");
+  if (AnswerKey() == kYesKey) OpenProject(saved);
+}
+
+void AskForAProject() {
+  std::int32_t answer;
+  if (LastProjectFile[0] != '\0' && FileExists(LastProjectFile) != 0) {
+    char name[256];
+    NameOf(LastProjectFile, name, 255, -1);
+    answer = Question({"Yes", "Open project ...", "New project"}, "Open last project '%s' ?", name);
+  } else {
+    answer = Question({"Open project ...", "New project"}, "Project to start with ?");
+    if (answer >= 0) ++answer;  // both questions share the numbering
+  }
+  if (answer == kButtonOpenLast) OpenProject(LastProjectFile);
+  if (answer == kButtonOpenChosen) OpenProject(nullptr);
+}
+
+void FreeAllProjects() {
+  for (Project* project = ProjectList(); project != nullptr;) {
+    Project* next = project->Next();
+    DeleteProject(project);
+    project = next;
+  }
+}
+
+}  // namespace
+
+ShellStartSeams& TheShellStartSeams() { return Installed(); }
+void InstallShellStartSeams(const ShellStartSeams& seams) { Installed() = seams; }
+void ResetShellStartSeams() { Installed() = StandIns(); }
+
+std::int32_t ChooseFirstProject() {
+  if (!HasProject()) OfferAutoSavedProject();
+  if (!HasProject() && CommandLineProject[0] != '\0' && FileExists(CommandLineProject) != 0) {
+    OpenProject(CommandLineProject);
+  }
+  if (!HasProject() && FirstUserSession != 0 && FileExists(kStartUpProjectPath) != 0) {
+    OpenProject(kStartUpProjectPath);
+  }
+  if (!HasProject()) AskForAProject();
+  if (!HasProject()) NewProject(kSongComposition);
+  return HasProject() ? -1 : 0;
+}
+
+std::int32_t AfterStart() {
+  const ShellStartSeams& seams = TheShellStartSeams();
+  if (SkinChoiceRequested != 0) seams.chooseSkin();
+  ShowReadMeText();
+  if (ShowLegal != 0 && ShowLegalText() == 0) return 0;
+  if (FirstUserSession != 0) ShortcutSettings();
+  if (ResetRltmSetup != 0) {
+    SetUpRealTimeHardware();
+    LoadMidiPlayers();
+    ResetRltmSetup = 0;
+  } else {
+    ChooseAudioOutputWhenNoneChosen();
+    LoadMidiPlayers();
+  }
+  StartRealTime();
+  seams.openMainWindow();
+  if (ChooseFirstProject() == 0) {
+    CommonMessage(kNoCurrentProject);
+    StopRealTime(0);
+    return 0;
+  }
+  RegularShutdown = kShutdownRunning;
+  RunMainLoop();
+  StopRealTime(0);
+  FreeAllProjects();
+  RegularShutdown = RegularShutdown == kShutdownRunning ? kShutdownRegular : 0;
+  return -1;
+}
+
+}  // namespace velto

@@ -1,0 +1,28 @@
+#pragma once
+// What runs between the modules' start and their end: the first-run steps,
+// the real-time engine, the main window, the first project, the main loop
+// and what follows it.
+#include <cstdint>
+
+namespace velto {
+
+// 0 when the start is abandoned (legal text refused or missing, no project);
+// otherwise it returns after the main loop ended.
+std::int32_t AfterStart();
+// -1 when a current project exists afterwards, else 0.
+std::int32_t ChooseFirstProject();
+
+inline constexpr const char* kStartUpProjectPath = "@AF\\Projects\\Startup.Vlt";
+
+// The steps of the start that belong to windows not built into the shell
+// yet. Each stand-in does nothing.
+struct ShellStartSeams {
+  void (*chooseSkin)();              // several skins and none chosen
+  void (*makeDefaultMidiPlayers)();  // the players of the MIDI output ports
+  void (*openMainWindow)();          // control panel and main frames
+};
+ShellStartSeams& TheShellStartSeams();
+void InstallShellStartSeams(const ShellStartSeams& seams);
+void ResetShellStartSeams();
+
+}  // namespace velto
