@@ -82,7 +82,6 @@ class ResultList {
   std::int32_t Last() const { return last_; }
   // The node the next append will take.
   std::int32_t NextFree() const { return free_; }
-  RegionNode& Node(std::int32_t index) { return nodes_[index]; }
 
   // Callers pass coordinates of existing nodes: never inverted, in range.
   bool Append(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2) {
@@ -103,15 +102,6 @@ class ResultList {
     ++count_;
     Widen(x1, x2);
     return true;
-  }
-
-  // Grows the last rectangle to the right (a union merging spans).
-  void ExtendLast(std::int32_t x2) {
-    RegionNode& node = nodes_[last_];
-    if (x2 > node.x2) {
-      node.x2 = static_cast<std::int16_t>(x2);
-      Widen(node.x1, x2);
-    }
   }
 
   // Merges the band starting at curStart into the band starting at prevStart
@@ -180,23 +170,14 @@ bool CopyBand(ResultList& out, std::int32_t band, std::int32_t bandEnd, std::int
   return true;
 }
 
-// Adds [x1, x2) to the band being built, merging with its last rectangle
-// when they overlap or touch.
-bool UnionSpan(ResultList& out, std::int32_t x1, std::int32_t x2, std::int32_t y1,
-               std::int32_t y2) {
-  const std::int32_t last = out.Last();
-  if (last != kNoNode) {
-    const RegionNode& node = out.Node(last);
-    if (node.y1 == y1 && node.y2 == y2 && x1 <= node.x2) {
-      out.ExtendLast(x2);
-      return true;
-    }
-  }
-  return out.Append(y1, x1, y2, x2);
-}
-
+// The spans of both bands in x order, overlapping and touching ones merged.
+// Each merged span is appended once, when the next one leaves a gap: no
+// rectangle of the result before this band has the band's top, so nothing
+// built earlier can merge with it.
 bool UnionBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t q,
                std::int32_t qEnd, std::int32_t y1, std::int32_t y2) {
+  bool open = false;
+  std::int32_t x1 = 0, x2 = 0;
   while (p != pEnd || q != qEnd) {
     std::int32_t taken;
     if (q == qEnd || (p != pEnd && NodeAt(p).x1 < NodeAt(q).x1)) {
@@ -206,9 +187,17 @@ bool UnionBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t 
       taken = q;
       q = Next(q);
     }
-    if (!UnionSpan(out, NodeAt(taken).x1, NodeAt(taken).x2, y1, y2)) return false;
+    const RegionNode& node = NodeAt(taken);
+    if (open && node.x1 <= x2) {
+      x2 = std::max<std::int32_t>(x2, node.x2);
+      continue;
+    }
+    if (open && !out.Append(y1, x1, y2, x2)) return false;
+    x1 = node.x1;
+    x2 = node.x2;
+    open = true;
   }
-  return true;
+  return !open || out.Append(y1, x1, y2, x2);
 }
 
 bool IntersectBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t q,
