@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gui/KernelSeam.h"
+#include "gui/RegionBandIndex.h"
 #include "gui/RegionPool.h"
 
 namespace velto {
@@ -41,8 +42,11 @@ void ThreadFreeList(RegionNode* nodes, std::int32_t capacity) {
   region_detail::poolNodes = nodes;
   pool.capacity = capacity;
   pool.freeHead = capacity > 0 ? 0 : kNoNode;
+  pool.ownedBandLinks = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(capacity));
+  pool.bandLinks = pool.ownedBandLinks.get();
   for (std::int32_t i = 0; i < capacity; ++i) {
     nodes[i] = RegionNode{0, 0, 0, 0, i + 1 < capacity ? i + 1 : kNoNode};
+    pool.bandLinks[i] = kNoNode;
   }
   BuildUnboundedRegion();
 }
@@ -55,6 +59,8 @@ void ForgetPool() {
   pool.capacity = 0;
   pool.freeHead = kNoNode;
   pool.owned.reset();
+  pool.bandLinks = nullptr;
+  pool.ownedBandLinks.reset();
 }
 
 }  // namespace
@@ -192,6 +198,7 @@ bool Region::AppendRegionRect(std::int32_t y1, std::int32_t x1, std::int32_t y2,
   node = RegionNode{top, left, bottom, right, kNoNode};
   if (first_ == kNoNode) {
     first_ = index;
+    StartBandChain(index);
     generation_ = pool.generation;
   } else {
     MutableRegionNode(last_).next = index;

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "gui/Region.h"
+#include "gui/RegionBandIndex.h"
 #include "gui/RegionPool.h"
 
 namespace velto {
@@ -94,6 +95,7 @@ class ResultList {
                       static_cast<std::int16_t>(y2), static_cast<std::int16_t>(x2), kNoNode};
     if (last_ == kNoNode) {
       first_ = index;
+      pool_.bandLinks[index] = kNoNode;
     } else {
       nodes_[last_].next = index;
     }
@@ -434,14 +436,23 @@ class UnionInPlace {
     const std::int32_t otherTop = NodeAt(other_.FirstNode()).y1;
     // Bands are sorted: the last node ends lowest.
     const std::int32_t otherBottom = NodeAt(RegionBuilder::LastOf(other_)).y2;
-    // One pass over the nodes: this walk is most of a small union's time.
-    // A band's nodes share their top and bottom, so a node ending at or above
-    // the other's top belongs to a whole band of the prefix.
+    const std::int32_t first = target_.FirstNode();
+    // Hop along the band chain over the prefix, then walk the few nodes left
+    // of it one by one. A band's nodes share their top and bottom, so a node
+    // ending at or above the other's top belongs to a whole band of the prefix.
+    std::int32_t i = first;
+    if (NodeAt(first).y2 <= otherTop) {
+      chainBefore_ = first;
+      for (std::int32_t hop = BandLink(first); hop != kNoNode && NodeAt(hop).y2 <= otherTop;
+           hop = BandLink(hop)) {
+        chainBefore_ = hop;
+      }
+      i = chainBefore_;
+    }
     const RegionNode* const nodes = target_.Count() > 1 ? region_detail::poolNodes : nullptr;
     const auto node = [nodes](std::int32_t index) -> const RegionNode& {
       return nodes != nullptr ? nodes[index] : NodeAt(index);
     };
-    std::int32_t i = target_.FirstNode();
     std::int32_t bandTop = INT32_MIN;
     while (i != kNoNode) {
       const RegionNode& n = node(i);
@@ -451,7 +462,6 @@ class UnionInPlace {
         prefixLastBand_ = i;
       }
       prefixLast_ = i;
-      ++prefixCount_;
       i = n.next;
     }
     middleStart_ = i;
@@ -463,6 +473,12 @@ class UnionInPlace {
       i = n.next;
     }
     suffixStart_ = i;
+    // The first band of the suffix on the chain, where the chain laid anew
+    // over the rebuilt bands joins the old one.
+    chainAfter_ = chainBefore_ != kNoNode ? BandLink(chainBefore_) : first;
+    while (chainAfter_ != kNoNode && NodeAt(chainAfter_).y1 < otherBottom) {
+      chainAfter_ = BandLink(chainAfter_);
+    }
     // What the whole sweep has done when it reaches the middle.
     ybot_ = prefixLast_ != kNoNode ? NodeAt(prefixLast_).y2
                                    : std::min(target_.Bounds().top, other_.Bounds().top);
@@ -485,11 +501,10 @@ class UnionInPlace {
     std::int32_t& first = RegionBuilder::First(target_);
     std::int32_t& last = RegionBuilder::Last(target_);
     std::int32_t& count = RegionBuilder::Count(target_);
-    const std::int32_t suffixCount = count - prefixCount_ - middleCount_;
     (prefixLast_ != kNoNode ? MutableRegionNode(prefixLast_).next : first) = builtFirst;
     MutableRegionNode(builtLast).next = suffixStart_;
     if (suffixStart_ == kNoNode) last = builtLast;
-    count = prefixCount_ + builtCount + suffixCount;
+    count += builtCount - middleCount_;
 
     std::int32_t bandBeforeSuffix = builtLastBand;
     if (prefixLastBand_ != kNoNode) {
@@ -498,11 +513,16 @@ class UnionInPlace {
       if (merge.removed != 0 && merge.after == suffixStart_) bandBeforeSuffix = prefixLastBand_;
       if (merge.removed != 0 && merge.after == kNoNode) last = merge.prevLast;
     }
+    std::int32_t chainAfter = chainAfter_;
     if (restAtStop && suffixStart_ != kNoNode) {
+      const std::int32_t linkPastSuffixStart = BandLink(suffixStart_);
       const BandMerge merge = MergeTouchingBands(bandBeforeSuffix, suffixStart_, pool.freeHead);
       count -= merge.removed;
       if (merge.removed != 0 && merge.after == kNoNode) last = merge.prevLast;
+      // The suffix's first band is gone into the one above it.
+      if (merge.removed != 0 && chainAfter == suffixStart_) chainAfter = linkPastSuffixStart;
     }
+    RelayBandChain(chainBefore_ != kNoNode ? chainBefore_ : first, chainAfter);
     // A union's bounds hold both operands' bounds and nothing more.
     const std::int32_t top = NodeAt(first).y1, bottom = NodeAt(last).y2;
     const std::int32_t left = std::min(oldBounds.left, otherBounds.left);
@@ -512,7 +532,8 @@ class UnionInPlace {
 
   Region& target_;
   const Region& other_;
-  std::int32_t prefixLastBand_ = kNoNode, prefixLast_ = kNoNode, prefixCount_ = 0;
+  std::int32_t chainBefore_ = kNoNode, chainAfter_ = kNoNode;
+  std::int32_t prefixLastBand_ = kNoNode, prefixLast_ = kNoNode;
   std::int32_t middleStart_ = kNoNode, middleLast_ = kNoNode, middleCount_ = 0;
   std::int32_t suffixStart_ = kNoNode;
   std::int32_t ybot_ = 0;

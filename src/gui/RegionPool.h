@@ -19,6 +19,9 @@ struct RegionPoolState {
   // they took their nodes under.
   std::uint32_t generation = 1;
   std::unique_ptr<RegionNode[]> owned;
+  // One band chain link per node (RegionBandIndex.h), made with the pool.
+  std::int32_t* bandLinks = nullptr;
+  std::unique_ptr<std::int32_t[]> ownedBandLinks;
 };
 
 RegionPoolState& RegionPool();
