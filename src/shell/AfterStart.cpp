@@ -16,6 +16,7 @@
 #include "realtime/MidiHardwareSetup.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeSettings.h"
+#include "shell/FastKeysFile.h"
 #include "shell/MainLoop.h"
 #include "shell/ShellSettings.h"
 #include "shell/ShortcutSettings.h"
@@ -126,6 +127,7 @@ std::int32_t AfterStart() {
   RegularShutdown = kShutdownRunning;
   RunMainLoop();
   StopRealTime(0);
+  SaveChangedFastKeys();
   FreeAllProjects();
   RegularShutdown = RegularShutdown == kShutdownRunning ? kShutdownRegular : 0;
   return -1;

@@ -2,6 +2,7 @@
 
 #include "kernel/Message.h"
 #include "kernel/RawMemory.h"
+#include "shell/MainModule.h"
 
 namespace velto {
 
@@ -11,11 +12,6 @@ namespace {
 
 std::int32_t EmptyInit(FourCC) { return -1; }
 void EmptyExit() {}
-
-std::int32_t InitMainModule(FourCC phase) {
-  if (phase == kPhaseCold) FastKeysTable = TheRawMemory().Reserve(kFastKeysBytes);
-  return -1;
-}
 
 std::array<Module, kModuleCount> MakeTable() {
   std::array<Module, kModuleCount> table{};
@@ -27,7 +23,9 @@ std::array<Module, kModuleCount>& Table() {
   static std::array<Module, kModuleCount> table = [] {
     auto made = MakeTable();
     for (Module& m : made) {
-      if (m.code == MakeCode("MAIN")) m.init = InitMainModule;
+      if (m.code != MakeCode("MAIN")) continue;
+      m.init = InitMainModule;
+      m.exit = ExitMainModule;
     }
     return made;
   }();
@@ -50,7 +48,7 @@ bool SetModuleHooks(FourCC code, ModuleInit init, ModuleExit exit) {
 
 void ResetModuleHooks() {
   Table() = MakeTable();
-  SetModuleHooks(MakeCode("MAIN"), InitMainModule, EmptyExit);
+  SetModuleHooks(MakeCode("MAIN"), InitMainModule, ExitMainModule);
 }
 
 Outcome InitAllModules() {

@@ -8,7 +8,11 @@
 #include "kernel/Message.h"
 #include "kernel/Question.h"
 #include "model/ModelSettings.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
 #include "model/Reorganise.h"
+#include "shell/FastKeyEvents.h"
 #include "shell/MainWindowParts.h"
 #include "shell/UserFunctions.h"
 
@@ -51,15 +55,12 @@ bool NoModifier() {
   return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
 }
 
-// The FastKey of the current key event: its table index, or -1 when the
-// event cannot carry one.
-int FastKeyIndexOfEvent() {
-  if (CurrentEvent.kind != kKeyDown) return -1;
-  const std::int32_t key = static_cast<std::int32_t>(CurrentEvent.subKind);
-  if (key <= 0 || key >= kFastKeyIndexCount) return -1;
-  const auto flag = [](std::int8_t modifier) { return modifier != 0 ? 1 : 0; };
-  return flag(CurrentEvent.shift) * 2560 + flag(CurrentEvent.control) * 1280 + flag(CurrentEvent.alt) * 640 +
-         flag(CurrentEvent.cmd) * 320 + key;
+// The editor a FastKey opens becomes the current part's preferred one, so
+// that the part opens in it later as well.
+void RememberPreferredEditor(FourCC code) {
+  if (code != MakeCode("SQKE") && code != MakeCode("SQGE") && code != MakeCode("SQLE")) return;
+  Part* part = CurrentPart();
+  if (part != nullptr && part->sequence != nullptr) part->sequence->preferredEditor = code;
 }
 
 }  // namespace
@@ -113,11 +114,12 @@ std::int32_t HandleGlobalKey() {
     RunActionOf(MakeCode("EDUL"));
     return -1;
   }
-  const int index = FastKeyIndexOfEvent();
+  FastKeyCombination combination;
   const FourCC* codes = FastKeyCodes();
-  if (index < 0 || codes == nullptr) return 0;
-  const FourCC code = codes[index];
+  if (KeyEventToFastKey(combination) == 0 || codes == nullptr) return 0;
+  const FourCC code = codes[SlotOfCombination(combination)];
   if (code == 0) return 0;
+  RememberPreferredEditor(code);
   DoUserFunc(code);
   return -1;
 }

@@ -238,7 +238,7 @@ TEST_F(DispatcherTest, GlobalKeysGoThroughTheFastKeys) {
     std::int8_t shift;
     std::int32_t used;
     FourCC ran;
-  } cases[] = {{'P', -1, -1, 0}, {'P', 0, 0, 0}, {kUndoKey, 0, -1, MakeCode("EDUL")}, {kUndoKey, -1, -1, 0}};
+  } cases[] = {{'P', -1, -1, 0}, {'P', 0, 0, 0}, {kUndoKey, 0, -1, MakeCode("EDUL")}, {kUndoKey, -1, 0, 0}};
   for (const auto& c : cases) {
     Ran().clear();
     MakeEvent(CurrentEvent, kKeyDown, c.key);
@@ -247,9 +247,23 @@ TEST_F(DispatcherTest, GlobalKeysGoThroughTheFastKeys) {
     EXPECT_EQ(Ran().empty(), c.ran == 0) << c.key;
   }
   EXPECT_EQ(project()->metronomeOn, -1);
-  EXPECT_EQ(CurrentComposition()->cycle, -1) << "Shift+267 is a FastKey";
+  EXPECT_EQ(CurrentComposition()->cycle, 0) << "Shift+267 is not Undo, and no key that can carry a FastKey";
   EXPECT_EQ(FindFastKey(MakeCode("CTTM")), 'P');
   EXPECT_EQ(FindFastKey(MakeCode("CTRW")), 0);
+}
+
+TEST_F(DispatcherTest, AnEditorsFastKeyMakesItThePartsPreferredEditor) {
+  alignas(8) std::array<std::byte, kFastKeysBytes> table{};
+  FastKeysTable = table.data();
+  FastKeyCodes()[1280 + 'g'] = MakeCode("SQGE");  // Control+g
+  ASSERT_TRUE(SetUserFuncAction(MakeCode("SQGE"), Record));
+  Sequence* sequence = SongTrack(960);
+  SetCurrentPart(CurrentComposition()->parts, true);
+  MakeEvent(CurrentEvent, kKeyDown, 'g');
+  CurrentEvent.control = -1;
+  EXPECT_EQ(HandleGlobalKey(), -1);
+  EXPECT_EQ(sequence->preferredEditor, MakeCode("SQGE"));
+  EXPECT_EQ(Ran(), std::vector<FourCC>{MakeCode("SQGE")});
 }
 
 TEST_F(DispatcherTest, AltF1WithoutAFocusedEditor) {

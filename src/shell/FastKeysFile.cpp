@@ -1,0 +1,145 @@
+#include "shell/FastKeysFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "kernel/Message.h"
+#include "kernel/OsFind.h"
+#include "kernel/WholeFile.h"
+#include "model/CommonMessage.h"
+#include "shell/FastKeyEvents.h"
+#include "shell/MainWindowParts.h"
+#include "shell/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr char kMagic[] = "VLT!FKEY";
+constexpr std::size_t kMagicBytes = 8;
+constexpr std::size_t kCodesOffset = 10;
+constexpr int kOverwrite = 'O';
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+void PutBigEndian32(std::uint32_t value, std::uint8_t* p) {
+  p[0] = static_cast<std::uint8_t>(value >> 24);
+  p[1] = static_cast<std::uint8_t>(value >> 16);
+  p[2] = static_cast<std::uint8_t>(value >> 8);
+  p[3] = static_cast<std::uint8_t>(value);
+}
+
+enum class ImageKind { Current, Old, Unknown };
+
+ImageKind KindOf(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() == kOldFastKeysFileBytes) return ImageKind::Old;
+  if (bytes.size() != kFastKeysFileBytes || std::memcmp(bytes.data(), kMagic, kMagicBytes) != 0) {
+    return ImageKind::Unknown;
+  }
+  const unsigned version = (unsigned{bytes[8]} << 8) | bytes[9];
+  if (version == kFastKeysFileVersion) return ImageKind::Current;
+  return version < kFastKeysFileVersion ? ImageKind::Old : ImageKind::Unknown;
+}
+
+// The row of a code, writable, or null.
+UserFunc* RowOf(FourCC code) {
+  for (const UserFuncGroup& group : UserFuncGroups()) {
+    for (UserFunc& row : group.rows) {
+      if (row.code != 0 && row.code == code) return &row;
+    }
+  }
+  return nullptr;
+}
+
+// The FastKey state naming a slot: the modifier bits ored with the key.
+std::uint32_t StateOfSlot(int index) {
+  const FastKeyCombination combination = CombinationOfSlot(index);
+  std::uint32_t state = static_cast<std::uint32_t>(combination.key);
+  if (combination.shift != 0) state |= kFastKeyShiftBit;
+  if (combination.control != 0) state |= kFastKeyControlBit;
+  if (combination.alt != 0) state |= kFastKeyAltBit;
+  if (combination.command != 0) state |= kFastKeyCommandBit;
+  return state;
+}
+
+}  // namespace
+
+std::int32_t TakeFastKeysImage(std::span<const std::uint8_t> bytes) {
+  switch (KindOf(bytes)) {
+    case ImageKind::Old:
+      Message("Cannot load old FastKeys (sorry)");
+      return 0;
+    case ImageKind::Unknown:
+      BriefMessage("Couldn't load FastKeys");
+      return 0;
+    case ImageKind::Current:
+      break;
+  }
+  FourCC* slots = FastKeyCodes();
+  if (slots == nullptr) return 0;
+  ClearFastKeyStates();
+  bool dropped = false;
+  for (int i = 0; i < kFastKeyCount; ++i) {
+    const FourCC code = BigEndian32(bytes.data() + kCodesOffset + 4 * static_cast<std::size_t>(i));
+    UserFunc* row = code != 0 ? RowOf(code) : nullptr;
+    slots[i] = row != nullptr ? code : 0;
+    if (row != nullptr) row->fastKeyState = StateOfSlot(i);  // the highest slot of a code wins
+    if (code == 0 || row != nullptr) continue;
+    FastKeysChanged = true;
+    if (!dropped) Message("Some FastKeys have to be redefined");
+    dropped = true;
+  }
+  return -1;
+}
+
+void MakeFastKeysImage(std::span<std::uint8_t, kFastKeysFileBytes> bytes) {
+  std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+  std::memcpy(bytes.data(), kMagic, kMagicBytes);
+  bytes[8] = 0;
+  bytes[9] = kFastKeysFileVersion;
+  const FourCC* slots = FastKeyCodes();
+  if (slots == nullptr) return;
+  for (int i = 0; i < kFastKeyCount; ++i) {
+    PutBigEndian32(slots[i], bytes.data() + kCodesOffset + 4 * static_cast<std::size_t>(i));
+  }
+}
+
+void LoadFastKeys(const char* path) {
+  if (path == nullptr || FileExists(path) == 0) return;
+  // Only the two sizes a FastKeys file can have are read at all.
+  const std::uint64_t size = (std::uint64_t{FoundFile.sizeHigh} << 32) | FoundFile.sizeLow;
+  if (FoundFile.folder != 0 || (size != kFastKeysFileBytes && size != kOldFastKeysFileBytes)) {
+    BriefMessage("Couldn't load FastKeys");
+    return;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  const std::int32_t read = LoadFile(path, bytes.data(), bytes.data() + bytes.size(), -1);
+  if (read < 0) {
+    CommonMessage(kOutOfMemoryMessage);  // after the file layer's own reason
+    return;
+  }
+  bytes.resize(static_cast<std::size_t>(read));
+  TakeFastKeysImage(bytes);
+}
+
+std::int32_t SaveFastKeys(const char* path) {
+  if (path == nullptr) return 0;
+  std::array<std::uint8_t, kFastKeysFileBytes> bytes{};
+  MakeFastKeysImage(bytes);
+  return SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), kOverwrite, -1) == -1 ? -1 : 0;
+}
+
+void ResetFastKeys() {
+  ClearFastKeys();
+  if (FileExists(kStartUpFastKeysPath) != 0) LoadFastKeys(kStartUpFastKeysPath);
+}
+
+void SaveChangedFastKeys() {
+  if (!FastKeysChanged) return;
+  if (SaveFastKeys(kStartUpFastKeysPath) == -1) FastKeysChanged = false;
+}
+
+}  // namespace velto

@@ -1,0 +1,223 @@
+// FastKeys: which key events can carry one, the start-up file read at the
+// module's start (bad files answered and the table kept), and the file
+// written back at the end of the run without ever losing the previous one.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "gui/InputEvent.h"
+#include "kernel/FileBuffers.h"
+#include "shell/FastKeyEvents.h"
+#include "shell/FastKeysFile.h"
+#include "shell/MainModule.h"
+#include "support/FileSizeLimit.h"
+
+namespace velto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kShiftF5 = 2560 + 304;
+
+TEST(FastKeyEvents, KeyEventsAndTheirSlots) {
+  const struct {
+    FourCC kind;
+    std::int32_t key;
+    std::int8_t shift, control, alt, cmd;
+    int slot;  // -1: not a FastKey
+  } cases[] = {
+      {kKeyDown, 'a', 0, 0, 0, 0, 'a'},
+      {kKeyDown, 'P', -1, 0, 0, 0, 2560 + 'P'},
+      {kKeyDown, kKeyF1 + 4, -1, 0, 0, 0, kShiftF5},
+      {kKeyDown, 'x', 0, -1, -1, 0, 1280 + 640 + 'x'},
+      {kKeyDown, 255, 0, 0, 0, -1, 320 + 255},
+      {kKeyDown, kKeyF20, -1, -1, -1, -1, 5119},
+      {kKeyDown, kKeyEnter, 0, 0, 0, 0, kKeyEnter},  // keypad Enter is one
+      {kKeyDown, kKeyEscape, 0, 0, 0, 0, -1},
+      {kKeyDown, kKeyReturn, 0, 0, 0, 0, -1},
+      {kKeyDown, kKeyTab, 0, 0, 0, 0, -1},
+      {kKeyDown, kKeyUndo, -1, 0, 0, 0, -1},
+      {kKeyDown, kKeyArrowUp, 0, 0, 0, 0, -1},
+      {kKeyDown, kKeyPageDown, 0, -1, 0, 0, -1},
+      {kKeyDown, 299, 0, 0, 0, 0, -1},
+      {kKeyDown, 320, 0, 0, 0, 0, -1},
+      {kKeyDown, 0, 0, 0, 0, 0, -1},
+      {kKeyUp, 'a', 0, 0, 0, 0, -1},
+      {kMouse, 'a', 0, 0, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    MakeEvent(CurrentEvent, c.kind, static_cast<std::uint32_t>(c.key));
+    CurrentEvent.shift = c.shift;
+    CurrentEvent.control = c.control;
+    CurrentEvent.alt = c.alt;
+    CurrentEvent.cmd = c.cmd;
+    FastKeyCombination combination{9, 9, 9, 9, 9};
+    const std::int32_t result = KeyEventToFastKey(combination);
+    if (c.slot < 0) {
+      EXPECT_EQ(result, 0) << c.key;
+      EXPECT_EQ(combination.key, 9) << "nothing written for " << c.key;
+      continue;
+    }
+    EXPECT_EQ(result, -1) << c.key;
+    EXPECT_EQ(SlotOfCombination(combination), c.slot) << c.key;
+    const FastKeyCombination back = CombinationOfSlot(c.slot);
+    EXPECT_EQ(SlotOfCombination(back), c.slot);
+    EXPECT_EQ(back.key, c.key);
+  }
+  CurrentEvent = InputEvent{};
+}
+
+class FastKeysTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    if (HasFatalFailure()) return;
+    InitFileBuffers();
+    FastKeysTable = table_.data();
+    ClearFastKeys();
+    ClearFastKeyStates();
+    FastKeysChanged = false;
+    fs::create_directories(DataFolder());
+  }
+
+  void TearDown() override {
+    ClearFastKeyStates();
+    FastKeysChanged = false;
+    ShellTest::TearDown();
+  }
+
+  static fs::path DataFolder() { return fs::path(std::getenv("VELTO_HOME")) / "Data"; }
+  static fs::path StartUpFile() { return DataFolder() / "Startup.Fky"; }
+
+  static Bytes Image(std::uint16_t version, std::initializer_list<std::pair<int, FourCC>> slots) {
+    Bytes bytes(kFastKeysFileBytes, 0);
+    std::copy_n("VLT!FKEY", 8, bytes.begin());
+    bytes[8] = static_cast<std::uint8_t>(version >> 8);
+    bytes[9] = static_cast<std::uint8_t>(version);
+    for (const auto& [slot, code] : slots) {
+      for (int b = 0; b < 4; ++b) bytes[10 + 4 * slot + b] = static_cast<std::uint8_t>(code >> (24 - 8 * b));
+    }
+    return bytes;
+  }
+
+  static void WriteStartUpFile(const Bytes& bytes) {
+    std::ofstream(StartUpFile(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static Bytes ReadStartUpFile() {
+    std::ifstream in(StartUpFile(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static std::uint32_t StateOf(FourCC code) { return FindUserFunc(code)->fastKeyState; }
+
+  alignas(8) std::array<std::byte, kFastKeysBytes> table_{};
+};
+
+TEST_F(FastKeysTest, WithoutTheFileNoCommandHasAKey) {
+  FastKeyCodes()[7] = MakeCode("CTP!");
+  ResetFastKeys();
+  for (int i = 0; i < kFastKeyCount; ++i) ASSERT_EQ(FastKeyCodes()[i], 0u) << i;
+  EXPECT_EQ(StateOf(MakeCode("CTP!")), 0u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FastKeysTest, TheStartUpFileBindsKeysAndStates) {
+  // The same command twice: both slots work and the state names the higher.
+  WriteStartUpFile(Image(2, {{kShiftF5, MakeCode("CTP!")}, {'s', MakeCode("YSSP")}, {'t', MakeCode("YSSP")}}));
+  ResetFastKeys();
+  EXPECT_EQ(FastKeyCodes()[kShiftF5], MakeCode("CTP!"));
+  EXPECT_EQ(StateOf(MakeCode("CTP!")), 0x8000u | 304u);
+  EXPECT_EQ(FindFastKey(MakeCode("CTP!")), 304);
+  EXPECT_EQ(FastKeyCodes()['s'], MakeCode("YSSP"));
+  EXPECT_EQ(StateOf(MakeCode("YSSP")), static_cast<std::uint32_t>('t'));
+  EXPECT_FALSE(FastKeysChanged);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FastKeysTest, BadFilesKeepTheTableAndSayWhy) {
+  const struct {
+    Bytes bytes;
+    const char* message;
+  } cases[] = {
+      {Image(1, {{'a', MakeCode("CTST")}}), "Cannot load old FastKeys (sorry)"},
+      {Image(0, {{'a', MakeCode("CTST")}}), "Cannot load old FastKeys (sorry)"},
+      {Bytes(kOldFastKeysFileBytes, 0), "Cannot load old FastKeys (sorry)"},
+      {Image(3, {{'a', MakeCode("CTST")}}), "Couldn't load FastKeys"},
+      {Bytes(kFastKeysFileBytes, 'x'), "Couldn't load FastKeys"},
+      {Bytes(kFastKeysFileBytes - 1, 0), "Couldn't load FastKeys"},
+      {Bytes(kFastKeysFileBytes + 1, 0), "Couldn't load FastKeys"},
+      {Bytes{}, "Couldn't load FastKeys"},
+  };
+  for (const auto& c : cases) {
+    ClearFastKeys();
+    FastKeyCodes()['q'] = MakeCode("YSQT");
+    Boxes().clear();
+    WriteStartUpFile(c.bytes);
+    LoadFastKeys(kStartUpFastKeysPath);
+    EXPECT_EQ(FastKeyCodes()['q'], MakeCode("YSQT")) << c.message;
+    EXPECT_EQ(FastKeyCodes()['a'], 0u) << c.message;
+    EXPECT_TRUE(Showed(c.message)) << c.message << " size " << c.bytes.size();
+  }
+}
+
+TEST_F(FastKeysTest, CodesOfNoCommandAreDroppedOnceAndTheCleanTableSavedAtTheEnd) {
+  WriteStartUpFile(Image(2, {{1, MakeCode("ZZZ1")}, {'a', MakeCode("CTST")}, {900, MakeCode("YSXP")},
+                             {5119, MakeCode("ZZZ3")}}));
+  ResetFastKeys();
+  EXPECT_EQ(std::count(Boxes().begin(), Boxes().end(), "Some FastKeys have to be redefined"), 1);
+  EXPECT_TRUE(FastKeysChanged);
+  EXPECT_EQ(FastKeyCodes()[1], 0u);
+  EXPECT_EQ(FastKeyCodes()[900], 0u) << "a command without a row has no FastKey";
+  EXPECT_EQ(FastKeyCodes()[5119], 0u);
+  EXPECT_EQ(FastKeyCodes()['a'], MakeCode("CTST"));
+  SaveChangedFastKeys();
+  EXPECT_FALSE(FastKeysChanged);
+  EXPECT_EQ(ReadStartUpFile(), Image(2, {{'a', MakeCode("CTST")}}));
+}
+
+TEST_F(FastKeysTest, SavingWritesTheWholeTableAndAFailedSaveKeepsTheOldFile) {
+  const Bytes old = Image(2, {{'o', MakeCode("CTST")}});
+  WriteStartUpFile(old);
+  FastKeyCodes()[kShiftF5] = MakeCode("CTP!");
+  FastKeysChanged = true;
+  {
+    const FileSizeLimit limit(4096);
+    SaveChangedFastKeys();
+  }
+  EXPECT_TRUE(FastKeysChanged) << "still to be saved";
+  EXPECT_EQ(ReadStartUpFile(), old);
+  SaveChangedFastKeys();
+  EXPECT_FALSE(FastKeysChanged);
+  const Bytes saved = ReadStartUpFile();
+  ASSERT_EQ(saved.size(), kFastKeysFileBytes);
+  EXPECT_EQ(saved, Image(2, {{kShiftF5, MakeCode("CTP!")}}));
+  EXPECT_EQ(saved[10 + 4 * kShiftF5], 'C');
+  EXPECT_EQ(std::count_if(fs::directory_iterator(DataFolder()), fs::directory_iterator{}, [](const auto&) { return true; }),
+            1)
+      << "no temporary file left behind";
+}
+
+TEST_F(FastKeysTest, UnchangedKeysAreNotWritten) {
+  SaveChangedFastKeys();
+  EXPECT_FALSE(fs::exists(StartUpFile()));
+}
+
+TEST_F(FastKeysTest, TheMainModuleStartLoadsTheFastKeysAndBuildsTheGrids) {
+  WriteStartUpFile(Image(2, {{'g', MakeCode("CTUG")}}));
+  EXPECT_EQ(InitMainModule(kPhaseHot), -1);
+  EXPECT_EQ(FastKeyCodes()['g'], MakeCode("CTUG"));
+  EXPECT_EQ(StateOf(MakeCode("CTUG")), static_cast<std::uint32_t>('g'));
+  ExitMainModule();
+}
+
+}  // namespace
+}  // namespace velto::test
