@@ -1,7 +1,10 @@
 #include "shell/RunProgram.h"
 
+#include "controls/ControlBasics.h"
+#include "gui/EventQueue.h"
 #include "kernel/Log.h"
 #include "kernel/Message.h"
+#include "kernel/OsClock.h"
 #include "shell/Modules.h"
 
 namespace velto {
@@ -9,6 +12,16 @@ namespace {
 
 std::int32_t NoAfterStart() { return 0; }
 Outcome NoObjectTypes() { return Outcome::Done; }
+
+void NoSplash() {}
+bool SplashClosed() { return false; }
+
+ProgramStartSeams StandIns() { return ProgramStartSeams{NoSplash, SplashClosed, NoSplash, nullptr}; }
+
+ProgramStartSeams& Installed() {
+  static ProgramStartSeams seams = StandIns();
+  return seams;
+}
 
 AfterStartStep afterStart = NoAfterStart;
 ObjectTypeRegistrar objectTypes = NoObjectTypes;
@@ -18,7 +31,46 @@ void ExitModules(int last) {
   for (int i = last; i >= 0; --i) Modules()[static_cast<std::size_t>(i)].exit();
 }
 
+bool IsClick(const InputEvent& event) {
+  return event.kind == kMouse && (event.subKind == kLeftClick || event.subKind == kRightClick);
+}
+
+// True when the waiting input ends the splash's time.
+bool InputEndsSplash() {
+  PumpInput();
+  while (const InputEvent* event = NextQueuedEvent()) {
+    if (event->kind == kKeyDown) return true;
+    if (IsClick(*event)) {
+      WaitMouseReleased();
+      return true;
+    }
+  }
+  return false;
+}
+
+// Registers the object types; on success handles the waiting input and
+// gives the file choosers their preview.
+bool InitObjectTypes() {
+  if (!Succeeded(objectTypes())) return false;
+  PumpInput();
+  FilePreviewCallback = TheProgramStartSeams().previewWaveFile;
+  return true;
+}
+
 }  // namespace
+
+ProgramStartSeams& TheProgramStartSeams() { return Installed(); }
+void InstallProgramStartSeams(const ProgramStartSeams& seams) { Installed() = seams; }
+void ResetProgramStartSeams() { Installed() = StandIns(); }
+
+void WaitForSplash(std::uint32_t shownAt) {
+  const ProgramStartSeams& seams = TheProgramStartSeams();
+  if (!seams.splashIsOpen()) return;
+  const std::uint32_t deadline = shownAt + kSplashMilliseconds;
+  while (!TickReached(TickCount(), deadline) && !InputEndsSplash()) {
+  }
+  seams.closeSplash();
+}
 
 const char* VersionText() { return "Velto 0.1 Linux " __DATE__; }
 
@@ -30,7 +82,9 @@ void SetObjectTypeRegistrar(ObjectTypeRegistrar registrar) {
 
 void RunProgram() {
   Log(0, 0, "VLT version = %s", VersionText());
-  if (!Succeeded(objectTypes())) {
+  TheProgramStartSeams().showSplash();
+  const std::uint32_t splashShownAt = TickCount();
+  if (!InitObjectTypes()) {
     Message("Initialization A%i failed", 0);
     return;
   }
@@ -42,7 +96,9 @@ void RunProgram() {
       ExitModules(i);  // the failing module's exit runs too
       return;
     }
+    PumpInput();
   }
+  WaitForSplash(splashShownAt);
   afterStart();
   ExitModules(kModuleCount - 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "controls/FileChooser.h"
 #include "kernel/Outcome.h"
 
 namespace velto {
@@ -16,9 +17,30 @@ void SetAfterStart(AfterStartStep step);
 using ObjectTypeRegistrar = Outcome (*)();
 void SetObjectTypeRegistrar(ObjectTypeRegistrar registrar);
 
-// The shell's part of the program's life: logs the version, registers the
-// object types, starts the modules with HOT!, runs the after-start steps and
-// ends the started modules in reverse order.
+// The splash window and the wave-file preview belong to windows the shell's
+// start only calls. The stand-ins show no splash and preview nothing.
+struct ProgramStartSeams {
+  void (*showSplash)();     // opens the splash window
+  bool (*splashIsOpen)();   // true while it is shown
+  void (*closeSplash)();
+  FilePreview previewWaveFile;  // what file choosers play a file with
+};
+ProgramStartSeams& TheProgramStartSeams();
+void InstallProgramStartSeams(const ProgramStartSeams& seams);
+void ResetProgramStartSeams();
+
+// How long the splash stays at least, unless a key or a click ends it.
+inline constexpr std::uint32_t kSplashMilliseconds = 3000;
+// Polls the input while the splash is open until kSplashMilliseconds have
+// passed since `shownAt`; a key press ends the wait at once, a click once
+// both mouse buttons are up. Then closes the splash.
+void WaitForSplash(std::uint32_t shownAt);
+
+// The shell's part of the program's life: logs the version, shows the
+// splash, registers the object types, starts the modules with HOT! (handling
+// the waiting input after each, so the window stays alive), lets the splash
+// show its time, runs the after-start steps and ends the started modules in
+// reverse order.
 void RunProgram();
 
 }  // namespace velto
