@@ -1,5 +1,7 @@
 // From the start of the program's process to its first frame on the screen
-// (goal: under 100 ms), and its peak resident memory (goal: under 60 MB).
+// (goal: under 100 ms), its shut-down after a stop signal, and its peak
+// resident memory (goal: under 60 MB). The label says how the slowest first
+// frame and the peak memory stand against the goals.
 // The program runs on a virtual X server of the benchmark's own, from a
 // temporary copy of the program folder; the first frame is there when the
 // skin's background shows in the window.
@@ -12,7 +14,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -33,6 +37,26 @@ bool FrameShown(Display* display) {
   }
   XDestroyImage(image);
   return shown;
+}
+
+constexpr double kFirstFrameGoalMs = 100;
+constexpr double kPeakRssGoalMB = 60;
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Waits for the program to end, at most `limit`; its resource use in `usage`.
+bool Ended(pid_t pid, std::chrono::seconds limit, rusage& usage) {
+  const auto deadline = Clock::now() + limit;
+  int status = 0;
+  while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
 }
 
 void ClearScreen(Display* display) {
@@ -59,10 +83,12 @@ void BM_FirstFrame(benchmark::State& state) {
                   const_cast<char*>(env[4].c_str()), const_cast<char*>(env[5].c_str()), nullptr};
   Display* display = XOpenDisplay(server.Display().c_str());
   double peakMegabytes = 0;
+  double slowestFrameMs = 0;
+  double slowestShutDownMs = 0;
   for (auto _ : state) {
     ClearScreen(display);
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     pid_t pid = -1;
     if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp) != 0) {
       state.SkipWithError("the program could not start");
@@ -70,22 +96,37 @@ void BM_FirstFrame(benchmark::State& state) {
     }
     const auto limit = start + std::chrono::seconds(30);
     bool shown = false;
-    while (!(shown = FrameShown(display)) && std::chrono::steady_clock::now() < limit) {
+    while (!(shown = FrameShown(display)) && Clock::now() < limit) {
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    const auto end = std::chrono::steady_clock::now();
+    const auto end = Clock::now();
     ::kill(pid, SIGTERM);
-    int status = 0;
     rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    if (!Ended(pid, std::chrono::seconds(10), usage)) {
+      ::kill(pid, SIGKILL);
+      ::wait4(pid, nullptr, 0, &usage);
+      state.SkipWithError("no shut-down within 10 s of the stop signal");
+      break;
+    }
+    const auto ended = Clock::now();
     if (!shown) {
       state.SkipWithError("no frame within 30 s");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const double frameMs = MillisecondsBetween(start, end);
+    state.SetIterationTime(frameMs / 1000.0);
+    slowestFrameMs = std::max(slowestFrameMs, frameMs);
+    slowestShutDownMs = std::max(slowestShutDownMs, MillisecondsBetween(end, ended));
     peakMegabytes = std::max(peakMegabytes, static_cast<double>(usage.ru_maxrss) / 1024.0);
   }
+  state.counters["SlowestFrameMs"] = slowestFrameMs;
+  state.counters["SlowestShutDownMs"] = slowestShutDownMs;
   state.counters["PeakRssMB"] = peakMegabytes;
+  char verdict[160];
+  std::snprintf(verdict, sizeof verdict, "first frame %s %.0f ms goal, peak RSS %s %.0f MB goal",
+                slowestFrameMs < kFirstFrameGoalMs ? "within" : "OVER", kFirstFrameGoalMs,
+                peakMegabytes < kPeakRssGoalMB ? "within" : "OVER", kPeakRssGoalMB);
+  state.SetLabel(verdict);
   XCloseDisplay(display);
   fs::remove_all(home);
 }
