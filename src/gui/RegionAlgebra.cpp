@@ -81,8 +81,13 @@ class ResultList {
 
   std::int32_t Count() const { return count_; }
   std::int32_t Last() const { return last_; }
-  // The node the next append will take.
-  std::int32_t NextFree() const { return free_; }
+  // The node the next append will take: the start of the band the next
+  // CoalesceBands may merge away.
+  std::int32_t NoteBandStart() {
+    mergeCandidate_ = free_;
+    candidateChainBefore_ = kNoNode;
+    return free_;
+  }
 
   // Callers pass coordinates of existing nodes: never inverted, in range.
   bool Append(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2) {
@@ -95,11 +100,18 @@ class ResultList {
                       static_cast<std::int16_t>(y2), static_cast<std::int16_t>(x2), kNoNode};
     if (last_ == kNoNode) {
       first_ = index;
+      lastBand_ = index;
       pool_.bandLinks[index] = kNoNode;
+      chain_ = BandChainLayer(pool_.bandLinks, index);
     } else {
       nodes_[last_].next = index;
+      if (nodes_[last_].y1 != y1) {
+        lastBand_ = index;
+        if (chain_.BandStarts(index) && index == mergeCandidate_) {
+          candidateChainBefore_ = chain_.BeforeTail();
+        }
+      }
     }
-    if (last_ == kNoNode || nodes_[last_].y1 != y1) lastBand_ = index;
     last_ = index;
     ++count_;
     Widen(x1, x2);
@@ -117,10 +129,15 @@ class ResultList {
       last_ = merge.prevLast;
       lastBand_ = prevStart;
     }
+    if (merge.removed != 0) {
+      chain_.BandRemoved(curStart, curStart == mergeCandidate_ ? candidateChainBefore_ : kNoNode);
+    }
     return lastBand_;
   }
 
   std::int32_t LastBand() const { return lastBand_; }
+  // The last band start on the list's band chain.
+  std::int32_t ChainTail() const { return chain_.Tail(); }
 
  private:
   void Widen(std::int32_t x1, std::int32_t x2) {
@@ -154,6 +171,9 @@ class ResultList {
   std::int32_t count_ = 0;
   std::int32_t left_ = INT32_MAX;
   std::int32_t right_ = INT32_MIN;
+  BandChainLayer chain_;
+  std::int32_t mergeCandidate_ = kNoNode;
+  std::int32_t candidateChainBefore_ = kNoNode;
 };
 
 using OverlapFunction = bool (*)(ResultList& out, std::int32_t p, std::int32_t pEnd,
@@ -268,7 +288,7 @@ class BandCoalescer {
 
   void Note() {
     count_ = out_.Count();
-    bandStart_ = out_.NextFree();
+    bandStart_ = out_.NoteBandStart();
   }
 
   void CoalesceIfGrown() {
@@ -415,7 +435,7 @@ class UnionInPlace {
   bool Run() {
     FindUnchangedBands();
     bool restAtStop = false;
-    std::int32_t builtLastBand = kNoNode;
+    std::int32_t builtLastBand = kNoNode, builtChainTail = kNoNode;
     WorkRegion().ClearRegion();
     {
       ResultList out;
@@ -424,8 +444,9 @@ class UnionInPlace {
         return false;  // the target was not touched
       }
       builtLastBand = out.LastBand();
+      builtChainTail = out.ChainTail();
     }
-    PutInPlace(builtLastBand, restAtStop);
+    PutInPlace(builtLastBand, builtChainTail, restAtStop);
     return true;
   }
 
@@ -437,29 +458,33 @@ class UnionInPlace {
     // Bands are sorted: the last node ends lowest.
     const std::int32_t otherBottom = NodeAt(RegionBuilder::LastOf(other_)).y2;
     const std::int32_t first = target_.FirstNode();
-    // Hop along the band chain over the prefix, then walk the few nodes left
-    // of it one by one. A band's nodes share their top and bottom, so a node
-    // ending at or above the other's top belongs to a whole band of the prefix.
+    // Hop along the band chain over the prefix, then walk the bands left of
+    // it one by one, putting them on the chain for the next time. A band's
+    // nodes share their top and bottom, so a node ending at or above the
+    // other's top belongs to a whole band of the prefix.
     std::int32_t i = first;
+    std::int32_t bandTop = INT32_MIN;
     if (NodeAt(first).y2 <= otherTop) {
-      chainBefore_ = first;
+      std::int32_t chainBefore = first;
       for (std::int32_t hop = BandLink(first); hop != kNoNode && NodeAt(hop).y2 <= otherTop;
            hop = BandLink(hop)) {
-        chainBefore_ = hop;
+        chainBefore = hop;
       }
-      i = chainBefore_;
+      prefixChain_ = BandChainLayer(RegionPool().bandLinks, chainBefore);
+      i = prefixLastBand_ = chainBefore;
+      bandTop = NodeAt(chainBefore).y1;
     }
     const RegionNode* const nodes = target_.Count() > 1 ? region_detail::poolNodes : nullptr;
     const auto node = [nodes](std::int32_t index) -> const RegionNode& {
       return nodes != nullptr ? nodes[index] : NodeAt(index);
     };
-    std::int32_t bandTop = INT32_MIN;
     while (i != kNoNode) {
       const RegionNode& n = node(i);
       if (n.y2 > otherTop) break;
       if (n.y1 != bandTop) {
         bandTop = n.y1;
         prefixLastBand_ = i;
+        prefixChain_.BandStarts(i);
       }
       prefixLast_ = i;
       i = n.next;
@@ -475,7 +500,7 @@ class UnionInPlace {
     suffixStart_ = i;
     // The first band of the suffix on the chain, where the chain laid anew
     // over the rebuilt bands joins the old one.
-    chainAfter_ = chainBefore_ != kNoNode ? BandLink(chainBefore_) : first;
+    chainAfter_ = prefixChain_.Tail() != kNoNode ? BandLink(prefixChain_.Tail()) : first;
     while (chainAfter_ != kNoNode && NodeAt(chainAfter_).y1 < otherBottom) {
       chainAfter_ = BandLink(chainAfter_);
     }
@@ -485,7 +510,7 @@ class UnionInPlace {
   }
 
   // Replaces the middle by the work region's list and makes the two merges.
-  void PutInPlace(std::int32_t builtLastBand, bool restAtStop) {
+  void PutInPlace(std::int32_t builtLastBand, std::int32_t builtChainTail, bool restAtStop) {
     Region& work = WorkRegion();
     const std::int32_t builtFirst = RegionBuilder::First(work);
     const std::int32_t builtLast = RegionBuilder::Last(work);
@@ -507,8 +532,10 @@ class UnionInPlace {
     count += builtCount - middleCount_;
 
     std::int32_t bandBeforeSuffix = builtLastBand;
+    bool builtFirstMerged = false;
     if (prefixLastBand_ != kNoNode) {
       const BandMerge merge = MergeTouchingBands(prefixLastBand_, builtFirst, pool.freeHead);
+      builtFirstMerged = merge.removed != 0;
       count -= merge.removed;
       if (merge.removed != 0 && merge.after == suffixStart_) bandBeforeSuffix = prefixLastBand_;
       if (merge.removed != 0 && merge.after == kNoNode) last = merge.prevLast;
@@ -522,7 +549,7 @@ class UnionInPlace {
       // The suffix's first band is gone into the one above it.
       if (merge.removed != 0 && chainAfter == suffixStart_) chainAfter = linkPastSuffixStart;
     }
-    RelayBandChain(chainBefore_ != kNoNode ? chainBefore_ : first, chainAfter);
+    JoinBandChains(builtFirst, builtFirstMerged, builtChainTail, chainAfter);
     // A union's bounds hold both operands' bounds and nothing more.
     const std::int32_t top = NodeAt(first).y1, bottom = NodeAt(last).y2;
     const std::int32_t left = std::min(oldBounds.left, otherBounds.left);
@@ -530,9 +557,34 @@ class UnionInPlace {
     RegionBuilder::SetBounds(target_, MakeRect(top, left, bottom - top, right - left));
   }
 
+  // The chain goes from the prefix's last link through the links laid while
+  // the middle was built on to the suffix's first. The built list's first
+  // band is left off when it is gone into the prefix or lies so close below
+  // the prefix's last link that hopping to it gains nothing.
+  void JoinBandChains(std::int32_t builtFirst, bool builtFirstMerged,
+                      std::int32_t builtChainTail, std::int32_t chainAfter) {
+    std::int32_t* const links = RegionPool().bandLinks;
+    const std::int32_t prefixTail = prefixChain_.Tail();
+    if (prefixTail == kStaticNode) return;  // a chain is kept for pool nodes only
+    if (prefixTail == kNoNode) {  // the built list begins the region
+      links[builtChainTail] = chainAfter;
+      return;
+    }
+    const bool skipFirst = builtFirstMerged ||
+                           prefixChain_.BandsBelowTail() + 1 < kBandsPerLink / 2;
+    const std::int32_t builtChainHead = skipFirst ? links[builtFirst] : builtFirst;
+    if (builtChainHead == kNoNode) {
+      links[prefixTail] = chainAfter;
+      return;
+    }
+    links[prefixTail] = builtChainHead;
+    links[builtChainTail] = chainAfter;
+  }
+
   Region& target_;
   const Region& other_;
-  std::int32_t chainBefore_ = kNoNode, chainAfter_ = kNoNode;
+  BandChainLayer prefixChain_;
+  std::int32_t chainAfter_ = kNoNode;
   std::int32_t prefixLastBand_ = kNoNode, prefixLast_ = kNoNode;
   std::int32_t middleStart_ = kNoNode, middleLast_ = kNoNode, middleCount_ = 0;
   std::int32_t suffixStart_ = kNoNode;

@@ -13,8 +13,9 @@
 // in an array parallel to the node pool, so keeping them takes no memory of
 // the regions and none during an operation. Only the first node's link and
 // the links of nodes on the chain are ever read; every list gets a fresh
-// first link when it takes its first node, and only the in-place union (which
-// frees nodes in the middle of a list) lays links further on.
+// first link when it takes its first node. The sweep lays links while it
+// builds a result, and the union into its target lays them over the bands it
+// walks and mends the chain where it frees nodes inside a list.
 namespace velto {
 
 inline constexpr std::int32_t kBandsPerLink = 16;
@@ -29,11 +30,56 @@ inline void StartBandChain(std::int32_t first) {
   if (first >= 0) RegionPool().bandLinks[first] = kNoNode;
 }
 
-// Lays the chain anew from the band start `from` down to the band start
-// `until` of the same list (kNoNode: the end of the list), where the chain
-// goes on unchanged. A last stretch too short to be worth a hop is joined to
-// the one after it.
-void RelayBandChain(std::int32_t from, std::int32_t until);
+// Adds links to a chain while its list is walked or built top to bottom:
+// every kBandsPerLink bands a band start is put on the chain after the last
+// one. Each step leaves the chain sound, so a walk or a build that stops
+// half-way leaves nothing to mend.
+class BandChainLayer {
+ public:
+  BandChainLayer() = default;
+  // start: a band start on the chain, where laying begins.
+  BandChainLayer(std::int32_t* links, std::int32_t start) : links_(links), tail_(start) {}
+
+  // A band begins at node, below every band met so far. Returns true when
+  // node was put on the chain.
+  bool BandStarts(std::int32_t node) {
+    if (++bands_ < kBandsPerLink) return false;
+    links_[node] = links_[tail_];
+    links_[tail_] = node;
+    previous_ = tail_;
+    tail_ = node;
+    bands_ = 0;
+    return true;
+  }
+
+  // The band that began at node was merged into the one above it. before:
+  // the chain's link before node when node was put on the chain, else
+  // kNoNode.
+  void BandRemoved(std::int32_t node, std::int32_t before) {
+    if (before == kNoNode) {
+      bands_ = bands_ > 0 ? bands_ - 1 : 0;
+      return;
+    }
+    links_[before] = links_[node];
+    if (node == tail_) {
+      tail_ = before;
+      bands_ += kBandsPerLink - 1;
+    }
+  }
+
+  // The link before the last one put on the chain.
+  std::int32_t BeforeTail() const { return previous_; }
+
+  // The last band start put on the chain, and the bands begun below it.
+  std::int32_t Tail() const { return tail_; }
+  std::int32_t BandsBelowTail() const { return bands_; }
+
+ private:
+  std::int32_t* links_ = nullptr;
+  std::int32_t tail_ = kNoNode;
+  std::int32_t previous_ = kNoNode;
+  std::int32_t bands_ = 0;
+};
 
 // True when the chain of the region visits only band starts of its own list,
 // top to bottom, and ends with the list. For tests.

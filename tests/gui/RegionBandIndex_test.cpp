@@ -115,10 +115,30 @@ TEST_F(RegionBandIndexTest, ChainStaysSoundThroughRandomOperations) {
       target.InitRegion();
       pixels = Empty();
     }
-    ExpectAllSound(step);
+    ASSERT_NO_FATAL_FAILURE(ExpectAllSound(step));
   }
   for (Region& region : regions_) region.ClearRegion();
   EXPECT_EQ(FreeRegionNodeCount(), 32000) << "every node is back on the free list";
+}
+
+// Unions that run out of nodes half-way leave the target and its chain as
+// they were, also after the walk over the target laid links.
+TEST_F(RegionBandIndexTest, ChainStaysSoundWhenThePoolRunsOut) {
+  InitRegionPool(250);
+  std::mt19937 random(77);
+  Region& region = regions_[0];
+  Pixels& pixels = pixels_[0];
+  int failures = 0;
+  for (int step = 0; step < 1500; ++step) {
+    const Rect rect = RandomRect(random, 40);
+    if (region.UnionRectRegion(rect)) {
+      AddRect(pixels, rect);
+    } else {
+      ++failures;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectAllSound(step));
+  }
+  EXPECT_GT(failures, 0) << "the pool never ran out";
 }
 
 // A region built one rectangle at a time in every order (downwards, upwards,
