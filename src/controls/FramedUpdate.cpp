@@ -48,6 +48,13 @@ void SaveValues(FramedUpdate& dialog) {
 }
 
 void RestoreValues(FramedUpdate& dialog) {
+  // The values were saved before any field had the focus; a field that
+  // edits another form of its value while focused (a sound field moves
+  // through list positions) takes the saved value back in the same form.
+  for (std::int32_t i = 0; i < dialog.fieldCount; ++i) {
+    Updater& field = dialog.fields[static_cast<std::size_t>(i)];
+    if (FocusIactor == &field) SetFocus(field, false);
+  }
   std::int32_t texts = 0;
   for (std::int32_t i = 0; i < dialog.fieldCount; ++i) {
     Updater& field = dialog.fields[static_cast<std::size_t>(i)];

@@ -56,6 +56,16 @@ struct SysexInputCounters {
   std::atomic<std::uint32_t> errors{0};    // Xid_error_cnt: bytes outside a message
 };
 SysexInputCounters& SysexCounters();
+// One of the 128 input buffers as the "Midi Info" notepad lists it: flags
+// bit 0 the port is through with it (filled or ended), bit 1 the buffers are
+// lent to a port; and the bytes it holds. Any thread.
+inline constexpr std::uint32_t kSysexBufferDone = 1;
+inline constexpr std::uint32_t kSysexBufferLent = 2;
+struct SysexBufferState {
+  std::uint32_t flags = 0;
+  std::uint32_t bytesReceived = 0;
+};
+SysexBufferState SysexInputBufferState(std::int32_t index);  // index 0..127, else empty
 // Counters to 0 and the assembly of a message started afresh.
 void ResetSysexInput();
 

@@ -50,6 +50,17 @@ void LendAgain(SysexInput& input, std::int32_t port, platform::MidiLongBuffer& h
 
 SysexInputCounters& SysexCounters() { return TheSysexInput().counters; }
 
+SysexBufferState SysexInputBufferState(std::int32_t index) {
+  if (index < 0 || index >= kSysexInputBufferCount) return {};
+  SysexInput& input = TheSysexInput();
+  const platform::MidiLongBuffer& header = input.headers[static_cast<std::size_t>(index)];
+  SysexBufferState state;
+  if (header.done.load(std::memory_order_acquire)) state.flags |= kSysexBufferDone;
+  if (input.port.load(std::memory_order_acquire) >= 0) state.flags |= kSysexBufferLent;
+  state.bytesReceived = header.bytesUsed.load(std::memory_order_relaxed);
+  return state;
+}
+
 void ResetSysexInput() {
   SysexInput& input = TheSysexInput();
   for (auto* counter : {&input.counters.messages, &input.counters.ignored, &input.counters.errors}) {

@@ -12,7 +12,8 @@
 #include "gui/Frame.h"
 #include "gui/InputTests.h"
 #include "model/MidiPlayer.h"
-#include "shell/MidiPlayerChoice.h"
+#include "shell/SoundChoice.h"
+#include "shell/SoundList.h"
 
 namespace velto {
 namespace {
@@ -46,18 +47,17 @@ void PointDestination(ControllerMappingWindow& window) {
   SetUpdaterVariable(window.destination, Entry(window, window.sourceNumber & 0x7F), -1, 127);
 }
 
-// "Copy from ..." or "Copy to ...": a bare dialog of one MIDI player field.
+// "Copy from ..." or "Copy to ...": a bare dialog of one sound field over
+// the MIDI players.
 void CopyWithPlayer(ControllerMappingWindow& window, MapCopy direction) {
-  std::int32_t sound = 0;
+  PlayerId sound = 0;
   FramedUpdate dialog;
   dialog.style = kStyleBare;
-  if (!InitMidiPlayerChoiceField(*AddUpdater(dialog), direction == MapCopy::FromPlayer ? "Copy from" : "Copy to",
-                                 &sound)) {
-    return;
-  }
+  InitSoundField(*AddUpdater(dialog), direction == MapCopy::FromPlayer ? "Copy from" : "Copy to", &sound,
+                 kListMidiPlayers, 0);
   RunFramedUpdate(dialog, -1, -1, nullptr);
   if (dialog.resultByte != kFramedUpdateOk) return;
-  if (CopyControllerMap(window.map, static_cast<PlayerId>(sound), direction)) RedrawFields(window);
+  if (CopyControllerMap(window.map, sound, direction)) RedrawFields(window);
 }
 
 void RunOptions(ControllerMappingWindow& window) {

@@ -9,6 +9,8 @@
 #include "model/Event.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
+#include "shell/SoundChoice.h"
+#include "shell/SoundList.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {
@@ -20,6 +22,8 @@ constexpr std::array<int, 8> kPulseDivisions = {1, 2, 3, 4, 6, 8, 12, 24};
 constexpr char kFrameRateTexts[3][8] = {"24 f/s", "25 f/s", "30 f/s"};
 constexpr std::array<std::int32_t, 3> kFrameRates = {24, 25, 30};
 constexpr char kPulseLabel[] = "                 ";  // 17 blanks
+// What may play the click: MIDI players, patches and Synth Rack instruments.
+constexpr std::uint32_t kMetronomeSounds = kListMidiPlayers | kListPatches | kListSynthRack;
 
 // A MIDI data byte of the metronome event's word (1 key, 2 velocity).
 std::int8_t* MetronomeByte(Project& project, int byte) {
@@ -105,8 +109,9 @@ void EditMetronome() {
   FramedUpdate dialog;
   SetHelpKeyText(dialog, CurrentUserFuncTitle(true));
   InitIntSwitchField(*AddUpdater(dialog), "Play Metronome", &project->metronomeOn);
-  InitMidiData1Field(*AddUpdater(dialog), "Key", MetronomeByte(*project, 1), 'K');
+  InitSoundField(*AddUpdater(dialog), "Player", &project->metronomeEvent.player, kMetronomeSounds, 0);
   SetUpdaterSpacing(dialog, 16, 0);
+  InitMidiData1Field(*AddUpdater(dialog), "Key", MetronomeByte(*project, 1), 'K');
   InitMidiData2Field(*AddUpdater(dialog), "Velocity", MetronomeByte(*project, 2));
   InitIntField(*AddUpdater(dialog), "Count-Off", &project->countIn, 0, 64);
   RunFramedUpdate(dialog, -1, -1, "Metronome");
@@ -119,6 +124,7 @@ void EditSynchronisation() {
   FramedUpdate dialog;
   SetHelpKeyText(dialog, CurrentUserFuncTitle(true));
   SetExtraButton(dialog, "Edit Sync Pulses", EditSyncPulses, kToggleButton);
+  InitSoundField(*AddUpdater(dialog), "Transmit MIDI Sync", &project->clockPlayer, kListMidiPlayers | kListNoPlayer, 0);
   InitIntSwitchField(*AddUpdater(dialog), "TX Start = $FA", &project->txStartFA);
   InitIntField(*AddUpdater(dialog), "TX Start Delay", &project->txStartDelay, 0, 200);
   InitIntSwitchField(*AddUpdater(dialog), "TX Extra $F8", &project->txExtraF8);

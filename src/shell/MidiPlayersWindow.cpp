@@ -23,7 +23,7 @@
 #include "realtime/MidiDriver.h"
 #include "realtime/MidiPlayerTable.h"
 #include "shell/ControllerMapping.h"
-#include "shell/MidiPlayerChoice.h"
+#include "shell/MusicalFields.h"
 
 namespace velto {
 namespace {
@@ -186,12 +186,11 @@ void NewMidiPlayers() {
   const auto rows = static_cast<std::int32_t>(lists.size() / kXProgramTextSize);
   NewPlayerBatch batch;
   std::int32_t list = -1;
-  OutputPortNames ports;
-  GatherOutputPortNames(ports);
+  std::int8_t port = 0;
   FramedUpdate dialog;
   InitTextField(*AddUpdater(dialog), "Name", batch.name, kTypedNameLength);
   InitIntField(*AddUpdater(dialog), "First Index", &batch.firstIndex, 1, 99);
-  InitOutputPortField(*AddUpdater(dialog), "Midi-Port", &batch.port, ports);
+  InitPortField(*AddUpdater(dialog), "Midi-Port", &port);
   InitIntFieldFromOne(*AddUpdater(dialog), "From Channel", &batch.fromChannel, 0, 15);
   InitIntFieldFromOne(*AddUpdater(dialog), "To Channel", &batch.toChannel, 0, 15);
   if (rows > 0) {
@@ -199,6 +198,7 @@ void NewMidiPlayers() {
   }
   RunFramedUpdate(dialog, -1, -1, "New MIDI Player(s)");
   if (dialog.resultByte != kFramedUpdateOk) return;
+  batch.port = port;
   batch.xProgramList = list >= 0 && list + 1 < rows ? lists.data() + (list + 1) * kXProgramTextSize : "";
   MakePlayerBatch(batch);
   ReloadXProgramLists();

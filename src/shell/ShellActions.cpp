@@ -14,10 +14,13 @@
 #include "realtime/Recording.h"
 #include "shell/GridCommands.h"
 #include "shell/MetronomeSync.h"
+#include "shell/MidiPlayersWindow.h"
 #include "shell/Panic.h"
 #include "shell/Preferences.h"
 #include "shell/ShellCommands.h"
 #include "shell/SleepMode.h"
+#include "shell/SystemFunx.h"
+#include "shell/TempoController.h"
 #include "shell/TransportCommands.h"
 #include "shell/UserFunctionTable.h"
 
@@ -94,6 +97,9 @@ const Binding kBindings[] = {
     {MakeCode("YSCS"), [](FourCC) { EditMetronome(); }},
     {MakeCode("YSSS"), [](FourCC) { EditSynchronisation(); }},
     {MakeCode("YSPF"), [](FourCC) { EditPreferences(); }},
+    {MakeCode("YSMP"), [](FourCC) { EditMidiPlayers(); }},
+    {MakeCode("XTTF"), [](FourCC) { OpenTempoController(); }},
+    {MakeCode("CTx1"), [](FourCC) { ChooseMidiInputPlayer(); }},
 };
 
 }  // namespace
@@ -104,6 +110,7 @@ void UserFunctionsForSoundObjects(SoundObjectSeams& seams) {
 }
 
 void InstallShellUserFuncActions() {
+  SetDeveloperMenu(ShowSystemFunx);
   for (const Binding& binding : kBindings) SetUserFuncAction(binding.code, binding.action);
   for (FourCC code : kPositionCodes) {
     SetUserFuncAction(code, [](FourCC own) { PositionAt(IndexOf(kPositionCodes, own)); });

@@ -5,6 +5,7 @@
 
 #include "controls/Chooser.h"
 #include "controls/FramedUpdate.h"
+#include "controls/TextEditor.h"
 #include "gui/DrawingContext.h"
 #include "gui/EventQueue.h"
 #include "gui/Font.h"
@@ -125,6 +126,23 @@ void ClearMidiInfoCounters() {
   sysex.errors.store(0);
 }
 
+std::array<std::string, 128> SysexBufferLines() {
+  std::array<std::string, 128> lines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const SysexBufferState state = SysexInputBufferState(static_cast<std::int32_t>(i));
+    lines[i] = Formatted("Flags=%l,br=%l", {static_cast<std::int32_t>(state.flags),
+                                            static_cast<std::int32_t>(state.bytesReceived)});
+  }
+  return lines;
+}
+
+void ShowSysexBuffers() {
+  std::string notepad;
+  for (const std::string& line : SysexBufferLines()) notepad += line + '\n';
+  notepad.pop_back();
+  ShowTextInWindow("Notepad", notepad);
+}
+
 void EditDiagnosticValues() {
   static constexpr const char* kLabels[] = {"Dm1", "Dm2", "Dm3", "Dm4", "Dm5", "Dm6", "Dm7", "Dm8"};
   FramedUpdate dialog;
@@ -143,7 +161,7 @@ void RunSystemMenu() {
       case 0: ShowMemoryInfo(); break;
       case 1:
       case 2: break;
-      case 3: WatchPage("F1=Init", MidiInfoLines, ClearMidiInfoCounters, nullptr); break;
+      case 3: WatchPage("F1=Init", MidiInfoLines, ClearMidiInfoCounters, ShowSysexBuffers); break;
       case 4: WatchPage("F1=Init, F2=Edit", DiagnosticValueLines, ClearDiagnosticValues, EditDiagnosticValues); break;
       default: return;
     }

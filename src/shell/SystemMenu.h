@@ -23,6 +23,10 @@ std::array<std::string, 12> MidiInfoLines();
 std::array<std::string, 8> DiagnosticValueLines();
 // F1 of "Midi Info": every counter to 0.
 void ClearMidiInfoCounters();
+// F2 of "Midi Info": "Flags=%l,br=%l" of each of the 128 sysex input
+// buffers, and the window "Notepad" showing them.
+std::array<std::string, 128> SysexBufferLines();
+void ShowSysexBuffers();
 // F2 of "Dummies": the dialog of the eight values.
 void EditDiagnosticValues();
 

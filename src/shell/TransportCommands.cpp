@@ -12,6 +12,7 @@
 #include "kernel/Question.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
+#include "model/CurrentObjects.h"
 #include "model/Part.h"
 #include "model/Project.h"
 #include "files/ProjectFiles.h"
@@ -24,6 +25,8 @@
 #include "shell/MainWindowParts.h"
 #include "shell/Panic.h"
 #include "shell/ShellSettings.h"
+#include "shell/SoundChoice.h"
+#include "shell/SoundList.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {
@@ -283,6 +286,19 @@ void AskTempo() {
   InitIntField(*AddUpdater(dialog), nullptr, &project->tempo, kMinTempo, kMaxTempo);
   const ScreenPoint at = PanelElementOnScreen(kPanelTempo);
   RunFramedUpdate(dialog, at.y, at.x, nullptr);
+}
+
+void ChooseMidiInputPlayer() {
+  Project* project = CurrentProject();
+  if (project == nullptr) return;
+  // Every kind of sound, the keyboard-map player and no player.
+  constexpr std::uint32_t kEverySound = 0x7FFF | kListKeyMapPlayer | kListNoPlayer;
+  PlayerId sound = project->midiInputPlayer;
+  const ScreenPoint at = PanelElementOnScreen(kPanelMidiInputPlayer);
+  if (!ChooseSound(at.y, at.x, nullptr, &sound, kEverySound, 0)) return;
+  // Through the model, which resets the old player when ResetOnPlayerChange
+  // asks and hands the input to the new one.
+  SetMidiInputPlayer(sound);
 }
 
 }  // namespace velto

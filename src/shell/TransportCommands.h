@@ -33,6 +33,10 @@ void SetLeftLocator();
 void SetRightLocator();
 void SetCue(int cue);  // 0..2
 void AskTempo();
+// The sound chooser over the project's MIDI input player, at the panel's
+// MIDI input player element; a new choice resets the old player when the
+// settings ask for it.
+void ChooseMidiInputPlayer();
 
 // The song position: the player position less where the composition began.
 Ticks SongPosition();

@@ -65,6 +65,7 @@ struct Seen {
   static inline std::int32_t sourceAfterNext = -1;
   static inline std::int32_t destinationAfterNext = 0;
   static inline std::string title;
+  static inline std::string copyLabel;
 };
 
 TEST_F(ControllerMappingTest, TheWindowEditsTheMapStraightAway) {
@@ -99,7 +100,8 @@ TEST_F(ControllerMappingTest, TheWindowEditsTheMapStraightAway) {
       RetryLater() = true;
       return;
     }
-    SetUpdaterValue(dialog->fields[0], 3);
+    Seen::copyLabel = dialog->fields[0].label;
+    ChooseInSoundField(dialog->fields[0], MakePlayerId(kMidiPlayerKind, 3));  // Bass
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
   Idle().push_back([] {
@@ -112,6 +114,7 @@ TEST_F(ControllerMappingTest, TheWindowEditsTheMapStraightAway) {
   });
   EditControllerMapping(piano.controllerMap);
   EXPECT_EQ(Seen::title, "Controller Mapping");
+  EXPECT_EQ(Seen::copyLabel, "Copy from");
   EXPECT_EQ(Seen::sourceAfterNext, 123) << "the next entry after 7 that differs from its number";
   EXPECT_EQ(Seen::destinationAfterNext, -1);
   EXPECT_EQ(piano.controllerMap[64], 66) << "copied from Bass";

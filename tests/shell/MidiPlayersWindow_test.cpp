@@ -120,6 +120,8 @@ TEST_F(MidiPlayersWindowTest, TheWindowListsCreatesEditsAndDeletesPlayers) {
   TheMidiPlayerDialogSeams().edit = [](MidiPlayer* player, const char*, std::int32_t, std::int32_t*) {
     std::strcpy(player->name, "Organ");
   };
+  MidiOutputPortCount = 2;
+  SetMidiOutPortName(1, "Synth");
   static auto list = [] { return &static_cast<ListDialog*>(FrontFrame())->list; };
   Idle().push_back([] {
     Frame* window = ReadyFrontFrame();
@@ -136,6 +138,7 @@ TEST_F(MidiPlayersWindowTest, TheWindowListsCreatesEditsAndDeletesPlayers) {
     std::strcpy(static_cast<char*>(FieldLabelled(dialog, "Name")->variable), "Str");
     SetUpdaterValue(*FieldLabelled(dialog, "From Channel"), 1);
     SetUpdaterValue(*FieldLabelled(dialog, "To Channel"), 3);
+    SetUpdaterValue(*FieldLabelled(dialog, "Midi-Port"), 1);
     QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
   });
   Idle().push_back([] {
@@ -179,6 +182,7 @@ TEST_F(MidiPlayersWindowTest, TheWindowListsCreatesEditsAndDeletesPlayers) {
   EXPECT_EQ(Seen::afterDelete, (std::vector<std::string>{"Drums", "Piano", "Str1", "Str2", "Str3"}));
   EXPECT_EQ(Seen::afterEdit, (std::vector<std::string>{"Organ", "Piano", "Str1", "Str2", "Str3"}));
   EXPECT_EQ(players_[1].outputChannel, 1) << "the new players took the first free records";
+  EXPECT_EQ(players_[1].outputPort, 1) << "on the port chosen by name";
   EXPECT_EQ(players_[3].name[0], '\0');
   ClearMidiPlayers();
   ASSERT_EQ(ReadMidiPlayers(), -1) << "saved when the window closed";

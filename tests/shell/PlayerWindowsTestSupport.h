@@ -18,12 +18,15 @@
 #include "kernel/FileBuffers.h"
 #include "kernel/Message.h"
 #include "kernel/MessageBox.h"
+#include "kernel/RawMemory.h"
+#include "model/BasxModule.h"
 #include "model/CurrentObjects.h"
 #include "model/MidiPlayer.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
 #include "realtime/MidiPlayerTable.h"
+#include "shell/SoundList.h"
 
 namespace velto::test {
 
@@ -46,6 +49,9 @@ class PlayerWindowsTest : public BigScreenTest {
     programFolder_ = home;
     std::filesystem::create_directories(programFolder_ / "Data");
     ASSERT_NE(InitFileBuffers(), 0);
+    // The sound fields and Choose-A-Sound fill the BASX module's sound list.
+    ASSERT_TRUE(TheRawMemory().Allocate(1u << 20));
+    ASSERT_EQ(BasxInit(MakeCode("COLD")), -1);
   }
 
   void TearDown() override {
@@ -55,6 +61,7 @@ class PlayerWindowsTest : public BigScreenTest {
     SetCurrentProjectPointer(nullptr);
     AttachMidiPlayerTable(nullptr);
     ResetSoundObjectSeams();
+    TheRawMemory().Release();
     BigScreenTest::TearDown();
   }
 
@@ -111,6 +118,15 @@ class PlayerWindowsTest : public BigScreenTest {
     SetChooserPosition(*list, 0, n, false);
     ChooseCurrentEntry(*list);
     return true;
+  }
+
+  // Chooses a sound in a sound field as the keys and the pull-down do: by
+  // its position in the sorted sound list while the field has the focus.
+  static void ChooseInSoundField(Updater& field, PlayerId sound) {
+    if (FocusIactor != &field) SetFocus(field, true);
+    const std::int32_t position = SoundListPosition(sound);
+    ASSERT_GE(position, 0) << std::hex << sound << " is not in the field's list";
+    SetUpdaterValue(field, position);
   }
 
   MidiPlayer players_[kMidiPlayerCount] = {};
