@@ -1,0 +1,163 @@
+// MIDI controllers from a second client on a real JACK server (dummy
+// back-end) move what they are mapped to: the tempo through the Tempo
+// Controller's MIDI controller, another controller number through a MIDI
+// player's Controller Mapping, and a sound's controller through an
+// assignment made as Assign MIDI Controller stores it.
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "realtime/JackServer.h"
+#include "realtime/MidiFake.h"
+#include "model/MidiPlayer.h"
+#include "realtime/MidiInput.h"
+#include "realtime/MidiPlayerTable.h"
+#include "realtime/Transport.h"
+#include "shell/AssignMidiController.h"
+#include "shell/ControllerMapping.h"
+#include "support/WaitFor.h"
+
+namespace velto::test {
+namespace {
+
+// What the second client received, in order.
+std::array<std::atomic<std::uint32_t>, 256>& Arrivals() {
+  static std::array<std::atomic<std::uint32_t>, 256> arrivals;
+  return arrivals;
+}
+std::atomic<int>& ArrivalCount() {
+  static std::atomic<int> count{0};
+  return count;
+}
+void PeerInput(void*, platform::MidiInputEvent what, std::uint32_t word, platform::MidiLongBuffer*) {
+  if (what != platform::MidiInputEvent::Short) return;
+  const int index = ArrivalCount().load(std::memory_order_relaxed);
+  if (index >= static_cast<int>(Arrivals().size())) return;
+  Arrivals()[static_cast<std::size_t>(index)].store(word, std::memory_order_relaxed);
+  ArrivalCount().store(index + 1, std::memory_order_release);
+}
+// The controller messages that arrived, as (status, number, value) words.
+std::vector<std::uint32_t> ControllersArrived() {
+  std::vector<std::uint32_t> words;
+  const int count = ArrivalCount().load(std::memory_order_acquire);
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t word = Arrivals()[static_cast<std::size_t>(i)].load(std::memory_order_relaxed);
+    if ((MidiWordByte(word, 0) & 0xF0) == 0xB0) words.push_back(word & 0xFFFFFFu);
+  }
+  return words;
+}
+
+class ControllersOverJackTest : public RealTimeTest {
+ protected:
+  static constexpr int kPeerSlot = 7;
+
+  void SetUp() override {
+    RealTimeTest::SetUp();
+    if (HasFatalFailure()) return;
+    TheEngineSeams().midi = MidiDriverSeams();
+    UseMidiSystem(nullptr);
+    ClearMidiCounters();
+    ResetSysexInput();
+    RealTimePriority = 0;
+    ArrivalCount().store(0);
+    TheTempoController().centre.store(132000);
+    TheTempoController().range.store(48000);
+    TheTempoController().controller.store(-1);
+    // Player 0 as the program makes players: every controller passes as it is.
+    InitMidiPlayer(MidiPlayerAt(0));
+  }
+  void TearDown() override {
+    StopRealTime(0);
+    CloseMidiInputs();
+    CloseMidiOutputs();
+    platform::HostMidiSystem().CloseInput(kPeerSlot);
+    platform::HostMidiSystem().CloseOutput(kPeerSlot);
+    server_.reset();
+    UseMidiSystem(nullptr);
+    TheTempoController().controller.store(-1);
+    RealTimeTest::TearDown();
+  }
+
+  // The server, the peer's two ports wired to input and output port 1, and
+  // the engine running on them with player 0 as the MIDI input player.
+  void StartOnJack() {
+    server_ = std::make_unique<JackServer>();
+    ASSERT_TRUE(server_->Up()) << server_->Log();
+    platform::MidiSystem& host = platform::HostMidiSystem();
+    ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk) << server_->Log();
+    ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
+              platform::kMidiOk);
+    ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
+    MidiInDevice[0] = FindDevice(ListMidiInputs, ":MIDI Out 8");
+    MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
+    ASSERT_GE(MidiInDevice[0], 0);
+    ASSERT_GE(MidiOutDevice[0], 0);
+    project()->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
+    DisableAudio = 1;
+    StartRealTime();
+    ASSERT_TRUE(MidiInputIsOpen(0));
+    ASSERT_TRUE(MidiOutputIsOpen(0));
+  }
+
+  static void PeerSends(std::uint8_t status, std::uint8_t number, std::uint8_t value) {
+    platform::HostMidiSystem().SendShort(kPeerSlot, MidiWord(status, number, value));
+  }
+  std::int32_t Tempo() { return std::atomic_ref<std::int32_t>(project()->tempo).load(); }
+  static bool Arrived(std::uint32_t word) {
+    const std::vector<std::uint32_t> words = ControllersArrived();
+    return std::find(words.begin(), words.end(), word) != words.end();
+  }
+
+  std::unique_ptr<JackServer> server_;
+};
+
+TEST_F(ControllersOverJackTest, TheTempoFollowsItsMidiController) {
+  StartOnJack();
+  if (HasFatalFailure()) return;
+  TheTempoController().controller.store(16);  // what the Tempo Controller's Setup stores
+  const struct {
+    std::uint8_t value;
+    std::int32_t tempo;
+  } cases[] = {{127, 180000}, {0, 84000}, {64, 132377}};
+  for (const auto& c : cases) {
+    PeerSends(0xB0, 16, c.value);
+    EXPECT_TRUE(WaitFor([&] { return Tempo() == c.tempo; }))
+        << int{c.value} << " gave " << Tempo() << "; " << MidiCounters().inData.load() << " messages in";
+  }
+  PeerSends(0xB0, 17, 127);  // another controller leaves the tempo alone
+  PeerSends(0xB0, 1, 5);     // and is played through player 0
+  EXPECT_TRUE(WaitFor([] { return Arrived(MidiWord(0xB0, 1, 5)); }));
+  EXPECT_TRUE(Arrived(MidiWord(0xB0, 17, 127)));
+  EXPECT_EQ(Tempo(), 132377);
+  EXPECT_FALSE(Arrived(MidiWord(0xB0, 16, 64))) << "the tempo controller is not played on";
+}
+
+TEST_F(ControllersOverJackTest, MappedAndAssignedControllersMoveTheirTargets) {
+  MidiPlayer* piano = MidiPlayerOf(MakePlayerId(kMidiPlayerKind, 0));
+  ASSERT_NE(piano, nullptr);
+  // The Controller Mapping window writes straight into the player's map.
+  InitializeControllerMap(piano->controllerMap);
+  piano->controllerMap[7] = 10;
+  // Assign MIDI Controller after OK: controller 20 on channel 3, global,
+  // drives controller 74 of player 0.
+  AssignmentChoice choice;
+  choice.channel = 2;
+  choice.controller = 20;
+  choice.global = -1;
+  StoreControllerAssignment(*project(), choice, MakePlayerId(kMidiPlayerKind, 0), kControllerEvent, 74);
+  StartOnJack();
+  if (HasFatalFailure()) return;
+
+  PeerSends(0xB0, 7, 100);   // Volume becomes Panning
+  PeerSends(0xB0, 123, 0);   // All Notes Off is dropped
+  PeerSends(0xB2, 20, 64);   // the assigned controller
+  PeerSends(0xB0, 2, 9);     // unmapped: passes as it is, and marks the end
+  ASSERT_TRUE(WaitFor([] { return Arrived(MidiWord(0xB0, 2, 9)); })) << ControllersArrived().size();
+  const std::vector<std::uint32_t> words = ControllersArrived();
+  EXPECT_EQ(words, (std::vector<std::uint32_t>{MidiWord(0xB0, 10, 100), MidiWord(0xB0, 74, 64), MidiWord(0xB0, 2, 9)}));
+}
+
+}  // namespace
+}  // namespace velto::test
