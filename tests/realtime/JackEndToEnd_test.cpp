@@ -12,9 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "JackServer.h"
-#include "MidiFake.h"
-#include "TransportFixture.h"
+#include "JackPeer.h"
 
 namespace velto::test {
 namespace {
@@ -34,26 +32,6 @@ bool WaitFor(Condition done, std::chrono::seconds patience = std::chrono::second
 }
 
 
-// What the second client received: the word and when (microseconds).
-struct Received {
-  std::uint32_t word;
-  std::uint64_t time;
-};
-std::array<Received, 512>& Arrivals() {
-  static std::array<Received, 512> arrivals;
-  return arrivals;
-}
-std::atomic<int>& ArrivalCount() {
-  static std::atomic<int> count{0};
-  return count;
-}
-void PeerInput(void*, platform::MidiInputEvent what, std::uint32_t word, platform::MidiLongBuffer*) {
-  if (what != platform::MidiInputEvent::Short) return;
-  const int index = ArrivalCount().load(std::memory_order_relaxed);
-  if (index >= static_cast<int>(Arrivals().size())) return;
-  Arrivals()[static_cast<std::size_t>(index)] = {word, platform::MonotonicMicroseconds()};
-  ArrivalCount().store(index + 1, std::memory_order_release);
-}
 std::vector<Received> NoteOnsArrived() {
   std::vector<Received> notes;
   const int count = ArrivalCount().load(std::memory_order_acquire);
@@ -71,30 +49,8 @@ constexpr double kMicrosecondsPerTick = 500000.0 / 960.0;
 constexpr double kJackPeriodUs = 1024.0 / 48000.0 * 1e6;
 constexpr double kToleranceUs = kJackPeriodUs + 4000.0;
 
-class JackEndToEndTest : public TransportTest {
+class JackEndToEndTest : public JackPeerTest {
  protected:
-  void SetUp() override {
-    TransportTest::SetUp();
-    if (HasFatalFailure()) return;
-    TheEngineSeams().midi = MidiDriverSeams();
-    UseMidiSystem(nullptr);
-    ClearMidiCounters();
-    ResetSysexInput();
-    RealTimePriority = 0;
-  }
-  void TearDown() override {
-    StopRealTime(0);
-    CloseMidiInputs();
-    CloseMidiOutputs();
-    platform::HostMidiSystem().CloseInput(kPeerSlot);
-    platform::HostMidiSystem().CloseOutput(kPeerSlot);
-    server_.reset();
-    UseMidiSystem(nullptr);
-    TransportTest::TearDown();
-  }
-
-  static constexpr int kPeerSlot = 7;
-
   // A song of three tracks (key, tick) on MIDI player 0.
   void MakeThreeTrackSong() {
     Composition* song = MakeComposition(kSongComposition, "Song");
@@ -201,7 +157,6 @@ class JackEndToEndTest : public TransportTest {
     return take;
   }
 
-  std::unique_ptr<JackServer> server_;
 };
 
 TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {

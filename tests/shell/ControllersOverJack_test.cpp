@@ -5,13 +5,10 @@
 // assignment made as Assign MIDI Controller stores it.
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <memory>
 #include <vector>
 
-#include "realtime/JackServer.h"
-#include "realtime/MidiFake.h"
 #include "model/MidiPlayer.h"
+#include "realtime/JackPeer.h"
 #include "realtime/MidiInput.h"
 #include "realtime/MidiPlayerTable.h"
 #include "realtime/Transport.h"
@@ -22,46 +19,22 @@
 namespace velto::test {
 namespace {
 
-// What the second client received, in order.
-std::array<std::atomic<std::uint32_t>, 256>& Arrivals() {
-  static std::array<std::atomic<std::uint32_t>, 256> arrivals;
-  return arrivals;
-}
-std::atomic<int>& ArrivalCount() {
-  static std::atomic<int> count{0};
-  return count;
-}
-void PeerInput(void*, platform::MidiInputEvent what, std::uint32_t word, platform::MidiLongBuffer*) {
-  if (what != platform::MidiInputEvent::Short) return;
-  const int index = ArrivalCount().load(std::memory_order_relaxed);
-  if (index >= static_cast<int>(Arrivals().size())) return;
-  Arrivals()[static_cast<std::size_t>(index)].store(word, std::memory_order_relaxed);
-  ArrivalCount().store(index + 1, std::memory_order_release);
-}
 // The controller messages that arrived, as (status, number, value) words.
 std::vector<std::uint32_t> ControllersArrived() {
   std::vector<std::uint32_t> words;
   const int count = ArrivalCount().load(std::memory_order_acquire);
   for (int i = 0; i < count; ++i) {
-    const std::uint32_t word = Arrivals()[static_cast<std::size_t>(i)].load(std::memory_order_relaxed);
+    const std::uint32_t word = Arrivals()[static_cast<std::size_t>(i)].word;
     if ((MidiWordByte(word, 0) & 0xF0) == 0xB0) words.push_back(word & 0xFFFFFFu);
   }
   return words;
 }
 
-class ControllersOverJackTest : public RealTimeTest {
+class ControllersOverJackTest : public JackPeerTest {
  protected:
-  static constexpr int kPeerSlot = 7;
-
   void SetUp() override {
-    RealTimeTest::SetUp();
+    JackPeerTest::SetUp();
     if (HasFatalFailure()) return;
-    TheEngineSeams().midi = MidiDriverSeams();
-    UseMidiSystem(nullptr);
-    ClearMidiCounters();
-    ResetSysexInput();
-    RealTimePriority = 0;
-    ArrivalCount().store(0);
     TheTempoController().centre.store(132000);
     TheTempoController().range.store(48000);
     TheTempoController().controller.store(-1);
@@ -69,15 +42,8 @@ class ControllersOverJackTest : public RealTimeTest {
     InitMidiPlayer(MidiPlayerAt(0));
   }
   void TearDown() override {
-    StopRealTime(0);
-    CloseMidiInputs();
-    CloseMidiOutputs();
-    platform::HostMidiSystem().CloseInput(kPeerSlot);
-    platform::HostMidiSystem().CloseOutput(kPeerSlot);
-    server_.reset();
-    UseMidiSystem(nullptr);
     TheTempoController().controller.store(-1);
-    RealTimeTest::TearDown();
+    JackPeerTest::TearDown();
   }
 
   // The server, the peer's two ports wired to input and output port 1, and
@@ -109,8 +75,6 @@ class ControllersOverJackTest : public RealTimeTest {
     const std::vector<std::uint32_t> words = ControllersArrived();
     return std::find(words.begin(), words.end(), word) != words.end();
   }
-
-  std::unique_ptr<JackServer> server_;
 };
 
 TEST_F(ControllersOverJackTest, TheTempoFollowsItsMidiController) {
