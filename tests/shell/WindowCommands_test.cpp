@@ -106,7 +106,7 @@ class WindowCommandsTest : public test::PlayerWindowsTest {
   }
 };
 
-TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowAndSavesThePlayers) {
+TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSavesThePlayers) {
   AddPlayer(2, "Bass");
   Idle().push_back([] {
     auto* window = dynamic_cast<ListDialog*>(ReadyFrontFrame());
@@ -116,11 +116,32 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowAndSavesThePlayers) {
     }
     NoteTitle(*window);
     Seen::labels = RowTexts(window->list);
+    SetChooserPosition(window->list, 0, 0, false);  // Bass
+    QueueClickOn(*ButtonWithCode(window, MakeCode("CNTL")));
+  });
+  Idle().push_back([] {  // Bass's Controller Mapping
+    Frame* window = ReadyFrontFrame();
+    if (window == nullptr || dynamic_cast<ListDialog*>(window) != nullptr) {
+      RetryLater() = true;
+      return;
+    }
+    NoteTitle(*window);
+    SetUpdaterValue(*FieldLabelled(window, "Source"), 7);
+    SetUpdaterValue(*FieldLabelled(window, "Destination"), 11);
+    QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
+  });
+  Idle().push_back([] {
+    auto* window = dynamic_cast<ListDialog*>(ReadyFrontFrame());
+    if (window == nullptr) {
+      RetryLater() = true;
+      return;
+    }
     QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
   });
   EXPECT_EQ(DoUserFunc(MakeCode("YSMP")), -1);
   EXPECT_TRUE(Idle().empty());
-  EXPECT_EQ(Seen::titles, (std::vector<std::string>{"MIDI Players"}));
+  EXPECT_EQ(Seen::titles, (std::vector<std::string>{"MIDI Players", "Controller Mapping"}));
+  EXPECT_EQ(players_[2].controllerMap[7], 11);
   EXPECT_EQ(Seen::labels, (std::vector<std::string>{"Bass"}));
   EXPECT_TRUE(std::filesystem::exists(programFolder_ / "Data" / "Midiplayers.Set"));
 }
