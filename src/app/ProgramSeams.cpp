@@ -67,8 +67,10 @@
 #include "realtime/RecordTakeSeams.h"
 #include "realtime/Sampler.h"
 #include "realtime/SamplerTables.h"
+#include "shell/AfterStart.h"
 #include "shell/ControllerNames.h"
-#include "shell/MainLoop.h"
+#include "shell/MainWindowParts.h"
+#include "shell/MidiPlayersWindow.h"
 #include "shell/PlugInParameterSeams.h"
 #include "shell/Modules.h"
 #include "shell/PositionText.h"
@@ -112,16 +114,14 @@ void FreeHelpAndWidgets() {
 
 Outcome RegisterProjectObjectTypes() { return OutcomeOf(RegisterObjectTypes()); }
 
-// A program that has no audio output chosen yet chooses one first, so
-// that it is heard at once; the engine runs while the main loop does.
-std::int32_t AfterStart() {
+// The log tells which seams are still stand-ins before the shell's own
+// start (first-run steps, engine, first project, main loop) runs.
+std::int32_t LogStandInsThenStart() {
   LogSeamsOnStandIns();
-  ChooseAudioOutputWhenNoneChosen();
-  StartRealTime();
-  RunMainLoop();
-  StopRealTime(0);
-  return 0;
+  return AfterStart();
 }
+
+void OfferMidiPlayersToStart(ShellStartSeams& seams) { seams.makeDefaultMidiPlayers = MakeDefaultMidiPlayers; }
 
 const std::array<SettingsRegistrar, 6> kProgramRegistrars = {
     RegisterRealTimeSettings,    RegisterSamplerSettings,     RegisterAudioEngineSettings,
@@ -185,7 +185,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
-  SetAfterStart(AfterStart);
+  SetAfterStart(LogStandInsThenStart);
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ void InstallProgramSeams() {
   Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams,
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
-       NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel});
+       NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
@@ -226,6 +226,7 @@ void InstallProgramSeams() {
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
+  Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams, {OfferMidiPlayersToStart});
 }
 
 void ResetProgramSeams() {
@@ -253,6 +254,7 @@ void ResetProgramSeams() {
   ResetSoundChoiceSeams();
   ResetDeveloperToolSeams();
   ResetPlugInParameterSeams();
+  ResetShellStartSeams();
 }
 
 }  // namespace velto

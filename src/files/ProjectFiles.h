@@ -16,6 +16,9 @@ int SaveProject(const char* target);
 // Saves to the auto-save file without a question or backup and without
 // changing the project's path.
 int SaveProjectToAutoSave();
+// Asks nothing at all, for when no one can answer: the auto-save file, or
+// "Error.Vlt" (which becomes the project's path) when the check fails.
+int SaveProjectUnasked();
 // '?' asks "Auto-save as Saved.Vlt ?" first; any other mode saves at once.
 int AutoSave(int mode);
 

@@ -58,15 +58,19 @@ void OfferToEmbedWaves(Project& project, EmbeddedLinks& links) {
   }
 }
 
+enum class SaveKind { Chosen, AutoSave, Unasked };
+
 // Steps up to the choice of the file; false when refused or cancelled.
-bool ChooseTarget(Project& project, const char* path, bool autoSave, SaveTarget& target, EmbeddedLinks& links) {
+bool ChooseTarget(Project& project, const char* path, SaveKind kind, SaveTarget& target, EmbeddedLinks& links) {
   if (!CheckAllObjects()) {
-    Question_yn("Save anyway as Error.Vlt ?");
-    if (AnswerKey() != kYesKey) return false;
+    if (kind != SaveKind::Unasked) {
+      Question_yn("Save anyway as Error.Vlt ?");
+      if (AnswerKey() != kYesKey) return false;
+    }
     ErrorFilePath(target.path);
     return true;
   }
-  if (autoSave) {
+  if (kind != SaveKind::Chosen) {
     AutoSaveFilePath(target.path);
     target.autoSave = true;
     return true;
@@ -151,13 +155,13 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
   return state.success;
 }
 
-int SaveCurrentProject(const char* path, bool autoSave) {
+int SaveCurrentProject(const char* path, SaveKind kind) {
   Project* project = CurrentProject();
   if (project == nullptr) return 0;
   ClearUndo(project);
   SaveTarget target;
   EmbeddedLinks links;
-  if (!ChooseTarget(*project, path, autoSave, target, links)) return 0;
+  if (!ChooseTarget(*project, path, kind, target, links)) return 0;
   bool written = false;
   char finalPath[256];
   StrCopy(target.path, finalPath, 255);
@@ -182,9 +186,11 @@ int SaveCurrentProject(const char* path, bool autoSave) {
 
 }  // namespace
 
-int SaveProject(const char* target) { return SaveCurrentProject(target, false); }
+int SaveProject(const char* target) { return SaveCurrentProject(target, SaveKind::Chosen); }
 
-int SaveProjectToAutoSave() { return SaveCurrentProject(nullptr, true); }
+int SaveProjectToAutoSave() { return SaveCurrentProject(nullptr, SaveKind::AutoSave); }
+
+int SaveProjectUnasked() { return SaveCurrentProject(nullptr, SaveKind::Unasked); }
 
 int AutoSave(int mode) {
   if (mode != '?') return SaveProjectToAutoSave();

@@ -14,6 +14,7 @@
 #include "kernel/Message.h"
 #include "kernel/OsClock.h"
 #include "kernel/Stack.h"
+#include "platform/StopSignals.h"
 
 namespace velto {
 
@@ -264,6 +265,16 @@ void EndFrameRun(Frame& frame, bool greyed) {
   });
 }
 
+// A stop signal ends every modal run as Cancel would, so that no question
+// waits for an answer nobody gives. The QUIT is queued again: the run may
+// have taken the first one, and the main loop must see it to end.
+bool EndedByStopSignal(Frame& frame) {
+  if (platform::StopSignalReceived() == 0) return false;
+  CloseIactor(frame);
+  QueueSystemEvent(kQuit);
+  return true;
+}
+
 }  // namespace
 
 void RunFrame(Frame* frame, RunMode mode) {
@@ -277,6 +288,7 @@ void RunFrame(Frame* frame, RunMode mode) {
   BeginFrameRun(*frame, greying);
   while (frame->open != 0) {
     const std::int32_t handled = RunOnePass();
+    if (EndedByStopSignal(*frame)) break;
     if (mode == kRunHard || handled != 0) continue;
     CloseIactor(*frame);
     if (mode == kRunFast) UngetEvent();

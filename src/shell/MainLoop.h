@@ -4,8 +4,10 @@
 
 namespace velto {
 
-// Runs the main loop until QUIT. Until the control panel exists, an
-// invisible top-level object keeps the loop running and ends it on QUIT.
+// Runs the main loop until the program quits. Until the control panel
+// exists, an invisible top-level object keeps the loop running and hands
+// QUIT to the global key handler (the question about unsaved work, or the
+// unasked auto-save of a stop signal).
 void RunMainLoop();
 
 }  // namespace velto

@@ -1,6 +1,7 @@
 #include "shell/MainWindowParts.h"
 
 #include "gui/Iactor.h"
+#include "model/ModelSeams.h"
 #include "shell/Modules.h"
 
 namespace velto {
@@ -84,6 +85,10 @@ void ClearFastKeys() {
   FourCC* codes = FastKeyCodes();
   if (codes == nullptr) return;
   for (int i = 0; i < kFastKeyCount; ++i) codes[i] = 0;
+}
+
+void MainFramesForModel(ModelSeams& seams) {
+  seams.gui.structureFrameClient = [] { return StructureFrameHost().editorCode; };
 }
 
 void CloseMainWindows() {

@@ -13,6 +13,7 @@
 namespace velto {
 
 class Iactor;
+struct ModelSeams;
 
 struct MainFrameHost {
   FourCC editorCode = 0;     // ARED, PLRM, SQKE ... ; 0 when empty
@@ -59,6 +60,10 @@ std::int32_t FindFastKey(FourCC code);
 void ClearFastKeys();
 // Set by the FastKeys window when an assignment changed.
 extern bool FastKeysChanged;
+
+// The model asks which editor the Structure Frame hosts (an undo of
+// compositions needs the arrangement there).
+void MainFramesForModel(ModelSeams& seams);
 
 // Closes the main frames' editors and every top-level window, which ends the
 // main loop.

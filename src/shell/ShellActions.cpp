@@ -8,6 +8,7 @@
 #include "model/ModelSettings.h"
 #include "model/Project.h"
 #include "model/Reorganise.h"
+#include "model/Undo.h"
 #include "model/SoundObjectSeams.h"
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/MidiHardwareSetup.h"
@@ -79,6 +80,9 @@ const Binding kBindings[] = {
     {MakeCode("CTUT"), [](FourCC) { AskTempo(); }},
     {MakeCode("CTpc"), [](FourCC) { Panic(0); }},
     {MakeCode("CTPC"), [](FourCC) { Panic(1); }},
+    {MakeCode("EDUF"), [](FourCC) { FullUndo(CurrentProject()); }},
+    {MakeCode("EDUL"), [](FourCC) { Undo(CurrentProject()); }},
+    {MakeCode("EDUI"), [](FourCC) { ShowCurrentUndo(); }},
     {MakeCode("EDCT"), [](FourCC) { CutCommand(); }},
     {MakeCode("EDCP"), [](FourCC) { CopyCommand(); }},
     {MakeCode("EDPS"), [](FourCC) { PasteCommand(); }},

@@ -12,8 +12,10 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Reorganise.h"
+#include "platform/StopSignals.h"
 #include "shell/FastKeyEvents.h"
 #include "shell/MainWindowParts.h"
+#include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {
@@ -91,9 +93,21 @@ void QuitProgram(std::int32_t mode) {
   CloseEverything();
 }
 
+// A stop signal is no user at the keyboard: a question would wait for an
+// answer that never comes. The work goes to the auto-save file unasked, and
+// the run counts as irregular so that the next start offers it back.
+void QuitForStopSignal() {
+  if (CurrentProject() != nullptr && SaveProjectUnasked() == -1) RegularShutdown = 0;
+  QuitProgram(kQuitNow);
+}
+
 std::int32_t HandleGlobalKey() {
   if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kSystemQuit) {
-    QuitProgram(kQuitAsking);
+    if (platform::StopSignalReceived() != 0) {
+      QuitForStopSignal();
+    } else {
+      QuitProgram(kQuitAsking);
+    }
     return -1;
   }
   if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kSystemSleep) {

@@ -22,13 +22,18 @@ void PasteCommand();
 // Mode 63 asks "Quitting ..." first; any other non-zero mode quits; 0 does
 // nothing. Quitting closes every window, which ends the main loop.
 inline constexpr std::int32_t kQuitAsking = 63;
+inline constexpr std::int32_t kQuitNow = -1;
 void QuitProgram(std::int32_t mode);
+// The quit a stop signal (SIGTERM, SIGINT) asks for: nothing is asked, the
+// current project is saved to the auto-save file first.
+void QuitForStopSignal();
 
 // The developer menu that Control+F10 and F12 open (none until installed).
 using DeveloperMenu = void (*)();
 void SetDeveloperMenu(DeveloperMenu menu);
 
-// Works on the current input event: -1 when it used it, 0 when not.
+// Works on the current input event: -1 when it used it, 0 when not. QUIT
+// quits asking, or through QuitForStopSignal when a stop signal sent it.
 std::int32_t HandleGlobalKey();
 inline constexpr std::int32_t kUndoKey = 267;
 inline constexpr std::int32_t kF1Key = 300;

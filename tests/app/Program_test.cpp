@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel/KernelSettings.h"
@@ -51,7 +52,10 @@ class ProgramTest : public ::testing::Test {
     ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a sound card
     fs::create_directories(home_.path() / "Data");
-    WriteFile(home_.path() / "Data" / "Velto.Set", "RamUsage=16000\r\nLogFileSize=64\r\n");
+    // The legal text was agreed and the first session is over, so a run
+    // goes straight to the first project.
+    WriteFile(home_.path() / "Data" / "Velto.Set",
+              "RamUsage=16000\r\nLogFileSize=64\r\nShowLegal=0\r\nFirstUserSession=0\r\n");
     // The only skin, so start-up takes it without asking.
     fs::create_directories(home_.path() / "Skins" / "Default");
     fs::copy(VELTO_DEFAULT_SKIN_DIR, home_.path() / "Skins" / "Default",
@@ -86,8 +90,16 @@ int RunVelto() {
   return WinMain(1, argv);
 }
 
+// "Continue Logging ?" Yes; then the program's own boxes, once the window is
+// up: "Project to start with ?" answered "New project", and "Quitting ..."
+// answered "Quit without Save".
+void AnswerNewProjectThenQuitWithoutSave() { ScriptAnswers({0, 1, 1}); }
+
 TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
+  AnswerNewProjectThenQuitWithoutSave();
   EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(LastShownBox().text, "Quitting ...");
   const std::string log = ReadFile(Home("Log.Txt"));
   EXPECT_NE(log.find("VLT version = Velto"), std::string::npos) << log;
   EXPECT_NE(log.find("Init ADIO"), std::string::npos) << log;
@@ -108,6 +120,7 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
 
 TEST_F(ProgramTest, AFreshProgramChoosesAnAudioOutputAndKeepsIt) {
   ResetAudioOutputSettings();
+  AnswerNewProjectThenQuitWithoutSave();
   EXPECT_EQ(RunVelto(), 0);
   const std::string settings = ReadFile(Home("Data/Velto.Set"));
   // JACK when a server answers, else SDL (the tests' dummy driver).
@@ -166,6 +179,7 @@ TEST_F(ProgramTest, ModulesStartInOrderAndAFailureEndsThoseStartedInReverse) {
 }
 
 TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
+  WriteFile(Home("Data/Velto.Set"), "RamUsage=16000\r\nLogFileSize=64\r\n");  // a first session
   Calls().clear();
   SetModuleHooks(MakeCode("FUNC"), [](FourCC phase) -> std::int32_t {
     Calls().push_back(phase == kPhaseHot ? "hot" : "cold");
@@ -242,6 +256,26 @@ TEST_F(ProgramTest, AStopSignalDuringStartUpEndsThroughTheNormalShutDown) {
   struct sigaction now {};
   ::sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// A stop signal is no user: the question that waits is closed unanswered,
+// the work goes to the auto-save file unasked, and the next start offers it
+// back because the run did not end regularly.
+TEST_F(ProgramTest, AStopSignalWhileQuitAsksSavesTheWorkUnaskedAndEnds) {
+  static BoxAnswer (*programBox)(const BoxRequest&) = nullptr;
+  programBox = TheMessageBoxSeams().showBox;
+  TheMessageBoxSeams().showBox = [](const BoxRequest& request) {
+    if (std::string_view(request.text) == "Quitting ...") std::raise(SIGTERM);
+    return programBox(request);
+  };
+  ScriptAnswers({0, 1});  // "Continue Logging ?" Yes, "Project to start with ?" New project
+  EXPECT_EQ(RunVelto(), 128 + SIGTERM);
+  EXPECT_EQ(LastShownBox().text, "Quitting ...");
+  const fs::path saved = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Saved.Vlt";
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_EQ(ReadFile(saved).substr(0, 8), "VLT!SONG");
+  EXPECT_NE(ReadFile(Home("Data/Velto.Set")).find("RegularShutdown=0"), std::string::npos);
+  EXPECT_TRUE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
 }
 
 TEST_F(ProgramTest, ShutDownIsSafeWithoutStartUp) {

@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 #include "gui/Iactor.h"
 #include "kernel/Log.h"
+#include "model/Undo.h"
 #include "shell/ShellCommands.h"
 #include "shell/UserFunctionTable.h"
 
@@ -191,6 +192,49 @@ TEST_F(DispatcherTest, AFailedSaveBeforeQuitKeepsTheProgram) {
   QuitProgram(1);
   EXPECT_FALSE(window.IsOpen());
   SetLastProjectFile(nullptr);
+}
+
+// The undo commands work on the current project. An undo of compositions
+// needs the arrangement in the Structure Frame, which the model learns from
+// the main frames.
+TEST_F(DispatcherTest, UndoCommandsWorkOnTheCurrentProject) {
+  MainFramesForModel(TheModelSeams());
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  Sequence* sequence = MakeSequence("S", 960);
+  AddPart(song, sequence, 0, 0, 960);
+  song->trackPlayers[3] = 7;
+  TakeUndoSnapshot(project(), song, false, "Delete part(s)");
+  Part* deleted = song->parts;
+  RemovePart(deleted);
+  FreePart(deleted);
+  song->trackPlayers[3] = 9;
+
+  EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), -1);  // the Structure Frame hosts nothing
+  EXPECT_TRUE(Showed("Undo contains parts ..."));
+  EXPECT_EQ(song->parts, nullptr);
+  Iactor arrangement;
+  StructureFrameHost() = {kArrangementClient, &arrangement};
+  DoUserFunc(MakeCode("EDUL"));
+  ASSERT_NE(song->parts, nullptr);
+  EXPECT_EQ(song->parts->composition, song);
+  EXPECT_EQ(song->trackPlayers[3], 7);
+  DoUserFunc(MakeCode("EDUI"));
+  EXPECT_TRUE(ShowedMessage("Current undo = Delete part(s)"));
+
+  // Full Undo brings the sequence back to what it was when its editor opened.
+  BeginEditSessionCopy(project(), song->parts);
+  AddNote(sequence, 400, 64);
+  EXPECT_EQ(EditSessionChanged(project()), -1);
+  DoUserFunc(MakeCode("EDUF"));
+  EXPECT_EQ(sequence->events, nullptr);
+  EXPECT_EQ(EditSessionChanged(project()), 0);
+  EXPECT_STREQ(project()->undo.text, "Full Undo");
+
+  DeleteProject(project());
+  SetCurrentProjectPointer(nullptr);
+  for (FourCC code : {MakeCode("EDUL"), MakeCode("EDUF")}) EXPECT_EQ(DoUserFunc(code), -1) << "no project: nothing";
+  DoUserFunc(MakeCode("EDUI"));
+  EXPECT_TRUE(Showed("No current Project"));
 }
 
 // An editor that records the clipboard events it is given.
