@@ -25,6 +25,7 @@
 #include "app/ProgramSeams.h"
 #include "realtime/AudioOutputSetup.h"
 #include "shell/RunProgram.h"
+#include "support/FileText.h"
 #include "support/TempFolder.h"
 
 namespace velto {
@@ -32,16 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::ReadFileText;
+using test::WriteFileText;
 
 // Every test gets its own program folder with a small raw memory and a log,
 // and its own per-user lock folder.
@@ -54,7 +47,7 @@ class ProgramTest : public ::testing::Test {
     fs::create_directories(home_.path() / "Data");
     // The legal text was agreed and the first session is over, so a run
     // goes straight to the first project.
-    WriteFile(home_.path() / "Data" / "Velto.Set",
+    WriteFileText(home_.path() / "Data" / "Velto.Set",
               "RamUsage=16000\r\nLogFileSize=64\r\nShowLegal=0\r\nFirstUserSession=0\r\n");
     // The only skin, so start-up takes it without asking.
     fs::create_directories(home_.path() / "Skins" / "Default");
@@ -100,14 +93,14 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
   EXPECT_EQ(RunVelto(), 0);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
   EXPECT_EQ(LastShownBox().text, "Quitting ...");
-  const std::string log = ReadFile(Home("Log.Txt"));
+  const std::string log = ReadFileText(Home("Log.Txt"));
   EXPECT_NE(log.find("VLT version = Velto"), std::string::npos) << log;
   EXPECT_NE(log.find("Init ADIO"), std::string::npos) << log;
   EXPECT_NE(log.find("Init WLAB"), std::string::npos) << log;
   // Nothing offers the frame services yet: start-up says so.
   EXPECT_NE(log.find("Seams on stand-ins : FrameService"), std::string::npos) << log;
   EXPECT_EQ(log.find("Seams on stand-ins : Question"), std::string::npos) << log;
-  const std::string settings = ReadFile(Home("Data/Velto.Set"));
+  const std::string settings = ReadFileText(Home("Data/Velto.Set"));
   EXPECT_NE(settings.find("FirstUserSession=0"), std::string::npos) << settings;
   EXPECT_NE(settings.find("RamUsage=16000"), std::string::npos);
   EXPECT_NE(settings.find("GrafXFolder=Skins\\Default"), std::string::npos);
@@ -122,12 +115,12 @@ TEST_F(ProgramTest, AFreshProgramChoosesAnAudioOutputAndKeepsIt) {
   ResetAudioOutputSettings();
   AnswerNewProjectThenQuitWithoutSave();
   EXPECT_EQ(RunVelto(), 0);
-  const std::string settings = ReadFile(Home("Data/Velto.Set"));
+  const std::string settings = ReadFileText(Home("Data/Velto.Set"));
   // JACK when a server answers, else SDL (the tests' dummy driver).
   const bool jack = settings.find("AudioOutDriverType=0") != std::string::npos;
   EXPECT_NE(settings.find(jack ? "AudioOutDeviceName=default" : "AudioOutDeviceName=Default"), std::string::npos)
       << settings;
-  const std::string log = ReadFile(Home("Log.Txt"));
+  const std::string log = ReadFileText(Home("Log.Txt"));
   EXPECT_NE(log.find("Audio output chosen : "), std::string::npos) << log;
   ResetAudioOutputSettings();
 }
@@ -179,7 +172,7 @@ TEST_F(ProgramTest, ModulesStartInOrderAndAFailureEndsThoseStartedInReverse) {
 }
 
 TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
-  WriteFile(Home("Data/Velto.Set"), "RamUsage=16000\r\nLogFileSize=64\r\n");  // a first session
+  WriteFileText(Home("Data/Velto.Set"), "RamUsage=16000\r\nLogFileSize=64\r\n");  // a first session
   Calls().clear();
   SetModuleHooks(MakeCode("FUNC"), [](FourCC phase) -> std::int32_t {
     Calls().push_back(phase == kPhaseHot ? "hot" : "cold");
@@ -190,7 +183,7 @@ TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
   EXPECT_EQ(LastShownBox().text, "Initialization failed");
   EXPECT_EQ(Calls(), std::vector<std::string>{"cold"});
   // Start-up never reached the interface, so the first session is not over.
-  EXPECT_NE(ReadFile(Home("Data/Velto.Set")).find("FirstUserSession=1"), std::string::npos);
+  EXPECT_NE(ReadFileText(Home("Data/Velto.Set")).find("FirstUserSession=1"), std::string::npos);
 }
 
 TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
@@ -249,7 +242,7 @@ TEST_F(ProgramTest, AStopSignalDuringStartUpEndsThroughTheNormalShutDown) {
   }, nullptr);
   EXPECT_EQ(RunVelto(), 128 + SIGTERM);
   // Settings were read, so they are written back; the lock is free again.
-  EXPECT_NE(ReadFile(Home("Data/Velto.Set")).find("RamUsage=16000"), std::string::npos);
+  EXPECT_NE(ReadFileText(Home("Data/Velto.Set")).find("RamUsage=16000"), std::string::npos);
   EXPECT_TRUE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
   EXPECT_FALSE(TheRawMemory().IsAllocated());
   // The handler is gone with the run: the signal's default action is back.
@@ -273,8 +266,8 @@ TEST_F(ProgramTest, AStopSignalWhileQuitAsksSavesTheWorkUnaskedAndEnds) {
   EXPECT_EQ(LastShownBox().text, "Quitting ...");
   const fs::path saved = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Saved.Vlt";
   ASSERT_TRUE(fs::exists(saved));
-  EXPECT_EQ(ReadFile(saved).substr(0, 8), "VLT!SONG");
-  EXPECT_NE(ReadFile(Home("Data/Velto.Set")).find("RegularShutdown=0"), std::string::npos);
+  EXPECT_EQ(ReadFileText(saved).substr(0, 8), "VLT!SONG");
+  EXPECT_NE(ReadFileText(Home("Data/Velto.Set")).find("RegularShutdown=0"), std::string::npos);
   EXPECT_TRUE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
 }
 

@@ -16,6 +16,8 @@
 #include "model/ModelSettings.h"
 #include "model/SoundObjectSeams.h"
 #include "realtime/EngineSeams.h"
+#include "shell/AfterStart.h"
+#include "shell/MidiPlayersWindow.h"
 #include "shell/Modules.h"
 
 namespace velto {
@@ -92,6 +94,9 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(frames.first.cutLayoutCorners, frames.second.cutLayoutCorners);
   const auto controls = NowAndStandIns(TheControlSeams, ResetControlSeams, InstallControlSeams);
   EXPECT_NE(controls.first.chooseColour, controls.second.chooseColour);
+  EXPECT_NE(model.first.gui.structureFrameClient, model.second.gui.structureFrameClient);
+  const auto start = NowAndStandIns(TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams);
+  EXPECT_EQ(start.first.makeDefaultMidiPlayers, MakeDefaultMidiPlayers);
 }
 
 TEST_F(WiringTest, TheObjectModelsSettingsAndModuleHooksAreRegistered) {

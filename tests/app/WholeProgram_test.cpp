@@ -1,0 +1,297 @@
+// The whole program as a user runs it, in its own program and XDG folders,
+// with SDL's dummy drivers and a JACK server of its own (dummy back-end): it
+// starts with a project named on the command line, plays it through the
+// transport commands to a second JACK client, saves it under a new name and
+// quits through the dispatcher. And a start that cannot go on ends with its
+// message and leaves the user's files as they were.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/ProgramSeams.h"
+#include "files/FilesSeams.h"
+#include "files/ProjectFiles.h"
+#include "gui/Frame.h"
+#include "gui/InputEvent.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "kernel/Path.h"
+#include "kernel/PathHost.h"
+#include "kernel/StartUp.h"
+#include "model/Composition.h"
+#include "model/Event.h"
+#include "model/ModelSettings.h"
+#include "model/MusicalTime.h"
+#include "model/Part.h"
+#include "model/PlayerId.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "platform/MidiPorts.h"
+#include "realtime/JackServer.h"
+#include "realtime/MidiDriver.h"
+#include "realtime/MidiFake.h"
+#include "shell/Modules.h"
+#include "shell/UserFunctions.h"
+#include "support/FileText.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::ReadFileText;
+using test::WriteFileText;
+
+std::string ProgramPath(const fs::path& host) {
+  char path[256];
+  HostToProgramPath(host.c_str(), path);
+  return path;
+}
+
+// The note-ons the second client received (written on JACK's thread).
+std::atomic<int>& NoteOnsArrived() {
+  static std::atomic<int> count{0};
+  return count;
+}
+void PeerInput(void*, platform::MidiInputEvent what, std::uint32_t word, platform::MidiLongBuffer*) {
+  if (what != platform::MidiInputEvent::Short) return;
+  if ((MidiWordByte(word, 0) & 0xF0) == 0x90 && MidiWordByte(word, 2) != 0) NoteOnsArrived().fetch_add(1);
+}
+
+constexpr int kPeerSlot = 7;
+constexpr std::uint32_t kPlayMs = 1000;
+constexpr std::uint32_t kPatienceMs = 20000;
+
+// What the user does once the main loop runs, step by step on the loop's
+// polls: play, stop after a second of notes at the client, save as, quit.
+// Steps wait for conditions; a step that waits too long gives up, so a
+// failure ends the run instead of hanging it.
+class ScriptedUser final : public Frame {
+ public:
+  enum Step { WaitForProject, Playing, SaveAs, Quit, Done };
+  Step step = WaitForProject;
+  bool gaveUp = false;
+
+  std::int32_t HandleEvent() override {
+    if (CurrentEvent.kind != kPoll || step == Done) return Frame::HandleEvent();
+    const std::uint32_t now = TickCount();
+    if (since_ == 0) since_ = now;
+    if (now - since_ > kPatienceMs) {
+      gaveUp = true;
+      Advance(Quit, now);
+    }
+    switch (step) {
+      case WaitForProject:
+        if (CurrentComposition() == nullptr) break;
+        DoUserFunc(MakeCode("CTP!"));
+        Advance(Playing, now);
+        break;
+      case Playing:
+        if (now - since_ < kPlayMs || NoteOnsArrived().load() < 4) break;
+        DoUserFunc(MakeCode("CTST"));
+        Advance(SaveAs, now);
+        break;
+      case SaveAs:
+        DoUserFunc(MakeCode("YSSA"));
+        Advance(Quit, now);
+        break;
+      case Quit:
+        step = Done;
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      case Done: break;
+    }
+    return -1;
+  }
+
+ private:
+  void Advance(Step next, std::uint32_t now) {
+    step = next;
+    since_ = now;
+  }
+  std::uint32_t since_ = 0;
+};
+
+// Every test has the program and XDG folders the test support made for it.
+class WholeProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    home_ = std::getenv("VELTO_HOME");
+    fs::create_directories(home_ / "Data");
+    fs::create_directories(home_ / "Skins" / "Default");
+    fs::copy(VELTO_DEFAULT_SKIN_DIR, home_ / "Skins" / "Default",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ResetModuleHooks();
+    InstallProgramSeams();
+    ClearScriptedAnswers();
+    GrafXFolder[0] = '\0';
+  }
+  void TearDown() override {
+    ClearScriptedAnswers();
+    ResetProgramSeams();
+    ::unsetenv("SDL_VIDEODRIVER");
+  }
+
+  // Settings of a user past the first session and the legal text, without a
+  // log (no question about it) and without audio: the notes go out by MIDI.
+  void WriteSettings(const std::string& more) {
+    WriteFileText(home_ / "Data" / "Velto.Set",
+              "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n" + more);
+  }
+
+  static int RunVelto(const fs::path& project) {
+    char name[] = "velto";
+    std::string argument = project.string();
+    char* argv[] = {name, argument.data()};
+    return WinMain(project.empty() ? 1 : 2, argv);
+  }
+
+  fs::path home_;
+};
+
+// The project the user starts with: a song whose first track plays a note
+// every eighth on MIDI player 0. Made by the program itself while it starts
+// (the object memory exists only then), before the first project is chosen.
+fs::path& SongPath() {
+  static fs::path path;
+  return path;
+}
+std::int32_t WriteSongWhileStarting(FourCC phase) {
+  if (phase != kPhaseHot) return -1;
+  NewProject(kSongComposition);
+  Project* project = CurrentProject();
+  Composition* song = CurrentComposition();
+  if (project == nullptr || song == nullptr) return 0;
+  Sequence* sequence = NewSequence(project, "Eighths");
+  if (sequence == nullptr) return 0;
+  sequence->length = 3840 * 4;
+  for (Ticks at = 0; at < sequence->length; at += 480) {
+    Event* note = NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, 60, 100), 240);
+    if (note == nullptr) return 0;
+    InsertEvent(sequence, note, nullptr);
+  }
+  Part* part = NewPart();
+  if (part == nullptr) return 0;
+  part->sequence = sequence;
+  part->track = 0;
+  part->start = 0;
+  part->end = kEndless;
+  song->trackPlayers[0] = OwnPlayerId;
+  InsertPart(song, part, nullptr);
+  const bool saved = SaveProject(ProgramPath(SongPath()).c_str()) == -1;
+  DeleteProject(project);
+  SetCurrentProjectPointer(nullptr);
+  SetLastProjectFile(nullptr);
+  return saved ? -1 : 0;
+}
+
+ScriptedUser& User() {
+  static ScriptedUser user;
+  return user;
+}
+
+TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
+  test::JackServer server;
+  ASSERT_TRUE(server.Up()) << server.Log();
+  platform::MidiSystem& host = platform::HostMidiSystem();
+  ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false), platform::kMidiOk);
+  ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
+  const std::int32_t device = test::FindDevice(ListMidiOutputs, ":MIDI In 8");
+  ASSERT_GE(device, 0);
+  WriteSettings("MidiOutDevice1=" + std::to_string(device) + "\r\n");
+  NoteOnsArrived().store(0);
+
+  const fs::path documents = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(documents);
+  SongPath() = documents / "First.Vlt";
+  static fs::path savedAs;
+  savedAs = documents / "Second.Vlt";
+  // The last module to start writes the song; then the user's script opens.
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    if (WriteSongWhileStarting(phase) == 0) return 0;
+    if (phase != kPhaseHot) return -1;
+    User().flags |= kTakesPoll;
+    OpenIactor(User(), nullptr, 0, 0);
+    return -1;
+  }, nullptr);
+  // "Save Project as ..." takes the new name as the file dialog's answer.
+  TheFilesSeams().chooseFile = [](FourCC, const char*, FileTypeCode, char* path) {
+    std::snprintf(path, 256, "%s", ProgramPath(savedAs).c_str());
+    return 1;
+  };
+
+  EXPECT_EQ(RunVelto(SongPath()), 0);
+  host.CloseInput(kPeerSlot);
+  EXPECT_FALSE(User().gaveUp) << "step " << User().step << ", " << NoteOnsArrived().load() << " notes";
+  EXPECT_EQ(User().step, ScriptedUser::Done);
+  EXPECT_GE(NoteOnsArrived().load(), 4);
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(LastShownBox().text, "Quitting ...");
+
+  ASSERT_TRUE(fs::exists(savedAs));
+  const std::string first = ReadFileText(SongPath());
+  const std::string second = ReadFileText(savedAs);
+  EXPECT_EQ(first.substr(0, 8), "VLT!SONG");
+  EXPECT_EQ(second.substr(0, 8), "VLT!SONG");
+  const std::string settings = ReadFileText(home_ / "Data" / "Velto.Set");
+  EXPECT_NE(settings.find("LastProjectFile=" + ProgramPath(savedAs)), std::string::npos) << settings;
+  EXPECT_NE(settings.find("RegularShutdown=1"), std::string::npos) << settings;
+}
+
+// A start that cannot go on says why and ends before it touches what the
+// user has: the project named on the command line, the auto-save, the MIDI
+// players.
+TEST_F(WholeProgramTest, AFailedStartEndsWithItsMessageAndLeavesTheUsersFilesAlone) {
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  const fs::path autoSaves = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects";
+  fs::create_directories(songs);
+  fs::create_directories(autoSaves);
+  const struct {
+    fs::path path;
+    std::string bytes;
+  } userFiles[] = {{songs / "Mine.Vlt", "VLT!SONG the user's own song"},
+                   {autoSaves / "Saved.Vlt", "VLT!SONG the last auto-save"},
+                   {home_ / "Data" / "Midiplayers.Set", "the user's players"}};
+  for (const auto& file : userFiles) WriteFileText(file.path, file.bytes);
+
+  using Hook = std::int32_t (*)(FourCC);
+  const struct {
+    FourCC module;  // 0: every module starts
+    Hook init;
+    const char* settings;
+    int exitStatus;
+    const char* message;
+  } cases[] = {
+      {MakeCode("MMIX"), [](FourCC phase) -> std::int32_t { return phase == kPhaseHot ? 0 : -1; }, "", 0,
+       "Initialization B13 failed"},
+      {MakeCode("FUNC"), [](FourCC) -> std::int32_t { return 0; }, "", 1, "Initialization failed"},
+      {0, nullptr, "ShowLegal=1\r\n", 0, "The license text \"@AF\\Data\\Legal.Txt\" is missing."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ResetModuleHooks();
+    InstallProgramSeams();
+    if (c.module != 0) SetModuleHooks(c.module, c.init, nullptr);
+    WriteSettings(c.settings);
+    ScriptAnswers({0});  // the message's OK
+    EXPECT_EQ(RunVelto(songs / "Mine.Vlt"), c.exitStatus);
+    EXPECT_EQ(LastShownBox().text, c.message);
+    EXPECT_EQ(ScriptedAnswersLeft(), 0);
+    for (const auto& file : userFiles) EXPECT_EQ(ReadFileText(file.path), file.bytes) << file.path;
+    EXPECT_FALSE(fs::exists(songs / "Mine.Vltb"));
+  }
+}
+
+}  // namespace
+}  // namespace velto
