@@ -3,6 +3,7 @@
 #include "files/ProjectFiles.h"
 #include "files/SoundFiles.h"
 #include "kernel/KernelSettings.h"
+#include "kernel/OsFiles.h"
 #include "kernel/OsFind.h"
 #include "kernel/Question.h"
 #include "kernel/Settings.h"
@@ -26,8 +27,9 @@ namespace velto {
 namespace {
 
 void Nothing() {}
+void NoLessons(const char*) {}
 
-ShellStartSeams StandIns() { return ShellStartSeams{Nothing, Nothing, Nothing}; }
+ShellStartSeams StandIns() { return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons}; }
 
 ShellStartSeams& Installed() {
   static ShellStartSeams seams = StandIns();
@@ -90,6 +92,14 @@ ShellStartSeams& TheShellStartSeams() { return Installed(); }
 void InstallShellStartSeams(const ShellStartSeams& seams) { Installed() = seams; }
 void ResetShellStartSeams() { Installed() = StandIns(); }
 
+void OfferStartUpLesson() {
+  if (FileExists(kStartUpLessonPath) == 0) return;
+  // A wiring that offers no Teacher leaves its member empty.
+  if (void (*run)(const char*) = TheShellStartSeams().runLessons) run(kStartUpLessonPath);
+  Question_yn("Teach You on next startup ?");
+  if (AnswerKey() == kNoKey) RemoveFile(kStartUpLessonPath, true);
+}
+
 std::int32_t ChooseFirstProject() {
   if (!HasProject()) OfferAutoSavedProject();
   if (!HasProject() && CommandLineProject[0] != '\0' && FileExists(CommandLineProject) != 0) {
@@ -109,6 +119,7 @@ std::int32_t AfterStart() {
   ShowReadMeText();
   if (ShowLegal != 0 && ShowLegalText() == 0) return 0;
   if (FirstUserSession != 0) ShortcutSettings();
+  OfferStartUpLesson();
   if (ResetRltmSetup != 0) {
     SetUpRealTimeHardware();
     LoadMidiPlayers();

@@ -13,6 +13,11 @@ std::int32_t AfterStart();
 std::int32_t ChooseFirstProject();
 
 inline constexpr const char* kStartUpProjectPath = "@AF\\Projects\\Startup.Vlt";
+inline constexpr const char* kStartUpLessonPath = "@AF\\Lessons\\Startup.Lsn";
+
+// When the start-up lesson exists: runs it, then asks whether it is to run
+// at the next start too; "No" deletes it.
+void OfferStartUpLesson();
 
 // The steps of the start that belong to windows not built into the shell
 // yet. Each stand-in does nothing.
@@ -20,6 +25,7 @@ struct ShellStartSeams {
   void (*chooseSkin)();              // several skins and none chosen
   void (*makeDefaultMidiPlayers)();  // the players of the MIDI output ports
   void (*openMainWindow)();          // control panel and main frames
+  void (*runLessons)(const char* path);  // the Teacher on a lesson file
 };
 ShellStartSeams& TheShellStartSeams();
 void InstallShellStartSeams(const ShellStartSeams& seams);

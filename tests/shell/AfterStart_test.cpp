@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "files/ProjectFiles.h"
@@ -63,6 +65,35 @@ TEST_F(FirstProjectTest, TheAutoSaveIsOfferedOnlyAfterAnIrregularEnd) {
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);
   }
+}
+
+std::vector<std::string>& LessonsRun() {
+  static std::vector<std::string> run;
+  return run;
+}
+
+TEST_F(FirstProjectTest, TheStartUpLessonRunsAndNoDeletesIt) {
+  InstallShellStartSeams({[] {}, [] {}, [] {}, [](const char* path) { LessonsRun().emplace_back(path); }});
+  const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
+  OfferStartUpLesson();
+  EXPECT_TRUE(LessonsRun().empty());
+  EXPECT_FALSE(Showed("Teach You on next startup ?")) << "no lesson, no question";
+  std::filesystem::create_directories(lesson.parent_path());
+  std::ofstream(lesson, std::ios::binary) << "VLT!LESN";
+  const struct {
+    int answer;
+    bool kept;
+  } cases[] = {{0, true}, {1, false}};  // Yes, No
+  for (const auto& c : cases) {
+    LessonsRun().clear();
+    Boxes().clear();
+    Answers().push_back(c.answer);
+    OfferStartUpLesson();
+    EXPECT_EQ(LessonsRun(), std::vector<std::string>{kStartUpLessonPath});
+    EXPECT_TRUE(Showed("Teach You on next startup ?"));
+    EXPECT_EQ(std::filesystem::exists(lesson), c.kept) << c.answer;
+  }
+  ResetShellStartSeams();
 }
 
 }  // namespace
