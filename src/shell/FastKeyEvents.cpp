@@ -29,6 +29,15 @@ std::int32_t KeyEventToFastKey(FastKeyCombination& combination) {
   return -1;
 }
 
+std::uint32_t FastKeyState(const FastKeyCombination& c) {
+  std::uint32_t state = static_cast<std::uint32_t>(c.key);
+  if (c.shift != 0) state |= kFastKeyShiftBit;
+  if (c.control != 0) state |= kFastKeyControlBit;
+  if (c.alt != 0) state |= kFastKeyAltBit;
+  if (c.command != 0) state |= kFastKeyCommandBit;
+  return state;
+}
+
 int SlotOfCombination(const FastKeyCombination& c) {
   return c.shift * kShiftStride + c.control * kControlStride + c.alt * kAltStride + c.command * kCommandStride +
          c.key;

@@ -29,6 +29,9 @@ bool IsFastKeyKey(std::int32_t key);
 // of a FastKey key; else 0 and `combination` is left as it was.
 std::int32_t KeyEventToFastKey(FastKeyCombination& combination);
 
+// The FastKey state word naming a combination: modifier bits ored with the key.
+std::uint32_t FastKeyState(const FastKeyCombination& combination);
+
 // The table slot of a combination (0 to 5119), and back.
 int SlotOfCombination(const FastKeyCombination& combination);
 FastKeyCombination CombinationOfSlot(int slot);

@@ -44,27 +44,6 @@ ImageKind KindOf(std::span<const std::uint8_t> bytes) {
   return version < kFastKeysFileVersion ? ImageKind::Old : ImageKind::Unknown;
 }
 
-// The row of a code, writable, or null.
-UserFunc* RowOf(FourCC code) {
-  for (const UserFuncGroup& group : UserFuncGroups()) {
-    for (UserFunc& row : group.rows) {
-      if (row.code != 0 && row.code == code) return &row;
-    }
-  }
-  return nullptr;
-}
-
-// The FastKey state naming a slot: the modifier bits ored with the key.
-std::uint32_t StateOfSlot(int index) {
-  const FastKeyCombination combination = CombinationOfSlot(index);
-  std::uint32_t state = static_cast<std::uint32_t>(combination.key);
-  if (combination.shift != 0) state |= kFastKeyShiftBit;
-  if (combination.control != 0) state |= kFastKeyControlBit;
-  if (combination.alt != 0) state |= kFastKeyAltBit;
-  if (combination.command != 0) state |= kFastKeyCommandBit;
-  return state;
-}
-
 }  // namespace
 
 std::int32_t TakeFastKeysImage(std::span<const std::uint8_t> bytes) {
@@ -84,9 +63,9 @@ std::int32_t TakeFastKeysImage(std::span<const std::uint8_t> bytes) {
   bool dropped = false;
   for (int i = 0; i < kFastKeyCount; ++i) {
     const FourCC code = BigEndian32(bytes.data() + kCodesOffset + 4 * static_cast<std::size_t>(i));
-    UserFunc* row = code != 0 ? RowOf(code) : nullptr;
+    UserFunc* row = code != 0 ? FindUserFuncRow(code) : nullptr;
     slots[i] = row != nullptr ? code : 0;
-    if (row != nullptr) row->fastKeyState = StateOfSlot(i);  // the highest slot of a code wins
+    if (row != nullptr) row->fastKeyState = FastKeyState(CombinationOfSlot(i));  // the highest slot of a code wins
     if (code == 0 || row != nullptr) continue;
     FastKeysChanged = true;
     if (!dropped) Message("Some FastKeys have to be redefined");

@@ -13,6 +13,7 @@
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/MidiHardwareSetup.h"
 #include "realtime/Recording.h"
+#include "shell/FastKeysWindow.h"
 #include "shell/GridCommands.h"
 #include "shell/MetronomeSync.h"
 #include "shell/MidiPlayersWindow.h"
@@ -104,6 +105,7 @@ const Binding kBindings[] = {
     {MakeCode("YSMP"), [](FourCC) { EditMidiPlayers(); }},
     {MakeCode("XTTF"), [](FourCC) { OpenTempoController(); }},
     {MakeCode("CTx1"), [](FourCC) { ChooseMidiInputPlayer(); }},
+    {MakeCode("YSFK"), [](FourCC) { OpenFastKeys(); }},
 };
 
 }  // namespace

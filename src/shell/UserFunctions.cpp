@@ -151,6 +151,14 @@ const char* CurrentUserFuncTitle(bool path) {
   return name != nullptr ? name : "?";
 }
 
+UserFunc* FindUserFuncRow(FourCC code) {
+  int group = 0;
+  const UserFunc* found = FindUserFunc(code, &group);
+  if (found == nullptr) return nullptr;
+  const std::span<UserFunc> rows = UserFuncGroups()[static_cast<std::size_t>(group)].rows;
+  return &rows[static_cast<std::size_t>(found - rows.data())];
+}
+
 void ClearFastKeyStates() {
   for (const UserFuncGroup& group : UserFuncGroups()) {
     for (UserFunc& row : group.rows) row.fastKeyState = 0;

@@ -30,6 +30,8 @@ std::span<const UserFuncGroup> UserFuncGroups();
 
 // The row of `code`, or null; `group` gets its group index and `reserved` 0.
 const UserFunc* FindUserFunc(FourCC code, int* group = nullptr, int* reserved = nullptr);
+// The row of `code` for the FastKeys, which set its state; null without one.
+UserFunc* FindUserFuncRow(FourCC code);
 const char* UserFuncName(FourCC code);       // null without a row
 const char* UserFuncGroupName(FourCC code);  // null without a row
 inline constexpr int kUserFuncPathSize = 256;

@@ -1,0 +1,137 @@
+// The FastKeys window: binding a combination to a command, moving it to
+// another command after the overwrite question, refusing keys that cannot
+// be FastKeys, saving the table when the window closes; and the text list.
+#include "shell/FastKeysWindow.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "PlayerWindowsTestSupport.h"
+#include "controls/ListDialog.h"
+#include "gui/EventQueue.h"
+#include "gui/InputEvent.h"
+#include "shell/FastKeysFile.h"
+#include "shell/MainWindowParts.h"
+#include "shell/Modules.h"
+#include "shell/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr int kShiftF5 = 2560 + 304;
+
+class FastKeysWindowTest : public test::PlayerWindowsTest {
+ protected:
+  void SetUp() override {
+    PlayerWindowsTest::SetUp();
+    FastKeysTable = table_.data();
+    ClearFastKeys();
+    ClearFastKeyStates();
+    FastKeysChanged = false;
+  }
+  void TearDown() override {
+    ClearFastKeyStates();
+    FastKeysChanged = false;
+    FastKeysTable = nullptr;
+    PlayerWindowsTest::TearDown();
+  }
+  static std::uint32_t StateOf(FourCC code) { return FindUserFunc(code)->fastKeyState; }
+  static ListDialog* Window() { return dynamic_cast<ListDialog*>(ReadyFrontFrame()); }
+  // Makes the row with the text current and assigns the next key to it.
+  static void AssignTo(ListDialog& window, const std::string& text, std::int32_t key, std::int8_t shift) {
+    const std::vector<std::string> rows = RowTexts(window.list);
+    const auto at = std::find(rows.begin(), rows.end(), text);
+    ASSERT_NE(at, rows.end()) << text;
+    SetChooserPosition(window.list, 0, static_cast<std::int32_t>(at - rows.begin()), false);
+    QueueKeyDown(kKeyF1, 0, 0, 0, 0);
+    QueueKeyDown(key, shift, 0, 0, 0);
+  }
+
+  alignas(8) std::array<std::byte, kFastKeysBytes> table_{};
+};
+
+struct Seen {
+  static inline std::size_t rows = 0;
+  static inline std::string playShortcut;
+  static inline std::uint32_t afterRefusal = 0;
+};
+
+TEST_F(FastKeysWindowTest, AssignMoveRefuseAndSaveOnClosing) {
+  Idle().push_back([] {
+    ListDialog* window = Window();
+    if (window == nullptr) return;
+    Seen::rows = RowTexts(window->list).size();
+    AssignTo(*window, "Control->Play", kKeyF1 + 4, -1);  // Shift+F5
+  });
+  Idle().push_back([] {
+    ListDialog* window = Window();
+    if (window == nullptr) return;
+    ChooserEntry entry;
+    GetChooserEntry(window->list, window->list.current, entry);
+    Seen::playShortcut = entry.rightText.data();
+    SavePicture("fastkeys", *window);
+    ScriptAnswers({0});  // Overwrite
+    AssignTo(*window, "Control->Stop", kKeyF1 + 4, -1);
+  });
+  Idle().push_back([] {
+    ListDialog* window = Window();
+    if (window == nullptr) return;
+    AssignTo(*window, "System->Quit", kKeyEscape, 0);  // refused
+  });
+  Idle().push_back([] {
+    ListDialog* window = Window();
+    if (window == nullptr) return;
+    Seen::afterRefusal = FindUserFunc(MakeCode("YSQT"))->fastKeyState;
+    QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
+  });
+  OpenFastKeys();
+  EXPECT_TRUE(Idle().empty());
+  std::size_t commands = 0;
+  for (const UserFuncGroup& group : UserFuncGroups()) {
+    for (const UserFunc& row : group.rows) commands += row.name[0] != '#' ? 1 : 0;
+  }
+  EXPECT_EQ(Seen::rows, commands) << "every row that is not a separator";
+  EXPECT_FALSE(Seen::playShortcut.empty());
+  EXPECT_EQ(Seen::afterRefusal, 0u) << "Esc is no FastKey";
+  EXPECT_EQ(FastKeyCodes()[kShiftF5], MakeCode("CTST"));
+  EXPECT_EQ(StateOf(MakeCode("CTST")), 0x8000u | 304u);
+  EXPECT_EQ(StateOf(MakeCode("CTP!")), 0u) << "overwritten";
+  EXPECT_FALSE(FastKeysChanged) << "saved when the window closed";
+  std::ifstream in(programFolder_ / "Data" / "Startup.Fky", std::ios::binary);
+  const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(saved.size(), kFastKeysFileBytes);
+  EXPECT_EQ(std::string(saved.begin() + 10 + 4 * kShiftF5, saved.begin() + 14 + 4 * kShiftF5), "CTST");
+}
+
+TEST_F(FastKeysWindowTest, TheTextListNamesEveryBoundCommandGroupByGroup) {
+  const char* program = "@AF\\Keys.Txt";
+  const std::string path = (programFolder_ / "Keys.Txt").string();
+  ASSERT_EQ(SaveFastKeysText(program), -1);
+  std::ifstream empty(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(empty), {}), "") << "no FastKeys: an empty file";
+  std::remove(path.c_str());
+  FindUserFuncRow(MakeCode("CTP!"))->fastKeyState = 0x8000 | 304;
+  FindUserFuncRow(MakeCode("YSSP"))->fastKeyState = 0x4000 | 's';
+  FindUserFuncRow(MakeCode("CTST"))->fastKeyState = ' ';
+  ASSERT_EQ(SaveFastKeysText(program), -1);
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].rfind("System->Save Project = ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2].rfind("Control->Play = ", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("Control->Stop = ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4], "");
+}
+
+}  // namespace
+}  // namespace velto
