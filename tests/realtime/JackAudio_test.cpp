@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,15 @@ std::size_t FirstSound(const std::vector<float>& samples, std::size_t count) {
   return count;
 }
 
+// A log of `kilobytes` in memory (0: none), started without asking about an
+// earlier one.
+void StartMemoryLog(std::int32_t kilobytes) {
+  GuiIsUp = -1;
+  LogFileSize = kilobytes;
+  StartLog();
+  GuiIsUp = 0;
+}
+
 class JackAudioTest : public AudioEngineTest {
  protected:
   void SetUp() override {
@@ -75,9 +85,13 @@ class JackAudioTest : public AudioEngineTest {
     device.settings.sampleRate = 48000;
     device.settings.outputChannels = 0x3;
     device.settings.inputChannels = 0x3;
+    StartMemoryLog(4);
   }
 
   void TearDown() override {
+    // Why a device would not open is in the program's log.
+    if (HasFailure()) std::cerr << "the program's log:\n" << LogContents() << '\n';
+    StartMemoryLog(0);
     probeClient_.Close();
     AudioDevice& device = AudioOutputDevice();
     device.StopDevice();
@@ -163,20 +177,12 @@ TEST_F(JackAudioTest, SixteenVoicesAtAPeriodOf256RunWithoutUnderruns) {
   EXPECT_EQ(device.framesDone.load(), counters.periods * kPeriod);
 }
 
-// Runs `body` with an in-memory log; returns what was logged.
+// Runs `body` with a fresh in-memory log; returns what was logged.
 template <class Body>
 std::string Logged(Body body) {
-  GuiIsUp = -1;  // no question about an earlier log
-  LogFileSize = 4;
-  StartLog();
-  GuiIsUp = 0;
+  StartMemoryLog(4);
   body();
-  std::string log = LogContents();
-  LogFileSize = 0;
-  GuiIsUp = -1;
-  StartLog();
-  GuiIsUp = 0;
-  return log;
+  return LogContents();
 }
 
 TEST_F(JackAudioTest, AnotherRateIsReportedAndTheServersIsTaken) {
