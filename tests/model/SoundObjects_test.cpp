@@ -98,10 +98,11 @@ TEST_F(SoundObjectsTest, DeletingAWaveDeletesItsPatches) {
   Wave* kept = NewWave(project(), "Kept", 16);
   for (int k = 0; k < 3; ++k) NewPatch(project(), true)->wave = wave;
   NewPatch(project(), true)->wave = kept;
-  int resets = 0;
-  static int* counter = nullptr;
-  counter = &resets;
-  TheModelSeams().realTime.resetAudioEngine = [] { ++*counter; };
+  // The seam outlives this body (the fixture's final check calls it), so
+  // the count must too.
+  static int resets;
+  resets = 0;
+  TheModelSeams().realTime.resetAudioEngine = [] { ++resets; };
   DeleteWave(wave);
   EXPECT_EQ(resets, 1);
   int left = 0;
