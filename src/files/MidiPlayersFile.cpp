@@ -9,7 +9,8 @@
 namespace velto {
 namespace {
 
-constexpr const char* kPlayersPath = "@AF\\Data\\Midiplayers.Set";
+// The user's own players, beside the settings.
+constexpr const char* kPlayersPath = "@UF\\Midiplayers.Set";
 constexpr FileTypeCode kSettingsType = MakeCode("SET");
 constexpr int kOutputPortCount = 8;
 

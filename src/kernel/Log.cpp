@@ -24,8 +24,10 @@ constexpr std::string_view kLineEnd = "\r\n";  // the platform code is WIN
 constexpr std::size_t kPrefixLength = 12;       // "mm-ss-mmm : "
 constexpr std::size_t kRoomBeyondText = 14;     // prefix and line end
 constexpr std::int32_t kLargestLogKb = 32767;
-constexpr const char* kDebugFile = "@AF\\Debug.Txt";
-constexpr const char* kDefaultLogFile = "@AF\\Log.Txt";
+// The logs are the user's, beside the settings: the program folder may be
+// read-only.
+constexpr const char* kDebugFile = "@UF\\Debug.Txt";
+constexpr const char* kDefaultLogFile = "@UF\\Log.Txt";
 
 // The block is shared by every thread that logs. One 64-bit word holds the
 // bytes reserved (bits 32 to 62), the bytes committed (bits 0 to 31) and

@@ -8,6 +8,7 @@
 #include "kernel/FolderReferences.h"
 #include "kernel/PathHost.h"
 #include "platform/HostEnvironment.h"
+#include "platform/UserFolders.h"
 
 namespace velto {
 
@@ -66,6 +67,10 @@ int ProgramFilePathOf(const char* name, char* destination) {
   return PrefixedPath('A', {name, ::strnlen(name, kMaxPath)}, destination) ? -1 : 0;
 }
 
+int UserFilePathOf(const char* name, char* destination) {
+  return PrefixedPath('U', {name, ::strnlen(name, kMaxPath)}, destination) ? -1 : 0;
+}
+
 int SkinFilePathOf(const char* name, int kind, char* destination) {
   std::string withKind(name, ::strnlen(name, kMaxPath));
   if (kind == 1) withKind += ".Bmp";
@@ -106,6 +111,17 @@ void AppPath(const char* name, char* destination) {
   JoinPath(folder, name, destination);
 }
 
+void UserPath(const char* name, char* destination) {
+  char folder[256];
+  const std::string user = platform::UserConfigFolder();
+  if (user.empty()) {
+    ProgramFolder(folder);
+  } else {
+    HostToProgramPath(user.c_str(), folder);
+  }
+  JoinPath(folder, name, destination);
+}
+
 void GrafPath(const char* name, int kind, char* destination) {
   char folder[256];
   ProgramFolder(folder);
@@ -134,6 +150,8 @@ void ExpandPath(const char* path, char* destination) {
     AppPath(rest, destination);
   } else if (path[1] == 'G') {
     GrafPath(rest, 0, destination);
+  } else if (path[1] == 'U') {
+    UserPath(rest, destination);
   } else {
     destination[0] = '\0';
   }
@@ -141,7 +159,7 @@ void ExpandPath(const char* path, char* destination) {
 
 void FolderOf(const char* path, char* destination) {
   char expanded[256];
-  if (path[0] == '@' && (path[1] == 'A' || path[1] == 'G')) {
+  if (path[0] == '@' && (path[1] == 'A' || path[1] == 'G' || path[1] == 'U')) {
     // The folder keeps its prefix, so it still names the right folder when
     // the program folder's own name does not fit program notation.
     StoreText(path, expanded);

@@ -31,14 +31,20 @@ void ProgramFolder(char* destination);
 // 0 and the empty text when the result would not fit 255 characters.
 int ProgramFilePathOf(const char* name, char* destination);
 int SkinFilePathOf(const char* name, int kind, char* destination);
+// "@UF\name": a file of the user's own settings folder (the XDG config
+// folder; the program folder for a user without a home), so the program
+// folder may be read-only.
+int UserFilePathOf(const char* name, char* destination);
 // The skin folder the "@G" paths use: GrafXFolder when it is a name inside
 // the program folder, else empty (the program folder itself).
 std::string ChosenSkinFolder();
 
-// The path with its "@A" or "@G" prefix expanded.
+// The path with its "@A", "@G" or "@U" prefix expanded.
 void ExpandPath(const char* path, char* destination);
 // The program folder joined with the name.
 void AppPath(const char* name, char* destination);
+// The user's settings folder joined with the name.
+void UserPath(const char* name, char* destination);
 // The skin folder joined with the name; kind 1 appends ".Bmp" to the name.
 void GrafPath(const char* name, int kind, char* destination);
 // The folder, a backslash unless the folder ends with one, and the name.

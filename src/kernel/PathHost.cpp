@@ -10,6 +10,7 @@
 #include "platform/HostCaseLookup.h"
 #include "platform/HostEnvironment.h"
 #include "platform/HostNames.h"
+#include "platform/UserFolders.h"
 
 namespace velto {
 
@@ -59,8 +60,16 @@ std::string HostProgramFolder() {
   return folder;
 }
 
-// The host folder of an "@A" or "@G" prefix; nothing for any other letter.
+// The user's settings folder; the program folder for a user without a home.
+std::string HostUserFolder() {
+  const std::string folder = platform::UserConfigFolder();
+  return folder.empty() ? HostProgramFolder() : folder;
+}
+
+// The host folder of an "@A", "@G" or "@U" prefix; nothing for any other
+// letter.
 std::optional<std::string> HostPrefixFolder(char letter) {
+  if (letter == 'U') return HostUserFolder();
   if (letter != 'A' && letter != 'G') return std::nullopt;
   std::string folder = HostProgramFolder();
   const std::string skin = letter == 'G' ? ChosenSkinFolder() : std::string();

@@ -30,6 +30,7 @@ std::int32_t Clamped(std::int32_t value, std::int32_t minimum, std::int32_t maxi
 }  // namespace
 
 void SettingsTable::SetFileName(const char* path) { StrCopy(path, fileName_, kMaxTextLength); }
+void SettingsTable::SetShippedFileName(const char* path) { StrCopy(path, shippedFileName_, kMaxTextLength); }
 
 std::int32_t SettingsTable::Add(const char* key, char type, void* variable, std::int32_t minimum,
                                 std::int32_t maximum) {

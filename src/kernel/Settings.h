@@ -32,6 +32,9 @@ class SettingsTable {
   // The file of the table in program notation; empty: the table has no file.
   void SetFileName(const char* path);
   const char* FileName() const { return fileName_; }
+  // The file the program ships, read while the table's own file does not
+  // exist yet (the user's first start); never written.
+  void SetShippedFileName(const char* path);
 
   // Appends an item: -1, or 0 after error KRNL 417 when the table is full.
   std::int32_t Add(const char* key, char type, void* variable, std::int32_t minimum,
@@ -41,8 +44,8 @@ class SettingsTable {
   // Sorts the items by key (case-sensitive, bytes compared as signed).
   void Sort();
 
-  // Reads the table's file into the variables. A missing file (or no file
-  // name) succeeds and keeps the defaults; -1 or 0.
+  // Reads the table's file, else the shipped one, into the variables. A
+  // missing file (or no file name) succeeds and keeps the defaults; -1 or 0.
   std::int32_t Read();
   // Reads name=value lines from an open file object until the first line
   // without "=" or the end.
@@ -50,7 +53,7 @@ class SettingsTable {
   // Stores one value read from a file into the item whose key is `name`
   // (case-folded); unknown names are ignored.
   void Apply(const char* name, const char* value);
-  // Writes every item to the table's file; -1 or 0.
+  // Writes every item to the table's file, making its folder first; -1 or 0.
   std::int32_t Write() const;
 
   std::int32_t FindKey(const char* name) const;          // index or -1
@@ -64,6 +67,7 @@ class SettingsTable {
 
  private:
   char fileName_[256] = {};
+  char shippedFileName_[256] = {};
   int count_ = 0;
   SettingItem items_[kMaxSettingItems];
 };

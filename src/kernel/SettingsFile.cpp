@@ -1,6 +1,7 @@
 // Reading and writing the file of a settings table.
 #include "kernel/FileObject.h"
 #include "kernel/Message.h"
+#include "kernel/OsFiles.h"
 #include "kernel/Path.h"
 #include "kernel/Settings.h"
 #include "kernel/Text.h"
@@ -25,10 +26,11 @@ std::int32_t SettingsTable::Read() {
   if (fileName_[0] == '\0') return -1;
   FileObject file;
   file.SetName(fileName_);
+  if (file.Exists() == 0 && shippedFileName_[0] != '\0') file.SetName(shippedFileName_);
   if (file.Exists() == 0) return -1;  // no file yet: the defaults stay
   if (file.UseBuffer(-1) == 0 || file.Open() == 0) return 0;
   if (file.Size() > kLargestSettingsFile || file.Size() < 0) {
-    Message("%s is too big ...", ShownFileName(fileName_).text);
+    Message("%s is too big ...", ShownFileName(file.Name()).text);
     file.Close();
     return 0;
   }
@@ -39,6 +41,9 @@ std::int32_t SettingsTable::Read() {
 
 std::int32_t SettingsTable::Write() const {
   if (fileName_[0] == '\0') return -1;
+  char folder[kTextBufferSize];
+  FolderOf(fileName_, folder);
+  if (folder[0] != '\0') CreateFolder(folder, false);  // a later Create reports a failure
   FileObject file;
   file.SetName(fileName_);
   if (file.SetType(kSettingsType) == 0 || file.UseBuffer(-1) == 0 || file.Create(-1) == 0) {

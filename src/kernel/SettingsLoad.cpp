@@ -1,5 +1,6 @@
 // Reading the two settings files at start-up and writing them at shut-down.
 #include <cstring>
+#include <string>
 
 #include "kernel/Format.h"
 #include "kernel/OsFind.h"
@@ -12,10 +13,13 @@ namespace {
 
 constexpr const char* kProductName = "Velto";
 
-void Register(SettingsTable& table, const char* fileName,
+// The user's own copy of a settings file is read and written; the copy in
+// the program folder is read only until the user has one.
+void Register(SettingsTable& table, const char* userFile, const char* shippedFile,
               std::span<const SettingsRegistrar> registrars) {
   table.Clear();
-  table.SetFileName(fileName);
+  table.SetFileName(userFile);
+  table.SetShippedFileName(shippedFile);
   for (const SettingsRegistrar registrar : registrars) registrar(table);
   table.Sort();
 }
@@ -51,14 +55,19 @@ bool ChooseSkinFolder() {
 }  // namespace
 
 std::int32_t LoadSettings(const SettingsRegistrars& registrars) {
-  char programFile[kTextBufferSize];
-  Format("@AF\\Data\\%s.Set", programFile, kProductName);
-  Register(ProgramSettings(), programFile, registrars.program);
+  char userFile[kTextBufferSize];
+  char shippedFile[kTextBufferSize];
+  Format("@UF\\%s.Set", userFile, kProductName);
+  Format("@AF\\Data\\%s.Set", shippedFile, kProductName);
+  Register(ProgramSettings(), userFile, shippedFile, registrars.program);
   if (ProgramSettings().Read() == 0) return 0;
 
   if (!SkinFolderExists() && ChooseSkinFolder()) SkinChoiceRequested = -1;
 
-  Register(InterfaceSettings(), "@GF\\Interface.Set", registrars.interface);
+  // Each skin keeps the user's interface settings apart.
+  const std::string skin = ChosenSkinFolder();
+  UserFilePathOf(skin.empty() ? "Interface.Set" : (skin + "\\Interface.Set").c_str(), userFile);
+  Register(InterfaceSettings(), userFile, "@GF\\Interface.Set", registrars.interface);
   return InterfaceSettings().Read();
 }
 

@@ -15,12 +15,17 @@ std::string Home() {
   return (home != nullptr && home[0] == '/') ? home : "";
 }
 
+// $XDG_CONFIG_HOME, else ~/.config; empty when neither is known.
+std::filesystem::path ConfigHome(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return config;
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / ".config";
+}
+
 // One line of user-dirs.dirs: XDG_DESKTOP_DIR="$HOME/Desktop".
 std::string DesktopFromUserDirs(const std::string& home) {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::filesystem::path folder =
-      (config != nullptr && config[0] == '/') ? std::filesystem::path(config)
-                                              : std::filesystem::path(home) / ".config";
+  const std::filesystem::path folder = ConfigHome(home);
   // A sane user-dirs.dirs is a few hundred bytes; anything that is not a
   // small regular file is ignored rather than read (a FIFO would block).
   constexpr std::size_t kLimit = 64 * 1024;
@@ -62,17 +67,24 @@ std::filesystem::path DataHome() {
   return std::filesystem::path(home) / ".local" / "share";
 }
 
-// The folder below the data home, made when missing; empty when unknown.
-std::string MadeDataFolder(const std::filesystem::path& below) {
-  const std::filesystem::path base = DataHome();
-  if (base.empty()) return "";
-  const std::filesystem::path folder = base / below;
+std::string MadeFolder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   return std::filesystem::is_directory(folder, error) ? folder.string() : "";
 }
 
+// The folder below the data home, made when missing; empty when unknown.
+std::string MadeDataFolder(const std::filesystem::path& below) {
+  const std::filesystem::path base = DataHome();
+  return base.empty() ? "" : MadeFolder(base / below);
+}
+
 }  // namespace
+
+std::string UserConfigFolder() {
+  const std::filesystem::path base = ConfigHome(Home());
+  return base.empty() ? "" : MadeFolder(base / "Velto");
+}
 
 std::string UserProjectsFolder() { return MadeDataFolder(std::filesystem::path("Velto") / "Projects"); }
 

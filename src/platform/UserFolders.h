@@ -12,6 +12,11 @@ std::string DesktopFolder();
 // ~/.local/share/Velto/Projects; made when missing. Empty when unknown.
 std::string UserProjectsFolder();
 
+// The user's own folder of the program's settings (the settings files, the
+// MIDI players, the fast keys): $XDG_CONFIG_HOME/Velto, else
+// ~/.config/Velto; made when missing. Empty when unknown.
+std::string UserConfigFolder();
+
 // The user's own folder of application launchers (desktop entries):
 // $XDG_DATA_HOME/applications, else ~/.local/share/applications; made when
 // missing. Empty when unknown.

@@ -113,7 +113,11 @@ std::int32_t SaveFastKeys(const char* path) {
 
 void ResetFastKeys() {
   ClearFastKeys();
-  if (FileExists(kStartUpFastKeysPath) != 0) LoadFastKeys(kStartUpFastKeysPath);
+  if (FileExists(kStartUpFastKeysPath) != 0) {
+    LoadFastKeys(kStartUpFastKeysPath);
+  } else if (FileExists(kShippedFastKeysPath) != 0) {
+    LoadFastKeys(kShippedFastKeysPath);
+  }
 }
 
 void SaveChangedFastKeys() {

@@ -1,6 +1,7 @@
 #pragma once
 // The FastKeys file: the whole table of key combinations and the commands
-// they run, kept in "@AF\Data\Startup.Fky" from one run to the next.
+// they run, kept in the user's "@UF\Startup.Fky" from one run to the next;
+// the program folder's "@AF\Data\Startup.Fky" is read until the user has one.
 //
 //   offset 0   "VLT!FKEY" (8 ASCII characters)
 //   offset 8   version, unsigned 16-bit big-endian: 2
@@ -14,7 +15,8 @@
 
 namespace velto {
 
-inline constexpr const char* kStartUpFastKeysPath = "@AF\\Data\\Startup.Fky";
+inline constexpr const char* kStartUpFastKeysPath = "@UF\\Startup.Fky";
+inline constexpr const char* kShippedFastKeysPath = "@AF\\Data\\Startup.Fky";
 inline constexpr std::size_t kFastKeysFileBytes = 20490;
 inline constexpr std::size_t kOldFastKeysFileBytes = 2058;
 inline constexpr std::uint16_t kFastKeysFileVersion = 2;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "realtime/AudioOutputSetup.h"
 #include "shell/RunProgram.h"
 #include "support/FileText.h"
+#include "support/IsolatedFolders.h"
 #include "support/TempFolder.h"
 
 namespace velto {
@@ -72,6 +74,8 @@ class ProgramTest : public ::testing::Test {
     ::unsetenv("XDG_RUNTIME_DIR");
   }
   fs::path Home(const char* name) const { return home_.path() / name; }
+  // The user's own settings and logs, apart from the program folder.
+  static fs::path User(const char* name) { return test::UserSettingsFolder() / name; }
 
   test::TempFolder home_;
   test::TempFolder runtime_;
@@ -88,23 +92,37 @@ int RunVelto() {
 // answered "Quit without Save".
 void AnswerNewProjectThenQuitWithoutSave() { ScriptAnswers({0, 1, 1}); }
 
+// Every file below the folder with its size and time of last change.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::uintmax_t size = entry.is_regular_file() ? entry.file_size() : 0;
+    files[fs::relative(entry.path(), folder).string()] = {size, entry.last_write_time()};
+  }
+  return files;
+}
+
+// The log and the settings are the user's: the program folder, which may be
+// read-only, is left exactly as it was.
 TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
+  const auto programFolderBefore = Snapshot(home_.path());
   AnswerNewProjectThenQuitWithoutSave();
   EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(Snapshot(home_.path()), programFolderBefore);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
   EXPECT_EQ(LastShownBox().text, "Quitting ...");
-  const std::string log = ReadFileText(Home("Log.Txt"));
+  const std::string log = ReadFileText(User("Log.Txt"));
   EXPECT_NE(log.find("VLT version = Velto"), std::string::npos) << log;
   EXPECT_NE(log.find("Init ADIO"), std::string::npos) << log;
   EXPECT_NE(log.find("Init WLAB"), std::string::npos) << log;
   // Nothing offers the frame services yet: start-up says so.
   EXPECT_NE(log.find("Seams on stand-ins : FrameService"), std::string::npos) << log;
   EXPECT_EQ(log.find("Seams on stand-ins : Question"), std::string::npos) << log;
-  const std::string settings = ReadFileText(Home("Data/Velto.Set"));
+  const std::string settings = ReadFileText(User("Velto.Set"));
   EXPECT_NE(settings.find("FirstUserSession=0"), std::string::npos) << settings;
   EXPECT_NE(settings.find("RamUsage=16000"), std::string::npos);
   EXPECT_NE(settings.find("GrafXFolder=Skins\\Default"), std::string::npos);
-  EXPECT_TRUE(fs::exists(Home("Skins/Default/Interface.Set")));
+  EXPECT_TRUE(fs::exists(User("Skins/Default/Interface.Set")));
   EXPECT_FALSE(TheRawMemory().IsAllocated());
   EXPECT_EQ(GuiIsUp, 0);
   // The window stays until the process ends; closing it only asked to quit.
@@ -115,12 +133,12 @@ TEST_F(ProgramTest, AFreshProgramChoosesAnAudioOutputAndKeepsIt) {
   ResetAudioOutputSettings();
   AnswerNewProjectThenQuitWithoutSave();
   EXPECT_EQ(RunVelto(), 0);
-  const std::string settings = ReadFileText(Home("Data/Velto.Set"));
+  const std::string settings = ReadFileText(User("Velto.Set"));
   // JACK when a server answers, else SDL (the tests' dummy driver).
   const bool jack = settings.find("AudioOutDriverType=0") != std::string::npos;
   EXPECT_NE(settings.find(jack ? "AudioOutDeviceName=default" : "AudioOutDeviceName=Default"), std::string::npos)
       << settings;
-  const std::string log = ReadFileText(Home("Log.Txt"));
+  const std::string log = ReadFileText(User("Log.Txt"));
   EXPECT_NE(log.find("Audio output chosen : "), std::string::npos) << log;
   ResetAudioOutputSettings();
 }
@@ -183,7 +201,7 @@ TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
   EXPECT_EQ(LastShownBox().text, "Initialization failed");
   EXPECT_EQ(Calls(), std::vector<std::string>{"cold"});
   // Start-up never reached the interface, so the first session is not over.
-  EXPECT_NE(ReadFileText(Home("Data/Velto.Set")).find("FirstUserSession=1"), std::string::npos);
+  EXPECT_NE(ReadFileText(User("Velto.Set")).find("FirstUserSession=1"), std::string::npos);
 }
 
 TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
@@ -200,27 +218,25 @@ TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
 }
 
 TEST_F(ProgramTest, UnreadableSettingsAreNeverOverwritten) {
-  // A settings "file" that is a folder cannot be read.
-  fs::remove(Home("Data/Velto.Set"));
-  fs::create_directories(Home("Data/Velto.Set"));
+  // The user's settings "file" is a folder, which cannot be read.
+  fs::create_directories(User("Velto.Set"));
   ScriptAnswers({0, 0});  // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes
   // Without its settings the program knows no skin folder and stops at the
   // graphics; the settings stay as they were.
   EXPECT_EQ(RunVelto(), 1);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
-  EXPECT_TRUE(fs::is_directory(Home("Data/Velto.Set")));
-  EXPECT_FALSE(fs::exists(Home("Interface.Set")));
+  EXPECT_TRUE(fs::is_directory(User("Velto.Set")));
+  EXPECT_FALSE(fs::exists(User("Interface.Set")));
 }
 
 TEST_F(ProgramTest, RefusingToContinueAfterBadSettingsEndsAtOnce) {
-  fs::remove(Home("Data/Velto.Set"));
-  fs::create_directories(Home("Data/Velto.Set"));
+  fs::create_directories(User("Velto.Set"));
   // "Couldn't open Velto.Set" is acknowledged, then the question answered No.
   ScriptAnswers({0, 1});
   EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
   EXPECT_EQ(LastShownBox().text, "Couldn't load settings. Continue ?");
-  EXPECT_FALSE(fs::exists(Home("Log.Txt")));
+  EXPECT_FALSE(fs::exists(User("Log.Txt")));
 }
 
 TEST_F(ProgramTest, ASecondInstanceAsksAndNoLeavesTheFirstUntouched) {
@@ -230,7 +246,7 @@ TEST_F(ProgramTest, ASecondInstanceAsksAndNoLeavesTheFirstUntouched) {
   EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
   EXPECT_NE(LastShownBox().text.find("Velto already active !"), std::string::npos);
   EXPECT_NE(LastShownBox().text.find("Continue Velto-startup ?"), std::string::npos);
-  EXPECT_FALSE(fs::exists(Home("Log.Txt")));  // nothing started
+  EXPECT_FALSE(fs::exists(User("Log.Txt")));  // nothing started
   EXPECT_TRUE(first.IsHeld());
   EXPECT_FALSE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
 }
@@ -242,7 +258,7 @@ TEST_F(ProgramTest, AStopSignalDuringStartUpEndsThroughTheNormalShutDown) {
   }, nullptr);
   EXPECT_EQ(RunVelto(), 128 + SIGTERM);
   // Settings were read, so they are written back; the lock is free again.
-  EXPECT_NE(ReadFileText(Home("Data/Velto.Set")).find("RamUsage=16000"), std::string::npos);
+  EXPECT_NE(ReadFileText(User("Velto.Set")).find("RamUsage=16000"), std::string::npos);
   EXPECT_TRUE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
   EXPECT_FALSE(TheRawMemory().IsAllocated());
   // The handler is gone with the run: the signal's default action is back.
@@ -267,7 +283,7 @@ TEST_F(ProgramTest, AStopSignalWhileQuitAsksSavesTheWorkUnaskedAndEnds) {
   const fs::path saved = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Saved.Vlt";
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_EQ(ReadFileText(saved).substr(0, 8), "VLT!SONG");
-  EXPECT_NE(ReadFileText(Home("Data/Velto.Set")).find("RegularShutdown=0"), std::string::npos);
+  EXPECT_NE(ReadFileText(User("Velto.Set")).find("RegularShutdown=0"), std::string::npos);
   EXPECT_TRUE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
 }
 

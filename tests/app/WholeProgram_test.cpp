@@ -40,6 +40,7 @@
 #include "realtime/MidiFake.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
+#include "support/IsolatedFolders.h"
 #include "support/FileText.h"
 
 namespace velto {
@@ -146,7 +147,8 @@ class WholeProgramTest : public ::testing::Test {
   // Settings of a user past the first session and the legal text, without a
   // log (no question about it) and without audio: the notes go out by MIDI.
   void WriteSettings(const std::string& more) {
-    WriteFileText(home_ / "Data" / "Velto.Set",
+    fs::create_directories(test::UserSettingsFolder());
+    WriteFileText(test::UserSettingsFolder() / "Velto.Set",
               "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n" + more);
   }
 
@@ -244,7 +246,7 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   const std::string second = ReadFileText(savedAs);
   EXPECT_EQ(first.substr(0, 8), "VLT!SONG");
   EXPECT_EQ(second.substr(0, 8), "VLT!SONG");
-  const std::string settings = ReadFileText(home_ / "Data" / "Velto.Set");
+  const std::string settings = ReadFileText(test::UserSettingsFolder() / "Velto.Set");
   EXPECT_NE(settings.find("LastProjectFile=" + ProgramPath(savedAs)), std::string::npos) << settings;
   EXPECT_NE(settings.find("RegularShutdown=1"), std::string::npos) << settings;
 }
@@ -262,8 +264,11 @@ TEST_F(WholeProgramTest, AFailedStartEndsWithItsMessageAndLeavesTheUsersFilesAlo
     std::string bytes;
   } userFiles[] = {{songs / "Mine.Vlt", "VLT!SONG the user's own song"},
                    {autoSaves / "Saved.Vlt", "VLT!SONG the last auto-save"},
-                   {home_ / "Data" / "Midiplayers.Set", "the user's players"}};
-  for (const auto& file : userFiles) WriteFileText(file.path, file.bytes);
+                   {test::UserSettingsFolder() / "Midiplayers.Set", "the user's players"}};
+  for (const auto& file : userFiles) {
+    fs::create_directories(file.path.parent_path());
+    WriteFileText(file.path, file.bytes);
+  }
 
   using Hook = std::int32_t (*)(FourCC);
   const struct {

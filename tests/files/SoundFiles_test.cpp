@@ -2,13 +2,15 @@
 #include "files/FileBytes.h"
 #include "files/FilesFixture.h"
 #include "files/SoundFiles.h"
+#include "support/IsolatedFolders.h"
 
 namespace velto::test {
 namespace {
 
 class SoundFilesTest : public FilesTest {
  protected:
-  std::filesystem::path PlayersFile() const { return folder_.path() / "Data" / "Midiplayers.Set"; }
+  // The players are the user's, kept beside the settings.
+  static std::filesystem::path PlayersFile() { return UserSettingsFolder() / "Midiplayers.Set"; }
 
   static FileBytes PlayersFileWith(int version, int records, int port) {
     FileBytes file;

@@ -10,6 +10,7 @@
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
 #include "kernel/Question.h"
+#include "support/IsolatedFolders.h"
 #include "support/TempFolder.h"
 #include "support/TestTicks.h"
 
@@ -41,7 +42,7 @@ class LogTest : public ::testing::Test {
     RestartLogClock();
   }
   std::string ReadFile(const char* name) const {
-    std::ifstream in(folder_.path() / name, std::ios::binary);
+    std::ifstream in(test::UserSettingsFolder() / name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -119,7 +120,8 @@ TEST_F(LogTest, StartLogWritesHeaderAndSaveLogWritesTheUsedPart) {
 }
 
 TEST_F(LogTest, NoToContinueLoggingAtStartUpLeavesNoLog) {
-  std::ofstream(folder_.path() / "Debug.Txt") << "old run";
+  std::filesystem::create_directories(test::UserSettingsFolder());
+  std::ofstream(test::UserSettingsFolder() / "Debug.Txt") << "old run";
   GuiIsUp = 0;
   LogFileSize = 8;
   LogFilter = 3;
@@ -129,7 +131,7 @@ TEST_F(LogTest, NoToContinueLoggingAtStartUpLeavesNoLog) {
   EXPECT_FALSE(LogIsRunning());
   EXPECT_EQ(LogFileSize, 0);
   EXPECT_EQ(LogFilter, 0);
-  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "Debug.Txt"));
+  EXPECT_FALSE(std::filesystem::exists(test::UserSettingsFolder() / "Debug.Txt"));
 }
 
 TEST_F(LogTest, MenuResizesEmptiesAndSavesTheLog) {

@@ -70,6 +70,25 @@ TEST_F(PathTest, ExpandsProgramAndSkinPrefixes) {
   EXPECT_EQ(std::string(out), Program() + "\\Skins\\Dark\\Knob.Bmp");
 }
 
+// The user's files live in the XDG config folder, made on first use; a user
+// without a home keeps them in the program folder.
+TEST_F(PathTest, TheUsersPrefixNamesTheConfigFolder) {
+  const std::filesystem::path user = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "Velto";
+  EXPECT_EQ(ToOsPath("@UF\\Velto.Set"), (user / "Velto.Set").string());
+  EXPECT_TRUE(std::filesystem::is_directory(user));
+  char folder[256];
+  FolderOf("@UF\\Skins\\Dark\\Interface.Set", folder);
+  EXPECT_STREQ(folder, "@UF\\Skins\\Dark");
+  char hostForm[256];
+  HostToProgramPath(user.c_str(), hostForm);
+  EXPECT_EQ(Expanded("@UF\\Midiplayers.Set"), std::string(hostForm) + "\\Midiplayers.Set");
+
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("HOME");
+  EXPECT_EQ(Expanded("@UF\\Velto.Set"), Program() + "\\Velto.Set");
+  EXPECT_EQ(ToOsPath("@UF\\Velto.Set"), (folder_.path() / "Velto.Set").string());
+}
+
 TEST_F(PathTest, WithoutVeltoHomeTheProgramFileNamesTheFolder) {
   ::unsetenv("VELTO_HOME");
   char saved[256];

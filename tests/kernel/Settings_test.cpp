@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "kernel/Number.h"
 #include "kernel/Path.h"
 #include "kernel/Settings.h"
+#include "support/IsolatedFolders.h"
 #include "support/TempFolder.h"
 
 namespace velto {
@@ -230,7 +232,38 @@ TEST_F(SettingsTest, LoadSettingsPicksTheSkinAndReadsBothTables) {
 
   loadedLogSize = 0;
   EXPECT_EQ(SaveSettings(), -1);
-  EXPECT_EQ(ReadText("Data/Velto.Set").substr(0, 13), "GrafXFolder=S");
+  ProgramSettings().Clear();
+  InterfaceSettings().Clear();
+}
+
+// The program folder may be read-only: what the user changes goes to the
+// user's own copies, which are read from then on.
+TEST_F(SettingsTest, TheUsersCopiesAreWrittenAndThenReadBeforeTheShippedOnes) {
+  const SettingsRegistrar program[] = {&RegisterProgram};
+  const SettingsRegistrar interface[] = {&RegisterInterface};
+  const SettingsRegistrars registrars{program, interface};
+  WriteText("Data/Velto.Set", "LogFileSize=7\r\n");
+  WriteText("Skins/Dark/Interface.Set", "MessageLayout=5\r\n");
+  GrafXFolder[0] = '\0';
+  ASSERT_EQ(LoadSettings(registrars), -1);
+  loadedLogSize = 8;
+  loadedLayout = 6;
+  ASSERT_EQ(SaveSettings(), -1);  // the first save makes the user's folder
+
+  const fs::path user = test::UserSettingsFolder();
+  const auto userText = [&](const char* name) {
+    std::ifstream in(user / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_NE(userText("Velto.Set").find("LogFileSize=8"), std::string::npos);
+  EXPECT_NE(userText("Skins/Dark/Interface.Set").find("MessageLayout=6"), std::string::npos);
+  EXPECT_EQ(ReadText("Data/Velto.Set"), "LogFileSize=7\r\n");
+  EXPECT_EQ(ReadText("Skins/Dark/Interface.Set"), "MessageLayout=5\r\n");
+
+  WriteText("Data/Velto.Set", "LogFileSize=9\r\n");  // a newer program
+  ASSERT_EQ(LoadSettings(registrars), -1);
+  EXPECT_EQ(loadedLogSize, 8);
+  EXPECT_EQ(loadedLayout, 6);
   ProgramSettings().Clear();
   InterfaceSettings().Clear();
 }

@@ -17,6 +17,7 @@
 #include "shell/FastKeysFile.h"
 #include "shell/MainModule.h"
 #include "support/FileSizeLimit.h"
+#include "support/IsolatedFolders.h"
 
 namespace velto::test {
 namespace {
@@ -94,8 +95,11 @@ class FastKeysTest : public ShellTest {
     ShellTest::TearDown();
   }
 
-  static fs::path DataFolder() { return fs::path(std::getenv("VELTO_HOME")) / "Data"; }
+  // The user's own FastKeys, beside the settings; the program folder's copy
+  // is read only until the user has one.
+  static fs::path DataFolder() { return test::UserSettingsFolder(); }
   static fs::path StartUpFile() { return DataFolder() / "Startup.Fky"; }
+  static fs::path ShippedFile() { return fs::path(std::getenv("VELTO_HOME")) / "Data" / "Startup.Fky"; }
 
   static Bytes Image(std::uint16_t version, std::initializer_list<std::pair<int, FourCC>> slots) {
     Bytes bytes(kFastKeysFileBytes, 0);
@@ -108,12 +112,13 @@ class FastKeysTest : public ShellTest {
     return bytes;
   }
 
-  static void WriteStartUpFile(const Bytes& bytes) {
-    std::ofstream(StartUpFile(), std::ios::binary)
+  static void WriteStartUpFile(const Bytes& bytes, const fs::path& path = StartUpFile()) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  static Bytes ReadStartUpFile() {
-    std::ifstream in(StartUpFile(), std::ios::binary);
+  static Bytes ReadStartUpFile(const fs::path& path = StartUpFile()) {
+    std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
 
@@ -204,6 +209,21 @@ TEST_F(FastKeysTest, SavingWritesTheWholeTableAndAFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::count_if(fs::directory_iterator(DataFolder()), fs::directory_iterator{}, [](const auto&) { return true; }),
             1)
       << "no temporary file left behind";
+}
+
+TEST_F(FastKeysTest, TheShippedKeysServeUntilTheUserSavesOwnOnes) {
+  const Bytes shipped = Image(2, {{'s', MakeCode("CTST")}});
+  WriteStartUpFile(shipped, ShippedFile());
+  ResetFastKeys();
+  EXPECT_EQ(FastKeyCodes()['s'], MakeCode("CTST"));
+  FastKeyCodes()['p'] = MakeCode("CTP!");
+  FastKeysChanged = true;
+  SaveChangedFastKeys();
+  EXPECT_EQ(ReadStartUpFile(), Image(2, {{'s', MakeCode("CTST")}, {'p', MakeCode("CTP!")}}));
+  ClearFastKeys();
+  ResetFastKeys();
+  EXPECT_EQ(FastKeyCodes()['p'], MakeCode("CTP!")) << "the user's own copy is read first";
+  EXPECT_EQ(ReadStartUpFile(ShippedFile()), shipped) << "the program folder is not written";
 }
 
 TEST_F(FastKeysTest, UnchangedKeysAreNotWritten) {

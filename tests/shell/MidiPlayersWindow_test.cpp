@@ -11,6 +11,7 @@
 #include "files/SoundFiles.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiDriver.h"
+#include "support/IsolatedFolders.h"
 
 namespace velto {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(MidiPlayersWindowTest, DefaultPlayersNameSixteenChannelsOfEveryPort) {
   EXPECT_EQ(names[31], "A Port Name -16");
   EXPECT_EQ(players_[31].outputPort, 1);
   EXPECT_EQ(players_[31].outputChannel, 15);
-  EXPECT_TRUE(std::filesystem::exists(programFolder_ / "Data" / "Midiplayers.Set"));
+  EXPECT_TRUE(std::filesystem::exists(test::UserSettingsFolder() / "Midiplayers.Set"));
   ClearMidiPlayers();
   ASSERT_EQ(ReadMidiPlayers(), -1);
   EXPECT_EQ(PlayerNames(), names) << "saved as made";

@@ -16,6 +16,7 @@
 #include "shell/SystemMenu.h"
 #include "shell/TempoController.h"
 #include "shell/UserFunctions.h"
+#include "support/IsolatedFolders.h"
 
 namespace velto {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSaves
   EXPECT_EQ(Seen::titles, (std::vector<std::string>{"MIDI Players", "Controller Mapping"}));
   EXPECT_EQ(players_[2].controllerMap[7], 11);
   EXPECT_EQ(Seen::labels, (std::vector<std::string>{"Bass"}));
-  EXPECT_TRUE(std::filesystem::exists(programFolder_ / "Data" / "Midiplayers.Set"));
+  EXPECT_TRUE(std::filesystem::exists(test::UserSettingsFolder() / "Midiplayers.Set"));
 }
 
 TEST_F(WindowCommandsTest, TempoControllerOpensBesideTheOtherWindows) {

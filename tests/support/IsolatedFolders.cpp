@@ -21,6 +21,11 @@ constexpr Variable kVariables[] = {
 
 }  // namespace
 
+std::filesystem::path UserSettingsFolder() {
+  const char* const config = std::getenv("XDG_CONFIG_HOME");
+  return std::filesystem::path(config != nullptr ? config : "") / "Velto";
+}
+
 void IsolatedFolders::OnTestStart(const ::testing::TestInfo&) {
   folder_ = std::make_unique<TempFolder>();
   saved_.clear();

@@ -6,6 +6,7 @@
 // none writes into the build folder or a fixed place under /tmp.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@
 #include "support/TempFolder.h"
 
 namespace velto::test {
+
+// The folder of the user's own settings and logs in this test's config
+// folder: $XDG_CONFIG_HOME/Velto.
+std::filesystem::path UserSettingsFolder();
 
 class IsolatedFolders : public ::testing::EmptyTestEventListener {
  public:
