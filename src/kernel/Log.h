@@ -2,7 +2,7 @@
 // The diagnostic log: a fixed block of `LogFileSize` Kb in memory, filled with
 // time-stamped lines ("mm-ss-mmm : text") until it is full; later lines are
 // dropped. The GUI, timer and audio threads append without a lock. Lines can
-// also be mirrored to "@AF\Debug.Txt" as they come (`LogFileModus`), and the
+// also be mirrored to "@UF\Debug.Txt" as they come (`LogFileModus`), and the
 // log is saved as "Log.Txt" in the program folder at shut-down.
 #include <cstdint>
 #include <string>
@@ -44,10 +44,10 @@ void Log(FourCC module, std::int32_t number, const char* format = nullptr, const
   LogCoded(module, number, text.c_str());
 }
 
-// Appends one finished line to "@AF\Debug.Txt", opening and closing the file.
+// Appends one finished line to "@UF\Debug.Txt", opening and closing the file.
 void AppendDebugText(std::string_view text);
 
-// Formats one text and appends it as a line to "@AF\Debug.Txt".
+// Formats one text and appends it as a line to "@UF\Debug.Txt".
 template <class... Args>
 void AppendDebugLine(const char* format, const Args&... args) {
   const MessageText text(format, args...);

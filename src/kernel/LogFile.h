@@ -1,5 +1,5 @@
 #pragma once
-// The files of the log: the mirror "@AF\Debug.Txt" and the saved "Log.Txt".
+// The files of the log: the mirror "@UF\Debug.Txt" and the saved "Log.Txt".
 // Failures are silent apart from the file layer's own messages.
 #include <string_view>
 
