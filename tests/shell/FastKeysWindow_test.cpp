@@ -19,6 +19,7 @@
 #include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
+#include "support/IsolatedFolders.h"
 
 namespace velto {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(FastKeysWindowTest, AssignMoveRefuseAndSaveOnClosing) {
   EXPECT_EQ(StateOf(MakeCode("CTST")), 0x8000u | 304u);
   EXPECT_EQ(StateOf(MakeCode("CTP!")), 0u) << "overwritten";
   EXPECT_FALSE(FastKeysChanged) << "saved when the window closed";
-  std::ifstream in(programFolder_ / "Data" / "Startup.Fky", std::ios::binary);
+  std::ifstream in(test::UserSettingsFolder() / "Startup.Fky", std::ios::binary);
   const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(saved.size(), kFastKeysFileBytes);
   EXPECT_EQ(std::string(saved.begin() + 10 + 4 * kShiftF5, saved.begin() + 14 + 4 * kShiftF5), "CTST");
