@@ -31,8 +31,11 @@ StopSignalScope::StopSignalScope() {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &action, &previous[i]);
 }
 
+// The flag goes with the scope: a signal belongs to the run it stopped, and
+// a later run in the same process (tests) starts unstopped.
 StopSignalScope::~StopSignalScope() {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous[i], nullptr);
+  received.store(0);
 }
 
 int StopSignalReceived() { return received.load(); }

@@ -10,7 +10,7 @@ namespace velto::platform {
 class StopSignalScope {
  public:
   StopSignalScope();   // installs the handlers and clears the flag
-  ~StopSignalScope();  // puts the previous handlers back
+  ~StopSignalScope();  // puts the previous handlers back and clears the flag
   StopSignalScope(const StopSignalScope&) = delete;
   StopSignalScope& operator=(const StopSignalScope&) = delete;
 };

@@ -147,7 +147,15 @@ std::int32_t InitRealTimeModule(FourCC phase) {
   return -1;
 }
 
-void ExitRealTimeModule() {}
+// The recording pools hold objects of the object memory, and the input rings
+// live in the raw memory; both go when the program ends. The pools are handed
+// back while the object memory is still there, with no refill after, and the
+// rings are let go, so nothing reads them once their memory is gone.
+void ExitRealTimeModule() {
+  SetRealTimePoolsEnabled(false);
+  ReleaseRealTimePools();
+  AttachInputRings(nullptr, nullptr, nullptr, nullptr);
+}
 
 std::int32_t InitHardModule(FourCC phase) {
   if (phase == kPhaseCold) {

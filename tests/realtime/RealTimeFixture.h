@@ -73,6 +73,7 @@ class RealTimeTest : public ModelTest {
   void TearDown() override {
     StopRealTime(0);
     EndTimerPeriod();  // also when the test stopped the engine keeping it
+    ExitRealTimeModule();  // as the program ends: nothing left pointing into its memory
     ModelTest::TearDown();
     ResetEngineSeams();
     MidiOutputPortCount = 0;

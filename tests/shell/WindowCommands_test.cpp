@@ -251,8 +251,13 @@ TEST_F(WindowCommandsTest, TheDeveloperKeysOpenSystemFunxOnlyOnceSwitchedOn) {
 
 TEST_F(WindowCommandsTest, TheNotepadListsEverySysexBuffer) {
   const auto lines = SysexBufferLines();
-  EXPECT_EQ(lines.size(), 128u);
-  EXPECT_EQ(lines[0], "Flags=0,br=0") << "no port has the buffers";
+  ASSERT_EQ(lines.size(), 128u);
+  // Line by line what the buffers hold now (other tests in this process may
+  // have left input in them).
+  for (int i = 0; i < 128; ++i) {
+    const SysexBufferState state = SysexInputBufferState(i);
+    EXPECT_EQ(lines[i], "Flags=" + std::to_string(state.flags) + ",br=" + std::to_string(state.bytesReceived)) << i;
+  }
   EXPECT_EQ(SysexInputBufferState(128).flags, 0u);
   EXPECT_EQ(SysexInputBufferState(-1).bytesReceived, 0u);
 }
