@@ -231,9 +231,13 @@ void PointAtCurrentEntry(Chooser& list) {
   TheControlSeams().warpPointer(y, CursorState.x);
 }
 
+bool GetCurrentChooserEntry(const Chooser& list, ChooserEntry& entry) {
+  return list.current >= 0 && GetChooserEntry(list, list.current, entry);
+}
+
 bool ChooseCurrentEntry(Chooser& list) {
   ChooserEntry entry;
-  if (list.current < 0 || !GetChooserEntry(list, list.current, entry)) return false;
+  if (!GetCurrentChooserEntry(list, entry)) return false;
   if (entry.disabled != 0 || entry.kindMark != 0) return false;
   list.choice = list.current;
   SendEventToParent(list, kChooser, kChosen, list.code, list.choice);

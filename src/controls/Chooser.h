@@ -71,6 +71,8 @@ void ScrollChooserToCurrent(Chooser& list, bool keep);
 void SetChooserPosition(Chooser& list, std::int32_t first, std::int32_t current, bool notify);
 void PointAtCurrentEntry(Chooser& list);
 bool ChooseCurrentEntry(Chooser& list);
+// The entry of the current row; false when no row is current.
+bool GetCurrentChooserEntry(const Chooser& list, ChooserEntry& entry);
 std::int32_t ChooserRowAtMouse(const Chooser& list);
 std::int32_t HitChooserRow(Chooser& list, std::int32_t row, PackedEntry packed, FourCC mode);
 // row kAllRows draws every row; packed may be kNoEntry (looked up).

@@ -4,8 +4,10 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace velto::platform {
 namespace {
@@ -25,12 +27,26 @@ void KeepOrphan(void* client) {
 // JACK prints every failed connection; a missing server is an answer here.
 void Quiet(const char*) {}
 
-jack_client_t* OpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
-  jack_set_error_function(Quiet);
-  jack_set_info_function(Quiet);
+jack_client_t* TryOpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
   const int options = JackNoStartServer | (server.empty() ? 0 : JackServerName);
   if (server.empty()) return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status);
   return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status, server.c_str());
+}
+
+// A server that answers but is too busy to finish the handshake (a loaded
+// machine, several servers starting at once) reports a communication error;
+// that passes, so the open is tried again a few times. A missing server is
+// an answer at once.
+jack_client_t* OpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
+  jack_set_error_function(Quiet);
+  jack_set_info_function(Quiet);
+  constexpr int kAttempts = 4;
+  for (int attempt = 1;; ++attempt) {
+    jack_client_t* client = TryOpenClient(server, name, status);
+    const bool transient = (status & JackServerError) != 0 && (status & JackServerFailed) == 0;
+    if (client != nullptr || !transient || attempt == kAttempts) return client;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+  }
 }
 
 bool RegisterPorts(jack_client_t* client, const char* prefix, unsigned long flags, std::uint32_t mask,
@@ -69,6 +85,7 @@ bool JackAudioClient::Open(const std::string& server, const std::string& name, s
   jack_client_t* client = OpenClient(server, name, status);
   if (client == nullptr) {
     error = (status & JackServerFailed) != 0 ? "no JACK server answers" : "the JACK server refused the client";
+    error += " (status " + std::to_string(static_cast<unsigned>(status)) + ")";
     return false;
   }
   client_ = client;

@@ -57,7 +57,7 @@ void FillFastKeysList(ChooserEntries& list) {
 
 UserFunc* SelectedRow(ListDialog& dialog) {
   ChooserEntry entry;
-  if (dialog.list.current < 0 || !GetChooserEntry(dialog.list, dialog.list.current, entry)) return nullptr;
+  if (!GetCurrentChooserEntry(dialog.list, entry)) return nullptr;
   return RowOfValue(entry.value);
 }
 

@@ -50,7 +50,7 @@ void FillPlayers(ChooserEntries& list) {
 // The player of the current row, or null.
 MidiPlayer* CurrentRowPlayer(ListDialog& dialog) {
   ChooserEntry entry;
-  if (dialog.list.current < 0 || !GetChooserEntry(dialog.list, dialog.list.current, entry)) return nullptr;
+  if (!GetCurrentChooserEntry(dialog.list, entry)) return nullptr;
   return MidiPlayerAt(entry.value);
 }
 
