@@ -4,10 +4,12 @@
 // through theirs, and the project pool switches projects.
 #include "controls/ObjectPools.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BigScreenTestSupport.h"
+#include "support/RecordedBoxes.h"
 #include "controls/PoolWindow.h"
 #include "kernel/Message.h"
 #include "kernel/MessageBox.h"
@@ -23,8 +25,8 @@ namespace {
 
 using test::BigScreenTest;
 
-std::vector<std::string> boxes;
-BoxAnswer boxAnswer = 0;  // 0: Yes to every question
+std::vector<std::string>& boxes = test::RecordedBoxTexts();
+BoxAnswer& boxAnswer = test::RecordedBoxAnswer();
 
 class ObjectPoolsTest : public BigScreenTest {
  protected:
@@ -35,20 +37,10 @@ class ObjectPoolsTest : public BigScreenTest {
     project_ = NewProjectObject();
     ASSERT_NE(project_, nullptr);
     SetCurrentProjectPointer(project_);
-    boxes.clear();
-    boxAnswer = 0;
-    savedGuiIsUp_ = GuiIsUp;
-    GuiIsUp = -1;
-    ClearScriptedAnswers();  // every box goes to the recorder below
-    savedShowBox_ = TheMessageBoxSeams().showBox;
-    TheMessageBoxSeams().showBox = [](const BoxRequest& request) -> BoxAnswer {
-      boxes.emplace_back(request.text);
-      return boxAnswer;
-    };
+    recorder_.emplace(0);  // 0: Yes to every question
   }
   void TearDown() override {
-    TheMessageBoxSeams().showBox = savedShowBox_;
-    GuiIsUp = savedGuiIsUp_;
+    recorder_.reset();
     while (Project* project = ProjectList()) DeleteProject(project);
     SetCurrentProjectPointer(nullptr);
     ResetModelSeams();
@@ -72,8 +64,7 @@ class ObjectPoolsTest : public BigScreenTest {
   Project* project_ = nullptr;
 
  private:
-  std::int32_t savedGuiIsUp_ = 0;
-  BoxAnswer (*savedShowBox_)(const BoxRequest&) = nullptr;
+  std::optional<test::RecordedBoxes> recorder_;
 };
 
 TEST_F(ObjectPoolsTest, TheCurrentSequenceStaysAndAnotherLeavesThePoolOrTheProject) {

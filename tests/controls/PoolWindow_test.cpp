@@ -3,10 +3,12 @@
 // buttons and ticks.
 #include "controls/PoolWindow.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BigScreenTestSupport.h"
+#include "support/RecordedBoxes.h"
 #include "gui/InputTests.h"
 #include "kernel/Message.h"
 #include "kernel/MessageBox.h"
@@ -22,7 +24,7 @@ struct Pooled : ObjectHeader {
 };
 
 std::vector<Pooled*> pool;
-std::vector<std::string> boxes;
+std::vector<std::string>& boxes = test::RecordedBoxTexts();
 std::vector<FourCC> codes;
 Pooled made;
 PoolDialog* running = nullptr;  // the window whose list was filled last
@@ -72,20 +74,11 @@ class PoolWindowTest : public BigScreenTest {
       objects_[i].name = std::string("Seq ") + static_cast<char>('A' + i);
     }
     pool = {&objects_[0], &objects_[1], &objects_[2]};
-    boxes.clear();
     codes.clear();
-    savedGuiIsUp_ = GuiIsUp;
-    GuiIsUp = -1;
-    ClearScriptedAnswers();  // every box goes to the recorder below
-    savedShowBox_ = TheMessageBoxSeams().showBox;
-    TheMessageBoxSeams().showBox = [](const BoxRequest& request) -> BoxAnswer {
-      boxes.emplace_back(request.text);
-      return -1;
-    };
+    recorder_.emplace(-1);
   }
   void TearDown() override {
-    TheMessageBoxSeams().showBox = savedShowBox_;
-    GuiIsUp = savedGuiIsUp_;
+    recorder_.reset();
     BigScreenTest::TearDown();
   }
 
@@ -96,8 +89,7 @@ class PoolWindowTest : public BigScreenTest {
   std::array<Pooled, 3> objects_;
 
  private:
-  std::int32_t savedGuiIsUp_ = 0;
-  BoxAnswer (*savedShowBox_)(const BoxRequest&) = nullptr;
+  std::optional<test::RecordedBoxes> recorder_;
 };
 
 TEST_F(PoolWindowTest, TheCurrentObjectIsTheCurrentRowAndOkChoosesTheRow) {

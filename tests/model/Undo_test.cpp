@@ -1,9 +1,11 @@
 // The one-level undo: snapshots of compositions, sequences and single
 // events, Undo and its redo, Full Undo and the edit-session copy.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ModelFixture.h"
+#include "support/RecordedBoxes.h"
 #include "kernel/Message.h"
 #include "kernel/MessageBox.h"
 #include "model/ModelSettings.h"
@@ -12,27 +14,19 @@
 namespace velto::test {
 namespace {
 
-std::vector<std::string> boxes;
+std::vector<std::string>& boxes = test::RecordedBoxTexts();
 std::vector<std::string> holds;
 
 class UndoTest : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    boxes.clear();
     holds.clear();
-    savedBoxes_ = TheMessageBoxSeams().showBox;
-    savedGuiIsUp_ = GuiIsUp;
-    GuiIsUp = -1;  // errors go to the program's box, which the test reads
-    TheMessageBoxSeams().showBox = [](const BoxRequest& request) -> BoxAnswer {
-      boxes.emplace_back(request.text);
-      return -1;
-    };
+    recorder_.emplace(-1);
     TheModelSeams().gui.structureFrameClient = [] { return kArrangementClient; };
   }
   void TearDown() override {
-    TheMessageBoxSeams().showBox = savedBoxes_;
-    GuiIsUp = savedGuiIsUp_;
+    recorder_.reset();
     ModelTest::TearDown();
   }
   static bool ErrorShown(const char* number) {
@@ -59,8 +53,7 @@ class UndoTest : public ModelTest {
   }
 
  private:
-  BoxAnswer (*savedBoxes_)(const BoxRequest&) = nullptr;
-  std::int32_t savedGuiIsUp_ = 0;
+  std::optional<test::RecordedBoxes> recorder_;
 };
 
 TEST_F(UndoTest, TwoUndosAfterDeletingPartsBringThemBackAndRemoveThemAgain) {
