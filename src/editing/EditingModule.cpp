@@ -5,6 +5,7 @@
 #include "editing/EditSession.h"
 #include "editing/RedrawRequests.h"
 #include "editing/SongPosition.h"
+#include "editing/ZoomScroll.h"
 #include "gui/Canvas.h"
 #include "gui/Screen.h"
 #include "kernel/ScreenMetrics.h"
@@ -26,6 +27,9 @@ struct EditCommand {
 const EditCommand kEditCommands[] = {
     {MakeCode("EDFP"), [](FourCC) { ToggleFollowPosition(); }},
     {MakeCode("EDJP"), [](FourCC) { JumpToSongPosition(); }},
+    {MakeCode("EDZO"), [](FourCC) { ZoomOut(); }},
+    {MakeCode("EDZS"), [](FourCC) { ZoomSelected(); }},
+    {MakeCode("EDZC"), [](FourCC) { ZoomCycle(); }},
 };
 
 Part** EditedPartSlot() { return &TheEditModule().editedPart; }

@@ -14,7 +14,7 @@ struct SoundObjectSeams;
 // makes windowEnd consistent and installs the session's commands.
 std::int32_t InitEditSessionModule(FourCC phase);
 void ExitEditSessionModule();
-// Follow Position and Jump to Position.
+// Follow Position, Jump to Position and the zoom commands.
 void InstallEditingUserFuncActions();
 // The model's redraw requests, change marks, the edited part it repairs,
 // the visibility reset after an undo and the only-selected filter.

@@ -36,6 +36,14 @@ Ticks Clamped(std::int64_t value) {
   return static_cast<Ticks>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
 }
 
+// The bar line at or after (or at or before) the position.
+Ticks BarLineBeside(Ticks position, bool after) {
+  const std::int64_t bar = BarTicks();
+  const std::int64_t rest = ((position % bar) + bar) % bar;
+  const std::int64_t line = std::int64_t{position} - rest;
+  return Clamped(after && rest != 0 ? line + bar : line);
+}
+
 }  // namespace
 
 // C's remainder keeps the sign of the position, so a negative position
@@ -56,9 +64,7 @@ void SnapPosition(Ticks& position) {
 void SnapPositionUp(Ticks& position) {
   const char mode = ModeInForce(true);
   if (mode == kSnapBars) {
-    const std::int64_t bar = BarTicks();
-    const std::int64_t rest = ((position % bar) + bar) % bar;
-    position = Clamped(rest == 0 ? position : std::int64_t{position} - rest + bar);
+    position = BarLineBeside(position, true);
     return;
   }
   SnapToGrid(&position, GridOf(mode), kSnapAfter);
@@ -67,9 +73,7 @@ void SnapPositionUp(Ticks& position) {
 void SnapPositionDown(Ticks& position) {
   const char mode = ModeInForce(false);
   if (mode == kSnapBars) {
-    const std::int64_t bar = BarTicks();
-    const std::int64_t rest = ((position % bar) + bar) % bar;
-    position = Clamped(std::int64_t{position} - rest);
+    position = BarLineBeside(position, false);
     return;
   }
   SnapToGrid(&position, GridOf(mode), kSnapBefore);

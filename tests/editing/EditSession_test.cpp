@@ -257,6 +257,7 @@ TEST_F(EditSessionTest, TheModuleReservesItsStripColdAndKeepsTheWindowConsistent
   EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), -1);
   EXPECT_EQ(TheEditSession().windowEnd, TheEditSession().windowStart + TheEditSession().windowBeats * kTicksPerBeat);
   EXPECT_NE(UserFuncActionOf(MakeCode("EDJP")), nullptr) << "the Edit menu's commands are installed";
+  EXPECT_NE(UserFuncActionOf(MakeCode("EDZO")), nullptr);
   EXPECT_NE(UserFuncActionOf(MakeCode("EDFP")), nullptr);
 }
 
