@@ -5,6 +5,7 @@
 #include "editing/EditSession.h"
 #include "editing/RedrawRequests.h"
 #include "editing/SongPosition.h"
+#include "editing/SoundFocus.h"
 #include "editing/ZoomScroll.h"
 #include "gui/Canvas.h"
 #include "gui/Screen.h"
@@ -27,6 +28,7 @@ struct EditCommand {
 const EditCommand kEditCommands[] = {
     {MakeCode("EDFP"), [](FourCC) { ToggleFollowPosition(); }},
     {MakeCode("EDJP"), [](FourCC) { JumpToSongPosition(); }},
+    {MakeCode("EDEP"), [](FourCC) { JumpToPlayerEditor(); }},
     {MakeCode("EDZO"), [](FourCC) { ZoomOut(); }},
     {MakeCode("EDZS"), [](FourCC) { ZoomSelected(); }},
     {MakeCode("EDZC"), [](FourCC) { ZoomCycle(); }},
@@ -67,6 +69,7 @@ void EditSessionForModel(ModelSeams& seams) {
 }
 
 void EditSessionForSoundObjects(SoundObjectSeams& seams) {
+  seams.shell.makeSoundCurrent = [](PlayerId player, bool open) { MakeSoundCurrent(player, -1, open); };
   seams.shell.markInserted = [](Sequence* sequence, Event* event) { UpdateInsertedEventFlags(sequence, event); };
 }
 

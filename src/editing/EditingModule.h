@@ -14,12 +14,13 @@ struct SoundObjectSeams;
 // makes windowEnd consistent and installs the session's commands.
 std::int32_t InitEditSessionModule(FourCC phase);
 void ExitEditSessionModule();
-// Follow Position, Jump to Position and the zoom commands.
+// Follow Position, Jump to Position, Jump to Player Editor and the zoom commands.
 void InstallEditingUserFuncActions();
 // The model's redraw requests, change marks, the edited part it repairs,
 // the visibility reset after an undo and the only-selected filter.
 void EditSessionForModel(ModelSeams& seams);
-// The flags of events the model writes into the edited part.
+// The focus player's sound made current, and the flags of events the model
+// writes into the edited part.
 void EditSessionForSoundObjects(SoundObjectSeams& seams);
 
 }  // namespace velto
