@@ -6,6 +6,7 @@
 
 #include "controls/IactorTracking.h"
 #include "controls/Menu.h"
+#include "controls/MouseTracking.h"
 #include "controls/ScrollBar.h"
 #include "controls/TextDocument.h"
 #include "controls/TextEditor.h"
@@ -345,6 +346,8 @@ std::int32_t HandleScrollAndZoom(ScrollBar* horizontal, ScrollBar* vertical) {
   EditSession& s = TheEditSession();
   ScrollBar& h = horizontal != nullptr && vertical != nullptr ? *horizontal : s.hScrollBar;
   ScrollBar& v = horizontal != nullptr && vertical != nullptr ? *vertical : s.vScrollBar;
+  // A wheel turn scrolls (and with Control zooms) as its arrow key would.
+  WheelToArrowKey();
   const InputEvent& event = CurrentEvent;
   if (event.kind == kKeyDown && IsArrowKey(static_cast<std::int32_t>(event.subKind))) {
     return HandleArrowKey(static_cast<std::int32_t>(event.subKind), h, v);

@@ -25,8 +25,9 @@ void ZoomCycle();
 void ZoomToRectangle(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right);
 // The magnifier: tracks the rectangle in the hosted editor, then zooms.
 void TrackZoomRectangle();
-// -1 for the events it handled (arrow keys, Home, the zoom button, the
-// scroll bars' scrolling and zooming), 0 for any other. Null bars: the session's.
+// -1 for the events it handled (arrow keys and the wheel, Home, the zoom
+// button, the scroll bars' scrolling and zooming), 0 for any other. Null
+// bars: the session's.
 std::int32_t HandleScrollAndZoom(ScrollBar* horizontal, ScrollBar* vertical);
 void RedrawEditorClient();
 

@@ -285,6 +285,20 @@ TEST_F(ZoomTest, UpAndDownScrollTheLanes) {
   EXPECT_EQ(TheEditSession().vScrollBar.viewStart, 48);
 }
 
+TEST_F(ZoomTest, TheWheelScrollsTheLanesAndWithControlZoomsTheWindow) {
+  Host(kKeyEditorCode);
+  UpdateVerticalScrollBar(TheEditSession());
+  MakeEvent(CurrentEvent, kMouse, kWheel, 100, 100, 1);  // one notch up
+  EXPECT_EQ(HandleScrollAndZoom(nullptr, nullptr), -1);
+  EXPECT_EQ(first_, 39);
+  SetTimeWindow(0, 32);
+  MakeEvent(CurrentEvent, kMouse, kWheel, 100, 100, -1);
+  CurrentEvent.control = -1;  // down with Control: a vertical zoom in
+  const std::int32_t height = TheEditSession().minLaneHeight;
+  HandleScrollAndZoom(nullptr, nullptr);
+  EXPECT_EQ(TheEditSession().minLaneHeight, height + 1);
+}
+
 TEST_F(ZoomTest, AVerticalRectangleWithinOneLaneShowsThatLaneAndFillsTheArea) {
   Host(kKeyEditorCode);
   EditSession& s = TheEditSession();
