@@ -11,6 +11,8 @@
 #include "editing/SoundFocus.h"
 #include "gui/InputEvent.h"
 #include "model/Grids.h"
+#include "model/Patch.h"
+#include "model/Program.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
 #include "realtime/Player.h"
@@ -224,6 +226,29 @@ TEST_F(SongPositionTest, APreviewedNoteOfLengthZeroSendsNoNoteOff) {
   Sent().clear();
   PreviewEvent(*note);
   EXPECT_EQ(Sent().size(), 2u) << "the note and its note-off";
+}
+
+TEST_F(SongPositionTest, AKeyOfAProgramWithAPatchPerKeyMakesThatPatchCurrent) {
+  Program* program = NewProgram(project(), "Kit");
+  Patch* snare = NewPatch(project(), true);
+  ASSERT_NE(program, nullptr);
+  ASSERT_NE(snare, nullptr);
+  program->zoneCount = kZoneRecordCount;
+  program->zones[60].destination = MakePlayerId(kPatchKind, snare->word);
+  static std::vector<FourCC> opened;
+  opened.clear();
+  for (const FourCC code : {MakeCode("SDOE"), MakeCode("SDAE")}) {
+    SetUserFuncAction(code, [](FourCC own) { opened.push_back(own); });
+  }
+  SoundFrameHost().editorCode = MakeCode("SDAE");  // the Patch Editor is shown
+  EXPECT_EQ(MakeSoundCurrent(MakePlayerId(kProgramKind, program->word), 60, true), -1);
+  EXPECT_EQ(EditedProgram(), program);
+  EXPECT_EQ(EditedPatch(), snare);
+  EXPECT_TRUE(opened.empty()) << "the Patch Editor already shows it";
+  SoundFrameHost().editorCode = 0;
+  MakeSoundCurrent(MakePlayerId(kProgramKind, program->word), 60, true);
+  EXPECT_EQ(opened, std::vector<FourCC>{MakeCode("SDOE")});
+  SoundFrameHost() = {};
 }
 
 TEST_F(SongPositionTest, MakingASoundCurrentDoesNotReenterItself) {
