@@ -17,6 +17,7 @@
 #include "gui/Frame.h"
 #include "gui/Iactor.h"
 #include "gui/InputEvent.h"
+#include "gui/InputTests.h"
 #include "gui/MainWindow.h"
 #include "gui/Screen.h"
 #include "kernel/Format.h"
@@ -193,9 +194,11 @@ std::int32_t HandleTimeBarClick() {
   if (CurrentEvent.kind != kMouse) return 0;
   const bool left = CurrentEvent.subKind == kLeftClick;
   if (!left && CurrentEvent.subKind != kRightClick) return 0;
+  // The areas are in the hosted editor's own coordinates.
+  if (Iactor* editor = StructureFrameHost().editor) ToLocalMouse(*editor);
   const EditSession& session = TheEditSession();
-  const std::int32_t y = CurrentEvent.mouse.localY;
-  const std::int32_t x = CurrentEvent.mouse.localX;
+  const std::int32_t y = MouseY();
+  const std::int32_t x = MouseX();
   if (!session.timeBar.RectContains(y, x)) return 0;
   Composition* composition = CurrentComposition();
   if (IsRecording()) {

@@ -15,6 +15,8 @@
 #include "editing/EditorAreas.h"
 #include "editing/EditorDrawing.h"
 #include "editing/RedrawRequests.h"
+#include "editing/SongPosition.h"
+#include "editing/ZoomScroll.h"
 #include "gui/DrawingContext.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -59,6 +61,12 @@ class SessionEditor : public Iactor {
     ClearRedrawFlags();
     DrawSongPosition(s, -1);  // the whole window was drawn: the line comes anew
     return 0;
+  }
+  // What the Key Editor leaves to the session: time-bar clicks, arrow
+  // keys, the wheel, Home and the scroll bars.
+  std::int32_t HandleEvent() override {
+    if (HandleTimeBarClick() != 0) return -1;
+    return HandleScrollAndZoom(nullptr, nullptr);
   }
   std::int32_t firstKey = kFirstKey;
   std::int32_t endKey = kFirstKey + 24;
@@ -137,15 +145,15 @@ class EditorHostTest : public BigScreenTest {
     OpenIactor(editor_, &host_, 20, 20);
     EditSession& s = TheEditSession();
     LayoutEditorAreas(kEditorAreas, 0, 0, height, width);
+    SetShownEventTypes(s, {kNoteEvent});
+    UpdateEventVisibility(s);  // fits the window before the scroll bars show it
     LayoutCornerButtons(editor_, {{"Options", MakeCode("XTRA")}});
     LayoutFooterButtons(editor_, {{icons_[static_cast<int>(ControlIcon::kCheck)], MakeCode("SLXN")},
                                   {icons_[static_cast<int>(ControlIcon::kSelect)], MakeCode("VIEW")}});
     LayoutHorizontalScrollBar(s, editor_);
-    SetShownEventTypes(s, {kNoteEvent});
     SetLaneView(s, &editor_.firstKey, &editor_.endKey, 128, 4, nullptr, nullptr);
     LayoutVerticalScrollBar(s, editor_);
     LayoutZoomButton(s, editor_);
-    UpdateEventVisibility(s);
   }
 
   void SaveAndCompare(const std::string& name, const Rect& area) {
@@ -189,6 +197,23 @@ TEST_F(EditorHostTest, AKeyEditorOnTheSessionShowsItsAreasTimeBarLanesAndPositio
   DrawSongPosition(TheEditSession(), 1);
   EXPECT_EQ(ThePositionLine().x, -1);
   EXPECT_NE(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "erased by recomposing";
+}
+
+TEST_F(EditorHostTest, ClicksAndKeysInTheHostedEditorReachTheSession) {
+  OpenEditor(200, 400);
+  Show();
+  const EditSession& s = TheEditSession();
+  ScriptedInput::held.shift = -1;  // Shift+left click in the time bar: the cycle starts there
+  Click(editor_, 20 + s.timeBar.top + 5, 20 + TimeToX(3 * kBar));
+  ScriptedInput::held = {};
+  EXPECT_EQ(song_->leftLocator, 3 * kBar);
+  EXPECT_EQ(song_->rightLocator, 4 * kBar);
+  EXPECT_EQ(Key(editor_, kKeyArrowRight), -1);  // through the open scroll bar and back
+  EXPECT_EQ(s.windowStart, kBar + 960);
+  EXPECT_EQ(s.hScrollBar.viewStart, 5);
+  EXPECT_EQ(Key(editor_, kKeyHome), -1);  // Zoom Out: fitted to the part again
+  EXPECT_EQ(s.windowStart, kBar);
+  EXPECT_EQ(s.windowBeats, 12);
 }
 
 }  // namespace
