@@ -41,7 +41,7 @@ Ticks LatestBoundedPartEnd(const Composition* composition) {
   return latest;
 }
 
-void FitArrangementWindow(EditSession& session) {
+void FitArrangementWindow() {
   EditModuleState& module = TheEditModule();
   const Composition* composition = CurrentComposition();
   const std::int64_t latest = LatestBoundedPartEnd(composition);
@@ -50,7 +50,6 @@ void FitArrangementWindow(EditSession& session) {
   beats = std::max(beats, kMinimumArrangeBars * beatsPerBar);
   module.arrangeWindowStart = 0;
   module.arrangeWindowBeats = static_cast<std::int32_t>(std::min<std::int64_t>(beats, kMaxWindowBeats));
-  (void)session;
   SetTimeWindow(module.arrangeWindowStart, module.arrangeWindowBeats);
 }
 
@@ -225,8 +224,8 @@ void UpdateEventVisibility(EditSession& session) {
   module.visibilityReset = false;
 }
 
-void FitWindow(EditSession& session) {
-  if (ArrangementHosted()) return FitArrangementWindow(session);
+void FitWindow(EditSession&) {
+  if (ArrangementHosted()) return FitArrangementWindow();
   const Part* part = TheEditModule().editedPart;
   if (part != nullptr) FitSequenceWindow(*part);
 }
