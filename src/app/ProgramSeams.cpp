@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <span>
 
+#include "editing/EditingModule.h"
 #include "files/AudioFiles.h"
 #include "files/FileDialogs.h"
 #include "files/FilesSeams.h"
@@ -181,6 +182,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("ADIO"), InitAdioModule, ExitAdioModule);
   SetModuleHooks(MakeCode("AENG"), InitAengModule, ExitAengModule);
   SetModuleHooks(MakeCode("BASX"), BasxInit, BasxExit);
+  SetModuleHooks(MakeCode("EBSX"), InitEditSessionModule, ExitEditSessionModule);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
@@ -201,9 +203,9 @@ void InstallProgramSeams() {
   Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams,
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
-       NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel});
+       NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
-       {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects});
+       {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
        {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {});

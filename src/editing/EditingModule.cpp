@@ -1,0 +1,76 @@
+#include "editing/EditingModule.h"
+
+#include <algorithm>
+
+#include "editing/EditSession.h"
+#include "editing/RedrawRequests.h"
+#include "editing/SongPosition.h"
+#include "editing/SoundFocus.h"
+#include "editing/ZoomScroll.h"
+#include "gui/Canvas.h"
+#include "gui/Screen.h"
+#include "kernel/ScreenMetrics.h"
+#include "model/ModelSeams.h"
+#include "model/ObjectHeader.h"
+#include "model/SoundObjectSeams.h"
+#include "shell/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kColdPhase = MakeCode("COLD");
+
+struct EditCommand {
+  FourCC code;
+  UserFuncAction action;
+};
+
+const EditCommand kEditCommands[] = {
+    {MakeCode("EDFP"), [](FourCC) { ToggleFollowPosition(); }},
+    {MakeCode("EDJP"), [](FourCC) { JumpToSongPosition(); }},
+    {MakeCode("EDEP"), [](FourCC) { JumpToPlayerEditor(); }},
+    {MakeCode("EDZO"), [](FourCC) { ZoomOut(); }},
+    {MakeCode("EDZS"), [](FourCC) { ZoomSelected(); }},
+    {MakeCode("EDZC"), [](FourCC) { ZoomCycle(); }},
+};
+
+Part** EditedPartSlot() { return &TheEditModule().editedPart; }
+
+}  // namespace
+
+std::int32_t InitEditSessionModule(FourCC phase) {
+  if (phase == kColdPhase) {
+    const Canvas* screen = ScreenCanvas();
+    const PixelType type = screen != nullptr ? screen->Type() : PixelType::Rgb32;
+    const std::int32_t width = screen != nullptr ? screen->Width() : ScreenMetrics.clientWidth;
+    return PrepareLaneStrip(type, std::max(width, 1)) ? -1 : 0;
+  }
+  const EditSession& session = TheEditSession();
+  SetTimeWindow(session.windowStart, session.windowBeats);
+  InstallEditingUserFuncActions();
+  return -1;
+}
+
+void ExitEditSessionModule() {}
+
+void InstallEditingUserFuncActions() {
+  for (const EditCommand& command : kEditCommands) SetUserFuncAction(command.code, command.action);
+}
+
+// Undo and Full Undo ask for a fresh look at the edited events: the next
+// UpdateEventVisibility (the editors' poll) recomputes every flag.
+void EditSessionForModel(ModelSeams& seams) {
+  seams.gui.markObjectChanged = [](void* object) { MarkObjectChanged(static_cast<ObjectHeader*>(object)); };
+  seams.gui.redrawLanes = [](char kind, int lane) { RedrawLanes(kind, lane); };
+  seams.gui.redrawEditor = [](char kind) { RedrawEditor(kind); };
+  seams.gui.editSessionPart = EditedPartSlot;
+  seams.gui.recomputeEventFlags = [] { TheEditModule().visibilityReset = true; };
+  seams.gui.setOnlySelected = [](bool on) { TheEditModule().filter.onlySelected = on; };
+}
+
+void EditSessionForSoundObjects(SoundObjectSeams& seams) {
+  seams.shell.makeSoundCurrent = [](PlayerId player, bool open) { MakeSoundCurrent(player, -1, open); };
+  seams.shell.markInserted = [](Sequence* sequence, Event* event) { UpdateInsertedEventFlags(sequence, event); };
+}
+
+}  // namespace velto

@@ -1,0 +1,26 @@
+#pragma once
+// The module EBSX: its start and end, the commands of the Edit menu it
+// owns, and what it offers the object model.
+#include <cstdint>
+
+#include "kernel/FourCC.h"
+
+namespace velto {
+
+struct ModelSeams;
+struct SoundObjectSeams;
+
+// COLD reserves the lane strip (0 when it cannot be had); any other phase
+// makes windowEnd consistent and installs the session's commands.
+std::int32_t InitEditSessionModule(FourCC phase);
+void ExitEditSessionModule();
+// Follow Position, Jump to Position, Jump to Player Editor and the zoom commands.
+void InstallEditingUserFuncActions();
+// The model's redraw requests, change marks, the edited part it repairs,
+// the visibility reset after an undo and the only-selected filter.
+void EditSessionForModel(ModelSeams& seams);
+// The focus player's sound made current, and the flags of events the model
+// writes into the edited part.
+void EditSessionForSoundObjects(SoundObjectSeams& seams);
+
+}  // namespace velto

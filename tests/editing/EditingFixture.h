@@ -1,0 +1,58 @@
+#pragma once
+// A project in a fresh object memory (the model's fixture) with the edit
+// session, the Structure Frame's client and the shell's values it reads put
+// back before and after every test.
+#include <gtest/gtest.h>
+
+#include "../model/ModelFixture.h"
+#include "editing/EditSession.h"
+#include "editing/EditingModule.h"
+#include "editing/EditorDrawing.h"
+#include "gui/Canvas.h"
+#include "gui/Region.h"
+#include "model/ModelSeams.h"
+#include "model/SoundObjectSeams.h"
+#include "realtime/Player.h"
+#include "shell/MainWindowParts.h"
+#include "shell/PositionText.h"
+#include "shell/TransportCommands.h"
+#include "shell/UserFunctions.h"
+
+namespace velto::test {
+
+class EditingTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    InitRegionPool(8192);  // the widgets' shapes
+    ResetAll();
+    EditSessionForModel(TheModelSeams());
+    EditSessionForSoundObjects(TheSoundObjectSeams());
+  }
+  void TearDown() override {
+    ResetAll();
+    ModelTest::TearDown();
+  }
+
+  static void Host(FourCC code) { StructureFrameHost().editorCode = code; }
+
+  // A window of `beats` from `start` over lanes `width` pixels wide from x = `left`.
+  static void UseWindow(Ticks start, std::int32_t beats, std::int32_t left, std::int32_t width) {
+    SetTimeWindow(start, beats);
+    TheEditSession().lanes = MakeRect(20, left, 200, width);
+  }
+
+  static void ResetAll() {
+    ResetEditSession();
+    TheEditModule().laneStrip.reset();
+    StructureFrameHost() = MainFrameHost{};
+    SoundFrameHost() = MainFrameHost{};
+    PositionBeatsPerBar = 4;
+    WindPosition = -1;
+    PublishPositions(0, 0, 0);
+    ThePositionLine() = PositionLineState{};
+    ResetUserFuncActions();
+  }
+};
+
+}  // namespace velto::test
