@@ -94,11 +94,12 @@ void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
   }
 }
 
-// Truncation toward zero after the clamp; a NaN becomes full scale.
+// Rounded to the nearest value after the clamp (truncation would put half
+// of all samples one step nearer zero); a NaN becomes full scale.
 std::int16_t To16(float v) {
   v = v <= 32767.0f ? v : 32767.0f;
   v = v >= -32768.0f ? v : -32768.0f;
-  return static_cast<std::int16_t>(v);
+  return static_cast<std::int16_t>(std::lrint(v));
 }
 
 // Writes `count` frames of `channels` interleaved samples, each scaled by
@@ -129,21 +130,22 @@ void MpegAudioStream::ClearSynthesis() {
 void MpegAudioStream::SetUpSynthesis() {
   ClearSynthesis();
   TheSynthesisTables();
-  mixToMono_ = duplicateMono_ = false;
+  monoOnBoth_ = outputChannels_ == -2;
   if (outputChannels_ == 0) outputChannels_ = sourceChannels_;
-  if (outputChannels_ == -2) {
-    outputChannels_ = 2;
-    duplicateMono_ = true;
-    mixToMono_ = sourceChannels_ == 2;
-  } else if (sourceChannels_ == 2 && outputChannels_ == 1) {
-    mixToMono_ = true;
-  } else if (sourceChannels_ == 1 && outputChannels_ == 2) {
-    duplicateMono_ = true;
-  }
-  synthChannels_ = mixToMono_ || duplicateMono_ || sourceChannels_ == 1 ? 1 : 2;
+  if (monoOnBoth_) outputChannels_ = 2;
+  ConfigureChannels();
   mixOn_ = false;
   gain_ = 1.0f;
   subbandEqOn_ = false;
+}
+
+// How the source's channels reach the output's: set up with the first unit
+// and again whenever the frames change between one channel and two, the
+// output keeping its channel count.
+void MpegAudioStream::ConfigureChannels() {
+  mixToMono_ = sourceChannels_ == 2 && (monoOnBoth_ || outputChannels_ == 1);
+  duplicateMono_ = monoOnBoth_ || (sourceChannels_ == 1 && outputChannels_ == 2);
+  synthChannels_ = mixToMono_ || duplicateMono_ || sourceChannels_ == 1 ? 1 : 2;
 }
 
 void MpegAudioStream::SetGain(const float* gain) { gain_ = gain != nullptr ? *gain : 1.0f; }
