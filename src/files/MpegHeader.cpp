@@ -41,18 +41,20 @@ bool TagAt(const std::uint8_t* p, std::int32_t left) {
 }
 
 // Slots of a free-format frame from the distance to the next free-format
-// header of the same stream; 0 when none lies within reach.
+// header of the same stream; 0 when none lies within reach. The search ends
+// at the first sync whose second byte equals this header's, so that a run
+// of candidates costs no more than one pass over the bytes.
 std::int32_t FreeFormatSlots(const std::uint8_t* data, std::int32_t size, std::int32_t at, const MpegHeader& header) {
-  const int slot = SlotBytes(header);
   const std::int32_t end = std::min(size - 4, at + kLongestFreeFrame);
   for (std::int32_t p = at + 4; p <= end; ++p) {
+    if (data[p] != 0xFF || data[p + 1] != data[at + 1]) continue;
     MpegHeader next;
-    if (data[p] != 0xFF || !ParseMpegHeaderBytes(data + p, next)) continue;
-    if (!SameStream(header, next) || next.bitRateIndex != 0) continue;
     const std::int32_t distance = p - at;
-    if (distance % slot != 0) continue;
-    const std::int32_t slots = distance / slot - header.padding;
-    if (slots > 0) return slots;
+    if (!ParseMpegHeaderBytes(data + p, next) || !SameStream(header, next) || next.bitRateIndex != 0 ||
+        distance % SlotBytes(header) != 0) {
+      return 0;
+    }
+    return std::max(0, distance / SlotBytes(header) - header.padding);
   }
   return 0;
 }

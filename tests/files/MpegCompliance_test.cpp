@@ -21,6 +21,8 @@ struct ComplianceCase {
                                  // here, left out of the reference
 };
 
+void PrintTo(const ComplianceCase& c, std::ostream* out) { *out << c.stream; }
+
 constexpr ComplianceCase kStreams[] = {
     {"l1-fl1", true},       {"l1-fl2", true},       {"l1-fl3", true},      {"l1-fl4", true},
     {"l1-fl5", true},       {"l1-fl6", true},       {"l1-fl7", true},      {"l1-fl8", true},
