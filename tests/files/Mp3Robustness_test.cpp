@@ -2,6 +2,7 @@
 // far as it goes) without reading out of bounds or hanging; tags are cut off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -70,13 +71,21 @@ TEST_F(Mp3Damage, GarbageBetweenFramesIsSkipped) {
   EXPECT_LT(RmsDifferenceDb(samples, reference_, 2304 * 18), -120.0);
 }
 
-TEST_F(Mp3Damage, ReservoirBeforeTheFirstFrameReadsAsZeros) {
+TEST_F(Mp3Damage, FramesWhoseReservoirLiesBeforeTheFileAreSilent) {
   const std::vector<std::size_t> starts = FrameStarts();
-  const Bytes bytes(clean_.begin() + static_cast<std::ptrdiff_t>(starts[5]), clean_.end());
+  // The first frame from which the cut file starts must borrow from the reservoir.
+  std::size_t first = 5;
+  auto mainDataBegin = [&](std::size_t at) { return (clean_[at + 4] << 1) | (clean_[at + 5] >> 7); };
+  while (first + 1 < starts.size() && mainDataBegin(starts[first]) == 0) ++first;
+  ASSERT_GT(mainDataBegin(starts[first]), 0);
+  const Bytes bytes(clean_.begin() + static_cast<std::ptrdiff_t>(starts[first]), clean_.end());
   std::int32_t known = 0;
   const std::vector<std::int16_t> samples = DecodeBytes(bytes, &known);
   EXPECT_EQ(known, 1);
-  EXPECT_EQ(samples.size() + 5 * 2304, reference_.size());
+  EXPECT_EQ(samples.size() + first * 2304, reference_.size());
+  // Silence where the data is missing, not noise.
+  ASSERT_GE(samples.size(), 2304u);
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 2304, [](std::int16_t v) { return v == 0; }));
 }
 
 TEST_F(Mp3Damage, SideInformationOutOfRangeStaysInBounds) {
