@@ -67,6 +67,8 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
   if (firstUnit_) {
     if (!ParseHeader(true)) return false;
     if (SkipInfoFrame() && !ParseHeader(false)) return false;
+    // Seeks count from here: bytes before the stream and an Info frame are not audio.
+    streamStart_ = inputBase_ + (frameStartBit_ >> 3);
   } else if (!ParseHeader(false)) {
     endOfInput_ = true;
   }
@@ -196,7 +198,7 @@ std::int32_t MpegAudioStream::RawSeek(std::int32_t position) {
     start = std::max(start, 0);
     const std::int64_t slots = static_cast<std::int64_t>(start) * slotsPerUnit_ +
                                static_cast<std::int64_t>(start) * slotRemainder_ / std::max(1, sampleRate_);
-    source_->Seek(static_cast<std::int32_t>(std::min<std::int64_t>(slots * slotSize_, INT32_MAX)));
+    inputBase_ = source_->Seek(static_cast<std::int32_t>(std::min<std::int64_t>(streamStart_ + slots * slotSize_, INT32_MAX)));
     inputFill_ = 0;
     inputBit_ = 0;
     endOfInput_ = false;

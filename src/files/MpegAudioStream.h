@@ -134,6 +134,8 @@ class MpegAudioStream : public Stream {
   std::int32_t refillThreshold_ = 0;
   std::int32_t inputFill_ = 0;
   std::int32_t inputBit_ = 0;
+  std::int32_t inputBase_ = 0;    // the source position of the buffer's first byte
+  std::int32_t streamStart_ = 0;  // the source position of the first audio frame
   MpegBitReader bits_;
 
   MpegHeader header_;

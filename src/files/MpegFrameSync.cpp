@@ -16,6 +16,7 @@ void MpegAudioStream::ResetInput() {
   refillThreshold_ = sequentialSource_ ? kInputCapacity : kSequentialTopUp;
   inputFill_ = 0;
   inputBit_ = 0;
+  inputBase_ = 0;
   input_.fill(0);
 }
 
@@ -25,6 +26,7 @@ void MpegAudioStream::Refill() {
   const std::int32_t remaining = inputFill_ - byte;
   if (remaining > refillThreshold_) return;
   std::memmove(input_.data(), input_.data() + byte, static_cast<std::size_t>(remaining));
+  inputBase_ += byte;
   inputFill_ = remaining;
   inputBit_ &= 7;
   do {
