@@ -94,6 +94,21 @@ void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
   }
 }
 
+// The windowed sums of one slot over the ring of the last 16 matrixed slots;
+// a fixed count of samples lets the compiler vectorise the sums.
+template <int N>
+void WindowSlot(const float* ring, int ringPosition, const float* window, float* samples) {
+  float out[N] = {};
+  for (int i = 0; i < 8; ++i) {
+    const float* newer = ring + ((ringPosition + 2 * i) & 15) * 64;
+    const float* older = ring + ((ringPosition + 2 * i + 1) & 15) * 64 + N;
+    const float* w0 = window + 2 * N * i;
+    const float* w1 = w0 + N;
+    for (int j = 0; j < N; ++j) out[j] += w0[j] * newer[j] + w1[j] * older[j];
+  }
+  std::copy(out, out + N, samples);
+}
+
 // Rounded to the nearest value after the clamp (truncation would put half
 // of all samples one step nearer zero); a NaN becomes full scale.
 std::int16_t To16(float v) {
@@ -181,15 +196,11 @@ void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float*
   for (int i = 3 * half + 1; i < 2 * n; ++i) v[i] = -dct[i - 3 * half];
 
   const float* window = tables.window[downsampleShift_];
-  float out[32] = {};
-  for (int i = 0; i < 8; ++i) {
-    const float* newer = ring + ((ringPosition_ + 2 * i) & 15) * 64;
-    const float* older = ring + ((ringPosition_ + 2 * i + 1) & 15) * 64 + n;
-    const float* w0 = window + 2 * n * i;
-    const float* w1 = w0 + n;
-    for (int j = 0; j < n; ++j) out[j] += w0[j] * newer[j] + w1[j] * older[j];
+  switch (n) {
+    case 32: WindowSlot<32>(ring, ringPosition_, window, samples); break;
+    case 16: WindowSlot<16>(ring, ringPosition_, window, samples); break;
+    default: WindowSlot<8>(ring, ringPosition_, window, samples); break;
   }
-  std::copy(out, out + n, samples);
 }
 
 void MpegAudioStream::WriteSlot(std::uint8_t* output, const float* left, const float* right,
