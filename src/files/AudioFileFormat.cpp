@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "files/ImaAdpcm.h"
 #include "files/SampleConversion.h"
 #include "kernel/Errors.h"
 #include "kernel/Message.h"
@@ -14,6 +16,7 @@ namespace {
 
 constexpr std::uint16_t kWavePcm = 1;
 constexpr std::uint16_t kWaveFloat = 3;
+constexpr std::uint16_t kWaveImaAdpcm = 0x11;
 constexpr std::uint16_t kWaveExtensible = 0xFFFE;
 
 std::int32_t BytesPerSample(const AudioFormat& format) { return (format.bits + 7) / 8; }
@@ -24,10 +27,17 @@ std::int64_t FrameBytes(const AudioFormat& format) {
 
 // The frames of `declaredBytes` that the file really holds behind dataStart.
 std::int32_t FramesPresent(FileObject& file, const AudioFormat& format, std::int64_t declaredBytes) {
-  const std::int64_t frameBytes = FrameBytes(format);
-  if (frameBytes <= 0) return 0;
   const std::int64_t present = std::max<std::int64_t>(0, std::int64_t(file.Size()) - format.dataStart);
-  const std::int64_t frames = std::min(declaredBytes, present) / frameBytes;
+  const std::int64_t bytes = std::min(declaredBytes, present);
+  std::int64_t frames = 0;
+  if (format.coding == SampleCoding::ImaAdpcm) {
+    // Whole blocks, and the frames a last short block holds.
+    const std::int64_t perBlock = ImaAdpcmBlockFrames(format.blockBytes, format.channels);
+    frames = bytes / format.blockBytes * perBlock +
+             ImaAdpcmBlockFrames(std::int32_t(bytes % format.blockBytes), format.channels);
+  } else if (const std::int64_t frameBytes = FrameBytes(format); frameBytes > 0) {
+    frames = bytes / frameBytes;
+  }
   return std::int32_t(std::min<std::int64_t>(frames, 0x7FFFFFFF));
 }
 
@@ -36,19 +46,28 @@ std::int32_t FramesPresent(FileObject& file, const AudioFormat& format, std::int
 bool ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
   std::uint32_t size = 0;
   if (file.FindChunk(MakeCode("fmt "), &size) == 0 || size < 16) return false;
-  std::uint16_t tag = 0, channels = 0, bits = 0;
+  std::uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
   std::uint32_t rate = 0;
   if (file.ReadWord(tag) == 0 || file.ReadWord(channels) == 0 || file.ReadLong(rate) == 0 ||
-      file.Skip(6) == 0 || file.ReadWord(bits) == 0) {
+      file.Skip(4) == 0 || file.ReadWord(blockAlign) == 0 || file.ReadWord(bits) == 0) {
     return false;
   }
   // The extensible form names its coding by the first word of a GUID.
   if (tag == kWaveExtensible && (size < 40 || file.Skip(8) == 0 || file.ReadWord(tag) == 0)) return false;
-  if (tag != kWavePcm && tag != kWaveFloat) return false;
+  if (tag == kWaveImaAdpcm) {
+    // Blocks must hold the channels' headers and whole words of nibbles.
+    if (bits != 4 || channels == 0 || ImaAdpcmBlockFrames(blockAlign, channels) == 0 || blockAlign % (4 * channels) != 0)
+      return false;
+    format.coding = SampleCoding::ImaAdpcm;
+    format.blockBytes = blockAlign;
+  } else if (tag == kWavePcm || tag == kWaveFloat) {
+    format.coding = tag == kWaveFloat ? SampleCoding::Float : bits <= 8 ? SampleCoding::Unsigned : SampleCoding::Signed;
+  } else {
+    return false;
+  }
   format.channels = channels;
   format.rate = std::int32_t(std::min<std::uint32_t>(rate, 0x7FFFFFFF));
   format.bits = bits;
-  format.coding = tag == kWaveFloat ? SampleCoding::Float : bits == 8 ? SampleCoding::Unsigned : SampleCoding::Signed;
   format.order = ByteOrder::Little;
   return true;
 }
@@ -71,8 +90,9 @@ bool ReadWaveLoop(FileObject& file, AudioLoop& loop) {
   std::uint32_t loops = 0, start = 0, end = 0;
   if (file.Skip(28) == 0 || file.ReadLong(loops) == 0 || loops == 0) return false;
   if (file.Skip(12) == 0 || file.ReadLong(start) == 0 || file.ReadLong(end) == 0) return false;
+  // The file names the loop's last frame; the locator marks the frame after it.
   loop.start = std::int32_t(std::min<std::uint32_t>(start, 0x7FFFFFFF));
-  loop.end = std::int32_t(std::min<std::uint32_t>(end, 0x7FFFFFFF));
+  loop.end = std::int32_t(std::min<std::uint64_t>(std::uint64_t{end} + 1, 0x7FFFFFFF));
   return true;
 }
 
@@ -175,8 +195,26 @@ int HeaderResult(FileObject& file, bool read, bool messages, const char* kind) {
   return 0;
 }
 
+bool ReadImaAdpcm(FileObject& file, const AudioFormat& format, std::int16_t* samples) {
+  std::vector<std::uint8_t> block(std::size_t(format.blockBytes));
+  const std::int32_t perBlock = ImaAdpcmBlockFrames(format.blockBytes, format.channels);
+  for (std::int32_t done = 0; done < format.frames;) {
+    const std::int32_t frames = std::min(perBlock, format.frames - done);
+    // A last short block holds only the bytes its frames need.
+    const std::int32_t bytes =
+        frames == perBlock ? format.blockBytes : 4 * format.channels * (1 + (frames - 1 + 7) / 8);
+    std::fill(block.begin(), block.end(), std::uint8_t{0});
+    if (file.Read(std::uint32_t(std::min(bytes, format.blockBytes)), block.data()) == 0) return false;
+    DecodeImaAdpcmBlock(block.data(), format.blockBytes, format.channels, samples + std::int64_t(done) * format.channels,
+                        frames);
+    done += frames;
+  }
+  return true;
+}
+
 bool ReadSampleData(FileObject& file, const AudioFormat& format, std::int16_t* samples) {
   if (!IsReadableCoding(format) || file.Seek(format.dataStart) == 0) return false;
+  if (format.coding == SampleCoding::ImaAdpcm) return ReadImaAdpcm(file, format, samples);
   return ReadCodedSamples(file, format, samples, std::int64_t(format.frames) * format.channels);
 }
 
@@ -206,9 +244,11 @@ int ReadSamplesAndLoop(FileObject& file, const AudioFormat& format, std::int16_t
 
 bool IsReadableCoding(const AudioFormat& format) {
   switch (format.coding) {
-    case SampleCoding::Unsigned: return format.bits == 8;
-    case SampleCoding::Signed: return format.bits == 8 || format.bits == 16 || format.bits == 24 || format.bits == 32;
+    // Any width up to 32 bits, stored in whole bytes (20 bits in three).
+    case SampleCoding::Unsigned: return format.bits >= 1 && format.bits <= 8;
+    case SampleCoding::Signed: return format.bits >= 1 && format.bits <= 32;
     case SampleCoding::Float: return format.bits == 32 || format.bits == 64;
+    case SampleCoding::ImaAdpcm: return format.bits == 4 && format.blockBytes > 0;
   }
   return false;
 }

@@ -15,13 +15,15 @@ enum class SampleCoding : std::uint8_t {
   Unsigned,  // 8-bit WAVE data: 128 is silence
   Signed,    // two's complement integers
   Float,     // IEEE floats, full scale at ±1.0
+  ImaAdpcm,  // WAVE IMA ADPCM: blocks of `blockBytes`
 };
 
 struct AudioFormat {
   std::int32_t frames = 0;    // whole frames present in the file
   std::int32_t rate = 0;
   std::int32_t channels = 0;
-  std::int32_t bits = 0;      // per sample in the file
+  std::int32_t bits = 0;      // per sample in the file (stored in whole bytes, left-justified)
+  std::int32_t blockBytes = 0;  // IMA ADPCM: bytes of a block
   SampleCoding coding = SampleCoding::Signed;
   ByteOrder order = ByteOrder::Little;
   std::int64_t dataStart = 0; // file position of the first sample

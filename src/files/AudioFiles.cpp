@@ -38,12 +38,16 @@ Wave* WaveLoadedFrom(Project* project, const char* path) {
 
 bool IsAiffType(FileTypeCode type) { return type == kAiffType || type == MakeCode("REX"); }
 
-// A wave holds at most 1 or 2 channels of 96 to 96000 Hz, and its bytes
-// must be countable in 32 bits.
-bool WaveCanHold(const AudioFormat& format) {
-  if (format.rate < kLowestRate || format.rate > kHighestRate) return false;
-  if (format.channels < 1 || format.channels > 2 || !IsReadableCoding(format)) return false;
-  return std::int64_t(format.frames) * format.channels * 2 <= 0x7FFFFFFF;
+// A wave holds 1 or 2 channels of 96 to 96000 Hz, and its bytes must be
+// countable in 32 bits. Why a format does not fit; empty when it does.
+MessageText WhyWaveCannotHold(const AudioFormat& format) {
+  if (format.channels < 1 || format.channels > 2)
+    return MessageText("it has %i channels; a wave holds 1 or 2", format.channels);
+  if (format.rate < kLowestRate || format.rate > kHighestRate)
+    return MessageText("its rate is %l Hz; a wave holds %l to %l Hz", format.rate, kLowestRate, kHighestRate);
+  if (!IsReadableCoding(format)) return MessageText("its %i-bit samples are of a kind this program does not read", format.bits);
+  if (std::int64_t(format.frames) * format.channels * 2 > 0x7FFFFFFF) return MessageText("it is too long for a wave");
+  return {};
 }
 
 bool WaveName(const char* path, const char* given, char* name) {
@@ -76,8 +80,14 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
     BriefMessage("Couldn't load that audiofile ...");
     return nullptr;
   }
+  if (const MessageText why = WhyWaveCannotHold(format); !why.empty()) {
+    // Refused, and the user is told why rather than left with nothing.
+    BriefMessage("Couldn't load that audiofile ... '%s': %s", ShownFileName(file.Name()).text, why.c_str());
+    file.Close();
+    return nullptr;
+  }
   char name[16];
-  if (!WaveCanHold(format) || !WaveName(file.Name(), given, name)) {
+  if (!WaveName(file.Name(), given, name)) {
     file.Close();
     return nullptr;
   }

@@ -17,7 +17,9 @@ int ImportFileAt(const char* path) {
   state.success = false;
   try {
     const FileTypeCode type = FileTypeOfPath(path);
-    if (type == kMidiFileType) {
+    // A Standard MIDI File is known by its header whatever its name ends
+    // in (karaoke files end in ".kar").
+    if (type == kMidiFileType || (type != kPartFileType && SharedFileBeginsWith(MakeCode("MThd")))) {
       char name[256];
       NameOf(path, name, 15, -1);
       ReadMidiFile(name);

@@ -121,6 +121,14 @@ bool OpenSharedFile(const char* path) {
   return true;
 }
 
+bool SharedFileBeginsWith(FourCC code) {
+  FileObject& file = File();
+  FourCC found = 0;
+  const bool read = TheLoadSave().readSize >= 4 && file.Seek(0) != 0 && file.ReadCode(found) != 0;
+  file.Seek(0);
+  return read && found == code;
+}
+
 bool CreateSharedFile(const char* path, FileTypeCode type, int overwrite) {
   FileObject& file = File();
   file.SetName(path);

@@ -85,6 +85,8 @@ bool OpenSharedImage(std::uint8_t* data, std::uint32_t size);
 bool CreateSharedFile(const char* path, FileTypeCode type, int overwrite);
 // Closes the shared file and gives its buffer back.
 void CloseSharedFile();
+// Whether the open shared file begins with the code; it is left at its start.
+bool SharedFileBeginsWith(FourCC code);
 
 // ---- Reads (every failure is FileError READ) ----
 void ExpectCode(FourCC code);

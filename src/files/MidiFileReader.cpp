@@ -310,6 +310,18 @@ void ReadChannelMessage(MidiImport& import, TrackState& track, std::uint8_t firs
 
 // ---- Tracks ----
 
+// Data bytes of a system-common or real-time message (they have no place in
+// a file, but some files carry them): song position 2, MTC quarter frame and
+// song select 1, the others none.
+std::uint32_t SystemMessageDataBytes(std::uint8_t status) {
+  switch (status) {
+    case 0xF2: return 2;
+    case 0xF1:
+    case 0xF3: return 1;
+    default: return 0;
+  }
+}
+
 void ReadTrack(MidiImport& import, int index) {
   ExpectCode(MakeCode("MTrk"));
   ReadLong();  // a track ends at its End of Track, whatever its length says
@@ -326,6 +338,8 @@ void ReadTrack(MidiImport& import, int index) {
       Skip(std::uint32_t(ReadVarLength()));
     } else if (first < 0xF0) {
       ReadChannelMessage(import, track, first);
+    } else {
+      Skip(SystemMessageDataBytes(first));
     }
   }
 }

@@ -64,8 +64,12 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
     endOfInput_ = false;
   }
   if (endOfInput_) return false;
-  if (!ParseHeader(firstUnit_)) {
-    if (firstUnit_) return false;
+  if (firstUnit_) {
+    if (!ParseHeader(true)) return false;
+    if (SkipInfoFrame() && !ParseHeader(false)) return false;
+    // Seeks count from here: bytes before the stream and an Info frame are not audio.
+    streamStart_ = inputBase_ + (frameStartBit_ >> 3);
+  } else if (!ParseHeader(false)) {
     endOfInput_ = true;
   }
   if (firstUnit_) {
@@ -82,13 +86,18 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
       unitCount_ = perUnit > 0 ? static_cast<std::int32_t>(std::clamp(count, 0.0, 1.0e9)) : 0;
     }
   }
+  unitChannels_ = 0;
   switch (reference_.layer) {
     case kMpegLayer1: DecodeLayer1Unit(); break;
     case kMpegLayer2: DecodeLayer2Unit(); break;
     default: DecodeLayer3Unit(); break;
   }
+  if (!firstUnit_ && unitChannels_ != 0 && unitChannels_ != sourceChannels_) {
+    sourceChannels_ = unitChannels_;
+    ConfigureChannels();
+  }
   if (firstUnit_) {
-    sourceChannels_ = reference_.mode == kModeSingle ? 1 : 2;
+    sourceChannels_ = unitChannels_ != 0 ? unitChannels_ : (header_.mode == kModeSingle ? 1 : 2);
     SetUpSynthesis();
     readPosition_ = 0;
     blockSize_ = (bytesPerSample_ * kMpegUnitSamples * outputChannels_) >> downsampleShift_;
@@ -98,6 +107,35 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
   }
   Synthesize(output);
   return true;
+}
+
+// A layer III frame that carries a Xing, Info or VBRI header instead of
+// audio: it is passed over, so the sound starts where the encoder put it.
+bool MpegAudioStream::SkipInfoFrame() {
+  if (header_.layer != kMpegLayer3) return false;
+  const bool mpeg1 = header_.version == kMpeg1;
+  const bool single = header_.mode == kModeSingle;
+  const int sideInfo = mpeg1 ? (single ? 17 : 32) : (single ? 9 : 17);
+  const std::int32_t at = frameStartBit_ >> 3;
+  const std::int32_t bytes = std::min(FrameBytes(), inputFill_ - at);
+  auto tagAt = [&](int offset, const char* tag) {
+    return offset + 4 <= bytes && std::memcmp(input_.data() + at + offset, tag, 4) == 0;
+  };
+  const int xing = 4 + (header_.crc ? 2 : 0) + sideInfo;
+  if (!tagAt(xing, "Xing") && !tagAt(xing, "Info") && !tagAt(36, "VBRI")) return false;
+  inputBit_ = frameStartBit_ + FrameBytes() * 8;
+  return true;
+}
+
+// A frame of one channel also fills the second channel's slots, so that a
+// unit whose frames differ in their channels synthesises both.
+void MpegAudioStream::NoteFrameChannels(int firstSlot, int slots) {
+  if (header_.mode != kModeSingle) {
+    unitChannels_ = 2;
+    return;
+  }
+  unitChannels_ = std::max(unitChannels_, 1);
+  std::copy(subbands_[0].begin() + firstSlot, subbands_[0].begin() + firstSlot + slots, subbands_[1].begin() + firstSlot);
 }
 
 bool MpegAudioStream::DecodeNextIntoBlock() {
@@ -160,7 +198,7 @@ std::int32_t MpegAudioStream::RawSeek(std::int32_t position) {
     start = std::max(start, 0);
     const std::int64_t slots = static_cast<std::int64_t>(start) * slotsPerUnit_ +
                                static_cast<std::int64_t>(start) * slotRemainder_ / std::max(1, sampleRate_);
-    source_->Seek(static_cast<std::int32_t>(std::min<std::int64_t>(slots * slotSize_, INT32_MAX)));
+    inputBase_ = source_->Seek(static_cast<std::int32_t>(std::min<std::int64_t>(streamStart_ + slots * slotSize_, INT32_MAX)));
     inputFill_ = 0;
     inputBit_ = 0;
     endOfInput_ = false;

@@ -56,8 +56,6 @@ class MpegAudioStream : public Stream {
   bool FindSync();
   bool ParseHeader(bool first);
   std::uint32_t ReadBits(int n) { return bits_.Read(n); }
-  std::int32_t BitRateKbps() const;
-  std::int32_t SampleRateHz() const;
   std::int32_t FrameBytes() const;
   void UseInputBits() { bits_.Set(input_.data(), kInputCapacity, inputBit_); }
   void KeepInputBits() { inputBit_ = bits_.position; }
@@ -65,6 +63,8 @@ class MpegAudioStream : public Stream {
   // Units (MpegAudioStream.cpp).
   bool DecodeUnit(std::uint8_t* output);
   bool DecodeNextIntoBlock();
+  bool SkipInfoFrame();
+  void NoteFrameChannels(int firstSlot, int slots);
 
   // Layers I and II (MpegLayer12.cpp).
   void SetLayer12UnitSize(std::int32_t averageBitRate);
@@ -95,6 +95,7 @@ class MpegAudioStream : public Stream {
 
   // Synthesis (MpegSynthesis.cpp).
   void SetUpSynthesis();
+  void ConfigureChannels();
   void ClearSynthesis();
   void Synthesize(std::uint8_t* output);
   void SynthesizeChannel(int channel, const float* values, float* samples);
@@ -133,10 +134,14 @@ class MpegAudioStream : public Stream {
   std::int32_t refillThreshold_ = 0;
   std::int32_t inputFill_ = 0;
   std::int32_t inputBit_ = 0;
+  std::int32_t inputBase_ = 0;    // the source position of the buffer's first byte
+  std::int32_t streamStart_ = 0;  // the source position of the first audio frame
   MpegBitReader bits_;
 
   MpegHeader header_;
+  bool haveFrame_ = false;          // false when no further frame was found
   std::int32_t frameStartBit_ = 0;  // the current frame's first bit in the input
+  std::int32_t unitChannels_ = 0;   // channels of the unit's frames (0: no frame)
   MpegHeader reference_;
   bool firstUnit_ = false;
 
@@ -160,6 +165,7 @@ class MpegAudioStream : public Stream {
 
   // Synthesis state and settings.
   std::int32_t outputChannels_ = 0;
+  bool monoOnBoth_ = false;  // output channels -2: a mono mix on both channels
   std::int32_t downsampleShift_ = 0;
   std::int32_t sourceChannels_ = 2;
   bool mixToMono_ = false;
@@ -186,6 +192,8 @@ class MpegAudioStream : public Stream {
   GranuleInfo granules_[2][2];
   std::array<std::uint8_t, kReservoirCapacity + kMpegBitPadding> reservoir_{};
   std::int32_t reservoirFill_ = 0;
+  std::int32_t reservoirHeld_ = 0;   // bytes at its end that came from the stream
+  bool reservoirMissing_ = false;    // the frame's data begins before them
   std::int32_t scaleLong_[2][23] = {};
   std::int32_t scaleShort_[2][13][3] = {};
   alignas(16) float lines_[2][kMpegLines] = {};

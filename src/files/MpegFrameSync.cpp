@@ -16,6 +16,7 @@ void MpegAudioStream::ResetInput() {
   refillThreshold_ = sequentialSource_ ? kInputCapacity : kSequentialTopUp;
   inputFill_ = 0;
   inputBit_ = 0;
+  inputBase_ = 0;
   input_.fill(0);
 }
 
@@ -25,6 +26,7 @@ void MpegAudioStream::Refill() {
   const std::int32_t remaining = inputFill_ - byte;
   if (remaining > refillThreshold_) return;
   std::memmove(input_.data(), input_.data() + byte, static_cast<std::size_t>(remaining));
+  inputBase_ += byte;
   inputFill_ = remaining;
   inputBit_ &= 7;
   do {
@@ -44,55 +46,47 @@ bool MpegAudioStream::FindSync() {
   while (p < inputFill_ - 1 && !(in[p] == 0xFF && in[p + 1] >= 0xE0)) ++p;
   // Within a run of 0xFF bytes the header starts at the last one.
   while (p + 2 < inputFill_ && in[p] == 0xFF && in[p + 1] == 0xFF && in[p + 2] >= 0xE0) ++p;
-  inputBit_ = (p + 1) * 8 + 3;
+  // The refill keeps the header's first byte in the buffer, so the whole
+  // header can be looked at; the position then goes past the sync bits.
+  inputBit_ = p * 8;
   Refill();
+  inputBit_ += 11;
   return true;
 }
 
 bool MpegAudioStream::ParseHeader(bool first) {
   while (FindSync()) {
     frameStartBit_ = inputBit_ - 11;
-    UseInputBits();
+    const std::int32_t at = frameStartBit_ >> 3;
     MpegHeader h;
-    h.version = MpegVersionOf(static_cast<int>(ReadBits(2)));
-    h.layer = 3 - static_cast<int>(ReadBits(2));
-    h.crc = ReadBits(1) == 0;
-    h.bitRateIndex = static_cast<int>(ReadBits(4));
-    h.sampleRateIndex = static_cast<int>(ReadBits(2));
-    h.padding = static_cast<int>(ReadBits(1));
-    ReadBits(1);  // private bit
-    h.mode = static_cast<int>(ReadBits(2));
-    h.modeExtension = static_cast<int>(ReadBits(2));
-    ReadBits(4);  // copyright, original, emphasis
-    const bool sane = h.version != 3 && h.layer != 3 && h.sampleRateIndex != 3 &&
-                      (h.version != kMpeg25 || h.layer == kMpegLayer3);
-    if (first && sane) {
-      reference_ = h;
-      reference_.mode = h.mode == kModeJoint ? kModeStereo : h.mode;
+    const bool sane = ParseMpegHeaderBytes(input_.data() + at, h);
+    UseInputBits();
+    bits_.Skip(kHeaderBitsAfterSync);
+    bool taken = false;
+    if (first) {
+      // The first frame must be followed by a frame of the same stream, so
+      // that bytes before the stream that happen to look like a header are
+      // passed over; that also measures a free-format frame.
+      taken = sane && MpegFrameConfirmed(input_.data(), inputFill_, at, h);
+      if (taken) reference_ = h;
+    } else {
+      // The channel mode may change from frame to frame; the format may not.
+      if (h.bitRateIndex == 0) h.freeSlots = reference_.bitRateIndex == 0 ? reference_.freeSlots : 0;
+      taken = sane && h.version == reference_.version && h.layer == reference_.layer &&
+              h.sampleRateIndex == reference_.sampleRateIndex && (h.bitRateIndex != 0 || h.freeSlots > 0);
     }
-    const int modeClass = h.mode == kModeJoint ? kModeStereo : h.mode;
-    const bool taken = sane && h.version == reference_.version && h.layer == reference_.layer &&
-                       h.sampleRateIndex == reference_.sampleRateIndex && h.bitRateIndex != 0 &&
-                       h.bitRateIndex != 15 && modeClass == reference_.mode;
     if (taken) {
       if (h.crc) ReadBits(16);  // the check word is not compared
       header_ = h;
+      haveFrame_ = true;
       KeepInputBits();
       return true;
     }
     bits_.position -= kHeaderBitsAfterSync - 1;
     KeepInputBits();
   }
-  header_.bitRateIndex = 0;
+  haveFrame_ = false;
   return false;
-}
-
-std::int32_t MpegAudioStream::BitRateKbps() const {
-  return MpegBitRateKbps(header_.version, header_.layer, header_.bitRateIndex);
-}
-
-std::int32_t MpegAudioStream::SampleRateHz() const {
-  return MpegSampleRate(header_.version, header_.sampleRateIndex);
 }
 
 std::int32_t MpegAudioStream::FrameBytes() const { return MpegFrameBytes(header_); }

@@ -13,11 +13,12 @@ struct MpegHeader {
   std::int32_t version = 0;      // 0 MPEG-1, 1 MPEG-2, 2 MPEG-2.5, 3 reserved
   std::int32_t layer = 0;        // 0 I, 1 II, 2 III, 3 reserved
   bool crc = false;
-  std::int32_t bitRateIndex = 0; // 0: no frame
+  std::int32_t bitRateIndex = 0; // 0: free format
   std::int32_t sampleRateIndex = 0;
   std::int32_t padding = 0;
   std::int32_t mode = 0;
   std::int32_t modeExtension = 0;
+  std::int32_t freeSlots = 0;    // free format: slots of a frame without padding
 };
 
 // Version index from the header's two version bits (3 for reserved).
@@ -27,9 +28,21 @@ int MpegBitRateKbps(int version, int layer, int index);
 // Sample rate in Hz; 0 for index 3.
 int MpegSampleRate(int version, int index);
 // Bytes of a frame: 144 x rate / sample rate (72 for MPEG-2/2.5 layer III,
-// 12 x 4 for layer I) plus the padding slot; 0 when the header has no rate.
+// 12 x 4 for layer I) plus the padding slot; for free format the measured
+// slots plus padding; 0 when the header has no rate.
 int MpegFrameBytes(const MpegHeader& header);
+// Bit rate in bit/s, for free format as the measured frames carry it.
+int MpegBitRate(const MpegHeader& header);
 // The header of four bytes h0..h3; false when it fails the sync and field checks.
 bool ParseMpegHeaderBytes(const std::uint8_t* bytes, MpegHeader& header);
+
+// Whether the frame whose header `header` was read at `data[at]` starts a
+// stream: the next frame's header has the same version, layer and sample
+// rate, or a tag or the end of the data follows the frame. A free-format
+// frame is measured by the distance to the next such header (its slots go
+// into `header`); one whose next header is not found is not taken.
+bool MpegFrameConfirmed(const std::uint8_t* data, std::int32_t size, std::int32_t at, MpegHeader& header);
+// The first confirmed frame header in the bytes, or -1.
+std::int32_t FindFirstMpegFrame(const std::uint8_t* data, std::int32_t size, MpegHeader& header);
 
 }  // namespace velto

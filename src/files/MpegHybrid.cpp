@@ -96,9 +96,8 @@ void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
 }
 
 void MpegAudioStream::FlushLayer3(int firstGranule) {
-  const int channels = reference_.mode == kModeSingle ? 1 : 2;
   for (int g = firstGranule; g < 2; ++g) {
-    for (int ch = 0; ch < channels; ++ch) {
+    for (int ch = 0; ch < 2; ++ch) {
       for (int sb = 0; sb < kMpegSubbands; ++sb) {
         float* overlap = overlap_[ch][sb];
         const bool odd = (sb & 1) != 0;

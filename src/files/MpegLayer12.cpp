@@ -97,7 +97,7 @@ const Layer2Table& Layer2TableFor(const MpegHeader& header) {
   if (header.version != kMpeg1) return t.tables[4];
   const int rate = MpegSampleRate(header.version, header.sampleRateIndex);
   const int channels = header.mode == kModeSingle ? 1 : 2;
-  const int perChannel = MpegBitRateKbps(header.version, header.layer, header.bitRateIndex) / channels;
+  const int perChannel = MpegBitRate(header) / 1000 / channels;
   if ((rate == 48000 && perChannel > 55) || (perChannel > 55 && perChannel <= 80)) return t.tables[0];
   if (rate != 48000 && perChannel >= 96) return t.tables[1];
   if (rate == 32000 || perChannel > 48) return t.tables[3];
@@ -156,15 +156,14 @@ void MpegAudioStream::DecodeLayer1Frame(int part) {
 void MpegAudioStream::DecodeLayer1Unit() {
   for (int part = 0; part < 3; ++part) {
     if (part > 0) ParseHeader(false);
-    if (header_.bitRateIndex == 0) {
+    if (!haveFrame_) {
       for (auto& channel : subbands_)
         for (int slot = 12 * part; slot < 12 * part + 12; ++slot) channel[slot].fill(0.0f);
       continue;
     }
-    const std::int32_t frameStart = frameStartBit_;
-    const std::int32_t frameEnd =
-        frameStart + (12 * BitRateKbps() * 1000 / SampleRateHz()) * 32 + (header_.padding != 0 ? 32 : 0);
+    const std::int32_t frameEnd = frameStartBit_ + FrameBytes() * 8;
     DecodeLayer1Frame(part);
+    NoteFrameChannels(12 * part, 12);
     inputBit_ = frameEnd;
   }
 }
@@ -231,18 +230,18 @@ void MpegAudioStream::ReadLayer2Samples(int coded, int bound, int granule) {
 }
 
 void MpegAudioStream::DecodeLayer2Unit() {
-  if (header_.bitRateIndex == 0) {
+  if (!haveFrame_) {
     for (auto& channel : subbands_)
       for (auto& slot : channel) slot.fill(0.0f);
     return;
   }
   const Layer2Table& table = Layer2TableFor(header_);
   const int bound = BoundOf(header_, table.coded);
-  const std::int32_t frameEnd = frameStartBit_ + (144 * BitRateKbps() * 1000 / SampleRateHz()) * 8 +
-                                (header_.padding != 0 ? 8 : 0);
+  const std::int32_t frameEnd = frameStartBit_ + FrameBytes() * 8;
   UseInputBits();
   ReadLayer2Allocation(table, bound, table.coded);
   for (int granule = 0; granule < 12; ++granule) ReadLayer2Samples(table.coded, bound, granule);
+  NoteFrameChannels(0, kMpegSlots);
   inputBit_ = frameEnd;
 }
 

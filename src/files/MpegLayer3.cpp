@@ -41,6 +41,7 @@ void MpegAudioStream::SetUpLayer3(std::int32_t averageBitRate) {
     }
   }
   reservoirFill_ = 0;
+  reservoirHeld_ = 0;
   std::memset(overlap_, 0, sizeof overlap_);
   lineEqOn_ = false;
 }
@@ -226,14 +227,21 @@ void MpegAudioStream::DecodeLayer3Frame(int frame) {
   const int channels = header_.mode == kModeSingle ? 1 : 2;
   const int granules = header_.version == kMpeg1 ? 2 : 1;
   for (int gr = 0; gr < granules; ++gr) {
-    for (int ch = 0; ch < channels; ++ch) {
-      ReadScaleFactors(gr, ch);
-      DecodeHuffmanLines(gr, ch);
-      RequantiseLines(gr, ch);
+    if (reservoirMissing_) {
+      // Silent granules, rather than noise from data that is not there.
+      std::memset(lines_, 0, sizeof lines_);
+      nonZeroEnd_[0] = nonZeroEnd_[1] = 0;
+    } else {
+      for (int ch = 0; ch < channels; ++ch) {
+        ReadScaleFactors(gr, ch);
+        DecodeHuffmanLines(gr, ch);
+        RequantiseLines(gr, ch);
+      }
+      if (header_.mode == kModeJoint && channels == 2) ProcessJointStereo3(gr);
     }
-    if (header_.mode == kModeJoint && channels == 2) ProcessJointStereo3(gr);
     for (int ch = 0; ch < channels; ++ch) HybridSynthesis(gr, ch, 18 * (frame + gr));
   }
+  NoteFrameChannels(18 * frame, 18 * granules);
 }
 
 void MpegAudioStream::DecodeLayer3Unit() {
@@ -241,7 +249,7 @@ void MpegAudioStream::DecodeLayer3Unit() {
   const int granulesPerFrame = reference_.version == kMpeg1 ? 2 : 1;
   for (int f = 0; f < frames; ++f) {
     if (f > 0) ParseHeader(false);
-    if (header_.bitRateIndex == 0) {
+    if (!haveFrame_) {
       FlushLayer3(f * granulesPerFrame);
       return;
     }
@@ -252,6 +260,7 @@ void MpegAudioStream::DecodeLayer3Unit() {
 void MpegAudioStream::PreRollLayer3(std::int32_t deficit) {
   if (!fastSeek_ && deficit >= preRollUnits_) std::memset(overlap_, 0, sizeof overlap_);
   reservoirFill_ = 0;
+  reservoirHeld_ = 0;
   const int frames = reference_.version == kMpeg1 ? 1 : 2;
   for (int u = deficit; u < preRollUnits_; ++u) {
     if (u < preRollUnits_ - 1 || fastSeek_) {

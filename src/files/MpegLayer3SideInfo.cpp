@@ -75,8 +75,9 @@ void MpegAudioStream::ReadGranuleInfo(int granule, int channel, std::int32_t& bi
     gi.tableSelect[2] = 0;
     for (auto& gain : gi.subblockGain) gain = 4 * static_cast<std::int32_t>(ReadBits(3));
     gi.region1Start = gi.blockType == 2 ? bands_->shortBands[3] * 3 : bands_->longBands[8];
+    // The flag stays for start and stop blocks too: their two lowest
+    // subbands then take the normal window.
     gi.region2Start = kMpegLines;
-    if (gi.blockType != 2) gi.mixed = 0;
   } else {
     for (auto& table : gi.tableSelect) table = static_cast<std::int32_t>(ReadBits(5));
     const int region0 = static_cast<int>(ReadBits(4));
@@ -128,7 +129,10 @@ void MpegAudioStream::FillReservoir(std::int32_t mainDataBegin) {
   std::int32_t mainSize = FrameBytes() - 4 - (header_.crc ? 2 : 0) - sideInfo;
   mainSize = std::clamp(mainSize, 0, kReservoirCapacity - mainDataBegin);
 
-  // Keep the last main_data_begin bytes; bytes from before the stream read as zero.
+  // Keep the last main_data_begin bytes. When fewer of them came from the
+  // stream (its start, or a frame lost before), the frame's granules lack
+  // their data and are not decoded.
+  reservoirMissing_ = mainDataBegin > reservoirHeld_;
   std::uint8_t* res = reservoir_.data();
   const std::int32_t kept = std::min(reservoirFill_, mainDataBegin);
   std::memmove(res + (mainDataBegin - kept), res + (reservoirFill_ - kept), static_cast<std::size_t>(kept));
@@ -138,6 +142,7 @@ void MpegAudioStream::FillReservoir(std::int32_t mainDataBegin) {
   const std::int32_t available = std::clamp(kInputCapacity - from, 0, mainSize);
   std::memcpy(res + mainDataBegin, input_.data() + from, static_cast<std::size_t>(available));
   reservoirFill_ = mainDataBegin + mainSize;
+  reservoirHeld_ = std::min(reservoirHeld_, mainDataBegin) + available;
   std::fill(reservoir_.begin() + mainDataBegin + available, reservoir_.end(), std::uint8_t{0});
   inputBit_ = (from + mainSize) * 8;
   bits_.Set(res, kReservoirCapacity, 0);

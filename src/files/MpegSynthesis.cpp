@@ -94,11 +94,27 @@ void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
   }
 }
 
-// Truncation toward zero after the clamp; a NaN becomes full scale.
+// The windowed sums of one slot over the ring of the last 16 matrixed slots;
+// a fixed count of samples lets the compiler vectorise the sums.
+template <int N>
+void WindowSlot(const float* ring, int ringPosition, const float* window, float* samples) {
+  float out[N] = {};
+  for (int i = 0; i < 8; ++i) {
+    const float* newer = ring + ((ringPosition + 2 * i) & 15) * 64;
+    const float* older = ring + ((ringPosition + 2 * i + 1) & 15) * 64 + N;
+    const float* w0 = window + 2 * N * i;
+    const float* w1 = w0 + N;
+    for (int j = 0; j < N; ++j) out[j] += w0[j] * newer[j] + w1[j] * older[j];
+  }
+  std::copy(out, out + N, samples);
+}
+
+// Rounded to the nearest value after the clamp (truncation would put half
+// of all samples one step nearer zero); a NaN becomes full scale.
 std::int16_t To16(float v) {
   v = v <= 32767.0f ? v : 32767.0f;
   v = v >= -32768.0f ? v : -32768.0f;
-  return static_cast<std::int16_t>(v);
+  return static_cast<std::int16_t>(std::lrint(v));
 }
 
 // Writes `count` frames of `channels` interleaved samples, each scaled by
@@ -129,21 +145,22 @@ void MpegAudioStream::ClearSynthesis() {
 void MpegAudioStream::SetUpSynthesis() {
   ClearSynthesis();
   TheSynthesisTables();
-  mixToMono_ = duplicateMono_ = false;
+  monoOnBoth_ = outputChannels_ == -2;
   if (outputChannels_ == 0) outputChannels_ = sourceChannels_;
-  if (outputChannels_ == -2) {
-    outputChannels_ = 2;
-    duplicateMono_ = true;
-    mixToMono_ = sourceChannels_ == 2;
-  } else if (sourceChannels_ == 2 && outputChannels_ == 1) {
-    mixToMono_ = true;
-  } else if (sourceChannels_ == 1 && outputChannels_ == 2) {
-    duplicateMono_ = true;
-  }
-  synthChannels_ = mixToMono_ || duplicateMono_ || sourceChannels_ == 1 ? 1 : 2;
+  if (monoOnBoth_) outputChannels_ = 2;
+  ConfigureChannels();
   mixOn_ = false;
   gain_ = 1.0f;
   subbandEqOn_ = false;
+}
+
+// How the source's channels reach the output's: set up with the first unit
+// and again whenever the frames change between one channel and two, the
+// output keeping its channel count.
+void MpegAudioStream::ConfigureChannels() {
+  mixToMono_ = sourceChannels_ == 2 && (monoOnBoth_ || outputChannels_ == 1);
+  duplicateMono_ = monoOnBoth_ || (sourceChannels_ == 1 && outputChannels_ == 2);
+  synthChannels_ = mixToMono_ || duplicateMono_ || sourceChannels_ == 1 ? 1 : 2;
 }
 
 void MpegAudioStream::SetGain(const float* gain) { gain_ = gain != nullptr ? *gain : 1.0f; }
@@ -179,15 +196,11 @@ void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float*
   for (int i = 3 * half + 1; i < 2 * n; ++i) v[i] = -dct[i - 3 * half];
 
   const float* window = tables.window[downsampleShift_];
-  float out[32] = {};
-  for (int i = 0; i < 8; ++i) {
-    const float* newer = ring + ((ringPosition_ + 2 * i) & 15) * 64;
-    const float* older = ring + ((ringPosition_ + 2 * i + 1) & 15) * 64 + n;
-    const float* w0 = window + 2 * n * i;
-    const float* w1 = w0 + n;
-    for (int j = 0; j < n; ++j) out[j] += w0[j] * newer[j] + w1[j] * older[j];
+  switch (n) {
+    case 32: WindowSlot<32>(ring, ringPosition_, window, samples); break;
+    case 16: WindowSlot<16>(ring, ringPosition_, window, samples); break;
+    default: WindowSlot<8>(ring, ringPosition_, window, samples); break;
   }
-  std::copy(out, out + n, samples);
 }
 
 void MpegAudioStream::WriteSlot(std::uint8_t* output, const float* left, const float* right,

@@ -55,6 +55,7 @@ std::int16_t DecodeOne(const std::uint8_t* bytes, const AudioFormat& format, int
         std::memcpy(&wide, &raw, sizeof wide);
         return FromFloat(wide);
       }
+    case SampleCoding::ImaAdpcm: break;  // decoded a block at a time, never here
   }
   return 0;
 }

@@ -148,6 +148,17 @@ TEST_F(AudioFiles, LoopsBecomeLocatorsWhenTheyMakeSense) {
   EXPECT_STREQ(wave->locators[1].label, "LpEnd");
   EXPECT_EQ(wave->locators[1].frame, 10);
 
+  // The file names the loop's last frame; the locator marks the frame after it.
+  smpl[48] = 0xE7;  // end 999
+  smpl[49] = 0x03;
+  WriteBytesTo(HostPathOf("inclusive.wav"), WaveFile({Chunk("fmt ", WaveFmt(1, 1, 8000, 16), false),
+                                                      Chunk("data", std::vector<std::uint8_t>(4000), false),
+                                                      Chunk("smpl", smpl, false)}));
+  Wave* inclusive = Load("inclusive.wav");
+  ASSERT_NE(inclusive, nullptr);
+  EXPECT_EQ(inclusive->locators[0].frame, 2);
+  EXPECT_EQ(inclusive->locators[1].frame, 1000);
+
   // AIFF: the sustain loop's markers; an end before the start gives none.
   auto aiffWithLoop = [](std::uint32_t start, std::uint32_t end) {
     const auto mark = ChunkBytes().Be16(2).Be16(1).Be32(start).Byte(3).Byte('b').Byte('e').Byte('g').Be16(2).Be32(end).Byte(0).Byte(0);
@@ -179,29 +190,124 @@ TEST_F(AudioFiles, ARexFileIsReadAsAiffAndOnePathGivesOneWave) {
   EXPECT_NE(second, first);
 }
 
-TEST_F(AudioFiles, FormatsAWaveCannotHoldGiveNoWave) {
+TEST_F(AudioFiles, FormatsAWaveCannotHoldAreRefusedSayingWhy) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> fmt;
-    const char* message;  // shown, or null for none
+    const char* message;
   };
   const std::vector<Case> cases = {
-      {"fast.wav", WaveFmt(1, 1, 192000, 16), nullptr},
-      {"three.wav", WaveFmt(1, 3, 44100, 16), nullptr},
-      {"twelve.wav", WaveFmt(1, 1, 44100, 12), nullptr},
+      {"fast.wav", WaveFmt(1, 1, 192000, 16),
+       "Couldn't load that audiofile ... 'fast.wav': its rate is 192000 Hz; a wave holds 96 to 96000 Hz"},
+      {"three.wav", WaveFmt(1, 3, 44100, 16), "Couldn't load that audiofile ... 'three.wav': it has 3 channels; a wave holds 1 or 2"},
+      {"wide.wav", WaveFmt(1, 1, 44100, 40),
+       "Couldn't load that audiofile ... 'wide.wav': its 40-bit samples are of a kind this program does not read"},
       {"adpcm.wav", WaveFmt(2, 1, 44100, 4), "Couldn't load that audiofile ..."},
   };
   for (const Case& c : cases) {
     Shown().clear();
-    WriteBytesTo(HostPathOf(c.name), WaveFile({Chunk("fmt ", c.fmt, false), Chunk("data", {0, 0, 0, 0, 0, 0}, false)}));
+    WriteBytesTo(HostPathOf(c.name), WaveFile({Chunk("fmt ", c.fmt, false), Chunk("data", std::vector<std::uint8_t>(30), false)}));
     EXPECT_EQ(Load(c.name), nullptr) << c.name;
-    if (c.message != nullptr) {
-      EXPECT_TRUE(WasShown(c.message)) << c.name;
-    } else {
-      EXPECT_TRUE(Shown().empty()) << c.name;
-    }
+    EXPECT_TRUE(WasShown(c.message)) << c.name << ": " << (Shown().empty() ? "nothing shown" : Shown().front());
   }
   EXPECT_EQ(CountWaves(), 0);
+}
+
+// The "fmt " body of WAVE_FORMAT_EXTENSIBLE naming its coding by `subformat`.
+std::vector<std::uint8_t> ExtensibleFmt(int subformat, int channels, int rate, int containerBits, int validBits) {
+  return ChunkBytes()
+      .Bytes(WaveFmt(0xFFFE, channels, rate, containerBits))
+      .Le16(22)
+      .Le16(std::uint32_t(validBits))
+      .Le32(channels == 1 ? 4 : 3)
+      .Le16(std::uint32_t(subformat))
+      .Bytes({0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})
+      .Get();
+}
+
+std::vector<std::uint8_t> LittleFloats(std::initializer_list<float> values) {
+  ChunkBytes bytes;
+  for (float v : values) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, &v, sizeof word);
+    bytes.Le32(word);
+  }
+  return bytes.Get();
+}
+
+// Samples that are not 16-bit values: wider ones round to the nearest 16-bit
+// value (halves away from zero, as the bits fall) and saturate, floats
+// clamp at full scale; what other programs write in other containers loads.
+TEST_F(AudioFiles, SamplesOfOtherWidthsRoundAndSaturate) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+    std::vector<std::int16_t> expected;
+  };
+  const std::vector<std::uint8_t> aifcBody = [] {
+    std::vector<std::uint8_t> body;
+    for (const auto& chunk : {Chunk("COMM", ChunkBytes().Bytes(AiffComm(1, 3, 16, 22050)).Code("sowt").Byte(0).Byte(0).Get(), true),
+                              Chunk("SSND", AiffSsnd({0x34, 0x12, 0x00, 0x80, 0xFF, 0x7F}), true)})
+      body.insert(body.end(), chunk.begin(), chunk.end());
+    return body;
+  }();
+  const std::vector<Case> cases = {
+      // 24 bits: 0x123480 is 0x1234.5 of 16 bits, 0x12347F just below the half.
+      {"s24.wav",
+       WaveFile({Chunk("fmt ", WaveFmt(1, 1, 44100, 24), false),
+                 Chunk("data", {0x80, 0x34, 0x12, 0x7F, 0x34, 0x12, 0xFF, 0xFF, 0x7F, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0x80}, false)}),
+       {0x1235, 0x1234, 32767, 0, -32768}},
+      // 32 bits: full scale saturates instead of wrapping.
+      {"s32.wav",
+       WaveFile({Chunk("fmt ", WaveFmt(1, 1, 44100, 32), false),
+                 Chunk("data", ChunkBytes().Le32(0x7FFFFFFF).Le32(0x00008000).Le32(0xFFFF7FFF).Le32(0x80000000).Get(), false)}),
+       {32767, 1, -1, -32768}},
+      // Floats: 1.0 and beyond clamp to the largest value, never wrap.
+      {"f32.wav",
+       WaveFile({Chunk("fmt ", WaveFmt(3, 1, 44100, 32), false),
+                 Chunk("data", LittleFloats({1.0f, -1.0f, 0.5f, 1.5f, -3.0f, 0.75f / 32768}), false)}),
+       {32767, -32768, 16384, 32767, -32768, 1}},
+      // 20 bits in three bytes, left-justified.
+      {"s20.wav",
+       WaveFile({Chunk("fmt ", WaveFmt(1, 1, 44100, 20), false), Chunk("data", {0x80, 0x34, 0x12, 0x70, 0x34, 0x12}, false)}),
+       {0x1235, 0x1234}},
+      // The extensible form with 24 valid bits.
+      {"ext24.wav",
+       WaveFile({Chunk("fmt ", ExtensibleFmt(1, 1, 48000, 24, 24), false), Chunk("data", {0x80, 0x34, 0x12, 0x00, 0x00, 0x80}, false)}),
+       {0x1235, -32768}},
+      {"extfloat.wav",
+       WaveFile({Chunk("fmt ", ExtensibleFmt(3, 1, 48000, 32, 32), false), Chunk("data", LittleFloats({-0.25f, 1.0f}), false)}),
+       {-8192, 32767}},
+      // AIFF-C with little-endian 16-bit samples.
+      {"sowt.aifc", ChunkBytes().Code("FORM").Be32(std::uint32_t(aifcBody.size() + 4)).Code("AIFC").Bytes(aifcBody).Get(),
+       {0x1234, -32768, 32767}},
+  };
+  for (const Case& c : cases) {
+    WriteBytesTo(HostPathOf(c.name), c.file);
+    Wave* wave = Load(c.name);
+    ASSERT_NE(wave, nullptr) << c.name;
+    EXPECT_EQ(wave->channels, 1) << c.name;
+    EXPECT_EQ(SamplesOf(wave), c.expected) << c.name;
+  }
+}
+
+TEST_F(AudioFiles, ImaAdpcmFilesLoadAsSoxDecodesThem) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  for (const int channels : {1, 2}) {
+    const std::string name = "ima" + std::to_string(channels) + ".wav";
+    const auto file = HostPathOf(name);
+    ASSERT_TRUE(RunTool("sox -D -n -r 22050 -c " + std::to_string(channels) + " -e ima-adpcm " + Quoted(file) +
+                        " synth 0.37 sine 300-2000 sine 440 vol 0.8 2>/dev/null"));
+    const std::vector<std::int16_t> expected = SoxSamples(file);
+    ASSERT_FALSE(expected.empty());
+    Wave* wave = Load(name);
+    ASSERT_NE(wave, nullptr) << name;
+    EXPECT_EQ(wave->channels, channels);
+    EXPECT_EQ(wave->sampleRate, 22050);
+    const std::vector<std::int16_t> ours = SamplesOf(wave);
+    ASSERT_GE(ours.size(), expected.size()) << name;
+    EXPECT_EQ(std::vector<std::int16_t>(ours.begin(), ours.begin() + std::ptrdiff_t(expected.size())), expected) << name;
+  }
 }
 
 TEST_F(AudioFiles, SizesPastTheEndLoadOnlyWhatTheFileHolds) {

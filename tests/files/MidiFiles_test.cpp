@@ -233,6 +233,59 @@ TEST_F(MidiFiles, ATempoOfZeroAndAnSmpteDivisionStillImport) {
   EXPECT_EQ(events[0]->length, 48u);  // 25 ticks × 960 / 500
 }
 
+TEST_F(MidiFiles, TicksOfADivisionThatDoesNotScaleExactlyAreRounded) {
+  // Division 7: a tick is 137.14 of ours; tick 4 is 548.57, so 549.
+  const auto track = MidiTrack({0x04, 0x90, 60, 100, 0x03, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  ASSERT_EQ(Import("seven.mid", MidiFile(0, 7, {track})), -1);
+  const auto events = EventsOf(PartOnTrack(CurrentComposition(), 1));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]->position, 549);
+  EXPECT_EQ(events[0]->length, 960u - 549u);
+}
+
+// System-common and real-time messages inside a track are stepped over by
+// their own lengths, as other readers do; what follows them keeps its time.
+TEST_F(MidiFiles, SystemMessagesInATrackAreSteppedOver) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> message;
+  };
+  const std::vector<Case> cases = {
+      {"song position", {0xF2, 0x01, 0x02}}, {"time code quarter frame", {0xF1, 0x35}}, {"song select", {0xF3, 0x05}},
+      {"tune request", {0xF6}},             {"clock", {0xF8}},                        {"active sensing", {0xFE}},
+      {"undefined", {0xF4}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> events = {0x00};
+    events.insert(events.end(), c.message.begin(), c.message.end());
+    for (std::uint8_t b : {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x10}) events.push_back(b);
+    events.insert(events.end(), c.message.begin(), c.message.end());
+    for (std::uint8_t b : {0x00, 0x90, 62, 90, 0x20, 0x80, 62, 0, 0x00, 0xFF, 0x2F, 0x00}) events.push_back(b);
+    ASSERT_EQ(Import("common.mid", MidiFile(0, 96, {MidiTrack(events)})), -1) << c.what;
+    const auto list = EventsOf(PartOnTrack(CurrentComposition(), 1));
+    ASSERT_EQ(list.size(), 2u) << c.what;
+    EXPECT_EQ(list[0]->position, 0) << c.what;
+    EXPECT_EQ(list[0]->length, 960u) << c.what;
+    EXPECT_EQ(list[1]->position, 1120) << c.what;
+    EXPECT_EQ(list[1]->length, 320u) << c.what;
+    EXPECT_EQ(MidiWordByte(list[1]->data, 1), 62) << c.what;
+  }
+  // A track of nothing but such a message imports, empty.
+  Shown().clear();
+  EXPECT_EQ(Import("only.mid", MidiFile(0, 96, {MidiTrack({0x00, 0xF2, 0x01, 0x02, 0x00, 0xFF, 0x2F, 0x00})})), -1);
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(MidiFiles, AKaraokeFileIsKnownByItsHeader) {
+  const auto track = MidiTrack({0x00, 0xFF, 0x01, 0x04, '@', 'K', 'M', 'I', 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0,
+                                0x00, 0xFF, 0x2F, 0x00});
+  Shown().clear();
+  ASSERT_EQ(Import("song.kar", MidiFile(1, 96, {track})), -1);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_STREQ(CurrentComposition()->name, "song.kar");
+  EXPECT_EQ(EventsOf(PartOnTrack(CurrentComposition(), 1)).size(), 1u);
+}
+
 // ---- Export ----
 
 class MidiExport : public MidiFiles {

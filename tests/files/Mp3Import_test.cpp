@@ -3,6 +3,8 @@
 // Esc with its question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "files/Mp3Import.h"
 #include "files/Mp3Oracle.h"
 #include "gui/EventQueue.h"
@@ -17,13 +19,25 @@ class Mp3Import : public ModelTest {
  protected:
   void SetUp() override {
     ModelTest::SetUp();
-    if (!HaveTool("lame") || !HaveTool("sox")) GTEST_SKIP() << "encoder tools missing";
+    if (!HaveTool("lame") || !HaveTool("sox") || !HaveTool("mpg123")) GTEST_SKIP() << "tools missing";
     const auto wav = folder_.path() / "in.wav";
     mp3_ = folder_.path() / "A rather long song name.mp3";
     ASSERT_TRUE(RunTool("sox -n -r 32000 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 vol 0.5 2>/dev/null"));
     ASSERT_TRUE(RunTool("lame --quiet -t -b 96 -m j '" + wav.string() + "' '" + mp3_.string() + "'"));
     HostToProgramPath(mp3_.string().c_str(), path_);
-    decoded_ = DecodeOurs(mp3_);
+    // What the wave must hold comes from the reference decoder; ours adds
+    // one unit at the end, the last granule's tail.
+    reference_ = DecodeReference(mp3_);
+    ASSERT_FALSE(reference_.empty());
+    decodedBytes_ = static_cast<std::int32_t>((reference_.size() + 2 * 1152) * 2);
+  }
+  // The largest difference between the wave's first samples and the reference's.
+  static int LargestDifference(const Wave* wave, const std::vector<std::int16_t>& reference) {
+    const auto* samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
+    const std::size_t count = std::min(reference.size(), static_cast<std::size_t>(wave->dataSize / 2));
+    int largest = 0;
+    for (std::size_t i = 0; i < count; ++i) largest = std::max(largest, std::abs(samples[i] - reference[i]));
+    return largest;
   }
   void TearDown() override {
     ClearScriptedAnswers();
@@ -32,7 +46,8 @@ class Mp3Import : public ModelTest {
   TempFolder folder_;
   std::filesystem::path mp3_;
   char path_[1024] = {};
-  std::vector<std::int16_t> decoded_;
+  std::vector<std::int16_t> reference_;
+  std::int32_t decodedBytes_ = 0;
 };
 
 TEST_F(Mp3Import, MakesAWaveOfTheDecodedSamples) {
@@ -43,8 +58,8 @@ TEST_F(Mp3Import, MakesAWaveOfTheDecodedSamples) {
   EXPECT_EQ(wave->bitsPerSample, 16);
   EXPECT_STREQ(wave->name, "A rather long s");
   EXPECT_STREQ(wave->sourcePath, path_);
-  ASSERT_EQ(wave->dataSize, static_cast<std::int32_t>(decoded_.size() * 2));
-  EXPECT_EQ(std::memcmp(wave->Samples(), decoded_.data(), decoded_.size() * 2), 0);
+  ASSERT_EQ(wave->dataSize, decodedBytes_);
+  EXPECT_LE(LargestDifference(wave, reference_), 1);
   EXPECT_EQ(CountWaves(), 1);
 }
 
@@ -65,7 +80,7 @@ TEST_F(Mp3Import, EscapeAndYesStopsEarlyAndNoGoesOn) {
   ScriptAnswers({1});  // No
   Wave* whole = ImportMp3(project(), path_);
   ASSERT_NE(whole, nullptr);
-  EXPECT_EQ(whole->dataSize, static_cast<std::int32_t>(decoded_.size() * 2));
+  EXPECT_EQ(whole->dataSize, decodedBytes_);
 
   QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   ScriptAnswers({0});  // Yes
@@ -83,9 +98,9 @@ TEST_F(Mp3Import, KeepsTheBeginningThatFitsInMemory) {
   Wave* wave = ImportMp3(project(), path_);
   ASSERT_NE(wave, nullptr);
   ASSERT_GT(wave->dataSize, 0);
-  EXPECT_LT(wave->dataSize, static_cast<std::int32_t>(decoded_.size() * 2));
+  EXPECT_LT(wave->dataSize, decodedBytes_);
   EXPECT_EQ(wave->dataSize % 4, 0);
-  EXPECT_EQ(std::memcmp(wave->Samples(), decoded_.data(), static_cast<std::size_t>(wave->dataSize)), 0);
+  EXPECT_LE(LargestDifference(wave, reference_), 1);
   // The filler's shrunken block leaves the heap too cut up for the final
   // check's move of every object; the import itself ran its own checks above.
   skipFinalCheck_ = true;

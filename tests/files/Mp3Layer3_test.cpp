@@ -14,6 +14,7 @@ struct EncodeCase {
   int rate;
   int channels;
   const char* lame;     // lame options
+  bool infoFrame = false;  // lame writes its Info frame first, which is not audio
 };
 
 constexpr EncodeCase kCases[] = {
@@ -29,6 +30,10 @@ constexpr EncodeCase kCases[] = {
     {"mpeg25_8000", "whitenoise", 8000, 2, "-b 16 -m j"},
     {"silence", "sine 0", 44100, 2, "-b 128"},
     {"transients", "square 5 square 7", 44100, 2, "-b 160 -m j"},
+    {"crc_protected", "sine 440 sine 660", 44100, 2, "-b 128 -m j -p"},
+    {"crc_protected_mono", "sine 300-3000", 22050, 1, "-b 32 -m m -p"},
+    {"info_frame_vbr", "sine 200-5000 sine 330", 44100, 2, "-V 4 -m j", true},
+    {"info_frame_mpeg2", "sine 440", 24000, 1, "-b 48 -m m", true},
 };
 
 class Layer3Accuracy : public ::testing::TestWithParam<EncodeCase> {};
@@ -41,8 +46,10 @@ TEST_P(Layer3Accuracy, MatchesTheReferenceDecoder) {
   const auto mp3 = folder.path() / "in.mp3";
   ASSERT_TRUE(RunTool("sox -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) + " -b 16 '" +
                   wav.string() + "' synth 2.5 " + c.signal + " vol 0.7 2>/dev/null"));
-  // -t: no information frame, so both decoders see the same audio frames.
-  ASSERT_TRUE(RunTool(std::string("lame --quiet -t ") + c.lame + " '" + wav.string() + "' '" + mp3.string() + "'"));
+  // -t: no information frame; where one is written, neither decoder takes
+  // it for audio.
+  ASSERT_TRUE(RunTool(std::string("lame --quiet ") + (c.infoFrame ? "" : "-t ") + c.lame + " '" + wav.string() + "' '" +
+                      mp3.string() + "'"));
   int channels = 0, rate = 0;
   const std::vector<std::int16_t> ours = DecodeOurs(mp3, &channels, &rate);
   const std::vector<std::int16_t> reference = DecodeReference(mp3);

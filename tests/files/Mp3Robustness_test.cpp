@@ -2,6 +2,7 @@
 // far as it goes) without reading out of bounds or hanging; tags are cut off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -70,13 +71,21 @@ TEST_F(Mp3Damage, GarbageBetweenFramesIsSkipped) {
   EXPECT_LT(RmsDifferenceDb(samples, reference_, 2304 * 18), -120.0);
 }
 
-TEST_F(Mp3Damage, ReservoirBeforeTheFirstFrameReadsAsZeros) {
+TEST_F(Mp3Damage, FramesWhoseReservoirLiesBeforeTheFileAreSilent) {
   const std::vector<std::size_t> starts = FrameStarts();
-  const Bytes bytes(clean_.begin() + static_cast<std::ptrdiff_t>(starts[5]), clean_.end());
+  // The first frame from which the cut file starts must borrow from the reservoir.
+  std::size_t first = 5;
+  auto mainDataBegin = [&](std::size_t at) { return (clean_[at + 4] << 1) | (clean_[at + 5] >> 7); };
+  while (first + 1 < starts.size() && mainDataBegin(starts[first]) == 0) ++first;
+  ASSERT_GT(mainDataBegin(starts[first]), 0);
+  const Bytes bytes(clean_.begin() + static_cast<std::ptrdiff_t>(starts[first]), clean_.end());
   std::int32_t known = 0;
   const std::vector<std::int16_t> samples = DecodeBytes(bytes, &known);
   EXPECT_EQ(known, 1);
-  EXPECT_EQ(samples.size() + 5 * 2304, reference_.size());
+  EXPECT_EQ(samples.size() + first * 2304, reference_.size());
+  // Silence where the data is missing, not noise.
+  ASSERT_GE(samples.size(), 2304u);
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 2304, [](std::int16_t v) { return v == 0; }));
 }
 
 TEST_F(Mp3Damage, SideInformationOutOfRangeStaysInBounds) {
@@ -116,16 +125,32 @@ TEST_F(Mp3Damage, ZerosAndEmptyFilesAreRefused) {
   }
 }
 
-TEST_F(Mp3Damage, FreeFormatAndOffsetStartsAreRefused) {
+TEST_F(Mp3Damage, FreeFormatAndOffsetStartsDecode) {
+  // Free format: the frame length comes from the distance between headers.
   Bytes freeFormat = clean_;
   for (std::size_t at : FrameStarts()) freeFormat[at + 2] &= 0x0F;
-  std::int32_t known = 1;
-  EXPECT_TRUE(DecodeBytes(freeFormat, &known).empty());
-  EXPECT_EQ(known, 0);
-  Bytes shifted = clean_;
-  shifted.insert(shifted.begin(), {0x00, 0x01});
-  EXPECT_TRUE(DecodeBytes(shifted, &known).empty());
-  EXPECT_EQ(known, 0);
+  std::int32_t known = 0;
+  EXPECT_EQ(DecodeBytes(freeFormat, &known), reference_);
+  EXPECT_EQ(known, 1);
+  // Bytes before the first frame, one of them a false sync, are passed over.
+  for (const Bytes& lead : {Bytes{0x00}, Bytes{0x00, 0x01}, Bytes{0xFF, 0xFB, 0x90, 0x00, 0x12}}) {
+    Bytes shifted = clean_;
+    shifted.insert(shifted.begin(), lead.begin(), lead.end());
+    known = 0;
+    EXPECT_EQ(DecodeBytes(shifted, &known), reference_) << lead.size();
+    EXPECT_EQ(known, 1);
+  }
+}
+
+TEST_F(Mp3Damage, ASingleFrameBeforeATagDecodes) {
+  const std::vector<std::size_t> starts = FrameStarts();
+  Bytes single(clean_.begin(), clean_.begin() + static_cast<std::ptrdiff_t>(starts[1]));
+  const std::string ape = "APETAGEX";
+  single.insert(single.end(), ape.begin(), ape.end());
+  single.resize(single.size() + 24, 0);
+  std::int32_t known = 0;
+  EXPECT_FALSE(DecodeBytes(single, &known).empty());
+  EXPECT_EQ(known, 1);
 }
 
 Bytes Id3v2(std::uint32_t size) {
@@ -148,14 +173,22 @@ TEST_F(Mp3Damage, TagsAtBothEndsAreCutOff) {
   EXPECT_EQ(known, 1);
 }
 
-TEST_F(Mp3Damage, TagsWithFalseSizesAreRefused) {
-  for (std::uint32_t size : {0x0FFFFFFFu, 7u, 1000u}) {
-    Bytes tagged = Id3v2(size);
+TEST_F(Mp3Damage, TagsWithFalseSizes) {
+  // A tag said to run past the file leaves nothing to decode.
+  Bytes tagged = Id3v2(0x0FFFFFFFu);
+  tagged.insert(tagged.end(), clean_.begin(), clean_.end());
+  std::int32_t known = 1;
+  EXPECT_TRUE(DecodeBytes(tagged, &known).empty());
+  EXPECT_EQ(known, 0);
+  // One that ends inside the audio: decoding starts at the next whole frame.
+  for (std::uint32_t size : {7u, 1000u}) {
+    tagged = Id3v2(size);
     tagged.insert(tagged.end(), clean_.begin(), clean_.end());
-    std::int32_t known = 1;
+    known = 0;
     const std::vector<std::int16_t> samples = DecodeBytes(tagged, &known);
-    EXPECT_EQ(known, 0) << size;
-    EXPECT_TRUE(samples.empty()) << size;
+    EXPECT_EQ(known, 1) << size;
+    EXPECT_LT(samples.size(), reference_.size()) << size;
+    EXPECT_GE(samples.size() + 4 * 2304, reference_.size()) << size;
   }
 }
 

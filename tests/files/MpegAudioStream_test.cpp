@@ -2,6 +2,7 @@
 // channel choices, rate reduction, gain, mix matrix and equalisers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -85,6 +86,28 @@ TEST_F(DecoderStream, SeekingToTheStartRepeatsTheFirstRead) {
   EXPECT_EQ(decoder_->Seek(0), 0);
   decoder_->Read(again.data(), 4608);
   EXPECT_EQ(first, again);
+}
+
+TEST_F(DecoderStream, SeekingToTheStartPassesOverWhatIsNotAudio) {
+  // Bytes that are not a stream, then lame's Info frame, then the audio.
+  const auto wav = folder_.path() / "in.wav";
+  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 440 sine 660 vol 0.5 2>/dev/null"));
+  const auto tagged = folder_.path() / "tagged.mp3";
+  ASSERT_TRUE(RunTool("lame --quiet -b 128 -m j '" + wav.string() + "' '" + tagged.string() + "'"));
+  std::vector<std::uint8_t> bytes(300, 0x11);
+  const std::vector<std::uint8_t> stream = ReadBytes(tagged);
+  bytes.insert(bytes.end(), stream.begin(), stream.end());
+  WriteBytes(folder_.path() / "lead.mp3", bytes);
+  ASSERT_EQ(Open("lead.mp3"), 0);
+  const std::vector<std::int16_t> whole = ReadAll16();
+  // As long as the reference decoder's output, plus our last unit's tail.
+  if (HaveTool("mpg123")) {
+    EXPECT_EQ(whole.size(), DecodeReference(tagged).size() + 2304);
+  }
+  EXPECT_EQ(decoder_->Seek(0), 0);
+  std::vector<std::int16_t> again(2304 * 3);
+  ASSERT_EQ(decoder_->Read(again.data(), 4608 * 3), 4608 * 3);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), whole.begin()));
 }
 
 TEST_F(DecoderStream, SeekingIntoTheMiddleMatchesAStraightRead) {
