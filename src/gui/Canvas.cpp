@@ -77,8 +77,9 @@ Canvas::Canvas(PixelType type, std::int32_t height, std::int32_t width)
   // An 8-bit canvas keeps its colour table in front of the pixels.
   const std::size_t tableBytes = type == PixelType::Index8 ? kColourTableBytes : 0;
   const std::size_t pixelBytes = static_cast<std::size_t>(height_) * rowBytes_;
-  memory_ = std::make_unique_for_overwrite<std::uint8_t[]>(tableBytes + pixelBytes);
-  std::memset(memory_.get(), 0, tableBytes);
+  // Black to begin with: a pixel nothing draws on (the corner a round frame
+  // leaves out) reads the same in every build, never what the memory held.
+  memory_ = std::make_unique<std::uint8_t[]>(tableBytes + pixelBytes);
   pixels_ = memory_.get() + tableBytes;
   ResetCanvas();
 }

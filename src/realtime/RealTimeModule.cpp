@@ -14,6 +14,7 @@
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeSettings.h"
 #include "realtime/Recording.h"
+#include "realtime/Transport.h"
 
 namespace velto {
 namespace {
@@ -141,6 +142,7 @@ std::int32_t InitRealTimeModule(FourCC phase) {
   ResetPositionStamps();
   ResetMidiStateTables();
   ResetPlayer();
+  ResetRecordStart();
   ClearMidiPlayers();
   Event* leftOver = nullptr;
   TakeRecordedEvents(EventSource::Timer, &leftOver);

@@ -114,6 +114,7 @@ std::int32_t StartPlay(EventSource source) {
 void StopPlay(EventSource source) { StopPlayer(source); }
 
 Ticks RecordStart() { return TheTransport().recordStart; }
+void ResetRecordStart() { TheTransport().recordStart = 0; }
 bool RecordQuantiseOn() { return TheTransport().quantise.load(std::memory_order_relaxed); }
 void SetRecordQuantise(bool on) { TheTransport().quantise.store(on, std::memory_order_relaxed); }
 

@@ -24,6 +24,8 @@ void StopPlay(EventSource source);
 std::int32_t SetRecord(std::int32_t mode);
 // Where the take begins (a TickCounter value, aligned when recording began).
 Ticks RecordStart();
+// Forgets where the last take began, as the engine starts.
+void ResetRecordStart();
 // The control panel's record-quantise switch: recorded notes are snapped to
 // the grid, keeping the difference in their shift field.
 bool RecordQuantiseOn();

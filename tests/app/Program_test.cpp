@@ -26,6 +26,7 @@
 #include "app/ProgramSeams.h"
 #include "realtime/AudioOutputSetup.h"
 #include "shell/RunProgram.h"
+#include "ProgramSettingsReset.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"
 #include "support/TempFolder.h"
@@ -55,6 +56,7 @@ class ProgramTest : public ::testing::Test {
     fs::create_directories(home_.path() / "Skins" / "Default");
     fs::copy(VELTO_DEFAULT_SKIN_DIR, home_.path() / "Skins" / "Default",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    test::ResetProgramSettings();
     ResetModuleHooks();
     InstallProgramSeams();
     // The user closes the window as soon as the program runs: the close
@@ -70,6 +72,7 @@ class ProgramTest : public ::testing::Test {
   void TearDown() override {
     ClearScriptedAnswers();
     ResetProgramSeams();
+    test::ResetProgramSettings();
     ::unsetenv("VELTO_HOME");
     ::unsetenv("XDG_RUNTIME_DIR");
   }

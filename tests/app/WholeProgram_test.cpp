@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
 #include "files/ProjectFiles.h"
@@ -81,6 +82,13 @@ class ScriptedUser final : public Frame {
   Step step = WaitForProject;
   bool gaveUp = false;
 
+  // A new run of the program begins the script again.
+  void Restart() {
+    step = WaitForProject;
+    gaveUp = false;
+    since_ = 0;
+  }
+
   std::int32_t HandleEvent() override {
     if (CurrentEvent.kind != kPoll || step == Done) return Frame::HandleEvent();
     const std::uint32_t now = TickCount();
@@ -133,6 +141,7 @@ class WholeProgramTest : public ::testing::Test {
     fs::create_directories(home_ / "Skins" / "Default");
     fs::copy(VELTO_DEFAULT_SKIN_DIR, home_ / "Skins" / "Default",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    test::ResetProgramSettings();
     ResetModuleHooks();
     InstallProgramSeams();
     ClearScriptedAnswers();
@@ -141,6 +150,7 @@ class WholeProgramTest : public ::testing::Test {
   void TearDown() override {
     ClearScriptedAnswers();
     ResetProgramSeams();
+    test::ResetProgramSettings();
     ::unsetenv("SDL_VIDEODRIVER");
   }
 
@@ -213,6 +223,7 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   ASSERT_GE(device, 0);
   WriteSettings("MidiOutDevice1=" + std::to_string(device) + "\r\n");
   NoteOnsArrived().store(0);
+  User().Restart();
 
   const fs::path documents = fs::path(std::getenv("HOME")) / "Songs";
   fs::create_directories(documents);

@@ -112,6 +112,30 @@ TEST_F(ScrollBars, ScrollingStopsAtTheEnds) {
   EXPECT_EQ(parent_.heard.size(), 1u);
 }
 
+// Ranges that do not start at 0: each end stops the view at the range's own
+// bound, whichever way and however far it is asked to go.
+TEST_F(ScrollBars, ScrollingStopsAtTheEndsOfARangeAwayFromZero) {
+  const struct {
+    std::int32_t minimum, maximum, start, by, expectedStart;
+  } cases[] = {
+      {20, 100, 50, -100, 20}, {20, 100, 25, -3, 22}, {-40, 60, -10, -1000, -40},
+      {-40, 60, 0, 1000, 50},  {20, 100, 85, 10, 90},
+  };
+  for (const auto& c : cases) {
+    ScrollBar bar;
+    OpenScrollBar(bar, 132, kVertical, c.minimum, c.maximum, 77);
+    OpenIactor(bar, &parent_, 0, 0);
+    SetScrollView(bar, c.start, c.start + 10);
+    ScrollBy(bar, c.by);
+    EXPECT_EQ(bar.viewStart, c.expectedStart) << c.minimum << " by " << c.by;
+    EXPECT_EQ(bar.viewEnd, c.expectedStart + 10) << c.minimum << " by " << c.by;
+    SetScrollView(bar, c.minimum - 7, c.minimum + 3);
+    EXPECT_EQ(bar.viewStart, c.minimum) << "a view set below the range";
+    EXPECT_EQ(bar.viewEnd, c.minimum + 10);
+    CloseIactor(bar);
+  }
+}
+
 TEST_F(ScrollBars, HoldingInTheTroughPagesToTheEndWhereverThePointerIs) {
   Open(132, kVertical, 0, 100, 0, 50);
   SetScrollView(bar_, 0, 10);

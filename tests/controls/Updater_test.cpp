@@ -506,6 +506,22 @@ TEST_F(Updaters, TypeAheadPicksTheFirstValueWithThoseLetters) {
   EXPECT_EQ(value, 2);
 }
 
+// A list with "None" first counts from -1: the value typed is the entry's
+// index from the field's minimum, not from 0.
+TEST_F(Updaters, TypeAheadCountsTheValueFromTheListsMinimum) {
+  std::int32_t value = 0;
+  Updater u;
+  InitIntListFieldWithNone(u, "", &value, kColours, 6, 8, 0);
+  ASSERT_EQ(u.minimum, -1);
+  Open(u);
+  SetFocus(u, true);
+  Key(u, 'r');
+  EXPECT_EQ(value, 0);  // Red, the second text
+  Key(u, 'x');  // nothing matches: the typed text starts again
+  Key(u, 'n');
+  EXPECT_EQ(value, -1);  // None
+}
+
 TEST_F(Updaters, APullDownListChoosesAValue) {
   std::int8_t colour = -1;
   Updater u;

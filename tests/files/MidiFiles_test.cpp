@@ -160,6 +160,21 @@ TEST_F(MidiFiles, ATempoTrackBecomesTheTempoSequenceOnTrackZero) {
   EXPECT_EQ(part->end, 960);
 }
 
+// A bar of the time signature in quarter notes when it is whole quarters,
+// else in the signature's own beats.
+TEST_F(MidiFiles, TheTimeSignatureSetsTheBeatsOfABar) {
+  const struct {
+    std::uint8_t numerator, power;
+    int beats;
+  } cases[] = {{6, 3, 3}, {3, 4, 3}, {12, 3, 6}, {7, 3, 7}, {2, 1, 4}, {5, 2, 5}, {3, 2, 3}};
+  for (const auto& c : cases) {
+    const auto track = MidiTrack({0x00, 0xFF, 0x58, 0x04, c.numerator, c.power, 24, 8, 0x00, 0x90, 60, 100, 0x60, 0x80,
+                                  60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    ASSERT_EQ(Import("bar.mid", MidiFile(0, 96, {track})), -1);
+    EXPECT_EQ(CurrentComposition()->beatsPerBar, c.beats) << int(c.numerator) << "/" << (1 << c.power);
+  }
+}
+
 TEST_F(MidiFiles, LongTrackNamesAreShortenedAndTheRunningStatusStartsAsANoteOn) {
   std::vector<std::uint8_t> events = {0x00, 0xFF, 0x03, 40};
   const std::string name = "A very long track name with many words x";
@@ -347,6 +362,51 @@ TEST_F(MidiExport, WritesATempoTrackAndOneTrackPerUsedTrack) {
   // Twice the sequence on the longer part.
   const auto twice = TrackEvents(bytes, 2);
   EXPECT_EQ(std::count(twice.begin(), twice.end(), 0x92), 4);
+}
+
+// A part ends before its end tick: an event there (the sequence's or its
+// repetition's) belongs to what comes after the part.
+TEST_F(MidiExport, AnEventAtThePartsEndIsLeftOut) {
+  Composition* c = NewComposition(project(), kSongComposition, "Song");
+  SetCurrentComposition(c);
+  Sequence* s = SequenceWithNote("Edge", 960, 0);
+  std::uint32_t word = 0;
+  MakeMidiWord(&word, kControllerEvent, 7, 90);
+  for (const Ticks at : {479, 480}) {
+    InsertEvent(s, NewEventWith(kControllerEvent, MakePlayerId(kMidiPlayerKind, 2), at, word, 0), nullptr);
+  }
+  AddPart(c, s, 1, 0, 480);   // ends on the second controller
+  AddPart(c, s, 2, 0, 1440);  // ends on the repetition's second controller
+  const auto bytes = Export();
+  const auto first = TrackEvents(bytes, 1);
+  EXPECT_EQ(std::count(first.begin(), first.end(), 0xB2), 1) << "without the controller at 480";
+  const auto second = TrackEvents(bytes, 2);
+  EXPECT_EQ(std::count(second.begin(), second.end(), 0xB2), 3) << "without the controller at 1440";
+  EXPECT_EQ(std::count(second.begin(), second.end(), 0x92), 2);
+}
+
+// An endless composition is written for 32 of its bars.
+TEST_F(MidiExport, AnEndlessCompositionIsWrittenForThirtyTwoBars) {
+  Composition* c = NewComposition(project(), kSongComposition, "Song");
+  c->beatsPerBar = 3;
+  SetCurrentComposition(c);
+  AddPart(c, SequenceWithNote("Beat", 960, 0), 1, 0, kEndless);
+  const auto events = TrackEvents(Export(), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), 0x92), 3 * 32);
+}
+
+// An extended program change goes out as the bank selects and the program
+// change its format names, on the player's channel.
+TEST_F(MidiExport, AnExtendedProgramChangeIsWrittenAsItsMessages) {
+  Composition* c = NewComposition(project(), kSongComposition, "Song");
+  SetCurrentComposition(c);
+  Sequence* s = NewSequence(project(), "Bank");
+  s->length = 960;
+  const std::uint32_t data = 4u | 5u << 8 | 6u << 16 | 7u << 24;  // format 4: CC 0, CC 32, program
+  InsertEvent(s, NewEventWith(kXProgramEvent, MakePlayerId(kMidiPlayerKind, 2), 0, data, 0), nullptr);
+  AddPart(c, s, 1, 0, 960);
+  EXPECT_EQ(TrackEvents(Export(), 1),
+            (std::vector<std::uint8_t>{0x00, 0xB2, 0, 5, 0x00, 0xB2, 32, 6, 0x00, 0xC2, 7, 0x87, 0x40, 0xFF, 0x2F, 0x00}));
 }
 
 TEST_F(MidiExport, NothingToSaveWithoutParts) {

@@ -52,6 +52,8 @@ TEST_F(ProjectReaderTest, RefusesBadFilesWithTheirMessageAndNoProject) {
       {"a wave larger than the file", FileBytes().Header().Code("PACH").Word(1).Word(0).Byte('I').Word(-1).Fixed("W", 16).Long(44100).Byte(1).Byte(16).Long(1 << 30),
        "Read error"},
       {"a track beyond 127", FileBytes().Header().Code("KMAP").Byte(0).Byte(200), "File Format error"},
+      {"a part on track 128, one past the last", FileBytes().Header().Code("KMAP").Byte(0).Byte(128),
+       "File Format error"},
   };
   for (const RefusedFile& c : cases) {
     Shown().clear();

@@ -52,6 +52,10 @@ TEST_F(AudioMixTest, PanMatrixFollowsPansBalanceAndVolume) {
       {{kUnity, 0.0f, kUnity, 1.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f, 0.0f}},
       // a left gain of +4.2 dB and the volume at 0.5 (0.4096)
       {{1.0f, 0.0f, kUnity, 1.0f, 0.5f, 0.5f}, {1.6129f * 0.4096f, 0.0f, 0.0f, 0.4096f}},
+      // pans unlike each other: left to right out is not right to left out
+      {{kUnity, 0.25f, kUnity, 0.875f, kUnity, 0.5f}, {0.75f, 0.25f, 0.125f, 0.875f}},
+      // and a balance to the left on top of them
+      {{kUnity, 0.25f, kUnity, 0.875f, kUnity, 0.25f}, {0.75f, 0.125f, 0.125f, 0.4375f}},
   };
   for (const Case& c : cases) {
     const PanMatrix m = ComputePanMatrix(c.settings);
@@ -93,6 +97,28 @@ TEST_F(AudioMixTest, StripFaderActsOnTheAudibleSides) {
   ApplyStripFader(centred, left.buffer, right.buffer, 8);
   EXPECT_EQ(left.buffer.state, kBufferSilent);  // silence costs nothing and stays silent
   EXPECT_EQ(left.samples[0], 1.0f);
+}
+
+// Each output takes its own share of each input: with pans unlike each other
+// a swapped cross term changes both sides.
+TEST_F(AudioMixTest, StripFaderSendsEachInputToEachOutputByItsOwnPan) {
+  const StripSettings apart{kUnity, 0.25f, kUnity, 0.875f, kUnity, 0.5f};  // ll .75, lr .25, rl .125, rr .875
+  struct Case {
+    std::uint8_t leftState;
+    std::uint8_t rightState;
+    float left;
+    float right;
+  };
+  const Case cases[] = {{kBufferUnscannedSignal, kBufferSilent, 0.75f, 0.25f},
+                        {kBufferSilent, kBufferUnscannedSignal, 0.0625f, 0.4375f},
+                        {kBufferUnscannedSignal, kBufferUnscannedSignal, 0.8125f, 0.6875f}};
+  for (const Case& c : cases) {
+    TestBuffer left(8, 1.0f, c.leftState);
+    TestBuffer right(8, 0.5f, c.rightState);
+    ApplyStripFader(apart, left.buffer, right.buffer, 8);
+    EXPECT_FLOAT_EQ(left.samples[7], c.left);
+    EXPECT_FLOAT_EQ(right.samples[7], c.right);
+  }
 }
 
 TEST_F(AudioMixTest, MixPairCopiesIntoSilenceAndAddsIntoSignal) {

@@ -92,11 +92,12 @@ TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
   PositionPlayer(0);
   ThePlayer().playing.store(-1);
   HoldRealTime(false);
-  while (timerCalls.load(std::memory_order_relaxed) < 20) {
+  const bool polled = SpinFor([] {
     SetPlayerDriven(true);
-    std::this_thread::yield();
-  }
+    return timerCalls.load(std::memory_order_relaxed) >= 20;
+  });
   StopRealTime(1);
+  ASSERT_TRUE(polled) << timerCalls.load() << " timer calls";
   EXPECT_EQ(ThePlayer().source, EventSource::Timer);
   EXPECT_FALSE(ThePlayer().mailbox.serverRunning.load());
 }

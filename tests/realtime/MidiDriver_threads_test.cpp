@@ -41,9 +41,15 @@ TEST_F(MidiDriverThreadsTest, TheCallbackThreadFillsWhatTheTimerThreadCollects) 
     MidiInputEntry entry{};
     while (MidiInputRing().Pop(entry)) received.push_back(NumberOf(entry.word));
   };
-  while (!sent.load()) collect();
+  // The callback thread ends by itself; the collecting loop is bounded all
+  // the same, so a stuck callback fails the test instead of hanging it.
+  const bool allSent = SpinFor([&] {
+    collect();
+    return sent.load();
+  });
   callbackThread.join();
   collect();
+  ASSERT_TRUE(allSent);
   EXPECT_EQ(received.size() + MidiCounters().inLost.load(), static_cast<std::size_t>(kMessages));
   EXPECT_TRUE(std::is_sorted(received.begin(), received.end()));
   EXPECT_EQ(MidiCounters().inData.load(), static_cast<std::uint32_t>(kMessages));
@@ -91,26 +97,35 @@ TEST(MidiShortQueueThreadsTest, SeveralWritersOneReaderNothingLostOrReordered) {
   static MidiShortQueue queue;
   constexpr int kWriters = 3;
   constexpr int kPerWriter = 20000;
+  // Writers give up on a full queue once the reader has given up.
+  std::atomic<bool> readerGaveUp{false};
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
-    writers.emplace_back([w] {
+    writers.emplace_back([w, &readerGaveUp] {
       for (int n = 0; n < kPerWriter; ++n) {
-        while (!queue.Push(w, static_cast<std::uint32_t>(n))) std::this_thread::yield();
+        while (!queue.Push(w, static_cast<std::uint32_t>(n))) {
+          if (readerGaveUp.load()) return;
+          std::this_thread::yield();
+        }
       }
     });
   }
   std::vector<std::uint32_t> next(kWriters, 0);
   int taken = 0;
   bool inOrder = true;
-  while (taken < kWriters * kPerWriter) {
+  const bool allTaken = SpinFor([&] {
     std::int32_t writer = 0;
     std::uint32_t value = 0;
-    if (!queue.Pop(writer, value)) continue;
-    inOrder = inOrder && writer >= 0 && writer < kWriters && value == next[static_cast<std::size_t>(writer)];
-    if (writer >= 0 && writer < kWriters) next[static_cast<std::size_t>(writer)] = value + 1;
-    ++taken;
-  }
+    while (queue.Pop(writer, value)) {
+      inOrder = inOrder && writer >= 0 && writer < kWriters && value == next[static_cast<std::size_t>(writer)];
+      if (writer >= 0 && writer < kWriters) next[static_cast<std::size_t>(writer)] = value + 1;
+      ++taken;
+    }
+    return taken >= kWriters * kPerWriter;
+  });
+  readerGaveUp.store(!allTaken);
   for (std::thread& writer : writers) writer.join();
+  ASSERT_TRUE(allTaken) << taken << " taken";
   EXPECT_TRUE(inOrder);
   std::int32_t writer = 0;
   std::uint32_t value = 0;

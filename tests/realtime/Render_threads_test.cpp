@@ -6,6 +6,7 @@
 
 #include "RenderFixture.h"
 #include "realtime/Mailbox.h"
+#include "support/WaitFor.h"
 
 namespace velto::test {
 namespace {
@@ -102,11 +103,14 @@ TEST_F(RenderThreadsTest, TheGuiEditsWhileTheRenderPlays) {
     EXPECT_GE(AudioCpuLoad.load(), 0.0);
     std::this_thread::yield();
   }
-  while (handOvers.load() < 50) std::this_thread::yield();
+  // A render thread stuck behind a lock would keep this waiting: bounded,
+  // and the threads end either way before the test fails.
+  const bool rendered = SpinFor([&] { return handOvers.load() >= 50; });
   done.store(true);
   render.join();
   timer.join();
   TimerMailbox().serverRunning.store(false);
+  ASSERT_TRUE(rendered) << handOvers.load() << " blocks rendered";
 
   EXPECT_GT(Fake().audibleDeliveries, 0);
   EXPECT_GT(InstrumentEvents().load(), 0);

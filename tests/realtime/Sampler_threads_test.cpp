@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "SamplerFixture.h"
+#include "support/WaitFor.h"
 
 namespace velto::test {
 namespace {
@@ -37,9 +38,10 @@ TEST_F(SamplerThreadsTest, GuiHoldsResetsAndQueuesWhileTheRenderPlays) {
     if (round % 50 == 49) ResetSamplerVoices();
     std::this_thread::yield();
   }
-  while (blocks.load() < 20) std::this_thread::yield();
+  const bool rendered = SpinFor([&] { return blocks.load() >= 20; });
   done.store(true);
   render.join();
+  ASSERT_TRUE(rendered) << blocks.load() << " blocks rendered";
 
   ResetSamplerVoices();
   EXPECT_EQ(ActiveVoiceCount(), 0);

@@ -29,6 +29,7 @@ class FirstProjectTest : public ShellTest {
   }
   void TearDown() override {
     RegularShutdown = kShutdownRegular;
+    ResetShellStartSeams();
     ShellTest::TearDown();
   }
   static void WriteAutoSaveFile() {
@@ -73,6 +74,7 @@ std::vector<std::string>& LessonsRun() {
 }
 
 TEST_F(FirstProjectTest, TheStartUpLessonRunsAndNoDeletesIt) {
+  LessonsRun().clear();
   InstallShellStartSeams({[] {}, [] {}, [] {}, [](const char* path) { LessonsRun().emplace_back(path); }});
   const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
   OfferStartUpLesson();
@@ -93,7 +95,6 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsAndNoDeletesIt) {
     EXPECT_TRUE(Showed("Teach You on next startup ?"));
     EXPECT_EQ(std::filesystem::exists(lesson), c.kept) << c.answer;
   }
-  ResetShellStartSeams();
 }
 
 }  // namespace

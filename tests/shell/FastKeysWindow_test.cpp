@@ -15,6 +15,7 @@
 #include "controls/ListDialog.h"
 #include "gui/EventQueue.h"
 #include "gui/InputEvent.h"
+#include "shell/FastKeyEvents.h"
 #include "shell/FastKeysFile.h"
 #include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
@@ -43,14 +44,23 @@ class FastKeysWindowTest : public test::PlayerWindowsTest {
   }
   static std::uint32_t StateOf(FourCC code) { return FindUserFunc(code)->fastKeyState; }
   static ListDialog* Window() { return dynamic_cast<ListDialog*>(ReadyFrontFrame()); }
-  // Makes the row with the text current and assigns the next key to it.
-  static void AssignTo(ListDialog& window, const std::string& text, std::int32_t key, std::int8_t shift) {
+  // Makes the row with the text current.
+  static void Select(ListDialog& window, const std::string& text) {
     const std::vector<std::string> rows = RowTexts(window.list);
     const auto at = std::find(rows.begin(), rows.end(), text);
     ASSERT_NE(at, rows.end()) << text;
     SetChooserPosition(window.list, 0, static_cast<std::int32_t>(at - rows.begin()), false);
+  }
+  // Makes the row with the text current and assigns the next key to it.
+  static void AssignTo(ListDialog& window, const std::string& text, std::int32_t key, std::int8_t shift) {
+    Select(window, text);
     QueueKeyDown(kKeyF1, 0, 0, 0, 0);
     QueueKeyDown(key, shift, 0, 0, 0);
+  }
+  // The command's FastKey as the table and its row hold it.
+  static void Bind(FourCC code, int slot) {
+    FastKeyCodes()[slot] = code;
+    FindUserFuncRow(code)->fastKeyState = FastKeyState(CombinationOfSlot(slot));
   }
 
   alignas(8) std::array<std::byte, kFastKeysBytes> table_{};
@@ -107,6 +117,59 @@ TEST_F(FastKeysWindowTest, AssignMoveRefuseAndSaveOnClosing) {
   const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(saved.size(), kFastKeysFileBytes);
   EXPECT_EQ(std::string(saved.begin() + 10 + 4 * kShiftF5, saved.begin() + 14 + 4 * kShiftF5), "CTST");
+}
+
+struct AfterClearing {
+  static inline std::uint32_t play = 0, stop = 0, save = 0;
+  static inline int slotsLeft = 0;
+};
+
+int SlotsInUse() {
+  return static_cast<int>(std::count_if(FastKeyCodes(), FastKeyCodes() + kFastKeyCount, [](FourCC c) { return c != 0; }));
+}
+
+// Clear (the Delete key) forgets the current row's FastKey and only that;
+// Clear All (in the Extra button's list) forgets every one; what is left is
+// saved as the window closes.
+TEST_F(FastKeysWindowTest, ClearForgetsTheRowsKeyAndClearAllEveryKey) {
+  AfterClearing::play = AfterClearing::stop = AfterClearing::save = 1;
+  AfterClearing::slotsLeft = -1;
+  Bind(MakeCode("CTP!"), kShiftF5);
+  Bind(MakeCode("CTST"), 'a');
+  Bind(MakeCode("YSSP"), 's');
+  Idle().push_back([] {
+    ListDialog* window = Window();
+    if (window == nullptr) return;
+    Select(*window, "Control->Play");
+    QueueKeyDown(kKeyDelete, 0, 0, 0, 0);
+  });
+  Idle().push_back([] {
+    ListDialog* window = Window();
+    if (window == nullptr) return;
+    AfterClearing::play = StateOf(MakeCode("CTP!"));
+    AfterClearing::stop = StateOf(MakeCode("CTST"));
+    AfterClearing::slotsLeft = SlotsInUse();
+    QueueClickOn(*ButtonWithCode(window, MakeCode("XTRA")));
+  });
+  Idle().push_back([] { ASSERT_TRUE(ChooseInPopUp(0)); });  // Clear All
+  Idle().push_back([] {
+    ListDialog* window = Window();
+    if (window == nullptr) return;
+    AfterClearing::save = StateOf(MakeCode("YSSP"));
+    QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
+  });
+  OpenFastKeys();
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(AfterClearing::play, 0u);
+  EXPECT_EQ(AfterClearing::stop, static_cast<std::uint32_t>('a')) << "only the current row is cleared";
+  EXPECT_EQ(AfterClearing::slotsLeft, 2);
+  EXPECT_EQ(AfterClearing::save, 0u);
+  EXPECT_EQ(SlotsInUse(), 0);
+  EXPECT_EQ(StateOf(MakeCode("CTST")), 0u);
+  std::ifstream in(test::UserSettingsFolder() / "Startup.Fky", std::ios::binary);
+  const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(saved.size(), kFastKeysFileBytes);
+  EXPECT_TRUE(std::all_of(saved.begin() + 10, saved.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(FastKeysWindowTest, TheTextListNamesEveryBoundCommandGroupByGroup) {

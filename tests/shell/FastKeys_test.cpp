@@ -76,6 +76,23 @@ TEST(FastKeyEvents, KeyEventsAndTheirSlots) {
   CurrentEvent = InputEvent{};
 }
 
+TEST(FastKeyEvents, EachModifierSetsItsOwnStateBit) {
+  const struct {
+    FastKeyCombination combination;
+    std::uint32_t state;
+  } cases[] = {
+      {{0, 0, 0, 0, 'a'}, 'a'},
+      {{1, 0, 0, 0, 'a'}, kFastKeyShiftBit | 'a'},
+      {{0, 1, 0, 0, 'a'}, kFastKeyControlBit | 'a'},
+      {{0, 0, 1, 0, 'a'}, kFastKeyAltBit | 'a'},
+      {{0, 0, 0, 1, 'a'}, kFastKeyCommandBit | 'a'},
+      {{1, 1, 1, 1, kKeyF20}, kFastKeyShiftBit | kFastKeyControlBit | kFastKeyAltBit | kFastKeyCommandBit | kKeyF20},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FastKeyState(c.combination), c.state) << std::hex << c.state;
+  // The four bits are four different ones.
+  EXPECT_EQ(kFastKeyShiftBit | kFastKeyControlBit | kFastKeyAltBit | kFastKeyCommandBit, 0xF000u);
+}
+
 class FastKeysTest : public ShellTest {
  protected:
   void SetUp() override {

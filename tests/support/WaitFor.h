@@ -21,4 +21,16 @@ bool WaitFor(Condition&& condition, std::chrono::milliseconds limit = kGenerousL
   return true;
 }
 
+// As WaitFor, but polls again at once (yielding only the processor), for
+// tests whose point is one thread racing another.
+template <class Condition>
+bool SpinFor(Condition&& condition, std::chrono::milliseconds limit = kGenerousLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 }  // namespace velto::test

@@ -1,0 +1,23 @@
+#pragma once
+// The whole program runs many times in one test program. A setting one run's
+// file named stays in its variable when the next run's file lacks it (a
+// real process starts from the defaults), so every run starts from them.
+#include "model/ModelSettings.h"
+#include "realtime/AudioEngine.h"
+#include "realtime/AudioOutputSetup.h"
+#include "realtime/RealTimeSettings.h"
+#include "realtime/SamplerTables.h"
+#include "shell/ShellSettings.h"
+
+namespace velto::test {
+
+inline void ResetProgramSettings() {
+  ResetRealTimeSettings();
+  ResetSamplerSettings();
+  ResetAudioEngineSettings();
+  ResetModelSettings();
+  ResetAudioOutputSettings();
+  ResetShellSettings();
+}
+
+}  // namespace velto::test
