@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "kernel/Message.h"
 #include "model/ModelSeams.h"
 
 namespace velto {
@@ -21,7 +22,7 @@ const char* CommonMessageText(int code) {
 }
 
 void CommonMessage(int code) {
-  if (const char* text = CommonMessageText(code)) TheModelSeams().gui.briefMessage(text);
+  if (const char* text = CommonMessageText(code)) ShowBriefMessage(text);
 }
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/ObjectMemory.h"
+#include "kernel/Question.h"
 #include "model/Composition.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -115,8 +116,7 @@ void MoveRestartCursorOff(Part& part, const Sequence& sequence, Event* successor
 void FitIntoSequence(Sequence& sequence, Event& event) {
   if (event.position < 0) event.position = 0;
   if (event.position < sequence.length) return;
-  static const char* const kButtons[] = {"Adapt length", "Rotate event"};
-  const int answer = sequence.length > 0 ? TheModelSeams().gui.question("Event beyond sequence length", kButtons, 2) : 0;
+  const int answer = sequence.length > 0 ? Question({"Adapt length", "Rotate event"}, "Event beyond sequence length") : 0;
   if (answer == 1) {
     event.position = WrapTicks(event.position, sequence.length);
     return;

@@ -9,7 +9,9 @@
 #include "kernel/Bytes.h"
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
+#include "kernel/Message.h"
 #include "kernel/OsClock.h"
+#include "kernel/Question.h"
 #include "model/Event.h"
 #include "model/ModelSeams.h"
 #include "model/Part.h"
@@ -206,8 +208,7 @@ bool AskWritePosition(const Part& part, Ticks* position) {
     char text[kFormatCapacity];
     Format("Position %s is out of %s's write range from %s to %s", text, at, SequenceDisplayName(&sequence), from,
            to);
-    const char* const buttons[] = {"Edit position", "Cancel"};
-    if (TheModelSeams().gui.question(text, buttons, 2) != 0) return false;
+    if (AskQuestion(text, {"Edit position", kCancel}) != 0) return false;
     Ticks entered = start;
     if (!shell.editWritePosition(&entered)) return false;
     *position = static_cast<Ticks>(std::clamp<std::int64_t>(std::int64_t{entered} - start, INT32_MIN, INT32_MAX));
@@ -226,7 +227,7 @@ int WriteEventToPart(const Event* event, Ticks position, Part* part) {
     found->data = event->data;
     found->length = event->length;
     shell.markInserted(sequence, found);
-    TheModelSeams().gui.briefMessage("Event updated");
+    ShowBriefMessage("Event updated");
     return -1;
   }
   Event* copy = CopyEvent(event, nullptr);
@@ -238,7 +239,7 @@ int WriteEventToPart(const Event* event, Ticks position, Part* part) {
   copy->previous = nullptr;
   InsertEvent(sequence, copy, nullptr);
   shell.markInserted(sequence, copy);
-  TheModelSeams().gui.briefMessage("Event created");
+  ShowBriefMessage("Event created");
   return -1;
 }
 

@@ -47,8 +47,6 @@ void SetCycleFromLocators(Composition* composition) {
 }
 
 void NoBroadcast(FourCC, FourCC) {}
-void LogMessage(const char* text) { Log(0, 0, "Message : %s", text); }
-int FirstButton(const char*, const char* const*, int) { return 0; }
 void NoTextWindow(const char*, const char*) {}
 void MarkChangedFlag(void* object) { static_cast<ObjectHeader*>(object)->flags |= kChanged; }
 void NoLaneRedraw(char, int) {}
@@ -84,9 +82,6 @@ ModelSeams StandIns() {
                     .unschedulePart = NothingForPart,
                     .setCycle = SetCycleFromLocators};
   hooks.gui = {.broadcast = NoBroadcast,
-               .showMessage = LogMessage,
-               .briefMessage = LogMessage,
-               .question = FirstButton,
                .textWindow = NoTextWindow,
                .markObjectChanged = MarkChangedFlag,
                .redrawLanes = NoLaneRedraw,

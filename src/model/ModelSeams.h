@@ -61,10 +61,6 @@ struct ModelRealTimeSeams {
 struct ModelGuiSeams {
   // Program-wide message to every open frame ("VLT!" with RORG after a reorganisation).
   void (*broadcast)(FourCC kind, FourCC subKind);
-  void (*showMessage)(const char* text);   // "Message : %s"
-  void (*briefMessage)(const char* text);  // closes by itself after 1000 ms
-  // A question with buttons; returns the index of the button chosen.
-  int (*question)(const char* text, const char* const* buttons, int count);
   void (*textWindow)(const char* title, const char* text);
   void (*markObjectChanged)(void* object);      // part or event: changed flag and redraw
   void (*redrawLanes)(char kind, int lane);

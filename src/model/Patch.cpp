@@ -2,6 +2,8 @@
 
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
+#include "kernel/Message.h"
+#include "kernel/Question.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectNotice.h"
@@ -59,7 +61,7 @@ Patch* NewPatch(Project* project, bool link) {
   int slot = 0;
   while (slot < kPatchSlotCount && project->slots.patches[slot] != nullptr) ++slot;
   if (slot == kPatchSlotCount) {
-    TheModelSeams().gui.showMessage("No more patches");
+    ShowMessage("No more patches");
     return nullptr;
   }
   Patch* patch = NewModelObject<Patch>(kPatchCode);
@@ -175,8 +177,7 @@ void DeletePatch(Patch* patch, int ask) {
   if (ask == kAskAboutWave) {
     char text[kFormatCapacity];
     Format("Delete also wave %s", text, wave->name);
-    const char* const buttons[] = {"Yes", "No"};
-    if (TheModelSeams().gui.question(text, buttons, 2) != 0) return;
+    if (AskQuestion(text, {"Yes", "No"}) != 0) return;
   }
   DeleteWave(wave);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/Format.h"
+#include "kernel/Message.h"
 #include "kernel/Text.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
@@ -38,7 +39,7 @@ Program* NewProgram(Project* project, const char* name) {
   int slot = 0;
   while (slot < kProgramSlotCount && project->slots.programs[slot] != nullptr) ++slot;
   if (slot == kProgramSlotCount) {
-    TheModelSeams().gui.showMessage("No more programs");
+    ShowMessage("No more programs");
     return nullptr;
   }
   Program* program = NewModelObject<Program>(kProgramCode);

@@ -1,4 +1,5 @@
 // The plug-in slots, the Synth Rack slots and the mixer slot matrix of a project.
+#include "kernel/Message.h"
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
 #include "kernel/Text.h"
@@ -65,7 +66,7 @@ void EmptyStripEntry(MixerStripSettings& mixer, int section, int strip, int slot
 int InsertMixerSlot(Project* project, int section, int strip, int slot) {
   MixerStripSettings& mixer = project->mixer;
   if (mixer.slots[section][strip][kMixerSlotCount - 1] != 0) {
-    TheModelSeams().gui.briefMessage("Couldn't insert empty slot");
+    ShowBriefMessage("Couldn't insert empty slot");
     return 0;
   }
   for (int k = kMixerSlotCount - 1; k > slot; --k) MoveStripEntry(mixer, section, strip, k - 1, k);
@@ -105,7 +106,7 @@ std::int32_t InsertPlugIn(Project* project, FourCC type) {
   if (slot == kPlugInSlotCount) {
     char text[kFormatCapacity];
     Format("Out of audio plugin slots\nMaximum %i audio plugins in this version", text, kPlugInSlotCount);
-    TheModelSeams().gui.showMessage(text);
+    ShowMessage(text);
     return -1;
   }
   PlugInSeams& host = TheSoundObjectSeams().plugIns;

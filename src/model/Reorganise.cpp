@@ -2,6 +2,7 @@
 
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
+#include "kernel/Message.h"
 #include "kernel/ObjectMemory.h"
 #include "model/AudioPlugIn.h"
 #include "model/Composition.h"
@@ -29,7 +30,7 @@ ObjectCensus lastCensus;
 void ShowCountMessage(const char* format, int count) {
   char text[kFormatCapacity];
   Format(format, text, count);
-  TheModelSeams().gui.briefMessage(text);
+  ShowBriefMessage(text);
 }
 
 // Checks the events of one list (and their sysex data) with the two codes
@@ -216,7 +217,7 @@ void ClearBackLinks(Project& project) {
 bool BeginReorganise() {
   QuietEverything();
   if (!CheckAllObjects()) {
-    TheModelSeams().gui.showMessage("Reorganize aborted");
+    ShowMessage("Reorganize aborted");
     return false;
   }
   for (Project* p = ProjectList(); p != nullptr; p = p->Next()) SetBackLinks(*p);
@@ -225,7 +226,7 @@ bool BeginReorganise() {
 
 void EndReorganise() {
   for (Project* p = ProjectList(); p != nullptr; p = p->Next()) ClearBackLinks(*p);
-  if (!CheckAllObjects()) TheModelSeams().gui.showMessage("Reorganize failed");
+  if (!CheckAllObjects()) ShowMessage("Reorganize failed");
   TheModelSeams().gui.broadcast(kBroadcastKind, kReorganisedNotice);
   ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.setPoolsEnabled(true);
@@ -257,7 +258,7 @@ bool CheckAllObjects(bool /*infoDesk*/) {
   char text[kFormatCapacity];
   Format("Internal error, code %i\nIt's best that you try to save with another filename, and restart",
          text, lastFault);
-  TheModelSeams().gui.showMessage(text);
+  ShowMessage(text);
   return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
+#include "kernel/Message.h"
 #include "kernel/ObjectMemory.h"
 #include "kernel/Text.h"
 #include "model/CommonMessage.h"
@@ -165,7 +166,7 @@ void UndoCompositionCopy(Composition& copy) {
 
 bool UndoCompositions(Project& project) {
   if (!ShowsArrangement()) {
-    TheModelSeams().gui.briefMessage("Undo contains parts ...");
+    ShowBriefMessage("Undo contains parts ...");
     return false;
   }
   for (Composition* c = project.compositions; c != nullptr; c = c->Next()) {
@@ -340,12 +341,12 @@ void Undo(Project* project) {
       done = true;
       break;
     case kEventCode: done = UndoEvent(*project); break;
-    default: gui.briefMessage("Undo not set"); return;
+    default: ShowBriefMessage("Undo not set"); return;
   }
   if (done && GiveUndoMessage != 0) {
     char text[kFormatCapacity];
     Format("%s undone", text, undo.text);
-    gui.briefMessage(text);
+    ShowBriefMessage(text);
   }
 }
 
@@ -372,7 +373,7 @@ void ShowCurrentUndo() {
   if (project == nullptr) return CommonMessage(kNoCurrentProject);
   char text[kFormatCapacity];
   Format("Current undo = %s", text, project->undo.text);
-  TheModelSeams().gui.showMessage(text);
+  ShowMessage(text);
 }
 
 void BeginEditSessionCopy(Project* project, Part* part) {

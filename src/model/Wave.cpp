@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kernel/Format.h"
+#include "kernel/Message.h"
 #include "kernel/ObjectMemory.h"
 #include "kernel/Text.h"
 #include "model/CurrentObjects.h"
@@ -29,7 +30,7 @@ void ReportNoRoom(const char* name) {
   }
   char text[kFormatCapacity];
   Format("Not enough memory for '%s'", text, name);
-  TheModelSeams().gui.showMessage(text);
+  ShowMessage(text);
 }
 
 // The patches of the project that play the wave, in slot order.

@@ -84,13 +84,9 @@ struct BeyondCase {
 
 class EventBeyondLength : public ModelTest, public ::testing::WithParamInterface<BeyondCase> {};
 
-int answer = 0;
-int AnswerWith(const char*, const char* const*, int) { return answer; }
-
 TEST_P(EventBeyondLength, IsAdaptedOrRotatedNeverInsertedUnchanged) {
   const BeyondCase c = GetParam();
-  answer = c.answer;
-  TheModelSeams().gui.question = AnswerWith;
+  QuestionAnswer() = c.answer;
   Sequence* s = MakeSequence("S", c.length);
   Event* e = AddNote(s, c.position, 60);
   EXPECT_EQ(s->length, c.expectedLength);

@@ -19,6 +19,8 @@
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
+#include "kernel/Message.h"
+#include "kernel/MessageBox.h"
 #include "kernel/ObjectMemory.h"
 #include "model/ObjectTypes.h"
 #include "model/Reorganise.h"
@@ -30,9 +32,11 @@ namespace velto::test {
 
 class ModelTest : public ::testing::Test {
  public:
-  // Messages shown through the GUI hooks since the test began.
+  // Texts of the boxes (messages and questions) shown since the test began.
   static std::vector<std::string>& Messages();
   static bool ShowedMessage(const std::string& text);
+  // What every question answers: a button index, or -1 for Cancel.
+  static BoxAnswer& QuestionAnswer();
 
  protected:
   explicit ModelTest(std::size_t heapBytes = 4u << 20) : area_(heapBytes) {}
@@ -57,6 +61,8 @@ class ModelTest : public ::testing::Test {
 
  private:
   std::vector<std::byte> area_;
+  BoxAnswer (*savedShowBox_)(const BoxRequest&) = nullptr;
+  std::int32_t savedGuiIsUp_ = 0;
 };
 
 
@@ -64,7 +70,11 @@ class ModelTest : public ::testing::Test {
 
 namespace detail {
 
-inline void RecordMessage(const char* text) { ModelTest::Messages().emplace_back(text); }
+// Every box is written down instead of drawn; questions take the test's answer.
+inline BoxAnswer RecordBox(const BoxRequest& request) {
+  ModelTest::Messages().emplace_back(request.text);
+  return request.kind == BoxKind::Question ? ModelTest::QuestionAnswer() : -1;
+}
 
 template <class T, class Owner>
 inline void ExpectListLinks(T* first, const Owner* owner) {
@@ -144,6 +154,11 @@ inline std::vector<std::string>& ModelTest::Messages() {
   return messages;
 }
 
+inline BoxAnswer& ModelTest::QuestionAnswer() {
+  static BoxAnswer answer = 0;
+  return answer;
+}
+
 inline bool ModelTest::ShowedMessage(const std::string& text) {
   for (const std::string& m : Messages()) {
     if (m == text) return true;
@@ -159,8 +174,12 @@ inline void ModelTest::SetUp() {
   ResetOutOfMemoryThrottle();
   ResetModelSettings();
   Messages().clear();
-  TheModelSeams().gui.showMessage = RecordMessage;
-  TheModelSeams().gui.briefMessage = RecordMessage;
+  QuestionAnswer() = 0;
+  savedShowBox_ = TheMessageBoxSeams().showBox;
+  savedGuiIsUp_ = GuiIsUp;
+  GuiIsUp = -1;  // boxes go to the program's box, which records them
+  ClearScriptedAnswers();
+  TheMessageBoxSeams().showBox = RecordBox;
   Project* project = NewProjectObject();
   ASSERT_NE(project, nullptr);
   SetCurrentProjectPointer(project);
@@ -173,6 +192,8 @@ inline void ModelTest::TearDown() {
   ResetModelSeams();
   ResetSoundObjectSeams();
   ResetModelSettings();
+  TheMessageBoxSeams().showBox = savedShowBox_;
+  GuiIsUp = savedGuiIsUp_;
   TheObjectMemory().Reset();
 }
 

@@ -175,14 +175,10 @@ TEST_F(PlayerIdTest, WriteEventToPartUpdatesOrInserts) {
   ASSERT_NE(volume->Next(), nullptr);
   EXPECT_EQ(volume->Next()->position, 480);
 
-  static std::string asked;
-  TheModelSeams().gui.question = [](const char* text, const char* const*, int) {
-    asked = text;
-    return 1;  // Cancel
-  };
+  QuestionAnswer() = -1;  // Cancel
   EXPECT_EQ(WriteEventToPart(&written, 4000, part), 0);
-  EXPECT_EQ(asked, "Position 2.3.160 is out of Moves's write range from 1.3.0 to 2.3.0");
-  TheModelSeams().gui.question = [](const char*, const char* const*, int) { return 0; };
+  EXPECT_TRUE(ShowedMessage("Position 2.3.160 is out of Moves's write range from 1.3.0 to 2.3.0"));
+  QuestionAnswer() = 0;
   TheSoundObjectSeams().shell.editWritePosition = [](Ticks* position) {
     *position += 960;
     return true;

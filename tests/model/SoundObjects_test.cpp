@@ -67,25 +67,19 @@ TEST_F(SoundObjectsTest, The1025thPatchIsRefused) {
 }
 
 TEST_F(SoundObjectsTest, DeletingTheLastPatchOfAWaveAsksAboutTheWave) {
-  static std::string asked;
-  static int answer = 0;
-  TheModelSeams().gui.question = [](const char* text, const char* const*, int) {
-    asked = text;
-    return answer;
-  };
   Wave* wave = NewWave(project(), "Bass", 64);
   Patch* first = NewPatch(project(), false);
   first->wave = wave;
   LinkPatch(project(), first);
   Patch* second = CopyPatch(first, nullptr);
   SetEditedPatch(first);
-  asked.clear();
+  Messages().clear();
   DeletePatch(first, kAskAboutWave);
-  EXPECT_TRUE(asked.empty());  // another patch still plays it
+  EXPECT_TRUE(Messages().empty());  // another patch still plays it
   EXPECT_EQ(EditedPatch(), second);
-  answer = 1;  // No
+  QuestionAnswer() = 1;  // No
   DeletePatch(second, kAskAboutWave);
-  EXPECT_EQ(asked, "Delete also wave Bass");
+  EXPECT_TRUE(ShowedMessage("Delete also wave Bass"));
   EXPECT_EQ(project()->waves, wave);
   Patch* third = NewPatch(project(), true);
   third->wave = wave;

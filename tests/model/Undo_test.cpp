@@ -29,6 +29,7 @@ class UndoTest : public ModelTest {
     recorder_.reset();
     ModelTest::TearDown();
   }
+  static std::string LastBox() { return boxes.empty() ? std::string() : boxes.back(); }
   static bool ErrorShown(const char* number) {
     for (const std::string& box : boxes) {
       if (box.find("BASX") != std::string::npos && box.find(number) != std::string::npos) return true;
@@ -92,7 +93,7 @@ TEST_F(UndoTest, ACompositionSnapshotIsUndoneOnlyInTheArrangement) {
   TakeUndoSnapshot(project(), song, false, "Merge Parts");
   TheModelSeams().gui.structureFrameClient = [] { return FourCC{0}; };
   Undo(project());
-  EXPECT_EQ(Messages().back(), "Undo contains parts ...");
+  EXPECT_EQ(LastBox(), "Undo contains parts ...");
   EXPECT_EQ(PartCount(song), 1);
 }
 
@@ -123,7 +124,7 @@ TEST_F(UndoTest, WithAutoUndoOffNothingIsTakenAndUndoIsNotSet) {
   EXPECT_EQ(project()->undo.kind, 0u);
   EXPECT_EQ(CopyCount(project()), 0);
   Undo(project());
-  EXPECT_EQ(Messages().back(), "Undo not set");
+  EXPECT_EQ(LastBox(), "Undo not set");
 }
 
 TEST_F(UndoTest, AnEventSnapshotExchangesAndASecondUndoRedoes) {
@@ -134,7 +135,7 @@ TEST_F(UndoTest, AnEventSnapshotExchangesAndASecondUndoRedoes) {
   note->data = MidiWord(0x90, 60, 20);
   Undo(project());
   EXPECT_EQ(MidiWordByte(note->data, 2), 100);
-  EXPECT_EQ(Messages().back(), "Velocity undone");
+  EXPECT_EQ(LastBox(), "Velocity undone");
   Undo(project());
   EXPECT_EQ(MidiWordByte(note->data, 2), 20);
 }
@@ -243,11 +244,11 @@ TEST_F(UndoTest, DeletingTheCopiedSequenceDropsItsSnapshotAndEditSessionCopy) {
 TEST_F(UndoTest, TheCurrentUndoIsShownByName) {
   TakeUndoSnapshot(project(), MakeSequence("S", 960), false, "Insert cycle");
   ShowCurrentUndo();
-  EXPECT_EQ(Messages().back(), "Current undo = Insert cycle");
+  EXPECT_EQ(LastBox(), "Current undo = Insert cycle");
   SetCurrentProjectPointer(nullptr);
   ShowCurrentUndo();
   SetCurrentProjectPointer(ProjectList());
-  EXPECT_EQ(Messages().back(), "No current Project");
+  EXPECT_EQ(LastBox(), "No current Project");
 }
 
 TEST_F(UndoTest, HeldSysexAndEditSessionEventsPassTheObjectCheckAndSurviveAMove) {

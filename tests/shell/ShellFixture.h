@@ -29,8 +29,6 @@ class ShellTest : public TransportTest {
     DisableAudio = -1;
     EditWindowStart = 0;
     EditWindowBeats = 32;
-    // The model's brief messages are kept with the boxes.
-    TheModelSeams().gui.briefMessage = [](const char* text) { Boxes().emplace_back(text); };
   }
 
   void TearDown() override {

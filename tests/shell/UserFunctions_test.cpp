@@ -219,7 +219,7 @@ TEST_F(DispatcherTest, UndoCommandsWorkOnTheCurrentProject) {
   EXPECT_EQ(song->parts->composition, song);
   EXPECT_EQ(song->trackPlayers[3], 7);
   DoUserFunc(MakeCode("EDUI"));
-  EXPECT_TRUE(ShowedMessage("Current undo = Delete part(s)"));
+  EXPECT_TRUE(Showed("Current undo = Delete part(s)"));
 
   // Full Undo brings the sequence back to what it was when its editor opened.
   BeginEditSessionCopy(project(), song->parts);
