@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "plugins/PlugInOffers.h"
+#include "platform/FloatMode.h"
 #include "plugins/PlugInInstance.h"
 #include "realtime/RenderFixture.h"
 
@@ -107,6 +108,24 @@ TEST_F(DeskRenderTest, TheSameSongGivesTheSameSamplesAtEveryHandOverSize) {
   for (const std::int32_t handOver : {256, 333, 64, 1000}) {
     EXPECT_EQ(FirstDifference(RenderSong(handOver), first), -1) << handOver;
   }
+}
+
+bool& SawFlushedDenormals() {
+  static bool saw = false;
+  return saw;
+}
+
+TEST_F(DeskRenderTest, EffectsRunWithDenormalsFlushedAndTheThreadGetsItsModeBack) {
+  SawFlushedDenormals() = false;
+  TheAudioPlugInSeams().processEffect = [](AudioPlugIn* instance, StripBuffers in, StripBuffers out,
+                                           std::int32_t frames) {
+    SawFlushedDenormals() = platform::DenormalsAreFlushed();
+    return ProcessEffect(*instance, in, out, frames);
+  };
+  const bool before = platform::DenormalsAreFlushed();
+  RenderSong(512);
+  EXPECT_TRUE(SawFlushedDenormals());
+  EXPECT_EQ(platform::DenormalsAreFlushed(), before);
 }
 
 }  // namespace
