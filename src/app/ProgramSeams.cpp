@@ -51,6 +51,7 @@
 #include "model/MidiPlayer.h"
 #include "model/ModelSettings.h"
 #include "platform/MainWindow.h"
+#include "plugins/PlugInOffers.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/SoundObjectSeams.h"
@@ -205,10 +206,11 @@ void InstallProgramSeams() {
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
        NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
-       {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects});
+       {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
+        EffectsForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
-       {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine});
-  Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {});
+       {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine, EffectsForEngine});
+  Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams,
        {AudioBackEndsForAudioDriver});
   Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioBackEndsForAudioSetup});
@@ -218,12 +220,13 @@ void InstallProgramSeams() {
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput, MainWindowForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
-       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles});
+       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
        {OfferPointerWarp, ColourDialogForControls, ControllerNamesForControls});
-  Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams, {});
+  Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
+       {EffectsForPlugInParameters});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});

@@ -5,9 +5,11 @@
 #include "files/FilesSeams.h"
 #include "files/LoadSave.h"
 #include "files/ProjectChunks.h"
+#include "kernel/Format.h"
 #include "kernel/Message.h"
 #include "model/AudioPlugIn.h"
 #include "model/Project.h"
+#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -85,18 +87,29 @@ void ReadBlobState(AudioPlugIn& instance, std::uint32_t size) {
   if (result == 0) FileError(kReadFault);
 }
 
+// Names the effect and the project file it was in.
 void ReportNotInstalled(const BlobHead& head) {
+  char project[kFormatCapacity];
+  TheLoadSave().file.GetName(project, kFormatCapacity - 1, -1);
   if (head.type == kVstEffectType) {
-    Message("Couldn't install VST PlugIn '%s'", head.name);
+    Message("Couldn't install VST PlugIn '%s'\nin project '%s'", head.name, project);
   } else {
-    Message("Couldn't install Velto PlugIn '%L'", head.type);
+    Message("Couldn't install Velto PlugIn '%L'\nin project '%s'", head.type, project);
   }
+}
+
+// A built-in code the effect catalogue does not list is reported here, by
+// name, rather than as the object model's bare error.
+bool KnownEffectType(FourCC type) {
+  return type == kVstEffectType || TheSoundObjectSeams().plugIns.instanceSize(type) > 0;
 }
 
 void ReadEffectBlob(int section, int strip, int slot, bool install) {
   const BlobHead head = ReadBlobHead(kEffectBlob);
   AudioPlugIn* instance = nullptr;
-  if (install) {
+  if (install && !KnownEffectType(head.type)) {
+    ReportNotInstalled(head);
+  } else if (install) {
     instance = SetMixerSlotPlugin(&Target(), section, strip, slot, head.type,
                                   head.type == kVstEffectType ? head.name : nullptr);
     if (instance == nullptr) ReportNotInstalled(head);
@@ -187,7 +200,8 @@ void InstallOldEffect(int strip, int slot, const char* name, const std::int32_t*
   } else {
     return;
   }
-  AudioPlugIn* instance = SetMixerSlotPlugin(&Target(), kChannelsSection, strip, slot, type, vstName);
+  AudioPlugIn* instance =
+      KnownEffectType(type) ? SetMixerSlotPlugin(&Target(), kChannelsSection, strip, slot, type, vstName) : nullptr;
   if (instance == nullptr) {
     BlobHead head;
     head.type = type;

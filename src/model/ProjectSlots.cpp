@@ -124,7 +124,16 @@ std::int32_t InsertPlugIn(Project* project, FourCC type) {
   *instance = AudioPlugIn{};
   instance->tag = kPlugInCode;
   instance->type = type;
-  host.initInstance(instance, type);
+  // An effect that could not start is never put into a slot, so the engine
+  // never processes a half-made one.
+  if (!host.initInstance(instance, type)) {
+    instance->tag = kPlugInCode;
+    FreeModelObject(instance);
+    char text[kFormatCapacity];
+    Format("Couldn't start the effect '%L'", text, type);
+    TheModelSeams().gui.showMessage(text);
+    return -1;
+  }
   instance->tag = kPlugInCode;
   ObjectListInsert<AudioPlugIn>(&project->plugIns, instance, nullptr, nullptr);
   instance->owner = project;

@@ -8,6 +8,7 @@
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
+#include "platform/FloatMode.h"
 #include "realtime/AudioDevice.h"
 #include "realtime/AudioInstruments.h"
 #include "realtime/AudioMix.h"
@@ -168,6 +169,7 @@ void AudioEngineForEngine(EngineSeams& seams) {
 // ---- render
 
 void RenderAudioBlock(std::int32_t frames) {
+  const platform::DenormalsFlushed flushed;
   AudioEngine& engine = TheAudioEngine();
   if (engine.spare.data == nullptr) return;  // not carved: the module never started
   const std::int32_t n = std::clamp(frames, 0, engine.blockFrames);

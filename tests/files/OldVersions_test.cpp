@@ -100,7 +100,7 @@ TEST_F(OldVersionsTest, Version88FilesReadTheirOlderRecords) {
   EXPECT_EQ(mixer.muteSolo[0][0][0], 1);
   EXPECT_EQ(mixer.output[0][0], 3);
   EXPECT_EQ(mixer.output[0][1], 4);
-  EXPECT_TRUE(WasShown("Couldn't install Velto PlugIn 'EDly'"));
+  EXPECT_TRUE(WasShown("Couldn't install Velto PlugIn 'EDly'\nin project 'old.Vlt'"));
   const AudioPlugIn* synth = MixerSlotPlugin(project, 0, 1, 0);
   ASSERT_NE(synth, nullptr);
   EXPECT_EQ(synth->type, kVstEffectType);
