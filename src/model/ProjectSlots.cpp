@@ -1,7 +1,7 @@
 // The plug-in slots, the Synth Rack slots and the mixer slot matrix of a project.
-#include "kernel/Message.h"
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
+#include "kernel/Message.h"
 #include "kernel/Text.h"
 #include "model/AudioPlugIn.h"
 #include "model/CurrentObjects.h"
@@ -131,7 +131,7 @@ std::int32_t InsertPlugIn(Project* project, FourCC type) {
     FreeModelObject(instance);
     char text[kFormatCapacity];
     Format("Couldn't start the effect '%L'", text, type);
-    TheModelSeams().gui.showMessage(text);
+    ShowMessage(text);
     return -1;
   }
   instance->tag = kPlugInCode;
