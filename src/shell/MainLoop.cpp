@@ -1,7 +1,6 @@
 #include "shell/MainLoop.h"
 
 #include "gui/Frame.h"
-#include "gui/InputEvent.h"
 #include "gui/RunLoop.h"
 #include "shell/ShellCommands.h"
 
@@ -10,27 +9,22 @@ namespace {
 
 // Holds the main loop open: the run loop without a frame runs while a
 // top-level object is open. A frame without area (it covers nothing), shown
-// so that it can take the focus, through which QUIT reaches it. QUIT goes
-// the way of every key no window used: the global handler quits as the
-// user's Quit does, so unsaved work is asked about and a cancel keeps the
-// program running; quitting closes every top-level object, this one too.
-class QuitWatcher final : public Frame {
- public:
-  std::int32_t HandleEvent() override {
-    if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kQuit) return HandleGlobalKey();
-    return Frame::HandleEvent();
-  }
-};
+// so that it can take the focus. Quitting closes every top-level object,
+// this one too.
+class LoopKeeper final : public Frame {};
 
 }  // namespace
 
 void RunMainLoop() {
-  QuitWatcher watcher;
-  OpenIactor(watcher, nullptr, 0, 0);
-  ShowIactor(watcher, false, true);
-  SetFocus(watcher, true);
-  RunFrame(nullptr, kRunSlow);
-  if (watcher.IsOpen()) CloseIactor(watcher);
+  LoopKeeper keeper;
+  OpenIactor(keeper, nullptr, 0, 0);
+  ShowIactor(keeper, false, true);
+  SetFocus(keeper, true);
+  // The keys no window used, and the system's QUIT and SLEP, go to the
+  // global key handler: the FastKeys, the undo key, the question about
+  // unsaved work (or the unasked auto-save of a stop signal).
+  RunMainPasses(HandleGlobalKey);
+  if (keeper.IsOpen()) CloseIactor(keeper);
 }
 
 }  // namespace velto
