@@ -69,10 +69,11 @@ bool RunTipWindow(const char* title) {
 
 }  // namespace
 
+// The keyboard answers as the buttons do: Enter agrees, Escape refuses.
 std::int32_t AcceptLegalButtons(Frame& frame) {
-  if (IsButtonEvent(static_cast<std::int32_t>(kAgreeCode)) != 0) {
+  if (IsButtonEvent(static_cast<std::int32_t>(kAgreeCode)) != 0 || IsOneOfKeys(kKeyReturn, kKeyEnter) != 0) {
     frame.result = kAgreed;
-  } else if (IsButtonEvent(static_cast<std::int32_t>(kRefuseCode)) != 0) {
+  } else if (IsButtonEvent(static_cast<std::int32_t>(kRefuseCode)) != 0 || IsKey(kEscapeKey) != 0) {
     frame.result = 0;
   } else {
     return 0;
