@@ -222,7 +222,7 @@ void InstallProgramSeams() {
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
-       {OfferPointerWarp, ColourDialogForControls, ControllerNamesForControls});
+       {OfferPointerWarp, SkinGraphicsForControls, ColourDialogForControls, ControllerNamesForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams, {});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
