@@ -96,7 +96,10 @@ std::int32_t ShowLegalText() {
   }
   const std::int32_t limit = ScreenMetrics.clientHeight * 2 / 3;
   const std::int32_t height = std::min(legal.document.totalHeight, limit);
-  const std::int32_t width = legal.document.widestWidth + (legal.document.totalHeight > limit ? kScrollBarAllowance : 0);
+  // Never wider than the screen, so that both buttons can be reached.
+  const std::int32_t width =
+      std::min(legal.document.widestWidth + (legal.document.totalHeight > limit ? kScrollBarAllowance : 0),
+               ScreenMetrics.clientWidth * 9 / 10);
   Frame window;
   TextEditor editor;
   Button agree;
