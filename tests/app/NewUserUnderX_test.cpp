@@ -21,7 +21,11 @@
 #include "kernel/Path.h"
 #include "platform/Display.h"
 #include "kernel/MessageBox.h"
+#include "kernel/PathHost.h"
 #include "kernel/StartUp.h"
+#include "files/ProjectFiles.h"
+#include "model/ModelSettings.h"
+#include "model/Project.h"
 #include "platform/MainWindow.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
@@ -77,10 +81,11 @@ class NewUserUnderX : public ::testing::Test {
                         "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n");
   }
 
-  static int RunVelto() {
+  static int RunVelto(const fs::path& project = {}) {
     char name[] = "velto";
-    char* argv[] = {name};
-    return WinMain(1, argv);
+    std::string argument = project.string();
+    char* argv[] = {name, argument.data()};
+    return WinMain(project.empty() ? 1 : 2, argv);
   }
 
   std::unique_ptr<test::XvfbServer> server_;
@@ -115,14 +120,25 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
   for (Watched& w : WatchedCommands()) w.calls = 0;
   // Once every module has started (and installed its commands), the watched
   // commands only count.
+  // The user's song, made by the program itself while it starts (the object
+  // memory exists only then), is opened from the command line.
+  static fs::path song;
+  song = fs::path(std::getenv("HOME")) / "Song.Vlt";
   SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
     if (phase != kPhaseHot) return -1;
+    NewProject(kSongComposition);
+    char path[256];
+    HostToProgramPath(song.c_str(), path);
+    if (SaveProject(path) != -1) return 0;
+    DeleteProject(CurrentProject());
+    SetCurrentProjectPointer(nullptr);
+    SetLastProjectFile(nullptr);
     for (Watched& w : WatchedCommands()) {
       SetUserFuncAction(w.code, [](FourCC code) { WatchedOf(code)->calls.fetch_add(1); });
     }
     return -1;
   }, nullptr);
-  ScriptAnswers({1, 1});  // "Project to start with ?" -> New project; "Quitting ..." -> Quit without Save
+  ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
 
   struct Key {
     KeySym sym;
@@ -136,6 +152,7 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
       {XK_e, ControlMask, MakeCode("SQKE")}, {XK_KP_Divide, 0, MakeCode("CTTC")},
   };
   std::atomic<int> reached{0};
+  std::string title;  // the window's, read by the keyboard's thread
   std::thread keyboard([&] {
     test::XUser user(server_->Display());
     const bool found = user.Connected() && test::WaitFor([&] { return user.FindWindow(); });
@@ -151,14 +168,16 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
       if (!ran) break;
       reached.fetch_add(1);
     }
+    title = user.Title();
     if (reached.load() != static_cast<int>(std::size(kKeys))) {
       ::kill(::getpid(), SIGTERM);  // a stop signal ends the run that the keys could not
       return;
     }
     user.Press(XK_q, ControlMask);  // Quit, asking: the scripted answer quits
   });
-  EXPECT_EQ(RunVelto(), 0);
+  EXPECT_EQ(RunVelto(song), 0);
   keyboard.join();
+  EXPECT_EQ(title, "Velto - Song.Vlt");
   EXPECT_EQ(reached.load(), static_cast<int>(std::size(kKeys)));
   for (const Watched& w : WatchedCommands()) EXPECT_GE(w.calls.load(), 1) << w.code;
   EXPECT_EQ(LastShownBox().text, "Quitting ...");
@@ -188,12 +207,17 @@ struct Stage {
 
 bool ReachStage(test::XUser& user, std::vector<std::uint32_t>& shown, const Stage& stage) {
   int height = 0, width = 0;
-  std::vector<std::uint32_t> now;
+  std::vector<std::uint32_t> now, before;
+  // New, and the same over two rests of the program: the dialog is drawn whole.
   const bool changed = test::WaitFor([&] {
     const int rests = RestCount().load();
     if (rests == 0) return false;
     now = user.Pixels(height, width);
-    return !now.empty() && now != shown && RestCount().load() > rests;
+    const bool settled = !now.empty() && now != shown && now == before;
+    before = now;
+    if (settled) return true;
+    test::WaitFor([&] { return RestCount().load() > rests; });
+    return false;
   });
   if (!changed) return false;
   shown = now;
