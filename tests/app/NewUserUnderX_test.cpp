@@ -97,6 +97,7 @@ class NewUserUnderX : public ::testing::Test {
 struct Watched {
   FourCC code;
   std::atomic<int> calls{0};
+  UserFuncAction action = nullptr;  // the command's own, put back after the run
 };
 std::array<Watched, 10>& WatchedCommands() {
   static std::array<Watched, 10> watched{{{MakeCode("CTPS")}, {MakeCode("CTP!")}, {MakeCode("CTSR")},
@@ -134,6 +135,7 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
     SetCurrentProjectPointer(nullptr);
     SetLastProjectFile(nullptr);
     for (Watched& w : WatchedCommands()) {
+      w.action = UserFuncActionOf(w.code);
       SetUserFuncAction(w.code, [](FourCC code) { WatchedOf(code)->calls.fetch_add(1); });
     }
     return -1;
@@ -168,6 +170,8 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
       if (!ran) break;
       reached.fetch_add(1);
     }
+    // The title follows the project on the loop's next POLL.
+    test::WaitFor([&] { return user.Title() == "Velto - Song.Vlt"; });
     title = user.Title();
     if (reached.load() != static_cast<int>(std::size(kKeys))) {
       ::kill(::getpid(), SIGTERM);  // a stop signal ends the run that the keys could not
@@ -177,6 +181,7 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
   });
   EXPECT_EQ(RunVelto(song), 0);
   keyboard.join();
+  for (Watched& w : WatchedCommands()) SetUserFuncAction(w.code, w.action);
   EXPECT_EQ(title, "Velto - Song.Vlt");
   EXPECT_EQ(reached.load(), static_cast<int>(std::size(kKeys)));
   for (const Watched& w : WatchedCommands()) EXPECT_GE(w.calls.load(), 1) << w.code;
