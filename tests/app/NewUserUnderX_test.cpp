@@ -48,6 +48,7 @@ class NewUserUnderX : public ::testing::Test {
   void SetUp() override {
     server_ = std::make_unique<test::XvfbServer>(1024, 768);
     if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+    platform::StopVideo();  // an earlier test's video may still run on another driver
     ::setenv("DISPLAY", server_->Display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
