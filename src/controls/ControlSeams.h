@@ -58,6 +58,9 @@ ControlSeams& TheControlSeams();
 void InstallControlSeams(const ControlSeams& seams);
 void ResetControlSeams();
 
+// Offers the skin's icons and mouse forms as the gui loaded them.
+void SkinGraphicsForControls(ControlSeams& seams);
+
 // Shorthands.
 IconPicture* SkinIcon(ControlIcon which);
 void EditLayoutSettings(std::initializer_list<const std::int32_t*> settings);

@@ -10,6 +10,7 @@ void NoNumLock() {}
 std::int32_t NoKeyDown(std::int32_t) { return 0; }
 std::uint32_t StandardDoubleClickTime() { return 500; }
 void NoScreen() {}
+void NoWait(std::uint32_t) {}
 
 InputSeams StandIns() {
   return InputSeams{.pumpMessages = NoMessages,
@@ -18,7 +19,8 @@ InputSeams StandIns() {
                    .saveNumLock = NoNumLock,
                    .isKeyDown = NoKeyDown,
                    .doubleClickTime = StandardDoubleClickTime,
-                   .updateScreen = NoScreen};
+                   .updateScreen = NoScreen,
+                   .waitForInput = NoWait};
 }
 
 InputSeams seams = StandIns();

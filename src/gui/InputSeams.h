@@ -28,6 +28,9 @@ struct InputSeams {
   std::uint32_t (*doubleClickTime)();
   // Redraws what is dirty and copies it to the window (UpdateScreen).
   void (*updateScreen)();
+  // Sleeps until window input arrives or `ms` have passed (the idle run
+  // loop); the stand-in returns at once, so headless runs keep their pace.
+  void (*waitForInput)(std::uint32_t ms);
 };
 
 // The seams as now installed: read them, and tests may set single members.

@@ -16,6 +16,7 @@
 #include "platform/KeyboardState.h"
 #include "platform/MainWindow.h"
 #include "platform/StopSignals.h"
+#include "platform/WindowEventQueue.h"
 
 namespace velto {
 namespace {
@@ -83,6 +84,10 @@ void ShutDownWindow() {
 }
 
 std::int32_t IsKeyDownAnswer(std::int32_t code) { return IsKeyDown(code); }
+
+void WaitForWindowInput(std::uint32_t ms) {
+  if (GuiIsUp != 0) platform::WaitForWindowEvent(ms);
+}
 
 }  // namespace
 
@@ -183,6 +188,7 @@ void MainWindowForInput(InputSeams& seams) {
   seams.saveNumLock = SaveNumLock;
   seams.isKeyDown = IsKeyDownAnswer;
   seams.doubleClickTime = DoubleClickTime;
+  seams.waitForInput = WaitForWindowInput;
 }
 
 void MainWindowForFrames(FrameServiceSeams& seams) {

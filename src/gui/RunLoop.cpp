@@ -2,6 +2,8 @@
 // event, or sends the timed HOLD and POLL when nothing is queued.
 #include "gui/RunLoop.h"
 
+#include <algorithm>
+
 #include "gui/DeveloperReports.h"
 #include "gui/EventQueue.h"
 #include "gui/Frame.h"
@@ -222,16 +224,48 @@ void SendPollWhenDue(std::uint32_t now) {
   state.lastPoll = now;
 }
 
-std::int32_t RunOnePass() {
+// How long the loop may sleep: until the next POLL or HOLD is due.
+std::uint32_t IdleSpan(std::uint32_t now) {
+  const std::uint32_t sincePoll = TicksBetween(State().lastPoll, now);
+  std::uint32_t span = sincePoll < kPollInterval ? kPollInterval - sincePoll : 0;
+  if (HoverIactor != nullptr && HoverTime != 0) {
+    const std::uint32_t resting = TicksBetween(HoverTime, now);
+    span = std::min(span, resting < kHoldDelay ? kHoldDelay - resting : 0);
+  }
+  return span;
+}
+
+// With nothing queued and nothing to draw, the loop sleeps until input
+// arrives or a timed event is due, instead of asking again at once.
+void RestWhenIdle() {
+  if (ScreenUpdatePending || QueuedEventCount() != 0) return;
+  const std::uint32_t span = IdleSpan(TickCount());
+  if (span != 0) TheInputSeams().waitForInput(span);
+}
+
+// A key or system event goes first to the focus; one it did not use goes to
+// `leftOver`, which answers whether it used it.
+bool GoesToLeftOver(FourCC kind) { return kind == kKeyDown || kind == kSystem; }
+
+std::int32_t DeliverOrLeaveOver(LeftOverHandler leftOver) {
+  if (TookDeveloperKey()) return -1;
+  const bool taken = FocusIactor != nullptr && WantsEvent(*FocusIactor, CurrentEvent) != 0 &&
+                     DeliverLocal(*FocusIactor) != 0;
+  return taken ? -1 : leftOver();
+}
+
+std::int32_t RunOnePass(LeftOverHandler leftOver = nullptr) {
   UpdateScreen();
   PumpInput();
   if (const InputEvent* event = NextQueuedEvent()) {
     CurrentEvent = *event;
+    if (leftOver != nullptr && GoesToLeftOver(CurrentEvent.kind)) return DeliverOrLeaveOver(leftOver);
     return DeliverEvent();
   }
   const std::uint32_t now = TickCount();
   SendHoldWhenResting(now);
   SendPollWhenDue(now);
+  RestWhenIdle();
   return -1;
 }
 
@@ -278,11 +312,11 @@ bool EndedByStopSignal(Frame& frame) {
 }  // namespace
 
 void RunFrame(Frame* frame, RunMode mode) {
-  GuardStack();
   if (frame == nullptr) {
-    while (TopLevelList != nullptr) RunOnePass();
+    RunMainPasses(nullptr);
     return;
   }
+  GuardStack();
   const bool greying = GreysOthers(mode);
   if (mode == kRunGray) mode = kRunHard;
   BeginFrameRun(*frame, greying);
@@ -295,6 +329,11 @@ void RunFrame(Frame* frame, RunMode mode) {
     break;
   }
   EndFrameRun(*frame, greying);
+}
+
+void RunMainPasses(LeftOverHandler leftOver) {
+  GuardStack();
+  while (TopLevelList != nullptr) RunOnePass(leftOver);
 }
 
 void TrackHover() {

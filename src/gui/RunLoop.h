@@ -34,6 +34,12 @@ inline constexpr std::ptrdiff_t kStackWarningDepth = 150000;
 
 void RunFrame(Frame* frame, RunMode mode);
 
+// The main loop: runs without a frame while a top-level object is open. A
+// key or system event that the focus did not use (or that came with no
+// focus) goes to `leftOver`, the program's global keys; null drops it.
+using LeftOverHandler = std::int32_t (*)();
+void RunMainPasses(LeftOverHandler leftOver);
+
 // Finds the object under the remembered cursor, sends LEAV and ENTR when it
 // changed and restarts the HOLD wait.
 void TrackHover();

@@ -5,6 +5,7 @@
 #include "kernel/Browser.h"
 #include "kernel/Errors.h"
 #include "kernel/Log.h"
+#include "kernel/OsPriority.h"
 #include "kernel/Path.h"
 #include "kernel/Settings.h"
 
@@ -82,6 +83,7 @@ void RegisterKernelSettings(SettingsTable& table) {
   table.Add("OSWindow_H", 'I', &OSWindow_H, 480, 32000);
   table.Add("OSWindow_W", 'I', &OSWindow_W, 640, 32000);
   table.Add("FirstUserSession", 'W', &FirstUserSession, 0, 1);
+  table.Add("HighPriorityRefusalTold", 'W', &HighPriorityRefusalTold, 0, 1);
   table.Add("ErrorTreshold", 'I', &ErrorTreshold, 0, 32000);
   table.Add("FrameSpace", 'I', &FrameSpace, 50, 1000);
   table.Add("RegionSpace", 'I', &RegionSpace, 0, 32000);

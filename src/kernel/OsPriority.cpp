@@ -6,11 +6,31 @@
 
 namespace velto {
 
+std::int32_t HighPriorityRefusalTold = 0;
+
+namespace {
+
+constexpr const char* kHighPriorityAdvice =
+    "The engine plays at normal priority and may stutter when the computer is busy.\n"
+    "To allow real-time priority, add your user to the group 'audio', give that group\n"
+    "an rtprio limit (the line '@audio - rtprio 95' in /etc/security/limits.d/audio.conf)\n"
+    "and log in again.";
+
+}  // namespace
+
 std::int32_t SetRealTimePriority(bool on) {
   int error = 0;
   if (platform::SetEngineThreadsRealTime(on, error)) return -1;
   if (on) {
-    ReportError(1, MakeCode("KRNL"), 1427, "Couldn't set high priority");
+    // Without real-time rights this happens at every start: the user is told
+    // once what to do about it; after that it only goes to the log.
+    const bool told = HighPriorityRefusalTold != 0;
+    if (told) {
+      ReportError(0, MakeCode("KRNL"), 1427, "Couldn't set high priority");
+    } else {
+      ReportError(1, MakeCode("KRNL"), 1427, "Couldn't set high priority\n%s", kHighPriorityAdvice);
+    }
+    HighPriorityRefusalTold = -1;
   } else {
     ReportError(1, MakeCode("KRNL"), 1421, "Couldn't set normal priority");
   }

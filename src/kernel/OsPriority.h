@@ -8,7 +8,11 @@ namespace velto {
 // scheduling. The GUI thread always keeps normal scheduling. A refusal is
 // reported (KRNL 1427 "Couldn't set high priority", KRNL 1421 "Couldn't set
 // normal priority", level 1) and the program goes on: -1 success, 0 refused.
+// The refusal of high priority is shown with what to do about it only while
+// HighPriorityRefusalTold is 0 (a setting, so once per user); then it is
+// logged.
 std::int32_t SetRealTimePriority(bool on);
+extern std::int32_t HighPriorityRefusalTold;
 
 // True when the calling thread runs at normal priority (a program it starts
 // would inherit anything else).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/HostNames.h"
 #include "platform/WindowEventQueue.h"
 
 namespace velto::platform {
@@ -53,6 +54,10 @@ SDL_Surface* Surface() {
 }
 
 }  // namespace
+
+void SetMainWindowTitle(const char* title) {
+  if (State().window != nullptr) SDL_SetWindowTitle(State().window, Cp1252ToUtf8(title).c_str());
+}
 
 bool OpenMainWindow(const char* title, const WindowPlacement& placement) {
   WindowState& state = State();

@@ -40,6 +40,8 @@ struct ClientArea {
 // and shows it; false when the system refuses.
 bool OpenMainWindow(const char* title, const WindowPlacement& placement);
 bool MainWindowIsOpen();
+// Names the window in its title bar (the text in Windows-1252).
+void SetMainWindowTitle(const char* title);
 // Closes the window (the program's end; tests).
 void CloseMainWindow();
 // The window's client area now; all zero without a window.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -241,6 +242,13 @@ bool NextWindowEvent(WindowEvent& event) {
   if (SDL_PollEvent(&sdl) == 0) return false;
   Translate(sdl, event);
   return true;
+}
+
+void WaitForWindowEvent(std::uint32_t timeoutMs) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || timeoutMs == 0) return;
+  if (State().pendingAt < State().pendingText.size()) return;
+  // Without an event structure the event stays in the queue for NextWindowEvent.
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 1000)));
 }
 
 bool KeyDownWaiting() {

@@ -80,6 +80,10 @@ struct WindowEvent {
 void StartWindowEvents();
 // Takes the next waiting event; false when none waits.
 bool NextWindowEvent(WindowEvent& event);
+// Sleeps until an event waits or `timeoutMs` have passed, whichever comes
+// first; returns at once without a window. The idle run loop waits here
+// instead of asking again and again.
+void WaitForWindowEvent(std::uint32_t timeoutMs);
 // True when a key-down event is already waiting in the system's queue.
 bool KeyDownWaiting();
 // Puts a window-timer wake-up into the queue (from the timer's thread).

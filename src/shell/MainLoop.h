@@ -4,10 +4,10 @@
 
 namespace velto {
 
-// Runs the main loop until the program quits. Until the control panel
-// exists, an invisible top-level object keeps the loop running and hands
-// QUIT to the global key handler (the question about unsaved work, or the
-// unasked auto-save of a stop signal).
+// Runs the main loop until the program quits. Every key or system event no
+// window used goes to the global key handler (HandleGlobalKey): the FastKeys
+// run their commands, QUIT asks about unsaved work. Until the control panel
+// exists, an invisible top-level object keeps the loop running.
 void RunMainLoop();
 
 }  // namespace velto

@@ -14,7 +14,7 @@ void ShortcutSettings() {
   std::int32_t inApplications = -1;
   FramedUpdate dialog;
   InitIntSwitchField(*AddUpdater(dialog), "Create shortcut on Desktop", &onDesktop);
-  InitIntSwitchField(*AddUpdater(dialog), "Create shortcut in StartMenu", &inApplications);
+  InitIntSwitchField(*AddUpdater(dialog), "Create shortcut in the applications menu", &inApplications);
   RunFramedUpdate(dialog, -1, -1, "Desktop Settings");
   if (dialog.resultByte != kFramedUpdateOk) return;
   // A link that cannot be written is no reason to trouble the first start.

@@ -69,10 +69,11 @@ bool RunTipWindow(const char* title) {
 
 }  // namespace
 
+// The keyboard answers as the buttons do: Enter agrees, Escape refuses.
 std::int32_t AcceptLegalButtons(Frame& frame) {
-  if (IsButtonEvent(static_cast<std::int32_t>(kAgreeCode)) != 0) {
+  if (IsButtonEvent(static_cast<std::int32_t>(kAgreeCode)) != 0 || IsOneOfKeys(kKeyReturn, kKeyEnter) != 0) {
     frame.result = kAgreed;
-  } else if (IsButtonEvent(static_cast<std::int32_t>(kRefuseCode)) != 0) {
+  } else if (IsButtonEvent(static_cast<std::int32_t>(kRefuseCode)) != 0 || IsKey(kEscapeKey) != 0) {
     frame.result = 0;
   } else {
     return 0;
@@ -95,7 +96,10 @@ std::int32_t ShowLegalText() {
   }
   const std::int32_t limit = ScreenMetrics.clientHeight * 2 / 3;
   const std::int32_t height = std::min(legal.document.totalHeight, limit);
-  const std::int32_t width = legal.document.widestWidth + (legal.document.totalHeight > limit ? kScrollBarAllowance : 0);
+  // Never wider than the screen, so that both buttons can be reached.
+  const std::int32_t width =
+      std::min(legal.document.widestWidth + (legal.document.totalHeight > limit ? kScrollBarAllowance : 0),
+               ScreenMetrics.clientWidth * 9 / 10);
   Frame window;
   TextEditor editor;
   Button agree;

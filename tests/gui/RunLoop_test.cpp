@@ -7,6 +7,8 @@
 
 #include "FrameTestSupport.h"
 #include "gui/EventQueue.h"
+#include "gui/InputSeams.h"
+#include "gui/RunLoop.h"
 #include "kernel/Stack.h"
 
 namespace velto {
@@ -243,6 +245,70 @@ TEST_F(TimingTest, PollReachesTheObjectsThatWantItEvery50ms) {
     EXPECT_LT(polls[i] - polls[i - 1], 60u);
   }
   EXPECT_FALSE(Got("button:POLL"));
+}
+
+// The main loop gives the keys and system events that no object used to the
+// program's global handler: those the focus does not take, and all of them
+// while nothing has the focus. What the focus takes stays there.
+std::vector<std::string>& LeftOvers() {
+  static std::vector<std::string> leftOvers;
+  return leftOvers;
+}
+std::int32_t RecordLeftOver() {
+  LeftOvers().push_back(test::CodeText(CurrentEvent.kind) + "/" + std::to_string(CurrentEvent.subKind));
+  if (CurrentEvent.kind == kSystem) CloseAllTopLevel();
+  return -1;
+}
+
+TEST_F(RunLoopTest, TheMainLoopHandsWhatNoObjectUsedToTheGlobalHandler) {
+  LeftOvers().clear();
+  CloseIactor(popup);
+  SetFocus(button, true);
+  button.react = [] { return CurrentEvent.kind == kKeyDown && CurrentEvent.subKind == 'u' ? -1 : 0; };
+  QueueKeyDown('u', 0, 0, 0, 0);  // the button uses it
+  QueueKeyDown(' ', 0, 0, 0, 0);  // the button does not
+  QueueSystemEvent(kQuit);      // nor this: the handler closes everything
+  RunMainPasses(RecordLeftOver);
+  EXPECT_TRUE(Got("button:KEYB"));
+  EXPECT_EQ(LeftOvers(), (std::vector<std::string>{"KEYB/32", test::CodeText(kSystem) + "/" + std::to_string(kQuit)}));
+
+  LeftOvers().clear();
+  main.OpenAt(0, 0, 30, 40);
+  ShowIactor(main, true, true);
+  SetFocus(main, false);
+  FocusIactor = nullptr;
+  QueueKeyDown('u', 0, 0, 0, 0);
+  QueueSystemEvent(kQuit);
+  RunMainPasses(RecordLeftOver);
+  EXPECT_EQ(LeftOvers().size(), 2u);
+  EXPECT_EQ(LeftOvers().front(), "KEYB/117");
+}
+
+// With nothing queued and nothing to draw the loop sleeps for input until
+// the next POLL is due, never longer; a queued event is taken at once.
+TEST_F(TimingTest, AnIdleLoopSleepsForInputUntilTheNextPollIsDue) {
+  static std::vector<std::uint32_t> waits;
+  waits.clear();
+  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+    waits.push_back(ms);
+    test::SetTestTicks(test::TestTicks() + ms);  // slept that long
+  };
+  std::int32_t polls = 0;
+  hover.react = [&] {
+    if (CurrentEvent.kind == kPoll && ++polls == 4) CloseIactor(main);
+    return -1;
+  };
+  CloseIactor(popup);
+  HoverIactor = nullptr;
+  RunFrame(nullptr, kRunSlow);
+  ResetInputSeams();
+  ASSERT_FALSE(waits.empty());
+  for (const std::uint32_t ms : waits) {
+    EXPECT_GT(ms, 0u);
+    EXPECT_LE(ms, kPollInterval);
+  }
+  // Asleep nearly all the time: a handful of waits per POLL, not thousands.
+  EXPECT_LT(waits.size(), 4u * 5u);
 }
 
 TEST_F(RunLoopTest, ControlAltFunctionKeysBelongToTheDeveloperTools) {

@@ -38,7 +38,22 @@ class RegisteredEngineThread {
   std::thread thread_;
 };
 
-TEST(RealTimePriority, GoesToEngineThreadsOnly) {
+constexpr const char* kRefusal = "Error : KRNL-1427 : Couldn't set high priority";
+
+// The refusal as first shown: the error, then what to do about it.
+bool IsToldWithAdvice(const std::string& shown) {
+  return shown.rfind(kRefusal, 0) == 0 && shown.find("group 'audio'") != std::string::npos &&
+         shown.find("rtprio") != std::string::npos;
+}
+
+// Every test starts as a user who was never told about a refusal.
+class RealTimePriority : public ::testing::Test {
+ protected:
+  void SetUp() override { HighPriorityRefusalTold = 0; }
+  void TearDown() override { HighPriorityRefusalTold = 0; }
+};
+
+TEST_F(RealTimePriority, GoesToEngineThreadsOnly) {
   {
     const RegisteredEngineThread engine;
     EXPECT_EQ(platform::RegisteredEngineThreadCount(), 1);
@@ -46,7 +61,7 @@ TEST(RealTimePriority, GoesToEngineThreadsOnly) {
     const std::string shown = test::BoxShownBy([&] { result = SetRealTimePriority(true); });
     // An ordinary user without a real-time allowance is refused (the next test);
     // either way the wish stands for the engine's threads.
-    EXPECT_EQ(shown, result == 0 ? "Error : KRNL-1427 : Couldn't set high priority" : "");
+    EXPECT_TRUE(result == 0 ? IsToldWithAdvice(shown) : shown.empty()) << shown;
     EXPECT_TRUE(platform::EngineThreadsRealTimeWanted());
     EXPECT_TRUE(RunsAtNormalPriority());  // the calling (GUI) thread is never raised
 
@@ -56,13 +71,19 @@ TEST(RealTimePriority, GoesToEngineThreadsOnly) {
   EXPECT_EQ(platform::RegisteredEngineThreadCount(), 0);
 }
 
-TEST(RealTimePriority, ARefusalIsReportedAndTheEngineGoesOn) {
+// Told once with what to do, and only logged at every later refusal: a user
+// without real-time rights is not stopped by the same box at every start.
+TEST_F(RealTimePriority, ARefusalIsToldOnceWithAdviceAndTheEngineGoesOn) {
   const RegisteredEngineThread engine;
   std::int32_t result = -1;
   std::string shown;
   ASSERT_TRUE(platform::RunUnprivileged([&] { shown = test::BoxShownBy([&] { result = SetRealTimePriority(true); }); }));
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(shown, "Error : KRNL-1427 : Couldn't set high priority");
+  EXPECT_TRUE(IsToldWithAdvice(shown)) << shown;
+  EXPECT_NE(HighPriorityRefusalTold, 0);
+  ASSERT_TRUE(platform::RunUnprivileged([&] { shown = test::BoxShownBy([&] { result = SetRealTimePriority(true); }); }));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(shown, "");
   EXPECT_TRUE(platform::EngineThreadsRealTimeWanted());
   EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(SetRealTimePriority(false), -1); }), "");
   EXPECT_FALSE(platform::EngineThreadsRealTimeWanted());

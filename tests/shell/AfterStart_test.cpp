@@ -68,6 +68,24 @@ TEST_F(FirstProjectTest, TheAutoSaveIsOfferedOnlyAfterAnIrregularEnd) {
   }
 }
 
+// The recovered auto-save is the program's own file, not the user's: saving
+// the recovered work asks where it goes, and the next start does not offer
+// the auto-save as the last project.
+TEST_F(FirstProjectTest, ARecoveredAutoSaveIsNeverTheLastProjectFile) {
+  NewProject(kSongComposition);
+  ASSERT_EQ(SaveProjectToAutoSave(), -1);
+  DeleteProject(CurrentProject());
+  SetCurrentProjectPointer(nullptr);
+  RegularShutdown = 0;
+  Answers().push_back(0);  // Yes: recover
+  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_TRUE(Showed("Recover from last Auto Save ?"));
+  ASSERT_NE(CurrentProject(), nullptr);
+  EXPECT_STREQ(LastProjectFile, "");
+  DeleteProject(CurrentProject());
+  SetCurrentProjectPointer(nullptr);
+}
+
 std::vector<std::string>& LessonsRun() {
   static std::vector<std::string> run;
   return run;

@@ -172,7 +172,7 @@ TEST(InterfaceSettings, LayoutIdsAndColoursWithTheirDefaults) {
   ShellColours = {};
   SettingsTable table;
   RegisterInterfaceSettings(table);
-  EXPECT_EQ(table.Count(), kShellLayoutCount + kShellColourCount);
+  EXPECT_EQ(table.Count(), static_cast<std::int32_t>(kShellLayoutCount) + static_cast<std::int32_t>(kShellColourCount));
   EXPECT_EQ(kShellLayoutCount, 46);
   EXPECT_EQ(kShellColourCount, 23);
   EXPECT_STREQ(table.Item(0).key, "MainMenuContourLayout");

@@ -1,0 +1,27 @@
+// Makes the program folder's data that the program's own writers make:
+//   velto_programdata <program folder>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "ProgramData.h"
+#include "kernel/FileBuffers.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: velto_programdata <program folder>\n";
+    return 2;
+  }
+  try {
+    const std::filesystem::path program = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(program / "Data");
+    ::setenv("VELTO_HOME", program.c_str(), 1);
+    velto::InitFileBuffers();
+    programdata::MakeStartUpFastKeys();
+  } catch (const std::exception& e) {
+    std::cerr << "velto_programdata: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

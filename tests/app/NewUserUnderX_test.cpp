@@ -1,0 +1,281 @@
+// What a new user meets, on a virtual X server of the test's own: the real
+// program's window gets its keys through the X server, as from a keyboard.
+// The program folder holds the FastKeys the build ships.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/ProgramSeams.h"
+#include "gui/InputSeams.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/Path.h"
+#include "platform/Display.h"
+#include "kernel/MessageBox.h"
+#include "kernel/PathHost.h"
+#include "kernel/StartUp.h"
+#include "files/ProjectFiles.h"
+#include "model/ModelSettings.h"
+#include "model/Project.h"
+#include "platform/MainWindow.h"
+#include "shell/Modules.h"
+#include "shell/UserFunctions.h"
+#include "support/FileText.h"
+#include "support/IsolatedFolders.h"
+#include "support/WaitFor.h"
+#include "support/XvfbServer.h"
+
+#if VELTO_HAVE_X11
+#include "support/XUser.h"
+#endif
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NewUserUnderX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_ = std::make_unique<test::XvfbServer>(1024, 768);
+    if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+    platform::StopVideo();  // an earlier test's video may still run on another driver
+    ::setenv("DISPLAY", server_->Display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    home_ = std::getenv("VELTO_HOME");
+    fs::create_directories(home_ / "Skins" / "Default");
+    fs::copy(VELTO_DEFAULT_SKIN_DIR, home_ / "Skins" / "Default",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(home_ / "Data");
+    for (const char* shipped : {"Startup.Fky", "Legal.Txt", "Help.Txt"}) {
+      fs::copy_file(fs::path(VELTO_APP_DIR) / "Data" / shipped, home_ / "Data" / shipped,
+                    fs::copy_options::overwrite_existing);
+    }
+    ResetModuleHooks();
+    InstallProgramSeams();
+    ClearScriptedAnswers();
+    GrafXFolder[0] = '\0';
+  }
+  void TearDown() override {
+    ClearScriptedAnswers();
+    ResetProgramSeams();
+    platform::StopVideo();
+    server_.reset();
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::unsetenv("DISPLAY");
+  }
+
+  // A user past the first session and the licence, without sound.
+  static void WriteSettings() {
+    fs::create_directories(test::UserSettingsFolder());
+    test::WriteFileText(test::UserSettingsFolder() / "Velto.Set",
+                        "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n");
+  }
+
+  static int RunVelto(const fs::path& project = {}) {
+    char name[] = "velto";
+    std::string argument = project.string();
+    char* argv[] = {name, argument.data()};
+    return WinMain(project.empty() ? 1 : 2, argv);
+  }
+
+  std::unique_ptr<test::XvfbServer> server_;
+  fs::path home_;
+};
+
+// The commands the keys should reach, each counting its calls (on the
+// program's thread) instead of running.
+struct Watched {
+  FourCC code;
+  std::atomic<int> calls{0};
+  UserFuncAction action = nullptr;  // the command's own, put back after the run
+};
+std::array<Watched, 10>& WatchedCommands() {
+  static std::array<Watched, 10> watched{{{MakeCode("CTPS")}, {MakeCode("CTP!")}, {MakeCode("CTSR")},
+                                           {MakeCode("CT@A")}, {MakeCode("CTR!")}, {MakeCode("EDUL")},
+                                           {MakeCode("YSSP")}, {MakeCode("YSSA")}, {MakeCode("SQKE")},
+                                           {MakeCode("CTTC")}}};
+  return watched;
+}
+Watched* WatchedOf(FourCC code) {
+  for (Watched& w : WatchedCommands()) {
+    if (w.code == code) return &w;
+  }
+  return nullptr;
+}
+
+TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
+#if !VELTO_HAVE_X11
+  GTEST_SKIP() << "built without the X11 client library";
+#else
+  WriteSettings();
+  for (Watched& w : WatchedCommands()) w.calls = 0;
+  // Once every module has started (and installed its commands), the watched
+  // commands only count.
+  // The user's song, made by the program itself while it starts (the object
+  // memory exists only then), is opened from the command line.
+  static fs::path song;
+  song = fs::path(std::getenv("HOME")) / "Song.Vlt";
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    if (phase != kPhaseHot) return -1;
+    NewProject(kSongComposition);
+    char path[256];
+    HostToProgramPath(song.c_str(), path);
+    if (SaveProject(path) != -1) return 0;
+    DeleteProject(CurrentProject());
+    SetCurrentProjectPointer(nullptr);
+    SetLastProjectFile(nullptr);
+    for (Watched& w : WatchedCommands()) {
+      w.action = UserFuncActionOf(w.code);
+      SetUserFuncAction(w.code, [](FourCC code) { WatchedOf(code)->calls.fetch_add(1); });
+    }
+    return -1;
+  }, nullptr);
+  ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+
+  struct Key {
+    KeySym sym;
+    unsigned modifiers;
+    FourCC code;
+  };
+  static constexpr Key kKeys[] = {
+      {XK_space, 0, MakeCode("CTPS")},       {XK_KP_Enter, 0, MakeCode("CTP!")},  {XK_KP_0, 0, MakeCode("CTSR")},
+      {XK_KP_Decimal, 0, MakeCode("CT@A")},  {XK_r, 0, MakeCode("CTR!")},         {XK_z, ControlMask, MakeCode("EDUL")},
+      {XK_s, ControlMask, MakeCode("YSSP")}, {XK_s, ControlMask | ShiftMask, MakeCode("YSSA")},
+      {XK_e, ControlMask, MakeCode("SQKE")}, {XK_KP_Divide, 0, MakeCode("CTTC")},
+  };
+  std::atomic<int> reached{0};
+  std::string title;  // the window's, read by the keyboard's thread
+  std::thread keyboard([&] {
+    test::XUser user(server_->Display());
+    const bool found = user.Connected() && test::WaitFor([&] { return user.FindWindow(); });
+    for (const Key& key : kKeys) {
+      if (!found) break;
+      const std::atomic<int>& calls = WatchedOf(key.code)->calls;
+      // Keys pressed while the splash waits end the wait; press until the
+      // command ran.
+      const bool ran = test::WaitFor([&] {
+        user.Press(key.sym, key.modifiers);
+        return test::WaitFor([&] { return calls.load() > 0; }, std::chrono::milliseconds(300));
+      });
+      if (!ran) break;
+      reached.fetch_add(1);
+    }
+    // The title follows the project on the loop's next POLL.
+    test::WaitFor([&] { return user.Title() == "Velto - Song.Vlt"; });
+    title = user.Title();
+    if (reached.load() != static_cast<int>(std::size(kKeys))) {
+      ::kill(::getpid(), SIGTERM);  // a stop signal ends the run that the keys could not
+      return;
+    }
+    user.Press(XK_q, ControlMask);  // Quit, asking: the scripted answer quits
+  });
+  EXPECT_EQ(RunVelto(song), 0);
+  keyboard.join();
+  for (Watched& w : WatchedCommands()) SetUserFuncAction(w.code, w.action);
+  EXPECT_EQ(title, "Velto - Song.Vlt");
+  EXPECT_EQ(reached.load(), static_cast<int>(std::size(kKeys)));
+  for (const Watched& w : WatchedCommands()) EXPECT_GE(w.calls.load(), 1) << w.code;
+  EXPECT_EQ(LastShownBox().text, "Quitting ...");
+#endif
+}
+
+// The program waits for the user: the screen is up to date and nothing is
+// queued (counted on the program's thread each time its loop rests).
+std::atomic<int>& RestCount() {
+  static std::atomic<int> count{0};
+  return count;
+}
+void (*restingWait)(std::uint32_t) = nullptr;
+void CountedRest(std::uint32_t ms) {
+  RestCount().fetch_add(1);
+  restingWait(ms);
+}
+
+#if VELTO_HAVE_X11
+// One stage of the first run: waits until the program rests showing
+// something new, keeps the picture for people to look at, and answers.
+struct Stage {
+  const char* picture;
+  KeySym answer;
+  unsigned modifiers;
+};
+
+bool ReachStage(test::XUser& user, std::vector<std::uint32_t>& shown, const Stage& stage) {
+  int height = 0, width = 0;
+  std::vector<std::uint32_t> now, before;
+  // New, and the same over two rests of the program: the dialog is drawn whole.
+  const bool changed = test::WaitFor([&] {
+    const int rests = RestCount().load();
+    if (rests == 0) return false;
+    now = user.Pixels(height, width);
+    const bool settled = !now.empty() && now != shown && now == before;
+    before = now;
+    if (settled) return true;
+    test::WaitFor([&] { return RestCount().load() > rests; });
+    return false;
+  });
+  if (!changed) return false;
+  shown = now;
+  std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+  test::XUser::SaveBmp(shown, height, width, std::string(VELTO_TEST_PICTURE_DIR) + "/" + stage.picture + ".Bmp");
+  user.Press(stage.answer, stage.modifiers);
+  return true;
+}
+#endif
+
+// A new user's first start, answered from the keyboard only: the licence
+// (Enter agrees), the Desktop Settings (Escape: no shortcuts), the project to
+// start with (N: a new one), and Quit. Each dialog is kept as a picture.
+TEST_F(NewUserUnderX, TheFirstRunDialogsAreAnsweredFromTheKeyboard) {
+#if !VELTO_HAVE_X11
+  GTEST_SKIP() << "built without the X11 client library";
+#else
+  fs::create_directories(test::UserSettingsFolder());
+  test::WriteFileText(test::UserSettingsFolder() / "Velto.Set",
+                      "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=1\r\nShowReadMe=0\r\nFirstUserSession=1\r\n"
+                      "DisableAudio=1\r\nHighPriorityRefusalTold=1\r\n");
+  RestCount() = 0;
+  restingWait = TheInputSeams().waitForInput;
+  TheInputSeams().waitForInput = CountedRest;
+  static constexpr Stage kStages[] = {
+      {"FirstRunLicence", XK_Return, 0},
+      {"FirstRunDesktopSettings", XK_Escape, 0},
+      {"FirstRunProjectToStartWith", XK_n, 0},
+      {"FirstRunMainScreen", XK_q, ControlMask},  // Quit ...
+      {"FirstRunQuitting", XK_q, 0},              // ... without Save (its letter)
+  };
+  std::atomic<int> reached{0};
+  std::thread user([&] {
+    test::XUser x(server_->Display());
+    std::vector<std::uint32_t> shown;
+    if (x.Connected() && test::WaitFor([&] { return x.FindWindow(); })) {
+      for (const Stage& stage : kStages) {
+        if (!ReachStage(x, shown, stage)) break;
+        reached.fetch_add(1);
+      }
+    }
+    // A stop signal ends the run that the keys could not.
+    if (reached.load() != static_cast<int>(std::size(kStages))) ::kill(::getpid(), SIGTERM);
+  });
+  EXPECT_EQ(RunVelto(), 0);
+  user.join();
+  EXPECT_EQ(reached.load(), static_cast<int>(std::size(kStages)));
+  const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");
+  EXPECT_NE(settings.find("ShowLegal=0"), std::string::npos) << settings;
+  EXPECT_FALSE(fs::exists(fs::path(std::getenv("HOME")) / "Desktop" / "Velto.desktop"));
+#endif
+}
+
+}  // namespace
+}  // namespace velto
