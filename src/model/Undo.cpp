@@ -331,7 +331,6 @@ void ClearUndo(Project* project) {
 
 void Undo(Project* project) {
   if (project == nullptr) return;
-  ModelGuiSeams& gui = TheModelSeams().gui;
   const UndoSnapshot& undo = project->undo;
   bool done = false;
   switch (undo.kind) {
