@@ -29,6 +29,20 @@ void MovePart(Composition* composition, Part* part, Ticks delta, Part*& lastMove
 
 bool Skipped(const Part* part, bool selectedOnly) { return IsMarked(part) || (selectedOnly && !part->IsSelected()); }
 
+// Visits each part the time operation deals with once, taking its successor
+// first; `visit` answers false for a part it freed, else the part is marked.
+template <class Visit>
+void ForEachPartOnce(Composition* composition, bool selectedOnly, Visit visit) {
+  UnmarkAllParts(composition);
+  Part* next = nullptr;
+  for (Part* part = composition->parts; part != nullptr; part = next) {
+    next = part->Next();
+    if (Skipped(part, selectedOnly)) continue;
+    if (visit(part)) Mark(part);
+  }
+  if (composition == CurrentComposition()) RequestArrangementRedraw();
+}
+
 void ChangeCycle(const char* undoText, void (*change)(Composition*, Ticks, Ticks)) {
   Composition* composition = CurrentComposition();
   if (composition == nullptr || composition->type == kLoopComposition) return;
@@ -53,37 +67,27 @@ void SplitPartsAt(Composition* composition, Ticks x, bool selectedOnly) {
 void InsertCompositionTime(Composition* composition, Ticks a, Ticks b) {
   const bool selectedOnly = AnyPartSelected(composition) != 0;
   SplitPartsAt(composition, a, selectedOnly);
-  UnmarkAllParts(composition);
   Part* lastMoved = nullptr;
-  Part* next = nullptr;
-  for (Part* part = composition->parts; part != nullptr; part = next) {
-    next = part->Next();
-    if (Skipped(part, selectedOnly)) continue;
+  ForEachPartOnce(composition, selectedOnly, [&](Part* part) {
     if (part->start >= a) MovePart(composition, part, b - a, lastMoved);
-    Mark(part);
-  }
-  if (composition == CurrentComposition()) RequestArrangementRedraw();
+    return true;
+  });
 }
 
 void DeleteCompositionTime(Composition* composition, Ticks a, Ticks b) {
   const bool selectedOnly = AnyPartSelected(composition) != 0;
   SplitPartsAt(composition, a, selectedOnly);
   SplitPartsAt(composition, b, selectedOnly);
-  UnmarkAllParts(composition);
   Part* lastMoved = nullptr;
-  Part* next = nullptr;
-  for (Part* part = composition->parts; part != nullptr; part = next) {
-    next = part->Next();
-    if (Skipped(part, selectedOnly)) continue;
+  ForEachPartOnce(composition, selectedOnly, [&](Part* part) {
     if (part->start >= a && part->end <= b) {
       RemovePart(part);
       FreePart(part);
-      continue;
+      return false;
     }
     if (part->start >= b) MovePart(composition, part, a - b, lastMoved);
-    Mark(part);
-  }
-  if (composition == CurrentComposition()) RequestArrangementRedraw();
+    return true;
+  });
 }
 
 void InsertCycle() { ChangeCycle("Insert cycle", InsertCompositionTime); }

@@ -13,6 +13,7 @@
 #include "arrange/ArrangeCommands.h"
 #include "arrange/CompositionSwitch.h"
 #include "arrange/CopyComposition.h"
+#include "gui/EventQueue.h"
 #include "gui/InputEvent.h"
 #include "model/Clipboards.h"
 #include "model/Undo.h"
@@ -42,10 +43,12 @@ class ArrangeTest : public ShellTest {
     ClearPartClipboard();
     CancelCompositionSwitch();
     CurrentEvent = InputEvent{};
+    ClearEventQueue();
   }
   void TearDown() override {
     ClearPartClipboard();
     CurrentEvent = InputEvent{};
+    ClearEventQueue();
     ShellTest::TearDown();
   }
 

@@ -3,7 +3,10 @@
 // header offset before the switch; and the wait that follows, which ends
 // however the engine behaves.
 #include "ArrangeFixture.h"
+#include "arrange/CompositionList.h"
 #include "arrange/CompositionSwitch.h"
+#include "controls/Chooser.h"
+#include "gui/EventQueue.h"
 #include "realtime/Transport.h"
 
 namespace velto::test {
@@ -152,6 +155,34 @@ TEST_F(CompositionSwitchTest, AStalledEngineEndsTheWaitAndTheSwitchIsForgotten) 
   EXPECT_EQ(ThePlayerPartState().pendingSwitch, nullptr);
   PlayTicks(2000);
   EXPECT_EQ(CurrentComposition(), first_) << "the forgotten switch never lands";
+}
+
+}  // namespace
+}  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+TEST_F(CompositionSwitchTest, EscapeWhileWaitingCancelsTheQueuedSwitch) {
+  StartTimerPlay();
+  PlayTicks(10);
+  MakeCompositionCurrent(second_);
+  QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  EXPECT_EQ(WaitCompositionSwitch(), first_);
+  PlayTicks(4000);
+  EXPECT_EQ(CurrentComposition(), first_);
+}
+
+TEST_F(CompositionSwitchTest, AChoiceInTheCompositionListSwitchesAndAnEmptyRowOffersNothing) {
+  const int secondRow = 1;  // the list is sorted by name
+  ASSERT_EQ(NthComposition(secondRow), second_);
+  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kCompositionListCode, 99);
+  EXPECT_EQ(HandleCompositionPoolEvent(), -1) << "handled, without a pop-up";
+  MakeEvent(CurrentEvent, kChooser, kChosen, MakeCode("OTHR"), secondRow);
+  EXPECT_EQ(HandleCompositionPoolEvent(), 0) << "another list's choice";
+  MakeEvent(CurrentEvent, kChooser, kChosen, kCompositionListCode, secondRow);
+  EXPECT_EQ(HandleCompositionPoolEvent(), -1);
+  EXPECT_EQ(CurrentComposition(), second_);
 }
 
 }  // namespace
