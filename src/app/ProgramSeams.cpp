@@ -1,5 +1,7 @@
 #include "app/ProgramSeams.h"
 #include "app/StandInReport.h"
+#include "arrange/ArrangeCommands.h"
+#include "arrange/CompositionSwitch.h"
 
 #include <array>
 #include <initializer_list>
@@ -204,10 +206,11 @@ void InstallProgramSeams() {
   Wire("SettingsDialog", TheSettingsDialogSeams, ResetSettingsDialogSeams, InstallSettingsDialogSeams,
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
-       NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel});
+       NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel,
+       CompositionSwitchForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
-        EffectsForSoundObjects});
+        EffectsForSoundObjects, CompositionSwitchForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
        {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine, EffectsForEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
@@ -232,6 +235,7 @@ void InstallProgramSeams() {
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams, {OfferMidiPlayersToStart});
+  InstallArrangeUserFuncActions();
 }
 
 void ResetProgramSeams() {

@@ -4,6 +4,7 @@
 #include <bitset>
 
 #include "model/ModelSeams.h"
+#include "model/MuteBytes.h"
 #include "model/ObjectNotice.h"
 #include "model/Undo.h"
 #include "model/ObjectNames.h"
@@ -198,6 +199,19 @@ void RecomputeCompositionCursors(Composition* composition) {
   composition->firstPartAfterLeft = FindFirstPartAfterLeft(composition);
   for (Part* p = composition->parts; p != nullptr; p = p->Next()) UpdatePartCursor(p);
   UpdatePartCursor(&composition->initialPart);
+}
+
+std::int8_t TrackMuteCount(const Composition* composition, int track) {
+  return LoadSharedByte(composition->muteSolo[track & 0x7F][0]);
+}
+std::int8_t TrackSoloCount(const Composition* composition, int track) {
+  return LoadSharedByte(composition->muteSolo[track & 0x7F][1]);
+}
+void SetTrackMuteCount(Composition* composition, int track, int count) {
+  StoreSharedByte(composition->muteSolo[track & 0x7F][0], count);
+}
+void SetTrackSoloCount(Composition* composition, int track, int count) {
+  StoreSharedByte(composition->muteSolo[track & 0x7F][1], count);
 }
 
 void SetPartListBackLink(Composition* composition) {

@@ -38,13 +38,18 @@ struct Composition : Linked<Composition> {
   Part* firstPartAfterLeft;       // first part whose effective end lies after the left locator
   Part initialPart;               // embedded: plays the initial events, in no list
   Sequence initialEvents;         // embedded "Initial Events", endless
-  std::int16_t arrangeValues[3];  // used by the arrangement windows: 12, 128, 16
+  std::int16_t arrangeValues[3];  // used by the arrangement windows: 12, 128, 16 (kHeaderOffsetValue)
   Composition* copiedFrom;        // for an undo copy: the composition it copies
   PlayerId trackPlayers[kTrackCount];   // -1 when the track has none
   std::uint8_t muteSolo[kTrackCount][2];  // per track: mute, solo
   std::uint8_t muteGroups[kTrackCount][16];
 };
 static_assert(std::is_trivially_copyable_v<Composition>);
+
+// arrangeValues[kHeaderOffsetValue]: how many ticks before a switch to the
+// composition its Initial Events start (0..959; a new one has 12).
+inline constexpr int kHeaderOffsetValue = 0;
+inline constexpr int kLongestHeaderOffset = 959;
 
 // A new composition of `type`; with a name it is named and linked. Null on failure.
 Composition* NewComposition(Project* project, char type, const char* name);
@@ -70,6 +75,17 @@ void SelectAllParts(Composition* composition, int how);
 Part* FindFirstPartAfterLeft(const Composition* composition);
 // Recomputes the first part after the left locator and every restart cursor.
 void RecomputeCompositionCursors(Composition* composition);
+// A track's mute and solo counts (signed bytes), read by the player while
+// it plays and written without the hold: one atomic byte each.
+std::int8_t TrackMuteCount(const Composition* composition, int track);
+std::int8_t TrackSoloCount(const Composition* composition, int track);
+void SetTrackMuteCount(Composition* composition, int track, int count);
+void SetTrackSoloCount(Composition* composition, int track, int count);
+// Muted: the mute count above 0 and the solo count not above 0.
+inline bool IsTrackMuted(const Composition* composition, int track) {
+  return TrackMuteCount(composition, track) > 0 && TrackSoloCount(composition, track) <= 0;
+}
+
 // Sets the back-link of the part list and of the initial-events list.
 void SetPartListBackLink(Composition* composition);
 void ClearPartListBackLink(Composition* composition);

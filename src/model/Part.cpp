@@ -5,6 +5,7 @@
 #include "model/Clipboards.h"
 #include "model/Composition.h"
 #include "model/ModelSeams.h"
+#include "model/MuteBytes.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -213,6 +214,9 @@ int CompareParts(const Part* a, const Part* b) {
 bool IsKeyMapPart(const Part* part) {
   return part->composition != nullptr && part->composition->type == kKeyMapComposition;
 }
+
+std::int8_t PartMuteCount(const Part* part) { return LoadSharedByte(part->muteCount); }
+void SetPartMuteCount(Part* part, int count) { StoreSharedByte(part->muteCount, count); }
 
 void RelocatePart(ObjectMemory&, const void* oldData, void* newData) {
   auto* part = static_cast<Part*>(newData);

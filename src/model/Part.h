@@ -66,6 +66,13 @@ int CompareParts(const Part* a, const Part* b);
 // True for a part embedded in a keyboard-map composition.
 bool IsKeyMapPart(const Part* part);
 
+// The part's mute count, a signed byte (0 audible). The player reads it
+// while it plays and the GUI writes it without the hold, so both go
+// through these, one atomic byte each.
+std::int8_t PartMuteCount(const Part* part);
+void SetPartMuteCount(Part* part, int count);
+inline bool IsPartMuted(const Part* part) { return PartMuteCount(part) != 0; }
+
 void RelocatePart(ObjectMemory& heap, const void* oldData, void* newData);
 bool CheckPart(const void* data);
 

@@ -145,7 +145,7 @@ void VisitPart(const Part* part, Ticks limit, int passesBack, Visit&& visit) {
 }
 
 bool PartSounds(const Composition* composition, const Part* part) {
-  return part->muteCount == 0 && !TrackSilent(composition, part->track);
+  return !IsPartMuted(part) && !TrackSilent(composition, part->track);
 }
 
 // ---- SMPTE position
@@ -171,7 +171,7 @@ double UnitsToPosition(const Composition* composition, Ticks position) {
   }
   Ticks previousEnd = 0;
   for (const Part* part = composition->parts; part != nullptr; part = part->Next()) {
-    if (part->track != 0 || part->muteCount > 0 || PartStart(part) < previousEnd) continue;
+    if (part->track != 0 || IsPartMuted(part) || PartStart(part) < previousEnd) continue;
     previousEnd = PartEnd(part);
     VisitPart(part, position, -1, [&walk](const Event& event, Ticks time) {
       if (event.type != kTempoEvent) return;
@@ -226,7 +226,7 @@ void ForEachEventBefore(ChaseVisitor visit, void* context) {
 }
 
 void SendInitialEvents(const Composition* composition, EventSource source) {
-  if (composition == nullptr || composition->initialPart.muteCount > 0) return;
+  if (composition == nullptr || IsPartMuted(&composition->initialPart)) return;
   for (const Event* e = composition->initialEvents.events; e != nullptr; e = e->Next()) {
     DispatchEvent(source, e->player, e->type, EventData1(*e), e->length);
   }

@@ -237,7 +237,7 @@ void PlayerMute(PlayerId destination, std::uintptr_t data1) {
 void TrackMute(std::uintptr_t data1) {
   Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
-  composition->muteSolo[data1 & 127][0] = IsOn(data1) ? 1 : 0;
+  SetTrackMuteCount(composition, static_cast<int>(data1 & 127), IsOn(data1) ? 1 : 0);
 }
 
 // ---- Synth Rack instruments

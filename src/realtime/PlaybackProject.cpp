@@ -56,8 +56,9 @@ std::int32_t CountInBeats() {
   return project != nullptr ? std::clamp(project->countIn, 0, 64) : kDefaultCountIn;
 }
 
-// The composition record keeps no header offset yet: switches send their
-// Initial Events from the switch time on.
-std::int32_t CompositionHeaderOffset(const Composition*) { return 0; }
+std::int32_t CompositionHeaderOffset(const Composition* composition) {
+  if (composition == nullptr) return 0;
+  return std::clamp<std::int32_t>(composition->arrangeValues[kHeaderOffsetValue], 0, kLongestHeaderOffset);
+}
 
 }  // namespace velto

@@ -21,10 +21,8 @@ inline bool Loops(const Sequence* sequence) {
   return sequence != nullptr && sequence->length > 0 && sequence->length < kEndless;
 }
 inline bool HasEnd(const Part* part) { return PartEnd(part) < kEndless; }
-// True when a track's mute byte is set and its solo byte is not.
-inline bool TrackSilent(const Composition* composition, int track) {
-  return composition->muteSolo[track & 0x7F][0] > 0 && composition->muteSolo[track & 0x7F][1] == 0;
-}
+// True when the track is muted (the composition's mute rule).
+inline bool TrackSilent(const Composition* composition, int track) { return IsTrackMuted(composition, track); }
 // Note-off cut-off of a part's events: endless, or the ticks to its end.
 Ticks PartCutOff(const Part* part);
 

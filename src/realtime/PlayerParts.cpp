@@ -25,8 +25,8 @@ struct PartRoute {
 PartRoute RouteOf(const Part* part) {
   const Composition* composition = part->composition;
   if (composition->type == kKeyMapComposition) return {composition->trackPlayers[part->track & 0x7F], false};
-  if (part == &composition->initialPart) return {OwnPlayerId, part->muteCount > 0};
-  return {PartPlayer(part), part->muteCount > 0 || TrackSilent(composition, part->track)};
+  if (part == &composition->initialPart) return {OwnPlayerId, IsPartMuted(part)};
+  return {PartPlayer(part), IsPartMuted(part) || TrackSilent(composition, part->track)};
 }
 
 // The first event at or after `offset` in a pass (null when none).
@@ -100,7 +100,7 @@ void SendInitialEventsDue(SequencerPlayer& player, Composition* queued) {
   const Ticks headerStart = TickAfter(player.switchTime, -CompositionHeaderOffset(queued));
   const std::int32_t elapsed = TickDistance(player.tickCounter, headerStart);
   if (elapsed < 0) return;
-  const bool muted = queued->initialPart.muteCount > 0;
+  const bool muted = IsPartMuted(&queued->initialPart);
   while (player.initialCursor != nullptr && elapsed >= player.initialCursor->position) {
     if (!muted) ScheduleEvent(player, *player.initialCursor, OwnPlayerId, 0, 0, kEndless);
     player.initialCursor = player.initialCursor->Next();

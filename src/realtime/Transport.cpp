@@ -142,6 +142,10 @@ std::int32_t SetRecord(std::int32_t mode) {
   return StartPlay(EventSource::User);
 }
 
+void RecordCompositionSwitch(const Composition* composition, Ticks time) {
+  RecordUserEvent(kCompositionSwitchEvent, 0, time, transport_detail::CompositionNumber(composition), 0);
+}
+
 void LocateTo(Ticks position) { LocateTo(EventSource::User, position); }
 
 void LocateTo(EventSource source, Ticks position) {

@@ -46,6 +46,9 @@ void ChaseTo(EventSource source);
 // part of the current composition that is not muted (see the chase).
 using ChaseVisitor = void (*)(const Event& event, Ticks time, PlayerId destination, void* context);
 void ForEachEventBefore(ChaseVisitor visit, void* context);
+// Records a switch to `composition` at TickCounter `time` (kept only while
+// a jam session is recorded).
+void RecordCompositionSwitch(const Composition* composition, Ticks time);
 // Every event of the composition's Initial Events, at once and in order.
 void SendInitialEvents(const Composition* composition, EventSource source);
 

@@ -109,8 +109,9 @@ TEST_F(PlayerTest, AQueuedCompositionSwitchLandsOnThePlaySnapBoundary) {
   ASSERT_GE(keysAfter.size(), 3u);
   EXPECT_EQ((std::vector<int>(keysAfter.begin(), keysAfter.begin() + 3)), (std::vector<int>{72, 74, 72}));
   EXPECT_EQ(NotesOn(played)[3].frame, switchFrame) << "A played beats 1-3, B starts at the bar";
+  // The initial events start the header offset (12 ticks for a new composition) before the switch.
   bool sawInitial = false;
-  for (const PlayedEvent& e : played) sawInitial |= e.type == kControllerEvent && e.frame == switchFrame;
+  for (const PlayedEvent& e : played) sawInitial |= e.type == kControllerEvent && e.frame == FrameOfTick(3840 - 12);
   EXPECT_TRUE(sawInitial);
   EXPECT_EQ(CurrentComposition(), second);
   EXPECT_EQ(ThePlayerPartState().compositionOrigin, 3840);

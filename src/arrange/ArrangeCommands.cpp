@@ -1,0 +1,63 @@
+#include "arrange/ArrangeCommands.h"
+
+#include "arrange/CompositionSwitch.h"
+#include "arrange/CompositionTime.h"
+#include "arrange/CopyComposition.h"
+#include "arrange/Housekeeping.h"
+#include "arrange/MergeSplit.h"
+#include "arrange/Mutes.h"
+#include "gui/InputEvent.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Part.h"
+#include "shell/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+struct Binding {
+  FourCC code;
+  UserFuncAction action;
+};
+
+// Shift stores the mute group, otherwise it is recalled.
+void MuteGroupCommand(FourCC code) {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  StoreOrRecallMuteGroup(CurrentEvent.shift != 0 ? kStoreMuteGroup : kRecallMuteGroup, composition,
+                         MuteGroupSlotOf(code));
+}
+
+void SelectRelatedsCommand(FourCC) {
+  if (const Part* part = CurrentPart()) SelectRelatedParts(part->sequence, true);
+}
+
+const Binding kBindings[] = {
+    {MakeCode("ARNW"), [](FourCC) { AskNewComposition(); }},
+    {MakeCode("ARPL"), [](FourCC) { ChooseCompositionFromPool(); }},
+    {MakeCode("ARCP"), [](FourCC) { CopyComposition(nullptr, nullptr); }},
+    {MakeCode("ARIC"), [](FourCC) { InsertCycle(); }},
+    {MakeCode("ARDC"), [](FourCC) { DeleteCycle(); }},
+    {MakeCode("ARSA"), [](FourCC) { SplitComposition(); }},
+    {MakeCode("ARCC"), [](FourCC) { CycleSelectedParts(); }},
+    {MakeCode("ARSL"), [](FourCC) { SoloSelectedParts(); }},
+    {MakeCode("ARUS"), [](FourCC) { UnsoloSelectedParts(); }},
+    {MakeCode("ARMO"), [](FourCC) { ClearAllPartMutes(); }},
+    {MakeCode("ARMT"), [](FourCC) { MuteSelectedParts(-1); }},
+    {MakeCode("ARUM"), [](FourCC) { MuteSelectedParts(0); }},
+    {MakeCode("ARIM"), [](FourCC) { MuteSelectedParts('I'); }},
+    {MakeCode("ARXD"), [](FourCC) { MergeSelectedParts(); }},
+    {MakeCode("ARSR"), SelectRelatedsCommand},
+    {MakeCode("ARFE"), [](FourCC) { MakeSelectedPartsEndless(); }},
+    {MakeCode("AREH"), [](FourCC) { EditCompositionHeader(); }},
+    {MakeCode("SQCU"), [](FourCC) { CollectUnusedSequences(); }},
+};
+
+}  // namespace
+
+void InstallArrangeUserFuncActions() {
+  for (const Binding& binding : kBindings) SetUserFuncAction(binding.code, binding.action);
+  for (FourCC code : MuteGroupCommandCodes()) SetUserFuncAction(code, MuteGroupCommand);
+}
+
+}  // namespace velto

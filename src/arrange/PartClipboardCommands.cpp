@@ -1,0 +1,132 @@
+#include "arrange/PartClipboardCommands.h"
+
+#include "arrange/ArrangeDialogs.h"
+#include "arrange/ArrangeRedraw.h"
+#include "arrange/PartCopies.h"
+#include "model/Clipboards.h"
+#include "model/CommonMessage.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/MidiWords.h"
+#include "model/ModelSeams.h"
+#include "model/Project.h"
+#include "model/Undo.h"
+#include "realtime/Player.h"
+
+namespace velto {
+namespace {
+
+// The clipboard remembers the player of each source track a part came from.
+void RememberTrackPlayer(const Composition& source, int track) {
+  PartClipboard().trackPlayers[track] = source.trackPlayers[track];
+}
+
+Ticks SnappedPastePosition() {
+  Ticks position = PositionInComposition();
+  const Project* project = CurrentProject();
+  SnapToGrid(&position, project != nullptr ? project->grid : nullptr, 0);
+  return position;
+}
+
+void PasteIntoSong(Composition* composition) {
+  Ticks position = SnappedPastePosition();
+  if (IsPlaying() && !AskPosition("Paste at position", position)) return;
+  TakeUndoSnapshot(CurrentProject(), composition, false, "Paste part(s)");
+  SelectAllParts(composition, 0);
+  const Composition& clipboard = PartClipboard();
+  Part* last = nullptr;
+  for (const Part* source = clipboard.parts; source != nullptr; source = source->Next()) {
+    Part* part = NewPartCopy(source);
+    if (part == nullptr) break;
+    part->flags |= kSelected;
+    MarkPartChanged(part);
+    part->player = clipboard.trackPlayers[part->track];
+    // A track without a player lets each pasted part play through its own.
+    if (composition->trackPlayers[part->track] == NoPlayerId) composition->trackPlayers[part->track] = OwnPlayerId;
+    ShiftPart(part, position);
+    InsertPart(composition, part, last);
+    last = part;
+  }
+}
+
+void PasteIntoLoop(Composition* composition) {
+  TakeUndoSnapshot(CurrentProject(), composition, false, "Paste part(s)");
+  int track = FirstFreeTrack(composition, TheModelSeams().gui.loopComposerTrack());
+  const Composition& clipboard = PartClipboard();
+  Part* last = nullptr;
+  for (const Part* source = clipboard.parts; source != nullptr && track >= 0; source = source->Next()) {
+    Part* part = NewPartCopy(source);
+    if (part == nullptr) break;
+    part->flags &= ~kSelected;
+    MarkPartChanged(part);
+    part->track = static_cast<std::uint8_t>(track);
+    part->player = OwnPlayerId;
+    composition->trackPlayers[track] = clipboard.trackPlayers[source->track];
+    part->start = 0;
+    part->end = kEndless;
+    SetPartMuteCount(part, 0);
+    InsertPart(composition, part, last);
+    last = part;
+    track = FirstFreeTrack(composition, track + 1);
+  }
+}
+
+}  // namespace
+
+void CutParts() {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  ClearPartClipboard();
+  TakeUndoSnapshot(CurrentProject(), composition, false, "Cut part(s)");
+  Composition& clipboard = PartClipboard();
+  Part* last = nullptr;
+  Ticks anchor = 0;
+  Part* next = nullptr;
+  for (Part* part = composition->parts; part != nullptr; part = next) {
+    next = part->Next();
+    if (!part->IsSelected()) continue;
+    if (last == nullptr) anchor = part->start;
+    RemovePart(part);
+    ShiftPart(part, -anchor);
+    InsertPart(&clipboard, part, last);
+    RememberTrackPlayer(*composition, part->track);
+    last = part;
+  }
+}
+
+void CopyParts() {
+  ClearPartClipboard();
+  const Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  Composition& clipboard = PartClipboard();
+  Part* last = nullptr;
+  Ticks anchor = 0;
+  for (const Part* source = composition->parts; source != nullptr; source = source->Next()) {
+    if (!source->IsSelected()) continue;
+    Part* part = NewPartCopy(source);
+    if (part == nullptr) break;
+    if (last == nullptr) anchor = source->start;
+    ShiftPart(part, -anchor);
+    InsertPart(&clipboard, part, last);
+    RememberTrackPlayer(*composition, part->track);
+    last = part;
+  }
+}
+
+void PasteParts() {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr) {
+    CommonMessage(kNoCurrentComposition);
+    return;
+  }
+  if (composition->type == kSongComposition) {
+    PasteIntoSong(composition);
+  } else if (composition->type == kLoopComposition) {
+    PasteIntoLoop(composition);
+  } else {
+    return;
+  }
+  RequestAllLanesRedraw();
+}
+
+}  // namespace velto

@@ -1,0 +1,103 @@
+// The engine on a real JACK server (dummy back-end) playing to a second
+// client: a track muted while it plays goes silent at the client, and a
+// composition switch lands on the play snap.
+#include <chrono>
+#include <thread>
+
+#include "arrange/CompositionSwitch.h"
+#include "arrange/Mutes.h"
+#include "realtime/JackPeer.h"
+#include "support/WaitFor.h"
+
+namespace velto::test {
+namespace {
+
+// Microseconds of a tick at 120 beats a minute.
+constexpr double kMicrosecondsPerTick = 500000.0 / 960.0;
+
+std::vector<Received> NoteOnsArrived() {
+  std::vector<Received> notes;
+  const int count = ArrivalCount().load(std::memory_order_acquire);
+  for (int i = 0; i < count; ++i) {
+    const Received& r = Arrivals()[static_cast<std::size_t>(i)];
+    if ((MidiWordByte(r.word, 0) & 0xF0) == 0x90 && MidiWordByte(r.word, 2) != 0) notes.push_back(r);
+  }
+  return notes;
+}
+
+int CountKey(const std::vector<Received>& notes, int key) {
+  int count = 0;
+  for (const Received& r : notes) count += MidiWordByte(r.word, 1) == key ? 1 : 0;
+  return count;
+}
+
+class MutesOverJackTest : public JackPeerTest {
+ protected:
+  // A loop of four notes of `key` a quarter beat apart on `track`.
+  void QuarterBeats(Composition* composition, int track, int key) {
+    Sequence* sequence = MakeSequence("Beat", 960);
+    for (Ticks at = 0; at < 960; at += 240) AddNoteWith(sequence, at, key, 60);
+    AddSongPart(composition, sequence, track, 0, kEndless);
+  }
+  void ConnectPeer() {
+    platform::MidiSystem& host = platform::HostMidiSystem();
+    ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
+              platform::kMidiOk);
+    ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
+    MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
+    ASSERT_GE(MidiOutDevice[0], 0);
+    DisableAudio = 1;
+    StartRealTime();
+    ASSERT_TRUE(MidiOutputIsOpen(0));
+  }
+};
+
+TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap) {
+  server_ = std::make_unique<JackServer>();
+  ASSERT_TRUE(server_->Up()) << "jackd did not start:\n" << server_->Log();
+  ConnectPeer();
+  if (HasFatalFailure()) return;
+  Composition* first = MakeComposition(kSongComposition, "First");
+  Composition* second = MakeComposition(kSongComposition, "Second");
+  QuarterBeats(first, 0, 60);
+  QuarterBeats(first, 1, 70);
+  QuarterBeats(second, 0, 80);
+  SetCurrentComposition(first);
+  project()->playSnap = 960;
+  LocateTo(0);
+  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  ASSERT_TRUE(WaitFor([] { return CountKey(NoteOnsArrived(), 70) >= 2; }));
+
+  ToggleTrackMutes(first, 1, 1);
+  const std::size_t atMute = NoteOnsArrived().size();
+  ASSERT_TRUE(WaitFor([atMute] { return NoteOnsArrived().size() >= atMute + 6; }));
+  const std::vector<Received> afterMute = NoteOnsArrived();
+  // What was on its way when the mute came may still arrive: one of each.
+  EXPECT_LE(CountKey(std::vector<Received>(afterMute.begin() + static_cast<std::ptrdiff_t>(atMute) + 2,
+                                           afterMute.end()),
+                     70),
+            0);
+
+  MakeCompositionCurrent(second);
+  const Ticks due = QueuedSwitchTime();
+  ASSERT_TRUE(WaitFor([due] { return static_cast<std::int32_t>(PublishedPlayerPositions().tickCounter - due) > 0; }));
+  EXPECT_EQ(WaitCompositionSwitch(), second);
+  ASSERT_TRUE(WaitFor([] { return CountKey(NoteOnsArrived(), 80) >= 2; }));
+  StopPlay(EventSource::User);
+  EXPECT_EQ(ThePlayerPartState().compositionOrigin % 960, 0) << "the switch came on a multiple of the snap";
+
+  // The last note of the first composition came one quarter beat before the
+  // first of the second: the switch took the place of its next note.
+  const std::vector<Received> notes = NoteOnsArrived();
+  std::size_t firstOfSecond = 0;
+  while (MidiWordByte(notes[firstOfSecond].word, 1) != 80) ++firstOfSecond;
+  ASSERT_GT(firstOfSecond, 0u);
+  const Received& lastOfFirst = notes[firstOfSecond - 1];
+  EXPECT_EQ(MidiWordByte(lastOfFirst.word, 1), 60);
+  const double gap = static_cast<double>(notes[firstOfSecond].time - lastOfFirst.time);
+  EXPECT_NEAR(gap, 240 * kMicrosecondsPerTick, 240 * kMicrosecondsPerTick / 2);
+  for (std::size_t i = firstOfSecond; i < notes.size(); ++i) EXPECT_EQ(MidiWordByte(notes[i].word, 1), 80) << i;
+}
+
+}  // namespace
+}  // namespace velto::test
