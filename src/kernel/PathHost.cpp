@@ -73,7 +73,10 @@ std::optional<std::string> HostPrefixFolder(char letter) {
   if (letter != 'A' && letter != 'G') return std::nullopt;
   std::string folder = HostProgramFolder();
   const std::string skin = letter == 'G' ? ChosenSkinFolder() : std::string();
-  if (!skin.empty()) folder += "/" + HostText(skin);
+  if (!skin.empty()) {
+    folder += '/';
+    folder += HostText(skin);
+  }
   return folder;
 }
 
