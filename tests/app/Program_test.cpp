@@ -220,16 +220,19 @@ TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
   EXPECT_EQ(LastShownBox().text, "Not enough memory");
 }
 
-TEST_F(ProgramTest, UnreadableSettingsAreNeverOverwritten) {
+// An unreadable settings file never stops the program for good: on "Continue"
+// it starts on the defaults, and the bad file is kept aside, never overwritten.
+TEST_F(ProgramTest, UnreadableSettingsAreKeptAsideAndTheProgramStartsOnDefaults) {
   // The user's settings "file" is a folder, which cannot be read.
   fs::create_directories(User("Velto.Set"));
-  ScriptAnswers({0, 0});  // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes
-  // Without its settings the program knows no skin folder and stops at the
-  // graphics; the settings stay as they were.
-  EXPECT_EQ(RunVelto(), 1);
+  // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes,
+  // where the bad file went OK; then a start as any other.
+  ScriptAnswers({0, 0, 0, 0, 1, 1});
+  EXPECT_EQ(RunVelto(), 0);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
-  EXPECT_TRUE(fs::is_directory(User("Velto.Set")));
-  EXPECT_FALSE(fs::exists(User("Interface.Set")));
+  EXPECT_TRUE(fs::is_directory(User("Velto.Set.unreadable")));
+  const std::string settings = ReadFileText(User("Velto.Set"));
+  EXPECT_NE(settings.find("GrafXFolder=Skins\\Default"), std::string::npos) << settings;
 }
 
 TEST_F(ProgramTest, RefusingToContinueAfterBadSettingsEndsAtOnce) {
