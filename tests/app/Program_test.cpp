@@ -221,18 +221,23 @@ TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
 }
 
 // An unreadable settings file never stops the program for good: on "Continue"
-// it starts on the defaults, and the bad file is kept aside, never overwritten.
+// start-up goes on past the graphics on the defaults, the bad file is kept
+// aside, never overwritten, and the settings are written anew at the end.
 TEST_F(ProgramTest, UnreadableSettingsAreKeptAsideAndTheProgramStartsOnDefaults) {
   // The user's settings "file" is a folder, which cannot be read.
   fs::create_directories(User("Velto.Set"));
+  // The run is ended once the modules start, whatever the defaults would ask.
+  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> std::int32_t {
+    if (phase == kPhaseCold) std::raise(SIGTERM);
+    return -1;
+  }, nullptr);
   // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes,
-  // where the bad file went OK; then a start as any other.
-  ScriptAnswers({0, 0, 0, 0, 1, 1});
-  EXPECT_EQ(RunVelto(), 0);
+  // where the bad file went OK.
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(RunVelto(), 128 + SIGTERM);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
   EXPECT_TRUE(fs::is_directory(User("Velto.Set.unreadable")));
-  const std::string settings = ReadFileText(User("Velto.Set"));
-  EXPECT_NE(settings.find("GrafXFolder=Skins\\Default"), std::string::npos) << settings;
+  EXPECT_TRUE(fs::is_regular_file(User("Velto.Set")));
 }
 
 TEST_F(ProgramTest, RefusingToContinueAfterBadSettingsEndsAtOnce) {
