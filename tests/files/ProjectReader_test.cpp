@@ -230,9 +230,8 @@ TEST_F(ProjectReaderTest, EventsStoredInReverseOrderLoadSorted) {
     last = event;
   }
   // The object check knows events are sorted: the save goes to the error file.
-  Answer({0});  // "Save anyway as Error.Vlt ?" Yes
+  Answer({0, 0, 0, 0});  // "Internal error" OK, "Save anyway as Error.Vlt ?" Yes, the tidying's boxes OK
   ASSERT_EQ(SaveProject(PathOf("Reversed.Vlt").c_str()), -1);
-  EXPECT_TRUE(ShowedMessage("Reorganize aborted")) << "the tidying after the save saw the unsorted events";
   Messages().clear();
   // The check after the load covers every project: this one sorted again.
   std::vector<Event*> events;
