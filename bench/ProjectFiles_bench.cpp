@@ -1,5 +1,8 @@
 // Saving and loading a project of 128 tracks and 200,000 events: each should
 // take well under 100 ms, the whole file passing through the shared buffers.
+// Loads also of files whose events are stored in orders our saves never make
+// (last first; keys alternating low and high at one tick): a hostile file
+// must load as fast as a sorted one, well under a second.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -24,32 +27,50 @@ namespace velto {
 namespace {
 
 constexpr int kTracks = 128;
-constexpr int kEventsPerTrack = 200000 / kTracks;
+constexpr int kEvents = 200000;
+
+enum class Order { Sorted, Reversed, AlternatingKeysAtOneTick };
+
+// The i-th of n events as the file will hold it.
+Event* NoteInOrder(Order order, int i, int n) {
+  switch (order) {
+    case Order::Sorted: break;
+    case Order::Reversed: return NewEventWith(kNoteEvent, 0, (n - i) * 60, MidiWord(0x90, 60, 100), 50);
+    case Order::AlternatingKeysAtOneTick: {
+      const int key = i % 2 == 0 ? (i / 2) % 60 : 127 - (i / 2) % 60;
+      return NewEventWith(kNoteEvent, 0, 0, MidiWord(0x90, static_cast<std::uint8_t>(key), 100), 50);
+    }
+  }
+  return NewEventWith(kNoteEvent, 0, i * 60, MidiWord(0x90, static_cast<std::uint8_t>(36 + i % 48), 100), 50);
+}
 
 // One object memory with a current project of one song whose 128 tracks each
 // play their own sequence of notes.
 class BigProject {
  public:
-  BigProject() : area_(512u << 20) {
+  explicit BigProject(Order order = Order::Sorted, int tracks = kTracks) : area_(512u << 20) {
+    const int eventsPerTrack = kEvents / tracks;
     TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
     RegisterObjectTypes();
     ResetModelSeams();
     InitFileBuffers();
     SetCurrentProjectPointer(NewProjectObject());
     Composition* song = NewComposition(CurrentProject(), kSongComposition, "Song");
-    for (int track = 0; track < kTracks; ++track) {
+    for (int track = 0; track < tracks; ++track) {
       Sequence* sequence = NewSequence(CurrentProject(), ("Track " + std::to_string(track)).c_str());
       Event* last = nullptr;
-      for (int i = 0; i < kEventsPerTrack; ++i) {
-        Event* note = NewEventWith(kNoteEvent, 0, i * 60, MidiWord(0x90, static_cast<std::uint8_t>(36 + i % 48), 100), 50);
-        InsertEvent(sequence, note, last);
+      sequence->length = kEndless;
+      for (int i = 0; i < eventsPerTrack; ++i) {
+        Event* note = NoteInOrder(order, i, eventsPerTrack);
+        // Linked as they come, sorted or not: the save stores this order.
+        ObjectListAppend(&sequence->events, last, note);
         last = note;
       }
       Part* part = NewPart();
       part->sequence = sequence;
       part->track = static_cast<std::uint8_t>(track);
       part->start = 0;
-      part->end = kEventsPerTrack * 60;
+      part->end = eventsPerTrack * 60;
       InsertPart(song, part, nullptr);
     }
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
@@ -108,6 +129,33 @@ void BM_ReadProject(benchmark::State& state) {
   GuiIsUp = 0;
 }
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+
+// One sequence of 200,000 events in the order the argument names.
+void BM_ReadProjectStoredInOrder(benchmark::State& state) {
+  const auto order = static_cast<Order>(state.range(0));
+  BigProject project(order, 1);
+  GuiIsUp = -1;
+  TheMessageBoxSeams().showBox = Yes;
+  if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    Project* loaded = ReadProject(project.path());
+    if (loaded == nullptr) {
+      state.SkipWithError("read failed");
+      break;
+    }
+    state.PauseTiming();
+    DeleteProject(loaded);
+    state.ResumeTiming();
+  }
+  ResetMessageBoxSeams();
+  GuiIsUp = 0;
+}
+BENCHMARK(BM_ReadProjectStoredInOrder)
+    ->ArgName("order")
+    ->Arg(static_cast<int>(Order::Sorted))
+    ->Arg(static_cast<int>(Order::Reversed))
+    ->Arg(static_cast<int>(Order::AlternatingKeysAtOneTick))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto

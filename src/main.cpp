@@ -1,7 +1,9 @@
 #include "kernel/StartUp.h"
+#include "app/InformationOptions.h"
 #include "app/ProgramSeams.h"
 
 int main(int argc, char** argv) {
+  if (const auto answered = velto::AnswerInformationOptions(argc, argv)) return *answered;
   velto::InstallProgramSeams();
   return velto::WinMain(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "kernel/FileObject.h"
 #include "kernel/Message.h"
 #include "kernel/ObjectMemory.h"
+#include "kernel/OsFiles.h"
 #include "kernel/Path.h"
 #include "kernel/Question.h"
 #include "kernel/Text.h"
@@ -156,6 +157,26 @@ FileTypeCode AskFileType(const Wave* wave, bool offerCancel) {
   return answer == 0 ? kAiffType : answer == 1 ? kWaveType : 0;
 }
 
+// True when the wave's file lies in its project's folder or below it, or
+// the project was never read or saved (its links are the user's own of this
+// run). A project file may link a wave anywhere: a path elsewhere came from
+// the file, not from the user, until the user confirms it.
+bool InProjectFolder(const Wave& wave) {
+  if (wave.owner == nullptr || wave.owner->path[0] == '\0') return true;
+  char folder[256];
+  FolderOf(wave.owner->path, folder);
+  const std::size_t length = std::strlen(folder);
+  return length > 0 && std::strncmp(wave.sourcePath, folder, length) == 0 && wave.sourcePath[length] == '\\' &&
+         IsContainedName(wave.sourcePath + length + 1) != 0;
+}
+
+bool UserConfirmsOwnFile(const Wave& wave) {
+  if (InProjectFolder(wave)) return true;
+  // The path in full: the user must see where the file would go.
+  Question_yn("Save %s to %s ?", wave.name, ShownPath(wave.sourcePath).c_str());
+  return AnswerKey() == kYesKey;
+}
+
 // Where the wave is written and whether an existing file there is asked
 // about: false when the save ends here.
 bool ChooseSavePath(const Wave* wave, FileTypeCode& type, char* path, int& overwrite) {
@@ -163,7 +184,8 @@ bool ChooseSavePath(const Wave* wave, FileTypeCode& type, char* path, int& overw
   if (wave->sourcePath[0] != '\0') {
     const FileTypeCode own = FileTypeOfPath(wave->sourcePath);
     if (own == kAiffType || own == kWaveType) {
-      // The wave's own file is rewritten without asking.
+      // The wave's own file is rewritten without a further question.
+      if (!UserConfirmsOwnFile(*wave)) return false;
       type = own;
       overwrite = -1;
     } else if (type == 0 && (type = AskFileType(wave, false)) == 0) {

@@ -206,14 +206,10 @@ void ReadSequenceRecord(Sequence& sequence) {
   const std::int32_t count = ReadLong();
   if (count < 0) FileError(kFormatFault);
   RequireBytes(static_cast<std::uint64_t>(count) * kSmallestEventRecord);
-  Event* last = sequence.LastEvent();
-  for (std::int32_t i = 0; i < count; ++i) {
-    Event* event = ReadEventRecord(true);
-    // Appended in file order without the editing rules of InsertEvent: what
-    // was saved comes back as it was, sorted even when the file was not.
-    ObjectListInsert<Event>(&sequence.events, event, last, CompareEvents);
-    last = event->Next() == nullptr ? event : last;
-  }
+  // Without the editing rules of InsertEvent: what was saved comes back as
+  // it was, sorted even when the file was not.
+  EventBatch events(&sequence, EventBatch::Rules::Stored);
+  for (std::int32_t i = 0; i < count; ++i) events.Add(ReadEventRecord(true));
 }
 
 }  // namespace velto

@@ -69,8 +69,8 @@ struct PartEvents {
   int channel;
   int velocityPercent;
   int lengthPercent;
-  Event* last = nullptr;
-  std::uint32_t bytes = 0;  // read since the first record
+  EventBatch* kept = nullptr;  // the events made, linked when the part's records end
+  std::uint32_t bytes = 0;    // read since the first record
 };
 
 void ReadBlockBytes(PartEvents& events, void* destination, std::uint32_t n) {
@@ -124,13 +124,6 @@ bool AttachSysex(Event* event, const std::vector<std::uint8_t>& message) {
   data->owner = event;
   event->sysex = data;
   return true;
-}
-
-void KeepEvent(PartEvents& events, Event* event) {
-  Event* hint = events.last;
-  while (hint != nullptr && CompareEvents(hint, event) > 0) hint = hint->Previous();
-  InsertEvent(events.sequence, event, hint);
-  events.last = event;
 }
 
 // A note's own bytes: marker, event channel, length and quantize shift.
@@ -209,13 +202,17 @@ bool ReadEventRecord(PartFileState& state, PartEvents& events) {
     FreeEvent(event);
     return true;
   }
-  KeepEvent(events, event);
+  events.kept->Add(event);
   return true;
 }
 
 void ReadPartEvents(PartFileState& state, PartEvents& events) {
+  // The records come in any order: sorted once at the end, not searched per event.
+  EventBatch kept(events.sequence, EventBatch::Rules::Editing);
+  events.kept = &kept;
   while (ReadEventRecord(state, events)) {
   }
+  kept.Flush();
   // The rest of the last 192-byte block is padding.
   const std::uint32_t rest = (kBlockBytes - events.bytes % kBlockBytes) % kBlockBytes;
   Skip(rest);

@@ -10,6 +10,7 @@
 #include "files/FilesSeams.h"
 #include "kernel/Format.h"
 #include "kernel/OsFind.h"
+#include "kernel/Message.h"
 #include "kernel/Path.h"
 #include "kernel/Random.h"
 #include "kernel/Text.h"
@@ -86,14 +87,22 @@ void StripKindPrefix(char* name) {
 // A free path for the name in the destination: "name.Wav", else with
 // three random digits; after many tries the last one (the writer asks
 // before it overwrites).
-void FreePath(const char* destination, const char* name, char* path) {
+// False (with a message) when the path would be longer than 255 characters:
+// cut, it would name another file.
+bool FreePath(const char* destination, const char* name, char* path) {
   char file[300];
+  Format("%s-000.Wav", file, name);  // the longest name tried
+  if (!FitsJoinedPath(destination, file)) {
+    Message("Couldn't write %s.Wav: the path is longer than 255 characters", name);
+    return false;
+  }
   Format("%s.Wav", file, name);
   JoinPath(destination, file, path);
   for (int tries = 0; tries < kMostRenames && FileExists(path) != 0; ++tries) {
     Format("%s-%l%l%l.Wav", file, name, Random(10), Random(10), Random(10));
     JoinPath(destination, file, path);
   }
+  return true;
 }
 
 void WriteSample(const KrzSample& sample, void* context) {
@@ -116,7 +125,7 @@ void WriteSample(const KrzSample& sample, void* context) {
   // A name of nothing but its prefix still makes a file.
   if (name[0] == '\0') Format("Sample-%l", name, conversion.written);
   char path[256];
-  FreePath(conversion.destination, name, path);
+  if (!FreePath(conversion.destination, name, path)) return;
   WriteAudioFile(path, kWaveType, sample.rate, sample.channels, 16, sample.samples.data(),
                  std::int32_t(std::min<std::size_t>(sample.samples.size() * 2, 0x7FFFFFFE)));
 }
@@ -169,7 +178,10 @@ void ConvertKrzFiles() {
   char destination[256] = {};
   if (seams.chooseFolder("Choose destination folder", destination) == 0) return;
   for (int i = 0; i < std::min(count, kMostFiles); ++i) {
-    if (std::strlen(folder) + 1 + std::strlen(names[std::size_t(i)].data()) > 255) continue;
+    if (!FitsJoinedPath(folder, names[std::size_t(i)].data())) {
+      Message("Couldn't open %s: the path is longer than 255 characters", names[std::size_t(i)].data());
+      continue;
+    }
     char path[256];
     JoinPath(folder, names[std::size_t(i)].data(), path);
     ConvertKrzFile(path, destination);

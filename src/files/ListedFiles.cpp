@@ -1,6 +1,7 @@
 // "Delete files from Text File": the files a text file names are deleted,
 // but only after the user agreed, and only regular files inside the folder
-// of the text file, so that a list cannot reach anything else.
+// of the text file, so that a list cannot reach anything else: not by "..",
+// not by a full path, and not through a symbolic link at any step.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,10 +10,13 @@
 #include "files/KrzFiles.h"
 #include "files/WaveLocating.h"
 #include "kernel/FileObject.h"
+#include "kernel/Message.h"
 #include "kernel/OsFiles.h"
 #include "kernel/Path.h"
+#include "kernel/PathHost.h"
 #include "kernel/Question.h"
 #include "kernel/Text.h"
+#include "platform/HostFiles.h"
 
 namespace velto {
 namespace {
@@ -34,6 +38,36 @@ std::string ListedPath(const char* folder, const char* line) {
   return path;
 }
 
+// Where a listed path lies below the list's folder, as the system names it;
+// empty when it does not lie there.
+std::string BelowFolder(const std::string& hostFolder, const std::string& path) {
+  const std::string host = ToOsPath(path.c_str());
+  if (host.size() <= hostFolder.size() + 1 || host.compare(0, hostFolder.size(), hostFolder) != 0 ||
+      host[hostFolder.size()] != '/') {
+    return {};
+  }
+  return host.substr(hostFolder.size() + 1);
+}
+
+bool IsPlainFileInside(const std::string& hostFolder, const std::string& path) {
+  const std::string relative = BelowFolder(hostFolder, path);
+  return !relative.empty() && platform::HostIsPlainFileInside(hostFolder, relative);
+}
+
+void RemoveFileInside(const std::string& hostFolder, const std::string& path) {
+  int error = 0;
+  const std::string relative = BelowFolder(hostFolder, path);
+  if (relative.empty() || !platform::HostRemoveFileInside(hostFolder, relative, error)) {
+    Message("Couldn't delete %s", ShownFileName(path.c_str()).text);
+  }
+}
+
+std::string HostFolderOf(const char* listPath) {
+  char folder[256];
+  FolderOf(listPath, folder);
+  return ToOsPath(folder);
+}
+
 std::vector<std::string> ReadListedFiles(const char* listPath) {
   std::vector<std::string> paths;
   char folder[256];
@@ -45,15 +79,28 @@ std::vector<std::string> ReadListedFiles(const char* listPath) {
     file.UseBuffer(0);
     return paths;
   }
-  char line[256];
-  while (file.AtEnd() == 0 && file.ReadLine(line, 255) != 0) {
+  // One character more than a path may hold shows a line that is longer.
+  char line[kMaxTextLength + 2];
+  std::int32_t tooLong = 0;
+  while (file.AtEnd() == 0 && file.ReadLine(line, kMaxTextLength + 1) != 0) {
     TrimBlanks(line);
     if (line[0] == '\0') continue;
+    // Cut to 255 characters a path would name another file.
+    if (std::strlen(line) > std::size_t(kMaxTextLength) || (IsContainedName(line) != 0 && !FitsJoinedPath(folder, line))) {
+      ++tooLong;
+      continue;
+    }
     std::string path = ListedPath(folder, line);
-    if (!path.empty() && path != listPath && IsPlainFile(path.c_str())) paths.push_back(std::move(path));
+    if (!path.empty() && path != listPath && IsPlainFileInside(HostFolderOf(listPath), path)) {
+      paths.push_back(std::move(path));
+    }
   }
   file.Close();
   file.UseBuffer(0);
+  if (tooLong > 0) {
+    Message("%l names in %s are longer than 255 characters with their folder: left out", tooLong,
+            ShownFileName(listPath).text);
+  }
   return paths;
 }
 
@@ -69,7 +116,8 @@ void DeleteListedFiles(const char* path) {
   if (paths.empty()) return;
   Question_yn("Delete %l files listed in %s ?", std::int32_t(paths.size()), ShownFileName(path).text);
   if (AnswerKey() != kYesKey) return;
-  for (const std::string& listed : paths) RemoveFile(listed.c_str(), true);
+  const std::string folder = HostFolderOf(path);
+  for (const std::string& listed : paths) RemoveFileInside(folder, listed);
 }
 
 }  // namespace velto

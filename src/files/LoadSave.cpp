@@ -7,6 +7,7 @@
 
 #include "kernel/Errors.h"
 #include "kernel/Message.h"
+#include "platform/StopSignals.h"
 
 namespace velto {
 
@@ -47,6 +48,17 @@ void Check(int result, FourCC fault) {
   if (result == 0) FileError(fault);
 }
 
+// Reads look at the stop signal now and then, so a long load never keeps a
+// program that was asked to end: the load stops as a cancelled one does.
+// Saves are never stopped half-way.
+constexpr std::uint32_t kReadsBetweenStopChecks = 4096;
+
+void CheckRead(int result) {
+  Check(result, kReadFault);
+  static thread_local std::uint32_t reads = 0;
+  if (++reads % kReadsBetweenStopChecks == 0 && platform::StopSignalReceived() != 0) Abort();
+}
+
 }  // namespace
 
 void ShowFileError(FourCC code) { UserError("%s", FaultMessage(code)); }
@@ -64,13 +76,13 @@ void ExpectCode(FourCC code) {
 
 FourCC ReadCode() {
   FourCC code = 0;
-  Check(File().ReadCode(code), kReadFault);
+  CheckRead(File().ReadCode(code));
   return code;
 }
 
 std::int32_t ReadSignedByte() {
   std::int8_t value = 0;
-  Check(File().ReadByte(value), kReadFault);
+  CheckRead(File().ReadByte(value));
   return value;
 }
 
@@ -78,19 +90,19 @@ std::uint8_t ReadUnsignedByte() { return static_cast<std::uint8_t>(ReadSignedByt
 
 std::int32_t ReadSignedWord() {
   std::int16_t value = 0;
-  Check(File().ReadWord(value), kReadFault);
+  CheckRead(File().ReadWord(value));
   return value;
 }
 
 std::int32_t ReadLong() {
   std::int32_t value = 0;
-  Check(File().ReadLong(value), kReadFault);
+  CheckRead(File().ReadLong(value));
   return value;
 }
 
 float ReadFloat() {
   float value = 0;
-  Check(File().ReadFloat(value), kReadFault);
+  CheckRead(File().ReadFloat(value));
   return value;
 }
 
@@ -99,13 +111,13 @@ PlayerId ReadDestination() {
   return DecodeOldDestination(static_cast<std::uint16_t>(ReadSignedWord()));
 }
 
-void ReadBytes(void* destination, std::uint32_t n) { Check(File().Read(n, destination), kReadFault); }
+void ReadBytes(void* destination, std::uint32_t n) { CheckRead(File().Read(n, destination)); }
 
-void ReadText(char* destination, int n) { Check(File().ReadText(destination, n), kReadFault); }
+void ReadText(char* destination, int n) { CheckRead(File().ReadText(destination, n)); }
 
 void Skip(std::uint32_t n) {
   RequireBytes(n);
-  Check(File().Skip(n), kReadFault);
+  CheckRead(File().Skip(n));
 }
 
 bool OpenSharedFile(const char* path) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "files/LoadSave.h"
@@ -37,7 +38,7 @@ struct MidiImport {
   Composition* composition = nullptr;
   int nextTrack = 1;
   Sequence* tempoSequence = nullptr;
-  Event* lastTempo = nullptr;
+  std::optional<EventBatch> tempoEvents;  // linked when the file ends
   bool barSet = false;
 };
 
@@ -87,7 +88,7 @@ struct TrackState {
   std::uint8_t runningStatus = 0x90;  // before any status: note-on, channel 1
   Sequence* sequence = nullptr;
   Part* part = nullptr;
-  Event* last = nullptr;
+  std::optional<EventBatch> events;  // linked at the End of Track
   OpenNotes openNotes;
 };
 
@@ -162,22 +163,18 @@ void EnsureTrackSequence(MidiImport& import, TrackState& track) {
   // Files with more tracks than the composition share its last one.
   const int number = std::min(import.nextTrack++, kTrackCount - 1);
   track.part = NewTrackPart(import, track.sequence, number);
+  track.events.emplace(track.sequence, EventBatch::Rules::Editing);
   import.composition->trackPlayers[number] = OwnPlayerId;
 }
 
-// The insertion hint: the last event, or the one before the events of the
-// same tick that sort after the new one (chords in falling key order).
-Event* HintFor(Event* last, const Event* event) {
-  while (last != nullptr && CompareEvents(last, event) > 0) last = last->Previous();
-  return last;
-}
-
-Event* AddEvent(Sequence* sequence, Event*& last, int type, PlayerId player, Ticks position, std::uint32_t data) {
+// Events go into a batch, sorted once when it is linked: a search per event
+// would make many events at one tick (or tempo changes on many tracks) cost
+// the square of their count.
+Event* AddEvent(Sequence* sequence, EventBatch& batch, int type, PlayerId player, Ticks position, std::uint32_t data) {
   Event* event = NewEventWith(type, player, position, data, 0);
   if (event == nullptr) Abort();
   if (sequence->length != kEndless && position >= sequence->length) sequence->length = position + 1;
-  InsertEvent(sequence, event, HintFor(last, event));
-  last = event;
+  batch.Add(event);
   return event;
 }
 
@@ -220,8 +217,9 @@ void ReadTempo(MidiImport& import, TrackState& track, std::int32_t length) {
     import.tempoSequence = NewSequence(import.project, track.name);
     if (import.tempoSequence == nullptr) Abort();
     NewTrackPart(import, import.tempoSequence, 0);
+    import.tempoEvents.emplace(import.tempoSequence, EventBatch::Rules::Editing);
   }
-  AddEvent(import.tempoSequence, import.lastTempo, kTempoEvent, 0, track.position, std::uint32_t(tempo));
+  AddEvent(import.tempoSequence, *import.tempoEvents, kTempoEvent, 0, track.position, std::uint32_t(tempo));
 }
 
 // The first time signature at the start sets the composition's bar.
@@ -244,6 +242,7 @@ void ReadTimeSignature(MidiImport& import, const TrackState& track, std::int32_t
 
 void EndTrack(MidiImport& import, TrackState& track) {
   if (track.sequence == nullptr) return;
+  track.events->Flush();
   const Event* last = track.sequence->LastEvent();
   const Ticks lastEnd = last != nullptr ? last->position + 1 : 0;
   track.sequence->length = std::max(lastEnd, track.position);
@@ -304,7 +303,7 @@ void ReadChannelMessage(MidiImport& import, TrackState& track, std::uint8_t firs
     return;
   }
   EnsureTrackSequence(import, track);
-  Event* event = AddEvent(track.sequence, track.last, type, player, track.position, word);
+  Event* event = AddEvent(track.sequence, *track.events, type, player, track.position, word);
   if (type == kNoteEvent) track.openNotes.Add(status & 0x0F, data1, event);
 }
 
@@ -386,6 +385,7 @@ void ReadMidiFile(const char* name) {
   import.composition = NewComposition(import.project, kSongComposition, compositionName);
   if (import.composition == nullptr) FileError(0);
   for (int index = 0; index < tracks; ++index) ReadTrack(import, index);
+  if (import.tempoEvents) import.tempoEvents->Flush();
   SetCurrentComposition(import.composition);
 }
 

@@ -114,13 +114,12 @@ void ReadOldSequence(Sequence& sequence, const DrumNote* drums) {
   sequence.flags = static_cast<std::uint16_t>(ReadSignedWord());
   const auto count = static_cast<std::uint16_t>(ReadSignedWord());
   RequireBytes(static_cast<std::uint64_t>(count) * kOldOldestEvent);
-  Event* last = sequence.LastEvent();
+  EventBatch events(&sequence, EventBatch::Rules::Stored);
   for (int i = 0; i < count; ++i) {
     bool drum = false;
     Event* event = ReadOldEvent(drum);
     if (drum && drums != nullptr) ConvertDrum(*event, drums);
-    ObjectListInsert<Event>(&sequence.events, event, last, CompareEvents);
-    last = event->Next() == nullptr ? event : last;
+    events.Add(event);
   }
 }
 

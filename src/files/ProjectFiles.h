@@ -22,10 +22,23 @@ int SaveProjectUnasked();
 // '?' asks "Auto-save as Saved.Vlt ?" first; any other mode saves at once.
 int AutoSave(int mode);
 
+// The last steps of a save, for tests that stop a save there as a kill would:
+// the new file written under its temporary name, the backup kept, the new
+// file in place.
+enum class SaveStep { Written, BackupKept, InPlace };
+using SaveStepWatch = void (*)(SaveStep);
+// Null: nothing watches (the program's own setting).
+void WatchSaveSteps(SaveStepWatch watch);
+
 // The auto-save file "Saved.Vlt" and the error file "Error.Vlt": one
 // per-user folder that start-up recovery reads too (256 bytes each).
 void AutoSaveFilePath(char* destination);
 void ErrorFilePath(char* destination);
+// Removes the temporary files of saves killed half-way (by processes that no
+// longer run) from the folders the program saves to by itself: the settings,
+// the auto-save folder and the last project's folder. Other folders are
+// cleaned by the next save into them.
+void RemoveLeftoversOfKilledSaves();
 
 // ---- Opening ----
 // Reads the file into a new project (not current) that passed the object

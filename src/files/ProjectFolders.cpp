@@ -1,9 +1,11 @@
 #include <string>
 
 #include "files/ProjectFiles.h"
+#include "kernel/OsFiles.h"
 #include "kernel/Path.h"
 #include "kernel/PathHost.h"
 #include "kernel/Text.h"
+#include "model/ModelSettings.h"
 #include "platform/UserFolders.h"
 
 namespace velto {
@@ -27,5 +29,18 @@ void SavedProjectPath(const char* name, char* destination) {
 
 void AutoSaveFilePath(char* destination) { SavedProjectPath("Saved.Vlt", destination); }
 void ErrorFilePath(char* destination) { SavedProjectPath("Error.Vlt", destination); }
+
+void RemoveLeftoversOfKilledSaves() {
+  char folder[256];
+  for (const char* file : {"@UF\\Velto.Set", static_cast<const char*>(LastProjectFile)}) {
+    if (file[0] == '\0') continue;
+    FolderOf(file, folder);
+    RemoveKilledSaves(folder);
+  }
+  char saved[256];
+  AutoSaveFilePath(saved);
+  FolderOf(saved, folder);
+  RemoveKilledSaves(folder);
+}
 
 }  // namespace velto

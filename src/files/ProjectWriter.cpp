@@ -107,15 +107,25 @@ void BackupPath(const char* path, char* destination) {
   SetExtension(destination, "Vltb");
 }
 
-// Puts the previous file aside as the backup just before the new one takes
-// its place; false when the user stops because that failed.
-bool MakeBackup(const char* path) {
+// Keeps the previous file as the backup under a second name while it stays
+// at its own, so the project's name holds a whole file at every moment of a
+// save; false when the user stops because that failed.
+bool KeepBackup(const char* path) {
   char backup[256];
   BackupPath(path, backup);
   if (FileExists(backup) != 0) RemoveFile(backup, false);
-  if (RenameFile(path, backup, false) != 0) return true;
+  if (KeepCopyOfFile(path, backup, false) != 0) return true;
   Question_yn("Couldn't rename original to .Vltb => Continue ?");
   return AnswerKey() == kYesKey;
+}
+
+SaveStepWatch& TheSaveStepWatch() {
+  static SaveStepWatch watch = nullptr;
+  return watch;
+}
+
+void Reached(SaveStep step) {
+  if (const SaveStepWatch watch = TheSaveStepWatch()) watch(step);
 }
 
 void WriteProjectFile(Project& project) {
@@ -140,13 +150,13 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
     state.success = true;
   } catch (const FileUnwind&) {
   }
-  const bool keepBackup = backup && FileExists(finalPath) != 0;
-  if (state.success && keepBackup && !MakeBackup(finalPath)) state.success = false;
+  if (state.success) Reached(SaveStep::Written);
+  if (state.success && backup && FileExists(finalPath) != 0 && !KeepBackup(finalPath)) state.success = false;
   if (state.success) {
+    Reached(SaveStep::BackupKept);
+    // One rename puts the new file over the old one.
     state.success = file.Close() != 0;
-    char backupPath[256];
-    BackupPath(finalPath, backupPath);
-    if (!state.success && keepBackup && FileExists(finalPath) == 0) RenameFile(backupPath, finalPath, false);
+    if (state.success) Reached(SaveStep::InPlace);
   } else {
     file.Abandon();
   }
@@ -185,6 +195,8 @@ int SaveCurrentProject(const char* path, SaveKind kind) {
 }
 
 }  // namespace
+
+void WatchSaveSteps(SaveStepWatch watch) { TheSaveStepWatch() = watch; }
 
 int SaveProject(const char* target) { return SaveCurrentProject(target, SaveKind::Chosen); }
 

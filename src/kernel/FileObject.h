@@ -116,8 +116,8 @@ class FileObject {
   // control characters dropped, at most n characters kept (n + 1 bytes).
   int ReadLine(char* destination, int n);
   // One name=value line: the name trimmed and lower-cased, the value as it
-  // stands (both destinations hold 256 bytes). Fails at the end of the file
-  // and at a line without "=".
+  // stands (both destinations hold 256 bytes). Lines without "=" are passed
+  // over; fails at the end of the file.
   int ReadSettingLine(char* name, char* value);
   // From the start of the file, the value of the first line whose key (the
   // text before "=") equals `name` without regard to case.

@@ -58,25 +58,31 @@ int FileObject::ReadSettingLine(char* name, char* value) {
   name[0] = '\0';
   value[0] = '\0';
   std::uint8_t c = 0;
-  do {
-    if (ReadByte(c) == 0) return 0;
-  } while (c <= 32);
-
-  int length = 0;
   bool atEquals = false;
-  for (;;) {
-    if (c == '=') {
-      atEquals = true;
-      break;
+  int length = 0;
+  // A line without "=" is no setting: it is passed over, so one damaged line
+  // loses nothing after it.
+  while (!atEquals) {
+    do {
+      if (ReadByte(c) == 0) return 0;
+    } while (c <= 32);
+    length = 0;
+    for (;;) {
+      if (c == '=') {
+        atEquals = true;
+        break;
+      }
+      if (c < 32) break;
+      if (length < kSettingTextLength) name[length++] = char(c);
+      if (ReadByte(c) == 0) {
+        name[0] = '\0';
+        return 0;
+      }
     }
-    if (c < 32) break;
-    if (length < kSettingTextLength) name[length++] = char(c);
-    if (ReadByte(c) == 0) break;
   }
   name[length] = '\0';
   TrimBlanks(name);
   StrLower(name);
-  if (!atEquals) return 0;  // the settings reader stops at a line without "="
 
   if (ReadByte(c) == 0) return 0;  // "=" at the very end of the file
   length = 0;

@@ -1,10 +1,13 @@
 #include "kernel/FolderReferences.h"
 
 #include <string>
+#include <string_view>
 
 #include "kernel/Message.h"
 #include "kernel/PathHost.h"
 #include "kernel/Text.h"
+#include "platform/HostEnvironment.h"
+#include "platform/HostNames.h"
 #include "platform/UserFolders.h"
 
 namespace velto {
@@ -14,37 +17,60 @@ char CommandLineProject[256] = {};
 char DesktopFolder[256] = {};
 
 namespace {
+
 std::string commandLine;
-}
+std::string projectArgument;
+const char* projectRefusal = nullptr;
+
+constexpr const char* kTooLong = "the name is longer than 255 characters";
+constexpr const char* kUnkept = "the name holds characters that can't be kept";
+
+bool IsOption(const char* argument) { return argument[0] == '-'; }
+
+}  // namespace
 
 void SetCommandLine(int argc, char** argv) {
   commandLine.clear();
+  projectArgument.clear();
+  bool onlyNames = false;  // after "--" even "-x" is a name
   for (int i = 0; i < argc; ++i) {
+    const char* argument = argv[i] != nullptr ? argv[i] : "";
     if (i > 0) commandLine += ' ';
     commandLine += '"';
-    commandLine += argv[i] != nullptr ? argv[i] : "";
+    commandLine += argument;
     commandLine += '"';
+    if (i == 0 || !projectArgument.empty()) continue;
+    if (!onlyNames && std::string_view(argument) == "--") {
+      onlyNames = true;
+    } else if (onlyNames || !IsOption(argument)) {
+      projectArgument = argument;
+    }
   }
 }
 
 const char* CommandLine() { return commandLine.c_str(); }
 
-std::int32_t ProjectFromCommandLine(const char* line, char* destination) {
+const std::string& CommandLineProjectArgument() { return projectArgument; }
+
+const char* CommandLineProjectRefusal() { return projectRefusal; }
+
+bool HoldHostPath(const std::string& hostPath, char* destination, const char** refusal) {
   destination[0] = '\0';
-  if (line == nullptr) return 0;
-  const std::string text = line;
-  std::string upper = text;
-  for (char& c : upper) c = UpperChar(c);
-  const std::size_t extension = upper.find(".VLT");
-  if (extension == std::string::npos) return 0;
-  const std::size_t end = extension + 4;
-  // A quoted path may hold blanks: it begins after its opening quote.
-  const bool quoted = end < text.size() && text[end] == '"';
-  const std::size_t separator = text.find_last_of(quoted ? "\"" : " \"", extension);
-  const std::size_t begin = separator == std::string::npos ? 0 : separator + 1;
-  // The path ends with its extension; at most 255 characters are kept.
-  StrCopy(text.substr(begin, end - begin).c_str(), destination, kMaxTextLength);
-  return -1;
+  const std::string program = platform::Utf8ToCp1252(hostPath.c_str());
+  std::string back = platform::Cp1252ToUtf8(program.c_str());
+  for (char& c : back) {
+    if (c == '\\') c = '/';
+  }
+  if (program.size() > std::size_t(kMaxTextLength)) {
+    *refusal = kTooLong;
+  } else if (back != hostPath) {
+    *refusal = kUnkept;  // converted characters, or a backslash of the name
+  } else {
+    HostToProgramPath(hostPath.c_str(), destination);
+    *refusal = nullptr;
+    return true;
+  }
+  return false;
 }
 
 std::int32_t ReadDesktopFolder(char* destination) {
@@ -61,11 +87,11 @@ std::int32_t InitFolderReferences() {
     Message("Couldn't init folder references");
     return 0;
   }
-  char found[256];
-  if (ProjectFromCommandLine(CommandLine(), found) != 0) {
-    HostToProgramPath(found, CommandLineProject);  // the system's name, in program notation
-  } else {
-    CommandLineProject[0] = '\0';
+  CommandLineProject[0] = '\0';
+  projectRefusal = nullptr;
+  if (!projectArgument.empty()) {
+    // Relative to the folder the program was started in, as the user meant it.
+    HoldHostPath(platform::AbsoluteHostPath(projectArgument), CommandLineProject, &projectRefusal);
   }
   ReadDesktopFolder(DesktopFolder);
   return -1;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace velto {
 
@@ -14,10 +15,19 @@ extern char DesktopFolder[256];
 void SetCommandLine(int argc, char** argv);
 const char* CommandLine();
 
-// The project file named on the command line: the text up to and including
-// the first ".VLT" (any case), from just after the nearest blank or double
-// quote before it. -1 and the path, or 0 and an empty text.
-std::int32_t ProjectFromCommandLine(const char* commandLine, char* destination);
+// The project named on the command line exactly as the argument gave it: the
+// first argument after the program's own that is no option ("-...", unless
+// it follows "--"); empty when there is none.
+const std::string& CommandLineProjectArgument();
+
+// Why the project argument has no program path in CommandLineProject (a name
+// longer than 255 characters, or one holding characters the program's paths
+// cannot keep); null when it has one or there is none.
+const char* CommandLineProjectRefusal();
+
+// The program path of a host path: false (and the reason) when the name
+// cannot be held exactly: the program would reach another file by it.
+bool HoldHostPath(const std::string& hostPath, char* destination, const char** refusal);
 
 // -1 when the user's desktop folder was found.
 std::int32_t ReadDesktopFolder(char* destination);

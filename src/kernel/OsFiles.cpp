@@ -181,6 +181,18 @@ std::int32_t RenameFile(const char* oldPath, const char* newPath, bool messages)
   return 0;
 }
 
+std::int32_t KeepCopyOfFile(const char* path, const char* copyPath, bool messages) {
+  int error = 0;
+  if (platform::HostKeepCopy(ToOsPath(path), ToOsPath(copyPath), error)) return -1;
+  if (messages) Message("Couldn't copy %s (ec=%l)", NamePart(path).text, std::int32_t{error});
+  return 0;
+}
+
+void RemoveKilledSaves(const char* folder) {
+  const std::string host = ToOsPath(folder);
+  if (!host.empty()) platform::HostRemoveDeadReplacements(host);
+}
+
 std::int32_t RemoveFile(const char* path, bool messages) {
   int error = 0;
   if (platform::HostRemove(ToOsPath(path), error)) return -1;

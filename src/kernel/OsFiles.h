@@ -63,6 +63,11 @@ std::int32_t OsTell(OsFileHandle handle);
 std::int32_t OsFileSize(OsFileHandle handle);
 
 std::int32_t RenameFile(const char* oldPath, const char* newPath, bool messages);
+// Gives the file a second name (a hard link, else a copy), leaving it in
+// place; fails when `copyPath` is taken.
+std::int32_t KeepCopyOfFile(const char* path, const char* copyPath, bool messages);
+// Removes what saves killed half-way left in the folder: their temporary files.
+void RemoveKilledSaves(const char* folder);
 std::int32_t RemoveFile(const char* path, bool messages);
 
 // Creates the folder and every missing folder above it; -1 when it exists afterwards.

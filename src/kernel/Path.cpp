@@ -105,6 +105,12 @@ void JoinPath(const char* folder, const char* name, char* destination) {
   StoreText({joined, length}, destination);
 }
 
+bool FitsJoinedPath(const char* folder, const char* name) {
+  const std::size_t folderLength = std::strlen(folder);
+  const bool separator = folderLength == 0 || folder[folderLength - 1] != '\\';
+  return folderLength + (separator ? 1 : 0) + std::strlen(name) <= kMaxPath;
+}
+
 void AppPath(const char* name, char* destination) {
   char folder[256];
   ProgramFolder(folder);
@@ -239,7 +245,7 @@ int IsPlainSkinFolder(const char* folder) {
 }
 
 int JoinDataPath(const char* folder, const char* name, char* destination) {
-  if (IsContainedName(name) == 0) {
+  if (IsContainedName(name) == 0 || !FitsJoinedPath(folder, name)) {
     destination[0] = '\0';
     return 0;
   }

@@ -47,8 +47,12 @@ void AppPath(const char* name, char* destination);
 void UserPath(const char* name, char* destination);
 // The skin folder joined with the name; kind 1 appends ".Bmp" to the name.
 void GrafPath(const char* name, int kind, char* destination);
-// The folder, a backslash unless the folder ends with one, and the name.
+// The folder, a backslash unless the folder ends with one, and the name. A
+// result over 255 characters is cut there; FitsJoinedPath tells beforehand.
 void JoinPath(const char* folder, const char* name, char* destination);
+// True when JoinPath's result keeps every character: a path cut at 255 would
+// name another, shorter file.
+bool FitsJoinedPath(const char* folder, const char* name);
 // The path before its last backslash; empty when it has none. A path with an
 // "@A" or "@G" prefix keeps it (at least "@AF"), other paths are expanded.
 void FolderOf(const char* path, char* destination);
@@ -74,7 +78,8 @@ struct ShownFileName {
 // no ".." step, no drive and no "@" prefix, else 0.
 int IsContainedName(const char* name);
 // JoinPath for a name read from data: -1 and the joined path, or 0 and an
-// empty destination when the name would leave the folder.
+// empty destination when the name would leave the folder or the joined path
+// would not fit 255 characters.
 int JoinDataPath(const char* folder, const char* name, char* destination);
 
 // A skin folder setting names one folder directly inside the program's

@@ -47,8 +47,15 @@ class SettingsTable {
   // Reads the table's file, else the shipped one, into the variables. A
   // missing file (or no file name) succeeds and keeps the defaults; -1 or 0.
   std::int32_t Read();
-  // Reads name=value lines from an open file object until the first line
-  // without "=" or the end.
+  // After a failed Read: moves the table's own file (never the shipped one)
+  // aside to "<name>.unreadable", replacing an older one, so the next Write
+  // makes a new file and the bad one stays for the user to look at.
+  // `aside` (256 bytes) gets the new name, empty when nothing of the user's
+  // was in the way. False when the file stays in the way (the table must not
+  // be written then).
+  bool PutAsideUnreadableFile(char* aside);
+  // Reads name=value lines from an open file object to the end; lines
+  // without "=" are passed over.
   void ReadFrom(FileObject& file);
   // Stores one value read from a file into the item whose key is `name`
   // (case-folded); unknown names are ignored.
@@ -68,6 +75,7 @@ class SettingsTable {
  private:
   char fileName_[256] = {};
   char shippedFileName_[256] = {};
+  bool ownFileUnreadable_ = false;  // the last Read failed on the table's own file
   int count_ = 0;
   SettingItem items_[kMaxSettingItems];
 };
@@ -91,9 +99,13 @@ struct SettingsRegistrars {
   std::span<const SettingsRegistrar> interface;
 };
 
-// Fills and reads both tables and chooses the skin folder; -1 or 0. A failed
-// program-settings read leaves the interface table unread.
+// Fills and reads both tables and chooses the skin folder; -1 or 0. A table
+// whose file fails keeps its defaults; the other is read all the same.
 std::int32_t LoadSettings(const SettingsRegistrars& registrars);
+// After a failed LoadSettings the user chose to go on with: the unreadable
+// files of the user's are put aside under names the message shows. True
+// when the settings may be written at shut-down (nothing bad in the way).
+bool PutAsideUnreadableSettings();
 // Writes both tables (program settings first). Start-up calls it at shut-down
 // only when LoadSettings succeeded, so a failed read never overwrites a file.
 std::int32_t SaveSettings();

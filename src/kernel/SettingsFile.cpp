@@ -1,7 +1,10 @@
 // Reading and writing the file of a settings table.
+#include <string>
+
 #include "kernel/FileObject.h"
 #include "kernel/Message.h"
 #include "kernel/OsFiles.h"
+#include "kernel/OsFind.h"
 #include "kernel/Path.h"
 #include "kernel/Settings.h"
 #include "kernel/Text.h"
@@ -23,20 +26,39 @@ void SettingsTable::ReadFrom(FileObject& file) {
 }
 
 std::int32_t SettingsTable::Read() {
+  ownFileUnreadable_ = false;
   if (fileName_[0] == '\0') return -1;
   FileObject file;
   file.SetName(fileName_);
   if (file.Exists() == 0 && shippedFileName_[0] != '\0') file.SetName(shippedFileName_);
   if (file.Exists() == 0) return -1;  // no file yet: the defaults stay
-  if (file.UseBuffer(-1) == 0 || file.Open() == 0) return 0;
+  const bool ownFile = StrEqual(file.Name(), fileName_, -1) != 0;
+  if (file.UseBuffer(-1) == 0) return 0;
+  if (file.Open() == 0) {
+    ownFileUnreadable_ = ownFile;
+    return 0;
+  }
   if (file.Size() > kLargestSettingsFile || file.Size() < 0) {
     Message("%s is too big ...", ShownFileName(file.Name()).text);
     file.Close();
+    ownFileUnreadable_ = ownFile;
     return 0;
   }
   ReadFrom(file);
   file.Close();
   return -1;
+}
+
+bool SettingsTable::PutAsideUnreadableFile(char* aside) {
+  aside[0] = '\0';
+  if (!ownFileUnreadable_) return true;
+  const std::string asideName = std::string(fileName_) + ".unreadable";
+  if (asideName.size() > kMaxTextLength) return false;
+  if (FileExists(asideName.c_str()) != 0) RemoveFile(asideName.c_str(), false);
+  if (RenameFile(fileName_, asideName.c_str(), false) == 0) return false;
+  ownFileUnreadable_ = false;
+  StrCopy(asideName.c_str(), aside, kMaxTextLength);
+  return true;
 }
 
 std::int32_t SettingsTable::Write() const {

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "kernel/Format.h"
+#include "kernel/Message.h"
 #include "kernel/OsFind.h"
 #include "kernel/Path.h"
+#include "kernel/PathHost.h"
 #include "kernel/Settings.h"
 #include "kernel/Text.h"
 
@@ -60,7 +62,9 @@ std::int32_t LoadSettings(const SettingsRegistrars& registrars) {
   Format("@UF\\%s.Set", userFile, kProductName);
   Format("@AF\\Data\\%s.Set", shippedFile, kProductName);
   Register(ProgramSettings(), userFile, shippedFile, registrars.program);
-  if (ProgramSettings().Read() == 0) return 0;
+  // A program file that fails leaves its defaults; the skin and the interface
+  // settings are still read, so the program can start on them.
+  const std::int32_t program = ProgramSettings().Read();
 
   if (!SkinFolderExists() && ChooseSkinFolder()) SkinChoiceRequested = -1;
 
@@ -68,7 +72,34 @@ std::int32_t LoadSettings(const SettingsRegistrars& registrars) {
   const std::string skin = ChosenSkinFolder();
   UserFilePathOf(skin.empty() ? "Interface.Set" : (skin + "\\Interface.Set").c_str(), userFile);
   Register(InterfaceSettings(), userFile, "@GF\\Interface.Set", registrars.interface);
-  return InterfaceSettings().Read();
+  const std::int32_t interface = InterfaceSettings().Read();
+  return program != 0 && interface != 0 ? -1 : 0;
+}
+
+namespace {
+
+// Where the file lies on the disk, in the program's own notation.
+std::string ShownPlace(const char* path) {
+  char shown[kTextBufferSize];
+  HostToProgramPath(ToOsPath(path).c_str(), shown);
+  return shown;
+}
+
+}  // namespace
+
+bool PutAsideUnreadableSettings() {
+  bool writable = true;
+  for (SettingsTable* table : {&ProgramSettings(), &InterfaceSettings()}) {
+    char aside[kTextBufferSize];
+    if (!table->PutAsideUnreadableFile(aside)) {
+      writable = false;
+      Message("Couldn't put %s aside: the settings won't be saved", ShownPlace(table->FileName()).c_str());
+    } else if (aside[0] != '\0') {
+      Message("The unreadable settings were kept as %s; starting with the default settings",
+              ShownPlace(aside).c_str());
+    }
+  }
+  return writable;
 }
 
 std::int32_t SaveSettings() {

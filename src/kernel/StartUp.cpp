@@ -208,7 +208,11 @@ Outcome StartUp() {
   if (InitFolderReferences() == 0) return Failed("the program's folders");
   if (InitFileBuffers() == 0 && !Ask("Couldn't init file-buffers. Continue ?")) return Failed("file buffers");
   SettingsLoaded = LoadAllSettings();
-  if (SettingsLoaded == 0 && !Ask("Couldn't load settings. Continue ?")) return Failed("settings");
+  if (SettingsLoaded == 0) {
+    if (!Ask("Couldn't load settings. Continue ?")) return Failed("settings");
+    // With the bad file aside, the settings of this run are saved anew.
+    if (PutAsideUnreadableSettings()) SettingsLoaded = -1;
+  }
   if (Stopped()) return Failed(kStopped);
   if (!seams.createMainWindow()) return Failed("main window");
   if (!InitRawMemory(RawRequest())) return Failed("memory");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "kernel/ObjectMemory.h"
 #include "kernel/Question.h"
@@ -214,18 +215,45 @@ int CompareEvents(const Event* a, const Event* b) {
 
 int EventHasPlayer(const Event* event) { return EventTypeUsesField(event->type, 2); }
 
-void InsertEvent(Sequence* sequence, Event* event, Event* start) {
-  FitIntoSequence(*sequence, *event);
-  ObjectListInsert<Event>(&sequence->events, event, start, CompareEvents);
-  if (sequence->holdCount != 0) return;
+namespace {
+
+// The parts that play the sequence after new events came into it: their
+// restart cursors kept right, the parts of the current composition
+// scheduled anew.
+void AfterEventsInserted(Sequence& sequence, std::span<Event* const> events) {
+  if (sequence.holdCount != 0) return;
   const Composition* current = CurrentComposition();
-  for (Part* part = sequence->parts; part != nullptr; part = part->nextOfSequence) {
-    KeepRestartCursor(*part, event, sequence->length);
+  for (Part* part = sequence.parts; part != nullptr; part = part->nextOfSequence) {
+    for (Event* event : events) KeepRestartCursor(*part, event, sequence.length);
     if (part->composition != nullptr && part->composition == current) {
       TheModelSeams().realTime.unschedulePart(part);
       TheModelSeams().realTime.schedulePart(part);
     }
   }
+}
+
+}  // namespace
+
+void InsertEvent(Sequence* sequence, Event* event, Event* start) {
+  FitIntoSequence(*sequence, *event);
+  ObjectListInsert<Event>(&sequence->events, event, start, CompareEvents);
+  AfterEventsInserted(*sequence, std::span<Event* const>(&event, 1));
+}
+
+EventBatch::EventBatch(Sequence* sequence, Rules rules) : sequence_(sequence), rules_(rules) {}
+
+EventBatch::~EventBatch() { Flush(); }
+
+void EventBatch::Add(Event* event) {
+  if (rules_ == Rules::Editing) FitIntoSequence(*sequence_, *event);
+  events_.push_back(event);
+}
+
+void EventBatch::Flush() {
+  if (events_.empty()) return;
+  ObjectListMerge<Event>(&sequence_->events, events_, CompareEvents);
+  if (rules_ == Rules::Editing) AfterEventsInserted(*sequence_, events_);
+  events_.clear();
 }
 
 void RemoveEvent(Sequence* sequence, Event* event) {

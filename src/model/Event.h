@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "model/MusicalTime.h"
 #include "model/ObjectHeader.h"
@@ -117,6 +118,29 @@ int EventHasPlayer(const Event* event);
 // Inserts in order (searching from `start` when given) and keeps the restart
 // cursors of the parts that play the sequence right.
 void InsertEvent(Sequence* sequence, Event* event, Event* start);
+
+// Events read from a file, put into their sequence together: each is fitted
+// into the sequence as it comes (the editing rules) or taken as stored, and
+// all are linked in one stable sort when the batch is flushed or ends, so a
+// file in any order costs n log n instead of a search per event. Equal events
+// keep the order they came in, after the sequence's own. Until the flush the
+// events are the batch's: a failed read still leaves them in the sequence.
+class EventBatch {
+ public:
+  enum class Rules { Editing, Stored };
+  EventBatch(Sequence* sequence, Rules rules);
+  ~EventBatch();
+  EventBatch(const EventBatch&) = delete;
+  EventBatch& operator=(const EventBatch&) = delete;
+  void Add(Event* event);
+  void Flush();
+
+ private:
+  Sequence* sequence_;
+  Rules rules_;
+  std::vector<Event*> events_;
+};
+
 // Unlinks the event (not freed), moving the cursors of the parts off it.
 void RemoveEvent(Sequence* sequence, Event* event);
 

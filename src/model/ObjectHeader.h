@@ -1,8 +1,10 @@
 #pragma once
 // The header every project object begins with, and the intrusive lists that
 // connect the objects through it.
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "kernel/FourCC.h"
 
@@ -83,6 +85,32 @@ void ObjectListInsert(T** head, T* item, T* start, MemberCompare<T> compare) {
     before->next = item;
   } else {
     *head = item;
+  }
+}
+
+// Links the `items` into the sorted list headed by `*head` in one pass after
+// one stable sort: each goes after every member that compares equal to it
+// (the list's own first, then the items in their given order), as inserting
+// them one by one would place them, but in n log n whatever their order.
+template <class T>
+void ObjectListMerge(T** head, std::vector<T*>& items, MemberCompare<T> compare) {
+  std::stable_sort(items.begin(), items.end(), [compare](const T* a, const T* b) { return compare(a, b) < 0; });
+  T* before = nullptr;
+  T* after = *head;
+  for (T* item : items) {
+    while (after != nullptr && compare(item, after) >= 0) {
+      before = after;
+      after = after->Next();
+    }
+    item->next = after;
+    item->previous = before;
+    if (after != nullptr) after->previous = item;
+    if (before != nullptr) {
+      before->next = item;
+    } else {
+      *head = item;
+    }
+    before = item;
   }
 }
 

@@ -34,6 +34,77 @@ std::int64_t RetriedOnSignal(Transfer transfer, int& error) {
   return done;
 }
 
+// Writes all of `count` bytes, or fails.
+bool WriteAll(int fd, const char* data, std::size_t count, int& error) {
+  while (count > 0) {
+    const std::int64_t done = RetriedOnSignal([&] { return ::write(fd, data, count); }, error);
+    if (done <= 0) {
+      if (done == 0) error = EIO;
+      return false;
+    }
+    data += done;
+    count -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+bool CopyData(int from, int to, int& error) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const std::int64_t got = RetriedOnSignal([&] { return ::read(from, buffer, sizeof buffer); }, error);
+    if (got < 0) return false;
+    if (got == 0) return Succeeded(::fsync(to), error);
+    if (!WriteAll(to, buffer, static_cast<std::size_t>(got), error)) return false;
+  }
+}
+
+bool CopyFileTo(const std::string& from, const std::string& to, int& error) {
+  const int source = HostOpenRegularFile(from, O_RDONLY, error);
+  if (source == kNoHostFile) return false;
+  struct stat info {};
+  (void)::fstat(source, &info);
+  const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 07777);
+  bool copied = target >= 0;
+  if (!copied) error = errno;
+  if (copied) copied = CopyData(source, target, error);
+  if (target >= 0) {
+    const int closed = ::close(target);
+    if (copied) copied = Succeeded(closed, error);
+  }
+  ::close(source);
+  if (!copied && target >= 0) ::unlink(to.c_str());
+  return copied;
+}
+
+// The folder that holds the last step of `relative`, opened step by step
+// from `folder` without following links, and the last step's name; -1 when
+// a step is missing, a link, "." or "..".
+int OpenHoldingFolder(const std::string& folder, const std::string& relative, std::string& name) {
+  int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t slash = relative.find('/', begin);
+    const std::string step = relative.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+    if (at < 0 || step.empty() || step == "." || step == "..") break;
+    if (slash == std::string::npos) {
+      name = step;
+      return at;
+    }
+    const int next = ::openat(at, step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(at);
+    at = next;
+    begin = slash + 1;
+  }
+  if (at >= 0) ::close(at);
+  return -1;
+}
+
+// True when `name` in the open folder is a regular file (a link is none).
+bool IsRegularIn(int folder, const std::string& name) {
+  struct stat info {};
+  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
 int Whence(SeekFrom from) {
   switch (from) {
     case SeekFrom::kStart: return SEEK_SET;
@@ -128,6 +199,35 @@ bool HostRename(const std::string& from, const std::string& to, int& error) {
 
 bool HostReplace(const std::string& from, const std::string& to, int& error) {
   return Succeeded(::rename(from.c_str(), to.c_str()), error);
+}
+
+bool HostKeepCopy(const std::string& from, const std::string& to, int& error) {
+  if (Succeeded(::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW), error)) return true;
+  // Only a file system without hard links gets a copy; any other refusal stands.
+  if (error != EPERM && error != EXDEV && error != ENOTSUP && error != EMLINK) return false;
+  return CopyFileTo(from, to, error);
+}
+
+bool HostIsPlainFileInside(const std::string& folder, const std::string& relative) {
+  std::string name;
+  const int holder = OpenHoldingFolder(folder, relative, name);
+  if (holder < 0) return false;
+  const bool plain = IsRegularIn(holder, name);
+  ::close(holder);
+  return plain;
+}
+
+bool HostRemoveFileInside(const std::string& folder, const std::string& relative, int& error) {
+  std::string name;
+  const int holder = OpenHoldingFolder(folder, relative, name);
+  if (holder < 0 || !IsRegularIn(holder, name)) {
+    if (holder >= 0) ::close(holder);
+    error = EACCES;
+    return false;
+  }
+  const bool removed = Succeeded(::unlinkat(holder, name.c_str(), 0), error);
+  ::close(holder);
+  return removed;
 }
 
 bool HostRemove(const std::string& path, int& error) { return Succeeded(::unlink(path.c_str()), error); }

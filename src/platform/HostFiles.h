@@ -50,6 +50,21 @@ bool HostRename(const std::string& from, const std::string& to, int& error);
 // a reader sees either the old file or the new one, never neither.
 bool HostReplace(const std::string& from, const std::string& to, int& error);
 
+// Makes `to` a second name of the file at `from` (a hard link; a link at
+// `from` is followed, so `to` keeps the file's data as it is now). Where the
+// file system has no hard links, `to` becomes a copy written to the disk.
+// Refuses (EEXIST) when `to` is taken; on failure `to` is left absent.
+bool HostKeepCopy(const std::string& from, const std::string& to, int& error);
+
+// For a file a list inside `folder` names: `relative` ("a/b/name") is walked
+// from the folder without following a symbolic link at any step ("." and
+// ".." refused too), so nothing outside the folder is reached. True when it
+// names a regular file there.
+bool HostIsPlainFileInside(const std::string& folder, const std::string& relative);
+// Removes such a file, walking the same way down to it; EACCES when the walk
+// leaves the folder or the file is no regular file.
+bool HostRemoveFileInside(const std::string& folder, const std::string& relative, int& error);
+
 // Removes a file (never a folder).
 bool HostRemove(const std::string& path, int& error);
 

@@ -4,8 +4,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +42,46 @@ std::string FreshSuffix() {
   return suffix;
 }
 
+constexpr std::string_view kTemporaryEnd = ".saving";
+
+// ".<name>.<pid>-<letters>.saving": the process that writes it is part of the name.
+std::string TemporaryName(const std::string& stem) {
+  return stem + std::to_string(::getpid()) + "-" + FreshSuffix() + std::string(kTemporaryEnd);
+}
+
+// The process id in a temporary file's name; 0 when the name is no such file.
+pid_t WriterOf(std::string_view name) {
+  if (name.size() <= kTemporaryEnd.size() || name.front() != '.' || !name.ends_with(kTemporaryEnd)) return 0;
+  name.remove_suffix(kTemporaryEnd.size());
+  const auto dot = name.find_last_of('.');
+  const auto dash = name.find_last_of('-');
+  if (dot == std::string_view::npos || dot == 0 || dash == std::string_view::npos || dash < dot + 2) return 0;
+  pid_t pid = 0;
+  for (const char c : name.substr(dot + 1, dash - dot - 1)) {
+    if (c < '0' || c > '9' || pid > 99'999'999) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ProcessRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
+
 }  // namespace
+
+int HostRemoveDeadReplacements(const std::string& folder) {
+  DIR* const entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    const pid_t writer = WriterOf(entry->d_name);
+    if (writer <= 0 || ProcessRuns(writer)) continue;
+    struct stat info {};
+    const std::string path = folder + "/" + entry->d_name;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(entries);
+  return removed;
+}
 
 bool HostBeginReplacement(const std::string& path, HostReplacement& replacement, int& error) {
   replacement = HostReplacement{};
@@ -55,9 +97,11 @@ bool HostBeginReplacement(const std::string& path, HostReplacement& replacement,
     error = EACCES;  // a read-only file stays as it is
     return false;
   }
-  const std::string stem = HostFolderPart(replacement.finalPath) + "/." + HostNamePart(replacement.finalPath) + ".";
+  const std::string folder = HostFolderPart(replacement.finalPath);
+  HostRemoveDeadReplacements(folder);
+  const std::string stem = folder + "/." + HostNamePart(replacement.finalPath) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string candidate = stem + FreshSuffix() + ".saving";
+    const std::string candidate = TemporaryName(stem);
     const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;

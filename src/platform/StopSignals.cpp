@@ -45,4 +45,9 @@ void WriteErrorLine(const std::string& text) {
   std::fflush(stderr);
 }
 
+void WriteOutputLine(const std::string& text) {
+  std::fputs((text + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace velto::platform

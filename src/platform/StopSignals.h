@@ -21,5 +21,8 @@ int StopSignalReceived();
 // One line on the standard error stream, for what the user must see even
 // when no window could be opened.
 void WriteErrorLine(const std::string& text);
+// One line (or lines) on the standard output stream, for answers the user
+// asked for on the command line.
+void WriteOutputLine(const std::string& text);
 
 }  // namespace velto::platform

@@ -3,6 +3,8 @@
 #include "files/ProjectFiles.h"
 #include "files/SoundFiles.h"
 #include "kernel/KernelSettings.h"
+#include "kernel/Message.h"
+#include "kernel/PathHost.h"
 #include "kernel/OsFiles.h"
 #include "kernel/OsFind.h"
 #include "kernel/Question.h"
@@ -78,6 +80,22 @@ void AskForAProject() {
   if (answer == kButtonOpenChosen) OpenProject(nullptr);
 }
 
+// The project the command line names, or a message that says why it stays
+// closed: a name the program's paths cannot hold, or no file at it.
+void OpenCommandLineProject() {
+  const std::string& given = CommandLineProjectArgument();
+  if (given.empty()) return;
+  char shown[256];
+  HostToProgramPath(given.c_str(), shown);
+  if (const char* refusal = CommandLineProjectRefusal()) {
+    Message("Couldn't open %s: %s", ShownPath(shown).c_str(), refusal);
+  } else if (FileExists(CommandLineProject) == 0) {
+    Message("Couldn't find %s", CommandLineProject);
+  } else {
+    OpenProject(CommandLineProject);
+  }
+}
+
 void FreeAllProjects() {
   for (Project* project = ProjectList(); project != nullptr;) {
     Project* next = project->Next();
@@ -102,9 +120,7 @@ void OfferStartUpLesson() {
 
 std::int32_t ChooseFirstProject() {
   if (!HasProject()) OfferAutoSavedProject();
-  if (!HasProject() && CommandLineProject[0] != '\0' && FileExists(CommandLineProject) != 0) {
-    OpenProject(CommandLineProject);
-  }
+  if (!HasProject()) OpenCommandLineProject();
   if (!HasProject() && FirstUserSession != 0 && FileExists(kStartUpProjectPath) != 0) {
     OpenProject(kStartUpProjectPath);
   }
@@ -115,6 +131,7 @@ std::int32_t ChooseFirstProject() {
 
 std::int32_t AfterStart() {
   const ShellStartSeams& seams = TheShellStartSeams();
+  RemoveLeftoversOfKilledSaves();
   if (SkinChoiceRequested != 0) seams.chooseSkin();
   ShowReadMeText();
   if (ShowLegal != 0 && ShowLegalText() == 0) return 0;

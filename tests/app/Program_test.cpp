@@ -220,16 +220,24 @@ TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
   EXPECT_EQ(LastShownBox().text, "Not enough memory");
 }
 
-TEST_F(ProgramTest, UnreadableSettingsAreNeverOverwritten) {
+// An unreadable settings file never stops the program for good: on "Continue"
+// start-up goes on past the graphics on the defaults, the bad file is kept
+// aside, never overwritten, and the settings are written anew at the end.
+TEST_F(ProgramTest, UnreadableSettingsAreKeptAsideAndTheProgramStartsOnDefaults) {
   // The user's settings "file" is a folder, which cannot be read.
   fs::create_directories(User("Velto.Set"));
-  ScriptAnswers({0, 0});  // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes
-  // Without its settings the program knows no skin folder and stops at the
-  // graphics; the settings stay as they were.
-  EXPECT_EQ(RunVelto(), 1);
+  // The run is ended once the modules start, whatever the defaults would ask.
+  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> std::int32_t {
+    if (phase == kPhaseCold) std::raise(SIGTERM);
+    return -1;
+  }, nullptr);
+  // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes,
+  // where the bad file went OK.
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(RunVelto(), 128 + SIGTERM);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
-  EXPECT_TRUE(fs::is_directory(User("Velto.Set")));
-  EXPECT_FALSE(fs::exists(User("Interface.Set")));
+  EXPECT_TRUE(fs::is_directory(User("Velto.Set.unreadable")));
+  EXPECT_TRUE(fs::is_regular_file(User("Velto.Set")));
 }
 
 TEST_F(ProgramTest, RefusingToContinueAfterBadSettingsEndsAtOnce) {

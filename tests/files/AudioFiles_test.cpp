@@ -442,5 +442,38 @@ TEST_F(AudioFiles, AProjectFindsItsMovedWaveFileAgain) {
   EXPECT_TRUE(WasShown("drum.wav not found"));
 }
 
+// A project's link to a wave outside its folder came from the file: saving
+// the wave there asks first, showing the path; No writes nothing.
+TEST_F(AudioFiles, AWaveLinkedOutsideTheProjectsFolderIsSavedOnlyAfterAsking) {
+  const std::vector<std::uint8_t> original = WaveFile({Chunk("fmt ", WaveFmt(1, 1, 8000, 16), false),
+                                                       Chunk("data", {1, 0, 2, 0}, false)});
+  WriteBytesTo(HostPathOf("outside/far.wav"), original);
+  WriteBytesTo(HostPathOf("song/near.wav"), original);
+  std::strcpy(project()->path, PathOf("song/Song.Vlt").c_str());
+  Wave* far = Load("outside/far.wav");
+  Wave* near = Load("song/near.wav");
+  ASSERT_NE(far, nullptr);
+  ASSERT_NE(near, nullptr);
+  for (Wave* wave : {far, near}) {
+    reinterpret_cast<std::int16_t*>(wave->Samples())[1] = 7;
+    wave->flags |= kWaveChanged;
+  }
+  Shown().clear();
+  EXPECT_EQ(SaveAudioFile(near, 0), near);
+  EXPECT_TRUE(Shown().empty()) << "the project's own folder needs no question";
+
+  Answer({1});  // No
+  EXPECT_EQ(SaveAudioFile(far, 0), nullptr);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_NE(Shown()[0].find("Save w to "), std::string::npos) << Shown()[0];
+  EXPECT_NE(Shown()[0].find("far.wav ?"), std::string::npos) << Shown()[0];
+  EXPECT_EQ(Bytes(HostPathOf("outside/far.wav")), original);
+
+  Answer({0});  // Yes
+  EXPECT_EQ(SaveAudioFile(far, 0), far);
+  EXPECT_EQ(Bytes(HostPathOf("outside/far.wav"))[46], 7);
+  project()->path[0] = '\0';
+}
+
 }  // namespace
 }  // namespace velto::test

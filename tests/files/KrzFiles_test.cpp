@@ -175,5 +175,38 @@ TEST_F(ListedFiles, ACancelledChoiceDeletesNothing) {
   EXPECT_TRUE(std::filesystem::exists(HostPathOf("list/a.wav")));
 }
 
+// Links in the list's folder lead nowhere outside it: not a linked
+// sub-folder, not a linked file, not a link in the middle of a path.
+TEST_F(ListedFiles, LinksNeverLeadADeletionOutsideTheListsFolder) {
+  std::filesystem::create_directories(HostPathOf("elsewhere/deep"));
+  WriteBytesTo(HostPathOf("elsewhere/deep/far.wav"), {1});
+  std::filesystem::create_directory_symlink(HostPathOf("elsewhere"), HostPathOf("list/linked"));
+  std::filesystem::create_symlink(HostPathOf("elsewhere/keep.wav"), HostPathOf("list/keep.wav"));
+  const std::string lines = "linked\\keep.wav\nlinked\\deep\\far.wav\nkeep.wav\na.wav\n";
+  WriteBytesTo(HostPathOf("list/links.txt"), std::vector<std::uint8_t>(lines.begin(), lines.end()));
+  Answer({0});  // Yes
+  DeleteListedFiles(PathOf("list/links.txt").c_str());
+  EXPECT_TRUE(WasShown("Delete 1 files listed in links.txt ?"));
+  EXPECT_FALSE(std::filesystem::exists(HostPathOf("list/a.wav")));
+  EXPECT_TRUE(std::filesystem::exists(HostPathOf("elsewhere/keep.wav")));
+  EXPECT_TRUE(std::filesystem::exists(HostPathOf("elsewhere/deep/far.wav")));
+  EXPECT_TRUE(std::filesystem::is_symlink(HostPathOf("list/keep.wav")));
+}
+
+// A listed name that makes a path over 255 characters is left out with a
+// message: cut at 255, it would name another file (here one that exists).
+TEST_F(ListedFiles, NamesTooLongForAPathAreLeftOutNeverCut) {
+  const std::size_t room = 255 - PathOf("list").size() - 1;
+  WriteBytesTo(HostPathOf("list/" + std::string(room, 'a')), {1});
+  const std::string lines = std::string(300, 'a') + "\n" + std::string(room + 5, 'a') + "\na.wav\n";
+  WriteBytesTo(HostPathOf("list/long.txt"), std::vector<std::uint8_t>(lines.begin(), lines.end()));
+  Answer({0, 0});  // the message, then Yes
+  DeleteListedFiles(PathOf("list/long.txt").c_str());
+  EXPECT_TRUE(WasShown("2 names in long.txt are longer than 255 characters with their folder: left out"));
+  EXPECT_TRUE(WasShown("Delete 1 files listed in long.txt ?"));
+  EXPECT_TRUE(std::filesystem::exists(HostPathOf("list/" + std::string(room, 'a'))));
+  EXPECT_FALSE(std::filesystem::exists(HostPathOf("list/a.wav")));
+}
+
 }  // namespace
 }  // namespace velto::test

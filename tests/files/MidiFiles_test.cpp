@@ -424,5 +424,24 @@ TEST_F(MidiExport, AnEmptyOrZeroLengthSequenceEnds) {
   EXPECT_EQ(CountChunks(Export()), 2);
 }
 
+// 40,000 notes at one tick with keys that alternate low and high: each one
+// searched its place through half the tick before; now they are sorted once.
+TEST_F(MidiFiles, ManyNotesAtOneTickWithAlternatingKeysComeInSorted) {
+  constexpr int kCount = 40000;
+  std::vector<std::uint8_t> events = {0x00, 0x90, 0, 100};
+  for (int i = 1; i < kCount; ++i) {
+    const int key = i % 2 == 0 ? (i / 2) % 60 : 127 - (i / 2) % 60;
+    events.insert(events.end(), {0x00, std::uint8_t(key), 100});  // running status
+  }
+  events.insert(events.end(), {0x60, 0xFF, 0x2F, 0x00});
+  ASSERT_EQ(Import("chord.mid", MidiFile(0, 96, {MidiTrack(events)})), -1);
+  const Part* part = PartOnTrack(CurrentComposition(), 1);
+  ASSERT_NE(part, nullptr);
+  const auto read = EventsOf(part);
+  ASSERT_EQ(read.size(), std::size_t(kCount));
+  for (std::size_t i = 1; i < read.size(); ++i) ASSERT_LE(CompareEvents(read[i - 1], read[i]), 0) << i;
+  EXPECT_EQ(part->sequence->length, 960);
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -223,5 +223,22 @@ TEST_F(PartFiles, BadFilesStopTheImport) {
   }
 }
 
+// 20,000 controllers stored last first: sorted once, not searched per event
+// (which took the square of the count).
+TEST_F(PartFiles, ControllersInReverseOrderComeInSorted) {
+  constexpr std::uint32_t kCount = 20000;
+  PartRecord part;
+  part.length = 0xFFFFFF;
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    const auto record = Controller(7, kCount - i, int(i % 128));
+    part.events.insert(part.events.end(), record.begin(), record.end());
+  }
+  ASSERT_EQ(Import(PartFile(4712, {part})), -1);
+  const auto events = Events(Parts().at(0));
+  ASSERT_EQ(events.size(), kCount);
+  for (std::size_t i = 1; i < events.size(); ++i) ASSERT_LE(CompareEvents(events[i - 1], events[i]), 0) << i;
+  EXPECT_EQ(events.front()->previous, nullptr);
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -5,6 +5,10 @@
 #include "files/FilesFixture.h"
 #include "files/ProjectChunks.h"
 #include "model/Grids.h"
+#include "platform/StopSignals.h"
+
+#include <csignal>
+#include <cstring>
 
 namespace velto::test {
 namespace {
@@ -207,6 +211,68 @@ TEST_F(ProjectReaderTest, ChunksInAnyOrderAndGsetAreRead) {
   EXPECT_EQ(project->tempo, 90000);
   EXPECT_EQ(project->mixingDeskControllers[39], 5);
   EXPECT_TRUE(TheLoadSave().hasNotepad);
+}
+
+// 200,000 events stored last first (only a hand-made file holds them so):
+// they come back sorted, linked once instead of searched for one by one,
+// which took the square of their count.
+TEST_F(ProjectReaderTest, EventsStoredInReverseOrderLoadSorted) {
+  constexpr int kCount = 200000;
+  MakeComposition(kSongComposition, "Song");
+  Sequence* sequence = NewSequence(project(), "Long");
+  ASSERT_NE(sequence, nullptr);
+  sequence->length = kEndless;
+  Event* last = nullptr;
+  for (int i = 0; i < kCount; ++i) {
+    Event* event = NewEventWith(kNoteEvent, 0, kCount - i, MidiWord(0x90, 60 + i % 2, 100), 10);
+    ASSERT_NE(event, nullptr);
+    ObjectListAppend(&sequence->events, last, event);  // as the file will hold them
+    last = event;
+  }
+  // The object check knows events are sorted: the save goes to the error file.
+  Answer({0, 0, 0, 0});  // "Internal error" OK, "Save anyway as Error.Vlt ?" Yes, the tidying's boxes OK
+  ASSERT_EQ(SaveProject(PathOf("Reversed.Vlt").c_str()), -1);
+  Messages().clear();
+  // The check after the load covers every project: this one sorted again.
+  std::vector<Event*> events;
+  for (Event* e = sequence->events; e != nullptr; e = e->Next()) events.push_back(e);
+  sequence->events = nullptr;
+  ObjectListMerge<Event>(&sequence->events, events, CompareEvents);
+  char saved[256];
+  ErrorFilePath(saved);
+  Project* loaded = ReadProject(saved);
+  ASSERT_NE(loaded, nullptr);
+  const Sequence* read = loaded->sequences;
+  while (read != nullptr && std::strcmp(read->name, "Long") != 0) read = read->Next();
+  ASSERT_NE(read, nullptr);
+  int count = 0;
+  for (const Event* e = read->events; e != nullptr; e = e->Next(), ++count) {
+    if (e->Next() != nullptr) {
+      ASSERT_LT(e->position, e->Next()->position) << count;
+    }
+  }
+  EXPECT_EQ(count, kCount);
+  DeleteProject(loaded);
+}
+
+// A stop signal while a long project loads: the load ends as a cancelled
+// one (no project, no message), and the program is free to end.
+TEST_F(ProjectReaderTest, AStopSignalEndsALongLoad) {
+  MakeComposition(kSongComposition, "Song");
+  Sequence* sequence = NewSequence(project(), "Long");
+  ASSERT_NE(sequence, nullptr);
+  sequence->length = kEndless;
+  for (int i = 0; i < 20000; ++i) AddNote(sequence, i, 60);
+  ASSERT_EQ(SaveProject(PathOf("Long.Vlt").c_str()), -1);
+  Shown().clear();
+  {
+    const platform::StopSignalScope stopSignals;
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_EQ(platform::StopSignalReceived(), SIGTERM);
+    EXPECT_EQ(ReadProject(PathOf("Long.Vlt").c_str()), nullptr);
+  }
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_NE(ReadProject(PathOf("Long.Vlt").c_str()), nullptr) << "without the signal it loads";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Saving never loses the previous good file: backups, failed saves, the
 // auto-save and error files, and opening that fails or is cancelled.
+#include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "files/FilesFixture.h"
 #include "kernel/OsClock.h"
+#include "model/ModelSettings.h"
 
 namespace velto::test {
 namespace {
@@ -33,6 +36,75 @@ TEST_F(ProjectSavingTest, OverwritingAsksAndKeepsTheOldFileAsTheBackup) {
   EXPECT_EQ(Bytes(HostPathOf("Song.Vlt"))[0], 'V');
   EXPECT_STREQ(project()->path, PathOf("Song.Vlt").c_str());
   ExpectNoLeftovers();
+}
+
+// A save killed at each of its last steps (the child process ends there
+// without any clean-up, as after kill -9): the project's name holds the old
+// file or the new one, never nothing, and the next start removes the dead
+// save's temporary file.
+class KilledSaveTest : public ProjectSavingTest, public ::testing::WithParamInterface<SaveStep> {
+ protected:
+  static SaveStep& StopAt() {
+    static SaveStep step = SaveStep::Written;
+    return step;
+  }
+  static void DieAt(SaveStep step) {
+    if (step == StopAt()) std::_Exit(0);
+  }
+  std::vector<std::filesystem::path> Leftovers() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+      if (entry.path().string().ends_with(".saving")) found.push_back(entry.path());
+    }
+    return found;
+  }
+};
+
+TEST_P(KilledSaveTest, LeavesTheOldOrTheNewProjectAtItsName) {
+  const std::vector<std::uint8_t> old = {1, 2, 3};
+  WriteBytesTo(HostPathOf("Song.Vlt"), old);
+  StopAt() = GetParam();
+  EXPECT_EXIT(
+      {
+        WatchSaveSteps(DieAt);
+        Answer({0});
+        SaveProject(PathOf("Song.Vlt").c_str());
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::vector<std::uint8_t> atName = Bytes(HostPathOf("Song.Vlt"));
+  if (GetParam() == SaveStep::InPlace) {
+    ASSERT_FALSE(atName.empty());
+    EXPECT_EQ(atName[0], 'V');
+    EXPECT_TRUE(Leftovers().empty());
+  } else {
+    EXPECT_EQ(atName, old);
+    EXPECT_EQ(Leftovers().size(), 1u) << "the dead save's temporary file";
+  }
+  if (GetParam() != SaveStep::Written) {
+    EXPECT_EQ(Bytes(HostPathOf("Song.Vltb")), old);
+  }
+
+  SetLastProjectFile(PathOf("Song.Vlt").c_str());
+  RemoveLeftoversOfKilledSaves();
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_EQ(Bytes(HostPathOf("Song.Vlt")), GetParam() == SaveStep::InPlace ? atName : old);
+  SetLastProjectFile("");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, KilledSaveTest,
+                         ::testing::Values(SaveStep::Written, SaveStep::BackupKept, SaveStep::InPlace));
+
+TEST_F(ProjectSavingTest, TheTemporaryFileOfARunningSaveStays) {
+  // This process runs: a file named as its own save's stays where it is.
+  const std::string own = ".Song.Vlt." + std::to_string(::getpid()) + "-abcdefgh.saving";
+  WriteBytesTo(HostPathOf(own), {1});
+  WriteBytesTo(HostPathOf(".Song.Vlt.notapid.saving"), {1});
+  SetLastProjectFile(PathOf("Song.Vlt").c_str());
+  RemoveLeftoversOfKilledSaves();
+  SetLastProjectFile("");
+  EXPECT_TRUE(std::filesystem::exists(HostPathOf(own)));
+  EXPECT_TRUE(std::filesystem::exists(HostPathOf(".Song.Vlt.notapid.saving")));
 }
 
 TEST_F(ProjectSavingTest, NoToOverwritingWritesNothing) {

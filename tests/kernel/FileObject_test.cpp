@@ -249,7 +249,10 @@ TEST_P(FileObjectMediumTest, ReadsSettingLines) {
   ASSERT_EQ(file.ReadSettingLine(name, value), -1);  // over-long name and value are cut
   EXPECT_EQ(std::string(name), std::string(255, 'v'));
   EXPECT_EQ(std::string(value), std::string(255, 'w'));
-  EXPECT_EQ(file.ReadSettingLine(name, value), 0) << "the value's tail is no line of its own; abc stops";
+  ASSERT_EQ(file.ReadSettingLine(name, value), -1) << "the value's tail is no line of its own; abc is passed over";
+  EXPECT_STREQ(name, "later");
+  EXPECT_STREQ(value, "1");
+  EXPECT_EQ(file.ReadSettingLine(name, value), 0);
   file.Close();
 }
 

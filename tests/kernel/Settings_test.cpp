@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "kernel/Errors.h"
 #include "kernel/FileBuffers.h"
@@ -15,6 +16,7 @@
 #include "kernel/Path.h"
 #include "kernel/Settings.h"
 #include "support/IsolatedFolders.h"
+#include "support/RecordedBoxes.h"
 #include "support/TempFolder.h"
 
 namespace velto {
@@ -138,13 +140,27 @@ TEST_F(SettingsTest, TableRegistrationSortAndLookUp) {
   EXPECT_EQ(full.Count(), kMaxSettingItems);
 }
 
-TEST_F(SettingsTest, ReadStopsAtTheFirstLineWithoutEquals) {
-  SampleSettings s;
-  WriteText("Test.Set", " LogFileSize =10\r\nabc\r\nOSWindow_H=600\r\n");
-  s.table.SetFileName("@AF\\Test.Set");
-  EXPECT_EQ(s.table.Read(), -1);
-  EXPECT_EQ(s.logSize, 10);
-  EXPECT_EQ(s.window, 0) << "lines after the stray line keep their defaults";
+// One damaged line between two good ones: the settings after it are read
+// all the same, so the next exit writes none of them back lost.
+TEST_F(SettingsTest, ABadLineLosesNoSettingAfterIt) {
+  const char* const badLines[] = {
+      "abc",                          // a stray word
+      "   ",                          // blanks only
+      "LogFileSize",                  // a key without its "="
+      "\x01\x02\x7f\xff",               // binary bytes
+      "[Section]",                    // another format's heading
+      "# a comment",                  // another format's comment
+      "\t\t",                         // tabs
+  };
+  for (const char* bad : badLines) {
+    SampleSettings s;
+    WriteText("Test.Set", std::string(" LogFileSize =10\r\n") + bad + "\r\nOSWindow_H=600\nGrafXFolder=x\r\n");
+    s.table.SetFileName("@AF\\Test.Set");
+    EXPECT_EQ(s.table.Read(), -1) << bad;
+    EXPECT_EQ(s.logSize, 10) << bad;
+    EXPECT_EQ(s.window, 600) << bad;
+    EXPECT_STREQ(s.folder, "x") << bad;
+  }
 
   SampleSettings missing;
   missing.table.SetFileName("@AF\\Missing.Set");
@@ -268,7 +284,7 @@ TEST_F(SettingsTest, TheUsersCopiesAreWrittenAndThenReadBeforeTheShippedOnes) {
   InterfaceSettings().Clear();
 }
 
-TEST_F(SettingsTest, AnUnreadableProgramFileLeavesTheInterfaceUnread) {
+TEST_F(SettingsTest, AnUnreadableProgramFileStillReadsTheInterface) {
   const SettingsRegistrar program[] = {&RegisterProgram};
   const SettingsRegistrar interface[] = {&RegisterInterface};
   fs::create_directories(folder_.path() / "Data" / "Velto.Set");  // a folder, not a file
@@ -276,7 +292,44 @@ TEST_F(SettingsTest, AnUnreadableProgramFileLeavesTheInterfaceUnread) {
   WriteText("Interface.Set", "MessageLayout=9\r\n");
   std::strcpy(GrafXFolder, "");
   EXPECT_EQ(LoadSettings({program, interface}), 0);
-  EXPECT_EQ(loadedLayout, 0);
+  EXPECT_EQ(loadedLayout, 9) << "the program starts on the skin's settings";
+  // The shipped file is the program's own: nothing of the user's is in the
+  // way, and it stays where it is.
+  EXPECT_TRUE(PutAsideUnreadableSettings());
+  EXPECT_TRUE(fs::is_directory(folder_.path() / "Data" / "Velto.Set"));
+  ProgramSettings().Clear();
+  InterfaceSettings().Clear();
+}
+
+// The user's own settings file cannot be read: it is kept under another name
+// the message shows, and the next save writes a good file at its name.
+TEST_F(SettingsTest, AnUnreadableUserFileIsPutAsideAndSaidWhere) {
+  const SettingsRegistrar program[] = {&RegisterProgram};
+  const SettingsRegistrar interface[] = {&RegisterInterface};
+  const fs::path user = test::UserSettingsFolder();
+  enum class Bad { Oversized, Folder, Fifo };
+  for (const Bad bad : {Bad::Oversized, Bad::Folder, Bad::Fifo}) {
+    fs::remove_all(user);
+    fs::create_directories(user);
+    switch (bad) {
+      case Bad::Oversized: std::ofstream(user / "Velto.Set") << std::string(2 << 20, 'x'); break;
+      case Bad::Folder: fs::create_directories(user / "Velto.Set"); break;
+      case Bad::Fifo: ASSERT_EQ(::mkfifo((user / "Velto.Set").c_str(), 0600), 0); break;
+    }
+    const test::RecordedBoxes boxes(0);
+    loadedLogSize = 0;
+    EXPECT_EQ(LoadSettings({program, interface}), 0);
+    ASSERT_TRUE(PutAsideUnreadableSettings());
+    EXPECT_FALSE(fs::exists(user / "Velto.Set"));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(user / "Velto.Set.unreadable")));
+    ASSERT_FALSE(test::RecordedBoxTexts().empty());
+    const std::string& said = test::RecordedBoxTexts().back();
+    EXPECT_NE(said.find("Velto.Set.unreadable"), std::string::npos) << said;
+    loadedLogSize = 11;
+    ASSERT_EQ(SaveSettings(), -1);
+    EXPECT_EQ(LoadSettings({program, interface}), -1);
+    EXPECT_EQ(loadedLogSize, 11);
+  }
   ProgramSettings().Clear();
   InterfaceSettings().Clear();
 }

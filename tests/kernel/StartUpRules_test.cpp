@@ -3,51 +3,66 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kernel/FolderReferences.h"
 #include "kernel/FourCC.h"
 #include "kernel/KernelSettings.h"
+#include "kernel/PathHost.h"
 #include "kernel/ScreenMetrics.h"
 #include "kernel/StartUp.h"
 
 namespace velto {
 namespace {
 
-TEST(ProjectFromCommandLine, FindsTheFirstProjectPath) {
+// The project argument is taken exactly as given: the first argument after
+// the program's own that is no option, whatever its name holds.
+TEST(ProjectFromCommandLine, TakesTheFirstArgumentAsGiven) {
   struct Case {
-    const char* line;
-    std::int32_t result;
-    const char* path;
+    std::vector<std::string> arguments;
+    const char* project;
   };
   const Case cases[] = {
-      {R"("C:\Velto\Velto.exe" "D:\My Songs\New Ones\Demo.vlt")", -1, R"(D:\My Songs\New Ones\Demo.vlt)"},
-      {R"(C:\Velto\Velto.exe D:\Songs\Demo.Vlt)", -1, R"(D:\Songs\Demo.Vlt)"},
-      {R"(D:\Songs\Demo.VLT)", -1, R"(D:\Songs\Demo.VLT)"},
-      {R"(C:\Velto\Velto.exe D:\Songs\Demo.mid)", 0, ""},
-      {"", 0, ""},
+      {{"/opt/velto/velto", "/home/me/My Songs/Demo.vlt"}, "/home/me/My Songs/Demo.vlt"},
+      {{"velto", "x.Vlt.bak"}, "x.Vlt.bak"},  // never the x.Vlt inside its name
+      {{"velto", "--sync", "/songs/a.VLT", "/songs/b.vlt"}, "/songs/a.VLT"},
+      {{"velto", "Demo.mid"}, "Demo.mid"},
+      {{"velto", "--", "-odd.Vlt"}, "-odd.Vlt"},
+      {{"velto"}, ""},
   };
   for (const Case& c : cases) {
-    char path[256] = "junk";
-    EXPECT_EQ(ProjectFromCommandLine(c.line, path), c.result) << c.line;
-    EXPECT_STREQ(path, c.path) << c.line;
+    std::vector<char*> argv;
+    for (const std::string& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    SetCommandLine(int(argv.size()), argv.data());
+    EXPECT_EQ(CommandLineProjectArgument(), c.project) << c.arguments.back();
   }
+  SetCommandLine(0, nullptr);
 }
 
-TEST(ProjectFromCommandLine, KeepsAtMost255Characters) {
-  const std::string line = "velto \"" + std::string(400, 'a') + ".vlt\"";
-  char path[256];
-  ASSERT_EQ(ProjectFromCommandLine(line.c_str(), path), -1);
-  EXPECT_EQ(std::string(path).size(), 255u);
-}
-
-TEST(ProjectFromCommandLine, ArgumentsWithBlanksSurviveTheCommandLine) {
-  char program[] = "/opt/velto/velto";
-  char project[] = "/home/me/My Songs/Demo.vlt";
-  char* argv[] = {program, project};
-  SetCommandLine(2, argv);
-  char path[256];
-  ASSERT_EQ(ProjectFromCommandLine(CommandLine(), path), -1);
-  EXPECT_STREQ(path, "/home/me/My Songs/Demo.vlt");
+// A name the program's paths cannot hold exactly is refused, never cut or
+// changed into the name of another file.
+TEST(ProjectFromCommandLine, NamesThatCannotBeHeldAreRefused) {
+  struct Case {
+    std::string path;
+    bool held;
+  };
+  const Case cases[] = {
+      {"/songs/Demo.vlt", true},
+      {"/songs/Caf\xc3\xa9.vlt", true},              // Windows-1252 holds the e acute
+      {"/" + std::string(300, 'a') + ".vlt", false},  // over 255 characters
+      {"/songs/\xc5\x81\xc3\xb3" "d\xc5\xba.vlt", false},    // Polish letters it lacks
+      {"/songs/a\\b.vlt", false},                     // a backslash in the name
+      {"/songs/\xff\xfe.vlt", false},                 // no UTF-8 at all
+  };
+  for (const Case& c : cases) {
+    char held[256];
+    const char* refusal = nullptr;
+    EXPECT_EQ(HoldHostPath(c.path, held, &refusal), c.held) << c.path;
+    EXPECT_EQ(refusal == nullptr, c.held) << c.path;
+    if (c.held) {
+      EXPECT_EQ(ToOsPath(held), c.path);
+    }
+  }
 }
 
 struct StoredWindow {

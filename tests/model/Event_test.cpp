@@ -226,5 +226,87 @@ TEST_F(EventTest, ANewEventInThePassBeforeAWrappedCursorTakesItsOwnBase) {
   EXPECT_EQ(part->restartBase, 0);
 }
 
+
+// ---- Events read in a batch ----
+
+// Orders a reader may meet: sorted, reversed, two interleaved runs and keys
+// that alternate at one tick (the order that made one-by-one insertion walk
+// half the tick at every note).
+enum class Order { Sorted, Reversed, Interleaved, AlternatingKeysAtOneTick };
+
+std::vector<Event*> EventsIn(Order order, int count) {
+  std::vector<Event*> events;
+  for (int i = 0; i < count; ++i) {
+    Ticks position = i;
+    int key = 60;
+    switch (order) {
+      case Order::Sorted: break;
+      case Order::Reversed: position = count - i; break;
+      case Order::Interleaved: position = i % 2 == 0 ? i : count + i; break;
+      case Order::AlternatingKeysAtOneTick:
+        position = 0;
+        key = 60 + (i % 2 == 0 ? i % 64 : 127 - i % 64) / 2;
+        break;
+    }
+    events.push_back(NewEventWith(kNoteEvent, 0, position, MidiWord(0x90, key, 1), 10));
+  }
+  return events;
+}
+
+int& Comparisons() {
+  static int count = 0;
+  return count;
+}
+
+int CountedCompare(const Event* a, const Event* b) {
+  ++Comparisons();
+  return CompareEvents(a, b);
+}
+
+class EventBatchOrder : public ModelTest, public ::testing::WithParamInterface<Order> {};
+
+// Linking n events costs about n log n comparisons whatever their order.
+TEST_P(EventBatchOrder, MergingCostsNLogNComparisonsAndSorts) {
+  constexpr int kCount = 20000;
+  Sequence* s = MakeSequence("S", kEndless);
+  AddNote(s, 5, 61);  // the sequence's own event sorts before equal new ones
+  std::vector<Event*> events = EventsIn(GetParam(), kCount);
+  Comparisons() = 0;
+  ObjectListMerge<Event>(&s->events, events, CountedCompare);
+  EXPECT_LT(Comparisons(), 3 * kCount * 15) << "n log2 n is about 15 n here";
+  int seen = 0;
+  for (const Event* e = s->events; e != nullptr; e = e->Next(), ++seen) {
+    if (e->Next() != nullptr) {
+      EXPECT_LE(CompareEvents(e, e->Next()), 0);
+    }
+    if (e->Next() != nullptr) {
+      EXPECT_EQ(e->Next()->previous, e);
+    }
+  }
+  EXPECT_EQ(seen, kCount + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, EventBatchOrder,
+                         ::testing::Values(Order::Sorted, Order::Reversed, Order::Interleaved,
+                                           Order::AlternatingKeysAtOneTick));
+
+TEST_F(EventTest, ABatchKeepsEqualEventsInTheirOrderAfterTheSequencesOwn) {
+  Sequence* s = MakeSequence("S", 3840);
+  Event* own = NewEventWith(kControllerEvent, 0, 100, MidiWord(0xB0, 7, 0), 0);
+  InsertEvent(s, own, nullptr);
+  Event* first = NewEventWith(kControllerEvent, 0, 100, MidiWord(0xB0, 7, 1), 0);
+  Event* early = NewEventWith(kNoteEvent, 0, 50, MidiWord(0x90, 60, 1), 10);
+  Event* second = NewEventWith(kControllerEvent, 0, 100, MidiWord(0xB0, 7, 2), 0);
+  {
+    EventBatch batch(s, EventBatch::Rules::Editing);
+    for (Event* e : {first, early, second}) batch.Add(e);
+    EXPECT_EQ(s->events, own) << "linked only when the batch ends";
+  }
+  std::vector<Event*> order;
+  for (Event* e = s->events; e != nullptr; e = e->Next()) order.push_back(e);
+  EXPECT_EQ(order, (std::vector<Event*>{early, own, first, second}));
+  EXPECT_EQ(s->events->previous, nullptr);
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -10,8 +10,10 @@
 #include "files/ProjectFiles.h"
 #include "kernel/FolderReferences.h"
 #include "kernel/KernelSettings.h"
+#include "kernel/OsFiles.h"
 #include "kernel/PathHost.h"
 #include "shell/AfterStart.h"
+#include "support/TempFolder.h"
 
 namespace velto::test {
 namespace {
@@ -113,6 +115,62 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsAndNoDeletesIt) {
     EXPECT_TRUE(Showed("Teach You on next startup ?"));
     EXPECT_EQ(std::filesystem::exists(lesson), c.kept) << c.answer;
   }
+}
+
+// A project named on the command line that cannot be opened is named in a
+// message, never dropped without a word; the program goes on to the choice
+// of a project.
+TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
+  const test::TempFolder folder;
+  const std::filesystem::path loop = folder.path() / "Loop.Vlt";
+  std::filesystem::create_symlink(loop, loop);
+  const std::string missing = (folder.path() / "Missing.Vlt").string();
+  const std::string longName = (folder.path() / (std::string(300, 'a') + ".Vlt")).string();
+  const auto programPath = [](const std::string& host) {
+    char path[256];
+    HostToProgramPath(host.c_str(), path);
+    return std::string(path);
+  };
+  const struct {
+    std::string argument;
+    std::string message;
+  } cases[] = {
+      {missing, "Couldn't find " + programPath(missing)},
+      {loop.string(), "Couldn't find " + programPath(loop.string())},
+      {longName, "Couldn't open " + ShownPath(programPath(longName).c_str()) + ": the name is longer than 255 characters"},
+  };
+  for (const auto& c : cases) {
+    char program[] = "velto";
+    std::vector<char*> argv = {program, const_cast<char*>(c.argument.c_str())};
+    SetCommandLine(2, argv.data());
+    ASSERT_NE(InitFolderReferences(), 0);
+    Boxes().clear();
+    Answers().push_back(0);  // the message
+    Answers().push_back(1);  // New project
+    EXPECT_EQ(ChooseFirstProject(), -1);
+    EXPECT_TRUE(Showed(c.message)) << c.message << " / " << (Boxes().empty() ? "" : Boxes().front());
+    DeleteProject(CurrentProject());
+    SetCurrentProjectPointer(nullptr);
+  }
+  SetCommandLine(0, nullptr);
+  ASSERT_NE(InitFolderReferences(), 0);
+}
+
+// "x.Vlt.bak" names the backup, not the x.Vlt its name begins with.
+TEST_F(FirstProjectTest, TheCommandLineProjectIsTakenAsGiven) {
+  const test::TempFolder folder;
+  const std::filesystem::path project = folder.path() / "x.Vlt";
+  std::ofstream(project, std::ios::binary) << "not a project";
+  const std::string backup = project.string() + ".bak";
+  char program[] = "velto";
+  std::vector<char*> argv = {program, const_cast<char*>(backup.c_str())};
+  SetCommandLine(2, argv.data());
+  ASSERT_NE(InitFolderReferences(), 0);
+  char expected[256];
+  HostToProgramPath(backup.c_str(), expected);
+  EXPECT_STREQ(CommandLineProject, expected);
+  SetCommandLine(0, nullptr);
+  ASSERT_NE(InitFolderReferences(), 0);
 }
 
 }  // namespace
