@@ -266,7 +266,7 @@ TEST_F(XProgramListTest, TheDialogChoosesAListFileByRow) {
 }
 
 TEST_F(XProgramListTest, TheShippedListsAreRead) {
-  const std::filesystem::path shipped = std::filesystem::path(__FILE__).parent_path() / "../../assets/XProgramLists";
+  const std::filesystem::path shipped = std::filesystem::path(VELTO_TEST_SOURCE_DIR) / "../assets/XProgramLists";
   int lists = 0;
   for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
     std::ifstream file(entry.path(), std::ios::binary);
