@@ -70,6 +70,7 @@
 #include "realtime/SamplerTables.h"
 #include "shell/AfterStart.h"
 #include "shell/ControllerNames.h"
+#include "shell/MainScreen.h"
 #include "shell/MainWindowParts.h"
 #include "shell/MidiPlayersWindow.h"
 #include "shell/PlugInParameterSeams.h"
@@ -78,6 +79,7 @@
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
 #include "shell/SoundChoice.h"
+#include "shell/UnderConstruction.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {
@@ -185,6 +187,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("EBSX"), InitEditSessionModule, ExitEditSessionModule);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
+  SetModuleHooks(MakeCode("MMIX"), InitMmixModule, ExitMmixModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
   SetAfterStart(LogStandInsThenStart);
@@ -228,7 +231,7 @@ void InstallProgramSeams() {
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
-  Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams, {OfferMidiPlayersToStart});
+  Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams, {OfferMidiPlayersToStart, MainWindowForStart});
 }
 
 void ResetProgramSeams() {
