@@ -78,6 +78,7 @@
 #include "shell/PositionText.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
+#include "shell/Splash.h"
 #include "shell/SoundChoice.h"
 #include "shell/UnderConstruction.h"
 #include "shell/UserFunctions.h"
@@ -231,6 +232,7 @@ void InstallProgramSeams() {
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
+  Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams, {OfferMidiPlayersToStart, MainWindowForStart});
 }
 
@@ -260,6 +262,7 @@ void ResetProgramSeams() {
   ResetDeveloperToolSeams();
   ResetPlugInParameterSeams();
   ResetShellStartSeams();
+  ResetProgramStartSeams();
 }
 
 }  // namespace velto

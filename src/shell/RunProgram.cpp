@@ -39,6 +39,12 @@ bool IsClick(const InputEvent& event) {
 bool InputEndsSplash() {
   PumpInput();
   while (const InputEvent* event = NextQueuedEvent()) {
+    // A request to quit ends the splash and stays for the main loop.
+    if (event->kind == kSystem && event->subKind == kQuit) {
+      CurrentEvent = *event;
+      UngetEvent();
+      return true;
+    }
     if (event->kind == kKeyDown) return true;
     if (IsClick(*event)) {
       WaitMouseReleased();
