@@ -353,7 +353,7 @@ void MakeTemplates(const std::string& fontFolder) {
   MakeSmallStrip(small);
 }
 
-void MakeSplashAndPreview(const std::string& fontFolder) {
+void MakeSplash(const std::string& fontFolder) {
   const TextFace big(FontFile(fontFolder, true), 48);
   const TextFace small(FontFile(fontFolder, false), 14);
   // The splash: mask band above the picture band (type 3).
@@ -374,7 +374,10 @@ void MakeSplashAndPreview(const std::string& fontFolder) {
   }
   WriteProgramText("Skins/Splash.Set",
                    "SplashType=3\nVersionY=196\nVersionX=24\nVersionH=16\nVersionW=352\nTextColor=139,147,160\n");
+}
 
+void MakePreview(const std::string& fontFolder) {
+  const TextFace small(FontFile(fontFolder, false), 14);
   // The preview the skin chooser shows: 320 wide, 240 high.
   Painter preview(240, 320);
   preview.Rect(0, 0, 240, 320, kScreen);

@@ -6,6 +6,7 @@
 #include "shell/HelpMenu.h"
 #include "shell/MainArrangement.h"
 #include "shell/MainFrames.h"
+#include "shell/Skins.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {
@@ -64,10 +65,12 @@ void InstallMainScreenActions() {
   SetUserFuncAction(MakeCode("HELP"), [](FourCC) { ShowHelpMenu(); });
   SetUserFuncAction(MakeCode("CT*O"), [](FourCC) { ArrangeMainWindow(kArrangeSound); });
   SetUserFuncAction(MakeCode("CT*U"), [](FourCC) { ArrangeMainWindow(kArrangeStructure); });
+  SetUserFuncAction(MakeCode("YSIF"), [](FourCC) { SwitchSkin(); });
 }
 
 void MainWindowForStart(ShellStartSeams& seams) {
   seams.openMainWindow = OpenMainWindow;
+  seams.chooseSkin = SwitchSkin;
 }
 
 }  // namespace velto

@@ -16,7 +16,7 @@ void RebuildMainWindow();
 // The user functions of the main screen: the empty frames, the Help menu,
 // the toggles of the enlarged frames.
 void InstallMainScreenActions();
-// The start opens the main screen through this.
+// The start opens the main screen and the Skin Chooser through this.
 void MainWindowForStart(ShellStartSeams& seams);
 
 }  // namespace velto

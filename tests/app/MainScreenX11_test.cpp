@@ -32,6 +32,8 @@
 #include "realtime/Player.h"
 #include "shell/ControlPanel.h"
 #include "shell/MainFrames.h"
+#include "shell/Skins.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "support/XvfbServer.h"
 
@@ -137,6 +139,12 @@ class XUser final {
     Stopping,
     OpenProjectMenu,
     WaitForFile,
+    OpenSystemMenu,
+    ChooseSkins,
+    ClickPreview,
+    ClickOk,
+    WaitForSkin,
+    BrokenSkin,
     Quit,
     Done
   };
@@ -148,6 +156,8 @@ class XUser final {
   bool positionMoved = false;
   bool sawPlaying = false;
   bool sawPopUp = false;
+  int skinSwitches = 0;
+  bool brokenSkinRolledBack = false;
 
   void Look() {
     if (step == Done || busy_) return;
@@ -207,6 +217,56 @@ class XUser final {
       }
       case WaitForFile:
         if (!fs::exists(savedAs_)) break;
+        Advance(OpenSystemMenu, now);
+        break;
+      // The System menu's "Skins": the chooser, a click on the preview
+      // shows the next skin, OK switches to it; twice, there and back.
+      case OpenSystemMenu:
+        ClickElement(view_, kPanelSystemMenu);
+        Advance(ChooseSkins, now);
+        break;
+      case ChooseSkins: {
+        auto* list = dynamic_cast<Chooser*>(FocusIactor);
+        if (list == nullptr || list->rowHeight <= 0) break;
+        if (skinSwitches == 0) SavePictureOfScreen("MainScreen-SystemMenu");
+        ClickRow(*list, RowOf(kSystemGroup, MakeCode("YSIF")));
+        Advance(ClickPreview, now);
+        break;
+      }
+      case ClickPreview: {
+        Frame* chooser = AsFrame(TopLevelList);
+        if (chooser == nullptr || std::string(chooser->frameTitle.data()) != "Skin Chooser") break;
+        if (skinSwitches == 0) SavePictureOfScreen("SkinChooser-Default");
+        const Rect b = chooser->Bounds();
+        view_.Click(b.top + chooser->clientOffsetY + 100, b.left + chooser->clientOffsetX + 100);
+        Advance(ClickOk, now);
+        break;
+      }
+      case ClickOk: {
+        Frame* chooser = AsFrame(TopLevelList);
+        if (chooser == nullptr || now - since_ < 300) break;
+        if (skinSwitches == 0) SavePictureOfScreen("SkinChooser-Next");
+        const Button* ok = FindButton(chooser, static_cast<std::int32_t>(kOkButtonCode));
+        if (ok == nullptr) break;
+        const Rect b = ok->Bounds();
+        view_.Click(b.top + b.height / 2, b.left + b.width / 2);
+        Advance(WaitForSkin, now);
+        break;
+      }
+      case WaitForSkin: {
+        const char* wanted = skinSwitches == 0 ? "Skins\\Light" : "Skins\\Default";
+        if (std::string(GrafXFolder) != wanted || !TheControlPanel().built || now - since_ < 500) break;
+        ++skinSwitches;
+        SavePictureOfScreen(skinSwitches == 1 ? "MainScreen-Light" : "MainScreen-DefaultAgain");
+        Advance(skinSwitches == 1 ? OpenSystemMenu : BrokenSkin, now);
+        break;
+      }
+      // A skin whose graphics do not load: the previous one comes back.
+      case BrokenSkin:
+        ScriptAnswers({0, 0, 0, 0, 0, 0, 0, 0});
+        brokenSkinRolledBack = !SwitchSkinTo("Broken") && std::string(GrafXFolder) == "Skins\\Default" &&
+                               TheControlPanel().built && SoundFrame().IsOpen();
+        ClearScriptedAnswers();
         Advance(Quit, now);
         break;
       case Quit:
@@ -230,6 +290,23 @@ class XUser final {
     const Rect r = list.Bounds();
     view_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
   }
+  static std::int32_t RowOf(int group, FourCC code) {
+    const auto rows = UserFuncGroups()[static_cast<std::size_t>(group)].rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].code == code) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  }
+  static const Button* FindButton(const Iactor* root, std::int32_t code) {
+    for (const Iactor* child = root->firstChild; child != nullptr; child = child->nextSibling) {
+      if (const auto* button = dynamic_cast<const Button*>(child); button != nullptr && button->code == code) {
+        return button;
+      }
+      if (const Button* inner = FindButton(child, code)) return inner;
+    }
+    return nullptr;
+  }
+
   const XView& view_;
   fs::path savedAs_;
   std::uint32_t since_ = 0;
@@ -251,6 +328,14 @@ class MainScreenOnX11 : public ::testing::Test {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     home_ = std::getenv("VELTO_HOME");
     test::CopyDefaultSkin(home_);
+    // The light skin beside it, and a copy without fonts that cannot load.
+    for (const char* skin : {"Light", "Broken"}) {
+      fs::copy(fs::path(VELTO_DEFAULT_SKIN_DIR).parent_path() / (std::string(skin) == "Light" ? "Light" : "Default"),
+               home_ / "Skins" / skin, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    // Not offered by the chooser (no settings of its own); switched to directly.
+    fs::remove(home_ / "Skins" / "Broken" / "LargeFont.Vft");
+    fs::remove(home_ / "Skins" / "Broken" / "Interface.Set");
     ResetModuleHooks();
     InstallProgramSeams();
     ClearScriptedAnswers();
@@ -324,6 +409,8 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
   EXPECT_TRUE(user.sawPlaying);
   EXPECT_TRUE(user.positionMoved);
   EXPECT_TRUE(user.sawPopUp);
+  EXPECT_EQ(user.skinSwitches, 2);
+  EXPECT_TRUE(user.brokenSkinRolledBack);
   EXPECT_GE(test::NoteOnsArrived().load(), 4);
   ASSERT_TRUE(fs::exists(savedAs));
   EXPECT_EQ(test::ReadFileText(savedAs).substr(0, 8), "VLT!SONG");

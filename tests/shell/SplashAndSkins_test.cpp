@@ -1,5 +1,7 @@
-// The splash's placement by its type and the version box, and the keys of
-// "Splash.Set" with their defaults.
+// The splash's placement by its type and the version box, the keys of
+// "Splash.Set" with their defaults, and the skin folders the chooser offers:
+// only folders with an "Interface.Set", no dot folders, at most 32, found by
+// their exact name and shown capitalised and shortened.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "kernel/FileBuffers.h"
 #include "kernel/Path.h"
+#include "shell/Skins.h"
 #include "shell/Splash.h"
 #include "support/FileText.h"
 
@@ -26,6 +29,11 @@ class ProgramFolderTest : public ::testing::Test {
     std::strcpy(saved_, GrafXFolder);
   }
   void TearDown() override { std::strcpy(GrafXFolder, saved_); }
+
+  void MakeSkin(const std::string& folder, bool withSettings = true) const {
+    fs::create_directories(home_ / "Skins" / folder);
+    if (withSettings) test::WriteFileText(home_ / "Skins" / folder / "Interface.Set", "MainAreaColor=1,2,3\r\n");
+  }
 
   fs::path home_;
   char saved_[256] = {};
@@ -86,6 +94,39 @@ TEST_F(ProgramFolderTest, SplashSettingsKeepTheirDefaultsWhereTheFileIsSilent) {
   EXPECT_EQ(settings.versionX, 24);       // the leading digits
   EXPECT_EQ(settings.versionY, 0);
   EXPECT_EQ(settings.textColour, MakeColour(1, 2, 3));
+}
+
+TEST_F(ProgramFolderTest, TheChooserOffersQualifyingFoldersByTheirOwnNames) {
+  MakeSkin("Default");
+  MakeSkin("night blue");
+  MakeSkin(".hidden");
+  MakeSkin("NoSettings", false);
+  MakeSkin("a very long skin folder name indeed");
+  std::strcpy(GrafXFolder, "Skins\\NIGHT BLUE");  // other letter case still preselects
+  std::int32_t current = -1;
+  const std::vector<SkinEntry> skins = ListSkins(&current);
+  ASSERT_EQ(skins.size(), 3u);
+  bool sawLong = false, sawNight = false;
+  for (std::size_t i = 0; i < skins.size(); ++i) {
+    const SkinEntry& skin = skins[i];
+    EXPECT_TRUE(fs::exists(home_ / "Skins" / skin.folder / "Interface.Set")) << skin.folder;
+    if (skin.folder == "night blue") {
+      sawNight = true;
+      EXPECT_STREQ(skin.shown.data(), "Night Blue");
+      EXPECT_EQ(current, static_cast<std::int32_t>(i));
+    }
+    if (skin.folder == "a very long skin folder name indeed") {
+      sawLong = true;
+      EXPECT_STREQ(skin.shown.data(), "A Very Long Skin Folder");  // 23 characters shown
+    }
+  }
+  EXPECT_TRUE(sawLong);
+  EXPECT_TRUE(sawNight);
+}
+
+TEST_F(ProgramFolderTest, AtMostThirtyTwoSkinsAreOffered) {
+  for (int i = 0; i < 40; ++i) MakeSkin("Skin" + std::to_string(i));
+  EXPECT_EQ(ListSkins(nullptr).size(), 32u);
 }
 
 }  // namespace
