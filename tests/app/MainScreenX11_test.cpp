@@ -325,6 +325,7 @@ XUser*& TheUser() {
 class MainScreenOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     home_ = std::getenv("VELTO_HOME");
     test::CopyDefaultSkin(home_);
@@ -346,11 +347,17 @@ class MainScreenOnX11 : public ::testing::Test {
     ResetProgramSeams();
     platform::StopVideo();
     server_.reset();
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The video driver as the test found it.
+    if (videoDriver_.empty()) {
+      ::unsetenv("SDL_VIDEODRIVER");
+    } else {
+      ::setenv("SDL_VIDEODRIVER", videoDriver_.c_str(), 1);
+    }
     ::unsetenv("DISPLAY");
   }
 
   fs::path home_;
+  std::string videoDriver_;
   std::unique_ptr<test::XvfbServer> server_;
 };
 
