@@ -170,7 +170,7 @@ Rect SplashVersionBox(const SplashSettings& settings, const SplashPlacement& pla
 
 void ShowSplash() {
   SplashFrame& splash = TheSplash();
-  if (splash.IsOpen()) return;
+  if (splash.IsOpen()) CloseIactor(splash);
   SetupFrameSized(splash, nullptr, nullptr, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth, nullptr);
   OpenIactor(splash, nullptr, 0, 0);
   ShowIactor(splash, true, true);
