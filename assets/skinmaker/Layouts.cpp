@@ -40,10 +40,6 @@ struct BoxStyle {
   enum class Pattern { None, VerGroove, HorGroove, VerCap, HorCap } pattern = Pattern::None;
 };
 
-constexpr ColourWord kAlternate = MakeColour(42, 46, 54);
-constexpr ColourWord kLaneAlternate = MakeColour(28, 31, 37);
-constexpr ColourWord kLaneCurrent = MakeColour(34, 40, 52);
-constexpr ColourWord kTip = MakeColour(56, 62, 73);
 
 StateLook Raised(ColourWord fore = kText) { return StateLook{kRaised, fore, kOutline, kHighlight, std::nullopt}; }
 StateLook Sunken(ColourWord outline = kOutline) { return StateLook{kField, kText, outline, std::nullopt, kHighlight}; }
@@ -276,13 +272,14 @@ const std::map<std::string, std::int32_t>& LayoutKeys() {
   return keys;
 }
 
-const std::map<std::string, ColourWord>& ColourKeys() {
-  static const std::map<std::string, ColourWord> keys{
+// Made at each call: the palette may have changed since (the light skin).
+std::map<std::string, ColourWord> ColourKeys() {
+  return {
       {"TheGrayoutColor", MakeColour(20, 22, 26)},
       {"TextEditorBackGroundColor", kField},
       {"TextEditorForeGroundColor", kText},
       {"TextEditorLinkColor", MakeColour(110, 170, 255)},
-      {"MainAreaColor", kArea},
+      {"MainAreaColor", colour::kArea},  // kArea alone names the layout kind
       {"KeyEditorAreaColor", MakeColour(32, 35, 41)},
       {"KeyEditorLaneDefinitionColor", MakeColour(45, 50, 59)},
       {"KeyEditorSelectedColor", kWarning},
@@ -299,14 +296,13 @@ const std::map<std::string, ColourWord>& ColourKeys() {
       {"UpdateCurrentObjectBackColor", kField},
       {"DragObjectsColor", MakeColour(90, 100, 115)},
       {"ProgramEditorKeyIndicatorColor", kRecord},
-      {"WaveLaboDefaultBackColor", kArea},
+      {"WaveLaboDefaultBackColor", colour::kArea},
       {"WaveLaboDefaultForeColor", kPlay},
       {"WaveLaboSelectionBackColor", kAccentDim},
       {"WaveLaboSelectionForeColor", MakeColour(170, 220, 190)},
       {"WaveLaboDefaultLocatorColor", kWarning},
       {"WaveLaboSelectionLocatorColor", kWarning},
   };
-  return keys;
 }
 
 }  // namespace

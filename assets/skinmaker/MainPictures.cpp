@@ -193,7 +193,10 @@ void DrawPanelField(Painter& p, const TextFace& face, const PanelField& pf, bool
 }
 
 void MakeControlPanel(const TextFace& face) {
-  constexpr std::int32_t kH = 44, kW = 640;
+  constexpr std::int32_t kH = 44, kW = 740;
+  // Menus, project and input player, the transport, the switches, tempo and
+  // grid with the MIDI lamps, then the song and composition positions and
+  // the time code.
   const std::vector<PanelField> fields{
       {{"sysm", 4, 4, 56, 17}, Look::Button, "System"},  {{"tols", 4, 24, 56, 17}, Look::Button, "Tools"},
       {{"help", 64, 4, 48, 17}, Look::Button, "Help"},   {{"cpu", 64, 25, 22, 15}, Look::Level, ""},
@@ -202,10 +205,10 @@ void MakeControlPanel(const TextFace& face) {
       {{"play", 279, 4, 30, 37}, Look::Transport, ""},   {{"fwd", 312, 4, 30, 37}, Look::Transport, ""},
       {{"rec", 345, 4, 30, 37}, Look::Transport, ""},    {{"mtrn", 381, 4, 42, 17}, Look::Switch, "Click"},
       {{"cycl", 381, 24, 42, 17}, Look::Switch, "Cycle"}, {{"aqnt", 427, 4, 42, 17}, Look::Switch, "Quant"},
-      {{"grid", 427, 24, 42, 17}, Look::Text, ""},       {{"tmpo", 473, 4, 56, 17}, Look::Text, ""},
-      {{"min", 474, 27, 12, 12}, Look::Lamp, ""},        {{"mout", 490, 27, 12, 12}, Look::Lamp, ""},
-      {{"apos", 533, 4, 103, 17}, Look::Text, ""},       {{"time", 533, 24, 62, 17}, Look::Text, ""},
-      {{"rpos", 506, 24, 23, 17}, Look::Text, ""},
+      {{"grid", 427, 24, 42, 17}, Look::Text, ""},       {{"tmpo", 473, 4, 62, 17}, Look::Text, ""},
+      {{"min", 477, 27, 12, 12}, Look::Lamp, ""},        {{"mout", 493, 27, 12, 12}, Look::Lamp, ""},
+      {{"apos", 539, 4, 100, 17}, Look::Text, ""},       {{"rpos", 539, 24, 100, 17}, Look::Text, ""},
+      {{"time", 643, 14, 93, 17}, Look::Text, ""},
   };
   auto canvas = NewCanvas(2 * kH, kW, kPanel);
   for (std::int32_t frame = 0; frame < 2; ++frame) {
@@ -350,7 +353,7 @@ void MakeTemplates(const std::string& fontFolder) {
   MakeSmallStrip(small);
 }
 
-void MakeSplashAndPreview(const std::string& fontFolder) {
+void MakeSplash(const std::string& fontFolder) {
   const TextFace big(FontFile(fontFolder, true), 48);
   const TextFace small(FontFile(fontFolder, false), 14);
   // The splash: mask band above the picture band (type 3).
@@ -371,7 +374,10 @@ void MakeSplashAndPreview(const std::string& fontFolder) {
   }
   WriteProgramText("Skins/Splash.Set",
                    "SplashType=3\nVersionY=196\nVersionX=24\nVersionH=16\nVersionW=352\nTextColor=139,147,160\n");
+}
 
+void MakePreview(const std::string& fontFolder) {
+  const TextFace small(FontFile(fontFolder, false), 14);
   // The preview the skin chooser shows: 320 wide, 240 high.
   Painter preview(240, 320);
   preview.Rect(0, 0, 240, 320, kScreen);

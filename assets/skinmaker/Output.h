@@ -8,7 +8,8 @@
 
 namespace skinmaker {
 
-inline constexpr const char* kSkinFolderName = "Default";
+// The skin folder being drawn, under "Skins".
+inline std::string kSkinFolderName = "Default";
 
 // The program folder on the host.
 const std::filesystem::path& ProgramFolder();
@@ -36,7 +37,9 @@ void MakeTextures();
 void MakeSkinPictures();
 void MakeMainPictures(const std::string& fontFolder);
 void MakeTemplates(const std::string& fontFolder);
-void MakeSplashAndPreview(const std::string& fontFolder);
+// The splash every skin shares, and the preview of the skin being drawn.
+void MakeSplash(const std::string& fontFolder);
+void MakePreview(const std::string& fontFolder);
 void MakeProgramTexts(const std::filesystem::path& textFolder);
 
 }  // namespace skinmaker

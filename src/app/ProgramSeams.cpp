@@ -73,6 +73,7 @@
 #include "realtime/SamplerTables.h"
 #include "shell/AfterStart.h"
 #include "shell/ControllerNames.h"
+#include "shell/MainScreen.h"
 #include "shell/MainWindowParts.h"
 #include "shell/MidiPlayersWindow.h"
 #include "shell/PlugInParameterSeams.h"
@@ -80,7 +81,9 @@
 #include "shell/PositionText.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
+#include "shell/Splash.h"
 #include "shell/SoundChoice.h"
+#include "shell/UnderConstruction.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {
@@ -188,6 +191,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("EBSX"), InitEditSessionModule, ExitEditSessionModule);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
+  SetModuleHooks(MakeCode("MMIX"), InitMmixModule, ExitMmixModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
   SetAfterStart(LogStandInsThenStart);
@@ -234,7 +238,9 @@ void InstallProgramSeams() {
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
-  Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams, {OfferMidiPlayersToStart});
+  Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
+  Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
+       {OfferMidiPlayersToStart, MainWindowForStart});
   InstallArrangeUserFuncActions();
 }
 
@@ -264,6 +270,7 @@ void ResetProgramSeams() {
   ResetDeveloperToolSeams();
   ResetPlugInParameterSeams();
   ResetShellStartSeams();
+  ResetProgramStartSeams();
 }
 
 }  // namespace velto

@@ -196,6 +196,7 @@ void SetSmpteClock(double units) {
   player.smpte.seconds = static_cast<std::int32_t>(seconds % 60);
   player.smpte.minutes = static_cast<std::int32_t>(seconds / 60 % 60);
   player.smpte.hours = static_cast<std::int32_t>(seconds / 3600 % 24);
+  PublishTimeCode(player.smpte);
 }
 
 // A bounded wait: a port that stalls or a timer that stops never keeps the

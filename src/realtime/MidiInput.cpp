@@ -176,6 +176,7 @@ void SetMidiInputHook(MidiInputHook hook) { TheInput().hook.store(hook, std::mem
 void InstallMidiInputHook() { SetMidiInputHook(PlayMidiInput); }
 void RemoveMidiInputHook() { SetMidiInputHook(nullptr); }
 std::uint8_t LastReceivedStatus() { return TheInput().lastStatus.load(std::memory_order_relaxed); }
+std::uint8_t TakeLastReceivedStatus() { return TheInput().lastStatus.exchange(0, std::memory_order_relaxed); }
 
 bool BuildMidiInputRecord(const Project& project, std::uint32_t word, MidiInputRecord& record) {
   const std::uint8_t status = MidiWordByte(word, 0);

@@ -35,6 +35,8 @@ void RecordSysexInput();
 
 // The status byte received last (the control panel's MIDI activity).
 std::uint8_t LastReceivedStatus();
+// The same, cleared for the next one to show.
+std::uint8_t TakeLastReceivedStatus();
 
 // The Tempo Controller window's setting: a controller that sets the
 // project tempo (255 none), its centre and range in thousandths of a BPM.

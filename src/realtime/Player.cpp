@@ -21,6 +21,7 @@ struct Published {
   std::atomic<Ticks> tickCounter{0};
   std::atomic<Ticks> songPosition{0};
   std::atomic<Ticks> compositionOrigin{0};
+  std::atomic<std::uint32_t> timeCode{0};  // hours, minutes, seconds, quarter frames: a byte each
 };
 
 Published& ThePublished() {
@@ -89,9 +90,12 @@ void AdvanceClock(SequencerPlayer& player, std::int32_t units) {
   const std::int64_t quarterLimit = player.unitsNumerator;
   while (units > 0) {
     const std::int32_t frameRate = PlayerFrameRate();
-    while (player.pendingQuarterFrames > 0) {
-      AdvanceSmpte(player.smpte, frameRate);
-      --player.pendingQuarterFrames;
+    if (player.pendingQuarterFrames > 0) {
+      while (player.pendingQuarterFrames > 0) {
+        AdvanceSmpte(player.smpte, frameRate);
+        --player.pendingQuarterFrames;
+      }
+      PublishTimeCode(player.smpte);
     }
     ProcessDueTicks(player);
     if (player.playing.load() == 0) return;
@@ -144,6 +148,7 @@ void ResetPlayer() {
   player.continueWord = MidiWord(0xFB, 0, 0);
   player.clockWord = MidiWord(0xF8, 0, 0);
   player.smpte = SmpteClock{};
+  PublishTimeCode(player.smpte);
   player.unitsDone = 0;
   player.tickCounter = 0;
   player.switchTime = kEndless;
@@ -208,6 +213,23 @@ void PublishPositions(Ticks tickCounter, Ticks songPosition, Ticks compositionOr
   published.tickCounter.store(tickCounter, std::memory_order_relaxed);
   published.songPosition.store(songPosition, std::memory_order_relaxed);
   published.compositionOrigin.store(compositionOrigin, std::memory_order_relaxed);
+}
+
+void PublishTimeCode(const SmpteClock& clock) {
+  const auto byte = [](std::int32_t value) { return static_cast<std::uint32_t>(value) & 0xFF; };
+  ThePublished().timeCode.store(byte(clock.hours) << 24 | byte(clock.minutes) << 16 | byte(clock.seconds) << 8 |
+                                    byte(clock.quarterFrames),
+                                std::memory_order_relaxed);
+}
+
+SmpteClock PublishedTimeCode() {
+  const std::uint32_t word = ThePublished().timeCode.load(std::memory_order_relaxed);
+  SmpteClock clock;
+  clock.hours = static_cast<std::int32_t>(word >> 24);
+  clock.minutes = static_cast<std::int32_t>(word >> 16 & 0xFF);
+  clock.seconds = static_cast<std::int32_t>(word >> 8 & 0xFF);
+  clock.quarterFrames = static_cast<std::int32_t>(word & 0xFF);
+  return clock;
 }
 
 PublishedPositions PublishedPlayerPositions() {

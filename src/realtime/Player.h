@@ -132,6 +132,9 @@ struct PublishedPositions {
 };
 void PublishPositions(Ticks tickCounter, Ticks songPosition, Ticks compositionOrigin);
 PublishedPositions PublishedPlayerPositions();
+// The time code as the player counts it, published whole for the GUI.
+void PublishTimeCode(const SmpteClock& clock);
+SmpteClock PublishedTimeCode();
 
 // ---- scheduling
 // Plays an event through `destination` (OwnPlayerId: the event's own) with

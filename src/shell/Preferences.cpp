@@ -1,3 +1,4 @@
+#include "shell/MainArrangement.h"
 #include "shell/Preferences.h"
 
 #include <array>
@@ -117,6 +118,7 @@ void EditGraphicalPreferences() {
   if (dialog.resultByte != kFramedUpdateOk) return;
   MainWindowSetup = WindowSetupCode(setupChoice);
   if (sizeChoice >= 0 && sizeChoice < kUserWindowSize) OSWindow_Y = -sizeChoice - 1;
+  ArrangeMainWindow(kArrangeReset);
   InvalidateAll();
   BriefMessage("Some changes may only be visible on next startup");
 }

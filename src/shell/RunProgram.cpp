@@ -38,6 +38,13 @@ bool IsClick(const InputEvent& event) {
 // True when the waiting input ends the splash's time.
 bool InputEndsSplash() {
   PumpInput();
+  // A request to quit ends the splash and stays where it is for the main loop.
+  bool quit = false;
+  ForEachQueuedEvent([&quit](const InputEvent& event) {
+    quit = event.kind == kSystem && event.subKind == kQuit;
+    return !quit;
+  });
+  if (quit) return true;
   while (const InputEvent* event = NextQueuedEvent()) {
     if (event->kind == kKeyDown) return true;
     if (IsClick(*event)) {
@@ -85,6 +92,7 @@ void RunProgram() {
   TheProgramStartSeams().showSplash();
   const std::uint32_t splashShownAt = TickCount();
   if (!InitObjectTypes()) {
+    TheProgramStartSeams().closeSplash();
     Message("Initialization A%i failed", 0);
     return;
   }
@@ -92,6 +100,7 @@ void RunProgram() {
     const Module& m = Modules()[static_cast<std::size_t>(i)];
     Log(0, 0, "%s %L", "Init", m.code);
     if (m.init(kPhaseHot) == 0) {
+      TheProgramStartSeams().closeSplash();
       Message("Initialization B%i failed", i);
       ExitModules(i);  // the failing module's exit runs too
       return;

@@ -13,6 +13,7 @@
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/MidiHardwareSetup.h"
 #include "realtime/Recording.h"
+#include "shell/MainScreen.h"
 #include "shell/FastKeysWindow.h"
 #include "shell/GridCommands.h"
 #include "shell/MetronomeSync.h"
@@ -117,6 +118,7 @@ void UserFunctionsForSoundObjects(SoundObjectSeams& seams) {
 
 void InstallShellUserFuncActions() {
   SetDeveloperMenu(ShowSystemFunx);
+  InstallMainScreenActions();
   for (const Binding& binding : kBindings) SetUserFuncAction(binding.code, binding.action);
   for (FourCC code : kPositionCodes) {
     SetUserFuncAction(code, [](FourCC own) { PositionAt(IndexOf(kPositionCodes, own)); });

@@ -104,6 +104,7 @@ TEST_F(RunProgramTest, AFailingModuleGetsNoPumpAndEndsWithThoseBefore) {
   RunProgram();
   std::vector<std::string> expected = StartedSteps(5);
   expected.emplace_back("fail");
+  expected.emplace_back("splash closed");  // before the message, on the failed start too
   expected.insert(expected.end(), 6, "end");
   EXPECT_EQ(Steps(), expected);
   EXPECT_TRUE(Showed("Initialization B5 failed"));
@@ -113,7 +114,7 @@ TEST_F(RunProgramTest, RefusedObjectTypesStartNothingAndSetNoPreview) {
   TheProgramStartSeams().showSplash = [] {};
   SetObjectTypeRegistrar(RefuseObjectTypes);
   RunProgram();
-  EXPECT_TRUE(Steps().empty());
+  EXPECT_EQ(Steps(), std::vector<std::string>{"splash closed"});  // and nothing started
   EXPECT_EQ(FilePreviewCallback, nullptr);
   EXPECT_TRUE(Showed("Initialization A0 failed"));
 }

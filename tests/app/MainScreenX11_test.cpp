@@ -1,0 +1,428 @@
+// The main screen as a user meets it, on a virtual X server of the test's
+// own: the program starts with a song named on the command line and shows
+// the control panel between the two frames; the user clicks Play through
+// the X server, sees the position move while a JACK client counts the
+// notes, clicks Play again to stop, opens the project pop-up, saves the
+// song under a new name through the file dialog, and quits. Pictures of the
+// screen as the X server shows it go to the build's pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ProgramRun.h"
+#include "app/ProgramSeams.h"
+#include "controls/Button.h"
+#include "controls/Chooser.h"
+#include "files/FilesSeams.h"
+#include "gui/BmpFile.h"
+#include "gui/Canvas.h"
+#include "gui/Frame.h"
+#include "gui/InputSeams.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "kernel/Path.h"
+#include "platform/Display.h"
+#include "platform/MainWindow.h"
+#include "realtime/JackServer.h"
+#include "realtime/MidiFake.h"
+#include "realtime/Player.h"
+#include "shell/ControlPanel.h"
+#include "shell/MainFrames.h"
+#include "shell/Skins.h"
+#include "shell/UserFuncMenus.h"
+#include "shell/UserFunctions.h"
+#include "support/XvfbServer.h"
+
+#if VELTO_HAVE_XTEST
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// The two requests of the X server's test extension the user's hand needs.
+extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
+extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
+#endif
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+constexpr int kPeerSlot = 7;
+constexpr std::uint32_t kPatienceMs = 30000;
+
+// The X server's view of the program: pictures of the window's client area
+// and clicks at points of it.
+class XView {
+ public:
+  explicit XView(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+  ~XView() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  bool Open() const { return display_ != nullptr; }
+
+  std::unique_ptr<Canvas> Grab() const {
+    const platform::ClientArea area = platform::MainWindowClientArea();
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
+                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return nullptr;
+    auto canvas = Canvas::Create(PixelType::Rgb32, area.height, area.width);
+    for (int y = 0; y < area.height; ++y) {
+      for (int x = 0; x < area.width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        canvas->StoreRawPixel(y, x, canvas->PixelOf(MakeColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)));
+      }
+    }
+    XDestroyImage(image);
+    return canvas;
+  }
+
+  // A left click at a point of the client area, pressed and released there.
+  void Click(std::int32_t y, std::int32_t x) const {
+    const platform::ClientArea area = platform::MainWindowClientArea();
+    XTestFakeMotionEvent(display_, -1, area.x + x, area.y + y, 0);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XFlush(display_);
+  }
+
+ private:
+  Display* display_;
+};
+
+// Saves what the X server shows for people to look at.
+void SavePicture(const Canvas& canvas, const std::string& name) {
+  const std::string file = name + ".Bmp";
+  ASSERT_EQ(SaveBitmapFile(canvas, 0, 0, -1, -1, ("@AF\\" + file).c_str()), -1);
+  fs::create_directories(VELTO_TEST_PICTURE_DIR);
+  fs::copy_file(fs::path(std::getenv("VELTO_HOME")) / file, fs::path(VELTO_TEST_PICTURE_DIR) / file,
+                fs::copy_options::overwrite_existing);
+}
+
+// A sum of the pixels of a rectangle: tells whether a readout changed.
+std::uint64_t Signature(const Canvas& canvas, const Rect& r) {
+  std::uint64_t sum = 0;
+  for (std::int32_t y = r.top; y < r.top + r.height; ++y) {
+    for (std::int32_t x = r.left; x < r.left + r.width; ++x) sum = sum * 31 + canvas.ColourAt(y, x);
+  }
+  return sum;
+}
+
+// A panel element on the screen (client coordinates).
+Rect ElementOnScreen(int element) {
+  const Rect panel = TheControlPanel().Bounds();
+  Rect r = ControlPanelElementRect(element);
+  r.top = static_cast<std::int16_t>(r.top + panel.top);
+  r.left = static_cast<std::int16_t>(r.left + panel.left);
+  return r;
+}
+
+void ClickElement(const XView& view, int element) {
+  const Rect r = ElementOnScreen(element);
+  view.Click(r.top + r.height / 2, r.left + r.width / 2);
+}
+
+// The user's hand, acting whenever the program looks at its input (also
+// while a pop-up or a dialog runs its own loop): each step waits for what
+// it needs, then clicks.
+class XUser final {
+ public:
+  enum Step {
+    WaitForScreen,
+    StartPlaying,
+    Playing,
+    Stopping,
+    OpenProjectMenu,
+    WaitForFile,
+    OpenSystemMenu,
+    ChooseSkins,
+    ClickPreview,
+    ClickOk,
+    WaitForSkin,
+    BrokenSkin,
+    Quit,
+    Done
+  };
+
+  XUser(const XView& view, fs::path savedAs) : view_(view), savedAs_(std::move(savedAs)) {}
+
+  Step step = WaitForScreen;
+  bool gaveUp = false;
+  bool positionMoved = false;
+  bool sawPlaying = false;
+  bool sawPopUp = false;
+  int skinSwitches = 0;
+  bool brokenSkinRolledBack = false;
+
+  void Look() {
+    if (step == Done || busy_) return;
+    const std::uint32_t now = TickCount();
+    if (now - lastLook_ < 50) return;
+    lastLook_ = now;
+    busy_ = true;
+    Act(now);
+    busy_ = false;
+  }
+
+ private:
+  void Act(std::uint32_t now) {
+    if (since_ == 0) since_ = now;
+    if (now - since_ > kPatienceMs && step != Quit) {
+      gaveUp = true;
+      Advance(Quit, now);
+    }
+    switch (step) {
+      case WaitForScreen:
+        // Once the project is current and the screen had time to show it.
+        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (auto shown = view_.Grab(); shown != nullptr) {
+          SavePicture(*shown, "MainScreen-Default");
+          position_ = Signature(*shown, ElementOnScreen(kPanelAbsolutePosition));
+        }
+        Advance(StartPlaying, now);
+        break;
+      case StartPlaying:
+        ClickElement(view_, kPanelPlay);
+        Advance(Playing, now);
+        break;
+      case Playing:
+        if (IsPlaying()) sawPlaying = true;
+        if (auto shown = view_.Grab(); shown != nullptr && !positionMoved) {
+          positionMoved = Signature(*shown, ElementOnScreen(kPanelAbsolutePosition)) != position_;
+          if (positionMoved) SavePicture(*shown, "MainScreen-Playing");
+        }
+        if (!positionMoved || test::NoteOnsArrived().load() < 4) break;
+        ClickElement(view_, kPanelPlay);
+        Advance(Stopping, now);
+        break;
+      case Stopping:
+        if (IsPlaying()) break;
+        ClickElement(view_, kPanelProject);
+        Advance(OpenProjectMenu, now);
+        break;
+      case OpenProjectMenu: {
+        auto* list = dynamic_cast<Chooser*>(FocusIactor);
+        if (list == nullptr || list->rowHeight <= 0) break;
+        sawPopUp = true;
+        if (auto shown = view_.Grab(); shown != nullptr) SavePicture(*shown, "MainScreen-ProjectMenu");
+        // "Save Project as ..." is the sixth row, after the separator.
+        ClickRow(*list, 5);
+        Advance(WaitForFile, now);
+        break;
+      }
+      case WaitForFile:
+        if (!fs::exists(savedAs_)) break;
+        Advance(OpenSystemMenu, now);
+        break;
+      // The System menu's "Skins": the chooser, a click on the preview
+      // shows the next skin, OK switches to it; twice, there and back.
+      case OpenSystemMenu:
+        ClickElement(view_, kPanelSystemMenu);
+        Advance(ChooseSkins, now);
+        break;
+      case ChooseSkins: {
+        auto* list = dynamic_cast<Chooser*>(FocusIactor);
+        if (list == nullptr || list->rowHeight <= 0) break;
+        if (skinSwitches == 0) SavePictureOfScreen("MainScreen-SystemMenu");
+        ClickRow(*list, RowOf(kSystemGroup, MakeCode("YSIF")));
+        Advance(ClickPreview, now);
+        break;
+      }
+      case ClickPreview: {
+        Frame* chooser = AsFrame(TopLevelList);
+        if (chooser == nullptr || std::string(chooser->frameTitle.data()) != "Skin Chooser") break;
+        if (skinSwitches == 0) SavePictureOfScreen("SkinChooser-Default");
+        const Rect b = chooser->Bounds();
+        view_.Click(b.top + chooser->clientOffsetY + 100, b.left + chooser->clientOffsetX + 100);
+        Advance(ClickOk, now);
+        break;
+      }
+      case ClickOk: {
+        Frame* chooser = AsFrame(TopLevelList);
+        if (chooser == nullptr || now - since_ < 300) break;
+        if (skinSwitches == 0) SavePictureOfScreen("SkinChooser-Next");
+        const Button* ok = FindButton(chooser, static_cast<std::int32_t>(kOkButtonCode));
+        if (ok == nullptr) break;
+        const Rect b = ok->Bounds();
+        view_.Click(b.top + b.height / 2, b.left + b.width / 2);
+        Advance(WaitForSkin, now);
+        break;
+      }
+      case WaitForSkin: {
+        const char* wanted = skinSwitches == 0 ? "Skins\\Light" : "Skins\\Default";
+        if (std::string(GrafXFolder) != wanted || !TheControlPanel().built || now - since_ < 500) break;
+        ++skinSwitches;
+        SavePictureOfScreen(skinSwitches == 1 ? "MainScreen-Light" : "MainScreen-DefaultAgain");
+        Advance(skinSwitches == 1 ? OpenSystemMenu : BrokenSkin, now);
+        break;
+      }
+      // A skin whose graphics do not load: the previous one comes back.
+      case BrokenSkin:
+        ScriptAnswers({0, 0, 0, 0, 0, 0, 0, 0});
+        brokenSkinRolledBack = !SwitchSkinTo("Broken") && std::string(GrafXFolder) == "Skins\\Default" &&
+                               TheControlPanel().built && SoundFrame().IsOpen();
+        ClearScriptedAnswers();
+        Advance(Quit, now);
+        break;
+      case Quit:
+        step = Done;
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+
+  void Advance(Step next, std::uint32_t now) {
+    step = next;
+    since_ = now;
+  }
+  void SavePictureOfScreen(const std::string& name) const {
+    if (auto shown = view_.Grab(); shown != nullptr) SavePicture(*shown, name);
+  }
+  // Clicks the middle of a row of a pop-up list.
+  void ClickRow(const Chooser& list, std::int32_t row) const {
+    const Rect r = list.Bounds();
+    view_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
+  }
+  static std::int32_t RowOf(int group, FourCC code) {
+    const auto rows = UserFuncGroups()[static_cast<std::size_t>(group)].rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].code == code) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  }
+  static const Button* FindButton(const Iactor* root, std::int32_t code) {
+    for (const Iactor* child = root->firstChild; child != nullptr; child = child->nextSibling) {
+      if (const auto* button = dynamic_cast<const Button*>(child); button != nullptr && button->code == code) {
+        return button;
+      }
+      if (const Button* inner = FindButton(child, code)) return inner;
+    }
+    return nullptr;
+  }
+
+  const XView& view_;
+  fs::path savedAs_;
+  std::uint32_t since_ = 0;
+  std::uint32_t lastLook_ = 0;
+  bool busy_ = false;
+  std::uint64_t position_ = 0;
+};
+
+XUser*& TheUser() {
+  static XUser* user = nullptr;
+  return user;
+}
+
+#endif
+
+class MainScreenOnX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    home_ = std::getenv("VELTO_HOME");
+    test::CopyDefaultSkin(home_);
+    // The light skin beside it, and a copy without fonts that cannot load.
+    for (const char* skin : {"Light", "Broken"}) {
+      fs::copy(fs::path(VELTO_DEFAULT_SKIN_DIR).parent_path() / (std::string(skin) == "Light" ? "Light" : "Default"),
+               home_ / "Skins" / skin, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    // Not offered by the chooser (no settings of its own); switched to directly.
+    fs::remove(home_ / "Skins" / "Broken" / "LargeFont.Vft");
+    fs::remove(home_ / "Skins" / "Broken" / "Interface.Set");
+    ResetModuleHooks();
+    InstallProgramSeams();
+    ClearScriptedAnswers();
+    GrafXFolder[0] = '\0';
+  }
+  void TearDown() override {
+    ClearScriptedAnswers();
+    ResetProgramSeams();
+    platform::StopVideo();
+    server_.reset();
+    // The video driver as the test found it.
+    if (videoDriver_.empty()) {
+      ::unsetenv("SDL_VIDEODRIVER");
+    } else {
+      ::setenv("SDL_VIDEODRIVER", videoDriver_.c_str(), 1);
+    }
+    ::unsetenv("DISPLAY");
+  }
+
+  fs::path home_;
+  std::string videoDriver_;
+  std::unique_ptr<test::XvfbServer> server_;
+};
+
+TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  server_ = std::make_unique<test::XvfbServer>(1024, 768);
+  if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  platform::StopVideo();
+  ::setenv("DISPLAY", server_->Display().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  const XView view(server_->Display());
+  ASSERT_TRUE(view.Open());
+
+  test::JackServer jack;
+  ASSERT_TRUE(jack.Up()) << jack.Log();
+  platform::MidiSystem& host = platform::HostMidiSystem();
+  ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, test::CountNoteOns, nullptr, false),
+            platform::kMidiOk);
+  ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
+  const std::int32_t device = test::FindDevice(ListMidiOutputs, ":MIDI In 8");
+  ASSERT_GE(device, 0);
+  test::WriteUserSettings("MidiOutDevice1=" + std::to_string(device) + "\r\nGrafXFolder=Skins\\Default\r\n");
+  test::NoteOnsArrived().store(0);
+
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  static fs::path song, savedAs;
+  song = songs / "First.Vlt";
+  savedAs = songs / "Second.Vlt";
+  XUser user(view, savedAs);
+  TheUser() = &user;
+  // The last module to start writes the song.
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+  }, nullptr);
+  // The user looks at the screen whenever the program reads its input.
+  static void (*programPump)() = nullptr;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (TheUser() != nullptr) TheUser()->Look();
+  };
+  // The file dialog of "Save Project as ..." answers with the new name.
+  TheFilesSeams().chooseFile = [](FourCC, const char*, FileTypeCode, char* path) {
+    std::snprintf(path, 256, "%s", test::ProgramPathOf(savedAs).c_str());
+    return 1;
+  };
+
+  EXPECT_EQ(test::RunProgramWith(song), 0);
+  host.CloseInput(kPeerSlot);
+  TheUser() = nullptr;
+  EXPECT_FALSE(user.gaveUp) << "step " << user.step << ", " << test::NoteOnsArrived().load() << " notes";
+  EXPECT_EQ(user.step, XUser::Done);
+  EXPECT_TRUE(user.sawPlaying);
+  EXPECT_TRUE(user.positionMoved);
+  EXPECT_TRUE(user.sawPopUp);
+  EXPECT_EQ(user.skinSwitches, 2);
+  EXPECT_TRUE(user.brokenSkinRolledBack);
+  EXPECT_GE(test::NoteOnsArrived().load(), 4);
+  ASSERT_TRUE(fs::exists(savedAs));
+  EXPECT_EQ(test::ReadFileText(savedAs).substr(0, 8), "VLT!SONG");
+#endif
+}
+
+}  // namespace
+}  // namespace velto
