@@ -57,9 +57,15 @@ OutOfMemoryThrottle& Throttle() {
 }  // namespace
 
 Composition* CompositionList() { return Field(&Project::compositions); }
-Composition* CurrentComposition() { return Field(&Project::currentComposition); }
+// The engine switches the playing composition on its own thread (a queued
+// switch lands at a play-snap boundary), so the field is read and written
+// as an atomic word.
+Composition* CurrentComposition() {
+  Project* project = CurrentProject();
+  return project != nullptr ? LoadCurrentComposition(*project) : nullptr;
+}
 void SetCurrentComposition(Composition* composition) {
-  if (Project* project = CurrentProject()) project->currentComposition = composition;
+  if (Project* project = CurrentProject()) StoreCurrentComposition(*project, composition);
 }
 Sequence* SequenceList() { return Field(&Project::sequences); }
 Part* CurrentPart() { return Field(&Project::currentPart); }

@@ -8,6 +8,7 @@
 // The real-time engine reads these fields directly (tempo, clock table,
 // metronome, MIDI input player and routing, slot tables); GUI code changes
 // fields the engine plays from only under the hold.
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -192,6 +193,15 @@ struct Project : Linked<Project> {
   std::int8_t controllerLearningCount;  // raised while Assign MIDI Controller runs
 };
 static_assert(std::is_trivially_copyable_v<Project>);
+
+// The playing composition: the engine's thread moves it at a queued switch
+// while the GUI reads it, so both go through these.
+inline Composition* LoadCurrentComposition(Project& project) {
+  return std::atomic_ref<Composition*>(project.currentComposition).load(std::memory_order_acquire);
+}
+inline void StoreCurrentComposition(Project& project, Composition* composition) {
+  std::atomic_ref<Composition*>(project.currentComposition).store(composition, std::memory_order_release);
+}
 
 // An MFDR record (type code MFDR, pooled): registered and listed per project,
 // created by nothing.

@@ -205,7 +205,7 @@ void SwitchQueuedComposition(SequencerPlayer& player) {
 
   SwitchPartWheel(player);
   Composition* old = CurrentComposition();
-  if (Project* project = queued->owner) project->currentComposition = queued;
+  if (Project* project = queued->owner) StoreCurrentComposition(*project, queued);
   state.compositionOrigin = state.songPosition;
   state.pendingSwitch = nullptr;
   player.switchTime = kEndless;
