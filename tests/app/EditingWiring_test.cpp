@@ -15,7 +15,10 @@ namespace {
 
 class EditingWiringTest : public ::testing::Test {
  protected:
-  void SetUp() override { InstallProgramSeams(); }
+  void SetUp() override {
+    ResetEditSession();  // a whole-program run before may have left requests behind
+    InstallProgramSeams();
+  }
   void TearDown() override {
     ResetProgramSeams();
     ResetEditSession();
