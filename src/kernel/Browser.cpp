@@ -54,7 +54,7 @@ std::optional<std::string> ChosenBrowser() {
   if (std::strcmp(HtmlBrowser, "Lookup") == 0) {
     if (DefaultBrowser(program) == 0) return std::nullopt;
   } else {
-    std::strncpy(program, HtmlBrowser, sizeof program - 1);
+    std::memcpy(program, HtmlBrowser, ::strnlen(HtmlBrowser, sizeof program - 1));
   }
   const std::string host = platform::HostPathFromProgram(program);
   // Only an absolute path to an executable file is taken: a bare name would
@@ -82,8 +82,12 @@ BrowserAddress BrowserAddressOf(const char* target) {
   if (IsWebAddress(text.c_str())) return {platform::Cp1252ToUtf8(text), {}};
   const std::string file = platform::AbsoluteHostPath(ToOsPath(text.c_str()));
   BrowserAddress result;
-  result.address = "file://" + EncodeForAddress(file);
-  if (anchor) result.address += "#" + EncodeForAddress(platform::Cp1252ToUtf8(*anchor));
+  result.address = "file://";
+  result.address += EncodeForAddress(file);
+  if (anchor) {
+    result.address += '#';
+    result.address += EncodeForAddress(platform::Cp1252ToUtf8(*anchor));
+  }
   result.workingFolder = FolderPart(file);
   return result;
 }

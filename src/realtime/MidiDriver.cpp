@@ -50,7 +50,7 @@ std::int32_t ListDevices(int count, NameFunction nameOf, std::int32_t logNumber,
   platform::MidiSystem& system = CurrentMidiSystem();
   for (std::int32_t device = 0; device < listed; ++device) {
     std::string name;
-    if (!(system.*nameOf)(device, name)) name = "?";
+    if (!(system.*nameOf)(device, name)) name.assign(1, '?');
     char* entry = names + static_cast<std::size_t>(device) * static_cast<std::size_t>(width);
     const std::size_t length = std::min(name.size(), static_cast<std::size_t>(width - 1));
     std::memcpy(entry, name.data(), length);
