@@ -110,8 +110,8 @@ void BM_SaveProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 
-void BM_ReadProject(benchmark::State& state) {
-  BigProject project;
+// Saves the project once, then times reading it back.
+void TimeReading(benchmark::State& state, BigProject& project) {
   GuiIsUp = -1;
   TheMessageBoxSeams().showBox = Yes;
   if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
@@ -128,27 +128,18 @@ void BM_ReadProject(benchmark::State& state) {
   ResetMessageBoxSeams();
   GuiIsUp = 0;
 }
+
+void BM_ReadProject(benchmark::State& state) {
+  BigProject project;
+  TimeReading(state, project);
+}
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
 
 // One sequence of 200,000 events in the order the argument names.
 void BM_ReadProjectStoredInOrder(benchmark::State& state) {
   const auto order = static_cast<Order>(state.range(0));
   BigProject project(order, 1);
-  GuiIsUp = -1;
-  TheMessageBoxSeams().showBox = Yes;
-  if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
-  for (auto _ : state) {
-    Project* loaded = ReadProject(project.path());
-    if (loaded == nullptr) {
-      state.SkipWithError("read failed");
-      break;
-    }
-    state.PauseTiming();
-    DeleteProject(loaded);
-    state.ResumeTiming();
-  }
-  ResetMessageBoxSeams();
-  GuiIsUp = 0;
+  TimeReading(state, project);
 }
 BENCHMARK(BM_ReadProjectStoredInOrder)
     ->ArgName("order")

@@ -63,6 +63,19 @@ struct Linked : ObjectHeader {
 template <class T>
 using MemberCompare = int (*)(const T* a, const T* b);
 
+// Links `item` between two neighbours of a list (either may be null).
+template <class T>
+void ObjectListLinkBetween(T** head, T* item, T* before, T* after) {
+  item->next = after;
+  item->previous = before;
+  if (after != nullptr) after->previous = item;
+  if (before != nullptr) {
+    before->next = item;
+  } else {
+    *head = item;
+  }
+}
+
 // Inserts `item` into the list headed by `*head`. Without a compare function
 // the item goes after `start` (or first). With one, the search begins after
 // `start` unless `start` sorts after the item, then at the head; the item is
@@ -78,14 +91,7 @@ void ObjectListInsert(T** head, T* item, T* start, MemberCompare<T> compare) {
       after = after->Next();
     }
   }
-  item->next = after;
-  item->previous = before;
-  if (after != nullptr) after->previous = item;
-  if (before != nullptr) {
-    before->next = item;
-  } else {
-    *head = item;
-  }
+  ObjectListLinkBetween(head, item, before, after);
 }
 
 // Links the `items` into the sorted list headed by `*head` in one pass after
@@ -102,14 +108,7 @@ void ObjectListMerge(T** head, std::vector<T*>& items, MemberCompare<T> compare)
       before = after;
       after = after->Next();
     }
-    item->next = after;
-    item->previous = before;
-    if (after != nullptr) after->previous = item;
-    if (before != nullptr) {
-      before->next = item;
-    } else {
-      *head = item;
-    }
+    ObjectListLinkBetween(head, item, before, after);
     before = item;
   }
 }
