@@ -115,11 +115,19 @@ bool MpegFrameConfirmed(const std::uint8_t* data, std::int32_t size, std::int32_
     header.freeSlots = FreeFormatSlots(data, size, at, header);
     return header.freeSlots > 0;
   }
-  const std::int32_t next = at + MpegFrameBytes(header);
-  if (next + 4 > size) return true;  // the data ends within the next header
-  MpegHeader following;
-  if (ParseMpegHeaderBytes(data + next, following) && SameStream(header, following)) return true;
-  return TagAt(data + next, size - next);
+  // Audio bytes after a cut (a damaged tag, a join) can look like a header
+  // followed by another one; a short chain of frames of one stream cannot.
+  constexpr int kConfirmingFrames = 3;
+  std::int32_t next = at + MpegFrameBytes(header);
+  for (int i = 0; i < kConfirmingFrames; ++i) {
+    if (next + 4 > size) return true;  // the data ends within the next header
+    MpegHeader following;
+    if (!ParseMpegHeaderBytes(data + next, following) || !SameStream(header, following)) {
+      return TagAt(data + next, size - next);
+    }
+    next += MpegFrameBytes(following);
+  }
+  return true;
 }
 
 std::int32_t FindFirstMpegFrame(const std::uint8_t* data, std::int32_t size, MpegHeader& header) {

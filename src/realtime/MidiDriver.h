@@ -65,6 +65,9 @@ bool MidiOutputIsOpen(std::int32_t port);
 // device's name); "" outside 0..7.
 const char* MidiOutPortName(std::int32_t port);
 void SetMidiOutPortName(std::int32_t port, const char* name);
+// Names the ports that are not open from their configured devices without
+// opening them, for what is made from the names before the ports open.
+void NameMidiOutputs();
 // The number of output ports: 1 + the highest port with a configured device.
 void CountOutputPorts();
 

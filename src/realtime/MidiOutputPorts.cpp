@@ -103,6 +103,23 @@ void OpenMidiOutputs() {
   }
 }
 
+void NameMidiOutputs() {
+  platform::MidiSystem& system = CurrentMidiSystem();
+  int deviceCount = -1;
+  for (std::int32_t port = 0; port < kMidiPorts; ++port) {
+    MidiOutPort& output = OutputPort(port);
+    if (output.open.load(std::memory_order_acquire)) continue;
+    const std::int32_t device = MidiOutDevice[port];
+    if (device >= 0 && deviceCount < 0) deviceCount = system.OutputCount();
+    std::string name;
+    if (device < 0 || device >= deviceCount) {
+      SetName(output, "No Midi-Out");
+    } else {
+      SetName(output, system.OutputName(device, name) ? name.c_str() : "Unavailable Midi-Port");
+    }
+  }
+}
+
 void CloseMidiOutputs() {
   // What other threads handed over while the timer ran goes out first.
   SendQueuedShortMidi();

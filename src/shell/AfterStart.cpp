@@ -16,6 +16,7 @@
 #include "model/ModelSettings.h"
 #include "model/Project.h"
 #include "realtime/AudioOutputSetup.h"
+#include "realtime/MidiDriver.h"
 #include "realtime/MidiHardwareSetup.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeSettings.h"
@@ -55,7 +56,10 @@ void SetUpRealTimeHardware() {
 // A failed read of the players always falls back to the default players, so
 // that the program never starts without any.
 void LoadMidiPlayers() {
-  if (ReadMidiPlayers() == 0) TheShellStartSeams().makeDefaultMidiPlayers();
+  if (ReadMidiPlayers() != 0) return;
+  // The ports open later, with the real time; the players take their names now.
+  NameMidiOutputs();
+  TheShellStartSeams().makeDefaultMidiPlayers();
 }
 
 void OfferAutoSavedProject() {

@@ -408,6 +408,8 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
     return 1;
   };
 
+  // The default players are named after the port, whose name is long.
+  ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
   EXPECT_EQ(test::RunProgramWith(song), 0);
   host.CloseInput(kPeerSlot);
   TheUser() = nullptr;

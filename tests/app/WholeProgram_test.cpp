@@ -244,6 +244,8 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
     return 1;
   };
 
+  // The default players are named after the port, whose name is long.
+  ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
   EXPECT_EQ(RunVelto(SongPath()), 0);
   host.CloseInput(kPeerSlot);
   EXPECT_FALSE(User().gaveUp) << "step " << User().step << ", " << NoteOnsArrived().load() << " notes";

@@ -192,5 +192,20 @@ TEST_F(Mp3Damage, TagsWithFalseSizes) {
   }
 }
 
+TEST_F(Mp3Damage, TwoLookAlikeHeadersBeforeTheStreamDoNotTakeItsPlace) {
+  // Two mono MPEG-2 "frames" of 104 bytes, one after the other, as audio
+  // bytes after a cut can happen to be: the real stream behind them is found.
+  Bytes bytes;
+  for (int i = 0; i < 2; ++i) {
+    const Bytes header = {0xFF, 0xF3, 0x40, 0xC0};
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    bytes.resize(bytes.size() + 100, 0);
+  }
+  bytes.insert(bytes.end(), clean_.begin(), clean_.end());
+  std::int32_t known = 0;
+  EXPECT_EQ(DecodeBytes(bytes, &known), reference_);
+  EXPECT_EQ(known, 1);
+}
+
 }  // namespace
 }  // namespace velto::test
