@@ -1,81 +1,104 @@
-// Loading ten minutes of 16-bit stereo WAVE into a wave, next to sox copying
-// the same file in the same run (goal: within twice sox's time). The file
-// is made once per run with sox in a temporary folder.
+// Loading a minute of stereo audio into a wave, for every sample format a
+// file commonly has, next to libsndfile reading the same file into 16-bit
+// samples in the same run (goal: at or below libsndfile's time). The files
+// are made once per run with sox in a temporary folder.
 #include <benchmark/benchmark.h>
+#include <sndfile.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
+#include "PairTiming.h"
 #include "files/AudioFiles.h"
 #include "kernel/PathHost.h"
 
 namespace velto {
 namespace {
 
-class BenchFile {
+struct Kind {
+  const char* name;
+  const char* soxOptions;
+};
+constexpr Kind kKinds[] = {
+    {"wav16", "-b 16 -e signed-integer"}, {"wav24", "-b 24 -e signed-integer"},
+    {"wav32f", "-b 32 -e floating-point"}, {"aiff16", "-b 16 -e signed-integer"},
+    {"aiff24", "-b 24 -e signed-integer"},
+};
+
+// One file per kind, made on first use.
+class BenchFiles {
  public:
-  BenchFile() : folder_("velto-wave-bench"), wav_(folder_.path() / "ten-minutes.wav") {
-    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + wav_.string() + "' synth 600 sine 110-4400 vol 0.4";
-    ok_ = std::system(make.c_str()) == 0;
+  BenchFiles() : folder_("velto-wave-bench") {}
+  // Empty when sox could not make it.
+  std::filesystem::path Of(const Kind& kind) {
+    auto found = made_.find(kind.name);
+    if (found != made_.end()) return found->second;
+    const std::string name(kind.name);
+    const std::filesystem::path file =
+        folder_.path() / (name + (name.rfind("aiff", 0) == 0 ? ".aiff" : ".wav"));
+    const std::string make = "sox -n -r 44100 -c 2 " + std::string(kind.soxOptions) + " '" + file.string() +
+                             "' synth 60 sine 110-4400 vol 0.4";
+    const bool ok = std::system(make.c_str()) == 0;
+    return made_[kind.name] = ok ? file : std::filesystem::path();
   }
-  bool ok() const { return ok_; }
-  const std::filesystem::path& wav() const { return wav_; }
-  const std::filesystem::path& folder() const { return folder_.path(); }
 
  private:
   bench::BenchFolder folder_;
-  std::filesystem::path wav_;
-  bool ok_ = false;
+  std::map<std::string, std::filesystem::path> made_;
 };
 
-const BenchFile& TheBenchFile() {
-  static const BenchFile file;
-  return file;
+BenchFiles& TheBenchFiles() {
+  static BenchFiles files;
+  return files;
 }
 
-void BM_LoadTenMinuteWave(benchmark::State& state) {
-  const BenchFile& file = TheBenchFile();
-  if (!file.ok()) {
+bool ReadWithLibsndfile(const std::filesystem::path& file, std::vector<short>& samples) {
+  SF_INFO info{};
+  SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+  if (sound == nullptr) return false;
+  samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+  const sf_count_t read = sf_readf_short(sound, samples.data(), info.frames);
+  sf_close(sound);
+  return read == info.frames;
+}
+
+void BM_LoadAMinuteOfAudio(benchmark::State& state) {
+  const Kind& kind = kKinds[state.range(0)];
+  state.SetLabel(kind.name);
+  const std::filesystem::path file = TheBenchFiles().Of(kind);
+  if (file.empty()) {
     state.SkipWithError("sox missing");
     return;
   }
-  bench::BenchWorld world(std::size_t(160) << 20, 1 << 20);
+  bench::BenchWorld world(std::size_t(32) << 20, 1 << 20);
   char path[1024];
-  HostToProgramPath(file.wav().string().c_str(), path);
-  for (auto _ : state) {
-    Wave* wave = LoadAudioFile(world.project(), path, "bench", true);
-    if (wave == nullptr) {
-      state.SkipWithError("load failed");
-      return;
-    }
-    benchmark::DoNotOptimize(wave->Samples()[wave->dataSize - 1]);
-    state.PauseTiming();
-    DeleteWave(wave);
-    state.ResumeTiming();
-  }
+  HostToProgramPath(file.string().c_str(), path);
+  std::vector<short> peerSamples;
+  bool failed = false;
+  bench::TimePair(
+      state,
+      [&] {
+        Wave* wave = LoadAudioFile(world.project(), path, "bench", true);
+        if (wave == nullptr) {
+          failed = true;
+          return;
+        }
+        benchmark::DoNotOptimize(wave->Samples()[wave->dataSize - 1]);
+        DeleteWave(wave);
+      },
+      [&] {
+        failed |= !ReadWithLibsndfile(file, peerSamples);
+        benchmark::DoNotOptimize(peerSamples.data());
+      },
+      1e3, "ms");
+  if (failed) state.SkipWithError("a load failed");
 }
-BENCHMARK(BM_LoadTenMinuteWave)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_SoxCopiesTenMinuteWave(benchmark::State& state) {
-  const BenchFile& file = TheBenchFile();
-  if (!file.ok()) {
-    state.SkipWithError("sox missing");
-    return;
-  }
-  const std::string command = "sox '" + file.wav().string() + "' '" + (file.folder() / "copy.wav").string() + "'";
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const auto end = std::chrono::steady_clock::now();
-    if (status != 0) state.SkipWithError("sox failed");
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
-}
-BENCHMARK(BM_SoxCopiesTenMinuteWave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadAMinuteOfAudio)->DenseRange(0, std::size(kKinds) - 1)->Iterations(10);
 
 }  // namespace
 }  // namespace velto

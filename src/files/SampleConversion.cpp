@@ -39,6 +39,31 @@ std::int16_t FromFloat(double value) {
   return Saturated(std::llround(std::clamp(value, -2.0, 2.0) * 32768.0));
 }
 
+// Single floats times 32768 are exact in a double with room to spare, so
+// adding a half and cutting rounds as llround does, without its call and
+// without a branch: not-a-number is silence, infinities saturate like the
+// other values beyond full scale.
+std::int16_t FromSingle(float single) {
+  const double value = single == single ? static_cast<double>(single) : 0.0;
+  const double scaled = std::clamp(value, -2.0, 2.0) * 32768.0;
+  const double rounded = std::trunc(scaled + std::copysign(0.5, scaled));
+  return static_cast<std::int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+}
+
+template <ByteOrder kOrder>
+void DecodeSingleRun(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    float single;
+    if constexpr (kOrder == NativeByteOrder()) {
+      std::memcpy(&single, coded + i * 4, sizeof single);
+    } else {
+      const auto word = static_cast<std::uint32_t>(Gathered(coded + i * 4, 4, kOrder));
+      std::memcpy(&single, &word, sizeof single);
+    }
+    samples[i] = FromSingle(single);
+  }
+}
+
 std::int16_t DecodeOne(const std::uint8_t* bytes, const AudioFormat& format, int width) {
   const std::uint64_t raw = Gathered(bytes, width, format.order);
   switch (format.coding) {
@@ -49,7 +74,7 @@ std::int16_t DecodeOne(const std::uint8_t* bytes, const AudioFormat& format, int
         float single;
         const std::uint32_t word = std::uint32_t(raw);
         std::memcpy(&single, &word, sizeof single);
-        return FromFloat(single);
+        return FromSingle(single);
       } else {
         double wide;
         std::memcpy(&wide, &raw, sizeof wide);
@@ -58,6 +83,31 @@ std::int16_t DecodeOne(const std::uint8_t* bytes, const AudioFormat& format, int
     case SampleCoding::ImaAdpcm: break;  // decoded a block at a time, never here
   }
   return 0;
+}
+
+// The common wide formats with their width and order known to the compiler,
+// so the loop has no branch per sample: 24-bit files load as fast as 16-bit.
+template <int kWidth, ByteOrder kOrder>
+void DecodeSignedRun(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    samples[i] = FromSigned(Gathered(coded + i * kWidth, kWidth, kOrder), kWidth * 8);
+  }
+}
+
+bool DecodeWideSigned(const std::uint8_t* coded, int width, ByteOrder order, std::int16_t* samples,
+                      std::size_t count) {
+  const bool big = order == ByteOrder::Big;
+  switch (width) {
+    case 3:
+      big ? DecodeSignedRun<3, ByteOrder::Big>(coded, samples, count)
+          : DecodeSignedRun<3, ByteOrder::Little>(coded, samples, count);
+      return true;
+    case 4:
+      big ? DecodeSignedRun<4, ByteOrder::Big>(coded, samples, count)
+          : DecodeSignedRun<4, ByteOrder::Little>(coded, samples, count);
+      return true;
+    default: return false;
+  }
 }
 
 void SwapWords(std::int16_t* samples, std::size_t count) {
@@ -76,6 +126,12 @@ bool IsHostWords(const AudioFormat& format) {
 void DecodeSamples(const std::uint8_t* coded, const AudioFormat& format, std::int16_t* samples,
                    std::size_t count) {
   const int width = (format.bits + 7) / 8;
+  if (format.coding == SampleCoding::Signed && DecodeWideSigned(coded, width, format.order, samples, count)) return;
+  if (format.coding == SampleCoding::Float && width == 4) {
+    format.order == ByteOrder::Big ? DecodeSingleRun<ByteOrder::Big>(coded, samples, count)
+                                   : DecodeSingleRun<ByteOrder::Little>(coded, samples, count);
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) samples[i] = DecodeOne(coded + i * std::size_t(width), format, width);
 }
 
