@@ -16,15 +16,18 @@ forbidden=(
   '\b(steady_clock|system_clock|high_resolution_clock)\b|\bclock_gettime\b|\blocaltime(_r)?\b|std::time\('
 )
 
+# One grep per pattern over every file: a process per file and pattern
+# took minutes on a busy machine.
+mapfile -d '' files < <(find "$root/src" -path "$root/src/platform" -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
 found=0
-while IFS= read -r -d '' file; do
+if ((${#files[@]})); then
   for pattern in "${forbidden[@]}"; do
-    if matches=$(grep -nE "$pattern" "$file"); then
-      while IFS= read -r line; do echo "${file#"$root"/}:$line"; done <<<"$matches"
+    if matches=$(grep -nHE "$pattern" "${files[@]}"); then
+      while IFS= read -r line; do echo "${line#"$root"/}"; done <<<"$matches"
       found=1
     fi
   done
-done < <(find "$root/src" -path "$root/src/platform" -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0)
+fi
 
 if ((found)); then
   echo "Only src/platform may use the system directly: go through a platform call."
