@@ -54,6 +54,9 @@ namespace fs = std::filesystem;
 
 constexpr int kPeerSlot = 7;
 constexpr std::uint32_t kPatienceMs = 30000;
+// A click the program did not see (a busy machine, a pop-up still closing)
+// is clicked again after this long.
+constexpr std::uint32_t kClickAgainMs = 4000;
 
 // The X server's view of the program: pictures of the window's client area
 // and clicks at points of it.
@@ -153,6 +156,7 @@ class XUser final {
 
   Step step = WaitForScreen;
   bool gaveUp = false;
+  Step gaveUpAt = Done;
   bool positionMoved = false;
   bool sawPlaying = false;
   bool sawPopUp = false;
@@ -174,6 +178,7 @@ class XUser final {
     if (since_ == 0) since_ = now;
     if (now - since_ > kPatienceMs && step != Quit) {
       gaveUp = true;
+      gaveUpAt = step;
       Advance(Quit, now);
     }
     switch (step) {
@@ -192,6 +197,10 @@ class XUser final {
         break;
       case Playing:
         if (IsPlaying()) sawPlaying = true;
+        if (!sawPlaying && now - since_ > kClickAgainMs) {
+          Advance(StartPlaying, now);
+          break;
+        }
         if (auto shown = view_.Grab(); shown != nullptr && !positionMoved) {
           positionMoved = Signature(*shown, ElementOnScreen(kPanelAbsolutePosition)) != position_;
           if (positionMoved) SavePicture(*shown, "MainScreen-Playing");
@@ -201,13 +210,19 @@ class XUser final {
         Advance(Stopping, now);
         break;
       case Stopping:
-        if (IsPlaying()) break;
+        if (IsPlaying()) {
+          if (now - since_ > kClickAgainMs) Advance(Playing, now);
+          break;
+        }
         ClickElement(view_, kPanelProject);
         Advance(OpenProjectMenu, now);
         break;
       case OpenProjectMenu: {
         auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0) break;
+        if (list == nullptr || list->rowHeight <= 0) {
+          if (now - since_ > kClickAgainMs) Advance(Stopping, now);
+          break;
+        }
         sawPopUp = true;
         if (auto shown = view_.Grab(); shown != nullptr) SavePicture(*shown, "MainScreen-ProjectMenu");
         // "Save Project as ..." is the sixth row, after the separator.
@@ -227,7 +242,10 @@ class XUser final {
         break;
       case ChooseSkins: {
         auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0) break;
+        if (list == nullptr || list->rowHeight <= 0) {
+          if (now - since_ > kClickAgainMs) Advance(OpenSystemMenu, now);
+          break;
+        }
         if (skinSwitches == 0) SavePictureOfScreen("MainScreen-SystemMenu");
         ClickRow(*list, RowOf(kSystemGroup, MakeCode("YSIF")));
         Advance(ClickPreview, now);
@@ -235,7 +253,13 @@ class XUser final {
       }
       case ClickPreview: {
         Frame* chooser = AsFrame(TopLevelList);
-        if (chooser == nullptr || std::string(chooser->frameTitle.data()) != "Skin Chooser") break;
+        if (chooser == nullptr || std::string(chooser->frameTitle.data()) != "Skin Chooser") {
+          // The menu still open: its row was not clicked.
+          if (now - since_ > kClickAgainMs && dynamic_cast<Chooser*>(FocusIactor) != nullptr) {
+            Advance(ChooseSkins, now);
+          }
+          break;
+        }
         if (skinSwitches == 0) SavePictureOfScreen("SkinChooser-Default");
         const Rect b = chooser->Bounds();
         view_.Click(b.top + chooser->clientOffsetY + 100, b.left + chooser->clientOffsetX + 100);
@@ -413,7 +437,8 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
   EXPECT_EQ(test::RunProgramWith(song), 0);
   host.CloseInput(kPeerSlot);
   TheUser() = nullptr;
-  EXPECT_FALSE(user.gaveUp) << "step " << user.step << ", " << test::NoteOnsArrived().load() << " notes";
+  EXPECT_FALSE(user.gaveUp) << "gave up at step " << user.gaveUpAt << ", " << test::NoteOnsArrived().load()
+                            << " notes";
   EXPECT_EQ(user.step, XUser::Done);
   EXPECT_TRUE(user.sawPlaying);
   EXPECT_TRUE(user.positionMoved);
