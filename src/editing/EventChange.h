@@ -4,6 +4,7 @@
 // the same difference (relative) or by the same ratio (proportional).
 #include <cstdint>
 
+#include "model/MusicalTime.h"
 #include "model/PlayerId.h"
 
 namespace velto {
@@ -38,6 +39,10 @@ void CopyEditToSequence(Sequence* sequence, Event* event, char column, std::uint
 // With more than one selected event in the part's sequence: widens the
 // undo snapshot to the sequence and copies the edit.
 void CopyEditIfSelected(Part* part, Event* event, char column, std::uint32_t oldValue, std::uint32_t newValue);
+
+// Moves the event to a song position (a position in its sequence without a
+// part), never before the part's start, keeping the sequence in order.
+void PlaceEventAt(Part* part, Event* event, Ticks songPosition);
 
 // Edits one column of the event in a value field that opens over the
 // column at (y, x + the column's left) of the Structure Frame's client.

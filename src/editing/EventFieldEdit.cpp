@@ -67,7 +67,7 @@ bool RunColumnField(EventFields& fields, std::int32_t column, std::int32_t y, st
   if (!SetupEventField(fields, column, *AddUpdater(dialog))) return false;
   dialog.eventCallback = PlayOnTab;
   std::int32_t top = y;
-  std::int32_t left = x + TheInfoColumns()[static_cast<std::size_t>(InfoColumnIndex(column))];
+  std::int32_t left = x + TheInfoColumns()[static_cast<std::size_t>(std::max(InfoColumnIndex(column), 0))];
   if (const Iactor* editor = StructureFrameHost().editor; editor != nullptr) {
     top += editor->Bounds().top;
     left += editor->Bounds().left;
@@ -77,19 +77,8 @@ bool RunColumnField(EventFields& fields, std::int32_t column, std::int32_t y, st
 }
 
 void EditPosition(Part* part, Event* event, std::int32_t y, std::int32_t x) {
-  const Ticks offset = part != nullptr ? PartStart(part) : 0;
-  EventFields fields = LoadEventFields(*event, offset);
-  if (!RunColumnField(fields, kPositionColumn, y, x)) return;
-  const Ticks position = std::max<Ticks>(fields.position - offset, 0);
-  if (part == nullptr || part->sequence == nullptr) {
-    event->position = position;
-    return;
-  }
-  if (position == event->position) return;
-  RemoveEvent(part->sequence, event);
-  event->position = position;
-  InsertEvent(part->sequence, event, nullptr);
-  RedrawLanes('E', -1);
+  EventFields fields = LoadEventFields(*event, part != nullptr ? PartStart(part) : 0);
+  if (RunColumnField(fields, kPositionColumn, y, x)) PlaceEventAt(part, event, fields.position);
 }
 
 std::uint32_t ColumnValue(const EventFields& f, char column) {
@@ -150,6 +139,23 @@ void EditPlayer(Part* part, Event* event, std::int32_t y, std::int32_t x) {
 }
 
 }  // namespace
+
+void PlaceEventAt(Part* part, Event* event, Ticks songPosition) {
+  if (event == nullptr) return;
+  const Ticks offset = part != nullptr ? PartStart(part) : 0;
+  const Ticks position = std::max<Ticks>(songPosition - offset, 0);
+  if (part == nullptr || part->sequence == nullptr) {
+    event->position = position;
+    return;
+  }
+  if (position == event->position) return;
+  // Taken out and put back in, so that the sequence stays in time order.
+  RemoveEvent(part->sequence, event);
+  event->position = position;
+  InsertEvent(part->sequence, event, nullptr);
+  MarkObjectChanged(event);
+  RedrawLanes('E', -1);
+}
 
 void CopyEditIfSelected(Part* part, Event* event, char column, std::uint32_t oldValue, std::uint32_t newValue) {
   if (part == nullptr || part->sequence == nullptr || event == nullptr) return;

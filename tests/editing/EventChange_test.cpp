@@ -163,3 +163,53 @@ TEST_F(EventChangeTest, CopyIfSelectedNeedsTwoSelectedEventsAndTakesTheSequenceS
 
 }  // namespace
 }  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+TEST_F(EventChangeTest, FieldsThatCannotBeEditedSaySoAndOpenNothing) {
+  Event* tempo = NewEventWith(kTempoEvent, 0, 0, 120000, 0);
+  InsertEvent(sequence_, tempo, nullptr);
+  Event* sysex = NewEventWith(kSysexEvent, 0, 10, 0, 0);
+  InsertEvent(sequence_, sysex, nullptr);
+  Event* note = Note(20, 100);
+  const struct {
+    Event* event;
+    std::int32_t column;
+    const char* message;
+  } cases[] = {
+      {note, kTypeColumn, "Not updatable"},
+      {tempo, kValue2Column, "Not updatable"},
+      {tempo, kPlayerColumn, "Not updatable"},
+      {tempo, kLengthColumn, "Not updatable"},
+      {sysex, kValue1Column, "Empty Sysex"},
+  };
+  for (const auto& c : cases) {
+    Messages().clear();
+    EditEventField(part_, c.event, 0, 0, c.column);
+    EXPECT_TRUE(ShowedMessage(c.message)) << EventTypeName(c.event->type) << " column " << c.column;
+  }
+  song_->trackPlayers[0] = MakePlayerId(kMidiPlayerKind, 2);  // the track fixes the player
+  Messages().clear();
+  EditEventField(part_, note, 0, 0, kPlayerColumn);
+  EXPECT_TRUE(ShowedMessage("Player set by Track/Part"));
+}
+
+TEST_F(EventChangeTest, AnEditedPositionBeforeThePartPutsTheEventAtZeroInOrder) {
+  part_->start = 4 * kTicksPerBeat;
+  Note(100, 1);
+  Event* moved = Note(960, 2);
+  PlaceEventAt(part_, moved, kTicksPerBeat);
+  EXPECT_EQ(sequence_->events, moved) << "moved to the front of the list";
+  EXPECT_EQ(moved->position, 0);
+  PlaceEventAt(part_, moved, 4 * kTicksPerBeat + 1000);
+  EXPECT_EQ(sequence_->events->Next(), moved);
+  EXPECT_EQ(moved->position, 1000);
+  Event loose{};
+  InitEvent(&loose);
+  PlaceEventAt(nullptr, &loose, 77);
+  EXPECT_EQ(loose.position, 77) << "without a part the position is set directly";
+}
+
+}  // namespace
+}  // namespace velto::test
