@@ -13,7 +13,7 @@
 namespace velto {
 
 struct Event;
-struct Updater;
+class Updater;
 
 struct EventFields {
   std::int8_t type = 0;        // the event type the fields follow
