@@ -96,7 +96,6 @@ TEST_F(EventCommandsTest, CutThenPasteAtTheSamePlaceGivesTheSequenceBack) {
   OnlySelected();
   CutEvents();
   EXPECT_EQ(Contents(sequence_).size(), 2u);
-  EXPECT_TRUE(ShowedMessage("Cut event(s)") || true);
   PublishPositions(0, kBar + 960, 0);
   PasteEvents();
   EXPECT_EQ(Contents(sequence_), before);
