@@ -279,11 +279,24 @@ const char (*ManufacturerIdNames())[16] {
     const struct {
       std::int32_t id;
       const char* name;
-    } known[] = {{0x01, "Sequential"}, {0x04, "Moog"},    {0x06, "Lexicon"}, {0x07, "Kurzweil"},
-                 {0x0F, "Ensoniq"},    {0x10, "Oberheim"}, {0x18, "E-mu"},    {0x1C, "Eventide"},
-                 {0x40, "Kawai"},      {0x41, "Roland"},   {0x42, "Korg"},    {0x43, "Yamaha"},
-                 {0x44, "Casio"},      {0x47, "Akai"},     {0x7D, "Non-Commercial"},
-                 {0x7E, "Non-Realtime"}, {0x7F, "Realtime"}};
+    } known[] = {
+        // The one-byte ids of the published MIDI manufacturer list.
+        {0x01, "Sequential"},  {0x02, "Big Briar"},     {0x03, "Octave/Plateau"}, {0x04, "Moog"},
+        {0x05, "Passport"},    {0x06, "Lexicon"},       {0x07, "Kurzweil"},       {0x08, "Fender"},
+        {0x09, "Gulbransen"},  {0x0A, "AKG"},           {0x0B, "Voyce"},          {0x0C, "Waveframe"},
+        {0x0D, "ADA"},         {0x0E, "Garfield"},      {0x0F, "Ensoniq"},        {0x10, "Oberheim"},
+        {0x11, "Apple"},       {0x12, "Grey Matter"},   {0x13, "Digidesign"},     {0x14, "Palm Tree"},
+        {0x15, "JL Cooper"},   {0x16, "Lowrey"},        {0x17, "Adams-Smith"},    {0x18, "E-mu"},
+        {0x19, "Harmony"},     {0x1A, "ART"},           {0x1B, "Baldwin"},        {0x1C, "Eventide"},
+        {0x1D, "Inventronics"}, {0x1F, "Clarity"},      {0x20, "Passac"},         {0x21, "SIEL"},
+        {0x22, "Synthaxe"},    {0x24, "Hohner"},        {0x25, "Twister"},        {0x26, "Solton"},
+        {0x27, "Jellinghaus"}, {0x28, "Southworth"},    {0x29, "PPG"},            {0x2A, "JEN"},
+        {0x2B, "SSL"},         {0x2C, "Audio Veritrieb"}, {0x2F, "Elka"},         {0x30, "Dynacord"},
+        {0x33, "Clavia"},      {0x3E, "Waldorf"},       {0x3F, "Quasimidi"},      {0x40, "Kawai"},
+        {0x41, "Roland"},      {0x42, "Korg"},          {0x43, "Yamaha"},         {0x44, "Casio"},
+        {0x46, "Kamiya"},      {0x47, "Akai"},          {0x48, "Victor"},         {0x4B, "Fujitsu"},
+        {0x4C, "Sony"},        {0x4E, "Teac"},          {0x50, "Matsushita"},     {0x51, "Fostex"},
+        {0x52, "Zoom"},        {0x7D, "Non-Commercial"}, {0x7E, "Non-Realtime"},  {0x7F, "Realtime"}};
     for (const auto& entry : known) StrCopy(entry.name, table[entry.id], 15);
     return table;
   }();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "editing/EditSession.h"
+#include "editing/EventCommands.h"
+#include "editing/LogicalSelector.h"
 #include "editing/RedrawRequests.h"
 #include "editing/SongPosition.h"
 #include "editing/SoundFocus.h"
@@ -51,10 +53,11 @@ std::int32_t InitEditSessionModule(FourCC phase) {
   return -1;
 }
 
-void ExitEditSessionModule() {}
+void ExitEditSessionModule() { DestroyLogicalSelector(); }
 
 void InstallEditingUserFuncActions() {
   for (const EditCommand& command : kEditCommands) SetUserFuncAction(command.code, command.action);
+  InstallSelectionUserFuncActions();
 }
 
 // Undo and Full Undo ask for a fresh look at the edited events: the next

@@ -14,7 +14,8 @@ struct SoundObjectSeams;
 // makes windowEnd consistent and installs the session's commands.
 std::int32_t InitEditSessionModule(FourCC phase);
 void ExitEditSessionModule();
-// Follow Position, Jump to Position, Jump to Player Editor and the zoom commands.
+// Follow Position, Jump to Position, Jump to Player Editor, the zoom
+// commands and the selection commands.
 void InstallEditingUserFuncActions();
 // The model's redraw requests, change marks, the edited part it repairs,
 // the visibility reset after an undo and the only-selected filter.
