@@ -252,6 +252,9 @@ void RunCalculationWindow(CalculationWindow& window, char field) {
   });
   window.field = field;
   window.alwaysInFront = kByteOn;
+  // Framed like the option dialogs of the other commands.
+  window.titleLayout = LayoutSetting(kFramedUpdateTitleLayout);
+  window.workLayout = LayoutSetting(kFramedUpdateWorkLayout);
   SetupFrame(window, title, nullptr, -1, -1, HandleCalculationEvent);
   OpenOperationButtons(window);
   LayoutCalculationFields(window);

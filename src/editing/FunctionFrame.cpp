@@ -146,12 +146,23 @@ std::int32_t CutConcernedEvents(Sequence* sequence, const EventCondition& concer
       event->flags &= static_cast<std::uint16_t>(~kMarked);
     }
   }
-  const OnlyMarkedFilter onlyMarked;
-  return CutMarkedEvents(sequence, &holding);
+  return CutOnlyMarkedEvents(sequence, &holding);
 }
 
-void ReinsertHeldEvents(Sequence* sequence, Sequence& holding, const EventChange& change, const char* progressTitle,
-                        std::int32_t count) {
+std::int32_t CutOnlyMarkedEvents(Sequence* sequence, Sequence* target) {
+  const OnlyMarkedFilter onlyMarked;
+  return CutMarkedEvents(sequence, target);
+}
+
+Sequence HoldingSequence() {
+  Sequence holding{};
+  InitSequence(&holding);
+  holding.length = kEndless;
+  return holding;
+}
+
+void ReinsertHeldEvents(Sequence* sequence, Sequence& holding, const HeldEventChange& change,
+                        const char* progressTitle, std::int32_t count) {
   const bool progress = progressTitle != nullptr;
   if (progress) BeginProgress(progressTitle, 0, count, false);
   {
@@ -162,7 +173,10 @@ void ReinsertHeldEvents(Sequence* sequence, Sequence& holding, const EventChange
     for (Event* event = holding.events; event != nullptr; event = next, ++index) {
       next = event->Next();
       if (progress && index % kProgressStride == 0) UpdateProgress(index, nullptr);
-      if (change) change(*event);
+      if (change && !change(*event)) {
+        FreeEvent(event);
+        continue;
+      }
       InsertEvent(sequence, event, previous);
       previous = event;
     }
@@ -172,11 +186,15 @@ void ReinsertHeldEvents(Sequence* sequence, Sequence& holding, const EventChange
 }
 
 void MovePass(Sequence* sequence, const EventCondition& concerns, const EventChange& change, const char* title) {
-  Sequence holding{};
-  InitSequence(&holding);
-  holding.length = kEndless;
+  Sequence holding = HoldingSequence();
   const std::int32_t count = CutConcernedEvents(sequence, concerns, holding);
-  ReinsertHeldEvents(sequence, holding, change, title, count);
+  ReinsertHeldEvents(
+      sequence, holding,
+      [&change](Event& event) {
+        if (change) change(event);
+        return true;
+      },
+      title, count);
 }
 
 void InPlacePass(Sequence* sequence, const EventCondition& concerns, const EventChange& change, bool reorder) {

@@ -32,6 +32,8 @@ void ExitSequenceFunctionsModule();
 
 using EventCondition = std::function<bool(const Event&)>;
 using EventChange = std::function<void(Event&)>;
+// Changes a held event before it goes back; false frees it instead.
+using HeldEventChange = std::function<bool(Event&)>;
 
 void ClearSequenceDoneFlags();
 bool SequenceDone(const Sequence* sequence);
@@ -45,13 +47,20 @@ bool PassesEditFilter(const Event& event);
 // 0 and FUNC 654 when the target holds events.
 std::int32_t CutMarkedEvents(Sequence* sequence, Sequence* target);
 
+// Cuts exactly the marked events, the filter's other switches off for the
+// cut and as they were afterwards.
+std::int32_t CutOnlyMarkedEvents(Sequence* sequence, Sequence* target);
+// An empty, endless sequence record linked nowhere, for one pass.
+Sequence HoldingSequence();
+
 // Marks the events that pass the filter and the condition (the others lose
 // the mark) and moves exactly those into the empty holding sequence, the
 // filter's switches as they were afterwards. Their number.
 std::int32_t CutConcernedEvents(Sequence* sequence, const EventCondition& concerns, Sequence& holding);
-// Puts the events of the holding sequence back in order, each hinted with
-// the one put back before it.
-void ReinsertHeldEvents(Sequence* sequence, Sequence& holding, const EventChange& change,
+// Puts the events of the holding sequence back in order under the hold,
+// each hinted with the one put back before it (a hint after the event
+// searches from the head). A progress frame with a title; none without.
+void ReinsertHeldEvents(Sequence* sequence, Sequence& holding, const HeldEventChange& change,
                         const char* progressTitle, std::int32_t count);
 
 // The move pass: the concerned events are taken out, changed and put back

@@ -133,27 +133,18 @@ void ShiftEventsFrom(Sequence* sequence, Ticks from, Ticks distance) {
   if (distance == 0) return;
   // A start before the part's start shifts from the sequence's start.
   from = std::max(from, 0);
-  Sequence holding{};
-  InitSequence(&holding);
-  holding.length = kEndless;
+  Sequence holding = HoldingSequence();
   CutConcernedEvents(sequence, [from](const Event& event) { return event.position >= from; }, holding);
-  HoldSequencePlay(sequence, true);
-  Event* previous = nullptr;
-  Event* next = nullptr;
-  for (Event* event = holding.events; event != nullptr; event = next) {
-    next = event->Next();
-    const std::int64_t moved = std::int64_t{event->position} + distance;
-    if (moved < from) {
-      FreeEvent(event);
-      continue;
-    }
-    event->position = ClampPosition(moved);
-    if (event->position >= sequence->length) sequence->length = kEndless;
-    InsertEvent(sequence, event, previous);
-    previous = event;
-  }
-  holding.events = nullptr;
-  HoldSequencePlay(sequence, false);
+  ReinsertHeldEvents(
+      sequence, holding,
+      [=](Event& event) {
+        const std::int64_t moved = std::int64_t{event.position} + distance;
+        if (moved < from) return false;  // inside the deleted range
+        event.position = ClampPosition(moved);
+        if (event.position >= sequence->length) sequence->length = kEndless;
+        return true;
+      },
+      nullptr, 0);
 }
 
 void QuantizeEvents(char how) {

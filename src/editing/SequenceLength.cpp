@@ -92,34 +92,19 @@ void RepeatEvents(Sequence* sequence, Ticks old, Ticks newLength) {
 // Cut frees the events at and after the new end, Rotate folds them into it.
 void CutOrRotate(Sequence* sequence, Ticks newLength, bool rotate) {
   HoldSequencePlay(sequence, true);
-  Sequence holding{};
-  InitSequence(&holding);
-  holding.length = kEndless;
-  std::int32_t taken = 0;
-  {
-    const EditFilter saved = TheEditModule().filter;
-    TheEditModule().filter = EditFilter{false, false, true};
-    taken = CutMarkedEvents(sequence, rotate ? &holding : nullptr);
-    TheEditModule().filter = EditFilter{saved.onlyInRange, saved.onlySelected, false};
-  }
+  Sequence holding = HoldingSequence();
+  const std::int32_t taken = CutOnlyMarkedEvents(sequence, rotate ? &holding : nullptr);
   sequence->length = newLength;
   if (rotate) {
-    BeginProgress("Rotating ...", 0, taken, false);
-    Event* previous = nullptr;
-    std::int32_t index = 0;
-    Event* next = nullptr;
-    for (Event* event = holding.events; event != nullptr; event = next, ++index) {
-      next = event->Next();
-      UpdateProgress(index, nullptr);
-      event->position %= newLength;
-      if (previous != nullptr && event->position < previous->position) previous = nullptr;
-      InsertEvent(sequence, event, previous);
-      previous = event;
-    }
-    holding.events = nullptr;
+    ReinsertHeldEvents(
+        sequence, holding,
+        [newLength](Event& event) {
+          event.position %= newLength;
+          return true;
+        },
+        "Rotating ...", taken);
   }
   HoldSequencePlay(sequence, false);
-  if (rotate) EndProgress();
 }
 
 bool MarkEventsFrom(Sequence* sequence, Ticks from) {
@@ -226,25 +211,18 @@ void ChangeSequenceLength(Sequence* sequence, Ticks newLength, char how) {
 
 void StretchSequence(Sequence* sequence, double factor, bool noteLengths) {
   if (!std::isfinite(factor) || factor < 0) return;
-  Sequence holding{};
-  InitSequence(&holding);
-  holding.length = kEndless;
+  Sequence holding = HoldingSequence();
   CutMarkedEvents(sequence, &holding);
-  HoldSequencePlay(sequence, true);
-  Event* previous = nullptr;
-  Event* next = nullptr;
-  for (Event* event = holding.events; event != nullptr; event = next) {
-    next = event->Next();
-    event->position = ScaledTicks(event->position, factor, 0);
-    if (event->position >= kEndless) event->position = kEndless - 1;
-    if (noteLengths && event->type == kNoteEvent && event->length != 0) {
-      event->length = static_cast<std::uint32_t>(ScaledTicks(static_cast<Ticks>(event->length), factor, 1));
-    }
-    InsertEvent(sequence, event, previous);
-    previous = event;
-  }
-  holding.events = nullptr;
-  HoldSequencePlay(sequence, false);
+  ReinsertHeldEvents(
+      sequence, holding,
+      [=](Event& event) {
+        event.position = std::min(ScaledTicks(event.position, factor, 0), kEndless - 1);
+        if (noteLengths && event.type == kNoteEvent && event.length != 0) {
+          event.length = static_cast<std::uint32_t>(ScaledTicks(static_cast<Ticks>(event.length), factor, 1));
+        }
+        return true;
+      },
+      nullptr, 0);
 }
 
 }  // namespace velto
