@@ -1,5 +1,6 @@
 #include "editing/FunctionCommands.h"
 
+#include "controls/ObjectPools.h"
 #include "editing/CalculationWindow.h"
 #include "editing/FunctionEvents.h"
 #include "editing/FunctionTime.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "controls/FramedUpdate.h"
 #include "controls/ProgressBar.h"
@@ -14,7 +13,6 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
-#include "model/ObjectNotice.h"
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -29,16 +27,6 @@ void SetLengthHeld(Sequence* sequence, Ticks length) {
   HoldSequencePlay(sequence, true);
   sequence->length = length;
   HoldSequencePlay(sequence, false);
-}
-
-bool IsInitialEvents(const Sequence* sequence) {
-  const Project* project = CurrentProject();
-  if (project == nullptr) return false;
-  if (sequence == &project->keyMap.initialEvents) return true;
-  for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) {
-    if (sequence == &c->initialEvents) return true;
-  }
-  return false;
 }
 
 Ticks ScaledTicks(Ticks value, double factor, Ticks least) {
@@ -164,23 +152,6 @@ void AfterLengthChange(Sequence* sequence) {
 }
 
 }  // namespace
-
-void EditSequenceName(Sequence* sequence) {
-  if (sequence == nullptr) return;
-  char name[256] = {};
-  std::strncpy(name, sequence->name, kObjectNameSize - 1);
-  FramedUpdate dialog;
-  InitTextField(*AddUpdater(dialog), nullptr, name, kObjectNameSize - 1);
-  RunFramedUpdate(dialog, -1, -1, "Sequence Name");
-  if (dialog.resultByte != kFramedUpdateOk || IsInitialEvents(sequence)) return;
-  Project* project = CurrentProject();
-  if (project == nullptr) return;
-  UnlinkSequence(sequence);
-  std::memset(sequence->name, 0, sizeof sequence->name);
-  std::strncpy(sequence->name, name, kObjectNameSize - 1);
-  LinkSequence(project, sequence);
-  NotifyObjectChange(project, kRenameNotice, kSequenceCode, sequence);
-}
 
 void EditSequenceLength() {
   Project* project = CurrentProject();

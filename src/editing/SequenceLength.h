@@ -1,5 +1,5 @@
 #pragma once
-// A sequence's name and length. ChangeSequenceLength decides what becomes
+// A sequence's length. ChangeSequenceLength decides what becomes
 // of the events when a sequence grows or shrinks (repeat, stretch, cut,
 // rotate or shrink); the composers, the part dialog, the sequence editors
 // and the engine's recording take-over call it too.
@@ -20,8 +20,6 @@ inline constexpr char kCut = 'C';
 inline constexpr char kRotate = 'R';
 inline constexpr char kShrink = 'S';
 
-// The "Sequence Name" dialog; the initial events of a composition keep theirs.
-void EditSequenceName(Sequence* sequence);
 // The command Length: asks each selected part's sequence its new length.
 void EditSequenceLength();
 // Sets the length, with `how` (or the user's answer to '?') saying what

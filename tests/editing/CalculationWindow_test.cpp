@@ -93,6 +93,8 @@ class CalculationWindowTest : public PlayerWindowsTest {
 TEST_F(CalculationWindowTest, DoItTwiceUndoAndRedoThenClose) {
   WhenWindow([](CalculationWindow& window) {
     EXPECT_STREQ(window.frameTitle.data(), "Velocity");
+    EXPECT_NE(window.hasTitleBar, 0);
+    EXPECT_GT(window.titleBarHeight, 0);
     ASSERT_NE(FieldLabelled(&window, "Factor"), nullptr);
     SetUpdaterValue(*FieldLabelled(&window, "Factor"), 1);
     QueueClickOn(*ButtonWithCode(&window, MakeCode("DOIT")));
