@@ -9,6 +9,8 @@
 #include <span>
 
 #include "editing/EditingModule.h"
+#include "editing/FunctionCommands.h"
+#include "editing/FunctionFrame.h"
 #include "files/AudioFiles.h"
 #include "files/FileDialogs.h"
 #include "files/FilesSeams.h"
@@ -189,6 +191,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("AENG"), InitAengModule, ExitAengModule);
   SetModuleHooks(MakeCode("BASX"), BasxInit, BasxExit);
   SetModuleHooks(MakeCode("EBSX"), InitEditSessionModule, ExitEditSessionModule);
+  SetModuleHooks(MakeCode("FUNC"), InitSequenceFunctionsModule, ExitSequenceFunctionsModule);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetModuleHooks(MakeCode("MMIX"), InitMmixModule, ExitMmixModule);
@@ -242,6 +245,7 @@ void InstallProgramSeams() {
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart});
   InstallArrangeUserFuncActions();
+  InstallSequenceFunctionActions();
 }
 
 void ResetProgramSeams() {

@@ -1,0 +1,53 @@
+#include "editing/FunctionCommands.h"
+
+#include "controls/ObjectPools.h"
+#include "editing/CalculationWindow.h"
+#include "editing/FunctionEvents.h"
+#include "editing/FunctionTime.h"
+#include "editing/SequenceLength.h"
+#include "kernel/FourCC.h"
+#include "model/CurrentObjects.h"
+#include "model/Part.h"
+#include "shell/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+void RenameCurrentSequence(FourCC) {
+  if (Part* part = CurrentPart()) EditSequenceName(part->sequence);
+}
+
+struct Binding {
+  FourCC code;
+  UserFuncAction action;
+};
+
+const Binding kBindings[] = {
+    {MakeCode("SQNM"), RenameCurrentSequence},
+    {MakeCode("SQLN"), [](FourCC) { EditSequenceLength(); }},
+    {MakeCode("SQCR"), [](FourCC) { DuplicateSequences(); }},
+    {MakeCode("SQCT"), [](FourCC) { ChangeEventType(); }},
+    {MakeCode("SQCP"), [](FourCC) { ChangeEventPlayer(); }},
+    {MakeCode("SQQN"), [](FourCC) { QuantizeEvents('N'); }},
+    {MakeCode("SQQT"), [](FourCC) { QuantizeEvents('*'); }},
+    {MakeCode("SQUQ"), [](FourCC) { UndoQuantize(); }},
+    {MakeCode("SQFQ"), [](FourCC) { FixQuantize(); }},
+    {MakeCode("SQRO"), [](FourCC) { RotateEvents(); }},
+    {MakeCode("SQIT"), [](FourCC) { InsertDeleteTime('I'); }},
+    {MakeCode("SQDT"), [](FourCC) { InsertDeleteTime('D'); }},
+    {MakeCode("SQPS"), [](FourCC) { CalculateValues('P'); }},
+    {MakeCode("SQTR"), [](FourCC) { CalculateValues('K'); }},
+    {MakeCode("SQV1"), [](FourCC) { CalculateValues('1'); }},
+    {MakeCode("SQV2"), [](FourCC) { CalculateValues('2'); }},
+    {MakeCode("SQVL"), [](FourCC) { CalculateValues('V'); }},
+    {MakeCode("SQOV"), [](FourCC) { CalculateValues('v'); }},
+    {MakeCode("SQL*"), [](FourCC) { CalculateValues('L'); }},
+};
+
+}  // namespace
+
+void InstallSequenceFunctionActions() {
+  for (const Binding& binding : kBindings) SetUserFuncAction(binding.code, binding.action);
+}
+
+}  // namespace velto

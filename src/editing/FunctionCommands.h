@@ -1,0 +1,9 @@
+#pragma once
+// The Sequence menu's commands: their actions installed by code.
+namespace velto {
+
+// Installs the actions of the Sequence-menu functions (quantize, rotate,
+// time, name and length, type and player, duplicate, calculations).
+void InstallSequenceFunctionActions();
+
+}  // namespace velto

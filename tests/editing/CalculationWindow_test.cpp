@@ -1,0 +1,214 @@
+// The calculation window and the option dialogs of the Sequence menu, run
+// through the commands as a user reaches them and driven with clicks and keys.
+#include <filesystem>
+#include <string>
+
+#include "controls/FramedUpdate.h"
+#include "editing/Calculation.h"
+#include "editing/CalculationWindow.h"
+#include "editing/EditSession.h"
+#include "editing/FunctionCommands.h"
+#include "editing/FunctionEvents.h"
+#include "editing/FunctionTime.h"
+#include "gui/EventQueue.h"
+#include "model/Composition.h"
+#include "model/Event.h"
+#include "model/Part.h"
+#include "model/Sequence.h"
+#include "model/Undo.h"
+#include "shell/PlayerWindowsTestSupport.h"
+#include "shell/UserFunctions.h"
+
+namespace velto::test {
+namespace {
+
+class CalculationWindowTest : public PlayerWindowsTest {
+ protected:
+  void SetUp() override {
+    PlayerWindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetTestTickStep(1);  // the progress frame waits a moment before it closes
+    ResetEditSession();
+    ResetCalculationValues();
+    ResetTimeFunctionOptions();
+    ResetEventFunctionOptions();
+    ResetUserFuncActions();
+    InstallSequenceFunctionActions();
+    song_ = NewComposition(project_, 'A', "Song");
+    ASSERT_NE(song_, nullptr);
+    SetCurrentComposition(song_);
+    sequence_ = NewSequence(project_, "Seq");
+    sequence_->length = 3840;
+    note_ = NewEventWith(kNoteEvent, 0, 130, MidiWord(0x90, 60, 100), kDefaultNoteLength);
+    InsertEvent(sequence_, note_, nullptr);
+    Part* part = NewPart();
+    part->sequence = sequence_;
+    part->end = 3840;
+    InsertPart(song_, part, nullptr);
+    part->flags |= kSelected;
+  }
+  void TearDown() override {
+    Idle().clear();
+    FunctionComposition = nullptr;
+    ResetUserFuncActions();
+    ResetCalculationValues();
+    ResetTimeFunctionOptions();
+    ResetEventFunctionOptions();
+    ResetEditSession();
+    SetTestTickStep(0);
+    PlayerWindowsTest::TearDown();
+  }
+
+  static CalculationWindow* ReadyWindow() { return dynamic_cast<CalculationWindow*>(ReadyFrontFrame()); }
+  static void SaveEditingPicture(const std::string& name, const Iactor& frame) {
+    const Rect area = frame.Bounds();
+    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editing-" + name + ".bmp", area, WindowPixels(area));
+  }
+  // Adds a step that runs once the calculation window is ready.
+  static void WhenWindow(std::function<void(CalculationWindow&)> step) {
+    Idle().push_back([step] {
+      CalculationWindow* window = ReadyWindow();
+      if (window == nullptr) return;
+      step(*window);
+    });
+  }
+  static void WhenDialog(std::function<void(FramedUpdate&)> step) {
+    Idle().push_back([step] {
+      auto* dialog = dynamic_cast<FramedUpdate*>(ReadyFrontFrame());
+      if (dialog == nullptr) return;
+      step(*dialog);
+    });
+  }
+  // Read through the sequence: an undo swaps its events with the snapshot's.
+  const Event& Note() const { return *sequence_->events; }
+  int Velocity() const { return MidiWordByte(Note().data, 2); }
+  int Key() const { return MidiWordByte(Note().data, 1); }
+
+  Composition* song_ = nullptr;
+  Sequence* sequence_ = nullptr;
+  Event* note_ = nullptr;
+};
+
+TEST_F(CalculationWindowTest, DoItTwiceUndoAndRedoThenClose) {
+  WhenWindow([](CalculationWindow& window) {
+    EXPECT_STREQ(window.frameTitle.data(), "Velocity");
+    EXPECT_NE(window.hasTitleBar, 0);
+    EXPECT_GT(window.titleBarHeight, 0);
+    ASSERT_NE(FieldLabelled(&window, "Factor"), nullptr);
+    SetUpdaterValue(*FieldLabelled(&window, "Factor"), 1);
+    QueueClickOn(*ButtonWithCode(&window, MakeCode("DOIT")));
+  });
+  WhenWindow([](CalculationWindow& window) { QueueClickOn(*ButtonWithCode(&window, MakeCode("DOIT"))); });
+  WhenWindow([this](CalculationWindow& window) {
+    EXPECT_EQ(Velocity(), 102);
+    UpdateScreen();
+    SaveEditingPicture("calculation-velocity-add", window);
+    QueueClickOn(*ButtonWithCode(&window, MakeCode("UNDO")));
+  });
+  WhenWindow([this](CalculationWindow& window) {
+    EXPECT_EQ(Velocity(), 100) << "one Undo goes back to before the window";
+    QueueKeyDown(kKeyUndo, 0, 0, 0, 0);
+    (void)window;
+  });
+  WhenWindow([this](CalculationWindow& window) {
+    EXPECT_EQ(Velocity(), 102) << "a second Undo brings the results back";
+    QueueClickOn(*ButtonWithCode(&window, MakeCode("CLOS")));
+  });
+  ASSERT_EQ(DoUserFunc(MakeCode("SQVL")), -1);
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(Velocity(), 102);
+  EXPECT_EQ(TheCalculationValues().operation, kCalcAdd);
+  EXPECT_EQ(TheCalculationValues().integer1, 1);
+  EXPECT_STREQ(project_->undo.text, "Velocity");
+}
+
+TEST_F(CalculationWindowTest, KeysChooseTheOperationAndEnterAppliesOnceAndCloses) {
+  WhenWindow([](CalculationWindow&) { QueueKeyDown('l', 0, 0, 0, 0); });
+  WhenWindow([](CalculationWindow& window) {
+    EXPECT_EQ(window.operation, kCalcLimit);
+    EXPECT_TRUE(window.operationButtons[kCalcLimit].IsOn());
+    EXPECT_FALSE(window.operationButtons[kCalcAdd].IsOn());
+    SetUpdaterValue(*FieldLabelled(&window, "Low Limit"), 70);
+    SetUpdaterValue(*FieldLabelled(&window, "High Limit"), 90);
+    UpdateScreen();
+    SaveEditingPicture("calculation-transpose-limit", window);
+    QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  });
+  ASSERT_EQ(DoUserFunc(MakeCode("SQTR")), -1);
+  EXPECT_EQ(Key(), 70);
+  EXPECT_EQ(TheCalculationValues().value1, 70);
+  EXPECT_EQ(TheCalculationValues().value2, 90);
+}
+
+TEST_F(CalculationWindowTest, StoredValuesAreOfferedAgainWhenTheyFit) {
+  TheCalculationValues().operation = kCalcFix;
+  TheCalculationValues().value1 = 60;
+  WhenWindow([](CalculationWindow& window) {
+    EXPECT_EQ(window.key, 60) << "the key field starts at the stored value";
+    UpdateScreen();
+    SaveEditingPicture("calculation-transpose-fix", window);
+    QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  });
+  DoUserFunc(MakeCode("SQTR"));
+  TheCalculationValues().operation = kCalcPercent;
+  TheCalculationValues().value1 = 900;  // beyond the Factor's 800
+  WhenWindow([](CalculationWindow& window) {
+    EXPECT_EQ(window.integer1, 0) << "a value that does not fit starts at 0";
+    QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  });
+  DoUserFunc(MakeCode("SQVL"));
+  EXPECT_EQ(Velocity(), 100);
+}
+
+TEST_F(CalculationWindowTest, QuantizeDialogTakesTypeAndFactor) {
+  WhenDialog([](FramedUpdate& dialog) {
+    EXPECT_STREQ(dialog.frameTitle.data(), "Quantize ...");
+    SetUpdaterValue(*FieldLabelled(&dialog, "Q Factor"), 50);
+    UpdateScreen();
+    SaveEditingPicture("quantize-dialog", dialog);
+    QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
+  });
+  ASSERT_EQ(DoUserFunc(MakeCode("SQQT")), -1);
+  EXPECT_EQ(Note().position, 185);
+  EXPECT_EQ(Note().quantizeShift, -55);
+}
+
+TEST_F(CalculationWindowTest, CancelInTheRotateDialogChangesNothing) {
+  TakeUndoSnapshot(project_, sequence_, false, "Earlier");
+  WhenDialog([](FramedUpdate& dialog) {
+    SetUpdaterValue(*FieldLabelled(&dialog, "Rotate-factor"), 1000);
+    UpdateScreen();
+    SaveEditingPicture("rotate-dialog", dialog);
+    QueueClickOn(*ButtonWithCode(&dialog, kCancelButtonCode));
+  });
+  DoUserFunc(MakeCode("SQRO"));
+  EXPECT_EQ(Note().position, 130);
+  EXPECT_STREQ(project_->undo.text, "Earlier");
+}
+
+TEST_F(CalculationWindowTest, InsertTimeDialogShiftsFromTheStartTime) {
+  WhenDialog([](FramedUpdate& dialog) {
+    SetUpdaterValue(*FieldLabelled(&dialog, "Start time"), 100);
+    SetUpdaterValue(*FieldLabelled(&dialog, "Length"), 960);
+    UpdateScreen();
+    SaveEditingPicture("insert-time-dialog", dialog);
+    QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
+  });
+  DoUserFunc(MakeCode("SQIT"));
+  EXPECT_EQ(Note().position, 130 + 960);
+}
+
+TEST_F(CalculationWindowTest, ChangeTypeToANonMidiTypeIsRefusedWithAMessage) {
+  WhenDialog([](FramedUpdate& dialog) {
+    SetUpdaterValue(*FieldLabelled(&dialog, "New Type"), kSysexEvent);
+    UpdateScreen();
+    SaveEditingPicture("change-type-dialog", dialog);
+    QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
+  });
+  DoUserFunc(MakeCode("SQCT"));
+  EXPECT_EQ(Note().type, kNoteEvent);
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,67 @@
+#pragma once
+// The Sequence-menu functions' bench: the edit session's fixture with a song
+// of selected parts, the function commands installed and their options at
+// the start values; helpers that read a sequence back as positions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EditingFixture.h"
+#include "editing/FunctionCommands.h"
+#include "editing/FunctionFrame.h"
+#include "editing/FunctionTime.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Grids.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "model/Undo.h"
+
+namespace velto::test {
+
+class FunctionTest : public EditingTest {
+ protected:
+  void SetUp() override {
+    EditingTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallSequenceFunctionActions();
+    ResetTimeFunctionOptions();
+    song_ = MakeComposition('A', "Song");
+    ASSERT_NE(song_, nullptr);
+    project()->grid = BuiltInGrid(kNewProjectGrid);  // 1/16: 240 ticks
+  }
+  void TearDown() override {
+    FunctionComposition = nullptr;
+    ResetTimeFunctionOptions();
+    EditingTest::TearDown();
+  }
+
+  // A sequence of `length` with notes at the positions, played by a
+  // selected part from `start`.
+  Part* SelectedPart(std::initializer_list<Ticks> positions, Ticks length = 3840, Ticks start = 0) {
+    Sequence* sequence = MakeSequence("Seq", length);
+    for (Ticks p : positions) AddNote(sequence, p, 60);
+    return SelectedPartOf(sequence, start);
+  }
+  Part* SelectedPartOf(Sequence* sequence, Ticks start, int track = 0) {
+    Part* part = AddPart(song_, sequence, track, start, start + 3840);
+    part->flags |= kSelected;
+    return part;
+  }
+
+  static std::vector<Ticks> Positions(const Sequence* sequence) {
+    std::vector<Ticks> positions;
+    for (const Event* e = sequence->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
+    return positions;
+  }
+  static std::vector<int> Shifts(const Sequence* sequence) {
+    std::vector<int> shifts;
+    for (const Event* e = sequence->events; e != nullptr; e = e->Next()) shifts.push_back(e->quantizeShift);
+    return shifts;
+  }
+
+  Composition* song_ = nullptr;
+};
+
+}  // namespace velto::test
