@@ -206,16 +206,7 @@ void SortPlugInDatabase() {
   std::stable_sort(entries.begin(), entries.end(), SortsBefore);
 }
 
-std::int32_t ReadPlugInDatabase() {
-  ClearPlugInDatabase();
-  FileObject file;
-  file.SetName(kDatabaseFile);
-  if (file.Exists() == 0 || file.UseBuffer(-1) == 0 || file.Open() == 0) return 0;
-  if (file.Size() > kLargestDatabaseFile) {
-    Message("%s is too big ...", kDatabaseFile);
-    file.Close();
-    return 0;
-  }
+void ReadPlugInEntries(FileObject& file) {
   PlugInDatabase& database = TheDatabase();
   char line[kTextBufferSize];
   PlugInEntry* current = nullptr;
@@ -230,6 +221,19 @@ std::int32_t ReadPlugInDatabase() {
       ApplyLine(*current, line);
     }
   }
+}
+
+std::int32_t ReadPlugInDatabase() {
+  ClearPlugInDatabase();
+  FileObject file;
+  file.SetName(kDatabaseFile);
+  if (file.Exists() == 0 || file.UseBuffer(-1) == 0 || file.Open() == 0) return 0;
+  if (file.Size() > kLargestDatabaseFile) {
+    Message("%s is too big ...", kDatabaseFile);
+    file.Close();
+    return 0;
+  }
+  ReadPlugInEntries(file);
   file.Close();
   SortPlugInDatabase();
   return -1;

@@ -10,6 +10,8 @@
 
 namespace velto {
 
+class FileObject;
+
 inline constexpr int kPlugInPathSize = 256;
 inline constexpr int kPlugInEntryNameSize = 32;
 inline constexpr int kPlugInGroupSize = 16;
@@ -63,6 +65,9 @@ std::int32_t RemovePlugInEntry(PlugInEntry* entry);
 // Effects before instruments, then by group and by name, case-sensitively.
 void SortPlugInDatabase();
 
+// Adds the entries of an open file in the database's text form (at most a
+// few thousand, lines cut at 255 characters).
+void ReadPlugInEntries(FileObject& file);
 // Replaces the entries by the file's; -1 when it could be opened, else 0.
 std::int32_t ReadPlugInDatabase();
 // -1 when every line was written; a failed write keeps the previous file.

@@ -5,6 +5,7 @@
 #include "model/CurrentObjects.h"
 #include "model/SoundObjectSeams.h"
 #include "plugins/EffectCatalogue.h"
+#include "plugins/PlugInEditorWindow.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/VstEffect.h"
 #include "plugins/VstHostCallback.h"
@@ -96,7 +97,8 @@ void ProcessInstrument(AudioPlugIn* instance, float* const* inputs, float* const
 
 void IdlePlugIns() {
   IdleVstPlugIns(CurrentProject());
-  RunPlugInRequests();
+  IdlePlugInEditorWindow();
+  if (RunPlugInRequests()) IdlePlugInEditorWindow();
 }
 
 }  // namespace

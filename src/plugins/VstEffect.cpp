@@ -10,6 +10,7 @@
 #include "kernel/Text.h"
 #include "model/Project.h"
 #include "plugins/BuiltInEffects.h"
+#include "plugins/PlugInEditorWindow.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/VstBinding.h"
 #include "plugins/VstHostCallback.h"
@@ -186,6 +187,7 @@ class VstCallbacks final : public EffectCallbacks {
   }
 
   static void Unbind(VstEffectOwnData& own) {
+    ClosePlugInEditorOf(own.effect);
     ClosePlugInInstance(FindPlugInEntryById(own.databaseId), own.module, own.effect);
     GiveBackVstBinding(own.binding);
     own = VstEffectOwnData{};

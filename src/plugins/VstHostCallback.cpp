@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -9,7 +10,9 @@
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/Project.h"
+#include "plugins/PlugInEditorWindow.h"
 #include "plugins/VstBinding.h"
+#include "plugins/VstEffect.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/Player.h"
@@ -86,6 +89,35 @@ std::int32_t MidiEventType(std::uint8_t status) {
   return (status >> 4) - 8 == 0 ? kNoteEvent : (status >> 4) - 9;
 }
 
+EventSource CallingSide() { return renderCalls > 0 ? EventSource::Audio : EventSource::User; }
+
+// A parameter moved in the open native editor: remembered as the last
+// touched one and, while recording, recorded for the edited sound.
+void RecordAutomation(const vst::AEffect* effect, std::int32_t index, float value) {
+  AudioPlugIn* instance = PlugInEditorInstance();
+  if (instance == nullptr || VstEffectOf(*instance) == nullptr) return;
+  LastTouched().store(index);
+  VstBinding* binding = VstBindingOf(*instance);
+  if (!IsRecording() || binding == nullptr) return;
+  if (binding->lastAutomatedParam.load() == index && binding->lastAutomatedValue.load() == value) return;
+  const PlayerId destination = PlugInEditorWindow().destination;
+  const std::int32_t time = PublishedPlayerPositions().tickCounter;
+  const bool synth = effect != nullptr && (effect->flags & vst::effFlagsIsSynth) != 0;
+  if (synth) {
+    const float clamped = value > 0.0f ? std::min(value, 1.0f) : 0.0f;  // NaN too becomes 0
+    RecordEvent(CallingSide(), kParameterEvent, destination, time, static_cast<std::uint32_t>(index),
+                std::bit_cast<std::uint32_t>(clamped));
+  } else if (index >= 0 && index < 64) {
+    const auto level = static_cast<std::uint8_t>(static_cast<std::int32_t>(value * 127.0f + 0.5f) & 0x7F);
+    const std::uint8_t bytes[4] = {0xB0, static_cast<std::uint8_t>(index + 20), level, 0};
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, 4);
+    RecordEvent(CallingSide(), kControllerEvent, destination, time, word, 0);
+  }
+  binding->lastAutomatedParam.store(index);
+  binding->lastAutomatedValue.store(value);
+}
+
 }  // namespace
 
 std::intptr_t VstHostCallback(vst::AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
@@ -93,10 +125,14 @@ std::intptr_t VstHostCallback(vst::AEffect* effect, std::int32_t opcode, std::in
   (void)value;
   switch (opcode) {
     case vst::audioMasterAutomate:
-      if (BindingOf(effect) != nullptr) LastTouched().store(index);
-      (void)option;
+      RecordAutomation(effect, index, option);
       return 0;
     case vst::audioMasterVersion: return kHostVersion;
+    case vst::audioMasterCurrentId: {
+      AudioPlugIn* instance = PlugInEditorInstance();
+      const vst::AEffect* edited = instance != nullptr ? VstEffectOf(*instance) : nullptr;
+      return edited != nullptr ? edited->uniqueID : 0;
+    }
     case vst::audioMasterIdle:
       RedrawRequested().store(true);
       return 0;
@@ -170,7 +206,8 @@ void ResetVstTimeInfo() { Time() = TimeState{}; }
 
 void RecordPlugInEvents(const vst::VstEvents* events) {
   if (events == nullptr || !IsRecording()) return;
-  const PlayerId destination = MidiInputPlayer(false);
+  const PlayerId destination =
+      PlugInEditorWindow().open ? PlugInEditorWindow().destination : MidiInputPlayer(false);
   const std::int32_t time = PublishedPlayerPositions().tickCounter;
   const std::int32_t count = std::clamp(events->numEvents, 0, 4096);
   for (std::int32_t i = 0; i < count; ++i) {
@@ -189,7 +226,7 @@ void RecordPlugInEvents(const vst::VstEvents* events) {
     }
     std::uint32_t word = 0;
     std::memcpy(&word, bytes, 4);
-    RecordEvent(renderCalls > 0 ? EventSource::Audio : EventSource::User, type, destination, time, word, 0);
+    RecordEvent(CallingSide(), type, destination, time, word, 0);
   }
 }
 

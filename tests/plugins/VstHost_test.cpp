@@ -323,3 +323,60 @@ TEST_F(VstHostTest, ARealPlugInFromThePackagesChangesTheSignalDeterministically)
 
 }  // namespace
 }  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+TEST_F(VstHostTest, TheDatabaseReaderTakesTheFileAsItStands) {
+  std::ofstream(UserSettingsFolder() / "Plugins.Set", std::ios::binary)
+      << "enabled=-1\r\ngroup=stray\r\n"
+         "pluginfile=/x/Foo.Bar.so\r\nENABLED=-1\r\ngroup=A group longer than fifteen\r\nflags=256\r\n"
+         "pluginfile=/x/Second.so\r\nenabled= -1\r\nnumparams=12\r\n#IsMultiTimbral\r\n";
+  ASSERT_EQ(ReadPlugInDatabase(), -1);
+  ASSERT_EQ(PlugInEntryCount(), 2);
+  const PlugInEntry* second = GetPlugInEntry(0);  // effects first
+  const PlugInEntry* foo = GetPlugInEntry(1);
+  EXPECT_STREQ(foo->name, "Foo");
+  EXPECT_EQ(foo->enabled, 255);
+  EXPECT_STREQ(foo->group, "A group longer ");
+  EXPECT_STREQ(second->name, "Second");
+  EXPECT_EQ(second->enabled, 0) << "no blank is skipped";
+  EXPECT_EQ(second->params, 12);
+  EXPECT_EQ(second->isMultiTimbral, 255);
+  EXPECT_EQ(foo->clearBeforeProcessReplacing, 0);
+  const std::int32_t firstId = foo->id;
+  ReadPlugInDatabase();
+  EXPECT_GT(GetPlugInEntry(1)->id, firstId) << "a reread gives new ids";
+}
+
+TEST_F(VstHostTest, AnEntryInUseIsNotRemoved) {
+  AudioPlugIn* instance = Bind(Add("TestGain"));
+  ASSERT_NE(instance, nullptr);
+  PlugInEntry* entry = GetPlugInEntry(FindPlugInByName("TestGain"));
+  EXPECT_EQ(RemovePlugInEntry(entry), 0);
+  EXPECT_TRUE(ShowedMessage("Cannot remove 'TestGain' while it is used"));
+  RemovePlugIn(project(), 0);
+  EXPECT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestGain"))), -1);
+  EXPECT_EQ(PlugInEntryCount(), 0);
+}
+
+TEST_F(VstHostTest, ThePlugInReadsThePlayersTimeInfo) {
+  AudioPlugIn* instance = Bind(Add("TestGain"));
+  ASSERT_NE(instance, nullptr);
+  MakeComposition('A', "Song");
+  project()->tempo = 120000;
+  SetEngineRate(48000);
+  ResetVstTimeInfo();
+  FillVstTimeInfo(1920);
+  RunLeft(*instance, std::vector<float>(256, 0.1f));
+  const TestPlugInState& state = StateOf(*instance);
+  EXPECT_DOUBLE_EQ(state.lastSamplePos, 48000.0);
+  EXPECT_DOUBLE_EQ(state.lastPpqPos, 2.0);
+  EXPECT_DOUBLE_EQ(state.lastTempo, 120.0);
+  EXPECT_NE(state.lastTimeFlags & vst::kVstPpqPosValid, 0);
+  EXPECT_EQ(state.lastTimeFlags & vst::kVstClockValid, 0);
+  ResetVstTimeInfo();
+}
+
+}  // namespace
+}  // namespace velto::test

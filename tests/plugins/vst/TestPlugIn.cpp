@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include <X11/Xlib.h>
+
 #include "plugins/VstInterface.h"
 #include "TestPlugInState.h"
 
@@ -22,12 +24,44 @@ namespace {
 using velto::test::TestPlugInState;
 namespace vst = velto::vst;
 
+struct Editor {
+  Display* display;
+  Window window;
+  std::int16_t rect[4];  // top, left, bottom, right
+};
+
 struct Plug {
   vst::AEffect effect;
   TestPlugInState state;
   vst::HostCallback host;
   bool noteHeld;
+  Editor editor;
 };
+
+// The editor: a blue field with a yellow bar, drawn into a child window of
+// the window the host hands over.
+void OpenEditor(Plug& plug, void* parent) {
+  Editor& editor = plug.editor;
+  editor.display = XOpenDisplay(nullptr);
+  if (editor.display == nullptr) return;
+  editor.window = XCreateSimpleWindow(editor.display, reinterpret_cast<Window>(parent), 0, 0, 200, 120, 0, 0, 0x3060A0);
+  XMapWindow(editor.display, editor.window);
+  XSync(editor.display, False);
+  GC gc = XCreateGC(editor.display, editor.window, 0, nullptr);
+  XSetForeground(editor.display, gc, 0xF0D020);
+  XFillRectangle(editor.display, editor.window, gc, 20, 50, 160, 20);
+  XFreeGC(editor.display, gc);
+  XSync(editor.display, False);
+}
+
+void CloseEditor(Plug& plug) {
+  Editor& editor = plug.editor;
+  ++plug.state.editorCloses;
+  if (editor.display == nullptr) return;
+  XDestroyWindow(editor.display, editor.window);
+  XCloseDisplay(editor.display);
+  editor.display = nullptr;
+}
 
 Plug& PlugOf(vst::AEffect* effect) { return *static_cast<Plug*>(effect->object); }
 
@@ -116,6 +150,14 @@ std::intptr_t Dispatcher(vst::AEffect* effect, std::int32_t opcode, std::int32_t
     case vst::effSetSampleRate: state.sampleRate = option; return 0;
     case vst::effSetBlockSize: state.blockSize = value; return 0;
     case vst::effIdentify: return vst::kIdentifyAnswer;
+    case vst::effEditOpen: OpenEditor(plug, pointer); return 1;
+    case vst::effEditClose: CloseEditor(plug); return 0;
+    case vst::effEditIdle: ++state.editorIdles; return 0;
+    case vst::effEditGetRect:
+      plug.editor.rect[2] = 120;
+      plug.editor.rect[3] = 200;
+      *static_cast<std::int16_t**>(pointer) = plug.editor.rect;
+      return 1;
     case vst::effGetChunk: {
       // The chunk: the program number and the four parameters.
       static thread_local unsigned char chunk[20];

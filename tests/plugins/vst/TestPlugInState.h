@@ -23,6 +23,8 @@ struct TestPlugInState {
   std::int32_t lastTimeFlags;
   std::int32_t idleCalls;
   std::int32_t idleAnswers;        // effIdle answers 1 this many more times
+  std::int32_t editorCloses;
+  std::int32_t editorIdles;
 };
 
 }  // namespace velto::test
