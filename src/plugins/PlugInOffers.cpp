@@ -95,6 +95,12 @@ void ProcessInstrument(AudioPlugIn* instance, float* const* inputs, float* const
   ProcessVstInstrument(*instance, inputs, outputs, frames, replacing);
 }
 
+// Projects name a VST plug-in by its database entry.
+const char* EntryName(const AudioPlugIn* instance) {
+  const PlugInEntry* entry = FindSlotPlugInEntry(*const_cast<AudioPlugIn*>(instance));
+  return entry != nullptr ? entry->name : nullptr;
+}
+
 void IdlePlugIns() {
   IdleVstPlugIns(CurrentProject());
   IdlePlugInEditorWindow();
@@ -133,6 +139,7 @@ void EffectsForFiles(FilesSeams& seams) {
   seams.readEffectState = ReadState;
   seams.setEffectParameter = SetFileParameter;
   seams.effectParameterCount = ParameterCount;
+  seams.plugInEntryName = EntryName;
 }
 
 void EffectsForPlugInParameters(PlugInParameterSeams& seams) {
