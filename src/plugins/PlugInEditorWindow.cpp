@@ -12,6 +12,8 @@
 namespace velto {
 namespace {
 
+using vst::Dispatch;
+
 constexpr FourCC kHard = MakeCode("HARD");
 // Where the editor's client area opens, from the main window's client origin.
 constexpr int kEditorOffset = 20;
@@ -37,10 +39,6 @@ AudioPlugIn* InstanceInSlot(std::int32_t slot) {
 vst::AEffect* EffectInSlot(std::int32_t slot) {
   AudioPlugIn* instance = InstanceInSlot(slot);
   return instance != nullptr ? VstEffectOf(*instance) : nullptr;
-}
-
-std::intptr_t Dispatch(vst::AEffect* effect, std::int32_t opcode, std::intptr_t value = 0, void* pointer = nullptr) {
-  return effect->dispatcher(effect, opcode, 0, value, pointer, 0.0f);
 }
 
 void SayNoWindowsOnce() {
@@ -69,9 +67,9 @@ bool OpenPlugInEditorWindow(std::int32_t slot, PlayerId destination) {
   }
   PlugInEditorWindowState& state = State();
   state = {true, slot, destination, window, 0, 0};
-  Dispatch(effect, vst::effEditOpen, 0, reinterpret_cast<void*>(window));
+  Dispatch(effect, vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window));
   EditorRect* rect = nullptr;
-  Dispatch(effect, vst::effEditGetRect, 0, &rect);
+  Dispatch(effect, vst::effEditGetRect, 0, 0, &rect);
   if (rect != nullptr) {
     state.height = std::max(1, rect->bottom - rect->top);
     state.width = std::max(1, rect->right - rect->left);

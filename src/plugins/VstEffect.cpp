@@ -20,6 +20,8 @@
 namespace velto {
 namespace {
 
+using vst::Dispatch;
+
 constexpr std::int32_t kMultiTimbralId = static_cast<std::int32_t>(MakeCode("Vt10"));
 // Texts from a plug-in go into more room than the interface promises them
 // (8 to 64 characters) and are cut to what the program shows.
@@ -31,11 +33,6 @@ VstEffectOwnData& Own(EffectInstance& instance) { return OwnData<VstEffectOwnDat
 const VstEffectOwnData& Own(const EffectInstance& instance) { return OwnData<VstEffectOwnData>(instance); }
 
 vst::AEffect* EffectOf(const EffectInstance& instance) { return Own(instance).effect; }
-
-std::intptr_t Dispatch(vst::AEffect* effect, std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
-                       void* pointer = nullptr) {
-  return effect->dispatcher(effect, opcode, index, value, pointer, 0.0f);
-}
 
 // The plug-in's parameter of an instance number, or -1 when it has none.
 std::int32_t PlugInParam(const EffectInstance& instance, std::int32_t number) {

@@ -24,6 +24,8 @@
 namespace velto {
 namespace {
 
+using vst::Dispatch;
+
 constexpr FourCC kPifx = MakeCode("PIFX");
 constexpr std::int32_t kEditKnobMode = 2;
 constexpr std::int32_t kMostInputs = 2;
@@ -52,11 +54,6 @@ bool HasLibraryExtension(const std::string& path) {
 std::string FolderOfHostPath(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::intptr_t Dispatch(vst::AEffect* effect, std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
-                       void* pointer = nullptr, float option = 0.0f) {
-  return effect->dispatcher(effect, opcode, index, value, pointer, option);
 }
 
 // The layouts this host can feed: at most two inputs, and two outputs for

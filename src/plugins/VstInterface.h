@@ -173,6 +173,12 @@ struct VstEvents {
   VstEvent* events[2];
 };
 
+// One dispatcher call with the arguments an opcode does not use left 0.
+inline std::intptr_t Dispatch(AEffect* effect, std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
+                              void* pointer = nullptr, float option = 0.0f) {
+  return effect->dispatcher(effect, opcode, index, value, pointer, option);
+}
+
 // The sizes every VST 2 host and plug-in agree on.
 static_assert(sizeof(VstTimeInfo) == 88);
 static_assert(sizeof(VstMidiEvent) == 32 && sizeof(VstEvent) == 32);

@@ -10,6 +10,8 @@
 namespace velto {
 namespace {
 
+using vst::Dispatch;
+
 constexpr FourCC kChunkTag = MakeCode("CcnK");
 constexpr FourCC kProgramValues = MakeCode("FxCk");
 constexpr FourCC kProgramChunk = MakeCode("FPCh");
@@ -23,11 +25,6 @@ constexpr std::uint32_t kHeaderRest = 5 * 4;
 // Plug-ins name their programs in at most 24 characters; names are read into
 // more room than that and cut, so a plug-in that writes more harms nothing.
 constexpr std::size_t kNameRoom = 256;
-
-std::intptr_t Dispatch(vst::AEffect* effect, std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
-                       void* pointer = nullptr) {
-  return effect->dispatcher(effect, opcode, index, value, pointer, 0.0f);
-}
 
 bool HasChunks(const vst::AEffect* effect) { return (effect->flags & vst::effFlagsProgramChunks) != 0; }
 
