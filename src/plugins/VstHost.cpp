@@ -65,9 +65,12 @@ bool AcceptsLayout(const vst::AEffect& effect) {
          effect.numPrograms >= 0;
 }
 
+// effIdentify is still asked first, as plug-ins expect, but its answer is
+// not required: current plug-ins (most on Linux) answer it with 0.
 bool Accepts(vst::AEffect* effect) {
-  return effect->dispatcher != nullptr && effect->magic == vst::kEffectMagic &&
-         Dispatch(effect, vst::effIdentify) == vst::kIdentifyAnswer && AcceptsLayout(*effect);
+  if (effect->dispatcher == nullptr || effect->magic != vst::kEffectMagic) return false;
+  Dispatch(effect, vst::effIdentify);
+  return AcceptsLayout(*effect);
 }
 
 void OpenInOrder(vst::AEffect* effect) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/FileObject.h"
+#include "kernel/FileTypes.h"
 
 namespace velto {
 namespace {
@@ -250,6 +251,7 @@ std::int32_t OnFile(FileObject& file, bool create, Work work) {
 std::int32_t WritePresetFile(vst::AEffect* effect, FileObject& file, bool program) {
   if (effect == nullptr) return 0;
   file.SetByteOrder(ByteOrder::Big);
+  if (!file.IsOpen() && file.Type() == 0) file.SetType(TypeOfExtension(program ? "Fxp" : "Fxb"));
   return OnFile(file, true, [&] { return WritePreset(effect, file, program); });
 }
 

@@ -76,13 +76,14 @@ TEST_F(VstEditorOnX11, ThePlugInsEditorOpensInAChildWindowAndClosesOnce) {
   int height = 0;
   int width = 0;
   std::string pixels;
+  // The plug-in draws when it is idled, as editors do.
   ASSERT_TRUE(WaitFor([&] {
+    IdlePlugInEditorWindow();
     return platform::ReadPlugInEditorChild(window.window, height, width, pixels) && height == 120 &&
            PixelAt(pixels, width, 60, 100) == 0xF0D020;
   }));
   EXPECT_EQ(PixelAt(pixels, width, 10, 10), 0x3060A0u);
-  IdlePlugInEditorWindow();
-  EXPECT_EQ(state.editorIdles, 1);
+  EXPECT_GE(state.editorIdles, 1);
 
   // People look at the editor as the server showed it.
   auto canvas = Canvas::Create(PixelType::Rgb32, height, width);

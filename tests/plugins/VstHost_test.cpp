@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/FileBuffers.h"
 #include "kernel/FileObject.h"
 #include "kernel/PathHost.h"
 #include "plugins/EffectFixture.h"
@@ -30,6 +31,7 @@ class VstHostTest : public EffectTest {
  protected:
   void SetUp() override {
     EffectTest::SetUp();
+    ASSERT_NE(InitFileBuffers(), 0);
     ClearPlugInDatabase();
     folder_ = fs::path(std::getenv("VST_PATH"));
     SetProbeTimeout(5000);
@@ -37,6 +39,7 @@ class VstHostTest : public EffectTest {
   void TearDown() override {
     for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project(), slot);
     ClearPlugInDatabase();
+    ReleaseFileBuffers();
     EffectTest::TearDown();
   }
 
@@ -328,6 +331,7 @@ namespace velto::test {
 namespace {
 
 TEST_F(VstHostTest, TheDatabaseReaderTakesTheFileAsItStands) {
+  fs::create_directories(UserSettingsFolder());
   std::ofstream(UserSettingsFolder() / "Plugins.Set", std::ios::binary)
       << "enabled=-1\r\ngroup=stray\r\n"
          "pluginfile=/x/Foo.Bar.so\r\nENABLED=-1\r\ngroup=A group longer than fifteen\r\nflags=256\r\n"

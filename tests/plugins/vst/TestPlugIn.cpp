@@ -47,6 +47,12 @@ void OpenEditor(Plug& plug, void* parent) {
   editor.window = XCreateSimpleWindow(editor.display, reinterpret_cast<Window>(parent), 0, 0, 200, 120, 0, 0, 0x3060A0);
   XMapWindow(editor.display, editor.window);
   XSync(editor.display, False);
+}
+
+void DrawEditor(Plug& plug) {
+  Editor& editor = plug.editor;
+  if (editor.display == nullptr) return;
+  XClearWindow(editor.display, editor.window);
   GC gc = XCreateGC(editor.display, editor.window, 0, nullptr);
   XSetForeground(editor.display, gc, 0xF0D020);
   XFillRectangle(editor.display, editor.window, gc, 20, 50, 160, 20);
@@ -63,7 +69,9 @@ void CloseEditor(Plug& plug) {
   editor.display = nullptr;
 }
 
-Plug& PlugOf(vst::AEffect* effect) { return *static_cast<Plug*>(effect->object); }
+// The AEffect is the record's first member; `object` points at the state
+// the host tests read.
+Plug& PlugOf(vst::AEffect* effect) { return *reinterpret_cast<Plug*>(effect); }
 
 void CopyText(void* pointer, const char* text) { std::strcpy(static_cast<char*>(pointer), text); }
 
@@ -152,7 +160,10 @@ std::intptr_t Dispatcher(vst::AEffect* effect, std::int32_t opcode, std::int32_t
     case vst::effIdentify: return vst::kIdentifyAnswer;
     case vst::effEditOpen: OpenEditor(plug, pointer); return 1;
     case vst::effEditClose: CloseEditor(plug); return 0;
-    case vst::effEditIdle: ++state.editorIdles; return 0;
+    case vst::effEditIdle:
+      ++state.editorIdles;
+      DrawEditor(plug);
+      return 0;
     case vst::effEditGetRect:
       plug.editor.rect[2] = 120;
       plug.editor.rect[3] = 200;
@@ -206,7 +217,7 @@ extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vs
   effect.numOutputs = 2;
   effect.flags = vst::effFlagsCanReplacing | (TEST_PLUGIN_KIND == 1 ? vst::effFlagsProgramChunks : 0) |
                  (TEST_PLUGIN_KIND == 2 ? vst::effFlagsIsSynth : 0) | (TEST_PLUGIN_KIND == 0 ? vst::effFlagsHasEditor : 0);
-  effect.object = plug;
+  effect.object = &plug->state;
   effect.uniqueID = 0x54657374 + TEST_PLUGIN_KIND;  // "Test" and the kind
   effect.version = 7;
   effect.processReplacing = ProcessReplacing;
