@@ -4,6 +4,8 @@
 // scan with a plug-in that crashes in its probe, and the host callback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -380,6 +382,46 @@ TEST_F(VstHostTest, ThePlugInReadsThePlayersTimeInfo) {
   EXPECT_NE(state.lastTimeFlags & vst::kVstPpqPosValid, 0);
   EXPECT_EQ(state.lastTimeFlags & vst::kVstClockValid, 0);
   ResetVstTimeInfo();
+}
+
+}  // namespace
+}  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+// Real instruments and effects from the system's packages, scanned from a
+// folder that holds them.
+TEST_F(VstHostTest, ARealInstrumentPlaysTheNotesItIsSent) {
+  const fs::path real = "/usr/lib/vst/Kars-vst.so";
+  if (!fs::exists(real)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
+  fs::copy_file(real, folder_ / "Kars-vst.so");
+  QuestionAnswer() = 1;  // "Yes to all"
+  ASSERT_EQ(ScanVstFolders(), 1);
+  const PlugInEntry* entry = GetPlugInEntry(FindPlugInByName("Kars-vst"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry->flags & vst::effFlagsIsSynth, 0);
+  AudioPlugIn* instance = Bind(FindPlugInByName("Kars-vst"));
+  ASSERT_NE(instance, nullptr);
+  std::vector<float> left(512, 0.0f);
+  std::vector<float> right(512, 0.0f);
+  float* outputs[2] = {left.data(), right.data()};
+  ProcessVstInstrument(*instance, nullptr, outputs, 512, true);
+  const auto loudest = [&] {
+    float peak = 0.0f;
+    for (float sample : left) peak = std::max(peak, std::abs(sample));
+    return peak;
+  };
+  EXPECT_EQ(loudest(), 0.0f) << "silent before a note";
+  InstrumentMidiEvent note{};
+  note.type = 1;
+  note.byteSize = 24;
+  note.midiData[0] = 0x90;
+  note.midiData[1] = 57;
+  note.midiData[2] = 110;
+  SendVstEvents(*instance, &note, 1);
+  for (int block = 0; block < 4; ++block) ProcessVstInstrument(*instance, nullptr, outputs, 512, true);
+  EXPECT_GT(loudest(), 0.01f);
 }
 
 }  // namespace
