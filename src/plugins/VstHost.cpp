@@ -37,10 +37,21 @@ std::int32_t& ProbeTimeout() {
   return milliseconds;
 }
 
-// Inside a probe's child process nothing may be shown: the parent reports.
+// Inside a probe's child process nothing may be shown: the child tells the
+// parent why the library did not load, and the parent reports it.
 bool& InProbeChild() {
   static bool inChild = false;
   return inChild;
+}
+enum class LoadFailure : std::uint8_t { None, NotLoadable, NoEntry };
+LoadFailure& LastLoadFailure() {
+  static LoadFailure failure = LoadFailure::None;
+  return failure;
+}
+
+void ReportLoadFailure(LoadFailure failure, const char* name) {
+  if (failure == LoadFailure::NotLoadable) ReportError(0, 0, 0, "Couldn't LoadLibrary %s", name);
+  if (failure == LoadFailure::NoEntry) ReportError(0, 0, 0, "Couldn't find 'main' in %s", name);
 }
 
 std::string HomeFolder() { return platform::EnvironmentValue("HOME").value_or(""); }
@@ -150,13 +161,9 @@ bool LoadPlugInLibrary(PlugInEntry& entry, PlugInModule& module) {
   std::string reason;
   const platform::PlugInLoad load = platform::OpenPlugInLibrary(path, library, reason);
   if (load != platform::PlugInLoad::Loaded) {
-    if (!InProbeChild()) {
-      if (load == platform::PlugInLoad::NotLoadable) {
-        ReportError(0, 0, 0, "Couldn't LoadLibrary %s", entry.name);
-      } else {
-        ReportError(0, 0, 0, "Couldn't find 'main' in %s", entry.name);
-      }
-    }
+    LastLoadFailure() =
+        load == platform::PlugInLoad::NotLoadable ? LoadFailure::NotLoadable : LoadFailure::NoEntry;
+    if (!InProbeChild()) ReportLoadFailure(LastLoadFailure(), entry.name);
     return false;
   }
   module = {library.handle, library.entry};
@@ -219,12 +226,10 @@ std::int32_t ProbePlugIn(PlugInEntry& entry) {
   const auto work = [&entry]() {
     InProbeChild() = true;
     PlugInEntry probed = entry;
-    std::vector<std::uint8_t> answer;
-    if (ProbePlugInHere(probed) != 0) {
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(&probed);
-      answer.assign(bytes, bytes + sizeof probed);
-    }
-    return answer;
+    LastLoadFailure() = LoadFailure::None;
+    if (ProbePlugInHere(probed) == 0) return std::vector<std::uint8_t>{static_cast<std::uint8_t>(LastLoadFailure())};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&probed);
+    return std::vector<std::uint8_t>(bytes, bytes + sizeof probed);
   };
   std::vector<std::uint8_t> answer;
   const platform::IsolatedRun run = platform::RunIsolated(work, ProbeTimeout(), sizeof(PlugInEntry), answer);
@@ -232,6 +237,10 @@ std::int32_t ProbePlugIn(PlugInEntry& entry) {
     Message("'%s' %s while it was checked.\nIt is marked as bad and will not be loaded.", entry.name,
             run == platform::IsolatedRun::Crashed ? "crashed" : "did not answer");
     MarkBad(entry);
+    return 0;
+  }
+  if (run == platform::IsolatedRun::Done && answer.size() == 1) {
+    ReportLoadFailure(static_cast<LoadFailure>(answer[0]), entry.name);
     return 0;
   }
   if (run != platform::IsolatedRun::Done || answer.size() != sizeof(PlugInEntry)) return 0;

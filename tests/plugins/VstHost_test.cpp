@@ -105,6 +105,18 @@ TEST_F(VstHostTest, ALayoutTheHostCannotFeedIsRefused) {
   EXPECT_EQ(entry.type, 0);
 }
 
+// The loader's refusal is logged (an error of level 0); the library is not
+// added, but neither is it marked bad, since it did not crash.
+TEST_F(VstHostTest, ALibraryThatDoesNotLoadIsNotAdded) {
+  std::ofstream(folder_ / "Broken.so") << "not a library";
+  PlugInEntry entry;
+  ResetPlugInEntry(entry, (folder_ / "Broken.so").c_str());
+  EXPECT_EQ(ProbePlugIn(entry), 0);
+  EXPECT_EQ(entry.type, 0);
+  EXPECT_EQ(AddPlugInEntry((folder_ / "Broken.so").c_str()), nullptr);
+  EXPECT_EQ(PlugInEntryCount(), 0);
+}
+
 TEST_F(VstHostTest, ALibraryOutsideThePlugInFoldersIsNeverLoaded) {
   PlugInEntry entry;
   ResetPlugInEntry(entry, (fs::path(VELTO_TEST_PLUGIN_DIR) / "TestGain.so").c_str());
