@@ -56,6 +56,7 @@
 #include "model/ModelSettings.h"
 #include "platform/MainWindow.h"
 #include "plugins/PlugInOffers.h"
+#include "plugins/VstHost.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/SoundObjectSeams.h"
@@ -196,6 +197,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetModuleHooks(MakeCode("MMIX"), InitMmixModule, ExitMmixModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
+  SetModuleHooks(MakeCode("PIFX"), InitPifxModule, ExitPifxModule);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
   SetAfterStart(LogStandInsThenStart);
 }

@@ -86,6 +86,8 @@ bool OpenMainWindow(const char* title, const WindowPlacement& placement) {
   return true;
 }
 
+std::uint32_t MainWindowId() { return State().window != nullptr ? SDL_GetWindowID(State().window) : 0; }
+
 bool MainWindowIsOpen() { return State().window != nullptr; }
 
 void CloseMainWindow() {

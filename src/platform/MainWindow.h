@@ -40,6 +40,8 @@ struct ClientArea {
 // and shows it; false when the system refuses.
 bool OpenMainWindow(const char* title, const WindowPlacement& placement);
 bool MainWindowIsOpen();
+// The system id of the open main window (SDL's window id), 0 when closed.
+std::uint32_t MainWindowId();
 // Names the window in its title bar (the text in Windows-1252).
 void SetMainWindowTitle(const char* title);
 // Closes the window (the program's end; tests).

@@ -2,9 +2,13 @@
 
 #include "files/FilesSeams.h"
 #include "kernel/Text.h"
+#include "model/CurrentObjects.h"
 #include "model/SoundObjectSeams.h"
 #include "plugins/EffectCatalogue.h"
+#include "plugins/PlugInEditorWindow.h"
 #include "plugins/PlugInInstance.h"
+#include "plugins/VstEffect.h"
+#include "plugins/VstHostCallback.h"
 #include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
 #include "shell/PlugInParameterSeams.h"
@@ -52,6 +56,57 @@ bool ParameterName(AudioPlugIn* instance, std::int32_t number, char* text) {
 }
 std::int32_t OwnParameterCount(AudioPlugIn* instance) { return EffectParamCount(*instance); }
 
+// Only a plug-in the user offers is found by name: a project names its
+// plug-ins by database entry, never by a library path.
+int DatabaseIndex(const char* name) {
+  const std::int32_t index = FindPlugInByName(name);
+  const PlugInEntry* entry = GetPlugInEntry(index);
+  return entry != nullptr && entry->enabled != 0 && entry->type == kVstPlugInType ? index : -1;
+}
+bool CreateVst(AudioPlugIn* instance, int index) { return CreateVstPlugIn(index, *instance) != 0; }
+std::int32_t DatabaseId(const AudioPlugIn* instance) {
+  const PlugInEntry* entry = FindSlotPlugInEntry(*const_cast<AudioPlugIn*>(instance));
+  return entry != nullptr ? entry->id : -1;
+}
+bool MultiTimbral(const AudioPlugIn* instance) {
+  return IsMultiTimbralSlot(*const_cast<AudioPlugIn*>(instance)) != 0;
+}
+
+bool DescribeInstrument(AudioPlugIn* instance, InstrumentInfo& info) {
+  const vst::AEffect* effect = VstEffectOf(*instance);
+  if (effect == nullptr || (effect->flags & vst::effFlagsIsSynth) == 0) return false;
+  const PlugInEntry* entry = FindSlotPlugInEntry(*instance);
+  info.uniqueId = effect->uniqueID;
+  info.parameterCount = effect->numParams;
+  info.inputCount = effect->numInputs;
+  info.outputCount = effect->numOutputs;
+  info.canReplace = (effect->flags & vst::effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;
+  info.wantsClearedOutputs = entry != nullptr && entry->clearBeforeProcessReplacing != 0;
+  return true;
+}
+void SetInstrumentParameter(AudioPlugIn* instance, std::int32_t number, float value) {
+  SetEffectParam(*instance, number, value);
+}
+void InstrumentEvents(AudioPlugIn* instance, const InstrumentMidiEvent* events, std::int32_t count) {
+  SendVstEvents(*instance, events, count);
+}
+void ProcessInstrument(AudioPlugIn* instance, float* const* inputs, float* const* outputs, std::int32_t frames,
+                       bool replacing) {
+  ProcessVstInstrument(*instance, inputs, outputs, frames, replacing);
+}
+
+// Projects name a VST plug-in by its database entry.
+const char* EntryName(const AudioPlugIn* instance) {
+  const PlugInEntry* entry = FindSlotPlugInEntry(*const_cast<AudioPlugIn*>(instance));
+  return entry != nullptr ? entry->name : nullptr;
+}
+
+void IdlePlugIns() {
+  IdleVstPlugIns(CurrentProject());
+  IdlePlugInEditorWindow();
+  if (RunPlugInRequests()) IdlePlugInEditorWindow();
+}
+
 }  // namespace
 
 void EffectsForSoundObjects(SoundObjectSeams& seams) {
@@ -60,22 +115,37 @@ void EffectsForSoundObjects(SoundObjectSeams& seams) {
   host.initInstance = InitInstance;
   host.message = Message;
   host.name = Name;
+  host.databaseIndex = DatabaseIndex;
+  host.createVst = CreateVst;
+  host.databaseId = DatabaseId;
+  host.isMultiTimbral = MultiTimbral;
 }
 
-void EffectsForAudioPlugIns(AudioPlugInSeams& seams) { seams.processEffect = Process; }
+void EffectsForAudioPlugIns(AudioPlugInSeams& seams) {
+  seams.processEffect = Process;
+  seams.describeInstrument = DescribeInstrument;
+  seams.setInstrumentParameter = SetInstrumentParameter;
+  seams.instrumentEvents = InstrumentEvents;
+  seams.processInstrument = ProcessInstrument;
+}
 
-void EffectsForEngine(EngineSeams& seams) { seams.sound.setEffectParam = SetParameter; }
+void EffectsForEngine(EngineSeams& seams) {
+  seams.sound.setEffectParam = SetParameter;
+  seams.sound.plugInTime = FillVstTimeInfo;
+}
 
 void EffectsForFiles(FilesSeams& seams) {
   seams.writeEffectState = WriteState;
   seams.readEffectState = ReadState;
   seams.setEffectParameter = SetFileParameter;
   seams.effectParameterCount = ParameterCount;
+  seams.plugInEntryName = EntryName;
 }
 
 void EffectsForPlugInParameters(PlugInParameterSeams& seams) {
   seams.parameterName = ParameterName;
   seams.parameterCount = OwnParameterCount;
+  seams.idlePlugIns = IdlePlugIns;
 }
 
 }  // namespace velto

@@ -8,6 +8,7 @@
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiInput.h"
 #include "realtime/Player.h"
+#include "shell/PlugInParameterSeams.h"
 #include "realtime/RealTimeErrors.h"
 #include "realtime/RealTimeSettings.h"
 
@@ -38,6 +39,7 @@ std::uint8_t TakeMidiOutputStatus() { return LastMidiStatusSent.exchange(0, std:
 void RunPanelServices() {
   ShowRealTimeErrors();
   ServiceAudioEngineAlerts();
+  ThePlugInParameterSeams().idlePlugIns();
 }
 
 void ReorganiseObjectMemory() { ReorganiseObjects(); }

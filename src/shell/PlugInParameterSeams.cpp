@@ -5,8 +5,10 @@ namespace {
 
 bool NoName(AudioPlugIn*, std::int32_t, char*) { return false; }
 std::int32_t NoParameters(AudioPlugIn*) { return 0; }
+void NoPlugInsToIdle() {}
 
-constexpr PlugInParameterSeams kStandIns{.parameterName = NoName, .parameterCount = NoParameters};
+constexpr PlugInParameterSeams kStandIns{
+    .parameterName = NoName, .parameterCount = NoParameters, .idlePlugIns = NoPlugInsToIdle};
 
 }  // namespace
 

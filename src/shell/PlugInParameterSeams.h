@@ -17,6 +17,9 @@ struct PlugInParameterSeams {
   bool (*parameterName)(AudioPlugIn* instance, std::int32_t number, char* text);
   // The number of the plug-in's own parameters (effects and instruments).
   std::int32_t (*parameterCount)(AudioPlugIn* instance);
+  // The control panel's periodic redraw: the idle calls plug-ins asked for
+  // and what they asked of the GUI thread from other threads.
+  void (*idlePlugIns)();
 };
 
 PlugInParameterSeams& ThePlugInParameterSeams();

@@ -43,7 +43,9 @@ class ControllerNamesTest : public test::PlayerWindowsTest {
     host.initInstance = [](AudioPlugIn*, FourCC) { return true; };
     host.databaseIndex = [](const char* name) { return std::strcmp(name, "Synth") == 0 ? 0 : -1; };
     host.createVst = [](AudioPlugIn*, int) { return true; };
-    InstallPlugInParameterSeams({.parameterName = FakeHost::Name, .parameterCount = FakeHost::Count});
+    InstallPlugInParameterSeams({.parameterName = FakeHost::Name,
+                                 .parameterCount = FakeHost::Count,
+                                 .idlePlugIns = ThePlugInParameterSeams().idlePlugIns});
     FakeHost::ownParameters = 0;
   }
   void TearDown() override {

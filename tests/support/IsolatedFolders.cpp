@@ -17,6 +17,8 @@ constexpr Variable kVariables[] = {
     {"XDG_CONFIG_HOME", "home/.config"},
     {"XDG_DATA_HOME", "home/.local/share"},
     {"XDG_RUNTIME_DIR", "runtime"},
+    // The plug-in folders scanned at start-up: empty unless a test fills it.
+    {"VST_PATH", "vst"},
 };
 
 }  // namespace

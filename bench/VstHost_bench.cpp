@@ -1,0 +1,128 @@
+// The VST host's cost: a block through an insert's adaptor against the same
+// plug-in's processReplacing called directly (goal: under 2 % more at 256
+// frames), and probing a folder of 20 plug-ins in child processes (goal:
+// under 3 s). Uses the plug-ins of dpf-plugins-vst and zam-plugins.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchFolder.h"
+#include "BenchWorld.h"
+#include "model/SoundObjectSeams.h"
+#include "plugins/PlugInDatabase.h"
+#include "plugins/PlugInInstance.h"
+#include "plugins/PlugInOffers.h"
+#include "plugins/VstEffect.h"
+#include "plugins/VstHost.h"
+#include "realtime/AudioEngine.h"
+
+namespace velto::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kFrames = 256;
+const fs::path kSystemFolder = "/usr/lib/vst";
+const char* const kMeasured = "ZamComp-vst.so";
+
+struct PlugInWorld {
+  explicit PlugInWorld(const std::vector<std::string>& names) : world(64u << 20, 64u << 20), folder("velto-vst") {
+    ::setenv("VST_PATH", folder.path().c_str(), 1);
+    EffectsForSoundObjects(TheSoundObjectSeams());
+    ClearPlugInDatabase();
+    for (const std::string& name : names) {
+      if (fs::exists(kSystemFolder / name)) fs::copy_file(kSystemFolder / name, folder.path() / name);
+    }
+  }
+  ~PlugInWorld() {
+    for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(world.project(), slot);
+    ClearPlugInDatabase();
+  }
+  BenchWorld world;
+  BenchFolder folder;
+};
+
+struct Block {
+  std::vector<float> left = std::vector<float>(kFrames, 0.25f);
+  std::vector<float> right = std::vector<float>(kFrames, -0.25f);
+  std::vector<float> outLeft = std::vector<float>(kFrames);
+  std::vector<float> outRight = std::vector<float>(kFrames);
+  AudioBuffer buffers[4];
+  Block() {
+    float* data[4] = {left.data(), right.data(), outLeft.data(), outRight.data()};
+    for (int i = 0; i < 4; ++i) {
+      buffers[i].frames = kFrames;
+      buffers[i].capacity = kFrames;
+      buffers[i].data = data[i];
+      buffers[i].state = kBufferUnscannedSignal;
+    }
+  }
+};
+
+AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state) {
+  if (AddPlugInEntry((world.folder.path() / kMeasured).c_str()) == nullptr) {
+    state.SkipWithError("zam-plugins is not installed");
+    return nullptr;
+  }
+  const std::int32_t slot = InsertPlugIn(world.world.project(), kVstEffectType);
+  AudioPlugIn* instance = world.world.project()->slots.plugIns[slot];
+  if (CreateVstPlugIn(FindPlugInByName("ZamComp-vst"), *instance) == 0) {
+    state.SkipWithError("the plug-in could not be made");
+    return nullptr;
+  }
+  StoreShared(AsEffect(*instance).common.tailMs, -1);  // always processed
+  return instance;
+}
+
+void BM_InsertThroughTheHost(benchmark::State& state) {
+  PlugInWorld world({kMeasured});
+  AudioPlugIn* instance = MakeInstance(world, state);
+  if (instance == nullptr) return;
+  Block block;
+  for (auto _ : state) {
+    ProcessEffect(*instance, {&block.buffers[0], &block.buffers[1]}, {&block.buffers[2], &block.buffers[3]}, kFrames);
+    benchmark::DoNotOptimize(block.outLeft.data());
+  }
+}
+BENCHMARK(BM_InsertThroughTheHost);
+
+void BM_PlugInCalledDirectly(benchmark::State& state) {
+  PlugInWorld world({kMeasured});
+  AudioPlugIn* instance = MakeInstance(world, state);
+  if (instance == nullptr) return;
+  vst::AEffect* effect = VstEffectOf(*instance);
+  Block block;
+  float* inputs[2] = {block.left.data(), block.right.data()};
+  float* outputs[2] = {block.outLeft.data(), block.outRight.data()};
+  for (auto _ : state) {
+    effect->processReplacing(effect, inputs, outputs, kFrames);
+    benchmark::DoNotOptimize(block.outLeft.data());
+  }
+}
+BENCHMARK(BM_PlugInCalledDirectly);
+
+void BM_ProbeTwentyPlugIns(benchmark::State& state) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kSystemFolder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with("-vst.so") && names.size() < 20) names.push_back(name);
+  }
+  PlugInWorld world(names);
+  if (names.size() < 20) {
+    state.SkipWithError("fewer than 20 plug-ins in /usr/lib/vst");
+    return;
+  }
+  for (auto _ : state) {
+    ClearPlugInDatabase();
+    std::int32_t added = 0;
+    for (const std::string& name : names) added += AddPlugInEntry((world.folder.path() / name).c_str()) != nullptr;
+    state.counters["added"] = added;
+  }
+}
+BENCHMARK(BM_ProbeTwentyPlugIns)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace velto::bench

@@ -1,0 +1,139 @@
+#include "platform/PlugInLibrary.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/HostFiles.h"
+#include "platform/HostFolderSearch.h"
+
+namespace velto::platform {
+namespace {
+
+std::string LoaderError() {
+  const char* text = dlerror();
+  return text != nullptr ? text : "unknown reason";
+}
+
+std::int64_t NowMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The child's exit code when its work gave nothing; any other failure
+// (a signal, a sanitizer's report) counts as a crash.
+constexpr int kNothingToAnswer = 3;
+
+bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+[[noreturn]] void RunChild(int fd, const std::function<std::vector<std::uint8_t>()>& work) {
+  const std::vector<std::uint8_t> answer = work();
+  const bool ok = !answer.empty() && WriteAll(fd, answer.data(), answer.size());
+  close(fd);
+  // _exit: the parent's exit handlers and buffers are not the child's to run.
+  _exit(ok ? 0 : kNothingToAnswer);
+}
+
+// Reads the child's answer until it closes the pipe or the deadline passes.
+bool ReadAnswer(int fd, std::int64_t deadline, std::size_t maxAnswer, std::vector<std::uint8_t>& answer) {
+  std::uint8_t chunk[4096];
+  for (;;) {
+    const std::int64_t left = deadline - NowMilliseconds();
+    if (left <= 0) return false;
+    pollfd wait{fd, POLLIN, 0};
+    const int ready = poll(&wait, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return ready == 0 ? false : true;
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return true;
+    const std::size_t room = maxAnswer - std::min(maxAnswer, answer.size());
+    answer.insert(answer.end(), chunk, chunk + std::min(room, static_cast<std::size_t>(got)));
+  }
+}
+
+}  // namespace
+
+PlugInLoad OpenPlugInLibrary(const std::string& hostPath, PlugInLibrary& library, std::string& error) {
+  library = {};
+  dlerror();
+  void* handle = dlopen(hostPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    error = LoaderError();
+    return PlugInLoad::NotLoadable;
+  }
+  void* entry = dlsym(handle, "VSTPluginMain");
+  if (entry == nullptr) entry = dlsym(handle, "main");
+  if (entry == nullptr) {
+    error = "no entry function";
+    dlclose(handle);
+    return PlugInLoad::NoEntry;
+  }
+  library = {handle, entry};
+  return PlugInLoad::Loaded;
+}
+
+std::vector<std::string> FilesInFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  HostFolderSearch search;
+  if (!search.Begin(folder)) return names;
+  while (const std::optional<HostEntry> entry = search.Next()) {
+    if (!entry->folder && HostIsRegularFile(folder + "/" + entry->name)) names.push_back(entry->name);
+  }
+  search.End();
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ClosePlugInLibrary(PlugInLibrary& library) {
+  if (library.handle != nullptr) dlclose(library.handle);
+  library = {};
+}
+
+IsolatedRun RunIsolated(const std::function<std::vector<std::uint8_t>()>& work, std::int32_t timeoutMs,
+                        std::size_t maxAnswer, std::vector<std::uint8_t>& answer) {
+  answer.clear();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return IsolatedRun::NotStarted;
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return IsolatedRun::NotStarted;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    RunChild(fds[1], work);
+  }
+  close(fds[1]);
+  const bool finished = ReadAnswer(fds[0], NowMilliseconds() + timeoutMs, maxAnswer, answer);
+  close(fds[0]);
+  if (!finished) kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!finished) return IsolatedRun::TimedOut;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNothingToAnswer) return IsolatedRun::Failed;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return IsolatedRun::Crashed;
+  if (answer.empty()) return IsolatedRun::Failed;
+  return IsolatedRun::Done;
+}
+
+}  // namespace velto::platform

@@ -1,0 +1,30 @@
+#pragma once
+// What the host callback needs to know about the instance a plug-in belongs
+// to. A VsFx instance lives in the object memory and moves when it is
+// compacted, so the plug-in's `user` field points at one of these records,
+// which never move, and the instance keeps its record's index. Records are
+// taken and given back on the GUI thread; the flags are read and written
+// from any thread.
+#include <atomic>
+#include <cstdint>
+
+namespace velto {
+
+struct VstBinding {
+  std::atomic<bool> inUse{false};
+  std::atomic<bool> needsIdle{false};  // audioMasterNeedIdle, cleared by the idle pass
+  std::atomic<bool> isSynth{false};
+  // The last automation the host recorded (-1 and -1.0 after a reset).
+  std::atomic<std::int32_t> lastAutomatedParam{-1};
+  std::atomic<float> lastAutomatedValue{-1.0f};
+};
+
+inline constexpr std::int32_t kVstBindingCount = 256;
+
+// A free record, or -1 when every one is taken.
+std::int32_t TakeVstBinding();
+void GiveBackVstBinding(std::int32_t index);
+// Null for an index outside the table.
+VstBinding* VstBindingAt(std::int32_t index);
+
+}  // namespace velto

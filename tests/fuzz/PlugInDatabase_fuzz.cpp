@@ -1,0 +1,33 @@
+// Feeds arbitrary bytes to the plug-in database reader as the contents of
+// Plugins.Set: texts must stay within their fields, and the list within its
+// bound.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "kernel/FileObject.h"
+#include "plugins/PlugInDatabase.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace velto;
+  ClearPlugInDatabase();
+  std::vector<std::uint8_t> bytes(data, data + size);
+  FileObject file;
+  if (file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                          static_cast<std::uint32_t>(bytes.size())) == 0 ||
+      file.Open() == 0) {
+    return 0;
+  }
+  ReadPlugInEntries(file);
+  file.Close();
+  SortPlugInDatabase();
+  if (PlugInEntryCount() > 4096) __builtin_trap();
+  for (std::int32_t i = 0; i < PlugInEntryCount(); ++i) {
+    const PlugInEntry* entry = GetPlugInEntry(i);
+    if (strnlen(entry->path, kPlugInPathSize) >= kPlugInPathSize) __builtin_trap();
+    if (strnlen(entry->name, kPlugInEntryNameSize) >= kPlugInEntryNameSize) __builtin_trap();
+    if (strnlen(entry->group, kPlugInGroupSize) >= kPlugInGroupSize) __builtin_trap();
+  }
+  return 0;
+}

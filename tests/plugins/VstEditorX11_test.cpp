@@ -1,0 +1,120 @@
+// A plug-in's own editor in its window on a virtual X server of the test's
+// own: opened into a child window of the main window, idled, pictured, and
+// closed with exactly one effEditClose.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "gui/BmpFile.h"
+#include "gui/Canvas.h"
+#include "kernel/ColourWord.h"
+#include "kernel/FileBuffers.h"
+#include "platform/Display.h"
+#include "platform/MainWindow.h"
+#include "platform/PlugInEditorWindow.h"
+#include "plugins/EffectFixture.h"
+#include "plugins/PlugInEditorWindow.h"
+#include "plugins/VstEffect.h"
+#include "support/WaitFor.h"
+#include "support/XvfbServer.h"
+#include "vst/TestPlugInState.h"
+
+namespace velto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t PixelAt(const std::string& pixels, int width, int y, int x) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4, 4);
+  return value & 0xFFFFFF;
+}
+
+class VstEditorOnX11 : public EffectTest {
+ protected:
+  void TearDown() override {
+    ClosePlugInEditorWindow();
+    for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project(), slot);
+    ClearPlugInDatabase();
+    platform::CloseMainWindow();
+    platform::StopVideo();
+    server_.reset();
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::unsetenv("DISPLAY");
+    EffectTest::TearDown();
+  }
+
+  std::unique_ptr<XvfbServer> server_;
+};
+
+TEST_F(VstEditorOnX11, ThePlugInsEditorOpensInAChildWindowAndClosesOnce) {
+  server_ = std::make_unique<XvfbServer>(800, 600);
+  if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  platform::StopVideo();
+  ::setenv("DISPLAY", server_->Display().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_TRUE(platform::StartVideo());
+  ASSERT_TRUE(platform::OpenMainWindow("Velto", platform::WindowPlacement{}));
+
+  const fs::path folder = std::getenv("VST_PATH");
+  fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestGain.so", folder / "TestGain.so");
+  ClearPlugInDatabase();
+  ASSERT_NE(AddPlugInEntry((folder / "TestGain.so").c_str()), nullptr);
+  AudioPlugIn& instance = Make(kVstEffectType);
+  ASSERT_EQ(CreateVstPlugIn(FindPlugInByName("TestGain"), instance), -1);
+  auto& state = *static_cast<TestPlugInState*>(VstEffectOf(instance)->object);
+
+  ASSERT_TRUE(OpenPlugInEditorWindow(0, 7));
+  const PlugInEditorWindowState& window = PlugInEditorWindow();
+  EXPECT_EQ(window.height, 120);
+  EXPECT_EQ(window.width, 200);
+  EXPECT_EQ(window.destination, 7);
+  int height = 0;
+  int width = 0;
+  std::string pixels;
+  // The plug-in draws when it is idled, as editors do.
+  ASSERT_TRUE(WaitFor([&] {
+    IdlePlugInEditorWindow();
+    return platform::ReadPlugInEditorChild(window.window, height, width, pixels) && height == 120 &&
+           PixelAt(pixels, width, 60, 100) == 0xF0D020;
+  }));
+  EXPECT_EQ(PixelAt(pixels, width, 10, 10), 0x3060A0u);
+  EXPECT_GE(state.editorIdles, 1);
+
+  // People look at the editor as the server showed it.
+  auto canvas = Canvas::Create(PixelType::Rgb32, height, width);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = PixelAt(pixels, width, y, x);
+      canvas->StoreRawPixel(y, x, canvas->PixelOf(MakeColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)));
+    }
+  }
+  InitFileBuffers();
+  ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\PlugInEditorUnderXvfb.Bmp"), -1);
+  fs::create_directories(VELTO_TEST_PICTURE_DIR);
+  fs::copy_file(fs::path(std::getenv("VELTO_HOME")) / "PlugInEditorUnderXvfb.Bmp",
+                fs::path(VELTO_TEST_PICTURE_DIR) / "PlugInEditorUnderXvfb.Bmp", fs::copy_options::overwrite_existing);
+
+  ClosePlugInEditorWindow();
+  ClosePlugInEditorWindow();
+  EXPECT_EQ(state.editorCloses, 1);
+  EXPECT_FALSE(PlugInEditorWindow().open);
+}
+
+TEST_F(VstEditorOnX11, WithoutAnX11WindowTheEditorIsRefused) {
+  const fs::path folder = std::getenv("VST_PATH");
+  fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestGain.so", folder / "TestGain.so");
+  ClearPlugInDatabase();
+  ASSERT_NE(AddPlugInEntry((folder / "TestGain.so").c_str()), nullptr);
+  AudioPlugIn& instance = Make(kVstEffectType);
+  ASSERT_EQ(CreateVstPlugIn(FindPlugInByName("TestGain"), instance), -1);
+  EXPECT_FALSE(OpenPlugInEditorWindow(0, 7));
+  EXPECT_FALSE(PlugInEditorWindow().open);
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,88 @@
+// VST plug-ins in the inserts of a project file: named by their database
+// entry, their state (program and bank) saved and restored; a plug-in the
+// database does not know is named and the rest of the project opens.
+#include <cstdlib>
+#include <filesystem>
+
+#include "EffectFixture.h"
+#include "files/FilesFixture.h"
+#include "plugins/PlugInDatabase.h"
+#include "plugins/PlugInOffers.h"
+#include "plugins/VstEffect.h"
+#include "plugins/VstHost.h"
+#include "vst/TestPlugInState.h"
+
+namespace velto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VstProjectTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    if (HasFatalFailure()) return;
+    EffectsForSoundObjects(TheSoundObjectSeams());
+    FilesSeams seams = TheFilesSeams();
+    EffectsForFiles(seams);
+    InstallFilesSeams(seams);
+    SetEngineRate(44100);
+    ClearPlugInDatabase();
+    const fs::path folder = std::getenv("VST_PATH");
+    for (const char* name : {"TestGain", "TestChunk"}) {
+      const std::string file = std::string(name) + ".so";
+      fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / file, folder / file);
+      ASSERT_NE(AddPlugInEntry((folder / file).c_str()), nullptr);
+    }
+  }
+  void TearDown() override {
+    ClearPlugInDatabase();
+    FilesTest::TearDown();
+  }
+
+  static TestPlugInState& StateOf(AudioPlugIn& instance) {
+    return *static_cast<TestPlugInState*>(VstEffectOf(instance)->object);
+  }
+};
+
+TEST_F(VstProjectTest, PlugInStatesAreSavedAndRestored) {
+  AudioPlugIn* gain = SetMixerSlotPlugin(project(), 0, 0, 0, kVstEffectType, "TestGain");
+  AudioPlugIn* chunk = SetMixerSlotPlugin(project(), 0, 1, 2, kVstEffectType, "TestChunk");
+  ASSERT_NE(gain, nullptr);
+  ASSERT_NE(chunk, nullptr);
+  SetEffectParam(*gain, kOwnParam, 0.375f);
+  SetEffectParam(*gain, kOwnParam + 2, 0.625f);
+  SetEffectParam(*chunk, kOwnParam + 1, 0.875f);
+  SetEffectParam(*gain, kWetDryParam, 0.5f);
+  Project* read = SaveAndRead("vst.vlt");
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  AudioPlugIn* gainRead = MixerSlotPlugin(read, 0, 0, 0);
+  AudioPlugIn* chunkRead = MixerSlotPlugin(read, 0, 1, 2);
+  ASSERT_NE(gainRead, nullptr);
+  ASSERT_NE(chunkRead, nullptr);
+  EXPECT_EQ(GetEffectParam(*gainRead, kOwnParam), 0.375f);
+  EXPECT_EQ(GetEffectParam(*gainRead, kOwnParam + 2), 0.625f);
+  EXPECT_EQ(GetEffectParam(*gainRead, kWetDryParam), 0.5f);
+  EXPECT_EQ(GetEffectParam(*chunkRead, kOwnParam + 1), 0.875f);
+  EXPECT_NE(VstEffectOf(*gainRead), VstEffectOf(*gain)) << "a plug-in of its own";
+}
+
+TEST_F(VstProjectTest, APlugInTheDatabaseDoesNotKnowIsNamedAndTheRestOpens) {
+  ASSERT_NE(SetMixerSlotPlugin(project(), 0, 0, 0, kVstEffectType, "TestGain"), nullptr);
+  ASSERT_NE(SetMixerSlotPlugin(project(), 0, 0, 1, kVstEffectType, "TestChunk"), nullptr);
+  ASSERT_EQ(SaveProject(PathOf("vst.vlt").c_str()), -1);
+  ASSERT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestChunk"))), 0) << "in use";
+  EditMixerSlots(project(), 0, 0, 1, kClearSlot);
+  ASSERT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestChunk"))), -1);
+  Shown().clear();
+  Project* read = ReadProject(PathOf("vst.vlt").c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_NE(MixerSlotPlugin(read, 0, 0, 0), nullptr);
+  EXPECT_EQ(MixerSlotPlugin(read, 0, 0, 1), nullptr);
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_NE(Shown().front().find("Couldn't install VST PlugIn 'TestChunk'"), std::string::npos) << Shown().front();
+}
+
+}  // namespace
+}  // namespace velto::test
