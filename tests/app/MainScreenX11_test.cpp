@@ -279,7 +279,15 @@ class XUser final {
       }
       case WaitForSkin: {
         const char* wanted = skinSwitches == 0 ? "Skins\\Light" : "Skins\\Default";
-        if (std::string(GrafXFolder) != wanted || !TheControlPanel().built || now - since_ < 500) break;
+        if (std::string(GrafXFolder) != wanted || !TheControlPanel().built || now - since_ < 500) {
+          // The chooser still open: its OK was not clicked.
+          const Frame* chooser = AsFrame(TopLevelList);
+          if (now - since_ > kClickAgainMs && chooser != nullptr &&
+              std::string(chooser->frameTitle.data()) == "Skin Chooser") {
+            Advance(ClickOk, now);
+          }
+          break;
+        }
         ++skinSwitches;
         SavePictureOfScreen(skinSwitches == 1 ? "MainScreen-Light" : "MainScreen-DefaultAgain");
         Advance(skinSwitches == 1 ? OpenSystemMenu : BrokenSkin, now);
