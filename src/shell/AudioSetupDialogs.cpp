@@ -219,7 +219,7 @@ void RunAudioOutputFrame(AudioOutputSetup& setup) {
   frame.workLayout = LayoutSetting(kFramedUpdateWorkLayout);
   frame.titleLayout = LayoutSetting(kFramedUpdateTitleLayout);
   SetupFrame(frame, kAudioSetupTitle, nullptr, -1, -1, HandleAudioOutputFrameEvent);
-  SetHelpKeyText(frame, kAudioSetupHelp);
+  // No help key of the frame's own: Help is one of the setup's actions.
   OpenOutputFields(frame);
   OpenOutputButtons(frame);
   FitFrame(frame, -1, -1);

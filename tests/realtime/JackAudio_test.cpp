@@ -253,6 +253,7 @@ TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconn
   EXPECT_TRUE(device.IsDeviceStarted());
   ASSERT_TRUE(LastAudioOutputFallback().found);
   EXPECT_EQ(AudioOutDriverType, kDriverSdl) << "the user's choice stands until kept";
+  GuiIsUp = -1;  // questions of several buttons are asked only then
   ScriptAnswers({1});  // "Keep it"
   ServiceAudioOutputNotices();
   EXPECT_EQ(LastShownBox().text,
@@ -275,6 +276,7 @@ TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconn
   server_ = std::make_unique<JackServer>(std::chrono::seconds(60), kPeriod);
   ASSERT_TRUE(server_->Up()) << server_->Log();
   if (server_->Name() != name) {
+    GuiIsUp = 0;
     StopRealTime(0);
     ResetAudioSetupSeams();
     GTEST_SKIP() << "the server came back under another name";
@@ -290,6 +292,7 @@ TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconn
   EXPECT_FALSE(JackServerGone());
   EXPECT_TRUE(device.IsDeviceStarted());
   EXPECT_EQ(device.settings.driverType, kDriverJack);
+  GuiIsUp = 0;
   StopRealTime(0);
   ResetAudioSetupSeams();
   ResetAudioOutputSettings();

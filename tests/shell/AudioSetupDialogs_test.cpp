@@ -74,6 +74,7 @@ class AudioSetupDialogsTest : public test::PlayerWindowsTest {
     RetryLater() = true;
     return nullptr;
   }
+  static void QueueKey(std::int32_t key) { QueueKeyDown(key, 0, 0, 0, 0); }
   static std::string ValueText(Updater& field) {
     ChooserEntry entry;
     FillUpdaterEntry(field, entry);
@@ -205,7 +206,9 @@ TEST_F(AudioSetupDialogsTest, TheAlsaAndJackPagesShowTheirFields) {
     EXPECT_EQ(EditDeviceSetup(setup), -1);
     EXPECT_TRUE(Idle().empty());
     EXPECT_EQ(found, c.labels) << c.picture;
-    if (c.type == kDriverJack) EXPECT_EQ(outputs, "All");
+    if (c.type == kDriverJack) {
+      EXPECT_EQ(outputs, "All");
+    }
   }
 }
 
