@@ -1,7 +1,7 @@
 // The audio output chosen as a user does, on a virtual X server of the
 // test's own: the program plays through SDL; the user opens the System
-// menu, chooses "Audio Hardware", clicks the driver type over to JACK (a
-// server with its dummy back-end runs) and clicks OK. The engine then plays
+// menu, chooses "Audio Hardware", pulls the driver types down, chooses JACK
+// (a server with its dummy back-end runs) and clicks OK. The engine then plays
 // through JACK and the settings keep the choice. Pictures of the dialog go
 // to the build's pictures folder.
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
+#include "kernel/Path.h"
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
 #include "realtime/AudioDevice.h"
@@ -130,7 +131,16 @@ Frame* SetupDialog() {
 // The user's hand, acting whenever the program looks at its input.
 class User {
  public:
-  enum Step { WaitForScreen, OpenSystemMenu, ChooseAudioHardware, ClickDriverType, ClickOk, WaitForJack, Done };
+  enum Step {
+    WaitForScreen,
+    OpenSystemMenu,
+    ChooseAudioHardware,
+    ClickDriverType,
+    ChooseJack,
+    ClickOk,
+    WaitForJack,
+    Done
+  };
 
   explicit User(const XHand& hand) : hand_(hand) {}
 
@@ -186,9 +196,18 @@ class User {
         if (type == nullptr) break;
         typeShown = ValueText(*type);
         hand_.SavePicture("AudioHardware-Setup");
-        // A left click on the value steps the list back: SDL to JACK.
+        // The list's arrow at the field's right end pulls the list down.
         const Rect b = type->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width - 12);
+        hand_.Click(b.top + b.height / 2, b.left + b.width - 10);
+        Advance(ChooseJack, now);
+        break;
+      }
+      case ChooseJack: {
+        auto* list = dynamic_cast<Chooser*>(FocusIactor);
+        if (list == nullptr || list->rowHeight <= 0 || now - since_ < 300) break;
+        hand_.SavePicture("AudioHardware-DriverTypes");
+        const Rect r = list->Bounds();
+        hand_.Click(r.top + 2 + kDriverJack * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
         Advance(ClickOk, now);
         break;
       }
