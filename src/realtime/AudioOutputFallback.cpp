@@ -12,6 +12,7 @@
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeSettings.h"
 
 namespace velto {
 namespace {
@@ -75,9 +76,11 @@ void TellFallback(AudioOutputFallback& fallback) {
 }
 
 // The chosen JACK output is not playing: its server went, or it did not
-// open at the start.
+// open at the start. (Not while the engine runs without audio.)
 bool WaitingForJack() {
-  if (AudioOutDriverType != kDriverJack || AudioOutDeviceName[0] == '\0' || !RealTimeStarted()) return false;
+  if (DisableAudio != 0 || AudioOutDriverType != kDriverJack || AudioOutDeviceName[0] == '\0' || !RealTimeStarted()) {
+    return false;
+  }
   const AudioDevice& output = AudioOutputDevice();
   if (output.settings.driverType == kDriverJack && output.state.load() != 0) return JackServerGone();
   return true;

@@ -1,7 +1,8 @@
 // The audio output chosen as a user does, on a virtual X server of the
 // test's own: the program plays through SDL; the user opens the System
 // menu, chooses "Audio Hardware", pulls the driver types down, chooses JACK
-// (a server with its dummy back-end runs) and clicks OK. The engine then plays
+// (a server with its dummy back-end runs), looks at its Device Setup page
+// and clicks OK. The engine then plays
 // through JACK and the settings keep the choice. Pictures of the dialog go
 // to the build's pictures folder.
 #include <gtest/gtest.h>
@@ -137,6 +138,8 @@ class User {
     ChooseAudioHardware,
     ClickDriverType,
     ChooseJack,
+    OpenDevicePage,
+    ClosePage,
     ClickOk,
     WaitForJack,
     Done
@@ -146,7 +149,7 @@ class User {
 
   Step step = WaitForScreen;
   bool gaveUp = false;
-  std::string typeShown, typeChosen;
+  std::string typeShown, typeChosen, pageTitle;
   std::int32_t playingTypeBefore = -1;
 
   void Look() {
@@ -208,15 +211,33 @@ class User {
         hand_.SavePicture("AudioHardware-DriverTypes");
         const Rect r = list->Bounds();
         hand_.Click(r.top + 2 + kDriverJack * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
+        Advance(OpenDevicePage, now);
+        break;
+      }
+      // The JACK output's own page: looked at and left with OK.
+      case OpenDevicePage: {
+        Frame* dialog = SetupDialog();
+        Updater* type = dialog != nullptr ? FieldLabelled(dialog, kDriverTypeLabel) : nullptr;
+        if (type == nullptr || ValueText(*type) != "JACK" || now - since_ < 300) break;
+        typeChosen = ValueText(*type);
+        hand_.SavePicture("AudioHardware-JackChosen");
+        if (Button* setup = ButtonWithCode(dialog, MakeCode("DSET"))) ClickCentre(hand_, *setup);
+        Advance(ClosePage, now);
+        break;
+      }
+      case ClosePage: {
+        Frame* page = AsFrame(TopLevelList);
+        if (page == nullptr || page == SetupDialog() || now - since_ < 300) break;
+        pageTitle = page->frameTitle.data();
+        hand_.SavePicture("AudioHardware-JackPage");
+        if (Button* ok = ButtonWithCode(page, kOkButtonCode)) ClickCentre(hand_, *ok);
         Advance(ClickOk, now);
         break;
       }
       case ClickOk: {
         Frame* dialog = SetupDialog();
         Updater* type = dialog != nullptr ? FieldLabelled(dialog, kDriverTypeLabel) : nullptr;
-        if (type == nullptr || ValueText(*type) != "JACK" || now - since_ < 300) break;
-        typeChosen = ValueText(*type);
-        hand_.SavePicture("AudioHardware-JackChosen");
+        if (type == nullptr || now - since_ < 300) break;
         if (Button* ok = ButtonWithCode(dialog, kOkButtonCode)) ClickCentre(hand_, *ok);
         Advance(WaitForJack, now);
         break;
@@ -324,6 +345,7 @@ TEST_F(AudioHardwareOnX11, TheUserSwitchesTheOutputFromSdlToJackThroughTheSystem
   EXPECT_EQ(user.playingTypeBefore, kDriverSdl);
   EXPECT_EQ(user.typeShown, "SDL");
   EXPECT_EQ(user.typeChosen, "JACK");
+  EXPECT_EQ(user.pageTitle, jack.Name()) << "the page is titled with the device";
   EXPECT_EQ(AudioOutputDevice().settings.driverType, kDriverJack) << "the engine played through JACK";
   const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");
   EXPECT_NE(settings.find("AudioOutDriverType=0"), std::string::npos) << settings;
