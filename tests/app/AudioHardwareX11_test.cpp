@@ -14,19 +14,17 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
 #include "controls/Button.h"
 #include "controls/Chooser.h"
 #include "controls/Updater.h"
-#include "gui/BmpFile.h"
-#include "gui/Canvas.h"
 #include "gui/Frame.h"
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
 #include "kernel/Path.h"
 #include "platform/Display.h"
-#include "platform/MainWindow.h"
 #include "realtime/AudioDevice.h"
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/JackServer.h"
@@ -37,12 +35,7 @@
 #include "support/FileText.h"
 #include "support/XvfbServer.h"
 
-#if VELTO_HAVE_XTEST
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
-extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
-#endif
+#include "XView.h"
 
 namespace velto {
 namespace {
@@ -53,50 +46,12 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kPatienceMs = 30000;
 
-// Clicks through the X server and pictures of what it shows.
-class XHand {
- public:
-  explicit XHand(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-  ~XHand() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  bool Open() const { return display_ != nullptr; }
+// What the X server shows, kept for people to look at.
+void SavePictureOfScreen(const test::XView& view, const std::string& name) {
+  if (auto shown = view.Grab(); shown != nullptr) test::SavePicture(*shown, name);
+}
 
-  void Click(std::int32_t y, std::int32_t x) const {
-    const platform::ClientArea area = platform::MainWindowClientArea();
-    XTestFakeMotionEvent(display_, -1, area.x + x, area.y + y, 0);
-    XTestFakeButtonEvent(display_, 1, True, 0);
-    XTestFakeButtonEvent(display_, 1, False, 0);
-    XFlush(display_);
-  }
-
-  void SavePicture(const std::string& name) const {
-    const platform::ClientArea area = platform::MainWindowClientArea();
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
-                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
-                              ZPixmap);
-    if (image == nullptr) return;
-    auto canvas = Canvas::Create(PixelType::Rgb32, area.height, area.width);
-    for (int y = 0; y < area.height; ++y) {
-      for (int x = 0; x < area.width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        canvas->StoreRawPixel(y, x,
-                              canvas->PixelOf(MakeColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)));
-      }
-    }
-    XDestroyImage(image);
-    const std::string file = name + ".Bmp";
-    if (SaveBitmapFile(*canvas, 0, 0, -1, -1, ("@AF\\" + file).c_str()) != -1) return;
-    fs::create_directories(VELTO_TEST_PICTURE_DIR);
-    fs::copy_file(fs::path(std::getenv("VELTO_HOME")) / file, fs::path(VELTO_TEST_PICTURE_DIR) / file,
-                  fs::copy_options::overwrite_existing);
-  }
-
- private:
-  Display* display_;
-};
-
-void ClickCentre(const XHand& hand, const Iactor& object) {
+void ClickCentre(const test::XView& hand, const Iactor& object) {
   const Rect b = object.Bounds();
   hand.Click(b.top + b.height / 2, b.left + b.width / 2);
 }
@@ -145,7 +100,7 @@ class User {
     Done
   };
 
-  explicit User(const XHand& hand) : hand_(hand) {}
+  explicit User(const test::XView& hand) : hand_(hand) {}
 
   Step step = WaitForScreen;
   bool gaveUp = false;
@@ -198,7 +153,7 @@ class User {
         Updater* type = FieldLabelled(dialog, kDriverTypeLabel);
         if (type == nullptr) break;
         typeShown = ValueText(*type);
-        hand_.SavePicture("AudioHardware-Setup");
+        SavePictureOfScreen(hand_, "AudioHardware-Setup");
         // The list's arrow at the field's right end pulls the list down.
         const Rect b = type->Bounds();
         hand_.Click(b.top + b.height / 2, b.left + b.width - 10);
@@ -208,7 +163,7 @@ class User {
       case ChooseJack: {
         auto* list = dynamic_cast<Chooser*>(FocusIactor);
         if (list == nullptr || list->rowHeight <= 0 || now - since_ < 300) break;
-        hand_.SavePicture("AudioHardware-DriverTypes");
+        SavePictureOfScreen(hand_, "AudioHardware-DriverTypes");
         const Rect r = list->Bounds();
         hand_.Click(r.top + 2 + kDriverJack * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
         Advance(OpenDevicePage, now);
@@ -220,7 +175,7 @@ class User {
         Updater* type = dialog != nullptr ? FieldLabelled(dialog, kDriverTypeLabel) : nullptr;
         if (type == nullptr || ValueText(*type) != "JACK" || now - since_ < 300) break;
         typeChosen = ValueText(*type);
-        hand_.SavePicture("AudioHardware-JackChosen");
+        SavePictureOfScreen(hand_, "AudioHardware-JackChosen");
         if (Button* setup = ButtonWithCode(dialog, MakeCode("DSET"))) ClickCentre(hand_, *setup);
         Advance(ClosePage, now);
         break;
@@ -229,7 +184,7 @@ class User {
         Frame* page = AsFrame(TopLevelList);
         if (page == nullptr || page == SetupDialog() || now - since_ < 300) break;
         pageTitle = page->frameTitle.data();
-        hand_.SavePicture("AudioHardware-JackPage");
+        SavePictureOfScreen(hand_, "AudioHardware-JackPage");
         if (Button* ok = ButtonWithCode(page, kOkButtonCode)) ClickCentre(hand_, *ok);
         Advance(ClickOk, now);
         break;
@@ -267,7 +222,7 @@ class User {
     return -1;
   }
 
-  const XHand& hand_;
+  const test::XView& hand_;
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
@@ -286,6 +241,7 @@ class AudioHardwareOnX11 : public ::testing::Test {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     test::CopyDefaultSkin(std::getenv("VELTO_HOME"));
+    test::ResetProgramSettings();
     ResetModuleHooks();
     InstallProgramSeams();
     ClearScriptedAnswers();
@@ -294,6 +250,7 @@ class AudioHardwareOnX11 : public ::testing::Test {
   void TearDown() override {
     ClearScriptedAnswers();
     ResetProgramSeams();
+    test::ResetProgramSettings();  // the run's settings stay in their variables
     platform::StopVideo();
     server_.reset();
     if (videoDriver_.empty()) {
@@ -317,7 +274,7 @@ TEST_F(AudioHardwareOnX11, TheUserSwitchesTheOutputFromSdlToJackThroughTheSystem
   platform::StopVideo();
   ::setenv("DISPLAY", server_->Display().c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
-  const XHand hand(server_->Display());
+  const test::XView hand(server_->Display());
   ASSERT_TRUE(hand.Open());
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
