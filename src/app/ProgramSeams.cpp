@@ -75,6 +75,7 @@
 #include "realtime/Sampler.h"
 #include "realtime/SamplerTables.h"
 #include "shell/AfterStart.h"
+#include "shell/AudioSetupDialogs.h"
 #include "shell/ControllerNames.h"
 #include "shell/MainScreen.h"
 #include "shell/MainWindowParts.h"
@@ -225,7 +226,7 @@ void InstallProgramSeams() {
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams,
        {AudioBackEndsForAudioDriver});
-  Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioBackEndsForAudioSetup});
+  Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioBackEndsForAudioSetup, AudioSetupDialogsForAudioSetup});
   Wire("RenderCycle", TheRenderCycleSeams, ResetRenderCycleSeams, InstallRenderCycleSeams, {});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors, TipsForIactors});

@@ -29,6 +29,9 @@ void ShowErrorText(ErrorClass errorClass, std::int32_t level, FourCC module, std
     BoxRequest request;
     request.kind = BoxKind::Error;
     request.text = report.c_str();
+    // Answered like every other box: OK, Enter, Escape or a click on it.
+    request.buttons[0] = "OK";
+    request.buttonCount = 1;
     PresentBox(request, BoxFallback::SystemMessage);
   }
 }

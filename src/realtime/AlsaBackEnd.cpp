@@ -192,6 +192,7 @@ std::int32_t AlsaOutputSetup(AudioOutputSetup& setup, FourCC mode) {
   page.rates = {11025, 22050, 44100};
   page.rateRow = RateRow(page.rates, working.sampleRate);
   page.bufferCount = std::clamp(working.bufferCount, kMinCount, kMaxCount);
+  page.sizes.assign(kSizes.begin(), kSizes.end());
   const auto size = std::find(kSizes.begin(), kSizes.end(), working.bufferSize);
   page.sizeRow = size != kSizes.end() ? static_cast<std::int32_t>(size - kSizes.begin()) : 0;
   page.useDevicePosition = (working.modus & 1) != 0;

@@ -4,7 +4,9 @@
 #include "kernel/Log.h"
 #include "kernel/MessageBox.h"
 #include "kernel/Question.h"
+#include "realtime/AudioBackEnds.h"
 #include "realtime/AudioDevice.h"
+#include "realtime/AudioOutputSetup.h"
 #include "realtime/RealTimeEngine.h"
 
 namespace velto {
@@ -34,7 +36,10 @@ void ReportUnderruns(AudioDevice& device) {
 
 void AnswerResetRequest(AudioDevice& device) {
   if ((device.driverRequests.load() & kDriverAsksReset) == 0) return;
-  if (device.askReset) {
+  // A reset cannot bring a vanished JACK server back: the output notices
+  // tell the user and offer to reconnect once one answers.
+  const bool serverGone = device.settings.driverType == kDriverJack && JackServerGone();
+  if (device.askReset && !serverGone) {
     if (Question({"Yes", kCancel}, kResetText) == 0) {
       StopRealTime(kKeepTimerPeriod);
       StartRealTime();
@@ -54,6 +59,7 @@ void ServiceAudioEngineAlerts() {
   AudioDevice& device = AudioOutputDevice();
   ReportUnderruns(device);
   AnswerResetRequest(device);
+  ServiceAudioOutputNotices();
   --running;
 }
 

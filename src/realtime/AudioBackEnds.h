@@ -52,6 +52,10 @@ void PollAudioBackEnds();
 void DriveOnSilence(AudioDevice& device);
 void ResetSilentDrive();
 
+// The chosen output did not open: the first device of another driver type
+// that opens, noted for the main loop's message; -1 when one opened.
+std::int32_t OpenFallbackOutput(AudioDevice& device);
+
 // The offers to the program's wiring.
 void AudioBackEndsForAudioDriver(AudioDriverSeams& seams);
 void AudioBackEndsForAudioSetup(AudioSetupSeams& seams);
@@ -77,6 +81,8 @@ std::vector<std::string> JackInputNames();
 std::string JackOutputPortName(int port);
 std::string JackInputPortName(int port);
 bool JackAnswers();
+// True when the JACK server of that name ("default": the default one) answers.
+bool JackServerNamedAnswers(const char* name);
 // The JACK output's own underrun and notice counters (tests, the log).
 struct JackCounters {
   std::uint32_t periods = 0;  // rendered since the start

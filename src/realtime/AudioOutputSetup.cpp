@@ -16,8 +16,6 @@
 namespace velto {
 namespace {
 
-constexpr const char* kDriverTypeNames[kDriverTypeCount] = {"JACK", "SDL", "ALSA"};
-
 std::int32_t NoDevices(std::int32_t, AudioDeviceList& list) {
   list.count = 0;
   return 0;
@@ -93,7 +91,7 @@ void FillDriverTypeChooser(AudioOutputSetup& setup, bool reset) {
   setup.driverTypes = {};
   for (int i = 0; i < kDriverTypeCount; ++i) {
     auto& row = setup.driverTypes[static_cast<std::size_t>(i)];
-    CopyRow(row.data(), row.size(), kDriverTypeNames[i]);
+    CopyRow(row.data(), row.size(), DriverTypeName(i));
   }
   setup.driverTypeCount = kDriverTypeCount;
   if (reset) {
@@ -188,7 +186,7 @@ bool ChooseAudioOutputWhenNoneChosen() {
   if (setup.working.name[0] == '\0') return false;
   InitDeviceSetup(setup);
   StoreAudioOutputSettings(setup.working);
-  Log(0, 0, "Audio output chosen : %s, %s", kDriverTypeNames[setup.working.driverType], setup.working.name);
+  Log(0, 0, "Audio output chosen : %s, %s", DriverTypeName(setup.working.driverType), setup.working.name);
   return true;
 }
 
@@ -197,8 +195,14 @@ bool ChooseAudioOutputWhenNoneChosen() {
 std::int32_t OpenAudioOutput() {
   AudioDevice& device = AudioOutputDevice();
   if (device.state.load() != 0) return 0;
+  ForgetAudioOutputFallback();
   device.settings = AudioOutputSettings();
-  const std::int32_t opened = device.OpenDevice();
+  std::int32_t opened = device.OpenDevice();
+  // A driver type outside the three, or no device chosen, is the user's
+  // choice of no output; a chosen device that does not open is not.
+  if (opened != -1 && IsKnownDriverType(AudioOutDriverType) && AudioOutDeviceName[0] != '\0') {
+    opened = OpenFallbackOutput(device);
+  }
   SetPlayerClockBase(ThePlayer());
   if (opened == -1) DropPatchNotes();
   return opened;

@@ -80,6 +80,7 @@ struct AudioDevicePage {
   std::int32_t rateRow = 0;
   std::int32_t latencyMs = 100;                // SDL "Latency (ms)", 1 to 450
   std::int32_t bufferCount = 2;                // ALSA "Buffer Count", 2 to 128
+  std::vector<std::int32_t> sizes;             // ALSA "Buffer Size (bytes)" rows
   std::int32_t sizeRow = 0;                    // ALSA "Buffer Size (bytes)" row
   bool useDevicePosition = false;              // ALSA modus bit 0
   std::vector<std::string> inputNames;         // JACK "Inputs"
@@ -151,7 +152,31 @@ bool ChooseAudioOutputWhenNoneChosen();
 // ---- the output device from the settings (StartRealTime, StopRealTime)
 // Only while closed: the ten settings into the output device, then open;
 // on success the player's clock base is set and the queued notes dropped.
+// When the chosen device does not open, the first device of the other
+// driver types that opens plays instead (the settings keep the user's
+// choice), and the main loop tells the user once.
 std::int32_t OpenAudioOutput();
+
+// What the last open did in place of the chosen output.
+struct AudioOutputFallback {
+  bool pending = false;       // not told yet
+  bool found = false;         // another output plays
+  AudioDeviceSettings chosen;  // what did not open
+  AudioDeviceSettings used;    // what plays instead
+};
+const AudioOutputFallback& LastAudioOutputFallback();
+void ForgetAudioOutputFallback();
+// The driver type's name as the dialog shows it ("JACK", "SDL", "ALSA").
+const char* DriverTypeName(std::int32_t type);
+
+// The main loop's side: tells a fallback once (OK, keep the output that
+// plays, or open the Audio Hardware setup); tells once that the JACK
+// server has gone and offers to reconnect once one answers again.
+inline constexpr const char* kKeepOutputButton = "Keep it";
+inline constexpr const char* kAudioHardwareButton = "Audio Hardware ...";
+void ServiceAudioOutputNotices();
+// How often the vanished server is asked for, at most.
+inline constexpr std::uint32_t kJackProbeIntervalMs = 2000;
 std::int32_t StartAudioOutput();
 std::int32_t StopAudioOutput();
 std::int32_t CloseAudioOutput();

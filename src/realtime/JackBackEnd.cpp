@@ -160,8 +160,9 @@ void OnPeriodChanged(void*, std::uint32_t frames) {
   output.driverRequests.fetch_or(kDriverAsksReset);
 }
 
-// The server went away: nothing calls us any more; the engine is offered a
-// reset (which finds no server and runs without output).
+// The server went away: nothing calls us any more; the tick drives the
+// engine on silence. The reset request it raises is answered by telling
+// the user and offering to reconnect once a server answers again.
 void OnShutdown(void*) {
   JackState& state = State();
   state.serverGone.store(true);
@@ -191,6 +192,11 @@ void ReportGoneOnce(JackState& state) {
 // ---- lists and setup
 
 bool JackAnswers() { return platform::JackServerAnswers(std::string()); }
+
+bool JackServerNamedAnswers(const char* name) {
+  const std::string server(name, strnlen(name, kAudioDeviceNameWidth));
+  return platform::JackServerAnswers(server == "default" ? std::string() : server);
+}
 
 std::int32_t JackDeviceList(AudioDeviceList& list) {
   list = AudioDeviceList{};

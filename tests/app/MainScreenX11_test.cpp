@@ -37,13 +37,7 @@
 #include "shell/UserFunctions.h"
 #include "support/XvfbServer.h"
 
-#if VELTO_HAVE_XTEST
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-// The two requests of the X server's test extension the user's hand needs.
-extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
-extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
-#endif
+#include "XView.h"
 
 namespace velto {
 namespace {
@@ -52,60 +46,14 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
+using test::SavePicture;
+using test::XView;
+
 constexpr int kPeerSlot = 7;
 constexpr std::uint32_t kPatienceMs = 30000;
 // A click the program did not see (a busy machine, a pop-up still closing)
 // is clicked again after this long.
 constexpr std::uint32_t kClickAgainMs = 4000;
-
-// The X server's view of the program: pictures of the window's client area
-// and clicks at points of it.
-class XView {
- public:
-  explicit XView(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-  ~XView() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  bool Open() const { return display_ != nullptr; }
-
-  std::unique_ptr<Canvas> Grab() const {
-    const platform::ClientArea area = platform::MainWindowClientArea();
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
-                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
-                              ZPixmap);
-    if (image == nullptr) return nullptr;
-    auto canvas = Canvas::Create(PixelType::Rgb32, area.height, area.width);
-    for (int y = 0; y < area.height; ++y) {
-      for (int x = 0; x < area.width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        canvas->StoreRawPixel(y, x, canvas->PixelOf(MakeColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)));
-      }
-    }
-    XDestroyImage(image);
-    return canvas;
-  }
-
-  // A left click at a point of the client area, pressed and released there.
-  void Click(std::int32_t y, std::int32_t x) const {
-    const platform::ClientArea area = platform::MainWindowClientArea();
-    XTestFakeMotionEvent(display_, -1, area.x + x, area.y + y, 0);
-    XTestFakeButtonEvent(display_, 1, True, 0);
-    XTestFakeButtonEvent(display_, 1, False, 0);
-    XFlush(display_);
-  }
-
- private:
-  Display* display_;
-};
-
-// Saves what the X server shows for people to look at.
-void SavePicture(const Canvas& canvas, const std::string& name) {
-  const std::string file = name + ".Bmp";
-  ASSERT_EQ(SaveBitmapFile(canvas, 0, 0, -1, -1, ("@AF\\" + file).c_str()), -1);
-  fs::create_directories(VELTO_TEST_PICTURE_DIR);
-  fs::copy_file(fs::path(std::getenv("VELTO_HOME")) / file, fs::path(VELTO_TEST_PICTURE_DIR) / file,
-                fs::copy_options::overwrite_existing);
-}
 
 // A sum of the pixels of a rectangle: tells whether a readout changed.
 std::uint64_t Signature(const Canvas& canvas, const Rect& r) {

@@ -94,6 +94,7 @@ TEST_F(MessagesTest, ErrorTresholdHidesLowLevelsButNeverSystemErrors) {
   ReportError(2, kKernel, 3);
   EXPECT_EQ(LastShownBox().title, "") << "user errors use the program's box";
   EXPECT_EQ(LastShownBox().kind, BoxKind::Error);
+  EXPECT_EQ(LastShownBox().buttonCount, 1) << "an error box is answered with its OK button";
   EXPECT_EQ(ownBoxCalls, 0) << "scripted answers replace the box";
 }
 

@@ -235,5 +235,68 @@ TEST_F(JackAudioTest, TheInputRidesOnTheRunningOutput) {
   EXPECT_EQ(input.state.load(), 0u);
 }
 
+// A chosen output that does not open: the JACK server plays instead and the
+// user is told once, and may keep it; when that server goes the user is
+// told once, and when it answers again the output reconnects on Yes.
+TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconnected) {
+  AudioSetupSeams setupSeams = TheAudioSetupSeams();
+  AudioBackEndsForAudioSetup(setupSeams);
+  InstallAudioSetupSeams(setupSeams);
+  ResetAudioOutputSettings();
+  AudioOutDriverType = kDriverSdl;
+  std::strcpy(AudioOutDeviceName, "No Such Device");
+  AudioDevice& device = AudioOutputDevice();
+  device.settings = AudioDeviceSettings{};
+  RealTimePriority = 0;
+  StartRealTime();
+  EXPECT_EQ(device.settings.driverType, kDriverJack);
+  EXPECT_TRUE(device.IsDeviceStarted());
+  ASSERT_TRUE(LastAudioOutputFallback().found);
+  EXPECT_EQ(AudioOutDriverType, kDriverSdl) << "the user's choice stands until kept";
+  GuiIsUp = -1;  // questions of several buttons are asked only then
+  ScriptAnswers({1});  // "Keep it"
+  ServiceAudioOutputNotices();
+  EXPECT_EQ(LastShownBox().text,
+            "The audio output SDL 'No Such Device' did not open.\nPlaying through JACK '" + server_->Name() + "' instead.");
+  EXPECT_EQ(AudioOutDriverType, kDriverJack);
+  EXPECT_EQ(std::string(AudioOutDeviceName), server_->Name());
+  ServiceAudioOutputNotices();  // told once
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+
+  const std::string name = server_->Name();
+  server_.reset();  // the server stops under us
+  ASSERT_TRUE(WaitFor([] { return JackServerGone(); }));
+  device.showUnderrun = false;  // an underrun's message would take an answer
+  ScriptAnswers({0, 0});
+  ServiceAudioEngineAlerts();
+  EXPECT_EQ(ScriptedAnswersLeft(), 1) << "one message, and no reset question";
+  EXPECT_NE(LastShownBox().text.find("The JACK server has gone"), std::string::npos) << LastShownBox().text;
+  ClearScriptedAnswers();
+
+  server_ = std::make_unique<JackServer>(std::chrono::seconds(60), kPeriod);
+  ASSERT_TRUE(server_->Up()) << server_->Log();
+  if (server_->Name() != name) {
+    GuiIsUp = 0;
+    StopRealTime(0);
+    ResetAudioSetupSeams();
+    GTEST_SKIP() << "the server came back under another name";
+  }
+  // Asked for every couple of seconds; Yes reconnects.
+  EXPECT_TRUE(WaitFor([&] {
+    ScriptAnswers({0});
+    ServiceAudioOutputNotices();
+    const bool asked = ScriptedAnswersLeft() == 0;
+    ClearScriptedAnswers();
+    return asked;
+  }, std::chrono::seconds(20)));
+  EXPECT_FALSE(JackServerGone());
+  EXPECT_TRUE(device.IsDeviceStarted());
+  EXPECT_EQ(device.settings.driverType, kDriverJack);
+  GuiIsUp = 0;
+  StopRealTime(0);
+  ResetAudioSetupSeams();
+  ResetAudioOutputSettings();
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -1,0 +1,80 @@
+#pragma once
+// The X server's view of the running program for the whole-program tests:
+// pictures of the main window's client area and clicks at points of it,
+// through the X server's test extension, as a user's hand would.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "gui/BmpFile.h"
+#include "gui/Canvas.h"
+#include "platform/MainWindow.h"
+
+#if VELTO_HAVE_XTEST
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// The two requests of the X server's test extension the user's hand needs.
+extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
+extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
+#endif
+
+namespace velto::test {
+
+#if VELTO_HAVE_XTEST
+
+// The X server's view of the program: pictures of the window's client area
+// and clicks at points of it.
+class XView {
+ public:
+  explicit XView(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+  ~XView() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  bool Open() const { return display_ != nullptr; }
+
+  std::unique_ptr<Canvas> Grab() const {
+    const platform::ClientArea area = platform::MainWindowClientArea();
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
+                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
+                              ZPixmap);
+    if (image == nullptr) return nullptr;
+    auto canvas = Canvas::Create(PixelType::Rgb32, area.height, area.width);
+    for (int y = 0; y < area.height; ++y) {
+      for (int x = 0; x < area.width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        canvas->StoreRawPixel(y, x, canvas->PixelOf(MakeColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)));
+      }
+    }
+    XDestroyImage(image);
+    return canvas;
+  }
+
+  // A left click at a point of the client area, pressed and released there.
+  void Click(std::int32_t y, std::int32_t x) const {
+    const platform::ClientArea area = platform::MainWindowClientArea();
+    XTestFakeMotionEvent(display_, -1, area.x + x, area.y + y, 0);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    XFlush(display_);
+  }
+
+ private:
+  Display* display_;
+};
+
+// Saves what the X server shows for people to look at.
+inline void SavePicture(const Canvas& canvas, const std::string& name) {
+  const std::string file = name + ".Bmp";
+  ASSERT_EQ(SaveBitmapFile(canvas, 0, 0, -1, -1, ("@AF\\" + file).c_str()), -1);
+  std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+  std::filesystem::copy_file(std::filesystem::path(std::getenv("VELTO_HOME")) / file, std::filesystem::path(VELTO_TEST_PICTURE_DIR) / file,
+                std::filesystem::copy_options::overwrite_existing);
+}
+
+#endif
+
+}  // namespace velto::test
