@@ -48,6 +48,20 @@ DrawnPointer& ThePointer() {
 // Drawing copies the changed rectangle to the screen; what else waits goes too.
 void Transfer() { UpdateScreen(); }
 
+// A rectangle of the frame's bitmap into a new bitmap (null when there is no
+// room); read inside a drawing of the frame, so that its clip is the frame's.
+BitmapHandle SaveFrameRect(Frame& frame, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) {
+  Canvas* canvas = frame.FrameCanvas();
+  if (canvas == nullptr) return nullptr;
+  BitmapHandle saved = NewBitmap(height, width, canvas->BitsPerPixel());
+  if (Canvas* copy = BitmapCanvas(saved)) {
+    BeginIactorDraw(frame, false);
+    copy->CopyRect(*canvas, y, x, height, width, 0, 0);
+    EndIactorDraw(frame);
+  }
+  return saved;
+}
+
 void HideDrawnPointer(Frame& frame) {
   DrawnPointer& pointer = ThePointer();
   if (!pointer.shown) return;
@@ -63,10 +77,7 @@ void HideDrawnPointer(Frame& frame) {
 
 void ShowDrawnPointer(Frame& frame, std::int32_t y, std::int32_t x) {
   DrawnPointer& pointer = ThePointer();
-  Canvas* canvas = frame.FrameCanvas();
-  if (canvas == nullptr) return;
-  pointer.under = NewBitmap(kPointerSize, kPointerSize, canvas->BitsPerPixel());
-  if (Canvas* under = BitmapCanvas(pointer.under)) under->CopyRect(*canvas, y, x, kPointerSize, kPointerSize, 0, 0);
+  pointer.under = SaveFrameRect(frame, y, x, kPointerSize, kPointerSize);
   BeginIactorDraw(frame, false);
   for (std::int32_t row = 0; row < kPointerSize; ++row) {
     const char* pixels = kPointerRows[static_cast<std::size_t>(row)];
@@ -130,12 +141,10 @@ void MoveLessonPointerTo(Frame& frame, std::int32_t y, std::int32_t x) {
 void ForgetLessonPointer(Frame& frame) { HideDrawnPointer(frame); }
 
 void IndicateLessonBox(Frame& frame, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) {
-  Canvas* canvas = frame.FrameCanvas();
-  if (canvas == nullptr || height <= 0 || width <= 0) return;
-  BitmapHandle saved = NewBitmap(height, width, canvas->BitsPerPixel());
-  Canvas* under = BitmapCanvas(saved);
+  if (height <= 0 || width <= 0) return;
+  BitmapHandle saved = SaveFrameRect(frame, y, x, height, width);
+  const Canvas* under = BitmapCanvas(saved);
   if (under == nullptr) return;
-  under->CopyRect(*canvas, y, x, height, width, 0, 0);
   for (std::int32_t blink = 0; blink < kBlinks; ++blink) {
     BeginIactorDraw(frame, false);
     FillRect(y, x, std::min(kBoxLine, height), width, kRed);

@@ -325,6 +325,7 @@ TEST_F(TeacherTest, ALessonPlaysItsStepsInTimeAndEndsAtItsEndStep) {
   EXPECT_EQ(test::ScriptedInput::warps.back(), std::make_pair(area.top + 40, area.left + 50));
   EXPECT_EQ(test::ScriptedInput::warps.size(), 128u);
   ASSERT_TRUE(Passes(player, 1, 100));  // the box blinks and is put back
+  EXPECT_EQ(player.NextStep(), 3);
   EXPECT_EQ(At(area.top + 100, area.left + 100), kCyan);
   ASSERT_TRUE(Passes(player, 1, 100));  // a marker without effect
   EXPECT_TRUE(Showed("Script error"));
@@ -385,7 +386,8 @@ TEST_F(TeacherTest, TheKeysWindStopAndRewindTheLesson) {
   EXPECT_TRUE(player.Playing());
   EXPECT_EQ(player.NextStep(), 2) << "playing again from 3 s";
   ASSERT_TRUE(press(kKeyHome));
-  EXPECT_EQ(player.NextStep(), 1);
+  EXPECT_EQ(player.LessonTime(), 0);
+  EXPECT_EQ(player.NextStep(), 0) << "the step of time 0 comes again";
   EXPECT_FALSE(press(kKeyEscape));
   player.End();
 }
