@@ -85,6 +85,7 @@
 #include "shell/PositionText.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
+#include "shell/Teacher.h"
 #include "shell/Splash.h"
 #include "shell/SoundChoice.h"
 #include "shell/UnderConstruction.h"
@@ -246,7 +247,7 @@ void InstallProgramSeams() {
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
-       {OfferMidiPlayersToStart, MainWindowForStart});
+       {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
 }

@@ -115,11 +115,13 @@ void InstallShellStartSeams(const ShellStartSeams& seams) { Installed() = seams;
 void ResetShellStartSeams() { Installed() = StandIns(); }
 
 void OfferStartUpLesson() {
-  if (FileExists(kStartUpLessonPath) == 0) return;
+  if (TeachAtStartup == 0 || FileExists(kStartUpLessonPath) == 0) return;
   // A wiring that offers no Teacher leaves its member empty.
   if (void (*run)(const char*) = TheShellStartSeams().runLessons) run(kStartUpLessonPath);
   Question_yn("Teach You on next startup ?");
-  if (AnswerKey() == kNoKey) RemoveFile(kStartUpLessonPath, true);
+  // The lesson lies in the program folder, which the user may not change:
+  // the answer is the user's own setting.
+  if (AnswerKey() == kNoKey) TeachAtStartup = 0;
 }
 
 std::int32_t ChooseFirstProject() {

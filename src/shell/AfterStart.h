@@ -16,7 +16,7 @@ inline constexpr const char* kStartUpProjectPath = "@AF\\Projects\\Startup.Vlt";
 inline constexpr const char* kStartUpLessonPath = "@AF\\Lessons\\Startup.Lsn";
 
 // When the start-up lesson exists: runs it, then asks whether it is to run
-// at the next start too; "No" deletes it.
+// at the next start too; "No" turns the user's TeachAtStartup off.
 void OfferStartUpLesson();
 
 // The steps of the start that belong to windows not built into the shell

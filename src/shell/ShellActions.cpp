@@ -23,6 +23,7 @@
 #include "shell/ShellCommands.h"
 #include "shell/SleepMode.h"
 #include "shell/SystemFunx.h"
+#include "shell/Teacher.h"
 #include "shell/TempoController.h"
 #include "shell/TransportCommands.h"
 #include "shell/UserFunctionTable.h"
@@ -119,6 +120,7 @@ void UserFunctionsForSoundObjects(SoundObjectSeams& seams) {
 void InstallShellUserFuncActions() {
   SetDeveloperMenu(ShowSystemFunx);
   InstallMainScreenActions();
+  InstallTeacherActions();
   for (const Binding& binding : kBindings) SetUserFuncAction(binding.code, binding.action);
   for (FourCC code : kPositionCodes) {
     SetUserFuncAction(code, [](FourCC own) { PositionAt(IndexOf(kPositionCodes, own)); });

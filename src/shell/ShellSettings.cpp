@@ -13,6 +13,7 @@ std::int32_t ShowReadMe = -1;
 std::int32_t RegularShutdown = kShutdownRegular;
 std::int32_t NextTipOfTheDay = 1;
 std::int32_t LastVersion = 0;
+std::int32_t TeachAtStartup = -1;
 
 std::int32_t MainWindowSetup = static_cast<std::int32_t>(MakeCode("UCO"));
 std::int32_t MainWindowsExpandFully = 0;
@@ -66,6 +67,7 @@ const Key kGeneralKeys[] = {
     {"RegularShutdown", 'I', &RegularShutdown, 0, 127, kShutdownRegular},
     {"NextTipOfTheDay", 'I', &NextTipOfTheDay, 1, 32767, 1},
     {"LastVersion", 'L', &LastVersion, kAnyMin, kAnyMax, 0},
+    {"TeachAtStartup", 'W', &TeachAtStartup, 0, 1, -1},
     {"MainWindowSetup", 'L', &MainWindowSetup, kAnyMin, kAnyMax, static_cast<std::int32_t>(MakeCode("UCO"))},
     {"MainWindowsExpandFully", 'W', &MainWindowsExpandFully, 0, 1, 0},
     {"EditorPoolWidth", 'I', &EditorPoolWidth, 64, 256, 144},

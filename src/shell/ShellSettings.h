@@ -23,6 +23,8 @@ inline constexpr std::int32_t kShutdownRunning = 63;
 inline constexpr std::int32_t kShutdownRegular = 1;
 extern std::int32_t NextTipOfTheDay;
 extern std::int32_t LastVersion;
+// Whether the start-up lesson runs at the start (the user's own answer).
+extern std::int32_t TeachAtStartup;
 
 // Main window.
 extern std::int32_t MainWindowSetup;  // three-character code of C, O and U

@@ -93,7 +93,9 @@ std::vector<std::string>& LessonsRun() {
   return run;
 }
 
-TEST_F(FirstProjectTest, TheStartUpLessonRunsAndNoDeletesIt) {
+// The start-up lesson lies in the program folder, which is not the user's
+// to change: "No" turns the user's own setting off and the file stays.
+TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
   LessonsRun().clear();
   InstallShellStartSeams({[] {}, [] {}, [] {}, [](const char* path) { LessonsRun().emplace_back(path); }});
   const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
@@ -104,16 +106,18 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsAndNoDeletesIt) {
   std::ofstream(lesson, std::ios::binary) << "VLT!LESN";
   const struct {
     int answer;
-    bool kept;
-  } cases[] = {{0, true}, {1, false}};  // Yes, No
+    bool runs;
+    std::int32_t teachAfter;
+  } cases[] = {{0, true, -1}, {0, true, -1}, {1, true, 0}, {0, false, 0}};  // Yes, Yes, No, then not asked
   for (const auto& c : cases) {
     LessonsRun().clear();
     Boxes().clear();
-    Answers().push_back(c.answer);
+    if (c.runs) Answers().push_back(c.answer);
     OfferStartUpLesson();
-    EXPECT_EQ(LessonsRun(), std::vector<std::string>{kStartUpLessonPath});
-    EXPECT_TRUE(Showed("Teach You on next startup ?"));
-    EXPECT_EQ(std::filesystem::exists(lesson), c.kept) << c.answer;
+    EXPECT_EQ(LessonsRun().size(), c.runs ? 1u : 0u);
+    EXPECT_EQ(Showed("Teach You on next startup ?"), c.runs);
+    EXPECT_EQ(TeachAtStartup, c.teachAfter);
+    EXPECT_TRUE(std::filesystem::exists(lesson)) << "the program folder stays as it was";
   }
 }
 

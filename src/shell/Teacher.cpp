@@ -1,0 +1,177 @@
+#include "shell/Teacher.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls/Chooser.h"
+#include "gui/Frame.h"
+#include "gui/Layout.h"
+#include "gui/Screen.h"
+#include "kernel/Format.h"
+#include "kernel/Message.h"
+#include "kernel/ObjectMemory.h"
+#include "kernel/OsFind.h"
+#include "kernel/ScreenMetrics.h"
+#include "kernel/Text.h"
+#include "model/CommonMessage.h"
+#include "model/Reorganise.h"
+#include "realtime/Player.h"
+#include "realtime/RealTimeEngine.h"
+#include "shell/AfterStart.h"
+#include "shell/ControlPanel.h"
+#include "shell/LessonMedia.h"
+#include "shell/LessonPlayer.h"
+#include "shell/MainFrames.h"
+#include "shell/ShellSettings.h"
+#include "shell/TransportCommands.h"
+#include "shell/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr const char* kEditLesson = "@AF\\Lessons\\Edit.Lsn";
+
+class LessonFrame final : public Frame {
+ public:
+  LessonFrame() {
+    static const std::int32_t kNoBorder = kGreyLayoutId;
+    titleLayout = &kNoBorder;
+    workLayout = &kNoBorder;
+    castsShadow = 0;
+  }
+  std::int32_t Draw(FourCC) override {
+    const Rect bounds = Bounds();
+    BeginIactorDraw(*this, false);
+    DrawLayout(GetLayout(&ShellLayouts[kTeacherOutterLayout]), 0, 0, 0, bounds.height, bounds.width);
+    EndIactorDraw(*this);
+    return 0;
+  }
+};
+
+LessonFrame& TheLessonFrame() {
+  static LessonFrame frame;
+  return frame;
+}
+
+// The windows the lesson frame stands in for, hidden and shown again.
+std::vector<Iactor*> HideMainWindows() {
+  std::vector<Iactor*> hidden;
+  for (Iactor* window : {static_cast<Iactor*>(&TheControlPanel()), static_cast<Iactor*>(&SoundFrame()),
+                         static_cast<Iactor*>(&StructureFrame())}) {
+    if (!window->IsOpen() || !window->IsShown()) continue;
+    HideIactor(*window, true, false);
+    hidden.push_back(window);
+  }
+  return hidden;
+}
+
+void OpenLessonFrame() {
+  LessonFrame& frame = TheLessonFrame();
+  if (frame.IsOpen()) CloseIactor(frame);
+  SetupFrameSized(frame, nullptr, nullptr, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth, nullptr);
+  OpenIactor(frame, nullptr, 0, 0);
+  ShowIactor(frame, true, true);
+  UpdateScreen();
+}
+
+void PlayLesson(const char* path, LessonMedia& media) {
+  LessonPlayer player(TheLessonFrame(), media);
+  if (!player.Begin(path)) return;
+  while (player.Pass()) {
+  }
+  player.End();
+}
+
+bool IsLessonName(const char* name) {
+  const char* dot = std::strrchr(name, '.');
+  return dot != nullptr && StrEqual(dot + 1, "LSN", 0) != 0;
+}
+
+void ChooseAndPlayLessons(LessonMedia& media) {
+  std::vector<std::string> names = FindLessonNames();
+  if (names.empty()) {
+    Message("No Lessons found");
+    return;
+  }
+  std::vector<const char*> texts;
+  for (const std::string& name : names) texts.push_back(name.c_str());
+  for (;;) {
+    const std::int32_t chosen = ChooseFromListV(-1, -1, "Lessons", texts);
+    if (chosen < 0 || chosen >= static_cast<std::int32_t>(names.size())) return;
+    char path[256];
+    Format("%s%s.Lsn", path, kLessonFolder, names[static_cast<std::size_t>(chosen)].c_str());
+    PlayLesson(path, media);
+  }
+}
+
+// What the engine did before the Teacher came, so that it is put back so.
+struct EngineRest {
+  bool wasRunning = false;
+};
+
+EngineRest RestEngine() {
+  if (IsPlaying()) StopSequencer(false);
+  EngineRest rest{RealTimeStarted()};
+  if (rest.wasRunning) StopRealTime(-1);
+  ReorganiseObjects();
+  return rest;
+}
+
+void WakeEngine(const EngineRest& rest) {
+  ReorganiseObjects();
+  if (rest.wasRunning) StartRealTime();
+}
+
+}  // namespace
+
+std::vector<std::string> FindLessonNames() {
+  std::vector<std::string> names;
+  for (std::int32_t found = OsFindFiles('1', kLessonFolder, "*.Lsn");
+       found != 0 && static_cast<std::int32_t>(names.size()) < kMaxListedLessons; found = OsFindFiles('N')) {
+    if (FoundFile.folder != 0 || !IsLessonName(FoundFile.name)) continue;
+    std::string name(FoundFile.name, std::strrchr(FoundFile.name, '.'));
+    if (StrEqual(name.c_str(), "STARTUP", 0) != 0) continue;
+    names.push_back(name.substr(0, kMaxLessonNameLength));
+  }
+  OsFindFiles('E');
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return StrCompare(a.c_str(), b.c_str(), -1, 0) < 0;
+  });
+  return names;
+}
+
+void RunLessons(const char* path) {
+  const EngineRest rest = RestEngine();
+  const std::int64_t top = static_cast<std::int64_t>(TheObjectMemory().TopFree());
+  const std::int64_t free = top - kTeacherMemoryReserve;
+  if (free < kTeacherMemoryMinimum) {
+    CommonMessage(kOutOfMemoryMessage);
+    WakeEngine(rest);
+    return;
+  }
+  const std::vector<Iactor*> hidden = HideMainWindows();
+  OpenLessonFrame();
+  {
+    LessonMedia media;
+    if (media.Reserve(std::min(free, kTeacherMediaLimit))) {
+      if (path != nullptr) {
+        PlayLesson(path, media);
+      } else if (FileExists(kEditLesson) != 0) {
+        PlayLesson(kEditLesson, media);
+      }
+      ChooseAndPlayLessons(media);
+    }
+  }
+  CloseIactor(TheLessonFrame());
+  for (Iactor* window : hidden) ShowIactor(*window, true, false);
+  UpdateScreen();
+  WakeEngine(rest);
+}
+
+void TeacherForStart(ShellStartSeams& seams) { seams.runLessons = RunLessons; }
+
+void InstallTeacherActions() {
+  SetUserFuncAction(kLessonsUserFunc, [](FourCC) { RunLessons(nullptr); });
+}
+
+}  // namespace velto
