@@ -75,6 +75,7 @@
 #include "shell/ControllerNames.h"
 #include "shell/MainScreen.h"
 #include "shell/MainWindowParts.h"
+#include "shell/MidiMonitor.h"
 #include "shell/MidiPlayersWindow.h"
 #include "shell/PlugInParameterSeams.h"
 #include "shell/Modules.h"
@@ -193,6 +194,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
   SetModuleHooks(MakeCode("MMIX"), InitMmixModule, ExitMmixModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
+  SetModuleHooks(MakeCode("TOOL"), InitToolModule, ExitToolModule);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
   SetAfterStart(LogStandInsThenStart);
 }
