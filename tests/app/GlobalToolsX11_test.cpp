@@ -22,6 +22,7 @@
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
+#include "kernel/Path.h"
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
 #include "shell/ControlPanel.h"
