@@ -13,12 +13,12 @@ namespace {
 // Hides a shown frame; true when it was shown.
 bool HideShown(Iactor& frame) {
   if (!frame.IsOpen() || !frame.IsShown()) return false;
-  HideIactor(frame, true, false);
+  HideIactor(frame, true, true);
   return true;
 }
 
 void ShowAgain(Iactor& frame, bool wasShown) {
-  if (wasShown && frame.IsOpen()) ShowIactor(frame, true, false);
+  if (wasShown && frame.IsOpen()) ShowIactor(frame, true, true);
 }
 
 }  // namespace

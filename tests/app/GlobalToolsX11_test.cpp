@@ -77,6 +77,7 @@ class ToolsUser final {
 
   Step step = WaitForScreen;
   bool gaveUp = false;
+  Step stuckAt = Done;
   bool sawDesk = false;
   bool developerMenuOn = false;
   bool sawRouting = false;
@@ -97,6 +98,7 @@ class ToolsUser final {
     if (since_ == 0) since_ = now;
     if (now - since_ > kPatienceMs && step != Quit) {
       gaveUp = true;
+      stuckAt = step;
       Advance(Quit, now);
     }
     switch (step) {
@@ -133,7 +135,8 @@ class ToolsUser final {
         Advance(LeaveDesk, now);
         break;
       case LeaveDesk:
-        if (FullScreenFront() != nullptr || !TheControlPanel().IsShown()) break;
+        if (FullScreenFront() != nullptr || !TheControlPanel().IsShown() || now - since_ < 500) break;
+        Picture("GlobalTools-AfterDesk");
         Advance(MenuForRouting, now);
         break;
       case OnRouting: {
@@ -300,7 +303,7 @@ TEST_F(GlobalToolsOnX11, InfoDeskRoutingAndMonitorThroughTheXServer) {
 
   EXPECT_EQ(test::RunProgramWith(song), 0);
   TheUser() = nullptr;
-  EXPECT_FALSE(user.gaveUp) << "step " << user.step;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, ToolsUser::Done);
   EXPECT_TRUE(user.sawDesk);
   EXPECT_TRUE(user.developerMenuOn);
