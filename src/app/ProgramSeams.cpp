@@ -79,6 +79,7 @@
 #include "shell/ControllerNames.h"
 #include "shell/MainScreen.h"
 #include "shell/MainWindowParts.h"
+#include "shell/MidiMonitor.h"
 #include "shell/MidiPlayersWindow.h"
 #include "shell/PlugInParameterSeams.h"
 #include "shell/Modules.h"
@@ -200,6 +201,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("MMIX"), InitMmixModule, ExitMmixModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
   SetModuleHooks(MakeCode("PIFX"), InitPifxModule, ExitPifxModule);
+  SetModuleHooks(MakeCode("TOOL"), InitToolModule, ExitToolModule);
   SetObjectTypeRegistrar(RegisterProjectObjectTypes);
   SetAfterStart(LogStandInsThenStart);
 }

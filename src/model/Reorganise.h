@@ -35,8 +35,9 @@ bool MoveAllProjectObjects();
 bool OnReorganise(ObjectMemory& heap, FourCC phase);
 
 // Validates all project data; true when sound, false after the internal-error
-// message with the fault's code. The Info Desk is not built yet: the flag
-// only asks for it.
+// message with the fault's code. The Info Desk itself is the shell's
+// (OpenInfoDesk runs this check first and the desk only on sound data); the
+// flag is not read here.
 bool CheckAllObjects(bool infoDesk = false);
 // The code of the last fault CheckAllObjects found (0 when sound); for tests.
 int LastObjectCheckFault();

@@ -67,6 +67,16 @@ class FixedRing {
   // Marks everything written so far as read.
   void Clear() { read_.store(write_.load(std::memory_order_acquire), std::memory_order_release); }
 
+  // A watcher's view (RingWatcher): records it may read lie from its own
+  // position up to the write position, which only the writer moves.
+  std::uint32_t WritePosition() const { return write_.load(std::memory_order_acquire); }
+  const T& At(std::uint32_t position) const { return items_[position]; }
+  std::uint32_t Following(std::uint32_t position) const { return Next(position); }
+  // Records from `position` up to `write`.
+  std::uint32_t Distance(std::uint32_t position, std::uint32_t write) const {
+    return write >= position ? write - position : write + capacity_ - position;
+  }
+
   // Both positions back to the start; only while neither side runs.
   void Reset() {
     read_.store(0, std::memory_order_relaxed);

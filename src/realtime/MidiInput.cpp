@@ -182,7 +182,9 @@ bool BuildMidiInputRecord(const Project& project, std::uint32_t word, MidiInputR
   const std::uint8_t status = MidiWordByte(word, 0);
   if (status < 0x80 || status >= 0xF0) return false;
   const int channel = status & 0x0F;
-  PlayerId destination = project.midiInputRouting[channel];
+  // The routing dialog stores whole routes while the timer thread reads them.
+  PlayerId destination = std::atomic_ref<PlayerId>(const_cast<PlayerId&>(project.midiInputRouting[channel]))
+                             .load(std::memory_order_relaxed);
   if (destination == MidiInputPlayerId) destination = project.midiInputPlayer;
   InputFilter filter;
   if (!FilterOf(destination, filter)) return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "controls/FileChooser.h"
 #include "kernel/Message.h"
 #include "kernel/OsFind.h"
 #include "kernel/WholeFile.h"
@@ -20,6 +21,8 @@ constexpr char kMagic[] = "VLT!FKEY";
 constexpr std::size_t kMagicBytes = 8;
 constexpr std::size_t kCodesOffset = 10;
 constexpr int kOverwrite = 'O';
+constexpr int kAskFirst = '?';  // "%s already exists => Overwrite ?"
+constexpr FileTypeCode kFastKeysType = MakeCode("FKY");
 
 std::uint32_t BigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -86,29 +89,42 @@ void MakeFastKeysImage(std::span<std::uint8_t, kFastKeysFileBytes> bytes) {
   }
 }
 
-void LoadFastKeys(const char* path) {
-  if (path == nullptr || FileExists(path) == 0) return;
+std::int32_t LoadFastKeys(const char* path) {
+  char chosen[256] = {};
+  if (path == nullptr) {
+    if (ChooseFileToLoad(nullptr, "Load FastKeys", chosen, {kFastKeysType}) == 0) return 0;
+    path = chosen;
+  }
+  if (FileExists(path) == 0) return 0;
   // Only the two sizes a FastKeys file can have are read at all.
   const std::uint64_t size = (std::uint64_t{FoundFile.sizeHigh} << 32) | FoundFile.sizeLow;
   if (FoundFile.folder != 0 || (size != kFastKeysFileBytes && size != kOldFastKeysFileBytes)) {
     BriefMessage("Couldn't load FastKeys");
-    return;
+    return 0;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   const std::int32_t read = LoadFile(path, bytes.data(), bytes.data() + bytes.size(), -1);
   if (read < 0) {
     CommonMessage(kOutOfMemoryMessage);  // after the file layer's own reason
-    return;
+    return 0;
   }
   bytes.resize(static_cast<std::size_t>(read));
-  TakeFastKeysImage(bytes);
+  return TakeFastKeysImage(bytes);
 }
 
 std::int32_t SaveFastKeys(const char* path) {
-  if (path == nullptr) return 0;
+  char chosen[256] = {};
+  int overwrite = kOverwrite;
+  FileTypeCode type = 0;
+  if (path == nullptr) {
+    if (ChooseFileToSave(nullptr, "Save FastKeys", chosen, {kFastKeysType}) == 0) return 0;
+    path = chosen;
+    overwrite = kAskFirst;
+    type = kFastKeysType;
+  }
   std::array<std::uint8_t, kFastKeysFileBytes> bytes{};
   MakeFastKeysImage(bytes);
-  return SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), kOverwrite, -1) == -1 ? -1 : 0;
+  return SaveFile(path, type, bytes.data(), bytes.data() + bytes.size(), overwrite, -1) == -1 ? -1 : 0;
 }
 
 void ResetFastKeys() {

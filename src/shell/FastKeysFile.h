@@ -31,11 +31,14 @@ std::int32_t TakeFastKeysImage(std::span<const std::uint8_t> bytes);
 // The table as a file's bytes (all zero codes without a table).
 void MakeFastKeysImage(std::span<std::uint8_t, kFastKeysFileBytes> bytes);
 
-// Reads the file at `path` as TakeFastKeysImage says. No result.
-void LoadFastKeys(const char* path);
-// Writes the table to `path`, overwriting without a question. The bytes go
-// to a new file that replaces the old one only when all were written, so a
-// failed save keeps the previous file. -1 when saved, else 0.
+// Reads the file at `path` as TakeFastKeysImage says; without a path the
+// file dialog asks for one first (cancelled: nothing). -1 when taken.
+std::int32_t LoadFastKeys(const char* path);
+// Writes the table to `path`, overwriting without a question; without a
+// path the file dialog asks for a name and an existing file is only
+// replaced after "%s already exists => Overwrite ?". The bytes go to a new
+// file that replaces the old one only when all were written, so a failed
+// save keeps the previous file. -1 when saved, else 0.
 std::int32_t SaveFastKeys(const char* path);
 // Clears every slot, then loads the start-up file when it exists.
 void ResetFastKeys();

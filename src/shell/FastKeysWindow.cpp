@@ -107,7 +107,8 @@ void Clear(ListDialog& dialog) {
 }
 
 void Extra(ListDialog& dialog) {
-  const std::int32_t choice = ChooseFromList(nullptr, {"Clear All", "Save as Text File"});
+  const std::int32_t choice =
+      ChooseFromList(nullptr, {"Clear All", "Save as Text File", "Load FastKeys File", "Save FastKeys File"});
   if (choice == 0) {
     ClearFastKeys();
     ClearFastKeyStates();
@@ -116,6 +117,14 @@ void Extra(ListDialog& dialog) {
   } else if (choice == 1) {
     char path[256] = {};
     if (ChooseFileToSave(nullptr, "Save as Text File", path, {kTextType}) != 0) SaveFastKeysText(path);
+  } else if (choice == 2) {
+    // A table taken from another file is kept as the start-up set on closing.
+    if (LoadFastKeys(nullptr) == -1) {
+      FastKeysChanged = true;
+      Refill(dialog);
+    }
+  } else if (choice == 3) {
+    SaveFastKeys(nullptr);
   }
 }
 

@@ -15,8 +15,12 @@
 #include "realtime/Recording.h"
 #include "shell/MainScreen.h"
 #include "shell/FastKeysWindow.h"
+#include "shell/FreeMidiPlayer.h"
 #include "shell/GridCommands.h"
+#include "shell/InfoDesk.h"
 #include "shell/MetronomeSync.h"
+#include "shell/MidiInRouting.h"
+#include "shell/MidiMonitor.h"
 #include "shell/MidiPlayersWindow.h"
 #include "shell/Panic.h"
 #include "shell/Preferences.h"
@@ -83,6 +87,8 @@ const Binding kBindings[] = {
     {MakeCode("CTUT"), [](FourCC) { AskTempo(); }},
     {MakeCode("CTpc"), [](FourCC) { Panic(0); }},
     {MakeCode("CTPC"), [](FourCC) { Panic(1); }},
+    {MakeCode("CTx3"), [](FourCC) { SearchFreeMidiPlayer(); }},
+    {MakeCode("YSCR"), [](FourCC) { EditMidiInChannelRouting(); }},
     {MakeCode("EDUF"), [](FourCC) { FullUndo(CurrentProject()); }},
     {MakeCode("EDUL"), [](FourCC) { Undo(CurrentProject()); }},
     {MakeCode("EDUI"), [](FourCC) { ShowCurrentUndo(); }},
@@ -99,7 +105,7 @@ const Binding kBindings[] = {
     {MakeCode("YSMH"), [](FourCC) { RunMidiHardwareSetup(-1); }},
     {MakeCode("YSSL"), [](FourCC) { EnterSleepMode(); }},
     {MakeCode("YSQT"), [](FourCC) { QuitProgram(kQuitAsking); }},
-    {MakeCode("YSID"), [](FourCC) { CheckAllObjects(true); }},
+    {MakeCode("YSID"), [](FourCC) { OpenInfoDesk(); }},
     {MakeCode("CTUG"), [](FourCC) { ChooseCurrentGrid(); }},
     {MakeCode("YSCS"), [](FourCC) { EditMetronome(); }},
     {MakeCode("YSSS"), [](FourCC) { EditSynchronisation(); }},
@@ -108,6 +114,8 @@ const Binding kBindings[] = {
     {MakeCode("XTTF"), [](FourCC) { OpenTempoController(); }},
     {MakeCode("CTx1"), [](FourCC) { ChooseMidiInputPlayer(); }},
     {MakeCode("YSFK"), [](FourCC) { OpenFastKeys(); }},
+    {MakeCode("XTMM"), [](FourCC) { MidiMonitor(); }},
+    {MakeCode("XTSX"), [](FourCC) {}},  // the tool module's second code does nothing
 };
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "JackServer.h"
 #include "MidiFake.h"
 #include "TransportFixture.h"
+#include "model/Project.h"
+#include "realtime/MidiDriver.h"
+#include "realtime/RealTimeSettings.h"
 
 namespace velto::test {
 
@@ -59,6 +62,27 @@ class JackPeerTest : public TransportTest {
     server_.reset();
     UseMidiSystem(nullptr);
     TransportTest::TearDown();
+  }
+
+  // The server, the peer's two ports wired to input and output port 1, and
+  // the engine running on them with player 0 as the MIDI input player.
+  void StartEngineWithPeer() {
+    server_ = std::make_unique<JackServer>();
+    ASSERT_TRUE(server_->Up()) << server_->Log();
+    platform::MidiSystem& host = platform::HostMidiSystem();
+    ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk) << server_->Log();
+    ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
+              platform::kMidiOk);
+    ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
+    MidiInDevice[0] = FindDevice(ListMidiInputs, ":MIDI Out 8");
+    MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
+    ASSERT_GE(MidiInDevice[0], 0);
+    ASSERT_GE(MidiOutDevice[0], 0);
+    project()->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
+    DisableAudio = 1;
+    StartRealTime();
+    ASSERT_TRUE(MidiInputIsOpen(0));
+    ASSERT_TRUE(MidiOutputIsOpen(0));
   }
 
   std::unique_ptr<JackServer> server_;

@@ -46,27 +46,6 @@ class ControllersOverJackTest : public JackPeerTest {
     JackPeerTest::TearDown();
   }
 
-  // The server, the peer's two ports wired to input and output port 1, and
-  // the engine running on them with player 0 as the MIDI input player.
-  void StartOnJack() {
-    server_ = std::make_unique<JackServer>();
-    ASSERT_TRUE(server_->Up()) << server_->Log();
-    platform::MidiSystem& host = platform::HostMidiSystem();
-    ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk) << server_->Log();
-    ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
-              platform::kMidiOk);
-    ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
-    MidiInDevice[0] = FindDevice(ListMidiInputs, ":MIDI Out 8");
-    MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
-    ASSERT_GE(MidiInDevice[0], 0);
-    ASSERT_GE(MidiOutDevice[0], 0);
-    project()->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
-    DisableAudio = 1;
-    StartRealTime();
-    ASSERT_TRUE(MidiInputIsOpen(0));
-    ASSERT_TRUE(MidiOutputIsOpen(0));
-  }
-
   static void PeerSends(std::uint8_t status, std::uint8_t number, std::uint8_t value) {
     platform::HostMidiSystem().SendShort(kPeerSlot, MidiWord(status, number, value));
   }
@@ -78,7 +57,7 @@ class ControllersOverJackTest : public JackPeerTest {
 };
 
 TEST_F(ControllersOverJackTest, TheTempoFollowsItsMidiController) {
-  StartOnJack();
+  StartEngineWithPeer();
   if (HasFatalFailure()) return;
   TheTempoController().controller.store(16);  // what the Tempo Controller's Setup stores
   const struct {
@@ -111,7 +90,7 @@ TEST_F(ControllersOverJackTest, MappedAndAssignedControllersMoveTheirTargets) {
   choice.controller = 20;
   choice.global = -1;
   StoreControllerAssignment(*project(), choice, MakePlayerId(kMidiPlayerKind, 0), kControllerEvent, 74);
-  StartOnJack();
+  StartEngineWithPeer();
   if (HasFatalFailure()) return;
 
   PeerSends(0xB0, 7, 100);   // Volume becomes Panning

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
+#include "controls/FileChooser.h"
 #include "controls/ListDialog.h"
 #include "gui/EventQueue.h"
 #include "gui/InputEvent.h"
@@ -20,6 +21,8 @@
 #include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
+#include "kernel/MessageBox.h"
+#include "kernel/PathHost.h"
 #include "support/IsolatedFolders.h"
 
 namespace velto {
@@ -195,6 +198,47 @@ TEST_F(FastKeysWindowTest, TheTextListNamesEveryBoundCommandGroupByGroup) {
   EXPECT_EQ(lines[2].rfind("Control->Play = ", 0), 0u) << lines[2];
   EXPECT_EQ(lines[3].rfind("Control->Stop = ", 0), 0u) << lines[3];
   EXPECT_EQ(lines[4], "");
+}
+
+// The user saves the table to a file of their own and loads it back, both
+// through the file dialog.
+TEST_F(FastKeysWindowTest, FastKeysFilesTheUserPicksInTheFileDialog) {
+  FileChooser& dialog = TheFileChooser();
+  ResetFileChooser(dialog);
+  static std::string folder;
+  folder = programFolder_.string();
+  // Types the name into the dialog, opened on the program folder, and confirms it.
+  static const auto typeName = [] {
+    FreeFileChooserLists(TheFileChooser());
+    ResetFileChooser(TheFileChooser());
+    HostToProgramPath(folder.c_str(), TheFileChooser().folder.data());
+    Idle().push_back([] {
+      FileChooser& shown = TheFileChooser();
+      RetryLater() = AsFrame(TopLevelList) != &shown || shown.enableCount <= 0;
+      if (RetryLater()) return;
+      SetFocus(shown.fileNameField, true);
+      QueueKeyDown(kKeyHome, 0, 0, 0, 0);
+      for (const char c : std::string("Mine")) QueueKeyDown(static_cast<std::uint8_t>(c), 0, 0, 0, 0);
+      QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+    });
+  };
+  Bind(MakeCode("CTP!"), kShiftF5);
+  typeName();
+  EXPECT_EQ(SaveFastKeys(nullptr), -1);
+  EXPECT_TRUE(Idle().empty());
+  const std::filesystem::path saved = programFolder_ / "Mine.Fky";
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(std::filesystem::file_size(saved), kFastKeysFileBytes);
+
+  ClearFastKeys();
+  ClearFastKeyStates();
+  typeName();
+  EXPECT_EQ(LoadFastKeys(nullptr), -1);
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(FastKeyCodes()[kShiftF5], MakeCode("CTP!"));
+  EXPECT_EQ(StateOf(MakeCode("CTP!")), 0x8000u | 304u);
+
+  FreeFileChooserLists(dialog);
 }
 
 }  // namespace
