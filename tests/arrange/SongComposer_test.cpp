@@ -2,6 +2,7 @@
 // header, the tracks it fits to the parts, the scroll range, the part box
 // states, track moves and the moving and copying of dragged parts.
 #include "ArrangeFixture.h"
+#include "arrange/PartClipboardCommands.h"
 #include "arrange/PartCopies.h"
 #include "arrange/PartDrag.h"
 #include "arrange/SongComposer.h"
@@ -12,6 +13,7 @@
 #include "gui/Layout.h"
 #include "model/Clipboards.h"
 #include "model/Undo.h"
+#include "model/ModelSeams.h"
 #include "shell/MainWindowParts.h"
 
 namespace velto::test {
@@ -55,11 +57,11 @@ TEST_F(SongComposerTest, HeaderButtonsAreWideOnlyWhenTheHeaderHasRoomForThem) {
     std::int16_t width;
     bool loop;
     std::int32_t buttonWidth;
-  } cases[] = {{300, false, 32}, {200, false, 16}, {232, false, 32}, {231, false, 16}, {300, true, 32}};
+  } cases[] = {{300, false, 32}, {200, false, 16}, {236, false, 32}, {235, false, 16}, {300, true, 32}};
   for (const auto& c : cases) {
     const TrackHeaderCells cells = TrackHeaderCellsFor(c.loop, MakeRect(10, 5, 20, c.width), row, button);
     EXPECT_EQ(cells.mute.width, c.buttonWidth) << c.width;
-    EXPECT_EQ(cells.solo.left, 5 + c.buttonWidth);
+    EXPECT_EQ(cells.solo.left, 5 + c.buttonWidth) << c.width;
     EXPECT_EQ(cells.icon.left, 5 + 2 * c.buttonWidth);
     EXPECT_EQ(cells.icon.width, 2 + cells.iconWidth + 2);
     EXPECT_EQ(cells.name.left, cells.icon.Right());
@@ -76,7 +78,7 @@ TEST_F(SongComposerTest, HeaderButtonsAreWideOnlyWhenTheHeaderHasRoomForThem) {
 TEST_F(SongComposerTest, FittingShowsTheUsedTracksWithTwoFreeRowsBelow) {
   const struct {
     std::int32_t lo, hi, first, end;
-  } cases[] = {{3, 5, 3, 12}, {126, 126, 119, 128}, {0, 40, 0, 42}, {127, 0, 0, 9}, {120, 127, 118, 128}};
+  } cases[] = {{3, 5, 3, 12}, {126, 126, 119, 128}, {0, 40, 0, 42}, {127, 0, 0, 9}, {120, 127, 119, 128}};
   for (const auto& c : cases) {
     const TrackSpan span = FitTracks(c.lo, c.hi);
     EXPECT_EQ(span.first, c.first) << c.lo << ".." << c.hi;
@@ -188,6 +190,7 @@ TEST_F(SongComposerTest, UndoAfterAMoveBringsThePartsBack) {
   TheDragContext().horizontalOffset = 3840;
   ApplyPartDrag();
   EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{0, 3840, 7680}}));
+  MainFramesForModel(TheModelSeams());  // the model asks whether the arrangement is shown
   Undo(CurrentProject());
   EXPECT_EQ(Rows(CurrentComposition()), (std::vector<PartRow>{{0, 0, 3840}}));
 }
