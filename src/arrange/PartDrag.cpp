@@ -48,7 +48,7 @@ void PlaceCopy(Composition* composition, Part* part, const DragContext& c, bool 
   RequestLaneRedraw(part->track);
   if (composition->trackPlayers[part->track] == NoPlayerId) {
     composition->trackPlayers[part->track] = composition->trackPlayers[oldTrack];
-    RequestLaneHeaderRedraw(part->track);
+    RedrawLaneHeaders('A', part->track);
   }
 }
 

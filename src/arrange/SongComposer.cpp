@@ -54,8 +54,12 @@ void FillCompositionPoolList(ChooserEntries& list) {
   }
 }
 
-void LayoutPool(SongComposer& w, std::int32_t height) {
-  const std::int32_t poolWidth = std::clamp(EditorPoolWidth, 64, 256);
+std::int32_t PoolWidth() { return ShowSongComposerPool != 0 ? std::clamp(EditorPoolWidth, 64, 256) : 0; }
+
+// The pool list over the record button at the window's left edge.
+void OpenPool(SongComposer& w) {
+  const std::int32_t poolWidth = PoolWidth();
+  const std::int32_t height = w.Bounds().height;
   w.recordButton.layoutReference = &ShellLayouts[kLoopArrangeRecordLayout];
   SetupMediumTextButton(w.recordButton, "Record Jam Session", static_cast<std::int32_t>(kRecordJamCode));
   w.recordButton.behaviour = kSwitchButton;
@@ -68,7 +72,6 @@ void LayoutPool(SongComposer& w, std::int32_t height) {
   SetupChooser(w.poolList, height - buttonHeight, poolWidth, FillCompositionPoolList,
                static_cast<std::int32_t>(kCompositionListCode));
   w.poolList.flags &= ~kFocusOnClick;
-  LayoutEditorAreas(kArrangeAreas, 0, poolWidth, height, w.Bounds().width - poolWidth);
   OpenIactor(w.poolList, &w, 0, 0);
   OpenIactor(w.recordButton, &w, height - buttonHeight, 0);
 }
@@ -98,6 +101,8 @@ void SetTrackView() {
   SetLaneView(TheEditSession(), &w.firstTrack, &w.endTrack, kTrackCount, MinimumTrackHeight(), FitSongComposerTracks,
               RedrawSongComposerHeaders);
 }
+
+void OpenSongComposerWidgets(SongComposer& w);
 
 void EmptyLayout(SongComposer& w) {
   SetIactorSize(w, 0, 0);
@@ -142,21 +147,35 @@ void OpenSongComposer(bool restore) {
   const Rect room = GetFrameClientRect(frame, false);
   LayoutSongComposer(room.height, room.width);
   ShowInFrame(frame, kArrangeEditorCode, SongComposerTitle(), w, true);
+  OpenSongComposerWidgets(w);
   SetFrameButton(frame, kArrangeEditorCode);
   RedrawEditor('*');
 }
+
+namespace {
+
+// The widgets live only while the window is open (closing it closes them).
+void OpenSongComposerWidgets(SongComposer& w) {
+  EditSession& s = TheEditSession();
+  for (Iactor* child : {static_cast<Iactor*>(&w.poolList), static_cast<Iactor*>(&w.recordButton)}) CloseIactor(*child);
+  if (ShowSongComposerPool != 0) OpenPool(w);
+  LayoutCornerButtons(w, {{"Options", kOptionsCode}});
+  LayoutJumpButtons(w);
+  LayoutHorizontalScrollBar(s, w);
+  LayoutVerticalScrollBar(s, w);
+  SetArrangementScrollBars(&s.hScrollBar, &s.vScrollBar);
+  LayoutZoomButton(s, w);
+  ShowIactor(w, true, true);  // the widgets too, and the visible regions anew
+}
+
+}  // namespace
 
 void LayoutSongComposer(std::int32_t height, std::int32_t width) {
   SongComposer& w = TheSongComposer();
   if (height <= 0 || width <= 0) return EmptyLayout(w);
   SetIactorSize(w, height, width);
-  for (Iactor* child : {static_cast<Iactor*>(&w.poolList), static_cast<Iactor*>(&w.recordButton)}) CloseIactor(*child);
-  if (ShowSongComposerPool != 0) {
-    LayoutPool(w, height);
-  } else {
-    LayoutEditorAreas(kArrangeAreas, 0, 0, height, width);
-  }
-  LayoutCornerButtons(w, {{"Options", kOptionsCode}});
+  const std::int32_t poolWidth = PoolWidth();
+  LayoutEditorAreas(kArrangeAreas, 0, poolWidth, height, width - poolWidth);
   LayoutSongComposerInfoColumns();
   SetTrackView();
   EditSession& s = TheEditSession();
@@ -166,18 +185,14 @@ void LayoutSongComposer(std::int32_t height, std::int32_t width) {
     RedrawTimeBar('A');
     RedrawLanes('A', -1);
   }
-  LayoutJumpButtons(w);
-  LayoutHorizontalScrollBar(s, w);
-  LayoutVerticalScrollBar(s, w);
-  SetArrangementScrollBars(&s.hScrollBar, &s.vScrollBar);
-  LayoutZoomButton(s, w);
   DrawSongPosition(s, -1);
-  w.flags |= kTakesPoll | kTakesNotices | kFocusOnClick;
+  w.flags |= kRedrawAlways | kTakesNotices | kFocusOnClick;
   SetTitleText(w, "This is the Song Composer");
   SetHelpKeyText(w, "The Song Composer");
   module.filter.onlyInRange = false;
   module.filter.onlySelected = false;
   module.viewSelecteds = false;
+  if (w.IsOpen()) OpenSongComposerWidgets(w);
 }
 
 void UpdateSongComposerHScroll() { UpdateHorizontalScrollBar(TheEditSession()); }

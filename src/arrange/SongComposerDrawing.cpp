@@ -148,6 +148,8 @@ std::int32_t SongComposer::Draw(FourCC code) {
     return 0;
   }
   if (Bounds().height <= 0) return 0;
+  // Uncovered or shown anew, the window is drawn whole, whatever was asked.
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('A');
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {
     {
@@ -203,9 +205,8 @@ void DrawSongComposerLane(int track) {
   if (!TrackShown(track)) return;
   const EditSession& s = TheEditSession();
   const Layout& layout = LaneLayout();
-  const std::int32_t states = layout.stateCount;
   WindowDrawing drawing;
-  DrawLayout(layout, states < 2 ? 0 : track % (states - 1), LaneToY(track), s.lanes.left, s.laneHeight, s.lanes.width);
+  DrawLayout(layout, TrackRowState(layout.stateCount, track, false), LaneToY(track), s.lanes.left, s.laneHeight, s.lanes.width);
 }
 
 void DrawSongComposerTrackHeader(int track) {

@@ -69,8 +69,15 @@ Ticks SnappedTimeAt(std::int32_t x) {
 
 bool TrackShown(int track) { return track >= Window().firstTrack && track < Window().endTrack; }
 
+// Unselects through SelectObject, so that every part that changes is drawn again.
+void UnselectAll() {
+  for (Part* p = Song()->parts; p != nullptr; p = p->Next()) {
+    if (p->IsSelected()) SelectObject(p, kUnselect);
+  }
+}
+
 void MakeOnlySelected(Part* part) {
-  SelectAllParts(Song(), kUnselect);
+  UnselectAll();
   SetCurrentPart(part, true);
   MarkPartChanged(part);
 }
@@ -81,7 +88,7 @@ void ApplyPlayerRule(Composition* composition, Part* part, int track, PlayerId o
   if (trackPlayer == NoPlayerId) {
     composition->trackPlayers[track] = offered;
     part->player = offered;
-    RequestLaneHeaderRedraw(track);
+    RedrawLaneHeaders('A', track);
   } else if (trackPlayer == OwnPlayerId) {
     part->player = offered;
   } else {
@@ -99,33 +106,43 @@ void PlacePart(Part* part, int track, Ticks start, Ticks end, Sequence* sequence
   MakeOnlySelected(part);
 }
 
-void ShowPartEndFeedback(std::int32_t* leftX, std::int32_t* rightX, std::int32_t*, std::int32_t*) {
-  if (leftX == nullptr) return DrawFrameTitleText(StructureFrame(), nullptr);
-  const Ticks t = SnappedTimeAt(*rightX);
-  *rightX = std::max(TimeToX(t), *leftX);
-  const Part* part = CurrentPart();
-  if (Window().mouseForm != kToolPalmHand || part == nullptr || part->sequence == nullptr) return;
-  const Ticks length = t - part->start;
-  const std::int32_t loops = part->sequence->length > 0 ? std::min(length / part->sequence->length, 9999) : 0;
+void ShowLengthTitle(Ticks length, std::int32_t loops) {
   char text[kFormatCapacity];
   std::int32_t shown = length;
   ConvertPositionText('L', text, kValueToText, &shown);
   DrawFrameTitle(StructureFrame(), "Part length = %s => Loop count = %4i", text, loops);
 }
 
-void ShowPartStartFeedback(std::int32_t* leftX, std::int32_t* rightX, std::int32_t*, std::int32_t*) {
-  if (leftX == nullptr) return DrawFrameTitleText(StructureFrame(), nullptr);
-  const Ticks t = SnappedTimeAt(*leftX);
-  *leftX = std::max(std::min(TimeToX(t), *rightX), static_cast<std::int32_t>(TheEditSession().lanes.left));
+// The band's callbacks get its start corner and its moving corner; four
+// nulls end the drag.
+void ShowPartEndFeedback(std::int32_t*, std::int32_t* startX, std::int32_t*, std::int32_t* movingX) {
+  if (startX == nullptr) return DrawFrameTitleText(StructureFrame(), nullptr);
+  const Ticks t = SnappedTimeAt(*movingX);
+  *movingX = std::max(TimeToX(t), *startX);
   const Part* part = CurrentPart();
-  if (Window().mouseForm != kToolPalmHand || part == nullptr || part->sequence == nullptr) return;
-  if (part->end == kEndless) return;
-  const Ticks length = part->end - t;
-  const std::int32_t loops = part->sequence->length > 0 ? length / part->sequence->length : 0;
-  char text[kFormatCapacity];
-  std::int32_t shown = length;
-  ConvertPositionText('L', text, kValueToText, &shown);
-  DrawFrameTitle(StructureFrame(), "Part length = %s => Loop count = %4i", text, loops);
+  if (Window().mouseForm == kToolPalmHand && part != nullptr && part->sequence != nullptr &&
+      part->sequence->length > 0) {
+    const Ticks length = t - part->start;
+    ShowLengthTitle(length, std::min(length / part->sequence->length, 9999));
+  }
+  SendEvent(TheMouseToolBox(), kDraw, kRedrawRequest);
+}
+
+void ShowPartStartFeedback(std::int32_t*, std::int32_t* startX, std::int32_t*, std::int32_t* movingX) {
+  if (startX == nullptr) return DrawFrameTitleText(StructureFrame(), nullptr);
+  const Ticks t = SnappedTimeAt(*movingX);
+  *movingX = std::max(std::min(TimeToX(t), *startX), static_cast<std::int32_t>(TheEditSession().lanes.left));
+  const Part* part = CurrentPart();
+  if (Window().mouseForm == kToolPalmHand && part != nullptr && part->sequence != nullptr &&
+      part->sequence->length > 0 && part->end != kEndless) {
+    const Ticks length = part->end - t;
+    ShowLengthTitle(length, length / part->sequence->length);
+  }
+  SendEvent(TheMouseToolBox(), kDraw, kRedrawRequest);
+}
+
+void TimeBandTitle(std::int32_t*, std::int32_t* startX, std::int32_t*, std::int32_t* movingX) {
+  TimeBarDragTitle(startX == nullptr ? 0 : 1, startX, 0, movingX);
 }
 
 Part* PartUnderMouse() {
@@ -144,7 +161,7 @@ Part* PartUnderMouse() {
 
 void SelectPartsInBand(bool clearFirst) {
   Composition* song = Song();
-  if (clearFirst) SelectAllParts(song, kUnselect);
+  if (clearFirst) UnselectAll();
   std::int32_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
   TrackSelectRect(Window(), y1, x1, y2, x2);
   const Ticks t1 = XToTime(x1);
@@ -216,6 +233,8 @@ void DragPartStart(Part* part, const Rect& box) {
 }
 
 void DrawNewPart() {
+  // The modifiers of the click decide, whatever is held when the band ends.
+  const bool shift = CurrentEvent.shift != 0, control = CurrentEvent.control != 0;
   Composition* song = Song();
   const int track = YToLane(MouseY());
   if (!TrackShown(track)) return;
@@ -224,7 +243,7 @@ void DrawNewPart() {
   const Ticks e = SnappedTimeAt(MouseX());
   if (e <= s) return SetCurrentPart(nullptr, false);
   Part* current = CurrentPart();
-  if (CurrentEvent.shift != 0) {
+  if (shift) {
     Part* part = NewPart();
     if (part == nullptr) return;
     // The part first: a sequence made for a part that cannot be had would be left behind.
@@ -235,7 +254,7 @@ void DrawNewPart() {
     ApplyPlayerRule(song, part, track, MidiInputPlayer(false));
     return PlacePart(part, track, s, e, sequence);
   }
-  if (CurrentEvent.control != 0 && current != nullptr) {
+  if (control && current != nullptr) {
     Part* part = NewPart();
     if (part == nullptr) return;
     Snapshot("Insert part");
@@ -363,8 +382,7 @@ void MuteTool() {
 void TimeTool(bool insert) {
   const EditSession& s = TheEditSession();
   const Ticks start = SnappedTimeAt(MouseX());
-  DragSpanRight(Window(), s.lanes.top, MouseX(), s.lanesBottom - s.lanes.top, 0,
-                [](std::int32_t* a, std::int32_t* b, std::int32_t* c, std::int32_t* d) { TimeBarDragTitle(a == nullptr ? 0 : 1, a, 0, d != nullptr ? d : b); (void)c; });
+  DragSpanRight(Window(), s.lanes.top, MouseX(), s.lanesBottom - s.lanes.top, 0, TimeBandTitle);
   const Ticks end = SnappedTimeAt(MouseX());
   if (end <= start) return;
   Snapshot("Insert/Delete Time");
@@ -560,9 +578,10 @@ std::int32_t HandleSongComposerEvent(SongComposer& window) {
   if (event.kind == kInit) return SetUpToolBox(), -1;
   if (event.kind == MakeCode("BYE") && event.subKind == MakeCode("BYE")) {
     if (MouseToolBoxOwner() == &window) CloseMouseToolBox();
+    ResetChooser(window.poolList);  // its entries live in the object memory
     return -1;
   }
-  if (event.kind == kExit) return -1;
+  if (event.kind == kExit) return ResetChooser(window.poolList), -1;
   if (event.kind == kProgramBroadcast && event.subKind == kReorganised) return CheckSongComposerComposition(), -1;
   if (event.kind == kFrameNotice && event.subKind == kResized) return OpenSongComposer(false), -1;
   if (HandleGlobalKey() != 0) return -1;

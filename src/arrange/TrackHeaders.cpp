@@ -49,13 +49,6 @@ const Layout& ButtonLayout() { return GetLayout(&ShellLayouts[kComposerTrackHead
 
 std::int32_t StateCount(const Layout& layout) { return std::max<std::int32_t>(layout.stateCount, 1); }
 
-// A row state by track: a layout of fewer than two states has only state 0.
-std::int32_t RowState(const Layout& row, int track, bool highlight) {
-  const std::int32_t states = row.stateCount;
-  if (highlight) return std::max(states - 1, 0);
-  return states < 2 ? 0 : track % (states - 1);
-}
-
 Rect Cell(const Rect& header, std::int32_t left, std::int32_t width) {
   return MakeRect(header.top, left, header.height, std::max(width, 0));
 }
@@ -208,6 +201,11 @@ void DrawTransparentText(FontSize font, std::int32_t y, std::int32_t x, ColourWo
   if (canvas != nullptr) canvas->pen.copyMode = mode;
 }
 
+std::int32_t TrackRowState(std::int32_t stateCount, int track, bool highlight) {
+  if (highlight) return std::max(stateCount - 1, 0);
+  return stateCount < 2 ? 0 : track % (stateCount - 1);  // never modulo 0
+}
+
 std::int8_t& ShownMute(int track) { return ShownMutes()[static_cast<std::size_t>(std::clamp(track, 0, kTrackCount - 1))]; }
 void ClearShownMutes() { ShownMutes().fill(0); }
 
@@ -260,7 +258,7 @@ void DrawTrackHeaderButton(Rect rect, int kind, bool on, bool framed) {
 
 void DrawComposerTrackHeader(const Rect& header, const Composition* composition, int track, bool highlight) {
   if (composition == nullptr || track < 0 || track >= kTrackCount) return;
-  const std::int32_t state = RowState(RowLayout(), track, highlight);
+  const std::int32_t state = TrackRowState(RowLayout().stateCount, track, highlight);
   const TrackHeaderCells cells = ComposerTrackHeaderGeometry(composition, header);
   if (composition->type == kLoopComposition) return DrawLoopHeader(header, cells, composition, track, state);
   DrawSongHeader(header, cells, composition, track, state);

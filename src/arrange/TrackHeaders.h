@@ -50,6 +50,11 @@ ColourWord LayoutColour(const std::array<ColourWord, kLayoutColourStates>& colou
 // Text without a background, on the current canvas.
 void DrawTransparentText(FontSize font, std::int32_t y, std::int32_t x, ColourWord colour, const char* text);
 
+// The state of a track's row (and lane) in a layout of that many states:
+// the last state highlights, the others take turns; fewer than two states
+// give state 0 to every track.
+std::int32_t TrackRowState(std::int32_t stateCount, int track, bool highlight);
+
 // The muted state last drawn in each track's header (-1 muted, 0 not).
 std::int8_t& ShownMute(int track);
 void ClearShownMutes();

@@ -14,7 +14,6 @@
 #include "model/CurrentObjects.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
-#include "shell/PositionText.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {
@@ -25,8 +24,6 @@ constexpr FourCC kVerticalScrollCode = MakeCode("VSBR");
 constexpr FourCC kZoomButtonCode = MakeCode("ZOOM");
 constexpr std::int32_t kTrackHeaderBase = 48;
 constexpr std::int32_t kLargestSectionEnd = 0x3FFFFFF;
-// Bars of scrolling room behind an endless part.
-constexpr std::int64_t kEndlessScrollBars = 8001;
 
 std::int32_t MarginOrZero(std::int16_t margin) { return margin == kMarginNotGiven ? 0 : margin; }
 
@@ -104,14 +101,6 @@ void FitLaneView(EditSession& s) {
 }
 
 }  // namespace
-
-std::int32_t ArrangementScrollBeats(Ticks lastEnd, std::int32_t beatsPerBar) {
-  if (lastEnd > kLargestSectionEnd) {
-    return static_cast<std::int32_t>(
-        std::min<std::int64_t>(std::int64_t{std::max(beatsPerBar, 1)} * kEndlessScrollBars, kHorizontalScrollRange));
-  }
-  return BeatOf(2 * std::int64_t{lastEnd});
-}
 
 std::int32_t LaneHeaderWidth(char kind) {
   if (kind == kArrangeAreas) {
@@ -191,7 +180,8 @@ void UpdateHorizontalScrollBarOf(const EditSession& session, ScrollBar& bar) {
   std::int32_t start = 0;
   std::int32_t end = 0;
   if (ArrangementHosted()) {
-    maximum = ArrangementScrollBeats(LatestPartEnd(CurrentComposition()), PositionBeatsPerBar);
+    const Ticks latest = LatestPartEnd(CurrentComposition());
+    maximum = latest > kLargestSectionEnd ? kHorizontalScrollRange : BeatOf(2 * std::int64_t{latest});
     start = BeatOf(session.windowStart);
     end = BeatOf(session.windowEnd);
   } else if (const Part* part = TheEditModule().editedPart; part != nullptr) {

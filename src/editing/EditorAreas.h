@@ -7,7 +7,6 @@
 #include <initializer_list>
 
 #include "kernel/FourCC.h"
-#include "model/MusicalTime.h"
 
 namespace velto {
 
@@ -57,10 +56,6 @@ void RefitLaneView(EditSession& session);
 // Footer buttons 0 and 1 follow the only-selected filter and View Selecteds.
 void UpdateFilterButtons();
 
-// The arrangement's horizontal scroll range in beats for parts ending at
-// `lastEnd` (0 without parts): twice the song, or beats per bar x 8001
-// (at most the whole range) behind an endless part.
-std::int32_t ArrangementScrollBeats(Ticks lastEnd, std::int32_t beatsPerBar);
 // The header column's width for a kind of area layout.
 std::int32_t LaneHeaderWidth(char kind);
 

@@ -18,10 +18,12 @@
 #include "editing/CoordinateMaps.h"
 #include "editing/EditSession.h"
 #include "editing/MouseToolBox.h"
+#include "gui/BmpFile.h"
 #include "gui/Canvas.h"
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
+#include "kernel/Path.h"
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
 #include "shell/ControlPanel.h"
@@ -119,6 +121,7 @@ class ComposerUser final {
   explicit ComposerUser(const Hand& hand) : hand_(hand) {}
   Step step = WaitForScreen;
   bool gaveUp = false;
+  int stuckAt = -1;
 
   void Look() {
     if (step == Done || busy_) return;
@@ -135,6 +138,7 @@ class ComposerUser final {
     if (since_ == 0) since_ = now;
     if (now - since_ > kPatienceMs && step != Quit) {
       gaveUp = true;
+      stuckAt = step;
       Advance(Quit, now);
     }
     SongComposer& composer = TheSongComposer();
@@ -310,7 +314,7 @@ TEST_F(SongComposerOnX11, TheComposerOpensFromItsFrameButtonAndThePencilDrawsAPa
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
   EXPECT_EQ(test::RunProgramWith(song), 0);
   TheUser() = nullptr;
-  EXPECT_FALSE(user.gaveUp) << "step " << user.step;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, ComposerUser::Done);
   const Drawn& drawn = TheDrawn();
   EXPECT_EQ(drawn.parts, 2);

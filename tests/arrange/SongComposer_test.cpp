@@ -9,7 +9,6 @@
 #include "arrange/TrackHeaders.h"
 #include "editing/DragObjects.h"
 #include "editing/EditSession.h"
-#include "editing/EditorAreas.h"
 #include "gui/Layout.h"
 #include "model/Clipboards.h"
 #include "model/Undo.h"
@@ -75,6 +74,17 @@ TEST_F(SongComposerTest, HeaderButtonsAreWideOnlyWhenTheHeaderHasRoomForThem) {
   }
 }
 
+TEST_F(SongComposerTest, RowsTakeTurnsInTheLayoutStatesAndASingleStateLayoutHasOnlyStateZero) {
+  const struct {
+    std::int32_t states;
+    int track;
+    bool highlight;
+    std::int32_t state;
+  } cases[] = {{3, 0, false, 0}, {3, 1, false, 1}, {3, 2, false, 0}, {3, 5, true, 2},
+               {1, 7, false, 0}, {0, 7, false, 0}, {1, 7, true, 0},  {2, 9, false, 0}};
+  for (const auto& c : cases) EXPECT_EQ(TrackRowState(c.states, c.track, c.highlight), c.state) << c.states;
+}
+
 TEST_F(SongComposerTest, FittingShowsTheUsedTracksWithTwoFreeRowsBelow) {
   const struct {
     std::int32_t lo, hi, first, end;
@@ -84,13 +94,6 @@ TEST_F(SongComposerTest, FittingShowsTheUsedTracksWithTwoFreeRowsBelow) {
     EXPECT_EQ(span.first, c.first) << c.lo << ".." << c.hi;
     EXPECT_EQ(span.end, c.end) << c.lo << ".." << c.hi;
   }
-}
-
-TEST_F(SongComposerTest, TheScrollRangeIsTwiceTheSongOrLongBehindAnEndlessPart) {
-  EXPECT_EQ(ArrangementScrollBeats(34560, 4), 72);
-  EXPECT_EQ(ArrangementScrollBeats(0, 4), 0);
-  EXPECT_EQ(ArrangementScrollBeats(kEndless, 4), 32004);
-  EXPECT_EQ(ArrangementScrollBeats(kEndless, 32), 139810);
 }
 
 TEST_F(SongComposerTest, PartStatesTellSharedMutedAndSelectedParts) {
