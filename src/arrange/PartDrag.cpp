@@ -77,9 +77,9 @@ void PartDragOutline(const ObjectHeader* object, std::int32_t trackOffset, std::
   right = part->end == kEndless ? TimeToX(part->end) : TimeToX(part->end + timeOffset);
 }
 
-void BeginPartDrag(Iactor& window, Composition* composition) {
+void BeginPartDrag(Iactor& window, Composition* composition, std::int32_t pressY, std::int32_t pressX) {
   DragStart& start = TheDragStart();
-  start = {YToLane(MouseY()), XToTime(MouseX()), &window};
+  start = {YToLane(pressY), XToTime(pressX), &window};
   DragContext& c = TheDragContext();
   c.verticalMinimum = kTrackCount - 1;
   c.verticalMaximum = 0;

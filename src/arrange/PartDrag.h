@@ -15,8 +15,9 @@ struct ObjectHeader;
 // A dragged time offset snapped as a position, the same both ways, so that
 // in bar mode parts move by whole bars.
 Ticks SnapDragOffset(Ticks offset);
-// Runs the drag from the mouse; the offsets end in the drag context.
-void BeginPartDrag(Iactor& window, Composition* composition);
+// Runs the drag of the parts grabbed at the press (window coordinates):
+// the offsets end in the drag context.
+void BeginPartDrag(Iactor& window, Composition* composition, std::int32_t pressY, std::int32_t pressX);
 // The move or copy on the current composition, with the modifiers of the
 // current event: Control copies, Alt copies with new sequences.
 void ApplyPartDrag();

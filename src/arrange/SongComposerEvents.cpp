@@ -286,6 +286,8 @@ void Pencil() {
 // ---- the other tools
 void CrossTool() {
   if (CurrentEvent.shift != 0) return SelectPartsInBand(false);
+  // The part is grabbed where it was pressed, however far the mouse went since.
+  const std::int32_t pressY = MouseY(), pressX = MouseX();
   Part* part = PartUnderMouse();
   if (part == nullptr) return SelectPartsInBand(true);
   if (!part->IsSelected()) {
@@ -295,7 +297,7 @@ void CrossTool() {
   if (IsDoubleClick() != 0) return OpenPartEditor();
   PollLocalMouse(Window());
   if (CurrentEvent.mouse.buttons == 0) return;
-  BeginPartDrag(Window(), Song());
+  BeginPartDrag(Window(), Song(), pressY, pressX);
   ApplyPartDrag();
   MakeFirstSelectedPartCurrent(Song());
 }

@@ -2,7 +2,8 @@
 // test's own: the program starts with a one-part song, the user clicks the
 // Structure Frame's Composer button, clicks the part to make it current,
 // takes the pencil from the Mouse Tool Box and draws, with Control held, a
-// part on the third track from bar 3 to bar 5 that plays the same sequence.
+// part on the third track from bar 3 to bar 5 that plays the same sequence,
+// drags it with the cross to the fifth track and undoes the move.
 // Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
@@ -117,7 +118,10 @@ Point LanePoint(int track, Ticks at) {
 class ComposerUser final {
  public:
   enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForCurrent, WaitForPencil, PressAt, DragTo,
-              Release, WaitForPart, Quit, Done };
+              Release, WaitForPart, WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, WaitForUndo, Quit,
+              Done };
+  bool moved = false;
+  bool undone = false;
   explicit ComposerUser(const Hand& hand) : hand_(hand) {}
   Step step = WaitForScreen;
   bool gaveUp = false;
@@ -165,10 +169,8 @@ class ComposerUser final {
       }
       case WaitForCurrent: {
         if (CurrentPart() == nullptr) break;
-        const MouseToolBox& box = TheMouseToolBox();
-        if (!box.IsShown()) break;
-        const Rect b = box.Bounds();
-        hand_.Click(b.top + box.ClientOffsetY() + kToolCell / 2, b.left + box.ClientOffsetX() + kToolCell + kToolCell / 2);
+        if (!TheMouseToolBox().IsShown()) break;
+        ClickTool(1);  // the pencil
         Advance(WaitForPencil, now);
         break;
       }
@@ -201,9 +203,46 @@ class ComposerUser final {
         const Composition* song = CurrentComposition();
         if (song == nullptr || song->parts == nullptr || song->parts->Next() == nullptr || now - since_ < 500) break;
         SavePictureOfScreen("SongComposer-Drawn");
-        Advance(Quit, now);
+        ClickTool(0);  // back to the cross, which selects and drags
+        Advance(WaitForCross, now);
         break;
       }
+      case WaitForCross:
+        if (composer.Tool() != kToolCross) break;
+        Advance(MovePress, now);
+        break;
+      case MovePress: {
+        const Point from = LanePoint(2, 3 * 3840);
+        hand_.MoveTo(from.y, from.x);
+        hand_.Button(true);
+        Advance(MoveDrag, now);
+        break;
+      }
+      case MoveDrag: {
+        if (now - since_ < 200) break;
+        const Point to = LanePoint(4, 3 * 3840);
+        hand_.MoveTo(to.y, to.x);
+        Advance(MoveRelease, now);
+        break;
+      }
+      case MoveRelease:
+        if (now - since_ < 200) break;
+        hand_.Button(false);
+        Advance(WaitForMove, now);
+        break;
+      case WaitForMove: {
+        if (SecondTrack() != 4 || now - since_ < 500) break;
+        moved = true;
+        SavePictureOfScreen("SongComposer-Moved");
+        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        Advance(WaitForUndo, now);
+        break;
+      }
+      case WaitForUndo:
+        if (SecondTrack() != 2 || now - since_ < 300) break;
+        undone = true;
+        Advance(Quit, now);
+        break;
       case Quit:
         step = Done;
         ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
@@ -211,6 +250,20 @@ class ComposerUser final {
         break;
       default: break;
     }
+  }
+  // The track of the part that starts at bar 3, or -1.
+  static int SecondTrack() {
+    const Composition* song = CurrentComposition();
+    for (const Part* p = song != nullptr ? song->parts : nullptr; p != nullptr; p = p->Next()) {
+      if (p->start == 2 * 3840) return p->track;
+    }
+    return -1;
+  }
+  void ClickTool(int index) const {
+    const MouseToolBox& box = TheMouseToolBox();
+    const Rect b = box.Bounds();
+    hand_.Click(b.top + box.ClientOffsetY() + kToolCell / 2,
+                b.left + box.ClientOffsetX() + index * kToolCell + kToolCell / 2);
   }
   void Advance(Step next, std::uint32_t now) {
     step = next;
@@ -306,7 +359,7 @@ TEST_F(SongComposerOnX11, TheComposerOpensFromItsFrameButtonAndThePencilDrawsAPa
       Drawn& d = TheDrawn();
       d.parts = 0;
       for (const Part* p = c->parts; p != nullptr; p = p->Next()) ++d.parts;
-      if (const Part* second = c->parts->Next(); second != nullptr) {
+      if (const Part* second = c->parts->Next(); second != nullptr && d.track == -1) {
         d = {d.parts, second->track, second->start, second->end, second->sequence == c->parts->sequence};
       }
     }
@@ -322,6 +375,8 @@ TEST_F(SongComposerOnX11, TheComposerOpensFromItsFrameButtonAndThePencilDrawsAPa
   EXPECT_EQ(drawn.start, 2 * 3840);
   EXPECT_EQ(drawn.end, 4 * 3840);
   EXPECT_TRUE(drawn.sameSequence) << "Control draws a part of the current part's sequence";
+  EXPECT_TRUE(user.moved) << "the cross drags the part to the fifth track";
+  EXPECT_TRUE(user.undone) << "Undo puts it back";
 #endif
 }
 
