@@ -10,6 +10,7 @@
 #include "controls/Chooser.h"
 #include "controls/ScrollBar.h"
 #include "gui/Iactor.h"
+#include "model/MusicalTime.h"
 
 namespace velto {
 
@@ -82,6 +83,10 @@ std::int32_t HandleSongComposerEvent(SongComposer& window);
 // The column code of the info line under x: S, L, P, 1, 2 or X.
 char InfoColumnAt(std::int32_t x);
 void EditCurrentPartField(char code);
+// The pencil with Shift: a part on the track from start to end playing a new
+// empty sequence "Sequence" of that length; null when memory runs out, and
+// then nothing is left behind.
+Part* DrawEmptySequencePart(int track, Ticks start, Ticks end);
 // The Song Composer's tools in the Mouse Tool Box's order, ended by 0xFF.
 const std::uint8_t* SongComposerTools();
 

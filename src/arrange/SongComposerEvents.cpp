@@ -244,15 +244,8 @@ void DrawNewPart() {
   if (e <= s) return SetCurrentPart(nullptr, false);
   Part* current = CurrentPart();
   if (shift) {
-    Part* part = NewPart();
-    if (part == nullptr) return;
-    // The part first: a sequence made for a part that cannot be had would be left behind.
-    Sequence* sequence = NewSequence(CurrentProject(), "Sequence");
-    if (sequence == nullptr) return FreePart(part);
-    sequence->length = e - s;
-    Snapshot("Insert part");
-    ApplyPlayerRule(song, part, track, MidiInputPlayer(false));
-    return PlacePart(part, track, s, e, sequence);
+    DrawEmptySequencePart(track, s, e);
+    return;
   }
   if (control && current != nullptr) {
     Part* part = NewPart();
@@ -565,6 +558,22 @@ bool Checked() { return CheckSongComposerComposition() != 0; }
 }  // namespace
 
 const std::uint8_t* SongComposerTools() { return kTools; }
+
+Part* DrawEmptySequencePart(int track, Ticks start, Ticks end) {
+  Part* part = NewPart();
+  if (part == nullptr) return nullptr;
+  // The part first: a sequence made for a part that cannot be had would be left behind.
+  Sequence* sequence = NewSequence(CurrentProject(), "Sequence");
+  if (sequence == nullptr) {
+    FreePart(part);
+    return nullptr;
+  }
+  sequence->length = end - start;
+  Snapshot("Insert part");
+  ApplyPlayerRule(Song(), part, track, MidiInputPlayer(false));
+  PlacePart(part, track, start, end, sequence);
+  return part;
+}
 
 char InfoColumnAt(std::int32_t x) {
   const auto& columns = SongComposerInfoColumns();

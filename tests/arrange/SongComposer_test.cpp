@@ -11,6 +11,7 @@
 #include "editing/EditSession.h"
 #include "gui/Layout.h"
 #include "model/Clipboards.h"
+#include "model/ModelSettings.h"
 #include "model/Undo.h"
 #include "model/ModelSeams.h"
 #include "shell/MainWindowParts.h"
@@ -206,6 +207,62 @@ TEST_F(SongComposerTest, DeletingTheSelectedPartsKeepsTheOthers) {
   DeleteSelectedParts();
   EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{1, 0, 3840}}));
   EXPECT_EQ(CurrentPart(), nullptr);
+}
+
+int CountSequences() {
+  int n = 0;
+  for (const Sequence* s = SequenceList(); s != nullptr; s = s->Next()) ++n;
+  return n;
+}
+
+TEST_F(SongComposerTest, AShiftDrawnPartPlaysANewEmptySequenceAndTheTrackTakesTheInputPlayer) {
+  TheSongComposer().composition = song_;
+  song_->trackPlayers[5] = NoPlayerId;
+  const Part* part = DrawEmptySequencePart(5, 3840, 11520);
+  ASSERT_NE(part, nullptr);
+  EXPECT_STREQ(part->sequence->name, "Sequence");
+  EXPECT_EQ(part->sequence->length, 7680);
+  EXPECT_EQ(part->sequence->events, nullptr);
+  EXPECT_EQ(song_->trackPlayers[5], MidiInputPlayer(false));
+  EXPECT_EQ(CurrentPart(), part);
+  song_->trackPlayers[6] = OwnPlayerId;  // "Part's Player": only the part takes it
+  const Part* second = DrawEmptySequencePart(6, 0, 3840);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(song_->trackPlayers[6], OwnPlayerId);
+  EXPECT_EQ(second->player, MidiInputPlayer(false));
+  TheSongComposer().composition = nullptr;
+}
+
+TEST_F(SongComposerTest, AShiftDrawnPartWithoutMemoryLeavesNoSequenceBehind) {
+  TheSongComposer().composition = song_;
+  AutoUndo = 0;
+  const int sequences = CountSequences();
+  for (int room = 0; room < 8; ++room) {
+    // Fill the memory, then give back `room` event blocks: room for a part,
+    // at some point, before there is room for its sequence too.
+    std::vector<Event*> filler;
+    while (Event* e = NewEvent(false)) filler.push_back(e);
+    for (int i = 0; i < room && !filler.empty(); ++i) {
+      FreeEvent(filler.back());
+      filler.pop_back();
+    }
+    Part* part = DrawEmptySequencePart(3, 0, 3840);
+    for (Event* e : filler) FreeEvent(e);
+    ResetOutOfMemoryThrottle();
+    if (part == nullptr) {
+      EXPECT_EQ(CountSequences(), sequences) << "no orphan sequence with room for " << room;
+      EXPECT_EQ(song_->parts, nullptr);
+      continue;
+    }
+    EXPECT_EQ(CountSequences(), sequences + 1);
+    Sequence* sequence = part->sequence;
+    RemovePart(part);
+    FreePart(part);
+    DeleteSequence(sequence);
+  }
+  ASSERT_TRUE(TheObjectMemory().Reorganize());
+  AutoUndo = -1;
+  TheSongComposer().composition = nullptr;
 }
 
 TEST_F(SongComposerTest, TheInfoLineColumnsAreFoundLeftOfTheirSeparators) {
