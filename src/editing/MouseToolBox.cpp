@@ -243,7 +243,6 @@ void SetMouseToolBoxTools(Iactor* owner, const std::uint8_t* tools, ToolInfoCall
                        : Rect{};
   box.workLayout = &ShellLayouts[kMouseToolBoxLayout];
   SetupFrame(box, nullptr, nullptr, size.height, size.width, nullptr);
-  box.alwaysInFront = kByteOn;
   box.flags = (box.flags | kRedrawAlways) & ~kFocusOnClick;
   SetTitleText(box, "This is the Mouse Tool Box");
   SetHelpKeyText(box, "MouseToolBox");
