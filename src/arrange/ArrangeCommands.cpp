@@ -6,6 +6,8 @@
 #include "arrange/Housekeeping.h"
 #include "arrange/MergeSplit.h"
 #include "arrange/Mutes.h"
+#include "arrange/SongComposer.h"
+#include "editing/MouseToolBox.h"
 #include "gui/InputEvent.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -51,6 +53,8 @@ const Binding kBindings[] = {
     {MakeCode("ARFE"), [](FourCC) { MakeSelectedPartsEndless(); }},
     {MakeCode("AREH"), [](FourCC) { EditCompositionHeader(); }},
     {MakeCode("SQCU"), [](FourCC) { CollectUnusedSequences(); }},
+    {MakeCode("ARED"), [](FourCC) { EditComposition(); }},
+    {MakeCode("EDSH"), [](FourCC) { SwitchToolHand(); }},
 };
 
 }  // namespace

@@ -1,0 +1,279 @@
+// The Song Composer window: opening it in the Structure Frame, its layout,
+// the scroll bars, the fitting of the shown tracks and the rule that it
+// always shows the current composition.
+#include "arrange/SongComposer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+#include "arrange/CompositionList.h"
+#include "arrange/TrackHeaders.h"
+#include "controls/ControlSeams.h"
+#include "editing/EditSession.h"
+#include "editing/EditorAreas.h"
+#include "editing/EditorDrawing.h"
+#include "editing/RedrawRequests.h"
+#include "editing/ZoomScroll.h"
+#include "gui/Font.h"
+#include "gui/IactorLayout.h"
+#include "gui/Layout.h"
+#include "gui/SkinResources.h"
+#include "model/CommonMessage.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Project.h"
+#include "shell/MainFrames.h"
+#include "shell/ShellSettings.h"
+#include "shell/UnderConstruction.h"
+#include "shell/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kRecordJamCode = MakeCode("RECA");
+constexpr FourCC kEditSequenceCode = MakeCode("EDSQ");
+constexpr FourCC kEditPlayerCode = MakeCode("EDPL");
+constexpr FourCC kOptionsCode = MakeCode("XTRA");
+constexpr std::int32_t kShownTracksAtStart = 8;
+constexpr std::int32_t kFreeRowsBelow = 2;
+constexpr std::int32_t kJumpIconSize = 12;
+
+// The song and loop compositions that are not undo copies, in the order
+// NthComposition counts them.
+void FillCompositionPoolList(ChooserEntries& list) {
+  const Project* project = CurrentProject();
+  if (project == nullptr) return;
+  for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) {
+    if (c->copiedFrom != nullptr) continue;
+    ChooserEntry entry;
+    entry.mainIconColumn = 1;
+    entry.mainIcon = SkinIconPicture(c->type == kLoopComposition ? kIconLoopArrange : kIconSongArrange);
+    std::snprintf(entry.text.data(), entry.text.size(), "%s", c->name);
+    AddChooserEntry(list, entry);
+  }
+}
+
+std::int32_t PoolWidth() { return ShowSongComposerPool != 0 ? std::clamp(EditorPoolWidth, 64, 256) : 0; }
+
+// The pool list over the record button at the window's left edge.
+void OpenPool(SongComposer& w) {
+  const std::int32_t poolWidth = PoolWidth();
+  const std::int32_t height = w.Bounds().height;
+  w.recordButton.layoutReference = &ShellLayouts[kLoopArrangeRecordLayout];
+  SetupMediumTextButton(w.recordButton, "Record Jam Session", static_cast<std::int32_t>(kRecordJamCode));
+  w.recordButton.behaviour = kSwitchButton;
+  FitButton(w.recordButton, w.recordButton.Bounds().height, poolWidth);
+  const std::int32_t buttonHeight = w.recordButton.Bounds().height;
+  ResetChooser(w.poolList);
+  w.poolList.highlightMode = kHighlightInside;
+  w.poolList.choiceMode = kChooseFast;
+  w.poolList.fontSize = kMediumFont;
+  SetupChooser(w.poolList, height - buttonHeight, poolWidth, FillCompositionPoolList,
+               static_cast<std::int32_t>(kCompositionListCode));
+  w.poolList.flags &= ~kFocusOnClick;
+  OpenIactor(w.poolList, &w, 0, 0);
+  OpenIactor(w.recordButton, &w, height - buttonHeight, 0);
+}
+
+void LayoutJumpButtons(SongComposer& w) {
+  const EditSession& s = TheEditSession();
+  const auto& x = SongComposerInfoColumns();
+  IconPicture* jump = SkinIconPicture(kIconJump);
+  const std::int32_t y = s.infoLine.Bottom() - kJumpIconSize;
+  for (auto [button, code, column] : {std::tuple{&w.sequenceButton, kEditSequenceCode, 1},
+                                      std::tuple{&w.playerButton, kEditPlayerCode, 3}}) {
+    CloseIactor(*button);
+    if (jump == nullptr) continue;
+    SetupIconButton(*button, jump, static_cast<std::int32_t>(code));
+    FitButton(*button, kJumpIconSize, kJumpIconSize);
+    OpenIactor(*button, &w, y, x[static_cast<std::size_t>(column)] - 16);
+  }
+}
+
+std::int32_t MinimumTrackHeight() {
+  const Layout& header = GetLayout(&ShellLayouts[kComposerTrackHeaderLayout]);
+  return MarginOrNone(header.topMargin) + MarginOrNone(header.bottomMargin) + FontHeight(kSmallFont);
+}
+
+void SetTrackView() {
+  SongComposer& w = TheSongComposer();
+  SetLaneView(TheEditSession(), &w.firstTrack, &w.endTrack, kTrackCount, MinimumTrackHeight(), FitSongComposerTracks,
+              RedrawSongComposerHeaders);
+}
+
+void OpenSongComposerWidgets(SongComposer& w);
+
+void EmptyLayout(SongComposer& w) {
+  SetIactorSize(w, 0, 0);
+  LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+  TheEditModule().filter.onlyInRange = false;
+  TheEditModule().filter.onlySelected = false;
+  TheEditModule().viewSelecteds = false;
+}
+
+}  // namespace
+
+SongComposer::SongComposer() {
+  std::snprintf(className.data(), className.size(), "%s", "SongComposer");
+}
+
+std::int32_t SongComposer::Query(FourCC code, std::int32_t argument, std::int32_t, std::int32_t, std::int32_t) {
+  return code == kQueryCan && static_cast<FourCC>(argument) == kQueryMaximise ? -1 : 0;
+}
+
+std::int32_t SongComposer::HandleEvent() { return HandleSongComposerEvent(*this); }
+
+SongComposer& TheSongComposer() {
+  static SongComposer window;
+  return window;
+}
+
+void EditComposition() {
+  const Composition* composition = CurrentComposition();
+  if (composition == nullptr) return CommonMessage(1);
+  if (composition->type == kSongComposition) return OpenSongComposer(true);
+  ShowUnderConstruction();  // the Loop Composer is not built yet
+}
+
+void OpenSongComposer(bool restore) {
+  SongComposer& w = TheSongComposer();
+  w.composition = CurrentComposition();
+  if (w.composition == nullptr) return CommonMessage(1);
+  MainFrame& frame = StructureFrame();
+  CloseFrameClient(frame);
+  if (restore) RestoreMinimisedFrame(frame);
+  SetStructureFrameButtons();
+  const Rect room = GetFrameClientRect(frame, false);
+  LayoutSongComposer(room.height, room.width);
+  ShowInFrame(frame, kArrangeEditorCode, SongComposerTitle(), w, true);
+  OpenSongComposerWidgets(w);
+  SetFrameButton(frame, kArrangeEditorCode);
+  RedrawEditor('*');
+}
+
+namespace {
+
+// The widgets live only while the window is open (closing it closes them).
+void OpenSongComposerWidgets(SongComposer& w) {
+  EditSession& s = TheEditSession();
+  for (Iactor* child : {static_cast<Iactor*>(&w.poolList), static_cast<Iactor*>(&w.recordButton)}) CloseIactor(*child);
+  if (ShowSongComposerPool != 0) OpenPool(w);
+  LayoutCornerButtons(w, {{"Options", kOptionsCode}});
+  LayoutJumpButtons(w);
+  LayoutHorizontalScrollBar(s, w);
+  LayoutVerticalScrollBar(s, w);
+  SetArrangementScrollBars(&s.hScrollBar, &s.vScrollBar);
+  LayoutZoomButton(s, w);
+  ShowIactor(w, true, true);  // the widgets too, and the visible regions anew
+}
+
+}  // namespace
+
+void LayoutSongComposer(std::int32_t height, std::int32_t width) {
+  SongComposer& w = TheSongComposer();
+  if (height <= 0 || width <= 0) return EmptyLayout(w);
+  SetIactorSize(w, height, width);
+  const std::int32_t poolWidth = PoolWidth();
+  LayoutEditorAreas(kArrangeAreas, 0, poolWidth, height, width - poolWidth);
+  LayoutSongComposerInfoColumns();
+  SetTrackView();
+  EditSession& s = TheEditSession();
+  EditModuleState& module = TheEditModule();
+  if (s.windowStart != module.arrangeWindowStart || s.windowBeats != module.arrangeWindowBeats) {
+    SetTimeWindow(module.arrangeWindowStart, module.arrangeWindowBeats);
+    RedrawTimeBar('A');
+    RedrawLanes('A', -1);
+  }
+  DrawSongPosition(s, -1);
+  w.flags |= kRedrawAlways | kTakesNotices | kFocusOnClick;
+  SetTitleText(w, "This is the Song Composer");
+  SetHelpKeyText(w, "The Song Composer");
+  module.filter.onlyInRange = false;
+  module.filter.onlySelected = false;
+  module.viewSelecteds = false;
+  if (w.IsOpen()) OpenSongComposerWidgets(w);
+}
+
+void UpdateSongComposerHScroll() { UpdateHorizontalScrollBar(TheEditSession()); }
+void UpdateSongComposerVScroll() { UpdateVerticalScrollBar(TheEditSession()); }
+
+std::int32_t CheckSongComposerComposition() {
+  SongComposer& w = TheSongComposer();
+  if (w.Bounds().height <= 0) return 0;
+  if (w.composition != nullptr && w.composition == CurrentComposition()) return -1;
+  if (CurrentComposition() != nullptr) {
+    DoUserFunc(kArrangeEditorCode);
+  } else {
+    ClearStructureFrame();
+  }
+  return 0;
+}
+
+const char* SongComposerTitle() {
+  static char title[kFormatCapacity];
+  const Composition* composition = TheSongComposer().composition;
+  if (composition == nullptr) {
+    std::snprintf(title, sizeof title, "%s", "Song Composer");
+  } else {
+    std::snprintf(title, sizeof title, "%s : %s", "Song Composer", composition->name);
+  }
+  return title;
+}
+
+TrackSpan FitTracks(std::int32_t lo, std::int32_t hi) {
+  if (lo > hi) {
+    lo = 0;
+    hi = kShownTracksAtStart - 1;
+  } else if (hi - lo < kShownTracksAtStart) {
+    hi = lo + kShownTracksAtStart - 1;
+    if (hi > kTrackCount - 1) {
+      lo -= hi - (kTrackCount - 1);
+      hi = kTrackCount - 1;
+    }
+  }
+  hi += kFreeRowsBelow;
+  if (hi > kTrackCount) {
+    lo -= hi - kTrackCount;
+    hi = kTrackCount;
+  }
+  return {std::max(lo, 0), hi};
+}
+
+void FitSongComposerTracks() {
+  SongComposer& w = TheSongComposer();
+  const Composition* composition = CurrentComposition();
+  if (composition != nullptr) {
+    std::int32_t lo = kTrackCount - 1, hi = 0;
+    for (const Part* p = composition->parts; p != nullptr; p = p->Next()) {
+      lo = std::min<std::int32_t>(lo, p->track);
+      hi = std::max<std::int32_t>(hi, p->track);
+    }
+    if (composition->parts == nullptr) lo = hi + 1;
+    const TrackSpan span = FitTracks(lo, hi);
+    w.firstTrack = span.first;
+    w.endTrack = span.end;
+  }
+  SetTrackView();
+}
+
+void RedrawSongComposerHeaders() { DrawSongComposerTrackHeader(-1); }
+
+std::array<std::int32_t, 7>& SongComposerInfoColumns() {
+  static std::array<std::int32_t, 7> columns{};
+  return columns;
+}
+
+void LayoutSongComposerInfoColumns() {
+  auto& x = SongComposerInfoColumns();
+  const std::int32_t g = LargeDigitsWidth(1);
+  x[0] = TheEditSession().lanes.left;
+  x[1] = x[0] + MediumLettersWidth(15) + g;
+  x[2] = x[1] + std::max(TextWidth("Length", kMediumFont), TextWidth("9999.9.999", kMediumFont)) + g;
+  x[3] = x[2] + LargeLettersWidth(15) + 14 + g;
+  x[4] = x[3] + TextWidth("-123", kMediumFont) + g;
+  x[5] = x[4] + TextWidth("-123", kMediumFont) + g;
+  x[6] = x[5] + TextWidth("Extra", kMediumFont) + g;
+}
+
+}  // namespace velto

@@ -1,0 +1,93 @@
+#pragma once
+// The Song Composer: the arrangement editor of song compositions, hosted in
+// the Structure Frame under ARED. Parts lie as boxes on up to 128 track
+// rows under the time bar, beside the track headers, with the info line of
+// the current part, two scroll bars and optionally the composition list.
+#include <array>
+#include <cstdint>
+
+#include "controls/Button.h"
+#include "controls/Chooser.h"
+#include "controls/ScrollBar.h"
+#include "gui/Iactor.h"
+#include "model/MusicalTime.h"
+
+namespace velto {
+
+struct Composition;
+struct Part;
+
+class SongComposer final : public Iactor {
+ public:
+  SongComposer();
+  std::int32_t Draw(FourCC code) override;  // DrawSongComposer
+  std::int32_t HandleEvent() override;      // HandleSongComposerEvent
+  std::int32_t Query(FourCC code, std::int32_t argument, std::int32_t word1, std::int32_t word2,
+                     std::int32_t word3) override;
+
+  std::int8_t Tool() const { return tools[static_cast<std::size_t>(activeHand)]; }
+
+  Composition* composition = nullptr;
+  std::int32_t firstTrack = 0;
+  std::int32_t endTrack = 8;
+  Chooser poolList;
+  Button recordButton;
+  Button sequenceButton;
+  Button playerButton;
+  std::int8_t activeHand = 0;
+  std::array<std::int8_t, 2> tools{};
+};
+
+SongComposer& TheSongComposer();
+
+// ARED: the Song Composer for a song composition; a loop composition has
+// no composer of its own yet and says so.
+void EditComposition();
+void OpenSongComposer(bool restore);
+void LayoutSongComposer(std::int32_t height, std::int32_t width);
+void UpdateSongComposerHScroll();
+void UpdateSongComposerVScroll();
+// -1 when the window may work on its composition; else it reopens the
+// right editor (or clears the frame) and answers 0.
+std::int32_t CheckSongComposerComposition();
+// "Song Composer : <name>", or "Song Composer" alone.
+const char* SongComposerTitle();
+void FitSongComposerTracks();
+// The tracks shown for parts from lo to hi (lo > hi: none): first, end.
+struct TrackSpan {
+  std::int32_t first;
+  std::int32_t end;
+};
+TrackSpan FitTracks(std::int32_t lo, std::int32_t hi);
+void RedrawSongComposerHeaders();
+
+// The info line's columns x0 to x6.
+std::array<std::int32_t, 7>& SongComposerInfoColumns();
+void LayoutSongComposerInfoColumns();
+
+// ---- drawing
+// The box state of a part: 0 shared, 1 unshared, 2 and 3 the same muted, 4 selected.
+std::int32_t PartBoxState(const Part* part);
+// Whether another visible part (not in an undo copy or the part clipboard) plays its sequence.
+bool SequenceShared(const Part* part);
+void RedrawSongComposerChanges();
+void DrawSongComposerLane(int track);
+void DrawSongComposerTrackHeader(int track);
+void DrawSongComposerPart(Part* part);
+void DrawSongComposerInfoLine();
+// The part's box (top, left, height, width) in window coordinates; width 0 when not shown.
+Rect SongComposerPartBox(const Part* part);
+
+// ---- editing
+std::int32_t HandleSongComposerEvent(SongComposer& window);
+// The column code of the info line under x: S, L, P, 1, 2 or X.
+char InfoColumnAt(std::int32_t x);
+void EditCurrentPartField(char code);
+// The pencil with Shift: a part on the track from start to end playing a new
+// empty sequence "Sequence" of that length; null when memory runs out, and
+// then nothing is left behind.
+Part* DrawEmptySequencePart(int track, Ticks start, Ticks end);
+// The Song Composer's tools in the Mouse Tool Box's order, ended by 0xFF.
+const std::uint8_t* SongComposerTools();
+
+}  // namespace velto

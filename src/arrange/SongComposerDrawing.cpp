@@ -1,0 +1,272 @@
+// Drawing the Song Composer: lanes, part boxes with loop marks and names,
+// track headers, the info line and the fillers, only as far as the redraw
+// requests ask; and the headers whose mute state changed while playing.
+#include <algorithm>
+#include <cstdio>
+
+#include "arrange/SongComposer.h"
+#include "arrange/TrackHeaders.h"
+#include "controls/ControlSeams.h"
+#include "editing/CoordinateMaps.h"
+#include "editing/EditSession.h"
+#include "editing/EditorDrawing.h"
+#include "editing/RedrawRequests.h"
+#include "editing/SongPosition.h"
+#include "gui/Canvas.h"
+#include "gui/Colour.h"
+#include "gui/DrawingContext.h"
+#include "gui/Font.h"
+#include "gui/FontDrawing.h"
+#include "gui/Icon.h"
+#include "gui/Layout.h"
+#include "model/Clipboards.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/PlayerId.h"
+#include "model/Sequence.h"
+#include "shell/PositionText.h"
+#include "shell/ShellSettings.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kLoopMarkSpacingMax = 0x7FFF;
+constexpr const char* kInfoTitles[] = {"Sequence", "Length", "Player", "Trp", "Vel", "Extra"};
+
+const Layout& PartLayout() { return GetLayout(&ShellLayouts[kComposerPartLayout]); }
+const Layout& LaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
+
+std::int32_t StateCount(const Layout& layout) { return std::max<std::int32_t>(layout.stateCount, 1); }
+
+bool TrackShown(int track) {
+  const SongComposer& w = TheSongComposer();
+  return track >= w.firstTrack && track < w.endTrack;
+}
+
+// Draws on the window; each drawing step can run alone.
+class WindowDrawing {
+ public:
+  WindowDrawing() : window_(TheSongComposer()) { BeginIactorDraw(window_, false); }
+  ~WindowDrawing() { EndIactorDraw(window_); }
+  WindowDrawing(const WindowDrawing&) = delete;
+  WindowDrawing& operator=(const WindowDrawing&) = delete;
+
+ private:
+  SongComposer& window_;
+};
+
+ColourWord ContrastOf(ColourWord back) { return IsLightColour(back) != 0 ? kBlack : kWhite; }
+
+void DrawLoopMarks(const Part* part, const Rect& box, std::int32_t state) {
+  const EditSession& s = TheEditSession();
+  const Sequence* sequence = part->sequence;
+  if (sequence == nullptr || sequence->length <= 0 || sequence->length >= kEndless) return;
+  const std::int64_t length = sequence->length;
+  const std::int64_t a = std::max(part->start, s.windowStart);
+  const std::int64_t b = std::min(part->end, s.windowEnd);
+  const std::int64_t n = (b - a) / length;
+  const std::int64_t spacing = n == 0 ? kLoopMarkSpacingMax : box.width / n;
+  if (spacing <= 2) return;
+  const Layout& layout = PartLayout();
+  const ColourWord back = LayoutColour(layout.backColours, state % StateCount(layout), kGrey);
+  const ColourWord colour = BlendColour(back, IsLightColour(back) != 0 ? kBlack : kWhite, 1, 2);
+  for (std::int64_t t = std::int64_t{part->start} + length; t < part->end && t < s.windowEnd; t += length) {
+    if (t < s.windowStart) continue;
+    DrawVLine(TimeToX(static_cast<Ticks>(t)), box.top + 2, box.top + s.laneHeight - 2, colour);
+  }
+}
+
+void DrawPartName(const Part* part, const Rect& box, std::int32_t state) {
+  const EditSession& s = TheEditSession();
+  if (s.laneHeight < FontHeight(kSmallFont) || part->sequence == nullptr) return;
+  const Layout& layout = PartLayout();
+  const ColourWord fore = LayoutColour(layout.foreColours, state % StateCount(layout), kBlack);
+  const FontSize font = s.laneHeight >= FontHeight(kMediumFont) ? kMediumFont : kSmallFont;
+  Rect saved;
+  GetClipRect(saved);
+  ClipToRect(box);
+  DrawTransparentText(font, box.top + (box.height - FontHeight(font)) / 2, box.left + 2, fore,
+                  SequenceDisplayName(part->sequence));
+  SetClipRect(saved);
+}
+
+void DrawInfoTitles(const EditSession& s) {
+  const auto& x = SongComposerInfoColumns();
+  FillRect(s.infoLine.top, s.infoLine.left, FontHeight(kSmallFont), s.infoLine.width,
+           ShellColours[kUpdateCurrentObjectBackColor]);
+  const ColourWord title = ShellColours[kUpdateCurrentObjectTitleColor];
+  for (std::size_t i = 0; i < std::size(kInfoTitles); ++i) {
+    DrawTransparentText(kSmallFont, s.infoLine.top, x[i], title, kInfoTitles[i]);
+  }
+}
+
+void DrawPlayerColumn(const Part* part, std::int32_t y, ColourWord text, ColourWord back) {
+  const auto& x = SongComposerInfoColumns();
+  char name[kFormatCapacity];
+  const PlayerId trackPlayer = part->composition->trackPlayers[part->track];
+  if (trackPlayer == OwnPlayerId) {
+    if (const char* path = PlayerIconPath(part->player); path != nullptr && TheControlSeams().iconNamed != nullptr) {
+      if (IconPicture* icon = TheControlSeams().iconNamed(path); icon != nullptr) {
+        SetIconSize(*icon, 12);
+        DrawIcon(*icon, y + (FontHeight(kMediumFont) - 12) / 2, x[2], 0);
+      }
+    }
+    PlayerName(part->player, name, kPartPlayerContext);
+    DrawTransparentText(kMediumFont, y, x[2] + 14, text, name);
+    return;
+  }
+  PlayerName(trackPlayer, name, 0);
+  DrawTransparentText(kMediumFont, y, x[2] + 14, BlendColour(text, back, 3, 4), name);
+}
+
+}  // namespace
+
+bool SequenceShared(const Part* part) {
+  if (part->sequence == nullptr) return false;
+  const Composition* clipboard = &PartClipboard();
+  for (const Part* other = part->sequence->parts; other != nullptr; other = other->nextOfSequence) {
+    if (other == part) continue;
+    const Composition* c = other->composition;
+    if (c == clipboard || (c != nullptr && c->copiedFrom != nullptr)) continue;
+    return true;
+  }
+  return false;
+}
+
+std::int32_t PartBoxState(const Part* part) {
+  if (part->IsSelected()) return 4;
+  const std::int32_t shared = SequenceShared(part) ? 0 : 1;
+  return IsPartMuted(part) ? 2 + shared : shared;
+}
+
+std::int32_t SongComposer::Draw(FourCC code) {
+  EditSession& s = TheEditSession();
+  EditModuleState& module = TheEditModule();
+  if (code == kDrawBackground) {
+    WindowDrawing drawing;
+    FillRect(0, 0, Bounds().height, Bounds().width, ShellColours[kMainAreaColor]);
+    return 0;
+  }
+  if (Bounds().height <= 0) return 0;
+  // Uncovered or shown anew, the window is drawn whole, whatever was asked.
+  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('A');
+  const std::uint32_t word = module.redrawWord;
+  if (word == kRedrawAll) {
+    {
+      WindowDrawing drawing;
+      const Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
+      for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
+      DrawInfoTitles(s);
+    }
+    DrawSongComposerInfoLine();
+  }
+  if ((word & kRedrawTimeBar) != 0) DrawTimeBar(s);
+  if ((word & kRedrawLaneHeaders) != 0) {
+    for (int t = firstTrack; t < endTrack; ++t) {
+      if (s.laneRedraw[static_cast<std::size_t>(t)] != 0) DrawSongComposerTrackHeader(t);
+    }
+    WindowDrawing drawing;
+    DrawLaneFiller('A');
+  }
+  if ((word & kRedrawLanes) != 0 && composition != nullptr) {
+    for (int t = firstTrack; t < endTrack; ++t) {
+      if (s.laneRedraw[static_cast<std::size_t>(t)] != 0) DrawSongComposerLane(t);
+    }
+    for (Part* p = composition->parts; p != nullptr; p = p->Next()) {
+      if (s.laneRedraw[p->track] != 0) p->flags |= kChanged;
+      if ((p->flags & kChanged) == 0) continue;
+      DrawSongComposerPart(p);
+      p->flags &= static_cast<std::uint16_t>(~kChanged);
+    }
+    DrawSongComposerInfoLine();
+    WindowDrawing drawing;
+    DrawLaneFiller('B');
+  }
+  ClearRedrawFlags();
+  return 0;
+}
+
+void RedrawSongComposerChanges() {
+  SongComposer& w = TheSongComposer();
+  if (TheEditModule().redrawWord != 0) {
+    w.Draw(0);
+  } else if (w.composition != nullptr) {
+    for (int t = w.firstTrack; t < w.endTrack; ++t) {
+      if (w.composition->trackPlayers[t] == NoPlayerId) continue;
+      const std::int8_t muted = IsTrackMuted(w.composition, t) ? -1 : 0;
+      if (ShownMute(t) != muted) DrawSongComposerTrackHeader(t);
+    }
+  }
+  DrawSongPosition(TheEditSession(), 1);
+  FollowSongPosition();
+}
+
+void DrawSongComposerLane(int track) {
+  if (!TrackShown(track)) return;
+  const EditSession& s = TheEditSession();
+  const Layout& layout = LaneLayout();
+  WindowDrawing drawing;
+  DrawLayout(layout, TrackRowState(layout.stateCount, track, false), LaneToY(track), s.lanes.left, s.laneHeight, s.lanes.width);
+}
+
+void DrawSongComposerTrackHeader(int track) {
+  SongComposer& w = TheSongComposer();
+  if (track < 0) {
+    for (int t = w.firstTrack; t < w.endTrack; ++t) DrawSongComposerTrackHeader(t);
+    return;
+  }
+  if (!TrackShown(track)) return;
+  const EditSession& s = TheEditSession();
+  WindowDrawing drawing;
+  DrawComposerTrackHeader(MakeRect(LaneToY(track), s.laneHeaders.left, s.laneHeight, s.laneHeaders.width),
+                          w.composition, track, false);
+}
+
+Rect SongComposerPartBox(const Part* part) {
+  const EditSession& s = TheEditSession();
+  if (part->start >= s.windowEnd || part->end <= s.windowStart || !TrackShown(part->track)) return Rect{};
+  const std::int32_t lanesRight = s.lanes.left + s.lanes.width;
+  const std::int32_t left = std::max<std::int32_t>(TimeToX(part->start), s.lanes.left);
+  const std::int32_t right = std::min(std::max(TimeToX(part->end), left + 3), lanesRight);
+  return MakeRect(LaneToY(part->track), left, s.laneHeight, right - left);
+}
+
+void DrawSongComposerPart(Part* part) {
+  const Rect box = SongComposerPartBox(part);
+  if (box.width <= 0) return;
+  const std::int32_t state = PartBoxState(part);
+  WindowDrawing drawing;
+  DrawLayout(PartLayout(), state, box.top, box.left, box.height, box.width);
+  DrawLoopMarks(part, box, state);
+  DrawPartName(part, box, state);
+}
+
+void DrawSongComposerInfoLine() {
+  const EditSession& s = TheEditSession();
+  const auto& x = SongComposerInfoColumns();
+  const std::int32_t y = s.infoLine.top + FontHeight(kSmallFont);
+  const std::int32_t height = FontHeight(kMediumFont);
+  const ColourWord back = ShellColours[kUpdateCurrentObjectBackColor];
+  WindowDrawing drawing;
+  FillRect(y, x[0], height, s.infoLine.width, back);
+  for (std::size_t i = 1; i <= 5; ++i) {
+    DrawVLine(x[i] - 4, y, y + height - 1, kWhite);
+    DrawVLine(x[i] - 3, y, y + height - 1, kGrey);
+  }
+  const Part* part = CurrentPart();
+  if (part == nullptr || part->composition != TheSongComposer().composition || part->sequence == nullptr) return;
+  const ColourWord text = ContrastOf(back);
+  DrawTransparentText(kMediumFont, y, x[0], text, SequenceDisplayName(part->sequence));
+  char buffer[kFormatCapacity];
+  std::int32_t length = part->sequence->length;
+  ConvertPositionText('L', buffer, kValueToText, &length);
+  DrawTransparentText(kMediumFont, y, x[1], text, buffer);
+  DrawPlayerColumn(part, y, text, back);
+  // The object model keeps no transpose or velocity offset per part: both are 0.
+  std::snprintf(buffer, sizeof buffer, "%4i", 0);
+  DrawTransparentText(kMediumFont, y, x[3], text, buffer);
+  DrawTransparentText(kMediumFont, y, x[4], text, buffer);
+  DrawTransparentText(kMediumFont, y, x[5], text, " ...");
+}
+
+}  // namespace velto

@@ -1,0 +1,632 @@
+// What the Song Composer does with the input that reaches it: the tool of
+// the Mouse Tool Box on the lanes, the track headers, the info line, its
+// buttons, keys, clipboard commands and notices. Every part edit takes its
+// undo snapshot first; mutes, solos and track moves take none.
+#include <algorithm>
+
+#include "arrange/ArrangeRedraw.h"
+#include "arrange/CompositionList.h"
+#include "arrange/CompositionTime.h"
+#include "arrange/Housekeeping.h"
+#include "arrange/MergeSplit.h"
+#include "arrange/Mutes.h"
+#include "arrange/PartClipboardCommands.h"
+#include "arrange/PartCopies.h"
+#include "arrange/PartDrag.h"
+#include "arrange/SongComposer.h"
+#include "arrange/TrackHeaders.h"
+#include "controls/Chooser.h"
+#include "controls/IactorTracking.h"
+#include "controls/MouseTracking.h"
+#include "controls/ObjectPools.h"
+#include "editing/CoordinateMaps.h"
+#include "editing/EditSession.h"
+#include "editing/MouseToolBox.h"
+#include "editing/RedrawRequests.h"
+#include "editing/Snapping.h"
+#include "editing/SongPosition.h"
+#include "editing/SoundFocus.h"
+#include "editing/ZoomScroll.h"
+#include "gui/EventQueue.h"
+#include "gui/InputEvent.h"
+#include "gui/InputTests.h"
+#include "gui/MainWindow.h"
+#include "kernel/Question.h"
+#include "model/CommonMessage.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "model/Undo.h"
+#include "realtime/Recording.h"
+#include "realtime/Transport.h"
+#include "shell/MainFrames.h"
+#include "shell/PositionText.h"
+#include "shell/ShellCommands.h"
+#include "shell/ShellSettings.h"
+
+namespace velto {
+namespace {
+
+constexpr std::uint8_t kTools[] = {kToolCross, kToolPencil, kToolGum,  kToolScissors, kToolGlue,
+                                   kToolGlass, kToolMute,   kToolDeleteTime, kToolInsertTime, 0xFF};
+constexpr std::int32_t kResizeShare = 25;  // percent of the box: left of it the start is dragged
+
+SongComposer& Window() { return TheSongComposer(); }
+Composition* Song() { return Window().composition; }
+
+void Snapshot(const char* name) { TakeUndoSnapshot(CurrentProject(), Song(), false, name); }
+
+bool NoModifier() {
+  return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
+}
+
+Ticks SnappedTimeAt(std::int32_t x) {
+  Ticks t = XToTime(x);
+  SnapPosition(t);
+  return t;
+}
+
+bool TrackShown(int track) { return track >= Window().firstTrack && track < Window().endTrack; }
+
+// Unselects through SelectObject, so that every part that changes is drawn again.
+void UnselectAll() {
+  for (Part* p = Song()->parts; p != nullptr; p = p->Next()) {
+    if (p->IsSelected()) SelectObject(p, kUnselect);
+  }
+}
+
+void MakeOnlySelected(Part* part) {
+  UnselectAll();
+  SetCurrentPart(part, true);
+  MarkPartChanged(part);
+}
+
+// The player a new part on track T takes when X is offered.
+void ApplyPlayerRule(Composition* composition, Part* part, int track, PlayerId offered) {
+  const PlayerId trackPlayer = composition->trackPlayers[track];
+  if (trackPlayer == NoPlayerId) {
+    composition->trackPlayers[track] = offered;
+    part->player = offered;
+    RedrawLaneHeaders('A', track);
+  } else if (trackPlayer == OwnPlayerId) {
+    part->player = offered;
+  } else {
+    part->player = trackPlayer;
+  }
+}
+
+void PlacePart(Part* part, int track, Ticks start, Ticks end, Sequence* sequence) {
+  part->track = static_cast<std::uint8_t>(track);
+  part->start = start;
+  part->end = end;
+  part->sequence = sequence;
+  InsertPart(Song(), part, nullptr);
+  RequestLaneRedraw(track);
+  MakeOnlySelected(part);
+}
+
+void ShowLengthTitle(Ticks length, std::int32_t loops) {
+  char text[kFormatCapacity];
+  std::int32_t shown = length;
+  ConvertPositionText('L', text, kValueToText, &shown);
+  DrawFrameTitle(StructureFrame(), "Part length = %s => Loop count = %4i", text, loops);
+}
+
+// The band's callbacks get its start corner and its moving corner; four
+// nulls end the drag.
+void ShowPartEndFeedback(std::int32_t*, std::int32_t* startX, std::int32_t*, std::int32_t* movingX) {
+  if (startX == nullptr) return DrawFrameTitleText(StructureFrame(), nullptr);
+  const Ticks t = SnappedTimeAt(*movingX);
+  *movingX = std::max(TimeToX(t), *startX);
+  const Part* part = CurrentPart();
+  if (Window().mouseForm == kToolPalmHand && part != nullptr && part->sequence != nullptr &&
+      part->sequence->length > 0) {
+    const Ticks length = t - part->start;
+    ShowLengthTitle(length, std::min(length / part->sequence->length, 9999));
+  }
+  SendEvent(TheMouseToolBox(), kDraw, kRedrawRequest);
+}
+
+void ShowPartStartFeedback(std::int32_t*, std::int32_t* startX, std::int32_t*, std::int32_t* movingX) {
+  if (startX == nullptr) return DrawFrameTitleText(StructureFrame(), nullptr);
+  const Ticks t = SnappedTimeAt(*movingX);
+  *movingX = std::max(std::min(TimeToX(t), *startX), static_cast<std::int32_t>(TheEditSession().lanes.left));
+  const Part* part = CurrentPart();
+  if (Window().mouseForm == kToolPalmHand && part != nullptr && part->sequence != nullptr &&
+      part->sequence->length > 0 && part->end != kEndless) {
+    const Ticks length = part->end - t;
+    ShowLengthTitle(length, length / part->sequence->length);
+  }
+  SendEvent(TheMouseToolBox(), kDraw, kRedrawRequest);
+}
+
+void TimeBandTitle(std::int32_t*, std::int32_t* startX, std::int32_t*, std::int32_t* movingX) {
+  TimeBarDragTitle(startX == nullptr ? 0 : 1, startX, 0, movingX);
+}
+
+Part* PartUnderMouse() {
+  const EditSession& s = TheEditSession();
+  const std::int32_t x = MouseX();
+  if (x < s.lanes.left) return nullptr;
+  const int track = YToLane(MouseY());
+  const Ticks t = XToTime(x);
+  Part* found = nullptr;
+  for (Part* p = Song()->parts; p != nullptr && p->start < s.windowEnd; p = p->Next()) {
+    if (p->track == track && p->start <= t && t < p->end) found = p;
+  }
+  if (found != nullptr) SetCurrentPart(found, false);
+  return found;
+}
+
+void SelectPartsInBand(bool clearFirst) {
+  Composition* song = Song();
+  if (clearFirst) UnselectAll();
+  std::int32_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
+  TrackSelectRect(Window(), y1, x1, y2, x2);
+  const Ticks t1 = XToTime(x1);
+  Ticks t2 = XToTime(x2);
+  if (t2 <= t1) t2 = t1 + 1;
+  const int first = std::max(YToLane(y1), Window().firstTrack);
+  const int last = std::min(YToLane(y2), Window().endTrack);
+  for (Part* p = song->parts; p != nullptr; p = p->Next()) {
+    if (p->track >= first && p->track <= last && p->start < t2 && p->end > t1) SelectObject(p, kToggleSelection);
+  }
+  MakeFirstSelectedPartCurrent(song);
+}
+
+bool ConfirmUpdateAllSelected() {
+  if (HasSeveralSelectedParts(Song()) == 0) return false;
+  return Question({"OK", kCancel}, "Update all selecteds ?") == 0;
+}
+
+// ---- the pencil
+void DragPartEnd(Part* part, const Rect& box) {
+  Window().mouseForm = kToolPalmHand;
+  DragSpanRight(Window(), box.top, box.left, box.height, box.width, ShowPartEndFeedback);
+  Window().mouseForm = kToolPencil;
+  const Ticks e = SnappedTimeAt(MouseX());
+  Snapshot("Change part length");
+  if (ConfirmUpdateAllSelected()) {
+    for (Part* p = Song()->parts; p != nullptr; p = p->Next()) {
+      if (p->IsSelected() && p->start < e) {
+        SetPartLength(p, e);
+        MarkPartChanged(p);
+        RequestLaneRedraw(p->track);
+      }
+    }
+  } else if (part->start < e) {
+    SetPartLength(part, e);
+    RequestLaneRedraw(part->track);
+  }
+}
+
+void MovePartStart(Part* part, Ticks s) {
+  RemovePart(part);
+  part->start = s;
+  InsertPart(Song(), part, nullptr);
+  RequestLaneRedraw(part->track);
+}
+
+void DragPartStart(Part* part, const Rect& box) {
+  Window().mouseForm = kToolPalmHand;
+  DragSpanLeft(Window(), box.top, box.left, box.height, box.width, ShowPartStartFeedback);
+  const Ticks s = SnappedTimeAt(MouseX());
+  Snapshot("Change part length");
+  Part* current = CurrentPart();
+  if (ConfirmUpdateAllSelected()) {
+    UnmarkAllParts(Song());
+    Part* p = Song()->parts;
+    while (p != nullptr) {
+      Part* next = p->Next();
+      if (!IsMarked(p) && p->IsSelected() && s < p->end) {
+        MovePartStart(p, s);
+        Mark(p);
+      }
+      p = next;
+    }
+  } else if (s < part->end) {
+    MovePartStart(part, s);
+  }
+  if (current != nullptr) MakeOnlySelected(current);
+  Window().mouseForm = kToolPencil;
+}
+
+void DrawNewPart() {
+  // The modifiers of the click decide, whatever is held when the band ends.
+  const bool shift = CurrentEvent.shift != 0, control = CurrentEvent.control != 0;
+  Composition* song = Song();
+  const int track = YToLane(MouseY());
+  if (!TrackShown(track)) return;
+  const Ticks s = SnappedTimeAt(MouseX());
+  DragSpanRight(Window(), LaneToY(track), TimeToX(s), TheEditSession().laneHeight, 0, ShowPartEndFeedback);
+  const Ticks e = SnappedTimeAt(MouseX());
+  if (e <= s) return SetCurrentPart(nullptr, false);
+  Part* current = CurrentPart();
+  if (shift) {
+    DrawEmptySequencePart(track, s, e);
+    return;
+  }
+  if (control && current != nullptr) {
+    Part* part = NewPart();
+    if (part == nullptr) return;
+    Snapshot("Insert part");
+    ApplyPlayerRule(song, part, track, PartPlayer(current));
+    part->player = current->player;
+    part->shift = current->shift;
+    MarkPartChanged(current);
+    return PlacePart(part, track, s, e, current->sequence);
+  }
+  Sequence* chosen = OpenSequencePool(nullptr, false);
+  if (chosen == nullptr) return;
+  Part* part = NewPart();
+  if (part == nullptr) return;
+  Snapshot("Insert part");
+  const CommonPartSettings common = FindCommonPartSettings(chosen);
+  part->shift = common.shift;
+  ApplyPlayerRule(song, part, track, common.player);
+  PlacePart(part, track, s, e, chosen);
+}
+
+void Pencil() {
+  Part* part = PartUnderMouse();
+  if (part == nullptr) return DrawNewPart();
+  const Rect box = SongComposerPartBox(part);
+  if (MouseX() >= box.left + box.width * kResizeShare / 100) return DragPartEnd(part, box);
+  DragPartStart(part, box);
+}
+
+// ---- the other tools
+void CrossTool() {
+  if (CurrentEvent.shift != 0) return SelectPartsInBand(false);
+  // The part is grabbed where it was pressed, however far the mouse went since.
+  const std::int32_t pressY = MouseY(), pressX = MouseX();
+  Part* part = PartUnderMouse();
+  if (part == nullptr) return SelectPartsInBand(true);
+  if (!part->IsSelected()) {
+    MakeOnlySelected(part);
+    Window().Draw(0);
+  }
+  if (IsDoubleClick() != 0) return OpenPartEditor();
+  PollLocalMouse(Window());
+  if (CurrentEvent.mouse.buttons == 0) return;
+  BeginPartDrag(Window(), Song(), pressY, pressX);
+  ApplyPartDrag();
+  MakeFirstSelectedPartCurrent(Song());
+}
+
+void Eraser() {
+  Snapshot("Delete part(s)");
+  SelectPartsInBand(true);
+  DeleteSelectedParts();
+}
+
+void CutOutLoopPass(Part* part) {
+  const Ticks length = part->sequence != nullptr ? part->sequence->length : kEndless;
+  Ticks p = SnappedTimeAt(MouseX());
+  if (p < part->start || p >= part->end || length <= 0 || length >= kEndless) return;
+  if (std::int64_t{part->start} + length >= part->end) return;
+  Snapshot("Cut & duplicate sequenceloop");
+  p -= (p - part->start) % length;
+  Part* piece = part;
+  UnmarkAllParts(Song());
+  if (p == part->start) {
+    Mark(part);
+  } else {
+    SplitPart(part, p);
+    piece = nullptr;
+    for (Part* q = part->Next(); q != nullptr; q = q->Next()) {
+      if (IsMarked(q) && q->start == p && q->track == part->track) {
+        piece = q;
+        break;
+      }
+    }
+  }
+  if (piece == nullptr) return;
+  if (std::int64_t{piece->start} + length < piece->end) SplitPart(piece, piece->start + length);
+  if (Sequence* copy = CopySequence(piece->sequence, nullptr, nullptr); copy != nullptr) SetPartSequence(piece, copy);
+  MakeOnlySelected(piece);
+}
+
+void Scissors() {
+  if (CurrentEvent.shift != 0) {
+    SelectPartsInBand(false);
+    return MakeFirstSelectedPartCurrent(Song());
+  }
+  Part* part = PartUnderMouse();
+  if (part == nullptr) return SelectPartsInBand(true);
+  if (!NoModifier()) return CutOutLoopPass(part);
+  const Ticks p = SnappedTimeAt(MouseX());
+  if (!(part->start < p && p < part->end)) return;
+  Snapshot("Split part");
+  SplitPart(part, p);
+  MakeOnlySelected(part);
+}
+
+void GlueTool() {
+  if (CurrentEvent.control != 0) {
+    Part* part = PartUnderMouse();
+    if (part == nullptr) return;
+    Part* next = part->Next();
+    while (next != nullptr && next->track != part->track) next = next->Next();
+    if (next == nullptr || next->sequence != part->sequence || next->start != part->end) return;
+    Snapshot("Glue parts");
+    RemovePart(part);
+    RemovePart(next);
+    part->end = next->end;
+    InsertPart(Song(), part, nullptr);
+    FreePart(next);
+    RequestLaneRedraw(part->track);
+    return MakeOnlySelected(part);
+  }
+  Snapshot("Mix part(s)");
+  SelectPartsInBand(true);
+  MergeSelectedParts();
+}
+
+void MuteTool() {
+  SelectPartsInBand(true);
+  for (Part* p = Song()->parts; p != nullptr; p = p->Next()) {
+    if (!p->IsSelected()) continue;
+    SetPartMuteCount(p, PartMuteCount(p) == 0 ? 1 : 0);
+    MarkPartChanged(p);
+  }
+  MakeFirstSelectedPartCurrent(Song());
+}
+
+void TimeTool(bool insert) {
+  const EditSession& s = TheEditSession();
+  const Ticks start = SnappedTimeAt(MouseX());
+  DragSpanRight(Window(), s.lanes.top, MouseX(), s.lanesBottom - s.lanes.top, 0, TimeBandTitle);
+  const Ticks end = SnappedTimeAt(MouseX());
+  if (end <= start) return;
+  Snapshot("Insert/Delete Time");
+  if (insert) return InsertCompositionTime(Song(), start, end);
+  DeleteCompositionTime(Song(), start, end);
+}
+
+void ToolAction() {
+  switch (Window().Tool()) {
+    case kToolCross: return CrossTool();
+    case kToolPencil: return Pencil();
+    case kToolGum: return Eraser();
+    case kToolScissors: return Scissors();
+    case kToolGlue: return GlueTool();
+    case kToolGlass: return TrackZoomRectangle();
+    case kToolMute: return MuteTool();
+    case kToolDeleteTime: return TimeTool(false);
+    case kToolInsertTime: return TimeTool(true);
+    default: return;
+  }
+}
+
+// ---- headers
+void SoloTracks(int first, int last) {
+  Composition* song = Song();
+  for (int i = first; i <= last; ++i) {
+    if (song->trackPlayers[i] == NoPlayerId) continue;
+    const bool soloing = TrackSoloCount(song, i) <= 0;
+    SetTrackSoloCount(song, i, soloing ? TrackSoloCount(song, i) + 1 : std::max(TrackSoloCount(song, i) - 1, 0));
+    for (int j = 0; j < kTrackCount; ++j) {
+      if (j == i) continue;
+      const int count = TrackMuteCount(song, j);
+      SetTrackMuteCount(song, j, soloing ? count + 1 : std::max(count - 1, 0));
+    }
+  }
+  DrawSongComposerTrackHeader(-1);
+}
+
+void TrackBand(int& first, int& last) {
+  std::int32_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
+  TrackSelectRect(Window(), y1, x1, y2, x2);
+  first = std::max(YToLane(y1), Window().firstTrack);
+  last = std::min(YToLane(y2), Window().endTrack - 1);
+}
+
+void MoveTrackByDrag(int track) {
+  const EditSession& s = TheEditSession();
+  std::int32_t dy = LaneToY(track) + Window().Bounds().top;
+  std::int32_t dx = s.laneHeaders.left + Window().Bounds().left;
+  DragRectangleVertically(dy, dx, s.laneHeight, s.lanes.Right() - s.laneHeaders.left, nullptr);
+  const int target = std::clamp(YToLane(LaneToY(track) + s.laneHeight / 2 + dy), Window().firstTrack,
+                                Window().endTrack - 1);
+  if (target == track) return;
+  MoveCompositionTrack(Song(), track, target);
+  RedrawLaneHeaders('A', -1);
+}
+
+void HeaderAction() {
+  const EditSession& s = TheEditSession();
+  const int track = YToLane(MouseY());
+  if (!TrackShown(track)) return;
+  if (CurrentEvent.shift != 0) return MoveTrackByDrag(track);
+  if (IsRightClick() != 0) {
+    switch (ChooseFromListAtMouse(nullptr, {"Select all parts on this track", "Edit Track Player", "#",
+                                            "Cleanup empty tracks"})) {
+      case 0:
+        for (Part* p = Song()->parts; p != nullptr; p = p->Next()) {
+          if (p->track == track) SelectObject(p, kSelect);
+        }
+        return;
+      case 1: return OpenSoundEditor(Song()->trackPlayers[track]);
+      case 3: return CleanupTracks(Song());
+      default: return;
+    }
+  }
+  const Rect header = MakeRect(LaneToY(track), s.laneHeaders.left, s.laneHeight, s.laneHeaders.width);
+  const FourCC region = HandleTrackHeaderClick(Window(), header, Song(), track);
+  int first = 0, last = 0;
+  if (region == kHeaderPlayer) {
+    DrawSongComposerInfoLine();
+  } else if (region == kHeaderMute) {
+    TrackBand(first, last);
+    ToggleTrackMutes(Song(), first, last);
+    Window().Draw(0);
+  } else if (region == kHeaderSolo) {
+    TrackBand(first, last);
+    SoloTracks(first, last);
+  }
+  WaitMouseRelease();
+}
+
+// ---- the buttons
+void OptionsMenu() {
+  switch (ChooseFromListAtMouse(nullptr, {"Beats per Bar", "Mouse Snapping", ShowSongComposerPool != 0 ? "Hide Pool" : "Show Pool",
+                                          "Track Header Width"})) {
+    case 0: return AskBeatsPerBar(Song());
+    case 1: {
+      const std::int32_t choice = ChooseFromListAtMouse(nullptr, {"Bar", "Beat", "Current Grid"});
+      if (choice >= 0 && choice < 3) TheEditModule().arrangeSnapMode = "BbQ"[choice];
+      return;
+    }
+    case 2:
+      ShowSongComposerPool = ShowSongComposerPool != 0 ? 0 : -1;
+      return OpenSongComposer(false);
+    case 3: {
+      const std::int32_t choice = ChooseFromListAtMouse(nullptr, {"Small", "Medium", "Large"});
+      constexpr FourCC kWidths[] = {MakeCode("SMAL"), MakeCode("MEDM"), MakeCode("LARG")};
+      if (choice < 0 || choice > 2) return;
+      ComposerTrackHeaderWidth = static_cast<std::int32_t>(kWidths[choice]);
+      return OpenSongComposer(false);
+    }
+    default: return;
+  }
+}
+
+void HandleButton() {
+  const auto code = static_cast<FourCC>(CurrentEvent.subKind);
+  if (code == MakeCode("RECA")) {
+    SetRecord(IsRecording() ? kRecordOff : kRecordJam);
+    Window().recordButton.state = IsRecording() ? kByteOn : 0;
+    return RedrawButton(Window().recordButton);
+  }
+  if (code == MakeCode("XTRA")) return OptionsMenu();
+  if (code == MakeCode("EDSQ")) return OpenPartEditor();
+  if (code == MakeCode("EDPL")) {
+    if (const Part* part = CurrentPart(); part != nullptr) OpenSoundEditor(PartPlayer(part));
+  }
+}
+
+// ---- the mouse
+void HandleMouse() {
+  const EditSession& s = TheEditSession();
+  const bool click = IsLeftClick() != 0 || IsRightClick() != 0;
+  if (click && IsMouseDownIn(s.lanes.top, s.lanes.left, s.lanes.height, s.lanes.width + 16) != 0) {
+    if (IsLeftClick() != 0) {
+      ToolAction();
+      WaitMouseRelease();
+    } else {
+      OpenMouseToolBox(&Window(), SongComposerTools(), &MouseToolBoxPlaces[1], nullptr, MousePositionInfo, true);
+    }
+    return DrawSongComposerInfoLine();
+  }
+  if (click && IsMouseDownInRect(s.laneHeaders) != 0) return HeaderAction();
+  if (click && IsMouseDownInRect(s.infoLine) != 0) {
+    if (CurrentPart() == nullptr) return CommonMessage(2);
+    EditCurrentPartField(InfoColumnAt(MouseX()));
+    return DrawSongComposerInfoLine();
+  }
+  if (WheelToArrowKey()) DispatchToIactor(Window());
+}
+
+void HandleToolChoice() {
+  SongComposer& w = Window();
+  if (CurrentEvent.subKind == kMouseToolChosen) {
+    w.tools[static_cast<std::size_t>(w.activeHand)] = static_cast<std::int8_t>(CurrentEvent.words[0]);
+  } else if (CurrentEvent.subKind == kMouseToolSwitchHand) {
+    w.activeHand = static_cast<std::int8_t>(w.activeHand == 0 ? 1 : 0);
+  }
+  w.mouseForm = w.Tool();
+}
+
+void SetUpToolBox() {
+  SongComposer& w = Window();
+  ToolBoxPlace& place = MouseToolBoxPlaces[1];
+  if (place.mode == 0) {
+    const EditSession& s = TheEditSession();
+    const MouseToolBoxSize size = MouseToolBoxSizeFor(SongComposerTools(), false, true);
+    place.mode = static_cast<std::int32_t>(kAnchorStructureBottomRight);
+    place.top = -((w.Bounds().height - s.hScrollArea.top) + size.height + 8);
+    place.left = -((w.Bounds().width - s.vScrollArea.left) + size.width + 8);
+  }
+  OpenMouseToolBox(&w, SongComposerTools(), &place, nullptr, MousePositionInfo, false);
+  if (w.Bounds().height <= 0) HideMouseToolBox();
+}
+
+bool Checked() { return CheckSongComposerComposition() != 0; }
+
+}  // namespace
+
+const std::uint8_t* SongComposerTools() { return kTools; }
+
+Part* DrawEmptySequencePart(int track, Ticks start, Ticks end) {
+  Part* part = NewPart();
+  if (part == nullptr) return nullptr;
+  // The part first: a sequence made for a part that cannot be had would be left behind.
+  Sequence* sequence = NewSequence(CurrentProject(), "Sequence");
+  if (sequence == nullptr) {
+    FreePart(part);
+    return nullptr;
+  }
+  sequence->length = end - start;
+  Snapshot("Insert part");
+  ApplyPlayerRule(Song(), part, track, MidiInputPlayer(false));
+  PlacePart(part, track, start, end, sequence);
+  return part;
+}
+
+char InfoColumnAt(std::int32_t x) {
+  const auto& columns = SongComposerInfoColumns();
+  constexpr char kCodes[] = {'S', 'L', 'P', '1', '2', 'X'};
+  for (std::size_t i = 1; i <= 5; ++i) {
+    if (x < columns[i] - 4) return kCodes[i - 1];
+  }
+  return 'X';
+}
+
+std::int32_t HandleSongComposerEvent(SongComposer& window) {
+  const InputEvent& event = CurrentEvent;
+  if (event.kind == kInit) return SetUpToolBox(), -1;
+  if (event.kind == MakeCode("BYE") && event.subKind == MakeCode("BYE")) {
+    if (MouseToolBoxOwner() == &window) CloseMouseToolBox();
+    ResetChooser(window.poolList);  // its entries live in the object memory
+    return -1;
+  }
+  if (event.kind == kExit) return ResetChooser(window.poolList), -1;
+  if (event.kind == kProgramBroadcast && event.subKind == kReorganised) return CheckSongComposerComposition(), -1;
+  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenSongComposer(false), -1;
+  if (HandleGlobalKey() != 0) return -1;
+  if (HandleTimeBarClick() != 0) return -1;
+  if (HandleScrollAndZoom(nullptr, nullptr) != 0) return -1;
+  if (event.kind == kDraw && event.subKind == kRedrawRequest) {
+    if (Checked()) RedrawSongComposerChanges();
+    return -1;
+  }
+  if (event.kind == kKeyDown) {
+    if (Checked() && IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0) {
+      Snapshot("Delete part(s)");
+      DeleteSelectedParts();
+      DrawSongComposerInfoLine();
+    }
+    return -1;
+  }
+  if (event.kind == kMouse) {
+    if (Checked()) HandleMouse();
+    return -1;
+  }
+  if (event.kind == kButton) {
+    if (Checked()) HandleButton();
+    return -1;
+  }
+  if (HandleCompositionPoolEvent() != 0) return -1;
+  if (event.kind == kClipboardEvent) {
+    if (event.subKind == kClipboardCut) CutParts();
+    if (event.subKind == kClipboardCopy) CopyParts();
+    if (event.subKind == kClipboardPaste) PasteParts();
+    return -1;
+  }
+  if (event.kind == kMouseToolMessage) return HandleToolChoice(), -1;
+  return 0;
+}
+
+}  // namespace velto
