@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -150,7 +151,9 @@ bool ReadValues(vst::AEffect* effect, FileObject& file, std::int32_t count, bool
   for (std::int32_t i = 0; i < count; ++i) {
     float value = 0.0f;
     if (file.ReadFloat(value) == 0) return false;
-    if (apply && i < effect->numParams) effect->setParameter(effect, i, std::clamp(value, 0.0f, 1.0f));
+    // A damaged file may hold not-a-number, which no clamp catches.
+    const float safe = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+    if (apply && i < effect->numParams) effect->setParameter(effect, i, safe);
   }
   return true;
 }
