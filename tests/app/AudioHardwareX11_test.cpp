@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
@@ -33,7 +34,6 @@
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
-#include "support/XvfbServer.h"
 
 #include "XView.h"
 
@@ -235,45 +235,23 @@ User*& TheUser() {
 
 #endif
 
-class AudioHardwareOnX11 : public ::testing::Test {
+class AudioHardwareOnX11 : public test::ProgramOnX11 {
  protected:
   void SetUp() override {
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    test::CopyDefaultSkin(std::getenv("VELTO_HOME"));
     test::ResetProgramSettings();
-    ResetModuleHooks();
-    InstallProgramSeams();
-    ClearScriptedAnswers();
-    GrafXFolder[0] = '\0';
+    ProgramOnX11::SetUp();
   }
   void TearDown() override {
-    ClearScriptedAnswers();
-    ResetProgramSeams();
+    ProgramOnX11::TearDown();
     test::ResetProgramSettings();  // the run's settings stay in their variables
-    platform::StopVideo();
-    server_.reset();
-    if (videoDriver_.empty()) {
-      ::unsetenv("SDL_VIDEODRIVER");
-    } else {
-      ::setenv("SDL_VIDEODRIVER", videoDriver_.c_str(), 1);
-    }
-    ::unsetenv("DISPLAY");
   }
-
-  std::string videoDriver_;
-  std::unique_ptr<test::XvfbServer> server_;
 };
 
 TEST_F(AudioHardwareOnX11, TheUserSwitchesTheOutputFromSdlToJackThroughTheSystemMenu) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  server_ = std::make_unique<test::XvfbServer>(1024, 768);
-  if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  platform::StopVideo();
-  ::setenv("DISPLAY", server_->Display().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const test::XView hand(server_->Display());
   ASSERT_TRUE(hand.Open());
   test::JackServer jack;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
 #include "controls/Chooser.h"
@@ -31,7 +32,6 @@
 #include "shell/SystemFunx.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
-#include "support/XvfbServer.h"
 
 #if VELTO_HAVE_XTEST
 #include "support/XUser.h"
@@ -241,45 +241,23 @@ ToolsUser*& TheUser() {
 
 #endif
 
-class GlobalToolsOnX11 : public ::testing::Test {
+class GlobalToolsOnX11 : public test::ProgramOnX11 {
  protected:
   void SetUp() override {
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    test::CopyDefaultSkin(std::getenv("VELTO_HOME"));
-    ResetModuleHooks();
-    InstallProgramSeams();
-    ClearScriptedAnswers();
-    GrafXFolder[0] = '\0';
+    ProgramOnX11::SetUp();
     SystemFunxEnabled = false;
   }
   void TearDown() override {
     SystemFunxEnabled = false;
-    ClearScriptedAnswers();
-    ResetProgramSeams();
-    platform::StopVideo();
-    server_.reset();
-    if (videoDriver_.empty()) {
-      ::unsetenv("SDL_VIDEODRIVER");
-    } else {
-      ::setenv("SDL_VIDEODRIVER", videoDriver_.c_str(), 1);
-    }
-    ::unsetenv("DISPLAY");
+    ProgramOnX11::TearDown();
   }
-
-  std::string videoDriver_;
-  std::unique_ptr<test::XvfbServer> server_;
 };
 
 TEST_F(GlobalToolsOnX11, InfoDeskRoutingAndMonitorThroughTheXServer) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  server_ = std::make_unique<test::XvfbServer>(1024, 768);
-  if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  platform::StopVideo();
-  ::setenv("DISPLAY", server_->Display().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
 
   static fs::path song;

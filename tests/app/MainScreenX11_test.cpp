@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
 #include "controls/Button.h"
@@ -35,7 +36,6 @@
 #include "shell/Skins.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
-#include "support/XvfbServer.h"
 
 #include "XView.h"
 
@@ -302,54 +302,28 @@ XUser*& TheUser() {
 
 #endif
 
-class MainScreenOnX11 : public ::testing::Test {
+class MainScreenOnX11 : public test::ProgramOnX11 {
  protected:
   void SetUp() override {
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    home_ = std::getenv("VELTO_HOME");
-    test::CopyDefaultSkin(home_);
-    // The light skin beside it, and a copy without fonts that cannot load.
+    ProgramOnX11::SetUp();
+    const fs::path home = std::getenv("VELTO_HOME");
+    // The light skin beside the default one, and a copy without fonts that
+    // cannot load.
     for (const char* skin : {"Light", "Broken"}) {
       fs::copy(fs::path(VELTO_DEFAULT_SKIN_DIR).parent_path() / (std::string(skin) == "Light" ? "Light" : "Default"),
-               home_ / "Skins" / skin, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+               home / "Skins" / skin, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     // Not offered by the chooser (no settings of its own); switched to directly.
-    fs::remove(home_ / "Skins" / "Broken" / "LargeFont.Vft");
-    fs::remove(home_ / "Skins" / "Broken" / "Interface.Set");
-    ResetModuleHooks();
-    InstallProgramSeams();
-    ClearScriptedAnswers();
-    GrafXFolder[0] = '\0';
+    fs::remove(home / "Skins" / "Broken" / "LargeFont.Vft");
+    fs::remove(home / "Skins" / "Broken" / "Interface.Set");
   }
-  void TearDown() override {
-    ClearScriptedAnswers();
-    ResetProgramSeams();
-    platform::StopVideo();
-    server_.reset();
-    // The video driver as the test found it.
-    if (videoDriver_.empty()) {
-      ::unsetenv("SDL_VIDEODRIVER");
-    } else {
-      ::setenv("SDL_VIDEODRIVER", videoDriver_.c_str(), 1);
-    }
-    ::unsetenv("DISPLAY");
-  }
-
-  fs::path home_;
-  std::string videoDriver_;
-  std::unique_ptr<test::XvfbServer> server_;
 };
 
 TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  server_ = std::make_unique<test::XvfbServer>(1024, 768);
-  if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  platform::StopVideo();
-  ::setenv("DISPLAY", server_->Display().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const XView view(server_->Display());
   ASSERT_TRUE(view.Open());
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
 #include "arrange/SongComposer.h"
@@ -31,7 +32,6 @@
 #include "shell/MainFrames.h"
 #include "shell/Skins.h"
 #include "shell/UserFunctions.h"
-#include "support/XvfbServer.h"
 
 #if VELTO_HAVE_XTEST
 #include <X11/Xlib.h>
@@ -298,42 +298,13 @@ Drawn& TheDrawn() {
 
 #endif
 
-class SongComposerOnX11 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    test::CopyDefaultSkin(std::getenv("VELTO_HOME"));
-    ResetModuleHooks();
-    InstallProgramSeams();
-    ClearScriptedAnswers();
-    GrafXFolder[0] = '\0';
-  }
-  void TearDown() override {
-    ClearScriptedAnswers();
-    ResetProgramSeams();
-    platform::StopVideo();
-    server_.reset();
-    if (videoDriver_.empty()) {
-      ::unsetenv("SDL_VIDEODRIVER");
-    } else {
-      ::setenv("SDL_VIDEODRIVER", videoDriver_.c_str(), 1);
-    }
-    ::unsetenv("DISPLAY");
-  }
-  std::string videoDriver_;
-  std::unique_ptr<test::XvfbServer> server_;
-};
+class SongComposerOnX11 : public test::ProgramOnX11 {};
 
 TEST_F(SongComposerOnX11, TheComposerOpensFromItsFrameButtonAndThePencilDrawsAPart) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  server_ = std::make_unique<test::XvfbServer>(1024, 768);
-  if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  platform::StopVideo();
-  ::setenv("DISPLAY", server_->Display().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
   test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");

@@ -1,0 +1,64 @@
+#pragma once
+// The fixture of the whole-program tests that drive the real window through
+// a virtual X server of their own: the program's seams and the default skin
+// in the test's program folder before each test; the video driver, the
+// display and the seams as they were after it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ProgramRun.h"
+#include "app/ProgramSeams.h"
+#include "kernel/MessageBox.h"
+#include "kernel/Path.h"
+#include "platform/Display.h"
+#include "platform/MainWindow.h"
+#include "shell/Modules.h"
+#include "support/XvfbServer.h"
+
+namespace velto::test {
+
+class ProgramOnX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    CopyDefaultSkin(std::getenv("VELTO_HOME"));
+    ResetModuleHooks();
+    InstallProgramSeams();
+    ClearScriptedAnswers();
+    GrafXFolder[0] = '\0';
+  }
+  void TearDown() override {
+    ClearScriptedAnswers();
+    ResetProgramSeams();
+    platform::StopVideo();
+    server_.reset();
+    if (videoDriver_.empty()) {
+      ::unsetenv("SDL_VIDEODRIVER");
+    } else {
+      ::setenv("SDL_VIDEODRIVER", videoDriver_.c_str(), 1);
+    }
+    ::unsetenv("DISPLAY");
+  }
+
+  // A 1024 x 768 server with SDL's video pointed at it; false when Xvfb
+  // could not start.
+  bool StartServer() {
+    server_ = std::make_unique<XvfbServer>(1024, 768);
+    if (!server_->Running()) return false;
+    platform::StopVideo();  // an earlier test's video may still run on another driver
+    ::setenv("DISPLAY", server_->Display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+  }
+
+  std::unique_ptr<XvfbServer> server_;
+
+ private:
+  std::string videoDriver_;
+};
+
+}  // namespace velto::test
