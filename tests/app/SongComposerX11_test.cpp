@@ -32,15 +32,9 @@
 #include "shell/MainFrames.h"
 #include "shell/Skins.h"
 #include "shell/UserFunctions.h"
+// Last: the X headers it brings define names the program uses.
+#include "XView.h"
 
-#if VELTO_HAVE_XTEST
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
-extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
-extern "C" int XTestFakeKeyEvent(Display* display, unsigned int keycode, int press, unsigned long delay);
-#endif
 
 namespace velto {
 namespace {
@@ -51,60 +45,9 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kPatienceMs = 30000;
 
-// The user's hand on the X server: the pointer, its button and the Control key.
-class Hand {
- public:
-  explicit Hand(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-  ~Hand() {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  bool Open() const { return display_ != nullptr; }
-  void MoveTo(std::int32_t y, std::int32_t x) const {
-    const platform::ClientArea area = platform::MainWindowClientArea();
-    XTestFakeMotionEvent(display_, -1, area.x + x, area.y + y, 0);
-    XFlush(display_);
-  }
-  void Button(bool down) const {
-    XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
-    XFlush(display_);
-  }
-  void Control(bool down) const {
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Control_L), down ? True : False, 0);
-    XFlush(display_);
-  }
-  void Click(std::int32_t y, std::int32_t x) const {
-    MoveTo(y, x);
-    Button(true);
-    Button(false);
-  }
-  std::unique_ptr<Canvas> Grab() const {
-    const platform::ClientArea area = platform::MainWindowClientArea();
-    XImage* image = XGetImage(display_, DefaultRootWindow(display_), area.x, area.y,
-                              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
-                              ZPixmap);
-    if (image == nullptr) return nullptr;
-    auto canvas = Canvas::Create(PixelType::Rgb32, area.height, area.width);
-    for (int y = 0; y < area.height; ++y) {
-      for (int x = 0; x < area.width; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
-        canvas->StoreRawPixel(y, x, canvas->PixelOf(MakeColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)));
-      }
-    }
-    XDestroyImage(image);
-    return canvas;
-  }
+using Hand = test::XView;
 
- private:
-  Display* display_;
-};
-
-void SavePicture(const Canvas& canvas, const std::string& name) {
-  const std::string file = name + ".Bmp";
-  ASSERT_EQ(SaveBitmapFile(canvas, 0, 0, -1, -1, ("@AF\\" + file).c_str()), -1);
-  fs::create_directories(VELTO_TEST_PICTURE_DIR);
-  fs::copy_file(fs::path(std::getenv("VELTO_HOME")) / file, fs::path(VELTO_TEST_PICTURE_DIR) / file,
-                fs::copy_options::overwrite_existing);
-}
+using test::SavePicture;
 
 // A point of the composer's lanes in window coordinates: the track's middle, a little after the tick.
 struct Point {

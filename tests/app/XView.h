@@ -17,17 +17,19 @@
 #if VELTO_HAVE_XTEST
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-// The two requests of the X server's test extension the user's hand needs.
+#include <X11/keysym.h>
+// The requests of the X server's test extension the user's hand needs.
 extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
 extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
+extern "C" int XTestFakeKeyEvent(Display* display, unsigned int keycode, int press, unsigned long delay);
 #endif
 
 namespace velto::test {
 
 #if VELTO_HAVE_XTEST
 
-// The X server's view of the program: pictures of the window's client area
-// and clicks at points of it.
+// The X server's view of the program: pictures of the window's client area,
+// the pointer, its left button and the Control key.
 class XView {
  public:
   explicit XView(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
@@ -53,13 +55,26 @@ class XView {
     return canvas;
   }
 
-  // A left click at a point of the client area, pressed and released there.
-  void Click(std::int32_t y, std::int32_t x) const {
+  // The pointer to a point of the client area.
+  void MoveTo(std::int32_t y, std::int32_t x) const {
     const platform::ClientArea area = platform::MainWindowClientArea();
     XTestFakeMotionEvent(display_, -1, area.x + x, area.y + y, 0);
-    XTestFakeButtonEvent(display_, 1, True, 0);
-    XTestFakeButtonEvent(display_, 1, False, 0);
     XFlush(display_);
+  }
+  // The left button pressed or released where the pointer is.
+  void Button(bool down) const {
+    XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
+    XFlush(display_);
+  }
+  void Control(bool down) const {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Control_L), down ? True : False, 0);
+    XFlush(display_);
+  }
+  // A left click at a point of the client area, pressed and released there.
+  void Click(std::int32_t y, std::int32_t x) const {
+    MoveTo(y, x);
+    Button(true);
+    Button(false);
   }
 
  private:
