@@ -4,15 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <vector>
 
+#include "BenchWorld.h"
 #include "editing/Calculation.h"
 #include "editing/FunctionTime.h"
-#include "kernel/ObjectMemory.h"
 #include "model/Event.h"
 #include "model/Grids.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
 
@@ -20,26 +17,6 @@ namespace velto {
 namespace {
 
 constexpr Ticks kSpacing = 37;
-
-class Model {
- public:
-  Model() : area_(std::size_t{512} << 20) {
-    TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
-    RegisterObjectTypes();
-    ResetModelSeams();
-    SetCurrentProjectPointer(NewProjectObject());
-  }
-  ~Model() {
-    while (Project* project = ProjectList()) DeleteProject(project);
-    SetCurrentProjectPointer(nullptr);
-    TheObjectMemory().Reset();
-  }
-  Model(const Model&) = delete;
-  Model& operator=(const Model&) = delete;
-
- private:
-  std::vector<std::byte> area_;
-};
 
 Sequence* Notes(std::int64_t count) {
   Sequence* sequence = NewSequence(CurrentProject(), "Bench");
@@ -56,7 +33,7 @@ Sequence* Notes(std::int64_t count) {
 
 template <class Pass>
 void Run(benchmark::State& state, Pass pass) {
-  Model model;
+  const bench::BenchWorld world(std::size_t{512} << 20, 0);
   Sequence* sequence = Notes(state.range(0));
   for (auto _ : state) pass(sequence);
   state.SetItemsProcessed(state.iterations() * state.range(0));

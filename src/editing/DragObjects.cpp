@@ -120,7 +120,13 @@ std::string DragStatusLine(FourCC editor, const DragModifiers& held, const DragC
   } else {
     text = held.control || held.alt ? "Copy" : "Move";
   }
-  if (c.selectedCount > 1) text += " " + std::to_string(c.selectedCount) + (arrangement ? " parts" : " events");
+  if (c.selectedCount > 1) {
+    // Appended piece by piece: a chain of string temporaries here makes the
+    // optimiser warn of overlapping copies that cannot happen.
+    text += ' ';
+    text += std::to_string(c.selectedCount);
+    text += arrangement ? " parts" : " events";
+  }
   if (c.verticalOffset != 0) {
     const char* label = arrangement ? " ==> Track : "
                         : editor == kKeyEditorCode ? " ==> Key : "
