@@ -71,7 +71,7 @@ void ActOnPool(FourCC code) {
     PoolPlayed(*project, [&](const Part& p) {
       return p.composition != &project->keyMap && p.composition != nullptr && p.composition->copiedFrom == nullptr;
     });
-  } else {
+  } else if (code == kClearPool) {
     for (Sequence* s = project->sequences; s != nullptr; s = s->Next()) SetPooled(s, false);
   }
 }
