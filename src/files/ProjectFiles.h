@@ -19,7 +19,7 @@ int SaveProjectToAutoSave();
 // Asks nothing at all, for when no one can answer: the auto-save file, or
 // "Error.Vlt" (which becomes the project's path) when the check fails.
 int SaveProjectUnasked();
-// '?' asks "Auto-save as Saved.Vlt ?" first; any other mode saves at once.
+// '?' asks "Auto-save as Saved.Vlt ?" (the instance's own file) first; any other mode saves at once.
 int AutoSave(int mode);
 
 // The last steps of a save, for tests that stop a save there as a kill would:
@@ -30,10 +30,15 @@ using SaveStepWatch = void (*)(SaveStep);
 // Null: nothing watches (the program's own setting).
 void WatchSaveSteps(SaveStepWatch watch);
 
-// The auto-save file "Saved.Vlt" and the error file "Error.Vlt": one
-// per-user folder that start-up recovery reads too (256 bytes each).
+// The auto-save file "Saved.Vlt" and the error file "Error.Vlt" of this
+// instance (a later instance numbers them: "Saved2.Vlt"): one per-user
+// folder that start-up recovery reads too (256 bytes each).
 void AutoSaveFilePath(char* destination);
 void ErrorFilePath(char* destination);
+// The auto-save file of instance `instance`.
+void AutoSaveFilePathOf(int instance, char* destination);
+// True for an auto-save or error file of any instance.
+bool IsOwnRecoveryFile(const char* path);
 // Removes the temporary files of saves killed half-way (by processes that no
 // longer run) from the folders the program saves to by itself: the settings,
 // the auto-save folder and the last project's folder. Other folders are

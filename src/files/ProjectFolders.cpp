@@ -1,6 +1,8 @@
+#include <cstring>
 #include <string>
 
 #include "files/ProjectFiles.h"
+#include "kernel/Instances.h"
 #include "kernel/OsFiles.h"
 #include "kernel/Path.h"
 #include "kernel/PathHost.h"
@@ -25,10 +27,28 @@ void SavedProjectPath(const char* name, char* destination) {
   JoinPath(programFolder, name, destination);
 }
 
+// "Saved.Vlt" for the first instance, "Saved2.Vlt" for the second ...
+void InstanceFilePath(const char* stem, int instance, char* destination) {
+  const std::string number = instance == kFirstInstance ? "" : std::to_string(instance);
+  SavedProjectPath((stem + number + ".Vlt").c_str(), destination);
+}
+
 }  // namespace
 
-void AutoSaveFilePath(char* destination) { SavedProjectPath("Saved.Vlt", destination); }
-void ErrorFilePath(char* destination) { SavedProjectPath("Error.Vlt", destination); }
+void AutoSaveFilePathOf(int instance, char* destination) { InstanceFilePath("Saved", instance, destination); }
+void AutoSaveFilePath(char* destination) { AutoSaveFilePathOf(InstanceNumber(), destination); }
+void ErrorFilePath(char* destination) { InstanceFilePath("Error", InstanceNumber(), destination); }
+
+bool IsOwnRecoveryFile(const char* path) {
+  char own[256];
+  for (int instance = 0; instance <= kMostInstances; ++instance) {
+    InstanceFilePath("Saved", instance, own);
+    if (std::strcmp(path, own) == 0) return true;
+    InstanceFilePath("Error", instance, own);
+    if (std::strcmp(path, own) == 0) return true;
+  }
+  return false;
+}
 
 void RemoveLeftoversOfKilledSaves() {
   char folder[256];

@@ -167,17 +167,6 @@ Project* ReadProjectImage(std::uint8_t* data, std::uint32_t size) {
 
 namespace {
 
-// The file a recovered project came from is the program's own: saving the
-// recovered work must ask where it goes, and the next start must not offer
-// it as the user's last project.
-bool IsRecoveryFile(const char* path) {
-  char own[256];
-  AutoSaveFilePath(own);
-  if (std::strcmp(path, own) == 0) return true;
-  ErrorFilePath(own);
-  return std::strcmp(path, own) == 0;
-}
-
 std::string OpenedText(const Project& project) {
   std::string text = MessageText("Ready to switch to project '%s'", ProjectDisplayName(&project)).c_str();
   if (const Composition* c = project.currentComposition) {
@@ -211,7 +200,10 @@ int OpenProject(const char* path) {
   }
   if (TheLoadSave().hasNotepad) std::memcpy(NotepadArea(), TheLoadSave().notepad, kNotepadSize);
   SetCurrentProject(project);
-  SetLastProjectFile(IsRecoveryFile(project->path) ? "" : project->path);
+  // The file a recovered project came from is the program's own: saving the
+  // recovered work must ask where it goes, and the next start must not offer
+  // it as the user's last project.
+  SetLastProjectFile(IsOwnRecoveryFile(project->path) ? "" : project->path);
   if (!TheModelSeams().realTime.isPlaying() && TheFilesSeams().autoPlay()) TheSoundObjectSeams().shell.startPlaying();
   if (old != nullptr && old != project) DeleteProject(old);
   TheFilesSeams().showOpenedProject();

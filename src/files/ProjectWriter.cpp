@@ -206,7 +206,11 @@ int SaveProjectUnasked() { return SaveCurrentProject(nullptr, SaveKind::Unasked)
 
 int AutoSave(int mode) {
   if (mode != '?') return SaveProjectToAutoSave();
-  if (Question({"Yes", kCancel}, "Auto-save as Saved.Vlt ?") == 0) return SaveProjectToAutoSave();
+  char saved[256];
+  AutoSaveFilePath(saved);
+  char name[256];
+  NameOf(saved, name, 255, -1);
+  if (Question({"Yes", kCancel}, "Auto-save as %s ?", name) == 0) return SaveProjectToAutoSave();
   if (Project* project = CurrentProject()) project->lastSaveTime = TickCount();
   return -1;
 }

@@ -6,6 +6,7 @@
 
 #include "kernel/FileBuffers.h"
 #include "kernel/FolderReferences.h"
+#include "kernel/Instances.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/Log.h"
 #include "kernel/Message.h"
@@ -257,15 +258,18 @@ int WinMain(int argc, char** argv) {
   startUpFailure = nullptr;
   SetCommandLine(argc, argv);
   platform::InstanceLock lock;
-  const std::string lockPath = platform::InstanceLock::DefaultPath();
-  if (!platform::InstanceLock::IsFree(lockPath)) {
+  SetInstanceNumber(kFirstInstance);
+  if (InstanceRuns(kFirstInstance)) {
     if (!Ask("%s already active !\n\nIf it has quit because of an error,\nit's best to "
              "restart your system\n\nContinue %s-startup ?",
              kProductName, kProductName)) {
       Failed("another instance is running");
       return ExitStatus();  // the running instance's lock stays untouched
     }
-  } else if (!lock.Acquire(lockPath)) {
+    // Beside the first: files of its own, so neither overwrites the other's.
+    SetInstanceNumber(AcquireLaterInstanceLock(lock));
+    if (InstanceNumber() == 0) Message("Couldn't AddAtom");
+  } else if (!lock.Acquire(InstanceLockPath(kFirstInstance))) {
     Message("Couldn't AddAtom");
   }
   if (CheckColorDepth() != 0) {
@@ -278,6 +282,7 @@ int WinMain(int argc, char** argv) {
     Failed("colour depth");
   }
   if (!lock.Release()) Message("Couldn't DeleteAtom");
+  SetInstanceNumber(kFirstInstance);
   return ExitStatus();
 }
 

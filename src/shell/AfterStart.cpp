@@ -9,7 +9,9 @@
 #include "kernel/OsFind.h"
 #include "kernel/Question.h"
 #include "kernel/Settings.h"
+#include "kernel/Text.h"
 #include "kernel/FolderReferences.h"
+#include "kernel/Instances.h"
 #include "kernel/Path.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
@@ -63,11 +65,56 @@ void LoadMidiPlayers() {
 }
 
 void OfferAutoSavedProject() {
+  if (InstanceNumber() != kFirstInstance) return;  // the first instance runs and owns it
   char saved[256];
   AutoSaveFilePath(saved);
   if (RegularShutdown != 0 || FileExists(saved) == 0) return;
   Question_yn("Recover from last Auto Save ?");
   if (AnswerKey() == kYesKey) OpenProject(saved);
+}
+
+void KeepAsBackup(const char* path) {
+  char backup[256];
+  StrCopy(path, backup, 255);
+  SetExtension(backup, "Vltb");
+  RenameFile(path, backup, true);
+}
+
+// Offers the auto-save file `instance` left behind; a recovered file is
+// kept as a backup, never offered again, and so is one this instance would
+// otherwise overwrite with its own next auto-save.
+void OfferLeftAutoSave(int instance) {
+  enum { kRecover, kLater, kDelete };
+  char saved[256];
+  AutoSaveFilePathOf(instance, saved);
+  if (FileExists(saved) == 0) return;
+  char name[256];
+  NameOf(saved, name, 255, -1);
+  const int answer =
+      Question({"Recover", "Later", "Delete"}, "A second Velto ended without saving its work.\n\nRecover %s ?", name);
+  if (answer == kDelete) {
+    RemoveFile(saved, true);
+  } else if ((answer == kRecover && OpenProject(saved) != 0) || instance == InstanceNumber()) {
+    KeepAsBackup(saved);
+  }
+}
+
+// An instance started beside the first removes its auto-save file when it
+// ends regularly, so a file left behind by one that no longer runs holds
+// work that no one saved. It is offered until the user recovers or deletes
+// it; the first recovered ends the offers, the others wait for the next start.
+void OfferLaterInstanceAutoSaves() {
+  if (InstanceNumber() != kFirstInstance) OfferLeftAutoSave(InstanceNumber());
+  for (int instance = kFirstInstance + 1; instance <= kMostInstances && !HasProject(); ++instance) {
+    if (instance != InstanceNumber() && !InstanceRuns(instance)) OfferLeftAutoSave(instance);
+  }
+}
+
+void RemoveLaterInstanceAutoSave() {
+  if (InstanceNumber() == kFirstInstance || RegularShutdown != kShutdownRegular) return;
+  char saved[256];
+  AutoSaveFilePath(saved);
+  if (FileExists(saved) != 0) RemoveFile(saved, true);
 }
 
 void AskForAProject() {
@@ -126,6 +173,7 @@ void OfferStartUpLesson() {
 
 std::int32_t ChooseFirstProject() {
   if (!HasProject()) OfferAutoSavedProject();
+  OfferLaterInstanceAutoSaves();
   if (!HasProject()) OpenCommandLineProject();
   if (!HasProject() && FirstUserSession != 0 && FileExists(kStartUpProjectPath) != 0) {
     OpenProject(kStartUpProjectPath);
@@ -164,6 +212,7 @@ std::int32_t AfterStart() {
   SaveChangedFastKeys();
   FreeAllProjects();
   RegularShutdown = RegularShutdown == kShutdownRunning ? kShutdownRegular : 0;
+  RemoveLaterInstanceAutoSave();
   return -1;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/Instances.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/Message.h"
 #include "kernel/MessageBox.h"
@@ -260,6 +261,32 @@ TEST_F(ProgramTest, ASecondInstanceAsksAndNoLeavesTheFirstUntouched) {
   EXPECT_FALSE(fs::exists(User("Log.Txt")));  // nothing started
   EXPECT_TRUE(first.IsHeld());
   EXPECT_FALSE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
+}
+
+// A second instance the user lets start keeps its work in an auto-save file
+// of its own: stopped while it asks at quitting, it saves to "Saved2.Vlt"
+// and leaves the first instance's "Saved.Vlt" as it was.
+TEST_F(ProgramTest, ASecondInstanceSavesItsWorkBesideTheFirstOnes) {
+  platform::InstanceLock first;
+  ASSERT_TRUE(first.Acquire(platform::InstanceLock::DefaultPath()));
+  const fs::path projects = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects";
+  fs::create_directories(projects);
+  std::ofstream(projects / "Saved.Vlt", std::ios::binary) << "the first one's";
+  static BoxAnswer (*programBox)(const BoxRequest&) = nullptr;
+  programBox = TheMessageBoxSeams().showBox;
+  TheMessageBoxSeams().showBox = [](const BoxRequest& request) {
+    if (std::string_view(request.text) == "Quitting ...") std::raise(SIGTERM);
+    return programBox(request);
+  };
+  // "Continue Velto-startup ?" Yes, "Continue Logging ?" Yes, "Project to start with ?" New project
+  ScriptAnswers({0, 0, 1});
+  EXPECT_EQ(RunVelto(), 128 + SIGTERM);
+  EXPECT_EQ(ReadFileText(projects / "Saved.Vlt"), "the first one's");
+  ASSERT_TRUE(fs::exists(projects / "Saved2.Vlt"));
+  EXPECT_EQ(ReadFileText(projects / "Saved2.Vlt").substr(0, 8), "VLT!SONG");
+  EXPECT_TRUE(InstanceRuns(kFirstInstance));
+  EXPECT_FALSE(InstanceRuns(2));  // its own lock went with it
+  EXPECT_EQ(InstanceNumber(), kFirstInstance);
 }
 
 TEST_F(ProgramTest, AStopSignalDuringStartUpEndsThroughTheNormalShutDown) {

@@ -9,10 +9,13 @@
 #include "ShellFixture.h"
 #include "files/ProjectFiles.h"
 #include "kernel/FolderReferences.h"
+#include "kernel/Instances.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/OsFiles.h"
 #include "kernel/PathHost.h"
+#include "platform/InstanceLock.h"
 #include "shell/AfterStart.h"
+#include "support/FileText.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {
@@ -84,6 +87,99 @@ TEST_F(FirstProjectTest, ARecoveredAutoSaveIsNeverTheLastProjectFile) {
   EXPECT_TRUE(Showed("Recover from last Auto Save ?"));
   ASSERT_NE(CurrentProject(), nullptr);
   EXPECT_STREQ(LastProjectFile, "");
+  DeleteProject(CurrentProject());
+  SetCurrentProjectPointer(nullptr);
+}
+
+// A second instance keeps its own auto-save file. One left behind by an
+// instance that no longer runs is offered: "Later" keeps it for the next
+// start, "Delete" removes it, "Recover" opens it and keeps it as a backup;
+// the file of an instance that still runs is never offered.
+class LaterInstanceTest : public FirstProjectTest {
+ protected:
+  void TearDown() override {
+    SetInstanceNumber(kFirstInstance);
+    FirstProjectTest::TearDown();
+  }
+  static std::filesystem::path SaveAsInstance(int instance) {
+    SetInstanceNumber(instance);
+    NewProject(kSongComposition);
+    EXPECT_EQ(SaveProjectToAutoSave(), -1);
+    DeleteProject(CurrentProject());
+    SetCurrentProjectPointer(nullptr);
+    SetInstanceNumber(kFirstInstance);
+    char saved[256];
+    AutoSaveFilePathOf(instance, saved);
+    return ToOsPath(saved);
+  }
+  static bool Offered() { return Showed("A second Velto ended without saving its work.\n\nRecover Saved2.Vlt ?"); }
+};
+
+TEST_F(LaterInstanceTest, ItsLeftAutoSaveIsOfferedUntilRecoveredOrDeleted) {
+  const struct {
+    int answer;  // 0 Recover, 1 Later, 2 Delete
+    bool opened, fileStays, backupMade;
+  } cases[] = {{0, true, false, true}, {1, false, true, false}, {2, false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const std::filesystem::path saved = SaveAsInstance(2);
+    std::filesystem::path backup = saved;
+    backup.replace_extension(".Vltb");
+    std::filesystem::remove(backup);
+    Boxes().clear();
+    Answers().push_back(c.answer);
+    if (!c.opened) Answers().push_back(1);  // "Project to start with ?": New project
+    EXPECT_EQ(ChooseFirstProject(), -1);
+    EXPECT_TRUE(Offered());
+    ASSERT_NE(CurrentProject(), nullptr);
+    EXPECT_EQ(std::string(CurrentProject()->path).ends_with("Saved2.Vlt"), c.opened);
+    EXPECT_EQ(std::filesystem::exists(saved), c.fileStays);
+    EXPECT_EQ(std::filesystem::exists(backup), c.backupMade);
+    EXPECT_STREQ(LastProjectFile, "");
+    DeleteProject(CurrentProject());
+    SetCurrentProjectPointer(nullptr);
+    std::filesystem::remove(saved);
+  }
+}
+
+TEST_F(LaterInstanceTest, TheFileOfAnInstanceThatStillRunsIsNotOffered) {
+  const std::filesystem::path saved = SaveAsInstance(2);
+  platform::InstanceLock running;
+  ASSERT_TRUE(running.Acquire(InstanceLockPath(2)));
+  Answers().push_back(1);  // New project
+  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_FALSE(Offered());
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  DeleteProject(CurrentProject());
+  SetCurrentProjectPointer(nullptr);
+}
+
+// A file at this instance's own name is a leftover too: whatever the answer,
+// the next auto-save of this instance must not overwrite it.
+TEST_F(LaterInstanceTest, ItsOwnLeftAutoSaveIsNeverOverwritten) {
+  const std::filesystem::path saved = SaveAsInstance(2);
+  std::filesystem::path backup = saved;
+  backup.replace_extension(".Vltb");
+  SetInstanceNumber(2);
+  Answers().push_back(1);  // Later
+  Answers().push_back(1);  // New project
+  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_TRUE(Offered());
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  EXPECT_EQ(ReadFileText(backup).substr(0, 8), "VLT!SONG");
+  DeleteProject(CurrentProject());
+  SetCurrentProjectPointer(nullptr);
+}
+
+// Only the first instance offers "Saved.Vlt" back: beside it, the file is
+// the running first instance's.
+TEST_F(LaterInstanceTest, ALaterInstanceLeavesTheFirstOnesAutoSaveAlone) {
+  WriteAutoSaveFile();
+  RegularShutdown = 0;
+  SetInstanceNumber(2);
+  Answers().push_back(1);  // New project
+  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_FALSE(Showed("Recover from last Auto Save ?"));
   DeleteProject(CurrentProject());
   SetCurrentProjectPointer(nullptr);
 }
