@@ -7,6 +7,7 @@
 
 #include "kernel/Errors.h"
 #include "kernel/Message.h"
+#include "kernel/Path.h"
 #include "platform/StopSignals.h"
 
 namespace velto {
@@ -61,7 +62,16 @@ void CheckRead(int result) {
 
 }  // namespace
 
-void ShowFileError(FourCC code) { UserError("%s", FaultMessage(code)); }
+// Names the file when there is one (a memory image has none), so the user
+// knows which of the program's files is damaged.
+void ShowFileError(FourCC code) {
+  const char* path = File().Name();
+  if (path[0] == '\0') {
+    UserError("%s", FaultMessage(code));
+  } else {
+    UserError("%s in %s", FaultMessage(code), ShownFileName(path).text);
+  }
+}
 
 void FileError(FourCC code) {
   ShowFileError(code);
@@ -154,6 +164,7 @@ bool CreateSharedFile(const char* path, FileTypeCode type, int overwrite) {
 
 bool OpenSharedImage(std::uint8_t* data, std::uint32_t size) {
   FileObject& file = File();
+  file.SetName("");
   file.SetByteOrder(ByteOrder::Big);
   if (file.UseMemoryImage(data, size, size) == 0 || file.Open() == 0) return false;
   TheLoadSave().readSize = size;

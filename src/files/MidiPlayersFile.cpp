@@ -59,7 +59,9 @@ void ReadPlayersBody() {
   }
 }
 
-// Reads the opened shared file; closes it.
+// Reads the opened shared file; closes it. A damaged file counts as none,
+// so start-up falls back to the default players instead of running with
+// whatever part of the table the file held.
 std::int32_t ReadOpenedPlayers() {
   TheLoadSave().success = false;
   try {
@@ -68,7 +70,7 @@ std::int32_t ReadOpenedPlayers() {
   } catch (const FileUnwind&) {
   }
   CloseSharedFile();
-  return -1;
+  return TheLoadSave().success ? -1 : 0;
 }
 
 }  // namespace

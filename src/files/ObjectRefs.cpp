@@ -1,14 +1,12 @@
 #include "files/LoadSave.h"
 #include "files/ProjectRecords.h"
-#include "kernel/Errors.h"
+#include "kernel/Path.h"
 #include "kernel/Question.h"
 #include "model/Composition.h"
 #include "model/Sequence.h"
 
 namespace velto {
 namespace {
-
-constexpr std::int32_t kRefusedReference = 2889;
 
 std::uint32_t Ref(char kind, std::uint32_t index) {
   return (kRefMark << 24) | (static_cast<std::uint32_t>(kind) << 16) | (index & 0xFFFF);
@@ -18,10 +16,12 @@ bool Names(std::uint32_t ref, char kind) {
   return (ref >> 24) == kRefMark && ((ref >> 16) & 0xFF) == static_cast<std::uint32_t>(kind);
 }
 
-// A reference that names nothing: the user decides whether the load goes on.
+// A reference that names nothing: the user, told which file is damaged,
+// decides whether the load goes on.
 void Refused() {
-  ReportError(1, kLoadSaveModule, kRefusedReference);
-  Question_yn("Try continue loading ?");
+  const char* path = TheLoadSave().file.Name();
+  Question_yn("%s refers to an object it does not hold.\n\nTry continue loading ?",
+              path[0] != '\0' ? ShownFileName(path).text : "The file");
   if (AnswerKey() != kYesKey) Abort();
 }
 

@@ -10,7 +10,8 @@ inline constexpr int kMidiPlayersFileVersion = 1;
 inline constexpr int kProgramFileVersion = 90;
 
 // Reads "@AF\Data\Midiplayers.Set" into the program-wide MIDI players: 0
-// when the file does not open, -1 otherwise (also when its content was refused).
+// when the file does not open or is damaged (the message names it), -1
+// otherwise (also for a version it does not know, which leaves the players).
 std::int32_t ReadMidiPlayers();
 // The same for the bytes of such a file in memory.
 std::int32_t ReadMidiPlayersImage(std::uint8_t* data, std::uint32_t size);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "gui/Font.h"
+#include "gui/SkinResources.h"
 #include "kernel/FileObject.h"
 
 namespace velto {
@@ -146,7 +147,10 @@ std::int32_t LoadFonts() {
     FileObject file;
     file.SetName(kFontPaths[size]);
     FontHandle font = ReadFontFile(file);
-    if (!font) return 0;
+    if (!font) {
+      NoteSkinFileFailure(file.Name());
+      return 0;
+    }
     Fonts()[size] = std::move(font);
   }
   RecordMetrics();

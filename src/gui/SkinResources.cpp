@@ -1,10 +1,12 @@
 #include "gui/SkinResources.h"
 
 #include <cstring>
+#include <string>
 
 #include "gui/Font.h"
 #include "gui/Layout.h"
 #include "kernel/Message.h"
+#include "kernel/OsFiles.h"
 #include "kernel/Path.h"
 #include "kernel/StartUp.h"
 #include "kernel/Text.h"
@@ -30,11 +32,27 @@ constexpr std::array<Group, 7> kGroups{{{"fonts", LoadFonts},
 // anything else must name a folder directly inside "Skins".
 bool SkinFolderAllowed() { return GrafXFolder[0] == '\0' || IsPlainSkinFolder(GrafXFolder) != 0; }
 
+// Why the failing group failed, when a loader could say: one line.
+std::string& FailureReason() {
+  static std::string reason;
+  return reason;
+}
+
+void ReportFailedGroup(const Group& group) {
+  if (FailureReason().empty()) {
+    Message("Couldn't init %s", group.name);
+  } else {
+    Message("Couldn't init %s\n\n%s", group.name, FailureReason().c_str());
+  }
+}
+
 std::int32_t LoadGroups() {
+  FailureReason().clear();
   for (const Group& group : kGroups) {
     const bool allowed = group.load != LoadFonts || SkinFolderAllowed();
+    if (!allowed) FailureReason() = ShownPath(GrafXFolder) + " is not a folder inside Skins";
     if (!allowed || group.load() == 0) {
-      Message("Couldn't init %s", group.name);
+      ReportFailedGroup(group);
       return 0;
     }
   }
@@ -44,6 +62,12 @@ std::int32_t LoadGroups() {
 }  // namespace
 
 std::int32_t LoadGraphics() { return LoadGroups(); }
+
+void NoteSkinFileFailure(const char* path) {
+  char expanded[kTextBufferSize];
+  ExpandPath(path, expanded);
+  FailureReason() = ShownPath(expanded) + " is missing or damaged";
+}
 
 void FreeGraphics() {
   FreePictures();

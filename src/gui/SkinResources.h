@@ -103,9 +103,12 @@ std::int32_t LoadPictures();
 void FreePictures();
 
 // -1 when every group loaded; else 0 after "Couldn't init %s" with the name
-// of the first group that failed (later groups are not loaded). A skin
-// folder setting that is not a plain folder inside "Skins" fails the fonts.
+// of the first group that failed (later groups are not loaded) and, where a
+// loader noted it, the file that is missing or damaged. A skin folder
+// setting that is not a plain folder inside "Skins" fails the fonts.
 std::int32_t LoadGraphics();
+// A loader notes the skin file it could not read, for the group's message.
+void NoteSkinFileFailure(const char* path);
 // Frees pictures, layouts, textures, knobs, icons, mouse forms and fonts.
 void FreeGraphics();
 

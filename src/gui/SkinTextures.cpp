@@ -52,8 +52,12 @@ const Bitmap* BackGroundTexture() { return Textures().background.get(); }
 
 std::int32_t LoadTextures() {
   FreeTextures();
-  Textures().background = LoadTextureFile("@GF\\BackGroundTexture.Bmp", 0, nullptr);
-  if (!Textures().background) return 0;
+  constexpr const char* kBackgroundPath = "@GF\\BackGroundTexture.Bmp";
+  Textures().background = LoadTextureFile(kBackgroundPath, 0, nullptr);
+  if (!Textures().background) {
+    NoteSkinFileFailure(kBackgroundPath);
+    return 0;
+  }
   SetBackgroundTexture(BitmapCanvas(Textures().background));
   for (std::int32_t n = 0; n < kSkinTextureCount; ++n) LoadNumberedTexture(n);
   return -1;

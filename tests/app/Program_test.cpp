@@ -151,7 +151,8 @@ TEST_F(ProgramTest, WithoutASkinStartUpEndsAfterItsMessage) {
   fs::remove_all(Home("Skins"));
   ScriptAnswers({0});
   EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
-  EXPECT_EQ(LastShownBox().text, "Couldn't init fonts");
+  const std::string& text = LastShownBox().text;
+  EXPECT_TRUE(text.starts_with("Couldn't init fonts\n\n") && text.ends_with("Font.Vft is missing or damaged")) << text;
   EXPECT_EQ(GuiIsUp, 0);
   EXPECT_FALSE(TheRawMemory().IsAllocated());
 }

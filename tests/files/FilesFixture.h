@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/FilesSeams.h"
@@ -40,9 +41,12 @@ class FilesTest : public ModelTest {
     static std::vector<std::string> shown;
     return shown;
   }
+  // The message as given, or a file error's message naming its file
+  // ("Read error in Song.Vlt" for "Read error").
   static bool WasShown(const std::string& text) {
     for (const std::string& s : Shown()) {
-      if (s == text || s == "Error : " + text) return true;
+      const std::string_view message = std::string_view(s).starts_with("Error : ") ? std::string_view(s).substr(8) : s;
+      if (message == text || (message.starts_with(text + " in ") && message.size() > text.size() + 4)) return true;
     }
     return false;
   }

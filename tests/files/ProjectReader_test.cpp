@@ -133,11 +133,11 @@ TEST_F(ProjectReaderTest, StoredGridsSelectBuiltInGridsOrSequences) {
 
 TEST_F(ProjectReaderTest, AReferenceToNothingAsksWhetherToGoOn) {
   const FileBytes file = FileBytes().Header().Code("ARNG").Word(0).Long(0x4F580000).Code("EOF!");
-  // The error report comes first, then the question.
-  Answer({-1, 1});
+  // One question names the damaged file.
+  Answer({1});
   EXPECT_EQ(Read(file), nullptr);
-  EXPECT_TRUE(WasShown("Try continue loading ?"));
-  Answer({-1, 0});
+  EXPECT_TRUE(WasShown("made.Vlt refers to an object it does not hold.\n\nTry continue loading ?"));
+  Answer({0});
   Project* project = Read(file);
   ASSERT_NE(project, nullptr) << Shown().back();
   EXPECT_EQ(project->currentComposition, nullptr);

@@ -69,12 +69,15 @@ TEST_F(SoundFilesTest, AMissingOrRefusedPlayersFile) {
   WriteBytesTo(PlayersFile(), FileBytes().Code("VLT!").Code("MDPL").Word(2).Word(1).bytes());
   EXPECT_EQ(ReadMidiPlayers(), -1);
   EXPECT_STREQ(players_[3].name, "Bass");
+  // A damaged file counts as none (start-up then makes the default players),
+  // and its message says which file it is.
   WriteBytesTo(PlayersFile(), FileBytes().Code("VLT!").Code("PROG").bytes());
-  EXPECT_EQ(ReadMidiPlayers(), -1);
-  EXPECT_TRUE(WasShown("File Format error"));
+  EXPECT_EQ(ReadMidiPlayers(), 0);
+  EXPECT_TRUE(WasShown("File Format error in Midiplayers.Set"));
   const FileBytes whole = PlayersFileWith(1, 3, 0);
   WriteBytesTo(PlayersFile(), std::vector<std::uint8_t>(whole.bytes().begin(), whole.bytes().begin() + 12 + 186 + 50));
-  EXPECT_EQ(ReadMidiPlayers(), -1);
+  EXPECT_EQ(ReadMidiPlayers(), 0);
+  EXPECT_TRUE(WasShown("Read error in Midiplayers.Set"));
   EXPECT_STREQ(players_[0].name, "P0");
   EXPECT_STREQ(players_[1].name, "") << "a record cut off leaves the player as it was";
 }

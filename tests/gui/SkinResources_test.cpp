@@ -154,7 +154,16 @@ TEST_F(DefaultSkin, AMissingRequiredFileFailsItsGroupAndStopsTheLoad) {
     std::int32_t result = -1;
     const auto shown = BoxesShownBy([&] { result = LoadGraphics(); });
     EXPECT_EQ(result, 0) << c.file;
-    EXPECT_EQ(shown.last, std::string("Couldn't init ") + c.group) << c.file;
+    // Where no reader's message came first, the group's message names the file.
+    const std::string named = std::string("Couldn't init ") + c.group + "\n\n";
+    if (c.boxes == 1) {
+      EXPECT_TRUE(shown.last.starts_with(named) && shown.last.find(c.file) != std::string::npos &&
+                  shown.last.ends_with(" is missing or damaged"))
+          << shown.last;
+    } else {
+      EXPECT_TRUE(shown.last == std::string("Couldn't init ") + c.group || shown.last.starts_with(named))
+          << shown.last;
+    }
     EXPECT_EQ(shown.count, c.boxes) << c.file;
     if (std::string(c.group) == "mouseforms") {
       EXPECT_EQ(SkinIconPicture(0), nullptr) << "icons come later";
@@ -181,7 +190,7 @@ TEST_F(DefaultSkin, ASkinFolderOutsideSkinsFailsTheFonts) {
     std::int32_t result = -1;
     const auto shown = BoxesShownBy([&] { result = LoadGraphics(); });
     EXPECT_EQ(result, 0) << folder;
-    EXPECT_EQ(shown.last, "Couldn't init fonts") << folder;
+    EXPECT_EQ(shown.last, std::string("Couldn't init fonts\n\n") + folder + " is not a folder inside Skins");
     FreeGraphics();
   }
 }
@@ -193,7 +202,7 @@ TEST_F(DefaultSkin, SwitchingToABrokenSkinGoesBackToTheOldOne) {
   std::int32_t result = -1;
   const auto shown = BoxesShownBy([&] { result = SwitchSkinGraphics("Broken"); });
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(shown.last, "Couldn't init knobs");
+  EXPECT_TRUE(shown.last.starts_with("Couldn't init knobs")) << shown.last;
   EXPECT_STREQ(GrafXFolder, "Skins\\Default");
   EXPECT_TRUE(LargeKnob().bitmap);
   EXPECT_NE(FontData(kLargeFont), nullptr);
