@@ -1,8 +1,15 @@
 #include "files/FileDialogs.h"
 
+#include <string>
+
 #include "controls/FileChooser.h"
 #include "files/FilesSeams.h"
+#include "kernel/ExactEntry.h"
+#include "kernel/Path.h"
+#include "kernel/PathHost.h"
 #include "kernel/Text.h"
+#include "model/ModelSettings.h"
+#include "platform/UserFolders.h"
 
 namespace velto {
 namespace {
@@ -25,6 +32,7 @@ int ChooseSoundFile(FourCC mode, const char* title, FileTypeCode type, char* pat
   FileChooser chooser;
   ResetFileChooser(chooser);
   chooser.folder = memory.folder;
+  StartInTheUsersFolder(chooser);
   chooser.fileName = memory.fileName;
   chooser.nameFilter = memory.nameFilter;
   const int chosen = Choose(&chooser, mode, title, type, path);
@@ -37,8 +45,27 @@ int ChooseSoundFile(FourCC mode, const char* title, FileTypeCode type, char* pat
 
 }  // namespace
 
+// The program folder may not be the user's to write to, so the dialog never
+// starts there on its own.
+void StartInTheUsersFolder(FileChooser& chooser) {
+  if (chooser.folder[0] != '\0') return;
+  char folder[256];
+  if (LastProjectFile[0] != '\0') {
+    FolderOf(LastProjectFile, folder);
+    if (ExactEntryOf(folder) == ExactEntry::kFolder) {
+      StrCopy(folder, chooser.folder.data(), 255);
+      return;
+    }
+  }
+  const std::string projects = platform::UserProjectsFolder();
+  if (projects.empty()) return;
+  HostToProgramPath(projects.c_str(), folder);
+  StrCopy(folder, chooser.folder.data(), 255);
+}
+
 void FileChooserForFiles(FilesSeams& seams) {
   seams.chooseFile = [](FourCC mode, const char* title, FileTypeCode type, char* path) {
+    StartInTheUsersFolder(TheFileChooser());
     return Choose(nullptr, mode, title, type, path);
   };
   seams.chooseSoundFile = ChooseSoundFile;
