@@ -18,7 +18,10 @@ void SetInstanceNumber(int number) { CurrentInstanceNumber() = number; }
 
 std::string InstanceLockPath(int number) {
   std::string path = platform::InstanceLock::DefaultPath();
-  if (number != kFirstInstance) path += "." + std::to_string(number);
+  if (number != kFirstInstance) {
+    path += '.';
+    path += std::to_string(number);
+  }
   return path;
 }
 
