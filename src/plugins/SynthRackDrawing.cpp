@@ -3,6 +3,7 @@
 // buttons, and the meters the periodic redraw refreshes.
 #include <algorithm>
 
+#include "gui/Canvas.h"
 #include "gui/Colour.h"
 #include "gui/DrawingContext.h"
 #include "gui/Font.h"
@@ -36,12 +37,22 @@ ColourWord IndexColour(std::int32_t state) {
   return BlendColour(Given(layout.backColours[s], kWhite), Given(layout.foreColours[s], kBlack), 1, 2);
 }
 
-ColourWord DisplayTextColour() { return Given(DisplayLayout().foreColours[0], kBlack); }
+ColourWord DisplayTextColour() { return Given(DisplayLayout().foreColours[0], kWhite); }
+
+// The text centred in the box, merged over what is drawn there.
+void DrawCentredText(const Rect& box, FontSize font, const char* text, ColourWord colour, std::int32_t margin = 0) {
+  Canvas* canvas = CurrentCanvas();
+  if (canvas == nullptr) return;
+  const std::int32_t mode = canvas->pen.copyMode;
+  canvas->pen.copyMode = 1;
+  SetColours(colour, kBlack);
+  DrawTextInRect(box, font, text, kAlignCentre, kAlignCentre, margin);
+  canvas->pen.copyMode = mode;
+}
 
 void DrawNameBox(const Rect& box, const char* text) {
   DrawLayout(DisplayLayout(), 0, box.top, box.left, box.height, box.width);
-  SetColours(DisplayTextColour(), -1);
-  DrawTextInRect(box, kSmallFont, text, kAlignCentre, kAlignCentre, 2);
+  DrawCentredText(box, kSmallFont, text, DisplayTextColour(), 2);
 }
 
 void DrawArrow(const Rect& box, std::int32_t icon, bool pressed) {
@@ -75,13 +86,12 @@ void DrawSynthRackRow(SynthRackWindow& window, int slot) {
   const std::int32_t state = SynthRowState(slot, window.selected, layout.stateCount);
   const Rect row = window.FieldOf(slot, kSlotField);
   DrawLayout(layout, state, row.top, row.left, row.height, row.width);
-  SetColours(Given(layout.foreColours[static_cast<std::size_t>(std::clamp(state, 0, 7))], kBlack), -1);
-  DrawTextInRect(window.FieldOf(slot, kSynthLabel), kSmallFont, "Synth", kAlignCentre, kAlignCentre, 0);
-  DrawTextInRect(window.FieldOf(slot, kProgramLabel), kSmallFont, "Program", kAlignCentre, kAlignCentre, 0);
+  const ColourWord labels = Given(layout.foreColours[static_cast<std::size_t>(std::clamp(state, 0, 7))], kWhite);
+  DrawCentredText(window.FieldOf(slot, kSynthLabel), kSmallFont, "Synth", labels);
+  DrawCentredText(window.FieldOf(slot, kProgramLabel), kSmallFont, "Program", labels);
   char number[8];
   Format("%2i", number, slot + 1);
-  SetColours(IndexColour(state), -1);
-  DrawTextInRect(window.FieldOf(slot, kIndexField), kMediumFont, number, kAlignCentre, kAlignCentre, 0);
+  DrawCentredText(window.FieldOf(slot, kIndexField), kMediumFont, number, IndexColour(state));
   DrawMeter(window, slot, 0.0f);
   AudioPlugIn* instrument = SynthSlotPlugin(CurrentProject(), slot);
   char name[kFormatCapacity];
