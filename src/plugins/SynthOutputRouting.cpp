@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "model/MuteBytes.h"
 #include "plugins/VstEffect.h"
 
 namespace velto {
@@ -34,8 +35,7 @@ std::int32_t RoutedChannel(const SynthOutputRouting& routing, int output) {
 
 void SetRoutedChannel(SynthOutputRouting& routing, int output, std::int32_t channel) {
   if (output < 0 || output >= kSynthRouteCount) return;
-  ChannelByte(routing, output) =
-      channel >= 0 && channel < kMixerStripCount ? static_cast<std::uint8_t>(channel) : kNoChannelByte;
+  StoreSharedByte(ChannelByte(routing, output), channel >= 0 && channel < kMixerStripCount ? channel : kNoChannelByte);
 }
 
 std::int32_t RoutedPan(const SynthOutputRouting& routing, int output) {
@@ -45,7 +45,7 @@ std::int32_t RoutedPan(const SynthOutputRouting& routing, int output) {
 
 void SetRoutedPan(SynthOutputRouting& routing, int output, std::int32_t pan) {
   if (output < 0 || output >= kSynthRouteCount) return;
-  PanByte(routing, output) = static_cast<std::uint8_t>(std::clamp(pan, 0, 127));
+  StoreSharedByte(PanByte(routing, output), std::clamp(pan, 0, 127));
 }
 
 void RouteOutputsByDefault(SynthOutputRouting& routing, std::span<const bool> stereo) {

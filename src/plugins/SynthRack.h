@@ -104,7 +104,6 @@ PlayerId SynthSlotPlayer(int slot, int channel = 0);
 void DrawSynthRackRow(SynthRackWindow& window, int slot);
 void DrawSynthRackMeters(SynthRackWindow& window);
 void RedrawSynthRackRow(int slot);
-void DrawPressedArrow(SynthRackWindow& window, int slot, SynthRowField field, bool pressed);
 // The row's state of the slot layout: the last for the selected slot,
 // otherwise alternating; 0 with fewer than two states.
 std::int32_t SynthRowState(int slot, int selected, std::int32_t stateCount);

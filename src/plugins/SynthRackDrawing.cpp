@@ -55,11 +55,8 @@ void DrawNameBox(const Rect& box, const char* text) {
   DrawCentredText(box, kSmallFont, text, DisplayTextColour(), 2);
 }
 
-void DrawArrow(const Rect& box, std::int32_t icon, bool pressed) {
-  if (IconPicture* picture = SkinIconPicture(icon); picture != nullptr) {
-    Rect r = box;
-    DrawIconInRect(*picture, r, pressed ? 1 : 0);
-  }
+void DrawArrow(const Rect& box, std::int32_t icon) {
+  if (IconPicture* picture = SkinIconPicture(icon); picture != nullptr) DrawIconInRect(*picture, box, 0);
 }
 
 std::int32_t MeterDelayMs() {
@@ -100,8 +97,8 @@ void DrawSynthRackRow(SynthRackWindow& window, int slot) {
   char program[kProgramNameCapacity] = "";
   if (instrument != nullptr) CurrentProgramName(*instrument, program);
   DrawNameBox(window.FieldOf(slot, kProgramName), program);
-  DrawArrow(window.FieldOf(slot, kPreviousArrow), kIconArrowLeft, false);
-  DrawArrow(window.FieldOf(slot, kNextArrow), kIconArrowRight, false);
+  DrawArrow(window.FieldOf(slot, kPreviousArrow), kIconArrowLeft);
+  DrawArrow(window.FieldOf(slot, kNextArrow), kIconArrowRight);
   if (instrument == nullptr) return;
   for (const auto& [field, text] : SynthRowButtons()) {
     DrawLayoutBoxText(window.FieldOf(slot, field), kSmallFont, text, ButtonLayout(), false);
@@ -143,12 +140,6 @@ void RedrawSynthRackRow(int slot) {
   if (!window.IsShown() || slot < window.firstShown || slot >= window.firstShown + window.VisibleRows(true)) return;
   BeginIactorDraw(window, false);
   DrawSynthRackRow(window, slot);
-  EndIactorDraw(window);
-}
-
-void DrawPressedArrow(SynthRackWindow& window, int slot, SynthRowField field, bool pressed) {
-  BeginIactorDraw(window, false);
-  DrawArrow(window.FieldOf(slot, field), field == kPreviousArrow ? kIconArrowLeft : kIconArrowRight, pressed);
   EndIactorDraw(window);
 }
 

@@ -72,8 +72,11 @@ void ClickProgramName(int slot, AudioPlugIn& instrument) {
 
 void ClickArrow(SynthRackWindow& window, int slot, SynthRowField field, AudioPlugIn& instrument) {
   IconPicture* icon = SkinIconPicture(field == kPreviousArrow ? kIconArrowLeft : kIconArrowRight);
-  if (icon != nullptr && IsLeftButtonDown() != 0 && !TrackIconButton(window, window.FieldOf(slot, field), *icon)) {
-    return;
+  if (icon != nullptr && IsLeftButtonDown() != 0) {
+    BeginIactorDraw(window, false);
+    const bool released = TrackIconButton(window, window.FieldOf(slot, field), *icon);
+    EndIactorDraw(window);
+    if (!released) return;
   }
   if (StepProgram(instrument, field == kPreviousArrow ? -1 : 1)) RedrawSynthRackRow(slot);
 }

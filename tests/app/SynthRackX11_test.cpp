@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/Chooser.h"
+#include "gui/Frame.h"
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
@@ -46,12 +48,14 @@ using test::SavePicture;
 
 class RackUser final {
  public:
-  enum Step { WaitForScreen, OpenRack, WaitForRack, WaitForList, WaitForSynth, Quit, Done };
+  enum Step { WaitForScreen, OpenRack, WaitForRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, Quit,
+              Done };
   explicit RackUser(const Hand& hand) : hand_(hand) {}
   Step step = WaitForScreen;
   bool gaveUp = false;
   int stuckAt = -1;
   bool rackOpened = false;
+  bool routingShown = false;
   std::string held;
   SynthOutputRouting routing{};
 
@@ -115,9 +119,29 @@ class RackUser final {
         held = SynthSlotName(CurrentProject(), 0, nullptr);
         routing = CurrentProject()->synthRouting[0];
         SavePictureOfScreen("SynthRack-Instrument");
-        Advance(Quit, now);
+        ClickField(rack, 0, kRoutingButton);
+        Advance(WaitForRouting, now);
         break;
       }
+      case WaitForRouting: {
+        const Frame* dialog = AsFrame(FocusIactor);
+        if (dialog == nullptr || std::strstr(dialog->frameTitle.data(), "Output Routing") == nullptr ||
+            now - since_ < 500) {
+          break;
+        }
+        routingShown = true;
+        SavePictureOfScreen("SynthRack-OutputRouting");
+        hand_.Click(4, 4);  // a click outside the dialog closes it
+        Advance(WaitForClosed, now);
+        break;
+      }
+      case WaitForClosed:
+        if (FocusIactor != nullptr && AsFrame(FocusIactor) != nullptr &&
+            std::strstr(AsFrame(FocusIactor)->frameTitle.data(), "Output Routing") != nullptr) {
+          break;
+        }
+        Advance(Quit, now);
+        break;
       case Quit:
         step = Done;
         ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
@@ -191,6 +215,7 @@ TEST_F(SynthRackOnX11, TheRackOpensFromTheSoundFrameAndTakesAnInstrumentFromItsL
   EXPECT_TRUE(user.rackOpened) << "the Synths button opens the rack";
   EXPECT_EQ(user.held, "Kars-vst");
   EXPECT_EQ(RoutedChannel(user.routing, 0), 0) << "the instrument's first output plays into the first channel";
+  EXPECT_TRUE(user.routingShown) << "the Output Routing button opens its dialog";
 #endif
 }
 

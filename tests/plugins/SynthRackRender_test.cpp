@@ -12,11 +12,10 @@
 
 #include "files/FilesFixture.h"
 #include "plugins/PlugInDatabase.h"
-#include "plugins/PlugInOffers.h"
 #include "plugins/SynthChooser.h"
 #include "plugins/SynthOutputRouting.h"
 #include "plugins/VstEffect.h"
-#include "realtime/RenderFixture.h"
+#include "SynthRackFixture.h"
 
 namespace velto::test {
 namespace {
@@ -26,33 +25,8 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kSongFrames = 44100;
 const fs::path kRealInstrument = "/usr/lib/vst/Kars-vst.so";
 
-// Copies a plug-in library into the scanned folder and adds it to the
-// database; its index there.
-std::int32_t AddInstrument(const fs::path& library) {
-  const fs::path folder = std::getenv("VST_PATH");
-  const fs::path target = folder / library.filename();
-  fs::copy_file(library, target, fs::copy_options::overwrite_existing);
-  if (AddPlugInEntry(target.c_str()) == nullptr) return -1;
-  return FindPlugInByName(library.stem().c_str());
-}
-
-fs::path TestPlugIn(const char* name) { return fs::path(VELTO_TEST_PLUGIN_DIR) / (std::string(name) + ".so"); }
-
-class SynthRackRenderTest : public RenderTest {
+class SynthRackRenderTest : public SynthRackEngineTest {
  protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    if (HasFatalFailure()) return;
-    EffectsForSoundObjects(TheSoundObjectSeams());
-    EffectsForAudioPlugIns(TheAudioPlugInSeams());
-    ClearPlugInDatabase();
-  }
-  void TearDown() override {
-    for (int slot = 0; slot < kSynthRackSlotCount; ++slot) SetSynthSlotPlugin(project(), slot, nullptr);
-    ClearPlugInDatabase();
-    RenderTest::TearDown();
-  }
-
   // A song whose track 0 plays a long note through rack slot `slot`.
   void SongOnRackSlot(int slot) {
     Composition* song = MakeComposition(kSongComposition, "Song");
@@ -153,6 +127,7 @@ TEST_F(SynthRackRenderTest, ARealInstrumentSoundsInTheRack) {
 }
 
 class SynthRackProjectTest : public FilesTest {
+
  protected:
   void SetUp() override {
     FilesTest::SetUp();
