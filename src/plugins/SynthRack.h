@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "controls/ScrollBar.h"
+#include "gui/Font.h"
 #include "gui/Iactor.h"
 #include "gui/Rect.h"
 #include "model/Project.h"
@@ -101,6 +102,9 @@ void SelectSynthRackSlot(int slot);
 PlayerId SynthSlotPlayer(int slot, int channel = 0);
 
 // Drawing (the window's canvas must be current).
+// The text vertically centred in the box, merged over what is drawn there.
+void DrawMergedText(const Rect& box, FontSize font, const char* text, ColourWord colour, FourCC horizontal,
+                    std::int32_t margin);
 void DrawSynthRackRow(SynthRackWindow& window, int slot);
 void DrawSynthRackMeters(SynthRackWindow& window);
 void RedrawSynthRackRow(int slot);

@@ -39,20 +39,9 @@ ColourWord IndexColour(std::int32_t state) {
 
 ColourWord DisplayTextColour() { return Given(DisplayLayout().foreColours[0], kWhite); }
 
-// The text centred in the box, merged over what is drawn there.
-void DrawCentredText(const Rect& box, FontSize font, const char* text, ColourWord colour, std::int32_t margin = 0) {
-  Canvas* canvas = CurrentCanvas();
-  if (canvas == nullptr) return;
-  const std::int32_t mode = canvas->pen.copyMode;
-  canvas->pen.copyMode = 1;
-  SetColours(colour, kBlack);
-  DrawTextInRect(box, font, text, kAlignCentre, kAlignCentre, margin);
-  canvas->pen.copyMode = mode;
-}
-
 void DrawNameBox(const Rect& box, const char* text) {
   DrawLayout(DisplayLayout(), 0, box.top, box.left, box.height, box.width);
-  DrawCentredText(box, kSmallFont, text, DisplayTextColour(), 2);
+  DrawMergedText(box, kSmallFont, text, DisplayTextColour(), kAlignCentre, 2);
 }
 
 void DrawArrow(const Rect& box, std::int32_t icon) {
@@ -72,6 +61,17 @@ void DrawMeter(const SynthRackWindow& window, int slot, float level) {
 
 }  // namespace
 
+void DrawMergedText(const Rect& box, FontSize font, const char* text, ColourWord colour, FourCC horizontal,
+                    std::int32_t margin) {
+  Canvas* canvas = CurrentCanvas();
+  if (canvas == nullptr) return;
+  const std::int32_t mode = canvas->pen.copyMode;
+  canvas->pen.copyMode = 1;
+  SetColours(colour, kBlack);
+  DrawTextInRect(box, font, text, kAlignCentre, horizontal, margin);
+  canvas->pen.copyMode = mode;
+}
+
 std::int32_t SynthRowState(int slot, int selected, std::int32_t stateCount) {
   if (stateCount < 2) return 0;
   if (slot == selected) return stateCount - 1;
@@ -84,11 +84,11 @@ void DrawSynthRackRow(SynthRackWindow& window, int slot) {
   const Rect row = window.FieldOf(slot, kSlotField);
   DrawLayout(layout, state, row.top, row.left, row.height, row.width);
   const ColourWord labels = Given(layout.foreColours[static_cast<std::size_t>(std::clamp(state, 0, 7))], kWhite);
-  DrawCentredText(window.FieldOf(slot, kSynthLabel), kSmallFont, "Synth", labels);
-  DrawCentredText(window.FieldOf(slot, kProgramLabel), kSmallFont, "Program", labels);
+  DrawMergedText(window.FieldOf(slot, kSynthLabel), kSmallFont, "Synth", labels, kAlignCentre, 0);
+  DrawMergedText(window.FieldOf(slot, kProgramLabel), kSmallFont, "Program", labels, kAlignCentre, 0);
   char number[8];
   Format("%2i", number, slot + 1);
-  DrawCentredText(window.FieldOf(slot, kIndexField), kMediumFont, number, IndexColour(state));
+  DrawMergedText(window.FieldOf(slot, kIndexField), kMediumFont, number, IndexColour(state), kAlignCentre, 0);
   DrawMeter(window, slot, 0.0f);
   AudioPlugIn* instrument = SynthSlotPlugin(CurrentProject(), slot);
   char name[kFormatCapacity];

@@ -15,6 +15,7 @@
 #include "gui/TextInRect.h"
 #include "gui/Canvas.h"
 #include "plugins/SynthOutputRouting.h"
+#include "plugins/SynthRack.h"
 #include "shell/UserFuncMenus.h"
 
 namespace velto {
@@ -63,20 +64,19 @@ void RoutingTable::DrawRow(int output) {
   const Rect row = MakeRect(kHeaderHeight + output * rowHeight, 0, rowHeight, Bounds().width);
   FillRect(row.top, row.left, row.height, row.width, kWhite);
   DrawHLine(row.Bottom() - 1, 0, row.width - 1, MakeColour(160, 160, 160));
-  SetColours(TextColour(), -1);
   char label[64];
   OutputLabel(*instrument, output, label);
-  DrawTextInRect(Cell(output, Column::Label), kSmallFont, label, kAlignCentre, kAlignLeft, 2);
+  DrawMergedText(Cell(output, Column::Label), kSmallFont, label, TextColour(), kAlignLeft, 2);
   const std::int32_t channel = RoutedChannel(Routing(), output);
   const char* strip = channel >= 0 ? project->mixer.names[kChannelsSection][channel] : "No Output";
-  DrawTextInRect(Cell(output, Column::Channel), kSmallFont, strip, kAlignCentre, kAlignLeft, 2);
+  DrawMergedText(Cell(output, Column::Channel), kSmallFont, strip, TextColour(), kAlignLeft, 2);
   char pan[kValueTextSize];
-  DrawTextInRect(Cell(output, Column::Panning), kSmallFont, MidiPanText(RoutedPan(Routing(), output), pan),
-                 kAlignCentre, kAlignLeft, 2);
+  DrawMergedText(Cell(output, Column::Panning), kSmallFont, MidiPanText(RoutedPan(Routing(), output), pan),
+                 TextColour(), kAlignLeft, 2);
   if (IconPicture* jump = SkinIconPicture(kIconJump); jump != nullptr) {
-    Rect cell = Cell(output, Column::Jump);
-    cell.width = static_cast<std::int16_t>(std::min<std::int32_t>(cell.width, rowHeight));
-    DrawIconInRect(*jump, cell, 0);
+    // The icon column is narrower than the icon: it keeps to the right edge.
+    const std::int32_t size = std::min<std::int32_t>(rowHeight, 12);
+    DrawIconInRect(*jump, MakeRect(row.top + (rowHeight - size) / 2, row.width - size - 2, size, size), 0);
   }
 }
 
@@ -84,9 +84,8 @@ std::int32_t RoutingTable::Draw(FourCC) {
   BeginIactorDraw(*this, false);
   const Rect bounds = Bounds();
   FillRect(0, 0, kHeaderHeight, bounds.width, MakeColour(208, 208, 208));
-  SetColours(TextColour(), -1);
   const auto header = [&](Column column, const char* text) {
-    DrawTextInRect(MakeRect(0, ColumnLeft(column), kHeaderHeight, 24 * letter), kSmallFont, text, kAlignCentre,
+    DrawMergedText(MakeRect(0, ColumnLeft(column), kHeaderHeight, 24 * letter), kSmallFont, text, TextColour(),
                    kAlignLeft, 2);
   };
   header(Column::Label, "VSTI Label");
