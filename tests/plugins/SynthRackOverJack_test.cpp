@@ -58,6 +58,7 @@ class SynthRackOverJackTest : public JackPeerTest {
     ResetAudioEngineSettings();
     SystemTooSlowTreshold = 0;
     AudioEngineState.store(-1);
+    MixdownRunning.store(false);
     for (PeakMeter& meter : SynthRackMeters()) InitPeakMeter(meter);
     ASSERT_EQ(InitAengModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitAengModule(MakeCode("HOT!")), -1);
@@ -136,18 +137,20 @@ TEST_F(SynthRackOverJackTest, NotesFromAnotherClientSoundThroughTheRackAtTheOutp
   EXPECT_EQ(heard_.loudest.load(), 0.0f) << "silence before the first note";
   // Notes until the ear hears one (the first may come before the input runs).
   int key = 48;
+  float metered = 0.0f;
   const bool heard = WaitFor([&] {
     host.SendShort(kPeerSlot, MidiWord(0x90, static_cast<std::uint8_t>(key), 110));
     host.SendShort(kPeerSlot, MidiWord(0x80, static_cast<std::uint8_t>(key), 0));
     key = key < 72 ? key + 1 : 48;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return heard_.loudest.load() > 0.01f;
+    float left = 0.0f;
+    float right = 0.0f;
+    ReadPeakMeter(SynthRackMeters()[0], left, right, 0);
+    metered = std::max(metered, left);
+    return heard_.loudest.load() > 0.01f && metered > 0.0f;
   });
-  EXPECT_TRUE(heard) << "the instrument's sound reached the output ports";
-  float left = 0.0f;
-  float right = 0.0f;
-  ReadPeakMeter(SynthRackMeters()[0], left, right, 0);
-  EXPECT_GT(left, 0.0f) << "the slot's meter moved";
+  EXPECT_TRUE(heard) << "the instrument's sound reached the output ports and the slot's meter moved: loudest "
+                     << heard_.loudest.load() << ", meter " << metered;
 }
 
 }  // namespace
