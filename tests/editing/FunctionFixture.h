@@ -24,29 +24,30 @@
 
 namespace velto::test {
 
+// Every Sequence-menu function's options at their start values.
+inline void ResetSequenceFunctionOptions() {
+  ResetTimeFunctionOptions();
+  ResetKeyFunctionOptions();
+  ResetNoteLengthOptions();
+  ResetEventCountOptions();
+  ResetExtractorOptions();
+}
+
 class FunctionTest : public EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
     if (HasFatalFailure()) return;
     InstallSequenceFunctionActions();
-    ResetAllOptions();
+    ResetSequenceFunctionOptions();
     song_ = MakeComposition('A', "Song");
     ASSERT_NE(song_, nullptr);
     project()->grid = BuiltInGrid(kNewProjectGrid);  // 1/16: 240 ticks
   }
   void TearDown() override {
     FunctionComposition = nullptr;
-    ResetAllOptions();
+    ResetSequenceFunctionOptions();
     EditingTest::TearDown();
-  }
-
-  static void ResetAllOptions() {
-    ResetTimeFunctionOptions();
-    ResetKeyFunctionOptions();
-    ResetNoteLengthOptions();
-    ResetEventCountOptions();
-    ResetExtractorOptions();
   }
 
   // A sequence of `length` with notes at the positions, played by a
