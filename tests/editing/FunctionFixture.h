@@ -9,7 +9,9 @@
 #include "EditingFixture.h"
 #include "editing/FunctionCommands.h"
 #include "editing/FunctionFrame.h"
+#include "editing/Calculation.h"
 #include "editing/EventCountFunctions.h"
+#include "editing/FunctionEvents.h"
 #include "editing/FunctionTime.h"
 #include "editing/KeyFunctions.h"
 #include "editing/NoteLengths.h"
@@ -27,6 +29,8 @@ namespace velto::test {
 // Every Sequence-menu function's options at their start values.
 inline void ResetSequenceFunctionOptions() {
   ResetTimeFunctionOptions();
+  ResetEventFunctionOptions();
+  ResetCalculationValues();
   ResetKeyFunctionOptions();
   ResetNoteLengthOptions();
   ResetEventCountOptions();
