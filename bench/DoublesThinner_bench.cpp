@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <optional>
 
 #include "BenchWorld.h"
 #include "editing/EventCountFunctions.h"
@@ -41,15 +42,22 @@ void DenseController(Sequence* sequence, std::int64_t count) {
   });
 }
 
+// Room for `count` events and the project around them.
+std::size_t HeapFor(std::int64_t count) { return static_cast<std::size_t>(count) * 128 + (std::size_t{16} << 20); }
+
+// Each pass works on a sequence just made in a fresh object memory, as a
+// project read from a file lies there: a heap whose blocks were freed and
+// handed out again in another order costs the walk cache misses instead.
 template <class Build, class Pass>
 void Run(benchmark::State& state, Build build, Pass pass) {
-  const bench::BenchWorld world(std::size_t{512} << 20, 0);
-  Sequence* sequence = NewSequence(CurrentProject(), "Bench");
-  sequence->length = kEndless;
+  std::optional<bench::BenchWorld> world;
   std::int64_t deleted = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ClearSequence(sequence);
+    world.reset();
+    world.emplace(HeapFor(state.range(0)), 0);
+    Sequence* sequence = NewSequence(CurrentProject(), "Bench");
+    sequence->length = kEndless;
     build(sequence, state.range(0));
     state.ResumeTiming();
     deleted += pass(sequence);

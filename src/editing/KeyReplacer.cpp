@@ -65,15 +65,21 @@ bool AskReplacerOptions() {
   return RunFunctionOptions(dialog);
 }
 
-// Reads the input until a key other than a transport key or a click ends
-// it; every key added to the held ones re-assigns the notes.
+// Reads the input until a key other than a transport key, a click or a
+// request of the system ends it; every key added to the held ones
+// re-assigns the notes.
 void ReplaceWhilePlaying(Sequence* sequence, std::int32_t mode, bool velocity,
                          const std::vector<std::int32_t>& classes) {
   HeldKeys held;
   FlushMidiInput();
   StatusMessage("Play your MIDI instrument ...");
   for (;;) {
-    WaitForEvent(true, true, true, false, true);
+    WaitForEvent(true, true, true, true, true);
+    if (CurrentEvent.kind == kSystem) {
+      // A request to quit or sleep ends the replacing; the main loop answers it.
+      UngetEvent();
+      break;
+    }
     if (CurrentEvent.kind == kKeyDown) {
       if (IsTransportKey()) {
         HandleGlobalKey();

@@ -1,8 +1,6 @@
 // Thinner: of the events of one type, player and controller that follow
 // each other closer than a factor, those in the middle of a run go, unless
 // they change the value and lie far enough from the one kept before.
-#include <vector>
-
 #include "controls/FramedUpdate.h"
 #include "editing/EventCountFunctions.h"
 #include "editing/FunctionFrame.h"
@@ -30,18 +28,25 @@ bool IsChosen(const Event& e, const ThinnerChoice& choice) {
   return e.type != kControllerEvent || MidiWordByte(e.data, 1) == choice.controller;
 }
 
-// The chosen events, each marked and every other event unmarked.
-std::vector<Event*> MarkChosen(Sequence* sequence, const ThinnerChoice& choice) {
-  std::vector<Event*> chosen;
+// Marks the chosen events and unmarks every other; the first chosen one.
+Event* MarkChosen(Sequence* sequence, const ThinnerChoice& choice) {
+  Event* first = nullptr;
   for (Event* e = sequence->events; e != nullptr; e = e->Next()) {
     if (IsChosen(*e, choice)) {
       e->flags |= kMarked;
-      chosen.push_back(e);
+      if (first == nullptr) first = e;
     } else {
       e->flags &= static_cast<std::uint16_t>(~kMarked);
     }
   }
-  return chosen;
+  return first;
+}
+
+Event* NextMarked(Event* e) {
+  do {
+    e = e->Next();
+  } while (e != nullptr && (e->flags & kMarked) == 0);
+  return e;
 }
 
 std::uint8_t Value(const Event* e) { return MidiWordByte(e->data, 2); }
@@ -68,24 +73,22 @@ bool AskThinnerOptions(EventCountOptions& options) {
 }  // namespace
 
 std::int32_t ThinSequence(Sequence* sequence, const ThinnerChoice& choice) {
-  const std::vector<Event*> chosen = MarkChosen(sequence, choice);
+  Event* e = MarkChosen(sequence, choice);
   const SequenceHold hold(sequence);
   std::int32_t deleted = 0;
   // e is kept; n, the next one still there, goes while m, the one after it,
   // follows closely and n either repeats e's value or lies close to e.
-  std::size_t e = 0;
-  while (e < chosen.size()) {
-    std::size_t n = e + 1;
-    for (; n + 1 < chosen.size(); ++n) {
-      const Event* m = chosen[n + 1];
-      const Event* middle = chosen[n];
-      const bool closeRun = std::int64_t{m->position} - middle->position < choice.factor;
-      const bool sameOrClose = Value(middle) == Value(chosen[e]) ||
-                               std::int64_t{middle->position} - chosen[e]->position < choice.factor;
-      if (!closeRun || !sameOrClose) break;
-      RemoveEvent(sequence, chosen[n]);
-      FreeEvent(chosen[n]);
+  while (e != nullptr) {
+    Event* n = NextMarked(e);
+    while (n != nullptr) {
+      Event* m = NextMarked(n);
+      if (m == nullptr || std::int64_t{m->position} - n->position >= choice.factor) break;
+      const bool sameOrClose = Value(n) == Value(e) || std::int64_t{n->position} - e->position < choice.factor;
+      if (!sameOrClose) break;
+      RemoveEvent(sequence, n);
+      FreeEvent(n);
       ++deleted;
+      n = m;
     }
     e = n;
   }

@@ -120,6 +120,23 @@ TEST_F(FunctionDialogsTest, KeyReplacerLetsTransportKeysThroughAndEndsOnAnyOther
   EXPECT_EQ(Keys(), (std::vector<int>{72, 72, 48})) << "by class: both 50s take the first key";
 }
 
+TEST_F(FunctionDialogsTest, KeyReplacerEndsOnARequestToQuitAndLeavesItForTheMainLoop) {
+  AddNote(0, 50);
+  SetCurrentPart(part_, false);
+  WhenDialog([](FramedUpdate&) { QueueKeyDown(kKeyReturn, 0, 0, 0, 0); });
+  WhenNoDialog([] {
+    PlayNote(64, 90);
+    QueueSystemEvent(kQuit);
+  });
+  DoUserFunc(MakeCode("SQKR"));
+  EXPECT_EQ(Keys(), std::vector<int>{64});
+  const InputEvent* left = NextQueuedEvent();
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->kind, kSystem);
+  EXPECT_EQ(left->subKind, kQuit);
+  ClearEventQueue();
+}
+
 TEST_F(FunctionDialogsTest, GlobalLogicalCancelledLeavesEveryEventInRangeAndUnselected) {
   AddNote(0, 60)->flags = kSelected;
   Sequence* other = NewSequence(project_, "Other");
@@ -174,6 +191,41 @@ TEST_F(FunctionDialogsTest, CheckSysexEventsListsTheFaultsInAWindow) {
   });
   DoUserFunc(MakeCode("SQSX"));
   EXPECT_EQ(title, "Sysex Errors");
+  EXPECT_TRUE(Idle().empty());
+}
+
+TEST_F(FunctionDialogsTest, MakeCycleIntoAnotherSequenceAsksBeforeItOverwrites) {
+  AddNote(0, 60);
+  AddNote(480, 62);
+  song_->leftLocator = 0;
+  song_->rightLocator = 1920;
+  RecomputeCompositionCursors(song_);
+  Sequence* target = NewSequence(project_, "Target");
+  target->length = 960;
+  InsertEvent(target, NewEventWith(kNoteEvent, 0, 5, MidiWord(0x90, 40, 100), 10), nullptr);
+  const auto chooseTarget = [] {
+    Idle().push_back([] {
+      if (ReadyFrontFrame() == nullptr) return;
+      QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);  // from the part's own sequence to the next, Target
+      QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
+    });
+  };
+  chooseTarget();
+  ScriptAnswers({1});  // "Overwrite Target ?" No
+  DoUserFunc(MakeCode("SQMI"));
+  EXPECT_EQ(LastShownBox().text, "Overwrite Target ?");
+  ASSERT_NE(target->events, nullptr);
+  EXPECT_EQ(target->events->position, 5) << "the target keeps its events";
+  EXPECT_EQ(target->length, 960);
+
+  chooseTarget();
+  ScriptAnswers({0});  // Yes
+  DoUserFunc(MakeCode("SQMI"));
+  std::vector<Ticks> positions;
+  for (const Event* e = target->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
+  EXPECT_EQ(positions, (std::vector<Ticks>{0, 480}));
+  EXPECT_EQ(target->length, 1920);
+  EXPECT_EQ(Positions(), (std::vector<Ticks>{0, 480})) << "the part's own sequence stays";
   EXPECT_TRUE(Idle().empty());
 }
 
