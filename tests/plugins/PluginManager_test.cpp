@@ -459,11 +459,13 @@ class PluginManagerHelpTest : public PluginManagerTest {
 
 TEST_F(PluginManagerHelpTest, HelpOpensTheDocumentationInABrowserStartedWithoutAShell) {
   Listed("A");
+  const fs::path docs = fs::path(std::getenv("VELTO_HOME")) / "Docs";
+  fs::create_directories(docs);
   RunManager({[] { QueueClickOn(Window().buttons[2]); }, Press(kKeyEscape)});
   ASSERT_TRUE(WaitFor([this] { return fs::exists(Record()); }));
   const std::string record = ReadFileText(Record());
-  const std::string docs = (fs::path(std::getenv("VELTO_HOME")) / "Docs" / "Docs.Html").string();
-  EXPECT_EQ(record, "1\nfile://" + docs + "#SystemMenu:PluginManager\n");
+  // One argument, the page's address with the topic's anchor.
+  EXPECT_EQ(record, "1\nfile://" + (docs / "Docs.Html").string() + "#SystemMenu%3APluginManager\n");
 }
 
 }  // namespace
