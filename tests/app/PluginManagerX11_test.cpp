@@ -24,6 +24,7 @@
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"
+#include "StepUser.h"
 // Last: the X headers it brings define names the program uses.
 #include "XView.h"
 
@@ -33,8 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
-
-constexpr std::uint32_t kPatienceMs = 30000;
 
 using Hand = test::XView;
 
@@ -64,37 +63,19 @@ void WriteDatabase() {
   test::WriteFileText(test::UserSettingsFolder() / "Plugins.Set", text);
 }
 
-class ManagerUser final {
+enum ManagerStep { WaitForScreen, OpenTools, ChooseManager, WaitForManager, WaitForToggle, WaitForClose, Quit, Done };
+
+class ManagerUser final : public test::StepUser<ManagerStep> {
  public:
-  enum Step { WaitForScreen, OpenTools, ChooseManager, WaitForManager, WaitForToggle, WaitForClose, Quit, Done };
-  explicit ManagerUser(const Hand& hand) : hand_(hand) {}
-  Step step = WaitForScreen;
-  bool gaveUp = false;
-  int stuckAt = -1;
+  explicit ManagerUser(const Hand& hand) : StepUser(Quit, Done), hand_(hand) {}
   bool sawManager = false;
   bool toggled = false;
 
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 60) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
-
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(Quit, now);
-    }
+  void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         Advance(OpenTools, now);
         break;
       case OpenTools: {
@@ -106,7 +87,7 @@ class ManagerUser final {
       }
       case ChooseManager: {
         auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0 || now - since_ < 300) break;
+        if (list == nullptr || list->rowHeight <= 0 || Waited(now) < 300) break;
         const std::int32_t row = RowOf(MakeCode("XTPM"));
         const Rect r = list->Bounds();
         hand_.Click(r.top + 2 + row * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
@@ -115,7 +96,7 @@ class ManagerUser final {
       }
       case WaitForManager: {
         PluginManagerWindow* window = OpenPluginManager();
-        if (window == nullptr || !window->IsShown() || now - since_ < 500) break;
+        if (window == nullptr || !window->IsShown() || Waited(now) < 500) break;
         sawManager = true;
         SavePictureOfScreen("PluginManager-Opened");
         const Rect b = window->Bounds();
@@ -127,7 +108,7 @@ class ManagerUser final {
       }
       case WaitForToggle: {
         const PlugInEntry* first = GetPlugInEntry(0);
-        if (first == nullptr || first->enabled != 0 || now - since_ < 300) break;
+        if (first == nullptr || first->enabled != 0 || Waited(now) < 300) break;
         toggled = true;
         SavePictureOfScreen("PluginManager-Disabled");
         const Rect ok = OpenPluginManager()->buttons[1].Bounds();
@@ -155,18 +136,11 @@ class ManagerUser final {
     }
     return -1;
   }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
   void SavePictureOfScreen(const std::string& name) const {
     if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
   }
 
   const Hand& hand_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
 };
 
 ManagerUser*& TheUser() {
@@ -207,7 +181,7 @@ TEST_F(PluginManagerOnX11, TheToolsMenuOpensTheManagerWhoseEnabledMarkIsSavedOnC
   EXPECT_EQ(test::RunProgramWith(song), 0);
   TheUser() = nullptr;
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, ManagerUser::Done);
+  EXPECT_EQ(user.step, Done);
   EXPECT_TRUE(user.sawManager);
   EXPECT_TRUE(user.toggled);
   const std::string file = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
