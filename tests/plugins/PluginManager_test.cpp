@@ -15,6 +15,7 @@
 #include "controls/BigScreenTestSupport.h"
 #include "controls/Chooser.h"
 #include "controls/ControlBasics.h"
+#include "controls/FramedUpdate.h"
 #include "gui/Font.h"
 #include "gui/RunLoop.h"
 #include "kernel/Browser.h"
@@ -261,6 +262,38 @@ TEST_F(PluginManagerTest, AGroupTypedIntoItsCellResortsTheList) {
                 QueueKey(kKeyEscape);
               }});
   EXPECT_STREQ(GetPlugInEntry(0)->group, "A");
+}
+
+TEST_F(PluginManagerTest, TheXtrasOfAnEffectAndOfAnInstrumentAreTheirOwnSwitches) {
+  Listed("Effect");
+  Listed("Synth", "", kSynthFlag);
+  const auto openXtras = [](std::int32_t row) {
+    return [row] { QueueClickOnce(row, kXtrasColumn); };
+  };
+  // The dialog's one switch is flipped with the space bar and Return closes it.
+  static std::string label;
+  const auto flipAndClose = [] {
+    auto* dialog = dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList));
+    if (dialog == nullptr || dialog == static_cast<Frame*>(OpenPluginManager())) {
+      RetryLater() = true;
+      return;
+    }
+    EXPECT_STREQ(dialog->frameTitle.data(), "Extra VST Plug Settings");
+    label = dialog->fields[0].label != nullptr ? dialog->fields[0].label : "";
+    QueueKey(' ');
+    QueueKey(kKeyReturn);
+  };
+  RunManager({openXtras(0), flipAndClose, [] {
+                EXPECT_EQ(label, "Clear Before ProcessReplacing");
+                EXPECT_EQ(GetPlugInEntry(0)->clearBeforeProcessReplacing, 0);
+                EXPECT_EQ(GetPlugInEntry(1)->isMultiTimbral, 0);
+              },
+              openXtras(1), flipAndClose, [] {
+                EXPECT_EQ(label, "Is MultiTimbral");
+                EXPECT_EQ(GetPlugInEntry(1)->isMultiTimbral, 255);
+                EXPECT_EQ(GetPlugInEntry(1)->clearBeforeProcessReplacing, 255);
+                QueueKey(kKeyEscape);
+              }});
 }
 
 TEST_F(PluginManagerTest, TheOptionsPopUpOffersSelectAll) {
