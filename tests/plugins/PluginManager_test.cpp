@@ -15,6 +15,7 @@
 #include "controls/BigScreenTestSupport.h"
 #include "controls/Chooser.h"
 #include "controls/ControlBasics.h"
+#include "controls/FileChooser.h"
 #include "controls/FramedUpdate.h"
 #include "gui/Font.h"
 #include "gui/RunLoop.h"
@@ -47,6 +48,9 @@ class PluginManagerTest : public BigScreenTest {
     vst_ = fs::path(std::getenv("VST_PATH"));
   }
   void TearDown() override {
+    // The shared file dialog keeps its lists in this test's object memory.
+    FreeFileChooserLists(TheFileChooser());
+    ResetFileChooser(TheFileChooser());
     ClearPlugInDatabase();
     ClearScriptedAnswers();
     ReleaseFileBuffers();
@@ -262,6 +266,26 @@ TEST_F(PluginManagerTest, AGroupTypedIntoItsCellResortsTheList) {
                 QueueKey(kKeyEscape);
               }});
   EXPECT_STREQ(GetPlugInEntry(0)->group, "A");
+}
+
+TEST_F(PluginManagerTest, ThePathCellAsksForALibraryInTheEntrysFolder) {
+  Listed("Gain");
+  RunManager({[] { QueueClickOnce(0, kPathColumn); },
+              [] {
+                FileChooser& chooser = TheFileChooser();
+                if (!chooser.IsOpen()) {
+                  RetryLater() = true;
+                  return;
+                }
+                EXPECT_STREQ(chooser.frameTitle.data(), "Choose Plugin");
+                EXPECT_EQ(std::string(chooser.folder.data()),
+                          platform::ProgramPathFromHost(std::getenv("VST_PATH")));
+                QueueKey(kKeyEscape);
+              },
+              [] {
+                EXPECT_EQ(Names(), std::vector<std::string>{"Gain"});
+                QueueKey(kKeyEscape);
+              }});
 }
 
 TEST_F(PluginManagerTest, TheXtrasOfAnEffectAndOfAnInstrumentAreTheirOwnSwitches) {
