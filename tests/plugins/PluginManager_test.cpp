@@ -26,6 +26,7 @@
 #include "plugins/PlugInDatabase.h"
 #include "plugins/PluginManager.h"
 #include "plugins/VstHost.h"
+#include "support/FileSizeLimit.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"
 #include "support/TempFolder.h"
@@ -198,6 +199,23 @@ TEST_F(PluginManagerTest, OpeningClearsTheMarksAndClosingAlwaysWritesTheDatabase
   Listed("Gamma");
   RunManager({[] { QueueClickOn(Window().buttons[1]); }});
   EXPECT_TRUE(fs::exists(UserSettingsFolder() / "Plugins.Set"));
+}
+
+TEST_F(PluginManagerTest, AWriteThatFailsOnClosingKeepsThePreviousFile) {
+  Listed("Alpha");
+  ASSERT_EQ(WritePlugInDatabase(), -1);
+  const fs::path file = UserSettingsFolder() / "Plugins.Set";
+  const std::string good = ReadFileText(file);
+  for (int i = 0; i < 40; ++i) Listed("More" + std::to_string(i), "A long group");
+  ScriptAnswers({0, 0, 0, 0});
+  {
+    const FileSizeLimit limit(good.size() + 100);
+    RunManager({Press(kKeyEscape)});
+  }
+  // The user is told, and the edits stay in the database for the next write.
+  EXPECT_EQ(ReadFileText(file), good);
+  EXPECT_EQ(LastShownBox().text, "Couldn't close Plugins.Set");
+  EXPECT_EQ(PlugInEntryCount(), 41);
 }
 
 TEST_F(PluginManagerTest, RubberBandsToggleTheMarksAndTheEnabledSwitchesOfTheRowsTheyCover) {
