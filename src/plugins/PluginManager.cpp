@@ -155,7 +155,9 @@ void SetUp(PluginManagerWindow& window) {
   const PluginManagerLayout& layout = window.layout;
   GrowFrameExtent(window, 0, 0, layout.clientHeight, layout.clientWidth);
   window.firstRow = 0;
-  OpenScrollBar(window.scrollBar, layout.visibleRows * layout.rowHeight, kVertical, 0, PlugInEntryCount(), kScrollCode);
+  // A short list still fills the view: the range covers every visible row.
+  OpenScrollBar(window.scrollBar, layout.visibleRows * layout.rowHeight, kVertical, 0,
+                std::max(PlugInEntryCount(), layout.visibleRows), kScrollCode);
   SetScrollView(window.scrollBar, 0, layout.visibleRows);
   OpenIactor(window.scrollBar, &window, layout.listTop, layout.scrollBarLeft);
   Iactor* const row[] = {&window.buttons[0], &window.buttons[1], &window.buttons[2]};
