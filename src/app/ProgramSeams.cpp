@@ -56,6 +56,7 @@
 #include "model/ModelSettings.h"
 #include "platform/MainWindow.h"
 #include "plugins/PlugInOffers.h"
+#include "plugins/PluginManager.h"
 #include "plugins/VstHost.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -252,6 +253,7 @@ void InstallProgramSeams() {
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
+  InstallPluginManagerAction();
 }
 
 void ResetProgramSeams() {
