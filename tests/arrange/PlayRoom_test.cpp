@@ -11,6 +11,7 @@
 #include "arrange/PlayRoom.h"
 #include "model/Composition.h"
 #include "realtime/Recording.h"
+#include "realtime/Transport.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
@@ -302,6 +303,27 @@ TEST_F(PlayRoomTest, TheRecordButtonRecordsAJamSessionIntoANewSong) {
   DispatchToIactor(room);
   EXPECT_EQ(RecordMode.load(), kRecordOff);
   EXPECT_FALSE(room.recordButton.IsOn());
+  StopPlay(EventSource::User);
+  LocateTo(0);
+}
+
+TEST_F(PlayRoomTest, LeavingTheRoomEndsTheJamSessionAndEscapeOpensTheComposer) {
+  const std::vector<Composition*> songs = MakeSongs(2);
+  SetCurrentComposition(songs[0]);
+  PlayRoom& room = Open(200, 400);
+  static int composerOpened = 0;
+  composerOpened = 0;
+  SetUserFuncAction(MakeCode("ARED"), [](FourCC) { ++composerOpened; });
+  EXPECT_EQ(Send(kKeyEscape), -1);
+  EXPECT_EQ(composerOpened, 1);
+  MakeEvent(CurrentEvent, kButton, MakeCode("RECA"));
+  DispatchToIactor(room);
+  ASSERT_EQ(RecordMode.load(), kRecordJam);
+  MakeEvent(CurrentEvent, kExit);
+  EXPECT_EQ(DispatchToIactor(room), -1);
+  EXPECT_EQ(RecordMode.load(), kRecordOff) << "another window took the frame";
+  StopPlay(EventSource::User);
+  LocateTo(0);
 }
 
 TEST_F(PlayRoomTest, TheSettingsLimitThePlaySnapAndCancelKeepsEverything) {
