@@ -14,6 +14,7 @@
 namespace velto {
 
 struct Composition;
+struct RecordTakeSeams;
 
 inline constexpr FourCC kPlayRoomCode = MakeCode("PLRM");
 // The window's own request to switch to the cursor slot's composition.
@@ -93,6 +94,9 @@ void LayoutPlayRoom(std::int32_t height, std::int32_t width);
 Composition* PlayRoomComposition(std::int32_t slot);
 // The slot of the current composition; 0 without one.
 std::int32_t CurrentCompositionSlot();
+
+// A jam take asks for its new song with the "New Composition" dialog.
+void PlayRoomForRecordTake(RecordTakeSeams& seams);
 
 // ---- drawing
 void DrawPlayRoomButtons();

@@ -9,10 +9,12 @@
 #include "arrange/PlayRoom.h"
 #include "controls/ControlSeams.h"
 #include "controls/MouseTracking.h"
+#include "controls/ObjectPools.h"
 #include "gui/InputTests.h"
 #include "gui/MainWindow.h"
 #include "kernel/Question.h"
 #include "model/Composition.h"
+#include "realtime/RecordTakeSeams.h"
 #include "realtime/Recording.h"
 #include "realtime/Transport.h"
 #include "shell/ShellCommands.h"
@@ -178,6 +180,10 @@ std::int32_t HandlePlayRoomEvent(PlayRoom& window) {
     return -1;
   }
   return 0;
+}
+
+void PlayRoomForRecordTake(RecordTakeSeams& seams) {
+  seams.newComposition = [](Project*) { return NewCompositionDialog(kSongComposition); };
 }
 
 }  // namespace velto

@@ -6,17 +6,12 @@
 // same order.
 #include <algorithm>
 
-#include "arrange/PlayRoom.h"
-#include "gui/EventQueue.h"
-#include "gui/FontTestSupport.h"
-#include "gui/Layout.h"
-#include "gui/MidiRing.h"
-#include "gui/Region.h"
+#include "PlayRoomBench.h"
+
 #include "realtime/JackPeer.h"
 #include "realtime/MidiInput.h"
 #include "realtime/Player.h"
 #include "realtime/Recording.h"
-#include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
 #include "support/WaitFor.h"
 
@@ -48,23 +43,11 @@ class PlayRoomOverJackTest : public JackPeerTest {
   void SetUp() override {
     JackPeerTest::SetUp();
     if (HasFatalFailure()) return;
-    InitRegionPool(8192);  // the window's shapes
-    // The buttons are sized from the fonts.
-    SetFont(kSmallFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 5, 3))));
-    SetFont(kLargeFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 9, 5))));
-    ASSERT_EQ(LoadLayouts(), -1);  // the built-in ones: the skin has none here
-    for (const int id : {kPlayRoomLayout, kPlayRoomButtonsLayout, kLoopArrangeRecordLayout}) ShellLayouts[id] = k3DLayoutId;
-    ResetShellSettings();
+    PlayRoomBench::SetUp();
     ResetUserFuncActions();
-    ClearEventQueue();
   }
   void TearDown() override {
-    CloseIactor(ThePlayRoom());
-    ClearEventQueue();
-    CurrentEvent = InputEvent{};
-    ResetShellSettings();
-    for (FontSize size : {kSmallFont, kLargeFont}) SetFont(size, nullptr);
-    FreeLayouts();
+    PlayRoomBench::TearDown();
     JackPeerTest::TearDown();
   }
 
@@ -77,36 +60,11 @@ class PlayRoomOverJackTest : public JackPeerTest {
     return song;
   }
 
-  // The window as the Structure Frame hosts it, without a screen to draw on.
-  static PlayRoom& OpenRoom() {
-    PlayRoom& room = ThePlayRoom();
-    LayoutPlayRoom(400, 600);
-    OpenIactor(room, nullptr, 0, 0);
-    MakeEvent(CurrentEvent, kInit);
-    DispatchToIactor(room);
-    return room;
-  }
-
-  // What the GUI's loop does with input: the MIDI ring becomes events, and
-  // every event goes to the window that has the focus.
-  static void DeliverInput(PlayRoom& room) {
-    PumpMidiRing();
-    while (const InputEvent* event = NextQueuedEvent()) {
-      CurrentEvent = *event;
-      DispatchToIactor(room);
-    }
-  }
-
-  static void PressRecord(PlayRoom& room) {
-    MakeEvent(CurrentEvent, kButton, MakeCode("RECA"));
-    DispatchToIactor(room);
-  }
-
   // The peer's program change, taken when the window has switched to it.
   void SendProgram(PlayRoom& room, int program, const Composition* target) {
     ASSERT_EQ(platform::HostMidiSystem().SendShort(kPeerSlot, MidiWord(0xC0, program, 0)), platform::kMidiOk);
     ASSERT_TRUE(WaitFor([&] {
-      DeliverInput(room);
+      PlayRoomBench::DeliverInput(room);
       return CurrentComposition() == target;
     })) << "program " << program;
   }
@@ -122,10 +80,10 @@ TEST_F(PlayRoomOverJackTest, ProgramChangesSwitchAtTheSnapAndTheJamSessionPlaysT
   project()->countIn = 0;
   SetCurrentComposition(first);
   LocateTo(0);
-  PlayRoom& room = OpenRoom();
+  PlayRoom& room = PlayRoomBench::Open();
   ASSERT_EQ(room.playingSlot, 0);
 
-  PressRecord(room);  // a jam session: recording starts the player
+  PlayRoomBench::Press(room, MakeCode("RECA"));  // a jam session: recording starts the player
   ASSERT_EQ(RecordMode.load(), kRecordJam);
   ASSERT_TRUE(IsPlaying());
   ASSERT_TRUE(WaitFor([] { return Heard(60); }));
@@ -140,7 +98,7 @@ TEST_F(PlayRoomOverJackTest, ProgramChangesSwitchAtTheSnapAndTheJamSessionPlaysT
   ASSERT_TRUE(WaitFor([] { return Heard(80); }));
   EXPECT_EQ(KeyRuns(), (std::vector<int>{60, 70, 80})) << "each composition's notes once the switch came";
 
-  PressRecord(room);  // the take makes the jam session a new song
+  PlayRoomBench::Press(room, MakeCode("RECA"));  // the take makes the jam session a new song
   StopPlay(EventSource::User);
   ASSERT_EQ(RecordMode.load(), kRecordOff);
   Composition* jam = NthComposition(3);

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "ArrangeFixture.h"
+#include "PlayRoomBench.h"
 #include "arrange/ArrangeCommands.h"
 #include "arrange/CompositionSwitch.h"
 #include "arrange/PlayRoom.h"
 #include "model/Composition.h"
+#include "realtime/RecordTakeSeams.h"
 #include "realtime/Recording.h"
 #include "realtime/Transport.h"
 #include "shell/PlayerWindowsTestSupport.h"
@@ -100,10 +103,6 @@ class PlayRoomTest : public PlayerWindowsTest {
     MakeEvent(CurrentEvent, kKeyDown, key);
     return DispatchToIactor(ThePlayRoom());
   }
-  static std::int32_t ProgramChange(std::int32_t program) {
-    MakeEvent(CurrentEvent, kMidi, kMidiProgramChange, 0, 0xC0, program, 0, 0);
-    return DispatchToIactor(ThePlayRoom());
-  }
   // A click on a point of the window (window coordinates).
   static std::int32_t ClickAt(std::int32_t y, std::int32_t x) {
     const Rect at = ThePlayRoom().Bounds();
@@ -111,9 +110,9 @@ class PlayRoomTest : public PlayerWindowsTest {
     ToLocalMouse(ThePlayRoom());
     return DispatchToIactor(ThePlayRoom());
   }
-  static std::int32_t ClickSlot(std::int32_t slot) {
-    const Rect box = ThePlayRoom().grid.SlotRect(slot);
-    return ClickAt(box.top + box.height / 2, box.left + box.width / 2);
+  static std::int32_t ProgramChange(std::int32_t program) {
+    MakeEvent(CurrentEvent, kMidi, kMidiProgramChange, 0, 0xC0, program, 0, 0);
+    return DispatchToIactor(ThePlayRoom());
   }
   // The colour in the middle of a slot's button, near its left edge (past the name).
   static ColourWord SlotColour(std::int32_t slot) {
@@ -174,68 +173,27 @@ TEST_F(PlayRoomTest, SlotsFillTheColumnsTopToBottomAndTheKeysWalkThem) {
   EXPECT_EQ(g.SlotAfterKey(0, kKeyArrowDown), 0) << "no slot: the cursor stays";
 }
 
-TEST_F(PlayRoomTest, ProgramChangeFiveOnThreeRowsAndFourColumnsSwitchesToColumnOneRowTwo) {
+TEST_F(PlayRoomTest, SlotsShowEmptyNormalPlayingAndCursorLooks) {
   const std::vector<Composition*> songs = MakeSongs(7);
-  SetCurrentComposition(songs[0]);
+  SetCurrentComposition(songs[5]);
   PlayRoom& room = Open(32 + 15 + 3 * 13 + 32 + 5, 64 + 4 * 53 + 10);
   ASSERT_EQ(room.grid.rows, 3);
   ASSERT_EQ(room.grid.columns, 4);
-  EXPECT_EQ(room.playingSlot, 0);
-  EXPECT_EQ(ProgramChange(5), -1);
-  EXPECT_EQ(room.cursorSlot, 5);
   EXPECT_EQ(room.playingSlot, 5);
-  EXPECT_EQ(CurrentComposition(), songs[5]);
   EXPECT_EQ(SlotColour(5), kGreen) << "the playing look";
-  EXPECT_EQ(SlotColour(0), kBlue) << "back to normal";
+  EXPECT_EQ(Send(kKeyArrowDown), -1);
+  EXPECT_EQ(room.cursorSlot, 6) << "down from the bottom of a column to the top of the next";
+  EXPECT_EQ(SlotColour(6), kYellow) << "the cursor look";
+  EXPECT_EQ(SlotColour(5), kGreen) << "still playing";
+  EXPECT_EQ(SlotColour(0), kBlue) << "normal";
   EXPECT_EQ(SlotColour(8), MakeColour(132, 132, 132)) << "an empty slot";
-
-  EXPECT_EQ(ProgramChange(12), -1) << "beyond the slots: taken and ignored";
-  EXPECT_EQ(room.cursorSlot, 5);
-  PlayRoomReceivesProgChanges = 0;
-  ProgramChange(2);
-  EXPECT_EQ(CurrentComposition(), songs[5]) << "reception switched off";
+  EXPECT_EQ(CurrentComposition(), songs[5]) << "the keys only move the cursor";
+  Send(kKeyArrowLeft);
+  EXPECT_EQ(room.cursorSlot, 3);
+  EXPECT_EQ(SlotColour(6), kBlue);
   std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
   WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/arrange-play-room.bmp", room.Bounds(),
              WindowPixels(room.Bounds()));
-}
-
-TEST_F(PlayRoomTest, ArrowsMoveTheCursorAndEnterSwitchesAnEmptySlotOnlyTakesTheMark) {
-  const std::vector<Composition*> songs = MakeSongs(4);
-  SetCurrentComposition(songs[1]);
-  PlayRoom& room = Open(32 + 15 + 3 * 13 + 32 + 5, 64 + 4 * 53 + 10);
-  EXPECT_EQ(room.cursorSlot, 1);
-  Send(kKeyArrowDown);
-  Send(kKeyArrowDown);
-  EXPECT_EQ(room.cursorSlot, 3) << "down from the bottom of a column to the top of the next";
-  EXPECT_EQ(SlotColour(3), kYellow) << "the cursor look";
-  EXPECT_EQ(SlotColour(1), kGreen) << "still playing";
-  EXPECT_EQ(CurrentComposition(), songs[1]) << "the keys only move the cursor";
-  Send(kKeyReturn);
-  EXPECT_EQ(CurrentComposition(), songs[3]);
-  EXPECT_EQ(room.playingSlot, 3);
-  EXPECT_EQ(SlotColour(1), kBlue);
-  Send(kKeyArrowRight);
-  EXPECT_EQ(room.cursorSlot, 6);
-  Send(kKeyReturn);
-  EXPECT_EQ(room.playingSlot, 6) << "the empty slot takes the mark";
-  EXPECT_EQ(CurrentComposition(), songs[3]) << "and nothing switched";
-}
-
-TEST_F(PlayRoomTest, AClickSwitchesAndTheWheelMovesTheCursor) {
-  const std::vector<Composition*> songs = MakeSongs(5);
-  SetCurrentComposition(songs[0]);
-  PlayRoom& room = Open(32 + 15 + 3 * 13 + 32 + 5, 64 + 4 * 53 + 10);
-  EXPECT_EQ(ClickSlot(4), -1);
-  EXPECT_EQ(CurrentComposition(), songs[4]);
-  EXPECT_EQ(room.playingSlot, 4);
-  EXPECT_EQ(ClickAt(5, 5), 0) << "outside the grid";
-  EXPECT_EQ(CurrentComposition(), songs[4]);
-  const Rect at = room.Bounds();
-  MakeEvent(CurrentEvent, kMouse, kWheel, at.top + 40, at.left + 40, -1);
-  ToLocalMouse(room);
-  EXPECT_EQ(DispatchToIactor(room), -1);
-  EXPECT_NE(room.cursorSlot, 4) << "the wheel turned into an arrow key";
-  EXPECT_EQ(CurrentComposition(), songs[4]);
 }
 
 TEST_F(PlayRoomTest, UndoCopiesTakeNoSlot) {
@@ -248,25 +206,6 @@ TEST_F(PlayRoomTest, UndoCopiesTakeNoSlot) {
   EXPECT_EQ(PlayRoomComposition(1), songs[1]);
   copy->copiedFrom = nullptr;
   DeleteComposition(copy);
-}
-
-TEST_F(PlayRoomTest, DeleteAsksAboutThePlayingSlotNotTheCursorSlot) {
-  const std::vector<Composition*> songs = MakeSongs(3);
-  SetCurrentComposition(songs[0]);
-  PlayRoom& room = Open(200, 400);
-  Send(kKeyArrowDown);
-  ScriptAnswers({1});  // No
-  Send(kKeyDelete);
-  EXPECT_EQ(NthComposition(2), songs[2]) << "kept";
-  ScriptAnswers({0});  // Yes
-  Send(kKeyBackspace);
-  EXPECT_EQ(NthComposition(0), songs[1]) << "the playing one went";
-  EXPECT_EQ(NthComposition(2), nullptr);
-  EXPECT_EQ(room.playingSlot, CurrentCompositionSlot());
-  room.playingSlot = 2;  // an empty slot: nothing to ask
-  ScriptAnswers({0});
-  Send(kKeyDelete);
-  EXPECT_EQ(NthComposition(1), songs[2]);
 }
 
 TEST_F(PlayRoomTest, AWindowTooSmallForOneButtonTakesEveryInputAndDoesNothing) {
@@ -291,39 +230,140 @@ TEST_F(PlayRoomTest, AWindowTooSmallForOneButtonTakesEveryInputAndDoesNothing) {
   EXPECT_EQ(ThePlayRoom().Draw(0), 0);
 }
 
-TEST_F(PlayRoomTest, TheRecordButtonRecordsAJamSessionIntoANewSong) {
-  const std::vector<Composition*> songs = MakeSongs(2);
-  SetCurrentComposition(songs[0]);
-  PlayRoom& room = Open(200, 400);
-  MakeEvent(CurrentEvent, kButton, MakeCode("RECA"));
-  DispatchToIactor(room);
-  EXPECT_EQ(RecordMode.load(), kRecordJam);
-  EXPECT_TRUE(room.recordButton.IsOn());
-  MakeEvent(CurrentEvent, kButton, MakeCode("RECA"));
-  DispatchToIactor(room);
-  EXPECT_EQ(RecordMode.load(), kRecordOff);
-  EXPECT_FALSE(room.recordButton.IsOn());
-  StopPlay(EventSource::User);
-  LocateTo(0);
+// The record button and leaving the room on the engine's bench.
+class PlayRoomJamTest : public ArrangeTest {
+ protected:
+  void SetUp() override {
+    ArrangeTest::SetUp();
+    if (HasFatalFailure()) return;
+    PlayRoomBench::SetUp();
+    first_ = MakeComposition(kSongComposition, "First");
+    second_ = MakeComposition(kSongComposition, "Second");
+    NotePart(first_, 0, 0, kEndless, 960, 60);
+    NotePart(second_, 0, 0, kEndless, 960, 70);
+    SetCurrentComposition(first_);
+    project()->countIn = 0;
+  }
+  void TearDown() override {
+    PlayRoomBench::TearDown();
+    ArrangeTest::TearDown();
+  }
+  static std::int32_t Key(PlayRoom& room, std::int32_t key) {
+    MakeEvent(CurrentEvent, kKeyDown, key);
+    return DispatchToIactor(room);
+  }
+  static std::int32_t ProgramChange(PlayRoom& room, std::int32_t program) {
+    MakeEvent(CurrentEvent, kMidi, kMidiProgramChange, 0, 0xC0, program, 0, 0);
+    return DispatchToIactor(room);
+  }
+  // A click on a point of the window (window coordinates).
+  static std::int32_t ClickAt(PlayRoom& room, std::int32_t y, std::int32_t x) {
+    MakeEvent(CurrentEvent, kMouse, kLeftClick, y, x, 0);
+    ToLocalMouse(room);
+    return DispatchToIactor(room);
+  }
+  Composition* first_ = nullptr;
+  Composition* second_ = nullptr;
+};
+
+TEST_F(PlayRoomJamTest, ProgramChangesSwitchWhenReceivedAndOnlyToASlot) {
+  Composition* third = MakeComposition(kSongComposition, "Third");
+  PlayRoom& room = PlayRoomBench::Open(200, 300);
+  ASSERT_LT(room.grid.SlotCount(), 127);
+  EXPECT_EQ(ProgramChange(room, 2), -1);
+  EXPECT_EQ(room.cursorSlot, 2);
+  EXPECT_EQ(room.playingSlot, 2);
+  EXPECT_EQ(CurrentComposition(), third);
+  EXPECT_EQ(ProgramChange(room, room.grid.SlotCount()), -1) << "beyond the slots: taken and ignored";
+  EXPECT_EQ(ProgramChange(room, 127), -1);
+  EXPECT_EQ(room.cursorSlot, 2);
+  PlayRoomReceivesProgChanges = 0;
+  ProgramChange(room, 1);
+  EXPECT_EQ(CurrentComposition(), third) << "reception switched off";
 }
 
-TEST_F(PlayRoomTest, LeavingTheRoomEndsTheJamSessionAndEscapeOpensTheComposer) {
-  const std::vector<Composition*> songs = MakeSongs(2);
-  SetCurrentComposition(songs[0]);
-  PlayRoom& room = Open(200, 400);
+TEST_F(PlayRoomJamTest, EnterSwitchesToTheCursorAndAnEmptySlotOnlyTakesTheMark) {
+  PlayRoom& room = PlayRoomBench::Open();
+  Key(room, kKeyArrowDown);
+  EXPECT_EQ(CurrentComposition(), first_) << "the keys only move the cursor";
+  Key(room, kKeyReturn);
+  EXPECT_EQ(CurrentComposition(), second_);
+  EXPECT_EQ(room.playingSlot, 1);
+  Key(room, kKeyArrowDown);
+  Key(room, kKeyReturn);
+  EXPECT_EQ(room.playingSlot, 2) << "the empty slot takes the mark";
+  EXPECT_EQ(CurrentComposition(), second_) << "and nothing switched";
+}
+
+TEST_F(PlayRoomJamTest, AClickSwitchesAndTheWheelMovesTheCursor) {
+  PlayRoom& room = PlayRoomBench::Open();
+  const Rect box = room.grid.SlotRect(1);
+  EXPECT_EQ(ClickAt(room, box.top + box.height, box.left + box.width), -1) << "the gaps after it count to the slot";
+  EXPECT_EQ(CurrentComposition(), second_);
+  EXPECT_EQ(room.playingSlot, 1);
+  EXPECT_EQ(ClickAt(room, 5, 5), 0) << "outside the grid";
+  MakeEvent(CurrentEvent, kMouse, kWheel, 100, 100, -1);
+  ToLocalMouse(room);
+  EXPECT_EQ(DispatchToIactor(room), -1);
+  EXPECT_NE(room.cursorSlot, 1) << "the wheel turned into an arrow key";
+  EXPECT_EQ(CurrentComposition(), second_);
+}
+
+TEST_F(PlayRoomJamTest, DeleteAsksAboutThePlayingSlotNotTheCursorSlot) {
+  Composition* third = MakeComposition(kSongComposition, "Third");
+  PlayRoom& room = PlayRoomBench::Open();
+  Key(room, kKeyArrowDown);
+  Answers() = {1};  // No
+  Key(room, kKeyDelete);
+  EXPECT_EQ(NthComposition(0), first_) << "kept";
+  Answers() = {0};  // Yes
+  Key(room, kKeyBackspace);
+  EXPECT_EQ(NthComposition(0), second_) << "the playing one went, not the cursor's";
+  EXPECT_EQ(NthComposition(2), nullptr);
+  EXPECT_EQ(room.playingSlot, CurrentCompositionSlot());
+  room.playingSlot = 2;  // an empty slot: nothing to ask
+  Answers() = {0};
+  Key(room, kKeyDelete);
+  EXPECT_EQ(NthComposition(1), third);
+}
+
+TEST_F(PlayRoomJamTest, TheRecordButtonRecordsTheSwitchesIntoANewSong) {
+  PlayRoom& room = PlayRoomBench::Open();
+  StartTimerPlay();
+  PlayRoomBench::Press(room, MakeCode("RECA"));
+  EXPECT_EQ(RecordMode.load(), kRecordJam);
+  EXPECT_TRUE(room.recordButton.IsOn());
+  PlayTicks(100);
+  MakeCompositionCurrent(second_);  // as a click would, without the wait
+  PlayTicks(4000);
+  WaitCompositionSwitch();
+  ASSERT_EQ(CurrentComposition(), second_);
+  PlayRoomBench::Press(room, MakeCode("RECA"));
+  EXPECT_EQ(RecordMode.load(), kRecordOff);
+  EXPECT_FALSE(room.recordButton.IsOn());
+  StopPlayer(EventSource::User);
+  const Composition* jam = NthComposition(1);  // "Jam" sorts between the two
+  ASSERT_NE(jam, nullptr);
+  ASSERT_STREQ(jam->name, "Jam") << "the take made a new song";
+  // Started while playing, the session holds the switches made after it.
+  EXPECT_EQ(Rows(jam), (std::vector<PartRow>{{0, 3840, kEndless}})) << "at the snap";
+}
+
+TEST_F(PlayRoomJamTest, LeavingTheRoomEndsTheJamSessionAndEscapeOpensTheComposer) {
+  PlayRoom& room = PlayRoomBench::Open();
   static int composerOpened = 0;
   composerOpened = 0;
   SetUserFuncAction(MakeCode("ARED"), [](FourCC) { ++composerOpened; });
-  EXPECT_EQ(Send(kKeyEscape), -1);
+  MakeEvent(CurrentEvent, kKeyDown, kKeyEscape);
+  EXPECT_EQ(DispatchToIactor(room), -1);
   EXPECT_EQ(composerOpened, 1);
-  MakeEvent(CurrentEvent, kButton, MakeCode("RECA"));
-  DispatchToIactor(room);
+  StartTimerPlay();
+  PlayRoomBench::Press(room, MakeCode("RECA"));
   ASSERT_EQ(RecordMode.load(), kRecordJam);
   MakeEvent(CurrentEvent, kExit);
   EXPECT_EQ(DispatchToIactor(room), -1);
   EXPECT_EQ(RecordMode.load(), kRecordOff) << "another window took the frame";
-  StopPlay(EventSource::User);
-  LocateTo(0);
+  StopPlayer(EventSource::User);
 }
 
 TEST_F(PlayRoomTest, TheSettingsLimitThePlaySnapAndCancelKeepsEverything) {
@@ -352,6 +392,33 @@ TEST_F(PlayRoomTest, TheSettingsLimitThePlaySnapAndCancelKeepsEverything) {
     EXPECT_EQ(PlayRoomReceivesProgChanges, c.ok ? 0 : -1);
   }
   EXPECT_EQ(LimitPlaySnap(-5), 960);
+}
+
+}  // namespace
+}  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+TEST_F(PlayRoomTest, AJamTakeAsksForItsNewSongAndCancelMakesNone) {
+  RecordTakeSeams seams{};
+  PlayRoomForRecordTake(seams);
+  ASSERT_NE(seams.newComposition, nullptr);
+  for (const bool ok : {true, false}) {
+    Idle().push_back([ok] {
+      Frame* frame = ReadyFrontFrame();
+      if (frame == nullptr) return;
+      QueueClickOn(*ButtonWithCode(frame, ok ? kOkButtonCode : kCancelButtonCode));
+    });
+    Composition* made = seams.newComposition(project_);
+    EXPECT_TRUE(Idle().empty());
+    if (!ok) {
+      EXPECT_EQ(made, nullptr);
+      continue;
+    }
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->type, kSongComposition);
+  }
 }
 
 }  // namespace
