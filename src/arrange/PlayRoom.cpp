@@ -182,7 +182,8 @@ void LayoutPlayRoom(std::int32_t height, std::int32_t width) {
   } else {
     w.flags &= ~kTakesMidi;
   }
-  w.flags |= kTakesNotices | kFocusOnClick;
+  // Asked to redraw now and then: the record button follows the engine.
+  w.flags |= kTakesNotices | kFocusOnClick | kRedrawAlways;
   w.mouseForm = kPointingHand;
   SetTitleText(w, "This is the Play Room");
   SetHelpKeyText(w, "The Play Room");

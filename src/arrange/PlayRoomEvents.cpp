@@ -86,10 +86,17 @@ void SwitchToCursorSlot(PlayRoom& w) {
   WaitMouseRelease();
 }
 
+// The button shows whether the engine records, whoever switched it.
+void ShowRecording(PlayRoom& w) {
+  const std::uint8_t state = IsRecording() ? kByteOn : 0;
+  if (w.recordButton.state == state) return;
+  w.recordButton.state = state;
+  RedrawButton(w.recordButton);
+}
+
 void ToggleJamRecording(PlayRoom& w) {
   SetRecord(IsRecording() ? kRecordOff : kRecordJam);
-  w.recordButton.state = IsRecording() ? kByteOn : 0;
-  RedrawButton(w.recordButton);
+  ShowRecording(w);
 }
 
 // Slots count the compositions anew after one went: both marks follow the
@@ -170,6 +177,7 @@ std::int32_t HandlePlayRoomEvent(PlayRoom& window) {
     return ProgramChange(window), -1;
   }
   if (event.kind == kPlayRoomEvent && event.subKind == kPlayRoomGo) return SwitchToCursorSlot(window), -1;
+  if (event.kind == kDraw && event.subKind == kRedrawRequest) return ShowRecording(window), -1;
   if (event.kind == kProgramBroadcast && event.subKind == kObjectsChanged) {
     // A composition came, went or was renamed: the grid shows it now.
     if (window.IsShown()) DrawPlayRoomButtons();

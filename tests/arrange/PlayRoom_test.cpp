@@ -366,6 +366,20 @@ TEST_F(PlayRoomJamTest, LeavingTheRoomEndsTheJamSessionAndEscapeOpensTheComposer
   StopPlayer(EventSource::User);
 }
 
+TEST_F(PlayRoomJamTest, TheRecordButtonFollowsRecordingSwitchedElsewhere) {
+  PlayRoom& room = PlayRoomBench::Open();
+  StartTimerPlay();
+  ASSERT_EQ(SetRecord(kRecordJam), -1);  // as the control panel's record element does
+  MakeEvent(CurrentEvent, kDraw, kRedrawRequest);
+  EXPECT_EQ(DispatchToIactor(room), -1);
+  EXPECT_TRUE(room.recordButton.IsOn());
+  SetRecord(kRecordOff);
+  MakeEvent(CurrentEvent, kDraw, kRedrawRequest);
+  DispatchToIactor(room);
+  EXPECT_FALSE(room.recordButton.IsOn());
+  StopPlayer(EventSource::User);
+}
+
 TEST_F(PlayRoomTest, TheSettingsLimitThePlaySnapAndCancelKeepsEverything) {
   const struct {
     std::int32_t entered;
