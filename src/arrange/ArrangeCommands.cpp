@@ -6,7 +6,7 @@
 #include "arrange/Housekeeping.h"
 #include "arrange/MergeSplit.h"
 #include "arrange/Mutes.h"
-#include "arrange/SongComposer.h"
+#include "arrange/LoopComposer.h"
 #include "editing/MouseToolBox.h"
 #include "gui/InputEvent.h"
 #include "model/Composition.h"
