@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "arrange/ComposerHosting.h"
 #include "arrange/CompositionList.h"
 #include "arrange/CompositionSwitch.h"
 #include "arrange/SongComposer.h"
@@ -21,6 +22,7 @@
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
+#include "model/ModelSeams.h"
 #include "model/Project.h"
 #include "shell/MainFrames.h"
 #include "shell/ShellSettings.h"
@@ -153,16 +155,7 @@ void OpenLoopComposer(bool restore) {
   LoopComposer& w = TheLoopComposer();
   w.composition = CurrentComposition();
   if (w.composition == nullptr) return CommonMessage(1);
-  MainFrame& frame = StructureFrame();
-  CloseFrameClient(frame);
-  if (restore) RestoreMinimisedFrame(frame);
-  SetStructureFrameButtons();
-  const Rect room = GetFrameClientRect(frame, false);
-  LayoutLoopComposer(room.height, room.width);
-  ShowInFrame(frame, kArrangeEditorCode, LoopComposerTitle(), w, true);
-  OpenLoopComposerWidgets(w);
-  SetFrameButton(frame, kArrangeEditorCode);
-  RedrawEditor('*');
+  HostComposer(w, restore, {LayoutLoopComposer, LoopComposerTitle, [] { OpenLoopComposerWidgets(TheLoopComposer()); }});
 }
 
 void LayoutLoopComposer(std::int32_t height, std::int32_t width) {
@@ -189,15 +182,8 @@ void LayoutLoopComposer(std::int32_t height, std::int32_t width) {
 }
 
 std::int32_t CheckLoopComposerComposition() {
-  LoopComposer& w = TheLoopComposer();
-  if (w.Bounds().height <= 0) return 0;
-  if (w.composition != nullptr && w.composition == CurrentComposition()) return -1;
-  if (CurrentComposition() != nullptr) {
-    DoUserFunc(kArrangeEditorCode);
-  } else {
-    ClearStructureFrame();
-  }
-  return 0;
+  const LoopComposer& w = TheLoopComposer();
+  return CheckComposerComposition(w, w.composition);
 }
 
 const char* LoopComposerTitle() {
@@ -278,6 +264,10 @@ void SetLoopComposerTrack(int track) {
 }
 
 std::int32_t CurrentLoopComposerTrack() { return TheLoopComposer().currentTrack; }
+
+void LoopComposerForModel(ModelSeams& seams) {
+  seams.gui.loopComposerTrack = [] { return static_cast<int>(CurrentLoopComposerTrack()); };
+}
 
 int LoopComposerRowAt(std::int32_t y) {
   const LoopComposer& w = TheLoopComposer();

@@ -20,6 +20,7 @@
 namespace velto {
 
 struct Composition;
+struct ModelSeams;
 struct Sequence;
 
 enum LoopColumn : int { kPlayerColumn, kSequenceColumn, kLengthColumn, kTransposeColumn, kVelocityColumn };
@@ -105,6 +106,8 @@ Part* FirstPartOnTrack(int track);
 Part* PartOnCurrentTrack();
 void SetLoopComposerTrack(int track);
 std::int32_t CurrentLoopComposerTrack();
+// Offers the model the current track, where new loop parts look for room.
+void LoopComposerForModel(ModelSeams& seams);
 // The track of the row at the window's y, held to the shown rows.
 int LoopComposerRowAt(std::int32_t y);
 // The knob or value rectangle of the Transpose or Velocity cell of a shown track.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "arrange/ComposerHosting.h"
 #include "arrange/CompositionList.h"
 #include "arrange/TrackHeaders.h"
 #include "controls/ControlSeams.h"
@@ -96,16 +97,7 @@ void OpenSongComposer(bool restore) {
   SongComposer& w = TheSongComposer();
   w.composition = CurrentComposition();
   if (w.composition == nullptr) return CommonMessage(1);
-  MainFrame& frame = StructureFrame();
-  CloseFrameClient(frame);
-  if (restore) RestoreMinimisedFrame(frame);
-  SetStructureFrameButtons();
-  const Rect room = GetFrameClientRect(frame, false);
-  LayoutSongComposer(room.height, room.width);
-  ShowInFrame(frame, kArrangeEditorCode, SongComposerTitle(), w, true);
-  OpenSongComposerWidgets(w);
-  SetFrameButton(frame, kArrangeEditorCode);
-  RedrawEditor('*');
+  HostComposer(w, restore, {LayoutSongComposer, SongComposerTitle, [] { OpenSongComposerWidgets(TheSongComposer()); }});
 }
 
 namespace {
@@ -155,15 +147,8 @@ void UpdateSongComposerHScroll() { UpdateHorizontalScrollBar(TheEditSession()); 
 void UpdateSongComposerVScroll() { UpdateVerticalScrollBar(TheEditSession()); }
 
 std::int32_t CheckSongComposerComposition() {
-  SongComposer& w = TheSongComposer();
-  if (w.Bounds().height <= 0) return 0;
-  if (w.composition != nullptr && w.composition == CurrentComposition()) return -1;
-  if (CurrentComposition() != nullptr) {
-    DoUserFunc(kArrangeEditorCode);
-  } else {
-    ClearStructureFrame();
-  }
-  return 0;
+  const SongComposer& w = TheSongComposer();
+  return CheckComposerComposition(w, w.composition);
 }
 
 const char* SongComposerTitle() {

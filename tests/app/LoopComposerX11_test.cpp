@@ -16,6 +16,7 @@
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
 #include "arrange/LoopComposer.h"
+#include "editing/EditSession.h"
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
@@ -59,7 +60,7 @@ bool WriteTwoTrackLoop(const fs::path& path) {
     InsertPart(loop, part, nullptr);
     ++track;
   }
-  const bool saved = SaveProject(ProgramPathOf(path).c_str()) == -1;
+  const bool saved = SaveProject(test::ProgramPathOf(path).c_str()) == -1;
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
   SetLastProjectFile(nullptr);

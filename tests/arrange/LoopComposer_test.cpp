@@ -4,12 +4,14 @@
 #include "ArrangeFixture.h"
 #include "arrange/LoopComposer.h"
 #include "arrange/Mutes.h"
+#include "arrange/PartClipboardCommands.h"
 #include "arrange/TrackHeaders.h"
 #include "editing/EditSession.h"
 #include "gui/InputEvent.h"
 #include "gui/InputTests.h"
 #include "gui/Region.h"
 #include "model/Clipboards.h"
+#include "model/ModelSeams.h"
 #include "model/Undo.h"
 #include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
@@ -180,6 +182,37 @@ TEST_F(LoopComposerTest, KnobsGiveTransposeAndVelocityRoundedHalfAwayFromZero) {
   }
   LoopComposerKnobChanged(1.0f, static_cast<std::intptr_t>(kTransposeCell) + 4);  // a track without a part
   EXPECT_EQ(PartTranspose(part), 12) << "the last transpose set stays";
+}
+
+TEST_F(LoopComposerTest, APartsTransposeAndVelocityOffsetReachTheNotesItPlays) {
+  Part* part = NotePart(loop_, 0, 0, kEndless, 960, 60);
+  SetPartTranspose(part, 7);
+  SetPartVelocityOffset(part, 50);  // 100 + 50, limited to 127
+  StartTimerPlay();
+  PlayTicks(10);
+  std::vector<std::pair<int, int>> ons;
+  for (const SentMidi& sent : Sent()) {
+    if ((MidiWordByte(sent.word, 0) & 0xF0) == 0x90 && MidiWordByte(sent.word, 2) != 0) {
+      ons.emplace_back(MidiWordByte(sent.word, 1), MidiWordByte(sent.word, 2));
+    }
+  }
+  StopPlayer(EventSource::User);
+  ASSERT_FALSE(ons.empty());
+  EXPECT_EQ(ons.front(), (std::pair{67, 127}));
+}
+
+TEST_F(LoopComposerTest, PastedPartsLookForRoomFromTheCurrentTrack) {
+  LoopComposerForModel(TheModelSeams());
+  Part* source = PartOn(0);
+  Select(source);
+  CopyParts();
+  PartOn(9);
+  Window().currentTrack = 9;
+  PasteParts();
+  std::vector<int> tracks;
+  for (const Part* p = loop_->parts; p != nullptr; p = p->Next()) tracks.push_back(p->track);
+  std::sort(tracks.begin(), tracks.end());
+  EXPECT_EQ(tracks, (std::vector<int>{0, 9, 10})) << "the first free track from the current one";
 }
 
 TEST_F(LoopComposerTest, TheArrowKeysStopAtTheFirstAndLastTrackAndScrollToShowTheNewTrack) {
