@@ -167,12 +167,15 @@ std::int32_t LoopComposer::Draw(FourCC code) {
     return 0;
   }
   if (Bounds().height <= 0 || composition == nullptr) return 0;
-  // Uncovered or shown anew, the window is drawn whole, whatever was asked.
-  if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('A');
-  if (TheEditModule().redrawWord == kRedrawAll) {
+  // Shown anew, the window is drawn whole, whatever was asked.
+  if ((flags & kFullRedraw) != 0) RedrawEditor('A');
+  // An uncovered piece is drawn whole but only inside that piece, so the
+  // requests stay for the rest of the window.
+  if (partialRedraw != nullptr || TheEditModule().redrawWord == kRedrawAll) {
     DrawParentBackground(*this, 0, 0, Bounds().height, Bounds().width);
     DrawLoopComposerTitles();
     DrawLoopComposerRows();
+    if (partialRedraw != nullptr) return 0;
   } else {
     DrawMarkedRows();
   }

@@ -156,7 +156,7 @@ class LoopUser final {
       }
       case WaitForUp:
         if (composer.currentTrack != 0) break;
-        hand_.Key(XK_Delete);
+        hand_.Key(XK_Delete);  // at once, before the rows the Up key asked for may have been drawn
         Advance(WaitForDelete, now);
         break;
       case WaitForDelete:
