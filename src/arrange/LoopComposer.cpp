@@ -24,9 +24,7 @@
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/Project.h"
-#include "shell/MainFrames.h"
 #include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -198,7 +198,7 @@ void HandleNotice(LoopComposer& w, const ObjectNotice& notice) {
   }
 }
 
-void HandleScrollBar(LoopComposer& w) {
+void HandleScrollBar() {
   const InputEvent& event = CurrentEvent;
   if (event.subKind == kScroll) {
     SetLoopComposerFirstTrack(static_cast<std::int32_t>(event.words[1]));
@@ -212,7 +212,6 @@ void HandleScrollBar(LoopComposer& w) {
     LoopComposerTrackSize = size - 1;
     OpenLoopComposer(false);
   }
-  (void)w;
 }
 
 void HandleClipboard() {
@@ -254,7 +253,7 @@ std::int32_t HandleLoopComposerEvent(LoopComposer& window) {
   }
   if (event.kind == kButton && event.subKind == kRecordJamCode) return ToggleJamRecording(window.recordButton), -1;
   if (HandleCompositionPoolEvent() != 0) return -1;
-  if (event.kind == kScrollBar) return HandleScrollBar(window), -1;
+  if (event.kind == kScrollBar) return HandleScrollBar(), -1;
   if (event.kind == kClipboardEvent) return HandleClipboard(), -1;
   if (event.kind == kMouseToolMessage) return HandleToolChoice(window), -1;
   if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) return HandleNotice(window, *notice), -1;
