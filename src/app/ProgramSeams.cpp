@@ -2,6 +2,7 @@
 #include "app/StandInReport.h"
 #include "arrange/ArrangeCommands.h"
 #include "arrange/CompositionSwitch.h"
+#include "arrange/LoopComposer.h"
 #include "arrange/PlayRoom.h"
 
 #include <array>
@@ -222,7 +223,7 @@ void InstallProgramSeams() {
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
        NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel,
-       CompositionSwitchForModel});
+       CompositionSwitchForModel, LoopComposerForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects});

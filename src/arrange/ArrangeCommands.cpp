@@ -6,6 +6,7 @@
 #include "arrange/Housekeeping.h"
 #include "arrange/MergeSplit.h"
 #include "arrange/Mutes.h"
+#include "arrange/LoopComposer.h"
 #include "arrange/PlayRoom.h"
 #include "arrange/SongComposer.h"
 #include "editing/MouseToolBox.h"
