@@ -4,6 +4,7 @@
 #include "editing/CalculationWindow.h"
 #include "editing/FunctionEvents.h"
 #include "editing/FunctionTime.h"
+#include "editing/RecordFunctions.h"
 #include "editing/SequenceLength.h"
 #include "kernel/FourCC.h"
 #include "model/CurrentObjects.h"
@@ -42,6 +43,8 @@ const Binding kBindings[] = {
     {MakeCode("SQVL"), [](FourCC) { CalculateValues('V'); }},
     {MakeCode("SQOV"), [](FourCC) { CalculateValues('v'); }},
     {MakeCode("SQL*"), [](FourCC) { CalculateValues('L'); }},
+    {MakeCode("CTRC"), [](FourCC) { CycledRecord(); }},
+    {MakeCode("CTRS"), [](FourCC) { SteppedRecord(); }},
 };
 
 }  // namespace
