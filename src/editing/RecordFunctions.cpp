@@ -164,6 +164,17 @@ void ClearCycle(RecordFunctionSession& session, std::int32_t key) {
   });
 }
 
+void MoveIntoCycle(Composition& composition) {
+  HoldRealTime(true);
+  const Ticks inside = PositionInComposition();
+  HoldRealTime(false);
+  if (inside < composition.leftLocator || inside >= composition.rightLocator) {
+    if (IsPlaying()) StopPlay(EventSource::User);
+    LocateTo(composition.leftLocator);
+  }
+  composition.cycle = -1;
+}
+
 void CycledRecord() {
   Composition* composition = CurrentComposition();
   if (composition == nullptr) {
@@ -177,14 +188,7 @@ void CycledRecord() {
     BriefMessage("The cycle has no length");
     return;
   }
-  HoldRealTime(true);
-  const Ticks inside = PositionInComposition();
-  HoldRealTime(false);
-  if (inside < left || inside >= right) {
-    if (IsPlaying()) StopPlay(EventSource::User);
-    LocateTo(left);
-  }
-  composition->cycle = -1;
+  MoveIntoCycle(*composition);
   CycledRecordHooks hooks;
   OpenRecordFunctionWindow("Cycled Record", left, right, hooks, NoteLengths::Played, true);
 }

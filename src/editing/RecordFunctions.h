@@ -13,9 +13,15 @@
 
 namespace velto {
 
+struct Composition;
+
 // The commands CTRC and CTRS.
 void CycledRecord();
 void SteppedRecord();
+
+// Before Cycled Record: a player outside the cycle stops and goes to the
+// left locator; the composition cycles.
+void MoveIntoCycle(Composition& composition);
 
 class CycledRecordHooks : public RecordFunctionHooks {
  public:
