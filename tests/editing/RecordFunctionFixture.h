@@ -28,6 +28,15 @@ inline void PrintTo(const RecordedNote& n, std::ostream* os) {
   *os << "{" << n.position << ", key " << n.key << ", length " << n.length << ", shift " << n.shift << "}";
 }
 
+// The events of a sequence as recorded notes.
+inline std::vector<RecordedNote> RecordedNotes(const Sequence& sequence) {
+  std::vector<RecordedNote> notes;
+  for (const Event* e = sequence.events; e != nullptr; e = e->Next()) {
+    notes.push_back({e->position, MidiWordByte(e->data, 1), e->length, e->quantizeShift});
+  }
+  return notes;
+}
+
 class RecordFunctionTest : public TransportTest {
  protected:
   static constexpr Ticks kLeft = 1920;
@@ -74,13 +83,7 @@ class RecordFunctionTest : public TransportTest {
   }
 
   using Note = RecordedNote;
-  static std::vector<Note> NotesOf(const Sequence& sequence) {
-    std::vector<Note> notes;
-    for (const Event* e = sequence.events; e != nullptr; e = e->Next()) {
-      notes.push_back({e->position, MidiWordByte(e->data, 1), e->length, e->quantizeShift});
-    }
-    return notes;
-  }
+  static std::vector<Note> NotesOf(const Sequence& sequence) { return RecordedNotes(sequence); }
   // The parts of the song on track 127.
   int PartsOnRecordTrack() const {
     int count = 0;
