@@ -119,7 +119,7 @@ void RecordFunctionSession::Take(Event* events) {
     event->next = nullptr;
     event->previous = nullptr;
     if (IsNoteOn(*event)) {
-      held_.push_back(event);
+      Hold(event);
       continue;
     }
     if (event->type == kNoteEvent) {
@@ -130,6 +130,16 @@ void RecordFunctionSession::Take(Event* events) {
     }
     Offer(event, previous);
   }
+}
+
+void RecordFunctionSession::Hold(Event* noteOn) {
+  // Input that never releases its keys cannot make the list grow for ever:
+  // every key of every channel fits, and beyond that the oldest goes.
+  if (held_.size() >= kMostHeldNotes) {
+    FreeEvent(held_.front());
+    held_.erase(held_.begin());
+  }
+  held_.push_back(noteOn);
 }
 
 Event* RecordFunctionSession::EndHeldNote(const Event& noteOff) {

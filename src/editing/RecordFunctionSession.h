@@ -5,6 +5,7 @@
 // events taken at every poll and paired into notes, and at the end the
 // hand-over of the recording to the engine's take-over, which asks where it
 // goes.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -68,6 +69,9 @@ class RecordFunctionHooks {
   virtual bool Accept(RecordFunctionSession& session, Event& event, std::int32_t heldCount) = 0;
 };
 
+// Note-ons waiting for their note-off at most: every key of every channel.
+inline constexpr std::size_t kMostHeldNotes = 128 * 16;
+
 // How a collected note's length is found.
 enum class NoteLengths {
   Played,  // from its note-on to its note-off (Cycled Record)
@@ -119,6 +123,7 @@ class RecordFunctionSession {
   Ticks reference = 0;
 
  private:
+  void Hold(Event* noteOn);
   // The held note-on a note-off ends, with its length; null when none.
   Event* EndHeldNote(const Event& noteOff);
   void Offer(Event* event, Event*& previous);

@@ -75,6 +75,19 @@ TEST_F(CycledRecordTest, NoteOffsEndTheNewestNoteOfTheirKeyAndChannel) {
   EXPECT_EQ(session.HeldCount(), 1);
 }
 
+TEST_F(CycledRecordTest, KeysThatAreNeverReleasedDoNotPileUp) {
+  CycledRecordHooks hooks;
+  RecordFunctionSession session(kLeft, kRight, hooks, NoteLengths::Played, false);
+  const int pressed = static_cast<int>(kMostHeldNotes) + 100;
+  for (int i = 0; i < pressed; ++i) Played(kTickCount + i, i % 128, 100);
+  ASSERT_TRUE(session.Poll());
+  EXPECT_EQ(session.HeldCount(), static_cast<std::int32_t>(kMostHeldNotes));
+  Played(kTickCount + pressed, (pressed - 1) % 128, 0);
+  ASSERT_TRUE(session.Poll());
+  EXPECT_EQ(NotesOf(session.Recording()), (std::vector<RecordedNote>{{pressed - 1, (pressed - 1) % 128, 1, 0}}))
+      << "the newest press of the key is the one released";
+}
+
 TEST_F(CycledRecordTest, ClearKeyAndClearCycleRemoveWhatTheyName) {
   CycledRecordHooks hooks;
   RecordFunctionSession session(kLeft, kRight, hooks, NoteLengths::Played, false);
