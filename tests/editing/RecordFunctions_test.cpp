@@ -48,6 +48,22 @@ TEST_F(CycledRecordTest, NotesFoldIntoTheCycle) {
   }
 }
 
+TEST_F(CycledRecordTest, AQuantisedNoteKeepsItsShiftThroughTheTakeOver) {
+  AutoQuantize = -1;
+  SetRecordQuantise(true);  // the take-over quantises too
+  {
+    CycledRecordHooks hooks;
+    RecordFunctionSession session(kLeft, kRight, hooks, NoteLengths::Played, false);
+    PlayedNote(kTickCount + 130, kTickCount + 370, 60);
+    ASSERT_TRUE(session.Poll());
+    session.Finish();
+  }
+  const Part* take = TakePart(nullptr);
+  ASSERT_NE(take, nullptr);
+  EXPECT_EQ(NotesOf(*take->sequence), (std::vector<RecordedNote>{{240, 60, 240, -110}}))
+      << "Undo Quantize can still take it back to where it was played";
+}
+
 TEST_F(CycledRecordTest, ThePositionFollowsTheEngineRoundTheCycle) {
   PublishPositions(kTickCount, kLeft + 1000, 0);
   CycledRecordHooks hooks;
