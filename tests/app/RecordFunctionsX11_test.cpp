@@ -13,27 +13,18 @@
 
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "controls/Button.h"
-#include "controls/Chooser.h"
 #include "editing/RecordFunctionWindow.h"
 #include "gui/Frame.h"
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Part.h"
-#include "platform/MainWindow.h"
 #include "realtime/Player.h"
 #include "realtime/Recording.h"
-#include "shell/ControlPanel.h"
 #include "shell/UserFunctions.h"
 
-#if VELTO_HAVE_XTEST
-#include "support/XUser.h"
-extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
-extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
-#endif
+#include "XHand.h"
 
 namespace velto {
 namespace {
@@ -42,23 +33,14 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr std::uint32_t kPatienceMs = 30000;
-constexpr unsigned kLeftButton = 1;
-constexpr unsigned kRightButton = 3;
+enum class Step { WaitForScreen, OpenRecordMenu, ChooseCycled, InWindow, AfterWindow, Quit, Done };
 
 // The user at the X server: looks whenever the program reads its input.
-class RecordingUser final {
+class RecordingUser final : public test::PacedUser<Step> {
  public:
-  enum Step { WaitForScreen, OpenRecordMenu, ChooseCycled, InWindow, AfterWindow, Quit, Done };
+  explicit RecordingUser(const std::string& display)
+      : PacedUser(Step::WaitForScreen, Step::Quit, Step::Done), hand_(display) {}
 
-  explicit RecordingUser(const std::string& display) : user_(display), hand_(XOpenDisplay(display.c_str())) {}
-  ~RecordingUser() {
-    if (hand_ != nullptr) XCloseDisplay(hand_);
-  }
-
-  Step step = WaitForScreen;
-  bool gaveUp = false;
-  Step stuckAt = Done;
   std::string title;
   bool playedWhileOpen = false;
   bool armedWhileOpen = false;
@@ -66,61 +48,45 @@ class RecordingUser final {
   bool temporaryPartWhileOpen = false;
   bool putBackAfter = false;
 
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 50) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
-
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(Quit, now);
-    }
+  void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (CurrentComposition() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
-        if (!user_.FindWindow()) break;
-        Advance(OpenRecordMenu, now);
+      case Step::WaitForScreen:
+        if (CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!hand_.SeesWindow()) break;
+        Advance(Step::OpenRecordMenu, now);
         break;
-      case OpenRecordMenu:
-        ClickPanel(kPanelRecord, kRightButton);
-        Advance(ChooseCycled, now);
+      case Step::OpenRecordMenu:
+        hand_.ClickPanel(kPanelRecord, test::XHand::kRight);
+        Advance(Step::ChooseCycled, now);
         break;
-      case ChooseCycled: {
+      case Step::ChooseCycled: {
         auto* list = dynamic_cast<Chooser*>(FocusIactor);
         if (list == nullptr || list->rowHeight <= 0) break;
-        ClickRow(*list, 1);  // "Cycle Record"
-        Advance(InWindow, now);
+        hand_.ClickRow(*list, 1);  // "Cycle Record"
+        Advance(Step::InWindow, now);
         break;
       }
-      case InWindow: {
+      case Step::InWindow: {
         RecordFunctionWindow* window = CurrentRecordFunctionWindow();
-        if (window == nullptr || !window->IsOpen() || now - since_ < 500) break;
+        if (window == nullptr || !window->IsOpen() || Waited(now) < 500) break;
         title = window->frameTitle.data();
         playedWhileOpen = IsPlaying();
         armedWhileOpen = RecordMode.load() == kRecordArmed;
         cycledWhileOpen = CurrentComposition()->cycle != 0;
         temporaryPartWhileOpen = CurrentPart() != nullptr && CurrentPart()->track == kRecordFunctionTrack;
-        Picture("RecordFunctions-CycledRecord");
-        ClickButton(*window, kOkButtonCode);
-        Advance(AfterWindow, now);
+        hand_.Picture("RecordFunctions-CycledRecord");
+        hand_.ClickButton(*window, kOkButtonCode);
+        Advance(Step::AfterWindow, now);
         break;
       }
-      case AfterWindow:
+      case Step::AfterWindow:
         if (CurrentRecordFunctionWindow() != nullptr) break;
         putBackAfter = RecordMode.load() == kRecordOff && !OnRecordTrack();
-        Advance(Quit, now);
+        Advance(Step::Quit, now);
         break;
-      case Quit:
-        step = Done;
+      case Step::Quit:
+        step = Step::Done;
         ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
         DoUserFunc(MakeCode("YSQT"));
         break;
@@ -134,53 +100,7 @@ class RecordingUser final {
     }
     return false;
   }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
-  void Picture(const std::string& name) {
-    int height = 0, width = 0;
-    const std::vector<std::uint32_t> pixels = user_.Pixels(height, width);
-    fs::create_directories(VELTO_TEST_PICTURE_DIR);
-    test::XUser::SaveBmp(pixels, height, width, std::string(VELTO_TEST_PICTURE_DIR) + "/" + name + ".Bmp");
-  }
-  void Click(std::int32_t y, std::int32_t x, unsigned button = kLeftButton) const {
-    const platform::ClientArea area = platform::MainWindowClientArea();
-    XTestFakeMotionEvent(hand_, -1, area.x + x, area.y + y, 0);
-    XTestFakeButtonEvent(hand_, button, True, 0);
-    XTestFakeButtonEvent(hand_, button, False, 0);
-    XFlush(hand_);
-  }
-  void ClickPanel(int element, unsigned button) const {
-    const Rect panel = TheControlPanel().Bounds();
-    const Rect r = ControlPanelElementRect(element);
-    Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2, button);
-  }
-  void ClickRow(const Chooser& list, std::int32_t row) const {
-    const Rect r = list.Bounds();
-    Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
-  }
-  void ClickButton(const Iactor& root, FourCC code) const {
-    if (const Iactor* button = FindButton(&root, static_cast<std::int32_t>(code))) {
-      const Rect b = button->Bounds();
-      Click(b.top + b.height / 2, b.left + b.width / 2);
-    }
-  }
-  static const Iactor* FindButton(const Iactor* root, std::int32_t code) {
-    for (const Iactor* child = root->firstChild; child != nullptr; child = child->nextSibling) {
-      if (const auto* button = dynamic_cast<const Button*>(child); button != nullptr && button->code == code) {
-        return button;
-      }
-      if (const Iactor* inner = FindButton(child, code)) return inner;
-    }
-    return nullptr;
-  }
-
-  test::XUser user_;
-  Display* hand_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
+  test::XHand hand_;
 };
 
 RecordingUser*& TheUser() {
@@ -217,8 +137,8 @@ TEST_F(RecordFunctionsOnX11, CycledRecordStartsFromTheControlPanelsRecordPopUp) 
 
   EXPECT_EQ(test::RunProgramWith(song), 0);
   TheUser() = nullptr;
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, RecordingUser::Done);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);
+  EXPECT_EQ(user.step, Step::Done);
   EXPECT_EQ(user.title, "Cycled Record");
   EXPECT_TRUE(user.playedWhileOpen) << "playback starts";
   EXPECT_TRUE(user.armedWhileOpen) << "the engine records in its armed mode";
