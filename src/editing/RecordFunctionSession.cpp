@@ -30,7 +30,8 @@ bool IsNoteOn(const Event& e) {
   return e.type == kNoteEvent && (MidiWordByte(e.data, 0) & 0xF0) == 0x90 && MidiWordByte(e.data, 2) != 0;
 }
 
-Ticks EndOf(Ticks start, Ticks end) { return end >= kEndless ? kEndless : std::max<Ticks>(end - start, 1); }
+// The recording's length: the span, endless when the end is.
+Ticks RecordingLength(Ticks start, Ticks end) { return end >= kEndless ? kEndless : std::max<Ticks>(end - start, 1); }
 
 }  // namespace
 
@@ -42,7 +43,7 @@ TemporaryRecordPart::TemporaryRecordPart(Composition& composition, Ticks start, 
       formerCurrentPart_(CurrentPart()) {
   sequence_ = NewSequence(composition.owner, nullptr);
   if (sequence_ == nullptr) return;
-  sequence_->length = EndOf(start, end);
+  sequence_->length = RecordingLength(start, end);
   part_ = NewPart();
   if (part_ == nullptr) {
     DeleteSequence(sequence_);
@@ -84,11 +85,13 @@ RecordFunctionSession::RecordFunctionSession(Ticks start, Ticks end, RecordFunct
     : start_(start), end_(end), hooks_(hooks), lengths_(lengths) {
   Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
+  // A recording that runs ends first, its take going where it belongs
+  // before the temporary part is there.
+  SetRecord(kRecordOff);
   part_.emplace(*composition, start, end, MidiInputPlayer(false));
   if (!part_->Made()) return;
-  // A recording that runs ends first; arming empties the engine's recorded
-  // list and records without starting playback.
-  SetRecord(kRecordOff);
+  // Armed, the engine empties its recorded list and records without
+  // starting playback.
   SetRecord(kRecordArmed);
   hooks_.Start(*this);
   if (play && !IsPlaying()) {

@@ -22,6 +22,7 @@
 #include "realtime/Recording.h"
 #include "shell/ControlPanel.h"
 #include "shell/PlayerWindowsTestSupport.h"
+#include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
 
 namespace velto::test {
@@ -50,6 +51,7 @@ class RecordFunctionWindowTest : public PlayerWindowsTest {
   }
   void TearDown() override {
     Idle().clear();
+    AutoCycledRecord = 0;
     ThePlayer().playing.store(0);
     RecordMode.store(kRecordOff);
     FreeRecordedEvents();
@@ -181,6 +183,38 @@ TEST_F(RecordFunctionWindowTest, AClickAsksForTheStepAndCancelStillHandsOver) {
   ASSERT_NE(take, nullptr) << "Cancel closes like OK";
   EXPECT_EQ(take->start, 0);
   EXPECT_EQ(Positions(*take->sequence), (std::vector<Ticks>{1920})) << "the note went to the step asked for";
+}
+
+TEST_F(RecordFunctionWindowTest, RecordOnACyclingSongStartsCycledRecordWhenAutoCycledRecordIsOn) {
+  struct Case {
+    const char* what;
+    std::int32_t autoCycled;
+    std::int8_t cycle;
+    bool window;
+  };
+  const Case cases[] = {
+      {"setting on, cycling", 1, -1, true},
+      {"setting on, not cycling", 1, 0, false},
+      {"setting off, cycling", 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AutoCycledRecord = c.autoCycled;
+    song_->cycle = c.cycle;
+    bool opened = false;
+    WhenWindow([&opened](RecordFunctionWindow& window) {
+      opened = std::string(window.frameTitle.data()) == "Cycled Record";
+      QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+    });
+    DoUserFunc(MakeCode("CTR!"));
+    EXPECT_EQ(opened, c.window);
+    if (!c.window) {
+      EXPECT_EQ(RecordMode.load(), kRecordMidi) << "a linear recording runs instead";
+      Idle().clear();
+      RecordMode.store(kRecordOff);
+    }
+    ThePlayer().playing.store(0);
+  }
 }
 
 // Clear Key: a note played chooses the key; Return clears it, Esc clears nothing.
