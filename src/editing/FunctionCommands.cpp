@@ -7,6 +7,7 @@
 #include "editing/FunctionTime.h"
 #include "editing/KeyFunctions.h"
 #include "editing/NoteLengths.h"
+#include "editing/RecordFunctions.h"
 #include "editing/SequenceLength.h"
 #include "editing/WholeSequenceFunctions.h"
 #include "kernel/FourCC.h"
@@ -61,6 +62,8 @@ const Binding kBindings[] = {
     {MakeCode("SQSX"), [](FourCC) { CheckSysexEvents(); }},
     {MakeCode("SQMG"), [](FourCC) { MatchToCurrentGrid(); }},
     {MakeCode("SQEX"), [](FourCC) { ExtractSequences(); }},
+    {MakeCode("CTRC"), [](FourCC) { CycledRecord(); }},
+    {MakeCode("CTRS"), [](FourCC) { SteppedRecord(); }},
 };
 
 }  // namespace

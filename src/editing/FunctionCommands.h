@@ -4,7 +4,8 @@ namespace velto {
 
 // Installs the actions of the Sequence-menu functions (quantize, rotate,
 // time, name and length, type and player, duplicate, calculations, keys,
-// note lengths, doubles, repeats, thinning and the whole-sequence functions).
+// note lengths, doubles, repeats, thinning and the whole-sequence functions)
+// and of Cycled and Stepped Record.
 void InstallSequenceFunctionActions();
 
 }  // namespace velto
