@@ -17,6 +17,7 @@
 #include "realtime/Recording.h"
 #include "shell/MainPictures.h"
 #include "shell/PlayerWindowsTestSupport.h"
+#include "shell/UserFunctions.h"
 
 namespace velto::test {
 
@@ -40,6 +41,7 @@ class PlugInEditorTest : public PlayerWindowsTest {
 
   void TearDown() override {
     DestroyPlugInEditor();
+    ResetUserFuncActions();
     RecordMode.store(kRecordOff);
     ResetRecordRings();
     FreeRecordedEvents();

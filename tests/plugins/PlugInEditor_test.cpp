@@ -7,7 +7,11 @@
 
 #include "PlugInEditorFixture.h"
 #include "model/MidiWords.h"
+#include "plugins/EffectCatalogue.h"
 #include "plugins/FxOptionsMenu.h"
+#include "plugins/InsertSlotMenu.h"
+#include "plugins/PlugInChoosers.h"
+#include "shell/UserFunctions.h"
 #include "plugins/ParameterRecording.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/VstHostCallback.h"
@@ -18,6 +22,7 @@ namespace {
 
 constexpr FourCC kLiteReverb = MakeCode("Rvb1");
 constexpr FourCC kEasyDelay = MakeCode("EDly");
+
 
 std::int32_t FakeKnob(std::int32_t room) { return room >= 24 ? 24 : 12; }
 
@@ -254,6 +259,70 @@ TEST_F(PlugInEditorTest, ASlotChangedBehindTheEditorsBackClosesItAtTheNextEvent)
   EXPECT_FALSE(ThePlugInEditorFrame().IsOpen());
   OpenSlotEditor(slot, MixerPlayerId(0, 0, 0), false);
   EXPECT_FALSE(ThePlugInEditorFrame().IsOpen()) << "an empty slot opens nothing";
+}
+
+}  // namespace
+}  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+std::int32_t MenuIndexOf(FourCC code) {
+  const auto menu = EffectMenu();
+  for (std::size_t i = 0; i < menu.size(); ++i) {
+    if (menu[i].code == code) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+TEST_F(PlugInEditorTest, TheDeskButtonsMenuPutsAnEffectIntoASlotAndOpensItsEditor) {
+  InstallPlugInEditorActions();
+  Idle().push_back([] { RetryLater() = !ChooseInPopUp(StripMenuRow(kChannelsSection, 1)); });
+  Idle().push_back([] { RetryLater() = !ChooseInPopUp(2); });
+  Idle().push_back([] {
+    auto* list = dynamic_cast<Chooser*>(FocusIactor);
+    RetryLater() = list == nullptr || std::string(list->className.data()) != "AmixPlugChooser";
+    if (!RetryLater()) ChooseInPopUp(2 + MenuIndexOf(kEasyDelay));  // below "No Effect" and the heading
+  });
+  DoUserFunc(MakeCode("SDMD"));
+  EXPECT_TRUE(Idle().empty());
+  const AudioPlugIn* delay = MixerSlotPlugin(project_, kChannelsSection, 1, 2);
+  ASSERT_NE(delay, nullptr);
+  EXPECT_EQ(delay->type, kEasyDelay);
+  ASSERT_TRUE(ThePlugInEditorFrame().IsShown());
+  EXPECT_EQ(ThePlugInEditor().destination, MixerPlayerId(kChannelsSection, 1, 2));
+  EXPECT_EQ(ThePlugInEditor().instance, delay);
+}
+
+TEST_F(PlugInEditorTest, TheSlotChooserListsSendsOnlyOutsideTheOutputsAndKeepsTheSameEffect) {
+  for (const std::int32_t section : {kChannelsSection, kAuxSection, kOutputsSection}) {
+    Chooser list;
+    std::int32_t content = SlotChooserContent(section);
+    list.user = &content;
+    SetupChooser(list, -1, -1, FillSlotPlugInChooser, 0);
+    const std::vector<std::string> rows = RowTexts(list);
+    ASSERT_GE(rows.size(), 20u);
+    EXPECT_EQ(rows[0], "No Effect");
+    EXPECT_EQ(rows[1], "Velto Effects");
+    EXPECT_EQ(rows[2], "LowPass I");
+    const bool sends = section != kOutputsSection;
+    EXPECT_EQ(rows.size(), sends ? 20u + 1 + 8 : 20u) << section;
+    if (sends) {
+      EXPECT_EQ(rows.back(), "Send to 'Aux 8'");
+    }
+    ResetChooser(list);
+  }
+  const std::int32_t slot = Insert(kEasyDelay);
+  AudioPlugIn* before = project_->slots.plugIns[slot];
+  SetEffectParam(*before, 20, 0.25f);
+  ScriptAnswers({0});
+  EXPECT_EQ(ApplySlotChoice(kChannelsSection, 0, 0, kBuiltInEntryCode + MenuIndexOf(kEasyDelay)), 0);
+  EXPECT_EQ(MixerSlotPlugin(project_, kChannelsSection, 0, 0), before) << "Same PlugIn => No change";
+  EXPECT_EQ(GetEffectParam(*before, 20), 0.25f);
+  EXPECT_EQ(ApplySlotChoice(kChannelsSection, 0, 0, kAuxEntryCode + 3), -1);
+  EXPECT_EQ(project_->mixer.slots[kChannelsSection][0][0], kSlotSendEntry + 3);
+  EXPECT_EQ(ApplySlotChoice(kChannelsSection, 0, 0, kNoPlugInCode), -1);
+  EXPECT_EQ(project_->mixer.slots[kChannelsSection][0][0], 0u);
 }
 
 }  // namespace
