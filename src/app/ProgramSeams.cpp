@@ -57,6 +57,7 @@
 #include "model/MidiPlayer.h"
 #include "model/ModelSettings.h"
 #include "platform/MainWindow.h"
+#include "plugins/InsertSlotMenu.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/PluginManager.h"
 #include "plugins/VstHost.h"
@@ -256,6 +257,7 @@ void InstallProgramSeams() {
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
   InstallPluginManagerAction();
+  InstallPlugInEditorActions();
 }
 
 void ResetProgramSeams() {
