@@ -2,6 +2,8 @@
 #include "app/StandInReport.h"
 #include "arrange/ArrangeCommands.h"
 #include "arrange/CompositionSwitch.h"
+#include "arrange/LoopComposer.h"
+#include "arrange/PlayRoom.h"
 
 #include <array>
 #include <initializer_list>
@@ -55,7 +57,9 @@
 #include "model/MidiPlayer.h"
 #include "model/ModelSettings.h"
 #include "platform/MainWindow.h"
+#include "plugins/InsertSlotMenu.h"
 #include "plugins/PlugInOffers.h"
+#include "plugins/PluginManager.h"
 #include "plugins/SynthRack.h"
 #include "plugins/VstHost.h"
 #include "model/ModelSeams.h"
@@ -221,7 +225,7 @@ void InstallProgramSeams() {
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
        NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel,
-       CompositionSwitchForModel});
+       CompositionSwitchForModel, LoopComposerForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects});
@@ -244,7 +248,7 @@ void InstallProgramSeams() {
        {OfferPointerWarp, SkinGraphicsForControls, ColourDialogForControls, ControllerNamesForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});
-  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {});
+  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {PlayRoomForRecordTake});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
@@ -253,6 +257,8 @@ void InstallProgramSeams() {
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
+  InstallPluginManagerAction();
+  InstallPlugInEditorActions();
   InstallSynthRackActions();
 }
 

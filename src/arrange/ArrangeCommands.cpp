@@ -6,6 +6,8 @@
 #include "arrange/Housekeeping.h"
 #include "arrange/MergeSplit.h"
 #include "arrange/Mutes.h"
+#include "arrange/LoopComposer.h"
+#include "arrange/PlayRoom.h"
 #include "arrange/SongComposer.h"
 #include "editing/MouseToolBox.h"
 #include "gui/InputEvent.h"
@@ -55,6 +57,7 @@ const Binding kBindings[] = {
     {MakeCode("SQCU"), [](FourCC) { CollectUnusedSequences(); }},
     {MakeCode("ARED"), [](FourCC) { EditComposition(); }},
     {MakeCode("EDSH"), [](FourCC) { SwitchToolHand(); }},
+    {kPlayRoomCode, [](FourCC) { OpenPlayRoom(true); }},
 };
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include "arrange/CompositionSwitch.h"
 #include "arrange/CopyComposition.h"
+#include <cstdio>
+
 #include "controls/Chooser.h"
+#include "controls/Button.h"
+#include "controls/ControlSeams.h"
+#include "gui/Layout.h"
 #include "controls/ObjectPools.h"
 #include "gui/InputEvent.h"
 #include "kernel/Message.h"
@@ -10,6 +15,10 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
+#include "model/Project.h"
+#include "realtime/Recording.h"
+#include "realtime/Transport.h"
+#include "shell/ShellSettings.h"
 
 namespace velto {
 namespace {
@@ -50,12 +59,65 @@ void OfferPopUp(Composition* clicked, Chooser* list) {
   }
 }
 
+// Song and loop compositions that are no undo copies; keyboard maps are not listed.
+bool IsListed(const Composition* c) {
+  return c->copiedFrom == nullptr && (c->type == kSongComposition || c->type == kLoopComposition);
+}
+
+// The composition in row n of the list.
+Composition* ListedComposition(std::int32_t n) {
+  const Project* project = CurrentProject();
+  if (project == nullptr || n < 0) return nullptr;
+  for (Composition* c = project->compositions; c != nullptr; c = c->Next()) {
+    if (IsListed(c) && n-- == 0) return c;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+void FillCompositionPoolList(ChooserEntries& list) {
+  const Project* project = CurrentProject();
+  if (project == nullptr) return;
+  for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) {
+    if (!IsListed(c)) continue;
+    ChooserEntry entry;
+    entry.mainIconColumn = 1;
+    entry.mainIcon = SkinIconPicture(c->type == kLoopComposition ? kIconLoopArrange : kIconSongArrange);
+    std::snprintf(entry.text.data(), entry.text.size(), "%s", c->name);
+    AddChooserEntry(list, entry);
+  }
+}
+
+void OpenCompositionPoolColumn(Iactor& window, Chooser& list, Button& recordButton, std::int32_t width) {
+  const std::int32_t height = window.Bounds().height;
+  recordButton.layoutReference = &ShellLayouts[kLoopArrangeRecordLayout];
+  SetupMediumTextButton(recordButton, "Record Jam Session", static_cast<std::int32_t>(kRecordJamCode));
+  recordButton.behaviour = kSwitchButton;
+  recordButton.state = IsRecording() ? kByteOn : 0;
+  FitButton(recordButton, recordButton.Bounds().height, width);
+  const std::int32_t buttonHeight = recordButton.Bounds().height;
+  ResetChooser(list);
+  list.highlightMode = kHighlightInside;
+  list.choiceMode = kChooseFast;
+  list.fontSize = kMediumFont;
+  SetupChooser(list, height - buttonHeight, width, FillCompositionPoolList,
+               static_cast<std::int32_t>(kCompositionListCode));
+  list.flags &= ~kFocusOnClick;
+  OpenIactor(list, &window, 0, 0);
+  OpenIactor(recordButton, &window, height - buttonHeight, 0);
+}
+
+void ToggleJamRecording(Button& recordButton) {
+  SetRecord(IsRecording() ? kRecordOff : kRecordJam);
+  recordButton.state = IsRecording() ? kByteOn : 0;
+  RedrawButton(recordButton);
+}
 
 std::int32_t HandleCompositionPoolEvent() {
   const InputEvent event = CurrentEvent;
   if (event.kind != kChooser || event.words[0] != kCompositionListCode) return 0;
-  Composition* clicked = NthComposition(static_cast<std::int32_t>(event.words[1]));
+  Composition* clicked = ListedComposition(static_cast<std::int32_t>(event.words[1]));
   if (event.subKind == kChosen) {
     if (clicked != nullptr) SwitchTo(clicked);
     return -1;

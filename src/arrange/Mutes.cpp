@@ -71,6 +71,22 @@ bool MuteGroupHasTrack(const Composition* composition, int slot, int track) {
   return (composition->muteGroups[Limited(slot)][Limited(track) / 8] & TrackBit(Limited(track))) != 0;
 }
 
+void ToggleTrackSolos(Composition* composition, int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, kTrackCount - 1);
+  for (int i = first; i <= last; ++i) {
+    if (composition->trackPlayers[i] == NoPlayerId) continue;
+    const int solo = TrackSoloCount(composition, i);
+    const bool soloing = solo <= 0;
+    SetTrackSoloCount(composition, i, soloing ? solo + 1 : std::max(solo - 1, 0));
+    for (int j = 0; j < kTrackCount; ++j) {
+      if (j == i) continue;
+      const int count = TrackMuteCount(composition, j);
+      SetTrackMuteCount(composition, j, soloing ? count + 1 : std::max(count - 1, 0));
+    }
+  }
+}
+
 void StoreOrRecallMuteGroup(FourCC mode, Composition* composition, int slot) {
   if (composition == nullptr) return;
   std::uint8_t* group = composition->muteGroups[Limited(slot)];

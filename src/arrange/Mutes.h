@@ -25,6 +25,10 @@ int MuteGroupSlotOf(FourCC code);
 
 // Toggles the mute of every track from `first` to `last` (limited to 0..127).
 void ToggleTrackMutes(Composition* composition, int first, int last);
+// Solos or unsolos in turn every track from `first` to `last` that has a
+// player: its solo count goes up (or, when soloed, down) and the mute count
+// of every other track with it, never below 0.
+void ToggleTrackSolos(Composition* composition, int first, int last);
 // Stores the tracks' mutes into the slot, or recalls them from it.
 void StoreOrRecallMuteGroup(FourCC mode, Composition* composition, int slot);
 // Whether the slot mutes the track (most significant bit first).

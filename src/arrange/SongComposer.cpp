@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "arrange/ComposerHosting.h"
 #include "arrange/CompositionList.h"
 #include "arrange/TrackHeaders.h"
 #include "controls/ControlSeams.h"
@@ -25,13 +26,11 @@
 #include "model/Project.h"
 #include "shell/MainFrames.h"
 #include "shell/ShellSettings.h"
-#include "shell/UnderConstruction.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {
 
-constexpr FourCC kRecordJamCode = MakeCode("RECA");
 constexpr FourCC kEditSequenceCode = MakeCode("EDSQ");
 constexpr FourCC kEditPlayerCode = MakeCode("EDPL");
 constexpr FourCC kOptionsCode = MakeCode("XTRA");
@@ -39,42 +38,7 @@ constexpr std::int32_t kShownTracksAtStart = 8;
 constexpr std::int32_t kFreeRowsBelow = 2;
 constexpr std::int32_t kJumpIconSize = 12;
 
-// The song and loop compositions that are not undo copies, in the order
-// NthComposition counts them.
-void FillCompositionPoolList(ChooserEntries& list) {
-  const Project* project = CurrentProject();
-  if (project == nullptr) return;
-  for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) {
-    if (c->copiedFrom != nullptr) continue;
-    ChooserEntry entry;
-    entry.mainIconColumn = 1;
-    entry.mainIcon = SkinIconPicture(c->type == kLoopComposition ? kIconLoopArrange : kIconSongArrange);
-    std::snprintf(entry.text.data(), entry.text.size(), "%s", c->name);
-    AddChooserEntry(list, entry);
-  }
-}
-
 std::int32_t PoolWidth() { return ShowSongComposerPool != 0 ? std::clamp(EditorPoolWidth, 64, 256) : 0; }
-
-// The pool list over the record button at the window's left edge.
-void OpenPool(SongComposer& w) {
-  const std::int32_t poolWidth = PoolWidth();
-  const std::int32_t height = w.Bounds().height;
-  w.recordButton.layoutReference = &ShellLayouts[kLoopArrangeRecordLayout];
-  SetupMediumTextButton(w.recordButton, "Record Jam Session", static_cast<std::int32_t>(kRecordJamCode));
-  w.recordButton.behaviour = kSwitchButton;
-  FitButton(w.recordButton, w.recordButton.Bounds().height, poolWidth);
-  const std::int32_t buttonHeight = w.recordButton.Bounds().height;
-  ResetChooser(w.poolList);
-  w.poolList.highlightMode = kHighlightInside;
-  w.poolList.choiceMode = kChooseFast;
-  w.poolList.fontSize = kMediumFont;
-  SetupChooser(w.poolList, height - buttonHeight, poolWidth, FillCompositionPoolList,
-               static_cast<std::int32_t>(kCompositionListCode));
-  w.poolList.flags &= ~kFocusOnClick;
-  OpenIactor(w.poolList, &w, 0, 0);
-  OpenIactor(w.recordButton, &w, height - buttonHeight, 0);
-}
 
 void LayoutJumpButtons(SongComposer& w) {
   const EditSession& s = TheEditSession();
@@ -129,27 +93,11 @@ SongComposer& TheSongComposer() {
   return window;
 }
 
-void EditComposition() {
-  const Composition* composition = CurrentComposition();
-  if (composition == nullptr) return CommonMessage(1);
-  if (composition->type == kSongComposition) return OpenSongComposer(true);
-  ShowUnderConstruction();  // the Loop Composer is not built yet
-}
-
 void OpenSongComposer(bool restore) {
   SongComposer& w = TheSongComposer();
   w.composition = CurrentComposition();
   if (w.composition == nullptr) return CommonMessage(1);
-  MainFrame& frame = StructureFrame();
-  CloseFrameClient(frame);
-  if (restore) RestoreMinimisedFrame(frame);
-  SetStructureFrameButtons();
-  const Rect room = GetFrameClientRect(frame, false);
-  LayoutSongComposer(room.height, room.width);
-  ShowInFrame(frame, kArrangeEditorCode, SongComposerTitle(), w, true);
-  OpenSongComposerWidgets(w);
-  SetFrameButton(frame, kArrangeEditorCode);
-  RedrawEditor('*');
+  HostComposer(w, restore, {LayoutSongComposer, SongComposerTitle, [] { OpenSongComposerWidgets(TheSongComposer()); }});
 }
 
 namespace {
@@ -158,7 +106,7 @@ namespace {
 void OpenSongComposerWidgets(SongComposer& w) {
   EditSession& s = TheEditSession();
   for (Iactor* child : {static_cast<Iactor*>(&w.poolList), static_cast<Iactor*>(&w.recordButton)}) CloseIactor(*child);
-  if (ShowSongComposerPool != 0) OpenPool(w);
+  if (ShowSongComposerPool != 0) OpenCompositionPoolColumn(w, w.poolList, w.recordButton, PoolWidth());
   LayoutCornerButtons(w, {{"Options", kOptionsCode}});
   LayoutJumpButtons(w);
   LayoutHorizontalScrollBar(s, w);
@@ -199,15 +147,8 @@ void UpdateSongComposerHScroll() { UpdateHorizontalScrollBar(TheEditSession()); 
 void UpdateSongComposerVScroll() { UpdateVerticalScrollBar(TheEditSession()); }
 
 std::int32_t CheckSongComposerComposition() {
-  SongComposer& w = TheSongComposer();
-  if (w.Bounds().height <= 0) return 0;
-  if (w.composition != nullptr && w.composition == CurrentComposition()) return -1;
-  if (CurrentComposition() != nullptr) {
-    DoUserFunc(kArrangeEditorCode);
-  } else {
-    ClearStructureFrame();
-  }
-  return 0;
+  const SongComposer& w = TheSongComposer();
+  return CheckComposerComposition(w, w.composition);
 }
 
 const char* SongComposerTitle() {

@@ -40,9 +40,6 @@ class SongComposer final : public Iactor {
 
 SongComposer& TheSongComposer();
 
-// ARED: the Song Composer for a song composition; a loop composition has
-// no composer of its own yet and says so.
-void EditComposition();
 void OpenSongComposer(bool restore);
 void LayoutSongComposer(std::int32_t height, std::int32_t width);
 void UpdateSongComposerHScroll();

@@ -262,9 +262,9 @@ void DrawSongComposerInfoLine() {
   ConvertPositionText('L', buffer, kValueToText, &length);
   DrawTransparentText(kMediumFont, y, x[1], text, buffer);
   DrawPlayerColumn(part, y, text, back);
-  // The object model keeps no transpose or velocity offset per part: both are 0.
-  std::snprintf(buffer, sizeof buffer, "%4i", 0);
+  std::snprintf(buffer, sizeof buffer, "%4i", PartTranspose(part));
   DrawTransparentText(kMediumFont, y, x[3], text, buffer);
+  std::snprintf(buffer, sizeof buffer, "%4i", PartVelocityOffset(part));
   DrawTransparentText(kMediumFont, y, x[4], text, buffer);
   DrawTransparentText(kMediumFont, y, x[5], text, " ...");
 }

@@ -401,21 +401,6 @@ void ToolAction() {
 }
 
 // ---- headers
-void SoloTracks(int first, int last) {
-  Composition* song = Song();
-  for (int i = first; i <= last; ++i) {
-    if (song->trackPlayers[i] == NoPlayerId) continue;
-    const bool soloing = TrackSoloCount(song, i) <= 0;
-    SetTrackSoloCount(song, i, soloing ? TrackSoloCount(song, i) + 1 : std::max(TrackSoloCount(song, i) - 1, 0));
-    for (int j = 0; j < kTrackCount; ++j) {
-      if (j == i) continue;
-      const int count = TrackMuteCount(song, j);
-      SetTrackMuteCount(song, j, soloing ? count + 1 : std::max(count - 1, 0));
-    }
-  }
-  DrawSongComposerTrackHeader(-1);
-}
-
 void TrackBand(int& first, int& last) {
   std::int32_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
   TrackSelectRect(Window(), y1, x1, y2, x2);
@@ -464,7 +449,8 @@ void HeaderAction() {
     Window().Draw(0);
   } else if (region == kHeaderSolo) {
     TrackBand(first, last);
-    SoloTracks(first, last);
+    ToggleTrackSolos(Song(), first, last);
+    DrawSongComposerTrackHeader(-1);
   }
   WaitMouseRelease();
 }
@@ -495,11 +481,7 @@ void OptionsMenu() {
 
 void HandleButton() {
   const auto code = static_cast<FourCC>(CurrentEvent.subKind);
-  if (code == MakeCode("RECA")) {
-    SetRecord(IsRecording() ? kRecordOff : kRecordJam);
-    Window().recordButton.state = IsRecording() ? kByteOn : 0;
-    return RedrawButton(Window().recordButton);
-  }
+  if (code == kRecordJamCode) return ToggleJamRecording(Window().recordButton);
   if (code == MakeCode("XTRA")) return OptionsMenu();
   if (code == MakeCode("EDSQ")) return OpenPartEditor();
   if (code == MakeCode("EDPL")) {

@@ -49,15 +49,17 @@ class Tally {
 
 }  // namespace
 
-// Parts carry no transpose or velocity offset of their own in this object
-// model, so those two come out 0.
 CommonPartSettings FindCommonPartSettings(const Sequence* sequence) {
   Tally<std::int16_t> shifts;
   Tally<PlayerId> players;
+  Tally<std::int8_t> transposes;
+  Tally<std::int8_t> velocities;
   for (const Part* part = sequence != nullptr ? sequence->parts : nullptr; part != nullptr;
        part = part->nextOfSequence) {
     shifts.Count(part->shift);
     players.Count(PartPlayer(part));
+    transposes.Count(PartTranspose(part));
+    velocities.Count(PartVelocityOffset(part));
   }
   CommonPartSettings settings;
   if (players.IsEmpty()) {
@@ -66,6 +68,8 @@ CommonPartSettings FindCommonPartSettings(const Sequence* sequence) {
   }
   settings.shift = shifts.MostCommon();
   settings.player = players.MostCommon();
+  settings.transpose = transposes.MostCommon();
+  settings.velocity = velocities.MostCommon();
   return settings;
 }
 

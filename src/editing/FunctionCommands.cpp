@@ -2,9 +2,14 @@
 
 #include "controls/ObjectPools.h"
 #include "editing/CalculationWindow.h"
+#include "editing/EventCountFunctions.h"
 #include "editing/FunctionEvents.h"
 #include "editing/FunctionTime.h"
+#include "editing/KeyFunctions.h"
+#include "editing/NoteLengths.h"
+#include "editing/RecordFunctions.h"
 #include "editing/SequenceLength.h"
+#include "editing/WholeSequenceFunctions.h"
 #include "kernel/FourCC.h"
 #include "model/CurrentObjects.h"
 #include "model/Part.h"
@@ -42,6 +47,23 @@ const Binding kBindings[] = {
     {MakeCode("SQVL"), [](FourCC) { CalculateValues('V'); }},
     {MakeCode("SQOV"), [](FourCC) { CalculateValues('v'); }},
     {MakeCode("SQL*"), [](FourCC) { CalculateValues('L'); }},
+    {MakeCode("SQKS"), [](FourCC) { ShakeKeys(); }},
+    {MakeCode("SQKR"), [](FourCC) { ReplaceKeys(); }},
+    {MakeCode("SQSB"), [](FourCC) { SubstituteNotes(); }},
+    {MakeCode("SQLL"), [](FourCC) { LegatoLength(); }},
+    {MakeCode("SQQL"), [](FourCC) { QuantizeLength(); }},
+    {MakeCode("SQNF"), [](FourCC) { NoteOffAt(); }},
+    {MakeCode("SQDD"), [](FourCC) { DeleteDoubles(); }},
+    {MakeCode("SQRP"), [](FourCC) { RepeatEchoFill(); }},
+    {MakeCode("SQTH"), [](FourCC) { ThinOutEvents(); }},
+    {MakeCode("SQM!"), [](FourCC) { MakeCycle('!'); }},
+    {MakeCode("SQMI"), [](FourCC) { MakeCycle('?'); }},
+    {MakeCode("SQGL"), [](FourCC) { GlobalLogicalSelect(); }},
+    {MakeCode("SQSX"), [](FourCC) { CheckSysexEvents(); }},
+    {MakeCode("SQMG"), [](FourCC) { MatchToCurrentGrid(); }},
+    {MakeCode("SQEX"), [](FourCC) { ExtractSequences(); }},
+    {MakeCode("CTRC"), [](FourCC) { CycledRecord(); }},
+    {MakeCode("CTRS"), [](FourCC) { SteppedRecord(); }},
 };
 
 }  // namespace

@@ -43,18 +43,6 @@ class OnlyMarkedFilter {
   EditFilter saved_;
 };
 
-// Holds the sequence's parts out of the schedule for its lifetime.
-class SequenceHold {
- public:
-  explicit SequenceHold(Sequence* sequence) : sequence_(sequence) { HoldSequencePlay(sequence_, true); }
-  ~SequenceHold() { HoldSequencePlay(sequence_, false); }
-  SequenceHold(const SequenceHold&) = delete;
-  SequenceHold& operator=(const SequenceHold&) = delete;
-
- private:
-  Sequence* sequence_;
-};
-
 void AppendTo(Sequence& target, Event*& last, Event* event) {
   ObjectListLinkBetween(&target.events, event, last, static_cast<Event*>(nullptr));
   last = event;
@@ -75,6 +63,9 @@ void RelinkRun(Sequence* sequence, std::vector<Event*>& run, Event* before, Even
 }
 
 }  // namespace
+
+SequenceHold::SequenceHold(Sequence* sequence) : sequence_(sequence) { HoldSequencePlay(sequence_, true); }
+SequenceHold::~SequenceHold() { HoldSequencePlay(sequence_, false); }
 
 std::int32_t InitSequenceFunctionsModule(FourCC) { return -1; }
 void ExitSequenceFunctionsModule() {}
@@ -103,6 +94,8 @@ bool PassesEditFilter(const Event& event) {
   if (filter.onlyMarked && (event.flags & kMarked) == 0) return false;
   return true;
 }
+
+bool IsTargetedNote(const Event& event) { return event.type == kNoteEvent && PassesEditFilter(event); }
 
 std::int32_t CutMarkedEvents(Sequence* sequence, Sequence* target) {
   if (target != nullptr && target->events != nullptr) {
@@ -228,6 +221,11 @@ void ReorderEqualPositions(Sequence* sequence) {
   }
 }
 
+void RestoreEventOrder(Sequence* sequence) {
+  const SequenceHold hold(sequence);
+  ReorderEqualPositions(sequence);
+}
+
 bool RunFunctionOptions(FramedUpdate& dialog) {
   SetHelpKeyText(dialog, CurrentUserFuncTitle(true));
   RunFramedUpdate(dialog, -1, -1, CurrentUserFuncTitle(false));
@@ -249,15 +247,29 @@ void ForEachSelectedSequence(const std::function<bool(Sequence* sequence, Part& 
 }
 
 void RunSequenceFunction(const SequencePass& pass, bool redraw) {
+  RunCheckedSequenceFunction(
+      [&pass](Sequence* sequence, const Part& part) {
+        pass(sequence, part);
+        return PassOutcome::Done;
+      },
+      redraw);
+}
+
+void RunCheckedSequenceFunction(const CheckedSequencePass& pass, bool redraw) {
   Project* project = CurrentProject();
-  if (project == nullptr || WorkingComposition() == nullptr) return;
+  Composition* composition = WorkingComposition();
+  if (project == nullptr || composition == nullptr) return;
   ClearUndo(project);
+  ClearSequenceDoneFlags();
   const char* text = FunctionUndoText();
-  ForEachSelectedSequence([&](Sequence* sequence, Part& part) {
+  for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
+    Sequence* sequence = part->sequence;
+    if (!part->IsSelected() || sequence == nullptr || SequenceDone(sequence)) continue;
     TakeUndoSnapshot(project, sequence, true, text);
-    pass(sequence, part);
-    return true;
-  });
+    const PassOutcome outcome = pass(sequence, *part);
+    if (outcome != PassOutcome::Skipped) SetSequenceDone(sequence);
+    if (outcome == PassOutcome::Stop) break;
+  }
   if (redraw) RedrawLanes('E', -1);
 }
 

@@ -30,6 +30,18 @@ inline constexpr std::int32_t kCutProgressFrom = 100;
 std::int32_t InitSequenceFunctionsModule(FourCC phase);
 void ExitSequenceFunctionsModule();
 
+// Holds the sequence's parts out of the schedule for its lifetime.
+class SequenceHold {
+ public:
+  explicit SequenceHold(Sequence* sequence);
+  ~SequenceHold();
+  SequenceHold(const SequenceHold&) = delete;
+  SequenceHold& operator=(const SequenceHold&) = delete;
+
+ private:
+  Sequence* sequence_;
+};
+
 using EventCondition = std::function<bool(const Event&)>;
 using EventChange = std::function<void(Event&)>;
 // Changes a held event before it goes back; false frees it instead.
@@ -41,6 +53,8 @@ void SetSequenceDone(Sequence* sequence);
 
 // True when the event passes every switch of the edit filter that is on.
 bool PassesEditFilter(const Event& event);
+// A note that passes the edit filter: what the note functions work on.
+bool IsTargetedNote(const Event& event);
 
 // Unlinks the events that pass the edit filter, appending them in their
 // order to the empty `target` or freeing them without one. Their number;
@@ -74,6 +88,9 @@ void InPlacePass(Sequence* sequence, const EventCondition& concerns, const Event
 // Sorts each run of events at one position back into (type, key) order in
 // place; the list links stay, only runs that are out of order change.
 void ReorderEqualPositions(Sequence* sequence);
+// The same under the player's hold, for a function that changed keys in
+// place over a while and restores the order once at its end.
+void RestoreEventOrder(Sequence* sequence);
 
 // One sequence of the run and the first selected part that plays it.
 using SequencePass = std::function<void(Sequence* sequence, const Part& part)>;
@@ -86,6 +103,12 @@ void ForEachSelectedSequence(const std::function<bool(Sequence* sequence, Part& 
 // selected part's sequence once (snapshot, pass, done), then the lanes of
 // the sequence editors redrawn when `redraw` is set.
 void RunSequenceFunction(const SequencePass& pass, bool redraw = true);
+// What a checked pass tells the frame: the sequence is done; it was
+// skipped (not marked done); or the whole command stops here.
+enum class PassOutcome { Done, Skipped, Stop };
+using CheckedSequencePass = std::function<PassOutcome(Sequence* sequence, const Part& part)>;
+// The frame as above with a pass that may skip a sequence or stop the run.
+void RunCheckedSequenceFunction(const CheckedSequencePass& pass, bool redraw = true);
 // Step 1: runs the function's option dialog titled with the command's row
 // name, its help key the group and row; true after OK.
 bool RunFunctionOptions(FramedUpdate& dialog);

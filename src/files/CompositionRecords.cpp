@@ -49,8 +49,8 @@ void WritePartRecord(const Part& part) {
   WriteByte(part.track);
   WriteByte(part.muteCount);
   WriteLong(part.player);
-  WriteByte(part.keyMapBytes[0]);
-  WriteByte(part.keyMapBytes[1]);
+  WriteByte(part.transpose);
+  WriteByte(part.velocityOffset);
   WriteWord(part.shift);
   WriteLong(MakeObjectRef(part.sequence));
   WriteLong(static_cast<std::uint32_t>(part.start));
@@ -65,8 +65,8 @@ void ReadPartRecord(Part& part) {
   part.track = static_cast<std::uint8_t>(track);
   part.muteCount = ReadUnsignedByte();
   part.player = ReadDestination();
-  part.keyMapBytes[0] = ReadUnsignedByte();
-  part.keyMapBytes[1] = ReadUnsignedByte();
+  part.transpose = ReadUnsignedByte();
+  part.velocityOffset = ReadUnsignedByte();
   part.shift = ShortTicks(ScaleTicks(ReadSignedWord(), false));
   const auto ref = static_cast<std::uint32_t>(ReadLong());
   part.start = ScaleTicks(ReadLong(), false);

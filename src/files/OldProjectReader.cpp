@@ -130,8 +130,8 @@ void ReadOldPart(Composition& composition, Part*& last) {
   const std::int32_t track = ReadUnsignedByte();
   p.track = static_cast<std::uint8_t>((track & 0x80) != 0 ? 0 : track);
   p.muteCount = ReadSignedByte() != 0 ? 1 : 0;
-  p.keyMapBytes[0] = ReadUnsignedByte();
-  p.keyMapBytes[1] = ReadUnsignedByte();
+  p.transpose = ReadUnsignedByte();
+  p.velocityOffset = ReadUnsignedByte();
   p.shift = ShortTicks(ScaleTicks(ReadSignedWord(), true));
   const auto ref = static_cast<std::uint32_t>(ReadLong());
   p.start = ScaleTicks(ReadLong(), false);

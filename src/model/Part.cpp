@@ -217,6 +217,10 @@ bool IsKeyMapPart(const Part* part) {
 
 std::int8_t PartMuteCount(const Part* part) { return LoadSharedByte(part->muteCount); }
 void SetPartMuteCount(Part* part, int count) { StoreSharedByte(part->muteCount, count); }
+std::int8_t PartTranspose(const Part* part) { return LoadSharedByte(part->transpose); }
+void SetPartTranspose(Part* part, int semitones) { StoreSharedByte(part->transpose, semitones); }
+std::int8_t PartVelocityOffset(const Part* part) { return LoadSharedByte(part->velocityOffset); }
+void SetPartVelocityOffset(Part* part, int offset) { StoreSharedByte(part->velocityOffset, offset); }
 
 void RelocatePart(ObjectMemory&, const void* oldData, void* newData) {
   auto* part = static_cast<Part*>(newData);

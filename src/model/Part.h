@@ -24,7 +24,10 @@ struct Part : Linked<Part> {
   std::uint8_t mode;          // 0; 'C' for keyboard-map parts
   std::uint8_t track;         // 0 to 127
   std::uint8_t muteCount;     // muted while above 0
-  std::uint8_t keyMapBytes[2];
+  // Added to the key and to the velocity of every note the part plays;
+  // signed bytes, read by the player while the GUI writes them.
+  std::uint8_t transpose;
+  std::uint8_t velocityOffset;
   PlayerId player;            // own player, default OwnPlayerId
   Ticks start;
   Ticks end;                  // exclusive; kEndless
@@ -72,6 +75,11 @@ bool IsKeyMapPart(const Part* part);
 std::int8_t PartMuteCount(const Part* part);
 void SetPartMuteCount(Part* part, int count);
 inline bool IsPartMuted(const Part* part) { return PartMuteCount(part) != 0; }
+// The transpose (semitones) and velocity offset, shared with the player the same way.
+std::int8_t PartTranspose(const Part* part);
+void SetPartTranspose(Part* part, int semitones);
+std::int8_t PartVelocityOffset(const Part* part);
+void SetPartVelocityOffset(Part* part, int offset);
 
 void RelocatePart(ObjectMemory& heap, const void* oldData, void* newData);
 bool CheckPart(const void* data);

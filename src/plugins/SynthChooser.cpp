@@ -10,7 +10,7 @@
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
 #include "plugins/PlugInDatabase.h"
-#include "plugins/SynthRackHooks.h"
+#include "plugins/PlugInEditor.h"
 #include "plugins/SynthRackSlot.h"
 #include "plugins/VstEffect.h"
 
@@ -65,7 +65,7 @@ std::int32_t ApplySynthChoice(int rackSlot, std::int32_t index) {
   Project* project = CurrentProject();
   if (project == nullptr || rackSlot < 0 || rackSlot >= kSynthRackSlotCount) return 0;
   if (index < 0) {
-    CloseSynthEditors();
+    ClosePlugInEditor();
     const RenderPause pause;
     SetSynthSlotPlugin(project, rackSlot, nullptr);
     InvalidateAll();
@@ -79,7 +79,7 @@ std::int32_t ApplySynthChoice(int rackSlot, std::int32_t index) {
     BriefMessage("Same Synth => No change");
     return 0;
   }
-  CloseSynthEditors();
+  ClosePlugInEditor();
   char name[kPlugInEntryNameSize];
   std::memcpy(name, entry->name, sizeof name);
   bool made = false;

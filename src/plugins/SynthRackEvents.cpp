@@ -17,12 +17,13 @@
 #include "kernel/Settings.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "plugins/FxOptionsPanel.h"
+#include "plugins/PlugInEditor.h"
 #include "plugins/PlugInEditorWindow.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/SynthChooser.h"
 #include "plugins/SynthOutputRouting.h"
 #include "plugins/SynthRack.h"
-#include "plugins/SynthRackHooks.h"
 #include "plugins/SynthRackSlot.h"
 #include "plugins/VstEffect.h"
 #include "plugins/VstHostCallback.h"
@@ -66,7 +67,7 @@ void ChooseInstrument(int slot) {
 void ClickProgramName(int slot, AudioPlugIn& instrument) {
   const bool changed = CurrentEvent.subKind == kLeftDoubleClick
                            ? RenameCurrentProgram(instrument)
-                           : ChooseSynthProgram(GlobalY(), GlobalX(), instrument) >= 0;
+                           : ChooseVstProgram(GlobalY(), GlobalX(), instrument) >= 0;
   if (changed) RedrawSynthRackRow(slot);
 }
 
@@ -95,13 +96,9 @@ bool PressButton(SynthRackWindow& window, int slot, SynthRowField field) {
   return released;
 }
 
-void OpenEditor(int slot, AudioPlugIn& instrument) {
-  CloseSynthEditors();
+void OpenEditor(int slot) {
   const std::int32_t plugInSlot = static_cast<std::int32_t>(Current()->slots.synthRack[slot] & 0xFFFFFF);
-  const vst::AEffect* effect = VstEffectOf(instrument);
-  const bool ownEditor = effect != nullptr && (effect->flags & vst::effFlagsHasEditor) != 0;
-  if (ownEditor && OpenPlugInEditorWindow(plugInSlot, SynthSlotPlayer(slot))) return;
-  OpenGenericSynthEditor(plugInSlot, SynthSlotPlayer(slot));
+  EditSynthRackPlugIn(plugInSlot, SynthSlotPlayer(slot));
 }
 
 // "Destination channel": the channel 0 to 15, or -1 when cancelled.
@@ -172,7 +169,7 @@ void ClickField(SynthRackWindow& window, int slot, SynthRowField field) {
       if (PressButton(window, slot, field)) EditSynthOutputRouting(Current(), slot);
       break;
     case kEditButton:
-      if (PressButton(window, slot, field)) OpenEditor(slot, *instrument);
+      if (PressButton(window, slot, field)) OpenEditor(slot);
       break;
     case kLoadButton:
       if (PressButton(window, slot, field)) {

@@ -77,6 +77,7 @@ enum : std::int32_t {
   effGetChunk = 23,
   effSetChunk = 24,
   effProcessEvents = 25,
+  effGetProgramNameIndexed = 29,
   effGetOutputProperties = 34,
   effGetEffectName = 45,
   effGetVendorString = 47,

@@ -17,16 +17,27 @@ namespace {
 
 Ticks SongTime(std::int64_t value) { return static_cast<Ticks>(value); }
 
+// Where a part's events go, whether they are heard, and the part's own
+// offsets for the keys and velocities of its notes.
 struct PartRoute {
   PlayerId destination;
   bool silent;
+  int transpose = 0;
+  int velocityOffset = 0;
 };
 
 PartRoute RouteOf(const Part* part) {
   const Composition* composition = part->composition;
-  if (composition->type == kKeyMapComposition) return {composition->trackPlayers[part->track & 0x7F], false};
+  const int transpose = PartTranspose(part), velocity = PartVelocityOffset(part);
+  if (composition->type == kKeyMapComposition) {
+    return {composition->trackPlayers[part->track & 0x7F], false, transpose, velocity};
+  }
   if (part == &composition->initialPart) return {OwnPlayerId, IsPartMuted(part)};
-  return {PartPlayer(part), IsPartMuted(part) || TrackSilent(composition, part->track)};
+  return {PartPlayer(part), IsPartMuted(part) || TrackSilent(composition, part->track), transpose, velocity};
+}
+
+void ScheduleRouted(SequencerPlayer& player, const Event& event, const PartRoute& route, Ticks cutOff) {
+  ScheduleEvent(player, event, route.destination, route.transpose, route.velocityOffset, cutOff);
 }
 
 // The first event at or after `offset` in a pass (null when none).
@@ -50,7 +61,7 @@ void PlayEventsAtCursor(SequencerPlayer& player, Part* part) {
   const Ticks at = part->playCursor->position;
   Event* event = part->playCursor;
   for (; event != nullptr && event->position == at; event = event->Next()) {
-    if (!route.silent) ScheduleEvent(player, *event, route.destination, 0, 0, cutOff);
+    if (!route.silent) ScheduleRouted(player, *event, route, cutOff);
   }
   part->playCursor = event;
 }
@@ -115,7 +126,7 @@ void StartSwitchedParts(SequencerPlayer& player, Composition* composition) {
     const PartRoute route = RouteOf(part);
     const Ticks cutOff = PartCutOff(part);
     for (; event != nullptr && event->position == 0; event = event->Next()) {
-      if (!route.silent) ScheduleEvent(player, *event, route.destination, 0, 0, cutOff);
+      if (!route.silent) ScheduleRouted(player, *event, route, cutOff);
     }
     Ticks loopBase = origin;
     if (event == nullptr) event = NextPass(part->sequence, loopBase);
@@ -181,7 +192,7 @@ void RunCycle(SequencerPlayer& player) {
     if (route.silent) continue;
     const Ticks cutOff = PartCutOff(part);
     for (; event != nullptr && part->restartBase + event->position == left; event = event->Next()) {
-      ScheduleEvent(player, *event, route.destination, 0, 0, cutOff);
+      ScheduleRouted(player, *event, route, cutOff);
     }
   }
   MarkUnscheduled(composition, right);

@@ -157,7 +157,9 @@ void Quantise(Event& e) {
   const Project* project = CurrentProject();
   Ticks snapped = e.position;
   SnapToGrid(&snapped, project != nullptr ? project->grid : nullptr, kSnapNearest);
-  const std::int64_t shift = std::int64_t{e.position} - snapped;
+  // A shift the event brings along (a record function quantises as it
+  // collects) is kept: the shift always leads back to where it was played.
+  const std::int64_t shift = e.quantizeShift + (std::int64_t{e.position} - snapped);
   e.quantizeShift = static_cast<std::int16_t>(std::clamp<std::int64_t>(shift, -32768, 32767));
   e.position = std::max(snapped, 0);
 }

@@ -115,6 +115,7 @@ void StopPlay(EventSource source) { StopPlayer(source); }
 
 Ticks RecordStart() { return TheTransport().recordStart; }
 void ResetRecordStart() { TheTransport().recordStart = 0; }
+void SetRecordStart(Ticks start) { TheTransport().recordStart = start; }
 bool RecordQuantiseOn() { return TheTransport().quantise.load(std::memory_order_relaxed); }
 void SetRecordQuantise(bool on) { TheTransport().quantise.store(on, std::memory_order_relaxed); }
 

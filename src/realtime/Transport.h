@@ -26,6 +26,9 @@ std::int32_t SetRecord(std::int32_t mode);
 Ticks RecordStart();
 // Forgets where the last take began, as the engine starts.
 void ResetRecordStart();
+// Where the take that TakeRecording turns into project data begins: the
+// record functions hand over events already placed in song time.
+void SetRecordStart(Ticks start);
 // The control panel's record-quantise switch: recorded notes are snapped to
 // the grid, keeping the difference in their shift field.
 bool RecordQuantiseOn();

@@ -31,7 +31,9 @@ TEST_F(FunctionsWiringTest, TheModuleIsRegisteredAndEveryCommandHasItsAction) {
   EXPECT_EQ(InitSequenceFunctionsModule(kPhaseCold), -1);
   EXPECT_EQ(InitSequenceFunctionsModule(kPhaseHot), -1);
   for (const char* code : {"SQNM", "SQLN", "SQCR", "SQQN", "SQQT", "SQUQ", "SQFQ", "SQPS", "SQRO", "SQIT", "SQDT",
-                           "SQCT", "SQCP", "SQTR", "SQV1", "SQVL", "SQV2", "SQOV", "SQL*"}) {
+                           "SQCT", "SQCP", "SQTR", "SQV1", "SQVL", "SQV2", "SQOV", "SQL*", "SQKS", "SQKR", "SQSB",
+                           "SQLL", "SQQL", "SQNF", "SQDD", "SQRP", "SQTH", "SQM!", "SQMI", "SQGL", "SQSX", "SQMG",
+                           "SQEX"}) {
     FourCC value = 0;
     for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(code[i]);
     EXPECT_NE(UserFuncActionOf(value), nullptr) << code;

@@ -70,6 +70,13 @@ class XView {
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Control_L), down ? True : False, 0);
     XFlush(display_);
   }
+  // A key pressed and released, by its X key symbol (XK_Down ...).
+  void Key(unsigned long keysym) const {
+    const unsigned int code = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    XFlush(display_);
+  }
   // A left click at a point of the client area, pressed and released there.
   void Click(std::int32_t y, std::int32_t x) const {
     MoveTo(y, x);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FunctionDialogFixture.h"
 #include "controls/FramedUpdate.h"
 #include "editing/Calculation.h"
 #include "editing/CalculationWindow.h"
@@ -16,55 +17,20 @@
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "shell/PlayerWindowsTestSupport.h"
 #include "shell/UserFunctions.h"
 
 namespace velto::test {
 namespace {
 
-class CalculationWindowTest : public PlayerWindowsTest {
+class CalculationWindowTest : public FunctionDialogTest {
  protected:
   void SetUp() override {
-    PlayerWindowsTest::SetUp();
+    FunctionDialogTest::SetUp();
     if (HasFatalFailure()) return;
-    SetTestTickStep(1);  // the progress frame waits a moment before it closes
-    ResetEditSession();
-    ResetCalculationValues();
-    ResetTimeFunctionOptions();
-    ResetEventFunctionOptions();
-    ResetUserFuncActions();
-    InstallSequenceFunctionActions();
-    song_ = NewComposition(project_, 'A', "Song");
-    ASSERT_NE(song_, nullptr);
-    SetCurrentComposition(song_);
-    sequence_ = NewSequence(project_, "Seq");
-    sequence_->length = 3840;
-    note_ = NewEventWith(kNoteEvent, 0, 130, MidiWord(0x90, 60, 100), kDefaultNoteLength);
-    InsertEvent(sequence_, note_, nullptr);
-    Part* part = NewPart();
-    part->sequence = sequence_;
-    part->end = 3840;
-    InsertPart(song_, part, nullptr);
-    part->flags |= kSelected;
-  }
-  void TearDown() override {
-    Idle().clear();
-    FunctionComposition = nullptr;
-    ResetUserFuncActions();
-    ResetCalculationValues();
-    ResetTimeFunctionOptions();
-    ResetEventFunctionOptions();
-    ResetEditSession();
-    SetTestTickStep(0);
-    PlayerWindowsTest::TearDown();
+    AddNote(130, 60);
   }
 
   static CalculationWindow* ReadyWindow() { return dynamic_cast<CalculationWindow*>(ReadyFrontFrame()); }
-  static void SaveEditingPicture(const std::string& name, const Iactor& frame) {
-    const Rect area = frame.Bounds();
-    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editing-" + name + ".bmp", area, WindowPixels(area));
-  }
   // Adds a step that runs once the calculation window is ready.
   static void WhenWindow(std::function<void(CalculationWindow&)> step) {
     Idle().push_back([step] {
@@ -73,21 +39,10 @@ class CalculationWindowTest : public PlayerWindowsTest {
       step(*window);
     });
   }
-  static void WhenDialog(std::function<void(FramedUpdate&)> step) {
-    Idle().push_back([step] {
-      auto* dialog = dynamic_cast<FramedUpdate*>(ReadyFrontFrame());
-      if (dialog == nullptr) return;
-      step(*dialog);
-    });
-  }
   // Read through the sequence: an undo swaps its events with the snapshot's.
   const Event& Note() const { return *sequence_->events; }
   int Velocity() const { return MidiWordByte(Note().data, 2); }
   int Key() const { return MidiWordByte(Note().data, 1); }
-
-  Composition* song_ = nullptr;
-  Sequence* sequence_ = nullptr;
-  Event* note_ = nullptr;
 };
 
 TEST_F(CalculationWindowTest, DoItTwiceUndoAndRedoThenClose) {

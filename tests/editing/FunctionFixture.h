@@ -9,7 +9,13 @@
 #include "EditingFixture.h"
 #include "editing/FunctionCommands.h"
 #include "editing/FunctionFrame.h"
+#include "editing/Calculation.h"
+#include "editing/EventCountFunctions.h"
+#include "editing/FunctionEvents.h"
 #include "editing/FunctionTime.h"
+#include "editing/KeyFunctions.h"
+#include "editing/NoteLengths.h"
+#include "editing/WholeSequenceFunctions.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Grids.h"
@@ -20,20 +26,31 @@
 
 namespace velto::test {
 
+// Every Sequence-menu function's options at their start values.
+inline void ResetSequenceFunctionOptions() {
+  ResetTimeFunctionOptions();
+  ResetEventFunctionOptions();
+  ResetCalculationValues();
+  ResetKeyFunctionOptions();
+  ResetNoteLengthOptions();
+  ResetEventCountOptions();
+  ResetExtractorOptions();
+}
+
 class FunctionTest : public EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
     if (HasFatalFailure()) return;
     InstallSequenceFunctionActions();
-    ResetTimeFunctionOptions();
+    ResetSequenceFunctionOptions();
     song_ = MakeComposition('A', "Song");
     ASSERT_NE(song_, nullptr);
     project()->grid = BuiltInGrid(kNewProjectGrid);  // 1/16: 240 ticks
   }
   void TearDown() override {
     FunctionComposition = nullptr;
-    ResetTimeFunctionOptions();
+    ResetSequenceFunctionOptions();
     EditingTest::TearDown();
   }
 
@@ -55,6 +72,35 @@ class FunctionTest : public EditingTest {
     for (const Event* e = sequence->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
     return positions;
   }
+  static std::vector<int> Keys(const Sequence* sequence) {
+    std::vector<int> keys;
+    for (const Event* e = sequence->events; e != nullptr; e = e->Next()) keys.push_back(MidiWordByte(e->data, 1));
+    return keys;
+  }
+  static std::vector<int> Lengths(const Sequence* sequence) {
+    std::vector<int> lengths;
+    for (const Event* e = sequence->events; e != nullptr; e = e->Next()) {
+      lengths.push_back(static_cast<int>(e->length));
+    }
+    return lengths;
+  }
+  static int EventCount(const Sequence* sequence) {
+    int n = 0;
+    for (const Event* e = sequence->events; e != nullptr; e = e->Next()) ++n;
+    return n;
+  }
+  // A sequence of notes with the keys at the positions, in that order.
+  Sequence* NotesSequence(std::initializer_list<std::pair<Ticks, int>> notes, Ticks length = 3840) {
+    Sequence* sequence = MakeSequence("Notes", length);
+    for (const auto& [position, key] : notes) AddNote(sequence, position, key);
+    return sequence;
+  }
+  Event* AddEvent(Sequence* sequence, int type, Ticks position, std::uint32_t data, PlayerId player = 0) {
+    Event* event = NewEventWith(type, player, position, data, type == kNoteEvent ? kDefaultNoteLength : 0);
+    InsertEvent(sequence, event, nullptr);
+    return event;
+  }
+
   static std::vector<int> Shifts(const Sequence* sequence) {
     std::vector<int> shifts;
     for (const Event* e = sequence->events; e != nullptr; e = e->Next()) shifts.push_back(e->quantizeShift);

@@ -91,7 +91,7 @@ TEST_F(OldProjectReaderTest, ConvertsTheOldLayoutIntoCurrentObjects) {
   EXPECT_EQ(part->track, 5);
   EXPECT_EQ(part->muteCount, 1);
   EXPECT_EQ(part->player, OwnPlayerId);
-  EXPECT_EQ(part->keyMapBytes[1], 0xFD);
+  EXPECT_EQ(part->velocityOffset, 0xFD);
   ASSERT_NE(part->sequence, nullptr);
   EXPECT_STREQ(part->sequence->name, "Beat");
   EXPECT_EQ(song->trackPlayers[5], OwnPlayerId);

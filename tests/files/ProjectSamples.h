@@ -231,8 +231,8 @@ class ProjectBuilder {
       part->track = static_cast<std::uint8_t>(Pick(128));
       part->muteCount = static_cast<std::uint8_t>(Pick(3));
       part->player = SomePlayer();
-      part->keyMapBytes[0] = Byte();
-      part->keyMapBytes[1] = Byte();
+      part->transpose = Byte();
+      part->velocityOffset = Byte();
       part->shift = static_cast<std::int16_t>(Pick(1919) - 959);
       part->start = 960 * Pick(200);
       part->end = Pick(5) == 0 ? kEndless : part->start + 960 * (1 + Pick(50));
@@ -249,7 +249,7 @@ class ProjectBuilder {
       SetPartSequence(&part, NthSequence(Pick(SequenceCount())));
       project_->keyMap.trackPlayers[key] = SomePlayer();
       part.muteCount = static_cast<std::uint8_t>(Pick(2));
-      part.keyMapBytes[0] = Byte();
+      part.transpose = Byte();
       part.shift = static_cast<std::int16_t>(Pick(100));
     }
   }
@@ -426,8 +426,8 @@ class ProjectComparison {
     EXPECT_EQ(x.track, y.track);
     EXPECT_EQ(x.muteCount, y.muteCount);
     Id(x.player, y.player, "part player");
-    EXPECT_EQ(x.keyMapBytes[0], y.keyMapBytes[0]);
-    EXPECT_EQ(x.keyMapBytes[1], y.keyMapBytes[1]);
+    EXPECT_EQ(x.transpose, y.transpose);
+    EXPECT_EQ(x.velocityOffset, y.velocityOffset);
     EXPECT_EQ(x.shift, y.shift);
     EXPECT_EQ(x.start, y.start);
     EXPECT_EQ(x.end, y.end);

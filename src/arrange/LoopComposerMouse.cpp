@@ -1,0 +1,237 @@
+// The mouse in the Loop Composer: the sequence jump icons, the track
+// headers (player, mute and solo bands, Shift-drag to move a track), the
+// cells of a row (sequence, length, the two knobs and their values), the
+// eraser band and the right-click menu. Every part edit takes its undo
+// snapshot first; mutes, solos and track moves take none.
+#include <algorithm>
+
+#include "arrange/Housekeeping.h"
+#include "arrange/LoopComposer.h"
+#include "arrange/Mutes.h"
+#include "arrange/TrackHeaders.h"
+#include "controls/Chooser.h"
+#include "controls/FramedUpdate.h"
+#include "controls/IactorTracking.h"
+#include "controls/MouseTracking.h"
+#include "controls/Updater.h"
+#include "editing/MouseToolBox.h"
+#include "editing/RedrawRequests.h"
+#include "editing/SequenceLength.h"
+#include "editing/SoundFocus.h"
+#include "gui/EventQueue.h"
+#include "gui/Icon.h"
+#include "gui/InputEvent.h"
+#include "gui/InputTests.h"
+#include "gui/Knob.h"
+#include "gui/MainWindow.h"
+#include "gui/SkinResources.h"
+#include "gui/TextInRect.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "model/Undo.h"
+#include "shell/MusicalFields.h"
+
+namespace velto {
+namespace {
+
+LoopComposer& Window() { return TheLoopComposer(); }
+Composition* Loop() { return Window().composition; }
+
+void Snapshot(void* object, const char* name) { TakeUndoSnapshot(CurrentProject(), object, false, name); }
+
+bool AnyModifier() {
+  return CurrentEvent.shift != 0 || CurrentEvent.control != 0 || CurrentEvent.alt != 0 || CurrentEvent.cmd != 0;
+}
+char AssignMode() { return AnyModifier() ? 'N' : 'P'; }
+
+Rect HeaderRect(int track) {
+  const LoopComposer& w = Window();
+  return MakeRect(w.RowTop(track), w.RowsLeft(), w.rowHeight, w.Column(kPlayerColumn).width);
+}
+
+// The tracks under a rubber band dragged from the click.
+struct TrackBand {
+  int first;
+  int last;
+};
+TrackBand DragTrackBand() {
+  std::int32_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
+  TrackSelectRect(Window(), y1, x1, y2, x2);
+  return {LoopComposerRowAt(std::min(y1, y2)), LoopComposerRowAt(std::max(y1, y2))};
+}
+
+// ---- the jump icons
+bool PressedJumpIcon() {
+  LoopComposer& w = Window();
+  IconPicture* icon = SkinIconPicture(kIconJump);
+  for (int row = 0; row < w.rowsShown; ++row) {
+    const Rect rect = w.jumpIconRects[static_cast<std::size_t>(row)];
+    if (rect.IsEmpty() || !rect.RectContains(MouseY(), MouseX())) continue;
+    if (icon == nullptr || TrackIconButton(w, rect, *icon)) {
+      SetLoopComposerTrack(std::min(w.firstTrack + row, kTrackCount - 1));
+      OpenPartEditor();
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---- the track headers
+void HeaderClick() {
+  LoopComposer& w = Window();
+  const int track = LoopComposerRowAt(MouseY());
+  const Rect header = HeaderRect(track);
+  const TrackHeaderCells cells = ComposerTrackHeaderGeometry(Loop(), header);
+  if (cells.name.RectContains(MouseY(), MouseX()) && track != w.currentTrack) return SetLoopComposerTrack(track);
+  const FourCC answer = HandleTrackHeaderClick(w, header, Loop(), track);
+  if (answer == kHeaderMute) {
+    const TrackBand band = DragTrackBand();
+    ToggleTrackMutes(Loop(), band.first, band.last);
+    w.Draw(0);
+  } else if (answer == kHeaderSolo) {
+    const TrackBand band = DragTrackBand();
+    ToggleTrackSolos(Loop(), band.first, band.last);
+    for (int t = w.firstTrack; t < w.firstTrack + w.rowsShown; ++t) DrawLoopComposerHeader(t);
+  } else if (answer == kHeaderPlayerIcon && track != w.currentTrack) {
+    SetLoopComposerTrack(track);
+  }
+}
+
+void DragTrack() {
+  const LoopComposer& w = Window();
+  const int track = LoopComposerRowAt(MouseY());
+  std::int32_t dy = w.RowTop(track) + w.Bounds().top;
+  std::int32_t dx = w.RowsLeft() + w.Bounds().left;
+  DragRectangleVertically(dy, dx, w.rowHeight, w.RowsWidth(), nullptr);
+  const int target = LoopComposerRowAt(w.RowTop(track) + w.rowHeight / 2 + dy);
+  if (target == track) return;
+  MoveCompositionTrack(Loop(), track, target);
+  RedrawLaneHeaders('A', -1);
+}
+
+// ---- the cells of a row
+void EditLength(int track, Part* part) {
+  const LoopComposer& w = Window();
+  Sequence* sequence = part->sequence;
+  std::int32_t length = sequence->length;
+  FramedUpdate dialog;
+  InitPositionField(*AddUpdater(dialog), nullptr, &length, 'L');
+  RunFramedUpdate(dialog, w.Bounds().top + w.RowTop(track),
+                  w.Bounds().left + w.Column(kLengthColumn).left + LargeLettersWidth(1), nullptr);
+  if (length == sequence->length) return;
+  Snapshot(sequence, "Change sequence length");
+  ChangeSequenceLength(sequence, length, kAskHow);
+  DrawLoopComposerRow(track);
+}
+
+void TurnKnob(int track, Part* part, FourCC cell) {
+  const LoopComposer& w = Window();
+  const bool transpose = cell == kTransposeCell;
+  Snapshot(Loop(), transpose ? "Change part Trp" : "Change part Vel");
+  const float value = transpose ? static_cast<float>(PartTranspose(part) + 24) / 48.0f
+                                : static_cast<float>(PartVelocityOffset(part) + 127) / 254.0f;
+  TrackKnob(KnobPicture(w.rowHeight), value, LoopComposerKnobChanged, static_cast<std::intptr_t>(cell) + track);
+  DrawLoopComposerRow(track);
+}
+
+void TypeValue(int track, Part* part, FourCC cell) {
+  const LoopComposer& w = Window();
+  const bool transpose = cell == kTransposeCell;
+  std::int8_t value = transpose ? PartTranspose(part) : PartVelocityOffset(part);
+  const std::int32_t range = transpose ? 24 : 127;
+  const Rect at = LoopComposerCellRect(track, cell, kValuePiece);
+  FramedUpdate dialog;
+  InitByteField(*AddUpdater(dialog), nullptr, &value, -range, range);
+  RunFramedUpdate(dialog, w.Bounds().top + at.top, w.Bounds().left + at.left, nullptr);
+  if (dialog.resultByte != kFramedUpdateOk) return;
+  Snapshot(Loop(), transpose ? "Change part Trp" : "Change part Vel");
+  if (transpose) {
+    SetPartTranspose(part, value);
+  } else {
+    SetPartVelocityOffset(part, value);
+  }
+  DrawLoopComposerRow(track);
+}
+
+bool InCell(int track, FourCC cell, FourCC piece) {
+  return LoopComposerCellRect(track, cell, piece).RectContains(MouseY(), MouseX());
+}
+
+void RowClick() {
+  LoopComposer& w = Window();
+  const int track = LoopComposerRowAt(MouseY());
+  const bool justSelected = track != w.currentTrack;
+  if (justSelected) {
+    SetLoopComposerTrack(track);
+    w.Draw(0);
+  }
+  Part* part = FirstPartOnTrack(track);
+  const std::int32_t x = MouseX();
+  const auto inColumn = [x, &w](LoopColumn column) {
+    const Rect& c = w.Column(column);
+    return x >= c.left && x < c.Right();
+  };
+  if (part == nullptr || part->sequence == nullptr) {
+    if (!justSelected) AssignSequenceToTrack(track, AssignMode());
+  } else if (inColumn(kSequenceColumn)) {
+    if (IsDoubleClick() != 0) return OpenPartEditor();
+    if (!justSelected) AssignSequenceToTrack(track, AssignMode());
+  } else if (inColumn(kLengthColumn)) {
+    if (!justSelected) EditLength(track, part);
+  } else {
+    for (const FourCC cell : {kTransposeCell, kVelocityCell}) {
+      if (InCell(track, cell, kKnobPiece)) return TurnKnob(track, part, cell);
+      if (InCell(track, cell, kValuePiece)) return TypeValue(track, part, cell);
+    }
+  }
+}
+
+void Erase() {
+  const TrackBand band = DragTrackBand();
+  EraseTrackParts(band.first, band.last);
+}
+
+void LeftClick() {
+  LoopComposer& w = Window();
+  if (PressedJumpIcon()) return;
+  const Rect& player = w.Column(kPlayerColumn);
+  const bool inPlayer = MouseX() >= player.left && MouseX() < player.Right();
+  switch (w.Tool()) {
+    case kToolCross:
+      if (inPlayer && CurrentEvent.shift != 0) {
+        DragTrack();
+      } else if (inPlayer) {
+        HeaderClick();
+      } else {
+        RowClick();
+      }
+      break;
+    case kToolGum: Erase(); break;
+    default: break;
+  }
+  WaitMouseRelease();
+}
+
+void RightClick() {
+  switch (ChooseFromListAtMouse(nullptr, {"Beats per Bar", "Cleanup empty tracks", "Copy unmuted Parts to ClipBoard"})) {
+    case 0: return AskBeatsPerBar(Loop());
+    case 1: return CleanupTracks(Loop());
+    case 2: return CopyUnmutedParts();
+    default: return;
+  }
+}
+
+}  // namespace
+
+void HandleLoopComposerMouse(LoopComposer& window) {
+  const std::int32_t rowsHeight = window.Bounds().height - window.titleHeight;
+  const bool inRows =
+      IsMouseDownIn(window.titleHeight, window.RowsLeft(), rowsHeight, window.RowsWidth()) != 0;
+  if (inRows && IsLeftClick() != 0) return LeftClick();
+  if (inRows && IsRightClick() != 0) return RightClick();
+  if (WheelToArrowKey()) DispatchToIactor(window);
+}
+
+}  // namespace velto

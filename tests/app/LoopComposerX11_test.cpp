@@ -1,0 +1,242 @@
+// The Loop Composer as a user meets it, on a virtual X server of the
+// test's own: the program starts with a loop of two tracks, the user clicks
+// the Structure Frame's Composer button, turns the transpose knob of the
+// second track up, walks to the first track with the Up key, deletes its
+// part with Delete and undoes that. Pictures of the screen go to the
+// build's pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "app/ProgramSeams.h"
+#include "arrange/LoopComposer.h"
+#include "editing/EditSession.h"
+#include "gui/InputSeams.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "shell/ControlPanel.h"
+#include "shell/MainFrames.h"
+#include "shell/UserFunctions.h"
+// Last: the X headers it brings define names the program uses.
+#include "XView.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+constexpr std::uint32_t kPatienceMs = 30000;
+constexpr std::int32_t kKnobLift = 60;  // pixels up: a good part of the knob's sweep
+
+using Hand = test::XView;
+
+// A loop of two tracks, "Beat" on the first and "Bass" on the second.
+bool WriteTwoTrackLoop(const fs::path& path) {
+  NewProject(kLoopComposition);
+  Project* project = CurrentProject();
+  Composition* loop = CurrentComposition();
+  if (project == nullptr || loop == nullptr) return false;
+  int track = 0;
+  for (const auto& [name, key] : {std::pair{"Beat", 36}, std::pair{"Bass", 40}}) {
+    Sequence* sequence = NewSequence(project, name);
+    Event* note = NewEventWith(kNoteEvent, 0, 0, MidiWord(0x90, key, 100), 240);
+    Part* part = NewPart();
+    if (sequence == nullptr || note == nullptr || part == nullptr) return false;
+    sequence->length = 3840;
+    InsertEvent(sequence, note, nullptr);
+    part->sequence = sequence;
+    part->track = static_cast<std::uint8_t>(track);
+    part->start = 0;
+    part->end = kEndless;
+    loop->trackPlayers[track] = 0;
+    InsertPart(loop, part, nullptr);
+    ++track;
+  }
+  const bool saved = SaveProject(test::ProgramPathOf(path).c_str()) == -1;
+  DeleteProject(project);
+  SetCurrentProjectPointer(nullptr);
+  SetLastProjectFile(nullptr);
+  return saved;
+}
+
+const Part* PartOnTrack(int track) {
+  const Composition* loop = CurrentComposition();
+  for (const Part* p = loop != nullptr ? loop->parts : nullptr; p != nullptr; p = p->Next()) {
+    if (p->track == track) return p;
+  }
+  return nullptr;
+}
+
+class LoopUser final {
+ public:
+  enum Step { WaitForScreen, OpenComposer, WaitForComposer, KnobPress, KnobLift, KnobRelease, WaitForKnob,
+              WaitForUp, WaitForDelete, WaitForUndo, Quit, Done };
+  explicit LoopUser(const Hand& hand) : hand_(hand) {}
+  Step step = WaitForScreen;
+  bool gaveUp = false;
+  int stuckAt = -1;
+  int transpose = 0;
+  bool deleted = false;
+  bool undone = false;
+
+  void Look() {
+    if (step == Done || busy_) return;
+    const std::uint32_t now = TickCount();
+    if (now - lastLook_ < 60) return;
+    lastLook_ = now;
+    busy_ = true;
+    Act(now);
+    busy_ = false;
+  }
+
+ private:
+  void Act(std::uint32_t now) {
+    if (since_ == 0) since_ = now;
+    if (now - since_ > kPatienceMs && step != Quit) {
+      gaveUp = true;
+      stuckAt = step;
+      Advance(Quit, now);
+    }
+    LoopComposer& composer = TheLoopComposer();
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        Advance(OpenComposer, now);
+        break;
+      case OpenComposer: {
+        const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(kArrangeEditorCode));
+        if (button == nullptr) break;
+        const Rect b = button->Bounds();
+        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+        Advance(WaitForComposer, now);
+        break;
+      }
+      case WaitForComposer:
+        if (StructureFrameHost().editorCode != kArrangeEditorCode || !composer.IsShown() || now - since_ < 500) break;
+        SavePictureOfScreen("LoopComposer-Opened");
+        Advance(KnobPress, now);
+        break;
+      case KnobPress: {
+        const Rect w = composer.Bounds();
+        const Rect knob = LoopComposerCellRect(1, kTransposeCell, kKnobPiece);
+        hand_.MoveTo(w.top + knob.top + knob.height / 2, w.left + knob.left + knob.width / 2);
+        hand_.Button(true);
+        Advance(KnobLift, now);
+        break;
+      }
+      case KnobLift: {
+        if (now - since_ < 200) break;
+        const Rect w = composer.Bounds();
+        const Rect knob = LoopComposerCellRect(1, kTransposeCell, kKnobPiece);
+        hand_.MoveTo(w.top + knob.top + knob.height / 2 - kKnobLift, w.left + knob.left + knob.width / 2);
+        Advance(KnobRelease, now);
+        break;
+      }
+      case KnobRelease:
+        if (now - since_ < 200) break;
+        hand_.Button(false);
+        Advance(WaitForKnob, now);
+        break;
+      case WaitForKnob: {
+        const Part* part = PartOnTrack(1);
+        if (part == nullptr || PartTranspose(part) <= 0 || now - since_ < 500) break;
+        transpose = PartTranspose(part);
+        SavePictureOfScreen("LoopComposer-Transposed");
+        hand_.Key(XK_Up);
+        Advance(WaitForUp, now);
+        break;
+      }
+      case WaitForUp:
+        if (composer.currentTrack != 0) break;
+        hand_.Key(XK_Delete);  // at once, before the rows the Up key asked for may have been drawn
+        Advance(WaitForDelete, now);
+        break;
+      case WaitForDelete:
+        if (PartOnTrack(0) != nullptr || now - since_ < 300) break;
+        deleted = true;
+        SavePictureOfScreen("LoopComposer-Deleted");
+        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        Advance(WaitForUndo, now);
+        break;
+      case WaitForUndo:
+        if (PartOnTrack(0) == nullptr || now - since_ < 300) break;
+        undone = true;
+        Advance(Quit, now);
+        break;
+      case Quit:
+        step = Done;
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+  void Advance(Step next, std::uint32_t now) {
+    step = next;
+    since_ = now;
+  }
+  void SavePictureOfScreen(const std::string& name) const {
+    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
+  }
+
+  const Hand& hand_;
+  std::uint32_t since_ = 0;
+  std::uint32_t lastLook_ = 0;
+  bool busy_ = false;
+};
+
+LoopUser*& TheUser() {
+  static LoopUser* user = nullptr;
+  return user;
+}
+
+#endif
+
+class LoopComposerOnX11 : public test::ProgramOnX11 {};
+
+TEST_F(LoopComposerOnX11, TheComposerButtonOpensTheLoopComposerWhereAKnobTransposesAndDeleteClearsATrack) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  static fs::path loopFile;
+  loopFile = songs / "Loops.Vlt";
+  LoopUser user(hand);
+  TheUser() = &user;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || WriteTwoTrackLoop(loopFile) ? -1 : 0;
+  }, nullptr);
+  static void (*programPump)() = nullptr;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (TheUser() != nullptr) TheUser()->Look();
+  };
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramWith(loopFile), 0);
+  TheUser() = nullptr;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, LoopUser::Done);
+  EXPECT_GT(user.transpose, 0) << "the knob turned up transposes the second track";
+  EXPECT_LE(user.transpose, 24);
+  EXPECT_TRUE(user.deleted) << "Delete clears the current track";
+  EXPECT_TRUE(user.undone) << "Undo brings its part back";
+#endif
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,187 @@
+// The Play Room as a user meets it, on a virtual X server of the test's
+// own: the program starts with a project of three songs, the user clicks the
+// Structure Frame's Play Room button, sees a button a song and clicks the
+// third, which becomes the playing composition. Pictures of the screen go
+// to the build's pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "app/ProgramSeams.h"
+#include "arrange/PlayRoom.h"
+#include "gui/InputSeams.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "model/Composition.h"
+#include "shell/ControlPanel.h"
+#include "shell/MainFrames.h"
+#include "shell/UserFunctions.h"
+// Last: the X headers it brings define names the program uses.
+#include "XView.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+constexpr std::uint32_t kPatienceMs = 30000;
+
+using Hand = test::XView;
+
+// A project of the songs "Intro", "Verse" and "Chorus" (kept in name order),
+// saved at `path` while the program starts.
+bool WriteThreeSongs(const fs::path& path) {
+  NewProject(kSongComposition);
+  Project* project = CurrentProject();
+  if (project == nullptr || CurrentComposition() == nullptr) return false;
+  std::snprintf(CurrentComposition()->name, sizeof CurrentComposition()->name, "%s", "Intro");
+  UnlinkComposition(CurrentComposition());
+  LinkComposition(project, CurrentComposition());
+  for (const char* name : {"Verse", "Chorus"}) {
+    if (NewComposition(project, kSongComposition, name) == nullptr) return false;
+  }
+  const bool saved = SaveProject(test::ProgramPathOf(path).c_str()) == -1;
+  DeleteProject(project);
+  SetCurrentProjectPointer(nullptr);
+  SetLastProjectFile(nullptr);
+  return saved;
+}
+
+class RoomUser final {
+ public:
+  enum Step { WaitForScreen, OpenRoom, WaitForRoom, WaitForSwitch, Quit, Done };
+  explicit RoomUser(const Hand& hand) : hand_(hand) {}
+  Step step = WaitForScreen;
+  bool gaveUp = false;
+  int stuckAt = -1;
+  std::string slotName;      // the name on the slot clicked
+  std::string switchedTo;    // the current composition after the click
+  std::int32_t playingSlot = -1;
+
+  void Look() {
+    if (step == Done || busy_) return;
+    const std::uint32_t now = TickCount();
+    if (now - lastLook_ < 60) return;
+    lastLook_ = now;
+    busy_ = true;
+    Act(now);
+    busy_ = false;
+  }
+
+ private:
+  void Act(std::uint32_t now) {
+    if (since_ == 0) since_ = now;
+    if (now - since_ > kPatienceMs && step != Quit) {
+      gaveUp = true;
+      stuckAt = step;
+      Advance(Quit, now);
+    }
+    PlayRoom& room = ThePlayRoom();
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        Advance(OpenRoom, now);
+        break;
+      case OpenRoom: {
+        const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(kPlayRoomCode));
+        if (button == nullptr) break;
+        const Rect b = button->Bounds();
+        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+        Advance(WaitForRoom, now);
+        break;
+      }
+      case WaitForRoom: {
+        if (StructureFrameHost().editorCode != kPlayRoomCode || !room.IsShown() || now - since_ < 500) break;
+        SavePictureOfScreen("PlayRoom-Opened");
+        // Chorus sorts first, then Intro and Verse: the third slot is Verse.
+        const Composition* third = PlayRoomComposition(2);
+        if (third != nullptr) slotName = third->name;
+        const Rect w = room.Bounds(), box = room.grid.SlotRect(2);
+        hand_.Click(w.top + box.top + box.height / 2, w.left + box.left + box.width / 2);
+        Advance(WaitForSwitch, now);
+        break;
+      }
+      case WaitForSwitch: {
+        if (room.playingSlot != 2 || now - since_ < 500) break;
+        if (const Composition* current = CurrentComposition(); current != nullptr) switchedTo = current->name;
+        playingSlot = room.playingSlot;
+        SavePictureOfScreen("PlayRoom-Switched");
+        Advance(Quit, now);
+        break;
+      }
+      case Quit:
+        step = Done;
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+  void Advance(Step next, std::uint32_t now) {
+    step = next;
+    since_ = now;
+  }
+  void SavePictureOfScreen(const std::string& name) const {
+    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
+  }
+
+  const Hand& hand_;
+  std::uint32_t since_ = 0;
+  std::uint32_t lastLook_ = 0;
+  bool busy_ = false;
+};
+
+RoomUser*& TheUser() {
+  static RoomUser* user = nullptr;
+  return user;
+}
+
+#endif
+
+class PlayRoomOnX11 : public test::ProgramOnX11 {};
+
+TEST_F(PlayRoomOnX11, ThePlayRoomOpensFromItsFrameButtonAndAClickSwitchesTheComposition) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  static fs::path song;
+  song = songs / "Live.Vlt";
+  RoomUser user(hand);
+  TheUser() = &user;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || WriteThreeSongs(song) ? -1 : 0;
+  }, nullptr);
+  static void (*programPump)() = nullptr;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (TheUser() != nullptr) TheUser()->Look();
+  };
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramWith(song), 0);
+  TheUser() = nullptr;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, RoomUser::Done);
+  EXPECT_EQ(user.slotName, "Verse");
+  EXPECT_EQ(user.switchedTo, "Verse") << "the clicked song plays";
+  EXPECT_EQ(user.playingSlot, 2);
+#endif
+}
+
+}  // namespace
+}  // namespace velto

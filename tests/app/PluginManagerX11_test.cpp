@@ -1,0 +1,194 @@
+// The Plugin Manager as a user meets it, on a virtual X server of the
+// test's own: the program starts with two plug-ins in its database, the
+// user opens the control panel's Tools menu, chooses "Plugin Manager",
+// clicks the Enabled mark of the first row and closes the window with OK;
+// the database file then keeps that plug-in switched off. Pictures of the
+// screen go to the build's pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "controls/Chooser.h"
+#include "gui/InputSeams.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "plugins/PlugInDatabase.h"
+#include "plugins/PluginManager.h"
+#include "shell/ControlPanel.h"
+#include "shell/UserFuncMenus.h"
+#include "shell/UserFunctions.h"
+#include "support/FileText.h"
+#include "support/IsolatedFolders.h"
+#include "StepUser.h"
+// Last: the X headers it brings define names the program uses.
+#include "XView.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+using Hand = test::XView;
+
+// The database as a scan of the system's plug-in folder would have left it
+// with two of its plug-ins. The window only shows the entries, so the
+// libraries need not be there, and the picture is the same on every run.
+void WriteDatabase() {
+  struct Listed {
+    const char* path;
+    const char* group;
+    const char* properties;
+  };
+  const Listed listed[] = {
+      {"/usr/lib/vst/ZamComp-vst.so", "Dynamics",
+       "numprograms=1\r\nnumparams=7\r\nnuminputs=2\r\nnumoutputs=2\r\nflags=49\r\nuniqueid=1516069232\r\n"
+       "version=1\r\n#ClearBeforeProcessReplacing\r\n"},
+      {"/usr/lib/vst/Kars-vst.so", "Synths",
+       "numprograms=1\r\nnumparams=3\r\nnuminputs=0\r\nnumoutputs=2\r\nflags=305\r\nuniqueid=1145450099\r\n"
+       "version=1\r\n#ClearBeforeProcessReplacing\r\n"},
+  };
+  std::string text;
+  for (const Listed& plugIn : listed) {
+    text += std::string("pluginfile=") + plugIn.path + "\r\nenabled=-1\r\ngroup=" + plugIn.group +
+            "\r\ntype=5657428\r\n" + plugIn.properties;
+  }
+  fs::create_directories(test::UserSettingsFolder());
+  test::WriteFileText(test::UserSettingsFolder() / "Plugins.Set", text);
+}
+
+enum ManagerStep { WaitForScreen, OpenTools, ChooseManager, WaitForManager, WaitForToggle, WaitForClose, Quit, Done };
+
+class ManagerUser final : public test::StepUser<ManagerStep> {
+ public:
+  explicit ManagerUser(const Hand& hand) : StepUser(Quit, Done), hand_(hand) {}
+  bool sawManager = false;
+  bool toggled = false;
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        Advance(OpenTools, now);
+        break;
+      case OpenTools: {
+        const Rect panel = TheControlPanel().Bounds();
+        const Rect r = ControlPanelElementRect(kPanelToolsMenu);
+        hand_.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+        Advance(ChooseManager, now);
+        break;
+      }
+      case ChooseManager: {
+        auto* list = dynamic_cast<Chooser*>(FocusIactor);
+        if (list == nullptr || list->rowHeight <= 0 || Waited(now) < 300) break;
+        const std::int32_t row = RowOf(MakeCode("XTPM"));
+        const Rect r = list->Bounds();
+        hand_.Click(r.top + 2 + row * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
+        Advance(WaitForManager, now);
+        break;
+      }
+      case WaitForManager: {
+        PluginManagerWindow* window = OpenPluginManager();
+        if (window == nullptr || !window->IsShown() || Waited(now) < 500) break;
+        sawManager = true;
+        SavePictureOfScreen("PluginManager-Opened");
+        const Rect b = window->Bounds();
+        const PluginManagerLayout& layout = window->layout;
+        hand_.Click(b.top + window->clientOffsetY + layout.listTop + layout.rowHeight / 2,
+                    b.left + window->clientOffsetX + layout.left[kEnabledColumn] + layout.width[kEnabledColumn] / 2);
+        Advance(WaitForToggle, now);
+        break;
+      }
+      case WaitForToggle: {
+        const PlugInEntry* first = GetPlugInEntry(0);
+        if (first == nullptr || first->enabled != 0 || Waited(now) < 300) break;
+        toggled = true;
+        SavePictureOfScreen("PluginManager-Disabled");
+        const Rect ok = OpenPluginManager()->buttons[1].Bounds();
+        hand_.Click(ok.top + ok.height / 2, ok.left + ok.width / 2);
+        Advance(WaitForClose, now);
+        break;
+      }
+      case WaitForClose:
+        if (OpenPluginManager() != nullptr) break;
+        Advance(Quit, now);
+        break;
+      case Quit:
+        if (OpenPluginManager() != nullptr && !gaveUp) break;
+        step = Done;
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+  static std::int32_t RowOf(FourCC code) {
+    const auto rows = UserFuncGroups()[kToolsGroup].rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].code == code) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  }
+  void SavePictureOfScreen(const std::string& name) const {
+    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
+  }
+
+  const Hand& hand_;
+};
+
+ManagerUser*& TheUser() {
+  static ManagerUser* user = nullptr;
+  return user;
+}
+
+#endif
+
+class PluginManagerOnX11 : public test::ProgramOnX11 {};
+
+TEST_F(PluginManagerOnX11, TheToolsMenuOpensTheManagerWhoseEnabledMarkIsSavedOnClosing) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+  WriteDatabase();
+
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  static fs::path song;
+  song = songs / "Plugins.Vlt";
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+  }, nullptr);
+  ManagerUser user(hand);
+  TheUser() = &user;
+  static void (*programPump)() = nullptr;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (TheUser() != nullptr) TheUser()->Look();
+  };
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramWith(song), 0);
+  TheUser() = nullptr;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, Done);
+  EXPECT_TRUE(user.sawManager);
+  EXPECT_TRUE(user.toggled);
+  const std::string file = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
+  EXPECT_NE(file.find("ZamComp-vst.so\r\nenabled=0\r\ngroup=Dynamics\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Kars-vst.so\r\nenabled=-1\r\ngroup=Synths\r\n"), std::string::npos) << file;
+#endif
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,129 @@
+// What Cycled and Stepped Record take from the engine, made of arbitrary
+// bytes: notes on and off of any key, channel and status, unmatched
+// note-offs, keys never released, other events, times running backwards,
+// any cycle and grid; polled in any batches and handed to the take-over,
+// whose questions answer yes and no in turn. Every collected event lies
+// inside the recording, every note lasts at least a tick (and less than
+// the cycle), and nothing is left in the engine's list.
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "editing/RecordFunctionSession.h"
+#include "editing/RecordFunctions.h"
+#include "kernel/Message.h"
+#include "kernel/MessageBox.h"
+#include "kernel/ObjectMemory.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Grids.h"
+#include "model/MidiWords.h"
+#include "model/ObjectTypes.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "realtime/Player.h"
+#include "realtime/Recording.h"
+#include "shell/ControlPanel.h"
+
+namespace {
+
+using namespace velto;
+
+BoxAnswer AnswerInTurn(const BoxRequest&) {
+  static int turn = 0;
+  return (turn++ % 2 == 0) ? 0 : -1;
+}
+
+bool SetUp() {
+  static std::vector<std::byte> area(64u << 20);
+  TheObjectMemory().Init(area.data(), area.data() + area.size(), kBlockAlignment, false);
+  RegisterObjectTypes();
+  GuiIsUp = -1;
+  TheMessageBoxSeams().showBox = AnswerInTurn;
+  return true;
+}
+
+class Script {
+ public:
+  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool More() const { return at_ < size_; }
+  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  std::uint16_t Short() { return static_cast<std::uint16_t>(Byte() | Byte() << 8); }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+void FreshSong(Script& script) {
+  if (Project* old = CurrentProject()) DeleteProject(old);
+  Project* project = NewProjectObject();
+  SetCurrentProjectPointer(project);
+  Composition* song = NewComposition(project, kSongComposition, "Song");
+  SetCurrentComposition(song);
+  song->leftLocator = script.Short();
+  song->rightLocator = song->leftLocator + 1 + script.Short();
+  project->grid = BuiltInGrid(script.Byte() % kBuiltInGridCount);
+}
+
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+void CheckRecording(RecordFunctionSession& session, bool cycled) {
+  const Sequence& recording = session.Recording();
+  const Ticks cycle = session.End() - session.Start();
+  for (const Event* e = recording.events; e != nullptr; e = e->Next()) {
+    Check(e->position >= 0 && e->position < recording.length);
+    if (e->type != kNoteEvent) continue;
+    Check(e->length >= 1);
+    if (cycled) Check(e->length < static_cast<std::uint32_t>(std::max(cycle, 2)));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = SetUp();
+  (void)ready;
+  if (size > 4096) return 0;
+  Script script(data, size);
+  FreshSong(script);
+  const bool cycled = (script.Byte() & 1) != 0;
+  AutoQuantize = (script.Byte() & 1) != 0 ? -1 : 0;
+  Ticks tick = script.Short();
+  PublishPositions(tick, CurrentComposition()->leftLocator + script.Short(), 0);
+  CycledRecordHooks cycledHooks;
+  SteppedRecordHooks steppedHooks;
+  const Composition& song = *CurrentComposition();
+  std::optional<RecordFunctionSession> session;
+  if (cycled) {
+    session.emplace(song.leftLocator, song.rightLocator, cycledHooks, NoteLengths::Played, false);
+  } else {
+    session.emplace(0, kEndless, steppedHooks, NoteLengths::Grid, false);
+  }
+  if (!session->Ready()) return 0;
+  while (script.More()) {
+    const std::uint8_t op = script.Byte();
+    tick += static_cast<Ticks>(script.Byte()) - 32;  // now and then backwards
+    if (op % 4 == 3) {
+      PublishPositions(tick, song.leftLocator + script.Short(), 0);
+      Check(session->Poll());
+      CheckRecording(*session, cycled);
+      continue;
+    }
+    const bool note = op % 4 != 2;
+    const int type = note ? kNoteEvent : 1 + script.Byte() % 6;  // poly pressure to X program
+    const std::uint8_t status = static_cast<std::uint8_t>((note ? 0x80 : 0xA0) | (script.Byte() & 0x1F));
+    const std::uint32_t word = MidiWord(status, script.Byte() & 0x7F, script.Byte() & 0x7F);
+    if (Event* e = NewEventWith(type, 0, tick, word, 0xFFFFFFFFu)) AppendRecordedEvent(e);
+  }
+  Check(session->Poll());
+  CheckRecording(*session, cycled);
+  session->Finish();
+  Check(RecordedEvents() == nullptr);
+  return 0;
+}
