@@ -20,10 +20,8 @@ Composition* CurrentSong() {
 // Moves a part by `delta`, re-inserting it after the part moved before it.
 // Moved parts are marked, so that the walk skips them when it meets them
 // again further down the list.
-void MovePart(Composition* composition, Part* part, Ticks delta, Part*& lastMoved) {
-  RemovePart(part);
-  ShiftPart(part, delta);
-  InsertPart(composition, part, lastMoved);
+void MovePart(Part* part, Ticks delta, Part*& lastMoved) {
+  MovePartInTime(part, delta, lastMoved);
   lastMoved = part;
 }
 
@@ -69,7 +67,7 @@ void InsertCompositionTime(Composition* composition, Ticks a, Ticks b) {
   SplitPartsAt(composition, a, selectedOnly);
   Part* lastMoved = nullptr;
   ForEachPartOnce(composition, selectedOnly, [&](Part* part) {
-    if (part->start >= a) MovePart(composition, part, b - a, lastMoved);
+    if (part->start >= a) MovePart(part, b - a, lastMoved);
     return true;
   });
 }
@@ -85,7 +83,7 @@ void DeleteCompositionTime(Composition* composition, Ticks a, Ticks b) {
       FreePart(part);
       return false;
     }
-    if (part->start >= b) MovePart(composition, part, a - b, lastMoved);
+    if (part->start >= b) MovePart(part, a - b, lastMoved);
     return true;
   });
 }

@@ -80,34 +80,61 @@ void InitPart(Part* part) {
   part->options = kNotesStopAtPartEnd;
 }
 
-void InsertPart(Composition* composition, Part* part, Part* start) {
-  // The player walks these lists while it plays, so they change under the hold.
-  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
-  realTime.holdRealTime(true);
+namespace {
+
+// The composition's list and playback; the caller holds the real time.
+void EnterComposition(Composition* composition, Part* part, Part* start) {
   part->composition = composition;
-  LinkPartToSequence(part);
   ObjectListInsert<Part>(&composition->parts, part, start, CompareParts);
   if (IsCurrent(composition)) OfferAsNextToStart(*part);
   OfferAsFirstAfterLeft(*composition, *part);
   UpdatePartCursor(part);
-  realTime.schedulePart(part);
+  TheModelSeams().realTime.schedulePart(part);
+}
+
+void LeaveComposition(Part* part) {
+  Composition* composition = part->composition;
+  Part* successor = part->Next();
+  if (composition != nullptr) ObjectListRemove(&composition->parts, part);
+  if (ThePlayerPartState().nextPart == part) FindNextToStart(successor);
+  if (composition != nullptr && composition->firstPartAfterLeft == part) composition->firstPartAfterLeft = successor;
+  TheModelSeams().realTime.unschedulePart(part);
+}
+
+}  // namespace
+
+void InsertPart(Composition* composition, Part* part, Part* start) {
+  // The player walks these lists while it plays, so they change under the hold.
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  realTime.holdRealTime(true);
+  LinkPartToSequence(part);
+  EnterComposition(composition, part, start);
   realTime.holdRealTime(false);
   TheModelSeams().gui.markObjectChanged(part);
 }
 
 void RemovePart(Part* part) {
   UnlinkPartFromSequence(part);
-  Composition* composition = part->composition;
   ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdRealTime(true);
-  Part* successor = part->Next();
-  if (composition != nullptr) ObjectListRemove(&composition->parts, part);
-  if (ThePlayerPartState().nextPart == part) FindNextToStart(successor);
-  if (composition != nullptr && composition->firstPartAfterLeft == part) composition->firstPartAfterLeft = successor;
-  realTime.unschedulePart(part);
+  LeaveComposition(part);
   realTime.holdRealTime(false);
   if (CurrentPart() == part) SetCurrentPart(nullptr, false);
   TheModelSeams().gui.redrawLanes('A', part->track);
+}
+
+void MovePartInTime(Part* part, Ticks delta, Part* start) {
+  Composition* composition = part->composition;
+  if (composition == nullptr) return;
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  realTime.holdRealTime(true);
+  LeaveComposition(part);
+  part->start += delta;
+  if (part->end < kEndless) part->end += delta;
+  EnterComposition(composition, part, start);
+  realTime.holdRealTime(false);
+  TheModelSeams().gui.redrawLanes('A', part->track);
+  TheModelSeams().gui.markObjectChanged(part);
 }
 
 void FreePart(Part* part) { FreeModelObject(part); }

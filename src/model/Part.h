@@ -55,6 +55,10 @@ void InitPart(Part* part);
 void InsertPart(Composition* composition, Part* part, Part* start);
 // Unlinks from both (not freed).
 void RemovePart(Part* part);
+// Moves a part of a composition by `delta` ticks (start, and end unless
+// endless), re-sorting it into the list from `start`; it stays in its
+// sequence's chain, so moving many parts costs no walk of the chains.
+void MovePartInTime(Part* part, Ticks delta, Part* start);
 void FreePart(Part* part);
 void LinkPartToSequence(Part* part);
 void UnlinkPartFromSequence(Part* part);

@@ -107,5 +107,29 @@ TEST_F(PartTest, MovingAPartBetweenSequencesAndRemovingTheCurrentPart) {
   FreePart(part);
 }
 
+// Moving a part in time re-sorts it and keeps everything else: its place in
+// the sequence's chain, the current part, the next part to start.
+TEST_F(PartTest, MovingAPartInTimeResortsItAndKeepsItsChainAndCurrency) {
+  Composition* c = MakeComposition(kSongComposition, "Song");
+  Sequence* s = MakeSequence("S", 960);
+  ThePlayerPartState().songPosition = 0;
+  Part* first = AddPart(c, s, 0, 0, 960);
+  Part* middle = AddPart(c, s, 0, 960, 1920);
+  Part* last = AddPart(c, s, 0, 1920, kEndless);
+  SetCurrentPart(first, true);
+  MovePartInTime(first, 3840, middle);
+  MovePartInTime(last, -1920, nullptr);
+  EXPECT_EQ(c->parts, last);
+  EXPECT_EQ(last->Next(), middle);
+  EXPECT_EQ(middle->Next(), first);
+  EXPECT_EQ(first->start, 3840);
+  EXPECT_EQ(first->end, 4800);
+  EXPECT_EQ(last->start, 0);
+  EXPECT_EQ(last->end, kEndless);
+  EXPECT_EQ(CurrentPart(), first);
+  EXPECT_EQ(SequenceUsage(s, false), 3);
+  EXPECT_EQ(ThePlayerPartState().nextPart, last);
+}
+
 }  // namespace
 }  // namespace velto::test
