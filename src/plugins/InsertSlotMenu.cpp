@@ -16,7 +16,9 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kAudioMixingDesk = MakeCode("SDMD");
+// A menu of its own, not the desk's code: the desk opens without asking
+// (a new project opens it), and this menu waits for the user.
+constexpr FourCC kInsertEffects = MakeCode("XTIE");
 constexpr std::array<const char*, kMixerSectionCount> kSectionNames{"Channels", "Aux-Groups", "Outputs"};
 
 // The project's plug-in slot that an insert slot holds, or -1.
@@ -84,7 +86,7 @@ void ActOnSlot(std::int32_t section, std::int32_t strip, std::int32_t slot) {
   if (action == kEditRow || action == kGenericEditRow) OpenSlotEditor(plugInSlot, destination, action == kGenericEditRow);
 }
 
-void AudioMixingDeskAction(FourCC) { OpenInsertSlotMenu(); }
+void InsertEffectsAction(FourCC) { OpenInsertSlotMenu(); }
 
 }  // namespace
 
@@ -105,6 +107,6 @@ void OpenInsertSlotMenu() {
   ActOnSlot(section, strip, slot);
 }
 
-void InstallPlugInEditorActions() { SetUserFuncAction(kAudioMixingDesk, AudioMixingDeskAction); }
+void InstallPlugInEditorActions() { SetUserFuncAction(kInsertEffects, InsertEffectsAction); }
 
 }  // namespace velto

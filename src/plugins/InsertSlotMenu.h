@@ -1,7 +1,7 @@
 #pragma once
-// The mixing desk's insert slots as pop-up menus, where a user reaches the
-// desk (the Sound Frame's desk button, "AudioMixingDesk" of the Sound menu):
-// a strip, then one of its eight slots, then its editor or another effect.
+// The mixing desk's insert slots as pop-up menus ("Insert Effects ..." of the
+// Tools menu): a strip, then one of its eight slots, then its editor or
+// another effect.
 #include <cstdint>
 
 namespace velto {
@@ -16,7 +16,7 @@ void OpenInsertSlotMenu();
 // come first in each section.
 std::int32_t StripMenuRow(std::int32_t section, std::int32_t strip);
 
-// The user functions the plug-in editors answer: SDMD.
+// The user functions the plug-in editors answer: XTIE.
 void InstallPlugInEditorActions();
 
 }  // namespace velto

@@ -1,5 +1,6 @@
 // The PlugIn Editor in the running program, on a virtual X server of the
-// test's own: the user clicks the Sound Frame's mixing-desk button, chooses
+// test's own: the user chooses "Insert Effects ..." in the control panel's
+// Tools menu, chooses
 // the first Channels strip and its first insert slot, puts the Lite Reverb
 // into it, and the editor opens; the user drags the first parameter's fader
 // to the right, closes the editor with Escape and quits. Pictures of the
@@ -27,6 +28,7 @@
 #include "plugins/PlugInInstance.h"
 #include "shell/ControlPanel.h"
 #include "shell/MainFrames.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 
 #if VELTO_HAVE_XTEST
@@ -47,7 +49,7 @@ constexpr FourCC kLiteReverb = MakeCode("Rvb1");
 
 class EditorUser final {
  public:
-  enum Step { WaitForScreen, ClickDesk, ChooseStrip, ChooseSlot, ChooseEffect, OnEditor, Dragged, Closed, Quit, Done };
+  enum Step { WaitForScreen, OpenTools, ChooseInsertEffects, ChooseStrip, ChooseSlot, ChooseEffect, OnEditor, Dragged, Closed, Quit, Done };
 
   explicit EditorUser(const std::string& display) : user_(display), hand_(XOpenDisplay(display.c_str())) {}
   ~EditorUser() {
@@ -86,15 +88,21 @@ class EditorUser final {
           break;
         }
         if (!user_.FindWindow()) break;
-        Advance(ClickDesk, now);
+        Advance(OpenTools, now);
         break;
-      case ClickDesk: {
-        Button* desk = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(MakeCode("MXDK")));
-        if (desk == nullptr) break;
-        ClickCentre(desk->Bounds());
-        Advance(ChooseStrip, now);
+      case OpenTools: {
+        const Rect panel = TheControlPanel().Bounds();
+        const Rect r = ControlPanelElementRect(kPanelToolsMenu);
+        ClickAt(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+        Advance(ChooseInsertEffects, now);
         break;
       }
+      case ChooseInsertEffects:
+        if (Chooser* list = FocusedList(); list != nullptr && now - since_ >= 300) {
+          ClickRow(*list, ToolsRowOf(MakeCode("XTIE")));
+          Advance(ChooseStrip, now);
+        }
+        break;
       case ChooseStrip:
         if (Chooser* list = FocusedList(); list != nullptr && list->count > kMixerSlotCount) {
           ClickRow(*list, StripMenuRow(kChannelsSection, 0));
@@ -157,6 +165,13 @@ class EditorUser final {
   static Chooser* FocusedList() {
     auto* list = dynamic_cast<Chooser*>(FocusIactor);
     return list != nullptr && list->rowHeight > 0 ? list : nullptr;
+  }
+  static std::int32_t ToolsRowOf(FourCC code) {
+    const auto rows = UserFuncGroups()[kToolsGroup].rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].code == code) return static_cast<std::int32_t>(i);
+    }
+    return -1;
   }
   static std::int32_t EffectRow(FourCC code) {
     const auto menu = EffectMenu();
@@ -221,7 +236,7 @@ TEST_F(PlugInEditorOnX11, TheUserPutsAReverbIntoAnInsertSlotAndMovesItsFirstFade
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  // Audio on (SDL's dummy driver), so that the desk button opens the audio desk.
+  // Audio on (SDL's dummy driver), so that the effects make sound.
   test::WriteUserSettings(
       "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
       "GrafXFolder=Skins\\Default\r\n");

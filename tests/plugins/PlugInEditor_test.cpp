@@ -275,7 +275,7 @@ std::int32_t MenuIndexOf(FourCC code) {
   return -1;
 }
 
-TEST_F(PlugInEditorTest, TheDeskButtonsMenuPutsAnEffectIntoASlotAndOpensItsEditor) {
+TEST_F(PlugInEditorTest, TheInsertEffectsMenuPutsAnEffectIntoASlotAndOpensItsEditor) {
   InstallPlugInEditorActions();
   Idle().push_back([] { RetryLater() = !ChooseInPopUp(StripMenuRow(kChannelsSection, 1)); });
   Idle().push_back([] { RetryLater() = !ChooseInPopUp(2); });
@@ -284,7 +284,7 @@ TEST_F(PlugInEditorTest, TheDeskButtonsMenuPutsAnEffectIntoASlotAndOpensItsEdito
     RetryLater() = list == nullptr || std::string(list->className.data()) != "AmixPlugChooser";
     if (!RetryLater()) ChooseInPopUp(2 + MenuIndexOf(kEasyDelay));  // below "No Effect" and the heading
   });
-  DoUserFunc(MakeCode("SDMD"));
+  DoUserFunc(MakeCode("XTIE"));
   EXPECT_TRUE(Idle().empty());
   const AudioPlugIn* delay = MixerSlotPlugin(project_, kChannelsSection, 1, 2);
   ASSERT_NE(delay, nullptr);
@@ -292,6 +292,16 @@ TEST_F(PlugInEditorTest, TheDeskButtonsMenuPutsAnEffectIntoASlotAndOpensItsEdito
   ASSERT_TRUE(ThePlugInEditorFrame().IsShown());
   EXPECT_EQ(ThePlugInEditor().destination, MixerPlayerId(kChannelsSection, 1, 2));
   EXPECT_EQ(ThePlugInEditor().instance, delay);
+}
+
+// A new project opens the mixing desk by its code; that must never wait for
+// the user in a menu (it did, and every start stopped at it).
+TEST_F(PlugInEditorTest, OpeningTheMixingDeskByItsCodeAsksNothing) {
+  InstallPlugInEditorActions();
+  Idle().push_back([] { ChooseInPopUp(0); });
+  DoUserFunc(MakeCode("SDMD"));
+  EXPECT_EQ(Idle().size(), 1u) << "a menu waited for the user";
+  Idle().clear();
 }
 
 TEST_F(PlugInEditorTest, TheSlotChooserListsSendsOnlyOutsideTheOutputsAndKeepsTheSameEffect) {
