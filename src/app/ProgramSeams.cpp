@@ -57,8 +57,10 @@
 #include "model/MidiPlayer.h"
 #include "model/ModelSettings.h"
 #include "platform/MainWindow.h"
+#include "plugins/InsertSlotMenu.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/PluginManager.h"
+#include "plugins/SynthRack.h"
 #include "plugins/VstHost.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -256,6 +258,8 @@ void InstallProgramSeams() {
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
   InstallPluginManagerAction();
+  InstallPlugInEditorActions();
+  InstallSynthRackActions();
 }
 
 void ResetProgramSeams() {

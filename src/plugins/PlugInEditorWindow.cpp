@@ -66,7 +66,7 @@ bool OpenPlugInEditorWindow(std::int32_t slot, PlayerId destination) {
     return false;
   }
   PlugInEditorWindowState& state = State();
-  state = {true, slot, destination, window, 0, 0};
+  state = {true, slot, destination, window, 0, 0, kEditorOffset, kEditorOffset};
   Dispatch(effect, vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window));
   EditorRect* rect = nullptr;
   Dispatch(effect, vst::effEditGetRect, 0, 0, &rect);

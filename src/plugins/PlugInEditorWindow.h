@@ -19,6 +19,8 @@ struct PlugInEditorWindowState {
   std::uintptr_t window = 0;
   std::int32_t height = 0;
   std::int32_t width = 0;
+  std::int32_t top = 0;   // in the main window's client area
+  std::int32_t left = 0;
 };
 const PlugInEditorWindowState& PlugInEditorWindow();
 

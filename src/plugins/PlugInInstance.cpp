@@ -70,6 +70,11 @@ bool InitEffectInstance(AudioPlugIn& plugIn, EffectInitFn init, FourCC code) {
   return init != nullptr && init(instance);
 }
 
+const char* EffectInstanceName(const AudioPlugIn& instance) {
+  const EffectCallbacks* callbacks = AsEffect(instance).common.callbacks;
+  return callbacks != nullptr ? callbacks->Name(AsEffect(instance)) : "";
+}
+
 const char* GetEffectParamName(const AudioPlugIn& instance, std::int32_t number) {
   if (IsCommon(number)) return kCommonNames[number];
   const EffectCallbacks* callbacks = CallbacksOf(instance);
@@ -144,7 +149,7 @@ std::int32_t ProcessEffect(AudioPlugIn& plugIn, StripBuffers in, StripBuffers ou
   const std::int32_t tailMs = LoadShared(common.tailMs);
   if (tailMs < 0) return Run(instance, in, out, frames);
   if (IsAudible(*in.left) || IsAudible(*in.right)) {
-    common.tailDone = 0;
+    StoreShared(common.tailDone, std::uint8_t{0});
     common.tailFrames = 0;
     return Run(instance, in, out, frames);
   }
@@ -152,7 +157,7 @@ std::int32_t ProcessEffect(AudioPlugIn& plugIn, StripBuffers in, StripBuffers ou
   const std::int32_t result = Run(instance, in, out, frames);
   if (CountsTowardsTail(instance, result, out, frames, tailMs)) {
     common.tailFrames += frames;
-    if (Milliseconds(common.tailFrames) >= tailMs) common.tailDone = 0xFF;
+    if (Milliseconds(common.tailFrames) >= tailMs) StoreShared(common.tailDone, std::uint8_t{0xFF});
   } else {
     // Still ringing after the tail time: the next check comes a whole tail later.
     common.tailFrames = 0;

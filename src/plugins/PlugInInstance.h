@@ -16,6 +16,9 @@ class FileObject;
 // False when the init function failed: the instance must not be used.
 bool InitEffectInstance(AudioPlugIn& instance, EffectInitFn init, FourCC code);
 
+// The instance's name ("" before its kind's callbacks are set).
+const char* EffectInstanceName(const AudioPlugIn& instance);
+
 // "Wet/Dry", "Gain", "Balance", "Bypass" for 0 to 3; the effect's own names
 // from 20; null for a number without a name.
 const char* GetEffectParamName(const AudioPlugIn& instance, std::int32_t number);

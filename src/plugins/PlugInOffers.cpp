@@ -30,10 +30,7 @@ bool InitInstance(AudioPlugIn* instance, FourCC type) {
 
 void Message(AudioPlugIn* instance, FourCC subKind) { SendEffectMessage(*instance, kPlugInMessage, subKind); }
 
-const char* Name(const AudioPlugIn* instance) {
-  const EffectCallbacks* callbacks = AsEffect(*instance).common.callbacks;
-  return callbacks != nullptr ? callbacks->Name(AsEffect(*instance)) : "";
-}
+const char* Name(const AudioPlugIn* instance) { return EffectInstanceName(*instance); }
 
 std::int32_t Process(AudioPlugIn* instance, StripBuffers in, StripBuffers out, std::int32_t frames) {
   return ProcessEffect(*instance, in, out, frames);

@@ -16,6 +16,7 @@
 #include "platform/HostFiles.h"
 #include "platform/PlugInLibrary.h"
 #include "plugins/EffectInstance.h"
+#include "plugins/PlugInEditor.h"
 #include "plugins/VstBinding.h"
 #include "plugins/VstEffect.h"
 #include "plugins/VstHostCallback.h"
@@ -320,6 +321,9 @@ std::int32_t InitPifxModule(FourCC phase) {
   return -1;
 }
 
-void ExitPifxModule() { ClearPlugInDatabase(); }
+void ExitPifxModule() {
+  DestroyPlugInEditor();
+  ClearPlugInDatabase();
+}
 
 }  // namespace velto

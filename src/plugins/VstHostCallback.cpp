@@ -10,6 +10,7 @@
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/Project.h"
+#include "plugins/ParameterRecording.h"
 #include "plugins/PlugInEditorWindow.h"
 #include "plugins/VstBinding.h"
 #include "plugins/VstEffect.h"
@@ -100,20 +101,8 @@ void RecordAutomation(const vst::AEffect* effect, std::int32_t index, float valu
   VstBinding* binding = VstBindingOf(*instance);
   if (!IsRecording() || binding == nullptr) return;
   if (binding->lastAutomatedParam.load() == index && binding->lastAutomatedValue.load() == value) return;
-  const PlayerId destination = PlugInEditorWindow().destination;
-  const std::int32_t time = PublishedPlayerPositions().tickCounter;
   const bool synth = effect != nullptr && (effect->flags & vst::effFlagsIsSynth) != 0;
-  if (synth) {
-    const float clamped = value > 0.0f ? std::min(value, 1.0f) : 0.0f;  // NaN too becomes 0
-    RecordEvent(CallingSide(), kParameterEvent, destination, time, static_cast<std::uint32_t>(index),
-                std::bit_cast<std::uint32_t>(clamped));
-  } else if (index >= 0 && index < 64) {
-    const auto level = static_cast<std::uint8_t>(static_cast<std::int32_t>(value * 127.0f + 0.5f) & 0x7F);
-    const std::uint8_t bytes[4] = {0xB0, static_cast<std::uint8_t>(index + 20), level, 0};
-    std::uint32_t word = 0;
-    std::memcpy(&word, bytes, 4);
-    RecordEvent(CallingSide(), kControllerEvent, destination, time, word, 0);
-  }
+  RecordEffectParameterMove(CallingSide(), PlugInEditorWindow().destination, synth, index, value);
   binding->lastAutomatedParam.store(index);
   binding->lastAutomatedValue.store(value);
 }
@@ -236,5 +225,6 @@ RenderCallScope::~RenderCallScope() { --renderCalls; }
 bool RunPlugInRequests() { return RedrawRequested().exchange(false); }
 
 std::int32_t LastTouchedParameter() { return LastTouched().load(); }
+void SetLastTouchedParameter(std::int32_t parameter) { LastTouched().store(parameter); }
 
 }  // namespace velto

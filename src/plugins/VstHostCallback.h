@@ -39,5 +39,6 @@ bool RunPlugInRequests();
 
 // The parameter a plug-in's editor reported last, or the PlugIn Editor moved.
 std::int32_t LastTouchedParameter();
+void SetLastTouchedParameter(std::int32_t parameter);
 
 }  // namespace velto

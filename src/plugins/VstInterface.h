@@ -77,6 +77,8 @@ enum : std::int32_t {
   effGetChunk = 23,
   effSetChunk = 24,
   effProcessEvents = 25,
+  effGetProgramNameIndexed = 29,
+  effGetOutputProperties = 34,
   effGetEffectName = 45,
   effGetVendorString = 47,
   effCanDo = 51,
@@ -141,6 +143,17 @@ enum : std::int32_t {
   kVstSmpteValid = 0x4000,
   kVstClockValid = 0x8000,
 };
+
+// What a plug-in says of one of its inputs or outputs.
+inline constexpr std::int32_t kVstPinIsStereo = 2;
+struct VstPinProperties {
+  char label[64];
+  std::int32_t flags;
+  std::int32_t arrangementType;
+  char shortLabel[8];
+  char future[48];
+};
+static_assert(sizeof(VstPinProperties) == 128);
 
 inline constexpr std::int32_t kVstMidiType = 1;
 

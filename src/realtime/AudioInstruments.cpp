@@ -8,6 +8,7 @@
 
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/MuteBytes.h"
 #include "model/Project.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioInstruments.h"
@@ -166,14 +167,16 @@ void RouteOutputs(const Project& project, int slot, std::int32_t outputs, std::i
   float peakSum = 0.0f;
   int routed = 0;
   for (std::int32_t o = 0; o < std::min(outputs, kInstrumentOutputLimit); ++o) {
-    const std::uint8_t target = routing.strips[o / 2][o % 2];
+    // The GUI changes the routing while it plays: each byte is read whole.
+    const auto target = static_cast<std::uint8_t>(LoadSharedByte(routing.strips[o / 2][o % 2]));
     if (target >= kStripsPerGroup) continue;
     AudioBuffer& buffer = GroupBuffer(BufferGroup::Outputs, o);
     buffer.state = kBufferUnscannedSignal;
     ScanAudioBuffer(buffer);
     peakSum += buffer.peak;
     ++routed;
-    if (IsAudible(buffer)) AddPanned(buffer, GroupPair(BufferGroup::Channels, target), routing.pans[o / 2][o % 2], frames);
+    const auto pan = static_cast<std::uint8_t>(LoadSharedByte(routing.pans[o / 2][o % 2]));
+    if (IsAudible(buffer)) AddPanned(buffer, GroupPair(BufferGroup::Channels, target), pan, frames);
   }
   if (routed > 0) {
     const float average = peakSum / static_cast<float>(routed);

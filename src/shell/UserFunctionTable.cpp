@@ -128,13 +128,14 @@ std::array<UserFunc, 25> systemRows = {
     Separator(),
     Row("Info Desk", MakeCode("YSID"))};
 
-std::array<UserFunc, 11> toolRows = {
+std::array<UserFunc, 12> toolRows = {
     Row("Add-A-Sound", MakeCode("XTAS")),      Row("Record Audio", MakeCode("XTRW")),
     Row("Mixdown To File", MakeCode("XTXF")),  Separator(),
     Row("Keyboard Mapper", MakeCode("XTKM")),  Row("Tempo Controller", MakeCode("XTTF")),
     Separator(),
-    Row("Plugin Manager", MakeCode("XTPM")),   Row("Wave Manager", MakeCode("XTWM")),
-    Separator(),                               Row("Lessons", MakeCode("XTLN"))};
+    Row("Plugin Manager", MakeCode("XTPM")),   Row("Insert Effects ...", MakeCode("XTIE")),
+    Row("Wave Manager", MakeCode("XTWM")),     Separator(),
+    Row("Lessons", MakeCode("XTLN"))};
 
 std::array<UserFunc, 1> helpRows = {Row("Help", MakeCode("HELP"))};
 

@@ -25,7 +25,7 @@ TEST(UserFuncTable, NineGroupsWithTheirRowCounts) {
                 {"Composition", 35, "New", "Recall/Store Mute Group 12"},
                 {"PlayRoom", 1, "PlayRoom", "PlayRoom"},
                 {"System", 25, "New Project", "Info Desk"},
-                {"Tools", 11, "Add-A-Sound", "Lessons"},
+                {"Tools", 12, "Add-A-Sound", "Lessons"},
                 {"Help", 1, "Help", "Help"},
                 {"Control", 40, "Play", "Toggle Structure Window"},
                 {"Edit", 21, "Undo Edit Session", "Switch Tool Hand"}};

@@ -1,0 +1,268 @@
+// The PlugIn Editor in the running program, on a virtual X server of the
+// test's own: the user chooses "Insert Effects ..." in the control panel's
+// Tools menu, chooses
+// the first Channels strip and its first insert slot, puts the Lite Reverb
+// into it, and the editor opens; the user drags the first parameter's fader
+// to the right, closes the editor with Escape and quits. Pictures of the
+// screen as the X server shows it go to the pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "controls/Chooser.h"
+#include "gui/InputSeams.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "model/CurrentObjects.h"
+#include "model/Project.h"
+#include "platform/MainWindow.h"
+#include "plugins/EffectCatalogue.h"
+#include "plugins/InsertSlotMenu.h"
+#include "plugins/PlugInEditor.h"
+#include "plugins/PlugInInstance.h"
+#include "shell/ControlPanel.h"
+#include "shell/MainFrames.h"
+#include "shell/UserFuncMenus.h"
+#include "shell/UserFunctions.h"
+
+#if VELTO_HAVE_XTEST
+#include "support/XUser.h"
+extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
+extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
+#endif
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+constexpr std::uint32_t kPatienceMs = 30000;
+constexpr FourCC kLiteReverb = MakeCode("Rvb1");
+
+class EditorUser final {
+ public:
+  enum Step { WaitForScreen, OpenTools, ChooseInsertEffects, ChooseStrip, ChooseSlot, ChooseEffect, OnEditor, Dragged, Closed, Quit, Done };
+
+  explicit EditorUser(const std::string& display) : user_(display), hand_(XOpenDisplay(display.c_str())) {}
+  ~EditorUser() {
+    if (hand_ != nullptr) XCloseDisplay(hand_);
+  }
+
+  Step step = WaitForScreen;
+  bool gaveUp = false;
+  Step stuckAt = Done;
+  bool sawEditor = false;
+  std::int32_t faderBefore = -1;
+  std::int32_t faderAfter = -1;
+  float parameterAfter = -1.0f;
+
+  void Look() {
+    if (step == Done || busy_) return;
+    const std::uint32_t now = TickCount();
+    if (now - lastLook_ < 50) return;
+    lastLook_ = now;
+    busy_ = true;
+    Act(now);
+    busy_ = false;
+  }
+
+ private:
+  void Act(std::uint32_t now) {
+    if (since_ == 0) since_ = now;
+    if (now - since_ > kPatienceMs && step != Quit) {
+      gaveUp = true;
+      stuckAt = step;
+      Advance(Quit, now);
+    }
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || !SoundFrame().IsShown() || now - since_ < 500) {
+          break;
+        }
+        if (!user_.FindWindow()) break;
+        Advance(OpenTools, now);
+        break;
+      case OpenTools: {
+        const Rect panel = TheControlPanel().Bounds();
+        const Rect r = ControlPanelElementRect(kPanelToolsMenu);
+        ClickAt(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+        Advance(ChooseInsertEffects, now);
+        break;
+      }
+      case ChooseInsertEffects:
+        if (Chooser* list = FocusedList(); list != nullptr && now - since_ >= 300) {
+          ClickRow(*list, ToolsRowOf(MakeCode("XTIE")));
+          Advance(ChooseStrip, now);
+        }
+        break;
+      case ChooseStrip:
+        if (Chooser* list = FocusedList(); list != nullptr && list->count > kMixerSlotCount) {
+          ClickRow(*list, StripMenuRow(kChannelsSection, 0));
+          Advance(ChooseSlot, now);
+        }
+        break;
+      case ChooseSlot:
+        if (Chooser* list = FocusedList(); list != nullptr && list->count == kMixerSlotCount) {
+          ClickRow(*list, 0);
+          Advance(ChooseEffect, now);
+        }
+        break;
+      case ChooseEffect:
+        if (Chooser* list = FocusedList(); list != nullptr && std::string(list->className.data()) == "AmixPlugChooser") {
+          Picture("PlugInEditor-SlotChooser");
+          ClickRow(*list, 2 + EffectRow(kLiteReverb));  // below "No Effect" and the heading
+          Advance(OnEditor, now);
+        }
+        break;
+      case OnEditor: {
+        if (!ThePlugInEditorFrame().IsShown() || now - since_ < 300) break;
+        sawEditor = true;
+        Fader& fader = ThePlugInEditor().faders[0];
+        faderBefore = fader.value;
+        Picture("PlugInEditor-Opened");
+        const Rect thumb = FaderThumbRect(fader);
+        const Rect bounds = fader.Bounds();
+        Drag(bounds.top + thumb.top + thumb.height / 2, bounds.left + thumb.left + thumb.width / 2, 40);
+        Advance(Dragged, now);
+        break;
+      }
+      case Dragged: {
+        Fader& fader = ThePlugInEditor().faders[0];
+        if (fader.value == faderBefore && now - since_ < 2000) break;
+        if (now - since_ < 300) break;
+        faderAfter = fader.value;
+        if (const Project* project = CurrentProject()) {
+          if (const AudioPlugIn* reverb = MixerSlotPlugin(project, kChannelsSection, 0, 0)) {
+            parameterAfter = GetEffectParam(*reverb, 20);
+          }
+        }
+        Picture("PlugInEditor-FaderMoved");
+        user_.Press(XK_Escape);
+        Advance(Closed, now);
+        break;
+      }
+      case Closed:
+        if (ThePlugInEditorFrame().IsOpen()) break;
+        Advance(Quit, now);
+        break;
+      case Quit:
+        step = Done;
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+
+  static Chooser* FocusedList() {
+    auto* list = dynamic_cast<Chooser*>(FocusIactor);
+    return list != nullptr && list->rowHeight > 0 ? list : nullptr;
+  }
+  static std::int32_t ToolsRowOf(FourCC code) {
+    const auto rows = UserFuncGroups()[kToolsGroup].rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].code == code) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  }
+  static std::int32_t EffectRow(FourCC code) {
+    const auto menu = EffectMenu();
+    for (std::size_t i = 0; i < menu.size(); ++i) {
+      if (menu[i].code == code) return static_cast<std::int32_t>(i);
+    }
+    return 0;
+  }
+  void Advance(Step next, std::uint32_t now) {
+    step = next;
+    since_ = now;
+  }
+  void Picture(const std::string& name) {
+    int height = 0, width = 0;
+    const std::vector<std::uint32_t> pixels = user_.Pixels(height, width);
+    fs::create_directories(VELTO_TEST_PICTURE_DIR);
+    test::XUser::SaveBmp(pixels, height, width, std::string(VELTO_TEST_PICTURE_DIR) + "/" + name + ".Bmp");
+  }
+  // `delay` milliseconds after the previous request.
+  void Move(std::int32_t y, std::int32_t x, unsigned long delay = 0) const {
+    const platform::ClientArea area = platform::MainWindowClientArea();
+    XTestFakeMotionEvent(hand_, -1, area.x + x, area.y + y, delay);
+  }
+  void ClickAt(std::int32_t y, std::int32_t x) const {
+    Move(y, x);
+    XTestFakeButtonEvent(hand_, 1, True, 0);
+    XTestFakeButtonEvent(hand_, 1, False, 0);
+    XFlush(hand_);
+  }
+  void ClickCentre(const Rect& r) const { ClickAt(r.top + r.height / 2, r.left + r.width / 2); }
+  void ClickRow(const Chooser& list, std::int32_t row) const {
+    const Rect r = list.Bounds();
+    ClickAt(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
+  }
+  // Presses at (y, x), moves right by `dx` in steps the program can follow, and lets go.
+  void Drag(std::int32_t y, std::int32_t x, std::int32_t dx) const {
+    Move(y, x);
+    XTestFakeButtonEvent(hand_, 1, True, 0);
+    for (std::int32_t step = 4; step <= dx; step += 4) Move(y, x + step, 20);
+    XTestFakeButtonEvent(hand_, 1, False, 60);
+    XFlush(hand_);
+  }
+
+  test::XUser user_;
+  Display* hand_;
+  std::uint32_t since_ = 0;
+  std::uint32_t lastLook_ = 0;
+  bool busy_ = false;
+};
+
+EditorUser*& TheUser() {
+  static EditorUser* user = nullptr;
+  return user;
+}
+
+#endif
+
+using PlugInEditorOnX11 = test::ProgramOnX11;
+
+TEST_F(PlugInEditorOnX11, TheUserPutsAReverbIntoAnInsertSlotAndMovesItsFirstFader) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  // Audio on (SDL's dummy driver), so that the effects make sound.
+  test::WriteUserSettings(
+      "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
+      "GrafXFolder=Skins\\Default\r\n");
+  static fs::path song;
+  song = fs::path(std::getenv("HOME")) / "Reverb.Vlt";
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+  }, nullptr);
+  EditorUser user(server_->Display());
+  TheUser() = &user;
+  static void (*programPump)() = nullptr;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (TheUser() != nullptr) TheUser()->Look();
+  };
+
+  EXPECT_EQ(test::RunProgramWith(song), 0);
+  TheUser() = nullptr;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, EditorUser::Done);
+  EXPECT_TRUE(user.sawEditor);
+  EXPECT_GT(user.faderAfter, user.faderBefore) << "the fader followed the drag";
+  EXPECT_FLOAT_EQ(user.parameterAfter, static_cast<float>(user.faderAfter) / 127.0f);
+#endif
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,49 @@
+#pragma once
+// The audio engine with the fake output device and the plug-in host's
+// offers installed, an empty plug-in database, and the rack emptied after
+// each test; instruments are installed from a library into the scanned
+// folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "plugins/PlugInDatabase.h"
+#include "plugins/PlugInOffers.h"
+#include "realtime/RenderFixture.h"
+
+namespace velto::test {
+
+// Copies the library into the scanned folder and adds it to the database:
+// its index there, or -1.
+inline std::int32_t AddInstrument(const std::filesystem::path& library) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::path(std::getenv("VST_PATH")) / library.filename();
+  fs::copy_file(library, target, fs::copy_options::overwrite_existing);
+  if (AddPlugInEntry(target.c_str()) == nullptr) return -1;
+  return FindPlugInByName(library.stem().c_str());
+}
+
+// One of the plug-ins the tests build.
+inline std::filesystem::path TestPlugIn(const char* name) {
+  return std::filesystem::path(VELTO_TEST_PLUGIN_DIR) / (std::string(name) + ".so");
+}
+
+class SynthRackEngineTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
+    EffectsForSoundObjects(TheSoundObjectSeams());
+    EffectsForAudioPlugIns(TheAudioPlugInSeams());
+    ClearPlugInDatabase();
+  }
+  void TearDown() override {
+    for (int slot = 0; slot < kSynthRackSlotCount; ++slot) SetSynthSlotPlugin(project(), slot, nullptr);
+    ClearPlugInDatabase();
+    RenderTest::TearDown();
+  }
+};
+
+}  // namespace velto::test
