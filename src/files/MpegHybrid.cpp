@@ -11,7 +11,7 @@ namespace velto {
 
 namespace {
 
-void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
+VELTO_MPEG_INLINE void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
   for (int sb = 1; sb <= boundaries; ++sb) {
     float* upper = lines + 18 * sb;
     for (int i = 0; i < 8; ++i) {
@@ -24,7 +24,7 @@ void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
 }
 
 // 36 windowed outputs of one long block from its 18 lines.
-void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
+VELTO_MPEG_INLINE void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
   // Line by line over all outputs, so the inner loop runs over neighbours.
   float half[18] = {};
   for (int k = 0; k < 18; ++k) {
@@ -41,7 +41,7 @@ void LongImdct(const float* in, const float* window, float* out, const Layer3Tab
 }
 
 // Three 12-point IMDCTs of the interleaved windows, placed at 6, 12 and 18.
-void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
+VELTO_MPEG_INLINE void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
   std::fill(out, out + 36, 0.0f);
   const float* window = tables.windows[2];
   for (int w = 0; w < 3; ++w) {
@@ -56,7 +56,7 @@ void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
 
 }  // namespace
 
-void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
+VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
   const GranuleInfo& gi = granules_[granule][channel];
   const Layer3Tables& tables = TheLayer3Tables();
   float* lines = lines_[channel];
