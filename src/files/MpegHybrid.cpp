@@ -25,12 +25,13 @@ VELTO_MPEG_INLINE void AliasReduce(float* lines, int boundaries, const Layer3Tab
 
 // 36 windowed outputs of one long block from its 18 lines.
 VELTO_MPEG_INLINE void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
-  // Line by line over all outputs, so the inner loop runs over neighbours.
-  float half[18] = {};
+  // Line by line over all outputs, so the inner loop runs over whole
+  // vectors of neighbours; a line of zero adds nothing, and testing for it
+  // would cost more than the sums.
+  alignas(32) float half[kImdctLongRow] = {};
   for (int k = 0; k < 18; ++k) {
     const float x = in[k];
-    if (x == 0.0f) continue;
-    for (int row = 0; row < 18; ++row) half[row] += tables.imdctLong[k][row] * x;
+    for (int row = 0; row < kImdctLongRow; ++row) half[row] += tables.imdctLong[k][row] * x;
   }
   for (int i = 0; i < 9; ++i) {
     out[i] = half[i] * window[i];

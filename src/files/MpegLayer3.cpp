@@ -2,6 +2,7 @@
 // into the IMDCT's line order, requantisation, joint stereo, the pre-roll
 // after a seek and the line equaliser.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -57,6 +58,14 @@ struct IdentityOrder {
 };
 const IdentityOrder kIdentityOrder;
 
+// A magnitude with the sign bit that follows a value that is not zero (zero
+// has none). Without a branch: the signs are a coin toss to the processor.
+float WithSign(MpegBitCache& bits, float magnitude, bool hasSign) {
+  const std::uint32_t sign = bits.Peek(1) & static_cast<std::uint32_t>(hasSign);
+  bits.Skip(static_cast<int>(hasSign));
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | sign << 31);
+}
+
 // One past the last line that is not zero, looked for below `end`.
 int NonZeroEnd(const float* lines, int end) {
   while (end > 0 && lines[end - 1] == 0.0f) --end;
@@ -89,10 +98,8 @@ void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
     // A value with its linbits and sign, stored at once as sign x |x|^(4/3)
     // (|x| is at most 15 + 2^13 - 1 = 8206, the table's last entry).
     auto put = [&](int at, int value) {
-      if (value == 0) return;
       if (value == 15 && linbits != 0) value += static_cast<int>(bits.Read(linbits));
-      const float magnitude = pow43[value];
-      lines[order[at]] = bits.ReadBit() != 0 ? -magnitude : magnitude;
+      lines[order[at]] = WithSign(bits, pow43[value], value != 0);
     };
     for (; line < end; line += 2) {
       const int symbol = lookup.Decode(bits);
@@ -105,11 +112,11 @@ void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
     const int symbol = quads.Decode(bits);
     float values[4];
     for (int i = 0; i < 4; ++i) {
-      values[i] = static_cast<float>((symbol >> (3 - i)) & 1);
-      if (values[i] != 0.0f && bits.ReadBit() != 0) values[i] = -1.0f;
+      const int one = (symbol >> (3 - i)) & 1;
+      values[i] = WithSign(bits, pow43[one], one != 0);
     }
     if (bits.Position() > gi.end) break;  // a quadruple past the granule's end is not taken
-    for (int i = 0; i < 4; ++i) lines[order[line + i]] = values[i] * pow43[1];
+    for (int i = 0; i < 4; ++i) lines[order[line + i]] = values[i];
     line += 4;
   }
   bits.Finish(bits_);
