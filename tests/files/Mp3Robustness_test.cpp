@@ -178,9 +178,10 @@ TEST_F(Mp3Damage, TwoFilesOfDifferentModesOneAfterTheOtherBothDecode) {
   const std::vector<std::int16_t> joined = DecodeBytes(both, &known);
   EXPECT_EQ(known, 1);
   ASSERT_GT(firstBytes, 0u);
-  // Every unit of both files, and the second file's Info frame not among them.
+  // Every unit of both files; the second file's Info frame adds no audio.
   ASSERT_EQ(joined.size(), first.size() + alone.size() / 2);
   const std::size_t offset = first.size();
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), joined.begin())) << "the first file decodes as it does alone";
   int largest = 0;
   std::size_t worst = 0;
   // After its first unit (the filterbank still rings with the first file) the
