@@ -75,6 +75,7 @@ class MpegAudioStream : public Stream {
   // Units (MpegAudioStream.cpp).
   bool DecodeUnit(std::uint8_t* output);
   bool DecodeNextIntoBlock();
+  bool IsInfoFrame() const;
   bool SkipInfoFrame();
   void NoteFrameChannels(int firstSlot, int slots);
 

@@ -2,6 +2,7 @@
 // the IMDCT with its windows and overlap, and the frequency inversion that
 // hands 18 samples per subband to the synthesis.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "files/MpegAudioStream.h"
@@ -11,7 +12,7 @@ namespace velto {
 
 namespace {
 
-VELTO_MPEG_INLINE void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
+void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
   for (int sb = 1; sb <= boundaries; ++sb) {
     float* upper = lines + 18 * sb;
     for (int i = 0; i < 8; ++i) {
@@ -55,9 +56,40 @@ VELTO_MPEG_INLINE void ShortImdct(const float* in, float* out, const Layer3Table
   }
 }
 
+// The IMDCT of each subband with the overlap of the granule before, frequency
+// inverted into 18 slots of 32 subbands; subbands from `active` up only pass
+// their overlap on.
+struct SubbandBlocks {
+  int subbands, active, blockType;
+  bool mixed;
+};
+VELTO_MPEG_VECTOR_CLONES void ImdctSubbands(const float* lines, float (*overlaps)[18],
+                                            std::array<float, kMpegSubbands>* slots, SubbandBlocks blocks,
+                                            const Layer3Tables& tables) {
+  for (int sb = 0; sb < blocks.subbands; ++sb) {
+    float* overlap = overlaps[sb];
+    float result[18];
+    if (sb < blocks.active) {
+      float windowed[36];
+      const int type = blocks.mixed && sb < 2 ? 0 : blocks.blockType;
+      if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
+      else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
+      for (int i = 0; i < 18; ++i) {
+        result[i] = windowed[i] + overlap[i];
+        overlap[i] = windowed[18 + i];
+      }
+    } else {
+      std::copy(overlap, overlap + 18, result);
+      std::fill(overlap, overlap + 18, 0.0f);
+    }
+    const bool odd = (sb & 1) != 0;
+    for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
+  }
+}
+
 }  // namespace
 
-VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
+void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
   const GranuleInfo& gi = granules_[granule][channel];
   const Layer3Tables& tables = TheLayer3Tables();
   float* lines = lines_[channel];
@@ -75,25 +107,8 @@ VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::HybridSynthesis(int granule, int 
 
   // Subbands above the last non-zero line (and its alias spread) only pass their overlap on.
   const int active = std::min(subbands, (nonZero + 17) / 18 + 1);
-  for (int sb = 0; sb < subbands; ++sb) {
-    float* overlap = overlap_[channel][sb];
-    float result[18];
-    if (sb < active) {
-      float windowed[36];
-      const int type = gi.mixed != 0 && sb < 2 ? 0 : gi.blockType;
-      if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
-      else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
-      for (int i = 0; i < 18; ++i) {
-        result[i] = windowed[i] + overlap[i];
-        overlap[i] = windowed[18 + i];
-      }
-    } else {
-      std::copy(overlap, overlap + 18, result);
-      std::fill(overlap, overlap + 18, 0.0f);
-    }
-    const bool odd = (sb & 1) != 0;
-    for (int i = 0; i < 18; ++i) subbands_[channel][firstSlot + i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
-  }
+  ImdctSubbands(lines, overlap_[channel], subbands_[channel].data() + firstSlot,
+                {subbands, active, gi.blockType, gi.mixed != 0}, tables);
 }
 
 void MpegAudioStream::FlushLayer3(int firstGranule) {

@@ -244,11 +244,12 @@ void MpegAudioStream::ProcessIntensity(int granule, int limit) {
 }
 
 void MpegAudioStream::DecodeLayer3Frame(int frame) {
+  const bool infoFrame = IsInfoFrame();
   ReadLayer3SideInfo(true);
   const int channels = header_.mode == kModeSingle ? 1 : 2;
   const int granules = header_.version == kMpeg1 ? 2 : 1;
   for (int gr = 0; gr < granules; ++gr) {
-    if (reservoirMissing_) {
+    if (reservoirMissing_ || infoFrame) {
       // Silent granules, rather than noise from data that is not there.
       std::memset(lines_, 0, sizeof lines_);
       nonZeroEnd_[0] = nonZeroEnd_[1] = 0;

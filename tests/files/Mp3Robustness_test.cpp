@@ -195,6 +195,14 @@ TEST_F(Mp3Damage, TwoFilesOfDifferentModesOneAfterTheOtherBothDecode) {
     }
   }
   EXPECT_LE(largest, 2) << "at sample " << worst << " of the second file";
+
+  // The second file's Info frame is silent whatever its side information
+  // says: damaged, it would send the first file's reservoir through as noise.
+  ASSERT_EQ(std::string(both.begin() + static_cast<std::ptrdiff_t>(firstBytes + 36),
+                        both.begin() + static_cast<std::ptrdiff_t>(firstBytes + 40)),
+            "Info");
+  for (std::size_t at = firstBytes + 4; at < firstBytes + 36; ++at) both[at] = 0x5A;
+  EXPECT_EQ(DecodeBytes(both), joined);
 }
 
 Bytes Id3v2(std::uint32_t size) {
