@@ -137,15 +137,21 @@ void ShowInFrame(MainFrame& frame, FourCC clientCode, const char* title, Iactor&
 
 void CloseFrameClient(MainFrame& frame) {
   MainFrameHost& host = frame.Host();
-  if (host.editor != nullptr) {
+  // A window may host another while it closes (the Play Room's jam take
+  // opens the composer): the frame lets go of each window before it hears
+  // goodbye, so such a newcomer is hosted, and closed in its turn, instead
+  // of being left open outside the frame. Bounded, should windows keep
+  // opening one another.
+  constexpr int kMostRounds = 8;
+  for (int round = 0; round < kMostRounds && host.editor != nullptr; ++round) {
     Iactor& window = *host.editor;
+    frame.previousClientCode = host.editorCode;
+    frame.previousClient = host.editor;
+    host = MainFrameHost{};
     if (window.IsOpen()) {
       SendEvent(window, kByeEvent, kByeEvent);
       CloseIactor(window);
     }
-    frame.previousClientCode = host.editorCode;
-    frame.previousClient = host.editor;
-    host = MainFrameHost{};
   }
   CloseBar(frame.menuBar);
   CloseBar(frame.windowBar);

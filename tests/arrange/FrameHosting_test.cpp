@@ -1,0 +1,112 @@
+// The Structure Frame changing windows while the leaving window opens
+// another, as the Play Room's jam take opens the composer when the room
+// closes: the newcomer is never left open outside the frame.
+#include <functional>
+
+#include "gui/Layout.h"
+#include "shell/MainFrames.h"
+#include "shell/PlayerWindowsTestSupport.h"
+#include "shell/ShellSettings.h"
+
+namespace velto::test {
+namespace {
+
+constexpr FourCC kLeavingCode = MakeCode("PLRM");
+constexpr FourCC kNewcomerCode = MakeCode("ARED");
+
+// A window that runs a step when it is closed.
+class LeavingWindow final : public Iactor {
+ public:
+  std::int32_t HandleEvent() override {
+    if (CurrentEvent.kind == kExit && onExit) onExit();
+    return 0;
+  }
+  std::function<void()> onExit;
+};
+
+class FrameHostingTest : public PlayerWindowsTest {
+ protected:
+  void SetUp() override {
+    PlayerWindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    ResetShellSettings();
+    LoadLayouts();  // the built-in ones
+    StructureFrameHost() = {};
+    PlaceMainFrame(StructureFrame(), 0, 0, 400, 600);
+    ASSERT_TRUE(StructureFrame().IsOpen());
+    SetIactorSize(leaving_, 100, 200);
+    SetIactorSize(newcomer_, 120, 220);
+  }
+  void TearDown() override {
+    CloseIactor(leaving_);
+    CloseIactor(newcomer_);
+    CloseFrameClient(StructureFrame());
+    CloseIactor(StructureFrame());
+    StructureFrameHost() = {};
+    FreeLayouts();
+    ResetShellSettings();
+    PlayerWindowsTest::TearDown();
+  }
+
+ public:
+  // The newcomer hosted as its own opening would host it.
+  void HostNewcomer() {
+    PrepareFrameForWindow(StructureFrame(), false);
+    ShowInFrame(StructureFrame(), kNewcomerCode, "Newcomer", newcomer_, true);
+  }
+
+ protected:
+  LeavingWindow leaving_;
+  Iactor newcomer_;
+};
+
+TEST_F(FrameHostingTest, AWindowOpenedWhileTheHostedOneClosesIsHostedOrClosedNeverLeftOutside) {
+  const struct {
+    const char* change;
+    std::function<void(FrameHostingTest&)> run;
+  } cases[] = {
+      {"the frame cleared", [](FrameHostingTest&) { ClearStructureFrame(); }},
+      {"another window opened", [](FrameHostingTest&) {
+         PrepareFrameForWindow(StructureFrame(), false);
+         ShowInFrame(StructureFrame(), kEmptyStructureFrame, "Other", StructureFrame().emptyClient, true);
+       }},
+      {"the newcomer itself opened", [](FrameHostingTest& t) { t.HostNewcomer(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    ShowInFrame(StructureFrame(), kLeavingCode, "Leaving", leaving_, true);
+    leaving_.onExit = [this] { HostNewcomer(); };
+    c.run(*this);
+    leaving_.onExit = nullptr;
+    EXPECT_FALSE(leaving_.IsOpen());
+    const MainFrameHost& host = StructureFrameHost();
+    ASSERT_NE(host.editor, nullptr);
+    EXPECT_NE(host.editor, &leaving_);
+    EXPECT_EQ(newcomer_.IsOpen(), host.editor == &newcomer_) << "open exactly when hosted";
+    const Iactor* windows[] = {&leaving_, &newcomer_, &StructureFrame().emptyClient};
+    for (const Iactor* window : windows) {
+      if (window->IsOpen()) {
+        EXPECT_EQ(window->parent, &StructureFrame());
+      }
+    }
+    CloseFrameClient(StructureFrame());
+  }
+}
+
+TEST_F(FrameHostingTest, WindowsThatKeepOpeningOneAnotherOnClosingStillEnd) {
+  LeavingWindow other;
+  SetIactorSize(other, 50, 50);
+  leaving_.onExit = [&other] { ShowInFrame(StructureFrame(), kNewcomerCode, "Other", other, true); };
+  other.onExit = [this] { ShowInFrame(StructureFrame(), kLeavingCode, "Leaving", leaving_, true); };
+  ShowInFrame(StructureFrame(), kLeavingCode, "Leaving", leaving_, true);
+  CloseFrameClient(StructureFrame());
+  leaving_.onExit = other.onExit = nullptr;
+  CloseFrameClient(StructureFrame());
+  CloseIactor(other);
+  EXPECT_FALSE(leaving_.IsOpen());
+  EXPECT_FALSE(other.IsOpen());
+  EXPECT_EQ(StructureFrameHost().editor, nullptr);
+}
+
+}  // namespace
+}  // namespace velto::test
