@@ -10,6 +10,7 @@
 #include "gui/IactorLayout.h"
 #include "gui/InputTests.h"
 #include "gui/Layout.h"
+#include "gui/ObjectNotices.h"
 #include "gui/TextInRect.h"
 #include "kernel/Text.h"
 #include "shell/ShellCommands.h"
@@ -98,7 +99,7 @@ void PlaceMainFrame(MainFrame& frame, std::int32_t top, std::int32_t left, std::
   const std::int32_t clientHeight = std::max(0, height - frame.titleBarHeight - VerticalMargins(work));
   FitFrame(frame, clientHeight, std::max(0, width - HorizontalMargins(work)));
   OpenIactor(frame, nullptr, top, left);
-  frame.flags |= kTakesPoll;
+  frame.flags |= kTakesPoll | kTakesNotices;
 }
 
 Rect ClientRoom(std::int32_t buttonRowHeight, std::int32_t clientHeight, std::int32_t clientWidth, bool cap) {
@@ -278,6 +279,14 @@ std::int32_t MainFrame::HandleClick() {
 }
 
 std::int32_t MainFrame::HandleEvent() {
+  if (CurrentObjectNotice() != nullptr) {
+    // Notices go to frames only: the frame hands them on to the window it
+    // hosts when that window asked for them (to its handler alone, since
+    // what the window leaves would come back here).
+    Iactor* window = Host().editor;
+    if (window != nullptr && window->IsOpen() && (window->flags & kTakesNotices) != 0) window->HandleEvent();
+    return -1;
+  }
   if (CurrentEvent.kind == kMenu) {
     const auto code = static_cast<FourCC>(CurrentEvent.subKind);
     if (FindUserFunc(code) != nullptr) {

@@ -1,12 +1,24 @@
 // The Structure Frame changing windows while the leaving window opens
 // another, as the Play Room's jam take opens the composer when the room
-// closes: the newcomer is never left open outside the frame.
+// closes: the newcomer is never left open outside the frame. And the
+// object notices the frame hands on to the window it hosts.
+#include <cstring>
 #include <functional>
+#include <string>
+
+#include "arrange/ArrangeCommands.h"
+#include "arrange/SongComposer.h"
+#include "editing/EditSession.h"
+#include "gui/ObjectNotices.h"
+#include "model/Composition.h"
+#include "model/ModelSeams.h"
+#include "model/ObjectNotice.h"
 
 #include "gui/Layout.h"
 #include "shell/MainFrames.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
+#include "shell/UserFunctions.h"
 
 namespace velto::test {
 namespace {
@@ -14,14 +26,16 @@ namespace {
 constexpr FourCC kLeavingCode = MakeCode("PLRM");
 constexpr FourCC kNewcomerCode = MakeCode("ARED");
 
-// A window that runs a step when it is closed.
+// A window that runs a step when it is closed and counts the notices it hears.
 class LeavingWindow final : public Iactor {
  public:
   std::int32_t HandleEvent() override {
     if (CurrentEvent.kind == kExit && onExit) onExit();
+    if (CurrentObjectNotice() != nullptr) ++notices;
     return 0;
   }
   std::function<void()> onExit;
+  int notices = 0;
 };
 
 class FrameHostingTest : public PlayerWindowsTest {
@@ -32,6 +46,7 @@ class FrameHostingTest : public PlayerWindowsTest {
     ResetShellSettings();
     LoadLayouts();  // the built-in ones
     StructureFrameHost() = {};
+    NoticesForModel(TheModelSeams());
     PlaceMainFrame(StructureFrame(), 0, 0, 400, 600);
     ASSERT_TRUE(StructureFrame().IsOpen());
     SetIactorSize(leaving_, 100, 200);
@@ -43,6 +58,7 @@ class FrameHostingTest : public PlayerWindowsTest {
     CloseFrameClient(StructureFrame());
     CloseIactor(StructureFrame());
     StructureFrameHost() = {};
+    ResetModelSeams();
     FreeLayouts();
     ResetShellSettings();
     PlayerWindowsTest::TearDown();
@@ -106,6 +122,33 @@ TEST_F(FrameHostingTest, WindowsThatKeepOpeningOneAnotherOnClosingStillEnd) {
   EXPECT_FALSE(leaving_.IsOpen());
   EXPECT_FALSE(other.IsOpen());
   EXPECT_EQ(StructureFrameHost().editor, nullptr);
+}
+
+TEST_F(FrameHostingTest, TheFrameHandsObjectNoticesOnlyToAHostedWindowThatAskedForThem) {
+  ShowInFrame(StructureFrame(), kLeavingCode, "Leaving", leaving_, true);
+  int object = 0;
+  NotifyObjectChange(project_, kRenameNotice, MakeCode("SQNC"), &object);
+  EXPECT_EQ(leaving_.notices, 0);
+  leaving_.flags |= kTakesNotices;
+  NotifyObjectChange(project_, kRenameNotice, MakeCode("SQNC"), &object);
+  EXPECT_EQ(leaving_.notices, 1);
+}
+
+TEST_F(FrameHostingTest, RenamingTheShownSongRetitlesTheFrameOfTheSongComposer) {
+  ResetUserFuncActions();
+  InstallArrangeUserFuncActions();
+  Composition* song = NewComposition(project_, kSongComposition, "Verse");
+  SetCurrentComposition(song);
+  OpenSongComposer(true);
+  ASSERT_EQ(StructureFrameHost().editor, &TheSongComposer());
+  EXPECT_STREQ(StructureFrame().frameTitle.data(), "Song Composer : Verse");
+  std::strcpy(song->name, "Chorus");
+  NotifyObjectChange(project_, kRenameNotice, kCompositionCode, song);
+  EXPECT_STREQ(StructureFrame().frameTitle.data(), "Song Composer : Chorus");
+  CloseFrameClient(StructureFrame());
+  TheSongComposer().composition = nullptr;
+  ResetEditSession();
+  ResetUserFuncActions();
 }
 
 }  // namespace

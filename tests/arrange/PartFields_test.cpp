@@ -152,6 +152,10 @@ TEST_F(PartFieldsTest, TheExtraDialogMovesThePartOnlyToTimesItMayTakeAndAlwaysSe
       SetUpdaterValue(*FieldLabelled(frame, "End"), c.end);
       SetUpdaterValue(*FieldLabelled(frame, "Shift"), c.shift);
       SetUpdaterValue(*FieldLabelled(frame, "Notes stop at Parts' end"), c.stop ? -1 : 0);
+      if (c.start == 3840) {
+        UpdateScreen();
+        SavePicture("SongComposer-PartExtraDialog", *frame);
+      }
       QueueClickOn(*ButtonWithCode(frame, kOkButtonCode));
     });
     EditCurrentPartField('X');

@@ -3,6 +3,7 @@
 // the run loop hands it input. Scissors, cut & duplicate, glue, mute and
 // the two time tools, each checked against the parts it leaves behind and
 // the undo it takes.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "arrange/SongComposer.h"
 #include "editing/CoordinateMaps.h"
 #include "editing/EditSession.h"
+#include "editing/RedrawRequests.h"
 #include "gui/EventQueue.h"
 #include "gui/Layout.h"
+#include "kernel/Settings.h"
 #include "model/Composition.h"
 #include "model/ModelSeams.h"
 #include "model/Part.h"
@@ -228,6 +231,39 @@ TEST_F(SongComposerToolsTest, TheTimeToolsTakeOutOrPutInTheSnappedSpanOfTheDrag)
       FreePart(p);
     }
   }
+}
+
+}  // namespace
+}  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+std::vector<std::string>& OfferedKeys() {
+  static std::vector<std::string> keys;
+  return keys;
+}
+
+TEST_F(SongComposerToolsTest, TheDeveloperLayoutMessageOffersTheComposersLayoutsAndColours) {
+  InterfaceSettings().Clear();
+  RegisterInterfaceSettings(InterfaceSettings());
+  OfferedKeys().clear();
+  SettingsDialogSeams seams;
+  seams.run = [](const SettingsTable& table, std::span<const int> items) {
+    for (const int i : items) OfferedKeys().emplace_back(table.Item(i).key);
+  };
+  InstallSettingsDialogSeams(seams);
+  TheEditModule().redrawWord = 0;
+  MakeEvent(CurrentEvent, kEditLayout);
+  EXPECT_EQ(HandleSongComposerEvent(TheSongComposer()), -1);
+  ResetSettingsDialogSeams();
+  InterfaceSettings().Clear();
+  EXPECT_EQ(OfferedKeys(), (std::vector<std::string>{
+                               "StructureEditorsTimebarLayout", "ComposerTrackHeaderLayout",
+                               "ComposerTrackHeaderButtonLayout", "ComposerTrackLaneLayout", "ComposerPartLayout",
+                               "UpdateCurrentObjectTitleColor", "UpdateCurrentObjectForeColor",
+                               "UpdateCurrentObjectBackColor", "DragObjectsColor"}));
+  EXPECT_EQ(TheEditModule().redrawWord, kRedrawAll) << "drawn anew with what was chosen";
 }
 
 }  // namespace
