@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "arrange/ArrangeCommands.h"
+#include "ComposerWindowFixture.h"
 #include "arrange/SongComposer.h"
 #include "editing/EditSession.h"
 #include "gui/ObjectNotices.h"
@@ -14,11 +14,7 @@
 #include "model/ModelSeams.h"
 #include "model/ObjectNotice.h"
 
-#include "gui/Layout.h"
 #include "shell/MainFrames.h"
-#include "shell/PlayerWindowsTestSupport.h"
-#include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
 
 namespace velto::test {
 namespace {
@@ -38,13 +34,11 @@ class LeavingWindow final : public Iactor {
   int notices = 0;
 };
 
-class FrameHostingTest : public PlayerWindowsTest {
+class FrameHostingTest : public ComposerWindowTest {
  protected:
   void SetUp() override {
-    PlayerWindowsTest::SetUp();
+    ComposerWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetShellSettings();
-    LoadLayouts();  // the built-in ones
     StructureFrameHost() = {};
     NoticesForModel(TheModelSeams());
     PlaceMainFrame(StructureFrame(), 0, 0, 400, 600);
@@ -59,9 +53,7 @@ class FrameHostingTest : public PlayerWindowsTest {
     CloseIactor(StructureFrame());
     StructureFrameHost() = {};
     ResetModelSeams();
-    FreeLayouts();
-    ResetShellSettings();
-    PlayerWindowsTest::TearDown();
+    ComposerWindowTest::TearDown();
   }
 
  public:
@@ -135,8 +127,6 @@ TEST_F(FrameHostingTest, TheFrameHandsObjectNoticesOnlyToAHostedWindowThatAskedF
 }
 
 TEST_F(FrameHostingTest, RenamingTheShownSongRetitlesTheFrameOfTheSongComposer) {
-  ResetUserFuncActions();
-  InstallArrangeUserFuncActions();
   Composition* song = NewComposition(project_, kSongComposition, "Verse");
   SetCurrentComposition(song);
   OpenSongComposer(true);
@@ -148,7 +138,6 @@ TEST_F(FrameHostingTest, RenamingTheShownSongRetitlesTheFrameOfTheSongComposer) 
   CloseFrameClient(StructureFrame());
   TheSongComposer().composition = nullptr;
   ResetEditSession();
-  ResetUserFuncActions();
 }
 
 }  // namespace

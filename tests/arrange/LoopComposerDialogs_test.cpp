@@ -5,33 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "arrange/ArrangeCommands.h"
+#include "ComposerWindowFixture.h"
 #include "arrange/LoopComposer.h"
 #include "editing/EditSession.h"
-#include "gui/EventQueue.h"
-#include "gui/Layout.h"
-#include "model/Composition.h"
-#include "model/ModelSeams.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
-#include "model/Undo.h"
 #include "shell/MainFrames.h"
-#include "shell/PlayerWindowsTestSupport.h"
-#include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
 
 namespace velto::test {
 namespace {
 
-class LoopComposerDialogsTest : public PlayerWindowsTest {
+class LoopComposerDialogsTest : public ComposerWindowTest {
  protected:
   void SetUp() override {
-    PlayerWindowsTest::SetUp();
+    ComposerWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetShellSettings();
-    ResetUserFuncActions();
-    InstallArrangeUserFuncActions();
-    LoadLayouts();  // the built-in ones
     loop_ = NewComposition(project_, kLoopComposition, "Loop");
     SetCurrentComposition(loop_);
     StructureFrameHost().editorCode = kArrangeEditorCode;
@@ -40,38 +26,22 @@ class LoopComposerDialogsTest : public PlayerWindowsTest {
     w.firstTrack = 0;
     w.currentTrack = 0;
     LayoutLoopComposer(kBigHeight - 80, kBigWidth);
-    ClearUndo(project_);
   }
   void TearDown() override {
     LoopComposer& w = TheLoopComposer();
     LayoutLoopComposer(0, 0);
     w.composition = nullptr;
     w.currentTrack = 0;
-    ClearEventQueue();
     StructureFrameHost() = {};
     ResetEditSession();
-    ResetUserFuncActions();
-    FreeLayouts();
-    ResetShellSettings();
-    PlayerWindowsTest::TearDown();
+    ComposerWindowTest::TearDown();
   }
   Sequence* PooledLoop(const char* name, Ticks length) {
-    Sequence* sequence = NewSequence(project_, name);
-    sequence->length = length;
+    Sequence* sequence = NewLoop(name, length);
     sequence->flags |= kInSequencePool;
     return sequence;
   }
-  Part* PartOn(int track, Sequence* sequence) {
-    Part* part = NewPart();
-    InitPart(part);
-    part->track = static_cast<std::uint8_t>(track);
-    part->start = 0;
-    part->end = kEndless;
-    part->sequence = sequence;
-    loop_->trackPlayers[track] = 0;
-    InsertPart(loop_, part, nullptr);
-    return part;
-  }
+  Part* PartOn(int track, Sequence* sequence) { return AddPartTo(loop_, track, 0, kEndless, sequence); }
   static void Send() { EXPECT_EQ(HandleLoopComposerEvent(TheLoopComposer()), -1); }
   static void Key(std::int32_t key) {
     MakeEvent(CurrentEvent, kKeyDown, key);
@@ -97,7 +67,6 @@ class LoopComposerDialogsTest : public PlayerWindowsTest {
     const Rect& column = w.Column(kLengthColumn);
     ClickAt(w.RowTop(track) + w.rowHeight / 2, column.left + column.width / 2, keys);
   }
-  static std::string UndoText() { return CurrentProject()->undo.text; }
   Composition* loop_ = nullptr;
 };
 

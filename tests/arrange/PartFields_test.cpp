@@ -6,17 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "arrange/ArrangeCommands.h"
+#include "ComposerWindowFixture.h"
 #include "arrange/SongComposer.h"
-#include "gui/EventQueue.h"
-#include "gui/Layout.h"
-#include "model/Composition.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
-#include "model/Undo.h"
-#include "shell/PlayerWindowsTestSupport.h"
-#include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
 #include "support/RecordedBoxes.h"
 
 namespace velto::test {
@@ -24,13 +15,11 @@ namespace {
 
 constexpr const char* kUpdateAll = "Update all selecteds ?";
 
-class PartFieldsTest : public PlayerWindowsTest {
+class PartFieldsTest : public ComposerWindowTest {
  protected:
   void SetUp() override {
-    PlayerWindowsTest::SetUp();
+    ComposerWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetShellSettings();
-    LoadLayouts();  // the built-in ones
     song_ = NewComposition(project_, kSongComposition, "Song");
     ASSERT_NE(song_, nullptr);
     SetCurrentComposition(song_);
@@ -38,28 +27,14 @@ class PartFieldsTest : public PlayerWindowsTest {
   }
   void TearDown() override {
     TheSongComposer().composition = nullptr;
-    ClearEventQueue();
-    FreeLayouts();
-    ResetShellSettings();
-    PlayerWindowsTest::TearDown();
+    ComposerWindowTest::TearDown();
   }
   Part* AddSongPart(int track, Ticks start, Ticks end) {
-    Sequence* sequence = NewSequence(project_, "Seq");
-    sequence->length = 3840;
-    Part* part = NewPart();
-    InitPart(part);
-    part->track = static_cast<std::uint8_t>(track);
-    part->start = start;
-    part->end = end;
-    part->sequence = sequence;
-    song_->trackPlayers[track] = 0;
-    InsertPart(song_, part, nullptr);
-    return part;
+    return AddPartTo(song_, track, start, end, NewLoop("Seq", 3840));
   }
   static void Keys(std::initializer_list<std::int32_t> keys) {
     for (const std::int32_t key : keys) QueueKeyDown(key, 0, 0, 0, 0);
   }
-  static std::string UndoText() { return CurrentProject()->undo.text; }
   Composition* song_ = nullptr;
 };
 
@@ -80,10 +55,7 @@ TEST_F(PartFieldsTest, TransposeAndVelocityGoToTheSelectedPartsOnlyAfterOkAndEsc
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.column) + " answer " + std::to_string(c.answer) + " keys " +
                  std::to_string(c.keys.size()));
-    while (Part* p = song_->parts) {
-      RemovePart(p);
-      FreePart(p);
-    }
+    RemoveAllParts(song_);
     Part* current = AddSongPart(0, 0, 3840);
     Part* other = AddSongPart(1, 0, 3840);
     Part* unselected = AddSongPart(2, 0, 3840);

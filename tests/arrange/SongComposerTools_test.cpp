@@ -7,23 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "arrange/ArrangeCommands.h"
+#include "ComposerWindowFixture.h"
 #include "arrange/SongComposer.h"
 #include "editing/CoordinateMaps.h"
 #include "editing/EditSession.h"
 #include "editing/RedrawRequests.h"
-#include "gui/EventQueue.h"
-#include "gui/Layout.h"
 #include "kernel/Settings.h"
-#include "model/Composition.h"
 #include "model/ModelSeams.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
-#include "model/Undo.h"
 #include "shell/MainFrames.h"
-#include "shell/PlayerWindowsTestSupport.h"
-#include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
 
 namespace velto::test {
 namespace {
@@ -42,15 +33,11 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
   return out << "{" << row.track << ", " << row.start << ", " << row.end << "}";
 }
 
-class SongComposerToolsTest : public PlayerWindowsTest {
+class SongComposerToolsTest : public ComposerWindowTest {
  protected:
   void SetUp() override {
-    PlayerWindowsTest::SetUp();
+    ComposerWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetShellSettings();
-    ResetUserFuncActions();
-    InstallArrangeUserFuncActions();
-    LoadLayouts();  // the built-in ones
     MainFramesForModel(TheModelSeams());  // Undo asks whether the arrangement is shown
     song_ = NewComposition(project_, kSongComposition, "Song");
     song_->beatsPerBar = 4;
@@ -67,38 +54,19 @@ class SongComposerToolsTest : public PlayerWindowsTest {
     LayoutSongComposer(kBigHeight, kBigWidth);
     w.firstTrack = 0;
     w.endTrack = 8;
-    ClearUndo(project_);
   }
   void TearDown() override {
     SongComposer& w = TheSongComposer();
     LayoutSongComposer(0, 0);
     w.composition = nullptr;
     w.tools = {};
-    ClearEventQueue();
-    ScriptedInput::steps.clear();
     StructureFrameHost() = {};
     ResetEditSession();
-    ResetUserFuncActions();
-    FreeLayouts();
-    ResetShellSettings();
-    PlayerWindowsTest::TearDown();
+    ComposerWindowTest::TearDown();
   }
 
-  Sequence* Loop(const char* name, Ticks length) {
-    Sequence* sequence = NewSequence(project_, name);
-    sequence->length = length;
-    return sequence;
-  }
   Part* AddSongPart(int track, Ticks start, Ticks end, Sequence* sequence) {
-    Part* part = NewPart();
-    InitPart(part);
-    part->track = static_cast<std::uint8_t>(track);
-    part->start = start;
-    part->end = end;
-    part->sequence = sequence;
-    song_->trackPlayers[track] = 0;
-    InsertPart(song_, part, nullptr);
-    return part;
+    return AddPartTo(song_, track, start, end, sequence);
   }
   std::vector<Row> Rows() const {
     std::vector<Row> rows;
@@ -132,13 +100,11 @@ class SongComposerToolsTest : public PlayerWindowsTest {
   static void Click(std::int8_t tool, std::int32_t y, std::int32_t x, std::int8_t control = 0) {
     Drag(tool, y, x, y, x, control);
   }
-  static std::string UndoText() { return CurrentProject()->undo.text; }
-
   Composition* song_ = nullptr;
 };
 
 TEST_F(SongComposerToolsTest, ScissorsSplitAtTheNearestBarAndUndoJoinsAgain) {
-  Sequence* riff = Loop("Riff", kBar);
+  Sequence* riff = NewLoop("Riff", kBar);
   AddSongPart(0, 0, 4 * kBar, riff);
   Click(kScissors, YOf(0), XOf(2 * kBar + 900));  // within half a bar of bar 3
   EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 2 * kBar}, {0, 2 * kBar, 4 * kBar}}));
@@ -152,7 +118,7 @@ TEST_F(SongComposerToolsTest, ScissorsSplitAtTheNearestBarAndUndoJoinsAgain) {
 }
 
 TEST_F(SongComposerToolsTest, CutAndDuplicateGivesThePassUnderTheMouseASequenceOfItsOwn) {
-  Sequence* riff = Loop("Riff", kBar);
+  Sequence* riff = NewLoop("Riff", kBar);
   AddSongPart(0, 0, 4 * kBar, riff);
   Click(kScissors, YOf(0), XOf(2 * kBar + 900), -1);  // the third pass, with Control
   EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 2 * kBar}, {0, 2 * kBar, 3 * kBar}, {0, 3 * kBar, 4 * kBar}}));
@@ -174,22 +140,19 @@ TEST_F(SongComposerToolsTest, GlueWithControlJoinsOnlyTouchingPartsOfOneSequence
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gap);
-    Sequence* riff = Loop("Riff", kBar);
+    Sequence* riff = NewLoop("Riff", kBar);
     AddSongPart(1, 0, kBar, riff);
     AddSongPart(1, kBar + c.gap, 2 * kBar + c.gap, riff);
     ClearUndo(project_);
     Click(kGlue, YOf(1), XOf(kBar / 2), -1);
     EXPECT_EQ(Rows(), c.after);
     EXPECT_EQ(UndoText(), c.gap == 0 ? "Glue parts" : "");
-    while (Part* p = song_->parts) {
-      RemovePart(p);
-      FreePart(p);
-    }
+    RemoveAllParts(song_);
   }
 }
 
 TEST_F(SongComposerToolsTest, TheMuteToolTogglesThePartsInItsBandAndTakesNoUndo) {
-  Sequence* riff = Loop("Riff", kBar);
+  Sequence* riff = NewLoop("Riff", kBar);
   Part* a = AddSongPart(0, 0, kBar, riff);
   Part* b = AddSongPart(1, 0, kBar, riff);
   Part* c = AddSongPart(3, 0, kBar, riff);
@@ -218,7 +181,7 @@ TEST_F(SongComposerToolsTest, TheTimeToolsTakeOutOrPutInTheSnappedSpanOfTheDrag)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.tool) + " " + std::to_string(c.from) + ".." + std::to_string(c.to));
-    Sequence* riff = Loop("Riff", kBar);
+    Sequence* riff = NewLoop("Riff", kBar);
     AddSongPart(0, 0, kBar, riff);
     AddSongPart(1, 2 * kBar, 3 * kBar, riff);
     AddSongPart(2, 3 * kBar, 4 * kBar, riff);
@@ -226,10 +189,7 @@ TEST_F(SongComposerToolsTest, TheTimeToolsTakeOutOrPutInTheSnappedSpanOfTheDrag)
     Drag(c.tool, YOf(3), XOf(c.from), YOf(3), XOf(c.to));
     EXPECT_EQ(Rows(), c.after);
     EXPECT_EQ(UndoText(), c.undo);
-    while (Part* p = song_->parts) {
-      RemovePart(p);
-      FreePart(p);
-    }
+    RemoveAllParts(song_);
   }
 }
 
