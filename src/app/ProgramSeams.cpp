@@ -81,6 +81,7 @@
 #include "realtime/SamplerTables.h"
 #include "shell/AfterStart.h"
 #include "shell/AudioSetupDialogs.h"
+#include "shell/ControlPanel.h"
 #include "shell/ControllerNames.h"
 #include "shell/MainScreen.h"
 #include "shell/MainWindowParts.h"
@@ -168,6 +169,22 @@ void OfferDialogsToFiles(FilesSeams& seams) {
   seams.editText = EditTextInDialog;
 }
 
+// The engine's error report (a modifier held quietens further reports),
+// its waits for sysex to leave (Escape gives up) and its help anchors.
+void OfferKeysAndDocsToEngine(EngineSeams& seams) {
+  seams.gui.modifierKeyHeld = [] {
+    const ModifierBytes held = GetModifierFlags();
+    return held.shift != 0 || held.control != 0 || held.alt != 0;
+  };
+  seams.gui.escapePressed = [] { return IsKeyDown(kKeyEscape) != 0; };
+  seams.gui.showDocs = ShowDocs;
+}
+
+// A saved project's name reaches the control panel at once.
+void OfferControlPanelToFiles(FilesSeams& seams) {
+  seams.updateControlPanel = [] { UpdateControlPanel(true); };
+}
+
 void OfferPointerWarp(ControlSeams& seams) {
   seams.warpPointer = [](std::int32_t y, std::int32_t x) {
     SetMousePosition(y, x);
@@ -230,7 +247,7 @@ void InstallProgramSeams() {
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
-       {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine, EffectsForEngine});
+       {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine, EffectsForEngine, OfferKeysAndDocsToEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams,
        {AudioBackEndsForAudioDriver});
@@ -241,7 +258,8 @@ void InstallProgramSeams() {
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput, MainWindowForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
-       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles});
+       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles,
+        OfferControlPanelToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
