@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ class LessonUser final : public test::StepUser<LessonStepOfUser> {
   std::uint32_t watchedMs = 0;      // from the lesson's start to the list coming back
   bool endedWithMessage = false;   // "End of Lesson" took its answer
   bool mainScreenBack = false;
+  bool panelDrawn = false;  // the X server shows the panel again, not the bare background
 
  private:
   void Act(std::uint32_t now) override {
@@ -117,7 +119,10 @@ class LessonUser final : public test::StepUser<LessonStepOfUser> {
       case WaitForMainScreen:
         if (!TheControlPanel().IsShown() || Waited(now) < 500) break;
         mainScreenBack = true;
-        SavePictureOfScreen("Lessons-After");
+        if (auto shown = hand_.Grab(); shown != nullptr) {
+          panelDrawn = ColoursIn(*shown, TheControlPanel().Bounds()) > 4;
+          test::SavePicture(*shown, "Lessons-After");
+        }
         Advance(Quit, now);
         break;
       case Quit:
@@ -127,6 +132,13 @@ class LessonUser final : public test::StepUser<LessonStepOfUser> {
         break;
       default: break;
     }
+  }
+  static std::size_t ColoursIn(const Canvas& shown, const Rect& r) {
+    std::set<ColourWord> colours;
+    for (std::int32_t y = r.top; y < r.Bottom() && y < shown.Height(); ++y) {
+      for (std::int32_t x = r.left; x < r.left + r.width && x < shown.Width(); ++x) colours.insert(shown.ColourAt(y, x));
+    }
+    return colours.size();
   }
   // The lesson has ended: its "End of Lesson" was answered and the list is up again.
   static bool ListIsBack() {
@@ -201,6 +213,7 @@ TEST_F(LessonsOnX11, TheShippedLessonPlaysFromTheToolsMenuToItsEnd) {
   EXPECT_TRUE(user.endedWithMessage);
   EXPECT_GE(user.watchedMs, static_cast<std::uint32_t>(length)) << "the lesson played to its end step";
   EXPECT_TRUE(user.mainScreenBack);
+  EXPECT_TRUE(user.panelDrawn) << "the main windows are drawn again when the Teacher closes";
 #endif
 }
 
