@@ -56,7 +56,6 @@
 #include "model/BasxModule.h"
 #include "model/MidiPlayer.h"
 #include "model/ModelSettings.h"
-#include "platform/MainWindow.h"
 #include "plugins/InsertSlotMenu.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/PluginManager.h"
@@ -186,10 +185,7 @@ void OfferControlPanelToFiles(FilesSeams& seams) {
 }
 
 void OfferPointerWarp(ControlSeams& seams) {
-  seams.warpPointer = [](std::int32_t y, std::int32_t x) {
-    SetMousePosition(y, x);
-    return platform::MainWindowIsOpen();
-  };
+  seams.warpPointer = SetMousePosition;
 }
 
 StartUpSeams ProgramStartUp() {

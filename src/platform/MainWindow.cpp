@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/Display.h"
@@ -46,6 +47,17 @@ Uint32 WindowFlags(WindowMode mode) {
 Uint32 PushTimerEvent(Uint32 interval, void*) {
   PushWindowTimerEvent();
   return interval;
+}
+
+// Wayland lets no client move the pointer: SDL's own Wayland driver drops a
+// warp, and the compositor drops an X client's warp too while that client runs
+// through XWayland in a Wayland session (which it names in WAYLAND_DISPLAY).
+bool SystemRefusesWarps() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  if (SDL_strcmp(driver, "wayland") == 0) return true;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return SDL_strcmp(driver, "x11") == 0 && wayland != nullptr && wayland[0] != '\0';
 }
 
 SDL_Surface* Surface() {
@@ -207,7 +219,7 @@ void StopWindowTimer() {
 
 bool WarpPointerInWindow(int y, int x) {
   SDL_Window* window = State().window;
-  if (window == nullptr) return false;
+  if (window == nullptr || SystemRefusesWarps()) return false;
   SDL_WarpMouseInWindow(window, x, y);
   return true;
 }

@@ -76,7 +76,8 @@ std::uint32_t WindowPixelAt(int y, int x);
 bool StartWindowTimer(std::uint32_t periodMs);
 void StopWindowTimer();
 
-// Moves the pointer to client (y, x) of the window; false without a window.
+// Moves the pointer to client (y, x) of the window; false without a window or
+// where the system refuses to move it (Wayland, and X clients under it).
 bool WarpPointerInWindow(int y, int x);
 
 // Sleeps the calling thread for `ms` milliseconds of the system's clock.
