@@ -71,6 +71,7 @@
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
+#include "realtime/MidiHardwareSetup.h"
 #include "realtime/MidiInput.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
@@ -86,6 +87,7 @@
 #include "shell/MainWindowParts.h"
 #include "shell/MidiMonitor.h"
 #include "shell/MidiPlayersWindow.h"
+#include "shell/MidiSetupDialog.h"
 #include "shell/PlugInParameterSeams.h"
 #include "shell/Modules.h"
 #include "shell/PositionText.h"
@@ -269,6 +271,7 @@ void InstallProgramSeams() {
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
+  SetMidiSetupDialog(RunMidiSetupDialog);
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
   InstallPluginManagerAction();
@@ -278,6 +281,7 @@ void InstallProgramSeams() {
 
 void ResetProgramSeams() {
   ResetModuleHooks();
+  SetMidiSetupDialog(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();
   ResetMessageBoxSeams();

@@ -21,6 +21,10 @@ struct WindowState {
   int stagingWidth = 0;
   int stagingHeight = 0;
   std::string lastError;
+  // The icon, kept so that a window opened again shows it as well.
+  std::vector<std::uint32_t> icon;
+  int iconHeight = 0;
+  int iconWidth = 0;
 };
 
 WindowState& State() {
@@ -65,7 +69,27 @@ SDL_Surface* Surface() {
   return state.window != nullptr ? SDL_GetWindowSurface(state.window) : nullptr;
 }
 
+void ApplyIcon(WindowState& state) {
+  if (state.window == nullptr || state.icon.empty()) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(state.icon.data(), state.iconWidth, state.iconHeight, 32,
+                                                            state.iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(state.window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
+
+void SetMainWindowIcon(const std::uint32_t* argb, int height, int width) {
+  WindowState& state = State();
+  state.icon.clear();
+  state.iconHeight = state.iconWidth = 0;
+  if (argb == nullptr || height <= 0 || width <= 0 || height > kMaxIconSide || width > kMaxIconSide) return;
+  state.icon.assign(argb, argb + static_cast<std::size_t>(height) * static_cast<std::size_t>(width));
+  state.iconHeight = height;
+  state.iconWidth = width;
+  ApplyIcon(state);
+}
 
 void SetMainWindowTitle(const char* title) {
   if (State().window != nullptr) SDL_SetWindowTitle(State().window, Cp1252ToUtf8(title).c_str());
@@ -94,6 +118,7 @@ bool OpenMainWindow(const char* title, const WindowPlacement& placement) {
     state.lastError = SDL_GetError();
     return false;
   }
+  ApplyIcon(state);
   StartWindowEvents();
   return true;
 }

@@ -44,6 +44,12 @@ bool MainWindowIsOpen();
 std::uint32_t MainWindowId();
 // Names the window in its title bar (the text in Windows-1252).
 void SetMainWindowTitle(const char* title);
+// The window's icon on the desktop (the title bar, the task list): ARGB
+// pixels (0xAARRGGBB), row after row, copied; kept for a window opened
+// later. Null or a size outside 1 to kMaxIconSide leaves later windows
+// without one.
+inline constexpr int kMaxIconSide = 256;
+void SetMainWindowIcon(const std::uint32_t* argb, int height, int width);
 // Closes the window (the program's end; tests).
 void CloseMainWindow();
 // The window's client area now; all zero without a window.
