@@ -13,8 +13,17 @@
 // The filterbanks' loops are built twice, for AVX2 and for any x86-64
 // processor, and the loader picks the one this processor runs. Both give the
 // same samples: AVX2 alone fuses no multiply into an add, and every sum
-// keeps its order.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// keeps its order. The thread sanitizer cannot run the loader's choice (it
+// runs before the sanitizer is set up), so its builds take the one build.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELTO_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VELTO_THREAD_SANITIZER 1
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(VELTO_THREAD_SANITIZER)
 #define VELTO_MPEG_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VELTO_MPEG_VECTOR_CLONES

@@ -54,6 +54,7 @@ constexpr std::uint32_t kPatienceMs = 30000;
 // A click the program did not see (a busy machine, a pop-up still closing)
 // is clicked again after this long.
 constexpr std::uint32_t kClickAgainMs = 4000;
+constexpr int kMostSkinChoices = 3;
 
 // A sum of the pixels of a rectangle: tells whether a readout changed.
 std::uint64_t Signature(const Canvas& canvas, const Rect& r) {
@@ -109,6 +110,8 @@ class XUser final {
   bool sawPlaying = false;
   bool sawPopUp = false;
   int skinSwitches = 0;
+  int skinChoices = 0;
+  std::string seenAtGivingUp;
   bool brokenSkinRolledBack = false;
 
   void Look() {
@@ -127,6 +130,9 @@ class XUser final {
     if (now - since_ > kPatienceMs && step != Quit) {
       gaveUp = true;
       gaveUpAt = step;
+      const Frame* top = AsFrame(TopLevelList);
+      seenAtGivingUp = std::string("skin ") + GrafXFolder + ", top window \"" +
+                       (top != nullptr ? top->frameTitle.data() : "") + "\"";
       Advance(Quit, now);
     }
     switch (step) {
@@ -230,9 +236,15 @@ class XUser final {
         if (std::string(GrafXFolder) != wanted || !TheControlPanel().built || now - since_ < 500) {
           // The chooser still open: its OK was not clicked.
           const Frame* chooser = AsFrame(TopLevelList);
-          if (now - since_ > kClickAgainMs && chooser != nullptr &&
-              std::string(chooser->frameTitle.data()) == "Skin Chooser") {
+          const bool chooserOpen = chooser != nullptr && std::string(chooser->frameTitle.data()) == "Skin Chooser";
+          if (now - since_ > kClickAgainMs && chooserOpen) {
             Advance(ClickOk, now);
+          } else if (now - since_ > kClickAgainMs && !chooserOpen && TheControlPanel().built &&
+                     skinChoices < kMostSkinChoices) {
+            // The chooser closed on the skin it showed first: the click on
+            // its preview was not seen. Choose again.
+            ++skinChoices;
+            Advance(OpenSystemMenu, now);
           }
           break;
         }
@@ -368,7 +380,7 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
   host.CloseInput(kPeerSlot);
   TheUser() = nullptr;
   EXPECT_FALSE(user.gaveUp) << "gave up at step " << user.gaveUpAt << ", " << test::NoteOnsArrived().load()
-                            << " notes";
+                            << " notes, " << user.seenAtGivingUp;
   EXPECT_EQ(user.step, XUser::Done);
   EXPECT_TRUE(user.sawPlaying);
   EXPECT_TRUE(user.positionMoved);
