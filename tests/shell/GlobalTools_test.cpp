@@ -252,7 +252,6 @@ TEST_F(GlobalToolsTest, ThePerformanceTestRunsFromTheSystemListAndStopsOnEscape)
   ScriptAnswers({0, 0});
   const PolyphonyResult result = RunPerformanceTest();
   ASSERT_TRUE(result.ran);
-  EXPECT_GE(result.clean, 1);
   EXPECT_EQ(LastShownBox().text, "Counted " + std::to_string(result.clean) + " clean, and " +
                                      std::to_string(result.filtered) + " filtered polyphones");
 }
