@@ -13,6 +13,7 @@ namespace velto {
 namespace {
 
 constexpr std::int32_t kShortcutNameCapacity = 32;
+constexpr std::int32_t kListScrollBarWidth = 16;  // as wide as a list's scroll bar
 
 // The pop-up's window: it knows the title button whose click closes it.
 class PopUpMenuFrame : public Frame {
@@ -52,6 +53,16 @@ std::int32_t MenuPopUpEvent(Frame& window) {
   return 0;
 }
 
+// A menu taller than the room a list gets scrolls: its scroll bar then
+// takes room of its own beside the rows, which keep the width of their
+// texts and shortcuts.
+void WidenForScrollBar(Chooser& list) {
+  if (list.visibleRows >= list.count) return;
+  const Rect bounds = list.Bounds();
+  CloseIactor(list.scrollBar);
+  SetupChooser(list, bounds.height, bounds.width + kListScrollBarWidth, FillMenuList, kMenuListCode);
+}
+
 // The frame's top-left on the screen so that it ends inside the screen.
 std::int32_t PullBack(std::int32_t at, std::int32_t size, std::int32_t screen) {
   return at + size > screen ? std::max(screen - size, 0) : at;
@@ -74,6 +85,7 @@ std::int32_t PopUpMenuUnder(std::int32_t y, std::int32_t x, Iactor* parent, cons
   list.framed = 0;
   list.user = const_cast<MenuItem*>(items);
   SetupChooser(list, -1, -1, FillMenuList, kMenuListCode);
+  WidenForScrollBar(list);
   OpenIactor(list, &window, 0, 0);
   FitFrame(window, -1, -1);
   if (parent != nullptr) {

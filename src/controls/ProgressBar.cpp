@@ -19,6 +19,7 @@ namespace {
 
 std::unique_ptr<Frame> progressFrame;
 std::unique_ptr<ProgressBar> progressBar;
+std::uint32_t progressBegan = 0;  // TickCount at BeginProgress
 
 const std::int32_t* BarLayout() { return LayoutSetting(kProgressBarLayout); }
 const std::int32_t* TextLayout() { return LayoutSetting(kProgressBarTextLayout); }
@@ -163,11 +164,21 @@ void BeginProgress(const char* title, std::int32_t minimum, std::int32_t maximum
   } else {
     OpenIactor(frame, nullptr, -1, -1);
   }
+  progressBegan = TickCount();
+}
+
+// A quick run never shows its frame, so it neither flashes a window nor
+// pauses on "Done"; a long one shows it once it has lasted a moment.
+void ShowProgressWhenLong() {
+  Frame& frame = TheProgressFrame();
+  if (!frame.IsOpen() || frame.IsShown()) return;
+  if (TickCount() - progressBegan < kProgressShowAfterMs) return;
   ShowIactor(frame, true, true);
   UpdateScreen();
 }
 
 std::int32_t UpdateProgressText(std::int32_t value, const char* text) {
+  ShowProgressWhenLong();
   SetProgressBarText(TheProgressBar(), value, text);
   if (WaitForKey(false) != 0 && CurrentKey() == kKeyEscape) return 0;
   return -1;
@@ -175,11 +186,14 @@ std::int32_t UpdateProgressText(std::int32_t value, const char* text) {
 
 void EndProgress() {
   ProgressBar& bar = TheProgressBar();
+  Frame& frame = TheProgressFrame();
   bar.lastDrawTime = 0;
   SetProgressBarText(bar, bar.maximum, "Done");
-  RedrawProgressBar(bar, false);  // shown even when the clock stood still since the last draw
-  WaitMs(static_cast<std::int32_t>(kProgressRedrawMs));
-  if (TheProgressFrame().IsOpen()) CloseIactor(TheProgressFrame());
+  if (frame.IsShown()) {
+    RedrawProgressBar(bar, false);  // shown even when the clock stood still since the last draw
+    WaitMs(static_cast<std::int32_t>(kProgressRedrawMs));
+  }
+  if (frame.IsOpen()) CloseIactor(frame);
   UpdateScreen();
 }
 

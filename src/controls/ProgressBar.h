@@ -13,6 +13,8 @@
 namespace velto {
 
 inline constexpr std::uint32_t kProgressRedrawMs = 50;
+// The global progress frame shows only once a run has lasted this long.
+inline constexpr std::uint32_t kProgressShowAfterMs = 300;
 
 class ProgressBar : public Iactor {
  public:
@@ -56,6 +58,8 @@ std::int32_t ProgressFilledWidth(const ProgressBar& bar);
 // ---- the global progress
 Frame& TheProgressFrame();
 ProgressBar& TheProgressBar();
+// Opens the frame; it is shown by the first update after
+// kProgressShowAfterMs, so quick runs never show it.
 void BeginProgress(const char* title, std::int32_t minimum, std::int32_t maximum, bool withTextLine);
 // -1 to go on, 0 when Escape was pressed (the caller aborts). A key waiting
 // in the queue is taken; any other key is dropped.
@@ -67,7 +71,8 @@ std::int32_t UpdateProgress(std::int32_t value, const char* format, const A&... 
   Format(format, text, args...);
   return UpdateProgressText(value, text);
 }
-// Shows the maximum and "Done", waits 50 ms and closes the frame.
+// Closes the frame; one that was shown first shows the maximum and "Done"
+// for 50 ms.
 void EndProgress();
 
 }  // namespace velto

@@ -174,9 +174,12 @@ void SpreadOperationButtons(CalculationWindow& window) {
   const std::int32_t width = window.operationButtons[0].Bounds().width;
   const std::int32_t free = std::max(0, window.clientWidth - width * kCalcOperationCount);
   const std::int32_t gap = free / (kCalcOperationCount - 1);
+  // Moves are in window coordinates: the first button opened at the client
+  // area's left edge, and every button keeps its height under the title bar.
+  const std::int32_t clientLeft = window.operationButtons[0].Bounds().left;
   std::int32_t x = 0;
   for (Button& button : window.operationButtons) {
-    MoveIactor(button, '=', 0, '=', x, 0, 0, 0, 0);
+    MoveIactor(button, '+', 0, '=', clientLeft + x, 0, 0, 0, 0);
     x += width + gap;
   }
 }

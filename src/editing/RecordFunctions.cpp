@@ -20,7 +20,6 @@
 #include "model/Sequence.h"
 #include "realtime/Player.h"
 #include "realtime/Transport.h"
-#include "shell/ControlPanel.h"
 #include "shell/MusicalFields.h"
 #include "shell/PositionText.h"
 
@@ -109,7 +108,7 @@ bool CycledRecordHooks::Accept(RecordFunctionSession& session, Event& event, std
   Ticks p = played < 0 ? 0 : static_cast<Ticks>(played % cycle);
   event.position = p;
   const bool note = event.type == kNoteEvent;
-  if (note && AutoQuantize != 0) SnapToGrid(&p, ProjectGrid(), kSnapNearest);
+  if (note && RecordQuantiseOn()) SnapToGrid(&p, ProjectGrid(), kSnapNearest);
   event.quantizeShift = static_cast<std::int16_t>(std::clamp<std::int64_t>(std::int64_t{event.position} - p, -32768, 32767));
   event.position = FoldIntoRecording(session, p);
   if (note && event.length >= static_cast<std::uint32_t>(cycle)) event.length = static_cast<std::uint32_t>(std::max(cycle - 1, 1));

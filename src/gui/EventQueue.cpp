@@ -176,6 +176,9 @@ std::int32_t WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait)
     const InputEvent* event = NextQueuedEvent();
     if (event == nullptr) {
       if (!wait) return 0;
+      // Sleep in the window system's wait rather than asking again at once;
+      // MIDI input wakes nothing there, so the sleep is short.
+      TheInputSeams().waitForInput(kInputWaitMs);
       continue;
     }
     const bool wanted = any || (keys && event->kind == kKeyDown) || (mouse && event->kind == kMouse) ||

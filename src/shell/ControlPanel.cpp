@@ -18,6 +18,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "realtime/Recording.h"
+#include "realtime/Transport.h"
 #include "shell/HelpMenu.h"
 #include "shell/MainArrangement.h"
 #include "shell/MainPictures.h"
@@ -32,8 +33,6 @@
 #include "shell/UserFunctions.h"
 
 namespace velto {
-
-std::int32_t AutoQuantize = 0;
 
 namespace {
 
@@ -148,7 +147,7 @@ void UpdateSwitches(ControlPanelFrame& panel, const Project& project) {
   if (const Composition* composition = CurrentComposition(); composition != nullptr) {
     if (Changed(shown.cycle, composition->cycle != 0 ? 1 : 0)) DrawSwitch(kPanelCycle, shown.cycle != 0);
   }
-  if (Changed(shown.autoQuantize, AutoQuantize != 0 ? 1 : 0)) DrawSwitch(kPanelAutoQuantize, shown.autoQuantize != 0);
+  if (Changed(shown.autoQuantize, RecordQuantiseOn() ? 1 : 0)) DrawSwitch(kPanelAutoQuantize, shown.autoQuantize != 0);
   if (Changed(shown.playing, IsPlaying() ? 1 : 0)) DrawSwitch(kPanelPlay, shown.playing != 0);
   if (Changed(shown.recording, IsRecording() ? 1 : 0)) DrawSwitch(kPanelRecord, shown.recording != 0);
   if (Changed(shown.rewind, geometry.lit[kPanelRewind] ? 1 : 0)) DrawSwitch(kPanelRewindSwitch, shown.rewind != 0);
@@ -347,7 +346,10 @@ bool ControlPanelFrame::ClickElement(int element) {
       DoUserFunc(IsLeftClick() != 0 ? MakeCode("CTTM") : MakeCode("YSCS"));
       break;
     case kPanelCycle: DoUserFunc(MakeCode("CTTC")); break;
-    case kPanelAutoQuantize: AutoQuantize = AutoQuantize != 0 ? 0 : -1; break;
+    case kPanelAutoQuantize:
+      // The transport's switch is the one the record take-over reads.
+      SetRecordQuantise(!RecordQuantiseOn());
+      break;
     case kPanelPlay:
       if (IsLeftClick() != 0 && !ModifierHeld()) {
         TogglePlayStopRewind();

@@ -46,10 +46,6 @@ enum PanelElementNumber : int {
 // The template's field code of each element.
 std::uint32_t PanelFieldCode(int element);
 
-// The program switch the record take-over reads: recorded notes are put on
-// the grid.
-extern std::int32_t AutoQuantize;
-
 class ControlPanelFrame final : public Frame {
  public:
   ControlPanelFrame();

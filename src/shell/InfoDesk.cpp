@@ -16,6 +16,7 @@
 #include "kernel/ObjectMemory.h"
 #include "kernel/RawMemory.h"
 #include "shell/FullScreenTool.h"
+#include "shell/PerformanceTest.h"
 #include "shell/RunProgram.h"
 #include "shell/SystemFunx.h"
 
@@ -84,14 +85,15 @@ std::vector<std::string> InfoDeskLines() {
 }
 
 void ShowSystemList() {
-  switch (ChooseFromListAtMouse(nullptr, {"Show project file version", "Edit General Settings",
+  switch (ChooseFromListAtMouse(nullptr, {"Performance Test", "Show project file version", "Edit General Settings",
                                           "Edit InterFace Settings", "Convert KRZ File(s)",
                                           "Delete files from Text File"})) {
-    case 0: ShowFileFormat(); break;
-    case 1: ProgramSettings().Choose(); break;
-    case 2: InterfaceSettings().Choose(); break;
-    case 3: ConvertKrzFiles(); break;
-    case 4: DeleteListedFiles(nullptr); break;
+    case 0: RunPerformanceTest(); break;
+    case 1: ShowFileFormat(); break;
+    case 2: ProgramSettings().Choose(); break;
+    case 3: InterfaceSettings().Choose(); break;
+    case 4: ConvertKrzFiles(); break;
+    case 5: DeleteListedFiles(nullptr); break;
     default: break;
   }
 }

@@ -30,9 +30,9 @@ std::vector<std::string> InfoDeskLines();
 // One key or click on the desk: false when it leaves the desk.
 bool HandleInfoDeskEvent();
 
-// The hidden list of F1: "Show project file version", the key lists of the
-// program and interface settings, "Convert KRZ File(s)" and "Delete files
-// from Text File".
+// The hidden list of F1: "Performance Test", "Show project file version",
+// the key lists of the program and interface settings, "Convert KRZ
+// File(s)" and "Delete files from Text File".
 void ShowSystemList();
 
 // "Info Desk": checks all objects and, when they are sound, runs the desk

@@ -1,8 +1,10 @@
-// Cycled Record in the running program, on a virtual X server of the test's
-// own: the user opens the control panel's record pop-up with the right
-// button, chooses "Cycle Record", sees the record-function window over a
-// playing, cycling song and closes it with OK; then quits. A picture of the
-// screen with the window goes to the pictures folder.
+// Recording in the running program, on a virtual X server of the test's
+// own. Cycled Record: the user opens the control panel's record pop-up with
+// the right button, chooses "Cycle Record", sees the record-function window
+// over a playing, cycling song and closes it with OK; then quits.
+// Auto-Quantize: the user switches it on at the control panel, records a
+// note played off the grid and finds it on the grid in the new part.
+// Pictures of the screen go to the pictures folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,9 +21,13 @@
 #include "kernel/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
+#include "model/MidiWords.h"
 #include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
 #include "realtime/Player.h"
 #include "realtime/Recording.h"
+#include "realtime/Transport.h"
 #include "shell/UserFunctions.h"
 
 #include "XHand.h"
@@ -103,41 +109,135 @@ class RecordingUser final : public test::PacedUser<Step> {
   test::XHand hand_;
 };
 
-RecordingUser*& TheUser() {
-  static RecordingUser* user = nullptr;
-  return user;
-}
+enum class QuantizeStep { WaitForScreen, SwitchOn, WaitForSwitch, StartRecording, Play, StopRecording, WaitForTake,
+                          Quit, Done };
+
+// Switches Auto-Quantize on at the panel and records one note through the
+// program's own record switch; the note is played 130 ticks into the take.
+class QuantizingUser final : public test::PacedUser<QuantizeStep> {
+ public:
+  static constexpr Ticks kPlayedAt = 130;
+
+  explicit QuantizingUser(const std::string& display)
+      : PacedUser(QuantizeStep::WaitForScreen, QuantizeStep::Quit, QuantizeStep::Done), hand_(display) {}
+
+  bool switchShownOn = false;
+  Ticks expected = -1;  // where the grid puts the played note
+  Ticks recordedAt = -1;
+  std::int32_t keptShift = 0;
+  std::string seen;  // what the user saw while waiting for the take
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case QuantizeStep::WaitForScreen:
+        if (CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!hand_.SeesWindow()) break;
+        Advance(QuantizeStep::SwitchOn, now);
+        break;
+      case QuantizeStep::SwitchOn:
+        hand_.ClickPanel(kPanelAutoQuantize);
+        Advance(QuantizeStep::WaitForSwitch, now);
+        break;
+      case QuantizeStep::WaitForSwitch:
+        if (!RecordQuantiseOn() || Waited(now) < 300) break;
+        switchShownOn = TheControlPanel().shown.autoQuantize == 1;
+        hand_.Picture("RecordFunctions-AutoQuantizeOn");
+        Advance(QuantizeStep::StartRecording, now);
+        break;
+      case QuantizeStep::StartRecording:
+        parts_ = PartCount();
+        hand_.ClickPanel(kPanelRecord);
+        Advance(QuantizeStep::Play, now);
+        break;
+      case QuantizeStep::Play: {
+        if (!IsRecording() || Waited(now) < 300) break;
+        const Ticks start = RecordStart();
+        RecordUserEvent(kNoteEvent, 0, start + kPlayedAt, MidiWord(0x90, 64, 100), 0xFFFFFFFFu);
+        RecordUserEvent(kNoteEvent, 0, start + kPlayedAt + 300, MidiWord(0x90, 64, 0), 0xFFFFFFFFu);
+        expected = kPlayedAt;
+        SnapToGrid(&expected, CurrentProject()->grid, kSnapNearest);
+        // The take goes into a new part; a cycle is not rotated into.
+        if (CurrentPart() != nullptr && CurrentPart()->sequence != nullptr) ScriptAnswers({2});
+        if (CurrentComposition()->cycle != 0) ScriptAnswers({1});
+        Advance(QuantizeStep::StopRecording, now);
+        break;
+      }
+      case QuantizeStep::StopRecording:
+        if (Waited(now) < 800) break;  // not a double click with the one that started it
+        hand_.ClickPanel(kPanelRecord);
+        Advance(QuantizeStep::WaitForTake, now);
+        break;
+      case QuantizeStep::WaitForTake: {
+        seen = std::string(IsRecording() ? "recording" : "stopped") + ", parts " + std::to_string(PartCount()) +
+               " (" + std::to_string(parts_) + "), box: " + LastShownBox().text;
+        if (IsRecording() || PartCount() <= parts_) break;
+        const Part* last = CurrentComposition()->parts;
+        while (last->Next() != nullptr) last = last->Next();
+        if (last->sequence != nullptr && last->sequence->events != nullptr) {
+          recordedAt = last->sequence->events->position;
+          keptShift = last->sequence->events->quantizeShift;
+        }
+        Advance(QuantizeStep::Quit, now);
+        break;
+      }
+      case QuantizeStep::Quit:
+        step = QuantizeStep::Done;
+        SetRecordQuantise(false);
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+
+  static int PartCount() {
+    int count = 0;
+    for (const Part* p = CurrentComposition()->parts; p != nullptr; p = p->Next()) ++count;
+    return count;
+  }
+  test::XHand hand_;
+  int parts_ = 0;
+};
 
 #endif
 
-class RecordFunctionsOnX11 : public test::ProgramOnX11 {};
+class RecordFunctionsOnX11 : public test::ProgramOnX11 {
+ protected:
+#if VELTO_HAVE_XTEST
+  // Runs the program on a song of eighths named `songName` while `user`
+  // looks whenever the program reads its input.
+  template <class User>
+  void RunWithUser(User& user, const char* songName) {
+    test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+    static fs::path song;
+    song = fs::path(std::getenv("HOME")) / "Songs" / songName;
+    fs::create_directories(song.parent_path());
+    SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+      return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+    }, nullptr);
+    static void (*programPump)() = nullptr;
+    static User* looking = nullptr;
+    looking = &user;
+    programPump = TheInputSeams().pumpMessages;
+    TheInputSeams().pumpMessages = [] {
+      programPump();
+      if (looking != nullptr) looking->Look();
+    };
+    EXPECT_EQ(test::RunProgramWith(song), 0);
+    looking = nullptr;
+    EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);
+  }
+#endif
+};
 
 TEST_F(RecordFunctionsOnX11, CycledRecordStartsFromTheControlPanelsRecordPopUp) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-
-  static fs::path song;
-  song = fs::path(std::getenv("HOME")) / "Songs" / "Record.Vlt";
-  fs::create_directories(song.parent_path());
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    if (phase != kPhaseHot) return -1;
-    return test::WriteEighthsSong(song) ? -1 : 0;
-  }, nullptr);
   RecordingUser user(server_->Display());
-  TheUser() = &user;
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
-
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);
+  RunWithUser(user, "Record.Vlt");
   EXPECT_EQ(user.step, Step::Done);
   EXPECT_EQ(user.title, "Cycled Record");
   EXPECT_TRUE(user.playedWhileOpen) << "playback starts";
@@ -145,6 +245,23 @@ TEST_F(RecordFunctionsOnX11, CycledRecordStartsFromTheControlPanelsRecordPopUp) 
   EXPECT_TRUE(user.cycledWhileOpen) << "the composition cycles";
   EXPECT_TRUE(user.temporaryPartWhileOpen) << "the temporary part on track 127 is the current part";
   EXPECT_TRUE(user.putBackAfter) << "after OK the recording is off and the temporary part gone";
+#endif
+}
+
+TEST_F(RecordFunctionsOnX11, AutoQuantizeAtThePanelPutsARecordedNoteOnTheGrid) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  SetRecordQuantise(false);
+  QuantizingUser user(server_->Display());
+  RunWithUser(user, "Quantize.Vlt");
+  SetRecordQuantise(false);
+  EXPECT_EQ(user.step, QuantizeStep::Done) << user.seen;
+  EXPECT_TRUE(user.switchShownOn) << "the panel shows the switch on";
+  ASSERT_NE(user.expected, QuantizingUser::kPlayedAt) << "the grid must move the note for this test to mean anything";
+  EXPECT_EQ(user.recordedAt, user.expected) << "the recorded note lies on the grid; " << user.seen;
+  EXPECT_EQ(user.keptShift, QuantizingUser::kPlayedAt - user.expected) << "Undo Quantize can take it back";
 #endif
 }
 

@@ -1,8 +1,10 @@
 // The Sequence menu as a user meets it, on a virtual X server of the test's
 // own: the program starts with a song of eighth notes, the user opens the
-// Song Composer from its frame button, clicks the part, opens the Structure
-// Frame's Sequence menu, chooses "Legato Length", confirms its dialog with
-// OK and sees every note last until the next one starts.
+// Song Composer from its frame button, clicks the part and opens the
+// Structure Frame's Sequence menu. Then either he chooses "Legato Length",
+// confirms its dialog with OK and sees every note last until the next one
+// starts; or he chooses "Velocity", picks "Procent" in the calculation
+// window, types 50 and applies it once, and every velocity is halved.
 // Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
@@ -16,11 +18,19 @@
 #include "arrange/SongComposer.h"
 #include "controls/Chooser.h"
 #include "controls/FramedUpdate.h"
+#include "editing/Calculation.h"
+#include "editing/CalculationWindow.h"
 #include "editing/CoordinateMaps.h"
 #include "editing/EditSession.h"
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/MidiWords.h"
+#include "model/Part.h"
+#include "model/Sequence.h"
 #include "shell/ControlPanel.h"
 #include "shell/MainFrames.h"
 #include "shell/UserFuncMenus.h"
@@ -40,18 +50,42 @@ constexpr std::uint32_t kClickAgainMs = 3000;
 
 using Hand = test::XView;
 
-// The length of the first note the song's first part plays, read while the
-// program still holds the song.
-std::int32_t& FirstNoteLength() {
-  static std::int32_t length = -1;
-  return length;
+// The length and velocity of the first note the song's first part plays,
+// read while the program still holds the song.
+struct FirstNote {
+  std::int32_t length = -1;
+  std::int32_t velocity = -1;
+};
+FirstNote& SeenFirstNote() {
+  static FirstNote note;
+  return note;
+}
+
+void LookAtFirstNote() {
+  const Composition* c = CurrentComposition();
+  if (c == nullptr || c->parts == nullptr || c->parts->sequence == nullptr || c->parts->sequence->events == nullptr) {
+    return;
+  }
+  const Event& note = *c->parts->sequence->events;
+  SeenFirstNote() = {static_cast<std::int32_t>(note.length), MidiWordByte(note.data, 2)};
+}
+
+const Button* FindButton(const Iactor* root, FourCC code) {
+  for (const Iactor* child = root->firstChild; child != nullptr; child = child->nextSibling) {
+    const auto* button = dynamic_cast<const Button*>(child);
+    if (button != nullptr && button->code == static_cast<std::int32_t>(code)) return button;
+    if (const Button* inner = FindButton(child, code)) return inner;
+  }
+  return nullptr;
 }
 
 class MenuUser final {
  public:
-  enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForSelected, OpenMenu, ChooseRow, WaitForDialog,
-              WaitForLegato, Quit, Done };
-  explicit MenuUser(const Hand& hand) : hand_(hand) {}
+  enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForSelected, OpenMenu, ChooseRow,
+              WaitForDialog, WaitForLegato,                                          // "Legato Length"
+              WaitForCalculation, ChoosePercent, TypeFactor, DoItOnce, WaitForVelocity,  // "Velocity"
+              Quit, Done };
+  MenuUser(const Hand& hand, FourCC row) : hand_(hand), row_(row) {}
   Step step = WaitForScreen;
   bool gaveUp = false;
   int stuckAt = -1;
@@ -112,9 +146,10 @@ class MenuUser final {
         }
         SavePictureOfScreen("SequenceMenu-Open");
         const Rect r = list->Bounds();
-        const std::int32_t row = RowOf(MakeCode("SQLL"));
+        const std::int32_t row = RowOf(row_) - list->firstRow;
+        if (row < 0 || row >= list->visibleRows) break;
         hand_.Click(r.top + 2 + row * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
-        Advance(WaitForDialog, now);
+        Advance(row_ == MakeCode("SQLL") ? WaitForDialog : WaitForCalculation, now);
         break;
       }
       case WaitForDialog: {
@@ -124,18 +159,46 @@ class MenuUser final {
         }
         sawDialog = true;
         SavePictureOfScreen("SequenceMenu-LegatoLength");
-        for (const Iactor* child = dialog->firstChild; child != nullptr; child = child->nextSibling) {
-          const auto* button = dynamic_cast<const Button*>(child);
-          if (button == nullptr || button->code != static_cast<std::int32_t>(kOkButtonCode)) continue;
-          const Rect b = button->Bounds();
-          hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-        }
+        ClickButton(*dialog, kOkButtonCode);
         Advance(WaitForLegato, now);
         break;
       }
       case WaitForLegato:
-        if (FirstNoteLength() != 479 || now - since_ < 500) break;
+        if (SeenFirstNote().length != 479 || now - since_ < 500) break;
         SavePictureOfScreen("SequenceMenu-AfterLegato");
+        Advance(Quit, now);
+        break;
+      case WaitForCalculation: {
+        const CalculationWindow* window = OpenCalculationWindow();
+        if (window == nullptr || now - since_ < 300) break;
+        sawDialog = std::string(window->frameTitle.data()) == "Velocity";
+        ClickButton(*window, MakeCode("PRCT"));
+        Advance(ChoosePercent, now);
+        break;
+      }
+      case ChoosePercent: {
+        const CalculationWindow* window = OpenCalculationWindow();
+        if (window == nullptr || window->operation != kCalcPercent || now - since_ < 200) break;
+        hand_.Key(XK_5);
+        hand_.Key(XK_0);
+        Advance(TypeFactor, now);
+        break;
+      }
+      case TypeFactor: {
+        const CalculationWindow* window = OpenCalculationWindow();
+        if (window == nullptr || GetUpdaterValue(window->valueFields[0]) != 50 || now - since_ < 200) break;
+        SavePictureOfScreen("SequenceMenu-CalculationWindow");
+        ClickButton(*window, MakeCode("DO1x"));
+        Advance(DoItOnce, now);
+        break;
+      }
+      case DoItOnce:
+        if (OpenCalculationWindow() != nullptr) break;
+        Advance(WaitForVelocity, now);
+        break;
+      case WaitForVelocity:
+        if (SeenFirstNote().velocity != 50 || now - since_ < 300) break;
+        SavePictureOfScreen("SequenceMenu-AfterVelocity");
         Advance(Quit, now);
         break;
       case Quit:
@@ -153,6 +216,16 @@ class MenuUser final {
     hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
     return true;
   }
+  void ClickButton(const Iactor& window, FourCC code) const {
+    if (const Button* button = FindButton(&window, code)) {
+      const Rect b = button->Bounds();
+      hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+    }
+  }
+  static const CalculationWindow* OpenCalculationWindow() {
+    const auto* window = dynamic_cast<const CalculationWindow*>(AsFrame(TopLevelList));
+    return window != nullptr && window->IsShown() ? window : nullptr;
+  }
   static std::int32_t RowOf(FourCC code) {
     const auto rows = UserFuncGroups()[static_cast<std::size_t>(kSequenceMenuGroup)].rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -169,6 +242,7 @@ class MenuUser final {
   }
 
   const Hand& hand_;
+  FourCC row_;
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
@@ -181,45 +255,70 @@ MenuUser*& TheUser() {
 
 #endif
 
-class SequenceMenuOnX11 : public test::ProgramOnX11 {};
+class SequenceMenuOnX11 : public test::ProgramOnX11 {
+ protected:
+#if VELTO_HAVE_XTEST
+  // Runs the program on the song of eighths with a user who chooses `row`
+  // from the Sequence menu; false when no X server could start.
+  bool RunWithMenuUser(FourCC row, MenuUser::Step& reached, bool& sawDialog) {
+    if (!StartServer()) return false;
+    const Hand hand(server_->Display());
+    EXPECT_TRUE(hand.Open());
+    test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+    const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+    fs::create_directories(songs);
+    static fs::path song;
+    song = songs / "Eighths.Vlt";
+    MenuUser user(hand, row);
+    TheUser() = &user;
+    SeenFirstNote() = FirstNote{};
+    SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+      return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+    }, nullptr);
+    static void (*programPump)() = nullptr;
+    programPump = TheInputSeams().pumpMessages;
+    TheInputSeams().pumpMessages = [] {
+      programPump();
+      if (TheUser() == nullptr) return;
+      TheUser()->Look();
+      LookAtFirstNote();
+    };
+    ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+    EXPECT_EQ(test::RunProgramWith(song), 0);
+    TheUser() = nullptr;
+    EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+    reached = user.step;
+    sawDialog = user.sawDialog;
+    return true;
+  }
+#endif
+};
 
 TEST_F(SequenceMenuOnX11, LegatoLengthRunsFromTheStructureFramesSequenceMenu) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+  MenuUser::Step reached = MenuUser::WaitForScreen;
+  bool sawDialog = false;
+  if (!RunWithMenuUser(MakeCode("SQLL"), reached, sawDialog)) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  EXPECT_EQ(reached, MenuUser::Done);
+  EXPECT_TRUE(sawDialog) << "the menu's row opened the function's dialog";
+  EXPECT_EQ(SeenFirstNote().length, 479) << "the eighths last until the next one starts, less the overlap of 1";
+#endif
+}
 
-  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-  fs::create_directories(songs);
-  static fs::path song;
-  song = songs / "Eighths.Vlt";
-  MenuUser user(hand);
-  TheUser() = &user;
-  FirstNoteLength() = -1;
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-  }, nullptr);
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() == nullptr) return;
-    TheUser()->Look();
-    const Composition* c = CurrentComposition();
-    if (c != nullptr && c->parts != nullptr && c->parts->sequence != nullptr && c->parts->sequence->events != nullptr) {
-      FirstNoteLength() = static_cast<std::int32_t>(c->parts->sequence->events->length);
-    }
-  };
-  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, MenuUser::Done);
-  EXPECT_TRUE(user.sawDialog) << "the menu's row opened the function's dialog";
-  EXPECT_EQ(FirstNoteLength(), 479) << "the eighths last until the next one starts, less the overlap of 1";
+TEST_F(SequenceMenuOnX11, TheCalculationWindowHalvesTheVelocitiesByMouseAndKeys) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  const CalculationValues stored = TheCalculationValues();
+  MenuUser::Step reached = MenuUser::WaitForScreen;
+  bool sawWindow = false;
+  if (!RunWithMenuUser(MakeCode("SQVL"), reached, sawWindow)) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  TheCalculationValues() = stored;
+  EXPECT_EQ(reached, MenuUser::Done);
+  EXPECT_TRUE(sawWindow) << "the menu's row opened the calculation window titled \"Velocity\"";
+  EXPECT_EQ(SeenFirstNote().velocity, 50) << "Procent 50 of velocity 100";
 #endif
 }
 

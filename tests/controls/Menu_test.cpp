@@ -137,6 +137,42 @@ TEST_F(Menus, APopUpReachingPastTheScreenMovesBackOntoIt) {
   EXPECT_EQ(PopUpView::frame.Right(), kScreenWidth);
 }
 
+// A menu of more rows than the screen holds: its window stays on the
+// screen, under the title where it opened, and the rows it cannot show are
+// reached by scrolling.
+TEST_F(Menus, APopUpTallerThanTheScreenFitsAndScrollsToItsLastRow) {
+  static std::vector<std::string> texts;
+  static std::vector<MenuItem> items;
+  texts.clear();
+  items.clear();
+  for (int i = 0; i < 40; ++i) texts.push_back("Row " + std::to_string(i));
+  for (int i = 0; i < 40; ++i) items.push_back({texts[static_cast<std::size_t>(i)].c_str(), 0, i, 0});
+  items.push_back({nullptr, 0, 0, 0});
+  static Rect listRect{};
+  static std::int32_t firstRowAtEnd = -1;
+  TheInputSeams().pumpMessages = [] {
+    PopUpView::Look();
+    auto* list = dynamic_cast<Chooser*>(FocusIactor);
+    if (list == nullptr) return;
+    listRect = list->Bounds();
+    firstRowAtEnd = list->firstRow;
+    if (!PopUpView::picture && list->current == 39) {
+      PopUpView::picture = true;
+      ExpectMatchesReference("menu-long", list->frame->Bounds());
+    }
+  };
+  PopUpView::picture = false;
+  for (int i = 0; i < 39; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+  QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
+  EXPECT_EQ(PopUpMenu(20, 4, nullptr, items.data(), 1), 39);
+  EXPECT_GE(PopUpView::frame.top, 0);
+  EXPECT_LE(PopUpView::frame.Bottom(), kScreenHeight);
+  EXPECT_EQ(PopUpView::texts.size(), 40u);
+  EXPECT_GT(firstRowAtEnd, 0) << "the list scrolled to show its last row";
+  EXPECT_LE(listRect.Bottom(), kScreenHeight);
+  EXPECT_TRUE(PopUpView::picture);
+}
+
 TEST_F(Menus, ATitleWithOneItemReportsItAtOnce) {
   OpenBar({{"File", kFileItems}, {"Play", kPlayItems}, {"Empty", kNoItems}});
   EXPECT_EQ(menu_.titleCount, 3);

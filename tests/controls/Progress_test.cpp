@@ -89,9 +89,12 @@ TEST_F(ProgressTest, TheGlobalProgressSeesEscapeAndEndsWithDone) {
   EXPECT_EQ(frame.Bounds().top, (kScreenHeight - frame.Bounds().height) / 2);
   EXPECT_EQ(frame.Bounds().left, (kScreenWidth - frame.Bounds().width) / 2);
   EXPECT_EQ(TheProgressBar().Bounds().width, kScreenWidth / 2);
+  EXPECT_FALSE(frame.IsShown());
+  test::SetTestTicks(1000 + kProgressShowAfterMs);  // a long run
   QueueKey('a');
   EXPECT_EQ(UpdateProgress(3, "Track %i", 3), -1);
   EXPECT_EQ(QueuedEventCount(), 0);
+  EXPECT_TRUE(frame.IsShown());
   QueueKey(kKeyEscape);
   EXPECT_EQ(UpdateProgress(4, nullptr), 0);
   EXPECT_EQ(UpdateProgress(5, nullptr), -1);
@@ -101,6 +104,24 @@ TEST_F(ProgressTest, TheGlobalProgressSeesEscapeAndEndsWithDone) {
   EXPECT_STREQ(TheProgressBar().text.data(), "Done");
   EXPECT_EQ(TheProgressBar().drawnWidth, kScreenWidth / 2);
   EXPECT_FALSE(frame.IsOpen());
+}
+
+// A run that ends before the frame would show never shows it and does not
+// pause on "Done": a function over a few events takes no visible time.
+TEST_F(ProgressTest, AQuickRunNeverShowsItsFrameNorPausesAtTheEnd) {
+  BeginProgress("Quantizing ...", 0, 10, false);
+  Frame& frame = TheProgressFrame();
+  ASSERT_TRUE(frame.IsOpen());
+  test::SetTestTicks(1000 + kProgressShowAfterMs - 1);
+  for (std::int32_t i = 0; i < 10; ++i) EXPECT_EQ(UpdateProgress(i, nullptr), -1);
+  EXPECT_FALSE(frame.IsShown());
+  const std::uint32_t before = test::TestTicks();
+  test::SetTestTickStep(1);
+  EndProgress();
+  test::SetTestTickStep(0);
+  EXPECT_LT(test::TestTicks() - before, kProgressRedrawMs);
+  EXPECT_FALSE(frame.IsOpen());
+  EXPECT_FALSE(frame.IsShown());
 }
 
 TEST_F(ProgressTest, DividorsTakeTheirLayoutsThickness) {

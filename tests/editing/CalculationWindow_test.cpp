@@ -50,6 +50,12 @@ TEST_F(CalculationWindowTest, DoItTwiceUndoAndRedoThenClose) {
     EXPECT_STREQ(window.frameTitle.data(), "Velocity");
     EXPECT_NE(window.hasTitleBar, 0);
     EXPECT_GT(window.titleBarHeight, 0);
+    const Rect frame = window.Bounds();
+    for (const Button& button : window.operationButtons) {
+      EXPECT_GE(button.Bounds().top, frame.top + window.titleBarHeight) << "the operations lie under the title bar";
+      EXPECT_GE(button.Bounds().left, frame.left);
+      EXPECT_LE(button.Bounds().Right(), frame.Right());
+    }
     ASSERT_NE(FieldLabelled(&window, "Factor"), nullptr);
     SetUpdaterValue(*FieldLabelled(&window, "Factor"), 1);
     QueueClickOn(*ButtonWithCode(&window, MakeCode("DOIT")));

@@ -69,7 +69,7 @@ TEST_F(CycledRecordOverJackTest, NotesOfThreePassesLandWhereTheEngineStampedThem
   song->leftLocator = 0;
   song->rightLocator = kBar;
   song->cycle = -1;
-  AutoQuantize = 0;
+  SetRecordQuantise(false);
   StampCount().store(0);
   SetMidiInputHook(StampAndPlay);
   LocateTo(0);

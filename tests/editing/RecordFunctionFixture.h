@@ -47,7 +47,7 @@ class RecordFunctionTest : public TransportTest {
   void SetUp() override {
     TransportTest::SetUp();
     if (HasFatalFailure()) return;
-    AutoQuantize = 0;
+    SetRecordQuantise(false);
     song_ = MakeComposition(kSongComposition, "Song");
     ASSERT_NE(song_, nullptr);
     SetCurrentComposition(song_);
@@ -59,7 +59,7 @@ class RecordFunctionTest : public TransportTest {
     PublishPositions(kTickCount, kLeft, 0);
   }
   void TearDown() override {
-    AutoQuantize = 0;
+    SetRecordQuantise(false);
     TransportTest::TearDown();
   }
 

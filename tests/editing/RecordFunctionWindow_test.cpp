@@ -20,7 +20,7 @@
 #include "realtime/Player.h"
 #include "realtime/RecordTakeSeams.h"
 #include "realtime/Recording.h"
-#include "shell/ControlPanel.h"
+#include "realtime/Transport.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
@@ -40,7 +40,7 @@ class RecordFunctionWindowTest : public PlayerWindowsTest {
     InstallSequenceFunctionActions();
     RecordMode.store(kRecordOff);
     PublishPositions(0, 0, 0);
-    AutoQuantize = 0;
+    SetRecordQuantise(false);
     project_->countIn = 0;
     project_->grid = BuiltInGrid(1);  // 1/8: 480 ticks
     song_ = NewComposition(project_, 'A', "Song");

@@ -37,7 +37,7 @@ TEST_F(CycledRecordTest, NotesFoldIntoTheCycle) {
   };
   for (const CycledCase& c : cases) {
     SCOPED_TRACE(c.what);
-    AutoQuantize = c.autoQuantize ? -1 : 0;
+    SetRecordQuantise(c.autoQuantize);
     CycledRecordHooks hooks;
     RecordFunctionSession session(kLeft, kRight, hooks, NoteLengths::Played, false);
     ASSERT_TRUE(session.Ready());
@@ -49,8 +49,7 @@ TEST_F(CycledRecordTest, NotesFoldIntoTheCycle) {
 }
 
 TEST_F(CycledRecordTest, AQuantisedNoteKeepsItsShiftThroughTheTakeOver) {
-  AutoQuantize = -1;
-  SetRecordQuantise(true);  // the take-over quantises too
+  SetRecordQuantise(true);  // the panel's one switch: the take-over quantises too
   {
     CycledRecordHooks hooks;
     RecordFunctionSession session(kLeft, kRight, hooks, NoteLengths::Played, false);

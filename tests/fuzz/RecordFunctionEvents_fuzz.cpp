@@ -25,7 +25,7 @@
 #include "model/Sequence.h"
 #include "realtime/Player.h"
 #include "realtime/Recording.h"
-#include "shell/ControlPanel.h"
+#include "realtime/Transport.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Script script(data, size);
   FreshSong(script);
   const bool cycled = (script.Byte() & 1) != 0;
-  AutoQuantize = (script.Byte() & 1) != 0 ? -1 : 0;
+  SetRecordQuantise((script.Byte() & 1) != 0);
   Ticks tick = script.Short();
   PublishPositions(tick, CurrentComposition()->leftLocator + script.Short(), 0);
   CycledRecordHooks cycledHooks;

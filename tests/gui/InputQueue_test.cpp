@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "IactorTestSupport.h"
+#include "gui/EventQueue.h"
+#include "gui/InputSeams.h"
 #include "gui/InputTests.h"
 
 namespace velto {
@@ -116,6 +120,32 @@ TEST_F(InputQueueTest, WaitingPumpsTheWindowUntilAnEventArrives) {
   EXPECT_EQ(WaitForKeyOrMidi(true), -1);
   EXPECT_EQ(pumps, 5);
   EXPECT_EQ(IsKey(kKeyReturn), -1);
+}
+
+// Waiting sleeps in the window system's wait between looks instead of
+// asking again at once (a waiting dialog must not keep a core busy), and it
+// looks again after each sleep, so input that came meanwhile is taken.
+TEST_F(InputQueueTest, WaitingSleepsBetweenEmptyLooksAndWakesForTheEvent) {
+  static int sleeps = 0;
+  static std::uint32_t longest = 0;
+  sleeps = 0;
+  longest = 0;
+  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+    longest = std::max(longest, ms);
+    if (++sleeps == 3) QueueMidiEvent(0, 0, 0x90, 60, 100, 0);
+  };
+  EXPECT_EQ(WaitForEvent(false, false, true, false, true), -1);
+  EXPECT_EQ(sleeps, 3);
+  EXPECT_GT(longest, 0u);
+  EXPECT_LE(longest, kInputWaitMs);
+  EXPECT_EQ(CurrentEvent.kind, kMidi);
+  // Not waiting: an empty queue answers at once, without sleeping.
+  EXPECT_EQ(WaitForKey(false), 0);
+  EXPECT_EQ(sleeps, 3);
+  // An event already queued is taken without a sleep.
+  QueueKeyDown('W', 0, 0, 0, 0);
+  EXPECT_EQ(WaitForKey(true), -1);
+  EXPECT_EQ(sleeps, 3);
 }
 
 TEST_F(InputQueueTest, PollMouseReportsTheCursorAndHeldButtons) {

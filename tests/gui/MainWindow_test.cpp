@@ -3,12 +3,14 @@
 // window's pixels, keys translate as the table says.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <vector>
 
 #include "GuiTestSupport.h"
 #include "gui/EventQueue.h"
 #include "gui/InputSeams.h"
+#include "gui/InputTests.h"
 #include "gui/MainWindow.h"
 #include "gui/Screen.h"
 #include "kernel/KernelSettings.h"
@@ -58,6 +60,7 @@ class MainWindowTest : public test::GuiTest {
     KillMainTimer();
     platform::CloseMainWindow();
     ResetMainWindowInput();
+    ResetInputSeams();
     saved_.Restore();
     GuiTest::TearDown();
   }
@@ -334,6 +337,27 @@ TEST_F(MainWindowTest, WaitingForTheMouseReleaseEndsWithTheRelease) {
   WaitMouseRelease();
   EXPECT_EQ(TheMainWindowInput().buttons, 0);
   EXPECT_EQ(TheMainWindowInput().alt, 0);
+}
+
+// The program's waiting sleeps in the window system's wait: it lasts until
+// input comes or the time is up, never returning early without either.
+TEST_F(MainWindowTest, WaitingSleepsInTheWindowSystemUntilInputOrTheTimeout) {
+  using Clock = std::chrono::steady_clock;
+  InputSeams seams = TheInputSeams();
+  MainWindowForInput(seams);
+  InstallInputSeams(seams);
+  KillMainTimer();  // its ticks are events too
+  platform::DropWaitingEvents();
+  const Clock::time_point quiet = Clock::now();
+  TheInputSeams().waitForInput(40);
+  EXPECT_GE(Clock::now() - quiet, std::chrono::milliseconds(35));
+  ASSERT_TRUE(platform::InjectKey("A", true));
+  ASSERT_TRUE(platform::InjectKey("A", false));
+  const Clock::time_point keyed = Clock::now();
+  TheInputSeams().waitForInput(20000);
+  EXPECT_LT(Clock::now() - keyed, std::chrono::milliseconds(15000));
+  EXPECT_EQ(WaitForKey(true), -1);
+  EXPECT_EQ(IsKey('A'), -1);
 }
 
 TEST_F(MainWindowTest, PollingReadsThePositionAndButtons) {

@@ -20,6 +20,7 @@
 #include "shell/InfoDesk.h"
 #include "shell/MidiInRouting.h"
 #include "shell/MidiMonitor.h"
+#include "shell/PerformanceTest.h"
 #include "shell/SystemFunx.h"
 
 namespace velto {
@@ -236,6 +237,23 @@ TEST_F(GlobalToolsTest, OnlyControlAltSOpensTheDeveloperMenu) {
     EXPECT_EQ(HandleInfoDeskEvent(), c.stays);
     EXPECT_EQ(SystemFunxEnabled, c.enabled);
   }
+}
+
+// The first row of the desk's system list measures the processor and asks
+// whether to go on; Esc there stops before any voice starts.
+TEST_F(GlobalToolsTest, ThePerformanceTestRunsFromTheSystemListAndStopsOnEscape) {
+  ScriptAnswers({-1});
+  QueueKeyDown(kKeyReturn, 0, 0, 0, 0);  // the list's first row
+  ShowSystemList();
+  EXPECT_EQ(LastShownBox().text.rfind("ProcessorSpeed=+- ", 0), 0u) << LastShownBox().text;
+  EXPECT_EQ(LastShownBox().buttonCount, 1);
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+
+  ScriptAnswers({0, 0});
+  const PolyphonyResult result = RunPerformanceTest();
+  ASSERT_TRUE(result.ran);
+  EXPECT_EQ(LastShownBox().text, "Counted " + std::to_string(result.clean) + " clean, and " +
+                                     std::to_string(result.filtered) + " filtered polyphones");
 }
 
 // ---- MIDI Monitor
