@@ -75,6 +75,7 @@ void CopyComposition(Project& project, const Composition& live) {
     partCopy->next = nullptr;
     partCopy->previous = nullptr;
     partCopy->nextOfSequence = nullptr;
+    partCopy->previousOfSequence = nullptr;
     partCopy->scheduled = 0;
     partCopy->holdCount = 0;
     InsertPart(copy, partCopy, previous);
