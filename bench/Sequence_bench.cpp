@@ -85,17 +85,17 @@ std::string Growth(const char* what, int size, double nanoseconds) {
 
 // Labels a size's line with the cost of one edit and how it grew; at the
 // goal's size also with the verdict.
-void LabelEdits(benchmark::State& state, const char* what, int notes, double seconds, bool judged) {
+void LabelEdits(benchmark::State& state, const char* what, int notes, double seconds, int edits, bool judged) {
   const double perBatchMs = seconds * 1000.0 / static_cast<double>(state.iterations());
-  std::string label = Growth(what, notes, perBatchMs * 1e6 / kRandomEdits);
+  std::string label = Growth(what, notes, perBatchMs * 1e6 / edits);
   if (judged && notes == kGoalSize) {
     char verdict[96];
-    std::snprintf(verdict, sizeof verdict, "; %.1f ms for 10,000: %s the %.0f ms goal", perBatchMs,
+    std::snprintf(verdict, sizeof verdict, "; %.1f ms for 10,000 inserts: %s the %.0f ms goal", perBatchMs,
                   perBatchMs < kInsertGoalMs ? "within" : "OVER", kInsertGoalMs);
     label += verdict;
   }
   state.SetLabel(label);
-  state.SetItemsProcessed(state.iterations() * kRandomEdits);
+  state.SetItemsProcessed(state.iterations() * edits);
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
@@ -137,7 +137,7 @@ void BM_InsertAtRandomPositions(benchmark::State& state) {
     DeleteSequence(sequence);
     state.ResumeTiming();
   }
-  LabelEdits(state, "insert", notes, seconds, true);
+  LabelEdits(state, "insert", notes, seconds, kRandomEdits, true);
 }
 BENCHMARK(BM_InsertAtRandomPositions)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
@@ -166,7 +166,7 @@ void BM_MoveAtRandom(benchmark::State& state) {
     }
     seconds += SecondsSince(start);
   }
-  LabelEdits(state, "move", notes, seconds, false);
+  LabelEdits(state, "move", notes, seconds, static_cast<int>(picks.size()), false);
 }
 BENCHMARK(BM_MoveAtRandom)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 

@@ -15,8 +15,11 @@ namespace {
 
 // An anchor and the members from it up to the next anchor. The counts only
 // decide when a stretch is split; the walks never trust them.
+// Its position is kept here too, so that the search touches no event
+// until the end; an edit in place may make it stale, which costs speed only.
 struct Anchor {
   Event* event;
+  Ticks position;
   std::uint32_t count;
 };
 
@@ -106,7 +109,7 @@ void Build(Sequence& sequence) {
   Index& index = Acquire(sequence);
   for (Event* event = sequence.events; event != nullptr; event = event->Next()) {
     if (index.anchors.empty() || index.anchors.back().count == kEventsPerAnchor) {
-      index.anchors.push_back({event, 0});
+      index.anchors.push_back({event, event->position, 0});
       Mark(event);
     } else {
       Unmark(event);
@@ -124,7 +127,7 @@ std::size_t CountBefore(const std::vector<Anchor>& anchors, Before before) {
   std::size_t high = anchors.size();
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
-    if (before(anchors[middle].event)) {
+    if (before(anchors[middle])) {
       low = middle + 1;
     } else {
       high = middle;
@@ -136,7 +139,8 @@ std::size_t CountBefore(const std::vector<Anchor>& anchors, Before before) {
 // The last anchor that does not sort after `event`, or kNoAnchor.
 std::size_t StretchOf(const Index& index, const Event& event) {
   const std::vector<Anchor>& anchors = index.anchors;
-  std::size_t after = CountBefore(anchors, [&event](const Event* anchor) { return CompareEvents(anchor, &event) <= 0; });
+  const Ticks position = event.position;
+  std::size_t after = CountBefore(anchors, [position](const Anchor& anchor) { return anchor.position <= position; });
   while (after > 0 && CompareEvents(anchors[after - 1].event, &event) > 0) --after;
   return after == 0 ? kNoAnchor : after - 1;
 }
@@ -147,8 +151,8 @@ std::size_t FindAnchor(const Index& index, const Event* event) {
   if (!IsMarked(event)) return kNoAnchor;
   const std::vector<Anchor>& anchors = index.anchors;
   const Ticks position = event->position;
-  std::size_t i = CountBefore(anchors, [position](const Event* anchor) { return anchor->position < position; });
-  for (; i < anchors.size() && anchors[i].event->position == position; ++i) {
+  std::size_t i = CountBefore(anchors, [position](const Anchor& anchor) { return anchor.position < position; });
+  for (; i < anchors.size() && anchors[i].position == position; ++i) {
     if (anchors[i].event == event) return i;
   }
   for (i = 0; i < anchors.size(); ++i) {
@@ -171,7 +175,7 @@ void Split(Index& index, std::size_t stretch) {
   const std::uint32_t rest = anchor.count - kEventsPerAnchor;
   anchor.count = kEventsPerAnchor;
   Mark(event);
-  index.anchors.insert(index.anchors.begin() + static_cast<std::ptrdiff_t>(stretch) + 1, Anchor{event, rest});
+  index.anchors.insert(index.anchors.begin() + static_cast<std::ptrdiff_t>(stretch) + 1, Anchor{event, event->position, rest});
 }
 
 void CountLinked(Index& index, std::size_t stretch, Sequence& sequence, Event* event) {
@@ -180,6 +184,7 @@ void CountLinked(Index& index, std::size_t stretch, Sequence& sequence, Event* e
     Anchor& first = index.anchors.front();
     Unmark(first.event);
     first.event = event;
+    first.position = event->position;
     Mark(event);
     stretch = 0;
   } else if (stretch == kNoAnchor) {
@@ -193,6 +198,7 @@ void AnchorLeaving(Index& index, std::size_t at, Sequence& sequence, Event* even
   Event* successor = event->Next();
   if (successor != nullptr && FindAnchor(index, successor) == kNoAnchor) {
     anchors[at].event = successor;
+    anchors[at].position = successor->position;
     Mark(successor);
     if (anchors[at].count > 1) --anchors[at].count;
     return;

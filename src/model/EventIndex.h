@@ -22,7 +22,7 @@ namespace velto {
 struct Event;
 struct Sequence;
 
-inline constexpr int kEventsPerAnchor = 32;
+inline constexpr int kEventsPerAnchor = 16;
 // A walk from the head longer than this builds an index for the next event.
 inline constexpr int kWalkThatBuildsIndex = 2 * kEventsPerAnchor;
 inline constexpr std::uint8_t kIndexAnchor = 0x01;  // Event::indexMark bit
