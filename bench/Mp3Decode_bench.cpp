@@ -1,14 +1,15 @@
 // Decoding ten minutes of 192 kbit/s joint-stereo MP3 to 16-bit PCM, next
-// to the reference decoder (mpg123) decoding the same file in the same run.
+// to libmpg123 decoding the same file in the same run, in processor time.
 // The file is made once per run with sox and lame in a temporary folder.
 #include <benchmark/benchmark.h>
+#include <mpg123.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "BenchFolder.h"
+#include "PairTiming.h"
 #include "files/Mp3Decode.h"
 #include "kernel/PathHost.h"
 
@@ -43,7 +44,37 @@ std::int32_t CountBytes(void* user, const std::uint8_t*, std::int32_t bytes) {
   return 1;
 }
 
-void BM_Mp3DecodeOurs(benchmark::State& state) {
+std::int64_t DecodeOurs(const char* programPath) {
+  std::int64_t bytes = 0;
+  Mp3Decode(programPath, CountBytes, &bytes);
+  return bytes;
+}
+
+// The same file decoded by libmpg123 into 16-bit samples, with its own choice
+// of the fastest code for this processor, as the mpg123 program decodes it.
+std::int64_t DecodeMpg123(const std::filesystem::path& file) {
+  mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+  if (handle == nullptr) return 0;
+  std::int64_t bytes = 0;
+  mpg123_param(handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+  mpg123_format_none(handle);
+  mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  if (mpg123_open(handle, file.string().c_str()) == MPG123_OK) {
+    static unsigned char buffer[1 << 16];
+    std::size_t done = 0;
+    for (int status = MPG123_OK; status == MPG123_OK || status == MPG123_NEW_FORMAT;) {
+      status = mpg123_read(handle, buffer, sizeof buffer, &done);
+      bytes += static_cast<std::int64_t>(done);
+    }
+    mpg123_close(handle);
+  }
+  mpg123_delete(handle);
+  return bytes;
+}
+
+// Processor time of both, one after the other in each iteration (goal: a
+// ratio at or below 1.2).
+void BM_Mp3DecodeNextToMpg123(benchmark::State& state) {
   const BenchFile& file = TheBenchFile();
   if (!file.ok()) {
     state.SkipWithError("sox or lame missing");
@@ -51,31 +82,13 @@ void BM_Mp3DecodeOurs(benchmark::State& state) {
   }
   char path[1024];
   HostToProgramPath(file.mp3().string().c_str(), path);
-  std::int64_t bytes = 0;
-  for (auto _ : state) {
-    bytes = 0;
-    Mp3Decode(path, CountBytes, &bytes);
-  }
-  state.counters["pcm_MB"] = static_cast<double>(bytes) / 1e6;
+  std::int64_t ours = 0, peer = 0;
+  bench::TimePair(
+      state, [&] { ours = DecodeOurs(path); }, [&] { peer = DecodeMpg123(file.mp3()); }, 1e3, "ms");
+  state.counters["pcm_MB"] = static_cast<double>(ours) / 1e6;
+  state.counters["peer_pcm_MB"] = static_cast<double>(peer) / 1e6;
 }
-BENCHMARK(BM_Mp3DecodeOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-void BM_Mp3DecodeMpg123(benchmark::State& state) {
-  const BenchFile& file = TheBenchFile();
-  if (!file.ok() || std::system("command -v mpg123 >/dev/null 2>&1") != 0) {
-    state.SkipWithError("mpg123 missing");
-    return;
-  }
-  const std::string command = "mpg123 -q --no-gapless -e s16 -o raw -a /dev/null '" + file.mp3().string() + "'";
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const auto end = std::chrono::steady_clock::now();
-    if (status != 0) state.SkipWithError("mpg123 failed");
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-  }
-}
-BENCHMARK(BM_Mp3DecodeMpg123)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Mp3DecodeNextToMpg123)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 }  // namespace velto

@@ -376,6 +376,23 @@ void MakeSplash(const std::string& fontFolder) {
                    "SplashType=3\nVersionY=196\nVersionX=24\nVersionH=16\nVersionW=352\nTextColor=139,147,160\n");
 }
 
+void MakeProgramIcon() {
+  // The desktop's picture of the program: a note on the accent colour, the
+  // mask band above the picture band.
+  constexpr float kSide = 48;
+  Painter icon(48, 48);
+  icon.RoundRect(1, 1, kSide - 2, kSide - 2, 10, kAccent);
+  icon.Disc({34, 17}, 6.5f, kWhite);
+  icon.Disc({30, 33}, 6.5f, kWhite);
+  icon.Line({34, 23}, {10, 23}, 3, kWhite);
+  icon.Line({30, 39}, {7, 39}, 3, kWhite);
+  icon.Polygon({{8.5f, 21.5f}, {4.5f, 40.5f}, {11, 40.5f}, {15, 21.5f}}, kWhite);
+  if (velto::SaveBitmapFile(*MaskedBands({&icon}, kBlack), 0, 0, -1, -1, "@AF\\Velto.Bmp") == 0) {
+    throw std::runtime_error("cannot write the program icon");
+  }
+  SaveProgramPng(icon, "Velto.png");
+}
+
 void MakePreview(const std::string& fontFolder) {
   const TextFace small(FontFile(fontFolder, false), 14);
   // The preview the skin chooser shows: 320 wide, 240 high.

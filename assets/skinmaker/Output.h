@@ -40,6 +40,13 @@ void MakeTemplates(const std::string& fontFolder);
 // The splash every skin shares, and the preview of the skin being drawn.
 void MakeSplash(const std::string& fontFolder);
 void MakePreview(const std::string& fontFolder);
+// The program's icon in the program folder: "Velto.Bmp" for the window,
+// "Velto.png" for the desktop's launchers.
+void MakeProgramIcon();
+class Painter;
+// Writes the painting as an RGBA PNG file, its coverage as alpha, relative
+// to the program folder.
+void SaveProgramPng(const Painter& painting, const std::string& relativePath);
 void MakeProgramTexts(const std::filesystem::path& textFolder);
 
 }  // namespace skinmaker

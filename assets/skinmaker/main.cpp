@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     const std::string fonts = argv[2];
     MakeSkin(program, fonts, "Default");
     skinmaker::MakeSplash(fonts);
+    skinmaker::MakeProgramIcon();
     skinmaker::MakeProgramTexts(argv[3]);
     // The light skin from the same drawings, so there is a skin to switch to.
     skinmaker::colour::UseLightPalette();

@@ -56,7 +56,6 @@
 #include "model/BasxModule.h"
 #include "model/MidiPlayer.h"
 #include "model/ModelSettings.h"
-#include "platform/MainWindow.h"
 #include "plugins/InsertSlotMenu.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/PluginManager.h"
@@ -72,6 +71,7 @@
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
+#include "realtime/MidiHardwareSetup.h"
 #include "realtime/MidiInput.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
@@ -81,11 +81,13 @@
 #include "realtime/SamplerTables.h"
 #include "shell/AfterStart.h"
 #include "shell/AudioSetupDialogs.h"
+#include "shell/ControlPanel.h"
 #include "shell/ControllerNames.h"
 #include "shell/MainScreen.h"
 #include "shell/MainWindowParts.h"
 #include "shell/MidiMonitor.h"
 #include "shell/MidiPlayersWindow.h"
+#include "shell/MidiSetupDialog.h"
 #include "shell/PlugInParameterSeams.h"
 #include "shell/Modules.h"
 #include "shell/PositionText.h"
@@ -168,11 +170,24 @@ void OfferDialogsToFiles(FilesSeams& seams) {
   seams.editText = EditTextInDialog;
 }
 
-void OfferPointerWarp(ControlSeams& seams) {
-  seams.warpPointer = [](std::int32_t y, std::int32_t x) {
-    SetMousePosition(y, x);
-    return platform::MainWindowIsOpen();
+// The engine's error report (a modifier held quietens further reports),
+// its waits for sysex to leave (Escape gives up) and its help anchors.
+void OfferKeysAndDocsToEngine(EngineSeams& seams) {
+  seams.gui.modifierKeyHeld = [] {
+    const ModifierBytes held = GetModifierFlags();
+    return held.shift != 0 || held.control != 0 || held.alt != 0;
   };
+  seams.gui.escapePressed = [] { return IsKeyDown(kKeyEscape) != 0; };
+  seams.gui.showDocs = ShowDocs;
+}
+
+// A saved project's name reaches the control panel at once.
+void OfferControlPanelToFiles(FilesSeams& seams) {
+  seams.updateControlPanel = [] { UpdateControlPanel(true); };
+}
+
+void OfferPointerWarp(ControlSeams& seams) {
+  seams.warpPointer = SetMousePosition;
 }
 
 StartUpSeams ProgramStartUp() {
@@ -230,7 +245,7 @@ void InstallProgramSeams() {
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
-       {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine, EffectsForEngine});
+       {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine, EffectsForEngine, OfferKeysAndDocsToEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams,
        {AudioBackEndsForAudioDriver});
@@ -241,7 +256,8 @@ void InstallProgramSeams() {
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput, MainWindowForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
-       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles});
+       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles,
+        OfferControlPanelToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
@@ -255,6 +271,7 @@ void InstallProgramSeams() {
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
+  SetMidiSetupDialog(RunMidiSetupDialog);
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
   InstallPluginManagerAction();
@@ -264,6 +281,7 @@ void InstallProgramSeams() {
 
 void ResetProgramSeams() {
   ResetModuleHooks();
+  SetMidiSetupDialog(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();
   ResetMessageBoxSeams();

@@ -1,7 +1,7 @@
 #include "app/StandInReport.h"
 
-#include <array>
 #include <cstring>
+#include <vector>
 
 #include "kernel/Log.h"
 
@@ -14,25 +14,25 @@ struct StandInNote {
   std::int32_t slots = 0;
 };
 
-// More than the program has families; a note past the end is dropped.
-std::array<StandInNote, 24> notes{};
+// One note per family the wiring names, however many there are.
+std::vector<StandInNote> notes;
 
 }  // namespace
 
 void NoteStandIns(const char* family, std::int32_t standIns, std::int32_t slots) {
   for (StandInNote& note : notes) {
-    if (note.family == nullptr || std::strcmp(note.family, family) == 0) {
+    if (std::strcmp(note.family, family) == 0) {
       note = {family, standIns, slots};
       return;
     }
   }
+  notes.push_back({family, standIns, slots});
 }
 
-void ClearStandInNotes() { notes.fill(StandInNote{}); }
+void ClearStandInNotes() { notes.clear(); }
 
 void LogSeamsOnStandIns() {
   for (const StandInNote& note : notes) {
-    if (note.family == nullptr) break;
     if (note.standIns > 0) Log(0, 0, "Seams on stand-ins : %s %i of %i", note.family, note.standIns, note.slots);
   }
 }

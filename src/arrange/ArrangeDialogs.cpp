@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "controls/FramedUpdate.h"
+#include "editing/SequenceLength.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "model/Undo.h"
 #include "realtime/Player.h"
 #include "shell/MusicalFields.h"
 #include "shell/PositionText.h"
@@ -16,6 +20,27 @@ bool AskPosition(const char* title, Ticks& position) {
   RunFramedUpdate(dialog, -1, -1, title);
   if (dialog.resultByte != kFramedUpdateOk) return false;
   position = value;
+  return true;
+}
+
+bool EditSequenceLengthAt(Sequence* sequence, std::int32_t y, std::int32_t x) {
+  std::int32_t length = sequence->length;
+  FramedUpdate dialog;
+  InitPositionField(*AddUpdater(dialog), nullptr, &length, 'L');
+  RunFramedUpdate(dialog, y, x, nullptr);
+  if (length == sequence->length) return false;
+  TakeUndoSnapshot(CurrentProject(), sequence, false, "Change sequence length");
+  ChangeSequenceLength(sequence, length, kAskHow);
+  return true;
+}
+
+bool AskSignedByteAt(std::int8_t& value, std::int32_t range, std::int32_t y, std::int32_t x) {
+  std::int8_t edited = value;
+  FramedUpdate dialog;
+  InitByteField(*AddUpdater(dialog), nullptr, &edited, -range, range);
+  RunFramedUpdate(dialog, y, x, nullptr);
+  if (dialog.resultByte != kFramedUpdateOk) return false;
+  value = edited;
   return true;
 }
 

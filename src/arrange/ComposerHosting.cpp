@@ -1,9 +1,14 @@
 #include "arrange/ComposerHosting.h"
 
+#include "arrange/ArrangeRedraw.h"
+#include "controls/Chooser.h"
 #include "editing/EditSession.h"
 #include "editing/RedrawRequests.h"
 #include "gui/Iactor.h"
 #include "model/CurrentObjects.h"
+#include "model/ObjectNotice.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
 #include "shell/MainFrames.h"
 #include "shell/UserFunctions.h"
 
@@ -31,6 +36,23 @@ std::int32_t CheckComposerComposition(const Iactor& window, const Composition* s
     ClearStructureFrame();
   }
   return 0;
+}
+
+void HandleComposerNotice(Chooser& poolList, const char* (*title)(), const ObjectNotice& notice) {
+  if (notice.project != CurrentProject()) return;
+  if (notice.type == kCompositionCode) {
+    if (notice.code == kRenameNotice && notice.object == CurrentComposition()) {
+      DrawTitleBar(StructureFrame(), title());
+    }
+    const bool listChanged = IsNoticeCode(&notice, {kInsertNotice, kDeleteNotice, kRenameNotice});
+    if (listChanged && poolList.IsOpen()) ScrollChooserToCurrent(poolList, true);
+    return;
+  }
+  if (notice.type == kSequenceCode && notice.code == kRenameNotice) {
+    for (Part* p = static_cast<Sequence*>(notice.object)->parts; p != nullptr; p = p->nextOfSequence) {
+      MarkPartChanged(p);
+    }
+  }
 }
 
 }  // namespace velto

@@ -6,8 +6,10 @@
 
 namespace velto {
 
+class Chooser;
 class Iactor;
 struct Composition;
+struct ObjectNotice;
 
 // The steps of one composer's opening.
 struct ComposerSteps {
@@ -23,5 +25,10 @@ void HostComposer(Iactor& window, bool restore, const ComposerSteps& steps);
 // -1 when the shown window shows the current composition; else 0, after
 // reopening the arrangement editor (or clearing the frame without one).
 std::int32_t CheckComposerComposition(const Iactor& window, const Composition* shown);
+// The object notices of the current project both composers answer: a
+// composition added, deleted or renamed brings the pool list up to date (a
+// renamed current one also the frame's title); the parts of a renamed
+// sequence are drawn again.
+void HandleComposerNotice(Chooser& poolList, const char* (*title)(), const ObjectNotice& notice);
 
 }  // namespace velto

@@ -7,6 +7,7 @@
 
 #include "arrange/CompositionList.h"
 #include "arrange/CompositionSwitch.h"
+#include "arrange/ComposerHosting.h"
 #include "arrange/LoopComposer.h"
 #include "arrange/PartClipboardCommands.h"
 #include "arrange/TrackHeaders.h"
@@ -182,22 +183,6 @@ void RefillPool(LoopComposer& w) {
   if (w.poolList.IsOpen()) ScrollChooserToCurrent(w.poolList, true);
 }
 
-void HandleNotice(LoopComposer& w, const ObjectNotice& notice) {
-  if (!Checked() || notice.project != CurrentProject()) return;
-  if (notice.type == kCompositionCode) {
-    if (notice.code == kRenameNotice && notice.object == CurrentComposition()) {
-      DrawTitleBar(StructureFrame(), LoopComposerTitle());
-    }
-    if (IsNoticeCode(&notice, {kInsertNotice, kDeleteNotice, kRenameNotice})) RefillPool(w);
-    return;
-  }
-  if (notice.type == kSequenceCode && notice.code == kRenameNotice) {
-    for (Part* p = static_cast<Sequence*>(notice.object)->parts; p != nullptr; p = p->nextOfSequence) {
-      MarkObjectChanged(p);
-    }
-  }
-}
-
 void HandleScrollBar() {
   const InputEvent& event = CurrentEvent;
   if (event.subKind == kScroll) {
@@ -256,7 +241,10 @@ std::int32_t HandleLoopComposerEvent(LoopComposer& window) {
   if (event.kind == kScrollBar) return HandleScrollBar(), -1;
   if (event.kind == kClipboardEvent) return HandleClipboard(), -1;
   if (event.kind == kMouseToolMessage) return HandleToolChoice(window), -1;
-  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) return HandleNotice(window, *notice), -1;
+  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
+    if (Checked()) HandleComposerNotice(window.poolList, LoopComposerTitle, *notice);
+    return -1;
+  }
   if (event.kind == kEditLayout) {
     EditLayoutSettings({&ShellLayouts[kLoopArrangeTitlesLayout], &ShellLayouts[kComposerTrackHeaderLayout],
                         &ShellLayouts[kComposerTrackHeaderButtonLayout], &ShellLayouts[kComposerTrackLaneLayout],

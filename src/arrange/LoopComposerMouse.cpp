@@ -5,18 +5,16 @@
 // snapshot first; mutes, solos and track moves take none.
 #include <algorithm>
 
+#include "arrange/ArrangeDialogs.h"
 #include "arrange/Housekeeping.h"
 #include "arrange/LoopComposer.h"
 #include "arrange/Mutes.h"
 #include "arrange/TrackHeaders.h"
 #include "controls/Chooser.h"
-#include "controls/FramedUpdate.h"
 #include "controls/IactorTracking.h"
 #include "controls/MouseTracking.h"
-#include "controls/Updater.h"
 #include "editing/MouseToolBox.h"
 #include "editing/RedrawRequests.h"
-#include "editing/SequenceLength.h"
 #include "editing/SoundFocus.h"
 #include "gui/EventQueue.h"
 #include "gui/Icon.h"
@@ -31,7 +29,6 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "shell/MusicalFields.h"
 
 namespace velto {
 namespace {
@@ -114,16 +111,9 @@ void DragTrack() {
 // ---- the cells of a row
 void EditLength(int track, Part* part) {
   const LoopComposer& w = Window();
-  Sequence* sequence = part->sequence;
-  std::int32_t length = sequence->length;
-  FramedUpdate dialog;
-  InitPositionField(*AddUpdater(dialog), nullptr, &length, 'L');
-  RunFramedUpdate(dialog, w.Bounds().top + w.RowTop(track),
-                  w.Bounds().left + w.Column(kLengthColumn).left + LargeLettersWidth(1), nullptr);
-  if (length == sequence->length) return;
-  Snapshot(sequence, "Change sequence length");
-  ChangeSequenceLength(sequence, length, kAskHow);
-  DrawLoopComposerRow(track);
+  const std::int32_t y = w.Bounds().top + w.RowTop(track);
+  const std::int32_t x = w.Bounds().left + w.Column(kLengthColumn).left + LargeLettersWidth(1);
+  if (EditSequenceLengthAt(part->sequence, y, x)) DrawLoopComposerRow(track);
 }
 
 void TurnKnob(int track, Part* part, FourCC cell) {
@@ -140,12 +130,8 @@ void TypeValue(int track, Part* part, FourCC cell) {
   const LoopComposer& w = Window();
   const bool transpose = cell == kTransposeCell;
   std::int8_t value = transpose ? PartTranspose(part) : PartVelocityOffset(part);
-  const std::int32_t range = transpose ? 24 : 127;
   const Rect at = LoopComposerCellRect(track, cell, kValuePiece);
-  FramedUpdate dialog;
-  InitByteField(*AddUpdater(dialog), nullptr, &value, -range, range);
-  RunFramedUpdate(dialog, w.Bounds().top + at.top, w.Bounds().left + at.left, nullptr);
-  if (dialog.resultByte != kFramedUpdateOk) return;
+  if (!AskSignedByteAt(value, transpose ? 24 : 127, w.Bounds().top + at.top, w.Bounds().left + at.left)) return;
   Snapshot(Loop(), transpose ? "Change part Trp" : "Change part Vel");
   if (transpose) {
     SetPartTranspose(part, value);

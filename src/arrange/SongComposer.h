@@ -80,6 +80,9 @@ std::int32_t HandleSongComposerEvent(SongComposer& window);
 // The column code of the info line under x: S, L, P, 1, 2 or X.
 char InfoColumnAt(std::int32_t x);
 void EditCurrentPartField(char code);
+// True when two or more parts of the window's composition are selected and
+// the user answers OK to "Update all selecteds ?"; asks nothing otherwise.
+bool ConfirmUpdateAllSelected();
 // The pencil with Shift: a part on the track from start to end playing a new
 // empty sequence "Sequence" of that length; null when memory runs out, and
 // then nothing is left behind.

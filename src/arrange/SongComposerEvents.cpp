@@ -6,6 +6,7 @@
 
 #include "arrange/ArrangeRedraw.h"
 #include "arrange/CompositionList.h"
+#include "arrange/ComposerHosting.h"
 #include "arrange/CompositionTime.h"
 #include "arrange/Housekeeping.h"
 #include "arrange/MergeSplit.h"
@@ -31,12 +32,14 @@
 #include "gui/InputEvent.h"
 #include "gui/InputTests.h"
 #include "gui/MainWindow.h"
-#include "kernel/Question.h"
+#include "gui/ObjectNotices.h"
+#include "kernel/Settings.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
+#include "model/ObjectNotice.h"
 #include "model/Undo.h"
 #include "realtime/Recording.h"
 #include "realtime/Transport.h"
@@ -173,11 +176,6 @@ void SelectPartsInBand(bool clearFirst) {
     if (p->track >= first && p->track <= last && p->start < t2 && p->end > t1) SelectObject(p, kToggleSelection);
   }
   MakeFirstSelectedPartCurrent(song);
-}
-
-bool ConfirmUpdateAllSelected() {
-  if (HasSeveralSelectedParts(Song()) == 0) return false;
-  return Question({"OK", kCancel}, "Update all selecteds ?") == 0;
 }
 
 // ---- the pencil
@@ -537,6 +535,18 @@ void SetUpToolBox() {
 
 bool Checked() { return CheckSongComposerComposition() != 0; }
 
+// The developer's layout editing: the layouts and colours this window draws with.
+void EditLayouts(SongComposer& window) {
+  EditSettings(InterfaceSettings(),
+               {&ShellLayouts[kStructureEditorsTimebarLayout], &ShellLayouts[kComposerTrackHeaderLayout],
+                &ShellLayouts[kComposerTrackHeaderButtonLayout], &ShellLayouts[kComposerTrackLaneLayout],
+                &ShellLayouts[kComposerPartLayout], &ShellColours[kUpdateCurrentObjectTitleColor],
+                &ShellColours[kUpdateCurrentObjectForeColor], &ShellColours[kUpdateCurrentObjectBackColor],
+                &ShellColours[kDragObjectsColor]});
+  RedrawEditor('A');
+  InvalidateIactor(window, false);
+}
+
 }  // namespace
 
 const std::uint8_t* SongComposerTools() { return kTools; }
@@ -607,7 +617,12 @@ std::int32_t HandleSongComposerEvent(SongComposer& window) {
     if (event.subKind == kClipboardPaste) PasteParts();
     return -1;
   }
+  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
+    if (Checked()) HandleComposerNotice(window.poolList, SongComposerTitle, *notice);
+    return -1;
+  }
   if (event.kind == kMouseToolMessage) return HandleToolChoice(), -1;
+  if (event.kind == kEditLayout) return EditLayouts(window), -1;
   return 0;
 }
 

@@ -55,6 +55,23 @@ std::int8_t IconSizeClassForHeight(std::int32_t height) {
   return 0;
 }
 
+// A dotted line just inside the edge marks the button that Return and
+// Space press.
+void DrawFocusRing(const Rect& bounds, ColourWord colour) {
+  constexpr std::int32_t kInset = 2;
+  const std::int32_t top = kInset, left = kInset;
+  const std::int32_t bottom = bounds.height - 1 - kInset, right = bounds.width - 1 - kInset;
+  if (bottom <= top || right <= left) return;
+  for (std::int32_t x = left; x <= right; x += 2) {
+    SetPixel(top, x, colour);
+    SetPixel(bottom, x, colour);
+  }
+  for (std::int32_t y = top; y <= bottom; y += 2) {
+    SetPixel(y, left, colour);
+    SetPixel(y, right, colour);
+  }
+}
+
 void DrawTextFace(Button& button, const Rect& bounds) {
   DrawParentBehindLayout(button, nullptr, 0, 0, -1, -1);
   const Layout& layout = GetLayout(button.layoutReference);
@@ -66,6 +83,7 @@ void DrawTextFace(Button& button, const Rect& bounds) {
   DrawTextInRect(MakeRect(shift, shift, bounds.height, bounds.width), button.sizeClass, button.face.text,
                  kAlignCentre, kAlignCentre, 0);
   if (Canvas* canvas = CurrentCanvas()) canvas->pen.copyMode = 0;
+  if (HasFocus(button) != 0) DrawFocusRing(bounds, LayoutFore(layout, state));
 }
 
 void DrawIconFace(Button& button) {
@@ -137,7 +155,7 @@ std::int32_t Button::Draw(FourCC) {
 }
 
 std::int32_t Button::HandleEvent() {
-  if (IsOneOfKeys(kKeyReturn, kKeyEnter) != 0) {
+  if (IsOneOfKeys(kKeyReturn, kKeyEnter) != 0 || (IsKey(' ') != 0 && HasFocus(*this) != 0)) {
     SendEventToParent(*this, kButton, code);
     return -1;
   }
@@ -171,6 +189,10 @@ void SetupButton(Button& button, std::int32_t height, std::int32_t width, std::i
   button.code = code;
   button.sizeClass = static_cast<std::int8_t>(std::clamp(sizeClass, -1, 2));
   button.state = 0;
+  // Text buttons are the ones a dialog's Tab reaches; they show when they
+  // have the focus.
+  constexpr std::uint32_t kTabStop = kTakesTabFocus | kShowsFocus;
+  button.flags = face.kind == kTextFace ? button.flags | kTabStop : button.flags & ~kTabStop;
   FitButton(button, height, width);
 }
 

@@ -130,7 +130,7 @@ void ScrollDrawnRows(Chooser& list, std::int32_t rows) {
 
 Chooser::Chooser() {
   SetClassName(*this, "Chooser");
-  flags |= kFocusOnClick;
+  flags |= kFocusOnClick | kTakesTabFocus;
   ResetChooser(*this);
 }
 

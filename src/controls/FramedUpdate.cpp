@@ -155,6 +155,7 @@ std::int32_t EndsBareDialog(FramedUpdate& dialog) {
   const bool lostFocus = CurrentEvent.kind == kFocus && CurrentEvent.subKind == 0;
   if (CurrentEvent.kind != kKeyDown && !click && !lostFocus) return 0;
   const bool bare = dialog.workLayout == LayoutSetting(kFramedUpdateSingleLayout);
+  if (!bare && IsKey(kKeyTab) != 0) return 0;  // the dialog run moves the focus
   if (bare && dialog.closing == 0 && dialog.open != 0) Close(dialog, kFramedUpdateOk);
   if (click) WaitMouseReleased();
   return -1;

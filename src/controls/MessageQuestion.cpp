@@ -178,6 +178,8 @@ std::int32_t MessageQuestion::HandleEvent() {
     CloseWith(*this, cancels ? kNoButtonChosen : static_cast<std::uint8_t>(index));
     return -1;
   }
+  // Tab is left to the dialog run, which moves the focus between the buttons.
+  if (buttonCount > 0 && IsKey(kKeyTab) != 0) return 0;
   if (eventKind == kKeyDown && buttonCount > 0) {
     AnswerKey(*this);
     return -1;

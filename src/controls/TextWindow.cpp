@@ -16,9 +16,12 @@ void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocum
   Button ok;
   if (font != -1) SetTextFont(document, font);
   const std::int32_t viewHeight = std::min(document.totalHeight, ScreenMetrics.clientHeight * 2 / 3);
+  // Never wider than the screen: a long line is cut at the window's edge
+  // instead of pushing the window, its title and its OK button off screen.
+  const std::int32_t viewWidth = std::min(document.widestWidth, ScreenMetrics.clientWidth * 9 / 10);
   window.alwaysInFront = kByteOn;
   SetupFrame(window, title, "C", -1, -1, nullptr);
-  SetTextEditorDocument(editor, viewHeight, document.widestWidth, &document);
+  SetTextEditorDocument(editor, viewHeight, viewWidth, &document);
   OpenIactor(editor, &window, 0, 0);
   Iactor* const row[] = {&ok};
   AddButtonRow(window, row, 2, {{"OK", kCloseButtonCode}});

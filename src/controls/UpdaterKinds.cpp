@@ -63,7 +63,7 @@ void List(Updater& u, FourCC kind, const char* label, void* variable, char stora
 
 Updater::Updater() {
   SetClassName(*this, "Updater");
-  flags |= kFocusOnClick;
+  flags |= kFocusOnClick | kTakesTabFocus;
   ResetUpdater(*this);
 }
 

@@ -163,7 +163,7 @@ Event* ReadEventRecord(bool keep) {
   if (keep && event.get() == nullptr) Abort();
   RecordCursor in(bytes);
   const PlayerId player = version >= 89 ? in.Long() : DecodeOldDestination(static_cast<std::uint16_t>(in.Word()));
-  const Ticks position = ScaleTicks(static_cast<std::int32_t>(in.Long()), false);
+  const Ticks position = ScaleEventPosition(static_cast<std::int32_t>(in.Long()));
   const Ticks shift = ScaleTicks(in.Word(), true);
   std::uint32_t data = 0;
   std::uint32_t length = 0;

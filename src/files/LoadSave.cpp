@@ -204,6 +204,12 @@ Ticks ScaleTicks(std::int64_t value, bool always) {
   return static_cast<Ticks>(rounded);
 }
 
+Ticks ScaleEventPosition(std::int64_t value) {
+  const Ticks position = ScaleTicks(value, false);
+  if (position < 0) FileError(kFormatFault);
+  return position;
+}
+
 void SetTicksPerQuarter(std::int32_t ticksPerQuarter) {
   // A time base of 0 or less has no conversion: the file is broken.
   if (ticksPerQuarter <= 0) FileError(kFormatFault);

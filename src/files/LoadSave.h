@@ -113,6 +113,9 @@ void RequireBytes(std::uint64_t n);
 // zero, so negative times survive any number of cycles. Without `always`
 // 0x7FFFFFF and above stay endless.
 Ticks ScaleTicks(std::int64_t value, bool always);
+// A stored event position, scaled; a negative one (no event lies before the
+// start) is a damaged file: File Format error.
+Ticks ScaleEventPosition(std::int64_t value);
 void SetTicksPerQuarter(std::int32_t ticksPerQuarter);
 // The PlayerId of a version-88 coded destination.
 PlayerId DecodeOldDestination(std::uint16_t code);

@@ -110,8 +110,10 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
 }
 
 // A layer III frame that carries a Xing, Info or VBRI header instead of
-// audio: it is passed over, so the sound starts where the encoder put it.
-bool MpegAudioStream::SkipInfoFrame() {
+// audio. At the start it is passed over, so the sound starts where the
+// encoder put it; further on (files joined one after another) it is a silent
+// frame whatever its side information says.
+bool MpegAudioStream::IsInfoFrame() const {
   if (header_.layer != kMpegLayer3) return false;
   const bool mpeg1 = header_.version == kMpeg1;
   const bool single = header_.mode == kModeSingle;
@@ -122,7 +124,11 @@ bool MpegAudioStream::SkipInfoFrame() {
     return offset + 4 <= bytes && std::memcmp(input_.data() + at + offset, tag, 4) == 0;
   };
   const int xing = 4 + (header_.crc ? 2 : 0) + sideInfo;
-  if (!tagAt(xing, "Xing") && !tagAt(xing, "Info") && !tagAt(36, "VBRI")) return false;
+  return tagAt(xing, "Xing") || tagAt(xing, "Info") || tagAt(36, "VBRI");
+}
+
+bool MpegAudioStream::SkipInfoFrame() {
+  if (!IsInfoFrame()) return false;
   inputBit_ = frameStartBit_ + FrameBytes() * 8;
   return true;
 }

@@ -10,6 +10,18 @@
 #include "files/MpegHeader.h"
 #include "files/Stream.h"
 
+// The filterbanks' loops are built twice, for AVX2 and for any x86-64
+// processor, and the loader picks the one this processor runs. Both give the
+// same samples: AVX2 alone fuses no multiply into an add, and every sum
+// keeps its order.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VELTO_MPEG_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VELTO_MPEG_VECTOR_CLONES
+#endif
+// The helpers of such a loop go into each of its builds.
+#define VELTO_MPEG_INLINE [[gnu::always_inline]] inline
+
 namespace velto {
 
 // Control codes of the decoder (Stream::Ctrl).
@@ -63,6 +75,7 @@ class MpegAudioStream : public Stream {
   // Units (MpegAudioStream.cpp).
   bool DecodeUnit(std::uint8_t* output);
   bool DecodeNextIntoBlock();
+  bool IsInfoFrame() const;
   bool SkipInfoFrame();
   void NoteFrameChannels(int firstSlot, int slots);
 

@@ -55,4 +55,72 @@ struct MpegBitReader {
   std::uint32_t ReadBit() { return Read(1); }
 };
 
+// The same reading for long runs of short fields (the Huffman data of a
+// granule): up to 64 bits of the area wait in a register, refilled eight
+// bytes at a time, instead of four bytes gathered for every field. Bits past
+// the area's capacity read as zeros; Finish() hands the position back to the
+// reader, clamped like its own.
+class MpegBitCache {
+ public:
+  explicit MpegBitCache(const MpegBitReader& reader)
+      : data_(reader.data),
+        next_(reader.position >> 3),
+        end_(reader.capacityBits >> 3),
+        start_(reader.position) {
+    Refill();
+    Skip(reader.position & 7);
+    used_ = 0;
+  }
+  // Up to 32 bits at the position, unconsumed; n >= 1.
+  std::uint32_t Peek(int n) {
+    if (have_ < n) Refill();
+    return static_cast<std::uint32_t>(cache_ >> (64 - n));
+  }
+  void Skip(int n) {  // n <= the bits just peeked
+    cache_ <<= n;
+    have_ -= n;
+    used_ += n;
+  }
+  std::uint32_t Read(int n) {
+    if (n <= 0) return 0;
+    const std::uint32_t value = Peek(n);
+    Skip(n);
+    return value;
+  }
+  std::uint32_t ReadBit() { return Read(1); }
+  std::int32_t Position() const {
+    const std::int64_t at = static_cast<std::int64_t>(start_) + used_;
+    return static_cast<std::int32_t>(at < end_ * 8 ? at : std::int64_t{end_} * 8);
+  }
+  void Finish(MpegBitReader& reader) const { reader.position = Position(); }
+
+ private:
+  // Tops the register up to at least 57 bits. A whole eight-byte load also
+  // brings the first bits of a byte it does not count; the next load puts the
+  // same bits in the same place, so they may stay.
+  void Refill() {
+    if (next_ + 8 <= end_) {
+      std::uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word = (word << 8) | data_[next_ + i];
+      cache_ |= word >> have_;
+      const int bytes = (64 - have_) >> 3;
+      next_ += bytes;
+      have_ += 8 * bytes;
+      return;
+    }
+    for (; have_ <= 56; have_ += 8, ++next_) {
+      const std::uint64_t byte = next_ < end_ ? data_[next_] : 0;
+      cache_ |= byte << (56 - have_);
+    }
+  }
+
+  const std::uint8_t* data_;
+  std::int32_t next_;  // the next byte to load
+  std::int32_t end_;   // bytes of the area before its padding
+  std::int32_t start_;
+  std::int64_t used_ = 0;
+  std::uint64_t cache_ = 0;  // the next bits, most significant first
+  int have_ = 0;             // how many of them are counted
+};
+
 }  // namespace velto

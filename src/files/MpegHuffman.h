@@ -14,7 +14,8 @@ class HuffmanLookup {
   void Build(const HuffmanSource& source);
   bool Empty() const { return entries_.empty(); }
   // The next symbol: x in bits 4-7 and y in bits 0-3 (or v w x y for count1).
-  int Decode(MpegBitReader& bits) const {
+  template <class Bits>
+  int Decode(Bits& bits) const {
     if (entries_.empty()) return 0;
     const std::uint32_t* entries = entries_.data();
     int width = rootBits_;

@@ -2,6 +2,7 @@
 // the IMDCT with its windows and overlap, and the frequency inversion that
 // hands 18 samples per subband to the synthesis.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "files/MpegAudioStream.h"
@@ -24,13 +25,14 @@ void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
 }
 
 // 36 windowed outputs of one long block from its 18 lines.
-void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
-  // Line by line over all outputs, so the inner loop runs over neighbours.
-  float half[18] = {};
+VELTO_MPEG_INLINE void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
+  // Line by line over all outputs, so the inner loop runs over whole
+  // vectors of neighbours; a line of zero adds nothing, and testing for it
+  // would cost more than the sums.
+  alignas(32) float half[kImdctLongRow] = {};
   for (int k = 0; k < 18; ++k) {
     const float x = in[k];
-    if (x == 0.0f) continue;
-    for (int row = 0; row < 18; ++row) half[row] += tables.imdctLong[k][row] * x;
+    for (int row = 0; row < kImdctLongRow; ++row) half[row] += tables.imdctLong[k][row] * x;
   }
   for (int i = 0; i < 9; ++i) {
     out[i] = half[i] * window[i];
@@ -41,7 +43,7 @@ void LongImdct(const float* in, const float* window, float* out, const Layer3Tab
 }
 
 // Three 12-point IMDCTs of the interleaved windows, placed at 6, 12 and 18.
-void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
+VELTO_MPEG_INLINE void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
   std::fill(out, out + 36, 0.0f);
   const float* window = tables.windows[2];
   for (int w = 0; w < 3; ++w) {
@@ -51,6 +53,37 @@ void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
       for (int i = 0; i < 12; ++i) sum[i] += tables.imdctShort[k][i] * x;
     }
     for (int i = 0; i < 12; ++i) out[6 + 6 * w + i] += sum[i] * window[i];
+  }
+}
+
+// The IMDCT of each subband with the overlap of the granule before, frequency
+// inverted into 18 slots of 32 subbands; subbands from `active` up only pass
+// their overlap on.
+struct SubbandBlocks {
+  int subbands, active, blockType;
+  bool mixed;
+};
+VELTO_MPEG_VECTOR_CLONES void ImdctSubbands(const float* lines, float (*overlaps)[18],
+                                            std::array<float, kMpegSubbands>* slots, SubbandBlocks blocks,
+                                            const Layer3Tables& tables) {
+  for (int sb = 0; sb < blocks.subbands; ++sb) {
+    float* overlap = overlaps[sb];
+    float result[18];
+    if (sb < blocks.active) {
+      float windowed[36];
+      const int type = blocks.mixed && sb < 2 ? 0 : blocks.blockType;
+      if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
+      else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
+      for (int i = 0; i < 18; ++i) {
+        result[i] = windowed[i] + overlap[i];
+        overlap[i] = windowed[18 + i];
+      }
+    } else {
+      std::copy(overlap, overlap + 18, result);
+      std::fill(overlap, overlap + 18, 0.0f);
+    }
+    const bool odd = (sb & 1) != 0;
+    for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
   }
 }
 
@@ -74,25 +107,8 @@ void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
 
   // Subbands above the last non-zero line (and its alias spread) only pass their overlap on.
   const int active = std::min(subbands, (nonZero + 17) / 18 + 1);
-  for (int sb = 0; sb < subbands; ++sb) {
-    float* overlap = overlap_[channel][sb];
-    float result[18];
-    if (sb < active) {
-      float windowed[36];
-      const int type = gi.mixed != 0 && sb < 2 ? 0 : gi.blockType;
-      if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
-      else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
-      for (int i = 0; i < 18; ++i) {
-        result[i] = windowed[i] + overlap[i];
-        overlap[i] = windowed[18 + i];
-      }
-    } else {
-      std::copy(overlap, overlap + 18, result);
-      std::fill(overlap, overlap + 18, 0.0f);
-    }
-    const bool odd = (sb & 1) != 0;
-    for (int i = 0; i < 18; ++i) subbands_[channel][firstSlot + i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
-  }
+  ImdctSubbands(lines, overlap_[channel], subbands_[channel].data() + firstSlot,
+                {subbands, active, gi.blockType, gi.mixed != 0}, tables);
 }
 
 void MpegAudioStream::FlushLayer3(int firstGranule) {

@@ -2,6 +2,7 @@
 // into the IMDCT's line order, requantisation, joint stereo, the pre-roll
 // after a seek and the line equaliser.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -46,24 +47,42 @@ void MpegAudioStream::SetUpLayer3(std::int32_t averageBitRate) {
   lineEqOn_ = false;
 }
 
+namespace {
+
+// Line order of long blocks, so that every block type stores through a map.
+struct IdentityOrder {
+  std::int16_t lines[kMpegLines];
+  IdentityOrder() {
+    for (int i = 0; i < kMpegLines; ++i) lines[i] = static_cast<std::int16_t>(i);
+  }
+};
+const IdentityOrder kIdentityOrder;
+
+// A magnitude with the sign bit that follows a value that is not zero (zero
+// has none). Without a branch: the signs are a coin toss to the processor.
+float WithSign(MpegBitCache& bits, float magnitude, bool hasSign) {
+  const std::uint32_t sign = bits.Peek(1) & static_cast<std::uint32_t>(hasSign);
+  bits.Skip(static_cast<int>(hasSign));
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | sign << 31);
+}
+
+// One past the last line that is not zero, looked for below `end`.
+int NonZeroEnd(const float* lines, int end) {
+  while (end > 0 && lines[end - 1] == 0.0f) --end;
+  return end;
+}
+
+}  // namespace
+
 void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
   const GranuleInfo& gi = granules_[granule][channel];
   const HuffmanSet& huffman = TheHuffmanSet();
-  const Layer3Tables& tables = TheLayer3Tables();
-  const std::int16_t* map = gi.blockType != 2 ? nullptr : (gi.mixed != 0 ? mixedMap_ : shortMap_);
+  const float* pow43 = TheLayer3Tables().pow43;
+  const bool shortOrder = gi.blockType == 2;
+  const std::int16_t* order = !shortOrder ? kIdentityOrder.lines : (gi.mixed != 0 ? mixedMap_ : shortMap_);
   float* lines = lines_[channel];
   std::memset(lines, 0, sizeof lines_[channel]);
-  int highest = -1;
-  // A value with its linbits and sign, stored at once as sign x |x|^(4/3)
-  // (|x| is at most 15 + 2^13 - 1 = 8206, the table's last entry).
-  auto put = [&](int line, int value, int linbits) {
-    if (value == 0) return;
-    if (linbits != 0 && value == 15) value += static_cast<int>(bits_.Read(linbits));
-    const float magnitude = tables.pow43[value];
-    const int at = map != nullptr ? map[line] : line;
-    lines[at] = bits_.ReadBit() != 0 ? -magnitude : magnitude;
-    highest = std::max(highest, at);
-  };
+  MpegBitCache bits(bits_);
 
   int line = 0;
   const int regionEnds[3] = {gi.region1Start, gi.region2Start, gi.bigValues};
@@ -76,30 +95,32 @@ void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
       line = end;
       continue;
     }
+    // A value with its linbits and sign, stored at once as sign x |x|^(4/3)
+    // (|x| is at most 15 + 2^13 - 1 = 8206, the table's last entry).
+    auto put = [&](int at, int value) {
+      if (value == 15 && linbits != 0) value += static_cast<int>(bits.Read(linbits));
+      lines[order[at]] = WithSign(bits, pow43[value], value != 0);
+    };
     for (; line < end; line += 2) {
-      const int symbol = lookup.Decode(bits_);
-      put(line, symbol >> 4, linbits);
-      put(line + 1, symbol & 15, linbits);
+      const int symbol = lookup.Decode(bits);
+      put(line, symbol >> 4);
+      put(line + 1, symbol & 15);
     }
   }
   const HuffmanLookup& quads = huffman.quads[gi.count1Table];
-  while (line + 4 <= kMpegLines && bits_.position < gi.end) {
-    const int symbol = quads.Decode(bits_);
-    int values[4];
+  while (line + 4 <= kMpegLines && bits.Position() < gi.end) {
+    const int symbol = quads.Decode(bits);
+    float values[4];
     for (int i = 0; i < 4; ++i) {
-      values[i] = (symbol >> (3 - i)) & 1;
-      if (values[i] != 0 && bits_.ReadBit() != 0) values[i] = -1;
+      const int one = (symbol >> (3 - i)) & 1;
+      values[i] = WithSign(bits, pow43[one], one != 0);
     }
-    if (bits_.position > gi.end) break;  // a quadruple past the granule's end is not taken
-    for (int i = 0; i < 4; ++i) {
-      if (values[i] == 0) continue;
-      const int at = map != nullptr ? map[line + i] : line + i;
-      lines[at] = values[i] < 0 ? -tables.pow43[1] : tables.pow43[1];
-      highest = std::max(highest, at);
-    }
+    if (bits.Position() > gi.end) break;  // a quadruple past the granule's end is not taken
+    for (int i = 0; i < 4; ++i) lines[order[line + i]] = values[i];
     line += 4;
   }
-  nonZeroEnd_[channel] = highest + 1;
+  bits.Finish(bits_);
+  nonZeroEnd_[channel] = NonZeroEnd(lines, shortOrder ? kMpegLines : line);
 }
 
 void MpegAudioStream::RequantiseLines(int granule, int channel) {
@@ -223,11 +244,12 @@ void MpegAudioStream::ProcessIntensity(int granule, int limit) {
 }
 
 void MpegAudioStream::DecodeLayer3Frame(int frame) {
+  const bool infoFrame = IsInfoFrame();
   ReadLayer3SideInfo(true);
   const int channels = header_.mode == kModeSingle ? 1 : 2;
   const int granules = header_.version == kMpeg1 ? 2 : 1;
   for (int gr = 0; gr < granules; ++gr) {
-    if (reservoirMissing_) {
+    if (reservoirMissing_ || infoFrame) {
       // Silent granules, rather than noise from data that is not there.
       std::memset(lines_, 0, sizeof lines_);
       nonZeroEnd_[0] = nonZeroEnd_[1] = 0;

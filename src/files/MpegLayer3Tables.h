@@ -13,6 +13,9 @@ struct Layer3Bands {
 // The bands of a stream by version index and sample rate index.
 const Layer3Bands& Layer3BandsFor(int version, int sampleRateIndex);
 
+// A row of the long IMDCT's table, padded to whole vectors of 8 floats.
+inline constexpr int kImdctLongRow = 24;
+
 struct Layer3Tables {
   float pow43[8207];          // x^(4/3)
   float globalGain[256];      // 2^((g - 210) / 4)
@@ -20,7 +23,8 @@ struct Layer3Tables {
   float intensity1[7][2];     // MPEG-1: left and right factors by position
   float intensity2[2][32][2]; // MPEG-2/2.5: by intensity scale and position
   float aliasCs[8], aliasCa[8];
-  float imdctLong[18][18];    // [line][output]: the 18 independent outputs of the 36-point IMDCT
+  // [line][output]: the 18 independent outputs of the 36-point IMDCT, zeros after
+  alignas(32) float imdctLong[18][kImdctLongRow];
   float imdctShort[6][12];    // [line][output]
   float windows[4][36];       // block types 0..3 (type 2: the 12-tap short window)
   std::int8_t pretab[22];

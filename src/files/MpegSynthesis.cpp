@@ -65,7 +65,7 @@ const SynthesisTables& TheSynthesisTables() {
 
 // DCT-II by Lee's recursion: out[m] = sum in[k] cos(m (2k + 1) pi / 2N).
 template <int N>
-void FastDct(const float* in, float* out, const SynthesisTables& tables) {
+VELTO_MPEG_INLINE void FastDct(const float* in, float* out, const SynthesisTables& tables) {
   if constexpr (N == 1) {
     out[0] = in[0];
   } else {
@@ -86,7 +86,7 @@ void FastDct(const float* in, float* out, const SynthesisTables& tables) {
   }
 }
 
-void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
+VELTO_MPEG_INLINE void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
   switch (n) {
     case 32: FastDct<32>(in, out, tables); break;
     case 16: FastDct<16>(in, out, tables); break;
@@ -97,7 +97,7 @@ void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
 // The windowed sums of one slot over the ring of the last 16 matrixed slots;
 // a fixed count of samples lets the compiler vectorise the sums.
 template <int N>
-void WindowSlot(const float* ring, int ringPosition, const float* window, float* samples) {
+VELTO_MPEG_INLINE void WindowSlot(const float* ring, int ringPosition, const float* window, float* samples) {
   float out[N] = {};
   for (int i = 0; i < 8; ++i) {
     const float* newer = ring + ((ringPosition + 2 * i) & 15) * 64;
@@ -110,29 +110,41 @@ void WindowSlot(const float* ring, int ringPosition, const float* window, float*
 }
 
 // Rounded to the nearest value after the clamp (truncation would put half
-// of all samples one step nearer zero); a NaN becomes full scale.
-std::int16_t To16(float v) {
+// of all samples one step nearer zero); a NaN becomes full scale. Adding
+// 1.5 x 2^23 leaves the rounded integer in the low bits of the float, as
+// lrint would give it in the default rounding mode, without a call per
+// sample, so the loops over a slot vectorise.
+VELTO_MPEG_INLINE std::int16_t To16(float v) {
   v = v <= 32767.0f ? v : 32767.0f;
   v = v >= -32768.0f ? v : -32768.0f;
-  return static_cast<std::int16_t>(std::lrint(v));
+  constexpr float kRoundingBias = 12582912.0f;
+  return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(v + kRoundingBias) -
+                                   std::bit_cast<std::int32_t>(kRoundingBias));
 }
 
-// Writes `count` frames of `channels` interleaved samples, each scaled by
-// its channel's level.
 template <typename T>
-void PutFrames(std::uint8_t* output, const float* const* sources, const float* levels, int channels,
-               int count) {
-  T frames[64];
-  for (int c = 0; c < channels; ++c) {
+VELTO_MPEG_INLINE T OutputSample(float v) {
+  if constexpr (std::is_same_v<T, std::int16_t>) return To16(v);
+  else return v;
+}
+
+// Writes `count` frames of `Channels` interleaved samples, each scaled by
+// its channel's level.
+template <typename T, int Channels>
+VELTO_MPEG_INLINE void PutFrames(std::uint8_t* output, const float* const* sources, const float* levels, int count) {
+  T frames[32 * Channels];
+  for (int c = 0; c < Channels; ++c) {
     const float* from = sources[c];
     const float level = levels[c];
-    for (int j = 0; j < count; ++j) {
-      const float v = from[j] * level;
-      if constexpr (std::is_same_v<T, std::int16_t>) frames[j * channels + c] = To16(v);
-      else frames[j * channels + c] = v;
-    }
+    for (int j = 0; j < count; ++j) frames[j * Channels + c] = OutputSample<T>(from[j] * level);
   }
-  std::memcpy(output, frames, sizeof(T) * static_cast<std::size_t>(channels * count));
+  std::memcpy(output, frames, sizeof(T) * static_cast<std::size_t>(Channels * count));
+}
+
+template <typename T>
+VELTO_MPEG_INLINE void PutFrames(std::uint8_t* output, const float* const* sources, const float* levels, int channels, int count) {
+  if (channels == 1) PutFrames<T, 1>(output, sources, levels, count);
+  else PutFrames<T, 2>(output, sources, levels, count);
 }
 
 }  // namespace
@@ -182,7 +194,7 @@ void MpegAudioStream::SetSubbandEq(const float* gains) {
   }
 }
 
-void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float* samples) {
+VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float* samples) {
   const SynthesisTables& tables = TheSynthesisTables();
   const int n = kMpegSubbands >> downsampleShift_;
   const int half = n / 2;
@@ -203,7 +215,7 @@ void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float*
   }
 }
 
-void MpegAudioStream::WriteSlot(std::uint8_t* output, const float* left, const float* right,
+VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::WriteSlot(std::uint8_t* output, const float* left, const float* right,
                                 int count) const {
   // A duplicated mono signal goes to both sides, at the matrix's levels when it is on.
   const float* sources[2] = {left, duplicateMono_ ? left : right};

@@ -78,7 +78,7 @@ Event* ReadOldEvent(bool& drum) {
   e.type = static_cast<std::int8_t>(type);
   const std::int32_t player = ReadSignedByte();
   e.player = MakePlayerId(kMidiPlayerKind, player >= 0 && player < 128 ? static_cast<std::uint32_t>(player) : 0);
-  e.position = ScaleTicks(ReadLong(), false);
+  e.position = ScaleEventPosition(ReadLong());
   e.quantizeShift = ShortTicks(ScaleTicks(ReadSignedWord(), true));
   e.data = 0;
   e.length = 0;

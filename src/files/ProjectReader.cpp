@@ -108,6 +108,9 @@ void FinishProject(bool oldLayout) {
     Project& project = *state.target;
     for (int key = 0; key < kKeyCount; ++key) project.keyMapParts[key].player = project.keyMap.trackPlayers[key];
   }
+  // What the reader let through but the object check refuses is a damaged
+  // file, named as such; the check of everything stays for the other projects.
+  if (!ProjectObjectsAreSound(*TheLoadSave().target)) FileError(kFormatFault);
   TheLoadSave().success = CheckAllObjects(false);
 }
 

@@ -33,6 +33,8 @@ inline constexpr std::uint32_t kPassToParent = 0x800;
 inline constexpr std::uint32_t kFocusOnClick = 0x1000;
 inline constexpr std::uint32_t kTakesNotices = 0x2000;
 inline constexpr std::uint32_t kHandlesHold = 0x4000;
+// Reached by Tab and Shift+Tab in a modal dialog (fields, lists, text buttons).
+inline constexpr std::uint32_t kTakesTabFocus = 0x8000;
 
 inline constexpr std::uint8_t kByteOn = 255;
 inline constexpr std::int32_t kMaxOpenObjects = 1024;

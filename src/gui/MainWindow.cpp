@@ -7,6 +7,7 @@
 #include "gui/FrameServiceSeams.h"
 #include "gui/InputSeams.h"
 #include "gui/Screen.h"
+#include "gui/WindowIcon.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/Log.h"
 #include "kernel/Message.h"
@@ -104,6 +105,7 @@ std::int32_t CreateMainWindow() {
     Log(0, 0, "No main window: %s", platform::LastWindowError().c_str());
     return 0;
   }
+  GiveMainWindowItsIcon();
   const platform::ClientArea area = platform::MainWindowClientArea();
   ScreenMetrics.clientY = area.y;
   ScreenMetrics.clientX = area.x;

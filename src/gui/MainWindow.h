@@ -90,7 +90,9 @@ std::int32_t LoadMouseForms();
 void FreeMouseForms();
 // Indices outside 0 to 14 are ignored.
 void SetMouseForm(std::int32_t index);
-void SetMousePosition(std::int32_t y, std::int32_t x);
+// Puts the pointer at client (y, x) as the program sees it and asks the
+// system to move it there; false when the system would not.
+bool SetMousePosition(std::int32_t y, std::int32_t x);
 // The ARGB pixels of a form's cursor (16 x 16 for the skin's forms), for
 // tests; false for a form without a picture.
 bool MouseFormCursorPixels(std::int32_t index, std::array<std::uint32_t, 256>& pixels);

@@ -81,13 +81,13 @@ bool MouseFormCursorPixels(std::int32_t index, std::array<std::uint32_t, 256>& p
   return CursorPixels(MouseFormPicture(index), pixels);
 }
 
-void SetMousePosition(std::int32_t y, std::int32_t x) {
+bool SetMousePosition(std::int32_t y, std::int32_t x) {
   MainWindowInput& input = TheMainWindowInput();
   input.mouseY = static_cast<std::int16_t>(y);
   input.mouseX = static_cast<std::int16_t>(x);
   CursorState.y = input.mouseY;
   CursorState.x = input.mouseX;
-  platform::WarpPointerInWindow(y, x);
+  return platform::WarpPointerInWindow(y, x);
 }
 
 }  // namespace velto

@@ -12,6 +12,7 @@
 #include "gui/Screen.h"
 #include "gui/ScreenInternal.h"
 #include "gui/ScreenPicture.h"
+#include "gui/TabFocus.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/Message.h"
 #include "kernel/OsClock.h"
@@ -323,6 +324,8 @@ void RunFrame(Frame* frame, RunMode mode) {
   while (frame->open != 0) {
     const std::int32_t handled = RunOnePass();
     if (EndedByStopSignal(*frame)) break;
+    // A Tab that no member used moves the focus through the dialog.
+    if (handled == 0 && mode == kRunHard && frame->open != 0 && MoveFocusByTab(*frame)) continue;
     if (mode == kRunHard || handled != 0) continue;
     CloseIactor(*frame);
     if (mode == kRunFast) UngetEvent();

@@ -10,10 +10,11 @@ std::int32_t HighPriorityRefusalTold = 0;
 
 namespace {
 
+// Short enough that the whole report fits the error box's 255 characters.
 constexpr const char* kHighPriorityAdvice =
-    "The engine plays at normal priority and may stutter when the computer is busy.\n"
-    "To allow real-time priority, add your user to the group 'audio', give that group\n"
-    "an rtprio limit (the line '@audio - rtprio 95' in /etc/security/limits.d/audio.conf)\n"
+    "The engine plays at normal priority and may stutter.\n"
+    "To allow real time: add your user to the group 'audio',\n"
+    "put '@audio - rtprio 95' in /etc/security/limits.d/audio.conf\n"
     "and log in again.";
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t kMaxHostPath = 4095;
 constexpr int kMaxNameLength = 251;
+// The launchers' picture of the program, beside it in the program folder.
+constexpr const char* kDesktopIconFile = "Velto.png";
 
 bool HasControlCharacter(const std::string& text) {
   for (const char c : text) {
@@ -70,6 +72,7 @@ std::string DesktopEntryText(const std::string& name, const std::string& hostPat
          "Comment=Music sequencer, sampler and audio mixing desk\n"
          "Exec=" + exec + "\n"
          "Path=" + StringValue(folder) + "\n"
+         "Icon=" + StringValue(folder + (folder.back() == '/' ? "" : "/") + kDesktopIconFile) + "\n"
          "Terminal=false\n"
          "Categories=AudioVideo;Audio;Midi;Sequencer;\n";
 }

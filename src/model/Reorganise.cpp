@@ -266,6 +266,11 @@ bool CheckAllObjects(bool /*infoDesk*/) {
   return false;
 }
 
+bool ProjectObjectsAreSound(const Project& project) {
+  ObjectCensus census;
+  return CheckProjectObjects(project, census) == 0;
+}
+
 int LastObjectCheckFault() { return lastFault; }
 const ObjectCensus& LastObjectCensus() { return lastCensus; }
 

@@ -8,6 +8,7 @@
 namespace velto {
 
 class ObjectMemory;
+struct Project;
 struct Sequence;
 
 // Objects examined by CheckAllObjects, by type.
@@ -39,6 +40,11 @@ bool OnReorganise(ObjectMemory& heap, FourCC phase);
 // (OpenInfoDesk runs this check first and the desk only on sound data); the
 // flag is not read here.
 bool CheckAllObjects(bool infoDesk = false);
+// Whether one project's objects pass the checks CheckAllObjects makes of
+// them, without a message: a project file's reader refuses a project that
+// fails them as a damaged file before the check of everything would call it
+// an internal error.
+bool ProjectObjectsAreSound(const Project& project);
 // The code of the last fault CheckAllObjects found (0 when sound); for tests.
 int LastObjectCheckFault();
 // The census of the last complete check.

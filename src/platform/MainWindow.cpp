@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/Display.h"
@@ -20,6 +21,10 @@ struct WindowState {
   int stagingWidth = 0;
   int stagingHeight = 0;
   std::string lastError;
+  // The icon, kept so that a window opened again shows it as well.
+  std::vector<std::uint32_t> icon;
+  int iconHeight = 0;
+  int iconWidth = 0;
 };
 
 WindowState& State() {
@@ -48,12 +53,43 @@ Uint32 PushTimerEvent(Uint32 interval, void*) {
   return interval;
 }
 
+// Wayland lets no client move the pointer: SDL's own Wayland driver drops a
+// warp, and the compositor drops an X client's warp too while that client runs
+// through XWayland in a Wayland session (which it names in WAYLAND_DISPLAY).
+bool SystemRefusesWarps() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  if (SDL_strcmp(driver, "wayland") == 0) return true;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return SDL_strcmp(driver, "x11") == 0 && wayland != nullptr && wayland[0] != '\0';
+}
+
 SDL_Surface* Surface() {
   WindowState& state = State();
   return state.window != nullptr ? SDL_GetWindowSurface(state.window) : nullptr;
 }
 
+void ApplyIcon(WindowState& state) {
+  if (state.window == nullptr || state.icon.empty()) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(state.icon.data(), state.iconWidth, state.iconHeight, 32,
+                                                            state.iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(state.window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
+
+void SetMainWindowIcon(const std::uint32_t* argb, int height, int width) {
+  WindowState& state = State();
+  state.icon.clear();
+  state.iconHeight = state.iconWidth = 0;
+  if (argb == nullptr || height <= 0 || width <= 0 || height > kMaxIconSide || width > kMaxIconSide) return;
+  state.icon.assign(argb, argb + static_cast<std::size_t>(height) * static_cast<std::size_t>(width));
+  state.iconHeight = height;
+  state.iconWidth = width;
+  ApplyIcon(state);
+}
 
 void SetMainWindowTitle(const char* title) {
   if (State().window != nullptr) SDL_SetWindowTitle(State().window, Cp1252ToUtf8(title).c_str());
@@ -82,6 +118,7 @@ bool OpenMainWindow(const char* title, const WindowPlacement& placement) {
     state.lastError = SDL_GetError();
     return false;
   }
+  ApplyIcon(state);
   StartWindowEvents();
   return true;
 }
@@ -207,7 +244,7 @@ void StopWindowTimer() {
 
 bool WarpPointerInWindow(int y, int x) {
   SDL_Window* window = State().window;
-  if (window == nullptr) return false;
+  if (window == nullptr || SystemRefusesWarps()) return false;
   SDL_WarpMouseInWindow(window, x, y);
   return true;
 }

@@ -44,6 +44,12 @@ bool MainWindowIsOpen();
 std::uint32_t MainWindowId();
 // Names the window in its title bar (the text in Windows-1252).
 void SetMainWindowTitle(const char* title);
+// The window's icon on the desktop (the title bar, the task list): ARGB
+// pixels (0xAARRGGBB), row after row, copied; kept for a window opened
+// later. Null or a size outside 1 to kMaxIconSide leaves later windows
+// without one.
+inline constexpr int kMaxIconSide = 256;
+void SetMainWindowIcon(const std::uint32_t* argb, int height, int width);
 // Closes the window (the program's end; tests).
 void CloseMainWindow();
 // The window's client area now; all zero without a window.
@@ -76,7 +82,8 @@ std::uint32_t WindowPixelAt(int y, int x);
 bool StartWindowTimer(std::uint32_t periodMs);
 void StopWindowTimer();
 
-// Moves the pointer to client (y, x) of the window; false without a window.
+// Moves the pointer to client (y, x) of the window; false without a window or
+// where the system refuses to move it (Wayland, and X clients under it).
 bool WarpPointerInWindow(int y, int x);
 
 // Sleeps the calling thread for `ms` milliseconds of the system's clock.

@@ -28,7 +28,7 @@ inline constexpr int kDeviceOutputBuffers = 16;
 
 // What a device is opened with, in the order the settings keep them.
 struct AudioDeviceSettings {
-  std::int32_t driverType = 0;   // 0 ASIO, 1 DirectSound, 2 MME
+  std::int32_t driverType = 0;   // kDriverJack, kDriverSdl or kDriverAlsa
   std::int32_t systemId = 0;
   std::int32_t deviceIndex = 0;
   std::int32_t sampleRate = 44100;
@@ -174,7 +174,8 @@ std::int32_t BlockSizeForLatency(double x);
 // Reports underruns and the driver's reset requests.
 void ServiceAudioEngineAlerts();
 
-// The two MME areas the device module carves at COLD (98304 bytes each).
+// The two staging areas the device module carves at COLD (98304 bytes each)
+// for the SDL ring and the ALSA periods.
 inline constexpr std::size_t kDeviceAreaBytes = 98304;
 std::uint8_t* DeviceArea(int which);
 // COLD of the device module: carves the two areas; false when no room.

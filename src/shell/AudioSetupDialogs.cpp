@@ -14,6 +14,7 @@
 #include "gui/InputTests.h"
 #include "gui/RunLoop.h"
 #include "realtime/AudioOutputSetup.h"
+#include "shell/ListFieldRows.h"
 
 namespace velto {
 namespace {
@@ -24,22 +25,12 @@ constexpr std::int32_t kButtonGap = 16;
 constexpr std::size_t kMaskTextLimit = 20;
 constexpr std::int32_t kMaskFieldLetters = 24;
 
-// ---- rows of list fields: fixed-width texts, as the list fields read them
-
 template <std::size_t Width>
-using Rows = std::vector<std::array<char, Width>>;
-
-template <std::size_t Width>
-void AddRow(Rows<Width>& rows, const std::string& text) {
-  std::array<char, Width> row{};
-  const std::size_t length = std::min(text.size(), Width - 1);
-  std::copy_n(text.begin(), length, row.begin());
-  rows.push_back(row);
-}
+using Rows = ListFieldRows<Width>;
 
 Rows<16> RateRows(const std::vector<std::int32_t>& rates) {
   Rows<16> rows;
-  for (const std::int32_t rate : rates) AddRow(rows, std::to_string(rate) + " Hz");
+  for (const std::int32_t rate : rates) AddListFieldRow(rows, std::to_string(rate) + " Hz");
   return rows;
 }
 
@@ -48,14 +39,9 @@ Rows<16> SizeRows(const std::vector<std::int32_t>& sizes) {
   for (const std::int32_t size : sizes) {
     char text[16];
     std::snprintf(text, sizeof text, "%5d", static_cast<int>(size));
-    AddRow(rows, text);
+    AddListFieldRow(rows, text);
   }
   return rows;
-}
-
-template <std::size_t Width>
-void InitRowsField(Updater& field, const char* label, std::int32_t* row, const Rows<Width>& rows) {
-  InitLongListField(field, label, row, rows.data(), static_cast<std::int32_t>(rows.size()), Width, 0);
 }
 
 // ---- the Audio Output Setup
@@ -114,7 +100,7 @@ bool ActionOf(const AudioOutputFrame& frame, AudioOutputEvent& action) {
 
 std::int32_t HandleAudioOutputFrameEvent(Frame& base) {
   auto& frame = static_cast<AudioOutputFrame&>(base);
-  if (IsOneOfKeys(kKeyTab, kKeyArrowUp) != 0) {
+  if (IsKey(kKeyArrowUp) != 0) {
     MoveFocus(frame);
     return -1;
   }
@@ -260,10 +246,10 @@ bool RunAudioDevicePage(AudioDevicePage& page) {
 
 bool RunRecordAudioSetup(RecordSetupChoices& choices) {
   Rows<kAudioDeviceNameWidth> devices;
-  for (const std::string& name : choices.devices) AddRow(devices, name);
+  for (const std::string& name : choices.devices) AddListFieldRow(devices, name);
   const Rows<16> rates = RateRows(choices.rates);
   Rows<16> formats;
-  for (const char* format : {"Mono from Left", "Mono from Right", "Stereo"}) AddRow(formats, format);
+  for (const char* format : {"Mono from Left", "Mono from Right", "Stereo"}) AddListFieldRow(formats, format);
   FramedUpdate dialog;
   dialog.style = kStyleFramed;
   dialog.placement = kPlaceCentred;

@@ -10,6 +10,7 @@
 #include "gui/IactorLayout.h"
 #include "gui/InputTests.h"
 #include "gui/Layout.h"
+#include "gui/ObjectNotices.h"
 #include "gui/TextInRect.h"
 #include "kernel/Text.h"
 #include "shell/ShellCommands.h"
@@ -98,7 +99,7 @@ void PlaceMainFrame(MainFrame& frame, std::int32_t top, std::int32_t left, std::
   const std::int32_t clientHeight = std::max(0, height - frame.titleBarHeight - VerticalMargins(work));
   FitFrame(frame, clientHeight, std::max(0, width - HorizontalMargins(work)));
   OpenIactor(frame, nullptr, top, left);
-  frame.flags |= kTakesPoll;
+  frame.flags |= kTakesPoll | kTakesNotices;
 }
 
 Rect ClientRoom(std::int32_t buttonRowHeight, std::int32_t clientHeight, std::int32_t clientWidth, bool cap) {
@@ -137,15 +138,21 @@ void ShowInFrame(MainFrame& frame, FourCC clientCode, const char* title, Iactor&
 
 void CloseFrameClient(MainFrame& frame) {
   MainFrameHost& host = frame.Host();
-  if (host.editor != nullptr) {
+  // A window may host another while it closes (the Play Room's jam take
+  // opens the composer): the frame lets go of each window before it hears
+  // goodbye, so such a newcomer is hosted, and closed in its turn, instead
+  // of being left open outside the frame. Bounded, should windows keep
+  // opening one another.
+  constexpr int kMostRounds = 8;
+  for (int round = 0; round < kMostRounds && host.editor != nullptr; ++round) {
     Iactor& window = *host.editor;
+    frame.previousClientCode = host.editorCode;
+    frame.previousClient = host.editor;
+    host = MainFrameHost{};
     if (window.IsOpen()) {
       SendEvent(window, kByeEvent, kByeEvent);
       CloseIactor(window);
     }
-    frame.previousClientCode = host.editorCode;
-    frame.previousClient = host.editor;
-    host = MainFrameHost{};
   }
   CloseBar(frame.menuBar);
   CloseBar(frame.windowBar);
@@ -272,6 +279,14 @@ std::int32_t MainFrame::HandleClick() {
 }
 
 std::int32_t MainFrame::HandleEvent() {
+  if (CurrentObjectNotice() != nullptr) {
+    // Notices go to frames only: the frame hands them on to the window it
+    // hosts when that window asked for them (to its handler alone, since
+    // what the window leaves would come back here).
+    Iactor* window = Host().editor;
+    if (window != nullptr && window->IsOpen() && (window->flags & kTakesNotices) != 0) window->HandleEvent();
+    return -1;
+  }
   if (CurrentEvent.kind == kMenu) {
     const auto code = static_cast<FourCC>(CurrentEvent.subKind);
     if (FindUserFunc(code) != nullptr) {

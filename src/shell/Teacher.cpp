@@ -18,10 +18,9 @@
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
 #include "shell/AfterStart.h"
-#include "shell/ControlPanel.h"
+#include "shell/FullScreenTool.h"
 #include "shell/LessonMedia.h"
 #include "shell/LessonPlayer.h"
-#include "shell/MainFrames.h"
 #include "shell/ShellSettings.h"
 #include "shell/TransportCommands.h"
 #include "shell/UserFunctions.h"
@@ -51,18 +50,6 @@ class LessonFrame final : public Frame {
 LessonFrame& TheLessonFrame() {
   static LessonFrame frame;
   return frame;
-}
-
-// The windows the lesson frame stands in for, hidden and shown again.
-std::vector<Iactor*> HideMainWindows() {
-  std::vector<Iactor*> hidden;
-  for (Iactor* window : {static_cast<Iactor*>(&TheControlPanel()), static_cast<Iactor*>(&SoundFrame()),
-                         static_cast<Iactor*>(&StructureFrame())}) {
-    if (!window->IsOpen() || !window->IsShown()) continue;
-    HideIactor(*window, true, false);
-    hidden.push_back(window);
-  }
-  return hidden;
 }
 
 void OpenLessonFrame() {
@@ -149,22 +136,23 @@ void RunLessons(const char* path) {
     WakeEngine(rest);
     return;
   }
-  const std::vector<Iactor*> hidden = HideMainWindows();
-  OpenLessonFrame();
   {
-    LessonMedia media;
-    if (media.Reserve(std::min(free, kTeacherMediaLimit))) {
-      if (path != nullptr) {
-        PlayLesson(path, media);
-      } else if (FileExists(kEditLesson) != 0) {
-        PlayLesson(kEditLesson, media);
+    // The main windows come back drawn at once when the lesson frame closes.
+    const MainWindowsHidden hidden;
+    OpenLessonFrame();
+    {
+      LessonMedia media;
+      if (media.Reserve(std::min(free, kTeacherMediaLimit))) {
+        if (path != nullptr) {
+          PlayLesson(path, media);
+        } else if (FileExists(kEditLesson) != 0) {
+          PlayLesson(kEditLesson, media);
+        }
+        ChooseAndPlayLessons(media);
       }
-      ChooseAndPlayLessons(media);
     }
+    CloseIactor(TheLessonFrame());
   }
-  CloseIactor(TheLessonFrame());
-  for (Iactor* window : hidden) ShowIactor(*window, true, false);
-  UpdateScreen();
   WakeEngine(rest);
 }
 

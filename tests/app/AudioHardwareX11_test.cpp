@@ -35,6 +35,7 @@
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
 
+#include "DialogLookup.h"
 #include "XView.h"
 
 namespace velto {
@@ -46,43 +47,13 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t kPatienceMs = 30000;
 
-// What the X server shows, kept for people to look at.
-void SavePictureOfScreen(const test::XView& view, const std::string& name) {
-  if (auto shown = view.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-}
+using test::ButtonWithCode;
+using test::ClickCentre;
+using test::SavePictureOfScreen;
+using test::FieldLabelled;
+using test::ValueText;
 
-void ClickCentre(const test::XView& hand, const Iactor& object) {
-  const Rect b = object.Bounds();
-  hand.Click(b.top + b.height / 2, b.left + b.width / 2);
-}
-
-template <class T>
-T* FindInside(Iactor* root, bool (*match)(T&, const void*), const void* key) {
-  for (Iactor* child = root != nullptr ? root->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
-    if (auto* object = dynamic_cast<T*>(child); object != nullptr && match(*object, key)) return object;
-    if (T* inner = FindInside<T>(child, match, key)) return inner;
-  }
-  return nullptr;
-}
-Updater* FieldLabelled(Iactor* root, const char* label) {
-  return FindInside<Updater>(
-      root, [](Updater& u, const void* key) { return u.label != nullptr && std::string(u.label) == static_cast<const char*>(key); },
-      label);
-}
-Button* ButtonWithCode(Iactor* root, FourCC code) {
-  return FindInside<Button>(
-      root, [](Button& b, const void* key) { return b.code == static_cast<std::int32_t>(*static_cast<const FourCC*>(key)); },
-      &code);
-}
-std::string ValueText(Updater& field) {
-  ChooserEntry entry;
-  FillUpdaterEntry(field, entry);
-  return entry.text.data();
-}
-Frame* SetupDialog() {
-  Frame* frame = AsFrame(TopLevelList);
-  return frame != nullptr && std::string(frame->frameTitle.data()) == kAudioSetupTitle ? frame : nullptr;
-}
+Frame* SetupDialog() { return test::DialogTitled(kAudioSetupTitle); }
 
 // The user's hand, acting whenever the program looks at its input.
 class User {

@@ -24,6 +24,9 @@ class ProgramOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
+    // A developer's Wayland session must not reach the test's own X server.
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY")) wayland_ = wayland;
+    ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     CopyDefaultSkin(std::getenv("VELTO_HOME"));
     ResetModuleHooks();
@@ -42,6 +45,7 @@ class ProgramOnX11 : public ::testing::Test {
       ::setenv("SDL_VIDEODRIVER", videoDriver_.c_str(), 1);
     }
     ::unsetenv("DISPLAY");
+    if (!wayland_.empty()) ::setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);
   }
 
   // A 1024 x 768 server with SDL's video pointed at it; false when Xvfb
@@ -59,6 +63,7 @@ class ProgramOnX11 : public ::testing::Test {
 
  private:
   std::string videoDriver_;
+  std::string wayland_;
 };
 
 }  // namespace velto::test

@@ -35,13 +35,16 @@ inline std::string ProgramPathOf(const std::filesystem::path& host) {
   return path;
 }
 
-// The default skin the build made, copied into the test's program folder.
+// The default skin the build made, copied into the test's program folder,
+// with the program's icon.
 inline void CopyDefaultSkin(const std::filesystem::path& home) {
   namespace fs = std::filesystem;
   fs::create_directories(home / "Data");
   fs::create_directories(home / "Skins" / "Default");
   fs::copy(VELTO_DEFAULT_SKIN_DIR, home / "Skins" / "Default",
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy_file(fs::path(VELTO_DEFAULT_SKIN_DIR).parent_path().parent_path() / "Velto.Bmp", home / "Velto.Bmp",
+                fs::copy_options::overwrite_existing);
 }
 
 // Settings of a user past the first session and the legal text, without a

@@ -4,21 +4,38 @@
 
 #include "app/ProgramSeams.h"
 #include "app/StandInReport.h"
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "controls/ControlSeams.h"
 #include "files/FilesSeams.h"
+#include "gui/DeveloperToolSeams.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/IactorSeams.h"
 #include "gui/InputSeams.h"
+#include "kernel/Log.h"
+#include "kernel/MessageBox.h"
 #include "kernel/Question.h"
+#include "kernel/Settings.h"
 #include "kernel/StartUp.h"
 #include "model/BasxModule.h"
+#include "model/MidiPlayer.h"
 #include "model/ModelSeams.h"
 #include "model/ModelSettings.h"
 #include "model/SoundObjectSeams.h"
+#include "realtime/AudioDevice.h"
+#include "realtime/AudioOutputSetup.h"
+#include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
+#include "realtime/MidiInput.h"
+#include "realtime/RecordTakeSeams.h"
 #include "shell/AfterStart.h"
 #include "shell/MidiPlayersWindow.h"
 #include "shell/Modules.h"
+#include "shell/PlugInParameterSeams.h"
+#include "shell/RunProgram.h"
+#include "shell/SoundChoice.h"
 
 namespace velto {
 namespace {
@@ -107,6 +124,97 @@ TEST_F(WiringTest, TheObjectModelsSettingsAndModuleHooksAreRegistered) {
   bool basx = false;
   for (const Module& module : Modules()) basx = basx || (module.code == MakeCode("BASX") && module.init == BasxInit);
   EXPECT_TRUE(basx);
+}
+
+// The place of a member in its family, counted in function pointers.
+template <class Family, class Member>
+std::int32_t SlotOf(Member Family::*member) {
+  static const Family probe{};
+  const auto offset = reinterpret_cast<const char*>(&(probe.*member)) - reinterpret_cast<const char*>(&probe);
+  return static_cast<std::int32_t>(static_cast<std::size_t>(offset) / sizeof(void (*)()));
+}
+template <class Family, class Group, class Member>
+std::int32_t SlotOf(Group Family::*group, Member Group::*member) {
+  return SlotOf(group) + SlotOf(member);
+}
+
+// The members of a family still on their stand-ins after the wiring must be
+// exactly those allowed: a new stand-in fails here, and so does an allowed
+// one that got wired (take it off the list).
+template <class Seams>
+void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset)(), void (*install)(const Seams&),
+                               std::vector<std::int32_t> allowed) {
+  const auto [now, standIns] = NowAndStandIns(the, reset, install);
+  std::sort(allowed.begin(), allowed.end());
+  EXPECT_EQ(StandInSlots(now, standIns), allowed) << family << ": the places of the members still on stand-ins";
+}
+
+#define EXPECT_STAND_INS(Family, ...) \
+  ExpectOnlyAllowedStandIns(#Family, The##Family##Seams, Reset##Family##Seams, Install##Family##Seams, {__VA_ARGS__})
+
+// Every family the program wires, with the members that may stay stand-ins
+// and why: their owners (the sound editors and the Wave Laboratory, the
+// structure editors' dialogs, the developer tools, the clipboard) come later,
+// or the stand-in is the owning library's own function.
+TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
+  using M = ModelSeams;
+  EXPECT_STAND_INS(Model,
+                   // still to be wired to the controls' text window
+                   SlotOf(&M::gui, &ModelGuiSeams::textWindow),
+                   SlotOf(&M::gui, &ModelGuiSeams::closePlugInEditor),     // the plug-in editor window
+                   SlotOf(&M::gui, &ModelGuiSeams::discardWaveLaboUndo),   // the Wave Laboratory
+                   // the model's own
+                   SlotOf(&M::shell, &ModelShellSeams::randomName),
+                   SlotOf(&M::shell, &ModelShellSeams::reportOutOfMemory),
+                   SlotOf(&M::shell, &ModelShellSeams::builtInGrid));
+  using S = SoundObjectSeams;
+  EXPECT_STAND_INS(SoundObject, SlotOf(&S::plugIns, &PlugInSeams::midiProgramName),
+                   // the sound frame and its editors
+                   SlotOf(&S::shell, &SoundShellSeams::layoutIsMini), SlotOf(&S::shell, &SoundShellSeams::soundFrameEditor),
+                   SlotOf(&S::shell, &SoundShellSeams::focusInSoundFrame), SlotOf(&S::shell, &SoundShellSeams::clearSoundFrame),
+                   SlotOf(&S::shell, &SoundShellSeams::clearStructureFrame),
+                   SlotOf(&S::shell, &SoundShellSeams::previewHeld),
+                   // plain texts until the shell offers its own
+                   SlotOf(&S::shell, &SoundShellSeams::noteName), SlotOf(&S::shell, &SoundShellSeams::positionText),
+                   SlotOf(&S::shell, &SoundShellSeams::editWritePosition),
+                   // AutoPlay after an opened project: still to be wired to the transport's start
+                   SlotOf(&S::shell, &SoundShellSeams::startPlaying));
+  using E = EngineSeams;
+  std::vector<std::int32_t> ownEngine;  // the engine's own MIDI ports, input and transport
+  for (std::int32_t slot = SlotOf(&E::midi); slot < SlotOf(&E::sound); ++slot) ownEngine.push_back(slot);
+  ownEngine.push_back(SlotOf(&E::transport, &TransportSeams::stopPlay));
+  ExpectOnlyAllowedStandIns("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, ownEngine);
+  EXPECT_STAND_INS(RenderCycle, SlotOf(&RenderCycleSeams::audioHook));
+  EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
+  // The developer tools' dialogs.
+  EXPECT_STAND_INS(DeveloperTool, 0, 1, 2, 3, 4);
+  EXPECT_STAND_INS(Files, SlotOf(&FilesSeams::chooseSoundFiles), SlotOf(&FilesSeams::chooseFolder),
+                   SlotOf(&FilesSeams::askPlayer), SlotOf(&FilesSeams::redirectMidiPlayer),
+                   SlotOf(&FilesSeams::showOpenedProject), SlotOf(&FilesSeams::fetchBeatsPerBar));
+  EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::askSavePath), SlotOf(&FrameServiceSeams::editFrameLayouts),
+                   SlotOf(&FrameServiceSeams::chooseFromListAtMouse), SlotOf(&FrameServiceSeams::chooseInterfaceSettings),
+                   SlotOf(&FrameServiceSeams::showTextWindow), SlotOf(&FrameServiceSeams::developerHook));
+  EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings), SlotOf(&ControlSeams::copyText),
+                   SlotOf(&ControlSeams::pasteText));
+  EXPECT_STAND_INS(RecordTake, SlotOf(&RecordTakeSeams::structureSnap), SlotOf(&RecordTakeSeams::forgetAutomation),
+                   SlotOf(&RecordTakeSeams::newSequence), SlotOf(&RecordTakeSeams::askLength),
+                   SlotOf(&RecordTakeSeams::changeLength), SlotOf(&RecordTakeSeams::snapshotSequence),
+                   SlotOf(&RecordTakeSeams::progress));
+  EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));
+  EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
+  EXPECT_STAND_INS(SoundChoice, SlotOf(&SoundChoiceSeams::newPatchFromWaveFile));
+  EXPECT_STAND_INS(ProgramStart, SlotOf(&ProgramStartSeams::previewWaveFile));
+  // Wired whole.
+  EXPECT_STAND_INS(Question);
+  EXPECT_STAND_INS(MessageBox);
+  EXPECT_STAND_INS(LogDialog);
+  EXPECT_STAND_INS(SettingsDialog);
+  EXPECT_STAND_INS(AudioPlugIn);
+  EXPECT_STAND_INS(AudioDriver);
+  EXPECT_STAND_INS(AudioSetup);
+  EXPECT_STAND_INS(Input);
+  EXPECT_STAND_INS(PlugInParameter);
+  EXPECT_STAND_INS(ShellStart);
 }
 
 TEST_F(WiringTest, ResettingPutsEveryFamilyBackOnItsStandIns) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #if VELTO_HAVE_XTEST
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 // The requests of the X server's test extension the user's hand needs.
@@ -76,6 +78,40 @@ class XView {
     XTestFakeKeyEvent(display_, code, True, 0);
     XTestFakeKeyEvent(display_, code, False, 0);
     XFlush(display_);
+  }
+  // A key pressed and released with Shift held.
+  void ShiftedKey(unsigned long keysym) const {
+    const unsigned int shift = XKeysymToKeycode(display_, XK_Shift_L);
+    XTestFakeKeyEvent(display_, shift, True, 0);
+    Key(keysym);
+    XTestFakeKeyEvent(display_, shift, False, 0);
+    XFlush(display_);
+  }
+  // The icon the desktop is given for a top-level window (_NET_WM_ICON:
+  // width, height, then that many ARGB pixels), the first one found; empty
+  // when no window has one.
+  std::vector<unsigned long> WindowIcon() const {
+    const Atom icon = XInternAtom(display_, "_NET_WM_ICON", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<unsigned long> words;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) return words;
+    for (unsigned int i = 0; i < count && words.empty(); ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      const int got = XGetWindowProperty(display_, children[i], icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                                         &items, &after, &data);
+      if (got == Success && data != nullptr && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        words.assign(longs, longs + items);
+      }
+      if (data != nullptr) XFree(data);
+    }
+    if (children != nullptr) XFree(children);
+    return words;
   }
   // A left click at a point of the client area, pressed and released there.
   void Click(std::int32_t y, std::int32_t x) const {

@@ -278,3 +278,40 @@ TEST_F(SongComposerTest, TheInfoLineColumnsAreFoundLeftOfTheirSeparators) {
 
 }  // namespace
 }  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+TEST_F(SongComposerTest, ASongPartsTransposeAndVelocityOffsetReachItsNotesWhichStayNotes) {
+  const struct {
+    int transpose, velocity, key;
+    std::pair<int, int> heard;  // key, velocity
+  } cases[] = {
+      {5, -20, 60, {65, 80}},
+      {-12, -127, 60, {48, 1}},  // as quiet as a note goes: velocity 0 would end it
+      {100, 0, 60, {127, 100}},
+      {-127, 27, 5, {0, 127}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.transpose) + " " + std::to_string(c.velocity));
+    Part* part = NotePart(song_, 0, 0, 3840, 3840, c.key);
+    SetPartTranspose(part, c.transpose);
+    SetPartVelocityOffset(part, c.velocity);
+    Sent().clear();
+    StartTimerPlay();
+    PlayTicks(10);
+    StopPlayer(EventSource::User);
+    std::vector<std::pair<int, int>> ons;
+    for (const SentMidi& sent : Sent()) {
+      if ((MidiWordByte(sent.word, 0) & 0xF0) == 0x90 && MidiWordByte(sent.word, 2) != 0) {
+        ons.emplace_back(MidiWordByte(sent.word, 1), MidiWordByte(sent.word, 2));
+      }
+    }
+    EXPECT_EQ(ons, (std::vector<std::pair<int, int>>{c.heard}));
+    RemovePart(part);
+    FreePart(part);
+  }
+}
+
+}  // namespace
+}  // namespace velto::test

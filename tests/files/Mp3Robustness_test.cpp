@@ -153,6 +153,58 @@ TEST_F(Mp3Damage, ASingleFrameBeforeATagDecodes) {
   EXPECT_EQ(known, 1);
 }
 
+// Two files one after the other, the first single channel and the second
+// joint stereo, each with the Info frame lame writes first: the import keeps
+// the first file's one channel and brings the second one as the mean of its
+// channels, in its place and complete.
+TEST_F(Mp3Damage, TwoFilesOfDifferentModesOneAfterTheOtherBothDecode) {
+  const auto wav = folder_.path() / "second.wav";
+  const auto mono = folder_.path() / "mono.mp3";
+  const auto stereo = folder_.path() / "stereo.mp3";
+  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 300 sine 900 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("lame --quiet -b 128 -m m '" + wav.string() + "' '" + mono.string() + "'"));
+  ASSERT_TRUE(RunTool("lame --quiet -b 128 -m j '" + wav.string() + "' '" + stereo.string() + "'"));
+  Bytes both = ReadBytes(mono);
+  const std::size_t firstBytes = both.size();
+  const Bytes second = ReadBytes(stereo);
+  both.insert(both.end(), second.begin(), second.end());
+
+  int monoChannels = 0, stereoChannels = 0;
+  const std::vector<std::int16_t> first = DecodeOurs(mono, &monoChannels);
+  const std::vector<std::int16_t> alone = DecodeOurs(stereo, &stereoChannels);
+  ASSERT_EQ(monoChannels, 1);
+  ASSERT_EQ(stereoChannels, 2);
+  std::int32_t known = 0;
+  const std::vector<std::int16_t> joined = DecodeBytes(both, &known);
+  EXPECT_EQ(known, 1);
+  ASSERT_GT(firstBytes, 0u);
+  // Every unit of both files; the second file's Info frame adds no audio.
+  ASSERT_EQ(joined.size(), first.size() + alone.size() / 2);
+  const std::size_t offset = first.size();
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), joined.begin())) << "the first file decodes as it does alone";
+  int largest = 0;
+  std::size_t worst = 0;
+  // After its first unit (the filterbank still rings with the first file) the
+  // second file is the mean of its channels.
+  for (std::size_t i = 1152; i + 1152 < alone.size() / 2; ++i) {
+    const int mean = (alone[2 * i] + alone[2 * i + 1]) / 2;
+    const int d = std::abs(joined[offset + i] - mean);
+    if (d > largest) {
+      largest = d;
+      worst = i;
+    }
+  }
+  EXPECT_LE(largest, 2) << "at sample " << worst << " of the second file";
+
+  // The second file's Info frame is silent whatever its side information
+  // says: damaged, it would send the first file's reservoir through as noise.
+  ASSERT_EQ(std::string(both.begin() + static_cast<std::ptrdiff_t>(firstBytes + 36),
+                        both.begin() + static_cast<std::ptrdiff_t>(firstBytes + 40)),
+            "Info");
+  for (std::size_t at = firstBytes + 4; at < firstBytes + 36; ++at) both[at] = 0x5A;
+  EXPECT_EQ(DecodeBytes(both), joined);
+}
+
 Bytes Id3v2(std::uint32_t size) {
   Bytes tag = {'I', 'D', '3', 4, 0, 0};
   for (int shift : {21, 14, 7, 0}) tag.push_back(static_cast<std::uint8_t>((size >> shift) & 0x7F));

@@ -4,7 +4,9 @@
 #include "files/FileBytes.h"
 #include "files/FilesFixture.h"
 #include "files/ProjectChunks.h"
+#include "files/ProjectSamples.h"
 #include "model/Grids.h"
+#include "model/Reorganise.h"
 #include "platform/StopSignals.h"
 
 #include <csignal>
@@ -43,6 +45,8 @@ TEST_F(ProjectReaderTest, RefusesBadFilesWithTheirMessageAndNoProject) {
                                       .Byte(12).Long(0).Long(0).Word(0).Long(0).Long(0).Code("EOF!"), "File Format error"},
       {"a sysex count past the end", FileBytes().Header().Code("SQNC").Word(1).Fixed("S", 16).Word(-1).Long(0).Long(960).Word(0).Long(1)
                                          .Byte(7).Long(0).Long(0).Word(0).Long(0x7FFFFFF0), "Read error"},
+      {"an event before the start", FileBytes().Header().Code("SQNC").Word(1).Fixed("S", 16).Word(-1).Long(0).Long(960).Word(0).Long(1)
+                                        .Byte(0).Long(0).Long(-960).Word(0).Long(0).Long(0).Code("EOF!"), "File Format error"},
       {"an event count past the end", FileBytes().Header().Code("SQNC").Word(1).Fixed("S", 16).Word(-1).Long(0).Long(960).Word(0).Long(100000),
        "Read error"},
       {"too many compositions", FileBytes().Header().Code("ARNG").Word(513), "Sorry, too many compositions in this file"},
@@ -253,6 +257,57 @@ TEST_F(ProjectReaderTest, EventsStoredInReverseOrderLoadSorted) {
   }
   EXPECT_EQ(count, kCount);
   DeleteProject(loaded);
+}
+
+// Damage by one flipped bit anywhere in the sequences:
+// the reader refuses the file itself or gives a project the object check
+// accepts, never one that the check of every object then calls an internal
+// error.
+TEST_F(ProjectReaderTest, AFlippedBitNeverReachesTheObjectCheck) {
+  ProjectBuilder builder(project(), 7);
+  builder.BuildAll(2, 12);
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  const std::vector<std::uint8_t> good = Bytes(HostPathOf("Song.Vlt"));
+  const auto chunk = [&good](const char* code) {
+    return static_cast<std::size_t>(std::search(good.begin(), good.end(), code, code + 4) - good.begin());
+  };
+  const std::size_t from = chunk("SQNC");
+  const std::size_t to = chunk("KMAP");
+  ASSERT_LT(from, to);
+  int refused = 0;
+  for (std::size_t at = from; at < to; ++at) {
+    std::vector<std::uint8_t> bad = good;
+    bad[at] ^= 0x80;
+    Shown().clear();
+    Project* read = ReadProjectImage(bad.data(), static_cast<std::uint32_t>(bad.size()));
+    for (const std::string& text : Shown()) ASSERT_EQ(text.find("Internal error"), std::string::npos) << "byte " << at;
+    ASSERT_EQ(LastObjectCheckFault(), 0) << "byte " << at;
+    if (read != nullptr) {
+      DeleteProject(read);
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
+TEST_F(ProjectReaderTest, ADamagedFileIsNamedAndTheOpenProjectStays) {
+  MakeComposition(kSongComposition, "Work");
+  Project* const before = CurrentProject();
+  const FileBytes file = FileBytes().Header().Code("SQNC").Word(1).EmptySequence("S", 960).Code("EOF!");
+  std::vector<std::uint8_t> bytes = file.bytes();
+  // The one sequence gets an event whose position has its top bit flipped.
+  bytes.resize(bytes.size() - 8);
+  const FileBytes event = FileBytes().Long(1).Byte(0).Long(0).Long(0x80000000 + 960).Word(0).Long(0).Long(0).Code("EOF!");
+  bytes.insert(bytes.end(), event.bytes().begin(), event.bytes().end());
+  WriteBytesTo(HostPathOf("Flipped.Vlt"), bytes);
+  EXPECT_EQ(OpenProject(PathOf("Flipped.Vlt").c_str()), 0);
+  EXPECT_TRUE(WasShown("File Format error in Flipped.Vlt")) << (Shown().empty() ? "nothing shown" : Shown().front());
+  EXPECT_TRUE(WasShown("Couldn't open project 'Flipped.Vlt'"));
+  EXPECT_EQ(CurrentProject(), before);
+  EXPECT_STREQ(CurrentProject()->compositions->name, "Work");
+  EXPECT_EQ(ProjectList()->Next(), nullptr);
+  EXPECT_EQ(LastObjectCheckFault(), 0);
 }
 
 // A stop signal while a long project loads: the load ends as a cancelled

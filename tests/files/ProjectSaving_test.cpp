@@ -1,7 +1,11 @@
 // Saving never loses the previous good file: backups, failed saves, the
 // auto-save and error files, and opening that fails or is cancelled.
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "files/FilesFixture.h"
@@ -94,6 +98,42 @@ TEST_P(KilledSaveTest, LeavesTheOldOrTheNewProjectAtItsName) {
 
 INSTANTIATE_TEST_SUITE_P(EachStep, KilledSaveTest,
                          ::testing::Values(SaveStep::Written, SaveStep::BackupKept, SaveStep::InPlace));
+
+// The same with real kills: a child process saves over and over and is
+// killed with SIGKILL at moments spread over its saves. Whenever it dies,
+// the project's name holds a whole project, and the leftovers of the dead
+// saves go at the next start.
+TEST_F(ProjectSavingTest, AKillAtAnyMomentLeavesAWholeProjectAtItsName) {
+  Sequence* sequence = NewSequence(project(), "Long");
+  ASSERT_NE(sequence, nullptr);
+  sequence->length = kEndless;
+  for (int i = 0; i < 20000; ++i) AddNote(sequence, i * 10, 60 + i % 12);
+  const std::string path = PathOf("Song.Vlt");
+  ASSERT_EQ(SaveProject(path.c_str()), -1);
+  std::mt19937 random(36);
+  for (int kill = 0; kill < 12; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        Answer({0});  // "already exists => Overwrite ?" Yes
+        SaveProject(path.c_str());
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 120)(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    Project* atName = ReadProject(path.c_str());
+    ASSERT_NE(atName, nullptr) << "after kill " << kill << ": " << (Shown().empty() ? "" : Shown().back());
+    DeleteProject(atName);
+  }
+  SetLastProjectFile(path.c_str());
+  RemoveLeftoversOfKilledSaves();
+  SetLastProjectFile("");
+  ExpectNoLeftovers();
+}
 
 TEST_F(ProjectSavingTest, TheTemporaryFileOfARunningSaveStays) {
   // This process runs: a file named as its own save's stays where it is.

@@ -1,11 +1,14 @@
 // The project reader over arbitrary bytes: every count, size, index and
-// reference is bounded, bad data gives no project and nothing half-read stays.
+// reference is bounded, bad data gives no project and nothing half-read stays;
+// what the reader lets through never fails the object check afterwards (the
+// user would see an internal error instead of the damaged file's name).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "FilesFuzzSupport.h"
 #include "files/ProjectFiles.h"
+#include "model/Reorganise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = velto::fuzz::SetUpReaders();
@@ -15,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (velto::Project* project = velto::ReadProjectImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
     velto::DeleteProject(project);
   }
+  if (velto::LastObjectCheckFault() != 0) __builtin_trap();
   return 0;
 }

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "GuiTestSupport.h"
 #include "gui/BmpFile.h"
+#include "gui/InputSeams.h"
 #include "gui/MainWindow.h"
 #include "kernel/FileBuffers.h"
 #include "kernel/KernelSettings.h"
@@ -56,7 +58,14 @@ bool WaitForExposure() {
 
 class MainWindowOnX11 : public test::GuiTest {
  protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    // A developer's Wayland session must not reach the test's own X server.
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY")) wayland_ = wayland;
+    ::unsetenv("WAYLAND_DISPLAY");
+  }
   void TearDown() override {
+    if (!wayland_.empty()) ::setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);
     KillMainTimer();
     // The window and SDL's connection go before their server does.
     platform::StopVideo();
@@ -69,6 +78,7 @@ class MainWindowOnX11 : public test::GuiTest {
   }
 
   std::unique_ptr<test::XvfbServer> server_;
+  std::string wayland_;
 };
 
 TEST_F(MainWindowOnX11, TheWindowShowsTheCanvasPixelForPixel) {
@@ -118,6 +128,55 @@ TEST_F(MainWindowOnX11, TheWindowShowsTheCanvasPixelForPixel) {
   std::filesystem::copy_file(program / "MainWindowUnderXvfb.Bmp",
                              std::filesystem::path(VELTO_TEST_PICTURE_DIR) / "MainWindowUnderXvfb.Bmp",
                              std::filesystem::copy_options::overwrite_existing);
+#endif
+}
+
+// Where the pointer is on the X server, in client coordinates of the window.
+struct ServerPointer {
+  int y = -1, x = -1;
+};
+#if VELTO_HAVE_X11
+ServerPointer PointerOnServer(Display* display) {
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
+  const platform::ClientArea area = platform::MainWindowClientArea();
+  return {rootY - area.y, rootX - area.x};
+}
+#endif
+
+TEST_F(MainWindowOnX11, APointerWarpMovesTheServersPointerButNotUnderAWaylandSession) {
+#if !VELTO_HAVE_X11
+  GTEST_SKIP() << "built without the X11 client library";
+#else
+  server_ = std::make_unique<test::XvfbServer>(800, 600);
+  if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  platform::StopVideo();
+  ::setenv("DISPLAY", server_->Display().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  ASSERT_NE(CheckColorDepth(), 0);
+  OSWindow_Y = 40, OSWindow_X = 50, OSWindow_H = 480, OSWindow_W = 640;
+  ASSERT_EQ(CreateMainWindow(), -1) << platform::LastWindowError();
+  ASSERT_TRUE(WaitForExposure());
+  Display* display = XOpenDisplay(server_->Display().c_str());
+  ASSERT_NE(display, nullptr);
+
+  EXPECT_TRUE(SetMousePosition(120, 200)) << "a plain X server moves the pointer";
+  ASSERT_TRUE(test::WaitFor([&] { return PointerOnServer(display).y == 120; }));
+  EXPECT_EQ(PointerOnServer(display).x, 200);
+
+  // The same X client in a Wayland session runs through XWayland, whose
+  // compositor keeps the pointer where the user left it.
+  ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  EXPECT_FALSE(SetMousePosition(300, 400));
+  ::unsetenv("WAYLAND_DISPLAY");
+  XSync(display, False);
+  const ServerPointer still = PointerOnServer(display);
+  EXPECT_EQ(still.y, 120);
+  EXPECT_EQ(still.x, 200);
+  EXPECT_EQ(CursorState.y, 300) << "the program still takes the pointer to be where it asked";
+  XCloseDisplay(display);
 #endif
 }
 

@@ -40,10 +40,13 @@ class RegisteredEngineThread {
 
 constexpr const char* kRefusal = "Error : KRNL-1427 : Couldn't set high priority";
 
-// The refusal as first shown: the error, then what to do about it.
+// The refusal as first shown: the error, then what to do about it, whole
+// (the box holds 255 characters).
 bool IsToldWithAdvice(const std::string& shown) {
+  const std::string ending = "and log in again.";
   return shown.rfind(kRefusal, 0) == 0 && shown.find("group 'audio'") != std::string::npos &&
-         shown.find("rtprio") != std::string::npos;
+         shown.find("rtprio") != std::string::npos && shown.size() >= ending.size() &&
+         shown.compare(shown.size() - ending.size(), ending.size(), ending) == 0;
 }
 
 // Every test starts as a user who was never told about a refusal.

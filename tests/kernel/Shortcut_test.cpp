@@ -53,6 +53,8 @@ TEST(Shortcut, TheEntryStartsTheProgramInItsFolder) {
   EXPECT_NE(text.find("\nName=Velto\n"), std::string::npos);
   EXPECT_NE(text.find("\nExec=\"/opt/My Apps/velto\"\n"), std::string::npos);
   EXPECT_NE(text.find("\nPath=/opt/My Apps\n"), std::string::npos);
+  EXPECT_NE(text.find("\nIcon=/opt/My Apps/Velto.png\n"), std::string::npos) << "the launchers show the program's icon";
+  EXPECT_NE(DesktopEntryText("Velto", "/velto").find("\nIcon=/Velto.png\n"), std::string::npos);
 }
 
 class ShortcutFiles : public ::testing::Test {

@@ -1,0 +1,221 @@
+// The composers drawing in a full-HD window with the default skin. The Song
+// Composer on a song of 128 tracks with 10,000 one-bar parts: a full redraw
+// (goal under 8 ms) and one scroll step to the right or left with its redraw
+// (goal under 4 ms). The Loop Composer's periodic redraw while 64 tracks
+// play, when nothing but the loop bars moved (goal under 1 ms a frame).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "BenchWorld.h"
+#include "arrange/LoopComposer.h"
+#include "arrange/SongComposer.h"
+#include "editing/EditSession.h"
+#include "editing/RedrawRequests.h"
+#include "gui/Frame.h"
+#include "gui/InputEvent.h"
+#include "gui/Region.h"
+#include "gui/Screen.h"
+#include "gui/SkinResources.h"
+#include "kernel/Errors.h"
+#include "kernel/FileBuffers.h"
+#include "kernel/Path.h"
+#include "kernel/ScreenMetrics.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/Part.h"
+#include "model/Sequence.h"
+#include "realtime/Player.h"
+#include "shell/MainWindowParts.h"
+#include "shell/ShellSettings.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kHeight = 1080;
+constexpr std::int32_t kWidth = 1920;
+constexpr int kLoops = 16;
+constexpr Ticks kBar = 3840;
+
+bool UseDefaultSkin() {
+  static const bool loaded = [] {
+    // The build's program folder holds the default skin.
+    ::setenv("VELTO_HOME", VELTO_APP_DIR, 1);
+    std::strcpy(GrafXFolder, "Skins\\Default");
+    ErrorTreshold = 32000;
+    InitFileBuffers();
+    InitRegionPool(16384);
+    return LoadGraphics() != 0;
+  }();
+  return loaded;
+}
+
+// A song whose one-bar parts fill the 128 tracks bar after bar.
+Composition* BigSong(Project* project, int partCount) {
+  Composition* song = NewComposition(project, kSongComposition, "Big");
+  std::vector<Sequence*> loops;
+  for (int i = 0; i < kLoops; ++i) {
+    Sequence* loop = NewSequence(project, "Loop");
+    loop->length = 960;
+    InsertEvent(loop, NewEventWith(kNoteEvent, 0, 0, MidiWord(0x90, static_cast<std::uint8_t>(40 + i), 100), 100),
+                nullptr);
+    loops.push_back(loop);
+  }
+  Part* last = nullptr;
+  for (int i = 0; i < partCount; ++i) {
+    Part* part = NewPart();
+    InitPart(part);
+    part->track = static_cast<std::uint8_t>(i % kTrackCount);
+    part->start = (i / kTrackCount) * kBar;
+    part->end = part->start + kBar;
+    part->sequence = loops[static_cast<std::size_t>(i % kLoops)];
+    InsertPart(song, part, last);
+    last = part;
+  }
+  for (int t = 0; t < kTrackCount; ++t) song->trackPlayers[t] = 0;
+  return song;
+}
+
+// A loop composition whose 64 tracks each play a loop of 1 to 4 beats.
+Composition* BusyLoop(Project* project) {
+  Composition* loop = NewComposition(project, kLoopComposition, "Busy");
+  for (int t = 0; t < 64; ++t) {
+    Sequence* sequence = NewSequence(project, "Loop");
+    sequence->length = 960 * (1 + t % 4);
+    Part* part = NewPart();
+    InitPart(part);
+    part->track = static_cast<std::uint8_t>(t);
+    part->start = 0;
+    part->end = kEndless;
+    part->sequence = sequence;
+    InsertPart(loop, part, nullptr);
+    loop->trackPlayers[t] = 0;
+  }
+  return loop;
+}
+
+// A full-screen frame to host a composer in, over one project.
+class ComposerScene {
+ public:
+  ComposerScene() : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
+    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
+    ScreenMetrics.clientHeight = kHeight;
+    ScreenMetrics.clientWidth = kWidth;
+    ScreenMetrics.bitsPerPixel = 32;
+    SetUpScreenCanvases(kHeight, kWidth, 32, false);
+    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
+    OpenIactor(host_, nullptr, 0, 0);
+  }
+  ~ComposerScene() {
+    StructureFrameHost() = {};
+    CloseIactor(host_);
+    ResetEditSession();
+    TheFrameMemory().Reset();
+  }
+  ComposerScene(const ComposerScene&) = delete;
+  ComposerScene& operator=(const ComposerScene&) = delete;
+
+  Project* project() const { return world_.project(); }
+  // Opens the window into the frame and shows both.
+  void Host(Iactor& window) {
+    StructureFrameHost().editorCode = MakeCode("ARED");  // what the arrangement's redraws ask for
+    OpenIactor(window, &host_, 0, 0);
+    ShowIactor(host_, true, true);
+  }
+
+ private:
+  bench::BenchWorld world_;
+  std::vector<std::byte> frameArea_;
+  Frame host_;
+};
+
+// The Song Composer on a song of `parts` parts, showing 32 bars from bar 9
+// and as many tracks as fit.
+class SongComposerScene : public ComposerScene {
+ public:
+  explicit SongComposerScene(int parts) {
+    SetCurrentComposition(BigSong(project(), parts));
+    EditModuleState& module = TheEditModule();
+    module.arrangeWindowStart = 8 * kBar;
+    module.arrangeWindowBeats = 128;
+    SongComposer& w = TheSongComposer();
+    w.composition = CurrentComposition();
+    w.firstTrack = 0;
+    w.endTrack = kTrackCount;  // all of them, as far as the lanes let them be shown
+    LayoutSongComposer(kHeight, kWidth);
+    Host(w);
+  }
+  ~SongComposerScene() {
+    CloseIactor(TheSongComposer());
+    TheSongComposer().composition = nullptr;
+  }
+};
+
+// The Loop Composer on the busy loop, with its smallest rows.
+class LoopComposerScene : public ComposerScene {
+ public:
+  LoopComposerScene() {
+    SetCurrentComposition(BusyLoop(project()));
+    LoopComposerTrackSize = 0;
+    LoopComposer& w = TheLoopComposer();
+    w.composition = CurrentComposition();
+    LayoutLoopComposer(kHeight, kWidth);
+    Host(w);
+  }
+  ~LoopComposerScene() {
+    CloseIactor(TheLoopComposer());
+    TheLoopComposer().composition = nullptr;
+  }
+};
+
+void BM_SongComposerFullRedraw(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  SongComposerScene scene(static_cast<int>(state.range(0)));
+  SongComposer& w = TheSongComposer();
+  for (auto _ : state) {
+    RedrawEditor('A');
+    w.Draw(0);
+  }
+  state.SetLabel(std::to_string(w.endTrack - w.firstTrack) + " tracks shown");
+}
+BENCHMARK(BM_SongComposerFullRedraw)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SongComposerScrollStep(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  SongComposerScene scene(static_cast<int>(state.range(0)));
+  SongComposer& w = TheSongComposer();
+  RedrawEditor('A');
+  w.Draw(0);
+  bool right = true;
+  for (auto _ : state) {
+    // An arrow key scrolls the time as the user's key would; the
+    // window then draws what the scroll asked for.
+    MakeEvent(CurrentEvent, kKeyDown, right ? kKeyArrowRight : kKeyArrowLeft);
+    HandleSongComposerEvent(w);
+    RedrawSongComposerChanges();
+    right = !right;
+  }
+}
+BENCHMARK(BM_SongComposerScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_LoopComposerPlayingFrame(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  LoopComposerScene scene;
+  LoopComposer& w = TheLoopComposer();
+  RedrawEditor('A');
+  w.Draw(0);
+  Ticks position = 0;
+  for (auto _ : state) {
+    position += 77;  // a frame of 40 ms at 120 beats a minute
+    PublishPositions(position, position, 0);
+    RedrawLoopComposerChanges();
+  }
+  state.SetLabel(std::to_string(w.rowsShown) + " rows shown");
+}
+BENCHMARK(BM_LoopComposerPlayingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace velto

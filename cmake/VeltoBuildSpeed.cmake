@@ -1,0 +1,43 @@
+# Unity builds (VELTO_UNITY, on by default): the files of each library and
+# test program are compiled a batch at a time, so the headers they share
+# (mostly the standard library's: 50,000 lines under a typical file's 1,600)
+# are parsed, and their inline code compiled, once per batch instead of once
+# per file. That takes a third of the compile time. Every library and test
+# program goes through velto_unity_build, so new files and libraries are
+# batched without anyone listing them.
+#
+# Names with internal linkage (in an anonymous namespace, `static`, a
+# `const` at namespace scope) then share a batch with the other files' and
+# must be unique within their library or test program. Where two files keep
+# the same name, one of them is listed in cmake/SeparateFiles.txt and
+# compiled on its own. -DVELTO_UNITY_BATCH_SIZE=0 puts each target into one
+# batch and so shows every such clash at once (batches move as files are
+# added, so a clash must be settled even where today's batches part it).
+option(VELTO_UNITY "Compile each library and test program in batches of files" ON)
+set(VELTO_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch (0: the whole target)")
+
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/SeparateFiles.txt VELTO_SEPARATE_FILES REGEX "^[^#]")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/cmake/SeparateFiles.txt)
+
+function(velto_unity_build target)
+  if(NOT VELTO_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH_SIZE})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(src IN LISTS sources)
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${source_dir}/${src})
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${src})
+    # X11's headers define macros (None, Bool, Status, Window...) that would
+    # rewrite the names of the files compiled after them in a batch.
+    file(STRINGS ${src} x11_lines REGEX "#include[ \t]*(<X11/|\"[^\"]*(X11|XUser|XView)[^\"]*\")")
+    if(x11_lines OR relative IN_LIST VELTO_SEPARATE_FILES)
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,61 @@
+#pragma once
+// Finding the parts of an open dialog as a user's eye would: a field by its
+// label, a button by its code, the text a field shows.
+#include <string>
+
+#include "controls/Button.h"
+#include "controls/ChooserEntry.h"
+#include "controls/Updater.h"
+#include "gui/Frame.h"
+#include "XView.h"
+
+namespace velto::test {
+
+template <class T>
+T* FindInside(Iactor* root, bool (*match)(T&, const void*), const void* key) {
+  for (Iactor* child = root != nullptr ? root->firstChild : nullptr; child != nullptr; child = child->nextSibling) {
+    if (auto* object = dynamic_cast<T*>(child); object != nullptr && match(*object, key)) return object;
+    if (T* inner = FindInside<T>(child, match, key)) return inner;
+  }
+  return nullptr;
+}
+
+inline Updater* FieldLabelled(Iactor* root, const char* label) {
+  return FindInside<Updater>(
+      root, [](Updater& u, const void* key) { return u.label != nullptr && std::string(u.label) == static_cast<const char*>(key); },
+      label);
+}
+
+inline Button* ButtonWithCode(Iactor* root, FourCC code) {
+  return FindInside<Button>(
+      root, [](Button& b, const void* key) { return b.code == static_cast<std::int32_t>(*static_cast<const FourCC*>(key)); },
+      &code);
+}
+
+inline std::string ValueText(Updater& field) {
+  ChooserEntry entry;
+  FillUpdaterEntry(field, entry);
+  return entry.text.data();
+}
+
+// The front-most dialog when it has the title, else null.
+inline Frame* DialogTitled(const char* title) {
+  Frame* frame = AsFrame(TopLevelList);
+  return frame != nullptr && std::string(frame->frameTitle.data()) == title ? frame : nullptr;
+}
+
+#if VELTO_HAVE_XTEST
+
+// What the X server shows, kept for people to look at.
+inline void SavePictureOfScreen(const XView& view, const std::string& name) {
+  if (auto shown = view.Grab(); shown != nullptr) SavePicture(*shown, name);
+}
+
+inline void ClickCentre(const XView& hand, const Iactor& object) {
+  const Rect b = object.Bounds();
+  hand.Click(b.top + b.height / 2, b.left + b.width / 2);
+}
+
+#endif
+
+}  // namespace velto::test

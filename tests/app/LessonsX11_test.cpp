@@ -1,0 +1,221 @@
+// The lesson that ships with the program, as a user meets it on a virtual X
+// server of the test's own: the user opens the control panel's Tools menu,
+// chooses "Lessons", picks the lesson from the Teacher's list, watches it
+// play to its end without touching anything, and leaves the list with Escape;
+// the main screen comes back. Pictures of the lesson go to the build's
+// pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "controls/Chooser.h"
+#include "gui/InputSeams.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "shell/ControlPanel.h"
+#include "shell/LessonScript.h"
+#include "shell/UserFuncMenus.h"
+#include "shell/UserFunctions.h"
+#include "StepUser.h"
+// Last: the X headers it brings define names the program uses.
+#include "XView.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+using Hand = test::XView;
+
+// When the shipped lesson ends, by its script.
+std::int32_t LessonLength(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  LessonScript script;
+  if (!ParseLesson(bytes, script) || script.Count() == 0) return -1;
+  return script.Steps().back().time;
+}
+
+enum LessonStepOfUser {
+  WaitForScreen, OpenTools, ChooseLessons, PickLesson, WaitForStart, Watching, WatchingOn, WaitForEnd,
+  WaitForMainScreen, Quit, Done
+};
+
+class LessonUser final : public test::StepUser<LessonStepOfUser> {
+ public:
+  explicit LessonUser(const Hand& hand) : StepUser(Quit, Done), hand_(hand) {}
+  std::vector<std::string> listed;  // the Teacher's list
+  std::uint32_t watchedMs = 0;      // from the lesson's start to the list coming back
+  bool endedWithMessage = false;   // "End of Lesson" took its answer
+  bool mainScreenBack = false;
+  bool panelDrawn = false;  // the X server shows the panel again, not the bare background
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        Advance(OpenTools, now);
+        break;
+      case OpenTools: {
+        const Rect panel = TheControlPanel().Bounds();
+        const Rect r = ControlPanelElementRect(kPanelToolsMenu);
+        hand_.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+        Advance(ChooseLessons, now);
+        break;
+      }
+      case ChooseLessons: {
+        const Chooser* menu = dynamic_cast<Chooser*>(FocusIactor);
+        if (menu == nullptr || menu->rowHeight <= 0 || Waited(now) < 300) break;
+        ClickRow(*menu, ToolsRowOf(MakeCode("XTLN")));
+        Advance(PickLesson, now);
+        break;
+      }
+      case PickLesson: {
+        // The Teacher has put the main screen away and lists its lessons.
+        const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
+        if (TheControlPanel().IsShown() || list == nullptr || list->rowHeight <= 0 || Waited(now) < 500) break;
+        for (const char* text : list->popUpTexts) listed.emplace_back(text);
+        SavePictureOfScreen("Lessons-List");
+        ClearScriptedAnswers();
+        ScriptAnswers({0});  // "End of Lesson"
+        ClickRow(*list, 0);
+        started_ = now;
+        Advance(WaitForStart, now);
+        break;
+      }
+      case WaitForStart:
+        if (dynamic_cast<Chooser*>(FocusIactor) != nullptr || Waited(now) < 4500) break;
+        SavePictureOfScreen("Lessons-Frames");
+        Advance(Watching, now);
+        break;
+      case Watching:
+        if (Waited(now) < 12000) break;
+        SavePictureOfScreen("Lessons-Panel");
+        Advance(WatchingOn, now);
+        break;
+      case WatchingOn:
+        if (Waited(now) < 12000 && !ListIsBack()) break;
+        Advance(WaitForEnd, now);
+        break;
+      case WaitForEnd:
+        if (!ListIsBack()) break;
+        watchedMs = now - started_;
+        endedWithMessage = ScriptedAnswersLeft() == 0;
+        hand_.Key(XK_Escape);
+        Advance(WaitForMainScreen, now);
+        break;
+      case WaitForMainScreen:
+        if (!TheControlPanel().IsShown() || Waited(now) < 500) break;
+        mainScreenBack = true;
+        if (auto shown = hand_.Grab(); shown != nullptr) {
+          panelDrawn = ColoursIn(*shown, TheControlPanel().Bounds()) > 4;
+          test::SavePicture(*shown, "Lessons-After");
+        }
+        Advance(Quit, now);
+        break;
+      case Quit:
+        step = Done;
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+  static std::size_t ColoursIn(const Canvas& shown, const Rect& r) {
+    std::set<ColourWord> colours;
+    for (std::int32_t y = r.top; y < r.Bottom() && y < shown.Height(); ++y) {
+      for (std::int32_t x = r.left; x < r.left + r.width && x < shown.Width(); ++x) colours.insert(shown.ColourAt(y, x));
+    }
+    return colours.size();
+  }
+  // The lesson has ended: its "End of Lesson" was answered and the list is up again.
+  static bool ListIsBack() {
+    const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
+    return list != nullptr && list->rowHeight > 0 && LastShownBox().text == "End of Lesson";
+  }
+  static std::int32_t ToolsRowOf(FourCC code) {
+    const auto rows = UserFuncGroups()[kToolsGroup].rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].code == code) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  }
+  void ClickRow(const Chooser& list, std::int32_t row) const {
+    const Rect r = list.Bounds();
+    hand_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
+  }
+  void SavePictureOfScreen(const std::string& name) const {
+    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
+  }
+
+  const Hand& hand_;
+  std::uint32_t started_ = 0;
+};
+
+LessonUser*& TheUser() {
+  static LessonUser* user = nullptr;
+  return user;
+}
+
+#endif
+
+class LessonsOnX11 : public test::ProgramOnX11 {};
+
+TEST_F(LessonsOnX11, TheShippedLessonPlaysFromTheToolsMenuToItsEnd) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  const fs::path shipped = fs::path(VELTO_APP_DIR) / "Lessons";
+  const fs::path lessons = fs::path(std::getenv("VELTO_HOME")) / "Lessons";
+  fs::copy(shipped, lessons, fs::copy_options::recursive);
+  const std::int32_t length = LessonLength(lessons / "Welcome.Lsn");
+  ASSERT_GT(length, 10000) << "the build makes the lesson " << shipped;
+  // The Teacher wants a few megabytes above the objects for the lesson's
+  // pictures and sounds.
+  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\nRamUsage=64000\r\n");
+
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  static fs::path song;
+  song = songs / "Lessons.Vlt";
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+  }, nullptr);
+  LessonUser user(hand);
+  TheUser() = &user;
+  static void (*programPump)() = nullptr;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (TheUser() != nullptr) TheUser()->Look();
+  };
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramWith(song), 0);
+  TheUser() = nullptr;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, Done);
+  EXPECT_EQ(user.listed, std::vector<std::string>{"Welcome"});
+  EXPECT_TRUE(user.endedWithMessage);
+  EXPECT_GE(user.watchedMs, static_cast<std::uint32_t>(length)) << "the lesson played to its end step";
+  EXPECT_TRUE(user.mainScreenBack);
+  EXPECT_TRUE(user.panelDrawn) << "the main windows are drawn again when the Teacher closes";
+#endif
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,224 @@
+// The MIDI ports chosen as a user does, on a virtual X server of the test's
+// own with a JACK server whose MIDI ports the program lists: the user opens
+// the System menu, chooses "MIDI Hardware", pulls the output ports down and
+// takes the first, then moves with Tab to Cancel and with Shift+Tab back to
+// OK, and presses it with Space. The
+// engine then sends to that port and the settings keep it. The window
+// carries the program's icon all along. Pictures of the dialog go to the
+// build's pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "ProgramSettingsReset.h"
+#include "controls/Chooser.h"
+#include "gui/InputSeams.h"
+#include "kernel/MessageBox.h"
+#include "platform/MidiPorts.h"
+#include "realtime/JackServer.h"
+#include "realtime/MidiHardwareSetup.h"
+#include "realtime/RealTimeSettings.h"
+#include "shell/ControlPanel.h"
+#include "shell/UserFuncMenus.h"
+#include "shell/UserFunctions.h"
+#include "support/FileText.h"
+
+#include "DialogLookup.h"
+#include "StepUser.h"
+
+namespace velto {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+constexpr int kPeerSlot = 7;
+
+using test::ButtonWithCode;
+using test::FieldLabelled;
+using test::SavePictureOfScreen;
+using test::ValueText;
+
+Frame* SetupDialog() { return test::DialogTitled(kMidiSetupTitle); }
+
+enum MidiStep { WaitForScreen, OpenSystemMenu, ChooseMidiHardware, PullOutputsDown, ChooseFirstPort, TabToOk, PressOk, WaitForPort, Quit, Done };
+
+// The user's hand, acting whenever the program looks at its input.
+class User final : public test::StepUser<MidiStep> {
+ public:
+  explicit User(const test::XView& hand) : StepUser(Quit, Done), hand_(hand) {}
+
+  std::string inputShown, outputShown, outputChosen;
+  bool okHadTheFocus = false;
+  int tabs = 0;
+  std::size_t iconWords = 0;
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        iconWords = hand_.WindowIcon().size();
+        Advance(OpenSystemMenu, now);
+        break;
+      case OpenSystemMenu: {
+        const Rect panel = TheControlPanel().Bounds();
+        const Rect r = ControlPanelElementRect(kPanelSystemMenu);
+        hand_.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+        Advance(ChooseMidiHardware, now);
+        break;
+      }
+      case ChooseMidiHardware: {
+        auto* list = dynamic_cast<Chooser*>(FocusIactor);
+        if (list == nullptr || list->rowHeight <= 0) break;
+        ClickRow(*list, RowOf(kSystemGroup, MakeCode("YSMH")));
+        Advance(PullOutputsDown, now);
+        break;
+      }
+      case PullOutputsDown: {
+        Frame* dialog = SetupDialog();
+        Updater* output = dialog != nullptr ? FieldLabelled(dialog, kMidiSetupOutputLabel) : nullptr;
+        Updater* input = dialog != nullptr ? FieldLabelled(dialog, kMidiSetupInputLabel) : nullptr;
+        if (output == nullptr || input == nullptr || Waited(now) < 300) break;
+        inputShown = ValueText(*input);
+        outputShown = ValueText(*output);
+        SavePictureOfScreen(hand_, "MidiHardware-Setup");
+        // The list's arrow at the field's right end pulls the list down.
+        const Rect b = output->Bounds();
+        hand_.Click(b.top + b.height / 2, b.left + b.width - 10);
+        Advance(ChooseFirstPort, now);
+        break;
+      }
+      case ChooseFirstPort: {
+        auto* list = dynamic_cast<Chooser*>(FocusIactor);
+        if (list == nullptr || list->rowHeight <= 0 || Waited(now) < 300) break;
+        SavePictureOfScreen(hand_, "MidiHardware-OutputPorts");
+        ClickRow(*list, 1);  // row 0 is "None"
+        Advance(TabToOk, now);
+        break;
+      }
+      // Tab until Cancel has the focus, then Shift+Tab back to OK.
+      case TabToOk: {
+        Frame* dialog = SetupDialog();
+        Updater* output = dialog != nullptr ? FieldLabelled(dialog, kMidiSetupOutputLabel) : nullptr;
+        if (output == nullptr || ValueText(*output) == kMidiSetupNone || Waited(now) < 300) break;
+        outputChosen = ValueText(*output);
+        if (FocusIactor == ButtonWithCode(dialog, kCancelButtonCode)) {
+          hand_.ShiftedKey(XK_Tab);
+          Advance(PressOk, now);
+        } else if (tabs < 6) {
+          hand_.Key(XK_Tab);
+          ++tabs;
+        }
+        break;
+      }
+      case PressOk: {
+        Frame* dialog = SetupDialog();
+        Button* ok = dialog != nullptr ? ButtonWithCode(dialog, kOkButtonCode) : nullptr;
+        if (ok == nullptr || FocusIactor != ok || Waited(now) < 300) break;
+        okHadTheFocus = true;
+        SavePictureOfScreen(hand_, "MidiHardware-OkFocused");
+        hand_.Key(XK_space);
+        Advance(WaitForPort, now);
+        break;
+      }
+      case WaitForPort:
+        if (SetupDialog() != nullptr || MidiOutDevice[0] < 0) break;
+        Advance(Quit, now);
+        break;
+      case Quit:
+        if (SetupDialog() != nullptr && !gaveUp) break;
+        step = Done;
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+
+  void ClickRow(const Chooser& list, std::int32_t row) const {
+    const Rect r = list.Bounds();
+    hand_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
+  }
+  static std::int32_t RowOf(int group, FourCC code) {
+    const auto rows = UserFuncGroups()[static_cast<std::size_t>(group)].rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].code == code) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+  }
+
+  const test::XView& hand_;
+};
+
+User*& TheUser() {
+  static User* user = nullptr;
+  return user;
+}
+
+#endif
+
+class MidiHardwareOnX11 : public test::ProgramOnX11 {
+ protected:
+  void SetUp() override {
+    test::ResetProgramSettings();
+    ProgramOnX11::SetUp();
+  }
+  void TearDown() override {
+    ProgramOnX11::TearDown();
+    test::ResetProgramSettings();  // the run's settings stay in their variables
+  }
+};
+
+TEST_F(MidiHardwareOnX11, TheUserChoosesAnOutputPortThroughTheSystemMenuAndAnswersWithTheKeyboard) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const test::XView hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  test::JackServer jack;
+  ASSERT_TRUE(jack.Up()) << jack.Log();
+  // A second client's input port: an output device the program can list.
+  platform::MidiSystem& host = platform::HostMidiSystem();
+  ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, test::CountNoteOns, nullptr, false),
+            platform::kMidiOk);
+  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+
+  static fs::path song;
+  song = fs::path(std::getenv("HOME")) / "Song.Vlt";
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+  }, nullptr);
+  User user(hand);
+  TheUser() = &user;
+  static void (*programPump)() = nullptr;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (TheUser() != nullptr) TheUser()->Look();
+  };
+  EXPECT_EQ(test::RunProgramWith(song), 0);
+  TheUser() = nullptr;
+  host.CloseInput(kPeerSlot);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, Done);
+  EXPECT_EQ(user.iconWords, 2u + 48u * 48u) << "the window carries the 48 x 48 program icon";
+  EXPECT_EQ(user.inputShown, kMidiSetupNone);
+  EXPECT_EQ(user.outputShown, kMidiSetupNone);
+  EXPECT_NE(user.outputChosen, kMidiSetupNone);
+  EXPECT_TRUE(user.okHadTheFocus) << "Tab and Shift+Tab led to OK";
+  EXPECT_EQ(MidiOutDevice[0], 0) << "Space pressed OK";
+  const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");
+  EXPECT_NE(settings.find("MidiOutDevice1=0"), std::string::npos) << settings;
+#endif
+}
+
+}  // namespace
+}  // namespace velto
