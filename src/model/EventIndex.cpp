@@ -40,7 +40,7 @@ struct IndexTable {
   std::uint64_t clock = 0;
 };
 
-IndexTable& Table() {
+IndexTable& TheIndexTable() {
   static IndexTable table;
   return table;
 }
@@ -60,7 +60,7 @@ void Release(Index& index) {
 // The slot the sequence's serial names, when it was made for this record.
 Index* Find(const Sequence& sequence) {
   if (sequence.eventIndex == 0) return nullptr;
-  for (Index& index : Table().slots) {
+  for (Index& index : TheIndexTable().slots) {
     if (index.serial == sequence.eventIndex) return index.owner == &sequence ? &index : nullptr;
   }
   return nullptr;
@@ -80,12 +80,12 @@ Index* Usable(Sequence& sequence) {
     sequence.eventIndex = 0;
     return nullptr;
   }
-  index->lastUse = ++Table().clock;
+  index->lastUse = ++TheIndexTable().clock;
   return index;
 }
 
 Index& Acquire(Sequence& sequence) {
-  IndexTable& table = Table();
+  IndexTable& table = TheIndexTable();
   Index* chosen = &table.slots.front();
   for (Index& index : table.slots) {
     if (index.serial == 0) {
@@ -267,7 +267,7 @@ void ForgetEventIndex(Sequence& sequence) {
 }
 
 void ForgetAllEventIndexes() {
-  for (Index& index : Table().slots) Release(index);
+  for (Index& index : TheIndexTable().slots) Release(index);
 }
 
 bool EventIndexIsSound(const Sequence& sequence) {
