@@ -1,12 +1,20 @@
-// Building, editing and copying a long sequence in the object memory.
+// Building, editing and copying a long sequence in the object memory, at
+// 1,000 to 1,000,000 notes, so that the printout shows how each cost grows.
+// Goal: 10,000 inserts at random places into 100,000 notes under 20 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "kernel/ObjectMemory.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
@@ -15,14 +23,15 @@
 namespace velto {
 namespace {
 
-constexpr int kNoteCount = 100000;
-constexpr int kRandomInserts = 10000;
+constexpr int kRandomEdits = 10000;
 constexpr Ticks kSpacing = 48;
+constexpr double kInsertGoalMs = 20.0;  // for 10,000 inserts into 100,000 notes
+constexpr int kGoalSize = 100000;
 
 // One object memory with the project types and a current project.
 class Model {
  public:
-  Model() : area_(256u << 20) {
+  Model() : area_(std::size_t{512} << 20) {
     TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
     RegisterObjectTypes();
     ResetModelSeams();
@@ -33,6 +42,8 @@ class Model {
     SetCurrentProjectPointer(nullptr);
     TheObjectMemory().Reset();
   }
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
 
  private:
   std::vector<std::byte> area_;
@@ -43,11 +54,11 @@ Event* Note(Ticks position, int key) {
 }
 
 // Notes in time order, each appended after the previous one.
-Sequence* BuildInOrder() {
+Sequence* BuildInOrder(int notes) {
   Sequence* sequence = NewSequence(CurrentProject(), "Bench");
   sequence->length = kEndless;
   Event* last = nullptr;
-  for (int i = 0; i < kNoteCount; ++i) {
+  for (int i = 0; i < notes; ++i) {
     Event* event = Note(i * kSpacing, 60 + i % 12);
     InsertEvent(sequence, event, last);
     last = event;
@@ -55,40 +66,114 @@ Sequence* BuildInOrder() {
   return sequence;
 }
 
+// The cost of one edit at each size, so that each size's line can say how
+// much more an edit costs than at the size ten times smaller.
+std::string Growth(const char* what, int size, double nanoseconds) {
+  static std::map<std::string, std::map<int, double>> seen;
+  std::map<int, double>& bySize = seen[what];
+  bySize[size] = nanoseconds;
+  const auto smaller = bySize.find(size / 10);
+  char text[96];
+  if (smaller == bySize.end() || smaller->second <= 0) {
+    std::snprintf(text, sizeof text, "%.0f ns each", nanoseconds);
+  } else {
+    std::snprintf(text, sizeof text, "%.0f ns each, %.2fx the cost at a tenth of the size", nanoseconds,
+                  nanoseconds / smaller->second);
+  }
+  return text;
+}
+
+// Labels a size's line with the cost of one edit and how it grew; at the
+// goal's size also with the verdict.
+void LabelEdits(benchmark::State& state, const char* what, int notes, double seconds, int edits, bool judged) {
+  const double perBatchMs = seconds * 1000.0 / static_cast<double>(state.iterations());
+  std::string label = Growth(what, notes, perBatchMs * 1e6 / edits);
+  if (judged && notes == kGoalSize) {
+    char verdict[96];
+    std::snprintf(verdict, sizeof verdict, "; %.1f ms for 10,000 inserts: %s the %.0f ms goal", perBatchMs,
+                  perBatchMs < kInsertGoalMs ? "within" : "OVER", kInsertGoalMs);
+    label += verdict;
+  }
+  state.SetLabel(label);
+  state.SetItemsProcessed(state.iterations() * edits);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_BuildSequenceInTimeOrder(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
   Model model;
   for (auto _ : state) {
-    Sequence* sequence = BuildInOrder();
+    Sequence* sequence = BuildInOrder(notes);
     benchmark::DoNotOptimize(sequence);
     state.PauseTiming();
     DeleteSequence(sequence);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kNoteCount);
+  state.SetItemsProcessed(state.iterations() * notes);
 }
-BENCHMARK(BM_BuildSequenceInTimeOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSequenceInTimeOrder)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
-// Each event found by a walk from the head, as an editor inserts one event.
+// 10,000 notes put in at random places with no hint, as an editor or a
+// paste puts them. The first long walk builds the index; it is timed too.
 void BM_InsertAtRandomPositions(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
   Model model;
   std::mt19937 random(7);
-  std::uniform_int_distribution<Ticks> position(0, kNoteCount * kSpacing);
+  std::uniform_int_distribution<Ticks> position(0, notes * kSpacing);
+  double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Sequence* sequence = BuildInOrder();
+    Sequence* sequence = BuildInOrder(notes);
+    ForgetEventIndex(*sequence);
     state.ResumeTiming();
-    for (int i = 0; i < kRandomInserts; ++i) InsertEvent(sequence, Note(position(random), 64), nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRandomEdits; ++i) InsertEvent(sequence, Note(position(random), 64), nullptr);
+    seconds += SecondsSince(start);
     state.PauseTiming();
+    state.counters["Anchors"] = EventIndexAnchorCount(*sequence);
     DeleteSequence(sequence);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kRandomInserts);
+  LabelEdits(state, "insert", notes, seconds, kRandomEdits, true);
 }
-BENCHMARK(BM_InsertAtRandomPositions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertAtRandomPositions)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+// 10,000 notes taken out at random places and put back elsewhere, as moving
+// notes in an editor does.
+void BM_MoveAtRandom(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  Model model;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<Ticks> position(0, notes * kSpacing);
+  Sequence* sequence = BuildInOrder(notes);
+  std::vector<Event*> picks;
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    picks.clear();
+    for (Event* e = sequence->events; e != nullptr; e = e->Next()) picks.push_back(e);
+    std::shuffle(picks.begin(), picks.end(), random);
+    picks.resize(std::min<std::size_t>(picks.size(), kRandomEdits));
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (Event* event : picks) {
+      RemoveEvent(sequence, event);
+      event->position = position(random);
+      InsertEvent(sequence, event, nullptr);
+    }
+    seconds += SecondsSince(start);
+  }
+  LabelEdits(state, "move", notes, seconds, static_cast<int>(picks.size()), false);
+}
+BENCHMARK(BM_MoveAtRandom)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 void BM_CopySequence(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
   Model model;
-  Sequence* source = BuildInOrder();
+  Sequence* source = BuildInOrder(notes);
   for (auto _ : state) {
     Sequence* copy = CopySequence(source, nullptr, "Copy");
     benchmark::DoNotOptimize(copy);
@@ -96,9 +181,9 @@ void BM_CopySequence(benchmark::State& state) {
     DeleteSequence(copy);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kNoteCount);
+  state.SetItemsProcessed(state.iterations() * notes);
 }
-BENCHMARK(BM_CopySequence)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySequence)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto

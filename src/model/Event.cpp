@@ -8,6 +8,7 @@
 #include "kernel/ObjectMemory.h"
 #include "kernel/Question.h"
 #include "model/Composition.h"
+#include "model/EventIndex.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
@@ -236,7 +237,7 @@ void AfterEventsInserted(Sequence& sequence, std::span<Event* const> events) {
 
 void InsertEvent(Sequence* sequence, Event* event, Event* start) {
   FitIntoSequence(*sequence, *event);
-  ObjectListInsert<Event>(&sequence->events, event, start, CompareEvents);
+  LinkEventInOrder(*sequence, event, start);
   AfterEventsInserted(*sequence, std::span<Event* const>(&event, 1));
 }
 
@@ -251,6 +252,7 @@ void EventBatch::Add(Event* event) {
 
 void EventBatch::Flush() {
   if (events_.empty()) return;
+  ForgetEventIndex(*sequence_);
   ObjectListMerge<Event>(&sequence_->events, events_, CompareEvents);
   if (rules_ == Rules::Editing) AfterEventsInserted(*sequence_, events_);
   events_.clear();
@@ -260,6 +262,7 @@ void RemoveEvent(Sequence* sequence, Event* event) {
   ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdRealTime(true);
   Event* successor = event->Next();
+  EventLeaving(*sequence, event);
   ObjectListRemove(&sequence->events, event);
   for (Part* part = sequence->parts; part != nullptr; part = part->nextOfSequence) {
     if (part->scheduled != 0 && part->playCursor == event) MovePlayCursorOff(*part, *sequence, successor);

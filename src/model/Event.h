@@ -37,7 +37,7 @@ inline constexpr Ticks kDefaultNoteLength = 239;
 // One timed item of a sequence (type code EVNT, pooled).
 struct Event : Linked<Event> {
   std::int8_t type;          // EventType
-  std::uint8_t spare;
+  std::uint8_t indexMark;    // kIndexAnchor: maybe an anchor of its sequence's index
   PlayerId player;           // meaningful where EventHasPlayer
   Ticks position;            // from the sequence's start, never negative
   std::int16_t quantizeShift;

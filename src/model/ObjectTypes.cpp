@@ -3,6 +3,7 @@
 #include "model/AudioPlugIn.h"
 #include "model/Composition.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/Part.h"
 #include "model/Patch.h"
 #include "model/Program.h"
@@ -46,6 +47,8 @@ bool RegisterObjectTypes() {
     all = heap.RegisterType(type.code, type.fixedSize, type.pooled, type.relocate, type.check) && all;
   }
   heap.SetReorganizeBracket(OnReorganise);
+  // A new heap: no index may name events of the one before.
+  ForgetAllEventIndexes();
   return all;
 }
 

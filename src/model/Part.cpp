@@ -57,6 +57,16 @@ void FindNextToStart(Part* after) {
   }
 }
 
+// The neighbours in the sequence's chain point at the part's new place
+// (a part outside the chain may carry a copied record's stale links).
+void RelinkMovedChainMember(Part* part, const void* oldData) {
+  Part* before = part->previousOfSequence;
+  Part** link = before != nullptr ? &before->nextOfSequence : part->sequence != nullptr ? &part->sequence->parts : nullptr;
+  if (link == nullptr || *link != oldData) return;
+  *link = part;
+  if (Part* after = part->nextOfSequence) after->previousOfSequence = part;
+}
+
 Ticks ClampedAtZero(std::int64_t value) { return static_cast<Ticks>(std::max<std::int64_t>(value, 0)); }
 
 }  // namespace
@@ -142,20 +152,25 @@ void FreePart(Part* part) { FreeModelObject(part); }
 void LinkPartToSequence(Part* part) {
   Sequence* sequence = part->sequence;
   if (sequence == nullptr) return;
+  part->previousOfSequence = nullptr;
   part->nextOfSequence = sequence->parts;
+  if (sequence->parts != nullptr) sequence->parts->previousOfSequence = part;
   sequence->parts = part;
 }
 
 void UnlinkPartFromSequence(Part* part) {
   Sequence* sequence = part->sequence;
   if (sequence == nullptr) return;
-  for (Part** link = &sequence->parts; *link != nullptr; link = &(*link)->nextOfSequence) {
-    if (*link == part) {
-      *link = part->nextOfSequence;
-      break;
-    }
+  // A copied record may carry its source's links; only a part that its
+  // neighbour really names is in the chain.
+  Part* before = part->previousOfSequence;
+  Part** link = before != nullptr ? &before->nextOfSequence : &sequence->parts;
+  if (*link == part) {
+    *link = part->nextOfSequence;
+    if (part->nextOfSequence != nullptr) part->nextOfSequence->previousOfSequence = before;
   }
   part->nextOfSequence = nullptr;
+  part->previousOfSequence = nullptr;
 }
 
 void SetPartSequence(Part* part, Sequence* sequence) {
@@ -254,14 +269,7 @@ void RelocatePart(ObjectMemory&, const void* oldData, void* newData) {
   for (Project* project = ProjectList(); project != nullptr; project = project->Next()) {
     if (project->currentPart == oldData) project->currentPart = part;
   }
-  if (Sequence* sequence = part->sequence) {
-    for (Part** link = &sequence->parts; *link != nullptr; link = &(*link)->nextOfSequence) {
-      if (*link == oldData) {
-        *link = part;
-        break;
-      }
-    }
-  }
+  RelinkMovedChainMember(part, oldData);
   Composition* owner = part->previous != nullptr && part->previous->tag == kCompositionCode
                            ? static_cast<Composition*>(part->previous)
                            : nullptr;
@@ -277,8 +285,10 @@ bool CheckPart(const void* data) {
     return false;
   }
   if (!IsNullOrLive(part->sequence, kSequenceCode)) return false;
-  const Part* chained = part->nextOfSequence;
-  if (chained != nullptr && !IsKeyMapPart(chained) && !IsLive(chained, kPartCode)) return false;
+  for (const Part* chained : {part->nextOfSequence, part->previousOfSequence}) {
+    if (chained != nullptr && !IsKeyMapPart(chained) && !IsLive(chained, kPartCode)) return false;
+  }
+  if (part->nextOfSequence != nullptr && part->nextOfSequence->previousOfSequence != part) return false;
   if (!IsNullOrLive(part->restartCursor, kEventCode)) return false;
   return part->track < kTrackCount;
 }

@@ -34,6 +34,7 @@ struct Part : Linked<Part> {
   std::int16_t shift;         // added to start and end
   Sequence* sequence;
   Part* nextOfSequence;       // the sequence's chain of parts
+  Part* previousOfSequence;   // null for the chain's first part
   // Written by the player; repaired here when events go away.
   Event* playCursor;
   Ticks playTime;

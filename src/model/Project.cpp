@@ -99,6 +99,7 @@ void ShiftKeyMapChainLinks(Project& project, const void* oldProject) {
   for (Sequence* s = project.sequences; s != nullptr; s = s->Next()) {
     for (Part** link = &s->parts; *link != nullptr; link = &(*link)->nextOfSequence) {
       *link = Shifted(*link, oldProject, sizeof(Project), &project);
+      (*link)->previousOfSequence = Shifted((*link)->previousOfSequence, oldProject, sizeof(Project), &project);
     }
   }
 }

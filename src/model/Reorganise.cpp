@@ -7,6 +7,7 @@
 #include "model/AudioPlugIn.h"
 #include "model/Composition.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
@@ -36,6 +37,7 @@ void ShowCountMessage(const char* format, int count) {
 // Checks the events of one list (and their sysex data) with the two codes
 // given; 0 when sound.
 int CheckEventList(const Sequence& sequence, int eventCode, int sysexCode, ObjectCensus& census) {
+  if (!EventIndexIsSound(sequence)) return eventCode;
   for (const Event* event = sequence.events; event != nullptr; event = event->Next()) {
     if (!CheckEvent(event)) return eventCode;
     ++census.events;
@@ -215,6 +217,8 @@ void ClearBackLinks(Project& project) {
 }
 
 bool BeginReorganise() {
+  // The indexes hold event addresses; they are rebuilt when next needed.
+  ForgetAllEventIndexes();
   QuietEverything();
   if (!CheckAllObjects()) {
     ShowMessage("Reorganize aborted");

@@ -3,6 +3,7 @@
 #include "kernel/Errors.h"
 #include "kernel/Format.h"
 #include "model/Composition.h"
+#include "model/EventIndex.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectNotice.h"
 #include "model/Undo.h"
@@ -60,11 +61,7 @@ void AppendEvent(Sequence& target, Event*& last, Event* event) {
 
 }  // namespace
 
-Event* Sequence::LastEvent() const {
-  Event* last = events;
-  while (last != nullptr && last->next != nullptr) last = last->Next();
-  return last;
-}
+Event* Sequence::LastEvent() const { return LastEventOf(*this); }
 
 Sequence* NewSequence(Project* project, const char* name) {
   Sequence* sequence = NewModelObject<Sequence>(kSequenceCode);
@@ -181,6 +178,7 @@ void ClearSequence(Sequence* sequence) {
     FreeEvent(event);
   }
   sequence->events = nullptr;
+  ForgetEventIndex(*sequence);
   HoldSequencePlay(sequence, false);
   Part** edited = TheModelSeams().gui.editSessionPart();
   if (edited != nullptr && *edited != nullptr && (*edited)->sequence == sequence) {

@@ -28,6 +28,7 @@ struct Sequence : Linked<Sequence> {
   Ticks length;                     // kEndless: does not loop
   Part* parts;                      // first of the parts that play it
   std::uint8_t holdCount;           // raised while edited under the player hold
+  std::uint32_t eventIndex;         // serial of the events' index, 0 without
   Sequence* copiedFrom;             // for an undo copy: the sequence it copies
 
   Event* LastEvent() const;

@@ -17,6 +17,7 @@
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
 #include "model/Project.h"
+#include "model/EventIndex.h"
 #include "model/Sequence.h"
 
 namespace velto {
@@ -74,6 +75,7 @@ void CopyComposition(Project& project, const Composition& live) {
     partCopy->next = nullptr;
     partCopy->previous = nullptr;
     partCopy->nextOfSequence = nullptr;
+    partCopy->previousOfSequence = nullptr;
     partCopy->scheduled = 0;
     partCopy->holdCount = 0;
     InsertPart(copy, partCopy, previous);
@@ -180,6 +182,8 @@ void UndoSequenceCopy(Sequence& copy) {
   const bool sameLength = live.length == copy.length;
   HoldSequencePlay(&live, true);
   std::swap(live.events, copy.events);
+  ForgetEventIndex(live);
+  ForgetEventIndex(copy);
   std::swap(live.length, copy.length);
   HoldSequencePlay(&live, false);
   ModelGuiSeams& gui = TheModelSeams().gui;
@@ -219,12 +223,12 @@ Event* SnapshotEventIfStillThere(Project& project, const UndoSnapshot& undo) {
   return live;
 }
 
-// Everything from the flag word to the end of the record changes places;
-// the sysex bytes follow their event.
+// Everything from the flag word to the end of the record changes places but
+// the index mark, which belongs to the list member; the sysex bytes follow
+// their event.
 void ExchangeEventContents(Event& a, Event& b) {
   std::swap(a.flags, b.flags);
   std::swap(a.type, b.type);
-  std::swap(a.spare, b.spare);
   std::swap(a.player, b.player);
   std::swap(a.position, b.position);
   std::swap(a.quantizeShift, b.quantizeShift);

@@ -98,8 +98,11 @@ inline void ExpectEvents(const Sequence& sequence) {
       EXPECT_EQ(e->sysex->owner, e);
     }
   }
+  const Part* chainedBefore = nullptr;
   for (const Part* p = sequence.parts; p != nullptr; p = p->nextOfSequence) {
     EXPECT_EQ(p->sequence, &sequence);
+    EXPECT_EQ(p->previousOfSequence, chainedBefore);
+    chainedBefore = p;
   }
 }
 

@@ -1,5 +1,8 @@
 #include "ModelFixture.h"
 
+#include <random>
+#include <vector>
+
 namespace velto::test {
 namespace {
 
@@ -129,6 +132,82 @@ TEST_F(PartTest, MovingAPartInTimeResortsItAndKeepsItsChainAndCurrency) {
   EXPECT_EQ(CurrentPart(), first);
   EXPECT_EQ(SequenceUsage(s, false), 3);
   EXPECT_EQ(ThePlayerPartState().nextPart, last);
+}
+
+}  // namespace
+}  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+// The parts of a sequence's chain, first to last.
+std::vector<const Part*> Chain(const Sequence* sequence) {
+  std::vector<const Part*> chain;
+  for (const Part* p = sequence->parts; p != nullptr; p = p->nextOfSequence) chain.push_back(p);
+  return chain;
+}
+
+TEST_F(PartTest, RandomRemovalsAndMovesKeepEveryChainAsAPlainListWould) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  Sequence* sequences[3] = {MakeSequence("A", 960), MakeSequence("B", 960), MakeSequence("C", 960)};
+  // Parts are told apart by their start; the plain lists hold the starts.
+  std::vector<Ticks> plain[3];
+  std::mt19937 random(41);
+  for (int i = 0; i < 300; ++i) {
+    const int s = static_cast<int>(random() % 3);
+    ASSERT_NE(AddPart(song, sequences[s], i % kTrackCount, i * 960, i * 960 + 960), nullptr);
+    plain[s].insert(plain[s].begin(), i * 960);  // a new part heads its chain
+  }
+  const auto partAt = [&song](Ticks start) {
+    Part* p = song->parts;
+    while (p->start != start) p = p->Next();
+    return p;
+  };
+  for (int round = 0; round < 200; ++round) {
+    const int s = static_cast<int>(random() % 3);
+    if (plain[s].empty()) continue;
+    const std::size_t n = random() % plain[s].size();
+    Part* part = partAt(plain[s][n]);
+    plain[s].erase(plain[s].begin() + static_cast<std::ptrdiff_t>(n));
+    if (round % 2 == 0) {
+      RemovePart(part);
+      FreePart(part);
+    } else {
+      const int to = static_cast<int>(random() % 3);
+      SetPartSequence(part, sequences[to]);
+      plain[to].insert(plain[to].begin(), part->start);
+    }
+    if (round % 50 == 0) {
+      ASSERT_TRUE(MoveAllProjectObjects());
+      sequences[0] = project()->sequences;
+      sequences[1] = sequences[0]->Next();
+      sequences[2] = sequences[1]->Next();
+      song = project()->compositions;
+    }
+    for (int k = 0; k < 3; ++k) {
+      std::vector<Ticks> starts;
+      for (const Part* p : Chain(sequences[k])) starts.push_back(p->start);
+      ASSERT_EQ(starts, plain[k]) << "sequence " << k << " after round " << round;
+    }
+  }
+}
+
+TEST_F(PartTest, RemovingACopiedRecordOutsideTheChainLeavesTheChainAlone) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  Sequence* sequence = MakeSequence("A", 960);
+  Part* first = AddPart(song, sequence, 0, 0, 960);
+  Part* second = AddPart(song, sequence, 1, 0, 960);
+  ASSERT_EQ(Chain(sequence), (std::vector<const Part*>{second, first}));
+  Part* copy = NewPart();
+  ASSERT_NE(copy, nullptr);
+  *copy = *first;  // its links name the chain it is not in
+  copy->next = nullptr;
+  copy->previous = nullptr;
+  copy->composition = nullptr;
+  UnlinkPartFromSequence(copy);
+  FreePart(copy);
+  EXPECT_EQ(Chain(sequence), (std::vector<const Part*>{second, first}));
+  EXPECT_EQ(first->previousOfSequence, second);
 }
 
 }  // namespace

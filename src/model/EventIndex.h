@@ -1,0 +1,50 @@
+#pragma once
+// A sparse index beside a long sequence's event list, so that an event finds
+// its place by a binary search over anchors and a short walk instead of a
+// walk from the head.
+//
+// The anchors are members of the list, about kEventsPerAnchor apart, the
+// first always the head. The index lives outside the object memory; the
+// sequence holds only its serial number, so a copied record, a record at a
+// reused address and a list whose head changed behind the index's back all
+// find no index and simply walk. Every anchor carries kIndexAnchor in its
+// `indexMark`, so taking an event out of the list learns in O(1) whether an
+// anchor must move. Anything that relinks a list other than through
+// InsertEvent, RemoveEvent and EventBatch calls ForgetEventIndex; the object
+// check verifies every index against its list.
+//
+// Only the GUI thread edits sequences, so only it touches the indexes; the
+// player walks the list itself and never sees them.
+#include <cstdint>
+
+namespace velto {
+
+struct Event;
+struct Sequence;
+
+inline constexpr int kEventsPerAnchor = 16;
+// A walk from the head longer than this builds an index for the next event.
+inline constexpr int kWalkThatBuildsIndex = 2 * kEventsPerAnchor;
+inline constexpr std::uint8_t kIndexAnchor = 0x01;  // Event::indexMark bit
+
+// Links `event` after every member that does not sort after it, as
+// ObjectListInsert would from `start`, using and keeping the index.
+void LinkEventInOrder(Sequence& sequence, Event* event, Event* start);
+// Keeps the index right for an event about to leave the list.
+void EventLeaving(Sequence& sequence, Event* event);
+// The last event, found from the last anchor when there is an index.
+Event* LastEventOf(const Sequence& sequence);
+
+// After a list was relinked directly: its index is dropped and rebuilt by a
+// later long walk.
+void ForgetEventIndex(Sequence& sequence);
+// Every index goes: the object memory is about to move or was reset.
+void ForgetAllEventIndexes();
+
+// True when the sequence has no index, or when every anchor is a marked
+// member of its list, none twice, the first the head. For the object check.
+bool EventIndexIsSound(const Sequence& sequence);
+// Anchors of the sequence's index (0 without one). For tests and benchmarks.
+int EventIndexAnchorCount(const Sequence& sequence);
+
+}  // namespace velto
