@@ -15,7 +15,6 @@
 
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
 #include "controls/Button.h"
 #include "controls/Chooser.h"
@@ -206,17 +205,7 @@ User*& TheUser() {
 
 #endif
 
-class AudioHardwareOnX11 : public test::ProgramOnX11 {
- protected:
-  void SetUp() override {
-    test::ResetProgramSettings();
-    ProgramOnX11::SetUp();
-  }
-  void TearDown() override {
-    ProgramOnX11::TearDown();
-    test::ResetProgramSettings();  // the run's settings stay in their variables
-  }
-};
+class AudioHardwareOnX11 : public test::ProgramOnX11 {};
 
 TEST_F(AudioHardwareOnX11, TheUserSwitchesTheOutputFromSdlToJackThroughTheSystemMenu) {
 #if !VELTO_HAVE_XTEST

@@ -15,7 +15,6 @@
 
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "ProgramSettingsReset.h"
 #include "controls/Chooser.h"
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
@@ -164,17 +163,7 @@ User*& TheUser() {
 
 #endif
 
-class MidiHardwareOnX11 : public test::ProgramOnX11 {
- protected:
-  void SetUp() override {
-    test::ResetProgramSettings();
-    ProgramOnX11::SetUp();
-  }
-  void TearDown() override {
-    ProgramOnX11::TearDown();
-    test::ResetProgramSettings();  // the run's settings stay in their variables
-  }
-};
+class MidiHardwareOnX11 : public test::ProgramOnX11 {};
 
 TEST_F(MidiHardwareOnX11, TheUserChoosesAnOutputPortThroughTheSystemMenuAndAnswersWithTheKeyboard) {
 #if !VELTO_HAVE_XTEST

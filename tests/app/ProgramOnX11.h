@@ -1,8 +1,9 @@
 #pragma once
 // The fixture of the whole-program tests that drive the real window through
-// a virtual X server of their own: the program's seams and the default skin
-// in the test's program folder before each test; the video driver, the
-// display and the seams as they were after it.
+// a virtual X server of their own: the program's seams, its settings at
+// their defaults (as in a new process) and the default skin in the test's
+// program folder before each test; the video driver, the display, the
+// settings and the seams as they were after it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/Path.h"
@@ -23,6 +25,7 @@ namespace velto::test {
 class ProgramOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetProgramSettings();
     if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
     // A developer's Wayland session must not reach the test's own X server.
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY")) wayland_ = wayland;
@@ -46,6 +49,7 @@ class ProgramOnX11 : public ::testing::Test {
     }
     ::unsetenv("DISPLAY");
     if (!wayland_.empty()) ::setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);
+    ResetProgramSettings();  // the run's settings stay in their variables
   }
 
   // A 1024 x 768 server with SDL's video pointed at it; false when Xvfb
