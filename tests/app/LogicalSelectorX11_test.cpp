@@ -22,7 +22,6 @@
 #include "editing/EditSession.h"
 #include "editing/LogicalSelector.h"
 #include "files/ProjectFiles.h"
-#include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -102,7 +101,7 @@ class SelectingUser final : public test::PacedUser<Step> {
         Advance(Step::OpenComposer, now);
         break;
       case Step::OpenComposer:
-        if (!ClickBarButton(StructureFrame().windowBar, kArrangeEditorCode)) break;
+        if (!hand_.ClickBarButton(StructureFrame().windowBar, kArrangeEditorCode)) break;
         Advance(Step::WaitForComposer, now);
         break;
       case Step::WaitForComposer:
@@ -114,7 +113,7 @@ class SelectingUser final : public test::PacedUser<Step> {
         Advance(Step::OpenEditMenu, now);
         break;
       case Step::OpenEditMenu:
-        if (!ClickBarButton(StructureFrame().menuBar, MakeCode("EDMN"))) break;
+        if (!hand_.ClickBarButton(StructureFrame().menuBar, MakeCode("EDMN"))) break;
         Advance(Step::ChooseRow, now);
         break;
       case Step::ChooseRow: {
@@ -170,19 +169,10 @@ class SelectingUser final : public test::PacedUser<Step> {
       }
       case Step::Quit:
         step = Step::Done;
-        ClearScriptedAnswers();
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
-  }
-  bool ClickBarButton(ButtonBar& bar, FourCC code) const {
-    const Button* button = FindBarButton(bar, static_cast<std::int32_t>(code));
-    if (button == nullptr) return false;
-    const Rect b = button->Bounds();
-    hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-    return true;
   }
   static std::int32_t RowOf(FourCC code) {
     const auto rows = UserFuncGroups()[static_cast<std::size_t>(kEditGroup)].rows;
@@ -205,25 +195,10 @@ TEST_F(LogicalSelectorOnX11, SelectLogicallyFromTheEditMenuSelectsThePartsOfOneP
 #else
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   ResetLogicalSelector();
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-  static fs::path song;
-  song = fs::path(std::getenv("HOME")) / "Songs" / "TwoPlayers.Vlt";
-  fs::create_directories(song.parent_path());
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || WriteTwoPlayerSong(song) ? -1 : 0;
-  }, nullptr);
   SelectingUser user(server_->Display());
-  static void (*programPump)() = nullptr;
-  static SelectingUser* looking = nullptr;
-  looking = &user;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (looking != nullptr) looking->Look();
-  };
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  looking = nullptr;
+  const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / "TwoPlayers.Vlt";
+  EXPECT_EQ(test::RunProgramWithUser(user, song, WriteTwoPlayerSong), 0);
   ResetLogicalSelector();
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);
   EXPECT_EQ(user.step, Step::Done);

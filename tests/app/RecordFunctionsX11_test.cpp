@@ -17,7 +17,6 @@
 #include "ProgramRun.h"
 #include "editing/RecordFunctionWindow.h"
 #include "gui/Frame.h"
-#include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -93,8 +92,7 @@ class RecordingUser final : public test::PacedUser<Step> {
         break;
       case Step::Quit:
         step = Step::Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -184,8 +182,7 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
       case QuantizeStep::Quit:
         step = QuantizeStep::Done;
         SetRecordQuantise(false);
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -209,23 +206,8 @@ class RecordFunctionsOnX11 : public test::ProgramOnX11 {
   // looks whenever the program reads its input.
   template <class User>
   void RunWithUser(User& user, const char* songName) {
-    test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-    static fs::path song;
-    song = fs::path(std::getenv("HOME")) / "Songs" / songName;
-    fs::create_directories(song.parent_path());
-    SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-      return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-    }, nullptr);
-    static void (*programPump)() = nullptr;
-    static User* looking = nullptr;
-    looking = &user;
-    programPump = TheInputSeams().pumpMessages;
-    TheInputSeams().pumpMessages = [] {
-      programPump();
-      if (looking != nullptr) looking->Look();
-    };
-    EXPECT_EQ(test::RunProgramWith(song), 0);
-    looking = nullptr;
+    const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / songName;
+    EXPECT_EQ(test::RunProgramWithUser(user, song, test::WriteEighthsSong), 0);
     EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);
   }
 #endif
