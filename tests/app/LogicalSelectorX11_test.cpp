@@ -96,8 +96,7 @@ class SelectingUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case Step::WaitForScreen:
-        if (CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        if (!hand_.SeesWindow()) break;
+        if (!hand_.SeesProgram(Waited(now))) break;
         Advance(Step::OpenComposer, now);
         break;
       case Step::OpenComposer:

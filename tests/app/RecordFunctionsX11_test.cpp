@@ -57,8 +57,7 @@ class RecordingUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case Step::WaitForScreen:
-        if (CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        if (!hand_.SeesWindow()) break;
+        if (!hand_.SeesProgram(Waited(now))) break;
         Advance(Step::OpenRecordMenu, now);
         break;
       case Step::OpenRecordMenu:
@@ -129,8 +128,7 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case QuantizeStep::WaitForScreen:
-        if (CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        if (!hand_.SeesWindow()) break;
+        if (!hand_.SeesProgram(Waited(now))) break;
         Advance(QuantizeStep::SwitchOn, now);
         break;
       case QuantizeStep::SwitchOn:

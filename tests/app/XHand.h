@@ -17,6 +17,7 @@
 #include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/OsClock.h"
+#include "model/CurrentObjects.h"
 #include "platform/MainWindow.h"
 #include "shell/ControlPanel.h"
 #include "shell/Modules.h"
@@ -43,6 +44,11 @@ class XHand {
 
   // True once the program's window is there.
   bool SeesWindow() { return user_.FindWindow(); }
+  // True once the program shows its control panel and a composition and
+  // the window has been there for half a second (`waited` ms of the step).
+  bool SeesProgram(std::uint32_t waited) {
+    return CurrentComposition() != nullptr && TheControlPanel().built && waited >= 500 && SeesWindow();
+  }
 
   void Click(std::int32_t y, std::int32_t x, unsigned button = kLeft) const {
     const platform::ClientArea area = platform::MainWindowClientArea();
