@@ -100,7 +100,7 @@ void OpenLoopComposerWidgets(LoopComposer& w) {
   OpenCompositionPoolColumn(w, w.poolList, w.recordButton, PoolWidth());
   const std::int32_t height = w.Bounds().height;
   OpenScrollBar(w.trackScrollBar, height, kVerticalZoom, 0, kTrackCount, 0);
-  OpenIactor(w.trackScrollBar, &w, 0, w.Column(kVelocityColumn).Right());
+  OpenIactor(w.trackScrollBar, &w, 0, w.Column(kLoopVelocityColumn).Right());
   SetScrollView(w.trackScrollBar, w.firstTrack, w.firstTrack + w.rowsShown);
   ShowIactor(w, true, true);  // the widgets too, and the visible regions anew
 }
@@ -200,9 +200,9 @@ std::array<std::int32_t, kLoopColumnCount> LoopColumnWidths(const LoopColumnNeed
   const std::int32_t u = spareWidth / kLoopColumnCount;
   const std::int32_t r = spareWidth % kLoopColumnCount;
   for (std::size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(needs.titles[i], needs.contents[i]) + u;
-  widths[kSequenceColumn] += r / 3;
-  widths[kLengthColumn] += r / 3;
-  widths[kPlayerColumn] += r - 2 * (r / 3);
+  widths[kLoopSequenceColumn] += r / 3;
+  widths[kLoopLengthColumn] += r / 3;
+  widths[kLoopPlayerColumn] += r - 2 * (r / 3);
   return widths;
 }
 
@@ -275,7 +275,7 @@ int LoopComposerRowAt(std::int32_t y) {
 
 Rect LoopComposerCellRect(int track, FourCC column, FourCC piece) {
   const LoopComposer& w = TheLoopComposer();
-  const Rect& cell = w.Column(column == kTransposeCell ? kTransposeColumn : kVelocityColumn);
+  const Rect& cell = w.Column(column == kTransposeCell ? kLoopTransposeColumn : kLoopVelocityColumn);
   const std::int32_t k = KnobWidth(w.rowHeight);
   const std::int32_t d = TypicalTextWidth(w.rowFont, '0', 4);
   const std::int32_t gap = std::max((cell.width - k - d) / 3, 0);

@@ -23,7 +23,13 @@ struct Composition;
 struct ModelSeams;
 struct Sequence;
 
-enum LoopColumn : int { kPlayerColumn, kSequenceColumn, kLengthColumn, kTransposeColumn, kVelocityColumn };
+enum LoopColumn : int {
+  kLoopPlayerColumn,
+  kLoopSequenceColumn,
+  kLoopLengthColumn,
+  kLoopTransposeColumn,
+  kLoopVelocityColumn
+};
 inline constexpr int kLoopColumnCount = 5;
 inline constexpr int kMostLoopRows = 64;
 // The cells' codes of LoopComposerCellRect and the knobs' callback codes (plus the track).
@@ -45,8 +51,8 @@ class LoopComposer final : public Iactor {
   bool TrackShown(int track) const { return track >= firstTrack && track < firstTrack + rowsShown; }
   std::int32_t RowTop(int track) const { return titleHeight + (track - firstTrack) * rowHeight; }
   // The rows area: from the Player column's left edge to the Velocity column's right edge.
-  std::int32_t RowsLeft() const { return Column(kPlayerColumn).left; }
-  std::int32_t RowsWidth() const { return Column(kVelocityColumn).Right() - RowsLeft(); }
+  std::int32_t RowsLeft() const { return Column(kLoopPlayerColumn).left; }
+  std::int32_t RowsWidth() const { return Column(kLoopVelocityColumn).Right() - RowsLeft(); }
 
   Composition* composition = nullptr;
   std::int32_t rowHeight = -1;

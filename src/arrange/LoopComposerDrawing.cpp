@@ -91,11 +91,11 @@ void DrawJumpIcon(int track, const Rect& cell) {
 
 void DrawSequenceCells(int track, const Part* part, std::int32_t state) {
   const LoopComposer& w = Window();
-  const Rect sequenceCell = CellOf(track, kSequenceColumn);
+  const Rect sequenceCell = CellOf(track, kLoopSequenceColumn);
   FillCell(sequenceCell, state);
   DrawTextInCell(sequenceCell, w.rowFont, RowTextColour(state), SequenceDisplayName(part->sequence), kAlignCentre);
   DrawJumpIcon(track, sequenceCell);
-  const Rect lengthCell = CellOf(track, kLengthColumn);
+  const Rect lengthCell = CellOf(track, kLoopLengthColumn);
   FillCell(lengthCell, state);
   char text[kFormatCapacity];
   std::int32_t length = part->sequence->length;
@@ -106,7 +106,7 @@ void DrawSequenceCells(int track, const Part* part, std::int32_t state) {
 void DrawKnobCell(int track, FourCC column, float value, int shown, FourCC horizontal) {
   const LoopComposer& w = Window();
   const std::int32_t state = LoopRowState(track);
-  FillCell(CellOf(track, column == kTransposeCell ? kTransposeColumn : kVelocityColumn), state);
+  FillCell(CellOf(track, column == kTransposeCell ? kLoopTransposeColumn : kLoopVelocityColumn), state);
   const Rect knob = LoopComposerCellRect(track, column, kKnobPiece);
   DrawKnob(KnobPicture(knob.height), knob, value);
   char text[16];
@@ -117,14 +117,14 @@ void DrawKnobCell(int track, FourCC column, float value, int shown, FourCC horiz
 void DrawEmptyRow(int track, std::int32_t state) {
   const LoopComposer& w = Window();
   const bool hasPlayer = w.composition->trackPlayers[track] != NoPlayerId;
-  const std::int32_t left = hasPlayer ? w.Column(kSequenceColumn).left : w.RowsLeft();
-  FillCell(MakeRect(w.RowTop(track), left, w.rowHeight, w.Column(kVelocityColumn).Right() - left), state);
+  const std::int32_t left = hasPlayer ? w.Column(kLoopSequenceColumn).left : w.RowsLeft();
+  FillCell(MakeRect(w.RowTop(track), left, w.rowHeight, w.Column(kLoopVelocityColumn).Right() - left), state);
   JumpIconRect(track) = Rect{};
 }
 
 void DrawHeaderCell(int track) {
   const LoopComposer& w = Window();
-  DrawComposerTrackHeader(CellOf(track, kPlayerColumn), w.composition, track, track == w.currentTrack);
+  DrawComposerTrackHeader(CellOf(track, kLoopPlayerColumn), w.composition, track, track == w.currentTrack);
 }
 
 bool DrawsAnything(int track) {
@@ -231,7 +231,7 @@ void DrawLoopComposerHeader(int track) {
 bool DrawLoopPositionBar(int track, std::int32_t fraction) {
   if (!DrawsAnything(track)) return false;
   LoopComposer& w = Window();
-  const Rect& length = w.Column(kLengthColumn);
+  const Rect& length = w.Column(kLoopLengthColumn);
   const std::int32_t bar = std::clamp(fraction, 0, kFractionScale) * length.width / kFractionScale;
   if (bar == w.barLengths[track]) return false;
   const std::int32_t y = w.RowTop(track) + w.rowHeight - kLoopBarHeight;

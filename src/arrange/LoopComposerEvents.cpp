@@ -164,7 +164,7 @@ void SetUpToolBox(LoopComposer& w) {
     const MouseToolBoxSize size = MouseToolBoxSizeFor(kTools, false, false);
     place.mode = static_cast<std::int32_t>(kAnchorStructureBottomRight);
     place.top = -(size.height + 8);
-    place.left = -(size.width + 8 + (w.Bounds().width - w.Column(kVelocityColumn).Right()));
+    place.left = -(size.width + 8 + (w.Bounds().width - w.Column(kLoopVelocityColumn).Right()));
   }
   OpenMouseToolBox(&w, kTools, &place, nullptr, nullptr, false);
   if (w.Bounds().height < 1) HideMouseToolBox();

@@ -45,7 +45,7 @@ char AssignMode() { return AnyModifier() ? 'N' : 'P'; }
 
 Rect HeaderRect(int track) {
   const LoopComposer& w = Window();
-  return MakeRect(w.RowTop(track), w.RowsLeft(), w.rowHeight, w.Column(kPlayerColumn).width);
+  return MakeRect(w.RowTop(track), w.RowsLeft(), w.rowHeight, w.Column(kLoopPlayerColumn).width);
 }
 
 // The tracks under a rubber band dragged from the click.
@@ -112,7 +112,7 @@ void DragTrack() {
 void EditLength(int track, Part* part) {
   const LoopComposer& w = Window();
   const std::int32_t y = w.Bounds().top + w.RowTop(track);
-  const std::int32_t x = w.Bounds().left + w.Column(kLengthColumn).left + LargeLettersWidth(1);
+  const std::int32_t x = w.Bounds().left + w.Column(kLoopLengthColumn).left + LargeLettersWidth(1);
   if (EditSequenceLengthAt(part->sequence, y, x)) DrawLoopComposerRow(track);
 }
 
@@ -161,10 +161,10 @@ void RowClick() {
   };
   if (part == nullptr || part->sequence == nullptr) {
     if (!justSelected) AssignSequenceToTrack(track, AssignMode());
-  } else if (inColumn(kSequenceColumn)) {
+  } else if (inColumn(kLoopSequenceColumn)) {
     if (IsDoubleClick() != 0) return OpenPartEditor();
     if (!justSelected) AssignSequenceToTrack(track, AssignMode());
-  } else if (inColumn(kLengthColumn)) {
+  } else if (inColumn(kLoopLengthColumn)) {
     if (!justSelected) EditLength(track, part);
   } else {
     for (const FourCC cell : {kTransposeCell, kVelocityCell}) {
@@ -182,7 +182,7 @@ void Erase() {
 void LeftClick() {
   LoopComposer& w = Window();
   if (PressedJumpIcon()) return;
-  const Rect& player = w.Column(kPlayerColumn);
+  const Rect& player = w.Column(kLoopPlayerColumn);
   const bool inPlayer = MouseX() >= player.left && MouseX() < player.Right();
   switch (w.Tool()) {
     case kToolCross:

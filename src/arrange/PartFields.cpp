@@ -11,6 +11,7 @@
 #include "controls/ObjectPools.h"
 #include "controls/Updater.h"
 #include "editing/EditSession.h"
+#include "editing/EventColumns.h"
 #include "editing/RedrawRequests.h"
 #include "gui/Font.h"
 #include "kernel/Message.h"
@@ -41,7 +42,7 @@ struct ScreenPoint {
 ScreenPoint ColumnPoint(std::size_t column) {
   const Rect window = TheSongComposer().Bounds();
   const std::int32_t y0 = TheEditSession().infoLine.top + FontHeight(kSmallFont);
-  return {window.top + y0, window.left + SongComposerInfoColumns()[column]};
+  return {window.top + y0, window.left + TheInfoColumns()[column]};
 }
 
 void Snapshot(Composition* composition, const char* name) {

@@ -14,6 +14,7 @@
 #include "editing/EditSession.h"
 #include "editing/EditorAreas.h"
 #include "editing/EditorDrawing.h"
+#include "editing/EventColumns.h"
 #include "editing/RedrawRequests.h"
 #include "editing/ZoomScroll.h"
 #include "gui/Font.h"
@@ -42,7 +43,7 @@ std::int32_t PoolWidth() { return ShowSongComposerPool != 0 ? std::clamp(EditorP
 
 void LayoutJumpButtons(SongComposer& w) {
   const EditSession& s = TheEditSession();
-  const auto& x = SongComposerInfoColumns();
+  const InfoColumnPositions& x = TheInfoColumns();
   IconPicture* jump = SkinIconPicture(kIconJump);
   const std::int32_t y = s.infoLine.Bottom() - kJumpIconSize;
   for (auto [button, code, column] : {std::tuple{&w.sequenceButton, kEditSequenceCode, 1},
@@ -200,13 +201,8 @@ void FitSongComposerTracks() {
 
 void RedrawSongComposerHeaders() { DrawSongComposerTrackHeader(-1); }
 
-std::array<std::int32_t, 7>& SongComposerInfoColumns() {
-  static std::array<std::int32_t, 7> columns{};
-  return columns;
-}
-
 void LayoutSongComposerInfoColumns() {
-  auto& x = SongComposerInfoColumns();
+  InfoColumnPositions& x = TheInfoColumns();
   const std::int32_t g = LargeDigitsWidth(1);
   x[0] = TheEditSession().lanes.left;
   x[1] = x[0] + MediumLettersWidth(15) + g;

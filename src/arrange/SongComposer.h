@@ -58,8 +58,8 @@ struct TrackSpan {
 TrackSpan FitTracks(std::int32_t lo, std::int32_t hi);
 void RedrawSongComposerHeaders();
 
-// The info line's columns x0 to x6.
-std::array<std::int32_t, 7>& SongComposerInfoColumns();
+// The info line's columns x0 to x6 go into the program-wide info-line
+// columns (TheInfoColumns), which the part fields and clicks read.
 void LayoutSongComposerInfoColumns();
 
 // ---- drawing

@@ -10,6 +10,7 @@
 #include "editing/CoordinateMaps.h"
 #include "editing/EditSession.h"
 #include "editing/EditorDrawing.h"
+#include "editing/EventColumns.h"
 #include "editing/RedrawRequests.h"
 #include "editing/SongPosition.h"
 #include "gui/Canvas.h"
@@ -31,7 +32,6 @@ namespace velto {
 namespace {
 
 constexpr std::int32_t kLoopMarkSpacingMax = 0x7FFF;
-constexpr const char* kInfoTitles[] = {"Sequence", "Length", "Player", "Trp", "Vel", "Extra"};
 
 const Layout& PartLayout() { return GetLayout(&ShellLayouts[kComposerPartLayout]); }
 const Layout& LaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
@@ -90,18 +90,8 @@ void DrawPartName(const Part* part, const Rect& box, std::int32_t state) {
   SetClipRect(saved);
 }
 
-void DrawInfoTitles(const EditSession& s) {
-  const auto& x = SongComposerInfoColumns();
-  FillRect(s.infoLine.top, s.infoLine.left, FontHeight(kSmallFont), s.infoLine.width,
-           ShellColours[kUpdateCurrentObjectBackColor]);
-  const ColourWord title = ShellColours[kUpdateCurrentObjectTitleColor];
-  for (std::size_t i = 0; i < std::size(kInfoTitles); ++i) {
-    DrawTransparentText(kSmallFont, s.infoLine.top, x[i], title, kInfoTitles[i]);
-  }
-}
-
 void DrawPlayerColumn(const Part* part, std::int32_t y, ColourWord text, ColourWord back) {
-  const auto& x = SongComposerInfoColumns();
+  const InfoColumnPositions& x = TheInfoColumns();
   char name[kFormatCapacity];
   const PlayerId trackPlayer = part->composition->trackPlayers[part->track];
   if (trackPlayer == OwnPlayerId) {
@@ -156,7 +146,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
       WindowDrawing drawing;
       const Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
       for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
-      DrawInfoTitles(s);
+      DrawInfoTitles(kPartTitles, s.infoLine.top, 0, kSmallFont);
     }
     DrawSongComposerInfoLine();
   }
@@ -243,7 +233,7 @@ void DrawSongComposerPart(Part* part) {
 
 void DrawSongComposerInfoLine() {
   const EditSession& s = TheEditSession();
-  const auto& x = SongComposerInfoColumns();
+  const InfoColumnPositions& x = TheInfoColumns();
   const std::int32_t y = s.infoLine.top + FontHeight(kSmallFont);
   const std::int32_t height = FontHeight(kMediumFont);
   const ColourWord back = ShellColours[kUpdateCurrentObjectBackColor];

@@ -22,6 +22,7 @@
 #include "controls/ObjectPools.h"
 #include "editing/CoordinateMaps.h"
 #include "editing/EditSession.h"
+#include "editing/EventColumns.h"
 #include "editing/MouseToolBox.h"
 #include "editing/RedrawRequests.h"
 #include "editing/Snapping.h"
@@ -568,7 +569,7 @@ Part* DrawEmptySequencePart(int track, Ticks start, Ticks end) {
 }
 
 char InfoColumnAt(std::int32_t x) {
-  const auto& columns = SongComposerInfoColumns();
+  const auto& columns = TheInfoColumns();
   constexpr char kCodes[] = {'S', 'L', 'P', '1', '2', 'X'};
   for (std::size_t i = 1; i <= 5; ++i) {
     if (x < columns[i] - 4) return kCodes[i - 1];

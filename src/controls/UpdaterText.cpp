@@ -11,6 +11,7 @@
 #include "kernel/Format.h"
 #include "kernel/Number.h"
 #include "kernel/Text.h"
+#include "model/NoteName.h"
 
 namespace velto {
 namespace {
@@ -35,12 +36,6 @@ void PutListText(const Updater& u, std::int32_t n, EntryText& text) {
   const auto* base = static_cast<const char*>(u.listTexts);
   const char* element = base + std::int64_t{n} * u.listStride + u.listOffset;
   Put(text, element);
-}
-
-// C C# D ... B with the octave: note 0 is in octave -2, 60 is C3.
-void NoteName(std::int32_t note, char* text) {
-  static constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  Format("%s%l", text, kNames[note % 12], note / 12 - 2);
 }
 
 void PutMidiData1(const Updater& u, std::int32_t value, EntryText& text) {

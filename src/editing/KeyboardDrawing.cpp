@@ -11,7 +11,7 @@
 #include "gui/Iactor.h"
 #include "gui/Rect.h"
 #include "kernel/Format.h"
-#include "model/SoundObjectSeams.h"
+#include "model/NoteName.h"
 
 namespace velto {
 namespace {
@@ -38,7 +38,7 @@ KeyPlace PlaceKey(bool stacked, std::int32_t top, std::int32_t left, std::int32_
 
 void DrawKeyName(const KeyPlace& key, bool stacked, std::int32_t size, std::int32_t number) {
   char name[kFormatCapacity];
-  TheSoundObjectSeams().shell.noteName(number, name);
+  NoteName(number, name);
   TrimBlanks(name);
   const std::int32_t fontHeight = FontHeight(kSmallFont);
   const std::int32_t inset = size < fontHeight + 4 ? 1 : (size - fontHeight) / 2;

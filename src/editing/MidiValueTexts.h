@@ -3,13 +3,12 @@
 // the names of sysex manufacturers. Texts are at most 255 characters.
 #include <cstdint>
 
+#include "model/NoteName.h"
+
 namespace velto {
 
 inline constexpr std::int32_t kValueTextSize = 256;
 
-// "C-2" for 0, "C3" for 60, "G8" for 127; below 0 the octaves go on down
-// (-1 is "B-3"), so any number names a real pitch class.
-void NoteName(std::int32_t note, char* text);
 // "Fully Left", "50% Left", "Center", "1% Right" ... "Fully Right". With a
 // null buffer a program-wide one is used. Returns the text.
 const char* MidiPanText(std::int32_t value, char* text);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "controls/FramedUpdate.h"
+#include "controls/Help.h"
 #include "controls/ProgressBar.h"
 #include "editing/EditSession.h"
 #include "editing/FunctionFrame.h"
@@ -151,6 +153,17 @@ void AfterLengthChange(Sequence* sequence) {
   }
 }
 
+// The "Sequence Length" dialog on a copy of the sequence's length; the new
+// length (1 to endless) or nothing on Cancel.
+std::optional<Ticks> AskNewLength(const Sequence* sequence) {
+  std::int32_t length = std::clamp(sequence->length, 1, kEndless);
+  FramedUpdate dialog;
+  InitPositionField(*AddUpdater(dialog), nullptr, &length, kLength);
+  RunFramedUpdate(dialog, -1, -1, "Sequence Length");
+  if (dialog.resultByte != kFramedUpdateOk) return std::nullopt;
+  return std::clamp(length, 1, kEndless);
+}
+
 }  // namespace
 
 void EditSequenceLength() {
@@ -158,15 +171,29 @@ void EditSequenceLength() {
   if (project == nullptr || WorkingComposition() == nullptr) return;
   ClearUndo(project);
   ForEachSelectedSequence([project](Sequence* sequence, Part&) {
-    std::int32_t length = std::clamp(sequence->length, 1, kEndless);
-    FramedUpdate dialog;
-    InitPositionField(*AddUpdater(dialog), nullptr, &length, kLength);
-    RunFramedUpdate(dialog, -1, -1, "Sequence Length");
-    if (dialog.resultByte != kFramedUpdateOk) return false;
+    const std::optional<Ticks> length = AskNewLength(sequence);
+    if (!length) return false;
     TakeUndoSnapshot(project, sequence, true, "Change sequence length");
-    ChangeSequenceLength(sequence, std::clamp(length, 1, kEndless), kAskHow);
+    ChangeSequenceLength(sequence, *length, kAskHow);
     return true;
   });
+}
+
+void AskUpdateSequenceLength() {
+  const Part* part = TheEditModule().editedPart;
+  Project* project = CurrentProject();
+  if (part == nullptr || part->sequence == nullptr || project == nullptr) return;
+  Sequence* sequence = part->sequence;
+  const std::int32_t answer =
+      Question({"Yeah", "Help", kCancel}, "Beyond sequence-end -> Update length ?");
+  if (answer == 1) return ShowDocs("Overview");
+  if (answer != 0) return;
+  const std::optional<Ticks> length = AskNewLength(sequence);
+  if (!length || *length == sequence->length) return;
+  // The edit that reached past the end took its snapshot already; the
+  // length change joins it, so one undo takes back both.
+  TakeUndoSnapshot(project, sequence, true, "Change sequence length");
+  ChangeSequenceLength(sequence, *length, kAskHow);
 }
 
 void ChangeSequenceLength(Sequence* sequence, Ticks newLength, char how) {

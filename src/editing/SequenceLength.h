@@ -27,6 +27,11 @@ void EditSequenceLength();
 // answer unchanged. Stretching or shrinking a sequence of length 0 is
 // refused: there is no factor to take from it.
 void ChangeSequenceLength(Sequence* sequence, Ticks newLength, char how);
+// Asked by the sequence editors when an edit reaches past the edited
+// sequence's end: "Beyond sequence-end -> Update length ?" offers the
+// length dialog; a changed length joins the edit's undo snapshot and asks
+// how the events follow.
+void AskUpdateSequenceLength();
 // Multiplies the positions of the events that pass the edit filter (and
 // with `noteLengths` the note lengths) by the factor.
 void StretchSequence(Sequence* sequence, double factor, bool noteLengths);

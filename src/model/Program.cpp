@@ -8,10 +8,10 @@
 #include "kernel/Text.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
+#include "model/NoteName.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
-#include "model/SoundObjectSeams.h"
 
 namespace velto {
 namespace {
@@ -169,7 +169,7 @@ void NameProgramZone(Program* program, ProgramZone* zone) {
   PlayerName(program->owner, zone->destination, name, 0);
   ShortenText(name, 10);
   char note[kFormatCapacity];
-  TheSoundObjectSeams().shell.noteName(zone->baseKey, note);
+  NoteName(zone->baseKey, note);
   char label[kFormatCapacity];
   Format("%s-%s", label, name, note);
   SetObjectName(zone->label, label);

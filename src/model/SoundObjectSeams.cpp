@@ -33,11 +33,6 @@ void CountPatchHold(Patch* patch, bool on) {
     --patch->busyCount;
   }
 }
-void PlainNoteName(int key, char* text) {
-  static const char* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  const int k = key & 0x7F;
-  Format("%s%i", text, kNames[k % 12], k / 12 - 2);
-}
 // Bar.beat.tick counted from 1, four beats a bar.
 void PlainPositionText(Ticks position, char* text) {
   const Ticks beats = position / kTicksPerBeat;
@@ -72,7 +67,6 @@ SoundObjectSeams StandIns() {
                  .installMidiInputHook = Nothing,
                  .previewHeld = Off,
                  .holdPatch = CountPatchHold,
-                 .noteName = PlainNoteName,
                  .positionText = PlainPositionText,
                  .editWritePosition = CancelPosition,
                  .markInserted = MarkInsertedFlags,

@@ -57,7 +57,6 @@ struct SoundShellSeams {
   void (*installMidiInputHook)();         // PlayMidiInput becomes the MIDI-input hook
   bool (*previewHeld)();                  // polls input: Tab held or a mouse button down
   void (*holdPatch)(Patch* patch, bool on);  // HoldPatchPlay: voices stop, engine locked
-  void (*noteName)(int key, char* text);
   void (*positionText)(Ticks position, char* text);  // bar.beat.tick, counted from 1
   // The "Write Position" dialog; false on Cancel.
   bool (*editWritePosition)(Ticks* position);

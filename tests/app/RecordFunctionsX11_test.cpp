@@ -17,7 +17,6 @@
 #include "ProgramRun.h"
 #include "editing/RecordFunctionWindow.h"
 #include "gui/Frame.h"
-#include "gui/InputSeams.h"
 #include "kernel/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -58,8 +57,7 @@ class RecordingUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case Step::WaitForScreen:
-        if (CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        if (!hand_.SeesWindow()) break;
+        if (!hand_.SeesProgram(Waited(now))) break;
         Advance(Step::OpenRecordMenu, now);
         break;
       case Step::OpenRecordMenu:
@@ -93,8 +91,7 @@ class RecordingUser final : public test::PacedUser<Step> {
         break;
       case Step::Quit:
         step = Step::Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -131,8 +128,7 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case QuantizeStep::WaitForScreen:
-        if (CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        if (!hand_.SeesWindow()) break;
+        if (!hand_.SeesProgram(Waited(now))) break;
         Advance(QuantizeStep::SwitchOn, now);
         break;
       case QuantizeStep::SwitchOn:
@@ -184,8 +180,7 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
       case QuantizeStep::Quit:
         step = QuantizeStep::Done;
         SetRecordQuantise(false);
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -209,23 +204,8 @@ class RecordFunctionsOnX11 : public test::ProgramOnX11 {
   // looks whenever the program reads its input.
   template <class User>
   void RunWithUser(User& user, const char* songName) {
-    test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-    static fs::path song;
-    song = fs::path(std::getenv("HOME")) / "Songs" / songName;
-    fs::create_directories(song.parent_path());
-    SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-      return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-    }, nullptr);
-    static void (*programPump)() = nullptr;
-    static User* looking = nullptr;
-    looking = &user;
-    programPump = TheInputSeams().pumpMessages;
-    TheInputSeams().pumpMessages = [] {
-      programPump();
-      if (looking != nullptr) looking->Look();
-    };
-    EXPECT_EQ(test::RunProgramWith(song), 0);
-    looking = nullptr;
+    const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / songName;
+    EXPECT_EQ(test::RunProgramWithUser(user, song, test::WriteEighthsSong), 0);
     EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);
   }
 #endif

@@ -175,7 +175,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    SlotOf(&S::shell, &SoundShellSeams::clearStructureFrame),
                    SlotOf(&S::shell, &SoundShellSeams::previewHeld),
                    // plain texts until the shell offers its own
-                   SlotOf(&S::shell, &SoundShellSeams::noteName), SlotOf(&S::shell, &SoundShellSeams::positionText),
+                   SlotOf(&S::shell, &SoundShellSeams::positionText),
                    SlotOf(&S::shell, &SoundShellSeams::editWritePosition),
                    // AutoPlay after an opened project: still to be wired to the transport's start
                    SlotOf(&S::shell, &SoundShellSeams::startPlaying));

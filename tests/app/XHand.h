@@ -11,11 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "controls/Button.h"
-#include "kernel/OsClock.h"
 #include "controls/Chooser.h"
+#include "gui/InputSeams.h"
+#include "kernel/MessageBox.h"
+#include "kernel/OsClock.h"
+#include "model/CurrentObjects.h"
 #include "platform/MainWindow.h"
 #include "shell/ControlPanel.h"
+#include "shell/Modules.h"
+#include "shell/UserFunctions.h"
 #include "support/XUser.h"
 
 // The requests of the X server's test extension the hand needs.
@@ -38,6 +44,11 @@ class XHand {
 
   // True once the program's window is there.
   bool SeesWindow() { return user_.FindWindow(); }
+  // True once the program shows its control panel and a composition and
+  // the window has been there for half a second (`waited` ms of the step).
+  bool SeesProgram(std::uint32_t waited) {
+    return CurrentComposition() != nullptr && TheControlPanel().built && waited >= 500 && SeesWindow();
+  }
 
   void Click(std::int32_t y, std::int32_t x, unsigned button = kLeft) const {
     const platform::ClientArea area = platform::MainWindowClientArea();
@@ -60,6 +71,14 @@ class XHand {
       const Rect b = button->Bounds();
       Click(b.top + b.height / 2, b.left + b.width / 2);
     }
+  }
+  // False while the bar has no button with the code.
+  bool ClickBarButton(ButtonBar& bar, FourCC code) const {
+    const Button* button = FindBarButton(bar, static_cast<std::int32_t>(code));
+    if (button == nullptr) return false;
+    const Rect b = button->Bounds();
+    Click(b.top + b.height / 2, b.left + b.width / 2);
+    return true;
   }
   static const Iactor* FindButton(const Iactor* root, std::int32_t code) {
     for (const Iactor* child = root->firstChild; child != nullptr; child = child->nextSibling) {
@@ -132,6 +151,41 @@ class PacedUser {
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
 };
+
+// The user's last step: "Quitting ..." answered "Quit without Save".
+inline void QuitWithoutSave() {
+  ClearScriptedAnswers();
+  ScriptAnswers({1});
+  DoUserFunc(MakeCode("YSQT"));
+}
+
+// Runs the program with the default skin on the project `song`, which
+// `writeSong` makes while the program starts (the object memory exists only
+// then), while `user` looks whenever the program reads its input. Returns
+// the program's result.
+template <class User>
+int RunProgramWithUser(User& user, const std::filesystem::path& song, bool (*writeSong)(const std::filesystem::path&)) {
+  WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+  std::filesystem::create_directories(song.parent_path());
+  static std::filesystem::path project;
+  static bool (*write)(const std::filesystem::path&) = nullptr;
+  project = song;
+  write = writeSong;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || write(project) ? -1 : 0;
+  }, nullptr);
+  static void (*programPump)() = nullptr;
+  static User* looking = nullptr;
+  looking = &user;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (looking != nullptr) looking->Look();
+  };
+  const int result = RunProgramWith(song);
+  looking = nullptr;
+  return result;
+}
 
 }  // namespace velto::test
 #endif

@@ -64,7 +64,7 @@ class LoopComposerDialogsTest : public ComposerWindowTest {
   }
   static void ClickLength(int track, const std::vector<std::int32_t>& keys = {}) {
     const LoopComposer& w = TheLoopComposer();
-    const Rect& column = w.Column(kLengthColumn);
+    const Rect& column = w.Column(kLoopLengthColumn);
     ClickAt(w.RowTop(track) + w.rowHeight / 2, column.left + column.width / 2, keys);
   }
   Composition* loop_ = nullptr;

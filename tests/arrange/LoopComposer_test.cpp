@@ -133,11 +133,11 @@ TEST_F(LoopComposerTest, TheWindowIsLaidOutRightOfThePoolWithTheScrollBarAtTheEn
   const LoopComposer& w = Window();
   EXPECT_EQ(w.rowHeight, 32);
   EXPECT_EQ(w.rowsShown, kHeight / 32);
-  EXPECT_EQ(w.Column(kPlayerColumn).left, EditorPoolWidth);
+  EXPECT_EQ(w.Column(kLoopPlayerColumn).left, EditorPoolWidth);
   for (int c = 1; c < kLoopColumnCount; ++c) {
     EXPECT_EQ(w.columns[static_cast<std::size_t>(c)].left, w.columns[static_cast<std::size_t>(c - 1)].Right());
   }
-  EXPECT_EQ(w.Column(kVelocityColumn).Right(), kWidth - 16);
+  EXPECT_EQ(w.Column(kLoopVelocityColumn).Right(), kWidth - 16);
   EXPECT_STREQ(LoopComposerTitle(), "Loop Composer : Loop");
 }
 
@@ -300,17 +300,17 @@ TEST_F(LoopComposerTest, DeleteRemovesTheCurrentTracksFirstPartAndItsPlayer) {
 TEST_F(LoopComposerTest, TheFirstClickOnARowOnlySelectsIt) {
   LoopComposer& w = Window();
   Part* part = PartOn(4);
-  Click(RowMiddle(4), ColumnMiddle(kLengthColumn));
+  Click(RowMiddle(4), ColumnMiddle(kLoopLengthColumn));
   EXPECT_EQ(w.currentTrack, 4);
   EXPECT_EQ(CurrentPart(), part);
   EXPECT_TRUE(part->IsSelected());
   // An empty row: selected first; the part of the old track loses the selection.
-  Click(RowMiddle(6), ColumnMiddle(kSequenceColumn));
+  Click(RowMiddle(6), ColumnMiddle(kLoopSequenceColumn));
   EXPECT_EQ(w.currentTrack, 6);
   EXPECT_FALSE(part->IsSelected());
   EXPECT_EQ(CurrentPart(), nullptr);
   // A click below the last row acts on the last shown row.
-  Click(kHeight - 2, ColumnMiddle(kLengthColumn));
+  Click(kHeight - 2, ColumnMiddle(kLoopLengthColumn));
   EXPECT_EQ(w.currentTrack, w.firstTrack + w.rowsShown - 1);
 }
 
@@ -364,7 +364,7 @@ TEST_F(LoopComposerTest, CopyingTheUnmutedPartsLeavesTheSelectionAsItWas) {
 TEST_F(LoopComposerTest, ALoopBarWiderThanAByteIsDrawnOnceAndThenLeftAlone) {
   LoopComposer& w = Window();
   PartOn(0);
-  w.columns[kLengthColumn].width = 300;
+  w.columns[kLoopLengthColumn].width = 300;
   EXPECT_TRUE(DrawLoopPositionBar(0, 256));
   EXPECT_EQ(w.barLengths[0], 300);
   EXPECT_FALSE(DrawLoopPositionBar(0, 256)) << "an unchanged bar is not drawn again";

@@ -9,6 +9,7 @@
 #include "arrange/TrackHeaders.h"
 #include "editing/DragObjects.h"
 #include "editing/EditSession.h"
+#include "editing/EventColumns.h"
 #include "gui/Layout.h"
 #include "model/Clipboards.h"
 #include "model/ModelSettings.h"
@@ -266,7 +267,7 @@ TEST_F(SongComposerTest, AShiftDrawnPartWithoutMemoryLeavesNoSequenceBehind) {
 }
 
 TEST_F(SongComposerTest, TheInfoLineColumnsAreFoundLeftOfTheirSeparators) {
-  auto& x = SongComposerInfoColumns();
+  auto& x = TheInfoColumns();
   x = {100, 200, 300, 400, 450, 500, 560};
   EXPECT_EQ(InfoColumnAt(150), 'S');
   EXPECT_EQ(InfoColumnAt(196), 'L') << "the separator belongs to the next column";

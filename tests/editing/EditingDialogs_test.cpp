@@ -1,5 +1,6 @@
 // The Sysex editor and the Logical Selector as the user sees and drives
 // them: keys into the running windows, pictures for people to look at.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -11,8 +12,11 @@
 #include "editing/LogicalSelector.h"
 #include "editing/SysexEditor.h"
 #include "gui/EventQueue.h"
+#include "gui/Iactor.h"
+#include "gui/Screen.h"
 #include "kernel/MessageBox.h"
 #include "kernel/Message.h"
+#include "shell/ShellSettings.h"
 
 namespace velto::test {
 namespace {
@@ -185,6 +189,31 @@ TEST_F(EditingDialogsTest, InfoColumnsLieLeftToRight) {
   TheEditSession().lanes = MakeRect(0, 77, 100, 400);
   LayoutInfoColumns(kLayoutForEditor, 10, kSmallFont);
   EXPECT_EQ(TheInfoColumns()[0], 77);
+  ResetEditSession();
+}
+
+TEST_F(EditingDialogsTest, TheTitleRowTakesTheTitleColourAndNamesTheColumnsOfItsKind) {
+  const auto colours = ShellColours;
+  ShellColours[kUpdateCurrentObjectTitleColor] = MakeColour(0, 96, 255);
+  ShellColours[kUpdateCurrentObjectForeColor] = kWhite;
+  TheEditSession().infoLine = MakeRect(300, 0, 40, 640);
+  LayoutInfoColumns(kLayoutAtX, 0, kSmallFont);
+  const Rect row = MakeRect(300, 0, FontHeight(kSmallFont), 640);
+  std::vector<std::vector<ColourWord>> seen;
+  Show();
+  for (const char kind : {kEventTitles, kPartTitles}) {
+    BeginIactorDraw(parent_, false);
+    DrawInfoTitles(kind, row.top, 0, kSmallFont);
+    EndIactorDraw(parent_);
+    UpdateScreen();
+    seen.push_back(WindowPixels(row));
+    const std::vector<ColourWord>& pixels = seen.back();
+    EXPECT_EQ(pixels.back(), ShellColours[kUpdateCurrentObjectTitleColor]) << kind << ": the row's end";
+    EXPECT_NE(std::count(pixels.begin(), pixels.end(), ShellColours[kUpdateCurrentObjectForeColor]), 0)
+        << kind << ": titles in the fore colour";
+  }
+  EXPECT_NE(seen[0], seen[1]) << "\"Position\" ... for events, \"Sequence\" ... for parts";
+  ShellColours = colours;
   ResetEditSession();
 }
 

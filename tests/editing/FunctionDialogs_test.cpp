@@ -4,6 +4,7 @@
 
 #include "FunctionDialogFixture.h"
 #include "editing/LogicalSelector.h"
+#include "editing/SequenceLength.h"
 #include "model/Event.h"
 #include "model/Undo.h"
 #include "shell/MainWindowParts.h"
@@ -227,6 +228,47 @@ TEST_F(FunctionDialogsTest, MakeCycleIntoAnotherSequenceAsksBeforeItOverwrites) 
   EXPECT_EQ(target->length, 1920);
   EXPECT_EQ(Positions(), (std::vector<Ticks>{0, 480})) << "the part's own sequence stays";
   EXPECT_TRUE(Idle().empty());
+}
+
+TEST_F(FunctionDialogsTest, AnEditPastTheEndOffersTheLengthAndJoinsItsUndo) {
+  AddNote(0, 60);
+  TheEditModule().editedPart = part_;
+  TakeUndoSnapshot(project_, sequence_, false, "Edit");
+  const auto answerLength = [](Ticks length) {
+    WhenDialog([length](FramedUpdate& dialog) {
+      EXPECT_STREQ(dialog.frameTitle.data(), "Sequence Length");
+      SetUpdaterValue(*LastUpdater(dialog), length);
+      QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
+    });
+  };
+
+  ScriptAnswers({-1});  // Cancel
+  AskUpdateSequenceLength();
+  EXPECT_EQ(LastShownBox().text, "Beyond sequence-end -> Update length ?");
+  EXPECT_EQ(sequence_->length, 3840);
+
+  answerLength(3840);
+  ScriptAnswers({0});  // Yeah, then the same length
+  AskUpdateSequenceLength();
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_STREQ(project_->undo.text, "Edit") << "an unchanged length takes no snapshot";
+
+  answerLength(7680);
+  ScriptAnswers({0, 0});  // Yeah; Repeat
+  AskUpdateSequenceLength();
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(sequence_->length, 7680);
+  EXPECT_EQ(Positions(), (std::vector<Ticks>{0, 3840}));
+  EXPECT_STREQ(project_->undo.text, "Change sequence length");
+  Undo(project_);
+  EXPECT_EQ(sequence_->length, 3840) << "one undo takes back the length with the edit";
+  EXPECT_EQ(Positions(), std::vector<Ticks>{0});
+
+  TheEditModule().editedPart = nullptr;
+  ScriptAnswers({0});
+  AskUpdateSequenceLength();
+  EXPECT_EQ(ScriptedAnswersLeft(), 1) << "nothing is asked without an edited part";
+  ClearScriptedAnswers();
 }
 
 TEST_F(FunctionDialogsTest, TheExtractorOffersNewPartsOnlyInThePlayingComposition) {

@@ -1,4 +1,4 @@
-// Note names, pan texts, manufacturer names and the sysex checks.
+// Pan texts, manufacturer names and the sysex checks.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,21 +11,6 @@ namespace velto {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string Note(int n) {
-  char text[kValueTextSize];
-  NoteName(n, text);
-  return text;
-}
-
-TEST(NoteName, NamesEveryOctaveAndGoesOnBelowZero) {
-  const struct {
-    int note;
-    const char* name;
-  } cases[] = {{0, "C-2"},  {11, "B-2"}, {12, "C-1"}, {24, "C0"},  {59, "B2"},   {60, "C3"},
-               {61, "C#3"}, {127, "G8"}, {-1, "B-3"}, {-12, "C-3"}, {-13, "B-4"}, {-2147483647 - 1, "E-178956973"}};
-  for (const auto& c : cases) EXPECT_EQ(Note(c.note), c.name) << c.note;
-}
 
 TEST(MidiPanText, CoversTheWholeRangeAndBeyond) {
   const struct {
