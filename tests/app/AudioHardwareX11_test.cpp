@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
@@ -44,8 +45,6 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr std::uint32_t kPatienceMs = 30000;
-
 using test::ButtonWithCode;
 using test::ClickCentre;
 using test::SavePictureOfScreen;
@@ -55,71 +54,40 @@ using test::ValueText;
 Frame* SetupDialog() { return test::DialogTitled(kAudioSetupTitle); }
 
 // The user's hand, acting whenever the program looks at its input.
-class User {
+enum Step { WaitForScreen, OpenSystemMenu, ChooseAudioHardware, ClickDriverType, ChooseJack, OpenDevicePage,
+              ClosePage, ClickOk, WaitForJack, Quit, Done };
+
+class User final : public test::PacedUser<Step> {
  public:
-  enum Step {
-    WaitForScreen,
-    OpenSystemMenu,
-    ChooseAudioHardware,
-    ClickDriverType,
-    ChooseJack,
-    OpenDevicePage,
-    ClosePage,
-    ClickOk,
-    WaitForJack,
-    Done
-  };
 
-  explicit User(const test::XView& hand) : hand_(hand) {}
+  explicit User(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
 
-  Step step = WaitForScreen;
-  bool gaveUp = false;
   std::string typeShown, typeChosen, pageTitle;
   std::int32_t playingTypeBefore = -1;
 
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 50) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
-
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs) {
-      gaveUp = true;
-      Quit();
-      return;
-    }
+  void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         playingTypeBefore = AudioOutputDevice().settings.driverType;
         Advance(OpenSystemMenu, now);
         break;
       case OpenSystemMenu: {
-        const Rect panel = TheControlPanel().Bounds();
-        const Rect r = ControlPanelElementRect(kPanelSystemMenu);
-        hand_.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+        test::ClickPanelElement(hand_, kPanelSystemMenu);
         Advance(ChooseAudioHardware, now);
         break;
       }
       case ChooseAudioHardware: {
-        auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0) break;
-        const Rect r = list->Bounds();
-        const std::int32_t row = RowOf(kSystemGroup, MakeCode("YSAH"));
-        hand_.Click(r.top + 2 + row * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr) break;
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, MakeCode("YSAH")));
         Advance(ClickDriverType, now);
         break;
       }
       case ClickDriverType: {
         Frame* dialog = SetupDialog();
-        if (dialog == nullptr || now - since_ < 300) break;
+        if (dialog == nullptr || Waited(now) < 300) break;
         Updater* type = FieldLabelled(dialog, kDriverTypeLabel);
         if (type == nullptr) break;
         typeShown = ValueText(*type);
@@ -131,11 +99,10 @@ class User {
         break;
       }
       case ChooseJack: {
-        auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0 || now - since_ < 300) break;
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 300) break;
         SavePictureOfScreen(hand_, "AudioHardware-DriverTypes");
-        const Rect r = list->Bounds();
-        hand_.Click(r.top + 2 + kDriverJack * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
+        test::ClickListRow(hand_, *list, kDriverJack);
         Advance(OpenDevicePage, now);
         break;
       }
@@ -143,7 +110,7 @@ class User {
       case OpenDevicePage: {
         Frame* dialog = SetupDialog();
         Updater* type = dialog != nullptr ? FieldLabelled(dialog, kDriverTypeLabel) : nullptr;
-        if (type == nullptr || ValueText(*type) != "JACK" || now - since_ < 300) break;
+        if (type == nullptr || ValueText(*type) != "JACK" || Waited(now) < 300) break;
         typeChosen = ValueText(*type);
         SavePictureOfScreen(hand_, "AudioHardware-JackChosen");
         if (Button* setup = ButtonWithCode(dialog, MakeCode("DSET"))) ClickCentre(hand_, *setup);
@@ -152,7 +119,7 @@ class User {
       }
       case ClosePage: {
         Frame* page = AsFrame(TopLevelList);
-        if (page == nullptr || page == SetupDialog() || now - since_ < 300) break;
+        if (page == nullptr || page == SetupDialog() || Waited(now) < 300) break;
         pageTitle = page->frameTitle.data();
         SavePictureOfScreen(hand_, "AudioHardware-JackPage");
         if (Button* ok = ButtonWithCode(page, kOkButtonCode)) ClickCentre(hand_, *ok);
@@ -162,46 +129,26 @@ class User {
       case ClickOk: {
         Frame* dialog = SetupDialog();
         Updater* type = dialog != nullptr ? FieldLabelled(dialog, kDriverTypeLabel) : nullptr;
-        if (type == nullptr || now - since_ < 300) break;
+        if (type == nullptr || Waited(now) < 300) break;
         if (Button* ok = ButtonWithCode(dialog, kOkButtonCode)) ClickCentre(hand_, *ok);
         Advance(WaitForJack, now);
         break;
       }
       case WaitForJack:
         if (SetupDialog() != nullptr || !AudioOutputDevice().IsDeviceStarted()) break;
-        Quit();
+        Advance(Quit, now);
+        break;
+      case Quit:
+        step = Done;
+        test::QuitWithoutSave();
         break;
       default: break;
     }
   }
 
-  void Quit() {
-    step = Done;
-    ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-    DoUserFunc(MakeCode("YSQT"));
-  }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
-  static std::int32_t RowOf(int group, FourCC code) {
-    const auto rows = UserFuncGroups()[static_cast<std::size_t>(group)].rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i].code == code) return static_cast<std::int32_t>(i);
-    }
-    return -1;
-  }
 
   const test::XView& hand_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
 };
-
-User*& TheUser() {
-  static User* user = nullptr;
-  return user;
-}
 
 #endif
 
@@ -220,23 +167,12 @@ TEST_F(AudioHardwareOnX11, TheUserSwitchesTheOutputFromSdlToJackThroughTheSystem
       "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
       "GrafXFolder=Skins\\Default\r\n");
 
-  static fs::path song;
-  song = fs::path(std::getenv("HOME")) / "Song.Vlt";
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-  }, nullptr);
+  const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
+  test::WriteSongAtStart(song);
   User user(hand);
-  TheUser() = &user;
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
-  EXPECT_FALSE(user.gaveUp) << "step " << user.step;
-  EXPECT_EQ(user.step, User::Done);
+  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, Done);
   EXPECT_EQ(user.playingTypeBefore, kDriverSdl);
   EXPECT_EQ(user.typeShown, "SDL");
   EXPECT_EQ(user.typeChosen, "JACK");

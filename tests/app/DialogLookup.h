@@ -1,12 +1,15 @@
 #pragma once
 // Finding the parts of an open dialog as a user's eye would: a field by its
-// label, a button by its code, the text a field shows.
+// label, a button by its code, the text a field shows; and clicking them,
+// panel elements and list rows as a user's hand would.
 #include <string>
 
 #include "controls/Button.h"
+#include "controls/Chooser.h"
 #include "controls/ChooserEntry.h"
 #include "controls/Updater.h"
 #include "gui/Frame.h"
+#include "shell/ControlPanel.h"
 #include "XView.h"
 
 namespace velto::test {
@@ -54,6 +57,17 @@ inline void SavePictureOfScreen(const XView& view, const std::string& name) {
 inline void ClickCentre(const XView& hand, const Iactor& object) {
   const Rect b = object.Bounds();
   hand.Click(b.top + b.height / 2, b.left + b.width / 2);
+}
+
+inline void ClickPanelElement(const XView& hand, int element) {
+  const Rect panel = TheControlPanel().Bounds();
+  const Rect r = ControlPanelElementRect(element);
+  hand.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+}
+
+inline void ClickListRow(const XView& hand, const Chooser& list, std::int32_t row) {
+  const Rect r = list.Bounds();
+  hand.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
 }
 
 #endif

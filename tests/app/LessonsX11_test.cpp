@@ -25,8 +25,9 @@
 #include "shell/LessonScript.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
-#include "StepUser.h"
+#include "PacedUser.h"
 // Last: the X headers it brings define names the program uses.
+#include "DialogLookup.h"
 #include "XView.h"
 
 namespace velto {
@@ -52,9 +53,9 @@ enum LessonStepOfUser {
   WaitForMainScreen, Quit, Done
 };
 
-class LessonUser final : public test::StepUser<LessonStepOfUser> {
+class LessonUser final : public test::PacedUser<LessonStepOfUser> {
  public:
-  explicit LessonUser(const Hand& hand) : StepUser(Quit, Done), hand_(hand) {}
+  explicit LessonUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
   std::vector<std::string> listed;  // the Teacher's list
   std::uint32_t watchedMs = 0;      // from the lesson's start to the list coming back
   bool endedWithMessage = false;   // "End of Lesson" took its answer
@@ -78,7 +79,7 @@ class LessonUser final : public test::StepUser<LessonStepOfUser> {
       case ChooseLessons: {
         const Chooser* menu = dynamic_cast<Chooser*>(FocusIactor);
         if (menu == nullptr || menu->rowHeight <= 0 || Waited(now) < 300) break;
-        ClickRow(*menu, ToolsRowOf(MakeCode("XTLN")));
+        test::ClickListRow(hand_, *menu, test::MenuRowOf(kToolsGroup, MakeCode("XTLN")));
         Advance(PickLesson, now);
         break;
       }
@@ -87,22 +88,22 @@ class LessonUser final : public test::StepUser<LessonStepOfUser> {
         const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
         if (TheControlPanel().IsShown() || list == nullptr || list->rowHeight <= 0 || Waited(now) < 500) break;
         for (const char* text : list->popUpTexts) listed.emplace_back(text);
-        SavePictureOfScreen("Lessons-List");
+        test::SavePictureOfScreen(hand_, "Lessons-List");
         ClearScriptedAnswers();
         ScriptAnswers({0});  // "End of Lesson"
-        ClickRow(*list, 0);
+        test::ClickListRow(hand_, *list, 0);
         started_ = now;
         Advance(WaitForStart, now);
         break;
       }
       case WaitForStart:
         if (dynamic_cast<Chooser*>(FocusIactor) != nullptr || Waited(now) < 4500) break;
-        SavePictureOfScreen("Lessons-Frames");
+        test::SavePictureOfScreen(hand_, "Lessons-Frames");
         Advance(Watching, now);
         break;
       case Watching:
         if (Waited(now) < 12000) break;
-        SavePictureOfScreen("Lessons-Panel");
+        test::SavePictureOfScreen(hand_, "Lessons-Panel");
         Advance(WatchingOn, now);
         break;
       case WatchingOn:
@@ -127,8 +128,7 @@ class LessonUser final : public test::StepUser<LessonStepOfUser> {
         break;
       case Quit:
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -145,29 +145,10 @@ class LessonUser final : public test::StepUser<LessonStepOfUser> {
     const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
     return list != nullptr && list->rowHeight > 0 && LastShownBox().text == "End of Lesson";
   }
-  static std::int32_t ToolsRowOf(FourCC code) {
-    const auto rows = UserFuncGroups()[kToolsGroup].rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i].code == code) return static_cast<std::int32_t>(i);
-    }
-    return -1;
-  }
-  void ClickRow(const Chooser& list, std::int32_t row) const {
-    const Rect r = list.Bounds();
-    hand_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
-  }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-  }
 
   const Hand& hand_;
   std::uint32_t started_ = 0;
 };
-
-LessonUser*& TheUser() {
-  static LessonUser* user = nullptr;
-  return user;
-}
 
 #endif
 
@@ -191,22 +172,11 @@ TEST_F(LessonsOnX11, TheShippedLessonPlaysFromTheToolsMenuToItsEnd) {
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   fs::create_directories(songs);
-  static fs::path song;
-  song = songs / "Lessons.Vlt";
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-  }, nullptr);
+  const fs::path song = songs / "Lessons.Vlt";
+  test::WriteSongAtStart(song);
   LessonUser user(hand);
-  TheUser() = &user;
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
+  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, Done);
   EXPECT_EQ(user.listed, std::vector<std::string>{"Welcome"});

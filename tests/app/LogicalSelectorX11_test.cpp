@@ -121,8 +121,8 @@ class SelectingUser final : public test::PacedUser<Step> {
         Advance(Step::ChooseRow, now);
         break;
       case Step::ChooseRow: {
-        auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0) {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr) {
           if (Waited(now) > kClickAgainMs) Advance(Step::OpenEditMenu, now);
           break;
         }

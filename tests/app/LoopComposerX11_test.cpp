@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
@@ -24,6 +25,7 @@
 #include "shell/MainFrames.h"
 #include "shell/UserFunctions.h"
 // Last: the X headers it brings define names the program uses.
+#include "DialogLookup.h"
 #include "XView.h"
 
 namespace velto {
@@ -33,7 +35,6 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr std::uint32_t kPatienceMs = 30000;
 constexpr std::int32_t kKnobLift = 60;  // pixels up: a good part of the knob's sweep
 
 using Hand = test::XView;
@@ -75,40 +76,22 @@ const Part* PartOnTrack(int track) {
   return nullptr;
 }
 
-class LoopUser final {
+enum Step { WaitForScreen, OpenComposer, WaitForComposer, KnobPress, KnobLift, KnobRelease, WaitForKnob,
+            WaitForUp, WaitForDelete, WaitForUndo, Quit, Done };
+
+class LoopUser final : public test::PacedUser<Step> {
  public:
-  enum Step { WaitForScreen, OpenComposer, WaitForComposer, KnobPress, KnobLift, KnobRelease, WaitForKnob,
-              WaitForUp, WaitForDelete, WaitForUndo, Quit, Done };
-  explicit LoopUser(const Hand& hand) : hand_(hand) {}
-  Step step = WaitForScreen;
-  bool gaveUp = false;
-  int stuckAt = -1;
+  explicit LoopUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
   int transpose = 0;
   bool deleted = false;
   bool undone = false;
 
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 60) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
-
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(Quit, now);
-    }
+  void Act(std::uint32_t now) override {
     LoopComposer& composer = TheLoopComposer();
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         Advance(OpenComposer, now);
         break;
       case OpenComposer: {
@@ -120,8 +103,8 @@ class LoopUser final {
         break;
       }
       case WaitForComposer:
-        if (StructureFrameHost().editorCode != kArrangeEditorCode || !composer.IsShown() || now - since_ < 500) break;
-        SavePictureOfScreen("LoopComposer-Opened");
+        if (StructureFrameHost().editorCode != kArrangeEditorCode || !composer.IsShown() || Waited(now) < 500) break;
+        test::SavePictureOfScreen(hand_, "LoopComposer-Opened");
         Advance(KnobPress, now);
         break;
       case KnobPress: {
@@ -133,7 +116,7 @@ class LoopUser final {
         break;
       }
       case KnobLift: {
-        if (now - since_ < 200) break;
+        if (Waited(now) < 200) break;
         const Rect w = composer.Bounds();
         const Rect knob = LoopComposerCellRect(1, kTransposeCell, kKnobPiece);
         hand_.MoveTo(w.top + knob.top + knob.height / 2 - kKnobLift, w.left + knob.left + knob.width / 2);
@@ -141,15 +124,15 @@ class LoopUser final {
         break;
       }
       case KnobRelease:
-        if (now - since_ < 200) break;
+        if (Waited(now) < 200) break;
         hand_.Button(false);
         Advance(WaitForKnob, now);
         break;
       case WaitForKnob: {
         const Part* part = PartOnTrack(1);
-        if (part == nullptr || PartTranspose(part) <= 0 || now - since_ < 500) break;
+        if (part == nullptr || PartTranspose(part) <= 0 || Waited(now) < 500) break;
         transpose = PartTranspose(part);
-        SavePictureOfScreen("LoopComposer-Transposed");
+        test::SavePictureOfScreen(hand_, "LoopComposer-Transposed");
         hand_.Key(XK_Up);
         Advance(WaitForUp, now);
         break;
@@ -160,43 +143,27 @@ class LoopUser final {
         Advance(WaitForDelete, now);
         break;
       case WaitForDelete:
-        if (PartOnTrack(0) != nullptr || now - since_ < 300) break;
+        if (PartOnTrack(0) != nullptr || Waited(now) < 300) break;
         deleted = true;
-        SavePictureOfScreen("LoopComposer-Deleted");
+        test::SavePictureOfScreen(hand_, "LoopComposer-Deleted");
         DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
-        if (PartOnTrack(0) == nullptr || now - since_ < 300) break;
+        if (PartOnTrack(0) == nullptr || Waited(now) < 300) break;
         undone = true;
         Advance(Quit, now);
         break;
       case Quit:
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
   }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-  }
 
   const Hand& hand_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
 };
-
-LoopUser*& TheUser() {
-  static LoopUser* user = nullptr;
-  return user;
-}
 
 #endif
 
@@ -209,28 +176,12 @@ TEST_F(LoopComposerOnX11, TheComposerButtonOpensTheLoopComposerWhereAKnobTranspo
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-  fs::create_directories(songs);
-  static fs::path loopFile;
-  loopFile = songs / "Loops.Vlt";
   LoopUser user(hand);
-  TheUser() = &user;
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || WriteTwoTrackLoop(loopFile) ? -1 : 0;
-  }, nullptr);
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWith(loopFile), 0);
-  TheUser() = nullptr;
+  EXPECT_EQ(test::RunProgramWithUser(user, songs / "Loops.Vlt", WriteTwoTrackLoop), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, LoopUser::Done);
+  EXPECT_EQ(user.step, Done);
   EXPECT_GT(user.transpose, 0) << "the knob turned up transposes the second track";
   EXPECT_LE(user.transpose, 24);
   EXPECT_TRUE(user.deleted) << "Delete clears the current track";

@@ -27,8 +27,8 @@
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
 
+#include "PacedUser.h"
 #include "DialogLookup.h"
-#include "StepUser.h"
 
 namespace velto {
 namespace {
@@ -49,9 +49,9 @@ Frame* SetupDialog() { return test::DialogTitled(kMidiSetupTitle); }
 enum MidiStep { WaitForScreen, OpenSystemMenu, ChooseMidiHardware, PullOutputsDown, ChooseFirstPort, TabToOk, PressOk, WaitForPort, Quit, Done };
 
 // The user's hand, acting whenever the program looks at its input.
-class User final : public test::StepUser<MidiStep> {
+class User final : public test::PacedUser<MidiStep> {
  public:
-  explicit User(const test::XView& hand) : StepUser(Quit, Done), hand_(hand) {}
+  explicit User(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
 
   std::string inputShown, outputShown, outputChosen;
   bool okHadTheFocus = false;
@@ -74,9 +74,9 @@ class User final : public test::StepUser<MidiStep> {
         break;
       }
       case ChooseMidiHardware: {
-        auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0) break;
-        ClickRow(*list, RowOf(kSystemGroup, MakeCode("YSMH")));
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr) break;
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, MakeCode("YSMH")));
         Advance(PullOutputsDown, now);
         break;
       }
@@ -87,7 +87,7 @@ class User final : public test::StepUser<MidiStep> {
         if (output == nullptr || input == nullptr || Waited(now) < 300) break;
         inputShown = ValueText(*input);
         outputShown = ValueText(*output);
-        SavePictureOfScreen(hand_, "MidiHardware-Setup");
+        test::SavePictureOfScreen(hand_, "MidiHardware-Setup");
         // The list's arrow at the field's right end pulls the list down.
         const Rect b = output->Bounds();
         hand_.Click(b.top + b.height / 2, b.left + b.width - 10);
@@ -95,10 +95,10 @@ class User final : public test::StepUser<MidiStep> {
         break;
       }
       case ChooseFirstPort: {
-        auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0 || Waited(now) < 300) break;
-        SavePictureOfScreen(hand_, "MidiHardware-OutputPorts");
-        ClickRow(*list, 1);  // row 0 is "None"
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 300) break;
+        test::SavePictureOfScreen(hand_, "MidiHardware-OutputPorts");
+        test::ClickListRow(hand_, *list, 1);  // row 0 is "None"
         Advance(TabToOk, now);
         break;
       }
@@ -122,7 +122,7 @@ class User final : public test::StepUser<MidiStep> {
         Button* ok = dialog != nullptr ? ButtonWithCode(dialog, kOkButtonCode) : nullptr;
         if (ok == nullptr || FocusIactor != ok || Waited(now) < 300) break;
         okHadTheFocus = true;
-        SavePictureOfScreen(hand_, "MidiHardware-OkFocused");
+        test::SavePictureOfScreen(hand_, "MidiHardware-OkFocused");
         hand_.Key(XK_space);
         Advance(WaitForPort, now);
         break;
@@ -134,32 +134,14 @@ class User final : public test::StepUser<MidiStep> {
       case Quit:
         if (SetupDialog() != nullptr && !gaveUp) break;
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
   }
 
-  void ClickRow(const Chooser& list, std::int32_t row) const {
-    const Rect r = list.Bounds();
-    hand_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
-  }
-  static std::int32_t RowOf(int group, FourCC code) {
-    const auto rows = UserFuncGroups()[static_cast<std::size_t>(group)].rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i].code == code) return static_cast<std::int32_t>(i);
-    }
-    return -1;
-  }
-
   const test::XView& hand_;
 };
-
-User*& TheUser() {
-  static User* user = nullptr;
-  return user;
-}
 
 #endif
 
@@ -180,21 +162,10 @@ TEST_F(MidiHardwareOnX11, TheUserChoosesAnOutputPortThroughTheSystemMenuAndAnswe
             platform::kMidiOk);
   test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
 
-  static fs::path song;
-  song = fs::path(std::getenv("HOME")) / "Song.Vlt";
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-  }, nullptr);
+  const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
+  test::WriteSongAtStart(song);
   User user(hand);
-  TheUser() = &user;
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
+  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
   host.CloseInput(kPeerSlot);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, Done);

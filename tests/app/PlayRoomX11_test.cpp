@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
@@ -23,6 +24,7 @@
 #include "shell/MainFrames.h"
 #include "shell/UserFunctions.h"
 // Last: the X headers it brings define names the program uses.
+#include "DialogLookup.h"
 #include "XView.h"
 
 namespace velto {
@@ -31,8 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
-
-constexpr std::uint32_t kPatienceMs = 30000;
 
 using Hand = test::XView;
 
@@ -55,39 +55,21 @@ bool WriteThreeSongs(const fs::path& path) {
   return saved;
 }
 
-class RoomUser final {
+enum Step { WaitForScreen, OpenRoom, WaitForRoom, WaitForSwitch, Quit, Done };
+
+class RoomUser final : public test::PacedUser<Step> {
  public:
-  enum Step { WaitForScreen, OpenRoom, WaitForRoom, WaitForSwitch, Quit, Done };
-  explicit RoomUser(const Hand& hand) : hand_(hand) {}
-  Step step = WaitForScreen;
-  bool gaveUp = false;
-  int stuckAt = -1;
+  explicit RoomUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
   std::string slotName;      // the name on the slot clicked
   std::string switchedTo;    // the current composition after the click
   std::int32_t playingSlot = -1;
 
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 60) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
-
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(Quit, now);
-    }
+  void Act(std::uint32_t now) override {
     PlayRoom& room = ThePlayRoom();
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         Advance(OpenRoom, now);
         break;
       case OpenRoom: {
@@ -99,8 +81,8 @@ class RoomUser final {
         break;
       }
       case WaitForRoom: {
-        if (StructureFrameHost().editorCode != kPlayRoomCode || !room.IsShown() || now - since_ < 500) break;
-        SavePictureOfScreen("PlayRoom-Opened");
+        if (StructureFrameHost().editorCode != kPlayRoomCode || !room.IsShown() || Waited(now) < 500) break;
+        test::SavePictureOfScreen(hand_, "PlayRoom-Opened");
         // Chorus sorts first, then Intro and Verse: the third slot is Verse.
         const Composition* third = PlayRoomComposition(2);
         if (third != nullptr) slotName = third->name;
@@ -110,39 +92,23 @@ class RoomUser final {
         break;
       }
       case WaitForSwitch: {
-        if (room.playingSlot != 2 || now - since_ < 500) break;
+        if (room.playingSlot != 2 || Waited(now) < 500) break;
         if (const Composition* current = CurrentComposition(); current != nullptr) switchedTo = current->name;
         playingSlot = room.playingSlot;
-        SavePictureOfScreen("PlayRoom-Switched");
+        test::SavePictureOfScreen(hand_, "PlayRoom-Switched");
         Advance(Quit, now);
         break;
       }
       case Quit:
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
   }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-  }
 
   const Hand& hand_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
 };
-
-RoomUser*& TheUser() {
-  static RoomUser* user = nullptr;
-  return user;
-}
 
 #endif
 
@@ -155,28 +121,12 @@ TEST_F(PlayRoomOnX11, ThePlayRoomOpensFromItsFrameButtonAndAClickSwitchesTheComp
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-  fs::create_directories(songs);
-  static fs::path song;
-  song = songs / "Live.Vlt";
   RoomUser user(hand);
-  TheUser() = &user;
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || WriteThreeSongs(song) ? -1 : 0;
-  }, nullptr);
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
+  EXPECT_EQ(test::RunProgramWithUser(user, songs / "Live.Vlt", WriteThreeSongs), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, RoomUser::Done);
+  EXPECT_EQ(user.step, Done);
   EXPECT_EQ(user.slotName, "Verse");
   EXPECT_EQ(user.switchedTo, "Verse") << "the clicked song plays";
   EXPECT_EQ(user.playingSlot, 2);

@@ -24,8 +24,9 @@
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"
-#include "StepUser.h"
+#include "PacedUser.h"
 // Last: the X headers it brings define names the program uses.
+#include "DialogLookup.h"
 #include "XView.h"
 
 namespace velto {
@@ -65,9 +66,9 @@ void WriteDatabase() {
 
 enum ManagerStep { WaitForScreen, OpenTools, ChooseManager, WaitForManager, WaitForToggle, WaitForClose, Quit, Done };
 
-class ManagerUser final : public test::StepUser<ManagerStep> {
+class ManagerUser final : public test::PacedUser<ManagerStep> {
  public:
-  explicit ManagerUser(const Hand& hand) : StepUser(Quit, Done), hand_(hand) {}
+  explicit ManagerUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
   bool sawManager = false;
   bool toggled = false;
 
@@ -86,11 +87,10 @@ class ManagerUser final : public test::StepUser<ManagerStep> {
         break;
       }
       case ChooseManager: {
-        auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0 || Waited(now) < 300) break;
-        const std::int32_t row = RowOf(MakeCode("XTPM"));
-        const Rect r = list->Bounds();
-        hand_.Click(r.top + 2 + row * list->rowHeight + list->rowHeight / 2, r.left + r.width / 2);
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 300) break;
+        const std::int32_t row = test::MenuRowOf(kToolsGroup, MakeCode("XTPM"));
+        test::ClickListRow(hand_, *list, row);
         Advance(WaitForManager, now);
         break;
       }
@@ -98,7 +98,7 @@ class ManagerUser final : public test::StepUser<ManagerStep> {
         PluginManagerWindow* window = OpenPluginManager();
         if (window == nullptr || !window->IsShown() || Waited(now) < 500) break;
         sawManager = true;
-        SavePictureOfScreen("PluginManager-Opened");
+        test::SavePictureOfScreen(hand_, "PluginManager-Opened");
         const Rect b = window->Bounds();
         const PluginManagerLayout& layout = window->layout;
         hand_.Click(b.top + window->clientOffsetY + layout.listTop + layout.rowHeight / 2,
@@ -110,7 +110,7 @@ class ManagerUser final : public test::StepUser<ManagerStep> {
         const PlugInEntry* first = GetPlugInEntry(0);
         if (first == nullptr || first->enabled != 0 || Waited(now) < 300) break;
         toggled = true;
-        SavePictureOfScreen("PluginManager-Disabled");
+        test::SavePictureOfScreen(hand_, "PluginManager-Disabled");
         const Rect ok = OpenPluginManager()->buttons[1].Bounds();
         hand_.Click(ok.top + ok.height / 2, ok.left + ok.width / 2);
         Advance(WaitForClose, now);
@@ -123,30 +123,14 @@ class ManagerUser final : public test::StepUser<ManagerStep> {
       case Quit:
         if (OpenPluginManager() != nullptr && !gaveUp) break;
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
   }
-  static std::int32_t RowOf(FourCC code) {
-    const auto rows = UserFuncGroups()[kToolsGroup].rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i].code == code) return static_cast<std::int32_t>(i);
-    }
-    return -1;
-  }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-  }
 
   const Hand& hand_;
 };
-
-ManagerUser*& TheUser() {
-  static ManagerUser* user = nullptr;
-  return user;
-}
 
 #endif
 
@@ -164,22 +148,11 @@ TEST_F(PluginManagerOnX11, TheToolsMenuOpensTheManagerWhoseEnabledMarkIsSavedOnC
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   fs::create_directories(songs);
-  static fs::path song;
-  song = songs / "Plugins.Vlt";
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-  }, nullptr);
+  const fs::path song = songs / "Plugins.Vlt";
+  test::WriteSongAtStart(song);
   ManagerUser user(hand);
-  TheUser() = &user;
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
+  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, Done);
   EXPECT_TRUE(user.sawManager);

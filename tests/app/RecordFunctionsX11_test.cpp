@@ -65,8 +65,8 @@ class RecordingUser final : public test::PacedUser<Step> {
         Advance(Step::ChooseCycled, now);
         break;
       case Step::ChooseCycled: {
-        auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0) break;
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr) break;
         hand_.ClickRow(*list, 1);  // "Cycle Record"
         Advance(Step::InWindow, now);
         break;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "arrange/SongComposer.h"
@@ -36,6 +37,7 @@
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 // Last: the X headers it brings define names the program uses.
+#include "DialogLookup.h"
 #include "XView.h"
 
 namespace velto {
@@ -45,7 +47,6 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr std::uint32_t kPatienceMs = 30000;
 constexpr std::uint32_t kClickAgainMs = 3000;
 
 using Hand = test::XView;
@@ -79,39 +80,21 @@ const Button* FindButton(const Iactor* root, FourCC code) {
   return nullptr;
 }
 
-class MenuUser final {
+enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForSelected, OpenMenu, ChooseRow,
+            WaitForDialog, WaitForLegato,                                          // "Legato Length"
+            WaitForCalculation, ChoosePercent, TypeFactor, DoItOnce, WaitForVelocity,  // "Velocity"
+            Quit, Done };
+
+class MenuUser final : public test::PacedUser<Step> {
  public:
-  enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForSelected, OpenMenu, ChooseRow,
-              WaitForDialog, WaitForLegato,                                          // "Legato Length"
-              WaitForCalculation, ChoosePercent, TypeFactor, DoItOnce, WaitForVelocity,  // "Velocity"
-              Quit, Done };
-  MenuUser(const Hand& hand, FourCC row) : hand_(hand), row_(row) {}
-  Step step = WaitForScreen;
-  bool gaveUp = false;
-  int stuckAt = -1;
+  MenuUser(const Hand& hand, FourCC row) : PacedUser(WaitForScreen, Quit, Done), hand_(hand), row_(row) {}
   bool sawDialog = false;
 
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 60) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
-
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(Quit, now);
-    }
+  void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         Advance(OpenComposer, now);
         break;
       case OpenComposer:
@@ -120,7 +103,7 @@ class MenuUser final {
         break;
       case WaitForComposer: {
         if (StructureFrameHost().editorCode != kArrangeEditorCode || !TheSongComposer().IsShown() ||
-            now - since_ < 500) {
+            Waited(now) < 500) {
           break;
         }
         const Rect w = TheSongComposer().Bounds();
@@ -139,12 +122,12 @@ class MenuUser final {
         Advance(ChooseRow, now);
         break;
       case ChooseRow: {
-        auto* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (list == nullptr || list->rowHeight <= 0) {
-          if (now - since_ > kClickAgainMs) Advance(OpenMenu, now);
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr) {
+          if (Waited(now) > kClickAgainMs) Advance(OpenMenu, now);
           break;
         }
-        SavePictureOfScreen("SequenceMenu-Open");
+        test::SavePictureOfScreen(hand_, "SequenceMenu-Open");
         const Rect r = list->Bounds();
         const std::int32_t row = RowOf(row_) - list->firstRow;
         if (row < 0 || row >= list->visibleRows) break;
@@ -154,23 +137,23 @@ class MenuUser final {
       }
       case WaitForDialog: {
         auto* dialog = dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList));
-        if (dialog == nullptr || std::string(dialog->frameTitle.data()) != "Legato Length" || now - since_ < 300) {
+        if (dialog == nullptr || std::string(dialog->frameTitle.data()) != "Legato Length" || Waited(now) < 300) {
           break;
         }
         sawDialog = true;
-        SavePictureOfScreen("SequenceMenu-LegatoLength");
+        test::SavePictureOfScreen(hand_, "SequenceMenu-LegatoLength");
         ClickButton(*dialog, kOkButtonCode);
         Advance(WaitForLegato, now);
         break;
       }
       case WaitForLegato:
-        if (SeenFirstNote().length != 479 || now - since_ < 500) break;
-        SavePictureOfScreen("SequenceMenu-AfterLegato");
+        if (SeenFirstNote().length != 479 || Waited(now) < 500) break;
+        test::SavePictureOfScreen(hand_, "SequenceMenu-AfterLegato");
         Advance(Quit, now);
         break;
       case WaitForCalculation: {
         const CalculationWindow* window = OpenCalculationWindow();
-        if (window == nullptr || now - since_ < 300) break;
+        if (window == nullptr || Waited(now) < 300) break;
         sawDialog = std::string(window->frameTitle.data()) == "Velocity";
         ClickButton(*window, MakeCode("PRCT"));
         Advance(ChoosePercent, now);
@@ -178,7 +161,7 @@ class MenuUser final {
       }
       case ChoosePercent: {
         const CalculationWindow* window = OpenCalculationWindow();
-        if (window == nullptr || window->operation != kCalcPercent || now - since_ < 200) break;
+        if (window == nullptr || window->operation != kCalcPercent || Waited(now) < 200) break;
         hand_.Key(XK_5);
         hand_.Key(XK_0);
         Advance(TypeFactor, now);
@@ -186,8 +169,8 @@ class MenuUser final {
       }
       case TypeFactor: {
         const CalculationWindow* window = OpenCalculationWindow();
-        if (window == nullptr || GetUpdaterValue(window->valueFields[0]) != 50 || now - since_ < 200) break;
-        SavePictureOfScreen("SequenceMenu-CalculationWindow");
+        if (window == nullptr || GetUpdaterValue(window->valueFields[0]) != 50 || Waited(now) < 200) break;
+        test::SavePictureOfScreen(hand_, "SequenceMenu-CalculationWindow");
         ClickButton(*window, MakeCode("DO1x"));
         Advance(DoItOnce, now);
         break;
@@ -197,14 +180,13 @@ class MenuUser final {
         Advance(WaitForVelocity, now);
         break;
       case WaitForVelocity:
-        if (SeenFirstNote().velocity != 50 || now - since_ < 300) break;
-        SavePictureOfScreen("SequenceMenu-AfterVelocity");
+        if (SeenFirstNote().velocity != 50 || Waited(now) < 300) break;
+        test::SavePictureOfScreen(hand_, "SequenceMenu-AfterVelocity");
         Advance(Quit, now);
         break;
       case Quit:
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -233,25 +215,10 @@ class MenuUser final {
     }
     return -1;
   }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-  }
 
   const Hand& hand_;
   FourCC row_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
 };
-
-MenuUser*& TheUser() {
-  static MenuUser* user = nullptr;
-  return user;
-}
 
 #endif
 
@@ -260,32 +227,23 @@ class SequenceMenuOnX11 : public test::ProgramOnX11 {
 #if VELTO_HAVE_XTEST
   // Runs the program on the song of eighths with a user who chooses `row`
   // from the Sequence menu; false when no X server could start.
-  bool RunWithMenuUser(FourCC row, MenuUser::Step& reached, bool& sawDialog) {
+  bool RunWithMenuUser(FourCC row, Step& reached, bool& sawDialog) {
     if (!StartServer()) return false;
     const Hand hand(server_->Display());
     EXPECT_TRUE(hand.Open());
-    test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
     const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-    fs::create_directories(songs);
-    static fs::path song;
-    song = songs / "Eighths.Vlt";
     MenuUser user(hand, row);
-    TheUser() = &user;
     SeenFirstNote() = FirstNote{};
-    SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-      return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-    }, nullptr);
-    static void (*programPump)() = nullptr;
-    programPump = TheInputSeams().pumpMessages;
-    TheInputSeams().pumpMessages = [] {
-      programPump();
-      if (TheUser() == nullptr) return;
-      TheUser()->Look();
-      LookAtFirstNote();
-    };
+    // The user, and at every look the first note's state.
+    struct Watcher {
+      MenuUser& user;
+      void Look() const {
+        user.Look();
+        LookAtFirstNote();
+      }
+    } watcher{user};
     ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-    EXPECT_EQ(test::RunProgramWith(song), 0);
-    TheUser() = nullptr;
+    EXPECT_EQ(test::RunProgramWithUser(watcher, songs / "Eighths.Vlt"), 0);
     EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
     reached = user.step;
     sawDialog = user.sawDialog;
@@ -298,10 +256,10 @@ TEST_F(SequenceMenuOnX11, LegatoLengthRunsFromTheStructureFramesSequenceMenu) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  MenuUser::Step reached = MenuUser::WaitForScreen;
+  Step reached = WaitForScreen;
   bool sawDialog = false;
   if (!RunWithMenuUser(MakeCode("SQLL"), reached, sawDialog)) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  EXPECT_EQ(reached, MenuUser::Done);
+  EXPECT_EQ(reached, Done);
   EXPECT_TRUE(sawDialog) << "the menu's row opened the function's dialog";
   EXPECT_EQ(SeenFirstNote().length, 479) << "the eighths last until the next one starts, less the overlap of 1";
 #endif
@@ -312,11 +270,11 @@ TEST_F(SequenceMenuOnX11, TheCalculationWindowHalvesTheVelocitiesByMouseAndKeys)
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
   const CalculationValues stored = TheCalculationValues();
-  MenuUser::Step reached = MenuUser::WaitForScreen;
+  Step reached = WaitForScreen;
   bool sawWindow = false;
   if (!RunWithMenuUser(MakeCode("SQVL"), reached, sawWindow)) GTEST_SKIP() << "Xvfb is not installed or could not start";
   TheCalculationValues() = stored;
-  EXPECT_EQ(reached, MenuUser::Done);
+  EXPECT_EQ(reached, Done);
   EXPECT_TRUE(sawWindow) << "the menu's row opened the calculation window titled \"Velocity\"";
   EXPECT_EQ(SeenFirstNote().velocity, 50) << "Procent 50 of velocity 100";
 #endif

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/Chooser.h"
@@ -28,6 +29,7 @@
 #include "shell/ControlPanel.h"
 #include "shell/UserFunctions.h"
 // Last: the X headers it brings define names the program uses.
+#include "DialogLookup.h"
 #include "XView.h"
 
 namespace velto {
@@ -37,7 +39,6 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr std::uint32_t kPatienceMs = 30000;
 const fs::path kInstrument = "/usr/lib/vst/Kars-vst.so";
 
 using Hand = test::XView;
@@ -46,41 +47,23 @@ using Hand = test::XView;
 fs::path Installed() { return fs::path(std::getenv("VST_PATH")) / kInstrument.filename(); }
 using test::SavePicture;
 
-class RackUser final {
+enum Step { WaitForScreen, OpenRack, WaitForRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, Quit,
+            Done };
+
+class RackUser final : public test::PacedUser<Step> {
  public:
-  enum Step { WaitForScreen, OpenRack, WaitForRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, Quit,
-              Done };
-  explicit RackUser(const Hand& hand) : hand_(hand) {}
-  Step step = WaitForScreen;
-  bool gaveUp = false;
-  int stuckAt = -1;
+  explicit RackUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
   bool rackOpened = false;
   bool routingShown = false;
   std::string held;
   SynthOutputRouting routing{};
 
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 60) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
-
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(Quit, now);
-    }
+  void Act(std::uint32_t now) override {
     SynthRackWindow& rack = TheSynthRack();
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         Advance(OpenRack, now);
         break;
       case OpenRack: {
@@ -93,9 +76,9 @@ class RackUser final {
         break;
       }
       case WaitForRack: {
-        if (SoundFrameHost().editorCode != kSynthRackCode || !rack.IsShown() || now - since_ < 500) break;
+        if (SoundFrameHost().editorCode != kSynthRackCode || !rack.IsShown() || Waited(now) < 500) break;
         rackOpened = true;
-        SavePictureOfScreen("SynthRack-Opened");
+        test::SavePictureOfScreen(hand_, "SynthRack-Opened");
         // The user installs an instrument now, and the Plugin Manager adds it.
         fs::create_directories(Installed().parent_path());
         fs::copy_file(kInstrument, Installed(), fs::copy_options::overwrite_existing);
@@ -109,16 +92,16 @@ class RackUser final {
       }
       case WaitForList: {
         const auto* list = dynamic_cast<const Chooser*>(FocusIactor);
-        if (list == nullptr || !list->IsShown() || now - since_ < 300) break;
-        ClickRow(*list, 2);  // "No Synth", the heading, the instrument
+        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        test::ClickListRow(hand_, *list, 2);  // "No Synth", the heading, the instrument
         Advance(WaitForSynth, now);
         break;
       }
       case WaitForSynth: {
-        if (SynthSlotPlugin(CurrentProject(), 0) == nullptr || now - since_ < 500) break;
+        if (SynthSlotPlugin(CurrentProject(), 0) == nullptr || Waited(now) < 500) break;
         held = SynthSlotName(CurrentProject(), 0, nullptr);
         routing = CurrentProject()->synthRouting[0];
-        SavePictureOfScreen("SynthRack-Instrument");
+        test::SavePictureOfScreen(hand_, "SynthRack-Instrument");
         ClickField(rack, 0, kRoutingButton);
         Advance(WaitForRouting, now);
         break;
@@ -126,11 +109,11 @@ class RackUser final {
       case WaitForRouting: {
         const Frame* dialog = AsFrame(FocusIactor);
         if (dialog == nullptr || std::strstr(dialog->frameTitle.data(), "Output Routing") == nullptr ||
-            now - since_ < 500) {
+            Waited(now) < 500) {
           break;
         }
         routingShown = true;
-        SavePictureOfScreen("SynthRack-OutputRouting");
+        test::SavePictureOfScreen(hand_, "SynthRack-OutputRouting");
         hand_.Click(4, 4);  // a click outside the dialog closes it
         Advance(WaitForClosed, now);
         break;
@@ -144,8 +127,7 @@ class RackUser final {
         break;
       case Quit:
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -155,28 +137,9 @@ class RackUser final {
     const Rect f = rack.FieldOf(slot, field);
     hand_.Click(w.top + f.top + f.height / 2, w.left + f.left + f.width / 2);
   }
-  void ClickRow(const Chooser& list, std::int32_t row) const {
-    const Rect r = list.Bounds();
-    hand_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
-  }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) SavePicture(*shown, name);
-  }
 
   const Hand& hand_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
 };
-
-RackUser*& TheUser() {
-  static RackUser* user = nullptr;
-  return user;
-}
 
 #endif
 
@@ -191,27 +154,12 @@ TEST_F(SynthRackOnX11, TheRackOpensFromTheSoundFrameAndTakesAnInstrumentFromItsL
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
 
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-  fs::create_directories(songs);
-  static fs::path song;
-  song = songs / "Rack.Vlt";
   RackUser user(hand);
-  TheUser() = &user;
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-  }, nullptr);
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
+  EXPECT_EQ(test::RunProgramWithUser(user, songs / "Rack.Vlt", test::WriteEighthsSong), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, RackUser::Done);
+  EXPECT_EQ(user.step, Done);
   EXPECT_TRUE(user.rackOpened) << "the Synths button opens the rack";
   EXPECT_EQ(user.held, "Kars-vst");
   EXPECT_EQ(RoutedChannel(user.routing, 0), 0) << "the instrument's first output plays into the first channel";

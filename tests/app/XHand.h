@@ -1,27 +1,21 @@
 #pragma once
-// A user at the X server in a whole-program test. Its hand and eyes
-// (XHand): clicks with either button at points of the main window's client
-// area, on control-panel elements, rows of a pop-up list and buttons of a
-// window, and pictures of the screen for the pictures folder. Its pace
-// (PacedUser): it looks whenever the program reads its input, acts by the
-// step it is at, and gives up when a step waits too long.
+// The hand and eyes of a user at the X server in a whole-program test:
+// clicks with either button at points of the main window's client area, on
+// control-panel elements, rows of a pop-up list and buttons of a window,
+// keys, and pictures of the screen for the pictures folder. Its pace is
+// PacedUser's.
 #if VELTO_HAVE_XTEST
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "PacedUser.h"
 #include "controls/Button.h"
 #include "controls/Chooser.h"
-#include "gui/InputSeams.h"
-#include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
 #include "model/CurrentObjects.h"
 #include "platform/MainWindow.h"
 #include "shell/ControlPanel.h"
-#include "shell/Modules.h"
-#include "shell/UserFunctions.h"
 #include "support/XUser.h"
 
 // The requests of the X server's test extension the hand needs.
@@ -44,6 +38,7 @@ class XHand {
 
   // True once the program's window is there.
   bool SeesWindow() { return user_.FindWindow(); }
+  void Press(KeySym keysym, unsigned modifiers = 0) { user_.Press(keysym, modifiers); }
   // True once the program shows its control panel and a composition and
   // the window has been there for half a second (`waited` ms of the step).
   bool SeesProgram(std::uint32_t waited) {
@@ -102,90 +97,6 @@ class XHand {
   XUser user_;
   Display* hand_;
 };
-
-// Steps of type `Step` (an enum whose `quit` step ends the program and
-// whose `done` step is the last): Act runs at most every 50 ms and never
-// inside itself; a step that waits longer than the patience gives up and
-// goes to `quit`.
-template <class Step>
-class PacedUser {
- public:
-  static constexpr std::uint32_t kPatienceMs = 30000;
-
-  PacedUser(Step first, Step quit, Step done) : step(first), stuckAt(done), quit_(quit), done_(done) {}
-  virtual ~PacedUser() = default;
-
-  Step step;
-  bool gaveUp = false;
-  Step stuckAt;
-
-  void Look() {
-    if (step == done_ || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 50) return;
-    lastLook_ = now;
-    busy_ = true;
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != quit_) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(quit_, now);
-    }
-    Act(now);
-    busy_ = false;
-  }
-
- protected:
-  virtual void Act(std::uint32_t now) = 0;
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
-  // How long the present step has waited.
-  std::uint32_t Waited(std::uint32_t now) const { return now - since_; }
-
- private:
-  Step quit_;
-  Step done_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
-};
-
-// The user's last step: "Quitting ..." answered "Quit without Save".
-inline void QuitWithoutSave() {
-  ClearScriptedAnswers();
-  ScriptAnswers({1});
-  DoUserFunc(MakeCode("YSQT"));
-}
-
-// Runs the program with the default skin on the project `song`, which
-// `writeSong` makes while the program starts (the object memory exists only
-// then), while `user` looks whenever the program reads its input. Returns
-// the program's result.
-template <class User>
-int RunProgramWithUser(User& user, const std::filesystem::path& song, bool (*writeSong)(const std::filesystem::path&)) {
-  WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-  std::filesystem::create_directories(song.parent_path());
-  static std::filesystem::path project;
-  static bool (*write)(const std::filesystem::path&) = nullptr;
-  project = song;
-  write = writeSong;
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || write(project) ? -1 : 0;
-  }, nullptr);
-  static void (*programPump)() = nullptr;
-  static User* looking = nullptr;
-  looking = &user;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (looking != nullptr) looking->Look();
-  };
-  const int result = RunProgramWith(song);
-  looking = nullptr;
-  return result;
-}
 
 }  // namespace velto::test
 #endif
