@@ -42,6 +42,8 @@ struct AudioDeviceSettings {
 
 enum class DeviceDirection { Output, Input };
 
+class AudioBackEnd;
+
 class AudioDevice {
  public:
   explicit AudioDevice(DeviceDirection direction) : direction_(direction) {}
@@ -49,12 +51,16 @@ class AudioDevice {
   AudioDevice& operator=(const AudioDevice&) = delete;
 
   DeviceDirection Direction() const { return direction_; }
+  bool IsOutput() const { return direction_ == DeviceDirection::Output; }
 
-  // -1 done, 0 refused (wrong state) or failed.
+  // -1 done, 0 refused (wrong state) or failed. Opening takes the back-end
+  // of the settings' driver type (none past the three: the open fails),
+  // which the device then keeps until it opens again.
   std::int32_t OpenDevice();
   std::int32_t StartDevice();
   std::int32_t StopDevice();
   std::int32_t CloseDevice();
+  AudioBackEnd* BackEnd() const { return backEnd_.load(); }
   bool IsDeviceStarted() const { return state.load() == kDeviceStarted; }
   bool HasDeviceRun() const { return blocksDone.load(std::memory_order_relaxed) >= 1; }
   void LockDevice(bool on);
@@ -109,6 +115,7 @@ class AudioDevice {
   }
 
   DeviceDirection direction_;
+  std::atomic<AudioBackEnd*> backEnd_{nullptr};  // chosen by the GUI, read by the tick
   std::atomic<std::uint64_t> clockPair_{0};
   std::uint32_t lastSamples_ = 0;
   std::uint32_t lastTime_ = 0;
@@ -117,19 +124,6 @@ class AudioDevice {
 
 AudioDevice& AudioOutputDevice();
 AudioDevice& AudioInputDevice();
-
-// The driver-type dispatch (installed by the driver layer): opens, starts,
-// stops and closes a device of the chosen driver type and sets its state.
-// The stand-ins have no driver: every call answers 0.
-struct AudioDriverSeams {
-  std::int32_t (*open)(AudioDevice& device);
-  std::int32_t (*start)(AudioDevice& device);
-  std::int32_t (*stop)(AudioDevice& device);
-  std::int32_t (*close)(AudioDevice& device);
-};
-AudioDriverSeams& TheAudioDriverSeams();
-void InstallAudioDriverSeams(const AudioDriverSeams& seams);
-void ResetAudioDriverSeams();
 
 // What the render cycle calls besides the engine: the audio hook of the
 // module REWR. (MIDI input for the Keyboard Mapper goes through its own

@@ -44,7 +44,6 @@ EngineSeams StandIns() {
                  .startOutput = Nothing,
                  .stopOutput = Nothing,
                  .closeOutput = CloseNoOutput,
-                 .pollBackEnds = Nothing,
                  .sampleRate = DefaultRate,
                  .framesRendered = NoFrames,
                  .latencyFrames = NoFrames,

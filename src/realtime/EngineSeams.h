@@ -61,7 +61,6 @@ struct AudioDeviceSeams {
   void (*startOutput)();
   void (*stopOutput)();
   std::int32_t (*closeOutput)();
-  void (*pollBackEnds)();                  // refills of the back-ends the timer feeds (SDL, ALSA)
   double (*sampleRate)();
   std::uint32_t (*framesRendered)();       // since the output started
   std::uint32_t (*latencyFrames)();

@@ -11,6 +11,7 @@
 #include "kernel/Message.h"
 #include "platform/HostClock.h"
 #include "platform/JackAudio.h"
+#include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioOutputSetup.h"
@@ -191,12 +192,12 @@ void ReportGoneOnce(JackState& state) {
 
 // ---- lists and setup
 
-bool JackAnswers() { return platform::JackServerAnswers(std::string()); }
-
 bool JackServerNamedAnswers(const char* name) {
   const std::string server(name, strnlen(name, kAudioDeviceNameWidth));
   return platform::JackServerAnswers(server == "default" ? std::string() : server);
 }
+
+namespace {
 
 std::int32_t JackDeviceList(AudioDeviceList& list) {
   list = AudioDeviceList{};
@@ -234,7 +235,7 @@ std::int32_t JackSetup(AudioOutputSetup& setup, FourCC mode) {
 
 // ---- the output
 
-std::int32_t OpenJack(AudioDevice& device) {
+std::int32_t OpenJackOutput(AudioDevice& device) {
   if (device.settings.name[0] == '\0') {
     Message(kNoServerText);
     return 0;
@@ -270,7 +271,7 @@ std::int32_t OpenJack(AudioDevice& device) {
   return -1;
 }
 
-std::int32_t StartJack(AudioDevice& device) {
+std::int32_t StartJackOutput(AudioDevice& device) {
   JackState& state = State();
   state.nesting.store(0);
   state.framesSinceStart.store(0);
@@ -286,7 +287,7 @@ std::int32_t StartJack(AudioDevice& device) {
   return -1;
 }
 
-std::int32_t StopJack(AudioDevice& device) {
+std::int32_t StopJackOutput(AudioDevice& device) {
   device.state.store(kDeviceOpen);
   // A period that began before the stop ends before the engine moves on.
   WaitBounded([] { return State().nesting.load() == 0; }, kPeriodPatienceMs);
@@ -294,7 +295,7 @@ std::int32_t StopJack(AudioDevice& device) {
   return -1;
 }
 
-std::int32_t CloseJack(AudioDevice& device) {
+std::int32_t CloseJackOutput(AudioDevice& device) {
   State().client.Close();
   device.state.store(0);
   return -1;
@@ -302,9 +303,7 @@ std::int32_t CloseJack(AudioDevice& device) {
 
 // ---- the input: follows the running output
 
-namespace {
 bool OutputRunsOnJack() { return Output().settings.driverType == kDriverJack && Output().IsDeviceStarted(); }
-}  // namespace
 
 std::int32_t OpenJackInput(AudioDevice& device) {
   if (!OutputRunsOnJack() || device.state.load() != 0) return 0;
@@ -338,7 +337,6 @@ std::int32_t CloseJackInput(AudioDevice& device) {
 
 // ---- the inputs Record Audio records: at most two of the created ones
 
-namespace {
 // The first two set bits of `mask` below `count`.
 std::int32_t FirstTwo(std::int32_t mask, std::size_t count) {
   std::int32_t kept = 0;
@@ -365,7 +363,9 @@ std::int32_t JackInputsSetup(AudioDeviceSettings& capture) {
 
 // ---- names
 
-std::vector<std::string> JackOutputPairNames() {
+namespace {
+
+std::vector<std::string> OutputPairNames() {
   const std::vector<std::string>& names = State().outputNames;
   std::vector<std::string> pairs;
   for (std::size_t i = 0; i < names.size() && i < kDeviceOutputBuffers; i += 2) {
@@ -374,6 +374,8 @@ std::vector<std::string> JackOutputPairNames() {
   }
   return pairs;
 }
+
+}  // namespace
 
 std::vector<std::string> JackInputNames() { return State().inputNames; }
 std::string JackOutputPortName(int port) { return State().client.OutputPortName(port); }
@@ -384,6 +386,42 @@ bool JackServerGone() { return State().serverGone.load(); }
 JackCounters JackBackEndCounters() {
   const JackState& state = State();
   return {state.periods.load(), state.xruns.load(), state.nested.load(), state.late.load(), state.serverGone.load()};
+}
+
+// ---- the back-end
+
+namespace {
+
+class JackSystem final : public AudioBackEnd {
+ public:
+  std::int32_t Open(AudioDevice& device) override {
+    return device.IsOutput() ? OpenJackOutput(device) : OpenJackInput(device);
+  }
+  std::int32_t Start(AudioDevice& device) override {
+    return device.IsOutput() ? StartJackOutput(device) : StartJackInput(device);
+  }
+  std::int32_t Stop(AudioDevice& device) override {
+    return device.IsOutput() ? StopJackOutput(device) : StopJackInput(device);
+  }
+  std::int32_t Close(AudioDevice& device) override {
+    return device.IsOutput() ? CloseJackOutput(device) : CloseJackInput(device);
+  }
+  // The server calls us for every period; only a server that went away
+  // leaves the output to the tick.
+  void Poll(AudioDevice& device) override {
+    if (device.IsOutput() && JackServerGone()) DriveOnSilence(device);
+  }
+  // The inputs ride on the output's client: one list, the server's.
+  std::int32_t ListDevices(DeviceDirection, AudioDeviceList& list) override { return JackDeviceList(list); }
+  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return JackSetup(setup, mode); }
+  std::vector<std::string> ChannelNames() const override { return OutputPairNames(); }
+};
+
+}  // namespace
+
+AudioBackEnd& JackBackEnd() {
+  static JackSystem backEnd;
+  return backEnd;
 }
 
 }  // namespace velto

@@ -10,6 +10,7 @@
 #include "model/Project.h"
 #include "platform/HostClock.h"
 #include "platform/TimerThread.h"
+#include "realtime/AudioBackEnds.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/Mailbox.h"
@@ -142,7 +143,7 @@ void TimerCallback() {
   EngineActivity.fetch_add(1);
   TheEngineSeams().midi.pumpSysexInput();
   if (engine.tick != nullptr) engine.tick();
-  TheEngineSeams().audio.pollBackEnds();
+  PollAudioBackEnds();
   TheEngineSeams().midi.pumpSysexOutput();
   EngineActivity.fetch_sub(1);
 }

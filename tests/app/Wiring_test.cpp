@@ -210,7 +210,6 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(LogDialog);
   EXPECT_STAND_INS(SettingsDialog);
   EXPECT_STAND_INS(AudioPlugIn);
-  EXPECT_STAND_INS(AudioDriver);
   EXPECT_STAND_INS(AudioSetup);
   EXPECT_STAND_INS(Input);
   EXPECT_STAND_INS(PlugInParameter);
