@@ -3,13 +3,11 @@
 #include "realtime/AudioDevice.h"
 
 #include <cstring>
-#include <thread>
 
 #include "kernel/Errors.h"
 #include "kernel/RawMemory.h"
 #include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
-#include "realtime/BoundedWait.h"
 #include "realtime/RealTimeEngine.h"
 
 namespace velto {
@@ -30,12 +28,6 @@ RenderCycleSeams& InstalledRenderCycle() {
 std::array<std::uint8_t*, 2>& DeviceAreas() {
   static std::array<std::uint8_t*, 2> areas{};
   return areas;
-}
-
-void LowerNeverBelowZero(std::atomic<std::int32_t>& count) {
-  std::int32_t now = count.load();
-  while (now > 0 && !count.compare_exchange_weak(now, now - 1)) {
-  }
 }
 
 }  // namespace
@@ -60,7 +52,7 @@ AudioDevice& AudioInputDevice() {
 
 std::int32_t AudioDevice::OpenDevice() {
   if (state.load() != 0) return 0;
-  lockCount.store(0);
+  renderGate.Reset();
   if (IsOutput()) ResetSilentDrive();
   AudioBackEnd* const backEnd = AudioBackEndOf(settings.driverType);
   backEnd_.store(backEnd);
@@ -72,7 +64,6 @@ std::int32_t AudioDevice::StartDevice() {
   framesDone.store(0);
   driverCounter = 0;
   blocksDone.store(0);
-  renderBusy.store(0);
   underrunCount.store(0);
   driverRequests.store(0);
   askReset = ErrorTreshold == 0;
@@ -88,7 +79,7 @@ std::int32_t AudioDevice::StopDevice() {
 
 std::int32_t AudioDevice::CloseDevice() {
   if (state.load() != kDeviceOpen || BackEnd() == nullptr) return 0;
-  if (IsOutput()) WaitBounded([this] { return renderBusy.load() == 0; }, kRenderPatienceMs);
+  if (IsOutput()) renderGate.WaitIdleFor(kRenderPatienceMs);
   const std::int32_t closed = BackEnd()->Close(*this);
   if (state.load() == 0) backEnd_.store(nullptr);
   return closed;
@@ -96,15 +87,9 @@ std::int32_t AudioDevice::CloseDevice() {
 
 void AudioDevice::LockDevice(bool on) {
   if (on) {
-    lockCount.fetch_add(1);
+    renderGate.Raise();
   } else {
-    LowerNeverBelowZero(lockCount);
-  }
-}
-
-void AudioDevice::WaitUntilRenderIdle() const {
-  for (std::uint32_t spins = 0; renderBusy.load() != 0; ++spins) {
-    if ((spins & 63) == 63) std::this_thread::yield();
+    renderGate.Release();
   }
 }
 

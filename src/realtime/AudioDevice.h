@@ -14,6 +14,7 @@
 
 #include "kernel/FourCC.h"
 #include "realtime/AudioBuffer.h"
+#include "realtime/RealTimeGate.h"
 
 namespace velto {
 
@@ -63,12 +64,14 @@ class AudioDevice {
   AudioBackEnd* BackEnd() const { return backEnd_.load(); }
   bool IsDeviceStarted() const { return state.load() == kDeviceStarted; }
   bool HasDeviceRun() const { return blocksDone.load(std::memory_order_relaxed) >= 1; }
+  // The lock is the render's gate raised without waiting: a locked device
+  // still renders, but delivers silence and leaves the player alone.
   void LockDevice(bool on);
-  bool IsDeviceLocked() const { return lockCount.load() >= 1; }
+  bool IsDeviceLocked() const { return renderGate.IsHeld(); }
   // After LockDevice(true): waits until a render that began before the lock
   // has returned; from then on the render touches nothing but the driver's
   // buffer, so offline work may use the engine and the mixer data.
-  void WaitUntilRenderIdle() const;
+  void WaitUntilRenderIdle() const { renderGate.WaitIdle(); }
   double DeviceLatencyMs() const;
 
   // The position clock: written by the render thread after every hand-over,
@@ -93,8 +96,9 @@ class AudioDevice {
   std::atomic<std::uint32_t> bufferFrames{0};
   std::atomic<std::uint32_t> underrunCount{0};
   std::atomic<std::uint32_t> driverRequests{0};
-  std::atomic<std::int32_t> lockCount{0};
-  std::atomic<std::int32_t> renderBusy{0};
+  // The GUI's lock against the render cycle, which enters it for every
+  // hand-over (a second hand-over while one runs is an underrun).
+  RealTimeGate renderGate;
   bool askReset = false;
   bool showUnderrun = false;
 

@@ -158,7 +158,7 @@ void RunAudioOutputDialog(AudioOutputSetup& setup, bool reset) {
 void RunAudioOutputSetup(std::int32_t reset) {
   const bool wasPlaying = IsPlaying();
   if (wasPlaying && Question({"Yes", kCancel}, "This will stop the sequencer. Continue ?") != 0) return;
-  TheEngineSeams().transport.stopPlay(EventSource::User);
+  StopPlay(EventSource::User);
   StopRealTime(-1);
   AudioOutputSetup setup;
   setup.working = AudioOutputSettings();

@@ -5,7 +5,6 @@
 #include "realtime/MidiInput.h"
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
-#include "realtime/Transport.h"
 
 namespace velto {
 namespace {
@@ -49,7 +48,6 @@ EngineSeams StandIns() {
                  .latencyFrames = NoFrames,
                  .samplePosition = NoFrames,
                  .engineBlockFrames = DefaultBlock};
-  seams.transport = {.stopPlay = StopPlay};
   seams.gui = {.modifierKeyHeld = No, .showDocs = NoDocs, .escapePressed = No};
   return seams;
 }

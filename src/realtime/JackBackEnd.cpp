@@ -35,9 +35,9 @@ constexpr std::uint32_t kPeriodPatienceMs = 1000;
 
 struct JackState {
   platform::JackAudioClient client;
-  std::atomic<std::int32_t> nesting{0};
+  RealTimeGate periods;  // the process callback's, waited out by a stop
   std::atomic<std::uint32_t> framesSinceStart{0};
-  std::atomic<std::uint32_t> periods{0};
+  std::atomic<std::uint32_t> periodCount{0};
   std::atomic<std::uint32_t> xruns{0};
   std::atomic<std::uint32_t> nested{0};
   std::atomic<std::uint32_t> late{0};
@@ -109,17 +109,17 @@ void ServeInput(JackState& state, std::uint32_t hot, const platform::JackCycle& 
 void Process(void*, const platform::JackCycle& cycle) {
   JackState& state = State();
   for (int i = 0; i < cycle.outputCount; ++i) std::fill_n(cycle.outputs[i], cycle.frames, 0.0f);
-  if (state.nesting.fetch_add(1) != 0) {
+  if (!state.periods.Enter()) {
     state.nested.fetch_add(1, std::memory_order_relaxed);
     AudioOutputDevice().underrunCount.fetch_add(1);
-    state.nesting.fetch_sub(1);
+    state.periods.Leave();
     return;
   }
   // Open but not started: the ports stay wired and play silence. (The
-  // nesting is raised first, so that StopJack, which lowers the state
-  // first, either finds this period running or is seen by it.)
+  // period enters first, so that the stop, which lowers the state first,
+  // either finds this period running or is seen by it.)
   if (!AudioOutputDevice().IsDeviceStarted()) {
-    state.nesting.fetch_sub(1);
+    state.periods.Leave();
     return;
   }
   AudioDevice& output = AudioOutputDevice();
@@ -140,8 +140,8 @@ void Process(void*, const platform::JackCycle& cycle) {
     state.late.fetch_add(1, std::memory_order_relaxed);
   }
   state.framesSinceStart.fetch_add(cycle.frames, std::memory_order_relaxed);
-  state.periods.fetch_add(1, std::memory_order_relaxed);
-  state.nesting.fetch_sub(1);
+  state.periodCount.fetch_add(1, std::memory_order_relaxed);
+  state.periods.Leave();
 }
 
 // The server missed a period somewhere in its graph: an underrun of ours
@@ -273,9 +273,9 @@ std::int32_t OpenJackOutput(AudioDevice& device) {
 
 std::int32_t StartJackOutput(AudioDevice& device) {
   JackState& state = State();
-  state.nesting.store(0);
+  state.periods.Reset();
   state.framesSinceStart.store(0);
-  state.periods.store(0);
+  state.periodCount.store(0);
   state.xruns.store(0);
   state.nested.store(0);
   state.late.store(0);
@@ -290,7 +290,7 @@ std::int32_t StartJackOutput(AudioDevice& device) {
 std::int32_t StopJackOutput(AudioDevice& device) {
   device.state.store(kDeviceOpen);
   // A period that began before the stop ends before the engine moves on.
-  WaitBounded([] { return State().nesting.load() == 0; }, kPeriodPatienceMs);
+  State().periods.WaitIdleFor(kPeriodPatienceMs);
   ReportGoneOnce(State());
   return -1;
 }
@@ -385,7 +385,7 @@ bool JackServerGone() { return State().serverGone.load(); }
 
 JackCounters JackBackEndCounters() {
   const JackState& state = State();
-  return {state.periods.load(), state.xruns.load(), state.nested.load(), state.late.load(), state.serverGone.load()};
+  return {state.periodCount.load(), state.xruns.load(), state.nested.load(), state.late.load(), state.serverGone.load()};
 }
 
 // ---- the back-end
