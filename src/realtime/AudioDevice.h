@@ -56,7 +56,7 @@ class AudioDevice {
 
   // -1 done, 0 refused (wrong state) or failed. Opening takes the back-end
   // of the settings' driver type (none past the three: the open fails),
-  // which the device then keeps until it opens again.
+  // which the device then keeps until it closes.
   std::int32_t OpenDevice();
   std::int32_t StartDevice();
   std::int32_t StopDevice();
