@@ -245,11 +245,9 @@ void InstallProgramSeams() {
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
-       {SamplerForEngine, AudioEngineForEngine, AudioBackEndsForEngine, EffectsForEngine, OfferKeysAndDocsToEngine});
+       {SamplerForEngine, AudioEngineForEngine, EffectsForEngine, OfferKeysAndDocsToEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
-  Wire("AudioDriver", TheAudioDriverSeams, ResetAudioDriverSeams, InstallAudioDriverSeams,
-       {AudioBackEndsForAudioDriver});
-  Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioBackEndsForAudioSetup, AudioSetupDialogsForAudioSetup});
+  Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioSetupDialogsForAudioSetup});
   Wire("RenderCycle", TheRenderCycleSeams, ResetRenderCycleSeams, InstallRenderCycleSeams, {});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors, TipsForIactors});
@@ -291,7 +289,6 @@ void ResetProgramSeams() {
   ResetSoundObjectSeams();
   ResetEngineSeams();
   ResetAudioPlugInSeams();
-  ResetAudioDriverSeams();
   ResetAudioSetupSeams();
   ResetRenderCycleSeams();
   ResetIactorSeams();

@@ -8,6 +8,8 @@
 #include "kernel/Path.h"
 #include "model/ModelSeams.h"
 #include "model/Reorganise.h"
+#include "realtime/Player.h"
+#include "realtime/Transport.h"
 
 namespace velto {
 
@@ -38,8 +40,7 @@ int ImportFileAt(const char* path) {
 }
 
 int ImportFile() {
-  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
-  if (realTime.isPlaying()) realTime.stopPlayback();
+  if (IsPlaying()) StopPlay(EventSource::User);
   char path[256] = {};
   if (TheFilesSeams().chooseFile(kLoadMode, "Import file ...", kMidiFileType, path) == 0 || path[0] == '\0') return 0;
   return ImportFileAt(path);

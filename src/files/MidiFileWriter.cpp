@@ -20,6 +20,8 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "realtime/EventDispatch.h"
+#include "realtime/Player.h"
+#include "realtime/Transport.h"
 
 namespace velto {
 namespace {
@@ -190,8 +192,7 @@ void WriteTempoTrack(std::int32_t tempo) {
 }
 
 void StopPlayback() {
-  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
-  if (realTime.isPlaying()) realTime.stopPlayback();
+  if (IsPlaying()) StopPlay(EventSource::User);
 }
 
 bool WriteMidiFile(const Composition& composition, const bool (&used)[kTrackCount], int usedCount, Ticks end,

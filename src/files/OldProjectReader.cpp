@@ -16,6 +16,7 @@
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
 #include "model/Project.h"
+#include "realtime/Player.h"
 
 namespace velto {
 namespace {
@@ -297,7 +298,7 @@ void ConvertCompositions(const OldLayout& layout) {
     }
     for (int t = 0; t < kTrackCount; ++t) c->muteSolo[t][0] = layout.mutedTracks[t] != 0 ? 1 : 0;
     RecomputeCompositionCursors(c);
-    TheModelSeams().realTime.setCycle(c);
+    SetCycle(c, c->leftLocator, c->rightLocator);
   }
 }
 

@@ -21,6 +21,7 @@
 #include "model/Project.h"
 #include "model/Reorganise.h"
 #include "model/SoundObjectSeams.h"
+#include "realtime/Player.h"
 
 namespace velto {
 namespace {
@@ -79,7 +80,7 @@ void LinkStoredParts() {
   Project& project = *TheLoadSave().target;
   for (Composition* c = project.compositions; c != nullptr; c = c->Next()) {
     RecomputeCompositionCursors(c);
-    TheModelSeams().realTime.setCycle(c);
+    SetCycle(c, c->leftLocator, c->rightLocator);
   }
 }
 
@@ -196,7 +197,7 @@ int OpenProject(const char* path) {
   StrCopy(chosen, project->path, 255);
   project->lastSaveTime = TickCount();
   Project* old = CurrentProject();
-  const bool playing = TheModelSeams().realTime.isPlaying();
+  const bool playing = IsPlaying();
   if (playing && Question({"OK", kCancel}, "%s", OpenedText(*project).c_str()) < 0) {
     DeleteProject(project);
     return 0;
@@ -207,7 +208,7 @@ int OpenProject(const char* path) {
   // recovered work must ask where it goes, and the next start must not offer
   // it as the user's last project.
   SetLastProjectFile(IsOwnRecoveryFile(project->path) ? "" : project->path);
-  if (!TheModelSeams().realTime.isPlaying() && TheFilesSeams().autoPlay()) TheSoundObjectSeams().shell.startPlaying();
+  if (!IsPlaying() && TheFilesSeams().autoPlay()) TheSoundObjectSeams().shell.startPlaying();
   if (old != nullptr && old != project) DeleteProject(old);
   TheFilesSeams().showOpenedProject();
   return -1;

@@ -21,6 +21,7 @@
 #include "model/Undo.h"
 #include "model/SoundObjectSeams.h"
 #include "model/Wave.h"
+#include "realtime/Player.h"
 
 namespace velto {
 namespace {
@@ -190,7 +191,7 @@ int SaveCurrentProject(const char* path, SaveKind kind) {
   } else {
     RestoreLinks(links);
   }
-  if (!TheModelSeams().realTime.isPlaying()) ReorganiseObjects();
+  if (!IsPlaying()) ReorganiseObjects();
   return written ? -1 : 0;
 }
 

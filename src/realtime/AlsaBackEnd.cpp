@@ -11,6 +11,7 @@
 #include "kernel/Log.h"
 #include "kernel/Message.h"
 #include "platform/AlsaPcm.h"
+#include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioOutputSetup.h"
@@ -151,9 +152,6 @@ void DeliverCapture(AudioDevice& device, const std::int16_t* frames, std::int32_
 
 // ---- lists and setup
 
-std::int32_t AlsaOutputDeviceList(AudioDeviceList& list) { return ListNames(platform::PcmStream::Playback, list, "out"); }
-std::int32_t AlsaInputDeviceList(AudioDeviceList& list) { return ListNames(platform::PcmStream::Capture, list, "in"); }
-
 bool ClampAlsaBuffers(std::int32_t& count, std::int32_t& sizeRow, std::int32_t rate) {
   count = std::clamp(count, kMinCount, kMaxCount);
   sizeRow = std::clamp(sizeRow, 0, static_cast<std::int32_t>(kSizes.size()) - 1);
@@ -174,6 +172,8 @@ bool ClampAlsaBuffers(std::int32_t& count, std::int32_t& sizeRow, std::int32_t r
   }
   return true;
 }
+
+namespace {
 
 std::int32_t AlsaOutputSetup(AudioOutputSetup& setup, FourCC mode) {
   AudioDeviceSettings& working = setup.working;
@@ -249,8 +249,6 @@ std::int32_t StopAlsaOutput(AudioDevice& device) {
 
 std::int32_t CloseAlsaOutput(AudioDevice& device) { return CloseSide(OutputSide(), device); }
 
-bool AlsaOutputGone() { return OutputSide().goneReported; }
-
 void PollAlsaOutput(AudioDevice& device) {
   AlsaDirection& side = OutputSide();
   if (side.goneReported || side.periodFrames == 0) return;
@@ -325,11 +323,52 @@ void PollAlsaInput(AudioDevice& device) {
   }
 }
 
+// ---- the back-end
+
+class AlsaSystem final : public AudioBackEnd {
+ public:
+  std::int32_t Open(AudioDevice& device) override {
+    return device.IsOutput() ? OpenAlsaOutput(device) : OpenAlsaInput(device);
+  }
+  std::int32_t Start(AudioDevice& device) override {
+    return device.IsOutput() ? StartAlsaOutput(device) : StartAlsaInput(device);
+  }
+  std::int32_t Stop(AudioDevice& device) override {
+    return device.IsOutput() ? StopAlsaOutput(device) : StopAlsaInput(device);
+  }
+  std::int32_t Close(AudioDevice& device) override {
+    return device.IsOutput() ? CloseAlsaOutput(device) : CloseAlsaInput(device);
+  }
+  // An output whose device vanished goes on for the engine's sake, on silence.
+  void Poll(AudioDevice& device) override {
+    if (!device.IsOutput()) {
+      PollAlsaInput(device);
+    } else if (OutputSide().goneReported) {
+      DriveOnSilence(device);
+    } else {
+      PollAlsaOutput(device);
+    }
+  }
+  std::int32_t ListDevices(DeviceDirection direction, AudioDeviceList& list) override {
+    return direction == DeviceDirection::Output ? ListNames(platform::PcmStream::Playback, list, "out")
+                                                : ListNames(platform::PcmStream::Capture, list, "in");
+  }
+  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return AlsaOutputSetup(setup, mode); }
+  std::vector<std::string> ChannelNames() const override { return {"ALSA Left*Right"}; }
+};
+
+}  // namespace
+
+AudioBackEnd& AlsaBackEnd() {
+  static AlsaSystem backEnd;
+  return backEnd;
+}
+
 // ---- Record Audio Setup
 
 std::int32_t RecordAudioSetup(AudioDeviceSettings& capture) {
   AudioDeviceList list;
-  TheAudioSetupSeams().listInputDevices(list);
+  AudioBackEndOf(kDriverAlsa)->ListDevices(DeviceDirection::Input, list);
   if (list.count <= 0) {
     Message("No input devices found");
     return 0;

@@ -1,24 +1,21 @@
-// The audio devices' states, counters, lock and the driver-type dispatch
-// they call.
+// The audio devices' states, counters and lock, and their way to the
+// back-end of their driver type.
 #include "realtime/AudioDevice.h"
 
 #include <cstring>
-#include <thread>
 
 #include "kernel/Errors.h"
 #include "kernel/RawMemory.h"
+#include "realtime/AudioBackEnd.h"
+#include "realtime/AudioBackEnds.h"
 #include "realtime/RealTimeEngine.h"
 
 namespace velto {
 namespace {
 
-std::int32_t NoDriver(AudioDevice&) { return 0; }
-constexpr AudioDriverSeams kNoDriver{.open = NoDriver, .start = NoDriver, .stop = NoDriver, .close = NoDriver};
-
-AudioDriverSeams& InstalledDriver() {
-  static AudioDriverSeams seams = kNoDriver;
-  return seams;
-}
+// A render still running when its device closes (a timer period that came
+// late) is waited for, but not for ever.
+constexpr std::uint32_t kRenderPatienceMs = 1000;
 
 void NoAudioHook(std::int32_t) {}
 constexpr RenderCycleSeams kRenderStandIns{.audioHook = NoAudioHook};
@@ -33,19 +30,9 @@ std::array<std::uint8_t*, 2>& DeviceAreas() {
   return areas;
 }
 
-void LowerNeverBelowZero(std::atomic<std::int32_t>& count) {
-  std::int32_t now = count.load();
-  while (now > 0 && !count.compare_exchange_weak(now, now - 1)) {
-  }
-}
-
 }  // namespace
 
 // ---- seams
-
-AudioDriverSeams& TheAudioDriverSeams() { return InstalledDriver(); }
-void InstallAudioDriverSeams(const AudioDriverSeams& seams) { InstalledDriver() = seams; }
-void ResetAudioDriverSeams() { InstalledDriver() = kNoDriver; }
 
 RenderCycleSeams& TheRenderCycleSeams() { return InstalledRenderCycle(); }
 void InstallRenderCycleSeams(const RenderCycleSeams& seams) { InstalledRenderCycle() = seams; }
@@ -65,45 +52,44 @@ AudioDevice& AudioInputDevice() {
 
 std::int32_t AudioDevice::OpenDevice() {
   if (state.load() != 0) return 0;
-  lockCount.store(0);
-  return TheAudioDriverSeams().open(*this);
+  renderGate.Reset();
+  if (IsOutput()) ResetSilentDrive();
+  AudioBackEnd* const backEnd = AudioBackEndOf(settings.driverType);
+  backEnd_.store(backEnd);
+  return backEnd != nullptr ? backEnd->Open(*this) : 0;
 }
 
 std::int32_t AudioDevice::StartDevice() {
-  if (state.load() != kDeviceOpen) return 0;
+  if (state.load() != kDeviceOpen || BackEnd() == nullptr) return 0;
   framesDone.store(0);
   driverCounter = 0;
   blocksDone.store(0);
-  renderBusy.store(0);
   underrunCount.store(0);
   driverRequests.store(0);
   askReset = ErrorTreshold == 0;
   showUnderrun = ErrorTreshold == 0;
   ResetDeviceClock();
-  return TheAudioDriverSeams().start(*this);
+  return BackEnd()->Start(*this);
 }
 
 std::int32_t AudioDevice::StopDevice() {
-  if (state.load() != kDeviceStarted) return 0;
-  return TheAudioDriverSeams().stop(*this);
+  if (state.load() != kDeviceStarted || BackEnd() == nullptr) return 0;
+  return BackEnd()->Stop(*this);
 }
 
 std::int32_t AudioDevice::CloseDevice() {
-  if (state.load() != kDeviceOpen) return 0;
-  return TheAudioDriverSeams().close(*this);
+  if (state.load() != kDeviceOpen || BackEnd() == nullptr) return 0;
+  if (IsOutput()) renderGate.WaitIdleFor(kRenderPatienceMs);
+  const std::int32_t closed = BackEnd()->Close(*this);
+  if (state.load() == 0) backEnd_.store(nullptr);
+  return closed;
 }
 
 void AudioDevice::LockDevice(bool on) {
   if (on) {
-    lockCount.fetch_add(1);
+    renderGate.Raise();
   } else {
-    LowerNeverBelowZero(lockCount);
-  }
-}
-
-void AudioDevice::WaitUntilRenderIdle() const {
-  for (std::uint32_t spins = 0; renderBusy.load() != 0; ++spins) {
-    if ((spins & 63) == 63) std::this_thread::yield();
+    renderGate.Release();
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "kernel/FourCC.h"
 #include "realtime/AudioBuffer.h"
+#include "realtime/RealTimeGate.h"
 
 namespace velto {
 
@@ -42,6 +43,8 @@ struct AudioDeviceSettings {
 
 enum class DeviceDirection { Output, Input };
 
+class AudioBackEnd;
+
 class AudioDevice {
  public:
   explicit AudioDevice(DeviceDirection direction) : direction_(direction) {}
@@ -49,20 +52,26 @@ class AudioDevice {
   AudioDevice& operator=(const AudioDevice&) = delete;
 
   DeviceDirection Direction() const { return direction_; }
+  bool IsOutput() const { return direction_ == DeviceDirection::Output; }
 
-  // -1 done, 0 refused (wrong state) or failed.
+  // -1 done, 0 refused (wrong state) or failed. Opening takes the back-end
+  // of the settings' driver type (none past the three: the open fails),
+  // which the device then keeps until it closes.
   std::int32_t OpenDevice();
   std::int32_t StartDevice();
   std::int32_t StopDevice();
   std::int32_t CloseDevice();
+  AudioBackEnd* BackEnd() const { return backEnd_.load(); }
   bool IsDeviceStarted() const { return state.load() == kDeviceStarted; }
   bool HasDeviceRun() const { return blocksDone.load(std::memory_order_relaxed) >= 1; }
+  // The lock is the render's gate raised without waiting: a locked device
+  // still renders, but delivers silence and leaves the player alone.
   void LockDevice(bool on);
-  bool IsDeviceLocked() const { return lockCount.load() >= 1; }
+  bool IsDeviceLocked() const { return renderGate.IsHeld(); }
   // After LockDevice(true): waits until a render that began before the lock
   // has returned; from then on the render touches nothing but the driver's
   // buffer, so offline work may use the engine and the mixer data.
-  void WaitUntilRenderIdle() const;
+  void WaitUntilRenderIdle() const { renderGate.WaitIdle(); }
   double DeviceLatencyMs() const;
 
   // The position clock: written by the render thread after every hand-over,
@@ -87,8 +96,9 @@ class AudioDevice {
   std::atomic<std::uint32_t> bufferFrames{0};
   std::atomic<std::uint32_t> underrunCount{0};
   std::atomic<std::uint32_t> driverRequests{0};
-  std::atomic<std::int32_t> lockCount{0};
-  std::atomic<std::int32_t> renderBusy{0};
+  // The GUI's lock against the render cycle, which enters it for every
+  // hand-over (a second hand-over while one runs is an underrun).
+  RealTimeGate renderGate;
   bool askReset = false;
   bool showUnderrun = false;
 
@@ -109,6 +119,7 @@ class AudioDevice {
   }
 
   DeviceDirection direction_;
+  std::atomic<AudioBackEnd*> backEnd_{nullptr};  // chosen by the GUI, read by the tick
   std::atomic<std::uint64_t> clockPair_{0};
   std::uint32_t lastSamples_ = 0;
   std::uint32_t lastTime_ = 0;
@@ -117,19 +128,6 @@ class AudioDevice {
 
 AudioDevice& AudioOutputDevice();
 AudioDevice& AudioInputDevice();
-
-// The driver-type dispatch (installed by the driver layer): opens, starts,
-// stops and closes a device of the chosen driver type and sets its state.
-// The stand-ins have no driver: every call answers 0.
-struct AudioDriverSeams {
-  std::int32_t (*open)(AudioDevice& device);
-  std::int32_t (*start)(AudioDevice& device);
-  std::int32_t (*stop)(AudioDevice& device);
-  std::int32_t (*close)(AudioDevice& device);
-};
-AudioDriverSeams& TheAudioDriverSeams();
-void InstallAudioDriverSeams(const AudioDriverSeams& seams);
-void ResetAudioDriverSeams();
 
 // What the render cycle calls besides the engine: the audio hook of the
 // module REWR. (MIDI input for the Keyboard Mapper goes through its own

@@ -6,6 +6,7 @@
 
 #include "kernel/Log.h"
 #include "kernel/Question.h"
+#include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/Player.h"
@@ -16,16 +17,6 @@
 namespace velto {
 namespace {
 
-std::int32_t NoDevices(std::int32_t, AudioDeviceList& list) {
-  list.count = 0;
-  return 0;
-}
-std::int32_t NoDeviceSetup(AudioOutputSetup&, FourCC) { return 0; }
-bool NoJack() { return false; }
-std::int32_t NoInputDevices(AudioDeviceList& list) {
-  list.count = 0;
-  return 0;
-}
 // Without a dialog the choice stands as it was filled in: Enter at once,
 // and the question about a missing device answered as it is without a box.
 void PressEnter(AudioOutputSetup& setup) {
@@ -36,11 +27,7 @@ bool CancelPage(AudioDevicePage&) { return false; }
 bool CancelRecordSetup(RecordSetupChoices&) { return false; }
 void NoDocs(const char*) {}
 
-constexpr AudioSetupSeams kSetupStandIns{.listDevices = NoDevices,
-                                         .deviceSetup = NoDeviceSetup,
-                                         .jackAnswers = NoJack,
-                                         .listInputDevices = NoInputDevices,
-                                         .runOutputDialog = PressEnter,
+constexpr AudioSetupSeams kSetupStandIns{.runOutputDialog = PressEnter,
                                          .runDevicePage = CancelPage,
                                          .runRecordSetup = CancelRecordSetup,
                                          .showDocs = NoDocs};
@@ -85,7 +72,11 @@ void ResetAudioSetupSeams() { InstalledSetup() = kSetupStandIns; }
 
 // ---- the choosers
 
-std::int32_t FirstRunDriverType() { return TheAudioSetupSeams().jackAnswers() ? kDriverJack : kDriverSdl; }
+// JACK when a server answers, that is when it lists one.
+std::int32_t FirstRunDriverType() {
+  AudioDeviceList servers;
+  return AudioBackEndOf(kDriverJack)->ListDevices(DeviceDirection::Output, servers) > 0 ? kDriverJack : kDriverSdl;
+}
 
 void FillDriverTypeChooser(AudioOutputSetup& setup, bool reset) {
   setup.driverTypes = {};
@@ -105,7 +96,7 @@ void FillOutputDeviceChooser(AudioOutputSetup& setup, bool reset) {
   AudioDeviceSettings& working = setup.working;
   if (working.driverType != kDriverJack && working.driverType != kDriverSdl) working.driverType = kDriverAlsa;
   setup.devices = AudioDeviceList{};
-  TheAudioSetupSeams().listDevices(working.driverType, setup.devices);
+  AudioBackEndOf(working.driverType)->ListDevices(DeviceDirection::Output, setup.devices);
   if (setup.devices.count < 0 || setup.devices.count > kAudioDeviceRows) setup.devices.count = 0;
   if (reset || working.deviceIndex < 0 || working.deviceIndex >= setup.devices.count) working.deviceIndex = 0;
   TakeChosenDevice(setup);
@@ -113,12 +104,12 @@ void FillOutputDeviceChooser(AudioOutputSetup& setup, bool reset) {
 
 std::int32_t InitDeviceSetup(AudioOutputSetup& setup) {
   if (!IsKnownDriverType(setup.working.driverType)) return 0;
-  return TheAudioSetupSeams().deviceSetup(setup, kSetupInit);
+  return AudioBackEndOf(setup.working.driverType)->Setup(setup, kSetupInit);
 }
 
 std::int32_t EditDeviceSetup(AudioOutputSetup& setup) {
   if (!IsKnownDriverType(setup.working.driverType)) return 0;
-  return TheAudioSetupSeams().deviceSetup(setup, kSetupEdit);
+  return AudioBackEndOf(setup.working.driverType)->Setup(setup, kSetupEdit);
 }
 
 // ---- the dialog
@@ -167,7 +158,7 @@ void RunAudioOutputDialog(AudioOutputSetup& setup, bool reset) {
 void RunAudioOutputSetup(std::int32_t reset) {
   const bool wasPlaying = IsPlaying();
   if (wasPlaying && Question({"Yes", kCancel}, "This will stop the sequencer. Continue ?") != 0) return;
-  TheEngineSeams().transport.stopPlay(EventSource::User);
+  StopPlay(EventSource::User);
   StopRealTime(-1);
   AudioOutputSetup setup;
   setup.working = AudioOutputSettings();

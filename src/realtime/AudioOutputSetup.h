@@ -3,9 +3,10 @@
 // of driver type (JACK, SDL, ALSA) and device, each back-end's own page, and
 // the flow that stops the engine around it and starts it with the choice.
 //
-// The back-ends and the dialogs are reached through AudioSetupSeams, so the
-// flow works (and is tested) with any of them faked; the stand-ins have no
-// devices and answer every dialog as a user pressing Enter at once.
+// The chosen driver type's back-end (AudioBackEnd.h) lists the devices and
+// fills in the defaults; the dialogs, drawn by the shell above, are reached
+// through AudioSetupSeams, whose stand-ins answer every dialog as a user
+// pressing Enter at once.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -103,17 +104,8 @@ std::int32_t RateRow(const std::vector<std::int32_t>& rates, std::int32_t rate);
 // The rate of the chosen row; `rate` unchanged when the row is not listed.
 std::int32_t RateOfRow(const std::vector<std::int32_t>& rates, std::int32_t row, std::int32_t rate);
 
-// ---- seams: the back-ends and the dialogs
+// ---- seams: the dialogs
 struct AudioSetupSeams {
-  // Fills the devices of a driver type; returns the count.
-  std::int32_t (*listDevices)(std::int32_t driverType, AudioDeviceList& list);
-  // The chosen driver type's setup: INIT (its defaults) or EDIT (its page);
-  // -1 or 0.
-  std::int32_t (*deviceSetup)(AudioOutputSetup& setup, FourCC mode);
-  // True when a JACK server answers (the first-run choice).
-  bool (*jackAnswers)();
-  // Lists the input devices of the Record Audio Setup.
-  std::int32_t (*listInputDevices)(AudioDeviceList& list);
   // Runs the "Audio Output Setup" dialog modally; the dialog hands each of
   // the user's actions to HandleAudioOutputEvent until `setup.open` falls.
   void (*runOutputDialog)(AudioOutputSetup& setup);

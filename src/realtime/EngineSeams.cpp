@@ -5,7 +5,6 @@
 #include "realtime/MidiInput.h"
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
-#include "realtime/Transport.h"
 
 namespace velto {
 namespace {
@@ -44,13 +43,11 @@ EngineSeams StandIns() {
                  .startOutput = Nothing,
                  .stopOutput = Nothing,
                  .closeOutput = CloseNoOutput,
-                 .pollBackEnds = Nothing,
                  .sampleRate = DefaultRate,
                  .framesRendered = NoFrames,
                  .latencyFrames = NoFrames,
                  .samplePosition = NoFrames,
                  .engineBlockFrames = DefaultBlock};
-  seams.transport = {.stopPlay = StopPlay};
   seams.gui = {.modifierKeyHeld = No, .showDocs = NoDocs, .escapePressed = No};
   return seams;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the parts of the engine that come later: the MIDI port
 // driver, MIDI input processing, the sampler voices, the audio mix and the
-// audio devices, and the transport. The tick, the player and the dispatcher
+// audio devices. The tick, the player and the dispatcher
 // call them through these function pointers. Each starts as a harmless
 // stand-in (nothing is sent, no device runs); the program's wiring (src/app)
 // installs the real functions, and tests set fakes and put the stand-ins
@@ -61,17 +61,11 @@ struct AudioDeviceSeams {
   void (*startOutput)();
   void (*stopOutput)();
   std::int32_t (*closeOutput)();
-  void (*pollBackEnds)();                  // refills of the back-ends the timer feeds (SDL, ALSA)
   double (*sampleRate)();
   std::uint32_t (*framesRendered)();       // since the output started
   std::uint32_t (*latencyFrames)();
   std::uint32_t (*samplePosition)();       // what the device plays now
   std::int32_t (*engineBlockFrames)();     // fixed by the audio module's COLD
-};
-
-// Transport (positions, start and stop of playback).
-struct TransportSeams {
-  void (*stopPlay)(EventSource source);
 };
 
 // GUI services the error report needs.
@@ -86,7 +80,6 @@ struct EngineSeams {
   MidiInputSeams midiInput;
   SoundSeams sound;
   AudioDeviceSeams audio;
-  TransportSeams transport;
   RealTimeGuiSeams gui;
 };
 

@@ -11,6 +11,7 @@
 #include "kernel/Message.h"
 #include "platform/HostClock.h"
 #include "platform/JackAudio.h"
+#include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioOutputSetup.h"
@@ -34,9 +35,9 @@ constexpr std::uint32_t kPeriodPatienceMs = 1000;
 
 struct JackState {
   platform::JackAudioClient client;
-  std::atomic<std::int32_t> nesting{0};
+  RealTimeGate periods;  // the process callback's, waited out by a stop
   std::atomic<std::uint32_t> framesSinceStart{0};
-  std::atomic<std::uint32_t> periods{0};
+  std::atomic<std::uint32_t> periodCount{0};
   std::atomic<std::uint32_t> xruns{0};
   std::atomic<std::uint32_t> nested{0};
   std::atomic<std::uint32_t> late{0};
@@ -108,17 +109,17 @@ void ServeInput(JackState& state, std::uint32_t hot, const platform::JackCycle& 
 void Process(void*, const platform::JackCycle& cycle) {
   JackState& state = State();
   for (int i = 0; i < cycle.outputCount; ++i) std::fill_n(cycle.outputs[i], cycle.frames, 0.0f);
-  if (state.nesting.fetch_add(1) != 0) {
+  if (!state.periods.Enter()) {
     state.nested.fetch_add(1, std::memory_order_relaxed);
     AudioOutputDevice().underrunCount.fetch_add(1);
-    state.nesting.fetch_sub(1);
+    state.periods.Leave();
     return;
   }
   // Open but not started: the ports stay wired and play silence. (The
-  // nesting is raised first, so that StopJack, which lowers the state
-  // first, either finds this period running or is seen by it.)
+  // period enters first, so that the stop, which lowers the state first,
+  // either finds this period running or is seen by it.)
   if (!AudioOutputDevice().IsDeviceStarted()) {
-    state.nesting.fetch_sub(1);
+    state.periods.Leave();
     return;
   }
   AudioDevice& output = AudioOutputDevice();
@@ -139,8 +140,8 @@ void Process(void*, const platform::JackCycle& cycle) {
     state.late.fetch_add(1, std::memory_order_relaxed);
   }
   state.framesSinceStart.fetch_add(cycle.frames, std::memory_order_relaxed);
-  state.periods.fetch_add(1, std::memory_order_relaxed);
-  state.nesting.fetch_sub(1);
+  state.periodCount.fetch_add(1, std::memory_order_relaxed);
+  state.periods.Leave();
 }
 
 // The server missed a period somewhere in its graph: an underrun of ours
@@ -191,12 +192,12 @@ void ReportGoneOnce(JackState& state) {
 
 // ---- lists and setup
 
-bool JackAnswers() { return platform::JackServerAnswers(std::string()); }
-
 bool JackServerNamedAnswers(const char* name) {
   const std::string server(name, strnlen(name, kAudioDeviceNameWidth));
   return platform::JackServerAnswers(server == "default" ? std::string() : server);
 }
+
+namespace {
 
 std::int32_t JackDeviceList(AudioDeviceList& list) {
   list = AudioDeviceList{};
@@ -234,7 +235,7 @@ std::int32_t JackSetup(AudioOutputSetup& setup, FourCC mode) {
 
 // ---- the output
 
-std::int32_t OpenJack(AudioDevice& device) {
+std::int32_t OpenJackOutput(AudioDevice& device) {
   if (device.settings.name[0] == '\0') {
     Message(kNoServerText);
     return 0;
@@ -270,11 +271,11 @@ std::int32_t OpenJack(AudioDevice& device) {
   return -1;
 }
 
-std::int32_t StartJack(AudioDevice& device) {
+std::int32_t StartJackOutput(AudioDevice& device) {
   JackState& state = State();
-  state.nesting.store(0);
+  state.periods.Reset();
   state.framesSinceStart.store(0);
-  state.periods.store(0);
+  state.periodCount.store(0);
   state.xruns.store(0);
   state.nested.store(0);
   state.late.store(0);
@@ -286,15 +287,15 @@ std::int32_t StartJack(AudioDevice& device) {
   return -1;
 }
 
-std::int32_t StopJack(AudioDevice& device) {
+std::int32_t StopJackOutput(AudioDevice& device) {
   device.state.store(kDeviceOpen);
   // A period that began before the stop ends before the engine moves on.
-  WaitBounded([] { return State().nesting.load() == 0; }, kPeriodPatienceMs);
+  State().periods.WaitIdleFor(kPeriodPatienceMs);
   ReportGoneOnce(State());
   return -1;
 }
 
-std::int32_t CloseJack(AudioDevice& device) {
+std::int32_t CloseJackOutput(AudioDevice& device) {
   State().client.Close();
   device.state.store(0);
   return -1;
@@ -302,9 +303,7 @@ std::int32_t CloseJack(AudioDevice& device) {
 
 // ---- the input: follows the running output
 
-namespace {
 bool OutputRunsOnJack() { return Output().settings.driverType == kDriverJack && Output().IsDeviceStarted(); }
-}  // namespace
 
 std::int32_t OpenJackInput(AudioDevice& device) {
   if (!OutputRunsOnJack() || device.state.load() != 0) return 0;
@@ -338,7 +337,6 @@ std::int32_t CloseJackInput(AudioDevice& device) {
 
 // ---- the inputs Record Audio records: at most two of the created ones
 
-namespace {
 // The first two set bits of `mask` below `count`.
 std::int32_t FirstTwo(std::int32_t mask, std::size_t count) {
   std::int32_t kept = 0;
@@ -365,7 +363,9 @@ std::int32_t JackInputsSetup(AudioDeviceSettings& capture) {
 
 // ---- names
 
-std::vector<std::string> JackOutputPairNames() {
+namespace {
+
+std::vector<std::string> OutputPairNames() {
   const std::vector<std::string>& names = State().outputNames;
   std::vector<std::string> pairs;
   for (std::size_t i = 0; i < names.size() && i < kDeviceOutputBuffers; i += 2) {
@@ -375,6 +375,8 @@ std::vector<std::string> JackOutputPairNames() {
   return pairs;
 }
 
+}  // namespace
+
 std::vector<std::string> JackInputNames() { return State().inputNames; }
 std::string JackOutputPortName(int port) { return State().client.OutputPortName(port); }
 std::string JackInputPortName(int port) { return State().client.InputPortName(port); }
@@ -383,7 +385,43 @@ bool JackServerGone() { return State().serverGone.load(); }
 
 JackCounters JackBackEndCounters() {
   const JackState& state = State();
-  return {state.periods.load(), state.xruns.load(), state.nested.load(), state.late.load(), state.serverGone.load()};
+  return {state.periodCount.load(), state.xruns.load(), state.nested.load(), state.late.load(), state.serverGone.load()};
+}
+
+// ---- the back-end
+
+namespace {
+
+class JackSystem final : public AudioBackEnd {
+ public:
+  std::int32_t Open(AudioDevice& device) override {
+    return device.IsOutput() ? OpenJackOutput(device) : OpenJackInput(device);
+  }
+  std::int32_t Start(AudioDevice& device) override {
+    return device.IsOutput() ? StartJackOutput(device) : StartJackInput(device);
+  }
+  std::int32_t Stop(AudioDevice& device) override {
+    return device.IsOutput() ? StopJackOutput(device) : StopJackInput(device);
+  }
+  std::int32_t Close(AudioDevice& device) override {
+    return device.IsOutput() ? CloseJackOutput(device) : CloseJackInput(device);
+  }
+  // The server calls us for every period; only a server that went away
+  // leaves the output to the tick.
+  void Poll(AudioDevice& device) override {
+    if (device.IsOutput() && JackServerGone()) DriveOnSilence(device);
+  }
+  // The inputs ride on the output's client: one list, the server's.
+  std::int32_t ListDevices(DeviceDirection, AudioDeviceList& list) override { return JackDeviceList(list); }
+  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return JackSetup(setup, mode); }
+  std::vector<std::string> ChannelNames() const override { return OutputPairNames(); }
+};
+
+}  // namespace
+
+AudioBackEnd& JackBackEnd() {
+  static JackSystem backEnd;
+  return backEnd;
 }
 
 }  // namespace velto

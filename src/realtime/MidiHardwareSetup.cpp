@@ -10,6 +10,7 @@
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeSettings.h"
+#include "realtime/Transport.h"
 
 namespace velto {
 namespace {
@@ -71,7 +72,7 @@ void SetMidiSetupDialog(MidiSetupDialog dialog) { setupDialog = dialog; }
 void RunMidiHardwareSetup(std::int32_t restart) {
   if (restart != 0) {
     if (IsPlaying() && Question({"Yes", kCancel}, "This will stop the sequencer. Continue ?") != 0) return;
-    TheEngineSeams().transport.stopPlay(EventSource::User);
+    StopPlay(EventSource::User);
     StopRealTime(-1);
   }
   MidiSetupChoices choices = BuildMidiSetupChoices();

@@ -8,6 +8,7 @@
 #include "realtime/EventDispatch.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/PlayerInternal.h"
+#include "realtime/Transport.h"
 
 namespace velto {
 
@@ -65,7 +66,7 @@ void PlayOneTick(SequencerPlayer& player) {
   player.tickCounter = TickAfter(player.tickCounter, 1);
   AdvanceNoteOffWheel(player);
   AdvancePartWheel(player);
-  if (state.songPosition >= kSongPositionLimit) TheEngineSeams().transport.stopPlay(player.source);
+  if (state.songPosition >= kSongPositionLimit) StopPlay(player.source);
 }
 
 void ProcessDueTicks(SequencerPlayer& player) {
@@ -195,16 +196,12 @@ void SetQuarterFrameFraction(double fraction) {
 bool IsPlaying() { return ThePlayer().playing.load() != 0; }
 
 void PlayerTick(SequencerPlayer& player, std::int32_t units) {
-  player.inTick.fetch_add(1);
-  if (player.holdRequests.load() <= 0) {
+  if (const GatePass pass{player.gate}) {
     player.unitsDone = 0;
     ServeMailbox(player.mailbox, player.source);
     TheEngineSeams().sound.plugInTime(PartState().songPosition);
     if (player.playing.load() != 0 && units > 0) AdvanceClock(player, units);
     ClearWheelLeftBehind(player);
-  }
-  std::int32_t inTick = player.inTick.load();
-  while (inTick > 0 && !player.inTick.compare_exchange_weak(inTick, inTick - 1)) {
   }
 }
 

@@ -20,6 +20,7 @@
 #include "realtime/EventSource.h"
 #include "realtime/Mailbox.h"
 #include "realtime/OutputRings.h"
+#include "realtime/RealTimeGate.h"
 
 namespace velto {
 
@@ -91,8 +92,7 @@ struct SequencerPlayer {
   std::int32_t partSlot = 0;
   std::int32_t unitsDone = 0;               // frame offset inside the slice
   RealTimeMailbox mailbox;                  // PPLY
-  std::atomic<std::int32_t> holdRequests{0};
-  std::atomic<std::int32_t> inTick{0};
+  RealTimeGate gate;                        // held by HoldRealTime
   // Next to the record.
   Ticks tickCounter = 0;                    // never folded by the cycle
   Ticks switchTime = kEndless;              // of the queued composition
@@ -153,6 +153,8 @@ int PendingNoteOffs();
 void FlushNoteOffs(EventSource source);
 
 // ---- GUI side (all under HoldRealTime)
+// Holds (true) or releases the player's gate: while held, the player's step
+// stands still; holding waits for a step that is running.
 void HoldRealTime(bool on);
 void SchedulePart(Part* part);
 void UnschedulePart(Part* part);

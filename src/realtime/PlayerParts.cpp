@@ -232,15 +232,11 @@ void SwitchQueuedComposition(SequencerPlayer& player) {
 // ---- GUI side
 
 void HoldRealTime(bool on) {
-  SequencerPlayer& player = ThePlayer();
+  RealTimeGate& gate = ThePlayer().gate;
   if (on) {
-    player.holdRequests.fetch_add(1);
-    while (player.inTick.load() != 0) {
-    }
-    return;
-  }
-  std::int32_t holds = player.holdRequests.load();
-  while (holds > 0 && !player.holdRequests.compare_exchange_weak(holds, holds - 1)) {
+    gate.Hold();
+  } else {
+    gate.Release();
   }
 }
 

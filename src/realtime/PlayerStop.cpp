@@ -17,12 +17,12 @@ bool IsPendingNoteOff(const RingEvent& entry) {
 
 // Audio-clocked MIDI not yet released: note-offs go out now, the rest is dropped.
 void FlushScheduledEvents(EventSource source) {
-  RaiseFlushGuard();
+  TickGate().Hold();
   RingEvent entry{};
   while (ScheduledEventRing().Pop(entry)) {
     if (IsPendingNoteOff(entry)) SendRingEvent(entry, source);
   }
-  LowerFlushGuard();
+  TickGate().Release();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/Project.h"
 #include "platform/HostClock.h"
 #include "platform/TimerThread.h"
+#include "realtime/AudioBackEnds.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/Mailbox.h"
@@ -17,6 +18,7 @@
 #include "realtime/RealTimeErrors.h"
 #include "realtime/RealTimeSettings.h"
 #include "realtime/Recording.h"
+#include "realtime/Transport.h"
 
 namespace velto {
 
@@ -37,10 +39,10 @@ struct Engine {
   platform::TimerThread timer;
   bool started = false;
   std::uint32_t nextTickTime = 0;  // microseconds, timer-clocked mode
-  std::atomic<bool> flushGuard{false};
   // Set by the GUI or the player; the tick, the stamps' one reader, empties them.
   std::atomic<bool> dropPositionStamps{false};
-  std::atomic<std::int32_t> tickInside{0};
+  // Held by the transport's stop while it flushes the ScheduledEventRing.
+  RealTimeGate tickGate;
   FixedRing<MidiInputEntry> midiInput;
   FixedRing<std::uint8_t*> sysexMessages;
   FixedRing<MidiInputRecord> guiMidi;
@@ -142,7 +144,7 @@ void TimerCallback() {
   EngineActivity.fetch_add(1);
   TheEngineSeams().midi.pumpSysexInput();
   if (engine.tick != nullptr) engine.tick();
-  TheEngineSeams().audio.pollBackEnds();
+  PollAudioBackEnds();
   TheEngineSeams().midi.pumpSysexOutput();
   EngineActivity.fetch_sub(1);
 }
@@ -187,7 +189,7 @@ std::int32_t StartRealTime() {
 std::int32_t StopRealTime(std::int32_t keepPeriod) {
   Engine& engine = TheEngine();
   if (!engine.started) return 0;
-  TheEngineSeams().transport.stopPlay(EventSource::User);
+  StopPlay(EventSource::User);
   TheEngineSeams().audio.stopOutput();
   TheEngineSeams().sound.resetAudioEngine();
   if (RealTimePriority != 0) SetRealTimePriority(false);
@@ -206,8 +208,7 @@ bool RealTimeStarted() { return TheEngine().started; }
 
 void RealTimeTick() {
   Engine& engine = TheEngine();
-  engine.tickInside.fetch_add(1);
-  if (!engine.flushGuard.load()) {
+  if (const GatePass pass{engine.tickGate}) {
     RefillEventPools();
     if (CurrentProject() != nullptr) {
       if (!engine.midiInput.IsEmpty()) TheEngineSeams().midiInput.processMidiInput();
@@ -221,21 +222,13 @@ void RealTimeTick() {
     ServeMailbox(TimerMailbox(), EventSource::Timer);
     if (IsRecording()) DrainRecordRings(EventSource::Timer);
   }
-  engine.tickInside.fetch_sub(1);
 }
 
 void PollRealTimeTick() {
   if (TimerState() != kTimerRunning) RealTimeTick();
 }
 
-void RaiseFlushGuard() {
-  Engine& engine = TheEngine();
-  engine.flushGuard.store(true);
-  while (engine.tickInside.load() != 0) {
-  }
-}
-
-void LowerFlushGuard() { TheEngine().flushGuard.store(false); }
+RealTimeGate& TickGate() { return TheEngine().tickGate; }
 
 void RequestPositionStampDrop() { TheEngine().dropPositionStamps.store(true); }
 

@@ -14,6 +14,7 @@
 #include "kernel/FourCC.h"
 #include "realtime/FixedRing.h"
 #include "realtime/Player.h"
+#include "realtime/RealTimeGate.h"
 
 namespace velto {
 
@@ -60,10 +61,9 @@ void SetPlayerDriven(bool driven);
 void FeedScheduledEvents(SequencerPlayer& player);
 // Tick side: what the output has reached (within half a timer period).
 void ReleaseScheduledEvents();
-// The flush guard of the transport's stop: while raised the tick leaves the
-// ScheduledEventRing alone. Raising it waits until a running tick has left.
-void RaiseFlushGuard();
-void LowerFlushGuard();
+// The tick's gate: while the transport's stop holds it, the tick leaves the
+// ScheduledEventRing alone.
+RealTimeGate& TickGate();
 // Asks the tick to drop every position stamp not yet released (a stop):
 // the ring has one reader, the tick.
 void RequestPositionStampDrop();

@@ -95,7 +95,7 @@ bool CarveAreas() {
 
 bool Playing() { return IsPlaying(); }
 bool Recording() { return IsRecording(); }
-void StopFromModel() { TheEngineSeams().transport.stopPlay(EventSource::User); }
+void StopFromModel() { StopPlay(EventSource::User); }
 void DropRecording() {
   RecordMode.store(kRecordOff);
   DrainRecordRings(EventSource::User);

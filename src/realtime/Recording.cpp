@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "kernel/ObjectMemory.h"
 #include "model/ObjectTypes.h"
 #include "realtime/Mailbox.h"
 #include "realtime/RealTimeErrors.h"
+#include "realtime/RealTimeGate.h"
 #include "realtime/RealTimeSettings.h"
 
 namespace velto {
@@ -29,8 +29,9 @@ struct RecordState {
   SysexData* sysexPool = nullptr;
   std::atomic<std::int32_t> eventCount{0};
   std::atomic<std::int32_t> sysexCount{0};
-  std::atomic<bool> poolsEnabled{true};
-  std::atomic<std::int32_t> poolUsers{0};  // real-time code inside the pools now
+  std::atomic<bool> poolsEnabled{true};  // cleared by the model while it reorganises
+  // Held while the GUI frees the pools; real-time pool work passes through it.
+  RealTimeGate poolGate;
 };
 
 RecordState& State() {
@@ -38,14 +39,15 @@ RecordState& State() {
   return state;
 }
 
-// Marks real-time pool work so that ReleaseRealTimePools can wait it out.
+// Real-time pool work: ReleaseRealTimePools waits it out, and none begins
+// while the pools are being freed.
 class PoolUse {
  public:
-  PoolUse() { State().poolUsers.fetch_add(1); }
-  ~PoolUse() { State().poolUsers.fetch_sub(1); }
-  PoolUse(const PoolUse&) = delete;
-  PoolUse& operator=(const PoolUse&) = delete;
-  bool Allowed() const { return State().poolsEnabled.load(); }
+  PoolUse() : pass_(State().poolGate) {}
+  bool Allowed() const { return pass_ && State().poolsEnabled.load(); }
+
+ private:
+  GatePass pass_;
 };
 
 SysexData* NextPooled(SysexData* block) {
@@ -265,9 +267,8 @@ void RefillEventPools() {
 
 void ReleaseRealTimePools() {
   RecordState& state = State();
-  const bool wasEnabled = state.poolsEnabled.exchange(false);
-  // Real-time pool work that began before the switch ends within a tick.
-  while (state.poolUsers.load() != 0) std::this_thread::yield();
+  // Real-time pool work that began before the hold ends within a tick.
+  state.poolGate.Hold();
   while (Event* node = state.eventPool) {
     state.eventPool = node->Next();
     FreeModelObject(node);
@@ -278,7 +279,7 @@ void ReleaseRealTimePools() {
   }
   state.eventCount.store(0, std::memory_order_relaxed);
   state.sysexCount.store(0, std::memory_order_relaxed);
-  state.poolsEnabled.store(wasEnabled);
+  state.poolGate.Release();
 }
 
 void RealTimePoolCounts(std::int32_t* events, std::int32_t* sysex) {

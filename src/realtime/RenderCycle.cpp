@@ -139,9 +139,9 @@ std::int32_t CaptureFrames(AudioBuffer* const* buffers, std::int32_t channels, s
 
 void RenderOutputBlock(AudioDevice& device, std::int32_t frames, DeliverFunction deliver, void* context) {
   const ActivityScope activity;
-  if (device.renderBusy.fetch_add(1) != 0) {
+  if (!device.renderGate.Enter()) {
     device.underrunCount.fetch_add(1);
-    device.renderBusy.fetch_sub(1);
+    device.renderGate.Leave();
     return;
   }
   const std::uint32_t start = ReadMicrosecondClock();
@@ -158,7 +158,7 @@ void RenderOutputBlock(AudioDevice& device, std::int32_t frames, DeliverFunction
   }
   MeasureLoad(device, n, start);
   SwitchOffWhenTooSlow();
-  device.renderBusy.fetch_sub(1);
+  device.renderGate.Leave();
 }
 
 void DeliverCaptureBlock(AudioDevice& device, AudioBuffer* const* buffers, std::int32_t channels, std::int32_t frames) {

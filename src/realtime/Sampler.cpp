@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "kernel/RawMemory.h"
 #include "model/CurrentObjects.h"
@@ -151,17 +150,11 @@ SamplerState& TheSampler() {
   return state;
 }
 
-void BeginVoiceOperation() { TheSampler().voiceOperations.fetch_add(1); }
-
 void LowerCount(std::atomic<std::int32_t>& count) {
   std::int32_t now = count.load();
   while (now > 0 && !count.compare_exchange_weak(now, now - 1)) {
   }
 }
-
-void EndVoiceOperation() { LowerCount(TheSampler().voiceOperations); }
-
-bool EngineLocked() { return TheSampler().lockCount.load() > 0; }
 
 double SamplerEngineRate() {
   const double rate = TheEngineSeams().audio.sampleRate();
@@ -267,10 +260,8 @@ SamplerVoice* StartVoice(EventSource source, Patch* patch, float ratio, float ga
       return VoiceAt(static_cast<int>(result));
     }
     case EventSource::Audio: {
-      BeginVoiceOperation();
-      SamplerVoice* voice = EngineLocked() ? nullptr : StartVoiceHere(patch, ratio, gain, mode);
-      EndVoiceOperation();
-      return voice;
+      const GatePass pass{TheSampler().gate};
+      return pass ? StartVoiceHere(patch, ratio, gain, mode) : nullptr;
     }
     default:
       CountRealTimeError(kVoiceSourceError);
@@ -285,13 +276,11 @@ void StopVoice(EventSource source, SamplerVoice* voice) {
       PostToMailbox(ThePlayer().mailbox, PlayVoiceArguments{.start = false, .voice = voice->index | kStopVoiceMarker});
       return;
     case EventSource::Audio:
-      BeginVoiceOperation();
-      if (EngineLocked()) {
-        voice->stopRequested.store(true, std::memory_order_relaxed);
-      } else {
+      if (const GatePass pass{TheSampler().gate}) {
         FreeVoice(*voice);
+      } else {
+        voice->stopRequested.store(true, std::memory_order_relaxed);
       }
-      EndVoiceOperation();
       return;
     default:
       voice->stopRequested.store(true, std::memory_order_relaxed);
@@ -321,18 +310,15 @@ void StopPatchVoices(Patch* patch) {
 // ---- lock
 
 void LockAudioEngine(bool on) {
-  SamplerState& state = TheSampler();
-  if (!on) {
-    LowerCount(state.lockCount);
-    return;
-  }
-  state.lockCount.fetch_add(1);
-  for (std::uint32_t spins = 0; state.voiceOperations.load() != 0; ++spins) {
-    if ((spins & 63) == 63) std::this_thread::yield();
+  RealTimeGate& gate = TheSampler().gate;
+  if (on) {
+    gate.Hold();
+  } else {
+    gate.Release();
   }
 }
 
-std::int32_t AudioEngineLockCount() { return TheSampler().lockCount.load(); }
+std::int32_t AudioEngineLockCount() { return TheSampler().gate.Holds(); }
 
 void ResetSamplerVoices() {
   SamplerState& state = TheSampler();

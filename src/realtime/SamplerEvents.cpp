@@ -22,15 +22,6 @@ std::array<FixedRing<RingEvent>*, 4> VoiceRings() {
           &AudioClockRings().Ring(OutputRingKind::Patch), &AudioClockRings().Ring(OutputRingKind::Program)};
 }
 
-// A render pass counts as one voice operation: the lock waits for it, and a
-// pass that finds the lock held leaves the voices alone.
-bool BeginRenderPass() {
-  BeginVoiceOperation();
-  if (!EngineLocked()) return true;
-  EndVoiceOperation();
-  return false;
-}
-
 // Events kept from before an engine reset are not played.
 void DropKeptEventsAfterReset(SamplerState& state) {
   if (state.dropKept.exchange(false)) state.keptCount = 0;
@@ -115,7 +106,10 @@ std::int32_t BlockLimit(const ChannelStrips& strips, std::int32_t frames) {
 }  // namespace
 
 void PlayVoiceEvents(std::int32_t frames, const ChannelStrips& strips) {
-  if (!BeginRenderPass()) {
+  // A render pass is one voice operation: the lock waits for it, and a
+  // pass that finds the lock held leaves the voices alone.
+  const GatePass pass{TheSampler().gate};
+  if (!pass) {
     KeepEventsBack();
     return;
   }
@@ -130,7 +124,6 @@ void PlayVoiceEvents(std::int32_t frames, const ChannelStrips& strips) {
     offset += slice;
     left -= slice;
   }
-  EndVoiceOperation();
 }
 
 }  // namespace velto

@@ -9,6 +9,7 @@
 #include "model/PlayerId.h"
 #include "realtime/FixedRing.h"
 #include "realtime/OutputRings.h"
+#include "realtime/RealTimeGate.h"
 #include "realtime/Sampler.h"
 
 namespace velto {
@@ -39,9 +40,8 @@ struct SamplerState {
   std::array<VoiceMixBuffer, kChannelStripCount> mix;
   int channelCount = 0;  // mono channels rendered in this slice
 
-  // The audio-engine lock (GUI) and the operations in progress (render).
-  std::atomic<std::int32_t> lockCount{0};
-  std::atomic<std::int32_t> voiceOperations{0};
+  // The audio-engine lock (GUI) against the voice operations (render).
+  RealTimeGate gate;
 
   // PatchNoteRing: the GUI writes, the render reads; it holds
   // kPatchNoteRingSize notes.
@@ -58,14 +58,8 @@ struct SamplerState {
 
 SamplerState& TheSampler();
 
-// Voice operations raise the count while they touch the lists and then
-// test EngineLocked (sequentially consistent, so the lock and an operation
-// always see each other).
-void BeginVoiceOperation();
 // Lowers a count by one, never below 0.
 void LowerCount(std::atomic<std::int32_t>& count);
-void EndVoiceOperation();
-bool EngineLocked();
 
 // StartVoice for a caller on another thread that holds the audio-engine
 // lock (so no render pass runs).

@@ -16,6 +16,7 @@
 #include "kernel/Errors.h"
 #include "kernel/Log.h"
 #include "platform/SdlAudio.h"
+#include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioOutputSetup.h"
@@ -108,6 +109,8 @@ std::uint32_t SdlLatencyFrames(std::int32_t ms, std::int32_t rate, std::uint32_t
 }
 
 std::uint32_t SdlStarvedFrames() { return State().starved.load(); }
+
+namespace {
 
 std::int32_t SdlDeviceList(AudioDeviceList& list) {
   list = AudioDeviceList{};
@@ -209,6 +212,43 @@ void PollSdlOutput(AudioDevice& device) {
     state.written.store(counter + state.sliceFrames + latency, std::memory_order_release);
     rendered += state.sliceFrames;
   }
+}
+
+// ---- the back-end: SDL has no input of its own, it records through ALSA
+
+class SdlSystem final : public AudioBackEnd {
+ public:
+  std::int32_t Open(AudioDevice& device) override {
+    return device.IsOutput() ? OpenSdlOutput(device) : AlsaBackEnd().Open(device);
+  }
+  std::int32_t Start(AudioDevice& device) override {
+    return device.IsOutput() ? StartSdlOutput(device) : AlsaBackEnd().Start(device);
+  }
+  std::int32_t Stop(AudioDevice& device) override {
+    return device.IsOutput() ? StopSdlOutput(device) : AlsaBackEnd().Stop(device);
+  }
+  std::int32_t Close(AudioDevice& device) override {
+    return device.IsOutput() ? CloseSdlOutput(device) : AlsaBackEnd().Close(device);
+  }
+  void Poll(AudioDevice& device) override {
+    if (device.IsOutput()) {
+      PollSdlOutput(device);
+    } else {
+      AlsaBackEnd().Poll(device);
+    }
+  }
+  std::int32_t ListDevices(DeviceDirection direction, AudioDeviceList& list) override {
+    return direction == DeviceDirection::Output ? SdlDeviceList(list) : AlsaBackEnd().ListDevices(direction, list);
+  }
+  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return SdlSetup(setup, mode); }
+  std::vector<std::string> ChannelNames() const override { return {"SDL Left*Right"}; }
+};
+
+}  // namespace
+
+AudioBackEnd& SdlBackEnd() {
+  static SdlSystem backEnd;
+  return backEnd;
 }
 
 }  // namespace velto

@@ -180,9 +180,8 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    // AutoPlay after an opened project: still to be wired to the transport's start
                    SlotOf(&S::shell, &SoundShellSeams::startPlaying));
   using E = EngineSeams;
-  std::vector<std::int32_t> ownEngine;  // the engine's own MIDI ports, input and transport
+  std::vector<std::int32_t> ownEngine;  // the engine's own MIDI ports and input
   for (std::int32_t slot = SlotOf(&E::midi); slot < SlotOf(&E::sound); ++slot) ownEngine.push_back(slot);
-  ownEngine.push_back(SlotOf(&E::transport, &TransportSeams::stopPlay));
   ExpectOnlyAllowedStandIns("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, ownEngine);
   EXPECT_STAND_INS(RenderCycle, SlotOf(&RenderCycleSeams::audioHook));
   EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
@@ -210,7 +209,6 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(LogDialog);
   EXPECT_STAND_INS(SettingsDialog);
   EXPECT_STAND_INS(AudioPlugIn);
-  EXPECT_STAND_INS(AudioDriver);
   EXPECT_STAND_INS(AudioSetup);
   EXPECT_STAND_INS(Input);
   EXPECT_STAND_INS(PlugInParameter);

@@ -11,6 +11,7 @@
 #include "files/FilesFixture.h"
 #include "kernel/OsClock.h"
 #include "model/ModelSettings.h"
+#include "realtime/Player.h"
 
 namespace velto::test {
 namespace {
@@ -261,20 +262,17 @@ TEST_F(ProjectSavingTest, OpeningMakesTheReadProjectCurrent) {
   EXPECT_EQ(project()->Next(), nullptr);
 }
 
-bool Playing() { return true; }
-
 TEST_F(ProjectSavingTest, EscAtTheSwitchWhilePlayingKeepsThePlayingProject) {
   ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
   Project* before = project();
-  bool (*const wasPlaying)() = TheModelSeams().realTime.isPlaying;
-  TheModelSeams().realTime.isPlaying = Playing;
+  ThePlayer().playing.store(-1);  // as the engine's player is while it plays
   EXPECT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), 0);
+  ThePlayer().playing.store(0);
   EXPECT_NE(Shown().back().find("Ready to switch to project 'Song.Vlt', song-composition 'Song'\n[Esc] = Cancel"),
             std::string::npos)
       << Shown().back();
   EXPECT_EQ(project(), before);
   EXPECT_EQ(project()->Next(), nullptr);
-  TheModelSeams().realTime.isPlaying = wasPlaying;
 }
 
 }  // namespace

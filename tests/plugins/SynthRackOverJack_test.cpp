@@ -63,9 +63,6 @@ class SynthRackOverJackTest : public JackPeerTest {
     ASSERT_EQ(InitAengModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitAengModule(MakeCode("HOT!")), -1);
     AudioEngineForEngine(TheEngineSeams());
-    AudioDriverSeams driver = TheAudioDriverSeams();
-    AudioBackEndsForAudioDriver(driver);
-    InstallAudioDriverSeams(driver);
     EffectsForSoundObjects(TheSoundObjectSeams());
     EffectsForAudioPlugIns(TheAudioPlugInSeams());
     ClearPlugInDatabase();
@@ -79,7 +76,6 @@ class SynthRackOverJackTest : public JackPeerTest {
     for (int slot = 0; slot < kSynthRackSlotCount; ++slot) SetSynthSlotPlugin(project(), slot, nullptr);
     ClearPlugInDatabase();
     ResetAudioPlugInSeams();
-    ResetAudioDriverSeams();
     ExitAengModule();
     ResetAudioEngineSettings();
     JackPeerTest::TearDown();

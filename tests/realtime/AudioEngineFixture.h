@@ -26,7 +26,6 @@ class AudioEngineTest : public SamplerTest {
     AudioEngineState.store(-1);
     AudioCpuLoad.store(0.0);
     ResetAudioPlugInSeams();
-    ResetAudioDriverSeams();
     ResetRenderCycleSeams();
     MixdownRunning.store(false);
     MixerStripMeters().section.store(0);
@@ -40,7 +39,6 @@ class AudioEngineTest : public SamplerTest {
 
   void TearDown() override {
     ResetAudioPlugInSeams();
-    ResetAudioDriverSeams();
     ResetRenderCycleSeams();
     ExitAengModule();
     AudioEngineState.store(-1);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/FakeAudioBackEnd.h"
 #include "RealTimeFixture.h"
 #include "kernel/MessageBox.h"
 #include "kernel/Settings.h"
 #include "platform/HostClock.h"
+#include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioOutputSetup.h"
@@ -21,12 +23,10 @@
 namespace velto::test {
 namespace {
 
-// The faked back-ends: a device list per driver type and the INIT calls.
+// What the faked back-ends saw: the INIT and EDIT calls; and the dialog:
+// the user's actions, played in order.
 struct FakeBackEnds {
-  std::vector<std::vector<std::string>> devices{{"default"}, {"Default", "Speakers"}, {"null", "hw:0", "hw:1"}};
-  bool jack = false;
   std::vector<std::pair<std::int32_t, FourCC>> setups;
-  // The dialog: the user's actions, played in order.
   std::function<void(AudioOutputSetup&)> user;
   bool sawCancelButton = false;
   bool engineRanDuringDialog = false;
@@ -36,20 +36,11 @@ FakeBackEnds& Fakes() {
   return fakes;
 }
 
-std::int32_t FakeList(std::int32_t type, AudioDeviceList& list) {
-  list = AudioDeviceList{};
-  if (type < 0 || type >= static_cast<std::int32_t>(Fakes().devices.size())) return 0;
-  for (const std::string& name : Fakes().devices[static_cast<std::size_t>(type)]) {
-    AddAudioDevice(list, name.c_str(), 100 + list.count);
-  }
-  return list.count;
-}
 std::int32_t FakeSetup(AudioOutputSetup& setup, FourCC mode) {
   Fakes().setups.emplace_back(setup.working.driverType, mode);
   if (mode == kSetupInit) setup.working.bufferSize = 1000 + setup.working.driverType;
   return -1;
 }
-bool FakeJack() { return Fakes().jack; }
 void FakeDialog(AudioOutputSetup& setup) {
   Fakes().sawCancelButton = !setup.reset;
   Fakes().engineRanDuringDialog = RealTimeStarted();
@@ -66,10 +57,14 @@ class AudioOutputSetupTest : public RealTimeTest {
     ResetAudioOutputSettings();
     ResetAudioEngineSettings();
     Fakes() = FakeBackEnds{};
+    const std::vector<std::string> devices[] = {{}, {"Default", "Speakers"}, {"null", "hw:0", "hw:1"}};
+    for (std::int32_t type = 0; type < kDriverTypeCount; ++type) {
+      FakeAudioBackEnd& fake = backEnds_[static_cast<std::size_t>(type)];
+      fake.outputs = devices[type];
+      fake.firstId = 100;
+      fake.setup = FakeSetup;
+    }
     AudioSetupSeams seams = TheAudioSetupSeams();
-    seams.listDevices = FakeList;
-    seams.deviceSetup = FakeSetup;
-    seams.jackAnswers = FakeJack;
     seams.runOutputDialog = FakeDialog;
     InstallAudioSetupSeams(seams);
     ClearScriptedAnswers();
@@ -78,12 +73,19 @@ class AudioOutputSetupTest : public RealTimeTest {
     StopRealTime(0);
     EndTimerPeriod();
     ResetAudioSetupSeams();
-    ResetAudioDriverSeams();
     ResetAudioOutputSettings();
     ClearScriptedAnswers();
     RealTimeTest::TearDown();
     platform::UseTestClock(false);
   }
+
+  // A JACK server answers when JACK lists one.
+  void JackAnswers(bool answers) {
+    backEnds_[kDriverJack].outputs = answers ? std::vector<std::string>{"default"} : std::vector<std::string>{};
+  }
+
+  FakeAudioBackEnd backEnds_[kDriverTypeCount] = {FakeAudioBackEnd{kDriverJack}, FakeAudioBackEnd{kDriverSdl},
+                                                  FakeAudioBackEnd{kDriverAlsa}};
 
   static AudioOutputSetup Working(std::int32_t type, std::int32_t index, const char* name = "") {
     AudioOutputSetup setup;
@@ -111,7 +113,7 @@ TEST_F(AudioOutputSetupTest, TheDriverTypesAreNamedAndAStrangeTypeBecomesSdl) {
 
 TEST_F(AudioOutputSetupTest, TheFirstRunTakesJackWhenAServerAnswersElseSdl) {
   for (const bool jack : {true, false}) {
-    Fakes().jack = jack;
+    JackAnswers(jack);
     AudioOutputSetup setup = Working(kDriverAlsa, 2, "hw:1");
     RunAudioOutputDialog(setup, true);
     EXPECT_EQ(setup.working.driverType, jack ? kDriverJack : kDriverSdl);
@@ -154,7 +156,7 @@ TEST_F(AudioOutputSetupTest, TheNameFollowsTheIndexAcrossDriverTypes) {
 }
 
 TEST_F(AudioOutputSetupTest, OkWithoutADeviceAsksAndYesKeepsTheDialogOpen) {
-  Fakes().devices[kDriverAlsa].clear();
+  backEnds_[kDriverAlsa].outputs.clear();
   AudioOutputSetup setup = Working(kDriverAlsa, 0);
   FillOutputDeviceChooser(setup, false);
   setup.open = true;
@@ -200,12 +202,12 @@ TEST_F(AudioOutputSetupTest, OkStoresTheChoiceAndCancelKeepsTheSettings) {
 }
 
 TEST_F(AudioOutputSetupTest, AFreshProgramChoosesAndKeepsItsOutputOnce) {
-  Fakes().jack = false;
+  JackAnswers(false);
   EXPECT_TRUE(ChooseAudioOutputWhenNoneChosen());
   EXPECT_EQ(AudioOutDriverType, kDriverSdl);
   EXPECT_STREQ(AudioOutDeviceName, "Default");
   EXPECT_EQ(AudioOutBufferSize, 1001);
-  Fakes().jack = true;
+  JackAnswers(true);
   EXPECT_FALSE(ChooseAudioOutputWhenNoneChosen());  // a choice stands
   EXPECT_EQ(AudioOutDriverType, kDriverSdl);
 }
@@ -238,40 +240,46 @@ TEST_F(AudioOutputSetupTest, TheSettingsAreRegisteredWithTheirRanges) {
 // ---- the dispatch
 
 TEST_F(AudioOutputSetupTest, ADriverTypeOutsideTheThreeAnswers0AndStaysClosed) {
-  AudioDriverSeams seams = TheAudioDriverSeams();
-  AudioBackEndsForAudioDriver(seams);
-  InstallAudioDriverSeams(seams);
   for (AudioDevice* device : {&AudioOutputDevice(), &AudioInputDevice()}) {
     for (const std::int32_t type : {3, -1, 1000}) {
+      EXPECT_EQ(AudioBackEndOf(type), nullptr) << type;
       device->state.store(0);
       device->settings.driverType = type;
       EXPECT_EQ(device->OpenDevice(), 0) << type;
       EXPECT_EQ(device->state.load(), 0u);
-      EXPECT_EQ(OpenOutputDriver(*device), 0);
-      EXPECT_EQ(StartOutputDriver(*device), 0);
-      EXPECT_EQ(StopOutputDriver(*device), 0);
-      EXPECT_EQ(CloseOutputDriver(*device), 0);
-      EXPECT_EQ(OpenInputDriver(*device), 0);
-      EXPECT_EQ(StartInputDriver(*device), 0);
-      EXPECT_EQ(StopInputDriver(*device), 0);
-      EXPECT_EQ(CloseInputDriver(*device), 0);
+      EXPECT_EQ(device->BackEnd(), nullptr);
+      device->state.store(kDeviceOpen);  // no back-end to start or close
+      EXPECT_EQ(device->StartDevice(), 0);
+      EXPECT_EQ(device->CloseDevice(), 0);
+      device->state.store(0);
     }
   }
   AudioOutputDevice().settings.driverType = 5;
   EXPECT_TRUE(GetOutputChannelNames().empty());
 }
 
+TEST_F(AudioOutputSetupTest, ADeviceKeepsTheBackEndItOpenedWith) {
+  backEnds_[kDriverSdl].opens = true;
+  AudioDevice& device = AudioOutputDevice();
+  device.state.store(0);
+  device.settings.driverType = kDriverSdl;
+  ASSERT_EQ(device.OpenDevice(), -1);
+  EXPECT_EQ(device.BackEnd(), &backEnds_[kDriverSdl]);
+  device.settings.driverType = kDriverAlsa;  // ALSA's fake would refuse
+  EXPECT_EQ(device.StartDevice(), -1);
+  EXPECT_TRUE(device.IsDeviceStarted());
+  EXPECT_EQ(device.StopDevice(), -1);
+  EXPECT_EQ(device.CloseDevice(), -1);
+  EXPECT_EQ(device.state.load(), 0u);
+}
+
 // ---- Record Audio Setup
 
 TEST_F(AudioOutputSetupTest, RecordAudioSetupWritesTheChosenInput) {
   static RecordSetupChoices offered;
+  backEnds_[kDriverAlsa].inputs = {"null", "hw:1"};
+  backEnds_[kDriverAlsa].firstId = 0;
   AudioSetupSeams seams = TheAudioSetupSeams();
-  seams.listInputDevices = [](AudioDeviceList& list) {
-    list = AudioDeviceList{};
-    AddAudioDevice(list, "null", 0);
-    AddAudioDevice(list, "hw:1", 1);
-    return list.count;
-  };
   seams.runRecordSetup = [](RecordSetupChoices& choices) {
     offered = choices;
     choices.formatRow = 1;  // "Mono from Right"
@@ -294,8 +302,7 @@ TEST_F(AudioOutputSetupTest, RecordAudioSetupWritesTheChosenInput) {
 
   AudioOutDriverType = 9;
   EXPECT_EQ(RunRecordSetup(capture), 0);
-  seams.listInputDevices = [](AudioDeviceList& list) { return list.count = 0; };
-  InstallAudioSetupSeams(seams);
+  backEnds_[kDriverAlsa].inputs.clear();
   AudioOutDriverType = kDriverSdl;
   ScriptAnswers({0});
   EXPECT_EQ(RunRecordSetup(capture), 0);

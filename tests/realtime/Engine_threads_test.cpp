@@ -84,7 +84,7 @@ TEST_F(EngineThreadsTest, TheTimerPlaysWhileTheGuiHoldsEditsAndPosts) {
 TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
   static std::atomic<int> timerCalls{0};
   timerCalls.store(0);
-  TheEngineSeams().audio.pollBackEnds = [] { timerCalls.fetch_add(1, std::memory_order_relaxed); };
+  TheEngineSeams().midi.pumpSysexOutput = [] { timerCalls.fetch_add(1, std::memory_order_relaxed); };
   DisableAudio = 1;
   SongWithLoop(60);
   ASSERT_EQ(StartRealTime(), 1);

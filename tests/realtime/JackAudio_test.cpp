@@ -17,6 +17,7 @@
 #include "kernel/Log.h"
 #include "kernel/Message.h"
 #include "platform/JackAudio.h"
+#include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioOutputSetup.h"
 #include "support/WaitFor.h"
@@ -74,9 +75,6 @@ class JackAudioTest : public AudioEngineTest {
     if (HasFatalFailure()) return;
     server_ = std::make_unique<JackServer>(std::chrono::seconds(60), kPeriod);
     if (!server_->Up()) GTEST_SKIP() << "no JACK server could start:\n" << server_->Log();
-    AudioDriverSeams driver = TheAudioDriverSeams();
-    AudioBackEndsForAudioDriver(driver);
-    InstallAudioDriverSeams(driver);
     AudioDevice& device = AudioOutputDevice();
     device.state.store(0);
     device.settings = AudioDeviceSettings{};
@@ -121,7 +119,7 @@ TEST_F(JackAudioTest, APatchArrivesAtAnotherClientSampleForSample) {
   EXPECT_EQ(EngineRate(), 48000.0);
   EXPECT_EQ(device.bufferFrames.load(), static_cast<std::uint32_t>(kPeriod));
   EXPECT_EQ(JackOutputPortName(0), "velto:out_1");
-  EXPECT_EQ(JackOutputPairNames(), std::vector<std::string>{"out_1+2"});
+  EXPECT_EQ(JackBackEnd().ChannelNames(), std::vector<std::string>{"out_1+2"});
 
   // A ramp that never crosses zero, so the first sound marks the start.
   Patch* patch = MakePatch(MakeWave(3000, 1, [](int f, int) { return 200 + (f % 100) * 150; }));
@@ -239,9 +237,6 @@ TEST_F(JackAudioTest, TheInputRidesOnTheRunningOutput) {
 // user is told once, and may keep it; when that server goes the user is
 // told once, and when it answers again the output reconnects on Yes.
 TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconnected) {
-  AudioSetupSeams setupSeams = TheAudioSetupSeams();
-  AudioBackEndsForAudioSetup(setupSeams);
-  InstallAudioSetupSeams(setupSeams);
   ResetAudioOutputSettings();
   AudioOutDriverType = kDriverSdl;
   std::strcpy(AudioOutDeviceName, "No Such Device");
@@ -278,7 +273,6 @@ TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconn
   if (server_->Name() != name) {
     GuiIsUp = 0;
     StopRealTime(0);
-    ResetAudioSetupSeams();
     GTEST_SKIP() << "the server came back under another name";
   }
   // Asked for every couple of seconds; Yes reconnects.
@@ -294,7 +288,6 @@ TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconn
   EXPECT_EQ(device.settings.driverType, kDriverJack);
   GuiIsUp = 0;
   StopRealTime(0);
-  ResetAudioSetupSeams();
   ResetAudioOutputSettings();
 }
 

@@ -90,7 +90,7 @@ TEST_F(RenderCycleTest, ARenderEnteredAgainCountsAnUnderrun) {
   RenderOutputBlock(Output(), 128, FakeDeliver, nullptr);
   EXPECT_EQ(Output().underrunCount.load(), 1u);
   EXPECT_EQ(Fake().sliceFrames, std::vector<std::int32_t>{128});
-  EXPECT_EQ(Output().renderBusy.load(), 0);
+  EXPECT_TRUE(Output().renderGate.IsIdle());
 }
 
 std::uint32_t& RenderMicroseconds() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AudioEngineFixture.h"
+#include "support/FakeAudioBackEnd.h"
 #include "realtime/SampleFormats.h"
 
 namespace velto::test {
@@ -43,24 +44,11 @@ inline void FakeDeliver(AudioBuffer* const* buffers, std::int32_t count, void*, 
   if (fake.duringDelivery != nullptr) fake.duringDelivery();
 }
 
-inline std::int32_t FakeOpen(AudioDevice& device) {
-  device.state.store(kDeviceOpen);
+// The fake back-end's open takes the settings as a driver would.
+inline void TakeFakeSettings(AudioDevice& device) {
   device.bufferFrames.store(static_cast<std::uint32_t>(device.settings.bufferSize));
   device.latencyFrames.store(static_cast<std::uint32_t>(device.settings.bufferSize));
   SetEngineRate(device.settings.sampleRate);
-  return -1;
-}
-inline std::int32_t FakeStart(AudioDevice& device) {
-  device.state.store(kDeviceStarted);
-  return -1;
-}
-inline std::int32_t FakeStop(AudioDevice& device) {
-  device.state.store(kDeviceOpen);
-  return -1;
-}
-inline std::int32_t FakeClose(AudioDevice& device) {
-  device.state.store(0);
-  return -1;
 }
 
 class RenderTest : public AudioEngineTest {
@@ -69,7 +57,8 @@ class RenderTest : public AudioEngineTest {
     AudioEngineTest::SetUp();
     if (HasFatalFailure()) return;
     Fake() = FakeBackEnd{};
-    InstallAudioDriverSeams({FakeOpen, FakeStart, FakeStop, FakeClose});
+    backEnd_.opens = true;
+    backEnd_.onOpen = TakeFakeSettings;
     AudioDevice& device = Output();
     device.state.store(0);  // the device outlives every test
     device.settings = AudioDeviceSettings{};
@@ -88,6 +77,9 @@ class RenderTest : public AudioEngineTest {
   }
 
   static AudioDevice& Output() { return AudioOutputDevice(); }
+
+  // In the place of the default driver type's (the device's settings are the defaults).
+  FakeAudioBackEnd backEnd_{kDriverJack};
 
   // `frames` frames in hand-overs of `handOver` frames.
   static void Render(std::int64_t frames, std::int32_t handOver) {

@@ -114,7 +114,7 @@ TEST_F(RenderThreadsTest, TheGuiEditsWhileTheRenderPlays) {
 
   EXPECT_GT(Fake().audibleDeliveries, 0);
   EXPECT_GT(InstrumentEvents().load(), 0);
-  EXPECT_EQ(Output().renderBusy.load(), 0);
+  EXPECT_TRUE(Output().renderGate.IsIdle());
   ResetAudioEngine();
   EXPECT_EQ(ActiveVoiceCount(), 0);
   EXPECT_EQ(AudioEngineLockCount(), 0);

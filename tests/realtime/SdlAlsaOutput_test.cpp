@@ -11,6 +11,7 @@
 #include "AudioEngineFixture.h"
 #include "kernel/MessageBox.h"
 #include "platform/AlsaPcm.h"
+#include "realtime/AudioBackEnd.h"
 #include "realtime/AudioBackEnds.h"
 #include "realtime/AudioOutputSetup.h"
 #include "support/WaitFor.h"
@@ -24,9 +25,6 @@ class TimerFedOutputTest : public AudioEngineTest {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a sound card
     AudioEngineTest::SetUp();
     if (HasFatalFailure()) return;
-    AudioDriverSeams driver = TheAudioDriverSeams();
-    AudioBackEndsForAudioDriver(driver);
-    InstallAudioDriverSeams(driver);
     for (AudioDevice* device : {&AudioOutputDevice(), &AudioInputDevice()}) {
       device->state.store(0);
       device->settings = AudioDeviceSettings{};
@@ -68,7 +66,7 @@ TEST_F(TimerFedOutputTest, SdlPlaysTheRingALatencyBehindWhatTheTickWrites) {
   EXPECT_EQ(device.latencyFrames.load(), 4410u);
 
   ASSERT_TRUE(WaitFor([&] {
-    PollSdlOutput(device);
+    SdlBackEnd().Poll(device);
     return device.framesDone.load() >= 256;
   }));
   // The first slice went to the latency's frame of the zeroed ring.
@@ -79,7 +77,7 @@ TEST_F(TimerFedOutputTest, SdlPlaysTheRingALatencyBehindWhatTheTickWrites) {
 
   // Past a whole lap of the ring: the tick keeps up with SDL's thread.
   ASSERT_TRUE(WaitFor([&] {
-    PollSdlOutput(device);
+    SdlBackEnd().Poll(device);
     return device.framesDone.load() >= static_cast<std::uint32_t>(kSdlRingFrames + 4096);
   }));
   EXPECT_GT(device.GetDevicePosition(), 0u);
@@ -96,7 +94,7 @@ TEST_F(TimerFedOutputTest, SdlRefusesADeviceThatIsNotListed) {
   EXPECT_EQ(device.OpenDevice(), 0);
   EXPECT_EQ(device.state.load(), 0u);
   AudioDeviceList list;
-  ASSERT_GE(SdlDeviceList(list), 1);
+  ASSERT_GE(SdlBackEnd().ListDevices(DeviceDirection::Output, list), 1);
   EXPECT_STREQ(list.names[0].data(), "Default");
 }
 
@@ -112,12 +110,12 @@ TEST_F(TimerFedOutputTest, AlsaNullOutputIsOpenedStartedPolledAndClosed) {
   EXPECT_EQ(device.latencyFrames.load(), 4096u);
   ASSERT_NE(Start(MakePatch(ConstantWave(44100, 8000))), nullptr);
   ASSERT_TRUE(WaitFor([&] {
-    PollAlsaOutput(device);
+    AlsaBackEnd().Poll(device);
     return device.framesDone.load() >= 8 * 1024;
   }));
   // The null device always has room: one buffer a poll at most.
   const std::uint32_t before = device.framesDone.load();
-  PollAlsaOutput(device);
+  AlsaBackEnd().Poll(device);
   EXPECT_LE(device.framesDone.load() - before, 4096u);
   EXPECT_EQ(RealTimeErrorCount(kAudioOutError), 0);
   RecordProperty("alsa_underruns", static_cast<int>(device.underrunCount.load()));
@@ -141,7 +139,7 @@ TEST_F(TimerFedOutputTest, AlsaNullInputRecordsSilenceIntoTheRecordBuffer) {
   SetRecordBuffer(input, record.data(), record.data() + record.size(), kRecordStopAtEnd, kRecordFloat);
   ASSERT_EQ(StartRecordDevice(), -1);
   ASSERT_TRUE(WaitFor([&] {
-    PollAlsaInput(input);
+    AlsaBackEnd().Poll(input);
     return input.framesDone.load() >= 1024;
   }));
   EXPECT_EQ(input.recordStartFrame.load(), 0);

@@ -9,37 +9,15 @@
 
 #include "PlayerWindowsTestSupport.h"
 #include "controls/Button.h"
-#include "realtime/AudioBackEnds.h"
+#include "support/FakeAudioBackEnd.h"
 #include "realtime/AudioOutputSetup.h"
 
 namespace velto {
 namespace {
 
-struct Fakes {
-  std::vector<std::vector<std::string>> devices{{"default"}, {"Default", "Speakers"}, {"null", "hw:0", "hw:1"}};
-  std::string docs;
-};
-Fakes& TheFakes() {
-  static Fakes fakes;
-  return fakes;
-}
-
-std::int32_t FakeList(std::int32_t type, AudioDeviceList& list) {
-  list = AudioDeviceList{};
-  if (type < 0 || type >= static_cast<std::int32_t>(TheFakes().devices.size())) return 0;
-  for (const std::string& name : TheFakes().devices[static_cast<std::size_t>(type)]) {
-    AddAudioDevice(list, name.c_str(), list.count);
-  }
-  return list.count;
-}
-
-// The back-ends' own setups: their defaults and pages, without devices.
-std::int32_t BackEndSetup(AudioOutputSetup& setup, FourCC mode) {
-  switch (setup.working.driverType) {
-    case kDriverJack: return JackSetup(setup, mode);
-    case kDriverSdl: return SdlSetup(setup, mode);
-    default: return AlsaOutputSetup(setup, mode);
-  }
+std::string& ShownDocs() {
+  static std::string docs;
+  return docs;
 }
 
 class AudioSetupDialogsTest : public test::PlayerWindowsTest {
@@ -47,19 +25,24 @@ class AudioSetupDialogsTest : public test::PlayerWindowsTest {
   void SetUp() override {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
-    TheFakes() = Fakes{};
+    ShownDocs().clear();
+    const std::vector<std::string> devices[] = {{"default"}, {"Default", "Speakers"}, {"null", "hw:0", "hw:1"}};
+    for (std::int32_t type = 0; type < kDriverTypeCount; ++type) {
+      backEnds_[static_cast<std::size_t>(type)].outputs = devices[type];
+    }
     AudioSetupSeams seams = TheAudioSetupSeams();
-    seams.listDevices = FakeList;
-    seams.deviceSetup = BackEndSetup;
-    seams.jackAnswers = [] { return false; };
     AudioSetupDialogsForAudioSetup(seams);
-    seams.showDocs = [](const char* anchor) { TheFakes().docs = anchor; };
+    seams.showDocs = [](const char* anchor) { ShownDocs() = anchor; };
     InstallAudioSetupSeams(seams);
   }
   void TearDown() override {
     ResetAudioSetupSeams();
     PlayerWindowsTest::TearDown();
   }
+
+  // Device lists of the test's; the back-ends' own defaults and pages.
+  test::FakeAudioBackEnd backEnds_[kDriverTypeCount] = {
+      test::FakeAudioBackEnd{kDriverJack}, test::FakeAudioBackEnd{kDriverSdl}, test::FakeAudioBackEnd{kDriverAlsa}};
 
   static AudioOutputSetup Working(std::int32_t type, std::int32_t index) {
     AudioOutputSetup setup;
@@ -111,6 +94,7 @@ TEST_F(AudioSetupDialogsTest, AnotherDriverTypeBringsItsDevicesAndOkKeepsTheChoi
 }
 
 TEST_F(AudioSetupDialogsTest, TheFirstRunHasNoCancelAndEscapeLeavesTheChoiceUntaken) {
+  backEnds_[kDriverJack].outputs.clear();  // no JACK server answers
   AudioOutputSetup setup = Working(kDriverAlsa, 2);
   Idle().push_back([&] {
     Frame* frame = FrontTitled(kAudioSetupTitle);
@@ -125,12 +109,12 @@ TEST_F(AudioSetupDialogsTest, TheFirstRunHasNoCancelAndEscapeLeavesTheChoiceUnta
   RunAudioOutputDialog(setup, true);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(setup.result, 0);
-  EXPECT_EQ(TheFakes().docs, kAudioSetupHelp);
+  EXPECT_EQ(ShownDocs(), kAudioSetupHelp);
   EXPECT_EQ(setup.working.driverType, kDriverSdl) << "the first run starts from SDL without a JACK server";
 }
 
 TEST_F(AudioSetupDialogsTest, NoDeviceFoundIsShownAndOkAsksWhetherToChooseOne) {
-  TheFakes().devices[kDriverJack].clear();
+  backEnds_[kDriverJack].outputs.clear();
   AudioOutputSetup setup = Working(kDriverJack, 0);
   std::string device;
   Idle().push_back([&] {

@@ -1,0 +1,67 @@
+// The gate between the GUI thread and a real-time pass: what a hold keeps
+// out, how holds nest, and (under ThreadSanitizer) that plain data written by
+// the holder and by the passes is never touched by both at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "realtime/RealTimeGate.h"
+
+namespace velto {
+namespace {
+
+TEST(RealTimeGateTest, AHoldKeepsTryingPassesOutAndNestsAndEnterStillGoesIn) {
+  RealTimeGate gate;
+  EXPECT_TRUE(gate.TryEnter());
+  EXPECT_FALSE(gate.Enter()) << "a second pass while one is inside";
+  gate.Leave();
+  EXPECT_FALSE(gate.IsIdle());
+  gate.Leave();
+  EXPECT_TRUE(gate.IsIdle());
+
+  gate.Hold();
+  gate.Hold();
+  EXPECT_FALSE(gate.TryEnter());
+  EXPECT_FALSE(static_cast<bool>(GatePass{gate}));
+  EXPECT_TRUE(gate.IsIdle()) << "a refused pass leaves at once";
+  gate.Release();
+  EXPECT_TRUE(gate.IsHeld()) << "holds nest";
+  EXPECT_TRUE(gate.Enter()) << "Enter goes in held or not";
+  EXPECT_FALSE(gate.WaitIdleFor(1));
+  gate.Leave();
+  gate.Release();
+  gate.Release();  // never below 0
+  EXPECT_EQ(gate.Holds(), 0);
+  EXPECT_TRUE(static_cast<bool>(GatePass{gate}));
+  EXPECT_TRUE(gate.IsIdle());
+}
+
+TEST(RealTimeGateTest, TheHolderAndThePassesNeverTouchTheDataTogether) {
+  RealTimeGate gate;
+  int shared = 0;  // plain: ThreadSanitizer reports any unguarded pair
+  std::atomic<bool> done{false};
+  std::atomic<int> passes{0};
+  std::thread realTime([&] {
+    while (!done.load()) {
+      if (const GatePass pass{gate}) {
+        shared += 1;
+        passes.fetch_add(1);
+      }
+      std::this_thread::yield();
+    }
+  });
+  for (int round = 0; round < 2000 || passes.load() < 100; ++round) {
+    gate.Hold();
+    shared += 1000;
+    gate.Release();
+    if (round > 1'000'000) break;
+  }
+  done.store(true);
+  realTime.join();
+  EXPECT_GE(passes.load(), 100);
+  EXPECT_GE(shared, 2000 * 1000 + passes.load());
+}
+
+}  // namespace
+}  // namespace velto
