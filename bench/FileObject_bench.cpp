@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "kernel/FileBuffers.h"
 #include "kernel/FileObject.h"
 
@@ -18,19 +19,19 @@ namespace {
 
 constexpr std::size_t kFileSize = 10 * 1024 * 1024;
 
-// One 10 MB file in a temporary program folder, made once.
+// One 10 MB file in a temporary program folder, made once and removed with
+// its folder when the run ends.
 const std::filesystem::path& BenchFile() {
+  static const velto::bench::BenchFolder folder("velto-fileobject-bench");
   static const std::filesystem::path path = [] {
-    const auto folder = std::filesystem::temp_directory_path() / "velto-fileobject-bench";
-    std::filesystem::create_directories(folder);
-    ::setenv("VELTO_HOME", folder.c_str(), 1);
+    ::setenv("VELTO_HOME", folder.path().c_str(), 1);
     velto::InitFileBuffers();
     std::vector<std::uint8_t> bytes(kFileSize);
     std::uint32_t seed = 1;
     for (auto& b : bytes) b = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
-    std::ofstream(folder / "bench.bin", std::ios::binary)
+    std::ofstream(folder.path() / "bench.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return folder / "bench.bin";
+    return folder.path() / "bench.bin";
   }();
   return path;
 }

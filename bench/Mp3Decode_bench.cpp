@@ -1,9 +1,12 @@
 // Decoding ten minutes of 192 kbit/s joint-stereo MP3 to 16-bit PCM, next
 // to libmpg123 decoding the same file in the same run, in processor time.
-// The file is made once per run with sox and lame in a temporary folder.
+// The file is made once per run with sox and lame in a temporary folder; a
+// file named on the command line (Mp3Decode_bench [options] FILE.mp3) is
+// decoded the same way beside it.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -74,21 +77,44 @@ std::int64_t DecodeMpg123(const std::filesystem::path& file) {
 
 // Processor time of both, one after the other in each iteration (goal: a
 // ratio at or below 1.2).
+void DecodeBoth(benchmark::State& state, const std::filesystem::path& file) {
+  char path[1024];
+  HostToProgramPath(file.string().c_str(), path);
+  std::int64_t ours = 0, peer = 0;
+  bench::TimePair(
+      state, [&] { ours = DecodeOurs(path); }, [&] { peer = DecodeMpg123(file); }, 1e3, "ms");
+  state.counters["pcm_MB"] = static_cast<double>(ours) / 1e6;
+  state.counters["peer_pcm_MB"] = static_cast<double>(peer) / 1e6;
+}
+
 void BM_Mp3DecodeNextToMpg123(benchmark::State& state) {
   const BenchFile& file = TheBenchFile();
   if (!file.ok()) {
     state.SkipWithError("sox or lame missing");
     return;
   }
-  char path[1024];
-  HostToProgramPath(file.mp3().string().c_str(), path);
-  std::int64_t ours = 0, peer = 0;
-  bench::TimePair(
-      state, [&] { ours = DecodeOurs(path); }, [&] { peer = DecodeMpg123(file.mp3()); }, 1e3, "ms");
-  state.counters["pcm_MB"] = static_cast<double>(ours) / 1e6;
-  state.counters["peer_pcm_MB"] = static_cast<double>(peer) / 1e6;
+  DecodeBoth(state, file.mp3());
 }
 BENCHMARK(BM_Mp3DecodeNextToMpg123)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 }  // namespace velto
+
+// The benchmark's own options first; an argument left over names a file.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::filesystem::path given = argv[i];
+    if (!std::filesystem::is_regular_file(given)) {
+      std::fprintf(stderr, "%s: no such file\n", argv[i]);
+      return 1;
+    }
+    benchmark::RegisterBenchmark(("BM_Mp3DecodeGivenFile/" + given.filename().string()).c_str(),
+                                 [given](benchmark::State& state) { velto::DecodeBoth(state, given); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(4);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

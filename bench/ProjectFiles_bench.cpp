@@ -1,8 +1,10 @@
-// Saving and loading a project of 128 tracks and 200,000 events: each should
+// Saving and loading a project of 128 tracks and 10,000 to 1,000,000 events,
+// so the printout shows how each cost grows; at 200,000 events each should
 // take well under 100 ms, the whole file passing through the shared buffers.
-// Loads also of files whose events are stored in orders our saves never make
-// (last first; keys alternating low and high at one tick): a hostile file
-// must load as fast as a sorted one, well under a second.
+// A save that follows a load must cost what the first save cost. Loads also
+// of files whose events are stored in orders our saves never make (last
+// first; keys alternating low and high at one tick): a hostile file must
+// load as fast as a sorted one, well under a second.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -48,8 +50,8 @@ Event* NoteInOrder(Order order, int i, int n) {
 // play their own sequence of notes.
 class BigProject {
  public:
-  explicit BigProject(Order order = Order::Sorted, int tracks = kTracks) : area_(512u << 20) {
-    const int eventsPerTrack = kEvents / tracks;
+  explicit BigProject(Order order = Order::Sorted, int tracks = kTracks, int events = kEvents) : area_(768u << 20) {
+    const int eventsPerTrack = events / tracks;
     TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
     RegisterObjectTypes();
     ResetModelSeams();
@@ -98,22 +100,51 @@ class BigProject {
 // No box waits: the overwrite question answers yes.
 BoxAnswer Yes(const BoxRequest&) { return 0; }
 
-void BM_SaveProject(benchmark::State& state) {
-  BigProject project;
+void AnswerYes() {
   GuiIsUp = -1;
   TheMessageBoxSeams().showBox = Yes;
-  for (auto _ : state) {
-    if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
-  }
+}
+
+void StopAnswering() {
   ResetMessageBoxSeams();
   GuiIsUp = 0;
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+
+void BM_SaveProject(benchmark::State& state) {
+  BigProject project(Order::Sorted, kTracks, static_cast<int>(state.range(0)));
+  AnswerYes();
+  for (auto _ : state) {
+    if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+  }
+  StopAnswering();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveProject)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+
+// The user opens the saved project in place of the one open before and saves
+// it at once: each timed save follows its own load.
+void BM_SaveAfterLoad(benchmark::State& state) {
+  BigProject project(Order::Sorted, kTracks, static_cast<int>(state.range(0)));
+  AnswerYes();
+  if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (OpenProject(project.path()) != -1) {
+      state.ResumeTiming();
+      state.SkipWithError("open failed");
+      break;
+    }
+    state.ResumeTiming();
+    if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+  }
+  StopAnswering();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SaveAfterLoad)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 
 // Saves the project once, then times reading it back.
 void TimeReading(benchmark::State& state, BigProject& project) {
-  GuiIsUp = -1;
-  TheMessageBoxSeams().showBox = Yes;
+  AnswerYes();
   if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
   for (auto _ : state) {
     Project* loaded = ReadProject(project.path());
@@ -125,15 +156,15 @@ void TimeReading(benchmark::State& state, BigProject& project) {
     DeleteProject(loaded);
     state.ResumeTiming();
   }
-  ResetMessageBoxSeams();
-  GuiIsUp = 0;
+  StopAnswering();
 }
 
 void BM_ReadProject(benchmark::State& state) {
-  BigProject project;
+  BigProject project(Order::Sorted, kTracks, static_cast<int>(state.range(0)));
   TimeReading(state, project);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProject)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 
 // One sequence of 200,000 events in the order the argument names.
 void BM_ReadProjectStoredInOrder(benchmark::State& state) {

@@ -124,19 +124,25 @@ void BM_InsertAtRandomPositions(benchmark::State& state) {
   std::mt19937 random(7);
   std::uniform_int_distribution<Ticks> position(0, notes * kSpacing);
   double seconds = 0;
+  double firstSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Sequence* sequence = BuildInOrder(notes);
     ForgetEventIndex(*sequence);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRandomEdits; ++i) InsertEvent(sequence, Note(position(random), 64), nullptr);
+    InsertEvent(sequence, Note(position(random), 64), nullptr);
+    firstSeconds += SecondsSince(start);
+    for (int i = 1; i < kRandomEdits; ++i) InsertEvent(sequence, Note(position(random), 64), nullptr);
     seconds += SecondsSince(start);
     state.PauseTiming();
     state.counters["Anchors"] = EventIndexAnchorCount(*sequence);
     DeleteSequence(sequence);
     state.ResumeTiming();
   }
+  // The first insert walks from the head and builds the index: the share of
+  // the batch that a sequence already indexed does not pay.
+  state.counters["first_insert_ms"] = firstSeconds * 1e3 / static_cast<double>(state.iterations());
   LabelEdits(state, "insert", notes, seconds, kRandomEdits, true);
 }
 BENCHMARK(BM_InsertAtRandomPositions)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);

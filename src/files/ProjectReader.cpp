@@ -210,6 +210,10 @@ int OpenProject(const char* path) {
   SetLastProjectFile(IsOwnRecoveryFile(project->path) ? "" : project->path);
   if (!IsPlaying() && TheFilesSeams().autoPlay()) TheSoundObjectSeams().shell.startPlaying();
   if (old != nullptr && old != project) DeleteProject(old);
+  // The project read lies above the room the replaced one left: closing that
+  // gap now keeps it out of the next save, which would otherwise slide every
+  // object of the new project down and cost about twice an ordinary save.
+  if (!TheModelSeams().realTime.isPlaying()) ReorganiseObjects();
   TheFilesSeams().showOpenedProject();
   return -1;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "gui/Canvas.h"
 #include "gui/Colour.h"
@@ -81,7 +82,9 @@ bool ClipTransfer(const Canvas& canvas, Transfer& t, std::int32_t windowHeight, 
   return t.height > 0 && t.width > 0;
 }
 
-void Blit(const Canvas& canvas, const Transfer& t, const platform::WindowPixels& window) {
+// Writes the rectangle into the window's pixels, converted; returns where
+// it lands in the window.
+platform::PixelRect ConvertForWindow(const Canvas& canvas, const Transfer& t, const platform::WindowPixels& window) {
   std::array<std::uint32_t, 256> palette{};
   if (canvas.Type() == PixelType::Index8) palette = WindowPalette();
   for (std::int32_t row = 0; row < t.height; ++row) {
@@ -94,7 +97,26 @@ void Blit(const Canvas& canvas, const Transfer& t, const platform::WindowPixels&
     }
   }
   ++transferCount;
-  platform::ShowWindowPixels(t.top + t.dy, t.left + t.dx, t.height, t.width);
+  return platform::PixelRect{t.top + t.dy, t.left + t.dx, t.height, t.width};
+}
+
+void Blit(const Canvas& canvas, const Transfer& t, const platform::WindowPixels& window) {
+  const platform::PixelRect shown = ConvertForWindow(canvas, t, window);
+  platform::ShowWindowPixels(shown.y, shown.x, shown.height, shown.width);
+}
+
+// Horizontal strips of `strip` rows, top to bottom, each its own transfer to
+// the display; only the wait for the display is shared.
+void BlitInStrips(const Canvas& canvas, const Transfer& t, std::int32_t strip, const platform::WindowPixels& window) {
+  std::vector<platform::PixelRect> strips;
+  strips.reserve(static_cast<std::size_t>((t.height + strip - 1) / strip));
+  for (std::int32_t done = 0; done < t.height; done += strip) {
+    Transfer part = t;
+    part.top = t.top + done;
+    part.height = std::min(strip, t.height - done);
+    strips.push_back(ConvertForWindow(canvas, part, window));
+  }
+  platform::ShowWindowPixelRects(strips);
 }
 
 }  // namespace
@@ -116,12 +138,7 @@ void UpdateScreenRect(const Canvas& canvas, std::int32_t top, std::int32_t left,
   if (!ClipTransfer(canvas, t, windowHeight, windowWidth)) return;
   const std::int32_t strip = TransferStripRows(SmoothGrafixTransfers, t.width, canvas.BitsPerPixel() / 8);
   if (strip == 0) return Blit(canvas, t, window);
-  for (std::int32_t done = 0; done < t.height; done += strip) {
-    Transfer part = t;
-    part.top = t.top + done;
-    part.height = std::min(strip, t.height - done);
-    Blit(canvas, part, window);
-  }
+  BlitInStrips(canvas, t, strip, window);
 }
 
 void BlitToWindow(const Canvas& canvas, std::int32_t top, std::int32_t left, std::int32_t height,

@@ -120,6 +120,7 @@ void ClearComposition(Composition* composition) {
   for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
     realTime.unschedulePart(part);
     ForgetPlayerPart(part);
+    UnlinkPartFromSequence(part);
   }
   composition->firstPartAfterLeft = nullptr;
   realTime.holdRealTime(false);
@@ -127,7 +128,6 @@ void ClearComposition(Composition* composition) {
   Part* next = nullptr;
   for (Part* part = composition->parts; part != nullptr; part = next) {
     next = part->Next();
-    UnlinkPartFromSequence(part);
     FreePart(part);
   }
   composition->parts = nullptr;

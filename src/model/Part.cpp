@@ -124,9 +124,11 @@ void InsertPart(Composition* composition, Part* part, Part* start) {
 }
 
 void RemovePart(Part* part) {
-  UnlinkPartFromSequence(part);
+  // Holding a sequence's parts walks its chain under the hold, so the
+  // chain changes under it too, like the composition's list.
   ModelRealTimeSeams& realTime = TheModelSeams().realTime;
   realTime.holdRealTime(true);
+  UnlinkPartFromSequence(part);
   LeaveComposition(part);
   realTime.holdRealTime(false);
   if (CurrentPart() == part) SetCurrentPart(nullptr, false);

@@ -186,22 +186,43 @@ bool WindowPixelBuffer(WindowPixels& buffer) {
   return true;
 }
 
+namespace {
+
+// Clips the rectangle to the surface and, when the window's pixels are not
+// the buffer's, converts it from the staging buffer; false when nothing is left.
+bool PrepareShownRect(SDL_Surface& surface, const PixelRect& shown, SDL_Rect& rect) {
+  const int top = std::max(shown.y, 0), left = std::max(shown.x, 0);
+  const int bottom = std::min(shown.y + shown.height, surface.h), right = std::min(shown.x + shown.width, surface.w);
+  if (bottom <= top || right <= left) return false;
+  WindowState& state = State();
+  if (!IsXrgb(surface) && state.stagingWidth == surface.w && state.stagingHeight == surface.h) {
+    const std::uint32_t* from = state.staging.data() + static_cast<std::size_t>(top) * surface.w + left;
+    auto* to = static_cast<std::uint8_t*>(surface.pixels) + static_cast<std::size_t>(top) * surface.pitch +
+               static_cast<std::size_t>(left) * surface.format->BytesPerPixel;
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, from, surface.w * 4,
+                      surface.format->format, to, surface.pitch);
+  }
+  rect = SDL_Rect{left, top, right - left, bottom - top};
+  return true;
+}
+
+}  // namespace
+
 void ShowWindowPixels(int y, int x, int height, int width) {
+  const PixelRect rect{y, x, height, width};
+  ShowWindowPixelRects({&rect, 1});
+}
+
+void ShowWindowPixelRects(std::span<const PixelRect> rects) {
   SDL_Surface* surface = Surface();
   if (surface == nullptr) return;
-  const int top = std::max(y, 0), left = std::max(x, 0);
-  const int bottom = std::min(y + height, surface->h), right = std::min(x + width, surface->w);
-  if (bottom <= top || right <= left) return;
-  WindowState& state = State();
-  if (!IsXrgb(*surface) && state.stagingWidth == surface->w && state.stagingHeight == surface->h) {
-    const std::uint32_t* from = state.staging.data() + static_cast<std::size_t>(top) * surface->w + left;
-    auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(top) * surface->pitch +
-               static_cast<std::size_t>(left) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, from, surface->w * 4,
-                      surface->format->format, to, surface->pitch);
+  std::vector<SDL_Rect> shown;
+  shown.reserve(rects.size());
+  for (const PixelRect& rect : rects) {
+    if (SDL_Rect clipped{}; PrepareShownRect(*surface, rect, clipped)) shown.push_back(clipped);
   }
-  const SDL_Rect rect{left, top, right - left, bottom - top};
-  SDL_UpdateWindowSurfaceRects(state.window, &rect, 1);
+  // SDL sends every rectangle and then waits for the display once.
+  if (!shown.empty()) SDL_UpdateWindowSurfaceRects(State().window, shown.data(), static_cast<int>(shown.size()));
 }
 
 std::uint32_t WindowPixelAt(int y, int x) {

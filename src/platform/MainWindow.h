@@ -8,6 +8,7 @@
 // rectangle. Where the display's own format differs, the buffer is a staging
 // copy converted while showing.
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace velto::platform {
@@ -73,6 +74,14 @@ struct WindowPixels {
 bool WindowPixelBuffer(WindowPixels& buffer);
 // Shows the rectangle of the buffer in the window (clipped to it).
 void ShowWindowPixels(int y, int x, int height, int width);
+// A rectangle of the buffer, in window pixels.
+struct PixelRect {
+  int y = 0, x = 0, height = 0, width = 0;
+};
+// Shows the rectangles in their order, each sent to the display on its own,
+// with one wait for the display after the last: strips of one transfer cost
+// no round trip each.
+void ShowWindowPixelRects(std::span<const PixelRect> rects);
 // The pixel the window shows at client (y, x) as 0x00RRGGBB, or 0 outside.
 std::uint32_t WindowPixelAt(int y, int x);
 

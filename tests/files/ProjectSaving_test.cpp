@@ -262,6 +262,19 @@ TEST_F(ProjectSavingTest, OpeningMakesTheReadProjectCurrent) {
   EXPECT_EQ(project()->Next(), nullptr);
 }
 
+// The replaced project's memory is closed up at the open, not left for the
+// next save to slide every object of the opened one down into it.
+TEST_F(ProjectSavingTest, OpeningLeavesNoGapForTheNextSave) {
+  Sequence* sequence = NewSequence(project(), "Notes");
+  ASSERT_NE(sequence, nullptr);
+  for (int i = 0; i < 200; ++i) {
+    InsertEvent(sequence, NewEventWith(kNoteEvent, 0, i * 10, MidiWord(0x90, 60, 100), 5), nullptr);
+  }
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  ASSERT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), -1);
+  EXPECT_EQ(TheObjectMemory().FreeBytes(), TheObjectMemory().TopFree());
+}
+
 TEST_F(ProjectSavingTest, EscAtTheSwitchWhilePlayingKeepsThePlayingProject) {
   ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
   Project* before = project();
