@@ -21,6 +21,7 @@
 #include "plugins/VstHost.h"
 #include "plugins/VstHostCallback.h"
 #include "plugins/VstPresets.h"
+#include "shell/ShellSettings.h"
 #include "support/IsolatedFolders.h"
 #include "vst/TestPlugInState.h"
 
@@ -42,6 +43,8 @@ class VstHostTest : public EffectTest {
     for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project(), slot);
     ClearPlugInDatabase();
     ReleaseFileBuffers();
+    CheckPluginLoad = 0;
+    VstEditorKnobMode = 2;
     EffectTest::TearDown();
   }
 
@@ -95,6 +98,32 @@ TEST_F(VstHostTest, AnInstanceIsOpenedInTheDispatcherOrder) {
   EXPECT_EQ(state.knobMode, 2);
   EXPECT_EQ(state.sampleRate, 44100.0f);
   EXPECT_EQ(GetPlugInEntry(FindPlugInByName("TestGain"))->useCount, 1);
+}
+
+TEST_F(VstHostTest, AnEditorGetsTheKnobModeOfTheSettings) {
+  VstEditorKnobMode = 0;  // "Circular"
+  AudioPlugIn* instance = Bind(Add("TestGain"));
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(StateOf(*instance).knobMode, 0);
+}
+
+// With CheckPluginLoad on, every load asks first; anything but Yes loads
+// nothing and leaves the entry's count alone.
+TEST_F(VstHostTest, CheckPluginLoadAsksBeforeEveryLoad) {
+  const std::int32_t index = Add("TestGain");
+  CheckPluginLoad = 1;
+  Messages().clear();
+  QuestionAnswer() = 1;  // No
+  AudioPlugIn& refused = Make(kVstEffectType);
+  EXPECT_EQ(CreateVstPlugIn(index, refused), 0);
+  EXPECT_TRUE(ShowedMessage("Connect Plugin 'TestGain' ?"));
+  EXPECT_EQ(GetPlugInEntry(index)->useCount, 0);
+  Messages().clear();
+  QuestionAnswer() = 0;  // Yes
+  AudioPlugIn* taken = Bind(index);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(ShowedMessage("Connect Plugin 'TestGain' ?"));
+  EXPECT_EQ(GetPlugInEntry(index)->useCount, 1);
 }
 
 TEST_F(VstHostTest, ALayoutTheHostCannotFeedIsRefused) {
