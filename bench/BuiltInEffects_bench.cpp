@@ -14,7 +14,6 @@
 //   is processed three or four times a block, which costs what 48 would.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +25,7 @@
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
+#include "PairTiming.h"
 #include "model/SoundObjectSeams.h"
 #include "platform/FloatMode.h"
 #include "plugins/EffectCatalogue.h"
@@ -99,13 +99,9 @@ class OneEffect {
   AudioPlugIn* instance_ = nullptr;
 };
 
-// This thread's processor time: the machine is shared, and sox's side is
-// measured in processor time too.
-double ThreadCpuNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
+// Processor time: the machine is shared, and sox's side is measured in
+// processor time too.
+double ThreadCpuNanoseconds() { return 1e9 * ThreadCpuSeconds(); }
 
 // Processor nanoseconds per stereo frame of the effect, over whole blocks.
 double OurNsPerFrame(FourCC code, benchmark::State* state) {

@@ -11,6 +11,7 @@
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
+#include "PairTiming.h"
 #include "model/SoundObjectSeams.h"
 #include "plugins/PlugInDatabase.h"
 #include "plugins/PlugInInstance.h"
@@ -103,6 +104,33 @@ void BM_PlugInCalledDirectly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlugInCalledDirectly);
+
+// The two side by side, alternating, in processor time: ratio is the host's
+// block over the direct one (goal: under 1.02).
+void BM_HostAgainstDirect(benchmark::State& state) {
+  PlugInWorld world({kMeasured});
+  AudioPlugIn* instance = MakeInstance(world, state);
+  if (instance == nullptr) return;
+  vst::AEffect* effect = VstEffectOf(*instance);
+  Block block;
+  float* inputs[2] = {block.left.data(), block.right.data()};
+  float* outputs[2] = {block.outLeft.data(), block.outRight.data()};
+  constexpr int kBlocksPerTurn = 64;
+  TimePair(
+      state,
+      [&] {
+        for (int i = 0; i < kBlocksPerTurn; ++i) {
+          ProcessEffect(*instance, {&block.buffers[0], &block.buffers[1]}, {&block.buffers[2], &block.buffers[3]},
+                        kFrames);
+        }
+        benchmark::DoNotOptimize(block.outLeft.data());
+      },
+      [&] {
+        for (int i = 0; i < kBlocksPerTurn; ++i) effect->processReplacing(effect, inputs, outputs, kFrames);
+        benchmark::DoNotOptimize(block.outLeft.data());
+      });
+}
+BENCHMARK(BM_HostAgainstDirect);
 
 void BM_ProbeTwentyPlugIns(benchmark::State& state) {
   std::vector<std::string> names;
