@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "BenchWorld.h"
+#include "BenchEngine.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioMix.h"
 #include "realtime/PeakMeter.h"
@@ -25,24 +25,10 @@ constexpr double kSampleRate = 44100.0;
 
 class Engine {
  public:
-  Engine()
-      : world_(16u << 20, RealTimeAreaBytes(kBlockFrames) + SamplerAreaBytes() +
-                              AudioEngineAreaBytes(kMaxEngineBlockFrames) + (1u << 20)) {
-    InitAdioModule(MakeCode("COLD"));
-    InitAengModule(MakeCode("COLD"));
-    InitRealTimeModule(MakeCode("COLD"));
-    InitAdioModule(MakeCode("HOT!"));
-    InitAengModule(MakeCode("HOT!"));
-    InitRealTimeModule(MakeCode("HOT!"));
+  Engine() : engine_(kBlockFrames) {
     InterpolationType = 2;
-    SetUpDesk(*world_.project());
-    bench::StartSixteenVoices(world_.project());
-  }
-  ~Engine() {
-    ResetSamplerVoices();
-    ExitAengModule();
-    ExitAdioModule();
-    ResetSamplerSettings();
+    SetUpDesk(*engine_.project());
+    bench::StartSixteenVoices(engine_.project());
   }
 
  private:
@@ -70,7 +56,7 @@ class Engine {
     MixerStripMeters().section.store(kChannelsSection);
   }
 
-  bench::BenchWorld world_;
+  bench::BenchEngine engine_;
 };
 
 void BM_BlockWithSixteenVoicesAndTheDesk(benchmark::State& state) {

@@ -23,19 +23,16 @@
 #include <string>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "BenchFolder.h"
-#include "BenchWorld.h"
 #include "PairTiming.h"
+#include "StereoBlock.h"
 #include "model/SoundObjectSeams.h"
 #include "platform/FloatMode.h"
 #include "plugins/EffectCatalogue.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
-#include "realtime/AudioEngine.h"
 #include "realtime/AudioPlugIns.h"
-#include "realtime/RealTimeModule.h"
-#include "realtime/Sampler.h"
-#include "realtime/SamplerTables.h"
 
 namespace velto::bench {
 namespace {
@@ -59,24 +56,7 @@ std::vector<float> Noise(std::size_t count, unsigned seed) {
 }
 
 // Two channels of one block of noise in, two out.
-struct StereoBlock {
-  std::vector<float> left = Noise(kFrames, 1);
-  std::vector<float> right = Noise(kFrames, 2);
-  std::vector<float> outLeft = std::vector<float>(kFrames);
-  std::vector<float> outRight = std::vector<float>(kFrames);
-  AudioBuffer buffers[4];
-  StereoBlock() {
-    float* data[4] = {left.data(), right.data(), outLeft.data(), outRight.data()};
-    for (int i = 0; i < 4; ++i) {
-      buffers[i].frames = kFrames;
-      buffers[i].capacity = kFrames;
-      buffers[i].data = data[i];
-    }
-  }
-  void MarkSignal() {
-    for (AudioBuffer& b : buffers) b.state = kBufferUnscannedSignal;
-  }
-};
+StereoBlock NoiseBlock() { return StereoBlock(Noise(kFrames, 1), Noise(kFrames, 2)); }
 
 // One instance of a built-in effect at its defaults, always processed.
 class OneEffect {
@@ -107,12 +87,11 @@ double ThreadCpuNanoseconds() { return 1e9 * ThreadCpuSeconds(); }
 double OurNsPerFrame(FourCC code, benchmark::State* state) {
   OneEffect effect(code);
   if (effect.instance() == nullptr) return -1.0;
-  StereoBlock block;
+  StereoBlock block = NoiseBlock();
   const platform::DenormalsFlushed flushed;
   const auto run = [&] {
     block.MarkSignal();
-    ProcessEffect(*effect.instance(), {&block.buffers[0], &block.buffers[1]}, {&block.buffers[2], &block.buffers[3]},
-                  kFrames);
+    ProcessEffect(*effect.instance(), block.In(), block.Out(), kFrames);
     benchmark::DoNotOptimize(block.outLeft.data());
   };
   for (int i = 0; i < 200; ++i) run();  // the reverbs' lines fill first
@@ -251,29 +230,18 @@ constexpr const char* kDeskEffects[kPlugInSlotCount] = {"Rvb1", "MfEq", "Lpf2", 
 
 class Desk {
  public:
-  explicit Desk(bool withEffects)
-      : world_(16u << 20, RealTimeAreaBytes(kFrames) + SamplerAreaBytes() +
-                              AudioEngineAreaBytes(kMaxEngineBlockFrames) + (1u << 20)) {
-    InitAdioModule(MakeCode("COLD"));
-    InitAengModule(MakeCode("COLD"));
-    InitRealTimeModule(MakeCode("COLD"));
-    InitAdioModule(MakeCode("HOT!"));
-    InitAengModule(MakeCode("HOT!"));
-    InitRealTimeModule(MakeCode("HOT!"));
+  explicit Desk(bool withEffects) : engine_(kFrames) {
     SetEngineRate(kRate);
     EffectsForSoundObjects(TheSoundObjectSeams());
     EffectsForAudioPlugIns(TheAudioPlugInSeams());
     InterpolationType = 2;
-    Route(*world_.project());
-    if (withEffects) FillInserts(*world_.project());
-    StartSixteenVoices(world_.project());
+    Route(*engine_.project());
+    if (withEffects) FillInserts(*engine_.project());
+    StartSixteenVoices(engine_.project());
   }
   ~Desk() {
     ResetSamplerVoices();
-    for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(world_.project(), slot);
-    ExitAengModule();
-    ExitAdioModule();
-    ResetSamplerSettings();
+    for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(engine_.project(), slot);
     SetEngineRate(44100);
   }
   bool filled() const { return filled_; }
@@ -313,7 +281,7 @@ class Desk {
     filled_ = true;
   }
 
-  BenchWorld world_;
+  BenchEngine engine_;
   bool filled_ = false;
 };
 

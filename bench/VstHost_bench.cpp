@@ -12,6 +12,7 @@
 #include "BenchFolder.h"
 #include "BenchWorld.h"
 #include "PairTiming.h"
+#include "StereoBlock.h"
 #include "model/SoundObjectSeams.h"
 #include "plugins/PlugInDatabase.h"
 #include "plugins/PlugInInstance.h"
@@ -46,23 +47,6 @@ struct PlugInWorld {
   BenchFolder folder;
 };
 
-struct Block {
-  std::vector<float> left = std::vector<float>(kFrames, 0.25f);
-  std::vector<float> right = std::vector<float>(kFrames, -0.25f);
-  std::vector<float> outLeft = std::vector<float>(kFrames);
-  std::vector<float> outRight = std::vector<float>(kFrames);
-  AudioBuffer buffers[4];
-  Block() {
-    float* data[4] = {left.data(), right.data(), outLeft.data(), outRight.data()};
-    for (int i = 0; i < 4; ++i) {
-      buffers[i].frames = kFrames;
-      buffers[i].capacity = kFrames;
-      buffers[i].data = data[i];
-      buffers[i].state = kBufferUnscannedSignal;
-    }
-  }
-};
-
 AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state) {
   if (AddPlugInEntry((world.folder.path() / kMeasured).c_str()) == nullptr) {
     state.SkipWithError("zam-plugins is not installed");
@@ -78,33 +62,6 @@ AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state) {
   return instance;
 }
 
-void BM_InsertThroughTheHost(benchmark::State& state) {
-  PlugInWorld world({kMeasured});
-  AudioPlugIn* instance = MakeInstance(world, state);
-  if (instance == nullptr) return;
-  Block block;
-  for (auto _ : state) {
-    ProcessEffect(*instance, {&block.buffers[0], &block.buffers[1]}, {&block.buffers[2], &block.buffers[3]}, kFrames);
-    benchmark::DoNotOptimize(block.outLeft.data());
-  }
-}
-BENCHMARK(BM_InsertThroughTheHost);
-
-void BM_PlugInCalledDirectly(benchmark::State& state) {
-  PlugInWorld world({kMeasured});
-  AudioPlugIn* instance = MakeInstance(world, state);
-  if (instance == nullptr) return;
-  vst::AEffect* effect = VstEffectOf(*instance);
-  Block block;
-  float* inputs[2] = {block.left.data(), block.right.data()};
-  float* outputs[2] = {block.outLeft.data(), block.outRight.data()};
-  for (auto _ : state) {
-    effect->processReplacing(effect, inputs, outputs, kFrames);
-    benchmark::DoNotOptimize(block.outLeft.data());
-  }
-}
-BENCHMARK(BM_PlugInCalledDirectly);
-
 // The two side by side, alternating, in processor time: ratio is the host's
 // block over the direct one (goal: under 1.02).
 void BM_HostAgainstDirect(benchmark::State& state) {
@@ -112,7 +69,7 @@ void BM_HostAgainstDirect(benchmark::State& state) {
   AudioPlugIn* instance = MakeInstance(world, state);
   if (instance == nullptr) return;
   vst::AEffect* effect = VstEffectOf(*instance);
-  Block block;
+  StereoBlock block(std::vector<float>(kFrames, 0.25f), std::vector<float>(kFrames, -0.25f));
   float* inputs[2] = {block.left.data(), block.right.data()};
   float* outputs[2] = {block.outLeft.data(), block.outRight.data()};
   constexpr int kBlocksPerTurn = 64;
@@ -120,8 +77,7 @@ void BM_HostAgainstDirect(benchmark::State& state) {
       state,
       [&] {
         for (int i = 0; i < kBlocksPerTurn; ++i) {
-          ProcessEffect(*instance, {&block.buffers[0], &block.buffers[1]}, {&block.buffers[2], &block.buffers[3]},
-                        kFrames);
+          ProcessEffect(*instance, block.In(), block.Out(), kFrames);
         }
         benchmark::DoNotOptimize(block.outLeft.data());
       },

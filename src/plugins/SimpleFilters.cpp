@@ -28,16 +28,7 @@ struct SimpleFilterData {
 template <class Step>
 void FilterChannels(StripBuffers in, StripBuffers out, std::int32_t frames, const WetDryGains& gains, Step left,
                     Step right, ChannelState (&states)[2]) {
-  const float* inLeft = in.left->data;
-  const float* inRight = in.right->data;
-  float* outLeft = out.left->data;
-  float* outRight = out.right->data;
-  for (std::int32_t i = 0; i < frames; ++i) {
-    const float l = inLeft[i];
-    const float r = inRight[i];
-    outLeft[i] = l * gains.dryLeft + left(l) * gains.wetLeft;
-    outRight[i] = r * gains.dryRight + right(r) * gains.wetRight;
-  }
+  MixEachFrame(in, out, frames, gains, [&](float l, float r) { return StereoSample{left(l), right(r)}; });
   states[0] = left.State();
   states[1] = right.State();
 }
