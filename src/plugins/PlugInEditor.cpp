@@ -208,7 +208,8 @@ std::int32_t FollowNativeWindow(Frame& frame) {
   if (!native.open || native.height <= 0) return -1;
   const Rect bounds = frame.Bounds();
   const std::int32_t y = native.top + native.height;
-  const std::int32_t x = native.left + (native.width - bounds.width) / 2;
+  // Centred, but never off the window's left edge when wider than the editor.
+  const std::int32_t x = std::max(native.left + (native.width - bounds.width) / 2, 0);
   if (bounds.top != y || bounds.left != x) MoveIactor(frame, '=', y, '=', x, 0, 0, 0, 0);
   return -1;
 }

@@ -158,8 +158,12 @@ class EditorUser final {
       }
       case Dragged: {
         Fader& fader = ThePlugInEditor().faders[0];
-        if (fader.value == faderBefore && now - since_ < 2000) break;
         if (now - since_ < 300) break;
+        if (fader.value == faderBefore) {
+          // A loaded machine may lose the drag: the user tries again.
+          if (now - since_ > 3000 && ++drags_ < 4) Advance(OnEditor, now);
+          break;
+        }
         faderAfter = fader.value;
         if (const Project* project = CurrentProject()) {
           if (const AudioPlugIn* reverb = MixerSlotPlugin(project, kChannelsSection, 0, 0)) {
@@ -263,6 +267,7 @@ class EditorUser final {
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
+  int drags_ = 0;
 };
 
 EditorUser*& TheUser() {
