@@ -47,14 +47,18 @@ struct PlugInWorld {
   BenchFolder folder;
 };
 
-AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state) {
+// `clearFirst`: the database entry's switch that clears the outputs before
+// each processReplacing (on as a probe leaves it).
+AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state, bool clearFirst) {
   if (AddPlugInEntry((world.folder.path() / kMeasured).c_str()) == nullptr) {
     state.SkipWithError("zam-plugins is not installed");
     return nullptr;
   }
+  const std::int32_t index = FindPlugInByName("ZamComp-vst");
+  GetPlugInEntry(index)->clearBeforeProcessReplacing = clearFirst ? 255 : 0;
   const std::int32_t slot = InsertPlugIn(world.world.project(), kVstEffectType);
   AudioPlugIn* instance = world.world.project()->slots.plugIns[slot];
-  if (CreateVstPlugIn(FindPlugInByName("ZamComp-vst"), *instance) == 0) {
+  if (CreateVstPlugIn(index, *instance) == 0) {
     state.SkipWithError("the plug-in could not be made");
     return nullptr;
   }
@@ -63,10 +67,11 @@ AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state) {
 }
 
 // The two side by side, alternating, in processor time: ratio is the host's
-// block over the direct one (goal: under 1.02).
+// block over the direct one (goal: under 1.02), with the outputs cleared
+// first (argument 1, as probed) and without (0).
 void BM_HostAgainstDirect(benchmark::State& state) {
   PlugInWorld world({kMeasured});
-  AudioPlugIn* instance = MakeInstance(world, state);
+  AudioPlugIn* instance = MakeInstance(world, state, state.range(0) != 0);
   if (instance == nullptr) return;
   vst::AEffect* effect = VstEffectOf(*instance);
   StereoBlock block(std::vector<float>(kFrames, 0.25f), std::vector<float>(kFrames, -0.25f));
@@ -86,7 +91,7 @@ void BM_HostAgainstDirect(benchmark::State& state) {
         benchmark::DoNotOptimize(block.outLeft.data());
       });
 }
-BENCHMARK(BM_HostAgainstDirect);
+BENCHMARK(BM_HostAgainstDirect)->Arg(1)->Arg(0);
 
 void BM_ProbeTwentyPlugIns(benchmark::State& state) {
   std::vector<std::string> names;
