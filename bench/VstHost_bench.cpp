@@ -3,6 +3,7 @@
 // frames), and probing a folder of 20 plug-ins in child processes (goal:
 // under 3 s). Uses the plug-ins of dpf-plugins-vst and zam-plugins.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,12 +105,22 @@ void BM_ProbeTwentyPlugIns(benchmark::State& state) {
     state.SkipWithError("fewer than 20 plug-ins in /usr/lib/vst");
     return;
   }
+  const auto childSeconds = [] {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  };
+  const double before = childSeconds();
   for (auto _ : state) {
     ClearPlugInDatabase();
     std::int32_t added = 0;
     for (const std::string& name : names) added += AddPlugInEntry((world.folder.path() / name).c_str()) != nullptr;
     state.counters["added"] = added;
   }
+  // What the probes' child processes spent (the wall time also waits for
+  // the machine when it is shared).
+  state.counters["probes_cpu_s"] = childSeconds() - before;
 }
 BENCHMARK(BM_ProbeTwentyPlugIns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
