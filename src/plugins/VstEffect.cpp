@@ -84,7 +84,8 @@ void MixWetAndDry(StripBuffers in, StripBuffers out, std::int32_t frames, const 
   if (monoOut) {
     for (std::int32_t i = 0; i < frames; ++i) right[i] = left[i];
   }
-  const bool allWet = gains.dryLeft == 0.0f && gains.dryRight == 0.0f && gains.wetLeft == 1.0f && gains.wetRight == 1.0f;
+  const bool allWet =
+      gains.dryLeft == 0.0f && gains.dryRight == 0.0f && gains.wetLeft == 1.0f && gains.wetRight == 1.0f;
   if (allWet) return;
   for (std::int32_t i = 0; i < frames; ++i) left[i] = dryLeft[i] * gains.dryLeft + left[i] * gains.wetLeft;
   for (std::int32_t i = 0; i < frames; ++i) right[i] = dryRight[i] * gains.dryRight + right[i] * gains.wetRight;

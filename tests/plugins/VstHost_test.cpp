@@ -164,6 +164,32 @@ TEST_F(VstHostTest, AnInsertProcessesThroughThePlugIn) {
   EXPECT_FLOAT_EQ(out[511], 0.5f);
 }
 
+// The plug-in's output is the wet signal, mixed with the dry input by the
+// common Wet/Dry and Balance (the test gain doubles 0.25 into 0.5).
+TEST_F(VstHostTest, TheWetSignalIsMixedWithTheDryInput) {
+  AudioPlugIn* instance = Bind(Add("TestGain"));
+  ASSERT_NE(instance, nullptr);
+  SetEffectParam(*instance, kOwnParam, 1.0f);
+  const struct {
+    float wetDry, balance, left, right;
+  } cases[] = {{1.0f, 0.5f, 0.5f, 0.5f},
+               {0.5f, 0.5f, 0.375f, 0.375f},
+               {0.5f, 0.0f, 0.375f, 0.125f},  // balance fully left: no wet signal on the right
+               {0.0f, 0.5f, 0.25f, 0.25f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wetDry << " " << c.balance);
+    SetEffectParam(*instance, kWetDryParam, c.wetDry);
+    SetEffectParam(*instance, kBalanceParam, c.balance);
+    StereoBlock in(64);
+    StereoBlock out(64);
+    in.Fill(std::vector<float>(64, 0.25f));
+    out.Silence(kBufferSilent);
+    ASSERT_NE(ProcessEffect(*instance, in.Pair(), out.Pair(), 64), 0);
+    EXPECT_FLOAT_EQ(out.Left()[63], c.left);
+    EXPECT_FLOAT_EQ(out.Right()[63], c.right);
+  }
+}
+
 TEST_F(VstHostTest, ParametersAreLimitedAndNamedFromThePlugIn) {
   AudioPlugIn* instance = Bind(Add("TestGain"));
   ASSERT_NE(instance, nullptr);
