@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ProgramRun.h"
+#include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
 #include "kernel/MessageBox.h"
 #include "kernel/Path.h"
@@ -29,6 +30,9 @@ class ProgramOnX11 : public ::testing::Test {
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     CopyDefaultSkin(std::getenv("VELTO_HOME"));
+    // Each run starts from the defaults, as a real process does: an earlier
+    // test's settings (no MIDI, another output) must not reach this one.
+    ResetProgramSettings();
     ResetModuleHooks();
     InstallProgramSeams();
     ClearScriptedAnswers();
