@@ -235,7 +235,7 @@ class Desk {
     EffectsForSoundObjects(TheSoundObjectSeams());
     EffectsForAudioPlugIns(TheAudioPlugInSeams());
     InterpolationType = 2;
-    Route(*engine_.project());
+    RouteEveryStrip(*engine_.project());
     if (withEffects) FillInserts(*engine_.project());
     StartSixteenVoices(engine_.project());
   }
@@ -247,22 +247,6 @@ class Desk {
   bool filled() const { return filled_; }
 
  private:
-  // Every Channels strip sends to an aux strip, which routes to an Outputs
-  // strip: all 24 strips carry sound.
-  static void Route(Project& project) {
-    MixerStripSettings& mixer = project.mixer;
-    for (int section = 0; section < kMixerSectionCount; ++section) {
-      for (int strip = 0; strip < kMixerStripCount; ++strip) {
-        mixer.pads[section][strip].mainPan = 0.4f;
-        mixer.faderPosition[section][strip] = 2;
-        mixer.output[section][strip] = static_cast<std::int8_t>(strip);
-      }
-    }
-    for (int strip = 0; strip < kMixerStripCount; ++strip) {
-      mixer.slots[kChannelsSection][strip][0] = kSlotSendEntry | static_cast<std::uint32_t>(strip);
-      mixer.sendVolume[kChannelsSection][strip][0] = 0.5f;
-    }
-  }
   void FillInserts(Project& project) {
     for (int slot = 0; slot < kPlugInSlotCount; ++slot) {
       const std::int32_t made = InsertPlugIn(&project, CodeOf(kDeskEffects[slot]));
