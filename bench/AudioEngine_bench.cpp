@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "BenchWorld.h"
+#include "BenchEngine.h"
 #include "realtime/AudioEngine.h"
 #include "realtime/AudioMix.h"
 #include "realtime/PeakMeter.h"
@@ -25,24 +25,10 @@ constexpr double kSampleRate = 44100.0;
 
 class Engine {
  public:
-  Engine()
-      : world_(16u << 20, RealTimeAreaBytes(kBlockFrames) + SamplerAreaBytes() +
-                              AudioEngineAreaBytes(kMaxEngineBlockFrames) + (1u << 20)) {
-    InitAdioModule(MakeCode("COLD"));
-    InitAengModule(MakeCode("COLD"));
-    InitRealTimeModule(MakeCode("COLD"));
-    InitAdioModule(MakeCode("HOT!"));
-    InitAengModule(MakeCode("HOT!"));
-    InitRealTimeModule(MakeCode("HOT!"));
+  Engine() : engine_(kBlockFrames) {
     InterpolationType = 2;
-    SetUpDesk(*world_.project());
-    bench::StartSixteenVoices(world_.project());
-  }
-  ~Engine() {
-    ResetSamplerVoices();
-    ExitAengModule();
-    ExitAdioModule();
-    ResetSamplerSettings();
+    SetUpDesk(*engine_.project());
+    bench::StartSixteenVoices(engine_.project());
   }
 
  private:
@@ -50,27 +36,21 @@ class Engine {
   // last sends upwards; aux groups and channels route to Outputs strips,
   // which route to the device pairs; strips are panned apart.
   static void SetUpDesk(Project& project) {
+    bench::RouteEveryStrip(project);
     MixerStripSettings& mixer = project.mixer;
     for (int section = 0; section < kMixerSectionCount; ++section) {
       for (int strip = 0; strip < kMixerStripCount; ++strip) {
         mixer.pads[section][strip].leftPan = 0.1f * static_cast<float>(strip);
-        mixer.pads[section][strip].mainPan = 0.4f;
-        mixer.faderPosition[section][strip] = 2;
-        mixer.output[section][strip] = static_cast<std::int8_t>(strip);
       }
     }
-    for (int strip = 0; strip < kMixerStripCount; ++strip) {
-      mixer.slots[kChannelsSection][strip][0] = kSlotSendEntry | static_cast<std::uint32_t>(strip);
-      mixer.sendVolume[kChannelsSection][strip][0] = 0.5f;
-      if (strip + 1 < kMixerStripCount) {
-        mixer.slots[kAuxSection][strip][1] = kSlotSendEntry | static_cast<std::uint32_t>(strip + 1);
-        mixer.sendVolume[kAuxSection][strip][1] = 0.3f;
-      }
+    for (int strip = 0; strip + 1 < kMixerStripCount; ++strip) {
+      mixer.slots[kAuxSection][strip][1] = kSlotSendEntry | static_cast<std::uint32_t>(strip + 1);
+      mixer.sendVolume[kAuxSection][strip][1] = 0.3f;
     }
     MixerStripMeters().section.store(kChannelsSection);
   }
 
-  bench::BenchWorld world_;
+  bench::BenchEngine engine_;
 };
 
 void BM_BlockWithSixteenVoicesAndTheDesk(benchmark::State& state) {

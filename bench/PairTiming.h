@@ -11,14 +11,17 @@
 
 namespace velto::bench {
 
+// The calling thread's processor time in seconds.
+inline double ThreadCpuSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return static_cast<double>(time.tv_sec) + 1e-9 * static_cast<double>(time.tv_nsec);
+}
+
 template <class Ours, class Peer>
 void TimePair(benchmark::State& state, Ours&& ours, Peer&& peer, double unitsPerSecond = 1e6,
               const char* unit = "us") {
-  const auto now = [] {
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return static_cast<double>(time.tv_sec) + 1e-9 * static_cast<double>(time.tv_nsec);
-  };
+  const auto now = ThreadCpuSeconds;
   double oursTime = 0, peerTime = 0;
   bool oursFirst = true;
   for (auto _ : state) {

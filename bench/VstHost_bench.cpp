@@ -3,6 +3,7 @@
 // frames), and probing a folder of 20 plug-ins in child processes (goal:
 // under 3 s). Uses the plug-ins of dpf-plugins-vst and zam-plugins.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
+#include "PairTiming.h"
+#include "StereoBlock.h"
 #include "model/SoundObjectSeams.h"
 #include "plugins/PlugInDatabase.h"
 #include "plugins/PlugInInstance.h"
@@ -45,31 +48,18 @@ struct PlugInWorld {
   BenchFolder folder;
 };
 
-struct Block {
-  std::vector<float> left = std::vector<float>(kFrames, 0.25f);
-  std::vector<float> right = std::vector<float>(kFrames, -0.25f);
-  std::vector<float> outLeft = std::vector<float>(kFrames);
-  std::vector<float> outRight = std::vector<float>(kFrames);
-  AudioBuffer buffers[4];
-  Block() {
-    float* data[4] = {left.data(), right.data(), outLeft.data(), outRight.data()};
-    for (int i = 0; i < 4; ++i) {
-      buffers[i].frames = kFrames;
-      buffers[i].capacity = kFrames;
-      buffers[i].data = data[i];
-      buffers[i].state = kBufferUnscannedSignal;
-    }
-  }
-};
-
-AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state) {
+// `clearFirst`: the database entry's switch that clears the outputs before
+// each processReplacing (on as a probe leaves it).
+AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state, bool clearFirst) {
   if (AddPlugInEntry((world.folder.path() / kMeasured).c_str()) == nullptr) {
     state.SkipWithError("zam-plugins is not installed");
     return nullptr;
   }
+  const std::int32_t index = FindPlugInByName("ZamComp-vst");
+  GetPlugInEntry(index)->clearBeforeProcessReplacing = clearFirst ? 255 : 0;
   const std::int32_t slot = InsertPlugIn(world.world.project(), kVstEffectType);
   AudioPlugIn* instance = world.world.project()->slots.plugIns[slot];
-  if (CreateVstPlugIn(FindPlugInByName("ZamComp-vst"), *instance) == 0) {
+  if (CreateVstPlugIn(index, *instance) == 0) {
     state.SkipWithError("the plug-in could not be made");
     return nullptr;
   }
@@ -77,32 +67,32 @@ AudioPlugIn* MakeInstance(PlugInWorld& world, benchmark::State& state) {
   return instance;
 }
 
-void BM_InsertThroughTheHost(benchmark::State& state) {
+// The two side by side, alternating, in processor time: ratio is the host's
+// block over the direct one (goal: under 1.02), with the outputs cleared
+// first (argument 1, as probed) and without (0).
+void BM_HostAgainstDirect(benchmark::State& state) {
   PlugInWorld world({kMeasured});
-  AudioPlugIn* instance = MakeInstance(world, state);
-  if (instance == nullptr) return;
-  Block block;
-  for (auto _ : state) {
-    ProcessEffect(*instance, {&block.buffers[0], &block.buffers[1]}, {&block.buffers[2], &block.buffers[3]}, kFrames);
-    benchmark::DoNotOptimize(block.outLeft.data());
-  }
-}
-BENCHMARK(BM_InsertThroughTheHost);
-
-void BM_PlugInCalledDirectly(benchmark::State& state) {
-  PlugInWorld world({kMeasured});
-  AudioPlugIn* instance = MakeInstance(world, state);
+  AudioPlugIn* instance = MakeInstance(world, state, state.range(0) != 0);
   if (instance == nullptr) return;
   vst::AEffect* effect = VstEffectOf(*instance);
-  Block block;
+  StereoBlock block(std::vector<float>(kFrames, 0.25f), std::vector<float>(kFrames, -0.25f));
   float* inputs[2] = {block.left.data(), block.right.data()};
   float* outputs[2] = {block.outLeft.data(), block.outRight.data()};
-  for (auto _ : state) {
-    effect->processReplacing(effect, inputs, outputs, kFrames);
-    benchmark::DoNotOptimize(block.outLeft.data());
-  }
+  constexpr int kBlocksPerTurn = 64;
+  TimePair(
+      state,
+      [&] {
+        for (int i = 0; i < kBlocksPerTurn; ++i) {
+          ProcessEffect(*instance, block.In(), block.Out(), kFrames);
+        }
+        benchmark::DoNotOptimize(block.outLeft.data());
+      },
+      [&] {
+        for (int i = 0; i < kBlocksPerTurn; ++i) effect->processReplacing(effect, inputs, outputs, kFrames);
+        benchmark::DoNotOptimize(block.outLeft.data());
+      });
 }
-BENCHMARK(BM_PlugInCalledDirectly);
+BENCHMARK(BM_HostAgainstDirect)->Arg(1)->Arg(0);
 
 void BM_ProbeTwentyPlugIns(benchmark::State& state) {
   std::vector<std::string> names;
@@ -115,12 +105,22 @@ void BM_ProbeTwentyPlugIns(benchmark::State& state) {
     state.SkipWithError("fewer than 20 plug-ins in /usr/lib/vst");
     return;
   }
+  const auto childSeconds = [] {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  };
+  const double before = childSeconds();
   for (auto _ : state) {
     ClearPlugInDatabase();
     std::int32_t added = 0;
     for (const std::string& name : names) added += AddPlugInEntry((world.folder.path() / name).c_str()) != nullptr;
     state.counters["added"] = added;
   }
+  // What the probes' child processes spent (the wall time also waits for
+  // the machine when it is shared).
+  state.counters["probes_cpu_s"] = childSeconds() - before;
 }
 BENCHMARK(BM_ProbeTwentyPlugIns)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -41,17 +41,11 @@ void ProcessDistorA(DistortionData& data, float threshold, float drive, StripBuf
                     std::int32_t frames, const WetDryGains& gains) {
   const KneeClipper clipper{threshold, drive * 96.0f + 1.0f};
   float envelope = data.envelope;
-  const float* inLeft = in.left->data;
-  const float* inRight = in.right->data;
-  float* outLeft = out.left->data;
-  float* outRight = out.right->data;
-  for (std::int32_t i = 0; i < frames; ++i) {
-    const float l = inLeft[i];
-    const float r = inRight[i];
+  MixEachFrame(in, out, frames, gains, [&](float l, float r) {
     envelope = FollowEnvelope(envelope, std::fabs(l), std::fabs(r));
-    outLeft[i] = l * gains.dryLeft + WithSignOf(clipper.Shape(std::fabs(l), envelope), l) * gains.wetLeft;
-    outRight[i] = r * gains.dryRight + WithSignOf(clipper.Shape(std::fabs(r), envelope), r) * gains.wetRight;
-  }
+    return StereoSample{WithSignOf(clipper.Shape(std::fabs(l), envelope), l),
+                        WithSignOf(clipper.Shape(std::fabs(r), envelope), r)};
+  });
   data.envelope = envelope;
 }
 

@@ -15,6 +15,7 @@
 #include "model/Event.h"
 #include "plugins/FxOptionsPanel.h"
 #include "plugins/ParameterRecording.h"
+#include "plugins/PlugInCpuWeight.h"
 #include "plugins/PlugInEditor.h"
 #include "plugins/PlugInEditorWindow.h"
 #include "plugins/PlugInInstance.h"
@@ -41,6 +42,7 @@ enum MenuRow : std::int32_t {
   kSaveProgramRow,
   kAssignRow = 7,
   kWriteRow,
+  kCpuWeightRow = 10,
 };
 
 void RenameProgram(vst::AEffect* effect) {
@@ -110,7 +112,8 @@ void RunVstOptionsMenu(FxOptionsPanel& panel, AudioPlugIn& instance) {
   const std::int32_t y = panel.Bounds().top + button.Bottom();
   const std::int32_t x = panel.Bounds().left + button.left;
   const std::vector<const char*> rows{"Choose Program", "Rename Program",   "#", "Load Bank / Program",
-                                      "Save Bank (.Fxb)", "Save Program (.Fxp)", "#", assign, write};
+                                      "Save Bank (.Fxb)", "Save Program (.Fxp)", "#", assign, write,
+                                      "#", "CPU Weight ..."};
   switch (ChooseFromListV(y, x, nullptr, rows)) {
     case kChooseProgramRow: ChooseVstProgram(y, x, instance); return;
     case kRenameProgramRow: RenameProgram(effect); return;
@@ -124,6 +127,7 @@ void RunVstOptionsMenu(FxOptionsPanel& panel, AudioPlugIn& instance) {
       AssignMidiController(kWriteValue, panel.destination, kControllerEvent, p + kOwnParam,
                            GetEffectParam(instance, p + kOwnParam));
       return;
+    case kCpuWeightRow: MeasurePlugInCpuWeight(instance); return;
     default: return;
   }
 }

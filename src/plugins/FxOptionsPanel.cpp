@@ -242,7 +242,9 @@ FxPanelPlaces ArrangeFxPanel(const FxPanelMeasures& m, std::int32_t height, std:
                              std::int32_t (*knobFor)(std::int32_t room)) {
   FxPanelPlaces p;
   p.height = height < 0 ? NaturalFxPanelHeight(m) : height;
-  p.width = width < 0 ? NaturalFxPanelWidth(m) : width;
+  // Never narrower than its controls (a plug-in's editor may be): they
+  // would overlap.
+  p.width = std::max(width, NaturalFxPanelWidth(m));
   const std::int32_t inner = p.height - m.top - m.bottom;
   const std::int32_t innerWidth = p.width - m.left - m.right;
   const std::int32_t knob = knobFor(inner - m.fontHeight);

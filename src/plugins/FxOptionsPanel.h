@@ -31,8 +31,9 @@ struct FxPanelPlaces {
 // The natural size of a panel with these measures.
 std::int32_t NaturalFxPanelHeight(const FxPanelMeasures& m);
 std::int32_t NaturalFxPanelWidth(const FxPanelMeasures& m);
-// The controls of a panel of the size (-1: natural) side by side, centred in
-// the free width with equal gaps of at most 32 pixels. `knobFor` gives the
+// The controls of a panel of the size (-1: natural; never narrower than the
+// natural width) side by side, centred in the free width with equal gaps of
+// at most 32 pixels. `knobFor` gives the
 // knob's size for the height it may take.
 FxPanelPlaces ArrangeFxPanel(const FxPanelMeasures& m, std::int32_t height, std::int32_t width,
                              std::int32_t (*knobFor)(std::int32_t room));

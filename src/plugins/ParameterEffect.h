@@ -9,6 +9,7 @@
 #include "plugins/BuiltInEffects.h"
 #include "plugins/EffectCatalogue.h"
 #include "plugins/EffectInstance.h"
+#include "plugins/PlugInInstance.h"
 #include "realtime/AudioEngine.h"
 
 namespace velto {
@@ -28,6 +29,23 @@ inline void FinishOutputs(StripBuffers out, std::int32_t frames) {
   for (AudioBuffer* buffer : {out.left, out.right}) {
     buffer->frames = frames;
     buffer->state = kBufferUnscannedSignal;
+  }
+}
+
+// Each frame's wet signal, `wet(left, right)`, mixed with the dry input:
+// out = in x dry + wet x wet gain, per side.
+template <class Wet>
+void MixEachFrame(StripBuffers in, StripBuffers out, std::int32_t frames, const WetDryGains& gains, Wet&& wet) {
+  const float* inLeft = in.left->data;
+  const float* inRight = in.right->data;
+  float* outLeft = out.left->data;
+  float* outRight = out.right->data;
+  for (std::int32_t i = 0; i < frames; ++i) {
+    const float left = inLeft[i];
+    const float right = inRight[i];
+    const StereoSample effect = wet(left, right);
+    outLeft[i] = left * gains.dryLeft + effect.left * gains.wetLeft;
+    outRight[i] = right * gains.dryRight + effect.right * gains.wetRight;
   }
 }
 

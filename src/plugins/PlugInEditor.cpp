@@ -194,14 +194,22 @@ void ShowPresetMenu(PlugInEditor& editor) {
   ShowReverbPresetMenu(*editor.instance, bounds.Bottom(), bounds.left);
 }
 
-// The options frame stays centred under the native editor window.
+// The options frame stays centred under the native editor window. Escape
+// closes both, as it does in the editor window itself (whose keys the
+// plug-in leaves to the main window).
 std::int32_t FollowNativeWindow(Frame& frame) {
+  if (IsOneOfKeys(kKeyEscape) != 0) {
+    CloseIactor(frame);
+    ClosePlugInEditorWindow();
+    return -1;
+  }
   if (CurrentEvent.kind != kPoll) return 0;
   const PlugInEditorWindowState& native = PlugInEditorWindow();
   if (!native.open || native.height <= 0) return -1;
   const Rect bounds = frame.Bounds();
   const std::int32_t y = native.top + native.height;
-  const std::int32_t x = native.left + (native.width - bounds.width) / 2;
+  // Centred, but never off the window's left edge when wider than the editor.
+  const std::int32_t x = std::max(native.left + (native.width - bounds.width) / 2, 0);
   if (bounds.top != y || bounds.left != x) MoveIactor(frame, '=', y, '=', x, 0, 0, 0, 0);
   return -1;
 }
@@ -392,6 +400,9 @@ void OpenNativePlugInEditor(std::int32_t slot, PlayerId destination) {
   frame.flags |= kTakesPoll;
   OpenIactor(frame, nullptr, placed ? native.top + native.height : -1, placed ? native.left : -1);
   ShowIactor(frame, true, true);
+  // The keys typed over the plug-in's window reach the main window: the
+  // frame takes them, so Escape closes the editor.
+  SetFocus(frame, true);
 }
 
 void ClosePlugInEditor() {

@@ -4,10 +4,12 @@
 
 #include "kernel/Errors.h"
 #include "kernel/Message.h"
+#include "kernel/ScreenMetrics.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
 #include "platform/PlugInEditorWindow.h"
 #include "plugins/VstEffect.h"
+#include "shell/ShellSettings.h"
 
 namespace velto {
 namespace {
@@ -15,7 +17,8 @@ namespace {
 using vst::Dispatch;
 
 constexpr FourCC kHard = MakeCode("HARD");
-// Where the editor's client area opens, from the main window's client origin.
+// Where the editor's client area opens when the stored place is not inside
+// the main window's client area, from its origin.
 constexpr int kEditorOffset = 20;
 
 struct EditorRect {
@@ -41,6 +44,13 @@ vst::AEffect* EffectInSlot(std::int32_t slot) {
   return instance != nullptr ? VstEffectOf(*instance) : nullptr;
 }
 
+// The stored place is kept when it lies inside the client area (so an editor
+// can never open out of reach), else it becomes the default.
+std::int32_t EditorPlace(std::int32_t& stored, std::int32_t clientExtent) {
+  if (stored < 1 || stored > clientExtent - 1) stored = kEditorOffset;
+  return stored;
+}
+
 void SayNoWindowsOnce() {
   static bool said = false;
   if (said) return;
@@ -60,13 +70,15 @@ bool OpenPlugInEditorWindow(std::int32_t slot, PlayerId destination) {
     SayNoWindowsOnce();
     return false;
   }
-  const std::uintptr_t window = platform::OpenPlugInEditorChild(kEditorOffset, kEditorOffset, 2, 2);
+  const std::int32_t top = EditorPlace(PifxEditorWindowY, ScreenMetrics.clientHeight);
+  const std::int32_t left = EditorPlace(PifxEditorWindowX, ScreenMetrics.clientWidth);
+  const std::uintptr_t window = platform::OpenPlugInEditorChild(top, left, 2, 2);
   if (window == 0) {
     ReportError(1, kHard, 2151);
     return false;
   }
   PlugInEditorWindowState& state = State();
-  state = {true, slot, destination, window, 0, 0, kEditorOffset, kEditorOffset};
+  state = {true, slot, destination, window, 0, 0, top, left};
   Dispatch(effect, vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window));
   EditorRect* rect = nullptr;
   Dispatch(effect, vst::effEditGetRect, 0, 0, &rect);

@@ -48,6 +48,12 @@ struct WetDryGains {
 };
 WetDryGains ComputeWetDryGains(const EffectInstance& instance);
 
+// One frame of two channels.
+struct StereoSample {
+  float left;
+  float right;
+};
+
 // The state in a project file: the common parameters, the tail time and the
 // effect's own state (or its parameters). -1 done, 0 at the first failure.
 std::int32_t WriteEffectState(const AudioPlugIn& instance, FileObject& file);

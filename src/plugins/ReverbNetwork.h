@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kernel/FourCC.h"
+#include "plugins/PlugInInstance.h"
 
 namespace velto {
 
@@ -66,10 +67,6 @@ void SetNetworkDamping(ReverbNetwork& network, float damping);
 void ClearReverbNetwork(ReverbNetwork& network);
 
 // One tick: x in, the two outputs out.
-struct StereoSample {
-  float left;
-  float right;
-};
 StereoSample TickReverb(ReverbNetwork& network, float x);
 
 }  // namespace velto

@@ -104,17 +104,8 @@ class Reverb final : public ParameterEffect<ReverbData> {
     const float reflecting = Param(instance, kReflecting);
     if (reflecting != network.g) network.g = reflecting;
     SetNetworkDamping(network, Param(instance, kDamping));
-    const float* inLeft = in.left->data;
-    const float* inRight = in.right->data;
-    float* outLeft = out.left->data;
-    float* outRight = out.right->data;
-    for (std::int32_t i = 0; i < frames; ++i) {
-      const float left = inLeft[i];
-      const float right = inRight[i];
-      const StereoSample wet = TickReverb(network, (left + right) / 2.0f);
-      outLeft[i] = left * gains.dryLeft + wet.left * gains.wetLeft;
-      outRight[i] = right * gains.dryRight + wet.right * gains.wetRight;
-    }
+    MixEachFrame(in, out, frames, gains,
+                 [&](float left, float right) { return TickReverb(network, (left + right) / 2.0f); });
     FinishOutputs(out, frames);
     return true;
   }

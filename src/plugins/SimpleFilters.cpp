@@ -21,19 +21,22 @@ struct SimpleFilterData {
   ChannelState channels[2] = {};
 };
 
-// One block of one channel: `step` advances the state by one input sample
-// and answers the effect signal.
+// One block of both channels. Each step keeps its channel's state in a local
+// copy (the outputs could alias the instance's memory, which would keep the
+// state out of registers) and the two channels' recursions run side by side,
+// so one waits on its previous sample while the other computes.
 template <class Step>
-void FilterChannel(const AudioBuffer& in, AudioBuffer& out, std::int32_t frames, float dry, float wet, Step step) {
-  const float* x = in.data;
-  float* y = out.data;
-  for (std::int32_t i = 0; i < frames; ++i) y[i] = x[i] * dry + step(x[i]) * wet;
+void FilterChannels(StripBuffers in, StripBuffers out, std::int32_t frames, const WetDryGains& gains, Step left,
+                    Step right, ChannelState (&states)[2]) {
+  MixEachFrame(in, out, frames, gains, [&](float l, float r) { return StereoSample{left(l), right(r)}; });
+  states[0] = left.State();
+  states[1] = right.State();
 }
 
 struct LowPass1Step {
-  ChannelState& s;
+  ChannelState s;
   float k;
-  float operator()(float x) const {
+  float operator()(float x) {
     s.v += (x - s.y - s.v) * k;
     float next = s.y + s.v;
     if (next > 1.0f) {
@@ -46,24 +49,27 @@ struct LowPass1Step {
     s.y = next;
     return next;
   }
+  ChannelState State() const { return s; }
 };
 
 struct ResonantStep {
-  ChannelState& s;
+  ChannelState s;
   float k;
   float d;
-  float operator()(float x) const {
+  float operator()(float x) {
     s.v += (x - s.y) * k;
     s.y += s.v;
     s.v *= d;
     return s.y;
   }
+  ChannelState State() const { return s; }
 };
 
 struct HighPassStep {
   ResonantStep lowPass;
   float makeup;
-  float operator()(float x) const { return (x - lowPass(x)) * makeup; }
+  float operator()(float x) { return (x - lowPass(x)) * makeup; }
+  ChannelState State() const { return lowPass.s; }
 };
 
 class SimpleFilter final : public ParameterEffect<SimpleFilterData> {
@@ -81,27 +87,26 @@ class SimpleFilter final : public ParameterEffect<SimpleFilterData> {
     const float cutoff = Param(instance, 0);
     const float resonance = Param(instance, 1);
     SimpleFilterData& data = OwnData<SimpleFilterData>(instance);
-    const float dry[2] = {gains.dryLeft, gains.dryRight};
-    const float wet[2] = {gains.wetLeft, gains.wetRight};
-    const AudioBuffer* inputs[2] = {in.left, in.right};
-    AudioBuffer* outputs[2] = {out.left, out.right};
-    for (int c = 0; c < 2; ++c) {
-      ChannelState& s = data.channels[c];
-      if (instance.type == kLowPass1) {
-        FilterChannel(*inputs[c], *outputs[c], frames, dry[c], wet[c], LowPass1Step{s, cutoff * cutoff * cutoff});
-      } else if (instance.type == kLowPass2) {
-        FilterChannel(*inputs[c], *outputs[c], frames, dry[c], wet[c], LowPassStep(s, cutoff, resonance));
-      } else {
-        FilterChannel(*inputs[c], *outputs[c], frames, dry[c], wet[c], HighPass(s, cutoff, resonance));
-      }
-      FlushTinyState(s.y);
-      FlushTinyState(s.v);
+    ChannelState (&states)[2] = data.channels;
+    if (instance.type == kLowPass1) {
+      const float k = cutoff * cutoff * cutoff;
+      FilterChannels(in, out, frames, gains, LowPass1Step{states[0], k}, LowPass1Step{states[1], k}, states);
+    } else if (instance.type == kLowPass2) {
+      FilterChannels(in, out, frames, gains, LowPassStep(states[0], cutoff, resonance),
+                     LowPassStep(states[1], cutoff, resonance), states);
+    } else {
+      FilterChannels(in, out, frames, gains, HighPass(states[0], cutoff, resonance),
+                     HighPass(states[1], cutoff, resonance), states);
+    }
+    for (ChannelState& state : states) {
+      FlushTinyState(state.y);
+      FlushTinyState(state.v);
     }
     FinishOutputs(out, frames);
     return true;
   }
 
-  static ResonantStep LowPassStep(ChannelState& s, float cutoff, float resonance) {
+  static ResonantStep LowPassStep(ChannelState s, float cutoff, float resonance) {
     const float k = cutoff * cutoff * 1.99f + 0.0001f;
     float d = resonance * 0.99f;
     // The damping rises towards 0.99 for low cutoffs.
@@ -112,7 +117,7 @@ class SimpleFilter final : public ParameterEffect<SimpleFilterData> {
     return {s, k, d};
   }
 
-  static HighPassStep HighPass(ChannelState& s, float cutoff, float resonance) {
+  static HighPassStep HighPass(ChannelState s, float cutoff, float resonance) {
     const float k = cutoff * cutoff * 0.97f + 0.0001f;
     const float d = resonance * 0.99f;
     const float makeup = cutoff < 0.2f ? 1.0f : (1.0f - resonance) * 1.8f * (cutoff - 0.2f) / 0.8f + 1.0f;

@@ -74,6 +74,23 @@ void RunPlugIn(const VstEffectOwnData& own, float** inputs, float** outputs, std
   }
 }
 
+// The plug-in's output (the wet signal, in `out`) mixed with the dry input.
+// All wet and no dry, the usual setting, leaves a stereo output as it is.
+void MixWetAndDry(StripBuffers in, StripBuffers out, std::int32_t frames, const WetDryGains& gains, bool monoOut) {
+  const float* dryLeft = in.left->data;
+  const float* dryRight = in.right->data;
+  float* left = out.left->data;
+  float* right = out.right->data;
+  if (monoOut) {
+    for (std::int32_t i = 0; i < frames; ++i) right[i] = left[i];
+  }
+  const bool allWet =
+      gains.dryLeft == 0.0f && gains.dryRight == 0.0f && gains.wetLeft == 1.0f && gains.wetRight == 1.0f;
+  if (allWet) return;
+  for (std::int32_t i = 0; i < frames; ++i) left[i] = dryLeft[i] * gains.dryLeft + left[i] * gains.wetLeft;
+  for (std::int32_t i = 0; i < frames; ++i) right[i] = dryRight[i] * gains.dryRight + right[i] * gains.wetRight;
+}
+
 class VstCallbacks final : public EffectCallbacks {
  public:
   const char* Name(const EffectInstance& instance) const override {
@@ -155,13 +172,7 @@ class VstCallbacks final : public EffectCallbacks {
     outputs[0] = out.left->data;
     outputs[1] = out.right->data;
     RunPlugIn(own, inputs, outputs.data(), frames, *out.left, *out.right);
-    const bool monoOut = effect->numOutputs == 1;
-    for (std::int32_t i = 0; i < frames; ++i) {
-      const float wetLeft = out.left->data[i];
-      const float wetRight = monoOut ? wetLeft : out.right->data[i];
-      out.left->data[i] = in.left->data[i] * gains.dryLeft + wetLeft * gains.wetLeft;
-      out.right->data[i] = in.right->data[i] * gains.dryRight + wetRight * gains.wetRight;
-    }
+    MixWetAndDry(in, out, frames, gains, effect->numOutputs == 1);
     for (AudioBuffer* buffer : {out.left, out.right}) {
       buffer->frames = frames;
       buffer->state = kBufferUnscannedSignal;

@@ -21,6 +21,7 @@
 #include "plugins/VstEffect.h"
 #include "plugins/VstHostCallback.h"
 #include "realtime/AudioEngine.h"
+#include "shell/ShellSettings.h"
 
 namespace velto {
 namespace {
@@ -28,7 +29,6 @@ namespace {
 using vst::Dispatch;
 
 constexpr FourCC kPifx = MakeCode("PIFX");
-constexpr std::int32_t kEditKnobMode = 2;
 constexpr std::int32_t kMostInputs = 2;
 constexpr std::int32_t kMostEffectOutputs = 2;
 constexpr std::int32_t kMostSynthOutputs = 16;
@@ -92,7 +92,7 @@ void OpenInOrder(vst::AEffect* effect) {
   Dispatch(effect, vst::effOpen);
   Dispatch(effect, vst::effMainsChanged, 0, 1);
   Dispatch(effect, vst::effSetProgram, 0, 0);
-  if ((effect->flags & vst::effFlagsHasEditor) != 0) Dispatch(effect, vst::effSetEditKnobMode, 0, kEditKnobMode);
+  if ((effect->flags & vst::effFlagsHasEditor) != 0) Dispatch(effect, vst::effSetEditKnobMode, 0, VstEditorKnobMode);
 }
 
 void FillFromEffect(PlugInEntry& entry, vst::AEffect* effect) {
@@ -154,10 +154,23 @@ bool IsInVstPlugInFolder(const std::string& hostPath) {
   return false;
 }
 
+namespace {
+
+// With CheckPluginLoad on, the user is asked before every library load. A
+// probe's child process asks nothing: the scan has asked already.
+bool UserAllowsLoad(const PlugInEntry& entry) {
+  if (CheckPluginLoad == 0 || InProbeChild()) return true;
+  Question_yn("Connect Plugin '%s' ?", entry.name);
+  return AnswerKey() == kYesKey;
+}
+
+}  // namespace
+
 bool LoadPlugInLibrary(PlugInEntry& entry, PlugInModule& module) {
   module = {};
   const std::string path = entry.path;
   if (!HasLibraryExtension(path) || !IsInVstPlugInFolder(path)) return false;
+  if (!UserAllowsLoad(entry)) return false;
   platform::PlugInLibrary library;
   std::string reason;
   const platform::PlugInLoad load = platform::OpenPlugInLibrary(path, library, reason);

@@ -1,9 +1,10 @@
 // The PlugIn Editor in the running program, on a virtual X server of the
 // test's own: the user chooses "Insert Effects ..." in the control panel's
-// Tools menu, chooses
-// the first Channels strip and its first insert slot, puts the Lite Reverb
-// into it, and the editor opens; the user drags the first parameter's fader
-// to the right, closes the editor with Escape and quits. Pictures of the
+// Tools menu, chooses the first Channels strip and its first insert slot and
+// puts an effect into it, and the editor opens. With the Lite Reverb the
+// user drags the first parameter's fader to the right; with a VST plug-in
+// that draws its own editor, that editor shows in its window over the main
+// window. Escape closes the editor, and the user quits. Pictures of the
 // screen as the X server shows it go to the pictures folder.
 #include <gtest/gtest.h>
 
@@ -24,8 +25,11 @@
 #include "platform/MainWindow.h"
 #include "plugins/EffectCatalogue.h"
 #include "plugins/InsertSlotMenu.h"
+#include "plugins/PlugInDatabase.h"
 #include "plugins/PlugInEditor.h"
+#include "plugins/PlugInEditorWindow.h"
 #include "plugins/PlugInInstance.h"
+#include "plugins/VstEffect.h"
 #include "shell/ControlPanel.h"
 #include "shell/MainFrames.h"
 #include "shell/UserFuncMenus.h"
@@ -49,9 +53,14 @@ constexpr FourCC kLiteReverb = MakeCode("Rvb1");
 
 class EditorUser final {
  public:
-  enum Step { WaitForScreen, OpenTools, ChooseInsertEffects, ChooseStrip, ChooseSlot, ChooseEffect, OnEditor, Dragged, Closed, Quit, Done };
+  enum Step { WaitForScreen, OpenTools, ChooseInsertEffects, ChooseStrip, ChooseSlot, ChooseEffect, OnEditor, Dragged,
+              OnNativeEditor, Closed, Quit, Done };
 
-  explicit EditorUser(const std::string& display) : user_(display), hand_(XOpenDisplay(display.c_str())) {}
+  // Without a plug-in library the user takes the Lite Reverb; with one, the
+  // user adds it to the plug-in database once the program runs (as the
+  // Plugin Manager does) and takes it.
+  EditorUser(const std::string& display, std::string library = {})
+      : user_(display), hand_(XOpenDisplay(display.c_str())), library_(std::move(library)) {}
   ~EditorUser() {
     if (hand_ != nullptr) XCloseDisplay(hand_);
   }
@@ -63,6 +72,9 @@ class EditorUser final {
   std::int32_t faderBefore = -1;
   std::int32_t faderAfter = -1;
   float parameterAfter = -1.0f;
+  bool sawNativeEditor = false;
+  std::int32_t nativeHeight = 0;
+  std::int32_t nativeWidth = 0;
 
   void Look() {
     if (step == Done || busy_) return;
@@ -88,6 +100,10 @@ class EditorUser final {
           break;
         }
         if (!user_.FindWindow()) break;
+        if (!library_.empty() && !InstallLibrary()) {
+          Advance(Quit, now);
+          break;
+        }
         Advance(OpenTools, now);
         break;
       case OpenTools: {
@@ -117,9 +133,15 @@ class EditorUser final {
         break;
       case ChooseEffect:
         if (Chooser* list = FocusedList(); list != nullptr && std::string(list->className.data()) == "AmixPlugChooser") {
-          Picture("PlugInEditor-SlotChooser");
-          ClickRow(*list, 2 + EffectRow(kLiteReverb));  // below "No Effect" and the heading
-          Advance(OnEditor, now);
+          if (library_.empty()) {
+            Picture("PlugInEditor-SlotChooser");
+            ClickRow(*list, 2 + EffectRow(kLiteReverb));  // below "No Effect" and the heading
+            Advance(OnEditor, now);
+          } else {
+            // "No Effect", the heading, the built-in effects, the VST heading.
+            ClickRow(*list, 2 + static_cast<std::int32_t>(EffectMenu().size()) + 1);
+            Advance(OnNativeEditor, now);
+          }
         }
         break;
       case OnEditor: {
@@ -136,8 +158,12 @@ class EditorUser final {
       }
       case Dragged: {
         Fader& fader = ThePlugInEditor().faders[0];
-        if (fader.value == faderBefore && now - since_ < 2000) break;
         if (now - since_ < 300) break;
+        if (fader.value == faderBefore) {
+          // A loaded machine may lose the drag: the user tries again.
+          if (now - since_ > 3000 && ++drags_ < 4) Advance(OnEditor, now);
+          break;
+        }
         faderAfter = fader.value;
         if (const Project* project = CurrentProject()) {
           if (const AudioPlugIn* reverb = MixerSlotPlugin(project, kChannelsSection, 0, 0)) {
@@ -149,8 +175,20 @@ class EditorUser final {
         Advance(Closed, now);
         break;
       }
+      case OnNativeEditor: {
+        const PlugInEditorWindowState& native = PlugInEditorWindow();
+        // The plug-in draws once it has been idled from the program's loop.
+        if (!native.open || now - since_ < 1000) break;
+        sawNativeEditor = true;
+        nativeHeight = native.height;
+        nativeWidth = native.width;
+        Picture("PlugInEditor-NativeEditor");
+        user_.Press(XK_Escape);
+        Advance(Closed, now);
+        break;
+      }
       case Closed:
-        if (ThePlugInEditorFrame().IsOpen()) break;
+        if (ThePlugInEditorFrame().IsOpen() || PlugInEditorWindow().open) break;
         Advance(Quit, now);
         break;
       case Quit:
@@ -162,6 +200,14 @@ class EditorUser final {
     }
   }
 
+  // The user copies the library into the plug-in folder now (so the start's
+  // folder scan has nothing to ask) and adds it to the database.
+  bool InstallLibrary() const {
+    const fs::path target(library_);
+    fs::create_directories(target.parent_path());
+    fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / target.filename(), target, fs::copy_options::overwrite_existing);
+    return AddPlugInEntry(library_.c_str()) != nullptr;
+  }
   static Chooser* FocusedList() {
     auto* list = dynamic_cast<Chooser*>(FocusIactor);
     return list != nullptr && list->rowHeight > 0 ? list : nullptr;
@@ -217,14 +263,42 @@ class EditorUser final {
 
   test::XUser user_;
   Display* hand_;
+  std::string library_;
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
+  int drags_ = 0;
 };
 
 EditorUser*& TheUser() {
   static EditorUser* user = nullptr;
   return user;
+}
+
+// Audio on (SDL's dummy driver), so that the effects make sound.
+void WriteAudioOnSettings() {
+  test::WriteUserSettings(
+      "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
+      "GrafXFolder=Skins\\Default\r\n");
+}
+
+// The program runs with a song of eighths named `songName`; the user looks
+// at it after every pass of the program's message pump.
+void RunWith(EditorUser& user, const char* songName) {
+  static fs::path song;
+  song = fs::path(std::getenv("HOME")) / songName;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
+    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+  }, nullptr);
+  TheUser() = &user;
+  static void (*programPump)() = nullptr;
+  programPump = TheInputSeams().pumpMessages;
+  TheInputSeams().pumpMessages = [] {
+    programPump();
+    if (TheUser() != nullptr) TheUser()->Look();
+  };
+  EXPECT_EQ(test::RunProgramWith(song), 0);
+  TheUser() = nullptr;
 }
 
 #endif
@@ -236,31 +310,35 @@ TEST_F(PlugInEditorOnX11, TheUserPutsAReverbIntoAnInsertSlotAndMovesItsFirstFade
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  // Audio on (SDL's dummy driver), so that the effects make sound.
-  test::WriteUserSettings(
-      "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
-      "GrafXFolder=Skins\\Default\r\n");
-  static fs::path song;
-  song = fs::path(std::getenv("HOME")) / "Reverb.Vlt";
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
-  }, nullptr);
+  WriteAudioOnSettings();
   EditorUser user(server_->Display());
-  TheUser() = &user;
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheUser() != nullptr) TheUser()->Look();
-  };
-
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
+  RunWith(user, "Reverb.Vlt");
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, EditorUser::Done);
   EXPECT_TRUE(user.sawEditor);
   EXPECT_GT(user.faderAfter, user.faderBefore) << "the fader followed the drag";
   EXPECT_FLOAT_EQ(user.parameterAfter, static_cast<float>(user.faderAfter) / 127.0f);
+#endif
+}
+
+// A plug-in with an editor of its own: the tests' gain plug-in, which draws
+// a blue window with a yellow bar.
+TEST_F(PlugInEditorOnX11, TheUserPutsAVstEffectIntoAnInsertSlotAndItsOwnEditorShows) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  WriteAudioOnSettings();
+  const fs::path library = fs::path(std::getenv("VST_PATH")) / "TestGain.so";
+  EditorUser user(server_->Display(), library.string());
+  RunWith(user, "Gain.Vlt");
+  fs::remove(library);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, EditorUser::Done);
+  EXPECT_TRUE(user.sawNativeEditor);
+  EXPECT_EQ(user.nativeHeight, 120);
+  EXPECT_EQ(user.nativeWidth, 200);
+  EXPECT_FALSE(PlugInEditorWindow().open);
 #endif
 }
 

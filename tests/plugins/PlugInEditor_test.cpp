@@ -44,6 +44,8 @@ TEST(FxPanelArrangement, ControlsAreCentredWithEqualGapsOfAtMost32) {
       {"vst", vst, -1, -1, 50, 322, 16, 20, 8, 10, MakeRect(15, 202, 20, 100)},
       // A wide panel: gaps stop at 32 and the margins take the rest.
       {"wide", builtIn, -1, 600, 50, 190, 32, 4 + 197, 8, 10, {}},
+      // Narrower than its controls (under a small plug-in editor): the natural width.
+      {"narrow", vst, -1, 200, 50, 322, 16, 20, 8, 10, MakeRect(15, 202, 20, 100)},
       {"tall", builtIn, 80, -1, 50, 190, 16, 20, 4 + (72 - 24 - 8 - 2) / 2, 4 + (72 - 20 - 8 - 2) / 2, {}},
   };
   for (const auto& c : cases) {

@@ -1,8 +1,11 @@
 // The tail logic of ProcessEffect and the effect state in project files.
+#include <algorithm>
 #include <cstring>
 
 #include "EffectFixture.h"
 #include "kernel/FileObject.h"
+#include "model/Project.h"
+#include "plugins/PlugInCpuWeight.h"
 
 namespace velto::test {
 namespace {
@@ -133,6 +136,35 @@ TEST_F(InstanceTest, AShortStateFailsAndATailBeyondItsRangeIsKeptInside) {
   bytes[13] = 0x7F;  // tail time 0x7F0007D0
   ASSERT_EQ(Read(instance, bytes), -1);
   EXPECT_EQ(LoadShared(AsEffect(instance).common.tailMs), 60000);
+}
+
+// The weight is shown, the user's bypass comes back and the effect starts
+// again from its reset state (a reverb rings no more); an empty insert shows
+// nothing.
+TEST_F(InstanceTest, TheCpuWeightIsShownAndLeavesTheEffectAsItWasButReset) {
+  EXPECT_EQ(MeasurePlugInCpuWeight(kChannelsSection, 0, 0), -1);
+  EXPECT_TRUE(Messages().empty());
+  for (const float bypass : {0.0f, 1.0f}) {
+    SCOPED_TRACE(bypass);
+    Messages().clear();
+    AudioPlugIn* reverb = SetMixerSlotPlugin(project(), kChannelsSection, 0, 0, CodeOf("Rvb1"), nullptr);
+    ASSERT_NE(reverb, nullptr);
+    StoreShared(AsEffect(*reverb).common.tailMs, -1);  // always processed
+    SetEffectParam(*reverb, kBypassParam, 0.0f);
+    Sound(*reverb, 256);
+    SetEffectParam(*reverb, kBypassParam, bypass);
+    EXPECT_GE(MeasurePlugInCpuWeight(kChannelsSection, 0, 0), 0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("Plug's CPU weight factor = ", 0), 0u) << Messages()[0];
+    EXPECT_EQ(GetEffectParam(*reverb, kBypassParam), bypass);
+    SetEffectParam(*reverb, kBypassParam, 0.0f);
+    StereoBlock in(256);
+    StereoBlock out(256);
+    in.Silence(kBufferScannedSilent);
+    out.Silence(kBufferSilent);
+    ASSERT_NE(ProcessEffect(*reverb, in.Pair(), out.Pair(), 256), 0);
+    EXPECT_TRUE(std::all_of(out.Left().begin(), out.Left().end(), [](float s) { return s == 0.0f; }));
+  }
 }
 
 }  // namespace

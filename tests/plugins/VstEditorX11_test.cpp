@@ -13,12 +13,14 @@
 #include "gui/Canvas.h"
 #include "kernel/ColourWord.h"
 #include "kernel/FileBuffers.h"
+#include "kernel/ScreenMetrics.h"
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
 #include "platform/PlugInEditorWindow.h"
 #include "plugins/EffectFixture.h"
 #include "plugins/PlugInEditorWindow.h"
 #include "plugins/VstEffect.h"
+#include "shell/ShellSettings.h"
 #include "support/WaitFor.h"
 #include "support/XvfbServer.h"
 #include "vst/TestPlugInState.h"
@@ -38,6 +40,9 @@ class VstEditorOnX11 : public EffectTest {
  protected:
   void TearDown() override {
     ClosePlugInEditorWindow();
+    ScreenMetrics = savedMetrics_;
+    PifxEditorWindowY = -1;
+    PifxEditorWindowX = -1;
     for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project(), slot);
     ClearPlugInDatabase();
     platform::CloseMainWindow();
@@ -49,6 +54,7 @@ class VstEditorOnX11 : public EffectTest {
   }
 
   std::unique_ptr<XvfbServer> server_;
+  ScreenMetricsRecord savedMetrics_ = ScreenMetrics;
 };
 
 TEST_F(VstEditorOnX11, ThePlugInsEditorOpensInAChildWindowAndClosesOnce) {
@@ -68,8 +74,16 @@ TEST_F(VstEditorOnX11, ThePlugInsEditorOpensInAChildWindowAndClosesOnce) {
   ASSERT_EQ(CreateVstPlugIn(FindPlugInByName("TestGain"), instance), -1);
   auto& state = *static_cast<TestPlugInState*>(VstEffectOf(instance)->object);
 
+  // The stored place is kept where it lies inside the main window's client
+  // area; one outside it (here the default -1) becomes 20.
+  ScreenMetrics.clientHeight = 600;
+  ScreenMetrics.clientWidth = 800;
+  PifxEditorWindowY = 50;
   ASSERT_TRUE(OpenPlugInEditorWindow(0, 7));
   const PlugInEditorWindowState& window = PlugInEditorWindow();
+  EXPECT_EQ(window.top, 50);
+  EXPECT_EQ(window.left, 20);
+  EXPECT_EQ(PifxEditorWindowX, 20);
   EXPECT_EQ(window.height, 120);
   EXPECT_EQ(window.width, 200);
   EXPECT_EQ(window.destination, 7);

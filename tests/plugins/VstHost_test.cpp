@@ -21,6 +21,7 @@
 #include "plugins/VstHost.h"
 #include "plugins/VstHostCallback.h"
 #include "plugins/VstPresets.h"
+#include "shell/ShellSettings.h"
 #include "support/IsolatedFolders.h"
 #include "vst/TestPlugInState.h"
 
@@ -42,6 +43,8 @@ class VstHostTest : public EffectTest {
     for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project(), slot);
     ClearPlugInDatabase();
     ReleaseFileBuffers();
+    CheckPluginLoad = 0;
+    VstEditorKnobMode = 2;
     EffectTest::TearDown();
   }
 
@@ -97,6 +100,32 @@ TEST_F(VstHostTest, AnInstanceIsOpenedInTheDispatcherOrder) {
   EXPECT_EQ(GetPlugInEntry(FindPlugInByName("TestGain"))->useCount, 1);
 }
 
+TEST_F(VstHostTest, AnEditorGetsTheKnobModeOfTheSettings) {
+  VstEditorKnobMode = 0;  // "Circular"
+  AudioPlugIn* instance = Bind(Add("TestGain"));
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(StateOf(*instance).knobMode, 0);
+}
+
+// With CheckPluginLoad on, every load asks first; anything but Yes loads
+// nothing and leaves the entry's count alone.
+TEST_F(VstHostTest, CheckPluginLoadAsksBeforeEveryLoad) {
+  const std::int32_t index = Add("TestGain");
+  CheckPluginLoad = 1;
+  Messages().clear();
+  QuestionAnswer() = 1;  // No
+  AudioPlugIn& refused = Make(kVstEffectType);
+  EXPECT_EQ(CreateVstPlugIn(index, refused), 0);
+  EXPECT_TRUE(ShowedMessage("Connect Plugin 'TestGain' ?"));
+  EXPECT_EQ(GetPlugInEntry(index)->useCount, 0);
+  Messages().clear();
+  QuestionAnswer() = 0;  // Yes
+  AudioPlugIn* taken = Bind(index);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_TRUE(ShowedMessage("Connect Plugin 'TestGain' ?"));
+  EXPECT_EQ(GetPlugInEntry(index)->useCount, 1);
+}
+
 TEST_F(VstHostTest, ALayoutTheHostCannotFeedIsRefused) {
   Install("TestWide");
   PlugInEntry entry;
@@ -133,6 +162,32 @@ TEST_F(VstHostTest, AnInsertProcessesThroughThePlugIn) {
   ASSERT_EQ(out.size(), 512u);
   EXPECT_FLOAT_EQ(out[0], 0.5f);
   EXPECT_FLOAT_EQ(out[511], 0.5f);
+}
+
+// The plug-in's output is the wet signal, mixed with the dry input by the
+// common Wet/Dry and Balance (the test gain doubles 0.25 into 0.5).
+TEST_F(VstHostTest, TheWetSignalIsMixedWithTheDryInput) {
+  AudioPlugIn* instance = Bind(Add("TestGain"));
+  ASSERT_NE(instance, nullptr);
+  SetEffectParam(*instance, kOwnParam, 1.0f);
+  const struct {
+    float wetDry, balance, left, right;
+  } cases[] = {{1.0f, 0.5f, 0.5f, 0.5f},
+               {0.5f, 0.5f, 0.375f, 0.375f},
+               {0.5f, 0.0f, 0.375f, 0.125f},  // balance fully left: no wet signal on the right
+               {0.0f, 0.5f, 0.25f, 0.25f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.wetDry << " " << c.balance);
+    SetEffectParam(*instance, kWetDryParam, c.wetDry);
+    SetEffectParam(*instance, kBalanceParam, c.balance);
+    StereoBlock in(64);
+    StereoBlock out(64);
+    in.Fill(std::vector<float>(64, 0.25f));
+    out.Silence(kBufferSilent);
+    ASSERT_NE(ProcessEffect(*instance, in.Pair(), out.Pair(), 64), 0);
+    EXPECT_FLOAT_EQ(out.Left()[63], c.left);
+    EXPECT_FLOAT_EQ(out.Right()[63], c.right);
+  }
 }
 
 TEST_F(VstHostTest, ParametersAreLimitedAndNamedFromThePlugIn) {
