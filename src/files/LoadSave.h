@@ -61,6 +61,8 @@ struct LoadSaveState {
   // The notepad text of the file, given to the program only when the load succeeds.
   char notepad[1024] = {};
   bool hasNotepad = false;  // size of the file being read, for bounding counts
+  // Failures unwind without a message (a comparison, not a user's save).
+  bool quiet = false;
 };
 LoadSaveState& TheLoadSave();
 // Clears the tables and maps; the MIDI-player map becomes the identity, so

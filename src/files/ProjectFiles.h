@@ -19,6 +19,12 @@ int SaveProjectToAutoSave();
 // Asks nothing at all, for when no one can answer: the auto-save file, or
 // "Error.Vlt" (which becomes the project's path) when the check fails.
 int SaveProjectUnasked();
+// True when saving the current project now would write exactly the file it
+// was last opened from or saved to (`LastProjectFile`): leaving it loses
+// nothing. False for a project never saved, one whose file is gone or
+// differs, and one with a changed wave (saving would write that wave too).
+// Writes only into memory.
+bool ProjectMatchesItsFile();
 // '?' asks "Auto-save as Saved.Vlt ?" (the instance's own file) first; any other mode saves at once.
 int AutoSave(int mode);
 
