@@ -38,7 +38,7 @@ constexpr Ticks kBeat = 960;
 constexpr Ticks kBar = 4 * kBeat;
 constexpr int kBars = 8;
 constexpr std::int32_t kTempo = 112000;  // thousandths of a beat per minute
-constexpr double kPeak = 26000.0;
+constexpr double kPeak = 9000.0;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kUnityKey = 64;  // the key a patch plays at the wave's own pitch
 

@@ -294,7 +294,7 @@ TEST_F(FirstProjectTest, TheFirstSessionOpensTheShippedSongWhichNeedsNoMidiInstr
     const auto* samples = reinterpret_cast<const std::int16_t*>(patch->wave->Samples());
     const std::int32_t frames = WaveFrameCount(patch->wave);
     EXPECT_GT(frames, 1000);
-    EXPECT_GT(*std::max_element(samples, samples + frames), 20000) << "the wave is too quiet to hear";
+    EXPECT_GT(*std::max_element(samples, samples + frames), 4000) << "the wave is too quiet to hear";
   }
   EXPECT_GE(tracks, 4);
 }
