@@ -1,10 +1,13 @@
 // From the start of the program's process to its first frame on the screen
 // (goal: under 100 ms), its shut-down after a stop signal, and its peak
-// resident memory (goal: under 60 MB). The label says how the slowest first
-// frame and the peak memory stand against the goals.
-// The program runs on a virtual X server of the benchmark's own, from a
-// temporary copy of the program folder; the first frame is there when the
-// skin's background shows in the window.
+// resident memory (goal: under 60 MB); then from the start to the main
+// screen with the control panel and both frames, the splash ended by a key
+// as soon as the modules stand (goal: under 50 ms, peak memory under 40 MB).
+// The labels say how the slowest run and the peak memory stand against the
+// goals. The program runs on a virtual X server of the benchmark's own, from
+// a temporary copy of the program folder; the first frame is there when the
+// skin's background shows in the window, the main screen when the window's
+// title names the song the main loop shows.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -18,9 +21,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "support/XUser.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -132,5 +137,96 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+constexpr double kMainScreenGoalMs = 50;
+constexpr double kMainScreenRssGoalMB = 40;
+
+void BM_MainScreen(benchmark::State& state) {
+  velto::test::XvfbServer server(1024, 768);
+  if (!server.Running()) {
+    state.SkipWithError("Xvfb could not start");
+    return;
+  }
+  const fs::path home = fs::temp_directory_path() / ("velto-mainscreen-" + std::to_string(::getpid()));
+  fs::create_directories(home / "runtime");
+  fs::create_directories(home / "no-plugins");
+  fs::create_directories(home / "config" / "Velto");
+  for (const char* folder : {"Skins", "Data", "Projects"}) {
+    fs::copy(fs::path(VELTO_APP_DIR) / folder, home / folder, fs::copy_options::recursive);
+  }
+  // Past the first session and the licence, without sound, the shipped song
+  // named on the command line: nothing asks before the main screen.
+  const std::string settings =
+      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+  const std::string program = (fs::path(VELTO_APP_DIR) / "velto").string();
+  std::string song = (home / "Projects" / "Startup.Vlt").string();
+  const std::string env[] = {"DISPLAY=" + server.Display(),
+                             "VELTO_HOME=" + home.string(),
+                             "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+                             "XDG_CONFIG_HOME=" + (home / "config").string(),
+                             "XDG_DATA_HOME=" + (home / "data").string(),
+                             // The machine's plug-ins would be offered first.
+                             "VST_PATH=" + (home / "no-plugins").string(),
+                             "HOME=" + home.string(),
+                             "SDL_VIDEODRIVER=x11",
+                             "SDL_AUDIODRIVER=dummy"};
+  char* envp[std::size(env) + 1] = {};
+  for (std::size_t i = 0; i < std::size(env); ++i) envp[i] = const_cast<char*>(env[i].c_str());
+  double peakMegabytes = 0, slowestMs = 0;
+  for (auto _ : state) {
+    // Every run starts as the same user: the settings the last run wrote go.
+    fs::remove_all(home / "config" / "Velto");
+    fs::create_directories(home / "config" / "Velto");
+    std::ofstream(home / "config" / "Velto" / "Velto.Set", std::ios::binary) << settings;
+    char* argv[] = {const_cast<char*>(program.c_str()), song.data(), nullptr};
+    const auto start = Clock::now();
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp) != 0) {
+      state.SkipWithError("the program could not start");
+      break;
+    }
+    velto::test::XUser user(server.Display());
+    const auto limit = start + std::chrono::seconds(30);
+    bool shown = false;
+    auto pressed = start;
+    while (!shown && Clock::now() < limit) {
+      // F9 has no FastKey: it only ends the splash. A key every 20 ms, so
+      // that the program is not kept busy by the keys themselves.
+      if (Clock::now() - pressed > std::chrono::milliseconds(20) && user.FindWindow()) {
+        user.Press(XK_F9);
+        pressed = Clock::now();
+      }
+      shown = user.Title() == "Velto - Startup.Vlt";
+      if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    const auto end = Clock::now();
+    ::kill(pid, SIGTERM);
+    rusage usage{};
+    if (!Ended(pid, std::chrono::seconds(10), usage)) {
+      ::kill(pid, SIGKILL);
+      ::wait4(pid, nullptr, 0, &usage);
+      state.SkipWithError("no shut-down within 10 s of the stop signal");
+      break;
+    }
+    if (!shown) {
+      state.SkipWithError("no main screen within 30 s");
+      break;
+    }
+    const double ms = MillisecondsBetween(start, end);
+    state.SetIterationTime(ms / 1000.0);
+    slowestMs = std::max(slowestMs, ms);
+    peakMegabytes = std::max(peakMegabytes, static_cast<double>(usage.ru_maxrss) / 1024.0);
+  }
+  state.counters["SlowestMainScreenMs"] = slowestMs;
+  state.counters["PeakRssMB"] = peakMegabytes;
+  char verdict[160];
+  std::snprintf(verdict, sizeof verdict, "main screen %s %.0f ms goal, peak RSS %s %.0f MB goal",
+                slowestMs < kMainScreenGoalMs ? "within" : "OVER", kMainScreenGoalMs,
+                peakMegabytes < kMainScreenRssGoalMB ? "within" : "OVER", kMainScreenRssGoalMB);
+  state.SetLabel(verdict);
+  fs::remove_all(home);
+}
+
+BENCHMARK(BM_MainScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

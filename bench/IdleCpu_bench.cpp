@@ -1,6 +1,7 @@
 // The program at rest: the share of one core it uses over 10 s on a still
 // screen (goal: under 1 %), once while the first question waits for an
-// answer and once in the main loop after it. The program runs on a virtual
+// answer and once in the main loop after it; then while it plays with the
+// control panel's readouts moving (goal: under 3 %). The program runs on a virtual
 // X server of the benchmark's own, from a temporary copy of the program
 // folder; the keys reach it through the X server.
 #include <benchmark/benchmark.h>
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kIdleGoalPercent = 1.0;
+constexpr double kPlayingGoalPercent = 3.0;
 constexpr auto kSpan = std::chrono::seconds(10);
 
 // User plus system time of the process so far, in seconds.
@@ -63,6 +65,7 @@ void BM_IdleCpu(benchmark::State& state) {
   const fs::path home = fs::temp_directory_path() / ("velto-idle-" + std::to_string(::getpid()));
   fs::create_directories(home / "runtime");
   fs::create_directories(home / "config" / "Velto");
+  fs::create_directories(home / "no-plugins");
   fs::copy(fs::path(VELTO_APP_DIR) / "Skins", home / "Skins", fs::copy_options::recursive);
   fs::copy(fs::path(VELTO_APP_DIR) / "Data", home / "Data", fs::copy_options::recursive);
   // Past the first session and the licence, without sound: the first thing
@@ -75,12 +78,14 @@ void BM_IdleCpu(benchmark::State& state) {
                              "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
                              "XDG_CONFIG_HOME=" + (home / "config").string(),
                              "XDG_DATA_HOME=" + (home / "data").string(),
+                             // The machine's plug-ins would be offered first.
+                             "VST_PATH=" + (home / "no-plugins").string(),
                              "HOME=" + home.string(),
                              "SDL_VIDEODRIVER=x11",
                              "SDL_AUDIODRIVER=dummy"};
   char* envp[std::size(env) + 1] = {};
   for (std::size_t i = 0; i < std::size(env); ++i) envp[i] = const_cast<char*>(env[i].c_str());
-  double askingPercent = 0, mainLoopPercent = 0;
+  double askingPercent = 0, mainLoopPercent = 0, playingPercent = 0;
   for (auto _ : state) {
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     pid_t pid = -1;
@@ -98,16 +103,22 @@ void BM_IdleCpu(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     mainLoopPercent = IdlePercent(pid);
     state.SetIterationTime(mainLoopPercent / 100.0);
+    user.Press(XK_space);  // play (the shipped FastKeys)
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    playingPercent = IdlePercent(pid);
     ::kill(pid, SIGTERM);
     int status = 0;
     ::waitpid(pid, &status, 0);
   }
   state.counters["AskingPercent"] = askingPercent;
   state.counters["MainLoopPercent"] = mainLoopPercent;
-  char verdict[160];
-  std::snprintf(verdict, sizeof verdict, "idle %s the %.0f %% goal (asking %.2f %%, main loop %.2f %%)",
+  state.counters["PlayingPercent"] = playingPercent;
+  char verdict[240];
+  std::snprintf(verdict, sizeof verdict,
+                "idle %s the %.0f %% goal (asking %.2f %%, main loop %.2f %%), playing %.2f %% %s the %.0f %% goal",
                 askingPercent < kIdleGoalPercent && mainLoopPercent < kIdleGoalPercent ? "within" : "OVER",
-                kIdleGoalPercent, askingPercent, mainLoopPercent);
+                kIdleGoalPercent, askingPercent, mainLoopPercent, playingPercent,
+                playingPercent < kPlayingGoalPercent ? "within" : "OVER", kPlayingGoalPercent);
   state.SetLabel(verdict);
   fs::remove_all(home);
 }
