@@ -68,6 +68,10 @@ void RemapPlayerIds(Project* project, const std::int32_t* midiPlayerMap, const s
 // Moves the selected waves, patches, programs, sequences and compositions of
 // `source` into `destination`, then deletes `source`.
 void MergeProject(Project* source, Project* destination);
+// Merge Project: the project at `path` (null or empty: chosen in the file
+// dialog) joins the current one whole: its compositions, sequences and
+// sounds move over, their players following. -1 when it was merged.
+int MergeProjectFile(const char* path);
 // Developer probe: the format of a chosen file ("File Format = %2x").
 void ShowFileFormat();
 

@@ -25,7 +25,6 @@
 namespace velto {
 namespace {
 
-constexpr FileTypeCode kProjectType = MakeCode("VLT");
 constexpr int kNewestOldLayout = 74;
 
 // The version of the header: -1 when it is not a project file.

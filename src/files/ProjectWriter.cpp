@@ -25,7 +25,6 @@
 namespace velto {
 namespace {
 
-constexpr FileTypeCode kProjectType = MakeCode("VLT");
 constexpr int kShownPathLength = 48;
 
 enum class Overwrite { Silent, Questioned };
