@@ -69,6 +69,10 @@ LoadSaveState& TheLoadSave();
 // ids that the stored players do not settle keep their index.
 void ClearLoadSaveTables();
 
+// The project file to read: `path` itself, or (null or empty) the one the
+// user chooses in the file dialog of `title` (256 bytes); false when none.
+bool ChooseProjectToRead(const char* path, const char* title, char* chosen);
+
 // Shows "Error : <message>" for the code and unwinds.
 [[noreturn]] void FileError(FourCC code);
 // Shows the message without unwinding.

@@ -1,10 +1,9 @@
 #include <cstring>
 
 #include "files/FilesSeams.h"
-#include "files/ProjectChunks.h"
+#include "files/LoadSave.h"
 #include "files/ProjectFiles.h"
 #include "kernel/Path.h"
-#include "kernel/Text.h"
 #include "kernel/Message.h"
 #include "model/Composition.h"
 #include "model/Part.h"
@@ -174,11 +173,7 @@ int MergeProjectFile(const char* path) {
   Project* current = CurrentProject();
   if (current == nullptr) return 0;
   char chosen[256] = {};
-  if (path != nullptr && path[0] != '\0') {
-    StrCopy(path, chosen, 255);
-  } else if (TheFilesSeams().chooseFile(kLoadMode, "Merge Velto Project", kProjectType, chosen) == 0) {
-    return 0;
-  }
+  if (!ChooseProjectToRead(path, "Merge Velto Project", chosen)) return 0;
   Project* source = ReadProject(chosen);
   // Reading made no project current; the one the user works on stays so.
   SetCurrentProjectPointer(current);

@@ -179,13 +179,17 @@ std::string OpenedText(const Project& project) {
 
 }  // namespace
 
-int OpenProject(const char* path) {
-  char chosen[256] = {};
+bool ChooseProjectToRead(const char* path, const char* title, char* chosen) {
   if (path != nullptr && path[0] != '\0') {
     StrCopy(path, chosen, 255);
-  } else if (TheFilesSeams().chooseFile(kLoadMode, "Open Velto Project", kProjectType, chosen) == 0) {
-    return 0;
+    return true;
   }
+  return TheFilesSeams().chooseFile(kLoadMode, title, kProjectType, chosen) != 0;
+}
+
+int OpenProject(const char* path) {
+  char chosen[256] = {};
+  if (!ChooseProjectToRead(path, "Open Velto Project", chosen)) return 0;
   // Read first: the current project stays as it is unless the new one opens.
   Project* project = ReadProject(chosen);
   if (project == nullptr) {
