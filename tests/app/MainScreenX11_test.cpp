@@ -133,7 +133,8 @@ class XUser final {
       gaveUpAt = step;
       const Frame* top = AsFrame(TopLevelList);
       seenAtGivingUp = std::string("skin ") + GrafXFolder + ", top window \"" +
-                       (top != nullptr ? top->frameTitle.data() : "") + "\"";
+                       (top != nullptr ? top->frameTitle.data() : "") + "\", playing " +
+                       (sawPlaying ? "seen" : "not seen") + ", position " + (positionMoved ? "moved" : "still");
       Advance(Quit, now);
     }
     switch (step) {

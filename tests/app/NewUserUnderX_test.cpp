@@ -20,6 +20,7 @@
 #include "kernel/KernelSettings.h"
 #include "kernel/Path.h"
 #include "platform/Display.h"
+#include "kernel/Message.h"
 #include "kernel/MessageBox.h"
 #include "kernel/PathHost.h"
 #include "kernel/StartUp.h"
@@ -142,7 +143,10 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
     return -1;
   }, nullptr);
   // The song is as it was opened, so quitting has nothing to ask. Should
-  // it ask, the answer keeps the run from waiting.
+  // it ask, the answer keeps the run from waiting. The last box shown is
+  // this run's own, not an earlier test's.
+  ScriptAnswers({0});
+  OsMessageBox("Before the run");
   ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
 
   struct Key {
