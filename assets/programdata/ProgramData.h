@@ -8,4 +8,7 @@ namespace programdata {
 // "@AF\Data\Startup.Fky": the FastKeys a new user starts with.
 void MakeStartUpFastKeys();
 
+// "@AF\Projects\Startup.Vlt": the song the first session opens.
+void MakeDemoSong();
+
 }  // namespace programdata

@@ -16,9 +16,14 @@ int main(int argc, char** argv) {
   try {
     const std::filesystem::path program = std::filesystem::absolute(argv[1]);
     std::filesystem::create_directories(program / "Data");
+    std::filesystem::create_directories(program / "Projects");
+    // A song left by an earlier build is made anew, not asked about.
+    std::filesystem::remove(program / "Projects" / "Startup.Vlt");
+    std::filesystem::remove(program / "Projects" / "Startup.Vltb");
     ::setenv("VELTO_HOME", program.c_str(), 1);
     velto::InitFileBuffers();
     programdata::MakeStartUpFastKeys();
+    programdata::MakeDemoSong();
   } catch (const std::exception& e) {
     std::cerr << "velto_programdata: " << e.what() << "\n";
     return 1;

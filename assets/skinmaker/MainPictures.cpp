@@ -186,7 +186,7 @@ void DrawPanelField(Painter& p, const TextFace& face, const PanelField& pf, bool
       if (pf.look == Look::Transport) {
         DrawTransport(p, f, f.code, lit);
       } else {
-        p.TextCentred(face, f.y, f.x, f.h, f.w, pf.label, lit ? kWhite : kText);
+        p.TextCentred(face, f.y, f.x, f.h, f.w, pf.label, lit ? kLitText : kText);
       }
       break;
   }
@@ -405,7 +405,10 @@ void MakePreview(const std::string& fontFolder) {
   preview.Rect(60, 120, 20, 80, kAccent);
   preview.Rect(96, 32, 100, 256, kArea);
   for (std::int32_t i = 0; i < 5; ++i) preview.Rect(104 + i * 18, 48 + i * 30, 12, 60, kAccent, 0.9f);
-  Wordmark(preview, small, small, 18, 28, 320);
+  // The name in the title bar, what the program is on the line below: one
+  // size of letters has no room for the splash's overlapping wordmark.
+  preview.TextCentred(small, 17, 0, 18, 320, "Velto", kText);
+  preview.TextCentred(small, 37, 0, 20, 320, "sequencer  sampler  mixer", kDimText);
   auto canvas = NewCanvas(240, 320, kScreen);
   preview.Store(*canvas, 0, 0, -1, kScreen);
   SaveSkinBitmap(*canvas, "Preview");

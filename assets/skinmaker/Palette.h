@@ -19,6 +19,7 @@ inline ColourWord kOutline = MakeColour(20, 22, 26);   // every box's outline
 inline ColourWord kHighlight = MakeColour(63, 70, 80); // its inner top-left line
 inline ColourWord kText = MakeColour(216, 220, 226);
 inline ColourWord kDimText = MakeColour(139, 147, 160);
+inline ColourWord kLitText = MakeColour(255, 255, 255);  // a switch that is on
 inline ColourWord kAccent = MakeColour(61, 139, 253);
 inline ColourWord kAccentDim = MakeColour(44, 72, 118);  // selected rows
 inline ColourWord kRecord = MakeColour(229, 72, 77);
@@ -45,6 +46,7 @@ inline void UseLightPalette() {
   kHighlight = MakeColour(255, 255, 255);
   kText = MakeColour(32, 36, 42);
   kDimText = MakeColour(98, 106, 118);
+  kLitText = MakeColour(16, 72, 168);  // white would vanish on the pale "on" face
   kAccent = MakeColour(30, 110, 230);
   kAccentDim = MakeColour(188, 209, 240);
   kRecord = MakeColour(214, 52, 60);

@@ -201,14 +201,16 @@ void MakeKnobs() {
 }
 
 void MakeTextures() {
-  // A barely visible grain keeps large empty areas from looking dead.
+  // A barely visible grain keeps large empty areas from looking dead; it
+  // follows the skin's screen colour.
   auto canvas = NewCanvas(64, 64, kScreen);
   std::uint32_t seed = 12345;
   for (std::int32_t y = 0; y < 64; ++y) {
     for (std::int32_t x = 0; x < 64; ++x) {
       seed = seed * 1103515245u + 12345u;
       const std::int32_t d = static_cast<std::int32_t>((seed >> 16) % 5) - 2;
-      canvas->SetPixel(y, x, MakeColour(28 + d, 31 + d, 36 + d));
+      canvas->SetPixel(y, x,
+                       MakeColour(velto::RedOf(kScreen) + d, velto::GreenOf(kScreen) + d, velto::BlueOf(kScreen) + d));
     }
   }
   SaveSkinBitmap(*canvas, "BackGroundTexture");

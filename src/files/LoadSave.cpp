@@ -65,6 +65,7 @@ void CheckRead(int result) {
 // Names the file when there is one (a memory image has none), so the user
 // knows which of the program's files is damaged.
 void ShowFileError(FourCC code) {
+  if (TheLoadSave().quiet) return;
   const char* path = File().Name();
   if (path[0] == '\0') {
     UserError("%s", FaultMessage(code));

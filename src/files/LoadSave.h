@@ -61,11 +61,17 @@ struct LoadSaveState {
   // The notepad text of the file, given to the program only when the load succeeds.
   char notepad[1024] = {};
   bool hasNotepad = false;  // size of the file being read, for bounding counts
+  // Failures unwind without a message (a comparison, not a user's save).
+  bool quiet = false;
 };
 LoadSaveState& TheLoadSave();
 // Clears the tables and maps; the MIDI-player map becomes the identity, so
 // ids that the stored players do not settle keep their index.
 void ClearLoadSaveTables();
+
+// The project file to read: `path` itself, or (null or empty) the one the
+// user chooses in the file dialog of `title` (256 bytes); false when none.
+bool ChooseProjectToRead(const char* path, const char* title, char* chosen);
 
 // Shows "Error : <message>" for the code and unwinds.
 [[noreturn]] void FileError(FourCC code);

@@ -1,6 +1,9 @@
 #include <cstring>
 
+#include "files/FilesSeams.h"
+#include "files/LoadSave.h"
 #include "files/ProjectFiles.h"
+#include "kernel/Path.h"
 #include "kernel/Message.h"
 #include "model/Composition.h"
 #include "model/Part.h"
@@ -145,6 +148,11 @@ void RebuildPartChains(Project& project) {
   }
 }
 
+template <class T>
+void SelectEvery(T* first) {
+  for (T* object = first; object != nullptr; object = object->Next()) object->flags |= kSelected;
+}
+
 }  // namespace
 
 void MergeProject(Project* source, Project* destination) {
@@ -159,6 +167,28 @@ void MergeProject(Project* source, Project* destination) {
   MergeArrangement(*source, *destination);
   DeleteProject(source);
   RebuildPartChains(*destination);
+}
+
+int MergeProjectFile(const char* path) {
+  Project* current = CurrentProject();
+  if (current == nullptr) return 0;
+  char chosen[256] = {};
+  if (!ChooseProjectToRead(path, "Merge Velto Project", chosen)) return 0;
+  Project* source = ReadProject(chosen);
+  // Reading made no project current; the one the user works on stays so.
+  SetCurrentProjectPointer(current);
+  if (source == nullptr) {
+    Message("Couldn't open project '%s'", ShownFileName(chosen).text);
+    return 0;
+  }
+  SelectEvery(source->compositions);
+  SelectEvery(source->sequences);
+  SelectEvery(source->patches);
+  SelectEvery(source->programs);
+  SelectEvery(source->waves);
+  MergeProject(source, current);
+  TheFilesSeams().showOpenedProject();
+  return -1;
 }
 
 }  // namespace velto

@@ -8,6 +8,8 @@ namespace velto {
 
 struct Project;
 
+// The file type of project files, as the file dialogs and the type table know it.
+inline constexpr FourCC kProjectType = MakeCode("VLT");
 inline constexpr FourCC kFileMark = MakeCode("VLT!");
 inline constexpr FourCC kSongMark = MakeCode("SONG");
 inline constexpr FourCC kInfoChunk = MakeCode("INFO");

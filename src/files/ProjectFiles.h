@@ -19,6 +19,12 @@ int SaveProjectToAutoSave();
 // Asks nothing at all, for when no one can answer: the auto-save file, or
 // "Error.Vlt" (which becomes the project's path) when the check fails.
 int SaveProjectUnasked();
+// True when saving the current project now would write exactly the file it
+// was last opened from or saved to (`LastProjectFile`): leaving it loses
+// nothing. False for a project never saved, one whose file is gone or
+// differs, and one with a changed wave (saving would write that wave too).
+// Writes only into memory.
+bool ProjectMatchesItsFile();
 // '?' asks "Auto-save as Saved.Vlt ?" (the instance's own file) first; any other mode saves at once.
 int AutoSave(int mode);
 
@@ -62,6 +68,10 @@ void RemapPlayerIds(Project* project, const std::int32_t* midiPlayerMap, const s
 // Moves the selected waves, patches, programs, sequences and compositions of
 // `source` into `destination`, then deletes `source`.
 void MergeProject(Project* source, Project* destination);
+// Merge Project: the project at `path` (null or empty: chosen in the file
+// dialog) joins the current one whole: its compositions, sequences and
+// sounds move over, their players following. -1 when it was merged.
+int MergeProjectFile(const char* path);
 // Developer probe: the format of a chosen file ("File Format = %2x").
 void ShowFileFormat();
 

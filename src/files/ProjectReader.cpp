@@ -26,7 +26,6 @@
 namespace velto {
 namespace {
 
-constexpr FileTypeCode kProjectType = MakeCode("VLT");
 constexpr int kNewestOldLayout = 74;
 
 // The version of the header: -1 when it is not a project file.
@@ -181,13 +180,17 @@ std::string OpenedText(const Project& project) {
 
 }  // namespace
 
-int OpenProject(const char* path) {
-  char chosen[256] = {};
+bool ChooseProjectToRead(const char* path, const char* title, char* chosen) {
   if (path != nullptr && path[0] != '\0') {
     StrCopy(path, chosen, 255);
-  } else if (TheFilesSeams().chooseFile(kLoadMode, "Open Velto Project", kProjectType, chosen) == 0) {
-    return 0;
+    return true;
   }
+  return TheFilesSeams().chooseFile(kLoadMode, title, kProjectType, chosen) != 0;
+}
+
+int OpenProject(const char* path) {
+  char chosen[256] = {};
+  if (!ChooseProjectToRead(path, "Open Velto Project", chosen)) return 0;
   // Read first: the current project stays as it is unless the new one opens.
   Project* project = ReadProject(chosen);
   if (project == nullptr) {

@@ -26,7 +26,6 @@
 namespace velto {
 namespace {
 
-constexpr FileTypeCode kProjectType = MakeCode("VLT");
 constexpr int kShownPathLength = 48;
 
 enum class Overwrite { Silent, Questioned };
@@ -195,7 +194,60 @@ int SaveCurrentProject(const char* path, SaveKind kind) {
   return written ? -1 : 0;
 }
 
+bool AnyWaveChanged(const Project& project) {
+  for (const Wave* wave = project.waves; wave != nullptr; wave = wave->Next()) {
+    if ((wave->flags & kWaveChanged) != 0) return true;
+  }
+  return false;
+}
+
+// The project as a save would write it, into `image`; false when it does
+// not fit (it then differs from a file of the image's size anyway).
+bool WriteProjectImage(Project& project, std::vector<std::uint8_t>& image, std::uint32_t& written) {
+  LoadSaveState& state = TheLoadSave();
+  FileObject& file = state.file;
+  file.SetName("");
+  file.SetByteOrder(ByteOrder::Big);
+  if (file.UseMemoryImage(image.data(), 0, static_cast<std::uint32_t>(image.size())) == 0 || file.Open() == 0) {
+    return false;
+  }
+  state.quiet = true;
+  bool whole = false;
+  try {
+    WriteProjectFile(project);
+    whole = true;
+  } catch (const FileUnwind&) {
+  }
+  state.quiet = false;
+  written = file.ImageSize();
+  CloseSharedFile();
+  return whole;
+}
+
+// Larger files are not compared: the answer would cost as much as a save.
+constexpr std::int32_t kLargestComparedFile = 256 << 20;
+
 }  // namespace
+
+bool ProjectMatchesItsFile() {
+  Project* project = CurrentProject();
+  if (project == nullptr) return true;
+  if (LastProjectFile[0] == '\0' || std::strcmp(project->path, LastProjectFile) != 0 || AnyWaveChanged(*project)) {
+    return false;
+  }
+  FileObject disk;
+  disk.SetName(project->path);
+  disk.SetMessages(0);
+  const std::int32_t size = disk.Size();
+  if (size <= 0 || size > kLargestComparedFile) return false;
+  std::vector<std::uint8_t> saved(static_cast<std::size_t>(size));
+  if (disk.Load(saved.data(), saved.data() + saved.size(), 0) != size) return false;
+  // One byte more than the file: a longer project shows as a failed write.
+  std::vector<std::uint8_t> fresh(saved.size() + 1);
+  std::uint32_t written = 0;
+  return WriteProjectImage(*project, fresh, written) && written == saved.size() &&
+         std::memcmp(fresh.data(), saved.data(), saved.size()) == 0;
+}
 
 void WatchSaveSteps(SaveStepWatch watch) { TheSaveStepWatch() = watch; }
 

@@ -96,6 +96,7 @@ const Binding kBindings[] = {
     {MakeCode("EDCP"), [](FourCC) { CopyCommand(); }},
     {MakeCode("EDPS"), [](FourCC) { PasteCommand(); }},
     {MakeCode("YSOP"), [](FourCC) { OpenProject(nullptr); }},
+    {MakeCode("YSXP"), [](FourCC) { MergeProjectFile(nullptr); }},
     {MakeCode("YSRP"), RevertProject},
     {MakeCode("YSSP"), [](FourCC) { SaveProject(LastProjectFile); }},
     {MakeCode("YSSA"), [](FourCC) { SaveProject(nullptr); }},

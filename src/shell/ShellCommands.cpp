@@ -84,7 +84,9 @@ void PasteCommand() { SendClipboardCommand(kClipboardPaste); }
 
 void QuitProgram(std::int32_t mode) {
   if (mode == 0) return;
-  if (mode == kQuitAsking) {
+  // Nothing to lose when the project is just as it was opened or saved:
+  // the question would only be in the way.
+  if (mode == kQuitAsking && !ProjectMatchesItsFile()) {
     const std::int32_t answer = Question({"Save before Quit", "Quit without Save", kCancel}, "Quitting ...");
     if (answer < 0) return;
     // A failed save keeps the program, and the work, open.

@@ -19,8 +19,8 @@ void CutCommand();
 void CopyCommand();
 void PasteCommand();
 
-// Mode 63 asks "Quitting ..." first; any other non-zero mode quits; 0 does
-// nothing. Quitting closes every window, which ends the main loop.
+// Mode 63 asks "Quitting ..." first, unless the project is unchanged since
+// it was opened or saved; any other non-zero mode quits; 0 does nothing. Quitting closes every window, which ends the main loop.
 inline constexpr std::int32_t kQuitAsking = 63;
 inline constexpr std::int32_t kQuitNow = -1;
 void QuitProgram(std::int32_t mode);

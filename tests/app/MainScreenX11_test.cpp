@@ -18,6 +18,7 @@
 #include "app/ProgramSeams.h"
 #include "controls/Button.h"
 #include "controls/Chooser.h"
+#include "controls/Updater.h"
 #include "files/FilesSeams.h"
 #include "gui/BmpFile.h"
 #include "gui/Canvas.h"
@@ -132,7 +133,8 @@ class XUser final {
       gaveUpAt = step;
       const Frame* top = AsFrame(TopLevelList);
       seenAtGivingUp = std::string("skin ") + GrafXFolder + ", top window \"" +
-                       (top != nullptr ? top->frameTitle.data() : "") + "\"";
+                       (top != nullptr ? top->frameTitle.data() : "") + "\", playing " +
+                       (sawPlaying ? "seen" : "not seen") + ", position " + (positionMoved ? "moved" : "still");
       Advance(Quit, now);
     }
     switch (step) {
@@ -214,15 +216,25 @@ class XUser final {
           }
           break;
         }
-        if (skinSwitches == 0) SavePictureOfScreen("SkinChooser-Default");
-        const Rect b = chooser->Bounds();
-        view_.Click(b.top + chooser->clientOffsetY + 100, b.left + chooser->clientOffsetX + 100);
+        if (ChosenSkin(*chooser) != WantedSkin()) {
+          if (skinSwitches == 0 && !sawChooser_) SavePictureOfScreen("SkinChooser-Default");
+          sawChooser_ = true;
+          const Rect b = chooser->Bounds();
+          view_.Click(b.top + chooser->clientOffsetY + 100, b.left + chooser->clientOffsetX + 100);
+        }
         Advance(ClickOk, now);
         break;
       }
+      // OK only once the chooser shows the wanted skin: a click on the
+      // preview that the program has not seen yet would otherwise close the
+      // chooser on the skin it showed first.
       case ClickOk: {
         Frame* chooser = AsFrame(TopLevelList);
-        if (chooser == nullptr || now - since_ < 300) break;
+        if (chooser == nullptr || std::string(chooser->frameTitle.data()) != "Skin Chooser") break;
+        if (ChosenSkin(*chooser) != WantedSkin()) {
+          if (now - since_ > kClickAgainMs) Advance(ClickPreview, now);
+          break;
+        }
         if (skinSwitches == 0) SavePictureOfScreen("SkinChooser-Next");
         const Button* ok = FindButton(chooser, static_cast<std::int32_t>(kOkButtonCode));
         if (ok == nullptr) break;
@@ -232,8 +244,8 @@ class XUser final {
         break;
       }
       case WaitForSkin: {
-        const char* wanted = skinSwitches == 0 ? "Skins\\Light" : "Skins\\Default";
-        if (std::string(GrafXFolder) != wanted || !TheControlPanel().built || now - since_ < 500) {
+        const std::string wanted = "Skins\\" + WantedSkin();
+        if (GrafXFolder != wanted || !TheControlPanel().built || now - since_ < 500) {
           // The chooser still open: its OK was not clicked.
           const Frame* chooser = AsFrame(TopLevelList);
           const bool chooserOpen = chooser != nullptr && std::string(chooser->frameTitle.data()) == "Skin Chooser";
@@ -249,6 +261,7 @@ class XUser final {
           break;
         }
         ++skinSwitches;
+        sawChooser_ = false;
         SavePictureOfScreen(skinSwitches == 1 ? "MainScreen-Light" : "MainScreen-DefaultAgain");
         Advance(skinSwitches == 1 ? OpenSystemMenu : BrokenSkin, now);
         break;
@@ -282,6 +295,19 @@ class XUser final {
     const Rect r = list.Bounds();
     view_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
   }
+  // There to the light skin, then back.
+  std::string WantedSkin() const { return skinSwitches == 0 ? "Light" : "Default"; }
+  // The skin the chooser's list shows.
+  static std::string ChosenSkin(const Frame& chooser) {
+    for (const Iactor* child = chooser.firstChild; child != nullptr; child = child->nextSibling) {
+      const auto* list = dynamic_cast<const Updater*>(child);
+      if (list == nullptr || list->variable == nullptr || list->listTexts == nullptr) continue;
+      const std::int32_t chosen = *static_cast<const std::int32_t*>(list->variable);
+      if (chosen < 0) return "";
+      return static_cast<const char*>(list->listTexts) + static_cast<std::size_t>(chosen) * kSkinNameSize;
+    }
+    return "";
+  }
   static std::int32_t RowOf(int group, FourCC code) {
     const auto rows = UserFuncGroups()[static_cast<std::size_t>(group)].rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -304,6 +330,7 @@ class XUser final {
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
+  bool sawChooser_ = false;
   std::uint64_t position_ = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "kernel/KernelSettings.h"
 #include "kernel/Path.h"
 #include "platform/Display.h"
+#include "kernel/Message.h"
 #include "kernel/MessageBox.h"
 #include "kernel/PathHost.h"
 #include "kernel/StartUp.h"
@@ -141,6 +142,11 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
     }
     return -1;
   }, nullptr);
+  // The song is as it was opened, so quitting has nothing to ask. Should
+  // it ask, the answer keeps the run from waiting. The last box shown is
+  // this run's own, not an earlier test's.
+  ScriptAnswers({0});
+  OsMessageBox("Before the run");
   ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
 
   struct Key {
@@ -178,7 +184,7 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
       ::kill(::getpid(), SIGTERM);  // a stop signal ends the run that the keys could not
       return;
     }
-    user.Press(XK_q, ControlMask);  // Quit, asking: the scripted answer quits
+    user.Press(XK_q, ControlMask);  // Quit: nothing changed, so nothing is asked
   });
   EXPECT_EQ(RunVelto(song), 0);
   keyboard.join();
@@ -186,7 +192,7 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
   EXPECT_EQ(title, "Velto - Song.Vlt");
   EXPECT_EQ(reached.load(), static_cast<int>(std::size(kKeys)));
   for (const Watched& w : WatchedCommands()) EXPECT_GE(w.calls.load(), 1) << w.code;
-  EXPECT_EQ(LastShownBox().text, "Quitting ...");
+  EXPECT_NE(LastShownBox().text, "Quitting ...") << "the song did not change, yet quitting asked";
 #endif
 }
 

@@ -114,6 +114,8 @@ class ScriptedUser final : public Frame {
         break;
       case Quit:
         step = Done;
+        // Saved and unchanged since: quitting has nothing to ask. Should it
+        // ask, the answer keeps the run from waiting.
         ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
         DoUserFunc(MakeCode("YSQT"));
         break;
@@ -251,8 +253,8 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   EXPECT_FALSE(User().gaveUp) << "step " << User().step << ", " << NoteOnsArrived().load() << " notes";
   EXPECT_EQ(User().step, ScriptedUser::Done);
   EXPECT_GE(NoteOnsArrived().load(), 4);
-  EXPECT_EQ(ScriptedAnswersLeft(), 0);
-  EXPECT_EQ(LastShownBox().text, "Quitting ...");
+  EXPECT_EQ(ScriptedAnswersLeft(), 1) << "quitting asked after a save with no change since";
+  EXPECT_NE(LastShownBox().text, "Quitting ...");
 
   ASSERT_TRUE(fs::exists(savedAs));
   const std::string first = ReadFileText(SongPath());

@@ -48,6 +48,51 @@ TEST_F(MergeProjectTest, SelectedObjectsMoveWithTheirSoundsAndIdsFollow) {
   EXPECT_EQ(destination->slots.patches[1]->wave->owner, destination);
 }
 
+// "Merge Project" from the control panel: a chosen project file joins the
+// current project whole, its notes following their patch; a file that does
+// not open says so and changes nothing.
+TEST_F(MergeProjectTest, AChosenFileJoinsTheCurrentProjectWhole) {
+  Project* destination = project();
+  Composition* mine = MakeComposition(kSongComposition, "Mine");
+  ASSERT_NE(mine, nullptr);
+  Patch* occupied = NewPatch(destination, true);
+  ASSERT_NE(occupied, nullptr);
+
+  Project* other = NewProjectObject();
+  SetCurrentProjectPointer(other);
+  Patch* patch = NewPatch(other, true);
+  patch->wave = NewWave(other, "Kick", 64);
+  Sequence* beat = MakeSequence("Beat", 3840);
+  AddNote(beat, 0, 36)->player = MakePlayerId(kPatchKind, patch->word);
+  AddPart(MakeComposition(kSongComposition, "Theirs"), beat, 0, 0, 3840);
+  ASSERT_EQ(SaveProject(PathOf("Theirs.Vlt").c_str()), -1);
+  DeleteProject(other);
+  SetCurrentProjectPointer(destination);
+
+  DialogAnswer() = PathOf("Theirs.Vlt");
+  EXPECT_EQ(MergeProjectFile(nullptr), -1);
+  EXPECT_EQ(CurrentProject(), destination);
+  EXPECT_EQ(ProjectList(), destination);
+  EXPECT_EQ(destination->Next(), nullptr);
+  ASSERT_NE(destination->compositions, nullptr);
+  ASSERT_NE(destination->compositions->Next(), nullptr);
+  EXPECT_STREQ(destination->compositions->name, "Mine");
+  EXPECT_STREQ(destination->compositions->Next()->name, "Theirs");
+  ASSERT_NE(destination->sequences, nullptr);
+  EXPECT_STREQ(destination->sequences->name, "Beat");
+  // Slot 0 was taken: the patch moved to the next one, its note followed.
+  ASSERT_NE(destination->slots.patches[1], nullptr);
+  ASSERT_NE(destination->slots.patches[1]->wave, nullptr);
+  EXPECT_STREQ(destination->slots.patches[1]->wave->name, "Kick");
+  EXPECT_EQ(destination->sequences->events->player, MakePlayerId(kPatchKind, 1));
+
+  DialogAnswer() = PathOf("Missing.Vlt");
+  EXPECT_EQ(MergeProjectFile(nullptr), 0);
+  EXPECT_TRUE(WasShown("Couldn't open project 'Missing.Vlt'"));
+  EXPECT_EQ(CurrentProject(), destination);
+  EXPECT_EQ(destination->compositions->Next()->Next(), nullptr);
+}
+
 TEST_F(MergeProjectTest, ShowFileFormatTellsTheVersion) {
   struct Case {
     FileBytes bytes;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,9 @@
 #include "kernel/KernelSettings.h"
 #include "kernel/OsFiles.h"
 #include "kernel/PathHost.h"
+#include "model/MidiPlayer.h"
+#include "model/Patch.h"
+#include "model/Wave.h"
 #include "platform/InstanceLock.h"
 #include "shell/AfterStart.h"
 #include "support/FileText.h"
@@ -254,6 +258,45 @@ TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
   }
   SetCommandLine(0, nullptr);
   ASSERT_NE(InitFolderReferences(), 0);
+}
+
+// The first session opens the song the build ships, quietly, and it plays
+// through the sampler alone: every track has a patch whose wave sounds, and
+// no MIDI player is needed.
+TEST_F(FirstProjectTest, TheFirstSessionOpensTheShippedSongWhichNeedsNoMidiInstrument) {
+  const std::filesystem::path projects = std::filesystem::path(std::getenv("VELTO_HOME")) / "Projects";
+  std::filesystem::create_directories(projects);
+  std::filesystem::copy_file(std::filesystem::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt",
+                             projects / "Startup.Vlt");
+  FirstUserSession = -1;
+  EXPECT_EQ(ChooseFirstProject(), -1);
+  FirstUserSession = 0;
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  Project* song = CurrentProject();
+  ASSERT_NE(song, nullptr);
+  const Composition* composition = CurrentComposition();
+  ASSERT_NE(composition, nullptr);
+  EXPECT_STREQ(composition->name, "Demo Song");
+  EXPECT_EQ(composition->cycle, -1);
+  EXPECT_GT(composition->rightLocator, composition->leftLocator);
+  std::uint8_t midiPlayers[kMidiPlayerCount / 8];
+  EXPECT_EQ(CollectUsedPlayerIds(song, kMidiPlayerKind, -1, 0, midiPlayers), 0);
+  int tracks = 0;
+  for (const Part* part = composition->parts; part != nullptr; part = part->Next(), ++tracks) {
+    ASSERT_NE(part->sequence, nullptr);
+    SCOPED_TRACE(part->sequence->name);
+    EXPECT_NE(part->sequence->events, nullptr);
+    const PlayerId player = PartPlayer(part);
+    ASSERT_EQ(PlayerKindOf(player), kPatchKind);
+    const Patch* patch = song->slots.patches[PlayerIndexOf(player)];
+    ASSERT_NE(patch, nullptr);
+    ASSERT_NE(patch->wave, nullptr);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(patch->wave->Samples());
+    const std::int32_t frames = WaveFrameCount(patch->wave);
+    EXPECT_GT(frames, 1000);
+    EXPECT_GT(*std::max_element(samples, samples + frames), 4000) << "the wave is too quiet to hear";
+  }
+  EXPECT_GE(tracks, 4);
 }
 
 // "x.Vlt.bak" names the backup, not the x.Vlt its name begins with.

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "gui/BmpFile.h"
 #include "gui/DefaultSkinTestSupport.h"
 #include "gui/DrawingContext.h"
+#include "kernel/Log.h"
+#include "shell/ControlPanel.h"
 #include "shell/MainPictures.h"
+#include "support/FileText.h"
 
 namespace velto::test {
 namespace {
@@ -100,6 +104,28 @@ TEST_F(MainPicturesTest, AMissingPictureDrawsThePlaceholderAndAMissingTemplateSt
   EXPECT_TRUE(IsPlaceholderPicture(MainPicture(kPosLine)));
   FreeMainPictures();
   EXPECT_FALSE(MainPicture(kPosLine).bitmap);
+}
+
+// A control panel template that lacks one of its 21 fields builds no panel
+// and says which field in the log, instead of a panel silently missing.
+TEST_F(MainPicturesTest, APanelTemplateWithoutOneOfItsFieldsNamesItInTheLog) {
+  const std::filesystem::path fields = SkinPath("Default") / "ControlPanelTemplate.Set";
+  std::string text = ReadFileText(fields);
+  const std::size_t tempo = text.find("field'tmpo'");
+  ASSERT_NE(tempo, std::string::npos);
+  text.erase(tempo, text.find('\n', tempo) + 1 - tempo);
+  WriteFileText(fields, text);
+  const std::int32_t logSize = LogFileSize;
+  LogFileSize = 16;
+  BoxesShownBy([] { StartLog(); });  // "Continue Logging ?" Yes
+  LoadMainTemplates();
+  EXPECT_FALSE(BuildControlPanel());
+  EXPECT_FALSE(TheControlPanel().built);
+  const std::string log = LogContents();
+  EXPECT_NE(log.find("No control panel: the template lacks the field 'tmpo'"), std::string::npos) << log;
+  LogFileSize = 0;
+  StartLog();
+  LogFileSize = logSize;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "ShellFixture.h"
 #include "gui/Iactor.h"
+#include "files/ProjectFiles.h"
 #include "kernel/Log.h"
+#include "model/ModelSettings.h"
 #include "model/Undo.h"
 #include "shell/ShellCommands.h"
 #include "shell/UserFunctionTable.h"
@@ -178,6 +180,36 @@ TEST_F(DispatcherTest, QuitAsksAndCancelKeepsTheProgram) {
   Answers().push_back(1);  // Quit without Save
   DoUserFunc(MakeCode("YSQT"));
   EXPECT_FALSE(window.IsOpen());
+}
+
+// Quitting asks only about work the project's file does not hold: not right
+// after a save, again after a change, and always for a project never saved.
+TEST_F(DispatcherTest, QuitAsksOnlyAboutWorkTheFileDoesNotHold) {
+  Composition* song = NewComposition(project(), kSongComposition, "Song");
+  ASSERT_NE(song, nullptr);
+  const auto quitShowsQuestion = [this](int answer) {
+    Iactor window;
+    OpenIactor(window, nullptr, 0, 0);
+    Boxes().clear();
+    Answers().push_back(answer);
+    QuitProgram(kQuitAsking);
+    const bool asked = Showed("Quitting ...");
+    if (!asked) Answers().clear();
+    if (window.IsOpen()) CloseIactor(window);
+    return asked;
+  };
+  SetLastProjectFile(nullptr);
+  EXPECT_TRUE(quitShowsQuestion(-1)) << "never saved";
+  ASSERT_EQ(SaveProject("@AF\\Song.Vlt"), -1);
+  EXPECT_FALSE(quitShowsQuestion(-1)) << "just saved";
+  project()->tempo += 1000;
+  EXPECT_TRUE(quitShowsQuestion(-1)) << "the tempo changed";
+  Answers().push_back(0);  // "Song.Vlt already exists => Overwrite ?" -> Yes
+  ASSERT_EQ(SaveProject("@AF\\Song.Vlt"), -1);
+  EXPECT_FALSE(quitShowsQuestion(-1)) << "saved again";
+  song->rightLocator += 960;
+  EXPECT_TRUE(quitShowsQuestion(-1)) << "a locator moved";
+  SetLastProjectFile(nullptr);
 }
 
 TEST_F(DispatcherTest, AFailedSaveBeforeQuitKeepsTheProgram) {

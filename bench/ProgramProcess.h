@@ -1,0 +1,99 @@
+#pragma once
+// The program as a process of its own on a benchmark's virtual X server: a
+// temporary copy of the program folder's data, a user of its own (settings,
+// data, runtime folder, no plug-ins of the machine), its start and its end
+// after a stop signal with the resources it used.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BenchFolder.h"
+
+namespace velto::bench {
+
+class ProgramProcess {
+ public:
+  // `folders` of the program folder are copied (Skins, Data, Projects).
+  ProgramProcess(const std::string& name, const std::string& display, std::initializer_list<const char*> folders)
+      : home_(name) {
+    namespace fs = std::filesystem;
+    const fs::path& home = home_.path();
+    for (const char* folder : {"runtime", "config/Velto", "no-plugins"}) fs::create_directories(home / folder);
+    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (const char* folder : folders) {
+      fs::copy(fs::path(VELTO_APP_DIR) / folder, home / folder, fs::copy_options::recursive);
+    }
+    environment_ = {"DISPLAY=" + display,
+                    "VELTO_HOME=" + home.string(),
+                    "HOME=" + home.string(),
+                    "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+                    "XDG_CONFIG_HOME=" + (home / "config").string(),
+                    "XDG_DATA_HOME=" + (home / "data").string(),
+                    // The machine's plug-ins would be offered first.
+                    "VST_PATH=" + (home / "no-plugins").string(),
+                    "SDL_VIDEODRIVER=x11",
+                    "SDL_AUDIODRIVER=dummy"};
+  }
+
+  const std::filesystem::path& Home() const { return home_.path(); }
+
+  // The user's settings file, written anew (empty: a user's first start).
+  void WriteSettings(const std::string& settings) const {
+    const std::filesystem::path folder = home_.path() / "config" / "Velto";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (!settings.empty()) std::ofstream(folder / "Velto.Set", std::ios::binary) << settings;
+  }
+
+  // Starts the program with the arguments; false when it could not start.
+  bool Start(std::vector<std::string> arguments = {}) {
+    const std::string program = (std::filesystem::path(VELTO_APP_DIR) / "velto").string();
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : environment_) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    return ::posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+  }
+
+  pid_t Pid() const { return pid_; }
+
+  // Sends the stop signal and waits for the end, at most `limit` (then the
+  // program is killed); false when it did not end by itself.
+  bool Stop(std::chrono::seconds limit = std::chrono::seconds(10)) {
+    ::kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::wait4(pid_, &status, WNOHANG, &usage_) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::kill(pid_, SIGKILL);
+        ::wait4(pid_, nullptr, 0, &usage_);
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+  }
+
+  // The peak resident memory of the last run that ended, in MB.
+  double PeakMegabytes() const { return static_cast<double>(usage_.ru_maxrss) / 1024.0; }
+
+ private:
+  BenchFolder home_;
+  std::vector<std::string> environment_;
+  pid_t pid_ = -1;
+  rusage usage_{};
+};
+
+}  // namespace velto::bench
