@@ -250,13 +250,7 @@ TEST_F(HandMixRenderTest, TwoVoicesWithUnlikePansThroughAnAsymmetricStripGiveThe
   Patch* right = ConstantPatch(-6000, 20);
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* first = MakeSequence("First", kEndless);
-  Sequence* second = MakeSequence("Second", kEndless);
-  AddSongPart(song, first, 0, 0, kEndless);
-  AddSongPart(song, second, 1, 0, kEndless);
-  song->trackPlayers[0] = IdOf(left);
-  song->trackPlayers[1] = IdOf(right);
+  const auto [first, second] = TwoTrackSong(IdOf(left), IdOf(right));
   AddNote(first, 127);
   AddNote(second, 100);
   MixerStripSettings& mixer = Mixer();
