@@ -15,17 +15,15 @@ namespace {
 jack_client_t* Client(void* client) { return static_cast<jack_client_t*>(client); }
 jack_port_t* Port(void* port) { return static_cast<jack_port_t*>(port); }
 
-// Clients whose server went away: never closed (closing one touches the
-// dead server's memory), kept reachable, never used again.
+// Clients whose server went away, or that the library already freed: never
+// closed (closing one touches the dead server's memory, or freed memory),
+// kept reachable, never used again.
 void KeepOrphan(void* client) {
   static std::mutex lock;
   static auto* orphans = new std::vector<void*>;
   const std::lock_guard<std::mutex> guard(lock);
   orphans->push_back(client);
 }
-
-// JACK prints every failed connection; a missing server is an answer here.
-void Quiet(const char*) {}
 
 jack_client_t* TryOpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
   const int options = JackNoStartServer | (server.empty() ? 0 : JackServerName);
@@ -38,8 +36,7 @@ jack_client_t* TryOpenClient(const std::string& server, const std::string& name,
 // that passes, so the open is tried again a few times. A missing server is
 // an answer at once.
 jack_client_t* OpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
-  jack_set_error_function(Quiet);
-  jack_set_info_function(Quiet);
+  TakeJackMessages();
   constexpr int kAttempts = 4;
   for (int attempt = 1;; ++attempt) {
     jack_client_t* client = TryOpenClient(server, name, status);
@@ -90,6 +87,7 @@ bool JackAudioClient::Open(const std::string& server, const std::string& name, s
   }
   client_ = client;
   serverGone_.store(false);
+  age_ = JackClientAge();
   callbacks_ = callbacks;
   context_ = context;
   if (!RegisterPorts(client, "in_", JackPortIsInput, inputMask, inputPorts_) ||
@@ -119,20 +117,20 @@ bool JackAudioClient::Activate(bool connect) {
 }
 
 bool JackAudioClient::Connect(const std::string& from, const std::string& to) {
-  if (client_ == nullptr || serverGone_.load()) return false;
+  if (client_ == nullptr || Gone()) return false;
   return jack_connect(Client(client_), from.c_str(), to.c_str()) == 0;
 }
 
 bool JackAudioClient::Deactivate() {
   if (client_ == nullptr || !active_) return false;
   active_ = false;
-  if (serverGone_.load()) return true;
+  if (Gone()) return true;
   return jack_deactivate(Client(client_)) == 0;
 }
 
 void JackAudioClient::Close() {
   if (client_ == nullptr) return;
-  if (serverGone_.load()) {
+  if (Gone()) {
     KeepOrphan(client_);
   } else {
     if (active_) jack_deactivate(Client(client_));
@@ -145,27 +143,27 @@ void JackAudioClient::Close() {
 }
 
 std::uint32_t JackAudioClient::SampleRate() const {
-  return client_ == nullptr || serverGone_.load() ? 0 : jack_get_sample_rate(Client(client_));
+  return client_ == nullptr || Gone() ? 0 : jack_get_sample_rate(Client(client_));
 }
 
 std::uint32_t JackAudioClient::PeriodFrames() const {
-  return client_ == nullptr || serverGone_.load() ? 0 : jack_get_buffer_size(Client(client_));
+  return client_ == nullptr || Gone() ? 0 : jack_get_buffer_size(Client(client_));
 }
 
 std::uint32_t JackAudioClient::OutputLatency() const {
-  if (client_ == nullptr || outputPorts_.empty() || serverGone_.load()) return 0;
+  if (client_ == nullptr || outputPorts_.empty() || Gone()) return 0;
   jack_latency_range_t range{};
   jack_port_get_latency_range(Port(outputPorts_.front()), JackPlaybackLatency, &range);
   return range.max;
 }
 
 std::string JackAudioClient::InputPortName(int port) const {
-  if (port < 0 || port >= static_cast<int>(inputPorts_.size())) return {};
+  if (port < 0 || port >= static_cast<int>(inputPorts_.size()) || Gone()) return {};
   return jack_port_name(Port(inputPorts_[static_cast<std::size_t>(port)]));
 }
 
 std::string JackAudioClient::OutputPortName(int port) const {
-  if (port < 0 || port >= static_cast<int>(outputPorts_.size())) return {};
+  if (port < 0 || port >= static_cast<int>(outputPorts_.size()) || Gone()) return {};
   return jack_port_name(Port(outputPorts_[static_cast<std::size_t>(port)]));
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/JackLibrary.h"
+
 namespace velto::platform {
 
 inline constexpr int kJackMaxPorts = 32;
@@ -68,6 +70,9 @@ class JackAudioClient {
   static int OnXrun(void* self);
   static int OnBufferSize(std::uint32_t frames, void* self);
   static void OnShutdown(void* self);
+  // The server went away, or the library freed the client itself: nothing
+  // may reach the client any more.
+  bool Gone() const { return serverGone_.load() || age_.Freed(); }
 
   void* client_ = nullptr;
   std::vector<void*> inputPorts_;
@@ -79,6 +84,7 @@ class JackAudioClient {
   bool active_ = false;
   // Set by the shutdown notice (any of JACK's threads).
   std::atomic<bool> serverGone_{false};
+  JackClientAge age_;
 };
 
 // True when a JACK server (`server`, empty: the default) answers a client.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/HostNames.h"
+#include "platform/JackLibrary.h"
 
 namespace velto::platform {
 
@@ -197,20 +198,33 @@ ServerStamp JackServerStamp() {
   return stamp;
 }
 
-ServerStamp StampFor(RtMidi::Api api) { return api == RtMidi::UNIX_JACK ? JackServerStamp() : ServerStamp{}; }
+// Where and when a client was made: its server, and the JACK library's
+// clean-ups up to then.
+struct ClientBirth {
+  ServerStamp stamp;
+  JackClientAge age;
+  // The client is gone for good: its server went away or the library freed
+  // it (see JackLibrary.h).
+  bool Gone() const { return Freed() || (stamp.jack && !(stamp == JackServerStamp())); }
+  bool Freed() const { return stamp.jack && age.Freed(); }
+};
 
-// Clients whose server went away: kept (still reachable), never closed,
-// never used again.
+ClientBirth BirthFor(RtMidi::Api api) {
+  return {.stamp = api == RtMidi::UNIX_JACK ? JackServerStamp() : ServerStamp{}, .age = JackClientAge()};
+}
+
+// Clients that are gone: kept (still reachable), never closed, never used
+// again.
 std::vector<const void*>& Orphans() {
   static auto* orphans = new std::vector<const void*>;
   return *orphans;
 }
 
-// Closes a client, or keeps it unclosed when its server is gone.
+// Closes a client, or keeps it unclosed when it is gone.
 template <class Port>
-void Retire(std::unique_ptr<Port>& port, const ServerStamp& stamp) {
+void Retire(std::unique_ptr<Port>& port, const ClientBirth& birth) {
   if (!port) return;
-  if (stamp.jack && !(stamp == JackServerStamp())) {
+  if (birth.Gone()) {
     Orphans().push_back(port.release());
     return;
   }
@@ -220,6 +234,7 @@ void Retire(std::unique_ptr<Port>& port, const ServerStamp& stamp) {
 template <class Port>
 std::unique_ptr<Port> TryMakePort(RtMidi::Api api, ErrorRecord& errors, std::string& lastError) {
   errors.Clear();
+  if (api == RtMidi::UNIX_JACK) TakeJackMessages();
   std::unique_ptr<Port> port;
   try {
     port = std::make_unique<Port>(api, kClientName);
@@ -256,14 +271,16 @@ class HostMidi final : public MidiSystem {
  public:
   int InputCount() override {
     Connect();
-    return inLister_ ? static_cast<int>(inLister_->getPortCount()) : 0;
+    return static_cast<int>(inputNames_.size());
   }
   int OutputCount() override {
     Connect();
-    return outLister_ ? static_cast<int>(outLister_->getPortCount()) : 0;
+    return static_cast<int>(outputNames_.size());
   }
-  bool InputName(int device, std::string& name) override { return NameOf(inLister_.get(), device, name); }
-  bool OutputName(int device, std::string& name) override { return NameOf(outLister_.get(), device, name); }
+  // The names as the last count (or open) read them, so a device number
+  // means the same device as in that count.
+  bool InputName(int device, std::string& name) override { return NameOf(inputNames_, device, name); }
+  bool OutputName(int device, std::string& name) override { return NameOf(outputNames_, device, name); }
 
   int OpenInput(int slot, int device, MidiInputCallback callback, void* context, bool receiveSysex) override {
     if (!ValidSlot(slot) || callback == nullptr) return kMidiBadDevice;
@@ -281,7 +298,7 @@ class HostMidi final : public MidiSystem {
     const int result = OpenPort(*midi, device, PortName("In", slot), input.errors);
     if (result != kMidiOk) return result;
     input.midi = std::move(midi);
-    inputStamps_[slot] = StampFor(api_);
+    inputBirths_[slot] = BirthFor(api_);
     return kMidiOk;
   }
   int StartInput(int slot) override { return SetRunning(slot, true); }
@@ -292,7 +309,7 @@ class HostMidi final : public MidiSystem {
     input.running.store(false, std::memory_order_release);
     // Deleting the port ends its thread (or its JACK client) before the
     // buffers go back, so nothing writes into them afterwards.
-    Retire(input.midi, inputStamps_[slot]);
+    Retire(input.midi, inputBirths_[slot]);
     while (MidiLongBuffer* buffer = input.lent.Pop()) buffer->done.store(true, std::memory_order_release);
     return kMidiOk;
   }
@@ -318,7 +335,7 @@ class HostMidi final : public MidiSystem {
     const int result = OpenPort(*midi, device, PortName("Out", slot), output.errors);
     if (result != kMidiOk) return result;
     output.midi = std::move(midi);
-    outputStamps_[slot] = StampFor(api_);
+    outputBirths_[slot] = BirthFor(api_);
     return kMidiOk;
   }
   int SendShort(int slot, std::uint32_t word) override {
@@ -345,7 +362,7 @@ class HostMidi final : public MidiSystem {
   }
   int CloseOutput(int slot) override {
     if (!ValidSlot(slot) || !outputs_[slot].midi) return kMidiNotOpen;
-    Retire(outputs_[slot].midi, outputStamps_[slot]);
+    Retire(outputs_[slot].midi, outputBirths_[slot]);
     return kMidiOk;
   }
 
@@ -378,42 +395,58 @@ class HostMidi final : public MidiSystem {
     return device == kMidiUnconnectedDevice || (device >= 0 && static_cast<unsigned>(device) < count);
   }
 
-  // Chooses the system anew (JACK when its server runs, else ALSA) and makes
-  // the two clients that list the devices. False when neither answers.
+  // Chooses the system anew (JACK when its server runs, else ALSA) and reads
+  // its devices through two clients made for that alone. They are closed at
+  // once: a client left open would outlive a server that stops, and the JACK
+  // library frees every client of the process once it notices that (see
+  // JackLibrary.h). False when neither system answers.
   bool Connect() {
-    Retire(inLister_, listerStamp_);
-    Retire(outLister_, listerStamp_);
     api_ = RtMidi::UNSPECIFIED;
+    inputNames_.clear();
+    outputNames_.clear();
     std::vector<RtMidi::Api> apis;
     if (JackSocketExists()) apis.push_back(RtMidi::UNIX_JACK);
     apis.push_back(RtMidi::LINUX_ALSA);
     for (const RtMidi::Api api : apis) {
-      inLister_ = MakePort<RtMidiIn>(api, listErrors_, lastError_);
-      outLister_ = inLister_ ? MakePort<RtMidiOut>(api, listErrors_, lastError_) : nullptr;
-      if (inLister_ && outLister_) {
+      std::unique_ptr<RtMidiIn> inLister = MakePort<RtMidiIn>(api, listErrors_, lastError_);
+      const ClientBirth inBirth = BirthFor(api);
+      std::unique_ptr<RtMidiOut> outLister = inLister ? MakePort<RtMidiOut>(api, listErrors_, lastError_) : nullptr;
+      const ClientBirth outBirth = BirthFor(api);
+      // The second open may have been the one that freed the first client.
+      if (inLister && outLister && !inBirth.Gone()) {
         api_ = api;
-        listerStamp_ = StampFor(api);
-        return true;
+        ReadNames(*inLister, inputNames_);
+        ReadNames(*outLister, outputNames_);
       }
-      inLister_.reset();
-      outLister_.reset();
+      Retire(inLister, inBirth);
+      Retire(outLister, outBirth);
+      if (api_ != RtMidi::UNSPECIFIED) return true;
     }
     return false;
   }
 
-  bool NameOf(RtMidi* lister, int device, std::string& name) {
+  // Every device's name, empty where the system would not tell it.
+  void ReadNames(RtMidi& lister, std::vector<std::string>& names) {
+    const unsigned count = lister.getPortCount();
+    names.reserve(count);
+    for (unsigned device = 0; device < count; ++device) {
+      listErrors_.Clear();
+      std::string text;
+      try {
+        text = lister.getPortName(device);
+      } catch (const RtMidiError& error) {
+        lastError_ = error.getMessage();
+      }
+      names.push_back(listErrors_.failed ? std::string() : text);
+    }
+  }
+
+  static bool NameOf(const std::vector<std::string>& names, int device, std::string& name) {
     name.clear();
-    if (lister == nullptr || device < 0) return false;
-    listErrors_.Clear();
-    std::string text;
-    try {
-      text = lister->getPortName(static_cast<unsigned>(device));
-    } catch (const RtMidiError& error) {
-      lastError_ = error.getMessage();
+    if (device < 0 || static_cast<std::size_t>(device) >= names.size() || names[static_cast<std::size_t>(device)].empty()) {
       return false;
     }
-    if (listErrors_.failed || text.empty()) return false;
-    name = Utf8ToCp1252(text);
+    name = Utf8ToCp1252(names[static_cast<std::size_t>(device)]);
     return true;
   }
 
@@ -445,6 +478,7 @@ class HostMidi final : public MidiSystem {
 
   int Send(int slot, const std::uint8_t* bytes, std::size_t count) {
     if (!ValidSlot(slot) || !outputs_[slot].midi) return kMidiNotOpen;
+    if (outputBirths_[slot].Freed()) return kMidiRefused;
     OutputSlot& output = outputs_[slot];
     output.errors.Clear();
     try {
@@ -457,11 +491,10 @@ class HostMidi final : public MidiSystem {
 
   std::array<InputSlot, kMidiPortSlots> inputs_;
   std::array<OutputSlot, kMidiPortSlots> outputs_;
-  std::unique_ptr<RtMidiIn> inLister_;
-  std::unique_ptr<RtMidiOut> outLister_;
-  std::array<ServerStamp, kMidiPortSlots> inputStamps_{};
-  std::array<ServerStamp, kMidiPortSlots> outputStamps_{};
-  ServerStamp listerStamp_;
+  std::vector<std::string> inputNames_;
+  std::vector<std::string> outputNames_;
+  std::array<ClientBirth, kMidiPortSlots> inputBirths_{};
+  std::array<ClientBirth, kMidiPortSlots> outputBirths_{};
   ErrorRecord listErrors_;
   RtMidi::Api api_ = RtMidi::UNSPECIFIED;
   std::string lastError_;

@@ -45,13 +45,7 @@ class DeskRenderTest : public RenderTest {
     Patch* high = LoopingPatch(64, 6000, 1);
     ASSERT_NE(low, nullptr);
     ASSERT_NE(high, nullptr);
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    Sequence* first = MakeSequence("First", kEndless);
-    Sequence* second = MakeSequence("Second", kEndless);
-    AddSongPart(song, first, 0, 0, kEndless);
-    AddSongPart(song, second, 1, 0, kEndless);
-    song->trackPlayers[0] = IdOf(low);
-    song->trackPlayers[1] = IdOf(high);
+    const auto [first, second] = TwoTrackSong(IdOf(low), IdOf(high));
     // Notes that sound to the end: the filters set their tiny states to 0
     // after each block, so a decay to silence would end on block boundaries.
     AddNoteWith(first, 10, 60, 600);

@@ -1,7 +1,8 @@
 // A composition of several tracks rendered through patches, a program and
 // the mixing desk by the render cycle into a WAVE file: the same song gives
-// the same bytes every time and whatever the driver's hand-over size, and
-// sox reads the file with the statistics the samples have.
+// the same bytes every time and whatever the driver's hand-over size, sox
+// reads the file with the statistics the samples have, and a mix of two
+// voices comes out as worked out by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,6 +215,73 @@ TEST_F(OfflineRenderTest, SoxReadsTheFileWithItsStatistics) {
   EXPECT_GT(rms, 0.05);
   EXPECT_LT(largest, 32767);
   EXPECT_GT(smallest, -32767);
+}
+
+// Two voices of constant waves on one strip, panned to opposite sides by
+// different amounts, through a strip whose pans send each side partly to the
+// other side (LL 0.75, LR 0.25, RL 0.125, RR 0.875): each output sample worked
+// out by hand from the sampler's level and pan arithmetic, the desk's pan
+// matrix and the 16-bit conversion, not from another render.
+class HandMixRenderTest : public RenderTest {
+ protected:
+  static constexpr float kUnityFader = 100.0f / 127.0f;
+
+  Patch* ConstantPatch(int value, int pan) {
+    Wave* wave = ConstantWave(4410, value);
+    if (wave == nullptr) return nullptr;
+    wave->locators[0].frame = 0;  // the whole wave loops
+    Patch* patch = MakePatch(wave);  // volume 100: fader table 1.0
+    if (patch == nullptr) return nullptr;
+    patch->loopStart = 0;
+    patch->pan = static_cast<std::int8_t>(pan);
+    patch->output = 0;
+    return patch;
+  }
+
+  void AddNote(Sequence* sequence, int velocity) {
+    Event* note = NewEventWith(kNoteEvent, 0, 0, MidiWord(0x90, 60, static_cast<std::uint8_t>(velocity)), 7680);
+    ASSERT_NE(note, nullptr);
+    InsertEvent(sequence, note, nullptr);
+  }
+};
+
+TEST_F(HandMixRenderTest, TwoVoicesWithUnlikePansThroughAnAsymmetricStripGiveTheSamplesWorkedOutByHand) {
+  Patch* left = ConstantPatch(8000, -40);
+  Patch* right = ConstantPatch(-6000, 20);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  const auto [first, second] = TwoTrackSong(IdOf(left), IdOf(right));
+  AddNote(first, 127);
+  AddNote(second, 100);
+  MixerStripSettings& mixer = Mixer();
+  mixer.pads[kChannelsSection][0] = {kUnityFader, 0.25f, kUnityFader, 0.875f, kUnityFader, 0.5f};
+  mixer.pads[kOutputsSection][0] = {kUnityFader, 0.0f, kUnityFader, 1.0f, kUnityFader, 0.5f};
+  mixer.output[kChannelsSection][0] = 0;
+  mixer.output[kOutputsSection][0] = 0;
+
+  // Voice 1, velocity 127: level 262144, so v = 8000; pan -40 keeps the
+  // left whole and scales the right by 24/64: (8000, 3000).
+  // Voice 2, velocity 100: level truncate(100/127 x 262144 + 0.5) = 206413,
+  // v = (-6000 x (206413 >> 4)) >> 14 = -4725; pan 20 scales the left by
+  // 44/64: ((-4725 x 44) >> 6, -4725) = (-3249, -4725).
+  // Strip sums (4751, -1725) / 32768; the strip's matrix:
+  //   left  = 4751 x 0.75 + -1725 x 0.125 = 3347.625
+  //   right = 4751 x 0.25 + -1725 x 0.875 = -321.625
+  // 16 bits: truncate(x / 32768 x 32767 + 0.5): 3348 and -321.
+  StartAudioPlay(0);
+  Render(22050, 1024);
+  const std::vector<std::int16_t>& samples = Fake().samples;
+  ASSERT_EQ(samples.size(), 2u * 22050u);
+  std::size_t sounding = 0;
+  for (std::size_t frame = 0; frame < 22050; ++frame) {
+    const std::int16_t l = samples[2 * frame];
+    const std::int16_t r = samples[2 * frame + 1];
+    if (l == 0 && r == 0 && sounding == 0) continue;  // before the notes begin
+    ++sounding;
+    ASSERT_EQ(l, 3348) << "frame " << frame;
+    ASSERT_EQ(r, -321) << "frame " << frame;
+  }
+  EXPECT_GT(sounding, 20000u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "AudioEngineFixture.h"
@@ -77,6 +78,19 @@ class RenderTest : public AudioEngineTest {
   }
 
   static AudioDevice& Output() { return AudioOutputDevice(); }
+
+  // A song of two endless tracks played by `first` and `second`: their
+  // sequences, in that order.
+  std::pair<Sequence*, Sequence*> TwoTrackSong(PlayerId first, PlayerId second) {
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    Sequence* tracks[2] = {MakeSequence("First", kEndless), MakeSequence("Second", kEndless)};
+    const PlayerId players[2] = {first, second};
+    for (int track = 0; track < 2; ++track) {
+      AddSongPart(song, tracks[track], track, 0, kEndless);
+      song->trackPlayers[track] = players[track];
+    }
+    return {tracks[0], tracks[1]};
+  }
 
   // In the place of the default driver type's (the device's settings are the defaults).
   FakeAudioBackEnd backEnd_{kDriverJack};

@@ -1,0 +1,34 @@
+#pragma once
+// What the JACK library does to every client of this process at once.
+//
+// When the library has seen a server go away (a client's notice thread read
+// the end of its socket), the next client opened in the process first closes
+// and frees every client the process still has, whichever server they
+// belong to. A client opened before such a clean-up must never be used or
+// closed again: closing it a second time crashes inside the library. The
+// notice of a server that stopped can arrive late, after clients of a new
+// server were opened, so those go too.
+#include <cstdint>
+
+namespace velto::platform {
+
+// Routes the library's messages here: they stay quiet (a missing server is
+// an answer, not an error worth printing) and the clean-up is counted. Call
+// before opening a client; calling again does nothing.
+void TakeJackMessages();
+
+// How many clean-ups the library has made so far.
+std::uint64_t JackCleanUps();
+
+// The clean-up count when a client was opened: the client exists while the
+// count has not moved on.
+class JackClientAge {
+ public:
+  JackClientAge() : cleanUps_(JackCleanUps()) {}
+  bool Freed() const { return cleanUps_ != JackCleanUps(); }
+
+ private:
+  std::uint64_t cleanUps_;
+};
+
+}  // namespace velto::platform
