@@ -73,9 +73,10 @@ inline void CountNoteOns(void*, platform::MidiInputEvent what, std::uint32_t wor
 }
 
 // A song whose first track plays a note every eighth on MIDI player 0,
-// saved at `path`. Made by the program itself while it starts (the object
-// memory exists only then), before the first project is chosen.
-inline bool WriteEighthsSong(const std::filesystem::path& path) {
+// saved at `path` after `arrange` (when given) changed it. Made by the
+// program itself while it starts (the object memory exists only then),
+// before the first project is chosen.
+inline bool WriteEighthsSong(const std::filesystem::path& path, void (*arrange)(Composition& song) = nullptr) {
   NewProject(kSongComposition);
   Project* project = CurrentProject();
   Composition* song = CurrentComposition();
@@ -96,6 +97,7 @@ inline bool WriteEighthsSong(const std::filesystem::path& path) {
   part->end = kEndless;
   song->trackPlayers[0] = OwnPlayerId;
   InsertPart(song, part, nullptr);
+  if (arrange != nullptr) arrange(*song);
   const bool saved = SaveProject(ProgramPathOf(path).c_str()) == -1;
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);

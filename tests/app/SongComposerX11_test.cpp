@@ -74,38 +74,15 @@ void CountNotesByChannel(void*, platform::MidiInputEvent what, std::uint32_t wor
   }
 }
 
-// The song the program starts with: one endless part of eighth notes on
-// the first track; the first and third tracks play on the first MIDI
-// player (channel 1), the fifth on the second (channel 2).
+// The song the program starts with: the eighths on the first track, which
+// with the third plays on the first MIDI player (channel 1); the fifth
+// plays on the second (channel 2).
 bool WriteComposerSong(const fs::path& path) {
-  NewProject(kSongComposition);
-  Project* project = CurrentProject();
-  Composition* song = CurrentComposition();
-  if (project == nullptr || song == nullptr) return false;
-  Sequence* sequence = NewSequence(project, "Eighths");
-  if (sequence == nullptr) return false;
-  sequence->length = kBar;
-  for (Ticks at = 0; at < sequence->length; at += 480) {
-    Event* note = NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, 60, 100), 240);
-    if (note == nullptr) return false;
-    InsertEvent(sequence, note, nullptr);
-  }
-  Part* part = NewPart();
-  if (part == nullptr) return false;
-  InitPart(part);
-  part->sequence = sequence;
-  part->track = 0;
-  part->start = 0;
-  part->end = kEndless;
-  InsertPart(song, part, nullptr);
-  song->trackPlayers[0] = 0;
-  song->trackPlayers[2] = 0;
-  song->trackPlayers[4] = 1;
-  const bool saved = SaveProject(test::ProgramPathOf(path).c_str()) == -1;
-  DeleteProject(project);
-  SetCurrentProjectPointer(nullptr);
-  SetLastProjectFile(nullptr);
-  return saved;
+  return test::WriteEighthsSong(path, [](Composition& song) {
+    song.trackPlayers[0] = 0;
+    song.trackPlayers[2] = 0;
+    song.trackPlayers[4] = 1;
+  });
 }
 
 // What the song held: the part count and the second part's place.
@@ -407,7 +384,9 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
   ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
   const std::int32_t device = test::FindDevice(ListMidiOutputs, ":MIDI In 8");
   ASSERT_GE(device, 0);
-  test::WriteUserSettings("MidiOutDevice1=" + std::to_string(device) + "\r\nGrafXFolder=Skins\\Default\r\n");
+  // MIDI on, whatever an earlier run in this process left in the settings.
+  test::WriteUserSettings("DisableMidi=0\r\nMidiOutDevice1=" + std::to_string(device) +
+                          "\r\nGrafXFolder=Skins\\Default\r\n");
   for (auto& count : NotesByChannel()) count.store(0);
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
