@@ -384,9 +384,7 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
   ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
   const std::int32_t device = test::FindDevice(ListMidiOutputs, ":MIDI In 8");
   ASSERT_GE(device, 0);
-  // MIDI on, whatever an earlier run in this process left in the settings.
-  test::WriteUserSettings("DisableMidi=0\r\nMidiOutDevice1=" + std::to_string(device) +
-                          "\r\nGrafXFolder=Skins\\Default\r\n");
+  test::WriteUserSettings("MidiOutDevice1=" + std::to_string(device) + "\r\nGrafXFolder=Skins\\Default\r\n");
   for (auto& count : NotesByChannel()) count.store(0);
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
