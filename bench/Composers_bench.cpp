@@ -1,21 +1,30 @@
 // The composers drawing in a full-HD window with the default skin. The Song
 // Composer on a song of 128 tracks with 10,000 one-bar parts: a full redraw
 // (goal under 8 ms) and one scroll step to the right or left with its redraw
-// (goal under 4 ms). The Loop Composer's periodic redraw while 64 tracks
-// play, when nothing but the loop bars moved (goal under 1 ms a frame).
+// (goal under 4 ms). A drag of 100 selected parts with the cross from press
+// to release, the drop and its redraw included (goal under 20 ms; the input
+// arrives at once, so nothing is spent waiting for it). The Loop Composer's
+// periodic redraw while 64 tracks play, when nothing but the loop bars
+// moved (goal under 1 ms a frame).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "BenchWorld.h"
 #include "arrange/LoopComposer.h"
 #include "arrange/SongComposer.h"
+#include "editing/CoordinateMaps.h"
 #include "editing/EditSession.h"
 #include "editing/RedrawRequests.h"
+#include "editing/MouseToolBox.h"
+#include "gui/EventQueue.h"
 #include "gui/Frame.h"
+#include "gui/Iactor.h"
 #include "gui/InputEvent.h"
+#include "gui/InputSeams.h"
 #include "gui/Region.h"
 #include "gui/Screen.h"
 #include "gui/SkinResources.h"
@@ -200,6 +209,98 @@ void BM_SongComposerScrollStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SongComposerScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The mouse as the drag loop polls it: a script of places, the button held
+// until the last one.
+struct MousePlace {
+  std::int32_t y, x;
+  std::uint16_t buttons;
+};
+std::deque<MousePlace>& MouseScript() {
+  static std::deque<MousePlace> script;
+  return script;
+}
+void PollScriptedMouse() {
+  if (MouseScript().empty()) {
+    CursorState.buttons = 0;
+    return;
+  }
+  const MousePlace place = MouseScript().front();
+  MouseScript().pop_front();
+  CursorState.y = static_cast<std::int16_t>(place.y);
+  CursorState.x = static_cast<std::int16_t>(place.x);
+  CursorState.buttons = place.buttons;
+}
+
+// Selects the parts of tracks 0..9 that start in bars 9..18: 100 parts.
+void SelectHundredParts(Composition* song) {
+  for (Part* p = song->parts; p != nullptr; p = p->Next()) {
+    if (p->track < 10 && p->start >= 8 * kBar && p->start < 18 * kBar) SelectObject(p, kSelect);
+  }
+}
+
+// The cross pressed in the first selected part, moved in 20 steps by
+// `bars` bars and `tracks` tracks, and released.
+void DragSelection(int bars, int tracks, int fromTrack, Ticks fromTime) {
+  SongComposer& w = TheSongComposer();
+  const Rect at = w.Bounds();
+  const std::int32_t half = TheEditSession().laneHeight / 2;
+  const std::int32_t y = at.top + LaneToY(fromTrack) + half;
+  const std::int32_t x = at.left + TimeToX(fromTime);
+  const std::int32_t y2 = at.top + LaneToY(fromTrack + tracks) + half;
+  const std::int32_t x2 = at.left + TimeToX(fromTime + bars * kBar);
+  constexpr int kSteps = 20;
+  for (int i = 1; i <= kSteps; ++i) {
+    MouseScript().push_back({y + (y2 - y) * i / kSteps, x + (x2 - x) * i / kSteps, kLeftButton});
+  }
+  MouseScript().push_back({y2, x2, 0});
+  CursorState.y = static_cast<std::int16_t>(y);
+  CursorState.x = static_cast<std::int16_t>(x);
+  CursorState.buttons = kLeftButton;
+  QueueMouseEvent(kLeftClick, y, x, 0, 0, 0, 0);
+  CurrentEvent = *NextQueuedEvent();
+  CurrentEvent.mouse.buttons = kLeftButton;
+  ToLocalMouse(w);
+  HandleSongComposerEvent(w);
+  RedrawSongComposerChanges();
+}
+
+void BM_SongComposerDragHundredParts(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  SongComposerScene scene(10000);
+  SongComposer& w = TheSongComposer();
+  w.tools[0] = kToolCross;
+  Composition* song = w.composition;
+  SelectHundredParts(song);
+  RedrawEditor('A');
+  w.Draw(0);
+  const InputSeams savedInput = TheInputSeams();
+  TheInputSeams().pollInput = PollScriptedMouse;
+  TheInputSeams().waitForInput = [](std::uint32_t) {};
+  // Two bars to the right and a track down, then back.
+  bool out = true;
+  for (auto _ : state) {
+    if (out) {
+      DragSelection(2, 1, 0, 8 * kBar + kBar / 2);
+    } else {
+      DragSelection(-2, -1, 1, 10 * kBar + kBar / 2);
+    }
+    out = !out;
+  }
+  TheInputSeams() = savedInput;
+  // A drag that moved nothing would time nothing: the selection must have
+  // ended where the last drag took it.
+  int selected = 0, where = 0;
+  for (const Part* p = song->parts; p != nullptr; p = p->Next()) {
+    if (!p->IsSelected()) continue;
+    ++selected;
+    where += out ? (p->track < 10 && p->start >= 8 * kBar && p->start < 18 * kBar ? 1 : 0)
+                 : (p->track >= 1 && p->track < 11 && p->start >= 10 * kBar && p->start < 20 * kBar ? 1 : 0);
+  }
+  if (selected != 100 || where != 100) return state.SkipWithError("the drag did not move the 100 parts");
+  state.SetLabel("100 parts");
+}
+BENCHMARK(BM_SongComposerDragHundredParts)->Unit(benchmark::kMillisecond);
 
 void BM_LoopComposerPlayingFrame(benchmark::State& state) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");

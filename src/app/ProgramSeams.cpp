@@ -1,6 +1,7 @@
 #include "app/ProgramSeams.h"
 #include "app/StandInReport.h"
 #include "arrange/ArrangeCommands.h"
+#include "arrange/ArrangeDialogs.h"
 #include "arrange/CompositionSwitch.h"
 #include "arrange/LoopComposer.h"
 #include "arrange/PlayRoom.h"
@@ -262,7 +263,7 @@ void InstallProgramSeams() {
        {OfferPointerWarp, SkinGraphicsForControls, ColourDialogForControls, ControllerNamesForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});
-  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {PlayRoomForRecordTake});
+  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {PlayRoomForRecordTake, DialogsForRecordTake});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});

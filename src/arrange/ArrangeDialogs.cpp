@@ -3,25 +3,35 @@
 #include <algorithm>
 
 #include "controls/FramedUpdate.h"
+#include "controls/ObjectPools.h"
 #include "editing/SequenceLength.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
 #include "realtime/Player.h"
+#include "realtime/RecordTakeSeams.h"
 #include "shell/MusicalFields.h"
 #include "shell/PositionText.h"
 
 namespace velto {
 
-bool AskPosition(const char* title, Ticks& position) {
-  std::int32_t value = std::max(position, 0);
+namespace {
+
+bool AskTicks(const char* title, Ticks& ticks, char kind) {
+  std::int32_t value = std::max(ticks, LeastPosition(kind));
   FramedUpdate dialog;
-  InitPositionField(*AddUpdater(dialog), nullptr, &value, kSongPosition);
+  InitPositionField(*AddUpdater(dialog), nullptr, &value, kind);
   RunFramedUpdate(dialog, -1, -1, title);
   if (dialog.resultByte != kFramedUpdateOk) return false;
-  position = value;
+  ticks = value;
   return true;
 }
+
+}  // namespace
+
+bool AskPosition(const char* title, Ticks& position) { return AskTicks(title, position, kSongPosition); }
+
+bool AskLength(const char* title, Ticks& length) { return AskTicks(title, length, kLength); }
 
 bool EditSequenceLengthAt(Sequence* sequence, std::int32_t y, std::int32_t x) {
   std::int32_t length = sequence->length;
@@ -42,6 +52,13 @@ bool AskSignedByteAt(std::int8_t& value, std::int32_t range, std::int32_t y, std
   if (dialog.resultByte != kFramedUpdateOk) return false;
   value = edited;
   return true;
+}
+
+void DialogsForRecordTake(RecordTakeSeams& seams) {
+  // The dialog makes the sequence in the current project, which is the one
+  // the take belongs to.
+  seams.newSequence = [](Project*) { return NewSequenceDialog(nullptr, 0); };
+  seams.askLength = [](Sequence*, Ticks* length) { return AskLength("New Length ...", *length); };
 }
 
 Ticks PositionInComposition() {

@@ -6,10 +6,14 @@
 
 namespace velto {
 
+struct RecordTakeSeams;
 struct Sequence;
 
 // A dialog of one song position field (bar.beat.tick); false on Cancel.
 bool AskPosition(const char* title, Ticks& position);
+// A dialog of one length field (bars from 0, at least one tick); false on
+// Cancel.
+bool AskLength(const char* title, Ticks& length);
 // A bare one-field pop-up of the sequence's length at (y, x) on the screen;
 // a changed length takes its undo snapshot and goes to ChangeSequenceLength,
 // which asks how. True when the length changed.
@@ -20,5 +24,9 @@ bool AskSignedByteAt(std::int8_t& value, std::int32_t range, std::int32_t y, std
 // The position inside the current composition the player's copies for the
 // GUI show (song position less play offset).
 Ticks PositionInComposition();
+
+// A recording's dialogs: "New Sequence" for a take that goes into a new
+// part, and "New Length ..." when the take is longer than its sequence.
+void DialogsForRecordTake(RecordTakeSeams& seams);
 
 }  // namespace velto

@@ -140,6 +140,11 @@ void Canvas::DrawLine(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::in
     if (!invert && clipped->y1 == clipped->y2 && clipped->x1 < clipped->x2) {
       FillPixels(PixelAddress(clipped->y1, clipped->x1), clipped->x2 - clipped->x1, bytes,
                  value);
+    } else if (!invert && clipped->x1 == clipped->x2 && clipped->y1 < clipped->y2) {
+      // A clipped vertical run goes down from y1 up to y2, as the walk would.
+      for (std::int32_t y = clipped->y1; y < clipped->y2; ++y) {
+        FillPixels(PixelAddress(y, clipped->x1), 1, bytes, value);
+      }
     } else {
       WalkLine(*clipped, box, [&](std::int32_t y, std::int32_t x) {
         StoreRawPixel(y, x, invert ? InvertedPixel(type_, RawPixel(y, x)) : value);

@@ -68,6 +68,55 @@ void TileUnderText(Canvas& canvas, const Box& box, ColourWord back) {
   }
 }
 
+// Ink of merged text over what the canvas already shows. Full ink is the
+// text colour whatever lies under it; a partial shade over a pixel value is
+// remembered, since text mostly lies on few colours. The pixels are the
+// same as blending each one anew.
+class MergedInk {
+ public:
+  // The ink of `fore` on `canvas`; remembered blends of another colour or
+  // pixel type are forgotten.
+  void Use(const Canvas& canvas, ColourWord fore) {
+    canvas_ = &canvas;
+    if (fore_ == fore && type_ == canvas.Type()) return;
+    fore_ = fore;
+    type_ = canvas.Type();
+    full_ = canvas.PixelOf(BlendColour(fore, fore, 0, 255));
+    entries_.fill(Entry{});
+  }
+
+  std::uint32_t Over(std::uint32_t present, std::uint8_t shade) {
+    if (shade == 0) return full_;
+    Entry& entry = entries_[Slot(present, shade)];
+    if (entry.shade != shade || entry.present != present) {
+      entry = {present, shade, canvas_->PixelOf(BlendColour(*fore_, canvas_->ColourOf(present), shade, 255))};
+    }
+    return entry.pixel;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 1024;
+  struct Entry {
+    std::uint32_t present = 0;
+    std::int32_t shade = -1;  // none yet
+    std::uint32_t pixel = 0;
+  };
+  static std::size_t Slot(std::uint32_t present, std::uint8_t shade) {
+    return ((present * 2654435761u) ^ (shade * 40503u)) % kSlots;
+  }
+
+  const Canvas* canvas_ = nullptr;
+  std::optional<ColourWord> fore_;
+  std::optional<PixelType> type_;
+  std::uint32_t full_ = 0;
+  std::array<Entry, kSlots> entries_{};
+};
+
+MergedInk& Ink() {
+  static MergedInk ink;
+  return ink;
+}
+
 // One text box drawn in one band.
 class TextPainter {
  public:
@@ -81,6 +130,8 @@ class TextPainter {
     if (textured) TileUnderText(canvas_, clip, pen.back);
     const std::array<std::uint32_t, kShadeCount>* shades =
         merged ? nullptr : &Shades().PixelsFor(canvas_, pen.fore, pen.back);
+    MergedInk& ink = Ink();
+    if (merged) ink.Use(canvas_, pen.fore);
 
     std::int32_t cx = area_.left;
     for (const char* c = text_; *c != '\0' && cx < clip.right; ++c) {
@@ -90,12 +141,23 @@ class TextPainter {
       const std::int32_t to = std::min(cx + width, clip.right);
       for (std::int32_t y = clip.top; y < clip.bottom && from < to; ++y) {
         const std::uint8_t* glyph = GlyphRow(y) + font_.xOffsets[code] + (from - cx);
+        if (canvas_.BitsPerPixel() == 32) {
+          // The common screen: the row's pixels written in place.
+          auto* pixel = reinterpret_cast<AliasedU32*>(canvas_.PixelAddress(y, from));
+          for (std::int32_t x = from; x < to; ++x, ++glyph, ++pixel) {
+            if (shades != nullptr) {
+              *pixel = (*shades)[*glyph >> 4];
+            } else if (*glyph != kBackground) {
+              *pixel = ink.Over(*pixel, *glyph);
+            }
+          }
+          continue;
+        }
         for (std::int32_t x = from; x < to; ++x, ++glyph) {
           if (shades != nullptr) {
             canvas_.StoreRawPixel(y, x, (*shades)[*glyph >> 4]);
           } else if (*glyph != kBackground) {
-            const ColourWord present = canvas_.ColourAt(y, x);
-            canvas_.StoreRawPixel(y, x, canvas_.PixelOf(BlendColour(pen.fore, present, *glyph, 255)));
+            canvas_.StoreRawPixel(y, x, ink.Over(canvas_.RawPixel(y, x), *glyph));
           }
         }
       }

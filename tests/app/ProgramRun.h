@@ -48,11 +48,14 @@ inline void CopyDefaultSkin(const std::filesystem::path& home) {
 }
 
 // Settings of a user past the first session and the legal text, without a
-// log and without audio: the notes go out by MIDI.
+// log and without audio: the notes go out by MIDI (switched on here, since
+// a setting the file leaves out keeps what an earlier run in the process
+// read; `more` comes later and wins).
 inline void WriteUserSettings(const std::string& more) {
   std::filesystem::create_directories(UserSettingsFolder());
   WriteFileText(UserSettingsFolder() / "Velto.Set",
-                "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n" + more);
+                "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n"
+                "DisableMidi=0\r\n" + more);
 }
 
 inline int RunProgramWith(const std::filesystem::path& project) {
@@ -73,9 +76,10 @@ inline void CountNoteOns(void*, platform::MidiInputEvent what, std::uint32_t wor
 }
 
 // A song whose first track plays a note every eighth on MIDI player 0,
-// saved at `path`. Made by the program itself while it starts (the object
-// memory exists only then), before the first project is chosen.
-inline bool WriteEighthsSong(const std::filesystem::path& path) {
+// saved at `path` after `arrange` (when given) changed it. Made by the
+// program itself while it starts (the object memory exists only then),
+// before the first project is chosen.
+inline bool WriteEighthsSong(const std::filesystem::path& path, void (*arrange)(Composition& song) = nullptr) {
   NewProject(kSongComposition);
   Project* project = CurrentProject();
   Composition* song = CurrentComposition();
@@ -96,6 +100,7 @@ inline bool WriteEighthsSong(const std::filesystem::path& path) {
   part->end = kEndless;
   song->trackPlayers[0] = OwnPlayerId;
   InsertPart(song, part, nullptr);
+  if (arrange != nullptr) arrange(*song);
   const bool saved = SaveProject(ProgramPathOf(path).c_str()) == -1;
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);

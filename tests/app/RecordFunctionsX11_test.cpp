@@ -15,6 +15,7 @@
 
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
+#include "controls/FramedUpdate.h"
 #include "editing/RecordFunctionWindow.h"
 #include "gui/Frame.h"
 #include "kernel/MessageBox.h"
@@ -106,11 +107,12 @@ class RecordingUser final : public test::PacedUser<Step> {
   test::XHand hand_;
 };
 
-enum class QuantizeStep { WaitForScreen, SwitchOn, WaitForSwitch, StartRecording, Play, StopRecording, WaitForTake,
-                          Quit, Done };
+enum class QuantizeStep { WaitForScreen, SwitchOn, WaitForSwitch, StartRecording, Play, StopRecording,
+                          NameSequence, WaitForTake, Quit, Done };
 
 // Switches Auto-Quantize on at the panel and records one note through the
-// program's own record switch; the note is played 130 ticks into the take.
+// program's own record switch; the note is played 130 ticks into the take,
+// which goes into a new part whose sequence the "New Sequence" dialog makes.
 class QuantizingUser final : public test::PacedUser<QuantizeStep> {
  public:
   static constexpr Ticks kPlayedAt = 130;
@@ -119,6 +121,7 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
       : PacedUser(QuantizeStep::WaitForScreen, QuantizeStep::Quit, QuantizeStep::Done), hand_(display) {}
 
   bool switchShownOn = false;
+  bool askedForSequence = false;
   Ticks expected = -1;  // where the grid puts the played note
   Ticks recordedAt = -1;
   std::int32_t keptShift = 0;
@@ -162,8 +165,17 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
       case QuantizeStep::StopRecording:
         if (Waited(now) < 800) break;  // not a double click with the one that started it
         hand_.ClickPanel(kPanelRecord);
+        Advance(QuantizeStep::NameSequence, now);
+        break;
+      case QuantizeStep::NameSequence: {
+        const auto* dialog = dynamic_cast<const FramedUpdate*>(AsFrame(TopLevelList));
+        if (dialog == nullptr || Waited(now) < 300) break;
+        askedForSequence = true;
+        hand_.Picture("RecordFunctions-NewSequence");
+        hand_.ClickButton(*dialog, kOkButtonCode);
         Advance(QuantizeStep::WaitForTake, now);
         break;
+      }
       case QuantizeStep::WaitForTake: {
         seen = std::string(IsRecording() ? "recording" : "stopped") + ", parts " + std::to_string(PartCount()) +
                " (" + std::to_string(parts_) + "), box: " + LastShownBox().text;
@@ -239,6 +251,7 @@ TEST_F(RecordFunctionsOnX11, AutoQuantizeAtThePanelPutsARecordedNoteOnTheGrid) {
   SetRecordQuantise(false);
   EXPECT_EQ(user.step, QuantizeStep::Done) << user.seen;
   EXPECT_TRUE(user.switchShownOn) << "the panel shows the switch on";
+  EXPECT_TRUE(user.askedForSequence) << "the new part's sequence comes from the New Sequence dialog";
   ASSERT_NE(user.expected, QuantizingUser::kPlayedAt) << "the grid must move the note for this test to mean anything";
   EXPECT_EQ(user.recordedAt, user.expected) << "the recorded note lies on the grid; " << user.seen;
   EXPECT_EQ(user.keptShift, QuantizingUser::kPlayedAt - user.expected) << "Undo Quantize can take it back";

@@ -3,10 +3,16 @@
 // Structure Frame's Composer button, clicks the part to make it current,
 // takes the pencil from the Mouse Tool Box and draws, with Control held, a
 // part on the third track from bar 3 to bar 5 that plays the same sequence,
-// drags it with the cross to the fifth track and undoes the move.
+// drags it with the cross to the fifth track, plays the song through the
+// control panel while a second JACK client counts the notes of both parts
+// (the fifth track plays on the second MIDI channel, the first on the
+// first), stops, undoes the move and saves. The program then starts again
+// on the saved song, which holds the arrangement the user last saw.
 // Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +21,7 @@
 
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
+#include "StepUser.h"
 #include "app/ProgramSeams.h"
 #include "arrange/SongComposer.h"
 #include "editing/CoordinateMaps.h"
@@ -28,6 +35,10 @@
 #include "kernel/Path.h"
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
+#include "platform/MidiPorts.h"
+#include "realtime/JackServer.h"
+#include "realtime/MidiFake.h"
+#include "realtime/Player.h"
 #include "shell/ControlPanel.h"
 #include "shell/MainFrames.h"
 #include "shell/Skins.h"
@@ -43,9 +54,63 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr std::uint32_t kPatienceMs = 30000;
-
 using Hand = test::XView;
+
+constexpr std::uint32_t kPatienceMs = 30000;
+constexpr std::uint32_t kClickAgainMs = 4000;
+constexpr int kPeerSlot = 7;
+constexpr Ticks kBar = 3840;
+
+// The note-ons the second JACK client received, by MIDI channel (written on
+// JACK's thread).
+std::array<std::atomic<int>, 16>& NotesByChannel() {
+  static std::array<std::atomic<int>, 16> counts{};
+  return counts;
+}
+void CountNotesByChannel(void*, platform::MidiInputEvent what, std::uint32_t word, platform::MidiLongBuffer*) {
+  if (what != platform::MidiInputEvent::Short) return;
+  if ((MidiWordByte(word, 0) & 0xF0) == 0x90 && MidiWordByte(word, 2) != 0) {
+    NotesByChannel()[MidiWordByte(word, 0) & 0x0F].fetch_add(1);
+  }
+}
+
+// The song the program starts with: the eighths on the first track, which
+// with the third plays on the first MIDI player (channel 1); the fifth
+// plays on the second (channel 2).
+bool WriteComposerSong(const fs::path& path) {
+  return test::WriteEighthsSong(path, [](Composition& song) {
+    song.trackPlayers[0] = 0;
+    song.trackPlayers[2] = 0;
+    song.trackPlayers[4] = 1;
+  });
+}
+
+// What the song held: the part count and the second part's place.
+struct Arrangement {
+  int parts = 0;
+  int track = -1;
+  Ticks start = -1, end = -1;
+  bool sameSequence = false;
+};
+Arrangement ArrangementNow() {
+  Arrangement a;
+  const Composition* c = CurrentComposition();
+  if (c == nullptr || c->parts == nullptr) return a;
+  for (const Part* p = c->parts; p != nullptr; p = p->Next()) ++a.parts;
+  if (const Part* second = c->parts->Next(); second != nullptr) {
+    a.track = second->track;
+    a.start = second->start;
+    a.end = second->end;
+    a.sameSequence = second->sequence == c->parts->sequence;
+  }
+  return a;
+}
+
+void ClickPanel(const Hand& hand, int element) {
+  const Rect panel = TheControlPanel().Bounds();
+  const Rect r = ControlPanelElementRect(element);
+  hand.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
+}
 
 using test::SavePicture;
 
@@ -61,11 +126,14 @@ Point LanePoint(int track, Ticks at) {
 class ComposerUser final {
  public:
   enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForCurrent, WaitForPencil, PressAt, DragTo,
-              Release, WaitForPart, WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, WaitForUndo, Quit,
-              Done };
+              Release, WaitForPart, WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, StartPlaying,
+              Playing, Stopping, WaitForUndo, Quit, Done };
   bool moved = false;
+  bool played = false;
   bool undone = false;
-  explicit ComposerUser(const Hand& hand) : hand_(hand) {}
+  bool saved = false;
+  Arrangement savedArrangement;
+  ComposerUser(const Hand& hand, fs::path song) : hand_(hand), song_(std::move(song)) {}
   Step step = WaitForScreen;
   bool gaveUp = false;
   int stuckAt = -1;
@@ -177,17 +245,49 @@ class ComposerUser final {
         if (SecondTrack() != 4 || now - since_ < 500) break;
         moved = true;
         SavePictureOfScreen("SongComposer-Moved");
+        Advance(StartPlaying, now);
+        break;
+      }
+      case StartPlaying:
+        ClickPanel(hand_, kPanelPlay);
+        Advance(Playing, now);
+        break;
+      case Playing:
+        if (!IsPlaying()) {
+          if (now - since_ > kClickAgainMs) Advance(StartPlaying, now);
+          break;
+        }
+        // The first part from bar 1, the moved one from bar 3.
+        if (NotesByChannel()[0].load() < 4 || NotesByChannel()[1].load() < 4) break;
+        played = true;
+        SavePictureOfScreen("SongComposer-Playing");
+        ClickPanel(hand_, kPanelPlay);
+        Advance(Stopping, now);
+        break;
+      case Stopping:
+        if (IsPlaying()) {
+          if (now - since_ > kClickAgainMs) Advance(Playing, now);
+          break;
+        }
         DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
-      }
-      case WaitForUndo:
+      case WaitForUndo: {
         if (SecondTrack() != 2 || now - since_ < 300) break;
         undone = true;
+        std::error_code error;
+        const auto before = fs::last_write_time(song_, error);
+        ClearScriptedAnswers();
+        ScriptAnswers({0});  // "... already exists => Overwrite ?" -> Yes
+        DoUserFunc(MakeCode("YSSP"));  // Save Project, as the Project menu runs it
+        saved = fs::last_write_time(song_, error) != before;
+        savedArrangement = ArrangementNow();
         Advance(Quit, now);
         break;
+      }
       case Quit:
         step = Done;
+        ClearScriptedAnswers();
         ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
         DoUserFunc(MakeCode("YSQT"));
         break;
@@ -217,25 +317,50 @@ class ComposerUser final {
   }
 
   const Hand& hand_;
+  const fs::path song_;
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
 };
+
+// After the restart: looks at the song once the screen is up, and quits.
+enum class RestartStep { WaitForScreen, Quit, Done };
+class RestartUser final : public test::StepUser<RestartStep> {
+ public:
+  RestartUser() : StepUser(RestartStep::Quit, RestartStep::Done) {}
+  Arrangement found;
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case RestartStep::WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        found = ArrangementNow();
+        Advance(RestartStep::Quit, now);
+        break;
+      case RestartStep::Quit:
+        step = RestartStep::Done;
+        ClearScriptedAnswers();
+        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
+        DoUserFunc(MakeCode("YSQT"));
+        break;
+      default: break;
+    }
+  }
+};
+
+RestartUser*& TheRestartUser() {
+  static RestartUser* user = nullptr;
+  return user;
+}
 
 ComposerUser*& TheUser() {
   static ComposerUser* user = nullptr;
   return user;
 }
 
-// What the song held when the user quit.
-struct Drawn {
-  int parts = 0;
-  int track = -1;
-  Ticks start = -1, end = -1;
-  bool sameSequence = false;
-};
-Drawn& TheDrawn() {
-  static Drawn drawn;
+Arrangement& TheDrawn() {
+  static Arrangement drawn;
   return drawn;
 }
 
@@ -243,54 +368,82 @@ Drawn& TheDrawn() {
 
 class SongComposerOnX11 : public test::ProgramOnX11 {};
 
-TEST_F(SongComposerOnX11, TheComposerOpensFromItsFrameButtonAndThePencilDrawsAPart) {
+TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+
+  test::JackServer jack;
+  ASSERT_TRUE(jack.Up()) << jack.Log();
+  platform::MidiSystem& host = platform::HostMidiSystem();
+  ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, CountNotesByChannel, nullptr, false),
+            platform::kMidiOk);
+  ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
+  const std::int32_t device = test::FindDevice(ListMidiOutputs, ":MIDI In 8");
+  ASSERT_GE(device, 0);
+  test::WriteUserSettings("MidiOutDevice1=" + std::to_string(device) + "\r\nGrafXFolder=Skins\\Default\r\n");
+  for (auto& count : NotesByChannel()) count.store(0);
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   fs::create_directories(songs);
   static fs::path song;
   song = songs / "Composed.Vlt";
-  ComposerUser user(hand);
+  ComposerUser user(hand, song);
   TheUser() = &user;
   TheDrawn() = {};
   SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+    return phase != kPhaseHot || WriteComposerSong(song) ? -1 : 0;
   }, nullptr);
   static void (*programPump)() = nullptr;
   programPump = TheInputSeams().pumpMessages;
   TheInputSeams().pumpMessages = [] {
     programPump();
+    if (TheRestartUser() != nullptr) TheRestartUser()->Look();
     if (TheUser() == nullptr) return;
     TheUser()->Look();
-    // Read the song while the program still holds it.
-    if (const Composition* c = CurrentComposition(); c != nullptr && c->parts != nullptr) {
-      Drawn& d = TheDrawn();
-      d.parts = 0;
-      for (const Part* p = c->parts; p != nullptr; p = p->Next()) ++d.parts;
-      if (const Part* second = c->parts->Next(); second != nullptr && d.track == -1) {
-        d = {d.parts, second->track, second->start, second->end, second->sequence == c->parts->sequence};
-      }
-    }
+    // The drawn part as it first appeared, read while the program holds it.
+    if (const Arrangement now = ArrangementNow(); now.parts == 2 && TheDrawn().parts == 0) TheDrawn() = now;
   };
-  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
   EXPECT_EQ(test::RunProgramWith(song), 0);
   TheUser() = nullptr;
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ", notes " << NotesByChannel()[0].load() << "/"
+                            << NotesByChannel()[1].load();
   EXPECT_EQ(user.step, ComposerUser::Done);
-  const Drawn& drawn = TheDrawn();
+  const Arrangement& drawn = TheDrawn();
   EXPECT_EQ(drawn.parts, 2);
   EXPECT_EQ(drawn.track, 2);
-  EXPECT_EQ(drawn.start, 2 * 3840);
-  EXPECT_EQ(drawn.end, 4 * 3840);
+  EXPECT_EQ(drawn.start, 2 * kBar);
+  EXPECT_EQ(drawn.end, 4 * kBar);
   EXPECT_TRUE(drawn.sameSequence) << "Control draws a part of the current part's sequence";
   EXPECT_TRUE(user.moved) << "the cross drags the part to the fifth track";
+  EXPECT_TRUE(user.played) << "both parts play: " << NotesByChannel()[0].load() << " notes on channel 1, "
+                           << NotesByChannel()[1].load() << " on channel 2";
   EXPECT_TRUE(user.undone) << "Undo puts it back";
+  EXPECT_TRUE(user.saved) << "Save Project writes the song";
+
+  // The program starts again on the saved song.
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC) -> std::int32_t { return -1; }, nullptr);
+  RestartUser again;
+  TheRestartUser() = &again;
+  ClearScriptedAnswers();
+  ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
+  EXPECT_EQ(test::RunProgramWith(song), 0);
+  TheRestartUser() = nullptr;
+  host.CloseInput(kPeerSlot);
+  EXPECT_FALSE(again.gaveUp);
+  const Arrangement& found = again.found;
+  const Arrangement& saved = user.savedArrangement;
+  EXPECT_EQ(found.parts, saved.parts);
+  EXPECT_EQ(found.track, saved.track);
+  EXPECT_EQ(found.start, saved.start);
+  EXPECT_EQ(found.end, saved.end);
+  EXPECT_EQ(found.sameSequence, saved.sameSequence);
+  EXPECT_EQ(found.parts, 2);
+  EXPECT_EQ(found.track, 2) << "the undone move stays undone";
 #endif
 }
 

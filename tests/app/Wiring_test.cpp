@@ -196,7 +196,6 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings), SlotOf(&ControlSeams::copyText),
                    SlotOf(&ControlSeams::pasteText));
   EXPECT_STAND_INS(RecordTake, SlotOf(&RecordTakeSeams::structureSnap), SlotOf(&RecordTakeSeams::forgetAutomation),
-                   SlotOf(&RecordTakeSeams::newSequence), SlotOf(&RecordTakeSeams::askLength),
                    SlotOf(&RecordTakeSeams::changeLength), SlotOf(&RecordTakeSeams::snapshotSequence),
                    SlotOf(&RecordTakeSeams::progress));
   EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));

@@ -1,0 +1,72 @@
+// The dialogs a recording asks with in the running program: "New Sequence"
+// makes the sequence of a take that goes into a new part, "New Length ..."
+// gives the length typed for a take longer than its sequence, and Cancel
+// gives neither.
+#include "arrange/ArrangeDialogs.h"
+#include "model/Sequence.h"
+#include "realtime/RecordTakeSeams.h"
+#include "shell/PlayerWindowsTestSupport.h"
+
+namespace velto::test {
+namespace {
+
+class RecordTakeDialogsTest : public PlayerWindowsTest {
+ protected:
+  void SetUp() override {
+    PlayerWindowsTest::SetUp();
+    DialogsForRecordTake(seams_);
+  }
+  // The next dialog's first field gets `value` (when not negative) and
+  // its OK or Cancel button is clicked.
+  static void AnswerNextDialog(bool ok, std::int32_t value = -1) {
+    Idle().push_back([ok, value] {
+      Frame* frame = ReadyFrontFrame();
+      if (frame == nullptr) return;
+      if (value >= 0) SetUpdaterValue(*FindInside<Updater>(frame, [](Updater&) { return true; }), value);
+      UpdateScreen();
+      QueueClickOn(*ButtonWithCode(frame, ok ? kOkButtonCode : kCancelButtonCode));
+    });
+  }
+  int SequenceCount() const {
+    int count = 0;
+    for (const Sequence* s = project_->sequences; s != nullptr; s = s->Next()) ++count;
+    return count;
+  }
+  RecordTakeSeams seams_{};
+};
+
+TEST_F(RecordTakeDialogsTest, NewSequenceMakesOneInTheProjectOnlyAfterOk) {
+  ASSERT_NE(seams_.newSequence, nullptr);
+  const int before = SequenceCount();
+  AnswerNextDialog(false);
+  EXPECT_EQ(seams_.newSequence(project_), nullptr);
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(SequenceCount(), before);
+  AnswerNextDialog(true);
+  const Sequence* made = seams_.newSequence(project_);
+  EXPECT_TRUE(Idle().empty());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->owner, project_);
+  EXPECT_EQ(SequenceCount(), before + 1);
+}
+
+TEST_F(RecordTakeDialogsTest, NewLengthGivesTheTypedLengthAndCancelKeepsTheProposal) {
+  ASSERT_NE(seams_.askLength, nullptr);
+  Sequence* sequence = NewSequence(project_, "Take");
+  const struct {
+    bool ok;
+    std::int32_t typed;
+    bool answer;
+    Ticks length;
+  } cases[] = {{true, 7680, true, 7680}, {true, -1, true, 3840}, {false, 960, false, 3840}};
+  for (const auto& c : cases) {
+    Ticks length = 3840;
+    AnswerNextDialog(c.ok, c.typed);
+    EXPECT_EQ(seams_.askLength(sequence, &length), c.answer) << c.typed;
+    EXPECT_TRUE(Idle().empty());
+    EXPECT_EQ(length, c.length) << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace velto::test
