@@ -88,10 +88,13 @@ inline void QuitWithoutSave() {
   DoUserFunc(MakeCode("YSQT"));
 }
 
+// The song of eighths, unchanged: the usual song of a whole-program run.
+inline bool WriteEighths(const std::filesystem::path& path) { return WriteEighthsSong(path); }
+
 // `writeSong` makes the project `song` while the program starts (the object
 // memory exists only then), before the first project is chosen.
 inline void WriteSongAtStart(const std::filesystem::path& song,
-                             bool (*writeSong)(const std::filesystem::path&) = WriteEighthsSong) {
+                             bool (*writeSong)(const std::filesystem::path&) = WriteEighths) {
   std::filesystem::create_directories(song.parent_path());
   static std::filesystem::path project;
   static bool (*write)(const std::filesystem::path&) = nullptr;
@@ -123,7 +126,7 @@ int RunProgramLookedAt(User& user, const std::filesystem::path& project) {
 // The two together with the default skin: the usual whole-program run.
 template <class User>
 int RunProgramWithUser(User& user, const std::filesystem::path& song,
-                       bool (*writeSong)(const std::filesystem::path&) = WriteEighthsSong) {
+                       bool (*writeSong)(const std::filesystem::path&) = WriteEighths) {
   WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
   WriteSongAtStart(song, writeSong);
   return RunProgramLookedAt(user, song);

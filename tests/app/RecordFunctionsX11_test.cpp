@@ -217,7 +217,7 @@ class RecordFunctionsOnX11 : public test::ProgramOnX11 {
   template <class User>
   void RunWithUser(User& user, const char* songName) {
     const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / songName;
-    EXPECT_EQ(test::RunProgramWithUser(user, song, test::WriteEighthsSong), 0);
+    EXPECT_EQ(test::RunProgramWithUser(user, song), 0);
     EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);
   }
 #endif

@@ -21,7 +21,7 @@
 
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "StepUser.h"
+#include "PacedUser.h"
 #include "app/ProgramSeams.h"
 #include "arrange/SongComposer.h"
 #include "editing/CoordinateMaps.h"
@@ -325,9 +325,9 @@ class ComposerUser final {
 
 // After the restart: looks at the song once the screen is up, and quits.
 enum class RestartStep { WaitForScreen, Quit, Done };
-class RestartUser final : public test::StepUser<RestartStep> {
+class RestartUser final : public test::PacedUser<RestartStep> {
  public:
-  RestartUser() : StepUser(RestartStep::Quit, RestartStep::Done) {}
+  RestartUser() : PacedUser(RestartStep::WaitForScreen, RestartStep::Quit, RestartStep::Done) {}
   Arrangement found;
 
  private:

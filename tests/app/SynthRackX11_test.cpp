@@ -157,7 +157,7 @@ TEST_F(SynthRackOnX11, TheRackOpensFromTheSoundFrameAndTakesAnInstrumentFromItsL
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   RackUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWithUser(user, songs / "Rack.Vlt", test::WriteEighthsSong), 0);
+  EXPECT_EQ(test::RunProgramWithUser(user, songs / "Rack.Vlt"), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, Done);
   EXPECT_TRUE(user.rackOpened) << "the Synths button opens the rack";
