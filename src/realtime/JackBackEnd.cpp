@@ -296,7 +296,12 @@ std::int32_t StopJackOutput(AudioDevice& device) {
 }
 
 std::int32_t CloseJackOutput(AudioDevice& device) {
-  State().client.Close();
+  JackState& state = State();
+  state.client.Close();
+  // A closed output has no server left to lose: what is told about a gone
+  // server belongs to the output that had it.
+  state.serverGone.store(false);
+  state.goneReported.store(false);
   device.state.store(0);
   return -1;
 }
