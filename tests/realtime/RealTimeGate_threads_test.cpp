@@ -51,16 +51,21 @@ TEST(RealTimeGateTest, TheHolderAndThePassesNeverTouchTheDataTogether) {
       std::this_thread::yield();
     }
   });
-  for (int round = 0; round < 2000 || passes.load() < 100; ++round) {
+  // Each round the holder changes the data under its hold, then lets at
+  // least one pass in before it holds again, so the two interleave however
+  // busy the machine is.
+  constexpr int kRounds = 200;
+  for (int round = 0; round < kRounds; ++round) {
     gate.Hold();
     shared += 1000;
     gate.Release();
-    if (round > 1'000'000) break;
+    const int seen = passes.load();
+    while (passes.load() == seen) std::this_thread::yield();
   }
   done.store(true);
   realTime.join();
-  EXPECT_GE(passes.load(), 100);
-  EXPECT_GE(shared, 2000 * 1000 + passes.load());
+  EXPECT_GE(passes.load(), kRounds);
+  EXPECT_EQ(shared, kRounds * 1000 + passes.load());
 }
 
 }  // namespace
