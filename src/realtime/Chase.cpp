@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "kernel/Message.h"
@@ -37,7 +38,10 @@ struct ChaseRecord {
   std::uint32_t length;
 };
 
-// The table lives in one handle of the largest free block for one chase.
+// The table lives in one handle for one chase, sized by the events that
+// could fill it. It never takes the whole free top: the engine keeps
+// allocating from the top meanwhile, and a block of its above a huge table
+// would leave the heap's top near its end once the table goes.
 struct ChaseTable {
   Handle handle = nullptr;
   std::int32_t count = 0;
@@ -87,10 +91,28 @@ void Collect(const Event& event, Ticks time, PlayerId destination, void* context
   records[table.count++] = {time, destination, event.type, event.data, event.length};
 }
 
+void CountCollected(const Event& event, Ticks, PlayerId, void* context) {
+  if (Collected(event.type)) ++*static_cast<std::int64_t*>(context);
+}
+
+// Room for every event that could be chased, or, when that much is not
+// free, the largest block there is (the table then may overflow).
+Handle NewChaseHandle(std::int64_t events) {
+  ObjectMemory& memory = TheObjectMemory();
+  const std::int64_t bytes = events * static_cast<std::int64_t>(sizeof(ChaseRecord));
+  if (bytes <= std::numeric_limits<std::uint32_t>::max() / 2) {
+    if (Handle handle = memory.NewHandle(bytes)) return handle;
+  }
+  return memory.NewHandle(kLargestBlock);
+}
+
 void SendChasedStates(EventSource source) {
   ObjectMemory& memory = TheObjectMemory();
+  std::int64_t events = 0;
+  ForEachEventBefore(CountCollected, &events);
+  if (events == 0) return;
   ChaseTable table;
-  table.handle = memory.NewHandle(kLargestBlock);
+  table.handle = NewChaseHandle(events);
   if (table.handle == nullptr) {
     BriefMessage("Couldn't complete chase cause out of memory");
     return;

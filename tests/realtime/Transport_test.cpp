@@ -104,6 +104,27 @@ TEST_F(TransportTest, TheChaseLeavesMutedPartsAndSilentTracksOut) {
   EXPECT_EQ(SentTexts(), std::vector<std::string>{"B0 07 0A"});
 }
 
+// The engine refills its pools from the heap's top while a chase runs; the
+// chase's table must not leave the top near the heap's end once it goes.
+TEST_F(TransportTest, AnEngineAllocationDuringTheChaseLeavesTheHeapTopLow) {
+  Sequence* sequence = SongTrack(kEndless);
+  for (Ticks at = 0; at < 960; at += 96) {
+    InsertEvent(sequence, NewEventWith(kControllerEvent, 0, at, MidiWord(0xB0, 7, 10), 0), nullptr);
+  }
+  static Event* engineEvent = nullptr;
+  engineEvent = nullptr;
+  TheEngineSeams().midi.sendShortMidi = [](std::int32_t port, std::uint32_t word) {
+    Sent().push_back({port, word});
+    if (engineEvent == nullptr) engineEvent = NewModelObject<Event>(kEventCode, kCallerRealTime);
+  };
+  LocateTo(1920);
+  ASSERT_NE(engineEvent, nullptr);
+  EXPECT_EQ(SentTexts(), std::vector<std::string>{"B0 07 0A"});
+  const HeapStatistics heap = TheObjectMemory().Statistics();
+  EXPECT_GT(heap.topFree, heap.total / 2) << "live " << heap.live << " free " << heap.free;
+  FreeModelObject(engineEvent);
+}
+
 TEST_F(TransportTest, InitialEventsAreSentFirstUnlessTheirPartIsMuted) {
   Composition* song = MakeComposition(kSongComposition, "Song");
   InsertEvent(&song->initialEvents, NewEventWith(kProgramChangeEvent, 0, 0, MidiWord(0xC0, 3, 0), 0), nullptr);
