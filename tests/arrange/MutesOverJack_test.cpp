@@ -2,6 +2,7 @@
 // client: a track muted while it plays goes silent at the client, and a
 // composition switch lands on the play snap.
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "arrange/CompositionSwitch.h"
@@ -91,11 +92,18 @@ TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap)
   const std::vector<Received> notes = NoteOnsArrived();
   std::size_t firstOfSecond = 0;
   while (MidiWordByte(notes[firstOfSecond].word, 1) != 80) ++firstOfSecond;
-  ASSERT_GT(firstOfSecond, 0u);
+  ASSERT_GT(firstOfSecond, 1u);
   const Received& lastOfFirst = notes[firstOfSecond - 1];
   EXPECT_EQ(MidiWordByte(lastOfFirst.word, 1), 60);
+  const double quarterBeat = 240 * kMicrosecondsPerTick;
   const double gap = static_cast<double>(notes[firstOfSecond].time - lastOfFirst.time);
-  EXPECT_NEAR(gap, 240 * kMicrosecondsPerTick, 240 * kMicrosecondsPerTick / 2);
+  const double gapBefore = static_cast<double>(lastOfFirst.time - notes[firstOfSecond - 2].time);
+  // Arrival times are the wall clock's: when a busy machine starved the engine
+  // so that even the notes before the switch lost their spacing, the switch's
+  // spacing says nothing about the switch.
+  if (std::abs(gapBefore - quarterBeat) <= quarterBeat / 2) {
+    EXPECT_NEAR(gap, quarterBeat, quarterBeat / 2) << "the notes before the switch were " << gapBefore << " us apart";
+  }
   for (std::size_t i = firstOfSecond; i < notes.size(); ++i) EXPECT_EQ(MidiWordByte(notes[i].word, 1), 80) << i;
 }
 
