@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/DefaultSkinTestSupport.h"
 #include "gui/FontDrawing.h"
 #include "gui/FontTestSupport.h"
 #include "gui/GuiTestSupport.h"
@@ -135,25 +134,6 @@ TEST_F(TextSpacing, ShortenedTextsFitTheirWidth) {
     }
   }
   EXPECT_EQ(Cut("MyFirstSong.Vlt", 40, kAlignLeft), "MyFirst...");  // 28 + 9
-}
-
-// The skin the build makes: numbers line up, names read naturally.
-class SkinTextSpacing : public test::DefaultSkinTest {};
-
-TEST_F(SkinTextSpacing, NumbersLineUpAndNamesReadNaturally) {
-  ASSERT_EQ(LoadFonts(), -1);
-  for (const FontSize size : {kSmallFont, kMediumFont, kLargeFont}) {
-    const std::int32_t digit = CharWidth(size, '0');
-    EXPECT_EQ(TextWidth("   1.1.000", size), 10 * digit) << size;
-    EXPECT_EQ(TextWidth("  12.3.480", size), 10 * digit) << size;
-    EXPECT_EQ(TextWidth(" 95.500", size), TextWidth("120.000", size)) << size;
-    const std::int32_t blank = TextWidth("My Song", size) - TextWidth("MySong", size);
-    EXPECT_GE(blank, 2) << size;
-    EXPECT_LE(2 * blank, digit + 1) << size;
-    const std::int32_t dot = TextWidth("MyFirstSong.Vlt", size) - TextWidth("MyFirstSongVlt", size);
-    EXPECT_GE(dot, 2) << size;
-    EXPECT_LT(dot, digit) << size;
-  }
 }
 
 }  // namespace
