@@ -1,6 +1,7 @@
 #include "controls/TextDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -45,16 +46,22 @@ TextLine* LineOf(const char* text, std::int32_t font) {
 }
 
 // Draws `length` characters from `start` literally.
+// A run of a line as a text of its own: it is measured as it is drawn, by
+// itself (the spacing of its last characters does not depend on the next
+// run).
+std::array<char, kMaxTextLength + 1> PieceOf(const char* start, std::int32_t length) {
+  std::array<char, kMaxTextLength + 1> piece{};
+  std::memcpy(piece.data(), start, static_cast<std::size_t>(std::clamp(length, 0, kMaxTextLength)));
+  return piece;
+}
+
 void DrawPiece(const char* start, std::int32_t length, std::int32_t y, std::int32_t x, FontSize font) {
-  char piece[kMaxTextLength + 1];
-  const std::int32_t n = std::clamp(length, 0, kMaxTextLength);
-  std::memcpy(piece, start, static_cast<std::size_t>(n));
-  piece[n] = '\0';
+  const std::array<char, kMaxTextLength + 1> piece = PieceOf(start, length);
   if (Canvas* canvas = CurrentCanvas()) {
     canvas->pen.literalText = 255;
     canvas->pen.copyMode = 1;
   }
-  DrawTextInFont(font, y, x, piece, FormatArgs{});
+  DrawTextInFont(font, y, x, piece.data(), FormatArgs{});
 }
 
 std::int32_t FontFromName(const char* name, std::int32_t current) {
@@ -219,7 +226,7 @@ std::int32_t ParseTextRuns(const TextLine& line, TextRun* runs, std::int32_t n) 
       p = end;
     }
     run.offset = static_cast<std::int16_t>(std::min(x, 32767));
-    run.width = static_cast<std::int16_t>(std::min(TextWidthOfChars(run.start, run.length, measuredIn), 32767));
+    run.width = static_cast<std::int16_t>(std::min(TextWidth(PieceOf(run.start, run.length).data(), measuredIn), 32767));
     x += run.width;
   }
   return count;

@@ -76,16 +76,19 @@ void DrawEditedText(Updater& u, const Layout& layout) {
   DrawText(y, x, shown.data());
   if (length > 0) {
     const bool darkBack = IsLightColour(LayoutBack(layout, 1)) == 0;
+    // The cell as its character stands in the text (a blank or "." among
+    // figures is wider than in a name), reversed by drawing the text again
+    // inside it.
     const std::int32_t cellX = x + TextWidthOfChars(shown.data(), cursor, font);
-    const std::int32_t cellWidth = CharWidth(font, static_cast<std::uint8_t>(shown[cursor]));
+    const std::int32_t cellWidth = x + throughCursor - cellX;
     FillRect(y, cellX, FontHeight(font), cellWidth, darkBack ? kWhite : kBlack);
-    const char cell[2] = {shown[cursor], '\0'};
+    ClipTo(y, cellX, FontHeight(font), cellWidth);
     WithMergedText(darkBack ? kBlack : kWhite);
     if (Canvas* canvas = CurrentCanvas()) {
       canvas->pen.font = font;
       canvas->pen.literalText = 1;
     }
-    DrawText(y, cellX, cell);
+    DrawText(y, x, shown.data());
   }
   EndMergedText();
   SetClipRect(clip);

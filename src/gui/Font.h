@@ -5,7 +5,10 @@
 //
 // A font keeps one image of all its characters side by side, one byte a
 // pixel: 0 full ink, 255 background, values between partly covered. A
-// character's width is also its advance.
+// character's width is also its advance, with one exception worked out in
+// TextSpacing.h: the blank, ".", "+" and "-" share the digits' advance so
+// that numbers line up, and take a narrower cell of their own in running
+// text.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -38,6 +41,11 @@ struct BitmapFont {
   std::int16_t averageWidth = 0;
   std::int16_t maximumWidth = 0;
   std::vector<std::uint8_t> image;  // height x rowBytes, top row first
+  // The cells characters take in running text: those of the file except
+  // for the blank, ".", "+" and "-" of a font that gives them the digits'
+  // advance (DeriveRunningCells, done by the reader and by SetFont).
+  std::array<std::uint16_t, 256> runningOffsets{};
+  std::array<std::uint8_t, 256> runningWidths{};
 };
 using FontHandle = std::unique_ptr<BitmapFont>;
 
@@ -66,7 +74,10 @@ extern std::uint8_t MediumFontAverageWidth;
 extern std::uint8_t LargeFontAverageWidth;
 
 // ---- Metrics (a font that is not loaded measures 0) ----
-// Texts are zero-terminated; bytes count as unsigned codes.
+// Texts are zero-terminated; bytes count as unsigned codes. Every character
+// is measured where it stands in its text, as drawing places it
+// (TextSpacing.h); CharWidth is a character's width in the file, which
+// numbers use.
 std::int32_t TextWidth(const char* text, FontSize font);
 std::int32_t TextWidthOfChars(const char* text, std::int32_t n, FontSize font);
 std::int32_t CharWidth(FontSize font, std::uint8_t character);

@@ -8,6 +8,7 @@
 #include "gui/Colour.h"
 #include "gui/DrawingContext.h"
 #include "gui/PixelRows.h"
+#include "gui/TextSpacing.h"
 #include "kernel/Text.h"
 
 namespace velto {
@@ -134,13 +135,13 @@ class TextPainter {
     if (merged) ink.Use(canvas_, pen.fore);
 
     std::int32_t cx = area_.left;
-    for (const char* c = text_; *c != '\0' && cx < clip.right; ++c) {
-      const auto code = static_cast<std::uint8_t>(*c);
-      const std::int32_t width = font_.widths[code];
+    for (TextCells cells(font_, text_); !cells.AtEnd() && cx < clip.right; cells.Next()) {
+      const TextCells::Cell cell = cells.Current();
+      const std::int32_t width = cell.width;
       const std::int32_t from = std::max(cx, clip.left);
       const std::int32_t to = std::min(cx + width, clip.right);
       for (std::int32_t y = clip.top; y < clip.bottom && from < to; ++y) {
-        const std::uint8_t* glyph = GlyphRow(y) + font_.xOffsets[code] + (from - cx);
+        const std::uint8_t* glyph = GlyphRow(y) + cell.column + (from - cx);
         if (canvas_.BitsPerPixel() == 32) {
           // The common screen: the row's pixels written in place.
           auto* pixel = reinterpret_cast<AliasedU32*>(canvas_.PixelAddress(y, from));

@@ -10,6 +10,7 @@
 
 #include "gui/Font.h"
 #include "gui/SkinResources.h"
+#include "gui/TextSpacing.h"
 #include "kernel/FileObject.h"
 
 namespace velto {
@@ -139,7 +140,9 @@ FontHandle ReadFontFile(FileObject& file) {
   }
   const bool read = ReadFont(file, *font);
   file.Close();
-  return read ? std::move(font) : nullptr;
+  if (!read) return nullptr;
+  DeriveRunningCells(*font);
+  return font;
 }
 
 std::int32_t LoadFonts() {
@@ -163,6 +166,7 @@ void FreeFonts() {
 
 void SetFont(FontSize size, FontHandle font) {
   if (!IsFontSize(size) || (font && !IsSoundFont(*font))) return;
+  if (font) DeriveRunningCells(*font);
   Fonts()[size] = std::move(font);
   RecordMetrics();
 }

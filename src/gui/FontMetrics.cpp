@@ -1,16 +1,17 @@
 // Measuring and shortening texts in the bitmap fonts.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gui/Font.h"
 #include "gui/Rect.h"
+#include "gui/TextSpacing.h"
 #include "kernel/Text.h"
 
 namespace velto {
 namespace {
 
 constexpr char kDots[] = "...";
-constexpr std::int32_t kDotCount = 3;
 
 std::int32_t WidthOf(const BitmapFont& font, char character) {
   return font.widths[static_cast<std::uint8_t>(character)];
@@ -23,24 +24,46 @@ void StoreText(const std::string& text, char* destination) {
   destination[length] = '\0';
 }
 
+// Each character's advance where it stands in the text.
+std::vector<std::int32_t> AdvancesOf(const BitmapFont& font, const char* text) {
+  std::vector<std::int32_t> advances;
+  for (TextCells cells(font, text); !cells.AtEnd(); cells.Next()) advances.push_back(cells.Current().width);
+  return advances;
+}
+
+// Characters are taken away by their advances in the whole text; where the
+// dots change how their new neighbours stand, the shortened text is
+// measured again and shortened further until it fits.
 void CutAtEnd(char* text, const BitmapFont& font, std::int32_t width, std::int32_t total) {
-  std::int32_t kept = static_cast<std::int32_t>(std::strlen(text));
-  while (total > width && kept > 0) total -= WidthOf(font, text[--kept]);
-  StoreText(std::string(text, static_cast<std::size_t>(kept)) + kDots, text);
+  const std::string whole(text);
+  const std::vector<std::int32_t> advances = AdvancesOf(font, text);
+  auto kept = static_cast<std::int32_t>(whole.size());
+  std::string shortened;
+  do {
+    while (total > width && kept > 0) total -= advances[static_cast<std::size_t>(--kept)];
+    shortened = whole.substr(0, static_cast<std::size_t>(kept)) + kDots;
+    total = SpacedTextWidth(font, shortened.c_str());
+  } while (total > width && kept > 0);
+  StoreText(shortened, text);
 }
 
 void CutInMiddle(char* text, const BitmapFont& font, std::int32_t width, std::int32_t total) {
   const std::string whole(text);
+  const std::vector<std::int32_t> advances = AdvancesOf(font, text);
   const auto length = static_cast<std::int32_t>(whole.size());
   std::int32_t cutStart = length / 2;
   std::int32_t cutEnd = cutStart;
-  while (total > width && cutStart > 0 && cutEnd < length) {
-    total -= WidthOf(font, whole[--cutStart]);
-    total -= WidthOf(font, whole[cutEnd++]);
-  }
-  StoreText(whole.substr(0, static_cast<std::size_t>(cutStart)) + kDots +
-                whole.substr(static_cast<std::size_t>(cutEnd)),
-            text);
+  std::string shortened;
+  do {
+    while (total > width && cutStart > 0 && cutEnd < length) {
+      total -= advances[static_cast<std::size_t>(--cutStart)];
+      total -= advances[static_cast<std::size_t>(cutEnd++)];
+    }
+    shortened = whole.substr(0, static_cast<std::size_t>(cutStart)) + kDots +
+                whole.substr(static_cast<std::size_t>(cutEnd));
+    total = SpacedTextWidth(font, shortened.c_str());
+  } while (total > width && cutStart > 0 && cutEnd < length);
+  StoreText(shortened, text);
 }
 
 }  // namespace
@@ -53,7 +76,9 @@ std::int32_t TextWidthOfChars(const char* text, std::int32_t n, FontSize font) {
   const BitmapFont* data = FontData(font);
   if (data == nullptr) return 0;
   std::int32_t width = 0;
-  for (std::int32_t i = 0; i < n && text[i] != '\0'; ++i) width += WidthOf(*data, text[i]);
+  for (TextCells cells(*data, text); !cells.AtEnd() && cells.Index() < n; cells.Next()) {
+    width += cells.Current().width;
+  }
   return width;
 }
 
@@ -77,9 +102,9 @@ std::int32_t CharIndexAtWidth(const char* text, FontSize font, std::int32_t widt
   const BitmapFont* data = FontData(font);
   if (data == nullptr) return -1;
   std::int32_t sum = 0;
-  for (std::int32_t i = 0; text[i] != '\0'; ++i) {
-    sum += WidthOf(*data, text[i]);
-    if (sum > width) return i;
+  for (TextCells cells(*data, text); !cells.AtEnd(); cells.Next()) {
+    sum += cells.Current().width;
+    if (sum > width) return cells.Index();
   }
   return -1;
 }
@@ -87,9 +112,9 @@ std::int32_t CharIndexAtWidth(const char* text, FontSize font, std::int32_t widt
 void CutTextToWidth(char* text, FontSize font, std::int32_t width, FourCC mode) {
   const BitmapFont* data = FontData(font);
   if (data == nullptr) return;
-  std::int32_t total = TextWidth(text, font);
+  std::int32_t total = SpacedTextWidth(*data, text);
   if (total <= width) return;
-  total += kDotCount * WidthOf(*data, '.');
+  total += SpacedTextWidth(*data, kDots);
   if (mode == kAlignLeft) {
     CutAtEnd(text, *data, width, total);
   } else if (mode == kAlignCentre) {

@@ -489,6 +489,35 @@ TEST_F(TextEditing, AClickBehindTheTextPutsTheCursorOnItsLastLetter) {
   EXPECT_EQ(u_.cursor, 0);
 }
 
+TEST_F(Updaters, TheCaretStandsRightBehindATypedBlank) {
+  // A font whose blank has the digits' advance of 6 but 3 in a name.
+  SetFont(kLargeFont, test::ReadFontBytes(test::FontFileBytes(test::FigureRuleFont())));
+  char text[11] = "My";
+  Updater u;
+  InitTextField(u, nullptr, text, 10);
+  Open(u, 10, 10);
+  SetFocus(u, true);
+  const Layout& layout = GetLayout(&LayoutSettings[kUpdateValueLayout]);
+  const std::int32_t areaLeft = 10 + layout.leftMargin;
+  const std::int32_t row = 10 + layout.topMargin + 1;
+  auto at = [&](std::int32_t x) { return test::TestWindow::pixels->ColourAt(row, areaLeft + x); };
+  auto inked = [&](std::int32_t from, std::int32_t to) {  // columns from .. to - 1 in text colour
+    std::string shown;
+    for (std::int32_t x = from; x < to; ++x) shown += at(x) == kBlack ? '#' : at(x) == at(40) ? '-' : '?';
+    return shown;
+  };
+  Key(u, ' ');
+  UpdateScreen();
+  // "My" is 8 wide, the typed blank 3: the caret cell (reversed to black on
+  // the light field) follows at 11, as wide as the blank behind the text.
+  EXPECT_EQ(inked(0, 16), "########---###--");
+  Key(u, 'S');
+  UpdateScreen();
+  // The letter takes the caret's place and the caret moves behind it.
+  EXPECT_EQ(inked(0, 20), "########---#######--");
+  EXPECT_STREQ(text, "My S      ");
+}
+
 TEST_F(Updaters, TypeAheadPicksTheFirstValueWithThoseLetters) {
   std::int32_t value = 0;
   Updater u;

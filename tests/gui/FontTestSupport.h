@@ -2,6 +2,7 @@
 // Font files for the font tests, written byte by byte in big-endian order
 // as the reader expects them, and read back through a memory image.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,58 @@ inline FontSpec ThreeGlyphFont() {
   spec.maximumWidth = 2;
   spec.image = {0, 255, 128, 0, 0, 255, 0, 0, 255, 128};
   return spec;
+}
+
+// A font made as the skin's are, codes 32 to 127 on 3 rows: the digits, the
+// blank, ".", "+" and "-" share an advance of 6 with their ink centred
+// (digits 4 columns, "." 2, "+" and "-" 4, the blank none); every other
+// character is 4 wide and solid ink. In running text the blank is 3 wide,
+// "." 3 and "+" and "-" 5.
+inline FontSpec FigureRuleFont() {
+  static constexpr std::uint8_t kFigure = 6;
+  static constexpr std::uint8_t kLetter = 4;
+  auto inkOf = [](std::int32_t code) -> std::pair<std::int32_t, std::int32_t> {  // first column, count
+    if (code >= '0' && code <= '9') return {1, 4};
+    if (code == '.') return {2, 2};
+    if (code == '+' || code == '-') return {1, 4};
+    if (code == ' ') return {0, 0};
+    return {0, std::int32_t{kLetter}};
+  };
+  auto isFigure = [](std::int32_t code) {
+    return (code >= '0' && code <= '9') || code == ' ' || code == '.' || code == '+' || code == '-';
+  };
+  FontSpec spec;
+  spec.first = 32;
+  spec.end = 128;
+  spec.height = 3;
+  std::int32_t x = 0;
+  for (std::int32_t code = spec.first; code < spec.end; ++code) {
+    const std::uint8_t width = isFigure(code) ? kFigure : kLetter;
+    spec.characters.emplace_back(static_cast<std::uint16_t>(x), width);
+    x += width;
+  }
+  spec.rowBytes = static_cast<std::int16_t>(x);
+  spec.averageWidth = static_cast<std::int16_t>(x / (spec.end - spec.first));
+  spec.maximumWidth = kFigure;
+  spec.image.assign(static_cast<std::size_t>(spec.height) * static_cast<std::size_t>(x), 255);
+  for (std::int32_t code = spec.first; code < spec.end; ++code) {
+    const auto [first, count] = inkOf(code);
+    const std::int32_t left = spec.characters[static_cast<std::size_t>(code - spec.first)].first + first;
+    for (std::int32_t row = 0; row < spec.height; ++row) {
+      for (std::int32_t column = left; column < left + count; ++column) {
+        spec.image[static_cast<std::size_t>(row * x + column)] = 0;
+      }
+    }
+  }
+  return spec;
+}
+
+// The text as CutTextToWidth shortens it in the small font.
+inline std::string CutSmallText(const char* text, std::int32_t width, FourCC mode) {
+  char buffer[256] = {};
+  std::strncpy(buffer, text, 255);
+  CutTextToWidth(buffer, kSmallFont, width, mode);
+  return buffer;
 }
 
 inline FontHandle ReadFontBytes(std::vector<std::uint8_t> bytes) {

@@ -154,10 +154,7 @@ class FontMetrics : public ::testing::Test {
   void TearDown() override { FreeFonts(); }
 
   static std::string Cut(const char* text, std::int32_t width, FourCC mode) {
-    char buffer[256] = {};
-    std::strncpy(buffer, text, 255);
-    CutTextToWidth(buffer, kSmallFont, width, mode);
-    return buffer;
+    return test::CutSmallText(text, width, mode);
   }
 };
 

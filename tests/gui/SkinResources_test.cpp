@@ -126,6 +126,23 @@ TEST_F(DefaultSkin, DigitsBlankAndSignsShareOneAdvanceInEveryFont) {
   }
 }
 
+// Numbers keep that advance; names and sentences read naturally.
+TEST_F(DefaultSkin, RunningTextTakesNarrowBlanksAndDots) {
+  ASSERT_EQ(LoadFonts(), -1);
+  for (FontSize f = kSmallFont; f <= kLargeFont; ++f) {
+    const std::int32_t digit = CharWidth(f, '0');
+    EXPECT_EQ(TextWidth("   1.1.000", f), 10 * digit) << f;
+    EXPECT_EQ(TextWidth("  12.3.480", f), 10 * digit) << f;
+    EXPECT_EQ(TextWidth(" 95.500", f), TextWidth("120.000", f)) << f;
+    const std::int32_t blank = TextWidth("My Song", f) - TextWidth("MySong", f);
+    EXPECT_GE(blank, 2) << f;
+    EXPECT_LE(2 * blank, digit) << f;
+    const std::int32_t dot = TextWidth("MyFirstSong.Vlt", f) - TextWidth("MyFirstSongVlt", f);
+    EXPECT_GE(dot, 2) << f;
+    EXPECT_LT(dot, digit) << f;
+  }
+}
+
 TEST_F(DefaultSkin, FreeGraphicsLeavesNothing) {
   ASSERT_EQ(LoadGraphics(), -1);
   FreeGraphics();
