@@ -1,7 +1,6 @@
 #include "arrange/CompositionList.h"
 
 #include "arrange/CompositionSwitch.h"
-#include "arrange/CopyComposition.h"
 #include <cstdio>
 
 #include "controls/Chooser.h"
@@ -19,6 +18,7 @@
 #include "realtime/Recording.h"
 #include "realtime/Transport.h"
 #include "shell/ShellSettings.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {
@@ -49,7 +49,8 @@ void OfferPopUp(Composition* clicked, Chooser* list) {
       if (list != nullptr) ScrollChooserToCurrent(*list, true);
       return;
     case kCopyRow:
-      CopyComposition(nullptr, nullptr);
+      // As the menu's command, so that its dialog bears the command's name.
+      DoUserFunc(MakeCode("ARCP"));
       return;
     case kDeleteRow:
       AskToDelete(clicked);

@@ -7,6 +7,7 @@
 #include "arrange/CompositionSwitch.h"
 #include "controls/FramedUpdate.h"
 #include "controls/ObjectPools.h"
+#include "editing/RedrawRequests.h"
 #include "gui/InputEvent.h"
 #include "model/Clipboards.h"
 #include "model/CommonMessage.h"
@@ -79,8 +80,7 @@ void SelectRelatedParts(Sequence* sequence, bool only) {
   if (only && CurrentComposition() != nullptr) SelectAllParts(CurrentComposition(), 0);
   for (Part* part = sequence->parts; part != nullptr; part = part->nextOfSequence) {
     if (!IsRealComposition(part->composition) || part->composition->type == kKeyMapComposition) continue;
-    part->flags |= kSelected;
-    MarkPartChanged(part);
+    SelectObject(part, kSelect);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
+#include "realtime/EventDispatch.h"
 
 namespace velto {
 namespace {
@@ -38,6 +39,8 @@ bool CollectPartEvents(const Part& part, Sequence* into, Ticks from, Ticks to) {
   if (sequence == nullptr || sequence->events == nullptr) return true;
   const bool loops = Loops(sequence);
   const std::int64_t length = loops ? sequence->length : 0;
+  const int transpose = PartTranspose(&part);
+  const int velocityOffset = PartVelocityOffset(&part);
   Event* last = nullptr;
   for (std::int64_t pass = loops ? FirstUsefulPass(part, *sequence, from) : 0;; ++pass) {
     const std::int64_t base = part.start + pass * length;
@@ -48,6 +51,9 @@ bool CollectPartEvents(const Part& part, Sequence* into, Ticks from, Ticks to) {
       Event* copy = CopyEvent(event, nullptr);
       if (copy == nullptr) return false;
       copy->position = static_cast<Ticks>(at - from);
+      // The new sequence plays through a part of its own: it carries the
+      // transpose and velocity offset that this part gave its notes.
+      if (copy->type == kNoteEvent) copy->data = ApplyKeyVelocityOffsets(copy->data, transpose, velocityOffset);
       InsertEvent(into, copy, last);
       last = copy;
     }
@@ -166,6 +172,9 @@ void SplitPart(Part* part, Ticks x) {
     DeleteSequence(pass);
     return;
   }
+  // The collected pass already carries the part's transpose and velocity offset.
+  SetPartTranspose(middle, 0);
+  SetPartVelocityOffset(middle, 0);
   SetPartLength(part, x);
   RequestLaneRedraw(part->track);
   PlaceCopy(part, middle, x, std::min(passEnd, oldEnd), pass);

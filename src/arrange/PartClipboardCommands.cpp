@@ -3,6 +3,7 @@
 #include "arrange/ArrangeDialogs.h"
 #include "arrange/ArrangeRedraw.h"
 #include "arrange/PartCopies.h"
+#include "editing/Snapping.h"
 #include "model/Clipboards.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
@@ -21,10 +22,17 @@ void RememberTrackPlayer(const Composition& source, int track) {
   PartClipboard().trackPlayers[track] = source.trackPlayers[track];
 }
 
+// The player a clipboard part was heard through: its source track's, or its
+// own where that track let each part play through its own ("Part's Player").
+PlayerId HeardPlayer(const Part& part) {
+  const PlayerId trackPlayer = PartClipboard().trackPlayers[part.track];
+  return trackPlayer == OwnPlayerId ? part.player : trackPlayer;
+}
+
+// Pasting goes where a part drag would: snapped as the arrangement snaps.
 Ticks SnappedPastePosition() {
   Ticks position = PositionInComposition();
-  const Project* project = CurrentProject();
-  SnapToGrid(&position, project != nullptr ? project->grid : nullptr, 0);
+  SnapPosition(position);
   return position;
 }
 
@@ -40,7 +48,7 @@ void PasteIntoSong(Composition* composition) {
     if (part == nullptr) break;
     part->flags |= kSelected;
     MarkPartChanged(part);
-    part->player = clipboard.trackPlayers[part->track];
+    part->player = HeardPlayer(*source);
     // A track without a player lets each pasted part play through its own.
     if (composition->trackPlayers[part->track] == NoPlayerId) composition->trackPlayers[part->track] = OwnPlayerId;
     ShiftPart(part, position);
@@ -61,7 +69,7 @@ void PasteIntoLoop(Composition* composition) {
     MarkPartChanged(part);
     part->track = static_cast<std::uint8_t>(track);
     part->player = OwnPlayerId;
-    composition->trackPlayers[track] = clipboard.trackPlayers[source->track];
+    composition->trackPlayers[track] = HeardPlayer(*source);
     part->start = 0;
     part->end = kEndless;
     SetPartMuteCount(part, 0);

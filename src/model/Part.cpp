@@ -259,6 +259,20 @@ bool IsKeyMapPart(const Part* part) {
   return part->composition != nullptr && part->composition->type == kKeyMapComposition;
 }
 
+void DetachKeyMapPart(Part* part) {
+  // The engine may be playing the key while its sequence goes, and holding a
+  // sequence walks its chain: both change under the hold.
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  realTime.holdRealTime(true);
+  realTime.unschedulePart(part);
+  UnlinkPartFromSequence(part);
+  part->sequence = nullptr;
+  part->playCursor = nullptr;
+  part->restartCursor = nullptr;
+  part->restartBase = 0;
+  realTime.holdRealTime(false);
+}
+
 std::int8_t PartMuteCount(const Part* part) { return LoadSharedByte(part->muteCount); }
 void SetPartMuteCount(Part* part, int count) { StoreSharedByte(part->muteCount, count); }
 std::int8_t PartTranspose(const Part* part) { return LoadSharedByte(part->transpose); }

@@ -73,6 +73,9 @@ void UpdatePartCursor(Part* part);
 int CompareParts(const Part* a, const Part* b);
 // True for a part embedded in a keyboard-map composition.
 bool IsKeyMapPart(const Part* part);
+// A key of the keyboard map lets go of its sequence (the part stays, as it
+// is embedded in the project): out of the schedule and the chain, no cursor.
+void DetachKeyMapPart(Part* part);
 
 // The part's mute count, a signed byte (0 audible). The player reads it
 // while it plays and the GUI writes it without the hold, so both go

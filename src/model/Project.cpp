@@ -187,10 +187,7 @@ void DeleteProject(Project* project) {
   while (Sequence* sequence = project->sequences) {
     ForgetSequenceInUndo(sequence);
     for (Part& part : project->keyMapParts) {
-      if (part.sequence == sequence) {
-        UnlinkPartFromSequence(&part);
-        part.sequence = nullptr;
-      }
+      if (part.sequence == sequence) DetachKeyMapPart(&part);
     }
     ClearSequence(sequence);
     UnlinkSequence(sequence);

@@ -155,8 +155,7 @@ void UnlinkSequence(Sequence* sequence) {
 void DeleteSequence(Sequence* sequence) {
   while (Part* part = sequence->parts) {
     if (IsKeyMapPart(part)) {
-      UnlinkPartFromSequence(part);
-      part->sequence = nullptr;
+      DetachKeyMapPart(part);
     } else {
       RemovePart(part);
       FreePart(part);

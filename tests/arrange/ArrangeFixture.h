@@ -83,17 +83,19 @@ class ArrangeTest : public ShellTest {
     return keys;
   }
 
-  // What the parts play from `from` to `to`, as song times with keys.
+  // What the parts play from `from` to `to`, as song times with keys (each
+  // part's transpose added).
   static std::vector<std::pair<Ticks, int>> Heard(const Composition* composition, Ticks from, Ticks to) {
     std::vector<std::pair<Ticks, int>> heard;
     for (const Part* p = composition->parts; p != nullptr; p = p->Next()) {
       const Sequence* s = p->sequence;
+      const int transpose = PartTranspose(p);
       const bool loops = s->length > 0 && s->length < kEndless;
       for (std::int64_t base = p->start; base < std::min<std::int64_t>(p->end, to); base += loops ? s->length : kEndless) {
         for (const Event* e = s->events; e != nullptr; e = e->Next()) {
           const std::int64_t at = base + e->position;
           if (at >= p->end || at >= to) break;
-          if (at >= from) heard.emplace_back(static_cast<Ticks>(at), MidiWordByte(e->data, 1));
+          if (at >= from) heard.emplace_back(static_cast<Ticks>(at), std::clamp(MidiWordByte(e->data, 1) + transpose, 0, 127));
         }
         if (!loops) break;
       }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ComposerWindowFixture.h"
+#include "arrange/CompositionList.h"
 #include "arrange/LoopComposer.h"
 #include "editing/EditSession.h"
 #include "shell/MainFrames.h"
@@ -67,6 +68,11 @@ class LoopComposerDialogsTest : public ComposerWindowTest {
     const Rect& column = w.Column(kLoopLengthColumn);
     ClickAt(w.RowTop(track) + w.rowHeight / 2, column.left + column.width / 2, keys);
   }
+  int CompositionCount() const {
+    int count = 0;
+    for (const Composition* c = project_->compositions; c != nullptr; c = c->Next()) ++count;
+    return count;
+  }
   Composition* loop_ = nullptr;
 };
 
@@ -127,6 +133,20 @@ TEST_F(LoopComposerDialogsTest, TheLengthCellChangesTheSequenceOnlyOnASecondClic
   ClickLength(4, {'+', kKeyEnter});
   EXPECT_GT(bass->length, 3840);
   EXPECT_EQ(UndoText(), "Change sequence length");
+}
+
+TEST_F(LoopComposerDialogsTest, TheCompositionListsCopyRowAsksUnderTheCopyCommandsName) {
+  DoUserFunc(MakeCode("ARIC"));  // another command ran last; a loop has no cycle to insert
+  const int compositions = CompositionCount();
+  Idle().push_back([] {  // the pop-up opens with its first row under the mouse; "Copy ..." is the third
+    for (std::int32_t key : {kKeyArrowDown, kKeyArrowDown, kKeyEnter}) QueueKeyDown(key, 0, 0, 0, 0);
+  });
+  Idle().push_back([] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });  // the Copy dialog
+  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kCompositionListCode, 0);
+  EXPECT_EQ(HandleCompositionPoolEvent(), -1);
+  EXPECT_TRUE(Idle().empty()) << "the pop-up and the dialog ran";
+  EXPECT_STREQ(CurrentUserFuncTitle(false), "Copy ...");
+  EXPECT_EQ(CompositionCount(), compositions) << "cancelled";
 }
 
 }  // namespace

@@ -95,6 +95,37 @@ TEST_F(MergeSplitTest, MergingMakesOnePartOfANewUnpooledSequenceOnTheFirstTrack)
   EXPECT_STREQ(project()->undo.text, "Merge Parts");
 }
 
+TEST_F(MergeSplitTest, TheMergedNotesCarryEachPartsTransposeAndVelocityOffset) {
+  const struct {
+    int transpose;
+    int velocityOffset;
+    int key;
+    int velocity;
+  } cases[] = {
+      {12, 0, 72, 100},    // an octave higher, as the part played it
+      {-70, 20, 0, 120},   // limited at the lowest key
+      {100, 40, 127, 127}, // limited at the top
+      {0, -127, 60, 1},    // quieter, but still a note
+  };
+  for (const auto& c : cases) {
+    Part* part = NotePart(song_, 2, 0, 3840, 960, 60);
+    SetPartTranspose(part, c.transpose);
+    SetPartVelocityOffset(part, c.velocityOffset);
+    Select(part);
+    MergeSelectedParts();
+    ASSERT_EQ(Rows(song_), (std::vector<PartRow>{{2, 0, 3840}})) << c.transpose;
+    Part* merged = song_->parts;
+    EXPECT_EQ(PartTranspose(merged), 0);
+    EXPECT_EQ(PartVelocityOffset(merged), 0);
+    const Event* first = merged->sequence->events;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(MidiWordByte(first->data, 1), c.key) << c.transpose;
+    EXPECT_EQ(MidiWordByte(first->data, 2), c.velocity) << c.velocityOffset;
+    RemovePart(merged);
+    FreePart(merged);
+  }
+}
+
 TEST_F(MergeSplitTest, MergingWithAnEndlessPartOrNothingSelectedDoesNothing) {
   Part* a = NotePart(song_, 0, 0, 960, 960, 60);
   Part* b = NotePart(song_, 1, 0, kEndless, 960, 61);
@@ -160,6 +191,23 @@ TEST_F(MergeSplitTest, SplittingInsideAPassPutsThatPassIntoAPartOfItsOwn) {
   EXPECT_EQ(Heard(song_, 0, 15360), before);
 }
 
+TEST_F(MergeSplitTest, TheMiddleOfATransposedPartCarriesTheTransposeInItsNotes) {
+  Part* part = LoopPart(0, 0, 15360);
+  SetPartTranspose(part, 5);
+  SetPartVelocityOffset(part, -10);
+  const auto before = Heard(song_, 0, 15360);
+  SplitPart(part, 5000);
+  ASSERT_EQ(Rows(song_), (std::vector<PartRow>{{0, 0, 5000}, {0, 5000, 7680}, {0, 7680, 15360}}));
+  const Part* middle = song_->parts->Next();
+  EXPECT_EQ(PartTranspose(middle), 0);
+  EXPECT_EQ(PartVelocityOffset(middle), 0);
+  EXPECT_EQ(NotesOf(middle->sequence), (std::vector<std::pair<Ticks, int>>{{840, 67}}));
+  EXPECT_EQ(MidiWordByte(middle->sequence->events->data, 2), 90);
+  EXPECT_EQ(PartTranspose(middle->Next()), 5);
+  EXPECT_EQ(PartVelocityOffset(middle->Next()), -10);
+  EXPECT_EQ(Heard(song_, 0, 15360), before);
+}
+
 TEST_F(MergeSplitTest, SplittingAtTheEdgesOrOutsideDoesNothing) {
   for (Ticks x : {0, 15360, -5, 20000}) {
     Part* part = LoopPart(0, 0, 15360);
@@ -183,6 +231,7 @@ TEST_F(MergeSplitTest, SplitThenMergeGivesTheSameEventsForRandomParts) {
     const Ticks start = next(20) * 120;
     const Ticks end = start + 240 + next(60) * 97;
     Part* part = AddPart(song_, sequence, 0, start, end);
+    SetPartTranspose(part, static_cast<int>(next(25)) - 12);
     const auto before = Heard(song_, 0, end);
     const Ticks x = start + 1 + next(static_cast<std::uint32_t>(end - start - 1));
     SplitPart(part, x);

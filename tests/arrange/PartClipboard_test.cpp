@@ -1,7 +1,10 @@
 // Cut, copy and paste of parts through the part clipboard.
 #include "ArrangeFixture.h"
 #include "arrange/PartClipboardCommands.h"
+#include "editing/EditSession.h"
 #include "model/ModelSeams.h"
+#include "shell/MainWindowParts.h"
+#include "shell/PositionText.h"
 
 namespace velto::test {
 namespace {
@@ -58,6 +61,48 @@ TEST_F(PartClipboardTest, CopyLeavesTheCompositionAndPastingGivesTrackWithoutPla
   EXPECT_EQ(other->parts->player, 7);
   EXPECT_EQ(PartPlayer(other->parts), 7);
   EXPECT_EQ(other->parts->scheduled, 0);
+}
+
+TEST_F(PartClipboardTest, APasteIntoTheShownSongSnapsToBarsAsAPartDragWould) {
+  song_->beatsPerBar = 4;
+  FetchBeatsPerBar();
+  StructureFrameHost().editorCode = kArrangeEditorCode;
+  TheEditModule().arrangeSnapMode = 'B';
+  const struct {
+    Ticks position;
+    Ticks pasted;
+  } cases[] = {{10560, 11520}, {9600, 7680}, {3840, 3840}};  // an exact half bar goes down
+  for (const auto& c : cases) {
+    Select(NotePart(song_, 0, 0, 960, 960, 60));
+    CutParts();
+    LocateTo(c.position);
+    PasteParts();
+    EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{0, c.pasted, c.pasted + 960}})) << c.position;
+    Part* pasted = song_->parts;
+    RemovePart(pasted);
+    FreePart(pasted);
+  }
+  StructureFrameHost() = {};
+}
+
+TEST_F(PartClipboardTest, PartsOfAPartsPlayerTrackKeepPlayingThroughTheirOwnPlayers) {
+  Part* a = NotePart(song_, 3, 0, 960, 960, 60);
+  song_->trackPlayers[3] = OwnPlayerId;
+  a->player = 7;
+  Select(a);
+  CutParts();
+  PasteParts();
+  ASSERT_NE(song_->parts, nullptr);
+  EXPECT_EQ(song_->parts->player, 7);
+  EXPECT_EQ(PartPlayer(song_->parts), 7) << "as before the cut";
+
+  Composition* loop = MakeComposition(kLoopComposition, "Loop");
+  SetCurrentComposition(loop);
+  TheModelSeams().gui.loopComposerTrack = [] { return 0; };
+  PasteParts();
+  ASSERT_NE(loop->parts, nullptr);
+  EXPECT_EQ(loop->trackPlayers[0], 7);
+  EXPECT_EQ(PartPlayer(loop->parts), 7);
 }
 
 TEST_F(PartClipboardTest, PastingIntoALoopTakesTheFreeTracksFromTheCurrentTrackOn) {

@@ -210,5 +210,63 @@ TEST_F(PartTest, RemovingACopiedRecordOutsideTheChainLeavesTheChainAlone) {
   EXPECT_EQ(first->previousOfSequence, second);
 }
 
+// The engine walks a sequence's chain and plays a key's part under the hold
+// only: a deleted sequence's keys must let go of it while the hold is held,
+// and leave the schedule too.
+struct HoldWatch {
+  static inline int depth = 0;
+  static inline bool linked = true;
+  static inline bool changedUnheld = false;
+  static inline Part* key = nullptr;
+  static inline Sequence* played = nullptr;
+  static inline int unscheduledHeld = 0;
+
+  static void Watch(Part* part, Sequence* sequence) {
+    depth = 0;
+    linked = true;
+    changedUnheld = false;
+    unscheduledHeld = 0;
+    key = part;
+    played = sequence;
+    TheModelSeams().realTime.holdRealTime = Hold;
+    TheModelSeams().realTime.unschedulePart = Unschedule;
+  }
+  static bool Linked() { return key->sequence == played && played->parts == key; }
+  static void Look() {
+    if (Linked() != linked && depth == 0) changedUnheld = true;
+    linked = Linked();
+  }
+  static void Hold(bool on) {
+    Look();
+    depth += on ? 1 : -1;
+  }
+  static void Unschedule(Part* part) {
+    if (part == key && depth > 0) ++unscheduledHeld;
+  }
+};
+
+TEST_F(PartTest, ADeletedSequencesKeyboardKeyLetsGoOfItUnderTheHold) {
+  Sequence* sequence = MakeSequence("Mapped", 960);
+  AddNote(sequence, 0, 60);
+  Part* key = &project()->keyMapParts[36];
+  key->sequence = sequence;
+  LinkPartToSequence(key);
+  UpdatePartCursor(key);
+  key->playCursor = sequence->events;
+  HoldWatch::Watch(key, sequence);
+
+  DeleteSequence(sequence);
+  HoldWatch::Look();
+
+  EXPECT_FALSE(HoldWatch::changedUnheld);
+  EXPECT_FALSE(HoldWatch::linked);
+  EXPECT_EQ(HoldWatch::depth, 0);
+  EXPECT_EQ(HoldWatch::unscheduledHeld, 1);
+  EXPECT_EQ(key->sequence, nullptr);
+  EXPECT_EQ(key->playCursor, nullptr);
+  EXPECT_EQ(key->restartCursor, nullptr);
+  EXPECT_EQ(key->composition, &project()->keyMap);
+}
+
 }  // namespace
 }  // namespace velto::test
