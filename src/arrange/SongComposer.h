@@ -74,6 +74,20 @@ void DrawSongComposerPart(Part* part);
 void DrawSongComposerInfoLine();
 // The part's box (top, left, height, width) in window coordinates; width 0 when not shown.
 Rect SongComposerPartBox(const Part* part);
+// The same onto the window's canvas while it is being drawn, within the
+// clipping the caller chose.
+void PaintSongComposerLane(int track);
+void PaintSongComposerPart(const Part* part, const Rect& box);
+
+// ---- moving the drawn view
+// Before the requests are drawn: moves the pixels of the view last drawn to
+// where the current view wants them and draws what came into view, or asks
+// for the lanes anew when the views are not a move apart.
+void MoveSongComposerView();
+// After drawing: the canvas shows the current view.
+void KeepSongComposerView();
+// The canvas no longer shows a known view (laid out anew, closed).
+void ForgetSongComposerView();
 
 // ---- editing
 std::int32_t HandleSongComposerEvent(SongComposer& window);

@@ -138,16 +138,16 @@ std::int32_t SongComposer::Draw(FourCC code) {
     return 0;
   }
   if (Bounds().height <= 0) return 0;
+  // One drawing for the whole pass: the screen gets the changed rectangle once.
+  WindowDrawing pass;
   // Uncovered or shown anew, the window is drawn whole, whatever was asked.
   if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('A');
+  MoveSongComposerView();
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {
-    {
-      WindowDrawing drawing;
-      const Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
-      for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
-      DrawInfoTitles(kPartTitles, s.infoLine.top, 0, kSmallFont);
-    }
+    const Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
+    for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
+    DrawInfoTitles(kPartTitles, s.infoLine.top, 0, kSmallFont);
     DrawSongComposerInfoLine();
   }
   if ((word & kRedrawTimeBar) != 0) DrawTimeBar(s);
@@ -173,6 +173,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
     DrawLaneFiller('B');
   }
   ClearRedrawFlags();
+  KeepSongComposerView();
   return 0;
 }
 
@@ -193,9 +194,13 @@ void RedrawSongComposerChanges() {
 
 void DrawSongComposerLane(int track) {
   if (!TrackShown(track)) return;
+  WindowDrawing drawing;
+  PaintSongComposerLane(track);
+}
+
+void PaintSongComposerLane(int track) {
   const EditSession& s = TheEditSession();
   const Layout& layout = LaneLayout();
-  WindowDrawing drawing;
   DrawLayout(layout, TrackRowState(layout.stateCount, track, false), LaneToY(track), s.lanes.left, s.laneHeight, s.lanes.width);
 }
 
@@ -224,8 +229,12 @@ Rect SongComposerPartBox(const Part* part) {
 void DrawSongComposerPart(Part* part) {
   const Rect box = SongComposerPartBox(part);
   if (box.width <= 0) return;
-  const std::int32_t state = PartBoxState(part);
   WindowDrawing drawing;
+  PaintSongComposerPart(part, box);
+}
+
+void PaintSongComposerPart(const Part* part, const Rect& box) {
+  const std::int32_t state = PartBoxState(part);
   DrawLayout(PartLayout(), state, box.top, box.left, box.height, box.width);
   DrawLoopMarks(part, box, state);
   DrawPartName(part, box, state);
