@@ -87,12 +87,17 @@ LaneShift ShiftBetween(const LaneView& drawn, const LaneView& now) {
   return shift;
 }
 
-bool LayoutRepeatsAlong(const Layout& layout, std::int32_t dx) {
-  const Canvas* bitmap = BitmapCanvas(layout.bitmap);
-  if (bitmap == nullptr || layout.stateCount <= 0) return false;
+bool LayoutRowsOpaque(const Layout& layout) {
+  if (BitmapCanvas(layout.bitmap) == nullptr || layout.stateCount <= 0) return false;
   for (const LayoutPart part : {kPartTop, kPartCentre, kPartBottom}) {
     if (!PlainPart(layout, part)) return false;
   }
+  return true;
+}
+
+bool LayoutRepeatsAlong(const Layout& layout, std::int32_t dx) {
+  if (!LayoutRowsOpaque(layout)) return false;
+  const Canvas* bitmap = BitmapCanvas(layout.bitmap);
   const std::int32_t tile = layout.middleWidth;
   if (tile <= 0 || dx % tile == 0) return true;
   for (std::int32_t state = 0; state < layout.stateCount; ++state) {

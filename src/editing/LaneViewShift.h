@@ -45,6 +45,9 @@ LaneShift ShiftBetween(const LaneView& drawn, const LaneView& now);
 // pixel row, or dx is a whole number of tiles. A layout with parts that let
 // the pixels below show through never does.
 bool LayoutRepeatsAlong(const Layout& layout, std::int32_t dx);
+// Whether the layout's edge and centre tiles along its rows hide whatever
+// lay below them, so that a row drawn from it looks the same every time.
+bool LayoutRowsOpaque(const Layout& layout);
 
 // Whether drawing on the current canvas reaches every pixel of the area
 // (relative to the pen's origin): clip rectangle and clip region hold it all.

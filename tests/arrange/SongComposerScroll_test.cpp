@@ -206,6 +206,20 @@ TEST_F(SongComposerScrollTest, StepsBetweenPixelsAndWindowsOfOtherSizesAreDrawnA
   }
 }
 
+// A redraw copies a box from the first one that looks the same; drawing
+// every lane and then every part one by one must give the same pixels.
+TEST_F(SongComposerScrollTest, BoxesCopiedFromTheirLookAlikesLookAsDrawnOneByOne) {
+  for (const std::int32_t track : {0, 37, 116}) {
+    SCOPED_TRACE(track);
+    Open(WholePixelBeats() + 3, track);
+    const std::vector<std::uint32_t> redrawn = RedrawnAnew();
+    SongComposer& w = TheSongComposer();
+    for (int t = w.firstTrack; t < w.endTrack; ++t) DrawSongComposerLane(t);
+    for (Part* p = song_->parts; p != nullptr; p = p->Next()) DrawSongComposerPart(p);
+    EXPECT_EQ(FirstDifference(redrawn, WindowPixels()), "");
+  }
+}
+
 TEST_F(SongComposerScrollTest, ShiftsAreWholePixelsAlongOneAxisWithinTheView) {
   LaneView drawn;
   drawn.windowStart = 10 * 960;
