@@ -161,6 +161,12 @@ class SongComposerScene : public ComposerScene {
     UpdateSongComposerHScroll();
     UpdateSongComposerVScroll();
   }
+  // Narrows the window until an arrow step (a sixteenth of the window's
+  // beats) is a whole number of pixels, so that the step moves the pixels.
+  void NarrowToWholePixelSteps() {
+    LayoutSongComposer(kHeight, kWidth - TheEditSession().lanes.width % 16);
+    UpdateSongComposerHScroll();
+  }
   ~SongComposerScene() {
     CloseIactor(TheSongComposer());
     TheSongComposer().composition = nullptr;
@@ -198,12 +204,14 @@ BENCHMARK(BM_SongComposerFullRedraw)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One arrow key a step, back and forth: the window then draws what the
 // scroll asked for, as after the user's key.
-void ScrollSteps(benchmark::State& state, std::uint32_t forth, std::uint32_t back) {
+void ScrollSteps(benchmark::State& state, std::uint32_t forth, std::uint32_t back, bool wholePixels = false) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
   SongComposerScene scene(static_cast<int>(state.range(0)));
+  if (wholePixels) scene.NarrowToWholePixelSteps();
   SongComposer& w = TheSongComposer();
   RedrawEditor('A');
   w.Draw(0);
+  UpdateScreen();  // whatever else the layout asked for, before the steps
   const EditSession& s = TheEditSession();
   const auto where = [&] { return std::pair{s.windowStart, w.firstTrack}; };
   const auto before = where();
@@ -222,6 +230,13 @@ void ScrollSteps(benchmark::State& state, std::uint32_t forth, std::uint32_t bac
 
 void BM_SongComposerScrollStep(benchmark::State& state) { ScrollSteps(state, kKeyArrowRight, kKeyArrowLeft); }
 BENCHMARK(BM_SongComposerScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The step falls between pixels in the window above, which is then drawn
+// anew; here it is a whole number of pixels.
+void BM_SongComposerWholePixelScrollStep(benchmark::State& state) {
+  ScrollSteps(state, kKeyArrowRight, kKeyArrowLeft, true);
+}
+BENCHMARK(BM_SongComposerWholePixelScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SongComposerTrackScrollStep(benchmark::State& state) { ScrollSteps(state, kKeyArrowDown, kKeyArrowUp); }
 BENCHMARK(BM_SongComposerTrackScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);

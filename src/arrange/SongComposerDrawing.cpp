@@ -129,78 +129,6 @@ void DrawPlayerColumn(const Part* part, std::int32_t y, ColourWord text, ColourW
   DrawTransparentText(kMediumFont, y, x[2] + 14, BlendColour(text, back, 3, 4), name);
 }
 
-// The boxes of a lane drawn in this pass: a box that lies on the bare lane
-// looks like every other box of its look on a lane of its colour, so it is
-// copied from the first one drawn.
-class FreshLaneBoxes {
- public:
-  FreshLaneBoxes() {
-    const EditSession& s = TheEditSession();
-    const Layout& lane = LaneLayout();
-    drawnRight_.fill(INT32_MIN);
-    bareLanes_ = LayoutRowsOpaque(lane);
-    uniform_ = LayoutRepeatsAlong(lane, 1);
-    tileLeft_ = s.lanes.left + lane.leftWidth;
-    tileWidth_ = std::max<std::int32_t>(lane.middleWidth, 1);
-    bareLeft_ = tileLeft_;
-    bareRight_ = s.lanes.Right() - lane.rightWidth;
-    laneStates_ = lane.stateCount;
-    Pictures().Clear();
-  }
-  FreshLaneBoxes(const FreshLaneBoxes&) = delete;
-  FreshLaneBoxes& operator=(const FreshLaneBoxes&) = delete;
-
-  void Draw(const Part* part) {
-    const Rect box = SongComposerPartBox(part);
-    if (box.width <= 0) return;
-    std::int32_t& right = drawnRight_[part->track];
-    const bool bare = bareLanes_ && box.left >= right && box.left >= bareLeft_ && box.Right() <= bareRight_;
-    right = std::max(right, box.Right());
-    const std::string key = bare ? LookOf(part, box) : std::string{};
-    if (key.empty()) return PaintSongComposerPart(part, box);
-    if (Pictures().DrawRemembered(key, box)) return;
-    PaintSongComposerPart(part, box);
-    Pictures().Remember(key, box);
-  }
-
- private:
-  static BoxPictures& Pictures() {
-    static BoxPictures pictures;
-    return pictures;
-  }
-
-  // Everything the box's pixels depend on over a bare lane; empty when its
-  // loop marks are too many to be worth remembering.
-  std::string LookOf(const Part* part, const Rect& box) const {
-    std::string key;
-    const auto add = [&key](std::int32_t value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
-    add(PartBoxState(part));
-    add(TrackRowState(laneStates_, part->track, false));
-    add(uniform_ ? -1 : ((box.left - tileLeft_) % tileWidth_ + tileWidth_) % tileWidth_);
-    add(box.height);
-    add(box.width);
-    std::int32_t marks = 0;
-    ForEachLoopMark(part, box, [&](std::int32_t x) {
-      add(x);
-      return ++marks <= kMostMarksRemembered;
-    });
-    if (marks > kMostMarksRemembered) return {};
-    add(-1);  // the marks end: columns are never negative
-    if (NameShown(part)) key += SequenceDisplayName(part->sequence);
-    return key;
-  }
-
-  static constexpr std::int32_t kMostMarksRemembered = 64;
-  std::array<std::int32_t, kTrackCount> drawnRight_{};
-  bool bareLanes_ = false;
-  bool uniform_ = false;
-  std::int32_t tileLeft_ = 0;
-  std::int32_t tileWidth_ = 1;
-  std::int32_t bareLeft_ = 0;
-  std::int32_t bareRight_ = 0;
-  std::int32_t laneStates_ = 0;
-};
-
 }  // namespace
 
 bool SequenceShared(const Part* part) {
@@ -270,6 +198,62 @@ std::int32_t SongComposer::Draw(FourCC code) {
   ClearRedrawFlags();
   KeepSongComposerView();
   return 0;
+}
+
+FreshLaneBoxes::FreshLaneBoxes() {
+  const EditSession& s = TheEditSession();
+  const Layout& lane = LaneLayout();
+  StartRun();
+  bareLanes_ = LayoutRowsOpaque(lane);
+  uniform_ = LayoutRepeatsAlong(lane, 1);
+  tileLeft_ = s.lanes.left + lane.leftWidth;
+  tileWidth_ = std::max<std::int32_t>(lane.middleWidth, 1);
+  bareLeft_ = tileLeft_;
+  bareRight_ = s.lanes.Right() - lane.rightWidth;
+  laneStates_ = lane.stateCount;
+  Pictures().Clear();
+}
+
+void FreshLaneBoxes::StartRun() { drawnRight_.fill(INT32_MIN); }
+
+void FreshLaneBoxes::Draw(const Part* part) {
+  const Rect box = SongComposerPartBox(part);
+  if (box.width > 0) DrawBox(part, box, true);
+}
+
+void FreshLaneBoxes::DrawBox(const Part* part, const Rect& box, bool whole) {
+  std::int32_t& right = drawnRight_[part->track];
+  const bool bare = whole && bareLanes_ && box.left >= right && box.left >= bareLeft_ && box.Right() <= bareRight_;
+  right = std::max(right, box.Right());
+  const std::string key = bare ? LookOf(part, box) : std::string{};
+  if (key.empty()) return PaintSongComposerPart(part, box);
+  if (Pictures().DrawRemembered(key, box)) return;
+  PaintSongComposerPart(part, box);
+  Pictures().Remember(key, box);
+}
+
+BoxPictures& FreshLaneBoxes::Pictures() {
+  static BoxPictures pictures;
+  return pictures;
+}
+
+std::string FreshLaneBoxes::LookOf(const Part* part, const Rect& box) const {
+  std::string key;
+  const auto add = [&key](std::int32_t value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  add(PartBoxState(part));
+  add(TrackRowState(laneStates_, part->track, false));
+  add(uniform_ ? -1 : ((box.left - tileLeft_) % tileWidth_ + tileWidth_) % tileWidth_);
+  add(box.height);
+  add(box.width);
+  std::int32_t marks = 0;
+  ForEachLoopMark(part, box, [&](std::int32_t x) {
+    add(x);
+    return ++marks <= kMostMarksRemembered;
+  });
+  if (marks > kMostMarksRemembered) return {};
+  add(-1);  // the marks end: columns are never negative
+  if (NameShown(part)) key += SequenceDisplayName(part->sequence);
+  return key;
 }
 
 void RedrawSongComposerChanges() {

@@ -71,8 +71,10 @@ std::vector<ShownPart> ShownPartsByTrack(const Composition* composition) {
   return shown;
 }
 
-// One row's columns anew: the lane, then every part that reaches them.
-void DrawRowColumns(int track, const std::vector<Columns>& columns, const ShownPart* first, const ShownPart* end) {
+// One row's columns anew: the lane, then every part that reaches them; a
+// box wholly inside them may be copied from a look-alike.
+void DrawRowColumns(int track, const std::vector<Columns>& columns, const ShownPart* first, const ShownPart* end,
+                    FreshLaneBoxes& boxes) {
   const EditSession& s = TheEditSession();
   Rect saved;
   GetClipRect(saved);
@@ -80,8 +82,9 @@ void DrawRowColumns(int track, const std::vector<Columns>& columns, const ShownP
     SetClipRect(saved);
     ClipTo(LaneToY(track), c.left, s.laneHeight, c.right - c.left);
     PaintSongComposerLane(track);
+    boxes.StartRun();
     for (const ShownPart* p = first; p != end; ++p) {
-      if (c.Meets(p->box)) PaintSongComposerPart(p->part, p->box);
+      if (c.Meets(p->box)) boxes.DrawBox(p->part, p->box, c.left <= p->box.left && p->box.Right() <= c.right);
     }
   }
   SetClipRect(saved);
@@ -93,6 +96,7 @@ void DrawColumnsOfEveryRow(const Rect& lanes, std::int32_t dx) {
   const std::vector<ShownPart> shown = ShownPartsByTrack(w.composition);
   const ShownPart* at = shown.data();
   const ShownPart* const end = shown.data() + shown.size();
+  FreshLaneBoxes boxes;
   for (int track = w.firstTrack; track < w.endTrack; ++track) {
     while (at != end && at->part->track < track) ++at;
     const ShownPart* const first = at;
@@ -105,7 +109,7 @@ void DrawColumnsOfEveryRow(const Rect& lanes, std::int32_t dx) {
         columns.push_back({p->box.left, p->box.Right()});
       }
     }
-    DrawRowColumns(track, columns, first, at);
+    DrawRowColumns(track, columns, first, at, boxes);
   }
 }
 
