@@ -5,6 +5,7 @@
 // and where part boxes are cut, together with every part box that reaches
 // those columns. The result is the same as drawing everything anew.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "arrange/SongComposer.h"
@@ -71,6 +72,20 @@ std::vector<ShownPart> ShownPartsByTrack(const Composition* composition) {
   return shown;
 }
 
+// Overlapping or touching columns as one, so that no box is drawn twice.
+std::vector<Columns> Merged(std::vector<Columns> columns) {
+  std::sort(columns.begin(), columns.end(), [](const Columns& a, const Columns& b) { return a.left < b.left; });
+  std::vector<Columns> merged;
+  for (const Columns& c : columns) {
+    if (!merged.empty() && c.left <= merged.back().right) {
+      merged.back().right = std::max(merged.back().right, c.right);
+    } else {
+      merged.push_back(c);
+    }
+  }
+  return merged;
+}
+
 // One row's columns anew: the lane, then every part that reaches them; a
 // box wholly inside them may be copied from a look-alike.
 void DrawRowColumns(int track, const std::vector<Columns>& columns, const ShownPart* first, const ShownPart* end,
@@ -109,7 +124,7 @@ void DrawColumnsOfEveryRow(const Rect& lanes, std::int32_t dx) {
         columns.push_back({p->box.left, p->box.Right()});
       }
     }
-    DrawRowColumns(track, columns, first, at, boxes);
+    DrawRowColumns(track, Merged(std::move(columns)), first, at, boxes);
   }
 }
 
