@@ -1,7 +1,7 @@
 // The composers drawing in a full-HD window with the default skin. The Song
 // Composer on a song of 128 tracks with 10,000 one-bar parts: a full redraw
-// (goal under 8 ms) and one scroll step to the right or left with its redraw
-// (goal under 4 ms). A drag of 100 selected parts with the cross from press
+// (goal under 8 ms) and one scroll step to the right or left, or a track up
+// or down, with its redraw (goal under 4 ms). A drag of 100 selected parts with the cross from press
 // to release, the drop and its redraw included (goal under 20 ms; the input
 // arrives at once, so nothing is spent waiting for it). The Loop Composer's
 // periodic redraw while 64 tracks play, when nothing but the loop bars
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "BenchWorld.h"
@@ -156,6 +157,15 @@ class SongComposerScene : public ComposerScene {
     w.endTrack = kTrackCount;  // all of them, as far as the lanes let them be shown
     LayoutSongComposer(kHeight, kWidth);
     Host(w);
+    // The scroll bars' ranges, which the arrow keys scroll within.
+    UpdateSongComposerHScroll();
+    UpdateSongComposerVScroll();
+  }
+  // Narrows the window until an arrow step (a sixteenth of the window's
+  // beats) is a whole number of pixels, so that the step moves the pixels.
+  void NarrowToWholePixelSteps() {
+    LayoutSongComposer(kHeight, kWidth - TheEditSession().lanes.width % 16);
+    UpdateSongComposerHScroll();
   }
   ~SongComposerScene() {
     CloseIactor(TheSongComposer());
@@ -192,23 +202,44 @@ void BM_SongComposerFullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SongComposerFullRedraw)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_SongComposerScrollStep(benchmark::State& state) {
+// One arrow key a step, back and forth: the window then draws what the
+// scroll asked for, as after the user's key.
+void ScrollSteps(benchmark::State& state, std::uint32_t forth, std::uint32_t back, bool wholePixels = false) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
   SongComposerScene scene(static_cast<int>(state.range(0)));
+  if (wholePixels) scene.NarrowToWholePixelSteps();
   SongComposer& w = TheSongComposer();
   RedrawEditor('A');
   w.Draw(0);
-  bool right = true;
+  UpdateScreen();  // whatever else the layout asked for, before the steps
+  const EditSession& s = TheEditSession();
+  const auto where = [&] { return std::pair{s.windowStart, w.firstTrack}; };
+  const auto before = where();
+  bool forward = true;
+  bool moved = true;
   for (auto _ : state) {
-    // An arrow key scrolls the time as the user's key would; the
-    // window then draws what the scroll asked for.
-    MakeEvent(CurrentEvent, kKeyDown, right ? kKeyArrowRight : kKeyArrowLeft);
+    MakeEvent(CurrentEvent, kKeyDown, forward ? forth : back);
     HandleSongComposerEvent(w);
     RedrawSongComposerChanges();
-    right = !right;
+    moved = moved && (where() != before) == forward;
+    forward = !forward;
   }
+  // A step that scrolled nothing would time nothing.
+  if (!moved) return state.SkipWithError("the view did not move");
 }
+
+void BM_SongComposerScrollStep(benchmark::State& state) { ScrollSteps(state, kKeyArrowRight, kKeyArrowLeft); }
 BENCHMARK(BM_SongComposerScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The step falls between pixels in the window above, which is then drawn
+// anew; here it is a whole number of pixels.
+void BM_SongComposerWholePixelScrollStep(benchmark::State& state) {
+  ScrollSteps(state, kKeyArrowRight, kKeyArrowLeft, true);
+}
+BENCHMARK(BM_SongComposerWholePixelScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SongComposerTrackScrollStep(benchmark::State& state) { ScrollSteps(state, kKeyArrowDown, kKeyArrowUp); }
+BENCHMARK(BM_SongComposerTrackScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The mouse as the drag loop polls it: a script of places, the button held
 // until the last one.

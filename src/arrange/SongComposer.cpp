@@ -65,6 +65,7 @@ void SetTrackView() {
   SongComposer& w = TheSongComposer();
   SetLaneView(TheEditSession(), &w.firstTrack, &w.endTrack, kTrackCount, MinimumTrackHeight(), FitSongComposerTracks,
               RedrawSongComposerHeaders);
+  TheEditSession().movesScrolledView = true;
 }
 
 void OpenSongComposerWidgets(SongComposer& w);
@@ -121,6 +122,7 @@ void OpenSongComposerWidgets(SongComposer& w) {
 
 void LayoutSongComposer(std::int32_t height, std::int32_t width) {
   SongComposer& w = TheSongComposer();
+  ForgetSongComposerView();
   if (height <= 0 || width <= 0) return EmptyLayout(w);
   SetIactorSize(w, height, width);
   const std::int32_t poolWidth = PoolWidth();

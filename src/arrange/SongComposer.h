@@ -5,15 +5,18 @@
 // the current part, two scroll bars and optionally the composition list.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "controls/Button.h"
 #include "controls/Chooser.h"
 #include "controls/ScrollBar.h"
 #include "gui/Iactor.h"
 #include "model/MusicalTime.h"
+#include "model/Part.h"
 
 namespace velto {
 
+class BoxPictures;
 struct Composition;
 struct Part;
 
@@ -74,6 +77,52 @@ void DrawSongComposerPart(Part* part);
 void DrawSongComposerInfoLine();
 // The part's box (top, left, height, width) in window coordinates; width 0 when not shown.
 Rect SongComposerPartBox(const Part* part);
+// The same onto the window's canvas while it is being drawn, within the
+// clipping the caller chose.
+void PaintSongComposerLane(int track);
+void PaintSongComposerPart(const Part* part, const Rect& box);
+
+// The part boxes of lanes drawn in the same pass. A box that lies on the
+// bare lane looks like every other box of its look (state, lane colour,
+// size, loop marks, name) there, so it is copied from the first one drawn.
+class FreshLaneBoxes {
+ public:
+  FreshLaneBoxes();
+  FreshLaneBoxes(const FreshLaneBoxes&) = delete;
+  FreshLaneBoxes& operator=(const FreshLaneBoxes&) = delete;
+
+  // Lanes drawn anew again: no box lies on them yet.
+  void StartRun();
+  void Draw(const Part* part);
+  // Not `whole`: the clipping cuts the box, which is then drawn, not copied.
+  void DrawBox(const Part* part, const Rect& box, bool whole);
+
+ private:
+  static BoxPictures& Pictures();
+  // Everything the box's pixels depend on over a bare lane; empty when its
+  // loop marks are too many to be worth remembering.
+  std::string LookOf(const Part* part, const Rect& box) const;
+
+  static constexpr std::int32_t kMostMarksRemembered = 64;
+  std::array<std::int32_t, kTrackCount> drawnRight_{};
+  bool bareLanes_ = false;
+  bool uniform_ = false;
+  std::int32_t tileLeft_ = 0;
+  std::int32_t tileWidth_ = 1;
+  std::int32_t bareLeft_ = 0;
+  std::int32_t bareRight_ = 0;
+  std::int32_t laneStates_ = 0;
+};
+
+// ---- moving the drawn view
+// Before the requests are drawn: moves the pixels of the view last drawn to
+// where the current view wants them and draws what came into view, or asks
+// for the lanes anew when the views are not a move apart.
+void MoveSongComposerView();
+// After drawing: the canvas shows the current view.
+void KeepSongComposerView();
+// The canvas no longer shows a known view (laid out anew, closed).
+void ForgetSongComposerView();
 
 // ---- editing
 std::int32_t HandleSongComposerEvent(SongComposer& window);

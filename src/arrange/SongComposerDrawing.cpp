@@ -2,15 +2,20 @@
 // track headers, the info line and the fillers, only as far as the redraw
 // requests ask; and the headers whose mute state changed while playing.
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdio>
+#include <string>
 
 #include "arrange/SongComposer.h"
 #include "arrange/TrackHeaders.h"
 #include "controls/ControlSeams.h"
+#include "editing/BoxPictures.h"
 #include "editing/CoordinateMaps.h"
 #include "editing/EditSession.h"
 #include "editing/EditorDrawing.h"
 #include "editing/EventColumns.h"
+#include "editing/LaneViewShift.h"
 #include "editing/RedrawRequests.h"
 #include "editing/SongPosition.h"
 #include "gui/Canvas.h"
@@ -57,7 +62,10 @@ class WindowDrawing {
 
 ColourWord ContrastOf(ColourWord back) { return IsLightColour(back) != 0 ? kBlack : kWhite; }
 
-void DrawLoopMarks(const Part* part, const Rect& box, std::int32_t state) {
+// Visits the columns of the part's loop marks, relative to its box, while
+// `visit` answers true; none when the marks would lie too close together.
+template <class Visit>
+void ForEachLoopMark(const Part* part, const Rect& box, Visit&& visit) {
   const EditSession& s = TheEditSession();
   const Sequence* sequence = part->sequence;
   if (sequence == nullptr || sequence->length <= 0 || sequence->length >= kEndless) return;
@@ -67,18 +75,30 @@ void DrawLoopMarks(const Part* part, const Rect& box, std::int32_t state) {
   const std::int64_t n = (b - a) / length;
   const std::int64_t spacing = n == 0 ? kLoopMarkSpacingMax : box.width / n;
   if (spacing <= 2) return;
+  for (std::int64_t t = std::int64_t{part->start} + length; t < part->end && t < s.windowEnd; t += length) {
+    if (t < s.windowStart) continue;
+    if (!visit(TimeToX(static_cast<Ticks>(t)) - box.left)) return;
+  }
+}
+
+void DrawLoopMarks(const Part* part, const Rect& box, std::int32_t state) {
+  const EditSession& s = TheEditSession();
   const Layout& layout = PartLayout();
   const ColourWord back = LayoutColour(layout.backColours, state % StateCount(layout), kGrey);
   const ColourWord colour = BlendColour(back, IsLightColour(back) != 0 ? kBlack : kWhite, 1, 2);
-  for (std::int64_t t = std::int64_t{part->start} + length; t < part->end && t < s.windowEnd; t += length) {
-    if (t < s.windowStart) continue;
-    DrawVLine(TimeToX(static_cast<Ticks>(t)), box.top + 2, box.top + s.laneHeight - 2, colour);
-  }
+  ForEachLoopMark(part, box, [&](std::int32_t x) {
+    DrawVLine(box.left + x, box.top + 2, box.top + s.laneHeight - 2, colour);
+    return true;
+  });
+}
+
+bool NameShown(const Part* part) {
+  return TheEditSession().laneHeight >= FontHeight(kSmallFont) && part->sequence != nullptr;
 }
 
 void DrawPartName(const Part* part, const Rect& box, std::int32_t state) {
   const EditSession& s = TheEditSession();
-  if (s.laneHeight < FontHeight(kSmallFont) || part->sequence == nullptr) return;
+  if (!NameShown(part)) return;
   const Layout& layout = PartLayout();
   const ColourWord fore = LayoutColour(layout.foreColours, state % StateCount(layout), kBlack);
   const FontSize font = s.laneHeight >= FontHeight(kMediumFont) ? kMediumFont : kSmallFont;
@@ -138,16 +158,16 @@ std::int32_t SongComposer::Draw(FourCC code) {
     return 0;
   }
   if (Bounds().height <= 0) return 0;
+  // One drawing for the whole pass: the screen gets the changed rectangle once.
+  WindowDrawing pass;
   // Uncovered or shown anew, the window is drawn whole, whatever was asked.
   if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('A');
+  MoveSongComposerView();
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {
-    {
-      WindowDrawing drawing;
-      const Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
-      for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
-      DrawInfoTitles(kPartTitles, s.infoLine.top, 0, kSmallFont);
-    }
+    const Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
+    for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
+    DrawInfoTitles(kPartTitles, s.infoLine.top, 0, kSmallFont);
     DrawSongComposerInfoLine();
   }
   if ((word & kRedrawTimeBar) != 0) DrawTimeBar(s);
@@ -162,10 +182,13 @@ std::int32_t SongComposer::Draw(FourCC code) {
     for (int t = firstTrack; t < endTrack; ++t) {
       if (s.laneRedraw[static_cast<std::size_t>(t)] != 0) DrawSongComposerLane(t);
     }
+    FreshLaneBoxes fresh;
     for (Part* p = composition->parts; p != nullptr; p = p->Next()) {
-      if (s.laneRedraw[p->track] != 0) p->flags |= kChanged;
-      if ((p->flags & kChanged) == 0) continue;
-      DrawSongComposerPart(p);
+      if (s.laneRedraw[p->track] != 0) {
+        fresh.Draw(p);
+      } else if ((p->flags & kChanged) != 0) {
+        DrawSongComposerPart(p);
+      }
       p->flags &= static_cast<std::uint16_t>(~kChanged);
     }
     DrawSongComposerInfoLine();
@@ -173,7 +196,64 @@ std::int32_t SongComposer::Draw(FourCC code) {
     DrawLaneFiller('B');
   }
   ClearRedrawFlags();
+  KeepSongComposerView();
   return 0;
+}
+
+FreshLaneBoxes::FreshLaneBoxes() {
+  const EditSession& s = TheEditSession();
+  const Layout& lane = LaneLayout();
+  StartRun();
+  bareLanes_ = LayoutRowsOpaque(lane);
+  uniform_ = LayoutRepeatsAlong(lane, 1);
+  tileLeft_ = s.lanes.left + lane.leftWidth;
+  tileWidth_ = std::max<std::int32_t>(lane.middleWidth, 1);
+  bareLeft_ = tileLeft_;
+  bareRight_ = s.lanes.Right() - lane.rightWidth;
+  laneStates_ = lane.stateCount;
+  Pictures().Clear();
+}
+
+void FreshLaneBoxes::StartRun() { drawnRight_.fill(INT32_MIN); }
+
+void FreshLaneBoxes::Draw(const Part* part) {
+  const Rect box = SongComposerPartBox(part);
+  if (box.width > 0) DrawBox(part, box, true);
+}
+
+void FreshLaneBoxes::DrawBox(const Part* part, const Rect& box, bool whole) {
+  std::int32_t& right = drawnRight_[part->track];
+  const bool bare = whole && bareLanes_ && box.left >= right && box.left >= bareLeft_ && box.Right() <= bareRight_;
+  right = std::max(right, box.Right());
+  const std::string key = bare ? LookOf(part, box) : std::string{};
+  if (key.empty()) return PaintSongComposerPart(part, box);
+  if (Pictures().DrawRemembered(key, box)) return;
+  PaintSongComposerPart(part, box);
+  Pictures().Remember(key, box);
+}
+
+BoxPictures& FreshLaneBoxes::Pictures() {
+  static BoxPictures pictures;
+  return pictures;
+}
+
+std::string FreshLaneBoxes::LookOf(const Part* part, const Rect& box) const {
+  std::string key;
+  const auto add = [&key](std::int32_t value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  add(PartBoxState(part));
+  add(TrackRowState(laneStates_, part->track, false));
+  add(uniform_ ? -1 : ((box.left - tileLeft_) % tileWidth_ + tileWidth_) % tileWidth_);
+  add(box.height);
+  add(box.width);
+  std::int32_t marks = 0;
+  ForEachLoopMark(part, box, [&](std::int32_t x) {
+    add(x);
+    return ++marks <= kMostMarksRemembered;
+  });
+  if (marks > kMostMarksRemembered) return {};
+  add(-1);  // the marks end: columns are never negative
+  if (NameShown(part)) key += SequenceDisplayName(part->sequence);
+  return key;
 }
 
 void RedrawSongComposerChanges() {
@@ -193,9 +273,13 @@ void RedrawSongComposerChanges() {
 
 void DrawSongComposerLane(int track) {
   if (!TrackShown(track)) return;
+  WindowDrawing drawing;
+  PaintSongComposerLane(track);
+}
+
+void PaintSongComposerLane(int track) {
   const EditSession& s = TheEditSession();
   const Layout& layout = LaneLayout();
-  WindowDrawing drawing;
   DrawLayout(layout, TrackRowState(layout.stateCount, track, false), LaneToY(track), s.lanes.left, s.laneHeight, s.lanes.width);
 }
 
@@ -224,8 +308,12 @@ Rect SongComposerPartBox(const Part* part) {
 void DrawSongComposerPart(Part* part) {
   const Rect box = SongComposerPartBox(part);
   if (box.width <= 0) return;
-  const std::int32_t state = PartBoxState(part);
   WindowDrawing drawing;
+  PaintSongComposerPart(part, box);
+}
+
+void PaintSongComposerPart(const Part* part, const Rect& box) {
+  const std::int32_t state = PartBoxState(part);
   DrawLayout(PartLayout(), state, box.top, box.left, box.height, box.width);
   DrawLoopMarks(part, box, state);
   DrawPartName(part, box, state);

@@ -139,6 +139,7 @@ void ResetEditSession() {
   session.minLaneHeight = 0;
   session.firstLane = session.endLane = nullptr;
   session.followPosition = 0;
+  session.movesScrolledView = false;
   session.laneRedraw.fill(0);
   session.onWindowFitted = session.onLanesChanged = nullptr;
   session.shownTypes.fill(0);

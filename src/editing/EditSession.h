@@ -55,6 +55,9 @@ struct EditSession {
   std::int32_t* firstLane = nullptr;  // the client's variables
   std::int32_t* endLane = nullptr;
   std::int8_t followPosition = 0;     // 0 or -1
+  // The hosted editor moves the pixels it shows on a scroll and draws only
+  // what came into view; the others draw their lanes anew.
+  bool movesScrolledView = false;
   std::array<std::uint8_t, kLaneFlagCount> laneRedraw{};
   LaneCallback onWindowFitted = nullptr;
   LaneCallback onLanesChanged = nullptr;

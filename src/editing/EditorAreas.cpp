@@ -238,6 +238,7 @@ void SetLaneView(EditSession& session, std::int32_t* firstLane, std::int32_t* en
   session.minLaneHeight = minLaneHeight;
   session.onWindowFitted = onWindowFitted;
   session.onLanesChanged = onLanesChanged;
+  session.movesScrolledView = false;
   RefitLaneView(session);
 }
 

@@ -55,6 +55,11 @@ void RedrawLanes(char kind, int lane) {
   Request(kRedrawLanes);
 }
 
+void RedrawMovedView(char kind, bool horizontal) {
+  if (!RequestApplies(kind)) return;
+  Request(kRedrawLanes | (horizontal ? kRedrawTimeBar : kRedrawLaneHeaders));
+}
+
 void ClearRedrawFlags() {
   TheEditModule().redrawWord = 0;
   TheEditSession().laneRedraw.fill(0);

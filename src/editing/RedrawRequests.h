@@ -30,6 +30,10 @@ void RedrawTimeBar(char kind);
 // Lane 0..127, or -1 for every lane.
 void RedrawLaneHeaders(char kind, int lane);
 void RedrawLanes(char kind, int lane);
+// The view moved: the time bar (horizontal) or the lane headers (vertical)
+// and the lanes, without flagging any lane; an editor that moves its pixels
+// draws only what came into view.
+void RedrawMovedView(char kind, bool horizontal);
 void ClearRedrawFlags();
 
 // A part or an event: its changed flag, and a lanes request (without lane

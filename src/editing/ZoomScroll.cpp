@@ -136,12 +136,23 @@ void ApplyHorizontalZoom(bool zoomIn, std::int32_t value, ScrollBar& bar) {
   }
 }
 
-void AfterHorizontalChange() {
+// An editor that moves its pixels draws the moved view at once, without
+// drawing its widgets or the rest of its window anew.
+void DrawMovedView(bool horizontal) {
+  RedrawMovedView('*', horizontal);
+  Iactor* editor = StructureFrameHost().editor;
+  if (editor != nullptr && editor->IsOpen()) SendEvent(*editor, kDraw, kRedrawRequest);
+  UpdateScreen();
+}
+
+// A zoom draws the lanes anew; a scroll only moves them when the editor can.
+void AfterHorizontalChange(bool scrolled) {
   EditSession& s = TheEditSession();
+  s.followPosition = 0;
+  if (scrolled && s.movesScrolledView) return DrawMovedView(true);
   DrawTimeBar(s);
   RedrawLanes('*', -1);
   RedrawEditorClient();
-  s.followPosition = 0;
 }
 
 void SetLanes(EditSession& s, std::int32_t first, std::int32_t end) {
@@ -154,7 +165,8 @@ void ApplyVerticalScroll(std::int32_t lane) {
   EditSession& s = TheEditSession();
   SetLanes(s, lane, lane + s.shownLanes);
   UpdateVerticalClientBar();
-  if (s.onLanesChanged != nullptr) s.onLanesChanged();
+  // An editor that moves its pixels draws the headers that came into view itself.
+  if (s.onLanesChanged != nullptr && !s.movesScrolledView) s.onLanesChanged();
 }
 
 void ApplyVerticalZoom(bool zoomIn, std::int32_t value) {
@@ -184,7 +196,8 @@ void ApplyVerticalZoom(bool zoomIn, std::int32_t value) {
   if (s.onLanesChanged != nullptr) s.onLanesChanged();
 }
 
-void AfterVerticalChange() {
+void AfterVerticalChange(bool scrolled) {
+  if (scrolled && TheEditSession().movesScrolledView) return DrawMovedView(false);
   RedrawLaneHeaders('*', -1);
   RedrawLanes('*', -1);
   RedrawEditorClient();
@@ -196,22 +209,23 @@ void ScrollBarBy(ScrollBar& bar, std::int32_t n, bool horizontal) {
   if (bar.IsOpen()) return ScrollBy(bar, n);
   const std::int32_t length = bar.viewEnd - bar.viewStart;
   const std::int32_t start = std::clamp(bar.viewStart + n, bar.rangeMin, std::max(bar.rangeMin, bar.rangeMax - length));
+  SetScrollView(bar, start, start + length);  // as an open bar's own step would
   if (horizontal) {
     ApplyHorizontalScroll(start);
-    AfterHorizontalChange();
+    AfterHorizontalChange(true);
   } else {
     ApplyVerticalScroll(start);
-    AfterVerticalChange();
+    AfterVerticalChange(true);
   }
 }
 
 std::int32_t HandleZoom(bool horizontal, bool zoomIn, std::int32_t value, ScrollBar& h) {
   if (horizontal) {
     ApplyHorizontalZoom(zoomIn, value, h);
-    AfterHorizontalChange();
+    AfterHorizontalChange(false);
   } else {
     ApplyVerticalZoom(zoomIn, value);
-    AfterVerticalChange();
+    AfterVerticalChange(false);
   }
   return -1;
 }
@@ -258,10 +272,10 @@ std::int32_t HandleScrollBarEvent(ScrollBar& h) {
   if (CurrentEvent.subKind == kScroll) {
     if (horizontal) {
       ApplyHorizontalScroll(value);
-      AfterHorizontalChange();
+      AfterHorizontalChange(true);
     } else {
       ApplyVerticalScroll(value);
-      AfterVerticalChange();
+      AfterVerticalChange(true);
     }
     return -1;
   }

@@ -1,0 +1,270 @@
+// Scrolling the Song Composer moves the pixels that stay and draws only what
+// came into view; after every step, in every direction and of every size,
+// the window must look exactly as when it is drawn anew.
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ComposerWindowFixture.h"
+#include "arrange/SongComposer.h"
+#include "controls/ScrollBar.h"
+#include "editing/EditSession.h"
+#include "editing/LaneViewShift.h"
+#include "editing/RedrawRequests.h"
+#include "gui/Canvas.h"
+#include "gui/DrawingContext.h"
+#include "gui/Font.h"
+#include "gui/Frame.h"
+#include "gui/Screen.h"
+#include "gui/SkinResources.h"
+#include "kernel/Path.h"
+#include "model/ModelSeams.h"
+#include "shell/MainFrames.h"
+
+namespace velto::test {
+namespace {
+
+constexpr Ticks kBarTicks = 3840;
+
+class SongComposerScrollTest : public ComposerWindowTest {
+ protected:
+  void SetUp() override {
+    ComposerWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseDefaultSkin();
+    if (HasFatalFailure()) return;
+    StructureFrameHost() = {};
+    MainFramesForModel(TheModelSeams());
+    PlaceMainFrame(StructureFrame(), 0, 0, kBigHeight, kBigWidth);
+    ASSERT_TRUE(StructureFrame().IsOpen());
+    song_ = NewComposition(project_, kSongComposition, "Song");
+    song_->beatsPerBar = 4;
+    SetCurrentComposition(song_);
+    FillSong();
+  }
+  void TearDown() override {
+    CloseFrameClient(StructureFrame());
+    CloseIactor(StructureFrame());
+    TheSongComposer().composition = nullptr;
+    StructureFrameHost() = {};
+    ResetEditSession();
+    ResetModelSeams();
+    FreeGraphics();
+    GrafXFolder[0] = '\0';
+    ComposerWindowTest::TearDown();
+  }
+
+  // The skin the program starts with, its fonts included: the part boxes'
+  // names, edges and see-through corners are what a move must get right.
+  void UseDefaultSkin() {
+    const std::filesystem::path skin = programFolder_ / "Skins" / "Default";
+    std::filesystem::create_directories(skin);
+    std::filesystem::copy(VELTO_DEFAULT_SKIN_DIR, skin,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    std::strcpy(GrafXFolder, "Skins\\Default");
+    ASSERT_NE(LoadGraphics(), 0);
+  }
+
+  // Parts of every kind on every track: one-bar parts with loop marks,
+  // parts a few ticks long, parts that overlap, selected ones and one that
+  // spans the whole song.
+  void FillSong() {
+    Sequence* beat = NewLoop("Beat", 960);
+    Sequence* bar = NewLoop("A rather long name", kBarTicks);
+    Sequence* blip = NewLoop("Blip", 30);
+    for (int track = 0; track < kTrackCount; ++track) {
+      for (int b = track % 3; b < 60; b += 2 + track % 3) {
+        Part* p = AddPartTo(song_, track, b * kBarTicks, (b + 1 + track % 2) * kBarTicks, track % 2 == 0 ? beat : bar);
+        if ((track + b) % 7 == 0) SelectObject(p, kSelect);
+      }
+      if (track % 5 == 0) AddPartTo(song_, track, 7 * kBarTicks + 480, 7 * kBarTicks + 490, blip);
+      if (track % 4 == 1) AddPartTo(song_, track, 3 * kBarTicks + 960, 5 * kBarTicks, beat);  // over its neighbours
+    }
+    AddPartTo(song_, 9, 0, 80 * kBarTicks, bar);
+  }
+
+  // Opens the window showing `beats` beats from bar 9 and the tracks from
+  // `track`, so few that the boxes have room for their names.
+  void Open(std::int32_t beats, std::int32_t track) {
+    EditModuleState& module = TheEditModule();
+    module.arrangeWindowStart = 8 * kBarTicks;
+    module.arrangeWindowBeats = beats;
+    SongComposer& w = TheSongComposer();
+    w.firstTrack = track;
+    w.endTrack = track + 12;
+    OpenSongComposer(false);
+    ASSERT_EQ(StructureFrameHost().editor, &w);
+    const EditSession& s = TheEditSession();
+    ASSERT_TRUE(s.movesScrolledView);
+    ASSERT_EQ(w.firstTrack, track);
+    ASSERT_GE(s.laneHeight, FontHeight(kMediumFont));
+    UpdateScreen();
+  }
+
+  // Beats of a window in which every beat is a whole number of pixels.
+  static std::int32_t WholePixelBeats() {
+    const std::int32_t width = TheEditSession().lanes.width;
+    for (std::int32_t perBeat : {8, 4, 2}) {
+      if (width % perBeat == 0) return width / perBeat;
+    }
+    return width;
+  }
+
+  static std::vector<std::uint32_t> WindowPixels() {
+    const Canvas* canvas = StructureFrame().FrameCanvas();
+    std::vector<std::uint32_t> pixels;
+    if (canvas == nullptr) return pixels;
+    const Rect at = TheSongComposer().Bounds();
+    const std::int32_t top = IactorTopInFrame(TheSongComposer());
+    const std::int32_t left = IactorLeftInFrame(TheSongComposer());
+    for (std::int32_t y = top; y < top + at.height; ++y) {
+      for (std::int32_t x = left; x < left + at.width; ++x) pixels.push_back(canvas->RawPixel(y, x));
+    }
+    return pixels;
+  }
+
+  // Where the two differ first, in window coordinates, or "" when they do not.
+  static std::string FirstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) return "sizes differ";
+    const std::int32_t width = TheSongComposer().Bounds().width;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) {
+        const auto at = static_cast<std::int32_t>(i);
+        return "row " + std::to_string(at / width) + " column " + std::to_string(at % width);
+      }
+    }
+    return "";
+  }
+
+  static std::vector<std::uint32_t> RedrawnAnew() {
+    RedrawEditor('A');
+    TheSongComposer().Draw(0);
+    return WindowPixels();
+  }
+
+  Composition* song_ = nullptr;
+};
+
+struct Step {
+  const char* name;
+  bool horizontal;
+  std::int32_t by;  // beats or tracks
+};
+
+void Take(const Step& step) {
+  EditSession& s = TheEditSession();
+  ScrollBy(step.horizontal ? s.hScrollBar : s.vScrollBar, step.by);
+}
+
+TEST_F(SongComposerScrollTest, EveryScrollStepLooksAsTheWindowDrawnAnew) {
+  Open(32, 40);
+  Open(WholePixelBeats(), 40);
+  const std::int32_t beats = TheEditSession().windowBeats;
+  const std::int32_t shown = TheEditSession().shownLanes;
+  ASSERT_GT(shown, 3);
+  const Step steps[] = {
+      {"a beat right", true, 1},
+      {"a beat left", true, -1},
+      {"a bar right", true, 4},
+      {"a third of the view right", true, beats / 3},
+      {"half the view left", true, -beats / 2},
+      {"all but a beat left", true, 1 - beats},
+      {"more than the view right", true, beats + 3},
+      {"more than the view left", true, -beats - 5},
+      {"a track down", false, 1},
+      {"a track up", false, -1},
+      {"three tracks down", false, 3},
+      {"all but one track up", false, 1 - shown},
+      {"more tracks than shown down", false, shown + 2},
+      {"more tracks than shown up", false, -shown - 1},
+  };
+  ASSERT_FALSE(WindowPixels().empty());
+  ASSERT_EQ(RedrawnAnew(), WindowPixels());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const LaneView before = CurrentLaneView(TheEditSession());
+    Take(step);
+    ASSERT_FALSE(SameLaneView(before, CurrentLaneView(TheEditSession()))) << "the step moved nothing";
+    const std::vector<std::uint32_t> moved = WindowPixels();
+    EXPECT_EQ(FirstDifference(moved, RedrawnAnew()), "");
+  }
+}
+
+TEST_F(SongComposerScrollTest, StepsBetweenPixelsAndWindowsOfOtherSizesAreDrawnAnewAlike) {
+  for (const std::int32_t extra : {1, 7}) {
+    Open(WholePixelBeats() + extra, 20);
+    SCOPED_TRACE(extra);
+    const Step steps[] = {{"a beat right", true, 1}, {"three beats left", true, -3}, {"two tracks down", false, 2}};
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      Take(step);
+      const std::vector<std::uint32_t> moved = WindowPixels();
+      EXPECT_EQ(FirstDifference(moved, RedrawnAnew()), "");
+    }
+  }
+}
+
+// A redraw copies a box from the first one that looks the same; drawing
+// every lane and then every part one by one must give the same pixels.
+TEST_F(SongComposerScrollTest, BoxesCopiedFromTheirLookAlikesLookAsDrawnOneByOne) {
+  for (const std::int32_t track : {0, 37, 116}) {
+    SCOPED_TRACE(track);
+    Open(WholePixelBeats() + 3, track);
+    const std::vector<std::uint32_t> redrawn = RedrawnAnew();
+    SongComposer& w = TheSongComposer();
+    for (int t = w.firstTrack; t < w.endTrack; ++t) DrawSongComposerLane(t);
+    for (Part* p = song_->parts; p != nullptr; p = p->Next()) DrawSongComposerPart(p);
+    EXPECT_EQ(FirstDifference(redrawn, WindowPixels()), "");
+  }
+}
+
+TEST_F(SongComposerScrollTest, ShiftsAreWholePixelsAlongOneAxisWithinTheView) {
+  LaneView drawn;
+  drawn.windowStart = 10 * 960;
+  drawn.windowBeats = 100;
+  drawn.firstLane = 10;
+  drawn.endLane = 30;
+  drawn.laneHeight = 12;
+  drawn.lanes = MakeRect(20, 100, 240, 400);
+  drawn.drawn = true;
+  const struct {
+    const char* change;
+    Ticks start;
+    std::int32_t first;
+    std::int32_t beats;
+    bool moved;
+    std::int32_t dx, dy;
+  } cases[] = {
+      {"a beat later", 11 * 960, 10, 100, true, -4, 0},
+      {"five beats earlier", 5 * 960, 10, 100, true, 20, 0},
+      {"a tick later falls between pixels", 10 * 960 + 1, 10, 100, false, 0, 0},
+      {"a track down", 10 * 960, 11, 100, true, 0, -12},
+      {"two tracks up", 10 * 960, 8, 100, true, 0, 24},
+      {"both axes", 11 * 960, 11, 100, false, 0, 0},
+      {"as wide as the lanes", 110 * 960, 10, 100, false, 0, 0},
+      {"as many tracks as shown", 10 * 960, 30, 100, false, 0, 0},
+      {"another zoom", 10 * 960, 10, 50, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    LaneView now = drawn;
+    now.windowStart = c.start;
+    now.firstLane = c.first;
+    now.endLane = c.first + 20;
+    now.windowBeats = c.beats;
+    const LaneShift shift = ShiftBetween(drawn, now);
+    EXPECT_EQ(shift.moved, c.moved);
+    if (c.moved) {
+      EXPECT_EQ(shift.dx, c.dx);
+      EXPECT_EQ(shift.dy, c.dy);
+    }
+  }
+  LaneView undrawn = drawn;
+  undrawn.drawn = false;
+  EXPECT_FALSE(ShiftBetween(undrawn, drawn).moved);
+}
+
+}  // namespace
+}  // namespace velto::test
