@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "ProgramOnX11.h"
 #include "app/ProgramSeams.h"
 #include "gui/InputSeams.h"
 #include "kernel/KernelSettings.h"
@@ -44,36 +45,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NewUserUnderX : public ::testing::Test {
+class NewUserUnderX : public test::ProgramOnX11 {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<test::XvfbServer>(1024, 768);
-    if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-    platform::StopVideo();  // an earlier test's video may still run on another driver
-    ::setenv("DISPLAY", server_->Display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ProgramOnX11::SetUp();
+    if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
     home_ = std::getenv("VELTO_HOME");
-    fs::create_directories(home_ / "Skins" / "Default");
-    fs::copy(VELTO_DEFAULT_SKIN_DIR, home_ / "Skins" / "Default",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(home_ / "Data");
     for (const char* shipped : {"Startup.Fky", "Legal.Txt", "Help.Txt"}) {
       fs::copy_file(fs::path(VELTO_APP_DIR) / "Data" / shipped, home_ / "Data" / shipped,
                     fs::copy_options::overwrite_existing);
     }
-    ResetModuleHooks();
-    InstallProgramSeams();
-    ClearScriptedAnswers();
-    GrafXFolder[0] = '\0';
-  }
-  void TearDown() override {
-    ClearScriptedAnswers();
-    ResetProgramSeams();
-    platform::StopVideo();
-    server_.reset();
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::unsetenv("DISPLAY");
   }
 
   // A user past the first session and the licence, without sound.
@@ -90,7 +72,6 @@ class NewUserUnderX : public ::testing::Test {
     return WinMain(project.empty() ? 1 : 2, argv);
   }
 
-  std::unique_ptr<test::XvfbServer> server_;
   fs::path home_;
 };
 

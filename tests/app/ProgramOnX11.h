@@ -18,6 +18,7 @@
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
 #include "shell/Modules.h"
+#include "support/TempFolder.h"
 #include "support/XvfbServer.h"
 
 namespace velto::test {
@@ -31,6 +32,11 @@ class ProgramOnX11 : public ::testing::Test {
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY")) wayland_ = wayland;
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The instance lock lives in the runtime folder: a program another test
+    // runs at the same time must not make this one a later instance.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) runtimeFolder_ = runtime;
+    runtime_ = std::make_unique<TempFolder>();
+    ::setenv("XDG_RUNTIME_DIR", runtime_->path().c_str(), 1);
     CopyDefaultSkin(std::getenv("VELTO_HOME"));
     ResetModuleHooks();
     InstallProgramSeams();
@@ -49,6 +55,12 @@ class ProgramOnX11 : public ::testing::Test {
     }
     ::unsetenv("DISPLAY");
     if (!wayland_.empty()) ::setenv("WAYLAND_DISPLAY", wayland_.c_str(), 1);
+    if (runtimeFolder_.empty()) {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    } else {
+      ::setenv("XDG_RUNTIME_DIR", runtimeFolder_.c_str(), 1);
+    }
+    runtime_.reset();
     ResetProgramSettings();  // the run's settings stay in their variables
   }
 
@@ -68,6 +80,8 @@ class ProgramOnX11 : public ::testing::Test {
  private:
   std::string videoDriver_;
   std::string wayland_;
+  std::string runtimeFolder_;
+  std::unique_ptr<TempFolder> runtime_;
 };
 
 }  // namespace velto::test
