@@ -191,7 +191,9 @@ TEST_F(EventIndexTest, MoreSequencesThanIndexesAllKeepTheirOrder) {
   for (Sequence* sequence : sequences) {
     int count = 0;
     for (const Event* e = sequence->events; e != nullptr; e = e->Next(), ++count) {
-      if (e->Next() != nullptr) ASSERT_LE(e->position, e->Next()->position);
+      if (e->Next() != nullptr) {
+        ASSERT_LE(e->position, e->Next()->position);
+      }
     }
     EXPECT_EQ(count, 60);
     EXPECT_TRUE(EventIndexIsSound(*sequence));
