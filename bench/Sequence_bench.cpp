@@ -115,26 +115,35 @@ void BM_BuildSequenceInTimeOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSequenceInTimeOrder)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
-// 10,000 notes put in at random places with no hint, as an editor or a
-// paste puts them, into a sequence that kept its index since it was built.
-void BM_InsertAtRandomPositions(benchmark::State& state) {
-  const int notes = static_cast<int>(state.range(0));
+// Processor seconds of `inserts` notes put in at random places with no hint
+// into a fresh sequence of `notes`, summed over the benchmark's rounds; with
+// dropIndex the sequence first loses its index.
+double TimeRandomInserts(benchmark::State& state, int notes, int inserts, unsigned seed, bool dropIndex) {
   Model model;
-  std::mt19937 random(7);
+  std::mt19937 random(seed);
   std::uniform_int_distribution<Ticks> position(0, notes * kSpacing);
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Sequence* sequence = BuildInOrder(notes);
+    if (dropIndex) ForgetEventIndex(*sequence);
     state.ResumeTiming();
     const double start = bench::ThreadCpuSeconds();
-    for (int i = 0; i < kRandomEdits; ++i) InsertEvent(sequence, Note(position(random), 64), nullptr);
+    for (int i = 0; i < inserts; ++i) InsertEvent(sequence, Note(position(random), 64), nullptr);
     seconds += SecondsSince(start);
     state.PauseTiming();
     state.counters["Anchors"] = EventIndexAnchorCount(*sequence);
     DeleteSequence(sequence);
     state.ResumeTiming();
   }
+  return seconds;
+}
+
+// 10,000 notes put in at random places with no hint, as an editor or a
+// paste puts them, into a sequence that kept its index since it was built.
+void BM_InsertAtRandomPositions(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  const double seconds = TimeRandomInserts(state, notes, kRandomEdits, 7, false);
   LabelEdits(state, "insert", notes, seconds, kRandomEdits, true);
 }
 BENCHMARK(BM_InsertAtRandomPositions)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
@@ -144,22 +153,7 @@ BENCHMARK(BM_InsertAtRandomPositions)->RangeMultiplier(10)->Range(1000, 1000000)
 // and builds the index anew over the whole list.
 void BM_FirstInsertAfterIndexDropped(benchmark::State& state) {
   const int notes = static_cast<int>(state.range(0));
-  Model model;
-  std::mt19937 random(5);
-  std::uniform_int_distribution<Ticks> position(0, notes * kSpacing);
-  double seconds = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Sequence* sequence = BuildInOrder(notes);
-    ForgetEventIndex(*sequence);
-    state.ResumeTiming();
-    const double start = bench::ThreadCpuSeconds();
-    InsertEvent(sequence, Note(position(random), 64), nullptr);
-    seconds += SecondsSince(start);
-    state.PauseTiming();
-    DeleteSequence(sequence);
-    state.ResumeTiming();
-  }
+  const double seconds = TimeRandomInserts(state, notes, 1, 5, true);
   LabelEdits(state, "rebuild", notes, seconds, 1, false);
 }
 BENCHMARK(BM_FirstInsertAfterIndexDropped)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
