@@ -127,6 +127,10 @@ class FluidSynthPeer {
   void Render() {
     fluid_synth_write_float(synth_, static_cast<int>(left_.size()), left_.data(), 0, 1, right_.data(), 0, 1);
   }
+  // The last block, left plus right, appended to `mix`.
+  void AddMonoMix(std::vector<float>& mix) const {
+    for (std::size_t i = 0; i < left_.size(); ++i) mix.push_back(left_[i] + right_[i]);
+  }
 
  private:
   std::filesystem::path path_;

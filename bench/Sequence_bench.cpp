@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <map>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "PairTiming.h"
 #include "kernel/ObjectMemory.h"
 #include "model/Event.h"
 #include "model/EventIndex.h"
@@ -98,9 +98,8 @@ void LabelEdits(benchmark::State& state, const char* what, int notes, double sec
   state.SetItemsProcessed(state.iterations() * edits);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Processor time, so that other programs on a shared machine do not count.
+double SecondsSince(double start) { return bench::ThreadCpuSeconds() - start; }
 
 void BM_BuildSequenceInTimeOrder(benchmark::State& state) {
   const int notes = static_cast<int>(state.range(0));
@@ -116,36 +115,48 @@ void BM_BuildSequenceInTimeOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSequenceInTimeOrder)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
-// 10,000 notes put in at random places with no hint, as an editor or a
-// paste puts them. The first long walk builds the index; it is timed too.
-void BM_InsertAtRandomPositions(benchmark::State& state) {
-  const int notes = static_cast<int>(state.range(0));
+// Processor seconds of `inserts` notes put in at random places with no hint
+// into a fresh sequence of `notes`, summed over the benchmark's rounds; with
+// dropIndex the sequence first loses its index.
+double TimeRandomInserts(benchmark::State& state, int notes, int inserts, unsigned seed, bool dropIndex) {
   Model model;
-  std::mt19937 random(7);
+  std::mt19937 random(seed);
   std::uniform_int_distribution<Ticks> position(0, notes * kSpacing);
   double seconds = 0;
-  double firstSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Sequence* sequence = BuildInOrder(notes);
-    ForgetEventIndex(*sequence);
+    if (dropIndex) ForgetEventIndex(*sequence);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    InsertEvent(sequence, Note(position(random), 64), nullptr);
-    firstSeconds += SecondsSince(start);
-    for (int i = 1; i < kRandomEdits; ++i) InsertEvent(sequence, Note(position(random), 64), nullptr);
+    const double start = bench::ThreadCpuSeconds();
+    for (int i = 0; i < inserts; ++i) InsertEvent(sequence, Note(position(random), 64), nullptr);
     seconds += SecondsSince(start);
     state.PauseTiming();
     state.counters["Anchors"] = EventIndexAnchorCount(*sequence);
     DeleteSequence(sequence);
     state.ResumeTiming();
   }
-  // The first insert walks from the head and builds the index: the share of
-  // the batch that a sequence already indexed does not pay.
-  state.counters["first_insert_ms"] = firstSeconds * 1e3 / static_cast<double>(state.iterations());
+  return seconds;
+}
+
+// 10,000 notes put in at random places with no hint, as an editor or a
+// paste puts them, into a sequence that kept its index since it was built.
+void BM_InsertAtRandomPositions(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  const double seconds = TimeRandomInserts(state, notes, kRandomEdits, 7, false);
   LabelEdits(state, "insert", notes, seconds, kRandomEdits, true);
 }
 BENCHMARK(BM_InsertAtRandomPositions)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+
+// One insert into a sequence whose index was dropped (the object memory
+// moved, or many other sequences were edited since): it walks from the head
+// and builds the index anew over the whole list.
+void BM_FirstInsertAfterIndexDropped(benchmark::State& state) {
+  const int notes = static_cast<int>(state.range(0));
+  const double seconds = TimeRandomInserts(state, notes, 1, 5, true);
+  LabelEdits(state, "rebuild", notes, seconds, 1, false);
+}
+BENCHMARK(BM_FirstInsertAfterIndexDropped)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
 // 10,000 notes taken out at random places and put back elsewhere, as moving
 // notes in an editor does.
@@ -164,7 +175,7 @@ void BM_MoveAtRandom(benchmark::State& state) {
     std::shuffle(picks.begin(), picks.end(), random);
     picks.resize(std::min<std::size_t>(picks.size(), kRandomEdits));
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadCpuSeconds();
     for (Event* event : picks) {
       RemoveEvent(sequence, event);
       event->position = position(random);

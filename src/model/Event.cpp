@@ -252,8 +252,8 @@ void EventBatch::Add(Event* event) {
 
 void EventBatch::Flush() {
   if (events_.empty()) return;
-  ForgetEventIndex(*sequence_);
   ObjectListMerge<Event>(&sequence_->events, events_, CompareEvents);
+  RebuildEventIndex(*sequence_);
   if (rules_ == Rules::Editing) AfterEventsInserted(*sequence_, events_);
   events_.clear();
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "model/Event.h"
@@ -30,13 +31,17 @@ struct Index {
   std::vector<Anchor> anchors;
 };
 
-// A few sequences are edited at a time; the least recently used index
-// makes room, and its sequence walks again until it is rebuilt.
-constexpr std::size_t kIndexSlots = 16;
+// A sequence keeps its index from its first event on, or from the batch
+// that filled it; when more sequences than this are edited, the least
+// recently used index makes room, and its sequence walks again until a long
+// walk rebuilds it.
+constexpr std::size_t kIndexSlots = 64;
 
+// A serial names its slot (serial % kIndexSlots), so that finding a
+// sequence's index costs one look, not a search of the table.
 struct IndexTable {
   std::array<Index, kIndexSlots> slots;
-  std::uint32_t lastSerial = 0;
+  std::uint32_t lastRound = 0;
   std::uint64_t clock = 0;
 };
 
@@ -60,10 +65,8 @@ void Release(Index& index) {
 // The slot the sequence's serial names, when it was made for this record.
 Index* Find(const Sequence& sequence) {
   if (sequence.eventIndex == 0) return nullptr;
-  for (Index& index : TheIndexTable().slots) {
-    if (index.serial == sequence.eventIndex) return index.owner == &sequence ? &index : nullptr;
-  }
-  return nullptr;
+  Index& index = TheIndexTable().slots[sequence.eventIndex % kIndexSlots];
+  return index.serial == sequence.eventIndex && index.owner == &sequence ? &index : nullptr;
 }
 
 // An index describes its list while its first anchor is still the head.
@@ -86,21 +89,25 @@ Index* Usable(Sequence& sequence) {
 
 Index& Acquire(Sequence& sequence) {
   IndexTable& table = TheIndexTable();
-  Index* chosen = &table.slots.front();
-  for (Index& index : table.slots) {
-    if (index.serial == 0) {
-      chosen = &index;
+  ForgetEventIndex(sequence);
+  std::size_t chosen = 0;
+  for (std::size_t slot = 0; slot < kIndexSlots; ++slot) {
+    if (table.slots[slot].serial == 0) {
+      chosen = slot;
       break;
     }
-    if (index.lastUse < chosen->lastUse) chosen = &index;
+    if (table.slots[slot].lastUse < table.slots[chosen].lastUse) chosen = slot;
   }
-  Release(*chosen);
-  if (++table.lastSerial == 0) table.lastSerial = 1;
-  chosen->serial = table.lastSerial;
-  chosen->owner = &sequence;
-  chosen->lastUse = ++table.clock;
-  sequence.eventIndex = chosen->serial;
-  return *chosen;
+  Index& index = table.slots[chosen];
+  Release(index);
+  // Serials of one slot differ by whole rounds of the table; 0 is never one.
+  const std::uint32_t rounds = std::numeric_limits<std::uint32_t>::max() / kIndexSlots;
+  if (++table.lastRound >= rounds) table.lastRound = 1;
+  index.serial = static_cast<std::uint32_t>(table.lastRound * kIndexSlots + chosen);
+  index.owner = &sequence;
+  index.lastUse = ++table.clock;
+  sequence.eventIndex = index.serial;
+  return index;
 }
 
 // Anchors every kEventsPerAnchor members; every other mark is cleared.
@@ -212,11 +219,37 @@ void AnchorLeaving(Index& index, std::size_t at, Sequence& sequence, Event* even
   anchors.erase(anchors.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+// True when `event` belongs right after `hint`: the hint does not sort
+// after it and its successor does. Appending in time order takes this way.
+bool FitsAfter(const Event* hint, const Event* event) {
+  if (hint == nullptr || CompareEvents(hint, event) > 0) return false;
+  const Event* successor = hint->Next();
+  return successor == nullptr || CompareEvents(event, successor) < 0;
+}
+
+// The stretch a member linked between `before` and `after` was counted in.
+std::size_t StretchLinked(const Index& index, const Event& event, const Event* after) {
+  return after == nullptr ? index.anchors.size() - 1 : StretchOf(index, event);
+}
+
 }  // namespace
 
 void LinkEventInOrder(Sequence& sequence, Event* event, Event* start) {
   Unmark(event);
+  if (sequence.events == nullptr) {
+    // The first event starts the index, which the sequence then keeps as it grows.
+    ObjectListLinkBetween(&sequence.events, event, static_cast<Event*>(nullptr), static_cast<Event*>(nullptr));
+    Acquire(sequence).anchors.push_back({event, event->position, 1});
+    Mark(event);
+    return;
+  }
   Index* index = Usable(sequence);
+  if (FitsAfter(start, event)) {
+    Event* after = start->Next();
+    ObjectListLinkBetween(&sequence.events, event, start, after);
+    if (index != nullptr) CountLinked(*index, StretchLinked(*index, *event, after), sequence, event);
+    return;
+  }
   const std::size_t stretch = index != nullptr ? StretchOf(*index, *event) : kNoAnchor;
   Event* before = stretch != kNoAnchor ? index->anchors[stretch].event : nullptr;
   // The caller's hint wins when it is nearer.
@@ -264,6 +297,14 @@ Event* LastEventOf(const Sequence& sequence) {
 void ForgetEventIndex(Sequence& sequence) {
   if (Index* index = Find(sequence)) Release(*index);
   sequence.eventIndex = 0;
+}
+
+void RebuildEventIndex(Sequence& sequence) {
+  if (sequence.events == nullptr) {
+    ForgetEventIndex(sequence);
+    return;
+  }
+  Build(sequence);
 }
 
 void ForgetAllEventIndexes() {

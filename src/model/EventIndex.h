@@ -10,8 +10,8 @@
 // find no index and simply walk. Every anchor carries kIndexAnchor in its
 // `indexMark`, so taking an event out of the list learns in O(1) whether an
 // anchor must move. Anything that relinks a list other than through
-// InsertEvent, RemoveEvent and EventBatch calls ForgetEventIndex; the object
-// check verifies every index against its list.
+// InsertEvent, RemoveEvent and EventBatch calls ForgetEventIndex (or
+// RebuildEventIndex); the object check verifies every index against its list.
 //
 // Only the GUI thread edits sequences, so only it touches the indexes; the
 // player walks the list itself and never sees them.
@@ -23,7 +23,9 @@ struct Event;
 struct Sequence;
 
 inline constexpr int kEventsPerAnchor = 16;
-// A walk from the head longer than this builds an index for the next event.
+// A sequence keeps its index from its first event on. One that lost it (too
+// many sequences edited since, the object memory moved) rebuilds it on the
+// first walk from the head longer than this.
 inline constexpr int kWalkThatBuildsIndex = 2 * kEventsPerAnchor;
 inline constexpr std::uint8_t kIndexAnchor = 0x01;  // Event::indexMark bit
 
@@ -38,6 +40,8 @@ Event* LastEventOf(const Sequence& sequence);
 // After a list was relinked directly: its index is dropped and rebuilt by a
 // later long walk.
 void ForgetEventIndex(Sequence& sequence);
+// After a whole list was linked at once (a batch): indexed anew from its head.
+void RebuildEventIndex(Sequence& sequence);
 // Every index goes: the object memory is about to move or was reset.
 void ForgetAllEventIndexes();
 

@@ -175,29 +175,30 @@ struct VoiceCursor {
   bool sounding = true;
 };
 
-// Renders `count` frames from `sums` on; stops early when the voice ends.
-// Everything the loop changes lives in locals while it runs: written through
-// the voice, the compiler would have to assume that each store to `sums`
-// may change it.
+// The scaled values of one voice's slice, one row per channel, before the
+// filter and the pan: the filter chains of two voices run side by side, which
+// the processor overlaps, where one voice's chain alone leaves it waiting.
+struct VoiceValues {
+  std::int32_t rows[2][kMaxEngineBlockFrames];
+  std::int32_t frames = 0;
+  int channels = 1;
+  SliceSettings slice{};
+  std::int32_t* sums = nullptr;
+  bool Filtered() const { return slice.coefficient < kFilterOff; }
+};
+
+// Computes `count` frames into the rows from `offset` on; stops early when
+// the voice ends. Everything the loop changes lives in locals while it runs.
 template <int Channels, Interpolation Kind>
-std::int32_t RenderRun(SamplerVoice& voice, const RegionReader<Channels>& reader, const SliceSettings& slice,
-                       VoiceCursor& at, std::int32_t* sums, std::int32_t count) {
-  const bool filtered = slice.coefficient < kFilterOff;
-  std::int32_t output[2] = {voice.filterOutput[0], voice.filterOutput[1]};
-  std::int32_t velocity[2] = {voice.filterVelocity[0], voice.filterVelocity[1]};
+std::int32_t RenderRun(const RegionReader<Channels>& reader, const SliceSettings& slice, VoiceCursor& at,
+                       VoiceValues& out, std::int32_t offset, std::int32_t count) {
   std::int32_t position = at.position, phase = at.phase, level = at.level;
   bool looped = at.looped, sounding = at.sounding;
   std::int32_t i = 0;
   for (; i < count && sounding; ++i) {
-    std::int32_t value[2];
     for (int c = 0; c < Channels; ++c) {
-      value[c] = Scale(reader.template Value<Kind, false>(position, phase, c, looped), level);
-      if (filtered) value[c] = Filter(value[c], output[c], velocity[c], slice.coefficient);
+      out.rows[c][offset + i] = Scale(reader.template Value<Kind, false>(position, phase, c, looped), level);
     }
-    if constexpr (Channels == 1) value[1] = value[0];
-    sums[2 * i] += (value[0] * slice.leftFactor) >> 6;
-    sums[2 * i + 1] += (value[1] * slice.rightFactor) >> 6;
-
     level -= slice.releaseStep;
     if (level <= 0) sounding = false;
     phase += slice.step;
@@ -212,10 +213,6 @@ std::int32_t RenderRun(SamplerVoice& voice, const RegionReader<Channels>& reader
       }
     }
   }
-  for (int c = 0; c < 2; ++c) {
-    voice.filterOutput[c] = output[c];
-    voice.filterVelocity[c] = velocity[c];
-  }
   at = VoiceCursor{position, phase, level, looped, sounding};
   return i;
 }
@@ -229,32 +226,33 @@ std::int32_t FramesUntilSilent(std::int32_t level, std::int32_t step) {
   return static_cast<std::int32_t>((static_cast<std::int64_t>(level) + step - 1) / step);
 }
 
-// The same frames as RenderRun<..., true>, computed stage by stage over a
-// short block: interpolation and level first (each frame on its own, so the
-// processor overlaps them), then each channel's filter (the one chain that
-// runs from frame to frame), then pan into the sums.
+// The same frames as RenderRun, with no edge to look after, computed over
+// short blocks so that each frame's interpolation stands on its own.
 template <int Channels, Interpolation Kind>
-std::int32_t RenderInsideRun(SamplerVoice& voice, const RegionReader<Channels>& reader, const SliceSettings& slice,
-                             VoiceCursor& at, std::int32_t* sums, std::int32_t count) {
+std::int32_t RenderInsideRun(const RegionReader<Channels>& reader, const SliceSettings& slice, VoiceCursor& at,
+                             VoiceValues& out, std::int32_t offset, std::int32_t count) {
   constexpr std::int32_t kBlock = 64;
   const std::int32_t frames = std::min(count, FramesUntilSilent(at.level, slice.releaseStep));
   std::int32_t position = at.position, phase = at.phase, level = at.level;
   for (std::int32_t done = 0; done < frames;) {
     const std::int32_t n = std::min(kBlock, frames - done);
-    std::int32_t values[Channels][kBlock];
+    std::int32_t* values[Channels];
+    for (int c = 0; c < Channels; ++c) values[c] = out.rows[c] + offset + done;
     if constexpr (Kind == Interpolation::Cubic) {
       // The four neighbours of every frame first, then the arithmetic over
       // whole arrays, which the compiler turns into vector instructions.
-      float xm1[Channels][kBlock], x0[Channels][kBlock], x1[Channels][kBlock], x2[Channels][kBlock], t[kBlock];
-      std::int32_t levels[kBlock];
+      // The samples are gathered as they are and turned into floats in the
+      // vector loop, several at a time.
+      std::int32_t xm1[Channels][kBlock], x0[Channels][kBlock], x1[Channels][kBlock], x2[Channels][kBlock];
+      std::int32_t phases[kBlock], levels[kBlock];
       for (std::int32_t k = 0; k < n; ++k) {
         for (int c = 0; c < Channels; ++c) {
-          xm1[c][k] = static_cast<float>(reader.At(position - 1, c));
-          x0[c][k] = static_cast<float>(reader.At(position, c));
-          x1[c][k] = static_cast<float>(reader.At(position + 1, c));
-          x2[c][k] = static_cast<float>(reader.At(position + 2, c));
+          xm1[c][k] = reader.At(position - 1, c);
+          x0[c][k] = reader.At(position, c);
+          x1[c][k] = reader.At(position + 1, c);
+          x2[c][k] = reader.At(position + 2, c);
         }
-        t[k] = static_cast<float>(phase) / static_cast<float>(kPhaseOne);
+        phases[k] = phase;
         levels[k] = level;
         level -= slice.releaseStep;
         phase += slice.step;
@@ -263,7 +261,9 @@ std::int32_t RenderInsideRun(SamplerVoice& voice, const RegionReader<Channels>& 
       }
       for (int c = 0; c < Channels; ++c) {
         for (std::int32_t k = 0; k < n; ++k) {
-          values[c][k] = CubicValue(xm1[c][k], x0[c][k], x1[c][k], x2[c][k], t[k]);
+          values[c][k] = CubicValue(static_cast<float>(xm1[c][k]), static_cast<float>(x0[c][k]),
+                                    static_cast<float>(x1[c][k]), static_cast<float>(x2[c][k]),
+                                    static_cast<float>(phases[k]) / static_cast<float>(kPhaseOne));
         }
         for (std::int32_t k = 0; k < n; ++k) values[c][k] = Scale(values[c][k], levels[k]);
       }
@@ -277,21 +277,6 @@ std::int32_t RenderInsideRun(SamplerVoice& voice, const RegionReader<Channels>& 
         position += phase >> 20;
         phase &= kPhaseMask;
       }
-    }
-    if (slice.coefficient < kFilterOff) {
-      for (int c = 0; c < Channels; ++c) {
-        std::int32_t output = voice.filterOutput[c], velocity = voice.filterVelocity[c];
-        for (std::int32_t k = 0; k < n; ++k) values[c][k] = Filter(values[c][k], output, velocity, slice.coefficient);
-        voice.filterOutput[c] = output;
-        voice.filterVelocity[c] = velocity;
-      }
-    }
-    const std::int32_t* left = values[0];
-    const std::int32_t* right = values[Channels - 1];
-    std::int32_t* out = sums + 2 * done;
-    for (std::int32_t k = 0; k < n; ++k) {
-      out[2 * k] += (left[k] * slice.leftFactor) >> 6;
-      out[2 * k + 1] += (right[k] * slice.rightFactor) >> 6;
     }
     done += n;
   }
@@ -311,23 +296,21 @@ std::int32_t RenderInsideRun(SamplerVoice& voice, const RegionReader<Channels>& 
   return frames;
 }
 
-// Renders `frames` output frames of the voice into `sums`; false when the
+// Computes up to `frames` values of the voice into `out`; false when the
 // voice ended (its data ran out or its release reached 0). Runs of frames
 // that read well inside the region skip the edge checks; the frames near
 // an edge or a loop's wrap take the checked path, one at a time.
 template <int Channels, Interpolation Kind>
 bool RenderFrames(SamplerVoice& voice, const RegionReader<Channels>& reader, const SliceSettings& slice,
-                  std::int32_t* sums, std::int32_t frames) {
+                  VoiceValues& out, std::int32_t frames) {
   VoiceCursor at{voice.position, voice.phase, voice.level, voice.looped};
-  for (std::int32_t done = 0; done < frames && at.sounding;) {
+  std::int32_t done = 0;
+  while (done < frames && at.sounding) {
     const std::int32_t inside = reader.InsideRun(at.position, at.phase, slice.step, at.looped, frames - done);
-    done += inside > 0 ? RenderInsideRun<Channels, Kind>(voice, reader, slice, at, sums + 2 * done, inside)
-                       : RenderRun<Channels, Kind>(voice, reader, slice, at, sums + 2 * done, 1);
+    done += inside > 0 ? RenderInsideRun<Channels, Kind>(reader, slice, at, out, done, inside)
+                       : RenderRun<Channels, Kind>(reader, slice, at, out, done, 1);
   }
-  if constexpr (Channels == 1) {
-    voice.filterOutput[1] = voice.filterOutput[0];
-    voice.filterVelocity[1] = voice.filterVelocity[0];
-  }
+  out.frames = done;
   voice.position = at.position;
   voice.phase = at.phase;
   voice.level = at.level;
@@ -337,12 +320,12 @@ bool RenderFrames(SamplerVoice& voice, const RegionReader<Channels>& reader, con
 
 template <int Channels>
 bool RenderWithReader(SamplerVoice& voice, const WaveView& view, const Region& region, Interpolation kind,
-                      const SliceSettings& slice, std::int32_t* sums, std::int32_t frames) {
+                      const SliceSettings& slice, VoiceValues& out, std::int32_t frames) {
   const RegionReader<Channels> reader{view.samples, region, region.HasLoop()};
   switch (kind) {
-    case Interpolation::None: return RenderFrames<Channels, Interpolation::None>(voice, reader, slice, sums, frames);
-    case Interpolation::Cubic: return RenderFrames<Channels, Interpolation::Cubic>(voice, reader, slice, sums, frames);
-    default: return RenderFrames<Channels, Interpolation::Linear>(voice, reader, slice, sums, frames);
+    case Interpolation::None: return RenderFrames<Channels, Interpolation::None>(voice, reader, slice, out, frames);
+    case Interpolation::Cubic: return RenderFrames<Channels, Interpolation::Cubic>(voice, reader, slice, out, frames);
+    default: return RenderFrames<Channels, Interpolation::Linear>(voice, reader, slice, out, frames);
   }
 }
 
@@ -394,8 +377,9 @@ VoiceMixBuffer& StripMix(int strip, std::int32_t frames) {
   return mix;
 }
 
-// Computes one voice; false when it has to be freed.
-bool RenderVoice(SamplerVoice& voice, std::int32_t frames, double engineRate) {
+// Computes one voice's values into `out`; false when it has to be freed.
+bool RenderVoice(SamplerVoice& voice, std::int32_t frames, double engineRate, VoiceValues& out) {
+  out.frames = 0;
   Patch* patch = voice.patch;
   WaveView view;
   if (patch == nullptr || !ViewOf(patch->wave, view) || patch->output >= kChannelStripCount) return false;
@@ -408,10 +392,146 @@ bool RenderVoice(SamplerVoice& voice, std::int32_t frames, double engineRate) {
   const SliceSettings slice{FrameStep(voice, *patch),
                             voice.releasing.load(std::memory_order_relaxed) ? voice.releaseStep : 0,
                             FilterCoefficient(patch->filter), pan > 0 ? 64 - pan : 64, pan < 0 ? 64 + pan : 64};
-  std::int32_t* sums = StripMix(patch->output, frames).sums;
+  out.slice = slice;
+  out.channels = view.channels;
+  out.sums = StripMix(patch->output, frames).sums;
   const Interpolation kind = InterpolationOf(*patch);
-  if (view.channels == 2) return RenderWithReader<2>(voice, view, region, kind, slice, sums, frames);
-  return RenderWithReader<1>(voice, view, region, kind, slice, sums, frames);
+  if (view.channels == 2) return RenderWithReader<2>(voice, view, region, kind, slice, out, frames);
+  return RenderWithReader<1>(voice, view, region, kind, slice, out, frames);
+}
+
+// One channel's filter over its row of values, its state held by the voice,
+// and the pan of what it gives into the strip's sums (a stereo voice's left
+// channel feeds the left side only, its right channel the right side only).
+// The pan runs in the shadow of the filter, whose chain from frame to frame
+// leaves the processor waiting otherwise.
+struct FilterChain {
+  const std::int32_t* row;
+  std::int32_t frames;
+  std::int32_t coefficient;
+  std::int32_t* output;
+  std::int32_t* velocity;
+  std::int32_t* sums;
+  std::int32_t leftFactor;
+  std::int32_t rightFactor;
+};
+
+FilterChain ChainOf(SamplerVoice& voice, const VoiceValues& values, int channel) {
+  const SliceSettings& slice = values.slice;
+  const bool mono = values.channels == 1;
+  return {values.rows[channel],
+          values.frames,
+          slice.coefficient,
+          &voice.filterOutput[channel],
+          &voice.filterVelocity[channel],
+          values.sums,
+          mono || channel == 0 ? slice.leftFactor : 0,
+          mono || channel == 1 ? slice.rightFactor : 0};
+}
+
+inline void FilterFrame(const FilterChain& chain, std::int32_t k, std::int32_t& output, std::int32_t& velocity) {
+  const std::int32_t value = Filter(chain.row[k], output, velocity, chain.coefficient);
+  chain.sums[2 * k] += (value * chain.leftFactor) >> 6;
+  chain.sums[2 * k + 1] += (value * chain.rightFactor) >> 6;
+}
+
+void RunChain(const FilterChain& chain, std::int32_t from) {
+  std::int32_t output = *chain.output, velocity = *chain.velocity;
+  for (std::int32_t k = from; k < chain.frames; ++k) FilterFrame(chain, k, output, velocity);
+  *chain.output = output;
+  *chain.velocity = velocity;
+}
+
+// Two chains in one loop over the frames both have, then the rest of the longer.
+void RunChains(const FilterChain& a, const FilterChain& b) {
+  const std::int32_t common = std::min(a.frames, b.frames);
+  std::int32_t outputA = *a.output, velocityA = *a.velocity;
+  std::int32_t outputB = *b.output, velocityB = *b.velocity;
+  for (std::int32_t k = 0; k < common; ++k) {
+    FilterFrame(a, k, outputA, velocityA);
+    FilterFrame(b, k, outputB, velocityB);
+  }
+  *a.output = outputA, *a.velocity = velocityA;
+  *b.output = outputB, *b.velocity = velocityB;
+  RunChain(a, common);
+  RunChain(b, common);
+}
+
+// The pan of an unfiltered voice, in short blocks through local copies,
+// which the compiler knows the sums cannot overlap, so that it computes
+// several frames per instruction.
+void PanIntoSums(const VoiceValues& values) {
+  constexpr std::int32_t kBlock = 64;
+  const std::int32_t leftFactor = values.slice.leftFactor, rightFactor = values.slice.rightFactor;
+  for (std::int32_t done = 0; done < values.frames; done += kBlock) {
+    const std::int32_t n = std::min(kBlock, values.frames - done);
+    std::int32_t left[kBlock], right[kBlock];
+    std::memcpy(left, values.rows[0] + done, static_cast<std::size_t>(n) * sizeof(std::int32_t));
+    std::memcpy(right, values.rows[values.channels - 1] + done, static_cast<std::size_t>(n) * sizeof(std::int32_t));
+    std::int32_t* out = values.sums + 2 * done;
+    for (std::int32_t k = 0; k < n; ++k) {
+      out[2 * k] += (left[k] * leftFactor) >> 6;
+      out[2 * k + 1] += (right[k] * rightFactor) >> 6;
+    }
+  }
+}
+
+// A mono voice keeps both filter states alike.
+void MirrorMonoFilter(SamplerVoice& voice, const VoiceValues& values) {
+  if (values.channels != 1) return;
+  voice.filterOutput[1] = voice.filterOutput[0];
+  voice.filterVelocity[1] = voice.filterVelocity[0];
+}
+
+// Filters and pans the voices of one slice into their strips' sums. A filtered mono voice waits for
+// the next one, so that their two chains run together; a stereo voice pairs
+// its own two channels.
+class VoiceFinisher {
+ public:
+  VoiceValues& Next() { return slots_[waiting_ == &slots_[0] ? 1 : 0]; }
+
+  void Finish(SamplerVoice& voice, VoiceValues& values) {
+    if (values.frames == 0) return;  // a voice with nothing to play
+    if (!values.Filtered()) {
+      Done(voice, values);
+    } else if (values.channels == 2) {
+      RunChains(ChainOf(voice, values, 0), ChainOf(voice, values, 1));
+      Done(voice, values);
+    } else if (waiting_ == nullptr) {
+      waiting_ = &values;
+      waitingVoice_ = &voice;
+    } else {
+      RunChains(ChainOf(*waitingVoice_, *waiting_, 0), ChainOf(voice, values, 0));
+      Done(*waitingVoice_, *waiting_);
+      Done(voice, values);
+      waiting_ = nullptr;
+    }
+  }
+
+  // Before a voice is freed or the slice ends: the one waiting goes alone.
+  void Flush() {
+    if (waiting_ == nullptr) return;
+    RunChain(ChainOf(*waitingVoice_, *waiting_, 0), 0);
+    Done(*waitingVoice_, *waiting_);
+    waiting_ = nullptr;
+  }
+
+ private:
+  // A filtered voice's chains panned it already.
+  static void Done(SamplerVoice& voice, const VoiceValues& values) {
+    MirrorMonoFilter(voice, values);
+    if (!values.Filtered()) PanIntoSums(values);
+  }
+
+  VoiceValues slots_[2];
+  VoiceValues* waiting_ = nullptr;
+  SamplerVoice* waitingVoice_ = nullptr;
+};
+
+// Two voices' values: kept outside the real-time thread's stack.
+VoiceFinisher& TheVoiceFinisher() {
+  static VoiceFinisher finisher;
+  return finisher;
 }
 
 int ChannelsOf(const SamplerVoice& voice) {
@@ -428,6 +548,7 @@ void RenderVoices(std::int32_t frames) {
   frames = std::clamp(frames, 0, kMaxEngineBlockFrames);
   if (CurrentProject() == nullptr || frames == 0 || state.mix[0].sums == nullptr) return;
   const double engineRate = SamplerEngineRate();
+  VoiceFinisher& finisher = TheVoiceFinisher();
   for (SamplerVoice* voice = state.activeList; voice != nullptr;) {
     SamplerVoice* next = voice->next;
     // The newest voices keep sounding; older ones beyond the channel limit stop.
@@ -436,10 +557,17 @@ void RenderVoices(std::int32_t frames) {
       StopVoice(EventSource::Audio, voice);
     } else {
       state.channelCount += ChannelsOf(*voice);
-      if (!RenderVoice(*voice, frames, engineRate)) StopVoice(EventSource::Audio, voice);
+      VoiceValues& values = finisher.Next();
+      const bool sounding = RenderVoice(*voice, frames, engineRate, values);
+      finisher.Finish(*voice, values);
+      if (!sounding) {
+        finisher.Flush();  // the voice's own values may be the ones waiting
+        StopVoice(EventSource::Audio, voice);
+      }
     }
     voice = next;
   }
+  finisher.Flush();
 }
 
 }  // namespace velto

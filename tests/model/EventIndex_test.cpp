@@ -135,30 +135,69 @@ TEST_F(EventIndexTest, AnchorsStayAboutEvenlySpacedAsTheSequenceGrows) {
   ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain());
 }
 
-TEST_F(EventIndexTest, AShortSequenceWalksWithoutAnIndex) {
-  for (int i = 0; i < kWalkThatBuildsIndex; ++i) Insert(RandomPlain(), false);
-  EXPECT_EQ(EventIndexAnchorCount(*sequence_), 0);
-}
-
-TEST_F(EventIndexTest, BatchesClearingAndCopiedRecordsUseNoIndex) {
-  for (int i = 0; i < 500; ++i) Insert(RandomPlain(), false);
-  ASSERT_GT(EventIndexAnchorCount(*sequence_), 0);
+TEST_F(EventIndexTest, ASequenceKeepsItsIndexFromItsFirstEventAndThroughBatches) {
+  Insert(RandomPlain(), false);
+  EXPECT_EQ(EventIndexAnchorCount(*sequence_), 1);
+  // Appending in time order after the last event as a hint keeps it too.
+  Event* last = sequence_->events;
+  for (std::uint32_t i = 0; i < 500; ++i) {
+    Event* event = NewEventWith(kNoteEvent, 0, 5000 + static_cast<Ticks>(i), MidiWord(0x90, 0, 90), nextId_);
+    plain_.push_back(Plain{5000 + static_cast<Ticks>(i), 0, nextId_++});
+    InsertEvent(sequence_, event, last);
+    last = event;
+  }
+  EXPECT_GE(EventIndexAnchorCount(*sequence_), 500 / (2 * kEventsPerAnchor));
+  ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain());
   {
     EventBatch batch(sequence_, EventBatch::Rules::Stored);
-    batch.Add(NewEventWith(kNoteEvent, 0, 0, MidiWord(0x90, 0, 90), nextId_));
-    plain_.push_back(Plain{0, 0, nextId_++});  // after its equals, as a batch puts it
+    for (int i = 0; i < 300; ++i) {
+      const Plain plain = RandomPlain();
+      batch.Add(NewEventWith(kNoteEvent, 0, plain.position, MidiWord(0x90, static_cast<std::uint8_t>(plain.key), 90),
+                             plain.id));
+      plain_.push_back(plain);  // after its equals, as a batch puts it
+    }
     std::stable_sort(plain_.begin(), plain_.end(), [](const Plain& a, const Plain& b) { return ComparePlain(a, b) < 0; });
   }
-  EXPECT_EQ(EventIndexAnchorCount(*sequence_), 0);
+  EXPECT_GE(EventIndexAnchorCount(*sequence_), 800 / (2 * kEventsPerAnchor));
   ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain());
+  for (int i = 0; i < 100; ++i) Insert(RandomPlain(), i % 2 == 0);
+  ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain());
+}
+
+TEST_F(EventIndexTest, ADroppedIndexIsRebuiltByALongWalkAndCopiedRecordsUseNone) {
+  for (int i = 0; i < 500; ++i) Insert(RandomPlain(), false);
+  ForgetEventIndex(*sequence_);
+  EXPECT_EQ(EventIndexAnchorCount(*sequence_), 0);
   for (int i = 0; i < 100; ++i) Insert(RandomPlain(), false);
   EXPECT_GT(EventIndexAnchorCount(*sequence_), 0);
+  ASSERT_NO_FATAL_FAILURE(ExpectSameAsPlain());
 
   Sequence copy = *sequence_;  // a copied record finds no index of its own
   EXPECT_EQ(EventIndexAnchorCount(copy), 0);
   ClearSequence(sequence_);
   plain_.clear();
   EXPECT_EQ(EventIndexAnchorCount(*sequence_), 0);
+}
+
+TEST_F(EventIndexTest, MoreSequencesThanIndexesAllKeepTheirOrder) {
+  std::vector<Sequence*> sequences;
+  for (int i = 0; i < 100; ++i) sequences.push_back(MakeSequence("Many", kEndless));
+  for (int round = 0; round < 60; ++round) {
+    for (Sequence* sequence : sequences) {
+      const Plain plain = RandomPlain();
+      InsertEvent(sequence, NewEventWith(kNoteEvent, 0, plain.position, MidiWord(0x90, 0, 90), plain.id), nullptr);
+    }
+  }
+  for (Sequence* sequence : sequences) {
+    int count = 0;
+    for (const Event* e = sequence->events; e != nullptr; e = e->Next(), ++count) {
+      if (e->Next() != nullptr) {
+        ASSERT_LE(e->position, e->Next()->position);
+      }
+    }
+    EXPECT_EQ(count, 60);
+    EXPECT_TRUE(EventIndexIsSound(*sequence));
+  }
 }
 
 TEST_F(EventIndexTest, ANewHeadLinkedBehindTheIndexsBackIsNoticed) {

@@ -4,6 +4,7 @@
 // compute frames in any order or in blocks; what comes out must be the same
 // to the last bit.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -140,6 +141,65 @@ TEST_F(SamplerReferenceTest, VoicesComeOutAsThePlainVoiceComputesThem) {
       }
     }
   }
+}
+
+// Filtered voices are finished two at a time; every voice must still come
+// out as it does alone: odd counts, a stereo voice among mono ones, pans,
+// and a voice that ends inside a block while another waits for its partner.
+TEST_F(SamplerReferenceTest, VoicesPlayedTogetherSumToEachPlayedAlone) {
+  struct Setting {
+    int channels;
+    float ratio;
+    int filter;
+    int pan;
+    bool loop;
+  };
+  const Setting settings[] = {{1, 1.37f, 70, -40, true}, {1, 0.8f, 127, 0, false}, {2, 2.0f, 40, 20, true},
+                              {1, 3.1f, 90, 64, true},   {1, 1.0f, 127, -64, true}};
+  constexpr std::int32_t kFrames = 2000;
+  std::vector<Patch*> patches;
+  for (const Setting& setting : settings) {
+    std::uint32_t noise = static_cast<std::uint32_t>(patches.size()) * 7919u + 1u;
+    Wave* wave = MakeWave(kFrames, setting.channels, [&noise](int, int) {
+      noise = noise * 1103515245u + 12345u;
+      return static_cast<std::int16_t>(noise >> 16) / 2;
+    });
+    ASSERT_NE(wave, nullptr);
+    Patch* patch = MakePatch(wave);
+    ASSERT_NE(patch, nullptr);
+    if (setting.loop) {
+      wave->locators[1].frame = kFrames / 2;
+      patch->loopStart = 1;
+    }
+    patch->interpolation = 2;
+    patch->filter = static_cast<std::int8_t>(setting.filter);
+    patch->pan = static_cast<std::int8_t>(setting.pan);
+    patches.push_back(patch);
+  }
+  // Both sides of strip 0 over four blocks, as whole sample values.
+  const auto render = [&](const std::vector<std::size_t>& playing) {
+    ResetSamplerVoices();
+    for (const std::size_t i : playing) EXPECT_NE(Start(patches[i], settings[i].ratio), nullptr);
+    std::vector<std::int64_t> out;
+    for (int block = 0; block < 4; ++block) {
+      RenderBlock(block % 2 == 0 ? 1024 : 517);
+      const std::vector<float> l = Left(), r = Right();
+      for (std::size_t f = 0; f < l.size(); ++f) {
+        out.push_back(std::llround(l[f] * 32768.0f));
+        out.push_back(std::llround(r[f] * 32768.0f));
+      }
+    }
+    return out;
+  };
+  std::vector<std::size_t> all;
+  std::vector<std::int64_t> expected;
+  for (std::size_t i = 0; i < patches.size(); ++i) {
+    const std::vector<std::int64_t> alone = render({i});
+    expected.resize(alone.size(), 0);
+    for (std::size_t k = 0; k < alone.size(); ++k) expected[k] += alone[k];
+    all.push_back(i);
+  }
+  EXPECT_EQ(render(all), expected);
 }
 
 }  // namespace
