@@ -1,4 +1,5 @@
 #include "app/ProgramSeams.h"
+#include "app/RecordTakeOffers.h"
 #include "app/StandInReport.h"
 #include "arrange/ArrangeCommands.h"
 #include "arrange/ArrangeDialogs.h"
@@ -89,6 +90,7 @@
 #include "shell/MidiMonitor.h"
 #include "shell/MidiPlayersWindow.h"
 #include "shell/MidiSetupDialog.h"
+#include "shell/MusicalFields.h"
 #include "shell/PlugInParameterSeams.h"
 #include "shell/Modules.h"
 #include "shell/PositionText.h"
@@ -260,10 +262,13 @@ void InstallProgramSeams() {
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
-       {OfferPointerWarp, SkinGraphicsForControls, ColourDialogForControls, ControllerNamesForControls});
+       {OfferPointerWarp, SkinGraphicsForControls, ColourDialogForControls, ControllerNamesForControls,
+        PositionFieldsForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});
-  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams, {PlayRoomForRecordTake, DialogsForRecordTake});
+  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams,
+       {PlayRoomForRecordTake, DialogsForRecordTake, OfferEditingToRecordTake, OfferProgressToRecordTake,
+        OfferEffectsToRecordTake});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});

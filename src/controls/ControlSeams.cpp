@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "controls/Updater.h"
 #include "gui/InputSeams.h"
 #include "kernel/Clipboard.h"
 #include "kernel/Format.h"
+#include "model/MusicalTime.h"
 
 namespace velto {
 namespace {
@@ -25,6 +27,9 @@ ControlSeams StandIns() {
       .pasteText = [](char* out, std::int32_t maximum) { return PasteText(out, maximum, true) != 0; },
       .controllerName = [](std::int32_t number, char* text) { Format("Controller %l", text, number); },
       .chooseColour = [](const char*, ColourWord*) {},
+      .lengthField = [](Updater& field, const char* label, std::int32_t* ticks) {
+        InitLongField(field, label, ticks, 1, kEndless - 1);
+      },
   };
 }
 

@@ -2,11 +2,11 @@
 // What the controls need of code built elsewhere: the skin's pictures (the
 // icons and mouse forms LoadGraphics keeps), the settings editor of the
 // developer layout mode, moving the system's pointer, the clipboard, the
-// names of MIDI controllers and the colour dialog. ResetControlSeams
-// installs stand-ins: no pictures (nothing is drawn for them), no settings
-// editor, a pointer that moves only in the remembered cursor record, the
-// kernel's clipboard, numbered controllers and a colour dialog that changes
-// nothing.
+// names of MIDI controllers, the colour dialog and the musical length
+// field. ResetControlSeams installs stand-ins: no pictures (nothing is drawn
+// for them), no settings editor, a pointer that moves only in the remembered
+// cursor record, the kernel's clipboard, numbered controllers, a colour
+// dialog that changes nothing and a length field in plain ticks.
 #include <cstdint>
 #include <initializer_list>
 
@@ -17,6 +17,7 @@ namespace velto {
 
 struct IconPicture;
 struct Picture;
+class Updater;
 
 // The skin icons the controls draw themselves.
 enum class ControlIcon : std::int32_t {
@@ -52,6 +53,9 @@ struct ControlSeams {
   void (*controllerName)(std::int32_t number, char* text);
   // The colour dialog on the variable.
   void (*chooseColour)(const char* title, ColourWord* colour);
+  // Sets a dialog field up to edit a length in ticks (at least one) as the
+  // program shows lengths everywhere.
+  void (*lengthField)(Updater& field, const char* label, std::int32_t* ticks);
 };
 
 ControlSeams& TheControlSeams();

@@ -2,6 +2,7 @@
 // programs.
 #include <array>
 
+#include "controls/ControlSeams.h"
 #include "controls/FramedUpdate.h"
 #include "controls/ObjectPools.h"
 #include "kernel/Text.h"
@@ -55,7 +56,7 @@ Sequence* NewSequenceDialog(const char* name, Ticks length) {
   std::int32_t ticks = length > 0 ? length : TheModelSeams().shell.currentBeatsPerBar() * kTicksPerBeat;
   FramedUpdate dialog;
   InitTextField(*AddUpdater(dialog), "Name ", text.data(), kNameLength);
-  if (length != -1) InitLongField(*AddUpdater(dialog), "Length", &ticks, 1, kEndless - 1);
+  if (length != -1) TheControlSeams().lengthField(*AddUpdater(dialog), "Length", &ticks);
   RunFramedUpdate(dialog, -1, -1, "New Sequence");
   if (dialog.resultByte != kFramedUpdateOk) return nullptr;
   Sequence* sequence = NewSequence(project, text.data());

@@ -8,6 +8,7 @@
 #include "model/CurrentObjects.h"
 #include "model/MidiWords.h"
 #include "model/Project.h"
+#include "model/Undo.h"
 #include "realtime/Player.h"
 #include "realtime/RecordTakeSeams.h"
 #include "realtime/Recording.h"
@@ -25,6 +26,8 @@ constexpr FourCC kRealTimeModule = MakeCode("RLTM");
 constexpr std::int32_t kTakeWhileRecording = 1967;
 constexpr Ticks kShortestTake = 24;
 constexpr std::uint32_t kUnknownLength = 0xFFFFFFFFu;
+constexpr char kTakeUndoText[] = "New Recording";
+constexpr char kInsertingTitle[] = "Inserting recording ...";
 
 struct Take {
   Event* events = nullptr;
@@ -51,7 +54,11 @@ void Undone(Take& take) {
   BriefMessage("Recording undone");
 }
 
-// Where the take goes; false when the user cancelled.
+// Where the take goes; false when the user cancelled. One Undo takes the
+// whole take back: a take into the current part's sequence snapshots that
+// sequence before anything of it changes (so Overwrite and a new length
+// are undone with the events); a take into a new part snapshots the
+// composition before the part comes (so Undo takes the part away).
 bool ChooseSequence(Take& take) {
   Project* project = CurrentProject();
   if (Part* part = CurrentPart(); part != nullptr && part->sequence != nullptr) {
@@ -62,6 +69,7 @@ bool ChooseSequence(Take& take) {
       take.sequence = part->sequence;
       take.start = PartStart(part);
       take.newPart = false;
+      TakeUndoSnapshot(project, take.sequence, false, kTakeUndoText);
       if (answer == 1) {
         HoldSequencePlay(take.sequence, true);
         ClearSequence(take.sequence);
@@ -169,7 +177,7 @@ void InsertTake(Take& take) {
   const bool loops = sequence->length > 0 && sequence->length < kEndless;
   RecordTakeSeams& seams = TheRecordTakeSeams();
   const Ticks first = take.events != nullptr ? take.events->position : 0;
-  seams.progress("Inserting recording ...", first, take.last, first);
+  seams.beginProgress(kInsertingTitle, first, take.last);
   HoldSequencePlay(sequence, true);
   for (Event* e = take.events; e != nullptr; e = e->Next()) {
     if (!Kept(*e)) continue;
@@ -189,19 +197,20 @@ void InsertTake(Take& take) {
     if (Kept(*e)) {
       InsertEvent(sequence, e, previous);
       previous = e;
-      seams.progress("Inserting recording ...", first, take.last, e->position);
+      seams.showProgress(e->position);
     } else {
       FreeEvent(e);
     }
     e = next;
   }
   HoldSequencePlay(sequence, false);
-  seams.progress("Inserting recording ...", first, take.last, -1);
+  seams.endProgress();
 }
 
 void AddTakePart(const Take& take) {
   Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
+  TakeUndoSnapshot(CurrentProject(), composition, false, kTakeUndoText);
   Part* part = NewPart();
   if (part == nullptr) return;
   InitPart(part);
@@ -233,7 +242,6 @@ void TakeRecording() {
   AskRotation(take);
   PlaceTimes(take);
   FitLength(take);
-  TheRecordTakeSeams().snapshotSequence(take.sequence, "New Recording");
   InsertTake(take);
   if (take.newPart) AddTakePart(take);
 }

@@ -19,8 +19,9 @@ void SetLengthHeld(Sequence* sequence, Ticks length) {
   HoldSequencePlay(sequence, false);
 }
 
-void NoSnapshot(Sequence*, const char*) {}
-void NoProgress(const char*, Ticks, Ticks, Ticks) {}
+void NoProgressBox(const char*, Ticks, Ticks) {}
+void NoProgress(Ticks) {}
+void NoProgressEnd() {}
 
 RecordTakeSeams StandIns() {
   return {.structureSnap = NoStructureEditor,
@@ -29,8 +30,9 @@ RecordTakeSeams StandIns() {
           .newComposition = PlainNewComposition,
           .askLength = TakeProposedLength,
           .changeLength = SetLengthHeld,
-          .snapshotSequence = NoSnapshot,
-          .progress = NoProgress};
+          .beginProgress = NoProgressBox,
+          .showProgress = NoProgress,
+          .endProgress = NoProgressEnd};
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // What the transport needs of the windows, dialogs and the undo when
 // recording begins and a take becomes project data. The stand-ins answer
 // as a user who accepts every proposal would: a new sequence or composition
-// gets a plain name, a proposed length is taken, nothing is drawn.
+// gets a plain name, a proposed length is taken, nothing is drawn, no
+// structure editor snaps and no plug-in remembers automation.
 #include <cstdint>
 
 #include "kernel/FourCC.h"
@@ -34,10 +35,11 @@ struct RecordTakeSeams {
   bool (*askLength)(Sequence* sequence, Ticks* length);
   // The sequence length change of the editing functions (which asks as usual).
   void (*changeLength)(Sequence* sequence, Ticks length);
-  // The undo snapshot of a sequence, with the undo text.
-  void (*snapshotSequence)(Sequence* sequence, const char* undoText);
-  // A progress box from `from` to `to`; `at` below 0 closes it.
-  void (*progress)(const char* text, Ticks from, Ticks to, Ticks at);
+  // A progress box titled `text` from `from` to `to`, moved on to `at` and
+  // closed again.
+  void (*beginProgress)(const char* text, Ticks from, Ticks to);
+  void (*showProgress)(Ticks at);
+  void (*endProgress)();
 };
 
 RecordTakeSeams& TheRecordTakeSeams();

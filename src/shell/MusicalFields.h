@@ -10,6 +10,7 @@
 
 namespace velto {
 
+struct ControlSeams;
 struct Wave;
 
 inline constexpr std::int32_t kEventTypeNameCount = 13;
@@ -29,6 +30,9 @@ Updater& InitPortField(Updater& field, const char* label, std::int8_t* variable)
 // -1 or a used locator of the wave; `mode` names -1: kLocatorStart "Start",
 // kLocatorEnd "End", any other "Default".
 Updater& InitLocatorField(Updater& field, const char* label, std::int32_t* variable, Wave* wave, FourCC mode);
+
+// The controls' dialogs show their lengths in position fields.
+void PositionFieldsForControls(ControlSeams& seams);
 
 // The display and edit callbacks, for fields that share them.
 void PositionFieldText(Updater& field, ChooserEntry& entry);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "controls/ControlBasics.h"
+#include "controls/ControlSeams.h"
 #include "gui/EventQueue.h"
 #include "gui/Font.h"
 #include "gui/InputTests.h"
@@ -126,6 +127,12 @@ Updater& InitPositionField(Updater& field, const char* label, std::int32_t* vari
   field.displayCallback = PositionFieldText;
   field.editCallback = HandlePositionFieldEvent;
   return field;
+}
+
+void PositionFieldsForControls(ControlSeams& seams) {
+  seams.lengthField = [](Updater& field, const char* label, std::int32_t* ticks) {
+    InitPositionField(field, label, ticks, kLength);
+  };
 }
 
 void PositionFieldText(Updater& field, ChooserEntry& entry) {

@@ -1,12 +1,17 @@
 // The edit session is wired into the program: the EBSX module starts it,
-// and the object model's undo, redraw requests and part repairs reach it.
+// the object model's undo, redraw requests and part repairs reach it, and a
+// recording starts on the arrangement's own snap points while it is shown.
 #include <gtest/gtest.h>
 
 #include "app/ProgramSeams.h"
 #include "editing/EditSession.h"
 #include "editing/EditingModule.h"
+#include "editing/Snapping.h"
+#include "model/Grids.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
+#include "realtime/RecordTakeSeams.h"
+#include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
 
@@ -49,6 +54,32 @@ TEST_F(EditingWiringTest, TheModelReachesTheSession) {
   gui.setOnlySelected(true);
   EXPECT_TRUE(TheEditModule().filter.onlySelected);
   EXPECT_NE(TheSoundObjectSeams().shell.markInserted, nullptr);
+}
+
+TEST_F(EditingWiringTest, ARecordingSnapsWithTheArrangementOnlyWhileItIsShown) {
+  const Sequence* beat = BuiltInGrid(0);
+  const struct {
+    FourCC hosted;
+    char mode;
+    bool arrangement;
+    const Sequence* grid;
+  } cases[] = {
+      {kArrangeEditorCode, kSnapBars, true, nullptr},
+      {kArrangeEditorCode, kSnapBeats, true, beat},
+      {kArrangeEditorCode, kSnapGrid, true, nullptr},  // the project's grid
+      {kKeyEditorCode, kSnapBeats, false, nullptr},
+      {0, kSnapBars, false, nullptr},
+  };
+  const FourCC hosted = StructureFrameHost().editorCode;
+  for (const auto& c : cases) {
+    StructureFrameHost().editorCode = c.hosted;
+    TheEditModule().arrangeSnapMode = c.mode;
+    const StructureSnap snap = TheRecordTakeSeams().structureSnap();
+    EXPECT_EQ(snap.arrangementEditor, c.arrangement) << c.mode;
+    EXPECT_EQ(snap.mode, c.arrangement ? c.mode : 0) << c.mode;
+    EXPECT_EQ(snap.grid, c.grid) << c.mode;
+  }
+  StructureFrameHost().editorCode = hosted;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // own. Cycled Record: the user opens the control panel's record pop-up with
 // the right button, chooses "Cycle Record", sees the record-function window
 // over a playing, cycling song and closes it with OK; then quits.
-// Auto-Quantize: the user switches it on at the control panel, records a
-// note played off the grid and finds it on the grid in the new part.
+// Auto-Quantize: the user opens the Song Composer, switches Auto-Quantize
+// on at the control panel, records a note played off the grid and finds it
+// on the grid in the new part; Undo from the Structure Frame's Edit menu
+// takes the take's part away and a second Undo brings it back.
 // Pictures of the screen go to the pictures folder.
 #include <gtest/gtest.h>
 
@@ -28,6 +30,10 @@
 #include "realtime/Player.h"
 #include "realtime/Recording.h"
 #include "realtime/Transport.h"
+#include "editing/EditSession.h"
+#include "shell/MainFrames.h"
+#include "shell/MainWindowParts.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 
 #include "XHand.h"
@@ -107,8 +113,9 @@ class RecordingUser final : public test::PacedUser<Step> {
   test::XHand hand_;
 };
 
-enum class QuantizeStep { WaitForScreen, SwitchOn, WaitForSwitch, StartRecording, Play, StopRecording,
-                          NameSequence, WaitForTake, Quit, Done };
+enum class QuantizeStep { WaitForScreen, OpenComposer, WaitForComposer, SwitchOn, WaitForSwitch, StartRecording,
+                          Play, StopRecording, NameSequence, WaitForTake, OpenEditMenu, ChooseUndo, WaitForUndo,
+                          WaitForRedo, Quit, Done };
 
 // Switches Auto-Quantize on at the panel and records one note through the
 // program's own record switch; the note is played 130 ticks into the take,
@@ -122,6 +129,9 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
 
   bool switchShownOn = false;
   bool askedForSequence = false;
+  std::string undoText;
+  bool undone = false;
+  bool redone = false;
   Ticks expected = -1;  // where the grid puts the played note
   Ticks recordedAt = -1;
   std::int32_t keptShift = 0;
@@ -132,6 +142,14 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
     switch (step) {
       case QuantizeStep::WaitForScreen:
         if (!hand_.SeesProgram(Waited(now))) break;
+        Advance(QuantizeStep::OpenComposer, now);
+        break;
+      case QuantizeStep::OpenComposer:
+        if (!hand_.ClickBarButton(StructureFrame().windowBar, kArrangeEditorCode)) break;
+        Advance(QuantizeStep::WaitForComposer, now);
+        break;
+      case QuantizeStep::WaitForComposer:
+        if (StructureFrameHost().editorCode != kArrangeEditorCode || Waited(now) < 300) break;
         Advance(QuantizeStep::SwitchOn, now);
         break;
       case QuantizeStep::SwitchOn:
@@ -180,15 +198,40 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
         seen = std::string(IsRecording() ? "recording" : "stopped") + ", parts " + std::to_string(PartCount()) +
                " (" + std::to_string(parts_) + "), box: " + LastShownBox().text;
         if (IsRecording() || PartCount() <= parts_) break;
-        const Part* last = CurrentComposition()->parts;
-        while (last->Next() != nullptr) last = last->Next();
+        const Part* last = LastPart();
         if (last->sequence != nullptr && last->sequence->events != nullptr) {
           recordedAt = last->sequence->events->position;
           keptShift = last->sequence->events->quantizeShift;
         }
-        Advance(QuantizeStep::Quit, now);
+        take_ = last->sequence;
+        undoText = CurrentProject()->undo.text;
+        Advance(QuantizeStep::OpenEditMenu, now);
         break;
       }
+      case QuantizeStep::OpenEditMenu:
+        if (Waited(now) < 300 || !hand_.ClickBarButton(StructureFrame().menuBar, MakeCode("EDMN"))) break;
+        Advance(QuantizeStep::ChooseUndo, now);
+        break;
+      case QuantizeStep::ChooseUndo: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr) break;
+        const std::int32_t row = test::MenuRowOf(kEditGroup, MakeCode("EDUL")) - list->firstRow;
+        if (row < 0 || row >= list->visibleRows) break;
+        hand_.ClickRow(*list, row);
+        Advance(undone ? QuantizeStep::WaitForRedo : QuantizeStep::WaitForUndo, now);
+        break;
+      }
+      case QuantizeStep::WaitForUndo:
+        if (PartCount() != parts_) break;
+        undone = true;
+        hand_.Picture("RecordFunctions-TakeUndone");
+        Advance(QuantizeStep::OpenEditMenu, now);  // the second Undo redoes
+        break;
+      case QuantizeStep::WaitForRedo:
+        if (PartCount() != parts_ + 1) break;
+        redone = LastPart()->sequence == take_ && take_->events != nullptr;
+        Advance(QuantizeStep::Quit, now);
+        break;
       case QuantizeStep::Quit:
         step = QuantizeStep::Done;
         SetRecordQuantise(false);
@@ -203,8 +246,14 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
     for (const Part* p = CurrentComposition()->parts; p != nullptr; p = p->Next()) ++count;
     return count;
   }
+  static const Part* LastPart() {
+    const Part* last = CurrentComposition()->parts;
+    while (last != nullptr && last->Next() != nullptr) last = last->Next();
+    return last;
+  }
   test::XHand hand_;
   int parts_ = 0;
+  const Sequence* take_ = nullptr;
 };
 
 #endif
@@ -240,7 +289,7 @@ TEST_F(RecordFunctionsOnX11, CycledRecordStartsFromTheControlPanelsRecordPopUp) 
 #endif
 }
 
-TEST_F(RecordFunctionsOnX11, AutoQuantizeAtThePanelPutsARecordedNoteOnTheGrid) {
+TEST_F(RecordFunctionsOnX11, AutoQuantizedTakeLandsOnTheGridAndUndoesFromTheEditMenu) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
@@ -255,6 +304,9 @@ TEST_F(RecordFunctionsOnX11, AutoQuantizeAtThePanelPutsARecordedNoteOnTheGrid) {
   ASSERT_NE(user.expected, QuantizingUser::kPlayedAt) << "the grid must move the note for this test to mean anything";
   EXPECT_EQ(user.recordedAt, user.expected) << "the recorded note lies on the grid; " << user.seen;
   EXPECT_EQ(user.keptShift, QuantizingUser::kPlayedAt - user.expected) << "Undo Quantize can take it back";
+  EXPECT_EQ(user.undoText, "New Recording");
+  EXPECT_TRUE(user.undone) << "Edit > Undo takes the take's part away";
+  EXPECT_TRUE(user.redone) << "a second Undo brings the part and its recording back";
 #endif
 }
 

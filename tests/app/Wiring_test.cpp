@@ -195,9 +195,6 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    SlotOf(&FrameServiceSeams::showTextWindow), SlotOf(&FrameServiceSeams::developerHook));
   EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings), SlotOf(&ControlSeams::copyText),
                    SlotOf(&ControlSeams::pasteText));
-  EXPECT_STAND_INS(RecordTake, SlotOf(&RecordTakeSeams::structureSnap), SlotOf(&RecordTakeSeams::forgetAutomation),
-                   SlotOf(&RecordTakeSeams::changeLength), SlotOf(&RecordTakeSeams::snapshotSequence),
-                   SlotOf(&RecordTakeSeams::progress));
   EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));
   EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
   EXPECT_STAND_INS(SoundChoice, SlotOf(&SoundChoiceSeams::newPatchFromWaveFile));
@@ -211,6 +208,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(AudioSetup);
   EXPECT_STAND_INS(Input);
   EXPECT_STAND_INS(PlugInParameter);
+  EXPECT_STAND_INS(RecordTake);
   EXPECT_STAND_INS(ShellStart);
 }
 

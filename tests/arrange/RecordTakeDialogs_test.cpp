@@ -1,11 +1,18 @@
 // The dialogs a recording asks with in the running program: "New Sequence"
-// makes the sequence of a take that goes into a new part, "New Length ..."
-// gives the length typed for a take longer than its sequence, and Cancel
-// gives neither.
+// makes the sequence of a take that goes into a new part, with its length
+// shown and typed as bars, beats and ticks; "New Length ..." gives the
+// length typed for a take longer than its sequence, and Cancel gives
+// neither.
+#include <string>
+
 #include "arrange/ArrangeDialogs.h"
+#include "controls/ControlSeams.h"
+#include "gui/EventQueue.h"
 #include "model/Sequence.h"
 #include "realtime/RecordTakeSeams.h"
+#include "shell/MusicalFields.h"
 #include "shell/PlayerWindowsTestSupport.h"
+#include "shell/PositionText.h"
 
 namespace velto::test {
 namespace {
@@ -48,6 +55,30 @@ TEST_F(RecordTakeDialogsTest, NewSequenceMakesOneInTheProjectOnlyAfterOk) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->owner, project_);
   EXPECT_EQ(SequenceCount(), before + 1);
+}
+
+TEST_F(RecordTakeDialogsTest, NewSequenceShowsAndTakesItsLengthAsBarsBeatsAndTicks) {
+  PositionFieldsForControls(TheControlSeams());
+  const std::int32_t beatsPerBar = PositionBeatsPerBar;
+  PositionBeatsPerBar = 4;
+  static std::string shown;
+  Idle().push_back([] {
+    Frame* frame = ReadyFrontFrame();
+    if (frame == nullptr) return;
+    Updater* length = FieldLabelled(frame, "Length");
+    ChooserEntry entry;
+    FillUpdaterEntry(*length, entry);
+    shown = entry.text.data();
+    SetFocus(*length, true);
+    for (const char key : std::string("2.2")) QueueKeyDown(static_cast<unsigned char>(key), 0, 0, 0, 0);
+    QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  });
+  const Sequence* made = seams_.newSequence(project_);
+  PositionBeatsPerBar = beatsPerBar;
+  ResetControlSeams();
+  EXPECT_EQ(shown, "   1.0.000");  // one bar of the current beats per bar
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->length, 2 * 3840 + 2 * 960);
 }
 
 TEST_F(RecordTakeDialogsTest, NewLengthGivesTheTypedLengthAndCancelKeepsTheProposal) {

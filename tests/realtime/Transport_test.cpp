@@ -1,7 +1,11 @@
 #include <array>
 #include <atomic>
+#include <tuple>
+#include <vector>
 
 #include "TransportFixture.h"
+#include "model/ModelSeams.h"
+#include "model/Undo.h"
 
 namespace velto::test {
 namespace {
@@ -357,14 +361,48 @@ TEST_F(TransportTest, ACancelledLengthDialogFoldsInsteadOfAskingAgain) {
   EXPECT_EQ(sequence->events->Next()->position, 160);
 }
 
-TEST_F(TransportTest, TheUndoSnapshotOfATakeIsNamedNewRecording) {
-  MakeComposition(kSongComposition, "Song");
-  static std::string undoText;
-  RecordTakeSeams seams = TheRecordTakeSeams();
-  seams.snapshotSequence = [](Sequence*, const char* text) { undoText = text; };
-  InstallRecordTakeSeams(seams);
-  RecordNotes({{0, 60, 100}});
-  EXPECT_EQ(undoText, "New Recording");
+// One Undo takes the whole take back, whatever it changed: the events, the
+// sequence's length, the overwritten events or the new part; a second Undo
+// brings the take back. Parts undo while the arrangement is shown.
+TEST_F(TransportTest, UndoTakesTheWholeTakeBackAndASecondUndoBringsItBack) {
+  TheModelSeams().gui.structureFrameClient = [] { return kArrangementClient; };
+  const struct {
+    const char* name;
+    std::vector<int> answers;  // where the take goes, then "Adapt length"
+    Ticks playedAt;
+    std::vector<NoteRow> taken;
+    Ticks lengthTaken;
+    int partsTaken;
+  } cases[] = {
+      {"Merge", {0}, 100, {{0, 50, 239}, {100, 60, 239}}, 960, 1},
+      {"Overwrite", {1}, 100, {{100, 60, 239}}, 240, 1},  // emptied, so it takes the take's length
+      {"Merge, Adapt length", {0, 0}, 4000, {{0, 50, 239}, {4000, 60, 239}}, 4080, 1},
+      {"New Part", {2}, 100, {{0, 50, 239}}, 960, 2},
+  };
+  for (const auto& c : cases) {
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    SetCurrentComposition(song);
+    Sequence* sequence = MakeSequence("Old", 960);
+    AddNoteWith(sequence, 0, 50, 239);
+    SetCurrentPart(AddSongPart(song, sequence, 0, 0, 960), true);
+    const auto parts = [song] {
+      int count = 0;
+      for (const Part* p = song->parts; p != nullptr; p = p->Next()) ++count;
+      return count;
+    };
+    Answers().assign(c.answers.begin(), c.answers.end());
+    RecordNotes({{c.playedAt, 60, 100}});
+    EXPECT_STREQ(project()->undo.text, "New Recording") << c.name;
+    const auto taken = std::make_tuple(Notes(sequence), sequence->length, parts());
+    EXPECT_EQ(taken, std::make_tuple(c.taken, c.lengthTaken, c.partsTaken)) << c.name;
+    Undo(project());
+    EXPECT_EQ(std::make_tuple(Notes(sequence), sequence->length, parts()),
+              std::make_tuple(std::vector<NoteRow>{{0, 50, 239}}, 960, 1))
+        << c.name;
+    Undo(project());
+    EXPECT_EQ(std::make_tuple(Notes(sequence), sequence->length, parts()), taken) << c.name;
+    ClearUndo(project());
+  }
 }
 
 TEST_F(TransportTest, ATakeWhileStillRecordingTakesNothing) {

@@ -1,0 +1,43 @@
+#include "app/RecordTakeOffers.h"
+
+#include "controls/ProgressBar.h"
+#include "editing/EditSession.h"
+#include "editing/SequenceLength.h"
+#include "editing/Snapping.h"
+#include "model/Grids.h"
+#include "model/Project.h"
+#include "plugins/VstEffect.h"
+#include "realtime/RecordTakeSeams.h"
+
+namespace velto {
+namespace {
+
+constexpr int kOneBeatGrid = 0;
+
+// The arrangement snaps by its own mode only while it is the hosted editor;
+// its beat mode snaps to the one-beat grid.
+StructureSnap ArrangementSnap() {
+  if (!ArrangementHosted()) return {};
+  const char mode = TheEditModule().arrangeSnapMode;
+  return {.arrangementEditor = true, .mode = mode, .grid = mode == kSnapBeats ? BuiltInGrid(kOneBeatGrid) : nullptr};
+}
+
+}  // namespace
+
+void OfferEditingToRecordTake(RecordTakeSeams& seams) {
+  seams.structureSnap = ArrangementSnap;
+  seams.changeLength = [](Sequence* sequence, Ticks length) { ChangeSequenceLength(sequence, length, kAskHow); };
+}
+
+// Escape cannot stop a take half inserted: the rest of it would be lost.
+void OfferProgressToRecordTake(RecordTakeSeams& seams) {
+  seams.beginProgress = [](const char* text, Ticks from, Ticks to) { BeginProgress(text, from, to, false); };
+  seams.showProgress = [](Ticks at) { UpdateProgress(at, nullptr); };
+  seams.endProgress = EndProgress;
+}
+
+void OfferEffectsToRecordTake(RecordTakeSeams& seams) {
+  seams.forgetAutomation = [] { ResetAutomationMemory(CurrentProject()); };
+}
+
+}  // namespace velto
