@@ -100,7 +100,7 @@ bool MailboxEmpty(const RealTimeMailbox& box) { return box.command.load() == 0; 
 bool EngineQuiet(const Engine& engine) {
   return !IsPlaying() && !IsRecording() && MailboxEmpty(TimerMailbox()) && MailboxEmpty(ThePlayer().mailbox) &&
          engine.midiInput.IsEmpty() && engine.sysexMessages.IsEmpty() && ScheduledEventRing().IsEmpty() &&
-         PositionStampRing().IsEmpty() && !engine.dropPositionStamps.load() && SysexQueuesEmpty() &&
+         PositionStampRing().IsEmpty() && SysexQueuesEmpty() &&
          !AudioBackEndsNeedPolls();
 }
 
