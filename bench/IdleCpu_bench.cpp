@@ -58,10 +58,11 @@ void BM_IdleCpu(benchmark::State& state) {
     state.SkipWithError("Xvfb could not start");
     return;
   }
-  // Past the first session and the licence, without sound: the first thing
-  // shown is the question which project to start with.
+  // Past the first session, the licence and the skin chooser, without
+  // sound: the first thing shown is the question which project to start with.
   velto::bench::ProgramProcess program("velto-idle", server.Display(), {"Skins", "Data"});
-  program.WriteSettings("ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\n");
+  program.WriteSettings(
+      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n");
   double askingPercent = 0, mainLoopPercent = 0, playingPercent = 0;
   for (auto _ : state) {
     if (!program.Start()) {

@@ -1,7 +1,9 @@
 #include "gui/Canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "gui/Colour.h"
 #include "gui/DrawingContext.h"
@@ -79,10 +81,15 @@ Canvas::Canvas(PixelType type, std::int32_t height, std::int32_t width)
   const std::size_t pixelBytes = static_cast<std::size_t>(height_) * rowBytes_;
   // Black to begin with: a pixel nothing draws on (the corner a round frame
   // leaves out) reads the same in every build, never what the memory held.
-  memory_ = std::make_unique<std::uint8_t[]>(tableBytes + pixelBytes);
+  // Zeroed by the system rather than by a pass over it: a screen-sized canvas
+  // then costs nothing until it is drawn on, which speeds up the start.
+  memory_.reset(static_cast<std::uint8_t*>(std::calloc(tableBytes + pixelBytes, 1)));
+  if (memory_ == nullptr) throw std::bad_alloc();
   pixels_ = memory_.get() + tableBytes;
   ResetCanvas();
 }
+
+void Canvas::FreeMemory::operator()(std::uint8_t* memory) const { std::free(memory); }
 
 Canvas::~Canvas() {
   // Nothing may keep drawing on, or tiling from, a canvas that is gone.

@@ -166,7 +166,10 @@ class Canvas {
   // The pixel memory. Canvases own plain buffers for now; the frame memory
   // will hand out this memory once it exists; Create is the one place to
   // change for that.
-  std::unique_ptr<std::uint8_t[]> memory_;
+  struct FreeMemory {
+    void operator()(std::uint8_t* memory) const;
+  };
+  std::unique_ptr<std::uint8_t[], FreeMemory> memory_;
   std::uint8_t* pixels_ = nullptr;
 };
 

@@ -64,13 +64,18 @@ void DrawPictureFrame(const Picture& picture, std::int32_t row, std::int32_t col
   DrawPicturePart(picture, sourceY, sourceX, picture.frameHeight, picture.frameWidth, y, x);
 }
 
-void DrawPictureBar(const Picture& picture, const Rect& off, const Rect& on, float value,
-                    std::int32_t y, std::int32_t x) {
+std::int32_t PictureBarFill(const Rect& off, float value) {
   // NaN and negative values count as 0.
   if (!(value >= 0.0f)) value = 0.0f;
   if (value > 1.0f) value = 1.0f;
+  const std::int32_t extent = off.width > off.height ? off.width : off.height;
+  return static_cast<std::int32_t>(value * static_cast<float>(extent) + 0.5f);
+}
+
+void DrawPictureBar(const Picture& picture, const Rect& off, const Rect& on, float value,
+                    std::int32_t y, std::int32_t x) {
+  const std::int32_t n = PictureBarFill(off, value);
   if (off.width > off.height) {
-    const auto n = static_cast<std::int32_t>(value * off.width + 0.5f);
     if (n > 0) DrawPicturePart(picture, on.top, on.left, on.height, n, y, x);
     const std::int32_t rest = off.width - n;
     if (rest >= 1) {
@@ -79,7 +84,6 @@ void DrawPictureBar(const Picture& picture, const Rect& off, const Rect& on, flo
     }
     return;
   }
-  const auto n = static_cast<std::int32_t>(value * off.height + 0.5f);
   if (n > 0) {
     DrawPicturePart(picture, on.top + on.height - n, on.left, n, on.width, y + off.height - n, x);
   }

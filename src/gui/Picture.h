@@ -40,6 +40,8 @@ void DrawPicturePart(const Picture& picture, std::int32_t sourceY, std::int32_t 
 // rising from the bottom.
 void DrawPictureBar(const Picture& picture, const Rect& off, const Rect& on, float value,
                     std::int32_t y, std::int32_t x);
+// The pixels of the bar's length that the value fills (0 to its length).
+std::int32_t PictureBarFill(const Rect& off, float value);
 // The bar with the first frame row off and the second on.
 void DrawPictureBarDefault(const Picture& picture, float value, std::int32_t y, std::int32_t x);
 

@@ -8,6 +8,7 @@
 #include "kernel/ScreenMetrics.h"
 #include "kernel/Watchdog.h"
 #include "platform/MainWindow.h"
+#include "realtime/RealTimeEngine.h"
 
 namespace velto {
 namespace {
@@ -134,14 +135,25 @@ std::int32_t WheelAmount(std::int32_t delta) {
   return delta < 0 ? -notches : notches;
 }
 
+// A press, a key or the wheel wakes a resting engine timer: what the user
+// sets going (a note, play) then runs at the timer's full rate at once.
 void MainWindowProc(const WindowEvent& event) {
   if (GuiIsUp == 0) return;
   switch (event.kind) {
     case WindowEventKind::MouseMove: QueueMouse(kMove, event); return;
-    case WindowEventKind::ButtonDown: ButtonDown(event); return;
+    case WindowEventKind::ButtonDown:
+      WakeRealTimeTimer();
+      ButtonDown(event);
+      return;
     case WindowEventKind::ButtonUp: ButtonUp(event); return;
-    case WindowEventKind::Wheel: Wheel(event); return;
-    case WindowEventKind::KeyDown: KeyDown(event.key); return;
+    case WindowEventKind::Wheel:
+      WakeRealTimeTimer();
+      Wheel(event);
+      return;
+    case WindowEventKind::KeyDown:
+      WakeRealTimeTimer();
+      KeyDown(event.key);
+      return;
     case WindowEventKind::KeyUp: KeyUp(event.key); return;
     case WindowEventKind::Exposed:
       RedrawScreenArea(0, 0, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth);

@@ -1,11 +1,10 @@
 #include "platform/HostCaseLookup.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string_view>
 #include <vector>
-
-#include "platform/HostFolderSearch.h"
 
 namespace velto::platform {
 namespace {
@@ -32,17 +31,22 @@ std::string Joined(const std::string& folder, std::string_view name) {
 }
 
 // The entry of `folder` whose name equals `name` without regard to case.
+// Only the names are read: a name asked for that is not there (a numbered
+// file probed for the next free number) reads the folder once, not the
+// details of every file in it.
 bool FindEntryIgnoringCase(const std::string& folder, std::string_view name, std::string& found) {
-  HostFolderSearch search;
-  if (!search.Begin(folder.empty() ? std::string(".") : folder)) return false;
-  while (const std::optional<HostEntry> entry = search.Next()) {
-    if (entry->name == "." || entry->name == "..") continue;
-    if (SameNameIgnoringCase(entry->name, name)) {
-      found = Joined(folder, entry->name);
-      return true;
-    }
+  DIR* const entries = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (entries == nullptr) return false;
+  bool matched = false;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName == "." || entryName == ".." || !SameNameIgnoringCase(entryName, name)) continue;
+    found = Joined(folder, entryName);
+    matched = true;
+    break;
   }
-  return false;
+  ::closedir(entries);
+  return matched;
 }
 
 std::vector<std::string_view> Steps(std::string_view path) {

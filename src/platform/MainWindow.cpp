@@ -15,7 +15,6 @@ namespace {
 
 struct WindowState {
   SDL_Window* window = nullptr;
-  SDL_TimerID timer = 0;
   // Used only where the window's surface is not 32-bit XRGB.
   std::vector<std::uint32_t> staging;
   int stagingWidth = 0;
@@ -46,11 +45,6 @@ Uint32 WindowFlags(WindowMode mode) {
       break;
   }
   return 0;
-}
-
-Uint32 PushTimerEvent(Uint32 interval, void*) {
-  PushWindowTimerEvent();
-  return interval;
 }
 
 // Wayland lets no client move the pointer: SDL's own Wayland driver drops a
@@ -248,19 +242,6 @@ std::uint32_t WindowPixelAt(int y, int x) {
   Uint8 red = 0, green = 0, blue = 0;
   SDL_GetRGB(pixel, surface->format, &red, &green, &blue);
   return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
-}
-
-bool StartWindowTimer(std::uint32_t periodMs) {
-  StopWindowTimer();
-  if (SDL_WasInit(SDL_INIT_TIMER) == 0 && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return false;
-  State().timer = SDL_AddTimer(periodMs, PushTimerEvent, nullptr);
-  return State().timer != 0;
-}
-
-void StopWindowTimer() {
-  WindowState& state = State();
-  if (state.timer != 0) SDL_RemoveTimer(state.timer);
-  state.timer = 0;
 }
 
 bool WarpPointerInWindow(int y, int x) {

@@ -85,12 +85,6 @@ void ShowWindowPixelRects(std::span<const PixelRect> rects);
 // The pixel the window shows at client (y, x) as 0x00RRGGBB, or 0 outside.
 std::uint32_t WindowPixelAt(int y, int x);
 
-// ---- wake-ups
-// Starts a timer that wakes the event pump every `periodMs` (a Timer event);
-// StopWindowTimer ends it. Starting again replaces the running one.
-bool StartWindowTimer(std::uint32_t periodMs);
-void StopWindowTimer();
-
 // Moves the pointer to client (y, x) of the window; false without a window or
 // where the system refuses to move it (Wayland, and X clients under it).
 bool WarpPointerInWindow(int y, int x);

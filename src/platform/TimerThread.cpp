@@ -1,6 +1,11 @@
 #include "platform/TimerThread.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/HostPriority.h"
 
@@ -23,6 +28,27 @@ void SleepUntil(std::uint64_t deadlineUs) {
   const timespec deadline = AsTimespec(deadlineUs);
   while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
   }
+}
+
+// The wake count is a plain 32-bit word the kernel can compare and sleep on.
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
+              std::atomic<std::uint32_t>::is_always_lock_free);
+
+std::uint32_t* FutexWord(std::atomic<std::uint32_t>& word) { return reinterpret_cast<std::uint32_t*>(&word); }
+
+// Sleeps while `word` holds `seen`, until it is woken or the monotonic clock
+// reaches `deadlineUs`.
+void FutexWaitUntil(std::atomic<std::uint32_t>& word, std::uint32_t seen, std::uint64_t deadlineUs) {
+  const timespec deadline = AsTimespec(deadlineUs);
+  while (word.load() == seen) {
+    const long slept = ::syscall(SYS_futex, FutexWord(word), FUTEX_WAIT_BITSET_PRIVATE, seen, &deadline, nullptr,
+                                 FUTEX_BITSET_MATCH_ANY);
+    if (slept != 0 && errno == ETIMEDOUT) return;
+  }
+}
+
+void FutexWakeAll(std::atomic<std::uint32_t>& word) {
+  ::syscall(SYS_futex, FutexWord(word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
 }
 
 }  // namespace
@@ -62,6 +88,7 @@ void TimerThread::Stop() {
   if (!IsRunning()) return;
   DetachTestClockTimer(testTimer_);
   stopRequested_.store(true, std::memory_order_release);
+  Wake();
   if (thread_.joinable()) thread_.join();
   running_.store(false, std::memory_order_release);
 }
@@ -73,12 +100,32 @@ void TimerThread::Run() {
   for (;;) {
     SleepUntil(deadline);
     if (stopRequested_.load(std::memory_order_acquire)) return;
+    // Read before the callback looks at its work, so that a Wake() for work
+    // it did not see yet ends the rest it asks for.
+    const std::uint32_t seen = wakes_.load();
+    restUs_.store(0);
     Fire();
+    if (const std::uint64_t rest = restUs_.exchange(0); rest != 0) {
+      RestUntil(SystemMicroseconds() + rest, seen);
+      deadline = SystemMicroseconds();
+      continue;
+    }
     deadline += period;
     // A wake-up later than one whole period skips the periods it missed.
     const std::uint64_t now = SystemMicroseconds();
     if (now > deadline + period) deadline = now + period - (now - deadline) % period;
   }
+}
+
+void TimerThread::Wake() {
+  wakes_.fetch_add(1);
+  if (resting_.load()) FutexWakeAll(wakes_);
+}
+
+void TimerThread::RestUntil(std::uint64_t deadlineUs, std::uint32_t seen) {
+  resting_.store(true);
+  FutexWaitUntil(wakes_, seen, deadlineUs);
+  resting_.store(false);
 }
 
 }  // namespace velto::platform

@@ -4,6 +4,10 @@
 // Two callbacks never overlap, and a late wake-up does not burst: missed
 // periods are skipped and the caller catches up by reading the clock.
 //
+// A callback with nothing to do may let the timer rest: the next call then
+// comes after the rest, or at once when another thread wakes the timer, so a
+// program at rest does not wake a thousand times a second.
+//
 // On the test clock (platform/HostClock.h) no thread runs: the test clock
 // calls the periods as a test moves it forward.
 #include <atomic>
@@ -40,13 +44,31 @@ class TimerThread {
   void Stop();
   bool IsRunning() const { return running_.load(std::memory_order_acquire); }
 
+  // From the callback: the period after this one comes `restMs` later, or
+  // at once when Wake() comes first. The periods then go on from that call.
+  // Without effect on the test clock, where every period is called.
+  void Rest(std::int32_t restMs) { restUs_.store(restMs > 0 ? static_cast<std::uint64_t>(restMs) * 1000 : 0); }
+  // From any thread, also the callback's: ends a rest at once, or keeps the
+  // current callback's Rest from starting one. Takes no lock; it makes a
+  // system call only while the timer rests.
+  void Wake();
+  // Whether the thread sleeps in a rest now (for tests).
+  bool Resting() const { return resting_.load(); }
+
  private:
   void Run();
+  // Sleeps until the system's monotonic clock reaches `deadlineUs` or a
+  // Wake() after the reading `seen` of the wake count.
+  void RestUntil(std::uint64_t deadlineUs, std::uint32_t seen);
   void Fire() const { function_(context_); }
   static void FireOnTestClock(const void* owner) { static_cast<const TimerThread*>(owner)->Fire(); }
 
   std::atomic<bool> running_{false};
   std::atomic<bool> stopRequested_{false};
+  std::atomic<std::uint64_t> restUs_{0};
+  // Counts the Wake() calls; the resting thread sleeps on it.
+  std::atomic<std::uint32_t> wakes_{0};
+  std::atomic<bool> resting_{false};
   std::thread thread_;
   std::int32_t periodMs_ = 0;
   TimerFunction function_ = nullptr;

@@ -7,15 +7,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/HostClock.h"
 #include "platform/HostNames.h"
 
 namespace velto::platform {
 namespace {
 
 constexpr std::uint32_t kDefaultDoubleClickMs = 500;
+constexpr std::uint64_t kPumpIntervalUs = 1000;
 
 struct EventState {
-  Uint32 timerEvent = static_cast<Uint32>(-1);
+  // The window timer's period (0: off) and when its next event is due.
+  std::uint32_t timerPeriodMs = 0;
+  std::uint32_t timerDueMs = 0;
+  // When the window system was last asked for new events (system clock, us).
+  std::uint64_t pumpedAtUs = 0;
+  bool pumped = false;
   // Characters typed without a key press of their own (input methods,
   // compose sequences), delivered one key event each.
   std::string pendingText;
@@ -27,10 +34,31 @@ EventState& State() {
   return state;
 }
 
-Uint32 TimerEventType() {
+// Asks the window system for new events, at most once a millisecond: one
+// pass of the run loop looks at the queue many times (its objects read the
+// mouse and the keys), and every ask is a round to the display server.
+void PumpSystemEvents() {
   EventState& state = State();
-  if (state.timerEvent == static_cast<Uint32>(-1)) state.timerEvent = SDL_RegisterEvents(1);
-  return state.timerEvent;
+  const std::uint64_t now = SystemMicroseconds();
+  if (state.pumped && now - state.pumpedAtUs < kPumpIntervalUs) return;
+  state.pumped = true;
+  state.pumpedAtUs = now;
+  SDL_PumpEvents();
+}
+
+// The window timer's event when it is due; the next one a period later, or
+// a period from now after a long gap (no burst of events that all say the same).
+bool TakeTimerEvent(WindowEvent& event) {
+  EventState& state = State();
+  if (state.timerPeriodMs == 0) return false;
+  const std::uint32_t now = MonotonicMilliseconds();
+  const auto early = static_cast<std::int32_t>(state.timerDueMs - now);
+  if (early > 0) return false;
+  state.timerDueMs += state.timerPeriodMs;
+  if (static_cast<std::int32_t>(state.timerDueMs - now) <= 0) state.timerDueMs = now + state.timerPeriodMs;
+  event = WindowEvent{};
+  event.kind = WindowEventKind::Timer;
+  return true;
 }
 
 int ButtonOf(Uint8 sdlButton) {
@@ -223,23 +251,21 @@ void Translate(const SDL_Event& sdl, WindowEvent& event) {
       event.kind = WindowEventKind::CloseRequest;
       return;
     default:
-      event.kind = sdl.type == TimerEventType() ? WindowEventKind::Timer : WindowEventKind::Other;
+      event.kind = WindowEventKind::Other;
       return;
   }
 }
 
 }  // namespace
 
-void StartWindowEvents() {
-  TimerEventType();
-  SDL_StartTextInput();
-}
+void StartWindowEvents() { SDL_StartTextInput(); }
 
 bool NextWindowEvent(WindowEvent& event) {
   if (TakePendingText(event)) return true;
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  PumpSystemEvents();
   SDL_Event sdl;
-  if (SDL_PollEvent(&sdl) == 0) return false;
+  if (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return TakeTimerEvent(event);
   Translate(sdl, event);
   return true;
 }
@@ -257,11 +283,14 @@ bool KeyDownWaiting() {
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
 }
 
-void PushWindowTimerEvent() {
-  SDL_Event event{};
-  event.type = TimerEventType();
-  SDL_PushEvent(&event);
+bool StartWindowTimer(std::uint32_t periodMs) {
+  EventState& state = State();
+  state.timerPeriodMs = periodMs;
+  state.timerDueMs = MonotonicMilliseconds() + periodMs;
+  return periodMs != 0;
 }
+
+void StopWindowTimer() { State().timerPeriodMs = 0; }
 
 std::uint32_t SystemDoubleClickTime() {
   const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);

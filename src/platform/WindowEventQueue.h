@@ -86,8 +86,13 @@ bool NextWindowEvent(WindowEvent& event);
 void WaitForWindowEvent(std::uint32_t timeoutMs);
 // True when a key-down event is already waiting in the system's queue.
 bool KeyDownWaiting();
-// Puts a window-timer wake-up into the queue (from the timer's thread).
-void PushWindowTimerEvent();
+// The window timer: a Timer event every `periodMs`, from the clock. It is
+// taken when no other event waits, at the first look at the queue once it is
+// due; it wakes no thread of its own, so an idle program that looks at its
+// queue less often (the run loop wakes for its own timed events) is not woken
+// more often for it. StopWindowTimer ends it; starting again replaces it.
+bool StartWindowTimer(std::uint32_t periodMs);
+void StopWindowTimer();
 
 // The system's double-click interval in ms.
 std::uint32_t SystemDoubleClickTime();

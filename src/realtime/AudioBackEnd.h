@@ -32,6 +32,12 @@ class AudioBackEnd {
   // The tick's turn with a started device: the refills of the back-ends the
   // timer feeds, and the silent drive of an output whose device vanished.
   virtual void Poll(AudioDevice& device) = 0;
+  // Whether Poll has work at every period for the started device: while no
+  // device's has, the timer may rest.
+  virtual bool NeedsPolls(const AudioDevice& device) const {
+    (void)device;
+    return true;
+  }
 
   // The devices of a direction; returns the count (0 when the system does
   // not answer).

@@ -28,6 +28,8 @@ std::vector<std::string> GetOutputChannelNames();
 // The tick's poll of the started devices' back-ends: the timer-fed ones
 // (SDL output, ALSA both ways), and an output whose device vanished.
 void PollAudioBackEnds();
+// Whether a started device's back-end needs the tick's poll at every period.
+bool AudioBackEndsNeedPolls();
 // Renders what the system clock says was due into nothing (an output whose
 // device vanished); the first call only starts the clock.
 void DriveOnSilence(AudioDevice& device);

@@ -40,6 +40,14 @@ std::vector<std::string> GetOutputChannelNames() {
   return backEnd != nullptr ? backEnd->ChannelNames() : std::vector<std::string>{};
 }
 
+bool AudioBackEndsNeedPolls() {
+  for (const AudioDevice* device : {&AudioOutputDevice(), &AudioInputDevice()}) {
+    const AudioBackEnd* const backEnd = device->BackEnd();
+    if (device->IsDeviceStarted() && backEnd != nullptr && backEnd->NeedsPolls(*device)) return true;
+  }
+  return false;
+}
+
 void PollAudioBackEnds() {
   for (AudioDevice* device : {&AudioOutputDevice(), &AudioInputDevice()}) {
     // The back-end the device opened with.

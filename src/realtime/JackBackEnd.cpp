@@ -414,8 +414,9 @@ class JackSystem final : public AudioBackEnd {
   // The server calls us for every period; only a server that went away
   // leaves the output to the tick.
   void Poll(AudioDevice& device) override {
-    if (device.IsOutput() && JackServerGone()) DriveOnSilence(device);
+    if (NeedsPolls(device)) DriveOnSilence(device);
   }
+  bool NeedsPolls(const AudioDevice& device) const override { return device.IsOutput() && JackServerGone(); }
   // The inputs ride on the output's client: one list, the server's.
   std::int32_t ListDevices(DeviceDirection, AudioDeviceList& list) override { return JackDeviceList(list); }
   std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return JackSetup(setup, mode); }

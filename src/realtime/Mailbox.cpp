@@ -6,6 +6,7 @@
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/OutputRings.h"
+#include "realtime/RealTimeEngine.h"
 #include "realtime/Recording.h"
 
 namespace velto {
@@ -58,6 +59,7 @@ MailboxWord PostToMailbox(RealTimeMailbox& box, const MailboxArguments& argument
   box.arguments = arguments;
   box.result = 0;
   box.command.store(command, std::memory_order_release);
+  WakeRealTimeTimer();
 
   const std::uint32_t started = TickCount();
   for (std::uint32_t spins = 0;; ++spins) {

@@ -127,6 +127,7 @@ void SendShortMidi(std::int32_t port, std::uint32_t word) {
   // everyone else hands the message to it.
   if (!insideMidiPeriod && TimerState() == kTimerRunning) {
     if (!TheDriver().handedOver.Push(port, word)) MidiCounters().outError.fetch_add(1, std::memory_order_relaxed);
+    WakeRealTimeTimer();
     return;
   }
   TransmitShort(port, word);

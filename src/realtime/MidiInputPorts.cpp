@@ -108,6 +108,8 @@ void MidiInCallback(void* context, platform::MidiInputEvent what, std::uint32_t 
       if (input == nullptr || !input->ring.Push(MidiInputEntry{ReadMicrosecondClock(), word})) {
         counters.inLost.fetch_add(1, std::memory_order_relaxed);
       }
+      // Thru and recording time it from the timer's period.
+      WakeRealTimeTimer();
       break;
     }
     case platform::MidiInputEvent::Error:
@@ -116,6 +118,7 @@ void MidiInCallback(void* context, platform::MidiInputEvent what, std::uint32_t 
     case platform::MidiInputEvent::LongDone:
       counters.inLongDone.fetch_add(1, std::memory_order_relaxed);
       if (buffer == nullptr || !buffer->done.load(std::memory_order_acquire)) CountRealTimeError(kSysexInputNotOk);
+      WakeRealTimeTimer();
       break;
     case platform::MidiInputEvent::LongError:
       counters.inLongError.fetch_add(1, std::memory_order_relaxed);

@@ -105,6 +105,7 @@ const std::atomic<std::int32_t>* QueueSysexOutput(std::int32_t port, const std::
   entry.bytes = bytes;
   entry.remaining.store(length, std::memory_order_release);
   output.writeIndex = NextEntry(output.writeIndex);
+  WakeRealTimeTimer();
   return &entry.remaining;
 }
 
@@ -138,6 +139,7 @@ bool SysexQueuesEmpty() {
 void EmptySysexQueues() {
   if (TimerRunsElsewhere()) {
     emptyRequested.store(true, std::memory_order_release);
+    WakeRealTimeTimer();
     // The timer serves the request at its next period, unless it stops first.
     while (emptyRequested.load(std::memory_order_acquire) && TimerState() == kTimerRunning) std::this_thread::yield();
     if (!emptyRequested.load(std::memory_order_acquire)) return;

@@ -14,6 +14,7 @@
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/Mailbox.h"
+#include "realtime/MidiSysex.h"
 #include "realtime/OutputRings.h"
 #include "realtime/RealTimeErrors.h"
 #include "realtime/RealTimeSettings.h"
@@ -32,6 +33,12 @@ constexpr FourCC kHardModule = MakeCode("HARD");
 // music stays on time after a stall; only a gap this long (a suspended
 // system, a clock jump) is taken as lost and play goes on from now.
 constexpr std::int32_t kMaxCatchUpMicroseconds = 2'000'000;
+// The timer rests only after this long without work, so that what follows
+// a piece of work (a stop's notes off, the next key of a player) still
+// finds the timer at its period; a rest lasts at most this long, so that
+// work nobody woke the timer for waits no longer.
+constexpr std::int32_t kQuietBeforeRestMs = 250;
+constexpr std::int32_t kRestMs = 100;
 
 struct Engine {
   std::atomic<FourCC> timerState{0};
@@ -39,6 +46,12 @@ struct Engine {
   platform::TimerThread timer;
   bool started = false;
   std::uint32_t nextTickTime = 0;  // microseconds, timer-clocked mode
+  // Timer thread only: how long the tick has found nothing to do, and
+  // whether it let the timer rest after the last period.
+  std::int32_t quietMs = 0;
+  bool rested = false;
+  // Set by WakeRealTimeTimer: the quiet time starts again.
+  std::atomic<bool> woken{false};
   // Set by the GUI or the player; the tick, the stamps' one reader, empties them.
   std::atomic<bool> dropPositionStamps{false};
   // Held by the transport's stop while it flushes the ScheduledEventRing.
@@ -78,6 +91,38 @@ void StepTimerClockedPlayer(Engine& engine) {
     engine.nextTickTime += static_cast<std::uint32_t>(period);
     behind -= period;
   }
+}
+
+bool MailboxEmpty(const RealTimeMailbox& box) { return box.command.load() == 0; }
+
+// Nothing for the tick to do now, nor in a later period unless someone
+// brings it (and wakes the timer when they do).
+bool EngineQuiet(const Engine& engine) {
+  return !IsPlaying() && !IsRecording() && MailboxEmpty(TimerMailbox()) && MailboxEmpty(ThePlayer().mailbox) &&
+         engine.midiInput.IsEmpty() && engine.sysexMessages.IsEmpty() && ScheduledEventRing().IsEmpty() &&
+         PositionStampRing().IsEmpty() && SysexQueuesEmpty() &&
+         !AudioBackEndsNeedPolls();
+}
+
+// After a period: the timer rests once the engine has been quiet long enough.
+void RestWhenQuiet(Engine& engine) {
+  const std::int32_t period = std::max(TimerResolution, 1);
+  if (engine.woken.exchange(false) || !EngineQuiet(engine)) {
+    engine.quietMs = 0;
+    return;
+  }
+  engine.quietMs = std::min(engine.quietMs + period, kQuietBeforeRestMs);
+  if (engine.quietMs < kQuietBeforeRestMs) return;
+  engine.rested = true;
+  engine.timer.Rest(kRestMs);
+}
+
+// The first period after a rest: the timer-clocked player, which stood still,
+// goes on from now rather than catching up the rest's periods.
+void EndRest(Engine& engine) {
+  if (!engine.rested) return;
+  engine.rested = false;
+  engine.nextTickTime = ReadMicrosecondClock() - static_cast<std::uint32_t>(TimerPeriodUs());
 }
 
 // Stamps at most half a timer period ahead of the output are due.
@@ -142,12 +187,22 @@ void TimerCallback() {
   if (engine.timerState.load() != kTimerRunning) return;
   const RealTimeLogScope realTimeLog;
   EngineActivity.fetch_add(1);
+  EndRest(engine);
   TheEngineSeams().midi.pumpSysexInput();
   if (engine.tick != nullptr) engine.tick();
   PollAudioBackEnds();
   TheEngineSeams().midi.pumpSysexOutput();
+  RestWhenQuiet(engine);
   EngineActivity.fetch_sub(1);
 }
+
+void WakeRealTimeTimer() {
+  Engine& engine = TheEngine();
+  engine.woken.store(true);
+  engine.timer.Wake();
+}
+
+bool RealTimeTimerResting() { return TheEngine().timer.Resting(); }
 
 // ---- engine start and stop
 
@@ -258,11 +313,13 @@ void FeedScheduledEvents(SequencerPlayer&) {
   AudioDeviceSeams& audio = TheEngineSeams().audio;
   const std::uint32_t base = audio.framesRendered() + audio.latencyFrames() + static_cast<std::uint32_t>(Midi2AudioShift);
   FixedRing<RingEvent>& scheduled = ScheduledEventRing();
+  bool fed = false;
   AudioClockRings().Ring(OutputRingKind::Midi).ForEachUnread([&](const RingEvent& entry) {
     RingEvent stamped = entry;
     stamped.time = static_cast<std::int32_t>(base + static_cast<std::uint32_t>(entry.time));
     stamped.type = entry.type & 0xFF;
     if (!scheduled.Push(stamped)) CountRealTimeError(kOutputRingFull);
+    fed = true;
   });
   FixedRing<PositionStamp>& positions = PositionStampRing();
   AudioClockRings().Ring(OutputRingKind::Extra).ForEachUnread([&](const RingEvent& entry) {
@@ -270,7 +327,10 @@ void FeedScheduledEvents(SequencerPlayer&) {
     const PositionStamp stamp{base + static_cast<std::uint32_t>(entry.time), static_cast<std::int32_t>(entry.data1),
                               static_cast<std::int32_t>(entry.data2), static_cast<std::int32_t>(entry.data3)};
     if (!positions.Push(stamp)) CountRealTimeError(kOutputRingFull);
+    fed = true;
   });
+  // The tick releases them: a resting timer would release them late.
+  if (fed && !IsPlaying()) WakeRealTimeTimer();
 }
 
 void ReleaseScheduledEvents() {

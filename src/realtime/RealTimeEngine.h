@@ -37,6 +37,14 @@ FourCC TimerState();
 // One timer period: sysex input, the tick, the audio back-end polls, sysex
 // output. Returns at once unless the timer runs.
 void TimerCallback();
+// With nothing playing, recording, arriving or waiting to go out for a
+// while, the timer rests between periods; this ends the rest at once and
+// keeps the timer at its period for a while: work for the tick has come or
+// may come soon (play starts, a user acts, input arrives). Any thread; no
+// lock, and a system call only while the timer rests.
+void WakeRealTimeTimer();
+// Whether the timer thread rests now (for tests).
+bool RealTimeTimerResting();
 
 // ---- the engine
 std::int32_t StartRealTime();

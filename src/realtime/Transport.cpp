@@ -13,6 +13,7 @@
 #include "realtime/EventDispatch.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/Player.h"
+#include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeErrors.h"
 #include "realtime/RecordTakeSeams.h"
 #include "realtime/Recording.h"
@@ -108,6 +109,7 @@ std::int32_t StartPlay(EventSource source) {
   PublishPositions(player.tickCounter, state.songPosition, state.compositionOrigin);
   WakeAudioEngine(source);
   ThePlayer().playing.store(-1);
+  WakeRealTimeTimer();
   return -1;
 }
 
@@ -133,6 +135,7 @@ std::int32_t SetRecord(std::int32_t mode) {
   Composition* composition = CurrentComposition();
   if (composition == nullptr) return 0;
   StartRecording(mode);
+  WakeRealTimeTimer();
   const bool playing = IsPlaying();
   if (mode == kRecordJam && !playing) {
     RecordUserEvent(kCompositionSwitchEvent, MidiInputPlayerId, RecordStart(),

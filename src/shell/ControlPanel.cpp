@@ -74,8 +74,18 @@ void DrawPanelText(int element, const char* text, FourCC horizontal) {
   DrawTextInRect(field.rect, -1, text, kAlignCentre, horizontal, 0);
 }
 
-void DrawLevelBar(int element, double fraction) {
+template <class T>
+bool Changed(T& shown, T now) {
+  if (shown == now) return false;
+  shown = now;
+  return true;
+}
+
+// Drawn only when its filled length changes: the render load moves a little
+// all the time, and every drawing is a transfer to the screen.
+void DrawLevelBar(std::int32_t& shownFill, int element, double fraction) {
   const Rect off = FieldOf(element).rect;
+  if (!Changed(shownFill, PictureBarFill(off, BarLevel(fraction)))) return;
   Rect on = off;
   on.top += Template().picture.frameHeight;
   DrawPictureBar(Template().picture, off, on, BarLevel(fraction), off.top, off.left);
@@ -94,13 +104,6 @@ void DrawActivity(ControlPanelFrame& panel, int element, int row, std::uint8_t s
     DrawPictureFrame(MainPicture(kMidiIndicators), row, 0, r.top, r.left);
     since = 0;
   }
-}
-
-template <class T>
-bool Changed(T& shown, T now) {
-  if (shown == now) return false;
-  shown = now;
-  return true;
 }
 
 void UpdateTexts(ControlPanelFrame& panel, const Project& project) {
@@ -311,8 +314,8 @@ void UpdateControlPanel(bool force) {
   if (force) ResetControlPanelCache();
   BeginIactorDraw(panel, false);
   UpdateTexts(panel, *project);
-  DrawLevelBar(kPanelCpu, PanelRenderLoad() / 100.0);
-  DrawLevelBar(kPanelRam, ObjectMemoryInUse());
+  DrawLevelBar(panel.shown.barFill[0], kPanelCpu, PanelRenderLoad() / 100.0);
+  DrawLevelBar(panel.shown.barFill[1], kPanelRam, ObjectMemoryInUse());
   DrawActivity(panel, kPanelMidiIn, 0, TakeMidiInputStatus());
   DrawActivity(panel, kPanelMidiOut, 1, TakeMidiOutputStatus());
   UpdateSwitches(panel, *project);

@@ -71,6 +71,7 @@ class ControlPanelFrame final : public Frame {
     const Sequence* grid = nullptr;
     bool gridShown = false;
     std::array<std::uint32_t, 2> activitySince{};  // 0: the lamp is idle
+    std::array<std::int32_t, 2> barFill{-1, -1};     // CPU and RAM bar, in pixels
   } shown;
 
  private:

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "RealTimeFixture.h"
+#include "realtime/Transport.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {
@@ -100,6 +101,26 @@ TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
   ASSERT_TRUE(polled) << timerCalls.load() << " timer calls";
   EXPECT_EQ(ThePlayer().source, EventSource::Timer);
   EXPECT_FALSE(ThePlayer().mailbox.serverRunning.load());
+}
+
+// Stopped with nothing to do, the timer rests; play wakes it, and it keeps
+// its period for as long as the music plays; after the stop it rests again.
+TEST_F(EngineThreadsTest, TheTimerRestsWhileStoppedAndKeepsItsPeriodWhilePlaying) {
+  DisableAudio = 1;
+  SongWithLoop(60);
+  ASSERT_EQ(StartRealTime(), 1);
+  ASSERT_TRUE(WaitFor([] { return RealTimeTimerResting(); }));
+  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  ASSERT_TRUE(WaitFor([] { return !RealTimeTimerResting(); }));
+  const bool played = WaitFor([] {
+    EXPECT_FALSE(RealTimeTimerResting() && IsPlaying());
+    return PlayedEnough();
+  });
+  StopPlay(EventSource::User);
+  EXPECT_TRUE(played);
+  EXPECT_TRUE(WaitFor([] { return RealTimeTimerResting(); }));
+  StopRealTime(1);
+  EXPECT_EQ(PendingNoteOffs(), 0);
 }
 
 TEST_F(EngineThreadsTest, ARenderThreadSchedulesWhatTheTimerReleases) {
