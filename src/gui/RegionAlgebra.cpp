@@ -253,14 +253,12 @@ void FlatReader::Finish() {
 }
 
 // The two operands of the operation under way; operations never nest.
-FlatOperand& FirstOperand() {
-  static FlatOperand operand;
-  return operand;
+FlatOperand& Operand(std::size_t which) {
+  static FlatOperand operands[2];
+  return operands[which];
 }
-FlatOperand& SecondOperand() {
-  static FlatOperand operand;
-  return operand;
-}
+FlatOperand& FirstOperand() { return Operand(0); }
+FlatOperand& SecondOperand() { return Operand(1); }
 
 // Reads the first operand's list from first up to stop (kNoNode: its end)
 // and the whole of second, holding at most firstCount and second.Count()
