@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <type_traits>
+#include <vector>
 
 #include "gui/Region.h"
 #include "gui/RegionBandIndex.h"
@@ -21,14 +22,6 @@ Region& WorkRegion() {
 
 const RegionNode& NodeAt(std::int32_t index) { return RegionNodeAt(index); }
 std::int32_t Next(std::int32_t index) { return NodeAt(index).next; }
-
-// The first node after the band that starts at index.
-std::int32_t BandEnd(std::int32_t index) {
-  const std::int16_t top = NodeAt(index).y1;
-  std::int32_t end = Next(index);
-  while (end != kNoNode && NodeAt(end).y1 == top) end = Next(end);
-  return end;
-}
 
 // Merges the band starting at curStart into the band before it, starting at
 // prevStart, when the two touch and have the same spans, and puts the nodes
@@ -176,18 +169,124 @@ class ResultList {
   std::int32_t candidateChainBefore_ = kNoNode;
 };
 
-using OverlapFunction = bool (*)(ResultList& out, std::int32_t p, std::int32_t pEnd,
-                                 std::int32_t q, std::int32_t qEnd, std::int32_t y1,
+// An operand's bands copied out of the node list into two arrays before the
+// sweep. The sweep meets every rectangle of a band several times (to find the
+// band's end, then once per band of the other operand it overlaps), and the
+// nodes of a region lie scattered over the pool: reading each node once into
+// contiguous memory is much cheaper than following its links again and again.
+struct FlatSpan {
+  std::int32_t x1, x2;
+};
+struct FlatBand {
+  std::int32_t y1, y2;
+  std::uint32_t begin, end;  // its spans in FlatOperand::spans
+};
+
+class FlatOperand;
+
+// Copies a list into a FlatOperand's arrays one node a step. The two
+// operands are read in turns: each is a chain of dependent loads from
+// scattered nodes, and two chains in flight wait for memory together.
+class FlatReader {
+ public:
+  FlatReader(FlatOperand& target, std::int32_t first, std::int32_t stop, std::int32_t most);
+  // Copies one node; false when the list (or the room) has ended.
+  bool Step() {
+    if (next_ == stop_ || at_ == room_) return false;
+    const RegionNode& node = next_ >= 0 ? pool_[next_] : NodeAt(next_);
+    if (node.y1 != top_) {
+      if (top_ != INT32_MIN) (band_++)->end = at_;
+      top_ = node.y1;
+      *band_ = FlatBand{node.y1, node.y2, at_, at_};
+    }
+    spans_[at_++] = FlatSpan{node.x1, node.x2};
+    next_ = node.next;
+    return true;
+  }
+  // Closes the last band and tells the target how many bands it holds.
+  void Finish();
+
+ private:
+  FlatOperand& target_;
+  const RegionNode* pool_;
+  std::int32_t next_, stop_;
+  FlatSpan* spans_;
+  FlatBand* band_;
+  std::uint32_t at_ = 0, room_;
+  std::int32_t top_ = INT32_MIN;
+};
+
+class FlatOperand {
+ public:
+  std::size_t BandCount() const { return bandCount_; }
+  const FlatBand& Band(std::size_t index) const { return bands_[index]; }
+  const FlatSpan* Begin(const FlatBand& band) const { return spans_.data() + band.begin; }
+  const FlatSpan* End(const FlatBand& band) const { return spans_.data() + band.end; }
+
+ private:
+  friend class FlatReader;
+  // Room for a list of at most most nodes. Kept between operations, so
+  // after the first few no operation allocates.
+  void MakeRoom(std::size_t most) {
+    if (spans_.size() >= most) return;
+    spans_.resize(most);
+    bands_.resize(most);
+  }
+
+  std::vector<FlatBand> bands_;
+  std::vector<FlatSpan> spans_;
+  std::size_t bandCount_ = 0;
+};
+
+FlatReader::FlatReader(FlatOperand& target, std::int32_t first, std::int32_t stop,
+                       std::int32_t most)
+    : target_(target), pool_(region_detail::poolNodes), next_(first), stop_(stop) {
+  room_ = static_cast<std::uint32_t>(std::max(most, 0));
+  target.MakeRoom(room_);
+  spans_ = target.spans_.data();
+  band_ = target.bands_.data();
+}
+
+void FlatReader::Finish() {
+  if (top_ != INT32_MIN) (band_++)->end = at_;
+  target_.bandCount_ = static_cast<std::size_t>(band_ - target_.bands_.data());
+}
+
+// The two operands of the operation under way; operations never nest.
+FlatOperand& Operand(std::size_t which) {
+  static FlatOperand operands[2];
+  return operands[which];
+}
+FlatOperand& FirstOperand() { return Operand(0); }
+FlatOperand& SecondOperand() { return Operand(1); }
+
+// Reads the first operand's list from first up to stop (kNoNode: its end)
+// and the whole of second, holding at most firstCount and second.Count()
+// nodes.
+void ReadOperands(std::int32_t first, std::int32_t stop, std::int32_t firstCount,
+                  const Region& second) {
+  FlatReader a(FirstOperand(), first, stop, firstCount);
+  FlatReader b(SecondOperand(), second.FirstNode(), kNoNode, second.Count());
+  while (a.Step() & b.Step()) {
+  }
+  while (a.Step()) {
+  }
+  while (b.Step()) {
+  }
+  a.Finish();
+  b.Finish();
+}
+
+using OverlapFunction = bool (*)(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd,
+                                 const FlatSpan* q, const FlatSpan* qEnd, std::int32_t y1,
                                  std::int32_t y2);
-using BandFunction = bool (*)(ResultList& out, std::int32_t band, std::int32_t bandEnd,
+using BandFunction = bool (*)(ResultList& out, const FlatSpan* band, const FlatSpan* bandEnd,
                               std::int32_t y1, std::int32_t y2);
 
-bool CopyBand(ResultList& out, std::int32_t band, std::int32_t bandEnd, std::int32_t y1,
+bool CopyBand(ResultList& out, const FlatSpan* band, const FlatSpan* bandEnd, std::int32_t y1,
               std::int32_t y2) {
-  for (std::int32_t i = band; i != bandEnd;) {
-    const RegionNode& node = NodeAt(i);
-    if (!out.Append(y1, node.x1, y2, node.x2)) return false;
-    i = node.next;
+  for (; band != bandEnd; ++band) {
+    if (!out.Append(y1, band->x1, y2, band->x2)) return false;
   }
   return true;
 }
@@ -196,70 +295,60 @@ bool CopyBand(ResultList& out, std::int32_t band, std::int32_t bandEnd, std::int
 // Each merged span is appended once, when the next one leaves a gap: no
 // rectangle of the result before this band has the band's top, so nothing
 // built earlier can merge with it.
-bool UnionBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t q,
-               std::int32_t qEnd, std::int32_t y1, std::int32_t y2) {
+bool UnionBand(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd, const FlatSpan* q,
+               const FlatSpan* qEnd, std::int32_t y1, std::int32_t y2) {
   bool open = false;
   std::int32_t x1 = 0, x2 = 0;
   while (p != pEnd || q != qEnd) {
-    std::int32_t taken;
-    if (q == qEnd || (p != pEnd && NodeAt(p).x1 < NodeAt(q).x1)) {
-      taken = p;
-      p = Next(p);
+    const FlatSpan* taken;
+    if (q == qEnd || (p != pEnd && p->x1 < q->x1)) {
+      taken = p++;
     } else {
-      taken = q;
-      q = Next(q);
+      taken = q++;
     }
-    const RegionNode& node = NodeAt(taken);
-    if (open && node.x1 <= x2) {
-      x2 = std::max<std::int32_t>(x2, node.x2);
+    if (open && taken->x1 <= x2) {
+      x2 = std::max(x2, taken->x2);
       continue;
     }
     if (open && !out.Append(y1, x1, y2, x2)) return false;
-    x1 = node.x1;
-    x2 = node.x2;
+    x1 = taken->x1;
+    x2 = taken->x2;
     open = true;
   }
   return !open || out.Append(y1, x1, y2, x2);
 }
 
-bool IntersectBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t q,
-                   std::int32_t qEnd, std::int32_t y1, std::int32_t y2) {
+bool IntersectBand(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd, const FlatSpan* q,
+                   const FlatSpan* qEnd, std::int32_t y1, std::int32_t y2) {
   while (p != pEnd && q != qEnd) {
-    const RegionNode& a = NodeAt(p);
-    const RegionNode& b = NodeAt(q);
-    const std::int32_t x1 = std::max(a.x1, b.x1);
-    const std::int32_t x2 = std::min(a.x2, b.x2);
+    const std::int32_t x1 = std::max(p->x1, q->x1);
+    const std::int32_t x2 = std::min(p->x2, q->x2);
     if (x1 < x2 && !out.Append(y1, x1, y2, x2)) return false;
-    if (a.x2 < b.x2) {
-      p = a.next;
-    } else if (b.x2 < a.x2) {
-      q = b.next;
-    } else {
-      p = a.next;
-      q = b.next;
-    }
+    const std::int32_t pRight = p->x2, qRight = q->x2;
+    if (pRight <= qRight) ++p;
+    if (qRight <= pRight) ++q;
   }
   return true;
 }
 
-bool SubtractBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32_t q,
-                  std::int32_t qEnd, std::int32_t y1, std::int32_t y2) {
-  std::int32_t x1 = NodeAt(p).x1;
+bool SubtractBand(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd, const FlatSpan* q,
+                  const FlatSpan* qEnd, std::int32_t y1, std::int32_t y2) {
+  std::int32_t x1 = p->x1;
   // After the subtrahend's rectangle ends at x1: the minuend's rectangle is
   // used up when x1 reached its end, else the next subtrahend comes.
   auto advance = [&] {
-    if (x1 >= NodeAt(p).x2) {
-      p = Next(p);
-      if (p != pEnd) x1 = NodeAt(p).x1;
+    if (x1 >= p->x2) {
+      ++p;
+      if (p != pEnd) x1 = p->x1;
     } else {
-      q = Next(q);
+      ++q;
     }
   };
   while (p != pEnd && q != qEnd) {
-    const RegionNode& minuend = NodeAt(p);
-    const RegionNode& subtrahend = NodeAt(q);
+    const FlatSpan& minuend = *p;
+    const FlatSpan& subtrahend = *q;
     if (subtrahend.x2 <= x1) {
-      q = subtrahend.next;
+      ++q;
     } else if (subtrahend.x1 <= x1) {
       x1 = subtrahend.x2;
       advance();
@@ -269,14 +358,14 @@ bool SubtractBand(ResultList& out, std::int32_t p, std::int32_t pEnd, std::int32
       advance();
     } else {
       if (x1 < minuend.x2 && !out.Append(y1, x1, y2, minuend.x2)) return false;
-      p = minuend.next;
-      if (p != pEnd) x1 = NodeAt(p).x1;
+      ++p;
+      if (p != pEnd) x1 = p->x1;
     }
   }
   while (p != pEnd) {
-    if (!out.Append(y1, x1, y2, NodeAt(p).x2)) return false;
-    p = Next(p);
-    if (p != pEnd) x1 = NodeAt(p).x1;
+    if (!out.Append(y1, x1, y2, p->x2)) return false;
+    ++p;
+    if (p != pEnd) x1 = p->x1;
   }
   return true;
 }
@@ -309,65 +398,46 @@ template <auto Band>
 constexpr bool kGiven = !std::is_same_v<decltype(Band), std::nullptr_t>;
 
 template <auto NonOverlap>
-bool SweepRemaining(ResultList& out, std::int32_t band, std::int32_t stop, std::int32_t ybot) {
+bool SweepRemaining(ResultList& out, const FlatOperand& operand, std::size_t band,
+                    std::int32_t ybot) {
   constexpr BandFunction nonOverlap = NonOverlap;
-  while (band != stop) {
-    const std::int32_t end = BandEnd(band);
-    const RegionNode& node = NodeAt(band);
-    if (!nonOverlap(out, band, end, std::max<std::int32_t>(node.y1, ybot), node.y2)) {
+  for (; band < operand.BandCount(); ++band) {
+    const FlatBand& b = operand.Band(band);
+    if (!nonOverlap(out, operand.Begin(b), operand.End(b), std::max(b.y1, ybot), b.y2)) {
       return false;
     }
-    band = end;
   }
   return true;
 }
 
-// Where the sweep starts in the first region: its first band, the bottom of
-// what is done (the smaller top of the two regions), and the node at which
-// its list counts as ended (none: the end of the list).
-struct SweepStart {
-  std::int32_t p;
-  std::int32_t ybot;
-  std::int32_t stop = kNoNode;
-};
-
-SweepStart WholeSweep(const Region& r, const Region& s) {
-  return {r.FirstNode(), std::min(r.Bounds().top, s.Bounds().top)};
-}
-
-// restAtStop: the bands of the first region left after the second ended
-// began exactly at the stop node.
+// restAtEnd: the first operand's bands were all used before the second's
+// ended, so whatever follows them in its list comes next.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool RegionOp(ResultList& out, SweepStart start, const Region& s, bool* restAtStop = nullptr) {
+bool RegionOp(ResultList& out, const FlatOperand& r, const FlatOperand& s, std::int32_t ybot,
+              bool* restAtEnd = nullptr) {
   constexpr OverlapFunction overlap = Overlap;
-  std::int32_t p = start.p;
-  std::int32_t q = s.FirstNode();
-  std::int32_t ybot = start.ybot;
+  std::size_t p = 0, q = 0;
+  const std::size_t pCount = r.BandCount(), qCount = s.BandCount();
   BandCoalescer coalescer(out);
-  // A band that reaches further down than the other region's band is met
-  // again in the next pass: its end is looked up once.
-  std::int32_t pEnd = kNoNode, qEnd = kNoNode, pEndOf = kNoNode, qEndOf = kNoNode;
 
-  while (p != kNoNode && q != kNoNode) {
+  while (p < pCount && q < qCount) {
     coalescer.Note();
-    if (pEndOf != p) pEnd = BandEnd(p), pEndOf = p;
-    if (qEndOf != q) qEnd = BandEnd(q), qEndOf = q;
-    const RegionNode& a = NodeAt(p);
-    const RegionNode& b = NodeAt(q);
+    const FlatBand& a = r.Band(p);
+    const FlatBand& b = s.Band(q);
 
     std::int32_t ytop;
     if (a.y1 < b.y1) {
-      const std::int32_t top = std::max<std::int32_t>(a.y1, ybot);
-      const std::int32_t bottom = std::min<std::int32_t>(a.y2, b.y1);
+      const std::int32_t top = std::max(a.y1, ybot);
+      const std::int32_t bottom = std::min(a.y2, b.y1);
       if constexpr (kGiven<NonOverlap1>) {
-        if (top != bottom && !NonOverlap1(out, p, pEnd, top, bottom)) return false;
+        if (top != bottom && !NonOverlap1(out, r.Begin(a), r.End(a), top, bottom)) return false;
       }
       ytop = b.y1;
     } else if (b.y1 < a.y1) {
-      const std::int32_t top = std::max<std::int32_t>(b.y1, ybot);
-      const std::int32_t bottom = std::min<std::int32_t>(b.y2, a.y1);
+      const std::int32_t top = std::max(b.y1, ybot);
+      const std::int32_t bottom = std::min(b.y2, a.y1);
       if constexpr (kGiven<NonOverlap2>) {
-        if (top != bottom && !NonOverlap2(out, q, qEnd, top, bottom)) return false;
+        if (top != bottom && !NonOverlap2(out, s.Begin(b), s.End(b), top, bottom)) return false;
       }
       ytop = a.y1;
     } else {
@@ -376,19 +446,21 @@ bool RegionOp(ResultList& out, SweepStart start, const Region& s, bool* restAtSt
     coalescer.CoalesceIfGrown();
 
     ybot = std::min(a.y2, b.y2);
-    if (ytop < ybot && !overlap(out, p, pEnd, q, qEnd, ytop, ybot)) return false;
+    if (ytop < ybot && !overlap(out, r.Begin(a), r.End(a), s.Begin(b), s.End(b), ytop, ybot)) {
+      return false;
+    }
     coalescer.CoalesceIfGrown();
 
-    if (a.y2 == ybot) p = pEnd;
-    if (b.y2 == ybot) q = qEnd;
+    if (a.y2 == ybot) ++p;
+    if (b.y2 == ybot) ++q;
   }
 
-  if (restAtStop != nullptr) *restAtStop = p == start.stop;
+  if (restAtEnd != nullptr) *restAtEnd = p == pCount;
   if constexpr (kGiven<NonOverlap1>) {
-    if (p != start.stop && !SweepRemaining<NonOverlap1>(out, p, start.stop, ybot)) return false;
+    if (!SweepRemaining<NonOverlap1>(out, r, p, ybot)) return false;
   }
   if constexpr (kGiven<NonOverlap2>) {
-    if (q != kNoNode && !SweepRemaining<NonOverlap2>(out, q, kNoNode, ybot)) return false;
+    if (!SweepRemaining<NonOverlap2>(out, s, q, ybot)) return false;
   }
   coalescer.CoalesceIfGrown();
   return true;
@@ -412,7 +484,10 @@ bool SweepInto(Region& result, const Region& r, const Region& s) {
   bool complete;
   {
     ResultList out;
-    complete = RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, WholeSweep(r, s), s);
+    ReadOperands(r.FirstNode(), kNoNode, r.Count(), s);
+    const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
+    complete = RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, FirstOperand(), SecondOperand(),
+                                                           ybot);
   }
   if (!complete) return false;
   result.SwapRegions(WorkRegion());
@@ -439,8 +514,9 @@ class UnionInPlace {
     WorkRegion().ClearRegion();
     {
       ResultList out;
-      if (!RegionOp<UnionBand, CopyBand, CopyBand>(
-              out, SweepStart{middleStart_, ybot_, suffixStart_}, other_, &restAtStop)) {
+      ReadOperands(middleStart_, suffixStart_, middleCount_, other_);
+      if (!RegionOp<UnionBand, CopyBand, CopyBand>(out, FirstOperand(), SecondOperand(), ybot_,
+                                                   &restAtStop)) {
         return false;  // the target was not touched
       }
       builtLastBand = out.LastBand();

@@ -108,10 +108,10 @@ Span RandomSpan(std::mt19937& random) {
 }
 
 // A random region of several rectangles, and its pixels.
-std::pair<Region, PixelSet> RandomRegion(std::mt19937& random) {
+std::pair<Region, PixelSet> RandomRegion(std::mt19937& random, std::int32_t most = 6) {
   Region region;
   PixelSet pixels;
-  const std::int32_t count = std::uniform_int_distribution<std::int32_t>(0, 6)(random);
+  const std::int32_t count = std::uniform_int_distribution<std::int32_t>(0, most)(random);
   for (std::int32_t i = 0; i < count; ++i) {
     const Span s = RandomSpan(random);
     EXPECT_TRUE(region.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
@@ -152,6 +152,37 @@ TEST_F(RegionTest, AlgebraMatchesPixelSetsOnRandomRegions) {
     }
   }
   // Every node went back to the pool.
+  EXPECT_EQ(FreeRegionNodeCount(), 8192);
+}
+
+// Long lists against short ones, either way round: one operand's bands run
+// out long before the other's.
+TEST_F(RegionTest, AlgebraOfLongAndShortRegionsMatchesPixelSets) {
+  std::mt19937 random(1612);
+  for (int round = 0; round < 40; ++round) {
+    auto [longer, longerPixels] = RandomRegion(random, 150);
+    auto [shorter, shorterPixels] = RandomRegion(random, 4);
+    for (const bool longFirst : {true, false}) {
+      const Region& a = longFirst ? longer : shorter;
+      const Region& b = longFirst ? shorter : longer;
+      const PixelSet& pixelsA = longFirst ? longerPixels : shorterPixels;
+      const PixelSet& pixelsB = longFirst ? shorterPixels : longerPixels;
+      struct Case {
+        const char* name;
+        bool (*operation)(const Region&, const Region&, Region&);
+        PixelSet expected;
+      };
+      const Case cases[] = {{"union", UnionRegions, pixelsA | pixelsB},
+                            {"intersection", IntersectRegions, pixelsA & pixelsB},
+                            {"subtraction", SubtractRegions, pixelsA & ~pixelsB}};
+      for (const Case& c : cases) {
+        Region result;
+        ASSERT_TRUE(c.operation(a, b, result)) << c.name;
+        EXPECT_EQ(PixelsOf(result), c.expected) << c.name << " in round " << round;
+        ExpectBandedForm(result);
+      }
+    }
+  }
   EXPECT_EQ(FreeRegionNodeCount(), 8192);
 }
 
