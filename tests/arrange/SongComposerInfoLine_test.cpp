@@ -16,16 +16,16 @@ namespace {
 
 constexpr std::int32_t kJumpSide = 12;
 
-struct Box {
+struct ButtonSpot {
   std::int32_t top, left;
 };
 
-Box InWindow(const Iactor& button) {
+ButtonSpot InWindow(const Iactor& button) {
   const SongComposer& w = TheSongComposer();
   return {IactorTopInFrame(button) - IactorTopInFrame(w), IactorLeftInFrame(button) - IactorLeftInFrame(w)};
 }
 
-bool InButton(const Box& b, std::int32_t y, std::int32_t x) {
+bool InButton(const ButtonSpot& b, std::int32_t y, std::int32_t x) {
   return y >= b.top && y < b.top + kJumpSide && x >= b.left && x < b.left + kJumpSide;
 }
 
@@ -36,7 +36,7 @@ class SongComposerInfoLineTest : public SongComposerWindowTest {
   static std::string StrayMarks() {
     const EditSession& s = TheEditSession();
     const InfoColumnPositions& x = TheInfoColumns();
-    const Box buttons[] = {InWindow(TheSongComposer().sequenceButton), InWindow(TheSongComposer().playerButton)};
+    const ButtonSpot buttons[] = {InWindow(TheSongComposer().sequenceButton), InWindow(TheSongComposer().playerButton)};
     const std::uint32_t back = PixelOf(ShellColours[kUpdateCurrentObjectBackColor]);
     const std::int32_t top = s.infoLine.top + FontHeight(kSmallFont);
     std::string marks;
@@ -51,7 +51,7 @@ class SongComposerInfoLineTest : public SongComposerWindowTest {
     return marks;
   }
   // How many pixels of a button's row differ from the info line's colour.
-  static int InkInRow(const Box& b, std::int32_t row) {
+  static int InkInRow(const ButtonSpot& b, std::int32_t row) {
     const std::uint32_t back = PixelOf(ShellColours[kUpdateCurrentObjectBackColor]);
     int ink = 0;
     for (std::int32_t x = b.left; x < b.left + kJumpSide; ++x) ink += WindowPixel(b.top + row, x) != back ? 1 : 0;
@@ -72,7 +72,7 @@ TEST_F(SongComposerInfoLineTest, WithoutACurrentPartTheRowIsEmptyAndTheJumpIcons
   for (const Button* button : {&w.sequenceButton, &w.playerButton}) {
     SCOPED_TRACE(button == &w.sequenceButton ? "sequence" : "player");
     ASSERT_TRUE(button->IsOpen());
-    const Box b = InWindow(*button);
+    const ButtonSpot b = InWindow(*button);
     EXPECT_EQ(b.top + kJumpSide, rowBottom) << "at the foot of the info line";
     constexpr std::int32_t kCorners[][2] = {{0, 0}, {0, kJumpSide - 1}, {kJumpSide - 1, 0}, {kJumpSide - 1, kJumpSide - 1}};
     for (const auto& [row, x] : kCorners) {

@@ -50,16 +50,6 @@ class SongComposerWindowTest : public ComposerWindowTest {
     ComposerWindowTest::TearDown();
   }
 
-  // The skin the program starts with, its fonts and icons included.
-  void UseDefaultSkin() {
-    const std::filesystem::path skin = programFolder_ / "Skins" / "Default";
-    std::filesystem::create_directories(skin);
-    std::filesystem::copy(VELTO_DEFAULT_SKIN_DIR, skin,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
-    std::strcpy(GrafXFolder, "Skins\\Default");
-    ASSERT_NE(LoadGraphics(), 0);
-  }
-
   // Opens the window showing `beats` beats from bar 9 and the tracks from
   // `track`, so few that the boxes have room for their names.
   void Open(std::int32_t beats, std::int32_t track) {

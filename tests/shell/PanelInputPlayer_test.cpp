@@ -2,14 +2,10 @@
 // name drawn from the default skin's template, redrawn whenever the input
 // player changes, "No Player" included.
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
 #include "gui/Canvas.h"
-#include "gui/SkinResources.h"
-#include "kernel/Path.h"
 #include "model/PlayerId.h"
 #include "model/Project.h"
 #include "shell/ControlPanel.h"
@@ -23,12 +19,8 @@ class PanelInputPlayerTest : public PlayerWindowsTest {
   void SetUp() override {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
-    const std::filesystem::path skin = programFolder_ / "Skins" / "Default";
-    std::filesystem::create_directories(skin);
-    std::filesystem::copy(VELTO_DEFAULT_SKIN_DIR, skin,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
-    std::strcpy(GrafXFolder, "Skins\\Default");
-    ASSERT_NE(LoadGraphics(), 0);
+    UseDefaultSkin();
+    if (HasFatalFailure()) return;
     LoadMainTemplates();
     ASSERT_TRUE(BuildControlPanel());
     ShowControlPanel();
