@@ -242,7 +242,11 @@ void MakeSong(velto::Project* project) {
   AddTrack(project, song, 1, "Snare", MakePatch(project, "Snare", Snare(), 38, 80), SnareNotes());
   AddTrack(project, song, 2, "Hi-Hat", MakePatch(project, "Hi-Hat", HiHat(), 42, 50), HiHatNotes());
   AddTrack(project, song, 3, "Bass", MakePatch(project, "Bass", Bass(), 40, 95), BassNotes());
-  AddTrack(project, song, 4, "E-Piano", MakePatch(project, "E-Piano", Piano(), kUnityKey, 60), PianoNotes());
+  const velto::Patch* piano = MakePatch(project, "E-Piano", Piano(), kUnityKey, 60);
+  AddTrack(project, song, 4, "E-Piano", piano, PianoNotes());
+  // A keyboard plugged in plays along on the piano, and the control panel
+  // names it, where MIDI player 0 may not even exist on this machine.
+  project->midiInputPlayer = velto::MakePlayerId(velto::kPatchKind, piano->word);
 }
 
 }  // namespace

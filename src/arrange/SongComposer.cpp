@@ -50,7 +50,7 @@ void LayoutJumpButtons(SongComposer& w) {
                                       std::tuple{&w.playerButton, kEditPlayerCode, 3}}) {
     CloseIactor(*button);
     if (jump == nullptr) continue;
-    SetupIconButton(*button, jump, static_cast<std::int32_t>(code));
+    SetupMediumIconButton(*button, jump, static_cast<std::int32_t>(code));  // the 12-pixel icon
     FitButton(*button, kJumpIconSize, kJumpIconSize);
     OpenIactor(*button, &w, y, x[static_cast<std::size_t>(column)] - 16);
   }

@@ -129,6 +129,15 @@ void DrawPlayerColumn(const Part* part, std::int32_t y, ColourWord text, ColourW
   DrawTransparentText(kMediumFont, y, x[2] + 14, BlendColour(text, back, 3, 4), name);
 }
 
+// The jump buttons stand on the info line: behind them the line's own
+// colours, not the window's, so they sit on it like the texts beside them.
+void FillInfoLineBackground(const EditSession& s) {
+  const std::int32_t titles = std::min<std::int32_t>(FontHeight(kSmallFont), s.infoLine.height);
+  FillRect(s.infoLine.top, s.infoLine.left, titles, s.infoLine.width, ShellColours[kUpdateCurrentObjectTitleColor]);
+  FillRect(s.infoLine.top + titles, s.infoLine.left, s.infoLine.height - titles, s.infoLine.width,
+           ShellColours[kUpdateCurrentObjectBackColor]);
+}
+
 }  // namespace
 
 bool SequenceShared(const Part* part) {
@@ -155,6 +164,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
   if (code == kDrawBackground) {
     WindowDrawing drawing;
     FillRect(0, 0, Bounds().height, Bounds().width, ShellColours[kMainAreaColor]);
+    FillInfoLineBackground(s);
     return 0;
   }
   if (Bounds().height <= 0) return 0;

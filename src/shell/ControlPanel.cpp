@@ -4,6 +4,7 @@
 
 #include "controls/Chooser.h"
 #include "gui/DrawingContext.h"
+#include "gui/Icon.h"
 #include "gui/InputTests.h"
 #include "gui/Layout.h"
 #include "gui/TextInRect.h"
@@ -26,6 +27,7 @@
 #include "shell/PanelService.h"
 #include "shell/PositionText.h"
 #include "shell/ShellCommands.h"
+#include "shell/SoundChoice.h"
 #include "shell/TempoController.h"
 #include "shell/TransportCommands.h"
 #include "shell/GridCommands.h"
@@ -74,6 +76,24 @@ void DrawPanelText(int element, const char* text, FourCC horizontal) {
   DrawTextInRect(field.rect, -1, text, kAlignCentre, horizontal, 0);
 }
 
+// The MIDI input player: its kind's icon as high as the element, then its
+// name 2 pixels to the right.
+void DrawInputPlayer(PlayerId player) {
+  const SheetField& field = FieldOf(kPanelInputPlayer);
+  DrawSheetField(Template(), field.code, 0, field.rect.top, field.rect.left);
+  Rect rest = field.rect;
+  if (IconPicture* icon = SoundKindIcon(player); icon != nullptr) {
+    const std::int32_t side = SetIconSize(*icon, field.rect.height);
+    DrawIcon(*icon, field.rect.top + (field.rect.height - side) / 2, field.rect.left, 0);
+    rest.left += side + 2;
+    rest.width -= side + 2;
+  }
+  char name[256];
+  PlayerName(player, name, 0);
+  SetColours(field.fore, field.back);
+  DrawTextInRect(rest, -1, name, kAlignCentre, kAlignLeft, 0);
+}
+
 template <class T>
 bool Changed(T& shown, T now) {
   if (shown == now) return false;
@@ -110,9 +130,9 @@ void UpdateTexts(ControlPanelFrame& panel, const Project& project) {
   ControlPanelFrame::Shown& shown = panel.shown;
   char text[256];
   if (Changed(shown.project, &project)) DrawPanelText(kPanelProject, ProjectDisplayName(&project), kAlignLeft);
-  if (Changed(shown.inputPlayer, project.midiInputPlayer)) {
-    PlayerName(project.midiInputPlayer, text, 0);
-    DrawPanelText(kPanelInputPlayer, text, kAlignLeft);
+  if (Changed(shown.inputPlayer, project.midiInputPlayer) || !shown.inputPlayerShown) {
+    shown.inputPlayerShown = true;
+    DrawInputPlayer(project.midiInputPlayer);
   }
   if (Changed(shown.tempo, project.tempo)) {
     std::int32_t tempo = project.tempo;

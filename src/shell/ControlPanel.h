@@ -63,7 +63,8 @@ class ControlPanelFrame final : public Frame {
     std::int32_t cycle = -2;
     std::int32_t rewind = -2;
     std::int32_t forward = -2;
-    PlayerId inputPlayer = -1;
+    PlayerId inputPlayer = -1;  // -1 is a real one too ("No Player"): inputPlayerShown tells
+    bool inputPlayerShown = false;
     std::int32_t tempo = 0;
     Ticks songPosition = -1;
     Ticks windPosition = -2;

@@ -2,69 +2,21 @@
 // came into view; after every step, in every direction and of every size,
 // the window must look exactly as when it is drawn anew.
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "ComposerWindowFixture.h"
-#include "arrange/SongComposer.h"
+#include "SongComposerWindowFixture.h"
 #include "controls/ScrollBar.h"
-#include "editing/EditSession.h"
 #include "editing/LaneViewShift.h"
-#include "editing/RedrawRequests.h"
-#include "gui/Canvas.h"
-#include "gui/DrawingContext.h"
-#include "gui/Font.h"
-#include "gui/Frame.h"
-#include "gui/Screen.h"
-#include "gui/SkinResources.h"
-#include "kernel/Path.h"
-#include "model/ModelSeams.h"
-#include "shell/MainFrames.h"
 
 namespace velto::test {
 namespace {
 
-constexpr Ticks kBarTicks = 3840;
-
-class SongComposerScrollTest : public ComposerWindowTest {
+class SongComposerScrollTest : public SongComposerWindowTest {
  protected:
   void SetUp() override {
-    ComposerWindowTest::SetUp();
+    SongComposerWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    UseDefaultSkin();
-    if (HasFatalFailure()) return;
-    StructureFrameHost() = {};
-    MainFramesForModel(TheModelSeams());
-    PlaceMainFrame(StructureFrame(), 0, 0, kBigHeight, kBigWidth);
-    ASSERT_TRUE(StructureFrame().IsOpen());
-    song_ = NewComposition(project_, kSongComposition, "Song");
-    song_->beatsPerBar = 4;
-    SetCurrentComposition(song_);
     FillSong();
-  }
-  void TearDown() override {
-    CloseFrameClient(StructureFrame());
-    CloseIactor(StructureFrame());
-    TheSongComposer().composition = nullptr;
-    StructureFrameHost() = {};
-    ResetEditSession();
-    ResetModelSeams();
-    FreeGraphics();
-    GrafXFolder[0] = '\0';
-    ComposerWindowTest::TearDown();
-  }
-
-  // The skin the program starts with, its fonts included: the part boxes'
-  // names, edges and see-through corners are what a move must get right.
-  void UseDefaultSkin() {
-    const std::filesystem::path skin = programFolder_ / "Skins" / "Default";
-    std::filesystem::create_directories(skin);
-    std::filesystem::copy(VELTO_DEFAULT_SKIN_DIR, skin,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
-    std::strcpy(GrafXFolder, "Skins\\Default");
-    ASSERT_NE(LoadGraphics(), 0);
   }
 
   // Parts of every kind on every track: one-bar parts with loop marks,
@@ -85,24 +37,6 @@ class SongComposerScrollTest : public ComposerWindowTest {
     AddPartTo(song_, 9, 0, 80 * kBarTicks, bar);
   }
 
-  // Opens the window showing `beats` beats from bar 9 and the tracks from
-  // `track`, so few that the boxes have room for their names.
-  void Open(std::int32_t beats, std::int32_t track) {
-    EditModuleState& module = TheEditModule();
-    module.arrangeWindowStart = 8 * kBarTicks;
-    module.arrangeWindowBeats = beats;
-    SongComposer& w = TheSongComposer();
-    w.firstTrack = track;
-    w.endTrack = track + 12;
-    OpenSongComposer(false);
-    ASSERT_EQ(StructureFrameHost().editor, &w);
-    const EditSession& s = TheEditSession();
-    ASSERT_TRUE(s.movesScrolledView);
-    ASSERT_EQ(w.firstTrack, track);
-    ASSERT_GE(s.laneHeight, FontHeight(kMediumFont));
-    UpdateScreen();
-  }
-
   // Beats of a window in which every beat is a whole number of pixels.
   static std::int32_t WholePixelBeats() {
     const std::int32_t width = TheEditSession().lanes.width;
@@ -111,40 +45,6 @@ class SongComposerScrollTest : public ComposerWindowTest {
     }
     return width;
   }
-
-  static std::vector<std::uint32_t> WindowPixels() {
-    const Canvas* canvas = StructureFrame().FrameCanvas();
-    std::vector<std::uint32_t> pixels;
-    if (canvas == nullptr) return pixels;
-    const Rect at = TheSongComposer().Bounds();
-    const std::int32_t top = IactorTopInFrame(TheSongComposer());
-    const std::int32_t left = IactorLeftInFrame(TheSongComposer());
-    for (std::int32_t y = top; y < top + at.height; ++y) {
-      for (std::int32_t x = left; x < left + at.width; ++x) pixels.push_back(canvas->RawPixel(y, x));
-    }
-    return pixels;
-  }
-
-  // Where the two differ first, in window coordinates, or "" when they do not.
-  static std::string FirstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    if (a.size() != b.size()) return "sizes differ";
-    const std::int32_t width = TheSongComposer().Bounds().width;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (a[i] != b[i]) {
-        const auto at = static_cast<std::int32_t>(i);
-        return "row " + std::to_string(at / width) + " column " + std::to_string(at % width);
-      }
-    }
-    return "";
-  }
-
-  static std::vector<std::uint32_t> RedrawnAnew() {
-    RedrawEditor('A');
-    TheSongComposer().Draw(0);
-    return WindowPixels();
-  }
-
-  Composition* song_ = nullptr;
 };
 
 struct Step {

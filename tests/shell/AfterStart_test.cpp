@@ -16,6 +16,7 @@
 #include "kernel/PathHost.h"
 #include "model/MidiPlayer.h"
 #include "model/Patch.h"
+#include "model/PlayerId.h"
 #include "model/Wave.h"
 #include "platform/InstanceLock.h"
 #include "shell/AfterStart.h"
@@ -297,6 +298,9 @@ TEST_F(FirstProjectTest, TheFirstSessionOpensTheShippedSongWhichNeedsNoMidiInstr
     EXPECT_GT(*std::max_element(samples, samples + frames), 4000) << "the wave is too quiet to hear";
   }
   EXPECT_GE(tracks, 4);
+  char inputPlayer[256];
+  PlayerName(song->midiInputPlayer, inputPlayer, 0);
+  EXPECT_STREQ(inputPlayer, "E-Piano") << "a keyboard plays the piano, and the panel says so";
 }
 
 // "x.Vlt.bak" names the backup, not the x.Vlt its name begins with.

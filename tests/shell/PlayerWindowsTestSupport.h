@@ -15,9 +15,11 @@
 #include "controls/Chooser.h"
 #include "controls/Updater.h"
 #include "gui/Frame.h"
+#include "gui/SkinResources.h"
 #include "kernel/FileBuffers.h"
 #include "kernel/Message.h"
 #include "kernel/MessageBox.h"
+#include "kernel/Path.h"
 #include "kernel/RawMemory.h"
 #include "model/BasxModule.h"
 #include "model/CurrentObjects.h"
@@ -63,6 +65,17 @@ class PlayerWindowsTest : public BigScreenTest {
     ResetSoundObjectSeams();
     TheRawMemory().Release();
     BigScreenTest::TearDown();
+  }
+
+  // The skin the program starts with, its fonts, icons and templates
+  // included; the test frees it (FreeGraphics) and clears GrafXFolder.
+  void UseDefaultSkin() {
+    const std::filesystem::path skin = programFolder_ / "Skins" / "Default";
+    std::filesystem::create_directories(skin);
+    std::filesystem::copy(VELTO_DEFAULT_SKIN_DIR, skin,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    std::strcpy(GrafXFolder, "Skins\\Default");
+    ASSERT_NE(LoadGraphics(), 0);
   }
 
   MidiPlayer& AddPlayer(std::int32_t index, const char* name) {
