@@ -80,7 +80,13 @@ TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
     return !notes.empty() && !messages.empty() && MidiCounters().inLongDone.load() >= 3u &&
            MidiCounters().sysexDone.load() >= 2u;
   };
-  EXPECT_TRUE(WaitFor(everythingArrived))
+  const bool arrived = WaitFor(everythingArrived);
+  // A server that lost its cycles on a busy machine may have dropped what
+  // was in the ports then: nothing can be judged about our side.
+  if (!arrived && server_->Log().find("XRun") != std::string::npos) {
+    GTEST_SKIP() << "the server lost cycles (XRun); the server said:\n" << server_->Log();
+  }
+  EXPECT_TRUE(arrived)
       << notes.size() << " notes, " << messages.size() << " messages, " << MidiCounters().inLongDone.load()
       << " buffers back, " << MidiCounters().sysexDone.load() << " sysex sent; the server said:\n"
       << server_->Log();
