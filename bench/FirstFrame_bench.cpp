@@ -56,14 +56,20 @@ struct Verdict {
   double goalMB;
   double slowestMs = 0;
   double peakMB = 0;
+  double cpuMs = 0;
+  int runs = 0;
 
-  void Add(double ms, double megabytes) {
+  void Add(double ms, const ProgramProcess& program) {
     slowestMs = std::max(slowestMs, ms);
-    peakMB = std::max(peakMB, megabytes);
+    peakMB = std::max(peakMB, program.PeakMegabytes());
+    cpuMs += program.CpuMilliseconds();
+    ++runs;
   }
   void Report(benchmark::State& state) const {
     state.counters["SlowestMs"] = slowestMs;
     state.counters["PeakRssMB"] = peakMB;
+    // The program's own processor time from its start to its end after the stop signal.
+    state.counters["ProgramCpuMs"] = runs > 0 ? cpuMs / runs : 0;
     char label[160];
     std::snprintf(label, sizeof label, "%s %s %.0f ms goal, peak RSS %s %.0f MB goal", what,
                   slowestMs < goalMs ? "within" : "OVER", goalMs, peakMB < goalMB ? "within" : "OVER", goalMB);
@@ -105,7 +111,7 @@ void BM_FirstFrame(benchmark::State& state) {
     }
     const double frameMs = MillisecondsBetween(start, end);
     state.SetIterationTime(frameMs / 1000.0);
-    verdict.Add(frameMs, program.PeakMegabytes());
+    verdict.Add(frameMs, program);
     slowestShutDownMs = std::max(slowestShutDownMs, MillisecondsBetween(end, Clock::now()));
   }
   state.counters["SlowestShutDownMs"] = slowestShutDownMs;
@@ -159,7 +165,7 @@ void BM_MainScreen(benchmark::State& state) {
     }
     const double ms = MillisecondsBetween(start, end);
     state.SetIterationTime(ms / 1000.0);
-    verdict.Add(ms, program.PeakMegabytes());
+    verdict.Add(ms, program);
   }
   verdict.Report(state);
 }

@@ -88,6 +88,12 @@ class ProgramProcess {
 
   // The peak resident memory of the last run that ended, in MB.
   double PeakMegabytes() const { return static_cast<double>(usage_.ru_maxrss) / 1024.0; }
+  // The processor time (user and system) of the last run that ended, in ms:
+  // unlike the wall clock, hardly moved by what else the machine runs.
+  double CpuMilliseconds() const {
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage_.ru_utime) + ms(usage_.ru_stime);
+  }
 
  private:
   BenchFolder home_;

@@ -41,6 +41,9 @@ void DrawBevelBox(std::int32_t top, std::int32_t left, std::int32_t bottom, std:
 struct PositionLineState {
   std::int32_t x = -1;
   std::uint32_t time = 0;
+  // The screen's transfers counted right after the line was drawn: while no
+  // other transfer followed, nothing can have drawn over it.
+  std::uint32_t transfers = 0;
 };
 PositionLineState& ThePositionLine();
 // Mode 1 draws the line at the song position, 0 erases it, -1 forgets it.

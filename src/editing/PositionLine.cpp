@@ -102,10 +102,13 @@ void DrawSongPosition(EditSession& session, int mode) {
   }
   const std::int32_t x = TimeToX(position);
   const std::uint32_t now = TickCount();
-  if (x == line.x && now - line.time < kRefreshMs) return;
+  // A still line is drawn again now and then in case a window drew over it,
+  // but not while the screen went untouched: an idle program sends nothing.
+  if (x == line.x && (now - line.time < kRefreshMs || ScreenTransferCount() == line.transfers)) return;
   if (window != nullptr) DrawPositionLine(*window, area, x, line.x, 'U');
   line.x = x;
   line.time = now;
+  line.transfers = ScreenTransferCount();
 }
 
 }  // namespace velto

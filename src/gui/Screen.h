@@ -27,6 +27,9 @@ using WindowTransfer = void (*)(const Canvas& canvas, std::int32_t top, std::int
 void SetWindowTransfer(WindowTransfer transfer);
 // Whether a window receives the screen (one was given to SetWindowTransfer).
 bool HasWindow();
+// How many rectangles the screen has sent to the window so far: while it
+// stays the same, nothing on the window was drawn anew.
+std::uint32_t ScreenTransferCount();
 
 // ---- the canvases (made at start-up for the window's client area)
 // The screen canvas in the screen's depth and, while Shadowing is on, the

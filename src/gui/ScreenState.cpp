@@ -19,6 +19,7 @@ struct ScreenState {
   std::unique_ptr<Canvas> shadowMask;
   const Canvas* backgroundTexture = nullptr;
   WindowTransfer transfer = NoTransfer;
+  std::uint32_t transfers = 0;
   Region background;
   Region pendingBackground;
 };
@@ -39,6 +40,7 @@ void TransferScreenCanvas(const Canvas& canvas, std::int32_t top, std::int32_t l
 
 void SetWindowTransfer(WindowTransfer transfer) { State().transfer = transfer != nullptr ? transfer : NoTransfer; }
 bool HasWindow() { return State().transfer != NoTransfer; }
+std::uint32_t ScreenTransferCount() { return State().transfers; }
 
 bool SetUpScreenCanvases(std::int32_t height, std::int32_t width, std::int32_t bitsPerPixel, bool withShadows) {
   FreeScreenCanvases();
@@ -81,6 +83,7 @@ const Canvas* BackgroundTexture() { return State().backgroundTexture; }
 void TransferToWindow(const Canvas& canvas, std::int32_t top, std::int32_t left, std::int32_t height,
                       std::int32_t width, std::int32_t dy, std::int32_t dx) {
   if (height <= 0 || width <= 0) return;
+  ++State().transfers;
   State().transfer(canvas, top, left, height, width, dy, dx);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/MainWindow.h"
 #include "platform/MouseCursors.h"
+#include "platform/SessionBus.h"
 
 namespace velto::platform {
 namespace {
@@ -14,6 +15,8 @@ bool VideoUpOnce() {
   // Stop signals are the program's own (StopSignals.h): SDL would turn them
   // into quit events nobody reads yet.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL asks for the session bus once, here (screen saver, input methods).
+  const UnreachableSessionBusSkipped noBusLaunch;
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

@@ -18,6 +18,7 @@
 #include "editing/SongPosition.h"
 #include "editing/ZoomScroll.h"
 #include "gui/DrawingContext.h"
+#include "gui/Screen.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Grids.h"
@@ -192,6 +193,18 @@ TEST_F(EditorHostTest, AKeyEditorOnTheSessionShowsItsAreasTimeBarLanesAndPositio
   EXPECT_EQ(ThePositionLine().x, TimeToX(2 * kBar + 480));
   EXPECT_EQ(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "the line is on the screen";
   SaveAndCompare("edit-session", MakeRect(20, 20, 200, 400));  // the editor
+
+  // Long past the refresh time, a still line on an untouched screen sends nothing.
+  const std::uint32_t sent = ScreenTransferCount();
+  ThePositionLine().time -= 1000;
+  DrawSongPosition(TheEditSession(), 1);
+  EXPECT_EQ(ScreenTransferCount(), sent);
+  // The screen recomposed over it: the next refresh brings it back.
+  RedrawScreenArea(20, 20, 200, 400);
+  EXPECT_NE(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "drawn over";
+  ThePositionLine().time -= 1000;
+  DrawSongPosition(TheEditSession(), 1);
+  EXPECT_EQ(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "drawn again";
 
   PublishPositions(6 * kBar, 6 * kBar, 0);  // past the part: no line
   DrawSongPosition(TheEditSession(), 1);
