@@ -196,20 +196,39 @@ void MakeControlPanel(const TextFace& face) {
   constexpr std::int32_t kH = 44, kW = 740;
   // Menus, project and input player, the transport, the switches, tempo and
   // grid with the MIDI lamps, then the song and composition positions and
-  // the time code.
-  const std::vector<PanelField> fields{
-      {{"sysm", 4, 4, 56, 17}, Look::Button, "System"},  {{"tols", 4, 24, 56, 17}, Look::Button, "Tools"},
-      {{"help", 64, 4, 48, 17}, Look::Button, "Help"},   {{"cpu", 64, 25, 22, 15}, Look::Level, ""},
-      {{"ram", 90, 25, 22, 15}, Look::Level, ""},        {{"proj", 116, 4, 124, 17}, Look::Text, ""},
-      {{"mipl", 116, 24, 124, 17}, Look::Text, ""},      {{"rwd", 246, 4, 30, 37}, Look::Transport, ""},
-      {{"play", 279, 4, 30, 37}, Look::Transport, ""},   {{"fwd", 312, 4, 30, 37}, Look::Transport, ""},
-      {{"rec", 345, 4, 30, 37}, Look::Transport, ""},    {{"mtrn", 381, 4, 42, 17}, Look::Switch, "Click"},
-      {{"cycl", 381, 24, 42, 17}, Look::Switch, "Cycle"}, {{"aqnt", 427, 4, 42, 17}, Look::Switch, "Quant"},
-      {{"grid", 427, 24, 42, 17}, Look::Text, ""},       {{"tmpo", 473, 4, 62, 17}, Look::Text, ""},
-      {{"min", 477, 27, 12, 12}, Look::Lamp, ""},        {{"mout", 493, 27, 12, 12}, Look::Lamp, ""},
-      {{"apos", 539, 4, 100, 17}, Look::Text, ""},       {{"rpos", 539, 24, 100, 17}, Look::Text, ""},
-      {{"time", 643, 14, 93, 17}, Look::Text, ""},
+  // the time code. Plain rows: an optimising GCC 12 takes a braced list of
+  // aggregates holding strings for uninitialised reads.
+  struct Row {
+    const char* code;
+    std::int32_t x, y, w, h;
+    Look look;
+    const char* label;
   };
+  static constexpr Row kRows[] = {
+      {"sysm", 4, 4, 56, 17, Look::Button, "System"},
+      {"tols", 4, 24, 56, 17, Look::Button, "Tools"},
+      {"help", 64, 4, 48, 17, Look::Button, "Help"},
+      {"cpu", 64, 25, 22, 15, Look::Level, ""},
+      {"ram", 90, 25, 22, 15, Look::Level, ""},
+      {"proj", 116, 4, 124, 17, Look::Text, ""},
+      {"mipl", 116, 24, 124, 17, Look::Text, ""},
+      {"rwd", 246, 4, 30, 37, Look::Transport, ""},
+      {"play", 279, 4, 30, 37, Look::Transport, ""},
+      {"fwd", 312, 4, 30, 37, Look::Transport, ""},
+      {"rec", 345, 4, 30, 37, Look::Transport, ""},
+      {"mtrn", 381, 4, 42, 17, Look::Switch, "Click"},
+      {"cycl", 381, 24, 42, 17, Look::Switch, "Cycle"},
+      {"aqnt", 427, 4, 42, 17, Look::Switch, "Quant"},
+      {"grid", 427, 24, 42, 17, Look::Text, ""},
+      {"tmpo", 473, 4, 62, 17, Look::Text, ""},
+      {"min", 477, 27, 12, 12, Look::Lamp, ""},
+      {"mout", 493, 27, 12, 12, Look::Lamp, ""},
+      {"apos", 539, 4, 100, 17, Look::Text, ""},
+      {"rpos", 539, 24, 100, 17, Look::Text, ""},
+      {"time", 643, 14, 93, 17, Look::Text, ""},
+  };
+  std::vector<PanelField> fields;
+  for (const Row& r : kRows) fields.push_back({{r.code, r.x, r.y, r.w, r.h}, r.look, r.label});
   auto canvas = NewCanvas(2 * kH, kW, kPanel);
   for (std::int32_t frame = 0; frame < 2; ++frame) {
     Painter p(kH, kW);
