@@ -324,8 +324,9 @@ void MakeInterfaceSettings() {
   }
   for (const auto& [key, id] : LayoutKeys()) lines[key] = std::to_string(id);
   for (const auto& [key, colour] : ColourKeys()) lines[key] = ColourText(colour);
-  lines["ShadowInSize"] = "2";
-  lines["ShadowOutSize"] = "8";
+  // Assigned as strings: an optimising GCC 12 warns falsely on a literal here.
+  lines.insert_or_assign("ShadowInSize", std::string("2"));
+  lines.insert_or_assign("ShadowOutSize", std::string("8"));
   std::string text;
   for (const auto& [key, value] : lines) text += key + "=" + value + "\n";
   WriteProgramText(std::string("Skins/") + kSkinFolderName + "/Interface.Set", text);

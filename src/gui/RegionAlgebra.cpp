@@ -267,12 +267,15 @@ void ReadOperands(std::int32_t first, std::int32_t stop, std::int32_t firstCount
                   const Region& second) {
   FlatReader a(FirstOperand(), first, stop, firstCount);
   FlatReader b(SecondOperand(), second.FirstNode(), kNoNode, second.Count());
-  while (a.Step() & b.Step()) {
+  // Both lists advance in every round, so their memory waits overlap.
+  bool moreA = true;
+  bool moreB = true;
+  while (moreA && moreB) {
+    moreA = a.Step();
+    moreB = b.Step();
   }
-  while (a.Step()) {
-  }
-  while (b.Step()) {
-  }
+  while (moreA) moreA = a.Step();
+  while (moreB) moreB = b.Step();
   a.Finish();
   b.Finish();
 }
