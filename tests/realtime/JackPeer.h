@@ -67,10 +67,16 @@ class JackPeerTest : public TransportTest {
   // The server, the peer's two ports wired to input and output port 1, and
   // the engine running on them with player 0 as the MIDI input player.
   void StartEngineWithPeer() {
-    server_ = std::make_unique<JackServer>();
-    ASSERT_TRUE(server_->Up()) << server_->Log();
     platform::MidiSystem& host = platform::HostMidiSystem();
-    ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk) << server_->Log();
+    // Now and then a dummy server that lost a client while starting stalls
+    // for good ("Driver is not running"); a fresh server is the remedy.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      server_ = std::make_unique<JackServer>();
+      ASSERT_TRUE(server_->Up()) << server_->Log();
+      if (host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk) break;
+      ASSERT_EQ(attempt, 0) << "the peer found no working server:\n" << server_->Log();
+      server_.reset();
+    }
     ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
               platform::kMidiOk);
     ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
