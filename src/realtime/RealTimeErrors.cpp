@@ -45,6 +45,11 @@ struct ReportState {
   std::uint32_t lastShown = 0;
 };
 
+ReportState& Report() {
+  static ReportState state;
+  return state;
+}
+
 void ReportCounter(ReportState& state, int counter) {
   const ErrorText error = TextOf(counter);
   const std::uint32_t now = TickCount();
@@ -76,10 +81,13 @@ std::uint8_t RealTimeErrorCount(int number) {
 
 void ClearRealTimeErrors() {
   for (std::atomic<std::uint8_t>& counter : Counters()) counter.store(0, std::memory_order_relaxed);
+  // A fresh engine shows its first error at once, whatever an earlier one showed.
+  Report().shownOnce = false;
+  Report().lastShown = 0;
 }
 
 void ShowRealTimeErrors() {
-  static ReportState state;
+  ReportState& state = Report();
   if (state.running) return;
   state.running = true;
   for (int counter = 0; counter <= kRecordRingFull; ++counter) {

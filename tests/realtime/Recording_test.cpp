@@ -76,5 +76,21 @@ TEST_F(RecordingTest, TwoRealTimeErrorsWithinASecondShowOnlyTheFirst) {
   ErrorTreshold = threshold;
 }
 
+// The quiet second belongs to one engine run: an error shown just before
+// the engine restarted must not silence the first error of the new run.
+TEST_F(RecordingTest, AnErrorRightAfterAnEngineRestartIsShown) {
+  const std::int32_t threshold = ErrorTreshold;
+  ErrorTreshold = 0;
+  ScriptAnswers({-1, -1});
+  CountRealTimeError(kPoolUnderrun);
+  ShowRealTimeErrors();
+  ClearRealTimeErrors();
+  CountRealTimeError(kPoolUnderrun);
+  ShowRealTimeErrors();
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  ClearScriptedAnswers();
+  ErrorTreshold = threshold;
+}
+
 }  // namespace
 }  // namespace velto::test
