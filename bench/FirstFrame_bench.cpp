@@ -57,12 +57,14 @@ struct Verdict {
   double slowestMs = 0;
   double peakMB = 0;
   double cpuMs = 0;
+  double pages = 0;
   int runs = 0;
 
   void Add(double ms, const ProgramProcess& program) {
     slowestMs = std::max(slowestMs, ms);
     peakMB = std::max(peakMB, program.PeakMegabytes());
     cpuMs += program.CpuMilliseconds();
+    pages += program.FirstTouchedPages();
     ++runs;
   }
   void Report(benchmark::State& state) const {
@@ -70,6 +72,7 @@ struct Verdict {
     state.counters["PeakRssMB"] = peakMB;
     // The program's own processor time from its start to its end after the stop signal.
     state.counters["ProgramCpuMs"] = runs > 0 ? cpuMs / runs : 0;
+    state.counters["MinorFaults"] = runs > 0 ? pages / runs : 0;
     char label[160];
     std::snprintf(label, sizeof label, "%s %s %.0f ms goal, peak RSS %s %.0f MB goal", what,
                   slowestMs < goalMs ? "within" : "OVER", goalMs, peakMB < goalMB ? "within" : "OVER", goalMB);

@@ -27,9 +27,10 @@ constexpr double kIdleGoalPercent = 1.0;
 constexpr double kPlayingGoalPercent = 3.0;
 constexpr auto kSpan = std::chrono::seconds(10);
 
-// User plus system time of the process so far, in seconds.
-double CpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// User plus system time so far, in seconds, of the process or of one of its
+// threads (the program's main thread is its GUI thread: the same id).
+double CpuSecondsOf(const std::string& statPath) {
+  std::ifstream in(statPath);
   std::string line;
   std::getline(in, line);
   const std::size_t end = line.rfind(')');
@@ -44,13 +45,26 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-double IdlePercent(pid_t pid) {
-  const double before = CpuSeconds(pid);
+double CpuSeconds(pid_t pid) { return CpuSecondsOf("/proc/" + std::to_string(pid) + "/stat"); }
+double GuiThreadCpuSeconds(pid_t pid) {
+  return CpuSecondsOf("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+}
+
+// The share of one core the whole program and its GUI thread used over the span.
+struct Shares {
+  double program = 0;
+  double gui = 0;
+};
+
+Shares PercentOverSpan(pid_t pid) {
+  const double before = CpuSeconds(pid), guiBefore = GuiThreadCpuSeconds(pid);
   const auto start = Clock::now();
   std::this_thread::sleep_for(kSpan);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return 100.0 * (CpuSeconds(pid) - before) / seconds;
+  return {100.0 * (CpuSeconds(pid) - before) / seconds, 100.0 * (GuiThreadCpuSeconds(pid) - guiBefore) / seconds};
 }
+
+double IdlePercent(pid_t pid) { return PercentOverSpan(pid).program; }
 
 void BM_IdleCpu(benchmark::State& state) {
   velto::test::XvfbServer server(1024, 768);
@@ -63,7 +77,7 @@ void BM_IdleCpu(benchmark::State& state) {
   velto::bench::ProgramProcess program("velto-idle", server.Display(), {"Skins", "Data"});
   program.WriteSettings(
       "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n");
-  double askingPercent = 0, mainLoopPercent = 0, playingPercent = 0;
+  double askingPercent = 0, mainLoopPercent = 0, playingPercent = 0, playingGuiPercent = 0;
   for (auto _ : state) {
     if (!program.Start()) {
       state.SkipWithError("the program could not start");
@@ -82,12 +96,16 @@ void BM_IdleCpu(benchmark::State& state) {
     state.SetIterationTime(mainLoopPercent / 100.0);
     user.Press(XK_space);  // play (the shipped FastKeys)
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    playingPercent = IdlePercent(pid);
+    const Shares playing = PercentOverSpan(pid);
+    playingPercent = playing.program;
+    playingGuiPercent = playing.gui;
     program.Stop();
   }
   state.counters["AskingPercent"] = askingPercent;
   state.counters["MainLoopPercent"] = mainLoopPercent;
   state.counters["PlayingPercent"] = playingPercent;
+  // The rest is the engine's timer thread and the libraries' own threads.
+  state.counters["PlayingGuiPercent"] = playingGuiPercent;
   char verdict[240];
   std::snprintf(verdict, sizeof verdict,
                 "idle %s the %.0f %% goal (asking %.2f %%, main loop %.2f %%), playing %.2f %% %s the %.0f %% goal",

@@ -94,6 +94,9 @@ class ProgramProcess {
     const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
     return ms(usage_.ru_utime) + ms(usage_.ru_stime);
   }
+  // Pages the last run touched for the first time: on a virtual machine
+  // each can cost tens of microseconds of waiting that no processor time shows.
+  double FirstTouchedPages() const { return static_cast<double>(usage_.ru_minflt); }
 
  private:
   BenchFolder home_;

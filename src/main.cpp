@@ -1,8 +1,10 @@
 #include "kernel/StartUp.h"
 #include "app/InformationOptions.h"
 #include "app/ProgramSeams.h"
+#include "platform/VirtualMemory.h"
 
 int main(int argc, char** argv) {
+  velto::platform::KeepFreedBuffersForReuse();
   if (const auto answered = velto::AnswerInformationOptions(argc, argv)) return *answered;
   velto::InstallProgramSeams();
   return velto::WinMain(argc, argv);

@@ -49,7 +49,10 @@ bool SetUpScreenCanvases(std::int32_t height, std::int32_t width, std::int32_t b
   if (!PixelTypeOfBits(bitsPerPixel, type)) return false;
   state.screen = Canvas::Create(type, height, width);
   if (state.screen == nullptr) return false;
-  state.screen->FillAll(kBlack);
+  // A new canvas holds zero bits: black already, except where a palette
+  // puts black elsewhere. A second pass over a screen-sized buffer is a
+  // noticeable part of the start.
+  if (state.screen->PixelOf(kBlack) != 0) state.screen->FillAll(kBlack);
   state.screen->ResetCanvas();
   if (withShadows) state.shadowMask = Canvas::Create(PixelType::Index8, height, width);
   SetScreenCanvas(state.screen.get(), TransferScreenCanvas);

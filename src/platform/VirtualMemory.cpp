@@ -1,5 +1,6 @@
 #include "platform/VirtualMemory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +15,14 @@ void* MapAnonymous(std::size_t bytes) {
 bool UnmapAnonymous(void* block, std::size_t bytes) {
   if (block == nullptr) return true;
   return munmap(block, bytes) == 0;
+}
+
+void KeepFreedBuffersForReuse() {
+  // Larger blocks (long samples) still get mappings of their own, which go
+  // back to the system when freed.
+  constexpr int kKeptBytes = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
 }
 
 std::uint64_t PhysicalMemoryBytes() {

@@ -175,6 +175,7 @@ Ticks RecordTime() { return PublishedPlayerPositions().tickCounter; }
 void SetMidiInputHook(MidiInputHook hook) { TheInput().hook.store(hook, std::memory_order_release); }
 void InstallMidiInputHook() { SetMidiInputHook(PlayMidiInput); }
 void RemoveMidiInputHook() { SetMidiInputHook(nullptr); }
+MidiInputHook CurrentMidiInputHook() { return TheInput().hook.load(std::memory_order_acquire); }
 std::uint8_t LastReceivedStatus() { return TheInput().lastStatus.load(std::memory_order_relaxed); }
 std::uint8_t TakeLastReceivedStatus() { return TheInput().lastStatus.exchange(0, std::memory_order_relaxed); }
 

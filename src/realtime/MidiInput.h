@@ -21,6 +21,9 @@ using MidiInputHook = void (*)(const MidiInputRecord& record);
 void SetMidiInputHook(MidiInputHook hook);
 void InstallMidiInputHook();  // PlayMidiInput
 void RemoveMidiInputHook();
+// Who receives MIDI input now: PlayMidiInput while it goes to the MIDI
+// input player, none or another receiver otherwise.
+MidiInputHook CurrentMidiInputHook();
 
 // The tick, when the MIDI input ring holds messages and a project is current.
 void ProcessMidiInput();

@@ -18,6 +18,7 @@
 #include "model/Composition.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
+#include "realtime/MidiInput.h"
 #include "realtime/Recording.h"
 #include "realtime/Transport.h"
 #include "shell/HelpMenu.h"
@@ -77,10 +78,12 @@ void DrawPanelText(int element, const char* text, FourCC horizontal) {
 }
 
 // The MIDI input player: its kind's icon as high as the element, then its
-// name 2 pixels to the right.
-void DrawInputPlayer(PlayerId player) {
+// name 2 pixels to the right. While another receiver holds the MIDI input
+// (none, or a window that takes the notes itself) only the unlit frame shows.
+void DrawInputPlayer(PlayerId player, bool inputGoesToPlayer) {
   const SheetField& field = FieldOf(kPanelInputPlayer);
   DrawSheetField(Template(), field.code, 0, field.rect.top, field.rect.left);
+  if (!inputGoesToPlayer) return;
   Rect rest = field.rect;
   if (IconPicture* icon = SoundKindIcon(player); icon != nullptr) {
     const std::int32_t side = SetIconSize(*icon, field.rect.height);
@@ -130,9 +133,11 @@ void UpdateTexts(ControlPanelFrame& panel, const Project& project) {
   ControlPanelFrame::Shown& shown = panel.shown;
   char text[256];
   if (Changed(shown.project, &project)) DrawPanelText(kPanelProject, ProjectDisplayName(&project), kAlignLeft);
-  if (Changed(shown.inputPlayer, project.midiInputPlayer) || !shown.inputPlayerShown) {
+  const bool playerChanged = Changed(shown.inputPlayer, project.midiInputPlayer);
+  const bool hookChanged = Changed(shown.inputHook, CurrentMidiInputHook());
+  if (playerChanged || hookChanged || !shown.inputPlayerShown) {
     shown.inputPlayerShown = true;
-    DrawInputPlayer(project.midiInputPlayer);
+    DrawInputPlayer(project.midiInputPlayer, shown.inputHook == PlayMidiInput);
   }
   if (Changed(shown.tempo, project.tempo)) {
     std::int32_t tempo = project.tempo;

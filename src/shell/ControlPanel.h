@@ -16,6 +16,7 @@
 
 namespace velto {
 
+struct MidiInputRecord;
 struct Project;
 struct Sequence;
 
@@ -65,6 +66,9 @@ class ControlPanelFrame final : public Frame {
     std::int32_t forward = -2;
     PlayerId inputPlayer = -1;  // -1 is a real one too ("No Player"): inputPlayerShown tells
     bool inputPlayerShown = false;
+    // The engine's MIDI input receiver drawn last: the player's name shows
+    // only while the input goes to the player.
+    void (*inputHook)(const MidiInputRecord&) = nullptr;
     std::int32_t tempo = 0;
     Ticks songPosition = -1;
     Ticks windPosition = -2;

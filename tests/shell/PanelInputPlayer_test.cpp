@@ -1,6 +1,7 @@
 // The control panel's MIDI input player: the kind's icon and the player's
 // name drawn from the default skin's template, redrawn whenever the input
-// player changes, "No Player" included.
+// player changes, "No Player" included; only the empty element while the
+// MIDI input goes elsewhere.
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "gui/Canvas.h"
 #include "model/PlayerId.h"
 #include "model/Project.h"
+#include "realtime/MidiInput.h"
 #include "shell/ControlPanel.h"
 #include "shell/MainPictures.h"
 
@@ -21,6 +23,8 @@ class PanelInputPlayerTest : public PlayerWindowsTest {
     if (HasFatalFailure()) return;
     UseDefaultSkin();
     if (HasFatalFailure()) return;
+    savedHook_ = CurrentMidiInputHook();
+    InstallMidiInputHook();
     LoadMainTemplates();
     ASSERT_TRUE(BuildControlPanel());
     ShowControlPanel();
@@ -31,9 +35,20 @@ class PanelInputPlayerTest : public PlayerWindowsTest {
     FreeMainTemplates();
     FreeGraphics();
     GrafXFolder[0] = '\0';
+    SetMidiInputHook(savedHook_);
     PlayerWindowsTest::TearDown();
   }
+  // The element as the template's unlit frame draws it, with nothing on it.
+  static std::vector<std::uint32_t> Unlit() {
+    ResetControlPanelCache();
+    RemoveMidiInputHook();
+    UpdateControlPanel(false);
+    std::vector<std::uint32_t> pixels = Element();
+    InstallMidiInputHook();
+    return pixels;
+  }
   // The element's pixels as the panel's canvas holds them.
+  MidiInputHook savedHook_ = nullptr;
   static std::vector<std::uint32_t> Element() {
     const Canvas* canvas = TheControlPanel().FrameCanvas();
     const Rect r = ControlPanelElementRect(kPanelInputPlayer);
@@ -42,6 +57,10 @@ class PanelInputPlayerTest : public PlayerWindowsTest {
       for (std::int32_t x = r.left; x < r.Right(); ++x) pixels.push_back(canvas->RawPixel(y, x));
     }
     return pixels;
+  }
+  static void TakenBy(MidiInputHook hook) {
+    SetMidiInputHook(hook);
+    UpdateControlPanel(false);
   }
   static std::vector<std::uint32_t> Showing(PlayerId player) {
     CurrentProject()->midiInputPlayer = player;
@@ -64,6 +83,31 @@ TEST_F(PanelInputPlayerTest, EveryInputPlayerIsDrawnAndEachLooksItsOwn) {
   // After a reset the panel draws every element anew, No Player included.
   ResetControlPanelCache();
   EXPECT_EQ(Showing(NoPlayerId), none);
+}
+
+void TakeEveryNote(const MidiInputRecord&) {}
+
+// The element follows who holds the engine's MIDI input: taken by another
+// receiver (or none) it shows the unlit frame only; given back, the player
+// again, without the player itself changing in between.
+TEST_F(PanelInputPlayerTest, AnotherInputReceiverLeavesTheElementUnlit) {
+  AddPlayer(0, "Piano");
+  ResetControlPanelCache();  // player 0 was drawn before it had a name
+  const std::vector<std::uint32_t> piano = Showing(MakePlayerId(kMidiPlayerKind, 0));
+  const std::vector<std::uint32_t> unlit = Unlit();
+  ASSERT_NE(piano, unlit);
+  Showing(MakePlayerId(kMidiPlayerKind, 0));
+  const struct {
+    const char* what;
+    MidiInputHook hook;
+  } receivers[] = {{"another receiver", TakeEveryNote}, {"no receiver", nullptr}};
+  for (const auto& receiver : receivers) {
+    SCOPED_TRACE(receiver.what);
+    TakenBy(receiver.hook);
+    EXPECT_EQ(Element(), unlit);
+    TakenBy(PlayMidiInput);
+    EXPECT_EQ(Element(), piano);
+  }
 }
 
 }  // namespace
