@@ -77,13 +77,11 @@ BandStarts& ResultBands() {
   return bands;
 }
 
-// Reads the first operand's list from first up to stop (kNoNode: its end)
-// and the whole of second, holding at most firstCount and second.Count()
-// nodes.
-void ReadOperands(std::int32_t first, std::int32_t stop, std::int32_t firstCount,
-                  const Region& second) {
-  ListReader a(FirstOperand(), first, stop, firstCount);
-  ListReader b(SecondOperand(), second.FirstNode(), kNoNode, second.Count());
+// Reads firstCount nodes of the first operand's list from first on, and the
+// whole of second.
+void ReadOperands(std::int32_t first, std::int32_t firstCount, const Region& second) {
+  ListReader a(FirstOperand(), first, firstCount);
+  ListReader b(SecondOperand(), second.FirstNode(), second.Count());
   // Both lists advance in every round, so their memory waits overlap.
   bool moreA = true;
   bool moreB = true;
@@ -329,7 +327,7 @@ bool CopyResult(const Region& source, Region& result) {
 // frees them.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
 bool SweepInto(Region& result, const Region& r, const Region& s) {
-  ReadOperands(r.FirstNode(), kNoNode, r.Count(), s);
+  ReadOperands(r.FirstNode(), r.Count(), s);
   const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
   LinkedBands linked;
   if (!SweepIntoWorkRegion<Overlap, NonOverlap1, NonOverlap2>(ybot, linked)) return false;
@@ -353,7 +351,7 @@ class UnionInPlace {
   bool Run() {
     FindUnchangedBands();
     bool restAtStop = false;
-    ReadOperands(middleStart_, suffixStart_, middleCount_, other_);
+    ReadOperands(middleStart_, middleCount_, other_);
     LinkedBands built;
     if (!SweepIntoWorkRegion<UnionBand, CopyBand, CopyBand>(ybot_, built, &restAtStop)) {
       return false;  // the target was not touched

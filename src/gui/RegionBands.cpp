@@ -37,7 +37,7 @@ bool FillFreeNodes(const RectArray& rects, std::int32_t* taken, std::int32_t& af
     taken[i] = free;
     rising = rising && free > previous;
     previous = free;
-    free = node.next;
+    free = FollowLink(free, node.next);
   }
   after = free;
   ascending = rising;

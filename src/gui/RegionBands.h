@@ -43,36 +43,65 @@ class RectArray {
   std::uint32_t count_ = 0;
 };
 
-// Copies a node list into a RectArray one node a step, so that two lists
-// can be read in turns: each is a chain of dependent loads, and two chains
-// in flight wait for memory together.
+// The node after current, whose link is link. Lists are mostly laid out in
+// rising node order (LinkRects), and so is the head of the free list. Going
+// on at the node after this one while its link is still on its way, and
+// only turning back when the link says otherwise, lets the processor load
+// the nodes of such a run side by side instead of one after the other. The
+// empty asm keeps the compiler from seeing that both ways give the link.
+inline std::int32_t FollowLink(std::int32_t current, std::int32_t link) {
+  std::int32_t guess = current + 1;
+  if (link == guess) {
+    asm("" : "+r"(guess));
+    return guess;
+  }
+  return link;
+}
+
+// Copies the nodes of a list into a RectArray one node a step, so that two
+// lists can be read in turns: each is a chain of dependent loads, and two
+// chains in flight wait for memory together.
 class ListReader {
  public:
-  // Reads from first up to stop (kNoNode: the list's end), at most most nodes.
-  ListReader(RectArray& target, std::int32_t first, std::int32_t stop, std::int32_t most)
-      : target_(target), pool_(region_detail::poolNodes), next_(first), stop_(stop) {
-    room_ = static_cast<std::uint32_t>(std::max(most, 0));
-    rects_ = target.MakeRoom(room_);
+  // Reads count nodes from first on (fewer when the list ends before).
+  ListReader(RectArray& target, std::int32_t first, std::int32_t count)
+      : target_(target), pool_(region_detail::poolNodes), next_(first) {
+    count_ = static_cast<std::uint32_t>(std::max(count, 0));
+    rects_ = target.MakeRoom(count_);
   }
   ~ListReader() { target_.count_ = at_; }
   ListReader(const ListReader&) = delete;
   ListReader& operator=(const ListReader&) = delete;
 
-  // Copies one node; false when the list (or the room) has ended.
+  // Copies one node; false when the list has ended.
   bool Step() {
-    if (next_ == stop_ || at_ == room_) return false;
-    const RegionNode& node = next_ >= 0 ? pool_[next_] : RegionNodeAt(next_);
+    if (at_ == count_) return false;
+    if (next_ < 0) return StepOutsideThePool();
+    const RegionNode& node = pool_[next_];
     std::memcpy(&rects_[at_++], &node, sizeof(FlatRect));
-    next_ = node.next;
+    Follow(node.next);
     return true;
   }
 
  private:
+  void Follow(std::int32_t link) { next_ = FollowLink(next_, link); }
+
+  // The unbounded region's node, or the end of a list shorter than count.
+  bool StepOutsideThePool() {
+    if (next_ != region_detail::kStaticNodeIndex) {
+      count_ = at_;
+      return false;
+    }
+    std::memcpy(&rects_[at_++], &region_detail::staticNode, sizeof(FlatRect));
+    next_ = region_detail::staticNode.next;
+    return true;
+  }
+
   RectArray& target_;
   const RegionNode* pool_;
-  std::int32_t next_, stop_;
+  std::int32_t next_;
   FlatRect* rects_;
-  std::uint32_t at_ = 0, room_;
+  std::uint32_t at_ = 0, count_;
 };
 
 // Where each band of a result begins in its RectArray.
