@@ -289,12 +289,20 @@ bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int
   return true;
 }
 
+// Nodes a result may take before the free list's: the part of the target
+// it replaces, whose nodes were just read and are still in the cache. When
+// the operation succeeds they are either used or freed.
+struct SpareNodes {
+  std::int32_t first = kNoNode, last = kNoNode;
+};
+
 // Runs the sweep over the operands read into FirstOperand and SecondOperand
 // and links its result into the work region (emptied first, which also
-// frees what an earlier failed operation left there). False, with the pool
-// and the work region as they were, when the pool ran out.
+// frees what an earlier failed operation left there). False, with the pool,
+// the spare nodes and the work region as they were, when the pool ran out.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool SweepIntoWorkRegion(std::int32_t ybot, LinkedBands& linked, bool* restAtEnd = nullptr) {
+bool SweepIntoWorkRegion(std::int32_t ybot, LinkedBands& linked, bool* restAtEnd = nullptr,
+                         SpareNodes spare = {}) {
   Region& work = WorkRegion();
   work.ClearRegion();
   {
@@ -304,7 +312,20 @@ bool SweepIntoWorkRegion(std::int32_t ybot, LinkedBands& linked, bool* restAtEnd
       return false;
     }
   }
-  if (!LinkRects(ResultRects(), ResultBands(), linked)) return false;
+  RegionPoolState& pool = RegionPool();
+  std::int32_t head = pool.freeHead;
+  std::int32_t spareLink = kNoNode;
+  if (spare.first >= 0) {
+    spareLink = pool.nodes[spare.last].next;
+    pool.nodes[spare.last].next = head;
+    head = spare.first;
+  }
+  std::int32_t after = kNoNode;
+  if (!LinkRects(ResultRects(), ResultBands(), head, linked, after)) {
+    if (spare.first >= 0) pool.nodes[spare.last].next = spareLink;
+    return false;
+  }
+  pool.freeHead = after;
   RegionBuilder::First(work) = linked.first;
   RegionBuilder::Last(work) = linked.last;
   RegionBuilder::Count(work) = linked.count;
@@ -353,7 +374,8 @@ class UnionInPlace {
     bool restAtStop = false;
     ReadOperands(middleStart_, middleCount_, other_);
     LinkedBands built;
-    if (!SweepIntoWorkRegion<UnionBand, CopyBand, CopyBand>(ybot_, built, &restAtStop)) {
+    const SpareNodes middle = middleCount_ != 0 ? SpareNodes{middleStart_, middleLast_} : SpareNodes{};
+    if (!SweepIntoWorkRegion<UnionBand, CopyBand, CopyBand>(ybot_, built, &restAtStop, middle)) {
       return false;  // the target was not touched
     }
     PutInPlace(built.lastBand, built.chainTail, restAtStop);
@@ -419,7 +441,8 @@ class UnionInPlace {
                                    : std::min(target_.Bounds().top, other_.Bounds().top);
   }
 
-  // Replaces the middle by the work region's list and makes the two merges.
+  // Puts the work region's list, built on the middle's nodes, where the middle
+  // was and makes the two merges.
   void PutInPlace(std::int32_t builtLastBand, std::int32_t builtChainTail, bool restAtStop) {
     Region& work = WorkRegion();
     const std::int32_t builtFirst = RegionBuilder::First(work);
@@ -427,10 +450,6 @@ class UnionInPlace {
     const std::int32_t builtCount = RegionBuilder::Count(work);
     const Rect oldBounds = target_.Bounds(), otherBounds = other_.Bounds();
     RegionPoolState& pool = RegionPool();
-    if (middleCount_ != 0) {
-      MutableRegionNode(middleLast_).next = pool.freeHead;
-      pool.freeHead = middleStart_;
-    }
     work.InitRegion();  // its nodes now belong to the target
 
     std::int32_t& first = RegionBuilder::First(target_);

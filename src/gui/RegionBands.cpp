@@ -20,26 +20,23 @@ std::vector<std::uint64_t>& NodeBits() {
   return bits;
 }
 
-// Fills the first nodes of the free list with the rectangles, in the order
-// the list hands them out; their links already lead from each to the next.
-// Returns false when the list is shorter. after: the node after them;
-// ascending: they came in rising index order.
-bool FillFreeNodes(const RectArray& rects, std::int32_t* taken, std::int32_t& after,
-                   bool& ascending) {
-  RegionNode* const nodes = RegionPool().nodes;
-  std::int32_t free = RegionPool().freeHead;
+// Collects the first count nodes of the chain that begins at head; returns
+// false when it is shorter. after: the node after them; ascending: they came
+// in rising index order.
+bool TakeNodes(std::int32_t head, std::uint32_t count, std::int32_t* taken, std::int32_t& after,
+               bool& ascending) {
+  const RegionNode* const nodes = RegionPool().nodes;
+  std::int32_t node = head;
   std::int32_t previous = -1;
   bool rising = true;
-  for (std::uint32_t i = 0; i < rects.Count(); ++i) {
-    if (free == kNoNode) return false;
-    RegionNode& node = nodes[free];
-    std::memcpy(&node, &rects[i], sizeof(FlatRect));
-    taken[i] = free;
-    rising = rising && free > previous;
-    previous = free;
-    free = FollowLink(free, node.next);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (node == kNoNode) return false;
+    taken[i] = node;
+    rising = rising && node > previous;
+    previous = node;
+    node = FollowLink(node, nodes[node].next);
   }
-  after = free;
+  after = node;
   ascending = rising;
   return true;
 }
@@ -70,8 +67,8 @@ void SortNodes(std::int32_t* taken, std::uint32_t count) {
   }
 }
 
-// Writes the rectangles again into the taken nodes in their new order.
-void Relink(const RectArray& rects, const std::int32_t* taken) {
+// Writes the rectangles into the taken nodes, linked in that order.
+void Fill(const RectArray& rects, const std::int32_t* taken) {
   RegionNode* const nodes = RegionPool().nodes;
   const std::uint32_t last = rects.Count() - 1;
   for (std::uint32_t i = 0; i < last; ++i) {
@@ -79,31 +76,30 @@ void Relink(const RectArray& rects, const std::int32_t* taken) {
     std::memcpy(&node, &rects[i], sizeof(FlatRect));
     node.next = taken[i + 1];
   }
-  std::memcpy(&nodes[taken[last]], &rects[last], sizeof(FlatRect));
+  RegionNode& node = nodes[taken[last]];
+  std::memcpy(&node, &rects[last], sizeof(FlatRect));
+  node.next = kNoNode;
 }
 
 }  // namespace
 
-bool LinkRects(const RectArray& rects, const BandStarts& bands, LinkedBands& linked) {
+bool LinkRects(const RectArray& rects, const BandStarts& bands, std::int32_t head,
+               LinkedBands& linked, std::int32_t& after) {
   linked = LinkedBands{};
+  after = head;
   const std::uint32_t count = rects.Count();
   if (count == 0) return true;
   std::vector<std::int32_t>& takenNodes = TakenNodes();
   if (takenNodes.size() < count) takenNodes.resize(count);
   std::int32_t* const taken = takenNodes.data();
-  std::int32_t after = kNoNode;
   bool ascending = true;
-  if (!FillFreeNodes(rects, taken, after, ascending)) return false;
+  if (!TakeNodes(head, count, taken, after, ascending)) return false;
   // A list in rising node order is read front to back through memory, and
   // once freed it hands the next result rising nodes again.
-  if (!ascending) {
-    SortNodes(taken, count);
-    Relink(rects, taken);
-  }
-  RegionPoolState& pool = RegionPool();
-  pool.nodes[taken[count - 1]].next = kNoNode;
-  pool.freeHead = after;
+  if (!ascending) SortNodes(taken, count);
+  Fill(rects, taken);
 
+  RegionPoolState& pool = RegionPool();
   std::int32_t left = INT32_MAX, right = INT32_MIN;
   pool.bandLinks[taken[0]] = kNoNode;
   BandChainLayer chain(pool.bandLinks, taken[0]);

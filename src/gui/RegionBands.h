@@ -181,9 +181,11 @@ struct LinkedBands {
   Rect bounds{};
 };
 
-// Takes a node for every rectangle from the head of the free list, fills
-// them in rising index order and lays the list's band chain. False, with
-// the free list as it was, when it is shorter than the rectangles.
-bool LinkRects(const RectArray& rects, const BandStarts& bands, LinkedBands& linked);
+// Takes a node for every rectangle from the chain that begins at head (the
+// free list, or a list given up spliced before it), fills them in rising
+// index order and lays the list's band chain. after: the rest of the chain.
+// False, with no node touched, when the chain is shorter than the rectangles.
+bool LinkRects(const RectArray& rects, const BandStarts& bands, std::int32_t head,
+               LinkedBands& linked, std::int32_t& after);
 
 }  // namespace velto
