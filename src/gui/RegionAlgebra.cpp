@@ -1,12 +1,12 @@
 // Union, subtraction and intersection of regions by a sweep over the y bands
-// of both operands. The result is built apart, in the work region, and swapped
-// into the target only when it is complete, so the target may be an operand
-// and a failed operation leaves the target as it was.
+// of both operands, read into arrays first (RegionBands.h). The result is
+// built apart, linked into the work region and swapped into the target only
+// when it is complete, so the target may be an operand and a failed
+// operation leaves the target as it was.
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <type_traits>
-#include <vector>
 
 #include "gui/Region.h"
 #include "gui/RegionBandIndex.h"
