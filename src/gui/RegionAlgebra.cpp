@@ -1,15 +1,16 @@
 // Union, subtraction and intersection of regions by a sweep over the y bands
-// of both operands. The result is built apart, in the work region, and swapped
-// into the target only when it is complete, so the target may be an operand
-// and a failed operation leaves the target as it was.
+// of both operands, read into arrays first (RegionBands.h). The result is
+// built apart, linked into the work region and swapped into the target only
+// when it is complete, so the target may be an operand and a failed
+// operation leaves the target as it was.
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <type_traits>
-#include <vector>
 
 #include "gui/Region.h"
 #include "gui/RegionBandIndex.h"
+#include "gui/RegionBands.h"
 #include "gui/RegionPool.h"
 
 namespace velto {
@@ -59,214 +60,28 @@ BandMerge MergeTouchingBands(std::int32_t prevStart, std::int32_t curStart,
   return {pairs, prevLast, b};
 }
 
-// The result list under construction. It takes nodes from the head of the
-// free list, like AppendRegionRect, but keeps the list ends, the count and the
-// horizontal bounds in locals, which the sweep touches for every rectangle.
-// Whatever was built goes back into the work region when the sweep ends, be
-// it complete or cut short by an empty pool.
-class ResultList {
- public:
-  ResultList()
-      : pool_(RegionPool()), nodes_(pool_.nodes), free_(pool_.freeHead) {}
-  ResultList(const ResultList&) = delete;
-  ResultList& operator=(const ResultList&) = delete;
-  ~ResultList() { Store(); }
-
-  std::int32_t Count() const { return count_; }
-  std::int32_t Last() const { return last_; }
-  // The node the next append will take: the start of the band the next
-  // CoalesceBands may merge away.
-  std::int32_t NoteBandStart() {
-    mergeCandidate_ = free_;
-    candidateChainBefore_ = kNoNode;
-    return free_;
-  }
-
-  // Callers pass coordinates of existing nodes: never inverted, in range.
-  bool Append(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2) {
-    if (y1 == y2 || x1 == x2) return true;
-    if (free_ == kNoNode) return false;
-    const std::int32_t index = free_;
-    RegionNode& node = nodes_[index];
-    free_ = node.next;
-    node = RegionNode{static_cast<std::int16_t>(y1), static_cast<std::int16_t>(x1),
-                      static_cast<std::int16_t>(y2), static_cast<std::int16_t>(x2), kNoNode};
-    if (last_ == kNoNode) {
-      first_ = index;
-      lastBand_ = index;
-      pool_.bandLinks[index] = kNoNode;
-      chain_ = BandChainLayer(pool_.bandLinks, index);
-    } else {
-      nodes_[last_].next = index;
-      if (nodes_[last_].y1 != y1) {
-        lastBand_ = index;
-        if (chain_.BandStarts(index) && index == mergeCandidate_) {
-          candidateChainBefore_ = chain_.BeforeTail();
-        }
-      }
-    }
-    last_ = index;
-    ++count_;
-    Widen(x1, x2);
-    return true;
-  }
-
-  // Merges the band starting at curStart into the band starting at prevStart
-  // when they touch and have identical spans. Returns the start of the last
-  // band, the prevStart of the next call.
-  std::int32_t CoalesceBands(std::int32_t prevStart, std::int32_t curStart) {
-    if (prevStart == kNoNode) prevStart = first_;
-    const BandMerge merge = MergeTouchingBands(prevStart, curStart, free_);
-    count_ -= merge.removed;
-    if (merge.removed != 0 && merge.after == kNoNode) {
-      last_ = merge.prevLast;
-      lastBand_ = prevStart;
-    }
-    if (merge.removed != 0) {
-      chain_.BandRemoved(curStart, curStart == mergeCandidate_ ? candidateChainBefore_ : kNoNode);
-    }
-    return lastBand_;
-  }
-
-  std::int32_t LastBand() const { return lastBand_; }
-  // The last band start on the list's band chain.
-  std::int32_t ChainTail() const { return chain_.Tail(); }
-
- private:
-  void Widen(std::int32_t x1, std::int32_t x2) {
-    left_ = std::min(left_, x1);
-    right_ = std::max(right_, x2);
-  }
-
-  // Hands the list to the work region (empty when the sweep began) and the
-  // rest of the free list back to the pool.
-  void Store() {
-    pool_.freeHead = free_;
-    Region& work = WorkRegion();
-    RegionBuilder::Count(work) = count_;
-    RegionBuilder::First(work) = count_ == 0 ? kNoNode : first_;
-    RegionBuilder::Last(work) = count_ == 0 ? kNoNode : last_;
-    if (count_ == 0) {
-      RegionBuilder::SetBounds(work, Rect{});
-      return;
-    }
-    RegionBuilder::MarkCurrent(work);
-    const std::int32_t top = nodes_[first_].y1, bottom = nodes_[last_].y2;
-    RegionBuilder::SetBounds(work, MakeRect(top, left_, bottom - top, right_ - left_));
-  }
-
-  RegionPoolState& pool_;
-  RegionNode* nodes_;
-  std::int32_t free_;
-  std::int32_t first_ = kNoNode;
-  std::int32_t last_ = kNoNode;
-  std::int32_t lastBand_ = kNoNode;
-  std::int32_t count_ = 0;
-  std::int32_t left_ = INT32_MAX;
-  std::int32_t right_ = INT32_MIN;
-  BandChainLayer chain_;
-  std::int32_t mergeCandidate_ = kNoNode;
-  std::int32_t candidateChainBefore_ = kNoNode;
-};
-
-// An operand's bands copied out of the node list into two arrays before the
-// sweep. The sweep meets every rectangle of a band several times (to find the
-// band's end, then once per band of the other operand it overlaps), and the
-// nodes of a region lie scattered over the pool: reading each node once into
-// contiguous memory is much cheaper than following its links again and again.
-struct FlatSpan {
-  std::int32_t x1, x2;
-};
-struct FlatBand {
-  std::int32_t y1, y2;
-  std::uint32_t begin, end;  // its spans in FlatOperand::spans
-};
-
-class FlatOperand;
-
-// Copies a list into a FlatOperand's arrays one node a step. The two
-// operands are read in turns: each is a chain of dependent loads from
-// scattered nodes, and two chains in flight wait for memory together.
-class FlatReader {
- public:
-  FlatReader(FlatOperand& target, std::int32_t first, std::int32_t stop, std::int32_t most);
-  // Copies one node; false when the list (or the room) has ended.
-  bool Step() {
-    if (next_ == stop_ || at_ == room_) return false;
-    const RegionNode& node = next_ >= 0 ? pool_[next_] : NodeAt(next_);
-    if (node.y1 != top_) {
-      if (top_ != INT32_MIN) (band_++)->end = at_;
-      top_ = node.y1;
-      *band_ = FlatBand{node.y1, node.y2, at_, at_};
-    }
-    spans_[at_++] = FlatSpan{node.x1, node.x2};
-    next_ = node.next;
-    return true;
-  }
-  // Closes the last band and tells the target how many bands it holds.
-  void Finish();
-
- private:
-  FlatOperand& target_;
-  const RegionNode* pool_;
-  std::int32_t next_, stop_;
-  FlatSpan* spans_;
-  FlatBand* band_;
-  std::uint32_t at_ = 0, room_;
-  std::int32_t top_ = INT32_MIN;
-};
-
-class FlatOperand {
- public:
-  std::size_t BandCount() const { return bandCount_; }
-  const FlatBand& Band(std::size_t index) const { return bands_[index]; }
-  const FlatSpan* Begin(const FlatBand& band) const { return spans_.data() + band.begin; }
-  const FlatSpan* End(const FlatBand& band) const { return spans_.data() + band.end; }
-
- private:
-  friend class FlatReader;
-  // Room for a list of at most most nodes. Kept between operations, so
-  // after the first few no operation allocates.
-  void MakeRoom(std::size_t most) {
-    if (spans_.size() >= most) return;
-    spans_.resize(most);
-    bands_.resize(most);
-  }
-
-  std::vector<FlatBand> bands_;
-  std::vector<FlatSpan> spans_;
-  std::size_t bandCount_ = 0;
-};
-
-FlatReader::FlatReader(FlatOperand& target, std::int32_t first, std::int32_t stop,
-                       std::int32_t most)
-    : target_(target), pool_(region_detail::poolNodes), next_(first), stop_(stop) {
-  room_ = static_cast<std::uint32_t>(std::max(most, 0));
-  target.MakeRoom(room_);
-  spans_ = target.spans_.data();
-  band_ = target.bands_.data();
-}
-
-void FlatReader::Finish() {
-  if (top_ != INT32_MIN) (band_++)->end = at_;
-  target_.bandCount_ = static_cast<std::size_t>(band_ - target_.bands_.data());
-}
-
-// The two operands of the operation under way; operations never nest.
-FlatOperand& Operand(std::size_t which) {
-  static FlatOperand operands[2];
+// The two operands of the operation under way and its result; operations
+// never nest.
+RectArray& Operand(std::size_t which) {
+  static RectArray operands[2];
   return operands[which];
 }
-FlatOperand& FirstOperand() { return Operand(0); }
-FlatOperand& SecondOperand() { return Operand(1); }
+RectArray& FirstOperand() { return Operand(0); }
+RectArray& SecondOperand() { return Operand(1); }
+RectArray& ResultRects() {
+  static RectArray result;
+  return result;
+}
+BandStarts& ResultBands() {
+  static BandStarts bands;
+  return bands;
+}
 
-// Reads the first operand's list from first up to stop (kNoNode: its end)
-// and the whole of second, holding at most firstCount and second.Count()
-// nodes.
-void ReadOperands(std::int32_t first, std::int32_t stop, std::int32_t firstCount,
-                  const Region& second) {
-  FlatReader a(FirstOperand(), first, stop, firstCount);
-  FlatReader b(SecondOperand(), second.FirstNode(), kNoNode, second.Count());
+// Reads firstCount nodes of the first operand's list from first on, and the
+// whole of second.
+void ReadOperands(std::int32_t first, std::int32_t firstCount, const Region& second) {
+  ListReader a(FirstOperand(), first, firstCount);
+  ListReader b(SecondOperand(), second.FirstNode(), second.Count());
   // Both lists advance in every round, so their memory waits overlap.
   bool moreA = true;
   bool moreB = true;
@@ -276,57 +91,67 @@ void ReadOperands(std::int32_t first, std::int32_t stop, std::int32_t firstCount
   }
   while (moreA) moreA = a.Step();
   while (moreB) moreB = b.Step();
-  a.Finish();
-  b.Finish();
 }
 
-using OverlapFunction = bool (*)(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd,
-                                 const FlatSpan* q, const FlatSpan* qEnd, std::int32_t y1,
-                                 std::int32_t y2);
-using BandFunction = bool (*)(ResultList& out, const FlatSpan* band, const FlatSpan* bandEnd,
-                              std::int32_t y1, std::int32_t y2);
+// A result can never hold more rectangles than the pool has nodes.
+std::uint32_t ResultRoom() { return static_cast<std::uint32_t>(RegionPool().capacity); }
 
-bool CopyBand(ResultList& out, const FlatSpan* band, const FlatSpan* bandEnd, std::int32_t y1,
-              std::int32_t y2) {
-  for (; band != bandEnd; ++band) {
-    if (!out.Append(y1, band->x1, y2, band->x2)) return false;
+// The first rectangle after the band that begins at band.
+const FlatRect* BandEnd(const FlatRect* band, const FlatRect* end) {
+  const std::int16_t top = band->y1;
+  while (++band != end && band->y1 == top) {
   }
-  return true;
+  return band;
+}
+
+// The band functions fill the band the sweep opened; its top and bottom are
+// the sweep's business.
+using OverlapFunction = bool (*)(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd,
+                                 const FlatRect* q, const FlatRect* qEnd);
+using BandFunction = bool (*)(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd);
+
+bool CopyBand(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd) {
+  return out.AppendAll(band, bandEnd);
 }
 
 // The spans of both bands in x order, overlapping and touching ones merged.
-// Each merged span is appended once, when the next one leaves a gap: no
-// rectangle of the result before this band has the band's top, so nothing
-// built earlier can merge with it.
-bool UnionBand(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd, const FlatSpan* q,
-               const FlatSpan* qEnd, std::int32_t y1, std::int32_t y2) {
-  bool open = false;
-  std::int32_t x1 = 0, x2 = 0;
-  while (p != pEnd || q != qEnd) {
-    const FlatSpan* taken;
-    if (q == qEnd || (p != pEnd && p->x1 < q->x1)) {
-      taken = p++;
-    } else {
-      taken = q++;
-    }
-    if (open && taken->x1 <= x2) {
-      x2 = std::max(x2, taken->x2);
-      continue;
-    }
-    if (open && !out.Append(y1, x1, y2, x2)) return false;
-    x1 = taken->x1;
-    x2 = taken->x2;
-    open = true;
+// Each merged span is appended once, when the next one leaves a gap.
+bool UnionBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
+               const FlatRect* qEnd) {
+  // Both bands hold at least one rectangle.
+  std::int32_t x1, x2;
+  if (p->x1 < q->x1) {
+    x1 = p->x1, x2 = p->x2, ++p;
+  } else {
+    x1 = q->x1, x2 = q->x2, ++q;
   }
-  return !open || out.Append(y1, x1, y2, x2);
+  const auto take = [&](const FlatRect* taken) {
+    if (taken->x1 <= x2) {
+      x2 = std::max<std::int32_t>(x2, taken->x2);
+      return true;
+    }
+    const bool appended = out.Append(x1, x2);
+    x1 = taken->x1, x2 = taken->x2;
+    return appended;
+  };
+  while (p != pEnd && q != qEnd) {
+    if (!take(p->x1 < q->x1 ? p++ : q++)) return false;
+  }
+  for (; p != pEnd; ++p) {
+    if (!take(p)) return false;
+  }
+  for (; q != qEnd; ++q) {
+    if (!take(q)) return false;
+  }
+  return out.Append(x1, x2);
 }
 
-bool IntersectBand(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd, const FlatSpan* q,
-                   const FlatSpan* qEnd, std::int32_t y1, std::int32_t y2) {
+bool IntersectBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
+                   const FlatRect* qEnd) {
   while (p != pEnd && q != qEnd) {
     const std::int32_t x1 = std::max(p->x1, q->x1);
     const std::int32_t x2 = std::min(p->x2, q->x2);
-    if (x1 < x2 && !out.Append(y1, x1, y2, x2)) return false;
+    if (x1 < x2 && !out.Append(x1, x2)) return false;
     const std::int32_t pRight = p->x2, qRight = q->x2;
     if (pRight <= qRight) ++p;
     if (qRight <= pRight) ++q;
@@ -334,8 +159,8 @@ bool IntersectBand(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd, con
   return true;
 }
 
-bool SubtractBand(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd, const FlatSpan* q,
-                  const FlatSpan* qEnd, std::int32_t y1, std::int32_t y2) {
+bool SubtractBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
+                  const FlatRect* qEnd) {
   std::int32_t x1 = p->x1;
   // After the subtrahend's rectangle ends at x1: the minuend's rectangle is
   // used up when x1 reached its end, else the next subtrahend comes.
@@ -348,67 +173,56 @@ bool SubtractBand(ResultList& out, const FlatSpan* p, const FlatSpan* pEnd, cons
     }
   };
   while (p != pEnd && q != qEnd) {
-    const FlatSpan& minuend = *p;
-    const FlatSpan& subtrahend = *q;
+    const FlatRect& minuend = *p;
+    const FlatRect& subtrahend = *q;
     if (subtrahend.x2 <= x1) {
       ++q;
     } else if (subtrahend.x1 <= x1) {
       x1 = subtrahend.x2;
       advance();
     } else if (subtrahend.x1 < minuend.x2) {
-      if (!out.Append(y1, x1, y2, subtrahend.x1)) return false;
+      if (!out.Append(x1, subtrahend.x1)) return false;
       x1 = subtrahend.x2;
       advance();
     } else {
-      if (x1 < minuend.x2 && !out.Append(y1, x1, y2, minuend.x2)) return false;
+      if (x1 < minuend.x2 && !out.Append(x1, minuend.x2)) return false;
       ++p;
       if (p != pEnd) x1 = p->x1;
     }
   }
   while (p != pEnd) {
-    if (!out.Append(y1, x1, y2, p->x2)) return false;
+    if (!out.Append(x1, p->x2)) return false;
     ++p;
     if (p != pEnd) x1 = p->x1;
   }
   return true;
 }
 
-// Tracks how the result grows, to coalesce each new band.
-class BandCoalescer {
- public:
-  explicit BandCoalescer(ResultList& out) : out_(out) { Note(); }
-
-  void Note() {
-    count_ = out_.Count();
-    bandStart_ = out_.NoteBandStart();
-  }
-
-  void CoalesceIfGrown() {
-    if (out_.Count() != count_) prevBand_ = out_.CoalesceBands(prevBand_, bandStart_);
-    Note();
-  }
-
- private:
-  ResultList& out_;
-  std::int32_t prevBand_ = kNoNode;
-  std::int32_t count_ = 0;
-  std::int32_t bandStart_ = kNoNode;
-};
-
 // The band functions are template arguments, so each combination gets a
 // sweep of its own with the per-rectangle work inlined. None: nullptr.
 template <auto Band>
 constexpr bool kGiven = !std::is_same_v<decltype(Band), std::nullptr_t>;
 
+// One output band from y1 to y2, filled by fill (a call of a band function).
+template <class Fill>
+bool OutputBand(RectBuilder& out, std::int32_t y1, std::int32_t y2, Fill&& fill) {
+  out.OpenBand(y1, y2);
+  if (!fill()) return false;
+  out.CloseBand();
+  return true;
+}
+
 template <auto NonOverlap>
-bool SweepRemaining(ResultList& out, const FlatOperand& operand, std::size_t band,
+bool SweepRemaining(RectBuilder& out, const FlatRect* band, const FlatRect* end,
                     std::int32_t ybot) {
   constexpr BandFunction nonOverlap = NonOverlap;
-  for (; band < operand.BandCount(); ++band) {
-    const FlatBand& b = operand.Band(band);
-    if (!nonOverlap(out, operand.Begin(b), operand.End(b), std::max(b.y1, ybot), b.y2)) {
+  while (band != end) {
+    const FlatRect* const bandEnd = BandEnd(band, end);
+    if (!OutputBand(out, std::max<std::int32_t>(band->y1, ybot), band->y2,
+                    [&] { return nonOverlap(out, band, bandEnd); })) {
       return false;
     }
+    band = bandEnd;
   }
   return true;
 }
@@ -416,56 +230,107 @@ bool SweepRemaining(ResultList& out, const FlatOperand& operand, std::size_t ban
 // restAtEnd: the first operand's bands were all used before the second's
 // ended, so whatever follows them in its list comes next.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool RegionOp(ResultList& out, const FlatOperand& r, const FlatOperand& s, std::int32_t ybot,
+bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int32_t ybot,
               bool* restAtEnd = nullptr) {
   constexpr OverlapFunction overlap = Overlap;
-  std::size_t p = 0, q = 0;
-  const std::size_t pCount = r.BandCount(), qCount = s.BandCount();
-  BandCoalescer coalescer(out);
+  const FlatRect *p = r.Begin(), *q = s.Begin();
+  const FlatRect* const pLast = r.End();
+  const FlatRect* const qLast = s.End();
+  // A band that reaches further down than the other's is met again.
+  const FlatRect *pEnd = p, *qEnd = q;
 
-  while (p < pCount && q < qCount) {
-    coalescer.Note();
-    const FlatBand& a = r.Band(p);
-    const FlatBand& b = s.Band(q);
+  while (p != pLast && q != qLast) {
+    if (pEnd == p) pEnd = BandEnd(p, pLast);
+    if (qEnd == q) qEnd = BandEnd(q, qLast);
+    const std::int32_t aTop = p->y1, aBottom = p->y2, bTop = q->y1, bBottom = q->y2;
 
     std::int32_t ytop;
-    if (a.y1 < b.y1) {
-      const std::int32_t top = std::max(a.y1, ybot);
-      const std::int32_t bottom = std::min(a.y2, b.y1);
+    if (aTop < bTop) {
+      const std::int32_t top = std::max(aTop, ybot);
+      const std::int32_t bottom = std::min(aBottom, bTop);
       if constexpr (kGiven<NonOverlap1>) {
-        if (top != bottom && !NonOverlap1(out, r.Begin(a), r.End(a), top, bottom)) return false;
+        if (top != bottom &&
+            !OutputBand(out, top, bottom, [&] { return NonOverlap1(out, p, pEnd); })) {
+          return false;
+        }
       }
-      ytop = b.y1;
-    } else if (b.y1 < a.y1) {
-      const std::int32_t top = std::max(b.y1, ybot);
-      const std::int32_t bottom = std::min(b.y2, a.y1);
+      ytop = bTop;
+    } else if (bTop < aTop) {
+      const std::int32_t top = std::max(bTop, ybot);
+      const std::int32_t bottom = std::min(bBottom, aTop);
       if constexpr (kGiven<NonOverlap2>) {
-        if (top != bottom && !NonOverlap2(out, s.Begin(b), s.End(b), top, bottom)) return false;
+        if (top != bottom &&
+            !OutputBand(out, top, bottom, [&] { return NonOverlap2(out, q, qEnd); })) {
+          return false;
+        }
       }
-      ytop = a.y1;
+      ytop = aTop;
     } else {
-      ytop = a.y1;
+      ytop = aTop;
     }
-    coalescer.CoalesceIfGrown();
 
-    ybot = std::min(a.y2, b.y2);
-    if (ytop < ybot && !overlap(out, r.Begin(a), r.End(a), s.Begin(b), s.End(b), ytop, ybot)) {
+    ybot = std::min(aBottom, bBottom);
+    if (ytop < ybot &&
+        !OutputBand(out, ytop, ybot, [&] { return overlap(out, p, pEnd, q, qEnd); })) {
       return false;
     }
-    coalescer.CoalesceIfGrown();
 
-    if (a.y2 == ybot) ++p;
-    if (b.y2 == ybot) ++q;
+    if (aBottom == ybot) p = pEnd;
+    if (bBottom == ybot) q = qEnd;
   }
 
-  if (restAtEnd != nullptr) *restAtEnd = p == pCount;
+  if (restAtEnd != nullptr) *restAtEnd = p == pLast;
   if constexpr (kGiven<NonOverlap1>) {
-    if (!SweepRemaining<NonOverlap1>(out, r, p, ybot)) return false;
+    if (!SweepRemaining<NonOverlap1>(out, p, pLast, ybot)) return false;
   }
   if constexpr (kGiven<NonOverlap2>) {
-    if (!SweepRemaining<NonOverlap2>(out, s, q, ybot)) return false;
+    if (!SweepRemaining<NonOverlap2>(out, q, qLast, ybot)) return false;
   }
-  coalescer.CoalesceIfGrown();
+  return true;
+}
+
+// Nodes a result may take before the free list's: the part of the target
+// it replaces, whose nodes were just read and are still in the cache. When
+// the operation succeeds they are either used or freed.
+struct SpareNodes {
+  std::int32_t first = kNoNode, last = kNoNode;
+};
+
+// Runs the sweep over the operands read into FirstOperand and SecondOperand
+// and links its result into the work region (emptied first, which also
+// frees what an earlier failed operation left there). False, with the pool,
+// the spare nodes and the work region as they were, when the pool ran out.
+template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
+bool SweepIntoWorkRegion(std::int32_t ybot, LinkedBands& linked, bool* restAtEnd = nullptr,
+                         SpareNodes spare = {}) {
+  Region& work = WorkRegion();
+  work.ClearRegion();
+  {
+    RectBuilder out(ResultRects(), ResultBands(), ResultRoom());
+    if (!RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, FirstOperand(), SecondOperand(), ybot,
+                                                     restAtEnd)) {
+      return false;
+    }
+  }
+  RegionPoolState& pool = RegionPool();
+  std::int32_t head = pool.freeHead;
+  std::int32_t spareLink = kNoNode;
+  if (spare.first >= 0) {
+    spareLink = pool.nodes[spare.last].next;
+    pool.nodes[spare.last].next = head;
+    head = spare.first;
+  }
+  std::int32_t after = kNoNode;
+  if (!LinkRects(ResultRects(), ResultBands(), head, linked, after)) {
+    if (spare.first >= 0) pool.nodes[spare.last].next = spareLink;
+    return false;
+  }
+  pool.freeHead = after;
+  RegionBuilder::First(work) = linked.first;
+  RegionBuilder::Last(work) = linked.last;
+  RegionBuilder::Count(work) = linked.count;
+  RegionBuilder::SetBounds(work, linked.bounds);
+  if (linked.count != 0) RegionBuilder::MarkCurrent(work);
   return true;
 }
 
@@ -478,21 +343,15 @@ bool CopyResult(const Region& source, Region& result) {
   return false;
 }
 
-// Builds the result in the work region (emptied first, which also frees what
-// a failed operation left there) and swaps it into the target when complete;
-// the swap hands the target's old nodes to the work region, which frees them.
+// Builds the result in the work region and swaps it into the target when
+// complete; the swap hands the target's old nodes to the work region, which
+// frees them.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
 bool SweepInto(Region& result, const Region& r, const Region& s) {
-  WorkRegion().ClearRegion();
-  bool complete;
-  {
-    ResultList out;
-    ReadOperands(r.FirstNode(), kNoNode, r.Count(), s);
-    const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
-    complete = RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, FirstOperand(), SecondOperand(),
-                                                           ybot);
-  }
-  if (!complete) return false;
+  ReadOperands(r.FirstNode(), r.Count(), s);
+  const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
+  LinkedBands linked;
+  if (!SweepIntoWorkRegion<Overlap, NonOverlap1, NonOverlap2>(ybot, linked)) return false;
   result.SwapRegions(WorkRegion());
   WorkRegion().ClearRegion();
   return true;
@@ -513,19 +372,13 @@ class UnionInPlace {
   bool Run() {
     FindUnchangedBands();
     bool restAtStop = false;
-    std::int32_t builtLastBand = kNoNode, builtChainTail = kNoNode;
-    WorkRegion().ClearRegion();
-    {
-      ResultList out;
-      ReadOperands(middleStart_, suffixStart_, middleCount_, other_);
-      if (!RegionOp<UnionBand, CopyBand, CopyBand>(out, FirstOperand(), SecondOperand(), ybot_,
-                                                   &restAtStop)) {
-        return false;  // the target was not touched
-      }
-      builtLastBand = out.LastBand();
-      builtChainTail = out.ChainTail();
+    ReadOperands(middleStart_, middleCount_, other_);
+    LinkedBands built;
+    const SpareNodes middle = middleCount_ != 0 ? SpareNodes{middleStart_, middleLast_} : SpareNodes{};
+    if (!SweepIntoWorkRegion<UnionBand, CopyBand, CopyBand>(ybot_, built, &restAtStop, middle)) {
+      return false;  // the target was not touched
     }
-    PutInPlace(builtLastBand, builtChainTail, restAtStop);
+    PutInPlace(built.lastBand, built.chainTail, restAtStop);
     return true;
   }
 
@@ -588,7 +441,8 @@ class UnionInPlace {
                                    : std::min(target_.Bounds().top, other_.Bounds().top);
   }
 
-  // Replaces the middle by the work region's list and makes the two merges.
+  // Puts the work region's list, built on the middle's nodes, where the middle
+  // was and makes the two merges.
   void PutInPlace(std::int32_t builtLastBand, std::int32_t builtChainTail, bool restAtStop) {
     Region& work = WorkRegion();
     const std::int32_t builtFirst = RegionBuilder::First(work);
@@ -596,10 +450,6 @@ class UnionInPlace {
     const std::int32_t builtCount = RegionBuilder::Count(work);
     const Rect oldBounds = target_.Bounds(), otherBounds = other_.Bounds();
     RegionPoolState& pool = RegionPool();
-    if (middleCount_ != 0) {
-      MutableRegionNode(middleLast_).next = pool.freeHead;
-      pool.freeHead = middleStart_;
-    }
     work.InitRegion();  // its nodes now belong to the target
 
     std::int32_t& first = RegionBuilder::First(target_);

@@ -13,9 +13,9 @@
 // in an array parallel to the node pool, so keeping them takes no memory of
 // the regions and none during an operation. Only the first node's link and
 // the links of nodes on the chain are ever read; every list gets a fresh
-// first link when it takes its first node. The sweep lays links while it
-// builds a result, and the union into its target lays them over the bands it
-// walks and mends the chain where it frees nodes inside a list.
+// first link when it takes its first node. A result's links are laid when
+// it is linked into nodes, and the union into its target lays them over the
+// bands it walks and mends the chain where it frees nodes inside a list.
 namespace velto {
 
 inline constexpr std::int32_t kBandsPerLink = 16;
@@ -46,29 +46,10 @@ class BandChainLayer {
     if (++bands_ < kBandsPerLink) return false;
     links_[node] = links_[tail_];
     links_[tail_] = node;
-    previous_ = tail_;
     tail_ = node;
     bands_ = 0;
     return true;
   }
-
-  // The band that began at node was merged into the one above it. before:
-  // the chain's link before node when node was put on the chain, else
-  // kNoNode.
-  void BandRemoved(std::int32_t node, std::int32_t before) {
-    if (before == kNoNode) {
-      bands_ = bands_ > 0 ? bands_ - 1 : 0;
-      return;
-    }
-    links_[before] = links_[node];
-    if (node == tail_) {
-      tail_ = before;
-      bands_ += kBandsPerLink - 1;
-    }
-  }
-
-  // The link before the last one put on the chain.
-  std::int32_t BeforeTail() const { return previous_; }
 
   // The last band start put on the chain, and the bands begun below it.
   std::int32_t Tail() const { return tail_; }
@@ -77,7 +58,6 @@ class BandChainLayer {
  private:
   std::int32_t* links_ = nullptr;
   std::int32_t tail_ = kNoNode;
-  std::int32_t previous_ = kNoNode;
   std::int32_t bands_ = 0;
 };
 

@@ -237,6 +237,7 @@ TEST_F(RegionTest, UnionIntoTheTargetThatRunsOutLeavesItUnchanged) {
   // Eight nodes are taken; the middle needs more than the four left.
   EXPECT_FALSE(target.UnionRegion(other));
   EXPECT_EQ(Rects(target), before);
+  EXPECT_EQ(FreeRegionNodeCount(), 4) << "the failed union took no node";
   target.ClearRegion();
   other.ClearRegion();
   // The failed attempt's nodes come back with the next sweep.
@@ -345,6 +346,7 @@ TEST_F(RegionTest, ExhaustedPoolFailsAndLeavesTheTargetUnchanged) {
   // Subtracting needs four fresh nodes; only one is left.
   EXPECT_FALSE(target.SubtractRegion(hole));
   EXPECT_EQ(Rects(target), (std::vector<Span>{{0, 0, 10, 10}}));
+  EXPECT_EQ(FreeRegionNodeCount(), 1);
   // The next operation frees the partial result again.
   EXPECT_TRUE(target.IntersectRegion(hole));
   EXPECT_EQ(Rects(target), (std::vector<Span>{{3, 3, 6, 6}}));
@@ -357,6 +359,58 @@ TEST_F(RegionTest, ExhaustedPoolFailsAndLeavesTheTargetUnchanged) {
   ASSERT_TRUE(big.AppendRegionRect(5, 5, 6, 6));
   EXPECT_FALSE(empty.UnionRegion(big));
   EXPECT_TRUE(empty.IsEmpty());
+}
+
+// Bands are merged as the result is built, so a result that fits the pool
+// once merged is made even when its pieces before merging would not fit.
+TEST_F(RegionTest, AResultThatFitsOnceItsBandsAreMergedIsMade) {
+  InitRegionPool(3);
+  const Region upper = RectRegion(0, 0, 5, 10);
+  const Region lower = RectRegion(5, 0, 5, 10);
+  Region result;
+  ASSERT_TRUE(UnionRegions(upper, lower, result));
+  EXPECT_EQ(Rects(result), (std::vector<Span>{{0, 0, 10, 10}}));
+  EXPECT_EQ(FreeRegionNodeCount(), 0);
+}
+
+// Results are linked through their nodes in rising order, however mixed the
+// free list was, so that reading a region runs forward through memory; the
+// nodes are the ones the free list's head held, and all come back.
+TEST_F(RegionTest, ResultsAreLinkedInRisingNodeOrder) {
+  std::mt19937 random(515);
+  auto [a, pixelsA] = RandomRegion(random, 30);
+  auto [b, pixelsB] = RandomRegion(random, 30);
+  std::vector<Region> scraps(60);
+  for (std::size_t i = 0; i < scraps.size(); ++i) {
+    const auto row = static_cast<std::int32_t>(i);
+    scraps[i] = RectRegion(row, 0, 1, 1 + row % 7);
+  }
+  // Freed in a mixed order, the scraps leave the free list's head mixed.
+  for (std::size_t i = 0; i < scraps.size(); i += 2) scraps[scraps.size() - 1 - i].ClearRegion();
+  for (std::size_t i = 1; i < scraps.size(); i += 2) scraps[i / 2].ClearRegion();
+  for (Region& scrap : scraps) scrap.ClearRegion();
+
+  const std::int32_t freeBefore = FreeRegionNodeCount();
+  const auto rising = [](const Region& region) {
+    std::int32_t previous = -1;
+    for (std::int32_t i = region.FirstNode(); i != kNoNode; i = RegionNodeAt(i).next) {
+      if (i <= previous) return false;
+      previous = i;
+    }
+    return true;
+  };
+  for (auto* operation : {UnionRegions, IntersectRegions, SubtractRegions}) {
+    Region result;
+    ASSERT_TRUE(operation(a, b, result));
+    ASSERT_GT(result.Count(), 1);
+    EXPECT_TRUE(rising(result));
+    EXPECT_EQ(FreeRegionNodeCount(), freeBefore - result.Count());
+  }
+  ASSERT_TRUE(a.UnionRegion(b));
+  EXPECT_EQ(PixelsOf(a), pixelsA | pixelsB);
+  a.ClearRegion();
+  b.ClearRegion();
+  EXPECT_EQ(FreeRegionNodeCount(), 8192);
 }
 
 TEST_F(RegionTest, RegionsOfAFreedPoolAreForgottenSafely) {
