@@ -37,13 +37,15 @@ class MidiJackTest : public MidiDriverTest {
 };
 
 TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << "jackd did not start:\n" << server_->Log();
-
   // A port of our own for output port 1 to open on, as a device would be.
   platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenInput(7, platform::kMidiUnconnectedDevice, IgnoreInput, nullptr, false), platform::kMidiOk)
-      << server_->Log();
+  std::string why;
+  server_ = StartJackServerFor(
+      [&](JackServer&) {
+        return host.OpenInput(7, platform::kMidiUnconnectedDevice, IgnoreInput, nullptr, false) == platform::kMidiOk;
+      },
+      why);
+  ASSERT_NE(server_, nullptr) << why;
   EXPECT_STREQ(platform::HostMidiSystemName(), "JACK") << server_->Log();
   MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
   ASSERT_GE(MidiOutDevice[0], 0);
