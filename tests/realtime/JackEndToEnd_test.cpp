@@ -78,14 +78,29 @@ class JackEndToEndTest : public JackPeerTest {
     }
   }
 
+  // Whether the server has run `cycles` cycles since frame `since`.
+  bool CyclesRan(std::uint32_t since, std::uint32_t cycles) const {
+    return static_cast<std::int32_t>(clocked_.FrameNow() - since) > static_cast<std::int32_t>(cycles * clocked_.PeriodFrames());
+  }
+
   // Plays the song once from the start; the first eight note-ons that
-  // arrived at the clocked peer.
+  // arrived at the clocked peer, fewer when the player passed the song's
+  // end and the server ran a few cycles more without them.
   std::vector<platform::JackMidiStamp> PlaySongOnce() {
     const int from = clocked_.ReceivedCount();
     const auto arrived = [&] { return NoteOns(clocked_.Received(from)); };
     LocateTo(0);
     EXPECT_EQ(StartPlay(EventSource::User), -1);
-    EXPECT_TRUE(WaitFor([&] { return arrived().size() >= 8; }));
+    std::uint32_t passedEnd = 0;
+    bool passed = false;
+    EXPECT_TRUE(WaitFor([&] {
+      if (arrived().size() >= 8) return true;
+      if (!passed && PublishedPlayerPositions().songPosition >= 3840) {
+        passed = true;
+        passedEnd = clocked_.FrameNow();
+      }
+      return passed && CyclesRan(passedEnd, 4);
+    }));
     StopPlay(EventSource::User);
     std::vector<platform::JackMidiStamp> notes = arrived();
     if (notes.size() > 8) notes.resize(8);
@@ -100,6 +115,7 @@ class JackEndToEndTest : public JackPeerTest {
     std::vector<int> keys;
     double worstTicks = 0;
     int judged = 0;
+    bool lostInXrun = false;  // a message never arrived, and the server lost cycles
     void Judge(double ticks, double expected) {
       worstTicks = std::max(worstTicks, std::abs(ticks - expected));
       ++judged;
@@ -109,6 +125,8 @@ class JackEndToEndTest : public JackPeerTest {
     static constexpr int kKeys[] = {60, 62, 64, 65};
     SetCurrentComposition(MakeComposition(kSongComposition, "Song"));
     NotesTakenIn().store(0);
+    ClearMidiCounters();
+    const std::uint32_t xruns = clocked_.Xruns();
     LocateTo(0);
     Take take;
     if (SetRecord(kRecordMidi) != -1 || !IsPlaying()) return take;
@@ -122,9 +140,19 @@ class JackEndToEndTest : public JackPeerTest {
       EXPECT_TRUE(clocked_.SendAt(MidiWord(0x90, static_cast<std::uint8_t>(kKeys[i]), 100), on));
       EXPECT_TRUE(clocked_.SendAt(MidiWord(0x80, static_cast<std::uint8_t>(kKeys[i]), 0), on + rate / 10));
     }
-    EXPECT_TRUE(WaitFor([] { return NotesTakenIn().load() >= 8; }));
+    // What the server carried reaches the engine's port in the same cycle.
+    const auto allSent = [&] { return clocked_.SentCount() - from >= 8; };
+    EXPECT_TRUE(WaitFor([&] {
+      return MidiCounters().inData.load() >= 8 || (allSent() && CyclesRan(clocked_.Sent(from).back().frame, 4));
+    }));
+    if (MidiCounters().inData.load() < 8 && clocked_.Xruns() != xruns) {
+      take.lostInXrun = true;
+    } else {
+      EXPECT_TRUE(WaitFor([] { return NotesTakenIn().load() >= 8; }));
+    }
     SetRecord(kRecordOff);
     StopPlay(EventSource::User);
+    if (take.lostInXrun) return take;
     const std::vector<platform::JackMidiStamp> sent = clocked_.Sent(from);
     const Composition* song = CurrentComposition();
     if (song->parts == nullptr || sent.size() < 8) return take;
@@ -179,7 +207,10 @@ TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
   const double tolerance = clock.PeriodMicroseconds() + kTimerSlackUs;
   Spacing spacing;
   for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::uint32_t xruns = clocked_.Xruns();
     const std::vector<platform::JackMidiStamp> notes = PlaySongOnce();
+    // A server that lost cycles may drop what its ports held then.
+    if (notes.size() < 8 && clocked_.Xruns() != xruns) continue;
     std::vector<int> keys;
     for (const platform::JackMidiStamp& note : notes) keys.push_back(MidiWordByte(note.word, 1));
     ASSERT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60}));
@@ -187,7 +218,7 @@ TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
     if (spacing.judged > 0 && spacing.worstUs <= tolerance) break;
   }
   RecordProperty("notes_judged", spacing.judged);
-  if (spacing.judged == 0) GTEST_SKIP() << "the server lost time between every two notes:\n" << server_->Log();
+  if (spacing.judged == 0) GTEST_SKIP() << "the server lost time or notes in every attempt:\n" << server_->Log();
   EXPECT_LE(spacing.worstUs, tolerance);
 }
 
@@ -205,12 +236,14 @@ TEST_F(JackEndToEndTest, NotesTheClientPlaysAreRecordedWhereTheyWerePlayed) {
   const double toleranceTicks = (Clock().PeriodMicroseconds() + kTimerSlackUs) / kMicrosecondsPerTick;
   Take take;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    take = RecordFourNotes();
+    Take attemptTake = RecordFourNotes();
+    if (attemptTake.lostInXrun) continue;  // a server that lost cycles may drop what its ports held then
+    take = attemptTake;
     ASSERT_EQ(take.keys, (std::vector<int>{60, 62, 64, 65}));
     if (take.judged > 0 && take.worstTicks <= toleranceTicks) break;
   }
   RecordProperty("distances_judged", take.judged);
-  if (take.judged == 0) GTEST_SKIP() << "the server lost time between every two stamps:\n" << server_->Log();
+  if (take.judged == 0) GTEST_SKIP() << "the server lost time or notes in every take:\n" << server_->Log();
   EXPECT_LE(take.worstTicks, toleranceTicks);
 }
 

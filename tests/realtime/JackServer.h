@@ -60,6 +60,9 @@ class JackServer {
   }
   // What the server printed (for a failure message).
   std::string Log() const { return pid_ > 0 ? ReadLog() : log_; }
+  // Whether it said it lost cycles: a server too late for a cycle may drop
+  // what its ports held then.
+  bool LostCycles() const { return Log().find("XRun") != std::string::npos; }
 
  private:
   static constexpr int kSlots = 4;
@@ -99,9 +102,12 @@ class JackServer {
     // A server a killed run left behind still holds the name.
     const std::string leftover = "'^jackd -n " + name_ + " '";
     Run("pkill -f " + leftover + " 2>/dev/null; true");
-    for (int i = 0; i < 100 && Run("pgrep -f " + leftover + " >/dev/null"); ++i) {
+    const auto leftoverRuns = [&] { return Run("pgrep -f " + leftover + " >/dev/null"); };
+    for (int i = 0; i < 100 && leftoverRuns(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // One that will not go would answer in place of ours: another name.
+    if (leftoverRuns()) return false;
     // A client or server that was killed leaves its semaphores and memory
     // behind, and JACK will not make a client whose semaphore exists.
     RemoveLeftovers();
@@ -118,8 +124,11 @@ class JackServer {
     if (pid_ <= 0) return false;
     ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (Answers()) return true;
-      if (!Alive()) return false;  // it gave up: try another name
+      // Only our own server counts. When it gives up (JACK still has the
+      // name registered to a process that has not gone, a defunct one too),
+      // the next name is tried.
+      if (!Alive()) return false;
+      if (Answers() && Alive()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;

@@ -85,7 +85,7 @@ TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
   const bool arrived = WaitFor(everythingArrived);
   // A server that lost its cycles on a busy machine may have dropped what
   // was in the ports then: nothing can be judged about our side.
-  if (!arrived && server_->Log().find("XRun") != std::string::npos) {
+  if (!arrived && server_->LostCycles()) {
     GTEST_SKIP() << "the server lost cycles (XRun); the server said:\n" << server_->Log();
   }
   EXPECT_TRUE(arrived)
