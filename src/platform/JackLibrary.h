@@ -21,10 +21,6 @@ void TakeJackMessages();
 // How many clean-ups the library has made so far.
 std::uint64_t JackCleanUps();
 
-// The clean-up count when a client was opened: the client exists while the
-// count has not moved on.
-class JackClientAge;
-
 // Opens a client on `server` (empty: the default one) without starting a
 // server; nullptr with JACK's status bits in `status` when it fails. A
 // server too busy to finish the handshake is asked again a few times.
@@ -35,6 +31,8 @@ void* OpenJackClient(const std::string& server, const std::string& name, unsigne
 // memory, or freed memory).
 void KeepJackOrphan(void* client);
 
+// The clean-up count when a client was opened: the client exists while the
+// count has not moved on.
 class JackClientAge {
  public:
   JackClientAge() : cleanUps_(JackCleanUps()) {}
