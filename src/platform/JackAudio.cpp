@@ -4,47 +4,13 @@
 #include <jack/jack.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
 
 namespace velto::platform {
 namespace {
 
 jack_client_t* Client(void* client) { return static_cast<jack_client_t*>(client); }
 jack_port_t* Port(void* port) { return static_cast<jack_port_t*>(port); }
-
-// Clients whose server went away, or that the library already freed: never
-// closed (closing one touches the dead server's memory, or freed memory),
-// kept reachable, never used again.
-void KeepOrphan(void* client) {
-  static std::mutex lock;
-  static auto* orphans = new std::vector<void*>;
-  const std::lock_guard<std::mutex> guard(lock);
-  orphans->push_back(client);
-}
-
-jack_client_t* TryOpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
-  const int options = JackNoStartServer | (server.empty() ? 0 : JackServerName);
-  if (server.empty()) return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status);
-  return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status, server.c_str());
-}
-
-// A server that answers but is too busy to finish the handshake (a loaded
-// machine, several servers starting at once) reports a communication error;
-// that passes, so the open is tried again a few times. A missing server is
-// an answer at once.
-jack_client_t* OpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
-  TakeJackMessages();
-  constexpr int kAttempts = 4;
-  for (int attempt = 1;; ++attempt) {
-    jack_client_t* client = TryOpenClient(server, name, status);
-    const bool transient = (status & JackServerError) != 0 && (status & JackServerFailed) == 0;
-    if (client != nullptr || !transient || attempt == kAttempts) return client;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
-  }
-}
 
 bool RegisterPorts(jack_client_t* client, const char* prefix, unsigned long flags, std::uint32_t mask,
                    std::vector<void*>& ports) {
@@ -78,11 +44,11 @@ bool JackAudioClient::Open(const std::string& server, const std::string& name, s
                            std::uint32_t outputMask,
                            const JackAudioCallbacks& callbacks, void* context, std::string& error) {
   Close();
-  jack_status_t status{};
-  jack_client_t* client = OpenClient(server, name, status);
+  unsigned status = 0;
+  auto* client = static_cast<jack_client_t*>(OpenJackClient(server, name, status));
   if (client == nullptr) {
     error = (status & JackServerFailed) != 0 ? "no JACK server answers" : "the JACK server refused the client";
-    error += " (status " + std::to_string(static_cast<unsigned>(status)) + ")";
+    error += " (status " + std::to_string(status) + ")";
     return false;
   }
   client_ = client;
@@ -131,7 +97,7 @@ bool JackAudioClient::Deactivate() {
 void JackAudioClient::Close() {
   if (client_ == nullptr) return;
   if (Gone()) {
-    KeepOrphan(client_);
+    KeepJackOrphan(client_);
   } else {
     if (active_) jack_deactivate(Client(client_));
     jack_client_close(Client(client_));
@@ -209,10 +175,10 @@ void JackAudioClient::OnShutdown(void* self) {
 }
 
 bool JackServerAnswers(const std::string& server) {
-  jack_status_t status{};
-  jack_client_t* client = OpenClient(server, "velto-probe", status);
+  unsigned status = 0;
+  void* client = OpenJackClient(server, "velto-probe", status);
   if (client == nullptr) return false;
-  jack_client_close(client);
+  jack_client_close(static_cast<jack_client_t*>(client));
   return true;
 }
 

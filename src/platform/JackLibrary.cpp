@@ -5,8 +5,11 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace velto::platform {
 namespace {
@@ -27,7 +30,37 @@ void OnJackError(const char* text) {
 
 void OnJackInfo(const char*) {}
 
+jack_client_t* TryOpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
+  const int options = JackNoStartServer | (server.empty() ? 0 : JackServerName);
+  if (server.empty()) return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status);
+  return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status, server.c_str());
+}
+
 }  // namespace
+
+// A server that answers but is too busy to finish the handshake (a loaded
+// machine, several servers starting at once) reports a communication error;
+// that passes, so the open is tried again a few times. A missing server is
+// an answer at once.
+void* OpenJackClient(const std::string& server, const std::string& name, unsigned& status) {
+  TakeJackMessages();
+  constexpr int kAttempts = 4;
+  for (int attempt = 1;; ++attempt) {
+    jack_status_t answer{};
+    jack_client_t* client = TryOpenClient(server, name, answer);
+    status = static_cast<unsigned>(answer);
+    const bool transient = (answer & JackServerError) != 0 && (answer & JackServerFailed) == 0;
+    if (client != nullptr || !transient || attempt == kAttempts) return client;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+  }
+}
+
+void KeepJackOrphan(void* client) {
+  static std::mutex lock;
+  static auto* orphans = new std::vector<void*>;
+  const std::lock_guard<std::mutex> guard(lock);
+  orphans->push_back(client);
+}
 
 void TakeJackMessages() {
   static std::once_flag once;

@@ -9,6 +9,7 @@
 // notice of a server that stopped can arrive late, after clients of a new
 // server were opened, so those go too.
 #include <cstdint>
+#include <string>
 
 namespace velto::platform {
 
@@ -19,6 +20,16 @@ void TakeJackMessages();
 
 // How many clean-ups the library has made so far.
 std::uint64_t JackCleanUps();
+
+// Opens a client on `server` (empty: the default one) without starting a
+// server; nullptr with JACK's status bits in `status` when it fails. A
+// server too busy to finish the handshake is asked again a few times.
+void* OpenJackClient(const std::string& server, const std::string& name, unsigned& status);
+
+// Keeps a client whose server went away, or that the library already
+// freed, reachable and never closed (closing it touches the dead server's
+// memory, or freed memory).
+void KeepJackOrphan(void* client);
 
 // The clean-up count when a client was opened: the client exists while the
 // count has not moved on.

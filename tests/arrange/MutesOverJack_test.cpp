@@ -16,19 +16,11 @@ namespace {
 // Microseconds of a tick at 120 beats a minute.
 constexpr double kMicrosecondsPerTick = 500000.0 / 960.0;
 
-std::vector<Received> NoteOnsArrived() {
-  std::vector<Received> notes;
-  const int count = ArrivalCount().load(std::memory_order_acquire);
-  for (int i = 0; i < count; ++i) {
-    const Received& r = Arrivals()[static_cast<std::size_t>(i)];
-    if ((MidiWordByte(r.word, 0) & 0xF0) == 0x90 && MidiWordByte(r.word, 2) != 0) notes.push_back(r);
-  }
-  return notes;
-}
+using Stamps = std::vector<platform::JackMidiStamp>;
 
-int CountKey(const std::vector<Received>& notes, int key) {
+int CountKey(const Stamps& notes, int key) {
   int count = 0;
-  for (const Received& r : notes) count += MidiWordByte(r.word, 1) == key ? 1 : 0;
+  for (const platform::JackMidiStamp& note : notes) count += MidiWordByte(note.word, 1) == key ? 1 : 0;
   return count;
 }
 
@@ -40,23 +32,11 @@ class MutesOverJackTest : public JackPeerTest {
     for (Ticks at = 0; at < 960; at += 240) AddNoteWith(sequence, at, key, 60);
     AddSongPart(composition, sequence, track, 0, kEndless);
   }
-  void ConnectPeer() {
-    platform::MidiSystem& host = platform::HostMidiSystem();
-    ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
-              platform::kMidiOk);
-    ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
-    MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
-    ASSERT_GE(MidiOutDevice[0], 0);
-    DisableAudio = 1;
-    StartRealTime();
-    ASSERT_TRUE(MidiOutputIsOpen(0));
-  }
+  Stamps NoteOnsArrived() const { return NoteOns(clocked_.Received()); }
 };
 
 TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap) {
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << "jackd did not start:\n" << server_->Log();
-  ConnectPeer();
+  StartEngineWithClockedPeer();
   if (HasFatalFailure()) return;
   Composition* first = MakeComposition(kSongComposition, "First");
   Composition* second = MakeComposition(kSongComposition, "Second");
@@ -67,41 +47,42 @@ TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap)
   project()->playSnap = 960;
   LocateTo(0);
   ASSERT_EQ(StartPlay(EventSource::User), -1);
-  ASSERT_TRUE(WaitFor([] { return CountKey(NoteOnsArrived(), 70) >= 2; }));
+  ASSERT_TRUE(WaitFor([&] { return CountKey(NoteOnsArrived(), 70) >= 2; }));
 
   ToggleTrackMutes(first, 1, 1);
   const std::size_t atMute = NoteOnsArrived().size();
-  ASSERT_TRUE(WaitFor([atMute] { return NoteOnsArrived().size() >= atMute + 6; }));
-  const std::vector<Received> afterMute = NoteOnsArrived();
+  ASSERT_TRUE(WaitFor([&] { return NoteOnsArrived().size() >= atMute + 6; }));
+  const Stamps afterMute = NoteOnsArrived();
   // What was on its way when the mute came may still arrive: one of each.
-  EXPECT_LE(CountKey(std::vector<Received>(afterMute.begin() + static_cast<std::ptrdiff_t>(atMute) + 2,
-                                           afterMute.end()),
-                     70),
-            0);
+  EXPECT_LE(CountKey(Stamps(afterMute.begin() + static_cast<std::ptrdiff_t>(atMute) + 2, afterMute.end()), 70), 0);
 
   MakeCompositionCurrent(second);
   const Ticks due = QueuedSwitchTime();
   ASSERT_TRUE(WaitFor([due] { return static_cast<std::int32_t>(PublishedPlayerPositions().tickCounter - due) > 0; }));
   EXPECT_EQ(WaitCompositionSwitch(), second);
-  ASSERT_TRUE(WaitFor([] { return CountKey(NoteOnsArrived(), 80) >= 2; }));
+  ASSERT_TRUE(WaitFor([&] { return CountKey(NoteOnsArrived(), 80) >= 2; }));
   StopPlay(EventSource::User);
   EXPECT_EQ(ThePlayerPartState().compositionOrigin % 960, 0) << "the switch came on a multiple of the snap";
 
   // The last note of the first composition came one quarter beat before the
   // first of the second: the switch took the place of its next note.
-  const std::vector<Received> notes = NoteOnsArrived();
+  const Stamps notes = NoteOnsArrived();
   std::size_t firstOfSecond = 0;
-  while (MidiWordByte(notes[firstOfSecond].word, 1) != 80) ++firstOfSecond;
+  while (firstOfSecond < notes.size() && MidiWordByte(notes[firstOfSecond].word, 1) != 80) ++firstOfSecond;
   ASSERT_GT(firstOfSecond, 1u);
-  const Received& lastOfFirst = notes[firstOfSecond - 1];
+  ASSERT_LT(firstOfSecond, notes.size());
+  const platform::JackMidiStamp& lastOfFirst = notes[firstOfSecond - 1];
+  const platform::JackMidiStamp& before = notes[firstOfSecond - 2];
   EXPECT_EQ(MidiWordByte(lastOfFirst.word, 1), 60);
+  // Measured on the server's clock while it kept time. The engine runs on
+  // its own timer: when a busy machine starved it so that even the notes
+  // before the switch lost their spacing, the switch's spacing says nothing
+  // about the switch.
+  const ServerClock clock = Clock();
   const double quarterBeat = 240 * kMicrosecondsPerTick;
-  const double gap = static_cast<double>(notes[firstOfSecond].time - lastOfFirst.time);
-  const double gapBefore = static_cast<double>(lastOfFirst.time - notes[firstOfSecond - 2].time);
-  // Arrival times are the wall clock's: when a busy machine starved the engine
-  // so that even the notes before the switch lost their spacing, the switch's
-  // spacing says nothing about the switch.
-  if (std::abs(gapBefore - quarterBeat) <= quarterBeat / 2) {
+  const double gap = clock.Microseconds(lastOfFirst, notes[firstOfSecond]);
+  const double gapBefore = clock.Microseconds(before, lastOfFirst);
+  if (clock.KeptTime(before, notes[firstOfSecond]) && std::abs(gapBefore - quarterBeat) <= quarterBeat / 2) {
     EXPECT_NEAR(gap, quarterBeat, quarterBeat / 2) << "the notes before the switch were " << gapBefore << " us apart";
   }
   for (std::size_t i = firstOfSecond; i < notes.size(); ++i) EXPECT_EQ(MidiWordByte(notes[i].word, 1), 80) << i;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "gui/EventQueue.h"
 #include "gui/InputSeams.h"
 #include "gui/MidiRing.h"
+#include "support/WaitFor.h"
 
 namespace velto {
 namespace {
@@ -48,10 +50,11 @@ TEST(InputMidiThreads, EveryPublishedRecordArrivesOnceInOrder) {
   ClearEventQueue();
 
   std::atomic<bool> done{false};
+  std::atomic<bool> gaveUp{false};
   std::thread timer([&] {
-    for (int i = 0; i < kRecords; ++i) {
+    for (int i = 0; i < kRecords && !gaveUp.load(); ++i) {
       const MidiInputRecord record = RecordNumber(i);
-      while (!GuiMidiRing().Push(record)) std::this_thread::yield();
+      if (!test::SpinFor([&] { return GuiMidiRing().Push(record); })) gaveUp.store(true);
     }
     done.store(true);
   });
@@ -64,8 +67,10 @@ TEST(InputMidiThreads, EveryPublishedRecordArrivesOnceInOrder) {
   expected = nextWithEvent(0);
   int firstMismatch = -1;
   bool finished = false;
+  const auto deadline = std::chrono::steady_clock::now() + test::kGenerousLimit;
   while (!finished) {
     finished = done.load();
+    if (std::chrono::steady_clock::now() > deadline) gaveUp.store(true);
     PumpInput();
     // The queue is drained even after a mismatch, so the timer thread can
     // finish; the mismatch is reported once it has been joined.
@@ -75,6 +80,7 @@ TEST(InputMidiThreads, EveryPublishedRecordArrivesOnceInOrder) {
     }
   }
   timer.join();
+  EXPECT_FALSE(gaveUp.load()) << "the records stopped flowing";
   EXPECT_EQ(firstMismatch, -1) << "first record that arrived wrong or out of order";
   PumpInput();
   EXPECT_EQ(NextQueuedEvent(), nullptr);

@@ -12,6 +12,7 @@
 
 #include "kernel/ObjectMemory.h"
 #include "kernel/ObjectMemoryTestHeap.h"
+#include "support/WaitFor.h"
 
 namespace velto {
 namespace {
@@ -31,7 +32,13 @@ Rendezvous* rendezvous = nullptr;
 
 void HoldWhileRealTimeTries(ObjectMemory&, const void*, void*) {
   if (rendezvous->guiInside.exchange(true)) return;
-  while (rendezvous->realTimeResult.load() < 0) std::this_thread::yield();
+  test::SpinFor([] { return rendezvous->realTimeResult.load() >= 0; });
+}
+
+// The real-time side frees a block as soon as no GUI operation is inside;
+// false when it never got in.
+bool FreeOnceLetIn(ObjectMemory& heap, void* block) {
+  return test::SpinFor([&] { return heap.FreeObjectFor(kCallerRealTime, block); });
 }
 
 TEST(ObjectMemoryThreads, RealTimeCallerFailsAtOnceWhileTheGuiIsInside) {
@@ -46,7 +53,7 @@ TEST(ObjectMemoryThreads, RealTimeCallerFailsAtOnceWhileTheGuiIsInside) {
   heap->FreeObject(hole);
 
   std::thread realTime([&heap, &meeting] {
-    while (!meeting.guiInside.load()) std::this_thread::yield();
+    if (!test::SpinFor([&] { return meeting.guiInside.load(); })) return;  // never inside: the result says so
     void* const block = heap->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize);
     meeting.realTimeResult.store(block != nullptr ? 1 : 0);
   });
@@ -76,11 +83,12 @@ TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
   std::atomic<bool> guiDone{false};
   std::atomic<int> realTimeServed{0};
   std::atomic<int> overwritten{0};  // real-time blocks someone else wrote into
+  std::atomic<int> realTimeFailedFrees{0};
   int failedFrees = 0;
 
   std::thread realTime([&] {
     std::vector<void*> mine;
-    while (!start.load()) std::this_thread::yield();
+    if (!test::SpinFor([&] { return start.load(); })) return;
     // Runs as long as the GUI thread does, and a little beyond.
     for (int extra = 0; extra < 1'000; extra += guiDone.load() ? 1 : 0) {
       if (void* const block = heap->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize)) {
@@ -91,13 +99,13 @@ TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
       if (mine.size() > 32) {
         for (void* block : mine) {
           if (!AllBytesAre(block, kPooledSize, 0xAB)) overwritten.fetch_add(1);
-          while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
+          if (!FreeOnceLetIn(*heap, block)) realTimeFailedFrees.fetch_add(1);
         }
         mine.clear();
       }
     }
     for (void* block : mine) {
-      while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
+      if (!FreeOnceLetIn(*heap, block)) realTimeFailedFrees.fetch_add(1);
     }
   });
 
@@ -132,6 +140,7 @@ TEST(ObjectMemoryThreads, GuiAndRealTimeShareTheHeap) {
   // Checked only now: a failed ASSERT above would leave the other thread
   // running and end the whole test program.
   EXPECT_EQ(failedFrees, 0);
+  EXPECT_EQ(realTimeFailedFrees.load(), 0);
   EXPECT_EQ(overwritten.load(), 0);
   EXPECT_GT(realTimeServed.load(), 0);
   for (void* block : gui) EXPECT_TRUE(heap->FreeObject(block));
@@ -154,6 +163,7 @@ TEST(ObjectMemoryThreads, PooledBlocksFreedByTheOtherThread) {
   std::array<std::atomic<void*>, 32> toRealTime{}, toGui{};
   std::atomic<bool> guiDone{false};
   std::atomic<int> corrupted{0};
+  std::atomic<int> realTimeFailedFrees{0};
 
   std::thread realTime([&] {
     const auto drain = [&] {
@@ -162,7 +172,7 @@ TEST(ObjectMemoryThreads, PooledBlocksFreedByTheOtherThread) {
         if (void* const block = slot.exchange(nullptr)) {
           any = true;
           if (!AllBytesAre(block, kPooledSize, kGuiMark)) corrupted.fetch_add(1);
-          while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
+          if (!FreeOnceLetIn(*heap, block)) realTimeFailedFrees.fetch_add(1);
         }
       }
       return any;
@@ -180,9 +190,7 @@ TEST(ObjectMemoryThreads, PooledBlocksFreedByTheOtherThread) {
           break;
         }
       }
-      if (!handed) {
-        while (!heap->FreeObjectFor(kCallerRealTime, block)) std::this_thread::yield();
-      }
+      if (!handed && !FreeOnceLetIn(*heap, block)) realTimeFailedFrees.fetch_add(1);
     }
   });
 
@@ -205,7 +213,11 @@ TEST(ObjectMemoryThreads, PooledBlocksFreedByTheOtherThread) {
     std::memset(block, kGuiMark, kPooledSize);
     if (i % 2 == 0) {
       auto& slot = toRealTime[static_cast<std::size_t>(i / 2) % toRealTime.size()];
-      while (slot.load() != nullptr) std::this_thread::yield();
+      if (!test::SpinFor([&] { return slot.load() == nullptr; })) {
+        ++guiFailures;  // the real-time side stopped taking blocks
+        mine.push_back(block);
+        continue;
+      }
       slot.store(block);
     } else {
       mine.push_back(block);
@@ -225,6 +237,7 @@ TEST(ObjectMemoryThreads, PooledBlocksFreedByTheOtherThread) {
   for (void* own : mine) guiFailures += heap->FreeObject(own) ? 0 : 1;
 
   EXPECT_EQ(guiFailures, 0);
+  EXPECT_EQ(realTimeFailedFrees.load(), 0);
   EXPECT_EQ(corrupted.load(), 0);
   EXPECT_EQ(heap->LiveCount(kPooledType), 0u);
   EXPECT_TRUE(heap->CheckHeap());

@@ -9,6 +9,7 @@
 #include "kernel/OsTestSupport.h"
 #include "platform/HostPriority.h"
 #include "platform/UnprivilegedThread.h"
+#include "support/WaitFor.h"
 
 namespace velto {
 namespace {
@@ -23,7 +24,8 @@ class RegisteredEngineThread {
           // Sleeps rather than spins: it may run under real-time scheduling.
           while (!done_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }) {
-    while (!registered_) std::this_thread::yield();
+    // Bounded: a thread that never starts fails the test that made it.
+    EXPECT_TRUE(test::SpinFor([this] { return registered_.load(); })) << "the engine thread never registered";
   }
   ~RegisteredEngineThread() {
     done_ = true;

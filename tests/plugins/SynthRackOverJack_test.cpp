@@ -116,12 +116,13 @@ class SynthRackOverJackTest : public JackPeerTest {
 
 TEST_F(SynthRackOverJackTest, NotesFromAnotherClientSoundThroughTheRackAtTheOutputPorts) {
   if (!fs::exists(kInstrument)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  server_ = std::make_unique<JackServer>(std::chrono::seconds(60), kPeriod);
-  if (!server_->Up()) GTEST_SKIP() << "no JACK server could start:\n" << server_->Log();
+  platform::MidiSystem& host = platform::HostMidiSystem();
+  StartServerTaking(
+      [&](JackServer&) { return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk; },
+      kPeriod);
+  if (HasFatalFailure()) return;
   PutInstrumentInTheRack();
   if (HasFatalFailure()) return;
-  platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk) << server_->Log();
   MidiInDevice[0] = FindDevice(ListMidiInputs, ":MIDI Out 8");
   ASSERT_GE(MidiInDevice[0], 0);
   DisableAudio = 1;  // the output is opened here, on the test's server

@@ -73,8 +73,10 @@ class JackAudioTest : public AudioEngineTest {
   void SetUp() override {
     AudioEngineTest::SetUp();
     if (HasFatalFailure()) return;
-    server_ = std::make_unique<JackServer>(std::chrono::seconds(60), kPeriod);
-    if (!server_->Up()) GTEST_SKIP() << "no JACK server could start:\n" << server_->Log();
+    std::string why;
+    server_ = StartJackServerFor(TakesAProbeClient, why, std::chrono::seconds(60), kPeriod);
+    if (server_ == nullptr && why.starts_with(kNoJackServer)) GTEST_SKIP() << why;
+    ASSERT_NE(server_, nullptr) << why;
     AudioDevice& device = AudioOutputDevice();
     device.state.store(0);
     device.settings = AudioDeviceSettings{};

@@ -3,54 +3,69 @@
 // the client plays is recorded where it was played, and a server that
 // stops and comes back is survived.
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <atomic>
-#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <thread>
+#include <vector>
 
 #include "JackPeer.h"
+#include "realtime/MidiInput.h"
+#include "support/WaitFor.h"
 
 namespace velto::test {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-
-// Waits (a bounded while) until `done` holds.
-template <class Condition>
-bool WaitFor(Condition done, std::chrono::seconds patience = std::chrono::seconds(15)) {
-  const auto deadline = Clock::now() + patience;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-
-std::vector<Received> NoteOnsArrived() {
-  std::vector<Received> notes;
-  const int count = ArrivalCount().load(std::memory_order_acquire);
-  for (int i = 0; i < count; ++i) {
-    const Received& r = Arrivals()[static_cast<std::size_t>(i)];
-    if ((MidiWordByte(r.word, 0) & 0xF0) == 0x90 && MidiWordByte(r.word, 2) != 0) notes.push_back(r);
-  }
-  return notes;
-}
-
 // Microseconds of a tick distance at 120 BPM.
 constexpr double kMicrosecondsPerTick = 500000.0 / 960.0;
-// One JACK period of the test server (1024 frames at 48 kHz) and the
-// engine's own timer period: how far an arrival may be off.
-constexpr double kJackPeriodUs = 1024.0 / 48000.0 * 1e6;
-constexpr double kToleranceUs = kJackPeriodUs + 4000.0;
+// The engine's timer sends a note within one of its periods (at most 2 ms)
+// of its time; the MIDI library puts it at the start of the next JACK
+// cycle. A note's distance from another on the server's clock is off the
+// time its ticks stand for by at most one JACK period and the timer's
+// period (with room for the timer's jitter).
+constexpr double kTimerSlackUs = 4000.0;
+
+// Records played: how many notes the engine's timer took in so far (it
+// stamps them with the song position as it does).
+std::atomic<int>& NotesTakenIn() {
+  static std::atomic<int> count{0};
+  return count;
+}
+void CountAndPlay(const MidiInputRecord& record) {
+  PlayMidiInput(record);
+  NotesTakenIn().fetch_add(1, std::memory_order_acq_rel);
+}
+
+// How well notes kept their distances on the server's clock: the worst
+// error and how many notes could be judged. A note is judged against the
+// first of the notes before it with which the server's clock kept time.
+struct Spacing {
+  double worstUs = 0;
+  int judged = 0;
+};
+Spacing SpacingOf(const ServerClock& clock, const std::vector<platform::JackMidiStamp>& notes,
+                  const std::vector<double>& expectedUs) {
+  Spacing spacing;
+  std::size_t anchor = 0;
+  for (std::size_t i = 1; i < notes.size() && i < expectedUs.size(); ++i) {
+    if (!clock.KeptTime(notes[anchor], notes[i])) {
+      anchor = i;  // the server lost time in between
+      continue;
+    }
+    const double error = clock.Microseconds(notes[anchor], notes[i]) - (expectedUs[i] - expectedUs[anchor]);
+    spacing.worstUs = std::max(spacing.worstUs, std::abs(error));
+    ++spacing.judged;
+  }
+  return spacing;
+}
 
 class JackEndToEndTest : public JackPeerTest {
  protected:
+  void TearDown() override {
+    RemoveMidiInputHook();
+    JackPeerTest::TearDown();
+  }
+
   // A song of three tracks (key, tick) on MIDI player 0.
   void MakeThreeTrackSong() {
     Composition* song = MakeComposition(kSongComposition, "Song");
@@ -63,155 +78,205 @@ class JackEndToEndTest : public JackPeerTest {
     }
   }
 
+  // Whether the server has run `cycles` cycles since frame `since`.
+  bool CyclesRan(std::uint32_t since, std::uint32_t cycles) const {
+    return static_cast<std::int32_t>(clocked_.FrameNow() - since) > static_cast<std::int32_t>(cycles * clocked_.PeriodFrames());
+  }
+
   // Plays the song once from the start; the first eight note-ons that
-  // arrived.
-  std::vector<Received> PlaySongOnce() {
-    ArrivalCount().store(0);
+  // arrived at the clocked peer, fewer when the player passed the song's
+  // end and the server ran a few cycles more without them.
+  std::vector<platform::JackMidiStamp> PlaySongOnce() {
+    const int from = clocked_.ReceivedCount();
+    const auto arrived = [&] { return NoteOns(clocked_.Received(from)); };
     LocateTo(0);
     EXPECT_EQ(StartPlay(EventSource::User), -1);
-    EXPECT_TRUE(WaitFor([] { return NoteOnsArrived().size() >= 8; }));
+    std::uint32_t passedEnd = 0;
+    bool passed = false;
+    EXPECT_TRUE(WaitFor([&] {
+      if (arrived().size() >= 8) return true;
+      if (!passed && PublishedPlayerPositions().songPosition >= 3840) {
+        passed = true;
+        passedEnd = clocked_.FrameNow();
+      }
+      return passed && CyclesRan(passedEnd, 4);
+    }));
     StopPlay(EventSource::User);
-    std::vector<Received> notes = NoteOnsArrived();
+    std::vector<platform::JackMidiStamp> notes = arrived();
     if (notes.size() > 8) notes.resize(8);
     return notes;
   }
 
-  // How far (microseconds) the worst note's distance from the first is off
-  // the time its ticks stand for.
-  static double WorstSpacingError(const std::vector<Received>& notes) {
-    static constexpr Ticks kTicks[] = {0, 240, 480, 960, 1440, 1920, 2400, 2880};
-    double worst = 0;
-    for (std::size_t i = 1; i < notes.size(); ++i) {
-      const double spacing = static_cast<double>(notes[i].time - notes[0].time);
-      worst = std::max(worst, std::abs(spacing - static_cast<double>(kTicks[i]) * kMicrosecondsPerTick));
-    }
-    return worst;
-  }
-
-  // Plays the song through output port 1, wired to the peer's input, and
-  // checks order and spacing of what arrives. The order must hold every
-  // time; the spacing is measured on the wall clock, which a machine busy
-  // with other work can spoil, so the song has three chances to arrive on
-  // time.
-  void PlaySongToPeer() {
-    platform::MidiSystem& host = platform::HostMidiSystem();
-    ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false), platform::kMidiOk);
-    ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
-    MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
-    ASSERT_GE(MidiOutDevice[0], 0);
-    DisableAudio = 1;
-    StartRealTime();
-    ASSERT_TRUE(MidiOutputIsOpen(0));
-    MakeThreeTrackSong();
-    double worst = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const std::vector<Received> notes = PlaySongOnce();
-      std::vector<int> keys;
-      for (const Received& r : notes) keys.push_back(MidiWordByte(r.word, 1));
-      ASSERT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60}));
-      worst = WorstSpacingError(notes);
-      if (worst <= kToleranceUs) break;
-    }
-    EXPECT_LE(worst, kToleranceUs);
-  }
-
-  // Records four notes the peer plays 250 ms apart into a new song: the
-  // keys recorded and how far (ticks) the worst position or length is off
-  // what the wall clock says was played.
+  // Records four notes the peer plays 250 ms apart on the server's clock
+  // into a new song: the keys recorded, how far (ticks) the worst position
+  // or length is off the distances on the server's clock, and how many of
+  // those could be judged (the server kept time between the two stamps).
   struct Take {
     std::vector<int> keys;
     double worstTicks = 0;
+    int judged = 0;
+    bool lostInXrun = false;  // a message never arrived, and the server lost cycles
+    void Judge(double ticks, double expected) {
+      worstTicks = std::max(worstTicks, std::abs(ticks - expected));
+      ++judged;
+    }
   };
   Take RecordFourNotes() {
     static constexpr int kKeys[] = {60, 62, 64, 65};
-    platform::MidiSystem& host = platform::HostMidiSystem();
     SetCurrentComposition(MakeComposition(kSongComposition, "Song"));
+    NotesTakenIn().store(0);
     ClearMidiCounters();
+    const std::uint32_t xruns = clocked_.Xruns();
     LocateTo(0);
     Take take;
     if (SetRecord(kRecordMidi) != -1 || !IsPlaying()) return take;
-    std::vector<std::uint64_t> sent;
-    const auto start = Clock::now();
-    for (int i = 0; i < 4; ++i) {
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(100 + 250 * i));
-      sent.push_back(platform::MonotonicMicroseconds());
-      host.SendShort(kPeerSlot, MidiWord(0x90, static_cast<std::uint8_t>(kKeys[i]), 100));
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(200 + 250 * i));
-      host.SendShort(kPeerSlot, MidiWord(0x80, static_cast<std::uint8_t>(kKeys[i]), 0));
+    const std::uint32_t rate = clocked_.SampleRate();
+    const int from = clocked_.SentCount();
+    // Far enough ahead that the first note is not late however slowly this
+    // thread runs.
+    const std::uint32_t start = clocked_.FrameNow() + rate / 10;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+      const std::uint32_t on = start + i * rate / 4;
+      EXPECT_TRUE(clocked_.SendAt(MidiWord(0x90, static_cast<std::uint8_t>(kKeys[i]), 100), on));
+      EXPECT_TRUE(clocked_.SendAt(MidiWord(0x80, static_cast<std::uint8_t>(kKeys[i]), 0), on + rate / 10));
     }
-    EXPECT_TRUE(WaitFor([] { return MidiCounters().inData.load() >= 8; }));
-    // The tick records what the input ring holds at its next period.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // What the server carried reaches the engine's port in the same cycle.
+    const auto allSent = [&] { return clocked_.SentCount() - from >= 8; };
+    EXPECT_TRUE(WaitFor([&] {
+      return MidiCounters().inData.load() >= 8 || (allSent() && CyclesRan(clocked_.Sent(from).back().frame, 4));
+    }));
+    if (MidiCounters().inData.load() < 8 && clocked_.Xruns() != xruns) {
+      take.lostInXrun = true;
+    } else {
+      EXPECT_TRUE(WaitFor([] { return NotesTakenIn().load() >= 8; }));
+    }
     SetRecord(kRecordOff);
     StopPlay(EventSource::User);
+    if (take.lostInXrun) return take;
+    const std::vector<platform::JackMidiStamp> sent = clocked_.Sent(from);
     const Composition* song = CurrentComposition();
-    if (song->parts == nullptr) return take;
+    if (song->parts == nullptr || sent.size() < 8) return take;
     const std::vector<NoteRow> notes = Notes(song->parts->sequence);
-    for (std::size_t i = 0; i < notes.size() && i < sent.size(); ++i) {
+    const ServerClock clock = Clock();
+    const auto ticksBetween = [&](std::size_t first, std::size_t second) {
+      return clock.Microseconds(sent[first], sent[second]) / kMicrosecondsPerTick;
+    };
+    std::size_t anchor = 0;  // the note positions are measured from
+    for (std::size_t i = 0; i < notes.size() && 2 * i + 1 < sent.size(); ++i) {
       take.keys.push_back(notes[i].key);
-      take.worstTicks = std::max(take.worstTicks, std::abs(notes[i].length - 100000.0 / kMicrosecondsPerTick));
-      if (i == 0) continue;
-      const double expected = static_cast<double>(sent[i] - sent[0]) / kMicrosecondsPerTick;
-      take.worstTicks = std::max(take.worstTicks, std::abs(notes[i].position - notes[0].position - expected));
+      if (clock.KeptTime(sent[2 * i], sent[2 * i + 1])) take.Judge(notes[i].length, ticksBetween(2 * i, 2 * i + 1));
+      if (!clock.KeptTime(sent[2 * anchor], sent[2 * i])) {
+        anchor = i;  // the server lost time in between
+      } else if (i != anchor) {
+        take.Judge(notes[i].position - notes[anchor].position, ticksBetween(2 * anchor, 2 * i));
+      }
     }
     return take;
   }
-
 };
 
 TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << server_->Log();
   platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk);
+  StartServerTaking([&](JackServer&) {
+    return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk;
+  });
+  if (HasFatalFailure()) return;
   EXPECT_GE(FindDevice(ListMidiInputs, ":MIDI Out 8"), 0);
   server_.reset();  // the server goes away under our clients
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << server_->Log();
+  StartServerTaking(TakesAProbeClient);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(FindDevice(ListMidiInputs, ":MIDI Out 8"), -1);  // that port died with its server
   EXPECT_EQ(host.CloseOutput(kPeerSlot), platform::kMidiOk);
   ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk);
   EXPECT_GE(FindDevice(ListMidiInputs, ":MIDI Out 8"), 0);
 }
 
+// The engine runs on its own timer, not on the server's cycles, so the
+// test judges what it honestly can: the order, that no note is lost, and
+// the notes' distances on the server's clock while that clock kept time.
+// A machine busy with other work can still starve the engine's timer, which
+// would be late in any clock: the song has three chances to keep time.
 TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << server_->Log();
-  PlaySongToPeer();
+  StartEngineWithClockedPeer();
+  if (HasFatalFailure()) return;
+  MakeThreeTrackSong();
+  static constexpr Ticks kTicks[] = {0, 240, 480, 960, 1440, 1920, 2400, 2880};
+  std::vector<double> expectedUs;
+  for (const Ticks t : kTicks) expectedUs.push_back(static_cast<double>(t) * kMicrosecondsPerTick);
+  const ServerClock clock = Clock();
+  const double tolerance = clock.PeriodMicroseconds() + kTimerSlackUs;
+  Spacing spacing;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::uint32_t xruns = clocked_.Xruns();
+    const std::vector<platform::JackMidiStamp> notes = PlaySongOnce();
+    // A server that lost cycles may drop what its ports held then.
+    if (notes.size() < 8 && clocked_.Xruns() != xruns) continue;
+    std::vector<int> keys;
+    for (const platform::JackMidiStamp& note : notes) keys.push_back(MidiWordByte(note.word, 1));
+    ASSERT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60}));
+    spacing = SpacingOf(clock, notes, expectedUs);
+    if (spacing.judged > 0 && spacing.worstUs <= tolerance) break;
+  }
+  RecordProperty("notes_judged", spacing.judged);
+  if (spacing.judged == 0) GTEST_SKIP() << "the server lost time or notes in every attempt:\n" << server_->Log();
+  EXPECT_LE(spacing.worstUs, tolerance);
 }
 
+// What the peer plays at exact frames is recorded at the distances the
+// server's clock gives them; the engine stamps them from its own timer, so
+// a starved timer gets three chances as above.
 TEST_F(JackEndToEndTest, NotesTheClientPlaysAreRecordedWhereTheyWerePlayed) {
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << server_->Log();
-  platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk);
-  MidiInDevice[0] = FindDevice(ListMidiInputs, ":MIDI Out 8");
-  ASSERT_GE(MidiInDevice[0], 0);
+  StartEngineWithClockedPeer();
+  if (HasFatalFailure()) return;
   InitMidiPlayer(MidiPlayerAt(0));
   project()->midiInputPlayer = 0;
   for (PlayerId& route : project()->midiInputRouting) route = MidiInputPlayerId;
   project()->countIn = 0;
-  DisableAudio = 1;
-  StartRealTime();
-  ASSERT_TRUE(MidiInputIsOpen(0));
-  // The keys must be right every time; positions and lengths are measured
-  // against the wall clock, so a busy machine gets three chances.
-  const double toleranceTicks = kToleranceUs / kMicrosecondsPerTick;
+  SetMidiInputHook(CountAndPlay);
+  const double toleranceTicks = (Clock().PeriodMicroseconds() + kTimerSlackUs) / kMicrosecondsPerTick;
   Take take;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    take = RecordFourNotes();
+    Take attemptTake = RecordFourNotes();
+    if (attemptTake.lostInXrun) continue;  // a server that lost cycles may drop what its ports held then
+    take = attemptTake;
     ASSERT_EQ(take.keys, (std::vector<int>{60, 62, 64, 65}));
-    if (take.worstTicks <= toleranceTicks) break;
+    if (take.judged > 0 && take.worstTicks <= toleranceTicks) break;
   }
+  RecordProperty("distances_judged", take.judged);
+  if (take.judged == 0) GTEST_SKIP() << "the server lost time or notes in every take:\n" << server_->Log();
   EXPECT_LE(take.worstTicks, toleranceTicks);
 }
 
+// The ALSA sequencer has no clock to judge the arrival by: order and no loss.
 TEST_F(JackEndToEndTest, ASongArrivesOnTheAlsaSequencerToo) {
   if (!std::filesystem::exists("/dev/snd/seq")) {
     GTEST_SKIP() << "this machine has no ALSA sequencer (/dev/snd/seq is missing)";
   }
   ::setenv("JACK_DEFAULT_SERVER", "velto-no-such-server", 1);  // no JACK: the host takes ALSA
-  PlaySongToPeer();
+  platform::MidiSystem& host = platform::HostMidiSystem();
+  ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false), platform::kMidiOk);
+  ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
+  MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
+  ASSERT_GE(MidiOutDevice[0], 0);
+  DisableAudio = 1;
+  StartRealTime();
+  ASSERT_TRUE(MidiOutputIsOpen(0));
+  MakeThreeTrackSong();
+  LocateTo(0);
+  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  std::vector<int> keys;
+  const auto arrived = [&] {
+    keys.clear();
+    const int count = ArrivalCount().load(std::memory_order_acquire);
+    for (int i = 0; i < count && keys.size() < 8; ++i) {
+      const std::uint32_t word = Arrivals()[static_cast<std::size_t>(i)].word;
+      if ((MidiWordByte(word, 0) & 0xF0) == 0x90 && MidiWordByte(word, 2) != 0) keys.push_back(MidiWordByte(word, 1));
+    }
+    return keys.size() >= 8;
+  };
+  EXPECT_TRUE(WaitFor(arrived));
+  StopPlay(EventSource::User);
+  EXPECT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60}));
   ::unsetenv("JACK_DEFAULT_SERVER");
 }
 

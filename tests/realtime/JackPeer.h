@@ -1,26 +1,32 @@
 #pragma once
 // A second client beside the engine on the test's JACK server (dummy
 // back-end): ports of the host's MIDI system opened in a slot of their own,
-// and what arrives at the peer's input, in order and with the time of
-// arrival. The fixture runs the real MIDI driver on the host's ports.
+// and what arrives at the peer's input, in order. The fixture runs the real
+// MIDI driver on the host's ports.
+//
+// Tests that judge timing use the clocked peer instead, a JACK client of
+// its own that stamps what passes its ports with the server's frame clock.
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "JackServer.h"
 #include "MidiFake.h"
 #include "TransportFixture.h"
 #include "model/Project.h"
+#include "platform/JackMidiPeer.h"
 #include "realtime/MidiDriver.h"
 #include "realtime/RealTimeSettings.h"
 
 namespace velto::test {
 
-// What the peer received: the word and when (microseconds).
+// What the peer received, in order.
 struct Received {
   std::uint32_t word;
-  std::uint64_t time;
 };
 inline std::array<Received, 512>& Arrivals() {
   static std::array<Received, 512> arrivals;
@@ -35,9 +41,48 @@ inline void PeerInput(void*, platform::MidiInputEvent what, std::uint32_t word, 
   if (what != platform::MidiInputEvent::Short) return;
   const int index = ArrivalCount().load(std::memory_order_relaxed);
   if (index >= static_cast<int>(Arrivals().size())) return;
-  Arrivals()[static_cast<std::size_t>(index)] = {word, platform::MonotonicMicroseconds()};
+  Arrivals()[static_cast<std::size_t>(index)] = {word};
   ArrivalCount().store(index + 1, std::memory_order_release);
 }
+
+// The note-ons among `stamps`, in order.
+inline std::vector<platform::JackMidiStamp> NoteOns(const std::vector<platform::JackMidiStamp>& stamps) {
+  std::vector<platform::JackMidiStamp> notes;
+  for (const platform::JackMidiStamp& s : stamps) {
+    if ((MidiWordByte(s.word, 0) & 0xF0) == 0x90 && MidiWordByte(s.word, 2) != 0) notes.push_back(s);
+  }
+  return notes;
+}
+
+// Distances on the server's clock. The frame clock measures time only while
+// the server keeps its cycles: a dummy server that woke too late reports an
+// xrun and goes on from the frame it had reached, so its frame clock falls
+// behind by the time it lost. Two stamps are comparable when no xrun came
+// between them and the distance of their cycles in frames agrees with the
+// server's own microseconds within one period (a cycle may wake that late
+// without losing time).
+class ServerClock {
+ public:
+  ServerClock(std::uint32_t rate, std::uint32_t period) : rate_(rate), period_(period) {}
+
+  double Microseconds(const platform::JackMidiStamp& from, const platform::JackMidiStamp& to) const {
+    return FramesToMicroseconds(to.frame - from.frame);
+  }
+  double PeriodMicroseconds() const { return FramesToMicroseconds(period_); }
+  bool KeptTime(const platform::JackMidiStamp& from, const platform::JackMidiStamp& to) const {
+    if (from.xruns != to.xruns) return false;
+    const double byClock = static_cast<double>(to.cycleMicroseconds) - static_cast<double>(from.cycleMicroseconds);
+    return std::abs(byClock - FramesToMicroseconds(to.cycleFrame - from.cycleFrame)) <= PeriodMicroseconds();
+  }
+
+ private:
+  double FramesToMicroseconds(std::uint32_t frames) const {
+    return static_cast<double>(static_cast<std::int32_t>(frames)) * 1e6 / rate_;
+  }
+
+  double rate_;
+  std::uint32_t period_;
+};
 
 class JackPeerTest : public TransportTest {
  protected:
@@ -59,6 +104,7 @@ class JackPeerTest : public TransportTest {
     CloseMidiOutputs();
     platform::HostMidiSystem().CloseInput(kPeerSlot);
     platform::HostMidiSystem().CloseOutput(kPeerSlot);
+    clocked_.Close();  // before its server goes
     server_.reset();
     UseMidiSystem(nullptr);
     TransportTest::TearDown();
@@ -68,20 +114,43 @@ class JackPeerTest : public TransportTest {
   // the engine running on them with player 0 as the MIDI input player.
   void StartEngineWithPeer() {
     platform::MidiSystem& host = platform::HostMidiSystem();
-    // Now and then a dummy server that lost a client while starting stalls
-    // for good ("Driver is not running"); a fresh server is the remedy.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      server_ = std::make_unique<JackServer>();
-      ASSERT_TRUE(server_->Up()) << server_->Log();
-      if (host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk) break;
-      ASSERT_EQ(attempt, 0) << "the peer found no working server:\n" << server_->Log();
-      server_.reset();
-    }
+    StartServerTaking([&](JackServer&) {
+      return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk;
+    });
+    if (HasFatalFailure()) return;
     ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
               platform::kMidiOk);
     ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
-    MidiInDevice[0] = FindDevice(ListMidiInputs, ":MIDI Out 8");
-    MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
+    StartEngineOn(":MIDI Out 8", ":MIDI In 8");
+  }
+
+  // The same with the clocked peer in place of the host's ports.
+  void StartEngineWithClockedPeer() {
+    StartServerWithClockedPeer();
+    if (HasFatalFailure()) return;
+    StartEngineOn(clocked_.OutputPortName(), clocked_.InputPortName());
+  }
+
+  // A server on which the clocked peer runs.
+  void StartServerWithClockedPeer() {
+    std::string error;
+    StartServerTaking([&](JackServer& server) { return clocked_.Open(server.Name(), "peer", error); });
+    ASSERT_TRUE(clocked_.IsOpen()) << error;
+  }
+
+  // A server that took the client `opens` makes on it, or a fatal failure.
+  template <class Opens>
+  void StartServerTaking(Opens&& opens, int period = 1024) {
+    std::string why;
+    server_ = StartJackServerFor(opens, why, std::chrono::seconds(60), period);
+    ASSERT_NE(server_, nullptr) << "the peer found no working server:\n" << why;
+  }
+
+  // The engine with input port 1 on `peerOutput` and output port 1 on
+  // `peerInput` (ends of the devices' names).
+  void StartEngineOn(const std::string& peerOutput, const std::string& peerInput) {
+    MidiInDevice[0] = FindDevice(ListMidiInputs, peerOutput);
+    MidiOutDevice[0] = FindDevice(ListMidiOutputs, peerInput);
     ASSERT_GE(MidiInDevice[0], 0);
     ASSERT_GE(MidiOutDevice[0], 0);
     project()->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
@@ -91,7 +160,10 @@ class JackPeerTest : public TransportTest {
     ASSERT_TRUE(MidiOutputIsOpen(0));
   }
 
+  ServerClock Clock() const { return ServerClock(clocked_.SampleRate(), clocked_.PeriodFrames()); }
+
   std::unique_ptr<JackServer> server_;
+  platform::JackMidiPeer clocked_;
 };
 
 }  // namespace velto::test

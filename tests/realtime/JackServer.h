@@ -8,19 +8,29 @@
 // same name starts. A run killed half-way (a timeout, Ctrl+C) leaves its entry
 // behind; with a new name every time, eight such runs would block JACK on the
 // machine for good. A lock file per name keeps parallel tests apart.
+//
+// A name can also be spoilt for good: a killed run's server that stays a
+// defunct process still holds its entry in JACK's registry, and a new server
+// of that name then starts but turns every client away. A server that takes
+// no client marks its name spoilt (Spoil), and no later server of this
+// process uses it again.
 #include <sys/file.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/JackAudio.h"
 
 namespace velto::test {
 
@@ -44,11 +54,23 @@ class JackServer {
 
   bool Up() const { return up_; }
   const std::string& Name() const { return name_; }
+  // This server's name turned clients away: no later server takes it.
+  void Spoil() {
+    if (slot_ >= 0) SpoiltSlots()[static_cast<std::size_t>(slot_)] = true;
+  }
   // What the server printed (for a failure message).
   std::string Log() const { return pid_ > 0 ? ReadLog() : log_; }
+  // Whether it said it lost cycles: a server too late for a cycle may drop
+  // what its ports held then.
+  bool LostCycles() const { return Log().find("XRun") != std::string::npos; }
 
  private:
   static constexpr int kSlots = 4;
+
+  static std::array<bool, kSlots>& SpoiltSlots() {
+    static std::array<bool, kSlots> spoilt{};
+    return spoilt;
+  }
 
   // Locks one of the fixed names, starting the search at `first`.
   bool TakeSlot(int first, std::chrono::steady_clock::time_point deadline) {
@@ -58,6 +80,7 @@ class JackServer {
     while (std::chrono::steady_clock::now() < deadline) {
       for (int step = 0; step < kSlots; ++step) {
         const int slot = (first + step) % kSlots;
+        if (SpoiltSlots()[static_cast<std::size_t>(slot)]) continue;
         const auto lock = locks / ("slot-" + std::to_string(slot));
         const int descriptor = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (descriptor < 0) continue;
@@ -79,9 +102,12 @@ class JackServer {
     // A server a killed run left behind still holds the name.
     const std::string leftover = "'^jackd -n " + name_ + " '";
     Run("pkill -f " + leftover + " 2>/dev/null; true");
-    for (int i = 0; i < 100 && Run("pgrep -f " + leftover + " >/dev/null"); ++i) {
+    const auto leftoverRuns = [&] { return Run("pgrep -f " + leftover + " >/dev/null"); };
+    for (int i = 0; i < 100 && leftoverRuns(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // One that will not go would answer in place of ours: another name.
+    if (leftoverRuns()) return false;
     // A client or server that was killed leaves its semaphores and memory
     // behind, and JACK will not make a client whose semaphore exists.
     RemoveLeftovers();
@@ -98,8 +124,11 @@ class JackServer {
     if (pid_ <= 0) return false;
     ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (Answers()) return true;
-      if (!Alive()) return false;  // it gave up: try another name
+      // Only our own server counts. When it gives up (JACK still has the
+      // name registered to a process that has not gone, a defunct one too),
+      // the next name is tried.
+      if (!Alive()) return false;
+      if (Answers() && Alive()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -159,5 +188,35 @@ class JackServer {
   int lock_ = -1;
   bool up_ = false;
 };
+
+// How StartJackServerFor's reason begins when no server started at all.
+inline constexpr char kNoJackServer[] = "no JACK server could start";
+
+// Whether `server` lets a client in (one that leaves again at once).
+inline bool TakesAProbeClient(JackServer& server) { return platform::JackServerAnswers(server.Name()); }
+
+// A server on which `takesClient(server)` succeeds. A fresh dummy server
+// now and then takes no client at all: it stalls for good ("Driver is not
+// running") or refuses every client (status 33, after a killed run left a
+// server of its name behind); one more server, under another name, is the
+// remedy. Nullptr, with what the servers said in `why`, when neither took
+// the client.
+template <class TakesClient>
+std::unique_ptr<JackServer> StartJackServerFor(TakesClient&& takesClient, std::string& why,
+                                               std::chrono::seconds patience = std::chrono::seconds(60),
+                                               int period = 1024) {
+  why.clear();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto server = std::make_unique<JackServer>(patience, period);
+    if (!server->Up()) {
+      why += std::string(kNoJackServer) + ":\n" + server->Log();
+      return nullptr;
+    }
+    if (takesClient(*server)) return server;
+    server->Spoil();
+    why += "the server " + server->Name() + " took no client:\n" + server->Log() + "\n";
+  }
+  return nullptr;
+}
 
 }  // namespace velto::test

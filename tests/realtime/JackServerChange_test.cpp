@@ -78,8 +78,9 @@ class JackServerChangeTest : public ::testing::Test {
 };
 
 TEST_F(JackServerChangeTest, AServerThatStopsAfterTheDevicesWereListedLeavesNoClientBehind) {
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << server_->Log();
+  std::string why;
+  server_ = StartJackServerFor(TakesAProbeClient, why);
+  ASSERT_NE(server_, nullptr) << why;
   ASSERT_TRUE(ListAndPlayANote()) << server_->Log();
   std::string name;
   EXPECT_TRUE(platform::HostMidiSystem().OutputName(0, name)) << "the names of the last listing stay at hand";
@@ -87,8 +88,8 @@ TEST_F(JackServerChangeTest, AServerThatStopsAfterTheDevicesWereListedLeavesNoCl
   const std::uint64_t cleanUps = platform::JackCleanUps();
 
   server_.reset();
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << server_->Log();
+  server_ = StartJackServerFor(TakesAProbeClient, why);
+  ASSERT_NE(server_, nullptr) << why;
   ASSERT_TRUE(ListAndPlayANote()) << server_->Log();
   EXPECT_EQ(platform::JackCleanUps(), cleanUps) << "a client of the stopped server was still open";
 }

@@ -37,13 +37,15 @@ class MidiJackTest : public MidiDriverTest {
 };
 
 TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
-  server_ = std::make_unique<JackServer>();
-  ASSERT_TRUE(server_->Up()) << "jackd did not start:\n" << server_->Log();
-
   // A port of our own for output port 1 to open on, as a device would be.
   platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenInput(7, platform::kMidiUnconnectedDevice, IgnoreInput, nullptr, false), platform::kMidiOk)
-      << server_->Log();
+  std::string why;
+  server_ = StartJackServerFor(
+      [&](JackServer&) {
+        return host.OpenInput(7, platform::kMidiUnconnectedDevice, IgnoreInput, nullptr, false) == platform::kMidiOk;
+      },
+      why);
+  ASSERT_NE(server_, nullptr) << why;
   EXPECT_STREQ(platform::HostMidiSystemName(), "JACK") << server_->Log();
   MidiOutDevice[0] = FindDevice(ListMidiOutputs, ":MIDI In 8");
   ASSERT_GE(MidiOutDevice[0], 0);
@@ -83,7 +85,7 @@ TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
   const bool arrived = WaitFor(everythingArrived);
   // A server that lost its cycles on a busy machine may have dropped what
   // was in the ports then: nothing can be judged about our side.
-  if (!arrived && server_->Log().find("XRun") != std::string::npos) {
+  if (!arrived && server_->LostCycles()) {
     GTEST_SKIP() << "the server lost cycles (XRun); the server said:\n" << server_->Log();
   }
   EXPECT_TRUE(arrived)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "realtime/RealTimeGate.h"
+#include "support/WaitFor.h"
 
 namespace velto {
 namespace {
@@ -55,15 +56,17 @@ TEST(RealTimeGateTest, TheHolderAndThePassesNeverTouchTheDataTogether) {
   // least one pass in before it holds again, so the two interleave however
   // busy the machine is.
   constexpr int kRounds = 200;
-  for (int round = 0; round < kRounds; ++round) {
+  bool passesCame = true;
+  for (int round = 0; round < kRounds && passesCame; ++round) {
     gate.Hold();
     shared += 1000;
     gate.Release();
     const int seen = passes.load();
-    while (passes.load() == seen) std::this_thread::yield();
+    passesCame = test::SpinFor([&] { return passes.load() != seen; });
   }
   done.store(true);
   realTime.join();
+  ASSERT_TRUE(passesCame) << "the real-time thread stopped passing the released gate";
   EXPECT_GE(passes.load(), kRounds);
   EXPECT_EQ(shared, kRounds * 1000 + passes.load());
 }

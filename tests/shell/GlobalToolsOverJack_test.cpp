@@ -85,7 +85,13 @@ TEST_F(GlobalToolsOverJackTest, TheSingleControllerSendersUseThePlayersChannel) 
   if (HasFatalFailure()) return;
   SendAllNotesOff(MakePlayerId(kMidiPlayerKind, 0));
   SendResetAllControllers(MakePlayerId(kMidiPlayerKind, 0));
-  ASSERT_TRUE(WaitFor([] { return WordsArrived().size() >= 2; }));
+  const bool arrived = WaitFor([] { return WordsArrived().size() >= 2; });
+  // A server that lost cycles on a busy machine may have dropped what was
+  // in the ports then: nothing can be judged about our side.
+  if (!arrived && server_->LostCycles()) {
+    GTEST_SKIP() << "the server lost cycles (XRun); the server said:\n" << server_->Log();
+  }
+  ASSERT_TRUE(arrived) << server_->Log();
   EXPECT_EQ(WordsArrived(), (std::vector<std::uint32_t>{MidiWord(0xB2, 0x7B, 0), MidiWord(0xB2, 0x79, 0)}));
 }
 
