@@ -247,11 +247,9 @@ void InstallProgramSeams() {
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects});
-  Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams,
-       {SamplerForEngine, AudioEngineForEngine, EffectsForEngine, OfferKeysAndDocsToEngine});
+  Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {OfferKeysAndDocsToEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioSetupDialogsForAudioSetup});
-  Wire("RenderCycle", TheRenderCycleSeams, ResetRenderCycleSeams, InstallRenderCycleSeams, {});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
        {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors, TipsForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput, MainWindowForInput});
@@ -296,7 +294,6 @@ void ResetProgramSeams() {
   ResetEngineSeams();
   ResetAudioPlugInSeams();
   ResetAudioSetupSeams();
-  ResetRenderCycleSeams();
   ResetIactorSeams();
   ResetInputSeams();
   ResetFrameServiceSeams();

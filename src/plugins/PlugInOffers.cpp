@@ -10,7 +10,6 @@
 #include "plugins/VstEffect.h"
 #include "plugins/VstHostCallback.h"
 #include "realtime/AudioPlugIns.h"
-#include "realtime/EngineSeams.h"
 #include "shell/PlugInParameterSeams.h"
 
 namespace velto {
@@ -81,9 +80,6 @@ bool DescribeInstrument(AudioPlugIn* instance, InstrumentInfo& info) {
   info.wantsClearedOutputs = entry != nullptr && entry->clearBeforeProcessReplacing != 0;
   return true;
 }
-void SetInstrumentParameter(AudioPlugIn* instance, std::int32_t number, float value) {
-  SetEffectParam(*instance, number, value);
-}
 void InstrumentEvents(AudioPlugIn* instance, const InstrumentMidiEvent* events, std::int32_t count) {
   SendVstEvents(*instance, events, count);
 }
@@ -121,14 +117,10 @@ void EffectsForSoundObjects(SoundObjectSeams& seams) {
 void EffectsForAudioPlugIns(AudioPlugInSeams& seams) {
   seams.processEffect = Process;
   seams.describeInstrument = DescribeInstrument;
-  seams.setInstrumentParameter = SetInstrumentParameter;
+  seams.setParameter = SetParameter;
   seams.instrumentEvents = InstrumentEvents;
   seams.processInstrument = ProcessInstrument;
-}
-
-void EffectsForEngine(EngineSeams& seams) {
-  seams.sound.setEffectParam = SetParameter;
-  seams.sound.plugInTime = FillVstTimeInfo;
+  seams.fillTimeInfo = FillVstTimeInfo;
 }
 
 void EffectsForFiles(FilesSeams& seams) {

@@ -1,20 +1,18 @@
 #pragma once
 // What the plug-in host offers the libraries below it, installed by the
 // program's wiring: the effect catalogue and instance callbacks to the
-// object model, insert processing to the mixing desk, parameter events to
-// the engine's dispatch, effect state to the project files and parameter
-// names to the shell's controller lists.
+// object model, insert processing, instruments, parameter events and the
+// song position to the engine, effect state to the project files and
+// parameter names to the shell's controller lists.
 namespace velto {
 
 struct AudioPlugInSeams;
-struct EngineSeams;
 struct FilesSeams;
 struct PlugInParameterSeams;
 struct SoundObjectSeams;
 
 void EffectsForSoundObjects(SoundObjectSeams& seams);
 void EffectsForAudioPlugIns(AudioPlugInSeams& seams);
-void EffectsForEngine(EngineSeams& seams);
 void EffectsForFiles(FilesSeams& seams);
 void EffectsForPlugInParameters(PlugInParameterSeams& seams);
 

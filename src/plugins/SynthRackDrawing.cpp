@@ -17,7 +17,8 @@
 #include "model/CurrentObjects.h"
 #include "plugins/SynthRack.h"
 #include "plugins/SynthRackSlot.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/AudioDevice.h"
+#include "realtime/AudioEngine.h"
 #include "realtime/PeakMeter.h"
 #include "shell/MainPictures.h"
 #include "shell/ShellSettings.h"
@@ -49,9 +50,9 @@ void DrawArrow(const Rect& box, std::int32_t icon) {
 }
 
 std::int32_t MeterDelayMs() {
-  const double rate = TheEngineSeams().audio.sampleRate();
+  const double rate = EngineRate();
   if (rate <= 0.0) return 0;
-  return static_cast<std::int32_t>(TheEngineSeams().audio.latencyFrames() * 1000.0 / rate);
+  return static_cast<std::int32_t>(AudioOutputDevice().latencyFrames.load(std::memory_order_relaxed) * 1000.0 / rate);
 }
 
 void DrawMeter(const SynthRackWindow& window, int slot, float level) {

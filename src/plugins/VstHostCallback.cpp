@@ -14,8 +14,8 @@
 #include "plugins/PlugInEditorWindow.h"
 #include "plugins/VstBinding.h"
 #include "plugins/VstEffect.h"
+#include "realtime/AudioDevice.h"
 #include "realtime/AudioEngine.h"
-#include "realtime/EngineSeams.h"
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/Recording.h"
@@ -139,7 +139,7 @@ std::intptr_t VstHostCallback(vst::AEffect* effect, std::int32_t opcode, std::in
       return 1;
     case vst::audioMasterGetSampleRate: return static_cast<std::intptr_t>(EngineRate());
     case vst::audioMasterGetBlockSize: return EngineBlockFrames();
-    case vst::audioMasterGetOutputLatency: return static_cast<std::intptr_t>(TheEngineSeams().audio.latencyFrames());
+    case vst::audioMasterGetOutputLatency: return static_cast<std::intptr_t>(AudioOutputDevice().latencyFrames.load(std::memory_order_relaxed));
     case vst::audioMasterGetAutomationState: return kAutomationReadWrite;
     case vst::audioMasterGetVendorString: return CopyHostText(kVendor, pointer);
     case vst::audioMasterGetProductString: return CopyHostText(kProduct, pointer);

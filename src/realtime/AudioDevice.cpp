@@ -17,26 +17,12 @@ namespace {
 // late) is waited for, but not for ever.
 constexpr std::uint32_t kRenderPatienceMs = 1000;
 
-void NoAudioHook(std::int32_t) {}
-constexpr RenderCycleSeams kRenderStandIns{.audioHook = NoAudioHook};
-
-RenderCycleSeams& InstalledRenderCycle() {
-  static RenderCycleSeams seams = kRenderStandIns;
-  return seams;
-}
-
 std::array<std::uint8_t*, 2>& DeviceAreas() {
   static std::array<std::uint8_t*, 2> areas{};
   return areas;
 }
 
 }  // namespace
-
-// ---- seams
-
-RenderCycleSeams& TheRenderCycleSeams() { return InstalledRenderCycle(); }
-void InstallRenderCycleSeams(const RenderCycleSeams& seams) { InstalledRenderCycle() = seams; }
-void ResetRenderCycleSeams() { InstalledRenderCycle() = kRenderStandIns; }
 
 // ---- the devices
 

@@ -129,16 +129,6 @@ class AudioDevice {
 AudioDevice& AudioOutputDevice();
 AudioDevice& AudioInputDevice();
 
-// What the render cycle calls besides the engine: the audio hook of the
-// module REWR. (MIDI input for the Keyboard Mapper goes through its own
-// family, KeyMapperSeams.)
-struct RenderCycleSeams {
-  void (*audioHook)(std::int32_t frames);
-};
-RenderCycleSeams& TheRenderCycleSeams();
-void InstallRenderCycleSeams(const RenderCycleSeams& seams);
-void ResetRenderCycleSeams();
-
 // ---- the render cycle (back-end thread)
 // Converts `count` AudioBuffers into the back-end's driver buffer, writing
 // from frame `offset` of the hand-over.

@@ -12,10 +12,7 @@
 #include "realtime/AudioDevice.h"
 #include "realtime/AudioInstruments.h"
 #include "realtime/AudioMix.h"
-#include "realtime/AudioOutputSetup.h"
-#include "realtime/EngineSeams.h"
 #include "realtime/Player.h"
-#include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeErrors.h"
 
 namespace velto {
@@ -64,26 +61,6 @@ bool CarveBuffers(AudioEngine& engine) {
   }
   return true;
 }
-
-// ---- the engine's side of the real-time engine's device functions
-
-void OpenOutput() { OpenAudioOutput(); }
-
-void StartOutput() {
-  StartAudioOutput();
-  SetPlayerDriven(AudioOutputDevice().IsDeviceStarted());
-}
-
-void StopOutput() {
-  StopAudioOutput();
-  SetPlayerDriven(false);
-}
-
-std::int32_t CloseOutput() { return CloseAudioOutput(); }
-double RateOfEngine() { return EngineRate(); }
-std::uint32_t FramesRendered() { return AudioOutputDevice().framesDone.load(std::memory_order_relaxed); }
-std::uint32_t OutputLatency() { return AudioOutputDevice().latencyFrames.load(std::memory_order_relaxed); }
-std::uint32_t OutputPosition() { return AudioOutputDevice().GetDevicePosition(); }
 
 }  // namespace
 
@@ -152,20 +129,6 @@ std::int32_t InitAengModule(FourCC phase) {
 
 void ExitAengModule() { ExitDeviceModule(); }
 
-void AudioEngineForEngine(EngineSeams& seams) {
-  AudioDeviceSeams& audio = seams.audio;
-  audio.openOutput = OpenOutput;
-  audio.startOutput = StartOutput;
-  audio.stopOutput = StopOutput;
-  audio.closeOutput = CloseOutput;
-  audio.sampleRate = RateOfEngine;
-  audio.framesRendered = FramesRendered;
-  audio.latencyFrames = OutputLatency;
-  audio.samplePosition = OutputPosition;
-  audio.engineBlockFrames = EngineBlockFrames;
-  seams.sound.resetAudioEngine = ResetAudioEngine;
-}
-
 // ---- render
 
 void RenderAudioBlock(std::int32_t frames) {
@@ -180,7 +143,6 @@ void RenderAudioBlock(std::int32_t frames) {
   ResetBufferGroup(BufferGroup::Channels, n);
   PlayVoiceEvents(n, engine.channelStrips);
   RenderInstruments(n);
-  TheRenderCycleSeams().audioHook(n);
   MixSections(n);
 }
 

@@ -14,7 +14,6 @@
 
 #include "kernel/FourCC.h"
 #include "realtime/AudioBuffer.h"
-#include "realtime/EngineSeams.h"
 #include "realtime/Sampler.h"
 
 namespace velto {
@@ -69,10 +68,6 @@ void ResetBufferGroup(BufferGroup group, std::int32_t frames);
 // the engine rate. -1 / 0 (no room).
 std::int32_t InitAengModule(FourCC phase);
 void ExitAengModule();
-// The engine's offer to the real-time engine's seams: the output device
-// (open, start, stop, close, rate, frames, latency, position, block size)
-// and ResetAudioEngine.
-void AudioEngineForEngine(EngineSeams& seams);
 // Arena bytes COLD takes with a block of `blockFrames`.
 std::size_t AudioEngineAreaBytes(std::int32_t blockFrames);
 

@@ -55,7 +55,7 @@ void ApplyParameter(const Project& project, int slot, const RingEvent& record) {
   if (instrument == nullptr || !TheAudioPlugInSeams().describeInstrument(instrument, info)) return;
   const auto number = static_cast<std::int32_t>(record.data1);
   if (record.data1 >= static_cast<std::uintptr_t>(std::max(info.parameterCount, 0))) return;
-  TheAudioPlugInSeams().setInstrumentParameter(instrument, number, std::bit_cast<float>(record.data2));
+  TheAudioPlugInSeams().setParameter(instrument, number, std::bit_cast<float>(record.data2));
 }
 
 void GatherRing(const Project& project, FixedRing<RingEvent>& ring, int clock) {

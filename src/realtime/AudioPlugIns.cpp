@@ -8,12 +8,14 @@ bool NoInstrument(AudioPlugIn*, InstrumentInfo&) { return false; }
 void NoParameter(AudioPlugIn*, std::int32_t, float) {}
 void NoEvents(AudioPlugIn*, const InstrumentMidiEvent*, std::int32_t) {}
 void NoProcess(AudioPlugIn*, float* const*, float* const*, std::int32_t, bool) {}
+void NoTimeInfo(std::int32_t) {}
 
 constexpr AudioPlugInSeams kStandIns{.processEffect = NoEffect,
                                      .describeInstrument = NoInstrument,
-                                     .setInstrumentParameter = NoParameter,
+                                     .setParameter = NoParameter,
                                      .instrumentEvents = NoEvents,
-                                     .processInstrument = NoProcess};
+                                     .processInstrument = NoProcess,
+                                     .fillTimeInfo = NoTimeInfo};
 
 AudioPlugInSeams& Installed() {
   static AudioPlugInSeams seams = kStandIns;

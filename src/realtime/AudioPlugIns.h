@@ -1,8 +1,10 @@
 #pragma once
-// What the audio mix needs of the plug-in host: insert effects that process
-// a strip's pair, and Synth Rack instruments that take MIDI events and
-// render into output buffers. The host installs its functions; until then
-// the stand-ins leave every strip as it is and no instrument exists.
+// What the engine needs of the plug-in host, which sits above it: insert
+// effects that process a strip's pair, Synth Rack instruments that take MIDI
+// events and render into output buffers, parameter changes the dispatcher
+// sends them, and the song position the player hands them at every step.
+// The host installs its functions; until then the stand-ins leave every
+// strip as it is and no instrument exists.
 #include <cstdint>
 
 #include "realtime/AudioBuffer.h"
@@ -46,11 +48,14 @@ struct AudioPlugInSeams {
   std::int32_t (*processEffect)(AudioPlugIn* instance, StripBuffers in, StripBuffers out, std::int32_t frames);
   // False: the instance is no instrument.
   bool (*describeInstrument)(AudioPlugIn* instance, InstrumentInfo& info);
-  void (*setInstrumentParameter)(AudioPlugIn* instance, std::int32_t number, float value);
+  // A parameter of an effect or instrument (value 0 to 1).
+  void (*setParameter)(AudioPlugIn* instance, std::int32_t number, float value);
   void (*instrumentEvents)(AudioPlugIn* instance, const InstrumentMidiEvent* events, std::int32_t count);
   // Renders `frames` frames; `replacing` false adds into the outputs.
   void (*processInstrument)(AudioPlugIn* instance, float* const* inputs, float* const* outputs, std::int32_t frames,
                             bool replacing);
+  // The time record handed to plug-ins, filled at every player step.
+  void (*fillTimeInfo)(std::int32_t songPosition);
 };
 
 AudioPlugInSeams& TheAudioPlugInSeams();

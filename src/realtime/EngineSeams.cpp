@@ -9,21 +9,7 @@
 namespace velto {
 namespace {
 
-// ---- defaults: nothing sent, no device, no sound
-void Nothing() {}
-void NothingWith(bool) {}
-void NothingForPatch(Patch*) {}
-void NothingForPosition(std::int32_t) {}
-std::int32_t NoVoice(EventSource, Patch*, double, double, std::int32_t) { return -1; }
-void NoRelease(EventSource, std::int32_t) {}
-void NoQueuedVoice(Patch*, std::uint32_t) {}
-void NoEffect(AudioPlugIn*, std::int32_t, float) {}
-// Without an audio device the clock base still comes from the engine rate.
-void OpenNoOutput() { SetPlayerClockBase(ThePlayer()); }
-std::int32_t CloseNoOutput() { return -1; }
-double DefaultRate() { return 44100.0; }
-std::uint32_t NoFrames() { return 0; }
-std::int32_t DefaultBlock() { return 1024; }
+// ---- defaults: nothing sent, no keys, no documents
 bool No() { return false; }
 void NoDocs(const char*) {}
 
@@ -31,23 +17,6 @@ EngineSeams StandIns() {
   EngineSeams seams{};
   seams.midi = MidiDriverSeams();  // opens only the ports the settings name
   seams.midiInput = {.processMidiInput = ProcessMidiInput, .recordSysexInput = RecordSysexInput};
-  seams.sound = {.startVoice = NoVoice,
-                 .releaseVoice = NoRelease,
-                 .queueVoiceStart = NoQueuedVoice,
-                 .stopPatchVoices = NothingForPatch,
-                 .setEffectParam = NoEffect,
-                 .resetAudioEngine = Nothing,
-                 .lockAudioEngine = NothingWith,
-                 .plugInTime = NothingForPosition};
-  seams.audio = {.openOutput = OpenNoOutput,
-                 .startOutput = Nothing,
-                 .stopOutput = Nothing,
-                 .closeOutput = CloseNoOutput,
-                 .sampleRate = DefaultRate,
-                 .framesRendered = NoFrames,
-                 .latencyFrames = NoFrames,
-                 .samplePosition = NoFrames,
-                 .engineBlockFrames = DefaultBlock};
   seams.gui = {.modifierKeyHeld = No, .showDocs = NoDocs, .escapePressed = No};
   return seams;
 }

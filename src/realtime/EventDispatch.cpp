@@ -12,12 +12,14 @@
 #include "model/Program.h"
 #include "model/Project.h"
 #include "model/XProgramList.h"
+#include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/Mailbox.h"
 #include "realtime/MidiPlayerTable.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/RealTimeErrors.h"
 #include "realtime/RealTimeSettings.h"
+#include "realtime/Sampler.h"
 #include "realtime/SamplerTables.h"
 
 namespace velto {
@@ -98,18 +100,17 @@ std::uint32_t CentsToRatio(double cents) {
 }
 
 void PatchNote(EventSource source, Patch& patch, std::uint32_t word) {
-  SoundSeams& sound = TheEngineSeams().sound;
   const int key = Byte(word, 1) & 0x7F;
   const int velocity = Byte(word, 2) & 0x7F;
   if (const std::int16_t sounding = patch.keyVoices[key]; sounding != 0) {
-    sound.releaseVoice(source, sounding - 1);
+    ReleaseVoice(VoiceAt(sounding - 1));
     patch.keyVoices[key] = 0;
     if (patch.voiceCount > 0) --patch.voiceCount;
   }
   if (velocity == 0) return;
-  const std::int32_t voice = sound.startVoice(source, &patch, SemitoneRatioOf(key), velocity / 127.0, 0);
-  if (voice < 0 || voice >= 0x7FFF) return;
-  patch.keyVoices[key] = static_cast<std::int16_t>(voice + 1);
+  const SamplerVoice* voice = StartVoice(source, &patch, SemitoneRatioOf(key), static_cast<float>(velocity / 127.0), 0);
+  if (voice == nullptr) return;
+  patch.keyVoices[key] = static_cast<std::int16_t>(voice->index + 1);
   if (patch.voiceCount < 255) ++patch.voiceCount;
 }
 
@@ -144,7 +145,7 @@ void PatchHandler(EventSource source, PlayerId destination, std::int32_t type, s
   switch (type) {
     case kNoteEvent:
       if (source == EventSource::User) {
-        TheEngineSeams().sound.queueVoiceStart(patch, word);
+        QueueVoiceStart(patch, kNoteEvent, word, 0);
       } else {
         PatchNote(source, *patch, word);
       }
@@ -197,7 +198,7 @@ void MixerHandler(PlayerId destination, std::int32_t type, std::uint32_t word) {
   const float value = static_cast<float>(Byte(word, 2) & 0x7F) / 127.0f;
   if (slot < kMixerSlotCount) {
     if (AudioPlugIn* plugIn = MixerSlotPlugin(project, section, strip, slot)) {
-      TheEngineSeams().sound.setEffectParam(plugIn, number, value);
+      TheAudioPlugInSeams().setParameter(plugIn, number, value);
     }
     return;
   }

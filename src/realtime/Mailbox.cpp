@@ -3,11 +3,11 @@
 #include <thread>
 
 #include "kernel/OsClock.h"
-#include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/OutputRings.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/Recording.h"
+#include "realtime/Sampler.h"
 
 namespace velto {
 namespace {
@@ -25,10 +25,13 @@ struct RunArguments {
     return 0;
   }
   MailboxWord operator()(const PlayVoiceArguments& a) const {
-    SoundSeams& sound = TheEngineSeams().sound;
-    if (a.start) return sound.startVoice(tag, a.patch, a.ratio, a.gain, a.mode);
-    sound.releaseVoice(tag, a.voice);
-    return 0;
+    if (!a.start) {
+      StopVoice(tag, VoiceAt(a.voice));
+      return 0;
+    }
+    const SamplerVoice* voice = StartVoice(tag, a.patch, static_cast<float>(a.ratio), static_cast<float>(a.gain),
+                                           static_cast<char>(a.mode));
+    return voice != nullptr ? voice->index : -1;
   }
   MailboxWord operator()(const PostInstrumentEventArguments& a) const {
     if (tag == EventSource::Timer) WriteOutputRing(TimerClockRings(), a.time, a.destination, a.type, a.data1, a.data2, 0);

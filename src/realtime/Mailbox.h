@@ -42,7 +42,7 @@ struct PlayVoiceArguments {
   double ratio = 1.0;
   double gain = 1.0;
   std::int32_t mode = 0;
-  std::int32_t voice = 0;  // the voice number to stop, with its marker bits
+  std::int32_t voice = 0;  // the number of the voice to stop
 };
 struct PostInstrumentEventArguments {
   static constexpr FourCC kCommand = kPostInstrumentEvent;

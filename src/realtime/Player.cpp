@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/Project.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/AudioPlugIns.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/PlayerInternal.h"
@@ -199,7 +199,7 @@ void PlayerTick(SequencerPlayer& player, std::int32_t units) {
   if (const GatePass pass{player.gate}) {
     player.unitsDone = 0;
     ServeMailbox(player.mailbox, player.source);
-    TheEngineSeams().sound.plugInTime(PartState().songPosition);
+    TheAudioPlugInSeams().fillTimeInfo(PartState().songPosition);
     if (player.playing.load() != 0 && units > 0) AdvanceClock(player, units);
     ClearWheelLeftBehind(player);
   }

@@ -5,9 +5,9 @@
 
 #include "model/Patch.h"
 #include "model/Project.h"
-#include "realtime/EngineSeams.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/PlayerInternal.h"
+#include "realtime/Sampler.h"
 
 namespace velto {
 
@@ -299,15 +299,14 @@ void HoldSequenceParts(Sequence* sequence, bool on) {
 
 void HoldPatchPlay(Patch* patch, bool on) {
   if (patch == nullptr) return;
-  SoundSeams& sound = TheEngineSeams().sound;
-  sound.lockAudioEngine(true);
+  LockAudioEngine(true);
   if (on) {
-    sound.stopPatchVoices(patch);
+    StopPatchVoices(patch);
     if (patch->busyCount < 255) ++patch->busyCount;
   } else if (patch->busyCount > 0) {
     --patch->busyCount;
   }
-  sound.lockAudioEngine(false);
+  LockAudioEngine(false);
 }
 
 void SetCycle(Composition* composition, Ticks left, Ticks right) {

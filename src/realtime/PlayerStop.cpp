@@ -1,6 +1,6 @@
 // The player's share of stopping playback: every sounding note gets its
 // note-off once, and nothing scheduled for later goes out.
-#include "realtime/EngineSeams.h"
+#include "realtime/AudioEngine.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/OutputRings.h"
 #include "realtime/PlaybackProject.h"
@@ -50,7 +50,7 @@ void StopPlayer(EventSource source) {
   if (clock != NoPlayerId) SendMidiToPlayer(clock, player.stopWord);
   player.countInTicks.store(0);
   if (AudioEngineState != -1) {
-    if (fromGui) TheEngineSeams().sound.resetAudioEngine();
+    if (fromGui) ResetAudioEngine();
     AudioEngineState = -1;
   }
 }

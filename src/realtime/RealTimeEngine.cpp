@@ -11,6 +11,9 @@
 #include "platform/HostClock.h"
 #include "platform/TimerThread.h"
 #include "realtime/AudioBackEnds.h"
+#include "realtime/AudioDevice.h"
+#include "realtime/AudioEngine.h"
+#include "realtime/AudioOutputSetup.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/Mailbox.h"
@@ -91,6 +94,17 @@ void StepTimerClockedPlayer(Engine& engine) {
     engine.nextTickTime += static_cast<std::uint32_t>(period);
     behind -= period;
   }
+}
+
+// The player follows the output's renders only while the output runs.
+void StartOutput() {
+  StartAudioOutput();
+  SetPlayerDriven(AudioOutputDevice().IsDeviceStarted());
+}
+
+void StopOutput() {
+  StopAudioOutput();
+  SetPlayerDriven(false);
 }
 
 bool MailboxEmpty(const RealTimeMailbox& box) { return box.command.load() == 0; }
@@ -229,13 +243,13 @@ std::int32_t StartRealTime() {
   if (DisableAudio != 0) {
     SetPlayerDriven(TimerState() == kTimerRunning);
   } else {
-    TheEngineSeams().audio.openOutput();
+    OpenAudioOutput();
   }
   WaitSlowly(OpenRltmSlowly);
   if (DisableMidi == 0) TheEngineSeams().midi.openPorts();
   if (RealTimePriority != 0) SetRealTimePriority(true);
   WaitSlowly(OpenRltmSlowly);
-  TheEngineSeams().audio.startOutput();
+  StartOutput();
   WaitSlowly(OpenRltmSlowly);
   engine.started = true;
   return 1;
@@ -245,14 +259,14 @@ std::int32_t StopRealTime(std::int32_t keepPeriod) {
   Engine& engine = TheEngine();
   if (!engine.started) return 0;
   StopPlay(EventSource::User);
-  TheEngineSeams().audio.stopOutput();
-  TheEngineSeams().sound.resetAudioEngine();
+  StopOutput();
+  ResetAudioEngine();
   if (RealTimePriority != 0) SetRealTimePriority(false);
   StopTimer();
   SetPlayerDriven(false);
   if (keepPeriod == 0) EndTimerPeriod();
   TheEngineSeams().midi.closePorts();
-  const std::int32_t closed = TheEngineSeams().audio.closeOutput();
+  const std::int32_t closed = CloseAudioOutput();
   engine.started = false;
   return closed;
 }
@@ -299,7 +313,7 @@ void SetPlayerClockBase(SequencerPlayer&) {
     SetPlayerClock(1000, std::max(TimerResolution, 1));
     return;
   }
-  const double rate = TheEngineSeams().audio.sampleRate();
+  const double rate = EngineRate();
   if (std::isfinite(rate) && rate >= 1.0) SetPlayerClock(std::llround(rate), 1);
 }
 
@@ -310,8 +324,10 @@ void SetPlayerDriven(bool driven) {
 }
 
 void FeedScheduledEvents(SequencerPlayer&) {
-  AudioDeviceSeams& audio = TheEngineSeams().audio;
-  const std::uint32_t base = audio.framesRendered() + audio.latencyFrames() + static_cast<std::uint32_t>(Midi2AudioShift);
+  const AudioDevice& output = AudioOutputDevice();
+  const std::uint32_t base = output.framesDone.load(std::memory_order_relaxed) +
+                             output.latencyFrames.load(std::memory_order_relaxed) +
+                             static_cast<std::uint32_t>(Midi2AudioShift);
   FixedRing<RingEvent>& scheduled = ScheduledEventRing();
   bool fed = false;
   AudioClockRings().Ring(OutputRingKind::Midi).ForEachUnread([&](const RingEvent& entry) {
@@ -334,9 +350,8 @@ void FeedScheduledEvents(SequencerPlayer&) {
 }
 
 void ReleaseScheduledEvents() {
-  AudioDeviceSeams& audio = TheEngineSeams().audio;
-  const std::uint32_t position = audio.samplePosition();
-  const double rate = std::max(audio.sampleRate(), 0.0);
+  const std::uint32_t position = AudioOutputDevice().GetDevicePosition();
+  const double rate = EngineRate();
   const auto window = static_cast<std::int32_t>(std::min(std::max(TimerResolution, 1) * rate / 2000.0, 1.0e9));
   FixedRing<RingEvent>& scheduled = ScheduledEventRing();
   while (!scheduled.IsEmpty() && StampDue(static_cast<std::uint32_t>(scheduled.Front().time), position, window)) {

@@ -5,6 +5,7 @@
 #include "kernel/RawMemory.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
+#include "realtime/AudioEngine.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiInput.h"
@@ -69,7 +70,7 @@ bool CarveAreas() {
   auto* wheelB = Carve<WheelNode*>(kWheelSlots);
   if (noteOffWheel == nullptr || wheelA == nullptr || wheelB == nullptr) return false;
 
-  const auto blockFrames = static_cast<std::uint32_t>(std::max(TheEngineSeams().audio.engineBlockFrames(), 256));
+  const auto blockFrames = static_cast<std::uint32_t>(std::max(EngineBlockFrames(), 256));
   if (!CarveOutputRings(TimerClockRings(), kOutputRingEntries)) return false;
   if (!CarveOutputRings(AudioClockRings(), 4 * blockFrames)) return false;
   if (!CarveRing(ScheduledEventRing(), kScheduledEntries) || !CarveRing(PositionStampRing(), kPositionStamps)) {
@@ -102,7 +103,7 @@ void DropRecording() {
   ResetRecordRings();
   FreeRecordedEvents();
 }
-void ResetAudio() { TheEngineSeams().sound.resetAudioEngine(); }
+void ResetAudio() { ResetAudioEngine(); }
 void WaitSysex() { TheEngineSeams().midi.waitSysexOutput(); }
 void BlockMidiInput(bool raise) {
   if (raise) {

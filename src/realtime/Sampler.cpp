@@ -10,7 +10,7 @@
 #include "model/Patch.h"
 #include "model/Project.h"
 #include "model/Wave.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/AudioEngine.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/Mailbox.h"
 #include "realtime/Player.h"
@@ -22,9 +22,6 @@ namespace velto {
 namespace {
 
 constexpr FourCC kPhaseCold = MakeCode("COLD");
-// The mailbox hands a stop to the sound seams' release function; this bit of
-// the voice number tells a stop from a note-off.
-constexpr std::int32_t kStopVoiceMarker = 0x10000;
 // Largest increment: 256 source frames per output frame.
 constexpr double kMaxIncrement = 256.0 * kPhaseOne;
 
@@ -120,25 +117,6 @@ SamplerVoice* StartVoiceHere(Patch* patch, float ratio, float gain, char mode) {
   return voice;
 }
 
-// ---- the seams' forms of the voice functions
-
-std::int32_t SeamStartVoice(EventSource source, Patch* patch, double ratio, double gain, std::int32_t mode) {
-  const SamplerVoice* voice =
-      StartVoice(source, patch, static_cast<float>(ratio), static_cast<float>(gain), static_cast<char>(mode));
-  return voice != nullptr ? voice->index : -1;
-}
-
-void SeamReleaseVoice(EventSource source, std::int32_t number) {
-  SamplerVoice* voice = VoiceAt(number & ~kStopVoiceMarker);
-  if ((number & kStopVoiceMarker) != 0) {
-    StopVoice(source, voice);
-  } else {
-    ReleaseVoice(voice);
-  }
-}
-
-void SeamQueueVoiceStart(Patch* patch, std::uint32_t word) { QueueVoiceStart(patch, kNoteEvent, word, 0); }
-
 }  // namespace
 
 SamplerVoice* StartVoiceUnderLock(Patch* patch, float ratio, float gain, char mode) {
@@ -157,7 +135,7 @@ void LowerCount(std::atomic<std::int32_t>& count) {
 }
 
 double SamplerEngineRate() {
-  const double rate = TheEngineSeams().audio.sampleRate();
+  const double rate = EngineRate();
   return std::isfinite(rate) && rate >= 1.0 ? rate : 0.0;
 }
 
@@ -207,16 +185,6 @@ std::int32_t InitAdioModule(FourCC phase) {
 
 void ExitAdioModule() {
   for (VoiceMixBuffer& buffer : TheSampler().mix) buffer = VoiceMixBuffer{};
-}
-
-void SamplerForEngine(EngineSeams& seams) {
-  SoundSeams& sound = seams.sound;
-  sound.startVoice = SeamStartVoice;
-  sound.releaseVoice = SeamReleaseVoice;
-  sound.queueVoiceStart = SeamQueueVoiceStart;
-  sound.stopPatchVoices = StopPatchVoices;
-  sound.resetAudioEngine = ResetSamplerVoices;
-  sound.lockAudioEngine = LockAudioEngine;
 }
 
 // ---- voices
@@ -273,7 +241,7 @@ void StopVoice(EventSource source, SamplerVoice* voice) {
   if (voice == nullptr) return;
   switch (source) {
     case EventSource::User:
-      PostToMailbox(ThePlayer().mailbox, PlayVoiceArguments{.start = false, .voice = voice->index | kStopVoiceMarker});
+      PostToMailbox(ThePlayer().mailbox, PlayVoiceArguments{.start = false, .voice = voice->index});
       return;
     case EventSource::Audio:
       if (const GatePass pass{TheSampler().gate}) {

@@ -14,7 +14,6 @@
 
 #include "kernel/FourCC.h"
 #include "realtime/AudioBuffer.h"
-#include "realtime/EngineSeams.h"
 #include "realtime/EventSource.h"
 #include "realtime/SamplerVoice.h"
 
@@ -33,9 +32,6 @@ std::int32_t InitAdioModule(FourCC phase);
 void ExitAdioModule();
 // Bytes COLD takes from the arena.
 std::size_t SamplerAreaBytes();
-// The sampler's voices for the engine's sound seams (the program's wiring
-// installs them).
-void SamplerForEngine(EngineSeams& seams);
 
 // ---- voices
 // Every voice free, in index order; the active list empty.

@@ -6,7 +6,7 @@
 #include "model/Patch.h"
 #include "model/Project.h"
 #include "model/Wave.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/AudioEngine.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/SamplerState.h"
 
@@ -89,7 +89,7 @@ PolyphonyResult TestPolyphony(const PolyphonyTestHooks& hooks) {
   hooks.progress("Please wait while checking ...");
   hooks.stopSequencer();
   MidiInputBlockCount.fetch_add(1);
-  TheEngineSeams().sound.resetAudioEngine();
+  ResetAudioEngine();
 
   result.clean = RunPass(hooks, patch, "Clean : %3i");
   patch.filter = 64;

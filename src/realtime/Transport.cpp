@@ -9,7 +9,7 @@
 #include "model/CurrentObjects.h"
 #include "model/MidiWords.h"
 #include "model/Project.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/AudioEngine.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/Player.h"
@@ -40,7 +40,7 @@ TransportState& TheTransport() {
 // A stopped audio engine (too slow, or reported) renders again.
 void WakeAudioEngine(EventSource source) {
   if (AudioEngineState == -1) return;
-  if (source == EventSource::User) TheEngineSeams().sound.resetAudioEngine();
+  if (source == EventSource::User) ResetAudioEngine();
   AudioEngineState = -1;
 }
 

@@ -7,7 +7,6 @@
 #include "files/FilesSeams.h"
 #include "model/SoundObjectSeams.h"
 #include "realtime/AudioPlugIns.h"
-#include "realtime/EngineSeams.h"
 #include "shell/PlugInParameterSeams.h"
 
 namespace velto {
@@ -32,6 +31,8 @@ TEST_F(EffectsWiringTest, TheEffectCatalogueAndItsCallbacksAreInstalled) {
     return standIns;
   }();
   EXPECT_NE(TheAudioPlugInSeams().processEffect, standInDesk.processEffect);
+  EXPECT_NE(TheAudioPlugInSeams().setParameter, standInDesk.setParameter);
+  EXPECT_NE(TheAudioPlugInSeams().fillTimeInfo, standInDesk.fillTimeInfo);
   const FilesSeams files = TheFilesSeams();
   ResetFilesSeams();
   EXPECT_NE(files.readEffectState, TheFilesSeams().readEffectState);
@@ -40,9 +41,6 @@ TEST_F(EffectsWiringTest, TheEffectCatalogueAndItsCallbacksAreInstalled) {
   const PlugInParameterSeams names = ThePlugInParameterSeams();
   ResetPlugInParameterSeams();
   EXPECT_NE(names.parameterName, ThePlugInParameterSeams().parameterName);
-  const EngineSeams engine = TheEngineSeams();
-  ResetEngineSeams();
-  EXPECT_NE(engine.sound.setEffectParam, TheEngineSeams().sound.setEffectParam);
 }
 
 }  // namespace

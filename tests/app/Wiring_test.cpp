@@ -24,7 +24,6 @@
 #include "model/ModelSeams.h"
 #include "model/ModelSettings.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/AudioDevice.h"
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
@@ -94,7 +93,7 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(sound.first.players.playerAt, sound.second.players.playerAt);
   EXPECT_NE(sound.first.shell.dispatchUserEvent, sound.second.shell.dispatchUserEvent);
   const auto engine = NowAndStandIns(TheEngineSeams, ResetEngineSeams, InstallEngineSeams);
-  EXPECT_NE(engine.first.sound.startVoice, engine.second.sound.startVoice);
+  EXPECT_NE(engine.first.gui.escapePressed, engine.second.gui.escapePressed);
   const auto iactor = NowAndStandIns(TheIactorSeams, ResetIactorSeams, InstallIactorSeams);
   EXPECT_NE(iactor.first.widgets.layoutBorders, iactor.second.widgets.layoutBorders);
   EXPECT_NE(iactor.first.screen.recomposeScreen, iactor.second.screen.recomposeScreen);
@@ -181,9 +180,8 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    SlotOf(&S::shell, &SoundShellSeams::startPlaying));
   using E = EngineSeams;
   std::vector<std::int32_t> ownEngine;  // the engine's own MIDI ports and input
-  for (std::int32_t slot = SlotOf(&E::midi); slot < SlotOf(&E::sound); ++slot) ownEngine.push_back(slot);
+  for (std::int32_t slot = SlotOf(&E::midi); slot < SlotOf(&E::gui); ++slot) ownEngine.push_back(slot);
   ExpectOnlyAllowedStandIns("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, ownEngine);
-  EXPECT_STAND_INS(RenderCycle, SlotOf(&RenderCycleSeams::audioHook));
   EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
   // The developer tools' dialogs.
   EXPECT_STAND_INS(DeveloperTool, 0, 1, 2, 3, 4);

@@ -13,7 +13,7 @@
 #include "model/Event.h"
 #include "plugins/PlugInEditor.h"
 #include "plugins/PlugInOffers.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/AudioPlugIns.h"
 #include "realtime/Recording.h"
 #include "shell/MainPictures.h"
 #include "shell/PlayerWindowsTestSupport.h"
@@ -27,7 +27,7 @@ class PlugInEditorTest : public PlayerWindowsTest {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     EffectsForSoundObjects(TheSoundObjectSeams());
-    EffectsForEngine(TheEngineSeams());
+    EffectsForAudioPlugIns(TheAudioPlugInSeams());
     for (const auto& file : std::filesystem::directory_iterator(VELTO_DEFAULT_SKIN_DIR)) {
       if (file.path().extension() == ".Bmp") {
         std::filesystem::copy_file(file.path(), skin_.path() / file.path().filename(),
@@ -46,7 +46,7 @@ class PlugInEditorTest : public PlayerWindowsTest {
     ResetRecordRings();
     FreeRecordedEvents();
     FreeMainPictures();
-    ResetEngineSeams();
+    ResetAudioPlugInSeams();
     PlayerWindowsTest::TearDown();
   }
 

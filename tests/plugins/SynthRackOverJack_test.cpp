@@ -62,7 +62,6 @@ class SynthRackOverJackTest : public JackPeerTest {
     for (PeakMeter& meter : SynthRackMeters()) InitPeakMeter(meter);
     ASSERT_EQ(InitAengModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitAengModule(MakeCode("HOT!")), -1);
-    AudioEngineForEngine(TheEngineSeams());
     EffectsForSoundObjects(TheSoundObjectSeams());
     EffectsForAudioPlugIns(TheAudioPlugInSeams());
     ClearPlugInDatabase();

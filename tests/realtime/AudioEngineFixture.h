@@ -26,7 +26,6 @@ class AudioEngineTest : public SamplerTest {
     AudioEngineState.store(-1);
     AudioCpuLoad.store(0.0);
     ResetAudioPlugInSeams();
-    ResetRenderCycleSeams();
     MixdownRunning.store(false);
     MixerStripMeters().section.store(0);
     for (PeakMeter& meter : MixerStripMeters().meters) InitPeakMeter(meter);
@@ -34,12 +33,10 @@ class AudioEngineTest : public SamplerTest {
     InitPeakMeter(InputPeakMeter());
     ASSERT_EQ(InitAengModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitAengModule(MakeCode("HOT!")), -1);
-    AudioEngineForEngine(TheEngineSeams());
   }
 
   void TearDown() override {
     ResetAudioPlugInSeams();
-    ResetRenderCycleSeams();
     ExitAengModule();
     AudioEngineState.store(-1);
     ResetAudioEngineSettings();

@@ -270,7 +270,7 @@ class SynthRackTest : public AudioMixSectionsTest {
     Instrument().info = {static_cast<std::int32_t>(MakeCode("Test")), 4, 2, 2, true, false};
     AudioPlugInSeams seams = TheAudioPlugInSeams();
     seams.describeInstrument = DescribeTest;
-    seams.setInstrumentParameter = TestParameter;
+    seams.setParameter = TestParameter;
     seams.instrumentEvents = TestEvents;
     seams.processInstrument = TestProcess;
     InstallAudioPlugInSeams(seams);

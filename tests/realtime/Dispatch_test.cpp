@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "RealTimeFixture.h"
+#include "SamplerFixture.h"
 #include "model/MidiWords.h"
 #include "model/Patch.h"
 #include "model/Program.h"
@@ -8,34 +8,21 @@
 namespace velto::test {
 namespace {
 
-class DispatchTest : public RealTimeTest {
+// Patch and program notes start the sampler's own voices.
+class DispatchTest : public SamplerTest {
  protected:
-  struct Voice {
-    Patch* patch;
-    double ratio;
-    double gain;
-  };
-  static std::vector<Voice>& Started() {
-    static std::vector<Voice> started;
-    return started;
-  }
-  static std::vector<std::int32_t>& Released() {
-    static std::vector<std::int32_t> released;
-    return released;
-  }
-
-  void SetUp() override {
-    RealTimeTest::SetUp();
-    Started().clear();
-    Released().clear();
-    TheEngineSeams().sound.startVoice = [](EventSource, Patch* patch, double ratio, double gain, std::int32_t) {
-      Started().push_back({patch, ratio, gain});
-      return static_cast<std::int32_t>(Started().size() - 1);
-    };
-    TheEngineSeams().sound.releaseVoice = [](EventSource, std::int32_t voice) { Released().push_back(voice); };
-  }
-
+  Patch* SoundingPatch() { return MakePatch(ConstantWave(100000, 100)); }
   static PlayerId PatchId(const Patch* patch) { return MakePlayerId(kPatchKind, patch->word); }
+  // The voices sounding, oldest first.
+  static std::vector<const SamplerVoice*> Voices() {
+    std::vector<const SamplerVoice*> voices;
+    for (const SamplerVoice* voice = FirstActiveVoice(); voice != nullptr; voice = voice->next) {
+      voices.insert(voices.begin(), voice);
+    }
+    return voices;
+  }
+  // A voice's pitch ratio: its step through the wave, which plays at the engine's rate.
+  static double RatioOf(const SamplerVoice* voice) { return static_cast<double>(voice->increment) / kPhaseOne; }
 };
 
 struct MidiCase {
@@ -94,20 +81,22 @@ TEST_F(DispatchTest, ResetAllControllersRestoresTheDefaultsOfThatChannelOnly) {
 }
 
 TEST_F(DispatchTest, APatchNoteStartsOneVoicePerKeyAndANoteOffReleasesIt) {
-  Patch* patch = NewPatch(project(), true);
+  Patch* patch = SoundingPatch();
   ASSERT_NE(patch, nullptr);
   const PlayerId id = PatchId(patch);
   DispatchEvent(EventSource::Audio, id, kNoteEvent, MidiWord(0x90, 76, 127), 0);
-  ASSERT_EQ(Started().size(), 1u);
-  EXPECT_DOUBLE_EQ(Started()[0].ratio, 2.0);
-  EXPECT_DOUBLE_EQ(Started()[0].gain, 1.0);
-  EXPECT_EQ(patch->keyVoices[76], 1);
+  const std::vector<const SamplerVoice*> voices = Voices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0]->patch, patch);
+  EXPECT_DOUBLE_EQ(RatioOf(voices[0]), 2.0);
+  EXPECT_FLOAT_EQ(voices[0]->gain, 1.0f);
+  EXPECT_EQ(patch->keyVoices[76], voices[0]->index + 1);
   DispatchEvent(EventSource::Audio, id, kNoteEvent, MidiWord(0x90, 76, 0), 0);
-  EXPECT_EQ(Released(), (std::vector<std::int32_t>{0}));
+  EXPECT_TRUE(voices[0]->releasing.load());
   EXPECT_EQ(patch->keyVoices[76], 0);
   EXPECT_EQ(patch->voiceCount, 0);
   DispatchEvent(EventSource::Audio, MakePlayerId(kPatchKind, 1000), kNoteEvent, MidiWord(0x90, 60, 99), 0);
-  EXPECT_EQ(Started().size(), 1u);  // an empty slot plays nothing
+  EXPECT_EQ(ActiveVoiceCount(), 1);  // an empty slot plays nothing
 }
 
 TEST_F(DispatchTest, PatchControllersSetThePatchsPlayingValues) {
@@ -143,8 +132,8 @@ TEST_F(DispatchTest, PatchControllersSetThePatchsPlayingValues) {
 }
 
 TEST_F(DispatchTest, AProgramNoteSplitsIntoItsLayers) {
-  Patch* low = NewPatch(project(), true);
-  Patch* high = NewPatch(project(), true);
+  Patch* low = SoundingPatch();
+  Patch* high = SoundingPatch();
   Program* program = NewProgram(project(), "Split");
   ASSERT_NE(program, nullptr);
   LayoutProgramZones(program, 1, 0, 0, 3);
@@ -155,11 +144,12 @@ TEST_F(DispatchTest, AProgramNoteSplitsIntoItsLayers) {
   program->zones[2].destination = MakePlayerId(kProgramKind, program->word);  // itself: ignored
   const PlayerId id = MakePlayerId(kProgramKind, program->word);
   DispatchEvent(EventSource::Audio, id, kNoteEvent, MidiWord(0x90, 60, 127), 0);
-  ASSERT_EQ(Started().size(), 2u);
-  EXPECT_EQ(Started()[0].patch, low);
-  EXPECT_EQ(Started()[1].patch, high);
-  // key 60 + base key 12: 2^(8/12) above key 64, from the table of floats
-  EXPECT_FLOAT_EQ(static_cast<float>(Started()[1].ratio), 1.5874010519681994f);
+  const std::vector<const SamplerVoice*> voices = Voices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0]->patch, low);
+  EXPECT_EQ(voices[1]->patch, high);
+  // key 60 + base key 12: 2^(8/12) above key 64, to the step's 20 fraction bits
+  EXPECT_NEAR(RatioOf(voices[1]), 1.5874010519681994, 1.0 / kPhaseOne);
   DispatchEvent(EventSource::Audio, id, kControllerEvent, MidiWord(0xB0, 7, 50), 0);  // one zone: passed on
   EXPECT_EQ(low->volume, 50);
   EXPECT_EQ(high->volume, 50);

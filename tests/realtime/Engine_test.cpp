@@ -2,6 +2,7 @@
 #include "kernel/Errors.h"
 #include "kernel/MessageBox.h"
 #include "platform/HostClock.h"
+#include "support/FakeAudioBackEnd.h"
 
 namespace velto::test {
 namespace {
@@ -29,13 +30,45 @@ class EngineTest : public RealTimeTest {
   }
 };
 
+// The output device running on a back-end of the test's, at 44.1 kHz and
+// `latency` frames behind the render; on the test clock it has played what
+// the time since its start is worth.
+class RunningOutput {
+ public:
+  explicit RunningOutput(std::uint32_t latency) : startUs_(platform::MonotonicMicroseconds()) {
+    backEnd_.opens = true;
+    AudioDevice& output = AudioOutputDevice();
+    output.settings = AudioDeviceSettings{};
+    EXPECT_EQ(output.OpenDevice(), -1);
+    EXPECT_EQ(output.StartDevice(), -1);
+    output.latencyFrames.store(latency);
+  }
+  ~RunningOutput() {
+    AudioDevice& output = AudioOutputDevice();
+    output.StopDevice();
+    output.CloseDevice();
+    output.latencyFrames.store(0);
+  }
+  RunningOutput(const RunningOutput&) = delete;
+  RunningOutput& operator=(const RunningOutput&) = delete;
+
+  void PlayedTo(std::uint32_t frame) const {
+    platform::SetTestClock(startUs_ + (static_cast<std::uint64_t>(frame) * 1'000'000 + 44'099) / 44'100);
+  }
+
+ private:
+  FakeAudioBackEnd backEnd_{kDriverJack};
+  std::uint64_t startUs_;
+};
+
 TEST_F(EngineTest, StartingTwiceChangesNothingAndStoppingAStoppedEngineAnswers0) {
   DisableAudio = 1;
   EXPECT_EQ(StopRealTime(1), 0);
   EXPECT_EQ(StartRealTime(), 1);
   EXPECT_EQ(TimerState(), kTimerRunning);
   EXPECT_EQ(StartRealTime(), 1);
-  EXPECT_NE(StopRealTime(1), 0);
+  StopRealTime(1);  // answers what closing the output did: no output was open
+  EXPECT_FALSE(RealTimeStarted());
   EXPECT_EQ(TimerState(), kTimerInstalled);  // the period stays raised
   EXPECT_EQ(StartRealTime(), 1);
   EXPECT_EQ(TimerState(), kTimerRunning);
@@ -84,9 +117,7 @@ TEST_F(EngineTest, TheMicrosecondClockRunsThroughItsWrap) {
 }
 
 TEST_F(EngineTest, AudioClockedMidiIsReleasedWhenTheOutputReachesIt) {
-  static std::uint32_t position = 0;
-  TheEngineSeams().audio.samplePosition = [] { return position; };
-  TheEngineSeams().audio.latencyFrames = [] { return 100u; };
+  const RunningOutput output(100);
   Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 0, 60, 10);
   StartAudioPlay();
@@ -94,15 +125,15 @@ TEST_F(EngineTest, AudioClockedMidiIsReleasedWhenTheOutputReachesIt) {
   FeedScheduledEvents(ThePlayer());
   ASSERT_EQ(ScheduledEventRing().Count(), 2u);  // the note and its note-off
   EXPECT_EQ(ScheduledEventRing().Front().time, 100);
-  position = 0;  // half a 2 ms period at 44.1 kHz is 44 frames: not yet
+  output.PlayedTo(0);  // half a 2 ms period at 44.1 kHz is 44 frames: not yet
   ReleaseScheduledEvents();
   EXPECT_TRUE(Sent().empty());
-  position = 60;
+  output.PlayedTo(60);
   ReleaseScheduledEvents();
   ASSERT_EQ(Sent().size(), 1u);
   EXPECT_EQ(Sent()[0].word, MidiWord(0x90, 60, 100));
   EXPECT_EQ(PublishedPlayerPositions().songPosition, 0);
-  position = 2000;
+  output.PlayedTo(2000);
   ReleaseScheduledEvents();
   EXPECT_EQ(Sent().size(), 2u);
   EXPECT_GT(PublishedPlayerPositions().songPosition, 40);
@@ -167,15 +198,12 @@ TEST_F(EngineTest, AfterAStallTheNotesDueMeanwhileAreSent) {
 }
 
 TEST_F(EngineTest, TheStopLeavesThePositionStampsToTheTick) {
-  static std::uint32_t position = 0;
-  TheEngineSeams().audio.samplePosition = [] { return position; };
-  ASSERT_EQ(StartRealTime(), 1);  // audio-clocked, the timer on the test clock
+  ASSERT_EQ(StartRealTime(), 1);  // audio-clocked without an output: its position stays 0
   ASSERT_EQ(TimerState(), kTimerRunning);
   PositionStampRing().Push({100, 1, 1, 0});
   PositionStampRing().Push({200, 2, 2, 0});
   StopPlayer(EventSource::User);
   EXPECT_EQ(PositionStampRing().Count(), 2u);  // the GUI did not read them
-  position = 0;
   platform::AdvanceTestClock(2000);  // one tick
   EXPECT_TRUE(PositionStampRing().IsEmpty());
   StopRealTime(0);

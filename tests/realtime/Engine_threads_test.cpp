@@ -4,10 +4,12 @@
 // the published positions. Runs under ThreadSanitizer.
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "RealTimeFixture.h"
 #include "realtime/Transport.h"
+#include "support/FakeAudioBackEnd.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {
@@ -123,13 +125,20 @@ TEST_F(EngineThreadsTest, TheTimerRestsWhileStoppedAndKeepsItsPeriodWhilePlaying
   EXPECT_EQ(PendingNoteOffs(), 0);
 }
 
+// The output device runs on a back-end of the test's: its position moves
+// with the clock, and a thread of the test renders as the driver's would.
 TEST_F(EngineThreadsTest, ARenderThreadSchedulesWhatTheTimerReleases) {
-  static std::atomic<std::uint32_t> rendered{0};
-  rendered.store(0);
-  TheEngineSeams().audio.samplePosition = [] { return rendered.load(); };
-  TheEngineSeams().audio.framesRendered = [] { return rendered.load(); };
+  FakeAudioBackEnd backEnd(kDriverJack);
+  backEnd.opens = true;
+  AudioOutDriverType = kDriverJack;
+  std::snprintf(AudioOutDeviceName, sizeof AudioOutDeviceName, "%s", "Test output");
+  struct StopsFirst {
+    ~StopsFirst() { StopRealTime(1); }  // closes the output before its back-end goes
+  } stopsFirst;
   Composition* song = SongWithLoop(70);
   ASSERT_EQ(StartRealTime(), 1);
+  AudioDevice& output = AudioOutputDevice();
+  ASSERT_TRUE(output.IsDeviceStarted());
   HoldRealTime(true);
   PositionPlayer(0);
   ThePlayer().source = EventSource::Audio;
@@ -143,7 +152,7 @@ TEST_F(EngineThreadsTest, ARenderThreadSchedulesWhatTheTimerReleases) {
       ResetOutputRings(AudioClockRings(), kRingsAll);
       PlayerTick(ThePlayer(), 256);
       FeedScheduledEvents(ThePlayer());
-      rendered.fetch_add(256);
+      output.framesDone.fetch_add(256);
       std::this_thread::sleep_for(std::chrono::microseconds(5800));  // 256 frames at 44.1 kHz
     }
   });

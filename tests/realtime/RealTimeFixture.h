@@ -1,7 +1,8 @@
 #pragma once
 // A model fixture with the real-time module carved from a fresh arena and
-// started, the engine's stand-ins replaced by recorders, and helpers that
-// drive the player block by block as the render cycle will.
+// started, the MIDI sent recorded, no audio output chosen (a driver type
+// outside the three) and the engine at 44.1 kHz, and helpers that drive the
+// player block by block as the render cycle will.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "kernel/RawMemory.h"
 #include "model/ModelFixture.h"
 #include "model/Project.h"
+#include "realtime/AudioEngine.h"
+#include "realtime/AudioOutputSetup.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiPlayerTable.h"
@@ -52,6 +55,7 @@ class RealTimeTest : public ModelTest {
     ModelTest::SetUp();
     if (HasFatalFailure()) return;
     ResetRealTimeSettings();
+    NoAudioOutput();
     ResetEngineSeams();
     ClearRealTimeErrors();
     RecordMode.store(kRecordOff);
@@ -76,8 +80,16 @@ class RealTimeTest : public ModelTest {
     ExitRealTimeModule();  // as the program ends: nothing left pointing into its memory
     ModelTest::TearDown();
     ResetEngineSeams();
+    NoAudioOutput();
     MidiOutputPortCount = 0;
     TheRawMemory().Release();
+  }
+
+  // The engine starts without a device; a rate an earlier device set is gone.
+  static void NoAudioOutput() {
+    ResetAudioOutputSettings();
+    AudioOutDriverType = -1;
+    SetEngineRate(44100);
   }
 
   static MidiPlayer* MakeMidiPlayer(int index, int port, int channel) {

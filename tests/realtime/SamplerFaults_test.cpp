@@ -96,9 +96,7 @@ TEST_F(SamplerFaultTest, WavesTheEngineCannotPlayAreRefused) {
 
 TEST_F(SamplerFaultTest, EngineRateOfZeroStartsNothing) {
   Patch* patch = MakePatch(ConstantWave(1000, 100));
-  TheEngineSeams().audio.sampleRate = [] { return 0.0; };
-  EXPECT_EQ(Start(patch), nullptr);
-  TheEngineSeams().audio.sampleRate = [] { return std::numeric_limits<double>::quiet_NaN(); };
+  TheAudioEngine().engineRate.store(0);
   EXPECT_EQ(Start(patch), nullptr);
 }
 
@@ -153,20 +151,24 @@ TEST_F(SamplerFaultTest, BlocksLongerThanTheBuffersAreCut) {
   EXPECT_EQ(FirstActiveVoice()->position, 512);
 }
 
+// A stop posted to the player's mailbox names its voice by number.
 TEST_F(SamplerFaultTest, VoiceNumbersOutsideThePoolAreIgnored) {
   SamplerVoice* const voice = Start(MakePatch(ConstantWave(100000, 100)));
   ASSERT_NE(voice, nullptr);
-  constexpr std::int32_t kStop = 0x10000;  // the marker that stops instead of releasing
-  for (const std::int32_t number : {-1, 16, 0x7FFF, kStop | 16, kStop | 99, kStop - 1}) {
+  RealTimeMailbox& box = ThePlayer().mailbox;
+  box.serverRunning.store(false);
+  box.serverTag.store(EventSource::Audio);  // no render runs: the poster serves it as the render would
+  for (const std::int32_t number : {-1, 16, 0x7FFF, 0x10000, 0x10000 | voice->index}) {
     SCOPED_TRACE(number);
-    TheEngineSeams().sound.releaseVoice(EventSource::Audio, number);
+    PostToMailbox(box, PlayVoiceArguments{.start = false, .voice = number});
     EXPECT_EQ(ActiveVoiceCount(), 1);
   }
   RenderBlock(64);
   EXPECT_GT(Peak(Left()), 0.0f) << "the voice still sounds";
-  // The same call with the voice's own number does reach it.
-  TheEngineSeams().sound.releaseVoice(EventSource::Audio, kStop | voice->index);
+  // The same stop with the voice's own number does reach it.
+  PostToMailbox(box, PlayVoiceArguments{.start = false, .voice = voice->index});
   EXPECT_EQ(ActiveVoiceCount(), 0);
+  box.serverTag.store(EventSource::Timer);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ class SamplerTest : public RealTimeTest {
     ResetSamplerSettings();
     ASSERT_EQ(InitAdioModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitAdioModule(MakeCode("HOT!")), -1);
-    SamplerForEngine(TheEngineSeams());
     storage_.assign(2 * kChannelStripCount * kMaxEngineBlockFrames, 0.0f);
     for (int i = 0; i < 2 * kChannelStripCount; ++i) {
       AudioBuffer& buffer = buffers_[static_cast<std::size_t>(i)];

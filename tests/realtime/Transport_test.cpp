@@ -5,7 +5,9 @@
 
 #include "TransportFixture.h"
 #include "model/ModelSeams.h"
+#include "model/Patch.h"
 #include "model/Undo.h"
+#include "realtime/Sampler.h"
 
 namespace velto::test {
 namespace {
@@ -64,13 +66,13 @@ TEST_F(TransportTest, PlayNeedsACurrentComposition) { EXPECT_EQ(StartPlay(EventS
 
 TEST_F(TransportTest, StopPlaySwitchesASlowAudioEngineOnAgain) {
   MakeComposition(kSongComposition, "Song");
-  static int resets = 0;
-  resets = 0;
-  TheEngineSeams().sound.resetAudioEngine = [] { ++resets; };
+  DropPatchNotes();
+  QueueVoiceStart(NewPatch(project(), true), kNoteEvent, MidiWord(0x90, 60, 100), 0);
+  ASSERT_EQ(PendingPatchNotes(), 1u);
   AudioEngineState = 48;
   StartPlay(EventSource::User);
   EXPECT_EQ(AudioEngineState, -1);
-  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(PendingPatchNotes(), 0u) << "the audio engine was reset";
   StopPlay(EventSource::User);
 }
 
