@@ -1,8 +1,6 @@
 #include "realtime/EngineSeams.h"
 
 #include "realtime/EventDispatch.h"
-#include "realtime/MidiDriver.h"
-#include "realtime/MidiInput.h"
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
 
@@ -29,8 +27,6 @@ void NoDocs(const char*) {}
 
 EngineSeams StandIns() {
   EngineSeams seams{};
-  seams.midi = MidiDriverSeams();  // opens only the ports the settings name
-  seams.midiInput = {.processMidiInput = ProcessMidiInput, .recordSysexInput = RecordSysexInput};
   seams.sound = {.startVoice = NoVoice,
                  .releaseVoice = NoRelease,
                  .queueVoiceStart = NoQueuedVoice,

@@ -1,7 +1,6 @@
 #pragma once
-// Stand-ins for the parts of the engine that come later: the MIDI port
-// driver, MIDI input processing, the sampler voices, the audio mix and the
-// audio devices. The tick, the player and the dispatcher
+// Stand-ins for the parts of the engine that come later: the sampler
+// voices, the audio mix and the audio devices. The tick, the player and the dispatcher
 // call them through these function pointers. Each starts as a harmless
 // stand-in (nothing is sent, no device runs); the program's wiring (src/app)
 // installs the real functions, and tests set fakes and put the stand-ins
@@ -16,27 +15,6 @@ namespace velto {
 
 struct AudioPlugIn;
 struct Patch;
-
-// MIDI port driver.
-struct MidiPortSeams {
-  void (*sendShortMidi)(std::int32_t port, std::uint32_t word);
-  // Queues a sysex message; returns the queue entry's remaining-length word
-  // (0 once sent) or null when refused.
-  const std::atomic<std::int32_t>* (*queueSysexOutput)(std::int32_t port, const std::uint8_t* bytes,
-                                                       std::int32_t length);
-  void (*flushSysexOutput)();
-  void (*pumpSysexInput)();
-  void (*pumpSysexOutput)();
-  void (*openPorts)();   // MIDI-input hook, inputs, then outputs
-  void (*closePorts)();
-  void (*waitSysexOutput)();  // until every sysex queue is empty
-};
-
-// MIDI input processing (fed by the MIDI input ring and the sysex ring).
-struct MidiInputSeams {
-  void (*processMidiInput)();
-  void (*recordSysexInput)();
-};
 
 // Sampler voices, the audio mix and the plug-in host.
 struct SoundSeams {
@@ -76,8 +54,6 @@ struct RealTimeGuiSeams {
 };
 
 struct EngineSeams {
-  MidiPortSeams midi;
-  MidiInputSeams midiInput;
   SoundSeams sound;
   AudioDeviceSeams audio;
   RealTimeGuiSeams gui;

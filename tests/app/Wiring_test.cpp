@@ -179,10 +179,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    SlotOf(&S::shell, &SoundShellSeams::editWritePosition),
                    // AutoPlay after an opened project: still to be wired to the transport's start
                    SlotOf(&S::shell, &SoundShellSeams::startPlaying));
-  using E = EngineSeams;
-  std::vector<std::int32_t> ownEngine;  // the engine's own MIDI ports and input
-  for (std::int32_t slot = SlotOf(&E::midi); slot < SlotOf(&E::sound); ++slot) ownEngine.push_back(slot);
-  ExpectOnlyAllowedStandIns("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, ownEngine);
+  EXPECT_STAND_INS(Engine);
   EXPECT_STAND_INS(RenderCycle, SlotOf(&RenderCycleSeams::audioHook));
   EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
   // The developer tools' dialogs.
