@@ -110,7 +110,7 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(frames.first.layoutMargins, frames.second.layoutMargins);
   EXPECT_NE(frames.first.cutLayoutCorners, frames.second.cutLayoutCorners);
   const auto controls = NowAndStandIns(TheControlSeams, ResetControlSeams, InstallControlSeams);
-  EXPECT_NE(controls.first.chooseColour, controls.second.chooseColour);
+  EXPECT_NE(controls.first.controllerName, controls.second.controllerName);
   EXPECT_NE(model.first.gui.structureFrameClient, model.second.gui.structureFrameClient);
   const auto start = NowAndStandIns(TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams);
   EXPECT_EQ(start.first.makeDefaultMidiPlayers, MakeDefaultMidiPlayers);
@@ -154,7 +154,7 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
 
 // Every family the program wires, with the members that may stay stand-ins
 // and why: their owners (the sound editors and the Wave Laboratory, the
-// structure editors' dialogs, the developer tools, the clipboard) come later,
+// structure editors' dialogs, the developer tools, the layout settings editor) come later,
 // or the stand-in is the owning library's own function.
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   using M = ModelSeams;
@@ -190,8 +190,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::askSavePath), SlotOf(&FrameServiceSeams::editFrameLayouts),
                    SlotOf(&FrameServiceSeams::chooseFromListAtMouse), SlotOf(&FrameServiceSeams::chooseInterfaceSettings),
                    SlotOf(&FrameServiceSeams::showTextWindow), SlotOf(&FrameServiceSeams::developerHook));
-  EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings), SlotOf(&ControlSeams::copyText),
-                   SlotOf(&ControlSeams::pasteText));
+  EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
   EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));
   EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
   EXPECT_STAND_INS(SoundChoice, SlotOf(&SoundChoiceSeams::newPatchFromWaveFile));
