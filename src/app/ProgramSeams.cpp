@@ -20,7 +20,6 @@
 #include "files/FilesSeams.h"
 #include "controls/FileChooser.h"
 #include "controls/Button.h"
-#include "controls/ChooseColour.h"
 #include "controls/ControlSeams.h"
 #include "controls/FramedUpdate.h"
 #include "controls/Help.h"
@@ -260,7 +259,7 @@ void InstallProgramSeams() {
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
-       {OfferPointerWarp, SkinGraphicsForControls, ColourDialogForControls, ControllerNamesForControls,
+       {OfferPointerWarp, SkinGraphicsForControls, ControllerNamesForControls,
         PositionFieldsForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});

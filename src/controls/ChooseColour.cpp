@@ -1,6 +1,5 @@
 #include "controls/ChooseColour.h"
 
-#include "controls/ControlSeams.h"
 #include "controls/FramedUpdate.h"
 
 namespace velto {
@@ -30,12 +29,6 @@ std::int32_t ChooseColour(const char* title, ColourWord& colour) {
   if (dialog.resultByte != kFramedUpdateOk) return 0;
   colour = type == kTexture ? TextureColour(index) : MakeColour(red, green, blue);
   return -1;
-}
-
-void ColourDialogForControls(ControlSeams& seams) {
-  seams.chooseColour = [](const char* title, ColourWord* colour) {
-    if (colour != nullptr) ChooseColour(title, *colour);
-  };
 }
 
 }  // namespace velto

@@ -7,14 +7,9 @@
 
 namespace velto {
 
-struct ControlSeams;
-
 // An option dialog titled `title` with the colour's type (R-G-B or Texture),
 // its three bytes and its texture. -1 and the new colour after OK; 0 and the
 // colour unchanged after Cancel.
 std::int32_t ChooseColour(const char* title, ColourWord& colour);
-
-// The colour fields' dialog.
-void ColourDialogForControls(ControlSeams& seams);
 
 }  // namespace velto

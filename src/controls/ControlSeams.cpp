@@ -4,7 +4,6 @@
 
 #include "controls/Updater.h"
 #include "gui/InputSeams.h"
-#include "kernel/Clipboard.h"
 #include "kernel/Format.h"
 #include "model/MusicalTime.h"
 
@@ -23,10 +22,7 @@ ControlSeams StandIns() {
             CursorState.x = static_cast<std::int16_t>(x);
             return true;
           },
-      .copyText = [](const char* text) { return CopyText(text) != 0; },
-      .pasteText = [](char* out, std::int32_t maximum) { return PasteText(out, maximum, true) != 0; },
       .controllerName = [](std::int32_t number, char* text) { Format("Controller %l", text, number); },
-      .chooseColour = [](const char*, ColourWord*) {},
       .lengthField = [](Updater& field, const char* label, std::int32_t* ticks) {
         InitLongField(field, label, ticks, 1, kEndless - 1);
       },

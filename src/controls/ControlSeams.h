@@ -1,12 +1,11 @@
 #pragma once
 // What the controls need of code built elsewhere: the skin's pictures (the
 // icons and mouse forms LoadGraphics keeps), the settings editor of the
-// developer layout mode, moving the system's pointer, the clipboard, the
-// names of MIDI controllers, the colour dialog and the musical length
-// field. ResetControlSeams installs stand-ins: no pictures (nothing is drawn
-// for them), no settings editor, a pointer that moves only in the remembered
-// cursor record, the kernel's clipboard, numbered controllers, a colour
-// dialog that changes nothing and a length field in plain ticks.
+// developer layout mode, moving the system's pointer, the names of MIDI
+// controllers and the musical length field. ResetControlSeams installs
+// stand-ins: no pictures (nothing is drawn for them), no settings editor, a
+// pointer that moves only in the remembered cursor record, numbered
+// controllers and a length field in plain ticks.
 #include <cstdint>
 #include <initializer_list>
 
@@ -46,13 +45,8 @@ struct ControlSeams {
   // Moves the pointer (window coordinates); false when the system refuses,
   // so that callers fall back to following the pointer where it is.
   bool (*warpPointer)(std::int32_t y, std::int32_t x);
-  bool (*copyText)(const char* text);
-  // At most `maximum` characters of the clipboard's text; false without text.
-  bool (*pasteText)(char* out, std::int32_t maximum);
   // The name of MIDI controller 0 to 127 (at most 255 characters).
   void (*controllerName)(std::int32_t number, char* text);
-  // The colour dialog on the variable.
-  void (*chooseColour)(const char* title, ColourWord* colour);
   // Sets a dialog field up to edit a length in ticks (at least one) as the
   // program shows lengths everywhere.
   void (*lengthField)(Updater& field, const char* label, std::int32_t* ticks);

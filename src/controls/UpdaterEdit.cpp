@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controls/ChooseColour.h"
 #include "controls/ControlBasics.h"
 #include "controls/ControlSeams.h"
 #include "controls/TypeAhead.h"
@@ -13,6 +14,7 @@
 #include "gui/InputTests.h"
 #include "gui/MidiRing.h"
 #include "gui/Screen.h"
+#include "kernel/Clipboard.h"
 #include "kernel/PlatformIds.h"
 #include "kernel/ScreenMetrics.h"
 #include "kernel/Text.h"
@@ -84,7 +86,7 @@ void ClickIntoText(Updater& u) {
 
 void Paste(Updater& u) {
   char pasted[kEntryTextCapacity] = {};
-  TheControlSeams().pasteText(pasted, kEntryTextCapacity - 1);
+  PasteText(pasted, kEntryTextCapacity - 1, true);
   StrCopy(pasted, Buffer(u), TextLength(u));
   CursorBehindText(u);
   EnsurePadded(u);
@@ -94,7 +96,7 @@ void Cut(Updater& u, bool clear) {
   char trimmed[kEntryTextCapacity] = {};
   StrCopy(Buffer(u), trimmed, TextLength(u));
   TrimBlanks(trimmed);
-  if (!TheControlSeams().copyText(trimmed) || !clear) return;
+  if (CopyText(trimmed) == 0 || !clear) return;
   std::memset(Buffer(u), ' ', static_cast<std::size_t>(TextLength(u)));
   u.cursor = 0;
 }
@@ -536,7 +538,7 @@ bool EditPercentValue(Updater& u) {
 
 bool EditColourValue(Updater& u) {
   if (IsClickOnIactor(u) == 0) return false;
-  TheControlSeams().chooseColour(u.label != nullptr ? u.label : "", static_cast<ColourWord*>(u.variable));
+  if (u.variable != nullptr) ChooseColour(u.label != nullptr ? u.label : "", *static_cast<ColourWord*>(u.variable));
   InvalidateIactor(u, false);
   return true;
 }

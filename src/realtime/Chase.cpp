@@ -11,9 +11,9 @@
 #include "kernel/ObjectMemory.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
-#include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/Mailbox.h"
+#include "realtime/MidiSysex.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/PlayerInternal.h"
 #include "realtime/RealTimeEngine.h"
@@ -229,7 +229,7 @@ void SendMtc(PlayerId player, const std::uint8_t* bytes) {
   const std::uint32_t start = ReadMicrosecondClock();
   for (std::int32_t polls = 0; remaining->load(std::memory_order_acquire) > 0 && polls < kMtcMaxPolls; ++polls) {
     if (ReadMicrosecondClock() - start >= kMtcWaitMicroseconds) return;
-    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) TheEngineSeams().midi.pumpSysexOutput();
+    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) PumpSysexOutput();
     std::this_thread::yield();
   }
 }

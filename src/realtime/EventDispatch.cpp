@@ -15,7 +15,9 @@
 #include "realtime/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/Mailbox.h"
+#include "realtime/MidiDriver.h"
 #include "realtime/MidiPlayerTable.h"
+#include "realtime/MidiSysex.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/RealTimeErrors.h"
 #include "realtime/RealTimeSettings.h"
@@ -376,7 +378,7 @@ void SendMidiToPlayer(PlayerId id, std::uint32_t word) {
 
 void SendMidiToPort(std::int32_t port, std::uint32_t word) {
   if (port < 0 || port >= MidiOutputPortCount || MidiOutputHold.load(std::memory_order_relaxed) > 0) return;
-  TheEngineSeams().midi.sendShortMidi(port, word);
+  SendShortMidi(port, word);
   const std::uint8_t status = Byte(word, 0);
   const int channel = status & 0x0F;
   if ((status & 0xF0) == 0xB0) {
@@ -417,7 +419,7 @@ const std::atomic<std::int32_t>* TransmitSysex(EventSource source, PlayerId id, 
     }
     case EventSource::Timer: {
       if (length <= 0) return nullptr;
-      const auto* remaining = TheEngineSeams().midi.queueSysexOutput(player->outputPort, bytes, length);
+      const auto* remaining = QueueSysexOutput(player->outputPort, bytes, length);
       LastMidiStatusSent.store(0xF0, std::memory_order_relaxed);
       return remaining;
     }
@@ -432,12 +434,12 @@ bool SendSysexAndWait(PlayerId player, const std::uint8_t* bytes, std::int32_t l
   if (remaining == nullptr) return false;
   while (remaining->load(std::memory_order_acquire) > 0) {
     if (TheEngineSeams().gui.escapePressed()) {
-      TheEngineSeams().midi.flushSysexOutput();
+      EmptySysexQueues();
       BriefMessage("Send Sysex aborted ...");
       return false;
     }
     // Without a running timer nobody else moves the queue on.
-    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) TheEngineSeams().midi.pumpSysexOutput();
+    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) PumpSysexOutput();
   }
   return true;
 }

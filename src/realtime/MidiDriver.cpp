@@ -60,20 +60,20 @@ std::int32_t ListDevices(int count, NameFunction nameOf, std::int32_t logNumber,
   return listed;
 }
 
-void CloseAllPorts() {
-  CloseMidiInputs();
-  CloseMidiOutputs();
-}
+}  // namespace
 
-void OpenAllPorts() {
+MidiDriverCounters& MidiCounters() { return TheDriver().counters; }
+
+void OpenMidiPorts() {
   InstallMidiInputHook();
   OpenMidiInputs();
   OpenMidiOutputs();
 }
 
-}  // namespace
-
-MidiDriverCounters& MidiCounters() { return TheDriver().counters; }
+void CloseMidiPorts() {
+  CloseMidiInputs();
+  CloseMidiOutputs();
+}
 
 void ClearMidiCounters() {
   MidiDriverCounters& counters = MidiCounters();
@@ -151,17 +151,6 @@ void BeginMidiPeriod() {
 void EndMidiPeriod() {
   PumpSysexOutput();
   insideMidiPeriod = false;
-}
-
-MidiPortSeams MidiDriverSeams() {
-  return MidiPortSeams{.sendShortMidi = SendShortMidi,
-                       .queueSysexOutput = QueueSysexOutput,
-                       .flushSysexOutput = EmptySysexQueues,
-                       .pumpSysexInput = BeginMidiPeriod,
-                       .pumpSysexOutput = EndMidiPeriod,
-                       .openPorts = OpenAllPorts,
-                       .closePorts = CloseAllPorts,
-                       .waitSysexOutput = FlushSysexOutput};
 }
 
 }  // namespace velto

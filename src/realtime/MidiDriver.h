@@ -17,7 +17,6 @@
 #include <cstdint>
 
 #include "platform/MidiPorts.h"
-#include "realtime/EngineSeams.h"
 
 namespace velto {
 
@@ -54,6 +53,10 @@ std::int32_t ListMidiInputs(char* names, std::int32_t maxCount, std::int32_t wid
 std::int32_t ListMidiOutputs(char* names, std::int32_t maxCount, std::int32_t width);
 
 // ---- ports (GUI; StartRealTime and StopRealTime)
+// Everything the engine opens at its start: the MIDI-input hook, the inputs,
+// then the outputs; and closes at its stop.
+void OpenMidiPorts();
+void CloseMidiPorts();
 void OpenMidiInputs();
 void CloseMidiInputs();
 void OpenMidiOutputs();
@@ -84,8 +87,5 @@ void SendShortMidi(std::int32_t port, std::uint32_t word);
 // the input rings and the sysex input at the start; the sysex output at the end.
 void BeginMidiPeriod();
 void EndMidiPeriod();
-
-// The driver's functions for the engine's MIDI port seams.
-MidiPortSeams MidiDriverSeams();
 
 }  // namespace velto

@@ -9,6 +9,7 @@
 #include "kernel/Log.h"
 #include "kernel/Message.h"
 #include "kernel/OsClock.h"
+#include "realtime/EngineSeams.h"
 #include "realtime/MidiDriverInternal.h"
 #include "realtime/RealTimeSettings.h"
 

@@ -7,6 +7,7 @@
 #include "kernel/Errors.h"
 #include "kernel/Log.h"
 #include "kernel/Message.h"
+#include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiDriverInternal.h"
 #include "realtime/Player.h"

@@ -17,6 +17,8 @@
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
 #include "realtime/Mailbox.h"
+#include "realtime/MidiDriver.h"
+#include "realtime/MidiInput.h"
 #include "realtime/MidiSysex.h"
 #include "realtime/OutputRings.h"
 #include "realtime/RealTimeErrors.h"
@@ -202,10 +204,10 @@ void TimerCallback() {
   const RealTimeLogScope realTimeLog;
   EngineActivity.fetch_add(1);
   EndRest(engine);
-  TheEngineSeams().midi.pumpSysexInput();
+  BeginMidiPeriod();
   if (engine.tick != nullptr) engine.tick();
   PollAudioBackEnds();
-  TheEngineSeams().midi.pumpSysexOutput();
+  EndMidiPeriod();
   RestWhenQuiet(engine);
   EngineActivity.fetch_sub(1);
 }
@@ -246,7 +248,7 @@ std::int32_t StartRealTime() {
     OpenAudioOutput();
   }
   WaitSlowly(OpenRltmSlowly);
-  if (DisableMidi == 0) TheEngineSeams().midi.openPorts();
+  if (DisableMidi == 0) OpenMidiPorts();
   if (RealTimePriority != 0) SetRealTimePriority(true);
   WaitSlowly(OpenRltmSlowly);
   StartOutput();
@@ -265,7 +267,7 @@ std::int32_t StopRealTime(std::int32_t keepPeriod) {
   StopTimer();
   SetPlayerDriven(false);
   if (keepPeriod == 0) EndTimerPeriod();
-  TheEngineSeams().midi.closePorts();
+  CloseMidiPorts();
   const std::int32_t closed = CloseAudioOutput();
   engine.started = false;
   return closed;
@@ -280,8 +282,8 @@ void RealTimeTick() {
   if (const GatePass pass{engine.tickGate}) {
     RefillEventPools();
     if (CurrentProject() != nullptr) {
-      if (!engine.midiInput.IsEmpty()) TheEngineSeams().midiInput.processMidiInput();
-      if (!engine.sysexMessages.IsEmpty()) TheEngineSeams().midiInput.recordSysexInput();
+      if (!engine.midiInput.IsEmpty()) ProcessMidiInput();
+      if (!engine.sysexMessages.IsEmpty()) RecordSysexInput();
     }
     if (DisableAudio != 0) {
       StepTimerClockedPlayer(engine);

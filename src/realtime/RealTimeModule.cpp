@@ -10,6 +10,7 @@
 #include "realtime/EventDispatch.h"
 #include "realtime/MidiInput.h"
 #include "realtime/MidiPlayerTable.h"
+#include "realtime/MidiSysex.h"
 #include "realtime/OutputRings.h"
 #include "realtime/Player.h"
 #include "realtime/RealTimeEngine.h"
@@ -104,7 +105,7 @@ void DropRecording() {
   FreeRecordedEvents();
 }
 void ResetAudio() { ResetAudioEngine(); }
-void WaitSysex() { TheEngineSeams().midi.waitSysexOutput(); }
+void WaitSysex() { FlushSysexOutput(); }
 void BlockMidiInput(bool raise) {
   if (raise) {
     MidiInputBlockCount.fetch_add(1);

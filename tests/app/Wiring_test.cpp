@@ -109,7 +109,7 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(frames.first.layoutMargins, frames.second.layoutMargins);
   EXPECT_NE(frames.first.cutLayoutCorners, frames.second.cutLayoutCorners);
   const auto controls = NowAndStandIns(TheControlSeams, ResetControlSeams, InstallControlSeams);
-  EXPECT_NE(controls.first.chooseColour, controls.second.chooseColour);
+  EXPECT_NE(controls.first.controllerName, controls.second.controllerName);
   EXPECT_NE(model.first.gui.structureFrameClient, model.second.gui.structureFrameClient);
   const auto start = NowAndStandIns(TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams);
   EXPECT_EQ(start.first.makeDefaultMidiPlayers, MakeDefaultMidiPlayers);
@@ -153,7 +153,7 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
 
 // Every family the program wires, with the members that may stay stand-ins
 // and why: their owners (the sound editors and the Wave Laboratory, the
-// structure editors' dialogs, the developer tools, the clipboard) come later,
+// structure editors' dialogs, the developer tools, the layout settings editor) come later,
 // or the stand-in is the owning library's own function.
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   using M = ModelSeams;
@@ -178,10 +178,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    SlotOf(&S::shell, &SoundShellSeams::editWritePosition),
                    // AutoPlay after an opened project: still to be wired to the transport's start
                    SlotOf(&S::shell, &SoundShellSeams::startPlaying));
-  using E = EngineSeams;
-  std::vector<std::int32_t> ownEngine;  // the engine's own MIDI ports and input
-  for (std::int32_t slot = SlotOf(&E::midi); slot < SlotOf(&E::gui); ++slot) ownEngine.push_back(slot);
-  ExpectOnlyAllowedStandIns("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, ownEngine);
+  EXPECT_STAND_INS(Engine);
   EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
   // The developer tools' dialogs.
   EXPECT_STAND_INS(DeveloperTool, 0, 1, 2, 3, 4);
@@ -191,8 +188,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::askSavePath), SlotOf(&FrameServiceSeams::editFrameLayouts),
                    SlotOf(&FrameServiceSeams::chooseFromListAtMouse), SlotOf(&FrameServiceSeams::chooseInterfaceSettings),
                    SlotOf(&FrameServiceSeams::showTextWindow), SlotOf(&FrameServiceSeams::developerHook));
-  EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings), SlotOf(&ControlSeams::copyText),
-                   SlotOf(&ControlSeams::pasteText));
+  EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
   EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));
   EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
   EXPECT_STAND_INS(SoundChoice, SlotOf(&SoundChoiceSeams::newPatchFromWaveFile));

@@ -1,6 +1,5 @@
 // The GUI thread switching compositions and toggling mutes while the
 // timer thread plays. Runs under ThreadSanitizer.
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -16,10 +15,7 @@ class SwitchThreadsTest : public ArrangeTest {
   void SetUp() override {
     ArrangeTest::SetUp();
     RealTimePriority = 0;
-    TheEngineSeams().midi.sendShortMidi = [](std::int32_t, std::uint32_t) { sentCount.fetch_add(1); };
-    sentCount.store(0);
   }
-  static inline std::atomic<int> sentCount{0};
 
   Composition* Busy(const char* name) {
     Composition* song = MakeComposition(kSongComposition, name);
@@ -52,7 +48,7 @@ TEST_F(SwitchThreadsTest, SwitchesAndMuteMovesMeetThePlayingTimerCleanly) {
     target = target == first ? second : first;
   }
   StopRealTime(1);
-  EXPECT_GT(sentCount.load(), 8);
+  EXPECT_GT(SentCount(), 8);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The colour dialog driven by keys: OK keeps or builds the colour from the
 // type, the three bytes and the texture (counted from one on the screen);
-// Cancel leaves it; the colour fields reach it through the controls' seam.
+// Cancel leaves it; a click on a colour field opens it.
 #include "controls/ChooseColour.h"
 
 #include <filesystem>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "BigScreenTestSupport.h"
-#include "controls/ControlSeams.h"
 #include "controls/FramedUpdate.h"
 #include "gui/Screen.h"
 
@@ -57,15 +56,16 @@ TEST_F(ColourDialog, OkBuildsTheColourFromItsFieldsAndCancelLeavesIt) {
   }
 }
 
-TEST_F(ColourDialog, TheColourFieldsOpenIt) {
-  ControlSeams seams = TheControlSeams();
-  ColourDialogForControls(seams);
-  InstallControlSeams(seams);
+TEST_F(ColourDialog, AClickOnAColourFieldOpensIt) {
   ColourWord colour = MakeColour(1, 2, 3);
+  Updater field;
+  InitColourField(field, "Fill", &colour);
+  LayoutUpdater(field);
+  OpenIactor(field, &parent_, 10, 10);
+  Show();
   Type({'t', kKeyReturn});
-  TheControlSeams().chooseColour("Fill", &colour);
+  Click(field, field.Bounds().top + 2, field.Bounds().left + field.Bounds().width - 2);
   EXPECT_EQ(colour, TextureColour(0));
-  TheControlSeams().chooseColour("Fill", nullptr);  // nothing to edit: no dialog
 }
 
 TEST_F(ColourDialog, LookOfTheColourDialog) {

@@ -10,6 +10,7 @@
 #include "gui/InputTests.h"
 #include "kernel/ScreenMetrics.h"
 #include "kernel/Text.h"
+#include "platform/HostClipboard.h"
 
 namespace velto {
 namespace {
@@ -455,28 +456,22 @@ TEST_F(TextEditing, UndoTwiceReturnsToTheEditedText) {
   EXPECT_EQ(Trimmed(), "abcd");
 }
 
+// The system's clipboard, which SDL's dummy video driver keeps inside the
+// process.
 TEST_F(TextEditing, ClipboardCutCopyAndPaste) {
-  static std::string clipboard;
-  clipboard = "pasted";
-  ControlSeams seams = TheControlSeams();
-  seams.copyText = [](const char* text) {
-    clipboard = text;
-    return true;
-  };
-  seams.pasteText = [](char* out, std::int32_t maximum) {
-    StrCopy(clipboard.c_str(), out, maximum);
-    return true;
-  };
-  InstallControlSeams(seams);
+  const platform::HostVideoScope video;
+  if (!video.Ready()) GTEST_SKIP() << "no SDL video driver could start, so there is no clipboard";
+  ASSERT_TRUE(platform::SetHostClipboardText("pasted"));
   Key(u_, 'v', Control());
   EXPECT_EQ(Trimmed(), "pasted");
   EXPECT_EQ(u_.cursor, 6);
+  ASSERT_TRUE(platform::SetHostClipboardText("-"));
   Key(u_, 'c', Control());
-  EXPECT_EQ(clipboard, "pasted");
+  EXPECT_EQ(platform::HostClipboardText(), std::string("pasted"));
   EXPECT_EQ(Trimmed(), "pasted");
-  clipboard.clear();
+  ASSERT_TRUE(platform::SetHostClipboardText("-"));
   Key(u_, 'x', Control());
-  EXPECT_EQ(clipboard, "pasted");
+  EXPECT_EQ(platform::HostClipboardText(), std::string("pasted"));
   EXPECT_EQ(Trimmed(), "");
 }
 

@@ -1,7 +1,6 @@
 // Every Sequence-menu change that touches events in place or moves them,
 // run on the GUI thread while the timer thread plays the sequence. Runs
 // under ThreadSanitizer.
-#include <atomic>
 #include <functional>
 
 #include "editing/Calculation.h"
@@ -28,15 +27,12 @@ class SequenceFunctionThreadsTest : public ShellTest {
     if (HasFatalFailure()) return;
     RealTimePriority = 0;
     ResetEditSession();
-    TheEngineSeams().midi.sendShortMidi = [](std::int32_t, std::uint32_t) { sentCount.fetch_add(1); };
-    sentCount.store(0);
   }
   void TearDown() override {
     FunctionComposition = nullptr;
     ResetEditSession();
     ShellTest::TearDown();
   }
-  static inline std::atomic<int> sentCount{0};
   static Ticks PlayedTicks() { return PublishedPlayerPositions().tickCounter; }
   // Lets the engine play on for a while before the next change.
   static void LetItPlay() {
@@ -81,7 +77,7 @@ TEST_F(SequenceFunctionThreadsTest, EachFunctionMeetsThePlayingEngineCleanly) {
     LetItPlay();
   }
   StopRealTime(1);
-  EXPECT_GT(sentCount.load(), 8);
+  EXPECT_GT(SentCount(), 8);
   ExpectEvents(*sequence);
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "SamplerFixture.h"
 #include "model/MidiWords.h"
@@ -213,17 +214,16 @@ TEST_F(DispatchTest, XProgramSelectionsBecomeTheirMessages) {
   EXPECT_EQ(BuildXProgramMessages(MidiWord(255, 0, 0), 0, words), 0);
 }
 
-TEST_F(DispatchTest, SysexFromTheGuiIsCountedToItsEndAndQueuedByTheTimerSide) {
-  static std::int32_t queuedLength = 0;
-  static std::atomic<std::int32_t> remaining{0};
-  TheEngineSeams().midi.queueSysexOutput = [](std::int32_t, const std::uint8_t*, std::int32_t length) {
-    queuedLength = length;
-    return static_cast<const std::atomic<std::int32_t>*>(&remaining);
-  };
+TEST_F(DispatchTest, SysexFromTheGuiIsCountedToItsEndAndSentByTheTimer) {
+  DisableAudio = 1;
+  RealTimePriority = 0;
+  ASSERT_EQ(StartRealTime(), 1);
   const std::uint8_t message[] = {0xF0, 0x41, 0x10, 0x42, 0xF7, 0x99, 0x99};
-  EXPECT_NE(TransmitSysex(EventSource::User, 0, message, 0), nullptr);  // no timer: served in place
-  EXPECT_EQ(queuedLength, 5);
-  EXPECT_TRUE(SendSysexAndWait(0, message, 5));
+  const std::vector<std::uint8_t> counted(message, message + 5);
+  EXPECT_NE(TransmitSysex(EventSource::User, 0, message, 0), nullptr);
+  EXPECT_TRUE(SendSysexAndWait(0, message, 5));  // the one queued before it has gone too
+  StopRealTime(0);
+  EXPECT_EQ(Midi().out[0].chunks, (std::vector<std::vector<std::uint8_t>>{counted, counted}));
   EXPECT_EQ(TransmitSysex(EventSource::Audio, 0, message, 5), nullptr);
   EXPECT_EQ(RealTimeErrorCount(kSysexSourceError), 1);
 }

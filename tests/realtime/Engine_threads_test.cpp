@@ -20,11 +20,7 @@ class EngineThreadsTest : public RealTimeTest {
   void SetUp() override {
     RealTimeTest::SetUp();
     RealTimePriority = 0;
-    TheEngineSeams().midi.sendShortMidi = [](std::int32_t, std::uint32_t) { sentCount.fetch_add(1); };
-    sentCount.store(0);
   }
-
-  static inline std::atomic<int> sentCount{0};
 
   Composition* SongWithLoop(int key) {
     Composition* song = MakeComposition(kSongComposition, "Song");
@@ -37,7 +33,7 @@ class EngineThreadsTest : public RealTimeTest {
 
   // The engine has played far enough for the checks: more than 200 ticks
   // published and a few notes sent.
-  static bool PlayedEnough() { return PublishedPlayerPositions().tickCounter > 200 && sentCount.load() > 4; }
+  static bool PlayedEnough() { return PublishedPlayerPositions().tickCounter > 200 && SentCount() > 4; }
 
   // GUI work while the engine runs: holds, part edits under the hold,
   // mailbox posts and reads of the published positions; at least a few
@@ -77,17 +73,14 @@ TEST_F(EngineThreadsTest, TheTimerPlaysWhileTheGuiHoldsEditsAndPosts) {
   WorkOnTheGuiThread(song);
   StopRealTime(1);
   EXPECT_GT(ThePlayer().tickCounter, 200);
-  EXPECT_GT(sentCount.load(), 4);
+  EXPECT_GT(SentCount(), 4);
   EXPECT_EQ(PendingNoteOffs(), 0);
 }
 
 // The GUI asks for the player to be driven again and again while the timer
-// steps it. The timer's count is read relaxed, which orders nothing, so any
-// write of what the GUI reads would be reported by ThreadSanitizer.
+// steps it. The published tick count is read relaxed, which orders nothing,
+// so any write of what the GUI reads would be reported by ThreadSanitizer.
 TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
-  static std::atomic<int> timerCalls{0};
-  timerCalls.store(0);
-  TheEngineSeams().midi.pumpSysexOutput = [] { timerCalls.fetch_add(1, std::memory_order_relaxed); };
   DisableAudio = 1;
   SongWithLoop(60);
   ASSERT_EQ(StartRealTime(), 1);
@@ -97,10 +90,10 @@ TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
   HoldRealTime(false);
   const bool polled = SpinFor([] {
     SetPlayerDriven(true);
-    return timerCalls.load(std::memory_order_relaxed) >= 20;
+    return PublishedPlayerPositions().tickCounter >= 20;
   });
   StopRealTime(1);
-  ASSERT_TRUE(polled) << timerCalls.load() << " timer calls";
+  ASSERT_TRUE(polled) << PublishedPlayerPositions().tickCounter << " ticks stepped";
   EXPECT_EQ(ThePlayer().source, EventSource::Timer);
   EXPECT_FALSE(ThePlayer().mailbox.serverRunning.load());
 }
@@ -162,7 +155,7 @@ TEST_F(EngineThreadsTest, ARenderThreadSchedulesWhatTheTimerReleases) {
   SetPlayerDriven(false);
   StopRealTime(1);
   EXPECT_GT(ThePlayer().tickCounter, 200);
-  EXPECT_GT(sentCount.load(), 4);
+  EXPECT_GT(SentCount(), 4);
 }
 
 }  // namespace

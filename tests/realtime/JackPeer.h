@@ -91,7 +91,7 @@ class JackPeerTest : public TransportTest {
   void SetUp() override {
     TransportTest::SetUp();
     if (HasFatalFailure()) return;
-    TheEngineSeams().midi = MidiDriverSeams();
+    ReleaseTestMidi();
     UseMidiSystem(nullptr);
     ClearMidiCounters();
     ResetSysexInput();

@@ -21,8 +21,6 @@ class MidiJackTest : public MidiDriverTest {
   void SetUp() override {
     MidiDriverTest::SetUp();
     UseMidiSystem(nullptr);  // the host's ports
-    // The test reads the driver's rings itself.
-    TheEngineSeams().midiInput = {.processMidiInput = [] {}, .recordSysexInput = [] {}};
   }
   void TearDown() override {
     StopTestTimer();
@@ -60,7 +58,9 @@ TEST_F(MidiJackTest, ANoteAndSysexGoFromOutputPortOneToInputPortOne) {
   OpenMidiInputs();
   ASSERT_TRUE(MidiInputIsOpen(0));
 
-  RunTimerOnTestClock();
+  // The test reads the driver's rings itself: the timer's periods move the
+  // ports' messages into them, and no engine tick takes them out.
+  RunTimerOnTestClock([] {});
   std::vector<std::uint8_t> longSysex(300, 0x21);
   longSysex.front() = 0xF0;
   longSysex.back() = 0xF7;

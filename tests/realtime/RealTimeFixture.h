@@ -1,13 +1,15 @@
 #pragma once
 // A model fixture with the real-time module carved from a fresh arena and
-// started, the MIDI sent recorded, no audio output chosen (a driver type
-// outside the three) and the engine at 44.1 kHz, and helpers that drive the
-// player block by block as the render cycle will.
+// started, the real MIDI driver with output port 1 open on a MIDI system
+// that records what is sent, no audio output chosen (a driver type outside
+// the three) and the engine at 44.1 kHz, and helpers that drive the player
+// block by block as the render cycle will.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "FakeMidiSystem.h"
 #include "kernel/RawMemory.h"
 #include "model/ModelFixture.h"
 #include "model/Project.h"
@@ -15,7 +17,9 @@
 #include "realtime/AudioOutputSetup.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/EventDispatch.h"
+#include "realtime/MidiDriver.h"
 #include "realtime/MidiPlayerTable.h"
+#include "realtime/MidiSysex.h"
 #include "realtime/OutputRings.h"
 #include "realtime/PlaybackProject.h"
 #include "realtime/Player.h"
@@ -26,11 +30,6 @@
 #include "realtime/Recording.h"
 
 namespace velto::test {
-
-struct SentMidi {
-  std::int32_t port;
-  std::uint32_t word;
-};
 
 // One event the player wrote into the audio clock's rings, at its frame
 // counted from the start of playback.
@@ -43,10 +42,15 @@ struct PlayedEvent {
 
 class RealTimeTest : public ModelTest {
  public:
-  static std::vector<SentMidi>& Sent() {
-    static std::vector<SentMidi> sent;
-    return sent;
+  // The MIDI system the driver's ports open on (output port 1 on its
+  // device 0), and the short messages that reached it.
+  static FakeMidiSystem& Midi() {
+    static FakeMidiSystem midi;
+    return midi;
   }
+  static std::vector<SentMidi>& Sent() { return Midi().sent; }
+  // The short messages the driver transmitted, readable from any thread.
+  static int SentCount() { return static_cast<int>(MidiCounters().outData.load()); }
 
  protected:
   explicit RealTimeTest(std::size_t heapBytes = 8u << 20) : ModelTest(heapBytes) {}
@@ -59,8 +63,11 @@ class RealTimeTest : public ModelTest {
     ResetEngineSeams();
     ClearRealTimeErrors();
     RecordMode.store(kRecordOff);
-    Sent().clear();
-    TheEngineSeams().midi.sendShortMidi = [](std::int32_t port, std::uint32_t word) { Sent().push_back({port, word}); };
+    Midi() = FakeMidiSystem{};
+    Midi().outputNames = {"Test Out"};
+    UseMidiSystem(&Midi());
+    ClearMidiCounters();
+    MidiOutDevice[0] = 0;
     ASSERT_TRUE(TheRawMemory().Allocate(RealTimeAreaBytes(1024) + (1u << 20)));
     ASSERT_EQ(InitHardModule(MakeCode("COLD")), -1);
     ASSERT_EQ(InitRealTimeModule(MakeCode("COLD")), -1);
@@ -68,6 +75,8 @@ class RealTimeTest : public ModelTest {
     ASSERT_EQ(InitRealTimeModule(MakeCode("HOT!")), -1);
     RealTimeEngineForModel(TheModelSeams());
     RealTimeEngineForSoundObjects(TheSoundObjectSeams());
+    OpenMidiOutputs();
+    ASSERT_TRUE(MidiOutputIsOpen(0));
     MidiOutputPortCount = 1;
     MakeMidiPlayer(0, 0, 0);
     SetPlayerClock(44100, 1);
@@ -75,8 +84,10 @@ class RealTimeTest : public ModelTest {
   }
 
   void TearDown() override {
+    LetHeldSysexGo();  // closing a port waits for it
     StopRealTime(0);
     EndTimerPeriod();  // also when the test stopped the engine keeping it
+    ReleaseTestMidi();
     ExitRealTimeModule();  // as the program ends: nothing left pointing into its memory
     ModelTest::TearDown();
     ResetEngineSeams();
@@ -90,6 +101,22 @@ class RealTimeTest : public ModelTest {
     ResetAudioOutputSettings();
     AudioOutDriverType = -1;
     SetEngineRate(44100);
+  }
+
+  // Closes the ports on the recording system, leaves output port 1 without
+  // a device and lets the driver go back to the host's (a held sysex chunk
+  // is let go first).
+  static void ReleaseTestMidi() {
+    LetHeldSysexGo();
+    CloseMidiPorts();
+    MidiOutDevice[0] = -1;
+    EmptySysexQueues();
+    UseMidiSystem(nullptr);
+  }
+
+  static void LetHeldSysexGo() {
+    Midi().holdLongMessages = false;
+    for (int slot = 0; slot < platform::kMidiPortSlots; ++slot) Midi().FinishLong(slot);
   }
 
   static MidiPlayer* MakeMidiPlayer(int index, int port, int channel) {

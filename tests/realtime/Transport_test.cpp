@@ -1,5 +1,4 @@
 #include <array>
-#include <atomic>
 #include <tuple>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "model/Patch.h"
 #include "model/Undo.h"
 #include "realtime/Sampler.h"
+#include "support/WaitFor.h"
 
 namespace velto::test {
 namespace {
@@ -119,8 +119,7 @@ TEST_F(TransportTest, AnEngineAllocationDuringTheChaseLeavesTheHeapTopLow) {
   }
   static Event* engineEvent = nullptr;
   engineEvent = nullptr;
-  TheEngineSeams().midi.sendShortMidi = [](std::int32_t port, std::uint32_t word) {
-    Sent().push_back({port, word});
+  Midi().onShort = [] {
     if (engineEvent == nullptr) engineEvent = NewModelObject<Event>(kEventCode, kCallerRealTime);
   };
   LocateTo(1920);
@@ -143,26 +142,11 @@ TEST_F(TransportTest, InitialEventsAreSentFirstUnlessTheirPartIsMuted) {
   song->initialPart.muteCount = 0;
 }
 
-struct QueuedSysex {
-  std::vector<std::uint8_t> bytes;
-};
-std::vector<QueuedSysex>& QueuedMessages() {
-  static std::vector<QueuedSysex> queued;
-  return queued;
-}
-std::atomic<std::int32_t>& Remaining() {
-  static std::atomic<std::int32_t> remaining{0};
-  return remaining;
-}
-
 TEST_F(TransportTest, TheTimeCodeFullMessageCarriesTheRateHoursMinutesSecondsAndFrames) {
   MakeComposition(kSongComposition, "Song");
   project()->mtcPlayer = 0;
-  TheEngineSeams().midi.queueSysexOutput = [](std::int32_t, const std::uint8_t* bytes, std::int32_t length) {
-    QueuedMessages().push_back({std::vector<std::uint8_t>(bytes, bytes + length)});
-    Remaining().store(0);
-    return static_cast<const std::atomic<std::int32_t>*>(&Remaining());
-  };
+  DisableAudio = 1;
+  RealTimePriority = 0;
   const struct {
     std::int32_t rate;
     std::int32_t tempo;
@@ -177,22 +161,29 @@ TEST_F(TransportTest, TheTimeCodeFullMessageCarriesTheRateHoursMinutesSecondsAnd
   for (const auto& c : cases) {
     project()->smpteFrameRate = c.rate;
     project()->tempo = c.tempo;
-    QueuedMessages().clear();
+    std::vector<std::vector<std::uint8_t>>& sent = Midi().out[0].chunks;
+    sent.clear();
+    ClearMidiCounters();
+    ASSERT_EQ(StartRealTime(), 1);
     LocateTo(c.position);
-    ASSERT_EQ(QueuedMessages().size(), 1u) << c.position;
-    EXPECT_EQ(QueuedMessages()[0].bytes, std::vector<std::uint8_t>(c.message.begin(), c.message.end()))
-        << c.rate << " " << c.position;
+    // The locate waits for the message only so long; the timer sends it anyway.
+    EXPECT_TRUE(WaitFor([] { return MidiCounters().sysexDone.load() > 0; }));
+    StopRealTime(0);
+    ASSERT_EQ(sent.size(), 1u) << c.position;
+    EXPECT_EQ(sent[0], std::vector<std::uint8_t>(c.message.begin(), c.message.end())) << c.rate << " " << c.position;
   }
 }
 
 TEST_F(TransportTest, AStuckTimeCodeMessageDoesNotHoldTheLocateForEver) {
   MakeComposition(kSongComposition, "Song");
   project()->mtcPlayer = 0;
-  TheEngineSeams().midi.queueSysexOutput = [](std::int32_t, const std::uint8_t*, std::int32_t length) {
-    Remaining().store(length);  // nothing ever sends it
-    return static_cast<const std::atomic<std::int32_t>*>(&Remaining());
-  };
+  DisableAudio = 1;
+  RealTimePriority = 0;
+  Midi().holdLongMessages = true;  // the port never finishes the message
+  ASSERT_EQ(StartRealTime(), 1);
   LocateTo(960);
+  LetHeldSysexGo();  // closing the port would wait for it
+  StopRealTime(0);
   EXPECT_EQ(ThePlayerPartState().songPosition, 960);
 }
 

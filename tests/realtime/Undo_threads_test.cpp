@@ -2,7 +2,6 @@
 // playing composition, of a playing sequence and of one of its events are
 // undone and redone again and again. Runs under ThreadSanitizer, which
 // reports any write the player could see half done.
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -13,16 +12,12 @@
 namespace velto::test {
 namespace {
 
-std::atomic<int> sentCount{0};
-
 class UndoThreadsTest : public RealTimeTest {
  protected:
   void SetUp() override {
     RealTimeTest::SetUp();
     RealTimePriority = 0;
     DisableAudio = 1;
-    sentCount.store(0);
-    TheEngineSeams().midi.sendShortMidi = [](std::int32_t, std::uint32_t) { sentCount.fetch_add(1); };
     TheModelSeams().gui.structureFrameClient = [] { return kArrangementClient; };
   }
 
@@ -34,7 +29,7 @@ class UndoThreadsTest : public RealTimeTest {
     HoldRealTime(false);
   }
 
-  static bool PlayedEnough() { return PublishedPlayerPositions().tickCounter > 960 && sentCount.load() > 40; }
+  static bool PlayedEnough() { return PublishedPlayerPositions().tickCounter > 960 && SentCount() > 40; }
 
   // Lets the player run between the steps, so that a write it could see
   // half done falls between its reads rather than behind the next hold.
@@ -97,7 +92,7 @@ TEST_F(UndoThreadsTest, UndoingWhileThePlayerPlaysNeverTearsWhatItReads) {
   });
   StopRealTime(1);
   EXPECT_GT(ThePlayer().tickCounter, 960);
-  EXPECT_GT(sentCount.load(), 40);
+  EXPECT_GT(SentCount(), 40);
 }
 
 }  // namespace
