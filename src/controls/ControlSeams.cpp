@@ -23,8 +23,8 @@ ControlSeams StandIns() {
             CursorState.x = static_cast<std::int16_t>(x);
             return true;
           },
-      .copyText = [](const char* text) { return CopyText(text) != 0; },
-      .pasteText = [](char* out, std::int32_t maximum) { return PasteText(out, maximum, true) != 0; },
+      .copyText = [](const char* text) { return Succeeded(CopyText(text)); },
+      .pasteText = [](char* out, std::int32_t maximum) { return Succeeded(PasteText(out, maximum, true)); },
       .controllerName = [](std::int32_t number, char* text) { Format("Controller %l", text, number); },
       .chooseColour = [](const char*, ColourWord*) {},
       .lengthField = [](Updater& field, const char* label, std::int32_t* ticks) {
