@@ -128,9 +128,9 @@ void WriteFont(const velto::RawFontResult& font, const char* name) {
   file.SetName(path.c_str());
   file.SetType(velto::TypeOfExtension("Vft"));  // keeps the extension's spelling
   file.SetByteOrder(velto::ByteOrder::Big);
-  bool ok = file.Create(-1) != 0;
+  bool ok = velto::Succeeded(file.Create(-1));
   ok = ok && velto::WriteFontData(file, font) != 0;
-  ok = ok ? file.Close() != 0 : (file.Abandon(), false);
+  ok = ok ? velto::Succeeded(file.Close()) : (file.Abandon(), false);
   if (!ok) throw std::runtime_error(std::string("cannot write ") + name);
 }
 

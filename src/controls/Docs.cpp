@@ -45,7 +45,7 @@ void ShowDocs(const char* topic) {
   if (target.size() > kMaxTextLength) return;  // LaunchBrowser takes one text of 255 characters
   char address[256];
   StrCopy(target.c_str(), address, kMaxTextLength);
-  if (LaunchBrowser(address, ErrorTreshold == 0) == 0) {
+  if (!Succeeded(LaunchBrowser(address, ErrorTreshold == 0))) {
     Message("Your default browser couldn't be launched.\nYou can find the documentation in the 'Docs' folder "
             "within the %s folder.",
             "Velto");

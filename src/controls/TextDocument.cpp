@@ -268,7 +268,7 @@ std::int32_t LoadTextFile(TextDocument& document, const char* path, std::int32_t
 
 std::int32_t ReadTextFile(TextDocument& document, FileObject& file, std::int32_t font) {
   FreeText(document);
-  if (!file.IsOpen() && file.Open() == 0) return 0;
+  if (!file.IsOpen() && !Succeeded(file.Open())) return 0;
   std::int32_t current = std::clamp(font, 0, 2);
   char text[kMaxTextLength + 1];
   while (file.AtEnd() == 0 && file.ReadLine(text, kMaxTextLength) != 0) {
@@ -291,12 +291,12 @@ std::int32_t SaveTextFile(const TextDocument& document, const char* path, std::i
   FileObject file;
   file.SetName(path);
   file.SetType(MakeCode("TXT"));
-  if (file.Create(overwrite) == 0) return 0;
+  if (!Succeeded(file.Create(overwrite))) return 0;
   bool written = true;
   for (const TextLine* line = FirstTextLine(document); line != nullptr; line = NextTextLine(*line)) {
     written = file.WriteLine(line->Text(), line->length) != 0 && written;
   }
-  return file.Close() != 0 && written ? -1 : 0;
+  return Succeeded(file.Close()) && written ? -1 : 0;
 }
 
 }  // namespace velto

@@ -61,7 +61,7 @@ std::int32_t ExportTextAsHtml(const TextDocument& document, const char* path) {
   FileObject file;
   file.SetName(path);
   file.SetType(MakeCode("HTML"));
-  if (file.Create('?') == 0) return 0;
+  if (!Succeeded(file.Create('?'))) return 0;
   bool written = true;
   const auto put = [&](const std::string& piece, bool lineEnd) {
     const int n = static_cast<int>(piece.size());
@@ -80,7 +80,7 @@ std::int32_t ExportTextAsHtml(const TextDocument& document, const char* path) {
     put(piece, lineEnd);
   }
   put("</font>", true);
-  return file.Close() != 0 && written ? -1 : 0;
+  return Succeeded(file.Close()) && written ? -1 : 0;
 }
 
 }  // namespace velto

@@ -96,7 +96,7 @@ void Cut(Updater& u, bool clear) {
   char trimmed[kEntryTextCapacity] = {};
   StrCopy(Buffer(u), trimmed, TextLength(u));
   TrimBlanks(trimmed);
-  if (CopyText(trimmed) == 0 || !clear) return;
+  if (!Succeeded(CopyText(trimmed)) || !clear) return;
   std::memset(Buffer(u), ' ', static_cast<std::size_t>(TextLength(u)));
   u.cursor = 0;
 }

@@ -74,7 +74,7 @@ bool ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
 
 bool ReadWaveFormat(FileObject& file, AudioFormat& format) {
   file.SetByteOrder(ByteOrder::Little);
-  if (file.Open() == 0 || file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), nullptr) == 0) return false;
+  if (!Succeeded(file.Open()) || file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), nullptr) == 0) return false;
   if (!ReadWaveFormatChunk(file, format)) return false;
   std::uint32_t dataBytes = 0;
   if (file.FindChunk(MakeCode("data"), &dataBytes) == 0) return false;
@@ -138,7 +138,7 @@ bool ReadAiffCommon(FileObject& file, AudioFormat& format, bool compressed, std:
 
 bool ReadAiffFormat(FileObject& file, AudioFormat& format, bool* sizeMismatch) {
   file.SetByteOrder(ByteOrder::Big);
-  if (file.Open() == 0) return false;
+  if (!Succeeded(file.Open())) return false;
   bool compressed = false;
   if (file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), nullptr) == 0) {
     if (file.Seek(0) == 0 || file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFC"), nullptr) == 0) return false;

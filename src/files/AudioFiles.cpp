@@ -128,7 +128,7 @@ int WriteSamples(FileObject& file, const AudioFormat& format, const std::int16_t
   return -1;
 }
 
-int WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& format, const std::int16_t* samples) {
+Outcome WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& format, const std::int16_t* samples) {
   const std::uint32_t frames = std::uint32_t(format.frames);
   const int header = type == kAiffType
                          ? file.WriteAiffHeader(std::uint32_t(format.rate), std::uint32_t(format.channels),
@@ -137,7 +137,7 @@ int WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& forma
                                                 std::uint32_t(format.bits), frames);
   if (header == 0 || WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels)) == 0) {
     file.Abandon();
-    return 0;
+    return Outcome::Failed;
   }
   return file.Close();
 }
@@ -256,8 +256,8 @@ int WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::
   file.SetName(path);
   file.SetType(type);
   file.SetByteOrder(format.order);
-  if (file.Create(overwrite) == 0) return 0;
-  if (WriteWholeFile(file, type, format, samples) == 0) {
+  if (!Succeeded(file.Create(overwrite))) return 0;
+  if (!Succeeded(WriteWholeFile(file, type, format, samples))) {
     UserError("Save audio file not ok");
     return 0;
   }

@@ -75,7 +75,7 @@ std::vector<std::string> ReadListedFiles(const char* listPath) {
   FileObject file;
   file.SetName(listPath);
   file.UseBuffer(-1);
-  if (file.Open() == 0) {
+  if (!Succeeded(file.Open())) {
     file.UseBuffer(0);
     return paths;
   }

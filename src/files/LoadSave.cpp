@@ -136,7 +136,7 @@ bool OpenSharedFile(const char* path) {
   file.SetName(path);
   file.SetByteOrder(ByteOrder::Big);
   file.UseBuffer(-1);
-  if (file.Open() == 0) {
+  if (!Succeeded(file.Open())) {
     file.UseBuffer(0);
     return false;
   }
@@ -158,7 +158,7 @@ bool CreateSharedFile(const char* path, FileTypeCode type, int overwrite) {
   file.SetByteOrder(ByteOrder::Big);
   file.SetType(type);
   file.UseBuffer(-1);
-  if (file.Create(overwrite) != 0) return true;
+  if (Succeeded(file.Create(overwrite))) return true;
   file.UseBuffer(0);
   return false;
 }
@@ -167,7 +167,7 @@ bool OpenSharedImage(std::uint8_t* data, std::uint32_t size) {
   FileObject& file = File();
   file.SetName("");
   file.SetByteOrder(ByteOrder::Big);
-  if (file.UseMemoryImage(data, size, size) == 0 || file.Open() == 0) return false;
+  if (!Succeeded(file.UseMemoryImage(data, size, size)) || !Succeeded(file.Open())) return false;
   TheLoadSave().readSize = size;
   return true;
 }

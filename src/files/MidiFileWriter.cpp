@@ -248,7 +248,7 @@ int ExportMidiFile() {
   const Project* project = CurrentProject();
   state.success = WriteMidiFile(*composition, used, usedCount, end, project->tempo);
   // A failed export leaves whatever file was there before.
-  state.success = state.success ? state.file.Close() != 0 : (state.file.Abandon(), false);
+  state.success = state.success ? Succeeded(state.file.Close()) : (state.file.Abandon(), false);
   state.file.UseBuffer(0);
   return state.success ? -1 : 0;
 }

@@ -81,7 +81,7 @@ void ReadBlobState(AudioPlugIn& instance, std::uint32_t size) {
   ReadBytes(bytes.data(), size);
   FileObject image;
   image.SetByteOrder(ByteOrder::Big);
-  if (image.UseMemoryImage(bytes.data(), size, size) == 0 || image.Open() == 0) FileError(kReadFault);
+  if (!Succeeded(image.UseMemoryImage(bytes.data(), size, size)) || !Succeeded(image.Open())) FileError(kReadFault);
   const int result = TheFilesSeams().readEffectState(&instance, image, TheLoadSave().fileVersion);
   image.Close();
   if (result == 0) FileError(kReadFault);

@@ -114,7 +114,7 @@ bool KeepBackup(const char* path) {
   char backup[256];
   BackupPath(path, backup);
   if (FileExists(backup) != 0) RemoveFile(backup, false);
-  if (KeepCopyOfFile(path, backup, false) != 0) return true;
+  if (Succeeded(KeepCopyOfFile(path, backup, false))) return true;
   Question_yn("Couldn't rename original to .Vltb => Continue ?");
   return AnswerKey() == kYesKey;
 }
@@ -155,7 +155,7 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
   if (state.success) {
     Reached(SaveStep::BackupKept);
     // One rename puts the new file over the old one.
-    state.success = file.Close() != 0;
+    state.success = Succeeded(file.Close());
     if (state.success) Reached(SaveStep::InPlace);
   } else {
     file.Abandon();
@@ -208,7 +208,7 @@ bool WriteProjectImage(Project& project, std::vector<std::uint8_t>& image, std::
   FileObject& file = state.file;
   file.SetName("");
   file.SetByteOrder(ByteOrder::Big);
-  if (file.UseMemoryImage(image.data(), 0, static_cast<std::uint32_t>(image.size())) == 0 || file.Open() == 0) {
+  if (!Succeeded(file.UseMemoryImage(image.data(), 0, static_cast<std::uint32_t>(image.size()))) || !Succeeded(file.Open())) {
     return false;
   }
   state.quiet = true;

@@ -12,7 +12,7 @@ void ShowFileFormat() {
   FileObject file;
   file.SetName(path);
   FourCC code = 0;
-  if (file.Open() == 0 || file.ReadCode(code) == 0) return;
+  if (!Succeeded(file.Open()) || file.ReadCode(code) == 0) return;
   std::uint8_t bytes[6] = {};
   const bool read = code == kFileMark && file.Read(sizeof bytes, bytes) != 0;
   file.Close();

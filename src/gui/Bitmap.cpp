@@ -32,7 +32,7 @@ GraphicHandle LoadFileAsGraphic(FileObject& file, FourCC tag, std::int32_t id) {
   GraphicHandle graphic = NewGraphicHandle(size);
   if (!graphic) return nullptr;
   file.UseBuffer(-1);
-  const bool read = file.Open() != 0 &&
+  const bool read = Succeeded(file.Open()) &&
                     (size == 0 || file.Read(static_cast<std::uint32_t>(size), graphic->data.data()) != 0);
   file.Close();
   if (!read) return nullptr;

@@ -55,7 +55,7 @@ bool PathFromAlias(const char* bitmapPath, char* destination) {
   FileObject alias;
   alias.SetName(aliasPath);
   alias.SetMessages(0);
-  if (alias.Exists() == 0 || alias.Open() == 0) return false;
+  if (alias.Exists() == 0 || !Succeeded(alias.Open())) return false;
   char line[256] = {};
   const bool read = alias.ReadLine(line, 255) != 0;
   alias.Close();
@@ -228,7 +228,7 @@ std::int32_t ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t mes
     // Without a free shared buffer the file is read unbuffered.
     file.UseBuffer(-1);
     file.SetByteOrder(ByteOrder::Little);
-    if (file.Open() != 0 && ReadHeaderFields(file, header)) return -1;
+    if (Succeeded(file.Open()) && ReadHeaderFields(file, header)) return -1;
     file.Close();
   }
   if (messages != 0) Message("Couldn't open bitmap '%s'", shown.text);

@@ -86,7 +86,7 @@ std::int32_t SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x
   file.SetType(kBmpType);
   file.UseBuffer(-1);
   file.SetByteOrder(ByteOrder::Little);
-  if (file.Create(kAskBeforeOverwrite) == 0) return 0;
+  if (!Succeeded(file.Create(kAskBeforeOverwrite))) return 0;
   const bool written = WriteHeaders(file, canvas, area) &&
                        (canvas.BitsPerPixel() != 8 || WritePalette(file)) &&
                        WriteRows(file, canvas, area);
@@ -94,7 +94,7 @@ std::int32_t SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x
     file.Abandon();
     return 0;
   }
-  return file.Close() != 0 ? -1 : 0;
+  return Succeeded(file.Close()) ? -1 : 0;
 }
 
 }  // namespace velto

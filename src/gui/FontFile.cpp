@@ -127,7 +127,7 @@ FontHandle ReadFontFile(FileObject& file) {
   file.SetMessages(0);
   // Without a free shared buffer the file is read unbuffered.
   file.UseBuffer(-1);
-  if (file.Open() == 0) {
+  if (!Succeeded(file.Open())) {
     file.Close();
     return nullptr;
   }

@@ -30,8 +30,8 @@ void LoadLayoutFile(std::int32_t id, Layout& layout) {
   FileObject file;
   file.SetGrafPath(name, 0);
   if (file.Exists() == 0) return;
-  const bool buffered = file.UseBuffer(-1) != 0;
-  if (file.Open() != 0) {
+  const bool buffered = Succeeded(file.UseBuffer(-1));
+  if (Succeeded(file.Open())) {
     ReadLayoutText(file, layout);
     file.Close();
   }

@@ -131,8 +131,8 @@ std::int32_t LoadSheet(PictureSheet& sheet, const char* path, bool masked, std::
   file.SetName(path);
   file.SetExtension("Set");
   if (file.Exists() == 0) return 0;
-  const bool buffered = file.UseBuffer(-1) != 0;
-  if (file.Open() != 0) {
+  const bool buffered = Succeeded(file.UseBuffer(-1));
+  if (Succeeded(file.Open())) {
     ReadSheetFields(file, sheet);
     file.Close();
   }

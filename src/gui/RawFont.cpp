@@ -155,14 +155,14 @@ std::int32_t ConvertRawFontFile(const char* rawPath, const char* fontPath) {
   file.SetType(MakeCode("VFT"));
   file.SetByteOrder(ByteOrder::Big);
   file.UseBuffer(-1);
-  if (file.Create('?') == 0) {
+  if (!Succeeded(file.Create('?'))) {
     file.UseBuffer(0);
     return 0;
   }
   const std::int32_t written = WriteFontData(file, font);
-  const std::int32_t closed = written != 0 ? file.Close() : (file.Abandon(), 0);
+  const Outcome closed = written != 0 ? file.Close() : (file.Abandon(), Outcome::Failed);
   file.UseBuffer(0);
-  if (closed == 0) return 0;
+  if (!Succeeded(closed)) return 0;
   Message("Font succesfully saved :-))");
   return -1;
 }

@@ -52,7 +52,7 @@ std::optional<std::string> ChosenBrowser() {
   if (std::strcmp(HtmlBrowser, "ShellExecute") == 0) return platform::FindProgramOnPath(kOpener);
   char program[256] = {};
   if (std::strcmp(HtmlBrowser, "Lookup") == 0) {
-    if (DefaultBrowser(program) == 0) return std::nullopt;
+    if (!Succeeded(DefaultBrowser(program))) return std::nullopt;
   } else {
     std::memcpy(program, HtmlBrowser, ::strnlen(HtmlBrowser, sizeof program - 1));
   }
@@ -92,19 +92,19 @@ BrowserAddress BrowserAddressOf(const char* target) {
   return result;
 }
 
-std::int32_t DefaultBrowser(char* out) {
+Outcome DefaultBrowser(char* out) {
   const auto opener = platform::FindProgramOnPath(kOpener);
-  if (!opener) return 0;
+  if (!opener) return Outcome::Failed;
   const std::string program = platform::ProgramPathFromHost(*opener);
-  if (program.size() > 255) return 0;
+  if (program.size() > 255) return Outcome::Failed;
   std::strcpy(out, program.c_str());
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t LaunchBrowser(char* target, bool messages) {
+Outcome LaunchBrowser(char* target, bool messages) {
   if (!RunsAtNormalPriority()) {
     if (messages) Message("Cannot launch HTML browser while Velto is not in normal priority");
-    return 0;
+    return Outcome::Failed;
   }
   const BrowserAddress address = BrowserAddressOf(target);
   if (char* hash = std::strchr(target, '#')) *hash = '\0';
@@ -112,7 +112,7 @@ std::int32_t LaunchBrowser(char* target, bool messages) {
   const auto browser = ChosenBrowser();
   if (!browser) {
     if (messages) SystemError(0, 0, "Couldn't find your default HTML browser");
-    return 0;
+    return Outcome::Failed;
   }
   int error = 0;
   {
@@ -121,10 +121,10 @@ std::int32_t LaunchBrowser(char* target, bool messages) {
   }
   if (error == 0) {
     if (messages) BriefMessage("Launching HTML browser ... please be patient");
-    return -1;
+    return Outcome::Done;
   }
   if (messages) ReportError(0, 0, 0, "Couldn't launch HTML browser (ec=%l)", error);
-  return 0;
+  return Outcome::Failed;
 }
 
 }  // namespace velto

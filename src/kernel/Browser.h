@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 // The setting HtmlBrowser: "Lookup" (the default: the desktop's opener found
@@ -14,12 +16,12 @@ extern char HtmlBrowser[256];
 // as a file:// address, or an "http://" / "https://" address as it stands.
 // The anchor is cut off `target`. The browser is started with the address as
 // its one argument, never through a shell. Refused while the calling thread
-// is not at normal priority. -1 when a browser was started.
-std::int32_t LaunchBrowser(char* target, bool messages);
+// is not at normal priority. Done when a browser was started.
+Outcome LaunchBrowser(char* target, bool messages);
 
 // The desktop's opener (xdg-open found on PATH) as a program path in `out`
-// (256 bytes); -1 when found, else 0.
-std::int32_t DefaultBrowser(char* out);
+// (256 bytes); Failed when there is none.
+Outcome DefaultBrowser(char* out);
 
 // The address LaunchBrowser opens for `target` (anchor not yet cut off), and
 // the folder the browser starts in (empty for web addresses).

@@ -8,9 +8,9 @@
 
 namespace velto {
 
-std::int32_t PasteText(char* out, std::int32_t maximum, bool stopAtControl) {
+Outcome PasteText(char* out, std::int32_t maximum, bool stopAtControl) {
   const auto text = platform::HostClipboardText();
-  if (!text) return 0;
+  if (!text) return Outcome::Failed;
   const std::string program = platform::Utf8ToCp1252(*text);
   const std::size_t limit = static_cast<std::size_t>(std::max<std::int32_t>(maximum, 0));
   std::size_t length = 0;
@@ -20,11 +20,11 @@ std::int32_t PasteText(char* out, std::int32_t maximum, bool stopAtControl) {
     out[length++] = static_cast<char>(c);
   }
   out[length] = '\0';
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t CopyText(const char* text) {
-  return platform::SetHostClipboardText(platform::Cp1252ToUtf8(text)) ? -1 : 0;
+Outcome CopyText(const char* text) {
+  return OutcomeOf(platform::SetHostClipboardText(platform::Cp1252ToUtf8(text)));
 }
 
 }  // namespace velto

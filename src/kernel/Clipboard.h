@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 // The system clipboard's text. Texts are Windows-1252 inside the program and
@@ -8,10 +10,10 @@ namespace velto {
 
 // Copies the clipboard's text into `out` (at most `maximum` characters and the
 // terminator), up to its end or, with `stopAtControl`, up to the first
-// character below 32. -1 when there was text; 0 leaves `out` untouched.
-std::int32_t PasteText(char* out, std::int32_t maximum, bool stopAtControl);
+// character below 32. Done when there was text; Failed leaves `out` untouched.
+Outcome PasteText(char* out, std::int32_t maximum, bool stopAtControl);
 
-// -1 when the clipboard took the text.
-std::int32_t CopyText(const char* text);
+// Done when the clipboard took the text.
+Outcome CopyText(const char* text);
 
 }  // namespace velto

@@ -33,11 +33,11 @@ std::uint8_t* BufferAt(std::uint8_t* block, int index) { return block + std::uin
 
 }  // namespace
 
-int InitFileBuffers() {
+Outcome InitFileBuffers() {
   static_assert(kFileBufferBlockSize == kFileBufferSize * kFileBufferCount);
-  if (CurrentBlock() != nullptr) return -1;
-  if (AllocFileBufferBlock() == 0) return 0;
-  return CurrentBlock() != nullptr ? -1 : 0;
+  if (CurrentBlock() != nullptr) return Outcome::Done;
+  if (!Succeeded(AllocFileBufferBlock())) return Outcome::Failed;
+  return OutcomeOf(CurrentBlock() != nullptr);
 }
 
 void ReleaseFileBuffers() {
@@ -57,15 +57,15 @@ std::uint8_t* TakeFileBuffer() {
   return nullptr;
 }
 
-int GiveBackFileBuffer(const std::uint8_t* buffer) {
+Outcome GiveBackFileBuffer(const std::uint8_t* buffer) {
   std::uint8_t* const block = CurrentBlock();
   for (int i = 0; block != nullptr && i < kFileBufferCount; ++i) {
     if (buffer == BufferAt(block, i)) {
       buffers.busy[i] = false;
-      return -1;
+      return Outcome::Done;
     }
   }
-  return 0;
+  return Outcome::Failed;
 }
 
 }  // namespace velto

@@ -4,20 +4,22 @@
 // operation allocates; at most two buffered files are open at a time.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 inline constexpr std::uint32_t kFileBufferSize = 32768;
 inline constexpr int kFileBufferCount = 2;
 
-// Takes the 64 KB block and marks both buffers free; -1, or 0 when the block
+// Takes the 64 KB block and marks both buffers free; Failed when the block
 // is not available. Calling it again while the buffers exist changes nothing.
-int InitFileBuffers();
+Outcome InitFileBuffers();
 // Gives the block back at shut-down.
 void ReleaseFileBuffers();
 
 // The first free buffer, marked taken; null when none is free.
 std::uint8_t* TakeFileBuffer();
-// Marks a taken buffer free; 0 when the address is not one of the two.
-int GiveBackFileBuffer(const std::uint8_t* buffer);
+// Marks a taken buffer free; Failed when the address is not one of the two.
+Outcome GiveBackFileBuffer(const std::uint8_t* buffer);
 
 }  // namespace velto

@@ -48,40 +48,40 @@ FileObject::~FileObject() {
 
 // ---- State ----
 
-int FileObject::SetType(FileTypeCode type) {
+Outcome FileObject::SetType(FileTypeCode type) {
   if (open_) {
     ReportError(0, kKernel, kTypeChangedWhileOpen);
-    return 0;
+    return Outcome::Failed;
   }
   type_ = type;
-  return -1;
+  return Outcome::Done;
 }
 
 FileTypeCode FileObject::TypeFromName() const { return FileTypeOfPath(path_); }
 
-int FileObject::UseBuffer(std::int32_t on) {
+Outcome FileObject::UseBuffer(std::int32_t on) {
   if (open_) {
     ReportError(0, kKernel, kBufferRefused);
-    return 0;
+    return Outcome::Failed;
   }
-  if (image_ != nullptr) return -1;
+  if (image_ != nullptr) return Outcome::Done;
   if (on != 0) {
     if (buffer_ == nullptr) buffer_ = TakeFileBuffer();
     if (buffer_ == nullptr) {
       ReportError(0, kKernel, kBufferRefused);
-      return 0;
+      return Outcome::Failed;
     }
     bufferCapacity_ = kBufferCapacity;
     EmptyBuffer(0);
-    return -1;
+    return Outcome::Done;
   }
-  if (buffer_ == nullptr) return -1;
-  if (GiveBackFileBuffer(buffer_) == 0) {
+  if (buffer_ == nullptr) return Outcome::Done;
+  if (!Succeeded(GiveBackFileBuffer(buffer_))) {
     ReportError(0, kKernel, kBufferRefused);
-    return 0;
+    return Outcome::Failed;
   }
   buffer_ = nullptr;
-  return -1;
+  return Outcome::Done;
 }
 
 void FileObject::ReleaseBuffer() {
@@ -97,92 +97,92 @@ void FileObject::EmptyBuffer(std::int64_t start) {
   dirty_ = false;
 }
 
-int FileObject::UseMemoryImage(void* address, std::uint32_t size, std::uint32_t capacity) {
-  if (open_) return 0;
+Outcome FileObject::UseMemoryImage(void* address, std::uint32_t size, std::uint32_t capacity) {
+  if (open_) return Outcome::Failed;
   ReleaseBuffer();
   image_ = static_cast<std::uint8_t*>(address);
   imageSize_ = size;
   imageCapacity_ = std::max(capacity, size);
   imagePos_ = 0;
-  return -1;
+  return Outcome::Done;
 }
 
 // ---- Opening and closing ----
 
-int FileObject::Create(int overwrite) {
+Outcome FileObject::Create(int overwrite) {
   if (type_ == 0) {
     Message("Unknown file-type for %s", ShownFileName(path_).text);
-    return 0;
+    return Outcome::Failed;
   }
   return CreateFile(overwrite);
 }
 
-int FileObject::CreateFile(int overwrite) {
-  if (open_) return 0;
+Outcome FileObject::CreateFile(int overwrite) {
+  if (open_) return Outcome::Failed;
   if (image_ != nullptr) {
     imageSize_ = 0;
     imagePos_ = 0;
     knownSize_ = 0;
-    return -1;
+    return Outcome::Done;
   }
   char finalPath[256];
   PathOfType(path_, type_, finalPath);
   if (FileExists(finalPath) != 0 && FoundFile.folder == 0) {
     // Refusal (with the raw layer's own message) or the question come first;
     // the old file is not touched by either.
-    if (overwrite == 0) return OsCreateFile(path_, type_, handle_, 0, messages_) != 0 ? Opened(0) : 0;
-    if (overwrite == '?' && !UserAllowsOverwrite(finalPath)) return 0;
+    if (overwrite == 0) return Succeeded(OsCreateFile(path_, type_, handle_, 0, messages_)) ? Opened(0) : Outcome::Failed;
+    if (overwrite == '?' && !UserAllowsOverwrite(finalPath)) return Outcome::Failed;
   }
   // Never written in place: when the new file cannot be made beside the old
   // one, the save fails and the old file stays as it was.
-  return OsBeginReplacement(path_, type_, replacement_, handle_, messages_) != 0 ? Opened(0) : 0;
+  return Succeeded(OsBeginReplacement(path_, type_, replacement_, handle_, messages_)) ? Opened(0) : Outcome::Failed;
 }
 
-int FileObject::Opened(std::uint32_t knownSize) {
+Outcome FileObject::Opened(std::uint32_t knownSize) {
   knownSize_ = knownSize;
   EmptyBuffer(0);
   writeFailed_ = false;
   open_ = true;
-  return -1;
+  return Outcome::Done;
 }
 
-int FileObject::Open() {
-  if (open_) return -1;
+Outcome FileObject::Open() {
+  if (open_) return Outcome::Done;
   if (image_ != nullptr) {
     imagePos_ = 0;
     return Opened(imageSize_);
   }
-  if (FileExists(path_) == 0) return 0;
+  if (FileExists(path_) == 0) return Outcome::Failed;
   const std::uint32_t size = FoundFile.sizeHigh != 0 ? 0xFFFFFFFFu : FoundFile.sizeLow;
-  if (OsOpenFile(path_, handle_, messages_) == 0) return 0;
+  if (!Succeeded(OsOpenFile(path_, handle_, messages_))) return Outcome::Failed;
   replacement_ = {};
   return Opened(size);
 }
 
-int FileObject::Close() {
+Outcome FileObject::Close() {
   if (!open_) {
     ReleaseBuffer();
-    return -1;
+    return Outcome::Done;
   }
   open_ = false;
   if (image_ != nullptr) {
     imageSize_ = 0;
     imageCapacity_ = 0;
     imagePos_ = 0;
-    return -1;
+    return Outcome::Done;
   }
   bool ok = FlushBuffer() != 0;
   // A replacement must be on the disk before it takes the old file's place.
-  if (Replacing()) ok = ok && OsSyncFile(handle_) != 0;
-  ok = OsCloseFile(handle_, false) != 0 && ok;
+  if (Replacing()) ok = ok && Succeeded(OsSyncFile(handle_));
+  ok = Succeeded(OsCloseFile(handle_, false)) && ok;
   handle_ = kNoFileHandle;
   ReleaseBuffer();
-  if (Replacing()) ok = FinishReplacement(ok && !writeFailed_) != 0;
+  if (Replacing()) ok = Succeeded(FinishReplacement(ok && !writeFailed_));
   if (!ok && messages_) Message("Couldn't close %s", ShownFileName(path_).text);
-  return ok ? -1 : 0;
+  return OutcomeOf(ok);
 }
 
-int FileObject::Abandon() {
+Outcome FileObject::Abandon() {
   if (!open_ || image_ != nullptr) return Close();
   writeFailed_ = true;
   dirty_ = false;
@@ -191,13 +191,13 @@ int FileObject::Abandon() {
   handle_ = kNoFileHandle;
   ReleaseBuffer();
   if (Replacing()) FinishReplacement(false);
-  return -1;
+  return Outcome::Done;
 }
 
 // Puts the fully written temporary file in place of the final one, or
 // removes it when the writing failed; the old file stays whole either way
 // until the rename replaces it at once.
-int FileObject::FinishReplacement(bool written) {
+Outcome FileObject::FinishReplacement(bool written) {
   int error = 0;
   if (written) {
     written = platform::HostFinishReplacement(replacement_, error);
@@ -205,7 +205,7 @@ int FileObject::FinishReplacement(bool written) {
     platform::HostAbandonReplacement(replacement_);
   }
   replacement_ = {};
-  return written ? -1 : 0;
+  return OutcomeOf(written);
 }
 
 int FileObject::Exists() const {
@@ -247,7 +247,7 @@ int FileObject::AtEnd() const {
 // ---- Reading ----
 
 int FileObject::Read(std::uint32_t n, void* destination) {
-  if (!open_ && Open() == 0) return 0;
+  if (!open_ && !Succeeded(Open())) return 0;
   if (image_ != nullptr) return ReadFromImage(n, destination);
   if (buffer_ != nullptr) return ReadBuffered(n, destination);
   return ReadUnbuffered(n, destination);

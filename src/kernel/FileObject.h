@@ -5,8 +5,9 @@
 // buffers (FileBuffers.h) and a position.
 //
 // A FileObject lives on the stack of the function that uses it; it starts
-// closed and is closed again before it goes. Results follow the program's
-// rule: -1 success, 0 failure (positions and sizes are returned as numbers).
+// closed and is closed again before it goes. Opening, closing, the whole-file save and
+// the state changes answer with an Outcome; the reads and writes keep the
+// program's -1 success, 0 failure (positions and sizes are returned as numbers).
 //
 // Files created with Create are written under a temporary name beside the
 // final one and put in its place only by a successful Close, so a save that
@@ -18,6 +19,7 @@
 #include "kernel/FileTypes.h"
 #include "kernel/FourCC.h"
 #include "kernel/OsFiles.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -54,12 +56,12 @@ class FileObject {
   void DriveOf(char* destination) const;
   // Whole-file operations on this object's path (WholeFile.h).
   std::int32_t Load(void* start, void* end, std::int32_t messages) const;
-  int Save(FileTypeCode type, const void* start, const void* end, int overwrite,
+  Outcome Save(FileTypeCode type, const void* start, const void* end, int overwrite,
            std::int32_t messages);
 
   // ---- State ----
   // Refused while open (KRNL 727).
-  int SetType(FileTypeCode type);
+  Outcome SetType(FileTypeCode type);
   FileTypeCode Type() const { return type_; }
   FileTypeCode TypeFromName() const;
   void SetMessages(std::int32_t on) { messages_ = on != 0; }
@@ -67,23 +69,23 @@ class FileObject {
   ByteOrder GetByteOrder() const { return byteOrder_; }
   // Takes (on) or gives back (off) one of the two shared buffers; only while
   // closed (KRNL 739, also when no buffer is free).
-  int UseBuffer(std::int32_t on);
+  Outcome UseBuffer(std::int32_t on);
   bool HasBuffer() const { return buffer_ != nullptr; }
   // Makes the object read and write [address, address + capacity) holding
   // `size` bytes of data; refused while open.
-  int UseMemoryImage(void* address, std::uint32_t size, std::uint32_t capacity);
+  Outcome UseMemoryImage(void* address, std::uint32_t size, std::uint32_t capacity);
   // The data size of a memory image (the highest position written).
   std::uint32_t ImageSize() const { return imageSize_; }
 
   // ---- Opening and closing ----
   // Creates the file for writing. `overwrite`: 0 refuses an existing file,
   // '?' asks, anything else (callers pass -1) overwrites.
-  int Create(int overwrite);
-  int Open();
-  int Close();
+  Outcome Create(int overwrite);
+  Outcome Open();
+  Outcome Close();
   // Closes without keeping what was written: a file being created is
   // dropped and the previous file stays as it was.
-  int Abandon();
+  Outcome Abandon();
   bool IsOpen() const { return open_; }
   int Exists() const;
   int IsFolder() const;
@@ -179,10 +181,10 @@ class FileObject {
   void EmptyBuffer(std::int64_t start);
   int StepBack();
   void ReleaseBuffer();
-  int Opened(std::uint32_t knownSize);
+  Outcome Opened(std::uint32_t knownSize);
   // Create for any type code (0 keeps the path's extension).
-  int CreateFile(int overwrite);
-  int FinishReplacement(bool written);
+  Outcome CreateFile(int overwrite);
+  Outcome FinishReplacement(bool written);
 
   char path_[256] = {};
   FileTypeCode type_ = 0;

@@ -15,7 +15,7 @@ int FileObject::ReadFormHeader(FourCC group, FourCC form, std::uint32_t* size) {
 }
 
 int FileObject::FindChunk(FourCC code, std::uint32_t* size) {
-  if (!open_ && Open() == 0) return 0;
+  if (!open_ && !Succeeded(Open())) return 0;
   if (Seek(12) == 0) return 0;
   for (;;) {
     FourCC chunk = 0;

@@ -40,13 +40,13 @@ std::int32_t FileObject::Load(void* start, void* end, std::int32_t messages) con
   return LoadFile(path_, start, end, messages);
 }
 
-int FileObject::Save(FileTypeCode type, const void* start, const void* end, int overwrite,
+Outcome FileObject::Save(FileTypeCode type, const void* start, const void* end, int overwrite,
                      std::int32_t messages) {
-  if (open_ || image_ != nullptr) return 0;
+  if (open_ || image_ != nullptr) return Outcome::Failed;
   type_ = type;
   messages_ = messages != 0;
   ReleaseBuffer();
-  if (CreateFile(overwrite) == 0) return 0;
+  if (!Succeeded(CreateFile(overwrite))) return Outcome::Failed;
   const auto bytes = std::uint32_t(static_cast<const std::uint8_t*>(end) -
                                    static_cast<const std::uint8_t*>(start));
   if (Write(bytes, start) == 0) {
@@ -56,7 +56,7 @@ int FileObject::Save(FileTypeCode type, const void* start, const void* end, int 
       Message("Save error for %s", name);
     }
     Abandon();
-    return 0;
+    return Outcome::Failed;
   }
   return Close();
 }

@@ -98,7 +98,7 @@ int FileObject::ReadSettingLine(char* name, char* value) {
 
 int FileObject::FindSetting(const char* name, char* value) {
   value[0] = '\0';
-  if (!open_ && Open() == 0) return 0;
+  if (!open_ && !Succeeded(Open())) return 0;
   if (Seek(0) == 0) return 0;
   char line[kSettingTextLength + 1];
   while (ReadLine(line, kSettingTextLength) != 0) {

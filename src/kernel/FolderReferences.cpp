@@ -73,11 +73,11 @@ bool HoldHostPath(const std::string& hostPath, char* destination, const char** r
   return false;
 }
 
-std::int32_t ReadDesktopFolder(char* destination) {
+Outcome ReadDesktopFolder(char* destination) {
   // The host folder's name is kept as it is: changing the case of its words
   // would name a different folder on a case-sensitive file system.
   HostToProgramPath(platform::DesktopFolder().c_str(), destination);
-  return destination[0] != '\0' ? -1 : 0;
+  return OutcomeOf(destination[0] != '\0');
 }
 
 std::int32_t InitFolderReferences() {

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 // Where the program runs from and what it was asked to open, each a text of
@@ -29,8 +31,8 @@ const char* CommandLineProjectRefusal();
 // cannot be held exactly: the program would reach another file by it.
 bool HoldHostPath(const std::string& hostPath, char* destination, const char** refusal);
 
-// -1 when the user's desktop folder was found.
-std::int32_t ReadDesktopFolder(char* destination);
+// Done when the user's desktop folder was found.
+Outcome ReadDesktopFolder(char* destination);
 
 // Fills the three references; 0 only when the program file's path cannot be
 // read ("Couldn't init folder references").

@@ -29,8 +29,8 @@ bool WriteAll(OsFileHandle handle, std::string_view bytes) {
 void AppendLineToFile(const char* path, std::string_view text) {
   while (mirrorBusy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
   OsFileHandle handle = kNoFileHandle;
-  if (OsOpenFile(path, handle, false) != 0 ||
-      OsCreateFile(path, kTextType, handle, kOverwrite, false) != 0) {
+  if (Succeeded(OsOpenFile(path, handle, false)) ||
+      Succeeded(OsCreateFile(path, kTextType, handle, kOverwrite, false))) {
     if (OsSeek(handle, 'A', OsFileSize(handle)) >= 0 && WriteAll(handle, text)) {
       WriteAll(handle, kLineEnd);
     }

@@ -50,7 +50,7 @@ bool UserAllowsOverwrite(const char* path) {
   return AnswerKey() == kYesKey;
 }
 
-std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle, int overwrite,
+Outcome OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& handle, int overwrite,
                           bool messages) {
   handle = kNoFileHandle;
   // The prefix stays: the folder it names is put in only where the path
@@ -62,7 +62,7 @@ std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& han
   if (!refused) {
     const std::string host = ToOsPath(expanded);
     if (platform::HostLookUp(host)) {
-      if (overwrite == '?' && !UserAllowsOverwrite(expanded)) return 0;  // No: no further message
+      if (overwrite == '?' && !UserAllowsOverwrite(expanded)) return Outcome::Failed;  // No: no further message
       refused = overwrite == 0;
       if (refused) error = 0;
     }
@@ -70,15 +70,15 @@ std::int32_t OsCreateFile(const char* path, FileTypeCode type, OsFileHandle& han
       const platform::HostFile file = platform::HostCreateFile(host, error);
       if (file != platform::kNoHostFile) {
         handle = HandleOf(file);
-        return -1;
+        return Outcome::Done;
       }
     }
   }
   if (messages) Message("Couldn't create %s (ec=%l)", NamePart(expanded).text, error);
-  return 0;
+  return Outcome::Failed;
 }
 
-std::int32_t OsBeginReplacement(const char* path, FileTypeCode type, platform::HostReplacement& replacement,
+Outcome OsBeginReplacement(const char* path, FileTypeCode type, platform::HostReplacement& replacement,
                                 OsFileHandle& handle, bool messages) {
   handle = kNoFileHandle;
   char named[256];
@@ -87,22 +87,22 @@ std::int32_t OsBeginReplacement(const char* path, FileTypeCode type, platform::H
   const std::string host = named[0] == '\0' ? std::string() : ToOsPath(named);
   if (!host.empty() && platform::HostBeginReplacement(host, replacement, error)) {
     handle = HandleOf(replacement.file);
-    return -1;
+    return Outcome::Done;
   }
   if (messages) Message("Couldn't create %s (ec=%l)", NamePart(named).text, error);
-  return 0;
+  return Outcome::Failed;
 }
 
-std::int32_t OsOpenFile(const char* path, OsFileHandle& handle, bool messages) {
+Outcome OsOpenFile(const char* path, OsFileHandle& handle, bool messages) {
   handle = kNoFileHandle;
   int error = 0;
   const platform::HostFile file = platform::HostOpenFile(ToOsPath(path), error);
   if (file == platform::kNoHostFile) {
     if (messages) Message("Couldn't open %s", NamePart(path).text);
-    return 0;
+    return Outcome::Failed;
   }
   handle = HandleOf(file);
-  return -1;
+  return Outcome::Done;
 }
 
 std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer) {
@@ -139,18 +139,18 @@ std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* da
                        });
 }
 
-std::int32_t OsCloseFile(OsFileHandle handle, bool messages) {
+Outcome OsCloseFile(OsFileHandle handle, bool messages) {
   const platform::HostFile file = FileOf(handle);
   int error = 0;
-  if (file != platform::kNoHostFile && platform::HostCloseFile(file, error)) return -1;
+  if (file != platform::kNoHostFile && platform::HostCloseFile(file, error)) return Outcome::Done;
   if (messages) Message("Couldn't close file");
-  return 0;
+  return Outcome::Failed;
 }
 
-std::int32_t OsSyncFile(OsFileHandle handle) {
+Outcome OsSyncFile(OsFileHandle handle) {
   const platform::HostFile file = FileOf(handle);
   int error = 0;
-  return file != platform::kNoHostFile && platform::HostSyncFile(file, error) ? -1 : 0;
+  return OutcomeOf(file != platform::kNoHostFile && platform::HostSyncFile(file, error));
 }
 
 std::int32_t OsSeek(OsFileHandle handle, char mode, std::int32_t distance) {
@@ -174,18 +174,18 @@ std::int32_t OsFileSize(OsFileHandle handle) {
   return file == platform::kNoHostFile ? -1 : Fits(platform::HostFileSize(file));
 }
 
-std::int32_t RenameFile(const char* oldPath, const char* newPath, bool messages) {
+Outcome RenameFile(const char* oldPath, const char* newPath, bool messages) {
   int error = 0;
-  if (platform::HostRename(ToOsPath(oldPath), ToOsPath(newPath), error)) return -1;
+  if (platform::HostRename(ToOsPath(oldPath), ToOsPath(newPath), error)) return Outcome::Done;
   if (messages) Message("Couldn't rename %s", NamePart(oldPath).text);
-  return 0;
+  return Outcome::Failed;
 }
 
-std::int32_t KeepCopyOfFile(const char* path, const char* copyPath, bool messages) {
+Outcome KeepCopyOfFile(const char* path, const char* copyPath, bool messages) {
   int error = 0;
-  if (platform::HostKeepCopy(ToOsPath(path), ToOsPath(copyPath), error)) return -1;
+  if (platform::HostKeepCopy(ToOsPath(path), ToOsPath(copyPath), error)) return Outcome::Done;
   if (messages) Message("Couldn't copy %s (ec=%l)", NamePart(path).text, std::int32_t{error});
-  return 0;
+  return Outcome::Failed;
 }
 
 void RemoveKilledSaves(const char* folder) {
@@ -193,14 +193,14 @@ void RemoveKilledSaves(const char* folder) {
   if (!host.empty()) platform::HostRemoveDeadReplacements(host);
 }
 
-std::int32_t RemoveFile(const char* path, bool messages) {
+Outcome RemoveFile(const char* path, bool messages) {
   int error = 0;
-  if (platform::HostRemove(ToOsPath(path), error)) return -1;
+  if (platform::HostRemove(ToOsPath(path), error)) return Outcome::Done;
   if (messages) Message("Couldn't delete %s", NamePart(path).text);
-  return 0;
+  return Outcome::Failed;
 }
 
-std::int32_t CreateFolder(const char* path, bool messages) {
+Outcome CreateFolder(const char* path, bool messages) {
   char expanded[256];
   PathOfType(path, 0, expanded);
   std::size_t length = std::strlen(expanded);
@@ -223,9 +223,9 @@ std::int32_t CreateFolder(const char* path, bool messages) {
     created = false;
     break;
   }
-  if (created) return -1;
+  if (created) return Outcome::Done;
   if (messages) Message("Couldn't create folder %s", path);
-  return 0;
+  return Outcome::Failed;
 }
 
 }  // namespace velto

@@ -14,9 +14,9 @@ std::unique_ptr<std::uint8_t[]>& Block() {
 
 }  // namespace
 
-std::int32_t AllocFileBufferBlock() {
+Outcome AllocFileBufferBlock() {
   if (!Block()) Block() = std::make_unique<std::uint8_t[]>(kFileBufferBlockSize);
-  return Block() ? -1 : 0;
+  return OutcomeOf(Block() != nullptr);
 }
 
 void FreeFileBufferBlock() { Block().reset(); }

@@ -2,13 +2,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 // The 64 KB block behind the two shared file buffers.
 inline constexpr std::size_t kFileBufferBlockSize = 65536;
 
-// -1 when the block is ready (taking it again while it exists changes nothing).
-std::int32_t AllocFileBufferBlock();
+// Done when the block is ready (taking it again while it exists changes nothing).
+Outcome AllocFileBufferBlock();
 // Gives the block back (shut-down).
 void FreeFileBufferBlock();
 // The block, or null while it is not taken.

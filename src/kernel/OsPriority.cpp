@@ -19,9 +19,9 @@ constexpr const char* kHighPriorityAdvice =
 
 }  // namespace
 
-std::int32_t SetRealTimePriority(bool on) {
+Outcome SetRealTimePriority(bool on) {
   int error = 0;
-  if (platform::SetEngineThreadsRealTime(on, error)) return -1;
+  if (platform::SetEngineThreadsRealTime(on, error)) return Outcome::Done;
   if (on) {
     // Without real-time rights this happens at every start: the user is told
     // once what to do about it; after that it only goes to the log.
@@ -35,7 +35,7 @@ std::int32_t SetRealTimePriority(bool on) {
   } else {
     ReportError(1, MakeCode("KRNL"), 1421, "Couldn't set normal priority");
   }
-  return 0;
+  return Outcome::Failed;
 }
 
 bool RunsAtNormalPriority() { return platform::CallingThreadHasNormalScheduling(); }

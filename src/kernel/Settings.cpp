@@ -32,14 +32,14 @@ std::int32_t Clamped(std::int32_t value, std::int32_t minimum, std::int32_t maxi
 void SettingsTable::SetFileName(const char* path) { StrCopy(path, fileName_, kMaxTextLength); }
 void SettingsTable::SetShippedFileName(const char* path) { StrCopy(path, shippedFileName_, kMaxTextLength); }
 
-std::int32_t SettingsTable::Add(const char* key, char type, void* variable, std::int32_t minimum,
+Outcome SettingsTable::Add(const char* key, char type, void* variable, std::int32_t minimum,
                                 std::int32_t maximum) {
   if (count_ >= kMaxSettingItems) {
     ReportError(1, kKernel, 417);
-    return 0;
+    return Outcome::Failed;
   }
   items_[count_++] = SettingItem{key, type, variable, minimum, maximum};
-  return -1;
+  return Outcome::Done;
 }
 
 void SettingsTable::Sort() {

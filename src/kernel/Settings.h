@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <span>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 class FileObject;
@@ -36,8 +38,8 @@ class SettingsTable {
   // exist yet (the user's first start); never written.
   void SetShippedFileName(const char* path);
 
-  // Appends an item: -1, or 0 after error KRNL 417 when the table is full.
-  std::int32_t Add(const char* key, char type, void* variable, std::int32_t minimum,
+  // Appends an item; Failed after error KRNL 417 when the table is full.
+  Outcome Add(const char* key, char type, void* variable, std::int32_t minimum,
                    std::int32_t maximum);
   // Forgets every item (the file name stays).
   void Clear() { count_ = 0; }
@@ -45,8 +47,8 @@ class SettingsTable {
   void Sort();
 
   // Reads the table's file, else the shipped one, into the variables. A
-  // missing file (or no file name) succeeds and keeps the defaults; -1 or 0.
-  std::int32_t Read();
+  // missing file (or no file name) succeeds and keeps the defaults.
+  Outcome Read();
   // After a failed Read: moves the table's own file (never the shipped one)
   // aside to "<name>.unreadable", replacing an older one, so the next Write
   // makes a new file and the bad one stays for the user to look at.
@@ -60,8 +62,8 @@ class SettingsTable {
   // Stores one value read from a file into the item whose key is `name`
   // (case-folded); unknown names are ignored.
   void Apply(const char* name, const char* value);
-  // Writes every item to the table's file, making its folder first; -1 or 0.
-  std::int32_t Write() const;
+  // Writes every item to the table's file, making its folder first.
+  Outcome Write() const;
 
   std::int32_t FindKey(const char* name) const;          // index or -1
   std::int32_t FindVariable(const void* variable) const;  // index or -1
@@ -99,16 +101,16 @@ struct SettingsRegistrars {
   std::span<const SettingsRegistrar> interface;
 };
 
-// Fills and reads both tables and chooses the skin folder; -1 or 0. A table
+// Fills and reads both tables and chooses the skin folder. A table
 // whose file fails keeps its defaults; the other is read all the same.
-std::int32_t LoadSettings(const SettingsRegistrars& registrars);
+Outcome LoadSettings(const SettingsRegistrars& registrars);
 // After a failed LoadSettings the user chose to go on with: the unreadable
 // files of the user's are put aside under names the message shows. True
 // when the settings may be written at shut-down (nothing bad in the way).
 bool PutAsideUnreadableSettings();
 // Writes both tables (program settings first). Start-up calls it at shut-down
 // only when LoadSettings succeeded, so a failed read never overwrites a file.
-std::int32_t SaveSettings();
+Outcome SaveSettings();
 
 // The options dialog for the listed variables (up to 32 fields): the fields
 // it would show, in order, and the dialog itself once the interface library

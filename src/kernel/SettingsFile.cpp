@@ -25,28 +25,28 @@ void SettingsTable::ReadFrom(FileObject& file) {
   while (file.ReadSettingLine(name, value) != 0) Apply(name, value);
 }
 
-std::int32_t SettingsTable::Read() {
+Outcome SettingsTable::Read() {
   ownFileUnreadable_ = false;
-  if (fileName_[0] == '\0') return -1;
+  if (fileName_[0] == '\0') return Outcome::Done;
   FileObject file;
   file.SetName(fileName_);
   if (file.Exists() == 0 && shippedFileName_[0] != '\0') file.SetName(shippedFileName_);
-  if (file.Exists() == 0) return -1;  // no file yet: the defaults stay
+  if (file.Exists() == 0) return Outcome::Done;  // no file yet: the defaults stay
   const bool ownFile = StrEqual(file.Name(), fileName_, -1) != 0;
-  if (file.UseBuffer(-1) == 0) return 0;
-  if (file.Open() == 0) {
+  if (!Succeeded(file.UseBuffer(-1))) return Outcome::Failed;
+  if (!Succeeded(file.Open())) {
     ownFileUnreadable_ = ownFile;
-    return 0;
+    return Outcome::Failed;
   }
   if (file.Size() > kLargestSettingsFile || file.Size() < 0) {
     Message("%s is too big ...", ShownFileName(file.Name()).text);
     file.Close();
     ownFileUnreadable_ = ownFile;
-    return 0;
+    return Outcome::Failed;
   }
   ReadFrom(file);
   file.Close();
-  return -1;
+  return Outcome::Done;
 }
 
 bool SettingsTable::PutAsideUnreadableFile(char* aside) {
@@ -55,27 +55,27 @@ bool SettingsTable::PutAsideUnreadableFile(char* aside) {
   const std::string asideName = std::string(fileName_) + ".unreadable";
   if (asideName.size() > kMaxTextLength) return false;
   if (FileExists(asideName.c_str()) != 0) RemoveFile(asideName.c_str(), false);
-  if (RenameFile(fileName_, asideName.c_str(), false) == 0) return false;
+  if (!Succeeded(RenameFile(fileName_, asideName.c_str(), false))) return false;
   ownFileUnreadable_ = false;
   StrCopy(asideName.c_str(), aside, kMaxTextLength);
   return true;
 }
 
-std::int32_t SettingsTable::Write() const {
-  if (fileName_[0] == '\0') return -1;
+Outcome SettingsTable::Write() const {
+  if (fileName_[0] == '\0') return Outcome::Done;
   char folder[kTextBufferSize];
   FolderOf(fileName_, folder);
   if (folder[0] != '\0') CreateFolder(folder, false);  // a later Create reports a failure
   FileObject file;
   file.SetName(fileName_);
-  if (file.SetType(kSettingsType) == 0 || file.UseBuffer(-1) == 0 || file.Create(-1) == 0) {
-    return 0;
+  if (!Succeeded(file.SetType(kSettingsType)) || !Succeeded(file.UseBuffer(-1)) || !Succeeded(file.Create(-1))) {
+    return Outcome::Failed;
   }
-  std::int32_t result = -1;
-  for (int i = 0; i < count_ && result != 0; ++i) {
-    if (file.WriteSetting(items_[i].key, items_[i].type, items_[i].variable) == 0) result = 0;
+  Outcome result = Outcome::Done;
+  for (int i = 0; i < count_ && Succeeded(result); ++i) {
+    if (file.WriteSetting(items_[i].key, items_[i].type, items_[i].variable) == 0) result = Outcome::Failed;
   }
-  if (file.Close() == 0) result = 0;
+  if (!Succeeded(file.Close())) result = Outcome::Failed;
   return result;
 }
 

@@ -56,7 +56,7 @@ bool ChooseSkinFolder() {
 
 }  // namespace
 
-std::int32_t LoadSettings(const SettingsRegistrars& registrars) {
+Outcome LoadSettings(const SettingsRegistrars& registrars) {
   char userFile[kTextBufferSize];
   char shippedFile[kTextBufferSize];
   Format("@UF\\%s.Set", userFile, kProductName);
@@ -64,7 +64,7 @@ std::int32_t LoadSettings(const SettingsRegistrars& registrars) {
   Register(ProgramSettings(), userFile, shippedFile, registrars.program);
   // A program file that fails leaves its defaults; the skin and the interface
   // settings are still read, so the program can start on them.
-  const std::int32_t program = ProgramSettings().Read();
+  const Outcome program = ProgramSettings().Read();
 
   if (!SkinFolderExists() && ChooseSkinFolder()) SkinChoiceRequested = -1;
 
@@ -72,8 +72,8 @@ std::int32_t LoadSettings(const SettingsRegistrars& registrars) {
   const std::string skin = ChosenSkinFolder();
   UserFilePathOf(skin.empty() ? "Interface.Set" : (skin + "\\Interface.Set").c_str(), userFile);
   Register(InterfaceSettings(), userFile, "@GF\\Interface.Set", registrars.interface);
-  const std::int32_t interface = InterfaceSettings().Read();
-  return program != 0 && interface != 0 ? -1 : 0;
+  const Outcome interface = InterfaceSettings().Read();
+  return OutcomeOf(Succeeded(program) && Succeeded(interface));
 }
 
 namespace {
@@ -102,10 +102,10 @@ bool PutAsideUnreadableSettings() {
   return writable;
 }
 
-std::int32_t SaveSettings() {
-  const std::int32_t program = ProgramSettings().Write();
-  const std::int32_t interface = InterfaceSettings().Write();
-  return program != 0 && interface != 0 ? -1 : 0;
+Outcome SaveSettings() {
+  const Outcome program = ProgramSettings().Write();
+  const Outcome interface = InterfaceSettings().Write();
+  return OutcomeOf(Succeeded(program) && Succeeded(interface));
 }
 
 }  // namespace velto

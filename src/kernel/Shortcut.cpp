@@ -77,22 +77,22 @@ std::string DesktopEntryText(const std::string& name, const std::string& hostPat
          "Categories=AudioVideo;Audio;Midi;Sequencer;\n";
 }
 
-std::int32_t CreateShortcut(const char* programPath, FourCC place) {
-  if (programPath == nullptr || programPath[0] == '\0') return 0;
+Outcome CreateShortcut(const char* programPath, FourCC place) {
+  if (programPath == nullptr || programPath[0] == '\0') return Outcome::Failed;
   char name[256] = {};
   NameOf(programPath, name, kMaxNameLength, 0);
   CapitalizeWords(name);
-  if (name[0] == '\0') return 0;
+  if (name[0] == '\0') return Outcome::Failed;
   const std::string folder =
       place == kShortcutDesktop ? platform::DesktopFolder() : platform::UserApplicationsFolder();
-  if (folder.empty()) return 0;
+  if (folder.empty()) return Outcome::Failed;
   char utf8Name[1024] = {};
   Cp1252ToUtf8(name, utf8Name, sizeof utf8Name);
   const std::string link = folder + (folder.back() == '/' ? "" : "/") + utf8Name + ".desktop";
-  if (link.size() > kMaxHostPath) return 0;
+  if (link.size() > kMaxHostPath) return Outcome::Failed;
   const std::string text = DesktopEntryText(utf8Name, ToOsPath(programPath));
-  if (text.empty()) return 0;
-  return WriteWholeFile(link, text) ? -1 : 0;
+  if (text.empty()) return Outcome::Failed;
+  return OutcomeOf(WriteWholeFile(link, text));
 }
 
 }  // namespace velto

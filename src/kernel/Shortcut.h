@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/FourCC.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -22,7 +23,7 @@ std::string DesktopEntryText(const std::string& name, const std::string& hostPat
 // Writes "<Name>.desktop" (the program file's name without extension, its
 // words capitalised) for the program path (program notation) into the
 // desktop folder (DTOP) or the user's applications folder (any other code):
-// -1 when written, else 0. A shortcut already there is replaced whole.
-std::int32_t CreateShortcut(const char* programPath, FourCC place);
+// Done when written. A shortcut already there is replaced whole.
+Outcome CreateShortcut(const char* programPath, FourCC place);
 
 }  // namespace velto

@@ -74,7 +74,7 @@ bool Ask(const char* question, const Args&... args) {
 
 constexpr const char* kProductName = "Velto";
 
-std::int32_t LoadAllSettings() {
+Outcome LoadAllSettings() {
   std::vector<SettingsRegistrar> program = {RegisterPlatformSettings, RegisterKernelSettings};
   program.insert(program.end(), seams.programSettings.begin(), seams.programSettings.end());
   std::vector<SettingsRegistrar> interface = {RegisterLayoutSettings};
@@ -207,8 +207,8 @@ Outcome StartUp() {
   RecordStackBase();
   SetPlatformIds();
   if (InitFolderReferences() == 0) return Failed("the program's folders");
-  if (InitFileBuffers() == 0 && !Ask("Couldn't init file-buffers. Continue ?")) return Failed("file buffers");
-  SettingsLoaded = LoadAllSettings();
+  if (!Succeeded(InitFileBuffers()) && !Ask("Couldn't init file-buffers. Continue ?")) return Failed("file buffers");
+  SettingsLoaded = Succeeded(LoadAllSettings()) ? -1 : 0;
   if (SettingsLoaded == 0) {
     if (!Ask("Couldn't load settings. Continue ?")) return Failed("settings");
     // With the bad file aside, the settings of this run are saved anew.

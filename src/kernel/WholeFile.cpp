@@ -35,7 +35,7 @@ std::int32_t LoadFile(const char* path, void* start, void* end, std::int32_t mes
   FileObject file;
   file.SetName(path);
   file.SetMessages(messages);
-  if (file.Open() == 0) return -1;
+  if (!Succeeded(file.Open())) return -1;
   const int read = file.Read(std::uint32_t(size), start);
   file.Close();
   if (read == 0) {
@@ -60,7 +60,7 @@ std::int32_t LoadFileToHandle(const char* path, Handle* handle, std::int32_t mes
   return std::int32_t(size);
 }
 
-int SaveFile(const char* path, FileTypeCode type, const void* start, const void* end,
+Outcome SaveFile(const char* path, FileTypeCode type, const void* start, const void* end,
              int overwrite, std::int32_t messages) {
   FileObject file;
   file.SetName(path);

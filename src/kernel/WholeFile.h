@@ -7,6 +7,7 @@
 
 #include "kernel/FileTypes.h"
 #include "kernel/ObjectMemory.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -18,12 +19,12 @@ std::int32_t LoadFile(const char* path, void* start, void* end, std::int32_t mes
 // file size; the size, or -1 with the handle set to null.
 std::int32_t LoadFileToHandle(const char* path, Handle* handle, std::int32_t messages);
 
-// Saves [start, end) as the whole file; -1 or 0. A non-zero `type` replaces
+// Saves [start, end) as the whole file. A non-zero `type` replaces
 // the path's extension. `overwrite`: 0 refuses an existing file, '?' asks,
 // anything else overwrites. The data goes to a new file beside the old one,
 // which replaces the old file only when everything was written ("Save error
 // for %s" otherwise), so a failed save leaves the old file whole.
-int SaveFile(const char* path, FileTypeCode type, const void* start, const void* end,
+Outcome SaveFile(const char* path, FileTypeCode type, const void* start, const void* end,
              int overwrite, std::int32_t messages);
 
 // The one folder search of the program, filtered by name and type. Mode '1'

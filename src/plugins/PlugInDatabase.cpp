@@ -227,7 +227,7 @@ std::int32_t ReadPlugInDatabase() {
   ClearPlugInDatabase();
   FileObject file;
   file.SetName(kDatabaseFile);
-  if (file.Exists() == 0 || file.UseBuffer(-1) == 0 || file.Open() == 0) return 0;
+  if (file.Exists() == 0 || !Succeeded(file.UseBuffer(-1)) || !Succeeded(file.Open())) return 0;
   if (file.Size() > kLargestDatabaseFile) {
     Message("%s is too big ...", kDatabaseFile);
     file.Close();
@@ -245,14 +245,14 @@ std::int32_t WritePlugInDatabase() {
   CreateFolder(folder, false);
   FileObject file;
   file.SetName(kDatabaseFile);
-  if (file.SetType(kSettingsType) == 0 || file.UseBuffer(-1) == 0 || file.Create(-1) == 0) return 0;
+  if (!Succeeded(file.SetType(kSettingsType)) || !Succeeded(file.UseBuffer(-1)) || !Succeeded(file.Create(-1))) return 0;
   for (const PlugInEntry& entry : TheDatabase().entries) {
     if (!WriteEntry(file, entry)) {
       file.Abandon();
       return 0;
     }
   }
-  return file.Close() != 0 ? -1 : 0;
+  return Succeeded(file.Close()) ? -1 : 0;
 }
 
 }  // namespace velto

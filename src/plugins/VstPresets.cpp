@@ -234,14 +234,14 @@ bool ReadPreset(vst::AEffect* effect, FileObject& file) {
 template <class Work>
 std::int32_t OnFile(FileObject& file, bool create, Work work) {
   if (file.IsOpen()) return work() ? -1 : 0;
-  const bool borrowed = !file.HasBuffer() && file.UseBuffer(-1) != 0;
+  const bool borrowed = !file.HasBuffer() && Succeeded(file.UseBuffer(-1));
   std::int32_t result = 0;
-  if ((create ? file.Create('?') : file.Open()) != 0) {
+  if (Succeeded(create ? file.Create('?') : file.Open())) {
     const bool ok = work();
     result = ok ? -1 : 0;
     if (create && !ok) {
       file.Abandon();
-    } else if (file.Close() == 0) {
+    } else if (!Succeeded(file.Close())) {
       result = 0;
     }
   }

@@ -124,7 +124,7 @@ std::int32_t SaveFastKeys(const char* path) {
   }
   std::array<std::uint8_t, kFastKeysFileBytes> bytes{};
   MakeFastKeysImage(bytes);
-  return SaveFile(path, type, bytes.data(), bytes.data() + bytes.size(), overwrite, -1) == -1 ? -1 : 0;
+  return Succeeded(SaveFile(path, type, bytes.data(), bytes.data() + bytes.size(), overwrite, -1)) ? -1 : 0;
 }
 
 void ResetFastKeys() {

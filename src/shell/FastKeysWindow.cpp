@@ -142,7 +142,7 @@ std::int32_t SaveFastKeysText(const char* path) {
   FileObject file;
   file.SetName(path);
   file.SetType(kTextType);
-  if (file.Create('?') == 0) return 0;
+  if (!Succeeded(file.Create('?'))) return 0;
   bool written = true;
   for (const UserFuncGroup& group : UserFuncGroups()) {
     bool any = false;
@@ -161,7 +161,7 @@ std::int32_t SaveFastKeysText(const char* path) {
     }
     if (any && file.WriteLineEnd() == 0) written = false;
   }
-  return file.Close() != 0 && written ? -1 : 0;
+  return Succeeded(file.Close()) && written ? -1 : 0;
 }
 
 std::int32_t HandleFastKeysEvent(Frame& frame) {

@@ -48,7 +48,7 @@ std::int32_t ReadLessonSampleRate() {
   char text[17] = {};
   FileObject file;
   file.SetName(kLessonRatePath);
-  if (file.Exists() == 0 || file.Open() == 0) return kDefaultLessonRate;
+  if (file.Exists() == 0 || !Succeeded(file.Open())) return kDefaultLessonRate;
   const std::int32_t size = std::clamp(file.Size(), 0, 16);
   const bool read = size > 0 && file.Read(static_cast<std::uint32_t>(size), text) != 0;
   file.Close();

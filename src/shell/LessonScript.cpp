@@ -72,12 +72,12 @@ bool ReadLessonBytes(const char* path, std::vector<std::uint8_t>& bytes) {
   FileObject file;
   file.SetName(path);
   file.SetMessages(-1);
-  if (file.Open() == 0) return false;
+  if (!Succeeded(file.Open())) return false;
   const std::int32_t size = file.Size();
   const std::int32_t wanted = std::clamp(size, 0, kLargestLessonFile);
   bytes.assign(static_cast<std::size_t>(wanted), 0);
   const bool read = wanted == 0 || file.Read(static_cast<std::uint32_t>(wanted), bytes.data()) != 0;
-  return file.Close() != 0 && read;
+  return Succeeded(file.Close()) && read;
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ bool LoadLesson(const char* path, LessonScript& script) {
 bool SaveLesson(const char* path, const LessonScript& script) {
   const std::vector<std::uint8_t> bytes = SerializeLesson(script);
   // The path names the lesson with its own extension, as the editor gives it.
-  if (SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), '?', 0) == -1) return true;
+  if (Succeeded(SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), '?', 0))) return true;
   BriefMessage("Couldn't save lesson '%s'", path);
   return false;
 }

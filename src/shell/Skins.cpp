@@ -62,7 +62,7 @@ bool ReloadSkin() {
   FreeMainTemplates();
   FreeGraphics();
   PointInterfaceSettingsAtSkin();
-  const bool settings = InterfaceSettings().Read() != 0;
+  const bool settings = Succeeded(InterfaceSettings().Read());
   const bool graphics = LoadGraphics() != 0;
   LoadMainPictures();
   LoadMainTemplates();

@@ -115,7 +115,7 @@ SplashSettings ReadSplashSettings() {
   settings.textColour = kRed;
   FileObject file;
   file.SetName(kSplashSettings);
-  if (file.Exists() == 0 || file.Open() == 0) return settings;
+  if (file.Exists() == 0 || !Succeeded(file.Open())) return settings;
   char value[256];
   const auto number = [&](const char* key, auto& field) {
     if (file.FindSetting(key, value) == 0) return;

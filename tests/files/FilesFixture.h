@@ -75,7 +75,7 @@ class FilesTest : public ModelTest {
     ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
     ::setenv("XDG_DATA_HOME", (folder_.path() / "userdata").c_str(), 1);
     std::filesystem::create_directories(folder_.path() / "Data");
-    ASSERT_NE(InitFileBuffers(), 0);
+    ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     AttachMidiPlayerTable(players_);
     ClearMidiPlayers();
     std::strcpy(players_[0].name, "Piano");

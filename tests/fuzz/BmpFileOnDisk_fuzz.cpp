@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::int32_t bits : {8, 16, 32}) {
     FileObject file;
     file.SetName(path.c_str());
-    if (file.UseBuffer(-1) == 0) __builtin_trap();  // the buffers must all have come back
+    if (!Succeeded(file.UseBuffer(-1))) __builtin_trap();  // the buffers must all have come back
     ColourWord average = 0;
     BitmapHandle bitmap = LoadBitmapFile(file, 7, &average, bits);
     if (file.IsOpen()) __builtin_trap();

@@ -96,8 +96,8 @@ Trace Run(const std::string& path, bool buffered, const std::uint8_t* script, st
   file.SetMessages(0);
   file.SetName(path.c_str());
   Trace trace;
-  if (buffered && file.UseBuffer(-1) == 0) __builtin_trap();  // both buffers must be free again
-  trace.push_back(file.Open());
+  if (buffered && !Succeeded(file.UseBuffer(-1))) __builtin_trap();  // both buffers must be free again
+  trace.push_back(Succeeded(file.Open()));
   for (std::size_t i = 0; i < steps && file.IsOpen(); ++i) Step(file, script[i], fileSize, trace);
   file.Close();
   return trace;

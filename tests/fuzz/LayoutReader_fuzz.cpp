@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Layout layout;
   FileObject file;
-  if (file.UseMemoryImage(text.data(), static_cast<std::uint32_t>(text.size()),
-                          static_cast<std::uint32_t>(text.size())) == 0 ||
-      file.Open() == 0) {
+  if (!Succeeded(file.UseMemoryImage(text.data(), static_cast<std::uint32_t>(text.size()),
+                          static_cast<std::uint32_t>(text.size()))) ||
+      !Succeeded(file.Open())) {
     return 0;
   }
   ReadLayoutText(file, layout);

@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sheet.fieldCount = 0;
   std::vector<std::uint8_t> text(data, data + size);
   FileObject file;
-  if (file.UseMemoryImage(text.data(), static_cast<std::uint32_t>(text.size()),
-                          static_cast<std::uint32_t>(text.size())) == 0 ||
-      file.Open() == 0) {
+  if (!Succeeded(file.UseMemoryImage(text.data(), static_cast<std::uint32_t>(text.size()),
+                          static_cast<std::uint32_t>(text.size()))) ||
+      !Succeeded(file.Open())) {
     return 0;
   }
   ReadSheetFields(file, sheet);

@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ClearPlugInDatabase();
   std::vector<std::uint8_t> bytes(data, data + size);
   FileObject file;
-  if (file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                          static_cast<std::uint32_t>(bytes.size())) == 0 ||
-      file.Open() == 0) {
+  if (!Succeeded(file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                          static_cast<std::uint32_t>(bytes.size()))) ||
+      !Succeeded(file.Open())) {
     return 0;
   }
   ReadPlugInEntries(file);

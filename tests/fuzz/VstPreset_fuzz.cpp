@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes(data, data + size);
     velto::FileObject file;
     file.SetByteOrder(velto::ByteOrder::Big);
-    if (file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                            static_cast<std::uint32_t>(bytes.size())) == 0 ||
-        file.Open() == 0) {
+    if (!Succeeded(file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                            static_cast<std::uint32_t>(bytes.size()))) ||
+        !Succeeded(file.Open())) {
       return 0;
     }
     velto::ReadPresetFile(&effect, file);

@@ -23,7 +23,7 @@ class FileObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
-    ASSERT_EQ(InitFileBuffers(), -1);
+    ASSERT_EQ(InitFileBuffers(), Outcome::Done);
   }
   void TearDown() override { ::unsetenv("VELTO_HOME"); }
 
@@ -44,7 +44,7 @@ class FileObjectTest : public ::testing::Test {
   void Name(FileObject& file, const char* name, bool buffered = false) const {
     file.SetName((std::string("@AF\\") + name).c_str());
     if (buffered) {
-      ASSERT_EQ(file.UseBuffer(-1), -1);
+      ASSERT_EQ(file.UseBuffer(-1), Outcome::Done);
     }
   }
 
@@ -61,24 +61,24 @@ class FileObjectMediumTest : public FileObjectTest, public ::testing::WithParamI
   void OpenOver(FileObject& file, const Bytes& bytes) {
     image_ = bytes;
     if (GetParam() == Medium::Image) {
-      ASSERT_EQ(file.UseMemoryImage(image_.data(), std::uint32_t(image_.size()), std::uint32_t(image_.size())), -1);
+      ASSERT_EQ(file.UseMemoryImage(image_.data(), std::uint32_t(image_.size()), std::uint32_t(image_.size())), Outcome::Done);
     } else {
       Put("data.bin", bytes);
       Name(file, "data.bin", GetParam() == Medium::Buffered);
     }
-    ASSERT_EQ(file.Open(), -1);
+    ASSERT_EQ(file.Open(), Outcome::Done);
   }
   // Creates `file` for writing; Written() gives what it holds after Close.
   void CreateFor(FileObject& file) {
     if (GetParam() == Medium::Image) {
       image_.assign(200000, 0);
-      ASSERT_EQ(file.UseMemoryImage(image_.data(), 0, std::uint32_t(image_.size())), -1);
-      ASSERT_EQ(file.Open(), -1);
+      ASSERT_EQ(file.UseMemoryImage(image_.data(), 0, std::uint32_t(image_.size())), Outcome::Done);
+      ASSERT_EQ(file.Open(), Outcome::Done);
       return;
     }
     Name(file, "out.bin", GetParam() == Medium::Buffered);
     file.SetType(MakeCode("BIN"));
-    ASSERT_EQ(file.Create(-1), -1);
+    ASSERT_EQ(file.Create(-1), Outcome::Done);
   }
   Bytes Written(const FileObject& file, std::uint32_t imageSize) {
     if (GetParam() == Medium::Image) return Bytes(image_.begin(), image_.begin() + imageSize);
@@ -129,7 +129,7 @@ TEST_P(FileObjectMediumTest, WritesAndPatchesAcrossBufferBoundaries) {
   ASSERT_EQ(file.Seek(4 + 2 * 20000), -1);
   ASSERT_EQ(file.WriteWord(0xBEEF), -1);
   const std::uint32_t size = file.ImageSize();
-  ASSERT_EQ(file.Close(), -1);
+  ASSERT_EQ(file.Close(), Outcome::Done);
 
   const Bytes bytes = Written(file, size);
   ASSERT_EQ(bytes.size(), 80004u);
@@ -164,9 +164,9 @@ TEST_F(FileObjectTest, FreeingTheBlockEndsTheBuffersUntilTheyAreMadeAgain) {
   FreeFileBufferBlock();
   EXPECT_EQ(TakeFileBuffer(), nullptr);
   FileObject file;
-  EXPECT_EQ(file.UseBuffer(-1), 0);
+  EXPECT_EQ(file.UseBuffer(-1), Outcome::Failed);
 
-  ASSERT_EQ(InitFileBuffers(), -1);  // a new block: both buffers free again
+  ASSERT_EQ(InitFileBuffers(), Outcome::Done);  // a new block: both buffers free again
   std::uint8_t* const first = TakeFileBuffer();
   std::uint8_t* const second = TakeFileBuffer();
   ASSERT_NE(first, nullptr);
@@ -175,20 +175,20 @@ TEST_F(FileObjectTest, FreeingTheBlockEndsTheBuffersUntilTheyAreMadeAgain) {
   EXPECT_EQ(second, FileBufferBlock() + kFileBufferSize);
   second[kFileBufferSize - 1] = 1;  // the whole buffer is inside the live block
   EXPECT_EQ(TakeFileBuffer(), nullptr);
-  EXPECT_EQ(GiveBackFileBuffer(first), -1);
-  EXPECT_EQ(GiveBackFileBuffer(second), -1);
+  EXPECT_EQ(GiveBackFileBuffer(first), Outcome::Done);
+  EXPECT_EQ(GiveBackFileBuffer(second), Outcome::Done);
 
   ReleaseFileBuffers();
   EXPECT_EQ(FileBufferBlock(), nullptr);
   EXPECT_EQ(TakeFileBuffer(), nullptr);
-  EXPECT_EQ(GiveBackFileBuffer(first), 0);
+  EXPECT_EQ(GiveBackFileBuffer(first), Outcome::Failed);
 }
 
 TEST_F(FileObjectTest, AMemoryImageRefusesAShortReadWhole) {
   Bytes image = {1, 2, 3};
   FileObject file;
-  ASSERT_EQ(file.UseMemoryImage(image.data(), 3, 3), -1);
-  ASSERT_EQ(file.Open(), -1);
+  ASSERT_EQ(file.UseMemoryImage(image.data(), 3, 3), Outcome::Done);
+  ASSERT_EQ(file.Open(), Outcome::Done);
   std::uint8_t out[8] = {};
   EXPECT_EQ(file.Read(4, out), 0);
   EXPECT_EQ(out[0], 0) << "nothing copied";
@@ -343,9 +343,9 @@ TEST_F(FileObjectTest, WritesTheCanonicalWaveHeader) {
   Name(file, "h.wav");
   file.SetType(MakeCode("WAV"));
   file.SetByteOrder(ByteOrder::Little);
-  ASSERT_EQ(file.Create(-1), -1);
+  ASSERT_EQ(file.Create(-1), Outcome::Done);
   ASSERT_EQ(file.WriteWaveHeader(44100, 2, 16, 1000), -1);
-  ASSERT_EQ(file.Close(), -1);
+  ASSERT_EQ(file.Close(), Outcome::Done);
   const Bytes expected = {'R', 'I', 'F', 'F', 0xC4, 0x0F, 0, 0,  // 4036
                           'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
                           1, 0, 2, 0, 0x44, 0xAC, 0, 0,         // PCM, 2 channels, 44100
@@ -358,9 +358,9 @@ TEST_F(FileObjectTest, WritesTheAiffHeader) {
   FileObject file;
   Name(file, "h.aif");
   file.SetType(MakeCode("AIF"));
-  ASSERT_EQ(file.Create(-1), -1);
+  ASSERT_EQ(file.Create(-1), Outcome::Done);
   ASSERT_EQ(file.WriteAiffHeader(44100, 1, 8, 10), -1);
-  ASSERT_EQ(file.Close(), -1);
+  ASSERT_EQ(file.Close(), Outcome::Done);
   const Bytes expected = {'F', 'O', 'R', 'M', 0, 0, 0, 56,  // 10 + 46
                           'A', 'I', 'F', 'F', 'C', 'O', 'M', 'M', 0, 0, 0, 18,
                           0, 1, 0, 0, 0, 10, 0, 8,  // 1 channel, 10 frames, 8 bits
@@ -371,13 +371,13 @@ TEST_F(FileObjectTest, WritesTheAiffHeader) {
 
 TEST_F(FileObjectTest, TwoSharedBuffersOnly) {
   FileObject a, b, c;
-  ASSERT_EQ(a.UseBuffer(-1), -1);
-  ASSERT_EQ(b.UseBuffer(-1), -1);
-  EXPECT_EQ(c.UseBuffer(-1), 0);
-  EXPECT_EQ(b.Close(), -1) << "closing gives the buffer back";
-  EXPECT_EQ(c.UseBuffer(-1), -1);
-  EXPECT_EQ(a.UseBuffer(0), -1);
-  EXPECT_EQ(b.UseBuffer(-1), -1);
+  ASSERT_EQ(a.UseBuffer(-1), Outcome::Done);
+  ASSERT_EQ(b.UseBuffer(-1), Outcome::Done);
+  EXPECT_EQ(c.UseBuffer(-1), Outcome::Failed);
+  EXPECT_EQ(b.Close(), Outcome::Done) << "closing gives the buffer back";
+  EXPECT_EQ(c.UseBuffer(-1), Outcome::Done);
+  EXPECT_EQ(a.UseBuffer(0), Outcome::Done);
+  EXPECT_EQ(b.UseBuffer(-1), Outcome::Done);
 }
 
 TEST_F(FileObjectTest, TypeAndBufferStayWhileOpen) {
@@ -385,10 +385,10 @@ TEST_F(FileObjectTest, TypeAndBufferStayWhileOpen) {
   FileObject file;
   Name(file, "a.txt");
   file.SetType(MakeCode("TXT"));
-  ASSERT_EQ(file.Open(), -1);
-  EXPECT_EQ(file.SetType(MakeCode("BIN")), 0);
+  ASSERT_EQ(file.Open(), Outcome::Done);
+  EXPECT_EQ(file.SetType(MakeCode("BIN")), Outcome::Failed);
   EXPECT_EQ(file.Type(), MakeCode("TXT"));
-  EXPECT_EQ(file.UseBuffer(-1), 0);
+  EXPECT_EQ(file.UseBuffer(-1), Outcome::Failed);
   EXPECT_FALSE(file.HasBuffer());
   file.Close();
 }
@@ -396,7 +396,7 @@ TEST_F(FileObjectTest, TypeAndBufferStayWhileOpen) {
 TEST_F(FileObjectTest, MemoryImageBounds) {
   std::uint8_t bytes[16] = {};
   FileObject file;
-  ASSERT_EQ(file.UseMemoryImage(bytes, 10, 12), -1);
+  ASSERT_EQ(file.UseMemoryImage(bytes, 10, 12), Outcome::Done);
   std::uint8_t out[16];
   EXPECT_EQ(file.Read(11, out), 0);
   EXPECT_EQ(file.Tell(), 0);
@@ -416,7 +416,7 @@ TEST_F(FileObjectTest, MemoryImageBounds) {
 TEST_F(FileObjectTest, CreateNeedsAType) {
   FileObject file;
   Name(file, "x.bin");
-  EXPECT_EQ(file.Create(-1), 0);
+  EXPECT_EQ(file.Create(-1), Outcome::Failed);
   EXPECT_FALSE(std::filesystem::exists(Host("x.bin")));
 }
 
@@ -425,12 +425,12 @@ TEST_F(FileObjectTest, DestroyedOpenObjectWritesItsBuffer) {
     FileObject file;
     Name(file, "left.txt", true);
     file.SetType(MakeCode("TXT"));
-    ASSERT_EQ(file.Create(-1), -1);
+    ASSERT_EQ(file.Create(-1), Outcome::Done);
     ASSERT_EQ(file.WriteLine("hello"), -1);
   }
   EXPECT_EQ(Get("left.Txt"), (Bytes{'h', 'e', 'l', 'l', 'o', '\r', '\n'}));
   FileObject again;
-  EXPECT_EQ(again.UseBuffer(-1), -1) << "the buffer came back";
+  EXPECT_EQ(again.UseBuffer(-1), Outcome::Done) << "the buffer came back";
 }
 
 TEST_F(FileObjectTest, CreateRefusesOrReplaces) {
@@ -438,12 +438,12 @@ TEST_F(FileObjectTest, CreateRefusesOrReplaces) {
   FileObject file;
   Name(file, "keep.txt");
   file.SetType(MakeCode("TXT"));
-  EXPECT_EQ(file.Create(0), 0);
+  EXPECT_EQ(file.Create(0), Outcome::Failed);
   EXPECT_EQ(Get("keep.txt"), (Bytes{'o', 'l', 'd'}));
-  ASSERT_EQ(file.Create(-1), -1);
+  ASSERT_EQ(file.Create(-1), Outcome::Done);
   ASSERT_EQ(file.WriteChars("new", -1), -1);
   EXPECT_EQ(Get("keep.txt"), (Bytes{'o', 'l', 'd'})) << "the old file stays until Close";
-  ASSERT_EQ(file.Close(), -1);
+  ASSERT_EQ(file.Close(), Outcome::Done);
   EXPECT_EQ(Get("keep.txt"), (Bytes{'n', 'e', 'w'})) << "the existing name (other case) is replaced";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 }
@@ -456,9 +456,9 @@ TEST_F(FileObjectTest, FailedWritingLeavesTheOldFileWhole) {
   file.SetMessages(0);
   {
     const test::FileSizeLimit diskFull(16 * 1024);
-    ASSERT_EQ(file.Create(-1), -1);
+    ASSERT_EQ(file.Create(-1), Outcome::Done);
     for (int i = 0; i < 20000; ++i) file.WriteLong(std::uint32_t(i));
-    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(file.Close(), Outcome::Failed);
   }
   EXPECT_EQ(Get("song.Vlt"), (Bytes{'o', 'l', 'd', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
@@ -469,9 +469,9 @@ TEST_F(FileObjectTest, AbandonKeepsTheOldFile) {
   FileObject file;
   Name(file, "a.Set");
   file.SetType(MakeCode("SET"));
-  ASSERT_EQ(file.Create(-1), -1);
+  ASSERT_EQ(file.Create(-1), Outcome::Done);
   ASSERT_EQ(file.WriteLine("Vol"), -1);
-  EXPECT_EQ(file.Abandon(), -1);
+  EXPECT_EQ(file.Abandon(), Outcome::Done);
   EXPECT_EQ(Get("a.Set"), (Bytes{'V', 'o', 'l', 'u', 'm', 'e', '=', '1', '\r', '\n'}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
 }

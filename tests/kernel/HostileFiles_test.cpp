@@ -42,7 +42,7 @@ TEST_P(HostileFilesTest, OpeningAndReadingAreRefusedAtOnce) {
   FileObject file;
   file.SetName("@AF\\Data\\Velto.Set");
   file.SetMessages(0);
-  EXPECT_EQ(file.Open(), 0);
+  EXPECT_EQ(file.Open(), Outcome::Failed);
   char bytes[64];
   EXPECT_EQ(LoadFile("@AF\\Data\\Velto.Set", bytes, bytes + sizeof bytes, 0), -1);
 }
@@ -50,7 +50,7 @@ TEST_P(HostileFilesTest, OpeningAndReadingAreRefusedAtOnce) {
 TEST_P(HostileFilesTest, ASettingsTableRefusesToReadIt) {
   SettingsTable table;
   table.SetFileName("@AF\\Data\\Velto.Set");
-  EXPECT_EQ(table.Read(), 0);
+  EXPECT_EQ(table.Read(), Outcome::Failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, HostileFilesTest,
@@ -64,7 +64,7 @@ TEST(HostileSettings, AnOversizedSettingsFileIsRefusedAndKept) {
   std::ofstream(folder.path() / "Big.Set", std::ios::binary) << huge;
   SettingsTable table;
   table.SetFileName("@AF\\Big.Set");
-  EXPECT_EQ(table.Read(), 0);
+  EXPECT_EQ(table.Read(), Outcome::Failed);
   EXPECT_EQ(fs::file_size(folder.path() / "Big.Set"), huge.size());
   ::unsetenv("VELTO_HOME");
 }

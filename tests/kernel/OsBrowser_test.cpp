@@ -60,7 +60,7 @@ class BrowserTest : public ::testing::Test {
 
 TEST_F(BrowserTest, WebAddressArrivesAsOneArgumentWithoutItsAnchor) {
   char target[256] = "http://example.com/a b;touch pwned \"q\" $(touch pwned2) `id`#Anchor";
-  const std::string shown = test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), -1); });
+  const std::string shown = test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), Outcome::Done); });
   EXPECT_EQ(shown, "Launching HTML browser ... please be patient");
   EXPECT_STREQ(target, "http://example.com/a b;touch pwned \"q\" $(touch pwned2) `id`");
   const std::string record = WaitForLaunch();
@@ -74,7 +74,7 @@ TEST_F(BrowserTest, FileOpensAsFileAddressWithItsAnchorInItsFolder) {
   const std::string file = test::ProgramPath(folder_.path() / "Docs" / "My Doc;x \"q\".Html");
   char target[256];
   std::snprintf(target, sizeof target, "%s#Mix er", file.c_str());
-  EXPECT_EQ(LaunchBrowser(target, false), -1);
+  EXPECT_EQ(LaunchBrowser(target, false), Outcome::Done);
   EXPECT_EQ(target, file);
   const std::string docs = (folder_.path() / "Docs").string();
   EXPECT_EQ(WaitForLaunch(), "1\n" + docs + "\n[file://" + docs + "/My%20Doc%3Bx%20%22q%22.Html#Mix%20er]\n");
@@ -106,9 +106,9 @@ TEST_F(BrowserTest, SettingsThatNameNoBrowserAreRefused) {
     SCOPED_TRACE(setting);
     UseBrowser(setting);
     char target[256] = "http://example.com/";
-    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), 0); }),
+    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), Outcome::Failed); }),
               "Error : Couldn't find your default HTML browser");
-    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, false), 0); }), "");
+    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, false), Outcome::Failed); }), "");
   }
   EXPECT_FALSE(fs::exists(Record()));
 }
@@ -120,7 +120,7 @@ TEST_F(BrowserTest, AProgramThatCannotStartIsReported) {
   UseBrowser(test::ProgramPath(broken));
   ErrorTreshold = 0;  // the report is at level 0
   char target[256] = "http://example.com/";
-  const std::string shown = test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), 0); });
+  const std::string shown = test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), Outcome::Failed); });
   EXPECT_EQ(shown.rfind("Error : Couldn't launch HTML browser (ec=", 0), 0u) << shown;
 }
 
@@ -130,7 +130,7 @@ TEST_F(BrowserTest, RefusedWhileNotAtNormalPriority) {
     int error = 0;
     ASSERT_TRUE(platform::SetCallingThreadBackground(true, error)) << error;
     char target[256] = "http://example.com/";
-    shown = test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), 0); });
+    shown = test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), Outcome::Failed); });
   });
   background.join();
   EXPECT_EQ(shown, "Cannot launch HTML browser while Velto is not in normal priority");

@@ -106,11 +106,11 @@ TEST(OsMemory, StoreWordAndFileBufferBlock) {
   std::memcpy(&back, area + 3, 4);
   EXPECT_EQ(back, 0xA1B2C3D4u);
 
-  EXPECT_EQ(AllocFileBufferBlock(), -1);
+  EXPECT_EQ(AllocFileBufferBlock(), Outcome::Done);
   std::uint8_t* block = FileBufferBlock();
   ASSERT_NE(block, nullptr);
   block[kFileBufferBlockSize - 1] = 1;
-  EXPECT_EQ(AllocFileBufferBlock(), -1);
+  EXPECT_EQ(AllocFileBufferBlock(), Outcome::Done);
   EXPECT_EQ(FileBufferBlock(), block);
   FreeFileBufferBlock();
   EXPECT_EQ(FileBufferBlock(), nullptr);

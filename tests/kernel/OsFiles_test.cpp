@@ -37,7 +37,7 @@ class OsFilesTest : public ::testing::Test {
 
 TEST_F(OsFilesTest, CreateWriteSeekReadAndClose) {
   OsFileHandle handle = kNoFileHandle;
-  ASSERT_EQ(OsCreateFile(Path("Song.Vlt").c_str(), 0, handle, 0, true), -1);
+  ASSERT_EQ(OsCreateFile(Path("Song.Vlt").c_str(), 0, handle, 0, true), Outcome::Done);
   ASSERT_NE(handle, kNoFileHandle);
   const char data[] = "0123456789";
   EXPECT_EQ(OsWriteFile(handle, 10, data), 10);
@@ -51,16 +51,16 @@ TEST_F(OsFilesTest, CreateWriteSeekReadAndClose) {
   EXPECT_EQ(OsReadFile(handle, 16, read), 5);
   EXPECT_STREQ(read, "56789");
   EXPECT_EQ(OsReadFile(handle, 16, read), 0);  // at the end
-  EXPECT_EQ(OsCloseFile(handle, true), -1);
+  EXPECT_EQ(OsCloseFile(handle, true), Outcome::Done);
   EXPECT_EQ(ReadHostFile("Song.Vlt"), "0123456789");
 }
 
 TEST_F(OsFilesTest, CreateGivesTheTypesExtension) {
   OsFileHandle handle = kNoFileHandle;
-  ASSERT_EQ(OsCreateFile(Path("Take.Wav").c_str(), MakeCode("PRG"), handle, 0, true), -1);
+  ASSERT_EQ(OsCreateFile(Path("Take.Wav").c_str(), MakeCode("PRG"), handle, 0, true), Outcome::Done);
   OsCloseFile(handle, true);
   EXPECT_TRUE(fs::exists(folder_.path() / "Take.Exe"));
-  ASSERT_EQ(OsCreateFile(Path("Plain").c_str(), MakeCode("LSN"), handle, 0, true), -1);
+  ASSERT_EQ(OsCreateFile(Path("Plain").c_str(), MakeCode("LSN"), handle, 0, true), Outcome::Done);
   OsCloseFile(handle, true);
   EXPECT_TRUE(fs::exists(folder_.path() / "Plain.LSN"));
 }
@@ -71,7 +71,7 @@ TEST_F(OsFilesTest, OverwriteModesOfAnExistingFile) {
   const std::string path = Path("Old.Txt");
 
   // 0 refuses with the create message and error code 0.
-  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, 0, true), 0); }),
+  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, 0, true), Outcome::Failed); }),
             "Couldn't create Old.Txt (ec=0)");
   EXPECT_EQ(handle, kNoFileHandle);
 
@@ -79,18 +79,18 @@ TEST_F(OsFilesTest, OverwriteModesOfAnExistingFile) {
   GuiIsUp = 0;
   ClearScriptedAnswers();
   ScriptAnswers({1, 0});
-  EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, '?', true), 0);
+  EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, '?', true), Outcome::Failed);
   EXPECT_EQ(ScriptedAnswersLeft(), 1);
   EXPECT_EQ(ReadHostFile("Old.Txt"), "keep me");
 
   // '?' answered Yes, and any other mode, overwrite.
-  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, '?', true), -1); }),
+  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, '?', true), Outcome::Done); }),
             path.size() > 48 ? "..." + path.substr(path.size() - 48) + " already exists => Overwrite ?"
                              : path + " already exists => Overwrite ?");
   OsCloseFile(handle, true);
   EXPECT_EQ(ReadHostFile("Old.Txt"), "");
   WriteHostFile("Old.Txt", "again");
-  EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, 'Y', true), -1);
+  EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, 'Y', true), Outcome::Done);
   OsCloseFile(handle, true);
   EXPECT_EQ(ReadHostFile("Old.Txt"), "");
 }
@@ -110,7 +110,7 @@ TEST_F(OsFilesTest, FailuresShowTheirTextsOnlyWithTheFlag) {
   const std::string inMissingFolder = Path("NoFolder\\New.Vlt");
   struct Case {
     const char* expected;
-    std::function<std::int32_t(bool)> call;
+    std::function<Outcome(bool)> call;
   };
   const std::vector<Case> cases = {
       {"Couldn't open Missing.Vlt", [&](bool m) { return OsOpenFile(missing.c_str(), handle, m); }},
@@ -123,8 +123,8 @@ TEST_F(OsFilesTest, FailuresShowTheirTextsOnlyWithTheFlag) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(c.call(true), 0); }), c.expected);
-    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(c.call(false), 0); }), "");
+    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(c.call(true), Outcome::Failed); }), c.expected);
+    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(c.call(false), Outcome::Failed); }), "");
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(OsFilesTest, OpenFallsBackToReadOnly) {
   fs::permissions(folder_.path() / "Locked.Bin", fs::perms::owner_read);
   ASSERT_TRUE(platform::RunUnprivileged([this] {
     OsFileHandle handle = kNoFileHandle;
-    ASSERT_EQ(OsOpenFile(Path("Locked.Bin").c_str(), handle, false), -1);
+    ASSERT_EQ(OsOpenFile(Path("Locked.Bin").c_str(), handle, false), Outcome::Done);
     char read[4] = {};
     EXPECT_EQ(OsReadFile(handle, 3, read), 3);
     EXPECT_STREQ(read, "abc");
@@ -147,35 +147,35 @@ TEST_F(OsFilesTest, OpenFallsBackToReadOnly) {
 TEST_F(OsFilesTest, RenameNeverReplacesAndRemoveTakesOnlyFiles) {
   WriteHostFile("A.Txt", "a");
   WriteHostFile("B.Txt", "b");
-  EXPECT_EQ(RenameFile(Path("A.Txt").c_str(), Path("B.Txt").c_str(), false), 0);
+  EXPECT_EQ(RenameFile(Path("A.Txt").c_str(), Path("B.Txt").c_str(), false), Outcome::Failed);
   EXPECT_EQ(ReadHostFile("B.Txt"), "b");
-  EXPECT_EQ(RenameFile(Path("A.Txt").c_str(), Path("C.Txt").c_str(), false), -1);
+  EXPECT_EQ(RenameFile(Path("A.Txt").c_str(), Path("C.Txt").c_str(), false), Outcome::Done);
   EXPECT_EQ(ReadHostFile("C.Txt"), "a");
   EXPECT_FALSE(fs::exists(folder_.path() / "A.Txt"));
 
-  EXPECT_EQ(RemoveFile(Path("C.Txt").c_str(), false), -1);
+  EXPECT_EQ(RemoveFile(Path("C.Txt").c_str(), false), Outcome::Done);
   EXPECT_FALSE(fs::exists(folder_.path() / "C.Txt"));
   fs::create_directory(folder_.path() / "Folder");
-  EXPECT_EQ(RemoveFile(Path("Folder").c_str(), false), 0);
+  EXPECT_EQ(RemoveFile(Path("Folder").c_str(), false), Outcome::Failed);
   EXPECT_TRUE(fs::is_directory(folder_.path() / "Folder"));
 }
 
 TEST_F(OsFilesTest, CreateFolderMakesEveryMissingLevel) {
   fs::create_directory(folder_.path() / "A");
-  EXPECT_EQ(CreateFolder(Path("A\\B\\C\\").c_str(), true), -1);
+  EXPECT_EQ(CreateFolder(Path("A\\B\\C\\").c_str(), true), Outcome::Done);
   EXPECT_TRUE(fs::is_directory(folder_.path() / "A" / "B" / "C"));
-  EXPECT_EQ(CreateFolder(Path("A\\B\\C").c_str(), true), -1);  // exists already
+  EXPECT_EQ(CreateFolder(Path("A\\B\\C").c_str(), true), Outcome::Done);  // exists already
 
   WriteHostFile("File", "in the way");
   const std::string blocked = Path("File\\Sub");
-  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(CreateFolder(blocked.c_str(), true), 0); }),
+  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(CreateFolder(blocked.c_str(), true), Outcome::Failed); }),
             "Couldn't create folder " + blocked);
 }
 
 TEST_F(OsFilesTest, WindowsNamesReachTheFileSystemAsUtf8) {
   const std::string name = "Caf\xE9 \x80.Txt";  // Windows-1252
   OsFileHandle handle = kNoFileHandle;
-  ASSERT_EQ(OsCreateFile(Path(name).c_str(), 0, handle, 0, false), -1);
+  ASSERT_EQ(OsCreateFile(Path(name).c_str(), 0, handle, 0, false), Outcome::Done);
   OsCloseFile(handle, false);
   EXPECT_TRUE(fs::exists(folder_.path() / "Caf\xC3\xA9 \xE2\x82\xAC.Txt"));
   ASSERT_EQ(FileExists(Path(name).c_str()), -1);
@@ -188,7 +188,7 @@ TEST_F(OsFilesTest, PositionsBeyond31BitsAreRefused) {
   { std::ofstream create(host); }
   fs::resize_file(host, 3'000'000'000ull);
   OsFileHandle handle = kNoFileHandle;
-  ASSERT_EQ(OsOpenFile(Path("Huge.Bin").c_str(), handle, false), -1);
+  ASSERT_EQ(OsOpenFile(Path("Huge.Bin").c_str(), handle, false), Outcome::Done);
   EXPECT_EQ(OsFileSize(handle), -1);
   ASSERT_EQ(FileExists(Path("Huge.Bin").c_str()), -1);
   EXPECT_EQ(FoundFile.sizeHigh, 0u);

@@ -62,15 +62,15 @@ TEST_F(RealTimePriority, GoesToEngineThreadsOnly) {
   {
     const RegisteredEngineThread engine;
     EXPECT_EQ(platform::RegisteredEngineThreadCount(), 1);
-    std::int32_t result = 0;
+    Outcome result = Outcome::Failed;
     const std::string shown = test::BoxShownBy([&] { result = SetRealTimePriority(true); });
     // An ordinary user without a real-time allowance is refused (the next test);
     // either way the wish stands for the engine's threads.
-    EXPECT_TRUE(result == 0 ? IsToldWithAdvice(shown) : shown.empty()) << shown;
+    EXPECT_TRUE(!Succeeded(result) ? IsToldWithAdvice(shown) : shown.empty()) << shown;
     EXPECT_TRUE(platform::EngineThreadsRealTimeWanted());
     EXPECT_TRUE(RunsAtNormalPriority());  // the calling (GUI) thread is never raised
 
-    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(SetRealTimePriority(false), -1); }), "");
+    EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(SetRealTimePriority(false), Outcome::Done); }), "");
     EXPECT_FALSE(platform::EngineThreadsRealTimeWanted());
   }
   EXPECT_EQ(platform::RegisteredEngineThreadCount(), 0);
@@ -80,17 +80,17 @@ TEST_F(RealTimePriority, GoesToEngineThreadsOnly) {
 // without real-time rights is not stopped by the same box at every start.
 TEST_F(RealTimePriority, ARefusalIsToldOnceWithAdviceAndTheEngineGoesOn) {
   const RegisteredEngineThread engine;
-  std::int32_t result = -1;
+  Outcome result = Outcome::Done;
   std::string shown;
   ASSERT_TRUE(platform::RunUnprivileged([&] { shown = test::BoxShownBy([&] { result = SetRealTimePriority(true); }); }));
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, Outcome::Failed);
   EXPECT_TRUE(IsToldWithAdvice(shown)) << shown;
   EXPECT_NE(HighPriorityRefusalTold, 0);
   ASSERT_TRUE(platform::RunUnprivileged([&] { shown = test::BoxShownBy([&] { result = SetRealTimePriority(true); }); }));
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, Outcome::Failed);
   EXPECT_EQ(shown, "");
   EXPECT_TRUE(platform::EngineThreadsRealTimeWanted());
-  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(SetRealTimePriority(false), -1); }), "");
+  EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(SetRealTimePriority(false), Outcome::Done); }), "");
   EXPECT_FALSE(platform::EngineThreadsRealTimeWanted());
 }
 

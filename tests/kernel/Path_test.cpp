@@ -197,11 +197,11 @@ TEST_F(PathTest, LoadFileChecksTheRange) {
 
 TEST_F(PathTest, SaveFileWritesAndReplaces) {
   const std::string text = "saved";
-  ASSERT_EQ(SaveFile("@AF\\out.txt", MakeCode("TXT"), text.data(), text.data() + text.size(), -1, -1), -1);
+  ASSERT_EQ(SaveFile("@AF\\out.txt", MakeCode("TXT"), text.data(), text.data() + text.size(), -1, -1), Outcome::Done);
   EXPECT_EQ(GetText("out.Txt"), "saved");
-  EXPECT_EQ(SaveFile("@AF\\out.txt", MakeCode("TXT"), text.data(), text.data() + 2, 0, 0), 0);
+  EXPECT_EQ(SaveFile("@AF\\out.txt", MakeCode("TXT"), text.data(), text.data() + 2, 0, 0), Outcome::Failed);
   EXPECT_EQ(GetText("out.Txt"), "saved");
-  ASSERT_EQ(SaveFile("@AF\\out.Txt", 0, text.data(), text.data() + 2, -1, -1), -1);
+  ASSERT_EQ(SaveFile("@AF\\out.Txt", 0, text.data(), text.data() + 2, -1, -1), Outcome::Done);
   EXPECT_EQ(GetText("out.Txt"), "sa");
 }
 
@@ -210,7 +210,7 @@ TEST_F(PathTest, FailedSaveLeavesTheOldFile) {
   const std::string text(100000, 'x');
   {
     const test::FileSizeLimit diskFull(16 * 1024);
-    EXPECT_EQ(SaveFile("@AF\\Data\\Velto.Set", MakeCode("SET"), text.data(), text.data() + text.size(), -1, -1), 0);
+    EXPECT_EQ(SaveFile("@AF\\Data\\Velto.Set", MakeCode("SET"), text.data(), text.data() + text.size(), -1, -1), Outcome::Failed);
   }
   EXPECT_EQ(GetText("Data/Velto.Set"), "Volume=1\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Host("Data")), {}), 1);

@@ -39,7 +39,7 @@ class SafeSaveTest : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  static int Save(const char* path, const std::string& text) {
+  static Outcome Save(const char* path, const std::string& text) {
     return SaveFile(path, MakeCode("SET"), text.data(), text.data() + text.size(), -1, 0);
   }
   static std::size_t EntriesIn(const fs::path& folder) {
@@ -53,7 +53,7 @@ TEST_F(SafeSaveTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheText) {
   PutText(Host("elsewhere/real.Set"), "old");
   fs::create_directories(Host("Data"));
   fs::create_symlink(Host("elsewhere/real.Set"), Host("Data/Velto.Set"));
-  ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "new"), -1);
+  ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "new"), Outcome::Done);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Host("Data/Velto.Set"))));
   EXPECT_EQ(GetText(Host("elsewhere/real.Set")), "new");
   EXPECT_EQ(EntriesIn(Host("Data")), 1u);
@@ -64,7 +64,7 @@ TEST_F(SafeSaveTest, ALinkPlantedAtTheOldTemporaryNameIsNeverFollowed) {
   PutText(Host("Data/Velto.Set"), "old");
   PutText(Host("victim.txt"), "precious");
   fs::create_symlink(Host("victim.txt"), Host("Data/.Velto.Set.saving"));
-  ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "new"), -1);
+  ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "new"), Outcome::Done);
   EXPECT_EQ(GetText(Host("Data/Velto.Set")), "new");
   EXPECT_EQ(GetText(Host("victim.txt")), "precious");
 }
@@ -72,7 +72,7 @@ TEST_F(SafeSaveTest, ALinkPlantedAtTheOldTemporaryNameIsNeverFollowed) {
 TEST_F(SafeSaveTest, TheOldFilesPermissionsAreKept) {
   PutText(Host("Data/Velto.Set"), "old");
   fs::permissions(Host("Data/Velto.Set"), fs::perms::owner_read | fs::perms::owner_write);
-  ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "new"), -1);
+  ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "new"), Outcome::Done);
   EXPECT_EQ(fs::status(Host("Data/Velto.Set")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -80,7 +80,7 @@ TEST_F(SafeSaveTest, TheOldFilesPermissionsAreKept) {
 TEST_F(SafeSaveTest, AReadOnlyFileIsRefusedAndKept) {
   PutText(Host("Data/Velto.Set"), "old");
   fs::permissions(Host("Data/Velto.Set"), fs::perms::owner_read | fs::perms::group_read);
-  EXPECT_EQ(Save("@AF\\Data\\Velto.Set", "new"), 0);
+  EXPECT_EQ(Save("@AF\\Data\\Velto.Set", "new"), Outcome::Failed);
   EXPECT_EQ(GetText(Host("Data/Velto.Set")), "old");
   EXPECT_EQ(EntriesIn(Host("Data")), 1u);
 }
@@ -88,10 +88,10 @@ TEST_F(SafeSaveTest, AReadOnlyFileIsRefusedAndKept) {
 TEST_F(SafeSaveTest, WhenNoNewFileCanBeMadeTheSaveFailsAndWritesNothingInPlace) {
   // A folder at the final name cannot be replaced by a file.
   fs::create_directories(Host("Data/Velto.Set"));
-  EXPECT_EQ(Save("@AF\\Data\\Velto.Set", "new"), 0);
+  EXPECT_EQ(Save("@AF\\Data\\Velto.Set", "new"), Outcome::Failed);
   EXPECT_TRUE(fs::is_directory(Host("Data/Velto.Set")));
   // A missing folder refuses the temporary file as a full or read-only one would.
-  EXPECT_EQ(Save("@AF\\Missing\\Velto.Set", "new"), 0);
+  EXPECT_EQ(Save("@AF\\Missing\\Velto.Set", "new"), Outcome::Failed);
   EXPECT_FALSE(fs::exists(Host("Missing")));
 }
 
@@ -101,9 +101,9 @@ TEST_F(SafeSaveTest, AProgramFolderOfAnyNameTheSystemAllowsWorks) {
   while (folder.string().size() < 300) folder /= "音楽 フォルダ";
   fs::create_directories(folder);
   UseProgramFolder(folder);
-  ASSERT_EQ(CreateFolder("@AF\\Data\\Sub", false), -1);
+  ASSERT_EQ(CreateFolder("@AF\\Data\\Sub", false), Outcome::Done);
   EXPECT_TRUE(fs::is_directory(folder / "Data/Sub"));
-  ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "Volume=3\r\n"), -1);
+  ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "Volume=3\r\n"), Outcome::Done);
   EXPECT_EQ(GetText(folder / "Data/Velto.Set"), "Volume=3\r\n");
   char loaded[32] = {};
   EXPECT_EQ(LoadFile("@AF\\data\\velto.set", loaded, loaded + sizeof loaded, 0), 10);

@@ -133,9 +133,9 @@ TEST_F(SettingsTest, TableRegistrationSortAndLookUp) {
 
   SettingsTable full;
   std::int32_t value = 0;
-  for (int i = 0; i < kMaxSettingItems; ++i) EXPECT_EQ(full.Add("k", 'L', &value, 0, 1), -1);
+  for (int i = 0; i < kMaxSettingItems; ++i) EXPECT_EQ(full.Add("k", 'L', &value, 0, 1), Outcome::Done);
   ScriptAnswers({0});
-  EXPECT_EQ(full.Add("k", 'L', &value, 0, 1), 0);
+  EXPECT_EQ(full.Add("k", 'L', &value, 0, 1), Outcome::Failed);
   EXPECT_EQ(LastShownBox().text, "Error : KRNL-417");
   EXPECT_EQ(full.Count(), kMaxSettingItems);
 }
@@ -156,7 +156,7 @@ TEST_F(SettingsTest, ABadLineLosesNoSettingAfterIt) {
     SampleSettings s;
     WriteText("Test.Set", std::string(" LogFileSize =10\r\n") + bad + "\r\nOSWindow_H=600\nGrafXFolder=x\r\n");
     s.table.SetFileName("@AF\\Test.Set");
-    EXPECT_EQ(s.table.Read(), -1) << bad;
+    EXPECT_EQ(s.table.Read(), Outcome::Done) << bad;
     EXPECT_EQ(s.logSize, 10) << bad;
     EXPECT_EQ(s.window, 600) << bad;
     EXPECT_STREQ(s.folder, "x") << bad;
@@ -164,7 +164,7 @@ TEST_F(SettingsTest, ABadLineLosesNoSettingAfterIt) {
 
   SampleSettings missing;
   missing.table.SetFileName("@AF\\Missing.Set");
-  EXPECT_EQ(missing.table.Read(), -1);
+  EXPECT_EQ(missing.table.Read(), Outcome::Done);
   EXPECT_EQ(missing.session, -1);
 }
 
@@ -175,7 +175,7 @@ TEST_F(SettingsTest, GarbageAndOverLongLinesAreReadSafely) {
   text += "OSWindow_H=-99999\r\n\x01\x02\xff=\r\nLogFileSize=3";
   WriteText("Bad.Set", text);
   s.table.SetFileName("@AF\\Bad.Set");
-  EXPECT_EQ(s.table.Read(), -1);
+  EXPECT_EQ(s.table.Read(), Outcome::Done);
   EXPECT_EQ(std::string(s.folder), std::string(255, 'y'));
   EXPECT_EQ(s.window, 480);
   EXPECT_EQ(s.logSize, 3);
@@ -189,14 +189,14 @@ TEST_F(SettingsTest, WriteInSortedOrderAndReadBack) {
   std::strcpy(s.folder, "Skins\\Dark");
   s.table.SetFileName("@AF\\Data\\Out.Set");
   fs::create_directories(folder_.path() / "Data");
-  ASSERT_EQ(s.table.Write(), -1);
+  ASSERT_EQ(s.table.Write(), Outcome::Done);
   const std::string written = ReadText("Data/Out.Set");
   EXPECT_EQ(written.substr(0, written.find("LogFileSize")),
             "FirstUserSession=0\r\nGrafXFolder=Skins\\Dark\r\n");
 
   SampleSettings back;
   back.table.SetFileName("@AF\\Data\\Out.Set");
-  ASSERT_EQ(back.table.Read(), -1);
+  ASSERT_EQ(back.table.Read(), Outcome::Done);
   EXPECT_EQ(back.logSize, 12);
   EXPECT_EQ(back.window, 600);
   EXPECT_EQ(back.session, 0);
@@ -208,10 +208,10 @@ TEST_F(SettingsTest, ATextOfTheFullLengthSurvivesWritingAndReading) {
   const std::string longest(255, 'f');
   std::strcpy(s.folder, longest.c_str());
   s.table.SetFileName("@AF\\Out.Set");
-  ASSERT_EQ(s.table.Write(), -1);
+  ASSERT_EQ(s.table.Write(), Outcome::Done);
   SampleSettings back;
   back.table.SetFileName("@AF\\Out.Set");
-  ASSERT_EQ(back.table.Read(), -1);
+  ASSERT_EQ(back.table.Read(), Outcome::Done);
   EXPECT_EQ(std::string(back.folder), longest);
 }
 
@@ -235,7 +235,7 @@ TEST_F(SettingsTest, LoadSettingsPicksTheSkinAndReadsBothTables) {
   WriteText("Skins/Empty/Other.Set", "");
   GrafXFolder[0] = '\0';
   SkinChoiceRequested = 0;
-  EXPECT_EQ(LoadSettings(registrars), -1);
+  EXPECT_EQ(LoadSettings(registrars), Outcome::Done);
   EXPECT_EQ(loadedLogSize, 7);
   EXPECT_STREQ(GrafXFolder, "Skins\\Dark");
   EXPECT_EQ(loadedLayout, 5);
@@ -243,11 +243,11 @@ TEST_F(SettingsTest, LoadSettingsPicksTheSkinAndReadsBothTables) {
 
   WriteText("Skins/Light/Interface.Set", "MessageLayout=6\r\n");
   GrafXFolder[0] = '\0';
-  EXPECT_EQ(LoadSettings(registrars), -1);
+  EXPECT_EQ(LoadSettings(registrars), Outcome::Done);
   EXPECT_EQ(SkinChoiceRequested, -1);
 
   loadedLogSize = 0;
-  EXPECT_EQ(SaveSettings(), -1);
+  EXPECT_EQ(SaveSettings(), Outcome::Done);
   ProgramSettings().Clear();
   InterfaceSettings().Clear();
 }
@@ -261,10 +261,10 @@ TEST_F(SettingsTest, TheUsersCopiesAreWrittenAndThenReadBeforeTheShippedOnes) {
   WriteText("Data/Velto.Set", "LogFileSize=7\r\n");
   WriteText("Skins/Dark/Interface.Set", "MessageLayout=5\r\n");
   GrafXFolder[0] = '\0';
-  ASSERT_EQ(LoadSettings(registrars), -1);
+  ASSERT_EQ(LoadSettings(registrars), Outcome::Done);
   loadedLogSize = 8;
   loadedLayout = 6;
-  ASSERT_EQ(SaveSettings(), -1);  // the first save makes the user's folder
+  ASSERT_EQ(SaveSettings(), Outcome::Done);  // the first save makes the user's folder
 
   const fs::path user = test::UserSettingsFolder();
   const auto userText = [&](const char* name) {
@@ -277,7 +277,7 @@ TEST_F(SettingsTest, TheUsersCopiesAreWrittenAndThenReadBeforeTheShippedOnes) {
   EXPECT_EQ(ReadText("Skins/Dark/Interface.Set"), "MessageLayout=5\r\n");
 
   WriteText("Data/Velto.Set", "LogFileSize=9\r\n");  // a newer program
-  ASSERT_EQ(LoadSettings(registrars), -1);
+  ASSERT_EQ(LoadSettings(registrars), Outcome::Done);
   EXPECT_EQ(loadedLogSize, 8);
   EXPECT_EQ(loadedLayout, 6);
   ProgramSettings().Clear();
@@ -291,7 +291,7 @@ TEST_F(SettingsTest, AnUnreadableProgramFileStillReadsTheInterface) {
   loadedLayout = 0;
   WriteText("Interface.Set", "MessageLayout=9\r\n");
   std::strcpy(GrafXFolder, "");
-  EXPECT_EQ(LoadSettings({program, interface}), 0);
+  EXPECT_EQ(LoadSettings({program, interface}), Outcome::Failed);
   EXPECT_EQ(loadedLayout, 9) << "the program starts on the skin's settings";
   // The shipped file is the program's own: nothing of the user's is in the
   // way, and it stays where it is.
@@ -318,7 +318,7 @@ TEST_F(SettingsTest, AnUnreadableUserFileIsPutAsideAndSaidWhere) {
     }
     const test::RecordedBoxes boxes(0);
     loadedLogSize = 0;
-    EXPECT_EQ(LoadSettings({program, interface}), 0);
+    EXPECT_EQ(LoadSettings({program, interface}), Outcome::Failed);
     ASSERT_TRUE(PutAsideUnreadableSettings());
     EXPECT_FALSE(fs::exists(user / "Velto.Set"));
     EXPECT_TRUE(fs::exists(fs::symlink_status(user / "Velto.Set.unreadable")));
@@ -326,8 +326,8 @@ TEST_F(SettingsTest, AnUnreadableUserFileIsPutAsideAndSaidWhere) {
     const std::string& said = test::RecordedBoxTexts().back();
     EXPECT_NE(said.find("Velto.Set.unreadable"), std::string::npos) << said;
     loadedLogSize = 11;
-    ASSERT_EQ(SaveSettings(), -1);
-    EXPECT_EQ(LoadSettings({program, interface}), -1);
+    ASSERT_EQ(SaveSettings(), Outcome::Done);
+    EXPECT_EQ(LoadSettings({program, interface}), Outcome::Done);
     EXPECT_EQ(loadedLogSize, 11);
   }
   ProgramSettings().Clear();

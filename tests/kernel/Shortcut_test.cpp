@@ -72,20 +72,20 @@ class ShortcutFiles : public ::testing::Test {
 };
 
 TEST_F(ShortcutFiles, TheDesktopGetsVeltoDotDesktop) {
-  EXPECT_EQ(CreateShortcut(program_, kShortcutDesktop), -1);
+  EXPECT_EQ(CreateShortcut(program_, kShortcutDesktop), Outcome::Done);
   const std::string text = ReadFile(home_ / "Desktop" / "Velto.desktop");
   EXPECT_NE(text.find("\nExec=\"/opt/My Music/velto\"\n"), std::string::npos) << text;
   EXPECT_FALSE(fs::exists(home_ / "Desktop" / "Velto.desktop.new"));
 }
 
 TEST_F(ShortcutFiles, TheStartMenuIsTheUsersApplicationsFolder) {
-  EXPECT_EQ(CreateShortcut(program_, kShortcutStartMenu), -1);
+  EXPECT_EQ(CreateShortcut(program_, kShortcutStartMenu), Outcome::Done);
   EXPECT_TRUE(fs::exists(home_ / "data" / "applications" / "Velto.desktop"));
 }
 
 TEST_F(ShortcutFiles, ASecondShortcutReplacesTheFirstWhole) {
   std::ofstream(home_ / "Desktop" / "Velto.desktop") << std::string(5000, 'x');
-  EXPECT_EQ(CreateShortcut(program_, kShortcutDesktop), -1);
+  EXPECT_EQ(CreateShortcut(program_, kShortcutDesktop), Outcome::Done);
   const std::string text = ReadFile(home_ / "Desktop" / "Velto.desktop");
   EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u) << text;
   EXPECT_EQ(text.find("xxx"), std::string::npos);
@@ -93,8 +93,8 @@ TEST_F(ShortcutFiles, ASecondShortcutReplacesTheFirstWhole) {
 
 TEST_F(ShortcutFiles, WithoutADesktopFolderThereIsNoShortcut) {
   fs::remove_all(home_ / "Desktop");
-  EXPECT_EQ(CreateShortcut(program_, kShortcutDesktop), 0);
-  EXPECT_EQ(CreateShortcut("", kShortcutDesktop), 0);
+  EXPECT_EQ(CreateShortcut(program_, kShortcutDesktop), Outcome::Failed);
+  EXPECT_EQ(CreateShortcut("", kShortcutDesktop), Outcome::Failed);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ class InstanceTest : public EffectTest {
     std::vector<std::uint8_t> bytes(4096);
     FileObject file;
     file.SetByteOrder(ByteOrder::Big);
-    EXPECT_NE(file.UseMemoryImage(bytes.data(), 0, static_cast<std::uint32_t>(bytes.size())), 0);
-    EXPECT_NE(file.Open(), 0);
+    EXPECT_NE(file.UseMemoryImage(bytes.data(), 0, static_cast<std::uint32_t>(bytes.size())), Outcome::Failed);
+    EXPECT_NE(file.Open(), Outcome::Failed);
     EXPECT_EQ(WriteEffectState(instance, file), -1);
     bytes.resize(static_cast<std::size_t>(file.Tell()));
     file.Close();
@@ -28,7 +28,7 @@ class InstanceTest : public EffectTest {
     FileObject file;
     file.SetByteOrder(ByteOrder::Big);
     const auto size = static_cast<std::uint32_t>(bytes.size());
-    if (file.UseMemoryImage(bytes.data(), size, size) == 0 || file.Open() == 0) return 0;
+    if (!Succeeded(file.UseMemoryImage(bytes.data(), size, size)) || !Succeeded(file.Open())) return 0;
     const std::int32_t result = ReadEffectState(instance, file, 100);
     file.Close();
     return result;

@@ -43,7 +43,7 @@ class PluginManagerTest : public BigScreenTest {
  protected:
   void SetUp() override {
     BigScreenTest::SetUp();
-    ASSERT_NE(InitFileBuffers(), 0);
+    ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     ClearPlugInDatabase();
     SetProbeTimeout(5000);
     vst_ = fs::path(std::getenv("VST_PATH"));

@@ -153,8 +153,8 @@ TEST_F(ReverbTest, LengthsReadFromAFileAreKeptWithinTheLines) {
   std::vector<std::uint8_t> bytes(128);
   FileObject out;
   out.SetByteOrder(ByteOrder::Big);
-  ASSERT_NE(out.UseMemoryImage(bytes.data(), 0, 128), 0);
-  ASSERT_NE(out.Open(), 0);
+  ASSERT_NE(out.UseMemoryImage(bytes.data(), 0, 128), Outcome::Failed);
+  ASSERT_NE(out.Open(), Outcome::Failed);
   ASSERT_EQ(WriteEffectState(reverb, out), -1);
   const auto size = static_cast<std::uint32_t>(out.Tell());
   out.Close();
@@ -162,8 +162,8 @@ TEST_F(ReverbTest, LengthsReadFromAFileAreKeptWithinTheLines) {
   bytes[31] = 0, bytes[32] = 0, bytes[33] = 0x7F, bytes[34] = 0xFF;
   FileObject in;
   in.SetByteOrder(ByteOrder::Big);
-  ASSERT_NE(in.UseMemoryImage(bytes.data(), size, size), 0);
-  ASSERT_NE(in.Open(), 0);
+  ASSERT_NE(in.UseMemoryImage(bytes.data(), size, size), Outcome::Failed);
+  ASSERT_NE(in.Open(), Outcome::Failed);
   ASSERT_EQ(ReadEffectState(reverb, in, 100), -1);
   in.Close();
   EXPECT_EQ(GetReverbLengths(reverb)[0], 11);

@@ -34,7 +34,7 @@ class VstHostTest : public EffectTest {
  protected:
   void SetUp() override {
     EffectTest::SetUp();
-    ASSERT_NE(InitFileBuffers(), 0);
+    ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     ClearPlugInDatabase();
     folder_ = fs::path(std::getenv("VST_PATH"));
     SetProbeTimeout(5000);

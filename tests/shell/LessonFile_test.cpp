@@ -51,7 +51,7 @@ std::vector<std::uint8_t> FileOf(std::int32_t count, std::int32_t records) {
 class LessonFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(InitFileBuffers(), 0);
+    ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     const char* home = std::getenv("VELTO_HOME");
     ASSERT_NE(home, nullptr);
     lessons_ = std::filesystem::path(home) / "Lessons";

@@ -50,7 +50,7 @@ class PlayerWindowsTest : public BigScreenTest {
     ASSERT_NE(home, nullptr);
     programFolder_ = home;
     std::filesystem::create_directories(programFolder_ / "Data");
-    ASSERT_NE(InitFileBuffers(), 0);
+    ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     // The sound fields and Choose-A-Sound fill the BASX module's sound list.
     ASSERT_TRUE(TheRawMemory().Allocate(1u << 20));
     ASSERT_EQ(BasxInit(MakeCode("COLD")), -1);

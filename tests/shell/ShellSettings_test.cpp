@@ -160,9 +160,9 @@ TEST_F(ProgramSettingsTest, APriorityNeverChosenSurvivesTheSettingsFile) {
   InitFileBuffers();
   table_.SetFileName("@AF\\Shell.Set");
   ASSERT_EQ(RealTimePriority, kRealTimePriorityNeverChosen);
-  ASSERT_EQ(table_.Write(), -1);
+  ASSERT_EQ(table_.Write(), Outcome::Done);
   RealTimePriority = 0;
-  ASSERT_EQ(table_.Read(), -1);
+  ASSERT_EQ(table_.Read(), Outcome::Done);
   EXPECT_EQ(RealTimePriority, kRealTimePriorityNeverChosen);
   ReleaseFileBuffers();
 }

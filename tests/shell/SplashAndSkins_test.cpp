@@ -25,7 +25,7 @@ class ProgramFolderTest : public ::testing::Test {
   void SetUp() override {
     home_ = std::getenv("VELTO_HOME");
     fs::create_directories(home_ / "Skins");
-    ASSERT_NE(InitFileBuffers(), 0);
+    ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     std::strcpy(saved_, GrafXFolder);
   }
   void TearDown() override { std::strcpy(GrafXFolder, saved_); }

@@ -68,7 +68,7 @@ class TeacherTest : public test::BigScreenTest {
     ASSERT_TRUE(TheFrameMemory().Init(bigFrameMemory_.data(), bigFrameMemory_.data() + bigFrameMemory_.size(), 4,
                                       true, 1024));
     MakeScreen(false, kHeight, kWidth, 32);
-    ASSERT_NE(InitFileBuffers(), 0);
+    ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     ResetShellSettings();
     ShellLayouts[kTeacherOutterLayout] = -1;
     ShellLayouts[kTeacherInnerLayout] = -2;
