@@ -10,12 +10,12 @@
 #include <chrono>
 
 #include "BenchEngine.h"
-#include "realtime/AudioEngine.h"
-#include "realtime/AudioMix.h"
-#include "realtime/PeakMeter.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/mix/AudioMix.h"
+#include "realtime/mix/PeakMeter.h"
 #include "realtime/RealTimeModule.h"
-#include "realtime/Sampler.h"
-#include "realtime/SamplerTables.h"
+#include "realtime/sampler/Sampler.h"
+#include "realtime/sampler/SamplerTables.h"
 
 namespace velto {
 namespace {

@@ -14,8 +14,8 @@
 #include "BenchFolder.h"
 #include "BenchWorld.h"
 #include "PairTiming.h"
-#include "files/AudioFiles.h"
-#include "kernel/PathHost.h"
+#include "files/audio/AudioFiles.h"
+#include "kernel/files/PathHost.h"
 
 namespace velto {
 namespace {

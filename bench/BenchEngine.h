@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "BenchWorld.h"
-#include "realtime/AudioEngine.h"
+#include "realtime/mix/AudioEngine.h"
 #include "realtime/RealTimeModule.h"
-#include "realtime/Sampler.h"
-#include "realtime/SamplerTables.h"
+#include "realtime/sampler/Sampler.h"
+#include "realtime/sampler/SamplerTables.h"
 
 namespace velto::bench {
 

@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <vector>
 
-#include "kernel/ObjectMemory.h"
-#include "kernel/RawMemory.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/memory/RawMemory.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
 #include "model/Patch.h"
 #include "model/Project.h"
 #include "model/Wave.h"
-#include "realtime/Sampler.h"
-#include "realtime/SamplerTables.h"
+#include "realtime/sampler/Sampler.h"
+#include "realtime/sampler/SamplerTables.h"
 
 namespace velto::bench {
 

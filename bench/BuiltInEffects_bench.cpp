@@ -32,7 +32,7 @@
 #include "plugins/EffectCatalogue.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
-#include "realtime/AudioPlugIns.h"
+#include "realtime/mix/AudioPlugIns.h"
 
 namespace velto::bench {
 namespace {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/Canvas.h"
-#include "gui/Colour.h"
-#include "gui/Region.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/canvas/Colour.h"
+#include "gui/regions/Region.h"
 #include "PairTiming.h"
 
 namespace velto {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "BenchWorld.h"
-#include "editing/EventCountFunctions.h"
+#include "editing/functions/EventCountFunctions.h"
 #include "model/Event.h"
 #include "model/Project.h"
 #include "model/Sequence.h"

@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "editing/CoordinateMaps.h"
-#include "editing/EditSession.h"
-#include "editing/EditorDrawing.h"
-#include "gui/Canvas.h"
-#include "gui/DrawingContext.h"
-#include "gui/Region.h"
-#include "kernel/ObjectMemory.h"
+#include "editing/session/CoordinateMaps.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/EditorDrawing.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/regions/Region.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/Composition.h"
 #include "model/Grids.h"
 #include "model/ObjectTypes.h"

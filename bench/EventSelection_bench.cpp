@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "editing/EditSession.h"
-#include "editing/EventCommands.h"
-#include "editing/LogicalSelector.h"
-#include "kernel/ObjectMemory.h"
+#include "editing/session/EditSession.h"
+#include "editing/events/EventCommands.h"
+#include "editing/events/LogicalSelector.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/Clipboards.h"
 #include "model/Composition.h"
 #include "model/Event.h"
@@ -17,8 +17,8 @@
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "realtime/Player.h"
-#include "shell/MainWindowParts.h"
+#include "realtime/player/Player.h"
+#include "shell/frames/MainWindowParts.h"
 
 namespace velto {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BenchFolder.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/FileObject.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/FileObject.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "kernel/Format.h"
-#include "kernel/FourCC.h"
+#include "kernel/text/Format.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace {
 

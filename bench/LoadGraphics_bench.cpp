@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/Region.h"
-#include "gui/SkinResources.h"
-#include "kernel/Errors.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/Path.h"
+#include "gui/regions/Region.h"
+#include "gui/skin/SkinResources.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/Path.h"
 
 namespace velto {
 namespace {

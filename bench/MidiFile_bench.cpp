@@ -13,9 +13,9 @@
 
 #include "BenchFolder.h"
 #include "BenchWorld.h"
-#include "files/MidiFiles.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/PathHost.h"
+#include "files/midi/MidiFiles.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/PathHost.h"
 
 namespace velto {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "BenchFolder.h"
 #include "PairTiming.h"
-#include "files/Mp3Decode.h"
-#include "kernel/PathHost.h"
+#include "files/mp3/Mp3Decode.h"
+#include "kernel/files/PathHost.h"
 
 namespace velto {
 namespace {

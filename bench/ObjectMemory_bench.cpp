@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PairTiming.h"
-#include "kernel/ObjectMemory.h"
+#include "kernel/memory/ObjectMemory.h"
 
 namespace velto {
 namespace {

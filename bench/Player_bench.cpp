@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "kernel/ObjectMemory.h"
-#include "kernel/RawMemory.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/memory/RawMemory.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/ModelSeams.h"
@@ -17,8 +17,8 @@
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "realtime/OutputRings.h"
-#include "realtime/Player.h"
+#include "realtime/player/OutputRings.h"
+#include "realtime/player/Player.h"
 #include "realtime/RealTimeErrors.h"
 #include "realtime/RealTimeModule.h"
 

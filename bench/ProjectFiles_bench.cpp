@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "files/ProjectFiles.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/Message.h"
-#include "kernel/ObjectMemory.h"
-#include "kernel/PathHost.h"
+#include "files/projects/ProjectFiles.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/messages/Message.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/files/PathHost.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/ModelSeams.h"

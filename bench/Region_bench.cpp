@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PairTiming.h"
-#include "gui/Region.h"
+#include "gui/regions/Region.h"
 
 namespace velto {
 namespace {

@@ -17,8 +17,8 @@
 #include "FluidSynthPeer.h"
 #include "PairTiming.h"
 #include "realtime/RealTimeModule.h"
-#include "realtime/Sampler.h"
-#include "realtime/SamplerTables.h"
+#include "realtime/sampler/Sampler.h"
+#include "realtime/sampler/SamplerTables.h"
 
 namespace velto {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "BenchWorld.h"
-#include "editing/Calculation.h"
-#include "editing/FunctionTime.h"
+#include "editing/functions/Calculation.h"
+#include "editing/functions/FunctionTime.h"
 #include "model/Event.h"
 #include "model/Grids.h"
 #include "model/Project.h"

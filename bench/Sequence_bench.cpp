@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PairTiming.h"
-#include "kernel/ObjectMemory.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/Event.h"
 #include "model/EventIndex.h"
 #include "model/ModelSeams.h"

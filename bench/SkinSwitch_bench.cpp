@@ -19,11 +19,11 @@
 
 #include "app/ProgramSeams.h"
 #include "gui/InputSeams.h"
-#include "kernel/MessageBox.h"
+#include "kernel/messages/MessageBox.h"
 #include "kernel/StartUp.h"
-#include "shell/ControlPanel.h"
-#include "shell/ShellCommands.h"
-#include "shell/Skins.h"
+#include "shell/panel/ControlPanel.h"
+#include "shell/commands/ShellCommands.h"
+#include "shell/setup/Skins.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "realtime/AudioBuffer.h"
+#include "realtime/mix/AudioBuffer.h"
 
 namespace velto::bench {
 

@@ -15,12 +15,12 @@
 #include "PairTiming.h"
 #include "StereoBlock.h"
 #include "model/SoundObjectSeams.h"
-#include "plugins/PlugInDatabase.h"
+#include "plugins/vst/PlugInDatabase.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
-#include "plugins/VstEffect.h"
-#include "plugins/VstHost.h"
-#include "realtime/AudioEngine.h"
+#include "plugins/vst/VstEffect.h"
+#include "plugins/vst/VstHost.h"
+#include "realtime/mix/AudioEngine.h"
 
 namespace velto::bench {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "gui/Canvas.h"
-#include "gui/MainWindow.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/ScreenMetrics.h"
+#include "kernel/system/ScreenMetrics.h"
 #include "platform/MainWindow.h"
 
 namespace velto {

@@ -1,11 +1,11 @@
 # velto_subsystem(<name> [DEPENDS lib...] [SYSTEM lib...])
-# Makes the static library velto_<name> of every .cpp file in the calling folder.
+# Makes the static library velto_<name> of every .cpp file in the calling folder and its sub-folders.
 # It links every subsystem library built before it, so a subsystem's folder
 # never has to list its neighbours. System libraries stay PRIVATE: their
 # headers reach no library above the one that names them (only platform does).
 function(velto_subsystem name)
   cmake_parse_arguments(ARG "" "" "SYSTEM" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(velto_${name} STATIC ${sources})
   target_include_directories(velto_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(velto_${name} PUBLIC ${VELTO_LIBRARIES} PRIVATE ${ARG_SYSTEM})

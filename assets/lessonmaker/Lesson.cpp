@@ -7,8 +7,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "gui/BmpFile.h"
-#include "shell/LessonScript.h"
+#include "gui/skin/BmpFile.h"
+#include "shell/lessons/LessonScript.h"
 
 namespace lessonmaker {
 namespace {

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "app/ProgramSeams.h"
-#include "controls/Button.h"
-#include "editing/EditSession.h"
-#include "files/ProjectFiles.h"
+#include "controls/widgets/Button.h"
+#include "editing/session/EditSession.h"
+#include "files/projects/ProjectFiles.h"
 #include "gui/InputSeams.h"
-#include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
-#include "kernel/PathHost.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/files/PathHost.h"
 #include "kernel/StartUp.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -22,10 +22,10 @@
 #include "model/PlayerId.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "shell/ControlPanel.h"
-#include "shell/MainFrames.h"
+#include "shell/panel/ControlPanel.h"
+#include "shell/frames/MainFrames.h"
 #include "shell/Modules.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace lessonmaker {
 namespace {

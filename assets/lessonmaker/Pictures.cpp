@@ -4,10 +4,10 @@
 #include <sstream>
 #include <vector>
 
-#include "gui/Font.h"
-#include "gui/FontDrawing.h"
-#include "gui/Screen.h"
-#include "gui/ScreenPicture.h"
+#include "gui/fonts/Font.h"
+#include "gui/fonts/FontDrawing.h"
+#include "gui/screen/Screen.h"
+#include "gui/screen/ScreenPicture.h"
 
 namespace lessonmaker {
 namespace {

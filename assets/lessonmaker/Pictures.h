@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "gui/Canvas.h"
-#include "gui/Rect.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/canvas/Rect.h"
 
 namespace lessonmaker {
 

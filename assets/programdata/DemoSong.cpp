@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ProgramData.h"
-#include "files/ProjectFiles.h"
-#include "kernel/ObjectMemory.h"
+#include "files/projects/ProjectFiles.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/ObjectTypes.h"
@@ -26,7 +26,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Wave.h"
-#include "shell/AfterStart.h"
+#include "shell/run/AfterStart.h"
 
 namespace programdata {
 namespace {

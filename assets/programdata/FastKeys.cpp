@@ -5,12 +5,12 @@
 #include <string>
 
 #include "ProgramData.h"
-#include "kernel/FourCC.h"
-#include "shell/FastKeyEvents.h"
-#include "shell/FastKeysFile.h"
-#include "shell/MainWindowParts.h"
+#include "kernel/bytes/FourCC.h"
+#include "shell/commands/FastKeyEvents.h"
+#include "shell/commands/FastKeysFile.h"
+#include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace programdata {
 namespace {

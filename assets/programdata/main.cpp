@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "ProgramData.h"
-#include "kernel/FileBuffers.h"
+#include "kernel/files/FileBuffers.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -8,9 +8,9 @@
 #include "Output.h"
 #include "Painter.h"
 #include "Palette.h"
-#include "gui/RawFont.h"
-#include "kernel/FileObject.h"
-#include "kernel/FileTypes.h"
+#include "gui/fonts/RawFont.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/files/FileTypes.h"
 
 namespace skinmaker {
 namespace {

@@ -12,7 +12,7 @@
 #include "Output.h"
 #include "Painter.h"
 #include "Palette.h"
-#include "gui/BmpFile.h"
+#include "gui/skin/BmpFile.h"
 
 namespace skinmaker {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "gui/BmpFile.h"
+#include "gui/skin/BmpFile.h"
 
 namespace skinmaker {
 namespace {

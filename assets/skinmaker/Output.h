@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "gui/Canvas.h"
+#include "gui/canvas/Canvas.h"
 
 namespace skinmaker {
 

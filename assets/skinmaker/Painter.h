@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/Canvas.h"
+#include "gui/canvas/Canvas.h"
 
 namespace skinmaker {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The skin's colours. The default skin is dark, flat, with one blue accent;
 // UseLightPalette turns them into the light skin's before it is drawn.
-#include "kernel/ColourWord.h"
+#include "kernel/bytes/ColourWord.h"
 
 namespace skinmaker::colour {
 

@@ -6,7 +6,7 @@
 #include "IconDraw.h"
 #include "Output.h"
 #include "Palette.h"
-#include "gui/SkinResources.h"
+#include "gui/skin/SkinResources.h"
 
 namespace skinmaker {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "Output.h"
 #include "Palette.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/Path.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/Path.h"
 
 namespace {
 

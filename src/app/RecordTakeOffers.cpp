@@ -1,12 +1,12 @@
 #include "app/RecordTakeOffers.h"
 
-#include "controls/ProgressBar.h"
-#include "editing/EditSession.h"
-#include "editing/SequenceLength.h"
-#include "editing/Snapping.h"
+#include "controls/widgets/ProgressBar.h"
+#include "editing/session/EditSession.h"
+#include "editing/functions/SequenceLength.h"
+#include "editing/session/Snapping.h"
 #include "model/Grids.h"
 #include "model/Project.h"
-#include "plugins/VstEffect.h"
+#include "plugins/vst/VstEffect.h"
 #include "realtime/RecordTakeSeams.h"
 
 namespace velto {

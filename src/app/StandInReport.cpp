@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/Log.h"
+#include "kernel/messages/Log.h"
 
 namespace velto {
 namespace {

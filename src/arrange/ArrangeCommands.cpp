@@ -9,12 +9,12 @@
 #include "arrange/LoopComposer.h"
 #include "arrange/PlayRoom.h"
 #include "arrange/SongComposer.h"
-#include "editing/MouseToolBox.h"
-#include "gui/InputEvent.h"
+#include "editing/tools/MouseToolBox.h"
+#include "gui/events/InputEvent.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Part.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "controls/FramedUpdate.h"
-#include "controls/ObjectPools.h"
-#include "editing/SequenceLength.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/pools/ObjectPools.h"
+#include "editing/functions/SequenceLength.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "realtime/Player.h"
+#include "realtime/player/Player.h"
 #include "realtime/RecordTakeSeams.h"
-#include "shell/MusicalFields.h"
-#include "shell/PositionText.h"
+#include "shell/fields/MusicalFields.h"
+#include "shell/fields/PositionText.h"
 
 namespace velto {
 

@@ -1,16 +1,16 @@
 #include "arrange/ComposerHosting.h"
 
 #include "arrange/ArrangeRedraw.h"
-#include "controls/Chooser.h"
-#include "editing/EditSession.h"
-#include "editing/RedrawRequests.h"
-#include "gui/Iactor.h"
+#include "controls/choosers/Chooser.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/RedrawRequests.h"
+#include "gui/objects/Iactor.h"
 #include "model/CurrentObjects.h"
 #include "model/ObjectNotice.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "shell/MainFrames.h"
-#include "shell/UserFunctions.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 

@@ -3,22 +3,22 @@
 #include "arrange/CompositionSwitch.h"
 #include <cstdio>
 
-#include "controls/Chooser.h"
-#include "controls/Button.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/widgets/Button.h"
 #include "controls/ControlSeams.h"
-#include "gui/Layout.h"
-#include "controls/ObjectPools.h"
-#include "gui/InputEvent.h"
-#include "kernel/Message.h"
-#include "kernel/Question.h"
+#include "gui/skin/Layout.h"
+#include "controls/pools/ObjectPools.h"
+#include "gui/events/InputEvent.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/Project.h"
-#include "realtime/Recording.h"
-#include "realtime/Transport.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/player/Transport.h"
 #include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 namespace {

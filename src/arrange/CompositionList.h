@@ -4,7 +4,7 @@
 // offers New, Rename, Copy ... and Delete.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "controls/ObjectPools.h"
-#include "controls/ProgressBar.h"
+#include "controls/pools/ObjectPools.h"
+#include "controls/widgets/ProgressBar.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
 #include "platform/HostClock.h"
-#include "realtime/PlaybackProject.h"
-#include "realtime/Player.h"
-#include "realtime/Recording.h"
-#include "realtime/Transport.h"
-#include "shell/PositionText.h"
+#include "realtime/player/PlaybackProject.h"
+#include "realtime/player/Player.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/player/Transport.h"
+#include "shell/fields/PositionText.h"
 
 namespace velto {
 namespace {

@@ -5,14 +5,14 @@
 
 #include "arrange/CompositionSwitch.h"
 #include "arrange/PartCopies.h"
-#include "controls/FramedUpdate.h"
-#include "kernel/Message.h"
-#include "kernel/Question.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
-#include "realtime/Player.h"
-#include "shell/UserFunctions.h"
+#include "realtime/player/Player.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 

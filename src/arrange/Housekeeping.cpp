@@ -5,10 +5,10 @@
 
 #include "arrange/ArrangeRedraw.h"
 #include "arrange/CompositionSwitch.h"
-#include "controls/FramedUpdate.h"
-#include "controls/ObjectPools.h"
-#include "editing/RedrawRequests.h"
-#include "gui/InputEvent.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/pools/ObjectPools.h"
+#include "editing/session/RedrawRequests.h"
+#include "gui/events/InputEvent.h"
 #include "model/Clipboards.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
@@ -16,9 +16,9 @@
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
 #include "model/Undo.h"
-#include "realtime/Player.h"
-#include "shell/PositionText.h"
-#include "shell/UserFunctions.h"
+#include "realtime/player/Player.h"
+#include "shell/fields/PositionText.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 namespace {

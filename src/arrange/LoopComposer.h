@@ -9,12 +9,12 @@
 #include <array>
 #include <cstdint>
 
-#include "controls/Button.h"
-#include "controls/Chooser.h"
-#include "controls/ScrollBar.h"
-#include "gui/Font.h"
-#include "gui/Iactor.h"
-#include "gui/Rect.h"
+#include "controls/widgets/Button.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/widgets/ScrollBar.h"
+#include "gui/fonts/Font.h"
+#include "gui/objects/Iactor.h"
+#include "gui/canvas/Rect.h"
 #include "model/Part.h"
 
 namespace velto {

@@ -7,8 +7,8 @@
 
 #include "arrange/LoopComposer.h"
 #include "arrange/PartClipboardCommands.h"
-#include "controls/ObjectPools.h"
-#include "editing/EditSession.h"
+#include "controls/pools/ObjectPools.h"
+#include "editing/session/EditSession.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"

@@ -10,7 +10,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "realtime/EventDispatch.h"
+#include "realtime/player/EventDispatch.h"
 
 namespace velto {
 namespace {

@@ -8,8 +8,8 @@
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/Part.h"
-#include "realtime/Player.h"
-#include "realtime/Recording.h"
+#include "realtime/player/Player.h"
+#include "realtime/recording/Recording.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

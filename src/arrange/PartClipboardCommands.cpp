@@ -3,7 +3,7 @@
 #include "arrange/ArrangeDialogs.h"
 #include "arrange/ArrangeRedraw.h"
 #include "arrange/PartCopies.h"
-#include "editing/Snapping.h"
+#include "editing/session/Snapping.h"
 #include "model/Clipboards.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
@@ -12,7 +12,7 @@
 #include "model/ModelSeams.h"
 #include "model/Project.h"
 #include "model/Undo.h"
-#include "realtime/Player.h"
+#include "realtime/player/Player.h"
 
 namespace velto {
 namespace {

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gui/Font.h"
-#include "gui/IactorLayout.h"
-#include "gui/Layout.h"
+#include "gui/fonts/Font.h"
+#include "gui/objects/IactorLayout.h"
+#include "gui/skin/Layout.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
-#include "realtime/Recording.h"
-#include "shell/MainFrames.h"
+#include "realtime/recording/Recording.h"
+#include "shell/frames/MainFrames.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {

@@ -7,9 +7,9 @@
 // Jam Session" records the switches; "Options" opens the settings.
 #include <cstdint>
 
-#include "controls/Button.h"
-#include "gui/Iactor.h"
-#include "gui/Rect.h"
+#include "controls/widgets/Button.h"
+#include "gui/objects/Iactor.h"
+#include "gui/canvas/Rect.h"
 
 namespace velto {
 

@@ -4,9 +4,9 @@
 
 #include "arrange/PlayRoom.h"
 #include "arrange/TrackHeaders.h"
-#include "gui/DrawingContext.h"
-#include "gui/Font.h"
-#include "gui/Layout.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/fonts/Font.h"
+#include "gui/skin/Layout.h"
 #include "model/Composition.h"
 #include "shell/ShellSettings.h"
 

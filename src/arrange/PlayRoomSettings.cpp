@@ -5,12 +5,12 @@
 
 #include "arrange/CompositionSwitch.h"
 #include "arrange/PlayRoom.h"
-#include "controls/FramedUpdate.h"
+#include "controls/updaters/FramedUpdate.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
-#include "shell/MainWindowParts.h"
-#include "shell/MusicalFields.h"
-#include "shell/PositionText.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/fields/MusicalFields.h"
+#include "shell/fields/PositionText.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/Button.h"
-#include "controls/Chooser.h"
-#include "controls/ScrollBar.h"
-#include "gui/Iactor.h"
+#include "controls/widgets/Button.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/widgets/ScrollBar.h"
+#include "gui/objects/Iactor.h"
 #include "model/MusicalTime.h"
 #include "model/Part.h"
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "arrange/SongComposer.h"
-#include "editing/CoordinateMaps.h"
-#include "editing/EditSession.h"
-#include "editing/EditorDrawing.h"
-#include "editing/LaneViewShift.h"
-#include "editing/RedrawRequests.h"
-#include "gui/DrawingContext.h"
-#include "gui/Layout.h"
+#include "editing/session/CoordinateMaps.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/EditorDrawing.h"
+#include "editing/session/LaneViewShift.h"
+#include "editing/session/RedrawRequests.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/skin/Layout.h"
 #include "model/Composition.h"
 #include "shell/ShellSettings.h"
 

@@ -7,11 +7,11 @@
 
 #include <array>
 
-#include "gui/Font.h"
-#include "gui/Layout.h"
-#include "gui/Rect.h"
-#include "kernel/ColourWord.h"
-#include "kernel/FourCC.h"
+#include "gui/fonts/Font.h"
+#include "gui/skin/Layout.h"
+#include "gui/canvas/Rect.h"
+#include "kernel/bytes/ColourWord.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 #include "controls/ControlBasics.h"
 
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
 
 namespace velto {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gui/Iactor.h"
-#include "gui/EventQueue.h"
+#include "gui/objects/Iactor.h"
+#include "gui/events/EventQueue.h"
 #include "gui/IactorSeams.h"
-#include "gui/Screen.h"
-#include "gui/Icon.h"
-#include "gui/Layout.h"
+#include "gui/screen/Screen.h"
+#include "gui/skin/Icon.h"
+#include "gui/skin/Layout.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/Text.h"
+#include "kernel/text/Text.h"
 
 namespace velto {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "controls/Updater.h"
+#include "controls/updaters/Updater.h"
 #include "gui/InputSeams.h"
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 #include "model/MusicalTime.h"
 
 namespace velto {

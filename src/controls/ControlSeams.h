@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "gui/SkinResources.h"  // kMouseFormCount
-#include "kernel/ColourWord.h"
+#include "gui/skin/SkinResources.h"  // kMouseFormCount
+#include "kernel/bytes/ColourWord.h"
 
 namespace velto {
 

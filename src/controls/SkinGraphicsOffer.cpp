@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "controls/ControlSeams.h"
-#include "gui/SkinResources.h"
+#include "gui/skin/SkinResources.h"
 
 namespace velto {
 namespace {

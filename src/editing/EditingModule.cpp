@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "editing/EditSession.h"
-#include "editing/EventCommands.h"
-#include "editing/LogicalSelector.h"
-#include "editing/RedrawRequests.h"
-#include "editing/SongPosition.h"
-#include "editing/SoundFocus.h"
-#include "editing/ZoomScroll.h"
-#include "gui/Canvas.h"
-#include "gui/Screen.h"
-#include "kernel/ScreenMetrics.h"
+#include "editing/session/EditSession.h"
+#include "editing/events/EventCommands.h"
+#include "editing/events/LogicalSelector.h"
+#include "editing/session/RedrawRequests.h"
+#include "editing/session/SongPosition.h"
+#include "editing/session/SoundFocus.h"
+#include "editing/session/ZoomScroll.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/screen/Screen.h"
+#include "kernel/system/ScreenMetrics.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectHeader.h"
 #include "model/SoundObjectSeams.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 namespace {

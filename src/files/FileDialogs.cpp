@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "controls/FileChooser.h"
+#include "controls/choosers/FileChooser.h"
 #include "files/FilesSeams.h"
-#include "kernel/ExactEntry.h"
-#include "kernel/Path.h"
-#include "kernel/PathHost.h"
-#include "kernel/Text.h"
+#include "kernel/files/ExactEntry.h"
+#include "kernel/files/Path.h"
+#include "kernel/files/PathHost.h"
+#include "kernel/text/Text.h"
 #include "model/ModelSettings.h"
 #include "platform/UserFolders.h"
 

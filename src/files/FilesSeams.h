@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "kernel/FileTypes.h"
-#include "kernel/FourCC.h"
+#include "kernel/files/FileTypes.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/PlayerId.h"
 
 namespace velto {

@@ -4,7 +4,7 @@
 // as a user who cancels.
 #include <cstdint>
 
-#include "kernel/FileTypes.h"
+#include "kernel/files/FileTypes.h"
 
 namespace velto {
 

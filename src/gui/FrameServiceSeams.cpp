@@ -1,9 +1,9 @@
 #include "gui/FrameServiceSeams.h"
 
-#include "gui/Font.h"
-#include "gui/Iactor.h"
-#include "gui/InputTests.h"
-#include "kernel/Message.h"
+#include "gui/fonts/Font.h"
+#include "gui/objects/Iactor.h"
+#include "gui/events/InputTests.h"
+#include "kernel/messages/Message.h"
 
 namespace velto {
 namespace {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "kernel/ColourWord.h"
-#include "kernel/FourCC.h"
+#include "kernel/bytes/ColourWord.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 #include "gui/IactorSeams.h"
 
-#include "gui/Iactor.h"
+#include "gui/objects/Iactor.h"
 
 namespace velto {
 namespace {

@@ -7,7 +7,7 @@
 // stand-ins back with ResetInputSeams().
 #include <cstdint>
 
-#include "gui/InputEvent.h"
+#include "gui/events/InputEvent.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 #include "gui/KernelSeam.h"
 
-#include "kernel/Errors.h"
+#include "kernel/messages/Errors.h"
 
 namespace velto {
 namespace {

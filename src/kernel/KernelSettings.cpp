@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "kernel/Browser.h"
-#include "kernel/Errors.h"
-#include "kernel/Log.h"
-#include "kernel/OsPriority.h"
-#include "kernel/Path.h"
-#include "kernel/Settings.h"
+#include "kernel/system/Browser.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/Log.h"
+#include "kernel/system/OsPriority.h"
+#include "kernel/files/Path.h"
+#include "kernel/settings/Settings.h"
 
 namespace velto {
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "kernel/Outcome.h"
-#include "kernel/Settings.h"
+#include "kernel/settings/Settings.h"
 
 namespace velto {
 

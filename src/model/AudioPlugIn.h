@@ -5,7 +5,7 @@
 // how large an instance of each effect type is.
 #include <type_traits>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/ObjectHeader.h"
 
 namespace velto {

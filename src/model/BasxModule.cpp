@@ -1,6 +1,6 @@
 #include "model/BasxModule.h"
 
-#include "kernel/RawMemory.h"
+#include "kernel/memory/RawMemory.h"
 #include "model/Clipboards.h"
 
 namespace velto {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/PlayerId.h"
 
 namespace velto {

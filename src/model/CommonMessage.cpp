@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "kernel/Message.h"
+#include "kernel/messages/Message.h"
 #include "model/ModelSeams.h"
 
 namespace velto {

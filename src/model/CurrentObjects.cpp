@@ -1,6 +1,6 @@
 #include "model/CurrentObjects.h"
 
-#include "kernel/OsClock.h"
+#include "kernel/system/OsClock.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
 #include "model/MidiWords.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <span>
 
-#include "kernel/ObjectMemory.h"
-#include "kernel/Question.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/messages/Question.h"
 #include "model/Composition.h"
 #include "model/EventIndex.h"
 #include "model/ModelSeams.h"

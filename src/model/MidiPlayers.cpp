@@ -1,8 +1,8 @@
 // Creating, editing, deleting and finding MIDI players.
 #include <cstring>
 
-#include "kernel/Message.h"
-#include "kernel/Text.h"
+#include "kernel/messages/Message.h"
+#include "kernel/text/Text.h"
 #include "model/MidiPlayer.h"
 #include "model/SoundObjectSeams.h"
 #include "model/XProgramList.h"

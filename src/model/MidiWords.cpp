@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/Bytes.h"
-#include "kernel/Errors.h"
-#include "kernel/Format.h"
-#include "kernel/Message.h"
-#include "kernel/OsClock.h"
-#include "kernel/Question.h"
+#include "kernel/bytes/Bytes.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/Message.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/messages/Question.h"
 #include "model/Event.h"
 #include "model/ModelSeams.h"
 #include "model/Part.h"

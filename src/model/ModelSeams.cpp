@@ -1,7 +1,7 @@
 #include "model/ModelSeams.h"
 
-#include "kernel/Log.h"
-#include "kernel/Text.h"
+#include "kernel/messages/Log.h"
+#include "kernel/text/Text.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Grids.h"

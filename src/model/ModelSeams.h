@@ -10,7 +10,7 @@
 // stand-ins back with ResetModelSeams().
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/MusicalTime.h"
 
 namespace velto {

@@ -1,7 +1,7 @@
 #include "model/ModelSettings.h"
 
-#include "kernel/Settings.h"
-#include "kernel/Text.h"
+#include "kernel/settings/Settings.h"
+#include "kernel/text/Text.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 #include "model/NoteName.h"
 
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 
 namespace velto {
 

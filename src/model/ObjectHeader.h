@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 #include "model/ObjectNames.h"
 
-#include "kernel/Text.h"
+#include "kernel/text/Text.h"
 #include "model/ModelSeams.h"
 
 namespace velto {

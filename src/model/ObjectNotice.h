@@ -4,7 +4,7 @@
 // once to every open frame that asked for notices and lives only for that.
 #include <initializer_list>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <type_traits>
 
-#include "kernel/FourCC.h"
-#include "kernel/ObjectMemory.h"
+#include "kernel/bytes/FourCC.h"
+#include "kernel/memory/ObjectMemory.h"
 
 namespace velto {
 

@@ -1,9 +1,9 @@
 #include "model/Patch.h"
 
-#include "kernel/Errors.h"
-#include "kernel/Format.h"
-#include "kernel/Message.h"
-#include "kernel/Question.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectNotice.h"

@@ -1,7 +1,7 @@
 #include "model/PlayerId.h"
 
-#include "kernel/Format.h"
-#include "kernel/Text.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/Text.h"
 #include "model/AudioPlugIn.h"
 #include "model/Event.h"
 #include "model/MidiWords.h"

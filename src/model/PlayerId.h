@@ -3,7 +3,7 @@
 // assignment plays through, and their resolution to the objects they name.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernel/Format.h"
-#include "kernel/Message.h"
-#include "kernel/Text.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/Message.h"
+#include "kernel/text/Text.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/NoteName.h"

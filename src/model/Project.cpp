@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "kernel/Format.h"
-#include "kernel/OsClock.h"
-#include "kernel/Text.h"
+#include "kernel/text/Format.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/text/Text.h"
 #include "model/AudioPlugIn.h"
 #include "model/Grids.h"
 #include "model/ModelSeams.h"

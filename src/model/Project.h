@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/MusicalTime.h"

@@ -1,7 +1,7 @@
 // The walk over every PlayerId a project holds.
 #include <cstring>
 
-#include "kernel/Bits.h"
+#include "kernel/bytes/Bits.h"
 #include "model/Program.h"
 #include "model/Project.h"
 

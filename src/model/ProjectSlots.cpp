@@ -1,8 +1,8 @@
 // The plug-in slots, the Synth Rack slots and the mixer slot matrix of a project.
-#include "kernel/Errors.h"
-#include "kernel/Format.h"
-#include "kernel/Message.h"
-#include "kernel/Text.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/Message.h"
+#include "kernel/text/Text.h"
 #include "model/AudioPlugIn.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"

@@ -1,9 +1,9 @@
 #include "model/Reorganise.h"
 
-#include "kernel/Errors.h"
-#include "kernel/Format.h"
-#include "kernel/Message.h"
-#include "kernel/ObjectMemory.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/Message.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/AudioPlugIn.h"
 #include "model/Composition.h"
 #include "model/Event.h"

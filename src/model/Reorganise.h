@@ -3,7 +3,7 @@
 // and the check of all project data.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -1,7 +1,7 @@
 #include "model/Sequence.h"
 
-#include "kernel/Errors.h"
-#include "kernel/Format.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/text/Format.h"
 #include "model/Composition.h"
 #include "model/EventIndex.h"
 #include "model/ModelSeams.h"

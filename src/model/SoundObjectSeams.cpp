@@ -1,6 +1,6 @@
 #include "model/SoundObjectSeams.h"
 
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 #include "model/Event.h"
 #include "model/Patch.h"
 

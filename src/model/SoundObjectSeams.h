@@ -8,7 +8,7 @@
 // restores).
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/MusicalTime.h"
 #include "model/PlayerId.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "kernel/Errors.h"
-#include "kernel/Format.h"
-#include "kernel/Message.h"
-#include "kernel/ObjectMemory.h"
-#include "kernel/Text.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/Message.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/text/Text.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"

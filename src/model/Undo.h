@@ -5,7 +5,7 @@
 // sequence back to what it was when its editor was entered.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

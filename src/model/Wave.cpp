@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/Format.h"
-#include "kernel/Message.h"
-#include "kernel/ObjectMemory.h"
-#include "kernel/Text.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/Message.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/text/Text.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectNames.h"

@@ -5,12 +5,12 @@
 #include <array>
 #include <cstring>
 
-#include "kernel/Format.h"
-#include "kernel/Number.h"
-#include "kernel/OsFind.h"
-#include "kernel/Path.h"
-#include "kernel/Text.h"
-#include "kernel/WholeFile.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/Number.h"
+#include "kernel/files/OsFind.h"
+#include "kernel/files/Path.h"
+#include "kernel/text/Text.h"
+#include "kernel/files/WholeFile.h"
 #include "model/CommonMessage.h"
 #include "model/MidiPlayer.h"
 #include "model/SoundObjectSeams.h"

@@ -6,8 +6,8 @@
 // object memory.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
-#include "kernel/ObjectMemory.h"
+#include "kernel/bytes/FourCC.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/PlayerId.h"
 
 namespace velto {

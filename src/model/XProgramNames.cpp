@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kernel/Format.h"
-#include "kernel/Text.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/Text.h"
 #include "model/MidiPlayer.h"
 #include "model/MidiWords.h"
 #include "model/Project.h"

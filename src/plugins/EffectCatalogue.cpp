@@ -1,6 +1,6 @@
 #include "plugins/EffectCatalogue.h"
 
-#include "plugins/BuiltInEffects.h"
+#include "plugins/effects/BuiltInEffects.h"
 
 namespace velto {
 namespace {

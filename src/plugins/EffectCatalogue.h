@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "plugins/EffectInstance.h"
 
 namespace velto {

@@ -16,10 +16,10 @@
 #include <memory>
 #include <type_traits>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/AudioPlugIn.h"
 #include "model/Project.h"
-#include "realtime/AudioBuffer.h"
+#include "realtime/mix/AudioBuffer.h"
 
 namespace velto {
 

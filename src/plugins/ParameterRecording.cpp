@@ -5,9 +5,9 @@
 
 #include "model/Event.h"
 #include "model/MidiWords.h"
-#include "plugins/VstEffect.h"
-#include "realtime/Player.h"
-#include "realtime/Recording.h"
+#include "plugins/vst/VstEffect.h"
+#include "realtime/player/Player.h"
+#include "realtime/recording/Recording.h"
 
 namespace velto {
 namespace {

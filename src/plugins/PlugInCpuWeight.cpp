@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 
-#include "kernel/Message.h"
+#include "kernel/messages/Message.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
 #include "platform/HostClock.h"
 #include "plugins/PlugInInstance.h"
-#include "plugins/SynthRackSlot.h"
+#include "plugins/synthrack/SynthRackSlot.h"
 
 namespace velto {
 namespace {

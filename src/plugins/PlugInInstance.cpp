@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "kernel/FileObject.h"
-#include "kernel/Format.h"
-#include "kernel/Text.h"
-#include "plugins/ValueTexts.h"
-#include "realtime/AudioEngine.h"
-#include "realtime/AudioMix.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/Text.h"
+#include "plugins/effects/ValueTexts.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/mix/AudioMix.h"
 
 namespace velto {
 namespace {

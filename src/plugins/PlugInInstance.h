@@ -5,7 +5,7 @@
 // its state in project files.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "plugins/EffectInstance.h"
 
 namespace velto {

@@ -1,15 +1,15 @@
 #include "plugins/PlugInOffers.h"
 
 #include "files/FilesSeams.h"
-#include "kernel/Text.h"
+#include "kernel/text/Text.h"
 #include "model/CurrentObjects.h"
 #include "model/SoundObjectSeams.h"
 #include "plugins/EffectCatalogue.h"
-#include "plugins/PlugInEditorWindow.h"
+#include "plugins/editor/PlugInEditorWindow.h"
 #include "plugins/PlugInInstance.h"
-#include "plugins/VstEffect.h"
-#include "plugins/VstHostCallback.h"
-#include "realtime/AudioPlugIns.h"
+#include "plugins/vst/VstEffect.h"
+#include "plugins/vst/VstHostCallback.h"
+#include "realtime/mix/AudioPlugIns.h"
 #include "shell/PlugInParameterSeams.h"
 
 namespace velto {

@@ -1,7 +1,7 @@
 #pragma once
 // Who performs a real-time operation. Every dispatch, ring write, record and
 // mailbox operation of the engine takes one and uses the queue of that thread.
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

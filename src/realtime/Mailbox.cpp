@@ -2,12 +2,12 @@
 
 #include <thread>
 
-#include "kernel/OsClock.h"
-#include "realtime/EventDispatch.h"
-#include "realtime/OutputRings.h"
+#include "kernel/system/OsClock.h"
+#include "realtime/player/EventDispatch.h"
+#include "realtime/player/OutputRings.h"
 #include "realtime/RealTimeEngine.h"
-#include "realtime/Recording.h"
-#include "realtime/Sampler.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/sampler/Sampler.h"
 
 namespace velto {
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/PlayerId.h"
 #include "realtime/EventSource.h"
 

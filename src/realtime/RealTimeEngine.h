@@ -11,9 +11,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "realtime/FixedRing.h"
-#include "realtime/Player.h"
+#include "realtime/player/Player.h"
 #include "realtime/RealTimeGate.h"
 
 namespace velto {

@@ -3,11 +3,11 @@
 #include <array>
 #include <atomic>
 
-#include "kernel/Errors.h"
-#include "kernel/Log.h"
-#include "kernel/Message.h"
-#include "kernel/OsClock.h"
-#include "kernel/Question.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/Log.h"
+#include "kernel/messages/Message.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/messages/Question.h"
 #include "realtime/EngineSeams.h"
 
 namespace velto {

@@ -2,21 +2,21 @@
 
 #include <cstring>
 
-#include "kernel/RawMemory.h"
+#include "kernel/memory/RawMemory.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/AudioEngine.h"
+#include "realtime/mix/AudioEngine.h"
 #include "realtime/EngineSeams.h"
-#include "realtime/EventDispatch.h"
-#include "realtime/MidiInput.h"
-#include "realtime/MidiPlayerTable.h"
-#include "realtime/MidiSysex.h"
-#include "realtime/OutputRings.h"
-#include "realtime/Player.h"
+#include "realtime/player/EventDispatch.h"
+#include "realtime/midi/MidiInput.h"
+#include "realtime/midi/MidiPlayerTable.h"
+#include "realtime/midi/MidiSysex.h"
+#include "realtime/player/OutputRings.h"
+#include "realtime/player/Player.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeSettings.h"
-#include "realtime/Recording.h"
-#include "realtime/Transport.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/player/Transport.h"
 
 namespace velto {
 namespace {

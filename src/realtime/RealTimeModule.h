@@ -5,7 +5,7 @@
 // `HOT!` they set their tables up.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
 

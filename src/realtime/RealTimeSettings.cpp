@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "kernel/Settings.h"
+#include "kernel/settings/Settings.h"
 
 namespace velto {
 

@@ -6,7 +6,7 @@
 // structure editor snaps and no plug-in remembers automation.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/MusicalTime.h"
 
 namespace velto {

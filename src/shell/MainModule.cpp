@@ -1,9 +1,9 @@
 #include "shell/MainModule.h"
 
-#include "kernel/RawMemory.h"
+#include "kernel/memory/RawMemory.h"
 #include "model/Grids.h"
-#include "shell/FastKeysFile.h"
-#include "shell/MainPictures.h"
+#include "shell/commands/FastKeysFile.h"
+#include "shell/frames/MainPictures.h"
 #include "shell/Modules.h"
 
 namespace velto {

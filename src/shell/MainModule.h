@@ -5,7 +5,7 @@
 // templates.
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -1,7 +1,7 @@
 #include "shell/Modules.h"
 
-#include "kernel/Message.h"
-#include "kernel/RawMemory.h"
+#include "kernel/messages/Message.h"
+#include "kernel/memory/RawMemory.h"
 #include "shell/MainModule.h"
 
 namespace velto {

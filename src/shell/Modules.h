@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "kernel/Outcome.h"
 
 namespace velto {

@@ -1,10 +1,10 @@
 #include "shell/RunProgram.h"
 
 #include "controls/ControlBasics.h"
-#include "gui/EventQueue.h"
-#include "kernel/Log.h"
-#include "kernel/Message.h"
-#include "kernel/OsClock.h"
+#include "gui/events/EventQueue.h"
+#include "kernel/messages/Log.h"
+#include "kernel/messages/Message.h"
+#include "kernel/system/OsClock.h"
 #include "shell/Modules.h"
 
 namespace velto {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "controls/FileChooser.h"
+#include "controls/choosers/FileChooser.h"
 #include "kernel/Outcome.h"
 
 namespace velto {

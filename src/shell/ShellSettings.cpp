@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "files/FilesSeams.h"
-#include "kernel/Settings.h"
+#include "kernel/settings/Settings.h"
 #include "model/ModelSeams.h"
 
 namespace velto {

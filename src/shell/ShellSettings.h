@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "kernel/ColourWord.h"
-#include "kernel/FourCC.h"
+#include "kernel/bytes/ColourWord.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 

@@ -4,12 +4,12 @@
 // panel elements and list rows as a user's hand would.
 #include <string>
 
-#include "controls/Button.h"
-#include "controls/Chooser.h"
-#include "controls/ChooserEntry.h"
-#include "controls/Updater.h"
-#include "gui/Frame.h"
-#include "shell/ControlPanel.h"
+#include "controls/widgets/Button.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/choosers/ChooserEntry.h"
+#include "controls/updaters/Updater.h"
+#include "gui/frames/Frame.h"
+#include "shell/panel/ControlPanel.h"
 #include "XView.h"
 
 namespace velto::test {

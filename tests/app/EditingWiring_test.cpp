@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "app/ProgramSeams.h"
-#include "editing/EditSession.h"
+#include "editing/session/EditSession.h"
 #include "editing/EditingModule.h"
-#include "editing/Snapping.h"
+#include "editing/session/Snapping.h"
 #include "model/Grids.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
 #include "realtime/RecordTakeSeams.h"
-#include "shell/MainWindowParts.h"
+#include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 namespace {

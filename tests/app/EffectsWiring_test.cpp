@@ -6,7 +6,7 @@
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/AudioPlugIns.h"
+#include "realtime/mix/AudioPlugIns.h"
 #include "shell/PlugInParameterSeams.h"
 
 namespace velto {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/ProgramSeams.h"
-#include "editing/EditSession.h"
-#include "editing/FunctionFrame.h"
+#include "editing/session/EditSession.h"
+#include "editing/functions/FunctionFrame.h"
 #include "shell/Modules.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "ProgramRun.h"
-#include "controls/Chooser.h"
+#include "controls/choosers/Chooser.h"
 #include "gui/InputSeams.h"
-#include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/OsClock.h"
 #include "shell/Modules.h"
-#include "shell/UserFuncMenus.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFuncMenus.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "files/ProjectFiles.h"
+#include "files/projects/ProjectFiles.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/PathHost.h"
+#include "kernel/files/PathHost.h"
 #include "kernel/StartUp.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -22,7 +22,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "platform/MidiPorts.h"
-#include "realtime/MidiDriver.h"
+#include "realtime/midi/MidiDriver.h"
 #include "shell/Modules.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"

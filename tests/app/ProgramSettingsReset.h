@@ -3,10 +3,10 @@
 // file named stays in its variable when the next run's file lacks it (a
 // real process starts from the defaults), so every run starts from them.
 #include "model/ModelSettings.h"
-#include "realtime/AudioEngine.h"
-#include "realtime/AudioOutputSetup.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/RealTimeSettings.h"
-#include "realtime/SamplerTables.h"
+#include "realtime/sampler/SamplerTables.h"
 #include "shell/ShellSettings.h"
 
 namespace velto::test {

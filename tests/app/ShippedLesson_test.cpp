@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/LessonMedia.h"
-#include "shell/LessonPlayer.h"
-#include "shell/LessonScript.h"
+#include "shell/lessons/LessonMedia.h"
+#include "shell/lessons/LessonPlayer.h"
+#include "shell/lessons/LessonScript.h"
 
 namespace velto {
 namespace {

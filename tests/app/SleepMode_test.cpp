@@ -1,11 +1,11 @@
 // Sleep mode: playback and the engine stop, the user is asked to wake the
 // program, and afterwards the engine runs again from the song's start.
-#include "kernel/MessageBox.h"
-#include "kernel/Watchdog.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/Watchdog.h"
 #include "platform/HostClock.h"
 #include "realtime/RealTimeFixture.h"
-#include "realtime/Transport.h"
-#include "shell/SleepMode.h"
+#include "realtime/player/Transport.h"
+#include "shell/run/SleepMode.h"
 
 namespace velto::test {
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "PacedUser.h"
-#include "controls/Button.h"
-#include "controls/Chooser.h"
+#include "controls/widgets/Button.h"
+#include "controls/choosers/Chooser.h"
 #include "model/CurrentObjects.h"
 #include "platform/MainWindow.h"
-#include "shell/ControlPanel.h"
+#include "shell/panel/ControlPanel.h"
 #include "support/XUser.h"
 
 // The requests of the X server's test extension the hand needs.

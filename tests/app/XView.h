@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/BmpFile.h"
-#include "gui/Canvas.h"
+#include "gui/skin/BmpFile.h"
+#include "gui/canvas/Canvas.h"
 #include "platform/MainWindow.h"
 
 #if VELTO_HAVE_XTEST

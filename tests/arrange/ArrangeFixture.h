@@ -13,11 +13,11 @@
 #include "arrange/ArrangeCommands.h"
 #include "arrange/CompositionSwitch.h"
 #include "arrange/CopyComposition.h"
-#include "gui/EventQueue.h"
-#include "gui/InputEvent.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
 #include "model/Clipboards.h"
 #include "model/Undo.h"
-#include "realtime/Player.h"
+#include "realtime/player/Player.h"
 #include "shell/ShellFixture.h"
 
 namespace velto::test {

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "arrange/ArrangeCommands.h"
-#include "gui/EventQueue.h"
-#include "gui/Layout.h"
+#include "gui/events/EventQueue.h"
+#include "gui/skin/Layout.h"
 #include "model/Composition.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 

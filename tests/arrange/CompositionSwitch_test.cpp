@@ -5,9 +5,9 @@
 #include "ArrangeFixture.h"
 #include "arrange/CompositionList.h"
 #include "arrange/CompositionSwitch.h"
-#include "controls/Chooser.h"
-#include "gui/EventQueue.h"
-#include "realtime/Transport.h"
+#include "controls/choosers/Chooser.h"
+#include "gui/events/EventQueue.h"
+#include "realtime/player/Transport.h"
 
 namespace velto::test {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "ComposerWindowFixture.h"
 #include "arrange/SongComposer.h"
-#include "editing/EditSession.h"
-#include "gui/ObjectNotices.h"
+#include "editing/session/EditSession.h"
+#include "gui/objects/ObjectNotices.h"
 #include "model/Composition.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectNotice.h"
 
-#include "shell/MainFrames.h"
+#include "shell/frames/MainFrames.h"
 
 namespace velto::test {
 namespace {

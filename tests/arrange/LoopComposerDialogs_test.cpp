@@ -8,8 +8,8 @@
 #include "ComposerWindowFixture.h"
 #include "arrange/CompositionList.h"
 #include "arrange/LoopComposer.h"
-#include "editing/EditSession.h"
-#include "shell/MainFrames.h"
+#include "editing/session/EditSession.h"
+#include "shell/frames/MainFrames.h"
 
 namespace velto::test {
 namespace {

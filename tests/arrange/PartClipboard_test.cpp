@@ -1,10 +1,10 @@
 // Cut, copy and paste of parts through the part clipboard.
 #include "ArrangeFixture.h"
 #include "arrange/PartClipboardCommands.h"
-#include "editing/EditSession.h"
+#include "editing/session/EditSession.h"
 #include "model/ModelSeams.h"
-#include "shell/MainWindowParts.h"
-#include "shell/PositionText.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/fields/PositionText.h"
 
 namespace velto::test {
 namespace {

@@ -4,11 +4,11 @@
 // window opened as the Structure Frame would host it (nothing is drawn),
 // and the input the GUI's loop would hand it.
 #include "arrange/PlayRoom.h"
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "gui/FontTestSupport.h"
-#include "gui/Layout.h"
-#include "gui/MidiRing.h"
-#include "gui/Region.h"
+#include "gui/skin/Layout.h"
+#include "gui/events/MidiRing.h"
+#include "gui/regions/Region.h"
 #include "shell/ShellSettings.h"
 
 namespace velto::test {

@@ -9,10 +9,10 @@
 #include "PlayRoomBench.h"
 
 #include "realtime/JackPeer.h"
-#include "realtime/MidiInput.h"
-#include "realtime/Player.h"
-#include "realtime/Recording.h"
-#include "shell/UserFunctions.h"
+#include "realtime/midi/MidiInput.h"
+#include "realtime/player/Player.h"
+#include "realtime/recording/Recording.h"
+#include "shell/commands/UserFunctions.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

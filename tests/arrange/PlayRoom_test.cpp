@@ -13,11 +13,11 @@
 #include "arrange/PlayRoom.h"
 #include "model/Composition.h"
 #include "realtime/RecordTakeSeams.h"
-#include "realtime/Recording.h"
-#include "realtime/Transport.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/player/Transport.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "arrange/ArrangeDialogs.h"
 #include "controls/ControlSeams.h"
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "model/Sequence.h"
 #include "realtime/RecordTakeSeams.h"
-#include "shell/MusicalFields.h"
+#include "shell/fields/MusicalFields.h"
 #include "shell/PlayerWindowsTestSupport.h"
-#include "shell/PositionText.h"
+#include "shell/fields/PositionText.h"
 
 namespace velto::test {
 namespace {

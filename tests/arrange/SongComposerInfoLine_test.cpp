@@ -5,9 +5,9 @@
 #include <string>
 
 #include "SongComposerWindowFixture.h"
-#include "controls/Button.h"
-#include "editing/EventColumns.h"
-#include "gui/Iactor.h"
+#include "controls/widgets/Button.h"
+#include "editing/events/EventColumns.h"
+#include "gui/objects/Iactor.h"
 #include "model/CurrentObjects.h"
 #include "shell/ShellSettings.h"
 

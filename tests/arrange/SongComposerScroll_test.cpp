@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "SongComposerWindowFixture.h"
-#include "controls/ScrollBar.h"
-#include "editing/LaneViewShift.h"
+#include "controls/widgets/ScrollBar.h"
+#include "editing/session/LaneViewShift.h"
 
 namespace velto::test {
 namespace {

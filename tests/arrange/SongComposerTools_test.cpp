@@ -9,12 +9,12 @@
 
 #include "ComposerWindowFixture.h"
 #include "arrange/SongComposer.h"
-#include "editing/CoordinateMaps.h"
-#include "editing/EditSession.h"
-#include "editing/RedrawRequests.h"
-#include "kernel/Settings.h"
+#include "editing/session/CoordinateMaps.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/RedrawRequests.h"
+#include "kernel/settings/Settings.h"
 #include "model/ModelSeams.h"
-#include "shell/MainFrames.h"
+#include "shell/frames/MainFrames.h"
 
 namespace velto::test {
 namespace {

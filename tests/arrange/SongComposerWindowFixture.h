@@ -9,17 +9,17 @@
 
 #include "ComposerWindowFixture.h"
 #include "arrange/SongComposer.h"
-#include "editing/EditSession.h"
-#include "editing/RedrawRequests.h"
-#include "gui/Canvas.h"
-#include "gui/DrawingContext.h"
-#include "gui/Font.h"
-#include "gui/Frame.h"
-#include "gui/Screen.h"
-#include "gui/SkinResources.h"
-#include "kernel/Path.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/RedrawRequests.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/fonts/Font.h"
+#include "gui/frames/Frame.h"
+#include "gui/screen/Screen.h"
+#include "gui/skin/SkinResources.h"
+#include "kernel/files/Path.h"
 #include "model/ModelSeams.h"
-#include "shell/MainFrames.h"
+#include "shell/frames/MainFrames.h"
 
 namespace velto::test {
 

@@ -7,15 +7,15 @@
 #include "arrange/PartDrag.h"
 #include "arrange/SongComposer.h"
 #include "arrange/TrackHeaders.h"
-#include "editing/DragObjects.h"
-#include "editing/EditSession.h"
-#include "editing/EventColumns.h"
-#include "gui/Layout.h"
+#include "editing/tools/DragObjects.h"
+#include "editing/session/EditSession.h"
+#include "editing/events/EventColumns.h"
+#include "gui/skin/Layout.h"
 #include "model/Clipboards.h"
 #include "model/ModelSettings.h"
 #include "model/Undo.h"
 #include "model/ModelSeams.h"
-#include "shell/MainWindowParts.h"
+#include "shell/frames/MainWindowParts.h"
 
 namespace velto::test {
 namespace {

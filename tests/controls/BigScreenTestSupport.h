@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "controls/Button.h"
+#include "controls/widgets/Button.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
 
 namespace velto::test {

@@ -1,8 +1,8 @@
-#include "controls/Button.h"
+#include "controls/widgets/Button.h"
 
 #include "ControlsTestSupport.h"
-#include "gui/Layout.h"
-#include "kernel/WidgetList.h"
+#include "gui/skin/Layout.h"
+#include "kernel/memory/WidgetList.h"
 
 namespace velto {
 namespace {

@@ -1,15 +1,15 @@
 // The colour dialog driven by keys: OK keeps or builds the colour from the
 // type, the three bytes and the texture (counted from one on the screen);
 // Cancel leaves it; a click on a colour field opens it.
-#include "controls/ChooseColour.h"
+#include "controls/choosers/ChooseColour.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BigScreenTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "gui/Screen.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "gui/screen/Screen.h"
 
 namespace velto {
 namespace {

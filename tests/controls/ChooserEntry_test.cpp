@@ -1,11 +1,11 @@
-#include "controls/ChooserEntry.h"
+#include "controls/choosers/ChooserEntry.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "kernel/Text.h"
+#include "kernel/text/Text.h"
 
 namespace velto {
 namespace {

@@ -1,12 +1,12 @@
-#include "controls/Chooser.h"
+#include "controls/choosers/Chooser.h"
 
 #include <string>
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "gui/EventQueue.h"
-#include "gui/InputTests.h"
-#include "kernel/Text.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputTests.h"
+#include "kernel/text/Text.h"
 
 namespace velto {
 namespace {

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "controls/ControlSeams.h"
-#include "gui/Colour.h"
+#include "gui/canvas/Colour.h"
 #include "gui/FontTestSupport.h"
 #include "gui/FrameTestSupport.h"
-#include "gui/Icon.h"
-#include "gui/Layout.h"
+#include "gui/skin/Icon.h"
+#include "gui/skin/Layout.h"
 #include "gui/LayoutTestSupport.h"
 #include "gui/SkinFolderTestSupport.h"
-#include "gui/TextInRect.h"
+#include "gui/fonts/TextInRect.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/ObjectMemory.h"
+#include "kernel/memory/ObjectMemory.h"
 
 namespace velto::test {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "controls/MessageQuestion.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/dialogs/MessageQuestion.h"
 
 namespace velto {
 namespace {

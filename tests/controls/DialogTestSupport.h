@@ -4,12 +4,12 @@
 #include <string>
 
 #include "ControlsTestSupport.h"
-#include "controls/Button.h"
-#include "controls/ProgramWidgets.h"
-#include "gui/EventQueue.h"
+#include "controls/widgets/Button.h"
+#include "controls/widgets/ProgramWidgets.h"
+#include "gui/events/EventQueue.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/RunLoop.h"
-#include "kernel/Message.h"
+#include "gui/events/RunLoop.h"
+#include "kernel/messages/Message.h"
 
 namespace velto::test {
 

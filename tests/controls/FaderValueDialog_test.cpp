@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "BigScreenTestSupport.h"
-#include "controls/Fader.h"
-#include "controls/FramedUpdate.h"
-#include "controls/Updater.h"
-#include "gui/Screen.h"
+#include "controls/widgets/Fader.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/updaters/Updater.h"
+#include "gui/screen/Screen.h"
 
 namespace velto {
 namespace {

@@ -1,15 +1,15 @@
-#include "controls/Fader.h"
+#include "controls/widgets/Fader.h"
 
 #include <string>
 #include <vector>
 
 #include "ControlsTestSupport.h"
 #include "controls/ControlBasics.h"
-#include "controls/KnobWidget.h"
-#include "gui/EventQueue.h"
-#include "gui/InputTests.h"
-#include "gui/Knob.h"
-#include "kernel/ScreenMetrics.h"
+#include "controls/widgets/KnobWidget.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputTests.h"
+#include "gui/skin/Knob.h"
+#include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
 namespace {

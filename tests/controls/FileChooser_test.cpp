@@ -1,7 +1,7 @@
 // The file dialog on a real folder tree: names that differ only in case,
 // blanks, names in and outside the program's code page, a name holding a
 // backslash, hidden entries and a symbolic link leading out of the folder.
-#include "controls/FileChooser.h"
+#include "controls/choosers/FileChooser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "BigScreenTestSupport.h"
-#include "gui/InputTests.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/Format.h"
+#include "gui/events/InputTests.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/text/Format.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/MessageBox.h"
-#include "kernel/PathHost.h"
-#include "kernel/Text.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/files/PathHost.h"
+#include "kernel/text/Text.h"
 #include "support/TempFolder.h"
 
 namespace velto {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "controls/SettingsEditor.h"
-#include "kernel/Errors.h"
-#include "kernel/MessageBox.h"
-#include "kernel/Settings.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/dialogs/SettingsEditor.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/settings/Settings.h"
 
 namespace velto {
 namespace {

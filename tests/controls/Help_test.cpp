@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "controls/Help.h"
-#include "controls/MouseOver.h"
-#include "kernel/Browser.h"
-#include "kernel/MessageBox.h"
+#include "controls/text/Help.h"
+#include "controls/tracking/MouseOver.h"
+#include "kernel/system/Browser.h"
+#include "kernel/messages/MessageBox.h"
 #include "support/TempFolder.h"
 
 namespace velto {

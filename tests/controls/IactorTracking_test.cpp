@@ -1,11 +1,11 @@
 // Tracking in an object's own coordinates: the selection rectangle and the
 // span bands stretched to the right and to the left.
-#include "controls/IactorTracking.h"
+#include "controls/tracking/IactorTracking.h"
 
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "gui/InputTests.h"
+#include "gui/events/InputTests.h"
 
 namespace velto {
 namespace {

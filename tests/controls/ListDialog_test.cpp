@@ -1,11 +1,11 @@
-#include "controls/ListDialog.h"
+#include "controls/dialogs/ListDialog.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BigScreenTestSupport.h"
-#include "gui/InputTests.h"
+#include "gui/events/InputTests.h"
 
 namespace velto {
 namespace {

@@ -1,14 +1,14 @@
-#include "controls/Menu.h"
+#include "controls/menus/Menu.h"
 
 #include <string>
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "controls/ListDialog.h"
-#include "gui/EventQueue.h"
+#include "controls/dialogs/ListDialog.h"
+#include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
-#include "gui/InputTests.h"
-#include "gui/RunLoop.h"
+#include "gui/events/InputTests.h"
+#include "gui/events/RunLoop.h"
 
 namespace velto {
 namespace {

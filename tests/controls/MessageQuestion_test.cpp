@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "controls/MessageQuestion.h"
-#include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
-#include "kernel/Question.h"
+#include "controls/dialogs/MessageQuestion.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/messages/Question.h"
 
 namespace velto {
 namespace {

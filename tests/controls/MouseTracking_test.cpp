@@ -1,10 +1,10 @@
-#include "controls/MouseTracking.h"
+#include "controls/tracking/MouseTracking.h"
 
 #include <set>
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "gui/InputTests.h"
+#include "gui/events/InputTests.h"
 
 namespace velto {
 namespace {

@@ -2,7 +2,7 @@
 // current object is never deleted, others leave the pool or the project
 // after the questions, new objects come from their dialogs, names change
 // through theirs, and the project pool switches projects.
-#include "controls/ObjectPools.h"
+#include "controls/pools/ObjectPools.h"
 
 #include <optional>
 #include <string>
@@ -10,9 +10,9 @@
 
 #include "BigScreenTestSupport.h"
 #include "support/RecordedBoxes.h"
-#include "controls/PoolWindow.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
+#include "controls/pools/PoolWindow.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"

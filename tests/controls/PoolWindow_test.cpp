@@ -1,7 +1,7 @@
 // The generic pool window driven by scripted input: choosing, making,
 // renaming, deleting (refused for the window's current object), extra
 // buttons and ticks.
-#include "controls/PoolWindow.h"
+#include "controls/pools/PoolWindow.h"
 
 #include <optional>
 #include <string>
@@ -9,9 +9,9 @@
 
 #include "BigScreenTestSupport.h"
 #include "support/RecordedBoxes.h"
-#include "gui/InputTests.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
+#include "gui/events/InputTests.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
 
 namespace velto {
 namespace {

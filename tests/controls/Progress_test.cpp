@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
-#include "controls/MessageQuestion.h"
-#include "controls/ProgressBar.h"
-#include "controls/SmallWidgets.h"
-#include "gui/Picture.h"
+#include "controls/dialogs/MessageQuestion.h"
+#include "controls/widgets/ProgressBar.h"
+#include "controls/widgets/SmallWidgets.h"
+#include "gui/skin/Picture.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "controls/ScrollBar.h"
+#include "controls/widgets/ScrollBar.h"
 
 #include "ControlsTestSupport.h"
 

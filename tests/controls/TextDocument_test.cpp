@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "controls/TextDocument.h"
-#include "controls/TextEditor.h"
+#include "controls/text/TextDocument.h"
+#include "controls/text/TextEditor.h"
 #include "support/TempFolder.h"
 
 namespace velto {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "DialogTestSupport.h"
-#include "controls/TextDocument.h"
-#include "controls/TextEditor.h"
+#include "controls/text/TextDocument.h"
+#include "controls/text/TextEditor.h"
 #include "gui/InputSeams.h"
-#include "kernel/ScreenMetrics.h"
+#include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
 namespace {

@@ -1,15 +1,15 @@
-#include "controls/Updater.h"
+#include "controls/updaters/Updater.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ControlsTestSupport.h"
-#include "controls/TypeAhead.h"
-#include "gui/EventQueue.h"
-#include "gui/InputTests.h"
-#include "kernel/ScreenMetrics.h"
-#include "kernel/Text.h"
+#include "controls/choosers/TypeAhead.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputTests.h"
+#include "kernel/system/ScreenMetrics.h"
+#include "kernel/text/Text.h"
 #include "platform/HostClipboard.h"
 
 namespace velto {

@@ -1,12 +1,12 @@
 // The editor's areas and lane view, the scroll ranges, and zooming and
 // scrolling by commands, keys and scroll bars.
 #include "EditingFixture.h"
-#include "controls/Button.h"
-#include "editing/CoordinateMaps.h"
-#include "editing/EditorAreas.h"
-#include "editing/ZoomScroll.h"
-#include "gui/Font.h"
-#include "gui/InputEvent.h"
+#include "controls/widgets/Button.h"
+#include "editing/session/CoordinateMaps.h"
+#include "editing/session/EditorAreas.h"
+#include "editing/session/ZoomScroll.h"
+#include "gui/fonts/Font.h"
+#include "gui/events/InputEvent.h"
 #include "model/Grids.h"
 
 namespace velto::test {

@@ -4,20 +4,20 @@
 #include <string>
 
 #include "FunctionDialogFixture.h"
-#include "controls/FramedUpdate.h"
-#include "editing/Calculation.h"
-#include "editing/CalculationWindow.h"
-#include "editing/EditSession.h"
-#include "editing/FunctionCommands.h"
-#include "editing/FunctionEvents.h"
-#include "editing/FunctionTime.h"
-#include "gui/EventQueue.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "editing/functions/Calculation.h"
+#include "editing/functions/CalculationWindow.h"
+#include "editing/session/EditSession.h"
+#include "editing/functions/FunctionCommands.h"
+#include "editing/functions/FunctionEvents.h"
+#include "editing/functions/FunctionTime.h"
+#include "gui/events/EventQueue.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 namespace {

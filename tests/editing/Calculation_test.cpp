@@ -1,6 +1,6 @@
 // The calculation window's arithmetic on events: the examples as a table.
 #include "FunctionFixture.h"
-#include "editing/Calculation.h"
+#include "editing/functions/Calculation.h"
 #include "model/Event.h"
 
 namespace velto::test {

@@ -11,8 +11,8 @@
 
 #include "RecordFunctionFixture.h"
 #include "realtime/JackPeer.h"
-#include "realtime/MidiInput.h"
-#include "realtime/PlaybackProject.h"
+#include "realtime/midi/MidiInput.h"
+#include "realtime/player/PlaybackProject.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "controls/BigScreenTestSupport.h"
-#include "editing/EditSession.h"
-#include "editing/EventColumns.h"
-#include "editing/LogicalSelector.h"
-#include "editing/SysexEditor.h"
-#include "gui/EventQueue.h"
-#include "gui/Iactor.h"
-#include "gui/Screen.h"
-#include "kernel/MessageBox.h"
-#include "kernel/Message.h"
+#include "editing/session/EditSession.h"
+#include "editing/events/EventColumns.h"
+#include "editing/events/LogicalSelector.h"
+#include "editing/events/SysexEditor.h"
+#include "gui/events/EventQueue.h"
+#include "gui/objects/Iactor.h"
+#include "gui/screen/Screen.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/messages/Message.h"
 #include "shell/ShellSettings.h"
 
 namespace velto::test {

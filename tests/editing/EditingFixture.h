@@ -5,18 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "../model/ModelFixture.h"
-#include "editing/EditSession.h"
+#include "editing/session/EditSession.h"
 #include "editing/EditingModule.h"
-#include "editing/EditorDrawing.h"
-#include "gui/Canvas.h"
-#include "gui/Region.h"
+#include "editing/session/EditorDrawing.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/regions/Region.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/Player.h"
-#include "shell/MainWindowParts.h"
-#include "shell/PositionText.h"
-#include "shell/TransportCommands.h"
-#include "shell/UserFunctions.h"
+#include "realtime/player/Player.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/fields/PositionText.h"
+#include "shell/panel/TransportCommands.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 

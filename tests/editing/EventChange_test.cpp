@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "EditingFixture.h"
-#include "editing/EventChange.h"
-#include "editing/EventColumns.h"
+#include "editing/events/EventChange.h"
+#include "editing/events/EventColumns.h"
 #include "model/Undo.h"
 
 namespace velto::test {

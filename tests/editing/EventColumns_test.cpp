@@ -4,9 +4,9 @@
 #include <string>
 
 #include "EditingFixture.h"
-#include "controls/Updater.h"
-#include "editing/EventColumns.h"
-#include "editing/EventFields.h"
+#include "controls/updaters/Updater.h"
+#include "editing/events/EventColumns.h"
+#include "editing/events/EventFields.h"
 #include "model/PlayerId.h"
 
 namespace velto::test {

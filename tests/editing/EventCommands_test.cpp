@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "EditingFixture.h"
-#include "editing/EventCommands.h"
-#include "editing/RedrawRequests.h"
+#include "editing/events/EventCommands.h"
+#include "editing/session/RedrawRequests.h"
 #include "model/Clipboards.h"
 #include "model/Undo.h"
 

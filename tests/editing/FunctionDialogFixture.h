@@ -8,9 +8,9 @@
 #include <string>
 
 #include "FunctionFixture.h"
-#include "controls/FramedUpdate.h"
-#include "editing/EditSession.h"
-#include "gui/EventQueue.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "editing/session/EditSession.h"
+#include "gui/events/EventQueue.h"
 #include "shell/PlayerWindowsTestSupport.h"
 
 namespace velto::test {

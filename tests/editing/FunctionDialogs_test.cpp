@@ -3,11 +3,11 @@
 #include <array>
 
 #include "FunctionDialogFixture.h"
-#include "editing/LogicalSelector.h"
-#include "editing/SequenceLength.h"
+#include "editing/events/LogicalSelector.h"
+#include "editing/functions/SequenceLength.h"
 #include "model/Event.h"
 #include "model/Undo.h"
-#include "shell/MainWindowParts.h"
+#include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
 
 namespace velto::test {

@@ -2,10 +2,10 @@
 // the filter around the cut, undo, and the in-place changes of type,
 // player and key with the order they leave.
 #include "FunctionFixture.h"
-#include "editing/Calculation.h"
-#include "editing/FunctionEvents.h"
-#include "editing/RedrawRequests.h"
-#include "kernel/Errors.h"
+#include "editing/functions/Calculation.h"
+#include "editing/functions/FunctionEvents.h"
+#include "editing/session/RedrawRequests.h"
+#include "kernel/messages/Errors.h"
 #include "model/Event.h"
 
 namespace velto::test {

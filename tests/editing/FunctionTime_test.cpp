@@ -4,7 +4,7 @@
 #include <random>
 
 #include "FunctionFixture.h"
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 #include "model/Event.h"
 
 namespace velto::test {

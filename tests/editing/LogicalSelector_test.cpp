@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "EditingFixture.h"
-#include "editing/LogicalSelector.h"
+#include "editing/events/LogicalSelector.h"
 
 namespace velto::test {
 namespace {

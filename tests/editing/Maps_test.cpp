@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "EditingFixture.h"
-#include "editing/CoordinateMaps.h"
-#include "gui/Colour.h"
-#include "gui/DrawingContext.h"
+#include "editing/session/CoordinateMaps.h"
+#include "gui/canvas/Colour.h"
+#include "gui/canvas/DrawingContext.h"
 #include "model/Grids.h"
 
 namespace velto::test {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/MidiValueTexts.h"
-#include "editing/SysexChecks.h"
+#include "editing/events/MidiValueTexts.h"
+#include "editing/events/SysexChecks.h"
 
 namespace velto {
 namespace {

@@ -2,9 +2,9 @@
 // loop's clamping and status line.
 #include <gtest/gtest.h>
 
-#include "editing/DragObjects.h"
-#include "editing/EditSession.h"
-#include "editing/MouseToolBox.h"
+#include "editing/tools/DragObjects.h"
+#include "editing/session/EditSession.h"
+#include "editing/tools/MouseToolBox.h"
 #include "shell/ShellSettings.h"
 
 namespace velto::test {

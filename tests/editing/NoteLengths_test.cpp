@@ -3,7 +3,7 @@
 #include <random>
 
 #include "FunctionFixture.h"
-#include "editing/EditSession.h"
+#include "editing/session/EditSession.h"
 #include "model/Event.h"
 
 namespace velto::test {

@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "editing/RecordFunctionSession.h"
-#include "editing/RecordFunctions.h"
+#include "editing/record/RecordFunctionSession.h"
+#include "editing/record/RecordFunctions.h"
 #include "model/Grids.h"
 #include "model/MidiWords.h"
 #include "realtime/TransportFixture.h"
-#include "shell/ControlPanel.h"
+#include "shell/panel/ControlPanel.h"
 
 namespace velto::test {
 

@@ -5,25 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "controls/FramedUpdate.h"
-#include "editing/EditSession.h"
-#include "editing/FunctionCommands.h"
-#include "editing/RecordFunctionWindow.h"
-#include "gui/EventQueue.h"
-#include "gui/InputEvent.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "editing/session/EditSession.h"
+#include "editing/functions/FunctionCommands.h"
+#include "editing/record/RecordFunctionWindow.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/Grids.h"
 #include "model/MidiWords.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
-#include "realtime/Player.h"
+#include "realtime/player/Player.h"
 #include "realtime/RecordTakeSeams.h"
-#include "realtime/Recording.h"
-#include "realtime/Transport.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/player/Transport.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 namespace {

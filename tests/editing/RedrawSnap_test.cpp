@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "EditingFixture.h"
-#include "editing/RedrawRequests.h"
-#include "editing/Snapping.h"
+#include "editing/session/RedrawRequests.h"
+#include "editing/session/Snapping.h"
 #include "model/Grids.h"
 
 namespace velto::test {

@@ -3,18 +3,18 @@
 // under ThreadSanitizer.
 #include <functional>
 
-#include "editing/Calculation.h"
-#include "editing/EditSession.h"
-#include "editing/FunctionEvents.h"
-#include "editing/FunctionFrame.h"
-#include "editing/FunctionTime.h"
-#include "editing/SequenceLength.h"
+#include "editing/functions/Calculation.h"
+#include "editing/session/EditSession.h"
+#include "editing/functions/FunctionEvents.h"
+#include "editing/functions/FunctionFrame.h"
+#include "editing/functions/FunctionTime.h"
+#include "editing/functions/SequenceLength.h"
 #include "model/Composition.h"
 #include "model/Grids.h"
 #include "model/Project.h"
-#include "realtime/Player.h"
+#include "realtime/player/Player.h"
 #include "shell/ShellFixture.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

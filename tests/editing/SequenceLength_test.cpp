@@ -3,7 +3,7 @@
 #include <random>
 
 #include "FunctionFixture.h"
-#include "editing/SequenceLength.h"
+#include "editing/functions/SequenceLength.h"
 #include "model/Event.h"
 
 namespace velto::test {

@@ -2,22 +2,22 @@
 // on the real transport, and the sound focus and preview links.
 #include <vector>
 
-#include "editing/CoordinateMaps.h"
-#include "editing/EditSession.h"
+#include "editing/session/CoordinateMaps.h"
+#include "editing/session/EditSession.h"
 #include "editing/EditingModule.h"
-#include "editing/EditorDrawing.h"
-#include "editing/RedrawRequests.h"
-#include "editing/SongPosition.h"
-#include "editing/SoundFocus.h"
-#include "gui/InputEvent.h"
+#include "editing/session/EditorDrawing.h"
+#include "editing/session/RedrawRequests.h"
+#include "editing/session/SongPosition.h"
+#include "editing/session/SoundFocus.h"
+#include "gui/events/InputEvent.h"
 #include "model/Grids.h"
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/Player.h"
-#include "realtime/Recording.h"
-#include "shell/PositionText.h"
+#include "realtime/player/Player.h"
+#include "realtime/recording/Recording.h"
+#include "shell/fields/PositionText.h"
 #include "shell/ShellFixture.h"
 
 namespace velto::test {

@@ -3,10 +3,10 @@
 // files are found again, and bad files leave no wave behind.
 #include <gtest/gtest.h>
 
-#include "files/AudioFiles.h"
+#include "files/audio/AudioFiles.h"
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
-#include "kernel/FileObject.h"
+#include "kernel/files/FileObject.h"
 #include "model/Patch.h"
 #include "model/Wave.h"
 

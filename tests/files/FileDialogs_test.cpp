@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "controls/FileChooser.h"
+#include "controls/choosers/FileChooser.h"
 #include "files/FileDialogs.h"
 #include "files/FilesFixture.h"
-#include "kernel/PathHost.h"
+#include "kernel/files/PathHost.h"
 #include "model/ModelSettings.h"
 
 namespace velto::test {

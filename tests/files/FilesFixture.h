@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "files/FilesSeams.h"
-#include "files/LoadSave.h"
-#include "files/ProjectFiles.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/FileObject.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "kernel/PathHost.h"
+#include "files/streams/LoadSave.h"
+#include "files/projects/ProjectFiles.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/files/PathHost.h"
 #include "model/ModelFixture.h"
-#include "realtime/MidiPlayerTable.h"
+#include "realtime/midi/MidiPlayerTable.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {

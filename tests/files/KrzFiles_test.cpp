@@ -3,10 +3,10 @@
 // only agreed deletions of regular files inside the list's folder.
 #include <gtest/gtest.h>
 
-#include "files/AudioFiles.h"
+#include "files/audio/AudioFiles.h"
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
-#include "files/KrzFiles.h"
+#include "files/audio/KrzFiles.h"
 #include "model/Wave.h"
 
 namespace velto::test {

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "files/FilesFixture.h"
-#include "files/MidiFiles.h"
+#include "files/midi/MidiFiles.h"
 #include "files/MidiFilesTestSupport.h"
 #include "model/Composition.h"
 #include "model/Event.h"
@@ -17,7 +17,7 @@
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/MidiPlayerTable.h"
+#include "realtime/midi/MidiPlayerTable.h"
 
 namespace velto::test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "files/Mp3Import.h"
+#include "files/mp3/Mp3Import.h"
 #include "files/Mp3Oracle.h"
-#include "gui/EventQueue.h"
-#include "kernel/MessageBox.h"
+#include "gui/events/EventQueue.h"
+#include "kernel/messages/MessageBox.h"
 #include "model/ModelFixture.h"
 #include "support/TempFolder.h"
 

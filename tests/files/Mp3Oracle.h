@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "files/Mp3Decode.h"
-#include "kernel/PathHost.h"
+#include "files/mp3/Mp3Decode.h"
+#include "kernel/files/PathHost.h"
 
 namespace velto::test {
 

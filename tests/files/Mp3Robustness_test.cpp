@@ -6,7 +6,7 @@
 #include <functional>
 #include <random>
 
-#include "files/Mp3Decode.h"
+#include "files/mp3/Mp3Decode.h"
 #include "files/Mp3Oracle.h"
 #include "support/TempFolder.h"
 

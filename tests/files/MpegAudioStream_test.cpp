@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "files/Mp3Oracle.h"
-#include "files/MpegAudioStream.h"
-#include "files/StreamFile.h"
+#include "files/mp3/MpegAudioStream.h"
+#include "files/streams/StreamFile.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {

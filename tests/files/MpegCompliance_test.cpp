@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "files/Mp3Decode.h"
+#include "files/mp3/Mp3Decode.h"
 
-#include "files/Mp3Source.h"
-#include "files/MpegAudioStream.h"
+#include "files/mp3/Mp3Source.h"
+#include "files/mp3/MpegAudioStream.h"
 #include "files/MpegCompliance.h"
 
 namespace velto::test {

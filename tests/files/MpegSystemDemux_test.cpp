@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "files/Mp3Oracle.h"
-#include "files/MpegSystemDemux.h"
-#include "files/StreamMemory.h"
+#include "files/mp3/MpegSystemDemux.h"
+#include "files/streams/StreamMemory.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {

@@ -5,7 +5,7 @@
 
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
-#include "files/MidiFiles.h"
+#include "files/midi/MidiFiles.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/MidiWords.h"

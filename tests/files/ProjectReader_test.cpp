@@ -3,7 +3,7 @@
 // maps and renumbered slots.
 #include "files/FileBytes.h"
 #include "files/FilesFixture.h"
-#include "files/ProjectChunks.h"
+#include "files/projects/ProjectChunks.h"
 #include "files/ProjectSamples.h"
 #include "model/Grids.h"
 #include "model/Reorganise.h"

@@ -2,7 +2,7 @@
 // saving the loaded project again gives the same bytes.
 #include <cstring>
 
-#include "files/Notepad.h"
+#include "files/projects/Notepad.h"
 #include "files/FilesFixture.h"
 #include "files/ProjectSamples.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "files/Notepad.h"
+#include "files/projects/Notepad.h"
 #include "model/ObjectNames.h"
 #include "model/Composition.h"
 #include "model/Event.h"

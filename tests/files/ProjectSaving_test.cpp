@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "files/FilesFixture.h"
-#include "kernel/OsClock.h"
+#include "kernel/system/OsClock.h"
 #include "model/ModelSettings.h"
-#include "realtime/Player.h"
+#include "realtime/player/Player.h"
 
 namespace velto::test {
 namespace {

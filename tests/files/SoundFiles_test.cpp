@@ -1,7 +1,7 @@
 // The MIDI players file and program files.
 #include "files/FileBytes.h"
 #include "files/FilesFixture.h"
-#include "files/SoundFiles.h"
+#include "files/audio/SoundFiles.h"
 #include "support/IsolatedFolders.h"
 
 namespace velto::test {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "files/StreamFile.h"
-#include "files/StreamWindow.h"
+#include "files/streams/StreamFile.h"
+#include "files/streams/StreamWindow.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {

@@ -6,7 +6,7 @@
 
 #include "FilesFuzzSupport.h"
 #include "FuzzDiskFile.h"
-#include "files/AudioFiles.h"
+#include "files/audio/AudioFiles.h"
 #include "model/Project.h"
 #include "model/Wave.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzDiskFile.h"
-#include "gui/Bitmap.h"
-#include "kernel/FileObject.h"
+#include "gui/skin/Bitmap.h"
+#include "kernel/files/FileObject.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 0);  // the failure messages go to the log, not a window

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/Bitmap.h"
-#include "gui/BmpFile.h"
-#include "kernel/FileObject.h"
+#include "gui/skin/Bitmap.h"
+#include "gui/skin/BmpFile.h"
+#include "kernel/files/FileObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velto;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kernel/FileObject.h"
-#include "kernel/Number.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/text/Number.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "FuzzDiskFile.h"
-#include "kernel/FileObject.h"
-#include "kernel/FourCC.h"
-#include "kernel/Number.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/bytes/FourCC.h"
+#include "kernel/text/Number.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <span>
 
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "shell/FastKeysFile.h"
-#include "shell/MainWindowParts.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "shell/commands/FastKeysFile.h"
+#include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "files/FilesSeams.h"
-#include "files/MidiFiles.h"
-#include "kernel/FileObject.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "kernel/ObjectMemory.h"
+#include "files/midi/MidiFiles.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/AudioPlugIn.h"
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/MidiPlayerTable.h"
+#include "realtime/midi/MidiPlayerTable.h"
 
 namespace velto::fuzz {
 

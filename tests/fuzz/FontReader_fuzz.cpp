@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/Canvas.h"
-#include "gui/Font.h"
-#include "gui/FontDrawing.h"
-#include "gui/Region.h"
-#include "kernel/FileObject.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/fonts/Font.h"
+#include "gui/fonts/FontDrawing.h"
+#include "gui/regions/Region.h"
+#include "kernel/files/FileObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velto;

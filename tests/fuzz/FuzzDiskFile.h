@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "kernel/FileBuffers.h"
+#include "kernel/files/FileBuffers.h"
 
 namespace velto::fuzz {
 

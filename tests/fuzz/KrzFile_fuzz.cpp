@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "files/KrzFiles.h"
+#include "files/audio/KrzFiles.h"
 
 namespace {
 

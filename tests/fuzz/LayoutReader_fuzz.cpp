@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/Canvas.h"
-#include "gui/Layout.h"
-#include "gui/Region.h"
-#include "kernel/Errors.h"
-#include "kernel/FileObject.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/skin/Layout.h"
+#include "gui/regions/Region.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/files/FileObject.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <span>
 
-#include "shell/LessonScript.h"
+#include "shell/lessons/LessonScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velto;

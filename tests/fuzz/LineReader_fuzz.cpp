@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/FileObject.h"
+#include "kernel/files/FileObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1 << 20) return 0;

@@ -5,9 +5,9 @@
 
 #include "FilesFuzzSupport.h"
 #include "FuzzDiskFile.h"
-#include "files/MidiFiles.h"
+#include "files/midi/MidiFiles.h"
 #include "model/Project.h"
-#include "realtime/MidiPlayerTable.h"
+#include "realtime/midi/MidiPlayerTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = velto::fuzz::SetUpReaders();

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "model/Project.h"
-#include "realtime/MidiInput.h"
+#include "realtime/midi/MidiInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1 << 16) return 0;

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/FourCC.h"
-#include "kernel/RawMemory.h"
+#include "kernel/bytes/FourCC.h"
+#include "kernel/memory/RawMemory.h"
 #include "platform/MidiPorts.h"
-#include "realtime/MidiDriver.h"
-#include "realtime/MidiSysex.h"
+#include "realtime/midi/MidiDriver.h"
+#include "realtime/midi/MidiSysex.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
 #include "realtime/RealTimeSettings.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FilesFuzzSupport.h"
-#include "files/SoundFiles.h"
+#include "files/audio/SoundFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = velto::fuzz::SetUpReaders();

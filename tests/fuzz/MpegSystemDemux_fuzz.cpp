@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "files/MpegAudioStream.h"
-#include "files/MpegSystemDemux.h"
-#include "files/StreamMemory.h"
+#include "files/mp3/MpegAudioStream.h"
+#include "files/mp3/MpegSystemDemux.h"
+#include "files/streams/StreamMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velto;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FilesFuzzSupport.h"
-#include "files/ProjectFiles.h"
+#include "files/projects/ProjectFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = velto::fuzz::SetUpReaders();

@@ -6,7 +6,7 @@
 
 #include "FilesFuzzSupport.h"
 #include "FuzzDiskFile.h"
-#include "files/MidiFiles.h"
+#include "files/midi/MidiFiles.h"
 #include "model/Project.h"
 
 namespace {

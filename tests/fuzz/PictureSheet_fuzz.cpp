@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "gui/Canvas.h"
-#include "gui/DrawingContext.h"
-#include "gui/PictureSheet.h"
-#include "gui/Region.h"
-#include "kernel/Errors.h"
-#include "kernel/FileObject.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/skin/PictureSheet.h"
+#include "gui/regions/Region.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/files/FileObject.h"
 
 namespace {
 

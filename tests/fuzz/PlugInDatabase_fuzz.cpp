@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/FileObject.h"
-#include "plugins/PlugInDatabase.h"
+#include "kernel/files/FileObject.h"
+#include "plugins/vst/PlugInDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace velto;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FilesFuzzSupport.h"
-#include "files/ProjectFiles.h"
+#include "files/projects/ProjectFiles.h"
 #include "model/Reorganise.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

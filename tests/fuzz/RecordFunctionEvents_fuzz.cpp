@@ -11,11 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "editing/RecordFunctionSession.h"
-#include "editing/RecordFunctions.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "kernel/ObjectMemory.h"
+#include "editing/record/RecordFunctionSession.h"
+#include "editing/record/RecordFunctions.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Grids.h"
@@ -23,9 +23,9 @@
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "realtime/Player.h"
-#include "realtime/Recording.h"
-#include "realtime/Transport.h"
+#include "realtime/player/Player.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/player/Transport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/FileObject.h"
-#include "kernel/Settings.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/settings/Settings.h"
 
 namespace {
 

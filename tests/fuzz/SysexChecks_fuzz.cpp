@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editing/MidiValueTexts.h"
-#include "editing/SysexChecks.h"
+#include "editing/events/MidiValueTexts.h"
+#include "editing/events/SysexChecks.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/TextDocument.h"
-#include "kernel/FileObject.h"
+#include "controls/text/TextDocument.h"
+#include "kernel/files/FileObject.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "kernel/Format.h"
-#include "kernel/Number.h"
-#include "kernel/Text.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/Number.h"
+#include "kernel/text/Text.h"
 
 namespace {
 

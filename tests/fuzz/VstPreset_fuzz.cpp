@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernel/FileObject.h"
-#include "plugins/VstPresets.h"
+#include "kernel/files/FileObject.h"
+#include "plugins/vst/VstPresets.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Pictures: frames cut from a BMP file, drawn through their mask row, and
 // level bars.
-#include "gui/Picture.h"
+#include "gui/skin/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "gui/BmpFile.h"
+#include "gui/skin/BmpFile.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/SkinFolderTestSupport.h"
 #include "kernel/OsTestSupport.h"
-#include "kernel/ScreenMetrics.h"
+#include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
 namespace {

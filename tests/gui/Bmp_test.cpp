@@ -1,6 +1,6 @@
 // BMP files: reading every accepted depth, refusing bad files with the
 // right message, alias files, and byte-exact writing.
-#include "gui/BmpFile.h"
+#include "gui/skin/BmpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/Bitmap.h"
+#include "gui/skin/Bitmap.h"
 #include "gui/GuiTestSupport.h"
 #include "gui/SkinFolderTestSupport.h"
-#include "kernel/FileObject.h"
+#include "kernel/files/FileObject.h"
 #include "kernel/OsTestSupport.h"
 
 namespace velto {

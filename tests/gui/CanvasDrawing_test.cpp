@@ -4,7 +4,7 @@
 #include <random>
 
 #include "GuiTestSupport.h"
-#include "gui/LineClip.h"
+#include "gui/canvas/LineClip.h"
 
 namespace velto {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
-#include "gui/Colour.h"
+#include "gui/canvas/Colour.h"
 
 namespace velto {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "GuiTestSupport.h"
-#include "gui/SkinResources.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/MessageBox.h"
-#include "kernel/Path.h"
+#include "gui/skin/SkinResources.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/files/Path.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {

@@ -8,13 +8,13 @@
 
 #include "DefaultSkinTestSupport.h"
 #include "gui/DeveloperToolSeams.h"
-#include "gui/DrawingContext.h"
-#include "gui/EventQueue.h"
-#include "gui/Font.h"
-#include "gui/FontCreator.h"
-#include "gui/InputEvent.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/events/EventQueue.h"
+#include "gui/fonts/Font.h"
+#include "gui/developer/FontCreator.h"
+#include "gui/events/InputEvent.h"
 #include "gui/KernelSeam.h"
-#include "gui/RecordTable.h"
+#include "gui/developer/RecordTable.h"
 
 namespace velto {
 namespace {

@@ -1,5 +1,5 @@
 // Text drawn at every depth, compared pixel for pixel with small pictures.
-#include "gui/FontDrawing.h"
+#include "gui/fonts/FontDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "gui/Font.h"
-#include "kernel/FileObject.h"
+#include "gui/fonts/Font.h"
+#include "kernel/files/FileObject.h"
 
 namespace velto::test {
 

@@ -1,5 +1,5 @@
 // The font file reader, loading the skin's three fonts, and the metrics.
-#include "gui/Font.h"
+#include "gui/fonts/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "gui/FontTestSupport.h"
 #include "gui/SkinFolderTestSupport.h"
-#include "gui/Rect.h"
+#include "gui/canvas/Rect.h"
 
 namespace velto {
 namespace {

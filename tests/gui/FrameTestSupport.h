@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "IactorTestSupport.h"
-#include "gui/DrawingContext.h"
-#include "gui/Frame.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/frames/Frame.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/RunLoop.h"
-#include "gui/Screen.h"
+#include "gui/events/RunLoop.h"
+#include "gui/screen/Screen.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/ObjectMemory.h"
+#include "kernel/memory/ObjectMemory.h"
 
 namespace velto::test {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FrameTestSupport.h"
-#include "gui/EventQueue.h"
-#include "gui/Font.h"
+#include "gui/events/EventQueue.h"
+#include "gui/fonts/Font.h"
 
 namespace velto {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "gui/Canvas.h"
-#include "gui/Colour.h"
-#include "gui/DrawingContext.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/canvas/Colour.h"
+#include "gui/canvas/DrawingContext.h"
 #include "gui/KernelSeam.h"
-#include "kernel/Errors.h"
-#include "kernel/Message.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/Message.h"
 
 namespace velto::test {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "IactorTestSupport.h"
-#include "gui/DrawingContext.h"
-#include "gui/InputTests.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/events/InputTests.h"
 
 namespace velto {
 namespace {

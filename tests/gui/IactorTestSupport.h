@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
-#include "gui/EventQueue.h"
-#include "gui/Iactor.h"
+#include "gui/events/EventQueue.h"
+#include "gui/objects/Iactor.h"
 #include "gui/IactorSeams.h"
 #include "gui/InputSeams.h"
-#include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
-#include "kernel/Question.h"
-#include "kernel/ScreenMetrics.h"
-#include "kernel/Watchdog.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/messages/Question.h"
+#include "kernel/system/ScreenMetrics.h"
+#include "kernel/system/Watchdog.h"
 #include "support/TestTicks.h"
 
 namespace velto::test {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "IactorTestSupport.h"
-#include "gui/InputTests.h"
+#include "gui/events/InputTests.h"
 #include "gui/KernelSeam.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/ScreenMetrics.h"
+#include "kernel/system/ScreenMetrics.h"
 #include "model/ModelSeams.h"
 
 namespace velto {

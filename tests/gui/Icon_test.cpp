@@ -1,5 +1,5 @@
 // Icons: the table, the size classes and drawing in the three sizes.
-#include "gui/Icon.h"
+#include "gui/skin/Icon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "IactorTestSupport.h"
-#include "gui/InputTests.h"
-#include "kernel/Question.h"
-#include "kernel/Watchdog.h"
+#include "gui/events/InputTests.h"
+#include "kernel/messages/Question.h"
+#include "kernel/system/Watchdog.h"
 
 namespace velto {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "IactorTestSupport.h"
-#include "gui/MidiRing.h"
+#include "gui/events/MidiRing.h"
 
 namespace velto {
 namespace {

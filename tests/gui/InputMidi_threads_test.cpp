@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
-#include "gui/MidiRing.h"
+#include "gui/events/MidiRing.h"
 #include "support/WaitFor.h"
 
 namespace velto {

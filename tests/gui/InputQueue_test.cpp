@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "IactorTestSupport.h"
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
-#include "gui/InputTests.h"
+#include "gui/events/InputTests.h"
 
 namespace velto {
 namespace {

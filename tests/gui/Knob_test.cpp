@@ -1,6 +1,6 @@
 // Knobs: the picture for a size, the frame for a value, the fallback look
 // and dragging with the mouse.
-#include "gui/Knob.h"
+#include "gui/skin/Knob.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
 #include "gui/LayoutTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/Layout.h"
+#include "gui/skin/Layout.h"
 #include "gui/LayoutTestSupport.h"
 
 namespace velto {

@@ -9,9 +9,9 @@
 #include "gui/FontTestSupport.h"
 #include "gui/IactorSeams.h"
 #include "gui/KernelSeam.h"
-#include "gui/Layout.h"
+#include "gui/skin/Layout.h"
 #include "gui/LayoutTestSupport.h"
-#include "kernel/Errors.h"
+#include "kernel/messages/Errors.h"
 
 namespace velto {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "gui/GuiTestSupport.h"
 #include "gui/SkinFolderTestSupport.h"
-#include "kernel/MessageBox.h"
-#include "kernel/ScreenMetrics.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/ScreenMetrics.h"
 
 namespace velto::test {
 

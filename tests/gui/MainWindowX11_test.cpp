@@ -8,12 +8,12 @@
 #include <string>
 
 #include "GuiTestSupport.h"
-#include "gui/BmpFile.h"
+#include "gui/skin/BmpFile.h"
 #include "gui/InputSeams.h"
-#include "gui/MainWindow.h"
-#include "kernel/FileBuffers.h"
+#include "gui/window/MainWindow.h"
+#include "kernel/files/FileBuffers.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/ScreenMetrics.h"
+#include "kernel/system/ScreenMetrics.h"
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
 #include "platform/WindowEventQueue.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
-#include "gui/InputTests.h"
-#include "gui/MainWindow.h"
-#include "gui/Screen.h"
+#include "gui/events/InputTests.h"
+#include "gui/window/MainWindow.h"
+#include "gui/screen/Screen.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/ScreenMetrics.h"
+#include "kernel/system/ScreenMetrics.h"
 #include "platform/MainWindow.h"
 #include "platform/StopSignals.h"
 #include "platform/WindowEventInjection.h"

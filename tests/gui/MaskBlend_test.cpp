@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
-#include "gui/MaskBlend.h"
+#include "gui/canvas/MaskBlend.h"
 
 namespace velto {
 namespace {

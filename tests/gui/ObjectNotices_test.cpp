@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
-#include "gui/ObjectNotices.h"
+#include "gui/objects/ObjectNotices.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectNotice.h"
 

@@ -1,13 +1,13 @@
 // Picture sheets: field lines, lookups, drawing frames around fields and
 // clicks on fields.
-#include "gui/PictureSheet.h"
+#include "gui/skin/PictureSheet.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "gui/InputEvent.h"
+#include "gui/events/InputEvent.h"
 #include "gui/KernelSeam.h"
 #include "gui/LayoutTestSupport.h"
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "DefaultSkinTestSupport.h"
-#include "gui/BmpFile.h"
-#include "gui/Font.h"
-#include "gui/RawFont.h"
-#include "kernel/FileObject.h"
+#include "gui/skin/BmpFile.h"
+#include "gui/fonts/Font.h"
+#include "gui/fonts/RawFont.h"
+#include "kernel/files/FileObject.h"
 
 namespace velto {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
-#include "gui/Rect.h"
-#include "kernel/ScreenMetrics.h"
+#include "gui/canvas/Rect.h"
+#include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
 namespace {

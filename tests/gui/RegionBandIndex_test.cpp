@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
-#include "gui/Region.h"
-#include "gui/RegionBandIndex.h"
+#include "gui/regions/Region.h"
+#include "gui/regions/RegionBandIndex.h"
 
 namespace velto {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
-#include "gui/Region.h"
+#include "gui/regions/Region.h"
 
 namespace velto {
 namespace {

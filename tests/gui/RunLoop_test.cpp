@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "FrameTestSupport.h"
-#include "gui/EventQueue.h"
+#include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
-#include "gui/RunLoop.h"
-#include "kernel/Stack.h"
+#include "gui/events/RunLoop.h"
+#include "kernel/memory/Stack.h"
 
 namespace velto {
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "FrameTestSupport.h"
-#include "gui/Bitmap.h"
+#include "gui/skin/Bitmap.h"
 #include "gui/KernelSeam.h"
-#include "gui/ScreenPicture.h"
-#include "kernel/FileObject.h"
+#include "gui/screen/ScreenPicture.h"
+#include "kernel/files/FileObject.h"
 
 namespace velto {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "DefaultSkinTestSupport.h"
-#include "gui/BmpFile.h"
-#include "gui/DrawingContext.h"
-#include "gui/FontDrawing.h"
-#include "gui/Knob.h"
-#include "gui/Layout.h"
+#include "gui/skin/BmpFile.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/fonts/FontDrawing.h"
+#include "gui/skin/Knob.h"
+#include "gui/skin/Layout.h"
 
 namespace velto {
 namespace {

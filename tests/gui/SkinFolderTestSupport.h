@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/Path.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/Path.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {

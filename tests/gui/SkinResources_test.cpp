@@ -5,9 +5,9 @@
 #include <string>
 
 #include "DefaultSkinTestSupport.h"
-#include "gui/Font.h"
-#include "gui/Knob.h"
-#include "gui/Layout.h"
+#include "gui/fonts/Font.h"
+#include "gui/skin/Knob.h"
+#include "gui/skin/Layout.h"
 #include "kernel/KernelSettings.h"
 
 namespace velto {

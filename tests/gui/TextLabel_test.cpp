@@ -7,12 +7,12 @@
 
 #include "FontTestSupport.h"
 #include "FrameTestSupport.h"
-#include "gui/Bitmap.h"
-#include "gui/DeveloperReports.h"
-#include "gui/IactorLayout.h"
-#include "gui/Layout.h"
-#include "gui/TextLabel.h"
-#include "kernel/Settings.h"
+#include "gui/skin/Bitmap.h"
+#include "gui/developer/DeveloperReports.h"
+#include "gui/objects/IactorLayout.h"
+#include "gui/skin/Layout.h"
+#include "gui/fonts/TextLabel.h"
+#include "kernel/settings/Settings.h"
 
 namespace velto {
 namespace {

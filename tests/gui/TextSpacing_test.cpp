@@ -1,7 +1,7 @@
 // Figures keep the digits' advance for the blank, ".", "+" and "-"; running
 // text gives them their natural width; measuring, hit-testing, shortening
 // and drawing agree on where every character stands.
-#include "gui/TextSpacing.h"
+#include "gui/fonts/TextSpacing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/FontDrawing.h"
+#include "gui/fonts/FontDrawing.h"
 #include "gui/FontTestSupport.h"
 #include "gui/GuiTestSupport.h"
-#include "gui/Rect.h"
+#include "gui/canvas/Rect.h"
 
 namespace velto {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "gui/Canvas.h"
-#include "gui/WindowIcon.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/window/WindowIcon.h"
 
 namespace velto {
 namespace {

@@ -1,11 +1,11 @@
-#include "kernel/ExactEntry.h"
+#include "kernel/files/ExactEntry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "kernel/PathHost.h"
+#include "kernel/files/PathHost.h"
 #include "support/TempFolder.h"
 
 namespace velto {

@@ -1,4 +1,4 @@
-#include "kernel/FileObject.h"
+#include "kernel/files/FileObject.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/OsMemory.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/memory/OsMemory.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "kernel/Format.h"
+#include "kernel/text/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 namespace velto {
 namespace {

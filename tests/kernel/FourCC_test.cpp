@@ -1,4 +1,4 @@
-#include "kernel/FourCC.h"
+#include "kernel/bytes/FourCC.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/FileObject.h"
-#include "kernel/Settings.h"
-#include "kernel/WholeFile.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/settings/Settings.h"
+#include "kernel/files/WholeFile.h"
 #include "support/TempFolder.h"
 
 namespace velto {

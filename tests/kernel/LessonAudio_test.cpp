@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "kernel/LessonAudio.h"
-#include "kernel/MessageBox.h"
+#include "kernel/system/LessonAudio.h"
+#include "kernel/messages/MessageBox.h"
 #include "platform/WaveOutput.h"
 
 namespace velto {

@@ -1,4 +1,4 @@
-#include "kernel/Lists.h"
+#include "kernel/memory/Lists.h"
 
 #include <gtest/gtest.h>
 

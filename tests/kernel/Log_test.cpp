@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/Log.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
-#include "kernel/Question.h"
+#include "kernel/messages/Log.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/messages/Question.h"
 #include "support/IsolatedFolders.h"
 #include "support/TempFolder.h"
 #include "support/TestTicks.h"

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/Log.h"
-#include "kernel/Message.h"
+#include "kernel/messages/Log.h"
+#include "kernel/messages/Message.h"
 
 namespace velto {
 namespace {

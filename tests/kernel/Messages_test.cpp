@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "kernel/Errors.h"
-#include "kernel/Log.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
-#include "kernel/Question.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/Log.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/messages/Question.h"
 #include "support/TempFolder.h"
 
 namespace velto {

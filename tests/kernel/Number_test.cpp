@@ -1,4 +1,4 @@
-#include "kernel/Number.h"
+#include "kernel/text/Number.h"
 
 #include <gtest/gtest.h>
 

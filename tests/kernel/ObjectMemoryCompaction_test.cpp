@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "kernel/ObjectMemory.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "kernel/ObjectMemoryTestHeap.h"
 
 namespace velto {

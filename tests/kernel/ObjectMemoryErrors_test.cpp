@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "kernel/ObjectMemory.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "kernel/ObjectMemoryTestHeap.h"
-#include "kernel/RawMemory.h"
+#include "kernel/memory/RawMemory.h"
 
 namespace velto {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "kernel/ObjectMemory.h"
-#include "kernel/RawMemory.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/memory/RawMemory.h"
 
 namespace velto {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "kernel/FourCC.h"
-#include "kernel/ObjectMemory.h"
+#include "kernel/bytes/FourCC.h"
+#include "kernel/memory/ObjectMemory.h"
 
 namespace velto::test {
 

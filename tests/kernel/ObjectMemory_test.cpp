@@ -1,6 +1,6 @@
 // The object memory's allocation rules, with the figures of 8-byte
 // alignment, 16-byte headers and 8-byte handle slots.
-#include "kernel/ObjectMemory.h"
+#include "kernel/memory/ObjectMemory.h"
 
 #include <gtest/gtest.h>
 

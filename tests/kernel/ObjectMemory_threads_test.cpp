@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/ObjectMemory.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "kernel/ObjectMemoryTestHeap.h"
 #include "support/WaitFor.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "kernel/Browser.h"
-#include "kernel/Errors.h"
+#include "kernel/system/Browser.h"
+#include "kernel/messages/Errors.h"
 #include "kernel/OsTestSupport.h"
 #include "platform/HostPriority.h"
 #include "support/TempFolder.h"

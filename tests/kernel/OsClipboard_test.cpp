@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/Clipboard.h"
+#include "kernel/system/Clipboard.h"
 #include "platform/HostClipboard.h"
 
 namespace velto {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/OsClock.h"
-#include "kernel/OsMemory.h"
-#include "kernel/Watchdog.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/memory/OsMemory.h"
+#include "kernel/system/Watchdog.h"
 #include "support/TestTicks.h"
 
 namespace velto {

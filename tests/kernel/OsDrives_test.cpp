@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kernel/OsDrives.h"
+#include "kernel/files/OsDrives.h"
 #include "kernel/OsTestSupport.h"
 #include "support/TempFolder.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/OsFilePieces.h"
-#include "kernel/OsFiles.h"
-#include "kernel/OsFind.h"
+#include "kernel/files/OsFilePieces.h"
+#include "kernel/files/OsFiles.h"
+#include "kernel/files/OsFind.h"
 #include "kernel/OsTestSupport.h"
 #include "platform/UnprivilegedThread.h"
 #include "support/TempFolder.h"

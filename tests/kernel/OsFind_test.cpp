@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "kernel/FileTypes.h"
-#include "kernel/OsFind.h"
+#include "kernel/files/FileTypes.h"
+#include "kernel/files/OsFind.h"
 #include "kernel/OsTestSupport.h"
 #include "support/TempFolder.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "kernel/OsPriority.h"
+#include "kernel/system/OsPriority.h"
 #include "kernel/OsTestSupport.h"
 #include "platform/HostPriority.h"
 #include "platform/UnprivilegedThread.h"

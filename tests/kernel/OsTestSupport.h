@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
 #include "platform/HostNames.h"
 
 namespace velto::test {

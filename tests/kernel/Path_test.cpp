@@ -1,4 +1,4 @@
-#include "kernel/Path.h"
+#include "kernel/files/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/FolderReferences.h"
-#include "kernel/OsFind.h"
-#include "kernel/PathHost.h"
-#include "kernel/WholeFile.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/FolderReferences.h"
+#include "kernel/files/OsFind.h"
+#include "kernel/files/PathHost.h"
+#include "kernel/files/WholeFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

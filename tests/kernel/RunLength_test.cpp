@@ -1,4 +1,4 @@
-#include "kernel/RunLength.h"
+#include "kernel/bytes/RunLength.h"
 
 #include <gtest/gtest.h>
 

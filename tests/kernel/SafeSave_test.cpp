@@ -8,12 +8,12 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/FileTypes.h"
-#include "kernel/FourCC.h"
-#include "kernel/OsFiles.h"
-#include "kernel/OsFind.h"
-#include "kernel/WholeFile.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/FileTypes.h"
+#include "kernel/bytes/FourCC.h"
+#include "kernel/files/OsFiles.h"
+#include "kernel/files/OsFind.h"
+#include "kernel/files/WholeFile.h"
 #include "support/TempFolder.h"
 
 namespace velto {

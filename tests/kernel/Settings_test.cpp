@@ -7,14 +7,14 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "kernel/Errors.h"
-#include "kernel/FileBuffers.h"
-#include "kernel/Log.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "kernel/Number.h"
-#include "kernel/Path.h"
-#include "kernel/Settings.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/messages/Log.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/text/Number.h"
+#include "kernel/files/Path.h"
+#include "kernel/settings/Settings.h"
 #include "support/IsolatedFolders.h"
 #include "support/RecordedBoxes.h"
 #include "support/TempFolder.h"

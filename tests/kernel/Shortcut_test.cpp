@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "kernel/PathHost.h"
-#include "kernel/Shortcut.h"
+#include "kernel/files/PathHost.h"
+#include "kernel/system/Shortcut.h"
 
 namespace velto {
 namespace {

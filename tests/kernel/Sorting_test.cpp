@@ -1,4 +1,4 @@
-#include "kernel/Sorting.h"
+#include "kernel/bytes/Sorting.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "kernel/FolderReferences.h"
-#include "kernel/FourCC.h"
+#include "kernel/files/FolderReferences.h"
+#include "kernel/bytes/FourCC.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/PathHost.h"
-#include "kernel/ScreenMetrics.h"
+#include "kernel/files/PathHost.h"
+#include "kernel/system/ScreenMetrics.h"
 #include "kernel/StartUp.h"
 
 namespace velto {

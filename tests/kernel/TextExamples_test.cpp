@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "kernel/Format.h"
-#include "kernel/FourCC.h"
-#include "kernel/Number.h"
-#include "kernel/Text.h"
+#include "kernel/text/Format.h"
+#include "kernel/bytes/FourCC.h"
+#include "kernel/text/Number.h"
+#include "kernel/text/Text.h"
 
 namespace velto {
 namespace {

@@ -1,4 +1,4 @@
-#include "kernel/Text.h"
+#include "kernel/text/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <set>
 
-#include "kernel/Bits.h"
-#include "kernel/BusyWait.h"
-#include "kernel/ByteOrder.h"
-#include "kernel/Bytes.h"
-#include "kernel/DateStamp.h"
-#include "kernel/Integers.h"
-#include "kernel/Random.h"
-#include "kernel/Stack.h"
-#include "kernel/WidgetList.h"
-#include "kernel/Wide64.h"
+#include "kernel/bytes/Bits.h"
+#include "kernel/system/BusyWait.h"
+#include "kernel/bytes/ByteOrder.h"
+#include "kernel/bytes/Bytes.h"
+#include "kernel/text/DateStamp.h"
+#include "kernel/bytes/Integers.h"
+#include "kernel/bytes/Random.h"
+#include "kernel/memory/Stack.h"
+#include "kernel/memory/WidgetList.h"
+#include "kernel/bytes/Wide64.h"
 
 namespace velto {
 namespace {

@@ -1,7 +1,7 @@
 // The module hooks that set up the clipboards and the sound list, and the
 // clearing of both clipboards.
 #include "ModelFixture.h"
-#include "kernel/RawMemory.h"
+#include "kernel/memory/RawMemory.h"
 #include "model/BasxModule.h"
 #include "model/Clipboards.h"
 

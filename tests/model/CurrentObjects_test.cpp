@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "kernel/OsClock.h"
-#include "kernel/Settings.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/settings/Settings.h"
 #include "support/TestTicks.h"
 
 namespace velto::test {

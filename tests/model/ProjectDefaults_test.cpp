@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "ModelFixture.h"
-#include "kernel/Bits.h"
-#include "kernel/OsClock.h"
+#include "kernel/bytes/Bits.h"
+#include "kernel/system/OsClock.h"
 #include "model/Grids.h"
 
 namespace velto::test {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "ModelFixture.h"
-#include "kernel/Text.h"
+#include "kernel/text/Text.h"
 
 namespace velto::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "ModelFixture.h"
 #include "support/RecordedBoxes.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
 #include "model/ModelSettings.h"
 #include "model/Undo.h"
 

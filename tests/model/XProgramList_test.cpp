@@ -8,8 +8,8 @@
 
 #include "ModelFixture.h"
 #include "support/TempFolder.h"
-#include "kernel/Format.h"
-#include "kernel/MessageBox.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/MessageBox.h"
 #include "model/MidiPlayer.h"
 #include "model/MidiWords.h"
 #include "model/XProgramList.h"

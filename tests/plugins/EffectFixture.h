@@ -12,8 +12,8 @@
 #include "plugins/EffectCatalogue.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
-#include "plugins/Reverbs.h"
-#include "realtime/AudioEngine.h"
+#include "plugins/effects/Reverbs.h"
+#include "realtime/mix/AudioEngine.h"
 
 namespace velto::test {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "model/Event.h"
-#include "plugins/PlugInEditor.h"
+#include "plugins/editor/PlugInEditor.h"
 #include "plugins/PlugInOffers.h"
-#include "realtime/AudioPlugIns.h"
-#include "realtime/Recording.h"
-#include "shell/MainPictures.h"
+#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/recording/Recording.h"
+#include "shell/frames/MainPictures.h"
 #include "shell/PlayerWindowsTestSupport.h"
-#include "shell/UserFunctions.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 

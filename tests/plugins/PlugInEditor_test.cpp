@@ -8,14 +8,14 @@
 #include "PlugInEditorFixture.h"
 #include "model/MidiWords.h"
 #include "plugins/EffectCatalogue.h"
-#include "plugins/FxOptionsMenu.h"
-#include "plugins/InsertSlotMenu.h"
-#include "plugins/PlugInChoosers.h"
-#include "shell/UserFunctions.h"
+#include "plugins/editor/FxOptionsMenu.h"
+#include "plugins/editor/InsertSlotMenu.h"
+#include "plugins/editor/PlugInChoosers.h"
+#include "shell/commands/UserFunctions.h"
 #include "plugins/ParameterRecording.h"
 #include "plugins/PlugInInstance.h"
-#include "plugins/VstHostCallback.h"
-#include "realtime/EventDispatch.h"
+#include "plugins/vst/VstHostCallback.h"
+#include "realtime/player/EventDispatch.h"
 
 namespace velto::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "EffectFixture.h"
-#include "kernel/FileObject.h"
+#include "kernel/files/FileObject.h"
 #include "model/Project.h"
 #include "plugins/PlugInCpuWeight.h"
 

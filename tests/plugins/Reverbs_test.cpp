@@ -1,7 +1,7 @@
 // The three reverbs: reverb times, comb gains, damping, the preset menu and
 // the lengths in project files and on their way to the render thread.
 #include "EffectFixture.h"
-#include "kernel/FileObject.h"
+#include "kernel/files/FileObject.h"
 
 namespace velto::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plugins/PlugInDatabase.h"
+#include "plugins/vst/PlugInDatabase.h"
 #include "plugins/PlugInOffers.h"
 #include "realtime/RenderFixture.h"
 

@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "platform/JackAudio.h"
-#include "plugins/PlugInDatabase.h"
+#include "plugins/vst/PlugInDatabase.h"
 #include "plugins/PlugInOffers.h"
-#include "plugins/SynthChooser.h"
-#include "plugins/SynthOutputRouting.h"
-#include "realtime/AudioBackEnds.h"
-#include "realtime/AudioEngine.h"
-#include "realtime/AudioOutputSetup.h"
-#include "realtime/AudioPlugIns.h"
+#include "plugins/synthrack/SynthChooser.h"
+#include "plugins/synthrack/SynthOutputRouting.h"
+#include "realtime/backends/AudioBackEnds.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/backends/AudioOutputSetup.h"
+#include "realtime/mix/AudioPlugIns.h"
 #include "realtime/JackPeer.h"
-#include "realtime/PeakMeter.h"
+#include "realtime/mix/PeakMeter.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

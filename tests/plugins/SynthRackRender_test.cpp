@@ -11,10 +11,10 @@
 #include <string>
 
 #include "files/FilesFixture.h"
-#include "plugins/PlugInDatabase.h"
-#include "plugins/SynthChooser.h"
-#include "plugins/SynthOutputRouting.h"
-#include "plugins/VstEffect.h"
+#include "plugins/vst/PlugInDatabase.h"
+#include "plugins/synthrack/SynthChooser.h"
+#include "plugins/synthrack/SynthOutputRouting.h"
+#include "plugins/vst/VstEffect.h"
 #include "SynthRackFixture.h"
 
 namespace velto::test {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "plugins/SynthOutputRouting.h"
-#include "plugins/SynthRack.h"
+#include "plugins/synthrack/SynthOutputRouting.h"
+#include "plugins/synthrack/SynthRack.h"
 
 namespace velto::test {
 namespace {

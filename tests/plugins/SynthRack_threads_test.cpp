@@ -4,8 +4,8 @@
 #include <atomic>
 #include <thread>
 
-#include "plugins/SynthChooser.h"
-#include "plugins/SynthOutputRouting.h"
+#include "plugins/synthrack/SynthChooser.h"
+#include "plugins/synthrack/SynthOutputRouting.h"
 #include "SynthRackFixture.h"
 
 namespace velto::test {

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/FileObject.h"
-#include "kernel/PathHost.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/files/PathHost.h"
 #include "plugins/EffectFixture.h"
-#include "plugins/PlugInDatabase.h"
-#include "plugins/VstEffect.h"
-#include "plugins/VstHost.h"
-#include "plugins/VstHostCallback.h"
-#include "plugins/VstPresets.h"
+#include "plugins/vst/PlugInDatabase.h"
+#include "plugins/vst/VstEffect.h"
+#include "plugins/vst/VstHost.h"
+#include "plugins/vst/VstHostCallback.h"
+#include "plugins/vst/VstPresets.h"
 #include "shell/ShellSettings.h"
 #include "support/IsolatedFolders.h"
 #include "vst/TestPlugInState.h"

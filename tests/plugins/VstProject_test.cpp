@@ -6,10 +6,10 @@
 
 #include "EffectFixture.h"
 #include "files/FilesFixture.h"
-#include "plugins/PlugInDatabase.h"
+#include "plugins/vst/PlugInDatabase.h"
 #include "plugins/PlugInOffers.h"
-#include "plugins/VstEffect.h"
-#include "plugins/VstHost.h"
+#include "plugins/vst/VstEffect.h"
+#include "plugins/vst/VstHost.h"
 #include "vst/TestPlugInState.h"
 
 namespace velto::test {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "SamplerFixture.h"
-#include "realtime/AudioDevice.h"
-#include "realtime/AudioEngine.h"
-#include "realtime/AudioInstruments.h"
-#include "realtime/AudioMix.h"
-#include "realtime/AudioPlugIns.h"
-#include "realtime/PeakMeter.h"
+#include "realtime/backends/AudioDevice.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/mix/AudioInstruments.h"
+#include "realtime/mix/AudioMix.h"
+#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/mix/PeakMeter.h"
 
 namespace velto::test {
 

@@ -9,7 +9,7 @@
 
 #include "AudioEngineFixture.h"
 #include "model/MidiWords.h"
-#include "realtime/OutputRings.h"
+#include "realtime/player/OutputRings.h"
 
 namespace velto::test {
 namespace {

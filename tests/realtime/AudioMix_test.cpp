@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "realtime/AudioMix.h"
-#include "realtime/SamplerTables.h"
+#include "realtime/mix/AudioMix.h"
+#include "realtime/sampler/SamplerTables.h"
 #include "TestAudioBuffer.h"
 
 namespace velto {

@@ -11,13 +11,13 @@
 
 #include "support/FakeAudioBackEnd.h"
 #include "RealTimeFixture.h"
-#include "kernel/MessageBox.h"
-#include "kernel/Settings.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/settings/Settings.h"
 #include "platform/HostClock.h"
-#include "realtime/AudioBackEnd.h"
-#include "realtime/AudioBackEnds.h"
-#include "realtime/AudioEngine.h"
-#include "realtime/AudioOutputSetup.h"
+#include "realtime/backends/AudioBackEnd.h"
+#include "realtime/backends/AudioBackEnds.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/RealTimeEngine.h"
 
 namespace velto::test {

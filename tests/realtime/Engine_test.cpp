@@ -1,6 +1,6 @@
 #include "RealTimeFixture.h"
-#include "kernel/Errors.h"
-#include "kernel/MessageBox.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/MessageBox.h"
 #include "platform/HostClock.h"
 #include "support/FakeAudioBackEnd.h"
 

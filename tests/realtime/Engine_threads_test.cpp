@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "RealTimeFixture.h"
-#include "realtime/Transport.h"
+#include "realtime/player/Transport.h"
 #include "support/FakeAudioBackEnd.h"
 #include "support/WaitFor.h"
 

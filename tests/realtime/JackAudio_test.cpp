@@ -14,12 +14,12 @@
 
 #include "AudioEngineFixture.h"
 #include "JackServer.h"
-#include "kernel/Log.h"
-#include "kernel/Message.h"
+#include "kernel/messages/Log.h"
+#include "kernel/messages/Message.h"
 #include "platform/JackAudio.h"
-#include "realtime/AudioBackEnd.h"
-#include "realtime/AudioBackEnds.h"
-#include "realtime/AudioOutputSetup.h"
+#include "realtime/backends/AudioBackEnd.h"
+#include "realtime/backends/AudioBackEnds.h"
+#include "realtime/backends/AudioOutputSetup.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "JackPeer.h"
-#include "realtime/MidiInput.h"
+#include "realtime/midi/MidiInput.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -19,7 +19,7 @@
 #include "TransportFixture.h"
 #include "model/Project.h"
 #include "platform/JackMidiPeer.h"
-#include "realtime/MidiDriver.h"
+#include "realtime/midi/MidiDriver.h"
 #include "realtime/RealTimeSettings.h"
 
 namespace velto::test {

@@ -7,7 +7,7 @@
 
 #include "MidiFake.h"
 #include "support/WaitFor.h"
-#include "realtime/MidiShortQueue.h"
+#include "realtime/midi/MidiShortQueue.h"
 
 namespace velto::test {
 namespace {

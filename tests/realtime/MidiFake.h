@@ -10,8 +10,8 @@
 #include "RealTimeFixture.h"
 #include "platform/HostClock.h"
 #include "platform/TimerThread.h"
-#include "realtime/MidiDriver.h"
-#include "realtime/MidiSysex.h"
+#include "realtime/midi/MidiDriver.h"
+#include "realtime/midi/MidiSysex.h"
 
 namespace velto::test {
 

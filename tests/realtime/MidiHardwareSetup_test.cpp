@@ -1,9 +1,9 @@
 // The MIDI Hardware Setup's logic: the choices it offers, what OK writes to
 // the settings, and the engine stopped around the dialog.
 #include "MidiFake.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "realtime/MidiHardwareSetup.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "realtime/midi/MidiHardwareSetup.h"
 
 namespace velto::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "TransportFixture.h"
 #include "model/MidiPlayer.h"
-#include "realtime/MidiSysex.h"
+#include "realtime/midi/MidiSysex.h"
 
 namespace velto::test {
 namespace {

@@ -2,7 +2,7 @@
 // the settings, input counted and collected in time order, short messages
 // sent on output port 1 only.
 #include "MidiFake.h"
-#include "kernel/MessageBox.h"
+#include "kernel/messages/MessageBox.h"
 
 namespace velto::test {
 namespace {

@@ -2,7 +2,7 @@
 // 256 bytes, one per timer period; input split over the driver buffers and
 // assembled into whole messages of at most 255 bytes.
 #include "MidiFake.h"
-#include "kernel/MessageBox.h"
+#include "kernel/messages/MessageBox.h"
 
 namespace velto::test {
 namespace {

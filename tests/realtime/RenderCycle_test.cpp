@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "RenderFixture.h"
-#include "kernel/Errors.h"
-#include "kernel/MessageBox.h"
-#include "kernel/OsClock.h"
-#include "kernel/Watchdog.h"
-#include "realtime/MidiInput.h"
-#include "realtime/OutputRings.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/system/Watchdog.h"
+#include "realtime/midi/MidiInput.h"
+#include "realtime/player/OutputRings.h"
 #include "platform/HostClock.h"
 #include "support/TestTicks.h"
 

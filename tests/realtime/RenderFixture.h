@@ -11,7 +11,7 @@
 
 #include "AudioEngineFixture.h"
 #include "support/FakeAudioBackEnd.h"
-#include "realtime/SampleFormats.h"
+#include "realtime/backends/SampleFormats.h"
 
 namespace velto::test {
 

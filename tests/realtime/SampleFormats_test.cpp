@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "realtime/SampleFormats.h"
+#include "realtime/backends/SampleFormats.h"
 #include "TestAudioBuffer.h"
 
 namespace velto {

@@ -11,10 +11,10 @@
 #include <functional>
 #include <vector>
 
-#include "realtime/AudioBuffer.h"
+#include "realtime/mix/AudioBuffer.h"
 #include "RealTimeFixture.h"
-#include "realtime/Sampler.h"
-#include "realtime/SamplerTables.h"
+#include "realtime/sampler/Sampler.h"
+#include "realtime/sampler/SamplerTables.h"
 
 namespace velto::test {
 

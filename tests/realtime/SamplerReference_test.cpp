@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SamplerFixture.h"
-#include "realtime/SamplerVoice.h"
+#include "realtime/sampler/SamplerVoice.h"
 
 namespace velto::test {
 namespace {

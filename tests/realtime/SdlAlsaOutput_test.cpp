@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "AudioEngineFixture.h"
-#include "kernel/MessageBox.h"
+#include "kernel/messages/MessageBox.h"
 #include "platform/AlsaPcm.h"
-#include "realtime/AudioBackEnd.h"
-#include "realtime/AudioBackEnds.h"
-#include "realtime/AudioOutputSetup.h"
+#include "realtime/backends/AudioBackEnd.h"
+#include "realtime/backends/AudioBackEnds.h"
+#include "realtime/backends/AudioOutputSetup.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

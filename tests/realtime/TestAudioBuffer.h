@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "realtime/AudioBuffer.h"
+#include "realtime/mix/AudioBuffer.h"
 
 namespace velto::test {
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "RealTimeFixture.h"
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
-#include "kernel/MessageText.h"
-#include "realtime/MidiInput.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/messages/MessageText.h"
+#include "realtime/midi/MidiInput.h"
 #include "realtime/RecordTakeSeams.h"
-#include "realtime/Transport.h"
+#include "realtime/player/Transport.h"
 
 namespace velto::test {
 

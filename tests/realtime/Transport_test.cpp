@@ -6,7 +6,7 @@
 #include "model/ModelSeams.h"
 #include "model/Patch.h"
 #include "model/Undo.h"
-#include "realtime/Sampler.h"
+#include "realtime/sampler/Sampler.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -1,13 +1,13 @@
 // Assign MIDI Controller: finding and storing assignments, the dialog that
 // listens to the MIDI input, and writing a value as an event.
-#include "shell/AssignMidiController.h"
+#include "shell/midi/AssignMidiController.h"
 
 #include <bit>
 #include <string>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "gui/EventQueue.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "gui/events/EventQueue.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/MidiWords.h"

@@ -2,15 +2,15 @@
 // with its two lists and the Device Setup button, the back-ends' own pages
 // and the Record Audio Setup, driven with input events over faked device
 // lists; pictures of each go to the build's pictures folder.
-#include "shell/AudioSetupDialogs.h"
+#include "shell/setup/AudioSetupDialogs.h"
 
 #include <string>
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/Button.h"
+#include "controls/widgets/Button.h"
 #include "support/FakeAudioBackEnd.h"
-#include "realtime/AudioOutputSetup.h"
+#include "realtime/backends/AudioOutputSetup.h"
 
 namespace velto {
 namespace {

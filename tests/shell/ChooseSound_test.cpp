@@ -8,14 +8,14 @@
 #include <string>
 
 #include "controls/BigScreenTestSupport.h"
-#include "controls/Chooser.h"
-#include "gui/Screen.h"
-#include "kernel/RawMemory.h"
+#include "controls/choosers/Chooser.h"
+#include "gui/screen/Screen.h"
+#include "kernel/memory/RawMemory.h"
 #include "model/BasxModule.h"
 #include "model/MidiPlayer.h"
 #include "model/SoundObjectSeams.h"
 #include "shell/ShellSettings.h"
-#include "shell/SoundChoice.h"
+#include "shell/sounds/SoundChoice.h"
 
 namespace velto {
 namespace {

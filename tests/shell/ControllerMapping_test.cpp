@@ -1,8 +1,8 @@
 // The Controller Mapping window and what its Options do to a map.
-#include "shell/ControllerMapping.h"
+#include "shell/midi/ControllerMapping.h"
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/FramedUpdate.h"
+#include "controls/updaters/FramedUpdate.h"
 
 namespace velto {
 namespace {

@@ -1,13 +1,13 @@
 // Controller names per sound, the lists of controllers each sound accepts,
 // the controller and synth parameter fields.
-#include "shell/ControllerNames.h"
+#include "shell/midi/ControllerNames.h"
 
 #include <string>
 
 #include "PlayerWindowsTestSupport.h"
 #include "model/AudioPlugIn.h"
 #include "model/Program.h"
-#include "shell/ControllerFields.h"
+#include "shell/fields/ControllerFields.h"
 #include "shell/PlugInParameterSeams.h"
 
 namespace velto {

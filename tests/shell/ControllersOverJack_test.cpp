@@ -9,11 +9,11 @@
 
 #include "model/MidiPlayer.h"
 #include "realtime/JackPeer.h"
-#include "realtime/MidiInput.h"
-#include "realtime/MidiPlayerTable.h"
-#include "realtime/Transport.h"
-#include "shell/AssignMidiController.h"
-#include "shell/ControllerMapping.h"
+#include "realtime/midi/MidiInput.h"
+#include "realtime/midi/MidiPlayerTable.h"
+#include "realtime/player/Transport.h"
+#include "shell/midi/AssignMidiController.h"
+#include "shell/midi/ControllerMapping.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -1,7 +1,7 @@
 // The FastKeys window: binding a combination to a command, moving it to
 // another command after the overwrite question, refusing keys that cannot
 // be FastKeys, saving the table when the window closes; and the text list.
-#include "shell/FastKeysWindow.h"
+#include "shell/commands/FastKeysWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/FileChooser.h"
-#include "controls/ListDialog.h"
-#include "gui/EventQueue.h"
-#include "gui/InputEvent.h"
-#include "shell/FastKeyEvents.h"
-#include "shell/FastKeysFile.h"
-#include "shell/MainWindowParts.h"
+#include "controls/choosers/FileChooser.h"
+#include "controls/dialogs/ListDialog.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
+#include "shell/commands/FastKeyEvents.h"
+#include "shell/commands/FastKeysFile.h"
+#include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
-#include "shell/UserFunctions.h"
-#include "kernel/MessageBox.h"
-#include "kernel/PathHost.h"
+#include "shell/commands/UserFunctions.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/files/PathHost.h"
 #include "support/IsolatedFolders.h"
 
 namespace velto {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "gui/InputEvent.h"
-#include "kernel/FileBuffers.h"
-#include "shell/FastKeyEvents.h"
-#include "shell/FastKeysFile.h"
+#include "gui/events/InputEvent.h"
+#include "kernel/files/FileBuffers.h"
+#include "shell/commands/FastKeyEvents.h"
+#include "shell/commands/FastKeysFile.h"
 #include "shell/MainModule.h"
 #include "support/FileSizeLimit.h"
 #include "support/IsolatedFolders.h"

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "model/MidiPlayer.h"
-#include "realtime/EventDispatch.h"
+#include "realtime/player/EventDispatch.h"
 #include "realtime/JackPeer.h"
-#include "realtime/MidiInput.h"
-#include "realtime/MidiPlayerTable.h"
-#include "realtime/MidiSysex.h"
+#include "realtime/midi/MidiInput.h"
+#include "realtime/midi/MidiPlayerTable.h"
+#include "realtime/midi/MidiSysex.h"
 #include "realtime/RingWatcher.h"
-#include "shell/Panic.h"
+#include "shell/midi/Panic.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -6,22 +6,22 @@
 #include <string>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "controls/TextEditor.h"
-#include "gui/EventQueue.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/text/TextEditor.h"
+#include "gui/events/EventQueue.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
-#include "realtime/MidiInput.h"
+#include "realtime/midi/MidiInput.h"
 #include "realtime/RealTimeEngine.h"
-#include "shell/FreeMidiPlayer.h"
-#include "shell/FullScreenTool.h"
-#include "shell/InfoDesk.h"
-#include "shell/MidiInRouting.h"
-#include "shell/MidiMonitor.h"
-#include "shell/PerformanceTest.h"
-#include "shell/SystemFunx.h"
+#include "shell/midi/FreeMidiPlayer.h"
+#include "shell/developer/FullScreenTool.h"
+#include "shell/developer/InfoDesk.h"
+#include "shell/midi/MidiInRouting.h"
+#include "shell/developer/MidiMonitor.h"
+#include "shell/developer/PerformanceTest.h"
+#include "shell/developer/SystemFunx.h"
 
 namespace velto {
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "controls/Help.h"
+#include "controls/text/Help.h"
 #include "model/Grids.h"
-#include "shell/GridCommands.h"
-#include "shell/MetronomeSync.h"
-#include "shell/Preferences.h"
-#include "shell/StartUpTexts.h"
+#include "shell/panel/GridCommands.h"
+#include "shell/setup/MetronomeSync.h"
+#include "shell/setup/Preferences.h"
+#include "shell/run/StartUpTexts.h"
 
 namespace velto::test {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/MessageBox.h"
-#include "shell/LessonScript.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/messages/MessageBox.h"
+#include "shell/lessons/LessonScript.h"
 #include "support/RecordedBoxes.h"
 
 namespace velto {

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "shell/MainArrangement.h"
-#include "shell/MainFrames.h"
-#include "shell/PanelReadouts.h"
+#include "shell/frames/MainArrangement.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/panel/PanelReadouts.h"
 
 namespace velto {
 namespace {

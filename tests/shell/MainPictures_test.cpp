@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "gui/BmpFile.h"
+#include "gui/skin/BmpFile.h"
 #include "gui/DefaultSkinTestSupport.h"
-#include "gui/DrawingContext.h"
-#include "kernel/Log.h"
-#include "shell/ControlPanel.h"
-#include "shell/MainPictures.h"
+#include "gui/canvas/DrawingContext.h"
+#include "kernel/messages/Log.h"
+#include "shell/panel/ControlPanel.h"
+#include "shell/frames/MainPictures.h"
 #include "support/FileText.h"
 
 namespace velto::test {

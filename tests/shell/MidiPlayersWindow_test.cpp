@@ -1,16 +1,16 @@
 // The MIDI Players window, the batches of new players and the default
 // players of the first start.
-#include "shell/MidiPlayersWindow.h"
+#include "shell/midi/MidiPlayersWindow.h"
 
 #include <string>
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "controls/ListDialog.h"
-#include "files/SoundFiles.h"
-#include "realtime/EventDispatch.h"
-#include "realtime/MidiDriver.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/dialogs/ListDialog.h"
+#include "files/audio/SoundFiles.h"
+#include "realtime/player/EventDispatch.h"
+#include "realtime/midi/MidiDriver.h"
 #include "support/IsolatedFolders.h"
 
 namespace velto {

@@ -1,15 +1,15 @@
 // The "MIDI Hardware Setup" dialog as a user meets it: the two port lists
 // beginning with "None", OK that keeps a choice, Cancel (reached with Tab)
 // that brings the old one back, and Help that opens its page of the guide.
-#include "shell/MidiSetupDialog.h"
+#include "shell/setup/MidiSetupDialog.h"
 
 #include <string>
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/Button.h"
+#include "controls/widgets/Button.h"
 #include "gui/FrameServiceSeams.h"
-#include "realtime/MidiHardwareSetup.h"
+#include "realtime/midi/MidiHardwareSetup.h"
 
 namespace velto {
 namespace {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "controls/ControlsTestSupport.h"
-#include "gui/EventQueue.h"
-#include "gui/Layout.h"
+#include "gui/events/EventQueue.h"
+#include "gui/skin/Layout.h"
 #include "model/Wave.h"
-#include "realtime/EventDispatch.h"
-#include "realtime/MidiDriver.h"
-#include "shell/MusicalFields.h"
-#include "shell/PositionText.h"
+#include "realtime/player/EventDispatch.h"
+#include "realtime/midi/MidiDriver.h"
+#include "shell/fields/MusicalFields.h"
+#include "shell/fields/PositionText.h"
 
 namespace velto {
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
-#include "gui/Canvas.h"
+#include "gui/canvas/Canvas.h"
 #include "model/PlayerId.h"
 #include "model/Project.h"
-#include "realtime/MidiInput.h"
-#include "shell/ControlPanel.h"
-#include "shell/MainPictures.h"
+#include "realtime/midi/MidiInput.h"
+#include "shell/panel/ControlPanel.h"
+#include "shell/frames/MainPictures.h"
 
 namespace velto::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "model/MidiPlayer.h"
 #include "model/XProgramList.h"
 #include "realtime/RealTimeFixture.h"
-#include "shell/ProgramField.h"
+#include "shell/fields/ProgramField.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "controls/FileChooser.h"
-#include "gui/EventQueue.h"
-#include "kernel/OsClock.h"
+#include "controls/choosers/FileChooser.h"
+#include "gui/events/EventQueue.h"
+#include "kernel/system/OsClock.h"
 #include "shell/RunProgram.h"
 #include "support/TestTicks.h"
 

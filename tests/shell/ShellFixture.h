@@ -5,11 +5,11 @@
 // the hold commands forgotten.
 #include "realtime/TransportFixture.h"
 #include "gui/InputSeams.h"
-#include "shell/MainWindowParts.h"
+#include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/ShellSettings.h"
-#include "shell/TransportCommands.h"
-#include "shell/UserFunctions.h"
+#include "shell/panel/TransportCommands.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 

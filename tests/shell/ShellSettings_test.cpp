@@ -4,13 +4,13 @@
 #include <limits>
 #include <string>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/Settings.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/settings/Settings.h"
 #include "model/ModelSettings.h"
-#include "realtime/AudioEngine.h"
-#include "realtime/AudioOutputSetup.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/RealTimeSettings.h"
-#include "realtime/SamplerTables.h"
+#include "realtime/sampler/SamplerTables.h"
 #include "shell/ShellSettings.h"
 
 namespace velto::test {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "controls/DialogTestSupport.h"
-#include "kernel/FolderReferences.h"
-#include "kernel/PathHost.h"
-#include "shell/ShortcutSettings.h"
+#include "kernel/files/FolderReferences.h"
+#include "kernel/files/PathHost.h"
+#include "shell/setup/ShortcutSettings.h"
 
 namespace velto {
 namespace {

@@ -8,8 +8,8 @@
 #include "model/BasxModule.h"
 #include "model/Patch.h"
 #include "realtime/RealTimeFixture.h"
-#include "shell/SoundChoice.h"
-#include "shell/SoundList.h"
+#include "shell/sounds/SoundChoice.h"
+#include "shell/sounds/SoundList.h"
 
 namespace velto {
 namespace {

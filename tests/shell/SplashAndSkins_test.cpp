@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "kernel/FileBuffers.h"
-#include "kernel/Path.h"
-#include "shell/Skins.h"
-#include "shell/Splash.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/Path.h"
+#include "shell/setup/Skins.h"
+#include "shell/run/Splash.h"
 #include "support/FileText.h"
 
 namespace velto {

@@ -1,14 +1,14 @@
 // The System Menu diagnostics: memory figures, MIDI driver counters and the
 // eight spare values, reached from the menu with scripted keys.
-#include "shell/SystemMenu.h"
+#include "shell/developer/SystemMenu.h"
 
 #include <string>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "gui/EventQueue.h"
-#include "realtime/MidiDriver.h"
-#include "realtime/MidiSysex.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "gui/events/EventQueue.h"
+#include "realtime/midi/MidiDriver.h"
+#include "realtime/midi/MidiSysex.h"
 
 namespace velto {
 namespace {

@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "controls/BigScreenTestSupport.h"
-#include "controls/Chooser.h"
-#include "gui/EventQueue.h"
-#include "gui/Frame.h"
-#include "gui/Layout.h"
-#include "kernel/FileBuffers.h"
+#include "controls/choosers/Chooser.h"
+#include "gui/events/EventQueue.h"
+#include "gui/frames/Frame.h"
+#include "gui/skin/Layout.h"
+#include "kernel/files/FileBuffers.h"
 #include "kernel/KernelSettings.h"
-#include "kernel/RunLength.h"
-#include "kernel/Text.h"
-#include "shell/LessonMedia.h"
-#include "shell/LessonPlayer.h"
+#include "kernel/bytes/RunLength.h"
+#include "kernel/text/Text.h"
+#include "shell/lessons/LessonMedia.h"
+#include "shell/lessons/LessonPlayer.h"
 #include "shell/ShellSettings.h"
-#include "shell/Teacher.h"
+#include "shell/lessons/Teacher.h"
 #include "support/RecordedBoxes.h"
 
 namespace velto {

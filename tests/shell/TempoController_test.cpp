@@ -1,12 +1,12 @@
 // The Tempo Controller: the tempo of the fader and of a MIDI controller
 // around a centre tempo, and its window.
-#include "shell/TempoController.h"
+#include "shell/panel/TempoController.h"
 
 #include <string>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "realtime/MidiInput.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "realtime/midi/MidiInput.h"
 
 namespace velto {
 namespace {

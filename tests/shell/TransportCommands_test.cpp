@@ -2,8 +2,8 @@
 
 #include "ShellFixture.h"
 #include "model/Part.h"
-#include "realtime/PlaybackProject.h"
-#include "realtime/Recording.h"
+#include "realtime/player/PlaybackProject.h"
+#include "realtime/recording/Recording.h"
 #include "support/TestTicks.h"
 
 namespace velto::test {

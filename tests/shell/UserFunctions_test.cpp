@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "gui/Iactor.h"
-#include "files/ProjectFiles.h"
-#include "kernel/Log.h"
+#include "gui/objects/Iactor.h"
+#include "files/projects/ProjectFiles.h"
+#include "kernel/messages/Log.h"
 #include "model/ModelSettings.h"
 #include "model/Undo.h"
-#include "shell/ShellCommands.h"
-#include "shell/UserFunctionTable.h"
+#include "shell/commands/ShellCommands.h"
+#include "shell/commands/UserFunctionTable.h"
 
 namespace velto::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/SystemMenu.h"
-#include "shell/WavetableOscillator.h"
+#include "shell/developer/SystemMenu.h"
+#include "shell/developer/WavetableOscillator.h"
 
 namespace velto {
 namespace {

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/FramedUpdate.h"
-#include "controls/ListDialog.h"
-#include "gui/EventQueue.h"
-#include "gui/InputEvent.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/dialogs/ListDialog.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
 #include "model/ModelSettings.h"
-#include "realtime/MidiSysex.h"
-#include "shell/ShellCommands.h"
-#include "shell/SystemFunx.h"
-#include "shell/SystemMenu.h"
-#include "shell/TempoController.h"
-#include "shell/UserFunctions.h"
+#include "realtime/midi/MidiSysex.h"
+#include "shell/commands/ShellCommands.h"
+#include "shell/developer/SystemFunx.h"
+#include "shell/developer/SystemMenu.h"
+#include "shell/panel/TempoController.h"
+#include "shell/commands/UserFunctions.h"
 #include "support/IsolatedFolders.h"
 
 namespace velto {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "realtime/AudioBackEnd.h"
-#include "realtime/AudioOutputSetup.h"
+#include "realtime/backends/AudioBackEnd.h"
+#include "realtime/backends/AudioOutputSetup.h"
 
 namespace velto::test {
 

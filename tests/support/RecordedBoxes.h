@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Message.h"
-#include "kernel/MessageBox.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/MessageBox.h"
 
 namespace velto::test {
 

@@ -12,7 +12,7 @@
 
 #include <X11/Xlib.h>
 
-#include "plugins/VstInterface.h"
+#include "plugins/vst/VstInterface.h"
 #include "TestPlugInState.h"
 
 #ifndef TEST_PLUGIN_KIND

@@ -1,0 +1,19 @@
+#pragma once
+// The run of a modal window: it shows, the focus goes to one of its
+// objects, the run loop runs it in the mode, and afterwards it is closed and
+// the focus goes back where it was.
+#include "gui/frames/Frame.h"
+#include "gui/events/RunLoop.h"
+
+namespace velto {
+
+inline void RunWithFocus(Frame& window, Iactor& focus, RunMode mode) {
+  Iactor* const before = FocusIactor;
+  ShowIactor(window, true, true);
+  SetFocus(focus, true);
+  RunFrame(&window, mode);
+  CloseIactor(window);
+  if (before != nullptr && before->IsOpen()) SetFocus(*before, true);
+}
+
+}  // namespace velto

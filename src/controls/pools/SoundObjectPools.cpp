@@ -1,0 +1,85 @@
+// The pools of patches, programs and waves.
+#include "controls/pools/ObjectPools.h"
+#include "controls/pools/PoolWindow.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
+#include "model/CurrentObjects.h"
+#include "model/Patch.h"
+#include "model/Program.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+
+namespace velto {
+namespace {
+
+// Adds a row per member of the current project's list.
+template <class T>
+void FillList(PoolDialog& window, T* Project::*list, const char* (*name)(const T&)) {
+  Project* project = CurrentProject();
+  if (project == nullptr) return;
+  for (T* object = project->*list; object != nullptr; object = object->Next()) {
+    AddPoolRow(window, object, name(*object));
+  }
+}
+
+// Asks the question with the name; true on Yes.
+bool SureToDelete(const char* format, const char* name) {
+  Question_yn(format, name);
+  return AnswerKey() == kYesKey;
+}
+
+const char* PatchName(const Patch& patch) { return PatchDisplayName(&patch); }
+const char* ProgramName(const Program& program) { return program.name; }
+const char* WaveName(const Wave& wave) { return wave.name; }
+
+void FillPatches(PoolDialog& window) { FillList<Patch>(window, &Project::patches, PatchName); }
+void FillPrograms(PoolDialog& window) { FillList<Program>(window, &Project::programs, ProgramName); }
+void FillWaves(PoolDialog& window) { FillList<Wave>(window, &Project::waves, WaveName); }
+
+ObjectHeader* MakePatch() { return AddPatch(); }
+void AskToDeletePatch(ObjectHeader* object) {
+  auto* patch = static_cast<Patch*>(object);
+  if (SureToDelete("Sure to delete patch '%s'", PatchDisplayName(patch))) DeletePatch(patch, '?');
+}
+// A patch is named by its wave; an empty patch has no name to give.
+void RenamePatch(ObjectHeader* object) {
+  if (Wave* wave = static_cast<Patch*>(object)->wave) WaveNameDialog(wave);
+}
+
+ObjectHeader* MakeProgram() { return NewProgramDialog(); }
+void AskToDeleteProgram(ObjectHeader* object) {
+  auto* program = static_cast<Program*>(object);
+  if (SureToDelete("Sure to delete program '%s'", program->name)) DeleteProgram(program);
+}
+void RenameProgram(ObjectHeader* object) { ProgramNameDialog(static_cast<Program*>(object)); }
+
+// Waves come from sound files only.
+ObjectHeader* NoNewWave() {
+  ShowBriefMessage("Please use 'Add-A-Sound'");
+  return nullptr;
+}
+void AskToDeleteWave(ObjectHeader* object) {
+  auto* wave = static_cast<Wave*>(object);
+  if (SureToDelete("Sure to delete wave '%s'", wave->name)) DeleteWave(wave);
+}
+void RenameWave(ObjectHeader* object) { WaveNameDialog(static_cast<Wave*>(object)); }
+
+constexpr PoolActions kPatchActions{MakePatch, AskToDeletePatch, RenamePatch, nullptr};
+constexpr PoolActions kProgramActions{MakeProgram, AskToDeleteProgram, RenameProgram, nullptr};
+constexpr PoolActions kWaveActions{NoNewWave, AskToDeleteWave, RenameWave, nullptr};
+
+}  // namespace
+
+Patch* OpenPatchPool(Patch* current, bool tickColumn) {
+  return static_cast<Patch*>(PoolWindow("Patch", current, FillPatches, tickColumn, kPatchActions));
+}
+
+Program* OpenProgramPool(Program* current, bool tickColumn) {
+  return static_cast<Program*>(PoolWindow("Program", current, FillPrograms, tickColumn, kProgramActions));
+}
+
+Wave* OpenWavePool(Wave* current, bool tickColumn) {
+  return static_cast<Wave*>(PoolWindow("Wave", current, FillWaves, tickColumn, kWaveActions));
+}
+
+}  // namespace velto

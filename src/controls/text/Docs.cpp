@@ -1,0 +1,55 @@
+// The documentation: the program's own HTML page opened in the user's
+// browser at an anchor made from a topic text.
+#include <string>
+
+#include "controls/text/Help.h"
+#include "kernel/system/Browser.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/Message.h"
+#include "kernel/files/Path.h"
+#include "kernel/text/Text.h"
+
+namespace velto {
+namespace {
+
+bool IsLetterByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+std::string DocsAnchor(const char* text) {
+  std::string anchor;
+  bool afterLetter = false;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const char c = *p;
+    const bool letter = IsLetterByte(c);
+    if (c != ' ') anchor += letter && !afterLetter ? UpperChar(c) : c;
+    afterLetter = letter;
+  }
+  return anchor;
+}
+
+std::string DocsTarget(const char* anchor) {
+  char page[256];
+  ProgramFilePathOf("Docs\\Docs.Html", page);
+  return std::string(page) + "#" + anchor;
+}
+
+void ShowDocs(const char* topic) {
+  if (topic == nullptr || topic[0] == '\0') {
+    const char* key = FocusedHelpKey();
+    topic = key != nullptr ? key : "TableOfContents";
+  }
+  const std::string anchor = DocsAnchor(topic);
+  if (anchor.empty()) return;
+  const std::string target = DocsTarget(anchor.c_str());
+  if (target.size() > kMaxTextLength) return;  // LaunchBrowser takes one text of 255 characters
+  char address[256];
+  StrCopy(target.c_str(), address, kMaxTextLength);
+  if (!Succeeded(LaunchBrowser(address, ErrorTreshold == 0))) {
+    Message("Your default browser couldn't be launched.\nYou can find the documentation in the 'Docs' folder "
+            "within the %s folder.",
+            "Velto");
+  }
+}
+
+}  // namespace velto

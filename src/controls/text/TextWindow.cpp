@@ -1,0 +1,51 @@
+// The modal text window: a document in a text editor with an OK button.
+#include <algorithm>
+
+#include "controls/widgets/Button.h"
+#include "controls/text/TextEditor.h"
+#include "gui/frames/Frame.h"
+#include "gui/events/RunLoop.h"
+#include "kernel/system/ScreenMetrics.h"
+#include "kernel/text/Text.h"
+
+namespace velto {
+
+void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocument& document, std::int32_t font) {
+  Frame window;
+  TextEditor editor;
+  Button ok;
+  if (font != -1) SetTextFont(document, font);
+  const std::int32_t viewHeight = std::min(document.totalHeight, ScreenMetrics.clientHeight * 2 / 3);
+  // Never wider than the screen: a long line is cut at the window's edge
+  // instead of pushing the window, its title and its OK button off screen.
+  const std::int32_t viewWidth = std::min(document.widestWidth, ScreenMetrics.clientWidth * 9 / 10);
+  window.alwaysInFront = kByteOn;
+  SetupFrame(window, title, "C", -1, -1, nullptr);
+  SetTextEditorDocument(editor, viewHeight, viewWidth, &document);
+  OpenIactor(editor, &window, 0, 0);
+  Iactor* const row[] = {&ok};
+  AddButtonRow(window, row, 2, {{"OK", kCloseButtonCode}});
+  FitFrame(window, -1, -1);
+  OpenIactor(window, nullptr, y, x);
+  ShowIactor(window, true, true);
+  SetFocus(editor, true);
+  RunFrame(&window, kRunSlow);
+  CloseIactor(window);
+}
+
+void ShowTextInWindow(const char* title, const std::string& text) {
+  TextDocument document;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, std::min<std::size_t>(end - start, kMaxTextLength));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    AddTextLineText(document, line.c_str(), 1);
+    start = end + 1;
+  }
+  ShowTextWindow(-1, -1, title, document, -1);
+  FreeText(document);
+}
+
+}  // namespace velto

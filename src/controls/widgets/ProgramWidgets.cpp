@@ -1,0 +1,12 @@
+#include "controls/widgets/ProgramWidgets.h"
+
+namespace velto {
+
+void DestroyProgramWidgets() {
+  DestroyTipWidgets();
+  DestroyHelpWidgets();
+  DestroyProgressWidgets();
+  DestroyStatusBox();
+}
+
+}  // namespace velto

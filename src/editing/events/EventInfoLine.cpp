@@ -1,0 +1,127 @@
+// The column positions and the info line of the event editors: a title row
+// and the columns of one event under it.
+#include <algorithm>
+
+#include "controls/ControlBasics.h"
+#include "editing/session/EditSession.h"
+#include "editing/events/EventColumns.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/fonts/Font.h"
+#include "gui/fonts/FontDrawing.h"
+#include "gui/skin/Icon.h"
+#include "gui/objects/Iactor.h"
+#include "model/CurrentObjects.h"
+#include "model/Part.h"
+#include "model/Sequence.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/ShellSettings.h"
+#include "shell/sounds/SoundChoice.h"
+
+namespace velto {
+namespace {
+
+std::int32_t IconSideFor(FontSize font) { return IconSideOf(font); }
+
+const Event* FirstSelectedEvent(const Sequence* sequence) {
+  for (const Event* e = sequence != nullptr ? sequence->events : nullptr; e != nullptr; e = e->Next()) {
+    if (e->IsSelected()) return e;
+  }
+  return nullptr;
+}
+
+std::int32_t ColumnWidth(const InfoColumnPositions& x, std::int32_t i) { return x[i + 1] - x[i] - 4; }
+
+void DrawInFont(FontSize font, std::int32_t y, std::int32_t x, const char* text) {
+  WithFormatArgs([&](FormatArgs list) { DrawTextInFont(font, y, x, "%s", list); }, text);
+}
+
+// The text cut at the column's edge, not shortened with dots: a long name
+// shows as much of itself as fits.
+void DrawClipped(FontSize font, std::int32_t y, std::int32_t x, std::int32_t width, const char* text) {
+  if (width <= 0) return;
+  Rect saved;
+  GetClipRect(saved);
+  ClipTo(y, x, FontHeight(font), width);
+  DrawInFont(font, y, x, text);
+  SetClipRect(saved);
+}
+
+void DrawPlayerColumn(const Part* part, const Event* event, std::int32_t y, FontSize font) {
+  const InfoColumnPositions& x = TheInfoColumns();
+  const std::int32_t side = IconSideFor(font);
+  if (EventHasPlayer(event) != 0) {
+    if (IconPicture* icon = SoundKindIcon(ColumnPlayer(part, event)); icon != nullptr) {
+      SetIconSize(*icon, side);
+      DrawIcon(*icon, y + (FontHeight(font) - side) / 2, x[2], 0);
+    }
+  }
+  char text[kColumnTextSize];
+  EventFieldText(part, event, kPlayerColumn, text);
+  DrawClipped(font, y, x[2] + side + 2, x[3] - x[2] - side - 6, text);
+}
+
+}  // namespace
+
+InfoColumnPositions& TheInfoColumns() {
+  static InfoColumnPositions positions{};
+  return positions;
+}
+
+void LayoutInfoColumns(char kind, std::int32_t left, FontSize font) {
+  const FontSize f = kind == kLayoutForEditor ? kMediumFont : font;
+  const std::int32_t g = LargeDigitsWidth(1);
+  InfoColumnPositions& x = TheInfoColumns();
+  x[0] = kind == kLayoutForEditor ? TheEditSession().lanes.left : left;
+  x[1] = x[0] + TypicalTextWidth(f, '0', 10) + g;
+  x[2] = x[1] + std::max(TextWidth("Type", f), TypicalTextWidth(f, 'a', 15)) + g;
+  x[3] = x[2] + IconSideFor(f) + TypicalTextWidth(f, 'a', 20) + 2 + g;
+  x[4] = x[3] + TypicalTextWidth(f, 'a', 15) + g;
+  x[5] = x[4] + TypicalTextWidth(f, '0', 5) + g;
+  x[6] = x[5] + TypicalTextWidth(f, '0', 10) + g;
+}
+
+void DrawInfoTitles(char kind, std::int32_t y, std::int32_t x, FontSize font) {
+  static constexpr const char* kEventTitleTexts[kInfoColumnCount] = {"Position", "Type",    "Player",
+                                                                     "Value 1",  "V-2",     "Length"};
+  static constexpr const char* kPartTitleTexts[kInfoColumnCount] = {"Sequence", "Length", "Player",
+                                                                    "Trp",      "Vel",    "Extra"};
+  const Rect& line = TheEditSession().infoLine;
+  FillRect(y, line.left, FontHeight(font), line.width, ShellColours[kUpdateCurrentObjectTitleColor]);
+  SetColours(ShellColours[kUpdateCurrentObjectForeColor], ShellColours[kUpdateCurrentObjectTitleColor]);
+  const auto& titles = kind == kPartTitles ? kPartTitleTexts : kEventTitleTexts;
+  const InfoColumnPositions& columns = TheInfoColumns();
+  for (std::int32_t i = 0; i < kInfoColumnCount; ++i) DrawInFont(font, y, x + columns[i], titles[i]);
+}
+
+void DrawEventInfoHeader() { DrawInfoTitles(kEventTitles, TheEditSession().infoLine.top, 0, kSmallFont); }
+
+void DrawEventInfo(const Part* part, const Event* event, std::int32_t y, FontSize font, ColourWord background) {
+  Iactor* editor = StructureFrameHost().editor;
+  if (editor != nullptr) BeginIactorDraw(*editor, false);
+  const InfoColumnPositions& x = TheInfoColumns();
+  const std::int32_t height = FontHeight(font);
+  FillRect(y, x[0], height, TheEditSession().infoLine.width, background);
+  for (std::int32_t i = 1; i < kInfoColumnCount; ++i) {
+    DrawVLine(x[i] - 4, y, y + height - 1, kLightGrey);
+    DrawVLine(x[i] - 3, y, y + height - 1, kGrey);
+  }
+  if (event != nullptr) {
+    SetColours(-1, background);
+    char text[kColumnTextSize];
+    for (const std::int32_t i : {0, 1, 3, 4, 5}) {
+      EventFieldText(part, event, i, text);
+      DrawClipped(font, y, x[i], ColumnWidth(x, i), text);
+    }
+    DrawPlayerColumn(part, event, y, font);
+  }
+  if (editor != nullptr) EndIactorDraw(*editor);
+}
+
+void DrawCurrentEventInfo() {
+  const Part* part = CurrentPart();
+  if (part == nullptr) return;
+  DrawEventInfo(part, FirstSelectedEvent(part->sequence), TheEditSession().infoLine.top + FontHeight(kSmallFont),
+                kMediumFont, ShellColours[kUpdateCurrentObjectBackColor]);
+}
+
+}  // namespace velto

@@ -1,0 +1,77 @@
+#include "editing/functions/FunctionEvents.h"
+
+#include "controls/updaters/FramedUpdate.h"
+#include "editing/functions/FunctionFrame.h"
+#include "kernel/messages/Message.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/ObjectNotice.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "shell/fields/MusicalFields.h"
+#include "shell/sounds/SoundChoice.h"
+#include "shell/sounds/SoundList.h"
+
+namespace velto {
+namespace {
+
+EventFunctionOptions options;
+
+constexpr std::uint32_t kEverySound = kListMidiPlayers | kListPatches | kListPrograms | kListMixingDesk |
+                                      kListSynthRack;
+
+bool IsMidiChannelType(std::int32_t type) { return type >= kNoteEvent && type <= kPitchBendEvent; }
+
+}  // namespace
+
+EventFunctionOptions& TheEventFunctionOptions() { return options; }
+void ResetEventFunctionOptions() { options = EventFunctionOptions{}; }
+
+void ChangeTypeInSequence(Sequence* sequence, std::int32_t type) {
+  InPlacePass(
+      sequence, [](const Event& event) { return IsMidiChannelType(event.type); },
+      [type](Event& event) { event.type = static_cast<std::int8_t>(type); }, true);
+}
+
+void ChangePlayerInSequence(Sequence* sequence, PlayerId player) {
+  InPlacePass(
+      sequence, [](const Event& event) { return IsMidiChannelType(event.type) || event.type == kSysexEvent; },
+      [player](Event& event) { event.player = player; }, false);
+}
+
+void ChangeEventType() {
+  FramedUpdate dialog;
+  InitEventTypeField(*AddUpdater(dialog), "New Type", &options.newType);
+  if (!RunFunctionOptions(dialog)) return;
+  if (!IsMidiChannelType(options.newType)) {
+    BriefMessage("Only MIDI types allowed");
+    return;
+  }
+  const std::int32_t type = options.newType;
+  RunSequenceFunction([type](Sequence* sequence, const Part&) { ChangeTypeInSequence(sequence, type); });
+}
+
+void ChangeEventPlayer() {
+  FramedUpdate dialog;
+  InitSoundField(*AddUpdater(dialog), nullptr, &options.newPlayer, kEverySound, 0);
+  if (!RunFunctionOptions(dialog)) return;
+  const PlayerId player = options.newPlayer;
+  RunSequenceFunction([player](Sequence* sequence, const Part&) { ChangePlayerInSequence(sequence, player); });
+}
+
+void DuplicateSequences() {
+  Project* project = CurrentProject();
+  Composition* composition = WorkingComposition();
+  if (project == nullptr || composition == nullptr) return;
+  for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
+    if (!part->IsSelected() || part->sequence == nullptr) continue;
+    Sequence* copy = CopySequence(part->sequence, nullptr, part->sequence->name);
+    if (copy == nullptr) continue;  // out of memory: the part keeps its sequence
+    SetPartSequence(part, copy);
+    NotifyObjectChange(project, kRenameNotice, kSequenceCode, copy);
+  }
+}
+
+}  // namespace velto

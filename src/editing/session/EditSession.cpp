@@ -1,0 +1,267 @@
+#include "editing/session/EditSession.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "editing/session/RedrawRequests.h"
+#include "kernel/text/Format.h"
+#include "kernel/messages/Question.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "model/Undo.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/panel/TransportCommands.h"
+#include "shell/commands/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kLaneStripRows = 8;
+constexpr std::int32_t kMinimumArrangeBars = 16;
+
+// Whole beats a length in ticks covers, rounded up.
+std::int64_t BeatsCovering(std::int64_t ticks) { return (ticks + kTicksPerBeat - 1) / kTicksPerBeat; }
+
+std::int32_t ClampBeats(std::int64_t beats) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(beats, 1, kMaxWindowBeats));
+}
+
+// The latest end of the composition's parts that are not endless (0 without).
+Ticks LatestBoundedPartEnd(const Composition* composition) {
+  Ticks latest = 0;
+  if (composition == nullptr) return latest;
+  for (const Part* part = composition->parts; part != nullptr; part = part->Next()) {
+    const Ticks end = PartEnd(part);
+    if (end < kEndless) latest = std::max(latest, end);
+  }
+  return latest;
+}
+
+void FitArrangementWindow() {
+  EditModuleState& module = TheEditModule();
+  const Composition* composition = CurrentComposition();
+  const std::int64_t latest = LatestBoundedPartEnd(composition);
+  const std::int64_t beatsPerBar = composition != nullptr ? composition->beatsPerBar : 4;
+  std::int64_t beats = latest * 125 / 100 / kTicksPerBeat;
+  beats = std::max(beats, kMinimumArrangeBars * beatsPerBar);
+  module.arrangeWindowStart = 0;
+  module.arrangeWindowBeats = static_cast<std::int32_t>(std::min<std::int64_t>(beats, kMaxWindowBeats));
+  SetTimeWindow(module.arrangeWindowStart, module.arrangeWindowBeats);
+}
+
+void FitSequenceWindow(const Part& part) {
+  const EditModuleState& module = TheEditModule();
+  const Ticks start = PartStart(&part);
+  const Sequence* sequence = part.sequence;
+  std::int64_t beats = 128;
+  if (sequence != nullptr && sequence->length < kEndless) {
+    beats = BeatsCovering(sequence->length);
+  } else if (PartEnd(&part) < kEndless) {
+    beats = BeatsCovering(std::int64_t{PartEnd(&part)} - start);
+  } else if (CurrentComposition() != nullptr) {
+    beats = (std::int64_t{module.arrangeWindowBeats} * kTicksPerBeat + module.arrangeWindowStart - start) /
+            kTicksPerBeat;
+  }
+  SetTimeWindow(start, ClampBeats(beats));
+}
+
+// The edited part's length: where its events stop being in range.
+std::int64_t EditedLength(const Part& part) { return std::int64_t{PartEnd(&part)} - PartStart(&part); }
+
+bool TypeShown(const EditSession& session, const Event& event) {
+  return event.type >= 0 && event.type < static_cast<int>(session.shownTypes.size()) &&
+         session.shownTypes[static_cast<std::size_t>(event.type)] != 0;
+}
+
+void ResetEventFlags(EditSession& session, Sequence& sequence, std::int64_t length) {
+  for (Event* event = sequence.events; event != nullptr; event = event->Next()) {
+    std::uint16_t flags = event->flags & ~(kSelected | kInRange | kShown);
+    if (event->position < length) {
+      flags |= kInRange;
+      if (TypeShown(session, *event)) flags |= kShown;
+    }
+    event->flags = flags;
+  }
+}
+
+// True when any event changed.
+bool UpdateEventFlags(const EditSession& session, Sequence& sequence, std::int64_t length) {
+  EditModuleState& module = TheEditModule();
+  constexpr std::uint16_t kEditBits = kSelected | kInRange | kShown;
+  bool changed = false;
+  for (Event* event = sequence.events; event != nullptr; event = event->Next()) {
+    const bool inside = event->position < length;
+    if (inside && (event->flags & kInRange) != 0 && TypeShown(session, *event)) {
+      if ((event->flags & kShown) == 0) {
+        event->flags |= kShown;
+        changed = true;
+      }
+      if (event->IsSelected()) module.filter.onlySelected = true;
+    } else if (inside) {
+      if ((event->flags & kEditBits) != 0) {
+        event->flags &= ~(kShown | kSelected);
+        changed = true;
+      }
+    } else if ((event->flags & kEditBits) != 0) {
+      event->flags &= ~kEditBits;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+EditSession& TheEditSession() {
+  static EditSession session;
+  return session;
+}
+
+EditModuleState& TheEditModule() {
+  static EditModuleState module;
+  return module;
+}
+
+void ResetEditSession() {
+  EditSession& session = TheEditSession();
+  for (Button& button : session.cornerButtons) CloseIactor(button);
+  for (Button& button : session.footerButtons) CloseIactor(button);
+  CloseIactor(session.zoomButton);
+  CloseIactor(session.hScrollBar);
+  CloseIactor(session.vScrollBar);
+  session.corner = session.timeBar = session.laneHeaders = session.lanes = session.footer = Rect{};
+  session.hScrollArea = session.vScrollArea = session.infoLine = session.zoomCorner = Rect{};
+  session.shownLanes = session.laneHeight = session.laneCount = session.lanesBottom = 0;
+  session.minLaneHeight = 0;
+  session.firstLane = session.endLane = nullptr;
+  session.followPosition = 0;
+  session.movesScrolledView = false;
+  session.laneRedraw.fill(0);
+  session.onWindowFitted = session.onLanesChanged = nullptr;
+  session.shownTypes.fill(0);
+  EditModuleState& module = TheEditModule();
+  std::unique_ptr<Canvas> strip = std::move(module.laneStrip);
+  module = EditModuleState{};
+  module.laneStrip = std::move(strip);
+  SetTimeWindow(0, 32);
+}
+
+FourCC HostedEditorCode() { return StructureFrameHost().editorCode; }
+
+bool ArrangementHosted() { return HostedEditorCode() == kArrangeEditorCode; }
+
+bool SequenceEditorHosted() {
+  const FourCC code = HostedEditorCode();
+  return code == kListEditorCode || LaneEditorHosted();
+}
+
+bool LaneEditorHosted() {
+  const FourCC code = HostedEditorCode();
+  return code == kKeyEditorCode || code == kGrafixEditorCode || code == kVirtualEditorCode;
+}
+
+void SetTimeWindow(Ticks start, std::int32_t beats) {
+  EditSession& session = TheEditSession();
+  session.windowBeats = ClampBeats(beats);
+  session.windowStart = std::clamp<Ticks>(start, 0, kEndless);
+  session.windowEnd = static_cast<Ticks>(
+      std::min<std::int64_t>(std::int64_t{session.windowStart} + std::int64_t{session.windowBeats} * kTicksPerBeat,
+                             INT32_MAX));
+  EditWindowStart = session.windowStart;
+  EditWindowBeats = session.windowBeats;
+}
+
+void RememberArrangementWindow() {
+  if (!ArrangementHosted()) return;
+  EditModuleState& module = TheEditModule();
+  module.arrangeWindowStart = TheEditSession().windowStart;
+  module.arrangeWindowBeats = TheEditSession().windowBeats;
+}
+
+bool PrepareLaneStrip(PixelType type, std::int32_t width) {
+  std::unique_ptr<Canvas>& strip = TheEditModule().laneStrip;
+  strip = Canvas::Create(type, kLaneStripRows, width);
+  return strip != nullptr;
+}
+
+// Moving between the sequence editors keeps the copy taken when the first
+// of them was entered from the arrangement.
+std::int32_t BeginEditSession() {
+  if (SequenceEditorHosted()) return -1;
+  EditModuleState& module = TheEditModule();
+  Part* part = CurrentPart() != nullptr ? CurrentPart() : module.editedPart;
+  BeginEditSessionCopy(CurrentProject(), part);
+  module.visibilityReset = true;
+  return -1;
+}
+
+void UpdateEventVisibility(EditSession& session) {
+  EditModuleState& module = TheEditModule();
+  const Part* part = module.editedPart;
+  Sequence* sequence = part != nullptr ? part->sequence : nullptr;
+  if (sequence == nullptr) {
+    module.visibilityReset = false;
+    return;
+  }
+  const std::int64_t length = EditedLength(*part);
+  if (module.visibilityReset) {
+    ResetEventFlags(session, *sequence, length);
+    module.filter.onlyInRange = true;
+    module.viewSelecteds = false;
+    module.filter.onlySelected = false;
+    FitWindow(session);
+    if (session.onWindowFitted != nullptr) session.onWindowFitted();
+    RedrawTimeBar('*');
+    RedrawLaneHeaders('E', -1);
+    RedrawLanes('E', -1);
+  } else {
+    module.filter.onlySelected = false;
+    if (UpdateEventFlags(session, *sequence, length)) RedrawLanes('E', -1);
+  }
+  module.visibilityReset = false;
+}
+
+void FitWindow(EditSession&) {
+  if (ArrangementHosted()) return FitArrangementWindow();
+  const Part* part = TheEditModule().editedPart;
+  if (part != nullptr) FitSequenceWindow(*part);
+}
+
+void CloseSequenceEditor(FourCC code) {
+  const Part* part = TheEditModule().editedPart;
+  if (part == nullptr) return;
+  Project* project = CurrentProject();
+  if (code == kCloseUndo && project != nullptr && EditSessionChanged(project) != 0 && part->sequence != nullptr) {
+    Question_yn("Undo Edit Session on '%s' ?", SequenceDisplayName(part->sequence));
+    if (AnswerKey() == kYesKey) FullUndo(project);
+  }
+  const bool keyMap = part->composition != nullptr && part->composition->type == kKeyMapComposition;
+  DoUserFunc(keyMap ? MakeCode("XTKM") : kArrangeEditorCode);
+}
+
+std::int32_t CountShownEvents() {
+  const Part* part = TheEditModule().editedPart;
+  if (part == nullptr || part->sequence == nullptr) return 0;
+  std::int32_t count = 0;
+  for (const Event* event = part->sequence->events; event != nullptr; event = event->Next()) {
+    if ((event->flags & kShown) != 0) ++count;
+  }
+  return count;
+}
+
+const char* FormatEditorTitle(const char* editorName) {
+  static char title[kFormatCapacity];
+  const Part* part = TheEditModule().editedPart;
+  if (part != nullptr && part->sequence != nullptr) {
+    Format("%s : %s", title, editorName, SequenceDisplayName(part->sequence));
+  } else {
+    Format("%s", title, editorName);
+  }
+  return title;
+}
+
+}  // namespace velto

@@ -1,0 +1,62 @@
+#pragma once
+// The frame of areas around an editor's lanes: time bar, lane headers,
+// lanes, scroll bars, info line and three corners, computed into the edit
+// session; the session's buttons and scroll bars opened in them; and the
+// lane view fitted to the lanes area.
+#include <cstdint>
+#include <initializer_list>
+
+#include "kernel/bytes/FourCC.h"
+
+namespace velto {
+
+class Iactor;
+class ScrollBar;
+struct EditSession;
+struct IconPicture;
+
+// Kinds of area layout: the arrangement, the sequence editors, or none.
+inline constexpr char kArrangeAreas = 'A';
+inline constexpr char kEditorAreas = 'E';
+inline constexpr char kNoAreas = 0;
+inline constexpr std::int32_t kScrollBarThickness = 16;
+inline constexpr std::int32_t kHorizontalScrollRange = 139810;  // 0x7FFFFFF / 960
+
+struct CornerButtonSpec {
+  const char* face;
+  FourCC code;
+};
+struct FooterButtonSpec {
+  IconPicture* icon;
+  FourCC code;
+};
+
+// The editor's client rectangle: top, left, height, width.
+void LayoutEditorAreas(char kind, std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width);
+// At most 8 buttons side by side sharing the corner's width.
+void LayoutCornerButtons(Iactor& parent, std::initializer_list<CornerButtonSpec> buttons);
+// At most 8 icon toggle buttons side by side from the footer's left edge.
+void LayoutFooterButtons(Iactor& parent, std::initializer_list<FooterButtonSpec> buttons);
+void LayoutHorizontalScrollBar(EditSession& session, Iactor& parent);
+void UpdateHorizontalScrollBar(EditSession& session);
+// The same values for a client's own bar (the Song Composer's).
+void UpdateHorizontalScrollBarOf(const EditSession& session, ScrollBar& bar);
+void LayoutVerticalScrollBar(EditSession& session, Iactor& parent);
+void UpdateVerticalScrollBar(EditSession& session);
+void UpdateVerticalScrollBarOf(const EditSession& session, ScrollBar& bar);
+void LayoutZoomButton(EditSession& session, Iactor& parent);
+// Event type numbers 0..12; others are ignored.
+void SetShownEventTypes(EditSession& session, std::initializer_list<int> types);
+// Stores the client's lane variables and callbacks and fits the lane view
+// to the lanes area (with a null first-lane pointer it only stores them).
+void SetLaneView(EditSession& session, std::int32_t* firstLane, std::int32_t* endLane, std::int32_t laneCount,
+                 std::int32_t minLaneHeight, void (*onWindowFitted)(), void (*onLanesChanged)());
+// Fits the lane view again with the stored arguments.
+void RefitLaneView(EditSession& session);
+// Footer buttons 0 and 1 follow the only-selected filter and View Selecteds.
+void UpdateFilterButtons();
+
+// The header column's width for a kind of area layout.
+std::int32_t LaneHeaderWidth(char kind);
+
+}  // namespace velto

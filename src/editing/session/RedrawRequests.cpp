@@ -1,0 +1,106 @@
+#include "editing/session/RedrawRequests.h"
+
+#include "editing/session/EditSession.h"
+#include "model/Event.h"
+#include "model/ObjectHeader.h"
+#include "model/Part.h"
+#include "model/Sequence.h"
+
+namespace velto {
+namespace {
+
+// The lane flags serve headers and lanes alike. Lanes outside 0..127 set
+// none: the 128 flags are all there are.
+void FlagLanes(int lane) {
+  auto& flags = TheEditSession().laneRedraw;
+  if (lane == -1) {
+    flags.fill(255);
+  } else if (lane >= 0 && lane < kLaneFlagCount) {
+    flags[static_cast<std::size_t>(lane)] = 255;
+  }
+}
+
+void Request(std::uint32_t bits) { TheEditModule().redrawWord |= bits; }
+
+}  // namespace
+
+bool RequestApplies(char kind) {
+  switch (kind) {
+    case '*': return true;
+    case 'A': return ArrangementHosted();
+    case 'E': return !ArrangementHosted();
+    default: return false;
+  }
+}
+
+void RedrawEditor(char kind) {
+  if (!RequestApplies(kind)) return;
+  Request(kRedrawAll);
+  FlagLanes(-1);
+}
+
+void RedrawTimeBar(char kind) {
+  if (RequestApplies(kind)) Request(kRedrawTimeBar);
+}
+
+void RedrawLaneHeaders(char kind, int lane) {
+  if (!RequestApplies(kind)) return;
+  FlagLanes(lane);
+  Request(kRedrawLaneHeaders);
+}
+
+void RedrawLanes(char kind, int lane) {
+  if (!RequestApplies(kind)) return;
+  FlagLanes(lane);
+  Request(kRedrawLanes);
+}
+
+void RedrawMovedView(char kind, bool horizontal) {
+  if (!RequestApplies(kind)) return;
+  Request(kRedrawLanes | (horizontal ? kRedrawTimeBar : kRedrawLaneHeaders));
+}
+
+void ClearRedrawFlags() {
+  TheEditModule().redrawWord = 0;
+  TheEditSession().laneRedraw.fill(0);
+}
+
+void MarkObjectChanged(ObjectHeader* object) {
+  if (object == nullptr) return;
+  object->flags |= kChanged;
+  const bool part = object->tag == kPartCode;
+  const bool event = object->tag == kEventCode;
+  if ((part && ArrangementHosted()) || (event && !ArrangementHosted())) Request(kRedrawLanes);
+}
+
+void SelectObject(ObjectHeader* object, int mode) {
+  if (object == nullptr) return;
+  const bool selected = object->IsSelected();
+  bool select = false;
+  switch (mode) {
+    case kSelect: select = true; break;
+    case kUnselect: select = false; break;
+    case kToggleSelection: select = !selected; break;
+    default: return;
+  }
+  if (select == selected) return;
+  object->flags = static_cast<std::uint16_t>(select ? object->flags | kSelected : object->flags & ~kSelected);
+  object->flags |= kChanged;
+  Request(kRedrawLanes);
+}
+
+void UpdateInsertedEventFlags(const Sequence* sequence, Event* event) {
+  const Part* part = TheEditModule().editedPart;
+  if (event == nullptr || part == nullptr || part->sequence != sequence) return;
+  const auto& shown = TheEditSession().shownTypes;
+  const bool typeShown = event->type >= 0 && event->type < static_cast<int>(shown.size()) &&
+                         shown[static_cast<std::size_t>(event->type)] != 0;
+  if (typeShown) {
+    event->flags = static_cast<std::uint16_t>((event->flags | kInRange | kShown) & ~kSelected);
+    MarkObjectChanged(event);
+  } else {
+    event->flags = static_cast<std::uint16_t>((event->flags | kInRange) & ~(kShown | kSelected));
+  }
+}
+
+}  // namespace velto

@@ -1,0 +1,199 @@
+#include "editing/session/SoundFocus.h"
+
+#include <cstdint>
+
+#include "editing/session/EditSession.h"
+#include "gui/events/EventQueue.h"
+#include "gui/objects/Iactor.h"
+#include "gui/events/InputEvent.h"
+#include "gui/InputSeams.h"
+#include "gui/window/MainWindow.h"
+#include "model/CommonMessage.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/MidiPlayer.h"
+#include "model/MidiWords.h"
+#include "model/Part.h"
+#include "model/Program.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "realtime/player/EventDispatch.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/commands/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kMidiMixingDesk = MakeCode("SDMM");
+constexpr FourCC kPatchEditor = MakeCode("SDAE");
+constexpr FourCC kProgramEditor = MakeCode("SDOE");
+constexpr FourCC kWaveLabo = MakeCode("SDWL");
+constexpr FourCC kAudioMixingDesk = MakeCode("SDMD");
+constexpr FourCC kSynthRack = MakeCode("SDSR");
+constexpr int kStripSlot = 15;
+constexpr int kInsertSlots = 8;
+
+int soundFocusDepth = 0;
+
+bool SoundFrameShows(std::initializer_list<FourCC> codes) { return FrameHostsOneOf(SoundFrameHost(), codes); }
+
+void RunUnlessShown(bool open, FourCC code, std::initializer_list<FourCC> shown) {
+  if (open && !SoundFrameShows(shown)) DoUserFunc(code);
+}
+
+void FocusProgram(Program& program, std::int32_t key, bool open) {
+  SetEditedProgram(&program);
+  const bool onePatchPerKey = program.zoneCount == kZoneRecordCount;
+  if (onePatchPerKey && key >= 0 && key < kZoneRecordCount) {
+    if (Patch* patch = PatchOf(program.zones[key].destination)) SetEditedPatch(patch);
+    RunUnlessShown(open, kProgramEditor, {kProgramEditor, kPatchEditor, kWaveLabo});
+    return;
+  }
+  RunUnlessShown(open, kProgramEditor, {kProgramEditor});
+}
+
+void FocusSound(PlayerId sound, std::int32_t key, bool open) {
+  switch (PlayerKindOf(sound)) {
+    case kMidiPlayerKind:
+      if (const MidiPlayer* player = MidiPlayerOf(sound)) {
+        SetCurrentMidiPlayer(player);
+        if (open) DoUserFunc(kMidiMixingDesk);
+      }
+      break;
+    case kPatchKind:
+      if (Patch* patch = PatchOf(sound)) {
+        SetEditedPatch(patch);
+        RunUnlessShown(open, kPatchEditor, {kPatchEditor, kWaveLabo, kAudioMixingDesk});
+      }
+      break;
+    case kProgramKind:
+      if (Program* program = ProgramOf(sound)) FocusProgram(*program, key, open);
+      break;
+    case kMixerKind:
+      if (MixerSlotOf(sound) < kInsertSlots || MixerSlotOf(sound) == kStripSlot) {
+        RunUnlessShown(open, kAudioMixingDesk, {kAudioMixingDesk});
+      }
+      break;
+    case kSynthRackKind: RunUnlessShown(open, kSynthRack, {kAudioMixingDesk, kSynthRack}); break;
+    default: break;
+  }
+}
+
+const Event* FirstSelectedInRange(const Sequence* sequence) {
+  for (const Event* e = sequence != nullptr ? sequence->events : nullptr; e != nullptr; e = e->Next()) {
+    if ((e->flags & (kInRange | kSelected)) == (kInRange | kSelected)) return e;
+  }
+  return nullptr;
+}
+
+const Event* FirstSelected(const Sequence* sequence) {
+  for (const Event* e = sequence != nullptr ? sequence->events : nullptr; e != nullptr; e = e->Next()) {
+    if (e->IsSelected()) return e;
+  }
+  return nullptr;
+}
+
+std::int32_t KeyOf(const Event* event) {
+  return event != nullptr ? MidiWordByte(event->data, 1) : -1;
+}
+
+bool ButtonHeld() {
+  PollMouse();
+  return CurrentEvent.mouse.buttons != 0;
+}
+
+bool TabOrButtonHeld() { return TheInputSeams().isKeyDown(kKeyTab) != 0 || ButtonHeld(); }
+
+}  // namespace
+
+std::int32_t MakeSoundCurrent(PlayerId sound, std::int32_t key, bool open) {
+  if (CurrentProject() == nullptr || soundFocusDepth > 0) return 0;
+  ++soundFocusDepth;
+  Iactor* focus = FocusIactor;
+  FocusSound(sound, key, open);
+  if (focus != nullptr && focus->IsOpen() && FocusIactor != focus) SetFocus(*focus, true);
+  --soundFocusDepth;
+  return -1;
+}
+
+void OpenSoundEditor(PlayerId sound) { MakeSoundCurrent(sound, -1, true); }
+
+std::int32_t SelectEditedPlayer(const Event* event) {
+  const Part* part = TheEditModule().editedPart;
+  if (!SequenceEditorHosted() || part == nullptr) return 0;
+  if (event == nullptr) event = FirstSelectedInRange(part->sequence);
+  const PlayerId player = PartPlayer(part);
+  if (player != OwnPlayerId) {
+    SetFocusPlayer(player, KeyOf(event) >= 0);
+  } else if (event != nullptr) {
+    SetFocusPlayer(event->player, true);
+  }
+  return -1;
+}
+
+FourCC PartEditorCode(const Sequence* sequence) {
+  if (sequence == nullptr) return kKeyEditorCode;
+  if (sequence->preferredEditor != 0) return sequence->preferredEditor;
+  int notes = 0;
+  int others = 0;
+  for (const Event* e = sequence->events; e != nullptr; e = e->Next()) (e->type == kNoteEvent ? notes : others)++;
+  return notes < others ? kGrafixEditorCode : kKeyEditorCode;
+}
+
+void OpenPartEditor() {
+  const Part* part = CurrentPart();
+  if (part == nullptr) return CommonMessage(kNoCurrentPart);
+  DoUserFunc(PartEditorCode(part->sequence));
+}
+
+void JumpToPlayerEditor() {
+  if (ArrangementHosted()) {
+    const Part* current = CurrentPart();
+    MakeSoundCurrent(current != nullptr ? PartPlayer(current) : MidiInputPlayer(false), -1, true);
+    return;
+  }
+  const Part* part = TheEditModule().editedPart;
+  if (!SequenceEditorHosted() || part == nullptr) return;
+  const PlayerId player = PartPlayer(part);
+  if (player != OwnPlayerId) {
+    MakeSoundCurrent(player, -1, true);
+    return;
+  }
+  if (const Event* event = FirstSelected(part->sequence)) MakeSoundCurrent(event->player, KeyOf(event), true);
+}
+
+void PreviewNote(PlayerId sound, std::int32_t key) {
+  Event note;
+  InitEvent(&note);
+  note.player = sound;
+  MakeMidiWord(&note.data, kNoteEvent, key, 127);
+  note.length = 0;
+  SendEventNow(&note, OwnPlayerId, 0, 0);
+  while (ButtonHeld()) {
+  }
+  note.data = NoteOffWord(note.data);
+  SendEventNow(&note, OwnPlayerId, 0, 0);
+}
+
+// Parts carry no transpose or velocity offset of their own in this object
+// model, so the copy plays with neither.
+void PreviewEvent(const Event& event) {
+  Event copy = event;
+  copy.next = copy.previous = nullptr;
+  const Part* part = TheEditModule().editedPart;
+  const PlayerId destination = part != nullptr ? PartPlayer(part) : OwnPlayerId;
+  const bool note = copy.type == kNoteEvent;
+  if (note) copy.length = 0;
+  SendEventNow(&copy, destination, 0, 0);
+  while (TabOrButtonHeld()) {
+  }
+  if (note && event.length != 0) {
+    copy.data = NoteOffWord(copy.data);
+    SendEventNow(&copy, destination, 0, 0);
+  }
+  FlushKeyEvents();
+  WaitMouseRelease();
+}
+
+}  // namespace velto

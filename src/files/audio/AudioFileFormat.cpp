@@ -1,0 +1,279 @@
+#include "files/audio/AudioFileFormat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "files/audio/ImaAdpcm.h"
+#include "files/audio/SampleConversion.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/Message.h"
+#include "kernel/text/Number.h"
+#include "kernel/files/Path.h"
+
+namespace velto {
+namespace {
+
+constexpr std::uint16_t kWavePcm = 1;
+constexpr std::uint16_t kWaveFloat = 3;
+constexpr std::uint16_t kWaveImaAdpcm = 0x11;
+constexpr std::uint16_t kWaveExtensible = 0xFFFE;
+
+std::int32_t BytesPerSample(const AudioFormat& format) { return (format.bits + 7) / 8; }
+
+std::int64_t FrameBytes(const AudioFormat& format) {
+  return std::int64_t(std::max(format.channels, 0)) * BytesPerSample(format);
+}
+
+// The frames of `declaredBytes` that the file really holds behind dataStart.
+std::int32_t FramesPresent(FileObject& file, const AudioFormat& format, std::int64_t declaredBytes) {
+  const std::int64_t present = std::max<std::int64_t>(0, std::int64_t(file.Size()) - format.dataStart);
+  const std::int64_t bytes = std::min(declaredBytes, present);
+  std::int64_t frames = 0;
+  if (format.coding == SampleCoding::ImaAdpcm) {
+    // Whole blocks, and the frames a last short block holds.
+    const std::int64_t perBlock = ImaAdpcmBlockFrames(format.blockBytes, format.channels);
+    frames = bytes / format.blockBytes * perBlock +
+             ImaAdpcmBlockFrames(std::int32_t(bytes % format.blockBytes), format.channels);
+  } else if (const std::int64_t frameBytes = FrameBytes(format); frameBytes > 0) {
+    frames = bytes / frameBytes;
+  }
+  return std::int32_t(std::min<std::int64_t>(frames, 0x7FFFFFFF));
+}
+
+// ---- WAVE ----
+
+bool ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
+  std::uint32_t size = 0;
+  if (file.FindChunk(MakeCode("fmt "), &size) == 0 || size < 16) return false;
+  std::uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
+  std::uint32_t rate = 0;
+  if (file.ReadWord(tag) == 0 || file.ReadWord(channels) == 0 || file.ReadLong(rate) == 0 ||
+      file.Skip(4) == 0 || file.ReadWord(blockAlign) == 0 || file.ReadWord(bits) == 0) {
+    return false;
+  }
+  // The extensible form names its coding by the first word of a GUID.
+  if (tag == kWaveExtensible && (size < 40 || file.Skip(8) == 0 || file.ReadWord(tag) == 0)) return false;
+  if (tag == kWaveImaAdpcm) {
+    // Blocks must hold the channels' headers and whole words of nibbles.
+    if (bits != 4 || channels == 0 || ImaAdpcmBlockFrames(blockAlign, channels) == 0 || blockAlign % (4 * channels) != 0)
+      return false;
+    format.coding = SampleCoding::ImaAdpcm;
+    format.blockBytes = blockAlign;
+  } else if (tag == kWavePcm || tag == kWaveFloat) {
+    format.coding = tag == kWaveFloat ? SampleCoding::Float : bits <= 8 ? SampleCoding::Unsigned : SampleCoding::Signed;
+  } else {
+    return false;
+  }
+  format.channels = channels;
+  format.rate = std::int32_t(std::min<std::uint32_t>(rate, 0x7FFFFFFF));
+  format.bits = bits;
+  format.order = ByteOrder::Little;
+  return true;
+}
+
+bool ReadWaveFormat(FileObject& file, AudioFormat& format) {
+  file.SetByteOrder(ByteOrder::Little);
+  if (!Succeeded(file.Open()) || file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), nullptr) == 0) return false;
+  if (!ReadWaveFormatChunk(file, format)) return false;
+  std::uint32_t dataBytes = 0;
+  if (file.FindChunk(MakeCode("data"), &dataBytes) == 0) return false;
+  format.dataStart = file.Tell();
+  format.frames = FramesPresent(file, format, dataBytes);
+  return true;
+}
+
+// The first loop of a "smpl" chunk of at least 52 bytes.
+bool ReadWaveLoop(FileObject& file, AudioLoop& loop) {
+  std::uint32_t size = 0;
+  if (file.FindChunk(MakeCode("smpl"), &size) == 0 || size < 52) return false;
+  std::uint32_t loops = 0, start = 0, end = 0;
+  if (file.Skip(28) == 0 || file.ReadLong(loops) == 0 || loops == 0) return false;
+  if (file.Skip(12) == 0 || file.ReadLong(start) == 0 || file.ReadLong(end) == 0) return false;
+  // The file names the loop's last frame; the locator marks the frame after it.
+  loop.start = std::int32_t(std::min<std::uint32_t>(start, 0x7FFFFFFF));
+  loop.end = std::int32_t(std::min<std::uint64_t>(std::uint64_t{end} + 1, 0x7FFFFFFF));
+  return true;
+}
+
+// ---- AIFF ----
+
+bool ReadAiffCompression(FileObject& file, AudioFormat& format) {
+  FourCC compression = 0;
+  if (file.ReadCode(compression) == 0) return false;
+  switch (compression) {
+    case MakeCode("NONE"):
+    case MakeCode("twos"): format.coding = SampleCoding::Signed; return true;
+    case MakeCode("sowt"):
+      format.coding = SampleCoding::Signed;
+      format.order = ByteOrder::Little;
+      return true;
+    case MakeCode("fl32"):
+    case MakeCode("FL32"):
+    case MakeCode("fl64"):
+    case MakeCode("FL64"):
+      format.coding = SampleCoding::Float;
+      format.bits = (compression == MakeCode("fl32") || compression == MakeCode("FL32")) ? 32 : 64;
+      return true;
+    default: return false;
+  }
+}
+
+bool ReadAiffCommon(FileObject& file, AudioFormat& format, bool compressed, std::uint32_t* declaredFrames) {
+  std::uint32_t size = 0;
+  if (file.FindChunk(MakeCode("COMM"), &size) == 0 || size < (compressed ? 22u : 18u)) return false;
+  std::uint16_t channels = 0, bits = 0;
+  std::uint8_t extendedRate[10];
+  if (file.ReadWord(channels) == 0 || file.ReadLong(*declaredFrames) == 0 || file.ReadWord(bits) == 0 ||
+      file.Read(sizeof extendedRate, extendedRate) == 0) {
+    return false;
+  }
+  format.channels = channels;
+  format.bits = bits;
+  format.rate = ExtendedToInt(extendedRate);
+  format.coding = SampleCoding::Signed;
+  format.order = ByteOrder::Big;
+  return !compressed || ReadAiffCompression(file, format);
+}
+
+bool ReadAiffFormat(FileObject& file, AudioFormat& format, bool* sizeMismatch) {
+  file.SetByteOrder(ByteOrder::Big);
+  if (!Succeeded(file.Open())) return false;
+  bool compressed = false;
+  if (file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), nullptr) == 0) {
+    if (file.Seek(0) == 0 || file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFC"), nullptr) == 0) return false;
+    compressed = true;
+  }
+  std::uint32_t declaredFrames = 0;
+  if (!ReadAiffCommon(file, format, compressed, &declaredFrames)) return false;
+  std::uint32_t soundSize = 0, offset = 0, blockSize = 0;
+  if (file.FindChunk(MakeCode("SSND"), &soundSize) == 0 || soundSize < 8) return false;
+  if (file.ReadLong(offset) == 0 || file.ReadLong(blockSize) == 0 || offset > soundSize - 8) return false;
+  format.dataStart = std::int64_t(file.Tell()) + offset;
+  const std::int64_t declaredBytes = std::int64_t(declaredFrames) * FrameBytes(format);
+  if (sizeMismatch != nullptr) *sizeMismatch = declaredBytes + 8 != std::int64_t(soundSize);
+  format.frames = FramesPresent(file, format, std::min<std::int64_t>(declaredBytes, soundSize - 8 - offset));
+  return true;
+}
+
+// The marker positions of the sustain loop named in "INST".
+bool ReadAiffLoop(FileObject& file, AudioLoop& loop) {
+  std::uint16_t beginId = 0, endId = 0;
+  if (file.FindChunk(MakeCode("INST"), nullptr) == 0 || file.Skip(10) == 0 || file.ReadWord(beginId) == 0 ||
+      file.ReadWord(endId) == 0) {
+    return false;
+  }
+  std::uint16_t count = 0;
+  if (file.FindChunk(MakeCode("MARK"), nullptr) == 0 || file.ReadWord(count) == 0) return false;
+  bool haveStart = false, haveEnd = false;
+  for (int i = 0; i < count && !(haveStart && haveEnd); ++i) {
+    std::uint16_t id = 0;
+    std::uint32_t position = 0;
+    std::uint8_t nameLength = 0;
+    if (file.ReadWord(id) == 0 || file.ReadLong(position) == 0 || file.ReadByte(nameLength) == 0) return false;
+    // Count byte and text take an even number of bytes.
+    if (file.Skip(nameLength + ((nameLength + 1) & 1)) == 0) return false;
+    const std::int32_t frame = std::int32_t(std::min<std::uint32_t>(position, 0x7FFFFFFF));
+    if (id == beginId && !haveStart) {
+      loop.start = frame;
+      haveStart = true;
+    }
+    if (id == endId && !haveEnd) {
+      loop.end = frame;
+      haveEnd = true;
+    }
+  }
+  return true;
+}
+
+// ---- Both ----
+
+int HeaderResult(FileObject& file, bool read, bool messages, const char* kind) {
+  if (read) return -1;
+  if (messages) Message("Couldn't open %s-file '%s'", kind, ShownFileName(file.Name()).text);
+  file.Close();
+  return 0;
+}
+
+bool ReadImaAdpcm(FileObject& file, const AudioFormat& format, std::int16_t* samples) {
+  std::vector<std::uint8_t> block(std::size_t(format.blockBytes));
+  const std::int32_t perBlock = ImaAdpcmBlockFrames(format.blockBytes, format.channels);
+  for (std::int32_t done = 0; done < format.frames;) {
+    const std::int32_t frames = std::min(perBlock, format.frames - done);
+    // A last short block holds only the bytes its frames need.
+    const std::int32_t bytes =
+        frames == perBlock ? format.blockBytes : 4 * format.channels * (1 + (frames - 1 + 7) / 8);
+    std::fill(block.begin(), block.end(), std::uint8_t{0});
+    if (file.Read(std::uint32_t(std::min(bytes, format.blockBytes)), block.data()) == 0) return false;
+    DecodeImaAdpcmBlock(block.data(), format.blockBytes, format.channels, samples + std::int64_t(done) * format.channels,
+                        frames);
+    done += frames;
+  }
+  return true;
+}
+
+bool ReadSampleData(FileObject& file, const AudioFormat& format, std::int16_t* samples) {
+  if (!IsReadableCoding(format) || file.Seek(format.dataStart) == 0) return false;
+  if (format.coding == SampleCoding::ImaAdpcm) return ReadImaAdpcm(file, format, samples);
+  return ReadCodedSamples(file, format, samples, std::int64_t(format.frames) * format.channels);
+}
+
+// A loop chunk that cannot be read counts as no loop.
+void FinishLoop(const AudioFormat& format, AudioLoop* loop, bool found) {
+  if (!found) *loop = {};
+  loop->start = std::clamp(loop->start, 0, format.frames);
+  loop->end = std::clamp(loop->end, 0, format.frames);
+}
+
+// The samples, then the loop the format's own reader finds; the file is
+// closed either way.
+int ReadSamplesAndLoop(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                       bool messages, bool (*readLoop)(FileObject&, AudioLoop&)) {
+  const bool read = ReadSampleData(file, format, samples);
+  if (read && loop != nullptr) {
+    *loop = {};
+    FinishLoop(format, loop, readLoop(file, *loop));
+  }
+  file.Close();
+  if (read) return -1;
+  if (messages) Message("Couldn't load wave '%s'", ShownFileName(file.Name()).text);
+  return 0;
+}
+
+}  // namespace
+
+bool IsReadableCoding(const AudioFormat& format) {
+  switch (format.coding) {
+    // Any width up to 32 bits, stored in whole bytes (20 bits in three).
+    case SampleCoding::Unsigned: return format.bits >= 1 && format.bits <= 8;
+    case SampleCoding::Signed: return format.bits >= 1 && format.bits <= 32;
+    case SampleCoding::Float: return format.bits == 32 || format.bits == 64;
+    case SampleCoding::ImaAdpcm: return format.bits == 4 && format.blockBytes > 0;
+  }
+  return false;
+}
+
+int ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages) {
+  format = {};
+  return HeaderResult(file, ReadWaveFormat(file, format), messages, "WAVE");
+}
+
+int ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages) {
+  format = {};
+  bool sizeMismatch = false;
+  const bool read = ReadAiffFormat(file, format, &sizeMismatch);
+  if (read && sizeMismatch) UserError("Something wrong in AIFF File");
+  return HeaderResult(file, read, messages, "AIFF");
+}
+
+int ReadWaveSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                    bool messages) {
+  return ReadSamplesAndLoop(file, format, samples, loop, messages, ReadWaveLoop);
+}
+
+int ReadAiffSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                    bool messages) {
+  return ReadSamplesAndLoop(file, format, samples, loop, messages, ReadAiffLoop);
+}
+
+}  // namespace velto

@@ -1,0 +1,56 @@
+#pragma once
+// Reading the sound of WAVE and AIFF files: the header readers find the
+// format and the sample data, the sample readers turn the data into the
+// program's samples (signed 16-bit, host order, interleaved left first) and
+// fetch the loop the file stores. Every size taken from a file is bounded by
+// the bytes the file really holds.
+#include <cstdint>
+
+#include "kernel/files/FileObject.h"
+
+namespace velto {
+
+// How the file codes one sample.
+enum class SampleCoding : std::uint8_t {
+  Unsigned,  // 8-bit WAVE data: 128 is silence
+  Signed,    // two's complement integers
+  Float,     // IEEE floats, full scale at ±1.0
+  ImaAdpcm,  // WAVE IMA ADPCM: blocks of `blockBytes`
+};
+
+struct AudioFormat {
+  std::int32_t frames = 0;    // whole frames present in the file
+  std::int32_t rate = 0;
+  std::int32_t channels = 0;
+  std::int32_t bits = 0;      // per sample in the file (stored in whole bytes, left-justified)
+  std::int32_t blockBytes = 0;  // IMA ADPCM: bytes of a block
+  SampleCoding coding = SampleCoding::Signed;
+  ByteOrder order = ByteOrder::Little;
+  std::int64_t dataStart = 0; // file position of the first sample
+};
+
+// A loop in sample frames; both 0 when the file holds none.
+struct AudioLoop {
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+};
+
+// Codings the sample readers can turn into 16-bit samples.
+bool IsReadableCoding(const AudioFormat& format);
+
+// -1 when the header is usable (the file left at the sample data), else 0;
+// with `messages` the failure says "Couldn't open WAVE-file '%s'" or
+// "Couldn't open AIFF-file '%s'".
+int ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages);
+int ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages);
+
+// Reads format.frames frames into `samples` (frames × channels values) and,
+// when `loop` is given, the first loop of the file, clamped to 0 .. frames.
+// -1 when read, else 0 ("Couldn't load wave '%s'" with `messages`). The file
+// is closed afterwards either way.
+int ReadWaveSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                    bool messages);
+int ReadAiffSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                    bool messages);
+
+}  // namespace velto

@@ -1,0 +1,290 @@
+#include "files/audio/AudioFiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "files/audio/AudioFileFormat.h"
+#include "files/FilesSeams.h"
+#include "files/streams/LoadSave.h"
+#include "files/mp3/Mp3Import.h"
+#include "files/audio/SampleConversion.h"
+#include "files/audio/WaveLocating.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/messages/Message.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/files/OsFiles.h"
+#include "kernel/files/Path.h"
+#include "kernel/messages/Question.h"
+#include "kernel/text/Text.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kLowestRate = 96;
+constexpr std::int32_t kHighestRate = 96000;
+constexpr std::size_t kSamplesPerWrite = 32768;
+constexpr std::int32_t kNoAudioFileType = 2334;
+
+Wave* WaveLoadedFrom(Project* project, const char* path) {
+  if (project == nullptr) return nullptr;
+  for (Wave* wave = project->waves; wave != nullptr; wave = wave->Next()) {
+    if (std::strncmp(wave->sourcePath, path, kWavePathSize - 1) == 0) return wave;
+  }
+  return nullptr;
+}
+
+bool IsAiffType(FileTypeCode type) { return type == kAiffType || type == MakeCode("REX"); }
+
+// A wave holds 1 or 2 channels of 96 to 96000 Hz, and its bytes must be
+// countable in 32 bits. Why a format does not fit; empty when it does.
+MessageText WhyWaveCannotHold(const AudioFormat& format) {
+  if (format.channels < 1 || format.channels > 2)
+    return MessageText("it has %i channels; a wave holds 1 or 2", format.channels);
+  if (format.rate < kLowestRate || format.rate > kHighestRate)
+    return MessageText("its rate is %l Hz; a wave holds %l to %l Hz", format.rate, kLowestRate, kHighestRate);
+  if (!IsReadableCoding(format)) return MessageText("its %i-bit samples are of a kind this program does not read", format.bits);
+  if (std::int64_t(format.frames) * format.channels * 2 > 0x7FFFFFFF) return MessageText("it is too long for a wave");
+  return {};
+}
+
+bool WaveName(const char* path, const char* given, char* name) {
+  if (given != nullptr) {
+    StrCopy(given, name, 15);
+    return true;
+  }
+  NameOf(path, name, 15, 0);
+  return TheFilesSeams().editText("New wave", "", name, 15);
+}
+
+void CopyPath(const char* path, char* destination) {
+  StrCopy(path, destination, kWavePathSize - 1);
+}
+
+// Frame numbers of the file's loop become the locators LpStart and LpEnd.
+void SetLoopLocators(Wave* wave, AudioLoop loop) {
+  const std::int32_t frames = WaveFrameCount(wave);
+  const std::int32_t start = std::clamp(loop.start, 0, std::max(frames - 1, 0));
+  const std::int32_t end = std::clamp(loop.end, 0, frames);
+  if (end <= start) return;
+  AddLocator(wave, "LpStart", start);
+  AddLocator(wave, "LpEnd", end);
+}
+
+Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char* given) {
+  AudioFormat format;
+  const int header = aiff ? ReadAiffHeader(file, format, false) : ReadWaveHeader(file, format, false);
+  if (header == 0) {
+    BriefMessage("Couldn't load that audiofile ...");
+    return nullptr;
+  }
+  if (const MessageText why = WhyWaveCannotHold(format); !why.empty()) {
+    // Refused, and the user is told why rather than left with nothing.
+    BriefMessage("Couldn't load that audiofile ... '%s': %s", ShownFileName(file.Name()).text, why.c_str());
+    file.Close();
+    return nullptr;
+  }
+  char name[16];
+  if (!WaveName(file.Name(), given, name)) {
+    file.Close();
+    return nullptr;
+  }
+  Wave* wave = NewWave(project, name, format.frames * format.channels * 2);
+  if (wave == nullptr) {
+    file.Close();
+    return nullptr;
+  }
+  auto* samples = reinterpret_cast<std::int16_t*>(wave->Samples());
+  AudioLoop loop;
+  const int read = aiff ? ReadAiffSamples(file, format, samples, &loop, false)
+                        : ReadWaveSamples(file, format, samples, &loop, false);
+  if (read == 0) {
+    UnlinkWave(wave);
+    TheObjectMemory().FreeObject(wave);
+    return nullptr;
+  }
+  CopyPath(file.Name(), wave->sourcePath);
+  wave->sampleRate = format.rate;
+  wave->channels = std::uint8_t(format.channels);
+  wave->bitsPerSample = 16;
+  SetLoopLocators(wave, loop);
+  return wave;
+}
+
+// ---- Writing ----
+
+int WriteSamples(FileObject& file, const AudioFormat& format, const std::int16_t* samples, std::size_t count) {
+  const std::size_t width = std::size_t(format.bits / 8);
+  std::vector<std::uint8_t> block(std::min(count, kSamplesPerWrite) * width);
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min(count - done, kSamplesPerWrite);
+    EncodeSamples(samples + done, n, format, block.data());
+    if (file.Write(std::uint32_t(n * width), block.data()) == 0) return 0;
+    done += n;
+  }
+  return -1;
+}
+
+Outcome WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& format, const std::int16_t* samples) {
+  const std::uint32_t frames = std::uint32_t(format.frames);
+  const int header = type == kAiffType
+                         ? file.WriteAiffHeader(std::uint32_t(format.rate), std::uint32_t(format.channels),
+                                                std::uint32_t(format.bits), frames)
+                         : file.WriteWaveHeader(std::uint32_t(format.rate), std::uint32_t(format.channels),
+                                                std::uint32_t(format.bits), frames);
+  if (header == 0 || WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels)) == 0) {
+    file.Abandon();
+    return Outcome::Failed;
+  }
+  return file.Close();
+}
+
+// The path a file of this type is written to: the extension of the type.
+void WrittenPath(const char* path, FileTypeCode type, char* destination) {
+  CopyPath(path, destination);
+  char extension[8];
+  ExtensionOfType(type, extension);
+  SetExtension(destination, extension);
+}
+
+// "Save %s in ...": the type, or 0 when the question was not answered.
+FileTypeCode AskFileType(const Wave* wave, bool offerCancel) {
+  const std::int32_t answer = offerCancel ? Question({"AIFF Format", "WAVE Format", kCancel}, "Save %s in ...", wave->name)
+                                          : Question({"AIFF Format", "WAVE Format"}, "Save %s in ...", wave->name);
+  return answer == 0 ? kAiffType : answer == 1 ? kWaveType : 0;
+}
+
+// True when the wave's file lies in its project's folder or below it, or
+// the project was never read or saved (its links are the user's own of this
+// run). A project file may link a wave anywhere: a path elsewhere came from
+// the file, not from the user, until the user confirms it.
+bool InProjectFolder(const Wave& wave) {
+  if (wave.owner == nullptr || wave.owner->path[0] == '\0') return true;
+  char folder[256];
+  FolderOf(wave.owner->path, folder);
+  const std::size_t length = std::strlen(folder);
+  return length > 0 && std::strncmp(wave.sourcePath, folder, length) == 0 && wave.sourcePath[length] == '\\' &&
+         IsContainedName(wave.sourcePath + length + 1) != 0;
+}
+
+bool UserConfirmsOwnFile(const Wave& wave) {
+  if (InProjectFolder(wave)) return true;
+  // The path in full: the user must see where the file would go.
+  Question_yn("Save %s to %s ?", wave.name, ShownPath(wave.sourcePath).c_str());
+  return AnswerKey() == kYesKey;
+}
+
+// Where the wave is written and whether an existing file there is asked
+// about: false when the save ends here.
+bool ChooseSavePath(const Wave* wave, FileTypeCode& type, char* path, int& overwrite) {
+  overwrite = '?';
+  if (wave->sourcePath[0] != '\0') {
+    const FileTypeCode own = FileTypeOfPath(wave->sourcePath);
+    if (own == kAiffType || own == kWaveType) {
+      // The wave's own file is rewritten without a further question.
+      if (!UserConfirmsOwnFile(*wave)) return false;
+      type = own;
+      overwrite = -1;
+    } else if (type == 0 && (type = AskFileType(wave, false)) == 0) {
+      return false;
+    }
+    CopyPath(wave->sourcePath, path);
+    return true;
+  }
+  if (type == 0 && (type = AskFileType(wave, true)) == 0) return false;
+  path[0] = '\0';
+  const char* title = type == kAiffType ? "Save AIFF File" : "Save WAVE File";
+  return TheFilesSeams().chooseSoundFile(kSaveMode, title, type, path) != 0 && path[0] != '\0';
+}
+
+Wave* LoadFromSeam(Project* project, const char* path) {
+  if (path == nullptr) return LoadAudioFile(nullptr, nullptr, nullptr, false);
+  char name[16];
+  NameOf(path, name, 15, 0);
+  return LoadAudioFile(project, path, name, false);
+}
+
+int SaveFromSeam(Wave* wave) { return SaveAudioFile(wave, 0) != nullptr ? -1 : 0; }
+
+}  // namespace
+
+Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool alwaysNew) {
+  if (path == nullptr) {
+    ClearIgnoreAll();
+    return nullptr;
+  }
+  if (!alwaysNew) {
+    if (Wave* loaded = WaveLoadedFrom(project, path)) return loaded;
+  }
+  char working[256];
+  CopyPath(path, working);
+  if (!LocateFile(working)) return nullptr;
+  // Only a plain file is read: never a device, a fifo or a folder.
+  if (!IsPlainFile(working)) return nullptr;
+  const FileTypeCode type = FileTypeOfPath(working);
+  if (type == MakeCode("MP3")) return ImportMp3(project, working);
+  if (!IsAiffType(type) && type != kWaveType) return nullptr;
+  FileObject file;
+  file.SetName(working);
+  file.SetMessages(0);
+  Wave* wave = ReadIntoNewWave(project, file, IsAiffType(type), name);
+  file.Close();
+  return wave;
+}
+
+int WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
+                   const std::int16_t* samples, std::int32_t bytes, int overwrite) {
+  if (type != kAiffType && type != kWaveType) {
+    ReportError(1, kLoadSaveModule, kNoAudioFileType);
+    return 0;
+  }
+  AudioFormat format;
+  format.rate = rate;
+  format.channels = channels;
+  format.bits = bits;
+  format.order = type == kAiffType ? ByteOrder::Big : ByteOrder::Little;
+  format.coding = bits == 8 && type == kWaveType ? SampleCoding::Unsigned : SampleCoding::Signed;
+  if (channels < 1 || channels > 2 || (bits != 8 && bits != 16) || bytes < 0 || rate <= 0) {
+    UserError("Save audio file not ok");
+    return 0;
+  }
+  format.frames = bytes / (channels * 2);
+  FileObject file;
+  file.SetName(path);
+  file.SetType(type);
+  file.SetByteOrder(format.order);
+  if (!Succeeded(file.Create(overwrite))) return 0;
+  if (!Succeeded(WriteWholeFile(file, type, format, samples))) {
+    UserError("Save audio file not ok");
+    return 0;
+  }
+  return -1;
+}
+
+Wave* SaveAudioFile(Wave* wave, FileTypeCode type) {
+  char path[256];
+  int overwrite = '?';
+  if (wave == nullptr || !ChooseSavePath(wave, type, path, overwrite)) return nullptr;
+  char written[256];
+  WrittenPath(path, type, written);
+  const auto* samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
+  if (WriteAudioFile(written, type, wave->sampleRate, wave->channels, wave->bitsPerSample == 8 ? 8 : 16, samples,
+                     wave->dataSize, overwrite) == 0) {
+    return nullptr;
+  }
+  // Only a file really written becomes the wave's source: a failed save
+  // leaves the wave as it was, data and link.
+  CopyPath(written, wave->sourcePath);
+  wave->flags = std::uint16_t(wave->flags & ~kWaveChanged);
+  return wave;
+}
+
+void AudioFilesForFiles(FilesSeams& seams) {
+  seams.loadAudioFile = LoadFromSeam;
+  seams.saveAudioFile = SaveFromSeam;
+}
+
+}  // namespace velto

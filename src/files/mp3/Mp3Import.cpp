@@ -1,0 +1,84 @@
+#include "files/mp3/Mp3Import.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/mp3/Mp3Decode.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
+#include "gui/events/InputTests.h"
+#include "kernel/messages/MessageBox.h"
+#include "kernel/messages/MessageText.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/files/Path.h"
+#include "kernel/messages/Question.h"
+#include "kernel/system/Watchdog.h"
+#include "model/Wave.h"
+
+namespace velto {
+
+namespace {
+
+void ShowStatus(const char* path) {
+  const MessageBoxSeams& box = TheMessageBoxSeams();
+  if (box.showStatus != nullptr) box.showStatus(MessageText("Importing %s ...", path).c_str(), 0);
+}
+
+void CloseStatus() {
+  const MessageBoxSeams& box = TheMessageBoxSeams();
+  if (box.closeStatus != nullptr) box.closeStatus();
+}
+
+bool UserAborts() {
+  if (WaitForKey(false) == 0 || IsKey(kKeyEscape) == 0) return false;
+  Question_yn("Abort MP3 import ?");
+  return AnswerKey() == kYesKey;
+}
+
+}  // namespace
+
+std::int32_t ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t bytes) {
+  auto& import = *static_cast<Mp3ImportContext*>(context);
+  if (UserAborts()) return 0;
+  Wave* wave = import.wave;
+  const std::int32_t room = wave->dataSize - import.copied;
+  if (bytes > room) {
+    const std::int32_t frame = std::max(1, wave->channels * wave->bitsPerSample / 8);
+    bytes = room - room % frame;
+  }
+  if (bytes <= 0) return 0;
+  std::memcpy(wave->Samples() + import.copied, buffer, static_cast<std::size_t>(bytes));
+  import.copied += bytes;
+  return -1;
+}
+
+Wave* ImportMp3(Project* project, const char* path) {
+  const WatchdogBracket pause;  // a long import is not a starved GUI
+  std::int32_t rate = 0, channels = 0, bits = 0;
+  if (Mp3GetInfo(path, &rate, &channels, &bits) == 0) return nullptr;
+  char name[16] = {};
+  NameOf(path, name, 15, 0);
+  Wave* wave = NewWave(project, name, kWholeFreeBlock);
+  if (wave == nullptr) return nullptr;
+  wave->sampleRate = rate;
+  wave->channels = static_cast<std::uint8_t>(channels);
+  wave->bitsPerSample = 16;
+  wave->dataSize -= wave->dataSize % (channels * 2);
+
+  ShowStatus(path);
+  Mp3ImportContext context{wave, 0};
+  const std::int32_t decoded = Mp3Decode(path, ImportMp3Block, &context);
+  CloseStatus();
+  if (decoded != 1) {
+    UnlinkWave(wave);
+    TheObjectMemory().FreeObject(wave);
+    return nullptr;
+  }
+  ShrinkWave(wave, context.copied);
+  const char* end = std::find(path, path + (kWavePathSize - 1), '\0');
+  std::copy(path, end, wave->sourcePath);
+  wave->sourcePath[end - path] = 0;
+  return wave;
+}
+
+}  // namespace velto

@@ -1,0 +1,261 @@
+// The polyphase synthesis filterbank: 32 (or 16, or 8 at reduced rates)
+// subband values per slot become as many PCM samples. The matrixing is a
+// fast DCT whose 2n outputs follow from n by symmetry; the windowing runs over
+// a ring of the last 16 matrixed slots.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <bit>
+#include <numbers>
+#include <type_traits>
+
+#include "files/mp3/MpegAudioStream.h"
+
+namespace velto {
+
+namespace {
+
+// The first 257 taps of the standard's synthesis window D in units of 2^-16.
+constexpr std::int32_t kHalfWindow[257] = {
+    0, -1, -1, -1, -1, -1, -1, -2, -2, -2, -2, -3, -3, -4, -4, -5,
+    -5, -6, -7, -7, -8, -9, -10, -11, -13, -14, -16, -17, -19, -21, -24, -26,
+    -29, -31, -35, -38, -41, -45, -49, -53, -58, -63, -68, -73, -79, -85, -91, -97,
+    -104, -111, -117, -125, -132, -139, -147, -154, -161, -169, -176, -183, -190, -196, -202, -208,
+    -213, -218, -222, -225, -227, -228, -228, -227, -224, -221, -215, -208, -200, -189, -177, -163,
+    -146, -127, -106, -83, -57, -29, 2, 36, 72, 111, 153, 197, 244, 294, 347, 401,
+    459, 519, 581, 645, 711, 779, 848, 919, 991, 1064, 1137, 1210, 1283, 1356, 1428, 1498,
+    1567, 1634, 1698, 1759, 1817, 1870, 1919, 1962, 2001, 2032, 2057, 2075, 2085, 2087, 2080, 2063,
+    2037, 2000, 1952, 1893, 1822, 1739, 1644, 1535, 1414, 1280, 1131, 970, 794, 605, 402, 185,
+    -45, -288, -545, -814, -1095, -1388, -1692, -2006, -2330, -2663, -3004, -3351, -3705, -4063, -4425, -4788,
+    -5153, -5517, -5879, -6237, -6589, -6935, -7271, -7597, -7910, -8209, -8491, -8755, -8998, -9219, -9416, -9585,
+    -9727, -9838, -9916, -9959, -9966, -9935, -9863, -9750, -9592, -9389, -9139, -8840, -8492, -8092, -7640, -7134,
+    -6574, -5959, -5288, -4561, -3776, -2935, -2037, -1082, -70, 998, 2122, 3300, 4533, 5818, 7154, 8540,
+    9975, 11455, 12980, 14548, 16155, 17799, 19478, 21189, 22929, 24694, 26482, 28289, 30112, 31947, 33791, 35640,
+    37489, 39336, 41176, 43006, 44821, 46617, 48390, 50137, 51853, 53534, 55178, 56778, 58333, 59838, 61289, 62684,
+    64019, 65290, 66494, 67629, 68692, 69679, 70590, 71420, 72169, 72835, 73415, 73908, 74313, 74630, 74856, 74992,
+    75038,
+};
+
+struct SynthesisTables {
+  float window[3][512];      // per rate reduction: the decimated taps, signs included
+  float dctFactors[6][16];   // [log2 N][k]: 0.5 / cos((2k + 1) pi / (2N))
+};
+
+const SynthesisTables& TheSynthesisTables() {
+  static const SynthesisTables tables = [] {
+    SynthesisTables t{};
+    for (int n = 0; n < 512; ++n) {
+      // The standard's window is symmetric about its centre and changes sign
+      // on every other block of 64 taps; its values are multiples of 2^-16.
+      const int tap = n <= 256 ? n : 512 - n;
+      const double sign = ((n >> 6) & 1) != 0 ? -1.0 : 1.0;
+      const auto value = static_cast<float>(kHalfWindow[tap] * sign * (32768.0 / 65536.0));
+      for (int s = 0; s < 3; ++s)
+        if (n % (1 << s) == 0) t.window[s][n >> s] = value;
+    }
+    for (int log = 1; log <= 5; ++log) {
+      const int size = 1 << log;
+      for (int k = 0; k < size / 2; ++k)
+        t.dctFactors[log][k] = static_cast<float>(0.5 / std::cos((2 * k + 1) * std::numbers::pi / (2 * size)));
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// DCT-II by Lee's recursion: out[m] = sum in[k] cos(m (2k + 1) pi / 2N).
+template <int N>
+VELTO_MPEG_INLINE void FastDct(const float* in, float* out, const SynthesisTables& tables) {
+  if constexpr (N == 1) {
+    out[0] = in[0];
+  } else {
+    constexpr int kHalf = N / 2;
+    constexpr int kLog = std::countr_zero(static_cast<unsigned>(N));
+    float even[kHalf], odd[kHalf], evenOut[kHalf], oddOut[kHalf + 1];
+    for (int k = 0; k < kHalf; ++k) {
+      even[k] = in[k] + in[N - 1 - k];
+      odd[k] = (in[k] - in[N - 1 - k]) * tables.dctFactors[kLog][k];
+    }
+    FastDct<kHalf>(even, evenOut, tables);
+    FastDct<kHalf>(odd, oddOut, tables);
+    oddOut[kHalf] = 0;
+    for (int m = 0; m < kHalf; ++m) {
+      out[2 * m] = evenOut[m];
+      out[2 * m + 1] = oddOut[m] + oddOut[m + 1];
+    }
+  }
+}
+
+VELTO_MPEG_INLINE void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
+  switch (n) {
+    case 32: FastDct<32>(in, out, tables); break;
+    case 16: FastDct<16>(in, out, tables); break;
+    default: FastDct<8>(in, out, tables); break;
+  }
+}
+
+// The windowed sums of one slot over the ring of the last 16 matrixed slots;
+// a fixed count of samples lets the compiler vectorise the sums.
+template <int N>
+VELTO_MPEG_INLINE void WindowSlot(const float* ring, int ringPosition, const float* window, float* samples) {
+  float out[N] = {};
+  for (int i = 0; i < 8; ++i) {
+    const float* newer = ring + ((ringPosition + 2 * i) & 15) * 64;
+    const float* older = ring + ((ringPosition + 2 * i + 1) & 15) * 64 + N;
+    const float* w0 = window + 2 * N * i;
+    const float* w1 = w0 + N;
+    for (int j = 0; j < N; ++j) out[j] += w0[j] * newer[j] + w1[j] * older[j];
+  }
+  std::copy(out, out + N, samples);
+}
+
+// Rounded to the nearest value after the clamp (truncation would put half
+// of all samples one step nearer zero); a NaN becomes full scale. Adding
+// 1.5 x 2^23 leaves the rounded integer in the low bits of the float, as
+// lrint would give it in the default rounding mode, without a call per
+// sample, so the loops over a slot vectorise.
+VELTO_MPEG_INLINE std::int16_t To16(float v) {
+  v = v <= 32767.0f ? v : 32767.0f;
+  v = v >= -32768.0f ? v : -32768.0f;
+  constexpr float kRoundingBias = 12582912.0f;
+  return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(v + kRoundingBias) -
+                                   std::bit_cast<std::int32_t>(kRoundingBias));
+}
+
+template <typename T>
+VELTO_MPEG_INLINE T OutputSample(float v) {
+  if constexpr (std::is_same_v<T, std::int16_t>) return To16(v);
+  else return v;
+}
+
+// Writes `count` frames of `Channels` interleaved samples, each scaled by
+// its channel's level.
+template <typename T, int Channels>
+VELTO_MPEG_INLINE void PutFrames(std::uint8_t* output, const float* const* sources, const float* levels, int count) {
+  T frames[32 * Channels];
+  for (int c = 0; c < Channels; ++c) {
+    const float* from = sources[c];
+    const float level = levels[c];
+    for (int j = 0; j < count; ++j) frames[j * Channels + c] = OutputSample<T>(from[j] * level);
+  }
+  std::memcpy(output, frames, sizeof(T) * static_cast<std::size_t>(Channels * count));
+}
+
+template <typename T>
+VELTO_MPEG_INLINE void PutFrames(std::uint8_t* output, const float* const* sources, const float* levels, int channels, int count) {
+  if (channels == 1) PutFrames<T, 1>(output, sources, levels, count);
+  else PutFrames<T, 2>(output, sources, levels, count);
+}
+
+}  // namespace
+
+void MpegAudioStream::ClearSynthesis() {
+  for (auto& channel : history_) channel.fill(0.0f);
+  ringPosition_ = 0;
+}
+
+void MpegAudioStream::SetUpSynthesis() {
+  ClearSynthesis();
+  TheSynthesisTables();
+  monoOnBoth_ = outputChannels_ == -2;
+  if (outputChannels_ == 0) outputChannels_ = sourceChannels_;
+  if (monoOnBoth_) outputChannels_ = 2;
+  ConfigureChannels();
+  mixOn_ = false;
+  gain_ = 1.0f;
+  subbandEqOn_ = false;
+}
+
+// How the source's channels reach the output's: set up with the first unit
+// and again whenever the frames change between one channel and two, the
+// output keeping its channel count.
+void MpegAudioStream::ConfigureChannels() {
+  mixToMono_ = sourceChannels_ == 2 && (monoOnBoth_ || outputChannels_ == 1);
+  duplicateMono_ = monoOnBoth_ || (sourceChannels_ == 1 && outputChannels_ == 2);
+  synthChannels_ = mixToMono_ || duplicateMono_ || sourceChannels_ == 1 ? 1 : 2;
+}
+
+void MpegAudioStream::SetGain(const float* gain) { gain_ = gain != nullptr ? *gain : 1.0f; }
+
+void MpegAudioStream::SetMixMatrix(const float* matrix) {
+  static constexpr float kIdentity[9] = {1, 0, 1, 0, 1, 1, 0.5f, 0.5f, 1};
+  mixOn_ = matrix != nullptr && !std::equal(matrix, matrix + 9, kIdentity);
+  if (mixOn_) std::copy(matrix, matrix + 9, mix_.begin());
+}
+
+void MpegAudioStream::SetSubbandEq(const float* gains) {
+  subbandEqOn_ = gains != nullptr && std::any_of(gains, gains + 32, [](float g) { return g != 1.0f; });
+  if (!subbandEqOn_) return;
+  const int step = 1 << downsampleShift_;
+  for (int i = 0; i < (kMpegSubbands >> downsampleShift_); ++i) {
+    float sum = 0;
+    for (int j = 0; j < step; ++j) sum += gains[i * step + j];
+    subbandEq_[i] = sum / static_cast<float>(step);
+  }
+}
+
+VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float* samples) {
+  const SynthesisTables& tables = TheSynthesisTables();
+  const int n = kMpegSubbands >> downsampleShift_;
+  const int half = n / 2;
+  float dct[32];
+  DctOf(values, dct, n, tables);
+  float* ring = history_[channel].data();
+  float* v = ring + ringPosition_ * 64;
+  for (int i = 0; i < half; ++i) v[i] = dct[i + half];
+  v[half] = 0.0f;
+  for (int i = half + 1; i <= 3 * half; ++i) v[i] = -dct[3 * half - i];
+  for (int i = 3 * half + 1; i < 2 * n; ++i) v[i] = -dct[i - 3 * half];
+
+  const float* window = tables.window[downsampleShift_];
+  switch (n) {
+    case 32: WindowSlot<32>(ring, ringPosition_, window, samples); break;
+    case 16: WindowSlot<16>(ring, ringPosition_, window, samples); break;
+    default: WindowSlot<8>(ring, ringPosition_, window, samples); break;
+  }
+}
+
+VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::WriteSlot(std::uint8_t* output, const float* left, const float* right,
+                                int count) const {
+  // A duplicated mono signal goes to both sides, at the matrix's levels when it is on.
+  const float* sources[2] = {left, duplicateMono_ ? left : right};
+  const bool levelled = duplicateMono_ && mixOn_;
+  const float levels[2] = {levelled ? mix_[2] : 1.0f, levelled ? mix_[5] : 1.0f};
+  if (bytesPerSample_ == 2) PutFrames<std::int16_t>(output, sources, levels, outputChannels_, count);
+  else PutFrames<float>(output, sources, levels, outputChannels_, count);
+}
+
+void MpegAudioStream::Synthesize(std::uint8_t* output) {
+  const int n = kMpegSubbands >> downsampleShift_;
+  const bool rightSynthesised = synthChannels_ == 2;
+  const std::int32_t slotBytes = bytesPerSample_ * outputChannels_ * n;
+  for (int slot = 0; slot < kMpegSlots; ++slot) {
+    float left[32], right[32];
+    const float* l = subbands_[0][slot].data();
+    const float* r = subbands_[1][slot].data();
+    for (int k = 0; k < n; ++k) {
+      float a = l[k], b = r[k];
+      if (mixOn_) {
+        if (mixToMono_) a = mix_[6] * l[k] + mix_[7] * r[k];
+        else if (sourceChannels_ == 2) { a = mix_[0] * l[k] + mix_[1] * r[k]; b = mix_[3] * l[k] + mix_[4] * r[k]; }
+        else a = mix_[8] * l[k];
+      } else if (mixToMono_) {
+        a = (l[k] + r[k]) * 0.5f;
+      }
+      if (gain_ != 1.0f) { a *= gain_; b *= gain_; }
+      if (subbandEqOn_) { a *= subbandEq_[k]; b *= subbandEq_[k]; }
+      left[k] = a;
+      right[k] = b;
+    }
+    float pcmLeft[32], pcmRight[32];
+    SynthesizeChannel(0, left, pcmLeft);
+    if (rightSynthesised) SynthesizeChannel(1, right, pcmRight);
+    ringPosition_ = (ringPosition_ + 15) & 15;
+    if (output != nullptr) {
+      WriteSlot(output, pcmLeft, rightSynthesised ? pcmRight : pcmLeft, n);
+      output += slotBytes;
+    }
+  }
+}
+
+}  // namespace velto

@@ -1,0 +1,271 @@
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "files/FilesSeams.h"
+#include "files/streams/LoadSave.h"
+#include "files/projects/ProjectChunks.h"
+#include "files/projects/ProjectFiles.h"
+#include "kernel/files/FileTypes.h"
+#include "kernel/messages/Message.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/files/OsFiles.h"
+#include "kernel/files/OsFind.h"
+#include "kernel/files/Path.h"
+#include "kernel/messages/Question.h"
+#include "kernel/text/Text.h"
+#include "model/ModelSeams.h"
+#include "model/ModelSettings.h"
+#include "model/Project.h"
+#include "model/Reorganise.h"
+#include "model/Undo.h"
+#include "model/SoundObjectSeams.h"
+#include "model/Wave.h"
+#include "realtime/player/Player.h"
+
+namespace velto {
+namespace {
+
+constexpr int kShownPathLength = 48;
+
+enum class Overwrite { Silent, Questioned };
+
+struct SaveTarget {
+  char path[256] = {};
+  Overwrite overwrite = Overwrite::Silent;
+  bool autoSave = false;
+};
+
+// Waves whose links "Embed them within the projectfile" emptied; put back
+// when the save fails, so a failed save changes nothing.
+using EmbeddedLinks = std::vector<std::pair<Wave*, std::vector<char>>>;
+
+void RestoreLinks(const EmbeddedLinks& links) {
+  for (const auto& [wave, path] : links) std::memcpy(wave->sourcePath, path.data(), path.size());
+}
+
+void OfferToEmbedWaves(Project& project, EmbeddedLinks& links) {
+  bool linked = false;
+  for (const Wave* w = project.waves; w != nullptr; w = w->Next()) linked = linked || w->sourcePath[0] != '\0';
+  if (!linked) return;
+  const std::int32_t answer = Question({"Keep links to original files", "Embed them within the projectfile"},
+                                       "What to do with the external waves ?");
+  if (answer != 1) return;
+  for (Wave* w = project.waves; w != nullptr; w = w->Next()) {
+    if (w->sourcePath[0] == '\0') continue;
+    links.emplace_back(w, std::vector<char>(w->sourcePath, w->sourcePath + kWavePathSize));
+    w->sourcePath[0] = '\0';
+  }
+}
+
+enum class SaveKind { Chosen, AutoSave, Unasked };
+
+// Steps up to the choice of the file; false when refused or cancelled.
+bool ChooseTarget(Project& project, const char* path, SaveKind kind, SaveTarget& target, EmbeddedLinks& links) {
+  if (!CheckAllObjects()) {
+    if (kind != SaveKind::Unasked) {
+      Question_yn("Save anyway as Error.Vlt ?");
+      if (AnswerKey() != kYesKey) return false;
+    }
+    ErrorFilePath(target.path);
+    return true;
+  }
+  if (kind != SaveKind::Chosen) {
+    AutoSaveFilePath(target.path);
+    target.autoSave = true;
+    return true;
+  }
+  target.overwrite = Overwrite::Questioned;
+  if (path != nullptr && path[0] != '\0') {
+    StrCopy(path, target.path, 255);
+    return true;
+  }
+  if (TheFilesSeams().chooseFile(kSaveMode, "Save Velto project", kProjectType, target.path) == 0) return false;
+  OfferToEmbedWaves(project, links);
+  return true;
+}
+
+bool AcceptBackupExtension(const char* path) {
+  char extension[8];
+  ExtensionOf(path, extension, -1);
+  if (std::strcmp(extension, "VLTB") != 0) return true;
+  return Question({"Continue", kCancel}, "Saving as .Vltb is not recommended. What to do ?") >= 0;
+}
+
+bool AcceptOverwrite(const char* path) {
+  const int length = static_cast<int>(std::strlen(path));
+  if (length > kShownPathLength) {
+    Question_yn("%s already exists => Overwrite ?", MessageText("...%s", path + length - kShownPathLength).c_str());
+  } else {
+    Question_yn("%s already exists => Overwrite ?", path);
+  }
+  return AnswerKey() == kYesKey;
+}
+
+void BackupPath(const char* path, char* destination) {
+  StrCopy(path, destination, 255);
+  SetExtension(destination, "Vltb");
+}
+
+// Keeps the previous file as the backup under a second name while it stays
+// at its own, so the project's name holds a whole file at every moment of a
+// save; false when the user stops because that failed.
+bool KeepBackup(const char* path) {
+  char backup[256];
+  BackupPath(path, backup);
+  if (FileExists(backup) != 0) RemoveFile(backup, false);
+  if (Succeeded(KeepCopyOfFile(path, backup, false))) return true;
+  Question_yn("Couldn't rename original to .Vltb => Continue ?");
+  return AnswerKey() == kYesKey;
+}
+
+SaveStepWatch& TheSaveStepWatch() {
+  static SaveStepWatch watch = nullptr;
+  return watch;
+}
+
+void Reached(SaveStep step) {
+  if (const SaveStepWatch watch = TheSaveStepWatch()) watch(step);
+}
+
+void WriteProjectFile(Project& project) {
+  LoadSaveState& state = TheLoadSave();
+  state.fileVersion = kProjectFileVersion;
+  WriteCode(kFileMark);
+  WriteCode(kSongMark);
+  WriteWord(kProjectFileVersion);
+  WriteProjectChunks(project);
+}
+
+// Writes the file under a temporary name and puts it in place only when all
+// of it is on the disk: a failed save leaves the previous file whole.
+bool WriteTarget(Project& project, const char* finalPath, bool backup) {
+  LoadSaveState& state = TheLoadSave();
+  if (!CreateSharedFile(finalPath, kProjectType, -1)) return false;
+  FileObject& file = state.file;
+  StatusMessage("Saving ...");
+  state.success = false;
+  try {
+    WriteProjectFile(project);
+    state.success = true;
+  } catch (const FileUnwind&) {
+  }
+  if (state.success) Reached(SaveStep::Written);
+  if (state.success && backup && FileExists(finalPath) != 0 && !KeepBackup(finalPath)) state.success = false;
+  if (state.success) {
+    Reached(SaveStep::BackupKept);
+    // One rename puts the new file over the old one.
+    state.success = Succeeded(file.Close());
+    if (state.success) Reached(SaveStep::InPlace);
+  } else {
+    file.Abandon();
+  }
+  file.UseBuffer(0);
+  StatusMessage();
+  return state.success;
+}
+
+int SaveCurrentProject(const char* path, SaveKind kind) {
+  Project* project = CurrentProject();
+  if (project == nullptr) return 0;
+  ClearUndo(project);
+  SaveTarget target;
+  EmbeddedLinks links;
+  if (!ChooseTarget(*project, path, kind, target, links)) return 0;
+  bool written = false;
+  char finalPath[256];
+  StrCopy(target.path, finalPath, 255);
+  SetExtension(finalPath, "Vlt");
+  const bool questioned = target.overwrite == Overwrite::Questioned;
+  if (AcceptBackupExtension(target.path) && (!questioned || FileExists(finalPath) == 0 || AcceptOverwrite(finalPath))) {
+    written = WriteTarget(*project, finalPath, questioned);
+  }
+  if (written) {
+    if (!target.autoSave) {
+      StrCopy(finalPath, project->path, 255);
+      SetLastProjectFile(finalPath);
+      TheFilesSeams().updateControlPanel();
+    }
+    project->lastSaveTime = TickCount();
+  } else {
+    RestoreLinks(links);
+  }
+  if (!IsPlaying()) ReorganiseObjects();
+  return written ? -1 : 0;
+}
+
+bool AnyWaveChanged(const Project& project) {
+  for (const Wave* wave = project.waves; wave != nullptr; wave = wave->Next()) {
+    if ((wave->flags & kWaveChanged) != 0) return true;
+  }
+  return false;
+}
+
+// The project as a save would write it, into `image`; false when it does
+// not fit (it then differs from a file of the image's size anyway).
+bool WriteProjectImage(Project& project, std::vector<std::uint8_t>& image, std::uint32_t& written) {
+  LoadSaveState& state = TheLoadSave();
+  FileObject& file = state.file;
+  file.SetName("");
+  file.SetByteOrder(ByteOrder::Big);
+  if (!Succeeded(file.UseMemoryImage(image.data(), 0, static_cast<std::uint32_t>(image.size()))) || !Succeeded(file.Open())) {
+    return false;
+  }
+  state.quiet = true;
+  bool whole = false;
+  try {
+    WriteProjectFile(project);
+    whole = true;
+  } catch (const FileUnwind&) {
+  }
+  state.quiet = false;
+  written = file.ImageSize();
+  CloseSharedFile();
+  return whole;
+}
+
+// Larger files are not compared: the answer would cost as much as a save.
+constexpr std::int32_t kLargestComparedFile = 256 << 20;
+
+}  // namespace
+
+bool ProjectMatchesItsFile() {
+  Project* project = CurrentProject();
+  if (project == nullptr) return true;
+  if (LastProjectFile[0] == '\0' || std::strcmp(project->path, LastProjectFile) != 0 || AnyWaveChanged(*project)) {
+    return false;
+  }
+  FileObject disk;
+  disk.SetName(project->path);
+  disk.SetMessages(0);
+  const std::int32_t size = disk.Size();
+  if (size <= 0 || size > kLargestComparedFile) return false;
+  std::vector<std::uint8_t> saved(static_cast<std::size_t>(size));
+  if (disk.Load(saved.data(), saved.data() + saved.size(), 0) != size) return false;
+  // One byte more than the file: a longer project shows as a failed write.
+  std::vector<std::uint8_t> fresh(saved.size() + 1);
+  std::uint32_t written = 0;
+  return WriteProjectImage(*project, fresh, written) && written == saved.size() &&
+         std::memcmp(fresh.data(), saved.data(), saved.size()) == 0;
+}
+
+void WatchSaveSteps(SaveStepWatch watch) { TheSaveStepWatch() = watch; }
+
+int SaveProject(const char* target) { return SaveCurrentProject(target, SaveKind::Chosen); }
+
+int SaveProjectToAutoSave() { return SaveCurrentProject(nullptr, SaveKind::AutoSave); }
+
+int SaveProjectUnasked() { return SaveCurrentProject(nullptr, SaveKind::Unasked); }
+
+int AutoSave(int mode) {
+  if (mode != '?') return SaveProjectToAutoSave();
+  char saved[256];
+  AutoSaveFilePath(saved);
+  char name[256];
+  NameOf(saved, name, 255, -1);
+  if (Question({"Yes", kCancel}, "Auto-save as %s ?", name) == 0) return SaveProjectToAutoSave();
+  if (Project* project = CurrentProject()) project->lastSaveTime = TickCount();
+  return -1;
+}
+
+}  // namespace velto

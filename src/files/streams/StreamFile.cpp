@@ -1,0 +1,84 @@
+#include "files/streams/StreamFile.h"
+
+#include <climits>
+
+namespace velto {
+
+namespace {
+
+constexpr std::int32_t kModeFlags[4] = {
+    kStreamReadable, kStreamWritable, kStreamReadable | kStreamRandomAccess,
+    kStreamReadable | kStreamWritable | kStreamRandomAccess | kStreamExtendable};
+
+// The fopen mode of open mode bits 0-3; null where the mode is refused.
+const char* FileModeOf(std::int32_t openMode) {
+  switch (openMode & 15) {
+    case 0: case 2: return "rb";
+    case 3: return "r+b";
+    case 4: case 6: return "a+b";
+    case 5: return "ab";
+    case 8: case 9: case 10: return "wb";
+    case 11: return "w+b";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+FileStream::~FileStream() { Close(); }
+
+std::int32_t FileStream::Open(const char* hostPath, std::int32_t openMode) {
+  Close();
+  const char* fileMode = FileModeOf(openMode);
+  if (fileMode == nullptr || hostPath == nullptr) return -1;
+  file_ = std::fopen(hostPath, fileMode);
+  if (file_ == nullptr) return -1;
+  const std::int32_t flags = kModeFlags[openMode & 3];
+  std::int32_t length = 0;
+  if (flags != kStreamWritable) {
+    std::fseek(file_, 0, SEEK_END);
+    const long end = std::ftell(file_);
+    // Positions are 32-bit: a larger file shows its first 2 GB.
+    length = end < 0 ? 0 : static_cast<std::int32_t>(end > INT_MAX ? INT_MAX : end);
+    std::fseek(file_, 0, SEEK_SET);
+  }
+  Init(flags, 0, length);
+  return 0;
+}
+
+std::int32_t FileStream::CloseDevice() {
+  Stream::CloseDevice();
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  return 0;
+}
+
+std::int32_t FileStream::RawRead(void* buffer, std::int32_t count) {
+  if (file_ == nullptr || count <= 0) return 0;
+  if (buffer == nullptr) {
+    const long before = std::ftell(file_);
+    std::fseek(file_, count, SEEK_CUR);
+    return static_cast<std::int32_t>(std::ftell(file_) - before);
+  }
+  return static_cast<std::int32_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), file_));
+}
+
+std::int32_t FileStream::RawPeek(void* buffer, std::int32_t count) {
+  const std::int32_t got = RawRead(buffer, count);
+  if (got > 0) std::fseek(file_, -got, SEEK_CUR);
+  return got;
+}
+
+std::int32_t FileStream::RawWrite(const void* buffer, std::int32_t count) {
+  if (file_ == nullptr || count <= 0) return 0;
+  return static_cast<std::int32_t>(std::fwrite(buffer, 1, static_cast<std::size_t>(count), file_));
+}
+
+std::int32_t FileStream::RawSeek(std::int32_t position) {
+  if (file_ == nullptr) return 0;
+  std::fseek(file_, position, SEEK_SET);
+  const long at = std::ftell(file_);
+  return at < 0 ? 0 : static_cast<std::int32_t>(at > INT_MAX ? INT_MAX : at);
+}
+
+}  // namespace velto

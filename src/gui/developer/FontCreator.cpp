@@ -1,0 +1,95 @@
+#include "gui/developer/FontCreator.h"
+
+#include <algorithm>
+
+#include "gui/DeveloperToolSeams.h"
+#include "gui/canvas/DrawingContext.h"
+#include "gui/FrameServiceSeams.h"
+#include "gui/fonts/FontDrawing.h"
+#include "gui/fonts/RawFont.h"
+#include "kernel/system/Clipboard.h"
+
+namespace velto {
+namespace {
+
+constexpr const char* kEntries[] = {"Copy ASCII string to clipboard", "Load & Analyze raw font bitmap",
+                                    "Show current fonts"};
+
+// The values the range dialog shows first: the printable characters.
+struct CharRange {
+  std::int32_t from = 32;
+  std::int32_t to = 256;
+};
+
+CharRange& LastRange() {
+  static CharRange range;
+  return range;
+}
+
+bool AskRange(CharRange& range) {
+  std::int32_t from = range.from, to = range.to;
+  if (!TheDeveloperToolSeams().askCharRange(from, to)) return false;
+  range.from = std::clamp(from, 0, 255);
+  range.to = std::clamp(to, 0, 256);
+  return true;
+}
+
+void DrawFontLine(FontSize font, std::int32_t y, const std::string& text) {
+  Canvas* screen = CurrentCanvas();
+  screen->pen.literalText = 1;
+  DrawTextInFont(font, y, 0, text.c_str(), FormatArgs{});
+}
+
+}  // namespace
+
+std::string CharacterRun(std::int32_t from, std::int32_t to) {
+  std::string text;
+  if (from <= 0) return text;
+  for (std::int32_t c = from; c < to && c < 256 && text.size() < 255; ++c) text += static_cast<char>(c);
+  return text;
+}
+
+void AnalyzeRawFont() {
+  char raw[256] = {};
+  if (!TheDeveloperToolSeams().chooseFileToLoad(MakeCode("BMP"), raw)) return;
+  char font[256] = {};
+  if (!TheDeveloperToolSeams().chooseFileToSave(MakeCode("VFT"), font)) return;
+  ConvertRawFontFile(raw, font);
+}
+
+void ShowCurrentFonts(std::int32_t from, std::int32_t to) {
+  BeginScreenDraw();
+  if (Canvas* screen = CurrentCanvas()) {
+    screen->FillAll(MakeColour(128, 128, 128));
+    SetColours(kBlack, kWhite);
+    const std::string text = CharacterRun(from, to);
+    std::int32_t y = 0;
+    DrawFontLine(kSmallFont, y, text);
+    y += FontHeight(kSmallFont) + 1;
+    DrawFontLine(kMediumFont, y, text);
+    y += FontHeight(kMediumFont) + 1;
+    DrawFontLine(kLargeFont, y, text);
+  }
+  EndScreenDraw();
+}
+
+void FontCreator() {
+  for (;;) {
+    const std::int32_t choice = TheDeveloperToolSeams().chooseFromList(
+        "Velto Font Creator", kEntries, static_cast<std::int32_t>(std::size(kEntries)));
+    switch (choice) {
+      case 0:
+        if (AskRange(LastRange())) CopyText(CharacterRun(LastRange().from, LastRange().to).c_str());
+        break;
+      case 1: AnalyzeRawFont(); break;
+      case 2:
+        if (AskRange(LastRange())) ShowCurrentFonts(LastRange().from, LastRange().to);
+        break;
+      default: return;
+    }
+  }
+}
+
+void FontCreatorForFrames(FrameServiceSeams& seams) { seams.startFontConverter = FontCreator; }
+
+}  // namespace velto

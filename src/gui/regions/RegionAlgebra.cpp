@@ -1,0 +1,550 @@
+// Union, subtraction and intersection of regions by a sweep over the y bands
+// of both operands, read into arrays first (RegionBands.h). The result is
+// built apart, linked into the work region and swapped into the target only
+// when it is complete, so the target may be an operand and a failed
+// operation leaves the target as it was.
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <type_traits>
+
+#include "gui/regions/Region.h"
+#include "gui/regions/RegionBandIndex.h"
+#include "gui/regions/RegionBands.h"
+#include "gui/regions/RegionPool.h"
+
+namespace velto {
+namespace {
+
+Region& WorkRegion() {
+  static Region region;
+  return region;
+}
+
+const RegionNode& NodeAt(std::int32_t index) { return RegionNodeAt(index); }
+std::int32_t Next(std::int32_t index) { return NodeAt(index).next; }
+
+// Merges the band starting at curStart into the band before it, starting at
+// prevStart, when the two touch and have the same spans, and puts the nodes
+// of the merged band on the free list as one chain.
+struct BandMerge {
+  std::int32_t removed = 0;           // nodes freed; 0 when nothing merged
+  std::int32_t prevLast = kNoNode;    // last node of the grown band
+  std::int32_t after = kNoNode;       // the node that now follows it
+};
+
+BandMerge MergeTouchingBands(std::int32_t prevStart, std::int32_t curStart,
+                             std::int32_t& freeHead) {
+  if (prevStart == curStart || NodeAt(prevStart).y2 != NodeAt(curStart).y1) return {};
+  // One walk over both bands pair by pair: equal in number and spans.
+  const std::int16_t curTop = NodeAt(curStart).y1;
+  std::int32_t a = prevStart, b = curStart, prevLast = kNoNode, curLast = kNoNode;
+  std::int32_t pairs = 0;
+  while (a != curStart) {
+    if (b == kNoNode || NodeAt(b).y1 != curTop || NodeAt(a).x1 != NodeAt(b).x1 ||
+        NodeAt(a).x2 != NodeAt(b).x2) {
+      return {};
+    }
+    prevLast = a, curLast = b, ++pairs;
+    a = Next(a), b = Next(b);
+  }
+  if (b != kNoNode && NodeAt(b).y1 == curTop) return {};  // the current band is longer
+
+  const std::int16_t newBottom = NodeAt(curStart).y2;
+  for (std::int32_t i = prevStart; i != curStart; i = Next(i)) {
+    MutableRegionNode(i).y2 = newBottom;
+  }
+  MutableRegionNode(prevLast).next = b;
+  MutableRegionNode(curLast).next = freeHead;
+  freeHead = curStart;
+  return {pairs, prevLast, b};
+}
+
+// The two operands of the operation under way and its result; operations
+// never nest.
+RectArray& Operand(std::size_t which) {
+  static RectArray operands[2];
+  return operands[which];
+}
+RectArray& FirstOperand() { return Operand(0); }
+RectArray& SecondOperand() { return Operand(1); }
+RectArray& ResultRects() {
+  static RectArray result;
+  return result;
+}
+BandStarts& ResultBands() {
+  static BandStarts bands;
+  return bands;
+}
+
+// Reads firstCount nodes of the first operand's list from first on, and the
+// whole of second.
+void ReadOperands(std::int32_t first, std::int32_t firstCount, const Region& second) {
+  ListReader a(FirstOperand(), first, firstCount);
+  ListReader b(SecondOperand(), second.FirstNode(), second.Count());
+  // Both lists advance in every round, so their memory waits overlap.
+  bool moreA = true;
+  bool moreB = true;
+  while (moreA && moreB) {
+    moreA = a.Step();
+    moreB = b.Step();
+  }
+  while (moreA) moreA = a.Step();
+  while (moreB) moreB = b.Step();
+}
+
+// A result can never hold more rectangles than the pool has nodes.
+std::uint32_t ResultRoom() { return static_cast<std::uint32_t>(RegionPool().capacity); }
+
+// The first rectangle after the band that begins at band.
+const FlatRect* BandEnd(const FlatRect* band, const FlatRect* end) {
+  const std::int16_t top = band->y1;
+  while (++band != end && band->y1 == top) {
+  }
+  return band;
+}
+
+// The band functions fill the band the sweep opened; its top and bottom are
+// the sweep's business.
+using OverlapFunction = bool (*)(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd,
+                                 const FlatRect* q, const FlatRect* qEnd);
+using BandFunction = bool (*)(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd);
+
+bool CopyBand(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd) {
+  return out.AppendAll(band, bandEnd);
+}
+
+// The spans of both bands in x order, overlapping and touching ones merged.
+// Each merged span is appended once, when the next one leaves a gap.
+bool UnionBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
+               const FlatRect* qEnd) {
+  // Both bands hold at least one rectangle.
+  std::int32_t x1, x2;
+  if (p->x1 < q->x1) {
+    x1 = p->x1, x2 = p->x2, ++p;
+  } else {
+    x1 = q->x1, x2 = q->x2, ++q;
+  }
+  const auto take = [&](const FlatRect* taken) {
+    if (taken->x1 <= x2) {
+      x2 = std::max<std::int32_t>(x2, taken->x2);
+      return true;
+    }
+    const bool appended = out.Append(x1, x2);
+    x1 = taken->x1, x2 = taken->x2;
+    return appended;
+  };
+  while (p != pEnd && q != qEnd) {
+    if (!take(p->x1 < q->x1 ? p++ : q++)) return false;
+  }
+  for (; p != pEnd; ++p) {
+    if (!take(p)) return false;
+  }
+  for (; q != qEnd; ++q) {
+    if (!take(q)) return false;
+  }
+  return out.Append(x1, x2);
+}
+
+bool IntersectBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
+                   const FlatRect* qEnd) {
+  while (p != pEnd && q != qEnd) {
+    const std::int32_t x1 = std::max(p->x1, q->x1);
+    const std::int32_t x2 = std::min(p->x2, q->x2);
+    if (x1 < x2 && !out.Append(x1, x2)) return false;
+    const std::int32_t pRight = p->x2, qRight = q->x2;
+    if (pRight <= qRight) ++p;
+    if (qRight <= pRight) ++q;
+  }
+  return true;
+}
+
+bool SubtractBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
+                  const FlatRect* qEnd) {
+  std::int32_t x1 = p->x1;
+  // After the subtrahend's rectangle ends at x1: the minuend's rectangle is
+  // used up when x1 reached its end, else the next subtrahend comes.
+  auto advance = [&] {
+    if (x1 >= p->x2) {
+      ++p;
+      if (p != pEnd) x1 = p->x1;
+    } else {
+      ++q;
+    }
+  };
+  while (p != pEnd && q != qEnd) {
+    const FlatRect& minuend = *p;
+    const FlatRect& subtrahend = *q;
+    if (subtrahend.x2 <= x1) {
+      ++q;
+    } else if (subtrahend.x1 <= x1) {
+      x1 = subtrahend.x2;
+      advance();
+    } else if (subtrahend.x1 < minuend.x2) {
+      if (!out.Append(x1, subtrahend.x1)) return false;
+      x1 = subtrahend.x2;
+      advance();
+    } else {
+      if (x1 < minuend.x2 && !out.Append(x1, minuend.x2)) return false;
+      ++p;
+      if (p != pEnd) x1 = p->x1;
+    }
+  }
+  while (p != pEnd) {
+    if (!out.Append(x1, p->x2)) return false;
+    ++p;
+    if (p != pEnd) x1 = p->x1;
+  }
+  return true;
+}
+
+// The band functions are template arguments, so each combination gets a
+// sweep of its own with the per-rectangle work inlined. None: nullptr.
+template <auto Band>
+constexpr bool kGiven = !std::is_same_v<decltype(Band), std::nullptr_t>;
+
+// One output band from y1 to y2, filled by fill (a call of a band function).
+template <class Fill>
+bool OutputBand(RectBuilder& out, std::int32_t y1, std::int32_t y2, Fill&& fill) {
+  out.OpenBand(y1, y2);
+  if (!fill()) return false;
+  out.CloseBand();
+  return true;
+}
+
+template <auto NonOverlap>
+bool SweepRemaining(RectBuilder& out, const FlatRect* band, const FlatRect* end,
+                    std::int32_t ybot) {
+  constexpr BandFunction nonOverlap = NonOverlap;
+  while (band != end) {
+    const FlatRect* const bandEnd = BandEnd(band, end);
+    if (!OutputBand(out, std::max<std::int32_t>(band->y1, ybot), band->y2,
+                    [&] { return nonOverlap(out, band, bandEnd); })) {
+      return false;
+    }
+    band = bandEnd;
+  }
+  return true;
+}
+
+// restAtEnd: the first operand's bands were all used before the second's
+// ended, so whatever follows them in its list comes next.
+template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
+bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int32_t ybot,
+              bool* restAtEnd = nullptr) {
+  constexpr OverlapFunction overlap = Overlap;
+  const FlatRect *p = r.Begin(), *q = s.Begin();
+  const FlatRect* const pLast = r.End();
+  const FlatRect* const qLast = s.End();
+  // A band that reaches further down than the other's is met again.
+  const FlatRect *pEnd = p, *qEnd = q;
+
+  while (p != pLast && q != qLast) {
+    if (pEnd == p) pEnd = BandEnd(p, pLast);
+    if (qEnd == q) qEnd = BandEnd(q, qLast);
+    const std::int32_t aTop = p->y1, aBottom = p->y2, bTop = q->y1, bBottom = q->y2;
+
+    std::int32_t ytop;
+    if (aTop < bTop) {
+      const std::int32_t top = std::max(aTop, ybot);
+      const std::int32_t bottom = std::min(aBottom, bTop);
+      if constexpr (kGiven<NonOverlap1>) {
+        if (top != bottom &&
+            !OutputBand(out, top, bottom, [&] { return NonOverlap1(out, p, pEnd); })) {
+          return false;
+        }
+      }
+      ytop = bTop;
+    } else if (bTop < aTop) {
+      const std::int32_t top = std::max(bTop, ybot);
+      const std::int32_t bottom = std::min(bBottom, aTop);
+      if constexpr (kGiven<NonOverlap2>) {
+        if (top != bottom &&
+            !OutputBand(out, top, bottom, [&] { return NonOverlap2(out, q, qEnd); })) {
+          return false;
+        }
+      }
+      ytop = aTop;
+    } else {
+      ytop = aTop;
+    }
+
+    ybot = std::min(aBottom, bBottom);
+    if (ytop < ybot &&
+        !OutputBand(out, ytop, ybot, [&] { return overlap(out, p, pEnd, q, qEnd); })) {
+      return false;
+    }
+
+    if (aBottom == ybot) p = pEnd;
+    if (bBottom == ybot) q = qEnd;
+  }
+
+  if (restAtEnd != nullptr) *restAtEnd = p == pLast;
+  if constexpr (kGiven<NonOverlap1>) {
+    if (!SweepRemaining<NonOverlap1>(out, p, pLast, ybot)) return false;
+  }
+  if constexpr (kGiven<NonOverlap2>) {
+    if (!SweepRemaining<NonOverlap2>(out, q, qLast, ybot)) return false;
+  }
+  return true;
+}
+
+// Nodes a result may take before the free list's: the part of the target
+// it replaces, whose nodes were just read and are still in the cache. When
+// the operation succeeds they are either used or freed.
+struct SpareNodes {
+  std::int32_t first = kNoNode, last = kNoNode;
+};
+
+// Runs the sweep over the operands read into FirstOperand and SecondOperand
+// and links its result into the work region (emptied first, which also
+// frees what an earlier failed operation left there). False, with the pool,
+// the spare nodes and the work region as they were, when the pool ran out.
+template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
+bool SweepIntoWorkRegion(std::int32_t ybot, LinkedBands& linked, bool* restAtEnd = nullptr,
+                         SpareNodes spare = {}) {
+  Region& work = WorkRegion();
+  work.ClearRegion();
+  {
+    RectBuilder out(ResultRects(), ResultBands(), ResultRoom());
+    if (!RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, FirstOperand(), SecondOperand(), ybot,
+                                                     restAtEnd)) {
+      return false;
+    }
+  }
+  RegionPoolState& pool = RegionPool();
+  std::int32_t head = pool.freeHead;
+  std::int32_t spareLink = kNoNode;
+  if (spare.first >= 0) {
+    spareLink = pool.nodes[spare.last].next;
+    pool.nodes[spare.last].next = head;
+    head = spare.first;
+  }
+  std::int32_t after = kNoNode;
+  if (!LinkRects(ResultRects(), ResultBands(), head, linked, after)) {
+    if (spare.first >= 0) pool.nodes[spare.last].next = spareLink;
+    return false;
+  }
+  pool.freeHead = after;
+  RegionBuilder::First(work) = linked.first;
+  RegionBuilder::Last(work) = linked.last;
+  RegionBuilder::Count(work) = linked.count;
+  RegionBuilder::SetBounds(work, linked.bounds);
+  if (linked.count != 0) RegionBuilder::MarkCurrent(work);
+  return true;
+}
+
+// A trivial result: a copy of source. The only copy that can run short of
+// nodes is one into an empty target, which is put back to empty, so a failed
+// combination never leaves its target half built.
+bool CopyResult(const Region& source, Region& result) {
+  if (source.CopyRegion(result, 0, 0)) return true;
+  result.ClearRegion();
+  return false;
+}
+
+// Builds the result in the work region and swaps it into the target when
+// complete; the swap hands the target's old nodes to the work region, which
+// frees them.
+template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
+bool SweepInto(Region& result, const Region& r, const Region& s) {
+  ReadOperands(r.FirstNode(), r.Count(), s);
+  const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
+  LinkedBands linked;
+  if (!SweepIntoWorkRegion<Overlap, NonOverlap1, NonOverlap2>(ybot, linked)) return false;
+  result.SwapRegions(WorkRegion());
+  WorkRegion().ClearRegion();
+  return true;
+}
+
+bool IsSingleRect(const Region& region) { return region.Count() == 1; }
+
+// The union into the first operand, rebuilding only the bands the other
+// region reaches. Regions keep the banded, coalesced form, so the target's
+// bands wholly above the other region's top and those from its bottom down
+// would come out of the whole sweep unchanged: they stay where they are, and
+// the sweep runs over the bands between. The merges the whole sweep would
+// make where the rebuilt part meets them are made when it is put in place.
+class UnionInPlace {
+ public:
+  UnionInPlace(Region& target, const Region& other) : target_(target), other_(other) {}
+
+  bool Run() {
+    FindUnchangedBands();
+    bool restAtStop = false;
+    ReadOperands(middleStart_, middleCount_, other_);
+    LinkedBands built;
+    const SpareNodes middle = middleCount_ != 0 ? SpareNodes{middleStart_, middleLast_} : SpareNodes{};
+    if (!SweepIntoWorkRegion<UnionBand, CopyBand, CopyBand>(ybot_, built, &restAtStop, middle)) {
+      return false;  // the target was not touched
+    }
+    PutInPlace(built.lastBand, built.chainTail, restAtStop);
+    return true;
+  }
+
+ private:
+  // Prefix: whole bands ending at or above the other region's top. Suffix:
+  // bands starting at or below its bottom. The middle lies between.
+  void FindUnchangedBands() {
+    const std::int32_t otherTop = NodeAt(other_.FirstNode()).y1;
+    // Bands are sorted: the last node ends lowest.
+    const std::int32_t otherBottom = NodeAt(RegionBuilder::LastOf(other_)).y2;
+    const std::int32_t first = target_.FirstNode();
+    // Hop along the band chain over the prefix, then walk the bands left of
+    // it one by one, putting them on the chain for the next time. A band's
+    // nodes share their top and bottom, so a node ending at or above the
+    // other's top belongs to a whole band of the prefix.
+    std::int32_t i = first;
+    std::int32_t bandTop = INT32_MIN;
+    if (NodeAt(first).y2 <= otherTop) {
+      std::int32_t chainBefore = first;
+      for (std::int32_t hop = BandLink(first); hop != kNoNode && NodeAt(hop).y2 <= otherTop;
+           hop = BandLink(hop)) {
+        chainBefore = hop;
+      }
+      prefixChain_ = BandChainLayer(RegionPool().bandLinks, chainBefore);
+      i = prefixLastBand_ = chainBefore;
+      bandTop = NodeAt(chainBefore).y1;
+    }
+    const RegionNode* const nodes = target_.Count() > 1 ? region_detail::poolNodes : nullptr;
+    const auto node = [nodes](std::int32_t index) -> const RegionNode& {
+      return nodes != nullptr ? nodes[index] : NodeAt(index);
+    };
+    while (i != kNoNode) {
+      const RegionNode& n = node(i);
+      if (n.y2 > otherTop) break;
+      if (n.y1 != bandTop) {
+        bandTop = n.y1;
+        prefixLastBand_ = i;
+        prefixChain_.BandStarts(i);
+      }
+      prefixLast_ = i;
+      i = n.next;
+    }
+    middleStart_ = i;
+    while (i != kNoNode) {
+      const RegionNode& n = node(i);
+      if (n.y1 >= otherBottom) break;
+      middleLast_ = i;
+      ++middleCount_;
+      i = n.next;
+    }
+    suffixStart_ = i;
+    // The first band of the suffix on the chain, where the chain laid anew
+    // over the rebuilt bands joins the old one.
+    chainAfter_ = prefixChain_.Tail() != kNoNode ? BandLink(prefixChain_.Tail()) : first;
+    while (chainAfter_ != kNoNode && NodeAt(chainAfter_).y1 < otherBottom) {
+      chainAfter_ = BandLink(chainAfter_);
+    }
+    // What the whole sweep has done when it reaches the middle.
+    ybot_ = prefixLast_ != kNoNode ? NodeAt(prefixLast_).y2
+                                   : std::min(target_.Bounds().top, other_.Bounds().top);
+  }
+
+  // Puts the work region's list, built on the middle's nodes, where the middle
+  // was and makes the two merges.
+  void PutInPlace(std::int32_t builtLastBand, std::int32_t builtChainTail, bool restAtStop) {
+    Region& work = WorkRegion();
+    const std::int32_t builtFirst = RegionBuilder::First(work);
+    const std::int32_t builtLast = RegionBuilder::Last(work);
+    const std::int32_t builtCount = RegionBuilder::Count(work);
+    const Rect oldBounds = target_.Bounds(), otherBounds = other_.Bounds();
+    RegionPoolState& pool = RegionPool();
+    work.InitRegion();  // its nodes now belong to the target
+
+    std::int32_t& first = RegionBuilder::First(target_);
+    std::int32_t& last = RegionBuilder::Last(target_);
+    std::int32_t& count = RegionBuilder::Count(target_);
+    (prefixLast_ != kNoNode ? MutableRegionNode(prefixLast_).next : first) = builtFirst;
+    MutableRegionNode(builtLast).next = suffixStart_;
+    if (suffixStart_ == kNoNode) last = builtLast;
+    count += builtCount - middleCount_;
+
+    std::int32_t bandBeforeSuffix = builtLastBand;
+    bool builtFirstMerged = false;
+    if (prefixLastBand_ != kNoNode) {
+      const BandMerge merge = MergeTouchingBands(prefixLastBand_, builtFirst, pool.freeHead);
+      builtFirstMerged = merge.removed != 0;
+      count -= merge.removed;
+      if (merge.removed != 0 && merge.after == suffixStart_) bandBeforeSuffix = prefixLastBand_;
+      if (merge.removed != 0 && merge.after == kNoNode) last = merge.prevLast;
+    }
+    std::int32_t chainAfter = chainAfter_;
+    if (restAtStop && suffixStart_ != kNoNode) {
+      const std::int32_t linkPastSuffixStart = BandLink(suffixStart_);
+      const BandMerge merge = MergeTouchingBands(bandBeforeSuffix, suffixStart_, pool.freeHead);
+      count -= merge.removed;
+      if (merge.removed != 0 && merge.after == kNoNode) last = merge.prevLast;
+      // The suffix's first band is gone into the one above it.
+      if (merge.removed != 0 && chainAfter == suffixStart_) chainAfter = linkPastSuffixStart;
+    }
+    JoinBandChains(builtFirst, builtFirstMerged, builtChainTail, chainAfter);
+    // A union's bounds hold both operands' bounds and nothing more.
+    const std::int32_t top = NodeAt(first).y1, bottom = NodeAt(last).y2;
+    const std::int32_t left = std::min(oldBounds.left, otherBounds.left);
+    const std::int32_t right = std::max(oldBounds.Right(), otherBounds.Right());
+    RegionBuilder::SetBounds(target_, MakeRect(top, left, bottom - top, right - left));
+  }
+
+  // The chain goes from the prefix's last link through the links laid while
+  // the middle was built on to the suffix's first. The built list's first
+  // band is left off when it is gone into the prefix or lies so close below
+  // the prefix's last link that hopping to it gains nothing.
+  void JoinBandChains(std::int32_t builtFirst, bool builtFirstMerged,
+                      std::int32_t builtChainTail, std::int32_t chainAfter) {
+    std::int32_t* const links = RegionPool().bandLinks;
+    const std::int32_t prefixTail = prefixChain_.Tail();
+    if (prefixTail == kStaticNode) return;  // a chain is kept for pool nodes only
+    if (prefixTail == kNoNode) {  // the built list begins the region
+      links[builtChainTail] = chainAfter;
+      return;
+    }
+    const bool skipFirst = builtFirstMerged ||
+                           prefixChain_.BandsBelowTail() + 1 < kBandsPerLink / 2;
+    const std::int32_t builtChainHead = skipFirst ? links[builtFirst] : builtFirst;
+    if (builtChainHead == kNoNode) {
+      links[prefixTail] = chainAfter;
+      return;
+    }
+    links[prefixTail] = builtChainHead;
+    links[builtChainTail] = chainAfter;
+  }
+
+  Region& target_;
+  const Region& other_;
+  BandChainLayer prefixChain_;
+  std::int32_t chainAfter_ = kNoNode;
+  std::int32_t prefixLastBand_ = kNoNode, prefixLast_ = kNoNode;
+  std::int32_t middleStart_ = kNoNode, middleLast_ = kNoNode, middleCount_ = 0;
+  std::int32_t suffixStart_ = kNoNode;
+  std::int32_t ybot_ = 0;
+};
+
+}  // namespace
+
+bool UnionRegions(const Region& a, const Region& b, Region& result) {
+  if (&a == &b || a.IsEmpty()) return CopyResult(b, result);
+  if (b.IsEmpty()) return CopyResult(a, result);
+  if (IsSingleRect(a) && a.Bounds().RectInsideRect(b.Bounds())) return CopyResult(a, result);
+  if (IsSingleRect(b) && b.Bounds().RectInsideRect(a.Bounds())) return CopyResult(b, result);
+  if (&result == &a) return UnionInPlace(result, b).Run();
+  return SweepInto<UnionBand, CopyBand, CopyBand>(result, a, b);
+}
+
+bool SubtractRegions(const Region& minuend, const Region& subtrahend, Region& result) {
+  if (minuend.IsEmpty() || subtrahend.IsEmpty() ||
+      !minuend.Bounds().RectsOverlap(subtrahend.Bounds())) {
+    return CopyResult(minuend, result);
+  }
+  return SweepInto<SubtractBand, CopyBand, nullptr>(result, minuend, subtrahend);
+}
+
+bool IntersectRegions(const Region& a, const Region& b, Region& result) {
+  if (a.IsEmpty() || b.IsEmpty() || !a.Bounds().RectsOverlap(b.Bounds())) {
+    result.ClearRegion();
+    return true;
+  }
+  return SweepInto<IntersectBand, nullptr, nullptr>(result, a, b);
+}
+
+}  // namespace velto

@@ -1,0 +1,257 @@
+// Reading BMP files: the alias lookup, the header and the pixel rows. Every
+// number taken from the file is checked before it sizes or indexes anything.
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "gui/skin/BmpFile.h"
+#include "gui/canvas/Colour.h"
+#include "kernel/files/FileObject.h"
+#include "kernel/messages/Message.h"
+#include "kernel/files/Path.h"
+#include "kernel/text/Text.h"
+
+namespace velto {
+namespace {
+
+constexpr char kAliasExtension[] = "Bm#";
+constexpr char kAliasKey[] = "BMP=";
+
+bool IsReadableDepth(std::int32_t bits) {
+  return bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool HasUsableSize(const BmpHeader& header) {
+  return header.width > 0 && header.width <= Canvas::kMaxSide && header.height > 0 &&
+         header.height <= Canvas::kMaxSide && IsReadableDepth(header.bitsPerPixel);
+}
+
+// The name a message shows: the file's name without its extension.
+struct ShownBitmapName {
+  explicit ShownBitmapName(const char* path) { NameOf(path, text, 255, 0); }
+  char text[256];
+};
+
+// A path named by an alias file, kept inside the program's folders: an "@A"
+// or "@G" path whose rest stays inside, or a name inside the alias's folder.
+bool AliasTarget(const char* aliasPath, const char* named, char* destination) {
+  if (named[0] == '@') {
+    const bool anchored = (named[1] == 'A' || named[1] == 'G') && std::strlen(named) > 4;
+    if (!anchored || IsContainedName(named + 4) == 0) return false;
+    StrCopy(named, destination, 255);
+    return true;
+  }
+  if (named[0] == '\0') return false;
+  char folder[256];
+  FolderOf(aliasPath, folder);
+  return JoinDataPath(folder, named, destination) != 0;
+}
+
+// The path the alias file of a missing bitmap names, when it has a usable one.
+bool PathFromAlias(const char* bitmapPath, char* destination) {
+  char aliasPath[256];
+  StrCopy(bitmapPath, aliasPath, 255);
+  SetExtension(aliasPath, kAliasExtension);
+  FileObject alias;
+  alias.SetName(aliasPath);
+  alias.SetMessages(0);
+  if (alias.Exists() == 0 || !Succeeded(alias.Open())) return false;
+  char line[256] = {};
+  const bool read = alias.ReadLine(line, 255) != 0;
+  alias.Close();
+  if (!read || StrBeginsWith(line, kAliasKey, 0) == 0) return false;
+  char named[256];
+  StrCopy(line + std::strlen(kAliasKey), named, 255);
+  TrimBlanks(named);
+  return AliasTarget(aliasPath, named, destination);
+}
+
+bool ReadPalette(FileObject& file, BmpHeader& header) {
+  for (std::int32_t i = 0; i < kMaxPaletteEntries; ++i) {
+    if (i >= header.paletteCount) {
+      header.palette[i] = kUnusedPaletteEntry;
+      continue;
+    }
+    std::uint8_t bgrx[4];
+    if (file.Read(4, bgrx) == 0) return false;
+    header.palette[i] = MakeColour(bgrx[2], bgrx[1], bgrx[0]);
+  }
+  return true;
+}
+
+// The 54 bytes of the file header and the bitmap header, then the palette.
+bool ReadHeaderFields(FileObject& file, BmpHeader& header) {
+  std::uint8_t signature[2];
+  std::uint32_t dataOffset = 0, compression = 0, colours = 0;
+  std::int32_t width = 0, height = 0;
+  std::uint16_t planes = 0, bits = 0;
+  const bool read = file.Read(2, signature) != 0 && file.Skip(8) != 0 &&
+                    file.ReadLong(dataOffset) != 0 && file.Skip(4) != 0 &&
+                    file.ReadLong(width) != 0 && file.ReadLong(height) != 0 &&
+                    file.ReadWord(planes) != 0 && file.ReadWord(bits) != 0 &&
+                    file.ReadLong(compression) != 0 && file.Skip(12) != 0 &&
+                    file.ReadLong(colours) != 0 && file.Skip(4) != 0;
+  if (!read || signature[0] != 'B' || signature[1] != 'M') return false;
+  if (planes != 1 || compression != 0) return false;
+  header.width = width;
+  // A negative height marks top-down rows (the most negative has no size).
+  header.topDown = height < 0;
+  header.height = height == INT32_MIN ? 0 : (height < 0 ? -height : height);
+  header.bitsPerPixel = bits;
+  header.dataOffset = dataOffset;
+  if (!HasUsableSize(header)) return false;
+  if (header.bitsPerPixel > 8) {
+    header.paletteCount = 0;
+    return true;
+  }
+  // 0 colours means a full palette for the depth.
+  const std::uint32_t full = 1u << header.bitsPerPixel;
+  const std::uint32_t count = colours == 0 ? full : colours;
+  header.paletteCount = static_cast<std::int32_t>(count > kMaxPaletteEntries ? kMaxPaletteEntries : count);
+  return ReadPalette(file, header);
+}
+
+// The rows of one file converted into a canvas.
+class RowDecoder {
+ public:
+  RowDecoder(const BmpHeader& header, Canvas& destination)
+      : header_(header), destination_(destination) {
+    // Palette entries are matched to the destination once, not per pixel.
+    for (std::int32_t i = 0; i < kMaxPaletteEntries; ++i) {
+      const ColourWord entry = header.palette[i];
+      paletteColours_[i] = entry == kUnusedPaletteEntry ? kWhite : entry;
+      palettePixels_[i] = destination.PixelOf(paletteColours_[i]);
+    }
+  }
+
+  void Decode(const std::uint8_t* row, std::int32_t y, std::int32_t x) {
+    for (std::int32_t column = 0; column < header_.width; ++column) {
+      switch (header_.bitsPerPixel) {
+        case 4: {
+          const std::uint8_t byte = row[column / 2];
+          FromPalette(column % 2 == 0 ? byte >> 4 : byte & 0x0F, y, x + column);
+          break;
+        }
+        case 8: FromPalette(row[column], y, x + column); break;
+        case 16: {
+          const std::uint32_t word = row[2 * column] | std::uint32_t{row[2 * column + 1]} << 8;
+          FromColour(MakeColour(Widen5((word >> 10) & 31), Widen5((word >> 5) & 31),
+                                Widen5(word & 31)),
+                     y, x + column);
+          break;
+        }
+        default: {
+          const std::int32_t step = header_.bitsPerPixel / 8;
+          const std::uint8_t* bgr = row + static_cast<std::ptrdiff_t>(column) * step;
+          FromColour(MakeColour(bgr[2], bgr[1], bgr[0]), y, x + column);
+          break;
+        }
+      }
+    }
+  }
+
+  ColourWord Average() const {
+    const std::uint64_t count =
+        static_cast<std::uint64_t>(header_.width) * static_cast<std::uint64_t>(header_.height);
+    return MakeColour(static_cast<std::int32_t>(red_ / count),
+                      static_cast<std::int32_t>(green_ / count),
+                      static_cast<std::int32_t>(blue_ / count));
+  }
+
+ private:
+  static std::int32_t Widen5(std::uint32_t v) { return static_cast<std::int32_t>(v * 8 + v / 4); }
+
+  void Add(ColourWord colour) {
+    red_ += static_cast<std::uint64_t>(RedOf(colour));
+    green_ += static_cast<std::uint64_t>(GreenOf(colour));
+    blue_ += static_cast<std::uint64_t>(BlueOf(colour));
+  }
+
+  void FromPalette(std::uint32_t index, std::int32_t y, std::int32_t x) {
+    Add(paletteColours_[index]);
+    destination_.StoreRawPixel(y, x, palettePixels_[index]);
+  }
+
+  void FromColour(ColourWord colour, std::int32_t y, std::int32_t x) {
+    Add(colour);
+    destination_.StoreRawPixel(y, x, destination_.PixelOf(colour));
+  }
+
+  const BmpHeader& header_;
+  Canvas& destination_;
+  std::array<ColourWord, kMaxPaletteEntries> paletteColours_{};
+  std::array<std::uint32_t, kMaxPaletteEntries> palettePixels_{};
+  // 64-bit sums: a large image's channel sums do not fit 32 bits.
+  std::uint64_t red_ = 0, green_ = 0, blue_ = 0;
+};
+
+bool FitsInside(const BmpHeader& header, const Canvas& canvas, std::int32_t y, std::int32_t x) {
+  return y >= 0 && x >= 0 && std::int64_t{y} + header.height <= canvas.Height() &&
+         std::int64_t{x} + header.width <= canvas.Width();
+}
+
+bool ReadRows(FileObject& file, const BmpHeader& header, Canvas& destination, std::int32_t y,
+              std::int32_t x, ColourWord* average) {
+  if (!HasUsableSize(header) || !FitsInside(header, destination, y, x)) return false;
+  if (!file.IsOpen() || file.Seek(header.dataOffset) == 0) return false;
+  RowDecoder decoder(header, destination);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(header.StoredRowBytes()));
+  for (std::int32_t j = 0; j < header.height; ++j) {
+    if (file.Read(static_cast<std::uint32_t>(row.size()), row.data()) == 0) return false;
+    const std::int32_t target = header.topDown ? y + j : y + header.height - 1 - j;
+    decoder.Decode(row.data(), target, x);
+  }
+  if (average != nullptr) *average = decoder.Average();
+  return true;
+}
+
+}  // namespace
+
+std::int64_t BmpHeader::StoredRowBytes() const {
+  const std::int64_t bytes = (std::int64_t{width} * bitsPerPixel + 7) / 8;
+  return (bytes + 3) / 4 * 4;
+}
+
+std::int64_t BmpHeader::FileBytesNeeded() const {
+  return std::int64_t{dataOffset} + std::int64_t{height} * StoredRowBytes();
+}
+
+std::int32_t ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages) {
+  const ShownBitmapName shown(file.Name());
+  bool found = file.Exists() != 0;
+  if (!found) {
+    char target[256];
+    found = PathFromAlias(file.Name(), target);
+    if (found) file.SetName(target);
+  }
+  if (found) {
+    // Without a free shared buffer the file is read unbuffered.
+    file.UseBuffer(-1);
+    file.SetByteOrder(ByteOrder::Little);
+    if (Succeeded(file.Open()) && ReadHeaderFields(file, header)) return -1;
+    file.Close();
+  }
+  if (messages != 0) Message("Couldn't open bitmap '%s'", shown.text);
+  return 0;
+}
+
+std::int32_t CheckBmpDataPresent(FileObject& file, const BmpHeader& header,
+                                 std::int32_t messages) {
+  if (file.Size() >= header.FileBytesNeeded()) return -1;
+  const ShownBitmapName shown(file.Name());
+  file.Close();
+  if (messages != 0) Message("Couldn't read bitmap '%s'", shown.text);
+  return 0;
+}
+
+std::int32_t ReadBmpPixels(FileObject& file, const BmpHeader& header, Canvas& destination,
+                           std::int32_t destinationY, std::int32_t destinationX,
+                           ColourWord* average, std::int32_t messages) {
+  const bool read = ReadRows(file, header, destination, destinationY, destinationX, average);
+  const ShownBitmapName shown(file.Name());
+  file.Close();
+  if (!read && messages != 0) Message("Couldn't read bitmap '%s'", shown.text);
+  return read ? -1 : 0;
+}
+
+}  // namespace velto

@@ -1,0 +1,100 @@
+// Writing a canvas rectangle as a BMP file at the canvas's own depth, field
+// by field in little-endian order, rows bottom-up.
+#include <bit>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "gui/skin/BmpFile.h"
+#include "gui/canvas/Colour.h"
+#include "kernel/files/FileObject.h"
+
+namespace velto {
+namespace {
+
+constexpr std::uint32_t kFileHeaderBytes = 14;
+constexpr std::uint32_t kBitmapHeaderBytes = 40;
+constexpr std::uint32_t kPaletteBytes = 1024;
+constexpr FileTypeCode kBmpType = MakeCode("BMP");
+// Create asks before it replaces an existing file.
+constexpr int kAskBeforeOverwrite = '?';
+
+struct SaveArea {
+  std::int32_t y, x, height, width;
+  std::uint32_t rowBytes, padding, dataOffset, fileSize;
+};
+
+bool WriteHeaders(FileObject& file, const Canvas& canvas, const SaveArea& area) {
+  bool ok = file.WriteByte('B') != 0 && file.WriteByte('M') != 0 &&
+            file.WriteLong(area.fileSize) != 0 && file.WriteWord(0) != 0 &&
+            file.WriteWord(0) != 0 && file.WriteLong(area.dataOffset) != 0;
+  ok = ok && file.WriteLong(kBitmapHeaderBytes) != 0 &&
+       file.WriteLong(static_cast<std::uint32_t>(area.width)) != 0 &&
+       file.WriteLong(static_cast<std::uint32_t>(area.height)) != 0 && file.WriteWord(1) != 0 &&
+       file.WriteWord(canvas.BitsPerPixel()) != 0;
+  // No compression, no image size, no resolution, every palette colour used.
+  for (int i = 0; i < 6 && ok; ++i) ok = file.WriteLong(0) != 0;
+  return ok;
+}
+
+bool WritePalette(FileObject& file) {
+  const auto& palette = Palette();
+  for (const ColourWord colour : palette) {
+    const std::uint8_t entry[4] = {static_cast<std::uint8_t>(BlueOf(colour)),
+                                   static_cast<std::uint8_t>(GreenOf(colour)),
+                                   static_cast<std::uint8_t>(RedOf(colour)), 0};
+    if (file.Write(4, entry) == 0) return false;
+  }
+  return true;
+}
+
+bool WriteRows(FileObject& file, const Canvas& canvas, const SaveArea& area) {
+  std::vector<std::uint8_t> row(area.rowBytes + area.padding, 0);
+  // 16-bit pixels are native words; the file wants them little-endian.
+  const bool swapWords = canvas.BitsPerPixel() == 16 && std::endian::native == std::endian::big;
+  for (std::int32_t r = area.y + area.height - 1; r >= area.y; --r) {
+    std::memcpy(row.data(), canvas.PixelAddress(r, area.x), area.rowBytes);
+    if (swapWords) {
+      for (std::size_t i = 0; i + 1 < area.rowBytes; i += 2) std::swap(row[i], row[i + 1]);
+    }
+    if (file.Write(static_cast<std::uint32_t>(row.size()), row.data()) == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int32_t SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x,
+                            std::int32_t height, std::int32_t width, const char* path) {
+  if (height == -1) height = canvas.Height();
+  if (width == -1) width = canvas.Width();
+  // Only pixels of the canvas are ever read.
+  if (height <= 0 || width <= 0 || y < 0 || x < 0 ||
+      std::int64_t{y} + height > canvas.Height() || std::int64_t{x} + width > canvas.Width()) {
+    return 0;
+  }
+  SaveArea area{y, x, height, width, 0, 0, 0, 0};
+  area.rowBytes = static_cast<std::uint32_t>(width) * canvas.BitsPerPixel() / 8;
+  area.padding = (4 - area.rowBytes % 4) % 4;
+  area.dataOffset = kFileHeaderBytes + kBitmapHeaderBytes +
+                    (canvas.BitsPerPixel() == 8 ? kPaletteBytes : 0);
+  // A canvas holds at most Canvas::kMaxPixelBytes, so this fits 32 bits.
+  area.fileSize = area.dataOffset + static_cast<std::uint32_t>(height) * (area.rowBytes + area.padding);
+
+  FileObject file;
+  file.SetName(path);
+  file.SetType(kBmpType);
+  file.UseBuffer(-1);
+  file.SetByteOrder(ByteOrder::Little);
+  if (!Succeeded(file.Create(kAskBeforeOverwrite))) return 0;
+  const bool written = WriteHeaders(file, canvas, area) &&
+                       (canvas.BitsPerPixel() != 8 || WritePalette(file)) &&
+                       WriteRows(file, canvas, area);
+  if (!written) {
+    file.Abandon();
+    return 0;
+  }
+  return Succeeded(file.Close()) ? -1 : 0;
+}
+
+}  // namespace velto

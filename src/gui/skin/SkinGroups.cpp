@@ -1,0 +1,164 @@
+// The skin's mouse forms, icons, knobs and pictures: each group loads its
+// files in a fixed order and fails at the first one that does not load.
+#include "gui/FrameServiceSeams.h"
+#include "gui/skin/Knob.h"
+#include "gui/skin/SkinResources.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/Text.h"
+
+namespace velto {
+namespace {
+
+struct SkinState {
+  std::array<Picture, kMouseFormCount> mouseForms;
+  std::array<IconPicture*, kSkinIconCount> icons{};
+  std::array<Picture, kSkinPictureCount> pictures;
+};
+
+SkinState& Skin() {
+  static SkinState state;
+  return state;
+}
+
+const Picture& EmptyPicture() {
+  static const Picture empty;
+  return empty;
+}
+
+// "@GF\<name>.Bmp"
+void SkinBitmapPath(const char* name, char (&path)[kTextBufferSize]) {
+  Format("@GF\\%s.Bmp", path, name);
+}
+
+std::int32_t LoadSkinPicture(const char* name, Picture& picture, bool masked, std::int32_t rows) {
+  char path[kTextBufferSize];
+  SkinBitmapPath(name, path);
+  FreePicture(picture);
+  return LoadPicture(path, picture, 0, masked, rows, 1);
+}
+
+}  // namespace
+
+const char* const kMouseFormNames[kMouseFormCount] = {
+    "Msf_Cros", "Msf_Arow", "Msf_Phnd", "Msf_Ghnd", "Msf_Pncl", "Msf_Gum", "Msf_Sisr", "Msf_Glue",
+    "Msf_Glas", "Msf_Disk", "Msf_Alft", "Msf_Argt", "Msf_Mute", "Msf_Acrs", "Msf_Help"};
+
+const std::array<SkinIconFile, kSkinIconCount> kSkinIconFiles{{
+    {"IconArrowLeft", MakeCode("ALFT")},    {"IconArrowUp", MakeCode("AUP")},
+    {"IconArrowRight", MakeCode("ARGT")},   {"IconArrowDown", MakeCode("ADN")},
+    {"IconScrollLeft", MakeCode("SCLF")},   {"IconScrollUp", MakeCode("SCUP")},
+    {"IconScrollDown", MakeCode("SCDN")},   {"IconScrollRight", MakeCode("SCRG")},
+    {"IconMinGlass", MakeCode("GLS-")},     {"IconPlusGlass", MakeCode("GLS+")},
+    {"IconCheck", MakeCode("CHEK")},        {"IconInfinite", MakeCode("INFT")},
+    {"IconLed", MakeCode("LED")},           {"IconSelect", MakeCode("SLCT")},
+    {"IconPullDown", MakeCode("PLDN")},     {"IconMidi", MakeCode("MIDI")},
+    {"IconMidiPlayer", MakeCode("MDPL")},   {"IconTrigger", MakeCode("TRIG")},
+    {"IconSpin", MakeCode("SPIN")},         {"IconSpeaker", MakeCode("SPKR")},
+    {"IconMute", MakeCode("MUTE")},         {"IconSolo", MakeCode("SOLO")},
+    {"IconSequence", MakeCode("SQNC")},     {"IconPatchPlayer", MakeCode("PACH")},
+    {"IconMultiPlayer", MakeCode("MLTI")},  {"IconSynthPlayer", MakeCode("MLTI")},
+    {"IconJump", MakeCode("MAGC")},         {"IconWorld", MakeCode("MAGC")},
+    {"IconAudioMixPlayer", MakeCode("AMIX")}, {"IconLoopArrange", MakeCode("LPAR")},
+    {"IconSongArrange", MakeCode("SGAR")},  {"IconFrameClose", MakeCode("CLOS")},
+    {"IconFrameHide", MakeCode("HIDE")},    {"IconFrameKick", MakeCode("KICK")},
+    {"IconFrameHelp", MakeCode("HELP")},    {"IconEye", MakeCode("EYE")},
+    {"IconSelection", MakeCode("SLCT")},    {"IconAutoInsert", MakeCode("SLCT")},
+    {"IconAutoDelete", MakeCode("SLCT")},   {"IconComputer", 0},
+    {"IconDisk1", 0},                       {"IconDisk2", 0},
+    {"IconFolder", 0},                      {"IconGenericFile", 0},
+    {"IconVltFile", 0},                     {"IconTextFile", 0},
+    {"IconWaveFile", 0},
+}};
+
+const char* const kSkinPictureNames[kSkinPictureCount] = {
+    "DummyPicture",
+    "FileChooserInfoButton",
+    "FileChooserRenameButton",
+    "FileChooserDeleteButton",
+    "FileChooserDuplicateButton",
+    "FileChooserNewFolderButton",
+    "FileChooserFilterButton",
+    "FileChooserDesktopButton",
+    "FileChooserGotoButton",
+    "SoundPreviewButton",
+    "MouseOverHelpButton",
+    "VuMeter"};
+
+// ---- mouse forms ----
+
+const Picture& MouseFormPicture(std::int32_t index) {
+  if (index < 0 || index >= kMouseFormCount) return EmptyPicture();
+  return Skin().mouseForms[index];
+}
+
+std::int32_t LoadMouseFormPictures() {
+  for (std::int32_t i = 0; i < kMouseFormCount; ++i) {
+    if (LoadSkinPicture(kMouseFormNames[i], Skin().mouseForms[i], true, 1) == 0) return 0;
+  }
+  TheFrameServiceSeams().setMouseForm(kMsfArow);
+  return -1;
+}
+
+void FreeMouseFormPictures() {
+  for (Picture& picture : Skin().mouseForms) FreePicture(picture);
+}
+
+// ---- icons ----
+
+IconPicture* SkinIconPicture(std::int32_t icon) {
+  if (icon < 0 || icon >= kSkinIconCount) return nullptr;
+  return Skin().icons[icon];
+}
+
+std::int32_t LoadIcons() {
+  ClearIconTable();
+  Skin().icons.fill(nullptr);
+  for (std::int32_t i = 0; i < kSkinIconCount; ++i) {
+    char path[kTextBufferSize];
+    SkinBitmapPath(kSkinIconFiles[i].name, path);
+    IconPicture* icon = LoadIcon(path, kSkinIconFiles[i].code);
+    if (icon == nullptr) return 0;
+    Skin().icons[i] = icon;
+  }
+  return -1;
+}
+
+void FreeIcons() {
+  ClearIconTable();
+  Skin().icons.fill(nullptr);
+}
+
+// ---- knobs ----
+
+std::int32_t LoadKnobs() {
+  if (LoadSkinPicture("Knob12", SmallKnob(), true, kKnobFrames) == 0) return 0;
+  return LoadSkinPicture("Knob24", LargeKnob(), true, kKnobFrames);
+}
+
+void FreeKnobs() {
+  FreePicture(SmallKnob());
+  FreePicture(LargeKnob());
+}
+
+// ---- pictures ----
+
+const Picture& SkinPictureOf(std::int32_t picture) {
+  if (picture < 0 || picture >= kSkinPictureCount) return EmptyPicture();
+  return Skin().pictures[picture];
+}
+
+std::int32_t LoadPictures() {
+  if (LoadSkinPicture(kSkinPictureNames[kDummyPicture], Skin().pictures[kDummyPicture], false, 1) == 0) {
+    return 0;
+  }
+  for (std::int32_t i = kDummyPicture + 1; i < kSkinPictureCount; ++i) {
+    if (LoadSkinPicture(kSkinPictureNames[i], Skin().pictures[i], true, 2) == 0) return 0;
+  }
+  return -1;
+}
+
+void FreePictures() {
+  for (Picture& picture : Skin().pictures) FreePicture(picture);
+}
+
+}  // namespace velto

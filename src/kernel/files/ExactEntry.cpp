@@ -1,0 +1,36 @@
+#include "kernel/files/ExactEntry.h"
+
+#include <cstring>
+
+#include "kernel/files/Path.h"
+#include "platform/HostEntryKind.h"
+#include "platform/HostNames.h"
+
+namespace velto {
+
+ExactEntry ExactEntryOf(const char* path) {
+  char expanded[256];
+  ExpandPath(path, expanded);
+  if (expanded[0] == '\0') return ExactEntry::kMissing;
+  switch (platform::HostEntryKindOf(platform::HostPathFromProgram(expanded))) {
+    case platform::HostEntryKind::kFile: return ExactEntry::kFile;
+    case platform::HostEntryKind::kFolder: return ExactEntry::kFolder;
+    case platform::HostEntryKind::kLink: return ExactEntry::kLink;
+    case platform::HostEntryKind::kOther: return ExactEntry::kOther;
+    case platform::HostEntryKind::kMissing: break;
+  }
+  return ExactEntry::kMissing;
+}
+
+std::int32_t IsPlainFileName(const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (length == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return 0;
+  if (name[length - 1] == ' ') return 0;
+  for (const char* c = name; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 32 || byte == 127 || *c == '\\' || *c == '/' || *c == ':') return 0;
+  }
+  return -1;
+}
+
+}  // namespace velto

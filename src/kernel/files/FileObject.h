@@ -1,0 +1,261 @@
+#pragma once
+// The one record through which every file is read and written, and through
+// which a few memory areas are read as if they were files: a path, a file-type
+// code, a byte order, an optional 32 KB buffer from the pool of two shared
+// buffers (FileBuffers.h) and a position.
+//
+// A FileObject lives on the stack of the function that uses it; it starts
+// closed and is closed again before it goes. Opening, closing, the whole-file save and
+// the state changes answer with an Outcome; the reads and writes keep the
+// program's -1 success, 0 failure (positions and sizes are returned as numbers).
+//
+// Files created with Create are written under a temporary name beside the
+// final one and put in its place only by a successful Close, so a save that
+// fails half-way leaves the previous file whole.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "kernel/files/FileTypes.h"
+#include "kernel/bytes/FourCC.h"
+#include "kernel/files/OsFiles.h"
+#include "kernel/Outcome.h"
+
+namespace velto {
+
+// Byte order of a file's numbers: big-endian (the default of the program's
+// own files), little-endian (WAVE files) or the host's own (never swapped).
+enum class ByteOrder : char { Big = 'B', Little = 'L', Native = 'N' };
+
+// The byte order of this host.
+constexpr ByteOrder NativeByteOrder() {
+  return std::endian::native == std::endian::big ? ByteOrder::Big : ByteOrder::Little;
+}
+
+class FileObject {
+ public:
+  static constexpr std::uint32_t kBufferCapacity = 32768;
+
+  FileObject();
+  // An object still open is reported (KRNL 788) and closed, which writes its
+  // pending bytes.
+  ~FileObject();
+  FileObject(const FileObject&) = delete;
+  FileObject& operator=(const FileObject&) = delete;
+
+  // ---- Path (program notation, at most 255 characters) ----
+  void SetName(const char* path);
+  const char* Name() const { return path_; }
+  void SetExtension(const char* extension);
+  void SetJoinedPath(const char* folder, const char* name);
+  void SetAppPath(const char* name);
+  void SetGrafPath(const char* name, int kind);
+  void GetName(char* destination, int n, std::int32_t withExtension) const;
+  void GetExtension(char* destination, std::int32_t upperCase) const;
+  void FolderOf(char* destination) const;
+  void DriveOf(char* destination) const;
+  // Whole-file operations on this object's path (WholeFile.h).
+  std::int32_t Load(void* start, void* end, std::int32_t messages) const;
+  Outcome Save(FileTypeCode type, const void* start, const void* end, int overwrite,
+           std::int32_t messages);
+
+  // ---- State ----
+  // Refused while open (KRNL 727).
+  Outcome SetType(FileTypeCode type);
+  FileTypeCode Type() const { return type_; }
+  FileTypeCode TypeFromName() const;
+  void SetMessages(std::int32_t on) { messages_ = on != 0; }
+  void SetByteOrder(ByteOrder order) { byteOrder_ = order; }
+  ByteOrder GetByteOrder() const { return byteOrder_; }
+  // Takes (on) or gives back (off) one of the two shared buffers; only while
+  // closed (KRNL 739, also when no buffer is free).
+  Outcome UseBuffer(std::int32_t on);
+  bool HasBuffer() const { return buffer_ != nullptr; }
+  // Makes the object read and write [address, address + capacity) holding
+  // `size` bytes of data; refused while open.
+  Outcome UseMemoryImage(void* address, std::uint32_t size, std::uint32_t capacity);
+  // The data size of a memory image (the highest position written).
+  std::uint32_t ImageSize() const { return imageSize_; }
+
+  // ---- Opening and closing ----
+  // Creates the file for writing. `overwrite`: 0 refuses an existing file,
+  // '?' asks, anything else (callers pass -1) overwrites.
+  Outcome Create(int overwrite);
+  Outcome Open();
+  Outcome Close();
+  // Closes without keeping what was written: a file being created is
+  // dropped and the previous file stays as it was.
+  Outcome Abandon();
+  bool IsOpen() const { return open_; }
+  int Exists() const;
+  int IsFolder() const;
+  // The size in bytes (kept as the known size), -1 when the file is missing.
+  std::int32_t Size();
+  // The position, -1 when closed.
+  std::int32_t Tell() const;
+  // -1 when the position has reached the known size, and when closed.
+  int AtEnd() const;
+
+  // ---- Reading (opens the file first when needed) ----
+  // n bytes into `destination`, or skips them when it is null.
+  int Read(std::uint32_t n, void* destination);
+  int ReadByte(std::uint8_t& value) { return ReadValue(value); }
+  int ReadByte(std::int8_t& value) { return ReadValue(value); }
+  int ReadWord(std::uint16_t& value) { return ReadValue(value); }
+  int ReadWord(std::int16_t& value) { return ReadValue(value); }
+  int ReadLong(std::uint32_t& value) { return ReadValue(value); }
+  int ReadLong(std::int32_t& value) { return ReadValue(value); }
+  int ReadFloat(float& value);
+  // 32 bits in the given byte order (the file's when `order` is null).
+  int ReadLongAs(std::uint32_t& value, const ByteOrder* order);
+  int ReadLongAs(std::uint32_t& value, ByteOrder order) { return ReadLongAs(value, &order); }
+  int ReadCode(FourCC& code) { return ReadLongAs(code, ByteOrder::Big); }
+  // n characters and a terminator (destination holds n + 1 bytes).
+  int ReadChars(char* destination, int n);
+  // A zero-terminated text; at most n characters kept (n + 1 bytes).
+  int ReadText(char* destination, int n);
+  // One text line ended by CR, LF, CR LF or LF CR (or the end of the file);
+  // control characters dropped, at most n characters kept (n + 1 bytes).
+  int ReadLine(char* destination, int n);
+  // One name=value line: the name trimmed and lower-cased, the value as it
+  // stands (both destinations hold 256 bytes). Lines without "=" are passed
+  // over; fails at the end of the file.
+  int ReadSettingLine(char* name, char* value);
+  // From the start of the file, the value of the first line whose key (the
+  // text before "=") equals `name` without regard to case.
+  int FindSetting(const char* name, char* value);
+  int Skip(std::uint32_t n);
+  int Seek(std::int64_t position);
+  int SeekBy(std::int64_t distance);
+  // A 12-byte group header: group code, 32-bit size, form code
+  // ("RIFF" size "WAVE", "FORM" size "AIFF").
+  int ReadFormHeader(FourCC group, FourCC form, std::uint32_t* size);
+  // Positions the file at the data of the first chunk `code` behind the
+  // group header; odd chunk sizes are padded to even.
+  int FindChunk(FourCC code, std::uint32_t* size);
+
+  // ---- Writing (the object must be open) ----
+  int Write(std::uint32_t n, const void* source);
+  int WriteByte(std::int32_t value) { return WriteValue(std::uint8_t(value)); }
+  int WriteWord(std::int32_t value) { return WriteValue(std::uint16_t(value)); }
+  int WriteLong(std::uint32_t value) { return WriteValue(value); }
+  int WriteFloat(float value);
+  int WriteLongAs(std::uint32_t value, const ByteOrder* order);
+  int WriteLongAs(std::uint32_t value, ByteOrder order) { return WriteLongAs(value, &order); }
+  int WriteCode(FourCC code) { return WriteLongAs(code, ByteOrder::Big); }
+  // n characters; n < 0 the whole text without its terminator; 0 nothing.
+  int WriteChars(const char* text, int n);
+  // n bytes; n < 0 the whole text with its terminator; 0 nothing.
+  int WriteText(const char* text, int n);
+  int WriteLine(const char* text, int n = -1);
+  int WriteLineEnd();
+  // The settings line of one item ("key=value") and the line end.
+  int WriteSetting(const char* key, char typeLetter, const void* variable);
+  // The canonical 44-byte PCM header of a WAVE file (byte order L).
+  int WriteWaveHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
+                      std::uint32_t frames);
+  // The 54-byte header of an AIFF file up to the sound data (byte order B).
+  int WriteAiffHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
+                      std::uint32_t frames);
+
+ private:
+  template <class T>
+  int ReadValue(T& value);
+  template <class T>
+  int WriteValue(T value);
+  bool Swaps(ByteOrder order) const { return order != ByteOrder::Native && order != NativeByteOrder(); }
+  template <class T>
+  static T Reversed(T value);
+
+  // Fast path of the small reads: the bytes are already in the buffer or
+  // the memory image.
+  bool TakeInPlace(std::uint32_t n, void* destination);
+  bool PutInPlace(std::uint32_t n, const void* source);
+
+  int ReadFromImage(std::uint32_t n, void* destination);
+  int ReadUnbuffered(std::uint32_t n, void* destination);
+  int ReadBuffered(std::uint32_t n, void* destination);
+  int WriteBuffered(std::uint32_t n, const void* source);
+  int FlushBuffer();
+  int RefillBuffer();
+  void EmptyBuffer(std::int64_t start);
+  int StepBack();
+  void ReleaseBuffer();
+  Outcome Opened(std::uint32_t knownSize);
+  // Create for any type code (0 keeps the path's extension).
+  Outcome CreateFile(int overwrite);
+  Outcome FinishReplacement(bool written);
+
+  char path_[256] = {};
+  FileTypeCode type_ = 0;
+  OsFileHandle handle_ = kNoFileHandle;
+  std::uint32_t knownSize_ = 0;
+
+  std::uint8_t* buffer_ = nullptr;
+  std::uint32_t bufferCapacity_ = 0;
+  std::uint32_t fill_ = 0;          // bytes valid in the buffer
+  std::int64_t bufferStart_ = 0;    // file position of the buffer's first byte
+  std::uint32_t bufferPos_ = 0;     // position inside the buffer
+  bool dirty_ = false;
+  bool open_ = false;
+  bool messages_ = true;
+  bool writeFailed_ = false;        // a write of this session went wrong
+  ByteOrder byteOrder_ = ByteOrder::Big;
+
+  std::uint8_t* image_ = nullptr;
+  std::uint32_t imageSize_ = 0;
+  std::uint32_t imageCapacity_ = 0;
+  std::uint32_t imagePos_ = 0;
+
+  // While a created file is written under a temporary name beside the file
+  // it is to replace.
+  platform::HostReplacement replacement_;
+  bool Replacing() const { return !replacement_.temporaryPath.empty(); }
+};
+
+// ---- Inline fast paths ----
+
+template <class T>
+T FileObject::Reversed(T value) {
+  std::uint8_t bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  for (std::size_t i = 0; i < sizeof(T) / 2; ++i) {
+    const std::uint8_t b = bytes[i];
+    bytes[i] = bytes[sizeof(T) - 1 - i];
+    bytes[sizeof(T) - 1 - i] = b;
+  }
+  std::memcpy(&value, bytes, sizeof(T));
+  return value;
+}
+
+inline bool FileObject::TakeInPlace(std::uint32_t n, void* destination) {
+  if (buffer_ != nullptr) {
+    if (fill_ - bufferPos_ < n) return false;
+    std::memcpy(destination, buffer_ + bufferPos_, n);
+    bufferPos_ += n;
+    return true;
+  }
+  if (image_ != nullptr && open_) {
+    if (imageSize_ - imagePos_ < n) return false;
+    std::memcpy(destination, image_ + imagePos_, n);
+    imagePos_ += n;
+    return true;
+  }
+  return false;
+}
+
+template <class T>
+int FileObject::ReadValue(T& value) {
+  T raw;
+  if (!TakeInPlace(sizeof(T), &raw) && Read(sizeof(T), &raw) == 0) return 0;
+  value = (sizeof(T) > 1 && Swaps(byteOrder_)) ? Reversed(raw) : raw;
+  return -1;
+}
+
+template <class T>
+int FileObject::WriteValue(T value) {
+  if (sizeof(T) > 1 && Swaps(byteOrder_)) value = Reversed(value);
+  return Write(sizeof(T), &value);
+}
+
+}  // namespace velto

@@ -1,0 +1,82 @@
+// Reading and writing the file of a settings table.
+#include <string>
+
+#include "kernel/files/FileObject.h"
+#include "kernel/messages/Message.h"
+#include "kernel/files/OsFiles.h"
+#include "kernel/files/OsFind.h"
+#include "kernel/files/Path.h"
+#include "kernel/settings/Settings.h"
+#include "kernel/text/Text.h"
+
+namespace velto {
+namespace {
+
+constexpr FileTypeCode kSettingsType = MakeCode("SET");
+// 256 items of a few hundred characters each make well under this; a larger
+// file is not a settings file, and reading it could take for ever.
+constexpr std::int32_t kLargestSettingsFile = 1024 * 1024;
+
+}  // namespace
+
+void SettingsTable::ReadFrom(FileObject& file) {
+  char name[kTextBufferSize];
+  char value[kTextBufferSize];
+  while (file.ReadSettingLine(name, value) != 0) Apply(name, value);
+}
+
+Outcome SettingsTable::Read() {
+  ownFileUnreadable_ = false;
+  if (fileName_[0] == '\0') return Outcome::Done;
+  FileObject file;
+  file.SetName(fileName_);
+  if (file.Exists() == 0 && shippedFileName_[0] != '\0') file.SetName(shippedFileName_);
+  if (file.Exists() == 0) return Outcome::Done;  // no file yet: the defaults stay
+  const bool ownFile = StrEqual(file.Name(), fileName_, -1) != 0;
+  if (!Succeeded(file.UseBuffer(-1))) return Outcome::Failed;
+  if (!Succeeded(file.Open())) {
+    ownFileUnreadable_ = ownFile;
+    return Outcome::Failed;
+  }
+  if (file.Size() > kLargestSettingsFile || file.Size() < 0) {
+    Message("%s is too big ...", ShownFileName(file.Name()).text);
+    file.Close();
+    ownFileUnreadable_ = ownFile;
+    return Outcome::Failed;
+  }
+  ReadFrom(file);
+  file.Close();
+  return Outcome::Done;
+}
+
+bool SettingsTable::PutAsideUnreadableFile(char* aside) {
+  aside[0] = '\0';
+  if (!ownFileUnreadable_) return true;
+  const std::string asideName = std::string(fileName_) + ".unreadable";
+  if (asideName.size() > kMaxTextLength) return false;
+  if (FileExists(asideName.c_str()) != 0) RemoveFile(asideName.c_str(), false);
+  if (!Succeeded(RenameFile(fileName_, asideName.c_str(), false))) return false;
+  ownFileUnreadable_ = false;
+  StrCopy(asideName.c_str(), aside, kMaxTextLength);
+  return true;
+}
+
+Outcome SettingsTable::Write() const {
+  if (fileName_[0] == '\0') return Outcome::Done;
+  char folder[kTextBufferSize];
+  FolderOf(fileName_, folder);
+  if (folder[0] != '\0') CreateFolder(folder, false);  // a later Create reports a failure
+  FileObject file;
+  file.SetName(fileName_);
+  if (!Succeeded(file.SetType(kSettingsType)) || !Succeeded(file.UseBuffer(-1)) || !Succeeded(file.Create(-1))) {
+    return Outcome::Failed;
+  }
+  Outcome result = Outcome::Done;
+  for (int i = 0; i < count_ && Succeeded(result); ++i) {
+    if (file.WriteSetting(items_[i].key, items_[i].type, items_[i].variable) == 0) result = Outcome::Failed;
+  }
+  if (!Succeeded(file.Close())) result = Outcome::Failed;
+  return result;
+}
+
+}  // namespace velto

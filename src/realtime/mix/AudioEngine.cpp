@@ -1,0 +1,158 @@
+// The audio engine's buffers, its module hooks and the render of one block.
+#include "realtime/mix/AudioEngine.h"
+
+#include <algorithm>
+
+#include "kernel/memory/RawMemory.h"
+#include "kernel/settings/Settings.h"
+#include "model/CurrentObjects.h"
+#include "model/Project.h"
+#include "model/SoundObjectSeams.h"
+#include "platform/FloatMode.h"
+#include "realtime/backends/AudioDevice.h"
+#include "realtime/mix/AudioInstruments.h"
+#include "realtime/mix/AudioMix.h"
+#include "realtime/player/Player.h"
+#include "realtime/RealTimeErrors.h"
+
+namespace velto {
+
+std::int32_t AudioStreamBufferSizeFactor = 2;
+std::int32_t AudioOutSampleRate = 44100;
+std::int32_t CPUUsageLimit = -1;
+std::int32_t SystemTooSlowTreshold = 10;
+
+namespace {
+
+constexpr FourCC kPhaseCold = MakeCode("COLD");
+constexpr FourCC kResetMessage = MakeCode("RSET");
+constexpr std::int32_t kMinRate = 11025;
+constexpr std::int32_t kMaxRate = 96000;
+constexpr std::int32_t kMaxSizeFactor = 4;
+constexpr int kEngineBufferCount = kScratchBufferCount + kBufferGroupCount * kGroupBufferCount + 1;
+
+std::int32_t BlockFramesFromSetting() {
+  const std::int32_t factor = std::clamp(AudioStreamBufferSizeFactor, 0, kMaxSizeFactor);
+  return std::clamp(kMinEngineBlockFrames << factor, kMinEngineBlockFrames, kMaxEngineBlockFrames);
+}
+
+bool Carve(AudioBuffer& buffer, std::int32_t frames) {
+  auto* data = static_cast<float*>(TheRawMemory().Reserve(static_cast<std::size_t>(frames) * sizeof(float)));
+  if (data == nullptr) return false;
+  std::fill_n(data, frames, 0.0f);
+  buffer = AudioBuffer{};
+  buffer.capacity = frames;
+  buffer.data = data;
+  return true;
+}
+
+bool CarveBuffers(AudioEngine& engine) {
+  for (AudioBuffer& buffer : engine.scratch) {
+    if (!Carve(buffer, engine.blockFrames)) return false;
+  }
+  for (auto& group : engine.groups) {
+    for (AudioBuffer& buffer : group) {
+      if (!Carve(buffer, engine.blockFrames)) return false;
+    }
+  }
+  if (!Carve(engine.spare, engine.blockFrames)) return false;
+  for (int s = 0; s < kChannelStripCount; ++s) {
+    engine.channelStrips[static_cast<std::size_t>(s)] = GroupPair(BufferGroup::Channels, s);
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- settings
+
+void RegisterAudioEngineSettings(SettingsTable& table) {
+  table.Add("AudioStreamBufferSizeFactor", 'I', &AudioStreamBufferSizeFactor, 0, kMaxSizeFactor);
+  table.Add("AudioOutSampleRate", 'L', &AudioOutSampleRate, kMinRate, kMaxRate);
+  table.Add("CPUUsageLimit", 'I', &CPUUsageLimit, -1, 100);
+  table.Add("SystemTooSlowTreshold", 'I', &SystemTooSlowTreshold, 0, 60);
+}
+
+void ResetAudioEngineSettings() {
+  AudioStreamBufferSizeFactor = 2;
+  AudioOutSampleRate = 44100;
+  CPUUsageLimit = -1;
+  SystemTooSlowTreshold = 10;
+}
+
+// ---- buffers
+
+AudioEngine& TheAudioEngine() {
+  static AudioEngine engine;
+  return engine;
+}
+
+std::int32_t EngineBlockFrames() { return TheAudioEngine().blockFrames; }
+double EngineRate() { return TheAudioEngine().engineRate.load(std::memory_order_relaxed); }
+void SetEngineRate(std::int32_t rate) {
+  TheAudioEngine().engineRate.store(std::clamp(rate, kMinRate, kMaxRate), std::memory_order_relaxed);
+}
+
+AudioBuffer& GroupBuffer(BufferGroup group, int index) {
+  return TheAudioEngine().groups[static_cast<std::size_t>(group)][static_cast<std::size_t>(index)];
+}
+
+StripBuffers GroupPair(BufferGroup group, int strip) {
+  return {&GroupBuffer(group, 2 * strip), &GroupBuffer(group, 2 * strip + 1)};
+}
+
+void ResetBufferGroup(BufferGroup group, std::int32_t frames) {
+  for (AudioBuffer& buffer : TheAudioEngine().groups[static_cast<std::size_t>(group)]) {
+    buffer.frames = std::clamp(frames, 0, buffer.capacity);
+    buffer.state = kBufferSilent;
+  }
+}
+
+// ---- module
+
+std::size_t AudioEngineAreaBytes(std::int32_t blockFrames) {
+  const std::size_t buffer = static_cast<std::size_t>(blockFrames) * sizeof(float) + 8;
+  return kEngineBufferCount * buffer + 2 * (kDeviceAreaBytes + 8);
+}
+
+std::int32_t InitAengModule(FourCC phase) {
+  AudioEngine& engine = TheAudioEngine();
+  if (phase == kPhaseCold) {
+    engine.blockFrames = BlockFramesFromSetting();
+    if (!InitDeviceModule()) return 0;
+    if (!CarveBuffers(engine)) return 0;
+    return -1;
+  }
+  SetEngineRate(AudioOutSampleRate);
+  return -1;
+}
+
+void ExitAengModule() { ExitDeviceModule(); }
+
+// ---- render
+
+void RenderAudioBlock(std::int32_t frames) {
+  const platform::DenormalsFlushed flushed;
+  AudioEngine& engine = TheAudioEngine();
+  if (engine.spare.data == nullptr) return;  // not carved: the module never started
+  const std::int32_t n = std::clamp(frames, 0, engine.blockFrames);
+  if (AudioEngineState.load() != -1) {
+    ResetBufferGroup(BufferGroup::DeviceOutputs, n);
+    return;
+  }
+  ResetBufferGroup(BufferGroup::Channels, n);
+  PlayVoiceEvents(n, engine.channelStrips);
+  RenderInstruments(n);
+  MixSections(n);
+}
+
+void ResetAudioEngine() {
+  ResetSamplerVoices();
+  const Project* project = CurrentProject();
+  if (project == nullptr) return;
+  for (AudioPlugIn* instance : project->slots.plugIns) {
+    if (instance != nullptr) TheSoundObjectSeams().plugIns.message(instance, kResetMessage);
+  }
+}
+
+}  // namespace velto

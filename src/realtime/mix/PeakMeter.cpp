@@ -1,0 +1,104 @@
+#include "realtime/mix/PeakMeter.h"
+
+#include <algorithm>
+
+#include "kernel/system/OsClock.h"
+
+namespace velto {
+
+std::atomic<bool> MixdownRunning{false};
+
+namespace {
+
+constexpr std::uint32_t kSlotMs = 50;
+// The shown value falls by this much per millisecond (1.0 in 500 ms).
+constexpr float kFallPerMs = 0.002f;
+
+std::int32_t SlotAt(std::uint32_t time) { return static_cast<std::int32_t>((time / kSlotMs) % kPeakMeterSlots); }
+std::int32_t NextSlot(std::int32_t slot) { return (slot + 1) % kPeakMeterSlots; }
+
+std::atomic<float>& Peak(PeakMeter& meter, std::int32_t slot, int side) {
+  return meter.peaks[static_cast<std::size_t>(2 * slot + side)];
+}
+
+void RaisePeak(std::atomic<float>& peak, float value) {
+  const float limited = std::min(value, kPeakMeterMaximum);
+  if (limited > peak.load(std::memory_order_relaxed)) peak.store(limited, std::memory_order_relaxed);
+}
+
+// Takes the slot's value; `clear` leaves 0 behind.
+float TakePeak(std::atomic<float>& peak, bool clear) {
+  return clear ? peak.exchange(0.0f, std::memory_order_relaxed) : peak.load(std::memory_order_relaxed);
+}
+
+float Shown(float shown, float maximum, float fall) { return std::max(shown - fall, maximum); }
+
+}  // namespace
+
+void InitPeakMeter(PeakMeter& meter) {
+  for (std::atomic<float>& peak : meter.peaks) peak.store(0.0f, std::memory_order_relaxed);
+  meter.writeSlot.store(0, std::memory_order_relaxed);
+  meter.readSlot = 0;
+  meter.shownLeft = 0.0f;
+  meter.shownRight = 0.0f;
+  meter.lastReadTime = 0;
+  meter.everRead = false;
+}
+
+std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_t slot) {
+  const std::int32_t target =
+      slot == -1 ? SlotAt(TickCount()) : ((slot % kPeakMeterSlots) + kPeakMeterSlots) % kPeakMeterSlots;
+  std::int32_t write = meter.writeSlot.load(std::memory_order_relaxed);
+  while (write != target) {
+    write = NextSlot(write);
+    Peak(meter, write, 0).store(0.0f, std::memory_order_relaxed);
+    Peak(meter, write, 1).store(0.0f, std::memory_order_relaxed);
+  }
+  meter.writeSlot.store(write, std::memory_order_relaxed);
+  RaisePeak(Peak(meter, target, 0), left);
+  RaisePeak(Peak(meter, target, 1), right);
+  return target;
+}
+
+void ReadPeakMeter(PeakMeter& meter, float& left, float& right, std::int32_t delayMs) {
+  const std::uint32_t now = TickCount();
+  const std::int32_t current = SlotAt(now - static_cast<std::uint32_t>(delayMs));
+  float maxLeft = 0.0f;
+  float maxRight = 0.0f;
+  for (std::int32_t slot = meter.readSlot;; slot = NextSlot(slot)) {
+    const bool passed = slot != current;
+    maxLeft = std::max(maxLeft, TakePeak(Peak(meter, slot, 0), passed));
+    maxRight = std::max(maxRight, TakePeak(Peak(meter, slot, 1), passed));
+    if (!passed) break;
+  }
+  meter.readSlot = current;
+  if (!meter.everRead) {
+    meter.shownLeft = maxLeft;
+    meter.shownRight = maxRight;
+  } else {
+    const float fall = static_cast<float>(TicksBetween(meter.lastReadTime, now)) * kFallPerMs;
+    meter.shownLeft = Shown(meter.shownLeft, maxLeft, fall);
+    meter.shownRight = Shown(meter.shownRight, maxRight, fall);
+  }
+  meter.everRead = true;
+  meter.lastReadTime = now;
+  left = std::max(meter.shownLeft, 0.0f);
+  right = std::max(meter.shownRight, 0.0f);
+}
+
+MixerStripMeterSet& MixerStripMeters() {
+  static MixerStripMeterSet meters;
+  return meters;
+}
+
+std::array<PeakMeter, 5>& SynthRackMeters() {
+  static std::array<PeakMeter, 5> meters;
+  return meters;
+}
+
+PeakMeter& InputPeakMeter() {
+  static PeakMeter meter;
+  return meter;
+}
+
+}  // namespace velto

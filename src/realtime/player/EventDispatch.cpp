@@ -1,0 +1,452 @@
+#include "realtime/player/EventDispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "kernel/messages/Message.h"
+#include "model/AudioPlugIn.h"
+#include "model/Composition.h"
+#include "model/MidiWords.h"
+#include "model/Patch.h"
+#include "model/Program.h"
+#include "model/Project.h"
+#include "model/XProgramList.h"
+#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/EngineSeams.h"
+#include "realtime/Mailbox.h"
+#include "realtime/midi/MidiDriver.h"
+#include "realtime/midi/MidiPlayerTable.h"
+#include "realtime/midi/MidiSysex.h"
+#include "realtime/player/PlaybackProject.h"
+#include "realtime/RealTimeErrors.h"
+#include "realtime/RealTimeSettings.h"
+#include "realtime/sampler/Sampler.h"
+#include "realtime/sampler/SamplerTables.h"
+
+namespace velto {
+
+std::int32_t MidiOutputPortCount = 0;
+std::atomic<std::uint8_t> LastMidiStatusSent{0};
+std::atomic<std::int32_t> MidiOutputHold{0};
+
+namespace {
+
+constexpr int kSendFirst = 70;
+constexpr int kSendCount = 8;
+
+std::uint8_t Byte(std::uint32_t word, int index) { return MidiWordByte(word, index); }
+std::uint32_t Word(int status, int data1, int data2) {
+  return MidiWord(static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(data1 & 0x7F),
+                  static_cast<std::uint8_t>(data2 & 0x7F));
+}
+
+bool IsOn(std::uintptr_t data1) { return (data1 & 0xFF00u) != 0; }
+
+// ---- MIDI players
+
+void SendNoteToPort(const MidiPlayer& player, std::uint32_t word, std::uint32_t releaseVelocity) {
+  const int channel = player.outputChannel & 0x0F;
+  const int key = Byte(word, 1);
+  const int velocity = Byte(word, 2);
+  std::uint32_t message = Word(0x90 | channel, key, velocity);
+  if (velocity == 0 && RealNoteOff != 0) message = Word(0x80 | channel, key, static_cast<int>(releaseVelocity));
+  SendMidiToPort(player.outputPort, message);
+}
+
+void MidiPlayerHandler(EventSource source, PlayerId destination, std::int32_t type, std::uintptr_t data1,
+                       std::uint32_t data3) {
+  const MidiPlayer* player = MidiPlayerOf(destination);
+  if (player == nullptr || player->outputPort < 0 || player->outputPort >= MidiOutputPortCount) return;
+  const int channel = player->outputChannel & 0x0F;
+  const auto word = static_cast<std::uint32_t>(data1);
+  switch (type) {
+    case kNoteEvent:
+      SendNoteToPort(*player, word, data3);
+      return;
+    case kPolyPressureEvent:
+    case kControllerEvent:
+    case kPitchBendEvent: {
+      static constexpr int kStatus[] = {0, 0xA0, 0xB0, 0, 0, 0xE0};
+      SendMidiToPort(player->outputPort, Word(kStatus[type] | channel, Byte(word, 1), Byte(word, 2)));
+      return;
+    }
+    case kProgramChangeEvent:
+      SendMidiToPort(player->outputPort, Word(0xC0 | channel, Byte(word, 1), 0));
+      return;
+    case kAfterTouchEvent:
+      SendMidiToPort(player->outputPort, Word(0xD0 | channel, Byte(word, 1), 0));
+      return;
+    case kXProgramEvent: {
+      std::uint32_t words[3];
+      const int count = BuildXProgramMessages(word, channel, words);
+      for (int i = 0; i < count; ++i) SendMidiToPort(player->outputPort, words[i]);
+      return;
+    }
+    case kSysexEvent: {
+      const auto* sysex = reinterpret_cast<const SysexData*>(data1);
+      if (sysex != nullptr) TransmitSysex(source, destination, sysex->Bytes(), sysex->byteCount);
+      return;
+    }
+    default:
+      SendMidiToPort(player->outputPort, word);
+  }
+}
+
+// ---- patches
+
+constexpr double kUnitPitchRatio = kUnitPitch;
+
+std::uint32_t CentsToRatio(double cents) {
+  return static_cast<std::uint32_t>(std::lround(std::exp2(cents / 1200.0) * kUnitPitchRatio));
+}
+
+void PatchNote(EventSource source, Patch& patch, std::uint32_t word) {
+  const int key = Byte(word, 1) & 0x7F;
+  const int velocity = Byte(word, 2) & 0x7F;
+  if (const std::int16_t sounding = patch.keyVoices[key]; sounding != 0) {
+    ReleaseVoice(VoiceAt(sounding - 1));
+    patch.keyVoices[key] = 0;
+    if (patch.voiceCount > 0) --patch.voiceCount;
+  }
+  if (velocity == 0) return;
+  const SamplerVoice* voice = StartVoice(source, &patch, SemitoneRatioOf(key), static_cast<float>(velocity / 127.0), 0);
+  if (voice == nullptr) return;
+  patch.keyVoices[key] = static_cast<std::int16_t>(voice->index + 1);
+  if (patch.voiceCount < 255) ++patch.voiceCount;
+}
+
+void PatchController(Patch& patch, int number, int value) {
+  switch (number) {
+    case 0:
+      patch.pitchRatio = CentsToRatio(value == 127 ? 2400.0 : std::trunc(value * 37.5 - 2400.0));
+      return;
+    case 5: patch.portamento = static_cast<std::uint16_t>(value >= 125 ? 250 : 2 * value); return;
+    case 7: patch.volume = static_cast<std::uint8_t>(value); return;
+    case 10: patch.pan = static_cast<std::int8_t>(value == 127 ? 64 : value - 64); return;
+    case 12: patch.release = static_cast<std::uint16_t>(value == 0 ? 1 : 24 * value); return;
+    case 24: patch.filter = static_cast<std::int16_t>(value); return;
+    default: return;
+  }
+}
+
+void PatchPitchBend(Patch& patch, int value) {
+  const double range = patch.bendRange / kUnitPitchRatio;
+  double factor = 1.0;
+  if (value > 64) {
+    factor = 1.0 + (value - 64) * (range - 1.0) / 64.0;
+  } else if (value < 64) {
+    factor = 1.0 / (1.0 + (64 - value) * (range - 1.0) / 64.0);
+  }
+  patch.bendFactor = static_cast<float>(factor);
+}
+
+void PatchHandler(EventSource source, PlayerId destination, std::int32_t type, std::uint32_t word) {
+  Patch* patch = PatchOf(destination);
+  if (patch == nullptr) return;
+  switch (type) {
+    case kNoteEvent:
+      if (source == EventSource::User) {
+        QueueVoiceStart(patch, kNoteEvent, word, 0);
+      } else {
+        PatchNote(source, *patch, word);
+      }
+      return;
+    case kControllerEvent:
+      if (Byte(word, 1) <= 24) PatchController(*patch, Byte(word, 1), Byte(word, 2) & 0x7F);
+      return;
+    case kPitchBendEvent:
+      PatchPitchBend(*patch, Byte(word, 2) & 0x7F);
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- programs
+
+bool IsSingleZone(const Program& program) { return program.zoneCount == 1 && program.splitMode == 0; }
+
+void ProgramHandler(EventSource source, PlayerId destination, std::int32_t type, std::uint32_t word,
+                    std::uint32_t data2) {
+  const Program* program = ProgramOf(destination);
+  if (program == nullptr) return;
+  const bool isNote = type == kNoteEvent;
+  const bool passedOn = type == kPolyPressureEvent || type == kControllerEvent || type == kAfterTouchEvent ||
+                        type == kPitchBendEvent;
+  if (!isNote && !(passedOn && IsSingleZone(*program))) return;
+  std::array<PlayerId, kMaxProgramLayers> destinations{};
+  std::array<int, kMaxProgramLayers> keys{};
+  const int key = isNote || type == kPolyPressureEvent ? Byte(word, 1) & 0x7F : 0;
+  const int layers = ProgramLayers(*program, key, destinations.data(), keys.data());
+  for (int layer = 0; layer < layers; ++layer) {
+    std::uint32_t layerWord = word;
+    if (isNote) SetMidiWordByte(layerWord, 1, static_cast<std::uint8_t>(keys[layer]));
+    DispatchEvent(source, destinations[layer], type, layerWord, data2);
+  }
+}
+
+// ---- audio mixing desk
+
+void MixerHandler(PlayerId destination, std::int32_t type, std::uint32_t word) {
+  Project* project = CurrentProject();
+  const int section = MixerSectionOf(destination);
+  const int strip = MixerStripOf(destination);
+  const int slot = MixerSlotOf(destination);
+  if (type != kControllerEvent || project == nullptr || section >= kMixerSectionCount || strip >= kMixerStripCount) {
+    return;
+  }
+  const int number = Byte(word, 1);
+  const float value = static_cast<float>(Byte(word, 2) & 0x7F) / 127.0f;
+  if (slot < kMixerSlotCount) {
+    if (AudioPlugIn* plugIn = MixerSlotPlugin(project, section, strip, slot)) {
+      TheAudioPlugInSeams().setParameter(plugIn, number, value);
+    }
+    return;
+  }
+  if (slot != static_cast<int>(kMixerStripItself)) return;
+  MixerStripPad& pad = project->mixer.pads[section][strip];
+  switch (number) {
+    case 7: pad.mainVolume = value; return;
+    case 10: pad.mainPan = value; return;
+    case 20: pad.leftVolume = value; return;
+    case 21: pad.leftPan = value; return;
+    case 22: pad.rightVolume = value; return;
+    case 23: pad.rightPan = value; return;
+    default:
+      if (number >= kSendFirst && number < kSendFirst + kSendCount) {
+        project->mixer.sendVolume[section][strip][number - kSendFirst] = value;
+      }
+  }
+}
+
+void PlayerMute(PlayerId destination, std::uintptr_t data1) {
+  Project* project = CurrentProject();
+  if (project == nullptr || PlayerKindOf(destination) != kMixerKind) return;
+  const int section = MixerSectionOf(destination);
+  const int strip = MixerStripOf(destination);
+  if (section >= kMixerSectionCount || strip >= kMixerStripCount ||
+      MixerSlotOf(destination) != static_cast<int>(kMixerStripItself)) {
+    return;
+  }
+  std::int8_t& mute = project->mixer.muteSolo[section][strip][0];
+  if (IsOn(data1)) {
+    if (mute < 127) ++mute;
+  } else if (mute > 0) {
+    --mute;
+  }
+}
+
+void TrackMute(std::uintptr_t data1) {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  SetTrackMuteCount(composition, static_cast<int>(data1 & 127), IsOn(data1) ? 1 : 0);
+}
+
+// ---- Synth Rack instruments
+
+void InstrumentHandler(EventSource source, PlayerId destination, std::int32_t type, std::uintptr_t data1,
+                       std::uint32_t data2) {
+  switch (source) {
+    case EventSource::Audio:
+      WriteOutputRing(AudioClockRings(), 0, destination, type, data1, data2, 0);
+      return;
+    case EventSource::Timer:
+      WriteOutputRing(TimerClockRings(), 0, destination, type, data1, data2, 0);
+      return;
+    case EventSource::User:
+      PostToMailbox(TimerMailbox(), PostInstrumentEventArguments{.time = 0,
+                                                                 .destination = destination,
+                                                                 .type = type,
+                                                                 .data1 = data1,
+                                                                 .data2 = data2});
+      return;
+    default:
+      return;
+  }
+}
+
+// Bytes of a GUI sysex message up to and including its closing status byte.
+std::int32_t CountSysexBytes(const std::uint8_t* bytes) {
+  for (std::int32_t i = 1; i < kMaxCountedSysex; ++i) {
+    if (bytes[i] >= 0x80) return i + 1;
+  }
+  return kMaxCountedSysex;
+}
+
+void SetChannelDefaults(int port, int channel) {
+  SetLastControllerValue(port, channel, 7, 127);
+  SetLastControllerValue(port, channel, 10, 64);
+  SetLastControllerValue(port, channel, 11, 127);
+}
+
+void ResetChannelControllers(int port, int channel) {
+  for (int controller = 0; controller < 128; ++controller) SetLastControllerValue(port, channel, controller, 0);
+  SetChannelDefaults(port, channel);
+}
+
+}  // namespace
+
+int ProgramLayers(const Program& program, int key, PlayerId* destinations, int* keys) {
+  // Room for every record a layout read from outside may name.
+  std::array<PlayerId, kZoneRecordCount> allDestinations{};
+  std::array<int, kZoneRecordCount> allKeys{};
+  const int found = std::clamp(ProgramLayersForKey(&program, key, allDestinations.data(), allKeys.data()), 0,
+                               kZoneRecordCount);
+  int layers = 0;
+  for (int i = 0; i < found && layers < kMaxProgramLayers; ++i) {
+    const std::uint32_t kind = PlayerKindOf(allDestinations[i]);
+    if (allDestinations[i] == NoPlayerId || kind == kProgramKind || kind == kSpecialKind) continue;
+    destinations[layers] = allDestinations[i];
+    keys[layers] = std::clamp(allKeys[i], 0, 127);
+    ++layers;
+  }
+  return layers;
+}
+
+void ResetMidiStateTables() {
+  ClearMidiStateTables();
+  for (int port = 0; port < kOutputPortCount; ++port) {
+    for (int channel = 0; channel < 16; ++channel) SetChannelDefaults(port, channel);
+  }
+}
+
+void DispatchEvent(EventSource source, PlayerId destination, std::int32_t type, std::uintptr_t data1,
+                   std::uint32_t data2, std::uint32_t data3) {
+  switch (type) {
+    case kTempoEvent:
+      SetProjectTempo(static_cast<std::int64_t>(static_cast<std::uint32_t>(data1)));
+      return;
+    case kTrackMuteEvent:
+      TrackMute(data1);
+      return;
+    case kPlayerMuteEvent:
+      PlayerMute(destination, data1);
+      return;
+    default:
+      break;
+  }
+  const auto word = static_cast<std::uint32_t>(data1);
+  switch (PlayerKindOf(destination)) {
+    case kMidiPlayerKind: MidiPlayerHandler(source, destination, type, data1, data3); return;
+    case kPatchKind: PatchHandler(source, destination, type, word); return;
+    case kProgramKind: ProgramHandler(source, destination, type, word, data2); return;
+    case kMixerKind: MixerHandler(destination, type, word); return;
+    case kSynthRackKind: InstrumentHandler(source, destination, type, data1, data2); return;
+    default: return;
+  }
+}
+
+void DispatchUserEvent(PlayerId destination, std::int32_t type, std::uintptr_t data1, std::uint32_t data2) {
+  DispatchEvent(EventSource::User, destination, type, data1, data2);
+}
+
+std::uintptr_t EventData1(const Event& event) {
+  if (event.type == kSysexEvent) return reinterpret_cast<std::uintptr_t>(event.sysex);
+  return event.data;
+}
+
+void SendEventNow(const Event* event, PlayerId destination, int keyOffset, int velocityOffset) {
+  if (event == nullptr) return;
+  if (destination == OwnPlayerId) destination = event->player;
+  std::uintptr_t data1 = EventData1(*event);
+  if (event->type == kNoteEvent) data1 = ApplyKeyVelocityOffsets(event->data, keyOffset, velocityOffset);
+  DispatchEvent(EventSource::User, destination, event->type, data1, event->length);
+}
+
+void SendRingEvent(const RingEvent& entry, EventSource source) {
+  DispatchEvent(source, entry.destination, entry.type & 0xFF, entry.data1, entry.data2, entry.data3);
+}
+
+std::uint32_t ApplyKeyVelocityOffsets(std::uint32_t word, int keyOffset, int velocityOffset) {
+  SetMidiWordByte(word, 1, static_cast<std::uint8_t>(std::clamp(Byte(word, 1) + keyOffset, 0, 127)));
+  // A lowered note stays a note: velocity 0 would make it a note-off, which
+  // silences it and may end the same key sounding from another part.
+  const int velocity = Byte(word, 2);
+  const int quietest = velocity == 0 ? 0 : 1;
+  SetMidiWordByte(word, 2, static_cast<std::uint8_t>(std::clamp(velocity + velocityOffset, quietest, 127)));
+  return word;
+}
+
+void SendMidiToPlayer(PlayerId id, std::uint32_t word) {
+  const MidiPlayer* player = MidiPlayerOf(id);
+  if (player == nullptr) return;
+  const std::uint8_t status = Byte(word, 0);
+  if (status < 0xF0) SetMidiWordByte(word, 0, static_cast<std::uint8_t>((status & 0xF0) | (player->outputChannel & 0x0F)));
+  SendMidiToPort(player->outputPort, word);
+}
+
+void SendMidiToPort(std::int32_t port, std::uint32_t word) {
+  if (port < 0 || port >= MidiOutputPortCount || MidiOutputHold.load(std::memory_order_relaxed) > 0) return;
+  SendShortMidi(port, word);
+  const std::uint8_t status = Byte(word, 0);
+  const int channel = status & 0x0F;
+  if ((status & 0xF0) == 0xB0) {
+    if (Byte(word, 1) == 121) {
+      ResetChannelControllers(port, channel);
+    } else {
+      SetLastControllerValue(port, channel, Byte(word, 1), Byte(word, 2));
+    }
+  } else if ((status & 0xF0) == 0xC0) {
+    SetLastProgram(port, channel, Byte(word, 1));
+  }
+  LastMidiStatusSent.store(static_cast<std::uint8_t>(status < 0xF0 ? status & 0xF0 : status),
+                           std::memory_order_relaxed);
+}
+
+void ResetAllPorts() {
+  for (std::int32_t port = 0; port < MidiOutputPortCount; ++port) {
+    for (int channel = 0; channel < 16; ++channel) {
+      SendMidiToPort(port, Word(0xB0 | channel, 123, 0));
+      SendMidiToPort(port, Word(0xB0 | channel, 121, 0));
+    }
+  }
+}
+
+const std::atomic<std::int32_t>* TransmitSysex(EventSource source, PlayerId id, const std::uint8_t* bytes,
+                                               std::int32_t length) {
+  const MidiPlayer* player = MidiPlayerOf(id);
+  if (player == nullptr || player->outputPort < 0 || player->outputPort >= MidiOutputPortCount ||
+      bytes == nullptr) {
+    return nullptr;
+  }
+  switch (source) {
+    case EventSource::User: {
+      if (length <= 0) length = CountSysexBytes(bytes);
+      const MailboxWord result =
+          PostToMailbox(TimerMailbox(), TransmitSysexArguments{.player = id, .bytes = bytes, .length = length});
+      return reinterpret_cast<const std::atomic<std::int32_t>*>(result);
+    }
+    case EventSource::Timer: {
+      if (length <= 0) return nullptr;
+      const auto* remaining = QueueSysexOutput(player->outputPort, bytes, length);
+      LastMidiStatusSent.store(0xF0, std::memory_order_relaxed);
+      return remaining;
+    }
+    default:
+      CountRealTimeError(kSysexSourceError);
+      return nullptr;
+  }
+}
+
+bool SendSysexAndWait(PlayerId player, const std::uint8_t* bytes, std::int32_t length) {
+  const std::atomic<std::int32_t>* remaining = TransmitSysex(EventSource::User, player, bytes, length);
+  if (remaining == nullptr) return false;
+  while (remaining->load(std::memory_order_acquire) > 0) {
+    if (TheEngineSeams().gui.escapePressed()) {
+      EmptySysexQueues();
+      BriefMessage("Send Sysex aborted ...");
+      return false;
+    }
+    // Without a running timer nobody else moves the queue on.
+    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) PumpSysexOutput();
+  }
+  return true;
+}
+
+int BuildXProgramMessages(std::uint32_t data, int channel, std::uint32_t words[3]) {
+  return MakeXProgramMessages(Byte(data, 0), Byte(data, 1), Byte(data, 2), Byte(data, 3), channel, &words[0],
+                              &words[1], &words[2]);
+}
+
+}  // namespace velto

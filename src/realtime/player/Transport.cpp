@@ -1,0 +1,173 @@
+// Start, stop, locate and the record switch.
+#include "realtime/player/Transport.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "kernel/system/BusyWait.h"
+#include "kernel/messages/Message.h"
+#include "model/CurrentObjects.h"
+#include "model/MidiWords.h"
+#include "model/Project.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/player/EventDispatch.h"
+#include "realtime/player/PlaybackProject.h"
+#include "realtime/player/Player.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeErrors.h"
+#include "realtime/RecordTakeSeams.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/player/TransportInternal.h"
+
+namespace velto {
+
+using transport_detail::FloorMod;
+
+namespace {
+
+constexpr std::int32_t kMaxStartDelayMs = 200;
+
+struct TransportState {
+  Ticks recordStart = 0;
+  std::atomic<bool> quantise{false};
+};
+
+TransportState& TheTransport() {
+  static TransportState state;
+  return state;
+}
+
+// A stopped audio engine (too slow, or reported) renders again.
+void WakeAudioEngine(EventSource source) {
+  if (AudioEngineState == -1) return;
+  if (source == EventSource::User) ResetAudioEngine();
+  AudioEngineState = -1;
+}
+
+void SendStartToClock() {
+  const PlayerId clock = ClockPlayer();
+  const Project* project = CurrentProject();
+  if (clock == NoPlayerId || project == nullptr) return;
+  const SequencerPlayer& player = ThePlayer();
+  SendMidiToPlayer(clock, project->txStartFA != 0 ? player.startWord : player.continueWord);
+  WaitMs(std::clamp(project->txStartDelay, 0, kMaxStartDelayMs));
+  if (project->txExtraF8 != 0) SendMidiToPlayer(clock, player.clockWord);
+}
+
+// The Song Position Pointer in sixteenth notes, two 7-bit bytes, low first.
+void SendSongPositionPointer(Ticks position) {
+  const PlayerId clock = ClockPlayer();
+  if (clock == NoPlayerId) return;
+  const std::int32_t sixteenths = std::max(position, 0) / (kTicksPerBeat / 4);
+  SendMidiToPlayer(clock, MidiWord(0xF2, static_cast<std::uint8_t>(sixteenths & 0x7F),
+                                   static_cast<std::uint8_t>((sixteenths >> 7) & 0x7F)));
+}
+
+void StartRecording(std::int32_t mode) {
+  TransportState& state = TheTransport();
+  state.recordStart = transport_detail::SnapToStructure(PublishedPlayerPositions().tickCounter, kSnapAtOrBefore);
+  TheRecordTakeSeams().forgetAutomation();
+  FreeRecordedEvents();
+  RecordMode.store(mode, std::memory_order_release);
+}
+
+}  // namespace
+
+namespace transport_detail {
+
+std::uint32_t CompositionNumber(const Composition* composition) {
+  int n = 0;
+  for (const Composition* c = NthComposition(0); c != nullptr && c != composition; c = NthComposition(++n)) {
+  }
+  return static_cast<std::uint32_t>(n);
+}
+
+Ticks SnapToStructure(Ticks position, int mode) {
+  const StructureSnap snap = TheRecordTakeSeams().structureSnap();
+  if (snap.arrangementEditor && snap.mode == 'B') {
+    const Composition* composition = CurrentComposition();
+    const std::int64_t bar =
+        std::int64_t{kTicksPerBeat} * std::max<int>(composition != nullptr ? composition->beatsPerBar : 4, 1);
+    const std::int64_t down = position - FloorMod(position, bar);
+    const bool up = (mode == kSnapAtOrAfter && down != position) || mode == kSnapAfter;
+    return static_cast<Ticks>(std::min<std::int64_t>(up ? down + bar : down, kEndless - 1));
+  }
+  const Project* project = CurrentProject();
+  const Sequence* grid = snap.arrangementEditor && snap.mode == 'b' ? snap.grid : nullptr;
+  if (grid == nullptr && project != nullptr) grid = project->grid;
+  SnapToGrid(&position, grid, mode);
+  return position;
+}
+
+}  // namespace transport_detail
+
+std::int32_t StartPlay(EventSource source) {
+  if (IsPlaying() || CurrentComposition() == nullptr) return 0;
+  SendStartToClock();
+  const SequencerPlayer& player = ThePlayer();
+  const PlayerPartState& state = ThePlayerPartState();
+  PublishPositions(player.tickCounter, state.songPosition, state.compositionOrigin);
+  WakeAudioEngine(source);
+  ThePlayer().playing.store(-1);
+  WakeRealTimeTimer();
+  return -1;
+}
+
+void StopPlay(EventSource source) { StopPlayer(source); }
+
+Ticks RecordStart() { return TheTransport().recordStart; }
+void ResetRecordStart() { TheTransport().recordStart = 0; }
+void SetRecordStart(Ticks start) { TheTransport().recordStart = start; }
+bool RecordQuantiseOn() { return TheTransport().quantise.load(std::memory_order_relaxed); }
+void SetRecordQuantise(bool on) { TheTransport().quantise.store(on, std::memory_order_relaxed); }
+
+std::int32_t SetRecord(std::int32_t mode) {
+  const std::int32_t old = RecordMode.load(std::memory_order_acquire);
+  if ((mode != kRecordOff) == (old != kRecordOff)) return 0;
+  if (mode == kRecordOff) {
+    RecordMode.store(kRecordOff, std::memory_order_release);
+    DrainRecordRings(EventSource::User);
+    ResetRecordRings();
+    if (old == kRecordJam) TakeJamRecording();
+    if (old == kRecordMidi) TakeRecording();
+    return -1;
+  }
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr) return 0;
+  StartRecording(mode);
+  WakeRealTimeTimer();
+  const bool playing = IsPlaying();
+  if (mode == kRecordJam && !playing) {
+    RecordUserEvent(kCompositionSwitchEvent, MidiInputPlayerId, RecordStart(),
+                    transport_detail::CompositionNumber(composition), 0);
+  }
+  if (mode == kRecordArmed || playing) return -1;
+  ThePlayer().countInTicks.store(CountInBeats() * kTicksPerBeat);
+  return StartPlay(EventSource::User);
+}
+
+void RecordCompositionSwitch(const Composition* composition, Ticks time) {
+  RecordUserEvent(kCompositionSwitchEvent, 0, time, transport_detail::CompositionNumber(composition), 0);
+}
+
+void LocateTo(Ticks position) { LocateTo(EventSource::User, position); }
+
+void LocateTo(EventSource source, Ticks position) {
+  if (IsRecording()) {
+    if (source == EventSource::User) BriefMessage("No positioning while recording");
+    return;
+  }
+  if (CurrentProject() == nullptr) {
+    QueueCompositionSwitch(nullptr, kEndless);
+    return;
+  }
+  const bool wasPlaying = IsPlaying();
+  if (wasPlaying) StopPlay(source);
+  position -= position % kTicksPerBeat;  // towards 0
+  PositionPlayer(position);
+  SendSongPositionPointer(ThePlayerPartState().songPosition);
+  ChaseTo(source);
+  if (wasPlaying) StartPlay(EventSource::User);
+}
+
+}  // namespace velto

@@ -1,0 +1,143 @@
+#include "shell/commands/ShellCommands.h"
+
+#include "files/projects/ProjectFiles.h"
+#include "gui/objects/Iactor.h"
+#include "gui/events/InputEvent.h"
+#include "gui/events/InputTests.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
+#include "model/ModelSettings.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "model/Reorganise.h"
+#include "platform/StopSignals.h"
+#include "shell/commands/FastKeyEvents.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/ShellSettings.h"
+#include "shell/commands/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kSystemQuit = MakeCode("QUIT");
+constexpr FourCC kSystemSleep = MakeCode("SLEP");
+
+DeveloperMenu developerMenu = nullptr;
+
+void CloseEverything() {
+  if (ErrorTreshold == 0) CheckAllObjects(false);
+  CloseMainWindows();
+}
+
+void RunActionOf(FourCC code) {
+  if (UserFuncAction action = UserFuncActionOf(code)) action(code);
+}
+
+// The help key of the hosted editor under the focus, or the path of its
+// command when it has none.
+void NameFocusedWindow() {
+  const MainFrameHost* host = nullptr;
+  const Iactor* editor = FocusedHostedEditor(&host);
+  if (editor == nullptr) {
+    Message("? help ?");
+    return;
+  }
+  if (editor->helpKey[0] != '\0') {
+    Message("%s", editor->helpKey.data());
+    return;
+  }
+  char path[kUserFuncPathSize];
+  UserFuncPath(host->editorCode, path);
+  Message("%s", path);
+}
+
+bool NoModifier() {
+  return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
+}
+
+// The editor a FastKey opens becomes the current part's preferred one, so
+// that the part opens in it later as well.
+void RememberPreferredEditor(FourCC code) {
+  if (code != MakeCode("SQKE") && code != MakeCode("SQGE") && code != MakeCode("SQLE")) return;
+  Part* part = CurrentPart();
+  if (part != nullptr && part->sequence != nullptr) part->sequence->preferredEditor = code;
+}
+
+}  // namespace
+
+void SendClipboardCommand(FourCC subKind) {
+  Iactor* editor = FocusedHostedEditor();
+  if (editor == nullptr) return;
+  const InputEvent saved = CurrentEvent;
+  MakeEvent(CurrentEvent, kClipboardEvent, subKind);
+  DispatchToIactor(*editor);
+  CurrentEvent = saved;
+}
+
+void SetDeveloperMenu(DeveloperMenu menu) { developerMenu = menu; }
+
+void CutCommand() { SendClipboardCommand(kClipboardCut); }
+void CopyCommand() { SendClipboardCommand(kClipboardCopy); }
+void PasteCommand() { SendClipboardCommand(kClipboardPaste); }
+
+void QuitProgram(std::int32_t mode) {
+  if (mode == 0) return;
+  // Nothing to lose when the project is just as it was opened or saved:
+  // the question would only be in the way.
+  if (mode == kQuitAsking && !ProjectMatchesItsFile()) {
+    const std::int32_t answer = Question({"Save before Quit", "Quit without Save", kCancel}, "Quitting ...");
+    if (answer < 0) return;
+    // A failed save keeps the program, and the work, open.
+    if (answer == 0 && SaveProject(LastProjectFile) != -1) return;
+  }
+  CloseEverything();
+}
+
+// A stop signal is no user at the keyboard: a question would wait for an
+// answer that never comes. The work goes to the auto-save file unasked, and
+// the run counts as irregular so that the next start offers it back.
+void QuitForStopSignal() {
+  if (CurrentProject() != nullptr && SaveProjectUnasked() == -1) RegularShutdown = 0;
+  QuitProgram(kQuitNow);
+}
+
+std::int32_t HandleGlobalKey() {
+  if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kSystemQuit) {
+    if (platform::StopSignalReceived() != 0) {
+      QuitForStopSignal();
+    } else {
+      QuitProgram(kQuitAsking);
+    }
+    return -1;
+  }
+  if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kSystemSleep) {
+    RunActionOf(MakeCode("YSSL"));
+    return -1;
+  }
+  if (CurrentEvent.kind != kKeyDown) return 0;
+  const std::int32_t key = static_cast<std::int32_t>(CurrentEvent.subKind);
+  if (CurrentEvent.alt != 0 && key == kF1Key) {
+    NameFocusedWindow();
+    return -1;
+  }
+  if ((CurrentEvent.control != 0 && key == kF10Key) || key == kF12Key) {
+    if (developerMenu != nullptr) developerMenu();
+    return -1;
+  }
+  if (key == kUndoKey && NoModifier()) {
+    RunActionOf(MakeCode("EDUL"));
+    return -1;
+  }
+  FastKeyCombination combination;
+  const FourCC* codes = FastKeyCodes();
+  if (KeyEventToFastKey(combination) == 0 || codes == nullptr) return 0;
+  const FourCC code = codes[SlotOfCombination(combination)];
+  if (code == 0) return 0;
+  RememberPreferredEditor(code);
+  DoUserFunc(code);
+  return -1;
+}
+
+}  // namespace velto

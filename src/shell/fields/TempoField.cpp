@@ -1,0 +1,89 @@
+#include <algorithm>
+
+#include "controls/ControlBasics.h"
+#include "gui/events/EventQueue.h"
+#include "gui/fonts/Font.h"
+#include "gui/events/InputTests.h"
+#include "gui/skin/Layout.h"
+#include "kernel/system/PlatformIds.h"
+#include "shell/fields/FieldEditing.h"
+#include "shell/fields/MusicalFields.h"
+#include "shell/fields/PositionText.h"
+#include "shell/fields/TypedValueText.h"
+
+namespace velto {
+namespace {
+
+using field_editing::MouseStillDown;
+using field_editing::NoModifier;
+using field_editing::SetAndShow;
+using field_editing::TypedKey;
+
+TypedValueText<7> TypedTempo;
+
+std::int32_t ZeroWidths(double count) { return static_cast<std::int32_t>(count * CharWidth(kLargeFont, '0')); }
+
+// Whole beats per minute left of three and a half '0' widths, thousandths
+// up to seven; 0 elsewhere.
+std::int32_t UnitUnderMouse(Updater& field) {
+  ToLocalMouse(field);
+  const std::int32_t x = CurrentEvent.mouse.localX - field.labelPartWidth - GetLayout(field.valueLayout).leftMargin;
+  if (x < 0) return 0;
+  if (x < ZeroWidths(3.5)) return 1000;
+  if (x < ZeroWidths(7)) return 1;
+  return 0;
+}
+
+void ClickOnValue(Updater& field) {
+  const std::int32_t unit = UnitUnderMouse(field);
+  if (unit == 0) return;
+  if (ValueEditStyle == 1) {
+    DragUpdaterValue(field, unit, 10 * unit);
+    return;
+  }
+  const bool down = IsLeftClick() != 0;
+  RepeatWhileHeld(MouseStillDown, [&] {
+    const std::int64_t step = std::int64_t{unit} * (CurrentEvent.shift != 0 ? 10 : 1);
+    SetAndShow(field, std::int64_t{GetUpdaterValue(field)} + (down ? -step : step));
+  });
+}
+
+}  // namespace
+
+Updater& InitTempoField(Updater& field, const char* label, std::int32_t* variable) {
+  InitLongField(field, label, variable, kLeastTempo, kGreatestTempo);
+  field.step = 1000;
+  field.valueWidth = static_cast<std::int16_t>(ZeroWidths(7));
+  field.displayCallback = TempoFieldText;
+  field.editCallback = HandleTempoFieldEvent;
+  return field;
+}
+
+void TempoFieldText(Updater& field, ChooserEntry& entry) {
+  std::int32_t value = GetUpdaterValue(field);
+  ConvertTempoText(entry.text.data(), kValueToText, &value);
+}
+
+bool HandleTempoFieldEvent(Updater& field) {
+  const std::int32_t key = TypedKey();
+  if (CurrentEvent.kind == kInit) {
+    TypedTempo.Clear();
+    return false;
+  }
+  if ((key >= '0' && key <= '9') || key == '.') {
+    TypedTempo.Append(static_cast<char>(key));
+    std::int32_t value = 0;
+    ConvertTempoText(TypedTempo.text, kTextToValue, &value);
+    SetAndShow(field, value);
+  } else if (NoModifier() && IsKey(kKeyHome) != 0) {
+    TypedTempo.Clear();
+    SetAndShow(field, kHomeTempo);
+  } else if (IsClick() != 0 && IsUpdaterValueClick(field)) {
+    ClickOnValue(field);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velto

@@ -1,0 +1,76 @@
+#include "shell/frames/MainScreen.h"
+
+#include "kernel/system/ScreenMetrics.h"
+#include "shell/run/AfterStart.h"
+#include "shell/panel/ControlPanel.h"
+#include "shell/commands/HelpMenu.h"
+#include "shell/frames/MainArrangement.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/setup/Skins.h"
+#include "shell/commands/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+void OpenFrameFullScreen(MainFrame& frame) {
+  PlaceMainFrame(frame, 0, 0, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth);
+  ShowIactor(frame, true, false);
+}
+
+// Closes the frame with its window and opens it again with the window its
+// client code reopens (the empty content for a code without window).
+void ReopenFrame(MainFrame& frame, void (*clear)()) {
+  const FourCC hosted = frame.Host().editorCode;
+  CloseFrameClient(frame);
+  CloseIactor(frame);
+  OpenFrameFullScreen(frame);
+  if (hosted == 0 || DoUserFunc(hosted) == 0) clear();
+}
+
+}  // namespace
+
+void OpenMainWindow() {
+  if (BuildControlPanel()) ShowControlPanel();
+  for (MainFrame* frame : {&SoundFrame(), &StructureFrame()}) {
+    frame->state = kFrameEqual;
+    if (!frame->IsOpen()) OpenFrameFullScreen(*frame);
+  }
+  ClearSoundFrame();
+  ClearStructureFrame();
+  ArrangeMainWindow(kArrangeInit);
+  SetFocus(StructureFrame(), true);
+}
+
+void RebuildMainWindow() {
+  bool any = false;
+  if (TheControlPanel().IsOpen()) {
+    CloseControlPanel();
+    if (BuildControlPanel()) ShowControlPanel();
+    any = true;
+  }
+  if (SoundFrame().IsOpen()) {
+    ReopenFrame(SoundFrame(), ClearSoundFrame);
+    any = true;
+  }
+  if (StructureFrame().IsOpen()) {
+    ReopenFrame(StructureFrame(), ClearStructureFrame);
+    any = true;
+  }
+  if (any) ArrangeMainWindow(kArrangeInit);
+}
+
+void InstallMainScreenActions() {
+  SetUserFuncAction(kEmptySoundFrame, [](FourCC) { ClearSoundFrame(); });
+  SetUserFuncAction(kEmptyStructureFrame, [](FourCC) { ClearStructureFrame(); });
+  SetUserFuncAction(MakeCode("HELP"), [](FourCC) { ShowHelpMenu(); });
+  SetUserFuncAction(MakeCode("CT*O"), [](FourCC) { ArrangeMainWindow(kArrangeSound); });
+  SetUserFuncAction(MakeCode("CT*U"), [](FourCC) { ArrangeMainWindow(kArrangeStructure); });
+  SetUserFuncAction(MakeCode("YSIF"), [](FourCC) { SwitchSkin(); });
+}
+
+void MainWindowForStart(ShellStartSeams& seams) {
+  seams.openMainWindow = OpenMainWindow;
+  seams.chooseSkin = SwitchSkin;
+}
+
+}  // namespace velto

@@ -1,0 +1,55 @@
+#include "shell/midi/Panic.h"
+
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/MidiWords.h"
+#include "model/Project.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/player/EventDispatch.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/player/Transport.h"
+
+namespace velto {
+namespace {
+
+constexpr std::uint32_t kControlChange = 0xB0;
+constexpr std::uint32_t kAllNotesOff = 123;
+constexpr std::uint32_t kResetControllers = 121;
+constexpr int kChannels = 16;
+
+std::uint32_t ControllerWord(std::uint32_t channel, std::uint32_t controller) {
+  return PackMidiWord(kControlChange | channel, controller, 0, 0);
+}
+
+}  // namespace
+
+void SendAllNotesOff(PlayerId player) { SendMidiToPlayer(player, ControllerWord(0, kAllNotesOff)); }
+
+void SendResetAllControllers(PlayerId player) { SendMidiToPlayer(player, ControllerWord(0, kResetControllers)); }
+
+void ResetSynthRack() {
+  const Project* project = CurrentProject();
+  if (project == nullptr) return;
+  for (int slot = 0; slot < kSynthRackSlotCount; ++slot) {
+    if (SynthSlotPlugin(project, slot) == nullptr) continue;
+    for (int channel = 0; channel < kChannels; ++channel) {
+      const PlayerId instrument = SynthRackPlayerId(slot, channel);
+      const auto on = static_cast<std::uint32_t>(channel);
+      DispatchUserEvent(instrument, kControllerEvent, ControllerWord(on, kAllNotesOff), 0);
+      DispatchUserEvent(instrument, kControllerEvent, ControllerWord(on, kResetControllers), 0);
+    }
+  }
+}
+
+void Panic(std::int32_t hard) {
+  if (hard != 0 && RealTimeStarted()) {
+    StopRealTime(-1);  // keeps the raised timer resolution for the restart
+    StartRealTime();
+  }
+  ResetAllPorts();
+  ResetSynthRack();
+  ResetAudioEngine();
+  if (const Composition* composition = CurrentComposition()) SendInitialEvents(composition, EventSource::User);
+}
+
+}  // namespace velto

@@ -1,0 +1,304 @@
+#include "shell/panel/TransportCommands.h"
+
+#include <algorithm>
+#include <array>
+
+#include "controls/updaters/FramedUpdate.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
+#include "gui/InputSeams.h"
+#include "kernel/system/BusyWait.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/messages/Question.h"
+#include "model/CommonMessage.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "files/projects/ProjectFiles.h"
+#include "realtime/backends/AudioDevice.h"
+#include "realtime/player/Player.h"
+#include "realtime/player/PlaybackProject.h"
+#include "realtime/RealTimeSettings.h"
+#include "realtime/recording/Recording.h"
+#include "realtime/player/Transport.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/midi/Panic.h"
+#include "shell/ShellSettings.h"
+#include "shell/sounds/SoundChoice.h"
+#include "shell/sounds/SoundList.h"
+#include "shell/commands/UserFunctions.h"
+
+namespace velto {
+
+Ticks WindPosition = -1;
+Ticks EditWindowStart = 0;
+std::int32_t EditWindowBeats = 32;
+
+namespace {
+
+constexpr Ticks kBeat = kTicksPerBeat;
+constexpr std::uint32_t kWindRoundMs = 10;
+
+// The keys of CTRW, CTFW, CTHT and CTDT, each -1 until first asked.
+std::array<std::int32_t, 4> heldKeys = {-1, -1, -1, -1};
+constexpr std::array<FourCC, 4> kHeldCommands = {MakeCode("CTRW"), MakeCode("CTFW"), MakeCode("CTHT"),
+                                                 MakeCode("CTDT")};
+
+std::int32_t HeldCommandKey(FourCC command) {
+  for (std::size_t i = 0; i < kHeldCommands.size(); ++i) {
+    if (kHeldCommands[i] != command) continue;
+    if (heldKeys[i] < 0) heldKeys[i] = FindFastKey(command);
+    return heldKeys[i];
+  }
+  return 0;
+}
+
+// Key 0 is never held, so without a FastKey only a mouse button keeps it going.
+bool StillHeld(std::int32_t key) {
+  if (key != 0 && TheInputSeams().isKeyDown(key) != 0) return true;
+  PollMouse();
+  return CurrentEvent.mouse.buttons != 0;
+}
+
+bool RightButtonDown() {
+  constexpr std::uint16_t kRightButtonBit = 2;
+  return (CurrentEvent.mouse.buttons & kRightButtonBit) != 0;
+}
+
+Ticks PlayOffset() {
+  const PublishedPositions positions = PublishedPlayerPositions();
+  return positions.tickCounter - positions.songPosition;
+}
+
+// The keys typed while a hold ran are dropped, so that they do not start
+// their commands afterwards.
+void FlushKeyEvents() {
+  ForEachQueuedEvent([](InputEvent& event) {
+    if (event.kind == kKeyDown || event.kind == kKeyUp) event.kind = 0;
+    return true;
+  });
+}
+
+bool AudioStreamRunning() { return AudioOutputDevice().state.load() == kDeviceStarted; }
+
+void OfferAutoSave() {
+  const Project* project = CurrentProject();
+  if (project == nullptr || SaveRequestTime <= 0) return;
+  const std::uint32_t waited = TickCount() - project->lastSaveTime;
+  if (waited >= static_cast<std::uint32_t>(SaveRequestTime) * 60000u) AutoSave('?');
+}
+
+void LocateAndRemember(Composition* composition, Ticks target) {
+  LocateTo(target);
+  composition->lastSetPosition = target;
+}
+
+Ticks MarkPosition(const Composition& composition, int mark) {
+  switch (mark) {
+    case 0: return 0;
+    case 1: return composition.leftLocator;
+    case 2: return composition.rightLocator;
+    case 3: return EditWindowStart;
+    case 4: {
+      const Part* part = CurrentPart();
+      return part != nullptr ? part->start : 0;
+    }
+    case 5: return composition.lastSetPosition;
+    case 6: return composition.lastStopPosition;
+    case 7: case 8: case 9: return composition.cues[mark - 7];
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+Ticks SongPosition() { return PublishedPlayerPositions().songPosition; }
+
+void ForgetHeldCommandKeys() { heldKeys = {-1, -1, -1, -1}; }
+
+HeldTempos TemposWhileHeld(std::int32_t tempo, FourCC mode) {
+  if (mode == kTempoSlow) {
+    const std::int32_t first = std::max(tempo / 2, kMinTempo);
+    return {first, std::max(first / 2, kMinTempo)};
+  }
+  const std::int32_t first = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{tempo} * 2, kMaxTempo));
+  return {first, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{first} * 2, kMaxTempo))};
+}
+
+Ticks WindStep(bool large, std::int32_t beatsPerBar, std::int32_t windowBeats) {
+  if (!large) return kBeat;
+  const Ticks step = beatsPerBar * kBeat * (windowBeats / 256);
+  return std::max<Ticks>(step, 2 * kBeat);
+}
+
+void StartSequencer() {
+  if (CurrentComposition() == nullptr) {
+    CommonMessage(kNoCurrentComposition);
+    return;
+  }
+  if (DisableAudio == 0 && !AudioStreamRunning()) {
+    if (Question({"Yes", kCancel}, "Audio stream not running.\nRestart realtime engine ?") == 0) Panic(1);
+    return;
+  }
+  if (!IsPlaying()) StartPlay(EventSource::User);
+}
+
+void StopSequencer(bool offerAutoSave) {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr || !IsPlaying()) return;
+  composition->lastStopPosition = SongPosition();
+  StopPlay(EventSource::User);
+  if (IsRecording()) SetRecord(kRecordOff);
+  if (offerAutoSave) OfferAutoSave();
+}
+
+void StopRewind() {
+  const Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  if (IsPlaying()) {
+    StopSequencer(true);
+    return;
+  }
+  LocateTo(SongPosition() > composition->lastSetPosition ? composition->lastSetPosition : 0);
+}
+
+void TogglePlayStop() {
+  if (IsPlaying()) {
+    StopSequencer(true);
+  } else {
+    StartSequencer();
+  }
+}
+
+void TogglePlayStopRewind() {
+  if (!IsPlaying()) {
+    StartSequencer();
+    return;
+  }
+  StopSequencer(true);
+  StopRewind();
+}
+
+void ToggleRecord() {
+  const Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  if (IsRecording()) {
+    SetRecord(kRecordOff);
+    return;
+  }
+  if (composition->cycle != 0 && AutoCycledRecord != 0) {
+    if (UserFuncAction cycled = UserFuncActionOf(MakeCode("CTRC"))) cycled(MakeCode("CTRC"));
+    return;
+  }
+  SetRecord(FrameHostsOneOf(StructureFrameHost(), {MakeCode("PLRM")}) ? kRecordJam : kRecordMidi);
+}
+
+void WindWhileHeld(char direction) {
+  const bool rewind = direction == 'R';
+  const int element = rewind ? kPanelRewind : kPanelForward;
+  const Composition* composition = CurrentComposition();
+  LightPanelElement(element, true);
+  const Ticks offset = PlayOffset();
+  WindPosition = PublishedPlayerPositions().tickCounter;
+  const std::int32_t key = HeldCommandKey(rewind ? MakeCode("CTRW") : MakeCode("CTFW"));
+  while (StillHeld(key)) {
+    const std::uint32_t roundStart = TickCount();
+    ReadModifiers();
+    const bool large = CurrentEvent.shift != 0 || RightButtonDown();
+    const std::int32_t beatsPerBar = composition != nullptr ? composition->beatsPerBar : 4;
+    const Ticks step = WindStep(large, beatsPerBar, EditWindowBeats);
+    WindPosition = std::max(rewind ? WindPosition - step : WindPosition + step, offset);
+    const std::uint32_t spent = TickCount() - roundStart;
+    if (spent < kWindRoundMs) WaitMs(static_cast<std::int32_t>(kWindRoundMs - spent));
+    TheInputSeams().updateScreen();
+  }
+  LocateTo(WindPosition - offset);
+  WindPosition = -1;
+  FlushKeyEvents();
+  LightPanelElement(element, false);
+}
+
+void PlayTempoWhileHeld(FourCC mode) {
+  Project* project = CurrentProject();
+  if (project == nullptr) return;
+  const HeldTempos tempos = TemposWhileHeld(PlayerTempo(), mode);
+  const std::int32_t key = HeldCommandKey(mode == kTempoSlow ? MakeCode("CTHT") : MakeCode("CTDT"));
+  const std::int32_t kept = project->tempo;
+  SetProjectTempo(tempos.first);
+  const bool wasPlaying = IsPlaying();
+  if (!wasPlaying) StartSequencer();
+  while (StillHeld(key)) {
+    ReadModifiers();
+    SetProjectTempo(CurrentEvent.shift != 0 ? tempos.shifted : tempos.first);
+    TheInputSeams().updateScreen();
+  }
+  SetProjectTempo(kept);
+  if (!wasPlaying) StopSequencer(false);
+  FlushKeyEvents();
+}
+
+void AskSongPosition() {
+  std::int32_t position = PublishedPlayerPositions().tickCounter / kBeat * kBeat;
+  FramedUpdate dialog;
+  InitIntField(*AddUpdater(dialog), nullptr, &position, 0, kSongPositionLimit - 1);
+  const ScreenPoint at = PanelElementOnScreen(kPanelPosition);
+  RunFramedUpdate(dialog, at.y, at.x, nullptr);
+  Composition* composition = CurrentComposition();
+  if (dialog.resultByte != kFramedUpdateOk || composition == nullptr) return;
+  LocateAndRemember(composition, position);
+}
+
+void PositionAt(int mark) {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  const Ticks target = MarkPosition(*composition, mark);
+  if (target < 0 || target >= kSongPositionLimit) return;
+  LocateAndRemember(composition, target);
+}
+
+void SetLeftLocator() {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  const Ticks position = SongPosition();
+  if (position > composition->rightLocator - kBeat) return;
+  SetCycle(composition, position, composition->rightLocator);
+}
+
+void SetRightLocator() {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr) return;
+  const Ticks position = SongPosition();
+  if (position < composition->leftLocator + kBeat) return;
+  SetCycle(composition, composition->leftLocator, position);
+}
+
+void SetCue(int cue) {
+  Composition* composition = CurrentComposition();
+  if (composition == nullptr || cue < 0 || cue > 2) return;
+  composition->cues[cue] = SongPosition();
+}
+
+void AskTempo() {
+  Project* project = CurrentProject();
+  if (project == nullptr) return;
+  FramedUpdate dialog;
+  InitIntField(*AddUpdater(dialog), nullptr, &project->tempo, kMinTempo, kMaxTempo);
+  const ScreenPoint at = PanelElementOnScreen(kPanelTempo);
+  RunFramedUpdate(dialog, at.y, at.x, nullptr);
+}
+
+void ChooseMidiInputPlayer() {
+  Project* project = CurrentProject();
+  if (project == nullptr) return;
+  // Every kind of sound, the keyboard-map player and no player.
+  constexpr std::uint32_t kEverySound = 0x7FFF | kListKeyMapPlayer | kListNoPlayer;
+  PlayerId sound = project->midiInputPlayer;
+  const ScreenPoint at = PanelElementOnScreen(kPanelMidiInputPlayer);
+  if (!ChooseSound(at.y, at.x, nullptr, &sound, kEverySound, 0)) return;
+  // Through the model, which resets the old player when ResetOnPlayerChange
+  // asks and hands the input to the new one.
+  SetMidiInputPlayer(sound);
+}
+
+}  // namespace velto

@@ -1,0 +1,219 @@
+#include "shell/run/AfterStart.h"
+
+#include "files/projects/ProjectFiles.h"
+#include "files/audio/SoundFiles.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/messages/Message.h"
+#include "kernel/files/PathHost.h"
+#include "kernel/files/OsFiles.h"
+#include "kernel/files/OsFind.h"
+#include "kernel/messages/Question.h"
+#include "kernel/settings/Settings.h"
+#include "kernel/text/Text.h"
+#include "kernel/files/FolderReferences.h"
+#include "kernel/system/Instances.h"
+#include "kernel/files/Path.h"
+#include "model/CommonMessage.h"
+#include "model/Composition.h"
+#include "model/ModelSettings.h"
+#include "model/Project.h"
+#include "realtime/backends/AudioOutputSetup.h"
+#include "realtime/midi/MidiDriver.h"
+#include "realtime/midi/MidiHardwareSetup.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeSettings.h"
+#include "shell/commands/FastKeysFile.h"
+#include "shell/run/MainLoop.h"
+#include "shell/ShellSettings.h"
+#include "shell/setup/ShortcutSettings.h"
+#include "shell/run/StartUpTexts.h"
+
+namespace velto {
+namespace {
+
+void Nothing() {}
+void NoLessons(const char*) {}
+
+ShellStartSeams StandIns() { return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons}; }
+
+ShellStartSeams& Installed() {
+  static ShellStartSeams seams = StandIns();
+  return seams;
+}
+
+constexpr std::int32_t kButtonOpenLast = 0;
+constexpr std::int32_t kButtonOpenChosen = 1;
+
+bool HasProject() { return CurrentProject() != nullptr; }
+
+// The audio and MIDI hardware set up again, as a reset of the real-time
+// set-up asked.
+void SetUpRealTimeHardware() {
+  TimerResolution = 1;
+  if (RealTimePriority == kRealTimePriorityNeverChosen) RealTimePriority = 0;
+  RunAudioOutputSetup(-1);
+  RunMidiHardwareSetup(0);
+}
+
+// A failed read of the players always falls back to the default players, so
+// that the program never starts without any.
+void LoadMidiPlayers() {
+  if (ReadMidiPlayers() != 0) return;
+  // The ports open later, with the real time; the players take their names now.
+  NameMidiOutputs();
+  TheShellStartSeams().makeDefaultMidiPlayers();
+}
+
+void OfferAutoSavedProject() {
+  if (InstanceNumber() != kFirstInstance) return;  // the first instance runs and owns it
+  char saved[256];
+  AutoSaveFilePath(saved);
+  if (RegularShutdown != 0 || FileExists(saved) == 0) return;
+  Question_yn("Recover from last Auto Save ?");
+  if (AnswerKey() == kYesKey) OpenProject(saved);
+}
+
+void KeepAsBackup(const char* path) {
+  char backup[256];
+  StrCopy(path, backup, 255);
+  SetExtension(backup, "Vltb");
+  RenameFile(path, backup, true);
+}
+
+// Offers the auto-save file `instance` left behind; a recovered file is
+// kept as a backup, never offered again, and so is one this instance would
+// otherwise overwrite with its own next auto-save.
+void OfferLeftAutoSave(int instance) {
+  enum { kRecover, kLater, kDelete };
+  char saved[256];
+  AutoSaveFilePathOf(instance, saved);
+  if (FileExists(saved) == 0) return;
+  char name[256];
+  NameOf(saved, name, 255, -1);
+  const int answer =
+      Question({"Recover", "Later", "Delete"}, "A second Velto ended without saving its work.\n\nRecover %s ?", name);
+  if (answer == kDelete) {
+    RemoveFile(saved, true);
+  } else if ((answer == kRecover && OpenProject(saved) != 0) || instance == InstanceNumber()) {
+    KeepAsBackup(saved);
+  }
+}
+
+// An instance started beside the first removes its auto-save file when it
+// ends regularly, so a file left behind by one that no longer runs holds
+// work that no one saved. It is offered until the user recovers or deletes
+// it; the first recovered ends the offers, the others wait for the next start.
+void OfferLaterInstanceAutoSaves() {
+  if (InstanceNumber() != kFirstInstance) OfferLeftAutoSave(InstanceNumber());
+  for (int instance = kFirstInstance + 1; instance <= kMostInstances && !HasProject(); ++instance) {
+    if (instance != InstanceNumber() && !InstanceRuns(instance)) OfferLeftAutoSave(instance);
+  }
+}
+
+void RemoveLaterInstanceAutoSave() {
+  if (InstanceNumber() == kFirstInstance || RegularShutdown != kShutdownRegular) return;
+  char saved[256];
+  AutoSaveFilePath(saved);
+  if (FileExists(saved) != 0) RemoveFile(saved, true);
+}
+
+void AskForAProject() {
+  std::int32_t answer;
+  if (LastProjectFile[0] != '\0' && FileExists(LastProjectFile) != 0) {
+    char name[256];
+    NameOf(LastProjectFile, name, 255, -1);
+    answer = Question({"Yes", "Open project ...", "New project"}, "Open last project '%s' ?", name);
+  } else {
+    answer = Question({"Open project ...", "New project"}, "Project to start with ?");
+    if (answer >= 0) ++answer;  // both questions share the numbering
+  }
+  if (answer == kButtonOpenLast) OpenProject(LastProjectFile);
+  if (answer == kButtonOpenChosen) OpenProject(nullptr);
+}
+
+// The project the command line names, or a message that says why it stays
+// closed: a name the program's paths cannot hold, or no file at it.
+void OpenCommandLineProject() {
+  const std::string& given = CommandLineProjectArgument();
+  if (given.empty()) return;
+  char shown[256];
+  HostToProgramPath(given.c_str(), shown);
+  if (const char* refusal = CommandLineProjectRefusal()) {
+    Message("Couldn't open %s: %s", ShownPath(shown).c_str(), refusal);
+  } else if (FileExists(CommandLineProject) == 0) {
+    Message("Couldn't find %s", CommandLineProject);
+  } else {
+    OpenProject(CommandLineProject);
+  }
+}
+
+void FreeAllProjects() {
+  for (Project* project = ProjectList(); project != nullptr;) {
+    Project* next = project->Next();
+    DeleteProject(project);
+    project = next;
+  }
+}
+
+}  // namespace
+
+ShellStartSeams& TheShellStartSeams() { return Installed(); }
+void InstallShellStartSeams(const ShellStartSeams& seams) { Installed() = seams; }
+void ResetShellStartSeams() { Installed() = StandIns(); }
+
+void OfferStartUpLesson() {
+  if (TeachAtStartup == 0 || FileExists(kStartUpLessonPath) == 0) return;
+  // A wiring that offers no Teacher leaves its member empty.
+  if (void (*run)(const char*) = TheShellStartSeams().runLessons) run(kStartUpLessonPath);
+  Question_yn("Teach You on next startup ?");
+  // The lesson lies in the program folder, which the user may not change:
+  // the answer is the user's own setting.
+  if (AnswerKey() == kNoKey) TeachAtStartup = 0;
+}
+
+std::int32_t ChooseFirstProject() {
+  if (!HasProject()) OfferAutoSavedProject();
+  OfferLaterInstanceAutoSaves();
+  if (!HasProject()) OpenCommandLineProject();
+  if (!HasProject() && FirstUserSession != 0 && FileExists(kStartUpProjectPath) != 0) {
+    OpenProject(kStartUpProjectPath);
+  }
+  if (!HasProject()) AskForAProject();
+  if (!HasProject()) NewProject(kSongComposition);
+  return HasProject() ? -1 : 0;
+}
+
+std::int32_t AfterStart() {
+  const ShellStartSeams& seams = TheShellStartSeams();
+  RemoveLeftoversOfKilledSaves();
+  if (SkinChoiceRequested != 0) seams.chooseSkin();
+  ShowReadMeText();
+  if (ShowLegal != 0 && ShowLegalText() == 0) return 0;
+  if (FirstUserSession != 0) ShortcutSettings();
+  OfferStartUpLesson();
+  if (ResetRltmSetup != 0) {
+    SetUpRealTimeHardware();
+    LoadMidiPlayers();
+    ResetRltmSetup = 0;
+  } else {
+    ChooseAudioOutputWhenNoneChosen();
+    LoadMidiPlayers();
+  }
+  StartRealTime();
+  seams.openMainWindow();
+  if (ChooseFirstProject() == 0) {
+    CommonMessage(kNoCurrentProject);
+    StopRealTime(0);
+    return 0;
+  }
+  RegularShutdown = kShutdownRunning;
+  RunMainLoop();
+  StopRealTime(0);
+  SaveChangedFastKeys();
+  FreeAllProjects();
+  RegularShutdown = RegularShutdown == kShutdownRunning ? kShutdownRegular : 0;
+  RemoveLaterInstanceAutoSave();
+  return -1;
+}
+
+}  // namespace velto

@@ -1,0 +1,59 @@
+#include "shell/run/MainLoop.h"
+
+#include <cstring>
+#include <string>
+
+#include "gui/frames/Frame.h"
+#include "gui/window/MainWindow.h"
+#include "gui/events/RunLoop.h"
+#include "kernel/files/Path.h"
+#include "model/Project.h"
+#include "platform/MainWindow.h"
+#include "shell/commands/ShellCommands.h"
+
+namespace velto {
+namespace {
+
+// "Velto - Song.Vlt" while a project from a file is open, else "Velto".
+std::string WindowTitle() {
+  const Project* project = CurrentProject();
+  if (project == nullptr || project->path[0] == '\0') return kMainWindowTitle;
+  return std::string(kMainWindowTitle) + " - " + ShownFileName(project->path).text;
+}
+
+// Holds the main loop open: the run loop without a frame runs while a
+// top-level object is open. A frame without area (it covers nothing), shown
+// so that it can take the focus. Quitting closes every top-level object,
+// this one too. On its polls the window's title follows the open project.
+class LoopKeeper final : public Frame {
+ public:
+  LoopKeeper() { flags |= kTakesPoll; }
+  std::int32_t HandleEvent() override {
+    if (CurrentEvent.kind != kPoll) return Frame::HandleEvent();
+    const std::string title = WindowTitle();
+    if (title != shownTitle_) {
+      shownTitle_ = title;
+      platform::SetMainWindowTitle(title.c_str());
+    }
+    return -1;
+  }
+
+ private:
+  std::string shownTitle_ = kMainWindowTitle;
+};
+
+}  // namespace
+
+void RunMainLoop() {
+  LoopKeeper keeper;
+  OpenIactor(keeper, nullptr, 0, 0);
+  ShowIactor(keeper, false, true);
+  SetFocus(keeper, true);
+  // The keys no window used, and the system's QUIT and SLEP, go to the
+  // global key handler: the FastKeys, the undo key, the question about
+  // unsaved work (or the unasked auto-save of a stop signal).
+  RunMainPasses(HandleGlobalKey);
+  if (keeper.IsOpen()) CloseIactor(keeper);
+}
+
+}  // namespace velto

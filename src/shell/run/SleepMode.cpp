@@ -1,0 +1,35 @@
+#include "shell/run/SleepMode.h"
+
+#include "kernel/system/BusyWait.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/messages/Message.h"
+#include "kernel/system/Watchdog.h"
+#include "platform/MainWindow.h"
+#include "realtime/player/Player.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeSettings.h"
+#include "realtime/player/Transport.h"
+
+namespace velto {
+
+namespace {
+constexpr std::int32_t kMaximisedWindow = -2;
+}  // namespace
+
+void EnterSleepMode() {
+  WatchdogPause();
+  if (IsPlaying()) StopPlay(EventSource::User);
+  StopRealTime(0);
+  // Drivers that have just let go of a device need a moment before it is
+  // free for others, and again before it is taken back.
+  WaitMs(OpenRltmSlowly);
+  platform::MinimiseMainWindow();
+  Message("Press / Click anything to wake-up ...");
+  platform::RestoreMainWindow(OSWindow_Y == kMaximisedWindow);
+  WaitMs(OpenRltmSlowly);
+  StartRealTime();
+  LocateTo(EventSource::User, 0);
+  WatchdogResume();
+}
+
+}  // namespace velto

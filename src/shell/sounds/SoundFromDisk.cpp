@@ -1,0 +1,162 @@
+#include <cstring>
+
+#include "controls/choosers/FileChooser.h"
+#include "files/audio/AudioFiles.h"
+#include "kernel/system/OsClock.h"
+#include "kernel/files/OsFind.h"
+#include "kernel/text/Text.h"
+#include "kernel/system/Watchdog.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+#include "realtime/backends/AudioDevice.h"
+#include "realtime/player/Player.h"
+#include "shell/ShellSettings.h"
+#include "shell/sounds/SoundChoice.h"
+
+namespace velto {
+namespace {
+
+// Auditioning audio files in the target of a choice from disk.
+inline constexpr std::int32_t kPreviewIdle = 0;
+inline constexpr std::int32_t kPreviewThroughFile = 120;  // the file dialog's own preview plays
+inline constexpr std::int32_t kPreviewInPatch = -1;       // a temporary patch plays in the target
+
+struct TargetPreview {
+  PlayerId* target = nullptr;
+  PlayerId savedSound = NoPlayerId;
+  Wave* wave = nullptr;
+  Patch* patch = nullptr;
+  std::int32_t state = kPreviewIdle;
+  // The file dialog's usual preview, handed what is not auditioned in the target.
+  FilePreview usual = nullptr;
+};
+TargetPreview Preview;
+
+SoundChoiceSeams StandIns() {
+  return SoundChoiceSeams{.newPatchFromWaveFile = [](const char*) -> Patch* { return nullptr; }};
+}
+
+SoundChoiceSeams& Current() {
+  static SoundChoiceSeams seams = StandIns();
+  return seams;
+}
+
+PlayerId PatchSound(const Patch* patch) { return MakePlayerId(kPatchKind, patch->word); }
+
+void Usual(FourCC code, const char* path) {
+  if (Preview.usual != nullptr) Preview.usual(code, path);
+}
+
+// Stops what plays; true when the stopped temporary patch came from `path`
+// (the user clicked the same file again to stop it).
+bool StopPreview(const char* path) {
+  if (Preview.state == kPreviewThroughFile) {
+    Usual(0, nullptr);
+    Preview.state = kPreviewIdle;
+    return false;
+  }
+  if (Preview.state != kPreviewInPatch) return false;
+  if (Preview.target != nullptr) *Preview.target = Preview.savedSound;
+  DeletePatch(Preview.patch, 0);
+  const bool same = path != nullptr && StrEqual(path, Preview.wave->sourcePath, 0) != 0;
+  DeleteWave(Preview.wave);
+  Preview.patch = nullptr;
+  Preview.wave = nullptr;
+  Preview.state = kPreviewIdle;
+  return same;
+}
+
+bool AuditionInTarget() {
+  return SoundPreviewMode == kPreviewInTarget || (SoundPreviewMode == kAutoPreview && IsPlaying() &&
+                                                  Preview.target != nullptr && *Preview.target != NoPlayerId);
+}
+
+// The file's name without folder and extension, at most 15 characters.
+void WaveNameOf(const char* path, char* name) {
+  const char* slash = std::strrchr(path, '/');
+  StrCopy(slash != nullptr ? slash + 1 : path, name, 15);
+  if (char* dot = std::strrchr(name, '.')) *dot = 0;
+}
+
+// A temporary patch on the monitor output plays the file in the target;
+// nothing when the file is gone or no audio output runs (loading would be
+// for nothing, and a stopped device never asks for the sound).
+void PlayInTarget(const char* path) {
+  Project* project = CurrentProject();
+  if (project == nullptr || Preview.target == nullptr || FileExists(path) == 0 ||
+      !AudioOutputDevice().IsDeviceStarted()) {
+    return;
+  }
+  char name[256];
+  WaveNameOf(path, name);
+  Wave* wave = LoadAudioFile(project, path, name, true);
+  if (wave == nullptr) return;
+  Patch* patch = NewPatch(project, false);
+  if (patch == nullptr) {
+    DeleteWave(wave);
+    return;
+  }
+  patch->wave = wave;
+  patch->output = static_cast<std::uint8_t>(AudioMonitorChannel);
+  LinkPatch(project, patch);
+  Preview.wave = wave;
+  Preview.patch = patch;
+  Preview.savedSound = *Preview.target;
+  *Preview.target = PatchSound(patch);
+  Preview.state = kPreviewInPatch;
+}
+
+// The watchdog must not take the file dialog's wait for a hang.
+void PauseWatchdog() {
+  if (WatchdogClock.active.load() != 0) WatchdogClock.nesting.fetch_add(1);
+}
+
+void ResumeWatchdog() {
+  if (WatchdogClock.active.load() == 0) return;
+  if (WatchdogClock.nesting.fetch_sub(1) - 1 <= 0) {
+    WatchdogClock.nesting.store(0);
+    WatchdogClock.reference.store(TickCount());
+  }
+}
+
+}  // namespace
+
+SoundChoiceSeams& TheSoundChoiceSeams() { return Current(); }
+void InstallSoundChoiceSeams(const SoundChoiceSeams& seams) { Current() = seams; }
+void ResetSoundChoiceSeams() { Current() = StandIns(); }
+
+void PreviewFileInTarget(FourCC code, const char* path) {
+  if (code == kPreviewSettings) {
+    ChoosePreviewMode();
+    return;
+  }
+  if (StopPreview(path)) return;
+  if (code != kPreviewPlay || path == nullptr) return;
+  if (AuditionInTarget()) {
+    PlayInTarget(path);
+    return;
+  }
+  Usual(code, path);
+  Preview.state = kPreviewThroughFile;
+}
+
+bool ChooseSoundFromDisk(PlayerId* sound) {
+  PauseWatchdog();
+  Preview.target = sound;
+  Preview.usual = FilePreviewCallback;
+  FilePreviewCallback = PreviewFileInTarget;
+  char path[256] = {};
+  const bool chosen = ChooseFileToLoad(&TheFileChooser(), "Choose some wave ...", path,
+                                       {MakeCode("AIF"), MakeCode("WAV"), MakeCode("MP3"), MakeCode("REX")}) != 0;
+  StopPreview(nullptr);  // the target gets its own sound back first
+  Patch* patch = chosen ? Current().newPatchFromWaveFile(path) : nullptr;
+  if (patch != nullptr) *sound = PatchSound(patch);
+  FilePreviewCallback = Preview.usual;
+  Preview.target = nullptr;
+  Preview.usual = nullptr;
+  ResumeWatchdog();
+  return patch != nullptr;
+}
+
+}  // namespace velto
