@@ -12,11 +12,11 @@
 #include "gui/canvas/Rect.h"
 #include "model/MusicalTime.h"
 #include "model/PlayerId.h"
+#include "realtime/midi/MidiInput.h"
 #include "shell/frames/MainWindowParts.h"
 
 namespace velto {
 
-struct MidiInputRecord;
 struct Project;
 struct Sequence;
 
@@ -68,7 +68,7 @@ class ControlPanelFrame final : public Frame {
     bool inputPlayerShown = false;
     // The engine's MIDI input receiver drawn last: the player's name shows
     // only while the input goes to the player.
-    void (*inputHook)(const MidiInputRecord&) = nullptr;
+    MidiInputHook inputHook = nullptr;
     std::int32_t tempo = 0;
     Ticks songPosition = -1;
     Ticks windPosition = -2;
