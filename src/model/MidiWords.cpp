@@ -67,11 +67,9 @@ std::uint32_t NoteOffWord(std::uint32_t word) {
   return word;
 }
 
-int IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel) {
+bool IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel) {
   const std::uint8_t mask = withChannel ? 0xEF : 0xE0;
-  const bool same = MidiWordByte(a, 1) == MidiWordByte(b, 1) &&
-                    (MidiWordByte(a, 0) & mask) == (MidiWordByte(b, 0) & mask);
-  return same ? -1 : 0;
+  return MidiWordByte(a, 1) == MidiWordByte(b, 1) && (MidiWordByte(a, 0) & mask) == (MidiWordByte(b, 0) & mask);
 }
 
 std::uint32_t MaskMidiWord(std::uint32_t word, std::uint32_t mask) {

@@ -19,8 +19,8 @@ std::uint32_t PackMidiWord(std::uint32_t status, std::uint32_t data1, std::uint3
 void MakeMidiWord(std::uint32_t* word, int type, int value1, int value2);
 void SetMidiChannel(std::uint32_t* word, int channel);
 std::uint32_t NoteOffWord(std::uint32_t word);
-// -1 when the words name the same note (note-on and note-off match).
-int IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel);
+// Whether the words name the same note (note-on and note-off match).
+bool IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel);
 // ANDs with a mask written big-endian in stream order (0xF0FF0000 keeps the
 // message kind and data byte 1).
 std::uint32_t MaskMidiWord(std::uint32_t word, std::uint32_t mask);

@@ -107,10 +107,10 @@ TEST_F(PlayerIdTest, MidiWordOperations) {
   MakeMidiWord(&made, kTrackMuteEvent, 1, 2);
   EXPECT_EQ(made, PackMidiWord(1, 2, 99, 0));
 
-  EXPECT_EQ(IsSameNote(PackMidiWord(0x90, 60, 1, 0), PackMidiWord(0x80, 60, 0, 0), true), -1);
-  EXPECT_EQ(IsSameNote(PackMidiWord(0x91, 60, 1, 0), PackMidiWord(0x90, 60, 1, 0), true), 0);
-  EXPECT_EQ(IsSameNote(PackMidiWord(0x91, 60, 1, 0), PackMidiWord(0x90, 60, 1, 0), false), -1);
-  EXPECT_EQ(IsSameNote(PackMidiWord(0x90, 61, 1, 0), PackMidiWord(0x90, 60, 1, 0), false), 0);
+  EXPECT_TRUE(IsSameNote(PackMidiWord(0x90, 60, 1, 0), PackMidiWord(0x80, 60, 0, 0), true));
+  EXPECT_FALSE(IsSameNote(PackMidiWord(0x91, 60, 1, 0), PackMidiWord(0x90, 60, 1, 0), true));
+  EXPECT_TRUE(IsSameNote(PackMidiWord(0x91, 60, 1, 0), PackMidiWord(0x90, 60, 1, 0), false));
+  EXPECT_FALSE(IsSameNote(PackMidiWord(0x90, 61, 1, 0), PackMidiWord(0x90, 60, 1, 0), false));
   EXPECT_EQ(MaskMidiWord(PackMidiWord(0xB3, 7, 99, 5), 0xF0FF0000u), PackMidiWord(0xB0, 7, 0, 0));
 }
 
