@@ -4,6 +4,7 @@
 // programs sent per output port, and the time helpers of the sequencer.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "model/MusicalTime.h"
 #include "model/PlayerId.h"
 
@@ -40,8 +41,9 @@ enum SnapMode : int { kSnapNearest = 0, kSnapAtOrBefore = 1, kSnapBefore = 2, kS
 void SnapToGrid(Ticks* position, const Sequence* grid, int mode);
 
 // Writes a copy of an event into the part's sequence at a position from the
-// sequence's start (updating one that matches); -1 done, 0 cancelled or no memory.
-int WriteEventToPart(const Event* event, Ticks position, Part* part);
+// sequence's start (updating one that matches); Failed when the user
+// cancelled or memory ran out.
+Outcome WriteEventToPart(const Event* event, Ticks position, Part* part);
 
 std::int32_t MeasureProcessorSpeed();
 
