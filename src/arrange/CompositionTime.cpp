@@ -53,7 +53,7 @@ void ChangeCycle(const char* undoText, void (*change)(Composition*, Ticks, Ticks
 
 }  // namespace
 
-int AnyPartSelected(const Composition* composition) { return HasSelectedParts(composition); }
+bool AnyPartSelected(const Composition* composition) { return HasSelectedParts(composition); }
 
 void SplitPartsAt(Composition* composition, Ticks x, bool selectedOnly) {
   for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
@@ -63,7 +63,7 @@ void SplitPartsAt(Composition* composition, Ticks x, bool selectedOnly) {
 }
 
 void InsertCompositionTime(Composition* composition, Ticks a, Ticks b) {
-  const bool selectedOnly = AnyPartSelected(composition) != 0;
+  const bool selectedOnly = AnyPartSelected(composition);
   SplitPartsAt(composition, a, selectedOnly);
   Part* lastMoved = nullptr;
   ForEachPartOnce(composition, selectedOnly, [&](Part* part) {
@@ -73,7 +73,7 @@ void InsertCompositionTime(Composition* composition, Ticks a, Ticks b) {
 }
 
 void DeleteCompositionTime(Composition* composition, Ticks a, Ticks b) {
-  const bool selectedOnly = AnyPartSelected(composition) != 0;
+  const bool selectedOnly = AnyPartSelected(composition);
   SplitPartsAt(composition, a, selectedOnly);
   SplitPartsAt(composition, b, selectedOnly);
   Part* lastMoved = nullptr;
@@ -97,7 +97,7 @@ void SplitComposition() {
   Ticks position = PositionInComposition();
   if (!AskPosition("Split At ...", position)) return;
   TakeUndoSnapshot(CurrentProject(), composition, false, "Split Composition");
-  SplitPartsAt(composition, position, AnyPartSelected(composition) != 0);
+  SplitPartsAt(composition, position, AnyPartSelected(composition));
 }
 
 }  // namespace velto

@@ -8,8 +8,8 @@ namespace velto {
 
 struct Composition;
 
-// -1 when any part of the composition is selected, else 0.
-int AnyPartSelected(const Composition* composition);
+// Whether any part of the composition is selected.
+bool AnyPartSelected(const Composition* composition);
 // Splits every part (or every selected part) running across `x`.
 void SplitPartsAt(Composition* composition, Ticks x, bool selectedOnly);
 // Inserts b - a ticks of empty time at a.

@@ -169,7 +169,7 @@ void ChangeExtra(Part* current) {
 }  // namespace
 
 bool ConfirmUpdateAllSelected() {
-  if (HasSeveralSelectedParts(TheSongComposer().composition) == 0) return false;
+  if (!HasSeveralSelectedParts(TheSongComposer().composition)) return false;
   return Question({"OK", kCancel}, "Update all selecteds ?") == 0;
 }
 

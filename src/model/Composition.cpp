@@ -145,19 +145,19 @@ Composition* NthComposition(int n) {
   return nullptr;
 }
 
-int HasSelectedParts(const Composition* composition) {
+bool HasSelectedParts(const Composition* composition) {
   for (const Part* p = composition->parts; p != nullptr; p = p->Next()) {
-    if (p->IsSelected()) return -1;
+    if (p->IsSelected()) return true;
   }
-  return 0;
+  return false;
 }
 
-int HasSeveralSelectedParts(const Composition* composition) {
+bool HasSeveralSelectedParts(const Composition* composition) {
   int count = 0;
   for (const Part* p = composition->parts; p != nullptr; p = p->Next()) {
-    if (p->IsSelected() && ++count > 1) return -1;
+    if (p->IsSelected() && ++count > 1) return true;
   }
-  return 0;
+  return false;
 }
 
 int FirstFreeTrack(const Composition* composition, int from) {

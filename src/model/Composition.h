@@ -62,8 +62,9 @@ void DeleteComposition(Composition* composition);
 void ClearComposition(Composition* composition);
 // The n-th composition (from 0) of the current project that is not a copy.
 Composition* NthComposition(int n);
-int HasSelectedParts(const Composition* composition);
-int HasSeveralSelectedParts(const Composition* composition);
+// Whether at least one, or more than one, of its parts is selected.
+bool HasSelectedParts(const Composition* composition);
+bool HasSeveralSelectedParts(const Composition* composition);
 // Lowest track at or above `from` that no part uses, or -1.
 int FirstFreeTrack(const Composition* composition, int from);
 // Highest track used by a part, or -1.

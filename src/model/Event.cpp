@@ -133,9 +133,9 @@ const char* EventTypeName(int type) {
   return type >= 0 && type < kEventTypeCount ? kEventTypeNames[type] : "";
 }
 
-int EventTypeUsesField(int type, int which) {
-  if (type < 0 || type >= kEventTypeCount || which < 0 || which >= 6) return 0;
-  return kEventTypeFields[type][which] ? -1 : 0;
+bool EventTypeUsesField(int type, int which) {
+  if (type < 0 || type >= kEventTypeCount || which < 0 || which >= 6) return false;
+  return kEventTypeFields[type][which];
 }
 
 Event* NewEvent(bool report) {
@@ -214,7 +214,7 @@ int CompareEvents(const Event* a, const Event* b) {
   return 0;
 }
 
-int EventHasPlayer(const Event* event) { return EventTypeUsesField(event->type, 2); }
+bool EventHasPlayer(const Event* event) { return EventTypeUsesField(event->type, 2); }
 
 namespace {
 

@@ -88,9 +88,9 @@ inline void SetMidiWordByte(std::uint32_t& word, int index, std::uint8_t value) 
 
 // The name of an event type ("Note", "Sysex" ...), "" outside 0 to 12.
 const char* EventTypeName(int type);
-// -1 when the type's field is used: which 0 position, 1 (never), 2 player,
-// 3 value 1, 4 value 2, 5 length; 0 otherwise.
-int EventTypeUsesField(int type, int which);
+// Whether the type uses a field: which 0 position, 1 (never), 2 player,
+// 3 value 1, 4 value 2, 5 length.
+bool EventTypeUsesField(int type, int which);
 
 // A new event holding the default note; null on failure ("Out of memory"
 // when `report` is set).
@@ -112,8 +112,8 @@ void FreeEvent(Event* event);
 Event* CopyEvent(const Event* source, Event* destination);
 // -1, 0 or 1: position, then type, then (MIDI channel messages) data byte 1.
 int CompareEvents(const Event* a, const Event* b);
-// -1 when the type plays through a player.
-int EventHasPlayer(const Event* event);
+// Whether the type plays through a player.
+bool EventHasPlayer(const Event* event);
 
 // Inserts in order (searching from `start` when given) and keeps the restart
 // cursors of the parts that play the sequence right.

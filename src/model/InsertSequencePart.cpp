@@ -37,7 +37,7 @@ PlayerId PlayerOfEvents(const Sequence& sequence) {
   bool found = false;
   PlayerId agreed = NoPlayerId;
   for (const Event* event = sequence.events; event != nullptr; event = event->Next()) {
-    if (EventHasPlayer(event) == 0) continue;
+    if (!EventHasPlayer(event)) continue;
     if (found && event->player != agreed) return OwnPlayerId;
     agreed = event->player;
     found = true;

@@ -67,11 +67,9 @@ std::uint32_t NoteOffWord(std::uint32_t word) {
   return word;
 }
 
-int IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel) {
+bool IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel) {
   const std::uint8_t mask = withChannel ? 0xEF : 0xE0;
-  const bool same = MidiWordByte(a, 1) == MidiWordByte(b, 1) &&
-                    (MidiWordByte(a, 0) & mask) == (MidiWordByte(b, 0) & mask);
-  return same ? -1 : 0;
+  return MidiWordByte(a, 1) == MidiWordByte(b, 1) && (MidiWordByte(a, 0) & mask) == (MidiWordByte(b, 0) & mask);
 }
 
 std::uint32_t MaskMidiWord(std::uint32_t word, std::uint32_t mask) {
@@ -218,9 +216,9 @@ bool AskWritePosition(const Part& part, Ticks* position) {
 
 }  // namespace
 
-int WriteEventToPart(const Event* event, Ticks position, Part* part) {
-  if (part == nullptr || part->sequence == nullptr) return 0;
-  if (!AskWritePosition(*part, &position)) return 0;
+Outcome WriteEventToPart(const Event* event, Ticks position, Part* part) {
+  if (part == nullptr || part->sequence == nullptr) return Outcome::Failed;
+  if (!AskWritePosition(*part, &position)) return Outcome::Failed;
   Sequence* sequence = part->sequence;
   SoundShellSeams& shell = TheSoundObjectSeams().shell;
   if (Event* found = MatchingEvent(*sequence, *event, position)) {
@@ -228,10 +226,10 @@ int WriteEventToPart(const Event* event, Ticks position, Part* part) {
     found->length = event->length;
     shell.markInserted(sequence, found);
     ShowBriefMessage("Event updated");
-    return -1;
+    return Outcome::Done;
   }
   Event* copy = CopyEvent(event, nullptr);
-  if (copy == nullptr) return 0;
+  if (copy == nullptr) return Outcome::Failed;
   copy->position = position;
   copy->data = event->data;
   copy->length = event->length;
@@ -240,7 +238,7 @@ int WriteEventToPart(const Event* event, Ticks position, Part* part) {
   InsertEvent(sequence, copy, nullptr);
   shell.markInserted(sequence, copy);
   ShowBriefMessage("Event created");
-  return -1;
+  return Outcome::Done;
 }
 
 std::int32_t MeasureProcessorSpeed() {

@@ -4,6 +4,7 @@
 // programs sent per output port, and the time helpers of the sequencer.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "model/MusicalTime.h"
 #include "model/PlayerId.h"
 
@@ -19,8 +20,8 @@ std::uint32_t PackMidiWord(std::uint32_t status, std::uint32_t data1, std::uint3
 void MakeMidiWord(std::uint32_t* word, int type, int value1, int value2);
 void SetMidiChannel(std::uint32_t* word, int channel);
 std::uint32_t NoteOffWord(std::uint32_t word);
-// -1 when the words name the same note (note-on and note-off match).
-int IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel);
+// Whether the words name the same note (note-on and note-off match).
+bool IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel);
 // ANDs with a mask written big-endian in stream order (0xF0FF0000 keeps the
 // message kind and data byte 1).
 std::uint32_t MaskMidiWord(std::uint32_t word, std::uint32_t mask);
@@ -40,8 +41,9 @@ enum SnapMode : int { kSnapNearest = 0, kSnapAtOrBefore = 1, kSnapBefore = 2, kS
 void SnapToGrid(Ticks* position, const Sequence* grid, int mode);
 
 // Writes a copy of an event into the part's sequence at a position from the
-// sequence's start (updating one that matches); -1 done, 0 cancelled or no memory.
-int WriteEventToPart(const Event* event, Ticks position, Part* part);
+// sequence's start (updating one that matches); Failed when the user
+// cancelled or memory ran out.
+Outcome WriteEventToPart(const Event* event, Ticks position, Part* part);
 
 std::int32_t MeasureProcessorSpeed();
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/Composition.h"
 #include "model/Event.h"
@@ -275,7 +276,9 @@ AudioPlugIn* SynthSlotPlugin(const Project* project, int rackSlot);
 // Null `text`: a shared buffer. Returns the text.
 const char* MixerSlotName(const Project* project, int section, int strip, int slot, char* text);
 const char* SynthSlotName(const Project* project, int rackSlot, char* text);
-int EditMixerSlots(Project* project, int section, int strip, int slot, FourCC operation);
+// Inserts, deletes or clears a slot of a strip; Failed when the insert is
+// refused ("Couldn't insert empty slot") or the operation is none of the three.
+Outcome EditMixerSlots(Project* project, int section, int strip, int slot, FourCC operation);
 AudioPlugIn* SetMixerSlotPlugin(Project* project, int section, int strip, int slot, FourCC type, const char* name);
 AudioPlugIn* SetSynthSlotPlugin(Project* project, int rackSlot, const char* name);
 

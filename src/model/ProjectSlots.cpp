@@ -63,11 +63,11 @@ void EmptyStripEntry(MixerStripSettings& mixer, int section, int strip, int slot
   mixer.sendVolume[section][strip][slot] = 0.0f;
 }
 
-int InsertMixerSlot(Project* project, int section, int strip, int slot) {
+Outcome InsertMixerSlot(Project* project, int section, int strip, int slot) {
   MixerStripSettings& mixer = project->mixer;
   if (mixer.slots[section][strip][kMixerSlotCount - 1] != 0) {
     ShowBriefMessage("Couldn't insert empty slot");
-    return 0;
+    return Outcome::Failed;
   }
   for (int k = kMixerSlotCount - 1; k > slot; --k) MoveStripEntry(mixer, section, strip, k - 1, k);
   EmptyStripEntry(mixer, section, strip, slot);
@@ -77,10 +77,10 @@ int InsertMixerSlot(Project* project, int section, int strip, int slot) {
   if (fader > 0 && fader >= slot && fader < kMixerSlotCount) ++fader;
   Renumbering renumbering{section, strip, slot, kMixerSlotCount - 1, +1};
   ForEachPlayerId(project, RenumberDestination, &renumbering);
-  return -1;
+  return Outcome::Done;
 }
 
-int DeleteMixerSlot(Project* project, int section, int strip, int slot) {
+void DeleteMixerSlot(Project* project, int section, int strip, int slot) {
   MixerStripSettings& mixer = project->mixer;
   RemoveEntryPlugIn(project, mixer.slots[section][strip][slot]);
   for (int k = slot; k < kMixerSlotCount - 1; ++k) MoveStripEntry(mixer, section, strip, k + 1, k);
@@ -89,7 +89,6 @@ int DeleteMixerSlot(Project* project, int section, int strip, int slot) {
   if (fader > slot && fader < kMixerSlotCount) --fader;
   Renumbering renumbering{section, strip, slot + 1, kMixerSlotCount, -1};
   ForEachPlayerId(project, RenumberDestination, &renumbering);
-  return -1;
 }
 
 void ClearMixerSlot(Project* project, int section, int strip, int slot) {
@@ -190,15 +189,17 @@ const char* SynthSlotName(const Project* project, int rackSlot, char* text) {
   return text;
 }
 
-int EditMixerSlots(Project* project, int section, int strip, int slot, FourCC operation) {
-  if (project == nullptr || !InMatrix(section, strip, slot)) return 0;
+Outcome EditMixerSlots(Project* project, int section, int strip, int slot, FourCC operation) {
+  if (project == nullptr || !InMatrix(section, strip, slot)) return Outcome::Failed;
   if (operation == kInsertSlot) return InsertMixerSlot(project, section, strip, slot);
-  if (operation == kDeleteSlot) return DeleteMixerSlot(project, section, strip, slot);
-  if (operation == kClearSlot) {
+  if (operation == kDeleteSlot) {
+    DeleteMixerSlot(project, section, strip, slot);
+  } else if (operation == kClearSlot) {
     ClearMixerSlot(project, section, strip, slot);
-    return -1;
+  } else {
+    return Outcome::Failed;
   }
-  return 0;
+  return Outcome::Done;
 }
 
 AudioPlugIn* SetMixerSlotPlugin(Project* project, int section, int strip, int slot, FourCC type, const char* name) {

@@ -197,19 +197,19 @@ const char* SequenceDisplayName(const Sequence* sequence) {
   return text;
 }
 
-int SequenceHasSelection(const Sequence* sequence) {
+bool SequenceHasSelection(const Sequence* sequence) {
   for (const Event* e = sequence->events; e != nullptr; e = e->Next()) {
-    if (e->IsSelected()) return -1;
+    if (e->IsSelected()) return true;
   }
-  return 0;
+  return false;
 }
 
-int SequenceHasSeveralSelected(const Sequence* sequence) {
+bool SequenceHasSeveralSelected(const Sequence* sequence) {
   int count = 0;
   for (const Event* e = sequence->events; e != nullptr; e = e->Next()) {
-    if (e->IsSelected() && ++count > 1) return -1;
+    if (e->IsSelected() && ++count > 1) return true;
   }
-  return 0;
+  return false;
 }
 
 PlayerId CommonEventPlayer(const Sequence* sequence) {

@@ -53,8 +53,9 @@ void DeleteSequence(Sequence* sequence);
 void ClearSequence(Sequence* sequence);
 // "Name", "Name(2)" or "Name(***)", in a buffer the next call overwrites.
 const char* SequenceDisplayName(const Sequence* sequence);
-int SequenceHasSelection(const Sequence* sequence);
-int SequenceHasSeveralSelected(const Sequence* sequence);
+// Whether any event, or more than one, has the selected flag.
+bool SequenceHasSelection(const Sequence* sequence);
+bool SequenceHasSeveralSelected(const Sequence* sequence);
 // The player every event shares, or -1 (empty, or two differ).
 PlayerId CommonEventPlayer(const Sequence* sequence);
 // Parts plus mapped keys that play the sequence; with `show` a text window

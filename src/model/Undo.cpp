@@ -199,7 +199,7 @@ void UndoSequenceCopy(Sequence& copy) {
       gui.recomputeEventFlags();
     }
   }
-  gui.setOnlySelected(SequenceHasSelection(&live) != 0);
+  gui.setOnlySelected(SequenceHasSelection(&live));
 }
 
 void UndoSequences(Project& project) {
@@ -396,20 +396,20 @@ void ClearEditSessionCopy(Project* project) {
   InitSequence(&copy);
 }
 
-std::int32_t EditSessionChanged(Project* project) {
-  if (project == nullptr) return 0;
+bool EditSessionChanged(Project* project) {
+  if (project == nullptr) return false;
   const Sequence& copy = project->undo.sequence;
   const Sequence* live = copy.copiedFrom;
-  if (live == nullptr) return 0;
+  if (live == nullptr) return false;
   const Event* a = live->events;
   const Event* b = copy.events;
   for (; a != nullptr && b != nullptr; a = a->Next(), b = b->Next()) {
     if (a->type != b->type || a->player != b->player || a->position != b->position ||
         a->quantizeShift != b->quantizeShift || a->data != b->data || a->length != b->length) {
-      return -1;
+      return true;
     }
   }
-  return a != nullptr || b != nullptr ? -1 : 0;
+  return a != nullptr || b != nullptr;
 }
 
 }  // namespace velto

@@ -38,9 +38,9 @@ void ShowCurrentUndo();
 // The edit session's copy of a sequence, taken when its editor is entered.
 void BeginEditSessionCopy(Project* project, Part* part);
 void ClearEditSessionCopy(Project* project);
-// -1 when the copy has a source whose events differ from it (selection
-// flags do not count), else 0.
-std::int32_t EditSessionChanged(Project* project);
+// Whether the copy has a source whose events differ from it (selection
+// flags do not count).
+bool EditSessionChanged(Project* project);
 
 // Copies the record and all events of `source` into the empty `target`,
 // which then names `source` as what it copies (BASX 3562 when `target`

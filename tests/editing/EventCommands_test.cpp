@@ -155,9 +155,9 @@ TEST_F(EventCommandsTest, SelectionCommandsAreUserFunctions) {
   Add(0, 48, false);
   Add(480, 50, false);
   DoUserFunc(MakeCode("EDSA"));
-  EXPECT_EQ(SequenceHasSelection(sequence_), -1);
+  EXPECT_TRUE(SequenceHasSelection(sequence_));
   DoUserFunc(MakeCode("EDSN"));
-  EXPECT_EQ(SequenceHasSelection(sequence_), 0);
+  EXPECT_FALSE(SequenceHasSelection(sequence_));
   DoUserFunc(MakeCode("EDSI"));
   EXPECT_TRUE(sequence_->events->Next()->IsSelected());
 }

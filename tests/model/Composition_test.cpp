@@ -31,11 +31,11 @@ TEST_F(CompositionTest, TrackQueries) {
   EXPECT_EQ(FirstFreeTrack(c, 126), -1);
   EXPECT_EQ(FirstFreeTrack(c, 0), 1);
   EXPECT_EQ(HighestTrack(c), 127);
-  EXPECT_EQ(HasSelectedParts(c), 0);
+  EXPECT_FALSE(HasSelectedParts(c));
   SelectAllParts(c, -1);
-  EXPECT_EQ(HasSeveralSelectedParts(c), -1);
+  EXPECT_TRUE(HasSeveralSelectedParts(c));
   SelectAllParts(c, 1);
-  EXPECT_EQ(HasSelectedParts(c), 0);
+  EXPECT_FALSE(HasSelectedParts(c));
   c->parts->Next()->flags |= kSelected;
   MakeFirstSelectedPartCurrent(c);
   EXPECT_EQ(CurrentPart(), c->parts->Next());

@@ -31,11 +31,11 @@ TEST_F(EventTest, TypeTablesNameAndFlagEveryType) {
   EXPECT_STREQ(EventTypeName(13), "");
   Event event{};
   event.type = kTempoEvent;
-  EXPECT_EQ(EventHasPlayer(&event), 0);
+  EXPECT_FALSE(EventHasPlayer(&event));
   event.type = kPlayerMuteEvent;
-  EXPECT_EQ(EventHasPlayer(&event), -1);
-  EXPECT_EQ(EventTypeUsesField(kNoteEvent, 5), -1);
-  EXPECT_EQ(EventTypeUsesField(kControllerEvent, 5), 0);
+  EXPECT_TRUE(EventHasPlayer(&event));
+  EXPECT_TRUE(EventTypeUsesField(kNoteEvent, 5));
+  EXPECT_FALSE(EventTypeUsesField(kControllerEvent, 5));
 }
 
 TEST_F(EventTest, NotesAtOnePositionSortByKeyWhicheverComesFirst) {

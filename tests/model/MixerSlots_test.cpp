@@ -83,11 +83,11 @@ TEST_F(MixerSlotsTest, FaderPositionFollowsInsertsAndDeletes) {
   };
   for (const Case& c : cases) {
     project()->mixer.faderPosition[0][1] = static_cast<std::uint8_t>(c.fader);
-    EXPECT_EQ(EditMixerSlots(project(), 0, 1, 3, c.operation), -1);
+    EXPECT_EQ(EditMixerSlots(project(), 0, 1, 3, c.operation), Outcome::Done);
     EXPECT_EQ(project()->mixer.faderPosition[0][1], c.expected) << c.fader;
   }
-  EXPECT_EQ(EditMixerSlots(project(), 0, 1, 3, MakeCode("XXX")), 0);
-  EXPECT_EQ(EditMixerSlots(project(), 3, 1, 3, kInsertSlot), 0);
+  EXPECT_EQ(EditMixerSlots(project(), 0, 1, 3, MakeCode("XXX")), Outcome::Failed);
+  EXPECT_EQ(EditMixerSlots(project(), 3, 1, 3, kInsertSlot), Outcome::Failed);
 }
 
 TEST_F(MixerSlotsTest, EntriesAndDestinationsMoveWithTheSlots) {
@@ -117,7 +117,7 @@ TEST_F(MixerSlotsTest, EntriesAndDestinationsMoveWithTheSlots) {
 
 TEST_F(MixerSlotsTest, AFullStripRefusesAnInsert) {
   project()->mixer.slots[1][0][7] = kSlotSendEntry + 3;
-  EXPECT_EQ(EditMixerSlots(project(), 1, 0, 0, kInsertSlot), 0);
+  EXPECT_EQ(EditMixerSlots(project(), 1, 0, 0, kInsertSlot), Outcome::Failed);
   EXPECT_TRUE(ShowedMessage("Couldn't insert empty slot"));
   EXPECT_EQ(project()->mixer.slots[1][0][7], kSlotSendEntry + 3);
 }

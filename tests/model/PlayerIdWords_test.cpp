@@ -107,10 +107,10 @@ TEST_F(PlayerIdTest, MidiWordOperations) {
   MakeMidiWord(&made, kTrackMuteEvent, 1, 2);
   EXPECT_EQ(made, PackMidiWord(1, 2, 99, 0));
 
-  EXPECT_EQ(IsSameNote(PackMidiWord(0x90, 60, 1, 0), PackMidiWord(0x80, 60, 0, 0), true), -1);
-  EXPECT_EQ(IsSameNote(PackMidiWord(0x91, 60, 1, 0), PackMidiWord(0x90, 60, 1, 0), true), 0);
-  EXPECT_EQ(IsSameNote(PackMidiWord(0x91, 60, 1, 0), PackMidiWord(0x90, 60, 1, 0), false), -1);
-  EXPECT_EQ(IsSameNote(PackMidiWord(0x90, 61, 1, 0), PackMidiWord(0x90, 60, 1, 0), false), 0);
+  EXPECT_TRUE(IsSameNote(PackMidiWord(0x90, 60, 1, 0), PackMidiWord(0x80, 60, 0, 0), true));
+  EXPECT_FALSE(IsSameNote(PackMidiWord(0x91, 60, 1, 0), PackMidiWord(0x90, 60, 1, 0), true));
+  EXPECT_TRUE(IsSameNote(PackMidiWord(0x91, 60, 1, 0), PackMidiWord(0x90, 60, 1, 0), false));
+  EXPECT_FALSE(IsSameNote(PackMidiWord(0x90, 61, 1, 0), PackMidiWord(0x90, 60, 1, 0), false));
   EXPECT_EQ(MaskMidiWord(PackMidiWord(0xB3, 7, 99, 5), 0xF0FF0000u), PackMidiWord(0xB0, 7, 0, 0));
 }
 
@@ -164,26 +164,26 @@ TEST_F(PlayerIdTest, WriteEventToPartUpdatesOrInserts) {
   Event written{};
   InitEvent(&written);
   SetEvent(&written, kControllerEvent, 4, 0, PackMidiWord(0xB0, 7, 99, 0), 0);
-  EXPECT_EQ(WriteEventToPart(&written, 480, part), -1);
+  EXPECT_EQ(WriteEventToPart(&written, 480, part), Outcome::Done);
   EXPECT_TRUE(ShowedMessage("Event updated"));
   EXPECT_EQ(MidiWordByte(volume->data, 2), 99);
   EXPECT_EQ(volume->Next(), nullptr);
 
   SetEvent(&written, kControllerEvent, 4, 0, PackMidiWord(0xB0, 10, 64, 0), 0);
-  EXPECT_EQ(WriteEventToPart(&written, 480, part), -1);
+  EXPECT_EQ(WriteEventToPart(&written, 480, part), Outcome::Done);
   EXPECT_TRUE(ShowedMessage("Event created"));
   ASSERT_NE(volume->Next(), nullptr);
   EXPECT_EQ(volume->Next()->position, 480);
 
   QuestionAnswer() = -1;  // Cancel
-  EXPECT_EQ(WriteEventToPart(&written, 4000, part), 0);
+  EXPECT_EQ(WriteEventToPart(&written, 4000, part), Outcome::Failed);
   EXPECT_TRUE(ShowedMessage("Position 2.3.160 is out of Moves's write range from 1.3.0 to 2.3.0"));
   QuestionAnswer() = 0;
   TheSoundObjectSeams().shell.editWritePosition = [](Ticks* position) {
     *position += 960;
     return true;
   };
-  EXPECT_EQ(WriteEventToPart(&written, -5, part), -1);
+  EXPECT_EQ(WriteEventToPart(&written, -5, part), Outcome::Done);
   EXPECT_EQ(sequence->LastEvent()->position, 960);
 }
 

@@ -107,12 +107,12 @@ TEST_F(SequenceTest, SelectionAndPlayerQueries) {
   EXPECT_EQ(CommonEventPlayer(s), 0u);
   b->player = 3;
   EXPECT_EQ(CommonEventPlayer(s), NoPlayerId);
-  EXPECT_EQ(SequenceHasSelection(s), 0);
+  EXPECT_FALSE(SequenceHasSelection(s));
   a->flags |= kSelected;
-  EXPECT_EQ(SequenceHasSelection(s), -1);
-  EXPECT_EQ(SequenceHasSeveralSelected(s), 0);
+  EXPECT_TRUE(SequenceHasSelection(s));
+  EXPECT_FALSE(SequenceHasSeveralSelected(s));
   b->flags |= kSelected;
-  EXPECT_EQ(SequenceHasSeveralSelected(s), -1);
+  EXPECT_TRUE(SequenceHasSeveralSelected(s));
 }
 
 }  // namespace

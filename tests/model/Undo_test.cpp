@@ -209,18 +209,18 @@ TEST_F(UndoTest, FullUndoRestoresTheEditorsEntryStateAndCanItselfBeUndone) {
   AddNote(sequence, 100, 60);
   Part* part = AddPart(song, sequence, 0, 0, 960);
   BeginEditSessionCopy(project(), part);
-  EXPECT_EQ(EditSessionChanged(project()), 0);
+  EXPECT_FALSE(EditSessionChanged(project()));
 
   sequence->events->flags |= kSelected;  // selecting is no change
-  EXPECT_EQ(EditSessionChanged(project()), 0);
+  EXPECT_FALSE(EditSessionChanged(project()));
   sequence->events->data = MidiWord(0x90, 62, 100);  // transposed
-  EXPECT_EQ(EditSessionChanged(project()), -1);
+  EXPECT_TRUE(EditSessionChanged(project()));
   AddNote(sequence, 400, 64);
 
   FullUndo(project());
   EXPECT_EQ(Positions(sequence), std::vector<Ticks>{100});
   EXPECT_EQ(MidiWordByte(sequence->events->data, 1), 60);
-  EXPECT_EQ(EditSessionChanged(project()), 0);
+  EXPECT_FALSE(EditSessionChanged(project()));
   EXPECT_STREQ(project()->undo.text, "Full Undo");
 
   Undo(project());  // back to the edited state

@@ -256,10 +256,10 @@ TEST_F(DispatcherTest, UndoCommandsWorkOnTheCurrentProject) {
   // Full Undo brings the sequence back to what it was when its editor opened.
   BeginEditSessionCopy(project(), song->parts);
   AddNote(sequence, 400, 64);
-  EXPECT_EQ(EditSessionChanged(project()), -1);
+  EXPECT_TRUE(EditSessionChanged(project()));
   DoUserFunc(MakeCode("EDUF"));
   EXPECT_EQ(sequence->events, nullptr);
-  EXPECT_EQ(EditSessionChanged(project()), 0);
+  EXPECT_FALSE(EditSessionChanged(project()));
   EXPECT_STREQ(project()->undo.text, "Full Undo");
 
   DeleteProject(project());

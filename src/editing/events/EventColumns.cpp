@@ -137,7 +137,7 @@ void EventFieldText(const Part* part, const Event* event, std::int32_t column, c
     }
     case kTypeColumn: return StrCopy(EventTypeName(event->type), text, 255);
     case kPlayerColumn:
-      if (EventHasPlayer(event) != 0) PlayerName(player, text, kPartPlayerContext);
+      if (EventHasPlayer(event)) PlayerName(player, text, kPartPlayerContext);
       return;
     case kValue1Column: return Value1Text(*event, player, text);
     case kValue2Column: return Value2Text(*event, player, text);

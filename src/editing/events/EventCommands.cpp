@@ -139,7 +139,7 @@ void LogicalSelectEvents(Part* part) {
   if (!RunLogicalSelector(MessageText("Logical Select in sequence '%s'", name).c_str())) return;
   const std::int32_t count = TestLogicalSelector(part);
   Message("%l events (de)selected", count);
-  TheEditModule().filter.onlySelected = SequenceHasSelection(part->sequence) != 0;
+  TheEditModule().filter.onlySelected = SequenceHasSelection(part->sequence);
 }
 
 void SpanTitle(std::int32_t* y, std::int32_t* startX, std::int32_t*, std::int32_t* endX) {
@@ -192,7 +192,7 @@ void DeleteSelectedEvents() {
   Sequence* sequence = EditedSequence();
   if (sequence == nullptr) return;
   EditFilter& filter = TheEditModule().filter;
-  filter.onlySelected = SequenceHasSelection(sequence) != 0;
+  filter.onlySelected = SequenceHasSelection(sequence);
   filter.onlyMarked = false;
   if (!filter.onlySelected) return;
   TakeUndoSnapshot(CurrentProject(), sequence, false, "Delete event(s)");
@@ -273,7 +273,7 @@ void InsertDeleteTime(std::int32_t tool, Ticks left, Ticks right) {
   const Ticks from = std::max<Ticks>(left - PartStart(part), 0);
   const Ticks amount = right - PartStart(part) - from;
   if (amount > 0) ShiftTimeInSequence(sequence, from, amount, tool == kDeleteTimeTool);
-  TheEditModule().filter.onlySelected = SequenceHasSelection(sequence) != 0;
+  TheEditModule().filter.onlySelected = SequenceHasSelection(sequence);
   RedrawLanes('E', -1);
 }
 

@@ -133,7 +133,7 @@ void EditValue2(Part* part, Event* event, std::int32_t y, std::int32_t x) {
 }
 
 void EditPlayer(Part* part, Event* event, std::int32_t y, std::int32_t x) {
-  if (EventHasPlayer(event) == 0) return NotUpdatable();
+  if (!EventHasPlayer(event)) return NotUpdatable();
   if (PartSetsPlayer(part)) return ShowBriefMessage("Player set by Track/Part");
   EditValue(part, event, kPlayerColumn, true, y, x);
 }
@@ -159,7 +159,7 @@ void PlaceEventAt(Part* part, Event* event, Ticks songPosition) {
 
 void CopyEditIfSelected(Part* part, Event* event, char column, std::uint32_t oldValue, std::uint32_t newValue) {
   if (part == nullptr || part->sequence == nullptr || event == nullptr) return;
-  if (SequenceHasSeveralSelected(part->sequence) == 0) return;
+  if (!SequenceHasSeveralSelected(part->sequence)) return;
   ContentsBeforeEdit& saved = SavedContents();
   // The snapshot of the whole sequence must hold the edited event as it was.
   const bool haveBefore = saved.event == event;

@@ -70,7 +70,7 @@ EventFields LoadEventFields(const Event& event, Ticks offset) {
 
 void StoreEventFields(const EventFields& f, Ticks offset, Event& event) {
   event.position = static_cast<Ticks>(std::max<std::int64_t>(std::int64_t{f.position} - offset, 0));
-  if (EventHasPlayer(&event) != 0) event.player = f.player;
+  if (EventHasPlayer(&event)) event.player = f.player;
   const auto byte = [](std::int8_t value) { return static_cast<std::uint8_t>(std::clamp<int>(value, 0, 127)); };
   if (IsMidiType(event.type)) {
     SetMidiWordByte(event.data, 1, byte(f.data1));
@@ -103,7 +103,7 @@ bool SetupEventField(EventFields& f, std::int32_t column, Updater& field) {
     case kPlayerColumn: {
       Event probe{};
       probe.type = f.type;
-      if (EventHasPlayer(&probe) == 0) return false;
+      if (!EventHasPlayer(&probe)) return false;
       InitSoundField(field, "", &f.player, kEventPlayers, kPartPlayerContext);
       return true;
     }

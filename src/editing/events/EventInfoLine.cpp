@@ -49,7 +49,7 @@ void DrawClipped(FontSize font, std::int32_t y, std::int32_t x, std::int32_t wid
 void DrawPlayerColumn(const Part* part, const Event* event, std::int32_t y, FontSize font) {
   const InfoColumnPositions& x = TheInfoColumns();
   const std::int32_t side = IconSideFor(font);
-  if (EventHasPlayer(event) != 0) {
+  if (EventHasPlayer(event)) {
     if (IconPicture* icon = SoundKindIcon(ColumnPlayer(part, event)); icon != nullptr) {
       SetIconSize(*icon, side);
       DrawIcon(*icon, y + (FontHeight(font) - side) / 2, x[2], 0);

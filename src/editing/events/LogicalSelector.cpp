@@ -106,7 +106,7 @@ bool Matches(const LogicalSelector& s, const Event& e, const Target& t) {
   }
   if (c[kOnType] != kCompareAll && !CompareCondition(std::int64_t{e.type}, c[kOnType], s.low.type, s.high.type)) return false;
   if (c[kOnPlayer] != kCompareAll) {
-    if (EventHasPlayer(&e) == 0) return false;
+    if (!EventHasPlayer(&e)) return false;
     const PlayerId v = t.player != OwnPlayerId ? t.player : e.player;
     if (!CompareCondition(std::int64_t{static_cast<std::int32_t>(v)}, c[kOnPlayer],
                           static_cast<std::int32_t>(s.low.player), static_cast<std::int32_t>(s.high.player))) {

@@ -43,7 +43,7 @@ struct Classes {
 
 // The value an event is classed by, or -1 when it has none.
 std::int64_t ValueOf(const Event& e, std::int32_t kind) {
-  if (kind == kExtractByPlayer) return EventHasPlayer(&e) != 0 ? std::int64_t{e.player} : -1;
+  if (kind == kExtractByPlayer) return EventHasPlayer(&e) ? std::int64_t{e.player} : -1;
   const bool keyed = e.type == kNoteEvent || e.type == kPolyPressureEvent || e.type == kControllerEvent;
   return keyed ? std::int64_t{MidiWordByte(e.data, 1)} : -1;
 }

@@ -147,7 +147,7 @@ void RecordFunctionSession::Hold(Event* noteOn) {
 
 Event* RecordFunctionSession::EndHeldNote(const Event& noteOff) {
   const auto match = std::find_if(held_.rbegin(), held_.rend(), [&](const Event* on) {
-    return IsSameNote(on->data, noteOff.data, true) != 0;
+    return IsSameNote(on->data, noteOff.data, true);
   });
   if (match == held_.rend()) return nullptr;
   Event* note = *match;

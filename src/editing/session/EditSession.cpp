@@ -235,7 +235,7 @@ void CloseSequenceEditor(FourCC code) {
   const Part* part = TheEditModule().editedPart;
   if (part == nullptr) return;
   Project* project = CurrentProject();
-  if (code == kCloseUndo && project != nullptr && EditSessionChanged(project) != 0 && part->sequence != nullptr) {
+  if (code == kCloseUndo && project != nullptr && EditSessionChanged(project) && part->sequence != nullptr) {
     Question_yn("Undo Edit Session on '%s' ?", SequenceDisplayName(part->sequence));
     if (AnswerKey() == kYesKey) FullUndo(project);
   }

@@ -24,7 +24,7 @@ void Mark(PlayerId player, UsedPlayers& used) {
 void MarkPlayersOfEvents(const Sequence* sequence, UsedPlayers& used) {
   if (sequence == nullptr) return;
   for (const Event* event = sequence->events; event != nullptr; event = event->Next()) {
-    if (EventHasPlayer(event) != 0) Mark(event->player, used);
+    if (EventHasPlayer(event)) Mark(event->player, used);
   }
 }
 
