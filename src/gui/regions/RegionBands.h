@@ -179,13 +179,23 @@ struct LinkedBands {
   std::int32_t lastBand = kNoNode;   // the first node of the last band
   std::int32_t chainTail = kNoNode;  // the last band start on the band chain
   Rect bounds{};
+  bool run = false;                  // first .. last, linked in index order
 };
 
-// Takes a node for every rectangle from the chain that begins at head (the
-// free list, or a list given up spliced before it), fills them in rising
-// index order and lays the list's band chain. after: the rest of the chain.
-// False, with no node touched, when the chain is shorter than the rectangles.
-bool LinkRects(const RectArray& rects, const BandStarts& bands, std::int32_t head,
-               LinkedBands& linked, std::int32_t& after);
+// The free nodes a result may take: a chain (the free list, or a list given
+// up spliced before it) and the pool's free run from runStart on.
+struct NodeSupply {
+  std::int32_t chain = kNoNode;
+  std::int32_t runStart = 0;
+  // Cut the result from the free run when it is long enough; else the chain
+  // comes first and the run makes up what it lacks.
+  bool runFirst = false;
+};
+
+// Takes a node for every rectangle from supply, fills them in rising index
+// order and lays the list's band chain; supply is left with what remains.
+// False, with no node and supply touched, when supply holds too few nodes.
+bool LinkRects(const RectArray& rects, const BandStarts& bands, NodeSupply& supply,
+               LinkedBands& linked);
 
 }  // namespace velto
