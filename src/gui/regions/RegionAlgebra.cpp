@@ -96,13 +96,18 @@ void ReadOperands(std::int32_t first, std::int32_t firstCount, const Region& sec
 // A result can never hold more rectangles than the pool has nodes.
 std::uint32_t ResultRoom() { return static_cast<std::uint32_t>(RegionPool().capacity); }
 
-// The first rectangle after the band that begins at band.
-const FlatRect* BandEnd(const FlatRect* band, const FlatRect* end) {
-  const std::int16_t top = band->y1;
-  while (++band != end && band->y1 == top) {
-  }
-  return band;
-}
+// Steps through the bands of an operand read by ListReader: End gives the
+// end of the band that begins where the last one ended.
+class BandEnds {
+ public:
+  explicit BandEnds(const RectArray& rects)
+      : rects_(rects.Begin()), next_(rects.BandBegins() + 1) {}
+  const FlatRect* End() { return rects_ + *next_++; }
+
+ private:
+  const FlatRect* rects_;
+  const std::uint32_t* next_;
+};
 
 // The band functions fill the band the sweep opened; its top and bottom are
 // the sweep's business.
@@ -212,12 +217,13 @@ bool OutputBand(RectBuilder& out, std::int32_t y1, std::int32_t y2, Fill&& fill)
   return true;
 }
 
+// bandEnd: the end of the band at band when ends gave it already, else band.
 template <auto NonOverlap>
-bool SweepRemaining(RectBuilder& out, const FlatRect* band, const FlatRect* end,
-                    std::int32_t ybot) {
+bool SweepRemaining(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd,
+                    const FlatRect* end, BandEnds& ends, std::int32_t ybot) {
   constexpr BandFunction nonOverlap = NonOverlap;
   while (band != end) {
-    const FlatRect* const bandEnd = BandEnd(band, end);
+    if (bandEnd == band) bandEnd = ends.End();
     if (!OutputBand(out, std::max<std::int32_t>(band->y1, ybot), band->y2,
                     [&] { return nonOverlap(out, band, bandEnd); })) {
       return false;
@@ -238,10 +244,11 @@ bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int
   const FlatRect* const qLast = s.End();
   // A band that reaches further down than the other's is met again.
   const FlatRect *pEnd = p, *qEnd = q;
+  BandEnds pEnds(r), qEnds(s);
 
   while (p != pLast && q != qLast) {
-    if (pEnd == p) pEnd = BandEnd(p, pLast);
-    if (qEnd == q) qEnd = BandEnd(q, qLast);
+    if (pEnd == p) pEnd = pEnds.End();
+    if (qEnd == q) qEnd = qEnds.End();
     const std::int32_t aTop = p->y1, aBottom = p->y2, bTop = q->y1, bBottom = q->y2;
 
     std::int32_t ytop;
@@ -281,10 +288,10 @@ bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int
 
   if (restAtEnd != nullptr) *restAtEnd = p == pLast;
   if constexpr (kGiven<NonOverlap1>) {
-    if (!SweepRemaining<NonOverlap1>(out, p, pLast, ybot)) return false;
+    if (!SweepRemaining<NonOverlap1>(out, p, pEnd, pLast, pEnds, ybot)) return false;
   }
   if constexpr (kGiven<NonOverlap2>) {
-    if (!SweepRemaining<NonOverlap2>(out, q, qLast, ybot)) return false;
+    if (!SweepRemaining<NonOverlap2>(out, q, qEnd, qLast, qEnds, ybot)) return false;
   }
   return true;
 }
