@@ -8,6 +8,7 @@
 #include "GuiTestSupport.h"
 #include "gui/regions/Region.h"
 #include "gui/regions/RegionBandIndex.h"
+#include "gui/regions/RegionPool.h"
 
 namespace velto {
 namespace {
@@ -63,6 +64,42 @@ class RegionBandIndexTest : public test::GuiTest {
     for (int i = 0; i < kRegions; ++i) {
       ASSERT_TRUE(BandChainIsSound(regions_[i])) << "region " << i << " after step " << step;
       ASSERT_EQ(PixelsOf(regions_[i]), pixels_[i]) << "region " << i << " after step " << step;
+    }
+    // A walk over the whole pool: every step for small pools, now and then
+    // for large ones.
+    if (RegionPool().capacity <= 1000 || step % 100 == 0) {
+      ASSERT_NO_FATAL_FAILURE(ExpectEveryNodeOnce(step));
+    }
+  }
+
+  // Every pool node is in exactly one place: a region's list, the free list
+  // or the free run at the pool's end.
+  void ExpectEveryNodeOnce(int step) {
+    const RegionPoolState& pool = RegionPool();
+    std::vector<int> owner(static_cast<std::size_t>(pool.capacity), -1);
+    const auto claim = [&](std::int32_t node, int who) {
+      ASSERT_GE(node, 0);
+      ASSERT_LT(node, pool.capacity);
+      int& held = owner[static_cast<std::size_t>(node)];
+      ASSERT_EQ(held, -1) << "node " << node << " is held twice after step " << step;
+      held = who;
+    };
+    for (int i = 0; i < kRegions; ++i) {
+      std::int32_t count = 0;
+      for (std::int32_t n = regions_[i].FirstNode(); n != kNoNode; n = RegionNodeAt(n).next) {
+        ASSERT_NO_FATAL_FAILURE(claim(n, i));
+        ASSERT_LE(++count, regions_[i].Count()) << "region " << i << " after step " << step;
+      }
+      ASSERT_EQ(count, regions_[i].Count()) << "region " << i << " after step " << step;
+    }
+    for (std::int32_t n = pool.freeHead; n != kNoNode; n = pool.nodes[n].next) {
+      ASSERT_NO_FATAL_FAILURE(claim(n, kRegions));
+    }
+    for (std::int32_t n = pool.freeRunStart; n < pool.capacity; ++n) {
+      ASSERT_NO_FATAL_FAILURE(claim(n, kRegions + 1));
+    }
+    for (std::int32_t n = 0; n < pool.capacity; ++n) {
+      ASSERT_NE(owner[static_cast<std::size_t>(n)], -1) << "node " << n << " was lost after step " << step;
     }
   }
 };

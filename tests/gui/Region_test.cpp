@@ -7,6 +7,7 @@
 
 #include "GuiTestSupport.h"
 #include "gui/regions/Region.h"
+#include "gui/regions/RegionPool.h"
 
 namespace velto {
 namespace {
@@ -373,9 +374,58 @@ TEST_F(RegionTest, AResultThatFitsOnceItsBandsAreMergedIsMade) {
   EXPECT_EQ(FreeRegionNodeCount(), 0);
 }
 
-// Results are linked through their nodes in rising order, however mixed the
-// free list was, so that reading a region runs forward through memory; the
-// nodes are the ones the free list's head held, and all come back.
+bool IsOneRun(const Region& region) {
+  for (std::int32_t i = region.FirstNode(); i != kNoNode; i = RegionNodeAt(i).next) {
+    const std::int32_t next = RegionNodeAt(i).next;
+    if (next != kNoNode && next != i + 1) return false;
+  }
+  return true;
+}
+
+// Whole results are cut from the free run at the pool's end as one run of
+// nodes. A result freed while it ends where the free run begins gives its
+// nodes back, and a target lying there makes way for its own result, so
+// the free run does not creep up the pool.
+TEST_F(RegionTest, WholeResultsTakeOneRunOfNodesAndGiveItBack) {
+  std::mt19937 random(8128);
+  auto [a, pixelsA] = RandomRegion(random, 30);
+  auto [b, pixelsB] = RandomRegion(random, 30);
+  std::int32_t runStart = kNoNode;
+  for (auto* operation : {UnionRegions, IntersectRegions, SubtractRegions}) {
+    Region result;
+    ASSERT_TRUE(operation(a, b, result));
+    ASSERT_GT(result.Count(), 1);
+    EXPECT_TRUE(IsOneRun(result));
+    if (runStart == kNoNode) runStart = result.FirstNode();
+    EXPECT_EQ(result.FirstNode(), runStart) << "the result before gave its nodes back";
+  }
+  Region target;
+  ASSERT_TRUE(UnionRegions(a, b, target));
+  for (const bool inPlace : {true, false}) {
+    // Into an operand, and into a third region standing where the run begins.
+    ASSERT_TRUE(inPlace ? target.SubtractRegion(b) : SubtractRegions(a, b, target));
+    ASSERT_GT(target.Count(), 1);
+    EXPECT_EQ(target.FirstNode(), runStart) << (inPlace ? "in place" : "into a third");
+    EXPECT_TRUE(IsOneRun(target));
+    EXPECT_EQ(PixelsOf(target), pixelsA & ~pixelsB);
+    EXPECT_EQ(RegionPool().freeRunStart, runStart + target.Count());
+  }
+  // A copy appended node by node from the free run is a run as well.
+  Region copy;
+  ASSERT_TRUE(target.CopyRegion(copy, 0, 0));
+  EXPECT_TRUE(IsOneRun(copy));
+  copy.ClearRegion();
+  EXPECT_EQ(RegionPool().freeRunStart, runStart + target.Count());
+  target.ClearRegion();
+  EXPECT_EQ(RegionPool().freeRunStart, runStart);
+  a.ClearRegion();
+  b.ClearRegion();
+  EXPECT_EQ(FreeRegionNodeCount(), 8192);
+}
+
+// Results are linked through their nodes in rising order also when the free
+// run is too short for them and they take a mixed free list's nodes, so
+// that reading a region runs forward through memory; all nodes come back.
 TEST_F(RegionTest, ResultsAreLinkedInRisingNodeOrder) {
   std::mt19937 random(515);
   auto [a, pixelsA] = RandomRegion(random, 30);
@@ -384,6 +434,10 @@ TEST_F(RegionTest, ResultsAreLinkedInRisingNodeOrder) {
   for (std::size_t i = 0; i < scraps.size(); ++i) {
     const auto row = static_cast<std::int32_t>(i);
     scraps[i] = RectRegion(row, 0, 1, 1 + row % 7);
+  }
+  Region filler;  // leaves one node of the free run
+  for (std::int32_t row = 0; FreeRunLength() > 1; ++row) {
+    ASSERT_TRUE(filler.AppendRegionRect(row, 0, row + 1, 1));
   }
   // Freed in a mixed order, the scraps leave the free list's head mixed.
   for (std::size_t i = 0; i < scraps.size(); i += 2) scraps[scraps.size() - 1 - i].ClearRegion();
@@ -410,6 +464,7 @@ TEST_F(RegionTest, ResultsAreLinkedInRisingNodeOrder) {
   EXPECT_EQ(PixelsOf(a), pixelsA | pixelsB);
   a.ClearRegion();
   b.ClearRegion();
+  filler.ClearRegion();
   EXPECT_EQ(FreeRegionNodeCount(), 8192);
 }
 

@@ -36,19 +36,34 @@ void BuildUnboundedRegion() {
   region.RecalcRegionBounds();
 }
 
-void ThreadFreeList(RegionNode* nodes, std::int32_t capacity) {
+// A new pool is one free run; the free list fills as regions give nodes
+// back.
+void SetUpPool(RegionNode* nodes, std::int32_t capacity) {
   RegionPoolState& pool = RegionPool();
   pool.nodes = nodes;
   region_detail::poolNodes = nodes;
   pool.capacity = capacity;
-  pool.freeHead = capacity > 0 ? 0 : kNoNode;
+  pool.freeHead = kNoNode;
+  pool.freeRunStart = 0;
   pool.ownedBandLinks = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(capacity));
   pool.bandLinks = pool.ownedBandLinks.get();
   for (std::int32_t i = 0; i < capacity; ++i) {
-    nodes[i] = RegionNode{0, 0, 0, 0, i + 1 < capacity ? i + 1 : kNoNode};
+    nodes[i] = RegionNode{0, 0, 0, 0, kNoNode};
     pool.bandLinks[i] = kNoNode;
   }
   BuildUnboundedRegion();
+}
+
+// One node for a list that grows by appending: the free list's head, else
+// the free run's first; kNoNode when the pool is used up.
+std::int32_t TakeOneNode() {
+  RegionPoolState& pool = RegionPool();
+  if (pool.freeHead != kNoNode) {
+    const std::int32_t index = pool.freeHead;
+    pool.freeHead = pool.nodes[index].next;
+    return index;
+  }
+  return pool.freeRunStart < pool.capacity ? pool.freeRunStart++ : kNoNode;
 }
 
 void ForgetPool() {
@@ -58,6 +73,7 @@ void ForgetPool() {
   region_detail::poolNodes = nullptr;
   pool.capacity = 0;
   pool.freeHead = kNoNode;
+  pool.freeRunStart = 0;
   pool.owned.reset();
   pool.bandLinks = nullptr;
   pool.ownedBandLinks.reset();
@@ -90,7 +106,7 @@ std::size_t InitRegionPool(std::int32_t regionSpace, std::span<std::byte> arena)
     KernelSeam::ReportKernelError(0, kErrorPoolCut);
   }
   auto* nodes = reinterpret_cast<RegionNode*>(arena.data() + std::min(padding, arena.size()));
-  ThreadFreeList(nodes, static_cast<std::int32_t>(bytes / sizeof(RegionNode)));
+  SetUpPool(nodes, static_cast<std::int32_t>(bytes / sizeof(RegionNode)));
   return std::min(padding, arena.size()) + bytes;
 }
 
@@ -99,7 +115,7 @@ void InitRegionPool(std::int32_t regionSpace) {
   regionSpace = std::clamp(regionSpace, 0, kMaxRegionSpace);
   auto owned = std::make_unique<RegionNode[]>(static_cast<std::size_t>(regionSpace));
   RegionNode* nodes = owned.get();
-  ThreadFreeList(nodes, regionSpace);
+  SetUpPool(nodes, regionSpace);
   RegionPool().owned = std::move(owned);
 }
 
@@ -114,7 +130,7 @@ std::int32_t FreeRegionNodeCount() {
   for (std::int32_t i = RegionPool().freeHead; i != kNoNode; i = RegionPool().nodes[i].next) {
     ++count;
   }
-  return count;
+  return count + FreeRunLength();
 }
 
 const Region& UnboundedRegion() {
@@ -163,6 +179,7 @@ void Region::InitRegion() {
   bounds_ = Rect{};
   first_ = kNoNode;
   last_ = kNoNode;
+  run_ = false;
 }
 
 void Region::DestroyRegion() {
@@ -174,8 +191,12 @@ void Region::ClearRegion() {
   ForgetStaleNodes();
   if (first_ != kNoNode && first_ != kStaticNode) {
     RegionPoolState& pool = RegionPool();
-    MutableRegionNode(last_).next = pool.freeHead;
-    pool.freeHead = first_;
+    if (run_ && last_ + 1 == pool.freeRunStart) {
+      pool.freeRunStart = first_;
+    } else {
+      MutableRegionNode(last_).next = pool.freeHead;
+      pool.freeHead = first_;
+    }
   }
   InitRegion();
 }
@@ -190,17 +211,17 @@ bool Region::AppendRegionRect(std::int32_t y1, std::int32_t x1, std::int32_t y2,
   const std::int16_t left = ClampCoordinate(x1), right = ClampCoordinate(x2);
   if (top == bottom || left == right) return true;
   ForgetStaleNodes();
+  const std::int32_t index = TakeOneNode();
+  if (index == kNoNode) return false;
   RegionPoolState& pool = RegionPool();
-  if (pool.freeHead == kNoNode) return false;
-  const std::int32_t index = pool.freeHead;
-  RegionNode& node = pool.nodes[index];
-  pool.freeHead = node.next;
-  node = RegionNode{top, left, bottom, right, kNoNode};
+  pool.nodes[index] = RegionNode{top, left, bottom, right, kNoNode};
   if (first_ == kNoNode) {
     first_ = index;
+    run_ = true;
     StartBandChain(index);
     generation_ = pool.generation;
   } else {
+    run_ = run_ && index == last_ + 1;
     MutableRegionNode(last_).next = index;
   }
   last_ = index;
@@ -246,6 +267,7 @@ void Region::SwapRegions(Region& other) {
   std::swap(first_, other.first_);
   std::swap(last_, other.last_);
   std::swap(generation_, other.generation_);
+  std::swap(run_, other.run_);
 }
 
 void Region::OffsetRegion(std::int32_t dy, std::int32_t dx) {

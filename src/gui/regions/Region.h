@@ -73,6 +73,8 @@ class Region {
   std::int32_t first_ = kNoNode;
   std::int32_t last_ = kNoNode;
   std::uint32_t generation_ = 0;
+  // The nodes are first_ .. last_, each linked to the next index.
+  bool run_ = false;
 };
 
 namespace region_detail {
@@ -109,7 +111,8 @@ std::size_t InitRegionPool(std::int32_t regionSpace, std::span<std::byte> arena)
 // The same with memory of the pool's own.
 void InitRegionPool(std::int32_t regionSpace);
 void FreeRegionPool();
-// Nodes on the free list (for tests and diagnostics).
+// Free nodes: those on the free list and those of the free run (for tests
+// and diagnostics).
 std::int32_t FreeRegionNodeCount();
 
 // The program-wide regions of the drawing code.

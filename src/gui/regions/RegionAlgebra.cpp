@@ -96,13 +96,18 @@ void ReadOperands(std::int32_t first, std::int32_t firstCount, const Region& sec
 // A result can never hold more rectangles than the pool has nodes.
 std::uint32_t ResultRoom() { return static_cast<std::uint32_t>(RegionPool().capacity); }
 
-// The first rectangle after the band that begins at band.
-const FlatRect* BandEnd(const FlatRect* band, const FlatRect* end) {
-  const std::int16_t top = band->y1;
-  while (++band != end && band->y1 == top) {
-  }
-  return band;
-}
+// Steps through the bands of an operand read by ListReader: End gives the
+// end of the band that begins where the last one ended.
+class BandEnds {
+ public:
+  explicit BandEnds(const RectArray& rects)
+      : rects_(rects.Begin()), next_(rects.BandBegins() + 1) {}
+  const FlatRect* End() { return rects_ + *next_++; }
+
+ private:
+  const FlatRect* rects_;
+  const std::uint32_t* next_;
+};
 
 // The band functions fill the band the sweep opened; its top and bottom are
 // the sweep's business.
@@ -212,12 +217,13 @@ bool OutputBand(RectBuilder& out, std::int32_t y1, std::int32_t y2, Fill&& fill)
   return true;
 }
 
+// bandEnd: the end of the band at band when ends gave it already, else band.
 template <auto NonOverlap>
-bool SweepRemaining(RectBuilder& out, const FlatRect* band, const FlatRect* end,
-                    std::int32_t ybot) {
+bool SweepRemaining(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd,
+                    const FlatRect* end, BandEnds& ends, std::int32_t ybot) {
   constexpr BandFunction nonOverlap = NonOverlap;
   while (band != end) {
-    const FlatRect* const bandEnd = BandEnd(band, end);
+    if (bandEnd == band) bandEnd = ends.End();
     if (!OutputBand(out, std::max<std::int32_t>(band->y1, ybot), band->y2,
                     [&] { return nonOverlap(out, band, bandEnd); })) {
       return false;
@@ -238,10 +244,11 @@ bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int
   const FlatRect* const qLast = s.End();
   // A band that reaches further down than the other's is met again.
   const FlatRect *pEnd = p, *qEnd = q;
+  BandEnds pEnds(r), qEnds(s);
 
   while (p != pLast && q != qLast) {
-    if (pEnd == p) pEnd = BandEnd(p, pLast);
-    if (qEnd == q) qEnd = BandEnd(q, qLast);
+    if (pEnd == p) pEnd = pEnds.End();
+    if (qEnd == q) qEnd = qEnds.End();
     const std::int32_t aTop = p->y1, aBottom = p->y2, bTop = q->y1, bBottom = q->y2;
 
     std::int32_t ytop;
@@ -281,10 +288,10 @@ bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int
 
   if (restAtEnd != nullptr) *restAtEnd = p == pLast;
   if constexpr (kGiven<NonOverlap1>) {
-    if (!SweepRemaining<NonOverlap1>(out, p, pLast, ybot)) return false;
+    if (!SweepRemaining<NonOverlap1>(out, p, pEnd, pLast, pEnds, ybot)) return false;
   }
   if constexpr (kGiven<NonOverlap2>) {
-    if (!SweepRemaining<NonOverlap2>(out, q, qLast, ybot)) return false;
+    if (!SweepRemaining<NonOverlap2>(out, q, qEnd, qLast, qEnds, ybot)) return false;
   }
   return true;
 }
@@ -297,39 +304,41 @@ struct SpareNodes {
 };
 
 // Runs the sweep over the operands read into FirstOperand and SecondOperand
-// and links its result into the work region (emptied first, which also
-// frees what an earlier failed operation left there). False, with the pool,
-// the spare nodes and the work region as they were, when the pool ran out.
+// into ResultRects. False when the result cannot fit into the pool.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool SweepIntoWorkRegion(std::int32_t ybot, LinkedBands& linked, bool* restAtEnd = nullptr,
-                         SpareNodes spare = {}) {
+bool SweepIntoResultRects(std::int32_t ybot, bool* restAtEnd = nullptr) {
+  RectBuilder out(ResultRects(), ResultBands(), ResultRoom());
+  return RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, FirstOperand(), SecondOperand(), ybot,
+                                                     restAtEnd);
+}
+
+// Links ResultRects into the work region (emptied first, which also frees
+// what an earlier failed operation left there). A whole result (runFirst)
+// is cut from the pool's free run when it fits there; a part rebuilt inside
+// a list takes the spare nodes first. False, with the pool, the spare nodes
+// and the work region as they were, when the pool ran out.
+bool LinkIntoWorkRegion(LinkedBands& linked, bool runFirst, SpareNodes spare = {}) {
   Region& work = WorkRegion();
   work.ClearRegion();
-  {
-    RectBuilder out(ResultRects(), ResultBands(), ResultRoom());
-    if (!RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, FirstOperand(), SecondOperand(), ybot,
-                                                     restAtEnd)) {
-      return false;
-    }
-  }
   RegionPoolState& pool = RegionPool();
-  std::int32_t head = pool.freeHead;
+  NodeSupply supply{pool.freeHead, pool.freeRunStart, runFirst};
   std::int32_t spareLink = kNoNode;
   if (spare.first >= 0) {
     spareLink = pool.nodes[spare.last].next;
-    pool.nodes[spare.last].next = head;
-    head = spare.first;
+    pool.nodes[spare.last].next = supply.chain;
+    supply.chain = spare.first;
   }
-  std::int32_t after = kNoNode;
-  if (!LinkRects(ResultRects(), ResultBands(), head, linked, after)) {
+  if (!LinkRects(ResultRects(), ResultBands(), supply, linked)) {
     if (spare.first >= 0) pool.nodes[spare.last].next = spareLink;
     return false;
   }
-  pool.freeHead = after;
+  pool.freeHead = supply.chain;
+  pool.freeRunStart = supply.runStart;
   RegionBuilder::First(work) = linked.first;
   RegionBuilder::Last(work) = linked.last;
   RegionBuilder::Count(work) = linked.count;
   RegionBuilder::SetBounds(work, linked.bounds);
+  RegionBuilder::SetRun(work, linked.run);
   if (linked.count != 0) RegionBuilder::MarkCurrent(work);
   return true;
 }
@@ -350,8 +359,17 @@ template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
 bool SweepInto(Region& result, const Region& r, const Region& s) {
   ReadOperands(r.FirstNode(), r.Count(), s);
   const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
+  if (!SweepIntoResultRects<Overlap, NonOverlap1, NonOverlap2>(ybot)) return false;
+  // The operands are read. A target whose nodes lie just below the free run
+  // gives them back to it first when the result is sure to fit there, so
+  // the result takes their place instead of moving the free run on.
+  if (RegionBuilder::RunBelowFreeRun(result) &&
+      ResultRects().Count() <=
+          static_cast<std::uint32_t>(RegionPool().capacity - result.FirstNode())) {
+    result.ClearRegion();
+  }
   LinkedBands linked;
-  if (!SweepIntoWorkRegion<Overlap, NonOverlap1, NonOverlap2>(ybot, linked)) return false;
+  if (!LinkIntoWorkRegion(linked, true)) return false;
   result.SwapRegions(WorkRegion());
   WorkRegion().ClearRegion();
   return true;
@@ -375,9 +393,13 @@ class UnionInPlace {
     ReadOperands(middleStart_, middleCount_, other_);
     LinkedBands built;
     const SpareNodes middle = middleCount_ != 0 ? SpareNodes{middleStart_, middleLast_} : SpareNodes{};
-    if (!SweepIntoWorkRegion<UnionBand, CopyBand, CopyBand>(ybot_, built, &restAtStop, middle)) {
+    // A part of a list takes the nodes it replaces, never the free run: the
+    // free run is kept for whole results.
+    if (!SweepIntoResultRects<UnionBand, CopyBand, CopyBand>(ybot_, &restAtStop) ||
+        !LinkIntoWorkRegion(built, false, middle)) {
       return false;  // the target was not touched
     }
+    RegionBuilder::SetRun(target_, built.run && prefixLast_ == kNoNode && suffixStart_ == kNoNode);
     PutInPlace(built.lastBand, built.chainTail, restAtStop);
     return true;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,9 @@ class RectArray {
   const FlatRect* End() const { return rects_.data() + count_; }
   std::uint32_t Count() const { return count_; }
   const FlatRect& operator[](std::uint32_t index) const { return rects_[index]; }
+  // Filled by ListReader: where each band begins, then Count(). The sweep
+  // finds a band's end there instead of scanning for it.
+  const std::uint32_t* BandBegins() const { return bandBegins_.data(); }
 
  private:
   friend class ListReader;
@@ -38,8 +42,13 @@ class RectArray {
     if (rects_.size() < count) rects_.resize(count);
     return rects_.data();
   }
+  std::uint32_t* MakeBandRoom(std::size_t count) {
+    if (bandBegins_.size() < count + 1) bandBegins_.resize(count + 1);
+    return bandBegins_.data();
+  }
 
   std::vector<FlatRect> rects_;
+  std::vector<std::uint32_t> bandBegins_;
   std::uint32_t count_ = 0;
 };
 
@@ -60,7 +69,8 @@ inline std::int32_t FollowLink(std::int32_t current, std::int32_t link) {
 
 // Copies the nodes of a list into a RectArray one node a step, so that two
 // lists can be read in turns: each is a chain of dependent loads, and two
-// chains in flight wait for memory together.
+// chains in flight wait for memory together. While it waits, the processor
+// also notes where the bands begin, at no cost of its own.
 class ListReader {
  public:
   // Reads count nodes from first on (fewer when the list ends before).
@@ -68,8 +78,12 @@ class ListReader {
       : target_(target), pool_(region_detail::poolNodes), next_(first) {
     count_ = static_cast<std::uint32_t>(std::max(count, 0));
     rects_ = target.MakeRoom(count_);
+    bandBegins_ = target.MakeBandRoom(count_);
   }
-  ~ListReader() { target_.count_ = at_; }
+  ~ListReader() {
+    bandBegins_[bands_] = at_;
+    target_.count_ = at_;
+  }
   ListReader(const ListReader&) = delete;
   ListReader& operator=(const ListReader&) = delete;
 
@@ -78,7 +92,7 @@ class ListReader {
     if (at_ == count_) return false;
     if (next_ < 0) return StepOutsideThePool();
     const RegionNode& node = pool_[next_];
-    std::memcpy(&rects_[at_++], &node, sizeof(FlatRect));
+    Copy(node);
     Follow(node.next);
     return true;
   }
@@ -86,13 +100,21 @@ class ListReader {
  private:
   void Follow(std::int32_t link) { next_ = FollowLink(next_, link); }
 
+  // Rows of a band share their top; a new top begins a band.
+  void Copy(const RegionNode& node) {
+    std::memcpy(&rects_[at_], &node, sizeof(FlatRect));
+    bandBegins_[bands_] = at_++;
+    bands_ += node.y1 != top_ ? 1u : 0u;
+    top_ = node.y1;
+  }
+
   // The unbounded region's node, or the end of a list shorter than count.
   bool StepOutsideThePool() {
     if (next_ != region_detail::kStaticNodeIndex) {
       count_ = at_;
       return false;
     }
-    std::memcpy(&rects_[at_++], &region_detail::staticNode, sizeof(FlatRect));
+    Copy(region_detail::staticNode);
     next_ = region_detail::staticNode.next;
     return true;
   }
@@ -101,7 +123,10 @@ class ListReader {
   const RegionNode* pool_;
   std::int32_t next_;
   FlatRect* rects_;
+  std::uint32_t* bandBegins_;
   std::uint32_t at_ = 0, count_;
+  std::uint32_t bands_ = 0;
+  std::int32_t top_ = INT32_MIN;  // no rectangle's top
 };
 
 // Where each band of a result begins in its RectArray.
@@ -179,13 +204,23 @@ struct LinkedBands {
   std::int32_t lastBand = kNoNode;   // the first node of the last band
   std::int32_t chainTail = kNoNode;  // the last band start on the band chain
   Rect bounds{};
+  bool run = false;                  // first .. last, linked in index order
 };
 
-// Takes a node for every rectangle from the chain that begins at head (the
-// free list, or a list given up spliced before it), fills them in rising
-// index order and lays the list's band chain. after: the rest of the chain.
-// False, with no node touched, when the chain is shorter than the rectangles.
-bool LinkRects(const RectArray& rects, const BandStarts& bands, std::int32_t head,
-               LinkedBands& linked, std::int32_t& after);
+// The free nodes a result may take: a chain (the free list, or a list given
+// up spliced before it) and the pool's free run from runStart on.
+struct NodeSupply {
+  std::int32_t chain = kNoNode;
+  std::int32_t runStart = 0;
+  // Cut the result from the free run when it is long enough; else the chain
+  // comes first and the run makes up what it lacks.
+  bool runFirst = false;
+};
+
+// Takes a node for every rectangle from supply, fills them in rising index
+// order and lays the list's band chain; supply is left with what remains.
+// False, with no node and supply touched, when supply holds too few nodes.
+bool LinkRects(const RectArray& rects, const BandStarts& bands, NodeSupply& supply,
+               LinkedBands& linked);
 
 }  // namespace velto

@@ -15,6 +15,11 @@ struct RegionPoolState {
   RegionNode* nodes = nullptr;
   std::int32_t capacity = 0;
   std::int32_t freeHead = kNoNode;
+  // Nodes from here to the end of the pool are free and on no list: whole
+  // results are cut from there as one run of nodes, so they are linked
+  // without walking the free list and read front to back. A run freed while
+  // it ends where this begins gives its nodes back here.
+  std::int32_t freeRunStart = 0;
   // Raised whenever the pool is built or freed; regions remember the value
   // they took their nodes under.
   std::uint32_t generation = 1;
@@ -25,6 +30,10 @@ struct RegionPoolState {
 };
 
 RegionPoolState& RegionPool();
+inline std::int32_t FreeRunLength() {
+  const RegionPoolState& pool = RegionPool();
+  return pool.capacity - pool.freeRunStart;
+}
 inline RegionNode& MutableRegionNode(std::int32_t index) {
   return const_cast<RegionNode&>(RegionNodeAt(index));
 }
@@ -36,6 +45,14 @@ struct RegionBuilder {
   static std::int32_t& Last(Region& region) { return region.last_; }
   static std::int32_t LastOf(const Region& region) { return region.last_; }
   static void SetBounds(Region& region, const Rect& bounds) { region.bounds_ = bounds; }
+  // Whether the list is one run of nodes linked in index order; whoever
+  // changes a list's links says so.
+  static void SetRun(Region& region, bool run) { region.run_ = run; }
+  // The list is one run that ends where the pool's free run begins, so
+  // clearing it lengthens the free run.
+  static bool RunBelowFreeRun(const Region& region) {
+    return region.run_ && region.FirstNode() >= 0 && region.last_ + 1 == RegionPool().freeRunStart;
+  }
   // Ties a list built outside AppendRegionRect to the pool it came from.
   static void MarkCurrent(Region& region) { region.generation_ = RegionPool().generation; }
 };
