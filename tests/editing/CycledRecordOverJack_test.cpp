@@ -1,7 +1,7 @@
 // Cycled Record on a real JACK server (dummy back-end): a second client
-// plays notes over three passes of a one-bar cycle while the window's polls
-// collect them; the take holds every note where the engine stamped it,
-// folded into the cycle.
+// plays notes at exact frames over three passes of a one-bar cycle while
+// the window's polls collect them; the take holds every note where the
+// engine stamped it, folded into the cycle.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -17,8 +17,6 @@
 
 namespace velto::test {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What the engine did with each note that came in: its word, the engine
 // tick count it was recorded at and where the song stood then.
@@ -57,7 +55,7 @@ class CycledRecordOverJackTest : public JackPeerTest {
 };
 
 TEST_F(CycledRecordOverJackTest, NotesOfThreePassesLandWhereTheEngineStampedThem) {
-  StartEngineWithPeer();
+  StartEngineWithClockedPeer();
   if (HasFatalFailure()) return;
   InitMidiPlayer(MidiPlayerAt(0));
   for (PlayerId& route : project()->midiInputRouting) route = MidiInputPlayerId;
@@ -93,13 +91,17 @@ TEST_F(CycledRecordOverJackTest, NotesOfThreePassesLandWhereTheEngineStampedThem
       plan.push_back({on + std::chrono::milliseconds(100), MidiWord(0x80, key, 0)});
     }
   }
-  platform::MidiSystem& host = platform::HostMidiSystem();
-  const auto start = Clock::now();
-  std::size_t next = 0;
-  // The test thread is the GUI here: it sends when a note is due and polls
-  // as the window does.
-  while (next < plan.size()) {
-    if (Clock::now() - start >= plan[next].at) host.SendShort(kPeerSlot, plan[next++].word);
+  // The clocked peer plays the notes at their frames on the server's clock,
+  // so a test thread held up by a loaded machine cannot stretch a note past
+  // the cycle's end. The test thread is the GUI here: it polls as the
+  // window does.
+  const std::uint32_t rate = clocked_.SampleRate();
+  const std::uint32_t start = clocked_.FrameNow();
+  for (const Sending& sending : plan) {
+    const auto frames = static_cast<std::uint32_t>(sending.at.count() * rate / 1000);
+    ASSERT_TRUE(clocked_.SendAt(sending.word, start + frames));
+  }
+  while (clocked_.SentCount() < static_cast<int>(plan.size())) {
     ASSERT_TRUE(session.Poll());
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
