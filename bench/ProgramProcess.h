@@ -31,6 +31,7 @@ class ProgramProcess {
     fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     for (const char* folder : folders) {
       fs::copy(fs::path(VELTO_APP_DIR) / folder, home / folder, fs::copy_options::recursive);
+      KeepFolderTimes(fs::path(VELTO_APP_DIR) / folder, home / folder);
     }
     environment_ = {"DISPLAY=" + display,
                     "VELTO_HOME=" + home.string(),
@@ -45,6 +46,17 @@ class ProgramProcess {
   }
 
   const std::filesystem::path& Home() const { return home_.path(); }
+
+  // The copied folders keep the times of the installed ones: a folder that
+  // changed in the last seconds has its names read anew at each look-up,
+  // which an installed program folder never has.
+  static void KeepFolderTimes(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+      if (entry.is_directory()) fs::last_write_time(to / fs::relative(entry.path(), from), entry.last_write_time());
+    }
+    fs::last_write_time(to, fs::last_write_time(from));
+  }
 
   // The user's settings file, written anew (empty: a user's first start).
   void WriteSettings(const std::string& settings) const {

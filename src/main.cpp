@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   velto::platform::KeepFreedBuffersForReuse();
+  velto::platform::BackHeapWithLargePages();
   if (const auto answered = velto::AnswerInformationOptions(argc, argv)) return *answered;
   velto::InstallProgramSeams();
   return velto::WinMain(argc, argv);

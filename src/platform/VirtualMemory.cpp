@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace velto::platform {
 
 void* MapAnonymous(std::size_t bytes) {
@@ -23,6 +25,34 @@ void KeepFreedBuffersForReuse() {
   constexpr int kKeptBytes = 32 << 20;
   mallopt(M_MMAP_THRESHOLD, kKeptBytes);
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+}
+
+LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, std::size_t grownBytes) {
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  // A heap that is not the program break (a replaced allocator, a break that
+  // could not grow) is left to its owner.
+  if (block >= heapEnd || heapEnd - block > grownBytes) return {};
+  const std::uintptr_t first = (block + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t end = heapEnd & ~(kLargePage - 1);
+  if (end <= first) return {};
+  return {first, static_cast<std::size_t>(end - first)};
+}
+
+void BackHeapWithLargePages() {
+  // Untouched heap costs no memory; 32 MB holds what the start takes.
+  constexpr std::size_t kGrowth = std::size_t{32} << 20;
+  constexpr std::size_t kProbe = std::size_t{1} << 20;
+  mallopt(M_TOP_PAD, static_cast<int>(kGrowth));
+  // A block larger than the heap's free top makes it grow by the whole step
+  // now; freed, it stays in the heap (below the trim threshold).
+  void* const probe = std::malloc(kProbe);
+  if (probe == nullptr) return;
+  const auto block = reinterpret_cast<std::uintptr_t>(probe);
+  std::free(probe);
+  const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const LargePageSpan span = HeapLargePageSpan(block, heapEnd, kGrowth + 2 * kProbe);
+  // Only advice: a system without large pages keeps its small ones.
+  if (span.bytes != 0) madvise(reinterpret_cast<void*>(span.first), span.bytes, MADV_HUGEPAGE);
 }
 
 std::uint64_t PhysicalMemoryBytes() {

@@ -14,6 +14,21 @@ bool UnmapAnonymous(void* block, std::size_t bytes);
 // takes screen-sized canvases and skin files one after the other, and
 // memory the system gives anew costs a fault on every page of it.
 void KeepFreedBuffersForReuse();
+// Lets the C library's heap grow in one large step and asks the system to
+// back it with 2 MB pages where it can: the start draws its canvases and
+// reads its skin into some megabytes of fresh heap, and on a virtual machine
+// each 4 KB page touched for the first time costs tens of microseconds of
+// waiting, a 2 MB page hardly more than one of them. Call it once, early.
+void BackHeapWithLargePages();
+
+// The whole 2 MB pages inside a heap block at `block` when the heap, grown
+// by at most `grownBytes`, ends at `heapEnd`: {first, size}, size 0 when
+// the block does not lie in that heap or no whole 2 MB page fits.
+struct LargePageSpan {
+  std::uintptr_t first = 0;
+  std::size_t bytes = 0;
+};
+LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, std::size_t grownBytes);
 // Physical memory of the machine in bytes (0 when unknown).
 std::uint64_t PhysicalMemoryBytes();
 

@@ -80,14 +80,18 @@ void KeepAsBackup(const char* path) {
   RenameFile(path, backup, true);
 }
 
+bool AutoSaveLeft(int instance, char* saved) {
+  AutoSaveFilePathOf(instance, saved);
+  return FileExists(saved) != 0;
+}
+
 // Offers the auto-save file `instance` left behind; a recovered file is
 // kept as a backup, never offered again, and so is one this instance would
 // otherwise overwrite with its own next auto-save.
 void OfferLeftAutoSave(int instance) {
   enum { kRecover, kLater, kDelete };
   char saved[256];
-  AutoSaveFilePathOf(instance, saved);
-  if (FileExists(saved) == 0) return;
+  if (!AutoSaveLeft(instance, saved)) return;
   char name[256];
   NameOf(saved, name, 255, -1);
   const int answer =
@@ -103,10 +107,14 @@ void OfferLeftAutoSave(int instance) {
 // ends regularly, so a file left behind by one that no longer runs holds
 // work that no one saved. It is offered until the user recovers or deletes
 // it; the first recovered ends the offers, the others wait for the next start.
+// Most instances left no file: that is asked first, before their lock.
 void OfferLaterInstanceAutoSaves() {
   if (InstanceNumber() != kFirstInstance) OfferLeftAutoSave(InstanceNumber());
+  char saved[256];
   for (int instance = kFirstInstance + 1; instance <= kMostInstances && !HasProject(); ++instance) {
-    if (instance != InstanceNumber() && !InstanceRuns(instance)) OfferLeftAutoSave(instance);
+    if (instance != InstanceNumber() && AutoSaveLeft(instance, saved) && !InstanceRuns(instance)) {
+      OfferLeftAutoSave(instance);
+    }
   }
 }
 

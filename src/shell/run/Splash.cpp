@@ -115,7 +115,14 @@ SplashSettings ReadSplashSettings() {
   settings.textColour = kRed;
   FileObject file;
   file.SetName(kSplashSettings);
-  if (file.Exists() == 0 || !Succeeded(file.Open())) return settings;
+  if (file.Exists() == 0) return settings;
+  // Read through a buffer: each look-up reads the file from its start, a
+  // byte at a time.
+  const bool buffered = Succeeded(file.UseBuffer(-1));
+  if (!Succeeded(file.Open())) {
+    if (buffered) file.UseBuffer(0);
+    return settings;
+  }
   char value[256];
   const auto number = [&](const char* key, auto& field) {
     if (file.FindSetting(key, value) == 0) return;
@@ -128,6 +135,7 @@ SplashSettings ReadSplashSettings() {
   number("VersionW", settings.versionWidth);
   if (file.FindSetting("TextColor", value) != 0) settings.textColour = TextToColor(value);
   file.Close();
+  if (buffered) file.UseBuffer(0);
   return settings;
 }
 
