@@ -1,13 +1,16 @@
 // The program at rest: the share of one core it uses over 10 s on a still
 // screen (goal: under 1 %), once while the first question waits for an
 // answer and once in the main loop after it; then while it plays with the
-// control panel's readouts moving (goal: under 3 %). The program runs on a virtual
-// X server of the benchmark's own, from a temporary copy of the program
-// folder; the keys reach it through the X server.
+// control panel's readouts moving (goal: under 3 %): the new empty song,
+// and in a second run the shipped start-up song, whose notes wake the
+// engine's timer more often. The program runs on a virtual X server of the
+// benchmark's own, from a temporary copy of the program folder; the keys
+// reach it through the X server.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -66,6 +69,17 @@ Shares PercentOverSpan(pid_t pid) {
 
 double IdlePercent(pid_t pid) { return PercentOverSpan(pid).program; }
 
+void WaitForTheWindow(velto::test::XUser& user) {
+  const auto limit = Clock::now() + std::chrono::seconds(30);
+  while (!user.FindWindow() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+Shares PlayingShares(velto::test::XUser& user, pid_t pid) {
+  user.Press(XK_space);  // play (the shipped FastKeys)
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  return PercentOverSpan(pid);
+}
+
 void BM_IdleCpu(benchmark::State& state) {
   velto::test::XvfbServer server(1024, 768);
   if (!server.Running()) {
@@ -74,10 +88,14 @@ void BM_IdleCpu(benchmark::State& state) {
   }
   // Past the first session, the licence and the skin chooser, without
   // sound: the first thing shown is the question which project to start with.
+  const std::string settings =
+      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
   velto::bench::ProgramProcess program("velto-idle", server.Display(), {"Skins", "Data"});
-  program.WriteSettings(
-      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n");
-  double askingPercent = 0, mainLoopPercent = 0, playingPercent = 0, playingGuiPercent = 0;
+  program.WriteSettings(settings);
+  // A home of its own: the first program's auto-save would be offered.
+  velto::bench::ProgramProcess songProgram("velto-song", server.Display(), {"Skins", "Data", "Projects"});
+  songProgram.WriteSettings(settings);
+  double askingPercent = 0, mainLoopPercent = 0, playingPercent = 0, playingGuiPercent = 0, songPercent = 0;
   for (auto _ : state) {
     if (!program.Start()) {
       state.SkipWithError("the program could not start");
@@ -85,8 +103,7 @@ void BM_IdleCpu(benchmark::State& state) {
     }
     const pid_t pid = program.Pid();
     velto::test::XUser user(server.Display());
-    const auto limit = Clock::now() + std::chrono::seconds(30);
-    while (!user.FindWindow() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitForTheWindow(user);
     // The splash ends after 3 s; the question follows.
     std::this_thread::sleep_for(std::chrono::seconds(5));
     askingPercent = IdlePercent(pid);
@@ -94,24 +111,35 @@ void BM_IdleCpu(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     mainLoopPercent = IdlePercent(pid);
     state.SetIterationTime(mainLoopPercent / 100.0);
-    user.Press(XK_space);  // play (the shipped FastKeys)
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const Shares playing = PercentOverSpan(pid);
+    const Shares playing = PlayingShares(user, pid);
     playingPercent = playing.program;
     playingGuiPercent = playing.gui;
     program.Stop();
+    // The start-up song, named on the command line: no question.
+    if (!songProgram.Start({(songProgram.Home() / "Projects" / "Startup.Vlt").string()})) {
+      state.SkipWithError("the program could not start with the start-up song");
+      break;
+    }
+    velto::test::XUser songUser(server.Display());
+    WaitForTheWindow(songUser);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    songPercent = PlayingShares(songUser, songProgram.Pid()).program;
+    songProgram.Stop();
   }
   state.counters["AskingPercent"] = askingPercent;
   state.counters["MainLoopPercent"] = mainLoopPercent;
   state.counters["PlayingPercent"] = playingPercent;
   // The rest is the engine's timer thread and the libraries' own threads.
   state.counters["PlayingGuiPercent"] = playingGuiPercent;
+  state.counters["PlayingSongPercent"] = songPercent;
   char verdict[240];
+  const double playingMost = std::max(playingPercent, songPercent);
   std::snprintf(verdict, sizeof verdict,
-                "idle %s the %.0f %% goal (asking %.2f %%, main loop %.2f %%), playing %.2f %% %s the %.0f %% goal",
+                "idle %s the %.0f %% goal (asking %.2f %%, main loop %.2f %%), playing %s the %.0f %% goal (new "
+                "song %.2f %%, start-up song %.2f %%)",
                 askingPercent < kIdleGoalPercent && mainLoopPercent < kIdleGoalPercent ? "within" : "OVER",
-                kIdleGoalPercent, askingPercent, mainLoopPercent, playingPercent,
-                playingPercent < kPlayingGoalPercent ? "within" : "OVER", kPlayingGoalPercent);
+                kIdleGoalPercent, askingPercent, mainLoopPercent, playingMost < kPlayingGoalPercent ? "within" : "OVER",
+                kPlayingGoalPercent, playingPercent, songPercent);
   state.SetLabel(verdict);
 }
 

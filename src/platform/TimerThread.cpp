@@ -37,14 +37,15 @@ static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
 std::uint32_t* FutexWord(std::atomic<std::uint32_t>& word) { return reinterpret_cast<std::uint32_t*>(&word); }
 
 // Sleeps while `word` holds `seen`, until it is woken or the monotonic clock
-// reaches `deadlineUs`.
-void FutexWaitUntil(std::atomic<std::uint32_t>& word, std::uint32_t seen, std::uint64_t deadlineUs) {
+// reaches `deadlineUs`; true when woken.
+bool FutexWaitUntil(std::atomic<std::uint32_t>& word, std::uint32_t seen, std::uint64_t deadlineUs) {
   const timespec deadline = AsTimespec(deadlineUs);
   while (word.load() == seen) {
     const long slept = ::syscall(SYS_futex, FutexWord(word), FUTEX_WAIT_BITSET_PRIVATE, seen, &deadline, nullptr,
                                  FUTEX_BITSET_MATCH_ANY);
-    if (slept != 0 && errno == ETIMEDOUT) return;
+    if (slept != 0 && errno == ETIMEDOUT) return false;
   }
+  return true;
 }
 
 void FutexWakeAll(std::atomic<std::uint32_t>& word) {
@@ -66,8 +67,9 @@ bool TimerThread::Start(std::int32_t periodMs, TimerFunction function, void* con
   function_ = function;
   context_ = context;
   stopRequested_.store(false, std::memory_order_release);
+  ownThread_ = !TestClockInUse();
 
-  if (TestClockInUse()) {
+  if (!ownThread_) {
     testTimer_ = {0, static_cast<std::uint64_t>(periodMs) * kMicrosPerMilli, &TimerThread::FireOnTestClock, this};
     if (!AttachTestClockTimer(testTimer_)) return false;
     running_.store(true, std::memory_order_release);
@@ -97,35 +99,48 @@ void TimerThread::Run() {
   const EngineThreadRegistration engineThread;
   const std::uint64_t period = static_cast<std::uint64_t>(periodMs_) * kMicrosPerMilli;
   std::uint64_t deadline = SystemMicroseconds() + period;
+  bool due = false;  // the deadline has come already (the end of a rest or skip)
   for (;;) {
-    SleepUntil(deadline);
+    if (!due) SleepUntil(deadline);
+    due = false;
     if (stopRequested_.load(std::memory_order_acquire)) return;
     // Read before the callback looks at its work, so that a Wake() for work
-    // it did not see yet ends the rest it asks for.
+    // it did not see yet ends the rest or skip it asks for.
     const std::uint32_t seen = wakes_.load();
     restUs_.store(0);
+    skipUntilUs_.store(0);
     Fire();
     if (const std::uint64_t rest = restUs_.exchange(0); rest != 0) {
-      RestUntil(SystemMicroseconds() + rest, seen);
+      resting_.store(true);
+      SleepUnlessWoken(SystemMicroseconds() + rest, seen);
+      resting_.store(false);
       deadline = SystemMicroseconds();
+      due = true;
       continue;
     }
     deadline += period;
     // A wake-up later than one whole period skips the periods it missed.
     const std::uint64_t now = SystemMicroseconds();
     if (now > deadline + period) deadline = now + period - (now - deadline) % period;
+    if (const std::uint64_t until = skipUntilUs_.exchange(0); until > deadline) {
+      deadline += (until - deadline + period - 1) / period * period;
+      // Woken early, the call comes at once and the periods go on from it.
+      if (SleepUnlessWoken(deadline, seen)) deadline = SystemMicroseconds();
+      due = true;
+    }
   }
 }
 
 void TimerThread::Wake() {
   wakes_.fetch_add(1);
-  if (resting_.load()) FutexWakeAll(wakes_);
+  if (asleep_.load()) FutexWakeAll(wakes_);
 }
 
-void TimerThread::RestUntil(std::uint64_t deadlineUs, std::uint32_t seen) {
-  resting_.store(true);
-  FutexWaitUntil(wakes_, seen, deadlineUs);
-  resting_.store(false);
+bool TimerThread::SleepUnlessWoken(std::uint64_t deadlineUs, std::uint32_t seen) {
+  asleep_.store(true);
+  const bool woken = FutexWaitUntil(wakes_, seen, deadlineUs);
+  asleep_.store(false);
+  return woken;
 }
 
 }  // namespace velto::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kernel/system/BusyWait.h"
 #include "kernel/messages/Log.h"
@@ -44,6 +45,11 @@ constexpr std::int32_t kMaxCatchUpMicroseconds = 2'000'000;
 // work nobody woke the timer for waits no longer.
 constexpr std::int32_t kQuietBeforeRestMs = 250;
 constexpr std::int32_t kRestMs = 100;
+// While the timer-clocked player plays, the periods before its next event
+// are slept through, at most this many milliseconds at a time: the positions
+// the GUI reads move only when the timer steps the player, and a change
+// nobody wakes the timer for (the metronome switched on) waits no longer.
+constexpr std::int32_t kLongestSkipMs = 8;
 
 struct Engine {
   std::atomic<FourCC> timerState{0};
@@ -55,6 +61,9 @@ struct Engine {
   // whether it let the timer rest after the last period.
   std::int32_t quietMs = 0;
   bool rested = false;
+  // Timer thread only: the timer sleeps through periods the player had
+  // nothing in (timer-clocked play).
+  bool skipping = false;
   // Set by WakeRealTimeTimer: the quiet time starts again.
   std::atomic<bool> woken{false};
   // Set by the GUI or the player; the tick, the stamps' one reader, empties them.
@@ -111,13 +120,18 @@ void StopOutput() {
 
 bool MailboxEmpty(const RealTimeMailbox& box) { return box.command.load() == 0; }
 
+// No request, input or output waits for the tick apart from the player's
+// own music; whoever brings some wakes the timer.
+bool NothingWaiting(const Engine& engine) {
+  return MailboxEmpty(TimerMailbox()) && MailboxEmpty(ThePlayer().mailbox) && engine.midiInput.IsEmpty() &&
+         engine.sysexMessages.IsEmpty() && SysexQueuesEmpty() && !AudioBackEndsNeedPolls();
+}
+
 // Nothing for the tick to do now, nor in a later period unless someone
 // brings it (and wakes the timer when they do).
 bool EngineQuiet(const Engine& engine) {
-  return !IsPlaying() && !IsRecording() && MailboxEmpty(TimerMailbox()) && MailboxEmpty(ThePlayer().mailbox) &&
-         engine.midiInput.IsEmpty() && engine.sysexMessages.IsEmpty() && ScheduledEventRing().IsEmpty() &&
-         PositionStampRing().IsEmpty() && SysexQueuesEmpty() &&
-         !AudioBackEndsNeedPolls();
+  return !IsPlaying() && !IsRecording() && NothingWaiting(engine) && ScheduledEventRing().IsEmpty() &&
+         PositionStampRing().IsEmpty();
 }
 
 // After a period: the timer rests once the engine has been quiet long enough.
@@ -131,6 +145,25 @@ void RestWhenQuiet(Engine& engine) {
   if (engine.quietMs < kQuietBeforeRestMs) return;
   engine.rested = true;
   engine.timer.Rest(kRestMs);
+}
+
+// Timer-clocked play: the timer sleeps through the periods in which the
+// player is sure to play nothing, and comes back for the one that plays the
+// next event, when the timer of a period each would have played it. The
+// catch-up steps the player through the periods slept, one by one, so it
+// counts exactly as it would have. A recording keeps every period: what it
+// takes in is stamped with the positions the periods publish.
+void SkipQuietPeriods(Engine& engine) {
+  if (DisableAudio == 0 || !IsPlaying() || IsRecording() || !NothingWaiting(engine)) return;
+  const std::int32_t period = TimerPeriodUs();
+  const std::int32_t quiet = QuietPlayerUnits(ThePlayer(), kLongestSkipMs * 1000 / period);
+  if (quiet <= 0) return;
+  // The call that plays the next event is the first after the clock passed
+  // that call's period.
+  const std::uint64_t now = platform::MonotonicMicroseconds();
+  const std::uint32_t due = engine.nextTickTime + static_cast<std::uint32_t>(quiet * period) + 1;
+  const auto ahead = static_cast<std::int32_t>(due - static_cast<std::uint32_t>(now));
+  if (ahead > 0) engine.skipping = engine.timer.SkipUntil(now + static_cast<std::uint64_t>(ahead));
 }
 
 // The first period after a rest: the timer-clocked player, which stood still,
@@ -209,6 +242,7 @@ void TimerCallback() {
   PollAudioBackEnds();
   EndMidiPeriod();
   RestWhenQuiet(engine);
+  SkipQuietPeriods(engine);
   EngineActivity.fetch_sub(1);
 }
 
@@ -219,6 +253,8 @@ void WakeRealTimeTimer() {
 }
 
 bool RealTimeTimerResting() { return TheEngine().timer.Resting(); }
+
+std::uint64_t RealTimeTimerCalls() { return TheEngine().timer.Calls(); }
 
 // ---- engine start and stop
 
@@ -281,6 +317,9 @@ void RealTimeTick() {
   Engine& engine = TheEngine();
   if (const GatePass pass{engine.tickGate}) {
     RefillEventPools();
+    // Input that woke the timer early from a skip finds the player where a
+    // timer of a period each would have had it.
+    if (std::exchange(engine.skipping, false) && DisableAudio != 0) StepTimerClockedPlayer(engine);
     if (CurrentProject() != nullptr) {
       if (!engine.midiInput.IsEmpty()) ProcessMidiInput();
       if (!engine.sysexMessages.IsEmpty()) RecordSysexInput();

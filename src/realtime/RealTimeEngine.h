@@ -38,13 +38,17 @@ FourCC TimerState();
 // output. Returns at once unless the timer runs.
 void TimerCallback();
 // With nothing playing, recording, arriving or waiting to go out for a
-// while, the timer rests between periods; this ends the rest at once and
-// keeps the timer at its period for a while: work for the tick has come or
-// may come soon (play starts, a user acts, input arrives). Any thread; no
-// lock, and a system call only while the timer rests.
+// while, the timer rests between periods; while the timer-clocked player
+// plays, it sleeps through the periods before the player's next event. This
+// ends either sleep at once and keeps the timer at its period for a while:
+// work for the tick has come or may come soon (play starts, a user acts,
+// input arrives, the GUI changed the player). Any thread; no lock, and a
+// system call only while the timer sleeps.
 void WakeRealTimeTimer();
 // Whether the timer thread rests now (for tests).
 bool RealTimeTimerResting();
+// How many timer periods have been called so far (for tests).
+std::uint64_t RealTimeTimerCalls();
 
 // ---- the engine
 std::int32_t StartRealTime();

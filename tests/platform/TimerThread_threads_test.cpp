@@ -1,7 +1,7 @@
-// The periodic timer's rest: a callback that lets it rest is not called
-// again until the rest ends or another thread wakes it; a wake during the
-// callback keeps the rest from starting; a stop ends a rest at once. Runs
-// under ThreadSanitizer.
+// The periodic timer's rest and skip: a callback that lets it rest, or skip
+// periods, is not called again until the rest or skip ends or another
+// thread wakes it; a wake during the callback keeps the rest from starting;
+// a stop ends a rest at once. Runs under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,16 +21,21 @@ constexpr std::int32_t kLongRestMs = 600'000;
 struct Calls {
   TimerThread timer;
   std::atomic<int> count{0};
-  // From this call on, each call lets the timer rest.
+  // From this call on, each call lets the timer rest (or skip periods).
   int restFrom = 1;
   bool wakeFirst = false;
+  bool skips = false;
 
   static void Call(void* context) {
     auto& calls = *static_cast<Calls*>(context);
     const int n = calls.count.fetch_add(1) + 1;
     if (n < calls.restFrom) return;
     if (calls.wakeFirst && n == calls.restFrom) calls.timer.Wake();
-    calls.timer.Rest(kLongRestMs);
+    if (calls.skips) {
+      calls.timer.SkipUntil(SystemMicroseconds() + std::uint64_t{kLongRestMs} * 1000);
+    } else {
+      calls.timer.Rest(kLongRestMs);
+    }
   }
   bool Start() { return timer.Start(1, &Calls::Call, this); }
 };
@@ -59,6 +64,26 @@ TEST(TimerThreadRestTest, AWakeDuringTheCallKeepsTheRestFromStarting) {
   ASSERT_TRUE(WaitFor([&] { return calls.count.load() == 2 && calls.timer.Resting(); }));
   calls.timer.Stop();
   EXPECT_EQ(calls.count.load(), 2);
+}
+
+// A skip is no rest: the timer sleeps all the same, and a wake brings the
+// next call at once, before or during the callback.
+TEST(TimerThreadRestTest, ASkipEndsAtItsEndOrWhenWoken) {
+  for (const bool wakeFirst : {false, true}) {
+    Calls calls;
+    calls.skips = true;
+    calls.restFrom = 2;
+    calls.wakeFirst = wakeFirst;
+    ASSERT_TRUE(calls.Start());
+    const int first = wakeFirst ? 3 : 2;
+    ASSERT_TRUE(WaitFor([&] { return calls.count.load() == first; }));
+    calls.timer.Wake();
+    ASSERT_TRUE(WaitFor([&] { return calls.count.load() == first + 1; }));
+    EXPECT_FALSE(calls.timer.Resting());
+    calls.timer.Stop();
+    EXPECT_EQ(calls.count.load(), first + 1) << (wakeFirst ? "woken in the callback" : "woken while asleep");
+    EXPECT_EQ(calls.timer.Calls(), static_cast<std::uint64_t>(first + 1));
+  }
 }
 
 TEST(TimerThreadRestTest, StopEndsARestAtOnce) {

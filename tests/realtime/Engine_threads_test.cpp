@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "RealTimeFixture.h"
+#include "platform/HostClock.h"
 #include "realtime/player/Transport.h"
 #include "support/FakeAudioBackEnd.h"
 #include "support/WaitFor.h"
@@ -98,9 +99,9 @@ TEST_F(EngineThreadsTest, TheGuiSetsThePlayerDrivenWhileTheTimerStepsIt) {
   EXPECT_FALSE(ThePlayer().mailbox.serverRunning.load());
 }
 
-// Stopped with nothing to do, the timer rests; play wakes it, and it keeps
-// its period for as long as the music plays; after the stop it rests again.
-TEST_F(EngineThreadsTest, TheTimerRestsWhileStoppedAndKeepsItsPeriodWhilePlaying) {
+// Stopped with nothing to do, the timer rests; play wakes it, and it does
+// not rest for as long as the music plays; after the stop it rests again.
+TEST_F(EngineThreadsTest, TheTimerRestsWhileStoppedAndNotWhilePlaying) {
   DisableAudio = 1;
   SongWithLoop(60);
   ASSERT_EQ(StartRealTime(), 1);
@@ -115,6 +116,31 @@ TEST_F(EngineThreadsTest, TheTimerRestsWhileStoppedAndKeepsItsPeriodWhilePlaying
   EXPECT_TRUE(played);
   EXPECT_TRUE(WaitFor([] { return RealTimeTimerResting(); }));
   StopRealTime(1);
+  EXPECT_EQ(PendingNoteOffs(), 0);
+}
+
+// Timer-clocked play of a sparse song: the timer sleeps through most of the
+// periods between the notes, yet the player steps through every one of them
+// and every note goes out (a note and its note-off every 120 ticks).
+TEST_F(EngineThreadsTest, TheTimerSleepsThroughThePeriodsBetweenTheNotes) {
+  DisableAudio = 1;
+  SongWithLoop(60);
+  ASSERT_EQ(StartRealTime(), 1);
+  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  const std::uint64_t callsBefore = RealTimeTimerCalls();
+  const std::uint64_t startUs = platform::MonotonicMicroseconds();
+  const Ticks from = PublishedPlayerPositions().tickCounter;
+  const bool played = WaitFor([&] { return PublishedPlayerPositions().tickCounter - from > 1920; });
+  const double periods =
+      static_cast<double>(platform::MonotonicMicroseconds() - startUs) / (1000.0 * TimerResolution);
+  const double calls = static_cast<double>(RealTimeTimerCalls() - callsBefore);
+  const Ticks ticks = PublishedPlayerPositions().tickCounter - from;
+  const int sent = SentCount();
+  StopPlay(EventSource::User);
+  StopRealTime(1);
+  ASSERT_TRUE(played);
+  EXPECT_LT(calls, periods / 2) << calls << " calls in " << periods << " periods";
+  EXPECT_GE(sent, ticks / 120 * 2 - 2);
   EXPECT_EQ(PendingNoteOffs(), 0);
 }
 

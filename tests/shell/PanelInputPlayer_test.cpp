@@ -5,39 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "PlayerWindowsTestSupport.h"
-#include "gui/canvas/Canvas.h"
+#include "ControlPanelTestSupport.h"
 #include "model/PlayerId.h"
 #include "model/Project.h"
-#include "realtime/midi/MidiInput.h"
-#include "shell/panel/ControlPanel.h"
-#include "shell/frames/MainPictures.h"
 
 namespace velto::test {
 namespace {
 
-class PanelInputPlayerTest : public PlayerWindowsTest {
+class PanelInputPlayerTest : public ControlPanelTest {
  protected:
-  void SetUp() override {
-    PlayerWindowsTest::SetUp();
-    if (HasFatalFailure()) return;
-    UseDefaultSkin();
-    if (HasFatalFailure()) return;
-    savedHook_ = CurrentMidiInputHook();
-    InstallMidiInputHook();
-    LoadMainTemplates();
-    ASSERT_TRUE(BuildControlPanel());
-    ShowControlPanel();
-    UpdateControlPanel(true);
-  }
-  void TearDown() override {
-    CloseControlPanel();
-    FreeMainTemplates();
-    FreeGraphics();
-    GrafXFolder[0] = '\0';
-    SetMidiInputHook(savedHook_);
-    PlayerWindowsTest::TearDown();
-  }
   // The element as the template's unlit frame draws it, with nothing on it.
   static std::vector<std::uint32_t> Unlit() {
     ResetControlPanelCache();
@@ -47,17 +23,7 @@ class PanelInputPlayerTest : public PlayerWindowsTest {
     InstallMidiInputHook();
     return pixels;
   }
-  // The element's pixels as the panel's canvas holds them.
-  MidiInputHook savedHook_ = nullptr;
-  static std::vector<std::uint32_t> Element() {
-    const Canvas* canvas = TheControlPanel().FrameCanvas();
-    const Rect r = ControlPanelElementRect(kPanelInputPlayer);
-    std::vector<std::uint32_t> pixels;
-    for (std::int32_t y = r.top; y < r.Bottom(); ++y) {
-      for (std::int32_t x = r.left; x < r.Right(); ++x) pixels.push_back(canvas->RawPixel(y, x));
-    }
-    return pixels;
-  }
+  static std::vector<std::uint32_t> Element() { return ElementPixels(kPanelInputPlayer); }
   static void TakenBy(MidiInputHook hook) {
     SetMidiInputHook(hook);
     UpdateControlPanel(false);

@@ -4,6 +4,8 @@
 #include <atomic>
 
 #include "model/Project.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/player/Player.h"
 
 namespace velto {
 
@@ -17,9 +19,10 @@ std::int32_t PlayerTempo() {
 
 void SetProjectTempo(std::int64_t tempo) {
   if (Project* project = CurrentProject()) {
-    std::atomic_ref<std::int32_t>(project->tempo)
-        .store(static_cast<std::int32_t>(std::clamp<std::int64_t>(tempo, kMinTempo, kMaxTempo)),
-               std::memory_order_relaxed);
+    const auto kept = static_cast<std::int32_t>(std::clamp<std::int64_t>(tempo, kMinTempo, kMaxTempo));
+    const std::int32_t old = std::atomic_ref<std::int32_t>(project->tempo).exchange(kept, std::memory_order_relaxed);
+    // A timer sleeping until the next event counted the way there at the old tempo.
+    if (old != kept && IsPlaying()) WakeRealTimeTimer();
   }
 }
 

@@ -205,6 +205,25 @@ void PlayerTick(SequencerPlayer& player, std::int32_t units) {
   }
 }
 
+std::int32_t QuietPlayerUnits(SequencerPlayer& player, std::int32_t limit) {
+  const GatePass pass{player.gate};
+  if (!pass || player.playing.load() == 0 || limit <= 0) return 0;
+  // The ticks pending now are played by the next call; a tick that falls
+  // due during a call's unit is played by the call after it.
+  const std::int64_t tickStep = 2 * static_cast<std::int64_t>(PlayerTempo()) * player.unitsDenominator;
+  const std::int64_t tickLimit = TickPhaseLimit(player);
+  const std::int64_t pending = std::max(player.pendingTicks, 0);
+  // More ticks than this cannot fall due within `limit` calls.
+  const std::int64_t reach = pending + (player.tickPhase + limit * tickStep) / tickLimit + 1;
+  const std::int64_t acting =
+      FirstActingTick(player, static_cast<std::int32_t>(std::min<std::int64_t>(reach, kWheelSlots)));
+  if (acting < pending) return 0;
+  // The call that plays tick `acting`: the first whose units brought the
+  // (acting - pending + 1)-th new tick.
+  const std::int64_t call = CeilDivide((acting - pending + 1) * tickLimit - player.tickPhase, tickStep);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(call, 0, limit));
+}
+
 void PublishPositions(Ticks tickCounter, Ticks songPosition, Ticks compositionOrigin) {
   Published& published = ThePublished();
   published.tickCounter.store(tickCounter, std::memory_order_relaxed);

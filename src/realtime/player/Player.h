@@ -123,6 +123,11 @@ void SetQuarterFrameFraction(double fraction);
 // Advances the player by `units` frames or timer periods.
 void PlayerTick(SequencerPlayer& player, std::int32_t units);
 bool IsPlaying();
+// How many of the coming calls of PlayerTick with one unit each are sure
+// to play nothing: only the positions and the time code move (at most
+// `limit`; 0 while the GUI holds the player or when the next call may
+// act). Valid while neither the GUI nor the tempo changes the player.
+std::int32_t QuietPlayerUnits(SequencerPlayer& player, std::int32_t limit);
 
 // ---- published positions (the GUI reads only these)
 struct PublishedPositions {

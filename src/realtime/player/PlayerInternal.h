@@ -48,6 +48,11 @@ void PlayPartEvents(SequencerPlayer& player);
 // Files a part whose next event is `cursor` of the pass starting at `loopBase`.
 void FilePartAt(Part* part, Event* cursor, Ticks loopBase);
 
+// Look-ahead (PlayerLookAhead.cpp): how many of the coming ticks, counted
+// from the next one PlayOneTick plays, pass before one that could act (at
+// most `limit`).
+std::int32_t FirstActingTick(const SequencerPlayer& player, std::int32_t limit);
+
 // Events (PlayerSchedule.cpp).
 void PlayMetronomeClick(SequencerPlayer& player);
 void SendMidiClock(SequencerPlayer& player);

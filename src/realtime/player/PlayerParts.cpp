@@ -6,6 +6,7 @@
 #include "model/Patch.h"
 #include "model/Project.h"
 #include "realtime/player/PlaybackProject.h"
+#include "realtime/RealTimeEngine.h"
 #include "realtime/player/PlayerInternal.h"
 #include "realtime/sampler/Sampler.h"
 
@@ -237,6 +238,8 @@ void HoldRealTime(bool on) {
     gate.Hold();
   } else {
     gate.Release();
+    // A timer sleeping through quiet periods comes back to see the change.
+    if (IsPlaying()) WakeRealTimeTimer();
   }
 }
 

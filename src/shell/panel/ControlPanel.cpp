@@ -1,5 +1,6 @@
 #include "shell/panel/ControlPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "controls/choosers/Chooser.h"
@@ -112,6 +113,22 @@ void DrawLevelBar(std::int32_t& shownFill, int element, double fraction) {
   Rect on = off;
   on.top += Template().picture.frameHeight;
   DrawPictureBar(Template().picture, off, on, BarLevel(fraction), off.top, off.left);
+}
+
+// The RAM bar's figure walks the whole object memory: milliseconds for a
+// project of a million events, where the panel draws every 50 ms. So it is
+// worked out again at most once a second, and after a walk of w ms not
+// before 500 w ms, which keeps the walks under 0.2 % of the time.
+double RamInUse(ControlPanelFrame::Shown& shown) {
+  constexpr std::uint32_t kFewestMsBetween = 1000;
+  constexpr std::uint32_t kPauseForEachMsWalked = 500;
+  const std::uint32_t now = TickCount();
+  if (shown.ramDue != 0 && static_cast<std::int32_t>(now - shown.ramDue) < 0) return shown.ramInUse;
+  shown.ramInUse = ObjectMemoryInUse();
+  const std::uint32_t walked = TickCount() - now;
+  const std::uint32_t due = now + std::max(kFewestMsBetween, walked * kPauseForEachMsWalked);
+  shown.ramDue = due != 0 ? due : 1;  // 0 means now
+  return shown.ramInUse;
 }
 
 void DrawActivity(ControlPanelFrame& panel, int element, int row, std::uint8_t status) {
@@ -340,7 +357,7 @@ void UpdateControlPanel(bool force) {
   BeginIactorDraw(panel, false);
   UpdateTexts(panel, *project);
   DrawLevelBar(panel.shown.barFill[0], kPanelCpu, PanelRenderLoad() / 100.0);
-  DrawLevelBar(panel.shown.barFill[1], kPanelRam, ObjectMemoryInUse());
+  DrawLevelBar(panel.shown.barFill[1], kPanelRam, RamInUse(panel.shown));
   DrawActivity(panel, kPanelMidiIn, 0, TakeMidiInputStatus());
   DrawActivity(panel, kPanelMidiOut, 1, TakeMidiOutputStatus());
   UpdateSwitches(panel, *project);

@@ -77,6 +77,10 @@ class ControlPanelFrame final : public Frame {
     bool gridShown = false;
     std::array<std::uint32_t, 2> activitySince{};  // 0: the lamp is idle
     std::array<std::int32_t, 2> barFill{-1, -1};     // CPU and RAM bar, in pixels
+    // The RAM bar's figure and the TickCount from which it is worked out
+    // again (0: at the next drawing).
+    double ramInUse = 0;
+    std::uint32_t ramDue = 0;
   } shown;
 
  private:
