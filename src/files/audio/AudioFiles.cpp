@@ -76,8 +76,8 @@ void SetLoopLocators(Wave* wave, AudioLoop loop) {
 
 Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char* given) {
   AudioFormat format;
-  const int header = aiff ? ReadAiffHeader(file, format, false) : ReadWaveHeader(file, format, false);
-  if (header == 0) {
+  const Outcome header = aiff ? ReadAiffHeader(file, format, false) : ReadWaveHeader(file, format, false);
+  if (!Succeeded(header)) {
     BriefMessage("Couldn't load that audiofile ...");
     return nullptr;
   }
@@ -99,9 +99,9 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
   }
   auto* samples = reinterpret_cast<std::int16_t*>(wave->Samples());
   AudioLoop loop;
-  const int read = aiff ? ReadAiffSamples(file, format, samples, &loop, false)
-                        : ReadWaveSamples(file, format, samples, &loop, false);
-  if (read == 0) {
+  const Outcome read = aiff ? ReadAiffSamples(file, format, samples, &loop, false)
+                            : ReadWaveSamples(file, format, samples, &loop, false);
+  if (!Succeeded(read)) {
     UnlinkWave(wave);
     TheObjectMemory().FreeObject(wave);
     return nullptr;
@@ -116,16 +116,16 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
 
 // ---- Writing ----
 
-int WriteSamples(FileObject& file, const AudioFormat& format, const std::int16_t* samples, std::size_t count) {
+bool WriteSamples(FileObject& file, const AudioFormat& format, const std::int16_t* samples, std::size_t count) {
   const std::size_t width = std::size_t(format.bits / 8);
   std::vector<std::uint8_t> block(std::min(count, kSamplesPerWrite) * width);
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(count - done, kSamplesPerWrite);
     EncodeSamples(samples + done, n, format, block.data());
-    if (file.Write(std::uint32_t(n * width), block.data()) == 0) return 0;
+    if (file.Write(std::uint32_t(n * width), block.data()) == 0) return false;
     done += n;
   }
-  return -1;
+  return true;
 }
 
 Outcome WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& format, const std::int16_t* samples) {
@@ -135,7 +135,7 @@ Outcome WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& f
                                                 std::uint32_t(format.bits), frames)
                          : file.WriteWaveHeader(std::uint32_t(format.rate), std::uint32_t(format.channels),
                                                 std::uint32_t(format.bits), frames);
-  if (header == 0 || WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels)) == 0) {
+  if (header == 0 || !WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels))) {
     file.Abandon();
     return Outcome::Failed;
   }
