@@ -94,7 +94,7 @@ void BM_ImportEvents(benchmark::State& state) {
   char path[1024];
   HostToProgramPath(file.path().string().c_str(), path);
   for (auto _ : state) {
-    if (ImportFileAt(path) != -1) {
+    if (!Succeeded(ImportFileAt(path))) {
       state.SkipWithError("import failed");
       return;
     }

@@ -114,7 +114,7 @@ void BM_SaveProject(benchmark::State& state) {
   BigProject project(Order::Sorted, kTracks, static_cast<int>(state.range(0)));
   AnswerYes();
   for (auto _ : state) {
-    if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+    if (!Succeeded(SaveProject(project.path()))) state.SkipWithError("save failed");
   }
   StopAnswering();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -126,16 +126,16 @@ BENCHMARK(BM_SaveProject)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benc
 void BM_SaveAfterLoad(benchmark::State& state) {
   BigProject project(Order::Sorted, kTracks, static_cast<int>(state.range(0)));
   AnswerYes();
-  if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+  if (!Succeeded(SaveProject(project.path()))) state.SkipWithError("save failed");
   for (auto _ : state) {
     state.PauseTiming();
-    if (OpenProject(project.path()) != -1) {
+    if (!Succeeded(OpenProject(project.path()))) {
       state.ResumeTiming();
       state.SkipWithError("open failed");
       break;
     }
     state.ResumeTiming();
-    if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+    if (!Succeeded(SaveProject(project.path()))) state.SkipWithError("save failed");
   }
   StopAnswering();
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -145,7 +145,7 @@ BENCHMARK(BM_SaveAfterLoad)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(be
 // Saves the project once, then times reading it back.
 void TimeReading(benchmark::State& state, BigProject& project) {
   AnswerYes();
-  if (SaveProject(project.path()) != -1) state.SkipWithError("save failed");
+  if (!Succeeded(SaveProject(project.path()))) state.SkipWithError("save failed");
   for (auto _ : state) {
     Project* loaded = ReadProject(project.path());
     if (loaded == nullptr) {

@@ -77,7 +77,7 @@ bool WriteSong(const std::filesystem::path& path) {
   }
   char programPath[256];
   velto::HostToProgramPath(path.c_str(), programPath);
-  const bool saved = velto::SaveProject(programPath) == -1;
+  const bool saved = velto::Succeeded(velto::SaveProject(programPath));
   velto::DeleteProject(project);
   velto::SetCurrentProjectPointer(nullptr);
   velto::SetLastProjectFile(nullptr);

@@ -263,7 +263,7 @@ void MakeDemoSong() {
   velto::Project* project = velto::CurrentProject();
   if (project == nullptr) throw std::runtime_error("no room for the project");
   MakeSong(project);
-  const bool saved = velto::SaveProject(velto::kStartUpProjectPath) == -1;
+  const bool saved = velto::Succeeded(velto::SaveProject(velto::kStartUpProjectPath));
   velto::DeleteProject(project);
   velto::SetCurrentProjectPointer(nullptr);
   memory.Reset();

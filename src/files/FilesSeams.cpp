@@ -10,12 +10,12 @@ int NoChoices(const char*, char*, std::array<char, 256>*, int) { return 0; }
 int NoFolder(const char*, char*) { return 0; }
 bool NoPlayerChosen(const char*, PlayerId*) { return false; }
 Wave* NoAudioFile(Project*, const char*) { return nullptr; }
-int NoAudioSave(Wave*) { return 0; }
+Outcome NoAudioSave(Wave*) { return Outcome::Failed; }
 // Without a dialog the preset text stands, as if OK was pressed at once.
 bool KeepText(const char*, const char*, char*, int) { return true; }
 void NoHelp(const char*) {}
-int NoState(AudioPlugIn*, FileObject&) { return -1; }
-int NoStateRead(AudioPlugIn*, FileObject&, int) { return -1; }
+Outcome NoState(AudioPlugIn*, FileObject&) { return Outcome::Done; }
+Outcome NoStateRead(AudioPlugIn*, FileObject&, int) { return Outcome::Done; }
 const char* HostName(const AudioPlugIn* instance) { return TheSoundObjectSeams().plugIns.name(instance); }
 void NoParameter(AudioPlugIn*, int, float) {}
 int NoParameters(const AudioPlugIn*) { return 0; }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/PlayerId.h"
@@ -37,8 +38,8 @@ struct FilesSeams {
   // questions about missing files (a project load begins with it).
   Wave* (*loadAudioFile)(Project* project, const char* path);
   // Saves a wave to its source path, or asks for a format and name when the
-  // path is empty (the chosen name becomes its path); -1 when saved.
-  int (*saveAudioFile)(Wave* wave);
+  // path is empty (the chosen name becomes its path); Done when saved.
+  Outcome (*saveAudioFile)(Wave* wave);
   // A small dialog with one text field of at most `length` characters,
   // preset with `text`: true and the edited text on OK, false on Cancel.
   // The title may be null.
@@ -48,10 +49,10 @@ struct FilesSeams {
   // A small dialog with one sound field labelled `label`: true and the
   // chosen player, false on Cancel (the player stays as it was).
   bool (*askPlayer)(const char* label, PlayerId* player);
-  // The instance's state at the file's position; -1 success, 0 failure.
-  int (*writeEffectState)(AudioPlugIn* instance, FileObject& file);
-  // Reads back exactly what writeEffectState wrote; -1 success, 0 failure.
-  int (*readEffectState)(AudioPlugIn* instance, FileObject& file, int fileVersion);
+  // The instance's state at the file's position.
+  Outcome (*writeEffectState)(AudioPlugIn* instance, FileObject& file);
+  // Reads back exactly what writeEffectState wrote.
+  Outcome (*readEffectState)(AudioPlugIn* instance, FileObject& file, int fileVersion);
   // The 32-byte name of a VST instance's plug-in database entry, or null.
   const char* (*plugInEntryName)(const AudioPlugIn* instance);
   // Sets effect parameter `number` (0 wet/dry, 1 gain, 2 balance, 3 bypass, 20 on).

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 
 namespace velto {
 
@@ -12,5 +13,10 @@ enum class Outcome : std::int32_t { Failed = 0, Done = -1 };
 
 constexpr bool Succeeded(Outcome outcome) { return outcome != Outcome::Failed; }
 constexpr Outcome OutcomeOf(bool done) { return done ? Outcome::Done : Outcome::Failed; }
+
+// Writes "Done", "Failed" or, for a value outside the two, "Outcome(n)".
+// The test framework finds it by the type's namespace, so a failed
+// expectation names the outcome instead of dumping its bytes.
+void PrintTo(Outcome outcome, std::ostream* out);
 
 }  // namespace velto

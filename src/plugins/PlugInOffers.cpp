@@ -38,9 +38,10 @@ std::int32_t Process(AudioPlugIn* instance, StripBuffers in, StripBuffers out, s
 void SetParameter(AudioPlugIn* instance, std::int32_t number, float value) { SetEffectParam(*instance, number, value); }
 void SetFileParameter(AudioPlugIn* instance, int number, float value) { SetEffectParam(*instance, number, value); }
 
-int WriteState(AudioPlugIn* instance, FileObject& file) { return WriteEffectState(*instance, file); }
-int ReadState(AudioPlugIn* instance, FileObject& file, int fileVersion) {
-  return ReadEffectState(*instance, file, fileVersion);
+// The effects answer -1 or 0 among themselves; the project files take an Outcome.
+Outcome WriteState(AudioPlugIn* instance, FileObject& file) { return OutcomeOf(WriteEffectState(*instance, file) != 0); }
+Outcome ReadState(AudioPlugIn* instance, FileObject& file, int fileVersion) {
+  return OutcomeOf(ReadEffectState(*instance, file, fileVersion) != 0);
 }
 int ParameterCount(const AudioPlugIn* instance) { return EffectParamCount(*instance); }
 

@@ -71,7 +71,7 @@ bool WriteTwoPlayerSong(const fs::path& path) {
     song->trackPlayers[track] = OwnPlayerId;
     InsertPart(song, part, nullptr);
   }
-  const bool saved = SaveProject(test::ProgramPathOf(path).c_str()) == -1;
+  const bool saved = Succeeded(SaveProject(test::ProgramPathOf(path).c_str()));
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
   SetLastProjectFile(nullptr);

@@ -61,7 +61,7 @@ bool WriteTwoTrackLoop(const fs::path& path) {
     InsertPart(loop, part, nullptr);
     ++track;
   }
-  const bool saved = SaveProject(test::ProgramPathOf(path).c_str()) == -1;
+  const bool saved = Succeeded(SaveProject(test::ProgramPathOf(path).c_str()));
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
   SetLastProjectFile(nullptr);

@@ -113,7 +113,7 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
     NewProject(kSongComposition);
     char path[256];
     HostToProgramPath(song.c_str(), path);
-    if (SaveProject(path) != -1) return 0;
+    if (!Succeeded(SaveProject(path))) return 0;
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);
     SetLastProjectFile(nullptr);

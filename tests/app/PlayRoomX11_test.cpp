@@ -48,7 +48,7 @@ bool WriteThreeSongs(const fs::path& path) {
   for (const char* name : {"Verse", "Chorus"}) {
     if (NewComposition(project, kSongComposition, name) == nullptr) return false;
   }
-  const bool saved = SaveProject(test::ProgramPathOf(path).c_str()) == -1;
+  const bool saved = Succeeded(SaveProject(test::ProgramPathOf(path).c_str()));
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
   SetLastProjectFile(nullptr);

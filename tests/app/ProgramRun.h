@@ -101,7 +101,7 @@ inline bool WriteEighthsSong(const std::filesystem::path& path, void (*arrange)(
   song->trackPlayers[0] = OwnPlayerId;
   InsertPart(song, part, nullptr);
   if (arrange != nullptr) arrange(*song);
-  const bool saved = SaveProject(ProgramPathOf(path).c_str()) == -1;
+  const bool saved = Succeeded(SaveProject(ProgramPathOf(path).c_str()));
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
   SetLastProjectFile(nullptr);

@@ -203,7 +203,7 @@ std::int32_t WriteSongWhileStarting(FourCC phase) {
   part->end = kEndless;
   song->trackPlayers[0] = OwnPlayerId;
   InsertPart(song, part, nullptr);
-  const bool saved = SaveProject(ProgramPath(SongPath()).c_str()) == -1;
+  const bool saved = Succeeded(SaveProject(ProgramPath(SongPath()).c_str()));
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
   SetLastProjectFile(nullptr);

@@ -96,7 +96,7 @@ TEST_P(ToSox, WrittenFilesReadBackInSox) {
   const std::string name = type == kAiffType ? "out.Aif" : "out.Wav";
   ASSERT_EQ(WriteAudioFile(PathOf(name).c_str(), type, 32000, channels, 16, signal.data(),
                            std::int32_t(signal.size() * 2)),
-            -1);
+            Outcome::Done);
   const auto file = HostPathOf(name);
   EXPECT_EQ(std::filesystem::file_size(file), signal.size() * 2 + (type == kAiffType ? 54 : 44));
   EXPECT_EQ(SoxInfo(file, "-r"), "32000");
@@ -417,7 +417,7 @@ TEST_F(AudioFiles, AnInternalWaveIsSavedWhereTheUserSaysAndOnlyThenLinked) {
 
 TEST_F(AudioFiles, AnotherTypeOfFileIsRefused) {
   std::int16_t samples[2] = {};
-  EXPECT_EQ(WriteAudioFile(PathOf("x.Mid").c_str(), MakeCode("MID"), 8000, 1, 16, samples, 4), 0);
+  EXPECT_EQ(WriteAudioFile(PathOf("x.Mid").c_str(), MakeCode("MID"), 8000, 1, 16, samples, 4), Outcome::Failed);
   EXPECT_FALSE(std::filesystem::exists(HostPathOf("x.Mid")));
 }
 
@@ -428,7 +428,7 @@ TEST_F(AudioFiles, AProjectFindsItsMovedWaveFileAgain) {
   Wave* wave = Load("drum.wav");
   ASSERT_NE(wave, nullptr);
   NewPatch(project(), true)->wave = wave;
-  ASSERT_EQ(SaveProject(PathOf("song.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("song.Vlt").c_str()), Outcome::Done);
   std::filesystem::create_directories(HostPathOf("moved"));
   std::filesystem::rename(HostPathOf("drum.wav"), HostPathOf("moved/drum.wav"));
 

@@ -123,7 +123,7 @@ class FilesTest : public ModelTest {
   // Saves the current project and reads the file back (the read project is
   // not current); null when either failed.
   Project* SaveAndRead(const std::string& name) {
-    if (SaveProject(PathOf(name).c_str()) != -1) return nullptr;
+    if (!Succeeded(SaveProject(PathOf(name).c_str()))) return nullptr;
     return ReadProject(PathOf(name).c_str());
   }
 
@@ -146,11 +146,11 @@ class FilesTest : public ModelTest {
   static int DatabaseIndex(const char* name) { return std::strcmp(name, "Test Synth") == 0 ? 0 : -1; }
   static bool CreateVst(AudioPlugIn*, int index) { return index == 0; }
   static const char* EntryName(const AudioPlugIn*) { return "Test Synth"; }
-  static int WriteState(AudioPlugIn* instance, FileObject& file) {
-    return FailEffectWrites() ? 0 : file.Write(kTestStateSize, TestState(instance));
+  static Outcome WriteState(AudioPlugIn* instance, FileObject& file) {
+    return OutcomeOf(!FailEffectWrites() && file.Write(kTestStateSize, TestState(instance)) != 0);
   }
-  static int ReadState(AudioPlugIn* instance, FileObject& file, int) {
-    return file.Read(kTestStateSize, TestState(instance));
+  static Outcome ReadState(AudioPlugIn* instance, FileObject& file, int) {
+    return OutcomeOf(file.Read(kTestStateSize, TestState(instance)) != 0);
   }
   static int Choose(FourCC, const char*, FileTypeCode, char* path) {
     if (DialogAnswer().empty()) return 0;

@@ -65,12 +65,12 @@ TEST_F(MergeProjectTest, AChosenFileJoinsTheCurrentProjectWhole) {
   Sequence* beat = MakeSequence("Beat", 3840);
   AddNote(beat, 0, 36)->player = MakePlayerId(kPatchKind, patch->word);
   AddPart(MakeComposition(kSongComposition, "Theirs"), beat, 0, 0, 3840);
-  ASSERT_EQ(SaveProject(PathOf("Theirs.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("Theirs.Vlt").c_str()), Outcome::Done);
   DeleteProject(other);
   SetCurrentProjectPointer(destination);
 
   DialogAnswer() = PathOf("Theirs.Vlt");
-  EXPECT_EQ(MergeProjectFile(nullptr), -1);
+  EXPECT_EQ(MergeProjectFile(nullptr), Outcome::Done);
   EXPECT_EQ(CurrentProject(), destination);
   EXPECT_EQ(ProjectList(), destination);
   EXPECT_EQ(destination->Next(), nullptr);
@@ -87,7 +87,7 @@ TEST_F(MergeProjectTest, AChosenFileJoinsTheCurrentProjectWhole) {
   EXPECT_EQ(destination->sequences->events->player, MakePlayerId(kPatchKind, 1));
 
   DialogAnswer() = PathOf("Missing.Vlt");
-  EXPECT_EQ(MergeProjectFile(nullptr), 0);
+  EXPECT_EQ(MergeProjectFile(nullptr), Outcome::Failed);
   EXPECT_TRUE(WasShown("Couldn't open project 'Missing.Vlt'"));
   EXPECT_EQ(CurrentProject(), destination);
   EXPECT_EQ(destination->compositions->Next()->Next(), nullptr);

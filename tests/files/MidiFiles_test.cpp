@@ -53,7 +53,7 @@ class MidiFiles : public FilesTest {
     ResetSoundObjectSeams();
   }
 
-  int Import(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  Outcome Import(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     WriteBytesTo(HostPathOf(name), bytes);
     return ImportFileAt(PathOf(name).c_str());
   }
@@ -100,7 +100,7 @@ TEST_F(MidiFiles, WhatMidoWritesImportsWithEveryEventAtItsTickAndExportsBackTheS
   const std::vector<std::string> expected = Mido(folder_.path(), "list", reference);
   ASSERT_GT(expected.size(), 50u);
 
-  ASSERT_EQ(ImportFileAt(PathOf("reference.mid").c_str()), -1);
+  ASSERT_EQ(ImportFileAt(PathOf("reference.mid").c_str()), Outcome::Done);
   const Composition* imported = CurrentComposition();
   ASSERT_NE(imported, nullptr);
   EXPECT_STREQ(imported->name, "reference.mid");
@@ -113,7 +113,7 @@ TEST_F(MidiFiles, WhatMidoWritesImportsWithEveryEventAtItsTickAndExportsBackTheS
   EXPECT_EQ(imported->trackPlayers[2], MakePlayerId(kMidiPlayerKind, 9));
 
   DialogAnswer() = PathOf("exported.Mid");
-  ASSERT_EQ(ExportMidiFile(), -1);
+  ASSERT_EQ(ExportMidiFile(), Outcome::Done);
   const std::vector<std::string> exported = Mido(folder_.path(), "list", HostPathOf("exported.Mid"));
   EXPECT_EQ(Without(exported, "tempo"), Without(expected, "tempo"));
   // The tempo track carries the project's tempo at the start, then track 0 its changes.
@@ -125,7 +125,7 @@ TEST_F(MidiFiles, WhatMidoWritesImportsWithEveryEventAtItsTickAndExportsBackTheS
 TEST_F(MidiFiles, AFormatZeroFileIsOneSequenceWithItsChannelsPlayers) {
   const auto track = MidiTrack({0x00, 0x90, 60, 100, 0x00, 0x99, 36, 90, 0x60, 0x80, 60, 0, 0x00, 0x89, 36, 0,
                                 0x00, 0xFF, 0x2F, 0x00});
-  ASSERT_EQ(Import("zero.mid", MidiFile(0, 96, {track})), -1);
+  ASSERT_EQ(Import("zero.mid", MidiFile(0, 96, {track})), Outcome::Done);
   const Composition* c = CurrentComposition();
   const Part* part = PartOnTrack(c, 1);
   ASSERT_NE(part, nullptr);
@@ -144,7 +144,7 @@ TEST_F(MidiFiles, ATempoTrackBecomesTheTempoSequenceOnTrackZero) {
   const auto tempi = MidiTrack({0x00, 0xFF, 0x03, 5, 'T', 'e', 'm', 'p', 'i', 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
                                 0x00, 0xFF, 0x2F, 0x00});
   const auto notes = MidiTrack({0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 64, 0x00, 0xFF, 0x2F, 0x00});
-  ASSERT_EQ(Import("tempo.mid", MidiFile(1, 480, {tempi, notes})), -1);
+  ASSERT_EQ(Import("tempo.mid", MidiFile(1, 480, {tempi, notes})), Outcome::Done);
   const Composition* c = CurrentComposition();
   const Part* tempo = PartOnTrack(c, 0);
   ASSERT_NE(tempo, nullptr);
@@ -170,7 +170,7 @@ TEST_F(MidiFiles, TheTimeSignatureSetsTheBeatsOfABar) {
   for (const auto& c : cases) {
     const auto track = MidiTrack({0x00, 0xFF, 0x58, 0x04, c.numerator, c.power, 24, 8, 0x00, 0x90, 60, 100, 0x60, 0x80,
                                   60, 0, 0x00, 0xFF, 0x2F, 0x00});
-    ASSERT_EQ(Import("bar.mid", MidiFile(0, 96, {track})), -1);
+    ASSERT_EQ(Import("bar.mid", MidiFile(0, 96, {track})), Outcome::Done);
     EXPECT_EQ(CurrentComposition()->beatsPerBar, c.beats) << int(c.numerator) << "/" << (1 << c.power);
   }
 }
@@ -181,7 +181,7 @@ TEST_F(MidiFiles, LongTrackNamesAreShortenedAndTheRunningStatusStartsAsANoteOn) 
   events.insert(events.end(), name.begin(), name.end());
   // Data bytes before any status: a note-on of channel 1.
   for (std::uint8_t b : {0x00, 60, 100, 0x10, 60, 0, 0x00, 0xFF, 0x2F, 0x00}) events.push_back(b);
-  ASSERT_EQ(Import("names.mid", MidiFile(1, 96, {MidiTrack(events)})), -1);
+  ASSERT_EQ(Import("names.mid", MidiFile(1, 96, {MidiTrack(events)})), Outcome::Done);
   const Part* part = PartOnTrack(CurrentComposition(), 1);
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(std::strlen(part->sequence->name), 15u);
@@ -226,13 +226,13 @@ TEST_F(MidiFiles, BadFilesStopWithTheirMessage) {
   for (const Case& c : cases) {
     Shown().clear();
     Composition* before = CurrentComposition();
-    EXPECT_EQ(Import("bad.mid", c.bytes), 0) << c.what;
+    EXPECT_EQ(Import("bad.mid", c.bytes), Outcome::Failed) << c.what;
     EXPECT_TRUE(WasShown(c.message)) << c.what << ": " << (Shown().empty() ? "" : Shown().front());
     EXPECT_EQ(CurrentComposition(), before) << c.what;
   }
   Shown().clear();
   WriteBytesTo(HostPathOf("notes.txt"), {1, 2, 3});
-  EXPECT_EQ(ImportFileAt(PathOf("notes.txt").c_str()), 0);
+  EXPECT_EQ(ImportFileAt(PathOf("notes.txt").c_str()), Outcome::Failed);
   EXPECT_TRUE(WasShown("Cannot recognize this file"));
 }
 
@@ -241,7 +241,7 @@ TEST_F(MidiFiles, ATempoOfZeroAndAnSmpteDivisionStillImport) {
                                 0x2F, 0x00});
   const int before = project()->tempo;
   // 25 frames of 40 ticks: 1000 ticks a second, 500 a quarter at 120 beats a minute.
-  ASSERT_EQ(Import("smpte.mid", MidiFile(0, 0xE728, {track})), -1);
+  ASSERT_EQ(Import("smpte.mid", MidiFile(0, 0xE728, {track})), Outcome::Done);
   EXPECT_EQ(project()->tempo, before);
   const auto events = EventsOf(PartOnTrack(CurrentComposition(), 1));
   ASSERT_EQ(events.size(), 1u);
@@ -251,7 +251,7 @@ TEST_F(MidiFiles, ATempoOfZeroAndAnSmpteDivisionStillImport) {
 TEST_F(MidiFiles, TicksOfADivisionThatDoesNotScaleExactlyAreRounded) {
   // Division 7: a tick is 137.14 of ours; tick 4 is 548.57, so 549.
   const auto track = MidiTrack({0x04, 0x90, 60, 100, 0x03, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-  ASSERT_EQ(Import("seven.mid", MidiFile(0, 7, {track})), -1);
+  ASSERT_EQ(Import("seven.mid", MidiFile(0, 7, {track})), Outcome::Done);
   const auto events = EventsOf(PartOnTrack(CurrentComposition(), 1));
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]->position, 549);
@@ -276,7 +276,7 @@ TEST_F(MidiFiles, SystemMessagesInATrackAreSteppedOver) {
     for (std::uint8_t b : {0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x10}) events.push_back(b);
     events.insert(events.end(), c.message.begin(), c.message.end());
     for (std::uint8_t b : {0x00, 0x90, 62, 90, 0x20, 0x80, 62, 0, 0x00, 0xFF, 0x2F, 0x00}) events.push_back(b);
-    ASSERT_EQ(Import("common.mid", MidiFile(0, 96, {MidiTrack(events)})), -1) << c.what;
+    ASSERT_EQ(Import("common.mid", MidiFile(0, 96, {MidiTrack(events)})), Outcome::Done) << c.what;
     const auto list = EventsOf(PartOnTrack(CurrentComposition(), 1));
     ASSERT_EQ(list.size(), 2u) << c.what;
     EXPECT_EQ(list[0]->position, 0) << c.what;
@@ -287,7 +287,7 @@ TEST_F(MidiFiles, SystemMessagesInATrackAreSteppedOver) {
   }
   // A track of nothing but such a message imports, empty.
   Shown().clear();
-  EXPECT_EQ(Import("only.mid", MidiFile(0, 96, {MidiTrack({0x00, 0xF2, 0x01, 0x02, 0x00, 0xFF, 0x2F, 0x00})})), -1);
+  EXPECT_EQ(Import("only.mid", MidiFile(0, 96, {MidiTrack({0x00, 0xF2, 0x01, 0x02, 0x00, 0xFF, 0x2F, 0x00})})), Outcome::Done);
   EXPECT_TRUE(Shown().empty());
 }
 
@@ -295,7 +295,7 @@ TEST_F(MidiFiles, AKaraokeFileIsKnownByItsHeader) {
   const auto track = MidiTrack({0x00, 0xFF, 0x01, 0x04, '@', 'K', 'M', 'I', 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0,
                                 0x00, 0xFF, 0x2F, 0x00});
   Shown().clear();
-  ASSERT_EQ(Import("song.kar", MidiFile(1, 96, {track})), -1);
+  ASSERT_EQ(Import("song.kar", MidiFile(1, 96, {track})), Outcome::Done);
   EXPECT_TRUE(Shown().empty());
   EXPECT_STREQ(CurrentComposition()->name, "song.kar");
   EXPECT_EQ(EventsOf(PartOnTrack(CurrentComposition(), 1)).size(), 1u);
@@ -324,7 +324,7 @@ class MidiExport : public MidiFiles {
   }
   std::vector<std::uint8_t> Export() {
     DialogAnswer() = PathOf("out.Mid");
-    EXPECT_EQ(ExportMidiFile(), -1);
+    EXPECT_EQ(ExportMidiFile(), Outcome::Done);
     return Bytes(HostPathOf("out.Mid"));
   }
   static int CountChunks(const std::vector<std::uint8_t>& bytes) {
@@ -411,7 +411,7 @@ TEST_F(MidiExport, AnExtendedProgramChangeIsWrittenAsItsMessages) {
 
 TEST_F(MidiExport, NothingToSaveWithoutParts) {
   SetCurrentComposition(NewComposition(project(), kSongComposition, "Empty"));
-  EXPECT_EQ(ExportMidiFile(), 0);
+  EXPECT_EQ(ExportMidiFile(), Outcome::Failed);
   EXPECT_TRUE(WasShown("Nothing to save"));
 }
 
@@ -434,7 +434,7 @@ TEST_F(MidiFiles, ManyNotesAtOneTickWithAlternatingKeysComeInSorted) {
     events.insert(events.end(), {0x00, std::uint8_t(key), 100});  // running status
   }
   events.insert(events.end(), {0x60, 0xFF, 0x2F, 0x00});
-  ASSERT_EQ(Import("chord.mid", MidiFile(0, 96, {MidiTrack(events)})), -1);
+  ASSERT_EQ(Import("chord.mid", MidiFile(0, 96, {MidiTrack(events)})), Outcome::Done);
   const Part* part = PartOnTrack(CurrentComposition(), 1);
   ASSERT_NE(part, nullptr);
   const auto read = EventsOf(part);

@@ -101,7 +101,7 @@ class PartFiles : public FilesTest {
     Questions() = 0;
     TheFilesSeams().askPlayer = AskPlayer;
   }
-  int Import(const std::vector<std::uint8_t>& bytes) {
+  Outcome Import(const std::vector<std::uint8_t>& bytes) {
     WriteBytesTo(HostPathOf("song.prt"), bytes);
     return ImportFileAt(PathOf("song.prt").c_str());
   }
@@ -122,7 +122,7 @@ TEST_F(PartFiles, TimesFollowTheVersionsTicksPerQuarter) {
     PartRecord part;
     part.start = 192;
     part.length = 192;
-    ASSERT_EQ(Import(PartFile(version, {part}, 2)), -1) << version;
+    ASSERT_EQ(Import(PartFile(version, {part}, 2)), Outcome::Done) << version;
     EXPECT_STREQ(CurrentComposition()->name, "Tallo");
     const auto parts = Parts();
     ASSERT_EQ(parts.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(PartFiles, VelocitiesAndLengthsAreScaledAndThePlayerAskedOnce) {
   soft.events = Note(64, 0, 100, 96);
   const auto cc = Controller(7, 4, 99);
   soft.events.insert(soft.events.end(), cc.begin(), cc.end());
-  ASSERT_EQ(Import(PartFile(4711, {loud, soft})), -1);
+  ASSERT_EQ(Import(PartFile(4711, {loud, soft})), Outcome::Done);
   EXPECT_EQ(Questions(), 1);
   EXPECT_EQ(Label(), "Player for Port A, Chan  3");
   const auto parts = Parts();
@@ -176,7 +176,7 @@ TEST_F(PartFiles, GhostPartsFollowTheirSourceOrAreDroppedWithOneMessage) {
   PartRecord lost1 = ghost, lost2 = ghost;
   lost1.id = 7;
   lost2.id = 8;
-  ASSERT_EQ(Import(PartFile(4712, {ghost, source, lost1, lost2})), -1);
+  ASSERT_EQ(Import(PartFile(4712, {ghost, source, lost1, lost2})), Outcome::Done);
   const auto parts = Parts();
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0]->sequence, parts[1]->sequence);
@@ -187,7 +187,7 @@ TEST_F(PartFiles, DrumMapsAndPlayParametersAreNamedAfterTheImport) {
   PartRecord part;
   part.drumMode = 2;
   part.playParameters = true;
-  ASSERT_EQ(Import(PartFile(4712, {part})), -1);
+  ASSERT_EQ(Import(PartFile(4712, {part})), Outcome::Done);
   EXPECT_TRUE(WasShown("Take care : this file contains drum-mapped parts"));
   EXPECT_TRUE(WasShown("It's better to 'Freeze Play Parameters'"));
 }
@@ -214,7 +214,7 @@ TEST_F(PartFiles, BadFilesStopTheImport) {
   };
   for (const Case& c : cases) {
     Shown().clear();
-    EXPECT_EQ(Import(c.bytes), 0) << c.what;
+    EXPECT_EQ(Import(c.bytes), Outcome::Failed) << c.what;
     if (c.message != nullptr) {
       EXPECT_TRUE(WasShown(c.message)) << c.what;
     } else {
@@ -233,7 +233,7 @@ TEST_F(PartFiles, ControllersInReverseOrderComeInSorted) {
     const auto record = Controller(7, kCount - i, int(i % 128));
     part.events.insert(part.events.end(), record.begin(), record.end());
   }
-  ASSERT_EQ(Import(PartFile(4712, {part})), -1);
+  ASSERT_EQ(Import(PartFile(4712, {part})), Outcome::Done);
   const auto events = Events(Parts().at(0));
   ASSERT_EQ(events.size(), kCount);
   for (std::size_t i = 1; i < events.size(); ++i) ASSERT_LE(CompareEvents(events[i - 1], events[i]), 0) << i;

@@ -235,7 +235,7 @@ TEST_F(ProjectReaderTest, EventsStoredInReverseOrderLoadSorted) {
   }
   // The object check knows events are sorted: the save goes to the error file.
   Answer({0, 0, 0, 0});  // "Internal error" OK, "Save anyway as Error.Vlt ?" Yes, the tidying's boxes OK
-  ASSERT_EQ(SaveProject(PathOf("Reversed.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("Reversed.Vlt").c_str()), Outcome::Done);
   Messages().clear();
   // The check after the load covers every project: this one sorted again.
   std::vector<Event*> events;
@@ -266,7 +266,7 @@ TEST_F(ProjectReaderTest, EventsStoredInReverseOrderLoadSorted) {
 TEST_F(ProjectReaderTest, AFlippedBitNeverReachesTheObjectCheck) {
   ProjectBuilder builder(project(), 7);
   builder.BuildAll(2, 12);
-  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
   const std::vector<std::uint8_t> good = Bytes(HostPathOf("Song.Vlt"));
   const auto chunk = [&good](const char* code) {
     return static_cast<std::size_t>(std::search(good.begin(), good.end(), code, code + 4) - good.begin());
@@ -301,7 +301,7 @@ TEST_F(ProjectReaderTest, ADamagedFileIsNamedAndTheOpenProjectStays) {
   const FileBytes event = FileBytes().Long(1).Byte(0).Long(0).Long(0x80000000 + 960).Word(0).Long(0).Long(0).Code("EOF!");
   bytes.insert(bytes.end(), event.bytes().begin(), event.bytes().end());
   WriteBytesTo(HostPathOf("Flipped.Vlt"), bytes);
-  EXPECT_EQ(OpenProject(PathOf("Flipped.Vlt").c_str()), 0);
+  EXPECT_EQ(OpenProject(PathOf("Flipped.Vlt").c_str()), Outcome::Failed);
   EXPECT_TRUE(WasShown("File Format error in Flipped.Vlt")) << (Shown().empty() ? "nothing shown" : Shown().front());
   EXPECT_TRUE(WasShown("Couldn't open project 'Flipped.Vlt'"));
   EXPECT_EQ(CurrentProject(), before);
@@ -318,7 +318,7 @@ TEST_F(ProjectReaderTest, AStopSignalEndsALongLoad) {
   ASSERT_NE(sequence, nullptr);
   sequence->length = kEndless;
   for (int i = 0; i < 20000; ++i) AddNote(sequence, i, 60);
-  ASSERT_EQ(SaveProject(PathOf("Long.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("Long.Vlt").c_str()), Outcome::Done);
   Shown().clear();
   {
     const platform::StopSignalScope stopSignals;

@@ -24,7 +24,7 @@ Wave* LoadLinked(Project* project, const char* path) {
 std::vector<std::uint8_t> SaveReadAndReplace(FilesTest& test, const std::string& path,
                                              const std::filesystem::path& hostPath) {
   Project* loaded = nullptr;
-  EXPECT_EQ(SaveProject(path.c_str()), -1);
+  EXPECT_EQ(SaveProject(path.c_str()), Outcome::Done);
   loaded = ReadProject(path.c_str());
   EXPECT_NE(loaded, nullptr);
   if (loaded == nullptr) return {};
@@ -64,7 +64,7 @@ TEST_P(ProjectRoundTrip, EveryObjectComesBackAndSavesToTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Seeds, ProjectRoundTrip, ::testing::Values(1u, 7u, 1234u, 99991u));
 
 TEST_F(FilesTest, AnEmptyProjectWritesNoCompositionsAndACurrentOfZero) {
-  ASSERT_EQ(SaveProject(PathOf("empty.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("empty.Vlt").c_str()), Outcome::Done);
   const std::vector<std::uint8_t> bytes = Bytes(HostPathOf("empty.Vlt"));
   const std::uint8_t header[] = {'V', 'L', 'T', '!', 'S', 'O', 'N', 'G', 0, 90, 'I', 'N', 'F', 'O'};
   ASSERT_GT(bytes.size(), sizeof header);

@@ -35,7 +35,7 @@ TEST_F(ProjectSavingTest, OverwritingAsksAndKeepsTheOldFileAsTheBackup) {
   WriteBytesTo(HostPathOf("Song.Vlt"), {1, 2, 3});
   WriteBytesTo(HostPathOf("Song.Vltb"), {9});
   Answer({0});
-  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
   EXPECT_NE(Shown().front().find("already exists => Overwrite ?"), std::string::npos);
   EXPECT_EQ(Bytes(HostPathOf("Song.Vltb")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(Bytes(HostPathOf("Song.Vlt"))[0], 'V');
@@ -110,7 +110,7 @@ TEST_F(ProjectSavingTest, AKillAtAnyMomentLeavesAWholeProjectAtItsName) {
   sequence->length = kEndless;
   for (int i = 0; i < 20000; ++i) AddNote(sequence, i * 10, 60 + i % 12);
   const std::string path = PathOf("Song.Vlt");
-  ASSERT_EQ(SaveProject(path.c_str()), -1);
+  ASSERT_EQ(SaveProject(path.c_str()), Outcome::Done);
   std::mt19937 random(36);
   for (int kill = 0; kill < 12; ++kill) {
     const pid_t child = ::fork();
@@ -151,7 +151,7 @@ TEST_F(ProjectSavingTest, TheTemporaryFileOfARunningSaveStays) {
 TEST_F(ProjectSavingTest, NoToOverwritingWritesNothing) {
   WriteBytesTo(HostPathOf("Song.Vlt"), {1, 2, 3});
   Answer({1});
-  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), 0);
+  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Failed);
   EXPECT_EQ(Bytes(HostPathOf("Song.Vlt")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_FALSE(std::filesystem::exists(HostPathOf("Song.Vltb")));
   EXPECT_STREQ(project()->path, "");
@@ -163,7 +163,7 @@ TEST_F(ProjectSavingTest, AFailedSaveLeavesTheTargetAndBackupAsTheyWere) {
   WriteBytesTo(HostPathOf("Song.Vltb"), {9});
   FailEffectWrites() = true;
   Answer({0});
-  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), 0);
+  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Failed);
   EXPECT_TRUE(WasShown("Write error"));
   EXPECT_EQ(Bytes(HostPathOf("Song.Vlt")), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(Bytes(HostPathOf("Song.Vltb")), (std::vector<std::uint8_t>{9}));
@@ -172,7 +172,7 @@ TEST_F(ProjectSavingTest, AFailedSaveLeavesTheTargetAndBackupAsTheyWere) {
   // The shared file and its buffer are free again: the next save works.
   FailEffectWrites() = false;
   Answer({0});
-  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
 }
 
 TEST_F(ProjectSavingTest, AutoSaveNeverAsksKeepsNoBackupAndLeavesThePath) {
@@ -181,8 +181,8 @@ TEST_F(ProjectSavingTest, AutoSaveNeverAsksKeepsNoBackupAndLeavesThePath) {
   AutoSaveFilePath(autoSave);
   EXPECT_NE(std::string(autoSave).find("Velto\\Projects\\Saved.Vlt"), std::string::npos);
   project()->lastSaveTime = 0;
-  ASSERT_EQ(AutoSave('A'), -1);
-  ASSERT_EQ(AutoSave('A'), -1);
+  ASSERT_EQ(AutoSave('A'), Outcome::Done);
+  ASSERT_EQ(AutoSave('A'), Outcome::Done);
   EXPECT_TRUE(Shown().empty());
   const std::filesystem::path folder = folder_.path() / "userdata" / "Velto" / "Projects";
   EXPECT_TRUE(std::filesystem::exists(folder / "Saved.Vlt"));
@@ -193,7 +193,7 @@ TEST_F(ProjectSavingTest, AutoSaveNeverAsksKeepsNoBackupAndLeavesThePath) {
 
 TEST_F(ProjectSavingTest, DecliningTheAutoSaveWaitsAnotherPeriod) {
   project()->lastSaveTime = 0;
-  EXPECT_EQ(AutoSave('?'), -1);
+  EXPECT_EQ(AutoSave('?'), Outcome::Done);
   EXPECT_TRUE(WasShown("Auto-save as Saved.Vlt ?"));
   EXPECT_NE(project()->lastSaveTime, 0u);
   char autoSave[256];
@@ -202,16 +202,16 @@ TEST_F(ProjectSavingTest, DecliningTheAutoSaveWaitsAnotherPeriod) {
 }
 
 TEST_F(ProjectSavingTest, ABackupExtensionIsQuestioned) {
-  EXPECT_EQ(SaveProject(PathOf("Take.vltb").c_str()), 0);
+  EXPECT_EQ(SaveProject(PathOf("Take.vltb").c_str()), Outcome::Failed);
   EXPECT_TRUE(WasShown("Saving as .Vltb is not recommended. What to do ?"));
   Answer({0});
-  EXPECT_EQ(SaveProject(PathOf("Take.vltb").c_str()), -1);
+  EXPECT_EQ(SaveProject(PathOf("Take.vltb").c_str()), Outcome::Done);
 }
 
 TEST_F(ProjectSavingTest, TheFileDialogNamesTheTargetAndCancelSavesNothing) {
-  EXPECT_EQ(SaveProject(nullptr), 0);
+  EXPECT_EQ(SaveProject(nullptr), Outcome::Failed);
   DialogAnswer() = PathOf("Chosen");
-  EXPECT_EQ(SaveProject(""), -1);
+  EXPECT_EQ(SaveProject(""), Outcome::Done);
   EXPECT_TRUE(std::filesystem::exists(HostPathOf("Chosen.Vlt")));
 }
 
@@ -225,13 +225,13 @@ TEST_F(ProjectSavingTest, EmbeddingWavesStoresThemAndAFailedSaveRestoresTheLinks
   DialogAnswer() = PathOf("Embedded.Vlt");
   FailEffectWrites() = true;
   Answer({1});
-  EXPECT_EQ(SaveProject(nullptr), 0);
+  EXPECT_EQ(SaveProject(nullptr), Outcome::Failed);
   EXPECT_TRUE(WasShown("What to do with the external waves ?"));
   EXPECT_STREQ(project()->waves->sourcePath, PathOf("Kick.wav").c_str());
 
   FailEffectWrites() = false;
   Answer({1});
-  ASSERT_EQ(SaveProject(nullptr), -1);
+  ASSERT_EQ(SaveProject(nullptr), Outcome::Done);
   EXPECT_STREQ(project()->waves->sourcePath, "");
   Project* loaded = ReadProject(PathOf("Embedded.Vlt").c_str());
   ASSERT_NE(loaded, nullptr);
@@ -242,20 +242,20 @@ TEST_F(ProjectSavingTest, EmbeddingWavesStoresThemAndAFailedSaveRestoresTheLinks
 TEST_F(ProjectSavingTest, AFailedOpenLeavesTheCurrentProjectAsItWas) {
   Project* before = project();
   WriteBytesTo(HostPathOf("Broken.Vlt"), {'V', 'L', 'T', '!', 'S', 'O', 'N', 'G', 0, 90, 'T', 'M'});
-  EXPECT_EQ(OpenProject(PathOf("Broken.Vlt").c_str()), 0);
+  EXPECT_EQ(OpenProject(PathOf("Broken.Vlt").c_str()), Outcome::Failed);
   EXPECT_TRUE(WasShown("Couldn't open project 'Broken.Vlt'"));
   EXPECT_EQ(project(), before);
   EXPECT_STREQ(project()->compositions->name, "Song");
   EXPECT_EQ(project()->Next(), nullptr);
-  EXPECT_EQ(OpenProject(nullptr), 0);  // the dialog is cancelled
+  EXPECT_EQ(OpenProject(nullptr), Outcome::Failed);  // the dialog is cancelled
   EXPECT_EQ(project(), before);
 }
 
 TEST_F(ProjectSavingTest, OpeningMakesTheReadProjectCurrent) {
-  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
   NewProject(0);
   ASSERT_EQ(project()->compositions, nullptr);
-  ASSERT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), -1);
+  ASSERT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
   ASSERT_NE(project()->compositions, nullptr);
   EXPECT_STREQ(project()->compositions->name, "Song");
   EXPECT_STREQ(project()->path, PathOf("Song.Vlt").c_str());
@@ -270,16 +270,16 @@ TEST_F(ProjectSavingTest, OpeningLeavesNoGapForTheNextSave) {
   for (int i = 0; i < 200; ++i) {
     InsertEvent(sequence, NewEventWith(kNoteEvent, 0, i * 10, MidiWord(0x90, 60, 100), 5), nullptr);
   }
-  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
-  ASSERT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
+  ASSERT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
   EXPECT_EQ(TheObjectMemory().FreeBytes(), TheObjectMemory().TopFree());
 }
 
 TEST_F(ProjectSavingTest, EscAtTheSwitchWhilePlayingKeepsThePlayingProject) {
-  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
   Project* before = project();
   ThePlayer().playing.store(-1);  // as the engine's player is while it plays
-  EXPECT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), 0);
+  EXPECT_EQ(OpenProject(PathOf("Song.Vlt").c_str()), Outcome::Failed);
   ThePlayer().playing.store(0);
   EXPECT_NE(Shown().back().find("Ready to switch to project 'Song.Vlt', song-composition 'Song'\n[Esc] = Cancel"),
             std::string::npos)

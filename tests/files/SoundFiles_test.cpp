@@ -34,7 +34,7 @@ TEST_F(SoundFilesTest, MidiPlayersSaveAndReadBack) {
   const std::vector<std::uint8_t> bytes = Bytes(PlayersFile());
   EXPECT_EQ(bytes.size(), 12u + 128u * 186u);
   ClearMidiPlayers();
-  ASSERT_EQ(ReadMidiPlayers(), -1);
+  ASSERT_EQ(ReadMidiPlayers(), Outcome::Done);
   EXPECT_STREQ(players_[0].name, "Piano");
   EXPECT_STREQ(players_[3].name, "Bass");
   EXPECT_EQ(players_[3].outputPort, 2);
@@ -56,7 +56,7 @@ TEST_F(SoundFilesTest, MidiPlayerCountsAndPortsAreBounded) {
   };
   for (const Case& c : {Case{1, 130, 9, 1, true}, Case{1, 100, 3, 3, false}, Case{0, 128, -9, -1, true}}) {
     WriteBytesTo(PlayersFile(), PlayersFileWith(c.version, c.records, c.port).bytes());
-    ASSERT_EQ(ReadMidiPlayers(), -1);
+    ASSERT_EQ(ReadMidiPlayers(), Outcome::Done);
     EXPECT_EQ(players_[0].outputPort, c.expectedPort) << c.records;
     EXPECT_STREQ(players_[99].name, "P99");
     EXPECT_STREQ(players_[99].xProgramList, "List");
@@ -65,18 +65,18 @@ TEST_F(SoundFilesTest, MidiPlayerCountsAndPortsAreBounded) {
 }
 
 TEST_F(SoundFilesTest, AMissingOrRefusedPlayersFile) {
-  EXPECT_EQ(ReadMidiPlayers(), 0);
+  EXPECT_EQ(ReadMidiPlayers(), Outcome::Failed);
   WriteBytesTo(PlayersFile(), FileBytes().Code("VLT!").Code("MDPL").Word(2).Word(1).bytes());
-  EXPECT_EQ(ReadMidiPlayers(), -1);
+  EXPECT_EQ(ReadMidiPlayers(), Outcome::Done);
   EXPECT_STREQ(players_[3].name, "Bass");
   // A damaged file counts as none (start-up then makes the default players),
   // and its message says which file it is.
   WriteBytesTo(PlayersFile(), FileBytes().Code("VLT!").Code("PROG").bytes());
-  EXPECT_EQ(ReadMidiPlayers(), 0);
+  EXPECT_EQ(ReadMidiPlayers(), Outcome::Failed);
   EXPECT_TRUE(WasShown("File Format error in Midiplayers.Set"));
   const FileBytes whole = PlayersFileWith(1, 3, 0);
   WriteBytesTo(PlayersFile(), std::vector<std::uint8_t>(whole.bytes().begin(), whole.bytes().begin() + 12 + 186 + 50));
-  EXPECT_EQ(ReadMidiPlayers(), 0);
+  EXPECT_EQ(ReadMidiPlayers(), Outcome::Failed);
   EXPECT_TRUE(WasShown("Read error in Midiplayers.Set"));
   EXPECT_STREQ(players_[0].name, "P0");
   EXPECT_STREQ(players_[1].name, "") << "a record cut off leaves the player as it was";

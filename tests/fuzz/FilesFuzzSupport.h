@@ -33,11 +33,11 @@ inline bool TestInit(AudioPlugIn*, FourCC) { return true; }
 inline int TestDatabase(const char* name) { return std::strcmp(name, "Test Synth") == 0 ? 0 : -1; }
 inline bool TestCreateVst(AudioPlugIn*, int) { return true; }
 // Reads what the blob holds, up to its 32 bytes: the image ends the read.
-inline int TestReadState(AudioPlugIn* instance, FileObject& file, int) {
+inline Outcome TestReadState(AudioPlugIn* instance, FileObject& file, int) {
   std::uint8_t* state = reinterpret_cast<std::uint8_t*>(instance + 1);
   for (int i = 0; i < 32 && file.ReadByte(state[i]) != 0; ++i) {
   }
-  return -1;
+  return Outcome::Done;
 }
 
 // Sets everything up once; returns true so it can initialise a static.

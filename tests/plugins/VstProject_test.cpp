@@ -71,7 +71,7 @@ TEST_F(VstProjectTest, PlugInStatesAreSavedAndRestored) {
 TEST_F(VstProjectTest, APlugInTheDatabaseDoesNotKnowIsNamedAndTheRestOpens) {
   ASSERT_NE(SetMixerSlotPlugin(project(), 0, 0, 0, kVstEffectType, "TestGain"), nullptr);
   ASSERT_NE(SetMixerSlotPlugin(project(), 0, 0, 1, kVstEffectType, "TestChunk"), nullptr);
-  ASSERT_EQ(SaveProject(PathOf("vst.vlt").c_str()), -1);
+  ASSERT_EQ(SaveProject(PathOf("vst.vlt").c_str()), Outcome::Done);
   ASSERT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestChunk"))), 0) << "in use";
   EditMixerSlots(project(), 0, 0, 1, kClearSlot);
   ASSERT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestChunk"))), -1);

@@ -83,7 +83,7 @@ TEST_F(FirstProjectTest, TheAutoSaveIsOfferedOnlyAfterAnIrregularEnd) {
 // the auto-save as the last project.
 TEST_F(FirstProjectTest, ARecoveredAutoSaveIsNeverTheLastProjectFile) {
   NewProject(kSongComposition);
-  ASSERT_EQ(SaveProjectToAutoSave(), -1);
+  ASSERT_EQ(SaveProjectToAutoSave(), Outcome::Done);
   DeleteProject(CurrentProject());
   SetCurrentProjectPointer(nullptr);
   RegularShutdown = 0;
@@ -109,7 +109,7 @@ class LaterInstanceTest : public FirstProjectTest {
   static std::filesystem::path SaveAsInstance(int instance) {
     SetInstanceNumber(instance);
     NewProject(kSongComposition);
-    EXPECT_EQ(SaveProjectToAutoSave(), -1);
+    EXPECT_EQ(SaveProjectToAutoSave(), Outcome::Done);
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);
     SetInstanceNumber(kFirstInstance);

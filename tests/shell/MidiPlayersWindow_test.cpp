@@ -104,7 +104,7 @@ TEST_F(MidiPlayersWindowTest, DefaultPlayersNameSixteenChannelsOfEveryPort) {
   EXPECT_EQ(players_[31].outputChannel, 15);
   EXPECT_TRUE(std::filesystem::exists(test::UserSettingsFolder() / "Midiplayers.Set"));
   ClearMidiPlayers();
-  ASSERT_EQ(ReadMidiPlayers(), -1);
+  ASSERT_EQ(ReadMidiPlayers(), Outcome::Done);
   EXPECT_EQ(PlayerNames(), names) << "saved as made";
 }
 
@@ -186,7 +186,7 @@ TEST_F(MidiPlayersWindowTest, TheWindowListsCreatesEditsAndDeletesPlayers) {
   EXPECT_EQ(players_[1].outputPort, 1) << "on the port chosen by name";
   EXPECT_EQ(players_[3].name[0], '\0');
   ClearMidiPlayers();
-  ASSERT_EQ(ReadMidiPlayers(), -1) << "saved when the window closed";
+  ASSERT_EQ(ReadMidiPlayers(), Outcome::Done) << "saved when the window closed";
   EXPECT_STREQ(players_[7].name, "Organ");
 }
 

@@ -200,12 +200,12 @@ TEST_F(DispatcherTest, QuitAsksOnlyAboutWorkTheFileDoesNotHold) {
   };
   SetLastProjectFile(nullptr);
   EXPECT_TRUE(quitShowsQuestion(-1)) << "never saved";
-  ASSERT_EQ(SaveProject("@AF\\Song.Vlt"), -1);
+  ASSERT_EQ(SaveProject("@AF\\Song.Vlt"), Outcome::Done);
   EXPECT_FALSE(quitShowsQuestion(-1)) << "just saved";
   project()->tempo += 1000;
   EXPECT_TRUE(quitShowsQuestion(-1)) << "the tempo changed";
   Answers().push_back(0);  // "Song.Vlt already exists => Overwrite ?" -> Yes
-  ASSERT_EQ(SaveProject("@AF\\Song.Vlt"), -1);
+  ASSERT_EQ(SaveProject("@AF\\Song.Vlt"), Outcome::Done);
   EXPECT_FALSE(quitShowsQuestion(-1)) << "saved again";
   song->rightLocator += 960;
   EXPECT_TRUE(quitShowsQuestion(-1)) << "a locator moved";

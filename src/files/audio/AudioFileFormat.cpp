@@ -188,11 +188,11 @@ bool ReadAiffLoop(FileObject& file, AudioLoop& loop) {
 
 // ---- Both ----
 
-int HeaderResult(FileObject& file, bool read, bool messages, const char* kind) {
-  if (read) return -1;
+Outcome HeaderResult(FileObject& file, bool read, bool messages, const char* kind) {
+  if (read) return Outcome::Done;
   if (messages) Message("Couldn't open %s-file '%s'", kind, ShownFileName(file.Name()).text);
   file.Close();
-  return 0;
+  return Outcome::Failed;
 }
 
 bool ReadImaAdpcm(FileObject& file, const AudioFormat& format, std::int16_t* samples) {
@@ -227,17 +227,17 @@ void FinishLoop(const AudioFormat& format, AudioLoop* loop, bool found) {
 
 // The samples, then the loop the format's own reader finds; the file is
 // closed either way.
-int ReadSamplesAndLoop(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
-                       bool messages, bool (*readLoop)(FileObject&, AudioLoop&)) {
+Outcome ReadSamplesAndLoop(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                           bool messages, bool (*readLoop)(FileObject&, AudioLoop&)) {
   const bool read = ReadSampleData(file, format, samples);
   if (read && loop != nullptr) {
     *loop = {};
     FinishLoop(format, loop, readLoop(file, *loop));
   }
   file.Close();
-  if (read) return -1;
+  if (read) return Outcome::Done;
   if (messages) Message("Couldn't load wave '%s'", ShownFileName(file.Name()).text);
-  return 0;
+  return Outcome::Failed;
 }
 
 }  // namespace
@@ -253,12 +253,12 @@ bool IsReadableCoding(const AudioFormat& format) {
   return false;
 }
 
-int ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages) {
+Outcome ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages) {
   format = {};
   return HeaderResult(file, ReadWaveFormat(file, format), messages, "WAVE");
 }
 
-int ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages) {
+Outcome ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages) {
   format = {};
   bool sizeMismatch = false;
   const bool read = ReadAiffFormat(file, format, &sizeMismatch);
@@ -266,13 +266,13 @@ int ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages) {
   return HeaderResult(file, read, messages, "AIFF");
 }
 
-int ReadWaveSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
-                    bool messages) {
+Outcome ReadWaveSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                        bool messages) {
   return ReadSamplesAndLoop(file, format, samples, loop, messages, ReadWaveLoop);
 }
 
-int ReadAiffSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
-                    bool messages) {
+Outcome ReadAiffSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                        bool messages) {
   return ReadSamplesAndLoop(file, format, samples, loop, messages, ReadAiffLoop);
 }
 

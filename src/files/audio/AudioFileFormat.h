@@ -6,6 +6,7 @@
 // the bytes the file really holds.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/files/FileObject.h"
 
 namespace velto {
@@ -38,19 +39,19 @@ struct AudioLoop {
 // Codings the sample readers can turn into 16-bit samples.
 bool IsReadableCoding(const AudioFormat& format);
 
-// -1 when the header is usable (the file left at the sample data), else 0;
-// with `messages` the failure says "Couldn't open WAVE-file '%s'" or
-// "Couldn't open AIFF-file '%s'".
-int ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages);
-int ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages);
+// Done when the header is usable (the file left at the sample data); with
+// `messages` a failure says "Couldn't open WAVE-file '%s'" or
+// "Couldn't open AIFF-file '%s'" (and the file is closed).
+Outcome ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages);
+Outcome ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages);
 
 // Reads format.frames frames into `samples` (frames × channels values) and,
 // when `loop` is given, the first loop of the file, clamped to 0 .. frames.
-// -1 when read, else 0 ("Couldn't load wave '%s'" with `messages`). The file
-// is closed afterwards either way.
-int ReadWaveSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
-                    bool messages);
-int ReadAiffSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
-                    bool messages);
+// Done when read ("Couldn't load wave '%s'" with `messages` when not). The
+// file is closed afterwards either way.
+Outcome ReadWaveSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                        bool messages);
+Outcome ReadAiffSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
+                        bool messages);
 
 }  // namespace velto

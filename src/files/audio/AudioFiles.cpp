@@ -76,8 +76,8 @@ void SetLoopLocators(Wave* wave, AudioLoop loop) {
 
 Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char* given) {
   AudioFormat format;
-  const int header = aiff ? ReadAiffHeader(file, format, false) : ReadWaveHeader(file, format, false);
-  if (header == 0) {
+  const Outcome header = aiff ? ReadAiffHeader(file, format, false) : ReadWaveHeader(file, format, false);
+  if (!Succeeded(header)) {
     BriefMessage("Couldn't load that audiofile ...");
     return nullptr;
   }
@@ -99,9 +99,9 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
   }
   auto* samples = reinterpret_cast<std::int16_t*>(wave->Samples());
   AudioLoop loop;
-  const int read = aiff ? ReadAiffSamples(file, format, samples, &loop, false)
-                        : ReadWaveSamples(file, format, samples, &loop, false);
-  if (read == 0) {
+  const Outcome read = aiff ? ReadAiffSamples(file, format, samples, &loop, false)
+                            : ReadWaveSamples(file, format, samples, &loop, false);
+  if (!Succeeded(read)) {
     UnlinkWave(wave);
     TheObjectMemory().FreeObject(wave);
     return nullptr;
@@ -116,16 +116,16 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
 
 // ---- Writing ----
 
-int WriteSamples(FileObject& file, const AudioFormat& format, const std::int16_t* samples, std::size_t count) {
+bool WriteSamples(FileObject& file, const AudioFormat& format, const std::int16_t* samples, std::size_t count) {
   const std::size_t width = std::size_t(format.bits / 8);
   std::vector<std::uint8_t> block(std::min(count, kSamplesPerWrite) * width);
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(count - done, kSamplesPerWrite);
     EncodeSamples(samples + done, n, format, block.data());
-    if (file.Write(std::uint32_t(n * width), block.data()) == 0) return 0;
+    if (file.Write(std::uint32_t(n * width), block.data()) == 0) return false;
     done += n;
   }
-  return -1;
+  return true;
 }
 
 Outcome WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& format, const std::int16_t* samples) {
@@ -135,7 +135,7 @@ Outcome WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& f
                                                 std::uint32_t(format.bits), frames)
                          : file.WriteWaveHeader(std::uint32_t(format.rate), std::uint32_t(format.channels),
                                                 std::uint32_t(format.bits), frames);
-  if (header == 0 || WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels)) == 0) {
+  if (header == 0 || !WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels))) {
     file.Abandon();
     return Outcome::Failed;
   }
@@ -207,7 +207,7 @@ Wave* LoadFromSeam(Project* project, const char* path) {
   return LoadAudioFile(project, path, name, false);
 }
 
-int SaveFromSeam(Wave* wave) { return SaveAudioFile(wave, 0) != nullptr ? -1 : 0; }
+Outcome SaveFromSeam(Wave* wave) { return OutcomeOf(SaveAudioFile(wave, 0) != nullptr); }
 
 }  // namespace
 
@@ -235,11 +235,11 @@ Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool a
   return wave;
 }
 
-int WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
-                   const std::int16_t* samples, std::int32_t bytes, int overwrite) {
+Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
+                       const std::int16_t* samples, std::int32_t bytes, int overwrite) {
   if (type != kAiffType && type != kWaveType) {
     ReportError(1, kLoadSaveModule, kNoAudioFileType);
-    return 0;
+    return Outcome::Failed;
   }
   AudioFormat format;
   format.rate = rate;
@@ -249,19 +249,19 @@ int WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::
   format.coding = bits == 8 && type == kWaveType ? SampleCoding::Unsigned : SampleCoding::Signed;
   if (channels < 1 || channels > 2 || (bits != 8 && bits != 16) || bytes < 0 || rate <= 0) {
     UserError("Save audio file not ok");
-    return 0;
+    return Outcome::Failed;
   }
   format.frames = bytes / (channels * 2);
   FileObject file;
   file.SetName(path);
   file.SetType(type);
   file.SetByteOrder(format.order);
-  if (!Succeeded(file.Create(overwrite))) return 0;
+  if (!Succeeded(file.Create(overwrite))) return Outcome::Failed;
   if (!Succeeded(WriteWholeFile(file, type, format, samples))) {
     UserError("Save audio file not ok");
-    return 0;
+    return Outcome::Failed;
   }
-  return -1;
+  return Outcome::Done;
 }
 
 Wave* SaveAudioFile(Wave* wave, FileTypeCode type) {
@@ -271,8 +271,8 @@ Wave* SaveAudioFile(Wave* wave, FileTypeCode type) {
   char written[256];
   WrittenPath(path, type, written);
   const auto* samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
-  if (WriteAudioFile(written, type, wave->sampleRate, wave->channels, wave->bitsPerSample == 8 ? 8 : 16, samples,
-                     wave->dataSize, overwrite) == 0) {
+  if (!Succeeded(WriteAudioFile(written, type, wave->sampleRate, wave->channels, wave->bitsPerSample == 8 ? 8 : 16,
+                                samples, wave->dataSize, overwrite))) {
     return nullptr;
   }
   // Only a file really written becomes the wave's source: a failed save

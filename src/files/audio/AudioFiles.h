@@ -5,6 +5,7 @@
 // then the user is asked where it is.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
 
@@ -30,10 +31,10 @@ Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool a
 Wave* SaveAudioFile(Wave* wave, FileTypeCode type);
 
 // Writes 16-bit samples (`bytes` bytes) as a WAVE or AIFF file of `bits`
-// (8 or 16) per sample. `overwrite` as FileObject::Create ('?' asks). -1 when
-// written, else 0 ("Save audio file not ok").
-int WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
-                   const std::int16_t* samples, std::int32_t bytes, int overwrite = '?');
+// (8 or 16) per sample. `overwrite` as FileObject::Create ('?' asks). Done when
+// written, else Failed ("Save audio file not ok").
+Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, std::int32_t channels, std::int32_t bits,
+                       const std::int16_t* samples, std::int32_t bytes, int overwrite = '?');
 
 // The folders where moved files were found are kept for the whole run;
 // tests start without any.

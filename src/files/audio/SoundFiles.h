@@ -2,6 +2,8 @@
 // The MIDI players file and program files.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 struct Program;
@@ -9,12 +11,12 @@ struct Program;
 inline constexpr int kMidiPlayersFileVersion = 1;
 inline constexpr int kProgramFileVersion = 90;
 
-// Reads "@AF\Data\Midiplayers.Set" into the program-wide MIDI players: 0
-// when the file does not open or is damaged (the message names it), -1
-// otherwise (also for a version it does not know, which leaves the players).
-std::int32_t ReadMidiPlayers();
+// Reads "@AF\Data\Midiplayers.Set" into the program-wide MIDI players:
+// Failed when the file does not open or is damaged (the message names it),
+// else Done (also for a version it does not know, which leaves the players).
+Outcome ReadMidiPlayers();
 // The same for the bytes of such a file in memory.
-std::int32_t ReadMidiPlayersImage(std::uint8_t* data, std::uint32_t size);
+Outcome ReadMidiPlayersImage(std::uint8_t* data, std::uint32_t size);
 // Writes all 128 player records.
 void SaveMidiPlayers();
 

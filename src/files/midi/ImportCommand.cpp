@@ -13,8 +13,8 @@
 
 namespace velto {
 
-int ImportFileAt(const char* path) {
-  if (!OpenSharedFile(path)) return 0;
+Outcome ImportFileAt(const char* path) {
+  if (!OpenSharedFile(path)) return Outcome::Failed;
   LoadSaveState& state = TheLoadSave();
   state.success = false;
   try {
@@ -36,13 +36,13 @@ int ImportFileAt(const char* path) {
     state.success = false;
   }
   CloseSharedFile();
-  return state.success ? -1 : 0;
+  return OutcomeOf(state.success);
 }
 
-int ImportFile() {
+Outcome ImportFile() {
   if (IsPlaying()) StopPlay(EventSource::User);
   char path[256] = {};
-  if (TheFilesSeams().chooseFile(kLoadMode, "Import file ...", kMidiFileType, path) == 0 || path[0] == '\0') return 0;
+  if (TheFilesSeams().chooseFile(kLoadMode, "Import file ...", kMidiFileType, path) == 0 || path[0] == '\0') return Outcome::Failed;
   return ImportFileAt(path);
 }
 

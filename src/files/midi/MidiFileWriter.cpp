@@ -224,7 +224,7 @@ std::uint8_t* WriteVarLength(std::uint32_t value, std::uint8_t* destination) {
   return destination;
 }
 
-int ExportMidiFile() {
+Outcome ExportMidiFile() {
   StopPlayback();
   const Composition* composition = CurrentComposition();
   bool used[kTrackCount] = {};
@@ -237,20 +237,20 @@ int ExportMidiFile() {
   }
   if (usedCount == 0) {
     Message("Nothing to save");
-    return 0;
+    return Outcome::Failed;
   }
   // An endless composition is written for 32 bars.
   if (end >= kEndless) end = std::max(composition->beatsPerBar, std::uint8_t(1)) * 32 * kQuarter;
   char path[256] = {};
-  if (TheFilesSeams().chooseFile(kSaveMode, "Save MIDI File", kMidiFileType, path) == 0 || path[0] == '\0') return 0;
-  if (!CreateSharedFile(path, kMidiFileType, '?')) return 0;
+  if (TheFilesSeams().chooseFile(kSaveMode, "Save MIDI File", kMidiFileType, path) == 0 || path[0] == '\0') return Outcome::Failed;
+  if (!CreateSharedFile(path, kMidiFileType, '?')) return Outcome::Failed;
   LoadSaveState& state = TheLoadSave();
   const Project* project = CurrentProject();
   state.success = WriteMidiFile(*composition, used, usedCount, end, project->tempo);
   // A failed export leaves whatever file was there before.
   state.success = state.success ? Succeeded(state.file.Close()) : (state.file.Abandon(), false);
   state.file.UseBuffer(0);
-  return state.success ? -1 : 0;
+  return OutcomeOf(state.success);
 }
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 // file with 960 ticks per quarter note.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
 
@@ -13,11 +14,11 @@ namespace velto {
 inline constexpr FileTypeCode kMidiFileType = MakeCode("MID");
 inline constexpr FileTypeCode kPartFileType = MakeCode("PRT");
 
-// "Import": asks for a file and reads it by its type. -1 when the project
-// came through whole, else 0 (what was read before a fault stays).
-int ImportFile();
+// "Import": asks for a file and reads it by its type. Done when the project
+// came through whole (what was read before a fault stays).
+Outcome ImportFile();
 // The same for a file already chosen.
-int ImportFileAt(const char* path);
+Outcome ImportFileAt(const char* path);
 
 // Reads the open shared file as a MIDI file named `name` into a new song
 // composition of the current project, which becomes current. Faults unwind
@@ -35,7 +36,7 @@ std::uint8_t* WriteVarLength(std::uint32_t value, std::uint8_t* destination);
 // 0x90, poly pressure, controller, program change, after touch, pitch bend).
 int EventTypeOfStatus(std::uint8_t status);
 
-// "Export as MIDI File": -1 when a file was written, else 0.
-int ExportMidiFile();
+// "Export as MIDI File": Done when a file was written.
+Outcome ExportMidiFile();
 
 }  // namespace velto

@@ -169,17 +169,17 @@ void MergeProject(Project* source, Project* destination) {
   RebuildPartChains(*destination);
 }
 
-int MergeProjectFile(const char* path) {
+Outcome MergeProjectFile(const char* path) {
   Project* current = CurrentProject();
-  if (current == nullptr) return 0;
+  if (current == nullptr) return Outcome::Failed;
   char chosen[256] = {};
-  if (!ChooseProjectToRead(path, "Merge Velto Project", chosen)) return 0;
+  if (!ChooseProjectToRead(path, "Merge Velto Project", chosen)) return Outcome::Failed;
   Project* source = ReadProject(chosen);
   // Reading made no project current; the one the user works on stays so.
   SetCurrentProjectPointer(current);
   if (source == nullptr) {
     Message("Couldn't open project '%s'", ShownFileName(chosen).text);
-    return 0;
+    return Outcome::Failed;
   }
   SelectEvery(source->compositions);
   SelectEvery(source->sequences);
@@ -188,7 +188,7 @@ int MergeProjectFile(const char* path) {
   SelectEvery(source->waves);
   MergeProject(source, current);
   TheFilesSeams().showOpenedProject();
-  return -1;
+  return Outcome::Done;
 }
 
 }  // namespace velto

@@ -62,7 +62,7 @@ void ReadPlayersBody() {
 // Reads the opened shared file; closes it. A damaged file counts as none,
 // so start-up falls back to the default players instead of running with
 // whatever part of the table the file held.
-std::int32_t ReadOpenedPlayers() {
+Outcome ReadOpenedPlayers() {
   TheLoadSave().success = false;
   try {
     ReadPlayersBody();
@@ -70,15 +70,15 @@ std::int32_t ReadOpenedPlayers() {
   } catch (const FileUnwind&) {
   }
   CloseSharedFile();
-  return TheLoadSave().success ? -1 : 0;
+  return OutcomeOf(TheLoadSave().success);
 }
 
 }  // namespace
 
-std::int32_t ReadMidiPlayers() { return OpenSharedFile(kPlayersPath) ? ReadOpenedPlayers() : 0; }
+Outcome ReadMidiPlayers() { return OpenSharedFile(kPlayersPath) ? ReadOpenedPlayers() : Outcome::Failed; }
 
-std::int32_t ReadMidiPlayersImage(std::uint8_t* data, std::uint32_t size) {
-  return OpenSharedImage(data, size) ? ReadOpenedPlayers() : 0;
+Outcome ReadMidiPlayersImage(std::uint8_t* data, std::uint32_t size) {
+  return OpenSharedImage(data, size) ? ReadOpenedPlayers() : Outcome::Failed;
 }
 
 void SaveMidiPlayers() {

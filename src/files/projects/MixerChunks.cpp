@@ -42,7 +42,7 @@ void WriteBlob(FourCC blob, AudioPlugIn& instance) {
     const char* name = TheFilesSeams().plugInEntryName(&instance);
     WriteFixedText(name != nullptr ? name : "", kPlugInNameSize);
   }
-  if (TheFilesSeams().writeEffectState(&instance, TheLoadSave().file) == 0) FileError(kWriteFault);
+  if (!Succeeded(TheFilesSeams().writeEffectState(&instance, TheLoadSave().file))) FileError(kWriteFault);
   const std::int32_t end = Tell();
   Seek(sizeAt);
   WriteLong(static_cast<std::uint32_t>(end - sizeAt - 4));
@@ -82,9 +82,9 @@ void ReadBlobState(AudioPlugIn& instance, std::uint32_t size) {
   FileObject image;
   image.SetByteOrder(ByteOrder::Big);
   if (!Succeeded(image.UseMemoryImage(bytes.data(), size, size)) || !Succeeded(image.Open())) FileError(kReadFault);
-  const int result = TheFilesSeams().readEffectState(&instance, image, TheLoadSave().fileVersion);
+  const Outcome read = TheFilesSeams().readEffectState(&instance, image, TheLoadSave().fileVersion);
   image.Close();
-  if (result == 0) FileError(kReadFault);
+  if (!Succeeded(read)) FileError(kReadFault);
 }
 
 // Names the effect and the project file it was in.

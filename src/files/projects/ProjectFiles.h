@@ -2,6 +2,7 @@
 // Opening, reading, saving and merging projects.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "model/PlayerId.h"
 
 namespace velto {
@@ -11,14 +12,14 @@ struct Project;
 // ---- Saving ----
 // Saves the current project to `target`: a path (overwritten only after a
 // question, the old file kept as the "Vltb" backup), or, when null or empty,
-// a name from the file dialog. -1 when the file was written completely.
-int SaveProject(const char* target);
+// a name from the file dialog. Done when the file was written completely.
+Outcome SaveProject(const char* target);
 // Saves to the auto-save file without a question or backup and without
 // changing the project's path.
-int SaveProjectToAutoSave();
+Outcome SaveProjectToAutoSave();
 // Asks nothing at all, for when no one can answer: the auto-save file, or
 // "Error.Vlt" (which becomes the project's path) when the check fails.
-int SaveProjectUnasked();
+Outcome SaveProjectUnasked();
 // True when saving the current project now would write exactly the file it
 // was last opened from or saved to (`LastProjectFile`): leaving it loses
 // nothing. False for a project never saved, one whose file is gone or
@@ -26,7 +27,8 @@ int SaveProjectUnasked();
 // Writes only into memory.
 bool ProjectMatchesItsFile();
 // '?' asks "Auto-save as Saved.Vlt ?" (the instance's own file) first; any other mode saves at once.
-int AutoSave(int mode);
+// A declined question is Done: nothing was asked of the save.
+Outcome AutoSave(int mode);
 
 // The last steps of a save, for tests that stop a save there as a kill would:
 // the new file written under its temporary name, the backup kept, the new
@@ -57,9 +59,9 @@ void RemoveLeftoversOfKilledSaves();
 Project* ReadProject(const char* path);
 // The same for the bytes of a project file in memory.
 Project* ReadProjectImage(std::uint8_t* data, std::uint32_t size);
-// Reads a project (null path: the file dialog) and makes it current; -1
+// Reads a project (null path: the file dialog) and makes it current; Done
 // when it opened. A failed or cancelled open leaves the current project.
-int OpenProject(const char* path);
+Outcome OpenProject(const char* path);
 
 // Rewrites every walked PlayerId of the project through the maps (null: that
 // kind stays); an index outside its map stays.
@@ -70,8 +72,8 @@ void RemapPlayerIds(Project* project, const std::int32_t* midiPlayerMap, const s
 void MergeProject(Project* source, Project* destination);
 // Merge Project: the project at `path` (null or empty: chosen in the file
 // dialog) joins the current one whole: its compositions, sequences and
-// sounds move over, their players following. -1 when it was merged.
-int MergeProjectFile(const char* path);
+// sounds move over, their players following. Done when it was merged.
+Outcome MergeProjectFile(const char* path);
 // Developer probe: the format of a chosen file ("File Format = %2x").
 void ShowFileFormat();
 

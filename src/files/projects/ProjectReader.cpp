@@ -188,14 +188,14 @@ bool ChooseProjectToRead(const char* path, const char* title, char* chosen) {
   return TheFilesSeams().chooseFile(kLoadMode, title, kProjectType, chosen) != 0;
 }
 
-int OpenProject(const char* path) {
+Outcome OpenProject(const char* path) {
   char chosen[256] = {};
-  if (!ChooseProjectToRead(path, "Open Velto Project", chosen)) return 0;
+  if (!ChooseProjectToRead(path, "Open Velto Project", chosen)) return Outcome::Failed;
   // Read first: the current project stays as it is unless the new one opens.
   Project* project = ReadProject(chosen);
   if (project == nullptr) {
     Message("Couldn't open project '%s'", ShownFileName(chosen).text);
-    return 0;
+    return Outcome::Failed;
   }
   StrCopy(chosen, project->path, 255);
   project->lastSaveTime = TickCount();
@@ -203,7 +203,7 @@ int OpenProject(const char* path) {
   const bool playing = IsPlaying();
   if (playing && Question({"OK", kCancel}, "%s", OpenedText(*project).c_str()) < 0) {
     DeleteProject(project);
-    return 0;
+    return Outcome::Failed;
   }
   if (TheLoadSave().hasNotepad) std::memcpy(NotepadArea(), TheLoadSave().notepad, kNotepadSize);
   SetCurrentProject(project);
@@ -218,7 +218,7 @@ int OpenProject(const char* path) {
   // object of the new project down and cost about twice an ordinary save.
   if (!TheModelSeams().realTime.isPlaying()) ReorganiseObjects();
   TheFilesSeams().showOpenedProject();
-  return -1;
+  return Outcome::Done;
 }
 
 }  // namespace velto

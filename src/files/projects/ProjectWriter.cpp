@@ -165,13 +165,13 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
   return state.success;
 }
 
-int SaveCurrentProject(const char* path, SaveKind kind) {
+Outcome SaveCurrentProject(const char* path, SaveKind kind) {
   Project* project = CurrentProject();
-  if (project == nullptr) return 0;
+  if (project == nullptr) return Outcome::Failed;
   ClearUndo(project);
   SaveTarget target;
   EmbeddedLinks links;
-  if (!ChooseTarget(*project, path, kind, target, links)) return 0;
+  if (!ChooseTarget(*project, path, kind, target, links)) return Outcome::Failed;
   bool written = false;
   char finalPath[256];
   StrCopy(target.path, finalPath, 255);
@@ -191,7 +191,7 @@ int SaveCurrentProject(const char* path, SaveKind kind) {
     RestoreLinks(links);
   }
   if (!IsPlaying()) ReorganiseObjects();
-  return written ? -1 : 0;
+  return OutcomeOf(written);
 }
 
 bool AnyWaveChanged(const Project& project) {
@@ -251,13 +251,13 @@ bool ProjectMatchesItsFile() {
 
 void WatchSaveSteps(SaveStepWatch watch) { TheSaveStepWatch() = watch; }
 
-int SaveProject(const char* target) { return SaveCurrentProject(target, SaveKind::Chosen); }
+Outcome SaveProject(const char* target) { return SaveCurrentProject(target, SaveKind::Chosen); }
 
-int SaveProjectToAutoSave() { return SaveCurrentProject(nullptr, SaveKind::AutoSave); }
+Outcome SaveProjectToAutoSave() { return SaveCurrentProject(nullptr, SaveKind::AutoSave); }
 
-int SaveProjectUnasked() { return SaveCurrentProject(nullptr, SaveKind::Unasked); }
+Outcome SaveProjectUnasked() { return SaveCurrentProject(nullptr, SaveKind::Unasked); }
 
-int AutoSave(int mode) {
+Outcome AutoSave(int mode) {
   if (mode != '?') return SaveProjectToAutoSave();
   char saved[256];
   AutoSaveFilePath(saved);
@@ -265,7 +265,7 @@ int AutoSave(int mode) {
   NameOf(saved, name, 255, -1);
   if (Question({"Yes", kCancel}, "Auto-save as %s ?", name) == 0) return SaveProjectToAutoSave();
   if (Project* project = CurrentProject()) project->lastSaveTime = TickCount();
-  return -1;
+  return Outcome::Done;
 }
 
 }  // namespace velto

@@ -90,7 +90,7 @@ void QuitProgram(std::int32_t mode) {
     const std::int32_t answer = Question({"Save before Quit", "Quit without Save", kCancel}, "Quitting ...");
     if (answer < 0) return;
     // A failed save keeps the program, and the work, open.
-    if (answer == 0 && SaveProject(LastProjectFile) != -1) return;
+    if (answer == 0 && !Succeeded(SaveProject(LastProjectFile))) return;
   }
   CloseEverything();
 }
@@ -99,7 +99,7 @@ void QuitProgram(std::int32_t mode) {
 // answer that never comes. The work goes to the auto-save file unasked, and
 // the run counts as irregular so that the next start offers it back.
 void QuitForStopSignal() {
-  if (CurrentProject() != nullptr && SaveProjectUnasked() == -1) RegularShutdown = 0;
+  if (CurrentProject() != nullptr && Succeeded(SaveProjectUnasked())) RegularShutdown = 0;
   QuitProgram(kQuitNow);
 }
 

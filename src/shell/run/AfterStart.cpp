@@ -58,7 +58,7 @@ void SetUpRealTimeHardware() {
 // A failed read of the players always falls back to the default players, so
 // that the program never starts without any.
 void LoadMidiPlayers() {
-  if (ReadMidiPlayers() != 0) return;
+  if (Succeeded(ReadMidiPlayers())) return;
   // The ports open later, with the real time; the players take their names now.
   NameMidiOutputs();
   TheShellStartSeams().makeDefaultMidiPlayers();
@@ -98,7 +98,7 @@ void OfferLeftAutoSave(int instance) {
       Question({"Recover", "Later", "Delete"}, "A second Velto ended without saving its work.\n\nRecover %s ?", name);
   if (answer == kDelete) {
     RemoveFile(saved, true);
-  } else if ((answer == kRecover && OpenProject(saved) != 0) || instance == InstanceNumber()) {
+  } else if ((answer == kRecover && Succeeded(OpenProject(saved))) || instance == InstanceNumber()) {
     KeepAsBackup(saved);
   }
 }
