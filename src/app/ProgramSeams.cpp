@@ -188,10 +188,6 @@ void OfferControlPanelToFiles(FilesSeams& seams) {
   seams.updateControlPanel = [] { UpdateControlPanel(true); };
 }
 
-void OfferPointerWarp(ControlSeams& seams) {
-  seams.warpPointer = SetMousePosition;
-}
-
 StartUpSeams ProgramStartUp() {
   StartUpSeams seams;
   seams.programSettings = kProgramRegistrars;
@@ -259,8 +255,7 @@ void InstallProgramSeams() {
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
        {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
-       {OfferPointerWarp, SkinGraphicsForControls, ControllerNamesForControls,
-        PositionFieldsForControls});
+       {ControllerNamesForControls, PositionFieldsForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams,

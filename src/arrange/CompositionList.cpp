@@ -5,10 +5,10 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/widgets/Button.h"
-#include "controls/ControlSeams.h"
 #include "gui/skin/Layout.h"
 #include "controls/pools/ObjectPools.h"
 #include "gui/events/InputEvent.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "model/Composition.h"

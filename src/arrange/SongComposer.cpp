@@ -10,7 +10,6 @@
 #include "arrange/ComposerHosting.h"
 #include "arrange/CompositionList.h"
 #include "arrange/TrackHeaders.h"
-#include "controls/ControlSeams.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/EditorAreas.h"
 #include "editing/session/EditorDrawing.h"

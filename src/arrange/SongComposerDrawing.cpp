@@ -9,7 +9,6 @@
 
 #include "arrange/SongComposer.h"
 #include "arrange/TrackHeaders.h"
-#include "controls/ControlSeams.h"
 #include "editing/session/BoxPictures.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
@@ -25,6 +24,7 @@
 #include "gui/fonts/FontDrawing.h"
 #include "gui/skin/Icon.h"
 #include "gui/skin/Layout.h"
+#include "gui/skin/SkinResources.h"
 #include "model/Clipboards.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -115,11 +115,9 @@ void DrawPlayerColumn(const Part* part, std::int32_t y, ColourWord text, ColourW
   char name[kFormatCapacity];
   const PlayerId trackPlayer = part->composition->trackPlayers[part->track];
   if (trackPlayer == OwnPlayerId) {
-    if (const char* path = PlayerIconPath(part->player); path != nullptr && TheControlSeams().iconNamed != nullptr) {
-      if (IconPicture* icon = TheControlSeams().iconNamed(path); icon != nullptr) {
-        SetIconSize(*icon, 12);
-        DrawIcon(*icon, y + (FontHeight(kMediumFont) - 12) / 2, x[2], 0);
-      }
+    if (IconPicture* icon = SkinIconNamed(PlayerIconPath(part->player)); icon != nullptr) {
+      SetIconSize(*icon, 12);
+      DrawIcon(*icon, y + (FontHeight(kMediumFont) - 12) / 2, x[2], 0);
     }
     PlayerName(part->player, name, kPartPlayerContext);
     DrawTransparentText(kMediumFont, y, x[2] + 14, text, name);

@@ -8,7 +8,6 @@
 #include "arrange/ArrangeRedraw.h"
 #include "arrange/Mutes.h"
 #include "arrange/PartCopies.h"
-#include "controls/ControlSeams.h"
 #include "editing/session/SoundFocus.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/Colour.h"
@@ -53,10 +52,7 @@ Rect Cell(const Rect& header, std::int32_t left, std::int32_t width) {
   return MakeRect(header.top, left, header.height, std::max(width, 0));
 }
 
-IconPicture* PlayerIcon(PlayerId player) {
-  const char* path = PlayerIconPath(player);
-  return path != nullptr && TheControlSeams().iconNamed != nullptr ? TheControlSeams().iconNamed(path) : nullptr;
-}
+IconPicture* PlayerIcon(PlayerId player) { return SkinIconNamed(PlayerIconPath(player)); }
 
 void DrawMuteAndSolo(const TrackHeaderCells& cells, const Composition* composition, int track) {
   const bool muted = IsTrackMuted(composition, track);

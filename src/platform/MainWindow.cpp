@@ -31,6 +31,12 @@ WindowState& State() {
   return state;
 }
 
+// Set only by tests: the running program always warps through SDL.
+PointerWarpRecord*& WarpRecord() {
+  static PointerWarpRecord* record = nullptr;
+  return record;
+}
+
 bool IsXrgb(const SDL_Surface& surface) {
   return surface.format->format == SDL_PIXELFORMAT_RGB888 || surface.format->format == SDL_PIXELFORMAT_ARGB8888;
 }
@@ -245,11 +251,17 @@ std::uint32_t WindowPixelAt(int y, int x) {
 }
 
 bool WarpPointerInWindow(int y, int x) {
+  if (PointerWarpRecord* record = WarpRecord()) {
+    record->targets.emplace_back(y, x);
+    return record->systemMoves;
+  }
   SDL_Window* window = State().window;
   if (window == nullptr || SystemRefusesWarps()) return false;
   SDL_WarpMouseInWindow(window, x, y);
   return true;
 }
+
+void RecordPointerWarps(PointerWarpRecord* record) { WarpRecord() = record; }
 
 void SleepMilliseconds(std::uint32_t ms) { SDL_Delay(ms); }
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velto::platform {
 
@@ -87,7 +89,17 @@ std::uint32_t WindowPixelAt(int y, int x);
 
 // Moves the pointer to client (y, x) of the window; false without a window or
 // where the system refuses to move it (Wayland, and X clients under it).
+// While a warp record is in use the pointer stays where it is: the warp is
+// noted in the record and answered as the record says.
 bool WarpPointerInWindow(int y, int x);
+
+// ---- warps noted instead of made, for tests that run without a window
+struct PointerWarpRecord {
+  std::vector<std::pair<int, int>> targets;  // (y, x) of every warp asked, in order
+  bool systemMoves = false;                  // the answer: whether the system moved the pointer
+};
+// Null puts the window system back in charge of warps.
+void RecordPointerWarps(PointerWarpRecord* record);
 
 // Sleeps the calling thread for `ms` milliseconds of the system's clock.
 void SleepMilliseconds(std::uint32_t ms);

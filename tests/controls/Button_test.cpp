@@ -41,7 +41,7 @@ TEST_F(Buttons, GivenSizesChooseTheSizeClass) {
   };
   for (const Case& c : cases) {
     Button button;
-    const ButtonFace face = c.face == kTextFace ? TextFace("Ok") : IconFace(icons_[0]);
+    const ButtonFace face = c.face == kTextFace ? TextFace("Ok") : IconFace(SkinIconPicture(kIconScrollUp));
     SetupButton(button, c.height, 60, -1, face, kToggleButton, 1);
     EXPECT_EQ(button.sizeClass, c.expected) << c.height;
     EXPECT_EQ(button.Bounds().height, c.height);
@@ -51,9 +51,9 @@ TEST_F(Buttons, GivenSizesChooseTheSizeClass) {
 
 TEST_F(Buttons, IconAndPictureFacesGiveTheirOwnSizes) {
   Button small, medium, large, none;
-  SetupSmallIconButton(small, icons_[0], 1);
-  SetupMediumIconButton(medium, icons_[0], 1);
-  SetupPushIconButton(large, icons_[0], 1);
+  SetupSmallIconButton(small, SkinIconPicture(kIconScrollUp), 1);
+  SetupMediumIconButton(medium, SkinIconPicture(kIconScrollUp), 1);
+  SetupPushIconButton(large, SkinIconPicture(kIconScrollUp), 1);
   SetupPictureButton(none, nullptr, 1);
   EXPECT_EQ(small.Bounds().width, 8);
   EXPECT_EQ(medium.Bounds().height, 12);
@@ -212,8 +212,8 @@ TEST_F(Buttons, LookOfTextAndIconButtonsOffAndOn) {
   Button off, on, icon, iconOn;
   SetupTextButton(off, "Go", 1);
   SetupTextButton(on, "Go", 2);
-  SetupIconButton(icon, icons_[static_cast<int>(ControlIcon::kCheck)], 3);
-  SetupIconButton(iconOn, icons_[static_cast<int>(ControlIcon::kCheck)], 4);
+  SetupIconButton(icon, SkinIconPicture(kIconCheck), 3);
+  SetupIconButton(iconOn, SkinIconPicture(kIconCheck), 4);
   on.state = iconOn.state = kByteOn;
   OpenIactor(off, &parent_, 2, 2);
   OpenIactor(on, &parent_, 2, 30);

@@ -247,8 +247,8 @@ TEST_F(EntryDrawing, HitsByModeAndColumn) {
   ChooserEntry entry;
   entry.checkColumn = entry.mainIconColumn = 1;
   entry.rightIconColumns = 2;
-  entry.mainIcon = icons_[0];
-  entry.rightIcons = {icons_[1], icons_[2], nullptr, nullptr};
+  entry.mainIcon = SkinIconPicture(kIconScrollUp);
+  entry.rightIcons = {SkinIconPicture(kIconScrollDown), SkinIconPicture(kIconScrollLeft), nullptr, nullptr};
   const std::int32_t box = layout.leftMargin + 2;  // the selection box's left
   struct Case {
     std::int32_t x;
@@ -290,8 +290,8 @@ TEST_F(ChooserEntries_, LookOfRowsOfEveryKind) {
   for (int i = 2; i < 6; ++i) {
     entries[i].checkColumn = entries[i].mainIconColumn = 1;
     entries[i].rightIconColumns = 1;
-    entries[i].mainIcon = icons_[static_cast<int>(ControlIcon::kMidi)];
-    entries[i].rightIcons[0] = icons_[static_cast<int>(ControlIcon::kPullDown)];
+    entries[i].mainIcon = SkinIconPicture(kIconMidi);
+    entries[i].rightIcons[0] = SkinIconPicture(kIconPullDown);
     StrCopy("Abc", entries[i].text.data(), 255);
     StrCopy("K", entries[i].rightText.data(), 255);
   }

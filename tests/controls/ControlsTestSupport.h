@@ -18,11 +18,13 @@
 #include "gui/FrameTestSupport.h"
 #include "gui/skin/Icon.h"
 #include "gui/skin/Layout.h"
+#include "gui/skin/SkinResources.h"
 #include "gui/LayoutTestSupport.h"
 #include "gui/SkinFolderTestSupport.h"
 #include "gui/fonts/TextInRect.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/memory/ObjectMemory.h"
+#include "platform/MainWindow.h"
 
 namespace velto::test {
 
@@ -41,7 +43,6 @@ struct ScriptedInput {
   static inline std::deque<MouseStep> steps;
   static inline ModifierBytes held{};
   static inline std::int32_t polls = 0;
-  static inline std::vector<std::pair<std::int32_t, std::int32_t>> warps;
   static void Poll() {
     ++polls;
     if (steps.empty()) {
@@ -112,6 +113,11 @@ class Recorder : public Iactor {
 
 class ControlsTest : public FrameTest {
  protected:
+  // The skin icons the controls draw themselves, with their colours.
+  static constexpr std::pair<SkinIcon, const char*> kTestIcons[] = {
+      {kIconScrollUp, "RC"},  {kIconScrollDown, "BC"}, {kIconScrollLeft, "RC"}, {kIconScrollRight, "BC"},
+      {kIconMinGlass, "MC"},  {kIconPlusGlass, "YC"},  {kIconCheck, "GC"},      {kIconSelect, "WGd"},
+      {kIconPullDown, "BY"},  {kIconMidi, "MY"}};
   static constexpr std::int32_t kScreenHeight = 120;
   static constexpr std::int32_t kScreenWidth = 200;
 
@@ -128,31 +134,15 @@ class ControlsTest : public FrameTest {
     SetFont(kMediumFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 7, 4))));
     SetFont(kLargeFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 9, 5))));
     ASSERT_EQ(LoadLayouts(), -1);
-    ClearIconTable();
-    icons_[static_cast<int>(ControlIcon::kScrollUp)] = LoadTestIcon("IconScrollUp.Bmp", "RC");
-    icons_[static_cast<int>(ControlIcon::kScrollDown)] = LoadTestIcon("IconScrollDown.Bmp", "BC");
-    icons_[static_cast<int>(ControlIcon::kScrollLeft)] = LoadTestIcon("IconScrollLeft.Bmp", "RC");
-    icons_[static_cast<int>(ControlIcon::kScrollRight)] = LoadTestIcon("IconScrollRight.Bmp", "BC");
-    icons_[static_cast<int>(ControlIcon::kMinGlass)] = LoadTestIcon("IconMinGlass.Bmp", "MC");
-    icons_[static_cast<int>(ControlIcon::kPlusGlass)] = LoadTestIcon("IconPlusGlass.Bmp", "YC");
-    icons_[static_cast<int>(ControlIcon::kCheck)] = LoadTestIcon("IconCheck.Bmp", "GC");
-    icons_[static_cast<int>(ControlIcon::kSelect)] = LoadTestIcon("IconSelect.Bmp", "WGd");
-    icons_[static_cast<int>(ControlIcon::kPullDown)] = LoadTestIcon("IconPullDown.Bmp", "BY");
-    icons_[static_cast<int>(ControlIcon::kMidi)] = LoadTestIcon("IconMidi.Bmp", "MY");
+    FreeIcons();
+    for (const auto& [icon, letters] : kTestIcons) LoadTestIcon(icon, letters);
     LayoutsForIactors(TheIactorSeams());
     ResetControlSeams();
-    ControlSeams seams = TheControlSeams();
-    seams.icon = [](ControlIcon which) { return icons_[static_cast<int>(which)]; };
-    seams.warpPointer = [](std::int32_t y, std::int32_t x) {
-      ScriptedInput::warps.emplace_back(y, x);
-      return warpWorks_;
-    };
-    InstallControlSeams(seams);
     ScriptedInput::steps.clear();
     ScriptedInput::held = {};
     ScriptedInput::polls = 0;
-    ScriptedInput::warps.clear();
-    warpWorks_ = false;
+    warps_ = {};
+    platform::RecordPointerWarps(&warps_);
     CursorState = {};
     TheInputSeams().pollInput = ScriptedInput::Poll;
     TheInputSeams().modifierFlags = [] { return ScriptedInput::held; };
@@ -163,18 +153,21 @@ class ControlsTest : public FrameTest {
 
   void TearDown() override {
     CloseAllTopLevel();
+    platform::RecordPointerWarps(nullptr);
     ResetControlSeams();
     FreeLayouts();
-    ClearIconTable();
+    FreeIcons();
     for (FontSize size : {kSmallFont, kMediumFont, kLargeFont}) SetFont(size, nullptr);
     ScrollBarType = savedScrollBarType_;
     TheObjectMemory().Reset();
     FrameTest::TearDown();
   }
 
-  IconPicture* LoadTestIcon(const std::string& name, const std::string& letters) {
-    skin_.Write(name, BmpBytes(SolidIconRows(letters)));
-    return LoadIcon(("@GF\\" + name).c_str(), 0);
+  // The skin icon, as a square of each letter's colour in every size.
+  IconPicture* LoadTestIcon(SkinIcon icon, const std::string& letters) {
+    skin_.Write(std::string(kSkinIconFiles[static_cast<std::size_t>(icon)].name) + ".Bmp",
+                BmpBytes(SolidIconRows(letters)));
+    return LoadSkinIcon(icon);
   }
 
   // Shows the host with everything opened into it and updates the window.
@@ -283,8 +276,9 @@ class ControlsTest : public FrameTest {
   PaintedFrame host_{"host", kWhite, 0};
   Recorder parent_;
   SkinFolder skin_;
-  static inline IconPicture* icons_[static_cast<int>(ControlIcon::kCount)] = {};
-  static inline bool warpWorks_ = false;
+  // Where the controls asked the pointer to go; `warps_.systemMoves` says
+  // whether the system obeys.
+  static inline platform::PointerWarpRecord warps_;
 
  private:
   std::int32_t savedScrollBarType_ = 1;

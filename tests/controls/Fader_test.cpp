@@ -249,7 +249,7 @@ TEST_F(Faders, AKnobPopUpTurnsAtOnceUnderTheHeldButton) {
   MakeEvent(CurrentEvent, kMouse, kLeftClick, 65, 105, 0);
   RunKnobPopUp(around, "Velocity", 1, 128, &velocity, 'W');
   EXPECT_EQ(velocity, 127);
-  EXPECT_EQ(test::ScriptedInput::warps.size(), 1u);
+  EXPECT_EQ(warps_.targets.size(), 1u);
 }
 
 }  // namespace

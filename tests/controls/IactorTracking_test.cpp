@@ -64,13 +64,13 @@ TEST_F(IactorTrackingTest, SpansStartAtTheirMovingEndAndKeepTheOther) {
   };
   for (const Case& c : cases) {
     calls_.clear();
-    test::ScriptedInput::warps.clear();
-    warpWorks_ = true;
+    warps_.targets.clear();
+    warps_.systemMoves = true;
     Start(0, 0);
     test::ScriptedInput::steps = {{25, c.firstX, kLeftButton}, {25, c.secondX, kLeftButton}, {25, c.secondX, 0}};
     c.drag(object_, 5, 10, 4, 30, Record);
-    ASSERT_EQ(test::ScriptedInput::warps.size(), 1u);
-    EXPECT_EQ(test::ScriptedInput::warps[0], (std::pair{25, c.warpX}));
+    ASSERT_EQ(warps_.targets.size(), 1u);
+    EXPECT_EQ(warps_.targets[0], (std::pair{25, c.warpX}));
     ASSERT_GE(calls_.size(), 2u);
     EXPECT_EQ(calls_[0], c.first);
     EXPECT_EQ(calls_[1], c.second);

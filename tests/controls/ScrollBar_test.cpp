@@ -197,7 +197,7 @@ TEST_F(ScrollBars, ZoomButtonsSendTheirAmounts) {
 class ThumbDrags : public ScrollBars, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ThumbDrags, ADraggedThumbStopsAtTheEnd) {
-  warpWorks_ = GetParam();
+  warps_.systemMoves = GetParam();
   Open(132, kVertical, 0, 100, 0, 50);
   SetScrollView(bar_, 0, 10);
   Show();
@@ -207,13 +207,13 @@ TEST_P(ThumbDrags, ADraggedThumbStopsAtTheEnd) {
   Click(bar_, 5, 55);
   EXPECT_EQ(bar_.viewStart, 90);
   EXPECT_EQ(bar_.viewEnd, 100);
-  ASSERT_FALSE(test::ScriptedInput::warps.empty());
+  ASSERT_FALSE(warps_.targets.empty());
   // The pointer goes to the middle of the thumb, its column kept.
-  EXPECT_EQ(test::ScriptedInput::warps.back(), std::make_pair((bar_.thumbStart + bar_.thumbEnd) / 2, 55));
+  EXPECT_EQ(warps_.targets.back(), std::make_pair((bar_.thumbStart + bar_.thumbEnd) / 2, 55));
 }
 
 TEST_P(ThumbDrags, SmallMovesScrollInProportion) {
-  warpWorks_ = GetParam();
+  warps_.systemMoves = GetParam();
   Open(132, kVertical, 0, 1000, 0, 50);
   SetScrollView(bar_, 0, 100);
   Show();

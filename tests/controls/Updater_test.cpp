@@ -618,15 +618,15 @@ TEST_F(Updaters, DraggingUpwardsWrapsAtTheTopAndKeepsRising) {
   std::int32_t value = 0;
   Updater u;
   InitIntField(u, "", &value, 0, 1000);
-  warpWorks_ = true;
+  warps_.systemMoves = true;
   CursorState = {4, 50, kLeftButton};
   test::ScriptedInput::steps = {{0, 50, kLeftButton}, {kScreenHeight - 1, 50, kLeftButton},
                                 {kScreenHeight - 5, 50, kLeftButton}, {kScreenHeight - 5, 50, 0}};
   MakeEvent(CurrentEvent, kMouse, kLeftClick, 4, 50, 0);
   DragUpdaterValue(u, 1, 10);
   EXPECT_EQ(value, 2 + 2);
-  ASSERT_FALSE(test::ScriptedInput::warps.empty());
-  EXPECT_EQ(test::ScriptedInput::warps[0], std::make_pair(kScreenHeight - 1, 50));
+  ASSERT_FALSE(warps_.targets.empty());
+  EXPECT_EQ(warps_.targets[0], std::make_pair(kScreenHeight - 1, 50));
 }
 
 TEST_F(Updaters, PercentFieldsStepByClickSide) {

@@ -149,8 +149,8 @@ class EditorHostTest : public BigScreenTest {
     SetShownEventTypes(s, {kNoteEvent});
     UpdateEventVisibility(s);  // fits the window before the scroll bars show it
     LayoutCornerButtons(editor_, {{"Options", MakeCode("XTRA")}});
-    LayoutFooterButtons(editor_, {{icons_[static_cast<int>(ControlIcon::kCheck)], MakeCode("SLXN")},
-                                  {icons_[static_cast<int>(ControlIcon::kSelect)], MakeCode("VIEW")}});
+    LayoutFooterButtons(editor_, {{SkinIconPicture(kIconCheck), MakeCode("SLXN")},
+                                  {SkinIconPicture(kIconSelect), MakeCode("VIEW")}});
     LayoutHorizontalScrollBar(s, editor_);
     SetLaneView(s, &editor_.firstKey, &editor_.endKey, 128, 4, nullptr, nullptr);
     LayoutVerticalScrollBar(s, editor_);

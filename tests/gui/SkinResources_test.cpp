@@ -143,6 +143,29 @@ TEST_F(DefaultSkin, RunningTextTakesNarrowBlanksAndDots) {
   }
 }
 
+// Title-bar buttons and players name their icons by the skin file's path.
+TEST_F(DefaultSkin, AnIconIsFoundByItsSkinPathOnly) {
+  ASSERT_EQ(LoadGraphics(), -1);
+  struct Case {
+    const char* path;
+    IconPicture* icon;
+  };
+  const Case cases[] = {
+      {"@GF\\IconFrameClose.Bmp", SkinIconPicture(kIconFrameClose)},
+      {"@GF\\IconWaveFile.Bmp", SkinIconPicture(kIconWaveFile)},
+      {"@GF\\IconFrameClose.bmp", nullptr},  // names are matched as the program writes them
+      {"IconFrameClose.Bmp", nullptr},
+      {"@GF\\Sub\\IconFrameClose.Bmp", nullptr},
+      {"@GF\\.Bmp", nullptr},
+      {"@GF\\", nullptr},
+      {"@GF\\IconFrameClos.Bmp", nullptr},
+      {nullptr, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SkinIconNamed(c.path), c.icon) << (c.path != nullptr ? c.path : "null");
+  FreeGraphics();
+  EXPECT_EQ(SkinIconNamed("@GF\\IconFrameClose.Bmp"), nullptr) << "no icon while the skin is not loaded";
+}
+
 TEST_F(DefaultSkin, FreeGraphicsLeavesNothing) {
   ASSERT_EQ(LoadGraphics(), -1);
   FreeGraphics();

@@ -310,7 +310,7 @@ TEST_F(TeacherTest, ALessonPlaysItsStepsInTimeAndEndsAtItsEndStep) {
                            Step(200, LessonCommand::kIndicateBox, "", 100, 100, 60, 80),
                            Step(300, LessonCommand::kDrawStart), Step(400, LessonCommand::kEnd)});
   OpenFrame();
-  warpWorks_ = true;
+  warps_.systemMoves = true;
   test::SetTestTickStep(1);  // the glide and the blinks wait on the clock
   LessonPlayer player(frame_, media_);
   ASSERT_TRUE(player.Begin("@AF\\Lessons\\Tour.Lsn"));
@@ -321,9 +321,9 @@ TEST_F(TeacherTest, ALessonPlaysItsStepsInTimeAndEndsAtItsEndStep) {
   EXPECT_EQ(At(area.top + 1, area.left + 1), kCyan) << "the picture of time 0";
   EXPECT_EQ(player.NextStep(), 1);
   ASSERT_TRUE(Passes(player, 2, 50));  // 100 ms: the pointer glides
-  ASSERT_FALSE(test::ScriptedInput::warps.empty());
-  EXPECT_EQ(test::ScriptedInput::warps.back(), std::make_pair(area.top + 40, area.left + 50));
-  EXPECT_EQ(test::ScriptedInput::warps.size(), 128u);
+  ASSERT_FALSE(warps_.targets.empty());
+  EXPECT_EQ(warps_.targets.back(), std::make_pair(area.top + 40, area.left + 50));
+  EXPECT_EQ(warps_.targets.size(), 128u);
   ASSERT_TRUE(Passes(player, 1, 100));  // the box blinks and is put back
   EXPECT_EQ(player.NextStep(), 3);
   EXPECT_EQ(At(area.top + 100, area.left + 100), kCyan);
@@ -340,7 +340,7 @@ TEST_F(TeacherTest, APointerThatCannotBeMovedIsDrawnInTheLesson) {
   WriteLesson("Point.Lsn", {Step(0, LessonCommand::kShowPicture, "White.Bmp"),
                             Step(10, LessonCommand::kMovePointer, "", 200, 300), Step(5000, LessonCommand::kEnd)});
   OpenFrame();
-  warpWorks_ = false;
+  warps_.systemMoves = false;
   test::SetTestTickStep(1);
   LessonPlayer player(frame_, media_);
   ASSERT_TRUE(player.Begin("@AF\\Lessons\\Point.Lsn"));
@@ -464,7 +464,7 @@ TEST_F(TeacherTest, TheTeacherPlaysAChosenLessonThroughAndRestoresTheScreen) {
                            Step(50, LessonCommand::kShowPicture, "Screen02.Bmp", 300, 220),
                            Step(100, LessonCommand::kMovePointer, "", 150, 250),
                            Step(200, LessonCommand::kEnd)});
-  warpWorks_ = true;
+  warps_.systemMoves = true;
   test::SetTestTickStep(1);
   bool looked = false;
   Idle().push_back([] { RetryLater() = !ChooseRow(0); });

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/IactorSeams.h"
 #include "gui/InputSeams.h"
 #include "gui/fonts/TextInRect.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
@@ -228,7 +228,7 @@ void PointAtCurrentEntry(Chooser& list) {
   if (!bounds.RectContains(CursorState.y, CursorState.x)) return;
   const std::int32_t y = bounds.top + (list.current - list.firstRow) * list.rowHeight + list.rowHeight / 2 +
                          FrameInset(list);
-  TheControlSeams().warpPointer(y, CursorState.x);
+  SetMousePosition(y, CursorState.x);
 }
 
 bool GetCurrentChooserEntry(const Chooser& list, ChooserEntry& entry) {

@@ -3,11 +3,11 @@
 
 #include "controls/choosers/ChooserEntry.h"
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/InputTests.h"
 #include "gui/fonts/TextInRect.h"
+#include "gui/skin/SkinResources.h"
 
 namespace velto {
 namespace {
@@ -126,7 +126,7 @@ void DrawChooserEntry(const ChooserEntry& entry, const Rect& rect, const Layout&
   const std::int32_t iconY = rect.top + (rect.height - icon) / 2;
   std::int32_t x = rect.left + layout.leftMargin + spacing;
   if (entry.checkColumn != 0) {
-    DrawIconAt(SkinIcon(ControlIcon::kSelect), font, iconY, x, SelectState(entry));
+    DrawIconAt(SkinIconPicture(kIconSelect), font, iconY, x, SelectState(entry));
     x += icon + spacing;
   }
   if (entry.mainIconColumn != 0) {

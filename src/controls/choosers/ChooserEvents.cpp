@@ -7,6 +7,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
 #include "gui/events/InputTests.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/system/PlatformIds.h"
 
 namespace velto {

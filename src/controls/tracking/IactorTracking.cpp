@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "controls/ControlSeams.h"
 #include "gui/objects/Iactor.h"
 #include "gui/InputSeams.h"
+#include "gui/window/MainWindow.h"
 
 namespace velto {
 namespace {
@@ -29,7 +29,7 @@ void DragSpan(Iactor& object, std::int32_t y, std::int32_t fixedX, std::int32_t 
               SpanTracker track, TrackingCallback callback) {
   {
     const OriginAtObject origin(object);
-    TheControlSeams().warpPointer(DragOrigin.y + y, DragOrigin.x + pointerX);
+    SetMousePosition(DragOrigin.y + y, DragOrigin.x + pointerX);
     track(y, fixedX, height, callback);
   }
   ToLocalMouse(object);

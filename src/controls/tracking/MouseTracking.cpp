@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "controls/ControlSeams.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"
 #include "gui/frames/Frame.h"
@@ -13,6 +12,7 @@
 #include "gui/events/InputTests.h"
 #include "gui/skin/Picture.h"
 #include "gui/screen/Screen.h"
+#include "gui/skin/SkinResources.h"
 
 namespace velto {
 
@@ -77,7 +77,7 @@ void Dot(std::int32_t y, std::int32_t x, bool draw) { MarkArea(y, x, 1, 1, draw)
 void DrawToolSymbol(std::int32_t y, std::int32_t x, std::int32_t n, ColourWord background) {
   if (n < 0 || n >= kMouseFormCount) return;
   if (background != static_cast<ColourWord>(-1)) FillRect(y, x, 16, 16, background);
-  if (const Picture* form = TheControlSeams().mouseForm(n)) DrawPictureFrame(*form, 0, 0, y, x);
+  if (const Picture& form = MouseFormPicture(n); form.bitmap != nullptr) DrawPictureFrame(form, 0, 0, y, x);
 }
 
 void DrawFeedbackRectangle(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2, bool draw) {

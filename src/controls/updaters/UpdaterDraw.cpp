@@ -1,13 +1,13 @@
 #include <algorithm>
 
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
 #include "controls/updaters/Updater.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/events/InputTests.h"
 #include "gui/fonts/TextInRect.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/text/Text.h"
 
 namespace velto {
@@ -40,7 +40,7 @@ void EndMergedText() {
 
 void DrawSwitch(Updater& u, const Rect& part) {
   if (GetUpdaterValue(u) == 0) return;
-  if (IconPicture* check = SkinIcon(ControlIcon::kCheck)) {
+  if (IconPicture* check = SkinIconPicture(kIconCheck)) {
     check->sizeClass = static_cast<IconSizeClass>(std::clamp<std::int32_t>(u.font, 0, 2));
     const std::int32_t side = IconSideOf(u.font);
     DrawIcon(*check, part.top + (part.height - side) / 2, part.left + (part.width - side) / 2, 0);

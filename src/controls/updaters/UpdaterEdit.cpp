@@ -14,6 +14,7 @@
 #include "gui/events/InputTests.h"
 #include "gui/events/MidiRing.h"
 #include "gui/screen/Screen.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/system/Clipboard.h"
 #include "kernel/system/PlatformIds.h"
 #include "kernel/system/ScreenMetrics.h"
@@ -461,11 +462,11 @@ void DragUpdaterValue(Updater& u, std::int32_t small, std::int32_t large) {
     }
     Redraw(u);
     if (row <= 0 && !wrappedToTop) {
-      TheControlSeams().warpPointer(bottom, CursorState.x);
+      SetMousePosition(bottom, CursorState.x);
       referenceRow = bottom;
       wrappedToBottom = true;
     } else if (row >= bottom && !wrappedToBottom) {
-      TheControlSeams().warpPointer(0, CursorState.x);
+      SetMousePosition(0, CursorState.x);
       referenceRow = 0;
       wrappedToTop = true;
     } else if (row > 0 && row < bottom) {

@@ -2,7 +2,6 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
 #include "controls/updaters/Updater.h"
 
 namespace velto {

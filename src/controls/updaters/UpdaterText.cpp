@@ -7,6 +7,7 @@
 #include "controls/ControlSeams.h"
 #include "controls/updaters/Updater.h"
 #include "gui/fonts/Font.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/Number.h"
@@ -159,14 +160,14 @@ void ForEachUpdaterValue(Updater& u, const std::function<void(std::int32_t, cons
 }
 
 void AddUpdaterIcons(const Updater& u, ChooserEntry& entry, bool pressed) {
-  auto add = [&](std::int8_t column, ControlIcon icon, std::uint8_t state) {
+  auto add = [&](std::int8_t column, SkinIcon icon, std::uint8_t state) {
     entry.rightIconColumns = static_cast<std::uint8_t>(entry.rightIconColumns + 1);
     if (column < 0 || column >= kMaxRightIconColumns) return;
-    entry.rightIcons[column] = SkinIcon(icon);
+    entry.rightIcons[column] = SkinIconPicture(icon);
     entry.rightIconStates[column] = state;
   };
-  if (u.pullDown != 0) add(u.pullDownColumn, ControlIcon::kPullDown, pressed ? 1 : 0);
-  if (u.learnKind != 0) add(u.learnColumn, ControlIcon::kMidi, MidiLearning ? 1 : 0);
+  if (u.pullDown != 0) add(u.pullDownColumn, kIconPullDown, pressed ? 1 : 0);
+  if (u.learnKind != 0) add(u.learnColumn, kIconMidi, MidiLearning ? 1 : 0);
 }
 
 void LayoutUpdater(Updater& u) {

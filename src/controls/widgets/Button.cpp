@@ -11,6 +11,7 @@
 #include "gui/skin/Layout.h"
 #include "gui/skin/Picture.h"
 #include "gui/fonts/TextInRect.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/KernelSettings.h"
 
 namespace velto {

@@ -3,9 +3,9 @@
 
 #include "controls/widgets/Button.h"
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputTests.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/memory/WidgetList.h"
 
 namespace velto {
@@ -161,7 +161,7 @@ void ButtonsForFrames(FrameServiceSeams& services) {
   services.makeButton = []() -> std::unique_ptr<Iactor> { return std::make_unique<Button>(); };
   services.setupIconButton = [](Iactor& object, std::int32_t sizeClass, const char* path, FourCC code) {
     auto& button = static_cast<Button&>(object);
-    SetupButton(button, -1, -1, sizeClass, IconFace(TheControlSeams().iconNamed(path)), kToggleButton,
+    SetupButton(button, -1, -1, sizeClass, IconFace(SkinIconNamed(path)), kToggleButton,
                 static_cast<std::int32_t>(code));
   };
   services.setupTextButton = [](Iactor& object, std::int32_t fontSize, const char* text, FourCC code) {

@@ -1,12 +1,12 @@
 #include <algorithm>
 
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
 #include "controls/widgets/KnobWidget.h"
 #include "gui/events/EventQueue.h"
 #include "gui/frames/Frame.h"
 #include "gui/events/InputTests.h"
 #include "gui/events/RunLoop.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
@@ -18,7 +18,7 @@ void HandClickToFace(const Knob& knob) {
   const Rect bounds = knob.Bounds();
   const std::int32_t y = bounds.top + knob.bodyRect.top + knob.bodyRect.height / 2;
   const std::int32_t x = bounds.left + knob.bodyRect.left + knob.bodyRect.width / 2;
-  TheControlSeams().warpPointer(y, x);
+  SetMousePosition(y, x);
   CurrentEvent.mouse.globalY = CurrentEvent.mouse.localY = static_cast<std::int16_t>(y);
   CurrentEvent.mouse.globalX = CurrentEvent.mouse.localX = static_cast<std::int16_t>(x);
   CurrentEvent.mouse.marker = kGlobalMarker;

@@ -8,6 +8,8 @@
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/Screen.h"
+#include "gui/skin/SkinResources.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/KernelSettings.h"
 
 namespace velto {
@@ -103,7 +105,7 @@ std::int32_t RecentrePointer(ScrollBar& bar, std::int32_t pointer) {
   const bool vertical = bar.IsVertical();
   const std::int32_t y = vertical ? bounds.top + middle : CurrentEvent.mouse.globalY;
   const std::int32_t x = vertical ? CurrentEvent.mouse.globalX : bounds.left + middle;
-  return TheControlSeams().warpPointer(y, x) ? middle : pointer;
+  return SetMousePosition(y, x) ? middle : pointer;
 }
 
 void DragThumb(ScrollBar& bar) {
@@ -214,14 +216,14 @@ void OpenScrollBar(ScrollBar& bar, std::int32_t length, FourCC orientation, std:
   const Rect bounds = bar.Bounds();
   bar.shape.SetRegionRect(bounds.top, bounds.left, vertical ? length : s, vertical ? s : length);
   const ButtonPlaces at = PlacesFor(length, s, zoom);
-  IconPicture* back = SkinIcon(vertical ? ControlIcon::kScrollUp : ControlIcon::kScrollLeft);
-  IconPicture* forward = SkinIcon(vertical ? ControlIcon::kScrollDown : ControlIcon::kScrollRight);
+  IconPicture* back = SkinIconPicture(vertical ? kIconScrollUp : kIconScrollLeft);
+  IconPicture* forward = SkinIconPicture(vertical ? kIconScrollDown : kIconScrollRight);
   PlaceButton(bar, bar.arrowBack, bar.arrowBackRect, at.back, s, back, kArrowBackCode);
   PlaceButton(bar, bar.arrowForward, bar.arrowForwardRect, at.forward, s, forward, kArrowForwardCode);
   bar.zoomOutRect = bar.zoomInRect = Rect{};
   if (zoom) {
-    PlaceButton(bar, bar.zoomOut, bar.zoomOutRect, at.zoomOut, s, SkinIcon(ControlIcon::kMinGlass), kZoomOut);
-    PlaceButton(bar, bar.zoomIn, bar.zoomInRect, at.zoomIn, s, SkinIcon(ControlIcon::kPlusGlass), kZoomIn);
+    PlaceButton(bar, bar.zoomOut, bar.zoomOutRect, at.zoomOut, s, SkinIconPicture(kIconMinGlass), kZoomOut);
+    PlaceButton(bar, bar.zoomIn, bar.zoomInRect, at.zoomIn, s, SkinIconPicture(kIconPlusGlass), kZoomIn);
   }
   bar.troughStart = ClampTo16(at.troughStart);
   bar.troughEnd = ClampTo16(at.troughEnd);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "controls/ControlSeams.h"
 #include "controls/updaters/Updater.h"
 #include "editing/session/EditSession.h"
 #include "editing/events/MidiValueTexts.h"

@@ -1,5 +1,7 @@
 // The skin's mouse forms, icons, knobs and pictures: each group loads its
 // files in a fixed order and fails at the first one that does not load.
+#include <string_view>
+
 #include "gui/FrameServiceSeams.h"
 #include "gui/skin/Knob.h"
 #include "gui/skin/SkinResources.h"
@@ -110,15 +112,33 @@ IconPicture* SkinIconPicture(std::int32_t icon) {
   return Skin().icons[icon];
 }
 
+IconPicture* SkinIconNamed(const char* path) {
+  constexpr std::string_view kSkinFolder = "@GF\\";
+  constexpr std::string_view kExtension = ".Bmp";
+  if (path == nullptr) return nullptr;
+  std::string_view name(path);
+  if (!name.starts_with(kSkinFolder) || !name.ends_with(kExtension)) return nullptr;
+  name.remove_prefix(kSkinFolder.size());
+  name.remove_suffix(kExtension.size());
+  for (std::int32_t i = 0; i < kSkinIconCount; ++i) {
+    if (name == kSkinIconFiles[static_cast<std::size_t>(i)].name) return SkinIconPicture(i);
+  }
+  return nullptr;
+}
+
+IconPicture* LoadSkinIcon(std::int32_t icon) {
+  if (icon < 0 || icon >= kSkinIconCount) return nullptr;
+  char path[kTextBufferSize];
+  SkinBitmapPath(kSkinIconFiles[icon].name, path);
+  Skin().icons[icon] = LoadIcon(path, kSkinIconFiles[icon].code);
+  return Skin().icons[icon];
+}
+
 std::int32_t LoadIcons() {
   ClearIconTable();
   Skin().icons.fill(nullptr);
   for (std::int32_t i = 0; i < kSkinIconCount; ++i) {
-    char path[kTextBufferSize];
-    SkinBitmapPath(kSkinIconFiles[i].name, path);
-    IconPicture* icon = LoadIcon(path, kSkinIconFiles[i].code);
-    if (icon == nullptr) return 0;
-    Skin().icons[i] = icon;
+    if (LoadSkinIcon(i) == nullptr) return 0;
   }
   return -1;
 }

@@ -61,6 +61,12 @@ struct SkinIconFile {
 extern const std::array<SkinIconFile, kSkinIconCount> kSkinIconFiles;
 // The icon's table entry, or null while the icons are not loaded.
 IconPicture* SkinIconPicture(std::int32_t icon);
+// The skin icon a "@GF\" path names ("@GF\IconFrameClose.Bmp" names
+// kIconFrameClose), or null for another path or while it is not loaded.
+IconPicture* SkinIconNamed(const char* path);
+// Loads that icon's file of the skin into the next free entry of the icon
+// table and makes the entry the icon; null when it does not load.
+IconPicture* LoadSkinIcon(std::int32_t icon);
 
 // ---- textures ----
 inline constexpr std::int32_t kTextureTableSize = 64;

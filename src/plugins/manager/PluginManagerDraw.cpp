@@ -1,12 +1,12 @@
 // The Plugin Manager's look: its measures, the column titles and the rows.
 #include <algorithm>
 
-#include "controls/ControlSeams.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/skin/Icon.h"
 #include "gui/canvas/Rect.h"
+#include "gui/skin/SkinResources.h"
 #include "kernel/text/Text.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/manager/PluginManager.h"
@@ -37,7 +37,7 @@ class ClipGuard {
 };
 
 void DrawCheck(std::int32_t y, std::int32_t x, std::int32_t rowHeight, bool ticked) {
-  IconPicture* icon = SkinIcon(ControlIcon::kCheck);
+  IconPicture* icon = SkinIconPicture(kIconCheck);
   if (!ticked || icon == nullptr) return;
   SetIconSize(*icon, kIconSide);
   DrawIcon(*icon, y + (rowHeight - kIconSide) / 2, x, 0);

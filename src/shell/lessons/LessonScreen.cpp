@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "controls/ControlSeams.h"
 #include "gui/skin/Bitmap.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/Colour.h"
@@ -129,7 +128,7 @@ void MoveLessonPointerTo(Frame& frame, std::int32_t y, std::int32_t x) {
   PointerNow(fromY, fromX);
   for (std::int32_t k = 1; k <= kGlideSteps; ++k) {
     const std::int32_t stepY = Between(fromY, y, k), stepX = Between(fromX, x, k);
-    const bool warped = !ThePointer().shown && TheControlSeams().warpPointer(stepY, stepX);
+    const bool warped = !ThePointer().shown && SetMousePosition(stepY, stepX);
     if (!warped) {
       HideDrawnPointer(frame);
       ShowDrawnPointer(frame, stepY, stepX);
