@@ -284,6 +284,20 @@ TEST_F(RunLoopTest, TheMainLoopHandsWhatNoObjectUsedToTheGlobalHandler) {
   EXPECT_EQ(LeftOvers().front(), "KEYB/117");
 }
 
+// Press and release taken in one batch, with no move before them: the
+// object under the press gets the click, not the one under the last move.
+TEST_F(RunLoopTest, AClickGoesToTheObjectUnderItsOwnPlaceWithoutAMoveBefore) {
+  LeftOvers().clear();
+  CloseIactor(popup);
+  CursorState.y = 25;
+  CursorState.x = 35;
+  QueueMouseEvent(kLeftClick, 3, 3, 0, 0, 0, 0);
+  QueueMouseEvent(kLeftUp, 3, 3, 0, 0, 0, 0);
+  QueueSystemEvent(kQuit);
+  RunMainPasses(RecordLeftOver);
+  EXPECT_TRUE(Got("button:MOUS/LCLK"));
+}
+
 // With nothing queued and nothing to draw the loop sleeps for input until
 // the next POLL is due, never longer; a queued event is taken at once.
 TEST_F(TimingTest, AnIdleLoopSleepsForInputUntilTheNextPollIsDue) {

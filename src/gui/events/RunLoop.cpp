@@ -145,6 +145,12 @@ std::int32_t DeliverToFocusIfWanted(std::int32_t handled) {
 }
 
 std::int32_t DeliverClick() {
+  // The press names its own place: the move that led there may not have
+  // been handled yet when a busy program takes press and release together.
+  if (CurrentEvent.mouse.marker == kGlobalMarker) {
+    CursorState.y = CurrentEvent.mouse.globalY;
+    CursorState.x = CurrentEvent.mouse.globalX;
+  }
   Iactor* target = ObjectUnderCursor();
   if (CurrentEvent.control != 0 && DeveloperClickMode != 0) {
     DeveloperClick(target);
