@@ -390,6 +390,12 @@ TEST_F(RegionTest, WholeResultsTakeOneRunOfNodesAndGiveItBack) {
   std::mt19937 random(8128);
   auto [a, pixelsA] = RandomRegion(random, 30);
   auto [b, pixelsB] = RandomRegion(random, 30);
+  // Building the operands in place left nodes on the free list; a holder
+  // far below them takes those, so the steps below see only the free run.
+  Region holder;
+  for (std::int32_t y = 10000; RegionPool().freeHead != kNoNode; y += 2) {
+    ASSERT_TRUE(holder.AppendRegionRect(y, 0, y + 1, 1));
+  }
   std::int32_t runStart = kNoNode;
   for (auto* operation : {UnionRegions, IntersectRegions, SubtractRegions}) {
     Region result;
@@ -401,6 +407,13 @@ TEST_F(RegionTest, WholeResultsTakeOneRunOfNodesAndGiveItBack) {
   }
   Region target;
   ASSERT_TRUE(UnionRegions(a, b, target));
+  // A copy appended node by node comes from the free run and is a run as
+  // well, which gives its nodes back.
+  Region copy;
+  ASSERT_TRUE(target.CopyRegion(copy, 0, 0));
+  EXPECT_TRUE(IsOneRun(copy));
+  copy.ClearRegion();
+  EXPECT_EQ(RegionPool().freeRunStart, runStart + target.Count());
   for (const bool inPlace : {true, false}) {
     // Into an operand, and into a third region standing where the run begins.
     ASSERT_TRUE(inPlace ? target.SubtractRegion(b) : SubtractRegions(a, b, target));
@@ -410,16 +423,11 @@ TEST_F(RegionTest, WholeResultsTakeOneRunOfNodesAndGiveItBack) {
     EXPECT_EQ(PixelsOf(target), pixelsA & ~pixelsB);
     EXPECT_EQ(RegionPool().freeRunStart, runStart + target.Count());
   }
-  // A copy appended node by node from the free run is a run as well.
-  Region copy;
-  ASSERT_TRUE(target.CopyRegion(copy, 0, 0));
-  EXPECT_TRUE(IsOneRun(copy));
-  copy.ClearRegion();
-  EXPECT_EQ(RegionPool().freeRunStart, runStart + target.Count());
   target.ClearRegion();
   EXPECT_EQ(RegionPool().freeRunStart, runStart);
   a.ClearRegion();
   b.ClearRegion();
+  holder.ClearRegion();
   EXPECT_EQ(FreeRegionNodeCount(), 8192);
 }
 
