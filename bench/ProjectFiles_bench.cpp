@@ -145,7 +145,16 @@ BENCHMARK(BM_SaveAfterLoad)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(be
 // Saves the project once, then times reading it back.
 void TimeReading(benchmark::State& state, BigProject& project) {
   AnswerYes();
-  if (!Succeeded(SaveProject(project.path()))) state.SkipWithError("save failed");
+  // The object check refuses to save a sequence out of order, as it should;
+  // such a file is what another writer may leave, so this save skips the
+  // check as saves do while recording. The project saved then goes, so that
+  // each read's check of everything sees only what was read.
+  TheModelSeams().realTime.isRecording = [] { return true; };
+  const bool saved = Succeeded(SaveProject(project.path()));
+  ResetModelSeams();
+  DeleteProject(CurrentProject());
+  SetCurrentProjectPointer(nullptr);
+  if (!saved) state.SkipWithError("save failed");
   for (auto _ : state) {
     Project* loaded = ReadProject(project.path());
     if (loaded == nullptr) {
