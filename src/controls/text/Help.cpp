@@ -100,27 +100,27 @@ std::int32_t HelpWindow::HandleEvent() {
   if (IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyBackspace) != 0 ||
       IsButtonEvent(static_cast<std::int32_t>(kBackButtonCode)) != 0) {
     GoBack(*this);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kCloseButtonCode)) != 0) {
     for (TopicName& entry : history) entry[0] = '\0';
     CloseIactor(*this);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kIndexButtonCode)) != 0) {
     ShowDocs("TableOfContents");
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kTextEditorEvent) {
     if (const char* link = TextLinkAtClick(nullptr)) FollowLink(*this, link);
-    return -1;
+    return kHandled;
   }
-  if (CurrentEvent.kind == kEditLayout) return -1;
+  if (CurrentEvent.kind == kEditLayout) return kHandled;
   if (IsClickEvent() && IsClickOnIactor(*this) != 0) {
     DragIactor(*this);
     top = Bounds().top;
     left = Bounds().left;
-    return -1;
+    return kHandled;
   }
   return HandleFrameEvent(*this);
 }
