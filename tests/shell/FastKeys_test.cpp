@@ -250,7 +250,7 @@ TEST_F(FastKeysTest, UnchangedKeysAreNotWritten) {
 
 TEST_F(FastKeysTest, TheMainModuleStartLoadsTheFastKeysAndBuildsTheGrids) {
   WriteStartUpFile(Image(2, {{'g', MakeCode("CTUG")}}));
-  EXPECT_EQ(InitMainModule(kPhaseHot), -1);
+  EXPECT_EQ(InitMainModule(kPhaseHot), Outcome::Done);
   EXPECT_EQ(FastKeyCodes()['g'], MakeCode("CTUG"));
   EXPECT_EQ(StateOf(MakeCode("CTUG")), static_cast<std::uint32_t>('g'));
   ExitMainModule();

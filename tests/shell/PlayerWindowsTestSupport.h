@@ -53,7 +53,7 @@ class PlayerWindowsTest : public BigScreenTest {
     ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     // The sound fields and Choose-A-Sound fill the BASX module's sound list.
     ASSERT_TRUE(TheRawMemory().Allocate(1u << 20));
-    ASSERT_EQ(BasxInit(MakeCode("COLD")), -1);
+    ASSERT_EQ(BasxInit(MakeCode("COLD")), Outcome::Done);
   }
 
   void TearDown() override {
