@@ -63,7 +63,7 @@ bool ReloadSkin() {
   FreeGraphics();
   PointInterfaceSettingsAtSkin();
   const bool settings = Succeeded(InterfaceSettings().Read());
-  const bool graphics = LoadGraphics() != 0;
+  const bool graphics = Succeeded(LoadGraphics());
   LoadMainPictures();
   LoadMainTemplates();
   return settings && graphics;
