@@ -39,7 +39,7 @@ TEST_F(EditingWiringTest, TheEditSessionModuleIsRegisteredAndInstallsItsCommands
   EXPECT_TRUE(registered);
   EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), Outcome::Done);
   TheEditSession().followPosition = 0;
-  EXPECT_EQ(DoUserFunc(MakeCode("EDFP")), -1) << "Follow Position";
+  EXPECT_EQ(DoUserFunc(MakeCode("EDFP")), Outcome::Done) << "Follow Position";
   EXPECT_EQ(TheEditSession().followPosition, -1);
 }
 

@@ -369,7 +369,7 @@ TEST_F(PlayRoomJamTest, LeavingTheRoomEndsTheJamSessionAndEscapeOpensTheComposer
 TEST_F(PlayRoomJamTest, TheRecordButtonFollowsRecordingSwitchedElsewhere) {
   PlayRoom& room = PlayRoomBench::Open();
   StartTimerPlay();
-  ASSERT_EQ(SetRecord(kRecordJam), -1);  // as the control panel's record element does
+  ASSERT_EQ(SetRecord(kRecordJam), Outcome::Done);  // as the control panel's record element does
   MakeEvent(CurrentEvent, kDraw, kRedrawRequest);
   EXPECT_EQ(DispatchToIactor(room), -1);
   EXPECT_TRUE(room.recordButton.IsOn());

@@ -159,20 +159,20 @@ std::int32_t LoadHelpFile(HelpWindow& window, const char* path) {
   return LoadTextFile(window.helpText, path, 2);
 }
 
-std::int32_t FindHelpTopic(HelpWindow& window, const char* topic) {
+bool FindHelpTopic(HelpWindow& window, const char* topic) {
   char key[kMaxTextLength + 1];
   key[0] = '#';
   StrCopy(topic, key + 1, kMaxTextLength - 1);
   TextLine* line = nullptr;
   for (std::int32_t redirections = 0;; ++redirections) {
     line = FindTopicLine(window, key);
-    if (line == nullptr) return 0;
+    if (line == nullptr) return false;
     if (!RedirectionOf(*line, key)) break;
-    if (redirections == kMaxHelpRedirections) return 0;
+    if (redirections == kMaxHelpRedirections) return false;
   }
   line = NextTextLine(*line);
   while (line != nullptr && IsBlankTextLine(*line)) line = NextTextLine(*line);
-  if (line == nullptr) return 0;
+  if (line == nullptr) return false;
   CopyTopic(topic, window.currentTopic);
   FreeText(window.shownTopic);
   for (; line != nullptr && line->Text()[0] != '#'; line = NextTextLine(*line)) {
@@ -180,14 +180,14 @@ std::int32_t FindHelpTopic(HelpWindow& window, const char* topic) {
     if (copy == nullptr) break;
     InsertTextLine(window.shownTopic, *copy, nullptr);
   }
-  return -1;
+  return true;
 }
 
 void ShowHelpTopic(HelpWindow& window, const char* topic) {
   TopicName asked{};
   if (topic != nullptr) {
     CopyTopic(topic, asked);  // the topic may live in the window's own history
-    if (FindHelpTopic(window, asked.data()) == 0) {
+    if (!FindHelpTopic(window, asked.data())) {
       BriefMessage("Help on %s not found", asked.data());
       return;
     }

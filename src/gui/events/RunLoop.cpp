@@ -52,7 +52,7 @@ void GuardStack() {
 }
 
 bool InRunTree(const Iactor& object, const Frame& frame) {
-  return &object == &frame || IsDescendantOf(object, &frame) != 0;
+  return &object == &frame || IsDescendantOf(object, &frame);
 }
 
 // Calls visit(frame) for every Frame of the OpenList outside the run's tree.

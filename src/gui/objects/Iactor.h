@@ -179,7 +179,7 @@ void SetHelpKey(Iactor& object, const char* format, const Args&... args) {
 void OpenIactor(Iactor& object, Iactor* parent, std::int32_t y, std::int32_t x);
 void CloseIactor(Iactor& object);
 void KickIactor(Iactor& object);
-std::int32_t IsDescendantOf(const Iactor& object, const Iactor* ancestor);
+bool IsDescendantOf(const Iactor& object, const Iactor* ancestor);
 // Post-order walk of the subtree: mode '1' starts, 'N' continues; null at
 // the end. WalkSubtree returns the object itself last, WalkDescendants ends
 // before it. The cursor lives in the object: walks of one object cannot nest.

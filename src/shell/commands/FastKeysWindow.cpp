@@ -78,7 +78,7 @@ void Assign(ListDialog& dialog) {
   WaitForKey(true);
   StatusMessage();
   FastKeyCombination combination;
-  if (KeyEventToFastKey(combination) == 0) {
+  if (!KeyEventToFastKey(combination)) {
     BriefMessage("Not a FastKey");
     return;
   }

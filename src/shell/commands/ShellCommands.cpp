@@ -132,7 +132,7 @@ std::int32_t HandleGlobalKey() {
   }
   FastKeyCombination combination;
   const FourCC* codes = FastKeyCodes();
-  if (KeyEventToFastKey(combination) == 0 || codes == nullptr) return 0;
+  if (!KeyEventToFastKey(combination) || codes == nullptr) return kNotHandled;
   const FourCC code = codes[SlotOfCombination(combination)];
   if (code == 0) return kNotHandled;
   RememberPreferredEditor(code);

@@ -41,7 +41,7 @@ ColourWord ContrastingTextColour(ColourWord back) {
 bool FocusInMainFrame() {
   if (FocusIactor == nullptr) return false;
   for (const MainFrame* frame : {&SoundFrame(), &StructureFrame()}) {
-    if (FocusIactor == frame || IsDescendantOf(*FocusIactor, frame) != 0) return true;
+    if (FocusIactor == frame || IsDescendantOf(*FocusIactor, frame)) return true;
   }
   return false;
 }

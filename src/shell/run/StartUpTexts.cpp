@@ -133,10 +133,10 @@ void ShowReadMeText() {
 std::int32_t TakeNextTip() {
   char title[kFormatCapacity];
   FormatTipTitle(title, NextTipOfTheDay);
-  if (FindHelpTopic(TheHelpWindow(), title) == 0) {
+  if (!FindHelpTopic(TheHelpWindow(), title)) {
     NextTipOfTheDay = 1;
     FormatTipTitle(title, NextTipOfTheDay);
-    if (FindHelpTopic(TheHelpWindow(), title) == 0) return -1;
+    if (!FindHelpTopic(TheHelpWindow(), title)) return -1;
   }
   const std::int32_t shown = NextTipOfTheDay;
   NextTipOfTheDay = std::min(NextTipOfTheDay + 1, 32767);
