@@ -58,7 +58,7 @@ bool UseDefaultSkin() {
     ErrorTreshold = 32000;
     InitFileBuffers();
     InitRegionPool(16384);
-    return LoadGraphics() != 0;
+    return Succeeded(LoadGraphics());
   }();
   return loaded;
 }

@@ -32,7 +32,7 @@ void UseDefaultSkin() {
 void LoadAndFree(benchmark::State& state) {
   UseDefaultSkin();
   for (auto _ : state) {
-    if (LoadGraphics() == 0) state.SkipWithError("the default skin does not load");
+    if (!Succeeded(LoadGraphics())) state.SkipWithError("the default skin does not load");
     state.PauseTiming();
     FreeGraphics();
     state.ResumeTiming();

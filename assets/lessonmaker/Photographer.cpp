@@ -191,8 +191,8 @@ std::string PhotographAndWrite(const std::filesystem::path& song, const std::fun
   velto::InstallProgramSeams();
   TheSong() = song;
   // The last module to start writes the song the program then opens.
-  velto::SetModuleHooks(velto::MakeCode("WLAB"), [](velto::FourCC phase) -> std::int32_t {
-    return phase != velto::kPhaseHot || WriteSong(TheSong()) ? -1 : 0;
+  velto::SetModuleHooks(velto::MakeCode("WLAB"), [](velto::FourCC phase) -> velto::Outcome {
+    return velto::OutcomeOf(phase != velto::kPhaseHot || WriteSong(TheSong()));
   }, nullptr);
   Photographer photographer(write);
   ThePhotographer() = &photographer;

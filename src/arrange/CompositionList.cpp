@@ -117,19 +117,19 @@ void ToggleJamRecording(Button& recordButton) {
 
 std::int32_t HandleCompositionPoolEvent() {
   const InputEvent event = CurrentEvent;
-  if (event.kind != kChooser || event.words[0] != kCompositionListCode) return 0;
+  if (event.kind != kChooser || event.words[0] != kCompositionListCode) return kNotHandled;
   Composition* clicked = ListedComposition(static_cast<std::int32_t>(event.words[1]));
   if (event.subKind == kChosen) {
     if (clicked != nullptr) SwitchTo(clicked);
-    return -1;
+    return kHandled;
   }
   if (event.subKind == kRowRightClick) {
     // The list is the sender; the handler of its owner may change it.
     auto* list = dynamic_cast<Chooser*>(const_cast<Iactor*>(event.sender));
     if (clicked != nullptr) OfferPopUp(clicked, list);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

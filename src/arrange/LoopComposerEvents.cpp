@@ -215,7 +215,7 @@ std::int32_t HandleLoopComposerEvent(LoopComposer& window) {
   if (event.kind == MakeCode("BYE") && event.subKind == MakeCode("BYE")) {
     if (MouseToolBoxOwner() == &window) CloseMouseToolBox();
     ResetChooser(window.poolList);  // its entries live in the object memory
-    return -1;
+    return kHandled;
   }
   if (event.kind == kExit) return ResetChooser(window.poolList), -1;
   if (event.kind == kProgramBroadcast && event.subKind == kReorganised) {
@@ -223,35 +223,35 @@ std::int32_t HandleLoopComposerEvent(LoopComposer& window) {
     return RefillPool(window), -1;
   }
   if (event.kind == kFrameNotice && event.subKind == kResized) return OpenLoopComposer(false), -1;
-  if (HandleGlobalKey() != 0) return -1;
+  if (HandleGlobalKey() != 0) return kHandled;
   if (event.kind == kDraw && event.subKind == kRedrawRequest) {
     if (Checked()) RedrawLoopComposerChanges();
-    return -1;
+    return kHandled;
   }
   if (event.kind == kKeyDown) {
     if (Checked()) HandleKey();
-    return -1;
+    return kHandled;
   }
   if (event.kind == kMouse) {
     if (Checked()) HandleLoopComposerMouse(window);
-    return -1;
+    return kHandled;
   }
   if (event.kind == kButton && event.subKind == kRecordJamCode) return ToggleJamRecording(window.recordButton), -1;
-  if (HandleCompositionPoolEvent() != 0) return -1;
+  if (HandleCompositionPoolEvent() != 0) return kHandled;
   if (event.kind == kScrollBar) return HandleScrollBar(), -1;
   if (event.kind == kClipboardEvent) return HandleClipboard(), -1;
   if (event.kind == kMouseToolMessage) return HandleToolChoice(window), -1;
   if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
     if (Checked()) HandleComposerNotice(window.poolList, LoopComposerTitle, *notice);
-    return -1;
+    return kHandled;
   }
   if (event.kind == kEditLayout) {
     EditLayoutSettings({&ShellLayouts[kLoopArrangeTitlesLayout], &ShellLayouts[kComposerTrackHeaderLayout],
                         &ShellLayouts[kComposerTrackHeaderButtonLayout], &ShellLayouts[kComposerTrackLaneLayout],
                         &ShellLayouts[kLoopArrangeLooperLayout]});
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

@@ -121,30 +121,30 @@ std::int32_t HandleKey(PlayRoom& w) {
     case kKeyReturn:
     case kKeyEnter:
       if (w.grid.HasSlots()) RequestSwitch(w);
-      return -1;
-    case kKeyEscape: DoUserFunc(kArrangeEditor); return -1;
+      return kHandled;
+    case kKeyEscape: DoUserFunc(kArrangeEditor); return kHandled;
     case kKeyArrowUp:
     case kKeyArrowDown:
     case kKeyArrowLeft:
-    case kKeyArrowRight: MoveCursor(w, key); return -1;
+    case kKeyArrowRight: MoveCursor(w, key); return kHandled;
     case kKeyDelete:
-    case kKeyBackspace: AskToDeletePlaying(w); return -1;
-    default: return 0;
+    case kKeyBackspace: AskToDeletePlaying(w); return kHandled;
+    default: return kNotHandled;
   }
 }
 
 std::int32_t HandleMouse(PlayRoom& w) {
   if (CurrentEvent.subKind == kWheel) {
     if (WheelToArrowKey()) DispatchToIactor(w);
-    return -1;
+    return kHandled;
   }
   const Rect area = w.grid.Area();
   if ((IsLeftClick() != 0 || IsRightClick() != 0) && w.grid.HasSlots() &&
       PassesMouseTestIn(MouseTest::Click, area.top, area.left, area.height, area.width) != 0) {
     ChooseByMouse(w);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 std::int32_t HandleButton(PlayRoom& w) {
@@ -165,14 +165,14 @@ std::int32_t HandlePlayRoomEvent(PlayRoom& window) {
   const InputEvent& event = CurrentEvent;
   if (event.kind == kInit) {
     window.playingSlot = window.cursorSlot = CurrentCompositionSlot();
-    return -1;
+    return kHandled;
   }
   if (event.kind == kExit) return LeavePlayRoom(), -1;
   if (event.kind == kFrameNotice && event.subKind == kResized) return OpenPlayRoom(false), -1;
-  if (HandleGlobalKey() != 0) return -1;
-  if (event.kind == kButton && HandleButton(window) != 0) return -1;
-  if (event.kind == kKeyDown && HandleKey(window) != 0) return -1;
-  if (event.kind == kMouse && HandleMouse(window) != 0) return -1;
+  if (HandleGlobalKey() != 0) return kHandled;
+  if (event.kind == kButton && HandleButton(window) != 0) return kHandled;
+  if (event.kind == kKeyDown && HandleKey(window) != 0) return kHandled;
+  if (event.kind == kMouse && HandleMouse(window) != 0) return kHandled;
   if (event.kind == kMidi && event.subKind == static_cast<std::uint32_t>(kMidiProgramChange)) {
     return ProgramChange(window), -1;
   }
@@ -181,13 +181,13 @@ std::int32_t HandlePlayRoomEvent(PlayRoom& window) {
   if (event.kind == kProgramBroadcast && event.subKind == kObjectsChanged) {
     // A composition came, went or was renamed: the grid shows it now.
     if (window.IsShown()) DrawPlayRoomButtons();
-    return -1;
+    return kHandled;
   }
   if (event.kind == kEditLayout) {
     EditLayoutSettings({&ShellLayouts[kPlayRoomLayout], &ShellLayouts[kPlayRoomButtonsLayout]});
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 void PlayRoomForRecordTake(RecordTakeSeams& seams) {

@@ -583,17 +583,17 @@ std::int32_t HandleSongComposerEvent(SongComposer& window) {
   if (event.kind == MakeCode("BYE") && event.subKind == MakeCode("BYE")) {
     if (MouseToolBoxOwner() == &window) CloseMouseToolBox();
     ResetChooser(window.poolList);  // its entries live in the object memory
-    return -1;
+    return kHandled;
   }
   if (event.kind == kExit) return ResetChooser(window.poolList), -1;
   if (event.kind == kProgramBroadcast && event.subKind == kReorganised) return CheckSongComposerComposition(), -1;
   if (event.kind == kFrameNotice && event.subKind == kResized) return OpenSongComposer(false), -1;
-  if (HandleGlobalKey() != 0) return -1;
-  if (HandleTimeBarClick() != 0) return -1;
-  if (HandleScrollAndZoom(nullptr, nullptr) != 0) return -1;
+  if (HandleGlobalKey() != 0) return kHandled;
+  if (HandleTimeBarClick() != 0) return kHandled;
+  if (HandleScrollAndZoom(nullptr, nullptr) != 0) return kHandled;
   if (event.kind == kDraw && event.subKind == kRedrawRequest) {
     if (Checked()) RedrawSongComposerChanges();
-    return -1;
+    return kHandled;
   }
   if (event.kind == kKeyDown) {
     if (Checked() && IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0) {
@@ -601,30 +601,30 @@ std::int32_t HandleSongComposerEvent(SongComposer& window) {
       DeleteSelectedParts();
       DrawSongComposerInfoLine();
     }
-    return -1;
+    return kHandled;
   }
   if (event.kind == kMouse) {
     if (Checked()) HandleMouse();
-    return -1;
+    return kHandled;
   }
   if (event.kind == kButton) {
     if (Checked()) HandleButton();
-    return -1;
+    return kHandled;
   }
-  if (HandleCompositionPoolEvent() != 0) return -1;
+  if (HandleCompositionPoolEvent() != 0) return kHandled;
   if (event.kind == kClipboardEvent) {
     if (event.subKind == kClipboardCut) CutParts();
     if (event.subKind == kClipboardCopy) CopyParts();
     if (event.subKind == kClipboardPaste) PasteParts();
-    return -1;
+    return kHandled;
   }
   if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
     if (Checked()) HandleComposerNotice(window.poolList, SongComposerTitle, *notice);
-    return -1;
+    return kHandled;
   }
   if (event.kind == kMouseToolMessage) return HandleToolChoice(), -1;
   if (event.kind == kEditLayout) return EditLayouts(window), -1;
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

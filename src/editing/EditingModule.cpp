@@ -40,17 +40,17 @@ Part** EditedPartSlot() { return &TheEditModule().editedPart; }
 
 }  // namespace
 
-std::int32_t InitEditSessionModule(FourCC phase) {
+Outcome InitEditSessionModule(FourCC phase) {
   if (phase == kColdPhase) {
     const Canvas* screen = ScreenCanvas();
     const PixelType type = screen != nullptr ? screen->Type() : PixelType::Rgb32;
     const std::int32_t width = screen != nullptr ? screen->Width() : ScreenMetrics.clientWidth;
-    return PrepareLaneStrip(type, std::max(width, 1)) ? -1 : 0;
+    return OutcomeOf(PrepareLaneStrip(type, std::max(width, 1)));
   }
   const EditSession& session = TheEditSession();
   SetTimeWindow(session.windowStart, session.windowBeats);
   InstallEditingUserFuncActions();
-  return -1;
+  return Outcome::Done;
 }
 
 void ExitEditSessionModule() { DestroyLogicalSelector(); }

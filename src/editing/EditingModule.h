@@ -3,6 +3,7 @@
 // owns, and what it offers the object model.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {
@@ -10,9 +11,9 @@ namespace velto {
 struct ModelSeams;
 struct SoundObjectSeams;
 
-// COLD reserves the lane strip (0 when it cannot be had); any other phase
+// COLD reserves the lane strip (Failed when it cannot be had); any other phase
 // makes windowEnd consistent and installs the session's commands.
-std::int32_t InitEditSessionModule(FourCC phase);
+Outcome InitEditSessionModule(FourCC phase);
 void ExitEditSessionModule();
 // Follow Position, Jump to Position, Jump to Player Editor, the zoom
 // commands and the selection commands.

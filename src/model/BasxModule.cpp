@@ -12,15 +12,15 @@ std::span<PlayerId> soundList;
 
 std::span<PlayerId> SoundList() { return soundList; }
 
-std::int32_t BasxInit(FourCC phase) {
+Outcome BasxInit(FourCC phase) {
   if (phase == MakeCode("COLD")) {
     void* memory = TheRawMemory().Reserve(kSoundListSize * sizeof(PlayerId));
-    if (memory == nullptr) return 0;
+    if (memory == nullptr) return Outcome::Failed;
     soundList = {static_cast<PlayerId*>(memory), static_cast<std::size_t>(kSoundListSize)};
-    return -1;
+    return Outcome::Done;
   }
   InitClipboards();
-  return -1;
+  return Outcome::Done;
 }
 
 void BasxExit() {}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/PlayerId.h"
 
@@ -14,8 +15,8 @@ inline constexpr std::int32_t kSoundListSize = 1632;
 std::span<PlayerId> SoundList();  // empty until BASX has run COLD
 
 // COLD reserves the sound list; every other phase makes both clipboards
-// empty. -1, or 0 when the arena has no room for the list.
-std::int32_t BasxInit(FourCC phase);
+// empty. Failed when the arena has no room for the list.
+Outcome BasxInit(FourCC phase);
 void BasxExit();
 
 }  // namespace velto

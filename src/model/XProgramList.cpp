@@ -328,9 +328,9 @@ std::int32_t MakeXProgramMessages(std::int32_t format, std::int32_t v1, std::int
   return count;
 }
 
-std::int32_t ObjxInit(FourCC phase) {
+Outcome ObjxInit(FourCC phase) {
   if (phase != MakeCode("COLD")) Slots().fill(nullptr);
-  return -1;
+  return Outcome::Done;
 }
 
 void ObjxExit() { FreeAllXProgramLists(); }

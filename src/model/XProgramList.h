@@ -6,6 +6,7 @@
 // object memory.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "model/PlayerId.h"
@@ -69,7 +70,7 @@ std::int32_t MakeXProgramMessages(std::int32_t format, std::int32_t v1, std::int
                                   std::uint32_t* word3);
 
 // The OBJX module: the table of loaded lists is cleared at init and freed at exit.
-std::int32_t ObjxInit(FourCC phase);
+Outcome ObjxInit(FourCC phase);
 void ObjxExit();
 
 }  // namespace velto

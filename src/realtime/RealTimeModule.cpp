@@ -138,8 +138,8 @@ std::size_t RealTimeAreaBytes(std::int32_t blockFrames) {
          32 * 8;  // alignment of the areas
 }
 
-std::int32_t InitRealTimeModule(FourCC phase) {
-  if (phase == kPhaseCold) return CarveAreas() ? -1 : 0;
+Outcome InitRealTimeModule(FourCC phase) {
+  if (phase == kPhaseCold) return OutcomeOf(CarveAreas());
   RemoveMidiInputHook();
   ResetPositionStamps();
   ResetMidiStateTables();
@@ -148,7 +148,7 @@ std::int32_t InitRealTimeModule(FourCC phase) {
   ClearMidiPlayers();
   Event* leftOver = nullptr;
   TakeRecordedEvents(EventSource::Timer, &leftOver);
-  return -1;
+  return Outcome::Done;
 }
 
 // The recording pools hold objects of the object memory, and the input rings
@@ -161,16 +161,16 @@ void ExitRealTimeModule() {
   AttachInputRings(nullptr, nullptr, nullptr, nullptr);
 }
 
-std::int32_t InitHardModule(FourCC phase) {
+Outcome InitHardModule(FourCC phase) {
   if (phase == kPhaseCold) {
     sysexInputBuffers = Carve<std::uint8_t>(kSysexInputBuffers * kSysexMessageBytes);
-    return sysexInputBuffers != nullptr ? -1 : 0;
+    return OutcomeOf(sysexInputBuffers != nullptr);
   }
   MidiOutputPortCount = 0;
   for (int port = 0; port < 8; ++port) {
     if (MidiOutDevice[port] >= 0) MidiOutputPortCount = port + 1;
   }
-  return -1;
+  return Outcome::Done;
 }
 
 void ExitHardModule() {}

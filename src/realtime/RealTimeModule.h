@@ -5,16 +5,17 @@
 // `HOT!` they set their tables up.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
 
 namespace velto {
 
-// -1 on success, 0 when the arena had no room (COLD).
-std::int32_t InitRealTimeModule(FourCC phase);
+// Failed when the arena had no room (COLD).
+Outcome InitRealTimeModule(FourCC phase);
 void ExitRealTimeModule();
-std::int32_t InitHardModule(FourCC phase);
+Outcome InitHardModule(FourCC phase);
 void ExitHardModule();
 
 // Bytes the RLTM module carves at COLD (with an engine block of `blockFrames`).

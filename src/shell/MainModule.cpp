@@ -8,16 +8,16 @@
 
 namespace velto {
 
-std::int32_t InitMainModule(FourCC phase) {
+Outcome InitMainModule(FourCC phase) {
   if (phase == kPhaseCold) {
     FastKeysTable = TheRawMemory().Reserve(kFastKeysBytes);
-    return -1;
+    return Outcome::Done;
   }
   BuildGrids();
   ResetFastKeys();  // after the grids, as the commands it names may need them
   LoadMainPictures();
   LoadMainTemplates();
-  return -1;
+  return Outcome::Done;
 }
 
 void ExitMainModule() {

@@ -5,12 +5,13 @@
 // templates.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {
 
-// -1 in every phase.
-std::int32_t InitMainModule(FourCC phase);
+// Done in every phase.
+Outcome InitMainModule(FourCC phase);
 void ExitMainModule();
 
 }  // namespace velto

@@ -10,7 +10,7 @@ void* FastKeysTable = nullptr;
 
 namespace {
 
-std::int32_t EmptyInit(FourCC) { return -1; }
+Outcome EmptyInit(FourCC) { return Outcome::Done; }
 void EmptyExit() {}
 
 std::array<Module, kModuleCount> MakeTable() {
@@ -54,7 +54,7 @@ void ResetModuleHooks() {
 Outcome InitAllModules() {
   for (const Module& m : Modules()) {
     const char* failure = nullptr;
-    if (m.init(kPhaseCold) == 0) {
+    if (!Succeeded(m.init(kPhaseCold))) {
       failure = "Initialization failed";
     } else if (TheRawMemory().IsExhausted()) {
       failure = "Not enough memory";

@@ -15,7 +15,7 @@ namespace velto {
 inline constexpr FourCC kPhaseCold = MakeCode("COLD");
 inline constexpr FourCC kPhaseHot = MakeCode("HOT!");
 
-using ModuleInit = std::int32_t (*)(FourCC phase);  // non-zero for success
+using ModuleInit = Outcome (*)(FourCC phase);
 using ModuleExit = void (*)();
 
 struct Module {
@@ -42,8 +42,8 @@ bool SetModuleHooks(FourCC code, ModuleInit init, ModuleExit exit);
 // Puts back the empty hooks of every module (for tests).
 void ResetModuleHooks();
 
-// The COLD pass: -1 when all 21 succeeded; otherwise "Initialization failed"
-// or, when a module left the raw memory exhausted, "Not enough memory", and 0.
+// The COLD pass: Done when all 21 succeeded; otherwise "Initialization failed"
+// or, when a module left the raw memory exhausted, "Not enough memory", and Failed.
 Outcome InitAllModules();
 
 // The fixed table of FastKeys the MAIN module reserves at COLD.

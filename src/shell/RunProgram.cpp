@@ -99,7 +99,7 @@ void RunProgram() {
   for (int i = 0; i < kModuleCount; ++i) {
     const Module& m = Modules()[static_cast<std::size_t>(i)];
     Log(0, 0, "%s %L", "Init", m.code);
-    if (m.init(kPhaseHot) == 0) {
+    if (!Succeeded(m.init(kPhaseHot))) {
       TheProgramStartSeams().closeSplash();
       Message("Initialization B%i failed", i);
       ExitModules(i);  // the failing module's exit runs too

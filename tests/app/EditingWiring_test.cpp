@@ -37,9 +37,9 @@ TEST_F(EditingWiringTest, TheEditSessionModuleIsRegisteredAndInstallsItsCommands
     registered = registered || (module.code == MakeCode("EBSX") && module.init == InitEditSessionModule);
   }
   EXPECT_TRUE(registered);
-  EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), -1);
+  EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), Outcome::Done);
   TheEditSession().followPosition = 0;
-  EXPECT_EQ(DoUserFunc(MakeCode("EDFP")), -1) << "Follow Position";
+  EXPECT_EQ(DoUserFunc(MakeCode("EDFP")), Outcome::Done) << "Follow Position";
   EXPECT_EQ(TheEditSession().followPosition, -1);
 }
 

@@ -28,8 +28,8 @@ TEST_F(FunctionsWiringTest, TheModuleIsRegisteredAndEveryCommandHasItsAction) {
     registered = registered || (module.code == MakeCode("FUNC") && module.init == InitSequenceFunctionsModule);
   }
   EXPECT_TRUE(registered);
-  EXPECT_EQ(InitSequenceFunctionsModule(kPhaseCold), -1);
-  EXPECT_EQ(InitSequenceFunctionsModule(kPhaseHot), -1);
+  EXPECT_EQ(InitSequenceFunctionsModule(kPhaseCold), Outcome::Done);
+  EXPECT_EQ(InitSequenceFunctionsModule(kPhaseHot), Outcome::Done);
   for (const char* code : {"SQNM", "SQLN", "SQCR", "SQQN", "SQQT", "SQUQ", "SQFQ", "SQPS", "SQRO", "SQIT", "SQDT",
                            "SQCT", "SQCP", "SQTR", "SQV1", "SQVL", "SQV2", "SQOV", "SQL*", "SQKS", "SQKR", "SQSB",
                            "SQLL", "SQQL", "SQNF", "SQDD", "SQRP", "SQTH", "SQM!", "SQMI", "SQGL", "SQSX", "SQMG",

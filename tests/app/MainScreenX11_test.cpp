@@ -385,8 +385,8 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
   XUser user(view, savedAs);
   TheUser() = &user;
   // The last module to start writes the song.
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
+    return OutcomeOf(phase != kPhaseHot || test::WriteEighthsSong(song));
   }, nullptr);
   // The user looks at the screen whenever the program reads its input.
   static void (*programPump)() = nullptr;

@@ -108,12 +108,12 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
   // memory exists only then), is opened from the command line.
   static fs::path song;
   song = fs::path(std::getenv("HOME")) / "Song.Vlt";
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    if (phase != kPhaseHot) return -1;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
+    if (phase != kPhaseHot) return Outcome::Done;
     NewProject(kSongComposition);
     char path[256];
     HostToProgramPath(song.c_str(), path);
-    if (!Succeeded(SaveProject(path))) return 0;
+    if (!Succeeded(SaveProject(path))) return Outcome::Failed;
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);
     SetLastProjectFile(nullptr);
@@ -121,7 +121,7 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
       w.action = UserFuncActionOf(w.code);
       SetUserFuncAction(w.code, [](FourCC code) { WatchedOf(code)->calls.fetch_add(1); });
     }
-    return -1;
+    return Outcome::Done;
   }, nullptr);
   // The song is as it was opened, so quitting has nothing to ask. Should
   // it ask, the answer keeps the run from waiting. The last box shown is

@@ -100,8 +100,8 @@ inline void WriteSongAtStart(const std::filesystem::path& song,
   static bool (*write)(const std::filesystem::path&) = nullptr;
   project = song;
   write = writeSong;
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || write(project) ? -1 : 0;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
+    return OutcomeOf(phase != kPhaseHot || write(project));
   }, nullptr);
 }
 

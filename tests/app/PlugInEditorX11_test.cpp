@@ -287,8 +287,8 @@ void WriteAudioOnSettings() {
 void RunWith(EditorUser& user, const char* songName) {
   static fs::path song;
   song = fs::path(std::getenv("HOME")) / songName;
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || test::WriteEighthsSong(song) ? -1 : 0;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
+    return OutcomeOf(phase != kPhaseHot || test::WriteEighthsSong(song));
   }, nullptr);
   TheUser() = &user;
   static void (*programPump)() = nullptr;

@@ -62,9 +62,9 @@ class ProgramTest : public ::testing::Test {
     InstallProgramSeams();
     // The user closes the window as soon as the program runs: the close
     // request waits in the window's queue until the main loop reads it.
-    SetModuleHooks(MakeCode("TOOL"), [](FourCC phase) -> std::int32_t {
+    SetModuleHooks(MakeCode("TOOL"), [](FourCC phase) -> Outcome {
       if (phase == kPhaseHot) platform::InjectCloseRequest();
-      return -1;
+      return Outcome::Done;
     }, nullptr);
     ClearScriptedAnswers();
     FirstUserSession = -1;
@@ -169,15 +169,15 @@ TEST_F(ProgramTest, ModulesStartInOrderAndAFailureEndsThoseStartedInReverse) {
   for (FourCC code : kModuleOrder) {
     SetModuleHooks(
         code,
-        [](FourCC phase) -> std::int32_t {
+        [](FourCC phase) -> Outcome {
           Calls().push_back(phase == kPhaseHot ? "hot" : "cold");
-          return -1;
+          return Outcome::Done;
         },
         [] { Calls().push_back("exit"); });
   }
-  SetModuleHooks(MakeCode("HARD"), [](FourCC phase) -> std::int32_t {
+  SetModuleHooks(MakeCode("HARD"), [](FourCC phase) -> Outcome {
     Calls().push_back("hard");
-    return phase == kPhaseCold ? -1 : 0;
+    return OutcomeOf(phase == kPhaseCold);
   }, [] { Calls().push_back("hard exit"); });
   // "Continue Logging ?" Yes; then closes "Initialization B7 failed", which
   // the program's own box shows because the window is up by then.
@@ -197,9 +197,9 @@ TEST_F(ProgramTest, ModulesStartInOrderAndAFailureEndsThoseStartedInReverse) {
 TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
   WriteFileText(Home("Data/Velto.Set"), "RamUsage=16000\r\nLogFileSize=64\r\n");  // a first session
   Calls().clear();
-  SetModuleHooks(MakeCode("FUNC"), [](FourCC phase) -> std::int32_t {
+  SetModuleHooks(MakeCode("FUNC"), [](FourCC phase) -> Outcome {
     Calls().push_back(phase == kPhaseHot ? "hot" : "cold");
-    return 0;
+    return Outcome::Failed;
   }, nullptr);
   ScriptAnswers({0});
   EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
@@ -210,12 +210,12 @@ TEST_F(ProgramTest, FailedColdInitEndsStartUpWithoutStartingModules) {
 }
 
 TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
-  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> std::int32_t {
+  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> Outcome {
     if (phase == kPhaseCold) {
       std::size_t rest = 0;
       TheRawMemory().ReserveRest(&rest);
     }
-    return -1;
+    return Outcome::Done;
   }, nullptr);
   ScriptAnswers({0});
   EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
@@ -229,9 +229,9 @@ TEST_F(ProgramTest, UnreadableSettingsAreKeptAsideAndTheProgramStartsOnDefaults)
   // The user's settings "file" is a folder, which cannot be read.
   fs::create_directories(User("Velto.Set"));
   // The run is ended once the modules start, whatever the defaults would ask.
-  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> std::int32_t {
+  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> Outcome {
     if (phase == kPhaseCold) std::raise(SIGTERM);
-    return -1;
+    return Outcome::Done;
   }, nullptr);
   // "Couldn't open Velto.Set" OK, "Couldn't load settings. Continue ?" Yes,
   // where the bad file went OK.
@@ -291,9 +291,9 @@ TEST_F(ProgramTest, ASecondInstanceSavesItsWorkBesideTheFirstOnes) {
 }
 
 TEST_F(ProgramTest, AStopSignalDuringStartUpEndsThroughTheNormalShutDown) {
-  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> std::int32_t {
+  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> Outcome {
     if (phase == kPhaseCold) std::raise(SIGTERM);
-    return -1;
+    return Outcome::Done;
   }, nullptr);
   EXPECT_EQ(RunVelto(), 128 + SIGTERM);
   // Settings were read, so they are written back; the lock is free again.

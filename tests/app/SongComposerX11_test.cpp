@@ -394,8 +394,8 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
   ComposerUser user(hand, song);
   TheUser() = &user;
   TheDrawn() = {};
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    return phase != kPhaseHot || WriteComposerSong(song) ? -1 : 0;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
+    return OutcomeOf(phase != kPhaseHot || WriteComposerSong(song));
   }, nullptr);
   static void (*programPump)() = nullptr;
   programPump = TheInputSeams().pumpMessages;
@@ -426,7 +426,7 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
   EXPECT_TRUE(user.saved) << "Save Project writes the song";
 
   // The program starts again on the saved song.
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC) -> std::int32_t { return -1; }, nullptr);
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC) -> Outcome { return Outcome::Done; }, nullptr);
   RestartUser again;
   TheRestartUser() = &again;
   ClearScriptedAnswers();

@@ -181,22 +181,22 @@ fs::path& SongPath() {
   static fs::path path;
   return path;
 }
-std::int32_t WriteSongWhileStarting(FourCC phase) {
-  if (phase != kPhaseHot) return -1;
+Outcome WriteSongWhileStarting(FourCC phase) {
+  if (phase != kPhaseHot) return Outcome::Done;
   NewProject(kSongComposition);
   Project* project = CurrentProject();
   Composition* song = CurrentComposition();
-  if (project == nullptr || song == nullptr) return 0;
+  if (project == nullptr || song == nullptr) return Outcome::Failed;
   Sequence* sequence = NewSequence(project, "Eighths");
-  if (sequence == nullptr) return 0;
+  if (sequence == nullptr) return Outcome::Failed;
   sequence->length = 3840 * 4;
   for (Ticks at = 0; at < sequence->length; at += 480) {
     Event* note = NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, 60, 100), 240);
-    if (note == nullptr) return 0;
+    if (note == nullptr) return Outcome::Failed;
     InsertEvent(sequence, note, nullptr);
   }
   Part* part = NewPart();
-  if (part == nullptr) return 0;
+  if (part == nullptr) return Outcome::Failed;
   part->sequence = sequence;
   part->track = 0;
   part->start = 0;
@@ -207,7 +207,7 @@ std::int32_t WriteSongWhileStarting(FourCC phase) {
   DeleteProject(project);
   SetCurrentProjectPointer(nullptr);
   SetLastProjectFile(nullptr);
-  return saved ? -1 : 0;
+  return OutcomeOf(saved);
 }
 
 ScriptedUser& User() {
@@ -233,12 +233,12 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   static fs::path savedAs;
   savedAs = documents / "Second.Vlt";
   // The last module to start writes the song; then the user's script opens.
-  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> std::int32_t {
-    if (WriteSongWhileStarting(phase) == 0) return 0;
-    if (phase != kPhaseHot) return -1;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
+    if (!Succeeded(WriteSongWhileStarting(phase))) return Outcome::Failed;
+    if (phase != kPhaseHot) return Outcome::Done;
     User().flags |= kTakesPoll;
     OpenIactor(User(), nullptr, 0, 0);
-    return -1;
+    return Outcome::Done;
   }, nullptr);
   // "Save Project as ..." takes the new name as the file dialog's answer.
   TheFilesSeams().chooseFile = [](FourCC, const char*, FileTypeCode, char* path) {
@@ -285,7 +285,7 @@ TEST_F(WholeProgramTest, AFailedStartEndsWithItsMessageAndLeavesTheUsersFilesAlo
     WriteFileText(file.path, file.bytes);
   }
 
-  using Hook = std::int32_t (*)(FourCC);
+  using Hook = Outcome (*)(FourCC);
   const struct {
     FourCC module;  // 0: every module starts
     Hook init;
@@ -293,9 +293,9 @@ TEST_F(WholeProgramTest, AFailedStartEndsWithItsMessageAndLeavesTheUsersFilesAlo
     int exitStatus;
     const char* message;
   } cases[] = {
-      {MakeCode("MMIX"), [](FourCC phase) -> std::int32_t { return phase == kPhaseHot ? 0 : -1; }, "", 0,
+      {MakeCode("MMIX"), [](FourCC phase) -> Outcome { return OutcomeOf(phase != kPhaseHot); }, "", 0,
        "Initialization B13 failed"},
-      {MakeCode("FUNC"), [](FourCC) -> std::int32_t { return 0; }, "", 1, "Initialization failed"},
+      {MakeCode("FUNC"), [](FourCC) -> Outcome { return Outcome::Failed; }, "", 1, "Initialization failed"},
       {0, nullptr, "ShowLegal=1\r\n", 0, "The license text \"@AF\\Data\\Legal.Txt\" is missing."},
   };
   for (const auto& c : cases) {

@@ -46,7 +46,7 @@ TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap)
   SetCurrentComposition(first);
   project()->playSnap = 960;
   LocateTo(0);
-  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   ASSERT_TRUE(WaitFor([&] { return CountKey(NoteOnsArrived(), 70) >= 2; }));
 
   ToggleTrackMutes(first, 1, 1);

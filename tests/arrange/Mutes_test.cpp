@@ -136,7 +136,7 @@ TEST_F(MutesTest, TheTwelveGroupCommandsUseSlotsZeroToEightAndSixteenToEighteen)
   for (const auto& c : cases) {
     SetTrackMuteCount(song_, 1, 1);
     CurrentEvent.shift = -1;
-    ASSERT_EQ(DoUserFunc(CodeOf(c.code)), -1);
+    ASSERT_EQ(DoUserFunc(CodeOf(c.code)), Outcome::Done);
     EXPECT_EQ(song_->muteGroups[c.slot][0], 0x40) << c.code;
     SetTrackMuteCount(song_, 1, 0);
     CurrentEvent.shift = 0;
@@ -190,7 +190,7 @@ TEST_F(MutesTest, PartCommandsLeaveLoopsAloneButAllMutesOffClearsThemToo) {
 TEST_F(MutesTest, WithoutACurrentCompositionTheCommandsDoNothing) {
   SetCurrentComposition(nullptr);
   for (const char* code : {"ARSL", "ARUS", "ARMO", "ARMT", "ARUM", "ARIM", "ARM1"}) {
-    EXPECT_EQ(DoUserFunc(CodeOf(code)), -1) << code;
+    EXPECT_EQ(DoUserFunc(CodeOf(code)), Outcome::Done) << code;
   }
 }
 

@@ -114,7 +114,7 @@ TEST_F(PlayRoomOverJackTest, ProgramChangesSwitchAtTheSnapAndTheJamSessionPlaysT
   MakeEvent(CurrentEvent, kMidi, kMidiProgramChange, 0, 0xC0, 3, 0, 0);
   DispatchToIactor(room);  // the Play Room switches to it while stopped
   ASSERT_EQ(CurrentComposition(), jam);
-  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   ASSERT_TRUE(WaitFor([] { return Heard(80); }));
   StopPlay(EventSource::User);
   EXPECT_EQ(KeyRuns(), (std::vector<int>{60, 70, 80}));

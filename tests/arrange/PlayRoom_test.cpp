@@ -56,7 +56,7 @@ class PlayRoomTest : public PlayerWindowsTest {
                  "forecolor2=255,255,255", "forecolor3=0,0,0", "forecolor4=0,0,0"});
     WriteLayout(kRecordLayoutId, "rR", {"topmargin=2", "bottommargin=2", "leftmargin=4", "rightmargin=4"});
     FreeLayouts();
-    ASSERT_EQ(LoadLayouts(), -1);
+    ASSERT_EQ(LoadLayouts(), Outcome::Done);
     ShellLayouts[kPlayRoomLayout] = kWindowLayoutId;
     ShellLayouts[kPlayRoomButtonsLayout] = kButtonsLayoutId;
     ShellLayouts[kLoopArrangeRecordLayout] = kRecordLayoutId;
@@ -369,7 +369,7 @@ TEST_F(PlayRoomJamTest, LeavingTheRoomEndsTheJamSessionAndEscapeOpensTheComposer
 TEST_F(PlayRoomJamTest, TheRecordButtonFollowsRecordingSwitchedElsewhere) {
   PlayRoom& room = PlayRoomBench::Open();
   StartTimerPlay();
-  ASSERT_EQ(SetRecord(kRecordJam), -1);  // as the control panel's record element does
+  ASSERT_EQ(SetRecord(kRecordJam), Outcome::Done);  // as the control panel's record element does
   MakeEvent(CurrentEvent, kDraw, kRedrawRequest);
   EXPECT_EQ(DispatchToIactor(room), -1);
   EXPECT_TRUE(room.recordButton.IsOn());

@@ -133,7 +133,7 @@ class ControlsTest : public FrameTest {
     SetFont(kSmallFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 5, 3))));
     SetFont(kMediumFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 7, 4))));
     SetFont(kLargeFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 9, 5))));
-    ASSERT_EQ(LoadLayouts(), -1);
+    ASSERT_EQ(LoadLayouts(), Outcome::Done);
     FreeIcons();
     for (const auto& [icon, letters] : kTestIcons) LoadTestIcon(icon, letters);
     LayoutsForIactors(TheIactorSeams());

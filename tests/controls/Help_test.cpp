@@ -52,13 +52,13 @@ class HelpTest : public DialogTest {
 
 TEST_F(HelpTest, TopicsAreFoundByTheirBeginningInAnyCaseAfterBlankLines) {
   LoadFile("#Alpha\r\n\r\n  \r\n\r\nText of {Link=Beta}\r\nmore\r\n#Beta\r\nText B\r\n#-\r\n#Longer Name\r\nX\r\n");
-  EXPECT_EQ(FindHelpTopic(TheHelpWindow(), "alpha"), -1);
+  EXPECT_TRUE(FindHelpTopic(TheHelpWindow(), "alpha"));
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Text of {Link=Beta}", "more"}));
-  EXPECT_EQ(FindHelpTopic(TheHelpWindow(), "Longer"), -1);
+  EXPECT_TRUE(FindHelpTopic(TheHelpWindow(), "Longer"));
   EXPECT_EQ(Shown(), std::vector<std::string>{"X"});
-  EXPECT_EQ(FindHelpTopic(TheHelpWindow(), "Beta"), -1);
+  EXPECT_TRUE(FindHelpTopic(TheHelpWindow(), "Beta"));
   EXPECT_EQ(Shown(), std::vector<std::string>{"Text B"});
-  EXPECT_EQ(FindHelpTopic(TheHelpWindow(), "Gamma"), 0);
+  EXPECT_FALSE(FindHelpTopic(TheHelpWindow(), "Gamma"));
 }
 
 TEST_F(HelpTest, RedirectionsShowTheTargetUnderTheAskedNameAndCirclesEnd) {
@@ -68,7 +68,7 @@ TEST_F(HelpTest, RedirectionsShowTheTargetUnderTheAskedNameAndCirclesEnd) {
   EXPECT_STREQ(TheHelpWindow().frameTitle.data(), "Help : Gamma");
   EXPECT_EQ(Shown(), std::vector<std::string>{"Text B"});
   EXPECT_EQ(BackLabel(), "Close");
-  EXPECT_EQ(FindHelpTopic(TheHelpWindow(), "Loop1"), 0);
+  EXPECT_FALSE(FindHelpTopic(TheHelpWindow(), "Loop1"));
   ShowHelpTopic(TheHelpWindow(), "Nothing");
   EXPECT_EQ(LastShownBox().text, "Help on Nothing not found");
 }

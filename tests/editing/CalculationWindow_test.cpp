@@ -76,7 +76,7 @@ TEST_F(CalculationWindowTest, DoItTwiceUndoAndRedoThenClose) {
     EXPECT_EQ(Velocity(), 102) << "a second Undo brings the results back";
     QueueClickOn(*ButtonWithCode(&window, MakeCode("CLOS")));
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQVL")), -1);
+  ASSERT_EQ(DoUserFunc(MakeCode("SQVL")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(Velocity(), 102);
   EXPECT_EQ(TheCalculationValues().operation, kCalcAdd);
@@ -96,7 +96,7 @@ TEST_F(CalculationWindowTest, KeysChooseTheOperationAndEnterAppliesOnceAndCloses
     SaveEditingPicture("calculation-transpose-limit", window);
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQTR")), -1);
+  ASSERT_EQ(DoUserFunc(MakeCode("SQTR")), Outcome::Done);
   EXPECT_EQ(Key(), 70);
   EXPECT_EQ(TheCalculationValues().value1, 70);
   EXPECT_EQ(TheCalculationValues().value2, 90);
@@ -130,7 +130,7 @@ TEST_F(CalculationWindowTest, QuantizeDialogTakesTypeAndFactor) {
     SaveEditingPicture("quantize-dialog", dialog);
     QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQQT")), -1);
+  ASSERT_EQ(DoUserFunc(MakeCode("SQQT")), Outcome::Done);
   EXPECT_EQ(Note().position, 185);
   EXPECT_EQ(Note().quantizeShift, -55);
 }

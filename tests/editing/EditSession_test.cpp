@@ -250,11 +250,11 @@ TEST_F(EditSessionTest, TheModelRepairsTheEditedPartWhenMemoryIsReorganised) {
 }
 
 TEST_F(EditSessionTest, TheModuleReservesItsStripColdAndKeepsTheWindowConsistentHot) {
-  EXPECT_EQ(InitEditSessionModule(MakeCode("COLD")), -1);
+  EXPECT_EQ(InitEditSessionModule(MakeCode("COLD")), Outcome::Done);
   ASSERT_NE(TheEditModule().laneStrip, nullptr);
   EXPECT_EQ(TheEditModule().laneStrip->Height(), 8);
   TheEditSession().windowEnd = 5;
-  EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), -1);
+  EXPECT_EQ(InitEditSessionModule(MakeCode("HOT!")), Outcome::Done);
   EXPECT_EQ(TheEditSession().windowEnd, TheEditSession().windowStart + TheEditSession().windowBeats * kTicksPerBeat);
   EXPECT_NE(UserFuncActionOf(MakeCode("EDJP")), nullptr) << "the Edit menu's commands are installed";
   EXPECT_NE(UserFuncActionOf(MakeCode("EDZO")), nullptr);

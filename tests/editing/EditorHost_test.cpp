@@ -120,7 +120,7 @@ class EditorHostTest : public BigScreenTest {
       RecordedBoxes quiet(-1);  // the other main pictures are missing here
       LoadMainPictures();
     }
-    ASSERT_EQ(InitEditSessionModule(MakeCode("COLD")), -1);
+    ASSERT_EQ(InitEditSessionModule(MakeCode("COLD")), Outcome::Done);
   }
 
   void TearDown() override {

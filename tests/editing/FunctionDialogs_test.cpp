@@ -51,7 +51,7 @@ TEST_F(FunctionDialogsTest, RepeatEchoFillTakesItsOptionsFromTheDialog) {
     SetUpdaterValue(*FieldLabelled(&dialog, "Value 2"), -20);
     QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQRP")), -1);
+  ASSERT_EQ(DoUserFunc(MakeCode("SQRP")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(Positions(), (std::vector<Ticks>{0, 480, 960, 1440}));
   std::vector<int> velocities;
@@ -89,7 +89,7 @@ TEST_F(FunctionDialogsTest, KeyReplacerGivesTheNotesThePlayedChordUntilAKeyEndsI
     PlayNote(60, 0);  // released: the chord stays assigned
   });
   Idle().push_back([] { QueueKeyDown('x', 0, 0, 0, 0); });
-  ASSERT_EQ(DoUserFunc(MakeCode("SQKR")), -1);
+  ASSERT_EQ(DoUserFunc(MakeCode("SQKR")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(Keys(), (std::vector<int>{60, 67, 60, 67}));
   EXPECT_STREQ(project_->undo.text, "Key Replacer");

@@ -157,7 +157,7 @@ TEST_F(FunctionFrameTest, DuplicateGivesEachSelectedPartItsOwnCopy) {
   AddNote(shared, 100, 60);
   Part* parts[] = {SelectedPartOf(shared, 0, 0), SelectedPartOf(shared, 0, 1), SelectedPartOf(shared, 0, 2)};
   Part* other = AddPart(song_, shared, 3, 0, 3840);
-  ASSERT_EQ(DoUserFunc(MakeCode("SQCR")), -1);
+  ASSERT_EQ(DoUserFunc(MakeCode("SQCR")), Outcome::Done);
   std::vector<int> duplicates;
   for (Part* part : parts) {
     EXPECT_NE(part->sequence, shared);

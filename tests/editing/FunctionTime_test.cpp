@@ -34,7 +34,7 @@ TEST_F(FunctionTimeTest, QuantizeNotesFromTheMenuWorksOnSelectedPartsWithOneUndo
   Sequence* other = MakeSequence("Other", 3840);
   AddNote(other, 130, 60);
   AddPart(song_, other, 1, 0, 3840);  // not selected
-  ASSERT_EQ(DoUserFunc(MakeCode("SQQN")), -1);
+  ASSERT_EQ(DoUserFunc(MakeCode("SQQN")), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), (std::vector<Ticks>{240, 480}));
   EXPECT_EQ(Positions(other), std::vector<Ticks>{130});
   EXPECT_STREQ(project()->undo.text, "Quantize Notes");

@@ -149,7 +149,7 @@ TEST_F(RecordFunctionWindowTest, SteppedRecordPlacesScriptedNotesAndOkHandsThemO
     EXPECT_EQ(window.session->position, 960);
     QueueClickOn(*ButtonWithCode(&window, kOkButtonCode));
   });
-  ASSERT_EQ(DoUserFunc(MakeCode("CTRS")), -1);
+  ASSERT_EQ(DoUserFunc(MakeCode("CTRS")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(RecordMode.load(), kRecordOff);
   EXPECT_EQ(CurrentRecordFunctionWindow(), nullptr);

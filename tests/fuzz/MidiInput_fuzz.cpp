@@ -122,7 +122,7 @@ void CheckAssembledMessages() {
 
 bool SetUpEngineInput() {
   if (!TheRawMemory().Allocate(RealTimeAreaBytes(1024) + (1u << 20))) return false;
-  if (InitHardModule(MakeCode("COLD")) != -1 || InitRealTimeModule(MakeCode("COLD")) != -1) return false;
+  if (!Succeeded(InitHardModule(MakeCode("COLD"))) || !Succeeded(InitRealTimeModule(MakeCode("COLD")))) return false;
   UseMidiSystem(&System());
   MidiInDevice[0] = 0;
   RecordSysexPort = 0;

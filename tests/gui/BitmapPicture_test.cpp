@@ -25,12 +25,12 @@ class Pictures : public test::GuiTest {
   }
 
   // Saves the picture as "@AF\<name>.Bmp" and loads it as a picture.
-  std::int32_t Load(const std::vector<std::string>& rows, const char* name, bool masked,
-                    std::int32_t frameRows, std::int32_t frameColumns) {
+  Outcome Load(const std::vector<std::string>& rows, const char* name, bool masked, std::int32_t frameRows,
+               std::int32_t frameColumns) {
     auto canvas = test::CanvasFrom(PixelType::Rgb32, rows);
     const std::string path = std::string("@AF\\") + name + ".Bmp";
     EXPECT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, path.c_str()), -1);
-    std::int32_t result = 0;
+    Outcome result = Outcome::Failed;
     message = test::BoxShownBy(
         [&] { result = LoadPicture(path.c_str(), picture, 0, masked, frameRows, frameColumns); });
     return result;
@@ -49,7 +49,7 @@ class Pictures : public test::GuiTest {
 };
 
 TEST_F(Pictures, MaskedFramesDrawThroughTheMaskRow) {
-  ASSERT_EQ(Load({".W.W", "RGBY", "CMgh"}, "Strip", true, 2, 2), -1);
+  ASSERT_EQ(Load({".W.W", "RGBY", "CMgh"}, "Strip", true, 2, 2), Outcome::Done);
   EXPECT_EQ(picture.rows, 2);
   EXPECT_EQ(picture.columns, 2);
   EXPECT_EQ(picture.frameHeight, 1);
@@ -70,7 +70,7 @@ TEST_F(Pictures, MaskedFramesDrawThroughTheMaskRow) {
 }
 
 TEST_F(Pictures, UnmaskedFramesAndBadFrameCounts) {
-  ASSERT_EQ(Load({"RG", "BY"}, "Plain", false, 2, 1), -1);
+  ASSERT_EQ(Load({"RG", "BY"}, "Plain", false, 2, 1), Outcome::Done);
   EXPECT_EQ(picture.maskKind, kMaskNone);
   EXPECT_EQ(picture.frameHeight, 1);
   Canvas& canvas = Target(1, 2);
@@ -78,19 +78,19 @@ TEST_F(Pictures, UnmaskedFramesAndBadFrameCounts) {
   EXPECT_EQ(test::Picture(canvas), std::vector<std::string>{"BY"});
 
   Picture other;
-  EXPECT_EQ(Load({"RG", "BY"}, "Zero1", false, 0, 1), 0);
-  EXPECT_EQ(Load({"RG", "BY"}, "Zero2", false, 1, 0), 0);
-  EXPECT_EQ(Load({"RG", "BY"}, "Zero3", false, 3, 1), 0);  // frames without rows
-  EXPECT_EQ(Load({"RG", "BY"}, "Zero4", false, 300, 1), 0);
+  EXPECT_EQ(Load({"RG", "BY"}, "Zero1", false, 0, 1), Outcome::Failed);
+  EXPECT_EQ(Load({"RG", "BY"}, "Zero2", false, 1, 0), Outcome::Failed);
+  EXPECT_EQ(Load({"RG", "BY"}, "Zero3", false, 3, 1), Outcome::Failed);  // frames without rows
+  EXPECT_EQ(Load({"RG", "BY"}, "Zero4", false, 300, 1), Outcome::Failed);
   EXPECT_EQ(message, "");
-  std::int32_t result = 0;
+  Outcome result = Outcome::Done;
   message = test::BoxShownBy([&] { result = LoadPicture("@AF\\Gone.Bmp", other, 0, false, 1, 1); });
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, Outcome::Failed);
   EXPECT_EQ(message, "Couldn't open bitmap 'Gone'");
 }
 
 TEST_F(Pictures, CopiesShareOneBitmap) {
-  ASSERT_EQ(Load({"RG", "BY"}, "Shared", false, 2, 1), -1);
+  ASSERT_EQ(Load({"RG", "BY"}, "Shared", false, 2, 1), Outcome::Done);
   Picture copy;
   CopyPicture(picture, copy);
   EXPECT_EQ(copy.bitmap, picture.bitmap);
@@ -104,7 +104,7 @@ TEST_F(Pictures, CopiesShareOneBitmap) {
 }
 
 TEST_F(Pictures, HorizontalBarTakesItsShareFromTheOnImage) {
-  ASSERT_EQ(Load({std::string(40, 'R'), std::string(40, 'G')}, "Bar", false, 2, 1), -1);
+  ASSERT_EQ(Load({std::string(40, 'R'), std::string(40, 'G')}, "Bar", false, 2, 1), Outcome::Done);
   const struct {
     float value;
     std::int32_t lit;
@@ -119,7 +119,7 @@ TEST_F(Pictures, HorizontalBarTakesItsShareFromTheOnImage) {
 }
 
 TEST_F(Pictures, UprightBarRisesFromTheBottom) {
-  ASSERT_EQ(Load({"RR", "RR", "GG", "GG"}, "Meter", false, 2, 1), -1);
+  ASSERT_EQ(Load({"RR", "RR", "GG", "GG"}, "Meter", false, 2, 1), Outcome::Done);
   Canvas& canvas = Target(2, 2);
   DrawPictureBar(picture, MakeRect(0, 0, 2, 2), MakeRect(2, 0, 2, 2), 0.5f, 0, 0);
   EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"RR", "GG"}));

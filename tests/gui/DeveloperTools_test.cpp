@@ -120,7 +120,7 @@ class DeveloperTools : public test::DefaultSkinTest {
  protected:
   void SetUp() override {
     DefaultSkinTest::SetUp();
-    ASSERT_EQ(LoadGraphics(), -1);
+    ASSERT_EQ(LoadGraphics(), Outcome::Done);
     screen_ = test::MakeCanvas(PixelType::Rgb32, 480, 640, kWhite);
     SetScreenCanvas(screen_.get(), [](const Canvas&, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {});
     ClearEventQueue();

@@ -120,7 +120,7 @@ TEST_F(FontLoading, LoadsThreeFontsAndRecordsTheirMetrics) {
   FontSpec large = UniformFont(32, 128, 16, 7);
   large.averageWidth = 0x107;  // only the low byte is kept
   Write("LargeFont.Vft", large);
-  ASSERT_EQ(LoadFonts(), -1);
+  ASSERT_EQ(LoadFonts(), Outcome::Done);
   EXPECT_EQ(SmallFontHeight, 10);
   EXPECT_EQ(MediumFontHeight, 12);
   EXPECT_EQ(LargeFontHeight, 16);
@@ -133,7 +133,7 @@ TEST_F(FontLoading, LoadsThreeFontsAndRecordsTheirMetrics) {
 TEST_F(FontLoading, StopsAtTheFirstMissingFontAndKeepsThoseRead) {
   Write("SmallFont.Vft", UniformFont(32, 128, 10, 5));
   Write("LargeFont.Vft", UniformFont(32, 128, 16, 7));
-  EXPECT_EQ(LoadFonts(), 0);
+  EXPECT_EQ(LoadFonts(), Outcome::Failed);
   EXPECT_NE(FontData(kSmallFont), nullptr);
   EXPECT_EQ(FontData(kMediumFont), nullptr);
   EXPECT_EQ(FontData(kLargeFont), nullptr);

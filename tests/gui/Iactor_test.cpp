@@ -132,9 +132,9 @@ TEST_F(IactorTest, WalksVisitChildrenBeforeTheirParent) {
     names.push_back(static_cast<Probe*>(m)->name);
   }
   EXPECT_EQ(names, (Lines{"a2", "a1"}));
-  EXPECT_EQ(IsDescendantOf(a1, &frame), -1);
-  EXPECT_EQ(IsDescendantOf(a1, &b), 0);
-  EXPECT_EQ(IsDescendantOf(a1, nullptr), -1);
+  EXPECT_TRUE(IsDescendantOf(a1, &frame));
+  EXPECT_FALSE(IsDescendantOf(a1, &b));
+  EXPECT_TRUE(IsDescendantOf(a1, nullptr));
 }
 
 TEST_F(IactorTest, ClosingAParentClosesItsChildrenFirst) {

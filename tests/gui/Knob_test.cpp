@@ -32,7 +32,7 @@ class Knobs : public test::SkinDrawingTest, public ::testing::WithParamInterface
     SkinDrawingTest::SetUp();
     UseDepth(GetParam());
     WriteBmp("Knob12.Bmp", KnobRows());
-    ASSERT_EQ(LoadPicture("@AF\\Knob12.Bmp", SmallKnob(), 0, true, kKnobFrames, 1), -1);
+    ASSERT_EQ(LoadPicture("@AF\\Knob12.Bmp", SmallKnob(), 0, true, kKnobFrames, 1), Outcome::Done);
   }
   void TearDown() override {
     FreePicture(SmallKnob());

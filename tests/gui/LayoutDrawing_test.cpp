@@ -104,7 +104,7 @@ class LayoutBoxes : public test::SkinDrawingTest, public ::testing::WithParamInt
       WriteText("Layout" + std::to_string(id) + ".Set", LayoutText(Specs()[id]));
       WriteBmp("Layout" + std::to_string(id) + ".Bmp", Specs()[id].rows);
     }
-    ASSERT_EQ(LoadLayouts(), -1);
+    ASSERT_EQ(LoadLayouts(), Outcome::Done);
   }
   void TearDown() override {
     FreeLayouts();
@@ -182,7 +182,7 @@ TEST_F(PlainLayoutCopies, OpaqueEdgesTileByDoublingWhatIsDrawn) {
   WriteText("Layout5.Set", {"topheight=2", "bottomheight=2", "leftwidth=2", "rightwidth=2",
                             "statecount=1"});
   WriteBmp("Layout5.Bmp", PatternRows(12, 12));
-  ASSERT_EQ(LoadLayouts(), -1);
+  ASSERT_EQ(LoadLayouts(), Outcome::Done);
   Target(12, 101);
   copies = 0;
   SetCopyObserver([](std::int32_t, std::int32_t) { ++copies; });

@@ -36,7 +36,7 @@ class LayoutFiles : public test::SkinDrawingTest {
   // Loads the layouts with messages shown; returns the last box's text.
   std::string Load() {
     ErrorTreshold = 1;
-    std::string text = test::LastBoxShownBy([] { EXPECT_EQ(LoadLayouts(), -1); });
+    std::string text = test::LastBoxShownBy([] { EXPECT_EQ(LoadLayouts(), Outcome::Done); });
     ErrorTreshold = 1000;
     return text;
   }
@@ -206,7 +206,7 @@ TEST_F(LayoutFiles, BuiltInLayouts) {
 TEST_F(LayoutFiles, WithoutRoomForTheBuiltInLayoutsLoadingFails) {
   ScreenMetrics.bitsPerPixel = 24;  // a depth no bitmap can have
   ErrorTreshold = 1;
-  const std::string text = test::LastBoxShownBy([] { EXPECT_EQ(LoadLayouts(), 0); });
+  const std::string text = test::LastBoxShownBy([] { EXPECT_EQ(LoadLayouts(), Outcome::Failed); });
   EXPECT_EQ(text, "Error : Couldn't make a default layout");
 }
 

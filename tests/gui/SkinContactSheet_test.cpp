@@ -23,7 +23,7 @@ class ContactSheet : public test::DefaultSkinTest {
  protected:
   void SetUp() override {
     DefaultSkinTest::SetUp();
-    ASSERT_EQ(LoadGraphics(), -1);
+    ASSERT_EQ(LoadGraphics(), Outcome::Done);
     sheet_ = Canvas::Create(PixelType::Rgb32, kSheetHeight, kSheetWidth);
     const Canvas& texture = *BackGroundTexture()->canvas;
     sheet_->TileRect(0, 0, kSheetHeight, kSheetWidth, texture, 0, 0, texture.Height(), texture.Width(), 0, 0,

@@ -57,9 +57,9 @@ bool EverythingFree() {
 using DefaultSkin = test::DefaultSkinTest;
 
 TEST_F(DefaultSkin, LoadsWithoutAMessageAndSetsEveryReference) {
-  std::int32_t result = 0;
+  Outcome result = Outcome::Failed;
   const auto shown = BoxesShownBy([&] { result = LoadGraphics(); });
-  ASSERT_EQ(result, -1);
+  ASSERT_EQ(result, Outcome::Done);
   EXPECT_EQ(shown.count, 0) << shown.last;
 
   for (FontSize f = kSmallFont; f <= kLargeFont; ++f) {
@@ -99,7 +99,7 @@ TEST_F(DefaultSkin, LoadsWithoutAMessageAndSetsEveryReference) {
 }
 
 TEST_F(DefaultSkin, InterfaceSettingsNameEveryKeyAndOnlyLoadedLayouts) {
-  ASSERT_EQ(LoadGraphics(), -1);
+  ASSERT_EQ(LoadGraphics(), Outcome::Done);
   std::size_t keys = 0;
   const std::set<std::int32_t> ids = LayoutIdsOf(SkinPath("Default") / "Interface.Set", keys);
   EXPECT_EQ(keys, 113u);
@@ -115,7 +115,7 @@ TEST_F(DefaultSkin, InterfaceSettingsNameEveryKeyAndOnlyLoadedLayouts) {
 }
 
 TEST_F(DefaultSkin, DigitsBlankAndSignsShareOneAdvanceInEveryFont) {
-  ASSERT_EQ(LoadGraphics(), -1);
+  ASSERT_EQ(LoadGraphics(), Outcome::Done);
   for (FontSize f = kSmallFont; f <= kLargeFont; ++f) {
     const std::int32_t digit = CharWidth(f, '0');
     EXPECT_GT(digit, 3);
@@ -128,7 +128,7 @@ TEST_F(DefaultSkin, DigitsBlankAndSignsShareOneAdvanceInEveryFont) {
 
 // Numbers keep that advance; names and sentences read naturally.
 TEST_F(DefaultSkin, RunningTextTakesNarrowBlanksAndDots) {
-  ASSERT_EQ(LoadFonts(), -1);
+  ASSERT_EQ(LoadFonts(), Outcome::Done);
   for (FontSize f = kSmallFont; f <= kLargeFont; ++f) {
     const std::int32_t digit = CharWidth(f, '0');
     EXPECT_EQ(TextWidth("   1.1.000", f), 10 * digit) << f;
@@ -145,7 +145,7 @@ TEST_F(DefaultSkin, RunningTextTakesNarrowBlanksAndDots) {
 
 // Title-bar buttons and players name their icons by the skin file's path.
 TEST_F(DefaultSkin, AnIconIsFoundByItsSkinPathOnly) {
-  ASSERT_EQ(LoadGraphics(), -1);
+  ASSERT_EQ(LoadGraphics(), Outcome::Done);
   struct Case {
     const char* path;
     IconPicture* icon;
@@ -167,7 +167,7 @@ TEST_F(DefaultSkin, AnIconIsFoundByItsSkinPathOnly) {
 }
 
 TEST_F(DefaultSkin, FreeGraphicsLeavesNothing) {
-  ASSERT_EQ(LoadGraphics(), -1);
+  ASSERT_EQ(LoadGraphics(), Outcome::Done);
   FreeGraphics();
   EXPECT_TRUE(EverythingFree());
   FreeGraphics();  // a second free finds nothing to do
@@ -191,9 +191,9 @@ TEST_F(DefaultSkin, AMissingRequiredFileFailsItsGroupAndStopsTheLoad) {
     CopySkin("Broken");
     RemoveSkinFile("Broken", c.file);
     std::strcpy(GrafXFolder, "Skins\\Broken");
-    std::int32_t result = -1;
+    Outcome result = Outcome::Done;
     const auto shown = BoxesShownBy([&] { result = LoadGraphics(); });
-    EXPECT_EQ(result, 0) << c.file;
+    EXPECT_EQ(result, Outcome::Failed) << c.file;
     // Where no reader's message came first, the group's message names the file.
     const std::string named = std::string("Couldn't init ") + c.group + "\n\n";
     if (c.boxes == 1) {
@@ -219,7 +219,7 @@ TEST_F(DefaultSkin, OptionalTexturesAndAliasFilesLoad) {
   RemoveSkinFile("Other", "IconEye.Bmp");
   std::ofstream(SkinPath("Other") / "IconEye.Bm#") << "BMP=IconWorld.Bmp\r\n";
   std::strcpy(GrafXFolder, "Skins\\Other");
-  ASSERT_EQ(LoadGraphics(), -1);
+  ASSERT_EQ(LoadGraphics(), Outcome::Done);
   EXPECT_TRUE(SkinIconPicture(kIconEye)->picture.bitmap);
   EXPECT_EQ(TextureTableEntry(3), nullptr);
 }
@@ -227,36 +227,36 @@ TEST_F(DefaultSkin, OptionalTexturesAndAliasFilesLoad) {
 TEST_F(DefaultSkin, ASkinFolderOutsideSkinsFailsTheFonts) {
   for (const char* folder : {"Skins\\..\\Skins\\Default", "Skins\\Default\\..", "\\Skins\\Default"}) {
     std::strcpy(GrafXFolder, folder);
-    std::int32_t result = -1;
+    Outcome result = Outcome::Done;
     const auto shown = BoxesShownBy([&] { result = LoadGraphics(); });
-    EXPECT_EQ(result, 0) << folder;
+    EXPECT_EQ(result, Outcome::Failed) << folder;
     EXPECT_EQ(shown.last, std::string("Couldn't init fonts\n\n") + folder + " is not a folder inside Skins");
     FreeGraphics();
   }
 }
 
 TEST_F(DefaultSkin, SwitchingToABrokenSkinGoesBackToTheOldOne) {
-  ASSERT_EQ(LoadGraphics(), -1);
+  ASSERT_EQ(LoadGraphics(), Outcome::Done);
   CopySkin("Broken");
   RemoveSkinFile("Broken", "Knob12.Bmp");
-  std::int32_t result = -1;
+  Outcome result = Outcome::Done;
   const auto shown = BoxesShownBy([&] { result = SwitchSkinGraphics("Broken"); });
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, Outcome::Failed);
   EXPECT_TRUE(shown.last.starts_with("Couldn't init knobs")) << shown.last;
   EXPECT_STREQ(GrafXFolder, "Skins\\Default");
   EXPECT_TRUE(LargeKnob().bitmap);
   EXPECT_NE(FontData(kLargeFont), nullptr);
 
   CopySkin("Second");
-  EXPECT_EQ(SwitchSkinGraphics("Second"), -1);
+  EXPECT_EQ(SwitchSkinGraphics("Second"), Outcome::Done);
   EXPECT_STREQ(GrafXFolder, "Skins\\Second");
   EXPECT_TRUE(SkinPictureOf(kVuMeter).bitmap);
 }
 
 TEST_F(DefaultSkin, OnlyPlainFolderNamesAreSwitchedTo) {
-  ASSERT_EQ(LoadGraphics(), -1);
+  ASSERT_EQ(LoadGraphics(), Outcome::Done);
   for (const char* name : {"..", "Default\\..\\..", "a/b", "@AF", ".hidden", "", "C:\\x"}) {
-    EXPECT_EQ(SwitchSkinGraphics(name), 0) << name;
+    EXPECT_EQ(SwitchSkinGraphics(name), Outcome::Failed) << name;
     EXPECT_STREQ(GrafXFolder, "Skins\\Default") << name;
     EXPECT_TRUE(SmallKnob().bitmap) << name;
   }

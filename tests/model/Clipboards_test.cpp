@@ -13,7 +13,7 @@ class ClipboardsTest : public ModelTest {};
 TEST_F(ClipboardsTest, EveryPhaseButColdMakesBothClipboardsEmpty) {
   PartClipboard().tag = 0;
   EventClipboard().tag = 0;
-  EXPECT_EQ(BasxInit(MakeCode("HOT!")), -1);
+  EXPECT_EQ(BasxInit(MakeCode("HOT!")), Outcome::Done);
   EXPECT_EQ(PartClipboard().tag, kCompositionCode);
   EXPECT_EQ(PartClipboard().type, 0);
   EXPECT_EQ(PartClipboard().parts, nullptr);
@@ -25,7 +25,7 @@ TEST_F(ClipboardsTest, EveryPhaseButColdMakesBothClipboardsEmpty) {
 TEST_F(ClipboardsTest, ColdReservesTheSoundListFromTheStartUpArena) {
   ASSERT_TRUE(TheRawMemory().Allocate(kMinRawMemoryBytes));
   const std::uint64_t before = TheRawMemory().Reserved();
-  EXPECT_EQ(BasxInit(MakeCode("COLD")), -1);
+  EXPECT_EQ(BasxInit(MakeCode("COLD")), Outcome::Done);
   EXPECT_EQ(SoundList().size(), static_cast<std::size_t>(kSoundListSize));
   EXPECT_GE(TheRawMemory().Reserved() - before, 6528u);
   TheRawMemory().Release();

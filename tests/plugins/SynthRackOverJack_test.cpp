@@ -60,8 +60,8 @@ class SynthRackOverJackTest : public JackPeerTest {
     AudioEngineState.store(-1);
     MixdownRunning.store(false);
     for (PeakMeter& meter : SynthRackMeters()) InitPeakMeter(meter);
-    ASSERT_EQ(InitAengModule(MakeCode("COLD")), -1);
-    ASSERT_EQ(InitAengModule(MakeCode("HOT!")), -1);
+    ASSERT_EQ(InitAengModule(MakeCode("COLD")), Outcome::Done);
+    ASSERT_EQ(InitAengModule(MakeCode("HOT!")), Outcome::Done);
     EffectsForSoundObjects(TheSoundObjectSeams());
     EffectsForAudioPlugIns(TheAudioPlugInSeams());
     ClearPlugInDatabase();

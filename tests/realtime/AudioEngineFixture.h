@@ -31,8 +31,8 @@ class AudioEngineTest : public SamplerTest {
     for (PeakMeter& meter : MixerStripMeters().meters) InitPeakMeter(meter);
     for (PeakMeter& meter : SynthRackMeters()) InitPeakMeter(meter);
     InitPeakMeter(InputPeakMeter());
-    ASSERT_EQ(InitAengModule(MakeCode("COLD")), -1);
-    ASSERT_EQ(InitAengModule(MakeCode("HOT!")), -1);
+    ASSERT_EQ(InitAengModule(MakeCode("COLD")), Outcome::Done);
+    ASSERT_EQ(InitAengModule(MakeCode("HOT!")), Outcome::Done);
   }
 
   void TearDown() override {

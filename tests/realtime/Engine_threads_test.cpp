@@ -106,7 +106,7 @@ TEST_F(EngineThreadsTest, TheTimerRestsWhileStoppedAndNotWhilePlaying) {
   SongWithLoop(60);
   ASSERT_EQ(StartRealTime(), 1);
   ASSERT_TRUE(WaitFor([] { return RealTimeTimerResting(); }));
-  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   ASSERT_TRUE(WaitFor([] { return !RealTimeTimerResting(); }));
   const bool played = WaitFor([] {
     EXPECT_FALSE(RealTimeTimerResting() && IsPlaying());
@@ -126,7 +126,7 @@ TEST_F(EngineThreadsTest, TheTimerSleepsThroughThePeriodsBetweenTheNotes) {
   DisableAudio = 1;
   SongWithLoop(60);
   ASSERT_EQ(StartRealTime(), 1);
-  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   const std::uint64_t callsBefore = RealTimeTimerCalls();
   const std::uint64_t startUs = platform::MonotonicMicroseconds();
   const Ticks from = PublishedPlayerPositions().tickCounter;

@@ -90,7 +90,7 @@ class JackEndToEndTest : public JackPeerTest {
     const int from = clocked_.ReceivedCount();
     const auto arrived = [&] { return NoteOns(clocked_.Received(from)); };
     LocateTo(0);
-    EXPECT_EQ(StartPlay(EventSource::User), -1);
+    EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
     std::uint32_t passedEnd = 0;
     bool passed = false;
     EXPECT_TRUE(WaitFor([&] {
@@ -129,7 +129,7 @@ class JackEndToEndTest : public JackPeerTest {
     const std::uint32_t xruns = clocked_.Xruns();
     LocateTo(0);
     Take take;
-    if (SetRecord(kRecordMidi) != -1 || !IsPlaying()) return take;
+    if (!Succeeded(SetRecord(kRecordMidi)) || !IsPlaying()) return take;
     const std::uint32_t rate = clocked_.SampleRate();
     const int from = clocked_.SentCount();
     // Far enough ahead that the first note is not late however slowly this
@@ -263,7 +263,7 @@ TEST_F(JackEndToEndTest, ASongArrivesOnTheAlsaSequencerToo) {
   ASSERT_TRUE(MidiOutputIsOpen(0));
   MakeThreeTrackSong();
   LocateTo(0);
-  ASSERT_EQ(StartPlay(EventSource::User), -1);
+  ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   std::vector<int> keys;
   const auto arrived = [&] {
     keys.clear();

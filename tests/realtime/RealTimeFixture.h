@@ -69,10 +69,10 @@ class RealTimeTest : public ModelTest {
     ClearMidiCounters();
     MidiOutDevice[0] = 0;
     ASSERT_TRUE(TheRawMemory().Allocate(RealTimeAreaBytes(1024) + (1u << 20)));
-    ASSERT_EQ(InitHardModule(MakeCode("COLD")), -1);
-    ASSERT_EQ(InitRealTimeModule(MakeCode("COLD")), -1);
-    ASSERT_EQ(InitHardModule(MakeCode("HOT!")), -1);
-    ASSERT_EQ(InitRealTimeModule(MakeCode("HOT!")), -1);
+    ASSERT_EQ(InitHardModule(MakeCode("COLD")), Outcome::Done);
+    ASSERT_EQ(InitRealTimeModule(MakeCode("COLD")), Outcome::Done);
+    ASSERT_EQ(InitHardModule(MakeCode("HOT!")), Outcome::Done);
+    ASSERT_EQ(InitRealTimeModule(MakeCode("HOT!")), Outcome::Done);
     RealTimeEngineForModel(TheModelSeams());
     RealTimeEngineForSoundObjects(TheSoundObjectSeams());
     OpenMidiOutputs();

@@ -24,8 +24,8 @@ class SamplerTest : public RealTimeTest {
     RealTimeTest::SetUp();
     if (HasFatalFailure()) return;
     ResetSamplerSettings();
-    ASSERT_EQ(InitAdioModule(MakeCode("COLD")), -1);
-    ASSERT_EQ(InitAdioModule(MakeCode("HOT!")), -1);
+    ASSERT_EQ(InitAdioModule(MakeCode("COLD")), Outcome::Done);
+    ASSERT_EQ(InitAdioModule(MakeCode("HOT!")), Outcome::Done);
     storage_.assign(2 * kChannelStripCount * kMaxEngineBlockFrames, 0.0f);
     for (int i = 0; i < 2 * kChannelStripCount; ++i) {
       AudioBuffer& buffer = buffers_[static_cast<std::size_t>(i)];

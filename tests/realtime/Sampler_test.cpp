@@ -415,7 +415,7 @@ TEST_F(SamplerTest, TablesHoldTheirDefinedValues) {
 
 TEST_F(SamplerTest, ProgramTemplatesAreMadeWhenTheSamplerStarts) {
   ProgramTemplates = {};
-  EXPECT_EQ(InitAdioModule(MakeCode("HOT!")), -1);
+  EXPECT_EQ(InitAdioModule(MakeCode("HOT!")), Outcome::Done);
   EXPECT_STREQ(ProgramTemplates[0].name, "Quad Layer");
   EXPECT_EQ((std::array{ProgramTemplates[0].zones, ProgramTemplates[0].firstSplits, ProgramTemplates[0].secondSplits,
                         ProgramTemplates[0].layers}),

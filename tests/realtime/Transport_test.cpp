@@ -52,9 +52,9 @@ TEST_F(TransportTest, StartAndStopSendTheClockMessagesTheSettingsAsk) {
     project()->txExtraF8 = c.extraF8;
     project()->txStartDelay = 0;
     Sent().clear();
-    EXPECT_EQ(StartPlay(EventSource::User), -1);
+    EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
     EXPECT_EQ(SentTexts(), c.start);
-    EXPECT_EQ(StartPlay(EventSource::User), 0);  // already playing
+    EXPECT_EQ(StartPlay(EventSource::User), Outcome::Failed);  // already playing
     Sent().clear();
     StopPlay(EventSource::User);
     EXPECT_EQ(SentTexts(), std::vector<std::string>{"FC 00 00"});
@@ -62,7 +62,7 @@ TEST_F(TransportTest, StartAndStopSendTheClockMessagesTheSettingsAsk) {
   }
 }
 
-TEST_F(TransportTest, PlayNeedsACurrentComposition) { EXPECT_EQ(StartPlay(EventSource::User), 0); }
+TEST_F(TransportTest, PlayNeedsACurrentComposition) { EXPECT_EQ(StartPlay(EventSource::User), Outcome::Failed); }
 
 TEST_F(TransportTest, StopPlaySwitchesASlowAudioEngineOnAgain) {
   MakeComposition(kSongComposition, "Song");
@@ -200,10 +200,10 @@ TEST_F(TransportTest, NoPositioningWhileRecording) {
 
 TEST_F(TransportTest, SwitchingToTheModeItHasAnswers0) {
   MakeComposition(kSongComposition, "Song");
-  EXPECT_EQ(SetRecord(kRecordOff), 0);
-  EXPECT_EQ(SetRecord(kRecordArmed), -1);
-  EXPECT_EQ(SetRecord(kRecordMidi), 0);
-  EXPECT_EQ(SetRecord(kRecordOff), -1);
+  EXPECT_EQ(SetRecord(kRecordOff), Outcome::Failed);
+  EXPECT_EQ(SetRecord(kRecordArmed), Outcome::Done);
+  EXPECT_EQ(SetRecord(kRecordMidi), Outcome::Failed);
+  EXPECT_EQ(SetRecord(kRecordOff), Outcome::Done);
 }
 
 TEST_F(TransportTest, RecordingStartsPlayWithTheCountInAndItsStartOnTheGrid) {
@@ -211,7 +211,7 @@ TEST_F(TransportTest, RecordingStartsPlayWithTheCountInAndItsStartOnTheGrid) {
   project()->countIn = 2;
   LocateTo(1000 + 960);  // 1920
   PublishPositions(1990, 1990, 0);
-  EXPECT_EQ(SetRecord(kRecordMidi), -1);
+  EXPECT_EQ(SetRecord(kRecordMidi), Outcome::Done);
   EXPECT_TRUE(IsPlaying());
   EXPECT_EQ(ThePlayer().countInTicks.load(), 2 * 960);
   EXPECT_EQ(RecordStart(), 1920);  // the 1/16 grid at or before it
@@ -221,12 +221,12 @@ TEST_F(TransportTest, RecordingStartsPlayWithTheCountInAndItsStartOnTheGrid) {
 
 // Records notes while armed (no playback) and takes them.
 void RecordNotes(std::initializer_list<std::array<std::int32_t, 3>> notes) {  // time, key, velocity
-  ASSERT_EQ(SetRecord(kRecordArmed), -1);
+  ASSERT_EQ(SetRecord(kRecordArmed), Outcome::Done);
   for (const auto& n : notes) {
     RecordUserEvent(kNoteEvent, 0, n[0], MidiWord(0x90, static_cast<std::uint8_t>(n[1]), static_cast<std::uint8_t>(n[2])),
                     0xFFFFFFFFu);
   }
-  ASSERT_EQ(SetRecord(kRecordOff), -1);
+  ASSERT_EQ(SetRecord(kRecordOff), Outcome::Done);
   TakeRecording();
 }
 
@@ -445,7 +445,7 @@ TEST_F(TransportTest, AJamTakeCopiesEachSwitchedCompositionsPartsCutAtTheNextSwi
 TEST_F(TransportTest, AJamRecordStartsWithTheCurrentCompositionWhenNotPlaying) {
   Composition* song = MakeComposition(kSongComposition, "Song");
   SetCurrentComposition(song);
-  ASSERT_EQ(SetRecord(kRecordJam), -1);
+  ASSERT_EQ(SetRecord(kRecordJam), Outcome::Done);
   RecordMode.store(kRecordOff);
   DrainRecordRings(EventSource::User);
   const Event* recorded = RecordedEvents();

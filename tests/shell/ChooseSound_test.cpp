@@ -30,7 +30,7 @@ class ChooseASound : public test::BigScreenTest {
   void SetUp() override {
     BigScreenTest::SetUp();
     ASSERT_TRUE(TheRawMemory().Allocate(kMinRawMemoryBytes));
-    ASSERT_EQ(BasxInit(MakeCode("COLD")), -1);
+    ASSERT_EQ(BasxInit(MakeCode("COLD")), Outcome::Done);
     for (MidiPlayer& player : Players()) std::memset(&player, 0, sizeof player);
     std::strcpy(Players()[0].name, "Bass Synth");
     std::strcpy(Players()[3].name, "Drums");

@@ -61,13 +61,13 @@ TEST(FastKeyEvents, KeyEventsAndTheirSlots) {
     CurrentEvent.alt = c.alt;
     CurrentEvent.cmd = c.cmd;
     FastKeyCombination combination{9, 9, 9, 9, 9};
-    const std::int32_t result = KeyEventToFastKey(combination);
+    const bool found = KeyEventToFastKey(combination);
     if (c.slot < 0) {
-      EXPECT_EQ(result, 0) << c.key;
+      EXPECT_FALSE(found) << c.key;
       EXPECT_EQ(combination.key, 9) << "nothing written for " << c.key;
       continue;
     }
-    EXPECT_EQ(result, -1) << c.key;
+    EXPECT_TRUE(found) << c.key;
     EXPECT_EQ(SlotOfCombination(combination), c.slot) << c.key;
     const FastKeyCombination back = CombinationOfSlot(c.slot);
     EXPECT_EQ(SlotOfCombination(back), c.slot);
@@ -250,7 +250,7 @@ TEST_F(FastKeysTest, UnchangedKeysAreNotWritten) {
 
 TEST_F(FastKeysTest, TheMainModuleStartLoadsTheFastKeysAndBuildsTheGrids) {
   WriteStartUpFile(Image(2, {{'g', MakeCode("CTUG")}}));
-  EXPECT_EQ(InitMainModule(kPhaseHot), -1);
+  EXPECT_EQ(InitMainModule(kPhaseHot), Outcome::Done);
   EXPECT_EQ(FastKeyCodes()['g'], MakeCode("CTUG"));
   EXPECT_EQ(StateOf(MakeCode("CTUG")), static_cast<std::uint32_t>('g'));
   ExitMainModule();

@@ -53,7 +53,7 @@ class PlayerWindowsTest : public BigScreenTest {
     ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     // The sound fields and Choose-A-Sound fill the BASX module's sound list.
     ASSERT_TRUE(TheRawMemory().Allocate(1u << 20));
-    ASSERT_EQ(BasxInit(MakeCode("COLD")), -1);
+    ASSERT_EQ(BasxInit(MakeCode("COLD")), Outcome::Done);
   }
 
   void TearDown() override {
@@ -75,7 +75,7 @@ class PlayerWindowsTest : public BigScreenTest {
     std::filesystem::copy(VELTO_DEFAULT_SKIN_DIR, skin,
                           std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     std::strcpy(GrafXFolder, "Skins\\Default");
-    ASSERT_NE(LoadGraphics(), 0);
+    ASSERT_EQ(LoadGraphics(), Outcome::Done);
   }
 
   MidiPlayer& AddPlayer(std::int32_t index, const char* name) {

@@ -22,13 +22,13 @@ std::vector<std::string>& Steps() {
 }
 
 void Pump() { Steps().emplace_back("pump"); }
-std::int32_t StartModule(FourCC phase) {
+Outcome StartModule(FourCC phase) {
   Steps().emplace_back(phase == kPhaseHot ? "start" : "cold");
-  return -1;
+  return Outcome::Done;
 }
-std::int32_t FailModule(FourCC) {
+Outcome FailModule(FourCC) {
   Steps().emplace_back("fail");
-  return 0;
+  return Outcome::Failed;
 }
 void EndModule() { Steps().emplace_back("end"); }
 std::int32_t RunAfterStart() {

@@ -19,7 +19,7 @@ class SoundLists : public test::RealTimeTest {
   void SetUp() override {
     RealTimeTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(BasxInit(MakeCode("COLD")), -1);
+    ASSERT_EQ(BasxInit(MakeCode("COLD")), Outcome::Done);
   }
   Patch* PatchPlaying(const char* waveName) {
     Wave* wave = NewWave(project(), waveName, 16);

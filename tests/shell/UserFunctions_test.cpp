@@ -90,14 +90,14 @@ TEST_F(DispatcherTest, ACodeRunsItsActionAndBecomesTheLastCode) {
   ASSERT_TRUE(SetUserFuncAction(MakeCode("SDMM"), Record));
   ASSERT_TRUE(SetUserFuncAction(MakeCode("XTMM"), Record));  // hidden, no row
   EXPECT_FALSE(SetUserFuncAction(MakeCode("ZZZZ"), Record));
-  EXPECT_EQ(DoUserFunc(MakeCode("SDMM")), -1);
-  EXPECT_EQ(DoUserFunc(MakeCode("XTMM")), -1);
+  EXPECT_EQ(DoUserFunc(MakeCode("SDMM")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(MakeCode("XTMM")), Outcome::Done);
   EXPECT_EQ(Ran(), (std::vector<FourCC>{MakeCode("SDMM"), MakeCode("XTMM")}));
   EXPECT_STREQ(CurrentUserFuncTitle(false), "?");
-  EXPECT_EQ(DoUserFunc(MakeCode("SDAS")), 0) << "no action installed";
+  EXPECT_EQ(DoUserFunc(MakeCode("SDAS")), Outcome::Failed) << "no action installed";
   EXPECT_STREQ(CurrentUserFuncTitle(false), "Add-A-Sound");
   EXPECT_STREQ(CurrentUserFuncTitle(true), "Sound->Add-A-Sound");
-  EXPECT_EQ(DoUserFunc(0), 0);
+  EXPECT_EQ(DoUserFunc(0), Outcome::Failed);
   EXPECT_EQ(LastUserFuncCode(), 0u);
 }
 
@@ -109,14 +109,14 @@ TEST_F(DispatcherTest, SixteenNestedCallsRunTheSeventeenthIsRefused) {
     DoUserFunc(code);
   });
   Answers().clear();
-  EXPECT_EQ(DoUserFunc(MakeCode("SDAS")), -1);
+  EXPECT_EQ(DoUserFunc(MakeCode("SDAS")), Outcome::Done);
   EXPECT_EQ(deepest, kMaxUserFuncDepth);
   EXPECT_TRUE(Showed("DoUserFunc goes deep ..."));
   EXPECT_EQ(UserFuncDepth(), 0);
 }
 
 TEST_F(DispatcherTest, TheRefusedCallReportsThatNothingRan) {
-  static std::int32_t refused = 1;
+  static Outcome refused = Outcome::Done;
   SetUserFuncAction(MakeCode("SDAS"), [](FourCC code) {
     if (UserFuncDepth() == kMaxUserFuncDepth) {
       refused = DoUserFunc(code);
@@ -125,16 +125,16 @@ TEST_F(DispatcherTest, TheRefusedCallReportsThatNothingRan) {
     DoUserFunc(code);
   });
   DoUserFunc(MakeCode("SDAS"));
-  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(refused, Outcome::Failed);
 }
 
 TEST_F(DispatcherTest, SequenceCommandsNeedAComposition) {
   SetUserFuncAction(MakeCode("SQQN"), Record);
-  EXPECT_EQ(DoUserFunc(MakeCode("SQQN")), 0);
+  EXPECT_EQ(DoUserFunc(MakeCode("SQQN")), Outcome::Failed);
   EXPECT_TRUE(Showed("No current Composition"));
   EXPECT_TRUE(Ran().empty());
   Composition* song = MakeComposition(kSongComposition, "Song");
-  EXPECT_EQ(DoUserFunc(MakeCode("SQQN")), -1);
+  EXPECT_EQ(DoUserFunc(MakeCode("SQQN")), Outcome::Done);
   EXPECT_EQ(FunctionComposition, song);
 }
 
@@ -165,7 +165,7 @@ TEST_F(DispatcherTest, ShellCodesAndTheirEffects) {
     const FourCC code = (FourCC{static_cast<unsigned char>(c.code[0])} << 24) |
                         (FourCC{static_cast<unsigned char>(c.code[1])} << 16) |
                         (FourCC{static_cast<unsigned char>(c.code[2])} << 8) | static_cast<unsigned char>(c.code[3]);
-    EXPECT_EQ(DoUserFunc(code), -1) << c.code;
+    EXPECT_EQ(DoUserFunc(code), Outcome::Done) << c.code;
     EXPECT_TRUE(c.effect(*project(), *song)) << c.code;
   }
 }
@@ -241,7 +241,7 @@ TEST_F(DispatcherTest, UndoCommandsWorkOnTheCurrentProject) {
   FreePart(deleted);
   song->trackPlayers[3] = 9;
 
-  EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), -1);  // the Structure Frame hosts nothing
+  EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // the Structure Frame hosts nothing
   EXPECT_TRUE(Showed("Undo contains parts ..."));
   EXPECT_EQ(song->parts, nullptr);
   Iactor arrangement;
@@ -264,7 +264,9 @@ TEST_F(DispatcherTest, UndoCommandsWorkOnTheCurrentProject) {
 
   DeleteProject(project());
   SetCurrentProjectPointer(nullptr);
-  for (FourCC code : {MakeCode("EDUL"), MakeCode("EDUF")}) EXPECT_EQ(DoUserFunc(code), -1) << "no project: nothing";
+  for (FourCC code : {MakeCode("EDUL"), MakeCode("EDUF")}) {
+    EXPECT_EQ(DoUserFunc(code), Outcome::Done) << "no project: nothing";
+  }
   DoUserFunc(MakeCode("EDUI"));
   EXPECT_TRUE(Showed("No current Project"));
 }

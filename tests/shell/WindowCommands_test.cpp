@@ -139,7 +139,7 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSaves
     }
     QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("YSMP")), -1);
+  EXPECT_EQ(DoUserFunc(MakeCode("YSMP")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(Seen::titles, (std::vector<std::string>{"MIDI Players", "Controller Mapping"}));
   EXPECT_EQ(players_[2].controllerMap[7], 11);
@@ -148,7 +148,7 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSaves
 }
 
 TEST_F(WindowCommandsTest, TempoControllerOpensBesideTheOtherWindows) {
-  EXPECT_EQ(DoUserFunc(MakeCode("XTTF")), -1);
+  EXPECT_EQ(DoUserFunc(MakeCode("XTTF")), Outcome::Done);
   TempoControllerWindow& window = TheTempoControllerWindow();
   ASSERT_TRUE(window.IsShown());
   EXPECT_STREQ(window.frameTitle.data(), "Tempo Controller");
@@ -163,7 +163,7 @@ TEST_F(WindowCommandsTest, SetMidiInputPlayerChoosesAndResetsTheOldPlayer) {
   project_->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
   TheSoundObjectSeams().shell.sendAllNotesOff = [](PlayerId player) { Seen::notesOff.push_back(player); };
   ChooseRow("Bass");
-  EXPECT_EQ(DoUserFunc(MakeCode("CTx1")), -1);
+  EXPECT_EQ(DoUserFunc(MakeCode("CTx1")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->midiInputPlayer, MakePlayerId(kMidiPlayerKind, 5));
   EXPECT_EQ(Seen::notesOff, (std::vector<PlayerId>{MakePlayerId(kMidiPlayerKind, 0)}));
@@ -192,7 +192,7 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
     ChooseInSoundField(*player, MakePlayerId(kMidiPlayerKind, 9));
     SavePicture("metronome", dialog);
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("YSCS")), -1);
+  EXPECT_EQ(DoUserFunc(MakeCode("YSCS")), Outcome::Done);
   EXPECT_EQ(project_->metronomeEvent.player, MakePlayerId(kMidiPlayerKind, 9));
   EXPECT_EQ(Seen::labels, (std::vector<std::string>{"Play Metronome", "Player", "Key", "Velocity", "Count-Off"}));
 
@@ -202,7 +202,7 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
     ASSERT_NE(sync, nullptr);
     ChooseInSoundField(*sync, MakePlayerId(kMidiPlayerKind, 0));
   });
-  EXPECT_EQ(DoUserFunc(MakeCode("YSSS")), -1);
+  EXPECT_EQ(DoUserFunc(MakeCode("YSSS")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->clockPlayer, MakePlayerId(kMidiPlayerKind, 0));
   ASSERT_FALSE(Seen::labels.empty());

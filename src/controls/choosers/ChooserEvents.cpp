@@ -220,7 +220,7 @@ std::int32_t Chooser::HandleEvent() {
     Wheel(*this);
   } else if (IsSelectAll()) {
     if (checkColumn != 0) SelectAll(*this);
-    return 0;
+    return kNotHandled;
   } else if (CurrentEvent.kind == kKeyDown && CurrentEvent.subKind >= 32 && CurrentEvent.subKind <= 126 &&
              NoModifier()) {
     TypeAheadKey(*this, static_cast<std::int32_t>(CurrentEvent.subKind));
@@ -231,10 +231,10 @@ std::int32_t Chooser::HandleEvent() {
   } else if (IsClick() != 0) {
     // A click elsewhere reaches a focused list too; it is not the list's,
     // so that a pop-up around the list closes on it.
-    if (HitTest(*this, CurrentEvent.mouse.globalY, CurrentEvent.mouse.globalX) == 0) return 0;
+    if (HitTest(*this, CurrentEvent.mouse.globalY, CurrentEvent.mouse.globalX) == 0) return kNotHandled;
     Click(*this);
   } else if (IsMouseMove() != 0) {
-    if (choiceMode != kChooseFast) return 0;
+    if (choiceMode != kChooseFast) return kNotHandled;
     FollowMouse(*this);
   } else if (CurrentEvent.kind == kMouse && (CurrentEvent.subKind == kEnter || CurrentEvent.subKind == kLeave)) {
     if (highlightMode == kHighlightInside && current >= 0) DrawChooserRow(*this, current, kNoEntry);
@@ -246,7 +246,7 @@ std::int32_t Chooser::HandleEvent() {
   } else {
     return CurrentEvent.kind == kFocus ? -1 : 0;
   }
-  return -1;
+  return kHandled;
 }
 
 }  // namespace velto

@@ -80,10 +80,10 @@ void FillFromTable(ChooserEntries& entries) {
 
 std::int32_t CloseOnChoice(Frame& window) {
   const bool chosen = IsChooseEvent(kChosen, 0) != 0;
-  if (!chosen && IsKey(kKeyEscape) == 0 && IsClick() == 0) return 0;
+  if (!chosen && IsKey(kKeyEscape) == 0 && IsClick() == 0) return kNotHandled;
   CloseIactor(window);
   WaitMouseReleased();
-  return -1;
+  return kHandled;
 }
 
 std::int32_t RunChooserWindow(std::int32_t y, std::int32_t x, const char* title, Chooser& list,

@@ -324,7 +324,7 @@ std::int32_t HandleFileChooserEvent(Frame& frame) {
   FileChooser& chooser = Self(frame);
   if (CurrentEvent.kind == kExit) {
     if (chooser.preview != nullptr) chooser.preview(0, nullptr);
-    return -1;
+    return kHandled;
   }
   if (IsChooseEvent(kChosen, kPathListCode) != 0) {
     ChooseInPathList(chooser);
@@ -359,9 +359,9 @@ std::int32_t HandleFileChooserEvent(Frame& frame) {
   } else if (IsClick() != 0) {
     WaitMouseReleased();
   } else {
-    return 0;
+    return kNotHandled;
   }
-  return -1;
+  return kHandled;
 }
 
 }  // namespace velto

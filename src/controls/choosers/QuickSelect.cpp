@@ -19,10 +19,10 @@ std::int32_t QuickSelectEvent(Frame& frame) {
   } else if (IsButtonEvent(static_cast<std::int32_t>(kCancelButtonCode)) != 0) {
     dialog.outcome = 0;
   } else {
-    return 0;
+    return kNotHandled;
   }
   CloseIactor(dialog);
-  return -1;
+  return kHandled;
 }
 
 std::int32_t CollectSelection(QuickSelect& dialog) {

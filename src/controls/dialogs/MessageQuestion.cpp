@@ -164,31 +164,31 @@ std::int32_t MessageQuestion::HandleEvent() {
   const FourCC eventKind = CurrentEvent.kind;
   if (eventKind == kEditLayout) {
     if (const std::int32_t* layout = LayoutOfKind(kind)) EditLayoutSettings({layout});
-    return -1;
+    return kHandled;
   }
   if (eventKind == kPoll) {
     if (autoCloseMs > 0 && TickCount() - startTime >= static_cast<std::uint32_t>(autoCloseMs)) {
       CloseWith(*this, kNoButtonChosen);
     }
-    return -1;
+    return kHandled;
   }
   const std::int32_t index = ButtonEventIndex(0, buttonCount);
   if (index >= 0) {
     const bool cancels = lastButtonCancels != 0 && index == buttonCount - 1;
     CloseWith(*this, cancels ? kNoButtonChosen : static_cast<std::uint8_t>(index));
-    return -1;
+    return kHandled;
   }
   // Tab is left to the dialog run, which moves the focus between the buttons.
-  if (buttonCount > 0 && IsKey(kKeyTab) != 0) return 0;
+  if (buttonCount > 0 && IsKey(kKeyTab) != 0) return kNotHandled;
   if (eventKind == kKeyDown && buttonCount > 0) {
     AnswerKey(*this);
-    return -1;
+    return kHandled;
   }
   const bool click = IsClickEvent();
-  if (eventKind != kKeyDown && !click) return 0;
+  if (eventKind != kKeyDown && !click) return kNotHandled;
   if (buttonCount == 0 && closing == 0 && open != 0) CloseWith(*this, kNoButtonChosen);
   if (click) WaitMouseReleased();
-  return -1;
+  return kHandled;
 }
 
 void ShowMessageQuestion(MessageQuestion& box, FourCC kind, const char* text,

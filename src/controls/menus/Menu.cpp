@@ -145,16 +145,16 @@ std::int32_t Menu::HandleEvent() {
   const std::int32_t i = ButtonEventIndex(0, titleCount);
   if (i >= 0 && CurrentEvent.sender != nullptr && CurrentEvent.sender->parent == this) {
     OpenTitle(*this, i);
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kEditLayout) {
     EditLayoutSettings({LayoutSetting(kChooseFrameTitleLayout), LayoutSetting(kChooseFrameWorkLayout),
                         LayoutSetting(kChooseFrameUntitledLayout), LayoutSetting(kChooserEntryLayout),
                         LayoutSetting(kMenuLayout), LayoutSetting(kMenuContourLayout),
                         LayoutSetting(kMenuButtonLayout), LayoutSetting(kMenuEntryLayout)});
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

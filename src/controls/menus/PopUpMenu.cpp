@@ -48,9 +48,9 @@ std::int32_t MenuPopUpEvent(Frame& window) {
   const auto& popUp = static_cast<PopUpMenuFrame&>(window);
   if (IsChooseEvent(kChosen, kMenuListCode) != 0 || IsClickOnTitle(popUp.title)) {
     CloseIactor(window);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 // A menu taller than the room a list gets scrolls: its scroll bar then

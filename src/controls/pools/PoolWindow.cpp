@@ -71,7 +71,7 @@ ObjectHeader* ObjectAtRow(const PoolDialog& window, std::int32_t index) {
 std::int32_t HandleWithActions(PoolDialog& window) {
   FourCC code = 0;
   ObjectHeader* object = nullptr;
-  if (PoolWindowEvent(window, code, object)) return -1;
+  if (PoolWindowEvent(window, code, object)) return kHandled;
   const PoolActions& actions = *window.actions;
   bool changed = false;
   if (code == kPoolNew) {
@@ -85,10 +85,10 @@ std::int32_t HandleWithActions(PoolDialog& window) {
   } else if (code != 0 && actions.extra != nullptr) {
     changed = actions.extra(code, object);
   } else {
-    return 0;
+    return kNotHandled;
   }
   if (changed) RefreshPool(window);
-  return -1;
+  return kHandled;
 }
 
 ObjectHeader* RunPool(const char* kindName, ObjectHeader* current, PoolFillCallback fill, bool tickColumn,

@@ -100,27 +100,27 @@ std::int32_t HelpWindow::HandleEvent() {
   if (IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyBackspace) != 0 ||
       IsButtonEvent(static_cast<std::int32_t>(kBackButtonCode)) != 0) {
     GoBack(*this);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kCloseButtonCode)) != 0) {
     for (TopicName& entry : history) entry[0] = '\0';
     CloseIactor(*this);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kIndexButtonCode)) != 0) {
     ShowDocs("TableOfContents");
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kTextEditorEvent) {
     if (const char* link = TextLinkAtClick(nullptr)) FollowLink(*this, link);
-    return -1;
+    return kHandled;
   }
-  if (CurrentEvent.kind == kEditLayout) return -1;
+  if (CurrentEvent.kind == kEditLayout) return kHandled;
   if (IsClickEvent() && IsClickOnIactor(*this) != 0) {
     DragIactor(*this);
     top = Bounds().top;
     left = Bounds().left;
-    return -1;
+    return kHandled;
   }
   return HandleFrameEvent(*this);
 }
@@ -159,20 +159,20 @@ std::int32_t LoadHelpFile(HelpWindow& window, const char* path) {
   return LoadTextFile(window.helpText, path, 2);
 }
 
-std::int32_t FindHelpTopic(HelpWindow& window, const char* topic) {
+bool FindHelpTopic(HelpWindow& window, const char* topic) {
   char key[kMaxTextLength + 1];
   key[0] = '#';
   StrCopy(topic, key + 1, kMaxTextLength - 1);
   TextLine* line = nullptr;
   for (std::int32_t redirections = 0;; ++redirections) {
     line = FindTopicLine(window, key);
-    if (line == nullptr) return 0;
+    if (line == nullptr) return false;
     if (!RedirectionOf(*line, key)) break;
-    if (redirections == kMaxHelpRedirections) return 0;
+    if (redirections == kMaxHelpRedirections) return false;
   }
   line = NextTextLine(*line);
   while (line != nullptr && IsBlankTextLine(*line)) line = NextTextLine(*line);
-  if (line == nullptr) return 0;
+  if (line == nullptr) return false;
   CopyTopic(topic, window.currentTopic);
   FreeText(window.shownTopic);
   for (; line != nullptr && line->Text()[0] != '#'; line = NextTextLine(*line)) {
@@ -180,14 +180,14 @@ std::int32_t FindHelpTopic(HelpWindow& window, const char* topic) {
     if (copy == nullptr) break;
     InsertTextLine(window.shownTopic, *copy, nullptr);
   }
-  return -1;
+  return true;
 }
 
 void ShowHelpTopic(HelpWindow& window, const char* topic) {
   TopicName asked{};
   if (topic != nullptr) {
     CopyTopic(topic, asked);  // the topic may live in the window's own history
-    if (FindHelpTopic(window, asked.data()) == 0) {
+    if (!FindHelpTopic(window, asked.data())) {
       BriefMessage("Help on %s not found", asked.data());
       return;
     }

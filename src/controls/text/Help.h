@@ -49,8 +49,8 @@ void LoadHelp();
 void FreeHelp();
 // Resets position, topic and history and reads the file; -1 or 0.
 std::int32_t LoadHelpFile(HelpWindow& window, const char* path);
-// -1 when found (the shown topic filled), 0 when not.
-std::int32_t FindHelpTopic(HelpWindow& window, const char* topic);
+// Whether it was found (the shown topic filled).
+bool FindHelpTopic(HelpWindow& window, const char* topic);
 // Shows the topic (null: the current one again); "Help on %s not found"
 // briefly when there is none.
 void ShowHelpTopic(HelpWindow& window, const char* topic);

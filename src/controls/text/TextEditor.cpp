@@ -88,19 +88,19 @@ std::int32_t TextEditor::Draw(FourCC /*code*/) {
 std::int32_t TextEditor::HandleEvent() {
   if (CurrentEvent.kind == kInit) {
     OpenEditorScrollBar(*this);
-    return -1;
+    return kHandled;
   }
   switch (CurrentEvent.kind == kKeyDown ? CurrentKey() : 0) {
-    case kKeyArrowUp: ScrollText(*this, -kTextScrollStep); return -1;
-    case kKeyArrowDown: ScrollText(*this, kTextScrollStep); return -1;
-    case kKeyPageUp: ScrollText(*this, -viewHeight); return -1;
-    case kKeyPageDown: ScrollText(*this, viewHeight); return -1;
+    case kKeyArrowUp: ScrollText(*this, -kTextScrollStep); return kHandled;
+    case kKeyArrowDown: ScrollText(*this, kTextScrollStep); return kHandled;
+    case kKeyPageUp: ScrollText(*this, -viewHeight); return kHandled;
+    case kKeyPageDown: ScrollText(*this, viewHeight); return kHandled;
     default: break;
   }
   if (IsScrollEvent(kTextScrollCode) != 0) {
     scrollOffset = static_cast<std::int32_t>(CurrentEvent.words[1]);
     InvalidateIactor(*this, false);
-    return -1;
+    return kHandled;
   }
   if (IsClick() != 0) {
     ToLocalMouse(*this);
@@ -111,15 +111,15 @@ std::int32_t TextEditor::HandleEvent() {
       // TheTextClick, which the event stands for.
       SendEventToParent(*this, kTextEditorEvent, side, 0);
     }
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kEditLayout) {
     const ColourSettings& colours = InterfaceColours();
     EditSettings(InterfaceSettings(), {&colours.textEditorBackGroundColor, &colours.textEditorForeGroundColor,
                                        &colours.textEditorLinkColor});
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

@@ -94,21 +94,21 @@ std::int32_t MouseOver::HandleEvent() {
   if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kEnter) {
     justOpened = 0;
     time = 0;
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     std::array<char, 32> key{};
     if (subject != nullptr) key = subject->helpKey;
     CloseTip(*this);
     ShowDocs(key.data());
-    return -1;
+    return kHandled;
   }
   if (IsClickEvent()) {
     CloseTip(*this);
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kPoll) return ClosedOnPoll(*this) ? -1 : 0;
-  return 0;
+  return kNotHandled;
 }
 
 void ShowMouseOver(MouseOver& tip, Iactor& object, std::int32_t y, std::int32_t x) {

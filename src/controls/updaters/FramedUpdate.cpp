@@ -153,12 +153,12 @@ bool IsClickEvent() {
 std::int32_t EndsBareDialog(FramedUpdate& dialog) {
   const bool click = IsClickEvent();
   const bool lostFocus = CurrentEvent.kind == kFocus && CurrentEvent.subKind == 0;
-  if (CurrentEvent.kind != kKeyDown && !click && !lostFocus) return 0;
+  if (CurrentEvent.kind != kKeyDown && !click && !lostFocus) return kNotHandled;
   const bool bare = dialog.workLayout == LayoutSetting(kFramedUpdateSingleLayout);
-  if (!bare && IsKey(kKeyTab) != 0) return 0;  // the dialog run moves the focus
+  if (!bare && IsKey(kKeyTab) != 0) return kNotHandled;  // the dialog run moves the focus
   if (bare && dialog.closing == 0 && dialog.open != 0) Close(dialog, kFramedUpdateOk);
   if (click) WaitMouseReleased();
-  return -1;
+  return kHandled;
 }
 
 }  // namespace
@@ -247,27 +247,27 @@ std::int32_t HandleFramedUpdateEvent(Frame& frame) {
   FramedUpdate& dialog = Dialog(frame);
   if (dialog.fieldCount >= 2 && IsOneOfKeys(kKeyArrowDown, kKeyArrowRight) != 0) {
     MoveFocus(dialog, 1);
-    return -1;
+    return kHandled;
   }
   if (dialog.fieldCount >= 2 && IsOneOfKeys(kKeyArrowUp, kKeyArrowLeft) != 0) {
     MoveFocus(dialog, -1);
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyReturn, kKeyEnter) != 0 || IsButtonEvent(static_cast<std::int32_t>(kOkButtonCode)) != 0) {
     Close(dialog, kFramedUpdateOk);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kCancelButtonCode)) != 0) {
     RestoreValues(dialog);
     Close(dialog, kFramedUpdateCancel);
-    return -1;
+    return kHandled;
   }
-  if (EndsBareDialog(dialog) != 0) return -1;
+  if (EndsBareDialog(dialog) != 0) return kHandled;
   if (IsButtonEvent(static_cast<std::int32_t>(kExtraButtonCode)) != 0) {
     if (dialog.extraCallback != nullptr) dialog.extraCallback(dialog);
-    return -1;
+    return kHandled;
   }
-  if (CurrentEvent.kind == kEditLayout) return -1;
+  if (CurrentEvent.kind == kEditLayout) return kHandled;
   return dialog.eventCallback != nullptr && dialog.eventCallback(dialog) ? -1 : 0;
 }
 

@@ -371,10 +371,10 @@ bool HandlePointer(Updater& u) {
 }  // namespace
 
 std::int32_t Updater::HandleEvent() {
-  if (editCallback != nullptr && editCallback(*this)) return -1;
+  if (editCallback != nullptr && editCallback(*this)) return kHandled;
   if (CurrentEvent.kind == kInit) {
     SetUpdaterValue(*this, GetUpdaterValue(*this));
-    return 0;
+    return kNotHandled;
   }
   if (CurrentEvent.kind == kFocus) {
     if (CurrentEvent.subKind != 0) {
@@ -382,15 +382,15 @@ std::int32_t Updater::HandleEvent() {
     } else {
       LoseFocus(*this);
     }
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kEditLayout) {
     EditLayoutSettings({LayoutSetting(kUpdateLabelLayout), LayoutSetting(kUpdateValueLayout)});
-    return -1;
+    return kHandled;
   }
   if (IsTextKind()) return HandleTextKey(*this) ? -1 : 0;
   if (storage == 'P') return HandlePointer(*this) ? -1 : 0;
-  if (storage == 'X') return 0;
+  if (storage == 'X') return kNotHandled;
   return HandleNumber(*this) ? -1 : 0;
 }
 

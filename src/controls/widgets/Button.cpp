@@ -158,25 +158,25 @@ std::int32_t Button::Draw(FourCC) {
 std::int32_t Button::HandleEvent() {
   if (IsOneOfKeys(kKeyReturn, kKeyEnter) != 0 || (IsKey(' ') != 0 && HasFocus(*this) != 0)) {
     SendEventToParent(*this, kButton, code);
-    return -1;
+    return kHandled;
   }
   if (IsClick() != 0) {
     switch (behaviour) {
-      case kToggleButton: TrackToggle(*this); return -1;
-      case kSwitchButton: TrackSwitch(*this); return -1;
+      case kToggleButton: TrackToggle(*this); return kHandled;
+      case kSwitchButton: TrackSwitch(*this); return kHandled;
       case kPushButton:
         state = kByteOn;
         RedrawButton(*this);
         SendEventToParent(*this, kButton, code);
-        return -1;
-      default: return 0;
+        return kHandled;
+      default: return kNotHandled;
     }
   }
   if (CurrentEvent.kind == kEditLayout) {
     EditLayoutSettings({layoutReference});
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 void RedrawButton(Button& button) {

@@ -78,9 +78,9 @@ std::int32_t ButtonBar::Draw(FourCC) {
 }
 
 std::int32_t ButtonBar::HandleEvent() {
-  if (CurrentEvent.kind != kButton) return 0;
+  if (CurrentEvent.kind != kButton) return kNotHandled;
   if (barCallback != nullptr) barCallback(static_cast<std::int32_t>(CurrentEvent.subKind));
-  return -1;
+  return kHandled;
 }
 
 void SetButtonBarSize(ButtonBar& bar, std::int32_t height, std::int32_t width) { SetIactorSize(bar, height, width); }

@@ -321,36 +321,36 @@ void FollowBoundVariable(Fader& fader) {
 }
 
 std::int32_t Fader::HandleEvent() {
-  if (StepFaderByKey(*this)) return -1;
+  if (StepFaderByKey(*this)) return kHandled;
   if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kWheel) {
     const std::int32_t amount = CurrentEvent.mouse.wheel * (CurrentEvent.shift != 0 ? kLargeStep : 1);
     SetValue(LimitFaderValue(*this, static_cast<std::int64_t>(value) + amount), true);
-    return -1;
+    return kHandled;
   }
   if (IsLeftClick() != 0 && ClickIn(*this, valueRect)) {
     EditFaderValue(*this);
-    return -1;
+    return kHandled;
   }
   if (IsLeftClick() != 0 && ClickIn(*this, bodyRect)) {
     if (CurrentEvent.shift != 0) JumpToClick(*this);
     DragThumb(*this);
-    return -1;
+    return kHandled;
   }
   if (ClickIn(*this, valueRect) || ClickIn(*this, bodyRect)) {
     SendFader(*this, kFaderClick);
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kDraw && CurrentEvent.subKind == kRedrawRequest) {
     FollowBoundVariable(*this);
-    return 0;
+    return kNotHandled;
   }
   if (CurrentEvent.kind == kEditLayout) {
     EditLayoutSettings({LayoutSetting(kFaderValueLayout), LayoutSetting(kFaderLabelLayout),
                         LayoutSetting(kVerFaderKnobLayout), LayoutSetting(kVerFaderBodyLayout),
                         LayoutSetting(kHorFaderKnobLayout), LayoutSetting(kHorFaderBodyLayout)});
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

@@ -141,24 +141,24 @@ void Knob::SetValue(std::int32_t newValue, bool notify) {
 void SetKnobValue(Knob& knob, std::int32_t value, bool notify) { knob.SetValue(value, notify); }
 
 std::int32_t Knob::HandleEvent() {
-  if (StepFaderByKey(*this)) return -1;
+  if (StepFaderByKey(*this)) return kHandled;
   if (ClickIn(*this, valueRect)) {
     EditFaderValue(*this);
-    return -1;
+    return kHandled;
   }
   if (ClickIn(*this, bodyRect)) {
     TurnWhileHeld(*this);
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kDraw && CurrentEvent.subKind == kRedrawRequest) {
     FollowBoundVariable(*this);
-    return 0;
+    return kNotHandled;
   }
   if (CurrentEvent.kind == kEditLayout) {
     EditLayoutSettings({LayoutSetting(kKnobValueLayout), LayoutSetting(kKnobLabelLayout)});
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

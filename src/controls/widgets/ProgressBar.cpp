@@ -75,9 +75,9 @@ std::int32_t ProgressBar::Draw(FourCC /*code*/) {
 }
 
 std::int32_t ProgressBar::HandleEvent() {
-  if (CurrentEvent.kind != kPoll) return 0;
+  if (CurrentEvent.kind != kPoll) return kNotHandled;
   RedrawProgressBar(*this, false);
-  return -1;
+  return kHandled;
 }
 
 std::int32_t ProgressFilledWidth(const ProgressBar& bar) {

@@ -172,38 +172,38 @@ std::int32_t ScrollBar::HandleEvent() {
   const bool key = CurrentEvent.kind == kKeyDown;
   if (KeysOn(*this, kKeyArrowLeft, kKeyArrowUp) || IsButtonEvent(static_cast<std::int32_t>(kArrowBackCode))) {
     RepeatWhilePressed(*this, key ? nullptr : &arrowBack, -step, -largeStep, key);
-    return -1;
+    return kHandled;
   }
   if (KeysOn(*this, kKeyArrowRight, kKeyArrowDown) || IsButtonEvent(static_cast<std::int32_t>(kArrowForwardCode))) {
     RepeatWhilePressed(*this, key ? nullptr : &arrowForward, step, largeStep, key);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kZoomOut))) {
     RepeatZoom(*this, zoomOut, kZoomOut, -1);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kZoomIn))) {
     RepeatZoom(*this, zoomIn, kZoomIn, 1);
-    return -1;
+    return kHandled;
   }
   if (ClickOnThumb(*this)) {
     DragThumb(*this);
-    return -1;
+    return kHandled;
   }
   if (KeysOn(*this, kKeyPageUp, kKeyPageUp) || ClickInTrough(*this, true)) {
     RepeatPage(*this, -1, key);
-    return -1;
+    return kHandled;
   }
   if (KeysOn(*this, kKeyPageDown, kKeyPageDown) || ClickInTrough(*this, false)) {
     RepeatPage(*this, 1, key);
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kEditLayout) {
     EditLayoutSettings({LayoutSetting(kVerScrollBarLayout), LayoutSetting(kVerScrollButtonLayout),
                         LayoutSetting(kHorScrollBarLayout), LayoutSetting(kHorScrollButtonLayout)});
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 void OpenScrollBar(ScrollBar& bar, std::int32_t length, FourCC orientation, std::int32_t minimum,

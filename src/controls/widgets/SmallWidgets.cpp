@@ -83,10 +83,10 @@ std::int32_t PictureView::Draw(FourCC /*code*/) {
 }
 
 std::int32_t PictureView::HandleEvent() {
-  if (!IsClickEvent()) return 0;
+  if (!IsClickEvent()) return kNotHandled;
   ToLocalMouse(*this);
   SendEventToParent(*this, kPicture, code, CurrentEvent.mouse.localY, CurrentEvent.mouse.localX);
-  return -1;
+  return kHandled;
 }
 
 void SetPictureViewPicture(PictureView& view, const Picture* picture, std::int32_t code, std::int32_t row,
@@ -112,11 +112,11 @@ std::int32_t VuMeter::Draw(FourCC /*code*/) {
 }
 
 std::int32_t VuMeter::HandleEvent() {
-  if (!IsClickEvent()) return 0;
+  if (!IsClickEvent()) return kNotHandled;
   over = 0;
   InvalidateIactor(*this, false);
   SendEventToParent(*this, kLevelMeter, code);
-  return -1;
+  return kHandled;
 }
 
 void SetupVuMeter(VuMeter& meter, std::int32_t code) {

@@ -105,33 +105,33 @@ std::int32_t HandleSelectorEvent(Frame& frame) {
   auto& s = static_cast<LogicalSelector&>(frame);
   if (CurrentEvent.kind == kValueField && CurrentEvent.subKind == kValueChanged) {
     HandleValueChange(s);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kInitCode)) != 0) {
     ResetLogicalSelector();
     RebuildSelectorFields(s);
     SetActionText(s);
     InvalidateFrame(s);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kModeCode)) != 0) {
     s.action = (s.action + 1) % 3;
     SetActionText(s);
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyReturn, kKeyEnter) != 0 || IsButtonEvent(static_cast<std::int32_t>(kDoItCode)) != 0) {
     Finish(s, 255);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kCancelButtonCode)) != 0) {
     Finish(s, 0);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyHelp) != 0 || IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     ShowDocs("LogicalSelector");
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 void OpenComparisonFields(LogicalSelector& s) {

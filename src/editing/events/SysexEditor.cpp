@@ -65,7 +65,7 @@ std::int32_t DrawSysexEditor(SysexEditor& editor) {
   for (std::int32_t row = 0; row < kSysexRowsShown; ++row) {
     for (std::int32_t column = 0; column < kSysexBytesPerRow; ++column) DrawCell(editor, row, column);
   }
-  return -1;
+  return kHandled;
 }
 
 void RunFunctions(SysexEditor& editor) {
@@ -86,23 +86,23 @@ std::int32_t HandleSysexEditorEvent(Frame& frame) {
   if (CurrentEvent.kind == kDraw) return DrawSysexEditor(editor);
   if (IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kCloseButtonCode)) != 0) {
     CloseIactor(editor);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyHelp) != 0 || IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     ShowDocs("SysexEditor");
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kSysexFunctionsCode)) != 0) {
     RunFunctions(editor);
-    return -1;
+    return kHandled;
   }
   if (IsScrollEvent(kScrollCode) != 0) {
     editor.firstRow = editor.scrollBar.viewStart;
     InvalidateFrame(editor);
-    return -1;
+    return kHandled;
   }
-  if (CurrentEvent.kind == kKeyDown && SysexEditorKey(editor, CurrentKey(), CurrentEvent.shift != 0)) return -1;
-  return 0;
+  if (CurrentEvent.kind == kKeyDown && SysexEditorKey(editor, CurrentKey(), CurrentEvent.shift != 0)) return kHandled;
+  return kNotHandled;
 }
 
 // Bytes of the message a '+' or '-' may change: never the two ends.

@@ -238,9 +238,9 @@ std::int32_t HandleCalculationEvent(Frame& frame) {
   } else if (IsCommand(MakeCode("HELP"), kKeyHelp)) {
     ShowWindowDocs(window);
   } else {
-    return 0;
+    return kNotHandled;
   }
-  return -1;
+  return kHandled;
 }
 
 void RunCalculationWindow(CalculationWindow& window, char field) {

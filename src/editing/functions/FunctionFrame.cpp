@@ -67,7 +67,7 @@ void RelinkRun(Sequence* sequence, std::vector<Event*>& run, Event* before, Even
 SequenceHold::SequenceHold(Sequence* sequence) : sequence_(sequence) { HoldSequencePlay(sequence_, true); }
 SequenceHold::~SequenceHold() { HoldSequencePlay(sequence_, false); }
 
-std::int32_t InitSequenceFunctionsModule(FourCC) { return -1; }
+Outcome InitSequenceFunctionsModule(FourCC) { return Outcome::Done; }
 void ExitSequenceFunctionsModule() {}
 
 Composition* WorkingComposition() { return FunctionComposition; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/MusicalTime.h"
 
@@ -27,7 +28,7 @@ inline constexpr std::int32_t kCutTargetNotEmpty = 654;
 inline constexpr std::int32_t kCutProgressFrom = 100;
 
 // The hooks of the module FUNC: nothing to reserve, nothing to register.
-std::int32_t InitSequenceFunctionsModule(FourCC phase);
+Outcome InitSequenceFunctionsModule(FourCC phase);
 void ExitSequenceFunctionsModule();
 
 // Holds the sequence's parts out of the schedule for its lifetime.

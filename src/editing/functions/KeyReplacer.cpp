@@ -37,7 +37,7 @@ constexpr std::array<FourCC, 14> kTransportCodes = {
 bool IsTransportKey() {
   FastKeyCombination combination;
   const FourCC* codes = FastKeyCodes();
-  if (codes == nullptr || KeyEventToFastKey(combination) == 0) return false;
+  if (codes == nullptr || !KeyEventToFastKey(combination)) return false;
   const FourCC code = codes[SlotOfCombination(combination)];
   for (const FourCC transport : kTransportCodes) {
     if (code == transport) return true;

@@ -36,7 +36,7 @@ std::int32_t DrawPosition(RecordFunctionWindow& window) {
   std::int32_t position = window.shownPosition < 0 ? 0 : window.shownPosition;
   ConvertPositionText(kSongPosition, text, kValueToText, &position);
   DrawLargeText(kPositionMargin / 2, 0, "%s", text);
-  return -1;
+  return kHandled;
 }
 
 void PollWindow(RecordFunctionWindow& window) {
@@ -82,14 +82,14 @@ std::int32_t HandleRecordFunctionEvent(Frame& frame) {
   if (CurrentEvent.kind == kDraw) return DrawPosition(window);
   if (Closes()) {
     CloseIactor(window);
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kPoll) {
     PollWindow(window);
-    return -1;
+    return kHandled;
   }
   if (AsksForOptions()) return window.session->Options(window) ? -1 : 0;
-  return 0;
+  return kNotHandled;
 }
 
 void OpenRecordFunctionWindow(const char* title, Ticks start, Ticks end, RecordFunctionHooks& hooks,

@@ -191,15 +191,15 @@ Locators CycleFromRightClick(Locators cycle, Ticks at) {
 }
 
 std::int32_t HandleTimeBarClick() {
-  if (CurrentEvent.kind != kMouse) return 0;
+  if (CurrentEvent.kind != kMouse) return kNotHandled;
   const bool left = CurrentEvent.subKind == kLeftClick;
-  if (!left && CurrentEvent.subKind != kRightClick) return 0;
+  if (!left && CurrentEvent.subKind != kRightClick) return kNotHandled;
   // The areas are in the hosted editor's own coordinates.
   if (Iactor* editor = StructureFrameHost().editor) ToLocalMouse(*editor);
   const EditSession& session = TheEditSession();
   const std::int32_t y = MouseY();
   const std::int32_t x = MouseX();
-  if (!session.timeBar.RectContains(y, x)) return 0;
+  if (!session.timeBar.RectContains(y, x)) return kNotHandled;
   Composition* composition = CurrentComposition();
   if (IsRecording()) {
     BriefMessage("Not while recording");
@@ -208,7 +208,7 @@ std::int32_t HandleTimeBarClick() {
   }
   RememberArrangementWindow();
   WaitMouseRelease();
-  return -1;
+  return kHandled;
 }
 
 void TimeBarDragTitle(std::int32_t flag, std::int32_t* startX, std::int32_t, std::int32_t* currentX) {

@@ -227,7 +227,7 @@ std::int32_t HandleZoom(bool horizontal, bool zoomIn, std::int32_t value, Scroll
     ApplyVerticalZoom(zoomIn, value);
     AfterVerticalChange(false);
   }
-  return -1;
+  return kHandled;
 }
 
 std::int32_t HandleArrowKey(std::int32_t key, ScrollBar& h, ScrollBar& v) {
@@ -249,7 +249,7 @@ std::int32_t HandleArrowKey(std::int32_t key, ScrollBar& h, ScrollBar& v) {
     case kKeyArrowLeft: ScrollBarBy(h, -std::max(1, n * (beats / (shift ? 8 : 16))), true); break;
     default: ScrollBarBy(h, std::max(1, shift ? 8 * n * (beats / 8) : n * (beats / 16)), true); break;
   }
-  return -1;
+  return kHandled;
 }
 
 bool IsArrowKey(std::int32_t key) {
@@ -277,12 +277,12 @@ std::int32_t HandleScrollBarEvent(ScrollBar& h) {
       ApplyVerticalScroll(value);
       AfterVerticalChange(true);
     }
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.subKind == kZoomIn || CurrentEvent.subKind == kZoomOut) {
     return HandleZoom(horizontal, CurrentEvent.subKind == kZoomIn, value, h);
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace
@@ -374,10 +374,10 @@ std::int32_t HandleScrollAndZoom(ScrollBar* horizontal, ScrollBar* vertical) {
     } else {
       ZoomOut();
     }
-    return -1;
+    return kHandled;
   }
   if (event.kind == kScrollBar) return HandleScrollBarEvent(h);
-  return 0;
+  return kNotHandled;
 }
 
 void RedrawEditorClient() {

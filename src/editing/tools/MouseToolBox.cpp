@@ -198,17 +198,17 @@ std::int32_t MouseToolBox::HandleEvent() {
   const InputEvent& event = CurrentEvent;
   if (event.kind == kExit) {
     owner = nullptr;
-    return -1;
+    return kHandled;
   }
   if (event.kind == kDraw && event.subKind == kRedrawRequest) {
-    if (xInfo == nullptr && yInfo == nullptr) return 0;
+    if (xInfo == nullptr && yInfo == nullptr) return kNotHandled;
     PollLocalMouse(*this);
     if (MouseX() != lastMouseX || MouseY() != lastMouseY) {
       lastMouseX = MouseX();
       lastMouseY = MouseY();
       Draw(0);
     }
-    return -1;
+    return kHandled;
   }
   if (event.kind != kMouse || (IsLeftClick() == 0 && IsRightClick() == 0)) return HandleFrameEvent(*this);
   const std::int32_t y = MouseY() - ClientOffsetY(), x = MouseX() - ClientOffsetX();
@@ -217,14 +217,14 @@ std::int32_t MouseToolBox::HandleEvent() {
     if (!cell.RectContains(y, x)) continue;
     if (owner != nullptr) SendEvent(*owner, kMouseToolMessage, kMouseToolChosen, tools[i]);
     if (returnToAnchor) PlaceMouseToolBox(place, false);
-    return -1;
+    return kHandled;
   }
   DragIactor(*this);
   if (place != nullptr) {
     const Rect b = Bounds();
     *place = AnchorFromPosition({b.top, b.left}, CurrentAnchorFrames(), b.height, b.width);
   }
-  return -1;
+  return kHandled;
 }
 
 void SetMouseToolBoxTools(Iactor* owner, const std::uint8_t* tools, ToolInfoCallback yInfo, ToolInfoCallback xInfo) {

@@ -52,7 +52,7 @@ void GuardStack() {
 }
 
 bool InRunTree(const Iactor& object, const Frame& frame) {
-  return &object == &frame || IsDescendantOf(object, &frame) != 0;
+  return &object == &frame || IsDescendantOf(object, &frame);
 }
 
 // Calls visit(frame) for every Frame of the OpenList outside the run's tree.
@@ -154,7 +154,7 @@ std::int32_t DeliverClick() {
   Iactor* target = ObjectUnderCursor();
   if (CurrentEvent.control != 0 && DeveloperClickMode != 0) {
     DeveloperClick(target);
-    return -1;
+    return kHandled;
   }
   if (target != nullptr && target->enableCount >= 1) {
     if ((target->flags & kFocusOnClick) != 0) {
@@ -190,7 +190,7 @@ bool FocusChainTakesMidi() {
 }
 
 std::int32_t DeliverEvent() {
-  if (TookDeveloperKey()) return -1;
+  if (TookDeveloperKey()) return kHandled;
   const FourCC kind = CurrentEvent.kind;
   const FourCC sub = CurrentEvent.subKind;
   if (kind == kMouse) {
@@ -203,7 +203,7 @@ std::int32_t DeliverEvent() {
   if (kind == kMidi) return FocusChainTakesMidi() ? DispatchToIactor(*FocusIactor) : -1;
   if (kind == kSystem) {
     DeliverToFocusIfWanted(-1);
-    return -1;
+    return kHandled;
   }
   return DeliverToFocusIfWanted(-1);
 }
@@ -255,7 +255,7 @@ void RestWhenIdle() {
 bool GoesToLeftOver(FourCC kind) { return kind == kKeyDown || kind == kSystem; }
 
 std::int32_t DeliverOrLeaveOver(LeftOverHandler leftOver) {
-  if (TookDeveloperKey()) return -1;
+  if (TookDeveloperKey()) return kHandled;
   const bool taken = FocusIactor != nullptr && WantsEvent(*FocusIactor, CurrentEvent) != 0 &&
                      DeliverLocal(*FocusIactor) != 0;
   return taken ? -1 : leftOver();
@@ -273,7 +273,7 @@ std::int32_t RunOnePass(LeftOverHandler leftOver = nullptr) {
   SendHoldWhenResting(now);
   SendPollWhenDue(now);
   RestWhenIdle();
-  return -1;
+  return kHandled;
 }
 
 bool GreysOthers(RunMode mode) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/skin/Bitmap.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -54,8 +55,8 @@ using FontHandle = std::unique_ptr<BitmapFont>;
 FontHandle ReadFontFile(FileObject& file);
 
 // Reads "@GF\SmallFont.Vft", "@GF\MediumFont.Vft" and "@GF\LargeFont.Vft" in
-// this order: -1, or 0 at the first that fails (those read stay loaded).
-std::int32_t LoadFonts();
+// this order; Failed at the first that fails (those read stay loaded).
+Outcome LoadFonts();
 void FreeFonts();
 // Installs a font in place of the one of that size (tests and tools); a
 // font with a glyph outside its image is refused.

@@ -145,19 +145,19 @@ FontHandle ReadFontFile(FileObject& file) {
   return font;
 }
 
-std::int32_t LoadFonts() {
+Outcome LoadFonts() {
   for (FontSize size = kSmallFont; size <= kLargeFont; ++size) {
     FileObject file;
     file.SetName(kFontPaths[size]);
     FontHandle font = ReadFontFile(file);
     if (!font) {
       NoteSkinFileFailure(file.Name());
-      return 0;
+      return Outcome::Failed;
     }
     Fonts()[size] = std::move(font);
   }
   RecordMetrics();
-  return -1;
+  return Outcome::Done;
 }
 
 void FreeFonts() {

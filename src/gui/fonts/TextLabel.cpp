@@ -47,9 +47,9 @@ std::int32_t DrawTextLabel(TextLabel& label) {
 }
 
 std::int32_t HandleTextLabelEvent(TextLabel& label) {
-  if (CurrentEvent.kind != kEditLayout) return 0;
+  if (CurrentEvent.kind != kEditLayout) return kNotHandled;
   TheIactorSeams().widgets.editLayoutId(label);
-  return -1;
+  return kHandled;
 }
 
 }  // namespace velto

@@ -59,17 +59,17 @@ bool InClientArea(const Frame& frame) {
 }  // namespace
 
 std::int32_t HandleFrameEvent(Frame& frame) {
-  if (MovedByKey(frame) || HandledTitleButton(frame)) return -1;
+  if (MovedByKey(frame) || HandledTitleButton(frame)) return kHandled;
   if (IsClickOnIactor(frame) == 0) {
     if (CurrentEvent.kind == kEditLayout) {
       Services().editFrameLayouts();
-      return -1;
+      return kHandled;
     }
     return ToClient(frame);
   }
   ToLocalMouse(frame);
   if (InClientArea(frame)) {
-    if (frame.clientCallback == nullptr) return 0;
+    if (frame.clientCallback == nullptr) return kNotHandled;
     MouseEventPart& mouse = CurrentEvent.mouse;
     mouse.localY = static_cast<std::int16_t>(mouse.localY - frame.clientOffsetY);
     mouse.localX = static_cast<std::int16_t>(mouse.localX - frame.clientOffsetX);
@@ -77,7 +77,7 @@ std::int32_t HandleFrameEvent(Frame& frame) {
     return frame.clientCallback(frame);
   }
   DragIactor(frame);
-  return -1;
+  return kHandled;
 }
 
 std::int32_t StandardDialogKeys(Frame& frame) {
@@ -87,14 +87,14 @@ std::int32_t StandardDialogKeys(Frame& frame) {
   if (ok || cancel) {
     frame.result = ok ? -1 : 0;
     CloseIactor(frame);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyHelp) != 0 || IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     const char* key = frame.helpKey.data();
     Services().showHelp(key[0] == '#' ? key + 1 : key);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

@@ -39,6 +39,13 @@ inline constexpr std::uint32_t kTakesTabFocus = 0x8000;
 inline constexpr std::uint8_t kByteOn = 255;
 inline constexpr std::int32_t kMaxOpenObjects = 1024;
 
+// What an event handler answers (HandleEvent, event and client callbacks,
+// the run loop's deliveries): used, or not used, so it goes on to the
+// parent or the next taker. Any other non-zero answer counts as used too;
+// the dialogs' own results travel in the frame, not here.
+inline constexpr std::int32_t kHandled = -1;
+inline constexpr std::int32_t kNotHandled = 0;
+
 // Question asked of windows by the shell: may it be maximised?
 inline constexpr FourCC kQueryCan = MakeCode("CAN?");
 inline constexpr FourCC kQueryMaximise = MakeCode("MAXI");
@@ -172,7 +179,7 @@ void SetHelpKey(Iactor& object, const char* format, const Args&... args) {
 void OpenIactor(Iactor& object, Iactor* parent, std::int32_t y, std::int32_t x);
 void CloseIactor(Iactor& object);
 void KickIactor(Iactor& object);
-std::int32_t IsDescendantOf(const Iactor& object, const Iactor* ancestor);
+bool IsDescendantOf(const Iactor& object, const Iactor* ancestor);
 // Post-order walk of the subtree: mode '1' starts, 'N' continues; null at
 // the end. WalkSubtree returns the object itself last, WalkDescendants ends
 // before it. The cursor lives in the object: walks of one object cannot nest.

@@ -37,10 +37,10 @@ std::int32_t PassToParent(Iactor& object) {
 
 std::int32_t DispatchHold(Iactor& object) {
   if ((object.flags & kHandlesHold) != 0) return object.HandleEvent();
-  if (MouseOverHelp == 0) return 0;
+  if (MouseOverHelp == 0) return kNotHandled;
   if (object.title[0] != '\0') {
     Widgets().showMouseOver(object);
-    return -1;
+    return kHandled;
   }
   return object.parent != nullptr ? PassToParent(object) : 0;
 }
@@ -80,11 +80,11 @@ void iactor_detail::Broadcast(FourCC kind, const std::int32_t* words, std::int32
 }
 
 std::int32_t DispatchToIactor(Iactor& object) {
-  if (object.open == 0 || object.destroying_) return 0;
+  if (object.open == 0 || object.destroying_) return kNotHandled;
   const FourCC kind = CurrentEvent.kind;
-  if (kind != kDraw && kind != kInit && kind != kExit && object.enableCount < 1) return 0;
+  if (kind != kDraw && kind != kInit && kind != kExit && object.enableCount < 1) return kNotHandled;
   if (kind == kMouse && CurrentEvent.subKind == kHold) return DispatchHold(object);
-  if (object.HandleEvent() != 0) return -1;
+  if (object.HandleEvent() != 0) return kHandled;
   const bool passes = object.parent != nullptr && (object.flags & kPassToParent) != 0 && !StaysWithObject(kind);
   return passes ? PassToParent(object) : 0;
 }
@@ -93,9 +93,9 @@ std::int32_t HandleIactorEvent(Iactor& object) {
   if (object.eventCallback != nullptr) return object.eventCallback(object);
   if (CurrentEvent.kind == kEditLayout) {
     Widgets().editLayoutId(object);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 std::int32_t WantsEvent(const Iactor& object, const InputEvent& event) {

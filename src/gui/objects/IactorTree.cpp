@@ -203,13 +203,13 @@ void KickIactor(Iactor& object) {
   }
 }
 
-std::int32_t IsDescendantOf(const Iactor& object, const Iactor* ancestor) {
-  if (object.open == 0) return 0;
-  if (ancestor == nullptr) return -1;
+bool IsDescendantOf(const Iactor& object, const Iactor* ancestor) {
+  if (object.open == 0) return false;
+  if (ancestor == nullptr) return true;
   for (const Iactor* a = object.parent; a != nullptr; a = a->parent) {
-    if (a == ancestor) return -1;
+    if (a == ancestor) return true;
   }
-  return 0;
+  return false;
 }
 
 Iactor* WalkSubtree(Iactor& object, char mode) {

@@ -15,6 +15,7 @@
 #include "gui/skin/Bitmap.h"
 #include "gui/fonts/Font.h"
 #include "gui/regions/Region.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -86,8 +87,8 @@ struct Layout {
 // value (margins not given, colours not given).
 void ClearLayout(Layout& layout);
 // Loads "@GF\Layout%i.Set" and its bitmap for the ids 0 to 99 and builds the
-// two built-in layouts: -1, or 0 after "Couldn't make a default layout".
-std::int32_t LoadLayouts();
+// two built-in layouts; Failed after "Couldn't make a default layout".
+Outcome LoadLayouts();
 // Frees every layout's bitmap and empties its regions, the built-in ones too.
 void FreeLayouts();
 // The layout of the id the variable holds: the grey built-in layout for -1,

@@ -106,7 +106,7 @@ void ClearLayout(Layout& layout) {
   layout = Layout{};
 }
 
-std::int32_t LoadLayouts() {
+Outcome LoadLayouts() {
   for (std::int32_t id = 0; id < kLayoutCount; ++id) {
     Layout& layout = Table()[id];
     ClearLayout(layout);
@@ -114,9 +114,9 @@ std::int32_t LoadLayouts() {
   }
   if (!BuildGreyLayout(BuiltIns()[0]) || !Build3DLayout(BuiltIns()[1])) {
     UserError("Couldn't make a default layout");
-    return 0;
+    return Outcome::Failed;
   }
-  return -1;
+  return Outcome::Done;
 }
 
 void FreeLayouts() {

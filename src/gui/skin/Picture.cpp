@@ -19,19 +19,19 @@ std::int32_t MaskRowHeight(const Picture& picture) {
 
 }  // namespace
 
-std::int32_t LoadPicture(const char* path, Picture& picture, std::int32_t id, bool masked,
-                         std::int32_t rows, std::int32_t columns) {
+Outcome LoadPicture(const char* path, Picture& picture, std::int32_t id, bool masked, std::int32_t rows,
+                    std::int32_t columns) {
   FileObject file;
   file.SetName(path);
   BitmapHandle bitmap = LoadBitmapFile(file, id, nullptr, -1);
-  if (!bitmap) return 0;
+  if (!bitmap) return Outcome::Failed;
   // Frame counts divide the bitmap; none of them may be 0.
-  if (rows < 1 || rows > kMaxFrameCount || columns < 1 || columns > kMaxFrameCount) return 0;
+  if (rows < 1 || rows > kMaxFrameCount || columns < 1 || columns > kMaxFrameCount) return Outcome::Failed;
   const Canvas& canvas = *bitmap->canvas;
   const std::int32_t bands = masked ? rows + 1 : rows;
   const std::int32_t frameHeight = canvas.Height() / bands;
   const std::int32_t frameWidth = canvas.Width() / columns;
-  if (frameHeight < 1 || frameWidth < 1) return 0;
+  if (frameHeight < 1 || frameWidth < 1) return Outcome::Failed;
   bitmap->header.tag = kPictureTag;
   picture.maskKind = masked ? MaskKindOf(canvas, frameHeight, rows, 0, 0, frameHeight, canvas.Width())
                             : kMaskNone;
@@ -40,7 +40,7 @@ std::int32_t LoadPicture(const char* path, Picture& picture, std::int32_t id, bo
   picture.columns = static_cast<std::uint8_t>(columns);
   picture.frameHeight = static_cast<std::int16_t>(frameHeight);
   picture.frameWidth = static_cast<std::int16_t>(frameWidth);
-  return -1;
+  return Outcome::Done;
 }
 
 void CopyPicture(const Picture& source, Picture& destination) { destination = source; }

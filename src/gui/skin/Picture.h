@@ -7,6 +7,7 @@
 
 #include "gui/skin/Bitmap.h"
 #include "gui/canvas/Rect.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -20,10 +21,10 @@ struct Picture {
 };
 
 // Reads the BMP file at the screen's depth into the picture (tagged PCTR)
-// and cuts it into frames: -1, or 0 after the bitmap's message or when rows
+// and cuts it into frames; Failed after the bitmap's message or when rows
 // or columns are not 1 to 255 or leave frames without pixels.
-std::int32_t LoadPicture(const char* path, Picture& picture, std::int32_t id, bool masked,
-                         std::int32_t rows, std::int32_t columns);
+Outcome LoadPicture(const char* path, Picture& picture, std::int32_t id, bool masked, std::int32_t rows,
+                    std::int32_t columns);
 // The destination refers to the same bitmap; it lives until both let it go.
 void CopyPicture(const Picture& source, Picture& destination);
 // Lets the bitmap go and clears the picture.

@@ -123,7 +123,7 @@ void ReadSheetFields(FileObject& file, PictureSheet& sheet) {
 
 std::int32_t LoadSheet(PictureSheet& sheet, const char* path, bool masked, std::int32_t rows) {
   FreeSheet(sheet);
-  if (LoadPicture(path, sheet.picture, 0, masked, rows, 1) == 0) {
+  if (!Succeeded(LoadPicture(path, sheet.picture, 0, masked, rows, 1))) {
     FreePicture(sheet.picture);
     return 0;
   }

@@ -32,7 +32,7 @@ void SkinBitmapPath(const char* name, char (&path)[kTextBufferSize]) {
   Format("@GF\\%s.Bmp", path, name);
 }
 
-std::int32_t LoadSkinPicture(const char* name, Picture& picture, bool masked, std::int32_t rows) {
+Outcome LoadSkinPicture(const char* name, Picture& picture, bool masked, std::int32_t rows) {
   char path[kTextBufferSize];
   SkinBitmapPath(name, path);
   FreePicture(picture);
@@ -93,12 +93,12 @@ const Picture& MouseFormPicture(std::int32_t index) {
   return Skin().mouseForms[index];
 }
 
-std::int32_t LoadMouseFormPictures() {
+Outcome LoadMouseFormPictures() {
   for (std::int32_t i = 0; i < kMouseFormCount; ++i) {
-    if (LoadSkinPicture(kMouseFormNames[i], Skin().mouseForms[i], true, 1) == 0) return 0;
+    if (!Succeeded(LoadSkinPicture(kMouseFormNames[i], Skin().mouseForms[i], true, 1))) return Outcome::Failed;
   }
   TheFrameServiceSeams().setMouseForm(kMsfArow);
-  return -1;
+  return Outcome::Done;
 }
 
 void FreeMouseFormPictures() {
@@ -134,13 +134,13 @@ IconPicture* LoadSkinIcon(std::int32_t icon) {
   return Skin().icons[icon];
 }
 
-std::int32_t LoadIcons() {
+Outcome LoadIcons() {
   ClearIconTable();
   Skin().icons.fill(nullptr);
   for (std::int32_t i = 0; i < kSkinIconCount; ++i) {
-    if (LoadSkinIcon(i) == nullptr) return 0;
+    if (LoadSkinIcon(i) == nullptr) return Outcome::Failed;
   }
-  return -1;
+  return Outcome::Done;
 }
 
 void FreeIcons() {
@@ -150,8 +150,8 @@ void FreeIcons() {
 
 // ---- knobs ----
 
-std::int32_t LoadKnobs() {
-  if (LoadSkinPicture("Knob12", SmallKnob(), true, kKnobFrames) == 0) return 0;
+Outcome LoadKnobs() {
+  if (!Succeeded(LoadSkinPicture("Knob12", SmallKnob(), true, kKnobFrames))) return Outcome::Failed;
   return LoadSkinPicture("Knob24", LargeKnob(), true, kKnobFrames);
 }
 
@@ -167,14 +167,14 @@ const Picture& SkinPictureOf(std::int32_t picture) {
   return Skin().pictures[picture];
 }
 
-std::int32_t LoadPictures() {
-  if (LoadSkinPicture(kSkinPictureNames[kDummyPicture], Skin().pictures[kDummyPicture], false, 1) == 0) {
-    return 0;
+Outcome LoadPictures() {
+  if (!Succeeded(LoadSkinPicture(kSkinPictureNames[kDummyPicture], Skin().pictures[kDummyPicture], false, 1))) {
+    return Outcome::Failed;
   }
   for (std::int32_t i = kDummyPicture + 1; i < kSkinPictureCount; ++i) {
-    if (LoadSkinPicture(kSkinPictureNames[i], Skin().pictures[i], true, 2) == 0) return 0;
+    if (!Succeeded(LoadSkinPicture(kSkinPictureNames[i], Skin().pictures[i], true, 2))) return Outcome::Failed;
   }
-  return -1;
+  return Outcome::Done;
 }
 
 void FreePictures() {

@@ -16,7 +16,7 @@ namespace {
 
 struct Group {
   const char* name;
-  std::int32_t (*load)();
+  Outcome (*load)();
 };
 
 // The loading order; FreeGraphics walks the same groups backwards.
@@ -46,22 +46,22 @@ void ReportFailedGroup(const Group& group) {
   }
 }
 
-std::int32_t LoadGroups() {
+Outcome LoadGroups() {
   FailureReason().clear();
   for (const Group& group : kGroups) {
     const bool allowed = group.load != LoadFonts || SkinFolderAllowed();
     if (!allowed) FailureReason() = ShownPath(GrafXFolder) + " is not a folder inside Skins";
-    if (!allowed || group.load() == 0) {
+    if (!allowed || !Succeeded(group.load())) {
       ReportFailedGroup(group);
-      return 0;
+      return Outcome::Failed;
     }
   }
-  return -1;
+  return Outcome::Done;
 }
 
 }  // namespace
 
-std::int32_t LoadGraphics() { return LoadGroups(); }
+Outcome LoadGraphics() { return LoadGroups(); }
 
 void NoteSkinFileFailure(const char* path) {
   char expanded[kTextBufferSize];
@@ -79,28 +79,28 @@ void FreeGraphics() {
   FreeFonts();
 }
 
-std::int32_t SwitchSkinGraphics(const char* name) {
+Outcome SwitchSkinGraphics(const char* name) {
   char previous[sizeof GrafXFolder];
   std::memcpy(previous, GrafXFolder, sizeof previous);
   char wanted[sizeof GrafXFolder];
   const std::size_t length = ::strnlen(name, kMaxTextLength);
-  if (length + 6 >= sizeof wanted) return 0;
+  if (length + 6 >= sizeof wanted) return Outcome::Failed;
   std::memcpy(wanted, "Skins\\", 6);
   std::memcpy(wanted + 6, name, length);
   wanted[6 + length] = '\0';
-  if (IsPlainSkinFolder(wanted) == 0) return 0;
+  if (IsPlainSkinFolder(wanted) == 0) return Outcome::Failed;
 
   FreeGraphics();
   std::memcpy(GrafXFolder, wanted, sizeof GrafXFolder);
-  if (LoadGraphics() != 0) return -1;
+  if (Succeeded(LoadGraphics())) return Outcome::Done;
   FreeGraphics();
   std::memcpy(GrafXFolder, previous, sizeof GrafXFolder);
   LoadGraphics();
-  return 0;
+  return Outcome::Failed;
 }
 
 namespace {
-bool LoadGraphicsForStartUp() { return LoadGraphics() != 0; }
+bool LoadGraphicsForStartUp() { return Succeeded(LoadGraphics()); }
 }  // namespace
 
 void SkinGraphicsForStartUp(StartUpSeams& seams) {

@@ -11,6 +11,7 @@
 #include "gui/skin/Bitmap.h"
 #include "gui/skin/Icon.h"
 #include "gui/skin/Picture.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -97,32 +98,32 @@ extern const char* const kSkinPictureNames[kSkinPictureCount];
 const Picture& SkinPictureOf(std::int32_t picture);
 
 // ---- the groups ----
-std::int32_t LoadMouseFormPictures();
+Outcome LoadMouseFormPictures();
 void FreeMouseFormPictures();
-std::int32_t LoadIcons();
+Outcome LoadIcons();
 void FreeIcons();
-std::int32_t LoadKnobs();
+Outcome LoadKnobs();
 void FreeKnobs();
-std::int32_t LoadTextures();
+Outcome LoadTextures();
 void FreeTextures();
-std::int32_t LoadPictures();
+Outcome LoadPictures();
 void FreePictures();
 
-// -1 when every group loaded; else 0 after "Couldn't init %s" with the name
+// Done when every group loaded; else Failed after "Couldn't init %s" with the name
 // of the first group that failed (later groups are not loaded) and, where a
 // loader noted it, the file that is missing or damaged. A skin folder
 // setting that is not a plain folder inside "Skins" fails the fonts.
-std::int32_t LoadGraphics();
+Outcome LoadGraphics();
 // A loader notes the skin file it could not read, for the group's message.
 void NoteSkinFileFailure(const char* path);
 // Frees pictures, layouts, textures, knobs, icons, mouse forms and fonts.
 void FreeGraphics();
 
 // The graphics part of a skin switch: frees the graphics, loads those of
-// the skin folder "Skins\<name>" and keeps them: -1. When the name is not a
+// the skin folder "Skins\<name>" and keeps them: Done. When the name is not a
 // plain folder name or the new skin fails to load, its graphics are freed and
-// the previous skin folder and its graphics come back: 0.
-std::int32_t SwitchSkinGraphics(const char* name);
+// the previous skin folder and its graphics come back: Failed.
+Outcome SwitchSkinGraphics(const char* name);
 
 // Offers the loading and freeing of the skin's graphics to the start-up.
 struct StartUpSeams;

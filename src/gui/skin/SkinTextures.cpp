@@ -50,17 +50,17 @@ const Bitmap* TextureTableEntry(std::int32_t n) {
 
 const Bitmap* BackGroundTexture() { return Textures().background.get(); }
 
-std::int32_t LoadTextures() {
+Outcome LoadTextures() {
   FreeTextures();
   constexpr const char* kBackgroundPath = "@GF\\BackGroundTexture.Bmp";
   Textures().background = LoadTextureFile(kBackgroundPath, 0, nullptr);
   if (!Textures().background) {
     NoteSkinFileFailure(kBackgroundPath);
-    return 0;
+    return Outcome::Failed;
   }
   SetBackgroundTexture(BitmapCanvas(Textures().background));
   for (std::int32_t n = 0; n < kSkinTextureCount; ++n) LoadNumberedTexture(n);
-  return -1;
+  return Outcome::Done;
 }
 
 void FreeTextures() {

@@ -321,20 +321,20 @@ std::int32_t FxOptionsPanel::Draw(FourCC code) {
 std::int32_t FxOptionsPanel::HandleEvent() {
   if (CurrentEvent.kind == kDraw && CurrentEvent.subKind == kRedrawRequest) {
     RedrawChanges(*this);
-    return 0;  // the parent refreshes its own parts too
+    return kNotHandled;  // the parent refreshes its own parts too
   }
-  if (IsClick() == 0) return 0;
+  if (IsClick() == 0) return kNotHandled;
   AudioPlugIn* instance = FxPanelPlugIn(*this);
   for (const KnobSpot& spot : kKnobs) {
     if (!ClickInPlace(*this, places.*spot.place)) continue;
     if (instance != nullptr) HandleKnobClick(*this, spot, *instance);
-    return -1;
+    return kHandled;
   }
   if (ClickInPlace(*this, places.bypass)) {
-    if (instance == nullptr) return -1;
+    if (instance == nullptr) return kHandled;
     if (IsLeftClick() != 0) ToggleBypass(*this, *instance);
     if (IsRightClick() != 0) HandleBypassRightClick(*this, *instance);
-    return -1;
+    return kHandled;
   }
   if (ClickInPlace(*this, places.button)) {
     if (instance != nullptr && IsLeftClick() != 0) {
@@ -342,9 +342,9 @@ std::int32_t FxOptionsPanel::HandleEvent() {
       RunVstOptionsMenu(*this, *instance);
       if (IsShown()) Redraw(*this, [&] { DrawOptionsButton(*this, false); });
     }
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

@@ -201,17 +201,17 @@ std::int32_t FollowNativeWindow(Frame& frame) {
   if (IsOneOfKeys(kKeyEscape) != 0) {
     CloseIactor(frame);
     ClosePlugInEditorWindow();
-    return -1;
+    return kHandled;
   }
-  if (CurrentEvent.kind != kPoll) return 0;
+  if (CurrentEvent.kind != kPoll) return kNotHandled;
   const PlugInEditorWindowState& native = PlugInEditorWindow();
-  if (!native.open || native.height <= 0) return -1;
+  if (!native.open || native.height <= 0) return kHandled;
   const Rect bounds = frame.Bounds();
   const std::int32_t y = native.top + native.height;
   // Centred, but never off the window's left edge when wider than the editor.
   const std::int32_t x = std::max(native.left + (native.width - bounds.width) / 2, 0);
   if (bounds.top != y || bounds.left != x) MoveIactor(frame, '=', y, '=', x, 0, 0, 0, 0);
-  return -1;
+  return kHandled;
 }
 
 Rect PreviousPlace() {
@@ -264,44 +264,44 @@ std::int32_t PlugInEditor::HandleEvent() {
   const InputEvent& event = CurrentEvent;
   if (event.kind == kExit) {
     ClosePlugInEditorWindow();
-    return -1;
+    return kHandled;
   }
   if (event.kind == kProgramBroadcast && event.subKind == kReorganised) {
     instance = SlotInstance(slot);  // the object memory moved it
-    return 0;
+    return kNotHandled;
   }
   if (IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyEscape) != 0) {
     CloseIactor(Editors().frame);
-    return -1;
+    return kHandled;
   }
-  if (HandleGlobalKey() != 0) return -1;
-  if (event.kind == kDraw && event.subKind != kRedrawRequest) return 0;
+  if (HandleGlobalKey() != 0) return kHandled;
+  if (event.kind == kDraw && event.subKind != kRedrawRequest) return kNotHandled;
   if (!StillShown(*this)) {
     CloseIactor(Editors().frame);
-    return -1;
+    return kHandled;
   }
   if (IsScrollEvent(kScrollCode) != 0) {
     first = std::clamp(static_cast<std::int32_t>(event.words[1]), 0, std::max(parameterCount - places.visibleRows, 0));
     RefreshPlugInEditorFaders(*this, true);
-    return -1;
+    return kHandled;
   }
   if (const std::int32_t r = FaderMoveIndex(0, places.visibleRows); r >= 0 && event.subKind == kFaderMove) {
     MoveParameter(*this, r, static_cast<std::int32_t>(event.words[1]));
-    return -1;
+    return kHandled;
   }
   if (const std::int32_t r = FaderClickIndex(0, places.visibleRows); r >= 0) {
     AssignParameter(*this, r);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kReverbPresetCode)) != 0) {
     ShowPresetMenu(*this);
     RefreshPlugInEditorFaders(*this, true);
-    return -1;
+    return kHandled;
   }
   if (event.kind == kDraw && event.subKind == kRedrawRequest) {
     RefreshPlugInEditorFaders(*this, false);
     IdlePlugInEditorWindow();
-    return -1;
+    return kHandled;
   }
   return IsClick() != 0 ? -1 : 0;
 }

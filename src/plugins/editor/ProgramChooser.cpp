@@ -52,7 +52,7 @@ std::int32_t FollowProgChooser(Frame& window) {
     if (effect != nullptr && program >= 0 && program < effect->numPrograms) {
       vst::Dispatch(effect, vst::effSetProgram, 0, program);
     }
-    if (CurrentEvent.subKind == kChosenHot) return -1;
+    if (CurrentEvent.subKind == kChosenHot) return kHandled;
   }
   return CloseOnChoice(window);
 }

@@ -185,36 +185,36 @@ std::int32_t PluginManagerCallback(Frame& frame) {
   auto& window = static_cast<PluginManagerWindow&>(frame);
   if (CurrentEvent.kind == kDraw) {
     DrawPluginManager(window);
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyArrowUp, kKeyArrowDown) != 0) {
     ScrollList(window, IsKey(kKeyArrowUp) != 0 ? -1 : 1);
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyPageUp, kKeyPageDown) != 0) {
     const std::int32_t rows = window.layout.visibleRows;
     ScrollList(window, IsKey(kKeyPageUp) != 0 ? -rows : rows);
-    return -1;
+    return kHandled;
   }
   if (IsScrollEvent(kScrollCode) != 0) {
     ShowFirstRow(window, window.scrollBar.viewStart);
-    return -1;
+    return kHandled;
   }
-  if (HandleCellClick(window)) return -1;
+  if (HandleCellClick(window)) return kHandled;
   if (IsButtonEvent(static_cast<std::int32_t>(kOptionsCode)) != 0) {
     RunPluginManagerOptions(window);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     ShowDocs("SystemMenu:PluginManager");
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyEscape) != 0 ||
       IsButtonEvent(static_cast<std::int32_t>(kOkButtonCode)) != 0) {
     Close(window);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 void RunPluginManager() {

@@ -210,18 +210,18 @@ std::int32_t HandleSynthRackEvent(SynthRackWindow& window) {
   if (event.kind == kDraw && event.subKind == kRedrawRequest) return DrawSynthRackMeters(window), -1;
   if (event.kind == kExit || (event.kind == MakeCode("BYE") && event.subKind == MakeCode("BYE")) ||
       (event.kind == kProgramBroadcast && event.subKind == kReorganised)) {
-    return -1;
+    return kHandled;
   }
   if (event.kind == kFrameNotice && event.subKind == kResized) return OpenSynthRack(false), -1;
-  if (HandleGlobalKey() != 0) return -1;
+  if (HandleGlobalKey() != 0) return kHandled;
   if (event.kind == kMouse && IsClick() != 0) return HandleClick(window), -1;
   if (event.kind == kScrollBar && event.subKind == kScroll) {
     window.firstShown = std::clamp(static_cast<std::int32_t>(event.words[1]), 0, kSynthRackSlotCount - 1);
     InvalidateIactor(window, false);
-    return -1;
+    return kHandled;
   }
   if (event.kind == kEditLayout) return EditLayouts(), -1;
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

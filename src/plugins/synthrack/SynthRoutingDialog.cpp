@@ -128,19 +128,19 @@ void RoutingTable::ClickCell(int output, Column column) {
 }
 
 std::int32_t RoutingTable::HandleEvent() {
-  if (CurrentEvent.kind != kMouse || IsClick() == 0) return 0;
+  if (CurrentEvent.kind != kMouse || IsClick() == 0) return kNotHandled;
   ToLocalMouse(*this);
   const std::int32_t y = MouseY() - kHeaderHeight;
   const std::int32_t x = MouseX();
-  if (y < 0) return -1;
+  if (y < 0) return kHandled;
   const int output = y / rowHeight;
-  if (output >= outputs) return -1;
+  if (output >= outputs) return kHandled;
   Column column = Column::Label;
   for (const Column c : {Column::Channel, Column::Panning, Column::Jump}) {
     if (x >= ColumnLeft(c) - 8) column = c;
   }
   ClickCell(output, column);
-  return -1;
+  return kHandled;
 }
 
 std::int32_t HandleRoutingFrame(Frame& frame) {
@@ -148,9 +148,9 @@ std::int32_t HandleRoutingFrame(Frame& frame) {
                        !frame.Bounds().RectContains(MouseY(kGlobalMarker), MouseX(kGlobalMarker));
   if (outside || IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyEscape) != 0) {
     CloseIactor(frame);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 std::int32_t MainClientHeight() {

@@ -329,9 +329,9 @@ std::int32_t ScanVstFolders() {
   return added;
 }
 
-std::int32_t InitPifxModule(FourCC phase) {
+Outcome InitPifxModule(FourCC phase) {
   if (phase == MakeCode("HOT!")) ScanVstFolders();
-  return -1;
+  return Outcome::Done;
 }
 
 void ExitPifxModule() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Outcome.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/vst/VstInterface.h"
 
@@ -64,7 +65,7 @@ void IdleVstPlugIns(Project* project);
 std::int32_t ScanVstFolders();
 
 // The PIFX module: the database is read and the folders scanned at HOT!.
-std::int32_t InitPifxModule(FourCC phase);
+Outcome InitPifxModule(FourCC phase);
 void ExitPifxModule();
 
 }  // namespace velto

@@ -115,16 +115,16 @@ std::size_t AudioEngineAreaBytes(std::int32_t blockFrames) {
   return kEngineBufferCount * buffer + 2 * (kDeviceAreaBytes + 8);
 }
 
-std::int32_t InitAengModule(FourCC phase) {
+Outcome InitAengModule(FourCC phase) {
   AudioEngine& engine = TheAudioEngine();
   if (phase == kPhaseCold) {
     engine.blockFrames = BlockFramesFromSetting();
-    if (!InitDeviceModule()) return 0;
-    if (!CarveBuffers(engine)) return 0;
-    return -1;
+    if (!InitDeviceModule()) return Outcome::Failed;
+    if (!CarveBuffers(engine)) return Outcome::Failed;
+    return Outcome::Done;
   }
   SetEngineRate(AudioOutSampleRate);
-  return -1;
+  return Outcome::Done;
 }
 
 void ExitAengModule() { ExitDeviceModule(); }

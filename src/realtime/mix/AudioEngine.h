@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "realtime/mix/AudioBuffer.h"
 #include "realtime/sampler/Sampler.h"
@@ -65,8 +66,8 @@ void ResetBufferGroup(BufferGroup group, std::int32_t frames);
 
 // ---- module AENG
 // COLD: block size, the device module's areas, every buffer carved. HOT!:
-// the engine rate. -1 / 0 (no room).
-std::int32_t InitAengModule(FourCC phase);
+// the engine rate. Failed when there was no room.
+Outcome InitAengModule(FourCC phase);
 void ExitAengModule();
 // Arena bytes COLD takes with a block of `blockFrames`.
 std::size_t AudioEngineAreaBytes(std::int32_t blockFrames);

@@ -101,8 +101,8 @@ Ticks SnapToStructure(Ticks position, int mode) {
 
 }  // namespace transport_detail
 
-std::int32_t StartPlay(EventSource source) {
-  if (IsPlaying() || CurrentComposition() == nullptr) return 0;
+Outcome StartPlay(EventSource source) {
+  if (IsPlaying() || CurrentComposition() == nullptr) return Outcome::Failed;
   SendStartToClock();
   const SequencerPlayer& player = ThePlayer();
   const PlayerPartState& state = ThePlayerPartState();
@@ -110,7 +110,7 @@ std::int32_t StartPlay(EventSource source) {
   WakeAudioEngine(source);
   ThePlayer().playing.store(-1);
   WakeRealTimeTimer();
-  return -1;
+  return Outcome::Done;
 }
 
 void StopPlay(EventSource source) { StopPlayer(source); }
@@ -121,19 +121,19 @@ void SetRecordStart(Ticks start) { TheTransport().recordStart = start; }
 bool RecordQuantiseOn() { return TheTransport().quantise.load(std::memory_order_relaxed); }
 void SetRecordQuantise(bool on) { TheTransport().quantise.store(on, std::memory_order_relaxed); }
 
-std::int32_t SetRecord(std::int32_t mode) {
+Outcome SetRecord(std::int32_t mode) {
   const std::int32_t old = RecordMode.load(std::memory_order_acquire);
-  if ((mode != kRecordOff) == (old != kRecordOff)) return 0;
+  if ((mode != kRecordOff) == (old != kRecordOff)) return Outcome::Failed;
   if (mode == kRecordOff) {
     RecordMode.store(kRecordOff, std::memory_order_release);
     DrainRecordRings(EventSource::User);
     ResetRecordRings();
     if (old == kRecordJam) TakeJamRecording();
     if (old == kRecordMidi) TakeRecording();
-    return -1;
+    return Outcome::Done;
   }
   Composition* composition = CurrentComposition();
-  if (composition == nullptr) return 0;
+  if (composition == nullptr) return Outcome::Failed;
   StartRecording(mode);
   WakeRealTimeTimer();
   const bool playing = IsPlaying();
@@ -141,7 +141,7 @@ std::int32_t SetRecord(std::int32_t mode) {
     RecordUserEvent(kCompositionSwitchEvent, MidiInputPlayerId, RecordStart(),
                     transport_detail::CompositionNumber(composition), 0);
   }
-  if (mode == kRecordArmed || playing) return -1;
+  if (mode == kRecordArmed || playing) return Outcome::Done;
   ThePlayer().countInTicks.store(CountInBeats() * kTicksPerBeat);
   return StartPlay(EventSource::User);
 }

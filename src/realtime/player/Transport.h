@@ -5,6 +5,7 @@
 // here runs on the GUI thread; StopPlay is also called by the player itself.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "model/Event.h"
 #include "model/MusicalTime.h"
 #include "model/PlayerId.h"
@@ -14,14 +15,14 @@ namespace velto {
 
 struct Composition;
 
-// -1 when playback started; 0 when already playing or without a current
-// composition.
-std::int32_t StartPlay(EventSource source);
+// Done when playback started; Failed when already playing or without a
+// current composition.
+Outcome StartPlay(EventSource source);
 void StopPlay(EventSource source);
 
 // Switches the record mode (0, kRecordMidi, kRecordJam, kRecordArmed).
-// 0 when the mode would not change or nothing could start.
-std::int32_t SetRecord(std::int32_t mode);
+// Failed when the mode would not change or nothing could start.
+Outcome SetRecord(std::int32_t mode);
 // Where the take begins (a TickCounter value, aligned when recording began).
 Ticks RecordStart();
 // Forgets where the last take began, as the engine starts.

@@ -165,22 +165,22 @@ void FreeVoice(SamplerVoice& voice) {
 
 std::size_t SamplerAreaBytes() { return kChannelStripCount * kMixBufferBytes + 8; }
 
-std::int32_t InitAdioModule(FourCC phase) {
+Outcome InitAdioModule(FourCC phase) {
   SamplerState& state = TheSampler();
   if (phase == kPhaseCold) {
     for (VoiceMixBuffer& buffer : state.mix) {
       void* memory = TheRawMemory().Reserve(kMixBufferBytes);
-      if (memory == nullptr) return 0;
+      if (memory == nullptr) return Outcome::Failed;
       std::memset(memory, 0, kMixBufferBytes);
       buffer.sums = static_cast<std::int32_t*>(memory);
       buffer.written = false;
     }
-    return -1;
+    return Outcome::Done;
   }
   BuildSamplerTables();
   BuildVoiceList();
   InitProgramTemplates();
-  return -1;
+  return Outcome::Done;
 }
 
 void ExitAdioModule() {

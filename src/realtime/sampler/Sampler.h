@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "realtime/mix/AudioBuffer.h"
 #include "realtime/EventSource.h"
@@ -27,8 +28,8 @@ using ChannelStrips = std::array<StripBuffers, kChannelStripCount>;
 
 // ---- module ADIO
 // COLD carves the eight voice mix buffers from the start-up arena; HOT!
-// builds the tables and the voice list. -1 on success, 0 when the arena had no room.
-std::int32_t InitAdioModule(FourCC phase);
+// builds the tables and the voice list. Failed when the arena had no room.
+Outcome InitAdioModule(FourCC phase);
 void ExitAdioModule();
 // Bytes COLD takes from the arena.
 std::size_t SamplerAreaBytes();

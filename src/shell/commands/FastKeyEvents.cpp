@@ -20,13 +20,13 @@ bool IsFastKeyKey(std::int32_t key) {
   return (key >= 1 && key <= 255) || key == kKeyEnter || (key >= kKeyF1 && key <= kKeyF20);
 }
 
-std::int32_t KeyEventToFastKey(FastKeyCombination& combination) {
-  if (CurrentEvent.kind != kKeyDown) return 0;
+bool KeyEventToFastKey(FastKeyCombination& combination) {
+  if (CurrentEvent.kind != kKeyDown) return false;
   const auto key = static_cast<std::int32_t>(CurrentEvent.subKind);
-  if (!IsFastKeyKey(key)) return 0;
+  if (!IsFastKeyKey(key)) return false;
   combination = FastKeyCombination{Flag(CurrentEvent.shift), Flag(CurrentEvent.control), Flag(CurrentEvent.alt),
                                    Flag(CurrentEvent.cmd), key};
-  return -1;
+  return true;
 }
 
 std::uint32_t FastKeyState(const FastKeyCombination& c) {

@@ -25,9 +25,9 @@ struct FastKeyCombination {
 
 bool IsFastKeyKey(std::int32_t key);
 
-// -1 with the combination of the current input event when it is the press
-// of a FastKey key; else 0 and `combination` is left as it was.
-std::int32_t KeyEventToFastKey(FastKeyCombination& combination);
+// True, with the combination of the current input event, when it is the
+// press of a FastKey key; else false and `combination` is left as it was.
+bool KeyEventToFastKey(FastKeyCombination& combination);
 
 // The FastKey state word naming a combination: modifier bits ored with the key.
 std::uint32_t FastKeyState(const FastKeyCombination& combination);

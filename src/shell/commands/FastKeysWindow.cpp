@@ -78,7 +78,7 @@ void Assign(ListDialog& dialog) {
   WaitForKey(true);
   StatusMessage();
   FastKeyCombination combination;
-  if (KeyEventToFastKey(combination) == 0) {
+  if (!KeyEventToFastKey(combination)) {
     BriefMessage("Not a FastKey");
     return;
   }
@@ -168,25 +168,25 @@ std::int32_t HandleFastKeysEvent(Frame& frame) {
   auto& dialog = static_cast<ListDialog&>(frame);
   if (IsOneOfKeys(kKeyEscape, kKeyReturn, kKeyEnter) != 0 || IsButtonEvent(static_cast<std::int32_t>(kOkButtonCode)) != 0) {
     Close(dialog);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyF1) != 0 || IsButtonEvent(static_cast<std::int32_t>(kAssignCode)) != 0) {
     Assign(dialog);
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0 || IsButtonEvent(static_cast<std::int32_t>(kClearCode)) != 0) {
     Clear(dialog);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kExtraCode)) != 0) {
     Extra(dialog);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyHelp) != 0 || IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     ShowDocs("FastKeys");
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 void OpenFastKeys() {

@@ -110,34 +110,34 @@ std::int32_t HandleGlobalKey() {
     } else {
       QuitProgram(kQuitAsking);
     }
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kSystem && CurrentEvent.subKind == kSystemSleep) {
     RunActionOf(MakeCode("YSSL"));
-    return -1;
+    return kHandled;
   }
-  if (CurrentEvent.kind != kKeyDown) return 0;
+  if (CurrentEvent.kind != kKeyDown) return kNotHandled;
   const std::int32_t key = static_cast<std::int32_t>(CurrentEvent.subKind);
   if (CurrentEvent.alt != 0 && key == kF1Key) {
     NameFocusedWindow();
-    return -1;
+    return kHandled;
   }
   if ((CurrentEvent.control != 0 && key == kF10Key) || key == kF12Key) {
     if (developerMenu != nullptr) developerMenu();
-    return -1;
+    return kHandled;
   }
   if (key == kUndoKey && NoModifier()) {
     RunActionOf(MakeCode("EDUL"));
-    return -1;
+    return kHandled;
   }
   FastKeyCombination combination;
   const FourCC* codes = FastKeyCodes();
-  if (KeyEventToFastKey(combination) == 0 || codes == nullptr) return 0;
+  if (!KeyEventToFastKey(combination) || codes == nullptr) return kNotHandled;
   const FourCC code = codes[SlotOfCombination(combination)];
-  if (code == 0) return 0;
+  if (code == 0) return kNotHandled;
   RememberPreferredEditor(code);
   DoUserFunc(code);
-  return -1;
+  return kHandled;
 }
 
 }  // namespace velto

@@ -9,7 +9,7 @@ void ShowUnderConstruction() {
   Message("This Velto is under construction\nFunction not yet available\n\n%s", VersionText());
 }
 
-std::int32_t InitMmixModule(FourCC) { return -1; }
+Outcome InitMmixModule(FourCC) { return Outcome::Done; }
 void ExitMmixModule() {}
 
 }  // namespace velto

@@ -3,12 +3,13 @@
 // module, which takes part in the start and the end without work of its own.
 #include <cstdint>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {
 
 void ShowUnderConstruction();
-std::int32_t InitMmixModule(FourCC phase);
+Outcome InitMmixModule(FourCC phase);
 void ExitMmixModule();
 
 }  // namespace velto

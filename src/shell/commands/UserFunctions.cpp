@@ -168,19 +168,19 @@ void ClearFastKeyStates() {
 FourCC LastUserFuncCode() { return lastCode; }
 std::int32_t UserFuncDepth() { return depth; }
 
-std::int32_t DoUserFunc(FourCC code) {
+Outcome DoUserFunc(FourCC code) {
   const DepthGuard guard;
   if (depth > kMaxUserFuncDepth) {
     Message("DoUserFunc goes deep ...");
-    return 0;  // refused: nothing ran
+    return Outcome::Failed;  // refused: nothing ran
   }
   LogCall(code);
   lastCode = code;
-  if (GroupIndexOfPrefix(code) == kSequenceGroup && !ChooseFunctionComposition()) return 0;
+  if (GroupIndexOfPrefix(code) == kSequenceGroup && !ChooseFunctionComposition()) return Outcome::Failed;
   const ActionSlot* slot = FindSlot(code);
-  if (slot == nullptr || slot->action == nullptr) return 0;
+  if (slot == nullptr || slot->action == nullptr) return Outcome::Failed;
   slot->action(code);
-  return -1;
+  return Outcome::Done;
 }
 
 bool SetUserFuncAction(FourCC code, UserFuncAction action) {

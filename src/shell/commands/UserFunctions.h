@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {
@@ -46,10 +47,10 @@ FourCC LastUserFuncCode();
 // The composition the Sequence commands work on, set before each of them.
 extern Composition* FunctionComposition;
 
-// Runs the command: -1 when an action ran; 0 when the code has no action,
-// the Sequence group found no composition, or the calls nest deeper than
-// 16 ("DoUserFunc goes deep ...", nothing runs).
-std::int32_t DoUserFunc(FourCC code);
+// Runs the command: Done when an action ran; Failed when the code has no
+// action, the Sequence group found no composition, or the calls nest deeper
+// than 16 ("DoUserFunc goes deep ...", nothing runs).
+Outcome DoUserFunc(FourCC code);
 inline constexpr int kMaxUserFuncDepth = 16;
 std::int32_t UserFuncDepth();
 

@@ -221,9 +221,9 @@ void MidiMonitor() {
   frame.Close();
 }
 
-std::int32_t InitToolModule(FourCC phase) {
+Outcome InitToolModule(FourCC phase) {
   if (phase != kPhaseCold) ClearNotepad();
-  return -1;
+  return Outcome::Done;
 }
 
 void ExitToolModule() {}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {
@@ -39,8 +40,8 @@ struct MonitorCursor {
 
 void MidiMonitor();
 
-// The module TOOL: its start fills the project notepad with blanks; -1.
-std::int32_t InitToolModule(FourCC phase);
+// The module TOOL: its start fills the project notepad with blanks; Done.
+Outcome InitToolModule(FourCC phase);
 void ExitToolModule();
 
 }  // namespace velto

@@ -41,7 +41,7 @@ ColourWord ContrastingTextColour(ColourWord back) {
 bool FocusInMainFrame() {
   if (FocusIactor == nullptr) return false;
   for (const MainFrame* frame : {&SoundFrame(), &StructureFrame()}) {
-    if (FocusIactor == frame || IsDescendantOf(*FocusIactor, frame) != 0) return true;
+    if (FocusIactor == frame || IsDescendantOf(*FocusIactor, frame)) return true;
   }
   return false;
 }
@@ -273,9 +273,9 @@ std::int32_t MainFrame::HandleClick() {
   const std::int32_t x = CurrentEvent.mouse.localX;
   const bool inClient = y >= clientOffsetY && y < clientOffsetY + clientHeight && x >= clientOffsetX &&
                         x < clientOffsetX + clientWidth;
-  if (inClient) return 0;
+  if (inClient) return kNotHandled;
   if (y >= 0 && y < titleBarHeight) HandleTitleClick();
-  return -1;
+  return kHandled;
 }
 
 std::int32_t MainFrame::HandleEvent() {
@@ -285,7 +285,7 @@ std::int32_t MainFrame::HandleEvent() {
     // what the window leaves would come back here).
     Iactor* window = Host().editor;
     if (window != nullptr && window->IsOpen() && (window->flags & kTakesNotices) != 0) window->HandleEvent();
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kMenu) {
     const auto code = static_cast<FourCC>(CurrentEvent.subKind);
@@ -294,19 +294,19 @@ std::int32_t MainFrame::HandleEvent() {
     } else if (Iactor* window = Host().editor; window != nullptr && window->IsOpen()) {
       DispatchToIactor(*window);
     }
-    return -1;
+    return kHandled;
   }
-  if (HandleGlobalKey() != 0) return -1;
+  if (HandleGlobalKey() != 0) return kHandled;
   if (IsClickOnIactor(*this) != 0) return HandleClick();
   if (CurrentEvent.kind == kPoll) {
     if (FocusIactor == nullptr) FocusHostedWindow(*this);
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kEditLayout) {
     ArrangeMainWindow(kArrangeReset);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

@@ -75,7 +75,7 @@ void LoadMainPictures() {
     FreePicture(picture);
     char path[256];
     SkinPath(file.name, path);
-    if (LoadPicture(path, picture, 0, file.masked, file.rows, file.columns) == 0) {
+    if (!Succeeded(LoadPicture(path, picture, 0, file.masked, file.rows, file.columns))) {
       CopyPicture(Placeholder(), picture);
     }
   }

@@ -24,7 +24,7 @@ void ReopenFrame(MainFrame& frame, void (*clear)()) {
   CloseFrameClient(frame);
   CloseIactor(frame);
   OpenFrameFullScreen(frame);
-  if (hosted == 0 || DoUserFunc(hosted) == 0) clear();
+  if (hosted == 0 || !Succeeded(DoUserFunc(hosted))) clear();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr std::size_t kFastKeysHeaderBytes = 16;
 
 bool HoldsFocus(const MainFrameHost& host) {
   return host.editor != nullptr && FocusIactor != nullptr &&
-         (FocusIactor == host.editor || IsDescendantOf(*FocusIactor, host.editor) != 0);
+         (FocusIactor == host.editor || IsDescendantOf(*FocusIactor, host.editor));
 }
 
 void CloseHostedEditor(MainFrameHost& host) {

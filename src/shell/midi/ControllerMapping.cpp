@@ -86,21 +86,21 @@ std::int32_t HandleControllerMappingEvent(Frame& frame) {
       CurrentEvent.sender == &window.source) {
     PointDestination(window);
     if (window.destination.IsShown()) DrawUpdaterValue(window.destination, false);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kOptionsCode)) != 0) {
     RunOptions(window);
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kOkButtonCode)) != 0) {
     CloseIactor(window);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyHelp) != 0 || IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     ShowDocs("MidiPlayers:ControllerMapping");
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace

@@ -74,33 +74,33 @@ std::int32_t HandleMidiPlayersEvent(Frame& frame) {
   auto& dialog = static_cast<ListDialog&>(frame);
   if (IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kOkButtonCode)) != 0) {
     CloseIactor(dialog);
-    return -1;
+    return kHandled;
   }
   if (IsNewKey() || IsButtonEvent(static_cast<std::int32_t>(kNewCode)) != 0) {
     NewMidiPlayers();
     Refill(dialog);
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0 || IsButtonEvent(static_cast<std::int32_t>(kDeleteCode)) != 0) {
     DeleteCurrent(dialog);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kEditCode)) != 0) {
     if (MidiPlayer* player = CurrentRowPlayer(dialog)) {
       EditMidiPlayer(player);
       Refill(dialog);
     }
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kControllersCode)) != 0) {
     if (MidiPlayer* player = CurrentRowPlayer(dialog)) EditControllerMapping(player->controllerMap);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyHelp) != 0 || IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     ShowDocs("SystemMenu:MidiPlayers");
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 void NamePlayer(MidiPlayer& player, const char* name) {

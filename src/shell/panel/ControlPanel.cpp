@@ -438,10 +438,10 @@ std::int32_t ControlPanelFrame::HandleEvent() {
   if (CurrentEvent.kind == kDraw && CurrentEvent.subKind == kRedrawRequest) {
     UpdateControlPanel(false);
     RunPanelServices();
-    return -1;
+    return kHandled;
   }
-  if (HandleGlobalKey() != 0) return -1;
-  if (!built) return 0;
+  if (HandleGlobalKey() != 0) return kHandled;
+  if (!built) return kNotHandled;
   if (IsClickOnIactor(*this) != 0) {
     ToLocalMouse(*this);
     const std::int32_t y = CurrentEvent.mouse.localY, x = CurrentEvent.mouse.localX;
@@ -449,18 +449,18 @@ std::int32_t ControlPanelFrame::HandleEvent() {
       const Rect r = FieldOf(element).rect;
       if (y >= r.top && y < r.top + r.height && x >= r.left && x < r.left + r.width) {
         ClickElement(element);
-        return -1;
+        return kHandled;
       }
     }
     DragIactor(*this);
     ReorderAfterDrag();
     PublishGeometry(*this);
     InvalidateAll();
-    return -1;
+    return kHandled;
   }
-  if (CurrentEvent.kind == kEditLayout) return -1;
-  if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kHold) return -1;
-  return 0;
+  if (CurrentEvent.kind == kEditLayout) return kHandled;
+  if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kHold) return kHandled;
+  return kNotHandled;
 }
 
 }  // namespace velto

@@ -58,16 +58,16 @@ void SelectGrid(Project* project, int index) {
 }
 
 std::int32_t GridsListHandler(Frame& window) {
-  if (IsChooseEvent(kChosen, 0) == 0) return 0;
+  if (IsChooseEvent(kChosen, 0) == 0) return kNotHandled;
   auto* list = static_cast<Chooser*>(window.firstChild);
   if (list != nullptr && list->choice == kSwingFactorEntry) {
     list->choice = -1;  // the list stays open
     if (Project* project = CurrentProject()) EditSwingFactor(*project);
-    return -1;
+    return kHandled;
   }
   CloseIactor(window);
   WaitMouseReleased();
-  return -1;
+  return kHandled;
 }
 
 void ChooseCurrentGrid() {

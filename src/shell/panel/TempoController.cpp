@@ -67,25 +67,25 @@ std::int32_t HandleTempoControllerEvent(Frame& frame) {
   auto& window = static_cast<TempoControllerWindow&>(frame);
   if (IsOneOfKeys(kKeyReturn, kKeyEnter, kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kDoneCode)) != 0) {
     CloseIactor(window);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kSetupCode)) != 0) {
     RunTempoSetup();
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kFader && CurrentEvent.subKind == kFaderMove && CurrentEvent.sender == &window.fader) {
     FollowFader(static_cast<std::int32_t>(CurrentEvent.words[1]));
-    return -1;
+    return kHandled;
   }
   if (IsLeftClick() != 0 || IsRightClick() != 0) {
     SetFocus(window.fader, true);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyHelp) != 0 || IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     ShowDocs("ToolsMenu:TempoController");
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace

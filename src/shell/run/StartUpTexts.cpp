@@ -76,10 +76,10 @@ std::int32_t AcceptLegalButtons(Frame& frame) {
   } else if (IsButtonEvent(static_cast<std::int32_t>(kRefuseCode)) != 0 || IsKey(kEscapeKey) != 0) {
     frame.result = 0;
   } else {
-    return 0;
+    return kNotHandled;
   }
   CloseIactor(frame);
-  return -1;
+  return kHandled;
 }
 
 std::int32_t ShowLegalText() {
@@ -133,10 +133,10 @@ void ShowReadMeText() {
 std::int32_t TakeNextTip() {
   char title[kFormatCapacity];
   FormatTipTitle(title, NextTipOfTheDay);
-  if (FindHelpTopic(TheHelpWindow(), title) == 0) {
+  if (!FindHelpTopic(TheHelpWindow(), title)) {
     NextTipOfTheDay = 1;
     FormatTipTitle(title, NextTipOfTheDay);
-    if (FindHelpTopic(TheHelpWindow(), title) == 0) return -1;
+    if (!FindHelpTopic(TheHelpWindow(), title)) return -1;
   }
   const std::int32_t shown = NextTipOfTheDay;
   NextTipOfTheDay = std::min(NextTipOfTheDay + 1, 32767);
@@ -157,19 +157,19 @@ std::int32_t TipOfTheDayButtons(Frame& frame) {
   if (IsButtonEvent(static_cast<std::int32_t>(kNextCode)) != 0) {
     frame.result = static_cast<std::int32_t>(kNextCode);
     CloseIactor(frame);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kAgreeCode)) != 0 || IsKey(kEscapeKey) != 0) {
     frame.result = 0;
     CloseIactor(frame);
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kTextEditorEvent &&
       (CurrentEvent.subKind == kLeftClick || CurrentEvent.subKind == kRightClick)) {
     if (const char* link = TextLinkAtClick(nullptr)) ShowDocs(link);
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace velto

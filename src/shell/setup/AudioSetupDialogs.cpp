@@ -102,14 +102,14 @@ std::int32_t HandleAudioOutputFrameEvent(Frame& base) {
   auto& frame = static_cast<AudioOutputFrame&>(base);
   if (IsKey(kKeyArrowUp) != 0) {
     MoveFocus(frame);
-    return -1;
+    return kHandled;
   }
   AudioOutputEvent action{};
-  if (!ActionOf(frame, action)) return 0;
+  if (!ActionOf(frame, action)) return kNotHandled;
   HandleAudioOutputEvent(*frame.setup, action);
   if (action == AudioOutputEvent::DriverTypeChanged) ShowDevices(frame);
   if (!frame.setup->open && frame.IsOpen()) CloseIactor(frame);
-  return -1;
+  return kHandled;
 }
 
 void OpenOutputFields(AudioOutputFrame& frame) {

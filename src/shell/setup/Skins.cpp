@@ -63,7 +63,7 @@ bool ReloadSkin() {
   FreeGraphics();
   PointInterfaceSettingsAtSkin();
   const bool settings = Succeeded(InterfaceSettings().Read());
-  const bool graphics = LoadGraphics() != 0;
+  const bool graphics = Succeeded(LoadGraphics());
   LoadMainPictures();
   LoadMainTemplates();
   return settings && graphics;
@@ -111,35 +111,35 @@ std::int32_t HandleSkinChooserEvent(Frame& frame) {
   auto& chooser = static_cast<SkinChooser&>(frame);
   if (CurrentEvent.kind == kDraw) {
     if (CurrentEvent.subKind != kDrawBackground) chooser.DrawPreview();
-    return -1;
+    return kHandled;
   }
   if (CurrentEvent.kind == kValueField) {
     RedrawPreview(chooser);
-    return -1;
+    return kHandled;
   }
   if (IsClick() != 0) {
     chooser.chosen = chooser.chosen + 1 >= chooser.Count() ? 0 : chooser.chosen + 1;
     InvalidateIactor(chooser, true);
-    return -1;
+    return kHandled;
   }
   if (IsKey(kKeyEscape) != 0 || IsButtonEvent(static_cast<std::int32_t>(kCancelButton)) != 0) {
     chooser.chosen = -1;
     CloseIactor(chooser);
-    return -1;
+    return kHandled;
   }
   if (IsOneOfKeys(kKeyReturn, kKeyEnter) != 0 || IsButtonEvent(static_cast<std::int32_t>(kOkButton)) != 0) {
     CloseIactor(chooser);
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kOptionsButton)) != 0) {
     EditGraphicalPreferences();
-    return -1;
+    return kHandled;
   }
   if (IsButtonEvent(static_cast<std::int32_t>(kHelpButton)) != 0) {
     ShowDocs("SystemMenu:Skin");
-    return -1;
+    return kHandled;
   }
-  return 0;
+  return kNotHandled;
 }
 
 }  // namespace

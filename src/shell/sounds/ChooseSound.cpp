@@ -85,7 +85,7 @@ std::int32_t HandleSoundChooserEvent(Frame& window) {
     } else {
       Audition(static_cast<std::int32_t>(CurrentEvent.words[1]));
     }
-    return -1;
+    return kHandled;
   }
   return CloseOnChoice(window);
 }
