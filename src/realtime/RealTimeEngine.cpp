@@ -177,7 +177,7 @@ std::uint32_t WakeFrameFor(std::uint32_t stamp, std::int32_t window, double rate
   return stamp - static_cast<std::uint32_t>(window) - margin;
 }
 
-bool Before(std::uint32_t frame, std::uint32_t other) { return static_cast<std::int32_t>(frame - other) < 0; }
+bool FrameBefore(std::uint32_t frame, std::uint32_t other) { return static_cast<std::int32_t>(frame - other) < 0; }
 
 // Timer-clocked play: the timer sleeps through the periods in which the
 // player is sure to play nothing, and comes back for the one that plays the
@@ -221,7 +221,7 @@ void SkipToScheduledEvents(Engine& engine) {
   if (!scheduled.IsEmpty()) {
     const auto stamp = static_cast<std::uint32_t>(scheduled.Front().time);
     const std::uint32_t first = WakeFrameFor(stamp, ReleaseWindowFrames(), rate);
-    if (Before(first, end)) end = first;
+    if (FrameBefore(first, end)) end = first;
   }
   const auto ahead = static_cast<std::int32_t>(end - position);
   if (ahead > 0) {
@@ -253,7 +253,7 @@ void WakeTimerForStamp(Engine& engine, std::uint32_t stamp) {
   const std::uint64_t skip = engine.audioSkipEnd.load();
   if ((skip & kAudioSkipping) == 0) return;
   const std::uint32_t needed = WakeFrameFor(stamp, ReleaseWindowFrames(), EngineRate());
-  if (Before(needed, static_cast<std::uint32_t>(skip))) engine.timer.Wake();
+  if (FrameBefore(needed, static_cast<std::uint32_t>(skip))) engine.timer.Wake();
 }
 
 void PublishDueStamps(std::uint32_t position, std::int32_t window) {
@@ -481,7 +481,7 @@ void FeedScheduledEvents(SequencerPlayer&) {
     stamped.time = static_cast<std::int32_t>(stamp);
     stamped.type = entry.type & 0xFF;
     if (!scheduled.Push(stamped)) CountRealTimeError(kOutputRingFull);
-    if (!midi || Before(stamp, soonest)) soonest = stamp;
+    if (!midi || FrameBefore(stamp, soonest)) soonest = stamp;
     fed = midi = true;
   });
   FixedRing<PositionStamp>& positions = PositionStampRing();
