@@ -227,15 +227,19 @@ void BM_PlayingWithSound(benchmark::State& state) {
   const std::string settings =
       "ShowLegal=0\r\nFirstUserSession=0\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
   // The first start chooses the output: the JACK server when one answers.
-  velto::bench::ProgramProcess jackProgram("velto-jack", server.Display(), {"Skins", "Data", "Projects"});
-  jackProgram.WriteSettings(settings);
-  jackProgram.AddEnvironment("JACK_DEFAULT_SERVER=" + jack.Name());
+  // Each run has a home of its own: the last run's auto-save would be offered.
+  velto::bench::ProgramProcess jackNewProgram("velto-jack-new", server.Display(), {"Skins", "Data"});
+  velto::bench::ProgramProcess jackSongProgram("velto-jack-song", server.Display(), {"Skins", "Data", "Projects"});
+  for (velto::bench::ProgramProcess* program : {&jackNewProgram, &jackSongProgram}) {
+    program->WriteSettings(settings);
+    program->AddEnvironment("JACK_DEFAULT_SERVER=" + jack.Name());
+  }
   velto::bench::ProgramProcess sdlProgram("velto-sdl", server.Display(), {"Skins", "Data", "Projects"});
   sdlProgram.WriteSettings(settings + "AudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n");
   Shares jackNew, jackSong, sdlSong;
   for (auto _ : state) {
-    jackNew = PlayingWithSound(jackProgram, server.Display(), false, jackPid);
-    jackSong = PlayingWithSound(jackProgram, server.Display(), true, jackPid);
+    jackNew = PlayingWithSound(jackNewProgram, server.Display(), false, jackPid);
+    jackSong = PlayingWithSound(jackSongProgram, server.Display(), true, jackPid);
     sdlSong = PlayingWithSound(sdlProgram, server.Display(), true, 0);
     state.SetIterationTime(jackSong.program / 100.0);
   }

@@ -213,10 +213,10 @@ void SkipToScheduledEvents(Engine& engine) {
   const std::uint32_t position = output.GetDevicePosition();
   const std::uint64_t now = platform::MonotonicMicroseconds();
   std::uint32_t end = position + static_cast<std::uint32_t>(kLongestSkipMs * rate / 1000.0);
-  // Said before the ring is read: MIDI the render thread stamps from now on
-  // is either in the read below or checked by it against this end.
-  engine.audioSkipEnd.store(kAudioSkipping | end);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  // Said before the ring is read, by a read-modify-write the render thread's
+  // own on the same word is ordered with: MIDI it stamps is either in the
+  // read below or checked by it against this end (WakeTimerForStamp).
+  engine.audioSkipEnd.exchange(kAudioSkipping | end, std::memory_order_acq_rel);
   const FixedRing<RingEvent>& scheduled = ScheduledEventRing();
   if (!scheduled.IsEmpty()) {
     const auto stamp = static_cast<std::uint32_t>(scheduled.Front().time);
@@ -248,9 +248,9 @@ void SkipQuietPeriods(Engine& engine) {
 // Render thread, after it scheduled MIDI whose earliest stamp is `stamp`:
 // a timer asleep past the frame that stamp needs it by is woken.
 void WakeTimerForStamp(Engine& engine, std::uint32_t stamp) {
-  // Read after the stamps were pushed: see SkipToScheduledEvents.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  const std::uint64_t skip = engine.audioSkipEnd.load();
+  // Read after the stamps were pushed, as a read-modify-write that leaves
+  // the word as it is: see SkipToScheduledEvents.
+  const std::uint64_t skip = engine.audioSkipEnd.fetch_or(0, std::memory_order_acq_rel);
   if ((skip & kAudioSkipping) == 0) return;
   const std::uint32_t needed = WakeFrameFor(stamp, ReleaseWindowFrames(), EngineRate());
   if (FrameBefore(needed, static_cast<std::uint32_t>(skip))) engine.timer.Wake();
