@@ -3,9 +3,15 @@
 // answer and once in the main loop after it; then while it plays with the
 // control panel's readouts moving (goal: under 3 %): the new empty song,
 // and in a second run the shipped start-up song, whose notes wake the
-// engine's timer more often. The program runs on a virtual X server of the
-// benchmark's own, from a temporary copy of the program folder; the keys
-// reach it through the X server.
+// engine's timer more often. These play without sound, on the engine's
+// timer. The second benchmark plays with sound: through a JACK server of
+// its own (dummy back-end, 48 kHz, 256 frames a cycle), which renders on a
+// thread of its own, and through SDL's dummy driver, which the engine's
+// timer feeds. It reports the shares of the GUI thread, of the timer thread
+// and of the rest (mostly the render thread), and the JACK server's own.
+// The program runs on a virtual X server of the benchmark's own, from a
+// temporary copy of the program folder; the keys reach it through the X
+// server.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,12 +19,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ProgramProcess.h"
+#include "realtime/JackServer.h"
 #include "support/XUser.h"
 #include "support/XvfbServer.h"
 
@@ -48,23 +57,39 @@ double CpuSecondsOf(const std::string& statPath) {
   return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-double CpuSeconds(pid_t pid) { return CpuSecondsOf("/proc/" + std::to_string(pid) + "/stat"); }
-double GuiThreadCpuSeconds(pid_t pid) {
-  return CpuSecondsOf("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+std::string ProcFolder(pid_t pid) { return "/proc/" + std::to_string(pid); }
+double CpuSeconds(pid_t pid) { return pid > 0 ? CpuSecondsOf(ProcFolder(pid) + "/stat") : 0; }
+double GuiThreadCpuSeconds(pid_t pid) { return CpuSecondsOf(ProcFolder(pid) + "/task/" + std::to_string(pid) + "/stat"); }
+
+// The engine's timer thread goes by its name.
+double TimerThreadCpuSeconds(pid_t pid) {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(ProcFolder(pid) + "/task", error)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name == "velto-timer") return CpuSecondsOf((task.path() / "stat").string());
+  }
+  return 0;
 }
 
-// The share of one core the whole program and its GUI thread used over the span.
+// The share of one core the whole program, its GUI thread, the engine's
+// timer thread and `other` (another process) used over the span.
 struct Shares {
   double program = 0;
   double gui = 0;
+  double timer = 0;
+  double other = 0;
 };
 
-Shares PercentOverSpan(pid_t pid) {
+Shares PercentOverSpan(pid_t pid, pid_t other = 0) {
   const double before = CpuSeconds(pid), guiBefore = GuiThreadCpuSeconds(pid);
+  const double timerBefore = TimerThreadCpuSeconds(pid), otherBefore = CpuSeconds(other);
   const auto start = Clock::now();
   std::this_thread::sleep_for(kSpan);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return {100.0 * (CpuSeconds(pid) - before) / seconds, 100.0 * (GuiThreadCpuSeconds(pid) - guiBefore) / seconds};
+  const auto percent = [seconds](double used) { return 100.0 * used / seconds; };
+  return {percent(CpuSeconds(pid) - before), percent(GuiThreadCpuSeconds(pid) - guiBefore),
+          percent(TimerThreadCpuSeconds(pid) - timerBefore), percent(CpuSeconds(other) - otherBefore)};
 }
 
 double IdlePercent(pid_t pid) { return PercentOverSpan(pid).program; }
@@ -74,10 +99,10 @@ void WaitForTheWindow(velto::test::XUser& user) {
   while (!user.FindWindow() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
-Shares PlayingShares(velto::test::XUser& user, pid_t pid) {
+Shares PlayingShares(velto::test::XUser& user, pid_t pid, pid_t other = 0) {
   user.Press(XK_space);  // play (the shipped FastKeys)
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  return PercentOverSpan(pid);
+  return PercentOverSpan(pid, other);
 }
 
 void BM_IdleCpu(benchmark::State& state) {
@@ -144,5 +169,96 @@ void BM_IdleCpu(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int kJackRate = 48000;
+constexpr int kJackPeriod = 256;
+
+// The JACK server's process: the one whose command line names the server.
+pid_t JackServerPid(const std::string& name) {
+  const std::string wanted = std::string("jackd") + '\0' + "-n" + '\0' + name + '\0';
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (line.rfind(wanted, 0) == 0) return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+  }
+  return 0;
+}
+
+// The start-up song (or a new empty one) playing with sound for the span.
+Shares PlayingWithSound(velto::bench::ProgramProcess& program, const std::string& display, bool song,
+                        pid_t server) {
+  const std::vector<std::string> arguments =
+      song ? std::vector<std::string>{(program.Home() / "Projects" / "Startup.Vlt").string()}
+           : std::vector<std::string>{};
+  if (!program.Start(arguments)) return {};
+  velto::test::XUser user(display);
+  WaitForTheWindow(user);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  if (!song) {
+    user.Press(XK_n);  // "New project"
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+  const Shares shares = PlayingShares(user, program.Pid(), server);
+  program.Stop();
+  return shares;
+}
+
+void Report(benchmark::State& state, const std::string& name, const Shares& shares) {
+  state.counters[name + "Percent"] = shares.program;
+  state.counters[name + "GuiPercent"] = shares.gui;
+  state.counters[name + "TimerPercent"] = shares.timer;
+  // The render thread and the libraries' own threads.
+  state.counters[name + "RestPercent"] = shares.program - shares.gui - shares.timer;
+}
+
+void BM_PlayingWithSound(benchmark::State& state) {
+  velto::test::XvfbServer server(1024, 768);
+  if (!server.Running()) {
+    state.SkipWithError("Xvfb could not start");
+    return;
+  }
+  velto::test::JackServer jack(std::chrono::seconds(60), kJackPeriod);
+  if (!jack.Up()) {
+    state.SkipWithError("no JACK server could start");
+    return;
+  }
+  const pid_t jackPid = JackServerPid(jack.Name());
+  const std::string settings =
+      "ShowLegal=0\r\nFirstUserSession=0\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+  // The first start chooses the output: the JACK server when one answers.
+  // Each run has a home of its own: the last run's auto-save would be offered.
+  velto::bench::ProgramProcess jackNewProgram("velto-jack-new", server.Display(), {"Skins", "Data"});
+  velto::bench::ProgramProcess jackSongProgram("velto-jack-song", server.Display(), {"Skins", "Data", "Projects"});
+  for (velto::bench::ProgramProcess* program : {&jackNewProgram, &jackSongProgram}) {
+    program->WriteSettings(settings);
+    program->AddEnvironment("JACK_DEFAULT_SERVER=" + jack.Name());
+  }
+  velto::bench::ProgramProcess sdlProgram("velto-sdl", server.Display(), {"Skins", "Data", "Projects"});
+  sdlProgram.WriteSettings(settings + "AudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n");
+  Shares jackNew, jackSong, sdlSong;
+  for (auto _ : state) {
+    jackNew = PlayingWithSound(jackNewProgram, server.Display(), false, jackPid);
+    jackSong = PlayingWithSound(jackSongProgram, server.Display(), true, jackPid);
+    sdlSong = PlayingWithSound(sdlProgram, server.Display(), true, 0);
+    state.SetIterationTime(jackSong.program / 100.0);
+  }
+  Report(state, "JackNew", jackNew);
+  Report(state, "JackSong", jackSong);
+  Report(state, "SdlSong", sdlSong);
+  state.counters["JackServerPercent"] = jackSong.other;
+  // The rest of the program while JACK plays the song, per cycle of the server.
+  state.counters["JackSongRestUsPerCycle"] =
+      (jackSong.program - jackSong.gui - jackSong.timer) / 100.0 * 1e6 * kJackPeriod / kJackRate;
+  char verdict[200];
+  const double most = std::max(jackNew.program, jackSong.program);
+  std::snprintf(verdict, sizeof verdict,
+                "with sound %s the %.0f %% goal (JACK: new song %.2f %%, start-up song %.2f %%; SDL: %.2f %%)",
+                most < kPlayingGoalPercent ? "within" : "OVER", kPlayingGoalPercent, jackNew.program,
+                jackSong.program, sdlSong.program);
+  state.SetLabel(verdict);
+}
+
+BENCHMARK(BM_PlayingWithSound)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

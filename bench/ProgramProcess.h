@@ -47,6 +47,9 @@ class ProgramProcess {
 
   const std::filesystem::path& Home() const { return home_.path(); }
 
+  // One more environment variable ("NAME=value") for the next starts.
+  void AddEnvironment(const std::string& variable) { environment_.push_back(variable); }
+
   // The copied folders keep the times of the installed ones: a folder that
   // changed in the last seconds has its names read anew at each look-up,
   // which an installed program folder never has.

@@ -1,6 +1,7 @@
 #include "platform/TimerThread.h"
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -97,6 +98,8 @@ void TimerThread::Stop() {
 
 void TimerThread::Run() {
   const EngineThreadRegistration engineThread;
+  // Named, so that a look at the process's threads tells its share apart.
+  ::pthread_setname_np(::pthread_self(), "velto-timer");
   const std::uint64_t period = static_cast<std::uint64_t>(periodMs_) * kMicrosPerMilli;
   std::uint64_t deadline = SystemMicroseconds() + period;
   bool due = false;  // the deadline has come already (the end of a rest or skip)

@@ -50,6 +50,13 @@ constexpr std::int32_t kRestMs = 100;
 // the GUI reads move only when the timer steps the player, and a change
 // nobody wakes the timer for (the metronome switched on) waits no longer.
 constexpr std::int32_t kLongestSkipMs = 8;
+// While the output renders the player, the timer comes back this long before
+// the next scheduled event falls due: the device clock it predicts from may
+// move a little when the render thread next corrects it.
+constexpr std::int32_t kScheduledMarginUs = 250;
+// `Engine::audioSkipEnd` while the timer sleeps for audio-clocked play: this
+// bit, with the output frame the timer is back by in the low 32 bits.
+constexpr std::uint64_t kAudioSkipping = std::uint64_t{1} << 32;
 
 struct Engine {
   std::atomic<FourCC> timerState{0};
@@ -62,8 +69,13 @@ struct Engine {
   std::int32_t quietMs = 0;
   bool rested = false;
   // Timer thread only: the timer sleeps through periods the player had
-  // nothing in (timer-clocked play).
+  // nothing in (timer-clocked play) or no scheduled MIDI fell due in
+  // (audio-clocked play).
   bool skipping = false;
+  // Audio-clocked play: whether the timer sleeps and until which output
+  // frame (kAudioSkipping). The render thread wakes it for MIDI it schedules
+  // sooner; 0 while the timer is awake or sleeps for another reason.
+  std::atomic<std::uint64_t> audioSkipEnd{0};
   // Set by WakeRealTimeTimer: the quiet time starts again.
   std::atomic<bool> woken{false};
   // Set by the GUI or the player; the tick, the stamps' one reader, empties them.
@@ -147,14 +159,33 @@ void RestWhenQuiet(Engine& engine) {
   engine.timer.Rest(kRestMs);
 }
 
+// Stamps at most half a timer period ahead of the output are due.
+bool StampDue(std::uint32_t stamp, std::uint32_t position, std::int32_t window) {
+  return static_cast<std::int32_t>(stamp - position) <= window;
+}
+
+// Half a timer period in output frames: the tick sends scheduled MIDI that
+// falls due within it.
+std::int32_t ReleaseWindowFrames() {
+  return static_cast<std::int32_t>(std::min(std::max(TimerResolution, 1) * EngineRate() / 2000.0, 1.0e9));
+}
+
+// The output frame by which the timer must be back for a scheduled stamp: a
+// margin before the frame at which the tick sends it.
+std::uint32_t WakeFrameFor(std::uint32_t stamp, std::int32_t window, double rate) {
+  const auto margin = static_cast<std::uint32_t>(rate * kScheduledMarginUs / 1.0e6);
+  return stamp - static_cast<std::uint32_t>(window) - margin;
+}
+
+bool FrameBefore(std::uint32_t frame, std::uint32_t other) { return static_cast<std::int32_t>(frame - other) < 0; }
+
 // Timer-clocked play: the timer sleeps through the periods in which the
 // player is sure to play nothing, and comes back for the one that plays the
 // next event, when the timer of a period each would have played it. The
 // catch-up steps the player through the periods slept, one by one, so it
 // counts exactly as it would have. A recording keeps every period: what it
 // takes in is stamped with the positions the periods publish.
-void SkipQuietPeriods(Engine& engine) {
-  if (DisableAudio == 0 || !IsPlaying() || IsRecording() || !NothingWaiting(engine)) return;
+void SkipQuietTimerPeriods(Engine& engine) {
   const std::int32_t period = TimerPeriodUs();
   const std::int32_t quiet = QuietPlayerUnits(ThePlayer(), kLongestSkipMs * 1000 / period);
   if (quiet <= 0) return;
@@ -166,17 +197,81 @@ void SkipQuietPeriods(Engine& engine) {
   if (ahead > 0) engine.skipping = engine.timer.SkipUntil(now + static_cast<std::uint64_t>(ahead));
 }
 
+// Audio-clocked play: the render thread plays the player and stamps its MIDI
+// with output frames; the tick only sends each stamp at the first period in
+// which the output has reached it. The timer sleeps until a margin before the
+// first stamp falls due, at most kLongestSkipMs, and comes back at the period
+// that a timer of a period each would have sent it in. Position stamps wait
+// for that period (the GUI's positions then move in steps of up to
+// kLongestSkipMs). MIDI the render thread schedules sooner wakes the timer
+// (FeedScheduledEvents). Only for a back-end that renders on a thread of its
+// own: one the tick polls needs every period.
+void SkipToScheduledEvents(Engine& engine) {
+  const AudioDevice& output = AudioOutputDevice();
+  const double rate = EngineRate();
+  if (!output.IsDeviceStarted() || !(rate >= 1.0)) return;
+  const std::uint32_t position = output.GetDevicePosition();
+  const std::uint64_t now = platform::MonotonicMicroseconds();
+  std::uint32_t end = position + static_cast<std::uint32_t>(kLongestSkipMs * rate / 1000.0);
+  // Said before the ring is read, by a read-modify-write the render thread's
+  // own on the same word is ordered with: MIDI it stamps is either in the
+  // read below or checked by it against this end (WakeTimerForStamp).
+  engine.audioSkipEnd.exchange(kAudioSkipping | end, std::memory_order_acq_rel);
+  const FixedRing<RingEvent>& scheduled = ScheduledEventRing();
+  if (!scheduled.IsEmpty()) {
+    const auto stamp = static_cast<std::uint32_t>(scheduled.Front().time);
+    const std::uint32_t first = WakeFrameFor(stamp, ReleaseWindowFrames(), rate);
+    if (FrameBefore(first, end)) end = first;
+  }
+  const auto ahead = static_cast<std::int32_t>(end - position);
+  if (ahead > 0) {
+    engine.audioSkipEnd.store(kAudioSkipping | end);
+    if (engine.timer.SkipUntil(now + static_cast<std::uint64_t>(ahead / rate * 1.0e6))) {
+      engine.skipping = true;
+      return;
+    }
+  }
+  engine.audioSkipEnd.store(0);
+}
+
+// While playing, not recording and with nothing else waiting, the timer
+// sleeps through the periods in which the tick would do nothing.
+void SkipQuietPeriods(Engine& engine) {
+  if (!IsPlaying() || IsRecording() || !NothingWaiting(engine)) return;
+  if (DisableAudio != 0) {
+    SkipQuietTimerPeriods(engine);
+  } else {
+    SkipToScheduledEvents(engine);
+  }
+}
+
+// Render thread, after it scheduled MIDI whose earliest stamp is `stamp`:
+// a timer asleep past the frame that stamp needs it by is woken.
+void WakeTimerForStamp(Engine& engine, std::uint32_t stamp) {
+  // Read after the stamps were pushed, as a read-modify-write that leaves
+  // the word as it is: see SkipToScheduledEvents.
+  const std::uint64_t skip = engine.audioSkipEnd.fetch_or(0, std::memory_order_acq_rel);
+  if ((skip & kAudioSkipping) == 0) return;
+  const std::uint32_t needed = WakeFrameFor(stamp, ReleaseWindowFrames(), EngineRate());
+  if (FrameBefore(needed, static_cast<std::uint32_t>(skip))) engine.timer.Wake();
+}
+
+void PublishDueStamps(std::uint32_t position, std::int32_t window) {
+  FixedRing<PositionStamp>& positions = PositionStampRing();
+  if (TheEngine().dropPositionStamps.exchange(false)) positions.Clear();
+  while (!positions.IsEmpty() && StampDue(positions.Front().stamp, position, window)) {
+    const PositionStamp stamp = positions.Front();
+    positions.Pop();
+    if (IsPlaying()) PublishPositions(stamp.tickCounter, stamp.songPosition, stamp.compositionOrigin);
+  }
+}
+
 // The first period after a rest: the timer-clocked player, which stood still,
 // goes on from now rather than catching up the rest's periods.
 void EndRest(Engine& engine) {
   if (!engine.rested) return;
   engine.rested = false;
   engine.nextTickTime = ReadMicrosecondClock() - static_cast<std::uint32_t>(TimerPeriodUs());
-}
-
-// Stamps at most half a timer period ahead of the output are due.
-bool StampDue(std::uint32_t stamp, std::uint32_t position, std::int32_t window) {
-  return static_cast<std::int32_t>(stamp - position) <= window;
 }
 
 }  // namespace
@@ -236,6 +331,7 @@ void TimerCallback() {
   if (engine.timerState.load() != kTimerRunning) return;
   const RealTimeLogScope realTimeLog;
   EngineActivity.fetch_add(1);
+  engine.audioSkipEnd.store(0);
   EndRest(engine);
   BeginMidiPeriod();
   if (engine.tick != nullptr) engine.tick();
@@ -317,9 +413,15 @@ void RealTimeTick() {
   Engine& engine = TheEngine();
   if (const GatePass pass{engine.tickGate}) {
     RefillEventPools();
-    // Input that woke the timer early from a skip finds the player where a
-    // timer of a period each would have had it.
-    if (std::exchange(engine.skipping, false) && DisableAudio != 0) StepTimerClockedPlayer(engine);
+    // Input that woke the timer early from a skip finds the player and the
+    // positions where a timer of a period each would have had them.
+    if (std::exchange(engine.skipping, false)) {
+      if (DisableAudio != 0) {
+        StepTimerClockedPlayer(engine);
+      } else {
+        PublishDueStamps(AudioOutputDevice().GetDevicePosition(), ReleaseWindowFrames());
+      }
+    }
     if (CurrentProject() != nullptr) {
       if (!engine.midiInput.IsEmpty()) ProcessMidiInput();
       if (!engine.sysexMessages.IsEmpty()) RecordSysexInput();
@@ -371,12 +473,16 @@ void FeedScheduledEvents(SequencerPlayer&) {
                              static_cast<std::uint32_t>(Midi2AudioShift);
   FixedRing<RingEvent>& scheduled = ScheduledEventRing();
   bool fed = false;
+  bool midi = false;
+  std::uint32_t soonest = 0;
   AudioClockRings().Ring(OutputRingKind::Midi).ForEachUnread([&](const RingEvent& entry) {
     RingEvent stamped = entry;
-    stamped.time = static_cast<std::int32_t>(base + static_cast<std::uint32_t>(entry.time));
+    const std::uint32_t stamp = base + static_cast<std::uint32_t>(entry.time);
+    stamped.time = static_cast<std::int32_t>(stamp);
     stamped.type = entry.type & 0xFF;
     if (!scheduled.Push(stamped)) CountRealTimeError(kOutputRingFull);
-    fed = true;
+    if (!midi || FrameBefore(stamp, soonest)) soonest = stamp;
+    fed = midi = true;
   });
   FixedRing<PositionStamp>& positions = PositionStampRing();
   AudioClockRings().Ring(OutputRingKind::Extra).ForEachUnread([&](const RingEvent& entry) {
@@ -387,26 +493,23 @@ void FeedScheduledEvents(SequencerPlayer&) {
     fed = true;
   });
   // The tick releases them: a resting timer would release them late.
-  if (fed && !IsPlaying()) WakeRealTimeTimer();
+  if (fed && !IsPlaying()) {
+    WakeRealTimeTimer();
+  } else if (midi) {
+    WakeTimerForStamp(TheEngine(), soonest);
+  }
 }
 
 void ReleaseScheduledEvents() {
   const std::uint32_t position = AudioOutputDevice().GetDevicePosition();
-  const double rate = EngineRate();
-  const auto window = static_cast<std::int32_t>(std::min(std::max(TimerResolution, 1) * rate / 2000.0, 1.0e9));
+  const std::int32_t window = ReleaseWindowFrames();
   FixedRing<RingEvent>& scheduled = ScheduledEventRing();
   while (!scheduled.IsEmpty() && StampDue(static_cast<std::uint32_t>(scheduled.Front().time), position, window)) {
     const RingEvent entry = scheduled.Front();
     scheduled.Pop();
     SendRingEvent(entry, EventSource::Timer);
   }
-  FixedRing<PositionStamp>& positions = PositionStampRing();
-  if (TheEngine().dropPositionStamps.exchange(false)) positions.Clear();
-  while (!positions.IsEmpty() && StampDue(positions.Front().stamp, position, window)) {
-    const PositionStamp stamp = positions.Front();
-    positions.Pop();
-    if (IsPlaying()) PublishPositions(stamp.tickCounter, stamp.songPosition, stamp.compositionOrigin);
-  }
+  PublishDueStamps(position, window);
 }
 
 // ---- input rings

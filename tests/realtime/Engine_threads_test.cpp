@@ -2,10 +2,13 @@
 // player (or releasing what a render thread scheduled) while the GUI holds
 // the player, edits parts under the hold, posts to both mailboxes and reads
 // the published positions. Runs under ThreadSanitizer.
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "RealTimeFixture.h"
 #include "platform/HostClock.h"
@@ -142,6 +145,158 @@ TEST_F(EngineThreadsTest, TheTimerSleepsThroughThePeriodsBetweenTheNotes) {
   EXPECT_LT(calls, periods / 2) << calls << " calls in " << periods << " periods";
   EXPECT_GE(sent, ticks / 120 * 2 - 2);
   EXPECT_EQ(PendingNoteOffs(), 0);
+}
+
+// Where each short message left, as the output's frame then (timer thread).
+struct SendFrames {
+  static constexpr int kMost = 4096;
+  std::array<std::uint32_t, kMost> frames{};
+  std::atomic<int> count{0};
+  static SendFrames& Of() {
+    static SendFrames sends;
+    return sends;
+  }
+  static void Record() {
+    SendFrames& sends = Of();
+    const int at = sends.count.load(std::memory_order_relaxed);
+    if (at >= kMost) return;
+    sends.frames[static_cast<std::size_t>(at)] = AudioOutputDevice().GetDevicePosition();
+    sends.count.store(at + 1, std::memory_order_release);
+  }
+};
+
+// Audio-clocked play through a back-end that renders on a thread of its own
+// (as JACK's): a render thread of the test's plays the player a block per
+// cycle of the output's frame clock, as a driver calls it, until `messages`
+// short messages were sent and the scheduled ones are all out.
+class AudioClockedPlay {
+ public:
+  static constexpr std::int32_t kBlock = 256;
+  static constexpr std::int32_t kRate = 44100;
+
+  struct Message {
+    std::uint32_t stamp;      // the output frame it was scheduled for
+    std::uint32_t scheduled;  // the output's frame when it was scheduled
+    std::uint32_t sent;       // the output's frame when it left
+  };
+
+  AudioClockedPlay() {
+    backEnd_.opens = true;
+    backEnd_.needsPolls = false;
+    AudioOutDriverType = kDriverJack;
+    std::snprintf(AudioOutDeviceName, sizeof AudioOutDeviceName, "%s", "Test output");
+    SendFrames::Of().count.store(0);
+    RealTimeTest::Midi().onShort = &SendFrames::Record;
+  }
+  ~AudioClockedPlay() {
+    StopRealTime(1);  // closes the output before its back-end goes
+    RealTimeTest::Midi().onShort = nullptr;
+  }
+  AudioClockedPlay(const AudioClockedPlay&) = delete;
+  AudioClockedPlay& operator=(const AudioClockedPlay&) = delete;
+
+  // Plays; false when the messages did not all come.
+  bool Play(int messages, std::uint32_t latency) {
+    if (StartRealTime() != 1 || !AudioOutputDevice().IsDeviceStarted()) return false;
+    AudioOutputDevice().bufferFrames.store(kBlock);
+    AudioOutputDevice().latencyFrames.store(latency);
+    if (StartPlay(EventSource::User) != -1) return false;
+    std::atomic<bool> stop{false};
+    const std::uint64_t callsBefore = RealTimeTimerCalls();
+    const std::uint64_t startUs = platform::MonotonicMicroseconds();
+    std::thread render([&] { Render(stop); });
+    const bool played = WaitFor([&] { return RealTimeTest::SentCount() >= messages; });
+    stop.store(true);
+    render.join();
+    const bool sentAll = WaitFor([] { return ScheduledEventRing().IsEmpty(); });
+    periods = static_cast<double>(platform::MonotonicMicroseconds() - startUs) / (1000.0 * TimerResolution);
+    calls = static_cast<double>(RealTimeTimerCalls() - callsBefore);
+    const int sent = SendFrames::Of().count.load(std::memory_order_acquire);
+    StopPlay(EventSource::User);
+    StopRealTime(1);
+    if (static_cast<std::size_t>(sent) != scheduled_.size()) return false;
+    for (int i = 0; i < sent; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      played_.push_back({scheduled_[at].stamp, scheduled_[at].scheduled, SendFrames::Of().frames[at]});
+    }
+    return played && sentAll;
+  }
+
+  const std::vector<Message>& Messages() const { return played_; }
+  double periods = 0;
+  double calls = 0;
+
+ private:
+  void Render(const std::atomic<bool>& stop) {
+    AudioDevice& output = AudioOutputDevice();
+    // The clock starts with the first cycle, as a driver's does.
+    output.ResetDeviceClock();
+    const auto cycle = std::chrono::microseconds(kBlock * 1000000LL / kRate);
+    auto next = std::chrono::steady_clock::now();
+    for (std::uint32_t done = 0; !stop.load(); done += kBlock) {
+      output.AdvanceDeviceClock(done);
+      ResetOutputRings(AudioClockRings(), kRingsAll);
+      PlayerTick(ThePlayer(), kBlock);
+      const std::uint32_t base = output.framesDone.load() + output.latencyFrames.load() +
+                                 static_cast<std::uint32_t>(Midi2AudioShift);
+      const std::uint32_t now = output.GetDevicePosition();
+      AudioClockRings().Ring(OutputRingKind::Midi).ForEachUnread([&](const RingEvent& entry) {
+        scheduled_.push_back({base + static_cast<std::uint32_t>(entry.time), now, 0});
+      });
+      FeedScheduledEvents(ThePlayer());
+      output.framesDone.fetch_add(kBlock);
+      next += cycle;
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  FakeAudioBackEnd backEnd_{kDriverJack};
+  std::vector<Message> scheduled_;  // render thread until it ends
+  std::vector<Message> played_;
+};
+
+// The frames in one timer period, and the middle of a list.
+std::int32_t PeriodFrames() { return AudioClockedPlay::kRate * TimerResolution / 1000; }
+std::int32_t Median(std::vector<std::int32_t> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// The timer sleeps through most of the periods, yet sends every message at
+// or after its frame (less half a period), and nearly every one within two
+// periods of it (or of being scheduled, when that came later), as a timer
+// of a period each does, but for the odd late wake of a busy machine.
+TEST_F(EngineThreadsTest, WithAudioTheTimerSleepsUntilTheNextScheduledMessage) {
+  AudioClockedPlay play;
+  SongWithLoop(60);
+  ASSERT_TRUE(play.Play(40, AudioClockedPlay::kBlock / 2));
+  EXPECT_LT(play.calls, play.periods / 2) << play.calls << " calls in " << play.periods << " periods";
+  const std::int32_t period = PeriodFrames();
+  int late = 0;
+  for (const AudioClockedPlay::Message& message : play.Messages()) {
+    const std::uint32_t due = message.stamp - static_cast<std::uint32_t>(period / 2);
+    EXPECT_GE(static_cast<std::int32_t>(message.sent - due), -1) << "a message left before its frame";
+    // A render thread late on a busy machine schedules it after its frame.
+    const std::uint32_t ready = static_cast<std::int32_t>(message.scheduled - due) > 0 ? message.scheduled : due;
+    if (static_cast<std::int32_t>(message.sent - ready) > 2 * period) ++late;
+  }
+  const auto sent = static_cast<int>(play.Messages().size());
+  EXPECT_LE(late, sent / 4) << late << " of " << sent << " messages left more than two periods late";
+}
+
+// MIDI scheduled for a frame the sleeping timer would come back after (here
+// for the frame being played) wakes it: most messages leave within a period
+// of being scheduled, not at the end of the timer's sleep.
+TEST_F(EngineThreadsTest, WithAudioMidiDueBeforeTheTimerComesBackWakesIt) {
+  AudioClockedPlay play;
+  SongWithLoop(60);
+  Midi2AudioShift = -AudioClockedPlay::kBlock;
+  ASSERT_TRUE(play.Play(40, 0));
+  std::vector<std::int32_t> waits;
+  for (const AudioClockedPlay::Message& message : play.Messages()) {
+    waits.push_back(static_cast<std::int32_t>(message.sent - message.scheduled));
+  }
+  EXPECT_LT(Median(waits), PeriodFrames()) << "frames from scheduled to sent";
 }
 
 // The output device runs on a back-end of the test's: its position moves

@@ -30,6 +30,7 @@ class FakeAudioBackEnd final : public AudioBackEnd {
   std::vector<std::string> inputs;
   std::int32_t firstId = 0;                        // the first listed device's id
   std::function<std::int32_t(AudioOutputSetup&, FourCC)> setup;  // null: the own back-end's
+  bool needsPolls = true;                          // false: it renders on a thread of its own
 
   std::int32_t Open(AudioDevice& device) override {
     if (!opens) return 0;
@@ -41,6 +42,7 @@ class FakeAudioBackEnd final : public AudioBackEnd {
   std::int32_t Stop(AudioDevice& device) override { return Move(device, kDeviceOpen); }
   std::int32_t Close(AudioDevice& device) override { return Move(device, 0); }
   void Poll(AudioDevice&) override {}
+  bool NeedsPolls(const AudioDevice&) const override { return needsPolls; }
   std::int32_t ListDevices(DeviceDirection direction, AudioDeviceList& list) override {
     list = AudioDeviceList{};
     for (const std::string& name : direction == DeviceDirection::Output ? outputs : inputs) {
