@@ -80,23 +80,14 @@ BandStarts& ResultBands() {
 // Reads firstCount nodes of the first operand's list from first on, and the
 // whole of second.
 void ReadOperands(std::int32_t first, std::int32_t firstCount, const Region& second) {
-  ListReader a(FirstOperand(), first, firstCount);
-  ListReader b(SecondOperand(), second.FirstNode(), second.Count());
-  // Both lists advance in every round, so their memory waits overlap.
-  bool moreA = true;
-  bool moreB = true;
-  while (moreA && moreB) {
-    moreA = a.Step();
-    moreB = b.Step();
-  }
-  while (moreA) moreA = a.Step();
-  while (moreB) moreB = b.Step();
+  ReadList(FirstOperand(), first, firstCount);
+  ReadList(SecondOperand(), second.FirstNode(), second.Count());
 }
 
 // A result can never hold more rectangles than the pool has nodes.
 std::uint32_t ResultRoom() { return static_cast<std::uint32_t>(RegionPool().capacity); }
 
-// Steps through the bands of an operand read by ListReader: End gives the
+// Steps through the bands of an operand read by ReadList: End gives the
 // end of the band that begins where the last one ended.
 class BandEnds {
  public:
@@ -119,10 +110,34 @@ bool CopyBand(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd) {
   return out.AppendAll(band, bandEnd);
 }
 
+// Appends a span of an overlap band. With kRoomKnown the band function was
+// told that every span it can make fits, and it makes no empty one.
+template <bool kRoomKnown>
+bool Emit(RectBuilder& out, std::int32_t x1, std::int32_t x2) {
+  if constexpr (kRoomKnown) {
+    out.Put(x1, x2);
+    return true;
+  } else {
+    return out.Append(x1, x2);
+  }
+}
+
+// Runs the band function that appends without checking for room when the
+// result has room for one span per rectangle of the two bands, else the one
+// that checks every span.
+template <OverlapFunction RoomKnown, OverlapFunction Checked>
+bool WithRoomOnce(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
+                  const FlatRect* qEnd) {
+  const auto most = static_cast<std::uint32_t>((pEnd - p) + (qEnd - q));
+  return out.HasRoomFor(most) ? RoomKnown(out, p, pEnd, q, qEnd) : Checked(out, p, pEnd, q, qEnd);
+}
+
 // The spans of both bands in x order, overlapping and touching ones merged.
-// Each merged span is appended once, when the next one leaves a gap.
-bool UnionBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
-               const FlatRect* qEnd) {
+// Each merged span is appended once, when the next one leaves a gap; none
+// is empty, as each holds a rectangle.
+template <bool kRoomKnown>
+bool UnionSpans(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
+                const FlatRect* qEnd) {
   // Both bands hold at least one rectangle.
   std::int32_t x1, x2;
   if (p->x1 < q->x1) {
@@ -130,12 +145,13 @@ bool UnionBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const 
   } else {
     x1 = q->x1, x2 = q->x2, ++q;
   }
+  const auto append = [&] { return Emit<kRoomKnown>(out, x1, x2); };
   const auto take = [&](const FlatRect* taken) {
     if (taken->x1 <= x2) {
       x2 = std::max<std::int32_t>(x2, taken->x2);
       return true;
     }
-    const bool appended = out.Append(x1, x2);
+    const bool appended = append();
     x1 = taken->x1, x2 = taken->x2;
     return appended;
   };
@@ -148,8 +164,10 @@ bool UnionBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const 
   for (; q != qEnd; ++q) {
     if (!take(q)) return false;
   }
-  return out.Append(x1, x2);
+  return append();
 }
+
+constexpr OverlapFunction UnionBand = WithRoomOnce<UnionSpans<true>, UnionSpans<false>>;
 
 bool IntersectBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
                    const FlatRect* qEnd) {

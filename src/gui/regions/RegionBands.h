@@ -31,12 +31,12 @@ class RectArray {
   const FlatRect* End() const { return rects_.data() + count_; }
   std::uint32_t Count() const { return count_; }
   const FlatRect& operator[](std::uint32_t index) const { return rects_[index]; }
-  // Filled by ListReader: where each band begins, then Count(). The sweep
+  // Filled by ReadList: where each band begins, then Count(). The sweep
   // finds a band's end there instead of scanning for it.
   const std::uint32_t* BandBegins() const { return bandBegins_.data(); }
 
  private:
-  friend class ListReader;
+  friend void ReadList(RectArray& target, std::int32_t first, std::int32_t count);
   friend class RectBuilder;
   FlatRect* MakeRoom(std::size_t count) {
     if (rects_.size() < count) rects_.resize(count);
@@ -67,67 +67,45 @@ inline std::int32_t FollowLink(std::int32_t current, std::int32_t link) {
   return link;
 }
 
-// Copies the nodes of a list into a RectArray one node a step, so that two
-// lists can be read in turns: each is a chain of dependent loads, and two
-// chains in flight wait for memory together. While it waits, the processor
-// also notes where the bands begin, at no cost of its own.
-class ListReader {
- public:
-  // Reads count nodes from first on (fewer when the list ends before).
-  ListReader(RectArray& target, std::int32_t first, std::int32_t count)
-      : target_(target), pool_(region_detail::poolNodes), next_(first) {
-    count_ = static_cast<std::uint32_t>(std::max(count, 0));
-    rects_ = target.MakeRoom(count_);
-    bandBegins_ = target.MakeBandRoom(count_);
-  }
-  ~ListReader() {
-    bandBegins_[bands_] = at_;
-    target_.count_ = at_;
-  }
-  ListReader(const ListReader&) = delete;
-  ListReader& operator=(const ListReader&) = delete;
-
-  // Copies one node; false when the list has ended.
-  bool Step() {
-    if (at_ == count_) return false;
-    if (next_ < 0) return StepOutsideThePool();
-    const RegionNode& node = pool_[next_];
-    Copy(node);
-    Follow(node.next);
-    return true;
-  }
-
- private:
-  void Follow(std::int32_t link) { next_ = FollowLink(next_, link); }
-
-  // Rows of a band share their top; a new top begins a band.
-  void Copy(const RegionNode& node) {
-    std::memcpy(&rects_[at_], &node, sizeof(FlatRect));
-    bandBegins_[bands_] = at_++;
-    bands_ += node.y1 != top_ ? 1u : 0u;
-    top_ = node.y1;
-  }
-
-  // The unbounded region's node, or the end of a list shorter than count.
-  bool StepOutsideThePool() {
-    if (next_ != region_detail::kStaticNodeIndex) {
-      count_ = at_;
-      return false;
+// Copies count nodes of a list from first on into target (fewer when the
+// list ends before) and notes where its bands begin. Lists are mostly runs
+// of nodes each linked to the next index (LinkRects), so the list is copied
+// a run at a time: inside a run the next node's place is known before its
+// link is read, and the loop's only question is whether the run goes on.
+inline void ReadList(RectArray& target, std::int32_t first, std::int32_t count) {
+  const auto total = static_cast<std::uint32_t>(std::max(count, 0));
+  FlatRect* const rects = target.MakeRoom(total);
+  std::uint32_t* const bandBegins = target.MakeBandRoom(total);
+  std::uint32_t at = 0, bands = 0;
+  std::int32_t top = INT32_MIN;  // no rectangle's top
+  // Copies at most most nodes from run on, node index on, while each links
+  // to the next index; returns the link out of the last one copied. Rows of
+  // a band share their top; a new top begins a band.
+  const auto copyRun = [&](const RegionNode* run, std::int32_t index, std::uint32_t most) {
+    std::uint32_t length = 0;
+    for (;;) {
+      const RegionNode& node = run[length];
+      std::memcpy(&rects[at], &node, sizeof(FlatRect));
+      bandBegins[bands] = at++;
+      bands += node.y1 != top ? 1u : 0u;
+      top = node.y1;
+      ++length;
+      if (length == most || node.next != index + static_cast<std::int32_t>(length)) break;
     }
-    Copy(region_detail::staticNode);
-    next_ = region_detail::staticNode.next;
-    return true;
+    return run[length - 1].next;
+  };
+  for (std::int32_t node = first; at != total;) {
+    if (node >= 0) {
+      node = copyRun(region_detail::poolNodes + node, node, total - at);
+    } else if (node == region_detail::kStaticNodeIndex) {
+      node = copyRun(&region_detail::staticNode, node, 1);
+    } else {
+      break;
+    }
   }
-
-  RectArray& target_;
-  const RegionNode* pool_;
-  std::int32_t next_;
-  FlatRect* rects_;
-  std::uint32_t* bandBegins_;
-  std::uint32_t at_ = 0, count_;
-  std::uint32_t bands_ = 0;
-  std::int32_t top_ = INT32_MIN;  // no rectangle's top
-};
+  bandBegins[bands] = at;
+  target.count_ = at;
+}
 
 // Where each band of a result begins in its RectArray.
 using BandStarts = std::vector<std::uint32_t>;
@@ -150,19 +128,30 @@ class RectBuilder {
   void OpenBand(std::int32_t y1, std::int32_t y2) {
     y1_ = static_cast<std::int16_t>(y1);
     y2_ = static_cast<std::int16_t>(y2);
+    rowBits_ = Bits(FlatRect{y1_, 0, y2_, 0});
     begin_ = at_;
   }
 
   bool Append(std::int32_t x1, std::int32_t x2) {
     if (x1 == x2) return true;
     if (at_ == room_) return false;
-    rects_[at_++] = FlatRect{y1_, static_cast<std::int16_t>(x1), y2_, static_cast<std::int16_t>(x2)};
+    Put(x1, x2);
     return true;
+  }
+
+  // Whether count more rectangles fit. A band function that knows it
+  // appends at most count spans, none of them empty, may then Put them
+  // without a check each.
+  bool HasRoomFor(std::uint32_t count) const { return count <= room_ - at_; }
+  void Put(std::int32_t x1, std::int32_t x2) {
+    const std::uint64_t bits = rowBits_ | Bits(FlatRect{0, static_cast<std::int16_t>(x1), 0,
+                                                        static_cast<std::int16_t>(x2)});
+    std::memcpy(&rects_[at_++], &bits, sizeof(FlatRect));
   }
 
   bool AppendAll(const FlatRect* begin, const FlatRect* end) {
     if (static_cast<std::uint32_t>(end - begin) > room_ - at_) return false;
-    for (; begin != end; ++begin) rects_[at_++] = FlatRect{y1_, begin->x1, y2_, begin->x2};
+    for (; begin != end; ++begin) Put(begin->x1, begin->x2);
     return true;
   }
 
@@ -189,12 +178,21 @@ class RectBuilder {
     return true;
   }
 
+  // A rectangle as one word, so that a row's top and bottom are put
+  // together once for the band and each span only adds its columns.
+  static std::uint64_t Bits(const FlatRect& rect) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &rect, sizeof(FlatRect));
+    return bits;
+  }
+
   RectArray& target_;
   BandStarts& bands_;
   FlatRect* rects_;
   std::uint32_t room_;
   std::uint32_t at_ = 0, begin_ = 0;
   std::int16_t y1_ = 0, y2_ = 0;
+  std::uint64_t rowBits_ = 0;
 };
 
 // A list linked from a RectArray into pool nodes.
