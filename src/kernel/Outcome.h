@@ -7,11 +7,12 @@ namespace velto {
 // How the program's own steps answer whether they did their work: -1 done,
 // 0 failed, the values its callers, settings and stored data know. A
 // function with this answer returns Outcome; code that only needs yes or no
-// converts it once, with Succeeded (any value but Failed counts as done, as
-// the callers have always taken it).
+// converts it once, with Succeeded or Failed (any value but Failed counts as
+// done, as the callers have always taken it).
 enum class Outcome : std::int32_t { Failed = 0, Done = -1 };
 
 constexpr bool Succeeded(Outcome outcome) { return outcome != Outcome::Failed; }
+constexpr bool Failed(Outcome outcome) { return !Succeeded(outcome); }
 constexpr Outcome OutcomeOf(bool done) { return done ? Outcome::Done : Outcome::Failed; }
 
 // Writes "Done", "Failed" or, for a value outside the two, "Outcome(n)".

@@ -182,15 +182,17 @@ WetDryGains ComputeWetDryGains(const EffectInstance& instance) {
 std::int32_t WriteEffectState(const AudioPlugIn& plugIn, FileObject& file) {
   const EffectInstance& instance = AsEffect(plugIn);
   const EffectCommon& common = instance.common;
-  bool ok = file.WriteFloat(LoadShared(common.wetDry)) != 0 && file.WriteFloat(LoadShared(common.gain)) != 0 &&
-            file.WriteFloat(LoadShared(common.balance)) != 0 && file.WriteByte(LoadShared(common.bypass)) != 0 &&
-            file.WriteLong(static_cast<std::uint32_t>(LoadShared(common.tailMs))) != 0;
+  bool ok = Succeeded(file.WriteFloat(LoadShared(common.wetDry))) &&
+            Succeeded(file.WriteFloat(LoadShared(common.gain))) &&
+            Succeeded(file.WriteFloat(LoadShared(common.balance))) &&
+            Succeeded(file.WriteByte(LoadShared(common.bypass))) &&
+            Succeeded(file.WriteLong(static_cast<std::uint32_t>(LoadShared(common.tailMs))));
   if (!ok) return 0;
   const EffectCallbacks* callbacks = common.callbacks;
   if (callbacks != nullptr && callbacks->HasOwnState()) return callbacks->WriteState(instance, file) ? -1 : 0;
   const std::int32_t count = EffectParamCount(plugIn);
   for (std::int32_t i = 0; i < count; ++i) {
-    if (file.WriteFloat(GetEffectParam(plugIn, kOwnParam + i)) == 0) return 0;
+    if (Failed(file.WriteFloat(GetEffectParam(plugIn, kOwnParam + i)))) return 0;
   }
   return -1;
 }
@@ -203,8 +205,8 @@ std::int32_t ReadEffectState(AudioPlugIn& plugIn, FileObject& file, std::int32_t
   float balance = 0.0f;
   std::uint8_t bypass = 0;
   std::int32_t tailMs = 0;
-  if (file.ReadFloat(wetDry) == 0 || file.ReadFloat(gain) == 0 || file.ReadFloat(balance) == 0 ||
-      file.ReadByte(bypass) == 0 || file.ReadLong(tailMs) == 0) {
+  if (Failed(file.ReadFloat(wetDry)) || Failed(file.ReadFloat(gain)) || Failed(file.ReadFloat(balance)) ||
+      Failed(file.ReadByte(bypass)) || Failed(file.ReadLong(tailMs))) {
     return 0;
   }
   StoreShared(common.wetDry, wetDry);
@@ -217,7 +219,7 @@ std::int32_t ReadEffectState(AudioPlugIn& plugIn, FileObject& file, std::int32_t
   const std::int32_t count = EffectParamCount(plugIn);
   for (std::int32_t i = 0; i < count; ++i) {
     float value = 0.0f;
-    if (file.ReadFloat(value) == 0) return 0;
+    if (Failed(file.ReadFloat(value))) return 0;
     SetEffectParam(plugIn, kOwnParam + i, value);
   }
   return -1;

@@ -147,10 +147,10 @@ class FilesTest : public ModelTest {
   static bool CreateVst(AudioPlugIn*, int index) { return index == 0; }
   static const char* EntryName(const AudioPlugIn*) { return "Test Synth"; }
   static Outcome WriteState(AudioPlugIn* instance, FileObject& file) {
-    return OutcomeOf(!FailEffectWrites() && file.Write(kTestStateSize, TestState(instance)) != 0);
+    return OutcomeOf(!FailEffectWrites() && Succeeded(file.Write(kTestStateSize, TestState(instance))));
   }
   static Outcome ReadState(AudioPlugIn* instance, FileObject& file, int) {
-    return OutcomeOf(file.Read(kTestStateSize, TestState(instance)) != 0);
+    return file.Read(kTestStateSize, TestState(instance));
   }
   static int Choose(FourCC, const char*, FileTypeCode, char* path) {
     if (DialogAnswer().empty()) return 0;

@@ -17,7 +17,7 @@ void Search(std::vector<std::uint8_t>& bytes, velto::ByteOrder order, velto::Fou
   std::uint32_t size = 0;
   file.ReadFormHeader(group, form, &size);
   for (const char* code : {"fmt ", "data", "COMM", "SSND", "smpl", "MARK", "INST"}) {
-    if (file.FindChunk(velto::TextToCode(code), &size) != 0) {
+    if (file.FindChunk(velto::TextToCode(code), &size)) {
       std::uint8_t chunk[64];
       file.Read(size < sizeof chunk ? size : sizeof chunk, chunk);
     }

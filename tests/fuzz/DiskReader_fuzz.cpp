@@ -44,7 +44,7 @@ void Step(FileObject& file, std::uint8_t command, std::uint32_t fileSize, Trace&
   switch (command & 7) {
     case 0: {  // a read of up to 40 KB, across the buffer's 32 KB
       std::vector<std::uint8_t> bytes(argument * 1300 + 1);
-      trace.push_back(file.Read(static_cast<std::uint32_t>(bytes.size()), bytes.data()));
+      trace.push_back(Succeeded(file.Read(static_cast<std::uint32_t>(bytes.size()), bytes.data())));
       break;  // what a failed read left in the destination is not part of the contract
     }
     case 1: {
@@ -64,16 +64,16 @@ void Step(FileObject& file, std::uint8_t command, std::uint32_t fileSize, Trace&
       break;
     }
     case 3:  // inside the file: a seek or skip past its end is the handle's, not read
-      trace.push_back(file.Seek(std::min<std::int64_t>(argument * (fileSize / 31 + 1), fileSize)));
+      trace.push_back(Succeeded(file.Seek(std::min<std::int64_t>(argument * (fileSize / 31 + 1), fileSize))));
       break;
     case 4: {
       std::uint32_t value = 0;
-      trace.push_back(file.ReadLong(value));
+      trace.push_back(Succeeded(file.ReadLong(value)));
       trace.push_back(value);
       break;
     }
     case 5:
-      trace.push_back(file.Skip(std::min(argument * 1100, Remaining(file, fileSize))));
+      trace.push_back(Succeeded(file.Skip(std::min(argument * 1100, Remaining(file, fileSize)))));
       break;
     case 6:
       trace.push_back(Position(file, fileSize));

@@ -35,7 +35,7 @@ inline bool TestCreateVst(AudioPlugIn*, int) { return true; }
 // Reads what the blob holds, up to its 32 bytes: the image ends the read.
 inline Outcome TestReadState(AudioPlugIn* instance, FileObject& file, int) {
   std::uint8_t* state = reinterpret_cast<std::uint8_t*>(instance + 1);
-  for (int i = 0; i < 32 && file.ReadByte(state[i]) != 0; ++i) {
+  for (int i = 0; i < 32 && Succeeded(file.ReadByte(state[i])); ++i) {
   }
   return Outcome::Done;
 }

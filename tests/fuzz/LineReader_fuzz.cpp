@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velto::FileObject file;
     file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size));
     std::vector<char> line(std::size_t(limit) + 1);
-    while (file.ReadLine(line.data(), limit) != 0) {
+    while (file.ReadLine(line.data(), limit)) {
       if (std::strlen(line.data()) > std::size_t(limit)) __builtin_trap();
     }
     file.Close();
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velto::FileObject file;
     file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size));
     char name[256], value[256];
-    while (file.ReadSettingLine(name, value) != 0) {
+    while (file.ReadSettingLine(name, value)) {
       if (std::strlen(name) > 255 || std::strlen(value) > 255) __builtin_trap();
     }
     file.FindSetting("GrafXFolder", value);

@@ -109,11 +109,11 @@ TEST_P(FileObjectMediumTest, ReadsNumbersInEachByteOrder) {
     file.SetByteOrder(c.order);
     std::uint16_t word = 0;
     std::uint32_t longValue = 0;
-    EXPECT_EQ(file.ReadWord(word), -1);
-    EXPECT_EQ(file.ReadLong(longValue), -1);
+    EXPECT_EQ(file.ReadWord(word), Outcome::Done);
+    EXPECT_EQ(file.ReadLong(longValue), Outcome::Done);
     EXPECT_EQ(word, c.word) << char(c.order);
     EXPECT_EQ(longValue, c.longValue) << char(c.order);
-    EXPECT_EQ(file.ReadByte(*reinterpret_cast<std::uint8_t*>(&word)), 0) << "past the end";
+    EXPECT_EQ(file.ReadByte(*reinterpret_cast<std::uint8_t*>(&word)), Outcome::Failed) << "past the end";
     file.Close();
   }
 }
@@ -122,12 +122,12 @@ TEST_P(FileObjectMediumTest, WritesAndPatchesAcrossBufferBoundaries) {
   FileObject file;
   CreateFor(file);
   file.SetByteOrder(ByteOrder::Big);
-  ASSERT_EQ(file.WriteLong(0), -1);  // size field patched below
-  for (std::uint32_t i = 0; i < 40000; ++i) ASSERT_EQ(file.WriteWord(std::int32_t(i)), -1);
-  ASSERT_EQ(file.Seek(0), -1);
-  ASSERT_EQ(file.WriteLongAs(80000, ByteOrder::Little), -1);
-  ASSERT_EQ(file.Seek(4 + 2 * 20000), -1);
-  ASSERT_EQ(file.WriteWord(0xBEEF), -1);
+  ASSERT_EQ(file.WriteLong(0), Outcome::Done);  // size field patched below
+  for (std::uint32_t i = 0; i < 40000; ++i) ASSERT_EQ(file.WriteWord(std::int32_t(i)), Outcome::Done);
+  ASSERT_EQ(file.Seek(0), Outcome::Done);
+  ASSERT_EQ(file.WriteLongAs(80000, ByteOrder::Little), Outcome::Done);
+  ASSERT_EQ(file.Seek(4 + 2 * 20000), Outcome::Done);
+  ASSERT_EQ(file.WriteWord(0xBEEF), Outcome::Done);
   const std::uint32_t size = file.ImageSize();
   ASSERT_EQ(file.Close(), Outcome::Done);
 
@@ -150,10 +150,10 @@ TEST_P(FileObjectDiskTest, ShortReadDeliversWhatThereIsAndStopsAtTheEnd) {
   FileObject file;
   OpenOver(file, {1, 2, 3});
   std::uint8_t out[8] = {};
-  EXPECT_EQ(file.Read(5, out), 0);
+  EXPECT_EQ(file.Read(5, out), Outcome::Failed);
   EXPECT_EQ(out[2], 3);
   EXPECT_EQ(file.Tell(), 3);
-  EXPECT_EQ(file.AtEnd(), -1);
+  EXPECT_TRUE(file.AtEnd());
   file.Close();
 }
 
@@ -190,12 +190,12 @@ TEST_F(FileObjectTest, AMemoryImageRefusesAShortReadWhole) {
   ASSERT_EQ(file.UseMemoryImage(image.data(), 3, 3), Outcome::Done);
   ASSERT_EQ(file.Open(), Outcome::Done);
   std::uint8_t out[8] = {};
-  EXPECT_EQ(file.Read(4, out), 0);
+  EXPECT_EQ(file.Read(4, out), Outcome::Failed);
   EXPECT_EQ(out[0], 0) << "nothing copied";
   EXPECT_EQ(file.Tell(), 0);
-  EXPECT_EQ(file.Read(3, out), -1) << "exactly what there is";
+  EXPECT_EQ(file.Read(3, out), Outcome::Done) << "exactly what there is";
   EXPECT_EQ(out[2], 3);
-  EXPECT_EQ(file.AtEnd(), -1);
+  EXPECT_TRUE(file.AtEnd());
   file.Close();
 }
 
@@ -216,7 +216,7 @@ TEST_P(FileObjectMediumTest, ReadsLinesWithEveryLineEnd) {
     OpenOver(file, Bytes(c.text.begin(), c.text.end()));
     std::vector<std::string> lines;
     char line[256];
-    while (file.ReadLine(line, 255) != 0) lines.emplace_back(line);
+    while (file.ReadLine(line, 255)) lines.emplace_back(line);
     EXPECT_EQ(lines, c.lines);
     file.Close();
   }
@@ -227,9 +227,9 @@ TEST_P(FileObjectMediumTest, OverLongLineKeepsItsStartAndTheNextLineStaysWhole) 
   FileObject file;
   OpenOver(file, Bytes(text.begin(), text.end()));
   char line[11];
-  ASSERT_EQ(file.ReadLine(line, 10), -1);
+  ASSERT_TRUE(file.ReadLine(line, 10));
   EXPECT_STREQ(line, "aaaaaaaaaa");
-  ASSERT_EQ(file.ReadLine(line, 10), -1);
+  ASSERT_TRUE(file.ReadLine(line, 10));
   EXPECT_STREQ(line, "next");
   file.Close();
 }
@@ -240,19 +240,19 @@ TEST_P(FileObjectMediumTest, ReadsSettingLines) {
   FileObject file;
   OpenOver(file, Bytes(text.begin(), text.end()));
   char name[256], value[256];
-  ASSERT_EQ(file.ReadSettingLine(name, value), -1);
+  ASSERT_TRUE(file.ReadSettingLine(name, value));
   EXPECT_STREQ(name, "volume");
   EXPECT_STREQ(value, " 5");
-  ASSERT_EQ(file.ReadSettingLine(name, value), -1);
+  ASSERT_TRUE(file.ReadSettingLine(name, value));
   EXPECT_STREQ(name, "name");
   EXPECT_STREQ(value, "Skins\\Dark");
-  ASSERT_EQ(file.ReadSettingLine(name, value), -1);  // over-long name and value are cut
+  ASSERT_TRUE(file.ReadSettingLine(name, value));  // over-long name and value are cut
   EXPECT_EQ(std::string(name), std::string(255, 'v'));
   EXPECT_EQ(std::string(value), std::string(255, 'w'));
-  ASSERT_EQ(file.ReadSettingLine(name, value), -1) << "the value's tail is no line of its own; abc is passed over";
+  ASSERT_TRUE(file.ReadSettingLine(name, value)) << "the value's tail is no line of its own; abc is passed over";
   EXPECT_STREQ(name, "later");
   EXPECT_STREQ(value, "1");
-  EXPECT_EQ(file.ReadSettingLine(name, value), 0);
+  EXPECT_FALSE(file.ReadSettingLine(name, value));
   file.Close();
 }
 
@@ -261,7 +261,7 @@ TEST_P(FileObjectMediumTest, SettingLineFailsAtEqualsAtTheEnd) {
   FileObject file;
   OpenOver(file, Bytes(text.begin(), text.end()));
   char name[256], value[256];
-  EXPECT_EQ(file.ReadSettingLine(name, value), 0);
+  EXPECT_FALSE(file.ReadSettingLine(name, value));
   file.Close();
 }
 
@@ -270,12 +270,12 @@ TEST_P(FileObjectMediumTest, FindsSettingsByKeyWithoutCase) {
   FileObject file;
   OpenOver(file, Bytes(text.begin(), text.end()));
   char value[256];
-  EXPECT_EQ(file.FindSetting("SplashY", value), -1);
+  EXPECT_TRUE(file.FindSetting("SplashY", value));
   EXPECT_STREQ(value, "20");
-  EXPECT_EQ(file.FindSetting("splashz", value), -1);
+  EXPECT_TRUE(file.FindSetting("splashz", value));
   EXPECT_STREQ(value, "3=4");
-  EXPECT_EQ(file.FindSetting("SplashX", value), 0) << "keys are not trimmed";
-  EXPECT_EQ(file.FindSetting("SplashX ", value), -1);
+  EXPECT_FALSE(file.FindSetting("SplashX", value)) << "keys are not trimmed";
+  EXPECT_TRUE(file.FindSetting("SplashX ", value));
   file.Close();
 }
 
@@ -297,12 +297,12 @@ TEST_P(FileObjectMediumTest, FindsChunksBehindOddSizedOnes) {
   OpenOver(file, Wave({Chunk("fmt ", 16, 16), Chunk("LIST", 3, 4), Chunk("data", 2, 2)}));
   file.SetByteOrder(ByteOrder::Little);
   std::uint32_t size = 0;
-  EXPECT_EQ(file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), &size), -1);
-  ASSERT_EQ(file.FindChunk(MakeCode("data"), &size), -1);
+  EXPECT_EQ(file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), &size), Outcome::Done);
+  ASSERT_TRUE(file.FindChunk(MakeCode("data"), &size));
   EXPECT_EQ(size, 2u);
   EXPECT_EQ(file.Tell(), 12 + 24 + 12 + 8);
-  EXPECT_EQ(file.FindChunk(MakeCode("smpl"), &size), 0);
-  EXPECT_EQ(file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), &size), 0);
+  EXPECT_FALSE(file.FindChunk(MakeCode("smpl"), &size));
+  EXPECT_EQ(file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), &size), Outcome::Failed);
   file.Close();
 }
 
@@ -318,7 +318,7 @@ TEST_P(FileObjectMediumTest, ChunkSizesThatLieFail) {
     OpenOver(file, bytes);
     file.SetByteOrder(ByteOrder::Little);
     std::uint32_t size = 0;
-    EXPECT_EQ(file.FindChunk(MakeCode("data"), &size), 0);
+    EXPECT_FALSE(file.FindChunk(MakeCode("data"), &size));
     file.Close();
   }
 }
@@ -328,13 +328,13 @@ TEST_P(FileObjectMediumTest, ReadsTextsAndCharacters) {
   FileObject file;
   OpenOver(file, Bytes(text.begin(), text.end()));
   char out[16];
-  EXPECT_EQ(file.ReadText(out, 10), -1);
+  EXPECT_EQ(file.ReadText(out, 10), Outcome::Done);
   EXPECT_STREQ(out, "abc");
-  EXPECT_EQ(file.ReadText(out, 3), -1);
+  EXPECT_EQ(file.ReadText(out, 3), Outcome::Done);
   EXPECT_STREQ(out, "def");
-  EXPECT_EQ(file.ReadChars(out, 2), -1);
+  EXPECT_EQ(file.ReadChars(out, 2), Outcome::Done);
   EXPECT_STREQ(out, "xy");
-  EXPECT_EQ(file.ReadText(out, 3), 0) << "no terminator before the end";
+  EXPECT_EQ(file.ReadText(out, 3), Outcome::Failed) << "no terminator before the end";
   file.Close();
 }
 
@@ -344,7 +344,7 @@ TEST_F(FileObjectTest, WritesTheCanonicalWaveHeader) {
   file.SetType(MakeCode("WAV"));
   file.SetByteOrder(ByteOrder::Little);
   ASSERT_EQ(file.Create(-1), Outcome::Done);
-  ASSERT_EQ(file.WriteWaveHeader(44100, 2, 16, 1000), -1);
+  ASSERT_EQ(file.WriteWaveHeader(44100, 2, 16, 1000), Outcome::Done);
   ASSERT_EQ(file.Close(), Outcome::Done);
   const Bytes expected = {'R', 'I', 'F', 'F', 0xC4, 0x0F, 0, 0,  // 4036
                           'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
@@ -359,7 +359,7 @@ TEST_F(FileObjectTest, WritesTheAiffHeader) {
   Name(file, "h.aif");
   file.SetType(MakeCode("AIF"));
   ASSERT_EQ(file.Create(-1), Outcome::Done);
-  ASSERT_EQ(file.WriteAiffHeader(44100, 1, 8, 10), -1);
+  ASSERT_EQ(file.WriteAiffHeader(44100, 1, 8, 10), Outcome::Done);
   ASSERT_EQ(file.Close(), Outcome::Done);
   const Bytes expected = {'F', 'O', 'R', 'M', 0, 0, 0, 56,  // 10 + 46
                           'A', 'I', 'F', 'F', 'C', 'O', 'M', 'M', 0, 0, 0, 18,
@@ -398,18 +398,18 @@ TEST_F(FileObjectTest, MemoryImageBounds) {
   FileObject file;
   ASSERT_EQ(file.UseMemoryImage(bytes, 10, 12), Outcome::Done);
   std::uint8_t out[16];
-  EXPECT_EQ(file.Read(11, out), 0);
+  EXPECT_EQ(file.Read(11, out), Outcome::Failed);
   EXPECT_EQ(file.Tell(), 0);
-  EXPECT_EQ(file.Seek(12), -1);
-  EXPECT_EQ(file.Seek(13), 0);
-  EXPECT_EQ(file.Seek(8), -1);
-  ASSERT_EQ(file.Seek(10), -1);
-  EXPECT_EQ(file.Write(4, out), 0) << "writes stay inside the capacity";
-  ASSERT_EQ(file.Seek(8), -1);
-  EXPECT_EQ(file.Write(4, out), -1);
+  EXPECT_EQ(file.Seek(12), Outcome::Done);
+  EXPECT_EQ(file.Seek(13), Outcome::Failed);
+  EXPECT_EQ(file.Seek(8), Outcome::Done);
+  ASSERT_EQ(file.Seek(10), Outcome::Done);
+  EXPECT_EQ(file.Write(4, out), Outcome::Failed) << "writes stay inside the capacity";
+  ASSERT_EQ(file.Seek(8), Outcome::Done);
+  EXPECT_EQ(file.Write(4, out), Outcome::Done);
   EXPECT_EQ(file.ImageSize(), 12u);
-  EXPECT_EQ(file.Exists(), -1);
-  EXPECT_EQ(file.IsFolder(), 0);
+  EXPECT_TRUE(file.Exists());
+  EXPECT_FALSE(file.IsFolder());
   file.Close();
 }
 
@@ -426,7 +426,7 @@ TEST_F(FileObjectTest, DestroyedOpenObjectWritesItsBuffer) {
     Name(file, "left.txt", true);
     file.SetType(MakeCode("TXT"));
     ASSERT_EQ(file.Create(-1), Outcome::Done);
-    ASSERT_EQ(file.WriteLine("hello"), -1);
+    ASSERT_EQ(file.WriteLine("hello"), Outcome::Done);
   }
   EXPECT_EQ(Get("left.Txt"), (Bytes{'h', 'e', 'l', 'l', 'o', '\r', '\n'}));
   FileObject again;
@@ -441,7 +441,7 @@ TEST_F(FileObjectTest, CreateRefusesOrReplaces) {
   EXPECT_EQ(file.Create(0), Outcome::Failed);
   EXPECT_EQ(Get("keep.txt"), (Bytes{'o', 'l', 'd'}));
   ASSERT_EQ(file.Create(-1), Outcome::Done);
-  ASSERT_EQ(file.WriteChars("new", -1), -1);
+  ASSERT_EQ(file.WriteChars("new", -1), Outcome::Done);
   EXPECT_EQ(Get("keep.txt"), (Bytes{'o', 'l', 'd'})) << "the old file stays until Close";
   ASSERT_EQ(file.Close(), Outcome::Done);
   EXPECT_EQ(Get("keep.txt"), (Bytes{'n', 'e', 'w'})) << "the existing name (other case) is replaced";
@@ -470,7 +470,7 @@ TEST_F(FileObjectTest, AbandonKeepsTheOldFile) {
   Name(file, "a.Set");
   file.SetType(MakeCode("SET"));
   ASSERT_EQ(file.Create(-1), Outcome::Done);
-  ASSERT_EQ(file.WriteLine("Vol"), -1);
+  ASSERT_EQ(file.WriteLine("Vol"), Outcome::Done);
   EXPECT_EQ(file.Abandon(), Outcome::Done);
   EXPECT_EQ(Get("a.Set"), (Bytes{'V', 'o', 'l', 'u', 'm', 'e', '=', '1', '\r', '\n'}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()), {}), 1);
@@ -483,14 +483,14 @@ TEST_F(FileObjectTest, SkipAndSeekByOnABufferedFile) {
   FileObject file;
   Name(file, "big.bin", true);
   std::uint8_t b = 0;
-  ASSERT_EQ(file.ReadByte(b), -1);
-  ASSERT_EQ(file.Skip(50000), -1);
-  ASSERT_EQ(file.ReadByte(b), -1);
+  ASSERT_EQ(file.ReadByte(b), Outcome::Done);
+  ASSERT_EQ(file.Skip(50000), Outcome::Done);
+  ASSERT_EQ(file.ReadByte(b), Outcome::Done);
   EXPECT_EQ(b, std::uint8_t(50001 * 7));
-  ASSERT_EQ(file.SeekBy(-2), -1);
-  ASSERT_EQ(file.ReadByte(b), -1);
+  ASSERT_EQ(file.SeekBy(-2), Outcome::Done);
+  ASSERT_EQ(file.ReadByte(b), Outcome::Done);
   EXPECT_EQ(b, std::uint8_t(50000 * 7));
-  ASSERT_EQ(file.Skip(100), -1);
+  ASSERT_EQ(file.Skip(100), Outcome::Done);
   EXPECT_EQ(file.Tell(), 50101);
   EXPECT_EQ(file.Size(), 100000);
   file.Close();

@@ -141,7 +141,7 @@ void LoadHelp() {
   ProgramFilePathOf("Data\\Help.Txt", path);
   FileObject file;
   file.SetName(path);
-  if (file.Exists() != 0) LoadHelpFile(TheHelpWindow(), path);
+  if (file.Exists()) LoadHelpFile(TheHelpWindow(), path);
 }
 
 void FreeHelp() {

@@ -271,7 +271,7 @@ std::int32_t ReadTextFile(TextDocument& document, FileObject& file, std::int32_t
   if (!file.IsOpen() && !Succeeded(file.Open())) return 0;
   std::int32_t current = std::clamp(font, 0, 2);
   char text[kMaxTextLength + 1];
-  while (file.AtEnd() == 0 && file.ReadLine(text, kMaxTextLength) != 0) {
+  while (!file.AtEnd() && file.ReadLine(text, kMaxTextLength)) {
     if (StrBeginsWith(text, "{Font=", 0) != 0) {
       current = FontFromName(text + 6, current);
       continue;
@@ -294,7 +294,7 @@ std::int32_t SaveTextFile(const TextDocument& document, const char* path, std::i
   if (!Succeeded(file.Create(overwrite))) return 0;
   bool written = true;
   for (const TextLine* line = FirstTextLine(document); line != nullptr; line = NextTextLine(*line)) {
-    written = file.WriteLine(line->Text(), line->length) != 0 && written;
+    written = Succeeded(file.WriteLine(line->Text(), line->length)) && written;
   }
   return Succeeded(file.Close()) && written ? -1 : 0;
 }

@@ -65,7 +65,7 @@ std::int32_t ExportTextAsHtml(const TextDocument& document, const char* path) {
   bool written = true;
   const auto put = [&](const std::string& piece, bool lineEnd) {
     const int n = static_cast<int>(piece.size());
-    written = (lineEnd ? file.WriteLine(piece.c_str(), n) : file.WriteChars(piece.c_str(), n)) != 0 && written;
+    written = Succeeded(lineEnd ? file.WriteLine(piece.c_str(), n) : file.WriteChars(piece.c_str(), n)) && written;
   };
   std::int32_t font = line->font;
   put(FontPiece(font), true);

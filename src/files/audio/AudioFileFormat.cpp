@@ -45,15 +45,15 @@ std::int32_t FramesPresent(FileObject& file, const AudioFormat& format, std::int
 
 bool ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
   std::uint32_t size = 0;
-  if (file.FindChunk(MakeCode("fmt "), &size) == 0 || size < 16) return false;
+  if (!file.FindChunk(MakeCode("fmt "), &size) || size < 16) return false;
   std::uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
   std::uint32_t rate = 0;
-  if (file.ReadWord(tag) == 0 || file.ReadWord(channels) == 0 || file.ReadLong(rate) == 0 ||
-      file.Skip(4) == 0 || file.ReadWord(blockAlign) == 0 || file.ReadWord(bits) == 0) {
+  if (Failed(file.ReadWord(tag)) || Failed(file.ReadWord(channels)) || Failed(file.ReadLong(rate)) ||
+      Failed(file.Skip(4)) || Failed(file.ReadWord(blockAlign)) || Failed(file.ReadWord(bits))) {
     return false;
   }
   // The extensible form names its coding by the first word of a GUID.
-  if (tag == kWaveExtensible && (size < 40 || file.Skip(8) == 0 || file.ReadWord(tag) == 0)) return false;
+  if (tag == kWaveExtensible && (size < 40 || Failed(file.Skip(8)) || Failed(file.ReadWord(tag)))) return false;
   if (tag == kWaveImaAdpcm) {
     // Blocks must hold the channels' headers and whole words of nibbles.
     if (bits != 4 || channels == 0 || ImaAdpcmBlockFrames(blockAlign, channels) == 0 || blockAlign % (4 * channels) != 0)
@@ -74,10 +74,12 @@ bool ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
 
 bool ReadWaveFormat(FileObject& file, AudioFormat& format) {
   file.SetByteOrder(ByteOrder::Little);
-  if (!Succeeded(file.Open()) || file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), nullptr) == 0) return false;
+  if (Failed(file.Open()) || Failed(file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), nullptr))) {
+    return false;
+  }
   if (!ReadWaveFormatChunk(file, format)) return false;
   std::uint32_t dataBytes = 0;
-  if (file.FindChunk(MakeCode("data"), &dataBytes) == 0) return false;
+  if (!file.FindChunk(MakeCode("data"), &dataBytes)) return false;
   format.dataStart = file.Tell();
   format.frames = FramesPresent(file, format, dataBytes);
   return true;
@@ -86,10 +88,10 @@ bool ReadWaveFormat(FileObject& file, AudioFormat& format) {
 // The first loop of a "smpl" chunk of at least 52 bytes.
 bool ReadWaveLoop(FileObject& file, AudioLoop& loop) {
   std::uint32_t size = 0;
-  if (file.FindChunk(MakeCode("smpl"), &size) == 0 || size < 52) return false;
+  if (!file.FindChunk(MakeCode("smpl"), &size) || size < 52) return false;
   std::uint32_t loops = 0, start = 0, end = 0;
-  if (file.Skip(28) == 0 || file.ReadLong(loops) == 0 || loops == 0) return false;
-  if (file.Skip(12) == 0 || file.ReadLong(start) == 0 || file.ReadLong(end) == 0) return false;
+  if (Failed(file.Skip(28)) || Failed(file.ReadLong(loops)) || loops == 0) return false;
+  if (Failed(file.Skip(12)) || Failed(file.ReadLong(start)) || Failed(file.ReadLong(end))) return false;
   // The file names the loop's last frame; the locator marks the frame after it.
   loop.start = std::int32_t(std::min<std::uint32_t>(start, 0x7FFFFFFF));
   loop.end = std::int32_t(std::min<std::uint64_t>(std::uint64_t{end} + 1, 0x7FFFFFFF));
@@ -100,7 +102,7 @@ bool ReadWaveLoop(FileObject& file, AudioLoop& loop) {
 
 bool ReadAiffCompression(FileObject& file, AudioFormat& format) {
   FourCC compression = 0;
-  if (file.ReadCode(compression) == 0) return false;
+  if (Failed(file.ReadCode(compression))) return false;
   switch (compression) {
     case MakeCode("NONE"):
     case MakeCode("twos"): format.coding = SampleCoding::Signed; return true;
@@ -121,11 +123,11 @@ bool ReadAiffCompression(FileObject& file, AudioFormat& format) {
 
 bool ReadAiffCommon(FileObject& file, AudioFormat& format, bool compressed, std::uint32_t* declaredFrames) {
   std::uint32_t size = 0;
-  if (file.FindChunk(MakeCode("COMM"), &size) == 0 || size < (compressed ? 22u : 18u)) return false;
+  if (!file.FindChunk(MakeCode("COMM"), &size) || size < (compressed ? 22u : 18u)) return false;
   std::uint16_t channels = 0, bits = 0;
   std::uint8_t extendedRate[10];
-  if (file.ReadWord(channels) == 0 || file.ReadLong(*declaredFrames) == 0 || file.ReadWord(bits) == 0 ||
-      file.Read(sizeof extendedRate, extendedRate) == 0) {
+  if (Failed(file.ReadWord(channels)) || Failed(file.ReadLong(*declaredFrames)) ||
+      Failed(file.ReadWord(bits)) || Failed(file.Read(sizeof extendedRate, extendedRate))) {
     return false;
   }
   format.channels = channels;
@@ -140,15 +142,17 @@ bool ReadAiffFormat(FileObject& file, AudioFormat& format, bool* sizeMismatch) {
   file.SetByteOrder(ByteOrder::Big);
   if (!Succeeded(file.Open())) return false;
   bool compressed = false;
-  if (file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), nullptr) == 0) {
-    if (file.Seek(0) == 0 || file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFC"), nullptr) == 0) return false;
+  if (Failed(file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), nullptr))) {
+    if (Failed(file.Seek(0)) || Failed(file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFC"), nullptr))) {
+      return false;
+    }
     compressed = true;
   }
   std::uint32_t declaredFrames = 0;
   if (!ReadAiffCommon(file, format, compressed, &declaredFrames)) return false;
   std::uint32_t soundSize = 0, offset = 0, blockSize = 0;
-  if (file.FindChunk(MakeCode("SSND"), &soundSize) == 0 || soundSize < 8) return false;
-  if (file.ReadLong(offset) == 0 || file.ReadLong(blockSize) == 0 || offset > soundSize - 8) return false;
+  if (!file.FindChunk(MakeCode("SSND"), &soundSize) || soundSize < 8) return false;
+  if (Failed(file.ReadLong(offset)) || Failed(file.ReadLong(blockSize)) || offset > soundSize - 8) return false;
   format.dataStart = std::int64_t(file.Tell()) + offset;
   const std::int64_t declaredBytes = std::int64_t(declaredFrames) * FrameBytes(format);
   if (sizeMismatch != nullptr) *sizeMismatch = declaredBytes + 8 != std::int64_t(soundSize);
@@ -159,20 +163,22 @@ bool ReadAiffFormat(FileObject& file, AudioFormat& format, bool* sizeMismatch) {
 // The marker positions of the sustain loop named in "INST".
 bool ReadAiffLoop(FileObject& file, AudioLoop& loop) {
   std::uint16_t beginId = 0, endId = 0;
-  if (file.FindChunk(MakeCode("INST"), nullptr) == 0 || file.Skip(10) == 0 || file.ReadWord(beginId) == 0 ||
-      file.ReadWord(endId) == 0) {
+  if (!file.FindChunk(MakeCode("INST"), nullptr) || Failed(file.Skip(10)) || Failed(file.ReadWord(beginId)) ||
+      Failed(file.ReadWord(endId))) {
     return false;
   }
   std::uint16_t count = 0;
-  if (file.FindChunk(MakeCode("MARK"), nullptr) == 0 || file.ReadWord(count) == 0) return false;
+  if (!file.FindChunk(MakeCode("MARK"), nullptr) || Failed(file.ReadWord(count))) return false;
   bool haveStart = false, haveEnd = false;
   for (int i = 0; i < count && !(haveStart && haveEnd); ++i) {
     std::uint16_t id = 0;
     std::uint32_t position = 0;
     std::uint8_t nameLength = 0;
-    if (file.ReadWord(id) == 0 || file.ReadLong(position) == 0 || file.ReadByte(nameLength) == 0) return false;
+    if (Failed(file.ReadWord(id)) || Failed(file.ReadLong(position)) || Failed(file.ReadByte(nameLength))) {
+      return false;
+    }
     // Count byte and text take an even number of bytes.
-    if (file.Skip(nameLength + ((nameLength + 1) & 1)) == 0) return false;
+    if (Failed(file.Skip(nameLength + ((nameLength + 1) & 1)))) return false;
     const std::int32_t frame = std::int32_t(std::min<std::uint32_t>(position, 0x7FFFFFFF));
     if (id == beginId && !haveStart) {
       loop.start = frame;
@@ -204,7 +210,7 @@ bool ReadImaAdpcm(FileObject& file, const AudioFormat& format, std::int16_t* sam
     const std::int32_t bytes =
         frames == perBlock ? format.blockBytes : 4 * format.channels * (1 + (frames - 1 + 7) / 8);
     std::fill(block.begin(), block.end(), std::uint8_t{0});
-    if (file.Read(std::uint32_t(std::min(bytes, format.blockBytes)), block.data()) == 0) return false;
+    if (Failed(file.Read(std::uint32_t(std::min(bytes, format.blockBytes)), block.data()))) return false;
     DecodeImaAdpcmBlock(block.data(), format.blockBytes, format.channels, samples + std::int64_t(done) * format.channels,
                         frames);
     done += frames;
@@ -213,7 +219,7 @@ bool ReadImaAdpcm(FileObject& file, const AudioFormat& format, std::int16_t* sam
 }
 
 bool ReadSampleData(FileObject& file, const AudioFormat& format, std::int16_t* samples) {
-  if (!IsReadableCoding(format) || file.Seek(format.dataStart) == 0) return false;
+  if (!IsReadableCoding(format) || Failed(file.Seek(format.dataStart))) return false;
   if (format.coding == SampleCoding::ImaAdpcm) return ReadImaAdpcm(file, format, samples);
   return ReadCodedSamples(file, format, samples, std::int64_t(format.frames) * format.channels);
 }

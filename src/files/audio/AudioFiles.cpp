@@ -122,7 +122,7 @@ bool WriteSamples(FileObject& file, const AudioFormat& format, const std::int16_
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(count - done, kSamplesPerWrite);
     EncodeSamples(samples + done, n, format, block.data());
-    if (file.Write(std::uint32_t(n * width), block.data()) == 0) return false;
+    if (Failed(file.Write(std::uint32_t(n * width), block.data()))) return false;
     done += n;
   }
   return true;
@@ -130,12 +130,12 @@ bool WriteSamples(FileObject& file, const AudioFormat& format, const std::int16_
 
 Outcome WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& format, const std::int16_t* samples) {
   const std::uint32_t frames = std::uint32_t(format.frames);
-  const int header = type == kAiffType
+  const Outcome header = type == kAiffType
                          ? file.WriteAiffHeader(std::uint32_t(format.rate), std::uint32_t(format.channels),
                                                 std::uint32_t(format.bits), frames)
                          : file.WriteWaveHeader(std::uint32_t(format.rate), std::uint32_t(format.channels),
                                                 std::uint32_t(format.bits), frames);
-  if (header == 0 || !WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels))) {
+  if (Failed(header) || !WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels))) {
     file.Abandon();
     return Outcome::Failed;
   }

@@ -82,7 +82,7 @@ std::vector<std::string> ReadListedFiles(const char* listPath) {
   // One character more than a path may hold shows a line that is longer.
   char line[kMaxTextLength + 2];
   std::int32_t tooLong = 0;
-  while (file.AtEnd() == 0 && file.ReadLine(line, kMaxTextLength + 1) != 0) {
+  while (!file.AtEnd() && file.ReadLine(line, kMaxTextLength + 1)) {
     TrimBlanks(line);
     if (line[0] == '\0') continue;
     // Cut to 255 characters a path would name another file.

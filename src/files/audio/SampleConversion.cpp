@@ -139,7 +139,7 @@ bool ReadCodedSamples(FileObject& file, const AudioFormat& format, std::int16_t*
   if (count <= 0) return count == 0;
   if (IsHostWords(format)) {
     // 16-bit data lands where it belongs in one read and is turned round there.
-    if (count > 0x3FFFFFFF || file.Read(std::uint32_t(count * 2), samples) == 0) return false;
+    if (count > 0x3FFFFFFF || Failed(file.Read(std::uint32_t(count * 2), samples))) return false;
     if (format.order != NativeByteOrder()) SwapWords(samples, std::size_t(count));
     return true;
   }
@@ -147,7 +147,7 @@ bool ReadCodedSamples(FileObject& file, const AudioFormat& format, std::int16_t*
   std::vector<std::uint8_t> block(kSamplesPerBlock * width);
   for (std::int64_t done = 0; done < count;) {
     const std::size_t n = std::size_t(std::min<std::int64_t>(count - done, kSamplesPerBlock));
-    if (file.Read(std::uint32_t(n * width), block.data()) == 0) return false;
+    if (Failed(file.Read(std::uint32_t(n * width), block.data()))) return false;
     DecodeSamples(block.data(), format, samples + done, n);
     done += std::int64_t(n);
   }

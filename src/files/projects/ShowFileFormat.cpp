@@ -12,9 +12,9 @@ void ShowFileFormat() {
   FileObject file;
   file.SetName(path);
   FourCC code = 0;
-  if (!Succeeded(file.Open()) || file.ReadCode(code) == 0) return;
+  if (Failed(file.Open()) || Failed(file.ReadCode(code))) return;
   std::uint8_t bytes[6] = {};
-  const bool read = code == kFileMark && file.Read(sizeof bytes, bytes) != 0;
+  const bool read = code == kFileMark && Succeeded(file.Read(sizeof bytes, bytes));
   file.Close();
   if (!read) {
     if (code != kFileMark) Message("Not a Velto File");

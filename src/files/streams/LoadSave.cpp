@@ -45,8 +45,8 @@ const char* FaultMessage(FourCC code) {
 
 FileObject& File() { return TheLoadSave().file; }
 
-void Check(int result, FourCC fault) {
-  if (result == 0) FileError(fault);
+void Check(Outcome result, FourCC fault) {
+  if (Failed(result)) FileError(fault);
 }
 
 // Reads look at the stop signal now and then, so a long load never keeps a
@@ -54,7 +54,7 @@ void Check(int result, FourCC fault) {
 // Saves are never stopped half-way.
 constexpr std::uint32_t kReadsBetweenStopChecks = 4096;
 
-void CheckRead(int result) {
+void CheckRead(Outcome result) {
   Check(result, kReadFault);
   static thread_local std::uint32_t reads = 0;
   if (++reads % kReadsBetweenStopChecks == 0 && platform::StopSignalReceived() != 0) Abort();
@@ -147,7 +147,7 @@ bool OpenSharedFile(const char* path) {
 bool SharedFileBeginsWith(FourCC code) {
   FileObject& file = File();
   FourCC found = 0;
-  const bool read = TheLoadSave().readSize >= 4 && file.Seek(0) != 0 && file.ReadCode(found) != 0;
+  const bool read = TheLoadSave().readSize >= 4 && Succeeded(file.Seek(0)) && Succeeded(file.ReadCode(found));
   file.Seek(0);
   return read && found == code;
 }

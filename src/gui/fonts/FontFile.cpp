@@ -41,7 +41,7 @@ bool IsFontSize(FontSize size) { return size >= kSmallFont && size <= kLargeFont
 
 bool ReadCodeIs(FileObject& file, FourCC expected) {
   FourCC code = 0;
-  return file.ReadCode(code) != 0 && code == expected;
+  return Succeeded(file.ReadCode(code)) && code == expected;
 }
 
 // The character table: every glyph must lie inside the image's rows and be
@@ -50,7 +50,7 @@ bool ReadCharacters(FileObject& file, BitmapFont& font) {
   for (std::int32_t code = font.first; code < font.end; ++code) {
     std::uint16_t offset = 0;
     std::uint8_t width = 0;
-    if (file.ReadWord(offset) == 0 || file.ReadByte(width) == 0) return false;
+    if (Failed(file.ReadWord(offset)) || Failed(file.ReadByte(width))) return false;
     if (width > kMaxCharWidth || std::int32_t{offset} + width > font.rowBytes) return false;
     font.xOffsets[code] = offset;
     font.widths[code] = width;
@@ -67,21 +67,21 @@ bool ReadImage(FileObject& file, BitmapFont& font) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return bytes == 0 || file.Read(static_cast<std::uint32_t>(bytes), font.image.data()) != 0;
+  return bytes == 0 || Succeeded(file.Read(static_cast<std::uint32_t>(bytes), font.image.data()));
 }
 
 bool ReadFont(FileObject& file, BitmapFont& font) {
   if (!ReadCodeIs(file, kMagic) || !ReadCodeIs(file, kFontKind)) return false;
   std::int16_t first = 0, end = 0;
-  if (file.ReadWord(first) == 0 || file.ReadWord(end) == 0 ||
-      file.ReadWord(font.height) == 0 || file.ReadWord(font.rowBytes) == 0) {
+  if (Failed(file.ReadWord(first)) || Failed(file.ReadWord(end)) ||
+      Failed(file.ReadWord(font.height)) || Failed(file.ReadWord(font.rowBytes))) {
     return false;
   }
   if (font.height < 0 || font.rowBytes < 0) return false;
   font.first = std::max<std::int16_t>(first, 0);
   font.end = std::min<std::int16_t>(end, kCodeCount);
-  return ReadCharacters(file, font) && file.ReadWord(font.averageWidth) != 0 &&
-         file.ReadWord(font.maximumWidth) != 0 && ReadCodeIs(file, kDataTag) &&
+  return ReadCharacters(file, font) && Succeeded(file.ReadWord(font.averageWidth)) &&
+         Succeeded(file.ReadWord(font.maximumWidth)) && ReadCodeIs(file, kDataTag) &&
          ReadImage(file, font);
 }
 

@@ -118,20 +118,21 @@ RawFontOutcome MakeFontFromRaw(const Canvas& raw, RawFontResult& result) {
 
 std::int32_t WriteFontData(FileObject& file, const RawFontResult& font) {
   if (!font.image) return 0;
-  bool ok = file.WriteCode(MakeCode("VLT!")) != 0 && file.WriteCode(MakeCode("FONT")) != 0 &&
-            file.WriteWord(kRawFontFirstChar) != 0 &&
-            file.WriteWord(kRawFontFirstChar + font.count) != 0 && file.WriteWord(font.height) != 0 &&
-            file.WriteWord(font.width) != 0;
+  bool ok = Succeeded(file.WriteCode(MakeCode("VLT!"))) && Succeeded(file.WriteCode(MakeCode("FONT"))) &&
+            Succeeded(file.WriteWord(kRawFontFirstChar)) &&
+            Succeeded(file.WriteWord(kRawFontFirstChar + font.count)) &&
+            Succeeded(file.WriteWord(font.height)) &&
+            Succeeded(file.WriteWord(font.width));
   for (std::int32_t i = 0; ok && i < font.count; ++i) {
-    ok = file.WriteWord(font.offsets[i]) != 0 && file.WriteByte(font.advances[i]) != 0;
+    ok = Succeeded(file.WriteWord(font.offsets[i])) && Succeeded(file.WriteByte(font.advances[i]));
   }
-  ok = ok && file.WriteWord(font.averageWidth) != 0 && file.WriteWord(font.maximumWidth) != 0 &&
-       file.WriteCode(MakeCode("data")) != 0;
+  ok = ok && Succeeded(file.WriteWord(font.averageWidth)) && Succeeded(file.WriteWord(font.maximumWidth)) &&
+       Succeeded(file.WriteCode(MakeCode("data")));
   const Canvas& image = *font.image->canvas;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(font.width));
   for (std::int32_t y = 0; ok && y < font.height; ++y) {
     for (std::int32_t x = 0; x < font.width; ++x) row[x] = GreyByte(image.GetCanvasPixel(y, x));
-    ok = file.Write(static_cast<std::uint32_t>(row.size()), row.data()) != 0;
+    ok = Succeeded(file.Write(static_cast<std::uint32_t>(row.size()), row.data()));
   }
   return ok ? -1 : 0;
 }

@@ -33,7 +33,7 @@ GraphicHandle LoadFileAsGraphic(FileObject& file, FourCC tag, std::int32_t id) {
   if (!graphic) return nullptr;
   file.UseBuffer(-1);
   const bool read = Succeeded(file.Open()) &&
-                    (size == 0 || file.Read(static_cast<std::uint32_t>(size), graphic->data.data()) != 0);
+                    (size == 0 || Succeeded(file.Read(static_cast<std::uint32_t>(size), graphic->data.data())));
   file.Close();
   if (!read) return nullptr;
   graphic->header.tag = tag;

@@ -55,9 +55,9 @@ bool PathFromAlias(const char* bitmapPath, char* destination) {
   FileObject alias;
   alias.SetName(aliasPath);
   alias.SetMessages(0);
-  if (alias.Exists() == 0 || !Succeeded(alias.Open())) return false;
+  if (!alias.Exists() || Failed(alias.Open())) return false;
   char line[256] = {};
-  const bool read = alias.ReadLine(line, 255) != 0;
+  const bool read = alias.ReadLine(line, 255);
   alias.Close();
   if (!read || StrBeginsWith(line, kAliasKey, 0) == 0) return false;
   char named[256];
@@ -73,7 +73,7 @@ bool ReadPalette(FileObject& file, BmpHeader& header) {
       continue;
     }
     std::uint8_t bgrx[4];
-    if (file.Read(4, bgrx) == 0) return false;
+    if (Failed(file.Read(4, bgrx))) return false;
     header.palette[i] = MakeColour(bgrx[2], bgrx[1], bgrx[0]);
   }
   return true;
@@ -85,12 +85,12 @@ bool ReadHeaderFields(FileObject& file, BmpHeader& header) {
   std::uint32_t dataOffset = 0, compression = 0, colours = 0;
   std::int32_t width = 0, height = 0;
   std::uint16_t planes = 0, bits = 0;
-  const bool read = file.Read(2, signature) != 0 && file.Skip(8) != 0 &&
-                    file.ReadLong(dataOffset) != 0 && file.Skip(4) != 0 &&
-                    file.ReadLong(width) != 0 && file.ReadLong(height) != 0 &&
-                    file.ReadWord(planes) != 0 && file.ReadWord(bits) != 0 &&
-                    file.ReadLong(compression) != 0 && file.Skip(12) != 0 &&
-                    file.ReadLong(colours) != 0 && file.Skip(4) != 0;
+  const bool read = Succeeded(file.Read(2, signature)) && Succeeded(file.Skip(8)) &&
+                    Succeeded(file.ReadLong(dataOffset)) && Succeeded(file.Skip(4)) &&
+                    Succeeded(file.ReadLong(width)) && Succeeded(file.ReadLong(height)) &&
+                    Succeeded(file.ReadWord(planes)) && Succeeded(file.ReadWord(bits)) &&
+                    Succeeded(file.ReadLong(compression)) && Succeeded(file.Skip(12)) &&
+                    Succeeded(file.ReadLong(colours)) && Succeeded(file.Skip(4));
   if (!read || signature[0] != 'B' || signature[1] != 'M') return false;
   if (planes != 1 || compression != 0) return false;
   header.width = width;
@@ -193,11 +193,11 @@ bool FitsInside(const BmpHeader& header, const Canvas& canvas, std::int32_t y, s
 bool ReadRows(FileObject& file, const BmpHeader& header, Canvas& destination, std::int32_t y,
               std::int32_t x, ColourWord* average) {
   if (!HasUsableSize(header) || !FitsInside(header, destination, y, x)) return false;
-  if (!file.IsOpen() || file.Seek(header.dataOffset) == 0) return false;
+  if (!file.IsOpen() || Failed(file.Seek(header.dataOffset))) return false;
   RowDecoder decoder(header, destination);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(header.StoredRowBytes()));
   for (std::int32_t j = 0; j < header.height; ++j) {
-    if (file.Read(static_cast<std::uint32_t>(row.size()), row.data()) == 0) return false;
+    if (Failed(file.Read(static_cast<std::uint32_t>(row.size()), row.data()))) return false;
     const std::int32_t target = header.topDown ? y + j : y + header.height - 1 - j;
     decoder.Decode(row.data(), target, x);
   }
@@ -218,7 +218,7 @@ std::int64_t BmpHeader::FileBytesNeeded() const {
 
 std::int32_t ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages) {
   const ShownBitmapName shown(file.Name());
-  bool found = file.Exists() != 0;
+  bool found = file.Exists();
   if (!found) {
     char target[256];
     found = PathFromAlias(file.Name(), target);

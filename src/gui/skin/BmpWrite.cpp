@@ -25,15 +25,15 @@ struct SaveArea {
 };
 
 bool WriteHeaders(FileObject& file, const Canvas& canvas, const SaveArea& area) {
-  bool ok = file.WriteByte('B') != 0 && file.WriteByte('M') != 0 &&
-            file.WriteLong(area.fileSize) != 0 && file.WriteWord(0) != 0 &&
-            file.WriteWord(0) != 0 && file.WriteLong(area.dataOffset) != 0;
-  ok = ok && file.WriteLong(kBitmapHeaderBytes) != 0 &&
-       file.WriteLong(static_cast<std::uint32_t>(area.width)) != 0 &&
-       file.WriteLong(static_cast<std::uint32_t>(area.height)) != 0 && file.WriteWord(1) != 0 &&
-       file.WriteWord(canvas.BitsPerPixel()) != 0;
+  bool ok = Succeeded(file.WriteByte('B')) && Succeeded(file.WriteByte('M')) &&
+            Succeeded(file.WriteLong(area.fileSize)) && Succeeded(file.WriteWord(0)) &&
+            Succeeded(file.WriteWord(0)) && Succeeded(file.WriteLong(area.dataOffset));
+  ok = ok && Succeeded(file.WriteLong(kBitmapHeaderBytes)) &&
+       Succeeded(file.WriteLong(static_cast<std::uint32_t>(area.width))) &&
+       Succeeded(file.WriteLong(static_cast<std::uint32_t>(area.height))) && Succeeded(file.WriteWord(1)) &&
+       Succeeded(file.WriteWord(canvas.BitsPerPixel()));
   // No compression, no image size, no resolution, every palette colour used.
-  for (int i = 0; i < 6 && ok; ++i) ok = file.WriteLong(0) != 0;
+  for (int i = 0; i < 6 && ok; ++i) ok = Succeeded(file.WriteLong(0));
   return ok;
 }
 
@@ -43,7 +43,7 @@ bool WritePalette(FileObject& file) {
     const std::uint8_t entry[4] = {static_cast<std::uint8_t>(BlueOf(colour)),
                                    static_cast<std::uint8_t>(GreenOf(colour)),
                                    static_cast<std::uint8_t>(RedOf(colour)), 0};
-    if (file.Write(4, entry) == 0) return false;
+    if (Failed(file.Write(4, entry))) return false;
   }
   return true;
 }
@@ -57,7 +57,7 @@ bool WriteRows(FileObject& file, const Canvas& canvas, const SaveArea& area) {
     if (swapWords) {
       for (std::size_t i = 0; i + 1 < area.rowBytes; i += 2) std::swap(row[i], row[i + 1]);
     }
-    if (file.Write(static_cast<std::uint32_t>(row.size()), row.data()) == 0) return false;
+    if (Failed(file.Write(static_cast<std::uint32_t>(row.size()), row.data()))) return false;
   }
   return true;
 }

@@ -162,7 +162,7 @@ void FillColours(Layout& layout, const Canvas& bitmap) {
 void ReadLayoutText(FileObject& file, Layout& layout) {
   char name[256];
   char value[256];
-  while (file.ReadSettingLine(name, value) != 0) ApplySetting(name, value, layout);
+  while (file.ReadSettingLine(name, value)) ApplySetting(name, value, layout);
 }
 
 std::int32_t CheckLayout(Layout& layout) {

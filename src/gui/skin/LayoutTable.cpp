@@ -29,7 +29,7 @@ void LoadLayoutFile(std::int32_t id, Layout& layout) {
   Format("Layout%i.Set", name, id);
   FileObject file;
   file.SetGrafPath(name, 0);
-  if (file.Exists() == 0) return;
+  if (!file.Exists()) return;
   const bool buffered = Succeeded(file.UseBuffer(-1));
   if (Succeeded(file.Open())) {
     ReadLayoutText(file, layout);

@@ -95,7 +95,7 @@ void FillMissingColours(const PictureSheet& sheet, SheetField& field) {
 
 void ReadSheetFields(FileObject& file, PictureSheet& sheet) {
   char text[kMaxLineLength + 1];
-  while (file.ReadLine(text, kMaxLineLength) != 0) {
+  while (file.ReadLine(text, kMaxLineLength)) {
     RemoveChar(text, ' ');
     LineCursor line(text);
     if (!line.Take("field'")) continue;
@@ -130,7 +130,7 @@ std::int32_t LoadSheet(PictureSheet& sheet, const char* path, bool masked, std::
   FileObject file;
   file.SetName(path);
   file.SetExtension("Set");
-  if (file.Exists() == 0) return 0;
+  if (!file.Exists()) return 0;
   const bool buffered = Succeeded(file.UseBuffer(-1));
   if (Succeeded(file.Open())) {
     ReadSheetFields(file, sheet);

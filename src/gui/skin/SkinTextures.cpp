@@ -24,7 +24,7 @@ TextureState& Textures() {
 BitmapHandle LoadTextureFile(const char* path, std::int32_t id, ColourWord* average) {
   FileObject file;
   file.SetName(path);
-  if (file.Exists() == 0) return nullptr;
+  if (!file.Exists()) return nullptr;
   BitmapHandle bitmap = LoadBitmapFile(file, id, average, -1);
   if (bitmap) bitmap->header.tag = kTextureTag;
   return bitmap;

@@ -29,7 +29,7 @@ std::vector<std::uint32_t> IconPixels(const Canvas& canvas) {
 void GiveMainWindowItsIcon() {
   FileObject file;
   file.SetName(kWindowIconPath);
-  if (file.Exists() == 0) return;
+  if (!file.Exists()) return;
   const BitmapHandle bitmap = LoadBitmapFile(file, 0, nullptr, 32);
   const Canvas* canvas = BitmapCanvas(bitmap);
   if (canvas == nullptr) return;

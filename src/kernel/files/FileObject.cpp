@@ -171,7 +171,7 @@ Outcome FileObject::Close() {
     imagePos_ = 0;
     return Outcome::Done;
   }
-  bool ok = FlushBuffer() != 0;
+  bool ok = FlushBuffer();
   // A replacement must be on the disk before it takes the old file's place.
   if (Replacing()) ok = ok && Succeeded(OsSyncFile(handle_));
   ok = Succeeded(OsCloseFile(handle_, false)) && ok;
@@ -208,14 +208,14 @@ Outcome FileObject::FinishReplacement(bool written) {
   return OutcomeOf(written);
 }
 
-int FileObject::Exists() const {
-  if (image_ != nullptr) return -1;
-  return FileExists(path_) != 0 ? -1 : 0;
+bool FileObject::Exists() const {
+  if (image_ != nullptr) return true;
+  return FileExists(path_) != 0;
 }
 
-int FileObject::IsFolder() const {
-  if (image_ != nullptr) return 0;
-  return FileExists(path_) != 0 && FoundFile.folder != 0 ? -1 : 0;
+bool FileObject::IsFolder() const {
+  if (image_ != nullptr) return false;
+  return FileExists(path_) != 0 && FoundFile.folder != 0;
 }
 
 std::int32_t FileObject::Size() {
@@ -239,44 +239,44 @@ std::int32_t FileObject::Tell() const {
   return OsTell(handle_);
 }
 
-int FileObject::AtEnd() const {
-  if (!open_) return -1;
-  return std::uint32_t(Tell()) >= knownSize_ ? -1 : 0;
+bool FileObject::AtEnd() const {
+  if (!open_) return true;
+  return std::uint32_t(Tell()) >= knownSize_;
 }
 
 // ---- Reading ----
 
-int FileObject::Read(std::uint32_t n, void* destination) {
-  if (!open_ && !Succeeded(Open())) return 0;
-  if (image_ != nullptr) return ReadFromImage(n, destination);
-  if (buffer_ != nullptr) return ReadBuffered(n, destination);
-  return ReadUnbuffered(n, destination);
+Outcome FileObject::Read(std::uint32_t n, void* destination) {
+  if (!open_ && Failed(Open())) return Outcome::Failed;
+  if (image_ != nullptr) return OutcomeOf(ReadFromImage(n, destination));
+  if (buffer_ != nullptr) return OutcomeOf(ReadBuffered(n, destination));
+  return OutcomeOf(ReadUnbuffered(n, destination));
 }
 
-int FileObject::ReadFromImage(std::uint32_t n, void* destination) {
-  if (std::uint64_t(imagePos_) + n > imageSize_) return 0;
+bool FileObject::ReadFromImage(std::uint32_t n, void* destination) {
+  if (std::uint64_t(imagePos_) + n > imageSize_) return false;
   if (destination != nullptr) std::memcpy(destination, image_ + imagePos_, n);
   imagePos_ += n;
-  return -1;
+  return true;
 }
 
-int FileObject::ReadUnbuffered(std::uint32_t n, void* destination) {
-  if (n > 0x7FFFFFFF) return 0;
-  if (destination == nullptr) return OsSeek(handle_, 'C', std::int32_t(n)) >= 0 ? -1 : 0;
+bool FileObject::ReadUnbuffered(std::uint32_t n, void* destination) {
+  if (n > 0x7FFFFFFF) return false;
+  if (destination == nullptr) return OsSeek(handle_, 'C', std::int32_t(n)) >= 0;
   auto* out = static_cast<std::uint8_t*>(destination);
   std::uint32_t done = 0;
   while (done < n) {
     const std::int32_t got = OsReadFile(handle_, std::int32_t(n - done), out + done);
-    if (got <= 0) return 0;
+    if (got <= 0) return false;
     done += std::uint32_t(got);
   }
-  return -1;
+  return true;
 }
 
-int FileObject::ReadBuffered(std::uint32_t n, void* destination) {
+bool FileObject::ReadBuffered(std::uint32_t n, void* destination) {
   auto* out = static_cast<std::uint8_t*>(destination);
   while (n > 0) {
-    if (bufferPos_ == fill_ && RefillBuffer() == 0) return 0;
+    if (bufferPos_ == fill_ && !RefillBuffer()) return false;
     const std::uint32_t take = std::min(fill_ - bufferPos_, n);
     if (out != nullptr) {
       std::memcpy(out, buffer_ + bufferPos_, take);
@@ -285,108 +285,108 @@ int FileObject::ReadBuffered(std::uint32_t n, void* destination) {
     bufferPos_ += take;
     n -= take;
   }
-  return -1;
+  return true;
 }
 
 // The system's position stands at buffer start + fill whenever the buffer
 // holds no unwritten bytes, so the next block follows at once.
-int FileObject::RefillBuffer() {
-  if (FlushBuffer() == 0) return 0;
+bool FileObject::RefillBuffer() {
+  if (!FlushBuffer()) return false;
   const std::int64_t start = bufferStart_ + fill_;
   const std::int32_t got = OsReadFile(handle_, std::int32_t(bufferCapacity_), buffer_);
   EmptyBuffer(start);
-  if (got <= 0) return 0;
+  if (got <= 0) return false;
   fill_ = std::uint32_t(got);
-  return -1;
+  return true;
 }
 
 // Writes unwritten bytes where they belong; afterwards the system's position
 // is buffer start + fill.
-int FileObject::FlushBuffer() {
-  if (!dirty_) return -1;
+bool FileObject::FlushBuffer() {
+  if (!dirty_) return true;
   dirty_ = false;
   if (OsSeek(handle_, 'A', std::int32_t(bufferStart_)) != bufferStart_ ||
       OsWriteFile(handle_, std::int32_t(fill_), buffer_) != std::int32_t(fill_)) {
     writeFailed_ = true;
-    return 0;
+    return false;
   }
-  return -1;
+  return true;
 }
 
-int FileObject::Skip(std::uint32_t n) {
-  if (!open_) return 0;
-  if (image_ != nullptr) return ReadFromImage(n, nullptr);
+Outcome FileObject::Skip(std::uint32_t n) {
+  if (!open_) return Outcome::Failed;
+  if (image_ != nullptr) return OutcomeOf(ReadFromImage(n, nullptr));
   if (buffer_ != nullptr) return n > bufferCapacity_ ? SeekBy(n) : Read(n, nullptr);
-  return n <= 0x7FFFFFFF && OsSeek(handle_, 'C', std::int32_t(n)) >= 0 ? -1 : 0;
+  return OutcomeOf(n <= 0x7FFFFFFF && OsSeek(handle_, 'C', std::int32_t(n)) >= 0);
 }
 
-int FileObject::Seek(std::int64_t position) {
-  if (!open_ || position < 0) return 0;
+Outcome FileObject::Seek(std::int64_t position) {
+  if (!open_ || position < 0) return Outcome::Failed;
   if (image_ != nullptr) {
-    if (position > imageCapacity_) return 0;
+    if (position > imageCapacity_) return Outcome::Failed;
     imagePos_ = std::uint32_t(position);
-    return -1;
+    return Outcome::Done;
   }
-  if (position > kLargestFilePosition) return 0;
-  if (buffer_ == nullptr) return OsSeek(handle_, 'A', std::int32_t(position)) == position ? -1 : 0;
+  if (position > kLargestFilePosition) return Outcome::Failed;
+  if (buffer_ == nullptr) return OutcomeOf(OsSeek(handle_, 'A', std::int32_t(position)) == position);
   if (position >= bufferStart_ && position < bufferStart_ + fill_) {
     bufferPos_ = std::uint32_t(position - bufferStart_);
-    return -1;
+    return Outcome::Done;
   }
-  if (FlushBuffer() == 0) return 0;
-  if (OsSeek(handle_, 'A', std::int32_t(position)) != position) return 0;
+  if (!FlushBuffer()) return Outcome::Failed;
+  if (OsSeek(handle_, 'A', std::int32_t(position)) != position) return Outcome::Failed;
   EmptyBuffer(position);
-  return -1;
+  return Outcome::Done;
 }
 
-int FileObject::SeekBy(std::int64_t distance) {
-  if (!open_) return 0;
+Outcome FileObject::SeekBy(std::int64_t distance) {
+  if (!open_) return Outcome::Failed;
   return Seek(Tell() + distance);
 }
 
-int FileObject::StepBack() { return SeekBy(-1); }
+void FileObject::StepBack() { SeekBy(-1); }
 
-int FileObject::ReadLongAs(std::uint32_t& value, const ByteOrder* order) {
+Outcome FileObject::ReadLongAs(std::uint32_t& value, const ByteOrder* order) {
   std::uint32_t raw;
-  if (!TakeInPlace(4, &raw) && Read(4, &raw) == 0) return 0;
+  if (!TakeInPlace(4, &raw) && Failed(Read(4, &raw))) return Outcome::Failed;
   value = Swaps(order != nullptr ? *order : byteOrder_) ? Reversed(raw) : raw;
-  return -1;
+  return Outcome::Done;
 }
 
-int FileObject::ReadFloat(float& value) {
+Outcome FileObject::ReadFloat(float& value) {
   std::uint32_t bits;
-  if (ReadLong(bits) == 0) return 0;
+  if (Failed(ReadLong(bits))) return Outcome::Failed;
   std::memcpy(&value, &bits, sizeof value);
-  return -1;
+  return Outcome::Done;
 }
 
 // ---- Writing ----
 
-int FileObject::Write(std::uint32_t n, const void* source) {
-  if (!open_) return 0;
-  int ok = -1;
+Outcome FileObject::Write(std::uint32_t n, const void* source) {
+  if (!open_) return Outcome::Failed;
   if (image_ != nullptr) {
-    if (std::uint64_t(imagePos_) + n > imageCapacity_) return 0;
+    if (std::uint64_t(imagePos_) + n > imageCapacity_) return Outcome::Failed;
     std::memcpy(image_ + imagePos_, source, n);
     imagePos_ += n;
     imageSize_ = std::max(imageSize_, imagePos_);
     knownSize_ = imageSize_;
-    return -1;
+    return Outcome::Done;
   }
+  bool ok = true;
   if (buffer_ != nullptr) {
     ok = WriteBuffered(n, source);
   } else if (n > 0x7FFFFFFF || OsWriteFile(handle_, std::int32_t(n), source) != std::int32_t(n)) {
-    ok = 0;
+    ok = false;
   }
-  if (ok == 0) writeFailed_ = true;
-  return ok;
+  if (!ok) writeFailed_ = true;
+  return OutcomeOf(ok);
 }
 
-int FileObject::WriteBuffered(std::uint32_t n, const void* source) {
+bool FileObject::WriteBuffered(std::uint32_t n, const void* source) {
   const auto* in = static_cast<const std::uint8_t*>(source);
   while (n > 0) {
     if (bufferPos_ == bufferCapacity_) {
-      if (FlushBuffer() == 0) return 0;
+      if (!FlushBuffer()) return false;
       EmptyBuffer(bufferStart_ + fill_);
     }
     const std::uint32_t take = std::min(bufferCapacity_ - bufferPos_, n);
@@ -398,35 +398,35 @@ int FileObject::WriteBuffered(std::uint32_t n, const void* source) {
     knownSize_ = std::max(knownSize_, ClampedSize(bufferStart_ + bufferPos_));
     dirty_ = true;
   }
-  return -1;
+  return true;
 }
 
-int FileObject::WriteLongAs(std::uint32_t value, const ByteOrder* order) {
+Outcome FileObject::WriteLongAs(std::uint32_t value, const ByteOrder* order) {
   if (Swaps(order != nullptr ? *order : byteOrder_)) value = Reversed(value);
   return Write(4, &value);
 }
 
-int FileObject::WriteFloat(float value) {
+Outcome FileObject::WriteFloat(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   return WriteLong(bits);
 }
 
-int FileObject::WriteChars(const char* text, int n) {
-  if (n == 0) return -1;
+Outcome FileObject::WriteChars(const char* text, int n) {
+  if (n == 0) return Outcome::Done;
   return Write(n < 0 ? std::uint32_t(std::strlen(text)) : std::uint32_t(n), text);
 }
 
-int FileObject::WriteText(const char* text, int n) {
-  if (n == 0) return -1;
+Outcome FileObject::WriteText(const char* text, int n) {
+  if (n == 0) return Outcome::Done;
   return Write(n < 0 ? std::uint32_t(std::strlen(text) + 1) : std::uint32_t(n), text);
 }
 
-int FileObject::WriteLine(const char* text, int n) {
-  return WriteChars(text, n < 0 ? -1 : n) != 0 && WriteLineEnd() != 0 ? -1 : 0;
+Outcome FileObject::WriteLine(const char* text, int n) {
+  return OutcomeOf(Succeeded(WriteChars(text, n < 0 ? -1 : n)) && Succeeded(WriteLineEnd()));
 }
 
-int FileObject::WriteLineEnd() {
+Outcome FileObject::WriteLineEnd() {
   static constexpr char kCrLf[] = "\r\n";
   return Write(LineEndIsCrAlone() ? 1 : 2, kCrLf);
 }

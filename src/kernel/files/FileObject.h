@@ -5,9 +5,10 @@
 // buffers (FileBuffers.h) and a position.
 //
 // A FileObject lives on the stack of the function that uses it; it starts
-// closed and is closed again before it goes. Opening, closing, the whole-file save and
-// the state changes answer with an Outcome; the reads and writes keep the
-// program's -1 success, 0 failure (positions and sizes are returned as numbers).
+// closed and is closed again before it goes. Opening, closing, reading,
+// writing, seeking, the whole-file save and the state changes answer with an
+// Outcome; questions and searches answer yes or no (a bool), positions and
+// sizes are returned as numbers.
 //
 // Files created with Create are written under a temporary name beside the
 // final one and put in its place only by a successful Close, so a save that
@@ -87,82 +88,85 @@ class FileObject {
   // dropped and the previous file stays as it was.
   Outcome Abandon();
   bool IsOpen() const { return open_; }
-  int Exists() const;
-  int IsFolder() const;
+  bool Exists() const;
+  bool IsFolder() const;
   // The size in bytes (kept as the known size), -1 when the file is missing.
   std::int32_t Size();
   // The position, -1 when closed.
   std::int32_t Tell() const;
-  // -1 when the position has reached the known size, and when closed.
-  int AtEnd() const;
+  // True when the position has reached the known size, and when closed.
+  bool AtEnd() const;
 
   // ---- Reading (opens the file first when needed) ----
   // n bytes into `destination`, or skips them when it is null.
-  int Read(std::uint32_t n, void* destination);
-  int ReadByte(std::uint8_t& value) { return ReadValue(value); }
-  int ReadByte(std::int8_t& value) { return ReadValue(value); }
-  int ReadWord(std::uint16_t& value) { return ReadValue(value); }
-  int ReadWord(std::int16_t& value) { return ReadValue(value); }
-  int ReadLong(std::uint32_t& value) { return ReadValue(value); }
-  int ReadLong(std::int32_t& value) { return ReadValue(value); }
-  int ReadFloat(float& value);
+  Outcome Read(std::uint32_t n, void* destination);
+  Outcome ReadByte(std::uint8_t& value) { return ReadValue(value); }
+  Outcome ReadByte(std::int8_t& value) { return ReadValue(value); }
+  Outcome ReadWord(std::uint16_t& value) { return ReadValue(value); }
+  Outcome ReadWord(std::int16_t& value) { return ReadValue(value); }
+  Outcome ReadLong(std::uint32_t& value) { return ReadValue(value); }
+  Outcome ReadLong(std::int32_t& value) { return ReadValue(value); }
+  Outcome ReadFloat(float& value);
   // 32 bits in the given byte order (the file's when `order` is null).
-  int ReadLongAs(std::uint32_t& value, const ByteOrder* order);
-  int ReadLongAs(std::uint32_t& value, ByteOrder order) { return ReadLongAs(value, &order); }
-  int ReadCode(FourCC& code) { return ReadLongAs(code, ByteOrder::Big); }
+  Outcome ReadLongAs(std::uint32_t& value, const ByteOrder* order);
+  Outcome ReadLongAs(std::uint32_t& value, ByteOrder order) { return ReadLongAs(value, &order); }
+  Outcome ReadCode(FourCC& code) { return ReadLongAs(code, ByteOrder::Big); }
   // n characters and a terminator (destination holds n + 1 bytes).
-  int ReadChars(char* destination, int n);
+  Outcome ReadChars(char* destination, int n);
   // A zero-terminated text; at most n characters kept (n + 1 bytes).
-  int ReadText(char* destination, int n);
+  Outcome ReadText(char* destination, int n);
   // One text line ended by CR, LF, CR LF or LF CR (or the end of the file);
   // control characters dropped, at most n characters kept (n + 1 bytes).
-  int ReadLine(char* destination, int n);
+  // False when no line was left: at the end of the file.
+  bool ReadLine(char* destination, int n);
   // One name=value line: the name trimmed and lower-cased, the value as it
   // stands (both destinations hold 256 bytes). Lines without "=" are passed
-  // over; fails at the end of the file.
-  int ReadSettingLine(char* name, char* value);
+  // over; false when no setting was left: at the end of the file.
+  bool ReadSettingLine(char* name, char* value);
   // From the start of the file, the value of the first line whose key (the
-  // text before "=") equals `name` without regard to case.
-  int FindSetting(const char* name, char* value);
-  int Skip(std::uint32_t n);
-  int Seek(std::int64_t position);
-  int SeekBy(std::int64_t distance);
+  // text before "=") equals `name` without regard to case; false when no
+  // line has that key.
+  bool FindSetting(const char* name, char* value);
+  Outcome Skip(std::uint32_t n);
+  Outcome Seek(std::int64_t position);
+  Outcome SeekBy(std::int64_t distance);
   // A 12-byte group header: group code, 32-bit size, form code
   // ("RIFF" size "WAVE", "FORM" size "AIFF").
-  int ReadFormHeader(FourCC group, FourCC form, std::uint32_t* size);
+  Outcome ReadFormHeader(FourCC group, FourCC form, std::uint32_t* size);
   // Positions the file at the data of the first chunk `code` behind the
-  // group header; odd chunk sizes are padded to even.
-  int FindChunk(FourCC code, std::uint32_t* size);
+  // group header; odd chunk sizes are padded to even. False when the file
+  // holds no such chunk (or ends inside the walk).
+  bool FindChunk(FourCC code, std::uint32_t* size);
 
   // ---- Writing (the object must be open) ----
-  int Write(std::uint32_t n, const void* source);
-  int WriteByte(std::int32_t value) { return WriteValue(std::uint8_t(value)); }
-  int WriteWord(std::int32_t value) { return WriteValue(std::uint16_t(value)); }
-  int WriteLong(std::uint32_t value) { return WriteValue(value); }
-  int WriteFloat(float value);
-  int WriteLongAs(std::uint32_t value, const ByteOrder* order);
-  int WriteLongAs(std::uint32_t value, ByteOrder order) { return WriteLongAs(value, &order); }
-  int WriteCode(FourCC code) { return WriteLongAs(code, ByteOrder::Big); }
+  Outcome Write(std::uint32_t n, const void* source);
+  Outcome WriteByte(std::int32_t value) { return WriteValue(std::uint8_t(value)); }
+  Outcome WriteWord(std::int32_t value) { return WriteValue(std::uint16_t(value)); }
+  Outcome WriteLong(std::uint32_t value) { return WriteValue(value); }
+  Outcome WriteFloat(float value);
+  Outcome WriteLongAs(std::uint32_t value, const ByteOrder* order);
+  Outcome WriteLongAs(std::uint32_t value, ByteOrder order) { return WriteLongAs(value, &order); }
+  Outcome WriteCode(FourCC code) { return WriteLongAs(code, ByteOrder::Big); }
   // n characters; n < 0 the whole text without its terminator; 0 nothing.
-  int WriteChars(const char* text, int n);
+  Outcome WriteChars(const char* text, int n);
   // n bytes; n < 0 the whole text with its terminator; 0 nothing.
-  int WriteText(const char* text, int n);
-  int WriteLine(const char* text, int n = -1);
-  int WriteLineEnd();
+  Outcome WriteText(const char* text, int n);
+  Outcome WriteLine(const char* text, int n = -1);
+  Outcome WriteLineEnd();
   // The settings line of one item ("key=value") and the line end.
-  int WriteSetting(const char* key, char typeLetter, const void* variable);
+  Outcome WriteSetting(const char* key, char typeLetter, const void* variable);
   // The canonical 44-byte PCM header of a WAVE file (byte order L).
-  int WriteWaveHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
-                      std::uint32_t frames);
+  Outcome WriteWaveHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
+                          std::uint32_t frames);
   // The 54-byte header of an AIFF file up to the sound data (byte order B).
-  int WriteAiffHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
-                      std::uint32_t frames);
+  Outcome WriteAiffHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
+                          std::uint32_t frames);
 
  private:
   template <class T>
-  int ReadValue(T& value);
+  Outcome ReadValue(T& value);
   template <class T>
-  int WriteValue(T value);
+  Outcome WriteValue(T value);
   bool Swaps(ByteOrder order) const { return order != ByteOrder::Native && order != NativeByteOrder(); }
   template <class T>
   static T Reversed(T value);
@@ -172,14 +176,14 @@ class FileObject {
   bool TakeInPlace(std::uint32_t n, void* destination);
   bool PutInPlace(std::uint32_t n, const void* source);
 
-  int ReadFromImage(std::uint32_t n, void* destination);
-  int ReadUnbuffered(std::uint32_t n, void* destination);
-  int ReadBuffered(std::uint32_t n, void* destination);
-  int WriteBuffered(std::uint32_t n, const void* source);
-  int FlushBuffer();
-  int RefillBuffer();
+  bool ReadFromImage(std::uint32_t n, void* destination);
+  bool ReadUnbuffered(std::uint32_t n, void* destination);
+  bool ReadBuffered(std::uint32_t n, void* destination);
+  bool WriteBuffered(std::uint32_t n, const void* source);
+  bool FlushBuffer();
+  bool RefillBuffer();
   void EmptyBuffer(std::int64_t start);
-  int StepBack();
+  void StepBack();
   void ReleaseBuffer();
   Outcome Opened(std::uint32_t knownSize);
   // Create for any type code (0 keeps the path's extension).
@@ -245,15 +249,15 @@ inline bool FileObject::TakeInPlace(std::uint32_t n, void* destination) {
 }
 
 template <class T>
-int FileObject::ReadValue(T& value) {
+Outcome FileObject::ReadValue(T& value) {
   T raw;
-  if (!TakeInPlace(sizeof(T), &raw) && Read(sizeof(T), &raw) == 0) return 0;
+  if (!TakeInPlace(sizeof(T), &raw) && Failed(Read(sizeof(T), &raw))) return Outcome::Failed;
   value = (sizeof(T) > 1 && Swaps(byteOrder_)) ? Reversed(raw) : raw;
-  return -1;
+  return Outcome::Done;
 }
 
 template <class T>
-int FileObject::WriteValue(T value) {
+Outcome FileObject::WriteValue(T value) {
   if (sizeof(T) > 1 && Swaps(byteOrder_)) value = Reversed(value);
   return Write(sizeof(T), &value);
 }

@@ -5,29 +5,29 @@
 
 namespace velto {
 
-int FileObject::ReadFormHeader(FourCC group, FourCC form, std::uint32_t* size) {
+Outcome FileObject::ReadFormHeader(FourCC group, FourCC form, std::uint32_t* size) {
   FourCC code = 0;
-  if (ReadCode(code) == 0 || code != group) return 0;
+  if (Failed(ReadCode(code)) || code != group) return Outcome::Failed;
   std::uint32_t groupSize = 0;
-  if (ReadLong(groupSize) == 0) return 0;
+  if (Failed(ReadLong(groupSize))) return Outcome::Failed;
   if (size != nullptr) *size = groupSize;
-  return ReadCode(code) != 0 && code == form ? -1 : 0;
+  return OutcomeOf(Succeeded(ReadCode(code)) && code == form);
 }
 
-int FileObject::FindChunk(FourCC code, std::uint32_t* size) {
-  if (!open_ && !Succeeded(Open())) return 0;
-  if (Seek(12) == 0) return 0;
+bool FileObject::FindChunk(FourCC code, std::uint32_t* size) {
+  if (!open_ && Failed(Open())) return false;
+  if (Failed(Seek(12))) return false;
   for (;;) {
     FourCC chunk = 0;
     std::uint32_t chunkSize = 0;
-    if (ReadCode(chunk) == 0 || ReadLong(chunkSize) == 0) return 0;
+    if (Failed(ReadCode(chunk)) || Failed(ReadLong(chunkSize))) return false;
     if (chunk == code) {
       if (size != nullptr) *size = chunkSize;
-      return -1;
+      return true;
     }
     // Chunks of odd size are followed by a pad byte.
     const std::uint64_t skip = std::uint64_t(chunkSize) + (chunkSize & 1);
-    if (skip > 0xFFFFFFFF || Skip(std::uint32_t(skip)) == 0) return 0;
+    if (skip > 0xFFFFFFFF || Failed(Skip(std::uint32_t(skip)))) return false;
   }
 }
 
@@ -40,30 +40,33 @@ std::uint32_t DataBytes(std::uint32_t channels, std::uint32_t bits, std::uint32_
 
 }  // namespace
 
-int FileObject::WriteWaveHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
-                                std::uint32_t frames) {
+Outcome FileObject::WriteWaveHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
+                                    std::uint32_t frames) {
   const std::uint32_t dataBytes = DataBytes(channels, bits, frames);
-  const bool ok = WriteCode(MakeCode("RIFF")) && WriteLong(dataBytes + 36) &&
-                  WriteCode(MakeCode("WAVE")) && WriteCode(MakeCode("fmt ")) && WriteLong(16) &&
-                  WriteWord(1) && WriteWord(std::int32_t(channels)) && WriteLong(rate) &&
-                  WriteLong(rate * channels * bits / 8) &&
-                  WriteWord(std::int32_t(channels * (bits / 8))) && WriteWord(std::int32_t(bits)) &&
-                  WriteCode(MakeCode("data")) && WriteLong(dataBytes);
-  return ok ? -1 : 0;
+  const bool ok = Succeeded(WriteCode(MakeCode("RIFF"))) && Succeeded(WriteLong(dataBytes + 36)) &&
+                  Succeeded(WriteCode(MakeCode("WAVE"))) && Succeeded(WriteCode(MakeCode("fmt "))) &&
+                  Succeeded(WriteLong(16)) && Succeeded(WriteWord(1)) &&
+                  Succeeded(WriteWord(std::int32_t(channels))) && Succeeded(WriteLong(rate)) &&
+                  Succeeded(WriteLong(rate * channels * bits / 8)) &&
+                  Succeeded(WriteWord(std::int32_t(channels * (bits / 8)))) &&
+                  Succeeded(WriteWord(std::int32_t(bits))) && Succeeded(WriteCode(MakeCode("data"))) &&
+                  Succeeded(WriteLong(dataBytes));
+  return OutcomeOf(ok);
 }
 
-int FileObject::WriteAiffHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
-                                std::uint32_t frames) {
+Outcome FileObject::WriteAiffHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
+                                    std::uint32_t frames) {
   const std::uint32_t dataBytes = DataBytes(channels, bits, frames);
   std::uint8_t extendedRate[10];
   IntToExtended(rate, extendedRate);
-  const bool ok = WriteCode(MakeCode("FORM")) && WriteLong(dataBytes + 46) &&
-                  WriteCode(MakeCode("AIFF")) && WriteCode(MakeCode("COMM")) && WriteLong(18) &&
-                  WriteWord(std::int32_t(channels)) && WriteLong(frames) &&
-                  WriteWord(std::int32_t(bits)) && Write(sizeof extendedRate, extendedRate) &&
-                  WriteCode(MakeCode("SSND")) && WriteLong(dataBytes + 8) && WriteLong(0) &&
-                  WriteLong(0);
-  return ok ? -1 : 0;
+  const bool ok = Succeeded(WriteCode(MakeCode("FORM"))) && Succeeded(WriteLong(dataBytes + 46)) &&
+                  Succeeded(WriteCode(MakeCode("AIFF"))) && Succeeded(WriteCode(MakeCode("COMM"))) &&
+                  Succeeded(WriteLong(18)) && Succeeded(WriteWord(std::int32_t(channels))) &&
+                  Succeeded(WriteLong(frames)) && Succeeded(WriteWord(std::int32_t(bits))) &&
+                  Succeeded(Write(sizeof extendedRate, extendedRate)) &&
+                  Succeeded(WriteCode(MakeCode("SSND"))) && Succeeded(WriteLong(dataBytes + 8)) &&
+                  Succeeded(WriteLong(0)) && Succeeded(WriteLong(0));
+  return OutcomeOf(ok);
 }
 
 }  // namespace velto

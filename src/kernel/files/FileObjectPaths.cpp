@@ -49,7 +49,7 @@ Outcome FileObject::Save(FileTypeCode type, const void* start, const void* end, 
   if (!Succeeded(CreateFile(overwrite))) return Outcome::Failed;
   const auto bytes = std::uint32_t(static_cast<const std::uint8_t*>(end) -
                                    static_cast<const std::uint8_t*>(start));
-  if (Write(bytes, start) == 0) {
+  if (Failed(Write(bytes, start))) {
     if (messages_) {
       char name[256];
       GetName(name, 255, -1);

@@ -8,18 +8,19 @@
 
 namespace velto {
 
-int FileObject::WriteSetting(const char* key, char typeLetter, const void* variable) {
+Outcome FileObject::WriteSetting(const char* key, char typeLetter, const void* variable) {
   if (typeLetter == 'S' && variable != nullptr) {
     // Written in pieces: a text of 255 characters would not fit one line
     // buffer with its key, and would lose its tail on every save.
     const char* text = static_cast<const char*>(variable);
-    const bool written = WriteChars(key, -1) != 0 && WriteChars("=", -1) != 0 &&
-                         WriteChars(text, static_cast<int>(::strnlen(text, 255))) != 0 && WriteLineEnd() != 0;
-    return written ? -1 : 0;
+    const bool written = Succeeded(WriteChars(key, -1)) && Succeeded(WriteChars("=", -1)) &&
+                         Succeeded(WriteChars(text, static_cast<int>(::strnlen(text, 255)))) &&
+                         Succeeded(WriteLineEnd());
+    return OutcomeOf(written);
   }
   char line[256];
   SettingToText(line, key, typeLetter, variable);
-  return WriteLine(line) != 0 ? -1 : 0;
+  return WriteLine(line);
 }
 
 }  // namespace velto

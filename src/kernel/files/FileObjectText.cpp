@@ -12,49 +12,49 @@ constexpr int kSettingTextLength = 255;
 
 }  // namespace
 
-int FileObject::ReadChars(char* destination, int n) {
+Outcome FileObject::ReadChars(char* destination, int n) {
   if (n < 0) n = 0;
-  const int ok = Read(std::uint32_t(n), destination);
-  destination[ok != 0 ? n : 0] = '\0';
-  return ok;
+  const Outcome read = Read(std::uint32_t(n), destination);
+  destination[Succeeded(read) ? n : 0] = '\0';
+  return read;
 }
 
-int FileObject::ReadText(char* destination, int n) {
-  if (n <= 0) return 0;
+Outcome FileObject::ReadText(char* destination, int n) {
+  if (n <= 0) return Outcome::Failed;
   int stored = 0;
   std::uint8_t c = 0;
-  while (ReadByte(c) != 0) {
+  while (Succeeded(ReadByte(c))) {
     if (c == 0) {
       destination[stored] = '\0';
-      return -1;
+      return Outcome::Done;
     }
     if (stored < n) destination[stored++] = char(c);
   }
   destination[stored] = '\0';
-  return 0;
+  return Outcome::Failed;
 }
 
-int FileObject::ReadLine(char* destination, int n) {
+bool FileObject::ReadLine(char* destination, int n) {
   if (n < 0) n = 0;
   int stored = 0;
   destination[0] = '\0';
   std::uint8_t c = 0;
-  if (ReadByte(c) == 0) return 0;
+  if (Failed(ReadByte(c))) return false;
   for (;;) {
     if (c == kCr || c == kLf) {
       // CR LF and LF CR end one line; CR CR and LF LF end two.
       std::uint8_t next = 0;
-      if (ReadByte(next) != 0 && next != (c == kCr ? kLf : kCr)) StepBack();
+      if (Succeeded(ReadByte(next)) && next != (c == kCr ? kLf : kCr)) StepBack();
       break;
     }
     if (c >= 32 && stored < n) destination[stored++] = char(c);
-    if (ReadByte(c) == 0) break;
+    if (Failed(ReadByte(c))) break;
   }
   destination[stored] = '\0';
-  return -1;
+  return true;
 }
 
-int FileObject::ReadSettingLine(char* name, char* value) {
+bool FileObject::ReadSettingLine(char* name, char* value) {
   name[0] = '\0';
   value[0] = '\0';
   std::uint8_t c = 0;
@@ -64,7 +64,7 @@ int FileObject::ReadSettingLine(char* name, char* value) {
   // loses nothing after it.
   while (!atEquals) {
     do {
-      if (ReadByte(c) == 0) return 0;
+      if (Failed(ReadByte(c))) return false;
     } while (c <= 32);
     length = 0;
     for (;;) {
@@ -74,9 +74,9 @@ int FileObject::ReadSettingLine(char* name, char* value) {
       }
       if (c < 32) break;
       if (length < kSettingTextLength) name[length++] = char(c);
-      if (ReadByte(c) == 0) {
+      if (Failed(ReadByte(c))) {
         name[0] = '\0';
-        return 0;
+        return false;
       }
     }
   }
@@ -84,33 +84,33 @@ int FileObject::ReadSettingLine(char* name, char* value) {
   TrimBlanks(name);
   StrLower(name);
 
-  if (ReadByte(c) == 0) return 0;  // "=" at the very end of the file
+  if (Failed(ReadByte(c))) return false;  // "=" at the very end of the file
   length = 0;
   // An over-long value loses its tail up to the line end, so the tail can
   // never pass for a line of its own.
   while (c >= 32) {
     if (length < kSettingTextLength) value[length++] = char(c);
-    if (ReadByte(c) == 0) break;
+    if (Failed(ReadByte(c))) break;
   }
   value[length] = '\0';
-  return -1;
+  return true;
 }
 
-int FileObject::FindSetting(const char* name, char* value) {
+bool FileObject::FindSetting(const char* name, char* value) {
   value[0] = '\0';
-  if (!open_ && !Succeeded(Open())) return 0;
-  if (Seek(0) == 0) return 0;
+  if (!open_ && Failed(Open())) return false;
+  if (Failed(Seek(0))) return false;
   char line[kSettingTextLength + 1];
-  while (ReadLine(line, kSettingTextLength) != 0) {
+  while (ReadLine(line, kSettingTextLength)) {
     const int equals = FindChar(line, '=');
     if (equals < 0) continue;
     line[equals] = '\0';
     if (StrEqual(line, name, 0) != 0) {
       StrCopy(line + equals + 1, value, kSettingTextLength);
-      return -1;
+      return true;
     }
   }
-  return 0;
+  return false;
 }
 
 }  // namespace velto

@@ -36,9 +36,9 @@ std::int32_t LoadFile(const char* path, void* start, void* end, std::int32_t mes
   file.SetName(path);
   file.SetMessages(messages);
   if (!Succeeded(file.Open())) return -1;
-  const int read = file.Read(std::uint32_t(size), start);
+  const Outcome read = file.Read(std::uint32_t(size), start);
   file.Close();
-  if (read == 0) {
+  if (Failed(read)) {
     if (messages != 0) Message("Load error for %s", ShownFileName(path).text);
     return -1;
   }

@@ -22,7 +22,7 @@ constexpr std::int32_t kLargestSettingsFile = 1024 * 1024;
 void SettingsTable::ReadFrom(FileObject& file) {
   char name[kTextBufferSize];
   char value[kTextBufferSize];
-  while (file.ReadSettingLine(name, value) != 0) Apply(name, value);
+  while (file.ReadSettingLine(name, value)) Apply(name, value);
 }
 
 Outcome SettingsTable::Read() {
@@ -30,8 +30,8 @@ Outcome SettingsTable::Read() {
   if (fileName_[0] == '\0') return Outcome::Done;
   FileObject file;
   file.SetName(fileName_);
-  if (file.Exists() == 0 && shippedFileName_[0] != '\0') file.SetName(shippedFileName_);
-  if (file.Exists() == 0) return Outcome::Done;  // no file yet: the defaults stay
+  if (!file.Exists() && shippedFileName_[0] != '\0') file.SetName(shippedFileName_);
+  if (!file.Exists()) return Outcome::Done;  // no file yet: the defaults stay
   const bool ownFile = StrEqual(file.Name(), fileName_, -1) != 0;
   if (!Succeeded(file.UseBuffer(-1))) return Outcome::Failed;
   if (!Succeeded(file.Open())) {
@@ -73,7 +73,7 @@ Outcome SettingsTable::Write() const {
   }
   Outcome result = Outcome::Done;
   for (int i = 0; i < count_ && Succeeded(result); ++i) {
-    if (file.WriteSetting(items_[i].key, items_[i].type, items_[i].variable) == 0) result = Outcome::Failed;
+    if (Failed(file.WriteSetting(items_[i].key, items_[i].type, items_[i].variable))) result = Outcome::Failed;
   }
   if (!Succeeded(file.Close())) result = Outcome::Failed;
   return result;

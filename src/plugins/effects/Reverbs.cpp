@@ -115,11 +115,11 @@ class Reverb final : public ParameterEffect<ReverbData> {
   bool WriteState(const EffectInstance& instance, FileObject& file) const override {
     const ReverbData& data = OwnData<ReverbData>(instance);
     for (std::int32_t i = 0; i < 3; ++i) {
-      if (file.WriteFloat(Param(instance, i)) == 0) return false;
+      if (Failed(file.WriteFloat(Param(instance, i)))) return false;
     }
-    if (file.WriteWord(data.stateWord) == 0) return false;
+    if (Failed(file.WriteWord(data.stateWord))) return false;
     for (const std::int16_t length : data.lengths) {
-      if (file.WriteWord(length) == 0) return false;
+      if (Failed(file.WriteWord(length))) return false;
     }
     return true;
   }
@@ -130,11 +130,11 @@ class Reverb final : public ParameterEffect<ReverbData> {
     std::int16_t stateWord = 0;
     ReverbLengths lengths{};
     for (float& value : params) {
-      if (file.ReadFloat(value) == 0) return false;
+      if (Failed(file.ReadFloat(value))) return false;
     }
-    if (file.ReadWord(stateWord) == 0) return false;
+    if (Failed(file.ReadWord(stateWord))) return false;
     for (std::int16_t& length : lengths) {
-      if (file.ReadWord(length) == 0) return false;
+      if (Failed(file.ReadWord(length))) return false;
     }
     for (std::int32_t i = 0; i < 3; ++i) StoreShared(data.params[i], params[i]);
     data.stateWord = stateWord;

@@ -113,15 +113,15 @@ bool WriteEntry(FileObject& file, const PlugInEntry& entry) {
   char line[kFormatCapacity];
   const auto put = [&](const char* format, auto value) {
     Format(format, line, value);
-    return file.WriteLine(line) != 0;
+    return Succeeded(file.WriteLine(line));
   };
   return put("pluginfile=%s", entry.path) && put("enabled=%i", static_cast<std::int32_t>(static_cast<std::int8_t>(entry.enabled))) &&
          put("group=%s", entry.group) && put("type=%l", static_cast<std::int32_t>(entry.type)) &&
          put("numprograms=%l", entry.programs) && put("numparams=%l", entry.params) &&
          put("numinputs=%l", entry.inputs) && put("numoutputs=%l", entry.outputs) && put("flags=%l", entry.flags) &&
          put("uniqueid=%l", entry.uniqueId) && put("version=%l", entry.version) &&
-         (entry.clearBeforeProcessReplacing == 0 || file.WriteLine("#ClearBeforeProcessReplacing") != 0) &&
-         (entry.isMultiTimbral == 0 || file.WriteLine("#IsMultiTimbral") != 0);
+         (entry.clearBeforeProcessReplacing == 0 || Succeeded(file.WriteLine("#ClearBeforeProcessReplacing"))) &&
+         (entry.isMultiTimbral == 0 || Succeeded(file.WriteLine("#IsMultiTimbral")));
 }
 
 }  // namespace
@@ -210,7 +210,7 @@ void ReadPlugInEntries(FileObject& file) {
   PlugInDatabase& database = TheDatabase();
   char line[kTextBufferSize];
   PlugInEntry* current = nullptr;
-  while (file.AtEnd() == 0 && file.ReadLine(line, kMaxTextLength) != 0) {
+  while (!file.AtEnd() && file.ReadLine(line, kMaxTextLength)) {
     if (StrBeginsWith(line, "pluginfile=", 0) != 0) {
       if (database.entries.size() >= kMostEntries) break;
       PlugInEntry& entry = database.entries.emplace_back();
@@ -227,7 +227,7 @@ std::int32_t ReadPlugInDatabase() {
   ClearPlugInDatabase();
   FileObject file;
   file.SetName(kDatabaseFile);
-  if (file.Exists() == 0 || !Succeeded(file.UseBuffer(-1)) || !Succeeded(file.Open())) return 0;
+  if (!file.Exists() || Failed(file.UseBuffer(-1)) || Failed(file.Open())) return 0;
   if (file.Size() > kLargestDatabaseFile) {
     Message("%s is too big ...", kDatabaseFile);
     file.Close();

@@ -183,7 +183,7 @@ class VstCallbacks final : public EffectCallbacks {
   bool ReadState(EffectInstance& instance, FileObject& file, std::int32_t) const override {
     vst::AEffect* effect = EffectOf(instance);
     std::int32_t program = 0;
-    if (effect == nullptr || file.ReadLong(program) == 0 || ReadPresetFile(effect, file) == 0) return false;
+    if (effect == nullptr || Failed(file.ReadLong(program)) || ReadPresetFile(effect, file) == 0) return false;
     if (program >= 0 && program < std::max(effect->numPrograms, 1)) Dispatch(effect, vst::effSetProgram, 0, program);
     return true;
   }
@@ -191,7 +191,7 @@ class VstCallbacks final : public EffectCallbacks {
     vst::AEffect* effect = EffectOf(instance);
     if (effect == nullptr) return false;
     const auto program = static_cast<std::uint32_t>(Dispatch(effect, vst::effGetProgram));
-    return file.WriteLong(program) != 0 && WritePresetFile(effect, file, false) != 0;
+    return Succeeded(file.WriteLong(program)) && WritePresetFile(effect, file, false) != 0;
   }
 
   static void Unbind(VstEffectOwnData& own) {

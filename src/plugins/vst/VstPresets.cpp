@@ -41,15 +41,16 @@ std::int64_t Remaining(FileObject& file) {
 
 bool WriteHeader(FileObject& file, FourCC kind, std::uint32_t byteSize, const vst::AEffect* effect,
                  std::int32_t count) {
-  return file.WriteCode(kChunkTag) != 0 && file.WriteLong(byteSize) != 0 && file.WriteCode(kind) != 0 &&
-         file.WriteLong(kFormatVersion) != 0 && file.WriteLong(static_cast<std::uint32_t>(effect->uniqueID)) != 0 &&
-         file.WriteLong(static_cast<std::uint32_t>(effect->version)) != 0 &&
-         file.WriteLong(static_cast<std::uint32_t>(count)) != 0;
+  return Succeeded(file.WriteCode(kChunkTag)) && Succeeded(file.WriteLong(byteSize)) &&
+         Succeeded(file.WriteCode(kind)) && Succeeded(file.WriteLong(kFormatVersion)) &&
+         Succeeded(file.WriteLong(static_cast<std::uint32_t>(effect->uniqueID))) &&
+         Succeeded(file.WriteLong(static_cast<std::uint32_t>(effect->version))) &&
+         Succeeded(file.WriteLong(static_cast<std::uint32_t>(count)));
 }
 
 bool WriteZeros(FileObject& file, std::uint32_t count) {
   static constexpr std::array<std::uint8_t, kReservedSize> kZeros{};
-  return file.Write(count, kZeros.data()) != 0;
+  return Succeeded(file.Write(count, kZeros.data()));
 }
 
 std::uint32_t ProgramRecordSize(const vst::AEffect* effect) {
@@ -63,11 +64,11 @@ bool WriteProgramValues(vst::AEffect* effect, FileObject& file) {
   std::array<char, kProgramNameSize> stored{};
   std::memcpy(stored.data(), name.data(), std::min(std::strlen(name.data()), stored.size() - 1));
   if (!WriteHeader(file, kProgramValues, ProgramRecordSize(effect) - 8, effect, effect->numParams) ||
-      file.Write(kProgramNameSize, stored.data()) == 0) {
+      Failed(file.Write(kProgramNameSize, stored.data()))) {
     return false;
   }
   for (std::int32_t i = 0; i < effect->numParams; ++i) {
-    if (file.WriteFloat(effect->getParameter(effect, i)) == 0) return false;
+    if (Failed(file.WriteFloat(effect->getParameter(effect, i)))) return false;
   }
   return true;
 }
@@ -104,11 +105,11 @@ bool WriteChunk(vst::AEffect* effect, FileObject& file, bool program) {
     Dispatch(effect, vst::effGetProgramName, 0, 0, name.data());
     std::array<char, kProgramNameSize> stored{};
     std::memcpy(stored.data(), name.data(), std::min(strnlen(name.data(), name.size()), stored.size() - 1));
-    if (file.Write(kProgramNameSize, stored.data()) == 0) return false;
+    if (Failed(file.Write(kProgramNameSize, stored.data()))) return false;
   } else if (!WriteZeros(file, kReservedSize)) {
     return false;
   }
-  return file.WriteLong(bytes) != 0 && (bytes == 0 || file.Write(bytes, data) != 0);
+  return Succeeded(file.WriteLong(bytes)) && (bytes == 0 || Succeeded(file.Write(bytes, data)));
 }
 
 bool WritePreset(vst::AEffect* effect, FileObject& file, bool program) {
@@ -130,9 +131,9 @@ bool ReadHeader(FileObject& file, const vst::AEffect* effect, Header& header) {
   std::uint32_t id = 0;
   std::uint32_t plugInVersion = 0;
   std::uint32_t count = 0;
-  if (file.ReadCode(tag) == 0 || tag != kChunkTag || file.ReadLong(byteSize) == 0 ||
-      file.ReadCode(header.kind) == 0 || file.ReadLong(version) == 0 || file.ReadLong(id) == 0 ||
-      file.ReadLong(plugInVersion) == 0 || file.ReadLong(count) == 0) {
+  if (Failed(file.ReadCode(tag)) || tag != kChunkTag || Failed(file.ReadLong(byteSize)) ||
+      Failed(file.ReadCode(header.kind)) || Failed(file.ReadLong(version)) || Failed(file.ReadLong(id)) ||
+      Failed(file.ReadLong(plugInVersion)) || Failed(file.ReadLong(count))) {
     return false;
   }
   header.count = static_cast<std::int32_t>(count);
@@ -140,7 +141,7 @@ bool ReadHeader(FileObject& file, const vst::AEffect* effect, Header& header) {
 }
 
 bool ReadName(FileObject& file, char* name) {
-  if (file.Read(kProgramNameSize, name) == 0) return false;
+  if (Failed(file.Read(kProgramNameSize, name))) return false;
   name[kProgramNameSize] = '\0';
   return true;
 }
@@ -150,7 +151,7 @@ bool ReadValues(vst::AEffect* effect, FileObject& file, std::int32_t count, bool
   if (count < 0 || count > Remaining(file) / 4) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     float value = 0.0f;
-    if (file.ReadFloat(value) == 0) return false;
+    if (Failed(file.ReadFloat(value))) return false;
     // A damaged file may hold not-a-number, which no clamp catches.
     const float safe = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
     if (apply && i < effect->numParams) effect->setParameter(effect, i, safe);
@@ -166,7 +167,7 @@ bool ReadProgramBody(vst::AEffect* effect, FileObject& file, std::int32_t count,
 }
 
 bool ReadBankValues(vst::AEffect* effect, FileObject& file, std::int32_t count) {
-  if (count < 0 || file.Skip(kReservedSize) == 0) return false;
+  if (count < 0 || Failed(file.Skip(kReservedSize))) return false;
   const std::intptr_t current = Dispatch(effect, vst::effGetProgram);
   bool ok = true;
   for (std::int32_t i = 0; ok && i < count; ++i) {
@@ -188,7 +189,7 @@ bool AllZero(const std::uint8_t* bytes, std::size_t count) {
 bool ReadChunkBytes(vst::AEffect* effect, FileObject& file, std::uint32_t size, bool program) {
   if (static_cast<std::int64_t>(size) > Remaining(file)) return false;
   std::vector<std::uint8_t> chunk(size);
-  if (size > 0 && file.Read(size, chunk.data()) == 0) return false;
+  if (size > 0 && Failed(file.Read(size, chunk.data()))) return false;
   Dispatch(effect, vst::effSetChunk, program ? 1 : 0, static_cast<std::intptr_t>(size), chunk.data());
   return true;
 }
@@ -200,10 +201,10 @@ bool ReadChunkBytes(vst::AEffect* effect, FileObject& file, std::uint32_t size, 
 bool ReadProgramChunk(vst::AEffect* effect, FileObject& file) {
   std::array<std::uint8_t, kReservedSize> middle{};
   std::uint32_t size = 0;
-  if (file.Read(kProgramNameSize, middle.data()) == 0 || file.ReadLong(size) == 0) return false;
+  if (Failed(file.Read(kProgramNameSize, middle.data())) || Failed(file.ReadLong(size))) return false;
   const std::uint32_t rest = kReservedSize - kProgramNameSize - 4;
   if (size == 0 && AllZero(middle.data(), kProgramNameSize) && Remaining(file) >= rest + 4) {
-    if (file.Read(rest, middle.data()) == 0 || !AllZero(middle.data(), rest) || file.ReadLong(size) == 0) {
+    if (Failed(file.Read(rest, middle.data())) || !AllZero(middle.data(), rest) || Failed(file.ReadLong(size))) {
       return false;
     }
   } else {
@@ -217,7 +218,8 @@ bool ReadProgramChunk(vst::AEffect* effect, FileObject& file) {
 
 bool ReadBankChunk(vst::AEffect* effect, FileObject& file) {
   std::uint32_t size = 0;
-  return file.Skip(kReservedSize) != 0 && file.ReadLong(size) != 0 && ReadChunkBytes(effect, file, size, false);
+  return Succeeded(file.Skip(kReservedSize)) && Succeeded(file.ReadLong(size)) &&
+         ReadChunkBytes(effect, file, size, false);
 }
 
 bool ReadPreset(vst::AEffect* effect, FileObject& file) {

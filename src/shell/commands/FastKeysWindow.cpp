@@ -154,12 +154,12 @@ std::int32_t SaveFastKeysText(const char* path) {
       Format("%s->%s = %s", line, group.name, row.name, shortcut);
       any = true;
       // A failed line ends this group's lines; the next group is still tried.
-      if (file.WriteLine(line) == 0) {
+      if (Failed(file.WriteLine(line))) {
         written = false;
         break;
       }
     }
-    if (any && file.WriteLineEnd() == 0) written = false;
+    if (any && Failed(file.WriteLineEnd())) written = false;
   }
   return Succeeded(file.Close()) && written ? -1 : 0;
 }

@@ -48,9 +48,9 @@ std::int32_t ReadLessonSampleRate() {
   char text[17] = {};
   FileObject file;
   file.SetName(kLessonRatePath);
-  if (file.Exists() == 0 || !Succeeded(file.Open())) return kDefaultLessonRate;
+  if (!file.Exists() || Failed(file.Open())) return kDefaultLessonRate;
   const std::int32_t size = std::clamp(file.Size(), 0, 16);
-  const bool read = size > 0 && file.Read(static_cast<std::uint32_t>(size), text) != 0;
+  const bool read = size > 0 && Succeeded(file.Read(static_cast<std::uint32_t>(size), text));
   file.Close();
   if (!read) return kDefaultLessonRate;
   const std::int32_t rate = TextToInt(text, -1);

@@ -76,7 +76,7 @@ bool ReadLessonBytes(const char* path, std::vector<std::uint8_t>& bytes) {
   const std::int32_t size = file.Size();
   const std::int32_t wanted = std::clamp(size, 0, kLargestLessonFile);
   bytes.assign(static_cast<std::size_t>(wanted), 0);
-  const bool read = wanted == 0 || file.Read(static_cast<std::uint32_t>(wanted), bytes.data()) != 0;
+  const bool read = wanted == 0 || Succeeded(file.Read(static_cast<std::uint32_t>(wanted), bytes.data()));
   return Succeeded(file.Close()) && read;
 }
 

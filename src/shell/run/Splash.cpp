@@ -29,7 +29,7 @@ constexpr const char* kSplashSettings = "@AF\\Skins\\Splash.Set";
 BitmapHandle LoadSplashBitmap(const char* path) {
   FileObject file;
   file.SetName(path);
-  if (file.Exists() == 0) return nullptr;
+  if (!file.Exists()) return nullptr;
   return LoadBitmapFile(file, 0, nullptr, -1);
 }
 
@@ -115,7 +115,7 @@ SplashSettings ReadSplashSettings() {
   settings.textColour = kRed;
   FileObject file;
   file.SetName(kSplashSettings);
-  if (file.Exists() == 0) return settings;
+  if (!file.Exists()) return settings;
   // Read through a buffer: each look-up reads the file from its start, a
   // byte at a time.
   const bool buffered = Succeeded(file.UseBuffer(-1));
@@ -125,7 +125,7 @@ SplashSettings ReadSplashSettings() {
   }
   char value[256];
   const auto number = [&](const char* key, auto& field) {
-    if (file.FindSetting(key, value) == 0) return;
+    if (!file.FindSetting(key, value)) return;
     field = static_cast<std::remove_reference_t<decltype(field)>>(TextToInt(value, -1));
   };
   number("SplashType", settings.type);
@@ -133,7 +133,7 @@ SplashSettings ReadSplashSettings() {
   number("VersionX", settings.versionX);
   number("VersionH", settings.versionHeight);
   number("VersionW", settings.versionWidth);
-  if (file.FindSetting("TextColor", value) != 0) settings.textColour = TextToColor(value);
+  if (file.FindSetting("TextColor", value)) settings.textColour = TextToColor(value);
   file.Close();
   if (buffered) file.UseBuffer(0);
   return settings;

@@ -83,7 +83,7 @@ class SkinChooser final : public Frame {
     const std::string path = "@AF\\Skins\\" + skins_[static_cast<std::size_t>(chosen)].folder + "\\Preview.Bmp";
     FileObject file;
     file.SetName(path.c_str());
-    BitmapHandle preview = file.Exists() != 0 ? LoadBitmapFile(file, 0, nullptr, -1) : nullptr;
+    BitmapHandle preview = file.Exists() ? LoadBitmapFile(file, 0, nullptr, -1) : nullptr;
     if (const Canvas* canvas = BitmapCanvas(preview); canvas != nullptr) {
       DrawBitmap(*canvas, 0, 0, canvas->Height(), canvas->Width(), 0, 0);
     } else {
