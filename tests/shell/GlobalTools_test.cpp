@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PlayerWindowsTestSupport.h"
+#include "support/TestTicks.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/TextEditor.h"
 #include "gui/events/EventQueue.h"
@@ -249,11 +250,21 @@ TEST_F(GlobalToolsTest, ThePerformanceTestRunsFromTheSystemListAndStopsOnEscape)
   EXPECT_EQ(LastShownBox().buttonCount, 1);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
 
+  // Each measurement of the processor is a second of copying under the
+  // sanitizers, one after every voice: the test clock makes each take 5 s,
+  // a processor too slow for a second voice, so each pass stops after its
+  // first.
+  struct StopsTicks {
+    ~StopsTicks() { test::StopTestTicks(); }
+  } stopsTicks;
+  test::UseTestTicks(1000);
+  test::SetTestTickStep(5000);
   ScriptAnswers({0, 0});
   const PolyphonyResult result = RunPerformanceTest();
   ASSERT_TRUE(result.ran);
-  EXPECT_EQ(LastShownBox().text, "Counted " + std::to_string(result.clean) + " clean, and " +
-                                     std::to_string(result.filtered) + " filtered polyphones");
+  EXPECT_EQ(result.clean, 1);
+  EXPECT_EQ(result.filtered, 1);
+  EXPECT_EQ(LastShownBox().text, "Counted 1 clean, and 1 filtered polyphones");
 }
 
 // ---- MIDI Monitor
