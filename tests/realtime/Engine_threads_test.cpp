@@ -200,7 +200,7 @@ class AudioClockedPlay {
     if (StartRealTime() != 1 || !AudioOutputDevice().IsDeviceStarted()) return false;
     AudioOutputDevice().bufferFrames.store(kBlock);
     AudioOutputDevice().latencyFrames.store(latency);
-    if (StartPlay(EventSource::User) != -1) return false;
+    if (Failed(StartPlay(EventSource::User))) return false;
     std::atomic<bool> stop{false};
     const std::uint64_t callsBefore = RealTimeTimerCalls();
     const std::uint64_t startUs = platform::MonotonicMicroseconds();
