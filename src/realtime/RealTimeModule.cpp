@@ -21,7 +21,7 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kPhaseCold = MakeCode("COLD");
+constexpr FourCC kModulePhaseCold = MakeCode("COLD");
 constexpr std::uint32_t kMidiInputEntries = 256;
 constexpr std::uint32_t kSysexMessages = 128;
 constexpr std::uint32_t kSysexMessageBytes = 256;
@@ -139,7 +139,7 @@ std::size_t RealTimeAreaBytes(std::int32_t blockFrames) {
 }
 
 std::int32_t InitRealTimeModule(FourCC phase) {
-  if (phase == kPhaseCold) return CarveAreas() ? -1 : 0;
+  if (phase == kModulePhaseCold) return CarveAreas() ? -1 : 0;
   RemoveMidiInputHook();
   ResetPositionStamps();
   ResetMidiStateTables();
@@ -162,7 +162,7 @@ void ExitRealTimeModule() {
 }
 
 std::int32_t InitHardModule(FourCC phase) {
-  if (phase == kPhaseCold) {
+  if (phase == kModulePhaseCold) {
     sysexInputBuffers = Carve<std::uint8_t>(kSysexInputBuffers * kSysexMessageBytes);
     return sysexInputBuffers != nullptr ? -1 : 0;
   }
