@@ -8,9 +8,10 @@
 #
 # Names with internal linkage (in an anonymous namespace, `static`, a
 # `const` at namespace scope) then share a batch with the other files' and
-# must be unique within their library or test program. Where two files keep
-# the same name, one of them is listed in cmake/SeparateFiles.txt and
-# compiled on its own. -DVELTO_UNITY_BATCH_SIZE=0 puts each target into one
+# must be unique within their library or test program: give a new one a
+# name of its own file's (a file listed in cmake/SeparateFiles.txt is
+# compiled on its own, but every tree then compiles it at full cost, so
+# the list is kept empty). -DVELTO_UNITY_BATCH_SIZE=0 puts each target into one
 # batch and so shows every such clash at once (batches move as files are
 # added, so a clash must be settled even where today's batches part it).
 option(VELTO_UNITY "Compile each library and test program in batches of files" ON)

@@ -57,7 +57,7 @@ bool Heard(const Composition& composition, const Part* part) {
   return !IsTrackMuted(&composition, part->track) && !IsPartMuted(part);
 }
 
-void CopyParts(const Composition& source, Composition& target, bool onlyHeard) {
+void CopyCompositionParts(const Composition& source, Composition& target, bool onlyHeard) {
   Part* last = nullptr;
   Ticks origin = 0;
   for (const Part* part = source.parts; part != nullptr; part = part->Next()) {
@@ -106,7 +106,7 @@ void CopyCompositionInto(Composition* source, Composition* target) {
     ClearComposition(target);
   }
   CopySettings(*source, *target);
-  CopyParts(*source, *target, CopyWhatYouHear != 0);
+  CopyCompositionParts(*source, *target, CopyWhatYouHear != 0);
   if (SelectCopyAtOnce != 0) {
     MakeCompositionCurrent(target);
     WaitCompositionSwitch();

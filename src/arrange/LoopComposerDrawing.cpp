@@ -28,30 +28,30 @@ namespace {
 
 constexpr std::int32_t kLoopBarHeight = 5;
 constexpr std::int32_t kFractionScale = 256;
-constexpr const char* kColumnTitles[kLoopColumnCount] = {"Player", "Sequence", "Length", "Transpose", "Velocity"};
+constexpr const char* kLoopColumnTitles[kLoopColumnCount] = {"Player", "Sequence", "Length", "Transpose", "Velocity"};
 
-const Layout& LaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
-const Layout& TitlesLayout() { return GetLayout(&ShellLayouts[kLoopArrangeTitlesLayout]); }
+const Layout& LoopLaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
+const Layout& LoopTitlesLayout() { return GetLayout(&ShellLayouts[kLoopArrangeTitlesLayout]); }
 const Layout& LooperLayout() { return GetLayout(&ShellLayouts[kLoopArrangeLooperLayout]); }
 
-LoopComposer& Window() { return TheLoopComposer(); }
+LoopComposer& LoopDrawingWindow() { return TheLoopComposer(); }
 
 // Draws on the window; each drawing step can run alone.
-class WindowDrawing {
+class LoopWindowDrawing {
  public:
-  WindowDrawing() { BeginIactorDraw(Window(), false); }
-  ~WindowDrawing() { EndIactorDraw(Window()); }
-  WindowDrawing(const WindowDrawing&) = delete;
-  WindowDrawing& operator=(const WindowDrawing&) = delete;
+  LoopWindowDrawing() { BeginIactorDraw(LoopDrawingWindow(), false); }
+  ~LoopWindowDrawing() { EndIactorDraw(LoopDrawingWindow()); }
+  LoopWindowDrawing(const LoopWindowDrawing&) = delete;
+  LoopWindowDrawing& operator=(const LoopWindowDrawing&) = delete;
 };
 
 Rect CellOf(int track, LoopColumn column) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopDrawingWindow();
   const Rect& c = w.Column(column);
   return MakeRect(w.RowTop(track), c.left, w.rowHeight, c.width);
 }
 
-ColourWord RowTextColour(std::int32_t state) { return LayoutColour(LaneLayout().foreColours, state, kBlack); }
+ColourWord RowTextColour(std::int32_t state) { return LayoutColour(LoopLaneLayout().foreColours, state, kBlack); }
 
 // The text in the rectangle, vertically centred, centred or right-aligned,
 // clipped to it, without background.
@@ -67,11 +67,11 @@ void DrawTextInCell(const Rect& cell, FontSize font, ColourWord colour, const ch
 }
 
 void FillCell(const Rect& cell, std::int32_t state) {
-  DrawLayout(LaneLayout(), state, cell.top, cell.left, cell.height, cell.width);
+  DrawLayout(LoopLaneLayout(), state, cell.top, cell.left, cell.height, cell.width);
 }
 
 Rect& JumpIconRect(int track) {
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopDrawingWindow();
   return w.jumpIconRects[static_cast<std::size_t>(std::clamp(track - w.firstTrack, 0, kMostLoopRows - 1))];
 }
 
@@ -80,7 +80,7 @@ void DrawJumpIcon(int track, const Rect& cell) {
   stored = Rect{};
   IconPicture* icon = SkinIconPicture(kIconJump);
   if (icon == nullptr) return;
-  const Layout& lane = LaneLayout();
+  const Layout& lane = LoopLaneLayout();
   const std::int32_t inner = cell.height - MarginOrNone(lane.topMargin) - MarginOrNone(lane.bottomMargin);
   SetIconSize(*icon, inner < 12 ? 8 : 12);  // never the 16-pixel icon, however high the row
   const std::int32_t height = IconHeight(*icon), width = IconWidth(*icon);
@@ -90,7 +90,7 @@ void DrawJumpIcon(int track, const Rect& cell) {
 }
 
 void DrawSequenceCells(int track, const Part* part, std::int32_t state) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopDrawingWindow();
   const Rect sequenceCell = CellOf(track, kLoopSequenceColumn);
   FillCell(sequenceCell, state);
   DrawTextInCell(sequenceCell, w.rowFont, RowTextColour(state), SequenceDisplayName(part->sequence), kAlignCentre);
@@ -104,7 +104,7 @@ void DrawSequenceCells(int track, const Part* part, std::int32_t state) {
 }
 
 void DrawKnobCell(int track, FourCC column, float value, int shown, FourCC horizontal) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopDrawingWindow();
   const std::int32_t state = LoopRowState(track);
   FillCell(CellOf(track, column == kTransposeCell ? kLoopTransposeColumn : kLoopVelocityColumn), state);
   const Rect knob = LoopComposerCellRect(track, column, kKnobPiece);
@@ -115,7 +115,7 @@ void DrawKnobCell(int track, FourCC column, float value, int shown, FourCC horiz
 }
 
 void DrawEmptyRow(int track, std::int32_t state) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopDrawingWindow();
   const bool hasPlayer = w.composition->trackPlayers[track] != NoPlayerId;
   const std::int32_t left = hasPlayer ? w.Column(kLoopSequenceColumn).left : w.RowsLeft();
   FillCell(MakeRect(w.RowTop(track), left, w.rowHeight, w.Column(kLoopVelocityColumn).Right() - left), state);
@@ -123,17 +123,17 @@ void DrawEmptyRow(int track, std::int32_t state) {
 }
 
 void DrawHeaderCell(int track) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopDrawingWindow();
   DrawComposerTrackHeader(CellOf(track, kLoopPlayerColumn), w.composition, track, track == w.currentTrack);
 }
 
 bool DrawsAnything(int track) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopDrawingWindow();
   return w.composition != nullptr && w.TrackShown(track) && w.Bounds().height > 0;
 }
 
 void DrawMarkedRows() {
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopDrawingWindow();
   std::array<std::uint8_t, kTrackCount> marked{};
   const auto& requested = TheEditSession().laneRedraw;
   std::copy_n(requested.begin(), kTrackCount, marked.begin());
@@ -149,7 +149,7 @@ void DrawMarkedRows() {
 
 // The first shown row under the rectangle being redrawn behind a child, or -1.
 int RowBehind(const Rect& area) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopDrawingWindow();
   for (int t = w.firstTrack; t < w.firstTrack + w.rowsShown; ++t) {
     if (MakeRect(w.RowTop(t), w.RowsLeft(), w.rowHeight, w.RowsWidth()).RectsOverlap(area)) return t;
   }
@@ -162,7 +162,7 @@ std::int32_t LoopComposer::Draw(FourCC code) {
   if (code == kDrawBackground) {
     const int row = partialRedraw != nullptr ? RowBehind(*partialRedraw) : -1;
     if (row < 0) return DrawParentBackground(*this, 0, 0, Bounds().height, Bounds().width), 0;
-    WindowDrawing drawing;
+    LoopWindowDrawing drawing;
     FillCell(MakeRect(RowTop(row), RowsLeft(), rowHeight, RowsWidth()), LoopRowState(row));
     return 0;
   }
@@ -184,34 +184,34 @@ std::int32_t LoopComposer::Draw(FourCC code) {
 }
 
 std::int32_t LoopRowState(int track) {
-  const LoopComposer& w = Window();
-  return TrackRowState(LaneLayout().stateCount, track, track == w.currentTrack);
+  const LoopComposer& w = LoopDrawingWindow();
+  return TrackRowState(LoopLaneLayout().stateCount, track, track == w.currentTrack);
 }
 
 void DrawLoopComposerTitles() {
-  const LoopComposer& w = Window();
-  const Layout& titles = TitlesLayout();
-  WindowDrawing drawing;
+  const LoopComposer& w = LoopDrawingWindow();
+  const Layout& titles = LoopTitlesLayout();
+  LoopWindowDrawing drawing;
   for (int i = 0; i < kLoopColumnCount; ++i) {
     const Rect& column = w.columns[static_cast<std::size_t>(i)];
     const Rect cell = MakeRect(0, column.left, w.titleHeight, column.width);
     DrawLayout(titles, 0, cell.top, cell.left, cell.height, cell.width);
-    DrawTextInCell(cell, kSmallFont, LayoutColour(titles.foreColours, 0, kBlack), kColumnTitles[i], kAlignCentre);
+    DrawTextInCell(cell, kSmallFont, LayoutColour(titles.foreColours, 0, kBlack), kLoopColumnTitles[i], kAlignCentre);
   }
 }
 
 void DrawLoopComposerRows() {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopDrawingWindow();
   for (int t = w.firstTrack; t < w.firstTrack + w.rowsShown; ++t) DrawLoopComposerRow(t);
 }
 
 void DrawLoopComposerRow(int track) {
   if (!DrawsAnything(track)) return;
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopDrawingWindow();
   const std::int32_t state = LoopRowState(track);
   Part* part = FirstPartOnTrack(track);
   {
-    WindowDrawing drawing;
+    LoopWindowDrawing drawing;
     if (part != nullptr || w.composition->trackPlayers[track] != NoPlayerId) DrawHeaderCell(track);
     if (part == nullptr || part->sequence == nullptr) return DrawEmptyRow(track, state);
     DrawSequenceCells(track, part, state);
@@ -224,19 +224,19 @@ void DrawLoopComposerRow(int track) {
 
 void DrawLoopComposerHeader(int track) {
   if (!DrawsAnything(track)) return;
-  WindowDrawing drawing;
+  LoopWindowDrawing drawing;
   DrawHeaderCell(track);
 }
 
 bool DrawLoopPositionBar(int track, std::int32_t fraction) {
   if (!DrawsAnything(track)) return false;
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopDrawingWindow();
   const Rect& length = w.Column(kLoopLengthColumn);
   const std::int32_t bar = std::clamp(fraction, 0, kFractionScale) * length.width / kFractionScale;
   if (bar == w.barLengths[track]) return false;
   const std::int32_t y = w.RowTop(track) + w.rowHeight - kLoopBarHeight;
   {
-    WindowDrawing drawing;
+    LoopWindowDrawing drawing;
     DrawLayout(LooperLayout(), 1, y, length.left, kLoopBarHeight, bar);
     DrawLayout(LooperLayout(), 0, y, length.left + bar, kLoopBarHeight, length.width - bar);
   }
@@ -249,7 +249,7 @@ void DrawTransposeCell(int track, const Part* part) {
   if (part == nullptr) part = FirstPartOnTrack(track);
   if (part == nullptr) return;
   const int transpose = PartTranspose(part);
-  WindowDrawing drawing;
+  LoopWindowDrawing drawing;
   DrawKnobCell(track, kTransposeCell, static_cast<float>(transpose + 24) / 48.0f, transpose, kAlignRight);
 }
 
@@ -258,7 +258,7 @@ void DrawVelocityCell(int track, const Part* part) {
   if (part == nullptr) part = FirstPartOnTrack(track);
   if (part == nullptr) return;
   const int velocity = PartVelocityOffset(part);
-  WindowDrawing drawing;
+  LoopWindowDrawing drawing;
   DrawKnobCell(track, kVelocityCell, static_cast<float>(velocity + 127) / 254.0f, velocity, kAlignCentre);
 }
 
@@ -271,7 +271,7 @@ std::int32_t LoopFraction(const Part* part) {
 }
 
 void RedrawLoopComposerChanges() {
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopDrawingWindow();
   if (TheEditModule().redrawWord != 0) {
     w.Draw(0);
     return;

@@ -32,19 +32,19 @@
 namespace velto {
 namespace {
 
-constexpr std::uint8_t kTools[] = {kToolCross, kToolGum, 0xFF};
+constexpr std::uint8_t kLoopTools[] = {kToolCross, kToolGum, 0xFF};
 constexpr int kLoopToolBoxPlace = 0;
 constexpr std::int32_t kLargestTrackSize = 3;
 
-LoopComposer& Window() { return TheLoopComposer(); }
+LoopComposer& LoopEventsWindow() { return TheLoopComposer(); }
 
-bool Checked() { return CheckLoopComposerComposition() != 0; }
+bool LoopChecked() { return CheckLoopComposerComposition() != 0; }
 
 // ---- keys
 // The nearest loop composition (no undo copy) before or after the window's.
 Composition* NeighbourLoop(bool forwards) {
   const Project* project = CurrentProject();
-  const Composition* from = Window().composition;
+  const Composition* from = LoopEventsWindow().composition;
   if (project == nullptr || from == nullptr) return nullptr;
   Composition* found = nullptr;
   bool passed = false;
@@ -75,12 +75,12 @@ void ScrollTo(std::int32_t first) {
 
 // Shows the track in the middle of the rows when it is not shown.
 void Reveal(int track) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopEventsWindow();
   if (!w.TrackShown(track)) ScrollTo(track - w.rowsShown / 2);
 }
 
 void StepTrack(int step) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopEventsWindow();
   const int track = w.currentTrack + step;
   if (track < 0 || track >= kTrackCount) return;
   if (!w.TrackShown(track)) ScrollTo(w.currentTrack - w.rowsShown / 2);
@@ -88,25 +88,25 @@ void StepTrack(int step) {
 }
 
 void Page(int direction) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopEventsWindow();
   const int offset = (w.currentTrack - w.firstTrack) % w.rowsShown;
   ScrollTo(w.firstTrack + direction * w.rowsShown);
-  SetLoopComposerTrack(Window().firstTrack + offset);
+  SetLoopComposerTrack(LoopEventsWindow().firstTrack + offset);
 }
 
 int LastUsedTrack() {
   int last = -1;
-  for (const Part* p = Window().composition->parts; p != nullptr; p = p->Next()) last = std::max<int>(last, p->track);
+  for (const Part* p = LoopEventsWindow().composition->parts; p != nullptr; p = p->Next()) last = std::max<int>(last, p->track);
   return last;
 }
 
-bool AnyModifier() {
+bool AnyLoopKeyModifier() {
   return CurrentEvent.shift != 0 || CurrentEvent.control != 0 || CurrentEvent.alt != 0 || CurrentEvent.cmd != 0;
 }
 
 // The first free track among the shown rows, else the first free track; -1 when all are used.
 int FreeTrack() {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopEventsWindow();
   for (int t = w.firstTrack; t < w.firstTrack + w.rowsShown; ++t) {
     if (FirstPartOnTrack(t) == nullptr) return t;
   }
@@ -120,11 +120,11 @@ void InsertOnFreeTrack() {
   const int track = FreeTrack();
   if (track < 0) return;
   Reveal(track);
-  AssignSequenceToTrack(track, AnyModifier() ? 'N' : 'P');
+  AssignSequenceToTrack(track, AnyLoopKeyModifier() ? 'N' : 'P');
 }
 
 void DeleteCurrentTrackPart() {
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopEventsWindow();
   TakeUndoSnapshot(CurrentProject(), w.composition, false, "Delete part(s)");
   SetLoopComposerTrack(w.currentTrack);
   w.composition->trackPlayers[w.currentTrack] = NoPlayerId;
@@ -132,8 +132,8 @@ void DeleteCurrentTrackPart() {
   DrawLoopComposerRow(w.currentTrack);
 }
 
-void HandleKey() {
-  const LoopComposer& w = Window();
+void HandleLoopKey() {
+  const LoopComposer& w = LoopEventsWindow();
   switch (CurrentKey()) {
     case kKeyArrowLeft: return StepComposition(false);
     case kKeyArrowRight: return StepComposition(true);
@@ -157,20 +157,20 @@ void HandleKey() {
 }
 
 // ---- the other events
-void SetUpToolBox(LoopComposer& w) {
+void SetUpLoopToolBox(LoopComposer& w) {
   ToolBoxPlace& place = MouseToolBoxPlaces[kLoopToolBoxPlace];
-  SetMouseToolBoxTools(&w, kTools, nullptr, nullptr);
+  SetMouseToolBoxTools(&w, kLoopTools, nullptr, nullptr);
   if (place.mode == 0) {
-    const MouseToolBoxSize size = MouseToolBoxSizeFor(kTools, false, false);
+    const MouseToolBoxSize size = MouseToolBoxSizeFor(kLoopTools, false, false);
     place.mode = static_cast<std::int32_t>(kAnchorStructureBottomRight);
     place.top = -(size.height + 8);
     place.left = -(size.width + 8 + (w.Bounds().width - w.Column(kLoopVelocityColumn).Right()));
   }
-  OpenMouseToolBox(&w, kTools, &place, nullptr, nullptr, false);
+  OpenMouseToolBox(&w, kLoopTools, &place, nullptr, nullptr, false);
   if (w.Bounds().height < 1) HideMouseToolBox();
 }
 
-void HandleToolChoice(LoopComposer& w) {
+void HandleLoopToolChoice(LoopComposer& w) {
   if (CurrentEvent.subKind == kMouseToolChosen) {
     w.handTools[static_cast<std::size_t>(w.activeHand)] = static_cast<std::int8_t>(CurrentEvent.words[0]);
   } else if (CurrentEvent.subKind == kMouseToolSwitchHand) {
@@ -207,11 +207,11 @@ void HandleClipboard() {
 
 }  // namespace
 
-const std::uint8_t* LoopComposerTools() { return kTools; }
+const std::uint8_t* LoopComposerTools() { return kLoopTools; }
 
 std::int32_t HandleLoopComposerEvent(LoopComposer& window) {
   const InputEvent& event = CurrentEvent;
-  if (event.kind == kInit) return SetUpToolBox(window), -1;
+  if (event.kind == kInit) return SetUpLoopToolBox(window), -1;
   if (event.kind == MakeCode("BYE") && event.subKind == MakeCode("BYE")) {
     if (MouseToolBoxOwner() == &window) CloseMouseToolBox();
     ResetChooser(window.poolList);  // its entries live in the object memory
@@ -225,24 +225,24 @@ std::int32_t HandleLoopComposerEvent(LoopComposer& window) {
   if (event.kind == kFrameNotice && event.subKind == kResized) return OpenLoopComposer(false), -1;
   if (HandleGlobalKey() != 0) return kHandled;
   if (event.kind == kDraw && event.subKind == kRedrawRequest) {
-    if (Checked()) RedrawLoopComposerChanges();
+    if (LoopChecked()) RedrawLoopComposerChanges();
     return kHandled;
   }
   if (event.kind == kKeyDown) {
-    if (Checked()) HandleKey();
+    if (LoopChecked()) HandleLoopKey();
     return kHandled;
   }
   if (event.kind == kMouse) {
-    if (Checked()) HandleLoopComposerMouse(window);
+    if (LoopChecked()) HandleLoopComposerMouse(window);
     return kHandled;
   }
   if (event.kind == kButton && event.subKind == kRecordJamCode) return ToggleJamRecording(window.recordButton), -1;
   if (HandleCompositionPoolEvent() != 0) return kHandled;
   if (event.kind == kScrollBar) return HandleScrollBar(), -1;
   if (event.kind == kClipboardEvent) return HandleClipboard(), -1;
-  if (event.kind == kMouseToolMessage) return HandleToolChoice(window), -1;
+  if (event.kind == kMouseToolMessage) return HandleLoopToolChoice(window), -1;
   if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
-    if (Checked()) HandleComposerNotice(window.poolList, LoopComposerTitle, *notice);
+    if (LoopChecked()) HandleComposerNotice(window.poolList, LoopComposerTitle, *notice);
     return kHandled;
   }
   if (event.kind == kEditLayout) {

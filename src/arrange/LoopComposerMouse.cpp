@@ -33,35 +33,35 @@
 namespace velto {
 namespace {
 
-LoopComposer& Window() { return TheLoopComposer(); }
-Composition* Loop() { return Window().composition; }
+LoopComposer& LoopMouseWindow() { return TheLoopComposer(); }
+Composition* MouseLoop() { return LoopMouseWindow().composition; }
 
-void Snapshot(void* object, const char* name) { TakeUndoSnapshot(CurrentProject(), object, false, name); }
+void SnapshotObject(void* object, const char* name) { TakeUndoSnapshot(CurrentProject(), object, false, name); }
 
-bool AnyModifier() {
+bool AnyLoopMouseModifier() {
   return CurrentEvent.shift != 0 || CurrentEvent.control != 0 || CurrentEvent.alt != 0 || CurrentEvent.cmd != 0;
 }
-char AssignMode() { return AnyModifier() ? 'N' : 'P'; }
+char AssignMode() { return AnyLoopMouseModifier() ? 'N' : 'P'; }
 
 Rect HeaderRect(int track) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopMouseWindow();
   return MakeRect(w.RowTop(track), w.RowsLeft(), w.rowHeight, w.Column(kLoopPlayerColumn).width);
 }
 
 // The tracks under a rubber band dragged from the click.
-struct TrackBand {
+struct LoopTrackBand {
   int first;
   int last;
 };
-TrackBand DragTrackBand() {
+LoopTrackBand DragTrackBand() {
   std::int32_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
-  TrackSelectRect(Window(), y1, x1, y2, x2);
+  TrackSelectRect(LoopMouseWindow(), y1, x1, y2, x2);
   return {LoopComposerRowAt(std::min(y1, y2)), LoopComposerRowAt(std::max(y1, y2))};
 }
 
 // ---- the jump icons
 bool PressedJumpIcon() {
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopMouseWindow();
   IconPicture* icon = SkinIconPicture(kIconJump);
   for (int row = 0; row < w.rowsShown; ++row) {
     const Rect rect = w.jumpIconRects[static_cast<std::size_t>(row)];
@@ -77,19 +77,19 @@ bool PressedJumpIcon() {
 
 // ---- the track headers
 void HeaderClick() {
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopMouseWindow();
   const int track = LoopComposerRowAt(MouseY());
   const Rect header = HeaderRect(track);
-  const TrackHeaderCells cells = ComposerTrackHeaderGeometry(Loop(), header);
+  const TrackHeaderCells cells = ComposerTrackHeaderGeometry(MouseLoop(), header);
   if (cells.name.RectContains(MouseY(), MouseX()) && track != w.currentTrack) return SetLoopComposerTrack(track);
-  const FourCC answer = HandleTrackHeaderClick(w, header, Loop(), track);
+  const FourCC answer = HandleTrackHeaderClick(w, header, MouseLoop(), track);
   if (answer == kHeaderMute) {
-    const TrackBand band = DragTrackBand();
-    ToggleTrackMutes(Loop(), band.first, band.last);
+    const LoopTrackBand band = DragTrackBand();
+    ToggleTrackMutes(MouseLoop(), band.first, band.last);
     w.Draw(0);
   } else if (answer == kHeaderSolo) {
-    const TrackBand band = DragTrackBand();
-    ToggleTrackSolos(Loop(), band.first, band.last);
+    const LoopTrackBand band = DragTrackBand();
+    ToggleTrackSolos(MouseLoop(), band.first, band.last);
     for (int t = w.firstTrack; t < w.firstTrack + w.rowsShown; ++t) DrawLoopComposerHeader(t);
   } else if (answer == kHeaderPlayerIcon && track != w.currentTrack) {
     SetLoopComposerTrack(track);
@@ -97,29 +97,29 @@ void HeaderClick() {
 }
 
 void DragTrack() {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopMouseWindow();
   const int track = LoopComposerRowAt(MouseY());
   std::int32_t dy = w.RowTop(track) + w.Bounds().top;
   std::int32_t dx = w.RowsLeft() + w.Bounds().left;
   DragRectangleVertically(dy, dx, w.rowHeight, w.RowsWidth(), nullptr);
   const int target = LoopComposerRowAt(w.RowTop(track) + w.rowHeight / 2 + dy);
   if (target == track) return;
-  MoveCompositionTrack(Loop(), track, target);
+  MoveCompositionTrack(MouseLoop(), track, target);
   RedrawLaneHeaders('A', -1);
 }
 
 // ---- the cells of a row
 void EditLength(int track, Part* part) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopMouseWindow();
   const std::int32_t y = w.Bounds().top + w.RowTop(track);
   const std::int32_t x = w.Bounds().left + w.Column(kLoopLengthColumn).left + LargeLettersWidth(1);
   if (EditSequenceLengthAt(part->sequence, y, x)) DrawLoopComposerRow(track);
 }
 
 void TurnKnob(int track, Part* part, FourCC cell) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopMouseWindow();
   const bool transpose = cell == kTransposeCell;
-  Snapshot(Loop(), transpose ? "Change part Trp" : "Change part Vel");
+  SnapshotObject(MouseLoop(), transpose ? "Change part Trp" : "Change part Vel");
   const float value = transpose ? static_cast<float>(PartTranspose(part) + 24) / 48.0f
                                 : static_cast<float>(PartVelocityOffset(part) + 127) / 254.0f;
   TrackKnob(KnobPicture(w.rowHeight), value, LoopComposerKnobChanged, static_cast<std::intptr_t>(cell) + track);
@@ -127,12 +127,12 @@ void TurnKnob(int track, Part* part, FourCC cell) {
 }
 
 void TypeValue(int track, Part* part, FourCC cell) {
-  const LoopComposer& w = Window();
+  const LoopComposer& w = LoopMouseWindow();
   const bool transpose = cell == kTransposeCell;
   std::int8_t value = transpose ? PartTranspose(part) : PartVelocityOffset(part);
   const Rect at = LoopComposerCellRect(track, cell, kValuePiece);
   if (!AskSignedByteAt(value, transpose ? 24 : 127, w.Bounds().top + at.top, w.Bounds().left + at.left)) return;
-  Snapshot(Loop(), transpose ? "Change part Trp" : "Change part Vel");
+  SnapshotObject(MouseLoop(), transpose ? "Change part Trp" : "Change part Vel");
   if (transpose) {
     SetPartTranspose(part, value);
   } else {
@@ -146,7 +146,7 @@ bool InCell(int track, FourCC cell, FourCC piece) {
 }
 
 void RowClick() {
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopMouseWindow();
   const int track = LoopComposerRowAt(MouseY());
   const bool justSelected = track != w.currentTrack;
   if (justSelected) {
@@ -175,12 +175,12 @@ void RowClick() {
 }
 
 void Erase() {
-  const TrackBand band = DragTrackBand();
+  const LoopTrackBand band = DragTrackBand();
   EraseTrackParts(band.first, band.last);
 }
 
 void LeftClick() {
-  LoopComposer& w = Window();
+  LoopComposer& w = LoopMouseWindow();
   if (PressedJumpIcon()) return;
   const Rect& player = w.Column(kLoopPlayerColumn);
   const bool inPlayer = MouseX() >= player.left && MouseX() < player.Right();
@@ -202,8 +202,8 @@ void LeftClick() {
 
 void RightClick() {
   switch (ChooseFromListAtMouse(nullptr, {"Beats per Bar", "Cleanup empty tracks", "Copy unmuted Parts to ClipBoard"})) {
-    case 0: return AskBeatsPerBar(Loop());
-    case 1: return CleanupTracks(Loop());
+    case 0: return AskBeatsPerBar(MouseLoop());
+    case 1: return CleanupTracks(MouseLoop());
     case 2: return CopyUnmutedParts();
     default: return;
   }

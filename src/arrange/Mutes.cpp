@@ -34,7 +34,7 @@ void RecordTrackMute(int track, int value) {
 }
 
 // The current composition for the part commands that leave loops alone.
-Composition* CurrentSong() {
+Composition* MutedSong() {
   Composition* composition = CurrentComposition();
   return composition != nullptr && composition->type != kLoopComposition ? composition : nullptr;
 }
@@ -119,13 +119,13 @@ void SetPartMute(Part* part, bool flag) {
 }
 
 void SoloSelectedParts() {
-  Composition* composition = CurrentSong();
+  Composition* composition = MutedSong();
   if (composition == nullptr) return;
   for (Part* part = composition->parts; part != nullptr; part = part->Next()) SetPartMute(part, !part->IsSelected());
 }
 
 void UnsoloSelectedParts() {
-  Composition* composition = CurrentSong();
+  Composition* composition = MutedSong();
   if (composition == nullptr) return;
   for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
     if (part->IsSelected() || PartMuteCount(part) <= 0) continue;
@@ -141,7 +141,7 @@ void ClearAllPartMutes() {
 }
 
 void MuteSelectedParts(int how) {
-  Composition* composition = CurrentSong();
+  Composition* composition = MutedSong();
   if (composition == nullptr) return;
   for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
     if (!part->IsSelected()) continue;

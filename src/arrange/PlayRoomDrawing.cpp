@@ -17,12 +17,12 @@ const Layout& WindowLayout() { return GetLayout(&ShellLayouts[kPlayRoomLayout]);
 const Layout& ButtonsLayout() { return GetLayout(&ShellLayouts[kPlayRoomButtonsLayout]); }
 
 // Draws on the window while it is shown; each drawing step can run alone.
-class WindowDrawing {
+class PlayRoomWindowDrawing {
  public:
-  explicit WindowDrawing(PlayRoom& window) : window_(window) { BeginIactorDraw(window_, false); }
-  ~WindowDrawing() { EndIactorDraw(window_); }
-  WindowDrawing(const WindowDrawing&) = delete;
-  WindowDrawing& operator=(const WindowDrawing&) = delete;
+  explicit PlayRoomWindowDrawing(PlayRoom& window) : window_(window) { BeginIactorDraw(window_, false); }
+  ~PlayRoomWindowDrawing() { EndIactorDraw(window_); }
+  PlayRoomWindowDrawing(const PlayRoomWindowDrawing&) = delete;
+  PlayRoomWindowDrawing& operator=(const PlayRoomWindowDrawing&) = delete;
 
  private:
   PlayRoom& window_;
@@ -51,7 +51,7 @@ void DrawName(const char* name, const Rect& box, std::int32_t state, FontSize fo
 std::int32_t PlayRoom::Draw(FourCC) {
   if (Bounds().height <= 0) return 0;
   {
-    WindowDrawing drawing(*this);
+    PlayRoomWindowDrawing drawing(*this);
     DrawParentBehindLayout(*this, nullptr, 0, 0, -1, -1);
     DrawLayout(WindowLayout(), 0, 0, 0, Bounds().height, Bounds().width);
   }
@@ -70,7 +70,7 @@ void DrawPlayRoomButton(std::int32_t slot, SlotLook look) {
   const Composition* composition = PlayRoomComposition(slot);
   const std::int32_t state = composition != nullptr ? static_cast<std::int32_t>(look) : 0;
   const Rect box = w.grid.SlotRect(slot);
-  WindowDrawing drawing(w);
+  PlayRoomWindowDrawing drawing(w);
   Rect saved;
   GetClipRect(saved);
   ClipToRect(box);  // the window's background under the slot comes back

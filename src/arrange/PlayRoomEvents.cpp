@@ -24,8 +24,8 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kRecordJamCode = MakeCode("RECA");
-constexpr FourCC kOptionsCode = MakeCode("XTRA");
+constexpr FourCC kPlayRoomRecordJamCode = MakeCode("RECA");
+constexpr FourCC kPlayRoomOptionsCode = MakeCode("XTRA");
 constexpr FourCC kArrangeEditor = MakeCode("ARED");
 
 void ShowPointerAt(const PlayRoom& w, std::int32_t slot) {
@@ -133,7 +133,7 @@ std::int32_t HandleKey(PlayRoom& w) {
   }
 }
 
-std::int32_t HandleMouse(PlayRoom& w) {
+std::int32_t HandlePlayRoomMouse(PlayRoom& w) {
   if (CurrentEvent.subKind == kWheel) {
     if (WheelToArrowKey()) DispatchToIactor(w);
     return kHandled;
@@ -147,10 +147,10 @@ std::int32_t HandleMouse(PlayRoom& w) {
   return kNotHandled;
 }
 
-std::int32_t HandleButton(PlayRoom& w) {
+std::int32_t HandlePlayRoomButton(PlayRoom& w) {
   const auto code = static_cast<FourCC>(CurrentEvent.subKind);
-  if (code == kRecordJamCode) return ToggleJamRecording(w), -1;
-  if (code == kOptionsCode) return PlayRoomSettingsDialog(), -1;
+  if (code == kPlayRoomRecordJamCode) return ToggleJamRecording(w), -1;
+  if (code == kPlayRoomOptionsCode) return PlayRoomSettingsDialog(), -1;
   return 0;
 }
 
@@ -170,9 +170,9 @@ std::int32_t HandlePlayRoomEvent(PlayRoom& window) {
   if (event.kind == kExit) return LeavePlayRoom(), -1;
   if (event.kind == kFrameNotice && event.subKind == kResized) return OpenPlayRoom(false), -1;
   if (HandleGlobalKey() != 0) return kHandled;
-  if (event.kind == kButton && HandleButton(window) != 0) return kHandled;
+  if (event.kind == kButton && HandlePlayRoomButton(window) != 0) return kHandled;
   if (event.kind == kKeyDown && HandleKey(window) != 0) return kHandled;
-  if (event.kind == kMouse && HandleMouse(window) != 0) return kHandled;
+  if (event.kind == kMouse && HandlePlayRoomMouse(window) != 0) return kHandled;
   if (event.kind == kMidi && event.subKind == static_cast<std::uint32_t>(kMidiProgramChange)) {
     return ProgramChange(window), -1;
   }

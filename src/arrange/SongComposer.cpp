@@ -33,12 +33,12 @@ namespace {
 
 constexpr FourCC kEditSequenceCode = MakeCode("EDSQ");
 constexpr FourCC kEditPlayerCode = MakeCode("EDPL");
-constexpr FourCC kOptionsCode = MakeCode("XTRA");
+constexpr FourCC kSongOptionsCode = MakeCode("XTRA");
 constexpr std::int32_t kShownTracksAtStart = 8;
 constexpr std::int32_t kFreeRowsBelow = 2;
 constexpr std::int32_t kJumpIconSize = 12;
 
-std::int32_t PoolWidth() { return ShowSongComposerPool != 0 ? std::clamp(EditorPoolWidth, 64, 256) : 0; }
+std::int32_t SongPoolWidth() { return ShowSongComposerPool != 0 ? std::clamp(EditorPoolWidth, 64, 256) : 0; }
 
 void LayoutJumpButtons(SongComposer& w) {
   const EditSession& s = TheEditSession();
@@ -69,7 +69,7 @@ void SetTrackView() {
 
 void OpenSongComposerWidgets(SongComposer& w);
 
-void EmptyLayout(SongComposer& w) {
+void EmptySongLayout(SongComposer& w) {
   SetIactorSize(w, 0, 0);
   LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
   TheEditModule().filter.onlyInRange = false;
@@ -107,8 +107,8 @@ namespace {
 void OpenSongComposerWidgets(SongComposer& w) {
   EditSession& s = TheEditSession();
   for (Iactor* child : {static_cast<Iactor*>(&w.poolList), static_cast<Iactor*>(&w.recordButton)}) CloseIactor(*child);
-  if (ShowSongComposerPool != 0) OpenCompositionPoolColumn(w, w.poolList, w.recordButton, PoolWidth());
-  LayoutCornerButtons(w, {{"Options", kOptionsCode}});
+  if (ShowSongComposerPool != 0) OpenCompositionPoolColumn(w, w.poolList, w.recordButton, SongPoolWidth());
+  LayoutCornerButtons(w, {{"Options", kSongOptionsCode}});
   LayoutJumpButtons(w);
   LayoutHorizontalScrollBar(s, w);
   LayoutVerticalScrollBar(s, w);
@@ -122,9 +122,9 @@ void OpenSongComposerWidgets(SongComposer& w) {
 void LayoutSongComposer(std::int32_t height, std::int32_t width) {
   SongComposer& w = TheSongComposer();
   ForgetSongComposerView();
-  if (height <= 0 || width <= 0) return EmptyLayout(w);
+  if (height <= 0 || width <= 0) return EmptySongLayout(w);
   SetIactorSize(w, height, width);
-  const std::int32_t poolWidth = PoolWidth();
+  const std::int32_t poolWidth = SongPoolWidth();
   LayoutEditorAreas(kArrangeAreas, 0, poolWidth, height, width - poolWidth);
   LayoutSongComposerInfoColumns();
   SetTrackView();
@@ -164,7 +164,7 @@ const char* SongComposerTitle() {
   return title;
 }
 
-TrackSpan FitTracks(std::int32_t lo, std::int32_t hi) {
+FittedTracks FitTracks(std::int32_t lo, std::int32_t hi) {
   if (lo > hi) {
     lo = 0;
     hi = kShownTracksAtStart - 1;
@@ -193,7 +193,7 @@ void FitSongComposerTracks() {
       hi = std::max<std::int32_t>(hi, p->track);
     }
     if (composition->parts == nullptr) lo = hi + 1;
-    const TrackSpan span = FitTracks(lo, hi);
+    const FittedTracks span = FitTracks(lo, hi);
     w.firstTrack = span.first;
     w.endTrack = span.end;
   }

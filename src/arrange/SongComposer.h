@@ -54,11 +54,11 @@ std::int32_t CheckSongComposerComposition();
 const char* SongComposerTitle();
 void FitSongComposerTracks();
 // The tracks shown for parts from lo to hi (lo > hi: none): first, end.
-struct TrackSpan {
+struct FittedTracks {
   std::int32_t first;
   std::int32_t end;
 };
-TrackSpan FitTracks(std::int32_t lo, std::int32_t hi);
+FittedTracks FitTracks(std::int32_t lo, std::int32_t hi);
 void RedrawSongComposerHeaders();
 
 // The info line's columns x0 to x6 go into the program-wide info-line

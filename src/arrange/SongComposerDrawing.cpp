@@ -39,22 +39,22 @@ namespace {
 constexpr std::int32_t kLoopMarkSpacingMax = 0x7FFF;
 
 const Layout& PartLayout() { return GetLayout(&ShellLayouts[kComposerPartLayout]); }
-const Layout& LaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
+const Layout& SongLaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
 
-std::int32_t StateCount(const Layout& layout) { return std::max<std::int32_t>(layout.stateCount, 1); }
+std::int32_t SongStateCount(const Layout& layout) { return std::max<std::int32_t>(layout.stateCount, 1); }
 
-bool TrackShown(int track) {
+bool SongTrackShownInDrawing(int track) {
   const SongComposer& w = TheSongComposer();
   return track >= w.firstTrack && track < w.endTrack;
 }
 
 // Draws on the window; each drawing step can run alone.
-class WindowDrawing {
+class SongWindowDrawing {
  public:
-  WindowDrawing() : window_(TheSongComposer()) { BeginIactorDraw(window_, false); }
-  ~WindowDrawing() { EndIactorDraw(window_); }
-  WindowDrawing(const WindowDrawing&) = delete;
-  WindowDrawing& operator=(const WindowDrawing&) = delete;
+  SongWindowDrawing() : window_(TheSongComposer()) { BeginIactorDraw(window_, false); }
+  ~SongWindowDrawing() { EndIactorDraw(window_); }
+  SongWindowDrawing(const SongWindowDrawing&) = delete;
+  SongWindowDrawing& operator=(const SongWindowDrawing&) = delete;
 
  private:
   SongComposer& window_;
@@ -84,7 +84,7 @@ void ForEachLoopMark(const Part* part, const Rect& box, Visit&& visit) {
 void DrawLoopMarks(const Part* part, const Rect& box, std::int32_t state) {
   const EditSession& s = TheEditSession();
   const Layout& layout = PartLayout();
-  const ColourWord back = LayoutColour(layout.backColours, state % StateCount(layout), kGrey);
+  const ColourWord back = LayoutColour(layout.backColours, state % SongStateCount(layout), kGrey);
   const ColourWord colour = BlendColour(back, IsLightColour(back) != 0 ? kBlack : kWhite, 1, 2);
   ForEachLoopMark(part, box, [&](std::int32_t x) {
     DrawVLine(box.left + x, box.top + 2, box.top + s.laneHeight - 2, colour);
@@ -100,7 +100,7 @@ void DrawPartName(const Part* part, const Rect& box, std::int32_t state) {
   const EditSession& s = TheEditSession();
   if (!NameShown(part)) return;
   const Layout& layout = PartLayout();
-  const ColourWord fore = LayoutColour(layout.foreColours, state % StateCount(layout), kBlack);
+  const ColourWord fore = LayoutColour(layout.foreColours, state % SongStateCount(layout), kBlack);
   const FontSize font = s.laneHeight >= FontHeight(kMediumFont) ? kMediumFont : kSmallFont;
   Rect saved;
   GetClipRect(saved);
@@ -160,14 +160,14 @@ std::int32_t SongComposer::Draw(FourCC code) {
   EditSession& s = TheEditSession();
   EditModuleState& module = TheEditModule();
   if (code == kDrawBackground) {
-    WindowDrawing drawing;
+    SongWindowDrawing drawing;
     FillRect(0, 0, Bounds().height, Bounds().width, ShellColours[kMainAreaColor]);
     FillInfoLineBackground(s);
     return 0;
   }
   if (Bounds().height <= 0) return 0;
   // One drawing for the whole pass: the screen gets the changed rectangle once.
-  WindowDrawing pass;
+  SongWindowDrawing pass;
   // Uncovered or shown anew, the window is drawn whole, whatever was asked.
   if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('A');
   MoveSongComposerView();
@@ -183,7 +183,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
     for (int t = firstTrack; t < endTrack; ++t) {
       if (s.laneRedraw[static_cast<std::size_t>(t)] != 0) DrawSongComposerTrackHeader(t);
     }
-    WindowDrawing drawing;
+    SongWindowDrawing drawing;
     DrawLaneFiller('A');
   }
   if ((word & kRedrawLanes) != 0 && composition != nullptr) {
@@ -200,7 +200,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
       p->flags &= static_cast<std::uint16_t>(~kChanged);
     }
     DrawSongComposerInfoLine();
-    WindowDrawing drawing;
+    SongWindowDrawing drawing;
     DrawLaneFiller('B');
   }
   ClearRedrawFlags();
@@ -210,7 +210,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
 
 FreshLaneBoxes::FreshLaneBoxes() {
   const EditSession& s = TheEditSession();
-  const Layout& lane = LaneLayout();
+  const Layout& lane = SongLaneLayout();
   StartRun();
   bareLanes_ = LayoutRowsOpaque(lane);
   uniform_ = LayoutRepeatsAlong(lane, 1);
@@ -280,14 +280,14 @@ void RedrawSongComposerChanges() {
 }
 
 void DrawSongComposerLane(int track) {
-  if (!TrackShown(track)) return;
-  WindowDrawing drawing;
+  if (!SongTrackShownInDrawing(track)) return;
+  SongWindowDrawing drawing;
   PaintSongComposerLane(track);
 }
 
 void PaintSongComposerLane(int track) {
   const EditSession& s = TheEditSession();
-  const Layout& layout = LaneLayout();
+  const Layout& layout = SongLaneLayout();
   DrawLayout(layout, TrackRowState(layout.stateCount, track, false), LaneToY(track), s.lanes.left, s.laneHeight, s.lanes.width);
 }
 
@@ -297,16 +297,16 @@ void DrawSongComposerTrackHeader(int track) {
     for (int t = w.firstTrack; t < w.endTrack; ++t) DrawSongComposerTrackHeader(t);
     return;
   }
-  if (!TrackShown(track)) return;
+  if (!SongTrackShownInDrawing(track)) return;
   const EditSession& s = TheEditSession();
-  WindowDrawing drawing;
+  SongWindowDrawing drawing;
   DrawComposerTrackHeader(MakeRect(LaneToY(track), s.laneHeaders.left, s.laneHeight, s.laneHeaders.width),
                           w.composition, track, false);
 }
 
 Rect SongComposerPartBox(const Part* part) {
   const EditSession& s = TheEditSession();
-  if (part->start >= s.windowEnd || part->end <= s.windowStart || !TrackShown(part->track)) return Rect{};
+  if (part->start >= s.windowEnd || part->end <= s.windowStart || !SongTrackShownInDrawing(part->track)) return Rect{};
   const std::int32_t lanesRight = s.lanes.left + s.lanes.width;
   const std::int32_t left = std::max<std::int32_t>(TimeToX(part->start), s.lanes.left);
   const std::int32_t right = std::min(std::max(TimeToX(part->end), left + 3), lanesRight);
@@ -316,7 +316,7 @@ Rect SongComposerPartBox(const Part* part) {
 void DrawSongComposerPart(Part* part) {
   const Rect box = SongComposerPartBox(part);
   if (box.width <= 0) return;
-  WindowDrawing drawing;
+  SongWindowDrawing drawing;
   PaintSongComposerPart(part, box);
 }
 
@@ -333,7 +333,7 @@ void DrawSongComposerInfoLine() {
   const std::int32_t y = s.infoLine.top + FontHeight(kSmallFont);
   const std::int32_t height = FontHeight(kMediumFont);
   const ColourWord back = ShellColours[kUpdateCurrentObjectBackColor];
-  WindowDrawing drawing;
+  SongWindowDrawing drawing;
   FillRect(y, x[0], height, s.infoLine.width, back);
   for (std::size_t i = 1; i <= 5; ++i) {
     DrawVLine(x[i] - 4, y, y + height - 1, kWhite);

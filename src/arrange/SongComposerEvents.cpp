@@ -52,14 +52,14 @@
 namespace velto {
 namespace {
 
-constexpr std::uint8_t kTools[] = {kToolCross, kToolPencil, kToolGum,  kToolScissors, kToolGlue,
+constexpr std::uint8_t kSongTools[] = {kToolCross, kToolPencil, kToolGum,  kToolScissors, kToolGlue,
                                    kToolGlass, kToolMute,   kToolDeleteTime, kToolInsertTime, 0xFF};
 constexpr std::int32_t kResizeShare = 25;  // percent of the box: left of it the start is dragged
 
-SongComposer& Window() { return TheSongComposer(); }
-Composition* Song() { return Window().composition; }
+SongComposer& SongEventsWindow() { return TheSongComposer(); }
+Composition* Song() { return SongEventsWindow().composition; }
 
-void Snapshot(const char* name) { TakeUndoSnapshot(CurrentProject(), Song(), false, name); }
+void SongSnapshot(const char* name) { TakeUndoSnapshot(CurrentProject(), Song(), false, name); }
 
 bool NoModifier() {
   return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
@@ -71,7 +71,7 @@ Ticks SnappedTimeAt(std::int32_t x) {
   return t;
 }
 
-bool TrackShown(int track) { return track >= Window().firstTrack && track < Window().endTrack; }
+bool SongTrackShown(int track) { return track >= SongEventsWindow().firstTrack && track < SongEventsWindow().endTrack; }
 
 // Unselects through SelectObject, so that every part that changes is drawn again.
 void UnselectAll() {
@@ -124,7 +124,7 @@ void ShowPartEndFeedback(std::int32_t*, std::int32_t* startX, std::int32_t*, std
   const Ticks t = SnappedTimeAt(*movingX);
   *movingX = std::max(TimeToX(t), *startX);
   const Part* part = CurrentPart();
-  if (Window().mouseForm == kToolPalmHand && part != nullptr && part->sequence != nullptr &&
+  if (SongEventsWindow().mouseForm == kToolPalmHand && part != nullptr && part->sequence != nullptr &&
       part->sequence->length > 0) {
     const Ticks length = t - part->start;
     ShowLengthTitle(length, std::min(length / part->sequence->length, 9999));
@@ -137,7 +137,7 @@ void ShowPartStartFeedback(std::int32_t*, std::int32_t* startX, std::int32_t*, s
   const Ticks t = SnappedTimeAt(*movingX);
   *movingX = std::max(std::min(TimeToX(t), *startX), static_cast<std::int32_t>(TheEditSession().lanes.left));
   const Part* part = CurrentPart();
-  if (Window().mouseForm == kToolPalmHand && part != nullptr && part->sequence != nullptr &&
+  if (SongEventsWindow().mouseForm == kToolPalmHand && part != nullptr && part->sequence != nullptr &&
       part->sequence->length > 0 && part->end != kEndless) {
     const Ticks length = part->end - t;
     ShowLengthTitle(length, length / part->sequence->length);
@@ -167,12 +167,12 @@ void SelectPartsInBand(bool clearFirst) {
   Composition* song = Song();
   if (clearFirst) UnselectAll();
   std::int32_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
-  TrackSelectRect(Window(), y1, x1, y2, x2);
+  TrackSelectRect(SongEventsWindow(), y1, x1, y2, x2);
   const Ticks t1 = XToTime(x1);
   Ticks t2 = XToTime(x2);
   if (t2 <= t1) t2 = t1 + 1;
-  const int first = std::max(YToLane(y1), Window().firstTrack);
-  const int last = std::min(YToLane(y2), Window().endTrack);
+  const int first = std::max(YToLane(y1), SongEventsWindow().firstTrack);
+  const int last = std::min(YToLane(y2), SongEventsWindow().endTrack);
   for (Part* p = song->parts; p != nullptr; p = p->Next()) {
     if (p->track >= first && p->track <= last && p->start < t2 && p->end > t1) SelectObject(p, kToggleSelection);
   }
@@ -181,11 +181,11 @@ void SelectPartsInBand(bool clearFirst) {
 
 // ---- the pencil
 void DragPartEnd(Part* part, const Rect& box) {
-  Window().mouseForm = kToolPalmHand;
-  DragSpanRight(Window(), box.top, box.left, box.height, box.width, ShowPartEndFeedback);
-  Window().mouseForm = kToolPencil;
+  SongEventsWindow().mouseForm = kToolPalmHand;
+  DragSpanRight(SongEventsWindow(), box.top, box.left, box.height, box.width, ShowPartEndFeedback);
+  SongEventsWindow().mouseForm = kToolPencil;
   const Ticks e = SnappedTimeAt(MouseX());
-  Snapshot("Change part length");
+  SongSnapshot("Change part length");
   if (ConfirmUpdateAllSelected()) {
     for (Part* p = Song()->parts; p != nullptr; p = p->Next()) {
       if (p->IsSelected() && p->start < e) {
@@ -208,10 +208,10 @@ void MovePartStart(Part* part, Ticks s) {
 }
 
 void DragPartStart(Part* part, const Rect& box) {
-  Window().mouseForm = kToolPalmHand;
-  DragSpanLeft(Window(), box.top, box.left, box.height, box.width, ShowPartStartFeedback);
+  SongEventsWindow().mouseForm = kToolPalmHand;
+  DragSpanLeft(SongEventsWindow(), box.top, box.left, box.height, box.width, ShowPartStartFeedback);
   const Ticks s = SnappedTimeAt(MouseX());
-  Snapshot("Change part length");
+  SongSnapshot("Change part length");
   Part* current = CurrentPart();
   if (ConfirmUpdateAllSelected()) {
     UnmarkAllParts(Song());
@@ -228,7 +228,7 @@ void DragPartStart(Part* part, const Rect& box) {
     MovePartStart(part, s);
   }
   if (current != nullptr) MakeOnlySelected(current);
-  Window().mouseForm = kToolPencil;
+  SongEventsWindow().mouseForm = kToolPencil;
 }
 
 void DrawNewPart() {
@@ -236,9 +236,9 @@ void DrawNewPart() {
   const bool shift = CurrentEvent.shift != 0, control = CurrentEvent.control != 0;
   Composition* song = Song();
   const int track = YToLane(MouseY());
-  if (!TrackShown(track)) return;
+  if (!SongTrackShown(track)) return;
   const Ticks s = SnappedTimeAt(MouseX());
-  DragSpanRight(Window(), LaneToY(track), TimeToX(s), TheEditSession().laneHeight, 0, ShowPartEndFeedback);
+  DragSpanRight(SongEventsWindow(), LaneToY(track), TimeToX(s), TheEditSession().laneHeight, 0, ShowPartEndFeedback);
   const Ticks e = SnappedTimeAt(MouseX());
   if (e <= s) return SetCurrentPart(nullptr, false);
   Part* current = CurrentPart();
@@ -249,7 +249,7 @@ void DrawNewPart() {
   if (control && current != nullptr) {
     Part* part = NewPart();
     if (part == nullptr) return;
-    Snapshot("Insert part");
+    SongSnapshot("Insert part");
     ApplyPlayerRule(song, part, track, PartPlayer(current));
     part->player = current->player;
     part->shift = current->shift;
@@ -260,7 +260,7 @@ void DrawNewPart() {
   if (chosen == nullptr) return;
   Part* part = NewPart();
   if (part == nullptr) return;
-  Snapshot("Insert part");
+  SongSnapshot("Insert part");
   const CommonPartSettings common = FindCommonPartSettings(chosen);
   part->shift = common.shift;
   ApplyPlayerRule(song, part, track, common.player);
@@ -284,18 +284,18 @@ void CrossTool() {
   if (part == nullptr) return SelectPartsInBand(true);
   if (!part->IsSelected()) {
     MakeOnlySelected(part);
-    Window().Draw(0);
+    SongEventsWindow().Draw(0);
   }
   if (IsDoubleClick() != 0) return OpenPartEditor();
-  PollLocalMouse(Window());
+  PollLocalMouse(SongEventsWindow());
   if (CurrentEvent.mouse.buttons == 0) return;
-  BeginPartDrag(Window(), Song(), pressY, pressX);
+  BeginPartDrag(SongEventsWindow(), Song(), pressY, pressX);
   ApplyPartDrag();
   MakeFirstSelectedPartCurrent(Song());
 }
 
 void Eraser() {
-  Snapshot("Delete part(s)");
+  SongSnapshot("Delete part(s)");
   SelectPartsInBand(true);
   DeleteSelectedParts();
 }
@@ -305,7 +305,7 @@ void CutOutLoopPass(Part* part) {
   Ticks p = SnappedTimeAt(MouseX());
   if (p < part->start || p >= part->end || length <= 0 || length >= kEndless) return;
   if (std::int64_t{part->start} + length >= part->end) return;
-  Snapshot("Cut & duplicate sequenceloop");
+  SongSnapshot("Cut & duplicate sequenceloop");
   p -= (p - part->start) % length;
   Part* piece = part;
   UnmarkAllParts(Song());
@@ -337,7 +337,7 @@ void Scissors() {
   if (!NoModifier()) return CutOutLoopPass(part);
   const Ticks p = SnappedTimeAt(MouseX());
   if (!(part->start < p && p < part->end)) return;
-  Snapshot("Split part");
+  SongSnapshot("Split part");
   SplitPart(part, p);
   MakeOnlySelected(part);
 }
@@ -349,7 +349,7 @@ void GlueTool() {
     Part* next = part->Next();
     while (next != nullptr && next->track != part->track) next = next->Next();
     if (next == nullptr || next->sequence != part->sequence || next->start != part->end) return;
-    Snapshot("Glue parts");
+    SongSnapshot("Glue parts");
     RemovePart(part);
     RemovePart(next);
     part->end = next->end;
@@ -358,7 +358,7 @@ void GlueTool() {
     RequestLaneRedraw(part->track);
     return MakeOnlySelected(part);
   }
-  Snapshot("Mix part(s)");
+  SongSnapshot("Mix part(s)");
   SelectPartsInBand(true);
   MergeSelectedParts();
 }
@@ -376,16 +376,16 @@ void MuteTool() {
 void TimeTool(bool insert) {
   const EditSession& s = TheEditSession();
   const Ticks start = SnappedTimeAt(MouseX());
-  DragSpanRight(Window(), s.lanes.top, MouseX(), s.lanesBottom - s.lanes.top, 0, TimeBandTitle);
+  DragSpanRight(SongEventsWindow(), s.lanes.top, MouseX(), s.lanesBottom - s.lanes.top, 0, TimeBandTitle);
   const Ticks end = SnappedTimeAt(MouseX());
   if (end <= start) return;
-  Snapshot("Insert/Delete Time");
+  SongSnapshot("Insert/Delete Time");
   if (insert) return InsertCompositionTime(Song(), start, end);
   DeleteCompositionTime(Song(), start, end);
 }
 
 void ToolAction() {
-  switch (Window().Tool()) {
+  switch (SongEventsWindow().Tool()) {
     case kToolCross: return CrossTool();
     case kToolPencil: return Pencil();
     case kToolGum: return Eraser();
@@ -400,20 +400,20 @@ void ToolAction() {
 }
 
 // ---- headers
-void TrackBand(int& first, int& last) {
+void SongTrackBand(int& first, int& last) {
   std::int32_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
-  TrackSelectRect(Window(), y1, x1, y2, x2);
-  first = std::max(YToLane(y1), Window().firstTrack);
-  last = std::min(YToLane(y2), Window().endTrack - 1);
+  TrackSelectRect(SongEventsWindow(), y1, x1, y2, x2);
+  first = std::max(YToLane(y1), SongEventsWindow().firstTrack);
+  last = std::min(YToLane(y2), SongEventsWindow().endTrack - 1);
 }
 
 void MoveTrackByDrag(int track) {
   const EditSession& s = TheEditSession();
-  std::int32_t dy = LaneToY(track) + Window().Bounds().top;
-  std::int32_t dx = s.laneHeaders.left + Window().Bounds().left;
+  std::int32_t dy = LaneToY(track) + SongEventsWindow().Bounds().top;
+  std::int32_t dx = s.laneHeaders.left + SongEventsWindow().Bounds().left;
   DragRectangleVertically(dy, dx, s.laneHeight, s.lanes.Right() - s.laneHeaders.left, nullptr);
-  const int target = std::clamp(YToLane(LaneToY(track) + s.laneHeight / 2 + dy), Window().firstTrack,
-                                Window().endTrack - 1);
+  const int target = std::clamp(YToLane(LaneToY(track) + s.laneHeight / 2 + dy), SongEventsWindow().firstTrack,
+                                SongEventsWindow().endTrack - 1);
   if (target == track) return;
   MoveCompositionTrack(Song(), track, target);
   RedrawLaneHeaders('A', -1);
@@ -422,7 +422,7 @@ void MoveTrackByDrag(int track) {
 void HeaderAction() {
   const EditSession& s = TheEditSession();
   const int track = YToLane(MouseY());
-  if (!TrackShown(track)) return;
+  if (!SongTrackShown(track)) return;
   if (CurrentEvent.shift != 0) return MoveTrackByDrag(track);
   if (IsRightClick() != 0) {
     switch (ChooseFromListAtMouse(nullptr, {"Select all parts on this track", "Edit Track Player", "#",
@@ -438,16 +438,16 @@ void HeaderAction() {
     }
   }
   const Rect header = MakeRect(LaneToY(track), s.laneHeaders.left, s.laneHeight, s.laneHeaders.width);
-  const FourCC region = HandleTrackHeaderClick(Window(), header, Song(), track);
+  const FourCC region = HandleTrackHeaderClick(SongEventsWindow(), header, Song(), track);
   int first = 0, last = 0;
   if (region == kHeaderPlayer) {
     DrawSongComposerInfoLine();
   } else if (region == kHeaderMute) {
-    TrackBand(first, last);
+    SongTrackBand(first, last);
     ToggleTrackMutes(Song(), first, last);
-    Window().Draw(0);
+    SongEventsWindow().Draw(0);
   } else if (region == kHeaderSolo) {
-    TrackBand(first, last);
+    SongTrackBand(first, last);
     ToggleTrackSolos(Song(), first, last);
     DrawSongComposerTrackHeader(-1);
   }
@@ -480,7 +480,7 @@ void OptionsMenu() {
 
 void HandleButton() {
   const auto code = static_cast<FourCC>(CurrentEvent.subKind);
-  if (code == kRecordJamCode) return ToggleJamRecording(Window().recordButton);
+  if (code == kRecordJamCode) return ToggleJamRecording(SongEventsWindow().recordButton);
   if (code == MakeCode("XTRA")) return OptionsMenu();
   if (code == MakeCode("EDSQ")) return OpenPartEditor();
   if (code == MakeCode("EDPL")) {
@@ -497,7 +497,7 @@ void HandleMouse() {
       ToolAction();
       WaitMouseRelease();
     } else {
-      OpenMouseToolBox(&Window(), SongComposerTools(), &MouseToolBoxPlaces[1], nullptr, MousePositionInfo, true);
+      OpenMouseToolBox(&SongEventsWindow(), SongComposerTools(), &MouseToolBoxPlaces[1], nullptr, MousePositionInfo, true);
     }
     return DrawSongComposerInfoLine();
   }
@@ -507,11 +507,11 @@ void HandleMouse() {
     EditCurrentPartField(InfoColumnAt(MouseX()));
     return DrawSongComposerInfoLine();
   }
-  if (WheelToArrowKey()) DispatchToIactor(Window());
+  if (WheelToArrowKey()) DispatchToIactor(SongEventsWindow());
 }
 
-void HandleToolChoice() {
-  SongComposer& w = Window();
+void HandleSongToolChoice() {
+  SongComposer& w = SongEventsWindow();
   if (CurrentEvent.subKind == kMouseToolChosen) {
     w.tools[static_cast<std::size_t>(w.activeHand)] = static_cast<std::int8_t>(CurrentEvent.words[0]);
   } else if (CurrentEvent.subKind == kMouseToolSwitchHand) {
@@ -520,8 +520,8 @@ void HandleToolChoice() {
   w.mouseForm = w.Tool();
 }
 
-void SetUpToolBox() {
-  SongComposer& w = Window();
+void SetUpSongToolBox() {
+  SongComposer& w = SongEventsWindow();
   ToolBoxPlace& place = MouseToolBoxPlaces[1];
   if (place.mode == 0) {
     const EditSession& s = TheEditSession();
@@ -534,7 +534,7 @@ void SetUpToolBox() {
   if (w.Bounds().height <= 0) HideMouseToolBox();
 }
 
-bool Checked() { return CheckSongComposerComposition() != 0; }
+bool SongChecked() { return CheckSongComposerComposition() != 0; }
 
 // The developer's layout editing: the layouts and colours this window draws with.
 void EditLayouts(SongComposer& window) {
@@ -550,7 +550,7 @@ void EditLayouts(SongComposer& window) {
 
 }  // namespace
 
-const std::uint8_t* SongComposerTools() { return kTools; }
+const std::uint8_t* SongComposerTools() { return kSongTools; }
 
 Part* DrawEmptySequencePart(int track, Ticks start, Ticks end) {
   Part* part = NewPart();
@@ -562,7 +562,7 @@ Part* DrawEmptySequencePart(int track, Ticks start, Ticks end) {
     return nullptr;
   }
   sequence->length = end - start;
-  Snapshot("Insert part");
+  SongSnapshot("Insert part");
   ApplyPlayerRule(Song(), part, track, MidiInputPlayer(false));
   PlacePart(part, track, start, end, sequence);
   return part;
@@ -579,7 +579,7 @@ char InfoColumnAt(std::int32_t x) {
 
 std::int32_t HandleSongComposerEvent(SongComposer& window) {
   const InputEvent& event = CurrentEvent;
-  if (event.kind == kInit) return SetUpToolBox(), -1;
+  if (event.kind == kInit) return SetUpSongToolBox(), -1;
   if (event.kind == MakeCode("BYE") && event.subKind == MakeCode("BYE")) {
     if (MouseToolBoxOwner() == &window) CloseMouseToolBox();
     ResetChooser(window.poolList);  // its entries live in the object memory
@@ -592,23 +592,23 @@ std::int32_t HandleSongComposerEvent(SongComposer& window) {
   if (HandleTimeBarClick() != 0) return kHandled;
   if (HandleScrollAndZoom(nullptr, nullptr) != 0) return kHandled;
   if (event.kind == kDraw && event.subKind == kRedrawRequest) {
-    if (Checked()) RedrawSongComposerChanges();
+    if (SongChecked()) RedrawSongComposerChanges();
     return kHandled;
   }
   if (event.kind == kKeyDown) {
-    if (Checked() && IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0) {
-      Snapshot("Delete part(s)");
+    if (SongChecked() && IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0) {
+      SongSnapshot("Delete part(s)");
       DeleteSelectedParts();
       DrawSongComposerInfoLine();
     }
     return kHandled;
   }
   if (event.kind == kMouse) {
-    if (Checked()) HandleMouse();
+    if (SongChecked()) HandleMouse();
     return kHandled;
   }
   if (event.kind == kButton) {
-    if (Checked()) HandleButton();
+    if (SongChecked()) HandleButton();
     return kHandled;
   }
   if (HandleCompositionPoolEvent() != 0) return kHandled;
@@ -619,10 +619,10 @@ std::int32_t HandleSongComposerEvent(SongComposer& window) {
     return kHandled;
   }
   if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
-    if (Checked()) HandleComposerNotice(window.poolList, SongComposerTitle, *notice);
+    if (SongChecked()) HandleComposerNotice(window.poolList, SongComposerTitle, *notice);
     return kHandled;
   }
-  if (event.kind == kMouseToolMessage) return HandleToolChoice(), -1;
+  if (event.kind == kMouseToolMessage) return HandleSongToolChoice(), -1;
   if (event.kind == kEditLayout) return EditLayouts(window), -1;
   return kNotHandled;
 }

@@ -18,24 +18,24 @@ void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
   dx = 0;
 }
 
-IactorSeams StandIns() {
-  IactorSeams seams{};
-  seams.screen = ScreenSeam{
+IactorSeams IactorStandIns() {
+  IactorSeams iactorSeams{};
+  iactorSeams.screen = ScreenSeam{
       .recomposeScreen = NoRecompose, .invalidateShadowArea = NoShadow, .copyFrameToScreen = NoCopy};
-  seams.widgets = WidgetSeam{.showMouseOver = NoMouseOver,
+  iactorSeams.widgets = WidgetSeam{.showMouseOver = NoMouseOver,
                              .editLayoutId = NoLayoutEditing,
                              .layoutBorders = NoBorders,
                              .drawLayout = NoLayoutDrawing,
                              .dragRectangle = NoDrag};
-  return seams;
+  return iactorSeams;
 }
 
-IactorSeams seams = StandIns();
+IactorSeams iactorSeams = IactorStandIns();
 
 }  // namespace
 
-IactorSeams& TheIactorSeams() { return seams; }
-void InstallIactorSeams(const IactorSeams& installed) { seams = installed; }
-void ResetIactorSeams() { seams = StandIns(); }
+IactorSeams& TheIactorSeams() { return iactorSeams; }
+void InstallIactorSeams(const IactorSeams& installed) { iactorSeams = installed; }
+void ResetIactorSeams() { iactorSeams = IactorStandIns(); }
 
 }  // namespace velto

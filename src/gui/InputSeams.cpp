@@ -12,7 +12,7 @@ std::uint32_t StandardDoubleClickTime() { return 500; }
 void NoScreen() {}
 void NoWait(std::uint32_t) {}
 
-InputSeams StandIns() {
+InputSeams InputStandIns() {
   return InputSeams{.pumpMessages = NoMessages,
                    .pollInput = NoPoll,
                    .modifierFlags = NoModifiers,
@@ -23,16 +23,16 @@ InputSeams StandIns() {
                    .waitForInput = NoWait};
 }
 
-InputSeams seams = StandIns();
+InputSeams inputSeams = InputStandIns();
 
 }  // namespace
 
 RememberedMouse CursorState;
 
-InputSeams& TheInputSeams() { return seams; }
-void InstallInputSeams(const InputSeams& installed) { seams = installed; }
+InputSeams& TheInputSeams() { return inputSeams; }
+void InstallInputSeams(const InputSeams& installed) { inputSeams = installed; }
 void ResetInputSeams() {
-  seams = StandIns();
+  inputSeams = InputStandIns();
   CursorState = RememberedMouse{};
 }
 

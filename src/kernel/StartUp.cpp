@@ -72,7 +72,7 @@ bool Ask(const char* question, const Args&... args) {
   return AnswerKey() == kYesKey;
 }
 
-constexpr const char* kProductName = "Velto";
+constexpr const char* kStartUpProductName = "Velto";
 
 Outcome LoadAllSettings() {
   std::vector<SettingsRegistrar> program = {RegisterPlatformSettings, RegisterKernelSettings};
@@ -121,11 +121,11 @@ bool Stopped() { return platform::StopSignalReceived() != 0; }
 // a script sees it even without a window.
 int ExitStatus() {
   if (const int signal = platform::StopSignalReceived(); signal != 0) {
-    platform::WriteErrorLine(std::string(kProductName) + ": stopped by signal " + std::to_string(signal));
+    platform::WriteErrorLine(std::string(kStartUpProductName) + ": stopped by signal " + std::to_string(signal));
     return 128 + signal;
   }
   if (startUpFailure == nullptr) return 0;
-  platform::WriteErrorLine(std::string(kProductName) + ": start-up failed: " + startUpFailure);
+  platform::WriteErrorLine(std::string(kStartUpProductName) + ": start-up failed: " + startUpFailure);
   return 1;
 }
 
@@ -262,7 +262,7 @@ int WinMain(int argc, char** argv) {
   if (InstanceRuns(kFirstInstance)) {
     if (!Ask("%s already active !\n\nIf it has quit because of an error,\nit's best to "
              "restart your system\n\nContinue %s-startup ?",
-             kProductName, kProductName)) {
+             kStartUpProductName, kStartUpProductName)) {
       Failed("another instance is running");
       return ExitStatus();  // the running instance's lock stays untouched
     }

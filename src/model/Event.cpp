@@ -35,7 +35,7 @@ constexpr bool kEventTypeFields[kEventTypeCount][6] = {
 
 bool IsChannelMessage(int type) { return type >= kNoteEvent && type <= kPitchBendEvent; }
 
-void ReportOutOfMemory() { TheModelSeams().shell.reportOutOfMemory(); }
+void ReportEventsOutOfMemory() { TheModelSeams().shell.reportOutOfMemory(); }
 
 SysexData* NewSysexDataFor(FourCC caller, std::int32_t byteCount, bool report) {
   if (byteCount < -1) return nullptr;  // no such size: nothing to ask the heap for
@@ -44,7 +44,7 @@ SysexData* NewSysexDataFor(FourCC caller, std::int32_t byteCount, bool report) {
   ObjectMemory& heap = TheObjectMemory();
   void* block = heap.NewObjectFor(caller, kSysexCode, size);
   if (block == nullptr) {
-    if (report && caller == kCallerUser) ReportOutOfMemory();
+    if (report && caller == kCallerUser) ReportEventsOutOfMemory();
     return nullptr;
   }
   const std::int64_t room = static_cast<std::int64_t>(ObjectSize(block)) - sizeof(SysexData);
@@ -141,7 +141,7 @@ bool EventTypeUsesField(int type, int which) {
 Event* NewEvent(bool report) {
   Event* event = NewModelObject<Event>(kEventCode);
   if (event == nullptr) {
-    if (report) ReportOutOfMemory();
+    if (report) ReportEventsOutOfMemory();
     return nullptr;
   }
   InitEvent(event);
@@ -151,7 +151,7 @@ Event* NewEvent(bool report) {
 Event* NewEventWith(int type, PlayerId player, Ticks position, std::uint32_t data, std::uint32_t length) {
   Event* event = NewModelObject<Event>(kEventCode);
   if (event == nullptr) {
-    ReportOutOfMemory();
+    ReportEventsOutOfMemory();
     return nullptr;
   }
   SetEvent(event, type, player, position, data, length);

@@ -20,14 +20,14 @@ namespace {
 // The name a patch is sorted and numbered by.
 const char* BaseName(const Patch& patch) { return patch.wave != nullptr ? patch.wave->name : "Empty Patch"; }
 
-int CompareByNameAndNumber(const Patch* a, const Patch* b) {
+int ComparePatchesByNameAndNumber(const Patch* a, const Patch* b) {
   const int byName = CompareObjectNames(BaseName(*a), BaseName(*b));
   if (byName != 0) return byName;
   if (a->duplicate != b->duplicate) return a->duplicate < b->duplicate ? -1 : 1;
   return 0;
 }
 
-void NumberNamesake(Project& project, Patch& patch) {
+void NumberPatchNamesake(Project& project, Patch& patch) {
   Patch* first = nullptr;
   int highest = -2;
   for (Patch* p = project.patches; p != nullptr; p = p->Next()) {
@@ -125,8 +125,8 @@ Patch* CopyPatch(const Patch* source, Patch* target) {
 }
 
 void LinkPatch(Project* project, Patch* patch) {
-  NumberNamesake(*project, *patch);
-  ObjectListInsert<Patch>(&project->patches, patch, nullptr, CompareByNameAndNumber);
+  NumberPatchNamesake(*project, *patch);
+  ObjectListInsert<Patch>(&project->patches, patch, nullptr, ComparePatchesByNameAndNumber);
   patch->owner = project;
   NotifyObjectChange(project, kInsertNotice, kPatchCode, patch);
 }

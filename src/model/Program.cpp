@@ -16,7 +16,7 @@
 namespace velto {
 namespace {
 
-int CompareByName(const Program* a, const Program* b) { return CompareObjectNames(a->name, b->name); }
+int CompareProgramsByName(const Program* a, const Program* b) { return CompareObjectNames(a->name, b->name); }
 
 std::uint8_t SplitStep(int count) {
   return count > 1 ? static_cast<std::uint8_t>(std::floor(128.0 / (count - 1) + 0.5)) : 128;
@@ -103,7 +103,7 @@ Program* CopyProgram(const Program* source, Program* target) {
 
 void LinkProgram(Project* project, Program* program) {
   FixObjectName(program->name);
-  ObjectListInsert<Program>(&project->programs, program, nullptr, CompareByName);
+  ObjectListInsert<Program>(&project->programs, program, nullptr, CompareProgramsByName);
   program->owner = project;
 }
 

@@ -25,7 +25,7 @@ FourCC NoEditor() { return 0; }
 void NoSound(PlayerId, bool) {}
 void NoNotesOff(PlayerId) {}
 void NoDispatch(int, PlayerId, std::uint32_t, std::uint32_t) {}
-void Nothing() {}
+void DoNothingToSoundObjects() {}
 void CountPatchHold(Patch* patch, bool on) {
   if (on) {
     ++patch->busyCount;
@@ -46,7 +46,7 @@ void NoUserFunc(FourCC) {}
 std::int32_t NoMidiPrograms(AudioPlugIn*, std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) { return 0; }
 void NoComposition(Composition*) {}
 
-SoundObjectSeams StandIns() {
+SoundObjectSeams SoundObjectStandIns() {
   SoundObjectSeams hooks{};
   hooks.players = {.playerAt = NoPlayer, .playerName = NoName, .playerIndex = NoIndex};
   hooks.plugIns = {.instanceSize = NotListed,
@@ -64,7 +64,7 @@ SoundObjectSeams StandIns() {
                  .makeSoundCurrent = NoSound,
                  .sendAllNotesOff = NoNotesOff,
                  .dispatchUserEvent = NoDispatch,
-                 .installMidiInputHook = Nothing,
+                 .installMidiInputHook = DoNothingToSoundObjects,
                  .previewHeld = Off,
                  .holdPatch = CountPatchHold,
                  .positionText = PlainPositionText,
@@ -72,22 +72,22 @@ SoundObjectSeams StandIns() {
                  .markInserted = MarkInsertedFlags,
                  .doUserFunc = NoUserFunc,
                  .makeCompositionCurrent = NoComposition,
-                 .waitCompositionSwitch = Nothing,
-                 .clearSoundFrame = Nothing,
-                 .clearStructureFrame = Nothing,
-                 .startPlaying = Nothing};
+                 .waitCompositionSwitch = DoNothingToSoundObjects,
+                 .clearSoundFrame = DoNothingToSoundObjects,
+                 .clearStructureFrame = DoNothingToSoundObjects,
+                 .startPlaying = DoNothingToSoundObjects};
   return hooks;
 }
 
-SoundObjectSeams& Storage() {
-  static SoundObjectSeams hooks = StandIns();
+SoundObjectSeams& SoundObjectSeamStorage() {
+  static SoundObjectSeams hooks = SoundObjectStandIns();
   return hooks;
 }
 
 }  // namespace
 
-SoundObjectSeams& TheSoundObjectSeams() { return Storage(); }
-void InstallSoundObjectSeams(const SoundObjectSeams& seams) { Storage() = seams; }
-void ResetSoundObjectSeams() { Storage() = StandIns(); }
+SoundObjectSeams& TheSoundObjectSeams() { return SoundObjectSeamStorage(); }
+void InstallSoundObjectSeams(const SoundObjectSeams& seams) { SoundObjectSeamStorage() = seams; }
+void ResetSoundObjectSeams() { SoundObjectSeamStorage() = SoundObjectStandIns(); }
 
 }  // namespace velto

@@ -25,7 +25,7 @@ namespace {
 
 bool ShowsArrangement() { return TheModelSeams().gui.structureFrameClient() == kArrangementClient; }
 
-void MarkPartsChanged(const Sequence& sequence) {
+void MarkUndonePartsChanged(const Sequence& sequence) {
   for (Part* part = sequence.parts; part != nullptr; part = part->nextOfSequence) {
     TheModelSeams().gui.markObjectChanged(part);
   }
@@ -188,7 +188,7 @@ void UndoSequenceCopy(Sequence& copy) {
   HoldSequencePlay(&live, false);
   ModelGuiSeams& gui = TheModelSeams().gui;
   if (ShowsArrangement()) {
-    if (!sameLength) MarkPartsChanged(live);
+    if (!sameLength) MarkUndonePartsChanged(live);
     return;
   }
   const Part* current = CurrentPart();
@@ -367,7 +367,7 @@ void FullUndo(Project* project) {
   if (!ShowsArrangement()) {
     TheModelSeams().gui.recomputeEventFlags();
   } else if (live->length != oldLength) {
-    MarkPartsChanged(*live);
+    MarkUndonePartsChanged(*live);
   }
 }
 

@@ -15,7 +15,7 @@
 namespace velto::platform {
 namespace {
 
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
+constexpr mode_t kReplacementFileMode = 0666;  // narrowed by the user's umask
 constexpr int kNameAttempts = 100;
 constexpr int kLinkSteps = 40;         // the system's own limit on nested links
 
@@ -102,7 +102,7 @@ bool HostBeginReplacement(const std::string& path, HostReplacement& replacement,
   const std::string stem = folder + "/." + HostNamePart(replacement.finalPath) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = TemporaryName(stem);
-    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kReplacementFileMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       error = errno;

@@ -12,7 +12,7 @@ struct CursorState {
   int current = -1;
 };
 
-CursorState& State() {
+CursorState& TheCursorState() {
   static CursorState state;
   return state;
 }
@@ -31,7 +31,7 @@ bool MakeColourCursor(int slot, const std::uint32_t* pixels, int height, int wid
   SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
   SDL_FreeSurface(surface);
   if (cursor == nullptr) return false;
-  CursorState& state = State();
+  CursorState& state = TheCursorState();
   SDL_Cursor* old = state.cursors[static_cast<std::size_t>(slot)];
   state.cursors[static_cast<std::size_t>(slot)] = cursor;
   if (state.current == slot) SDL_SetCursor(cursor);
@@ -41,17 +41,17 @@ bool MakeColourCursor(int slot, const std::uint32_t* pixels, int height, int wid
 
 bool ShowCursorOfSlot(int slot) {
   if (slot < 0 || slot >= kCursorSlots) return false;
-  SDL_Cursor* cursor = State().cursors[static_cast<std::size_t>(slot)];
+  SDL_Cursor* cursor = TheCursorState().cursors[static_cast<std::size_t>(slot)];
   if (cursor == nullptr) return false;
   SDL_SetCursor(cursor);
-  State().current = slot;
+  TheCursorState().current = slot;
   return true;
 }
 
-int CurrentCursorSlot() { return State().current; }
+int CurrentCursorSlot() { return TheCursorState().current; }
 
 void FreeCursors() {
-  CursorState& state = State();
+  CursorState& state = TheCursorState();
   if (state.current >= 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetCursor(SDL_GetDefaultCursor());
   for (SDL_Cursor*& cursor : state.cursors) {
     if (cursor != nullptr) SDL_FreeCursor(cursor);

@@ -13,14 +13,14 @@
 namespace velto::platform {
 namespace {
 
-constexpr std::uint64_t kMicrosPerMilli = 1000;
-constexpr std::uint64_t kNanosPerMicro = 1000;
-constexpr std::uint64_t kMicrosPerSecond = 1'000'000;
+constexpr std::uint64_t kTimerMicrosPerMilli = 1000;
+constexpr std::uint64_t kTimerNanosPerMicro = 1000;
+constexpr std::uint64_t kTimerMicrosPerSecond = 1'000'000;
 
 timespec AsTimespec(std::uint64_t us) {
   timespec t{};
-  t.tv_sec = static_cast<time_t>(us / kMicrosPerSecond);
-  t.tv_nsec = static_cast<long>((us % kMicrosPerSecond) * kNanosPerMicro);
+  t.tv_sec = static_cast<time_t>(us / kTimerMicrosPerSecond);
+  t.tv_nsec = static_cast<long>((us % kTimerMicrosPerSecond) * kTimerNanosPerMicro);
   return t;
 }
 
@@ -71,7 +71,7 @@ bool TimerThread::Start(std::int32_t periodMs, TimerFunction function, void* con
   ownThread_ = !TestClockInUse();
 
   if (!ownThread_) {
-    testTimer_ = {0, static_cast<std::uint64_t>(periodMs) * kMicrosPerMilli, &TimerThread::FireOnTestClock, this};
+    testTimer_ = {0, static_cast<std::uint64_t>(periodMs) * kTimerMicrosPerMilli, &TimerThread::FireOnTestClock, this};
     if (!AttachTestClockTimer(testTimer_)) return false;
     running_.store(true, std::memory_order_release);
     return true;
@@ -100,7 +100,7 @@ void TimerThread::Run() {
   const EngineThreadRegistration engineThread;
   // Named, so that a look at the process's threads tells its share apart.
   ::pthread_setname_np(::pthread_self(), "velto-timer");
-  const std::uint64_t period = static_cast<std::uint64_t>(periodMs_) * kMicrosPerMilli;
+  const std::uint64_t period = static_cast<std::uint64_t>(periodMs_) * kTimerMicrosPerMilli;
   std::uint64_t deadline = SystemMicroseconds() + period;
   bool due = false;  // the deadline has come already (the end of a rest or skip)
   for (;;) {

@@ -29,7 +29,7 @@ struct EventState {
   std::size_t pendingAt = 0;
 };
 
-EventState& State() {
+EventState& TheEventState() {
   static EventState state;
   return state;
 }
@@ -38,7 +38,7 @@ EventState& State() {
 // pass of the run loop looks at the queue many times (its objects read the
 // mouse and the keys), and every ask is a round to the display server.
 void PumpSystemEvents() {
-  EventState& state = State();
+  EventState& state = TheEventState();
   const std::uint64_t now = SystemMicroseconds();
   if (state.pumped && now - state.pumpedAtUs < kPumpIntervalUs) return;
   state.pumped = true;
@@ -49,7 +49,7 @@ void PumpSystemEvents() {
 // The window timer's event when it is due; the next one a period later, or
 // a period from now after a long gap (no burst of events that all say the same).
 bool TakeTimerEvent(WindowEvent& event) {
-  EventState& state = State();
+  EventState& state = TheEventState();
   if (state.timerPeriodMs == 0) return false;
   const std::uint32_t now = MonotonicMilliseconds();
   const auto early = static_cast<std::int32_t>(state.timerDueMs - now);
@@ -150,8 +150,8 @@ KeyPress KeyPressOf(const SDL_KeyboardEvent& sdl, bool down) {
     key.character = FirstCharacter(text.text.text);
     const std::string all = Utf8ToCp1252(text.text.text, '\0');
     if (all.size() > 1) {  // the rest arrives as key presses of their own
-      State().pendingText = all.substr(1);
-      State().pendingAt = 0;
+      TheEventState().pendingText = all.substr(1);
+      TheEventState().pendingAt = 0;
     }
   } else if (!down || (sdl.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) {
     key.character = key.plainCharacter;
@@ -160,7 +160,7 @@ KeyPress KeyPressOf(const SDL_KeyboardEvent& sdl, bool down) {
 }
 
 bool TakePendingText(WindowEvent& event) {
-  EventState& state = State();
+  EventState& state = TheEventState();
   while (state.pendingAt < state.pendingText.size()) {
     const auto c = static_cast<std::uint8_t>(state.pendingText[state.pendingAt++]);
     if (c == 0) continue;
@@ -240,8 +240,8 @@ void Translate(const SDL_Event& sdl, WindowEvent& event) {
       return;
     case SDL_TEXTINPUT:
       // Text without a key press of its own (an input method's result).
-      State().pendingText = Utf8ToCp1252(sdl.text.text, '\0');
-      State().pendingAt = 0;
+      TheEventState().pendingText = Utf8ToCp1252(sdl.text.text, '\0');
+      TheEventState().pendingAt = 0;
       if (!TakePendingText(event)) event.kind = WindowEventKind::Other;
       return;
     case SDL_WINDOWEVENT:
@@ -272,7 +272,7 @@ bool NextWindowEvent(WindowEvent& event) {
 
 void WaitForWindowEvent(std::uint32_t timeoutMs) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || timeoutMs == 0) return;
-  if (State().pendingAt < State().pendingText.size()) return;
+  if (TheEventState().pendingAt < TheEventState().pendingText.size()) return;
   // Without an event structure the event stays in the queue for NextWindowEvent.
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 1000)));
 }
@@ -284,13 +284,13 @@ bool KeyDownWaiting() {
 }
 
 bool StartWindowTimer(std::uint32_t periodMs) {
-  EventState& state = State();
+  EventState& state = TheEventState();
   state.timerPeriodMs = periodMs;
   state.timerDueMs = MonotonicMilliseconds() + periodMs;
   return periodMs != 0;
 }
 
-void StopWindowTimer() { State().timerPeriodMs = 0; }
+void StopWindowTimer() { TheEventState().timerPeriodMs = 0; }
 
 std::uint32_t SystemDoubleClickTime() {
   const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);

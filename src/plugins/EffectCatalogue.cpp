@@ -10,19 +10,19 @@ struct CatalogueRow {
   EffectFamily (*family)();
 };
 
-constexpr const char* kCutoff = "Cutoff";
+constexpr const char* kCutoffName = "Cutoff";
 constexpr const char* kResonance = "Resonance";
 constexpr const char* kQFactor = "Q Factor";
 constexpr const char* kGain = "Gain";
-constexpr std::array<const char*, kMaxEffectParams> kCookbookNames{kCutoff, kQFactor, kGain, nullptr};
+constexpr std::array<const char*, kMaxEffectParams> kCookbookNames{kCutoffName, kQFactor, kGain, nullptr};
 constexpr std::array<const char*, kMaxEffectParams> kReverbNames{"Reverb Time", "Reflecting", "Damping", nullptr};
 
 // Menu order; the VST type last, outside the menu.
 constexpr std::array<CatalogueRow, kBuiltInEffectCount + 1> kCatalogue{{
-    {{"LowPass I", MakeCode("Lpf1"), {kCutoff}, 1, 1, false}, SimpleFilterFamily},
-    {{"LowPass II", MakeCode("Lpf2"), {kCutoff, kResonance}, 2, 2, false}, SimpleFilterFamily},
+    {{"LowPass I", MakeCode("Lpf1"), {kCutoffName}, 1, 1, false}, SimpleFilterFamily},
+    {{"LowPass II", MakeCode("Lpf2"), {kCutoffName, kResonance}, 2, 2, false}, SimpleFilterFamily},
     {{"LowPass III", MakeCode("MfLp"), kCookbookNames, 2, 3, false}, CookbookFilterFamily},
-    {{"HiPass II", MakeCode("Hpf2"), {kCutoff, kResonance}, 2, 2, false}, SimpleFilterFamily},
+    {{"HiPass II", MakeCode("Hpf2"), {kCutoffName, kResonance}, 2, 2, false}, SimpleFilterFamily},
     {{"HiPass III", MakeCode("MfHp"), kCookbookNames, 2, 3, false}, CookbookFilterFamily},
     {{"BandPass Filter", MakeCode("MfBp"), kCookbookNames, 2, 3, false}, CookbookFilterFamily},
     {{"Notch Filter", MakeCode("MfBr"), kCookbookNames, 2, 3, false}, CookbookFilterFamily},

@@ -5,11 +5,11 @@ namespace {
 
 // ---- defaults: no keys, no documents
 bool No() { return false; }
-void NoDocs(const char*) {}
+void NoEngineDocs(const char*) {}
 
 EngineSeams StandIns() {
   EngineSeams seams{};
-  seams.gui = {.modifierKeyHeld = No, .showDocs = NoDocs, .escapePressed = No};
+  seams.gui = {.modifierKeyHeld = No, .showDocs = NoEngineDocs, .escapePressed = No};
   return seams;
 }
 

@@ -16,7 +16,7 @@ std::atomic<std::int32_t> AudioEngineState{-1};
 
 namespace {
 
-constexpr FourCC kRealTimeModule = MakeCode("RLTM");
+constexpr FourCC kErrorsRealTimeModule = MakeCode("RLTM");
 constexpr std::uint32_t kQuietMs = 1000;
 
 std::array<std::atomic<std::uint8_t>, kRealTimeErrorCounterCount>& Counters() {
@@ -55,12 +55,12 @@ void ReportCounter(ReportState& state, int counter) {
   const std::uint32_t now = TickCount();
   const bool quiet = !state.shownOnce || TicksBetween(state.lastShown, now) >= kQuietMs;
   if (ErrorTreshold == 0 && quiet) {
-    ReportError(1, kRealTimeModule, error.number, error.text, counter);
+    ReportError(1, kErrorsRealTimeModule, error.number, error.text, counter);
     state.shownOnce = true;
     state.lastShown = TickCount();
     if (TheEngineSeams().gui.modifierKeyHeld()) ErrorTreshold = 1;
   } else {
-    Log(kRealTimeModule, 2907, "RltmError %i !", counter);
+    Log(kErrorsRealTimeModule, 2907, "RltmError %i !", counter);
   }
 }
 

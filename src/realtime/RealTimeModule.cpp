@@ -21,7 +21,7 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kPhaseCold = MakeCode("COLD");
+constexpr FourCC kModulePhaseCold = MakeCode("COLD");
 constexpr std::uint32_t kMidiInputEntries = 256;
 constexpr std::uint32_t kSysexMessages = 128;
 constexpr std::uint32_t kSysexMessageBytes = 256;
@@ -139,7 +139,7 @@ std::size_t RealTimeAreaBytes(std::int32_t blockFrames) {
 }
 
 Outcome InitRealTimeModule(FourCC phase) {
-  if (phase == kPhaseCold) return OutcomeOf(CarveAreas());
+  if (phase == kModulePhaseCold) return OutcomeOf(CarveAreas());
   RemoveMidiInputHook();
   ResetPositionStamps();
   ResetMidiStateTables();
@@ -162,7 +162,7 @@ void ExitRealTimeModule() {
 }
 
 Outcome InitHardModule(FourCC phase) {
-  if (phase == kPhaseCold) {
+  if (phase == kModulePhaseCold) {
     sysexInputBuffers = Carve<std::uint8_t>(kSysexInputBuffers * kSysexMessageBytes);
     return OutcomeOf(sysexInputBuffers != nullptr);
   }

@@ -23,7 +23,7 @@ void NoProgressBox(const char*, Ticks, Ticks) {}
 void NoProgress(Ticks) {}
 void NoProgressEnd() {}
 
-RecordTakeSeams StandIns() {
+RecordTakeSeams RecordTakeStandIns() {
   return {.structureSnap = NoStructureEditor,
           .forgetAutomation = ForgetNothing,
           .newSequence = PlainNewSequence,
@@ -38,11 +38,11 @@ RecordTakeSeams StandIns() {
 }  // namespace
 
 RecordTakeSeams& TheRecordTakeSeams() {
-  static RecordTakeSeams seams = StandIns();
+  static RecordTakeSeams seams = RecordTakeStandIns();
   return seams;
 }
 
 void InstallRecordTakeSeams(const RecordTakeSeams& seams) { TheRecordTakeSeams() = seams; }
-void ResetRecordTakeSeams() { TheRecordTakeSeams() = StandIns(); }
+void ResetRecordTakeSeams() { TheRecordTakeSeams() = RecordTakeStandIns(); }
 
 }  // namespace velto

@@ -16,10 +16,10 @@ Outcome NoObjectTypes() { return Outcome::Done; }
 void NoSplash() {}
 bool SplashClosed() { return false; }
 
-ProgramStartSeams StandIns() { return ProgramStartSeams{NoSplash, SplashClosed, NoSplash, nullptr}; }
+ProgramStartSeams ProgramStartStandIns() { return ProgramStartSeams{NoSplash, SplashClosed, NoSplash, nullptr}; }
 
 ProgramStartSeams& Installed() {
-  static ProgramStartSeams seams = StandIns();
+  static ProgramStartSeams seams = ProgramStartStandIns();
   return seams;
 }
 
@@ -31,7 +31,7 @@ void ExitModules(int last) {
   for (int i = last; i >= 0; --i) Modules()[static_cast<std::size_t>(i)].exit();
 }
 
-bool IsClick(const InputEvent& event) {
+bool IsClickInput(const InputEvent& event) {
   return event.kind == kMouse && (event.subKind == kLeftClick || event.subKind == kRightClick);
 }
 
@@ -47,7 +47,7 @@ bool InputEndsSplash() {
   if (quit) return true;
   while (const InputEvent* event = NextQueuedEvent()) {
     if (event->kind == kKeyDown) return true;
-    if (IsClick(*event)) {
+    if (IsClickInput(*event)) {
       WaitMouseReleased();
       return true;
     }
@@ -68,7 +68,7 @@ bool InitObjectTypes() {
 
 ProgramStartSeams& TheProgramStartSeams() { return Installed(); }
 void InstallProgramStartSeams(const ProgramStartSeams& seams) { Installed() = seams; }
-void ResetProgramStartSeams() { Installed() = StandIns(); }
+void ResetProgramStartSeams() { Installed() = ProgramStartStandIns(); }
 
 void WaitForSplash(std::uint32_t shownAt) {
   const ProgramStartSeams& seams = TheProgramStartSeams();

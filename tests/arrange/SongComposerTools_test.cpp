@@ -19,7 +19,7 @@
 namespace velto::test {
 namespace {
 
-constexpr Ticks kBar = 3840;
+constexpr Ticks kToolsBar = 3840;
 constexpr std::int8_t kScissors = 6, kGlue = 7, kMuteTool = 12, kDeleteTime = 10, kInsertTime = 11;
 
 // A part as (track, start, end) and whether it plays the first sequence.
@@ -104,30 +104,30 @@ class SongComposerToolsTest : public ComposerWindowTest {
 };
 
 TEST_F(SongComposerToolsTest, ScissorsSplitAtTheNearestBarAndUndoJoinsAgain) {
-  Sequence* riff = NewLoop("Riff", kBar);
-  AddSongPart(0, 0, 4 * kBar, riff);
-  Click(kScissors, YOf(0), XOf(2 * kBar + 900));  // within half a bar of bar 3
-  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 2 * kBar}, {0, 2 * kBar, 4 * kBar}}));
+  Sequence* riff = NewLoop("Riff", kToolsBar);
+  AddSongPart(0, 0, 4 * kToolsBar, riff);
+  Click(kScissors, YOf(0), XOf(2 * kToolsBar + 900));  // within half a bar of bar 3
+  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 2 * kToolsBar}, {0, 2 * kToolsBar, 4 * kToolsBar}}));
   EXPECT_EQ(UndoText(), "Split part");
   ASSERT_NE(CurrentPart(), nullptr);
   EXPECT_EQ(CurrentPart()->start, 0) << "the clicked part keeps its start";
   EXPECT_TRUE(CurrentPart()->IsSelected());
   EXPECT_FALSE(CurrentPart()->Next()->IsSelected());
   Undo(project_);
-  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 4 * kBar}}));
+  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 4 * kToolsBar}}));
 }
 
 TEST_F(SongComposerToolsTest, CutAndDuplicateGivesThePassUnderTheMouseASequenceOfItsOwn) {
-  Sequence* riff = NewLoop("Riff", kBar);
-  AddSongPart(0, 0, 4 * kBar, riff);
-  Click(kScissors, YOf(0), XOf(2 * kBar + 900), -1);  // the third pass, with Control
-  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 2 * kBar}, {0, 2 * kBar, 3 * kBar}, {0, 3 * kBar, 4 * kBar}}));
+  Sequence* riff = NewLoop("Riff", kToolsBar);
+  AddSongPart(0, 0, 4 * kToolsBar, riff);
+  Click(kScissors, YOf(0), XOf(2 * kToolsBar + 900), -1);  // the third pass, with Control
+  EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 2 * kToolsBar}, {0, 2 * kToolsBar, 3 * kToolsBar}, {0, 3 * kToolsBar, 4 * kToolsBar}}));
   std::vector<bool> playsRiff;
   for (const Part* p = song_->parts; p != nullptr; p = p->Next()) playsRiff.push_back(p->sequence == riff);
   EXPECT_EQ(playsRiff, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(UndoText(), "Cut & duplicate sequenceloop");
   ASSERT_NE(CurrentPart(), nullptr);
-  EXPECT_EQ(CurrentPart()->start, 2 * kBar);
+  EXPECT_EQ(CurrentPart()->start, 2 * kToolsBar);
 }
 
 TEST_F(SongComposerToolsTest, GlueWithControlJoinsOnlyTouchingPartsOfOneSequence) {
@@ -135,16 +135,16 @@ TEST_F(SongComposerToolsTest, GlueWithControlJoinsOnlyTouchingPartsOfOneSequence
     Ticks gap;
     std::vector<Row> after;
   } cases[] = {
-      {0, {{1, 0, 2 * kBar}}},
-      {1, {{1, 0, kBar}, {1, kBar + 1, 2 * kBar + 1}}},
+      {0, {{1, 0, 2 * kToolsBar}}},
+      {1, {{1, 0, kToolsBar}, {1, kToolsBar + 1, 2 * kToolsBar + 1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gap);
-    Sequence* riff = NewLoop("Riff", kBar);
-    AddSongPart(1, 0, kBar, riff);
-    AddSongPart(1, kBar + c.gap, 2 * kBar + c.gap, riff);
+    Sequence* riff = NewLoop("Riff", kToolsBar);
+    AddSongPart(1, 0, kToolsBar, riff);
+    AddSongPart(1, kToolsBar + c.gap, 2 * kToolsBar + c.gap, riff);
     ClearUndo(project_);
-    Click(kGlue, YOf(1), XOf(kBar / 2), -1);
+    Click(kGlue, YOf(1), XOf(kToolsBar / 2), -1);
     EXPECT_EQ(Rows(), c.after);
     EXPECT_EQ(UndoText(), c.gap == 0 ? "Glue parts" : "");
     RemoveAllParts(song_);
@@ -152,15 +152,15 @@ TEST_F(SongComposerToolsTest, GlueWithControlJoinsOnlyTouchingPartsOfOneSequence
 }
 
 TEST_F(SongComposerToolsTest, TheMuteToolTogglesThePartsInItsBandAndTakesNoUndo) {
-  Sequence* riff = NewLoop("Riff", kBar);
-  Part* a = AddSongPart(0, 0, kBar, riff);
-  Part* b = AddSongPart(1, 0, kBar, riff);
-  Part* c = AddSongPart(3, 0, kBar, riff);
-  Drag(kMuteTool, YOf(0), XOf(kBar / 4), YOf(1), XOf(kBar / 2));
+  Sequence* riff = NewLoop("Riff", kToolsBar);
+  Part* a = AddSongPart(0, 0, kToolsBar, riff);
+  Part* b = AddSongPart(1, 0, kToolsBar, riff);
+  Part* c = AddSongPart(3, 0, kToolsBar, riff);
+  Drag(kMuteTool, YOf(0), XOf(kToolsBar / 4), YOf(1), XOf(kToolsBar / 2));
   EXPECT_TRUE(IsPartMuted(a));
   EXPECT_TRUE(IsPartMuted(b));
   EXPECT_FALSE(IsPartMuted(c));
-  Click(kMuteTool, YOf(1), XOf(kBar / 2));
+  Click(kMuteTool, YOf(1), XOf(kToolsBar / 2));
   EXPECT_TRUE(IsPartMuted(a));
   EXPECT_FALSE(IsPartMuted(b)) << "muted again is audible";
   EXPECT_EQ(project_->undo.kind, 0u);
@@ -173,18 +173,18 @@ TEST_F(SongComposerToolsTest, TheTimeToolsTakeOutOrPutInTheSnappedSpanOfTheDrag)
     std::vector<Row> after;
     const char* undo;
   } cases[] = {
-      {kDeleteTime, kBar, 3 * kBar, {{0, 0, kBar}, {2, kBar, 2 * kBar}}, "Insert/Delete Time"},
-      {kInsertTime, kBar, 2 * kBar, {{0, 0, kBar}, {1, 3 * kBar, 4 * kBar}, {2, 4 * kBar, 5 * kBar}},
+      {kDeleteTime, kToolsBar, 3 * kToolsBar, {{0, 0, kToolsBar}, {2, kToolsBar, 2 * kToolsBar}}, "Insert/Delete Time"},
+      {kInsertTime, kToolsBar, 2 * kToolsBar, {{0, 0, kToolsBar}, {1, 3 * kToolsBar, 4 * kToolsBar}, {2, 4 * kToolsBar, 5 * kToolsBar}},
        "Insert/Delete Time"},
-      {kDeleteTime, 2 * kBar, 2 * kBar, {{0, 0, kBar}, {1, 2 * kBar, 3 * kBar}, {2, 3 * kBar, 4 * kBar}}, ""},
-      {kInsertTime, 2 * kBar, kBar + 100, {{0, 0, kBar}, {1, 2 * kBar, 3 * kBar}, {2, 3 * kBar, 4 * kBar}}, ""},
+      {kDeleteTime, 2 * kToolsBar, 2 * kToolsBar, {{0, 0, kToolsBar}, {1, 2 * kToolsBar, 3 * kToolsBar}, {2, 3 * kToolsBar, 4 * kToolsBar}}, ""},
+      {kInsertTime, 2 * kToolsBar, kToolsBar + 100, {{0, 0, kToolsBar}, {1, 2 * kToolsBar, 3 * kToolsBar}, {2, 3 * kToolsBar, 4 * kToolsBar}}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.tool) + " " + std::to_string(c.from) + ".." + std::to_string(c.to));
-    Sequence* riff = NewLoop("Riff", kBar);
-    AddSongPart(0, 0, kBar, riff);
-    AddSongPart(1, 2 * kBar, 3 * kBar, riff);
-    AddSongPart(2, 3 * kBar, 4 * kBar, riff);
+    Sequence* riff = NewLoop("Riff", kToolsBar);
+    AddSongPart(0, 0, kToolsBar, riff);
+    AddSongPart(1, 2 * kToolsBar, 3 * kToolsBar, riff);
+    AddSongPart(2, 3 * kToolsBar, 4 * kToolsBar, riff);
     ClearUndo(project_);
     Drag(c.tool, YOf(3), XOf(c.from), YOf(3), XOf(c.to));
     EXPECT_EQ(Rows(), c.after);

@@ -92,7 +92,7 @@ TEST_F(SongComposerTest, FittingShowsTheUsedTracksWithTwoFreeRowsBelow) {
     std::int32_t lo, hi, first, end;
   } cases[] = {{3, 5, 3, 12}, {126, 126, 119, 128}, {0, 40, 0, 42}, {127, 0, 0, 9}, {120, 127, 119, 128}};
   for (const auto& c : cases) {
-    const TrackSpan span = FitTracks(c.lo, c.hi);
+    const FittedTracks span = FitTracks(c.lo, c.hi);
     EXPECT_EQ(span.first, c.first) << c.lo << ".." << c.hi;
     EXPECT_EQ(span.end, c.end) << c.lo << ".." << c.hi;
   }

@@ -22,7 +22,7 @@ std::vector<std::string>& Rows() {
 
 // "#" makes a separator, "=" before a text a title, "!" an entry that may
 // not be selected.
-void FillRows(ChooserEntries& list) {
+void FillChooserRows(ChooserEntries& list) {
   ChooserEntry entry;
   for (std::size_t i = 0; i < Rows().size(); ++i) {
     ClearChooserEntry(entry);
@@ -58,7 +58,7 @@ class Choosers : public ControlsTest {
   }
   void Open(std::vector<std::string> rows, std::int32_t height = -1, std::int32_t width = 80) {
     Rows() = std::move(rows);
-    SetupChooser(list_, height, width, FillRows, 9);
+    SetupChooser(list_, height, width, FillChooserRows, 9);
     OpenIactor(list_, &parent_, 4, 4);
     Show();
     parent_.heard.clear();
@@ -82,13 +82,13 @@ TEST_F(Choosers, HeightsFromTheirEntries) {
   for (const Case c : {Case{3, 3 * row + 4}, Case{10000, 90 / row * row + 4}, Case{0, row + 4}}) {
     Chooser list;
     Rows() = Numbered(c.entries);
-    SetupChooser(list, -1, 80, FillRows, 1);
+    SetupChooser(list, -1, 80, FillChooserRows, 1);
     EXPECT_EQ(list.Bounds().height, c.height) << c.entries;
     EXPECT_EQ(list.count, c.entries);
   }
   Chooser rows;
   Rows() = Numbered(50);
-  SetupChooser(rows, -4, -1, FillRows, 1);
+  SetupChooser(rows, -4, -1, FillChooserRows, 1);
   EXPECT_EQ(rows.Bounds().height, 4 * row + 4);
   const Layout& layout = GetLayout(&LayoutSettings[kChooserEntryLayout]);
   EXPECT_EQ(rows.Bounds().width, TextWidth("Row 49", 2) + layout.leftMargin + layout.rightMargin + 16 + 4);

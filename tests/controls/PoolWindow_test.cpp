@@ -24,7 +24,7 @@ struct Pooled : ObjectHeader {
 };
 
 std::vector<Pooled*> pool;
-std::vector<std::string>& boxes = test::RecordedBoxTexts();
+std::vector<std::string>& poolBoxes = test::RecordedBoxTexts();
 std::vector<FourCC> codes;
 Pooled made;
 PoolDialog* running = nullptr;  // the window whose list was filled last
@@ -150,7 +150,7 @@ TEST_F(PoolWindowTest, DeletingTheCurrentObjectIsRefusedAndAnotherGoes) {
     QueueKey(kKeyEscape);
   });
   EXPECT_EQ(PoolWindow("Sequence", &objects_[0], FillTestPool, false, HandleTestPool), nullptr);
-  EXPECT_EQ(boxes, std::vector<std::string>{"Cannot delete this now ..."});
+  EXPECT_EQ(poolBoxes, std::vector<std::string>{"Cannot delete this now ..."});
   EXPECT_EQ(codes, std::vector<FourCC>{kPoolDelete});
   EXPECT_EQ(pool, (std::vector<Pooled*>{&objects_[0], &objects_[2]}));
   EXPECT_EQ(rowsAfter, 2);

@@ -12,7 +12,7 @@
 namespace velto::test {
 namespace {
 
-constexpr Ticks kBar = 4 * kTicksPerBeat;
+constexpr Ticks kSessionBar = 4 * kTicksPerBeat;
 
 std::vector<FourCC>& RunCommands() {
   static std::vector<FourCC> codes;
@@ -58,7 +58,7 @@ class EditSessionTest : public EditingTest {
 };
 
 TEST_F(EditSessionTest, EventsBeyondAShortPartStayOutOfRangeThroughResetAndIncrementalUpdates) {
-  Part* part = EditedPartWith(2 * kBar, 0, kBar, {0, kBar - 1, kBar, kBar + 10});
+  Part* part = EditedPartWith(2 * kSessionBar, 0, kSessionBar, {0, kSessionBar - 1, kSessionBar, kSessionBar + 10});
   Host(kKeyEditorCode);
   TheEditModule().visibilityReset = true;
   UpdateEventVisibility(TheEditSession());
@@ -79,7 +79,7 @@ TEST_F(EditSessionTest, EventsBeyondAShortPartStayOutOfRangeThroughResetAndIncre
 }
 
 TEST_F(EditSessionTest, TypesNotShownLoseShownAndSelectedButKeepTheirRange) {
-  Part* part = EditedPartWith(kBar, 0, kBar, {0, 100});
+  Part* part = EditedPartWith(kSessionBar, 0, kSessionBar, {0, 100});
   Host(kGrafixEditorCode);
   TheEditModule().visibilityReset = true;
   UpdateEventVisibility(TheEditSession());
@@ -101,20 +101,20 @@ struct ArrangementFit {
 TEST_F(EditSessionTest, TheArrangementWindowFitsTheBoundedPartsWithAQuarterToSpare) {
   const ArrangementFit cases[] = {
       {"no parts: 16 bars", {}, 4, 64},
-      {"all endless: 16 bars", {{0, kEndless}, {kBar, kEndless}}, 4, 64},
-      {"16 bars of 3/4 at least", {{0, kBar}}, 3, 48},
-      {"125 percent of the latest end", {{0, 100 * kBar}, {kBar, kEndless}}, 4, 500},
-      {"at most 4096 beats", {{0, 5000 * kBar}}, 4, 4096},
+      {"all endless: 16 bars", {{0, kEndless}, {kSessionBar, kEndless}}, 4, 64},
+      {"16 bars of 3/4 at least", {{0, kSessionBar}}, 3, 48},
+      {"125 percent of the latest end", {{0, 100 * kSessionBar}, {kSessionBar, kEndless}}, 4, 500},
+      {"at most 4096 beats", {{0, 5000 * kSessionBar}}, 4, 4096},
   };
   Host(kArrangeEditorCode);
   for (const ArrangementFit& c : cases) {
     SCOPED_TRACE(c.name);
     ClearComposition(song_);
     song_->beatsPerBar = static_cast<std::uint8_t>(c.beatsPerBar);
-    Sequence* sequence = MakeSequence("S", kBar);
+    Sequence* sequence = MakeSequence("S", kSessionBar);
     int track = 0;
     for (const auto& [start, end] : c.parts) AddPart(song_, sequence, track++, start, end);
-    SetTimeWindow(7 * kBar, 3);
+    SetTimeWindow(7 * kSessionBar, 3);
     FitWindow(TheEditSession());
     EXPECT_EQ(TheEditSession().windowStart, 0);
     EXPECT_EQ(TheEditSession().windowBeats, c.beats);
@@ -133,34 +133,34 @@ struct SequenceFit {
 
 TEST_F(EditSessionTest, TheSequenceEditorsFitTheSequenceThenThePartThenTheArrangementWindow) {
   const SequenceFit cases[] = {
-      {"the sequence, rounded up", 3 * kTicksPerBeat + 1, kBar, true, 4},
-      {"an endless sequence: the part", kEndless, 2 * kBar, true, 8},
+      {"the sequence, rounded up", 3 * kTicksPerBeat + 1, kSessionBar, true, 4},
+      {"an endless sequence: the part", kEndless, 2 * kSessionBar, true, 8},
       {"both endless: to the arrangement window's end", kEndless, kEndless, true, 128 - 8},
       {"both endless, no composition", kEndless, kEndless, false, 128},
-      {"never 0 beats", 0, kBar, true, 1},
-      {"never above 4096", kTicksPerBeat * 5000, kBar, true, 4096},
+      {"never 0 beats", 0, kSessionBar, true, 1},
+      {"never above 4096", kTicksPerBeat * 5000, kSessionBar, true, 4096},
   };
   Host(kKeyEditorCode);
   for (const SequenceFit& c : cases) {
     SCOPED_TRACE(c.name);
-    Part* part = EditedPartWith(c.sequenceLength, 2 * kBar, 1, {});
+    Part* part = EditedPartWith(c.sequenceLength, 2 * kSessionBar, 1, {});
     part->end = c.partLength == kEndless ? kEndless : part->start + c.partLength;
     TheEditModule().arrangeWindowStart = 0;
     TheEditModule().arrangeWindowBeats = 128;
     project()->currentComposition = c.withComposition ? song_ : nullptr;
     FitWindow(TheEditSession());
-    EXPECT_EQ(TheEditSession().windowStart, 2 * kBar);
+    EXPECT_EQ(TheEditSession().windowStart, 2 * kSessionBar);
     EXPECT_EQ(TheEditSession().windowBeats, c.beats);
-    EXPECT_EQ(TheEditSession().windowEnd, 2 * kBar + c.beats * kTicksPerBeat);
+    EXPECT_EQ(TheEditSession().windowEnd, 2 * kSessionBar + c.beats * kTicksPerBeat);
     project()->currentComposition = song_;
   }
 }
 
 TEST_F(EditSessionTest, WithoutAnEditedPartTheSequenceEditorsKeepTheirWindow) {
   Host(kKeyEditorCode);
-  SetTimeWindow(kBar, 12);
+  SetTimeWindow(kSessionBar, 12);
   FitWindow(TheEditSession());
-  EXPECT_EQ(TheEditSession().windowStart, kBar);
+  EXPECT_EQ(TheEditSession().windowStart, kSessionBar);
   EXPECT_EQ(TheEditSession().windowBeats, 12);
   EXPECT_EQ(CountShownEvents(), 0);
   CloseSequenceEditor(kCloseUndo);
@@ -168,7 +168,7 @@ TEST_F(EditSessionTest, WithoutAnEditedPartTheSequenceEditorsKeepTheirWindow) {
 }
 
 TEST_F(EditSessionTest, EscInTheListEditorOffersToUndoEverythingSinceTheKeyEditorWasEntered) {
-  Part* part = EditedPartWith(kBar, 0, kBar, {0, 480});
+  Part* part = EditedPartWith(kSessionBar, 0, kSessionBar, {0, 480});
   Host(kArrangeEditorCode);
   BeginEditSession();  // entering the Key Editor from the arrangement
   EXPECT_TRUE(TheEditModule().visibilityReset);
@@ -208,7 +208,7 @@ TEST_F(EditSessionTest, LeavingAsksOnlyForUndoOfAChangedSequenceAndKeepNeverAsks
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Part* part = EditedPartWith(kBar, 0, kBar, {0});
+    Part* part = EditedPartWith(kSessionBar, 0, kSessionBar, {0});
     Host(0);
     BeginEditSession();
     Host(kKeyEditorCode);
@@ -223,7 +223,7 @@ TEST_F(EditSessionTest, LeavingAsksOnlyForUndoOfAChangedSequenceAndKeepNeverAsks
 }
 
 TEST_F(EditSessionTest, APartOfTheKeyboardMapGoesBackToTheKeyboardMapper) {
-  Sequence* sequence = MakeSequence("Key", kBar);
+  Sequence* sequence = MakeSequence("Key", kSessionBar);
   Part& keyPart = project()->keyMapParts[60];
   SetPartSequence(&keyPart, sequence);
   TheEditModule().editedPart = &keyPart;
@@ -235,12 +235,12 @@ TEST_F(EditSessionTest, APartOfTheKeyboardMapGoesBackToTheKeyboardMapper) {
 
 TEST_F(EditSessionTest, TheTitleNamesTheEditedSequence) {
   EXPECT_STREQ(FormatEditorTitle("Key Editor"), "Key Editor");
-  EditedPartWith(kBar, 0, kBar, {});
+  EditedPartWith(kSessionBar, 0, kSessionBar, {});
   EXPECT_STREQ(FormatEditorTitle("Key Editor"), "Key Editor : Riff");
 }
 
 TEST_F(EditSessionTest, TheModelRepairsTheEditedPartWhenMemoryIsReorganised) {
-  Part* part = EditedPartWith(kBar, 0, kBar, {0});
+  Part* part = EditedPartWith(kSessionBar, 0, kSessionBar, {0});
   const std::int32_t serial = part->start;
   ASSERT_TRUE(MoveAllProjectObjects());
   ASSERT_NE(TheEditModule().editedPart, nullptr);

@@ -35,7 +35,7 @@
 namespace velto::test {
 namespace {
 
-constexpr Ticks kBar = 3840;
+constexpr Ticks kHostBar = 3840;
 constexpr ColourWord kLaneColour = MakeColour(206, 212, 226);
 constexpr ColourWord kNoteColour = MakeColour(70, 120, 200);
 constexpr std::int32_t kFirstKey = 48;
@@ -100,18 +100,18 @@ class EditorHostTest : public BigScreenTest {
     project_->grid = BuiltInGrid(1);  // eighths
     song_ = NewComposition(project_, kSongComposition, "Song");
     SetCurrentComposition(song_);
-    song_->leftLocator = 2 * kBar;
-    song_->rightLocator = 4 * kBar;
+    song_->leftLocator = 2 * kHostBar;
+    song_->rightLocator = 4 * kHostBar;
     sequence_ = NewSequence(project_, "Riff");
-    sequence_->length = 3 * kBar;
+    sequence_->length = 3 * kHostBar;
     const std::int32_t keys[] = {60, 64, 67, 72, 62, 65, 69, 57};
     for (int i = 0; i < 8; ++i) {
       InsertEvent(sequence_, NewEventWith(kNoteEvent, 0, i * 1440, MidiWord(0x90, keys[i], 100), 900), nullptr);
     }
     part_ = NewPart();
     part_->sequence = sequence_;
-    part_->start = kBar;
-    part_->end = 5 * kBar;
+    part_->start = kHostBar;
+    part_->end = 5 * kHostBar;
     InsertPart(song_, part_, nullptr);
     SetCurrentPart(part_, true);
     // The line picture: the five widths side by side, in red.
@@ -180,17 +180,17 @@ class EditorHostTest : public BigScreenTest {
 TEST_F(EditorHostTest, AKeyEditorOnTheSessionShowsItsAreasTimeBarLanesAndPositionLine) {
   OpenEditor(200, 400);
   const EditSession& s = TheEditSession();
-  EXPECT_EQ(s.windowStart, kBar) << "fitted to the part";
+  EXPECT_EQ(s.windowStart, kHostBar) << "fitted to the part";
   EXPECT_EQ(s.windowBeats, 12) << "and its three-bar sequence";
   EXPECT_EQ(CountShownEvents(), 8);
   EXPECT_TRUE(s.hScrollBar.IsOpen());
   EXPECT_TRUE(s.vScrollBar.IsOpen());
   EXPECT_EQ(s.vScrollBar.viewStart, editor_.firstKey);
   Show();
-  PublishPositions(2 * kBar + 480, 2 * kBar + 480, 0);
+  PublishPositions(2 * kHostBar + 480, 2 * kHostBar + 480, 0);
   DrawSongPosition(TheEditSession(), 1);
-  const std::int32_t lineX = 20 + TimeToX(2 * kBar + 480);
-  EXPECT_EQ(ThePositionLine().x, TimeToX(2 * kBar + 480));
+  const std::int32_t lineX = 20 + TimeToX(2 * kHostBar + 480);
+  EXPECT_EQ(ThePositionLine().x, TimeToX(2 * kHostBar + 480));
   EXPECT_EQ(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "the line is on the screen";
   SaveAndCompare("edit-session", MakeRect(20, 20, 200, 400));  // the editor
 
@@ -206,7 +206,7 @@ TEST_F(EditorHostTest, AKeyEditorOnTheSessionShowsItsAreasTimeBarLanesAndPositio
   DrawSongPosition(TheEditSession(), 1);
   EXPECT_EQ(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "drawn again";
 
-  PublishPositions(6 * kBar, 6 * kBar, 0);  // past the part: no line
+  PublishPositions(6 * kHostBar, 6 * kHostBar, 0);  // past the part: no line
   DrawSongPosition(TheEditSession(), 1);
   EXPECT_EQ(ThePositionLine().x, -1);
   EXPECT_NE(TestWindow::pixels->ColourAt(20 + s.lanes.top + 10, lineX), kRed) << "erased by recomposing";
@@ -217,15 +217,15 @@ TEST_F(EditorHostTest, ClicksAndKeysInTheHostedEditorReachTheSession) {
   Show();
   const EditSession& s = TheEditSession();
   ScriptedInput::held.shift = -1;  // Shift+left click in the time bar: the cycle starts there
-  Click(editor_, 20 + s.timeBar.top + 5, 20 + TimeToX(3 * kBar));
+  Click(editor_, 20 + s.timeBar.top + 5, 20 + TimeToX(3 * kHostBar));
   ScriptedInput::held = {};
-  EXPECT_EQ(song_->leftLocator, 3 * kBar);
-  EXPECT_EQ(song_->rightLocator, 4 * kBar);
+  EXPECT_EQ(song_->leftLocator, 3 * kHostBar);
+  EXPECT_EQ(song_->rightLocator, 4 * kHostBar);
   EXPECT_EQ(Key(editor_, kKeyArrowRight), -1);  // through the open scroll bar and back
-  EXPECT_EQ(s.windowStart, kBar + 960);
+  EXPECT_EQ(s.windowStart, kHostBar + 960);
   EXPECT_EQ(s.hScrollBar.viewStart, 5);
   EXPECT_EQ(Key(editor_, kKeyHome), -1);  // Zoom Out: fitted to the part again
-  EXPECT_EQ(s.windowStart, kBar);
+  EXPECT_EQ(s.windowStart, kHostBar);
   EXPECT_EQ(s.windowBeats, 12);
 }
 

@@ -12,18 +12,18 @@
 namespace velto::test {
 namespace {
 
-constexpr Ticks kBar = 4 * kTicksPerBeat;
+constexpr Ticks kColumnsBar = 4 * kTicksPerBeat;
 
 class EventColumnsTest : public EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
     song_ = MakeComposition(kSongComposition, "Song");
-    sequence_ = MakeSequence("Riff", 4 * kBar);
+    sequence_ = MakeSequence("Riff", 4 * kColumnsBar);
   }
 
   Event* Add(int type, std::uint32_t data, std::uint32_t length = 0, PlayerId player = 0) {
-    Event* e = NewEventWith(type, player, kBar + 480, data, length);
+    Event* e = NewEventWith(type, player, kColumnsBar + 480, data, length);
     InsertEvent(sequence_, e, nullptr);
     return e;
   }
@@ -74,7 +74,7 @@ TEST_F(EventColumnsTest, EveryTypeShowsItsOwnValueTexts) {
 }
 
 TEST_F(EventColumnsTest, PositionIsASongPositionThroughThePartAndLengthOnlyForNotes) {
-  Part* part = AddPart(song_, sequence_, 0, 2 * kBar, 6 * kBar);
+  Part* part = AddPart(song_, sequence_, 0, 2 * kColumnsBar, 6 * kColumnsBar);
   const Event* note = Add(kNoteEvent, MidiWord(0x90, 60, 100), kTicksPerBeat);
   const Event* bend = Add(kPitchBendEvent, MidiWord(0xE0, 0, 64), 500);
   EXPECT_EQ(Text(nullptr, note, kPositionColumn), "   2.1.480");
@@ -110,7 +110,7 @@ TEST_F(EventColumnsTest, SysexShowsItsMakerOrWhyNot) {
 }
 
 TEST_F(EventColumnsTest, APartThatSetsThePlayerIsTheColumnsPlayer) {
-  Part* part = AddPart(song_, sequence_, 0, 0, 4 * kBar);
+  Part* part = AddPart(song_, sequence_, 0, 0, 4 * kColumnsBar);
   song_->trackPlayers[0] = OwnPlayerId;  // the track leaves the player to the part
   const Event* e = Add(kNoteEvent, MidiWord(0x90, 60, 100), 239, MakePlayerId(kMidiPlayerKind, 3));
   EXPECT_EQ(ColumnPlayer(part, e), MakePlayerId(kMidiPlayerKind, 3)) << "the part plays each event's own player";
@@ -157,12 +157,12 @@ TEST_F(EventColumnsTest, FieldsExistWhereTheTypeHasThem) {
 
 TEST_F(EventColumnsTest, StoredFieldsKeepDataBytesInRangeAndPositionsAtZeroOrLater) {
   Event* e = Add(kNoteEvent, MidiWord(0x90, 60, 100), 239);
-  EventFields fields = LoadEventFields(*e, 2 * kBar);
-  EXPECT_EQ(fields.position, 3 * kBar + 480);
+  EventFields fields = LoadEventFields(*e, 2 * kColumnsBar);
+  EXPECT_EQ(fields.position, 3 * kColumnsBar + 480);
   EXPECT_EQ(fields.data1, 60);
-  fields.position = kBar;  // before the part's start
+  fields.position = kColumnsBar;  // before the part's start
   fields.data2 = -3;
-  StoreEventFields(fields, 2 * kBar, *e);
+  StoreEventFields(fields, 2 * kColumnsBar, *e);
   EXPECT_EQ(e->position, 0);
   EXPECT_EQ(MidiWordByte(e->data, 2), 0);
   EXPECT_EQ(MidiWordByte(e->data, 0), 0x90) << "the status stays";

@@ -11,7 +11,7 @@
 namespace velto::test {
 namespace {
 
-constexpr Ticks kBar = 4 * kTicksPerBeat;
+constexpr Ticks kCommandsBar = 4 * kTicksPerBeat;
 
 struct Seen {
   Ticks position;
@@ -27,8 +27,8 @@ class EventCommandsTest : public EditingTest {
     ClearEventClipboard();
     song_ = MakeComposition(kSongComposition, "Song");
     SetCurrentComposition(song_);
-    sequence_ = MakeSequence("Riff", 4 * kBar);
-    part_ = AddPart(song_, sequence_, 0, kBar, 5 * kBar);
+    sequence_ = MakeSequence("Riff", 4 * kCommandsBar);
+    part_ = AddPart(song_, sequence_, 0, kCommandsBar, 5 * kCommandsBar);
     TheEditModule().editedPart = part_;
     SetCurrentPart(part_, true);
     TheEditSession().shownTypes.fill(255);
@@ -74,7 +74,7 @@ TEST_F(EventCommandsTest, CopyKeepsPositionsFromTheFirstAndPasteGoesToTheSongPos
   CopyEvents();
   EXPECT_EQ(Contents(&EventClipboard()), (std::vector<Seen>{{0, 60, true}, {480, 62, true}, {1920, 64, true}}));
 
-  PublishPositions(0, 2 * kBar, 0);  // bar 3; the part starts at bar 2
+  PublishPositions(0, 2 * kCommandsBar, 0);  // bar 3; the part starts at bar 2
   sequence_->length = 5000;
   PasteEvents();
   const std::vector<Seen> after = Contents(sequence_);
@@ -96,7 +96,7 @@ TEST_F(EventCommandsTest, CutThenPasteAtTheSamePlaceGivesTheSequenceBack) {
   OnlySelected();
   CutEvents();
   EXPECT_EQ(Contents(sequence_).size(), 2u);
-  PublishPositions(0, kBar + 960, 0);
+  PublishPositions(0, kCommandsBar + 960, 0);
   PasteEvents();
   EXPECT_EQ(Contents(sequence_), before);
   Undo(project());
@@ -163,13 +163,13 @@ TEST_F(EventCommandsTest, SelectionCommandsAreUserFunctions) {
 }
 
 TEST_F(EventCommandsTest, SelectAllInTheArrangementSelectsTheSongsParts) {
-  Part* other = AddPart(song_, sequence_, 1, 0, kBar);
+  Part* other = AddPart(song_, sequence_, 1, 0, kCommandsBar);
   Host(kArrangeEditorCode);
   SelectAll(kSelect);
   EXPECT_TRUE(part_->IsSelected());
   EXPECT_TRUE(other->IsSelected());
   Composition* loop = MakeComposition(kLoopComposition, "Loop");
-  Part* loopPart = AddPart(loop, sequence_, 0, 0, kBar);
+  Part* loopPart = AddPart(loop, sequence_, 0, 0, kCommandsBar);
   SetCurrentComposition(loop);
   SelectAll(kSelect);
   EXPECT_FALSE(loopPart->IsSelected()) << "the Loop Composer selects nothing";
@@ -182,7 +182,7 @@ TEST_F(EventCommandsTest, DeletingTimeRemovesTheSpanAndPullsLaterEventsIn) {
   Add(2880, 53, false);
   Add(3840, 55, false);
   TheEditModule().filter = EditFilter{};
-  InsertDeleteTime(kDeleteTimeTool, kBar + 960, kBar + 2880);  // beat 2 to beat 4 of the part
+  InsertDeleteTime(kDeleteTimeTool, kCommandsBar + 960, kCommandsBar + 2880);  // beat 2 to beat 4 of the part
   EXPECT_EQ(Contents(sequence_), (std::vector<Seen>{{0, 48, false}, {960, 53, false}, {1920, 55, false}}));
   Undo(project());
   EXPECT_EQ(Contents(sequence_).size(), 5u);
@@ -193,14 +193,14 @@ TEST_F(EventCommandsTest, TimeFromBeforeThePartStartsAtZeroAndLeavesNothingNegat
   Add(960, 50, false);
   Add(4000, 52, false);
   TheEditModule().filter = EditFilter{};
-  InsertDeleteTime(kDeleteTimeTool, 0, kBar + 1000);  // from before the part's start
+  InsertDeleteTime(kDeleteTimeTool, 0, kCommandsBar + 1000);  // from before the part's start
   EXPECT_EQ(Contents(sequence_), (std::vector<Seen>{{3000, 52, false}}));
   ClearSequence(sequence_);
   Add(100, 60, false);
-  InsertDeleteTime(kInsertTimeTool, 0, kBar + 4 * kBar);
-  EXPECT_EQ(Contents(sequence_), (std::vector<Seen>{{100 + 4 * kBar, 60, false}}));
+  InsertDeleteTime(kInsertTimeTool, 0, kCommandsBar + 4 * kCommandsBar);
+  EXPECT_EQ(Contents(sequence_), (std::vector<Seen>{{100 + 4 * kCommandsBar, 60, false}}));
   EXPECT_EQ(sequence_->length, kEndless);
-  InsertDeleteTime(kInsertTimeTool, kBar, kBar);
+  InsertDeleteTime(kInsertTimeTool, kCommandsBar, kCommandsBar);
   EXPECT_EQ(Contents(sequence_).size(), 1u) << "an empty span changes nothing";
 }
 

@@ -7,14 +7,14 @@
 namespace velto::test {
 namespace {
 
-constexpr Ticks kBar = 4 * kTicksPerBeat;
+constexpr Ticks kSelectorBar = 4 * kTicksPerBeat;
 
 class LogicalSelectorTest : public EditingTest {
  protected:
   void SetUp() override {
     EditingTest::SetUp();
     ResetLogicalSelector();
-    sequence_ = MakeSequence("Riff", 4 * kBar);
+    sequence_ = MakeSequence("Riff", 4 * kSelectorBar);
   }
   void TearDown() override {
     DestroyLogicalSelector();
@@ -78,7 +78,7 @@ TEST_F(LogicalSelectorTest, PositionInsideStopsBeforeTheHighBound) {
   Note(3840, 60);
   S().comparisons[0] = kCompareInside;
   S().low.position = 0;
-  S().high.position = kBar;
+  S().high.position = kSelectorBar;
   EXPECT_EQ(TestLogicalSelector(sequence_), 2);
   EXPECT_EQ(Selection(), (std::vector<bool>{true, true, false}));
 }
@@ -118,8 +118,8 @@ TEST_F(LogicalSelectorTest, APartThatSetsThePlayerIsComparedForEveryEventAndItsE
   Composition* song = MakeComposition(kSongComposition, "Song");
   Note(0, 60)->player = MakePlayerId(kMidiPlayerKind, 1);
   Note(100, 60)->player = MakePlayerId(kMidiPlayerKind, 2);
-  Note(kBar, 60)->player = MakePlayerId(kMidiPlayerKind, 2);  // at the part's end
-  Part* part = AddPart(song, sequence_, 0, 2 * kBar, 3 * kBar);
+  Note(kSelectorBar, 60)->player = MakePlayerId(kMidiPlayerKind, 2);  // at the part's end
+  Part* part = AddPart(song, sequence_, 0, 2 * kSelectorBar, 3 * kSelectorBar);
   song->trackPlayers[0] = OwnPlayerId;  // the track leaves the player to the part
   part->player = MakePlayerId(kMidiPlayerKind, 9);
   S().comparisons[2] = kCompareEqual;
@@ -128,7 +128,7 @@ TEST_F(LogicalSelectorTest, APartThatSetsThePlayerIsComparedForEveryEventAndItsE
   EXPECT_EQ(Selection(), (std::vector<bool>{true, true, false}));
   S().comparisons[2] = kCompareAll;
   S().comparisons[0] = kCompareHigher;
-  S().low.position = 2 * kBar + 100;
+  S().low.position = 2 * kSelectorBar + 100;
   S().action = kUnselectMatches;
   EXPECT_EQ(TestLogicalSelector(part), 1) << "positions are song positions through the part";
   EXPECT_EQ(Selection(), (std::vector<bool>{true, false, false}));

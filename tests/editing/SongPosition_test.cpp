@@ -23,7 +23,7 @@
 namespace velto::test {
 namespace {
 
-constexpr Ticks kBar = 3840;
+constexpr Ticks kPositionBar = 3840;
 
 class SongPositionTest : public ShellTest {
  protected:
@@ -62,8 +62,8 @@ class SongPositionTest : public ShellTest {
 };
 
 TEST_F(SongPositionTest, TheSequenceEditorsFoldThePositionIntoThePartsSequence) {
-  Sequence* sequence = MakeSequence("One bar", kBar);
-  Part* part = AddPart(song_, sequence, 0, 4 * kBar, 8 * kBar);
+  Sequence* sequence = MakeSequence("One bar", kPositionBar);
+  Part* part = AddPart(song_, sequence, 0, 4 * kPositionBar, 8 * kPositionBar);
   TheEditModule().editedPart = part;
   Host(kKeyEditorCode);
   struct Case {
@@ -72,16 +72,16 @@ TEST_F(SongPositionTest, TheSequenceEditorsFoldThePositionIntoThePartsSequence) 
     Ticks inPart;
   };
   const Case cases[] = {
-      {"bar 7 beat 2 is the third pass's second beat", 6 * kBar + 960, 960},
-      {"the part's start", 4 * kBar, 0},
-      {"before the part", 4 * kBar - 1, -1},
-      {"exactly at the part's end", 8 * kBar, -1},
+      {"bar 7 beat 2 is the third pass's second beat", 6 * kPositionBar + 960, 960},
+      {"the part's start", 4 * kPositionBar, 0},
+      {"before the part", 4 * kPositionBar - 1, -1},
+      {"exactly at the part's end", 8 * kPositionBar, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PublishPositions(c.song, c.song, 0);
     EXPECT_EQ(SongPositionInPart(part), c.inPart);
-    EXPECT_EQ(EditorSongPosition(), c.inPart < 0 ? -1 : 4 * kBar + c.inPart);
+    EXPECT_EQ(EditorSongPosition(), c.inPart < 0 ? -1 : 4 * kPositionBar + c.inPart);
   }
 }
 
@@ -149,10 +149,10 @@ TEST_F(SongPositionTest, AShiftClickIntoTheTimeBarSetsTheSnappedCycle) {
 TEST_F(SongPositionTest, AClickWithoutDragLocatesToTheSnappedPosition) {
   Host(kArrangeEditorCode);
   TheEditModule().arrangeSnapMode = 'B';
-  ClickTimeBar(kLeftClick, XOf(2 * kBar + 100), false);
+  ClickTimeBar(kLeftClick, XOf(2 * kPositionBar + 100), false);
   EXPECT_EQ(HandleTimeBarClick(), -1);
-  EXPECT_EQ(song_->lastSetPosition, 2 * kBar);
-  EXPECT_EQ(PublishedPlayerPositions().songPosition, 2 * kBar);
+  EXPECT_EQ(song_->lastSetPosition, 2 * kPositionBar);
+  EXPECT_EQ(PublishedPlayerPositions().songPosition, 2 * kPositionBar);
 }
 
 TEST_F(SongPositionTest, ClicksWhileRecordingOnlySayNotWhileRecording) {
@@ -176,10 +176,10 @@ TEST_F(SongPositionTest, ClicksOutsideTheTimeBarAreNotTaken) {
 TEST_F(SongPositionTest, TheDragTitleSnapsTheBandAndTellsStartEndAndLength) {
   Host(kArrangeEditorCode);
   TheEditModule().arrangeSnapMode = 'B';
-  std::int32_t start = XOf(kBar);
-  std::int32_t current = XOf(3 * kBar + 300);
+  std::int32_t start = XOf(kPositionBar);
+  std::int32_t current = XOf(3 * kPositionBar + 300);
   TimeBarDragTitle(1, &start, 0, &current);
-  EXPECT_EQ(current, XOf(3 * kBar));
+  EXPECT_EQ(current, XOf(3 * kPositionBar));
   EXPECT_STREQ(DragTitleText(), "Start :    2.1.000   <--->   End :    4.1.000   <--->   Length :    2.0.000 ");
   TimeBarDragTitle(0, nullptr, 0, nullptr);
   EXPECT_STREQ(DragTitleText(), "");
@@ -188,7 +188,7 @@ TEST_F(SongPositionTest, TheDragTitleSnapsTheBandAndTellsStartEndAndLength) {
 // ---- sound focus and preview
 
 TEST_F(SongPositionTest, ThePartsEditorFollowsItsStoredChoiceElseItsEvents) {
-  Sequence* sequence = MakeSequence("Mixed", kBar);
+  Sequence* sequence = MakeSequence("Mixed", kPositionBar);
   auto add = [&](int type, int count) {
     for (int i = 0; i < count; ++i) {
       InsertEvent(sequence, NewEventWith(type, 0, i * 10, MidiWord(type == kNoteEvent ? 0x90 : 0xB0, 7, 1), 10),
@@ -213,8 +213,8 @@ TEST_F(SongPositionTest, OpeningThePartEditorWithoutACurrentPartSaysSo) {
 }
 
 TEST_F(SongPositionTest, APreviewedNoteOfLengthZeroSendsNoNoteOff) {
-  Sequence* sequence = MakeSequence("S", kBar);
-  Part* part = AddPart(song_, sequence, 0, 0, kBar);
+  Sequence* sequence = MakeSequence("S", kPositionBar);
+  Part* part = AddPart(song_, sequence, 0, 0, kPositionBar);
   TheEditModule().editedPart = part;
   song_->trackPlayers[0] = MakePlayerId(kMidiPlayerKind, 0);
   Event* note = AddNote(sequence, 0, 64);

@@ -64,7 +64,7 @@ TEST_F(Pictures, MaskedFramesDrawThroughTheMaskRow) {
   for (const auto& c : cases) {
     Canvas& canvas = Target(1, 2);
     DrawPictureFrame(picture, c.row, c.column, 0, 0);
-    EXPECT_EQ(test::Picture(canvas), std::vector<std::string>{c.expected}) << c.row << "," << c.column;
+    EXPECT_EQ(test::PictureRows(canvas), std::vector<std::string>{c.expected}) << c.row << "," << c.column;
     PopCanvas();
   }
 }
@@ -75,7 +75,7 @@ TEST_F(Pictures, UnmaskedFramesAndBadFrameCounts) {
   EXPECT_EQ(picture.frameHeight, 1);
   Canvas& canvas = Target(1, 2);
   DrawPictureFrame(picture, 1, 0, 0, 0);
-  EXPECT_EQ(test::Picture(canvas), std::vector<std::string>{"BY"});
+  EXPECT_EQ(test::PictureRows(canvas), std::vector<std::string>{"BY"});
 
   Picture other;
   EXPECT_EQ(Load({"RG", "BY"}, "Zero1", false, 0, 1), Outcome::Failed);
@@ -99,7 +99,7 @@ TEST_F(Pictures, CopiesShareOneBitmap) {
   EXPECT_FALSE(picture.bitmap);
   Canvas& canvas = Target(1, 2);
   DrawPictureFrame(copy, 0, 0, 0, 0);
-  EXPECT_EQ(test::Picture(canvas), std::vector<std::string>{"RG"});
+  EXPECT_EQ(test::PictureRows(canvas), std::vector<std::string>{"RG"});
   DrawPictureFrame(picture, 0, 0, 0, 0);  // no bitmap: nothing
 }
 
@@ -113,7 +113,7 @@ TEST_F(Pictures, HorizontalBarTakesItsShareFromTheOnImage) {
     Canvas& canvas = Target(1, 40);
     DrawPictureBarDefault(picture, c.value, 0, 0);
     const std::string expected = std::string(c.lit, 'G') + std::string(40 - c.lit, 'R');
-    EXPECT_EQ(test::Picture(canvas), std::vector<std::string>{expected}) << c.value;
+    EXPECT_EQ(test::PictureRows(canvas), std::vector<std::string>{expected}) << c.value;
     PopCanvas();
   }
 }
@@ -122,7 +122,7 @@ TEST_F(Pictures, UprightBarRisesFromTheBottom) {
   ASSERT_EQ(Load({"RR", "RR", "GG", "GG"}, "Meter", false, 2, 1), Outcome::Done);
   Canvas& canvas = Target(2, 2);
   DrawPictureBar(picture, MakeRect(0, 0, 2, 2), MakeRect(2, 0, 2, 2), 0.5f, 0, 0);
-  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"RR", "GG"}));
+  EXPECT_EQ(test::PictureRows(canvas), (std::vector<std::string>{"RR", "GG"}));
 }
 
 }  // namespace

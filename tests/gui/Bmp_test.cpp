@@ -113,7 +113,7 @@ TEST_F(BmpFiles, ReadsTwentyFourBitsIntoEveryDepth) {
     const BitmapHandle bitmap = Load("Pic.Bmp", bits);
     ASSERT_TRUE(bitmap) << bits;
     EXPECT_EQ(bitmap->canvas->BitsPerPixel(), bits);
-    EXPECT_EQ(test::Picture(*bitmap->canvas), picture) << bits;
+    EXPECT_EQ(test::PictureRows(*bitmap->canvas), picture) << bits;
     EXPECT_EQ(bitmap->header.tag, kBitmapTag);
     EXPECT_EQ(bitmap->header.id, 7);
     EXPECT_EQ(std::string(bitmap->header.name), "@AF\\Pic.Bmp");
@@ -126,8 +126,8 @@ TEST_F(BmpFiles, TopDownAndBottomUpLoadTheSame) {
   const std::vector<std::string> picture{"RGB", "WYM"};
   Write("Up.Bmp", BmpBytes(Spec24(picture)));
   Write("Down.Bmp", BmpBytes(Spec24(picture, true)));
-  EXPECT_EQ(test::Picture(*Load("Down.Bmp")->canvas), picture);
-  EXPECT_EQ(test::Picture(*Load("Up.Bmp")->canvas), picture);
+  EXPECT_EQ(test::PictureRows(*Load("Down.Bmp")->canvas), picture);
+  EXPECT_EQ(test::PictureRows(*Load("Up.Bmp")->canvas), picture);
 }
 
 TEST_F(BmpFiles, DecodesPaletteAndDirectPixels) {
@@ -253,7 +253,7 @@ TEST_F(BmpFiles, ReadsPixelsOnlyWhereTheyFit) {
   BmpHeader header;
   ASSERT_EQ(ReadBmpHeader(file, header, 0), -1);
   EXPECT_EQ(ReadBmpPixels(file, header, *canvas, 1, 0, nullptr, 0), -1);
-  EXPECT_EQ(test::Picture(*canvas), (std::vector<std::string>{"..", "RG"}));
+  EXPECT_EQ(test::PictureRows(*canvas), (std::vector<std::string>{"..", "RG"}));
 }
 
 TEST_F(BmpFiles, AliasNamesAnotherBitmapInsideItsFolder) {
@@ -279,7 +279,7 @@ TEST_F(BmpFiles, AliasNamesAnotherBitmapInsideItsFolder) {
     const BitmapHandle bitmap = Load("Skin\\Knob.Bmp");
     EXPECT_EQ(static_cast<bool>(bitmap), loads) << text;
     if (loads) {
-      EXPECT_EQ(test::Picture(*bitmap->canvas), picture) << text;
+      EXPECT_EQ(test::PictureRows(*bitmap->canvas), picture) << text;
     } else {
       EXPECT_EQ(message, "Couldn't open bitmap 'Knob'") << text;
     }
@@ -344,7 +344,7 @@ TEST_F(BmpFiles, RoundTripsEveryDepth) {
     ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\Round.Bmp"), -1);
     const BitmapHandle loaded = Load("Round.Bmp", canvas->BitsPerPixel());
     ASSERT_TRUE(loaded) << test::DepthName(type);
-    EXPECT_EQ(test::Picture(*loaded->canvas), picture) << test::DepthName(type);
+    EXPECT_EQ(test::PictureRows(*loaded->canvas), picture) << test::DepthName(type);
     std::filesystem::remove(folder() / "Round.Bmp");
   }
 }

@@ -11,7 +11,7 @@ using test::AllDepths;
 using test::CanvasFrom;
 using test::DepthName;
 using test::GuiTest;
-using test::Picture;
+using test::PictureRows;
 using Rows = std::vector<std::string>;
 
 class CanvasCopyTest : public GuiTest {};
@@ -54,7 +54,7 @@ TEST_F(CanvasCopyTest, CopiesAtEveryDepth) {
       auto destination = CanvasFrom(depth, kDestination);
       destination->CopyRectMasked(*source, c.sourceY, c.sourceX, c.height, c.width, c.y, c.x,
                                   c.mask, c.maskOffset);
-      EXPECT_EQ(Picture(*destination), c.after) << c.name << " at " << DepthName(depth);
+      EXPECT_EQ(PictureRows(*destination), c.after) << c.name << " at " << DepthName(depth);
     }
   }
 }
@@ -79,7 +79,7 @@ TEST_F(CanvasCopyTest, WhiteMaskLeavesDirtyBoundsAndDepthsAreNeverMixed) {
   EXPECT_TRUE(destination->dirtyBounds.IsEmpty());
   auto shallow = CanvasFrom(PixelType::Rgb15, kDestination);
   shallow->CopyRect(*source, 0, 0, -1, -1, 0, 0);
-  EXPECT_EQ(Picture(*shallow), kDestination);
+  EXPECT_EQ(PictureRows(*shallow), kDestination);
   EXPECT_TRUE(shallow->dirtyBounds.IsEmpty());
 }
 
@@ -88,7 +88,7 @@ TEST_F(CanvasCopyTest, MergeModeOrsTheBytes) {
   auto destination = CanvasFrom(PixelType::Rgb32, {"GB"});
   destination->pen.copyMode = 1;
   destination->CopyRect(*source, 0, 0, 1, 2, 0, 0);
-  EXPECT_EQ(Picture(*destination), (Rows{"YC"}));
+  EXPECT_EQ(PictureRows(*destination), (Rows{"YC"}));
 }
 
 TEST_F(CanvasCopyTest, ScrollingInsideOneCanvas) {
@@ -100,9 +100,9 @@ TEST_F(CanvasCopyTest, ScrollingInsideOneCanvas) {
     canvas->ScrollVertical(0, 0, 4, 4, 1);
     canvas->ScrollHorizontal(0, 0, 5, 4, -1);
     canvas->pen.clipRegion = nullptr;
-    EXPECT_EQ(Picture(*canvas), (Rows{"RRRR", "GRRG", "BGGB", "YBBY", "...."})) << DepthName(depth);
+    EXPECT_EQ(PictureRows(*canvas), (Rows{"RRRR", "GRRG", "BGGB", "YBBY", "...."})) << DepthName(depth);
     canvas->ScrollHorizontal(0, 0, 5, 3, 1);
-    EXPECT_EQ(Picture(*canvas), (Rows{"RRRR", "GGRR", "BBGG", "YYBB", "...."}));
+    EXPECT_EQ(PictureRows(*canvas), (Rows{"RRRR", "GGRR", "BBGG", "YYBB", "...."}));
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(CanvasCopyTest, MaskedTilesAreCopiedOneByOne) {
   auto tile = CanvasFrom(PixelType::Rgb32, {"..WW", "RGBY"});
   auto canvas = CanvasFrom(PixelType::Rgb32, {"........", "........"});
   canvas->TileRect(0, 0, 2, 8, *tile, 1, 0, 1, 4, 0, 0, kMaskBinary, -1);
-  EXPECT_EQ(Picture(*canvas), (Rows{"RG..RG..", "RG..RG.."}));
+  EXPECT_EQ(PictureRows(*canvas), (Rows{"RG..RG..", "RG..RG.."}));
 }
 
 TEST_F(CanvasCopyTest, SaveAndRestoreAnArea) {
@@ -210,7 +210,7 @@ TEST_F(CanvasCopyTest, SaveAndRestoreAnArea) {
   GuiIsUp = -1;
   SavedArea saved = SaveCanvasArea(*canvas, 0, 1, 2, 2);
   ASSERT_NE(saved, nullptr);
-  EXPECT_EQ(Picture(*saved), (Rows{"GB", "MW"}));
+  EXPECT_EQ(PictureRows(*saved), (Rows{"GB", "MW"}));
   EXPECT_EQ(SaveCanvasArea(*canvas, 0, 0, 0, 2), nullptr);
   canvas->FillAll(kBlack);
   RestoreCanvasArea(*canvas, saved, 0, 2, 2, 2, false);
@@ -218,7 +218,7 @@ TEST_F(CanvasCopyTest, SaveAndRestoreAnArea) {
   RestoreCanvasArea(*canvas, saved, 1, 0, 2, 2, true);
   EXPECT_EQ(saved, nullptr);
   RestoreCanvasArea(*canvas, saved, 0, 0, 2, 2, true);  // a null handle does nothing
-  EXPECT_EQ(Picture(*canvas), (Rows{"..GB", "GBMW"}));
+  EXPECT_EQ(PictureRows(*canvas), (Rows{"..GB", "GBMW"}));
 }
 
 }  // namespace

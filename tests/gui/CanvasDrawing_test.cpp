@@ -13,7 +13,7 @@ using test::AllDepths;
 using test::CanvasFrom;
 using test::DepthName;
 using test::GuiTest;
-using test::Picture;
+using test::PictureRows;
 using Rows = std::vector<std::string>;
 
 class CanvasDrawingTest : public GuiTest {};
@@ -100,7 +100,7 @@ TEST_F(CanvasDrawingTest, EveryOperationAtEveryDepth) {
     for (const DrawCase& c : DrawCases()) {
       auto canvas = CanvasFrom(depth, c.before);
       c.draw(*canvas);
-      EXPECT_EQ(Picture(*canvas), c.after) << c.name << " at " << DepthName(depth);
+      EXPECT_EQ(PictureRows(*canvas), c.after) << c.name << " at " << DepthName(depth);
     }
   }
 }
@@ -193,7 +193,7 @@ TEST_F(CanvasDrawingTest, TextureFillsTileFromThePenOrigin) {
   canvas->pen.originX = 1;
   canvas->FillRect(1, 0, 3, 2, TextureColour(2));
   canvas->SetPixel(0, -1, TextureColour(2));
-  EXPECT_EQ(Picture(*canvas), (Rows{"G...", ".BW.", ".RG.", ".BW."}));
+  EXPECT_EQ(PictureRows(*canvas), (Rows{"G...", ".BW.", ".RG.", ".BW."}));
   SetTextureBitmap(2, nullptr);
   canvas->FillRect(0, 0, 1, 1, TextureColour(2));
   EXPECT_EQ(canvas->ColourAt(0, 1), kGrey) << "a texture that is not loaded fills grey";
@@ -244,7 +244,7 @@ TEST_F(CanvasDrawingTest, BadInputDrawsNothingOutside) {
     canvas->FillRect(0, 0, 6, 8, kGreen);
     canvas->pen.clipRegion = nullptr;
     // The two long lines cross the canvas at columns 0 and 3.
-    EXPECT_EQ(Picture(*canvas), (Rows{"RWWRWWWW", "RWWRWWWW", "RWWRWWWW", "RWWRWWWW",
+    EXPECT_EQ(PictureRows(*canvas), (Rows{"RWWRWWWW", "RWWRWWWW", "RWWRWWWW", "RWWRWWWW",
                                       "RWWRWWWW", "RWWRWWWW"}))
         << DepthName(depth);
   }

@@ -65,7 +65,7 @@ std::string Column(const char* text, const std::vector<std::uint8_t>& record) {
 }
 
 template <class T>
-std::vector<std::uint8_t> Bytes(std::initializer_list<T> values) {
+std::vector<std::uint8_t> BytesOf(std::initializer_list<T> values) {
   std::vector<std::uint8_t> bytes(values.size() * sizeof(T));
   std::size_t at = 0;
   for (const T v : values) {
@@ -76,15 +76,15 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<T> values) {
 }
 
 TEST(RecordLayouts, ColumnsShowValuesSumsAndByteDumps) {
-  EXPECT_EQ(Column("4/1", Bytes<std::int32_t>({0x1234})), "       4660 ");
-  EXPECT_EQ(Column("1/1", Bytes<std::int8_t>({-3})), "         -3 ");
-  EXPECT_EQ(Column("2,2/1+2", Bytes<std::int16_t>({3, 4})), "          7 ");
-  EXPECT_EQ(Column("2,2/1-2", Bytes<std::int16_t>({3, 5})), "         -2 ");
+  EXPECT_EQ(Column("4/1", BytesOf<std::int32_t>({0x1234})), "       4660 ");
+  EXPECT_EQ(Column("1/1", BytesOf<std::int8_t>({-3})), "         -3 ");
+  EXPECT_EQ(Column("2,2/1+2", BytesOf<std::int16_t>({3, 4})), "          7 ");
+  EXPECT_EQ(Column("2,2/1-2", BytesOf<std::int16_t>({3, 5})), "         -2 ");
   EXPECT_EQ(Column("3/1", {1, 2, 3}), "          0 ") << "sizes other than 1, 2 and 4 show 0";
   if constexpr (std::endian::native == std::endian::little) {
-    std::string dump = Column("4/1x", Bytes<std::int32_t>({0x1234}));
+    std::string dump = Column("4/1x", BytesOf<std::int32_t>({0x1234}));
     EXPECT_EQ(dump, "34120000 ");
-    dump = Column("2,2/1-2x", Bytes<std::int16_t>({3, 5}));
+    dump = Column("2,2/1-2x", BytesOf<std::int16_t>({3, 5}));
     for (char& c : dump) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(dump, "FEFFFFFF ");
   }

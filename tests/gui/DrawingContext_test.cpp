@@ -9,7 +9,7 @@ namespace {
 
 using test::CanvasFrom;
 using test::GuiTest;
-using test::Picture;
+using test::PictureRows;
 using Rows = std::vector<std::string>;
 
 class DrawingContextTest : public GuiTest {};
@@ -75,7 +75,7 @@ TEST_F(DrawingContextTest, ClipRectFollowsTheOrigin) {
   SetClipRect(Rect{2, 0, 1, 1});
   FillRect(-1, -1, 10, 10, kBlue);
   PopCanvas();
-  EXPECT_EQ(Picture(*canvas), (Rows{"......", ".RRR..", ".RRR..", ".B...."}));
+  EXPECT_EQ(PictureRows(*canvas), (Rows{"......", ".RRR..", ".RRR..", ".B...."}));
 }
 
 TEST_F(DrawingContextTest, StackOfFiftyAndEmptyPops) {
@@ -125,7 +125,7 @@ TEST_F(DrawingContextTest, RectHelpersDrawOnTheCurrentCanvas) {
   Rect{0, 0, 4, 5}.FrameRect(kWhite, kBlue);
   Rect{4, 4, 1, 2}.PaintRect(kGreen);
   PopCanvas();
-  EXPECT_EQ(Picture(*canvas), (Rows{"WWWWWR", "WBBBWR", "WBBBWR", "WWWWWR", "RRRRGG"}));
+  EXPECT_EQ(PictureRows(*canvas), (Rows{"WWWWWR", "WBBBWR", "WBBBWR", "WWWWWR", "RRRRGG"}));
 
   auto box = test::MakeCanvas(PixelType::Rgb32, 6, 6, kRed);
   PushCanvas(box.get());

@@ -82,7 +82,7 @@ inline std::unique_ptr<Canvas> MakeCanvas(PixelType type, std::int32_t height,
 }
 
 // The canvas as rows of legend letters ('?' for a pixel of another colour).
-inline std::vector<std::string> Picture(const Canvas& canvas) {
+inline std::vector<std::string> PictureRows(const Canvas& canvas) {
   std::vector<std::string> rows;
   for (std::int32_t y = 0; y < canvas.Height(); ++y) {
     std::string row;

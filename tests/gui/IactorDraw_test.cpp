@@ -97,11 +97,11 @@ TEST_F(IactorDrawTest, TheFrontObjectIsHitFirst) {
 
 TEST_F(IactorDrawTest, DrawingIsClippedToTheVisibleRegionAndSentToTheWindow) {
   a.Draw(0);
-  const auto rows = test::Picture(*frame.bitmap);
+  const auto rows = test::PictureRows(*frame.bitmap);
   EXPECT_EQ(rows[2].substr(0, 10), "..RRRRRR..");
   EXPECT_EQ(rows[5].substr(0, 10), "..RR......");  // b's part stays
   b.Draw(0);
-  EXPECT_EQ(test::Picture(*frame.bitmap)[5].substr(0, 11), "..RRGGGGGG.");
+  EXPECT_EQ(test::PictureRows(*frame.bitmap)[5].substr(0, 11), "..RRGGGGGG.");
   ASSERT_EQ(frame.copied.size(), 2u);
   EXPECT_EQ(frame.copied[0].top, 2);
   EXPECT_EQ(frame.copied[0].left, 2);
@@ -114,7 +114,7 @@ TEST_F(IactorDrawTest, APartialRedrawStaysInsideItsRectangle) {
   b.partialRedraw = &part;
   b.Draw(0);
   b.partialRedraw = nullptr;
-  const auto rows = test::Picture(*frame.bitmap);
+  const auto rows = test::PictureRows(*frame.bitmap);
   EXPECT_EQ(rows[4].substr(0, 10), "..........");
   EXPECT_EQ(rows[5].substr(0, 10), ".....GG...");
   EXPECT_EQ(rows[6].substr(0, 10), ".....GG...");
@@ -124,7 +124,7 @@ TEST_F(IactorDrawTest, APartialRedrawStaysInsideItsRectangle) {
 TEST_F(IactorDrawTest, DrawingAHiddenObjectGoesNowhere) {
   HideIactor(b, false, true);
   b.Draw(0);
-  EXPECT_EQ(test::Picture(*frame.bitmap)[5].substr(0, 10), "..........");
+  EXPECT_EQ(test::PictureRows(*frame.bitmap)[5].substr(0, 10), "..........");
   EXPECT_TRUE(frame.copied.empty());
   EXPECT_EQ(DrawingDepth(), 0);
 }
@@ -152,7 +152,7 @@ TEST_F(IactorDrawTest, TransparentLayoutPartsLetTheParentDrawItsBackground) {
   EXPECT_EQ(b.partialRedraw, nullptr);  // both restored
   EXPECT_EQ(Spans(b.visible).size(), 4u);
   // b paints only the centre it was given.
-  const auto rows = test::Picture(*frame.bitmap);
+  const auto rows = test::PictureRows(*frame.bitmap);
   EXPECT_EQ(rows[5].substr(4, 6), "......");
   EXPECT_EQ(rows[6].substr(4, 6), "..GG..");
 }

@@ -138,7 +138,7 @@ TEST_P(IconDrawing, EachClassDrawsItsSizeThroughTheMask) {
     Canvas& canvas = Target(18, 18, MakeColour(132, 132, 132));
     const std::int32_t size = SetIconSize(*icon, c.pixels);
     DrawIcon(*icon, c.y, c.x, c.n);
-    EXPECT_EQ(test::Picture(canvas), Square(18, c.y, c.x, size, c.letter))
+    EXPECT_EQ(test::PictureRows(canvas), Square(18, c.y, c.x, size, c.letter))
         << test::DepthName(GetParam()) << " size " << size << " icon " << c.n;
   }
 }
@@ -151,9 +151,9 @@ TEST_P(IconDrawing, IconsBeyondTheBitmapWrapOrDrawNothing) {
   SetIconSize(*icon, 8);
   Canvas& canvas = Target(18, 18, MakeColour(132, 132, 132));
   DrawIcon(*icon, 1, 1, 3);
-  EXPECT_EQ(test::Picture(canvas), std::vector<std::string>(18, std::string(18, 'g')));
+  EXPECT_EQ(test::PictureRows(canvas), std::vector<std::string>(18, std::string(18, 'g')));
   DrawIcon(*icon, 1, 1, 4);
-  EXPECT_EQ(test::Picture(canvas), Square(18, 1, 1, 8, 'R'));
+  EXPECT_EQ(test::PictureRows(canvas), Square(18, 1, 1, 8, 'R'));
 }
 
 TEST_P(IconDrawing, TheLargestSizeThatFitsIsCentred) {
@@ -171,7 +171,7 @@ TEST_P(IconDrawing, TheLargestSizeThatFitsIsCentred) {
     Canvas& canvas = Target(18, 18, MakeColour(132, 132, 132));
     DrawIconInRect(*icon, c.rect, 0);
     EXPECT_EQ(icon->sizeClass, c.sizeClass);
-    EXPECT_EQ(test::Picture(canvas), Square(18, c.y, c.x, SizeClassHeight(c.sizeClass), c.letter))
+    EXPECT_EQ(test::PictureRows(canvas), Square(18, c.y, c.x, SizeClassHeight(c.sizeClass), c.letter))
         << c.rect.height << "x" << c.rect.width;
   }
 }
@@ -185,7 +185,7 @@ TEST_F(Icons, BitmapsTooLowForAnIconDrawNothing) {
   Canvas& canvas = Target(4, 4, MakeColour(132, 132, 132));
   DrawIcon(*icon, 0, 0, 0);
   DrawIcon(IconTable()[5], 0, 0, 0);  // no bitmap
-  EXPECT_EQ(test::Picture(canvas), std::vector<std::string>(4, "gggg"));
+  EXPECT_EQ(test::PictureRows(canvas), std::vector<std::string>(4, "gggg"));
 }
 
 }  // namespace

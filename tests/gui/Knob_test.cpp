@@ -52,7 +52,7 @@ TEST_P(Knobs, TheValueChoosesTheFrameCentredInTheRect) {
     DrawKnob(SmallKnob(), MakeRect(0, 0, 4, 6), c.value);
     const std::vector<std::string> expected{"WWWWWW", "WW" + std::string(2, c.letter) + "WW",
                                             "WW" + std::string(2, c.letter) + "WW", "WWWWWW"};
-    EXPECT_EQ(test::Picture(canvas), expected) << test::DepthName(GetParam()) << " " << c.value;
+    EXPECT_EQ(test::PictureRows(canvas), expected) << test::DepthName(GetParam()) << " " << c.value;
   }
 }
 

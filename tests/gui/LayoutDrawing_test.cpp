@@ -140,7 +140,7 @@ TEST_P(LayoutBoxes, NinePartBoxesRepeatTheirPartsWithoutStretching) {
     const std::int32_t canvasWidth = std::max(c.width, 1) + 2;
     Canvas& canvas = Target(canvasHeight, canvasWidth);
     DrawLayout(LayoutTableEntry(c.layout), c.state, c.y, c.x, c.height, c.width);
-    EXPECT_EQ(test::Picture(canvas), ExpectedBox(Specs()[c.layout], c.state, c.y, c.x, c.height,
+    EXPECT_EQ(test::PictureRows(canvas), ExpectedBox(Specs()[c.layout], c.state, c.y, c.x, c.height,
                                                  c.width, canvasHeight, canvasWidth, everything))
         << test::DepthName(GetParam()) << " " << Specs()[c.layout].name << " state " << c.state
         << " " << c.height << "x" << c.width;
@@ -156,7 +156,7 @@ TEST_P(LayoutBoxes, ClippingKeepsThePatternAnchoredAtEachPart) {
     Canvas& canvas = Target(11, 13);
     ClipToRect(c.clip);
     DrawLayout(LayoutTableEntry(c.layout), 0, 1, 1, 9, 11);
-    EXPECT_EQ(test::Picture(canvas),
+    EXPECT_EQ(test::PictureRows(canvas),
               ExpectedBox(Specs()[c.layout], 0, 1, 1, 9, 11, 11, 13, c.clip))
         << test::DepthName(GetParam()) << " " << Specs()[c.layout].name;
   }
@@ -166,7 +166,7 @@ TEST_P(LayoutBoxes, DrawingFollowsThePenOrigin) {
   Canvas& canvas = Target(11, 13);
   SetOrigin(2, 1);
   DrawLayout(LayoutTableEntry(1), 1, 0, 0, 7, 9);
-  EXPECT_EQ(test::Picture(canvas), ExpectedBox(Specs()[1], 1, 2, 1, 7, 9, 11, 13, MakeRect(-100, -100, 400, 400)));
+  EXPECT_EQ(test::PictureRows(canvas), ExpectedBox(Specs()[1], 1, 2, 1, 7, 9, 11, 13, MakeRect(-100, -100, 400, 400)));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDepths, LayoutBoxes, ::testing::ValuesIn(test::AllDepths()),
@@ -190,7 +190,7 @@ TEST_F(PlainLayoutCopies, OpaqueEdgesTileByDoublingWhatIsDrawn) {
   SetCopyObserver(nullptr);
   EXPECT_LT(copies, 4 + 5 * 6);
   LayoutSpec spec{"plain 12", 2, 2, 2, 2, 1, 0, PatternRows(12, 12)};
-  EXPECT_EQ(test::Picture(*target_),
+  EXPECT_EQ(test::PictureRows(*target_),
             ExpectedBox(spec, 0, 0, 0, 12, 100, 12, 101, MakeRect(-100, -100, 400, 400)));
   FreeLayouts();
 }

@@ -277,16 +277,16 @@ TEST_F(LayoutFiles, BoxTextTakesTheForeColourOfItsState) {
 
   Canvas& canvas = Target(7, 8);
   DrawLayoutBoxText(MakeRect(1, 1, 5, 6), kSmallFont, "AB", layout, false);
-  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"........", ".gggggg.", ".ggRRgg.", ".ggRRgg.",
+  EXPECT_EQ(test::PictureRows(canvas), (std::vector<std::string>{"........", ".gggggg.", ".ggRRgg.", ".ggRRgg.",
                                                               ".gggggg.", ".gggggg.", "........"}));
   EXPECT_EQ(canvas.pen.copyMode, 0);
 
   // Font -1 chooses by the height: 5 rows hold the medium font (3 + 2).
   DrawLayoutBoxText(MakeRect(1, 1, 5, 6), -1, "A", layout, true);
-  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"........", ".ssssss.", ".sssBss.", ".sssBss.",
+  EXPECT_EQ(test::PictureRows(canvas), (std::vector<std::string>{"........", ".ssssss.", ".sssBss.", ".sssBss.",
                                                               ".sssBss.", ".ssssss.", "........"}));
   DrawLayoutBoxText(MakeRect(1, 1, 5, 6), kSmallFont, nullptr, layout, false);
-  EXPECT_EQ(test::Picture(canvas)[2], ".gggggg.");
+  EXPECT_EQ(test::PictureRows(canvas)[2], ".gggggg.");
   FreeFonts();
 }
 

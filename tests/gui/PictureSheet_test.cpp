@@ -137,19 +137,19 @@ TEST_P(SheetDrawing, FramesAroundTheListedFields) {
   for (const auto& c : cases) {
     Canvas& canvas = Target(5, 8, kWhite);
     DrawSheetFields(sheet, c.frame, 0, 1, std::span<const std::uint32_t>(c.codes));
-    EXPECT_EQ(test::Picture(canvas), c.expected) << test::DepthName(GetParam()) << " frame " << c.frame;
+    EXPECT_EQ(test::PictureRows(canvas), c.expected) << test::DepthName(GetParam()) << " frame " << c.frame;
   }
 
   Canvas& canvas = Target(5, 8, kWhite);
   DrawSheetBackground(sheet, 0, 1, 0);
-  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"WWWWWWWW", "RRRRRRWW", "RWWRRRWW",
+  EXPECT_EQ(test::PictureRows(canvas), (std::vector<std::string>{"WWWWWWWW", "RRRRRRWW", "RWWRRRWW",
                                                               "RWWRWWWW", "RRRRWWWW"}));
   DrawSheetField(sheet, kAb, 1, 2, 1);
   DrawSheetField(sheet, kMm, 0, 0, 6);
-  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"WWWWWWMM", "RRRRRRMM", "RddRRRWW",
+  EXPECT_EQ(test::PictureRows(canvas), (std::vector<std::string>{"WWWWWWMM", "RRRRRRMM", "RddRRRWW",
                                                               "RddRWWWW", "RRRRWWWW"}));
   DrawSheetPart(sheet, 5, 1, 1, 2, 4, 0, kMaskNone, 0);
-  EXPECT_EQ(test::Picture(canvas)[4], "ddRRWWWW");
+  EXPECT_EQ(test::PictureRows(canvas)[4], "ddRRWWWW");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDepths, SheetDrawing, ::testing::ValuesIn(test::AllDepths()),
@@ -165,9 +165,9 @@ TEST_F(Sheets, AMaskedSheetKeepsItsFramesBelowTheMaskRow) {
   EXPECT_EQ(sheet.fields[0].back, kCyan);
   Canvas& canvas = Target(2, 4, kWhite);
   DrawSheetFields(sheet, 1, 0, 0, {kAb});
-  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"YYYY", "YWYY"}));
+  EXPECT_EQ(test::PictureRows(canvas), (std::vector<std::string>{"YYYY", "YWYY"}));
   DrawSheetField(sheet, kAb, 1, 1, 1);
-  EXPECT_EQ(test::Picture(canvas), (std::vector<std::string>{"YYYY", "YdYY"}));
+  EXPECT_EQ(test::PictureRows(canvas), (std::vector<std::string>{"YYYY", "YdYY"}));
 }
 
 TEST_F(Sheets, ClicksOnFields) {
@@ -212,7 +212,7 @@ TEST_F(Sheets, MissingFilesLeaveTheSheetEmpty) {
   Target(2, 2, kWhite);
   DrawSheetBackground(sheet, 0, 0, 0);
   DrawSheetField(sheet, 0, 0, 0, 0);
-  EXPECT_EQ(test::Picture(*target_), (std::vector<std::string>{"WW", "WW"}));
+  EXPECT_EQ(test::PictureRows(*target_), (std::vector<std::string>{"WW", "WW"}));
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ namespace {
 
 using test::GuiTest;
 
-struct Span {
+struct RegionSpan {
   std::int32_t y1, x1, y2, x2;
-  bool operator==(const Span&) const = default;
+  bool operator==(const RegionSpan&) const = default;
 };
 
-std::vector<Span> Rects(const Region& region) {
-  std::vector<Span> rects;
+std::vector<RegionSpan> Rects(const Region& region) {
+  std::vector<RegionSpan> rects;
   region.ForEachNode([&](const RegionNode& n) { rects.push_back({n.y1, n.x1, n.y2, n.x2}); });
   return rects;
 }
@@ -35,10 +35,10 @@ Region RectRegion(std::int32_t y, std::int32_t x, std::int32_t h, std::int32_t w
 // top and bottom, sorted by x and neither overlapping nor touching; no two
 // touching bands have identical spans; count and bounds match the list.
 void ExpectBandedForm(const Region& region) {
-  const std::vector<Span> rects = Rects(region);
+  const std::vector<RegionSpan> rects = Rects(region);
   ASSERT_EQ(static_cast<std::int32_t>(rects.size()), region.Count());
-  std::vector<std::vector<Span>> bands;
-  for (const Span& r : rects) {
+  std::vector<std::vector<RegionSpan>> bands;
+  for (const RegionSpan& r : rects) {
     ASSERT_LT(r.y1, r.y2);
     ASSERT_LT(r.x1, r.x2);
     if (bands.empty() || bands.back().front().y1 != r.y1) {
@@ -47,7 +47,7 @@ void ExpectBandedForm(const Region& region) {
       }
       bands.push_back({r});
     } else {
-      const Span& previous = bands.back().back();
+      const RegionSpan& previous = bands.back().back();
       ASSERT_EQ(previous.y2, r.y2);
       ASSERT_LT(previous.x2, r.x1) << "rectangles of a band touch or overlap";
       bands.back().push_back(r);
@@ -68,7 +68,7 @@ void ExpectBandedForm(const Region& region) {
     return;
   }
   std::int32_t top = 1 << 20, left = 1 << 20, bottom = -(1 << 20), right = -(1 << 20);
-  for (const Span& r : rects) {
+  for (const RegionSpan& r : rects) {
     top = std::min(top, r.y1), left = std::min(left, r.x1);
     bottom = std::max(bottom, r.y2), right = std::max(right, r.x2);
   }
@@ -83,9 +83,9 @@ void ExpectBandedForm(const Region& region) {
 constexpr std::int32_t kGrid = 40;
 using PixelSet = std::bitset<kGrid * kGrid>;
 
-PixelSet PixelsOf(const Region& region) {
+PixelSet PixelSetOf(const Region& region) {
   PixelSet pixels;
-  for (const Span& r : Rects(region)) {
+  for (const RegionSpan& r : Rects(region)) {
     for (std::int32_t y = r.y1; y < r.y2; ++y) {
       for (std::int32_t x = r.x1; x < r.x2; ++x) pixels.set(y * kGrid + x);
     }
@@ -93,7 +93,7 @@ PixelSet PixelsOf(const Region& region) {
   return pixels;
 }
 
-PixelSet PixelsOf(const Span& r) {
+PixelSet PixelSetOf(const RegionSpan& r) {
   PixelSet pixels;
   for (std::int32_t y = r.y1; y < r.y2; ++y) {
     for (std::int32_t x = r.x1; x < r.x2; ++x) pixels.set(y * kGrid + x);
@@ -101,11 +101,11 @@ PixelSet PixelsOf(const Span& r) {
   return pixels;
 }
 
-Span RandomSpan(std::mt19937& random) {
+RegionSpan RandomSpan(std::mt19937& random) {
   std::uniform_int_distribution<std::int32_t> position(0, kGrid - 1);
   std::uniform_int_distribution<std::int32_t> size(1, 14);
   const std::int32_t y = position(random), x = position(random);
-  return Span{y, x, std::min(kGrid, y + size(random)), std::min(kGrid, x + size(random))};
+  return RegionSpan{y, x, std::min(kGrid, y + size(random)), std::min(kGrid, x + size(random))};
 }
 
 // A random region of several rectangles, and its pixels.
@@ -114,9 +114,9 @@ std::pair<Region, PixelSet> RandomRegion(std::mt19937& random, std::int32_t most
   PixelSet pixels;
   const std::int32_t count = std::uniform_int_distribution<std::int32_t>(0, most)(random);
   for (std::int32_t i = 0; i < count; ++i) {
-    const Span s = RandomSpan(random);
+    const RegionSpan s = RandomSpan(random);
     EXPECT_TRUE(region.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
-    pixels |= PixelsOf(s);
+    pixels |= PixelSetOf(s);
   }
   return {std::move(region), pixels};
 }
@@ -129,7 +129,7 @@ TEST_F(RegionTest, AlgebraMatchesPixelSetsOnRandomRegions) {
     auto [a, pixelsA] = RandomRegion(random);
     auto [b, pixelsB] = RandomRegion(random);
     ExpectBandedForm(a);
-    ASSERT_EQ(PixelsOf(a), pixelsA);
+    ASSERT_EQ(PixelSetOf(a), pixelsA);
 
     struct Case {
       const char* name;
@@ -143,7 +143,7 @@ TEST_F(RegionTest, AlgebraMatchesPixelSetsOnRandomRegions) {
       Region result;
       ASSERT_TRUE(a.CopyRegion(result, 0, 0));
       ASSERT_TRUE((result.*c.operation)(b)) << c.name;
-      EXPECT_EQ(PixelsOf(result), c.expected) << c.name << " in round " << round;
+      EXPECT_EQ(PixelSetOf(result), c.expected) << c.name << " in round " << round;
       ExpectBandedForm(result);
       for (std::int32_t probe = 0; probe < 20; ++probe) {
         const std::int32_t y = static_cast<std::int32_t>(random() % kGrid);
@@ -179,7 +179,7 @@ TEST_F(RegionTest, AlgebraOfLongAndShortRegionsMatchesPixelSets) {
       for (const Case& c : cases) {
         Region result;
         ASSERT_TRUE(c.operation(a, b, result)) << c.name;
-        EXPECT_EQ(PixelsOf(result), c.expected) << c.name << " in round " << round;
+        EXPECT_EQ(PixelSetOf(result), c.expected) << c.name << " in round " << round;
         ExpectBandedForm(result);
       }
     }
@@ -192,11 +192,11 @@ TEST_F(RegionTest, UnionOfAThousandRectanglesMatchesThePixels) {
   Region region;
   PixelSet pixels;
   for (int i = 0; i < 1000; ++i) {
-    const Span s = RandomSpan(random);
+    const RegionSpan s = RandomSpan(random);
     ASSERT_TRUE(region.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
-    pixels |= PixelsOf(s);
+    pixels |= PixelSetOf(s);
   }
-  EXPECT_EQ(PixelsOf(region), pixels);
+  EXPECT_EQ(PixelSetOf(region), pixels);
   ExpectBandedForm(region);
 }
 
@@ -217,7 +217,7 @@ TEST_F(RegionTest, UnionIntoTheTargetEqualsTheWholeSweep) {
     EXPECT_EQ(a.Bounds().left, whole.Bounds().left);
     EXPECT_EQ(a.Bounds().height, whole.Bounds().height);
     EXPECT_EQ(a.Bounds().width, whole.Bounds().width);
-    EXPECT_EQ(PixelsOf(a), pixelsA | pixelsB);
+    EXPECT_EQ(PixelSetOf(a), pixelsA | pixelsB);
   }
   EXPECT_EQ(FreeRegionNodeCount(), 8192) << "every node is back after the regions went";
 }
@@ -225,10 +225,10 @@ TEST_F(RegionTest, UnionIntoTheTargetEqualsTheWholeSweep) {
 TEST_F(RegionTest, UnionIntoTheTargetThatRunsOutLeavesItUnchanged) {
   InitRegionPool(12);
   Region target;
-  for (const Span& s : {Span{0, 0, 2, 10}, Span{4, 0, 6, 3}, Span{4, 5, 6, 9}, Span{8, 0, 9, 4}}) {
+  for (const RegionSpan& s : {RegionSpan{0, 0, 2, 10}, RegionSpan{4, 0, 6, 3}, RegionSpan{4, 5, 6, 9}, RegionSpan{8, 0, 9, 4}}) {
     ASSERT_TRUE(target.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
   }
-  const std::vector<Span> before = Rects(target);
+  const std::vector<RegionSpan> before = Rects(target);
   Region other;
   ASSERT_TRUE(other.SetRegionRect(3, 1, 4, 1));
   ASSERT_TRUE(other.AppendRegionRect(3, 4, 7, 5));
@@ -254,9 +254,9 @@ TEST_F(RegionTest, UnionIntoTheTargetThatRunsOutLeavesItUnchanged) {
 TEST_F(RegionTest, ShapesOfSmallCombinations) {
   struct Case {
     const char* name;
-    Span a, b;
+    RegionSpan a, b;
     bool (Region::*operation)(const Region&);
-    std::vector<Span> expected;
+    std::vector<RegionSpan> expected;
   };
   const std::vector<Case> cases{
       {"side by side join", {0, 0, 10, 5}, {0, 5, 10, 9}, &Region::UnionRegion, {{0, 0, 10, 9}}},
@@ -304,7 +304,7 @@ TEST_F(RegionTest, EmptyAndInvertedRectangles) {
 TEST_F(RegionTest, HugeRectanglesAreKeptInsideTheRegionRange) {
   Region region;
   ASSERT_TRUE(region.SetRegionRect(-2'000'000'000, -5, 2'100'000'000, 10));
-  EXPECT_EQ(Rects(region), (std::vector<Span>{{-16000, -5, 16000, 5}}));
+  EXPECT_EQ(Rects(region), (std::vector<RegionSpan>{{-16000, -5, 16000, 5}}));
   EXPECT_EQ(region.Bounds().height, 32000);
   ASSERT_TRUE(region.SetRegionRect(30000, 0, 2'000'000'000, 2'000'000'000));
   EXPECT_TRUE(region.IsEmpty()) << "wholly beyond the range";
@@ -314,13 +314,13 @@ TEST_F(RegionTest, OffsetCopyAndSwap) {
   Region a = RectRegion(0, 0, 2, 3);
   Region b;
   ASSERT_TRUE(a.CopyRegion(b, 10, 20));
-  EXPECT_EQ(Rects(b), (std::vector<Span>{{10, 20, 12, 23}}));
+  EXPECT_EQ(Rects(b), (std::vector<RegionSpan>{{10, 20, 12, 23}}));
   EXPECT_EQ(b.Bounds().top, 10);
   a.OffsetRegion(-1, 1);
-  EXPECT_EQ(Rects(a), (std::vector<Span>{{-1, 1, 1, 4}}));
+  EXPECT_EQ(Rects(a), (std::vector<RegionSpan>{{-1, 1, 1, 4}}));
   a.SwapRegions(b);
-  EXPECT_EQ(Rects(a), (std::vector<Span>{{10, 20, 12, 23}}));
-  EXPECT_EQ(Rects(b), (std::vector<Span>{{-1, 1, 1, 4}}));
+  EXPECT_EQ(Rects(a), (std::vector<RegionSpan>{{10, 20, 12, 23}}));
+  EXPECT_EQ(Rects(b), (std::vector<RegionSpan>{{-1, 1, 1, 4}}));
 }
 
 TEST_F(RegionTest, UnboundedRegionCoversTheWholeRange) {
@@ -346,11 +346,11 @@ TEST_F(RegionTest, ExhaustedPoolFailsAndLeavesTheTargetUnchanged) {
   Region hole = RectRegion(3, 3, 3, 3);  // two nodes used
   // Subtracting needs four fresh nodes; only one is left.
   EXPECT_FALSE(target.SubtractRegion(hole));
-  EXPECT_EQ(Rects(target), (std::vector<Span>{{0, 0, 10, 10}}));
+  EXPECT_EQ(Rects(target), (std::vector<RegionSpan>{{0, 0, 10, 10}}));
   EXPECT_EQ(FreeRegionNodeCount(), 1);
   // The next operation frees the partial result again.
   EXPECT_TRUE(target.IntersectRegion(hole));
-  EXPECT_EQ(Rects(target), (std::vector<Span>{{3, 3, 6, 6}}));
+  EXPECT_EQ(Rects(target), (std::vector<RegionSpan>{{3, 3, 6, 6}}));
 
   // A trivial union copy that runs short leaves an empty target empty.
   Region empty;
@@ -370,7 +370,7 @@ TEST_F(RegionTest, AResultThatFitsOnceItsBandsAreMergedIsMade) {
   const Region lower = RectRegion(5, 0, 5, 10);
   Region result;
   ASSERT_TRUE(UnionRegions(upper, lower, result));
-  EXPECT_EQ(Rects(result), (std::vector<Span>{{0, 0, 10, 10}}));
+  EXPECT_EQ(Rects(result), (std::vector<RegionSpan>{{0, 0, 10, 10}}));
   EXPECT_EQ(FreeRegionNodeCount(), 0);
 }
 
@@ -420,7 +420,7 @@ TEST_F(RegionTest, WholeResultsTakeOneRunOfNodesAndGiveItBack) {
     ASSERT_GT(target.Count(), 1);
     EXPECT_EQ(target.FirstNode(), runStart) << (inPlace ? "in place" : "into a third");
     EXPECT_TRUE(IsOneRun(target));
-    EXPECT_EQ(PixelsOf(target), pixelsA & ~pixelsB);
+    EXPECT_EQ(PixelSetOf(target), pixelsA & ~pixelsB);
     EXPECT_EQ(RegionPool().freeRunStart, runStart + target.Count());
   }
   target.ClearRegion();
@@ -469,7 +469,7 @@ TEST_F(RegionTest, ResultsAreLinkedInRisingNodeOrder) {
     EXPECT_EQ(FreeRegionNodeCount(), freeBefore - result.Count());
   }
   ASSERT_TRUE(a.UnionRegion(b));
-  EXPECT_EQ(PixelsOf(a), pixelsA | pixelsB);
+  EXPECT_EQ(PixelSetOf(a), pixelsA | pixelsB);
   a.ClearRegion();
   b.ClearRegion();
   filler.ClearRegion();

@@ -13,10 +13,10 @@ namespace {
 
 using test::FrameTest;
 using test::PaintedFrame;
-using test::Picture;
+using test::PictureRows;
 using test::TestWindow;
 
-std::vector<std::string> Rows(std::initializer_list<const char*> rows) { return {rows.begin(), rows.end()}; }
+std::vector<std::string> RowsOf(std::initializer_list<const char*> rows) { return {rows.begin(), rows.end()}; }
 
 class ScreenTest : public FrameTest {
  protected:
@@ -46,7 +46,7 @@ class ScreenTest : public FrameTest {
 
 TEST_F(ScreenTest, TheFrontFrameOwnsTheSharedPixelsAndEachFrameSendsOnlyWhatIsItsOwn) {
   OpenBoth();
-  EXPECT_EQ(Picture(*TestWindow::pixels), Rows({"RRRRRRRR........",
+  EXPECT_EQ(PictureRows(*TestWindow::pixels), RowsOf({"RRRRRRRR........",
                                                 "RRRRRRRR........",
                                                 "RRRRRRRR........",
                                                 "RRRRBBBBBBBB....",
@@ -85,7 +85,7 @@ TEST_F(ScreenTest, ARedrawSendsOnlyTheDirtyRectangle) {
   EXPECT_EQ(TestWindow::sent[0].left, 1);
   EXPECT_EQ(TestWindow::sent[0].height, 2);
   EXPECT_EQ(TestWindow::sent[0].width, 2);
-  EXPECT_EQ(Picture(*TestWindow::pixels)[1], "RGGRRRRR........");
+  EXPECT_EQ(PictureRows(*TestWindow::pixels)[1], "RGGRRRRR........");
   // Nothing pending: the next pass sends nothing.
   TestWindow::sent.clear();
   UpdateScreen();
@@ -98,7 +98,7 @@ TEST_F(ScreenTest, HidingTheFrontFrameRecopiesTheFrameBehindAndPaintsTheTexture)
   OpenBoth();
   HideIactor(front, true, true);
   UpdateScreen();
-  EXPECT_EQ(Picture(*TestWindow::pixels), Rows({"RRRRRRRR........",
+  EXPECT_EQ(PictureRows(*TestWindow::pixels), RowsOf({"RRRRRRRR........",
                                                 "RRRRRRRR........",
                                                 "RRRRRRRR........",
                                                 "RRRRRRRRYGYG....",
@@ -117,7 +117,7 @@ TEST_F(ScreenTest, MovingAFrameUncoversWhatItLeftAndCoversItsNewPlace) {
   OpenBoth();
   MoveIactor(front, '+', 2, '+', 4, 0, 0, 0, 0);
   UpdateScreen();
-  EXPECT_EQ(Picture(*TestWindow::pixels), Rows({"RRRRRRRR........",
+  EXPECT_EQ(PictureRows(*TestWindow::pixels), RowsOf({"RRRRRRRR........",
                                                 "RRRRRRRR........",
                                                 "RRRRRRRR........",
                                                 "RRRRRRRR........",
@@ -139,8 +139,8 @@ TEST_F(ScreenTest, AGreyedFrameIsCopiedDimmed) {
   frame.pendingScreen.UnionRegion(frame.onScreenVisible);
   ScreenUpdatePending = true;
   UpdateScreen();
-  EXPECT_EQ(Picture(*TestWindow::pixels)[0], "DDDD............");
-  EXPECT_EQ(Picture(*TestWindow::pixels)[1], "DDDD............");
+  EXPECT_EQ(PictureRows(*TestWindow::pixels)[0], "DDDD............");
+  EXPECT_EQ(PictureRows(*TestWindow::pixels)[1], "DDDD............");
 }
 
 TEST_F(ScreenTest, TheFadeTableOfTwoStepsRisesFromTheDarkest) {
@@ -210,14 +210,14 @@ std::unique_ptr<Canvas> ComposedScreen() {
 TEST_F(ScreenTest, TwoOverlappingFramesAndTheirShadowComposeOntoACanvasAsOnTheScreen) {
   ShowShadowedPair();
   const auto canvas = ComposedScreen();
-  EXPECT_EQ(Picture(*canvas), Picture(*TestWindow::pixels));
+  EXPECT_EQ(PictureRows(*canvas), PictureRows(*TestWindow::pixels));
   EXPECT_EQ(canvas->ColourAt(5, 5), MakeColour(94, 94, 94));  // the shadow on the frame behind
   EXPECT_EQ(canvas->ColourAt(10, 4), kBlack);                 // none on the background
 }
 
 TEST_F(ScreenTest, WithoutShadowsTheFramesAndBackgroundComposePlainly) {
   OpenBoth();
-  EXPECT_EQ(Picture(*ComposedScreen()), Picture(*TestWindow::pixels));
+  EXPECT_EQ(PictureRows(*ComposedScreen()), PictureRows(*TestWindow::pixels));
 }
 
 TEST_F(ScreenTest, SavingTheScreenAsksForTheFileAndWritesTheComposition) {
@@ -231,7 +231,7 @@ TEST_F(ScreenTest, SavingTheScreenAsksForTheFileAndWritesTheComposition) {
   file.SetName("@AF\\Screen.Bmp");
   const BitmapHandle saved = LoadBitmapFile(file, 0, nullptr, 32);
   ASSERT_TRUE(saved);
-  EXPECT_EQ(Picture(*saved->canvas), Picture(*TestWindow::pixels));
+  EXPECT_EQ(PictureRows(*saved->canvas), PictureRows(*TestWindow::pixels));
 
   TheFrameServiceSeams().askSavePath = [](const char*, char(&)[256]) { return false; };
   EXPECT_EQ(SaveScreenAsBitmap(), 0);

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kSongFrames = 44100;
+constexpr std::int64_t kRackSongFrames = 44100;
 const fs::path kRealInstrument = "/usr/lib/vst/Kars-vst.so";
 
 class SynthRackRenderTest : public SynthRackEngineTest {
@@ -42,7 +42,7 @@ class SynthRackRenderTest : public SynthRackEngineTest {
     StopPlayer(EventSource::User);
     Fake() = FakeBackEnd{};
     StartAudioPlay(0);
-    for (std::int64_t done = 0; done < kSongFrames; done += 1024) {
+    for (std::int64_t done = 0; done < kRackSongFrames; done += 1024) {
       RenderOutputBlock(Output(), 1024, FakeDeliver, nullptr);
       ScheduledEventRing().Clear();
       PositionStampRing().Clear();
@@ -70,9 +70,9 @@ TEST_F(SynthRackRenderTest, AChosenInstrumentPlaysTheNotesOfItsSlotsTrackIntoThe
   EXPECT_EQ(RoutedPan(project()->synthRouting[2], 1), kCentrePan);
   SongOnRackSlot(2);
   const std::vector<std::int16_t> samples = RenderSong();
-  ASSERT_GE(samples.size(), static_cast<std::size_t>(2 * kSongFrames));
-  EXPECT_GT(LoudSamples(samples, 0), kSongFrames / 4);
-  EXPECT_GT(LoudSamples(samples, 1), kSongFrames / 4);
+  ASSERT_GE(samples.size(), static_cast<std::size_t>(2 * kRackSongFrames));
+  EXPECT_GT(LoudSamples(samples, 0), kRackSongFrames / 4);
+  EXPECT_GT(LoudSamples(samples, 1), kRackSongFrames / 4);
   float left = 0.0f;
   float right = 0.0f;
   ReadPeakMeter(SynthRackMeters()[2], left, right, 0);

@@ -14,7 +14,7 @@
 namespace velto::test {
 namespace {
 
-constexpr float kUnity = 100.0f / 127.0f;
+constexpr float kSectionsUnity = 100.0f / 127.0f;
 constexpr std::int32_t kFrames = 256;
 
 // What the recording insert effect saw: the largest sample at each slot.
@@ -54,7 +54,7 @@ class AudioMixSectionsTest : public AudioEngineTest {
     project()->slots.plugIns[slot] = &plugIn_;
     Mixer().slots[section][strip][k] = kSlotPlugInEntry | static_cast<std::uint32_t>(slot);
   }
-  void Send(int section, int strip, int k, int aux, float level = kUnity) {
+  void Send(int section, int strip, int k, int aux, float level = kSectionsUnity) {
     Mixer().slots[section][strip][k] = kSlotSendEntry | static_cast<std::uint32_t>(aux);
     Mixer().sendVolume[section][strip][k] = level;
   }
@@ -149,7 +149,7 @@ TEST_F(AudioMixSectionsTest, SendsGoFromChannelsToAnyAuxAndFromAuxOnlyUpwards) {
     Mixer() = MixerStripSettings{};
     for (int section = 0; section < 3; ++section) {
       for (int strip = 0; strip < 8; ++strip) {
-        Mixer().pads[section][strip] = {kUnity, 0.0f, kUnity, 1.0f, kUnity, 0.5f};
+        Mixer().pads[section][strip] = {kSectionsUnity, 0.0f, kSectionsUnity, 1.0f, kSectionsUnity, 0.5f};
         Mixer().output[section][strip] = -1;
       }
     }

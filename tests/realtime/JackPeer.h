@@ -25,11 +25,11 @@
 namespace velto::test {
 
 // What the peer received, in order.
-struct Received {
+struct ReceivedWord {
   std::uint32_t word;
 };
-inline std::array<Received, 512>& Arrivals() {
-  static std::array<Received, 512> arrivals;
+inline std::array<ReceivedWord, 512>& Arrivals() {
+  static std::array<ReceivedWord, 512> arrivals;
   return arrivals;
 }
 inline std::atomic<int>& ArrivalCount() {

@@ -61,7 +61,7 @@ TEST_F(ControllerMappingTest, CopiesOnlyWithAnExistingOtherPlayer) {
 }
 
 // What the steps saw while the window ran.
-struct Seen {
+struct MappingSeen {
   static inline std::int32_t sourceAfterNext = -1;
   static inline std::int32_t destinationAfterNext = 0;
   static inline std::string title;
@@ -72,14 +72,14 @@ TEST_F(ControllerMappingTest, TheWindowEditsTheMapStraightAway) {
   MidiPlayer& piano = AddPlayer(0, "Piano");
   MidiPlayer& bass = AddPlayer(3, "Bass");
   bass.controllerMap[64] = 66;
-  Seen::sourceAfterNext = -1;
+  MappingSeen::sourceAfterNext = -1;
   Idle().push_back([] {
     Frame* window = FrontFrame();
     Updater* source = FieldLabelled(window, "Source");
     Updater* destination = FieldLabelled(window, "Destination");
     ASSERT_NE(source, nullptr);
     ASSERT_NE(destination, nullptr);
-    Seen::title = window->frameTitle.data();
+    MappingSeen::title = window->frameTitle.data();
     SetUpdaterValue(*source, 7);
     SetUpdaterValue(*destination, 11);
     QueueClickOn(*ButtonWithCode(window, kExtraButtonCode));
@@ -88,8 +88,8 @@ TEST_F(ControllerMappingTest, TheWindowEditsTheMapStraightAway) {
   Idle().push_back([] {
     Frame* window = ReadyFrontFrame();
     if (window == nullptr) return;
-    Seen::sourceAfterNext = GetUpdaterValue(*FieldLabelled(window, "Source"));
-    Seen::destinationAfterNext = GetUpdaterValue(*FieldLabelled(window, "Destination"));
+    MappingSeen::sourceAfterNext = GetUpdaterValue(*FieldLabelled(window, "Source"));
+    MappingSeen::destinationAfterNext = GetUpdaterValue(*FieldLabelled(window, "Destination"));
     SavePicture("controller-mapping", *window);
     QueueClickOn(*ButtonWithCode(window, kExtraButtonCode));
   });
@@ -100,7 +100,7 @@ TEST_F(ControllerMappingTest, TheWindowEditsTheMapStraightAway) {
       RetryLater() = true;
       return;
     }
-    Seen::copyLabel = dialog->fields[0].label;
+    MappingSeen::copyLabel = dialog->fields[0].label;
     ChooseInSoundField(dialog->fields[0], MakePlayerId(kMidiPlayerKind, 3));  // Bass
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
@@ -113,10 +113,10 @@ TEST_F(ControllerMappingTest, TheWindowEditsTheMapStraightAway) {
     QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
   });
   EditControllerMapping(piano.controllerMap);
-  EXPECT_EQ(Seen::title, "Controller Mapping");
-  EXPECT_EQ(Seen::copyLabel, "Copy from");
-  EXPECT_EQ(Seen::sourceAfterNext, 123) << "the next entry after 7 that differs from its number";
-  EXPECT_EQ(Seen::destinationAfterNext, -1);
+  EXPECT_EQ(MappingSeen::title, "Controller Mapping");
+  EXPECT_EQ(MappingSeen::copyLabel, "Copy from");
+  EXPECT_EQ(MappingSeen::sourceAfterNext, 123) << "the next entry after 7 that differs from its number";
+  EXPECT_EQ(MappingSeen::destinationAfterNext, -1);
   EXPECT_EQ(piano.controllerMap[64], 66) << "copied from Bass";
   EXPECT_EQ(piano.controllerMap[7], 7) << "Bass's entry replaced the edit";
   EXPECT_TRUE(Idle().empty());

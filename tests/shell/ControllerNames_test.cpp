@@ -71,7 +71,7 @@ class ControllerNamesTest : public test::PlayerWindowsTest {
 
 const PlayerId kMidiPlayer = MakePlayerId(kMidiPlayerKind, 3);
 const PlayerId kPatch = MakePlayerId(kPatchKind, 2);
-const PlayerId kStrip = MixerPlayerId(1, 2, kMixerStripItself);
+const PlayerId kNamesStrip = MixerPlayerId(1, 2, kMixerStripItself);
 const PlayerId kInsert = MixerPlayerId(0, 1, 4);
 
 TEST_F(ControllerNamesTest, MidiControllersAreNamedOrNumbered) {
@@ -105,8 +105,8 @@ TEST_F(ControllerNamesTest, EachKindOfSoundNamesItsControllers) {
       {kPatch, 0, "Pitch"},                {kPatch, 24, "Filter"},             {kPatch, 11, "Expression"},
       {kPatch, 200, "No Controller"},      {programId, 30, "Morph X"},         {programId, 31, "Morph Y"},
       {programId, 32, "Control 32"},       {MakePlayerId(kProgramKind, 9), 30, "Control 30"},
-      {kStrip, 7, "Volume"},               {kStrip, 23, "Right Panning"},      {kStrip, 70, "Aux Send 1"},
-      {kStrip, 77, "Aux Send 8"},          {kStrip, 11, "Expression"},         {kInsert, 0, "Wet/Dry"},
+      {kNamesStrip, 7, "Volume"},               {kNamesStrip, 23, "Right Panning"},      {kNamesStrip, 70, "Aux Send 1"},
+      {kNamesStrip, 77, "Aux Send 8"},          {kNamesStrip, 11, "Expression"},         {kInsert, 0, "Wet/Dry"},
       {kInsert, 3, "Bypass"},              {kInsert, 22, "P22"},               {kInsert, 23, "Control 23"},
       {MixerPlayerId(0, 2, 4), 0, "Control 0"},  // an empty slot
       {SynthRackPlayerId(0, 1), 1, "Modulation"}, {NoPlayerId, 7, "Main-Volume"},
@@ -119,8 +119,8 @@ TEST_F(ControllerNamesTest, EachKindOfSoundListsTheControllersItAccepts) {
   ASSERT_NE(SetMixerSlotPlugin(project_, 0, 1, 4, kTestEffect, nullptr), nullptr);
   EXPECT_EQ(List(kPatch), (std::vector<int>{0, 5, 7, 10, 12, 24}));
   EXPECT_EQ(List(MakePlayerId(kProgramKind, 5)), (std::vector<int>{20, 21}));
-  EXPECT_EQ(List(kStrip).size(), 14u);
-  EXPECT_EQ(List(kStrip).back(), 77);
+  EXPECT_EQ(List(kNamesStrip).size(), 14u);
+  EXPECT_EQ(List(kNamesStrip).back(), 77);
   const std::vector<int> effect = List(kInsert);
   ASSERT_EQ(effect.size(), 4u + 64u);
   EXPECT_EQ(effect[3], 3);
@@ -149,7 +149,7 @@ TEST_F(ControllerNamesTest, AControllerFieldEditsThroughTheSoundsList) {
 
   LayoutUpdater(field);
   OpenIactor(field, &parent_, 0, 0);
-  sound = kStrip;
+  sound = kNamesStrip;
   controller = 10;
   TellSoundChanged(field);
   EXPECT_EQ(field.maximum, 13);

@@ -28,7 +28,7 @@
 namespace velto {
 namespace {
 
-constexpr int kShiftF5 = 2560 + 304;
+constexpr int kWindowShiftF5 = 2560 + 304;
 
 class FastKeysWindowTest : public test::PlayerWindowsTest {
  protected:
@@ -69,7 +69,7 @@ class FastKeysWindowTest : public test::PlayerWindowsTest {
   alignas(8) std::array<std::byte, kFastKeysBytes> table_{};
 };
 
-struct Seen {
+struct FastKeysSeen {
   static inline std::size_t rows = 0;
   static inline std::string playShortcut;
   static inline std::uint32_t afterRefusal = 0;
@@ -79,7 +79,7 @@ TEST_F(FastKeysWindowTest, AssignMoveRefuseAndSaveOnClosing) {
   Idle().push_back([] {
     ListDialog* window = Window();
     if (window == nullptr) return;
-    Seen::rows = RowTexts(window->list).size();
+    FastKeysSeen::rows = RowTexts(window->list).size();
     AssignTo(*window, "Control->Play", kKeyF1 + 4, -1);  // Shift+F5
   });
   Idle().push_back([] {
@@ -87,7 +87,7 @@ TEST_F(FastKeysWindowTest, AssignMoveRefuseAndSaveOnClosing) {
     if (window == nullptr) return;
     ChooserEntry entry;
     GetChooserEntry(window->list, window->list.current, entry);
-    Seen::playShortcut = entry.rightText.data();
+    FastKeysSeen::playShortcut = entry.rightText.data();
     SavePicture("fastkeys", *window);
     ScriptAnswers({0});  // Overwrite
     AssignTo(*window, "Control->Stop", kKeyF1 + 4, -1);
@@ -100,7 +100,7 @@ TEST_F(FastKeysWindowTest, AssignMoveRefuseAndSaveOnClosing) {
   Idle().push_back([] {
     ListDialog* window = Window();
     if (window == nullptr) return;
-    Seen::afterRefusal = FindUserFunc(MakeCode("YSQT"))->fastKeyState;
+    FastKeysSeen::afterRefusal = FindUserFunc(MakeCode("YSQT"))->fastKeyState;
     QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
   });
   OpenFastKeys();
@@ -109,17 +109,17 @@ TEST_F(FastKeysWindowTest, AssignMoveRefuseAndSaveOnClosing) {
   for (const UserFuncGroup& group : UserFuncGroups()) {
     for (const UserFunc& row : group.rows) commands += row.name[0] != '#' ? 1 : 0;
   }
-  EXPECT_EQ(Seen::rows, commands) << "every row that is not a separator";
-  EXPECT_FALSE(Seen::playShortcut.empty());
-  EXPECT_EQ(Seen::afterRefusal, 0u) << "Esc is no FastKey";
-  EXPECT_EQ(FastKeyCodes()[kShiftF5], MakeCode("CTST"));
+  EXPECT_EQ(FastKeysSeen::rows, commands) << "every row that is not a separator";
+  EXPECT_FALSE(FastKeysSeen::playShortcut.empty());
+  EXPECT_EQ(FastKeysSeen::afterRefusal, 0u) << "Esc is no FastKey";
+  EXPECT_EQ(FastKeyCodes()[kWindowShiftF5], MakeCode("CTST"));
   EXPECT_EQ(StateOf(MakeCode("CTST")), 0x8000u | 304u);
   EXPECT_EQ(StateOf(MakeCode("CTP!")), 0u) << "overwritten";
   EXPECT_FALSE(FastKeysChanged) << "saved when the window closed";
   std::ifstream in(test::UserSettingsFolder() / "Startup.Fky", std::ios::binary);
   const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(saved.size(), kFastKeysFileBytes);
-  EXPECT_EQ(std::string(saved.begin() + 10 + 4 * kShiftF5, saved.begin() + 14 + 4 * kShiftF5), "CTST");
+  EXPECT_EQ(std::string(saved.begin() + 10 + 4 * kWindowShiftF5, saved.begin() + 14 + 4 * kWindowShiftF5), "CTST");
 }
 
 struct AfterClearing {
@@ -137,7 +137,7 @@ int SlotsInUse() {
 TEST_F(FastKeysWindowTest, ClearForgetsTheRowsKeyAndClearAllEveryKey) {
   AfterClearing::play = AfterClearing::stop = AfterClearing::save = 1;
   AfterClearing::slotsLeft = -1;
-  Bind(MakeCode("CTP!"), kShiftF5);
+  Bind(MakeCode("CTP!"), kWindowShiftF5);
   Bind(MakeCode("CTST"), 'a');
   Bind(MakeCode("YSSP"), 's');
   Idle().push_back([] {
@@ -222,7 +222,7 @@ TEST_F(FastKeysWindowTest, FastKeysFilesTheUserPicksInTheFileDialog) {
       QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
     });
   };
-  Bind(MakeCode("CTP!"), kShiftF5);
+  Bind(MakeCode("CTP!"), kWindowShiftF5);
   typeName();
   EXPECT_EQ(SaveFastKeys(nullptr), -1);
   EXPECT_TRUE(Idle().empty());
@@ -235,7 +235,7 @@ TEST_F(FastKeysWindowTest, FastKeysFilesTheUserPicksInTheFileDialog) {
   typeName();
   EXPECT_EQ(LoadFastKeys(nullptr), -1);
   EXPECT_TRUE(Idle().empty());
-  EXPECT_EQ(FastKeyCodes()[kShiftF5], MakeCode("CTP!"));
+  EXPECT_EQ(FastKeyCodes()[kWindowShiftF5], MakeCode("CTP!"));
   EXPECT_EQ(StateOf(MakeCode("CTP!")), 0x8000u | 304u);
 
   FreeFileChooserLists(dialog);

@@ -109,7 +109,7 @@ TEST_F(MidiPlayersWindowTest, DefaultPlayersNameSixteenChannelsOfEveryPort) {
 }
 
 // What the steps saw while the window ran.
-struct Seen {
+struct PlayersSeen {
   static inline std::vector<std::string> first, afterNew, afterNo, afterDelete, afterEdit;
   static inline int answersLeft = -1;
 };
@@ -127,7 +127,7 @@ TEST_F(MidiPlayersWindowTest, TheWindowListsCreatesEditsAndDeletesPlayers) {
   Idle().push_back([] {
     Frame* window = ReadyFrontFrame();
     if (window == nullptr) return;
-    Seen::first = RowTexts(*list());
+    PlayersSeen::first = RowTexts(*list());
     QueueClickOn(*ButtonWithCode(window, MakeCode("NEW")));
   });
   Idle().push_back([] {
@@ -148,7 +148,7 @@ TEST_F(MidiPlayersWindowTest, TheWindowListsCreatesEditsAndDeletesPlayers) {
       RetryLater() = true;
       return;
     }
-    Seen::afterNew = RowTexts(*list());
+    PlayersSeen::afterNew = RowTexts(*list());
     SavePicture("midi-players", *window);
     SetChooserPosition(*list(), 0, 0, false);  // Bass
     ScriptAnswers({1});                        // No: keeps it
@@ -156,32 +156,32 @@ TEST_F(MidiPlayersWindowTest, TheWindowListsCreatesEditsAndDeletesPlayers) {
   });
   Idle().push_back([] {
     if (ReadyFrontFrame() == nullptr) return;
-    Seen::afterNo = RowTexts(*list());
-    Seen::answersLeft = ScriptedAnswersLeft();
+    PlayersSeen::afterNo = RowTexts(*list());
+    PlayersSeen::answersLeft = ScriptedAnswersLeft();
     ScriptAnswers({0});  // Yes
     QueueKeyDown(kKeyBackspace, 0, 0, 0, 0);
   });
   Idle().push_back([] {
     Frame* window = ReadyFrontFrame();
     if (window == nullptr) return;
-    Seen::afterDelete = RowTexts(*list());
+    PlayersSeen::afterDelete = RowTexts(*list());
     SetChooserPosition(*list(), 0, 0, false);  // Drums
     QueueClickOn(*ButtonWithCode(window, MakeCode("UPD")));
   });
   Idle().push_back([] {
     Frame* window = ReadyFrontFrame();
     if (window == nullptr) return;
-    Seen::afterEdit = RowTexts(*list());
+    PlayersSeen::afterEdit = RowTexts(*list());
     QueueClickOn(*ButtonWithCode(window, kOkButtonCode));
   });
   EditMidiPlayers();
   EXPECT_TRUE(Idle().empty());
-  EXPECT_EQ(Seen::first, (std::vector<std::string>{"Bass", "Drums", "Piano"}));
-  EXPECT_EQ(Seen::afterNew, (std::vector<std::string>{"Bass", "Drums", "Piano", "Str1", "Str2", "Str3"}));
-  EXPECT_EQ(Seen::afterNo, Seen::afterNew) << "answering No keeps the player";
-  EXPECT_EQ(Seen::answersLeft, 0);
-  EXPECT_EQ(Seen::afterDelete, (std::vector<std::string>{"Drums", "Piano", "Str1", "Str2", "Str3"}));
-  EXPECT_EQ(Seen::afterEdit, (std::vector<std::string>{"Organ", "Piano", "Str1", "Str2", "Str3"}));
+  EXPECT_EQ(PlayersSeen::first, (std::vector<std::string>{"Bass", "Drums", "Piano"}));
+  EXPECT_EQ(PlayersSeen::afterNew, (std::vector<std::string>{"Bass", "Drums", "Piano", "Str1", "Str2", "Str3"}));
+  EXPECT_EQ(PlayersSeen::afterNo, PlayersSeen::afterNew) << "answering No keeps the player";
+  EXPECT_EQ(PlayersSeen::answersLeft, 0);
+  EXPECT_EQ(PlayersSeen::afterDelete, (std::vector<std::string>{"Drums", "Piano", "Str1", "Str2", "Str3"}));
+  EXPECT_EQ(PlayersSeen::afterEdit, (std::vector<std::string>{"Organ", "Piano", "Str1", "Str2", "Str3"}));
   EXPECT_EQ(players_[1].outputChannel, 1) << "the new players took the first free records";
   EXPECT_EQ(players_[1].outputPort, 1) << "on the port chosen by name";
   EXPECT_EQ(players_[3].name[0], '\0');

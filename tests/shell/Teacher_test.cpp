@@ -40,7 +40,7 @@ std::vector<std::string> SolidRows(std::int32_t height, std::int32_t width, char
   return std::vector<std::string>(static_cast<std::size_t>(height), std::string(static_cast<std::size_t>(width), letter));
 }
 
-LessonStep Step(std::int32_t time, LessonCommand command, const char* name = "", std::int16_t y = 0,
+LessonStep TeacherStep(std::int32_t time, LessonCommand command, const char* name = "", std::int16_t y = 0,
                 std::int16_t x = 0, std::int16_t height = 0, std::int16_t width = 0) {
   LessonStep step;
   step.time = time;
@@ -274,11 +274,11 @@ TEST_F(TeacherTest, SeekingRebuildsTheScreenFromTheLastFullPicture) {
   WritePicture("Green.Bmp", 8, 8, 'G');
   WritePicture("Blue.Bmp", 480, 640, 'B');
   WritePicture("Yellow.Bmp", 8, 8, 'Y');
-  WriteLesson("Seek.Lsn", {Step(1000, LessonCommand::kShowPicture, "Red.Bmp"),
-                           Step(2000, LessonCommand::kShowPicture, "Green.Bmp", 10, 10),
-                           Step(9000, LessonCommand::kShowPicture, "Blue.Bmp"),
-                           Step(12000, LessonCommand::kShowPicture, "Yellow.Bmp", 20, 20),
-                           Step(20000, LessonCommand::kEnd)});
+  WriteLesson("Seek.Lsn", {TeacherStep(1000, LessonCommand::kShowPicture, "Red.Bmp"),
+                           TeacherStep(2000, LessonCommand::kShowPicture, "Green.Bmp", 10, 10),
+                           TeacherStep(9000, LessonCommand::kShowPicture, "Blue.Bmp"),
+                           TeacherStep(12000, LessonCommand::kShowPicture, "Yellow.Bmp", 20, 20),
+                           TeacherStep(20000, LessonCommand::kEnd)});
   OpenFrame();
   LessonPlayer player(frame_, media_);
   ASSERT_TRUE(player.Begin("@AF\\Lessons\\Seek.Lsn"));
@@ -305,10 +305,10 @@ TEST_F(TeacherTest, SeekingRebuildsTheScreenFromTheLastFullPicture) {
 
 TEST_F(TeacherTest, ALessonPlaysItsStepsInTimeAndEndsAtItsEndStep) {
   WritePicture("Tour01.Bmp", 480, 640, 'C');
-  WriteLesson("Tour.Lsn", {Step(0, LessonCommand::kShowPicture, "Tour01.Bmp"),
-                           Step(100, LessonCommand::kMovePointer, "", 40, 50),
-                           Step(200, LessonCommand::kIndicateBox, "", 100, 100, 60, 80),
-                           Step(300, LessonCommand::kDrawStart), Step(400, LessonCommand::kEnd)});
+  WriteLesson("Tour.Lsn", {TeacherStep(0, LessonCommand::kShowPicture, "Tour01.Bmp"),
+                           TeacherStep(100, LessonCommand::kMovePointer, "", 40, 50),
+                           TeacherStep(200, LessonCommand::kIndicateBox, "", 100, 100, 60, 80),
+                           TeacherStep(300, LessonCommand::kDrawStart), TeacherStep(400, LessonCommand::kEnd)});
   OpenFrame();
   warps_.systemMoves = true;
   test::SetTestTickStep(1);  // the glide and the blinks wait on the clock
@@ -337,8 +337,8 @@ TEST_F(TeacherTest, ALessonPlaysItsStepsInTimeAndEndsAtItsEndStep) {
 // Where the system will not move the pointer, the lesson draws its own.
 TEST_F(TeacherTest, APointerThatCannotBeMovedIsDrawnInTheLesson) {
   WritePicture("White.Bmp", 480, 640, 'W');
-  WriteLesson("Point.Lsn", {Step(0, LessonCommand::kShowPicture, "White.Bmp"),
-                            Step(10, LessonCommand::kMovePointer, "", 200, 300), Step(5000, LessonCommand::kEnd)});
+  WriteLesson("Point.Lsn", {TeacherStep(0, LessonCommand::kShowPicture, "White.Bmp"),
+                            TeacherStep(10, LessonCommand::kMovePointer, "", 200, 300), TeacherStep(5000, LessonCommand::kEnd)});
   OpenFrame();
   warps_.systemMoves = false;
   test::SetTestTickStep(1);
@@ -356,8 +356,8 @@ TEST_F(TeacherTest, APointerThatCannotBeMovedIsDrawnInTheLesson) {
 
 TEST_F(TeacherTest, TheKeysWindStopAndRewindTheLesson) {
   WritePicture("Grey.Bmp", 480, 640, 'g');
-  WriteLesson("Keys.Lsn", {Step(0, LessonCommand::kShowPicture, "Grey.Bmp"),
-                           Step(2500, LessonCommand::kShowPicture, "Grey.Bmp"), Step(4000, LessonCommand::kEnd)});
+  WriteLesson("Keys.Lsn", {TeacherStep(0, LessonCommand::kShowPicture, "Grey.Bmp"),
+                           TeacherStep(2500, LessonCommand::kShowPicture, "Grey.Bmp"), TeacherStep(4000, LessonCommand::kEnd)});
   OpenFrame();
   LessonPlayer player(frame_, media_);
   ASSERT_TRUE(player.Begin("@AF\\Lessons\\Keys.Lsn"));
@@ -394,7 +394,7 @@ TEST_F(TeacherTest, TheKeysWindStopAndRewindTheLesson) {
 
 TEST_F(TeacherTest, AfterTheLastStepTheLessonStaysOpenAndStopped) {
   WritePicture("Grey.Bmp", 480, 640, 'g');
-  WriteLesson("Last.Lsn", {Step(0, LessonCommand::kShowPicture, "Grey.Bmp")});
+  WriteLesson("Last.Lsn", {TeacherStep(0, LessonCommand::kShowPicture, "Grey.Bmp")});
   OpenFrame();
   LessonPlayer player(frame_, media_);
   ASSERT_TRUE(player.Begin("@AF\\Lessons\\Last.Lsn"));
@@ -410,7 +410,7 @@ TEST_F(TeacherTest, AfterTheLastStepTheLessonStaysOpenAndStopped) {
 TEST_F(TeacherTest, TheEditorInsertsTheNextPictureAndSavesOnYes) {
   WritePicture("Intro7.Bmp", 480, 640, 'M');
   WritePicture("Intro8.Bmp", 480, 640, 'Y');
-  WriteLesson("Edit.Lsn", {Step(0, LessonCommand::kShowPicture, "Intro7.Bmp"), Step(3000, LessonCommand::kEnd)});
+  WriteLesson("Edit.Lsn", {TeacherStep(0, LessonCommand::kShowPicture, "Intro7.Bmp"), TeacherStep(3000, LessonCommand::kEnd)});
   OpenFrame();
   LessonPlayer player(frame_, media_);
   ASSERT_TRUE(player.Begin("@AF\\Lessons\\Edit.Lsn"));
@@ -460,10 +460,10 @@ TEST_F(TeacherTest, TheTeacherPlaysAChosenLessonThroughAndRestoresTheScreen) {
   for (std::int32_t y = 100; y < 200; ++y) rows[static_cast<std::size_t>(y)].replace(100, 300, 300, 'W');
   Write("Screen01.Bmp", test::BmpBytes(rows));
   WritePicture("Screen02.Bmp", 60, 200, 'G');
-  WriteLesson("Tour.Lsn", {Step(0, LessonCommand::kShowPicture, "Screen01.Bmp"),
-                           Step(50, LessonCommand::kShowPicture, "Screen02.Bmp", 300, 220),
-                           Step(100, LessonCommand::kMovePointer, "", 150, 250),
-                           Step(200, LessonCommand::kEnd)});
+  WriteLesson("Tour.Lsn", {TeacherStep(0, LessonCommand::kShowPicture, "Screen01.Bmp"),
+                           TeacherStep(50, LessonCommand::kShowPicture, "Screen02.Bmp", 300, 220),
+                           TeacherStep(100, LessonCommand::kMovePointer, "", 150, 250),
+                           TeacherStep(200, LessonCommand::kEnd)});
   warps_.systemMoves = true;
   test::SetTestTickStep(1);
   bool looked = false;

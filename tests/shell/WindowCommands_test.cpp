@@ -22,7 +22,7 @@ namespace velto {
 namespace {
 
 // What the steps saw while the windows ran.
-struct Seen {
+struct CommandsSeen {
   static inline std::vector<std::string> titles;
   static inline std::vector<std::string> labels;
   static inline std::vector<PlayerId> notesOff;
@@ -33,9 +33,9 @@ class WindowCommandsTest : public test::PlayerWindowsTest {
   void SetUp() override {
     PlayerWindowsTest::SetUp();
     ResetUserFuncActions();
-    Seen::titles.clear();
-    Seen::labels.clear();
-    Seen::notesOff.clear();
+    CommandsSeen::titles.clear();
+    CommandsSeen::labels.clear();
+    CommandsSeen::notesOff.clear();
     SystemFunxEnabled = false;
   }
   void TearDown() override {
@@ -46,7 +46,7 @@ class WindowCommandsTest : public test::PlayerWindowsTest {
   }
 
   // The front window's title once it takes input.
-  static void NoteTitle(Frame& frame) { Seen::titles.emplace_back(frame.frameTitle.data()); }
+  static void NoteTitle(Frame& frame) { CommandsSeen::titles.emplace_back(frame.frameTitle.data()); }
 
   // A step for the pop-up list that has the focus: notes its title and
   // chooses the row showing `text`.
@@ -82,7 +82,7 @@ class WindowCommandsTest : public test::PlayerWindowsTest {
         return;
       }
       NoteTitle(*dialog);
-      for (std::int32_t i = 0; i < dialog->fieldCount; ++i) Seen::labels.emplace_back(dialog->fields[i].label);
+      for (std::int32_t i = 0; i < dialog->fieldCount; ++i) CommandsSeen::labels.emplace_back(dialog->fields[i].label);
       fill(*dialog);
       QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
     });
@@ -116,7 +116,7 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSaves
       return;
     }
     NoteTitle(*window);
-    Seen::labels = RowTexts(window->list);
+    CommandsSeen::labels = RowTexts(window->list);
     SetChooserPosition(window->list, 0, 0, false);  // Bass
     QueueClickOn(*ButtonWithCode(window, MakeCode("CNTL")));
   });
@@ -141,9 +141,9 @@ TEST_F(WindowCommandsTest, MidiPlayersOpensTheWindowItsControllerMappingAndSaves
   });
   EXPECT_EQ(DoUserFunc(MakeCode("YSMP")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
-  EXPECT_EQ(Seen::titles, (std::vector<std::string>{"MIDI Players", "Controller Mapping"}));
+  EXPECT_EQ(CommandsSeen::titles, (std::vector<std::string>{"MIDI Players", "Controller Mapping"}));
   EXPECT_EQ(players_[2].controllerMap[7], 11);
-  EXPECT_EQ(Seen::labels, (std::vector<std::string>{"Bass"}));
+  EXPECT_EQ(CommandsSeen::labels, (std::vector<std::string>{"Bass"}));
   EXPECT_TRUE(std::filesystem::exists(test::UserSettingsFolder() / "Midiplayers.Set"));
 }
 
@@ -161,18 +161,18 @@ TEST_F(WindowCommandsTest, SetMidiInputPlayerChoosesAndResetsTheOldPlayer) {
   AddPlayer(0, "Piano");
   AddPlayer(5, "Bass");
   project_->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
-  TheSoundObjectSeams().shell.sendAllNotesOff = [](PlayerId player) { Seen::notesOff.push_back(player); };
+  TheSoundObjectSeams().shell.sendAllNotesOff = [](PlayerId player) { CommandsSeen::notesOff.push_back(player); };
   ChooseRow("Bass");
   EXPECT_EQ(DoUserFunc(MakeCode("CTx1")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->midiInputPlayer, MakePlayerId(kMidiPlayerKind, 5));
-  EXPECT_EQ(Seen::notesOff, (std::vector<PlayerId>{MakePlayerId(kMidiPlayerKind, 0)}));
+  EXPECT_EQ(CommandsSeen::notesOff, (std::vector<PlayerId>{MakePlayerId(kMidiPlayerKind, 0)}));
 
   ResetOnPlayerChange = 0;
   ChooseRow("No Player");
   DoUserFunc(MakeCode("CTx1"));
   EXPECT_EQ(project_->midiInputPlayer, NoPlayerId);
-  EXPECT_EQ(Seen::notesOff.size(), 1u) << "without the setting the old player is left alone";
+  EXPECT_EQ(CommandsSeen::notesOff.size(), 1u) << "without the setting the old player is left alone";
 
   EscapeList();  // no choice changes nothing
   DoUserFunc(MakeCode("CTx1"));
@@ -194,9 +194,9 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
   });
   EXPECT_EQ(DoUserFunc(MakeCode("YSCS")), Outcome::Done);
   EXPECT_EQ(project_->metronomeEvent.player, MakePlayerId(kMidiPlayerKind, 9));
-  EXPECT_EQ(Seen::labels, (std::vector<std::string>{"Play Metronome", "Player", "Key", "Velocity", "Count-Off"}));
+  EXPECT_EQ(CommandsSeen::labels, (std::vector<std::string>{"Play Metronome", "Player", "Key", "Velocity", "Count-Off"}));
 
-  Seen::labels.clear();
+  CommandsSeen::labels.clear();
   AnswerDialog([](FramedUpdate& dialog) {
     Updater* sync = FieldLabelled(&dialog, "Transmit MIDI Sync");
     ASSERT_NE(sync, nullptr);
@@ -205,9 +205,9 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
   EXPECT_EQ(DoUserFunc(MakeCode("YSSS")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->clockPlayer, MakePlayerId(kMidiPlayerKind, 0));
-  ASSERT_FALSE(Seen::labels.empty());
-  EXPECT_EQ(Seen::labels[0], "Transmit MIDI Sync");
-  EXPECT_EQ(Seen::titles, (std::vector<std::string>{"Metronome", "Synchronisation Setup"}));
+  ASSERT_FALSE(CommandsSeen::labels.empty());
+  EXPECT_EQ(CommandsSeen::labels[0], "Transmit MIDI Sync");
+  EXPECT_EQ(CommandsSeen::titles, (std::vector<std::string>{"Metronome", "Synchronisation Setup"}));
 
   // Cancel puts the sync player back.
   Idle().push_back([] {
@@ -226,7 +226,7 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
 
 TEST_F(WindowCommandsTest, TheDeveloperKeysOpenSystemFunxOnlyOnceSwitchedOn) {
   EXPECT_EQ(PressKey(kF12Key, 0), -1);  // used, but the menu stays closed
-  EXPECT_TRUE(Seen::titles.empty());
+  EXPECT_TRUE(CommandsSeen::titles.empty());
 
   SystemFunxEnabled = true;
   ChooseRow("Hard Sys Menu");
@@ -246,7 +246,7 @@ TEST_F(WindowCommandsTest, TheDeveloperKeysOpenSystemFunxOnlyOnceSwitchedOn) {
   EscapeList();
   EXPECT_EQ(PressKey(kF10Key, -1), -1);
   EXPECT_TRUE(Idle().empty());
-  EXPECT_EQ(Seen::titles, (std::vector<std::string>{"System Funx", "System Menu", "Notepad"}));
+  EXPECT_EQ(CommandsSeen::titles, (std::vector<std::string>{"System Funx", "System Menu", "Notepad"}));
 }
 
 TEST_F(WindowCommandsTest, TheNotepadListsEverySysexBuffer) {

@@ -102,7 +102,7 @@ std::uint32_t FlagsOffset(const ChooserEntries& list, PackedEntry packed) {
   return n;
 }
 
-void CopyText(const std::uint8_t* data, std::uint32_t& n, std::uint32_t limit, std::array<char, kEntryTextCapacity>& text) {
+void CopyEntryText(const std::uint8_t* data, std::uint32_t& n, std::uint32_t limit, std::array<char, kEntryTextCapacity>& text) {
   std::uint32_t i = 0;
   while (n < limit && data[n] != 0) {
     if (i < kEntryTextCapacity - 1) text[i++] = static_cast<char>(data[n]);
@@ -252,8 +252,8 @@ void UnpackChooserEntry(const ChooserEntries& list, PackedEntry packed, ChooserE
     entry.rightIcons[c] = IconOf(data[n]);
     entry.rightIconStates[c] = data[n + 1];
   }
-  CopyText(data, n, limit, entry.text);
-  CopyText(data, n, limit, entry.rightText);
+  CopyEntryText(data, n, limit, entry.text);
+  CopyEntryText(data, n, limit, entry.rightText);
   if (n + 5 > limit) return;
   const std::uint8_t flags = data[n];
   entry.kindMark = (flags & kFlagTitle) != 0 ? kTitleMark : (flags & kFlagMarked) != 0 ? kSeparatorMark : 0;

@@ -13,21 +13,21 @@
 namespace velto {
 namespace {
 
-void SendHot(Chooser& list) { SendEventToParent(list, kChooser, kChosenHot, list.code, list.current); }
+void SendHotChoice(Chooser& list) { SendEventToParent(list, kChooser, kChosenHot, list.code, list.current); }
 
 void RedrawAll(Chooser& list) { DrawChooserRow(list, static_cast<std::int32_t>(kAllRows), kNoEntry); }
 
 // Redraws all rows, tells the parent, moves the scroll bar and the pointer
 // and starts the type-ahead afresh.
-void Refresh(Chooser& list) {
+void RefreshChooser(Chooser& list) {
   RedrawAll(list);
-  SendHot(list);
+  SendHotChoice(list);
   UpdateChooserScrollBar(list);
   PointAtCurrentEntry(list);
   TypeAheadSearch(TypeAhead, 0);
 }
 
-bool NoModifier() {
+bool NoChooserModifier() {
   return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
 }
 
@@ -64,7 +64,7 @@ void PageUp(Chooser& list) {
   } else {
     return;
   }
-  Refresh(list);
+  RefreshChooser(list);
 }
 
 void PageDown(Chooser& list) {
@@ -78,7 +78,7 @@ void PageDown(Chooser& list) {
   } else {
     return;
   }
-  Refresh(list);
+  RefreshChooser(list);
   WaitMouseReleased();
 }
 
@@ -91,7 +91,7 @@ void Wheel(Chooser& list) {
   } else {
     return;
   }
-  Refresh(list);
+  RefreshChooser(list);
 }
 
 void SelectAll(Chooser& list) {
@@ -116,7 +116,7 @@ void TypeAheadKey(Chooser& list, std::int32_t key) {
   RedrawAll(list);
   UpdateChooserScrollBar(list);
   PointAtCurrentEntry(list);
-  SendHot(list);
+  SendHotChoice(list);
   if (TypeAhead.matches == 1) ChooseCurrentEntry(list);
 }
 
@@ -144,13 +144,13 @@ void ClickText(Chooser& list, std::int32_t row) {
   } else if (list.choiceMode == kChooseDoubleClick) {
     MakeCurrent(list, row);
     const bool twice = IsDoubleClick() != 0;
-    SendHot(list);
+    SendHotChoice(list);
     if (twice) ChooseOnRelease(list);
   } else if (row == list.current) {
     ChooseOnRelease(list);
   } else {
     MakeCurrent(list, row);
-    SendHot(list);
+    SendHotChoice(list);
   }
 }
 
@@ -170,7 +170,7 @@ void Click(Chooser& list) {
     InvertSelection(list, row);
   } else if (iconColumn) {
     MakeCurrent(list, row);
-    SendHot(list);
+    SendHotChoice(list);
     SendEventToParent(list, kChooser, kIconColumnClick1 + static_cast<FourCC>(part - 'X'), list.code, list.current);
   } else {
     ClickText(list, row);
@@ -182,7 +182,7 @@ void FollowMouse(Chooser& list) {
   const std::int32_t row = ChooserRowAtMouse(list);
   if (row < 0 || row == list.current) return;
   MakeCurrent(list, row);
-  SendHot(list);
+  SendHotChoice(list);
 }
 
 bool IsSelectAll() {
@@ -199,10 +199,10 @@ std::int32_t Chooser::HandleEvent() {
   } else if (IsKey(kKeyHome) != 0) {
     firstRow = 0;
     current = count > 0 ? 0 : -1;
-    Refresh(*this);
+    RefreshChooser(*this);
   } else if (IsKey(kKeyEnd) != 0) {
     SetChooserPosition(*this, -1, count - 1, false);
-    Refresh(*this);
+    RefreshChooser(*this);
   } else if (IsOneOfKeys(kKeyArrowUp, kKeyArrowDown) != 0) {
     if (checkColumn != 0 && CurrentEvent.shift != 0 && current >= 0) InvertSelection(*this, current);
     if (IsKey(kKeyArrowUp) != 0) {
@@ -222,7 +222,7 @@ std::int32_t Chooser::HandleEvent() {
     if (checkColumn != 0) SelectAll(*this);
     return kNotHandled;
   } else if (CurrentEvent.kind == kKeyDown && CurrentEvent.subKind >= 32 && CurrentEvent.subKind <= 126 &&
-             NoModifier()) {
+             NoChooserModifier()) {
     TypeAheadKey(*this, static_cast<std::int32_t>(CurrentEvent.subKind));
   } else if (IsScrollEvent(kChooserScrollCode) != 0 && CurrentEvent.sender == &scrollBar) {
     firstRow = scrollBar.viewStart;

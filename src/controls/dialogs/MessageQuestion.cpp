@@ -109,7 +109,7 @@ void ChooseByLetter(MessageQuestion& box, std::int32_t key) {
   if (matches == 1) CloseWith(box, static_cast<std::uint8_t>(found));
 }
 
-void AnswerKey(MessageQuestion& box) {
+void AnswerBoxKey(MessageQuestion& box) {
   const std::int32_t key = CurrentKey();
   if (key == kKeyEscape) {
     if (box.lastButtonCancels != 0) {
@@ -181,7 +181,7 @@ std::int32_t MessageQuestion::HandleEvent() {
   // Tab is left to the dialog run, which moves the focus between the buttons.
   if (buttonCount > 0 && IsKey(kKeyTab) != 0) return kNotHandled;
   if (eventKind == kKeyDown && buttonCount > 0) {
-    AnswerKey(*this);
+    AnswerBoxKey(*this);
     return kHandled;
   }
   const bool click = IsClickEvent();

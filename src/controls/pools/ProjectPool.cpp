@@ -15,7 +15,7 @@ void FillProjects(PoolDialog& window) {
   }
 }
 
-void AskToDelete(ObjectHeader* object) {
+void AskToDeleteProject(ObjectHeader* object) {
   auto* project = static_cast<Project*>(object);
   if (project == CurrentProject()) {
     Message("Cannot delete %s while You're working with it", ProjectDisplayName(project));
@@ -28,7 +28,7 @@ void AskToDelete(ObjectHeader* object) {
 ObjectHeader* MakeProject() { return NewProjectObject(); }
 void NameFromFile(ObjectHeader*) { ShowBriefMessage("Name defined by project file name"); }
 
-constexpr PoolActions kProjectActions{MakeProject, AskToDelete, NameFromFile, nullptr};
+constexpr PoolActions kProjectActions{MakeProject, AskToDeleteProject, NameFromFile, nullptr};
 
 }  // namespace
 

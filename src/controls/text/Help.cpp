@@ -82,7 +82,7 @@ void FollowLink(HelpWindow& window, const char* link) {
   ShowHelpTopic(window, target.data());
 }
 
-bool IsClickEvent() {
+bool IsHelpClickEvent() {
   return CurrentEvent.kind == kMouse && (CurrentEvent.subKind == kLeftClick || CurrentEvent.subKind == kRightClick);
 }
 
@@ -116,7 +116,7 @@ std::int32_t HelpWindow::HandleEvent() {
     return kHandled;
   }
   if (CurrentEvent.kind == kEditLayout) return kHandled;
-  if (IsClickEvent() && IsClickOnIactor(*this) != 0) {
+  if (IsHelpClickEvent() && IsClickOnIactor(*this) != 0) {
     DragIactor(*this);
     top = Bounds().top;
     left = Bounds().left;

@@ -30,7 +30,7 @@ void CloseTip(MouseOver& tip) {
   if (tip.IsOpen()) CloseIactor(tip);
 }
 
-bool IsClickEvent() {
+bool IsMouseOverClickEvent() {
   return CurrentEvent.kind == kMouse && (CurrentEvent.subKind == kLeftClick || CurrentEvent.subKind == kRightClick);
 }
 
@@ -103,7 +103,7 @@ std::int32_t MouseOver::HandleEvent() {
     ShowDocs(key.data());
     return kHandled;
   }
-  if (IsClickEvent()) {
+  if (IsMouseOverClickEvent()) {
     CloseTip(*this);
     return kHandled;
   }

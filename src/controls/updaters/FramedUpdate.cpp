@@ -144,14 +144,14 @@ void Close(FramedUpdate& dialog, std::uint8_t result) {
   CloseIactor(dialog);
 }
 
-bool IsClickEvent() {
+bool IsUpdateClickEvent() {
   return CurrentEvent.kind == kMouse && (CurrentEvent.subKind == kLeftClick || CurrentEvent.subKind == kRightClick);
 }
 
 // A bare dialog ends with OK on any key its field left, a click or a loss
 // of focus; a framed one only swallows them.
 std::int32_t EndsBareDialog(FramedUpdate& dialog) {
-  const bool click = IsClickEvent();
+  const bool click = IsUpdateClickEvent();
   const bool lostFocus = CurrentEvent.kind == kFocus && CurrentEvent.subKind == 0;
   if (CurrentEvent.kind != kKeyDown && !click && !lostFocus) return kNotHandled;
   const bool bare = dialog.workLayout == LayoutSetting(kFramedUpdateSingleLayout);

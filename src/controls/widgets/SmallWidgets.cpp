@@ -14,7 +14,7 @@ constexpr FourCC kVerticalDividor = MakeCode("VER");
 constexpr float kFallPerCall = 0.05f;
 constexpr std::int32_t kOverRows = 8;
 
-bool IsClickEvent() {
+bool IsWidgetClickEvent() {
   return CurrentEvent.kind == kMouse && (CurrentEvent.subKind == kLeftClick || CurrentEvent.subKind == kRightClick);
 }
 
@@ -59,7 +59,7 @@ void DrawChannel(const Picture& picture, float level, std::int32_t left, std::in
 
 Dividor::Dividor() { SetClassName(*this, "Dividor"); }
 
-std::int32_t Dividor::HandleEvent() { return IsClickEvent() && IsClickOnIactor(*this) != 0 ? -1 : 0; }
+std::int32_t Dividor::HandleEvent() { return IsWidgetClickEvent() && IsClickOnIactor(*this) != 0 ? -1 : 0; }
 
 void SetupDividor(Dividor& dividor, FourCC orientation, std::int32_t length) {
   dividor.orientation = orientation;
@@ -83,7 +83,7 @@ std::int32_t PictureView::Draw(FourCC /*code*/) {
 }
 
 std::int32_t PictureView::HandleEvent() {
-  if (!IsClickEvent()) return kNotHandled;
+  if (!IsWidgetClickEvent()) return kNotHandled;
   ToLocalMouse(*this);
   SendEventToParent(*this, kPicture, code, CurrentEvent.mouse.localY, CurrentEvent.mouse.localX);
   return kHandled;
@@ -112,7 +112,7 @@ std::int32_t VuMeter::Draw(FourCC /*code*/) {
 }
 
 std::int32_t VuMeter::HandleEvent() {
-  if (!IsClickEvent()) return kNotHandled;
+  if (!IsWidgetClickEvent()) return kNotHandled;
   over = 0;
   InvalidateIactor(*this, false);
   SendEventToParent(*this, kLevelMeter, code);

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t kEventPlayers =
     kListMidiPlayers | kListPatches | kListPrograms | kListMixingDesk | kListSynthRack | kListKeyMapPlayer;
 
-bool IsMidiType(std::int32_t type) { return type >= kNoteEvent && type <= kPitchBendEvent; }
+bool IsMidiEventType(std::int32_t type) { return type >= kNoteEvent && type <= kPitchBendEvent; }
 
 std::int8_t ByteOf(std::uint32_t word, int index) { return static_cast<std::int8_t>(MidiWordByte(word, index) & 0x7F); }
 
@@ -38,7 +38,7 @@ bool SetupValue1(EventFields& f, Updater& field) {
 }
 
 bool SetupValue2(EventFields& f, Updater& field) {
-  if (IsMidiType(f.type)) {
+  if (IsMidiEventType(f.type)) {
     InitMidiData2Field(field, "", &f.data2);
     return true;
   }
@@ -72,7 +72,7 @@ void StoreEventFields(const EventFields& f, Ticks offset, Event& event) {
   event.position = static_cast<Ticks>(std::max<std::int64_t>(std::int64_t{f.position} - offset, 0));
   if (EventHasPlayer(&event)) event.player = f.player;
   const auto byte = [](std::int8_t value) { return static_cast<std::uint8_t>(std::clamp<int>(value, 0, 127)); };
-  if (IsMidiType(event.type)) {
+  if (IsMidiEventType(event.type)) {
     SetMidiWordByte(event.data, 1, byte(f.data1));
     SetMidiWordByte(event.data, 2, byte(f.data2));
     if (event.type == kNoteEvent) event.length = static_cast<std::uint32_t>(std::max(f.length, 0));

@@ -41,49 +41,49 @@ struct Target {
 
 // A value of a column as the conditions compare it: integers, or the float
 // of a Parameter's value.
-struct ColumnValue {
+struct SelectorValue {
   bool exists = false;
   bool isFloat = false;
   std::int64_t integer = 0;
   double real = 0.0;
 };
 
-ColumnValue Integer(std::int64_t v) { return {true, false, v, 0.0}; }
-ColumnValue Real(double v) { return {true, true, 0, v}; }
+SelectorValue SelectorInteger(std::int64_t v) { return {true, false, v, 0.0}; }
+SelectorValue Real(double v) { return {true, true, 0, v}; }
 
 std::int64_t UnsignedByte(std::int8_t v) { return static_cast<std::uint8_t>(v); }
 
 // Value 1 of an event of `type` held in a bound record.
-ColumnValue BoundValue1(const EventFields& f, std::int32_t type) {
-  if (type >= kNoteEvent && type <= kPitchBendEvent) return Integer(UnsignedByte(f.data1));
+SelectorValue BoundValue1(const EventFields& f, std::int32_t type) {
+  if (type >= kNoteEvent && type <= kPitchBendEvent) return SelectorInteger(UnsignedByte(f.data1));
   switch (type) {
-    case kXProgramEvent: return Integer(f.program.program);
-    case kTempoEvent: return Integer(f.tempo);
-    case kTrackMuteEvent: return Integer(UnsignedByte(f.data1));
-    case kParameterEvent: return Integer(f.parameter);
+    case kXProgramEvent: return SelectorInteger(f.program.program);
+    case kTempoEvent: return SelectorInteger(f.tempo);
+    case kTrackMuteEvent: return SelectorInteger(UnsignedByte(f.data1));
+    case kParameterEvent: return SelectorInteger(f.parameter);
     default: return {};
   }
 }
 
-ColumnValue BoundValue2(const EventFields& f, std::int32_t type) {
+SelectorValue BoundValue2(const EventFields& f, std::int32_t type) {
   switch (type) {
     case kNoteEvent:
     case kPolyPressureEvent:
     case kControllerEvent:
     case kPitchBendEvent:
     case kTrackMuteEvent:
-    case kPlayerMuteEvent: return Integer(UnsignedByte(f.data2));
+    case kPlayerMuteEvent: return SelectorInteger(UnsignedByte(f.data2));
     case kParameterEvent: return Real(f.value);
     default: return {};
   }
 }
 
-ColumnValue EventValue(const Event& e, Condition which) {
+SelectorValue EventValue(const Event& e, Condition which) {
   const EventFields f = LoadEventFields(e, 0);
   return which == kOnValue1 ? BoundValue1(f, e.type) : BoundValue2(f, e.type);
 }
 
-bool Meets(const ColumnValue& v, std::int32_t comparison, const ColumnValue& lo, const ColumnValue& hi) {
+bool Meets(const SelectorValue& v, std::int32_t comparison, const SelectorValue& lo, const SelectorValue& hi) {
   if (!v.exists || !lo.exists) return false;
   if (v.isFloat) return CompareCondition(v.real, comparison, lo.real, hi.real);
   return CompareCondition(v.integer, comparison, lo.integer, hi.integer);

@@ -17,7 +17,7 @@
 namespace velto {
 namespace {
 
-EventFunctionOptions options;
+EventFunctionOptions eventFunctionOptions;
 
 constexpr std::uint32_t kEverySound = kListMidiPlayers | kListPatches | kListPrograms | kListMixingDesk |
                                       kListSynthRack;
@@ -26,8 +26,8 @@ bool IsMidiChannelType(std::int32_t type) { return type >= kNoteEvent && type <=
 
 }  // namespace
 
-EventFunctionOptions& TheEventFunctionOptions() { return options; }
-void ResetEventFunctionOptions() { options = EventFunctionOptions{}; }
+EventFunctionOptions& TheEventFunctionOptions() { return eventFunctionOptions; }
+void ResetEventFunctionOptions() { eventFunctionOptions = EventFunctionOptions{}; }
 
 void ChangeTypeInSequence(Sequence* sequence, std::int32_t type) {
   InPlacePass(
@@ -43,21 +43,21 @@ void ChangePlayerInSequence(Sequence* sequence, PlayerId player) {
 
 void ChangeEventType() {
   FramedUpdate dialog;
-  InitEventTypeField(*AddUpdater(dialog), "New Type", &options.newType);
+  InitEventTypeField(*AddUpdater(dialog), "New Type", &eventFunctionOptions.newType);
   if (!RunFunctionOptions(dialog)) return;
-  if (!IsMidiChannelType(options.newType)) {
+  if (!IsMidiChannelType(eventFunctionOptions.newType)) {
     BriefMessage("Only MIDI types allowed");
     return;
   }
-  const std::int32_t type = options.newType;
+  const std::int32_t type = eventFunctionOptions.newType;
   RunSequenceFunction([type](Sequence* sequence, const Part&) { ChangeTypeInSequence(sequence, type); });
 }
 
 void ChangeEventPlayer() {
   FramedUpdate dialog;
-  InitSoundField(*AddUpdater(dialog), nullptr, &options.newPlayer, kEverySound, 0);
+  InitSoundField(*AddUpdater(dialog), nullptr, &eventFunctionOptions.newPlayer, kEverySound, 0);
   if (!RunFunctionOptions(dialog)) return;
-  const PlayerId player = options.newPlayer;
+  const PlayerId player = eventFunctionOptions.newPlayer;
   RunSequenceFunction([player](Sequence* sequence, const Part&) { ChangePlayerInSequence(sequence, player); });
 }
 

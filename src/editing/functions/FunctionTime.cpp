@@ -24,48 +24,48 @@ constexpr char kDirectionTexts[3][8] = {"Left", "Right", "Random"};
 // The song-position field of Insert and Delete Time ends at 8000 bars of 4/4.
 constexpr std::int32_t kLatestShiftStart = 30720000;
 
-TimeFunctionOptions options;
+TimeFunctionOptions timeFunctionOptions;
 
 Ticks ClampPosition(std::int64_t position) {
   return static_cast<Ticks>(std::clamp<std::int64_t>(position, 0, kEndless - 1));
 }
 
-const Sequence* ProjectGrid() {
+const Sequence* TimeFunctionGrid() {
   const Project* project = CurrentProject();
   return project != nullptr ? project->grid : nullptr;
 }
 
 void QuantizeWithOptions(std::int32_t type, std::int32_t factor) {
-  const Sequence* grid = ProjectGrid();
+  const Sequence* grid = TimeFunctionGrid();
   RunSequenceFunction([&](Sequence* sequence, const Part&) { QuantizeSequence(sequence, type, factor, grid); });
 }
 
 bool AskQuantizeOptions() {
   FramedUpdate dialog;
-  InitEventTypeField(*AddUpdater(dialog), "Type", &options.quantizeType);
-  InitIntField(*AddUpdater(dialog), "Q Factor", &options.quantizeFactor, 1, 100);
+  InitEventTypeField(*AddUpdater(dialog), "Type", &timeFunctionOptions.quantizeType);
+  InitIntField(*AddUpdater(dialog), "Q Factor", &timeFunctionOptions.quantizeFactor, 1, 100);
   return RunFunctionOptions(dialog);
 }
 
 bool AskRotateOptions() {
   FramedUpdate dialog;
-  InitPositionField(*AddUpdater(dialog), "Rotate-factor", &options.rotateFactor, kLength);
-  InitIntListField(*AddUpdater(dialog), "Direction", &options.rotateDirection, kDirectionTexts, 3,
+  InitPositionField(*AddUpdater(dialog), "Rotate-factor", &timeFunctionOptions.rotateFactor, kLength);
+  InitIntListField(*AddUpdater(dialog), "Direction", &timeFunctionOptions.rotateDirection, kDirectionTexts, 3,
                    sizeof kDirectionTexts[0], 0);
   return RunFunctionOptions(dialog);
 }
 
 bool AskShiftOptions() {
   FramedUpdate dialog;
-  InitPositionField(*AddUpdater(dialog), "Start time", &options.shiftStart, kSongPosition);
-  InitPositionField(*AddUpdater(dialog), "Length", &options.shiftLength, kLength);
+  InitPositionField(*AddUpdater(dialog), "Start time", &timeFunctionOptions.shiftStart, kSongPosition);
+  InitPositionField(*AddUpdater(dialog), "Length", &timeFunctionOptions.shiftLength, kLength);
   return RunFunctionOptions(dialog);
 }
 
 }  // namespace
 
-TimeFunctionOptions& TheTimeFunctionOptions() { return options; }
-void ResetTimeFunctionOptions() { options = TimeFunctionOptions{}; }
+TimeFunctionOptions& TheTimeFunctionOptions() { return timeFunctionOptions; }
+void ResetTimeFunctionOptions() { timeFunctionOptions = TimeFunctionOptions{}; }
 
 std::int16_t AddQuantizeShift(std::int16_t shift, std::int64_t delta) {
   constexpr std::int64_t kLow = std::numeric_limits<std::int16_t>::min();
@@ -150,7 +150,7 @@ void ShiftEventsFrom(Sequence* sequence, Ticks from, Ticks distance) {
 void QuantizeEvents(char how) {
   if (how == 'N') return QuantizeWithOptions(kNoteEvent, 100);
   if (!AskQuantizeOptions()) return;
-  QuantizeWithOptions(options.quantizeType, options.quantizeFactor);
+  QuantizeWithOptions(timeFunctionOptions.quantizeType, timeFunctionOptions.quantizeFactor);
 }
 
 void UndoQuantize() {
@@ -165,14 +165,14 @@ void FixQuantize() {
 void RotateEvents() {
   if (!AskRotateOptions()) return;
   RunSequenceFunction([](Sequence* sequence, const Part&) {
-    RotateSequence(sequence, options.rotateFactor, options.rotateDirection);
+    RotateSequence(sequence, timeFunctionOptions.rotateFactor, timeFunctionOptions.rotateDirection);
   });
 }
 
 void InsertDeleteTime(char how) {
   if (!AskShiftOptions()) return;
-  const Ticks start = std::clamp(options.shiftStart, 0, kLatestShiftStart);
-  const Ticks distance = how == 'I' ? options.shiftLength : -options.shiftLength;
+  const Ticks start = std::clamp(timeFunctionOptions.shiftStart, 0, kLatestShiftStart);
+  const Ticks distance = how == 'I' ? timeFunctionOptions.shiftLength : -timeFunctionOptions.shiftLength;
   RunSequenceFunction([&](Sequence* sequence, const Part& part) {
     ShiftEventsFrom(sequence, start - part.start, distance);
   });

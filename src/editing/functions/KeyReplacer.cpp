@@ -45,7 +45,7 @@ bool IsTransportKey() {
   return false;
 }
 
-bool IsClick() {
+bool IsReplacerClick() {
   const std::uint32_t kind = CurrentEvent.subKind;
   return kind == kLeftClick || kind == kRightClick || kind == kLeftDoubleClick || kind == kRightDoubleClick;
 }
@@ -88,7 +88,7 @@ void ReplaceWhilePlaying(Sequence* sequence, std::int32_t mode, bool velocity,
       break;
     }
     if (CurrentEvent.kind == kMouse) {
-      if (!IsClick()) continue;
+      if (!IsReplacerClick()) continue;
       WaitForButtonsReleased();
       break;
     }

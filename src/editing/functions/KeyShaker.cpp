@@ -14,11 +14,11 @@
 namespace velto {
 namespace {
 
-KeyFunctionOptions options;
+KeyFunctionOptions keyFunctionOptions;
 
 constexpr char kShakerModeTexts[4][16] = {"Rotate Left", "Rotate Right", "Reverse", "Randomize"};
 
-bool IsNote(const Event& event) { return event.type == kNoteEvent; }
+bool IsShakenNote(const Event& event) { return event.type == kNoteEvent; }
 
 std::vector<std::uint8_t> TargetedKeys(const Sequence* sequence) {
   std::vector<std::uint8_t> keys;
@@ -64,8 +64,8 @@ std::vector<std::uint8_t> Randomized(const std::vector<std::uint8_t>& keys) {
 
 }  // namespace
 
-KeyFunctionOptions& TheKeyFunctionOptions() { return options; }
-void ResetKeyFunctionOptions() { options = KeyFunctionOptions{}; }
+KeyFunctionOptions& TheKeyFunctionOptions() { return keyFunctionOptions; }
+void ResetKeyFunctionOptions() { keyFunctionOptions = KeyFunctionOptions{}; }
 
 std::vector<std::uint8_t> ShakenKeys(const std::vector<std::uint8_t>& keys, std::int32_t mode) {
   std::vector<std::uint8_t> shaken = keys;
@@ -85,7 +85,7 @@ void ShakeKeysInSequence(Sequence* sequence, std::int32_t mode) {
   if (keys.empty()) return;
   std::size_t next = 0;
   InPlacePass(
-      sequence, IsNote,
+      sequence, IsShakenNote,
       [&](Event& event) {
         if (next < keys.size()) SetMidiWordByte(event.data, 1, keys[next++]);
       },
@@ -94,10 +94,10 @@ void ShakeKeysInSequence(Sequence* sequence, std::int32_t mode) {
 
 void ShakeKeys() {
   FramedUpdate dialog;
-  InitIntListField(*AddUpdater(dialog), "Mode", &options.shakerMode, kShakerModeTexts, 4, sizeof kShakerModeTexts[0],
+  InitIntListField(*AddUpdater(dialog), "Mode", &keyFunctionOptions.shakerMode, kShakerModeTexts, 4, sizeof kShakerModeTexts[0],
                    0);
   if (!RunFunctionOptions(dialog)) return;
-  const std::int32_t mode = options.shakerMode;
+  const std::int32_t mode = keyFunctionOptions.shakerMode;
   RunSequenceFunction([mode](Sequence* sequence, const Part&) { ShakeKeysInSequence(sequence, mode); });
 }
 

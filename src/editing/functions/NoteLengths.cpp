@@ -19,9 +19,9 @@
 namespace velto {
 namespace {
 
-NoteLengthOptions options;
+NoteLengthOptions noteLengthOptions;
 
-bool IsNote(const Event& event) { return event.type == kNoteEvent; }
+bool IsLengthenedNote(const Event& event) { return event.type == kNoteEvent; }
 
 // A note length from a signed tick count: at least 1, at most what a
 // signed 32-bit length holds.
@@ -41,19 +41,19 @@ const Event* NextLaterNote(const Event& note, bool onlyShown) {
 }
 
 void ChangeLengthsOfPart(Sequence* sequence, const Part& part) {
-  NoteOffAtInSequence(sequence, std::int64_t{options.noteOffAt} - part.start);
+  NoteOffAtInSequence(sequence, std::int64_t{noteLengthOptions.noteOffAt} - part.start);
 }
 
 }  // namespace
 
-NoteLengthOptions& TheNoteLengthOptions() { return options; }
-void ResetNoteLengthOptions() { options = NoteLengthOptions{}; }
+NoteLengthOptions& TheNoteLengthOptions() { return noteLengthOptions; }
+void ResetNoteLengthOptions() { noteLengthOptions = NoteLengthOptions{}; }
 
 void LegatoLengthInSequence(Sequence* sequence, std::int32_t overlap) {
   const bool onlyShown = TheEditModule().filter.onlyInRange;
   const Ticks length = sequence->length;
   InPlacePass(
-      sequence, IsNote,
+      sequence, IsLengthenedNote,
       [=](Event& note) {
         const Event* next = NextLaterNote(note, onlyShown);
         if (next == nullptr && length >= kEndless) return;  // the last notes of an endless sequence keep theirs
@@ -65,7 +65,7 @@ void LegatoLengthInSequence(Sequence* sequence, std::int32_t overlap) {
 
 void QuantizeLengthInSequence(Sequence* sequence, const Sequence* grid) {
   InPlacePass(
-      sequence, IsNote,
+      sequence, IsLengthenedNote,
       [grid](Event& note) {
         const std::int64_t end = std::int64_t{note.position} + static_cast<std::int32_t>(note.length);
         Ticks snapped = static_cast<Ticks>(std::clamp<std::int64_t>(end, 0, kEndless - 1));
@@ -77,14 +77,14 @@ void QuantizeLengthInSequence(Sequence* sequence, const Sequence* grid) {
 
 void NoteOffAtInSequence(Sequence* sequence, std::int64_t noteOff) {
   InPlacePass(
-      sequence, IsNote, [noteOff](Event& note) { note.length = NoteLength(noteOff - note.position); }, false);
+      sequence, IsLengthenedNote, [noteOff](Event& note) { note.length = NoteLength(noteOff - note.position); }, false);
 }
 
 void LegatoLength() {
   FramedUpdate dialog;
-  InitIntField(*AddUpdater(dialog), "Overlap", &options.overlap, -kMostOverlap, kMostOverlap);
+  InitIntField(*AddUpdater(dialog), "Overlap", &noteLengthOptions.overlap, -kMostOverlap, kMostOverlap);
   if (!RunFunctionOptions(dialog)) return;
-  const std::int32_t overlap = options.overlap;
+  const std::int32_t overlap = noteLengthOptions.overlap;
   RunSequenceFunction([overlap](Sequence* sequence, const Part&) { LegatoLengthInSequence(sequence, overlap); });
 }
 
@@ -96,7 +96,7 @@ void QuantizeLength() {
 
 void NoteOffAt() {
   FramedUpdate dialog;
-  InitPositionField(*AddUpdater(dialog), "Note-off at", &options.noteOffAt, kSongPosition);
+  InitPositionField(*AddUpdater(dialog), "Note-off at", &noteLengthOptions.noteOffAt, kSongPosition);
   if (!RunFunctionOptions(dialog)) return;
   RunSequenceFunction(ChangeLengthsOfPart);
 }

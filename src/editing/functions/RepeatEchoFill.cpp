@@ -18,7 +18,7 @@
 namespace velto {
 namespace {
 
-EventCountOptions options;
+EventCountOptions eventCountOptions;
 
 bool IsRepeatedType(std::int32_t type) { return type >= kNoteEvent && type <= kPitchBendEvent; }
 
@@ -61,18 +61,18 @@ void RepeatCountText(Updater& field, ChooserEntry& entry) { ShowRepeatCountText(
 bool AskRepeatOptions() {
   FramedUpdate dialog;
   // In ticks, so that 0 can ask for the automatic interval.
-  InitLongField(*AddUpdater(dialog), "Interval", &options.repeatInterval, 0, kEndless - 1);
-  InitIntField(*AddUpdater(dialog), "Count", &options.repeatCount, 0, kMostRepeats);
+  InitLongField(*AddUpdater(dialog), "Interval", &eventCountOptions.repeatInterval, 0, kEndless - 1);
+  InitIntField(*AddUpdater(dialog), "Count", &eventCountOptions.repeatCount, 0, kMostRepeats);
   LastUpdater(dialog)->displayCallback = RepeatCountText;
-  InitIntField(*AddUpdater(dialog), "Value 1", &options.repeatValue1, -127, 127);
-  InitIntField(*AddUpdater(dialog), "Value 2", &options.repeatValue2, -127, 127);
+  InitIntField(*AddUpdater(dialog), "Value 1", &eventCountOptions.repeatValue1, -127, 127);
+  InitIntField(*AddUpdater(dialog), "Value 2", &eventCountOptions.repeatValue2, -127, 127);
   return RunFunctionOptions(dialog);
 }
 
 }  // namespace
 
-EventCountOptions& TheEventCountOptions() { return options; }
-void ResetEventCountOptions() { options = EventCountOptions{}; }
+EventCountOptions& TheEventCountOptions() { return eventCountOptions; }
+void ResetEventCountOptions() { eventCountOptions = EventCountOptions{}; }
 
 void ShowRepeatCountText(std::int32_t count, char* text) {
   if (count < 1) {
@@ -106,7 +106,7 @@ void RepeatEchoFill() {
   if (!AskRepeatOptions()) return;
   const Project* project = CurrentProject();
   const Sequence* grid = project != nullptr ? project->grid : nullptr;
-  const EventCountOptions chosen = options;
+  const EventCountOptions chosen = eventCountOptions;
   RunCheckedSequenceFunction([&](Sequence* sequence, const Part&) {
     if (sequence->length >= kEndless && chosen.repeatCount == 0) {
       BriefMessage("Cannot fill non-loop sequence %s", SequenceDisplayName(sequence));

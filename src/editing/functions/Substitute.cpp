@@ -17,7 +17,7 @@ namespace {
 
 bool IsNote(const Event& event) { return event.type == kNoteEvent; }
 
-std::uint8_t KeyOf(const Event& event) { return MidiWordByte(event.data, 1); }
+std::uint8_t SubstitutedKeyOf(const Event& event) { return MidiWordByte(event.data, 1); }
 
 // The copy of clipboard note `c` that stands in for the cut note `p`; null
 // when memory ran out.
@@ -26,7 +26,7 @@ Event* Replacement(const Event& p, const Event& c, int base, Sequence* sequence)
   if (copy == nullptr) return nullptr;
   copy->flags = p.flags;
   copy->position = static_cast<Ticks>(std::min<std::int64_t>(std::int64_t{p.position} + c.position, kEndless - 1));
-  const int key = std::clamp(KeyOf(c) + KeyOf(p) - base, 0, 127);
+  const int key = std::clamp(SubstitutedKeyOf(c) + SubstitutedKeyOf(p) - base, 0, 127);
   SetMidiWordByte(copy->data, 1, static_cast<std::uint8_t>(key));
   copy->length = p.length;
   if (copy->position >= sequence->length) sequence->length = kEndless;
@@ -46,7 +46,7 @@ void SubstituteInSequence(Sequence* sequence, const Sequence& clipboard) {
   Sequence cut = HoldingSequence();
   CutConcernedEvents(sequence, IsNote, cut);
   if (cut.events == nullptr) return;
-  const int base = KeyOf(*cut.events);
+  const int base = SubstitutedKeyOf(*cut.events);
   // The replacements gather in a second holding sequence and go in together
   // under one hold, each search starting at the one put in before.
   Sequence replacements = HoldingSequence();

@@ -18,7 +18,7 @@
 namespace velto {
 namespace {
 
-constexpr std::uint32_t kEverySound = kListMidiPlayers | kListPatches | kListPrograms | kListMixingDesk |
+constexpr std::uint32_t kEveryThinnedSound = kListMidiPlayers | kListPatches | kListPrograms | kListMixingDesk |
                                       kListSynthRack;
 constexpr std::int32_t kPlayerField = 1;
 constexpr std::int32_t kControllerField = 2;
@@ -63,7 +63,7 @@ bool AskThinnerOptions(EventCountOptions& options) {
   ControllerFieldState controller;
   FramedUpdate dialog;
   InitEventTypeField(*AddUpdater(dialog), "Event type", &options.thinType);
-  InitSoundField(*AddUpdater(dialog), "Player", &options.thinPlayer, kEverySound, 0);
+  InitSoundField(*AddUpdater(dialog), "Player", &options.thinPlayer, kEveryThinnedSound, 0);
   InitControllerField(*AddUpdater(dialog), controller, "Controller", &options.thinController, 'C', &options.thinPlayer);
   InitPositionField(*AddUpdater(dialog), "Factor", &options.thinFactor, kLength);
   dialog.eventCallback = TellControllerOfPlayer;

@@ -26,7 +26,7 @@
 namespace velto {
 namespace {
 
-const Sequence* ProjectGrid() {
+const Sequence* RecordFunctionGrid() {
   const Project* project = CurrentProject();
   return project != nullptr ? project->grid : nullptr;
 }
@@ -108,7 +108,7 @@ bool CycledRecordHooks::Accept(RecordFunctionSession& session, Event& event, std
   Ticks p = played < 0 ? 0 : static_cast<Ticks>(played % cycle);
   event.position = p;
   const bool note = event.type == kNoteEvent;
-  if (note && RecordQuantiseOn()) SnapToGrid(&p, ProjectGrid(), kSnapNearest);
+  if (note && RecordQuantiseOn()) SnapToGrid(&p, RecordFunctionGrid(), kSnapNearest);
   event.quantizeShift = static_cast<std::int16_t>(std::clamp<std::int64_t>(std::int64_t{event.position} - p, -32768, 32767));
   event.position = FoldIntoRecording(session, p);
   if (note && event.length >= static_cast<std::uint32_t>(cycle)) event.length = static_cast<std::uint32_t>(std::max(cycle - 1, 1));
@@ -205,7 +205,7 @@ bool SteppedRecordHooks::Accept(RecordFunctionSession& session, Event& event, st
   event.quantizeShift = 0;
   if (heldCount == 0) {
     Ticks next = session.position;
-    SnapToGrid(&next, ProjectGrid(), kSnapAfter);
+    SnapToGrid(&next, RecordFunctionGrid(), kSnapAfter);
     session.position = session.Start() + FoldIntoRecording(session, next - session.Start());
   }
   return true;

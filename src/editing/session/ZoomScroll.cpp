@@ -31,8 +31,8 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kZoomButtonCode = MakeCode("ZOOM");
-constexpr FourCC kHorizontalScrollCode = MakeCode("HSBR");
+constexpr FourCC kZoomScrollButtonCode = MakeCode("ZOOM");
+constexpr FourCC kZoomHorizontalScrollCode = MakeCode("HSBR");
 constexpr std::int32_t kLargeZoom = 10;
 
 ScrollBar* arrangementHorizontal = nullptr;
@@ -263,7 +263,7 @@ bool ModifierOrRightButton() {
 
 bool IsHorizontalBar(const ScrollBar& h) {
   return CurrentEvent.sender == &h ||
-         (CurrentEvent.sender == nullptr && CurrentEvent.words[0] == static_cast<std::uint32_t>(kHorizontalScrollCode));
+         (CurrentEvent.sender == nullptr && CurrentEvent.words[0] == static_cast<std::uint32_t>(kZoomHorizontalScrollCode));
 }
 
 std::int32_t HandleScrollBarEvent(ScrollBar& h) {
@@ -367,7 +367,7 @@ std::int32_t HandleScrollAndZoom(ScrollBar* horizontal, ScrollBar* vertical) {
     return HandleArrowKey(static_cast<std::int32_t>(event.subKind), h, v);
   }
   const bool home = event.kind == kKeyDown && event.subKind == static_cast<std::uint32_t>(kKeyHome);
-  const bool zoomButton = event.kind == kButton && event.subKind == kZoomButtonCode;
+  const bool zoomButton = event.kind == kButton && event.subKind == kZoomScrollButtonCode;
   if (home || zoomButton) {
     if (ModifierOrRightButton()) {
       ZoomSelected();

@@ -175,7 +175,7 @@ bool SetEvent(const PartFileState& state, const PartEvents& events, Event* event
 
 // False at the end record. The record is read whole before an event is
 // made, so a fault on the way leaves no event behind.
-bool ReadEventRecord(PartFileState& state, PartEvents& events) {
+bool ReadPartEventRecord(PartFileState& state, PartEvents& events) {
   std::uint8_t head[4];
   ReadBlockBytes(events, head, sizeof head);
   const std::uint32_t position = Big32(head) & 0xFFFFFF;
@@ -210,7 +210,7 @@ void ReadPartEvents(PartFileState& state, PartEvents& events) {
   // The records come in any order: sorted once at the end, not searched per event.
   EventBatch kept(events.sequence, EventBatch::Rules::Editing);
   events.kept = &kept;
-  while (ReadEventRecord(state, events)) {
+  while (ReadPartEventRecord(state, events)) {
   }
   kept.Flush();
   // The rest of the last 192-byte block is padding.

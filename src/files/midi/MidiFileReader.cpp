@@ -25,14 +25,14 @@
 namespace velto {
 namespace {
 
-constexpr int kChannels = 16;
+constexpr int kMidiFileChannels = 16;
 constexpr int kNameLength = 15;
 constexpr std::uint8_t kMetaEvent = 0xFF;
 constexpr std::uint8_t kSysexStart = 0xF0;
 constexpr std::uint8_t kSysexEscape = 0xF7;
 
 struct MidiImport {
-  PlayerId routing[kChannels];
+  PlayerId routing[kMidiFileChannels];
   double scale = 1.0;  // ticks of ours per tick of the file
   Project* project = nullptr;
   Composition* composition = nullptr;
@@ -98,7 +98,7 @@ void RouteLikeInputPlayer(MidiImport& import) {
   const PlayerId input = import.project->midiInputPlayer;
   std::fill(std::begin(import.routing), std::end(import.routing), input);
   if (const MidiPlayer* player = MidiPlayerOf(input)) {
-    for (int channel = 0; channel < kChannels; ++channel) {
+    for (int channel = 0; channel < kMidiFileChannels; ++channel) {
       for (std::uint32_t i = 0; i < std::uint32_t(kMidiPlayerCount); ++i) {
         const MidiPlayer* candidate = MidiPlayerOf(MakePlayerId(kMidiPlayerKind, i));
         if (candidate != nullptr && candidate->outputPort == player->outputPort && candidate->outputChannel == channel) {
@@ -113,7 +113,7 @@ void RouteLikeInputPlayer(MidiImport& import) {
   const int slot = SynthRackSlotOf(input);
   const AudioPlugIn* instrument = SynthSlotPlugin(import.project, slot);
   if (instrument == nullptr || !TheSoundObjectSeams().plugIns.isMultiTimbral(instrument)) return;
-  for (int channel = 0; channel < kChannels; ++channel) import.routing[channel] = SynthRackPlayerId(slot, channel);
+  for (int channel = 0; channel < kMidiFileChannels; ++channel) import.routing[channel] = SynthRackPlayerId(slot, channel);
 }
 
 // ---- Header ----
@@ -199,7 +199,7 @@ void ReadTrackName(TrackState& track, std::int32_t length) {
   }
 }
 
-void ReadTempo(MidiImport& import, TrackState& track, std::int32_t length) {
+void ReadMidiTempo(MidiImport& import, TrackState& track, std::int32_t length) {
   if (length < 3) {
     Skip(std::uint32_t(length));
     return;
@@ -263,7 +263,7 @@ bool ReadMetaEvent(MidiImport& import, TrackState& track) {
       Skip(std::uint32_t(length));
       EndTrack(import, track);
       return false;
-    case 0x51: ReadTempo(import, track, length); return true;
+    case 0x51: ReadMidiTempo(import, track, length); return true;
     case 0x58: ReadTimeSignature(import, track, length); return true;
     default: Skip(std::uint32_t(length)); return true;
   }

@@ -39,9 +39,9 @@ struct OldLayout {
   std::string notepad;
 };
 
-Project& Target() { return *TheLoadSave().target; }
+Project& OldProjectTarget() { return *TheLoadSave().target; }
 
-std::int16_t ShortTicks(Ticks value) { return static_cast<std::int16_t>(std::clamp<Ticks>(value, -32768, 32767)); }
+std::int16_t OldShortTicks(Ticks value) { return static_cast<std::int16_t>(std::clamp<Ticks>(value, -32768, 32767)); }
 
 int ConvertedType(int oldType) {
   switch (oldType) {
@@ -80,7 +80,7 @@ Event* ReadOldEvent(bool& drum) {
   const std::int32_t player = ReadSignedByte();
   e.player = MakePlayerId(kMidiPlayerKind, player >= 0 && player < 128 ? static_cast<std::uint32_t>(player) : 0);
   e.position = ScaleEventPosition(ReadLong());
-  e.quantizeShift = ShortTicks(ScaleTicks(ReadSignedWord(), true));
+  e.quantizeShift = OldShortTicks(ScaleTicks(ReadSignedWord(), true));
   e.data = 0;
   e.length = 0;
   if (type <= kPitchBendEvent) {
@@ -133,7 +133,7 @@ void ReadOldPart(Composition& composition, Part*& last) {
   p.muteCount = ReadSignedByte() != 0 ? 1 : 0;
   p.transpose = ReadUnsignedByte();
   p.velocityOffset = ReadUnsignedByte();
-  p.shift = ShortTicks(ScaleTicks(ReadSignedWord(), true));
+  p.shift = OldShortTicks(ScaleTicks(ReadSignedWord(), true));
   const auto ref = static_cast<std::uint32_t>(ReadLong());
   p.start = ScaleTicks(ReadLong(), false);
   p.end = ScaleTicks(ReadLong(), false);
@@ -156,7 +156,7 @@ Composition* ReadOldComposition(const OldLayout& layout) {
   c.arrangeValues[1] = static_cast<std::int16_t>(ReadSignedWord());
   c.arrangeValues[2] = static_cast<std::int16_t>(ReadSignedWord());
   ReadOldSequence(c.initialEvents, nullptr);
-  c.arrangeValues[0] = ShortTicks(ScaleTicks(ReadSignedWord(), true));
+  c.arrangeValues[0] = OldShortTicks(ScaleTicks(ReadSignedWord(), true));
   const std::int32_t parts = ReadSignedWord();
   Part* last = nullptr;
   for (std::int32_t i = 0; i < parts; ++i) ReadOldPart(c, last);
@@ -166,7 +166,7 @@ Composition* ReadOldComposition(const OldLayout& layout) {
 // ---- Sections ----
 
 void ReadSettingsSections(OldLayout& layout) {
-  Project& project = Target();
+  Project& project = OldProjectTarget();
   ExpectCode(kGsetChunk);
   Skip(18);
   ExpectCode(kTempoChunk);
@@ -283,7 +283,7 @@ void ReadNotepadSections(OldLayout& layout) {
 }
 
 void ConvertCompositions(const OldLayout& layout) {
-  Project& project = Target();
+  Project& project = OldProjectTarget();
   project.currentComposition = project.compositions;
   for (const PendingPartRef& pending : TheLoadSave().partRefs) {
     pending.part->player = OwnPlayerId;

@@ -24,21 +24,21 @@ constexpr std::int32_t kFastestTempo = 500000;
 constexpr Ticks kShortestSnap = 960;
 constexpr Ticks kLongestSnap = 61440;
 
-Project& Target() { return *TheLoadSave().target; }
+Project& ChunkTarget() { return *TheLoadSave().target; }
 
 void ReadTempo() {
-  Target().tempo = std::clamp(ReadLong(), kSlowestTempo, kFastestTempo);
+  ChunkTarget().tempo = std::clamp(ReadLong(), kSlowestTempo, kFastestTempo);
   ReadSignedWord();
 }
 
 void ReadTimeBase() {
   SetTicksPerQuarter(ReadSignedWord());
   const Ticks snap = ScaleTicks(ReadLong(), true);
-  Target().playSnap = snap < kShortestSnap || snap > kLongestSnap ? kDefaultPlaySnap : snap;
+  ChunkTarget().playSnap = snap < kShortestSnap || snap > kLongestSnap ? kDefaultPlaySnap : snap;
 }
 
 void ReadSync() {
-  Project& project = Target();
+  Project& project = ChunkTarget();
   ReadSignedByte();
   project.clockPlayer = ReadDestination();
   project.syncValueA = ReadSignedWord();
@@ -68,7 +68,7 @@ void ReadPlayers() {
 // The metronome event is the project's own record: the stored one is read as
 // an event and its values copied.
 void ReadClick() {
-  Project& project = Target();
+  Project& project = ChunkTarget();
   project.metronomeOn = ReadSignedWord() != 0 ? -1 : 0;
   Event* stored = ReadEventRecord(true);
   Event& click = project.metronomeEvent;
@@ -84,17 +84,17 @@ void ReadClick() {
 
 void ReadGroove() {
   TheLoadSave().storedGrid = ReadLong();
-  Target().swing = ReadSignedWord();
+  ChunkTarget().swing = ReadSignedWord();
 }
 
 void ReadInput() {
-  Project& project = Target();
+  Project& project = ChunkTarget();
   project.midiInputPlayer = ReadDestination();
   for (PlayerId& route : project.midiInputRouting) route = ReadDestination();
 }
 
 void ReadControllerMap() {
-  Project& project = Target();
+  Project& project = ChunkTarget();
   const auto readRow = [](ControllerAssignment& row) {
     row.inUse = ReadUnsignedByte();
     row.eventKind = static_cast<std::int8_t>(ReadSignedByte());
@@ -116,7 +116,7 @@ void ReadCompositions() {
     state.compositions[i] = composition;
     LinkComposition(state.target, composition);
   }
-  Target().currentComposition = ResolveCompositionRef(static_cast<std::uint32_t>(ReadLong()));
+  ChunkTarget().currentComposition = ResolveCompositionRef(static_cast<std::uint32_t>(ReadLong()));
   TheFilesSeams().fetchBeatsPerBar();
 }
 
@@ -134,7 +134,7 @@ void ReadSequences() {
 }
 
 void ReadKeyMap() {
-  Project& project = Target();
+  Project& project = ChunkTarget();
   for (int key = 0; key < kKeyCount; ++key) {
     Part& part = project.keyMapParts[key];
     ReadPartRecord(part);
@@ -149,7 +149,7 @@ void ReadKeyMap() {
 }
 
 void ReadPairs() {
-  StoredControllerPair* pairs = Target().storedControllerPairs;
+  StoredControllerPair* pairs = ChunkTarget().storedControllerPairs;
   const auto readGroup = [](StoredControllerPair* group, int count) {
     for (int i = 0; i < count; ++i) group[i].destination = ReadDestination();
     for (int i = 0; i < count; ++i) group[i].controller = ReadUnsignedByte();
@@ -230,7 +230,7 @@ bool ReadProjectChunk(FourCC code) {
     case kProgramsChunk: ReadPrograms(); return true;
     case kMixerChunk: ReadMixerChunk(); return true;
     case kSynthRackChunk: ReadSynthRackChunk(); return true;
-    case kMidiMixChunk: ReadBytes(Target().mixingDeskControllers, kMixingDeskControllerCount); return true;
+    case kMidiMixChunk: ReadBytes(ChunkTarget().mixingDeskControllers, kMixingDeskControllerCount); return true;
     default: return false;
   }
 }

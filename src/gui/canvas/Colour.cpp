@@ -7,7 +7,7 @@
 namespace velto {
 namespace {
 
-constexpr bool kBigEndianHost = std::endian::native == std::endian::big;
+constexpr bool kColourBigEndianHost = std::endian::native == std::endian::big;
 
 struct GreyOut {
   Channels channels{96, 96, 96};
@@ -23,13 +23,13 @@ struct TextureTable {
   std::array<ColourWord, 64> averages{};
 };
 
-TextureTable& Textures() {
+TextureTable& ColourTextures() {
   static TextureTable table;
   return table;
 }
 
 std::int32_t Reduce5(std::int32_t v) { return std::min(31, v / 8 + ((v & 4) ? 1 : 0)); }
-std::int32_t Widen5(std::int32_t v) { return v * 8 + v / 4; }
+std::int32_t WidenColour5(std::int32_t v) { return v * 8 + v / 4; }
 
 std::int32_t Distance(ColourWord entry, std::int32_t red, std::int32_t green,
                       std::int32_t blue) {
@@ -37,7 +37,7 @@ std::int32_t Distance(ColourWord entry, std::int32_t red, std::int32_t green,
          std::abs(blue - BlueOf(entry));
 }
 
-std::int32_t GreyChannel(std::int32_t value, std::int32_t grey) {
+std::int32_t GreyedChannel(std::int32_t value, std::int32_t grey) {
   return grey + ((value - grey) >> 1);  // arithmetic shift: towards minus infinity
 }
 
@@ -86,18 +86,18 @@ std::uint16_t ColourToPixel15(ColourWord colour) {
 }
 
 ColourWord Pixel15ToColour(std::uint32_t pixel) {
-  return MakeColour(Widen5((pixel >> 10) & 31), Widen5((pixel >> 5) & 31), Widen5(pixel & 31));
+  return MakeColour(WidenColour5((pixel >> 10) & 31), WidenColour5((pixel >> 5) & 31), WidenColour5(pixel & 31));
 }
 
 std::uint32_t ColourToPixel32(ColourWord colour) {
   const ColourWord plain = PlainColour(colour);
-  if constexpr (kBigEndianHost) return plain & 0xFFFFFF00u;
+  if constexpr (kColourBigEndianHost) return plain & 0xFFFFFF00u;
   return static_cast<std::uint32_t>(RedOf(plain)) << 16 |
          static_cast<std::uint32_t>(GreenOf(plain)) << 8 | static_cast<std::uint32_t>(BlueOf(plain));
 }
 
 ColourWord Pixel32ToColour(std::uint32_t pixel) {
-  if constexpr (kBigEndianHost) return pixel & 0xFFFFFF00u;
+  if constexpr (kColourBigEndianHost) return pixel & 0xFFFFFF00u;
   return MakeColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
@@ -124,8 +124,8 @@ ColourWord BlendColour(ColourWord a, ColourWord b, std::int32_t num, std::int32_
 void GreyColour(ColourWord& colour) {
   const Channels c = SplitColour(colour);
   const Channels g = GreyOutChannels();
-  colour = MakeColour(GreyChannel(c.red, g.red), GreyChannel(c.green, g.green),
-                      GreyChannel(c.blue, g.blue));
+  colour = MakeColour(GreyedChannel(c.red, g.red), GreyedChannel(c.green, g.green),
+                      GreyedChannel(c.blue, g.blue));
 }
 
 // --- Standard colours and settings ------------------------------------------
@@ -174,7 +174,7 @@ void BuildPaletteTables() {
     for (std::int32_t g = 0; g < 32; ++g) {
       for (std::int32_t b = 0; b < 32; ++b) {
         tables.cube[r * 1024 + g * 32 + b] =
-            static_cast<std::uint8_t>(NearestPaletteIndex(Widen5(r), Widen5(g), Widen5(b)));
+            static_cast<std::uint8_t>(NearestPaletteIndex(WidenColour5(r), WidenColour5(g), WidenColour5(b)));
       }
     }
   }
@@ -217,22 +217,22 @@ const std::array<std::uint8_t, 256>& GreyIndex() { return Tables().grey; }
 // --- Textures ------------------------------------------------------------------
 
 void SetTextureBitmap(std::int32_t n, const Canvas* bitmap) {
-  if (n >= 0 && n < 64) Textures().bitmaps[n] = bitmap;
+  if (n >= 0 && n < 64) ColourTextures().bitmaps[n] = bitmap;
 }
 
 void SetTextureAverage(std::int32_t n, ColourWord average) {
-  if (n >= 0 && n < 64) Textures().averages[n] = average;
+  if (n >= 0 && n < 64) ColourTextures().averages[n] = average;
 }
 
-ColourWord TextureAverage(std::int32_t n) { return Textures().averages[n & 63]; }
+ColourWord TextureAverage(std::int32_t n) { return ColourTextures().averages[n & 63]; }
 
 const Canvas* TextureCanvas(ColourWord colour) {
   if (!IsTextureColour(colour)) return nullptr;
-  return Textures().bitmaps[TextureIndexOf(colour)];
+  return ColourTextures().bitmaps[TextureIndexOf(colour)];
 }
 
 void ForgetTextureBitmap(const Canvas* bitmap) {
-  for (const Canvas*& entry : Textures().bitmaps) {
+  for (const Canvas*& entry : ColourTextures().bitmaps) {
     if (entry == bitmap) entry = nullptr;
   }
 }

@@ -33,15 +33,15 @@ struct LoopState {
   bool stackWarned = false;
 };
 
-LoopState& State() {
+LoopState& TheLoopState() {
   static LoopState state;
   return state;
 }
 
-FrameServiceSeams& Services() { return TheFrameServiceSeams(); }
+FrameServiceSeams& LoopServices() { return TheFrameServiceSeams(); }
 
 void GuardStack() {
-  LoopState& state = State();
+  LoopState& state = TheLoopState();
   const std::ptrdiff_t depth = StackDepth();
   if (depth <= state.deepestStack) return;
   state.deepestStack = depth;
@@ -85,14 +85,14 @@ void RunDeveloperMenu() {
                                              "Check for unused grafics",
                                              "Search 'Fully Black Mask' Layouts",
                                              "VLT Font Converter"};
-  switch (Services().chooseFromListAtMouse(kEntries, static_cast<std::int32_t>(std::size(kEntries)))) {
+  switch (LoopServices().chooseFromListAtMouse(kEntries, static_cast<std::int32_t>(std::size(kEntries)))) {
     case 0: DeveloperClickMode = kDeveloperEditLayouts; break;
     case 1: DeveloperClickMode = kDeveloperSaveFrames; break;
     case 2: DeveloperClickMode = 0; break;
-    case 4: Services().chooseInterfaceSettings(); break;
+    case 4: LoopServices().chooseInterfaceSettings(); break;
     case 5: ReportUnusedGraphics(); break;
     case 6: ReportFullBlackMaskLayouts(); break;
-    case 7: Services().startFontConverter(); break;
+    case 7: LoopServices().startFontConverter(); break;
     default: break;
   }
 }
@@ -103,16 +103,16 @@ bool TookDeveloperKey() {
   const auto key = static_cast<std::int32_t>(CurrentEvent.subKind);
   if (key < kKeyF1 || key > kKeyF1 + 11) return false;
   if (key == kKeyF1 + 3) RunDeveloperMenu();
-  if (key == kKeyF1 + 2) Services().developerHook();
+  if (key == kKeyF1 + 2) LoopServices().developerHook();
   return true;
 }
 
 void DeveloperClick(Iactor* target) {
-  Services().waitMouseRelease();
+  LoopServices().waitMouseRelease();
   const bool shifted = CurrentEvent.shift != 0;
   if (DeveloperClickMode == kDeveloperEditLayouts) {
     if (shifted) {
-      Services().chooseInterfaceSettings();
+      LoopServices().chooseInterfaceSettings();
     } else if (target != nullptr) {
       SendEvent(*target, kEditLayout);
     }
@@ -220,7 +220,7 @@ void SendHoldWhenResting(std::uint32_t now) {
 }
 
 void SendPollWhenDue(std::uint32_t now) {
-  LoopState& state = State();
+  LoopState& state = TheLoopState();
   if (TicksBetween(state.lastPoll, now) < kPollInterval) return;
   screen_detail::ForEachOpenObject([](Iactor& object) {
     if ((object.flags & kTakesPoll) == 0 || object.polling != 0) return;
@@ -233,7 +233,7 @@ void SendPollWhenDue(std::uint32_t now) {
 
 // How long the loop may sleep: until the next POLL or HOLD is due.
 std::uint32_t IdleSpan(std::uint32_t now) {
-  const std::uint32_t sincePoll = TicksBetween(State().lastPoll, now);
+  const std::uint32_t sincePoll = TicksBetween(TheLoopState().lastPoll, now);
   std::uint32_t span = sincePoll < kPollInterval ? kPollInterval - sincePoll : 0;
   if (HoverIactor != nullptr && HoverTime != 0) {
     const std::uint32_t resting = TicksBetween(HoverTime, now);
@@ -362,7 +362,7 @@ void TrackHover() {
     Iactor* old = HoverIactor;
     if (old != nullptr) SendEvent(*old, kMouse, kLeave, 0, 0);
     HoverIactor = candidate;
-    if (candidate->mouseForm >= 0) Services().setMouseForm(candidate->mouseForm);
+    if (candidate->mouseForm >= 0) LoopServices().setMouseForm(candidate->mouseForm);
     SendEvent(*candidate, kMouse, kEnter, 0, 0);
   }
   const std::uint32_t now = TickCount();
@@ -370,7 +370,7 @@ void TrackHover() {
 }
 
 void ResetRunLoopState() {
-  State() = LoopState{};
+  TheLoopState() = LoopState{};
   DeveloperClickMode = 0;
 }
 

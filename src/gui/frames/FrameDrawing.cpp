@@ -13,7 +13,7 @@
 namespace velto {
 namespace {
 
-FrameServiceSeams& Services() { return TheFrameServiceSeams(); }
+FrameServiceSeams& DrawingServices() { return TheFrameServiceSeams(); }
 
 
 void DrawLayoutBox(const std::int32_t* layout, std::int32_t y, std::int32_t x, std::int32_t height,
@@ -26,7 +26,7 @@ void DrawLayoutBox(const std::int32_t* layout, std::int32_t y, std::int32_t x, s
 void DrawTitleText(const Frame& frame) {
   Canvas* canvas = CurrentCanvas();
   if (canvas == nullptr || frame.frameTitle[0] == '\0') return;
-  const LayoutMargins margins = Services().layoutMargins(frame.titleLayout);
+  const LayoutMargins margins = DrawingServices().layoutMargins(frame.titleLayout);
   const FontSize font = frame.titleFontSize;
   const Rect area = MakeRect(margins.top, margins.left, FontHeight(font),
                              frame.Bounds().width - margins.left - margins.right -
@@ -39,7 +39,7 @@ void DrawTitleText(const Frame& frame) {
                                               TextWidth(text, font));
   Pen& pen = canvas->pen;
   pen.font = font;
-  pen.fore = Services().layoutForeColour(frame.titleLayout, 0);
+  pen.fore = DrawingServices().layoutForeColour(frame.titleLayout, 0);
   pen.copyMode = 1;
   pen.literalText = kByteOn;
   DrawTextWith(*canvas, place.y, place.x, text, FormatArgs{});

@@ -7,7 +7,7 @@
 namespace velto {
 namespace {
 
-FrameServiceSeams& Services() { return TheFrameServiceSeams(); }
+FrameServiceSeams& EventServices() { return TheFrameServiceSeams(); }
 
 // Shift + an arrow key moves the frame 8 pixels, with Control 1 pixel.
 bool MovedByKey(Frame& frame) {
@@ -26,9 +26,9 @@ bool MovedByKey(Frame& frame) {
 void ShowHelpKey(const Frame& frame) {
   const char* key = frame.helpKey.data();
   if (key[0] == '#') {
-    Services().showHelp(key + 1);
+    EventServices().showHelp(key + 1);
   } else {
-    Services().showDocs(key);
+    EventServices().showDocs(key);
   }
 }
 
@@ -62,7 +62,7 @@ std::int32_t HandleFrameEvent(Frame& frame) {
   if (MovedByKey(frame) || HandledTitleButton(frame)) return kHandled;
   if (IsClickOnIactor(frame) == 0) {
     if (CurrentEvent.kind == kEditLayout) {
-      Services().editFrameLayouts();
+      EventServices().editFrameLayouts();
       return kHandled;
     }
     return ToClient(frame);
@@ -91,7 +91,7 @@ std::int32_t StandardDialogKeys(Frame& frame) {
   }
   if (IsKey(kKeyHelp) != 0 || IsButtonEvent(static_cast<std::int32_t>(kHelpButtonCode)) != 0) {
     const char* key = frame.helpKey.data();
-    Services().showHelp(key[0] == '#' ? key + 1 : key);
+    EventServices().showHelp(key[0] == '#' ? key + 1 : key);
     return kHandled;
   }
   return kNotHandled;

@@ -7,7 +7,7 @@
 namespace velto {
 namespace {
 
-ScreenSeam& Screen() { return TheIactorSeams().screen; }
+ScreenSeam& DrawingScreen() { return TheIactorSeams().screen; }
 
 void MarkForFullRedraw(Iactor& object) {
   object.flags |= kFullRedraw;
@@ -24,7 +24,7 @@ bool ShowOne(Iactor& object) {
       for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) {
         if (m->shown != 0) MarkForFullRedraw(*m);
       }
-      Screen().invalidateShadowArea(object, false);
+      DrawingScreen().invalidateShadowArea(object, false);
     }
   } else {
     MarkForFullRedraw(object);
@@ -35,7 +35,7 @@ bool ShowOne(Iactor& object) {
 // Hides one shown object (not its descendants).
 void HideOne(Iactor& object) {
   if (object.isFrame != 0) {
-    Screen().invalidateShadowArea(object, false);
+    DrawingScreen().invalidateShadowArea(object, false);
     if (Region* pending = object.PendingScreen()) pending->ClearRegion();
   }
   if (HoverIactor == &object) HoverIactor = nullptr;
@@ -59,7 +59,7 @@ bool MeetsCurrentClip(std::int32_t y, std::int32_t x, std::int32_t height, std::
   return canvas->pen.clipRect.RectsOverlap(MakeRect(y, x, height, width));
 }
 
-constexpr std::uint32_t Part(int index) { return 1u << index; }
+constexpr std::uint32_t PartBit(int index) { return 1u << index; }
 bool AnyTransparent(const LayoutBorders& layout, std::uint32_t parts) {
   return (layout.transparentParts & parts) != 0;
 }
@@ -78,7 +78,7 @@ void ShowIactor(Iactor& object, bool withChildren, bool atOnce) {
     for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) show(*m);
   }
   if (!atOnce) return;
-  if (shownFrame) Screen().recomposeScreen();
+  if (shownFrame) DrawingScreen().recomposeScreen();
   if (shownOther && object.frame != nullptr) ComputeVisibleRegions(*object.frame);
 }
 
@@ -98,7 +98,7 @@ void HideIactor(Iactor& object, bool withChildren, bool atOnce) {
   if (object.isFrame != 0 && stillShown == 0) object.DiscardFrameCanvas();
   if (!atOnce || !wasShown) return;
   if (object.isFrame != 0) {
-    Screen().recomposeScreen();
+    DrawingScreen().recomposeScreen();
   } else {
     ComputeVisibleRegions(*object.frame);
   }
@@ -170,7 +170,7 @@ void EndIactorDraw(Iactor& object) {
   Iactor& frame = *object.frame;
   const std::int32_t height = changed.bottom - changed.top;
   const std::int32_t width = changed.right - changed.left;
-  Screen().copyFrameToScreen(frame, changed.top, changed.left, height, width);
+  DrawingScreen().copyFrameToScreen(frame, changed.top, changed.left, height, width);
   if (Region* pending = frame.PendingScreen()) {
     pending->SubtractRectRegion(MakeRect(changed.top, changed.left, height, width));
   }
@@ -206,16 +206,16 @@ void DrawParentBehindLayout(Iactor& object, const std::int32_t* layoutReference,
     left = width / 2;
     right = width - left;
   }
-  if (AnyTransparent(layout, Part(0) | Part(1) | Part(2))) DrawParentBackground(object, y, x, top, width);
+  if (AnyTransparent(layout, PartBit(0) | PartBit(1) | PartBit(2))) DrawParentBackground(object, y, x, top, width);
   if (height - top <= 0) return;
-  if (AnyTransparent(layout, Part(3) | Part(6))) DrawParentBackground(object, y + top, x, height - top, left);
+  if (AnyTransparent(layout, PartBit(3) | PartBit(6))) DrawParentBackground(object, y + top, x, height - top, left);
   if (width - left <= 0) return;
-  if (AnyTransparent(layout, Part(5) | Part(8))) {
+  if (AnyTransparent(layout, PartBit(5) | PartBit(8))) {
     DrawParentBackground(object, y + top, x + width - right, height - top, right);
   }
   if (width - left - right <= 0) return;
-  if (AnyTransparent(layout, Part(4))) DrawParentBackground(object, y + top, x + left, middle, width - left - right);
-  if (AnyTransparent(layout, Part(7)) && bottom > 0) {
+  if (AnyTransparent(layout, PartBit(4))) DrawParentBackground(object, y + top, x + left, middle, width - left - right);
+  if (AnyTransparent(layout, PartBit(7)) && bottom > 0) {
     DrawParentBackground(object, y + top + middle, x + left, bottom, width - left - right);
   }
 }

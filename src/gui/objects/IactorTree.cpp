@@ -13,7 +13,7 @@ namespace {
 constexpr std::int32_t kErrorNoParent = 8738;
 constexpr std::int32_t kErrorTooManyOpen = 9109;
 
-ScreenSeam& Screen() { return TheIactorSeams().screen; }
+ScreenSeam& TreeScreen() { return TheIactorSeams().screen; }
 
 Iactor* DeepestFirstChild(Iactor* object) {
   while (object->firstChild != nullptr) object = object->firstChild;
@@ -176,7 +176,7 @@ void CloseIactor(Iactor& object) {
   RebuildOpenList();
   if (!hidSomething) return;
   if (object.isFrame != 0) {
-    Screen().recomposeScreen();
+    TreeScreen().recomposeScreen();
   } else if (formerFrame != nullptr && formerFrame->open != 0) {
     ComputeVisibleRegions(*formerFrame);
   }
@@ -189,14 +189,14 @@ void KickIactor(Iactor& object) {
   const bool shown = object.shown != 0;
   if (shown) {
     for (Iactor* o = OpenList; o != nullptr && o != &object; o = o->openListNext) {
-      if (o->isFrame != 0) Screen().invalidateShadowArea(*o, false);
+      if (o->isFrame != 0) TreeScreen().invalidateShadowArea(*o, false);
     }
   }
   RebuildOpenList();
   if (!shown) return;
   if (object.isFrame != 0) {
-    Screen().recomposeScreen();
-    Screen().invalidateShadowArea(object, false);
+    TreeScreen().recomposeScreen();
+    TreeScreen().invalidateShadowArea(object, false);
   } else if (object.frame != nullptr) {
     // Siblings it now covers lose what it covers of them.
     ComputeVisibleRegions(*object.frame);

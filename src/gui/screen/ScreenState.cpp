@@ -24,7 +24,7 @@ struct ScreenState {
   Region pendingBackground;
 };
 
-ScreenState& State() {
+ScreenState& TheScreenState() {
   static ScreenState state;
   return state;
 }
@@ -38,13 +38,13 @@ void TransferScreenCanvas(const Canvas& canvas, std::int32_t top, std::int32_t l
 
 }  // namespace
 
-void SetWindowTransfer(WindowTransfer transfer) { State().transfer = transfer != nullptr ? transfer : NoTransfer; }
-bool HasWindow() { return State().transfer != NoTransfer; }
-std::uint32_t ScreenTransferCount() { return State().transfers; }
+void SetWindowTransfer(WindowTransfer transfer) { TheScreenState().transfer = transfer != nullptr ? transfer : NoTransfer; }
+bool HasWindow() { return TheScreenState().transfer != NoTransfer; }
+std::uint32_t ScreenTransferCount() { return TheScreenState().transfers; }
 
 bool SetUpScreenCanvases(std::int32_t height, std::int32_t width, std::int32_t bitsPerPixel, bool withShadows) {
   FreeScreenCanvases();
-  ScreenState& state = State();
+  ScreenState& state = TheScreenState();
   PixelType type = PixelType::Rgb32;
   if (!PixelTypeOfBits(bitsPerPixel, type)) return false;
   state.screen = Canvas::Create(type, height, width);
@@ -63,7 +63,7 @@ bool SetUpScreenCanvases(std::int32_t height, std::int32_t width, std::int32_t b
 }
 
 void FreeScreenCanvases() {
-  ScreenState& state = State();
+  ScreenState& state = TheScreenState();
   if (state.screen != nullptr) {
     ForgetCanvasInContext(state.screen.get());
     SetScreenCanvas(nullptr, nullptr);
@@ -72,22 +72,22 @@ void FreeScreenCanvases() {
   state.shadowMask.reset();
 }
 
-Canvas* ScreenCanvas() { return State().screen.get(); }
-Canvas* ShadowMask() { return State().shadowMask.get(); }
-void SetBackgroundTexture(const Canvas* texture) { State().backgroundTexture = texture; }
+Canvas* ScreenCanvas() { return TheScreenState().screen.get(); }
+Canvas* ShadowMask() { return TheScreenState().shadowMask.get(); }
+void SetBackgroundTexture(const Canvas* texture) { TheScreenState().backgroundTexture = texture; }
 
-Region& BackgroundRegion() { return State().background; }
-Region& PendingBackground() { return State().pendingBackground; }
+Region& BackgroundRegion() { return TheScreenState().background; }
+Region& PendingBackground() { return TheScreenState().pendingBackground; }
 
 namespace screen_detail {
 
-const Canvas* BackgroundTexture() { return State().backgroundTexture; }
+const Canvas* BackgroundTexture() { return TheScreenState().backgroundTexture; }
 
 void TransferToWindow(const Canvas& canvas, std::int32_t top, std::int32_t left, std::int32_t height,
                       std::int32_t width, std::int32_t dy, std::int32_t dx) {
   if (height <= 0 || width <= 0) return;
-  ++State().transfers;
-  State().transfer(canvas, top, left, height, width, dy, dx);
+  ++TheScreenState().transfers;
+  TheScreenState().transfer(canvas, top, left, height, width, dy, dx);
 }
 
 bool OnOpenList(const Iactor* object) {

@@ -23,7 +23,7 @@ SizeClassGeometry GeometryOf(std::int32_t sizeClass) {
   }
 }
 
-std::int32_t PositiveMod(std::int32_t value, std::int32_t divisor) {
+std::int32_t IconPositiveMod(std::int32_t value, std::int32_t divisor) {
   const std::int32_t rest = value % divisor;
   return rest < 0 ? rest + divisor : rest;
 }
@@ -83,7 +83,7 @@ void DrawIcon(const IconPicture& icon, std::int32_t y, std::int32_t x, std::int3
   const std::int32_t rows = canvas->Height() / kIconRowHeight;
   // A bitmap lower than one row holds no icon (and nothing to wrap over).
   if (geometry.size == 0 || rows == 0) return;
-  const std::int32_t sourceTop = (PositiveMod(n, rows) + 1) * kIconRowHeight;
+  const std::int32_t sourceTop = (IconPositiveMod(n, rows) + 1) * kIconRowHeight;
   DrawBitmapMasked(*canvas, sourceTop, geometry.column, geometry.size, geometry.size, y, x,
                    icon.picture.maskKind, -sourceTop);
 }

@@ -9,7 +9,7 @@
 namespace velto {
 namespace {
 
-std::int32_t PositiveMod(std::int32_t value, std::int32_t divisor) {
+std::int32_t LayoutPositiveMod(std::int32_t value, std::int32_t divisor) {
   const std::int32_t rest = value % divisor;
   return rest < 0 ? rest + divisor : rest;
 }
@@ -88,7 +88,7 @@ void DrawLayoutOn(Canvas& canvas, const Layout& layout, std::int32_t state, std:
   const std::int32_t bottomSource = T + MH + vertical.skip;
 
   const std::int32_t sourceTop =
-      (PositiveMod(state, layout.stateCount) + layout.maskCount) * layout.stateHeight;
+      (LayoutPositiveMod(state, layout.stateCount) + layout.maskCount) * layout.stateHeight;
   BoxPainter paint(canvas, layout, *bitmap, sourceTop);
   paint.Copy(kPartTopLeft, 0, 0, top, left, y, x);
   paint.Tile(kPartTop, 0, L, top, MW, y, x + left, top, middleWidth);
@@ -111,7 +111,7 @@ LayoutCentre LayoutCentreRect(const Layout& layout, std::int32_t state) {
   centre.bitmap = BitmapCanvas(layout.bitmap);
   // The state's own band, below the mask row when there is one.
   const std::int32_t band =
-      layout.stateCount > 0 ? PositiveMod(state, layout.stateCount) + layout.maskCount : 0;
+      layout.stateCount > 0 ? LayoutPositiveMod(state, layout.stateCount) + layout.maskCount : 0;
   centre.y = layout.topHeight + band * layout.stateHeight;
   centre.x = layout.leftWidth;
   centre.height = layout.middleHeight;

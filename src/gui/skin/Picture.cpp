@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::int32_t kMaxFrameCount = 255;
 
-std::int32_t PositiveMod(std::int32_t value, std::int32_t divisor) {
+std::int32_t PicturePositiveMod(std::int32_t value, std::int32_t divisor) {
   const std::int32_t rest = value % divisor;
   return rest < 0 ? rest + divisor : rest;
 }
@@ -59,7 +59,7 @@ void DrawPictureFrame(const Picture& picture, std::int32_t row, std::int32_t col
                       std::int32_t y, std::int32_t x) {
   if (!picture.bitmap || picture.rows == 0) return;
   const std::int32_t sourceY =
-      MaskRowHeight(picture) + PositiveMod(row, picture.rows) * picture.frameHeight;
+      MaskRowHeight(picture) + PicturePositiveMod(row, picture.rows) * picture.frameHeight;
   const std::int32_t sourceX = column * picture.frameWidth;
   DrawPicturePart(picture, sourceY, sourceX, picture.frameHeight, picture.frameWidth, y, x);
 }

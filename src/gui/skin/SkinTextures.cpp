@@ -15,7 +15,7 @@ struct TextureState {
   std::array<BitmapHandle, kTextureTableSize> table;
 };
 
-TextureState& Textures() {
+TextureState& TheTextureState() {
   static TextureState state;
   return state;
 }
@@ -38,37 +38,37 @@ void LoadNumberedTexture(std::int32_t n) {
   if (!bitmap) return;
   SetTextureAverage(n, average);
   SetTextureBitmap(n, BitmapCanvas(bitmap));
-  Textures().table[n] = std::move(bitmap);
+  TheTextureState().table[n] = std::move(bitmap);
 }
 
 }  // namespace
 
 const Bitmap* TextureTableEntry(std::int32_t n) {
   if (n < 0 || n >= kTextureTableSize) return nullptr;
-  return Textures().table[n].get();
+  return TheTextureState().table[n].get();
 }
 
-const Bitmap* BackGroundTexture() { return Textures().background.get(); }
+const Bitmap* BackGroundTexture() { return TheTextureState().background.get(); }
 
 Outcome LoadTextures() {
   FreeTextures();
   constexpr const char* kBackgroundPath = "@GF\\BackGroundTexture.Bmp";
-  Textures().background = LoadTextureFile(kBackgroundPath, 0, nullptr);
-  if (!Textures().background) {
+  TheTextureState().background = LoadTextureFile(kBackgroundPath, 0, nullptr);
+  if (!TheTextureState().background) {
     NoteSkinFileFailure(kBackgroundPath);
     return Outcome::Failed;
   }
-  SetBackgroundTexture(BitmapCanvas(Textures().background));
+  SetBackgroundTexture(BitmapCanvas(TheTextureState().background));
   for (std::int32_t n = 0; n < kSkinTextureCount; ++n) LoadNumberedTexture(n);
   return Outcome::Done;
 }
 
 void FreeTextures() {
   SetBackgroundTexture(nullptr);
-  FreeBitmap(Textures().background);
+  FreeBitmap(TheTextureState().background);
   for (std::int32_t n = 0; n < kTextureTableSize; ++n) {
     SetTextureBitmap(n, nullptr);
-    FreeBitmap(Textures().table[n]);
+    FreeBitmap(TheTextureState().table[n]);
   }
 }
 

@@ -11,7 +11,7 @@ namespace velto {
 namespace {
 
 constexpr FileTypeCode kTextType = MakeCode("TXT");
-constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kLogFileLineEnd = "\r\n";
 constexpr int kOverwrite = -1;
 
 // Threads that mirror at the same moment take turns, so that no line lands
@@ -32,7 +32,7 @@ void AppendLineToFile(const char* path, std::string_view text) {
   if (Succeeded(OsOpenFile(path, handle, false)) ||
       Succeeded(OsCreateFile(path, kTextType, handle, kOverwrite, false))) {
     if (OsSeek(handle, 'A', OsFileSize(handle)) >= 0 && WriteAll(handle, text)) {
-      WriteAll(handle, kLineEnd);
+      WriteAll(handle, kLogFileLineEnd);
     }
     OsCloseFile(handle, false);
   }

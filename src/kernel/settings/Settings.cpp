@@ -15,7 +15,7 @@ std::int32_t SkinChoiceRequested = 0;
 
 namespace {
 
-constexpr FourCC kKernel = MakeCode("KRNL");
+constexpr FourCC kSettingsKernelCode = MakeCode("KRNL");
 constexpr std::int32_t kCaseFolded = 0;
 constexpr std::int32_t kCaseSensitive = -1;
 
@@ -35,7 +35,7 @@ void SettingsTable::SetShippedFileName(const char* path) { StrCopy(path, shipped
 Outcome SettingsTable::Add(const char* key, char type, void* variable, std::int32_t minimum,
                                 std::int32_t maximum) {
   if (count_ >= kMaxSettingItems) {
-    ReportError(1, kKernel, 417);
+    ReportError(1, kSettingsKernelCode, 417);
     return Outcome::Failed;
   }
   items_[count_++] = SettingItem{key, type, variable, minimum, maximum};
@@ -85,7 +85,7 @@ void SettingsTable::Apply(const char* name, const char* value) {
       IntVariable(item.variable) = TextToInt(value, 0) != 0 ? -1 : 0;
       break;
     default:
-      ReportError(0, kKernel, 1497);
+      ReportError(0, kSettingsKernelCode, 1497);
       break;
   }
 }

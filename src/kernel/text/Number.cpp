@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Writes `value` right-aligned into exactly `width` characters.
 void WriteRightAligned(std::int64_t value, char* destination, int width) {
@@ -33,7 +33,7 @@ void WriteRightAligned(std::int64_t value, char* destination, int width) {
 // Digit value of a hexadecimal character: 0-9, then letters counted from A
 // ("F" is 15, "Z" 35); -1 for any other character.
 int HexDigitValue(char c) {
-  if (IsDigit(c)) return c - '0';
+  if (IsDecimalDigit(c)) return c - '0';
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   if (c >= 'a' && c <= 'z') return c - 'a' + 10;
   return -1;
@@ -72,7 +72,7 @@ std::int32_t TextToInt(const char* text, std::int32_t skipBlanks) {
   // turn a huge negative number into a huge positive one before any clamping.
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t magnitude = 0;
-  for (; IsDigit(*text); ++text) {
+  for (; IsDecimalDigit(*text); ++text) {
     magnitude = std::min(kLimit, magnitude * 10 + (*text - '0'));
   }
   const std::int64_t value = negative ? -magnitude : std::min(magnitude, kLimit - 1);
@@ -178,7 +178,7 @@ ColourWord TextToColor(const char* text) {
   }
   std::uint32_t channel[3] = {0, 0, 0};
   for (int k = 0; k < 3 && *text != 0; ++k) {
-    for (; IsDigit(*text); ++text) channel[k] = channel[k] * 10 + static_cast<std::uint32_t>(*text - '0');
+    for (; IsDecimalDigit(*text); ++text) channel[k] = channel[k] * 10 + static_cast<std::uint32_t>(*text - '0');
     if (*text != 0) ++text;  // the one character that ends the number
   }
   return MakeColour(static_cast<std::int32_t>(channel[0]), static_cast<std::int32_t>(channel[1]),

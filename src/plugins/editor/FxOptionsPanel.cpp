@@ -35,7 +35,7 @@ constexpr FourCC kGainKnob = MakeCode("GAIN");
 constexpr FourCC kBalanceKnob = MakeCode("BAL");
 constexpr const char* kOptionsText = "VST FX Options";
 constexpr std::int32_t kCaptionGap = 2;
-constexpr std::int32_t kLongestTailMs = 60000;
+constexpr std::int32_t kLongestPanelTailMs = 60000;
 
 struct KnobSpot {
   FourCC code;
@@ -204,9 +204,9 @@ void ToggleBypass(FxOptionsPanel& panel, AudioPlugIn& instance) {
 
 // The one field "Timer treshold (ms)" bound to the tail time; -1 reads "Off".
 void RunSmartBypassSetup(FxOptionsPanel& panel, AudioPlugIn& instance) {
-  std::int32_t tailMs = std::clamp(LoadShared(AsEffect(instance).common.tailMs), -1, kLongestTailMs);
+  std::int32_t tailMs = std::clamp(LoadShared(AsEffect(instance).common.tailMs), -1, kLongestPanelTailMs);
   FramedUpdate dialog;
-  InitLongField(*AddUpdater(dialog), "Timer treshold (ms)", &tailMs, -1, kLongestTailMs);
+  InitLongField(*AddUpdater(dialog), "Timer treshold (ms)", &tailMs, -1, kLongestPanelTailMs);
   LastUpdater(dialog)->subKind = kShowOff;
   const Rect& rect = panel.places.bypass;
   RunFramedUpdate(dialog, panel.Bounds().top + rect.top, panel.Bounds().left + rect.left, "Smart Bypass Setup");

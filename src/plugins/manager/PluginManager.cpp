@@ -24,7 +24,7 @@ namespace {
 
 constexpr FourCC kPluginManagerCode = MakeCode("XTPM");
 constexpr FourCC kOptionsCode = MakeCode("XTRA");
-constexpr std::int32_t kScrollCode = 0;
+constexpr std::int32_t kManagerScrollCode = 0;
 constexpr std::int32_t kMarkClickWidth = 16;
 
 PluginManagerWindow*& Running() {
@@ -157,7 +157,7 @@ void SetUp(PluginManagerWindow& window) {
   window.firstRow = 0;
   // A short list still fills the view: the range covers every visible row.
   OpenScrollBar(window.scrollBar, layout.visibleRows * layout.rowHeight, kVertical, 0,
-                std::max(PlugInEntryCount(), layout.visibleRows), kScrollCode);
+                std::max(PlugInEntryCount(), layout.visibleRows), kManagerScrollCode);
   SetScrollView(window.scrollBar, 0, layout.visibleRows);
   OpenIactor(window.scrollBar, &window, layout.listTop, layout.scrollBarLeft);
   Iactor* const row[] = {&window.buttons[0], &window.buttons[1], &window.buttons[2]};
@@ -196,7 +196,7 @@ std::int32_t PluginManagerCallback(Frame& frame) {
     ScrollList(window, IsKey(kKeyPageUp) != 0 ? -rows : rows);
     return kHandled;
   }
-  if (IsScrollEvent(kScrollCode) != 0) {
+  if (IsScrollEvent(kManagerScrollCode) != 0) {
     ShowFirstRow(window, window.scrollBar.viewStart);
     return kHandled;
   }

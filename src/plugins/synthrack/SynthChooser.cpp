@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int32_t kMostRows = 1024;
 
-bool IsInstrumentEntry(const PlugInEntry& entry) {
+bool IsSynthEntry(const PlugInEntry& entry) {
   return entry.type == kVstPlugInType && entry.enabled != 0 && (entry.flags & vst::effFlagsIsSynth) != 0;
 }
 
@@ -51,7 +51,7 @@ std::int32_t ListSynthChoices(SynthChoice* rows, std::int32_t capacity) {
   const char* group = nullptr;
   for (std::int32_t i = 0; i < PlugInEntryCount(); ++i) {
     const PlugInEntry* entry = GetPlugInEntry(i);
-    if (entry == nullptr || !IsInstrumentEntry(*entry)) continue;
+    if (entry == nullptr || !IsSynthEntry(*entry)) continue;
     if (group == nullptr || std::strcmp(group, entry->group) != 0) {
       add({SynthChoice::Heading, -1, entry->group[0] != '\0' ? entry->group : "Vst Synths"});
       group = entry->group;
@@ -72,7 +72,7 @@ std::int32_t ApplySynthChoice(int rackSlot, std::int32_t index) {
     return -1;
   }
   const PlugInEntry* entry = GetPlugInEntry(index);
-  if (entry == nullptr || !IsInstrumentEntry(*entry)) return 0;
+  if (entry == nullptr || !IsSynthEntry(*entry)) return 0;
   char held[kFormatCapacity];
   SynthSlotName(project, rackSlot, held);
   if (SynthSlotPlugin(project, rackSlot) != nullptr && std::strcmp(held, entry->name) == 0) {

@@ -28,7 +28,7 @@ namespace {
 
 const Layout& SlotLayout() { return GetLayout(&ShellLayouts[kSynthSlotLayout]); }
 const Layout& DisplayLayout() { return GetLayout(&ShellLayouts[kSynthSlotDisplayLayout]); }
-const Layout& ButtonLayout() { return GetLayout(&LayoutSettings[kStandardButtonLayout]); }
+const Layout& RackButtonLayout() { return GetLayout(&LayoutSettings[kStandardButtonLayout]); }
 
 ColourWord Given(ColourWord colour, ColourWord otherwise) { return colour == kColourNotGiven ? otherwise : colour; }
 
@@ -102,7 +102,7 @@ void DrawSynthRackRow(SynthRackWindow& window, int slot) {
   DrawArrow(window.FieldOf(slot, kNextArrow), kIconArrowRight);
   if (instrument == nullptr) return;
   for (const auto& [field, text] : SynthRowButtons()) {
-    DrawLayoutBoxText(window.FieldOf(slot, field), kSmallFont, text, ButtonLayout(), false);
+    DrawLayoutBoxText(window.FieldOf(slot, field), kSmallFont, text, RackButtonLayout(), false);
   }
 }
 

@@ -18,13 +18,13 @@
 namespace velto {
 namespace {
 
-constexpr std::int32_t kScrollBarWidth = 16;
+constexpr std::int32_t kRackScrollBarWidth = 16;
 constexpr std::int32_t kStartGap = 48;
 constexpr std::int32_t kStartLetters = 24;
 constexpr std::int32_t kMeterGap = 16;
 constexpr std::int32_t kLabelGap = 4;
 constexpr std::int32_t kStackGap = 2;
-constexpr std::int32_t kScrollCode = static_cast<std::int32_t>(MakeCode("SBAR"));
+constexpr std::int32_t kRackScrollCode = static_cast<std::int32_t>(MakeCode("SBAR"));
 
 Borders BordersOf(const std::int32_t* reference) {
   const Layout& layout = GetLayout(reference);
@@ -160,7 +160,7 @@ void LayOutSynthRack(std::int32_t height, std::int32_t width) {
     SetIactorSize(w, 0, 0);
     return;
   }
-  w.row = LayOutSynthRow(MeasureSynthRow(), width - kScrollBarWidth);
+  w.row = LayOutSynthRow(MeasureSynthRow(), width - kRackScrollBarWidth);
   w.rowsTop = BordersOf(&ShellLayouts[kSynthRackContourLayout]).top;
   SetIactorSize(w, height, width);
   w.firstShown = std::clamp(w.firstShown, 0, kSynthRackSlotCount - 1);
@@ -174,9 +174,9 @@ void OpenScroll(SynthRackWindow& w) {
   CloseIactor(w.scrollBar);
   const Rect bounds = w.Bounds();
   if (bounds.height <= 0) return;
-  OpenScrollBar(w.scrollBar, bounds.height, kVertical, 0, kSynthRackSlotCount, kScrollCode);
+  OpenScrollBar(w.scrollBar, bounds.height, kVertical, 0, kSynthRackSlotCount, kRackScrollCode);
   SetScrollView(w.scrollBar, w.firstShown, w.firstShown + w.VisibleRows(false));
-  OpenIactor(w.scrollBar, &w, 0, bounds.width - kScrollBarWidth);
+  OpenIactor(w.scrollBar, &w, 0, bounds.width - kRackScrollBarWidth);
 }
 
 }  // namespace

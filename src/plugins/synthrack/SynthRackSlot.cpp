@@ -18,7 +18,7 @@ namespace {
 
 constexpr FileTypeCode kProgramFileType = MakeCode("FXP");
 constexpr FileTypeCode kBankFileType = MakeCode("FXB");
-constexpr int kProgramNameLength = 23;
+constexpr int kSlotProgramNameLength = 23;
 
 }  // namespace
 
@@ -53,8 +53,8 @@ bool RenameCurrentProgram(AudioPlugIn& instrument) {
   if (effect == nullptr) return false;
   char name[kProgramNameCapacity];
   CurrentProgramName(instrument, name);
-  name[kProgramNameLength] = '\0';
-  if (!EditTextInDialog("Rename Program", "Name", name, kProgramNameLength)) return false;
+  name[kSlotProgramNameLength] = '\0';
+  if (!EditTextInDialog("Rename Program", "Name", name, kSlotProgramNameLength)) return false;
   vst::Dispatch(effect, vst::effSetProgramName, 0, 0, name);
   return true;
 }

@@ -22,7 +22,7 @@ constexpr const char* kJackGoneText =
     "The JACK server has gone: no audio output.\nYou will be asked to reconnect once a JACK server answers again.";
 constexpr const char* kReconnectText = "The JACK server '%s' answers.\nConnect the audio output to it ?";
 // StopRealTime's argument that keeps the timer period.
-constexpr std::int32_t kKeepTimerPeriod = 1;
+constexpr std::int32_t kFallbackKeepTimerPeriod = 1;
 
 struct FallbackState {
   AudioOutputFallback fallback;
@@ -37,7 +37,7 @@ FallbackState& State() {
   return state;
 }
 
-std::string NameOf(const AudioDeviceSettings& settings) {
+std::string FallbackNameOf(const AudioDeviceSettings& settings) {
   return std::string(settings.name, strnlen(settings.name, sizeof settings.name));
 }
 
@@ -57,10 +57,10 @@ bool FirstDeviceOf(std::int32_t type, AudioDeviceSettings& settings) {
 void TellFallback(AudioOutputFallback& fallback) {
   if (!fallback.pending) return;
   fallback.pending = false;
-  const std::string chosen = NameOf(fallback.chosen);
+  const std::string chosen = FallbackNameOf(fallback.chosen);
   const char* chosenType = DriverTypeName(fallback.chosen.driverType);
   if (fallback.found) {
-    const std::string used = NameOf(fallback.used);
+    const std::string used = FallbackNameOf(fallback.used);
     const std::int32_t answer = Question({"OK", kKeepOutputButton, kAudioHardwareButton},
                                          "The audio output %s '%s' did not open.\nPlaying through %s '%s' instead.",
                                          chosenType, chosen.c_str(), DriverTypeName(fallback.used.driverType),
@@ -116,7 +116,7 @@ void OfferReconnect(FallbackState& state) {
     state.reconnectDeclined = true;
     return;
   }
-  StopRealTime(kKeepTimerPeriod);
+  StopRealTime(kFallbackKeepTimerPeriod);
   StartRealTime();
 }
 

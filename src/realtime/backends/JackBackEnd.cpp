@@ -50,7 +50,7 @@ struct JackState {
   std::vector<std::string> outputNames;
 };
 
-JackState& State() {
+JackState& TheJackState() {
   static JackState state;
   return state;
 }
@@ -107,7 +107,7 @@ void ServeInput(JackState& state, std::uint32_t hot, const platform::JackCycle& 
 
 // One period: the buffer switch on JACK's real-time thread.
 void Process(void*, const platform::JackCycle& cycle) {
-  JackState& state = State();
+  JackState& state = TheJackState();
   for (int i = 0; i < cycle.outputCount; ++i) std::fill_n(cycle.outputs[i], cycle.frames, 0.0f);
   if (!state.periods.Enter()) {
     state.nested.fetch_add(1, std::memory_order_relaxed);
@@ -148,7 +148,7 @@ void Process(void*, const platform::JackCycle& cycle) {
 // while we play.
 void OnXrun(void*) {
   if (!AudioOutputDevice().IsDeviceStarted()) return;
-  State().xruns.fetch_add(1, std::memory_order_relaxed);
+  TheJackState().xruns.fetch_add(1, std::memory_order_relaxed);
   AudioOutputDevice().underrunCount.fetch_add(1);
 }
 
@@ -165,7 +165,7 @@ void OnPeriodChanged(void*, std::uint32_t frames) {
 // engine on silence. The reset request it raises is answered by telling
 // the user and offering to reconnect once a server answers again.
 void OnShutdown(void*) {
-  JackState& state = State();
+  JackState& state = TheJackState();
   state.serverGone.store(true);
   AudioOutputDevice().driverRequests.fetch_or(kDriverAsksReset);
 }
@@ -240,7 +240,7 @@ std::int32_t OpenJackOutput(AudioDevice& device) {
     Message(kNoServerText);
     return 0;
   }
-  JackState& state = State();
+  JackState& state = TheJackState();
   state.serverGone.store(false);
   state.goneReported.store(false);
   const auto inputs = static_cast<std::uint32_t>(device.settings.inputChannels) & kChannelMask;
@@ -272,7 +272,7 @@ std::int32_t OpenJackOutput(AudioDevice& device) {
 }
 
 std::int32_t StartJackOutput(AudioDevice& device) {
-  JackState& state = State();
+  JackState& state = TheJackState();
   state.periods.Reset();
   state.framesSinceStart.store(0);
   state.periodCount.store(0);
@@ -290,13 +290,13 @@ std::int32_t StartJackOutput(AudioDevice& device) {
 std::int32_t StopJackOutput(AudioDevice& device) {
   device.state.store(kDeviceOpen);
   // A period that began before the stop ends before the engine moves on.
-  State().periods.WaitIdleFor(kPeriodPatienceMs);
-  ReportGoneOnce(State());
+  TheJackState().periods.WaitIdleFor(kPeriodPatienceMs);
+  ReportGoneOnce(TheJackState());
   return -1;
 }
 
 std::int32_t CloseJackOutput(AudioDevice& device) {
-  JackState& state = State();
+  JackState& state = TheJackState();
   state.client.Close();
   // A closed output has no server left to lose: what is told about a gone
   // server belongs to the output that had it.
@@ -320,7 +320,7 @@ std::int32_t OpenJackInput(AudioDevice& device) {
 
 std::int32_t StartJackInput(AudioDevice& device) {
   if (!OutputRunsOnJack() || device.state.load() != kDeviceOpen) return 0;
-  JackState& state = State();
+  JackState& state = TheJackState();
   device.latencyFrames.store(device.bufferFrames.load());
   state.inputStartRequest.store(true, std::memory_order_release);
   WaitBounded([&] { return !state.inputStartRequest.load(std::memory_order_acquire); }, kInputStartPatienceMs);
@@ -359,7 +359,7 @@ std::int32_t JackInputsSetup(AudioDeviceSettings& capture) {
   AudioDevicePage page;
   page.kind = DevicePageKind::Jack;
   page.title = "JACK Inputs Setup";
-  page.inputNames = State().inputNames;
+  page.inputNames = TheJackState().inputNames;
   page.inputMask = FirstTwo(capture.inputChannels, page.inputNames.size());
   if (!TheAudioSetupSeams().runDevicePage(page)) return 0;
   capture.inputChannels = FirstTwo(page.inputMask, page.inputNames.size());
@@ -371,7 +371,7 @@ std::int32_t JackInputsSetup(AudioDeviceSettings& capture) {
 namespace {
 
 std::vector<std::string> OutputPairNames() {
-  const std::vector<std::string>& names = State().outputNames;
+  const std::vector<std::string>& names = TheJackState().outputNames;
   std::vector<std::string> pairs;
   for (std::size_t i = 0; i < names.size() && i < kDeviceOutputBuffers; i += 2) {
     std::string pair = i + 1 < names.size() ? names[i] + "+" + names[i + 1].substr(4) : names[i];
@@ -382,14 +382,14 @@ std::vector<std::string> OutputPairNames() {
 
 }  // namespace
 
-std::vector<std::string> JackInputNames() { return State().inputNames; }
-std::string JackOutputPortName(int port) { return State().client.OutputPortName(port); }
-std::string JackInputPortName(int port) { return State().client.InputPortName(port); }
+std::vector<std::string> JackInputNames() { return TheJackState().inputNames; }
+std::string JackOutputPortName(int port) { return TheJackState().client.OutputPortName(port); }
+std::string JackInputPortName(int port) { return TheJackState().client.InputPortName(port); }
 
-bool JackServerGone() { return State().serverGone.load(); }
+bool JackServerGone() { return TheJackState().serverGone.load(); }
 
 JackCounters JackBackEndCounters() {
-  const JackState& state = State();
+  const JackState& state = TheJackState();
   return {state.periodCount.load(), state.xruns.load(), state.nested.load(), state.late.load(), state.serverGone.load()};
 }
 

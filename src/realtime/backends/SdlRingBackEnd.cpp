@@ -26,7 +26,7 @@ namespace velto {
 namespace {
 
 constexpr const char* kDefaultDevice = "Default";
-constexpr std::int32_t kFrameBytes = 4;
+constexpr std::int32_t kSdlFrameBytes = 4;
 constexpr std::int32_t kSdlBufferFrames = 512;
 constexpr std::int32_t kMaxLatencyMs = 450;
 constexpr DeviceSampleFormat kRingFormat{kIntegerSamples, 16, kLittleEndian};
@@ -41,7 +41,7 @@ struct SdlState {
   std::uint32_t sliceFrames = 256;
 };
 
-SdlState& State() {
+SdlState& TheSdlState() {
   static SdlState state;
   return state;
 }
@@ -53,7 +53,7 @@ struct RingDelivery {
 
 // SDL's audio thread: the ring from the play cursor on.
 void Fill(void* context, std::int16_t* frames, int count) {
-  SdlState& state = State();
+  SdlState& state = TheSdlState();
   auto& device = *static_cast<AudioDevice*>(context);
   const std::uint32_t played = state.played.load(std::memory_order_relaxed);
   const std::uint32_t written = state.written.load(std::memory_order_acquire);
@@ -74,7 +74,7 @@ void Fill(void* context, std::int16_t* frames, int count) {
 
 void ConvertPair(AudioBuffer* const* buffers, std::int32_t from, std::int32_t frames, std::uint8_t* bytes) {
   for (int side = 0; side < 2; ++side) {
-    ConvertToDeviceFormat(*buffers[side], from, frames, 0, {bytes, kFrameBytes, 2 * side}, kRingFormat);
+    ConvertToDeviceFormat(*buffers[side], from, frames, 0, {bytes, kSdlFrameBytes, 2 * side}, kRingFormat);
   }
 }
 
@@ -88,7 +88,7 @@ void DeliverToRing(AudioBuffer* const* buffers, std::int32_t count, void* contex
       static_cast<std::int32_t>((delivery.writeFrame + static_cast<std::uint32_t>(offset)) % kSdlRingFrames);
   const std::int32_t first = std::min(frames, kSdlRingFrames - start);
   auto* ring = reinterpret_cast<std::uint8_t*>(delivery.ring);
-  ConvertPair(buffers, 0, first, ring + static_cast<std::ptrdiff_t>(start) * kFrameBytes);
+  ConvertPair(buffers, 0, first, ring + static_cast<std::ptrdiff_t>(start) * kSdlFrameBytes);
   if (first < frames) ConvertPair(buffers, first, frames - first, ring);
 }
 
@@ -108,7 +108,7 @@ std::uint32_t SdlLatencyFrames(std::int32_t ms, std::int32_t rate, std::uint32_t
   return static_cast<std::uint32_t>(std::clamp(wanted, least, most));
 }
 
-std::uint32_t SdlStarvedFrames() { return State().starved.load(); }
+std::uint32_t SdlStarvedFrames() { return TheSdlState().starved.load(); }
 
 namespace {
 
@@ -146,7 +146,7 @@ std::int32_t SdlSetup(AudioOutputSetup& setup, FourCC mode) {
 }
 
 std::int32_t OpenSdlOutput(AudioDevice& device) {
-  SdlState& state = State();
+  SdlState& state = TheSdlState();
   state.ring = reinterpret_cast<std::int16_t*>(DeviceArea(0));
   if (state.ring == nullptr) return 0;
   const std::string name(device.settings.name, strnlen(device.settings.name, sizeof device.settings.name));
@@ -169,7 +169,7 @@ std::int32_t OpenSdlOutput(AudioDevice& device) {
 }
 
 std::int32_t StartSdlOutput(AudioDevice& device) {
-  SdlState& state = State();
+  SdlState& state = TheSdlState();
   std::fill_n(state.ring, 2 * kSdlRingFrames, std::int16_t{0});
   const std::uint32_t latency = SdlLatencyFrames(device.settings.bufferSize, device.settings.sampleRate, state.sliceFrames);
   device.latencyFrames.store(latency);
@@ -184,19 +184,19 @@ std::int32_t StartSdlOutput(AudioDevice& device) {
 }
 
 std::int32_t StopSdlOutput(AudioDevice& device) {
-  State().output.Play(false);
+  TheSdlState().output.Play(false);
   device.state.store(kDeviceOpen);
   return -1;
 }
 
 std::int32_t CloseSdlOutput(AudioDevice& device) {
-  State().output.Close();
+  TheSdlState().output.Close();
   device.state.store(0);
   return -1;
 }
 
 void PollSdlOutput(AudioDevice& device) {
-  SdlState& state = State();
+  SdlState& state = TheSdlState();
   const std::uint32_t latency = device.latencyFrames.load(std::memory_order_relaxed);
   // A tick that came very late catches up at most one ring.
   for (std::uint32_t rendered = 0; rendered < static_cast<std::uint32_t>(kSdlRingFrames);) {

@@ -20,7 +20,7 @@ namespace {
 // timer thread does it at its next period and clears the request.
 std::atomic<bool> emptyRequested{false};
 
-bool LogsMidi() { return (LogFilter & kLogMidi) != 0; }
+bool LogsSysexOutput() { return (LogFilter & kLogMidi) != 0; }
 
 std::uint16_t NextEntry(std::uint16_t index) {
   return static_cast<std::uint16_t>(index + 1 == kSysexQueueEntries ? 0 : index + 1);
@@ -44,7 +44,7 @@ void FinishChunk(std::int32_t port, MidiOutPort& output) {
   if (entry.bytes == nullptr) return;  // emptied meanwhile
   entry.bytes += output.chunkLength;
   const std::int32_t remaining = entry.remaining.load(std::memory_order_relaxed) - output.chunkLength;
-  if (LogsMidi()) Log(0, 0, "prt %i : sx hdr DONE for Q%i : %i bytes", port, output.readIndex, output.chunkLength);
+  if (LogsSysexOutput()) Log(0, 0, "prt %i : sx hdr DONE for Q%i : %i bytes", port, output.readIndex, output.chunkLength);
   if (remaining > 0) {
     entry.remaining.store(remaining, std::memory_order_release);
     return;
@@ -66,7 +66,7 @@ void StartChunk(std::int32_t port, MidiOutPort& output, platform::MidiSystem& sy
   output.header.bytesUsed.store(chunk, std::memory_order_relaxed);
   const int code = system.SendLong(port, &output.header);
   if (code != platform::kMidiOk) {
-    if (LogsMidi()) Log(0, 0, "prt %i : tx error=%i", port, code);
+    if (LogsSysexOutput()) Log(0, 0, "prt %i : tx error=%i", port, code);
     CountRealTimeError(kSysexOutputOverflow);
     return;
   }
@@ -99,7 +99,7 @@ const std::atomic<std::int32_t>* QueueSysexOutput(std::int32_t port, const std::
   MidiOutPort& output = OutputPort(port);
   SysexQueueEntry& entry = output.entries[output.writeIndex];
   if (entry.bytes != nullptr) {
-    if (LogsMidi()) Log(0, 0, "prt %i : sysex queue overflow", port);
+    if (LogsSysexOutput()) Log(0, 0, "prt %i : sysex queue overflow", port);
     CountRealTimeError(kSysexOutputOverflow);
     return nullptr;
   }

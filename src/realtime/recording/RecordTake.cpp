@@ -22,10 +22,10 @@ using transport_detail::SnapToStructure;
 
 namespace {
 
-constexpr FourCC kRealTimeModule = MakeCode("RLTM");
+constexpr FourCC kTakeRealTimeModule = MakeCode("RLTM");
 constexpr std::int32_t kTakeWhileRecording = 1967;
 constexpr Ticks kShortestTake = 24;
-constexpr std::uint32_t kUnknownLength = 0xFFFFFFFFu;
+constexpr std::uint32_t kTakeUnknownLength = 0xFFFFFFFFu;
 constexpr char kTakeUndoText[] = "New Recording";
 constexpr char kInsertingTitle[] = "Inserting recording ...";
 
@@ -40,7 +40,7 @@ struct Take {
   Ticks last = 0;    // the largest time in the take
 };
 
-void FreeEvents(Event* first) {
+void FreeTakeEvents(Event* first) {
   while (first != nullptr) {
     Event* next = first->Next();
     FreeEvent(first);
@@ -49,7 +49,7 @@ void FreeEvents(Event* first) {
 }
 
 void Undone(Take& take) {
-  FreeEvents(take.events);
+  FreeTakeEvents(take.events);
   take.events = nullptr;
   BriefMessage("Recording undone");
 }
@@ -182,7 +182,7 @@ void InsertTake(Take& take) {
   for (Event* e = take.events; e != nullptr; e = e->Next()) {
     if (!Kept(*e)) continue;
     e->flags = 0;
-    if (e->type == kNoteEvent && e->length == kUnknownLength) e->length = static_cast<std::uint32_t>(NoteLength(take, *e));
+    if (e->type == kNoteEvent && e->length == kTakeUnknownLength) e->length = static_cast<std::uint32_t>(NoteLength(take, *e));
     if (e->type == kNoteEvent && RecordQuantiseOn()) Quantise(*e);
     if (loops && e->position >= sequence->length) e->position %= sequence->length;
   }
@@ -228,7 +228,7 @@ void AddTakePart(const Take& take) {
 
 void TakeRecording() {
   if (IsRecording()) {
-    ReportError(0, kRealTimeModule, kTakeWhileRecording);
+    ReportError(0, kTakeRealTimeModule, kTakeWhileRecording);
     return;
   }
   Take take;

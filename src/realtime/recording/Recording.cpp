@@ -34,7 +34,7 @@ struct RecordState {
   RealTimeGate poolGate;
 };
 
-RecordState& State() {
+RecordState& TheRecordState() {
   static RecordState state;
   return state;
 }
@@ -43,8 +43,8 @@ RecordState& State() {
 // while the pools are being freed.
 class PoolUse {
  public:
-  PoolUse() : pass_(State().poolGate) {}
-  bool Allowed() const { return pass_ && State().poolsEnabled.load(); }
+  PoolUse() : pass_(TheRecordState().poolGate) {}
+  bool Allowed() const { return pass_ && TheRecordState().poolsEnabled.load(); }
 
  private:
   GatePass pass_;
@@ -58,7 +58,7 @@ SysexData* NextPooled(SysexData* block) {
 void SetNextPooled(SysexData* block, SysexData* next) { std::memcpy(block->Bytes(), &next, sizeof next); }
 
 Event* TakePooledEvent() {
-  RecordState& state = State();
+  RecordState& state = TheRecordState();
   Event* node = state.eventPool;
   if (node == nullptr) return nullptr;
   state.eventPool = node->Next();
@@ -80,7 +80,7 @@ bool ModeTakes(std::int32_t type) {
 }
 
 void DrainAudioRing(EventSource source) {
-  FixedRing<AudioRecord>& ring = State().audioRing;
+  FixedRing<AudioRecord>& ring = TheRecordState().audioRing;
   while (!ring.IsEmpty()) {
     Event* node = source == EventSource::Timer ? NewRealTimeEvent(true) : NewEvent(true);
     if (node == nullptr) return;
@@ -94,19 +94,19 @@ void DrainAudioRing(EventSource source) {
 }  // namespace
 
 void AttachRecordRings(Event** guiStorage, AudioRecord* audioStorage) {
-  State().guiRing.Attach(guiStorage, kRecordRingSize + 1);
-  State().audioRing.Attach(audioStorage, kRecordRingSize + 1);
+  TheRecordState().guiRing.Attach(guiStorage, kRecordRingSize + 1);
+  TheRecordState().audioRing.Attach(audioStorage, kRecordRingSize + 1);
 }
 
 void ResetRecordRings() {
-  State().guiRing.Clear();
-  State().audioRing.Clear();
+  TheRecordState().guiRing.Clear();
+  TheRecordState().audioRing.Clear();
 }
 
 void RecordEvent(EventSource source, std::int32_t type, PlayerId destination, std::int32_t time,
                  std::uint32_t data1, std::uint32_t data2) {
   if (!ModeTakes(type)) return;
-  RecordState& state = State();
+  RecordState& state = TheRecordState();
   switch (source) {
     case EventSource::User: {
       if (state.guiRing.Count() >= kRecordRingSize) {
@@ -145,7 +145,7 @@ void RecordEvent(EventSource source, std::int32_t type, PlayerId destination, st
 
 void RecordSysexEvent(PlayerId destination, std::int32_t time, const std::uint8_t* bytes, std::int32_t count) {
   if (!ModeTakes(kSysexEvent)) return;
-  RecordState& state = State();
+  RecordState& state = TheRecordState();
   const PoolUse use;
   if (!use.Allowed() || state.eventPool == nullptr || state.sysexPool == nullptr || bytes == nullptr) {
     CountRealTimeError(kPoolUnderrun);
@@ -174,11 +174,11 @@ void DrainRecordRings(EventSource source) {
   if (!(source == EventSource::Timer && recording) && !(source == EventSource::User && !recording)) return;
   DrainAudioRing(source);
   Event* node = nullptr;
-  while (State().guiRing.Pop(node)) AppendRecordedEvent(node);
+  while (TheRecordState().guiRing.Pop(node)) AppendRecordedEvent(node);
 }
 
 void AppendRecordedEvent(Event* node) {
-  RecordState& state = State();
+  RecordState& state = TheRecordState();
   node->next = nullptr;
   node->previous = state.last;
   if (state.last != nullptr) {
@@ -195,13 +195,13 @@ void TakeRecordedEvents(EventSource source, Event** where) {
     PostToMailbox(TimerMailbox(), TakeRecordedEventsArguments{.where = where});
     return;
   }
-  RecordState& state = State();
+  RecordState& state = TheRecordState();
   *where = state.first;
   state.first = nullptr;
   state.last = nullptr;
 }
 
-Event* RecordedEvents() { return State().first; }
+Event* RecordedEvents() { return TheRecordState().first; }
 
 void FreeRecordedEvents() {
   Event* node = nullptr;
@@ -230,7 +230,7 @@ Event* NewRealTimeEvent(bool allowPool) {
 
 SysexData* TakePooledSysexBlock() {
   const PoolUse use;
-  RecordState& state = State();
+  RecordState& state = TheRecordState();
   SysexData* block = use.Allowed() ? state.sysexPool : nullptr;
   if (block == nullptr) {
     CountRealTimeError(kPoolUnderrun);
@@ -242,13 +242,13 @@ SysexData* TakePooledSysexBlock() {
   return block;
 }
 
-bool RealTimePoolsEnabled() { return State().poolsEnabled.load(); }
-void SetRealTimePoolsEnabled(bool enabled) { State().poolsEnabled.store(enabled); }
+bool RealTimePoolsEnabled() { return TheRecordState().poolsEnabled.load(); }
+void SetRealTimePoolsEnabled(bool enabled) { TheRecordState().poolsEnabled.store(enabled); }
 
 void RefillEventPools() {
   const PoolUse use;
   if (!use.Allowed()) return;
-  RecordState& state = State();
+  RecordState& state = TheRecordState();
   if (state.eventCount.load(std::memory_order_relaxed) < RealTimeEventPoolSize) {
     if (Event* node = NewModelObject<Event>(kEventCode, kCallerRealTime)) {
       node->next = state.eventPool;
@@ -266,7 +266,7 @@ void RefillEventPools() {
 }
 
 void ReleaseRealTimePools() {
-  RecordState& state = State();
+  RecordState& state = TheRecordState();
   // Real-time pool work that began before the hold ends within a tick.
   state.poolGate.Hold();
   while (Event* node = state.eventPool) {
@@ -283,8 +283,8 @@ void ReleaseRealTimePools() {
 }
 
 void RealTimePoolCounts(std::int32_t* events, std::int32_t* sysex) {
-  if (events != nullptr) *events = State().eventCount.load(std::memory_order_relaxed);
-  if (sysex != nullptr) *sysex = State().sysexCount.load(std::memory_order_relaxed);
+  if (events != nullptr) *events = TheRecordState().eventCount.load(std::memory_order_relaxed);
+  if (sysex != nullptr) *sysex = TheRecordState().sysexCount.load(std::memory_order_relaxed);
 }
 
 }  // namespace velto

@@ -21,7 +21,7 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kPhaseCold = MakeCode("COLD");
+constexpr FourCC kSamplerPhaseCold = MakeCode("COLD");
 // Largest increment: 256 source frames per output frame.
 constexpr double kMaxIncrement = 256.0 * kPhaseOne;
 
@@ -167,7 +167,7 @@ std::size_t SamplerAreaBytes() { return kChannelStripCount * kMixBufferBytes + 8
 
 Outcome InitAdioModule(FourCC phase) {
   SamplerState& state = TheSampler();
-  if (phase == kPhaseCold) {
+  if (phase == kSamplerPhaseCold) {
     for (VoiceMixBuffer& buffer : state.mix) {
       void* memory = TheRawMemory().Reserve(kMixBufferBytes);
       if (memory == nullptr) return Outcome::Failed;

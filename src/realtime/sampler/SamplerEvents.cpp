@@ -14,7 +14,7 @@
 namespace velto {
 namespace {
 
-constexpr std::int32_t kLongestSlice = 32767;
+constexpr std::int32_t kLongestSamplerSlice = 32767;
 
 // The four rings whose events reach the voices, in the order they are read.
 std::array<FixedRing<RingEvent>*, 4> VoiceRings() {
@@ -118,7 +118,7 @@ void PlayVoiceEvents(std::int32_t frames, const ChannelStrips& strips) {
   std::int32_t offset = 0;
   for (std::int32_t left = BlockLimit(strips, frames); left > 0;) {
     const std::int32_t next = DispatchDueRingEvents(VoiceRings(), offset);
-    const std::int32_t slice = std::min({next - offset, kLongestSlice, left});
+    const std::int32_t slice = std::min({next - offset, kLongestSamplerSlice, left});
     RenderVoices(slice);
     WriteStrips(strips, offset, slice);
     offset += slice;

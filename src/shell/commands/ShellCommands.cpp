@@ -53,7 +53,7 @@ void NameFocusedWindow() {
   Message("%s", path);
 }
 
-bool NoModifier() {
+bool NoCommandModifier() {
   return CurrentEvent.shift == 0 && CurrentEvent.control == 0 && CurrentEvent.alt == 0 && CurrentEvent.cmd == 0;
 }
 
@@ -126,7 +126,7 @@ std::int32_t HandleGlobalKey() {
     if (developerMenu != nullptr) developerMenu();
     return kHandled;
   }
-  if (key == kUndoKey && NoModifier()) {
+  if (key == kUndoKey && NoCommandModifier()) {
     RunActionOf(MakeCode("EDUL"));
     return kHandled;
   }

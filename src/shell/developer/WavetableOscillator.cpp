@@ -21,7 +21,7 @@ namespace {
 constexpr float kFullScale = 32767.0f;
 constexpr std::int32_t kLowestFrequency = 20;
 constexpr std::int32_t kHighestFrequency = 22000;
-constexpr int kAskFirst = '?';
+constexpr int kWavetableAskFirst = '?';
 
 float Saw(double phase) { return static_cast<float>(1.0 - 2.0 * phase); }
 float Sine(double phase) { return static_cast<float>(std::sin(2.0 * std::numbers::pi * phase)); }
@@ -255,7 +255,7 @@ void ExportBasicForm() {
   const int level = ExportLevelOfKey(CurrentKey());
   if (level < 0) return;
   const std::vector<std::uint8_t> bytes = ExportLevelBytes(*state.table, level);
-  SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), kAskFirst, -1);
+  SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), kWavetableAskFirst, -1);
 }
 
 void WavetableDialog() {

@@ -21,21 +21,21 @@ using field_editing::TypedKey;
 
 TypedValueText<7> TypedTempo;
 
-std::int32_t ZeroWidths(double count) { return static_cast<std::int32_t>(count * CharWidth(kLargeFont, '0')); }
+std::int32_t TempoZeroWidths(double count) { return static_cast<std::int32_t>(count * CharWidth(kLargeFont, '0')); }
 
 // Whole beats per minute left of three and a half '0' widths, thousandths
 // up to seven; 0 elsewhere.
-std::int32_t UnitUnderMouse(Updater& field) {
+std::int32_t TempoUnitUnderMouse(Updater& field) {
   ToLocalMouse(field);
   const std::int32_t x = CurrentEvent.mouse.localX - field.labelPartWidth - GetLayout(field.valueLayout).leftMargin;
   if (x < 0) return 0;
-  if (x < ZeroWidths(3.5)) return 1000;
-  if (x < ZeroWidths(7)) return 1;
+  if (x < TempoZeroWidths(3.5)) return 1000;
+  if (x < TempoZeroWidths(7)) return 1;
   return 0;
 }
 
-void ClickOnValue(Updater& field) {
-  const std::int32_t unit = UnitUnderMouse(field);
+void ClickOnTempo(Updater& field) {
+  const std::int32_t unit = TempoUnitUnderMouse(field);
   if (unit == 0) return;
   if (ValueEditStyle == 1) {
     DragUpdaterValue(field, unit, 10 * unit);
@@ -53,7 +53,7 @@ void ClickOnValue(Updater& field) {
 Updater& InitTempoField(Updater& field, const char* label, std::int32_t* variable) {
   InitLongField(field, label, variable, kLeastTempo, kGreatestTempo);
   field.step = 1000;
-  field.valueWidth = static_cast<std::int16_t>(ZeroWidths(7));
+  field.valueWidth = static_cast<std::int16_t>(TempoZeroWidths(7));
   field.displayCallback = TempoFieldText;
   field.editCallback = HandleTempoFieldEvent;
   return field;
@@ -79,7 +79,7 @@ bool HandleTempoFieldEvent(Updater& field) {
     TypedTempo.Clear();
     SetAndShow(field, kHomeTempo);
   } else if (IsClick() != 0 && IsUpdaterValueClick(field)) {
-    ClickOnValue(field);
+    ClickOnTempo(field);
   } else {
     return false;
   }

@@ -121,7 +121,7 @@ void PopUpStructureMenu(std::int32_t code, int group) {
   RunUserFuncOrNotice(chosen);
 }
 
-bool ModifierHeld() {
+bool FrameModifierHeld() {
   return CurrentEvent.shift != 0 || CurrentEvent.control != 0 || CurrentEvent.alt != 0 || CurrentEvent.cmd != 0;
 }
 
@@ -174,7 +174,7 @@ void HandleFrameWindowButton(std::int32_t code) {
     return;
   }
   if (which == MakeCode("MXDK")) {
-    const bool audio = !ModifierHeld() && DisableAudio == 0;
+    const bool audio = !FrameModifierHeld() && DisableAudio == 0;
     return RunUserFuncOrNotice(audio ? MakeCode("SDMD") : MakeCode("SDMM"));
   }
   for (const Route& route : kRoutes) {

@@ -13,7 +13,7 @@ namespace velto {
 namespace {
 
 constexpr char kLessonMagic[] = "VLT!LESN";
-constexpr std::int32_t kMagicBytes = 8;
+constexpr std::int32_t kLessonMagicBytes = 8;
 constexpr std::int32_t kLargestLessonFile = kLessonHeaderBytes + kLessonFileRecordBytes * kMaxLessonStepsRead;
 
 std::int32_t BigEndian(const std::uint8_t* at, std::int32_t bytes) {
@@ -119,7 +119,7 @@ std::array<char, kLessonNameBytes> LessonNameFromField(std::span<const std::uint
 bool ParseLesson(std::span<const std::uint8_t> bytes, LessonScript& script) {
   script.Clear();
   if (bytes.size() < static_cast<std::size_t>(kLessonHeaderBytes)) return false;
-  if (std::memcmp(bytes.data(), kLessonMagic, kMagicBytes) != 0) return false;
+  if (std::memcmp(bytes.data(), kLessonMagic, kLessonMagicBytes) != 0) return false;
   if (BigEndian(bytes.data() + 8, 2) != 0) return false;
   const std::int32_t count = BigEndian(bytes.data() + 10, 2);
   if (count < 1 || count > kMaxLessonStepsRead) return false;
@@ -132,7 +132,7 @@ bool ParseLesson(std::span<const std::uint8_t> bytes, LessonScript& script) {
 }
 
 std::vector<std::uint8_t> SerializeLesson(const LessonScript& script) {
-  std::vector<std::uint8_t> out(kLessonMagic, kLessonMagic + kMagicBytes);
+  std::vector<std::uint8_t> out(kLessonMagic, kLessonMagic + kLessonMagicBytes);
   PutBigEndian(out, 0, 2);
   PutBigEndian(out, static_cast<std::uint16_t>(script.Count()), 2);
   for (const LessonStep& step : script.Steps()) AppendRecord(out, step);

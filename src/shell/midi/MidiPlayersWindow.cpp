@@ -54,7 +54,7 @@ MidiPlayer* CurrentRowPlayer(ListDialog& dialog) {
   return MidiPlayerAt(entry.value);
 }
 
-void Refill(ListDialog& dialog) { ScrollChooserToCurrent(dialog.list, false); }
+void RefillPlayers(ListDialog& dialog) { ScrollChooserToCurrent(dialog.list, false); }
 
 bool IsNewKey() {
   if (IsKey(kKeyInsert) != 0) return true;
@@ -67,7 +67,7 @@ void DeleteCurrent(ListDialog& dialog) {
   if (player == nullptr) return;
   Question_yn("Sure about deleting MIDI Player '%s' ?", player->name);
   if (AnswerKey() == kYesKey) DeleteMidiPlayer(player);
-  Refill(dialog);
+  RefillPlayers(dialog);
 }
 
 std::int32_t HandleMidiPlayersEvent(Frame& frame) {
@@ -78,7 +78,7 @@ std::int32_t HandleMidiPlayersEvent(Frame& frame) {
   }
   if (IsNewKey() || IsButtonEvent(static_cast<std::int32_t>(kNewCode)) != 0) {
     NewMidiPlayers();
-    Refill(dialog);
+    RefillPlayers(dialog);
     return kHandled;
   }
   if (IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0 || IsButtonEvent(static_cast<std::int32_t>(kDeleteCode)) != 0) {
@@ -88,7 +88,7 @@ std::int32_t HandleMidiPlayersEvent(Frame& frame) {
   if (IsButtonEvent(static_cast<std::int32_t>(kEditCode)) != 0) {
     if (MidiPlayer* player = CurrentRowPlayer(dialog)) {
       EditMidiPlayer(player);
-      Refill(dialog);
+      RefillPlayers(dialog);
     }
     return kHandled;
   }

@@ -13,7 +13,7 @@ namespace velto {
 namespace {
 
 constexpr std::uint32_t kControlChange = 0xB0;
-constexpr std::uint32_t kAllNotesOff = 123;
+constexpr std::uint32_t kAllNotesOffNumber = 123;
 constexpr std::uint32_t kResetControllers = 121;
 constexpr int kChannels = 16;
 
@@ -23,7 +23,7 @@ std::uint32_t ControllerWord(std::uint32_t channel, std::uint32_t controller) {
 
 }  // namespace
 
-void SendAllNotesOff(PlayerId player) { SendMidiToPlayer(player, ControllerWord(0, kAllNotesOff)); }
+void SendAllNotesOff(PlayerId player) { SendMidiToPlayer(player, ControllerWord(0, kAllNotesOffNumber)); }
 
 void SendResetAllControllers(PlayerId player) { SendMidiToPlayer(player, ControllerWord(0, kResetControllers)); }
 
@@ -35,7 +35,7 @@ void ResetSynthRack() {
     for (int channel = 0; channel < kChannels; ++channel) {
       const PlayerId instrument = SynthRackPlayerId(slot, channel);
       const auto on = static_cast<std::uint32_t>(channel);
-      DispatchUserEvent(instrument, kControllerEvent, ControllerWord(on, kAllNotesOff), 0);
+      DispatchUserEvent(instrument, kControllerEvent, ControllerWord(on, kAllNotesOffNumber), 0);
       DispatchUserEvent(instrument, kControllerEvent, ControllerWord(on, kResetControllers), 0);
     }
   }

@@ -37,7 +37,7 @@ std::int32_t EditWindowBeats = 32;
 
 namespace {
 
-constexpr Ticks kBeat = kTicksPerBeat;
+constexpr Ticks kTransportBeat = kTicksPerBeat;
 constexpr std::uint32_t kWindRoundMs = 10;
 
 // The keys of CTRW, CTFW, CTHT and CTDT, each -1 until first asked.
@@ -73,7 +73,7 @@ Ticks PlayOffset() {
 
 // The keys typed while a hold ran are dropped, so that they do not start
 // their commands afterwards.
-void FlushKeyEvents() {
+void FlushTransportKeys() {
   ForEachQueuedEvent([](InputEvent& event) {
     if (event.kind == kKeyDown || event.kind == kKeyUp) event.kind = 0;
     return true;
@@ -127,9 +127,9 @@ HeldTempos TemposWhileHeld(std::int32_t tempo, FourCC mode) {
 }
 
 Ticks WindStep(bool large, std::int32_t beatsPerBar, std::int32_t windowBeats) {
-  if (!large) return kBeat;
-  const Ticks step = beatsPerBar * kBeat * (windowBeats / 256);
-  return std::max<Ticks>(step, 2 * kBeat);
+  if (!large) return kTransportBeat;
+  const Ticks step = beatsPerBar * kTransportBeat * (windowBeats / 256);
+  return std::max<Ticks>(step, 2 * kTransportBeat);
 }
 
 void StartSequencer() {
@@ -215,7 +215,7 @@ void WindWhileHeld(char direction) {
   }
   LocateTo(WindPosition - offset);
   WindPosition = -1;
-  FlushKeyEvents();
+  FlushTransportKeys();
   LightPanelElement(element, false);
 }
 
@@ -235,11 +235,11 @@ void PlayTempoWhileHeld(FourCC mode) {
   }
   SetProjectTempo(kept);
   if (!wasPlaying) StopSequencer(false);
-  FlushKeyEvents();
+  FlushTransportKeys();
 }
 
 void AskSongPosition() {
-  std::int32_t position = PublishedPlayerPositions().tickCounter / kBeat * kBeat;
+  std::int32_t position = PublishedPlayerPositions().tickCounter / kTransportBeat * kTransportBeat;
   FramedUpdate dialog;
   InitIntField(*AddUpdater(dialog), nullptr, &position, 0, kSongPositionLimit - 1);
   const ScreenPoint at = PanelElementOnScreen(kPanelPosition);
@@ -261,7 +261,7 @@ void SetLeftLocator() {
   Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
   const Ticks position = SongPosition();
-  if (position > composition->rightLocator - kBeat) return;
+  if (position > composition->rightLocator - kTransportBeat) return;
   SetCycle(composition, position, composition->rightLocator);
 }
 
@@ -269,7 +269,7 @@ void SetRightLocator() {
   Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
   const Ticks position = SongPosition();
-  if (position < composition->leftLocator + kBeat) return;
+  if (position < composition->leftLocator + kTransportBeat) return;
   SetCycle(composition, composition->leftLocator, position);
 }
 

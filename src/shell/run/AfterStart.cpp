@@ -34,10 +34,10 @@ namespace {
 void Nothing() {}
 void NoLessons(const char*) {}
 
-ShellStartSeams StandIns() { return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons}; }
+ShellStartSeams ShellStartStandIns() { return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons}; }
 
-ShellStartSeams& Installed() {
-  static ShellStartSeams seams = StandIns();
+ShellStartSeams& InstalledShellStart() {
+  static ShellStartSeams seams = ShellStartStandIns();
   return seams;
 }
 
@@ -165,9 +165,9 @@ void FreeAllProjects() {
 
 }  // namespace
 
-ShellStartSeams& TheShellStartSeams() { return Installed(); }
-void InstallShellStartSeams(const ShellStartSeams& seams) { Installed() = seams; }
-void ResetShellStartSeams() { Installed() = StandIns(); }
+ShellStartSeams& TheShellStartSeams() { return InstalledShellStart(); }
+void InstallShellStartSeams(const ShellStartSeams& seams) { InstalledShellStart() = seams; }
+void ResetShellStartSeams() { InstalledShellStart() = ShellStartStandIns(); }
 
 void OfferStartUpLesson() {
   if (TeachAtStartup == 0 || FileExists(kStartUpLessonPath) == 0) return;

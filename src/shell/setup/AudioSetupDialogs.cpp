@@ -20,8 +20,8 @@ namespace velto {
 namespace {
 
 constexpr FourCC kDeviceSetupCode = MakeCode("DSET");
-constexpr std::int32_t kFieldGap = 4;
-constexpr std::int32_t kButtonGap = 16;
+constexpr std::int32_t kSetupFieldGap = 4;
+constexpr std::int32_t kSetupButtonGap = 16;
 constexpr std::size_t kMaskTextLimit = 20;
 constexpr std::int32_t kMaskFieldLetters = 24;
 
@@ -121,13 +121,13 @@ void OpenOutputFields(AudioOutputFrame& frame) {
   AlignUpdaters({&frame.driverType, &frame.device}, -1);
   ShowDevices(frame);
   OpenIactor(frame.driverType, &frame, 0, 0);
-  const std::int32_t below = frame.driverType.Bounds().height + kFieldGap;
+  const std::int32_t below = frame.driverType.Bounds().height + kSetupFieldGap;
   OpenIactor(frame.device, &frame, below, 0);
   SetupTextButton(frame.deviceSetup, kDeviceSetupText, static_cast<std::int32_t>(kDeviceSetupCode));
   const std::int32_t fieldsHeight = below + frame.device.Bounds().height;
   const std::int32_t fieldsWidth = std::max(frame.driverType.Bounds().width, frame.device.Bounds().width);
   const std::int32_t top = std::max(0, (fieldsHeight - frame.deviceSetup.Bounds().height) / 2);
-  OpenIactor(frame.deviceSetup, &frame, top, fieldsWidth + kButtonGap);
+  OpenIactor(frame.deviceSetup, &frame, top, fieldsWidth + kSetupButtonGap);
 }
 
 void OpenOutputButtons(AudioOutputFrame& frame) {

@@ -46,7 +46,7 @@ bool Previewable(PlayerId sound) {
 }
 
 // Keys typed while the preview played would act on the dialog afterwards.
-void FlushKeyEvents() {
+void FlushSoundFieldKeys() {
   ForEachQueuedEvent([](InputEvent& entry) {
     if (entry.kind == kKeyDown) entry.kind = 0;
     return true;
@@ -116,7 +116,7 @@ bool HandleSoundFieldEvent(Updater& field) {
   }
   if (IsKey(kKeyTab) != 0 || IsUpdaterIconClick(field, 0)) {
     PreviewPlayer(SoundFieldId(field));
-    FlushKeyEvents();
+    FlushSoundFieldKeys();
     WaitMouseReleased();
     return true;
   }

@@ -33,12 +33,12 @@ struct TargetPreview {
 };
 TargetPreview Preview;
 
-SoundChoiceSeams StandIns() {
+SoundChoiceSeams SoundChoiceStandIns() {
   return SoundChoiceSeams{.newPatchFromWaveFile = [](const char*) -> Patch* { return nullptr; }};
 }
 
 SoundChoiceSeams& Current() {
-  static SoundChoiceSeams seams = StandIns();
+  static SoundChoiceSeams seams = SoundChoiceStandIns();
   return seams;
 }
 
@@ -67,7 +67,7 @@ bool StopPreview(const char* path) {
   return same;
 }
 
-bool AuditionInTarget() {
+bool AuditionFromDisk() {
   return SoundPreviewMode == kPreviewInTarget || (SoundPreviewMode == kAutoPreview && IsPlaying() &&
                                                   Preview.target != nullptr && *Preview.target != NoPlayerId);
 }
@@ -124,7 +124,7 @@ void ResumeWatchdog() {
 
 SoundChoiceSeams& TheSoundChoiceSeams() { return Current(); }
 void InstallSoundChoiceSeams(const SoundChoiceSeams& seams) { Current() = seams; }
-void ResetSoundChoiceSeams() { Current() = StandIns(); }
+void ResetSoundChoiceSeams() { Current() = SoundChoiceStandIns(); }
 
 void PreviewFileInTarget(FourCC code, const char* path) {
   if (code == kPreviewSettings) {
@@ -133,7 +133,7 @@ void PreviewFileInTarget(FourCC code, const char* path) {
   }
   if (StopPreview(path)) return;
   if (code != kPreviewPlay || path == nullptr) return;
-  if (AuditionInTarget()) {
+  if (AuditionFromDisk()) {
     PlayInTarget(path);
     return;
   }
