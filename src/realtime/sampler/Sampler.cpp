@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "kernel/memory/RawMemory.h"
 #include "model/CurrentObjects.h"
@@ -170,8 +169,7 @@ std::int32_t InitAdioModule(FourCC phase) {
   if (phase == kPhaseCold) {
     for (VoiceMixBuffer& buffer : state.mix) {
       void* memory = TheRawMemory().Reserve(kMixBufferBytes);
-      if (memory == nullptr) return 0;
-      std::memset(memory, 0, kMixBufferBytes);
+      if (memory == nullptr) return 0;  // zeroed, as the arena's areas come
       buffer.sums = static_cast<std::int32_t*>(memory);
       buffer.written = false;
     }
