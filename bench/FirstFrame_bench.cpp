@@ -1,8 +1,9 @@
 // From the start of the program's process to its first frame on the screen
 // (goal: under 100 ms), its shut-down after a stop signal, and its peak
-// resident memory (goal: under 60 MB); then from the start to the main
-// screen with the control panel and both frames, the splash ended by a key
-// as soon as the modules stand (goal: under 50 ms, peak memory under 40 MB).
+// resident memory (goal: under 60 MB); then, for a user past the first
+// start, from the start to the main screen with the control panel and both
+// frames, the splash ended by a key as soon as the modules stand (goal:
+// under 50 ms, peak memory under 40 MB).
 // The labels say how the slowest run and the peak memory stand against the
 // goals. The program runs on a virtual X server of the benchmark's own, from
 // a temporary copy of the program folder; the first frame is there when the
@@ -124,6 +125,36 @@ void BM_FirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// One start of the program with the shipped song, to its main screen and
+// its end after the stop signal; the milliseconds to the main screen, or
+// an error text. F9 has no FastKey: it only ends the splash. A key every
+// 20 ms, so that the program is not kept busy by the keys themselves.
+struct MainScreenRun {
+  double ms = 0;
+  const char* error = nullptr;
+};
+
+MainScreenRun StartToMainScreen(ProgramProcess& program, const std::string& display, const std::string& song) {
+  const auto start = Clock::now();
+  if (!program.Start({song})) return {0, "the program could not start"};
+  velto::test::XUser user(display);
+  const auto limit = start + std::chrono::seconds(30);
+  bool shown = false;
+  auto pressed = start;
+  while (!shown && Clock::now() < limit) {
+    if (Clock::now() - pressed > std::chrono::milliseconds(20) && user.FindWindow()) {
+      user.Press(XK_F9);
+      pressed = Clock::now();
+    }
+    shown = user.Title() == "Velto - Startup.Vlt";
+    if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  const auto end = Clock::now();
+  if (!program.Stop()) return {0, "no shut-down within 10 s of the stop signal"};
+  if (!shown) return {0, "no main screen within 30 s"};
+  return {MillisecondsBetween(start, end), nullptr};
+}
+
 void BM_MainScreen(benchmark::State& state) {
   velto::test::XvfbServer server(1024, 768);
   if (!server.Running()) {
@@ -132,43 +163,28 @@ void BM_MainScreen(benchmark::State& state) {
   }
   ProgramProcess program("velto-mainscreen", server.Display(), {"Skins", "Data", "Projects"});
   const std::string song = (program.Home() / "Projects" / "Startup.Vlt").string();
+  // Past the first session and the licence, without sound, the shipped song
+  // named on the command line: nothing asks before the main screen.
+  const std::string settings =
+      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+  // A user past the first session has the files the first start wrote
+  // (the MIDI players, the skin's interface settings): one start, not
+  // timed, writes them, and each timed start finds them.
+  program.WriteSettings(settings);
+  if (const MainScreenRun first = StartToMainScreen(program, server.Display(), song); first.error != nullptr) {
+    state.SkipWithError(first.error);
+    return;
+  }
   Verdict verdict{"main screen", 50, 40};
   for (auto _ : state) {
-    // Past the first session and the licence, without sound, the shipped
-    // song named on the command line: nothing asks before the main screen.
-    program.WriteSettings(
-        "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n");
-    const auto start = Clock::now();
-    if (!program.Start({song})) {
-      state.SkipWithError("the program could not start");
+    program.RewriteSettingsFile(settings);
+    const MainScreenRun run = StartToMainScreen(program, server.Display(), song);
+    if (run.error != nullptr) {
+      state.SkipWithError(run.error);
       break;
     }
-    velto::test::XUser user(server.Display());
-    const auto limit = start + std::chrono::seconds(30);
-    bool shown = false;
-    auto pressed = start;
-    while (!shown && Clock::now() < limit) {
-      // F9 has no FastKey: it only ends the splash. A key every 20 ms, so
-      // that the program is not kept busy by the keys themselves.
-      if (Clock::now() - pressed > std::chrono::milliseconds(20) && user.FindWindow()) {
-        user.Press(XK_F9);
-        pressed = Clock::now();
-      }
-      shown = user.Title() == "Velto - Startup.Vlt";
-      if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    const auto end = Clock::now();
-    if (!program.Stop()) {
-      state.SkipWithError("no shut-down within 10 s of the stop signal");
-      break;
-    }
-    if (!shown) {
-      state.SkipWithError("no main screen within 30 s");
-      break;
-    }
-    const double ms = MillisecondsBetween(start, end);
-    state.SetIterationTime(ms / 1000.0);
-    verdict.Add(ms, program);
+    state.SetIterationTime(run.ms / 1000.0);
+    verdict.Add(run.ms, program);
   }
   verdict.Report(state);
 }

@@ -46,6 +46,7 @@ class ProgramProcess {
   }
 
   const std::filesystem::path& Home() const { return home_.path(); }
+  std::filesystem::path SettingsFolder() const { return home_.path() / "config" / "Velto"; }
 
   // One more environment variable ("NAME=value") for the next starts.
   void AddEnvironment(const std::string& variable) { environment_.push_back(variable); }
@@ -61,12 +62,18 @@ class ProgramProcess {
     fs::last_write_time(to, fs::last_write_time(from));
   }
 
-  // The user's settings file, written anew (empty: a user's first start).
+  // The user's settings folder, made anew with only the settings file
+  // (empty: a user's first start).
   void WriteSettings(const std::string& settings) const {
-    const std::filesystem::path folder = home_.path() / "config" / "Velto";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    if (!settings.empty()) std::ofstream(folder / "Velto.Set", std::ios::binary) << settings;
+    std::filesystem::remove_all(SettingsFolder());
+    std::filesystem::create_directories(SettingsFolder());
+    if (!settings.empty()) RewriteSettingsFile(settings);
+  }
+
+  // The settings file written anew; the other files of the settings folder
+  // stay as the last run left them.
+  void RewriteSettingsFile(const std::string& settings) const {
+    std::ofstream(SettingsFolder() / "Velto.Set", std::ios::binary | std::ios::trunc) << settings;
   }
 
   // Starts the program with the arguments; false when it could not start.

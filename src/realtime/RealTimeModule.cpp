@@ -1,6 +1,5 @@
 #include "realtime/RealTimeModule.h"
 
-#include <cstring>
 
 #include "kernel/memory/RawMemory.h"
 #include "model/ModelSeams.h"
@@ -33,12 +32,11 @@ constexpr std::uint32_t kSysexInputBuffers = 128;
 
 std::uint8_t* sysexInputBuffers = nullptr;
 
-// A zeroed array of `count` records from the arena, or null when it is full.
+// A zeroed array of `count` records from the arena (whose areas come
+// zeroed), or null when it is full.
 template <class T>
 T* Carve(std::size_t count) {
-  void* memory = TheRawMemory().Reserve(count * sizeof(T));
-  if (memory != nullptr) std::memset(memory, 0, count * sizeof(T));
-  return static_cast<T*>(memory);
+  return static_cast<T*>(TheRawMemory().Reserve(count * sizeof(T)));
 }
 
 // A ring of `entries` usable records needs one slot more.

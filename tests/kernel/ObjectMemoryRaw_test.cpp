@@ -2,6 +2,8 @@
 // the bump pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kernel/memory/ObjectMemory.h"
@@ -111,6 +113,28 @@ TEST(RawMemoryReserve, AnExactFitLeavesTheArenaExhausted) {
   ASSERT_TRUE(arena.Allocate(kMinRawMemoryBytes));
   EXPECT_NE(arena.Reserve(kMinRawMemoryBytes), nullptr);
   EXPECT_TRUE(arena.IsExhausted());
+}
+
+// The engine's tables and buffers are not cleared by their owners: every
+// area must come zeroed, also after the areas before it were written and
+// after the arena was given back and taken again.
+TEST(RawMemoryReserve, EveryAreaComesZeroed) {
+  constexpr std::size_t kArea = 3 * 4096 + 40;
+  const auto zeroed = [](const void* area) {
+    const auto* bytes = static_cast<const std::byte*>(area);
+    return std::all_of(bytes, bytes + kArea, [](std::byte b) { return b == std::byte{0}; });
+  };
+  RawMemory arena;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(arena.Allocate(kMinRawMemoryBytes));
+    for (int i = 0; i < 3; ++i) {
+      void* const area = arena.Reserve(kArea);
+      ASSERT_NE(area, nullptr);
+      EXPECT_TRUE(zeroed(area)) << "round " << round << ", area " << i;
+      std::memset(area, 0xA5, kArea);
+    }
+    arena.Release();
+  }
 }
 
 TEST(RawMemoryInit, TheObjectMemoryTakesTheRestOfTheArena) {

@@ -36,7 +36,8 @@ struct RawMemoryRequest {
 // that many Kb plus the screen (at most ~2 GB). Even, at least 4,000,000.
 std::uint64_t RawMemorySize(const RawMemoryRequest& request);
 
-// Where the arena's block comes from; tests pass their own.
+// Where the arena's block comes from; tests pass their own. Blocks come
+// zero-filled, as the system's anonymous mappings do.
 struct RawMemorySource {
   void* (*allocate)(std::size_t bytes);             // null when refused
   bool (*release)(void* block, std::size_t bytes);  // false on failure
@@ -59,6 +60,10 @@ class RawMemory {
 
   // Reserves `bytes` at the bump pointer (8-byte aligned). Null, and the
   // arena marked exhausted (bump pointer at the end), when they do not fit.
+  // The area is zero-filled: the block came so and the bump pointer hands
+  // each byte out once. Callers need not clear it, and should not: a page
+  // first written costs a fault, and areas such as the audio buffers of a
+  // program started without sound are never used at all.
   void* Reserve(std::size_t bytes);
   // Everything from the bump pointer to the end, which is then exhausted.
   void* ReserveRest(std::size_t* bytes);

@@ -38,8 +38,7 @@ std::int32_t BlockFramesFromSetting() {
 
 bool Carve(AudioBuffer& buffer, std::int32_t frames) {
   auto* data = static_cast<float*>(TheRawMemory().Reserve(static_cast<std::size_t>(frames) * sizeof(float)));
-  if (data == nullptr) return false;
-  std::fill_n(data, frames, 0.0f);
+  if (data == nullptr) return false;  // the arena's areas come zeroed: silence
   buffer = AudioBuffer{};
   buffer.capacity = frames;
   buffer.data = data;

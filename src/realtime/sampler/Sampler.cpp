@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "kernel/memory/RawMemory.h"
 #include "model/CurrentObjects.h"
@@ -170,8 +169,7 @@ Outcome InitAdioModule(FourCC phase) {
   if (phase == kSamplerPhaseCold) {
     for (VoiceMixBuffer& buffer : state.mix) {
       void* memory = TheRawMemory().Reserve(kMixBufferBytes);
-      if (memory == nullptr) return Outcome::Failed;
-      std::memset(memory, 0, kMixBufferBytes);
+      if (memory == nullptr) return Outcome::Failed;  // zeroed, as the arena's areas come
       buffer.sums = static_cast<std::int32_t*>(memory);
       buffer.written = false;
     }
