@@ -169,8 +169,8 @@ Outcome InitAdioModule(FourCC phase) {
   if (phase == kSamplerPhaseCold) {
     for (VoiceMixBuffer& buffer : state.mix) {
       void* memory = TheRawMemory().Reserve(kMixBufferBytes);
-      if (memory == nullptr) return Outcome::Failed;  // zeroed, as the arena's areas come
-      buffer.sums = static_cast<std::int32_t*>(memory);
+      if (memory == nullptr) return Outcome::Failed;
+      buffer.sums = static_cast<std::int32_t*>(memory);  // zeroed, as the arena's areas come
       buffer.written = false;
     }
     return Outcome::Done;
