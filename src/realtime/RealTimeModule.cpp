@@ -206,6 +206,7 @@ void RealTimeEngineForSoundObjects(SoundObjectSeams& seams) {
   sound.sendAllNotesOff = AllNotesOff;
   sound.holdPatch = HoldPatchPlay;
   sound.installMidiInputHook = InstallMidiInputHook;
+  sound.startPlaying = [] { StartPlay(EventSource::User); };
 }
 
 }  // namespace velto
