@@ -11,7 +11,6 @@
 #include <initializer_list>
 #include <cstddef>
 #include <span>
-#include <vector>
 
 #include "editing/EditingModule.h"
 #include "editing/functions/FunctionCommands.h"
@@ -216,9 +215,7 @@ void OfferDeveloperToolsToFrames(FrameServiceSeams& seams) {
   seams.askSavePath = [](const char* prompt, char (&path)[256]) {
     return ChooseFileToSave(nullptr, prompt, path, {MakeCode("BMP")}) != 0;
   };
-  seams.chooseFromListAtMouse = [](const char* const* texts, std::int32_t count) {
-    return ChooseFromListV(CursorState.y, CursorState.x, nullptr, std::vector<const char*>(texts, texts + count));
-  };
+  seams.chooseFromListAtMouse = ChooseFromTextsAtMouse;
   seams.showTextWindow = [](const char* title, const char* text) { ShowTextInWindow(title, text); };
   seams.chooseInterfaceSettings = [] { InterfaceSettings().Choose(); };
 }

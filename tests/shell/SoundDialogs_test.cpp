@@ -2,7 +2,6 @@
 // the program lacks is redirected to a chosen one, or Cancel ends the
 // matching; a part file's player is asked for at the mouse.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "controls/updaters/FramedUpdate.h"
@@ -114,11 +113,6 @@ TEST_F(SoundDialogsTest, APartFilesPlayerIsAskedUntitledAndCancelKeepsIt) {
 // "Lead" and "Drums" is player 6: "Organ" asks first, "Drums" is found by name.
 class RedirectedProjectTest : public SoundDialogsTest {
  protected:
-  void TearDown() override {
-    std::filesystem::remove(programFolder_ / "Redirect.Vlt");
-    SoundDialogsTest::TearDown();
-  }
-
   void SaveAndRename() {
     AddPlayer(0, "Piano");
     AddPlayer(2, "Bass");
