@@ -110,6 +110,7 @@ class XUser final {
   bool positionMoved = false;
   bool sawPlaying = false;
   bool sawPopUp = false;
+  bool sawMissingPlayer = false;
   int skinSwitches = 0;
   int skinChoices = 0;
   std::string seenAtGivingUp;
@@ -139,6 +140,10 @@ class XUser final {
     }
     switch (step) {
       case WaitForScreen:
+        // The song was written before MIDI player 0 existed and names it
+        // without a name: the program asks where that player went, and OK
+        // keeps player 0.
+        if (AnsweredMissingPlayer(now)) break;
         // Once the project is current and the screen had time to show it.
         if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
         if (auto shown = view_.Grab(); shown != nullptr) {
@@ -295,6 +300,18 @@ class XUser final {
     const Rect r = list.Bounds();
     view_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
   }
+  bool AnsweredMissingPlayer(std::uint32_t now) {
+    const Frame* asked = AsFrame(TopLevelList);
+    if (asked == nullptr || std::string(asked->frameTitle.data()).rfind("MIDI Player '", 0) != 0) return false;
+    const Button* ok = FindButton(asked, static_cast<std::int32_t>(kOkButtonCode));
+    if (ok == nullptr || now - since_ < 300) return true;
+    if (!sawMissingPlayer) SavePictureOfScreen("MainScreen-MidiPlayerNotFound");
+    sawMissingPlayer = true;
+    const Rect b = ok->Bounds();
+    view_.Click(b.top + b.height / 2, b.left + b.width / 2);
+    since_ = now;
+    return true;
+  }
   // There to the light skin, then back.
   std::string WantedSkin() const { return skinSwitches == 0 ? "Light" : "Default"; }
   // The skin the chooser's list shows.
@@ -412,6 +429,7 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
   EXPECT_TRUE(user.sawPlaying);
   EXPECT_TRUE(user.positionMoved);
   EXPECT_TRUE(user.sawPopUp);
+  EXPECT_TRUE(user.sawMissingPlayer) << "the song's unnamed player was asked for";
   EXPECT_EQ(user.skinSwitches, 2);
   EXPECT_TRUE(user.brokenSkinRolledBack);
   EXPECT_GE(test::NoteOnsArrived().load(), 4);
