@@ -39,6 +39,7 @@
 #include "shell/commands/UserFunctions.h"
 
 #include "XView.h"
+#include "DialogLookup.h"
 
 namespace velto {
 namespace {
@@ -143,7 +144,11 @@ class XUser final {
         // The song was written before MIDI player 0 existed and names it
         // without a name: the program asks where that player went, and OK
         // keeps player 0.
-        if (AnsweredMissingPlayer(now)) break;
+        if (test::ConfirmMissingMidiPlayer(view_, now, lastClick_)) {
+          if (!sawMissingPlayer) SavePictureOfScreen("MainScreen-MidiPlayerNotFound");
+          sawMissingPlayer = true;
+          break;
+        }
         // Once the project is current and the screen had time to show it.
         if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
         if (auto shown = view_.Grab(); shown != nullptr) {
@@ -300,18 +305,6 @@ class XUser final {
     const Rect r = list.Bounds();
     view_.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
   }
-  bool AnsweredMissingPlayer(std::uint32_t now) {
-    const Frame* asked = AsFrame(TopLevelList);
-    if (asked == nullptr || std::string(asked->frameTitle.data()).rfind("MIDI Player '", 0) != 0) return false;
-    const Button* ok = FindButton(asked, static_cast<std::int32_t>(kOkButtonCode));
-    if (ok == nullptr || now - since_ < 300) return true;
-    if (!sawMissingPlayer) SavePictureOfScreen("MainScreen-MidiPlayerNotFound");
-    sawMissingPlayer = true;
-    const Rect b = ok->Bounds();
-    view_.Click(b.top + b.height / 2, b.left + b.width / 2);
-    since_ = now;
-    return true;
-  }
   // There to the light skin, then back.
   std::string WantedSkin() const { return skinSwitches == 0 ? "Light" : "Default"; }
   // The skin the chooser's list shows.
@@ -348,6 +341,7 @@ class XUser final {
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
   bool sawChooser_ = false;
+  std::uint32_t lastClick_ = 0;
   std::uint64_t position_ = 0;
 };
 
