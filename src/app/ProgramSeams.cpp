@@ -15,14 +15,17 @@
 #include "editing/EditingModule.h"
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
+#include "editing/session/ZoomScroll.h"
 #include "files/audio/AudioFiles.h"
 #include "files/FileDialogs.h"
 #include "files/FilesSeams.h"
+#include "controls/choosers/Chooser.h"
 #include "controls/choosers/FileChooser.h"
 #include "controls/widgets/Button.h"
 #include "controls/ControlSeams.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/Help.h"
+#include "controls/text/TextEditor.h"
 #include "controls/dialogs/MessageQuestion.h"
 #include "controls/tracking/MouseOver.h"
 #include "controls/widgets/ProgramWidgets.h"
@@ -51,6 +54,7 @@
 #include "kernel/messages/Log.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/Question.h"
+#include "kernel/settings/Settings.h"
 #include "kernel/memory/RawMemory.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/StartUp.h"
@@ -84,6 +88,7 @@
 #include "shell/setup/AudioSetupDialogs.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/midi/ControllerNames.h"
+#include "shell/frames/MainFrames.h"
 #include "shell/frames/MainScreen.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/developer/MidiMonitor.h"
@@ -188,6 +193,33 @@ void OfferControlPanelToFiles(FilesSeams& seams) {
   seams.updateControlPanel = [] { UpdateControlPanel(true); };
 }
 
+// After a project opened: the mixing desk and its composition's editor,
+// zoomed out; the position texts follow the composition's beats per bar.
+void OfferOpenedProjectToFiles(FilesSeams& seams) {
+  seams.showOpenedProject = [] {
+    DoUserFunc(MakeCode("SDMD"));
+    DoUserFunc(MakeCode("ARED"));
+    ZoomOut();
+  };
+  seams.fetchBeatsPerBar = [] { FetchBeatsPerBar(); };
+}
+
+// The model's text window (a sequence's report, a project's notepad).
+void OfferTextWindowToModel(ModelSeams& seams) {
+  seams.gui.textWindow = [](const char* title, const char* text) { ShowTextInWindow(title, text); };
+}
+
+// The run loop's developer tools: their menu, reports, bitmap files and the
+// interface settings' list.
+void OfferDeveloperToolsToFrames(FrameServiceSeams& seams) {
+  seams.askSavePath = [](const char* prompt, char (&path)[256]) {
+    return ChooseFileToSave(nullptr, prompt, path, {MakeCode("BMP")}) != 0;
+  };
+  seams.chooseFromListAtMouse = ChooseFromTextsAtMouse;
+  seams.showTextWindow = [](const char* title, const char* text) { ShowTextInWindow(title, text); };
+  seams.chooseInterfaceSettings = [] { InterfaceSettings().Choose(); };
+}
+
 StartUpSeams ProgramStartUp() {
   StartUpSeams seams;
   seams.programSettings = kProgramRegistrars;
@@ -238,10 +270,11 @@ void InstallProgramSeams() {
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
        NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel,
-       CompositionSwitchForModel, LoopComposerForModel});
+       CompositionSwitchForModel, LoopComposerForModel, OfferTextWindowToModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
-        EffectsForSoundObjects, CompositionSwitchForSoundObjects});
+        EffectsForSoundObjects, CompositionSwitchForSoundObjects, MainFramesForSoundObjects,
+        PositionsForSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {OfferKeysAndDocsToEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioSetupDialogsForAudioSetup});
@@ -251,9 +284,10 @@ void InstallProgramSeams() {
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
        {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles,
-        OfferControlPanelToFiles});
+        OfferControlPanelToFiles, SoundDialogsForFiles, OfferOpenedProjectToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
-       {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames});
+       {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames,
+        OfferDeveloperToolsToFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
        {ControllerNamesForControls, PositionFieldsForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,

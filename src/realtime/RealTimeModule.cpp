@@ -204,6 +204,7 @@ void RealTimeEngineForSoundObjects(SoundObjectSeams& seams) {
   sound.sendAllNotesOff = AllNotesOff;
   sound.holdPatch = HoldPatchPlay;
   sound.installMidiInputHook = InstallMidiInputHook;
+  sound.startPlaying = [] { StartPlay(EventSource::User); };
 }
 
 }  // namespace velto

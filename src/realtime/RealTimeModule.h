@@ -24,8 +24,8 @@ std::size_t RealTimeAreaBytes(std::int32_t blockFrames);
 std::uint8_t* SysexInputBuffers();
 
 // What the engine offers the object model: its real-time seams, and the
-// MIDI player table, dispatch, all-notes-off and patch hold of the sound
-// objects' seams. The program's wiring installs them.
+// MIDI player table, dispatch, all-notes-off, patch hold and start of
+// playback of the sound objects' seams. The program's wiring installs them.
 void RealTimeEngineForModel(ModelSeams& seams);
 void RealTimeEngineForSoundObjects(SoundObjectSeams& seams);
 

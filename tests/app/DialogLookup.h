@@ -2,6 +2,7 @@
 // Finding the parts of an open dialog as a user's eye would: a field by its
 // label, a button by its code, the text a field shows; and clicking them,
 // panel elements and list rows as a user's hand would.
+#include <cstdint>
 #include <string>
 
 #include "controls/widgets/Button.h"
@@ -68,6 +69,20 @@ inline void ClickPanelElement(const XView& hand, int element) {
 inline void ClickListRow(const XView& hand, const Chooser& list, std::int32_t row) {
   const Rect r = list.Bounds();
   hand.Click(r.top + 2 + row * list.rowHeight + list.rowHeight / 2, r.left + r.width / 2);
+}
+
+// The question for a MIDI player the opened song names but the program lacks
+// (a song written before the program made its players) is answered with OK,
+// which keeps the player's number; a click at most every 300 ms, so none
+// lands on what opens after it. True while the question is up.
+inline bool ConfirmMissingMidiPlayer(const XView& hand, std::uint32_t now, std::uint32_t& lastClick) {
+  Frame* asked = AsFrame(TopLevelList);
+  if (asked == nullptr || std::string(asked->frameTitle.data()).rfind("MIDI Player '", 0) != 0) return false;
+  Button* ok = ButtonWithCode(asked, kOkButtonCode);
+  if (ok == nullptr || now - lastClick < 300) return true;
+  ClickCentre(hand, *ok);
+  lastClick = now;
+  return true;
 }
 
 #endif

@@ -39,6 +39,7 @@
 #include "shell/commands/UserFunctions.h"
 
 #include "XView.h"
+#include "DialogLookup.h"
 
 namespace velto {
 namespace {
@@ -110,6 +111,7 @@ class XUser final {
   bool positionMoved = false;
   bool sawPlaying = false;
   bool sawPopUp = false;
+  bool sawMissingPlayer = false;
   int skinSwitches = 0;
   int skinChoices = 0;
   std::string seenAtGivingUp;
@@ -139,6 +141,14 @@ class XUser final {
     }
     switch (step) {
       case WaitForScreen:
+        // The song was written before MIDI player 0 existed and names it
+        // without a name: the program asks where that player went, and OK
+        // keeps player 0.
+        if (test::ConfirmMissingMidiPlayer(view_, now, lastClick_)) {
+          if (!sawMissingPlayer) SavePictureOfScreen("MainScreen-MidiPlayerNotFound");
+          sawMissingPlayer = true;
+          break;
+        }
         // Once the project is current and the screen had time to show it.
         if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
         if (auto shown = view_.Grab(); shown != nullptr) {
@@ -331,6 +341,7 @@ class XUser final {
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
   bool sawChooser_ = false;
+  std::uint32_t lastClick_ = 0;
   std::uint64_t position_ = 0;
 };
 
@@ -412,6 +423,7 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
   EXPECT_TRUE(user.sawPlaying);
   EXPECT_TRUE(user.positionMoved);
   EXPECT_TRUE(user.sawPopUp);
+  EXPECT_TRUE(user.sawMissingPlayer) << "the song's unnamed player was asked for";
   EXPECT_EQ(user.skinSwitches, 2);
   EXPECT_TRUE(user.brokenSkinRolledBack);
   EXPECT_GE(test::NoteOnsArrived().load(), 4);

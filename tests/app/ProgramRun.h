@@ -50,12 +50,13 @@ inline void CopyDefaultSkin(const std::filesystem::path& home) {
 // Settings of a user past the first session and the legal text, without a
 // log and without audio: the notes go out by MIDI (switched on here, since
 // a setting the file leaves out keeps what an earlier run in the process
-// read; `more` comes later and wins).
+// read; `more` comes later and wins). An opened song waits for the user's
+// Play (AutoPlay off), as the steps of every test expect.
 inline void WriteUserSettings(const std::string& more) {
   std::filesystem::create_directories(UserSettingsFolder());
   WriteFileText(UserSettingsFolder() / "Velto.Set",
                 "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n"
-                "DisableMidi=0\r\n" + more);
+                "DisableMidi=0\r\nAutoPlay=0\r\n" + more);
 }
 
 inline int RunProgramWith(const std::filesystem::path& project) {

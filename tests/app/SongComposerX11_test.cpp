@@ -45,6 +45,7 @@
 #include "shell/commands/UserFunctions.h"
 // Last: the X headers it brings define names the program uses.
 #include "XView.h"
+#include "DialogLookup.h"
 
 
 namespace velto {
@@ -159,6 +160,8 @@ class ComposerUser final {
     SongComposer& composer = TheSongComposer();
     switch (step) {
       case WaitForScreen:
+        // The song was written before MIDI player 0 existed.
+        if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
         if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
         Advance(OpenComposer, now);
         break;
@@ -320,6 +323,7 @@ class ComposerUser final {
   const fs::path song_;
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
+  std::uint32_t lastClick_ = 0;
   bool busy_ = false;
 };
 

@@ -158,8 +158,6 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   using M = ModelSeams;
   EXPECT_STAND_INS(Model,
-                   // still to be wired to the controls' text window
-                   SlotOf(&M::gui, &ModelGuiSeams::textWindow),
                    SlotOf(&M::gui, &ModelGuiSeams::closePlugInEditor),     // the plug-in editor window
                    SlotOf(&M::gui, &ModelGuiSeams::discardWaveLaboUndo),   // the Wave Laboratory
                    // the model's own
@@ -167,27 +165,22 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    SlotOf(&M::shell, &ModelShellSeams::reportOutOfMemory),
                    SlotOf(&M::shell, &ModelShellSeams::builtInGrid));
   using S = SoundObjectSeams;
-  EXPECT_STAND_INS(SoundObject, SlotOf(&S::plugIns, &PlugInSeams::midiProgramName),
-                   // the sound frame and its editors
-                   SlotOf(&S::shell, &SoundShellSeams::layoutIsMini), SlotOf(&S::shell, &SoundShellSeams::soundFrameEditor),
-                   SlotOf(&S::shell, &SoundShellSeams::focusInSoundFrame), SlotOf(&S::shell, &SoundShellSeams::clearSoundFrame),
-                   SlotOf(&S::shell, &SoundShellSeams::clearStructureFrame),
-                   SlotOf(&S::shell, &SoundShellSeams::previewHeld),
-                   // plain texts until the shell offers its own
-                   SlotOf(&S::shell, &SoundShellSeams::positionText),
-                   SlotOf(&S::shell, &SoundShellSeams::editWritePosition),
-                   // AutoPlay after an opened project: still to be wired to the transport's start
-                   SlotOf(&S::shell, &SoundShellSeams::startPlaying));
+  EXPECT_STAND_INS(SoundObject,
+                   // the Synth Rack instruments' program names
+                   SlotOf(&S::plugIns, &PlugInSeams::midiProgramName),
+                   // the main window's layout mode setting
+                   SlotOf(&S::shell, &SoundShellSeams::layoutIsMini),
+                   // the preview's poll of Tab and the mouse buttons
+                   SlotOf(&S::shell, &SoundShellSeams::previewHeld));
   EXPECT_STAND_INS(Engine);
   EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
   // The developer tools' dialogs.
   EXPECT_STAND_INS(DeveloperTool, 0, 1, 2, 3, 4);
-  EXPECT_STAND_INS(Files, SlotOf(&FilesSeams::chooseSoundFiles), SlotOf(&FilesSeams::chooseFolder),
-                   SlotOf(&FilesSeams::askPlayer), SlotOf(&FilesSeams::redirectMidiPlayer),
-                   SlotOf(&FilesSeams::showOpenedProject), SlotOf(&FilesSeams::fetchBeatsPerBar));
-  EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::askSavePath), SlotOf(&FrameServiceSeams::editFrameLayouts),
-                   SlotOf(&FrameServiceSeams::chooseFromListAtMouse), SlotOf(&FrameServiceSeams::chooseInterfaceSettings),
-                   SlotOf(&FrameServiceSeams::showTextWindow), SlotOf(&FrameServiceSeams::developerHook));
+  // The sound files' dialog of several files, and the folder dialog.
+  EXPECT_STAND_INS(Files, SlotOf(&FilesSeams::chooseSoundFiles), SlotOf(&FilesSeams::chooseFolder));
+  // The layout settings editor and the developer's own hook.
+  EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::editFrameLayouts),
+                   SlotOf(&FrameServiceSeams::developerHook));
   EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
   EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));
   EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));

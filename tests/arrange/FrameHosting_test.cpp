@@ -13,6 +13,8 @@
 #include "model/Composition.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectNotice.h"
+#include "model/Project.h"
+#include "model/SoundObjectSeams.h"
 
 #include "shell/frames/MainFrames.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr FourCC kLeavingCode = MakeCode("PLRM");
 constexpr FourCC kNewcomerCode = MakeCode("ARED");
+constexpr FourCC kMixerCode = MakeCode("SDMD");
 
 // A window that runs a step when it is closed and counts the notices it hears.
 class LeavingWindow final : public Iactor {
@@ -52,6 +55,12 @@ class FrameHostingTest : public ComposerWindowTest {
     CloseFrameClient(StructureFrame());
     CloseIactor(StructureFrame());
     StructureFrameHost() = {};
+    if (SoundFrame().IsOpen()) {
+      CloseFrameClient(SoundFrame());
+      CloseIactor(SoundFrame());
+    }
+    SoundFrameHost() = {};
+    ResetSoundObjectSeams();
     ResetModelSeams();
     ComposerWindowTest::TearDown();
   }
@@ -138,6 +147,34 @@ TEST_F(FrameHostingTest, RenamingTheShownSongRetitlesTheFrameOfTheSongComposer) 
   CloseFrameClient(StructureFrame());
   TheSongComposer().composition = nullptr;
   ResetEditSession();
+}
+
+// The sound objects see which editor the Sound Frame hosts and whether it
+// holds the focus, and both frames empty when another project becomes current.
+TEST_F(FrameHostingTest, TheSoundObjectsSeeTheFramesAndEmptyThemForAnotherProject) {
+  MainFramesForSoundObjects(TheSoundObjectSeams());
+  const SoundShellSeams& shell = TheSoundObjectSeams().shell;
+  SoundFrameHost() = {};
+  PlaceMainFrame(SoundFrame(), 0, 600, 400, 300);
+  ASSERT_TRUE(SoundFrame().IsOpen());
+  PrepareFrameForWindow(SoundFrame(), false);
+  ShowInFrame(SoundFrame(), kMixerCode, "Mixer", leaving_, true);
+  HostNewcomer();
+  EXPECT_EQ(shell.soundFrameEditor(), kMixerCode);
+  EXPECT_FALSE(shell.focusInSoundFrame()) << "the newcomer took the focus";
+  SetFocus(leaving_, true);
+  EXPECT_TRUE(shell.focusInSoundFrame());
+
+  Project* first = CurrentProject();
+  Project* other = NewProjectObject();
+  ASSERT_NE(other, nullptr);
+  SetCurrentProject(other);
+  EXPECT_EQ(SoundFrameHost().editorCode, kEmptySoundFrame);
+  EXPECT_EQ(StructureFrameHost().editorCode, kEmptyStructureFrame);
+  EXPECT_FALSE(leaving_.IsOpen());
+  EXPECT_FALSE(newcomer_.IsOpen());
+  SetCurrentProject(first);
+  DeleteProject(other);
 }
 
 }  // namespace

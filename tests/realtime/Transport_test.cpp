@@ -62,6 +62,21 @@ TEST_F(TransportTest, StartAndStopSendTheClockMessagesTheSettingsAsk) {
   }
 }
 
+TEST_F(TransportTest, AnotherProjectMadeCurrentWhilePlayingPlaysOn) {
+  MakeComposition(kSongComposition, "Song");
+  Project* first = project();
+  Project* other = NewProjectObject();
+  ASSERT_NE(other, nullptr);
+  other->currentComposition = NewComposition(other, kSongComposition, "Other");
+  ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
+  SetCurrentProject(other);
+  EXPECT_EQ(project(), other);
+  EXPECT_TRUE(IsPlaying()) << "playback starts again in the new project";
+  StopPlay(EventSource::User);
+  SetCurrentProject(first);
+  DeleteProject(other);
+}
+
 TEST_F(TransportTest, PlayNeedsACurrentComposition) { EXPECT_EQ(StartPlay(EventSource::User), Outcome::Failed); }
 
 TEST_F(TransportTest, StopPlaySwitchesASlowAudioEngineOnAgain) {

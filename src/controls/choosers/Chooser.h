@@ -97,6 +97,8 @@ std::int32_t ChooseFromListAt(std::int32_t y, std::int32_t x, const char* title,
                               std::initializer_list<const char*> texts);
 std::int32_t ChooseFromList(const char* title, std::initializer_list<const char*> texts);
 std::int32_t ChooseFromListAtMouse(const char* title, std::initializer_list<const char*> texts);
+// The untitled list of `count` texts at the mouse ("#" a separator).
+std::int32_t ChooseFromTextsAtMouse(const char* const* texts, std::int32_t count);
 std::int32_t ChooseFromTable(std::int32_t y, std::int32_t x, const char* title, std::int32_t fontSize,
                              const NameTable& table, std::int32_t firstRow, std::int32_t current,
                              ChooserWindowCallback callback);

@@ -132,6 +132,10 @@ std::int32_t ChooseFromListAtMouse(const char* title, std::initializer_list<cons
   return ChooseFromListAt(CursorState.y, CursorState.x, title, texts);
 }
 
+std::int32_t ChooseFromTextsAtMouse(const char* const* texts, std::int32_t count) {
+  return ChooseFromListV(CursorState.y, CursorState.x, nullptr, std::vector<const char*>(texts, texts + count));
+}
+
 std::int32_t ChooseFromTable(std::int32_t y, std::int32_t x, const char* title, std::int32_t fontSize,
                              const NameTable& table, std::int32_t firstRow, std::int32_t current,
                              ChooserWindowCallback callback) {

@@ -65,10 +65,6 @@ void ChooseSettingsItem(const SettingsTable& table) {
   }
 }
 
-int ChooseLogEntry(const char* const* entries, int count) {
-  return ChooseFromListV(CursorState.y, CursorState.x, nullptr, std::vector<const char*>(entries, entries + count));
-}
-
 }  // namespace
 
 void SettingsEditorForKernel(SettingsDialogSeams& seams) {
@@ -78,7 +74,7 @@ void SettingsEditorForKernel(SettingsDialogSeams& seams) {
 
 void LogDialogsForKernel(LogDialogSeams& seams) {
   seams.showText = ShowTextInWindow;
-  seams.chooseFromList = ChooseLogEntry;
+  seams.chooseFromList = ChooseFromTextsAtMouse;
   seams.editNumber = EditNumberInDialog;
 }
 

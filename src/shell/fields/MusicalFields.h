@@ -11,6 +11,7 @@
 namespace velto {
 
 struct ControlSeams;
+struct SoundObjectSeams;
 struct Wave;
 
 inline constexpr std::int32_t kEventTypeNameCount = 13;
@@ -33,6 +34,9 @@ Updater& InitLocatorField(Updater& field, const char* label, std::int32_t* varia
 
 // The controls' dialogs show their lengths in position fields.
 void PositionFieldsForControls(ControlSeams& seams);
+// The sound objects' song-position texts (bar.beat.tick in the current
+// composition's beats per bar) and their "Write Position" dialog.
+void PositionsForSoundObjects(SoundObjectSeams& seams);
 
 // The display and edit callbacks, for fields that share them.
 void PositionFieldText(Updater& field, ChooserEntry& entry);

@@ -3,6 +3,7 @@
 
 #include "controls/ControlBasics.h"
 #include "controls/ControlSeams.h"
+#include "controls/updaters/FramedUpdate.h"
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/Font.h"
 #include "gui/events/InputTests.h"
@@ -10,6 +11,7 @@
 #include "gui/skin/SkinResources.h"
 #include "kernel/system/PlatformIds.h"
 #include "model/MidiWords.h"
+#include "model/SoundObjectSeams.h"
 #include "model/Project.h"
 #include "shell/fields/FieldEditing.h"
 #include "shell/fields/MusicalFields.h"
@@ -132,6 +134,18 @@ Updater& InitPositionField(Updater& field, const char* label, std::int32_t* vari
 void PositionFieldsForControls(ControlSeams& seams) {
   seams.lengthField = [](Updater& field, const char* label, std::int32_t* ticks) {
     InitPositionField(field, label, ticks, kLength);
+  };
+}
+
+void PositionsForSoundObjects(SoundObjectSeams& seams) {
+  seams.shell.positionText = [](Ticks position, char* text) {
+    ConvertPositionText(kSongPosition, text, kValueToText, &position);
+  };
+  seams.shell.editWritePosition = [](Ticks* position) {
+    FramedUpdate dialog;
+    InitPositionField(*AddUpdater(dialog), nullptr, position, kSongPosition);
+    RunFramedUpdate(dialog, -1, -1, "Write Position");
+    return dialog.resultByte == kFramedUpdateOk;
   };
 }
 

@@ -13,6 +13,7 @@
 #include "gui/objects/ObjectNotices.h"
 #include "gui/fonts/TextInRect.h"
 #include "kernel/text/Text.h"
+#include "model/SoundObjectSeams.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
@@ -210,6 +211,16 @@ void ShowEmptyContent(MainFrame& frame, FourCC code, const char* title) {
 
 void ClearSoundFrame() { ShowEmptyContent(SoundFrame(), kEmptySoundFrame, "Sound Frame"); }
 void ClearStructureFrame() { ShowEmptyContent(StructureFrame(), kEmptyStructureFrame, "Structure Frame"); }
+
+void MainFramesForSoundObjects(SoundObjectSeams& seams) {
+  seams.shell.soundFrameEditor = [] { return SoundFrameHost().editorCode; };
+  seams.shell.focusInSoundFrame = [] {
+    const MainFrameHost* host = nullptr;
+    return FocusedHostedEditor(&host) != nullptr && host == &SoundFrameHost();
+  };
+  seams.shell.clearSoundFrame = ClearSoundFrame;
+  seams.shell.clearStructureFrame = ClearStructureFrame;
+}
 
 void DrawFrameTitleText(MainFrame& frame, const char* text) {
   if (!frame.IsOpen()) return;

@@ -23,6 +23,8 @@
 
 namespace velto {
 
+struct SoundObjectSeams;
+
 inline constexpr FourCC kByeEvent = MakeCode("BYE");
 inline constexpr FourCC kEmptySoundFrame = MakeCode("_DSD");
 inline constexpr FourCC kEmptyStructureFrame = MakeCode("_DST");
@@ -80,6 +82,9 @@ void SetFrameButton(MainFrame& frame, FourCC buttonCode);
 // Both frames show their empty content (also the user functions _DSD, _DST).
 void ClearSoundFrame();
 void ClearStructureFrame();
+// The sound objects ask which editor the Sound Frame hosts and whether it
+// holds the focus, and empty both frames when another project becomes current.
+void MainFramesForSoundObjects(SoundObjectSeams& seams);
 // A status text in the frame's title bar while a drag runs; null restores
 // the title.
 void DrawFrameTitleText(MainFrame& frame, const char* text);

@@ -12,6 +12,7 @@
 
 namespace velto {
 
+struct FilesSeams;
 struct Patch;
 
 // How a sound is auditioned (the setting SoundPreviewMode).
@@ -47,6 +48,14 @@ Updater& InitSoundField(Updater& field, const char* label, PlayerId* sound, std:
 void SoundFieldText(Updater& field, ChooserEntry& entry);
 bool HandleSoundFieldEvent(Updater& field);
 void SetSoundFieldValue(Updater& field, std::int32_t value);
+
+// An option dialog of one sound field over `sound`: with a title framed and
+// centred on the screen, without one at the mouse. True after OK; Cancel
+// leaves `sound` as it was.
+bool AskSoundInDialog(const char* title, const char* label, PlayerId* sound, std::uint32_t flags);
+// The project files ask for a part file's player and for a stored MIDI
+// player the program lacks through these dialogs.
+void SoundDialogsForFiles(FilesSeams& seams);
 
 // The id a field shows.
 PlayerId SoundFieldId(const Updater& field);

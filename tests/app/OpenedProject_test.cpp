@@ -1,0 +1,69 @@
+// A project opened from its file: the position texts take its composition's
+// beats per bar, and the mixing desk and the composition's editor are asked
+// for, in that order.
+#include <string>
+#include <vector>
+
+#include "app/ProgramSeams.h"
+#include "files/FilesSeams.h"
+#include "files/projects/ProjectFiles.h"
+#include "model/Composition.h"
+#include "shell/PlayerWindowsTestSupport.h"
+#include "shell/commands/UserFunctions.h"
+#include "shell/fields/PositionText.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kMixingDesk = MakeCode("SDMD");
+constexpr FourCC kCompositionEditor = MakeCode("ARED");
+
+struct Opened {
+  static inline std::vector<FourCC> windows;
+};
+
+class OpenedProjectTest : public test::PlayerWindowsTest {
+ protected:
+  void SetUp() override {
+    // The files' members are taken from the program's wiring.
+    InstallProgramSeams();
+    const FilesSeams wired = TheFilesSeams();
+    ResetProgramSeams();
+    PlayerWindowsTest::SetUp();
+    if (HasFatalFailure()) return;
+    TheFilesSeams().showOpenedProject = wired.showOpenedProject;
+    TheFilesSeams().fetchBeatsPerBar = wired.fetchBeatsPerBar;
+    Opened::windows.clear();
+    for (const FourCC code : {kMixingDesk, kCompositionEditor}) {
+      saved_.push_back(UserFuncActionOf(code));
+      SetUserFuncAction(code, [](FourCC code) { Opened::windows.push_back(code); });
+    }
+  }
+  void TearDown() override {
+    if (saved_.size() == 2) {
+      SetUserFuncAction(kMixingDesk, saved_[0]);
+      SetUserFuncAction(kCompositionEditor, saved_[1]);
+    }
+    PositionBeatsPerBar = 4;
+    ResetFilesSeams();
+    PlayerWindowsTest::TearDown();
+  }
+
+  std::vector<UserFuncAction> saved_;
+};
+
+TEST_F(OpenedProjectTest, TheOpenedProjectsBarsAndWindowsFollow) {
+  Composition* waltz = NewComposition(project_, kSongComposition, "Waltz");
+  ASSERT_NE(waltz, nullptr);
+  waltz->beatsPerBar = 3;
+  project_->currentComposition = waltz;
+  ASSERT_EQ(SaveProject("@AF\\Waltz.Vlt"), Outcome::Done);
+  PositionBeatsPerBar = 4;
+
+  ASSERT_EQ(OpenProject("@AF\\Waltz.Vlt"), Outcome::Done);
+  EXPECT_EQ(PositionBeatsPerBar, 3);
+  EXPECT_EQ(Opened::windows, (std::vector<FourCC>{kMixingDesk, kCompositionEditor}));
+}
+
+}  // namespace
+}  // namespace velto
