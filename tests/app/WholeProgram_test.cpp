@@ -246,6 +246,9 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
     return 1;
   };
 
+  // The song was written before the players were named after the ports, so
+  // its player 0 has no name: the user keeps player 0 when asked for it.
+  TheFilesSeams().redirectMidiPlayer = [](const char*, std::int32_t*) { return true; };
   // The default players are named after the port, whose name is long.
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
   EXPECT_EQ(RunVelto(SongPath()), 0);
