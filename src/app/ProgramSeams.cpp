@@ -270,7 +270,7 @@ void InstallProgramSeams() {
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
        NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel,
-       CompositionSwitchForModel, LoopComposerForModel, OfferTextWindowToModel});
+       CompositionSwitchForModel, LoopComposerForModel, OfferTextWindowToModel, EditorForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects, MainFramesForSoundObjects,

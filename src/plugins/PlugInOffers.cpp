@@ -3,8 +3,10 @@
 #include "files/FilesSeams.h"
 #include "kernel/text/Text.h"
 #include "model/CurrentObjects.h"
+#include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
 #include "plugins/EffectCatalogue.h"
+#include "plugins/editor/PlugInEditor.h"
 #include "plugins/editor/PlugInEditorWindow.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/vst/VstEffect.h"
@@ -137,5 +139,7 @@ void EffectsForPlugInParameters(PlugInParameterSeams& seams) {
   seams.parameterCount = OwnParameterCount;
   seams.idlePlugIns = IdlePlugIns;
 }
+
+void EditorForModel(ModelSeams& seams) { seams.gui.closePlugInEditor = ClosePlugInEditor; }
 
 }  // namespace velto

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/Event.h"
+#include "model/ModelSeams.h"
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/PlugInOffers.h"
 #include "realtime/mix/AudioPlugIns.h"
@@ -28,6 +29,7 @@ class PlugInEditorTest : public PlayerWindowsTest {
     if (HasFatalFailure()) return;
     EffectsForSoundObjects(TheSoundObjectSeams());
     EffectsForAudioPlugIns(TheAudioPlugInSeams());
+    modelClosesEditor_ = TheModelSeams().gui.closePlugInEditor;
     for (const auto& file : std::filesystem::directory_iterator(VELTO_DEFAULT_SKIN_DIR)) {
       if (file.path().extension() == ".Bmp") {
         std::filesystem::copy_file(file.path(), skin_.path() / file.path().filename(),
@@ -47,8 +49,11 @@ class PlugInEditorTest : public PlayerWindowsTest {
     FreeRecordedEvents();
     FreeMainPictures();
     ResetAudioPlugInSeams();
+    TheModelSeams().gui.closePlugInEditor = modelClosesEditor_;
     PlayerWindowsTest::TearDown();
   }
+
+  void (*modelClosesEditor_)() = nullptr;  // as the test found it
 
   // A new effect in an insert slot of the Channels section, and its plug-in slot.
   std::int32_t Insert(FourCC code, int strip = 0, int slot = 0) {

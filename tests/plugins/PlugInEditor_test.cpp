@@ -277,6 +277,21 @@ std::int32_t MenuIndexOf(FourCC code) {
   return -1;
 }
 
+// The editor shows a plug-in of the current project: making another one
+// current closes it, so it never edits an instance that is gone.
+TEST_F(PlugInEditorTest, AnotherProjectMadeCurrentClosesTheEditor) {
+  EditorForModel(TheModelSeams());
+  const std::int32_t slot = Insert(kEasyDelay);
+  OpenSlotEditor(slot, MixerPlayerId(0, 0, 0), false);
+  ASSERT_TRUE(ThePlugInEditorFrame().IsShown());
+  Project* other = NewProjectObject();
+  ASSERT_NE(other, nullptr);
+  SetCurrentProject(other);
+  EXPECT_FALSE(ThePlugInEditorFrame().IsOpen());
+  SetCurrentProject(project_);
+  DeleteProject(other);
+}
+
 TEST_F(PlugInEditorTest, TheInsertEffectsMenuPutsAnEffectIntoASlotAndOpensItsEditor) {
   InstallPlugInEditorActions();
   Idle().push_back([] { RetryLater() = !ChooseInPopUp(StripMenuRow(kChannelsSection, 1)); });
