@@ -204,6 +204,9 @@ void OfferOpenedProjectToFiles(FilesSeams& seams) {
   seams.fetchBeatsPerBar = [] { FetchBeatsPerBar(); };
 }
 
+// A sound's preview plays while the user holds Tab or a mouse button.
+void OfferPreviewHoldToSoundObjects(SoundObjectSeams& seams) { seams.shell.previewHeld = TabOrMouseButtonHeld; }
+
 // The model's text window (a sequence's report, a project's notepad).
 void OfferTextWindowToModel(ModelSeams& seams) {
   seams.gui.textWindow = [](const char* title, const char* text) { ShowTextInWindow(title, text); };
@@ -274,7 +277,7 @@ void InstallProgramSeams() {
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects, MainFramesForSoundObjects,
-        PositionsForSoundObjects});
+        PositionsForSoundObjects, OfferPreviewHoldToSoundObjects});
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {OfferKeysAndDocsToEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioSetupDialogsForAudioSetup});

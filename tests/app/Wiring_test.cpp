@@ -168,9 +168,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    // the Synth Rack instruments' program names
                    SlotOf(&S::plugIns, &PlugInSeams::midiProgramName),
                    // the main window's layout mode setting
-                   SlotOf(&S::shell, &SoundShellSeams::layoutIsMini),
-                   // the preview's poll of Tab and the mouse buttons
-                   SlotOf(&S::shell, &SoundShellSeams::previewHeld));
+                   SlotOf(&S::shell, &SoundShellSeams::layoutIsMini));
   EXPECT_STAND_INS(Engine);
   EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
   // The developer tools' dialogs.

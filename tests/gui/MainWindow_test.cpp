@@ -339,6 +339,21 @@ TEST_F(MainWindowTest, WaitingForTheMouseReleaseEndsWithTheRelease) {
   EXPECT_EQ(TheMainWindowInput().alt, 0);
 }
 
+TEST_F(MainWindowTest, APreviewIsHeldByTabOrAMouseButtonAndNeverWithoutAWindow) {
+  EXPECT_FALSE(TabOrMouseButtonHeld());
+  platform::InjectMouseButton(1, true, 5, 5);
+  EXPECT_TRUE(TabOrMouseButtonHeld());
+  platform::InjectMouseButton(1, false, 5, 5);
+  EXPECT_FALSE(TabOrMouseButtonHeld());
+  ASSERT_TRUE(platform::InjectKey("Tab", true));
+  EXPECT_TRUE(TabOrMouseButtonHeld());
+  platform::InjectKey("Tab", false);
+  EXPECT_FALSE(TabOrMouseButtonHeld());
+  platform::InjectMouseButton(1, true, 5, 5);
+  GuiIsUp = 0;
+  EXPECT_FALSE(TabOrMouseButtonHeld()) << "before the interface is up nothing is held";
+}
+
 // The program's waiting sleeps in the window system's wait: it lasts until
 // input comes or the time is up, never returning early without either.
 TEST_F(MainWindowTest, WaitingSleepsInTheWindowSystemUntilInputOrTheTimeout) {

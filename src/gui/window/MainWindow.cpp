@@ -169,6 +169,12 @@ void WaitMouseRelease() {
   TheMainWindowInput().alt = 0;
 }
 
+bool TabOrMouseButtonHeld() {
+  if (GuiIsUp == 0 || !platform::MainWindowIsOpen()) return false;
+  PollInput();
+  return IsKeyDown(kKeyTab) != 0 || TheMainWindowInput().buttons != 0;
+}
+
 std::uint32_t DoubleClickTime() { return platform::SystemDoubleClickTime(); }
 
 void SaveNumLock() {

@@ -67,6 +67,9 @@ ModifierBytes GetModifierFlags();
 void FlushKeyEvents();
 // Pumps until neither mouse button is down; then Alt up.
 void WaitMouseRelease();
+// Pumps, then true while Tab or a mouse button is held (a sound's preview
+// lasts that long); false without a window, where nothing can be held.
+bool TabOrMouseButtonHeld();
 std::uint32_t DoubleClickTime();
 // Remembers Num Lock, switches it on with AutoNumLockOn, clears the
 // modifiers.
