@@ -86,6 +86,9 @@ void ShutDownWindow() {
 
 std::int32_t IsKeyDownAnswer(std::int32_t code) { return IsKeyDown(code); }
 
+// How long a poll for a held key or button sleeps when no input comes.
+constexpr std::uint32_t kHeldInputWaitMs = 10;
+
 void WaitForWindowInput(std::uint32_t ms) {
   if (GuiIsUp != 0) platform::WaitForWindowEvent(ms);
 }
@@ -172,7 +175,11 @@ void WaitMouseRelease() {
 bool TabOrMouseButtonHeld() {
   if (GuiIsUp == 0 || !platform::MainWindowIsOpen()) return false;
   PollInput();
-  return IsKeyDown(kKeyTab) != 0 || TheMainWindowInput().buttons != 0;
+  const bool held = IsKeyDown(kKeyTab) != 0 || TheMainWindowInput().buttons != 0;
+  // The caller asks again at once while it is held: sleep until input comes
+  // (the release wakes it) rather than spin.
+  if (held) WaitForWindowInput(kHeldInputWaitMs);
+  return held;
 }
 
 std::uint32_t DoubleClickTime() { return platform::SystemDoubleClickTime(); }
