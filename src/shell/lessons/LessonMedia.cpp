@@ -32,13 +32,13 @@ std::int64_t AlignedUp(std::int64_t value) { return (value + 3) & ~std::int64_t{
 // (the lesson reports the step's name instead).
 BitmapHandle DecodePicture(FileObject& image) {
   BmpHeader header;
-  if (ReadBmpHeader(image, header, 0) == 0 || CheckBmpDataPresent(image, header, 0) == 0) return nullptr;
+  if (Failed(ReadBmpHeader(image, header, 0)) || Failed(CheckBmpDataPresent(image, header, 0))) return nullptr;
   BitmapHandle bitmap = NewBitmap(header.height, header.width, ScreenMetrics.bitsPerPixel);
   if (!bitmap) {
     image.Close();
     return nullptr;
   }
-  if (ReadBmpPixels(image, header, *bitmap->canvas, 0, 0, nullptr, 0) == 0) FreeBitmap(bitmap);
+  if (Failed(ReadBmpPixels(image, header, *bitmap->canvas, 0, 0, nullptr, 0))) FreeBitmap(bitmap);
   return bitmap;
 }
 
