@@ -180,7 +180,7 @@ void ShowProgressWhenLong() {
 std::int32_t UpdateProgressText(std::int32_t value, const char* text) {
   ShowProgressWhenLong();
   SetProgressBarText(TheProgressBar(), value, text);
-  if (WaitForKey(false) != 0 && CurrentKey() == kKeyEscape) return 0;
+  if (WaitForKey(false) && CurrentKey() == kKeyEscape) return 0;
   return -1;
 }
 

@@ -30,7 +30,7 @@ void CloseStatus() {
 }
 
 bool UserAborts() {
-  if (WaitForKey(false) == 0 || IsKey(kKeyEscape) == 0) return false;
+  if (!WaitForKey(false) || IsKey(kKeyEscape) == 0) return false;
   Question_yn("Abort MP3 import ?");
   return AnswerKey() == kYesKey;
 }
