@@ -166,9 +166,9 @@ TEST(PathParts, NamesFromDataStayInTheirFolder) {
   };
   for (const Case& c : cases) EXPECT_EQ(IsContainedName(c.name), c.contained) << c.name;
   char out[256];
-  EXPECT_EQ(JoinDataPath("\\skin", "..\\x", out), 0);
+  EXPECT_EQ(JoinDataPath("\\skin", "..\\x", out), Outcome::Failed);
   EXPECT_STREQ(out, "");
-  EXPECT_EQ(JoinDataPath("\\skin", "x", out), -1);
+  EXPECT_EQ(JoinDataPath("\\skin", "x", out), Outcome::Done);
   EXPECT_STREQ(out, "\\skin\\x");
 }
 

@@ -44,7 +44,7 @@ bool AliasTarget(const char* aliasPath, const char* named, char* destination) {
   if (named[0] == '\0') return false;
   char folder[256];
   FolderOf(aliasPath, folder);
-  return JoinDataPath(folder, named, destination) != 0;
+  return Succeeded(JoinDataPath(folder, named, destination));
 }
 
 // The path the alias file of a missing bitmap names, when it has a usable one.
