@@ -120,7 +120,7 @@ BitmapHandle LessonMedia::LoadPicture(const char* name) {
   if (LessonFilePath(name, path) && handle_ != nullptr && at < Capacity()) {
     std::uint8_t* load = Start() + at;
     std::uint8_t* end = Start() + Capacity();
-    std::int32_t size = -1;
+    std::int32_t size = 0;
     if (Failed(LoadFile(path, load, end, size, 0))) size = -1;
     if (size > kPackedMagicBytes && std::memcmp(load, kPackedMagic, kPackedMagicBytes) == 0) {
       std::uint8_t* unpacked = load + AlignedUp(size);
