@@ -42,9 +42,9 @@ const BenchFile& TheBenchFile() {
   return file;
 }
 
-std::int32_t CountBytes(void* user, const std::uint8_t*, std::int32_t bytes) {
+bool CountBytes(void* user, const std::uint8_t*, std::int32_t bytes) {
   *static_cast<std::int64_t*>(user) += bytes;
-  return 1;
+  return true;
 }
 
 std::int64_t DecodeOurs(const char* programPath) {

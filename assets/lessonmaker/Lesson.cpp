@@ -24,7 +24,7 @@ constexpr int kBoxMargin = 3;
 std::string LessonPath(const std::string& file) { return "@AF\\Lessons\\" + file; }
 
 void SavePicture(const velto::Canvas& picture, const std::string& file) {
-  if (velto::SaveBitmapFile(picture, 0, 0, -1, -1, LessonPath(file).c_str()) != -1) {
+  if (velto::Failed(velto::SaveBitmapFile(picture, 0, 0, -1, -1, LessonPath(file).c_str()))) {
     throw std::runtime_error("cannot write " + file);
   }
 }

@@ -384,11 +384,11 @@ void MakeSplash(const std::string& fontFolder) {
   Wordmark(splash, big, small, 40, 150, kW);
   auto fore = NewCanvas(2 * kH, kW, kBlack);
   splash.Store(*fore, kH, 0, 0, kPanel);
-  if (velto::SaveBitmapFile(*fore, 0, 0, -1, -1, "@AF\\Skins\\SplashFore.Bmp") == 0) {
+  if (velto::Failed(velto::SaveBitmapFile(*fore, 0, 0, -1, -1, "@AF\\Skins\\SplashFore.Bmp"))) {
     throw std::runtime_error("cannot write the splash");
   }
   auto back = NewCanvas(64, 64, kScreen);
-  if (velto::SaveBitmapFile(*back, 0, 0, -1, -1, "@AF\\Skins\\SplashBack.Bmp") == 0) {
+  if (velto::Failed(velto::SaveBitmapFile(*back, 0, 0, -1, -1, "@AF\\Skins\\SplashBack.Bmp"))) {
     throw std::runtime_error("cannot write the splash background");
   }
   WriteProgramText("Skins/Splash.Set",
@@ -406,7 +406,7 @@ void MakeProgramIcon() {
   icon.Line({34, 23}, {10, 23}, 3, kWhite);
   icon.Line({30, 39}, {7, 39}, 3, kWhite);
   icon.Polygon({{8.5f, 21.5f}, {4.5f, 40.5f}, {11, 40.5f}, {15, 21.5f}}, kWhite);
-  if (velto::SaveBitmapFile(*MaskedBands({&icon}, kBlack), 0, 0, -1, -1, "@AF\\Velto.Bmp") == 0) {
+  if (velto::Failed(velto::SaveBitmapFile(*MaskedBands({&icon}, kBlack), 0, 0, -1, -1, "@AF\\Velto.Bmp"))) {
     throw std::runtime_error("cannot write the program icon");
   }
   SaveProgramPng(icon, "Velto.png");

@@ -20,7 +20,7 @@ void SetProgramFolder(const std::filesystem::path& folder) { Folder() = folder; 
 
 void SaveSkinBitmap(const velto::Canvas& canvas, const std::string& name) {
   const std::string path = "@GF\\" + name + ".Bmp";
-  if (velto::SaveBitmapFile(canvas, 0, 0, -1, -1, path.c_str()) == 0) {
+  if (velto::Failed(velto::SaveBitmapFile(canvas, 0, 0, -1, -1, path.c_str()))) {
     throw std::runtime_error("cannot write " + name + ".Bmp");
   }
 }

@@ -143,7 +143,7 @@ Outcome RegisterProjectObjectTypes() { return OutcomeOf(RegisterObjectTypes()); 
 
 // The log tells which seams are still stand-ins before the shell's own
 // start (first-run steps, engine, first project, main loop) runs.
-std::int32_t LogStandInsThenStart() {
+Outcome LogStandInsThenStart() {
   LogSeamsOnStandIns();
   return AfterStart();
 }

@@ -79,7 +79,7 @@ WaitEnd WaitForSwitchTick(Ticks switchTime) {
       deadline = clock + ExpectedMicroseconds(TickDistance(switchTime, now) + 1) + kSwitchWaitMarginMs * 1000;
     }
     if (clock >= deadline) return WaitEnd::kStalled;
-    if (UpdateProgress(now, nullptr) == 0) return WaitEnd::kEscaped;
+    if (!UpdateProgress(now, nullptr)) return WaitEnd::kEscaped;
     platform::SleepSystemMicroseconds(1000);
   }
   return WaitEnd::kStopped;

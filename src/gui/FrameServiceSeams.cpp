@@ -13,9 +13,9 @@ namespace {
 class StandInButton : public Iactor {
  public:
   std::int32_t HandleEvent() override {
-    if (IsLeftClick() == 0) return 0;
+    if (IsLeftClick() == 0) return kNotHandled;
     SendEventToParent(*this, kButton, code);
-    return -1;
+    return kHandled;
   }
   FourCC code = 0;
 };

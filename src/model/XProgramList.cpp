@@ -143,8 +143,8 @@ Handle ReadListFile(const char* name) {
   if (FileExists(path) == 0) return nullptr;
   ObjectMemory& memory = TheObjectMemory();
   Handle file = nullptr;
-  const std::int32_t size = LoadFileToHandle(path, &file, 0);
-  if (size < 0 || file == nullptr) return nullptr;
+  std::int32_t size = 0;
+  if (Failed(LoadFileToHandle(path, &file, size, 0))) return nullptr;
   Handle list = memory.NewHandle(kLargestBlock);
   if (list == nullptr) {
     memory.FreeHandle(file);

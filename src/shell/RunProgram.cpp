@@ -10,7 +10,7 @@
 namespace velto {
 namespace {
 
-std::int32_t NoAfterStart() { return 0; }
+Outcome NoAfterStart() { return Outcome::Failed; }
 Outcome NoObjectTypes() { return Outcome::Done; }
 
 void NoSplash() {}

@@ -11,7 +11,7 @@ const char* VersionText();
 
 // What runs between the modules' start and their end: the after-start steps
 // and the main loop. Until the main window exists it is empty.
-using AfterStartStep = std::int32_t (*)();
+using AfterStartStep = Outcome (*)();
 void SetAfterStart(AfterStartStep step);
 // Registers the project object types.
 using ObjectTypeRegistrar = Outcome (*)();

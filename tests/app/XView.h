@@ -127,7 +127,7 @@ class XView {
 // Saves what the X server shows for people to look at.
 inline void SavePicture(const Canvas& canvas, const std::string& name) {
   const std::string file = name + ".Bmp";
-  ASSERT_EQ(SaveBitmapFile(canvas, 0, 0, -1, -1, ("@AF\\" + file).c_str()), -1);
+  ASSERT_EQ(SaveBitmapFile(canvas, 0, 0, -1, -1, ("@AF\\" + file).c_str()), Outcome::Done);
   std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
   std::filesystem::copy_file(std::filesystem::path(std::getenv("VELTO_HOME")) / file, std::filesystem::path(VELTO_TEST_PICTURE_DIR) / file,
                 std::filesystem::copy_options::overwrite_existing);

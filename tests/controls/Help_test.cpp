@@ -23,7 +23,7 @@ class HelpTest : public DialogTest {
   void LoadFile(const std::string& text) {
     const std::string path = (folder.path() / "Help.Txt").string();
     std::ofstream(path, std::ios::binary) << text;
-    ASSERT_EQ(LoadHelpFile(TheHelpWindow(), path.c_str()), -1);
+    ASSERT_EQ(LoadHelpFile(TheHelpWindow(), path.c_str()), Outcome::Done);
   }
   static std::vector<std::string> Shown() {
     std::vector<std::string> lines;

@@ -92,12 +92,12 @@ TEST_F(ProgressTest, TheGlobalProgressSeesEscapeAndEndsWithDone) {
   EXPECT_FALSE(frame.IsShown());
   test::SetTestTicks(1000 + kProgressShowAfterMs);  // a long run
   QueueKey('a');
-  EXPECT_EQ(UpdateProgress(3, "Track %i", 3), -1);
+  EXPECT_TRUE(UpdateProgress(3, "Track %i", 3));
   EXPECT_EQ(QueuedEventCount(), 0);
   EXPECT_TRUE(frame.IsShown());
   QueueKey(kKeyEscape);
-  EXPECT_EQ(UpdateProgress(4, nullptr), 0);
-  EXPECT_EQ(UpdateProgress(5, nullptr), -1);
+  EXPECT_FALSE(UpdateProgress(4, nullptr));
+  EXPECT_TRUE(UpdateProgress(5, nullptr));
   test::SetTestTickStep(1);
   EndProgress();
   test::SetTestTickStep(0);
@@ -113,7 +113,7 @@ TEST_F(ProgressTest, AQuickRunNeverShowsItsFrameNorPausesAtTheEnd) {
   Frame& frame = TheProgressFrame();
   ASSERT_TRUE(frame.IsOpen());
   test::SetTestTicks(1000 + kProgressShowAfterMs - 1);
-  for (std::int32_t i = 0; i < 10; ++i) EXPECT_EQ(UpdateProgress(i, nullptr), -1);
+  for (std::int32_t i = 0; i < 10; ++i) EXPECT_TRUE(UpdateProgress(i, nullptr));
   EXPECT_FALSE(frame.IsShown());
   const std::uint32_t before = test::TestTicks();
   test::SetTestTickStep(1);

@@ -101,24 +101,24 @@ TEST_F(TextDocumentTest, UnlinkingKeepsTheListWhole) {
 
 TEST_F(TextDocumentTest, FontLinesSetTheFontOfTheLinesAfterThemAndLinesStayAsRead) {
   const std::string path = Write("Read.Txt", "One\r\nTwo 100%\r\n{Font=Small\r\nThree\nFour\n{font=medium\nFive\n");
-  ASSERT_EQ(LoadTextFile(document, path.c_str(), 2), -1);
+  ASSERT_EQ(LoadTextFile(document, path.c_str(), 2), Outcome::Done);
   EXPECT_EQ(Texts(), (std::vector<std::string>{"One", "Two 100%", "Three", "Four", "Five"}));
   std::vector<int> fonts;
   for (TextLine* line = FirstTextLine(document); line != nullptr; line = NextTextLine(*line)) fonts.push_back(line->font);
   EXPECT_EQ(fonts, (std::vector<int>{2, 2, 0, 0, 1}));
-  EXPECT_EQ(LoadTextFile(document, (folder.path() / "Missing.Txt").c_str(), 2), 0);
+  EXPECT_EQ(LoadTextFile(document, (folder.path() / "Missing.Txt").c_str(), 2), Outcome::Failed);
 }
 
 TEST_F(TextDocumentTest, SavingWritesTheLinesAndAnEmptyDocumentWritesNothing) {
   const std::string empty = (folder.path() / "Empty").string();
-  EXPECT_EQ(SaveTextFile(document, empty.c_str(), -1), -1);
+  EXPECT_EQ(SaveTextFile(document, empty.c_str(), -1), Outcome::Done);
   EXPECT_FALSE(std::filesystem::exists(empty + ".Txt"));
   AddTextLineText(document, "first");
   AddTextLineText(document, "second {Link=x}");
   const std::string path = (folder.path() / "Saved").string();
-  ASSERT_EQ(SaveTextFile(document, path.c_str(), -1), -1);
+  ASSERT_EQ(SaveTextFile(document, path.c_str(), -1), Outcome::Done);
   EXPECT_EQ(Read(path + ".Txt"), "first\r\nsecond {Link=x}\r\n");
-  EXPECT_EQ(SaveTextFile(document, nullptr, -1), 0);  // nobody chose a file
+  EXPECT_EQ(SaveTextFile(document, nullptr, -1), Outcome::Failed);  // nobody chose a file
 }
 
 TEST_F(TextDocumentTest, HtmlExportMakesHeadingsRulesLinksAndTitles) {
@@ -127,7 +127,7 @@ TEST_F(TextDocumentTest, HtmlExportMakesHeadingsRulesLinksAndTitles) {
   AddTextLineText(document, "", 1);
   AddTextLineText(document, "#=", 0);
   const std::string path = (folder.path() / "Page").string();
-  ASSERT_EQ(ExportTextAsHtml(document, path.c_str()), -1);
+  ASSERT_EQ(ExportTextAsHtml(document, path.c_str()), Outcome::Done);
   EXPECT_EQ(Read(path + ".HTML"),
             "<font size=-1>\r\n<h2><a name=\"Tempo\"><u>Tempo</u></a></h2>\r\n"
             "Set it <a href=\"#Here\">Here</a> and <b><u>Now</u></b><br><p>\r\n"

@@ -35,12 +35,12 @@ inline void WriteBytes(const std::filesystem::path& path, const std::vector<std:
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::int32_t CollectSamples(void* user, const std::uint8_t* buffer, std::int32_t bytes) {
+inline bool CollectSamples(void* user, const std::uint8_t* buffer, std::int32_t bytes) {
   auto* samples = static_cast<std::vector<std::int16_t>*>(user);
   const std::size_t at = samples->size();
   samples->resize(at + static_cast<std::size_t>(bytes) / 2);
   std::memcpy(samples->data() + at, buffer, static_cast<std::size_t>(bytes / 2 * 2));
-  return 1;
+  return true;
 }
 
 inline std::vector<std::int16_t> DecodeOurs(const std::filesystem::path& path, int* channels = nullptr,
@@ -49,7 +49,7 @@ inline std::vector<std::int16_t> DecodeOurs(const std::filesystem::path& path, i
   HostToProgramPath(path.string().c_str(), programPath);
   std::vector<std::int16_t> samples;
   std::int32_t rate = 0, count = 0, bits = 0;
-  if (Mp3GetInfo(programPath, &rate, &count, &bits) != 0) {
+  if (Succeeded(Mp3GetInfo(programPath, &rate, &count, &bits))) {
     if (channels != nullptr) *channels = count;
     if (sampleRate != nullptr) *sampleRate = rate;
   }

@@ -27,15 +27,18 @@ class Mp3Damage : public ::testing::Test {
     ASSERT_GT(clean_.size(), 4000u);
     reference_ = DecodeOurs(mp3);
   }
-  std::vector<std::int16_t> DecodeBytes(const Bytes& bytes, std::int32_t* info = nullptr) {
-    const auto path = folder_.path() / "damaged.mp3";
-    WriteBytes(path, bytes);
-    char programPath[1024];
-    HostToProgramPath(path.string().c_str(), programPath);
+  std::vector<std::int16_t> DecodeBytes(const Bytes& bytes, Outcome* info = nullptr) {
+    WriteBytes(DamagedPath(), bytes);
     std::int32_t rate = 0, channels = 0, bits = 0;
-    const std::int32_t known = Mp3GetInfo(programPath, &rate, &channels, &bits);
+    const Outcome known = Mp3GetInfo(DamagedProgramPath().c_str(), &rate, &channels, &bits);
     if (info != nullptr) *info = known;
-    return DecodeOurs(path);
+    return DecodeOurs(DamagedPath());
+  }
+  std::filesystem::path DamagedPath() const { return folder_.path() / "damaged.mp3"; }
+  std::string DamagedProgramPath() const {
+    char programPath[1024];
+    HostToProgramPath(DamagedPath().string().c_str(), programPath);
+    return programPath;
   }
   // Offsets of the frame headers of the clean file (all 417 or 418 bytes long).
   std::vector<std::size_t> FrameStarts() const {
@@ -79,9 +82,9 @@ TEST_F(Mp3Damage, FramesWhoseReservoirLiesBeforeTheFileAreSilent) {
   while (first + 1 < starts.size() && mainDataBegin(starts[first]) == 0) ++first;
   ASSERT_GT(mainDataBegin(starts[first]), 0);
   const Bytes bytes(clean_.begin() + static_cast<std::ptrdiff_t>(starts[first]), clean_.end());
-  std::int32_t known = 0;
+  Outcome known = Outcome::Failed;
   const std::vector<std::int16_t> samples = DecodeBytes(bytes, &known);
-  EXPECT_EQ(known, 1);
+  EXPECT_EQ(known, Outcome::Done);
   EXPECT_EQ(samples.size() + first * 2304, reference_.size());
   // Silence where the data is missing, not noise.
   ASSERT_GE(samples.size(), 2304u);
@@ -119,9 +122,12 @@ TEST_F(Mp3Damage, RandomlyDamagedFilesEndCleanly) {
 
 TEST_F(Mp3Damage, ZerosAndEmptyFilesAreRefused) {
   for (std::size_t size : {std::size_t{0}, std::size_t{3}, std::size_t{100000}}) {
-    std::int32_t known = 1;
+    Outcome known = Outcome::Done;
     EXPECT_TRUE(DecodeBytes(Bytes(size, 0), &known).empty());
-    EXPECT_EQ(known, 0) << size;
+    EXPECT_EQ(known, Outcome::Failed) << size;
+    std::vector<std::int16_t> delivered;
+    EXPECT_EQ(Mp3Decode(DamagedProgramPath().c_str(), CollectSamples, &delivered), Outcome::Failed) << size;
+    EXPECT_TRUE(delivered.empty()) << size;
   }
 }
 
@@ -129,16 +135,16 @@ TEST_F(Mp3Damage, FreeFormatAndOffsetStartsDecode) {
   // Free format: the frame length comes from the distance between headers.
   Bytes freeFormat = clean_;
   for (std::size_t at : FrameStarts()) freeFormat[at + 2] &= 0x0F;
-  std::int32_t known = 0;
+  Outcome known = Outcome::Failed;
   EXPECT_EQ(DecodeBytes(freeFormat, &known), reference_);
-  EXPECT_EQ(known, 1);
+  EXPECT_EQ(known, Outcome::Done);
   // Bytes before the first frame, one of them a false sync, are passed over.
   for (const Bytes& lead : {Bytes{0x00}, Bytes{0x00, 0x01}, Bytes{0xFF, 0xFB, 0x90, 0x00, 0x12}}) {
     Bytes shifted = clean_;
     shifted.insert(shifted.begin(), lead.begin(), lead.end());
-    known = 0;
+    known = Outcome::Failed;
     EXPECT_EQ(DecodeBytes(shifted, &known), reference_) << lead.size();
-    EXPECT_EQ(known, 1);
+    EXPECT_EQ(known, Outcome::Done);
   }
 }
 
@@ -148,9 +154,9 @@ TEST_F(Mp3Damage, ASingleFrameBeforeATagDecodes) {
   const std::string ape = "APETAGEX";
   single.insert(single.end(), ape.begin(), ape.end());
   single.resize(single.size() + 24, 0);
-  std::int32_t known = 0;
+  Outcome known = Outcome::Failed;
   EXPECT_FALSE(DecodeBytes(single, &known).empty());
-  EXPECT_EQ(known, 1);
+  EXPECT_EQ(known, Outcome::Done);
 }
 
 // Two files one after the other, the first single channel and the second
@@ -174,9 +180,9 @@ TEST_F(Mp3Damage, TwoFilesOfDifferentModesOneAfterTheOtherBothDecode) {
   const std::vector<std::int16_t> alone = DecodeOurs(stereo, &stereoChannels);
   ASSERT_EQ(monoChannels, 1);
   ASSERT_EQ(stereoChannels, 2);
-  std::int32_t known = 0;
+  Outcome known = Outcome::Failed;
   const std::vector<std::int16_t> joined = DecodeBytes(both, &known);
-  EXPECT_EQ(known, 1);
+  EXPECT_EQ(known, Outcome::Done);
   ASSERT_GT(firstBytes, 0u);
   // Every unit of both files; the second file's Info frame adds no audio.
   ASSERT_EQ(joined.size(), first.size() + alone.size() / 2);
@@ -220,25 +226,25 @@ TEST_F(Mp3Damage, TagsAtBothEndsAreCutOff) {
   trailer[1] = 'A';
   trailer[2] = 'G';
   tagged.insert(tagged.end(), trailer.begin(), trailer.end());
-  std::int32_t known = 0;
+  Outcome known = Outcome::Failed;
   EXPECT_EQ(DecodeBytes(tagged, &known), reference_);
-  EXPECT_EQ(known, 1);
+  EXPECT_EQ(known, Outcome::Done);
 }
 
 TEST_F(Mp3Damage, TagsWithFalseSizes) {
   // A tag said to run past the file leaves nothing to decode.
   Bytes tagged = Id3v2(0x0FFFFFFFu);
   tagged.insert(tagged.end(), clean_.begin(), clean_.end());
-  std::int32_t known = 1;
+  Outcome known = Outcome::Done;
   EXPECT_TRUE(DecodeBytes(tagged, &known).empty());
-  EXPECT_EQ(known, 0);
+  EXPECT_EQ(known, Outcome::Failed);
   // One that ends inside the audio: decoding starts at the next whole frame.
   for (std::uint32_t size : {7u, 1000u}) {
     tagged = Id3v2(size);
     tagged.insert(tagged.end(), clean_.begin(), clean_.end());
-    known = 0;
+    known = Outcome::Failed;
     const std::vector<std::int16_t> samples = DecodeBytes(tagged, &known);
-    EXPECT_EQ(known, 1) << size;
+    EXPECT_EQ(known, Outcome::Done) << size;
     EXPECT_LT(samples.size(), reference_.size()) << size;
     EXPECT_GE(samples.size() + 4 * 2304, reference_.size()) << size;
   }
@@ -254,9 +260,9 @@ TEST_F(Mp3Damage, TwoLookAlikeHeadersBeforeTheStreamDoNotTakeItsPlace) {
     bytes.resize(bytes.size() + 100, 0);
   }
   bytes.insert(bytes.end(), clean_.begin(), clean_.end());
-  std::int32_t known = 0;
+  Outcome known = Outcome::Failed;
   EXPECT_EQ(DecodeBytes(bytes, &known), reference_);
-  EXPECT_EQ(known, 1);
+  EXPECT_EQ(known, Outcome::Done);
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ class DecoderStream : public ::testing::Test {
                         (folder_.path() / name).string() + "'"));
   }
   // Opens a decoder on the named file; answers its Open result.
-  std::int32_t Open(const char* name, bool sixteen = true, int reduction = 0, int channels = 0) {
+  Outcome Open(const char* name, bool sixteen = true, int reduction = 0, int channels = 0) {
     file_ = std::make_unique<FileStream>();
     decoder_ = std::make_unique<MpegAudioStream>();
-    if (file_->Open((folder_.path() / name).c_str(), 2) != 0) return -1;
+    if (Failed(file_->Open((folder_.path() / name).c_str(), 2))) return Outcome::Failed;
     return decoder_->Open(file_.get(), &rate_, &stereo_, sixteen, reduction, channels);
   }
   std::vector<std::int16_t> ReadAll16() {
@@ -52,9 +52,9 @@ class DecoderStream : public ::testing::Test {
 };
 
 TEST_F(DecoderStream, ReadsOfAnySizeGiveTheSameSamples) {
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   const std::vector<std::int16_t> whole = ReadAll16();
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   std::vector<std::int16_t> pieces;
   std::int16_t part[100];
   for (;;) {
@@ -70,7 +70,7 @@ TEST_F(DecoderStream, ReadsOfAnySizeGiveTheSameSamples) {
 }
 
 TEST_F(DecoderStream, LengthEstimateMatchesAConstantRateFile) {
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   EXPECT_EQ(rate_, 44100);
   EXPECT_EQ(stereo_, 1);
   const std::int32_t length = decoder_->Ctrl(StreamCtrl::kLength);
@@ -79,7 +79,7 @@ TEST_F(DecoderStream, LengthEstimateMatchesAConstantRateFile) {
 }
 
 TEST_F(DecoderStream, SeekingToTheStartRepeatsTheFirstRead) {
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   std::vector<std::int16_t> first(2304), again(2304);
   decoder_->Read(first.data(), 4608);
   decoder_->Read(nullptr, 20000);
@@ -98,7 +98,7 @@ TEST_F(DecoderStream, SeekingToTheStartPassesOverWhatIsNotAudio) {
   const std::vector<std::uint8_t> stream = ReadBytes(tagged);
   bytes.insert(bytes.end(), stream.begin(), stream.end());
   WriteBytes(folder_.path() / "lead.mp3", bytes);
-  ASSERT_EQ(Open("lead.mp3"), 0);
+  ASSERT_EQ(Open("lead.mp3"), Outcome::Done);
   const std::vector<std::int16_t> whole = ReadAll16();
   // As long as the reference decoder's output, plus our last unit's tail.
   if (HaveTool("mpg123")) {
@@ -111,7 +111,7 @@ TEST_F(DecoderStream, SeekingToTheStartPassesOverWhatIsNotAudio) {
 }
 
 TEST_F(DecoderStream, SeekingIntoTheMiddleMatchesAStraightRead) {
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   const std::vector<std::int16_t> whole = ReadAll16();
   for (std::int32_t target : {4608 * 20 + 100, 4608 * 7, 4608 * 30 + 4000}) {
     ASSERT_EQ(decoder_->Seek(target), target);
@@ -123,11 +123,11 @@ TEST_F(DecoderStream, SeekingIntoTheMiddleMatchesAStraightRead) {
 }
 
 TEST_F(DecoderStream, StereoToMonoGivesTheMean) {
-  ASSERT_EQ(Open("stereo.mp3", false), 0);
+  ASSERT_EQ(Open("stereo.mp3", false), Outcome::Done);
   std::vector<float> both(2304);
   decoder_->Read(both.data(), 2304 * 4);
   decoder_->Read(both.data(), 2304 * 4);
-  ASSERT_EQ(Open("stereo.mp3", false, 0, 1), 0);
+  ASSERT_EQ(Open("stereo.mp3", false, 0, 1), Outcome::Done);
   EXPECT_EQ(stereo_, 0);
   std::vector<float> mono(1152);
   decoder_->Read(mono.data(), 1152 * 4);
@@ -137,7 +137,7 @@ TEST_F(DecoderStream, StereoToMonoGivesTheMean) {
 
 TEST_F(DecoderStream, MonoToStereoAndMixedMonoGiveEqualChannels) {
   for (const char* name : {"mono.mp3", "stereo.mp3"}) {
-    ASSERT_EQ(Open(name, true, 0, name[0] == 'm' ? 2 : -2), 0);
+    ASSERT_EQ(Open(name, true, 0, name[0] == 'm' ? 2 : -2), Outcome::Done);
     EXPECT_EQ(stereo_, 1);
     std::vector<std::int16_t> samples(2304);
     decoder_->Read(samples.data(), 4608);
@@ -153,7 +153,7 @@ TEST_F(DecoderStream, RateReductionHalvesAndQuarters) {
     std::int32_t block;
   };
   for (const Case c : {Case{1, 22050, 2304}, Case{2, 11025, 1152}, Case{5, 11025, 1152}}) {
-    ASSERT_EQ(Open("stereo.mp3", true, c.reduction), 0);
+    ASSERT_EQ(Open("stereo.mp3", true, c.reduction), Outcome::Done);
     EXPECT_EQ(rate_, c.rate);
     EXPECT_EQ(decoder_->OutputBlockSize(), c.block);
     const std::vector<std::int16_t> samples = ReadAll16();
@@ -162,7 +162,7 @@ TEST_F(DecoderStream, RateReductionHalvesAndQuarters) {
 }
 
 TEST_F(DecoderStream, FloatOutputPassesFullScale) {
-  ASSERT_EQ(Open("stereo.mp3", false), 0);
+  ASSERT_EQ(Open("stereo.mp3", false), Outcome::Done);
   const float gain = 4.0f;
   decoder_->Ctrl(MpegCtrl::kSetGain, const_cast<float*>(&gain));
   std::vector<float> samples(2304 * 10);
@@ -171,7 +171,7 @@ TEST_F(DecoderStream, FloatOutputPassesFullScale) {
   for (float v : samples) peak = std::max(peak, std::fabs(v));
   EXPECT_GT(peak, 32768.0f);
 
-  ASSERT_EQ(Open("stereo.mp3", true), 0);
+  ASSERT_EQ(Open("stereo.mp3", true), Outcome::Done);
   decoder_->Ctrl(MpegCtrl::kSetGain, const_cast<float*>(&gain));
   const std::vector<std::int16_t> clamped = ReadAll16();
   EXPECT_EQ(*std::max_element(clamped.begin(), clamped.end()), 32767);
@@ -179,13 +179,13 @@ TEST_F(DecoderStream, FloatOutputPassesFullScale) {
 }
 
 TEST_F(DecoderStream, MixMatrixSwapsChannelsAndIdentityChangesNothing) {
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   const std::vector<std::int16_t> plain = ReadAll16();
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   const float identity[9] = {1, 0, 1, 0, 1, 1, 0.5f, 0.5f, 1};
   decoder_->Ctrl(MpegCtrl::kSetMixMatrix, const_cast<float*>(identity));
   EXPECT_EQ(ReadAll16(), plain);
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   const float swap[9] = {0, 1, 1, 1, 0, 1, 0.5f, 0.5f, 1};
   decoder_->Ctrl(MpegCtrl::kSetMixMatrix, const_cast<float*>(swap));
   const std::vector<std::int16_t> swapped = ReadAll16();
@@ -198,14 +198,14 @@ TEST_F(DecoderStream, MixMatrixSwapsChannelsAndIdentityChangesNothing) {
 }
 
 TEST_F(DecoderStream, EqualisersOfOnesChangeNothingAndZerosSilence) {
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   const std::vector<std::int16_t> plain = ReadAll16();
   const std::vector<float> ones(576, 1.0f), zeros(576, 0.0f);
   for (int code : {MpegCtrl::kSetSubbandEq, MpegCtrl::kSetLineEq}) {
-    ASSERT_EQ(Open("stereo.mp3"), 0);
+    ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
     decoder_->Ctrl(code, const_cast<float*>(ones.data()));
     EXPECT_EQ(ReadAll16(), plain);
-    ASSERT_EQ(Open("stereo.mp3"), 0);
+    ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
     decoder_->Ctrl(code, const_cast<float*>(zeros.data()));
     std::vector<std::int16_t> silent = ReadAll16();
     silent.erase(silent.begin(), silent.begin() + 2 * 2304);  // the units before the setting took hold
@@ -214,7 +214,7 @@ TEST_F(DecoderStream, EqualisersOfOnesChangeNothingAndZerosSilence) {
 }
 
 TEST_F(DecoderStream, FastSeekFlagIsAControl) {
-  ASSERT_EQ(Open("stereo.mp3"), 0);
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
   EXPECT_EQ(decoder_->Ctrl(MpegCtrl::kSetFastSeek, nullptr, 1), 0);
   EXPECT_EQ(decoder_->Ctrl(MpegCtrl::kGetFastSeek), 1);
   EXPECT_EQ(decoder_->Seek(4608 * 10), 4608 * 10);

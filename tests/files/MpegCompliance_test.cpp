@@ -85,7 +85,7 @@ std::vector<std::int16_t> DecodeOnTwoChannels(const std::filesystem::path& path)
   Mp3Source source;
   MpegAudioStream decoder;
   std::int32_t rate = 0, stereo = 0;
-  if (!source.Open(programPath) || decoder.Open(source.Get(), &rate, &stereo, true, 0, 2) != 0) return {};
+  if (!source.Open(programPath) || Failed(decoder.Open(source.Get(), &rate, &stereo, true, 0, 2))) return {};
   std::vector<std::int16_t> samples;
   std::uint8_t block[kMp3BlockBytes];
   for (std::int32_t got; (got = decoder.Read(block, kMp3BlockBytes)) > 0;) CollectSamples(&samples, block, got);

@@ -63,7 +63,7 @@ TEST(SystemStreamDemux, JoinsTheAudioPacketsAndDropsTheRest) {
   MemoryStream source;
   source.Open(stream.data(), stream.size(), false);
   SystemStreamDemux demux;
-  ASSERT_EQ(demux.Open(&source, 0xC0, 0), 0);
+  ASSERT_EQ(demux.Open(&source, 0xC0, 0), Outcome::Done);
   EXPECT_EQ(demux.Ctrl(StreamCtrl::kLength), 0);
   EXPECT_EQ(demux.Seek(10), 0);
   Bytes expected = a;
@@ -79,7 +79,7 @@ TEST(SystemStreamDemux, PeekStaysInsideThePacket) {
   MemoryStream source;
   source.Open(stream.data(), stream.size(), false);
   SystemStreamDemux demux;
-  ASSERT_EQ(demux.Open(&source, 0xC0, 0), 0);
+  ASSERT_EQ(demux.Open(&source, 0xC0, 0), Outcome::Done);
   std::uint8_t bytes[20] = {};
   EXPECT_EQ(demux.Peek(bytes, 20), 10);
   EXPECT_EQ(demux.Read(bytes, 20), 20);
@@ -105,7 +105,7 @@ TEST(SystemStreamDemux, RefusesStreamsWithoutTheAudio) {
     MemoryStream source;
     source.Open(c.stream.data(), c.stream.size(), true);
     SystemStreamDemux demux;
-    EXPECT_EQ(demux.Open(&source, 0xC0, 0), -1) << c.name;
+    EXPECT_EQ(demux.Open(&source, 0xC0, 0), Outcome::Failed) << c.name;
   }
 }
 
@@ -116,7 +116,7 @@ TEST(SystemStreamDemux, ListCheckCanBeSkipped) {
   MemoryStream source;
   source.Open(stream.data(), stream.size(), true);
   SystemStreamDemux demux;
-  ASSERT_EQ(demux.Open(&source, 0xC0, 1), 0);
+  ASSERT_EQ(demux.Open(&source, 0xC0, 1), Outcome::Done);
   EXPECT_EQ(ReadAll(demux), Payload(10, 1));
 }
 

@@ -64,7 +64,7 @@ TEST(FileStream, RefusesModesWithoutAFileMode) {
   const auto path = MakeFile(folder, 10);
   for (int mode : {1, 7, 12, 15}) {
     FileStream file;
-    EXPECT_EQ(file.Open(path.c_str(), mode), -1) << mode;
+    EXPECT_EQ(file.Open(path.c_str(), mode), Outcome::Failed) << mode;
     EXPECT_EQ(file.Mode(), 0);
   }
 }
@@ -73,7 +73,7 @@ TEST(FileStream, AppendModeStartsEmpty) {
   TempFolder folder;
   const auto path = MakeFile(folder, 10);
   FileStream file;
-  ASSERT_EQ(file.Open(path.c_str(), 5), 0);
+  ASSERT_EQ(file.Open(path.c_str(), 5), Outcome::Done);
   EXPECT_EQ(file.Ctrl(StreamCtrl::kLength), 0);
   EXPECT_EQ(file.Ctrl(StreamCtrl::kPosition), 0);
   EXPECT_EQ(file.Close(), 0);
@@ -84,7 +84,7 @@ TEST(FileStream, ShortReadFillsTheTailAndSetsTheError) {
   TempFolder folder;
   const auto path = MakeFile(folder, 10);
   FileStream file;
-  ASSERT_EQ(file.Open(path.c_str(), 2), 0);
+  ASSERT_EQ(file.Open(path.c_str(), 2), Outcome::Done);
   file.Seek(6);
   file.Ctrl(StreamCtrl::kSetFillByte, nullptr, 0xFF);
   std::uint8_t buffer[10] = {};
@@ -100,7 +100,7 @@ TEST(FileStream, SkippingAdvancesThroughPieces) {
   TempFolder folder;
   const auto path = MakeFile(folder, 1000);
   FileStream file;
-  ASSERT_EQ(file.Open(path.c_str(), 2), 0);
+  ASSERT_EQ(file.Open(path.c_str(), 2), Outcome::Done);
   EXPECT_EQ(file.Read(nullptr, 600), 600);
   EXPECT_EQ(file.Ctrl(StreamCtrl::kPosition), 600);
   EXPECT_EQ(file.ReadU8(), 600 & 0xFF);
@@ -109,7 +109,7 @@ TEST(FileStream, SkippingAdvancesThroughPieces) {
 TEST(FileStream, WriteOnlyStreamIsExhaustedForInput) {
   TempFolder folder;
   FileStream file;
-  ASSERT_EQ(file.Open((folder.path() / "out.bin").c_str(), 9), 0);
+  ASSERT_EQ(file.Open((folder.path() / "out.bin").c_str(), 9), Outcome::Done);
   EXPECT_EQ(file.Ctrl(StreamCtrl::kInputExhausted), 1);
   EXPECT_EQ(file.WriteU32BE(0x01020304), 1);
 }
@@ -117,7 +117,7 @@ TEST(FileStream, WriteOnlyStreamIsExhaustedForInput) {
 TEST(FileStream, ReadWriteFileAtItsEndHasRoom) {
   TempFolder folder;
   FileStream file;
-  ASSERT_EQ(file.Open((folder.path() / "rw.bin").c_str(), 11), 0);
+  ASSERT_EQ(file.Open((folder.path() / "rw.bin").c_str(), 11), Outcome::Done);
   EXPECT_EQ(file.Ctrl(StreamCtrl::kNoRoomForOutput), 0);
 }
 
@@ -125,13 +125,13 @@ TEST(SubStream, ClampsToItsRandomAccessParent) {
   TempFolder folder;
   const auto path = MakeFile(folder, 1000);
   FileStream file;
-  ASSERT_EQ(file.Open(path.c_str(), 2), 0);
+  ASSERT_EQ(file.Open(path.c_str(), 2), Outcome::Done);
   struct Case {
     std::int32_t offset, length, expectLength, firstByte;
   };
   for (const Case c : {Case{1200, 10, 0, -1}, Case{100, 5000, 900, 100}, Case{10, 5, 5, 10}}) {
     SubStream window;
-    ASSERT_EQ(window.Open(&file, c.offset, c.length), 0);
+    ASSERT_EQ(window.Open(&file, c.offset, c.length), Outcome::Done);
     EXPECT_EQ(window.Ctrl(StreamCtrl::kLength), c.expectLength);
     if (c.firstByte >= 0) {
       EXPECT_EQ(window.ReadU8(), c.firstByte);
@@ -142,15 +142,15 @@ TEST(SubStream, ClampsToItsRandomAccessParent) {
 TEST(SubStream, SequentialParentMustStandAtTheOffset) {
   TestMemoryStream parent({1, 2, 3, 4}, false);
   SubStream window;
-  EXPECT_EQ(window.Open(&parent, 2, 2), -1);
-  EXPECT_EQ(window.Open(&parent, 0, 2), 0);
+  EXPECT_EQ(window.Open(&parent, 2, 2), Outcome::Failed);
+  EXPECT_EQ(window.Open(&parent, 0, 2), Outcome::Done);
   EXPECT_EQ(window.Mode() & kStreamWritable, 0);
 }
 
 TEST(SubStream, WritableWindowAtItsEndHasNoRoom) {
   TestMemoryStream parent(std::vector<std::uint8_t>(8, 0), true, true);
   SubStream window;
-  ASSERT_EQ(window.Open(&parent, 2, 4), 0);
+  ASSERT_EQ(window.Open(&parent, 2, 4), Outcome::Done);
   window.Seek(4);
   EXPECT_EQ(window.Ctrl(StreamCtrl::kNoRoomForOutput), 1);
 }

@@ -17,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
                         static_cast<std::uint32_t>(bytes.size()));
     BmpHeader header;
-    if (ReadBmpHeader(file, header, 0) == 0) return 0;
+    if (Failed(ReadBmpHeader(file, header, 0))) return 0;
     if (header.height <= 0 || header.width <= 0 || header.height > Canvas::kMaxSide ||
         header.width > Canvas::kMaxSide || header.paletteCount > kMaxPaletteEntries) {
       __builtin_trap();
     }
-    if (CheckBmpDataPresent(file, header, 0) == 0) continue;
+    if (Failed(CheckBmpDataPresent(file, header, 0))) continue;
     BitmapHandle bitmap = NewBitmap(header.height, header.width, bits);
     if (!bitmap) {
       file.Close();

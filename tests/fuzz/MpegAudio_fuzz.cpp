@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.Open(data, size, randomAccess);
     auto decoder = std::make_unique<MpegAudioStream>();
     std::int32_t rate = 0, stereo = 0;
-    if (decoder->Open(&source, &rate, &stereo, (choice & 1) != 0, (choice >> 1) & 3, kChannels[(choice >> 3) & 3]) != 0)
+    if (Failed(decoder->Open(&source, &rate, &stereo, (choice & 1) != 0, (choice >> 1) & 3, kChannels[(choice >> 3) & 3])))
       continue;
     std::vector<std::uint8_t> block(4608 * 2);
     int rounds = 0;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryStream file;
     file.Open(data, size, true);
     SystemStreamDemux demux;
-    if (demux.Open(&file, 0xC0, skipListCheck) != 0) continue;
+    if (Failed(demux.Open(&file, 0xC0, skipListCheck))) continue;
     if (skipListCheck == 0) {
       std::uint8_t bytes[1000];
       std::size_t total = 0;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto decoder = std::make_unique<MpegAudioStream>();
     std::int32_t rate = 0, stereo = 0;
-    if (decoder->Open(&demux, &rate, &stereo, true, 0, 0) != 0) continue;
+    if (Failed(decoder->Open(&demux, &rate, &stereo, true, 0, 0))) continue;
     std::vector<std::uint8_t> block(4608);
     for (int rounds = 0; decoder->Read(block.data(), 4608) > 0; ++rounds)
       if (rounds > 2000) __builtin_trap();

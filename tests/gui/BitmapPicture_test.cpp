@@ -29,7 +29,7 @@ class Pictures : public test::GuiTest {
                std::int32_t frameColumns) {
     auto canvas = test::CanvasFrom(PixelType::Rgb32, rows);
     const std::string path = std::string("@AF\\") + name + ".Bmp";
-    EXPECT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, path.c_str()), -1);
+    EXPECT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, path.c_str()), Outcome::Done);
     Outcome result = Outcome::Failed;
     message = test::BoxShownBy(
         [&] { result = LoadPicture(path.c_str(), picture, 0, masked, frameRows, frameColumns); });

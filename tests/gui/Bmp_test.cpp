@@ -244,15 +244,15 @@ TEST_F(BmpFiles, ReadsPixelsOnlyWhereTheyFit) {
     FileObject file;
     file.SetName("@AF\\Pic.Bmp");
     BmpHeader header;
-    ASSERT_EQ(ReadBmpHeader(file, header, 0), -1);
-    EXPECT_EQ(ReadBmpPixels(file, header, *canvas, y, x, nullptr, 0), 0);
+    ASSERT_EQ(ReadBmpHeader(file, header, 0), Outcome::Done);
+    EXPECT_EQ(ReadBmpPixels(file, header, *canvas, y, x, nullptr, 0), Outcome::Failed);
     EXPECT_FALSE(file.IsOpen());
   }
   FileObject file;
   file.SetName("@AF\\Pic.Bmp");
   BmpHeader header;
-  ASSERT_EQ(ReadBmpHeader(file, header, 0), -1);
-  EXPECT_EQ(ReadBmpPixels(file, header, *canvas, 1, 0, nullptr, 0), -1);
+  ASSERT_EQ(ReadBmpHeader(file, header, 0), Outcome::Done);
+  EXPECT_EQ(ReadBmpPixels(file, header, *canvas, 1, 0, nullptr, 0), Outcome::Done);
   EXPECT_EQ(test::PictureRows(*canvas), (std::vector<std::string>{"..", "RG"}));
 }
 
@@ -305,7 +305,7 @@ Bytes HeaderBytes(std::uint32_t fileSize, std::uint32_t offset, std::int32_t wid
 
 TEST_F(BmpFiles, WritesEightBitsWithThePaletteAndPaddedRows) {
   auto canvas = test::CanvasFrom(PixelType::Index8, {"RGB", "WY."});
-  ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\Out.Bmp"), -1);
+  ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\Out.Bmp"), Outcome::Done);
   const Bytes file = ReadBack("Out.Bmp");
   ASSERT_EQ(file.size(), 1078u + 4 * 2);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 54), HeaderBytes(1086, 1078, 3, 2, 8));
@@ -325,13 +325,13 @@ TEST_F(BmpFiles, WritesEightBitsWithThePaletteAndPaddedRows) {
 
 TEST_F(BmpFiles, WritesSixteenAndThirtyTwoBitsByteExact) {
   auto sixteen = test::CanvasFrom(PixelType::Rgb15, {"RW."});
-  ASSERT_EQ(SaveBitmapFile(*sixteen, 0, 0, -1, -1, "@AF\\S16"), -1);
+  ASSERT_EQ(SaveBitmapFile(*sixteen, 0, 0, -1, -1, "@AF\\S16"), Outcome::Done);
   Bytes expected = HeaderBytes(54 + 8, 54, 3, 1, 16);
   expected.insert(expected.end(), {0x00, 0x7C, 0xFF, 0x7F, 0x00, 0x00, 0, 0});
   EXPECT_EQ(ReadBack("S16.Bmp"), expected);
 
   auto wide = test::CanvasFrom(PixelType::Rgb32, {"RG", "BW"});
-  ASSERT_EQ(SaveBitmapFile(*wide, 1, 1, 1, 1, "@AF\\S32.Bmp"), -1);
+  ASSERT_EQ(SaveBitmapFile(*wide, 1, 1, 1, 1, "@AF\\S32.Bmp"), Outcome::Done);
   expected = HeaderBytes(54 + 4, 54, 1, 1, 32);
   expected.insert(expected.end(), {255, 255, 255, 0});
   EXPECT_EQ(ReadBack("S32.Bmp"), expected);
@@ -341,7 +341,7 @@ TEST_F(BmpFiles, RoundTripsEveryDepth) {
   const std::vector<std::string> picture{"RGBW.", "YMC.R", "gh..W"};
   for (const PixelType type : test::AllDepths()) {
     auto canvas = test::CanvasFrom(type, picture);
-    ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\Round.Bmp"), -1);
+    ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\Round.Bmp"), Outcome::Done);
     const BitmapHandle loaded = Load("Round.Bmp", canvas->BitsPerPixel());
     ASSERT_TRUE(loaded) << test::DepthName(type);
     EXPECT_EQ(test::PictureRows(*loaded->canvas), picture) << test::DepthName(type);
@@ -353,7 +353,7 @@ TEST_F(BmpFiles, SavingRefusesRectanglesOutsideTheCanvas) {
   auto canvas = test::CanvasFrom(PixelType::Rgb32, {"RG", "BW"});
   for (const auto& [y, x, h, w] : {std::tuple{0, 0, 3, 2}, {0, 1, 2, 2}, {-1, 0, 1, 1},
                                    {0, 0, 0, 2}, {0, 0, 2, -5}}) {
-    EXPECT_EQ(SaveBitmapFile(*canvas, y, x, h, w, "@AF\\No.Bmp"), 0);
+    EXPECT_EQ(SaveBitmapFile(*canvas, y, x, h, w, "@AF\\No.Bmp"), Outcome::Failed);
   }
   EXPECT_FALSE(std::filesystem::exists(folder() / "No.Bmp"));
 }
@@ -361,11 +361,11 @@ TEST_F(BmpFiles, SavingRefusesRectanglesOutsideTheCanvas) {
 TEST_F(BmpFiles, SavingOverAFileAsksFirst) {
   auto canvas = test::CanvasFrom(PixelType::Rgb32, {"RG"});
   Write("Old.Bmp", Bytes{1, 2, 3});
-  std::int32_t result = 0;
+  Outcome result = Outcome::Done;
   const std::string question = test::BoxShownBy(
       [&] { result = SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\Old.Bmp"); }, 1);
   EXPECT_NE(question.find("already exists"), std::string::npos);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, Outcome::Failed);
   EXPECT_EQ(ReadBack("Old.Bmp"), (Bytes{1, 2, 3}));
 }
 

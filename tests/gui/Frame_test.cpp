@@ -312,7 +312,7 @@ TEST_F(FrameBitmapTest, SavingWithoutAPathAsksAndACancelSavesNothing) {
     ++asked;
     return false;
   };
-  EXPECT_EQ(SaveFrameBitmap(frame, nullptr), 0);
+  EXPECT_EQ(SaveFrameBitmap(frame, nullptr), Outcome::Failed);
   EXPECT_EQ(asked, 1);
 }
 

@@ -102,12 +102,12 @@ TEST_F(InputQueueTest, WaitingForAKeyConsumesTheMouseEventsBeforeIt) {
   Move(2, 2);
   QueueKeyDown('K', 0, 0, 0, 0);
   Click(kRightClick, 3, 3);
-  EXPECT_EQ(WaitForKey(true), -1);
+  EXPECT_TRUE(WaitForKey(true));
   EXPECT_EQ(IsKey('K'), -1);
-  EXPECT_EQ(WaitForKey(false), 0);  // the right click is dropped too
+  EXPECT_FALSE(WaitForKey(false));  // the right click is dropped too
   EXPECT_EQ(QueuedEventCount(), 0);
   Click(kLeftClick, 1, 1);
-  EXPECT_EQ(WaitForKeyOrMouse(false), -1);
+  EXPECT_TRUE(WaitForKeyOrMouse(false));
   EXPECT_EQ(IsLeftClick(), -1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(InputQueueTest, WaitingPumpsTheWindowUntilAnEventArrives) {
   TheInputSeams().pumpMessages = [] {
     if (++pumps == 5) QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   };
-  EXPECT_EQ(WaitForKeyOrMidi(true), -1);
+  EXPECT_TRUE(WaitForKeyOrMidi(true));
   EXPECT_EQ(pumps, 5);
   EXPECT_EQ(IsKey(kKeyReturn), -1);
 }
@@ -134,17 +134,17 @@ TEST_F(InputQueueTest, WaitingSleepsBetweenEmptyLooksAndWakesForTheEvent) {
     longest = std::max(longest, ms);
     if (++sleeps == 3) QueueMidiEvent(0, 0, 0x90, 60, 100, 0);
   };
-  EXPECT_EQ(WaitForEvent(false, false, true, false, true), -1);
+  EXPECT_TRUE(WaitForEvent(false, false, true, false, true));
   EXPECT_EQ(sleeps, 3);
   EXPECT_GT(longest, 0u);
   EXPECT_LE(longest, kInputWaitMs);
   EXPECT_EQ(CurrentEvent.kind, kMidi);
   // Not waiting: an empty queue answers at once, without sleeping.
-  EXPECT_EQ(WaitForKey(false), 0);
+  EXPECT_FALSE(WaitForKey(false));
   EXPECT_EQ(sleeps, 3);
   // An event already queued is taken without a sleep.
   QueueKeyDown('W', 0, 0, 0, 0);
-  EXPECT_EQ(WaitForKey(true), -1);
+  EXPECT_TRUE(WaitForKey(true));
   EXPECT_EQ(sleeps, 3);
 }
 

@@ -122,7 +122,7 @@ TEST_F(MainWindowOnX11, TheWindowShowsTheCanvasPixelForPixel) {
 
   // People look at the picture the server showed.
   InitFileBuffers();
-  ASSERT_EQ(SaveBitmapFile(*shown, 0, 0, -1, -1, "@AF\\MainWindowUnderXvfb.Bmp"), -1);
+  ASSERT_EQ(SaveBitmapFile(*shown, 0, 0, -1, -1, "@AF\\MainWindowUnderXvfb.Bmp"), Outcome::Done);
   const std::filesystem::path program = std::getenv("VELTO_HOME");
   std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
   std::filesystem::copy_file(program / "MainWindowUnderXvfb.Bmp",

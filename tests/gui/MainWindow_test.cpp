@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, WaitingSleepsInTheWindowSystemUntilInputOrTheTimeout) {
   const Clock::time_point keyed = Clock::now();
   TheInputSeams().waitForInput(20000);
   EXPECT_LT(Clock::now() - keyed, std::chrono::milliseconds(15000));
-  EXPECT_EQ(WaitForKey(true), -1);
+  EXPECT_TRUE(WaitForKey(true));
   EXPECT_EQ(IsKey('A'), -1);
 }
 

@@ -80,7 +80,7 @@ TEST(RawFont, DigitsShareTheWidestAdvanceAndAreCentred) {
 class RawFontFiles : public test::DefaultSkinTest {};
 
 TEST_F(RawFontFiles, TheConverterWritesAFontTheReaderTakes) {
-  ASSERT_EQ(SaveBitmapFile(*RawFont(Widths(95, 3)), 0, 0, -1, -1, "@AF\\Raw.Bmp"), -1);
+  ASSERT_EQ(SaveBitmapFile(*RawFont(Widths(95, 3)), 0, 0, -1, -1, "@AF\\Raw.Bmp"), Outcome::Done);
   std::int32_t result = 0;
   const auto shown = test::BoxesShownBy([&] { result = ConvertRawFontFile("@AF\\Raw.Bmp", "@AF\\Made.Vft"); });
   EXPECT_EQ(result, -1);
@@ -97,7 +97,7 @@ TEST_F(RawFontFiles, TheConverterWritesAFontTheReaderTakes) {
 }
 
 TEST_F(RawFontFiles, TooManyMarkersWriteNothing) {
-  ASSERT_EQ(SaveBitmapFile(*RawFont(Widths(230, 1)), 0, 0, -1, -1, "@AF\\Raw.Bmp"), -1);
+  ASSERT_EQ(SaveBitmapFile(*RawFont(Widths(230, 1)), 0, 0, -1, -1, "@AF\\Raw.Bmp"), Outcome::Done);
   std::int32_t result = -1;
   const auto shown = test::BoxesShownBy([&] { result = ConvertRawFontFile("@AF\\Raw.Bmp", "@AF\\Made.Vft"); });
   EXPECT_EQ(result, 0);

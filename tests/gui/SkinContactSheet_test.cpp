@@ -129,7 +129,7 @@ TEST_F(ContactSheet, ShowsEveryPartOfTheDefaultSkin) {
   y = DrawCursorsKnobsAndPictures(y);
   EXPECT_LE(y, kSheetHeight);
 
-  ASSERT_EQ(SaveBitmapFile(*sheet_, 0, 0, -1, -1, "@AF\\DefaultSkin.Bmp"), -1);
+  ASSERT_EQ(SaveBitmapFile(*sheet_, 0, 0, -1, -1, "@AF\\DefaultSkin.Bmp"), Outcome::Done);
   // The build folder holds the program folder "app" and the pictures.
   const std::filesystem::path pictures =
       (std::filesystem::path(VELTO_DEFAULT_SKIN_DIR) / ".." / ".." / ".." / "pictures").lexically_normal();

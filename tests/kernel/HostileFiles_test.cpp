@@ -44,7 +44,9 @@ TEST_P(HostileFilesTest, OpeningAndReadingAreRefusedAtOnce) {
   file.SetMessages(0);
   EXPECT_EQ(file.Open(), Outcome::Failed);
   char bytes[64];
-  EXPECT_EQ(LoadFile("@AF\\Data\\Velto.Set", bytes, bytes + sizeof bytes, 0), -1);
+  std::int32_t size = -1;
+  EXPECT_EQ(LoadFile("@AF\\Data\\Velto.Set", bytes, bytes + sizeof bytes, size, 0), Outcome::Failed);
+  EXPECT_EQ(size, 0);
 }
 
 TEST_P(HostileFilesTest, ASettingsTableRefusesToReadIt) {

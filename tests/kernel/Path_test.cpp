@@ -166,9 +166,9 @@ TEST(PathParts, NamesFromDataStayInTheirFolder) {
   };
   for (const Case& c : cases) EXPECT_EQ(IsContainedName(c.name), c.contained) << c.name;
   char out[256];
-  EXPECT_EQ(JoinDataPath("\\skin", "..\\x", out), 0);
+  EXPECT_EQ(JoinDataPath("\\skin", "..\\x", out), Outcome::Failed);
   EXPECT_STREQ(out, "");
-  EXPECT_EQ(JoinDataPath("\\skin", "x", out), -1);
+  EXPECT_EQ(JoinDataPath("\\skin", "x", out), Outcome::Done);
   EXPECT_STREQ(out, "\\skin\\x");
 }
 
@@ -189,10 +189,14 @@ TEST_F(PathTest, HostPathsAreUtf8) {
 TEST_F(PathTest, LoadFileChecksTheRange) {
   PutText("hundred.bin", std::string(100, 'h'));
   char buffer[100];
-  EXPECT_EQ(LoadFile("@AF\\hundred.bin", buffer, buffer + 99, -1), -1);
-  EXPECT_EQ(LoadFile("@AF\\hundred.bin", buffer, buffer + 100, -1), 100);
+  std::int32_t size = -1;
+  EXPECT_EQ(LoadFile("@AF\\hundred.bin", buffer, buffer + 99, size, -1), Outcome::Failed);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(LoadFile("@AF\\hundred.bin", buffer, buffer + 100, size, -1), Outcome::Done);
+  EXPECT_EQ(size, 100);
   EXPECT_EQ(buffer[99], 'h');
-  EXPECT_EQ(LoadFile("@AF\\missing.bin", buffer, buffer + 100, 0), -1);
+  EXPECT_EQ(LoadFile("@AF\\missing.bin", buffer, buffer + 100, size, 0), Outcome::Failed);
+  EXPECT_EQ(size, 0);
 }
 
 TEST_F(PathTest, SaveFileWritesAndReplaces) {

@@ -106,7 +106,9 @@ TEST_F(SafeSaveTest, AProgramFolderOfAnyNameTheSystemAllowsWorks) {
   ASSERT_EQ(Save("@AF\\Data\\Velto.Set", "Volume=3\r\n"), Outcome::Done);
   EXPECT_EQ(GetText(folder / "Data/Velto.Set"), "Volume=3\r\n");
   char loaded[32] = {};
-  EXPECT_EQ(LoadFile("@AF\\data\\velto.set", loaded, loaded + sizeof loaded, 0), 10);
+  std::int32_t size = 0;
+  EXPECT_EQ(LoadFile("@AF\\data\\velto.set", loaded, loaded + sizeof loaded, size, 0), Outcome::Done);
+  EXPECT_EQ(size, 10);
   EXPECT_EQ(std::string(loaded), "Volume=3\r\n");
   EXPECT_NE(FileExists("@AF\\Data\\Velto.Set"), 0);
   EXPECT_EQ(EntriesIn(folder / "Data"), 2u);

@@ -146,6 +146,15 @@ TEST_F(XProgramListTest, ListNamesFromDataArePlainFileNames) {
   EXPECT_EQ(LoadXProgramList("..\\XProgramLists\\Outside"), -1);
 }
 
+TEST_F(XProgramListTest, AListNameThatIsAFolderOrABadFileLoadsNothing) {
+  std::filesystem::create_directories(folder_.path() / "XProgramLists" / "Folder.Txt");
+  WriteList("NoFormat", "Programs\n1 A\n");
+  WriteList("Good", "Format=P\n1 A\n");
+  EXPECT_EQ(LoadXProgramList("Folder"), -1);
+  EXPECT_EQ(LoadXProgramList("NoFormat"), -1);
+  EXPECT_GE(LoadXProgramList("Good"), 0);
+}
+
 TEST_F(XProgramListTest, PlayersNamingOneListShareItAndAMissingListShowsProgramNumbers) {
   WriteList("Synth", "Format=P\n0 Pad\n1 Bass\n");
   MidiPlayer* a = NewMidiPlayer();

@@ -108,7 +108,7 @@ TEST_F(VstEditorOnX11, ThePlugInsEditorOpensInAChildWindowAndClosesOnce) {
     }
   }
   InitFileBuffers();
-  ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\PlugInEditorUnderXvfb.Bmp"), -1);
+  ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\PlugInEditorUnderXvfb.Bmp"), Outcome::Done);
   fs::create_directories(VELTO_TEST_PICTURE_DIR);
   fs::copy_file(fs::path(std::getenv("VELTO_HOME")) / "PlugInEditorUnderXvfb.Bmp",
                 fs::path(VELTO_TEST_PICTURE_DIR) / "PlugInEditorUnderXvfb.Bmp", fs::copy_options::overwrite_existing);

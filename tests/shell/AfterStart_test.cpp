@@ -54,7 +54,7 @@ class FirstProjectTest : public ShellTest {
 TEST_F(FirstProjectTest, WithoutAnyProjectFileTheAnswerNewProjectMakesASong) {
   for (const int answer : {1, -1}) {  // "New project", or Escape
     Answers().push_back(answer);
-    EXPECT_EQ(ChooseFirstProject(), -1);
+    EXPECT_TRUE(ChooseFirstProject());
     EXPECT_TRUE(Showed("Project to start with ?"));
     ASSERT_NE(CurrentProject(), nullptr);
     ASSERT_NE(CurrentComposition(), nullptr);
@@ -71,7 +71,7 @@ TEST_F(FirstProjectTest, TheAutoSaveIsOfferedOnlyAfterAnIrregularEnd) {
     RegularShutdown = shutdown;
     Answers().push_back(1);  // No: go on
     Answers().push_back(1);  // New project
-    EXPECT_EQ(ChooseFirstProject(), -1);
+    EXPECT_TRUE(ChooseFirstProject());
     EXPECT_EQ(Showed("Recover from last Auto Save ?"), shutdown == 0);
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);
@@ -88,7 +88,7 @@ TEST_F(FirstProjectTest, ARecoveredAutoSaveIsNeverTheLastProjectFile) {
   SetCurrentProjectPointer(nullptr);
   RegularShutdown = 0;
   Answers().push_back(0);  // Yes: recover
-  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_TRUE(ChooseFirstProject());
   EXPECT_TRUE(Showed("Recover from last Auto Save ?"));
   ASSERT_NE(CurrentProject(), nullptr);
   EXPECT_STREQ(LastProjectFile, "");
@@ -134,7 +134,7 @@ TEST_F(LaterInstanceTest, ItsLeftAutoSaveIsOfferedUntilRecoveredOrDeleted) {
     Boxes().clear();
     Answers().push_back(c.answer);
     if (!c.opened) Answers().push_back(1);  // "Project to start with ?": New project
-    EXPECT_EQ(ChooseFirstProject(), -1);
+    EXPECT_TRUE(ChooseFirstProject());
     EXPECT_TRUE(Offered());
     ASSERT_NE(CurrentProject(), nullptr);
     EXPECT_EQ(std::string(CurrentProject()->path).ends_with("Saved2.Vlt"), c.opened);
@@ -152,7 +152,7 @@ TEST_F(LaterInstanceTest, TheFileOfAnInstanceThatStillRunsIsNotOffered) {
   platform::InstanceLock running;
   ASSERT_TRUE(running.Acquire(InstanceLockPath(2)));
   Answers().push_back(1);  // New project
-  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_TRUE(ChooseFirstProject());
   EXPECT_FALSE(Offered());
   EXPECT_TRUE(std::filesystem::exists(saved));
   DeleteProject(CurrentProject());
@@ -168,7 +168,7 @@ TEST_F(LaterInstanceTest, ItsOwnLeftAutoSaveIsNeverOverwritten) {
   SetInstanceNumber(2);
   Answers().push_back(1);  // Later
   Answers().push_back(1);  // New project
-  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_TRUE(ChooseFirstProject());
   EXPECT_TRUE(Offered());
   EXPECT_FALSE(std::filesystem::exists(saved));
   EXPECT_EQ(ReadFileText(backup).substr(0, 8), "VLT!SONG");
@@ -183,7 +183,7 @@ TEST_F(LaterInstanceTest, ALaterInstanceLeavesTheFirstOnesAutoSaveAlone) {
   RegularShutdown = 0;
   SetInstanceNumber(2);
   Answers().push_back(1);  // New project
-  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_TRUE(ChooseFirstProject());
   EXPECT_FALSE(Showed("Recover from last Auto Save ?"));
   DeleteProject(CurrentProject());
   SetCurrentProjectPointer(nullptr);
@@ -252,7 +252,7 @@ TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
     Boxes().clear();
     Answers().push_back(0);  // the message
     Answers().push_back(1);  // New project
-    EXPECT_EQ(ChooseFirstProject(), -1);
+    EXPECT_TRUE(ChooseFirstProject());
     EXPECT_TRUE(Showed(c.message)) << c.message << " / " << (Boxes().empty() ? "" : Boxes().front());
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);
@@ -270,7 +270,7 @@ TEST_F(FirstProjectTest, TheFirstSessionOpensTheShippedSongWhichNeedsNoMidiInstr
   std::filesystem::copy_file(std::filesystem::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt",
                              projects / "Startup.Vlt");
   FirstUserSession = -1;
-  EXPECT_EQ(ChooseFirstProject(), -1);
+  EXPECT_TRUE(ChooseFirstProject());
   FirstUserSession = 0;
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
   Project* song = CurrentProject();

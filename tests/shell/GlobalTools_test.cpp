@@ -234,7 +234,7 @@ TEST_F(GlobalToolsTest, OnlyControlAltSOpensTheDeveloperMenu) {
   for (const auto& c : cases) {
     SystemFunxEnabled = false;
     QueueKeyDown('S', 0, c.control, c.alt, 0);
-    ASSERT_NE(WaitForKey(false), 0);
+    ASSERT_TRUE(WaitForKey(false));
     EXPECT_EQ(HandleInfoDeskEvent(), c.stays);
     EXPECT_EQ(SystemFunxEnabled, c.enabled);
   }

@@ -135,7 +135,7 @@ class StartUpTextsTest : public ShellTest {
 
 TEST_F(StartUpTextsTest, TipsWrapToTheFirstWhenTheNumbersRunOut) {
   WriteFile("Help.Txt", "#Tip Of The Day 1\r\none\r\n#Tip Of The Day 2\r\ntwo\r\n#Tip Of The Day 3\r\nthree\r\n");
-  ASSERT_EQ(LoadHelpFile(TheHelpWindow(), "@AF\\Help.Txt"), -1);
+  ASSERT_EQ(LoadHelpFile(TheHelpWindow(), "@AF\\Help.Txt"), Outcome::Done);
   NextTipOfTheDay = 3;
   EXPECT_EQ(TakeNextTip(), 3);
   EXPECT_EQ(TakeNextTip(), 1);
@@ -144,7 +144,7 @@ TEST_F(StartUpTextsTest, TipsWrapToTheFirstWhenTheNumbersRunOut) {
 
 TEST_F(StartUpTextsTest, NoTipsNoWindow) {
   WriteFile("Help.Txt", "#Something\r\nelse\r\n");
-  ASSERT_EQ(LoadHelpFile(TheHelpWindow(), "@AF\\Help.Txt"), -1);
+  ASSERT_EQ(LoadHelpFile(TheHelpWindow(), "@AF\\Help.Txt"), Outcome::Done);
   NextTipOfTheDay = 5;
   EXPECT_EQ(TakeNextTip(), -1);
   EXPECT_EQ(NextTipOfTheDay, 1);

@@ -63,7 +63,7 @@ TEST_F(MainPicturesTest, TheDefaultSkinHoldsEveryPictureAndTemplate) {
     if (x > 1000) x = 4;
   }
   PopCanvas();
-  ASSERT_EQ(SaveBitmapFile(*sheet, 0, 0, -1, -1, "@AF\\MainPictures.Bmp"), -1);
+  ASSERT_EQ(SaveBitmapFile(*sheet, 0, 0, -1, -1, "@AF\\MainPictures.Bmp"), Outcome::Done);
   const std::filesystem::path pictures = VELTO_TEST_PICTURE_DIR;
   std::filesystem::create_directories(pictures);
   std::filesystem::copy_file(ProgramPath() / "MainPictures.Bmp", pictures / "MainPictures.Bmp",

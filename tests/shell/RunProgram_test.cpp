@@ -31,9 +31,9 @@ Outcome FailModule(FourCC) {
   return Outcome::Failed;
 }
 void EndModule() { Steps().emplace_back("end"); }
-std::int32_t RunAfterStart() {
+Outcome RunAfterStart() {
   Steps().emplace_back("after start");
-  return -1;
+  return Outcome::Done;
 }
 Outcome RefuseObjectTypes() { return Outcome::Failed; }
 void Preview(FourCC, const char*) {}

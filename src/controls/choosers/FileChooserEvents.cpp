@@ -119,8 +119,8 @@ void Duplicate(FileChooser& chooser) {
   }
   if (!AskNewName(chooser, "New Name", path, target) || FileExists(path) == 0) return;
   Handle data = nullptr;
-  const std::int32_t size = LoadFileToHandle(path, &data, -1);
-  if (size >= 0 && data != nullptr) {
+  std::int32_t size = 0;
+  if (Succeeded(LoadFileToHandle(path, &data, size, -1))) {
     const char* start = static_cast<const char*>(HandleData(data));
     SaveFile(target, CopyType(path, target), start, start + size, '?', -1);
   }

@@ -151,7 +151,7 @@ void FreeHelp() {
   FreeText(helpWindow->helpText);
 }
 
-std::int32_t LoadHelpFile(HelpWindow& window, const char* path) {
+Outcome LoadHelpFile(HelpWindow& window, const char* path) {
   window.currentTopic[0] = '\0';
   for (TopicName& entry : window.history) entry[0] = '\0';
   FreeText(window.shownTopic);

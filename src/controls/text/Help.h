@@ -47,8 +47,8 @@ HelpWindow& TheHelpWindow();
 // when it exists. Shut-down: frees both documents.
 void LoadHelp();
 void FreeHelp();
-// Resets position, topic and history and reads the file; -1 or 0.
-std::int32_t LoadHelpFile(HelpWindow& window, const char* path);
+// Resets position, topic and history and reads the file.
+Outcome LoadHelpFile(HelpWindow& window, const char* path);
 // Whether it was found (the shown topic filled).
 bool FindHelpTopic(HelpWindow& window, const char* topic);
 // Shows the topic (null: the current one again); "Help on %s not found"

@@ -256,19 +256,19 @@ void DrawTextLine(const TextLine& line, std::int32_t y, std::int32_t x, ColourWo
   if (Canvas* canvas = CurrentCanvas()) canvas->pen.copyMode = 0;
 }
 
-std::int32_t LoadTextFile(TextDocument& document, const char* path, std::int32_t font) {
+Outcome LoadTextFile(TextDocument& document, const char* path, std::int32_t font) {
   FileObject file;
   file.SetName(path);
   file.UseBuffer(-1);
-  const std::int32_t result = ReadTextFile(document, file, font);
+  const Outcome result = ReadTextFile(document, file, font);
   if (file.IsOpen()) file.Close();
   file.UseBuffer(0);
   return result;
 }
 
-std::int32_t ReadTextFile(TextDocument& document, FileObject& file, std::int32_t font) {
+Outcome ReadTextFile(TextDocument& document, FileObject& file, std::int32_t font) {
   FreeText(document);
-  if (!file.IsOpen() && !Succeeded(file.Open())) return 0;
+  if (!file.IsOpen() && Failed(file.Open())) return Outcome::Failed;
   std::int32_t current = std::clamp(font, 0, 2);
   char text[kMaxTextLength + 1];
   while (!file.AtEnd() && file.ReadLine(text, kMaxTextLength)) {
@@ -278,25 +278,25 @@ std::int32_t ReadTextFile(TextDocument& document, FileObject& file, std::int32_t
     }
     AddTextLineText(document, text, current);  // a line the memory has no room for is skipped
   }
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t SaveTextFile(const TextDocument& document, const char* path, std::int32_t overwrite) {
-  if (document.first == nullptr) return -1;
+Outcome SaveTextFile(const TextDocument& document, const char* path, std::int32_t overwrite) {
+  if (document.first == nullptr) return Outcome::Done;
   char chosen[256] = {};
   if (path == nullptr) {
-    if (!TheFrameServiceSeams().askSavePath("Save Text", chosen)) return 0;
+    if (!TheFrameServiceSeams().askSavePath("Save Text", chosen)) return Outcome::Failed;
     path = chosen;
   }
   FileObject file;
   file.SetName(path);
   file.SetType(MakeCode("TXT"));
-  if (!Succeeded(file.Create(overwrite))) return 0;
+  if (Failed(file.Create(overwrite))) return Outcome::Failed;
   bool written = true;
   for (const TextLine* line = FirstTextLine(document); line != nullptr; line = NextTextLine(*line)) {
     written = Succeeded(file.WriteLine(line->Text(), line->length)) && written;
   }
-  return Succeeded(file.Close()) && written ? -1 : 0;
+  return OutcomeOf(Succeeded(file.Close()) && written);
 }
 
 }  // namespace velto

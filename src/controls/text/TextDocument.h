@@ -12,6 +12,7 @@
 #include "kernel/bytes/ColourWord.h"
 #include "kernel/text/Format.h"
 #include "kernel/memory/ObjectMemory.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -95,11 +96,13 @@ std::int32_t ParseTextRuns(const TextLine& line, TextRun* runs, std::int32_t n);
 // Draws on the current canvas at (y, x) with the text colour.
 void DrawTextLine(const TextLine& line, std::int32_t y, std::int32_t x, ColourWord colour);
 
-// ---- files (-1 done, 0 failed)
-std::int32_t LoadTextFile(TextDocument& document, const char* path, std::int32_t font);
-std::int32_t ReadTextFile(TextDocument& document, FileObject& file, std::int32_t font);
-// Path null: asks where (cancel gives 0). An empty document writes nothing.
-std::int32_t SaveTextFile(const TextDocument& document, const char* path, std::int32_t overwrite);
-std::int32_t ExportTextAsHtml(const TextDocument& document, const char* path);
+// ---- files
+// Failed when the file cannot be opened.
+Outcome LoadTextFile(TextDocument& document, const char* path, std::int32_t font);
+Outcome ReadTextFile(TextDocument& document, FileObject& file, std::int32_t font);
+// Path null: asks where (a cancel is Failed). An empty document writes
+// nothing and is Done.
+Outcome SaveTextFile(const TextDocument& document, const char* path, std::int32_t overwrite);
+Outcome ExportTextAsHtml(const TextDocument& document, const char* path);
 
 }  // namespace velto

@@ -55,13 +55,13 @@ std::string LinePiece(const TextLine& line, bool& lineEnd) {
 
 }  // namespace
 
-std::int32_t ExportTextAsHtml(const TextDocument& document, const char* path) {
+Outcome ExportTextAsHtml(const TextDocument& document, const char* path) {
   const TextLine* line = FirstTextLine(document);
-  if (line == nullptr) return -1;
+  if (line == nullptr) return Outcome::Done;
   FileObject file;
   file.SetName(path);
   file.SetType(MakeCode("HTML"));
-  if (!Succeeded(file.Create('?'))) return 0;
+  if (Failed(file.Create('?'))) return Outcome::Failed;
   bool written = true;
   const auto put = [&](const std::string& piece, bool lineEnd) {
     const int n = static_cast<int>(piece.size());
@@ -80,7 +80,7 @@ std::int32_t ExportTextAsHtml(const TextDocument& document, const char* path) {
     put(piece, lineEnd);
   }
   put("</font>", true);
-  return Succeeded(file.Close()) && written ? -1 : 0;
+  return OutcomeOf(Succeeded(file.Close()) && written);
 }
 
 }  // namespace velto

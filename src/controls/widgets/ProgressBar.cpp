@@ -177,11 +177,10 @@ void ShowProgressWhenLong() {
   UpdateScreen();
 }
 
-std::int32_t UpdateProgressText(std::int32_t value, const char* text) {
+bool UpdateProgressText(std::int32_t value, const char* text) {
   ShowProgressWhenLong();
   SetProgressBarText(TheProgressBar(), value, text);
-  if (WaitForKey(false) != 0 && CurrentKey() == kKeyEscape) return 0;
-  return -1;
+  return !(WaitForKey(false) && CurrentKey() == kKeyEscape);
 }
 
 void EndProgress() {

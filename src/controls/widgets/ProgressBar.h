@@ -61,11 +61,11 @@ ProgressBar& TheProgressBar();
 // Opens the frame; it is shown by the first update after
 // kProgressShowAfterMs, so quick runs never show it.
 void BeginProgress(const char* title, std::int32_t minimum, std::int32_t maximum, bool withTextLine);
-// -1 to go on, 0 when Escape was pressed (the caller aborts). A key waiting
-// in the queue is taken; any other key is dropped.
-std::int32_t UpdateProgressText(std::int32_t value, const char* text);
+// True to go on, false when Escape was pressed (the caller aborts). A key
+// waiting in the queue is taken; any other key is dropped.
+bool UpdateProgressText(std::int32_t value, const char* text);
 template <class... A>
-std::int32_t UpdateProgress(std::int32_t value, const char* format, const A&... args) {
+bool UpdateProgress(std::int32_t value, const char* format, const A&... args) {
   if (format == nullptr || !TheProgressBar().hasTextLine) return UpdateProgressText(value, nullptr);
   char text[kFormatCapacity];
   Format(format, text, args...);

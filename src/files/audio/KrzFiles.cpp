@@ -162,8 +162,8 @@ std::int32_t ConvertKrzFile(const char* path, const char* destination) {
   const std::int64_t size = found ? (std::int64_t(FoundFile.sizeHigh) << 32) | FoundFile.sizeLow : 0;
   // The loader itself says when the file is missing, too big or unreadable.
   std::vector<std::uint8_t> bytes(std::size_t(std::min(size, kMostKrzBytes)));
-  const std::int32_t loaded = LoadFile(path, bytes.data(), bytes.data() + bytes.size(), -1);
-  if (loaded < 0) return 0;
+  std::int32_t loaded = 0;
+  if (Failed(LoadFile(path, bytes.data(), bytes.data() + bytes.size(), loaded, -1))) return 0;
   Conversion conversion{destination, {}, false, 0};
   ReadKrzSamples(std::span(bytes.data(), std::size_t(loaded)), WriteSample, &conversion);
   return conversion.written;

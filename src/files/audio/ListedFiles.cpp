@@ -32,7 +32,7 @@ std::string ListedPath(const char* folder, const char* line) {
     const char* rest = line + folderLength + 1;
     if (IsContainedName(rest) == 0) return {};
     JoinPath(folder, rest, path);
-  } else if (JoinDataPath(folder, line, path) == 0) {
+  } else if (Failed(JoinDataPath(folder, line, path))) {
     return {};
   }
   return path;

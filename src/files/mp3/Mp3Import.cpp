@@ -30,32 +30,32 @@ void CloseStatus() {
 }
 
 bool UserAborts() {
-  if (WaitForKey(false) == 0 || IsKey(kKeyEscape) == 0) return false;
+  if (!WaitForKey(false) || IsKey(kKeyEscape) == 0) return false;
   Question_yn("Abort MP3 import ?");
   return AnswerKey() == kYesKey;
 }
 
 }  // namespace
 
-std::int32_t ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t bytes) {
+bool ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t bytes) {
   auto& import = *static_cast<Mp3ImportContext*>(context);
-  if (UserAborts()) return 0;
+  if (UserAborts()) return false;
   Wave* wave = import.wave;
   const std::int32_t room = wave->dataSize - import.copied;
   if (bytes > room) {
     const std::int32_t frame = std::max(1, wave->channels * wave->bitsPerSample / 8);
     bytes = room - room % frame;
   }
-  if (bytes <= 0) return 0;
+  if (bytes <= 0) return false;
   std::memcpy(wave->Samples() + import.copied, buffer, static_cast<std::size_t>(bytes));
   import.copied += bytes;
-  return -1;
+  return true;
 }
 
 Wave* ImportMp3(Project* project, const char* path) {
   const WatchdogBracket pause;  // a long import is not a starved GUI
   std::int32_t rate = 0, channels = 0, bits = 0;
-  if (Mp3GetInfo(path, &rate, &channels, &bits) == 0) return nullptr;
+  if (Failed(Mp3GetInfo(path, &rate, &channels, &bits))) return nullptr;
   char name[16] = {};
   NameOf(path, name, 15, 0);
   Wave* wave = NewWave(project, name, kWholeFreeBlock);
@@ -67,9 +67,9 @@ Wave* ImportMp3(Project* project, const char* path) {
 
   ShowStatus(path);
   Mp3ImportContext context{wave, 0};
-  const std::int32_t decoded = Mp3Decode(path, ImportMp3Block, &context);
+  const Outcome decoded = Mp3Decode(path, ImportMp3Block, &context);
   CloseStatus();
-  if (decoded != 1) {
+  if (Failed(decoded)) {
     UnlinkWave(wave);
     TheObjectMemory().FreeObject(wave);
     return nullptr;

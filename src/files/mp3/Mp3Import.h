@@ -18,7 +18,8 @@ struct Mp3ImportContext {
   Wave* wave;
   std::int32_t copied;  // bytes already in the wave
 };
-// -1 to go on, 0 to stop (the wave is full, or the user aborted with Esc).
-std::int32_t ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t bytes);
+// True to go on, false to stop (the wave is full, or the user aborted with
+// Esc).
+bool ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t bytes);
 
 }  // namespace velto

@@ -47,17 +47,17 @@ std::int32_t MeanBitRate(const std::vector<std::uint8_t>& bytes, std::int32_t si
 
 }  // namespace
 
-std::int32_t ProbeMpegAudio(Stream* source, std::int32_t* layer, std::int32_t* version,
-                            std::int32_t* sampleRate, std::int32_t* stereo, std::int32_t* bitRate) {
+bool ProbeMpegAudio(Stream* source, std::int32_t* layer, std::int32_t* version, std::int32_t* sampleRate,
+                    std::int32_t* stereo, std::int32_t* bitRate) {
   const bool randomAccess = (source->Mode() & kStreamRandomAccess) != 0;
   MpegHeader header;
   if (!randomAccess) {
     // A sequential source shows only its first bytes: they must be a header.
     std::uint8_t bytes[4] = {};
-    if (source->Peek(bytes, 4) != 4 || !ParseMpegHeaderBytes(bytes, header)) return 0;
+    if (source->Peek(bytes, 4) != 4 || !ParseMpegHeaderBytes(bytes, header)) return false;
     Report(header, layer, version, sampleRate, stereo);
     *bitRate = MpegBitRate(header);
-    return 1;
+    return true;
   }
   // The first frame that the next one confirms, also behind bytes that are
   // not a stream (as some files begin).
@@ -68,10 +68,10 @@ std::int32_t ProbeMpegAudio(Stream* source, std::int32_t* layer, std::int32_t* v
   const std::int32_t size = std::max(0, source->Read(bytes.data(), static_cast<std::int32_t>(bytes.size() - 4)));
   source->Seek(0);
   const std::int32_t at = FindFirstMpegFrame(bytes.data(), size, header);
-  if (at < 0) return 0;
+  if (at < 0) return false;
   Report(header, layer, version, sampleRate, stereo);
   *bitRate = header.layer == kMpegLayer3 ? MeanBitRate(bytes, size, at, header) : MpegBitRate(header);
-  return 1;
+  return true;
 }
 
 }  // namespace velto

@@ -35,9 +35,9 @@ Mp3Source::~Mp3Source() {
 
 bool Mp3Source::Open(const char* path) {
   const std::string host = ToOsPath(path);
-  if (host.empty() || file_.Open(host.c_str(), 2) != 0) return false;
+  if (host.empty() || Failed(file_.Open(host.c_str(), 2))) return false;
   if (file_.PeekU32BE() == kPackStartCode) {
-    if (demux_.Open(&file_, kFirstAudioStream, 0) != 0) return false;
+    if (Failed(demux_.Open(&file_, kFirstAudioStream, 0))) return false;
     source_ = &demux_;
     return true;
   }
@@ -51,7 +51,7 @@ bool Mp3Source::Open(const char* path) {
   char magic[3] = {};
   if (file_.Read(magic, 3) == 3 && std::memcmp(magic, "TAG", 3) == 0) audio -= kId3v1Size;
   // A tag whose size runs past the file leaves an empty window, never a negative one.
-  if (window_.Open(&file_, tag, audio < 0 ? 0 : audio) != 0) return false;
+  if (Failed(window_.Open(&file_, tag, audio < 0 ? 0 : audio))) return false;
   source_ = &window_;
   return true;
 }

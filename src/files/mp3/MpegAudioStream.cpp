@@ -15,11 +15,10 @@ MpegAudioStream::MpegAudioStream() = default;
 
 MpegAudioStream::~MpegAudioStream() { Close(); }
 
-std::int32_t MpegAudioStream::Open(Stream* source, std::int32_t* sampleRate, std::int32_t* stereo,
-                                   bool sixteenBit, std::int32_t rateReduction,
-                                   std::int32_t outputChannels) {
+Outcome MpegAudioStream::Open(Stream* source, std::int32_t* sampleRate, std::int32_t* stereo, bool sixteenBit,
+                              std::int32_t rateReduction, std::int32_t outputChannels) {
   Close();
-  if (source == nullptr) return -1;
+  if (source == nullptr) return Outcome::Failed;
   source_ = source;
   sequentialSource_ = (source->Mode() & kStreamRandomAccess) == 0;
   ResetInput();
@@ -34,7 +33,7 @@ std::int32_t MpegAudioStream::Open(Stream* source, std::int32_t* sampleRate, std
   firstUnit_ = true;
   if (!DecodeUnit(block_.data())) {
     source_ = nullptr;
-    return -1;
+    return Outcome::Failed;
   }
   if (sampleRate != nullptr) *sampleRate = MpegSampleRate(reference_.version, reference_.sampleRateIndex) >> downsampleShift_;
   if (stereo != nullptr) *stereo = outputChannels_ == 2 ? 1 : 0;
@@ -42,7 +41,7 @@ std::int32_t MpegAudioStream::Open(Stream* source, std::int32_t* sampleRate, std
   const std::int64_t length = static_cast<std::int64_t>(unitCount_) * blockSize_;
   Init(kStreamReadable | (sequentialSource_ ? 0 : kStreamRandomAccess), 0,
        static_cast<std::int32_t>(std::min<std::int64_t>(length, INT32_MAX)));
-  return 0;
+  return Outcome::Done;
 }
 
 std::int32_t MpegAudioStream::CloseDevice() {
@@ -59,7 +58,7 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
   if (firstUnit_) {
     sequentialSource_ = (source_->Mode() & kStreamRandomAccess) == 0;
     std::int32_t layer = 0, version = 0, rate = 0, stereo = 0;
-    if (ProbeMpegAudio(source_, &layer, &version, &rate, &stereo, &averageBitRate) == 0) return false;
+    if (!ProbeMpegAudio(source_, &layer, &version, &rate, &stereo, &averageBitRate)) return false;
     if (sequentialSource_) averageBitRate = 0;
     endOfInput_ = false;
   }

@@ -53,11 +53,11 @@ class MpegAudioStream : public Stream {
   MpegAudioStream();
   ~MpegAudioStream() override;
 
-  // Answers 0, or -1 when the source holds no usable first unit. outputChannels:
-  // 0 as the source, 1, 2, or -2 (a mono mix on both channels); rateReduction
+  // Failed when the source holds no usable first unit. outputChannels: 0 as
+  // the source, 1, 2, or -2 (a mono mix on both channels); rateReduction
   // 0..2 halves the output rate that many times.
-  std::int32_t Open(Stream* source, std::int32_t* sampleRate, std::int32_t* stereo,
-                    bool sixteenBit, std::int32_t rateReduction, std::int32_t outputChannels);
+  Outcome Open(Stream* source, std::int32_t* sampleRate, std::int32_t* stereo, bool sixteenBit,
+               std::int32_t rateReduction, std::int32_t outputChannels);
 
   std::int32_t OutputBlockSize() const { return blockSize_; }
 

@@ -12,9 +12,9 @@ constexpr std::uint8_t kSystemHeader = 0xBB;
 
 SystemStreamDemux::~SystemStreamDemux() { Close(); }
 
-std::int32_t SystemStreamDemux::Open(Stream* source, std::uint8_t streamId, std::int32_t skipListCheck) {
+Outcome SystemStreamDemux::Open(Stream* source, std::uint8_t streamId, std::int32_t skipListCheck) {
   Close();
-  if (source == nullptr || (source->Mode() & kStreamReadable) == 0) return -1;
+  if (source == nullptr || (source->Mode() & kStreamReadable) == 0) return Outcome::Failed;
   source_ = source;
   streamId_ = streamId;
   skipListCheck_ = skipListCheck;
@@ -22,10 +22,10 @@ std::int32_t SystemStreamDemux::Open(Stream* source, std::uint8_t streamId, std:
   end_ = false;
   if (!NextPacket()) {
     source_ = nullptr;
-    return -1;
+    return Outcome::Failed;
   }
   Init(kStreamReadable, 0, 0);
-  return 0;
+  return Outcome::Done;
 }
 
 // After the packet length: stuffing, the buffer field and the time stamps.

@@ -10,9 +10,9 @@ class SystemStreamDemux : public Stream {
  public:
   SystemStreamDemux() = default;
   ~SystemStreamDemux() override;
-  // Answers 0, or -1 when the source is not readable or holds no packet of
-  // the stream. With skipListCheck 0 a system header must list the stream.
-  std::int32_t Open(Stream* source, std::uint8_t streamId, std::int32_t skipListCheck);
+  // Failed when the source is not readable or holds no packet of the
+  // stream. With skipListCheck 0 a system header must list the stream.
+  Outcome Open(Stream* source, std::uint8_t streamId, std::int32_t skipListCheck);
 
  protected:
   std::int32_t RawRead(void* buffer, std::int32_t count) override;

@@ -241,7 +241,8 @@ bool ProjectMatchesItsFile() {
   const std::int32_t size = disk.Size();
   if (size <= 0 || size > kLargestComparedFile) return false;
   std::vector<std::uint8_t> saved(static_cast<std::size_t>(size));
-  if (disk.Load(saved.data(), saved.data() + saved.size(), 0) != size) return false;
+  std::int32_t loaded = 0;
+  if (Failed(disk.Load(saved.data(), saved.data() + saved.size(), loaded, 0)) || loaded != size) return false;
   // One byte more than the file: a longer project shows as a failed write.
   std::vector<std::uint8_t> fresh(saved.size() + 1);
   std::uint32_t written = 0;

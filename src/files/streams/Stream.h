@@ -1,12 +1,15 @@
 #pragma once
 // The byte-stream library under MP3 import: one interface for files, windows
-// onto other streams, decoders and demultiplexers. It follows C-library
-// conventions, unlike the rest of the program: opens answer 0 (done) or -1
-// (failed), queries 1 or 0, transfers the bytes moved.
+// onto other streams, decoders and demultiplexers. Opens answer Outcome, as
+// the rest of the program does; the stream operations follow C-library
+// conventions: queries answer 1 or 0, transfers the bytes moved, seeks the
+// position reached.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "kernel/Outcome.h"
 
 namespace velto {
 

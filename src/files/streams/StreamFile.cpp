@@ -27,12 +27,12 @@ const char* FileModeOf(std::int32_t openMode) {
 
 FileStream::~FileStream() { Close(); }
 
-std::int32_t FileStream::Open(const char* hostPath, std::int32_t openMode) {
+Outcome FileStream::Open(const char* hostPath, std::int32_t openMode) {
   Close();
   const char* fileMode = FileModeOf(openMode);
-  if (fileMode == nullptr || hostPath == nullptr) return -1;
+  if (fileMode == nullptr || hostPath == nullptr) return Outcome::Failed;
   file_ = std::fopen(hostPath, fileMode);
-  if (file_ == nullptr) return -1;
+  if (file_ == nullptr) return Outcome::Failed;
   const std::int32_t flags = kModeFlags[openMode & 3];
   std::int32_t length = 0;
   if (flags != kStreamWritable) {
@@ -43,7 +43,7 @@ std::int32_t FileStream::Open(const char* hostPath, std::int32_t openMode) {
     std::fseek(file_, 0, SEEK_SET);
   }
   Init(flags, 0, length);
-  return 0;
+  return Outcome::Done;
 }
 
 std::int32_t FileStream::CloseDevice() {

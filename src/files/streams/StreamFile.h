@@ -12,8 +12,8 @@ class FileStream : public Stream {
   FileStream() = default;
   ~FileStream() override;
   // Open mode bits 0-1: 0 read, 1 write, 2 read with random access, 3 read and
-  // write; bit 2 appends, bit 3 truncates. Answers 0, or -1 when refused.
-  std::int32_t Open(const char* hostPath, std::int32_t openMode);
+  // write; bit 2 appends, bit 3 truncates. Failed when refused.
+  Outcome Open(const char* hostPath, std::int32_t openMode);
 
  protected:
   std::int32_t CloseDevice() override;

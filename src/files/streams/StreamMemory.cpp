@@ -8,13 +8,13 @@ namespace velto {
 
 MemoryStream::~MemoryStream() { Close(); }
 
-std::int32_t MemoryStream::Open(const std::uint8_t* bytes, std::size_t size, bool randomAccess) {
+Outcome MemoryStream::Open(const std::uint8_t* bytes, std::size_t size, bool randomAccess) {
   Close();
   bytes_ = bytes;
   size_ = static_cast<std::int32_t>(std::min<std::size_t>(size, INT_MAX));
   at_ = 0;
   Init(kStreamReadable | (randomAccess ? kStreamRandomAccess : 0), 0, size_);
-  return 0;
+  return Outcome::Done;
 }
 
 std::int32_t MemoryStream::RawRead(void* buffer, std::int32_t count) {

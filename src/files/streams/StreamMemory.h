@@ -12,7 +12,8 @@ class MemoryStream : public Stream {
  public:
   MemoryStream() = default;
   ~MemoryStream() override;
-  std::int32_t Open(const std::uint8_t* bytes, std::size_t size, bool randomAccess);
+  // Always opens (Done): the bytes are the caller's.
+  Outcome Open(const std::uint8_t* bytes, std::size_t size, bool randomAccess);
 
  protected:
   std::int32_t RawRead(void* buffer, std::int32_t count) override;

@@ -6,19 +6,19 @@ namespace velto {
 
 SubStream::~SubStream() { Close(); }
 
-std::int32_t SubStream::Open(Stream* parent, std::int32_t offset, std::int32_t length) {
+Outcome SubStream::Open(Stream* parent, std::int32_t offset, std::int32_t length) {
   Close();
-  if (parent == nullptr) return -1;
+  if (parent == nullptr) return Outcome::Failed;
   std::int32_t flags = parent->Mode() & ~(kStreamExtendable | kStreamOpen);
-  if (flags == 0) return -1;
+  if (flags == 0) return Outcome::Failed;
   if ((flags & kStreamRandomAccess) != 0) {
     const std::int32_t parentLength = parent->Ctrl(StreamCtrl::kLength);
     offset = std::clamp(offset, 0, parentLength);
     length = std::clamp(length, 0, parentLength - offset);
   } else {
     flags &= ~kStreamWritable;
-    if ((flags & kStreamReadable) == 0) return -1;
-    if (offset != parent->Ctrl(StreamCtrl::kPosition)) return -1;
+    if ((flags & kStreamReadable) == 0) return Outcome::Failed;
+    if (offset != parent->Ctrl(StreamCtrl::kPosition)) return Outcome::Failed;
     length = std::max(0, length);
   }
   parent_ = parent;
@@ -26,7 +26,7 @@ std::int32_t SubStream::Open(Stream* parent, std::int32_t offset, std::int32_t l
   windowLength_ = length;
   windowPosition_ = 0;
   Init(flags, 0, length);
-  return 0;
+  return Outcome::Done;
 }
 
 std::int32_t SubStream::Room(std::int32_t count) const {

@@ -8,7 +8,9 @@ class SubStream : public Stream {
  public:
   SubStream() = default;
   ~SubStream() override;
-  std::int32_t Open(Stream* parent, std::int32_t offset, std::int32_t length);
+  // Failed without a parent, or on a sequential parent that cannot be read
+  // or stands elsewhere than `offset`.
+  Outcome Open(Stream* parent, std::int32_t offset, std::int32_t length);
 
  protected:
   std::int32_t RawRead(void* buffer, std::int32_t count) override;

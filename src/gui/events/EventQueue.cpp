@@ -169,13 +169,13 @@ void ClearInputState() {
   FlushMidiInput();
 }
 
-std::int32_t WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait) {
+bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait) {
   for (;;) {
     TheInputSeams().updateScreen();
     PumpInput();
     const InputEvent* event = NextQueuedEvent();
     if (event == nullptr) {
-      if (!wait) return 0;
+      if (!wait) return false;
       // Sleep in the window system's wait rather than asking again at once;
       // MIDI input wakes nothing there, so the sleep is short.
       TheInputSeams().waitForInput(kInputWaitMs);
@@ -185,14 +185,14 @@ std::int32_t WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait)
                         (midi && event->kind == kMidi);
     if (wanted) {
       CurrentEvent = *event;
-      return -1;
+      return true;
     }
   }
 }
 
-std::int32_t WaitForKey(bool wait) { return WaitForEvent(true, false, false, false, wait); }
-std::int32_t WaitForKeyOrMouse(bool wait) { return WaitForEvent(true, true, false, false, wait); }
-std::int32_t WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true, false, wait); }
+bool WaitForKey(bool wait) { return WaitForEvent(true, false, false, false, wait); }
+bool WaitForKeyOrMouse(bool wait) { return WaitForEvent(true, true, false, false, wait); }
+bool WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true, false, wait); }
 
 void PollMouse() {
   PumpInput();

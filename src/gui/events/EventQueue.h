@@ -55,15 +55,15 @@ void ClearInputState();
 // ---- waiting
 // Loops screen update, PumpInput and NextQueuedEvent until an event of a
 // selected kind (KEYB with keys, MOUS with mouse, MIDI with midi, any with
-// any) arrives: it becomes CurrentEvent and -1 is returned. Other events are
-// dropped. An empty queue returns 0 unless `wait` is set; while it waits it
-// sleeps up to kInputWaitMs at a time until window input arrives, and
-// looks for MIDI input after each sleep.
+// any) arrives: it becomes CurrentEvent and the answer is true. Other events
+// are dropped. An empty queue answers false unless `wait` is set; while it
+// waits it sleeps up to kInputWaitMs at a time until window input arrives,
+// and looks for MIDI input after each sleep.
 inline constexpr std::uint32_t kInputWaitMs = 5;
-std::int32_t WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait);
-std::int32_t WaitForKey(bool wait);
-std::int32_t WaitForKeyOrMouse(bool wait);
-std::int32_t WaitForKeyOrMidi(bool wait);
+bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait);
+bool WaitForKey(bool wait);
+bool WaitForKeyOrMouse(bool wait);
+bool WaitForKeyOrMidi(bool wait);
 
 // CurrentEvent becomes MOUS with sub-kind 0 at the polled cursor position
 // with the held buttons and present modifiers.

@@ -18,6 +18,7 @@
 #include "gui/objects/Iactor.h"
 #include "gui/regions/Region.h"
 #include "kernel/memory/ObjectMemory.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -149,8 +150,8 @@ std::int32_t StandardDialogKeys(Frame& frame);
 // frame memory is exhausted (told once a run) or the frame has no area.
 Canvas* AllocFrameBitmap(Frame& frame);
 void FreeFrameBitmap(Frame& frame);
-// Writes the bitmap as a BMP file; a null path asks for one. -1 when written.
-std::int32_t SaveFrameBitmap(Frame& frame, const char* path);
+// Writes the bitmap as a BMP file; a null path asks for one.
+Outcome SaveFrameBitmap(Frame& frame, const char* path);
 // Forgets that the out-of-frame-memory message was shown (tests).
 void ResetFrameMemoryWarning();
 

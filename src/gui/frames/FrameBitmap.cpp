@@ -98,11 +98,11 @@ void FreeFrameBitmap(Frame& frame) {
   }
 }
 
-std::int32_t SaveFrameBitmap(Frame& frame, const char* path) {
-  if (frame.bitmap == nullptr) return 0;
+Outcome SaveFrameBitmap(Frame& frame, const char* path) {
+  if (frame.bitmap == nullptr) return Outcome::Failed;
   char chosen[256] = {};
   if (path == nullptr) {
-    if (!TheFrameServiceSeams().askSavePath("Save frame as bitmap", chosen)) return 0;
+    if (!TheFrameServiceSeams().askSavePath("Save frame as bitmap", chosen)) return Outcome::Failed;
     path = chosen;
   }
   const Rect bounds = frame.Bounds();

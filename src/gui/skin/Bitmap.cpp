@@ -72,16 +72,16 @@ void FreeBitmap(BitmapHandle& bitmap) { bitmap.reset(); }
 BitmapHandle LoadBitmapFile(FileObject& file, std::int32_t id, ColourWord* average,
                             std::int32_t bitsPerPixel) {
   BmpHeader header;
-  if (ReadBmpHeader(file, header, -1) == 0) return nullptr;
+  if (Failed(ReadBmpHeader(file, header, -1))) return nullptr;
   // A file too short for its rows fails before memory is taken for them.
-  if (CheckBmpDataPresent(file, header, -1) == 0) return nullptr;
+  if (Failed(CheckBmpDataPresent(file, header, -1))) return nullptr;
   if (bitsPerPixel == -1) bitsPerPixel = ScreenMetrics.bitsPerPixel;
   BitmapHandle bitmap = NewBitmap(header.height, header.width, bitsPerPixel);
   if (!bitmap) {
     file.Close();
     return nullptr;
   }
-  if (ReadBmpPixels(file, header, *bitmap->canvas, 0, 0, average, -1) == 0) return nullptr;
+  if (Failed(ReadBmpPixels(file, header, *bitmap->canvas, 0, 0, average, -1))) return nullptr;
   bitmap->header.tag = kBitmapTag;
   bitmap->header.id = id;
   StorePath(file.Name(), bitmap->header);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "gui/canvas/Canvas.h"
+#include "kernel/Outcome.h"
 
 namespace velto {
 
@@ -39,32 +40,31 @@ struct BmpHeader {
 
 inline constexpr ColourWord kUnusedPaletteEntry = 0xFFFFFFFFu;
 
-// Finds the file (or its alias), opens it and reads its header. -1 with the
-// file left open, or 0 with it closed, after "Couldn't open bitmap '%s'"
-// when messages are on.
-std::int32_t ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages);
+// Finds the file (or its alias), opens it and reads its header. Done with
+// the file left open, or Failed with it closed, after "Couldn't open bitmap
+// '%s'" when messages are on.
+Outcome ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages);
 
-// -1 when the opened file is long enough for every row the header
-// promises; else 0 after "Couldn't read bitmap '%s'" (when messages are on)
-// with the file closed. Checked before memory is taken for the image.
-std::int32_t CheckBmpDataPresent(FileObject& file, const BmpHeader& header,
-                                 std::int32_t messages);
+// Done when the opened file is long enough for every row the header
+// promises; else Failed after "Couldn't read bitmap '%s'" (when messages are
+// on) with the file closed. Checked before memory is taken for the image.
+Outcome CheckBmpDataPresent(FileObject& file, const BmpHeader& header, std::int32_t messages);
 
 // Reads the pixels of the opened file into the destination canvas at
 // (destinationY, destinationX), converting them to the canvas's depth, and
-// gives out the average colour when asked. -1 when every row was read; 0
-// after "Couldn't read bitmap '%s'" when messages are on, also when the image
-// does not fit the canvas there. The file is closed in every case.
-std::int32_t ReadBmpPixels(FileObject& file, const BmpHeader& header, Canvas& destination,
-                           std::int32_t destinationY, std::int32_t destinationX,
-                           ColourWord* average, std::int32_t messages);
+// gives out the average colour when asked. Done when every row was read;
+// Failed after "Couldn't read bitmap '%s'" when messages are on, also when
+// the image does not fit the canvas there. The file is closed in every case.
+Outcome ReadBmpPixels(FileObject& file, const BmpHeader& header, Canvas& destination,
+                      std::int32_t destinationY, std::int32_t destinationX, ColourWord* average,
+                      std::int32_t messages);
 
 // Writes the canvas rectangle (height or width -1: the canvas's) as a BMP
-// file at the path (extension "Bmp"), asking before it replaces a file. -1
-// when everything was written; 0 when the file was not created, a write
-// failed (the previous file then stays), or the rectangle is empty or does
-// not lie inside the canvas.
-std::int32_t SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x,
-                            std::int32_t height, std::int32_t width, const char* path);
+// file at the path (extension "Bmp"), asking before it replaces a file.
+// Done when everything was written; Failed when the file was not created, a
+// write failed (the previous file then stays), or the rectangle is empty or
+// does not lie inside the canvas.
+Outcome SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x, std::int32_t height,
+                       std::int32_t width, const char* path);
 
 }  // namespace velto

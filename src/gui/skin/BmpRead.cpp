@@ -44,7 +44,7 @@ bool AliasTarget(const char* aliasPath, const char* named, char* destination) {
   if (named[0] == '\0') return false;
   char folder[256];
   FolderOf(aliasPath, folder);
-  return JoinDataPath(folder, named, destination) != 0;
+  return Succeeded(JoinDataPath(folder, named, destination));
 }
 
 // The path the alias file of a missing bitmap names, when it has a usable one.
@@ -216,7 +216,7 @@ std::int64_t BmpHeader::FileBytesNeeded() const {
   return std::int64_t{dataOffset} + std::int64_t{height} * StoredRowBytes();
 }
 
-std::int32_t ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages) {
+Outcome ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages) {
   const ShownBitmapName shown(file.Name());
   bool found = file.Exists();
   if (!found) {
@@ -228,30 +228,29 @@ std::int32_t ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t mes
     // Without a free shared buffer the file is read unbuffered.
     file.UseBuffer(-1);
     file.SetByteOrder(ByteOrder::Little);
-    if (Succeeded(file.Open()) && ReadHeaderFields(file, header)) return -1;
+    if (Succeeded(file.Open()) && ReadHeaderFields(file, header)) return Outcome::Done;
     file.Close();
   }
   if (messages != 0) Message("Couldn't open bitmap '%s'", shown.text);
-  return 0;
+  return Outcome::Failed;
 }
 
-std::int32_t CheckBmpDataPresent(FileObject& file, const BmpHeader& header,
-                                 std::int32_t messages) {
-  if (file.Size() >= header.FileBytesNeeded()) return -1;
+Outcome CheckBmpDataPresent(FileObject& file, const BmpHeader& header, std::int32_t messages) {
+  if (file.Size() >= header.FileBytesNeeded()) return Outcome::Done;
   const ShownBitmapName shown(file.Name());
   file.Close();
   if (messages != 0) Message("Couldn't read bitmap '%s'", shown.text);
-  return 0;
+  return Outcome::Failed;
 }
 
-std::int32_t ReadBmpPixels(FileObject& file, const BmpHeader& header, Canvas& destination,
-                           std::int32_t destinationY, std::int32_t destinationX,
-                           ColourWord* average, std::int32_t messages) {
+Outcome ReadBmpPixels(FileObject& file, const BmpHeader& header, Canvas& destination,
+                      std::int32_t destinationY, std::int32_t destinationX, ColourWord* average,
+                      std::int32_t messages) {
   const bool read = ReadRows(file, header, destination, destinationY, destinationX, average);
   const ShownBitmapName shown(file.Name());
   file.Close();
   if (!read && messages != 0) Message("Couldn't read bitmap '%s'", shown.text);
-  return read ? -1 : 0;
+  return OutcomeOf(read);
 }
 
 }  // namespace velto

@@ -64,14 +64,14 @@ bool WriteRows(FileObject& file, const Canvas& canvas, const SaveArea& area) {
 
 }  // namespace
 
-std::int32_t SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x,
-                            std::int32_t height, std::int32_t width, const char* path) {
+Outcome SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x, std::int32_t height,
+                       std::int32_t width, const char* path) {
   if (height == -1) height = canvas.Height();
   if (width == -1) width = canvas.Width();
   // Only pixels of the canvas are ever read.
   if (height <= 0 || width <= 0 || y < 0 || x < 0 ||
       std::int64_t{y} + height > canvas.Height() || std::int64_t{x} + width > canvas.Width()) {
-    return 0;
+    return Outcome::Failed;
   }
   SaveArea area{y, x, height, width, 0, 0, 0, 0};
   area.rowBytes = static_cast<std::uint32_t>(width) * canvas.BitsPerPixel() / 8;
@@ -86,15 +86,15 @@ std::int32_t SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x
   file.SetType(kBmpType);
   file.UseBuffer(-1);
   file.SetByteOrder(ByteOrder::Little);
-  if (!Succeeded(file.Create(kAskBeforeOverwrite))) return 0;
+  if (Failed(file.Create(kAskBeforeOverwrite))) return Outcome::Failed;
   const bool written = WriteHeaders(file, canvas, area) &&
                        (canvas.BitsPerPixel() != 8 || WritePalette(file)) &&
                        WriteRows(file, canvas, area);
   if (!written) {
     file.Abandon();
-    return 0;
+    return Outcome::Failed;
   }
-  return Succeeded(file.Close()) ? -1 : 0;
+  return file.Close();
 }
 
 }  // namespace velto

@@ -56,7 +56,7 @@ class FileObject {
   void FolderOf(char* destination) const;
   void DriveOf(char* destination) const;
   // Whole-file operations on this object's path (WholeFile.h).
-  std::int32_t Load(void* start, void* end, std::int32_t messages) const;
+  Outcome Load(void* start, void* end, std::int32_t& size, std::int32_t messages) const;
   Outcome Save(FileTypeCode type, const void* start, const void* end, int overwrite,
            std::int32_t messages);
 

@@ -36,8 +36,8 @@ void FileObject::FolderOf(char* destination) const { velto::FolderOf(path_, dest
 
 void FileObject::DriveOf(char* destination) const { velto::DriveOf(path_, destination); }
 
-std::int32_t FileObject::Load(void* start, void* end, std::int32_t messages) const {
-  return LoadFile(path_, start, end, messages);
+Outcome FileObject::Load(void* start, void* end, std::int32_t& size, std::int32_t messages) const {
+  return LoadFile(path_, start, end, size, messages);
 }
 
 Outcome FileObject::Save(FileTypeCode type, const void* start, const void* end, int overwrite,

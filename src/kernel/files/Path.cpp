@@ -63,18 +63,18 @@ bool PrefixedPath(char letter, std::string_view name, char* destination) {
 
 std::string ChosenSkinFolder() { return std::string(SkinFolder()); }
 
-int ProgramFilePathOf(const char* name, char* destination) {
-  return PrefixedPath('A', {name, ::strnlen(name, kMaxPath)}, destination) ? -1 : 0;
+Outcome ProgramFilePathOf(const char* name, char* destination) {
+  return OutcomeOf(PrefixedPath('A', {name, ::strnlen(name, kMaxPath)}, destination));
 }
 
-int UserFilePathOf(const char* name, char* destination) {
-  return PrefixedPath('U', {name, ::strnlen(name, kMaxPath)}, destination) ? -1 : 0;
+Outcome UserFilePathOf(const char* name, char* destination) {
+  return OutcomeOf(PrefixedPath('U', {name, ::strnlen(name, kMaxPath)}, destination));
 }
 
-int SkinFilePathOf(const char* name, int kind, char* destination) {
+Outcome SkinFilePathOf(const char* name, int kind, char* destination) {
   std::string withKind(name, ::strnlen(name, kMaxPath));
   if (kind == 1) withKind += ".Bmp";
-  return PrefixedPath('G', withKind, destination) ? -1 : 0;
+  return OutcomeOf(PrefixedPath('G', withKind, destination));
 }
 
 void ProgramFolder(char* destination) {
@@ -244,13 +244,13 @@ int IsPlainSkinFolder(const char* folder) {
   return name.find_first_of("\\/:@") == std::string_view::npos ? -1 : 0;
 }
 
-int JoinDataPath(const char* folder, const char* name, char* destination) {
+Outcome JoinDataPath(const char* folder, const char* name, char* destination) {
   if (IsContainedName(name) == 0 || !FitsJoinedPath(folder, name)) {
     destination[0] = '\0';
-    return 0;
+    return Outcome::Failed;
   }
   JoinPath(folder, name, destination);
-  return -1;
+  return Outcome::Done;
 }
 
 }  // namespace velto

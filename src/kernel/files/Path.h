@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kernel/Outcome.h"
+
 namespace velto {
 
 // The skin folder of the "@G" paths, relative to the program folder
@@ -28,13 +30,13 @@ void ProgramFolder(char* destination);
 // Paths of files inside the program folder and the skin folder that keep
 // their "@A"/"@G" prefix, so the folder itself is named only where the path
 // meets the system: "@AF\name", and "@GF\name" (".Bmp" appended for kind 1).
-// 0 and the empty text when the result would not fit 255 characters.
-int ProgramFilePathOf(const char* name, char* destination);
-int SkinFilePathOf(const char* name, int kind, char* destination);
+// Failed and the empty text when the result would not fit 255 characters.
+Outcome ProgramFilePathOf(const char* name, char* destination);
+Outcome SkinFilePathOf(const char* name, int kind, char* destination);
 // "@UF\name": a file of the user's own settings folder (the XDG config
 // folder; the program folder for a user without a home), so the program
 // folder may be read-only.
-int UserFilePathOf(const char* name, char* destination);
+Outcome UserFilePathOf(const char* name, char* destination);
 // The skin folder the "@G" paths use: GrafXFolder when it is a name inside
 // the program folder, else empty (the program folder itself).
 std::string ChosenSkinFolder();
@@ -77,10 +79,10 @@ struct ShownFileName {
 // stay inside the folder they belong to: -1 when the name is relative and has
 // no ".." step, no drive and no "@" prefix, else 0.
 int IsContainedName(const char* name);
-// JoinPath for a name read from data: -1 and the joined path, or 0 and an
-// empty destination when the name would leave the folder or the joined path
-// would not fit 255 characters.
-int JoinDataPath(const char* folder, const char* name, char* destination);
+// JoinPath for a name read from data: Done and the joined path, or Failed
+// and an empty destination when the name would leave the folder or the
+// joined path would not fit 255 characters.
+Outcome JoinDataPath(const char* folder, const char* name, char* destination);
 
 // A skin folder setting names one folder directly inside the program's
 // "Skins" folder: -1 for "Skins\" followed by a plain name (no separator,

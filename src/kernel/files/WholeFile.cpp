@@ -21,43 +21,49 @@ std::int64_t FileSizeAt(const char* path) {
 
 }  // namespace
 
-std::int32_t LoadFile(const char* path, void* start, void* end, std::int32_t messages) {
-  const std::int64_t size = FileSizeAt(path);
-  if (size < 0) {
+Outcome LoadFile(const char* path, void* start, void* end, std::int32_t& size, std::int32_t messages) {
+  size = 0;
+  const std::int64_t found = FileSizeAt(path);
+  if (found < 0) {
     if (messages != 0) Message("Couldn't find %s", ShownFileName(path).text);
-    return -1;
+    return Outcome::Failed;
   }
   const auto room = static_cast<std::uint8_t*>(end) - static_cast<std::uint8_t*>(start);
-  if (size > room || size > 0x7FFFFFFF) {
+  if (found > room || found > 0x7FFFFFFF) {
     if (messages != 0) Message("%s is too big ...", ShownFileName(path).text);
-    return -1;
+    return Outcome::Failed;
   }
   FileObject file;
   file.SetName(path);
   file.SetMessages(messages);
-  if (!Succeeded(file.Open())) return -1;
-  const Outcome read = file.Read(std::uint32_t(size), start);
+  if (Failed(file.Open())) return Outcome::Failed;
+  const Outcome read = file.Read(std::uint32_t(found), start);
   file.Close();
   if (Failed(read)) {
     if (messages != 0) Message("Load error for %s", ShownFileName(path).text);
-    return -1;
+    return Outcome::Failed;
   }
-  return std::int32_t(size);
+  size = std::int32_t(found);
+  return Outcome::Done;
 }
 
-std::int32_t LoadFileToHandle(const char* path, Handle* handle, std::int32_t messages) {
+Outcome LoadFileToHandle(const char* path, Handle* handle, std::int32_t& size, std::int32_t messages) {
   *handle = nullptr;
-  const std::int64_t size = FileSizeAt(path);
-  if (size < 0 || size > 0x7FFFFFFF) return -1;
-  const Handle loaded = TheObjectMemory().NewHandle(size);
-  if (loaded == nullptr) return -1;
+  size = 0;
+  const std::int64_t found = FileSizeAt(path);
+  if (found < 0 || found > 0x7FFFFFFF) return Outcome::Failed;
+  const Handle loaded = TheObjectMemory().NewHandle(found);
+  if (loaded == nullptr) return Outcome::Failed;
   auto* data = static_cast<std::uint8_t*>(HandleData(loaded));
-  if (LoadFile(path, data, data + size, messages) != size) {
+  std::int32_t read = 0;
+  // A file that changed its size since it was measured is not taken.
+  if (Failed(LoadFile(path, data, data + found, read, messages)) || read != found) {
     TheObjectMemory().FreeHandle(loaded);
-    return -1;
+    return Outcome::Failed;
   }
   *handle = loaded;
-  return std::int32_t(size);
+  size = read;
+  return Outcome::Done;
 }
 
 Outcome SaveFile(const char* path, FileTypeCode type, const void* start, const void* end,

@@ -11,13 +11,16 @@
 
 namespace velto {
 
-// Loads the whole file into [start, end); the file size, or -1 ("Couldn't
-// find %s", "%s is too big ...", "Load error for %s" when `messages` is set).
-std::int32_t LoadFile(const char* path, void* start, void* end, std::int32_t messages);
+// Loads the whole file into [start, end) and gives its size. Failed when the
+// file is missing, does not fit or cannot be read ("Couldn't find %s", "%s
+// is too big ...", "Load error for %s" when `messages` is set); `size` is 0
+// then.
+Outcome LoadFile(const char* path, void* start, void* end, std::int32_t& size, std::int32_t messages);
 
 // Loads the whole file into a new handle of the object memory of exactly the
-// file size; the size, or -1 with the handle set to null.
-std::int32_t LoadFileToHandle(const char* path, Handle* handle, std::int32_t messages);
+// file size and gives the size. Failed with the handle set to null and
+// `size` 0.
+Outcome LoadFileToHandle(const char* path, Handle* handle, std::int32_t& size, std::int32_t messages);
 
 // Saves [start, end) as the whole file. A non-zero `type` replaces
 // the path's extension. `overwrite`: 0 refuses an existing file, '?' asks,

@@ -103,8 +103,8 @@ std::int32_t LoadFastKeys(const char* path) {
     return 0;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  const std::int32_t read = LoadFile(path, bytes.data(), bytes.data() + bytes.size(), -1);
-  if (read < 0) {
+  std::int32_t read = 0;
+  if (Failed(LoadFile(path, bytes.data(), bytes.data() + bytes.size(), read, -1))) {
     CommonMessage(kOutOfMemoryMessage);  // after the file layer's own reason
     return 0;
   }

@@ -201,7 +201,7 @@ void MidiMonitor() {
   RingWatcher<MidiInputEntry> shortMessages(MidiInputRing());
   RingWatcher<std::uint8_t*> sysexMessages(SysexMessageRing());
   for (;;) {
-    if (WaitForKey(false) != 0) {
+    if (WaitForKey(false)) {
       if (HandleMonitorKey(screen) == KeyAnswer::Leave) break;
       continue;
     }

@@ -20,7 +20,7 @@ bool ShowAndGoOn(const char* text) {
   return PresentBox(request, BoxFallback::SystemMessage) == 0;
 }
 
-bool EscapePressed() { return WaitForKey(false) != 0 && CurrentKey() == kKeyEscape; }
+bool EscapePressed() { return WaitForKey(false) && CurrentKey() == kKeyEscape; }
 
 }  // namespace
 

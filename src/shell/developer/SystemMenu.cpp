@@ -56,7 +56,7 @@ template <class Lines>
 void WatchPage(const char* header, Lines lines, void (*f1)(), void (*f2)()) {
   for (;;) {
     DrawPage(header, lines(), kFirstPageRow);
-    if (WaitForKey(false) == 0) continue;
+    if (!WaitForKey(false)) continue;
     if (IsKey(kKeyF1) != 0 && f1 != nullptr) {
       f1();
     } else if (IsKey(kKeyF1 + 1) != 0 && f2 != nullptr) {

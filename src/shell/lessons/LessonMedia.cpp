@@ -32,13 +32,13 @@ std::int64_t AlignedUp(std::int64_t value) { return (value + 3) & ~std::int64_t{
 // (the lesson reports the step's name instead).
 BitmapHandle DecodePicture(FileObject& image) {
   BmpHeader header;
-  if (ReadBmpHeader(image, header, 0) == 0 || CheckBmpDataPresent(image, header, 0) == 0) return nullptr;
+  if (Failed(ReadBmpHeader(image, header, 0)) || Failed(CheckBmpDataPresent(image, header, 0))) return nullptr;
   BitmapHandle bitmap = NewBitmap(header.height, header.width, ScreenMetrics.bitsPerPixel);
   if (!bitmap) {
     image.Close();
     return nullptr;
   }
-  if (ReadBmpPixels(image, header, *bitmap->canvas, 0, 0, nullptr, 0) == 0) FreeBitmap(bitmap);
+  if (Failed(ReadBmpPixels(image, header, *bitmap->canvas, 0, 0, nullptr, 0))) FreeBitmap(bitmap);
   return bitmap;
 }
 
@@ -100,7 +100,7 @@ std::int32_t LessonMedia::LoadSound(const char* name) {
   char path[256];
   std::int32_t size = -1;
   if (LessonFilePath(name, path) && handle_ != nullptr) {
-    size = LoadFile(path, Start(), Start() + Capacity(), 0);
+    if (Failed(LoadFile(path, Start(), Start() + Capacity(), size, 0))) size = -1;
     soundBytes_ = size;
   }
   if (size < 0) {
@@ -120,7 +120,8 @@ BitmapHandle LessonMedia::LoadPicture(const char* name) {
   if (LessonFilePath(name, path) && handle_ != nullptr && at < Capacity()) {
     std::uint8_t* load = Start() + at;
     std::uint8_t* end = Start() + Capacity();
-    std::int32_t size = LoadFile(path, load, end, 0);
+    std::int32_t size = 0;
+    if (Failed(LoadFile(path, load, end, size, 0))) size = -1;
     if (size > kPackedMagicBytes && std::memcmp(load, kPackedMagic, kPackedMagicBytes) == 0) {
       std::uint8_t* unpacked = load + AlignedUp(size);
       const std::int32_t bytes =

@@ -258,7 +258,7 @@ bool LessonPlayer::Pass() {
     }
   }
   UpdateScreen();
-  if (WaitForKeyOrMouse(false) == 0) return true;
+  if (!WaitForKeyOrMouse(false)) return true;
   return HandleInput();
 }
 

@@ -179,7 +179,7 @@ void OfferStartUpLesson() {
   if (AnswerKey() == kNoKey) TeachAtStartup = 0;
 }
 
-std::int32_t ChooseFirstProject() {
+bool ChooseFirstProject() {
   if (!HasProject()) OfferAutoSavedProject();
   OfferLaterInstanceAutoSaves();
   if (!HasProject()) OpenCommandLineProject();
@@ -188,15 +188,15 @@ std::int32_t ChooseFirstProject() {
   }
   if (!HasProject()) AskForAProject();
   if (!HasProject()) NewProject(kSongComposition);
-  return HasProject() ? -1 : 0;
+  return HasProject();
 }
 
-std::int32_t AfterStart() {
+Outcome AfterStart() {
   const ShellStartSeams& seams = TheShellStartSeams();
   RemoveLeftoversOfKilledSaves();
   if (SkinChoiceRequested != 0) seams.chooseSkin();
   ShowReadMeText();
-  if (ShowLegal != 0 && ShowLegalText() == 0) return 0;
+  if (ShowLegal != 0 && ShowLegalText() == 0) return Outcome::Failed;
   if (FirstUserSession != 0) ShortcutSettings();
   OfferStartUpLesson();
   if (ResetRltmSetup != 0) {
@@ -209,10 +209,10 @@ std::int32_t AfterStart() {
   }
   StartRealTime();
   seams.openMainWindow();
-  if (ChooseFirstProject() == 0) {
+  if (!ChooseFirstProject()) {
     CommonMessage(kNoCurrentProject);
     StopRealTime(0);
-    return 0;
+    return Outcome::Failed;
   }
   RegularShutdown = kShutdownRunning;
   RunMainLoop();
@@ -221,7 +221,7 @@ std::int32_t AfterStart() {
   FreeAllProjects();
   RegularShutdown = RegularShutdown == kShutdownRunning ? kShutdownRegular : 0;
   RemoveLaterInstanceAutoSave();
-  return -1;
+  return Outcome::Done;
 }
 
 }  // namespace velto

@@ -2,15 +2,15 @@
 // What runs between the modules' start and their end: the first-run steps,
 // the real-time engine, the main window, the first project, the main loop
 // and what follows it.
-#include <cstdint>
+#include "kernel/Outcome.h"
 
 namespace velto {
 
-// 0 when the start is abandoned (legal text refused or missing, no project);
-// otherwise it returns after the main loop ended.
-std::int32_t AfterStart();
-// -1 when a current project exists afterwards, else 0.
-std::int32_t ChooseFirstProject();
+// Failed when the start is abandoned (legal text refused or missing, no
+// project); otherwise Done, once the main loop has ended.
+Outcome AfterStart();
+// True when a current project exists afterwards.
+bool ChooseFirstProject();
 
 inline constexpr const char* kStartUpProjectPath = "@AF\\Projects\\Startup.Vlt";
 inline constexpr const char* kStartUpLessonPath = "@AF\\Lessons\\Startup.Lsn";

@@ -35,7 +35,7 @@ class LoopKeeper final : public Frame {
       shownTitle_ = title;
       platform::SetMainWindowTitle(title.c_str());
     }
-    return -1;
+    return kHandled;
   }
 
  private:

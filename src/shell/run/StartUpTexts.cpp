@@ -90,7 +90,7 @@ std::int32_t ShowLegalText() {
     return 0;
   }
   OwnedDocument legal;
-  if (LoadTextFile(legal.document, kLegalTextPath, 2) != -1) {
+  if (Failed(LoadTextFile(legal.document, kLegalTextPath, 2))) {
     Message("The license text \"%s\" cannot be read.", kLegalTextPath);
     return 0;
   }
@@ -125,7 +125,7 @@ std::int32_t ShowLegalText() {
 void ShowReadMeText() {
   if (ShowReadMe == 0 || FileExists(kReadMePath) == 0) return;
   OwnedDocument readMe;
-  if (LoadTextFile(readMe.document, kReadMePath, 2) != -1) return;
+  if (Failed(LoadTextFile(readMe.document, kReadMePath, 2))) return;
   ShowTextWindow(-1, -1, "Read Me", readMe.document, -1);
   ShowReadMe = 0;
 }
