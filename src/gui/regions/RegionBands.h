@@ -91,7 +91,7 @@ inline void ReadList(RectArray& target, std::int32_t first, std::int32_t count) 
   };
   const RegionNode* const pool = region_detail::poolNodes;
   // Four nodes from node on lie inside the pool.
-  const std::int32_t lastGroupStart = RegionPool().capacity - 4;
+  const std::int32_t lastGroupStart = region_detail::poolCapacity - 4;
   for (std::int32_t node = first; at != total;) {
     if (node < 0) {
       if (node != region_detail::kStaticNodeIndex) break;
@@ -182,12 +182,21 @@ class RectBuilder {
   bool MergeIntoBandAbove(std::uint32_t count) {
     const std::uint32_t above = bands_.back();
     if (begin_ - above != count || rects_[above].y2 != y1_) return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const FlatRect& a = rects_[above + i];
-      const FlatRect& b = rects_[begin_ + i];
-      if (a.x1 != b.x1 || a.x2 != b.x2) return false;
+    // Bands that differ mostly differ in their first span. The others'
+    // columns are compared four pairs to a question.
+    const std::uint64_t columns = ~Bits(FlatRect{-1, 0, -1, 0});
+    const auto differ = [&](std::uint32_t i) {
+      return (Bits(rects_[above + i]) ^ Bits(rects_[begin_ + i])) & columns;
+    };
+    if (differ(0) != 0) return false;
+    std::uint32_t i = 1;
+    for (; i + 4 <= count; i += 4) {
+      if ((differ(i) | differ(i + 1) | differ(i + 2) | differ(i + 3)) != 0) return false;
     }
-    for (std::uint32_t i = above; i < begin_; ++i) rects_[i].y2 = y2_;
+    for (; i < count; ++i) {
+      if (differ(i) != 0) return false;
+    }
+    for (std::uint32_t row = above; row < begin_; ++row) rects_[row].y2 = y2_;
     at_ = begin_;
     return true;
   }
