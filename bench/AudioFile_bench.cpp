@@ -2,6 +2,14 @@
 // file commonly has, next to libsndfile reading the same file into 16-bit
 // samples in the same run (goal: at or below libsndfile's time). The files
 // are made once per run with sox in a temporary folder.
+//
+// Both sides convert into memory that was touched before, so the pairing
+// times the reading and converting and not the system's first touches of
+// fresh pages (here dearer than the conversion): our wave takes the block
+// of the object memory the previous round's wave gave back (the memory is
+// cleared once, before the rounds, when the world is made), libsndfile
+// fills a vector kept between rounds. Neither side clears its samples
+// before filling them.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 

@@ -3,6 +3,8 @@
 // files are found again, and bad files leave no wave behind.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "files/audio/AudioFiles.h"
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
@@ -235,6 +237,15 @@ std::vector<std::uint8_t> LittleFloats(std::initializer_list<float> values) {
   return bytes.Get();
 }
 
+// The values one after another `times` over: long runs go through the
+// converters' vector loops, with each value in several of their lanes.
+template <class T>
+std::vector<T> Repeated(const std::vector<T>& values, int times) {
+  std::vector<T> all;
+  for (int i = 0; i < times; ++i) all.insert(all.end(), values.begin(), values.end());
+  return all;
+}
+
 // Samples that are not 16-bit values: wider ones round to the nearest 16-bit
 // value (halves away from zero, as the bits fall) and saturate, floats
 // clamp at full scale; what other programs write in other containers loads.
@@ -251,22 +262,30 @@ TEST_F(AudioFiles, SamplesOfOtherWidthsRoundAndSaturate) {
       body.insert(body.end(), chunk.begin(), chunk.end());
     return body;
   }();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  constexpr float kNotANumber = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Case> cases = {
       // 24 bits: 0x123480 is 0x1234.5 of 16 bits, 0x12347F just below the half.
       {"s24.wav",
        WaveFile({Chunk("fmt ", WaveFmt(1, 1, 44100, 24), false),
-                 Chunk("data", {0x80, 0x34, 0x12, 0x7F, 0x34, 0x12, 0xFF, 0xFF, 0x7F, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0x80}, false)}),
-       {0x1235, 0x1234, 32767, 0, -32768}},
+                 Chunk("data", Repeated<std::uint8_t>({0x80, 0x34, 0x12, 0x7F, 0x34, 0x12, 0xFF, 0xFF, 0x7F, 0x80, 0xFF, 0xFF, 0x00, 0x00, 0x80}, 5), false)}),
+       Repeated<std::int16_t>({0x1235, 0x1234, 32767, 0, -32768}, 5)},
+      {"s24.aiff",
+       AiffFile({Chunk("COMM", AiffComm(1, 25, 24, 44100), true),
+                 Chunk("SSND", AiffSsnd(Repeated<std::uint8_t>({0x12, 0x34, 0x80, 0x12, 0x34, 0x7F, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00}, 5)), true)}),
+       Repeated<std::int16_t>({0x1235, 0x1234, 32767, 0, -32768}, 5)},
       // 32 bits: full scale saturates instead of wrapping.
       {"s32.wav",
        WaveFile({Chunk("fmt ", WaveFmt(1, 1, 44100, 32), false),
                  Chunk("data", ChunkBytes().Le32(0x7FFFFFFF).Le32(0x00008000).Le32(0xFFFF7FFF).Le32(0x80000000).Get(), false)}),
        {32767, 1, -1, -32768}},
-      // Floats: 1.0 and beyond clamp to the largest value, never wrap.
+      // Floats: 1.0 and beyond clamp to the largest value, never wrap;
+      // halves round away from zero, not-a-number is silence.
       {"f32.wav",
        WaveFile({Chunk("fmt ", WaveFmt(3, 1, 44100, 32), false),
-                 Chunk("data", LittleFloats({1.0f, -1.0f, 0.5f, 1.5f, -3.0f, 0.75f / 32768}), false)}),
-       {32767, -32768, 16384, 32767, -32768, 1}},
+                 Chunk("data", Repeated(LittleFloats({1.0f, -1.0f, 0.5f, 1.5f, -3.0f, 0.75f / 32768, 0.5f / 32768, -0.5f / 32768,
+                                                      0.49999997f / 32768, kInfinity, -kInfinity, kNotANumber}), 3), false)}),
+       Repeated<std::int16_t>({32767, -32768, 16384, 32767, -32768, 1, 1, -1, 0, 32767, -32768, 0}, 3)},
       // 20 bits in three bytes, left-justified.
       {"s20.wav",
        WaveFile({Chunk("fmt ", WaveFmt(1, 1, 44100, 20), false), Chunk("data", {0x80, 0x34, 0x12, 0x70, 0x34, 0x12}, false)}),
@@ -327,6 +346,28 @@ TEST_F(AudioFiles, SizesPastTheEndLoadOnlyWhatTheFileHolds) {
   ASSERT_NE(aiff, nullptr);
   EXPECT_EQ(aiff->dataSize, 4);
   EXPECT_TRUE(WasShown("Something wrong in AIFF File"));
+}
+
+// A file cut short, here inside a frame, loads the whole frames it holds
+// and nothing more: nothing of what the memory held before (a loud wave,
+// deleted) shows through.
+TEST_F(AudioFiles, AFileCutShortLoadsItsWholeFramesAndNothingStale) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  WriteBytesTo(HostPathOf("loud.wav"), WaveFile({Chunk("fmt ", WaveFmt(1, 2, 22050, 16), false),
+                                                 Chunk("data", std::vector<std::uint8_t>(kFrames * 4, 0x7F), false)}));
+  Wave* loud = Load("loud.wav");
+  ASSERT_NE(loud, nullptr);
+  const void* const stale = loud->Samples();
+  DeleteWave(loud);
+
+  const std::vector<std::int16_t> signal = Signal(2, false);
+  const auto file = SoxFile(signal, 2, "-e signed -b 24", "cut.wav");
+  constexpr int kFrameBytes = 2 * 3;
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 100 * kFrameBytes - 1);
+  Wave* wave = Load("cut.wav");
+  ASSERT_NE(wave, nullptr);
+  ASSERT_EQ(static_cast<const void*>(wave->Samples()), stale) << "the loud wave's memory is taken again";
+  EXPECT_EQ(SamplesOf(wave), std::vector<std::int16_t>(signal.begin(), signal.end() - 2 * 101));
 }
 
 TEST_F(AudioFiles, BrokenHeadersShowTheMessageAndLeaveNothing) {

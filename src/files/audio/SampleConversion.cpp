@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -39,28 +40,34 @@ std::int16_t FromFloat(double value) {
   return Saturated(std::llround(std::clamp(value, -2.0, 2.0) * 32768.0));
 }
 
-// Single floats times 32768 are exact in a double with room to spare, so
-// adding a half and cutting rounds as llround does, without its call and
-// without a branch: not-a-number is silence, infinities saturate like the
-// other values beyond full scale.
-std::int16_t FromSingle(float single) {
-  const double value = single == single ? static_cast<double>(single) : 0.0;
-  const double scaled = std::clamp(value, -2.0, 2.0) * 32768.0;
-  const double rounded = std::trunc(scaled + std::copysign(0.5, scaled));
-  return static_cast<std::int16_t>(std::clamp(rounded, -32768.0, 32767.0));
+// A single float's bits to 16 bits, rounded half away from zero: the same
+// as llround of the value times 32768 clamped to full scale. Not-a-number is
+// silence; infinities saturate like the other values beyond full scale.
+// Written without a branch in single precision, so the loops below convert
+// several samples an instruction: twice the scaled value is exact (a power
+// of two), clamping it to whole bounds before rounding gives what clamping
+// after would, and halving the cut-off double moved one away from zero
+// rounds the halves away from zero.
+std::int16_t FromSingleBits(std::uint32_t word) {
+  const std::uint32_t number = word & ((word & 0x7FFFFFFFu) > 0x7F800000u ? 0u : ~0u);
+  float single;
+  std::memcpy(&single, &number, sizeof single);
+  const float twice = std::min(std::max(single * 65536.0f, -65536.0f), 65534.0f);
+  const auto cut = static_cast<std::int32_t>(twice);
+  return static_cast<std::int16_t>((cut + (cut > 0 ? 1 : 0) - (cut < 0 ? 1 : 0)) / 2);
 }
 
 template <ByteOrder kOrder>
-void DecodeSingleRun(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+inline __attribute__((always_inline)) void DecodeSingleRun(const std::uint8_t* coded, std::int16_t* samples,
+                                                           std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    float single;
+    std::uint32_t word;
     if constexpr (kOrder == NativeByteOrder()) {
-      std::memcpy(&single, coded + i * 4, sizeof single);
+      std::memcpy(&word, coded + i * 4, sizeof word);
     } else {
-      const auto word = static_cast<std::uint32_t>(Gathered(coded + i * 4, 4, kOrder));
-      std::memcpy(&single, &word, sizeof single);
+      word = static_cast<std::uint32_t>(Gathered(coded + i * 4, 4, kOrder));
     }
-    samples[i] = FromSingle(single);
+    samples[i] = FromSingleBits(word);
   }
 }
 
@@ -71,10 +78,7 @@ std::int16_t DecodeOne(const std::uint8_t* bytes, const AudioFormat& format, int
     case SampleCoding::Signed: return FromSigned(raw, width * 8);
     case SampleCoding::Float:
       if (width == 4) {
-        float single;
-        const std::uint32_t word = std::uint32_t(raw);
-        std::memcpy(&single, &word, sizeof single);
-        return FromSingle(single);
+        return FromSingleBits(std::uint32_t(raw));
       } else {
         double wide;
         std::memcpy(&wide, &raw, sizeof wide);
@@ -85,8 +89,8 @@ std::int16_t DecodeOne(const std::uint8_t* bytes, const AudioFormat& format, int
   return 0;
 }
 
-// The common wide formats with their width and order known to the compiler,
-// so the loop has no branch per sample: 24-bit files load as fast as 16-bit.
+// Wide integers with their width and order known to the compiler, so the
+// loop has no branch per sample.
 template <int kWidth, ByteOrder kOrder>
 void DecodeSignedRun(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
@@ -94,13 +98,114 @@ void DecodeSignedRun(const std::uint8_t* coded, std::int16_t* samples, std::size
   }
 }
 
+// 24 bits rounded to 16 are the upper two bytes plus the top bit of the
+// lowest one, saturating only where the largest value would round up.
+template <ByteOrder kOrder>
+void DecodeSigned24Plain(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+  constexpr int kHigh = kOrder == ByteOrder::Big ? 0 : 2;
+  constexpr int kLow = 2 - kHigh;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* bytes = coded + i * 3;
+    const auto upper = static_cast<std::int16_t>((bytes[kHigh] << 8) | bytes[1]);
+    samples[i] = static_cast<std::int16_t>(std::min(upper + (bytes[kLow] >> 7), 32767));
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+typedef std::uint8_t ByteVector __attribute__((vector_size(16)));
+typedef std::int16_t WordVector __attribute__((vector_size(16)));
+
+// Eight samples take 24 bytes, read as two overlapping loads: bytes 0..15
+// and 8..23. The lane among the 32 of the two loads that byte `lane` of the
+// shuffled result takes: each sample fills a 16-bit lane, with its middle
+// byte low and its highest byte high, or with its lowest byte twice.
+template <ByteOrder kOrder, bool kLowest>
+constexpr int LoadedLane(std::size_t lane) {
+  constexpr int kHigh = kOrder == ByteOrder::Big ? 0 : 2;
+  const int byte = kLowest ? 2 - kHigh : lane % 2 == 0 ? 1 : kHigh;
+  const int at = 3 * int(lane / 2) + byte;
+  return at < 16 ? at : at + 8;
+}
+
+template <ByteOrder kOrder, bool kLowest, std::size_t... kLanes>
+inline __attribute__((always_inline)) ByteVector Shuffled(ByteVector first, ByteVector second,
+                                                          std::index_sequence<kLanes...>) {
+  return __builtin_shufflevector(first, second, LoadedLane<kOrder, kLowest>(kLanes)...);
+}
+
+// The same rounding eight samples at a time, by two byte shuffles. They
+// need SSSE3, so the caller asks the processor first. Answers how many
+// samples it converted (whole groups of eight).
+template <ByteOrder kOrder>
+__attribute__((target("ssse3"))) std::size_t DecodeSigned24Vectors(const std::uint8_t* coded,
+                                                                   std::int16_t* samples, std::size_t count) {
+  constexpr auto kLanes = std::make_index_sequence<16>();
+  std::size_t done = 0;
+  for (; done + 8 <= count; done += 8) {
+    ByteVector first, second;
+    std::memcpy(&first, coded + 3 * done, sizeof first);
+    std::memcpy(&second, coded + 3 * done + 8, sizeof second);
+    const auto upper = reinterpret_cast<WordVector>(Shuffled<kOrder, false>(first, second, kLanes));
+    const auto low = reinterpret_cast<WordVector>(Shuffled<kOrder, true>(first, second, kLanes));
+    const WordVector result = upper + ((low >> 7) & 1 & (upper != 0x7FFF));
+    std::memcpy(samples + done, &result, sizeof result);
+  }
+  return done;
+}
+
+template <ByteOrder kOrder>
+__attribute__((target("ssse3"))) void DecodeSigned24Ssse3(const std::uint8_t* coded, std::int16_t* samples,
+                                                          std::size_t count) {
+  const std::size_t done = DecodeSigned24Vectors<kOrder>(coded, samples, count);
+  DecodeSigned24Plain<kOrder>(coded + 3 * done, samples + done, count - done);
+}
+
+// The plain loop again, vectorised by the compiler for twice the width.
+template <ByteOrder kOrder>
+__attribute__((target("avx2"))) void DecodeSingleRunAvx2(const std::uint8_t* coded, std::int16_t* samples,
+                                                         std::size_t count) {
+  DecodeSingleRun<kOrder>(coded, samples, count);
+}
+
+// What the processor offers, asked once. Every processor of the last
+// fifteen years has the shuffles; the wide vectors are newer.
+struct VectorUnits {
+  bool shuffles;
+  bool wide;
+};
+
+const VectorUnits& TheVectorUnits() {
+  static const VectorUnits units = [] {
+    __builtin_cpu_init();
+    return VectorUnits{__builtin_cpu_supports("ssse3") != 0, __builtin_cpu_supports("avx2") != 0};
+  }();
+  return units;
+}
+#endif
+
+template <ByteOrder kOrder>
+void DecodeSigned24Run(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (TheVectorUnits().shuffles) return DecodeSigned24Ssse3<kOrder>(coded, samples, count);
+#endif
+  DecodeSigned24Plain<kOrder>(coded, samples, count);
+}
+
+template <ByteOrder kOrder>
+void DecodeSingles(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (TheVectorUnits().wide) return DecodeSingleRunAvx2<kOrder>(coded, samples, count);
+#endif
+  DecodeSingleRun<kOrder>(coded, samples, count);
+}
+
 bool DecodeWideSigned(const std::uint8_t* coded, int width, ByteOrder order, std::int16_t* samples,
                       std::size_t count) {
   const bool big = order == ByteOrder::Big;
   switch (width) {
     case 3:
-      big ? DecodeSignedRun<3, ByteOrder::Big>(coded, samples, count)
-          : DecodeSignedRun<3, ByteOrder::Little>(coded, samples, count);
+      big ? DecodeSigned24Run<ByteOrder::Big>(coded, samples, count)
+          : DecodeSigned24Run<ByteOrder::Little>(coded, samples, count);
       return true;
     case 4:
       big ? DecodeSignedRun<4, ByteOrder::Big>(coded, samples, count)
@@ -128,8 +233,8 @@ void DecodeSamples(const std::uint8_t* coded, const AudioFormat& format, std::in
   const int width = (format.bits + 7) / 8;
   if (format.coding == SampleCoding::Signed && DecodeWideSigned(coded, width, format.order, samples, count)) return;
   if (format.coding == SampleCoding::Float && width == 4) {
-    format.order == ByteOrder::Big ? DecodeSingleRun<ByteOrder::Big>(coded, samples, count)
-                                   : DecodeSingleRun<ByteOrder::Little>(coded, samples, count);
+    format.order == ByteOrder::Big ? DecodeSingles<ByteOrder::Big>(coded, samples, count)
+                                   : DecodeSingles<ByteOrder::Little>(coded, samples, count);
     return;
   }
   for (std::size_t i = 0; i < count; ++i) samples[i] = DecodeOne(coded + i * std::size_t(width), format, width);

@@ -42,6 +42,7 @@ void SetUpPool(RegionNode* nodes, std::int32_t capacity) {
   RegionPoolState& pool = RegionPool();
   pool.nodes = nodes;
   region_detail::poolNodes = nodes;
+  region_detail::poolCapacity = capacity;
   pool.capacity = capacity;
   pool.freeHead = kNoNode;
   pool.freeRunStart = 0;
@@ -71,6 +72,7 @@ void ForgetPool() {
   ++pool.generation;
   pool.nodes = nullptr;
   region_detail::poolNodes = nullptr;
+  region_detail::poolCapacity = 0;
   pool.capacity = 0;
   pool.freeHead = kNoNode;
   pool.freeRunStart = 0;
@@ -83,6 +85,7 @@ void ForgetPool() {
 
 namespace region_detail {
 RegionNode* poolNodes = nullptr;
+std::int32_t poolCapacity = 0;
 RegionNode staticNode{-kRegionLimit, -kRegionLimit, kRegionLimit, kRegionLimit, kNoNode};
 }  // namespace region_detail
 

@@ -78,10 +78,11 @@ class Region {
 };
 
 namespace region_detail {
-// Where the pool's nodes are, and the one node outside it; kept by
-// Region.cpp, read inline because every region walk goes through them.
+// Where the pool's nodes are, how many, and the one node outside it; kept
+// by Region.cpp, read inline because every region walk goes through them.
 inline constexpr std::int32_t kStaticNodeIndex = -2;
 extern RegionNode* poolNodes;
+extern std::int32_t poolCapacity;
 extern RegionNode staticNode;
 }  // namespace region_detail
 

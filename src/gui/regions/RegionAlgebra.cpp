@@ -155,8 +155,17 @@ bool UnionSpans(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const
     x1 = taken->x1, x2 = taken->x2;
     return appended;
   };
-  while (p != pEnd && q != qEnd) {
-    if (!take(p->x1 < q->x1 ? p++ : q++)) return false;
+  // The band whose last span comes first (the other's on a tie, as the
+  // choice goes) runs out first, so only its end is watched while the two
+  // are merged; the other's rest follows.
+  if (pEnd[-1].x1 < qEnd[-1].x1) {
+    while (p != pEnd) {
+      if (!take(p->x1 < q->x1 ? p++ : q++)) return false;
+    }
+  } else {
+    while (q != qEnd) {
+      if (!take(p->x1 < q->x1 ? p++ : q++)) return false;
+    }
   }
   for (; p != pEnd; ++p) {
     if (!take(p)) return false;

@@ -69,39 +69,53 @@ inline std::int32_t FollowLink(std::int32_t current, std::int32_t link) {
 
 // Copies count nodes of a list from first on into target (fewer when the
 // list ends before) and notes where its bands begin. Lists are mostly runs
-// of nodes each linked to the next index (LinkRects), so the list is copied
-// a run at a time: inside a run the next node's place is known before its
-// link is read, and the loop's only question is whether the run goes on.
+// of nodes each linked to the next index (LinkRects), so inside a run four
+// nodes are copied at a time once their links say they follow each other:
+// their places are known before the links are read, and one question
+// covers four nodes. A band begins about once in eight rectangles, so the
+// question whether one begins is well predicted and its note is written
+// only then.
 inline void ReadList(RectArray& target, std::int32_t first, std::int32_t count) {
   const auto total = static_cast<std::uint32_t>(std::max(count, 0));
   FlatRect* const rects = target.MakeRoom(total);
   std::uint32_t* const bandBegins = target.MakeBandRoom(total);
   std::uint32_t at = 0, bands = 0;
   std::int32_t top = INT32_MIN;  // no rectangle's top
-  // Copies at most most nodes from run on, node index on, while each links
-  // to the next index; returns the link out of the last one copied. Rows of
-  // a band share their top; a new top begins a band.
-  const auto copyRun = [&](const RegionNode* run, std::int32_t index, std::uint32_t most) {
-    std::uint32_t length = 0;
-    for (;;) {
-      const RegionNode& node = run[length];
-      std::memcpy(&rects[at], &node, sizeof(FlatRect));
-      bandBegins[bands] = at++;
-      bands += node.y1 != top ? 1u : 0u;
+  const auto copy = [&](const RegionNode& node) {
+    std::memcpy(&rects[at], &node, sizeof(FlatRect));
+    if (node.y1 != top) {
+      bandBegins[bands++] = at;
       top = node.y1;
-      ++length;
-      if (length == most || node.next != index + static_cast<std::int32_t>(length)) break;
     }
-    return run[length - 1].next;
+    ++at;
   };
+  const RegionNode* const pool = region_detail::poolNodes;
+  // Four nodes from node on lie inside the pool.
+  const std::int32_t lastGroupStart = region_detail::poolCapacity - 4;
   for (std::int32_t node = first; at != total;) {
-    if (node >= 0) {
-      node = copyRun(region_detail::poolNodes + node, node, total - at);
-    } else if (node == region_detail::kStaticNodeIndex) {
-      node = copyRun(&region_detail::staticNode, node, 1);
-    } else {
-      break;
+    if (node < 0) {
+      if (node != region_detail::kStaticNodeIndex) break;
+      copy(region_detail::staticNode);
+      node = region_detail::staticNode.next;
+      continue;
     }
+    // Four nodes linked each to the next index, the fourth included: the
+    // next four are then known to begin where these end.
+    while (total - at >= 4 && node <= lastGroupStart) {
+      const RegionNode* const group = pool + node;
+      if (((group[0].next - node - 1) | (group[1].next - node - 2) | (group[2].next - node - 3) |
+           (group[3].next - node - 4)) != 0) {
+        break;
+      }
+      copy(group[0]);
+      copy(group[1]);
+      copy(group[2]);
+      copy(group[3]);
+      node += 4;
+    }
+    if (at == total) break;
+    copy(pool[node]);
+    node = pool[node].next;
   }
   bandBegins[bands] = at;
   target.count_ = at;
@@ -168,12 +182,21 @@ class RectBuilder {
   bool MergeIntoBandAbove(std::uint32_t count) {
     const std::uint32_t above = bands_.back();
     if (begin_ - above != count || rects_[above].y2 != y1_) return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const FlatRect& a = rects_[above + i];
-      const FlatRect& b = rects_[begin_ + i];
-      if (a.x1 != b.x1 || a.x2 != b.x2) return false;
+    // Bands that differ mostly differ in their first span. The others'
+    // columns are compared four pairs to a question.
+    const std::uint64_t columns = ~Bits(FlatRect{-1, 0, -1, 0});
+    const auto differ = [&](std::uint32_t i) {
+      return (Bits(rects_[above + i]) ^ Bits(rects_[begin_ + i])) & columns;
+    };
+    if (differ(0) != 0) return false;
+    std::uint32_t i = 1;
+    for (; i + 4 <= count; i += 4) {
+      if ((differ(i) | differ(i + 1) | differ(i + 2) | differ(i + 3)) != 0) return false;
     }
-    for (std::uint32_t i = above; i < begin_; ++i) rects_[i].y2 = y2_;
+    for (; i < count; ++i) {
+      if (differ(i) != 0) return false;
+    }
+    for (std::uint32_t row = above; row < begin_; ++row) rects_[row].y2 = y2_;
     at_ = begin_;
     return true;
   }
