@@ -18,6 +18,7 @@
 #include "platform/MainWindow.h"
 #include "platform/StopSignals.h"
 #include "platform/WindowEventInjection.h"
+#include "support/TestTicks.h"
 
 namespace velto {
 namespace {
@@ -373,6 +374,29 @@ TEST_F(MainWindowTest, WaitingSleepsInTheWindowSystemUntilInputOrTheTimeout) {
   EXPECT_LT(Clock::now() - keyed, std::chrono::milliseconds(15000));
   EXPECT_EQ(WaitForKey(true), -1);
   EXPECT_EQ(IsKey('A'), -1);
+}
+
+// A second pump within the same millisecond sleeps SoftIactPolling ms, so
+// that a polling loop yields; a loop that pumps between steps of work (the
+// modules' start) pumps without that sleep. The clock stands still, so a
+// sleep would come at every second pump.
+TEST_F(MainWindowTest, PumpingBetweenStepsNeverSleepsAndPollingDoes) {
+  using Clock = std::chrono::steady_clock;
+  InputSeams seams = TheInputSeams();
+  MainWindowForInput(seams);
+  InstallInputSeams(seams);
+  test::UseTestTicks(1000);
+  SoftIactPolling = 300;
+  const Clock::time_point between = Clock::now();
+  for (int step = 0; step < 20; ++step) PumpInputBetweenSteps();
+  const Clock::duration betweenTook = Clock::now() - between;
+  const Clock::time_point polled = Clock::now();
+  PumpMessages();
+  PumpMessages();
+  const Clock::duration pollTook = Clock::now() - polled;
+  test::StopTestTicks();
+  EXPECT_LT(betweenTook, std::chrono::milliseconds(3000));  // twenty sleeps would take 6 s
+  EXPECT_GE(pollTook, std::chrono::milliseconds(250));
 }
 
 TEST_F(MainWindowTest, PollingReadsThePositionAndButtons) {
