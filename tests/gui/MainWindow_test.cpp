@@ -399,6 +399,37 @@ TEST_F(MainWindowTest, PumpingBetweenStepsNeverSleepsAndPollingDoes) {
   EXPECT_GE(pollTook, std::chrono::milliseconds(250));
 }
 
+// Rectangles shown while ShownRectsTogether lives go to the display in one
+// update when the outermost ends; looking at the input shows them at once,
+// so that a question drawn meanwhile is seen. The pixels change at once.
+TEST_F(MainWindowTest, RectanglesShownTogetherReachTheDisplayInOneUpdate) {
+  platform::WindowPixels pixels;
+  ASSERT_TRUE(platform::WindowPixelBuffer(pixels));
+  const std::uint64_t before = platform::WindowDisplayUpdates();
+  {
+    const platform::ShownRectsTogether outer;
+    {
+      const platform::ShownRectsTogether inner;
+      pixels.pixels[0] = 0x123456;
+      platform::ShowWindowPixels(0, 0, 10, 10);
+      platform::ShowWindowPixels(20, 20, 10, 10);
+    }
+    platform::ShowWindowPixels(40, 40, 10, 10);
+    EXPECT_EQ(platform::WindowDisplayUpdates(), before);
+    EXPECT_EQ(platform::WindowPixelAt(0, 0), 0x123456u);
+  }
+  EXPECT_EQ(platform::WindowDisplayUpdates(), before + 1);
+  {
+    const platform::ShownRectsTogether together;
+    platform::ShowWindowPixels(0, 0, 10, 10);
+    platform::WindowEvent event;
+    while (platform::NextWindowEvent(event)) {
+    }
+    EXPECT_EQ(platform::WindowDisplayUpdates(), before + 2);
+  }
+  EXPECT_EQ(platform::WindowDisplayUpdates(), before + 2);  // nothing was left to show
+}
+
 TEST_F(MainWindowTest, PollingReadsThePositionAndButtons) {
   platform::InjectMouseButton(2, true, 12, 34);
   PollInput();
