@@ -159,6 +159,21 @@ TitleRun StartUntilTitle(ProgramProcess& program, const std::string& display, st
   return {MillisecondsBetween(start, end), nullptr};
 }
 
+// Times one start a round (`startOnce`, a TitleRun) and reports the verdict.
+template <class StartOnce>
+void TimeStarts(benchmark::State& state, const ProgramProcess& program, Verdict verdict, StartOnce startOnce) {
+  for (auto _ : state) {
+    const TitleRun run = startOnce();
+    if (run.error != nullptr) {
+      state.SkipWithError(run.error);
+      break;
+    }
+    state.SetIterationTime(run.ms / 1000.0);
+    verdict.Add(run.ms, program);
+  }
+  verdict.Report(state);
+}
+
 TitleRun StartToMainScreen(ProgramProcess& program, const std::string& display, const std::string& song) {
   return StartUntilTitle(program, display, {song}, "Velto - Startup.Vlt", true);
 }
@@ -183,25 +198,13 @@ void BM_MainScreen(benchmark::State& state) {
     state.SkipWithError(first.error);
     return;
   }
-  Verdict verdict{"main screen", 50, 40};
-  for (auto _ : state) {
+  TimeStarts(state, program, Verdict{"main screen", 50, 40}, [&] {
     program.RewriteSettingsFile(settings);
-    const TitleRun run = StartToMainScreen(program, server.Display(), song);
-    if (run.error != nullptr) {
-      state.SkipWithError(run.error);
-      break;
-    }
-    state.SetIterationTime(run.ms / 1000.0);
-    verdict.Add(run.ms, program);
-  }
-  verdict.Report(state);
+    return StartToMainScreen(program, server.Display(), song);
+  });
 }
 
 BENCHMARK(BM_MainScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-namespace {
 
 // The floor SDL sets on this machine: a program that links only SDL, starts
 // its video, opens a window of the desktop's size and shows it filled once
@@ -218,17 +221,8 @@ void BM_SdlFloor(benchmark::State& state) {
   // The program leaves SDL no session bus to start when none is reachable,
   // as here.
   floor.AddEnvironment("DBUS_SESSION_BUS_ADDRESS=disabled:");
-  Verdict verdict{"SDL floor", 50, 40};
-  for (auto _ : state) {
-    const TitleRun run = StartUntilTitle(floor, server.Display(), {}, "SDL floor", false);
-    if (run.error != nullptr) {
-      state.SkipWithError(run.error);
-      break;
-    }
-    state.SetIterationTime(run.ms / 1000.0);
-    verdict.Add(run.ms, floor);
-  }
-  verdict.Report(state);
+  TimeStarts(state, floor, Verdict{"SDL floor", 50, 40},
+             [&] { return StartUntilTitle(floor, server.Display(), {}, "SDL floor", false); });
 }
 
 BENCHMARK(BM_SdlFloor)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
