@@ -8,7 +8,8 @@
 // goals. The program runs on a virtual X server of the benchmark's own, from
 // a temporary copy of the program folder; the first frame is there when the
 // skin's background shows in the window, the main screen when the window's
-// title names the song the main loop shows.
+// title names the song the main loop shows. Last, the same start to a
+// titled window for a program of SDL alone, the floor beneath the goals.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 
 #include "ProgramProcess.h"
@@ -125,34 +128,54 @@ void BM_FirstFrame(benchmark::State& state) {
 
 BENCHMARK(BM_FirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// One start of the program with the shipped song, to its main screen and
-// its end after the stop signal; the milliseconds to the main screen, or
-// an error text. F9 has no FastKey: it only ends the splash. A key every
-// 20 ms, so that the program is not kept busy by the keys themselves.
-struct MainScreenRun {
+// One start of a program to the window title that says its first screen is
+// up, and its end after the stop signal; the milliseconds to the title, or an
+// error text. For the program, F9 ends the splash (it has no FastKey): a key
+// every 20 ms, so that the program is not kept busy by the keys themselves.
+struct TitleRun {
   double ms = 0;
   const char* error = nullptr;
 };
 
-MainScreenRun StartToMainScreen(ProgramProcess& program, const std::string& display, const std::string& song) {
+TitleRun StartUntilTitle(ProgramProcess& program, const std::string& display, std::vector<std::string> arguments,
+                         const std::string& title, bool endSplash) {
   const auto start = Clock::now();
-  if (!program.Start({song})) return {0, "the program could not start"};
+  if (!program.Start(std::move(arguments))) return {0, "the program could not start"};
   velto::test::XUser user(display);
   const auto limit = start + std::chrono::seconds(30);
   bool shown = false;
   auto pressed = start;
   while (!shown && Clock::now() < limit) {
     if (Clock::now() - pressed > std::chrono::milliseconds(20) && user.FindWindow()) {
-      user.Press(XK_F9);
+      if (endSplash) user.Press(XK_F9);
       pressed = Clock::now();
     }
-    shown = user.Title() == "Velto - Startup.Vlt";
+    shown = user.Title() == title;
     if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   const auto end = Clock::now();
   if (!program.Stop()) return {0, "no shut-down within 10 s of the stop signal"};
-  if (!shown) return {0, "no main screen within 30 s"};
+  if (!shown) return {0, "no titled window within 30 s"};
   return {MillisecondsBetween(start, end), nullptr};
+}
+
+// Times one start a round (`startOnce`, a TitleRun) and reports the verdict.
+template <class StartOnce>
+void TimeStarts(benchmark::State& state, const ProgramProcess& program, Verdict verdict, StartOnce startOnce) {
+  for (auto _ : state) {
+    const TitleRun run = startOnce();
+    if (run.error != nullptr) {
+      state.SkipWithError(run.error);
+      break;
+    }
+    state.SetIterationTime(run.ms / 1000.0);
+    verdict.Add(run.ms, program);
+  }
+  verdict.Report(state);
+}
+
+TitleRun StartToMainScreen(ProgramProcess& program, const std::string& display, const std::string& song) {
+  return StartUntilTitle(program, display, {song}, "Velto - Startup.Vlt", true);
 }
 
 void BM_MainScreen(benchmark::State& state) {
@@ -171,24 +194,37 @@ void BM_MainScreen(benchmark::State& state) {
   // (the MIDI players, the skin's interface settings): one start, not
   // timed, writes them, and each timed start finds them.
   program.WriteSettings(settings);
-  if (const MainScreenRun first = StartToMainScreen(program, server.Display(), song); first.error != nullptr) {
+  if (const TitleRun first = StartToMainScreen(program, server.Display(), song); first.error != nullptr) {
     state.SkipWithError(first.error);
     return;
   }
-  Verdict verdict{"main screen", 50, 40};
-  for (auto _ : state) {
+  TimeStarts(state, program, Verdict{"main screen", 50, 40}, [&] {
     program.RewriteSettingsFile(settings);
-    const MainScreenRun run = StartToMainScreen(program, server.Display(), song);
-    if (run.error != nullptr) {
-      state.SkipWithError(run.error);
-      break;
-    }
-    state.SetIterationTime(run.ms / 1000.0);
-    verdict.Add(run.ms, program);
-  }
-  verdict.Report(state);
+    return StartToMainScreen(program, server.Display(), song);
+  });
 }
 
 BENCHMARK(BM_MainScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The floor SDL sets on this machine: a program that links only SDL, starts
+// its video, opens a window of the desktop's size and shows it filled once
+// (bench/SdlFloorWindow.cpp), from its start to its titled window. The
+// program's own start cannot be faster than this.
+void BM_SdlFloor(benchmark::State& state) {
+  velto::test::XvfbServer server(1024, 768);
+  if (!server.Running()) {
+    state.SkipWithError("Xvfb could not start");
+    return;
+  }
+  ProgramProcess floor("velto-sdlfloor", server.Display(), {});
+  floor.UseExecutable(VELTO_SDL_FLOOR);
+  // The program leaves SDL no session bus to start when none is reachable,
+  // as here.
+  floor.AddEnvironment("DBUS_SESSION_BUS_ADDRESS=disabled:");
+  TimeStarts(state, floor, Verdict{"SDL floor", 50, 40},
+             [&] { return StartUntilTitle(floor, server.Display(), {}, "SDL floor", false); });
+}
+
+BENCHMARK(BM_SdlFloor)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BenchFolder.h"
@@ -48,6 +49,10 @@ class ProgramProcess {
   const std::filesystem::path& Home() const { return home_.path(); }
   std::filesystem::path SettingsFolder() const { return home_.path() / "config" / "Velto"; }
 
+  // Another executable to start in the program's place, with the same
+  // folders and environment.
+  void UseExecutable(std::string path) { executable_ = std::move(path); }
+
   // One more environment variable ("NAME=value") for the next starts.
   void AddEnvironment(const std::string& variable) { environment_.push_back(variable); }
 
@@ -78,7 +83,7 @@ class ProgramProcess {
 
   // Starts the program with the arguments; false when it could not start.
   bool Start(std::vector<std::string> arguments = {}) {
-    const std::string program = (std::filesystem::path(VELTO_APP_DIR) / "velto").string();
+    const std::string& program = executable_;
     arguments.insert(arguments.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -123,6 +128,7 @@ class ProgramProcess {
  private:
   BenchFolder home_;
   std::vector<std::string> environment_;
+  std::string executable_ = (std::filesystem::path(VELTO_APP_DIR) / "velto").string();
   pid_t pid_ = -1;
   rusage usage_{};
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/Display.h"
@@ -24,6 +25,10 @@ struct WindowState {
   std::vector<std::uint32_t> icon;
   int iconHeight = 0;
   int iconWidth = 0;
+  // Rectangles kept while ShownRectsTogether lives (its nesting depth).
+  std::vector<PixelRect> keptRects;
+  int keepDepth = 0;
+  std::uint64_t displayUpdates = 0;
 };
 
 WindowState& State() {
@@ -134,6 +139,7 @@ void CloseMainWindow() {
   state.window = nullptr;
   state.staging.clear();
   state.stagingWidth = state.stagingHeight = 0;
+  state.keptRects.clear();
 }
 
 ClientArea MainWindowClientArea() {
@@ -214,6 +220,11 @@ void ShowWindowPixels(int y, int x, int height, int width) {
 }
 
 void ShowWindowPixelRects(std::span<const PixelRect> rects) {
+  WindowState& state = State();
+  if (state.keepDepth > 0) {
+    state.keptRects.insert(state.keptRects.end(), rects.begin(), rects.end());
+    return;
+  }
   SDL_Surface* surface = Surface();
   if (surface == nullptr) return;
   std::vector<SDL_Rect> shown;
@@ -222,7 +233,27 @@ void ShowWindowPixelRects(std::span<const PixelRect> rects) {
     if (SDL_Rect clipped{}; PrepareShownRect(*surface, rect, clipped)) shown.push_back(clipped);
   }
   // SDL sends every rectangle and then waits for the display once.
-  if (!shown.empty()) SDL_UpdateWindowSurfaceRects(State().window, shown.data(), static_cast<int>(shown.size()));
+  if (shown.empty()) return;
+  SDL_UpdateWindowSurfaceRects(state.window, shown.data(), static_cast<int>(shown.size()));
+  ++state.displayUpdates;
+}
+
+std::uint64_t WindowDisplayUpdates() { return State().displayUpdates; }
+
+void ShowKeptWindowRects() {
+  WindowState& state = State();
+  if (state.keptRects.empty()) return;
+  const std::vector<PixelRect> kept = std::move(state.keptRects);
+  state.keptRects.clear();
+  const int depth = std::exchange(state.keepDepth, 0);
+  ShowWindowPixelRects(kept);
+  state.keepDepth = depth;
+}
+
+ShownRectsTogether::ShownRectsTogether() { ++State().keepDepth; }
+
+ShownRectsTogether::~ShownRectsTogether() {
+  if (--State().keepDepth == 0) ShowKeptWindowRects();
 }
 
 std::uint32_t WindowPixelAt(int y, int x) {

@@ -84,6 +84,22 @@ struct PixelRect {
 // with one wait for the display after the last: strips of one transfer cost
 // no round trip each.
 void ShowWindowPixelRects(std::span<const PixelRect> rects);
+// While one lives, the rectangles shown are kept and sent together when the
+// outermost one ends, with one wait for the display instead of one a call:
+// for a redraw of several parts of the screen that the user sees as one.
+// The window's pixels themselves change at once. Whatever looks at the
+// window's input or waits for it shows the rectangles kept so far first
+// (ShowKeptWindowRects), so a question drawn meanwhile is seen.
+void ShowKeptWindowRects();
+// How many times rectangles went to the display so far (tests).
+std::uint64_t WindowDisplayUpdates();
+class ShownRectsTogether {
+ public:
+  ShownRectsTogether();
+  ~ShownRectsTogether();
+  ShownRectsTogether(const ShownRectsTogether&) = delete;
+  ShownRectsTogether& operator=(const ShownRectsTogether&) = delete;
+};
 // The pixel the window shows at client (y, x) as 0x00RRGGBB, or 0 outside.
 std::uint32_t WindowPixelAt(int y, int x);
 

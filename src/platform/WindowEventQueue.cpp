@@ -9,6 +9,7 @@
 
 #include "platform/HostClock.h"
 #include "platform/HostNames.h"
+#include "platform/MainWindow.h"
 
 namespace velto::platform {
 namespace {
@@ -261,6 +262,7 @@ void Translate(const SDL_Event& sdl, WindowEvent& event) {
 void StartWindowEvents() { SDL_StartTextInput(); }
 
 bool NextWindowEvent(WindowEvent& event) {
+  ShowKeptWindowRects();
   if (TakePendingText(event)) return true;
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
   PumpSystemEvents();
@@ -271,6 +273,7 @@ bool NextWindowEvent(WindowEvent& event) {
 }
 
 void WaitForWindowEvent(std::uint32_t timeoutMs) {
+  ShowKeptWindowRects();
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || timeoutMs == 0) return;
   if (TheEventState().pendingAt < TheEventState().pendingText.size()) return;
   // Without an event structure the event stays in the queue for NextWindowEvent.

@@ -2,6 +2,7 @@
 
 #include "controls/ControlBasics.h"
 #include "gui/events/EventQueue.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
 #include "kernel/system/OsClock.h"
@@ -105,7 +106,7 @@ void RunProgram() {
       ExitModules(i);  // the failing module's exit runs too
       return;
     }
-    PumpInput();
+    PumpInputBetweenSteps();
   }
   WaitForSplash(splashShownAt);
   afterStart();

@@ -3,12 +3,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "files/FilesFixture.h"
+#include "kernel/files/OsFind.h"
 #include "kernel/system/OsClock.h"
 #include "model/ModelSettings.h"
 #include "realtime/player/Player.h"
@@ -189,6 +192,32 @@ TEST_F(ProjectSavingTest, AutoSaveNeverAsksKeepsNoBackupAndLeavesThePath) {
   EXPECT_FALSE(std::filesystem::exists(folder / "Saved.Vltb"));
   EXPECT_STREQ(project()->path, "Mine.Vlt");
   EXPECT_NE(project()->lastSaveTime, 0u);
+}
+
+// The later instances' auto-save files are found in one read of the folder,
+// by the names FileExists would find, whatever their case.
+TEST_F(ProjectSavingTest, TheLaterInstancesAutoSavesAreFoundByTheirNames) {
+  const std::filesystem::path folder = folder_.path() / "userdata" / "Velto" / "Projects";
+  EXPECT_TRUE(LaterInstancesWithAutoSaves().empty());  // also before the folder has anything
+  const struct {
+    const char* name;
+    bool counts;
+  } entries[] = {
+      {"Saved.Vlt", false},     // the first instance's
+      {"Saved2.Vlt", true},     {"saved7.vlt", true},  // any case
+      {"SAVED99.VLT", true},    {"Saved07.Vlt", false},  // not a number the program writes
+      {"Saved100.Vlt", false},  {"Saved1.Vlt", false},   // outside the later instances
+      {"Saved3.Vltb", false},   {"Saved4x.Vlt", false},  {"Error5.Vlt", false},
+  };
+  std::filesystem::create_directories(folder);
+  for (const auto& entry : entries) std::ofstream(folder / entry.name) << "x";
+  std::filesystem::create_directories(folder / "Saved6.Vlt");  // a folder is no file
+  EXPECT_EQ(LaterInstancesWithAutoSaves(), (std::vector<int>{2, 7, 99}));
+  for (const int instance : {2, 7, 99}) {
+    char path[256];
+    AutoSaveFilePathOf(instance, path);
+    EXPECT_NE(FileExists(path), 0) << instance;
+  }
 }
 
 TEST_F(ProjectSavingTest, DecliningTheAutoSaveWaitsAnotherPeriod) {

@@ -18,6 +18,7 @@
 #include "platform/MainWindow.h"
 #include "platform/StopSignals.h"
 #include "platform/WindowEventInjection.h"
+#include "support/TestTicks.h"
 
 namespace velto {
 namespace {
@@ -373,6 +374,60 @@ TEST_F(MainWindowTest, WaitingSleepsInTheWindowSystemUntilInputOrTheTimeout) {
   EXPECT_LT(Clock::now() - keyed, std::chrono::milliseconds(15000));
   EXPECT_TRUE(WaitForKey(true));
   EXPECT_EQ(IsKey('A'), -1);
+}
+
+// A second pump within the same millisecond sleeps SoftIactPolling ms, so
+// that a polling loop yields; a loop that pumps between steps of work (the
+// modules' start) pumps without that sleep. The clock stands still, so a
+// sleep would come at every second pump.
+TEST_F(MainWindowTest, PumpingBetweenStepsNeverSleepsAndPollingDoes) {
+  using Clock = std::chrono::steady_clock;
+  InputSeams seams = TheInputSeams();
+  MainWindowForInput(seams);
+  InstallInputSeams(seams);
+  test::UseTestTicks(1000);
+  SoftIactPolling = 300;
+  const Clock::time_point between = Clock::now();
+  for (int step = 0; step < 20; ++step) PumpInputBetweenSteps();
+  const Clock::duration betweenTook = Clock::now() - between;
+  const Clock::time_point polled = Clock::now();
+  PumpMessages();
+  PumpMessages();
+  const Clock::duration pollTook = Clock::now() - polled;
+  test::StopTestTicks();
+  EXPECT_LT(betweenTook, std::chrono::milliseconds(3000));  // twenty sleeps would take 6 s
+  EXPECT_GE(pollTook, std::chrono::milliseconds(250));
+}
+
+// Rectangles shown while ShownRectsTogether lives go to the display in one
+// update when the outermost ends; looking at the input shows them at once,
+// so that a question drawn meanwhile is seen. The pixels change at once.
+TEST_F(MainWindowTest, RectanglesShownTogetherReachTheDisplayInOneUpdate) {
+  platform::WindowPixels pixels;
+  ASSERT_TRUE(platform::WindowPixelBuffer(pixels));
+  const std::uint64_t before = platform::WindowDisplayUpdates();
+  {
+    const platform::ShownRectsTogether outer;
+    {
+      const platform::ShownRectsTogether inner;
+      pixels.pixels[0] = 0x123456;
+      platform::ShowWindowPixels(0, 0, 10, 10);
+      platform::ShowWindowPixels(20, 20, 10, 10);
+    }
+    platform::ShowWindowPixels(40, 40, 10, 10);
+    EXPECT_EQ(platform::WindowDisplayUpdates(), before);
+    EXPECT_EQ(platform::WindowPixelAt(0, 0), 0x123456u);
+  }
+  EXPECT_EQ(platform::WindowDisplayUpdates(), before + 1);
+  {
+    const platform::ShownRectsTogether together;
+    platform::ShowWindowPixels(0, 0, 10, 10);
+    platform::WindowEvent event;
+    while (platform::NextWindowEvent(event)) {
+    }
+    EXPECT_EQ(platform::WindowDisplayUpdates(), before + 2);
+  }
+  EXPECT_EQ(platform::WindowDisplayUpdates(), before + 2);  // nothing was left to show
 }
 
 TEST_F(MainWindowTest, PollingReadsThePositionAndButtons) {

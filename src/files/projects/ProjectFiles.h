@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Opening, reading, saving and merging projects.
 #include <cstdint>
 
@@ -45,6 +46,11 @@ void AutoSaveFilePath(char* destination);
 void ErrorFilePath(char* destination);
 // The auto-save file of instance `instance`.
 void AutoSaveFilePathOf(int instance, char* destination);
+// The later instances (2 to kMostInstances) whose auto-save file lies in the
+// auto-save folder, in rising order: one read of the folder, where a look-up
+// for each instance would ask the file system a hundred times. Names match
+// as FileExists matches them, whatever their letters' case.
+std::vector<int> LaterInstancesWithAutoSaves();
 // True for an auto-save or error file of any instance.
 bool IsOwnRecoveryFile(const char* path);
 // Removes the temporary files of saves killed half-way (by processes that no

@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/projects/ProjectFiles.h"
 #include "kernel/system/Instances.h"
 #include "kernel/files/OsFiles.h"
+#include "kernel/files/OsFind.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"
@@ -14,28 +17,56 @@ namespace velto {
 namespace {
 
 // The user's projects folder, else the program folder's "Projects".
-void SavedProjectPath(const char* name, char* destination) {
+void SavedProjectFolder(char* destination) {
   const std::string folder = platform::UserProjectsFolder();
   if (folder.empty()) {
-    char relative[256];
-    JoinPath("Projects", name, relative);
-    AppPath(relative, destination);
-    return;
+    AppPath("Projects", destination);
+  } else {
+    HostToProgramPath(folder.c_str(), destination);
   }
-  char programFolder[256];
-  HostToProgramPath(folder.c_str(), programFolder);
-  JoinPath(programFolder, name, destination);
+}
+
+void SavedProjectPath(const char* name, char* destination) {
+  char folder[256];
+  SavedProjectFolder(folder);
+  JoinPath(folder, name, destination);
 }
 
 // "Saved.Vlt" for the first instance, "Saved2.Vlt" for the second ...
-void InstanceFilePath(const char* stem, int instance, char* destination) {
+std::string InstanceFileName(const char* stem, int instance) {
   const std::string number = instance == kFirstInstance ? "" : std::to_string(instance);
-  SavedProjectPath((stem + number + ".Vlt").c_str(), destination);
+  return stem + number + ".Vlt";
+}
+
+void InstanceFilePath(const char* stem, int instance, char* destination) {
+  SavedProjectPath(InstanceFileName(stem, instance).c_str(), destination);
+}
+
+// The later instance whose auto-save file has that name, in any case, else 0.
+int LaterInstanceOfAutoSave(const char* name) {
+  for (int instance = kFirstInstance + 1; instance <= kMostInstances; ++instance) {
+    if (StrEqual(name, InstanceFileName("Saved", instance).c_str(), 0) != 0) return instance;  // 0: any case
+  }
+  return 0;
 }
 
 }  // namespace
 
 void AutoSaveFilePathOf(int instance, char* destination) { InstanceFilePath("Saved", instance, destination); }
+
+std::vector<int> LaterInstancesWithAutoSaves() {
+  char folder[256];
+  SavedProjectFolder(folder);
+  std::vector<int> instances;
+  for (std::int32_t found = OsFindFiles('1', folder, "Saved*.Vlt"); found != 0; found = OsFindFiles('N')) {
+    if (FoundFile.folder != 0) continue;
+    if (const int instance = LaterInstanceOfAutoSave(FoundFile.name); instance != 0) instances.push_back(instance);
+  }
+  OsFindFiles('E');
+  std::sort(instances.begin(), instances.end());
+  instances.erase(std::unique(instances.begin(), instances.end()), instances.end());
+  return instances;
+}
 void AutoSaveFilePath(char* destination) { AutoSaveFilePathOf(InstanceNumber(), destination); }
 void ErrorFilePath(char* destination) { InstanceFilePath("Error", InstanceNumber(), destination); }
 

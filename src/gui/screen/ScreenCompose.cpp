@@ -9,6 +9,7 @@
 #include "gui/screen/Screen.h"
 #include "gui/screen/ScreenInternal.h"
 #include "kernel/system/ScreenMetrics.h"
+#include "platform/MainWindow.h"
 
 namespace velto {
 namespace {
@@ -94,6 +95,7 @@ void PaintBandOnScreen(const RegionNode& band, bool shadowed) {
 }  // namespace
 
 void RecomposeScreen(bool redrawFrames) {
+  const platform::ShownRectsTogether together;
   ClearShadowMask();
   Region uncovered;
   uncovered.SetRegionRect(0, 0, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth);

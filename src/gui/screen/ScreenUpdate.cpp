@@ -10,6 +10,7 @@
 #include "gui/screen/Screen.h"
 #include "gui/screen/ScreenInternal.h"
 #include "kernel/system/OsClock.h"
+#include "platform/MainWindow.h"
 
 namespace velto {
 namespace {
@@ -116,6 +117,8 @@ void UpdateScreen() {
     return;
   }
   ScreenUpdatePending = false;
+  // Every frame redrawn reaches the display in one go.
+  const platform::ShownRectsTogether together;
   ComposedFrames collected;
   CollectFrames(collected);
   for (std::int32_t i = 0; i < collected.count; ++i) {

@@ -143,6 +143,11 @@ void PumpMessages() {
   while (platform::NextWindowEvent(event)) MainWindowProc(event);
 }
 
+void PumpInputBetweenSteps() {
+  TheMainWindowInput().pumpedBefore = false;
+  PumpInput();
+}
+
 void PollInput() {
   PumpMessages();
   const MainWindowInput& input = TheMainWindowInput();

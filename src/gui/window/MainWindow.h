@@ -59,6 +59,10 @@ void MainWindowProc(const platform::WindowEvent& event);
 // the tick has not moved since the last pump. A stop signal (SIGTERM,
 // SIGINT) becomes one QUIT event, so the program ends as if closed.
 void PumpMessages();
+// PumpInput for a loop that pumps between short steps of work rather than
+// while it waits for input (the modules' start): without that first sleep,
+// which there would only add a millisecond to every step.
+void PumpInputBetweenSteps();
 // Pumps, then stores the mouse position and buttons in CursorState.
 void PollInput();
 ModifierBytes GetModifierFlags();

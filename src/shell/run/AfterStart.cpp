@@ -110,11 +110,9 @@ void OfferLeftAutoSave(int instance) {
 // Most instances left no file: that is asked first, before their lock.
 void OfferLaterInstanceAutoSaves() {
   if (InstanceNumber() != kFirstInstance) OfferLeftAutoSave(InstanceNumber());
-  char saved[256];
-  for (int instance = kFirstInstance + 1; instance <= kMostInstances && !HasProject(); ++instance) {
-    if (instance != InstanceNumber() && AutoSaveLeft(instance, saved) && !InstanceRuns(instance)) {
-      OfferLeftAutoSave(instance);
-    }
+  for (const int instance : LaterInstancesWithAutoSaves()) {
+    if (HasProject()) break;
+    if (instance != InstanceNumber() && !InstanceRuns(instance)) OfferLeftAutoSave(instance);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui/frames/Frame.h"
+#include "gui/screen/Screen.h"
 #include "gui/window/MainWindow.h"
 #include "gui/events/RunLoop.h"
 #include "kernel/files/Path.h"
@@ -30,12 +31,14 @@ class LoopKeeper final : public Frame {
   LoopKeeper() { flags |= kTakesPoll; }
   std::int32_t HandleEvent() override {
     if (CurrentEvent.kind != kPoll) return Frame::HandleEvent();
-    const std::string title = WindowTitle();
-    if (title != shownTitle_) {
-      shownTitle_ = title;
-      platform::SetMainWindowTitle(title.c_str());
-    }
+    FollowProject();
     return kHandled;
+  }
+  void FollowProject() {
+    const std::string title = WindowTitle();
+    if (title == shownTitle_) return;
+    shownTitle_ = title;
+    platform::SetMainWindowTitle(title.c_str());
   }
 
  private:
@@ -49,6 +52,10 @@ void RunMainLoop() {
   OpenIactor(keeper, nullptr, 0, 0);
   ShowIactor(keeper, false, true);
   SetFocus(keeper, true);
+  // The first screen is drawn and named at once rather than at the first
+  // poll, up to a poll's interval later.
+  UpdateScreen();
+  keeper.FollowProject();
   // The keys no window used, and the system's QUIT and SLEP, go to the
   // global key handler: the FastKeys, the undo key, the question about
   // unsaved work (or the unasked auto-save of a stop signal).
