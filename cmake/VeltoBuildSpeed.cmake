@@ -6,6 +6,15 @@
 # program goes through velto_unity_build, so new files and libraries are
 # batched without anyone listing them.
 #
+# A batch holds up to 64 files, so today nearly every library and test
+# program is one: what each batch repeats (those headers, and the inline
+# and template code of the program's own that every file uses) is a few
+# seconds of processor time under the sanitizers, and batches of 16 spent
+# 40 % of a library's compile time on it (a fifth of a test program's). A
+# change to one file recompiles its whole batch, under a minute for the
+# largest; the cap keeps a library that grows in more than one batch, so
+# that the cores still share the work.
+#
 # Names with internal linkage (in an anonymous namespace, `static`, a
 # `const` at namespace scope) then share a batch with the other files' and
 # must be unique within their library or test program: give a new one a
@@ -15,7 +24,7 @@
 # batch and so shows every such clash at once (batches move as files are
 # added, so a clash must be settled even where today's batches part it).
 option(VELTO_UNITY "Compile each library and test program in batches of files" ON)
-set(VELTO_UNITY_BATCH_SIZE 16 CACHE STRING "Source files per unity batch (0: the whole target)")
+set(VELTO_UNITY_BATCH_SIZE 64 CACHE STRING "Source files per unity batch (0: the whole target)")
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/SeparateFiles.txt VELTO_SEPARATE_FILES REGEX "^[^#]")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

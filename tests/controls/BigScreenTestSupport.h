@@ -10,6 +10,7 @@
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/EventQueue.h"
 #include "gui/InputSeams.h"
+#include "support/ZeroedBytes.h"
 
 namespace velto::test {
 
@@ -22,7 +23,7 @@ class BigScreenTest : public ControlsTest {
     ControlsTest::SetUp();
     CloseIactor(host_);
     // Room for the bitmaps of the host and of whole dialogs.
-    bigFrameMemory_.assign(std::size_t{8} << 20, std::byte{0});
+    bigFrameMemory_.Assign(std::size_t{8} << 20);
     TheFrameMemory().Reset();
     ASSERT_TRUE(TheFrameMemory().Init(bigFrameMemory_.data(), bigFrameMemory_.data() + bigFrameMemory_.size(), 4,
                                       true, 1024));
@@ -48,7 +49,7 @@ class BigScreenTest : public ControlsTest {
     return steps;
   }
 
-  std::vector<std::byte> bigFrameMemory_;
+  ZeroedBytes bigFrameMemory_;
 
   // Set by a step that found the program not ready for it yet: it runs
   // again at the next idle moment.

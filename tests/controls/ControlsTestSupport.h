@@ -25,6 +25,7 @@
 #include "kernel/KernelSettings.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "platform/MainWindow.h"
+#include "support/ZeroedBytes.h"
 
 namespace velto::test {
 
@@ -123,7 +124,7 @@ class ControlsTest : public FrameTest {
 
   void SetUp() override {
     FrameTest::SetUp();
-    objectArea_.assign(1 << 20, std::byte{0});
+    objectArea_.Assign(1 << 20);
     ASSERT_TRUE(TheObjectMemory().Init(objectArea_.data(), objectArea_.data() + objectArea_.size(), kBlockAlignment,
                                        false));
     MakeScreen(false, kScreenHeight, kScreenWidth, 32);
@@ -282,7 +283,7 @@ class ControlsTest : public FrameTest {
 
  private:
   std::int32_t savedScrollBarType_ = 1;
-  std::vector<std::byte> objectArea_;
+  ZeroedBytes objectArea_;
 };
 
 }  // namespace velto::test

@@ -18,6 +18,7 @@
 #include "gui/screen/Screen.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/memory/ObjectMemory.h"
+#include "support/ZeroedBytes.h"
 
 namespace velto::test {
 
@@ -73,7 +74,7 @@ class FrameTest : public InputTest {
     Shadowing = 0;
     GrayoutDisabledIactors = 0;
     MouseOverHelp = 0;
-    frameMemory_.assign(kFrameMemoryBytes, std::byte{0});
+    frameMemory_.Assign(kFrameMemoryBytes);
     ASSERT_TRUE(TheFrameMemory().Init(frameMemory_.data(), frameMemory_.data() + frameMemory_.size(), 4, true, 1024));
     ResetFrameServiceSeams();
     ResetScreenState();
@@ -130,7 +131,7 @@ class FrameTest : public InputTest {
     std::int32_t shadowing, outSize, inSize, grayout, mouseOverHelp;
   };
   Settings saved_{};
-  std::vector<std::byte> frameMemory_;
+  ZeroedBytes frameMemory_;
 };
 
 }  // namespace velto::test

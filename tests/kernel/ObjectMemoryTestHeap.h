@@ -2,10 +2,10 @@
 // A heap over its own buffer, for the object memory's tests.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "kernel/bytes/FourCC.h"
 #include "kernel/memory/ObjectMemory.h"
+#include "support/ZeroedBytes.h"
 
 namespace velto::test {
 
@@ -19,13 +19,13 @@ class TestHeap {
  public:
   // A heap whose blocks start `slots` handle slots into an area of `bytes`.
   explicit TestHeap(std::size_t bytes, std::uint32_t slots = 16, bool reorganizeOnDemand = false)
-      : area_(std::make_unique<std::byte[]>(bytes)), bytes_(bytes) {
-    initialized_ = heap_.Init(area_.get(), area_.get() + bytes, kBlockAlignment, reorganizeOnDemand, slots);
+      : area_(bytes) {
+    initialized_ = heap_.Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, reorganizeOnDemand, slots);
   }
   bool Initialized() const { return initialized_; }
   ObjectMemory& operator*() { return heap_; }
   ObjectMemory* operator->() { return &heap_; }
-  std::byte* Area() { return area_.get(); }
+  std::byte* Area() { return area_.data(); }
 
   // Registers the two test types.
   void RegisterTestTypes() {
@@ -34,8 +34,7 @@ class TestHeap {
   }
 
  private:
-  std::unique_ptr<std::byte[]> area_;
-  std::size_t bytes_;
+  ZeroedBytes area_;
   ObjectMemory heap_;
   bool initialized_ = false;
 };

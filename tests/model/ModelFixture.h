@@ -27,6 +27,7 @@
 #include "model/Sequence.h"
 #include "model/SoundObjectSeams.h"
 #include "model/Wave.h"
+#include "support/ZeroedBytes.h"
 
 namespace velto::test {
 
@@ -60,7 +61,7 @@ class ModelTest : public ::testing::Test {
   bool skipFinalCheck_ = false;
 
  private:
-  std::vector<std::byte> area_;
+  ZeroedBytes area_;
   BoxAnswer (*savedShowBox_)(const BoxRequest&) = nullptr;
   std::int32_t savedGuiIsUp_ = 0;
 };

@@ -25,6 +25,7 @@
 #include "shell/ShellSettings.h"
 #include "shell/lessons/Teacher.h"
 #include "support/RecordedBoxes.h"
+#include "support/ZeroedBytes.h"
 
 namespace velto {
 
@@ -61,9 +62,9 @@ class TeacherTest : public test::BigScreenTest {
   void SetUp() override {
     BigScreenTest::SetUp();
     TheObjectMemory().Reset();
-    objects_.assign(std::size_t{24} << 20, std::byte{0});
+    objects_.Assign(std::size_t{24} << 20);
     ASSERT_TRUE(TheObjectMemory().Init(objects_.data(), objects_.data() + objects_.size(), kBlockAlignment, false));
-    bigFrameMemory_.assign(std::size_t{16} << 20, std::byte{0});
+    bigFrameMemory_.Assign(std::size_t{16} << 20);
     TheFrameMemory().Reset();
     ASSERT_TRUE(TheFrameMemory().Init(bigFrameMemory_.data(), bigFrameMemory_.data() + bigFrameMemory_.size(), 4,
                                       true, 1024));
@@ -142,7 +143,7 @@ class TeacherTest : public test::BigScreenTest {
     return std::find(RecordedBoxTexts().begin(), RecordedBoxTexts().end(), text) != RecordedBoxTexts().end();
   }
 
-  std::vector<std::byte> objects_;
+  test::ZeroedBytes objects_;
   std::filesystem::path lessons_;
   Frame frame_;
   LessonMedia media_;
