@@ -184,7 +184,7 @@ void OfferKeysAndDocsToEngine(EngineSeams& seams) {
     const ModifierBytes held = GetModifierFlags();
     return held.shift != 0 || held.control != 0 || held.alt != 0;
   };
-  seams.gui.escapePressed = [] { return IsKeyDown(kKeyEscape) != 0; };
+  seams.gui.escapePressed = [] { return IsKeyDown(kKeyEscape); };
   seams.gui.showDocs = ShowDocs;
 }
 

@@ -162,7 +162,7 @@ void RowClick() {
   if (part == nullptr || part->sequence == nullptr) {
     if (!justSelected) AssignSequenceToTrack(track, AssignMode());
   } else if (inColumn(kLoopSequenceColumn)) {
-    if (IsDoubleClick() != 0) return OpenPartEditor();
+    if (IsDoubleClick()) return OpenPartEditor();
     if (!justSelected) AssignSequenceToTrack(track, AssignMode());
   } else if (inColumn(kLoopLengthColumn)) {
     if (!justSelected) EditLength(track, part);

@@ -286,7 +286,7 @@ void CrossTool() {
     MakeOnlySelected(part);
     SongEventsWindow().Draw(0);
   }
-  if (IsDoubleClick() != 0) return OpenPartEditor();
+  if (IsDoubleClick()) return OpenPartEditor();
   PollLocalMouse(SongEventsWindow());
   if (CurrentEvent.mouse.buttons == 0) return;
   BeginPartDrag(SongEventsWindow(), Song(), pressY, pressX);

@@ -7,7 +7,7 @@ void NoMessages() {}
 void NoPoll() {}
 ModifierBytes NoModifiers() { return {}; }
 void NoNumLock() {}
-std::int32_t NoKeyDown(std::int32_t) { return 0; }
+bool NoKeyDown(std::int32_t) { return false; }
 std::uint32_t StandardDoubleClickTime() { return 500; }
 void NoScreen() {}
 void NoWait(std::uint32_t) {}

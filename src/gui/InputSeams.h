@@ -22,8 +22,8 @@ struct InputSeams {
   ModifierBytes (*modifierFlags)();
   // Remembers the Num Lock state and clears the modifiers (SaveNumLock).
   void (*saveNumLock)();
-  // -1 when the key of this code is held down now (IsKeyDown).
-  std::int32_t (*isKeyDown)(std::int32_t code);
+  // Whether the key of this code is held down now (IsKeyDown).
+  bool (*isKeyDown)(std::int32_t code);
   // The system's double-click interval in ms (DoubleClickTime).
   std::uint32_t (*doubleClickTime)();
   // Redraws what is dirty and copies it to the window (UpdateScreen).

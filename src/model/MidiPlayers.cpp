@@ -22,7 +22,7 @@ void NoDialog(MidiPlayer*, const char*, std::int32_t, std::int32_t*) {}
 // The row of the list the player names, "Default" (row 0) when none matches.
 std::int32_t RowOfList(const MidiPlayer& player, const char* rows, std::int32_t count) {
   for (std::int32_t row = 1; row < count; ++row) {
-    if (StrEqual(rows + row * kXProgramTextSize, player.xProgramList, 0) != 0) return row;
+    if (StrEqual(rows + row * kXProgramTextSize, player.xProgramList, 0)) return row;
   }
   return 0;
 }

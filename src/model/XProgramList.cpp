@@ -52,7 +52,7 @@ class LineReader {
   const char* end_;
 };
 
-bool Begins(const char* text, const char* key) { return StrBeginsWith(text, key, 0) != 0; }
+bool Begins(const char* text, const char* key) { return StrBeginsWith(text, key, 0); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The format code a first line names, or -1.
@@ -140,7 +140,7 @@ void NameUpToDot(const char* name, char* destination) {
 Handle ReadListFile(const char* name) {
   char path[kLineSize];
   ListPath(name, path);
-  if (FileExists(path) == 0) return nullptr;
+  if (!FileExists(path)) return nullptr;
   ObjectMemory& memory = TheObjectMemory();
   Handle file = nullptr;
   std::int32_t size = 0;
@@ -177,7 +177,7 @@ bool IsPlainListName(const char* name) {
     const char c = name[i];
     if (c == '\\' || c == '/' || c == ':' || c == '@' || static_cast<unsigned char>(c) < 32) return false;
   }
-  return IsContainedName(name) != 0;
+  return IsContainedName(name);
 }
 
 bool ParseXProgramList(const char* name, const char* text, std::int64_t size, XProgramList* list,
@@ -232,7 +232,7 @@ std::int32_t LoadXProgramList(const char* name) {
   NameUpToDot(name, listName);
   for (std::int32_t i = 0; i < kXProgramListSlots; ++i) {
     const XProgramList* list = XProgramListData(i);
-    if (list != nullptr && StrEqual(list->name, listName, 0) != 0) return i;
+    if (list != nullptr && StrEqual(list->name, listName, 0)) return i;
   }
   Handle list = ReadListFile(name);
   return list != nullptr ? StoreXProgramList(list) : -1;

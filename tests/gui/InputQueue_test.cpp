@@ -173,7 +173,7 @@ TEST_F(InputQueueTest, ASecondClickNearbyInTimeIsADoubleClick) {
   DeliverClick();
   SetTestTicks(1100);
   Click(kLeftClick, 103, 97);  // 3 pixels away
-  EXPECT_EQ(IsDoubleClick(), -1);
+  EXPECT_TRUE(IsDoubleClick());
   EXPECT_EQ(NextQueuedEvent(), nullptr);  // the second click never reaches the loop
 }
 
@@ -181,7 +181,7 @@ TEST_F(InputQueueTest, ASecondClickFourPixelsAwayIsNot) {
   SetTestTickStep(1);
   DeliverClick();
   Click(kLeftClick, 104, 100);
-  EXPECT_EQ(IsDoubleClick(), 0);
+  EXPECT_FALSE(IsDoubleClick());
   EXPECT_TRUE(Take());
   EXPECT_EQ(IsLeftClick(), -1);
 }
@@ -190,20 +190,20 @@ TEST_F(InputQueueTest, AMovedCursorOrASlowReleaseEndsTheWait) {
   SetTestTickStep(1);
   DeliverClick();
   TheInputSeams().pollInput = [] { CursorState.y = 96; };
-  EXPECT_EQ(IsDoubleClick(), 0);
+  EXPECT_FALSE(IsDoubleClick());
 
   TheInputSeams().pollInput = [] {};
   DeliverClick();
   SetTestTicks(CurrentEvent.time + 10);
   Click(kLeftUp, 100, 100);  // released after 10 ms: give up after 40 ms
   const std::uint32_t start = CurrentEvent.time;
-  EXPECT_EQ(IsDoubleClick(), 0);
+  EXPECT_FALSE(IsDoubleClick());
   EXPECT_LT(TestTicks() - start, 60u);
 }
 
 TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
   SetTestTickStep(1);
-  TheInputSeams().isKeyDown = [](std::int32_t) { return -1; };
+  TheInputSeams().isKeyDown = [](std::int32_t) { return true; };
   RepeatWait('I', 'A');
   std::uint32_t start = TestTicks();
   RepeatWait('W', 'A');
@@ -213,7 +213,7 @@ TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
   RepeatWait('W', 'A');
   EXPECT_GE(TestTicks() - start, 20u);
   EXPECT_LT(TestTicks() - start, 30u);
-  TheInputSeams().isKeyDown = [](std::int32_t) { return 0; };
+  TheInputSeams().isKeyDown = [](std::int32_t) { return false; };
   start = TestTicks();
   RepeatWait('W', 'A');  // nothing held: at once
   EXPECT_LT(TestTicks() - start, 5u);

@@ -230,17 +230,17 @@ TEST_F(MainWindowTest, TheKeypadGivesItsCharacterAndEnterItsOwnCode) {
 TEST_F(MainWindowTest, AHeldKeyIsDownUntilItIsReleased) {
   platform::InjectKey("Q", true);
   Pumped();
-  EXPECT_EQ(IsKeyDown('q'), -1);
-  EXPECT_EQ(IsKeyDown('Q'), -1);
-  EXPECT_EQ(IsKeyDown('W'), 0);
+  EXPECT_TRUE(IsKeyDown('q'));
+  EXPECT_TRUE(IsKeyDown('Q'));
+  EXPECT_FALSE(IsKeyDown('W'));
   platform::InjectKey("F5", true);
   Pumped();
-  EXPECT_EQ(IsKeyDown(304), -1);
+  EXPECT_TRUE(IsKeyDown(304));
   platform::InjectKey("Q", false);
   platform::InjectKey("F5", false);
   Pumped();
-  EXPECT_EQ(IsKeyDown('Q'), 0);
-  EXPECT_EQ(IsKeyDown(304), 0);
+  EXPECT_FALSE(IsKeyDown('Q'));
+  EXPECT_FALSE(IsKeyDown(304));
 }
 
 TEST_F(MainWindowTest, ModifiersAreNotKeptInTheKeyTable) {

@@ -15,10 +15,10 @@ namespace fs = std::filesystem;
 
 TEST(PlainFileNames, OnlyANameInsideTheFolderPasses) {
   for (const char* name : {"Take.wav", "My Song.Vlt", ".hidden", "a..b", "\xDCnic\xF6" "de"}) {
-    EXPECT_EQ(IsPlainFileName(name), -1) << name;
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
   }
   for (const char* name : {"", ".", "..", "a/b", "..\\up", "C:name", "tab\there", "blank "}) {
-    EXPECT_EQ(IsPlainFileName(name), 0) << name;
+    EXPECT_FALSE(IsPlainFileName(name)) << name;
   }
 }
 

@@ -178,7 +178,7 @@ TEST_F(OsFilesTest, WindowsNamesReachTheFileSystemAsUtf8) {
   ASSERT_EQ(OsCreateFile(Path(name).c_str(), 0, handle, 0, false), Outcome::Done);
   OsCloseFile(handle, false);
   EXPECT_TRUE(fs::exists(folder_.path() / "Caf\xC3\xA9 \xE2\x82\xAC.Txt"));
-  ASSERT_EQ(FileExists(Path(name).c_str()), -1);
+  ASSERT_TRUE(FileExists(Path(name).c_str()));
   EXPECT_STREQ(FoundFile.name, name.c_str());
 }
 
@@ -190,7 +190,7 @@ TEST_F(OsFilesTest, PositionsBeyond31BitsAreRefused) {
   OsFileHandle handle = kNoFileHandle;
   ASSERT_EQ(OsOpenFile(Path("Huge.Bin").c_str(), handle, false), Outcome::Done);
   EXPECT_EQ(OsFileSize(handle), -1);
-  ASSERT_EQ(FileExists(Path("Huge.Bin").c_str()), -1);
+  ASSERT_TRUE(FileExists(Path("Huge.Bin").c_str()));
   EXPECT_EQ(FoundFile.sizeHigh, 0u);
   EXPECT_EQ(FoundFile.sizeLow, 3'000'000'000u);
 

@@ -94,16 +94,16 @@ TEST_F(OsFindTest, SearchEndsAndMissingFoldersFindNothing) {
 }
 
 TEST_F(OsFindTest, FileExistsFillsTheRecord) {
-  ASSERT_EQ(FileExists(test::ProgramPath(folder_.path() / "Beat.wav").c_str()), -1);
+  ASSERT_TRUE(FileExists(test::ProgramPath(folder_.path() / "Beat.wav").c_str()));
   EXPECT_STREQ(FoundFile.name, "Beat.wav");
   EXPECT_EQ(FoundFile.type, MakeCode("WAV"));
   EXPECT_EQ(FoundFile.folder, 0);
   EXPECT_EQ(FoundFile.sizeLow, 8u);
-  ASSERT_EQ(FileExists(test::ProgramPath(folder_.path() / "Sub.Folder").c_str()), -1);
+  ASSERT_TRUE(FileExists(test::ProgramPath(folder_.path() / "Sub.Folder").c_str()));
   EXPECT_EQ(FoundFile.folder, -1);
   EXPECT_EQ(FoundFile.type, 0u);
-  EXPECT_EQ(FileExists(test::ProgramPath(folder_.path() / "Nothing.Vlt").c_str()), 0);
-  EXPECT_EQ(FileExists(""), 0);
+  EXPECT_FALSE(FileExists(test::ProgramPath(folder_.path() / "Nothing.Vlt").c_str()));
+  EXPECT_FALSE(FileExists(""));
 }
 
 TEST(FileTypes, ExtensionsAndCodes) {

@@ -157,12 +157,12 @@ TEST(PathParts, CutAt255Characters) {
 TEST(PathParts, NamesFromDataStayInTheirFolder) {
   struct Case {
     const char* name;
-    int contained;
+    bool contained;
   };
   const Case cases[] = {
-      {"Knob.Bmp", -1},       {"Sub\\Knob.Bmp", -1}, {"a..b.Bmp", -1},   {"..\\x", 0},
-      {"Sub\\..\\..\\x", 0},  {"..", 0},             {"\\etc\\passwd", 0}, {"/etc/passwd", 0},
-      {"C:\\x", 0},           {"@AF\\x", 0},         {"a/../../x", 0},
+      {"Knob.Bmp", true},       {"Sub\\Knob.Bmp", true}, {"a..b.Bmp", true},   {"..\\x", false},
+      {"Sub\\..\\..\\x", false},  {"..", false},             {"\\etc\\passwd", false}, {"/etc/passwd", false},
+      {"C:\\x", false},           {"@AF\\x", false},         {"a/../../x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsContainedName(c.name), c.contained) << c.name;
   char out[256];

@@ -110,7 +110,7 @@ TEST_F(SafeSaveTest, AProgramFolderOfAnyNameTheSystemAllowsWorks) {
   EXPECT_EQ(LoadFile("@AF\\data\\velto.set", loaded, loaded + sizeof loaded, size, 0), Outcome::Done);
   EXPECT_EQ(size, 10);
   EXPECT_EQ(std::string(loaded), "Volume=3\r\n");
-  EXPECT_NE(FileExists("@AF\\Data\\Velto.Set"), 0);
+  EXPECT_TRUE(FileExists("@AF\\Data\\Velto.Set"));
   EXPECT_EQ(EntriesIn(folder / "Data"), 2u);
 }
 

@@ -103,11 +103,11 @@ TEST(Text, Wildcards) {
 }
 
 TEST(Text, CompareAndPrefix) {
-  EXPECT_EQ(StrEqual("Piano", "PIANO", 0), -1);
-  EXPECT_EQ(StrEqual("Piano", "PIANO", -1), 0);
-  EXPECT_EQ(StrBeginsWith("Texture3", "TEXTURE", 0), -1);
-  EXPECT_EQ(StrBeginsWith("Tex", "Texture", 0), 0);
-  EXPECT_EQ(StrBeginsWith("anything", "", -1), -1);
+  EXPECT_TRUE(StrEqual("Piano", "PIANO", 0));
+  EXPECT_FALSE(StrEqual("Piano", "PIANO", -1));
+  EXPECT_TRUE(StrBeginsWith("Texture3", "TEXTURE", 0));
+  EXPECT_FALSE(StrBeginsWith("Tex", "Texture", 0));
+  EXPECT_TRUE(StrBeginsWith("anything", "", -1));
   EXPECT_EQ(StrCompare("b", "a", -1, -1), 1);
 }
 

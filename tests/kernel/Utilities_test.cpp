@@ -43,9 +43,9 @@ TEST(Utilities, IntegerRoutines) {
   EXPECT_EQ(MaxInt(-1, 2), 2);
   struct Prime {
     std::int32_t n;
-    std::int32_t expected;
+    bool expected;
   };
-  for (const Prime p : {Prime{9, 0}, {2, -1}, {13, -1}, {1, -1}, {25, 0}, {49, 0}, {97, -1}, {0, 0}})
+  for (const Prime p : {Prime{9, false}, {2, true}, {13, true}, {1, true}, {25, false}, {49, false}, {97, true}, {0, false}})
     EXPECT_EQ(IsPrime(p.n), p.expected) << p.n;
 }
 

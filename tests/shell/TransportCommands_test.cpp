@@ -29,7 +29,7 @@ class TransportCommandsTest : public ShellTest {
   }
   static void HoldKeyFor(int rounds) {
     HeldRounds() = rounds;
-    TheInputSeams().isKeyDown = [](std::int32_t) -> std::int32_t { return HeldRounds()-- > 0 ? -1 : 0; };
+    TheInputSeams().isKeyDown = [](std::int32_t) { return HeldRounds()-- > 0; };
   }
   // Binds the command to a FastKey, so that the hold loops ask for the key.
   void BindKey(FourCC command, int key) {
@@ -154,9 +154,9 @@ TEST_F(TransportCommandsTest, HalfTempoWhileHeldRestoresTheTempo) {
   BindKey(MakeCode("CTHT"), 'H');
   static std::int32_t heardTempo = 0;
   HeldRounds() = 2;
-  TheInputSeams().isKeyDown = [](std::int32_t) -> std::int32_t {
+  TheInputSeams().isKeyDown = [](std::int32_t) {
     heardTempo = PlayerTempo();
-    return HeldRounds()-- > 0 ? -1 : 0;
+    return HeldRounds()-- > 0;
   };
   PlayTempoWhileHeld(kTempoSlow);
   EXPECT_EQ(heardTempo, 60000);

@@ -143,7 +143,7 @@ void ClickText(Chooser& list, std::int32_t row) {
     ChooseOnRelease(list);
   } else if (list.choiceMode == kChooseDoubleClick) {
     MakeCurrent(list, row);
-    const bool twice = IsDoubleClick() != 0;
+    const bool twice = IsDoubleClick();
     SendHotChoice(list);
     if (twice) ChooseOnRelease(list);
   } else if (row == list.current) {

@@ -54,7 +54,7 @@ void Preview(FileChooser& chooser, bool settings) {
   }
 }
 
-bool ChosenExisting(FileChooser& chooser, char* path) { return GetChosenPath(chooser, path) && FileExists(path) != 0; }
+bool ChosenExisting(FileChooser& chooser, char* path) { return GetChosenPath(chooser, path) && FileExists(path); }
 
 void ShowInfo(FileChooser& chooser) {
   char path[256];
@@ -72,7 +72,7 @@ bool AskNewName(FileChooser& chooser, const char* label, const char* path, char*
   char name[kFileNameLength + 1];
   NameOf(path, name, kFileNameLength, -1);
   if (!AskName(chooser, label, name)) return false;
-  if (IsPlainFileName(name) == 0) {
+  if (!IsPlainFileName(name)) {
     Message("Not a valid name: %s", name);
     return false;
   }
@@ -117,7 +117,7 @@ void Duplicate(FileChooser& chooser) {
     Message("Cannot duplicate folders here");
     return;
   }
-  if (!AskNewName(chooser, "New Name", path, target) || FileExists(path) == 0) return;
+  if (!AskNewName(chooser, "New Name", path, target) || !FileExists(path)) return;
   Handle data = nullptr;
   std::int32_t size = 0;
   if (Succeeded(LoadFileToHandle(path, &data, size, -1))) {
@@ -132,7 +132,7 @@ void NewFolder(FileChooser& chooser) {
   if (chooser.folder[0] == '\0') return;
   char name[kFileNameLength + 1] = {};
   if (!AskName(chooser, "New Folder", name)) return;
-  if (IsPlainFileName(name) == 0) {
+  if (!IsPlainFileName(name)) {
     Message("Not a valid name: %s", name);
     return;
   }
@@ -268,7 +268,7 @@ void Accept(FileChooser& chooser) {
     }
     return;
   }
-  if (FileExists(path) != 0) {
+  if (FileExists(path)) {
     const bool folder = FoundFile.folder != 0;
     if (folder && chooser.folderMode == 0 && CountSelectedEntries(chooser.fileList) == 0) {
       Message("You may not choose a folder now");

@@ -191,7 +191,7 @@ bool GetChosenPath(FileChooser& chooser, char* out) {
   StrCopy(chooser.fileName.data(), name, kFileNameLength);
   StripTrailing(name, ' ');
   if (chooser.saveMode != 0 && name[0] != '\0') {
-    if (IsPlainFileName(name) == 0) return false;
+    if (!IsPlainFileName(name)) return false;
     JoinPath(chooser.folder.data(), name, out);
     return true;
   }

@@ -88,7 +88,7 @@ bool ChooseLabelled(MessageQuestion& box, const char* label) {
   std::int32_t found = -1;
   for (std::int32_t i = 0; i < box.buttonCount; ++i) {
     const char* text = box.buttons[static_cast<std::size_t>(i)].face.text;
-    if (text != nullptr && StrEqual(text, label, 0) != 0) found = i;
+    if (text != nullptr && StrEqual(text, label, 0)) found = i;
   }
   if (found < 0) return false;
   CloseWith(box, static_cast<std::uint8_t>(found));

@@ -28,7 +28,7 @@ bool HasHistory(const HelpWindow& window) { return window.history[0][0] != '\0';
 TextLine* FindTopicLine(const HelpWindow& window, const char* key) {
   const auto length = static_cast<std::int16_t>(StrLength(key));
   for (TextLine* line = FirstTextLine(window.helpText); line != nullptr; line = NextTextLine(*line)) {
-    if (line->length >= length && StrBeginsWith(line->Text(), key, 0) != 0) return line;
+    if (line->length >= length && StrBeginsWith(line->Text(), key, 0)) return line;
   }
   return nullptr;
 }
@@ -56,7 +56,7 @@ void PushHistory(HelpWindow& window, const char* entry) {
 void RemoveFromHistory(HelpWindow& window, const char* name) {
   std::int32_t kept = 0;
   for (std::int32_t i = 0; i < kHelpHistory; ++i) {
-    if (window.history[i][0] != '\0' && StrEqual(window.history[i].data(), name, 0) == 0) {
+    if (window.history[i][0] != '\0' && !StrEqual(window.history[i].data(), name, 0)) {
       window.history[kept++] = window.history[i];
     }
   }

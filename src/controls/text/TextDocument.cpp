@@ -65,9 +65,9 @@ void DrawPiece(const char* start, std::int32_t length, std::int32_t y, std::int3
 }
 
 std::int32_t FontFromName(const char* name, std::int32_t current) {
-  if (StrBeginsWith(name, "Small", 0) != 0) return 0;
-  if (StrBeginsWith(name, "Medium", 0) != 0) return 1;
-  if (StrBeginsWith(name, "Large", 0) != 0) return 2;
+  if (StrBeginsWith(name, "Small", 0)) return 0;
+  if (StrBeginsWith(name, "Medium", 0)) return 1;
+  if (StrBeginsWith(name, "Large", 0)) return 2;
   return current;
 }
 
@@ -209,8 +209,8 @@ std::int32_t ParseTextRuns(const TextLine& line, TextRun* runs, std::int32_t n) 
   while (*p != '\0' && count < n) {
     TextRun& run = runs[count++];
     FontSize measuredIn = font;
-    if (StrBeginsWith(p, "{Link=", 0) != 0 || StrBeginsWith(p, "{Title=", 0) != 0) {
-      const bool link = StrBeginsWith(p, "{Link=", 0) != 0;
+    if (StrBeginsWith(p, "{Link=", 0) || StrBeginsWith(p, "{Title=", 0)) {
+      const bool link = StrBeginsWith(p, "{Link=", 0);
       run.kind = link ? kLinkRun : kTitleRun;
       run.start = p + (link ? 6 : 7);
       const char* end = RunEnd(run.start);
@@ -272,7 +272,7 @@ Outcome ReadTextFile(TextDocument& document, FileObject& file, std::int32_t font
   std::int32_t current = std::clamp(font, 0, 2);
   char text[kMaxTextLength + 1];
   while (!file.AtEnd() && file.ReadLine(text, kMaxTextLength)) {
-    if (StrBeginsWith(text, "{Font=", 0) != 0) {
+    if (StrBeginsWith(text, "{Font=", 0)) {
       current = FontFromName(text + 6, current);
       continue;
     }

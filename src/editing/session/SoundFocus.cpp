@@ -103,7 +103,7 @@ bool ButtonHeld() {
   return CurrentEvent.mouse.buttons != 0;
 }
 
-bool TabOrButtonHeld() { return TheInputSeams().isKeyDown(kKeyTab) != 0 || ButtonHeld(); }
+bool TabOrButtonHeld() { return TheInputSeams().isKeyDown(kKeyTab) || ButtonHeld(); }
 
 }  // namespace
 

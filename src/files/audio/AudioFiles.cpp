@@ -167,7 +167,7 @@ bool InProjectFolder(const Wave& wave) {
   FolderOf(wave.owner->path, folder);
   const std::size_t length = std::strlen(folder);
   return length > 0 && std::strncmp(wave.sourcePath, folder, length) == 0 && wave.sourcePath[length] == '\\' &&
-         IsContainedName(wave.sourcePath + length + 1) != 0;
+         IsContainedName(wave.sourcePath + length + 1);
 }
 
 bool UserConfirmsOwnFile(const Wave& wave) {

@@ -98,7 +98,7 @@ bool FreePath(const char* destination, const char* name, char* path) {
   }
   Format("%s.Wav", file, name);
   JoinPath(destination, file, path);
-  for (int tries = 0; tries < kMostRenames && FileExists(path) != 0; ++tries) {
+  for (int tries = 0; tries < kMostRenames && FileExists(path); ++tries) {
     Format("%s-%l%l%l.Wav", file, name, Random(10), Random(10), Random(10));
     JoinPath(destination, file, path);
   }
@@ -158,7 +158,7 @@ std::int32_t ReadKrzSamples(std::span<const std::uint8_t> bytes, KrzSampleVisito
 }
 
 std::int32_t ConvertKrzFile(const char* path, const char* destination) {
-  const bool found = FileExists(path) != 0 && FoundFile.folder == 0;
+  const bool found = FileExists(path) && FoundFile.folder == 0;
   const std::int64_t size = found ? (std::int64_t(FoundFile.sizeHigh) << 32) | FoundFile.sizeLow : 0;
   // The loader itself says when the file is missing, too big or unreadable.
   std::vector<std::uint8_t> bytes(std::size_t(std::min(size, kMostKrzBytes)));

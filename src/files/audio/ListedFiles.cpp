@@ -30,7 +30,7 @@ std::string ListedPath(const char* folder, const char* line) {
   const std::size_t folderLength = std::strlen(folder);
   if (folderLength > 0 && std::strncmp(line, folder, folderLength) == 0 && line[folderLength] == '\\') {
     const char* rest = line + folderLength + 1;
-    if (IsContainedName(rest) == 0) return {};
+    if (!IsContainedName(rest)) return {};
     JoinPath(folder, rest, path);
   } else if (Failed(JoinDataPath(folder, line, path))) {
     return {};
@@ -86,7 +86,7 @@ std::vector<std::string> ReadListedFiles(const char* listPath) {
     TrimBlanks(line);
     if (line[0] == '\0') continue;
     // Cut to 255 characters a path would name another file.
-    if (std::strlen(line) > std::size_t(kMaxTextLength) || (IsContainedName(line) != 0 && !FitsJoinedPath(folder, line))) {
+    if (std::strlen(line) > std::size_t(kMaxTextLength) || (IsContainedName(line) && !FitsJoinedPath(folder, line))) {
       ++tooLong;
       continue;
     }

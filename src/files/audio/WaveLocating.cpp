@@ -31,7 +31,7 @@ LocatingState& State() {
   return state;
 }
 
-bool Exists(const char* path) { return FileExists(path) != 0 && FoundFile.folder == 0; }
+bool Exists(const char* path) { return FileExists(path) && FoundFile.folder == 0; }
 
 void RememberFolder(const char* path) {
   LocatingState& state = State();

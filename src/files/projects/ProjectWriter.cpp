@@ -113,7 +113,7 @@ void BackupPath(const char* path, char* destination) {
 bool KeepBackup(const char* path) {
   char backup[256];
   BackupPath(path, backup);
-  if (FileExists(backup) != 0) RemoveFile(backup, false);
+  if (FileExists(backup)) RemoveFile(backup, false);
   if (Succeeded(KeepCopyOfFile(path, backup, false))) return true;
   Question_yn("Couldn't rename original to .Vltb => Continue ?");
   return AnswerKey() == kYesKey;
@@ -151,7 +151,7 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
   } catch (const FileUnwind&) {
   }
   if (state.success) Reached(SaveStep::Written);
-  if (state.success && backup && FileExists(finalPath) != 0 && !KeepBackup(finalPath)) state.success = false;
+  if (state.success && backup && FileExists(finalPath) && !KeepBackup(finalPath)) state.success = false;
   if (state.success) {
     Reached(SaveStep::BackupKept);
     // One rename puts the new file over the old one.
@@ -177,7 +177,7 @@ Outcome SaveCurrentProject(const char* path, SaveKind kind) {
   StrCopy(target.path, finalPath, 255);
   SetExtension(finalPath, "Vlt");
   const bool questioned = target.overwrite == Overwrite::Questioned;
-  if (AcceptBackupExtension(target.path) && (!questioned || FileExists(finalPath) == 0 || AcceptOverwrite(finalPath))) {
+  if (AcceptBackupExtension(target.path) && (!questioned || !FileExists(finalPath) || AcceptOverwrite(finalPath))) {
     written = WriteTarget(*project, finalPath, questioned);
   }
   if (written) {

@@ -137,7 +137,7 @@ Wave* ReadLinkedWave(bool keep) {
   Wave* wave = LoadedWave(stored.sourcePath);
   // A plain file, or a missing one the loader may find again; never a device,
   // a fifo or a folder.
-  if (wave == nullptr && (IsRegularFile(stored.sourcePath) || FileExists(stored.sourcePath) == 0)) {
+  if (wave == nullptr && (IsRegularFile(stored.sourcePath) || !FileExists(stored.sourcePath))) {
     wave = TheFilesSeams().loadAudioFile(TheLoadSave().target, stored.sourcePath);
     // The wave keeps the name it had in the project, whatever the file is called.
     if (wave != nullptr && std::strcmp(wave->name, stored.name) != 0) RenameWave(wave, stored.name);

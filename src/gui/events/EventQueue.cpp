@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 #include "gui/InputSeams.h"
 #include "gui/events/MidiRing.h"
@@ -212,7 +213,7 @@ void WaitForMouseDown() {
   } while (CurrentEvent.mouse.buttons == 0);
 }
 
-std::int32_t IsDoubleClick() {
+bool IsDoubleClick() {
   const std::int32_t y0 = CurrentEvent.mouse.globalY;
   const std::int32_t x0 = CurrentEvent.mouse.globalX;
   const std::uint32_t t0 = CurrentEvent.time;
@@ -220,13 +221,13 @@ std::int32_t IsDoubleClick() {
   const FourCC clickKind = CurrentEvent.subKind;
   while (TicksBetween(t0, TickCount()) < interval) {
     PumpInput();
-    std::int32_t result = 1;  // 1: keep waiting
+    std::optional<bool> answer;  // none: keep waiting
     ForEachQueuedEvent([&](InputEvent& entry) {
       if (entry.kind != kMouse) return true;
       if (entry.subKind == clickKind && !MovedFrom(entry.mouse.globalY, entry.mouse.globalX, y0, x0) &&
           TicksBetween(t0, entry.time) < interval) {
         entry.kind = 0;
-        result = -1;
+        answer = true;
         return false;
       }
       if (entry.subKind == kLeftUp || entry.subKind == kRightUp) {
@@ -234,17 +235,17 @@ std::int32_t IsDoubleClick() {
         // four times the press length has passed.
         const std::uint64_t pressLength = TicksBetween(t0, entry.time);
         if (TicksBetween(t0, TickCount()) >= 4 * pressLength) {
-          result = 0;
+          answer = false;
           return false;
         }
       }
       return true;
     });
-    if (result != 1) return result;
+    if (answer) return *answer;
     TheInputSeams().pollInput();
-    if (MovedFrom(CursorState.y, CursorState.x, y0, x0)) return 0;
+    if (MovedFrom(CursorState.y, CursorState.x, y0, x0)) return false;
   }
-  return 0;
+  return false;
 }
 
 void RepeatWait(char mode, std::int32_t key) {
@@ -256,7 +257,7 @@ void RepeatWait(char mode, std::int32_t key) {
     return;
   }
   while (TicksBetween(lastReturn, TickCount()) < delay) {
-    const bool keyHeld = key != 0 && TheInputSeams().isKeyDown(key) != 0;
+    const bool keyHeld = key != 0 && TheInputSeams().isKeyDown(key);
     bool buttonHeld = false;
     if (!keyHeld) {
       PollMouse();

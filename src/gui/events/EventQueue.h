@@ -69,9 +69,9 @@ bool WaitForKeyOrMidi(bool wait);
 // with the held buttons and present modifiers.
 void PollMouse();
 void WaitForMouseDown();
-// After a delivered click: -1 when a second click of the same kind arrives
-// in time within 3 pixels (it is taken off the queue), else 0.
-std::int32_t IsDoubleClick();
+// After a delivered click: true when a second click of the same kind
+// arrives in time within 3 pixels (it is taken off the queue).
+bool IsDoubleClick();
 // Paces auto-repeat while a button or `key` is held: mode 'I' arms it; any
 // other mode waits 350 ms the first time and 20 ms later, returning at once
 // when nothing is held any more.

@@ -97,11 +97,11 @@ bool KeyTableBit(std::int32_t scanCode) {
   return (byte & (0x80u >> (scanCode % 8))) != 0;
 }
 
-std::int32_t IsKeyDown(std::int32_t code) {
+bool IsKeyDown(std::int32_t code) {
   if (code >= 0 && code < 256) code = static_cast<unsigned char>(UpperChar(static_cast<char>(code)));
   const std::uint8_t scanCode = ScanCodeOfCode(code);
-  if (scanCode == 0) return 0;
-  return KeyTableBit(scanCode) || platform::IsScanCodeHeld(scanCode) ? -1 : 0;
+  if (scanCode == 0) return false;
+  return KeyTableBit(scanCode) || platform::IsScanCodeHeld(scanCode);
 }
 
 }  // namespace velto

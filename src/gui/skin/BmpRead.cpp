@@ -37,7 +37,7 @@ struct ShownBitmapName {
 bool AliasTarget(const char* aliasPath, const char* named, char* destination) {
   if (named[0] == '@') {
     const bool anchored = (named[1] == 'A' || named[1] == 'G') && std::strlen(named) > 4;
-    if (!anchored || IsContainedName(named + 4) == 0) return false;
+    if (!anchored || !IsContainedName(named + 4)) return false;
     StrCopy(named, destination, 255);
     return true;
   }
@@ -59,7 +59,7 @@ bool PathFromAlias(const char* bitmapPath, char* destination) {
   char line[256] = {};
   const bool read = alias.ReadLine(line, 255);
   alias.Close();
-  if (!read || StrBeginsWith(line, kAliasKey, 0) == 0) return false;
+  if (!read || !StrBeginsWith(line, kAliasKey, 0)) return false;
   char named[256];
   StrCopy(line + std::strlen(kAliasKey), named, 255);
   TrimBlanks(named);

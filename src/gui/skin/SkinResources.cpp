@@ -30,7 +30,7 @@ constexpr std::array<Group, 7> kGroups{{{"fonts", LoadFonts},
 
 // An empty setting reads the program folder itself (a skin laid out there);
 // anything else must name a folder directly inside "Skins".
-bool SkinFolderAllowed() { return GrafXFolder[0] == '\0' || IsPlainSkinFolder(GrafXFolder) != 0; }
+bool SkinFolderAllowed() { return GrafXFolder[0] == '\0' || IsPlainSkinFolder(GrafXFolder); }
 
 // Why the failing group failed, when a loader could say: one line.
 std::string& FailureReason() {
@@ -88,7 +88,7 @@ Outcome SwitchSkinGraphics(const char* name) {
   std::memcpy(wanted, "Skins\\", 6);
   std::memcpy(wanted + 6, name, length);
   wanted[6 + length] = '\0';
-  if (IsPlainSkinFolder(wanted) == 0) return Outcome::Failed;
+  if (!IsPlainSkinFolder(wanted)) return Outcome::Failed;
 
   FreeGraphics();
   std::memcpy(GrafXFolder, wanted, sizeof GrafXFolder);

@@ -84,8 +84,6 @@ void ShutDownWindow() {
   FreeMouseForms();
 }
 
-std::int32_t IsKeyDownAnswer(std::int32_t code) { return IsKeyDown(code); }
-
 // How long a poll for a held key or button sleeps when no input comes.
 constexpr std::uint32_t kHeldInputWaitMs = 10;
 
@@ -180,7 +178,7 @@ void WaitMouseRelease() {
 bool TabOrMouseButtonHeld() {
   if (GuiIsUp == 0 || !platform::MainWindowIsOpen()) return false;
   PollInput();
-  const bool held = IsKeyDown(kKeyTab) != 0 || TheMainWindowInput().buttons != 0;
+  const bool held = IsKeyDown(kKeyTab) || TheMainWindowInput().buttons != 0;
   // The caller asks again at once while it is held: sleep until input comes
   // (the release wakes it) rather than spin.
   if (held) WaitForWindowInput(kHeldInputWaitMs);
@@ -206,7 +204,7 @@ void MainWindowForInput(InputSeams& seams) {
   seams.pollInput = PollInput;
   seams.modifierFlags = GetModifierFlags;
   seams.saveNumLock = SaveNumLock;
-  seams.isKeyDown = IsKeyDownAnswer;
+  seams.isKeyDown = IsKeyDown;
   seams.doubleClickTime = DoubleClickTime;
   seams.waitForInput = WaitForWindowInput;
 }

@@ -86,8 +86,8 @@ void SaveNumLock();
 std::int32_t TranslateKey(const platform::KeyPress& key);
 // Wheel notches of a wheel delta (120 a notch), rounded half away from zero.
 std::int32_t WheelAmount(std::int32_t delta);
-// -1 when the key of that code is held down now, else 0.
-std::int32_t IsKeyDown(std::int32_t code);
+// Whether the key of that code is held down now.
+bool IsKeyDown(std::int32_t code);
 bool KeyTableBit(std::int32_t scanCode);
 
 // ---- cursors

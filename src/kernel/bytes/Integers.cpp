@@ -41,15 +41,15 @@ double RoundToDecimals(double x, std::int32_t decimals) {
   return units / scale;
 }
 
-std::int32_t IsPrime(std::int32_t n) {
-  if (n < 1) return 0;
-  if (n == 2) return -1;
-  if (n % 2 == 0) return 0;
+bool IsPrime(std::int32_t n) {
+  if (n < 1) return false;
+  if (n == 2) return true;
+  if (n % 2 == 0) return false;
   const auto limit = static_cast<std::int32_t>(std::sqrt(static_cast<double>(n)) + 1);
   for (std::int32_t divisor = 3; divisor < limit; divisor += 2) {
-    if (n % divisor == 0) return 0;
+    if (n % divisor == 0) return false;
   }
-  return -1;
+  return true;
 }
 
 }  // namespace velto

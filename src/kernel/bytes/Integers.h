@@ -13,7 +13,7 @@ std::int32_t ScaleInt(std::int32_t a, std::int32_t b, std::int32_t d);
 std::int32_t RoundToInt(double x);
 // x rounded half away from zero to n decimals.
 double RoundToDecimals(double x, std::int32_t decimals);
-// -1 when prime (1 counts as prime), else 0.
-std::int32_t IsPrime(std::int32_t n);
+// Whether n is prime (1 counts as prime).
+bool IsPrime(std::int32_t n);
 
 }  // namespace velto

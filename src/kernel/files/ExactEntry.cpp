@@ -22,15 +22,15 @@ ExactEntry ExactEntryOf(const char* path) {
   return ExactEntry::kMissing;
 }
 
-std::int32_t IsPlainFileName(const char* name) {
+bool IsPlainFileName(const char* name) {
   const std::size_t length = std::strlen(name);
-  if (length == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return 0;
-  if (name[length - 1] == ' ') return 0;
+  if (length == 0 || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  if (name[length - 1] == ' ') return false;
   for (const char* c = name; *c != '\0'; ++c) {
     const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 32 || byte == 127 || *c == '\\' || *c == '/' || *c == ':') return 0;
+    if (byte < 32 || byte == 127 || *c == '\\' || *c == '/' || *c == ':') return false;
   }
-  return -1;
+  return true;
 }
 
 }  // namespace velto

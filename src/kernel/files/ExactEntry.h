@@ -14,7 +14,7 @@ ExactEntry ExactEntryOf(const char* path);
 
 // A name the user typed for a file or folder inside a folder: not empty, not
 // "." or "..", no separator ('\' or '/'), no control character, no drive
-// colon, and no trailing blank. -1 when it is such a plain name, else 0.
-std::int32_t IsPlainFileName(const char* name);
+// colon, and no trailing blank. True when it is such a plain name.
+bool IsPlainFileName(const char* name);
 
 }  // namespace velto

@@ -127,7 +127,7 @@ Outcome FileObject::CreateFile(int overwrite) {
   }
   char finalPath[256];
   PathOfType(path_, type_, finalPath);
-  if (FileExists(finalPath) != 0 && FoundFile.folder == 0) {
+  if (FileExists(finalPath) && FoundFile.folder == 0) {
     // Refusal (with the raw layer's own message) or the question come first;
     // the old file is not touched by either.
     if (overwrite == 0) return Succeeded(OsCreateFile(path_, type_, handle_, 0, messages_)) ? Opened(0) : Outcome::Failed;
@@ -152,7 +152,7 @@ Outcome FileObject::Open() {
     imagePos_ = 0;
     return Opened(imageSize_);
   }
-  if (FileExists(path_) == 0) return Outcome::Failed;
+  if (!FileExists(path_)) return Outcome::Failed;
   const std::uint32_t size = FoundFile.sizeHigh != 0 ? 0xFFFFFFFFu : FoundFile.sizeLow;
   if (!Succeeded(OsOpenFile(path_, handle_, messages_))) return Outcome::Failed;
   replacement_ = {};
@@ -210,12 +210,12 @@ Outcome FileObject::FinishReplacement(bool written) {
 
 bool FileObject::Exists() const {
   if (image_ != nullptr) return true;
-  return FileExists(path_) != 0;
+  return FileExists(path_);
 }
 
 bool FileObject::IsFolder() const {
   if (image_ != nullptr) return false;
-  return FileExists(path_) != 0 && FoundFile.folder != 0;
+  return FileExists(path_) && FoundFile.folder != 0;
 }
 
 std::int32_t FileObject::Size() {
@@ -224,7 +224,7 @@ std::int32_t FileObject::Size() {
   } else if (open_) {
     const std::int64_t written = buffer_ != nullptr ? bufferStart_ + fill_ : 0;
     knownSize_ = ClampedSize(std::max<std::int64_t>(OsFileSize(handle_), written));
-  } else if (FileExists(path_) != 0) {
+  } else if (FileExists(path_)) {
     knownSize_ = FoundFile.sizeHigh != 0 ? 0xFFFFFFFFu : FoundFile.sizeLow;
   } else {
     return -1;

@@ -105,7 +105,7 @@ bool FileObject::FindSetting(const char* name, char* value) {
     const int equals = FindChar(line, '=');
     if (equals < 0) continue;
     line[equals] = '\0';
-    if (StrEqual(line, name, 0) != 0) {
+    if (StrEqual(line, name, 0)) {
       StrCopy(line + equals + 1, value, kSettingTextLength);
       return true;
     }

@@ -34,7 +34,7 @@ constexpr std::array<FileTypeEntry, 15> kFileTypes = {{
 }};
 
 bool BeginsLike(const char* extension, const char* recognised) {
-  return StrBeginsWith(extension, recognised, 0) != 0;
+  return StrBeginsWith(extension, recognised, 0);
 }
 
 }  // namespace

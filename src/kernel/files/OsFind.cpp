@@ -45,8 +45,8 @@ void RecordFoundFile(const platform::HostEntry& entry) {
   FoundFile.sizeLow = static_cast<std::uint32_t>(entry.size);
 }
 
-std::int32_t FileExists(const char* path) {
-  return Deliver(platform::HostLookUp(ToOsPath(path)));
+bool FileExists(const char* path) {
+  return Deliver(platform::HostLookUp(ToOsPath(path))) != 0;
 }
 
 std::int32_t OsFindFiles(char mode, const char* folder, const char* pattern) {

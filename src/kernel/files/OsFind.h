@@ -20,8 +20,8 @@ struct FoundFileRecord {
 
 extern FoundFileRecord FoundFile;
 
-// -1 and FoundFile filled when a file or folder of that program path exists, else 0.
-std::int32_t FileExists(const char* path);
+// Whether a file or folder of that program path exists; FoundFile is filled when it does.
+bool FileExists(const char* path);
 
 // One search at a time over the entries of a folder ("." and ".." included):
 // mode '1' starts it on `folder`, 'N' continues, any other mode ends it (0).

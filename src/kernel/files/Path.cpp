@@ -39,7 +39,7 @@ bool IsAboveBlank(char c) { return static_cast<unsigned char>(c) > ' '; }
 // is empty or would leave the program folder.
 std::string_view SkinFolder() {
   const std::string_view folder(GrafXFolder, ::strnlen(GrafXFolder, sizeof GrafXFolder - 1));
-  if (IsPlainSkinFolder(GrafXFolder) == 0) return {};
+  if (!IsPlainSkinFolder(GrafXFolder)) return {};
   return folder;
 }
 
@@ -216,36 +216,36 @@ void SetExtension(char* path, const char* extension) {
   StoreText({result, length + extensionLength}, path);
 }
 
-int IsContainedName(const char* name) {
+bool IsContainedName(const char* name) {
   const std::string_view text(name, ::strnlen(name, kMaxPath));
-  if (!text.empty() && (text.front() == '\\' || text.front() == '/' || text.front() == '@')) return 0;
-  if (text.find(':') != std::string_view::npos) return 0;
+  if (!text.empty() && (text.front() == '\\' || text.front() == '/' || text.front() == '@')) return false;
+  if (text.find(':') != std::string_view::npos) return false;
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = text.find_first_of("\\/", start);
     const std::string_view step =
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (step == "..") return 0;
+    if (step == "..") return false;
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  return -1;
+  return true;
 }
 
-int IsPlainSkinFolder(const char* folder) {
+bool IsPlainSkinFolder(const char* folder) {
   constexpr std::string_view kSkins = "Skins\\";
   const std::string_view text(folder, ::strnlen(folder, kMaxPath));
-  if (text.size() <= kSkins.size()) return 0;
+  if (text.size() <= kSkins.size()) return false;
   for (std::size_t i = 0; i < kSkins.size(); ++i) {
-    if (UpperAscii(text[i]) != UpperAscii(kSkins[i])) return 0;
+    if (UpperAscii(text[i]) != UpperAscii(kSkins[i])) return false;
   }
   const std::string_view name = text.substr(kSkins.size());
-  if (name.front() == '.' || !IsAboveBlank(name.front())) return 0;
-  return name.find_first_of("\\/:@") == std::string_view::npos ? -1 : 0;
+  if (name.front() == '.' || !IsAboveBlank(name.front())) return false;
+  return name.find_first_of("\\/:@") == std::string_view::npos;
 }
 
 Outcome JoinDataPath(const char* folder, const char* name, char* destination) {
-  if (IsContainedName(name) == 0 || !FitsJoinedPath(folder, name)) {
+  if (!IsContainedName(name) || !FitsJoinedPath(folder, name)) {
     destination[0] = '\0';
     return Outcome::Failed;
   }

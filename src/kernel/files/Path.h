@@ -76,18 +76,18 @@ struct ShownFileName {
 };
 
 // Names read from data (skin files, alias files, lists, stored paths) must
-// stay inside the folder they belong to: -1 when the name is relative and has
-// no ".." step, no drive and no "@" prefix, else 0.
-int IsContainedName(const char* name);
+// stay inside the folder they belong to: true when the name is relative and
+// has no ".." step, no drive and no "@" prefix.
+bool IsContainedName(const char* name);
 // JoinPath for a name read from data: Done and the joined path, or Failed
 // and an empty destination when the name would leave the folder or the
 // joined path would not fit 255 characters.
 Outcome JoinDataPath(const char* folder, const char* name, char* destination);
 
 // A skin folder setting names one folder directly inside the program's
-// "Skins" folder: -1 for "Skins\" followed by a plain name (no separator,
-// no drive, no "@", not beginning with "."), else 0. The empty setting (the
+// "Skins" folder: true for "Skins\" followed by a plain name (no separator,
+// no drive, no "@", not beginning with "."). The empty setting (the
 // program folder itself) is not a skin folder either.
-int IsPlainSkinFolder(const char* folder);
+bool IsPlainSkinFolder(const char* folder);
 
 }  // namespace velto

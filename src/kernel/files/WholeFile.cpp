@@ -15,7 +15,7 @@ namespace {
 
 // The size of the file at `path`, or -1 when there is no such file.
 std::int64_t FileSizeAt(const char* path) {
-  if (FileExists(path) == 0 || FoundFile.folder != 0) return -1;
+  if (!FileExists(path) || FoundFile.folder != 0) return -1;
   return (std::int64_t(FoundFile.sizeHigh) << 32) | FoundFile.sizeLow;
 }
 

@@ -54,7 +54,7 @@ void SettingsTable::Sort() {
 
 std::int32_t SettingsTable::FindKey(const char* name) const {
   for (int i = 0; i < count_; ++i) {
-    if (StrEqual(items_[i].key, name, kCaseFolded) != 0) return i;
+    if (StrEqual(items_[i].key, name, kCaseFolded)) return i;
   }
   return -1;
 }

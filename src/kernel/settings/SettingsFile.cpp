@@ -32,7 +32,7 @@ Outcome SettingsTable::Read() {
   file.SetName(fileName_);
   if (!file.Exists() && shippedFileName_[0] != '\0') file.SetName(shippedFileName_);
   if (!file.Exists()) return Outcome::Done;  // no file yet: the defaults stay
-  const bool ownFile = StrEqual(file.Name(), fileName_, -1) != 0;
+  const bool ownFile = StrEqual(file.Name(), fileName_, -1);
   if (!Succeeded(file.UseBuffer(-1))) return Outcome::Failed;
   if (!Succeeded(file.Open())) {
     ownFileUnreadable_ = ownFile;
@@ -54,7 +54,7 @@ bool SettingsTable::PutAsideUnreadableFile(char* aside) {
   if (!ownFileUnreadable_) return true;
   const std::string asideName = std::string(fileName_) + ".unreadable";
   if (asideName.size() > kMaxTextLength) return false;
-  if (FileExists(asideName.c_str()) != 0) RemoveFile(asideName.c_str(), false);
+  if (FileExists(asideName.c_str())) RemoveFile(asideName.c_str(), false);
   if (!Succeeded(RenameFile(fileName_, asideName.c_str(), false))) return false;
   ownFileUnreadable_ = false;
   StrCopy(asideName.c_str(), aside, kMaxTextLength);

@@ -27,10 +27,10 @@ void Register(SettingsTable& table, const char* userFile, const char* shippedFil
 }
 
 bool SkinFolderExists() {
-  if (IsPlainSkinFolder(GrafXFolder) == 0) return false;
+  if (!IsPlainSkinFolder(GrafXFolder)) return false;
   char path[kTextBufferSize];
   ProgramFilePathOf(GrafXFolder, path);
-  return FileExists(path) != 0;
+  return FileExists(path);
 }
 
 // Makes the first skin folder holding "Interface.Set" the skin folder; true
@@ -47,7 +47,7 @@ bool ChooseSkinFolder() {
     char relative[kTextBufferSize];
     Format("%s\\Interface.Set", relative, folder);
     ProgramFilePathOf(relative, interfaceFile);
-    if (FileExists(interfaceFile) == 0) continue;
+    if (!FileExists(interfaceFile)) continue;
     if (found++ == 0) StrCopy(folder, GrafXFolder, kMaxTextLength);
   }
   OsFindFiles('E');

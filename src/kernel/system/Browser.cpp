@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kOpener = "xdg-open";
 
 bool IsWebAddress(const char* target) {
-  return StrBeginsWith(target, "http://", 0) != 0 || StrBeginsWith(target, "https://", 0) != 0;
+  return StrBeginsWith(target, "http://", 0) || StrBeginsWith(target, "https://", 0);
 }
 
 // Percent-encodes what may not stand in a file address as it is; '/' stays.

@@ -171,7 +171,7 @@ void ColorToText(ColourWord colour, char* destination) {
 }
 
 ColourWord TextToColor(const char* text) {
-  if (StrBeginsWith(text, "Texture", 0) != 0) {
+  if (StrBeginsWith(text, "Texture", 0)) {
     std::int32_t index = TextToInt(text + 7, 0);
     index = index < 0 ? 0 : (index >= kLoadedTextures ? kLoadedTextures - 1 : index);
     return TextureColour(index);

@@ -82,12 +82,12 @@ int StrCompare(const char* a, const char* b, int n, std::int32_t caseFlag) {
   return *b != 0 ? -1 : 0;
 }
 
-int StrEqual(const char* a, const char* b, std::int32_t caseFlag) {
-  return StrCompare(a, b, kMaxTextLength, caseFlag) == 0 ? -1 : 0;
+bool StrEqual(const char* a, const char* b, std::int32_t caseFlag) {
+  return StrCompare(a, b, kMaxTextLength, caseFlag) == 0;
 }
 
-int StrBeginsWith(const char* text, const char* prefix, std::int32_t caseFlag) {
-  return StrCompare(text, prefix, StrLength(prefix), caseFlag) == 0 ? -1 : 0;
+bool StrBeginsWith(const char* text, const char* prefix, std::int32_t caseFlag) {
+  return StrCompare(text, prefix, StrLength(prefix), caseFlag) == 0;
 }
 
 void TrimBlanks(char* text) {

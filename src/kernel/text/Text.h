@@ -27,8 +27,8 @@ void JoinCommonPrefix(const char* first, const char* second, char* destination);
 
 // Comparison: -1, 0 or 1; n < 0 means 255.
 int StrCompare(const char* a, const char* b, int n, std::int32_t caseFlag);
-int StrEqual(const char* a, const char* b, std::int32_t caseFlag);            // -1 or 0
-int StrBeginsWith(const char* text, const char* prefix, std::int32_t caseFlag);  // -1 or 0
+bool StrEqual(const char* a, const char* b, std::int32_t caseFlag);
+bool StrBeginsWith(const char* text, const char* prefix, std::int32_t caseFlag);
 
 // In-place edits.
 void TrimBlanks(char* text);

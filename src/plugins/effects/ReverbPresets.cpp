@@ -59,7 +59,7 @@ const std::array<Preset, kReverbPresetCount>& PresetsOf(ReverbVariant variant) {
 // Odd, then the next prime at or above; never past 4999 (itself prime).
 std::int16_t NextPrimeFrom(std::int32_t v) {
   if (v % 2 == 0) ++v;
-  while (IsPrime(v) == 0) v += 2;
+  while (!IsPrime(v)) v += 2;
   return static_cast<std::int16_t>(v);
 }
 

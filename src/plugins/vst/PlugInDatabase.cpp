@@ -88,7 +88,7 @@ void ApplyLine(PlugInEntry& entry, const char* line) {
       {"numinputs=", &PlugInEntry::inputs},     {"numoutputs=", &PlugInEntry::outputs},
       {"flags=", &PlugInEntry::flags},          {"uniqueid=", &PlugInEntry::uniqueId},
       {"version=", &PlugInEntry::version}};
-  const auto starts = [line](const char* key) { return StrBeginsWith(line, key, 0) != 0; };
+  const auto starts = [line](const char* key) { return StrBeginsWith(line, key, 0); };
   if (starts("enabled=")) {
     entry.enabled = static_cast<std::uint8_t>(DecimalValue(line + 8));
   } else if (starts("group=")) {
@@ -153,7 +153,7 @@ PlugInEntry* FindPlugInEntryById(std::int32_t id) {
 std::int32_t FindPlugInByName(const char* name) {
   const std::vector<PlugInEntry>& entries = TheDatabase().entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (StrEqual(entries[i].name, name, 0) != 0) return static_cast<std::int32_t>(i);
+    if (StrEqual(entries[i].name, name, 0)) return static_cast<std::int32_t>(i);
   }
   return -1;
 }
@@ -211,7 +211,7 @@ void ReadPlugInEntries(FileObject& file) {
   char line[kTextBufferSize];
   PlugInEntry* current = nullptr;
   while (!file.AtEnd() && file.ReadLine(line, kMaxTextLength)) {
-    if (StrBeginsWith(line, "pluginfile=", 0) != 0) {
+    if (StrBeginsWith(line, "pluginfile=", 0)) {
       if (database.entries.size() >= kMostEntries) break;
       PlugInEntry& entry = database.entries.emplace_back();
       ResetPlugInEntry(entry, line + 11);

@@ -95,7 +95,7 @@ std::int32_t LoadFastKeys(const char* path) {
     if (ChooseFileToLoad(nullptr, "Load FastKeys", chosen, {kFastKeysType}) == 0) return 0;
     path = chosen;
   }
-  if (FileExists(path) == 0) return 0;
+  if (!FileExists(path)) return 0;
   // Only the two sizes a FastKeys file can have are read at all.
   const std::uint64_t size = (std::uint64_t{FoundFile.sizeHigh} << 32) | FoundFile.sizeLow;
   if (FoundFile.folder != 0 || (size != kFastKeysFileBytes && size != kOldFastKeysFileBytes)) {
@@ -129,9 +129,9 @@ std::int32_t SaveFastKeys(const char* path) {
 
 void ResetFastKeys() {
   ClearFastKeys();
-  if (FileExists(kStartUpFastKeysPath) != 0) {
+  if (FileExists(kStartUpFastKeysPath)) {
     LoadFastKeys(kStartUpFastKeysPath);
-  } else if (FileExists(kShippedFastKeysPath) != 0) {
+  } else if (FileExists(kShippedFastKeysPath)) {
     LoadFastKeys(kShippedFastKeysPath);
   }
 }

@@ -43,7 +43,7 @@ const Layout& LayoutOfShell(ShellLayout which) { return GetLayout(&ShellLayouts[
 const Layout& ButtonLayout() { return GetLayout(&LayoutSettings[kStandardButtonLayout]); }
 
 std::int64_t FileSizeOrZero(const char* path) {
-  if (FileExists(path) == 0 || FoundFile.folder != 0) return 0;
+  if (!FileExists(path) || FoundFile.folder != 0) return 0;
   return (std::int64_t{FoundFile.sizeHigh} << 32) | FoundFile.sizeLow;
 }
 

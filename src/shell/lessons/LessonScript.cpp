@@ -62,7 +62,7 @@ const char* NamePart(const char* path) {
 
 // The size of the file, or -1 when there is none.
 std::int64_t FileSize(const char* path) {
-  if (FileExists(path) == 0 || FoundFile.folder != 0) return -1;
+  if (!FileExists(path) || FoundFile.folder != 0) return -1;
   return (std::int64_t{FoundFile.sizeHigh} << 32) | FoundFile.sizeLow;
 }
 
@@ -139,7 +139,7 @@ std::vector<std::uint8_t> SerializeLesson(const LessonScript& script) {
   return out;
 }
 
-bool IsEditLessonPath(const char* path) { return StrEqual(NamePart(path), "EDIT.LSN", 0) != 0; }
+bool IsEditLessonPath(const char* path) { return StrEqual(NamePart(path), "EDIT.LSN", 0); }
 
 bool LoadLesson(const char* path, LessonScript& script) {
   script.Clear();

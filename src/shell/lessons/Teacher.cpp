@@ -71,7 +71,7 @@ void PlayLesson(const char* path, LessonMedia& media) {
 
 bool IsLessonName(const char* name) {
   const char* dot = std::strrchr(name, '.');
-  return dot != nullptr && StrEqual(dot + 1, "LSN", 0) != 0;
+  return dot != nullptr && StrEqual(dot + 1, "LSN", 0);
 }
 
 void ChooseAndPlayLessons(LessonMedia& media) {
@@ -117,7 +117,7 @@ std::vector<std::string> FindLessonNames() {
        found != 0 && static_cast<std::int32_t>(names.size()) < kMaxListedLessons; found = OsFindFiles('N')) {
     if (FoundFile.folder != 0 || !IsLessonName(FoundFile.name)) continue;
     std::string name(FoundFile.name, std::strrchr(FoundFile.name, '.'));
-    if (StrEqual(name.c_str(), "STARTUP", 0) != 0) continue;
+    if (StrEqual(name.c_str(), "STARTUP", 0)) continue;
     names.push_back(name.substr(0, kMaxLessonNameLength));
   }
   OsFindFiles('E');
@@ -145,7 +145,7 @@ void RunLessons(const char* path) {
       if (media.Reserve(std::min(free, kTeacherMediaLimit))) {
         if (path != nullptr) {
           PlayLesson(path, media);
-        } else if (FileExists(kEditLesson) != 0) {
+        } else if (FileExists(kEditLesson)) {
           PlayLesson(kEditLesson, media);
         }
         ChooseAndPlayLessons(media);

@@ -56,7 +56,7 @@ std::int32_t HeldCommandKey(FourCC command) {
 
 // Key 0 is never held, so without a FastKey only a mouse button keeps it going.
 bool StillHeld(std::int32_t key) {
-  if (key != 0 && TheInputSeams().isKeyDown(key) != 0) return true;
+  if (key != 0 && TheInputSeams().isKeyDown(key)) return true;
   PollMouse();
   return CurrentEvent.mouse.buttons != 0;
 }

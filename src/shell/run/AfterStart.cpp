@@ -68,7 +68,7 @@ void OfferAutoSavedProject() {
   if (InstanceNumber() != kFirstInstance) return;  // the first instance runs and owns it
   char saved[256];
   AutoSaveFilePath(saved);
-  if (RegularShutdown != 0 || FileExists(saved) == 0) return;
+  if (RegularShutdown != 0 || !FileExists(saved)) return;
   Question_yn("Recover from last Auto Save ?");
   if (AnswerKey() == kYesKey) OpenProject(saved);
 }
@@ -82,7 +82,7 @@ void KeepAsBackup(const char* path) {
 
 bool AutoSaveLeft(int instance, char* saved) {
   AutoSaveFilePathOf(instance, saved);
-  return FileExists(saved) != 0;
+  return FileExists(saved);
 }
 
 // Offers the auto-save file `instance` left behind; a recovered file is
@@ -120,12 +120,12 @@ void RemoveLaterInstanceAutoSave() {
   if (InstanceNumber() == kFirstInstance || RegularShutdown != kShutdownRegular) return;
   char saved[256];
   AutoSaveFilePath(saved);
-  if (FileExists(saved) != 0) RemoveFile(saved, true);
+  if (FileExists(saved)) RemoveFile(saved, true);
 }
 
 void AskForAProject() {
   std::int32_t answer;
-  if (LastProjectFile[0] != '\0' && FileExists(LastProjectFile) != 0) {
+  if (LastProjectFile[0] != '\0' && FileExists(LastProjectFile)) {
     char name[256];
     NameOf(LastProjectFile, name, 255, -1);
     answer = Question({"Yes", "Open project ...", "New project"}, "Open last project '%s' ?", name);
@@ -146,7 +146,7 @@ void OpenCommandLineProject() {
   HostToProgramPath(given.c_str(), shown);
   if (const char* refusal = CommandLineProjectRefusal()) {
     Message("Couldn't open %s: %s", ShownPath(shown).c_str(), refusal);
-  } else if (FileExists(CommandLineProject) == 0) {
+  } else if (!FileExists(CommandLineProject)) {
     Message("Couldn't find %s", CommandLineProject);
   } else {
     OpenProject(CommandLineProject);
@@ -168,7 +168,7 @@ void InstallShellStartSeams(const ShellStartSeams& seams) { InstalledShellStart(
 void ResetShellStartSeams() { InstalledShellStart() = ShellStartStandIns(); }
 
 void OfferStartUpLesson() {
-  if (TeachAtStartup == 0 || FileExists(kStartUpLessonPath) == 0) return;
+  if (TeachAtStartup == 0 || !FileExists(kStartUpLessonPath)) return;
   // A wiring that offers no Teacher leaves its member empty.
   if (void (*run)(const char*) = TheShellStartSeams().runLessons) run(kStartUpLessonPath);
   Question_yn("Teach You on next startup ?");
@@ -181,7 +181,7 @@ bool ChooseFirstProject() {
   if (!HasProject()) OfferAutoSavedProject();
   OfferLaterInstanceAutoSaves();
   if (!HasProject()) OpenCommandLineProject();
-  if (!HasProject() && FirstUserSession != 0 && FileExists(kStartUpProjectPath) != 0) {
+  if (!HasProject() && FirstUserSession != 0 && FileExists(kStartUpProjectPath)) {
     OpenProject(kStartUpProjectPath);
   }
   if (!HasProject()) AskForAProject();

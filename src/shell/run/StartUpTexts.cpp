@@ -84,7 +84,7 @@ std::int32_t AcceptLegalButtons(Frame& frame) {
 
 std::int32_t ShowLegalText() {
   if (ShowLegal == 0) return 0;
-  if (FileExists(kLegalTextPath) == 0) {
+  if (!FileExists(kLegalTextPath)) {
     // The program ships the text; without it the start cannot go on, and says why.
     Message("The license text \"%s\" is missing.", kLegalTextPath);
     return 0;
@@ -123,7 +123,7 @@ std::int32_t ShowLegalText() {
 }
 
 void ShowReadMeText() {
-  if (ShowReadMe == 0 || FileExists(kReadMePath) == 0) return;
+  if (ShowReadMe == 0 || !FileExists(kReadMePath)) return;
   OwnedDocument readMe;
   if (Failed(LoadTextFile(readMe.document, kReadMePath, 2))) return;
   ShowTextWindow(-1, -1, "Read Me", readMe.document, -1);

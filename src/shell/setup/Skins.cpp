@@ -39,7 +39,7 @@ constexpr FourCC kHelpButton = MakeCode("HELP");
 bool ProgramFileExists(const std::string& relative) {
   char path[256];
   ProgramFilePathOf(relative.c_str(), path);
-  return FileExists(path) != 0;
+  return FileExists(path);
 }
 
 // Letter case ignored, as the settings may write the folder.

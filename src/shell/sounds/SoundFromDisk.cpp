@@ -59,7 +59,7 @@ bool StopPreview(const char* path) {
   if (Preview.state != kPreviewInPatch) return false;
   if (Preview.target != nullptr) *Preview.target = Preview.savedSound;
   DeletePatch(Preview.patch, 0);
-  const bool same = path != nullptr && StrEqual(path, Preview.wave->sourcePath, 0) != 0;
+  const bool same = path != nullptr && StrEqual(path, Preview.wave->sourcePath, 0);
   DeleteWave(Preview.wave);
   Preview.patch = nullptr;
   Preview.wave = nullptr;
@@ -84,7 +84,7 @@ void WaveNameOf(const char* path, char* name) {
 // for nothing, and a stopped device never asks for the sound).
 void PlayInTarget(const char* path) {
   Project* project = CurrentProject();
-  if (project == nullptr || Preview.target == nullptr || FileExists(path) == 0 ||
+  if (project == nullptr || Preview.target == nullptr || !FileExists(path) ||
       !AudioOutputDevice().IsDeviceStarted()) {
     return;
   }
