@@ -45,7 +45,7 @@ void InstanceFilePath(const char* stem, int instance, char* destination) {
 // The later instance whose auto-save file has that name, in any case, else 0.
 int LaterInstanceOfAutoSave(const char* name) {
   for (int instance = kFirstInstance + 1; instance <= kMostInstances; ++instance) {
-    if (StrEqual(name, InstanceFileName("Saved", instance).c_str(), 0) != 0) return instance;  // 0: any case
+    if (StrEqual(name, InstanceFileName("Saved", instance).c_str(), 0)) return instance;  // 0: any case
   }
   return 0;
 }
