@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -208,8 +209,8 @@ Outcome RunOne(const std::string& test) {
   if (!ended) {
     outcome = Failure("hung: killed after " + std::to_string(timeout_seconds) + " s");
   }
-  constexpr const char* kVerdictNames[] = {"      OK", " SKIPPED", "  FAILED"};
-  std::printf("[%s ] %s (%.2f s)\n", kVerdictNames[static_cast<int>(outcome.verdict)], test.c_str(), seconds);
+  constexpr const char* kVerdictNames[] = {"       OK", "  SKIPPED", "  FAILED  "};
+  std::printf("[%s] %s (%.2f s)\n", kVerdictNames[static_cast<int>(outcome.verdict)], test.c_str(), seconds);
   std::fflush(stdout);
   if (outcome.verdict == Verdict::kFailed) {
     outcome.output = ReadAll(output.get());
