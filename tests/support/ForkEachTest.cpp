@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -116,7 +116,6 @@ std::vector<std::string> SelectedTests() {
   SetStopHandlers(SIG_DFL);
   ::dup2(output, STDOUT_FILENO);
   ::dup2(output, STDERR_FILENO);
-  ::close(output);
   GTEST_FLAG_SET(filter, test);
   const int status = RUN_ALL_TESTS();
   const bool skipped = status == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0;
@@ -168,23 +167,42 @@ Outcome Judge(const int status) {
                                 std::string(::strsignal(signal_number)) + ")");
 }
 
-std::string ReadAll(std::FILE* file) {
+std::string ReadAll(const int file) {
   std::string text;
-  std::rewind(file);
   char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    text.append(buffer, got);
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(file, buffer, sizeof buffer, at);
+    if (got <= 0) {
+      return text;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
   }
-  return text;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// A file descriptor closed when the object goes.
+class OwnedFile {
+ public:
+  explicit OwnedFile(const int descriptor) : descriptor_(descriptor) {}
+  ~OwnedFile() {
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
+  }
+  OwnedFile(const OwnedFile&) = delete;
+  OwnedFile& operator=(const OwnedFile&) = delete;
+
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
 };
 
 Outcome RunOne(const std::string& test) {
-  const std::unique_ptr<std::FILE, FileCloser> output(std::tmpfile());
-  if (!output) {
+  // In memory and closed on exec: a server the test starts keeps only the
+  // test's output, not this copy of it.
+  const OwnedFile output(::memfd_create("test output", MFD_CLOEXEC));
+  if (output.get() < 0) {
     return Failure(std::string("no file for its output: ") + std::strerror(errno));
   }
   // What this process has buffered would be written again by the child.
@@ -194,7 +212,7 @@ Outcome RunOne(const std::string& test) {
     return Failure(std::string("no process for it: ") + std::strerror(errno));
   }
   if (child == 0) {
-    RunInChild(test, ::fileno(output.get()));
+    RunInChild(test, output.get());
   }
   ::setpgid(child, child);  // the child does too: whichever comes first
   running_child = child;
@@ -209,7 +227,7 @@ Outcome RunOne(const std::string& test) {
   if (!ended) {
     outcome = Failure("hung: killed after " + std::to_string(timeout_seconds) + " s");
   }
-  constexpr const char* kVerdictNames[] = {"       OK", "  SKIPPED", "  FAILED  "};
+  constexpr const char* kVerdictNames[] = {"       OK ", "  SKIPPED ", "  FAILED  "};
   std::printf("[%s] %s (%.2f s)\n", kVerdictNames[static_cast<int>(outcome.verdict)], test.c_str(), seconds);
   std::fflush(stdout);
   if (outcome.verdict == Verdict::kFailed) {
