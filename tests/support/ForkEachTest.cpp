@@ -258,6 +258,7 @@ bool TakeForkEachFlags(int& argc, char** argv) {
 }
 
 int RunEachTestInAChild() {
+  const std::vector<std::string> tests = SelectedTests();
   // A thread would not be in the children, and whatever it holds (a lock, a
   // half-done change) would stay held there.
   if (const std::size_t threads = ThreadCount(); threads != 1) {
@@ -265,7 +266,6 @@ int RunEachTestInAChild() {
                 threads);
     return 1;
   }
-  const std::vector<std::string> tests = SelectedTests();
   SetStopHandlers(StopWithTheChild);
   std::vector<std::string> failed;
   std::string failures_output;
