@@ -1,10 +1,12 @@
 // The main function of every test program: GoogleTest with each test in
-// folders of its own.
+// folders of its own, and with --velto_fork_each each in a process of its
+// own (support/ForkEachTest.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "support/ForkEachTest.h"
 #include "support/IsolatedFolders.h"
 
 int main(int argc, char** argv) {
@@ -12,8 +14,9 @@ int main(int argc, char** argv) {
   // a test that wants another driver sets it itself.
   ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const bool fork_each = velto::test::TakeForkEachFlags(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // GoogleTest owns its listeners and deletes them at the end.
   ::testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<velto::test::IsolatedFolders>().release());
-  return RUN_ALL_TESTS();
+  return fork_each ? velto::test::RunEachTestInAChild() : RUN_ALL_TESTS();
 }
