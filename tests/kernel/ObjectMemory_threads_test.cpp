@@ -243,5 +243,43 @@ TEST(ObjectMemoryThreads, PooledBlocksFreedByTheOtherThread) {
   EXPECT_TRUE(heap->CheckHeap());
 }
 
+// The soundness check walks every block header and the pools; the real-time
+// side, which takes blocks from the top of the heap and from the pools at any
+// moment, must not make a sound heap look damaged half-way through a walk.
+TEST(ObjectMemoryThreads, TheHeapCheckHoldsOffTheRealTimeSide) {
+  TestHeap heap(4'000'000, 256);
+  heap.RegisterTestTypes();
+  constexpr int kChecks = 2'000;
+  std::atomic<bool> checksDone{false};
+  std::atomic<int> realTimeFailedFrees{0};
+
+  std::thread realTime([&] {
+    std::vector<void*> mine;
+    while (!checksDone.load()) {
+      if (void* const block = heap->NewObjectFor(kCallerRealTime, kPooledType, kPooledSize)) mine.push_back(block);
+      // Every other round the blocks go back to the pool, so that both the
+      // top of the heap and the pool keep changing.
+      if (mine.size() > 64) {
+        for (void* block : mine) {
+          if (!FreeOnceLetIn(*heap, block)) realTimeFailedFrees.fetch_add(1);
+        }
+        mine.clear();
+      }
+    }
+    for (void* block : mine) {
+      if (!FreeOnceLetIn(*heap, block)) realTimeFailedFrees.fetch_add(1);
+    }
+  });
+
+  int damaged = 0;
+  for (int i = 0; i < kChecks; ++i) damaged += heap->CheckHeap() ? 0 : 1;
+  checksDone.store(true);
+  realTime.join();
+
+  EXPECT_EQ(damaged, 0);
+  EXPECT_EQ(realTimeFailedFrees.load(), 0);
+  EXPECT_TRUE(heap->CheckHeap());
+}
+
 }  // namespace
 }  // namespace velto

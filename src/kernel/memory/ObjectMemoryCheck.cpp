@@ -62,6 +62,9 @@ class HeapWalker {
 
 bool ObjectMemory::CheckHeap() const {
   if (!IsInitialized()) return false;
+  // The real-time side takes blocks from the top and the pools at any moment:
+  // halfway through its change a sound heap would look damaged.
+  const BusyScope busy(*this, kCallerUser);
   HeapWalker walker(*this);
   while (const MemoryBlock* block = walker.Next()) {
     if (block->type == kFreeBlockType) {
