@@ -32,10 +32,10 @@ class AudioFiles : public FilesTest {
     const auto* s = reinterpret_cast<const std::int16_t*>(wave->Samples());
     return {s, s + wave->dataSize / 2};
   }
-  // A stereo test signal: every 16-bit value pattern, or only the high
-  // bytes for 8-bit files.
-  static std::vector<std::int16_t> Signal(int channels, bool highBytesOnly) {
-    std::vector<std::int16_t> samples(std::size_t(kFrames * channels));
+  // A test signal: every 16-bit value pattern, or only the high bytes for
+  // 8-bit files.
+  static std::vector<std::int16_t> Signal(int channels, bool highBytesOnly, int frames = kFrames) {
+    std::vector<std::int16_t> samples(std::size_t(frames * channels));
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const auto value = std::int16_t(std::uint16_t(i * 7919u + 12345u));
       samples[i] = highBytesOnly ? std::int16_t(value & ~0xFF) : value;
@@ -350,24 +350,40 @@ TEST_F(AudioFiles, SizesPastTheEndLoadOnlyWhatTheFileHolds) {
 
 // A file cut short, here inside a frame, loads the whole frames it holds
 // and nothing more: nothing of what the memory held before (a loud wave,
-// deleted) shows through.
+// deleted) shows through. The longer files are read in several blocks and
+// end inside one.
 TEST_F(AudioFiles, AFileCutShortLoadsItsWholeFramesAndNothingStale) {
   if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
-  WriteBytesTo(HostPathOf("loud.wav"), WaveFile({Chunk("fmt ", WaveFmt(1, 2, 22050, 16), false),
-                                                 Chunk("data", std::vector<std::uint8_t>(kFrames * 4, 0x7F), false)}));
-  Wave* loud = Load("loud.wav");
-  ASSERT_NE(loud, nullptr);
-  const void* const stale = loud->Samples();
-  DeleteWave(loud);
+  struct Case {
+    const char* name;
+    const char* form;
+    int frames;
+    int frameBytes;
+  };
+  const Case cases[] = {
+      {"cut.wav", "-e signed -b 24", kFrames, 2 * 3},
+      {"cut16.aiff", "-e signed -b 16", 40000, 2 * 2},
+      {"cut16.wav", "-e signed -b 16", 40000, 2 * 2},
+  };
+  for (const Case& c : cases) {
+    const std::string loudName = "loud." + std::string(c.name) + ".wav";
+    WriteBytesTo(HostPathOf(loudName),
+                 WaveFile({Chunk("fmt ", WaveFmt(1, 2, 22050, 16), false),
+                           Chunk("data", std::vector<std::uint8_t>(std::size_t(c.frames) * 4, 0x7F), false)}));
+    Wave* loud = Load(loudName);
+    ASSERT_NE(loud, nullptr) << c.name;
+    const void* const stale = loud->Samples();
+    DeleteWave(loud);
 
-  const std::vector<std::int16_t> signal = Signal(2, false);
-  const auto file = SoxFile(signal, 2, "-e signed -b 24", "cut.wav");
-  constexpr int kFrameBytes = 2 * 3;
-  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 100 * kFrameBytes - 1);
-  Wave* wave = Load("cut.wav");
-  ASSERT_NE(wave, nullptr);
-  ASSERT_EQ(static_cast<const void*>(wave->Samples()), stale) << "the loud wave's memory is taken again";
-  EXPECT_EQ(SamplesOf(wave), std::vector<std::int16_t>(signal.begin(), signal.end() - 2 * 101));
+    const std::vector<std::int16_t> signal = Signal(2, false, c.frames);
+    const auto file = SoxFile(signal, 2, c.form, c.name);
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 100 * std::uintmax_t(c.frameBytes) - 1);
+    Wave* wave = Load(c.name);
+    ASSERT_NE(wave, nullptr) << c.name;
+    ASSERT_EQ(static_cast<const void*>(wave->Samples()), stale) << c.name << ": the loud wave's memory is taken again";
+    EXPECT_EQ(SamplesOf(wave), std::vector<std::int16_t>(signal.begin(), signal.end() - 2 * 101)) << c.name;
+    DeleteWave(wave);
+  }
 }
 
 TEST_F(AudioFiles, BrokenHeadersShowTheMessageAndLeaveNothing) {

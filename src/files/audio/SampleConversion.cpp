@@ -9,7 +9,9 @@
 namespace velto {
 namespace {
 
-constexpr std::size_t kSamplesPerBlock = 16384;
+// Coded bytes read at a time: the buffer stays in the processor's cache.
+// Samples per block are a multiple of eight, the vector loops' step.
+constexpr std::size_t kCodedBytesPerBlock = 65536;
 
 std::int16_t Saturated(std::int64_t value) {
   return std::int16_t(std::clamp<std::int64_t>(value, -32768, 32767));
@@ -68,6 +70,20 @@ inline __attribute__((always_inline)) void DecodeSingleRun(const std::uint8_t* c
       word = static_cast<std::uint32_t>(Gathered(coded + i * 4, 4, kOrder));
     }
     samples[i] = FromSingleBits(word);
+  }
+}
+
+// 16-bit words copied, and turned round on the way where the file's byte
+// order is not the host's: the compiler makes the turn a byte shuffle of
+// whole vectors.
+template <ByteOrder kOrder>
+inline __attribute__((always_inline)) void DecodeWordRun(const std::uint8_t* coded, std::int16_t* samples,
+                                                         std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint16_t word;
+    std::memcpy(&word, coded + i * 2, sizeof word);
+    if constexpr (kOrder != NativeByteOrder()) word = __builtin_bswap16(word);
+    samples[i] = static_cast<std::int16_t>(word);
   }
 }
 
@@ -167,6 +183,12 @@ __attribute__((target("avx2"))) void DecodeSingleRunAvx2(const std::uint8_t* cod
   DecodeSingleRun<kOrder>(coded, samples, count);
 }
 
+template <ByteOrder kOrder>
+__attribute__((target("avx2"))) void DecodeWordRunAvx2(const std::uint8_t* coded, std::int16_t* samples,
+                                                       std::size_t count) {
+  DecodeWordRun<kOrder>(coded, samples, count);
+}
+
 // What the processor offers, asked once. Every processor of the last
 // fifteen years has the shuffles; the wide vectors are newer.
 struct VectorUnits {
@@ -199,10 +221,21 @@ void DecodeSingles(const std::uint8_t* coded, std::int16_t* samples, std::size_t
   DecodeSingleRun<kOrder>(coded, samples, count);
 }
 
-bool DecodeWideSigned(const std::uint8_t* coded, int width, ByteOrder order, std::int16_t* samples,
-                      std::size_t count) {
+template <ByteOrder kOrder>
+void DecodeWords(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (TheVectorUnits().wide) return DecodeWordRunAvx2<kOrder>(coded, samples, count);
+#endif
+  DecodeWordRun<kOrder>(coded, samples, count);
+}
+
+bool DecodeMultiByteSigned(const std::uint8_t* coded, int width, ByteOrder order, std::int16_t* samples,
+                           std::size_t count) {
   const bool big = order == ByteOrder::Big;
   switch (width) {
+    case 2:
+      big ? DecodeWords<ByteOrder::Big>(coded, samples, count) : DecodeWords<ByteOrder::Little>(coded, samples, count);
+      return true;
     case 3:
       big ? DecodeSigned24Run<ByteOrder::Big>(coded, samples, count)
           : DecodeSigned24Run<ByteOrder::Little>(coded, samples, count);
@@ -215,23 +248,12 @@ bool DecodeWideSigned(const std::uint8_t* coded, int width, ByteOrder order, std
   }
 }
 
-void SwapWords(std::int16_t* samples, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    const auto word = std::uint16_t(samples[i]);
-    samples[i] = std::int16_t(std::uint16_t((word >> 8) | (word << 8)));
-  }
-}
-
-bool IsHostWords(const AudioFormat& format) {
-  return format.coding == SampleCoding::Signed && format.bits == 16;
-}
-
 }  // namespace
 
 void DecodeSamples(const std::uint8_t* coded, const AudioFormat& format, std::int16_t* samples,
                    std::size_t count) {
   const int width = (format.bits + 7) / 8;
-  if (format.coding == SampleCoding::Signed && DecodeWideSigned(coded, width, format.order, samples, count)) return;
+  if (format.coding == SampleCoding::Signed && DecodeMultiByteSigned(coded, width, format.order, samples, count)) return;
   if (format.coding == SampleCoding::Float && width == 4) {
     format.order == ByteOrder::Big ? DecodeSingles<ByteOrder::Big>(coded, samples, count)
                                    : DecodeSingles<ByteOrder::Little>(coded, samples, count);
@@ -242,16 +264,16 @@ void DecodeSamples(const std::uint8_t* coded, const AudioFormat& format, std::in
 
 bool ReadCodedSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, std::int64_t count) {
   if (count <= 0) return count == 0;
-  if (IsHostWords(format)) {
-    // 16-bit data lands where it belongs in one read and is turned round there.
-    if (count > 0x3FFFFFFF || Failed(file.Read(std::uint32_t(count * 2), samples))) return false;
-    if (format.order != NativeByteOrder()) SwapWords(samples, std::size_t(count));
-    return true;
-  }
+  // The data comes a block at a time into a buffer that stays in the cache
+  // and is converted from there into the wave, even 16-bit samples in the
+  // host's order: the system's copy into a warm buffer and ours on into the
+  // wave cost less than one system copy straight into the wave's cold
+  // memory, and turning words round in the wave would walk it twice.
   const std::size_t width = std::size_t(format.bits + 7) / 8;
-  std::vector<std::uint8_t> block(kSamplesPerBlock * width);
+  const std::size_t perBlock = kCodedBytesPerBlock / width / 8 * 8;
+  std::vector<std::uint8_t> block(perBlock * width);
   for (std::int64_t done = 0; done < count;) {
-    const std::size_t n = std::size_t(std::min<std::int64_t>(count - done, kSamplesPerBlock));
+    const std::size_t n = std::size_t(std::min<std::int64_t>(count - done, std::int64_t(perBlock)));
     if (Failed(file.Read(std::uint32_t(n * width), block.data()))) return false;
     DecodeSamples(block.data(), format, samples + done, n);
     done += std::int64_t(n);
