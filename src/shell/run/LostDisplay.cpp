@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/projects/ProjectFiles.h"
+#include "files/streams/LoadSave.h"
 #include "kernel/StartUp.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/settings/Settings.h"
@@ -14,9 +15,18 @@
 
 namespace velto {
 
+namespace {
+
+// A load or a save under way holds the shared file, and its project may be
+// half read: a save now would write that. The files on the disk are whole
+// (a save writes under another name first), so the last good one stays.
+bool LoadOrSaveUnderWay() { return TheLoadSave().file.IsOpen(); }
+
+}  // namespace
+
 void KeepWorkAsTheDisplayCloses() {
   StopRealTime(0);
-  const bool kept = KeepWorkUnasked();
+  const bool kept = !LoadOrSaveUnderWay() && KeepWorkUnasked();
   // Without a project saved there is nothing for the next start to offer.
   if (!kept) RegularShutdown = kShutdownRegular;
   SaveChangedFastKeys();
