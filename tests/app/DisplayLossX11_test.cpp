@@ -64,6 +64,34 @@ class RenamingUser final : public test::PacedUser<Step> {
   int told_;
 };
 
+enum NextStep { WaitForRecovery, NextQuit, NextDone };
+
+// At the next start: answers "Recover from last Auto Save ?" with Yes (a
+// scripted answer) and notes the name of the composition it then shows.
+class ReturningUser final : public test::PacedUser<NextStep> {
+ public:
+  ReturningUser() : PacedUser(WaitForRecovery, NextQuit, NextDone) {}
+  std::string question;
+  std::string shownName;
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case WaitForRecovery:
+        if (CurrentComposition() == nullptr || !TheControlPanel().built) break;
+        question = LastShownBox().text;
+        shownName = CurrentComposition()->name;
+        Advance(NextQuit, now);
+        break;
+      case NextQuit:
+        step = NextDone;
+        test::QuitWithoutSave();
+        break;
+      default: break;
+    }
+  }
+};
+
 // True once a byte came through `fd` within the limit.
 bool ByteArrives(int fd, std::chrono::milliseconds limit) {
   pollfd watched{fd, POLLIN, 0};
@@ -125,6 +153,13 @@ TEST_F(DisplayLossOnX11, TheProgramKeepsTheWorkInTheAutoSaveAndEndsWhenItsDispla
   EXPECT_NE(test::ReadFileText(autoSave).find(kChangedName), std::string::npos) << "the auto-save holds the new name";
   // The run counts as irregular: the next start offers the auto-save back.
   EXPECT_NE(test::ReadFileText(test::UserSettingsFolder() / "Velto.Set").find("RegularShutdown=0"), std::string::npos);
+
+  ASSERT_TRUE(StartServer());
+  ReturningUser next;
+  ScriptAnswers({0});  // "Recover from last Auto Save ?" -> Yes
+  EXPECT_EQ(test::RunProgramLookedAt(next, fs::path()), 0);
+  EXPECT_EQ(next.question, "Recover from last Auto Save ?");
+  EXPECT_EQ(next.shownName, kChangedName);
 }
 
 }  // namespace
