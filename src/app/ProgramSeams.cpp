@@ -61,6 +61,7 @@
 #include "model/BasxModule.h"
 #include "model/MidiPlayer.h"
 #include "model/ModelSettings.h"
+#include "platform/DisplayLoss.h"
 #include "plugins/editor/InsertSlotMenu.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/manager/PluginManager.h"
@@ -85,6 +86,7 @@
 #include "realtime/sampler/Sampler.h"
 #include "realtime/sampler/SamplerTables.h"
 #include "shell/run/AfterStart.h"
+#include "shell/run/LostDisplay.h"
 #include "shell/setup/AudioSetupDialogs.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/midi/ControllerNames.h"
@@ -305,6 +307,7 @@ void InstallProgramSeams() {
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
   SetMidiSetupDialog(RunMidiSetupDialog);
+  platform::SetDisplayLossHandler(KeepWorkAsTheDisplayCloses);
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
   InstallPluginManagerAction();
@@ -315,6 +318,7 @@ void InstallProgramSeams() {
 void ResetProgramSeams() {
   ResetModuleHooks();
   SetMidiSetupDialog(nullptr);
+  platform::SetDisplayLossHandler(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();
   ResetMessageBoxSeams();

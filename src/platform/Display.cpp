@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/DisplayLoss.h"
 #include "platform/MainWindow.h"
 #include "platform/MouseCursors.h"
 #include "platform/SessionBus.h"
@@ -17,7 +18,12 @@ bool VideoUpOnce() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // SDL asks for the session bus once, here (screen saver, input methods).
   const UnreachableSessionBusSkipped noBusLaunch;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // After SDL's start, so that the answer to a lost display is the program's.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && SDL_strcmp(driver, "x11") == 0) {
+    WatchForDisplayLoss();
+  }
+  return true;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/DisplayLoss.h"
 #include "platform/HostNames.h"
 #include "platform/WindowEventQueue.h"
 
@@ -225,7 +226,7 @@ void ShowWindowPixelRects(std::span<const PixelRect> rects) {
     state.keptRects.insert(state.keptRects.end(), rects.begin(), rects.end());
     return;
   }
-  SDL_Surface* surface = Surface();
+  SDL_Surface* surface = DisplayLost() ? nullptr : Surface();
   if (surface == nullptr) return;
   std::vector<SDL_Rect> shown;
   shown.reserve(rects.size());
@@ -287,7 +288,7 @@ bool WarpPointerInWindow(int y, int x) {
     return record->systemMoves;
   }
   SDL_Window* window = State().window;
-  if (window == nullptr || SystemRefusesWarps()) return false;
+  if (window == nullptr || DisplayLost() || SystemRefusesWarps()) return false;
   SDL_WarpMouseInWindow(window, x, y);
   return true;
 }

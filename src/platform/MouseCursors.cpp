@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/DisplayLoss.h"
+
 namespace velto::platform {
 namespace {
 
@@ -42,7 +44,7 @@ bool MakeColourCursor(int slot, const std::uint32_t* pixels, int height, int wid
 bool ShowCursorOfSlot(int slot) {
   if (slot < 0 || slot >= kCursorSlots) return false;
   SDL_Cursor* cursor = TheCursorState().cursors[static_cast<std::size_t>(slot)];
-  if (cursor == nullptr) return false;
+  if (cursor == nullptr || DisplayLost()) return false;
   SDL_SetCursor(cursor);
   TheCursorState().current = slot;
   return true;

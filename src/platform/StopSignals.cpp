@@ -40,6 +40,8 @@ StopSignalScope::~StopSignalScope() {
 
 int StopSignalReceived() { return received.load(); }
 
+void NoteStop(int number) { NoteStopSignal(number); }
+
 void WriteErrorLine(const std::string& text) {
   std::fputs((text + "\n").c_str(), stderr);
   std::fflush(stderr);

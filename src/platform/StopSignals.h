@@ -17,6 +17,9 @@ class StopSignalScope {
 
 // The number of the first stop signal received, 0 while none has come.
 int StopSignalReceived();
+// Records a stop as if signal `number` had come, for an end the system
+// announces otherwise (the display hanging up).
+void NoteStop(int number);
 
 // One line on the standard error stream, for what the user must see even
 // when no window could be opened.

@@ -1,5 +1,6 @@
 #include "platform/SystemBox.h"
 
+#include "platform/DisplayLoss.h"
 #include "platform/HostNames.h"
 
 #include <SDL.h>
@@ -31,7 +32,7 @@ int PrintBox(const SystemBoxRequest& request) {
 }  // namespace
 
 int ShowSystemBox(const SystemBoxRequest& request) {
-  if (!HasDisplay()) return PrintBox(request);
+  if (!HasDisplay() || DisplayLost()) return PrintBox(request);
 
   std::vector<std::string> labels;
   std::vector<SDL_MessageBoxButtonData> buttons;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/DisplayLoss.h"
 #include "platform/HostClock.h"
 #include "platform/HostNames.h"
 #include "platform/MainWindow.h"
@@ -38,6 +39,9 @@ EventState& TheEventState() {
 // Asks the window system for new events, at most once a millisecond: one
 // pass of the run loop looks at the queue many times (its objects read the
 // mouse and the keys), and every ask is a round to the display server.
+// The video is up and its display still there to ask.
+bool DisplayAnswers() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !DisplayLost(); }
+
 void PumpSystemEvents() {
   EventState& state = TheEventState();
   const std::uint64_t now = SystemMicroseconds();
@@ -264,7 +268,7 @@ void StartWindowEvents() { SDL_StartTextInput(); }
 bool NextWindowEvent(WindowEvent& event) {
   ShowKeptWindowRects();
   if (TakePendingText(event)) return true;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  if (!DisplayAnswers()) return false;
   PumpSystemEvents();
   SDL_Event sdl;
   if (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return TakeTimerEvent(event);
@@ -274,14 +278,14 @@ bool NextWindowEvent(WindowEvent& event) {
 
 void WaitForWindowEvent(std::uint32_t timeoutMs) {
   ShowKeptWindowRects();
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || timeoutMs == 0) return;
+  if (!DisplayAnswers() || timeoutMs == 0) return;
   if (TheEventState().pendingAt < TheEventState().pendingText.size()) return;
   // Without an event structure the event stays in the queue for NextWindowEvent.
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 1000)));
 }
 
 bool KeyDownWaiting() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  if (!DisplayAnswers()) return false;
   SDL_PumpEvents();
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0;
 }

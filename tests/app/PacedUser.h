@@ -2,36 +2,117 @@
 // The pace of a user in a whole-program test, and the program's run it
 // watches: the user looks whenever the program reads its input, acts by the
 // step it is at, and gives up when a step waits too long.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
 #include "gui/InputSeams.h"
+#include "controls/dialogs/MessageQuestion.h"
+#include "gui/frames/Frame.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/system/OsClock.h"
+#include "platform/StopSignals.h"
 #include "shell/Modules.h"
 #include "shell/commands/UserFuncMenus.h"
 #include "shell/commands/UserFunctions.h"
 
 namespace velto::test {
 
+// What the screen shows: the front window's title and, for a box, its
+// lines, then the last box the program presented, for a failure to say what
+// the program was waiting for.
+inline std::string WhatTheScreenShowed() {
+  std::string shown;
+  if (const Frame* front = AsFrame(TopLevelList)) {
+    shown = "the front window \"" + std::string(front->frameTitle.data()) + "\"";
+    if (const auto* box = dynamic_cast<const MessageQuestion*>(front)) {
+      shown += " says";
+      for (std::int32_t i = 0; i < box->lineCount; ++i) shown += std::string(" \"") + box->Line(i) + "\"";
+    }
+    shown += "; ";
+  }
+  return shown + "the last box presented said \"" + LastShownBox().text + "\"";
+}
+
+// Ends the test's process, and its process group when it leads one (the
+// servers it started), once the program has not ended in time after its
+// user gave up; the runner then counts a failure instead of waiting.
+class EndAfterGivingUp {
+ public:
+  static constexpr std::chrono::seconds kGrace{30};
+
+  explicit EndAfterGivingUp(std::string why) : watch_([this, why = std::move(why)] { Watch(why); }) {}
+  ~EndAfterGivingUp() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    ended.notify_all();
+    watch_.join();
+  }
+  EndAfterGivingUp(const EndAfterGivingUp&) = delete;
+  EndAfterGivingUp& operator=(const EndAfterGivingUp&) = delete;
+
+ private:
+  void Watch(const std::string& why) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (ended.wait_for(lock, kGrace, [this] { return ended_; })) return;
+    std::fprintf(stderr, "The program did not end %lld s after its user gave up (%s): ending the test.\n",
+                 static_cast<long long>(kGrace.count()), why.c_str());
+    std::fflush(nullptr);
+    if (::getpgrp() == ::getpid()) ::kill(0, SIGKILL);
+    std::_Exit(1);
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ended;
+  bool ended_ = false;
+  std::thread watch_;
+};
+
+// A user's giving up at `step`: the failure names the step and what the
+// screen showed (also left in `screen`), and the program is asked to stop
+// as a stop signal would, so that every question ends as Cancel and the
+// main loop quits. The watch it returns ends the test's process when the
+// program has not ended a while later.
+inline std::unique_ptr<EndAfterGivingUp> GiveUpOnTheRun(int step, std::string& screen) {
+  screen = WhatTheScreenShowed();
+  std::string why = "stuck at step " + std::to_string(step) + "; " + screen;
+  ADD_FAILURE() << "The user gave up: " << why;
+  platform::NoteStop(SIGTERM);
+  return std::make_unique<EndAfterGivingUp>(std::move(why));
+}
+
 // Steps of type `Step` (an enum whose `quit` step ends the program and
 // whose `done` step is the last): Act runs at most every 50 ms and never
-// inside itself; a step that waits longer than the patience gives up and
-// goes to `quit`.
+// inside itself; a step that waits longer than the patience gives up
+// (GiveUpOnTheRun) and goes to `quit`.
 template <class Step>
 class PacedUser {
  public:
   static constexpr std::uint32_t kPatienceMs = 30000;
 
-  PacedUser(Step first, Step quit, Step done) : step(first), stuckAt(done), quit_(quit), done_(done) {}
+  PacedUser(Step first, Step quit, Step done, std::uint32_t patienceMs = kPatienceMs)
+      : step(first), stuckAt(done), patienceMs_(patienceMs), quit_(quit), done_(done) {}
   virtual ~PacedUser() = default;
 
   Step step;
   bool gaveUp = false;
   Step stuckAt;
+  std::string screenWhenGivingUp;
 
   void Look() {
     if (step == done_ || busy_) return;
@@ -40,14 +121,12 @@ class PacedUser {
     lastLook_ = now;
     busy_ = true;
     if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != quit_) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(quit_, now);
-    }
+    if (now - since_ > patienceMs_ && step != quit_) GiveUp(now);
     Act(now);
     busy_ = false;
   }
+  // The program's run is over: nothing is left to end.
+  void RunEnded() { ending_.reset(); }
 
  protected:
   virtual void Act(std::uint32_t now) = 0;
@@ -59,11 +138,20 @@ class PacedUser {
   std::uint32_t Waited(std::uint32_t now) const { return now - since_; }
 
  private:
+  void GiveUp(std::uint32_t now) {
+    gaveUp = true;
+    stuckAt = step;
+    ending_ = GiveUpOnTheRun(static_cast<int>(step), screenWhenGivingUp);
+    Advance(quit_, now);
+  }
+
+  std::uint32_t patienceMs_;
   Step quit_;
   Step done_;
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
+  std::unique_ptr<EndAfterGivingUp> ending_;
 };
 
 // The row of `code` in the pop-up of user-function group `group`, or -1.
@@ -118,6 +206,7 @@ int RunProgramLookedAt(User& user, const std::filesystem::path& project) {
     if (looking != nullptr) looking->Look();
   };
   const int result = RunProgramWith(project);
+  user.RunEnded();
   TheInputSeams().pumpMessages = programPump;
   looking = nullptr;
   return result;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
@@ -48,26 +49,24 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr std::uint32_t kPatienceMs = 30000;
 constexpr FourCC kLiteReverb = MakeCode("Rvb1");
 
-class EditorUser final {
+enum EditorStep { WaitForScreen, OpenTools, ChooseInsertEffects, ChooseStrip, ChooseSlot, ChooseEffect, OnEditor, Dragged,
+                  OnNativeEditor, Closed, Quit, Done };
+
+class EditorUser final : public test::PacedUser<EditorStep> {
  public:
-  enum Step { WaitForScreen, OpenTools, ChooseInsertEffects, ChooseStrip, ChooseSlot, ChooseEffect, OnEditor, Dragged,
-              OnNativeEditor, Closed, Quit, Done };
 
   // Without a plug-in library the user takes the Lite Reverb; with one, the
   // user adds it to the plug-in database once the program runs (as the
   // Plugin Manager does) and takes it.
   EditorUser(const std::string& display, std::string library = {})
-      : user_(display), hand_(XOpenDisplay(display.c_str())), library_(std::move(library)) {}
-  ~EditorUser() {
+      : PacedUser(WaitForScreen, Quit, Done), user_(display), hand_(XOpenDisplay(display.c_str())),
+        library_(std::move(library)) {}
+  ~EditorUser() override {
     if (hand_ != nullptr) XCloseDisplay(hand_);
   }
 
-  Step step = WaitForScreen;
-  bool gaveUp = false;
-  Step stuckAt = Done;
   bool sawEditor = false;
   std::int32_t faderBefore = -1;
   std::int32_t faderAfter = -1;
@@ -76,27 +75,11 @@ class EditorUser final {
   std::int32_t nativeHeight = 0;
   std::int32_t nativeWidth = 0;
 
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 50) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
-
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(Quit, now);
-    }
+  void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || !SoundFrame().IsShown() || now - since_ < 500) {
+        if (CurrentProject() == nullptr || !TheControlPanel().built || !SoundFrame().IsShown() || Waited(now) < 500) {
           break;
         }
         if (!user_.FindWindow()) break;
@@ -114,7 +97,7 @@ class EditorUser final {
         break;
       }
       case ChooseInsertEffects:
-        if (Chooser* list = FocusedList(); list != nullptr && now - since_ >= 300) {
+        if (Chooser* list = FocusedList(); list != nullptr && Waited(now) >= 300) {
           ClickRow(*list, ToolsRowOf(MakeCode("XTIE")));
           Advance(ChooseStrip, now);
         }
@@ -145,7 +128,7 @@ class EditorUser final {
         }
         break;
       case OnEditor: {
-        if (!ThePlugInEditorFrame().IsShown() || now - since_ < 300) break;
+        if (!ThePlugInEditorFrame().IsShown() || Waited(now) < 300) break;
         sawEditor = true;
         Fader& fader = ThePlugInEditor().faders[0];
         faderBefore = fader.value;
@@ -158,10 +141,10 @@ class EditorUser final {
       }
       case Dragged: {
         Fader& fader = ThePlugInEditor().faders[0];
-        if (now - since_ < 300) break;
+        if (Waited(now) < 300) break;
         if (fader.value == faderBefore) {
           // A loaded machine may lose the drag: the user tries again.
-          if (now - since_ > 3000 && ++drags_ < 4) Advance(OnEditor, now);
+          if (Waited(now) > 3000 && ++drags_ < 4) Advance(OnEditor, now);
           break;
         }
         faderAfter = fader.value;
@@ -178,7 +161,7 @@ class EditorUser final {
       case OnNativeEditor: {
         const PlugInEditorWindowState& native = PlugInEditorWindow();
         // The plug-in draws once it has been idled from the program's loop.
-        if (!native.open || now - since_ < 1000) break;
+        if (!native.open || Waited(now) < 1000) break;
         sawNativeEditor = true;
         nativeHeight = native.height;
         nativeWidth = native.width;
@@ -193,8 +176,7 @@ class EditorUser final {
         break;
       case Quit:
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -225,10 +207,6 @@ class EditorUser final {
       if (menu[i].code == code) return static_cast<std::int32_t>(i);
     }
     return 0;
-  }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
   }
   void Picture(const std::string& name) {
     int height = 0, width = 0;
@@ -264,9 +242,6 @@ class EditorUser final {
   test::XUser user_;
   Display* hand_;
   std::string library_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
-  bool busy_ = false;
   int drags_ = 0;
 };
 
@@ -298,6 +273,7 @@ void RunWith(EditorUser& user, const char* songName) {
     if (TheUser() != nullptr) TheUser()->Look();
   };
   EXPECT_EQ(test::RunProgramWith(song), 0);
+  user.RunEnded();
   TheUser() = nullptr;
 }
 
@@ -314,7 +290,7 @@ TEST_F(PlugInEditorOnX11, TheUserPutsAReverbIntoAnInsertSlotAndMovesItsFirstFade
   EditorUser user(server_->Display());
   RunWith(user, "Reverb.Vlt");
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, EditorUser::Done);
+  EXPECT_EQ(user.step, Done);
   EXPECT_TRUE(user.sawEditor);
   EXPECT_GT(user.faderAfter, user.faderBefore) << "the fader followed the drag";
   EXPECT_FLOAT_EQ(user.parameterAfter, static_cast<float>(user.faderAfter) / 127.0f);
@@ -334,7 +310,7 @@ TEST_F(PlugInEditorOnX11, TheUserPutsAVstEffectIntoAnInsertSlotAndItsOwnEditorSh
   RunWith(user, "Gain.Vlt");
   fs::remove(library);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, EditorUser::Done);
+  EXPECT_EQ(user.step, Done);
   EXPECT_TRUE(user.sawNativeEditor);
   EXPECT_EQ(user.nativeHeight, 120);
   EXPECT_EQ(user.nativeWidth, 200);

@@ -241,6 +241,7 @@ class SequenceMenuOnX11 : public test::ProgramOnX11 {
         user.Look();
         LookAtFirstNote();
       }
+      void RunEnded() const { user.RunEnded(); }
     } watcher{user};
     ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
     EXPECT_EQ(test::RunProgramWithUser(watcher, songs / "Eighths.Vlt"), 0);

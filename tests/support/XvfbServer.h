@@ -1,14 +1,17 @@
 #pragma once
 // A virtual X server of a test's own: Xvfb picks a free display number and
 // tells it through a pipe (-displayfd), so parallel runs never collide. The
-// server ends with the object.
+// server ends with the object. Every wait for it is bounded.
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 extern char** environ;
 
@@ -40,10 +43,17 @@ class XvfbServer {
       return;
     }
     // The server writes its number once it accepts clients; an end of the
-    // pipe without it means the server could not start.
+    // pipe without it, or no number in time, means the server could not start.
     std::string number;
     char c = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     while (true) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd readable{fds[0], POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) == 0) {
+        number.clear();
+        break;
+      }
       const ssize_t got = ::read(fds[0], &c, 1);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0 || c == '\n') break;
@@ -52,15 +62,26 @@ class XvfbServer {
     ::close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
   }
+  // A server that does not end on SIGTERM in time is killed.
   ~XvfbServer() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    const auto deadline = std::chrono::steady_clock::now() + kEndLimit;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
+
+  static constexpr std::chrono::seconds kStartLimit{60};
+  static constexpr std::chrono::seconds kEndLimit{10};
 
   bool Running() const { return !display_.empty(); }
   // The display name, e.g. ":5".

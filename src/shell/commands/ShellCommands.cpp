@@ -95,11 +95,16 @@ void QuitProgram(std::int32_t mode) {
   CloseEverything();
 }
 
+bool KeepWorkUnasked() {
+  if (CurrentProject() == nullptr || !Succeeded(SaveProjectUnasked())) return false;
+  RegularShutdown = 0;
+  return true;
+}
+
 // A stop signal is no user at the keyboard: a question would wait for an
-// answer that never comes. The work goes to the auto-save file unasked, and
-// the run counts as irregular so that the next start offers it back.
+// answer that never comes.
 void QuitForStopSignal() {
-  if (CurrentProject() != nullptr && Succeeded(SaveProjectUnasked())) RegularShutdown = 0;
+  KeepWorkUnasked();
   QuitProgram(kQuitNow);
 }
 

@@ -27,6 +27,10 @@ void QuitProgram(std::int32_t mode);
 // The quit a stop signal (SIGTERM, SIGINT) asks for: nothing is asked, the
 // current project is saved to the auto-save file first.
 void QuitForStopSignal();
+// The current project saved to the auto-save file without a question; the
+// run then counts as irregular, so that the next start offers it back. False
+// when there was no project or the save failed.
+bool KeepWorkUnasked();
 
 // The developer menu that Control+F10 and F12 open (none until installed).
 using DeveloperMenu = void (*)();

@@ -1,0 +1,43 @@
+#include "shell/run/LostDisplay.h"
+
+#include <string>
+
+#include "files/projects/ProjectFiles.h"
+#include "files/streams/LoadSave.h"
+#include "kernel/StartUp.h"
+#include "kernel/files/PathHost.h"
+#include "kernel/settings/Settings.h"
+#include "platform/StopSignals.h"
+#include "realtime/RealTimeEngine.h"
+#include "shell/ShellSettings.h"
+#include "shell/commands/FastKeysFile.h"
+#include "shell/commands/ShellCommands.h"
+
+namespace velto {
+
+namespace {
+
+// A load or a save under way holds the shared file, and its project may be
+// half read: a save now would write that. The files on the disk are whole
+// (a save writes under another name first), so the last good one stays.
+bool LoadOrSaveUnderWay() { return TheLoadSave().file.IsOpen(); }
+
+}  // namespace
+
+void KeepWorkAsTheDisplayCloses() {
+  StopRealTime(0);
+  const bool kept = !LoadOrSaveUnderWay() && KeepWorkUnasked();
+  // Without a project saved there is nothing for the next start to offer.
+  if (!kept) RegularShutdown = kShutdownRegular;
+  SaveChangedFastKeys();
+  if (SettingsLoaded != 0) SaveSettings();
+  std::string line = "Velto: the display closed";
+  if (kept) {
+    char saved[256];
+    AutoSaveFilePath(saved);
+    line += "; the project is kept in " + ToOsPath(saved);
+  }
+  platform::WriteErrorLine(line);
+}
+
+}  // namespace velto
