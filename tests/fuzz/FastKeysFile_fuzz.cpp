@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "FuzzTarget.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "shell/commands/FastKeysFile.h"
@@ -27,7 +28,7 @@ bool SetUp() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(FastKeysFile) {
   static const bool ready = SetUp();
   (void)ready;
   if (size > 2 * velto::kFastKeysFileBytes) return 0;

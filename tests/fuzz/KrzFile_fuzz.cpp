@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "FuzzTarget.h"
 #include "files/audio/KrzFiles.h"
 
 namespace {
@@ -17,7 +18,7 @@ void Check(const velto::KrzSample& sample, void*) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(KrzFile) {
   if (size > (1u << 20)) return 0;
   velto::ReadKrzSamples(std::span(data, size), Check, nullptr);
   return 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzTarget.h"
 #include "kernel/bytes/FourCC.h"
 #include "kernel/memory/RawMemory.h"
 #include "platform/MidiPorts.h"
@@ -132,7 +133,7 @@ bool SetUpEngineInput() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(MidiInput) {
   static const bool ready = SetUpEngineInput();
   if (!ready) __builtin_trap();
   ResetSysexInput();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "editing/record/RecordFunctionSession.h"
 #include "editing/record/RecordFunctions.h"
 #include "kernel/messages/Message.h"
@@ -86,7 +87,7 @@ void CheckRecording(RecordFunctionSession& session, bool cycled) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(RecordFunctionEvents) {
   static const bool ready = SetUp();
   (void)ready;
   if (size > 4096) return 0;
