@@ -18,7 +18,7 @@ namespace {
 
 velto::BoxAnswer AnswerAtOnce(const velto::BoxRequest&) { return 0; }
 
-bool SetUp() {
+bool SetUpFastKeys() {
   alignas(8) static std::array<std::byte, velto::kFastKeysBytes> table{};
   velto::FastKeysTable = table.data();
   velto::GuiIsUp = -1;
@@ -29,7 +29,7 @@ bool SetUp() {
 }  // namespace
 
 VELTO_FUZZ_TARGET(FastKeysFile) {
-  static const bool ready = SetUp();
+  static const bool ready = SetUpFastKeys();
   (void)ready;
   if (size > 2 * velto::kFastKeysFileBytes) return 0;
   velto::TakeFastKeysImage(std::span<const std::uint8_t>(data, size));
