@@ -6,11 +6,12 @@
 
 #include "FilesFuzzSupport.h"
 #include "FuzzDiskFile.h"
+#include "FuzzTarget.h"
 #include "files/audio/AudioFiles.h"
 #include "model/Project.h"
 #include "model/Wave.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(AudioFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
   if (size < 1 || size > (1u << 20)) return 0;

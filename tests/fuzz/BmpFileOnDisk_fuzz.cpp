@@ -8,16 +8,15 @@
 #include <string>
 
 #include "FuzzDiskFile.h"
+#include "FuzzTarget.h"
 #include "gui/skin/Bitmap.h"
 #include "kernel/files/FileObject.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 0);  // the failure messages go to the log, not a window
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(BmpFileOnDisk) {
   using namespace velto;
+  // The failure messages go to the log, not a window.
+  static const bool quiet = ::setenv("SDL_VIDEODRIVER", "dummy", 0) == 0;
+  (void)quiet;
   if (size > (1 << 20)) return 0;
   const std::string path = fuzz::DiskFolder::The().Put("Fuzz.Bmp", data, size);
   for (const std::int32_t bits : {8, 16, 32}) {

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "gui/skin/Bitmap.h"
 #include "gui/skin/BmpFile.h"
 #include "kernel/files/FileObject.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(BmpReader) {
   using namespace velto;
   for (const std::int32_t bits : {16, 32}) {
     std::vector<std::uint8_t> bytes(data, data + size);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/text/Number.h"
 
@@ -27,7 +28,7 @@ void Search(std::vector<std::uint8_t>& bytes, velto::ByteOrder order, velto::Fou
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(ChunkReader) {
   if (size > 1 << 20) return 0;
   std::vector<std::uint8_t> bytes(data, data + size);
   Search(bytes, velto::ByteOrder::Little, velto::MakeCode("RIFF"), velto::MakeCode("WAVE"));

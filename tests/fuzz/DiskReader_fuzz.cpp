@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FuzzDiskFile.h"
+#include "FuzzTarget.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/bytes/FourCC.h"
 #include "kernel/text/Number.h"
@@ -105,7 +106,7 @@ Trace Run(const std::string& path, bool buffered, const std::uint8_t* script, st
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(DiskReader) {
   if (size == 0 || size > (1 << 18)) return 0;
   const std::size_t steps = std::min<std::size_t>(data[0] % 32, size - 1);
   const std::uint8_t* script = data + 1;

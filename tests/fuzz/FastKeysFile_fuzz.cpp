@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "FuzzTarget.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "shell/commands/FastKeysFile.h"
@@ -17,7 +18,7 @@ namespace {
 
 velto::BoxAnswer AnswerAtOnce(const velto::BoxRequest&) { return 0; }
 
-bool SetUp() {
+bool SetUpFastKeys() {
   alignas(8) static std::array<std::byte, velto::kFastKeysBytes> table{};
   velto::FastKeysTable = table.data();
   velto::GuiIsUp = -1;
@@ -27,8 +28,8 @@ bool SetUp() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = SetUp();
+VELTO_FUZZ_TARGET(FastKeysFile) {
+  static const bool ready = SetUpFastKeys();
   (void)ready;
   if (size > 2 * velto::kFastKeysFileBytes) return 0;
   velto::TakeFastKeysImage(std::span<const std::uint8_t>(data, size));

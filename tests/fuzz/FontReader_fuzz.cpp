@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/regions/Region.h"
 #include "kernel/files/FileObject.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(FontReader) {
   using namespace velto;
   static const bool ready = (InitRegionPool(8192), true);
   (void)ready;

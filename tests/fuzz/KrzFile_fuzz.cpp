@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <span>
 
+#include "FuzzTarget.h"
 #include "files/audio/KrzFiles.h"
 
 namespace {
 
-void Check(const velto::KrzSample& sample, void*) {
+void CheckSample(const velto::KrzSample& sample, void*) {
   if (sample.channels != 1 && sample.channels != 2) __builtin_trap();
   if (sample.rate <= 0 || sample.samples.size() % std::size_t(sample.channels) != 0) __builtin_trap();
   volatile std::int32_t sum = 0;
@@ -17,8 +18,8 @@ void Check(const velto::KrzSample& sample, void*) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(KrzFile) {
   if (size > (1u << 20)) return 0;
-  velto::ReadKrzSamples(std::span(data, size), Check, nullptr);
+  velto::ReadKrzSamples(std::span(data, size), CheckSample, nullptr);
   return 0;
 }

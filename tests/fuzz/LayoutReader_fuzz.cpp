@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/skin/Layout.h"
 #include "gui/regions/Region.h"
@@ -49,7 +50,7 @@ void CheckInvariants(const Layout& layout) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(LayoutReader) {
   if (size < 3) return 0;
   Prepare();
   const std::int32_t height = data[0] % 48 + 1;

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <span>
 
+#include "FuzzTarget.h"
 #include "shell/lessons/LessonScript.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(LessonFile) {
   using namespace velto;
   static LessonScript script;
   if (!ParseLesson(std::span<const std::uint8_t>(data, size), script)) {

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "kernel/files/FileObject.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(LineReader) {
   if (size > 1 << 20) return 0;
   std::vector<std::uint8_t> bytes(data, data + size);
   // The first byte picks the line length, so short limits are explored too.

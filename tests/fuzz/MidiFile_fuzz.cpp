@@ -5,11 +5,12 @@
 
 #include "FilesFuzzSupport.h"
 #include "FuzzDiskFile.h"
+#include "FuzzTarget.h"
 #include "files/midi/MidiFiles.h"
 #include "model/Project.h"
 #include "realtime/midi/MidiPlayerTable.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(MidiFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
   static const bool routed = [] {
     velto::TheSoundObjectSeams().players = velto::MidiPlayerTableForSoundObjects();

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <memory>
 
+#include "FuzzTarget.h"
 #include "model/Project.h"
 #include "realtime/midi/MidiInput.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(MidiInputRecords) {
   if (size > 1 << 16) return 0;
   auto storage = std::make_unique<std::byte[]>(sizeof(velto::Project));
   std::memset(storage.get(), 0, sizeof(velto::Project));

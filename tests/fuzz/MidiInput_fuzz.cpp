@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzScript.h"
+#include "FuzzTarget.h"
 #include "kernel/bytes/FourCC.h"
 #include "kernel/memory/RawMemory.h"
 #include "platform/MidiPorts.h"
@@ -70,25 +72,7 @@ FuzzMidiSystem& System() {
   return system;
 }
 
-// Reads the input as a script; every read past its end gives 0.
-class Script {
- public:
-  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool More() const { return at_ < size_; }
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  std::uint32_t Word() {
-    std::uint32_t word = 0;
-    for (int i = 0; i < 4; ++i) word = word << 8 | Byte();
-    return word;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
-
-void DeliverLong(Script& script) {
+void DeliverLong(fuzz::Script& script) {
   FuzzMidiSystem& system = System();
   platform::MidiLongBuffer* buffer = system.TakeLent();
   if (buffer == nullptr) {
@@ -132,12 +116,12 @@ bool SetUpEngineInput() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(MidiInput) {
   static const bool ready = SetUpEngineInput();
   if (!ready) __builtin_trap();
   ResetSysexInput();
   FuzzMidiSystem& system = System();
-  Script script(data, size);
+  fuzz::Script script(data, size);
   while (script.More()) {
     switch (script.Byte() % 5) {
       case 0:

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "FilesFuzzSupport.h"
+#include "FuzzTarget.h"
 #include "files/audio/SoundFiles.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(MidiPlayersFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
   if (size > (1u << 20)) return 0;

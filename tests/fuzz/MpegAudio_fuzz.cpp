@@ -7,10 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "files/mp3/MpegAudioStream.h"
 #include "files/streams/StreamMemory.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(MpegAudio) {
   using namespace velto;
   // The last byte picks the output: channels, rate reduction and sample kind.
   const std::uint8_t choice = size > 0 ? data[size - 1] : 0;

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "files/mp3/MpegAudioStream.h"
 #include "files/mp3/MpegSystemDemux.h"
 #include "files/streams/StreamMemory.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(MpegSystemDemux) {
   using namespace velto;
   for (const std::int32_t skipListCheck : {0, 1}) {
     MemoryStream file;

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "FilesFuzzSupport.h"
+#include "FuzzTarget.h"
 #include "files/projects/ProjectFiles.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(OldProjectReader) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
   if (size > (4u << 20)) return 0;

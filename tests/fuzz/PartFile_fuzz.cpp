@@ -6,6 +6,7 @@
 
 #include "FilesFuzzSupport.h"
 #include "FuzzDiskFile.h"
+#include "FuzzTarget.h"
 #include "files/midi/MidiFiles.h"
 #include "model/Project.h"
 
@@ -18,7 +19,7 @@ bool AnswerPlayer(const char*, velto::PlayerId* player) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(PartFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
   static const bool asked = [] {
     velto::TheFilesSeams().askPlayer = AnswerPlayer;

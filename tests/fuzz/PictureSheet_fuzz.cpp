@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/skin/PictureSheet.h"
@@ -37,7 +38,7 @@ PictureSheet& Sheet() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(PictureSheet) {
   PictureSheet& sheet = Sheet();
   sheet.fields.fill(SheetField{});
   sheet.fieldCount = 0;

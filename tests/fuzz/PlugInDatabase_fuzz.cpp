@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "kernel/files/FileObject.h"
 #include "plugins/vst/PlugInDatabase.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(PlugInDatabase) {
   using namespace velto;
   ClearPlugInDatabase();
   std::vector<std::uint8_t> bytes(data, data + size);

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "FilesFuzzSupport.h"
+#include "FuzzTarget.h"
 #include "files/projects/ProjectFiles.h"
 #include "model/Reorganise.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(ProjectReader) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
   if (size > (4u << 20)) return 0;

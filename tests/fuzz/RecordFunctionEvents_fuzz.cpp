@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "FuzzScript.h"
+#include "FuzzTarget.h"
 #include "editing/record/RecordFunctionSession.h"
 #include "editing/record/RecordFunctions.h"
 #include "kernel/messages/Message.h"
@@ -36,7 +38,7 @@ BoxAnswer AnswerInTurn(const BoxRequest&) {
   return (turn++ % 2 == 0) ? 0 : -1;
 }
 
-bool SetUp() {
+bool SetUpRecording() {
   static std::vector<std::byte> area(64u << 20);
   TheObjectMemory().Init(area.data(), area.data() + area.size(), kBlockAlignment, false);
   RegisterObjectTypes();
@@ -45,20 +47,7 @@ bool SetUp() {
   return true;
 }
 
-class Script {
- public:
-  Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool More() const { return at_ < size_; }
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  std::uint16_t Short() { return static_cast<std::uint16_t>(Byte() | Byte() << 8); }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
-
-void FreshSong(Script& script) {
+void FreshSong(fuzz::Script& script) {
   if (Project* old = CurrentProject()) DeleteProject(old);
   Project* project = NewProjectObject();
   SetCurrentProjectPointer(project);
@@ -69,7 +58,7 @@ void FreshSong(Script& script) {
   project->grid = BuiltInGrid(script.Byte() % kBuiltInGridCount);
 }
 
-void Check(bool holds) {
+void Require(bool holds) {
   if (!holds) __builtin_trap();
 }
 
@@ -77,20 +66,20 @@ void CheckRecording(RecordFunctionSession& session, bool cycled) {
   const Sequence& recording = session.Recording();
   const Ticks cycle = session.End() - session.Start();
   for (const Event* e = recording.events; e != nullptr; e = e->Next()) {
-    Check(e->position >= 0 && e->position < recording.length);
+    Require(e->position >= 0 && e->position < recording.length);
     if (e->type != kNoteEvent) continue;
-    Check(e->length >= 1);
-    if (cycled) Check(e->length < static_cast<std::uint32_t>(std::max(cycle, 2)));
+    Require(e->length >= 1);
+    if (cycled) Require(e->length < static_cast<std::uint32_t>(std::max(cycle, 2)));
   }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = SetUp();
+VELTO_FUZZ_TARGET(RecordFunctionEvents) {
+  static const bool ready = SetUpRecording();
   (void)ready;
   if (size > 4096) return 0;
-  Script script(data, size);
+  fuzz::Script script(data, size);
   FreshSong(script);
   const bool cycled = (script.Byte() & 1) != 0;
   SetRecordQuantise((script.Byte() & 1) != 0);
@@ -111,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tick += static_cast<Ticks>(script.Byte()) - 32;  // now and then backwards
     if (op % 4 == 3) {
       PublishPositions(tick, song.leftLocator + script.Short(), 0);
-      Check(session->Poll());
+      Require(session->Poll());
       CheckRecording(*session, cycled);
       continue;
     }
@@ -121,9 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t word = MidiWord(status, script.Byte() & 0x7F, script.Byte() & 0x7F);
     if (Event* e = NewEventWith(type, 0, tick, word, 0xFFFFFFFFu)) AppendRecordedEvent(e);
   }
-  Check(session->Poll());
+  Require(session->Poll());
   CheckRecording(*session, cycled);
   session->Finish();
-  Check(RecordedEvents() == nullptr);
+  Require(RecordedEvents() == nullptr);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/settings/Settings.h"
 
@@ -22,7 +23,7 @@ struct Variables {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(SettingsReader) {
   using namespace velto;
   Variables v;
   SettingsTable table;

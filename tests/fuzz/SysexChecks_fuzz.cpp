@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "editing/events/MidiValueTexts.h"
 #include "editing/events/SysexChecks.h"
 
@@ -32,7 +33,7 @@ void CheckMessage(velto::SysexBytes message) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(SysexChecks) {
   using namespace velto;
   auto copy = std::make_unique<std::uint8_t[]>(size);
   if (size != 0) std::memcpy(copy.get(), data, size);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "controls/text/TextDocument.h"
 #include "kernel/files/FileObject.h"
 
@@ -17,7 +18,7 @@ std::vector<std::byte>& Area() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(TextDocument) {
   using namespace velto;
   if (size > 1 << 18) return 0;
   ObjectMemory& memory = TheObjectMemory();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "FuzzTarget.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/Number.h"
 #include "kernel/text/Text.h"
@@ -22,7 +23,7 @@ std::unique_ptr<char[]> Terminated(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(TextNumbers) {
   using namespace velto;
   // The first byte splits the input into a format and a text argument.
   const std::size_t split = size == 0 ? 0 : data[0] % size;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "kernel/files/FileObject.h"
 #include "plugins/vst/VstPresets.h"
 
@@ -36,7 +37,7 @@ float GetParameter(AEffect*, std::int32_t index) { return params[index & 7]; }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(VstPreset) {
   for (const std::int32_t flags : {0, velto::vst::effFlagsProgramChunks}) {
     AEffect effect{};
     effect.magic = velto::vst::kEffectMagic;

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzTarget.h"
 #include "model/XProgramList.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+VELTO_FUZZ_TARGET(XProgramList) {
   if (size > 1 << 20) return 0;
   // The first byte picks the room, so a full list is explored too.
   const std::int32_t capacity = size > 0 ? data[0] : 16;
