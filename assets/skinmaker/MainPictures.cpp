@@ -422,7 +422,7 @@ void MakePreview(const std::string& fontFolder) {
   preview.Rect(35, 17, 180, 286, kPanel);
   preview.Rect(60, 32, 20, 80, kRaised);
   preview.Rect(60, 120, 20, 80, kAccent);
-  preview.Rect(96, 32, 100, 256, kArea);
+  preview.Rect(96, 32, 100, 256, colour::kArea);
   for (std::int32_t i = 0; i < 5; ++i) preview.Rect(104 + i * 18, 48 + i * 30, 12, 60, kAccent, 0.9f);
   // The name in the title bar, what the program is on the line below: one
   // size of letters has no room for the splash's overlapping wordmark.
