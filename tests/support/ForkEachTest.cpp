@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "support/TestCpuTimes.h"
 
 namespace velto::test {
 namespace {
@@ -142,9 +145,9 @@ bool AwaitEnd(const pid_t child, const Clock::time_point deadline) {
   return ready != 0;
 }
 
-int Reap(const pid_t child) {
+int Reap(const pid_t child, rusage& usage) {
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   return status;
 }
@@ -207,6 +210,7 @@ Outcome RunOne(const std::string& test) {
   }
   // What this process has buffered would be written again by the child.
   std::fflush(nullptr);
+  const CpuUse before_fork = CpuUse::OfThisProcess();
   const pid_t child = ::fork();
   if (child < 0) {
     return Failure(std::string("no process for it: ") + std::strerror(errno));
@@ -221,8 +225,14 @@ Outcome RunOne(const std::string& test) {
   if (!ended) {
     ::kill(-child, SIGKILL);
   }
-  Outcome outcome = Judge(Reap(child));
+  rusage child_usage{};
+  Outcome outcome = Judge(Reap(child, child_usage));
   running_child = 0;
+  if (TestCpuTimesAsked()) {
+    // The runner only waits meanwhile: what it spent is the fork and the
+    // pages it wrote to afterwards while the child still shared them.
+    ReportTestCpu(test, CpuUse::Of(child_usage), (CpuUse::OfThisProcess() - before_fork).Total());
+  }
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (!ended) {
     outcome = Failure("hung: killed after " + std::to_string(timeout_seconds) + " s");
