@@ -23,5 +23,8 @@ int main(int argc, char** argv) {
   if (velto::test::TestCpuTimesAsked() && !fork_each) {
     listeners.Append(std::make_unique<velto::test::TestCpuTimes>().release());
   }
-  return fork_each ? velto::test::RunEachTestInAChild() : RUN_ALL_TESTS();
+  if (fork_each) {
+    velto::test::RunEachTestInAChild();
+  }
+  return RUN_ALL_TESTS();
 }
