@@ -25,6 +25,13 @@ void ConstantOutputs(AudioPlugIn*, float* const*, float* const* outputs, std::in
   for (int o = 0; o < 2; ++o) std::fill_n(outputs[o], frames, 0.125f);
 }
 
+// The render thread below renders as fast as it can for the whole test:
+// its deliveries are counted, not kept (kept, they grew to hundreds of
+// megabytes of samples no check reads).
+void CountAudibleDeliveries(AudioBuffer* const* buffers, std::int32_t count, void*, std::int32_t, std::int32_t) {
+  if (count >= 2 && (IsAudible(*buffers[0]) || IsAudible(*buffers[1]))) ++Fake().audibleDeliveries;
+}
+
 class RenderThreadsTest : public RenderTest {
  protected:
   void SetUp() override {
@@ -64,7 +71,7 @@ TEST_F(RenderThreadsTest, TheGuiEditsWhileTheRenderPlays) {
   std::atomic<int> handOvers{0};
   std::thread render([&] {
     while (!done.load()) {
-      RenderOutputBlock(Output(), 700, FakeDeliver, nullptr);
+      RenderOutputBlock(Output(), 700, CountAudibleDeliveries, nullptr);
       Output().AdvanceDeviceClock(Output().framesDone.load());
       handOvers.fetch_add(1);
     }

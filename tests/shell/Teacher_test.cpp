@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "controls/choosers/Chooser.h"
 #include "gui/events/EventQueue.h"
 #include "gui/frames/Frame.h"
+#include "gui/InputSeams.h"
 #include "gui/skin/Layout.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/KernelSettings.h"
@@ -406,6 +408,29 @@ TEST_F(TeacherTest, AfterTheLastStepTheLessonStaysOpenAndStopped) {
   ASSERT_TRUE(Passes(player, 1, 10));
   EXPECT_FALSE(player.Playing()) << "nothing left to play";
   player.End();
+}
+
+// A pass with nothing to answer rests in the window system's wait (a step
+// comes due at most that late); one that has input answers it at once.
+TEST_F(TeacherTest, APassWithNothingToAnswerRestsUntilInputComes) {
+  WritePicture("Grey.Bmp", 480, 640, 'g');
+  WriteLesson("Rest.Lsn", {TeacherStep(0, LessonCommand::kShowPicture, "Grey.Bmp"),
+                           TeacherStep(60000, LessonCommand::kShowPicture, "Grey.Bmp")});
+  OpenFrame();
+  LessonPlayer player(frame_, media_);
+  ASSERT_TRUE(player.Begin("@AF\\Lessons\\Rest.Lsn"));
+  static std::vector<std::uint32_t> waits;
+  waits.clear();
+  const InputSeams saved = TheInputSeams();
+  TheInputSeams().waitForInput = [](std::uint32_t ms) { waits.push_back(ms); };
+  const bool rested = player.Pass();
+  QueueKeyDown(' ', 0, 0, 0, 0);
+  const bool answered = player.Pass();
+  TheInputSeams() = saved;
+  player.End();
+  EXPECT_TRUE(rested);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(waits, std::vector<std::uint32_t>{kInputWaitMs}) << "one rest, in the pass without input";
 }
 
 TEST_F(TeacherTest, TheEditorInsertsTheNextPictureAndSavesOnYes) {

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +24,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "support/TestCpuTimes.h"
 
 namespace velto::test {
 namespace {
@@ -111,6 +117,40 @@ std::vector<std::string> SelectedTests() {
   return tests;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// How a child (and the runner) ends under AddressSanitizer. The program's
+// static objects still end and the leak check still runs, as at the end of a
+// test program started for that test; what a normal end does after them is
+// left out: the shared libraries' own ends, and the sanitizer unregistering
+// each of the program's globals one by one. Neither checks anything, yet
+// they cost a short test's child half its processor time, most of it in
+// copies of the runner's pages the child wrote to.
+int end_status = 0;
+bool end_after_statics = false;
+
+extern "C" void EndAfterStatics() {
+  if (!end_after_statics) {
+    return;
+  }
+  __lsan_do_leak_check();
+  std::fflush(nullptr);
+  ::_exit(end_status);
+}
+
+// Registered before the program's own static objects are made, this runs
+// after every one of them has ended (ends run in reverse order), and before
+// the end registered earlier by the loader.
+__attribute__((constructor(101))) void RegisterEndAfterStatics() { std::atexit(EndAfterStatics); }
+
+[[noreturn]] void End(const int status) {
+  end_status = status;
+  end_after_statics = true;
+  std::exit(status);
+}
+#else
+[[noreturn]] void End(const int status) { std::exit(status); }
+#endif
+
 [[noreturn]] void RunInChild(const std::string& test, const int output) {
   ::setpgid(0, 0);
   SetStopHandlers(SIG_DFL);
@@ -119,9 +159,9 @@ std::vector<std::string> SelectedTests() {
   GTEST_FLAG_SET(filter, test);
   const int status = RUN_ALL_TESTS();
   const bool skipped = status == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0;
-  // exit, not _exit: the static objects' ends and the leak check run as at
-  // the end of a test program started for this test alone.
-  std::exit(skipped ? kSkippedStatus : status);
+  // Through exit: the static objects' ends and the leak check run as at the
+  // end of a test program started for this test alone.
+  End(skipped ? kSkippedStatus : status);
 }
 
 // Waits for the child, at most until `deadline`; answers whether it ended.
@@ -142,9 +182,9 @@ bool AwaitEnd(const pid_t child, const Clock::time_point deadline) {
   return ready != 0;
 }
 
-int Reap(const pid_t child) {
+int Reap(const pid_t child, rusage& usage) {
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   return status;
 }
@@ -207,6 +247,7 @@ Outcome RunOne(const std::string& test) {
   }
   // What this process has buffered would be written again by the child.
   std::fflush(nullptr);
+  const CpuUse before_fork = CpuUse::OfThisProcess();
   const pid_t child = ::fork();
   if (child < 0) {
     return Failure(std::string("no process for it: ") + std::strerror(errno));
@@ -221,8 +262,14 @@ Outcome RunOne(const std::string& test) {
   if (!ended) {
     ::kill(-child, SIGKILL);
   }
-  Outcome outcome = Judge(Reap(child));
+  rusage child_usage{};
+  Outcome outcome = Judge(Reap(child, child_usage));
   running_child = 0;
+  if (TestCpuTimesAsked()) {
+    // The runner only waits meanwhile: what it spent is the fork and the
+    // pages it wrote to afterwards while the child still shared them.
+    ReportTestCpu(test, CpuUse::Of(child_usage), (CpuUse::OfThisProcess() - before_fork).Total());
+  }
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (!ended) {
     outcome = Failure("hung: killed after " + std::to_string(timeout_seconds) + " s");
@@ -257,14 +304,14 @@ bool TakeForkEachFlags(int& argc, char** argv) {
   return fork_each;
 }
 
-int RunEachTestInAChild() {
+void RunEachTestInAChild() {
   const std::vector<std::string> tests = SelectedTests();
   // A thread would not be in the children, and whatever it holds (a lock, a
   // half-done change) would stay held there.
   if (const std::size_t threads = ThreadCount(); threads != 1) {
     std::printf("velto: %zu threads before the first test; each test needs a process that starts with one\n",
                 threads);
-    return 1;
+    End(1);
   }
   SetStopHandlers(StopWithTheChild);
   std::vector<std::string> failed;
@@ -290,7 +337,7 @@ int RunEachTestInAChild() {
   if (!tests.empty() && skipped == tests.size()) {
     std::printf("velto: every test skipped\n");
   }
-  return failed.empty() ? 0 : 1;
+  End(failed.empty() ? 0 : 1);
 }
 
 }  // namespace velto::test

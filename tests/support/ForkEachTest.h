@@ -17,7 +17,7 @@ namespace velto::test {
 bool TakeForkEachFlags(int& argc, char** argv);
 
 // Runs every test GoogleTest selected (InitGoogleTest has read the flags)
-// in a child of its own; answers the program's exit status.
-int RunEachTestInAChild();
+// in a child of its own, then ends the program with its exit status.
+[[noreturn]] void RunEachTestInAChild();
 
 }  // namespace velto::test

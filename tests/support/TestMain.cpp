@@ -8,6 +8,7 @@
 
 #include "support/ForkEachTest.h"
 #include "support/IsolatedFolders.h"
+#include "support/TestCpuTimes.h"
 
 int main(int argc, char** argv) {
   // Tests never touch a real screen or sound card, however they are started;
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
   const bool fork_each = velto::test::TakeForkEachFlags(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   // GoogleTest owns its listeners and deletes them at the end.
-  ::testing::UnitTest::GetInstance()->listeners().Append(std::make_unique<velto::test::IsolatedFolders>().release());
-  return fork_each ? velto::test::RunEachTestInAChild() : RUN_ALL_TESTS();
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  listeners.Append(std::make_unique<velto::test::IsolatedFolders>().release());
+  if (velto::test::TestCpuTimesAsked() && !fork_each) {
+    listeners.Append(std::make_unique<velto::test::TestCpuTimes>().release());
+  }
+  if (fork_each) {
+    velto::test::RunEachTestInAChild();
+  }
+  return RUN_ALL_TESTS();
 }

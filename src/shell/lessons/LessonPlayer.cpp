@@ -258,7 +258,13 @@ bool LessonPlayer::Pass() {
     }
   }
   UpdateScreen();
-  if (!WaitForKeyOrMouse(false)) return true;
+  if (!WaitForKeyOrMouse(false)) {
+    // Nothing to answer: rest until input comes or a step could be due,
+    // instead of drawing the clock again at once and taking a whole
+    // processor for as long as the lesson plays.
+    TheInputSeams().waitForInput(kInputWaitMs);
+    return true;
+  }
   return HandleInput();
 }
 
