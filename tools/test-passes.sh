@@ -132,11 +132,10 @@ ctest_program_passed() { # dir program
 }
 
 # Runs the CTest phase of build `dir` with the options given (and $jobs
-# jobs), leaving out
-# the labels of the programs that passed it unchanged, and records a pass
-# for each program that ran and passed whole. Tests of no program (checks
-# of the sources) always run. Prints the end of CTest's output and answers
-# with its status.
+# jobs), leaving out the labels of the programs that passed it unchanged,
+# and records a pass for each program that ran and passed whole. Tests of
+# no program (checks of the sources) always run. Prints the end of CTest's
+# output and answers with its status.
 ctest_selected() { # dir phase lines-shown ctest-options...
   local dir=$1 phase=$2 lines=$3 program name key note status i
   shift 3
@@ -164,9 +163,11 @@ ctest_selected() { # dir phase lines-shown ctest-options...
     echo "no test left to run"
     return 0
   fi
-  # A log left by an earlier run must not pass for this one's.
+  # A log left by an earlier run must not pass for this one's, and the log
+  # must keep every test's verdict lines (CTest cuts a passed test's output
+  # after 1 kB).
   rm -f "$dir/Testing/Temporary/LastTest.log"
-  ctest --test-dir "$dir" -j"$jobs" "$@" "${exclude[@]}" | tail -n "$lines"
+  ctest --test-dir "$dir" -j"$jobs" --test-output-size-passed 1048576 "$@" "${exclude[@]}" | tail -n "$lines"
   status=${PIPESTATUS[0]}
   for i in "${!ran[@]}"; do
     ctest_program_passed "$dir" "${ran[$i]}" \
