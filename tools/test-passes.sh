@@ -29,9 +29,12 @@ hash_tree() { # paths... [-- find tests...]
   (($#)) && { shift; tests=("$@"); }
   local path
   for path in "${paths[@]}"; do
-    [[ -e $path ]] || { echo "missing $path"; continue; }
-    find "$path" -type f "${tests[@]}" -print0
-  done | sort -z | xargs -0 -r sha256sum
+    if [[ -e $path ]]; then
+      find "$path" -type f "${tests[@]}" -print0 | sort -z | xargs -0 -r sha256sum
+    else
+      echo "missing $path"
+    fi
+  done
 }
 
 # The MPEG compliance streams the files tests look for beside the clone
