@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Checks ./test's memory of passed runs (tools/test-passes.sh) on a clone of
+# its own in a temporary folder: two stand-in test programs, each with the
+# CTest label of its name, run through the same CTest phase ./test uses. A
+# changed program must run again, a failing or partly skipped run must
+# record no pass, and a change to what every program reads must run all.
+set -uo pipefail
+runner=$(cd "$(dirname "$0")/.." && pwd)
+clone=$(mktemp -d)
+trap 'rm -rf "$clone"' EXIT
+cd "$clone" || exit 1
+mkdir -p tests/reference assets tools build/t/tests build/t/app
+cp "$runner/tools/test-passes.sh" tools/
+cp "$runner/test" .
+echo picture >tests/reference/a.bmp
+echo "first source" >tests/a_test.cpp
+
+# A stand-in test program: prints the verdict line of each test as the
+# fork-per-test runner does and ends with the status given.
+program() { # name verdict status
+  printf '#!/bin/sh\necho "[%s] Suite.Case (0.01 s)"\nexit %s\n' "$2" "$3" >"build/t/tests/velto_$1_tests"
+  chmod +x "build/t/tests/velto_$1_tests"
+}
+cat >build/t/tests/CTestTestfile.cmake <<EOF
+add_test(ASuite "$clone/build/t/tests/velto_a_tests")
+set_tests_properties(ASuite PROPERTIES LABELS a)
+add_test(BSuite "$clone/build/t/tests/velto_b_tests")
+set_tests_properties(BSuite PROPERTIES LABELS b)
+EOF
+echo 'subdirs("tests")' >build/t/CTestTestfile.cmake
+
+jobs=2
+. tools/test-passes.sh
+failures=0
+# Runs the phase (a fresh ./test each time: nothing kept in the shell) and
+# checks which programs ran, the status and which passes are kept.
+expect() { # description status ran-programs...
+  local description=$1 want_status=$2 output status
+  shift 2
+  output=$(inputs_keys=(); ctest_selected build/t ctest 100 2>&1)
+  status=$?
+  local ran
+  ran=$(grep -oE '^velto_[a-z]+_tests: runs' <<<"$output" | cut -d_ -f2 | sort | tr '\n' ' ')
+  if [[ $ran != "$* " && ! ($# -eq 0 && -z $ran) ]] || (((status != 0) != want_status)); then
+    echo "FAILED: $description: ran '${ran}', status $status"
+    echo "$output" | sed 's/^/    /'
+    failures=$((failures + 1))
+  else
+    echo "ok: $description"
+  fi
+}
+
+program a "       OK " 0
+program b "       OK " 0
+expect "a fresh build folder runs every program" 0 a b
+expect "a second run runs none" 0
+program a "  FAILED  " 1
+expect "a changed program runs, and its failure fails the phase" 1 a
+expect "a failed run recorded no pass" 1 a
+program a "       OK " 0
+expect "back to the bytes that passed: nothing to run" 0
+program b "  SKIPPED " 0
+expect "a run with a test skipped passes" 0 b
+expect "and records nothing" 0 b
+program b "       OK " 0
+echo "first source changed" >tests/a_test.cpp
+expect "a test source is in its program, not an input of all" 0
+echo "picture changed" >tests/reference/a.bmp
+expect "a changed reference picture runs all" 0 a b
+echo skin >build/t/app/Skin.bmp
+expect "a file new in the program folder runs all" 0 a b
+echo program >build/t/app/velto
+expect "the program in the program folder is no input" 0
+export SDL_AUDIODRIVER=dummy
+expect "an environment variable the programs read runs all" 0 a b
+VELTO_TEST_ALL=1 expect "VELTO_TEST_ALL=1 runs all" 0 a b
+
+((failures == 0)) && echo "test passes: all checks passed"
+exit $((failures > 0))

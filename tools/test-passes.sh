@@ -1,0 +1,180 @@
+# Sourced by ./test: remembers which test runs passed, so that a run of the
+# same test program against the same inputs is not repeated.
+#
+# A pass is kept in the build folder, <build>/test-passes/<phase>/<program>:
+# its first line is the key of the run, its second a note for people. The
+# key is the SHA-256 of the program's own bytes, of everything a test
+# program may read besides itself (inputs_key), of the phase and of the
+# runner's options for it. A program runs again whenever any of those
+# differs; only a run of one program's phase that passed whole, with no test
+# skipped, is recorded (record_pass). A clone has no passes, so CI and a
+# fresh clone run everything; so does VELTO_TEST_ALL=1.
+
+# The environment the test programs and their libraries read: ours, the
+# sanitizers', the loader's, the display's, the sound servers', the
+# folders', the locale and the search path. VELTO_TEST_ALL only chooses what
+# runs, the shuffled phase keeps the seed in its note instead, and the
+# number of jobs is no input of any test: it sets only how many run side by
+# side, as the machine's other work does.
+environment_for_tests() {
+  env -0 | grep -zE '^(VELTO_|GTEST_|[A-Z]*SAN_OPTIONS=|LD_|SDL_|XDG_|JACK_|ALSA_|DBUS_|VST_|LC_|PYTHON|HOME=|DISPLAY=|WAYLAND_DISPLAY=|XAUTHORITY=|LANG=|LANGUAGE=|TZ=|PATH=|TMPDIR=)' \
+    | grep -zvE '^(VELTO_TEST_ALL|VELTO_SHUFFLE_SEED|VELTO_JOBS)=' | sort -z | tr '\0' '\n'
+}
+
+# Names and contents of every file below the given folders (or files),
+# sorted; a missing one is named as missing. Extra find tests after `--`.
+hash_tree() { # paths... [-- find tests...]
+  local -a paths=() tests=()
+  while (($#)) && [[ $1 != -- ]]; do paths+=("$1"); shift; done
+  (($#)) && { shift; tests=("$@"); }
+  local path
+  for path in "${paths[@]}"; do
+    if [[ -e $path ]]; then
+      find "$path" -type f "${tests[@]}" -print0 | sort -z | xargs -0 -r sha256sum
+    else
+      echo "missing $path"
+    fi
+  done
+}
+
+# The MPEG compliance streams the files tests look for beside the clone
+# (tests/files/MpegCompliance.h): every candidate folder counts.
+compliance_folders() {
+  local at=$PWD up
+  [[ -n ${VELTO_MPEG_COMPLIANCE_DIR:-} ]] && echo "$VELTO_MPEG_COMPLIANCE_DIR"
+  for ((up = 0; up < 4; ++up)); do
+    echo "$(dirname "$at")/shared/conformance/mpeg-audio"
+    at=$(dirname "$at")
+  done
+}
+
+# Everything besides itself that a test program of the build `dir` may
+# read: the clone's test data (reference pictures, seed files, the leak
+# suppressions; not the test sources, which are in the programs), the
+# assets, the program folder the build made (skins, lessons, data; not the
+# program itself, which no test starts), the test plug-ins, the compliance
+# streams, the installed packages (system libraries, plug-ins, the servers
+# and tools tests start) and this runner. Hashed once a run for each build
+# folder: call it in the shell that runs the phase, not in a subshell.
+declare -A inputs_keys=()
+remember_inputs() { # dir
+  local dir=$1 folder
+  [[ -n ${inputs_keys[$dir]:-} ]] && return
+  inputs_keys[$dir]=$({
+    hash_tree tests -- ! -name '*.cpp' ! -name '*.h'
+    hash_tree assets "$dir/test-plugins"
+    hash_tree "$dir/app" -- ! -path "$dir/app/velto"
+    while read -r folder; do
+      [[ -d $folder ]] && echo "$folder" && hash_tree "$folder"
+    done < <(compliance_folders)
+    sha256sum /var/lib/dpkg/status ./test tools/test-passes.sh
+  } | sha256sum | cut -c1-64)
+}
+
+# The key of running `program` of the build `dir` in `phase` with the
+# runner options given, in the environment in effect.
+pass_key() { # dir phase program options...
+  local dir=$1 phase=$2 program=$3
+  shift 3
+  remember_inputs "$dir"
+  {
+    echo "$phase"
+    echo "${inputs_keys[$dir]}"
+    sha256sum <"$program"
+    printf '%s\n' "$@"
+    environment_for_tests
+  } | sha256sum | cut -c1-64
+}
+
+pass_file() { # dir phase name
+  echo "$1/test-passes/$2/$3"
+}
+
+# Succeeds, printing the note, when the same key passed before (and not
+# everything is to run).
+passed_before() { # dir phase name key
+  local file
+  file=$(pass_file "$1" "$2" "$3")
+  [[ ${VELTO_TEST_ALL:-0} == 0 && -f $file && $(head -n 1 "$file") == "$4" ]] || return 1
+  sed -n 2p "$file"
+}
+
+record_pass() { # dir phase name key [note]
+  local file
+  file=$(pass_file "$1" "$2" "$3")
+  mkdir -p "$(dirname "$file")"
+  printf '%s\n%s\n' "$4" "$(date -u '+%Y-%m-%d %H:%M UTC')${5:+, $5}" >"$file.new" && mv "$file.new" "$file"
+}
+
+say_unchanged() { # what note
+  echo "$1: unchanged since it passed ($2)"
+}
+
+# CTest phases: the tests of program velto_<sub>_tests (or
+# velto_<sub>_threads_tests) carry the label <sub> (tests/CMakeLists.txt).
+label_of() { # program
+  local name
+  name=$(basename "$1")
+  name=${name#velto_}
+  name=${name%_tests}
+  echo "${name%_threads}"
+}
+
+# Whether the last CTest run in `dir` ran tests of `program` and every one
+# passed with no test inside skipped: read from CTest's log, where each test
+# names its command and ends in "Test Passed." or another verdict, and the
+# fork-per-test runner names each test's verdict.
+ctest_program_passed() { # dir program
+  awk -v program="/$(basename "$2")\"" '
+    /^[0-9]+\/[0-9]+ Testing: / { mine = 0 }
+    /^Command: "/ { mine = index($0, program) > 0; ran += mine }
+    mine && /\[  SKIPPED \]|velto: every test skipped/ { skipped = 1 }
+    mine && /^Test Passed\.$/ { passed++ }
+    END { exit !(ran > 0 && passed == ran && !skipped) }
+  ' "$1/Testing/Temporary/LastTest.log"
+}
+
+# Runs the CTest phase of build `dir` with the options given (and $jobs
+# jobs), leaving out the labels of the programs that passed it unchanged,
+# and records a pass for each program that ran and passed whole. Tests of
+# no program (checks of the sources) always run. Prints the end of CTest's
+# output and answers with its status.
+ctest_selected() { # dir phase lines-shown ctest-options...
+  local dir=$1 phase=$2 lines=$3 program name key note status i
+  shift 3
+  local -a unchanged=() ran=() keys=() exclude=()
+  remember_inputs "$dir"
+  for program in "$dir"/tests/velto_*_tests; do
+    [[ -x $program ]] || continue
+    name=$(basename "$program")
+    key=$(pass_key "$dir" "$phase" "$program" "$@")
+    if note=$(passed_before "$dir" "$phase" "$name" "$key"); then
+      say_unchanged "$name" "$note"
+      unchanged+=("$(label_of "$program")")
+    else
+      echo "$name: runs"
+      ran+=("$program")
+      keys+=("$key")
+    fi
+  done
+  # Every test of velto_<sub>_tests carries the label <sub>, and no other
+  # test does (tests/CMakeLists.txt).
+  if ((${#unchanged[@]})); then
+    exclude=(-LE "^($(IFS='|'; echo "${unchanged[*]}"))\$")
+  fi
+  if ctest --test-dir "$dir" -N "${exclude[@]}" | grep -q '^Total Tests: 0$'; then
+    echo "no test left to run"
+    return 0
+  fi
+  # A log left by an earlier run must not pass for this one's, and the log
+  # must keep every test's verdict lines (CTest cuts a passed test's output
+  # after 1 kB).
+  rm -f "$dir/Testing/Temporary/LastTest.log"
+  ctest --test-dir "$dir" -j"$jobs" --test-output-size-passed 1048576 "$@" "${exclude[@]}" | tail -n "$lines"
+  status=${PIPESTATUS[0]}
+  for i in "${!ran[@]}"; do
+    ctest_program_passed "$dir" "${ran[$i]}" \
+      && record_pass "$dir" "$phase" "$(basename "${ran[$i]}")" "${keys[$i]}"
+  done
+  return "$status"
+}
