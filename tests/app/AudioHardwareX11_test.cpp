@@ -138,10 +138,6 @@ class User final : public test::PacedUser<Step> {
         if (SetupDialog() != nullptr || !AudioOutputDevice().IsDeviceStarted()) break;
         Advance(Quit, now);
         break;
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

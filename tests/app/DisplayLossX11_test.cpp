@@ -53,10 +53,6 @@ class RenamingUser final : public test::PacedUser<Step> {
         if (::write(told_, "R", 1) != 1) break;
         Advance(WaitForTheEnd, now);
         break;
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }
@@ -82,10 +78,6 @@ class ReturningUser final : public test::PacedUser<NextStep> {
         question = LastShownBox().text;
         shownName = CurrentComposition()->name;
         Advance(NextQuit, now);
-        break;
-      case NextQuit:
-        step = NextDone;
-        test::QuitWithoutSave();
         break;
       default: break;
     }

@@ -135,14 +135,11 @@ class ToolsUser final : public test::PacedUser<Step> {
         hand_.Press(XK_Escape);
         Advance(Step::Quit, now);
         break;
-      case Step::Quit:
-        if (FullScreenFront() != nullptr && !gaveUp) break;
-        step = Step::Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }
+  // The monitor the user escaped from goes before the program quits.
+  bool ReadyToQuit() const override { return FullScreenFront() == nullptr; }
 
   static FullScreenFrame* FullScreenFront() { return dynamic_cast<FullScreenFrame*>(AsFrame(TopLevelList)); }
 

@@ -126,10 +126,6 @@ class LessonUser final : public test::PacedUser<LessonStepOfUser> {
         }
         Advance(Quit, now);
         break;
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

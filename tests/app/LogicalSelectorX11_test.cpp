@@ -171,10 +171,6 @@ class SelectingUser final : public test::PacedUser<Step> {
         Advance(Step::Quit, now);
         break;
       }
-      case Step::Quit:
-        step = Step::Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

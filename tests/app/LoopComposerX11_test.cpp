@@ -154,10 +154,6 @@ class LoopUser final : public test::PacedUser<Step> {
         undone = true;
         Advance(Quit, now);
         break;
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

@@ -40,6 +40,7 @@
 
 #include "XView.h"
 #include "DialogLookup.h"
+#include "PacedUser.h"
 
 namespace velto {
 namespace {
@@ -286,8 +287,7 @@ class XUser final {
         break;
       case Quit:
         step = Done;
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }

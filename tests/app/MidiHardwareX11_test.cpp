@@ -131,14 +131,11 @@ class User final : public test::PacedUser<MidiStep> {
         if (SetupDialog() != nullptr || MidiOutDevice[0] < 0) break;
         Advance(Quit, now);
         break;
-      case Quit:
-        if (SetupDialog() != nullptr && !gaveUp) break;
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }
+  // The dialog goes before the program quits.
+  bool ReadyToQuit() const override { return SetupDialog() == nullptr; }
 
   const test::XView& hand_;
 };

@@ -96,10 +96,19 @@ inline std::unique_ptr<EndAfterGivingUp> GiveUpOnTheRun(int step, std::string& s
   return std::make_unique<EndAfterGivingUp>(std::move(why));
 }
 
+// The user's last step: "Quitting ..." answered "Quit without Save".
+inline void QuitWithoutSave() {
+  ClearScriptedAnswers();
+  ScriptAnswers({1});
+  DoUserFunc(MakeCode("YSQT"));
+}
+
 // Steps of type `Step` (an enum whose `quit` step ends the program and
 // whose `done` step is the last): Act runs at most every 50 ms and never
 // inside itself; a step that waits longer than the patience gives up
-// (GiveUpOnTheRun) and goes to `quit`.
+// (GiveUpOnTheRun) and goes to `quit`. The `quit` step is the base's own:
+// once the user is ready to quit (ReadyToQuit), or has given up, it goes to
+// `done` and quits without saving; Act never sees it.
 template <class Step>
 class PacedUser {
  public:
@@ -122,7 +131,11 @@ class PacedUser {
     busy_ = true;
     if (since_ == 0) since_ = now;
     if (now - since_ > patienceMs_ && step != quit_) GiveUp(now);
-    Act(now);
+    if (step == quit_) {
+      QuitOnceReady();
+    } else {
+      Act(now);
+    }
     busy_ = false;
   }
   // The program's run is over: nothing is left to end.
@@ -130,6 +143,9 @@ class PacedUser {
 
  protected:
   virtual void Act(std::uint32_t now) = 0;
+  // Whether the quit step may quit now, say once a dialog the user closed
+  // is gone; a user who gave up quits regardless.
+  virtual bool ReadyToQuit() const { return true; }
   void Advance(Step next, std::uint32_t now) {
     step = next;
     since_ = now;
@@ -138,6 +154,11 @@ class PacedUser {
   std::uint32_t Waited(std::uint32_t now) const { return now - since_; }
 
  private:
+  void QuitOnceReady() {
+    if (!gaveUp && !ReadyToQuit()) return;
+    step = done_;
+    QuitWithoutSave();
+  }
   void GiveUp(std::uint32_t now) {
     gaveUp = true;
     stuckAt = step;
@@ -167,13 +188,6 @@ inline std::int32_t MenuRowOf(int group, FourCC code) {
 inline Chooser* OpenPopUpList() {
   auto* list = dynamic_cast<Chooser*>(FocusIactor);
   return list != nullptr && list->rowHeight > 0 ? list : nullptr;
-}
-
-// The user's last step: "Quitting ..." answered "Quit without Save".
-inline void QuitWithoutSave() {
-  ClearScriptedAnswers();
-  ScriptAnswers({1});
-  DoUserFunc(MakeCode("YSQT"));
 }
 
 // The song of eighths, unchanged: the usual song of a whole-program run.

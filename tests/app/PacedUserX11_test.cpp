@@ -35,10 +35,6 @@ class WaitingUser final : public test::PacedUser<Step> {
       case WaitForQuestion:
         Advance(dynamic_cast<const MessageQuestion*>(TopLevelList) != nullptr ? WaitForSong : WaitForQuestion, now);
         break;
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

@@ -99,10 +99,6 @@ class RoomUser final : public test::PacedUser<Step> {
         Advance(Quit, now);
         break;
       }
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

@@ -174,10 +174,6 @@ class EditorUser final : public test::PacedUser<EditorStep> {
         if (ThePlugInEditorFrame().IsOpen() || PlugInEditorWindow().open) break;
         Advance(Quit, now);
         break;
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

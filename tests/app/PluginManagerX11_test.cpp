@@ -120,14 +120,11 @@ class ManagerUser final : public test::PacedUser<ManagerStep> {
         if (OpenPluginManager() != nullptr) break;
         Advance(Quit, now);
         break;
-      case Quit:
-        if (OpenPluginManager() != nullptr && !gaveUp) break;
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }
+  // The manager goes before the program quits.
+  bool ReadyToQuit() const override { return OpenPluginManager() == nullptr; }
 
   const Hand& hand_;
 };

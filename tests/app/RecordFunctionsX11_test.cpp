@@ -96,10 +96,6 @@ class RecordingUser final : public test::PacedUser<Step> {
         putBackAfter = RecordMode.load() == kRecordOff && !OnRecordTrack();
         Advance(Step::Quit, now);
         break;
-      case Step::Quit:
-        step = Step::Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }
@@ -230,12 +226,8 @@ class QuantizingUser final : public test::PacedUser<QuantizeStep> {
       case QuantizeStep::WaitForRedo:
         if (PartCount() != parts_ + 1) break;
         redone = LastPart()->sequence == take_ && take_->events != nullptr;
-        Advance(QuantizeStep::Quit, now);
-        break;
-      case QuantizeStep::Quit:
-        step = QuantizeStep::Done;
         SetRecordQuantise(false);
-        test::QuitWithoutSave();
+        Advance(QuantizeStep::Quit, now);
         break;
       default: break;
     }

@@ -184,10 +184,6 @@ class MenuUser final : public test::PacedUser<Step> {
         test::SavePictureOfScreen(hand_, "SequenceMenu-AfterVelocity");
         Advance(Quit, now);
         break;
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

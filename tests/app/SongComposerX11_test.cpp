@@ -290,9 +290,7 @@ class ComposerUser final {
       }
       case Quit:
         step = Done;
-        ClearScriptedAnswers();
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       default: break;
     }
@@ -341,12 +339,6 @@ class RestartUser final : public test::PacedUser<RestartStep> {
         if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         found = ArrangementNow();
         Advance(RestartStep::Quit, now);
-        break;
-      case RestartStep::Quit:
-        step = RestartStep::Done;
-        ClearScriptedAnswers();
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
         break;
       default: break;
     }

@@ -125,10 +125,6 @@ class RackUser final : public test::PacedUser<Step> {
         }
         Advance(Quit, now);
         break;
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }

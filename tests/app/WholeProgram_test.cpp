@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "PacedUser.h"
 #include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
@@ -116,8 +117,7 @@ class ScriptedUser final : public Frame {
         step = Done;
         // Saved and unchanged since: quitting has nothing to ask. Should it
         // ask, the answer keeps the run from waiting.
-        ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-        DoUserFunc(MakeCode("YSQT"));
+        test::QuitWithoutSave();
         break;
       case Done: break;
     }
