@@ -25,6 +25,7 @@
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/Modules.h"
+#include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
 
 namespace lessonmaker {
@@ -133,12 +134,22 @@ class Photographer {
  private:
   enum class Step { WaitForScreen, WaitForComposer };
 
+  // The maker looks with every pump of messages, also those of the start's
+  // own questions and of opening the song: taken then, the pictures would
+  // show whatever the start had reached, and the Composer opened halfway
+  // through the song's opening may be closed again by it.
+  static bool Started() {
+    return velto::RegularShutdown == velto::kShutdownRunning && velto::CurrentProject() != nullptr &&
+           velto::TheControlPanel().built;
+  }
+
   void Act(std::uint32_t now) {
     if (since_ == 0) since_ = now;
     if (now - since_ > kPatienceMs) throw std::runtime_error("the program did not show its screen in time");
     switch (step_) {
       case Step::WaitForScreen:
-        if (velto::CurrentProject() == nullptr || !velto::TheControlPanel().built || now - since_ < kSettleMs) break;
+        if (!Started()) since_ = now;
+        if (!Started() || now - since_ < kSettleMs) break;
         TakeMainScreen();
         velto::DoUserFunc(velto::kArrangeEditorCode);  // what the Composer button does
         step_ = Step::WaitForComposer;

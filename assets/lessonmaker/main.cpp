@@ -40,9 +40,12 @@ void SetUpUser(const fs::path& work) {
   const fs::path plugIns = work / "no-plugins";
   for (const fs::path& folder : {home / "Songs", config / "Velto", runtime, plugIns}) fs::create_directories(folder);
   fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  // AutoPlay off: a song that starts playing as it opens would be caught at
+  // whatever position the clock had reached when the picture was taken, and
+  // two makes of the same sources would give different lessons.
   std::ofstream(config / "Velto" / "Velto.Set", std::ios::binary)
       << "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n"
-         "GrafXFolder=Skins\\Default\r\n";
+         "AutoPlay=0\r\nGrafXFolder=Skins\\Default\r\n";
   ::setenv("VELTO_HOME", (work / "program").c_str(), 1);
   ::setenv("HOME", home.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
