@@ -176,17 +176,10 @@ __attribute__((target("ssse3"))) void DecodeSigned24Ssse3(const std::uint8_t* co
   DecodeSigned24Plain<kOrder>(coded + 3 * done, samples + done, count - done);
 }
 
-// The plain loop again, vectorised by the compiler for twice the width.
-template <ByteOrder kOrder>
-__attribute__((target("avx2"))) void DecodeSingleRunAvx2(const std::uint8_t* coded, std::int16_t* samples,
-                                                         std::size_t count) {
-  DecodeSingleRun<kOrder>(coded, samples, count);
-}
-
-template <ByteOrder kOrder>
-__attribute__((target("avx2"))) void DecodeWordRunAvx2(const std::uint8_t* coded, std::int16_t* samples,
-                                                       std::size_t count) {
-  DecodeWordRun<kOrder>(coded, samples, count);
+// A plain loop again, vectorised by the compiler for twice the width.
+template <auto kRun>
+__attribute__((target("avx2"))) void WideRun(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+  kRun(coded, samples, count);
 }
 
 // What the processor offers, asked once. Every processor of the last
@@ -213,20 +206,23 @@ void DecodeSigned24Run(const std::uint8_t* coded, std::int16_t* samples, std::si
   DecodeSigned24Plain<kOrder>(coded, samples, count);
 }
 
+// `kRun` in the widest vectors the processor has.
+template <auto kRun>
+void RunWidest(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (TheVectorUnits().wide) return WideRun<kRun>(coded, samples, count);
+#endif
+  kRun(coded, samples, count);
+}
+
 template <ByteOrder kOrder>
 void DecodeSingles(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (TheVectorUnits().wide) return DecodeSingleRunAvx2<kOrder>(coded, samples, count);
-#endif
-  DecodeSingleRun<kOrder>(coded, samples, count);
+  RunWidest<DecodeSingleRun<kOrder>>(coded, samples, count);
 }
 
 template <ByteOrder kOrder>
 void DecodeWords(const std::uint8_t* coded, std::int16_t* samples, std::size_t count) {
-#if defined(__x86_64__) || defined(__i386__)
-  if (TheVectorUnits().wide) return DecodeWordRunAvx2<kOrder>(coded, samples, count);
-#endif
-  DecodeWordRun<kOrder>(coded, samples, count);
+  RunWidest<DecodeWordRun<kOrder>>(coded, samples, count);
 }
 
 bool DecodeMultiByteSigned(const std::uint8_t* coded, int width, ByteOrder order, std::int16_t* samples,
