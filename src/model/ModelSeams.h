@@ -42,7 +42,7 @@ struct ModelRealTimeSeams {
   void (*resetAudioEngine)();      // stop every sampler voice
   void (*waitSysexOutput)();       // until the sysex output queues are empty
   bool (*poolsEnabled)();                 // RealTimePoolsEnabled
-  void (*setPoolsEnabled)(bool enabled);
+  void (*setPoolsEnabled)(bool enabled);  // false: returns once no pool work is under way
   void (*releasePools)();                 // give back the event and sysex pools
   // Events and sysex blocks held by the real-time pools (counted as live).
   void (*poolCounts)(std::int32_t* events, std::int32_t* sysex);

@@ -151,24 +151,36 @@ int CompareLiveCounts(const ObjectCensus& census) {
   return 0;
 }
 
+// Outside a recording the real-time thread takes objects from the object
+// memory only to fill its pools. With the pools paused it takes none, so
+// the memory, the lists and the pool counts hold still while they are
+// walked and compared.
+class PausedRealTimePools {
+ public:
+  PausedRealTimePools() : wereEnabled_(realTime().poolsEnabled()) { realTime().setPoolsEnabled(false); }
+  ~PausedRealTimePools() { realTime().setPoolsEnabled(wereEnabled_); }
+  PausedRealTimePools(const PausedRealTimePools&) = delete;
+  PausedRealTimePools& operator=(const PausedRealTimePools&) = delete;
+
+ private:
+  static ModelRealTimeSeams& realTime() { return TheModelSeams().realTime; }
+  bool wereEnabled_;
+};
+
 int FindFault(ObjectCensus& census) {
+  const PausedRealTimePools paused;
   if (!TheObjectMemory().CheckHeap()) return 200;
   for (const Project* p = ProjectList(); p != nullptr; p = p->Next()) {
     if (const int fault = CheckProjectObjects(*p, census)) return fault;
   }
   if (const int fault = CheckHeldObjects(census)) return fault;
 
-  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
-  const bool poolsWereEnabled = realTime.poolsEnabled();
-  realTime.setPoolsEnabled(false);
   std::int32_t pooledEvents = 0;
   std::int32_t pooledSysex = 0;
-  realTime.poolCounts(&pooledEvents, &pooledSysex);
+  TheModelSeams().realTime.poolCounts(&pooledEvents, &pooledSysex);
   census.events += pooledEvents;
   census.sysex += pooledSysex;
-  const int fault = CompareLiveCounts(census);
-  realTime.setPoolsEnabled(poolsWereEnabled);
-  return fault;
+  return CompareLiveCounts(census);
 }
 
 // Before anything moves: nothing may play, record or hold a pointer.

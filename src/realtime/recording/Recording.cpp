@@ -243,7 +243,14 @@ SysexData* TakePooledSysexBlock() {
 }
 
 bool RealTimePoolsEnabled() { return TheRecordState().poolsEnabled.load(); }
-void SetRealTimePoolsEnabled(bool enabled) { TheRecordState().poolsEnabled.store(enabled); }
+void SetRealTimePoolsEnabled(bool enabled) {
+  RecordState& state = TheRecordState();
+  state.poolsEnabled.store(enabled);
+  // A refill that looked before the store may still be between taking its
+  // object from the object memory and counting it in the pool; whoever
+  // disables the pools counts or frees them next, so it waits that out.
+  if (!enabled) state.poolGate.WaitIdle();
+}
 
 void RefillEventPools() {
   const PoolUse use;

@@ -70,7 +70,9 @@ Event* NewRealTimeEvent(bool allowPool);
 // A 256-byte sysex block from the pool, or null (RealTimeError 0).
 SysexData* TakePooledSysexBlock();
 
-// RealTimePoolsEnabled: the object model clears it while it reorganises.
+// RealTimePoolsEnabled: the object model clears it while it reorganises or
+// checks its objects. Clearing it returns once no pool work is under way, so
+// the pools' counts and the object memory agree until it is set again.
 bool RealTimePoolsEnabled();
 void SetRealTimePoolsEnabled(bool enabled);
 // Every tick: at most one event node and one sysex block more.
