@@ -291,7 +291,7 @@ std::map<std::string, ColourWord> ColourKeys() {
       {"ListEditorAreaColor", MakeColour(32, 35, 41)},
       {"ListEditorFocusColor", kAccent},
       {"ListEditorSelectedColor", kAccentDim},
-      {"UpdateCurrentObjectTitleColor", MakeColour(45, 50, 59)},
+      {"UpdateCurrentObjectTitleColor", kInfoTitle},
       {"UpdateCurrentObjectForeColor", kText},
       {"UpdateCurrentObjectBackColor", kField},
       {"DragObjectsColor", MakeColour(90, 100, 115)},

@@ -30,6 +30,8 @@ inline ColourWord kAlternate = MakeColour(42, 46, 54);
 inline ColourWord kLaneAlternate = MakeColour(28, 31, 37);
 inline ColourWord kLaneCurrent = MakeColour(34, 40, 52);
 inline ColourWord kTip = MakeColour(56, 62, 73);
+// The title row of the editors' info lines, under text in kText.
+inline ColourWord kInfoTitle = MakeColour(45, 50, 59);
 inline constexpr ColourWord kWhite = MakeColour(255, 255, 255);
 inline constexpr ColourWord kBlack = MakeColour(0, 0, 0);
 
@@ -56,6 +58,7 @@ inline void UseLightPalette() {
   kLaneAlternate = MakeColour(240, 242, 245);
   kLaneCurrent = MakeColour(226, 233, 244);
   kTip = MakeColour(255, 250, 220);
+  kInfoTitle = MakeColour(204, 214, 228);
 }
 
 }  // namespace skinmaker::colour

@@ -7,6 +7,8 @@
 #include "gui/KernelSeam.h"
 #include "gui/screen/ScreenPicture.h"
 #include "kernel/files/FileObject.h"
+#include "kernel/OsTestSupport.h"
+#include "support/FileSizeLimit.h"
 
 namespace velto {
 namespace {
@@ -235,6 +237,26 @@ TEST_F(ScreenTest, SavingTheScreenAsksForTheFileAndWritesTheComposition) {
 
   TheFrameServiceSeams().askSavePath = [](const char*, char(&)[256]) { return false; };
   EXPECT_EQ(SaveScreenAsBitmap(), 0);
+}
+
+// A disk that fills while the picture is written: the user hears of it and
+// the answer is "not saved", never the answer of a saved screen.
+TEST_F(ScreenTest, AFailedWriteOfTheScreenIsToldAndAnswersNotSaved) {
+  ShowShadowedPair();
+  TheFrameServiceSeams().askSavePath = [](const char*, char(&path)[256]) {
+    std::snprintf(path, sizeof path, "%s", "@AF\\Full.Bmp");
+    return true;
+  };
+  std::int32_t answer = -1;
+  const std::string told = test::BoxShownBy([&] {
+    const test::FileSizeLimit diskFull(60);  // the headers, not the pixels
+    answer = SaveScreenAsBitmap();
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_NE(told.find("Full.Bmp"), std::string::npos) << told;
+  FileObject file;
+  file.SetName("@AF\\Full.Bmp");
+  EXPECT_FALSE(file.Exists()) << "no half picture is left";
 }
 
 }  // namespace

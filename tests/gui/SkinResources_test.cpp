@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -112,6 +115,52 @@ TEST_F(DefaultSkin, InterfaceSettingsNameEveryKeyAndOnlyLoadedLayouts) {
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   for (const char* key : kLayoutSettingKeys) EXPECT_NE(text.find(std::string(key) + "="), std::string::npos) << key;
   EXPECT_NE(text.find("ShadowInSize=2\r\n"), std::string::npos);
+}
+
+// The colour a skin's interface settings give `key` ("r,g,b").
+ColourWord SkinColour(const std::filesystem::path& interfaceFile, const std::string& key) {
+  std::ifstream in(interfaceFile);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key + "=", 0) != 0) continue;
+    int r = -1, g = -1, b = -1;
+    if (std::sscanf(line.c_str() + key.size() + 1, "%d,%d,%d", &r, &g, &b) != 3) break;
+    return MakeColour(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b));
+  }
+  ADD_FAILURE() << key << " missing in " << interfaceFile;
+  return kBlack;
+}
+
+// The usual contrast ratio of two colours: 1 for the same, 21 for black on white.
+double ContrastRatio(ColourWord a, ColourWord b) {
+  const auto luminance = [](ColourWord c) {
+    const auto channel = [](int value) {
+      const double v = value / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(RedOf(c)) + 0.7152 * channel(GreenOf(c)) + 0.0722 * channel(BlueOf(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text colour the settings pair with a background reads on it, in
+// each skin the build makes (the light one turns the text dark).
+TEST(BuiltSkins, TextColoursStandOutFromTheirBackgrounds) {
+  const struct {
+    const char* text;
+    const char* back;
+  } pairs[] = {
+      {"UpdateCurrentObjectForeColor", "UpdateCurrentObjectTitleColor"},
+      {"TextEditorForeGroundColor", "TextEditorBackGroundColor"},
+  };
+  for (const char* skin : {"Default", "Light"}) {
+    const std::filesystem::path file = test::BuiltDefaultSkin().parent_path() / skin / "Interface.Set";
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    for (const auto& pair : pairs) {
+      EXPECT_GE(ContrastRatio(SkinColour(file, pair.text), SkinColour(file, pair.back)), 4.5)
+          << skin << ": " << pair.text << " on " << pair.back;
+    }
+  }
 }
 
 TEST_F(DefaultSkin, DigitsBlankAndSignsShareOneAdvanceInEveryFont) {

@@ -137,6 +137,7 @@ TEST_F(RedirectedProjectTest, OkMapsTheUnknownPlayerAndTheRestAreMatched) {
   ASSERT_NE(read, nullptr);
   ASSERT_NE(read->compositions, nullptr);
   EXPECT_EQ(SeenSoundDialog::title, "MIDI Player 'Organ' not found");
+  EXPECT_EQ(SeenSoundDialog::label, "For Redirect.Vlt, redirect to");
   EXPECT_EQ(read->compositions->trackPlayers[0], bass);
   EXPECT_EQ(read->compositions->trackPlayers[1], MakePlayerId(kMidiPlayerKind, 6)) << "found by name";
 }
@@ -148,8 +149,31 @@ TEST_F(RedirectedProjectTest, CancelLeavesThisAndEveryLaterEntryUnmatched) {
   ASSERT_NE(read, nullptr);
   ASSERT_NE(read->compositions, nullptr);
   EXPECT_EQ(SeenSoundDialog::title, "MIDI Player 'Organ' not found");
+  EXPECT_EQ(SeenSoundDialog::label, "For Redirect.Vlt, redirect to");
   EXPECT_EQ(read->compositions->trackPlayers[0], MakePlayerId(kMidiPlayerKind, 4));
   EXPECT_EQ(read->compositions->trackPlayers[1], MakePlayerId(kMidiPlayerKind, 5)) << "matching ended at the cancel";
+}
+
+// A song saved while its player had no name yet (before the MIDI players
+// file named them), read where that player has one: the question names the
+// song and calls the player as the program calls nameless objects, with no
+// empty quotes.
+TEST_F(SoundDialogsTest, APlayerStoredWithoutNameIsAskedForByTheSongsName) {
+  WithSkin();
+  AddPlayer(0, "");
+  Composition* song = NewComposition(project_, kSongComposition, "Song");
+  ASSERT_NE(song, nullptr);
+  song->trackPlayers[0] = MakePlayerId(kMidiPlayerKind, 0);
+  ASSERT_EQ(SaveProject("@AF\\Early.Vlt"), Outcome::Done);
+  AddPlayer(0, "Piano");
+  const PlayerId piano = MakePlayerId(kMidiPlayerKind, 0);
+  AnswerNextDialog(&piano, "midi-player-without-name");
+  Project* read = ReadProject("@AF\\Early.Vlt");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(SeenSoundDialog::title, "MIDI Player 'Unnamed' not found");
+  EXPECT_EQ(SeenSoundDialog::label, "For Early.Vlt, redirect to");
+  ASSERT_NE(read->compositions, nullptr);
+  EXPECT_EQ(read->compositions->trackPlayers[0], piano);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ void DrawFramesOnto(Canvas& canvas) {
   PopCanvas();
 }
 
+// 0 unless the whole picture reached the file: a write that failed (the
+// file layer has told the user why) must not read as a saved screen.
 std::int32_t SaveScreenAsBitmap() {
   char path[256] = {};
   if (!TheFrameServiceSeams().askSavePath("Save screen as bitmap", path)) return 0;
@@ -56,11 +58,13 @@ std::int32_t SaveScreenAsBitmap() {
   if (screen == nullptr) return 0;
   BitmapHandle bitmap = NewBitmap(screen->Height(), screen->Width(), screen->BitsPerPixel());
   Canvas* canvas = BitmapCanvas(bitmap);
-  if (canvas == nullptr) return 0;
-  DrawFramesOnto(*canvas);
-  SaveBitmapFile(*canvas, 0, 0, -1, -1, path);  // the file layer reports a failed write
+  bool saved = false;
+  if (canvas != nullptr) {
+    DrawFramesOnto(*canvas);
+    saved = Succeeded(SaveBitmapFile(*canvas, 0, 0, -1, -1, path));
+  }
   FreeBitmap(bitmap);
-  return -1;
+  return saved ? -1 : 0;
 }
 
 }  // namespace velto

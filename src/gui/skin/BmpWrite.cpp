@@ -8,6 +8,8 @@
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Colour.h"
 #include "kernel/files/FileObject.h"
+#include "kernel/files/Path.h"
+#include "kernel/messages/Message.h"
 
 namespace velto {
 namespace {
@@ -91,6 +93,9 @@ Outcome SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x, std
                        (canvas.BitsPerPixel() != 8 || WritePalette(file)) &&
                        WriteRows(file, canvas, area);
   if (!written) {
+    // The file layer reports a file it cannot make or close, not a write
+    // that failed on the way (a full disk): that is told here.
+    Message("Save error for %s", ShownFileName(path).text);
     file.Abandon();
     return Outcome::Failed;
   }

@@ -39,6 +39,11 @@ void SetRecordQuantise(bool on);
 // composition; both run when recording is switched off.
 void TakeRecording();
 void TakeJamRecording();
+// Ends a recording under way where no one can be asked (the display went):
+// a MIDI take goes whole into a new sequence "Recording" in a new part of the
+// current composition; a jam take or the events of an armed record function
+// are let go. Call with the engine stopped.
+void KeepRecordingUnasked();
 
 // Locates the player to `position`, rounded towards 0 to a quarter note.
 void LocateTo(Ticks position);

@@ -8,6 +8,7 @@
 #include "model/CurrentObjects.h"
 #include "model/MidiWords.h"
 #include "model/Project.h"
+#include "model/Sequence.h"
 #include "model/Undo.h"
 #include "realtime/player/Player.h"
 #include "realtime/RecordTakeSeams.h"
@@ -28,6 +29,7 @@ constexpr Ticks kShortestTake = 24;
 constexpr std::uint32_t kTakeUnknownLength = 0xFFFFFFFFu;
 constexpr char kTakeUndoText[] = "New Recording";
 constexpr char kInsertingTitle[] = "Inserting recording ...";
+constexpr char kKeptTakeName[] = "Recording";
 
 struct Take {
   Event* events = nullptr;
@@ -172,12 +174,13 @@ void Quantise(Event& e) {
   e.position = std::max(snapped, 0);
 }
 
-void InsertTake(Take& take) {
+// `shown`: with the progress box (not while the display is gone).
+void InsertTake(Take& take, bool shown) {
   Sequence* sequence = take.sequence;
   const bool loops = sequence->length > 0 && sequence->length < kEndless;
   RecordTakeSeams& seams = TheRecordTakeSeams();
   const Ticks first = take.events != nullptr ? take.events->position : 0;
-  seams.beginProgress(kInsertingTitle, first, take.last);
+  if (shown) seams.beginProgress(kInsertingTitle, first, take.last);
   HoldSequencePlay(sequence, true);
   for (Event* e = take.events; e != nullptr; e = e->Next()) {
     if (!Kept(*e)) continue;
@@ -197,14 +200,14 @@ void InsertTake(Take& take) {
     if (Kept(*e)) {
       InsertEvent(sequence, e, previous);
       previous = e;
-      seams.showProgress(e->position);
+      if (shown) seams.showProgress(e->position);
     } else {
       FreeEvent(e);
     }
     e = next;
   }
   HoldSequencePlay(sequence, false);
-  seams.endProgress();
+  if (shown) seams.endProgress();
 }
 
 void AddTakePart(const Take& take) {
@@ -242,8 +245,33 @@ void TakeRecording() {
   AskRotation(take);
   PlaceTimes(take);
   FitLength(take);
-  InsertTake(take);
+  InsertTake(take, true);
   if (take.newPart) AddTakePart(take);
+}
+
+void KeepRecordingUnasked() {
+  const std::int32_t mode = RecordMode.load(std::memory_order_acquire);
+  if (mode == kRecordOff) return;
+  RecordMode.store(kRecordOff, std::memory_order_release);
+  DrainRecordRings(EventSource::User);
+  ResetRecordRings();
+  Take take;
+  TakeRecordedEvents(EventSource::User, &take.events);
+  if (take.events == nullptr) return;
+  take.start = RecordStart();
+  // What the take would ask is answered as a new part would have it; the
+  // new sequence is in no part yet, so its length is set directly.
+  if (mode == kRecordMidi && CurrentComposition() != nullptr) {
+    take.sequence = NewSequence(CurrentProject(), kKeptTakeName);
+  }
+  if (take.sequence == nullptr) {
+    FreeTakeEvents(take.events);
+    return;
+  }
+  PlaceTimes(take);
+  take.sequence->length = ProposedLength(take.last);
+  InsertTake(take, false);
+  AddTakePart(take);
 }
 
 }  // namespace velto

@@ -204,6 +204,11 @@ void ShowEmptyContent(MainFrame& frame, FourCC code, const char* title) {
   SetIactorSize(frame.emptyClient, 0, 0);
   ShowInFrame(frame, code, title, frame.emptyClient, true);
   SetFrameButton(frame, 0);
+  // The bars were shown without working out what of the frame each covers
+  // (no hosted window does it here, as an editor's opening does): without
+  // this the bars own no visible part and the frame paints its bare row
+  // over them.
+  ComputeVisibleRegions(frame);
   InvalidateIactor(frame, false);
 }
 

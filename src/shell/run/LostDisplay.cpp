@@ -9,6 +9,7 @@
 #include "kernel/settings/Settings.h"
 #include "platform/StopSignals.h"
 #include "realtime/RealTimeEngine.h"
+#include "realtime/player/Transport.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/FastKeysFile.h"
 #include "shell/commands/ShellCommands.h"
@@ -26,7 +27,11 @@ bool LoadOrSaveUnderWay() { return TheLoadSave().file.IsOpen(); }
 
 void KeepWorkAsTheDisplayCloses() {
   StopRealTime(0);
-  const bool kept = !LoadOrSaveUnderWay() && KeepWorkUnasked();
+  const bool fileFree = !LoadOrSaveUnderWay();
+  // A take under way is work too: it goes into the project before the save,
+  // without the questions a take asks (no one can answer them now).
+  if (fileFree) KeepRecordingUnasked();
+  const bool kept = fileFree && KeepWorkUnasked();
   // Without a project saved there is nothing for the next start to offer.
   if (!kept) RegularShutdown = kShutdownRegular;
   SaveChangedFastKeys();
