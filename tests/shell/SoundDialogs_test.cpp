@@ -137,7 +137,7 @@ TEST_F(RedirectedProjectTest, OkMapsTheUnknownPlayerAndTheRestAreMatched) {
   ASSERT_NE(read, nullptr);
   ASSERT_NE(read->compositions, nullptr);
   EXPECT_EQ(SeenSoundDialog::title, "MIDI Player 'Organ' not found");
-  EXPECT_EQ(SeenSoundDialog::label, "For Redirect.Vlt, redirect to");
+  EXPECT_EQ(SeenSoundDialog::label, "Redirect to");
   EXPECT_EQ(read->compositions->trackPlayers[0], bass);
   EXPECT_EQ(read->compositions->trackPlayers[1], MakePlayerId(kMidiPlayerKind, 6)) << "found by name";
 }
@@ -149,16 +149,15 @@ TEST_F(RedirectedProjectTest, CancelLeavesThisAndEveryLaterEntryUnmatched) {
   ASSERT_NE(read, nullptr);
   ASSERT_NE(read->compositions, nullptr);
   EXPECT_EQ(SeenSoundDialog::title, "MIDI Player 'Organ' not found");
-  EXPECT_EQ(SeenSoundDialog::label, "For Redirect.Vlt, redirect to");
+  EXPECT_EQ(SeenSoundDialog::label, "Redirect to");
   EXPECT_EQ(read->compositions->trackPlayers[0], MakePlayerId(kMidiPlayerKind, 4));
   EXPECT_EQ(read->compositions->trackPlayers[1], MakePlayerId(kMidiPlayerKind, 5)) << "matching ended at the cancel";
 }
 
 // A song saved while its player had no name yet (before the MIDI players
-// file named them), read where that player has one: the question names the
-// song and calls the player as the program calls nameless objects, with no
-// empty quotes.
-TEST_F(SoundDialogsTest, APlayerStoredWithoutNameIsAskedForByTheSongsName) {
+// file named them), read where that player has one: the question calls the
+// player as the program calls nameless objects, with no empty quotes.
+TEST_F(SoundDialogsTest, APlayerStoredWithoutNameIsAskedForAsUnnamed) {
   WithSkin();
   AddPlayer(0, "");
   Composition* song = NewComposition(project_, kSongComposition, "Song");
@@ -171,7 +170,7 @@ TEST_F(SoundDialogsTest, APlayerStoredWithoutNameIsAskedForByTheSongsName) {
   Project* read = ReadProject("@AF\\Early.Vlt");
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(SeenSoundDialog::title, "MIDI Player 'Unnamed' not found");
-  EXPECT_EQ(SeenSoundDialog::label, "For Early.Vlt, redirect to");
+  EXPECT_EQ(SeenSoundDialog::label, "Redirect to");
   ASSERT_NE(read->compositions, nullptr);
   EXPECT_EQ(read->compositions->trackPlayers[0], piano);
 }

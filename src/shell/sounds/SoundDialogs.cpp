@@ -5,8 +5,6 @@
 
 #include "controls/updaters/FramedUpdate.h"
 #include "files/FilesSeams.h"
-#include "files/streams/LoadSave.h"
-#include "kernel/files/Path.h"
 #include "kernel/text/Format.h"
 #include "model/MidiPlayer.h"
 #include "shell/sounds/SoundChoice.h"
@@ -30,24 +28,11 @@ void RedirectTitle(const char* storedName, char (&title)[kFormatCapacity]) {
   Format("MIDI Player '%s' not found", title, storedName[0] != '\0' ? storedName : "Unnamed");
 }
 
-// Names the project being read, so the user knows whose player is meant; the
-// label, not the title, since the dialog grows with its label.
-void RedirectLabel(char (&label)[kFormatCapacity]) {
-  const FileObject& file = TheLoadSave().file;
-  if (!file.IsOpen() || file.Name()[0] == '\0') {
-    Format("Redirect to", label);
-  } else {
-    Format("For %s, redirect to", label, ShownFileName(file.Name()).text);
-  }
-}
-
 bool RedirectMidiPlayer(const char* storedName, std::int32_t* index) {
   char title[kFormatCapacity];
-  char label[kFormatCapacity];
   RedirectTitle(storedName, title);
-  RedirectLabel(label);
   PlayerId sound = MakePlayerId(kMidiPlayerKind, static_cast<std::uint32_t>(*index));
-  if (!AskSoundInDialog(title, label, &sound, kListMidiPlayers)) return false;
+  if (!AskSoundInDialog(title, "Redirect to", &sound, kListMidiPlayers)) return false;
   if (PlayerKindOf(sound) != kMidiPlayerKind || PlayerIndexOf(sound) >= kMidiPlayerCount) return false;
   *index = static_cast<std::int32_t>(PlayerIndexOf(sound));
   return true;
