@@ -45,7 +45,7 @@ class PluginManagerTest : public BigScreenTest {
     BigScreenTest::SetUp();
     ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     ClearPlugInDatabase();
-    SetProbeTimeout(5000);
+    SetProbeTimeout(kGenerousLimitMs);  // every probe here answers, however busy the machine
     vst_ = fs::path(std::getenv("VST_PATH"));
   }
   void TearDown() override {

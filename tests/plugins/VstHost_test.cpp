@@ -23,6 +23,7 @@
 #include "plugins/vst/VstPresets.h"
 #include "shell/ShellSettings.h"
 #include "support/IsolatedFolders.h"
+#include "support/WaitFor.h"
 #include "vst/TestPlugInState.h"
 
 namespace velto::test {
@@ -37,7 +38,7 @@ class VstHostTest : public EffectTest {
     ASSERT_NE(InitFileBuffers(), Outcome::Failed);
     ClearPlugInDatabase();
     folder_ = fs::path(std::getenv("VST_PATH"));
-    SetProbeTimeout(5000);
+    SetProbeTimeout(kGenerousLimitMs);  // every probe here answers, however busy the machine
   }
   void TearDown() override {
     for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project(), slot);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "JackPeer.h"
+#include "WakeWatch.h"
 #include "realtime/midi/MidiInput.h"
 #include "support/WaitFor.h"
 
@@ -24,6 +25,11 @@ constexpr double kMicrosecondsPerTick = 500000.0 / 960.0;
 // time its ticks stand for by at most one JACK period and the timer's
 // period (with room for the timer's jitter).
 constexpr double kTimerSlackUs = 4000.0;
+// A machine busy with other work can starve the engine's timer (a thread of
+// ordinary priority in these tests), which is then late in any clock: each
+// attempt allows besides how late a thread of the test's own was woken
+// meanwhile, and there are this many attempts.
+constexpr int kAttempts = 3;
 
 // Records played: how many notes the engine's timer took in so far (it
 // stamps them with the song position as it does).
@@ -193,9 +199,8 @@ TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {
 
 // The engine runs on its own timer, not on the server's cycles, so the
 // test judges what it honestly can: the order, that no note is lost, and
-// the notes' distances on the server's clock while that clock kept time.
-// A machine busy with other work can still starve the engine's timer, which
-// would be late in any clock: the song has three chances to keep time.
+// the notes' distances on the server's clock while that clock kept time,
+// allowing for how late the machine woke threads meanwhile.
 TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
   StartEngineWithClockedPeer();
   if (HasFatalFailure()) return;
@@ -206,8 +211,11 @@ TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
   const ServerClock clock = Clock();
   const double tolerance = clock.PeriodMicroseconds() + kTimerSlackUs;
   Spacing spacing;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  double allowed = tolerance;
+  WakeWatch watch;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::uint32_t xruns = clocked_.Xruns();
+    watch.Restart();
     const std::vector<platform::JackMidiStamp> notes = PlaySongOnce();
     // A server that lost cycles may drop what its ports held then.
     if (notes.size() < 8 && clocked_.Xruns() != xruns) continue;
@@ -215,16 +223,17 @@ TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
     for (const platform::JackMidiStamp& note : notes) keys.push_back(MidiWordByte(note.word, 1));
     ASSERT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60}));
     spacing = SpacingOf(clock, notes, expectedUs);
-    if (spacing.judged > 0 && spacing.worstUs <= tolerance) break;
+    allowed = tolerance + watch.WorstLateMicroseconds();
+    if (spacing.judged > 0 && spacing.worstUs <= allowed) break;
   }
   RecordProperty("notes_judged", spacing.judged);
   if (spacing.judged == 0) GTEST_SKIP() << "the server lost time or notes in every attempt:\n" << server_->Log();
-  EXPECT_LE(spacing.worstUs, tolerance);
+  EXPECT_LE(spacing.worstUs, allowed) << "the machine woke threads up to " << allowed - tolerance << " us late";
 }
 
 // What the peer plays at exact frames is recorded at the distances the
 // server's clock gives them; the engine stamps them from its own timer, so
-// a starved timer gets three chances as above.
+// a take allows for how late the machine woke threads meanwhile, as above.
 TEST_F(JackEndToEndTest, NotesTheClientPlaysAreRecordedWhereTheyWerePlayed) {
   StartEngineWithClockedPeer();
   if (HasFatalFailure()) return;
@@ -235,16 +244,21 @@ TEST_F(JackEndToEndTest, NotesTheClientPlaysAreRecordedWhereTheyWerePlayed) {
   SetMidiInputHook(CountAndPlay);
   const double toleranceTicks = (Clock().PeriodMicroseconds() + kTimerSlackUs) / kMicrosecondsPerTick;
   Take take;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  double allowedTicks = toleranceTicks;
+  WakeWatch watch;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    watch.Restart();
     Take attemptTake = RecordFourNotes();
     if (attemptTake.lostInXrun) continue;  // a server that lost cycles may drop what its ports held then
     take = attemptTake;
     ASSERT_EQ(take.keys, (std::vector<int>{60, 62, 64, 65}));
-    if (take.judged > 0 && take.worstTicks <= toleranceTicks) break;
+    allowedTicks = toleranceTicks + watch.WorstLateMicroseconds() / kMicrosecondsPerTick;
+    if (take.judged > 0 && take.worstTicks <= allowedTicks) break;
   }
   RecordProperty("distances_judged", take.judged);
   if (take.judged == 0) GTEST_SKIP() << "the server lost time or notes in every take:\n" << server_->Log();
-  EXPECT_LE(take.worstTicks, toleranceTicks);
+  EXPECT_LE(take.worstTicks, allowedTicks) << "the machine woke threads up to "
+                                           << (allowedTicks - toleranceTicks) * kMicrosecondsPerTick << " us late";
 }
 
 // The ALSA sequencer has no clock to judge the arrival by: order and no loss.

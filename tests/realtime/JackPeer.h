@@ -118,9 +118,11 @@ class JackPeerTest : public TransportTest {
       return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk;
     });
     if (HasFatalFailure()) return;
+    // A server that went away under a busy machine says why in its log.
     ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
-              platform::kMidiOk);
-    ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
+              platform::kMidiOk)
+        << server_->Log();
+    ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk) << server_->Log();
     StartEngineOn(":MIDI Out 8", ":MIDI In 8");
   }
 
@@ -151,13 +153,13 @@ class JackPeerTest : public TransportTest {
   void StartEngineOn(const std::string& peerOutput, const std::string& peerInput) {
     MidiInDevice[0] = FindDevice(ListMidiInputs, peerOutput);
     MidiOutDevice[0] = FindDevice(ListMidiOutputs, peerInput);
-    ASSERT_GE(MidiInDevice[0], 0);
-    ASSERT_GE(MidiOutDevice[0], 0);
+    ASSERT_GE(MidiInDevice[0], 0) << server_->Log();
+    ASSERT_GE(MidiOutDevice[0], 0) << server_->Log();
     project()->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
     DisableAudio = 1;
     StartRealTime();
-    ASSERT_TRUE(MidiInputIsOpen(0));
-    ASSERT_TRUE(MidiOutputIsOpen(0));
+    ASSERT_TRUE(MidiInputIsOpen(0)) << server_->Log();
+    ASSERT_TRUE(MidiOutputIsOpen(0)) << server_->Log();
   }
 
   ServerClock Clock() const { return ServerClock(clocked_.SampleRate(), clocked_.PeriodFrames()); }

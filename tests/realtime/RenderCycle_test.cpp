@@ -260,6 +260,29 @@ TEST_F(RenderCycleTest, MetersReadWithADelayShowAnEarlierSlot) {
   EXPECT_FLOAT_EQ(left, 0.5f);
 }
 
+// A meter read for the first time just after a second's turn shows what was
+// put at the end of the second before (the last slot), not only the slots
+// from slot 0 on; with a delay, what is newer than the delayed slot waits.
+TEST_F(RenderCycleTest, AMetersFirstReadShowsThePeaksOfTheSecondBefore) {
+  struct Case {
+    std::uint32_t putAt;
+    std::int32_t delayMs;
+    float shown;
+  };
+  const Case cases[] = {{1980, 0, 0.5f}, {1980, 20, 0.5f}, {2000, 20, 0.0f}};
+  for (const Case& c : cases) {
+    PeakMeter meter;
+    InitPeakMeter(meter);
+    test::SetTestTicks(c.putAt);
+    PutPeakMeter(meter, 0.5f, 0.5f, -1);
+    test::SetTestTicks(2010);  // slot 0 of the next second
+    float left = 0.0f;
+    float right = 0.0f;
+    ReadPeakMeter(meter, left, right, c.delayMs);
+    EXPECT_FLOAT_EQ(left, c.shown) << "put at " << c.putAt << ", read " << c.delayMs << " ms behind";
+  }
+}
+
 TEST_F(RenderCycleTest, AlertsReportUnderrunsAndResetRequests) {
   ErrorTreshold = 0;
   Output().StopDevice();

@@ -4,11 +4,17 @@
 // keeps a broken run from hanging; it is generous so that a loaded machine,
 // however slow, never turns a run red.
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace velto::test {
 
 inline constexpr std::chrono::seconds kGenerousLimit{60};
+// The same in milliseconds, for a time limit of the program's own that a
+// test sets where the work is meant to finish (a child process that must
+// answer, however slowly a busy machine starts it).
+inline constexpr std::int32_t kGenerousLimitMs =
+    static_cast<std::int32_t>(std::chrono::milliseconds(kGenerousLimit).count());
 
 // Polls `condition` until it holds (true) or the limit has passed (false).
 template <class Condition>

@@ -63,9 +63,13 @@ std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_
 void ReadPeakMeter(PeakMeter& meter, float& left, float& right, std::int32_t delayMs) {
   const std::uint32_t now = TickCount();
   const std::int32_t current = SlotAt(now - static_cast<std::uint32_t>(delayMs));
+  // The first read takes the whole second the slots hold, from the oldest
+  // (the one after the present's) on: peaks put just before a second's
+  // turn lie in the slots behind slot 0.
+  const std::int32_t first = meter.everRead ? meter.readSlot : NextSlot(SlotAt(now));
   float maxLeft = 0.0f;
   float maxRight = 0.0f;
-  for (std::int32_t slot = meter.readSlot;; slot = NextSlot(slot)) {
+  for (std::int32_t slot = first;; slot = NextSlot(slot)) {
     const bool passed = slot != current;
     maxLeft = std::max(maxLeft, TakePeak(Peak(meter, slot, 0), passed));
     maxRight = std::max(maxRight, TakePeak(Peak(meter, slot, 1), passed));

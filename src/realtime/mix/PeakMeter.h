@@ -29,7 +29,8 @@ void InitPeakMeter(PeakMeter& meter);
 // other meters of the same pass use the same one.
 std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_t slot);
 // The shown values `delayMs` behind the present: the largest peaks since the
-// last read, falling by 1.0 per 500 ms at most.
+// last read (the first read: of the whole second the slots hold), falling by
+// 1.0 per 500 ms at most.
 void ReadPeakMeter(PeakMeter& meter, float& left, float& right, std::int32_t delayMs);
 
 // The mixing desk's eight strip meters and the section they show; the
