@@ -1,7 +1,11 @@
 #include "shell/RunProgram.h"
 
+#include <algorithm>
+
 #include "controls/ControlBasics.h"
+#include "gui/InputSeams.h"
 #include "gui/events/EventQueue.h"
+#include "gui/events/RunLoop.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
@@ -75,7 +79,13 @@ void WaitForSplash(std::uint32_t shownAt) {
   const ProgramStartSeams& seams = TheProgramStartSeams();
   if (!seams.splashIsOpen()) return;
   const std::uint32_t deadline = shownAt + kSplashMilliseconds;
-  while (!TickReached(TickCount(), deadline) && !InputEndsSplash()) {
+  for (;;) {
+    const std::uint32_t now = TickCount();
+    if (TickReached(now, deadline) || InputEndsSplash()) break;
+    // A key or a click wakes the window system's wait: sleeping there until
+    // input comes (or the next poll is due) ends the splash as soon as
+    // asking again and again would, without a processor's worth of asking.
+    TheInputSeams().waitForInput(std::min(TicksBetween(now, deadline), kPollInterval));
   }
   seams.closeSplash();
 }

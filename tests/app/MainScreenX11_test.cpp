@@ -168,7 +168,8 @@ class XUser final {
           Advance(StartPlaying, now);
           break;
         }
-        if (auto shown = view_.Grab(); shown != nullptr && !positionMoved) {
+        // The screen is looked at until the position moves, not after.
+        if (auto shown = positionMoved ? nullptr : view_.Grab(); shown != nullptr) {
           positionMoved = Signature(*shown, ElementOnScreen(kPanelAbsolutePosition)) != position_;
           if (positionMoved) SavePicture(*shown, "MainScreen-Playing");
         }

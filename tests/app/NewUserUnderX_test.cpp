@@ -30,6 +30,7 @@
 #include "model/Project.h"
 #include "platform/MainWindow.h"
 #include "shell/Modules.h"
+#include "shell/RunProgram.h"
 #include "shell/commands/UserFunctions.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"
@@ -178,14 +179,16 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
 }
 
 // The program waits for the user: the screen is up to date and nothing is
-// queued (counted on the program's thread each time its loop rests).
+// queued (counted on the program's thread each time its loop rests). The
+// splash's time passes in the same wait, but the first-run dialogs come
+// after it: those rests are not counted.
 std::atomic<int>& RestCount() {
   static std::atomic<int> count{0};
   return count;
 }
 void (*restingWait)(std::uint32_t) = nullptr;
 void CountedRest(std::uint32_t ms) {
-  RestCount().fetch_add(1);
+  if (!TheProgramStartSeams().splashIsOpen()) RestCount().fetch_add(1);
   restingWait(ms);
 }
 

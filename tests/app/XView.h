@@ -2,8 +2,10 @@
 // The X server's view of the running program for the whole-program tests:
 // pictures of the main window's client area and clicks at points of it,
 // through the X server's test extension, as a user's hand would.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,10 +49,11 @@ class XView {
                               ZPixmap);
     if (image == nullptr) return nullptr;
     auto canvas = Canvas::Create(PixelType::Rgb32, area.height, area.width);
-    for (int y = 0; y < area.height; ++y) {
-      for (int x = 0; x < area.width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        canvas->StoreRawPixel(y, x, canvas->PixelOf(MakeColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)));
+    if (canvas != nullptr) {
+      if (HoldsCanvasPixels(*image, *canvas)) {
+        CopyRows(*image, *canvas);
+      } else {
+        ConvertPixels(*image, *canvas);
       }
     }
     XDestroyImage(image);
@@ -121,6 +124,33 @@ class XView {
   }
 
  private:
+  // The server's pixels are the canvas's own when they are little-endian
+  // 32-bit words of 8-bit red, green and blue in the canvas's order (Xvfb's
+  // 24-bit screen here): rows are then copied whole, which pictures of the
+  // whole screen, taken at every look of some users, need.
+  static bool HoldsCanvasPixels(const XImage& image, const Canvas& canvas) {
+    return image.bits_per_pixel == 32 && image.byte_order == LSBFirst && image.red_mask == 0xFF0000 &&
+           image.green_mask == 0xFF00 && image.blue_mask == 0xFF &&
+           canvas.PixelOf(MakeColour(0x12, 0x34, 0x56)) == 0x123456u;
+  }
+  static void CopyRows(const XImage& image, Canvas& canvas) {
+    const auto rowBytes = static_cast<std::size_t>(canvas.Width()) * 4;
+    for (int y = 0; y < canvas.Height(); ++y) {
+      std::uint8_t* row = canvas.PixelAddress(y, 0);
+      std::memcpy(row, image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line, rowBytes);
+      // The byte above red is the server's padding, 0 in the canvas's pixels.
+      for (std::size_t pad = 3; pad < rowBytes; pad += 4) row[pad] = 0;
+    }
+  }
+  static void ConvertPixels(XImage& image, Canvas& canvas) {
+    for (int y = 0; y < canvas.Height(); ++y) {
+      for (int x = 0; x < canvas.Width(); ++x) {
+        const unsigned long pixel = XGetPixel(&image, x, y);
+        canvas.StoreRawPixel(y, x, canvas.PixelOf(MakeColour((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF)));
+      }
+    }
+  }
+
   Display* display_;
 };
 

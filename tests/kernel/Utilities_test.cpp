@@ -1,5 +1,5 @@
 // Bits, integers, 64-bit counters, byte operations, byte order, the random
-// generator, the busy wait, the date stamp, the stack depth and the widget list.
+// generator, the busy wait and the sleeping one, the date stamp, the stack depth and the widget list.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +15,8 @@
 #include "kernel/memory/Stack.h"
 #include "kernel/memory/WidgetList.h"
 #include "kernel/bytes/Wide64.h"
+#include "platform/HostClock.h"
+#include "support/TestTicks.h"
 
 namespace velto {
 namespace {
@@ -121,6 +123,23 @@ TEST(Utilities, RandomStaysInRange) {
 TEST(Utilities, WaitMsWaitsAtLeastTheTime) {
   EXPECT_GE(WaitMs(3), 3);
   EXPECT_EQ(WaitMs(0), 0);
+}
+
+TEST(Utilities, RestMsWaitsAtLeastTheTimeAsleep) {
+  EXPECT_EQ(RestMs(0), 0);
+  const std::uint64_t cpuBefore = platform::ThreadCpuMicroseconds();
+  EXPECT_GE(RestMs(60), 60);
+  // A wait that spun would cost the whole 60 ms of processor time.
+  EXPECT_LT(platform::ThreadCpuMicroseconds() - cpuBefore, 30'000u);
+}
+
+TEST(Utilities, RestMsOnTheTestClockReadsItAgainWithoutSleeping) {
+  test::UseTestTicks(1000);
+  test::SetTestTickStep(1);
+  // Each reading moves the clock one millisecond: sleeping out the rest
+  // between readings would take minutes.
+  EXPECT_GE(RestMs(5000), 5000);
+  test::StopTestTicks();
 }
 
 TEST(Utilities, DateStamp) {

@@ -3,12 +3,15 @@
 // handed to the file choosers, and the splash's wait.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "ShellFixture.h"
 #include "controls/choosers/FileChooser.h"
+#include "gui/InputSeams.h"
 #include "gui/events/EventQueue.h"
+#include "gui/events/RunLoop.h"
 #include "kernel/system/OsClock.h"
 #include "shell/RunProgram.h"
 #include "support/TestTicks.h"
@@ -147,6 +150,30 @@ TEST_F(RunProgramTest, TheSplashStaysItsTimeUnlessAKeyOrAClickEndsIt) {
     EXPECT_LT(splashClosedAt, c.closedBefore) << c.name;
     StopTestTicks();
   }
+}
+
+// The splash's time passes asleep in the window system's wait, a poll's
+// interval at most, not in asking for input again and again.
+std::vector<std::uint32_t>& SplashWaits() {
+  static std::vector<std::uint32_t> waits;
+  return waits;
+}
+
+TEST_F(RunProgramTest, TheSplashsTimePassesInTheWindowSystemsWait) {
+  constexpr std::uint32_t kShownAt = 50'000;
+  UseTestTicks(kShownAt + 10);
+  SplashWaits().clear();
+  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+    SplashWaits().push_back(ms);
+    SetTestTicks(TestTicks() + ms);  // asleep until the wait is over
+  };
+  splashOpen = true;
+  WaitForSplash(kShownAt);
+  EXPECT_FALSE(splashOpen);
+  EXPECT_EQ(splashClosedAt, kShownAt + kSplashMilliseconds);
+  ASSERT_EQ(SplashWaits().size(), std::size_t{kSplashMilliseconds / kPollInterval});
+  EXPECT_EQ(SplashWaits().front(), kPollInterval);
+  EXPECT_EQ(SplashWaits().back(), kPollInterval - 10) << "no longer than the splash's time";
 }
 
 TEST_F(RunProgramTest, WithoutASplashThereIsNoWait) {

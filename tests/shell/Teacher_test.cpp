@@ -337,6 +337,25 @@ TEST_F(TeacherTest, ALessonPlaysItsStepsInTimeAndEndsAtItsEndStep) {
   EXPECT_TRUE(Showed("End of Lesson"));
 }
 
+// The passes come every few milliseconds; the clock goes to the window
+// only when its text changes.
+TEST_F(TeacherTest, TheClockIsSentOnlyWhenItsTextChanges) {
+  WritePicture("Still.Bmp", 480, 640, 'C');
+  WriteLesson("Still.Lsn", {TeacherStep(0, LessonCommand::kShowPicture, "Still.Bmp"),
+                            TeacherStep(9000, LessonCommand::kEnd)});
+  OpenFrame();
+  LessonPlayer player(frame_, media_);
+  ASSERT_TRUE(player.Begin("@AF\\Lessons\\Still.Lsn"));
+  ASSERT_TRUE(Passes(player, 2, 10));
+  test::TestWindow::sent.clear();
+  ASSERT_TRUE(Passes(player, 5, 10));
+  EXPECT_TRUE(test::TestWindow::sent.empty()) << "the same second: nothing new to show";
+  // A pass draws the time the pass before it reached.
+  ASSERT_TRUE(Passes(player, 2, 1000));
+  EXPECT_FALSE(test::TestWindow::sent.empty()) << "the next second";
+  player.End();
+}
+
 // Where the system will not move the pointer, the lesson draws its own.
 TEST_F(TeacherTest, APointerThatCannotBeMovedIsDrawnInTheLesson) {
   WritePicture("White.Bmp", 480, 640, 'W');

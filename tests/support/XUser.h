@@ -8,7 +8,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,9 +94,21 @@ class XUser {
     XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
                               AllPlanes, ZPixmap);
     if (image == nullptr) return pixels;
-    pixels.reserve(static_cast<std::size_t>(height) * static_cast<std::size_t>(width));
+    pixels.resize(static_cast<std::size_t>(height) * static_cast<std::size_t>(width));
+    // Xvfb's 24-bit screen gives little-endian 32-bit words: rows are copied
+    // whole (some tests look at every rest of the program); any other
+    // format pixel by pixel.
+    const bool words = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                       std::endian::native == std::endian::little;
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+      std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      if (words) {
+        std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                    static_cast<std::size_t>(width) * 4);
+        for (int x = 0; x < width; ++x) row[x] &= 0xFFFFFF;
+      } else {
+        for (int x = 0; x < width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+      }
     }
     XDestroyImage(image);
     return pixels;

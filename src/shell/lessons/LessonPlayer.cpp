@@ -1,6 +1,7 @@
 #include "shell/lessons/LessonPlayer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "controls/choosers/Chooser.h"
 #include "controls/choosers/FileChooser.h"
@@ -148,6 +149,7 @@ bool LessonPlayer::Begin(const char* path) {
 
 void LessonPlayer::DrawFrameParts() {
   const Rect bounds = frame_.Bounds();
+  clockShown_[0] = '\0';  // drawn over
   BeginIactorDraw(frame_, false);
   DrawLayout(LayoutOfShell(kTeacherOutterLayout), 0, 0, 0, bounds.height, bounds.width);
   if (!places_.inner.IsEmpty()) {
@@ -169,11 +171,14 @@ void LessonPlayer::DrawButton(const Rect& rect, const char* text, bool pressed) 
 }
 
 void LessonPlayer::DrawClock() {
+  char text[64];
+  LessonClockText(time_, editMode_, text);
+  // A pass comes every few milliseconds, a played lesson's clock changes
+  // once a second: the frame keeps what was drawn until then.
+  if (std::strcmp(text, clockShown_.data()) == 0) return;
   const Layout& clock = LayoutOfShell(kTeacherClockLayout);
   const LayoutBorders c = BordersOf(clock);
   const LayoutBorders i = BordersOf(LayoutOfShell(kTeacherInnerLayout));
-  char text[64];
-  LessonClockText(time_, editMode_, text);
   const std::int32_t height = c.top + c.bottom + FontHeight(kLargeFont);
   const std::int32_t width = c.left + c.right + TextWidth(text, kLargeFont);
   const std::int32_t y = places_.area.top - i.top - height;
@@ -185,9 +190,11 @@ void LessonPlayer::DrawClock() {
   DrawLayout(LayoutOfShell(kTeacherOutterLayout), 0, 0, 0, bounds.height, bounds.width);
   DrawLayoutBoxText(box, kLargeFont, text, clock, false);
   EndIactorDraw(frame_);
+  StrCopy(text, clockShown_.data(), static_cast<std::int32_t>(clockShown_.size()) - 1);
 }
 
 void LessonPlayer::ShowPicture(const LessonStep& step) {
+  clockShown_[0] = '\0';  // a picture placed above the area covers the clock
   BitmapHandle picture = media_.LoadPicture(step.name.data());
   if (const Canvas* canvas = BitmapCanvas(picture)) {
     DrawLessonPicture(frame_, *canvas, places_.area.top + step.y, places_.area.left + step.x);

@@ -85,6 +85,7 @@ class LessonPlayer {
   std::int32_t time_ = 0;
   std::int32_t next_ = 0;
   std::uint32_t startTick_ = 0;
+  std::array<char, 64> clockShown_ = {};  // the clock's text as the frame shows it
   bool playing_ = false;
   bool editMode_ = false;
 };

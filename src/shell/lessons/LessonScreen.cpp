@@ -133,7 +133,7 @@ void MoveLessonPointerTo(Frame& frame, std::int32_t y, std::int32_t x) {
       HideDrawnPointer(frame);
       ShowDrawnPointer(frame, stepY, stepX);
     }
-    WaitMs(kGlideStepMs);
+    RestMs(kGlideStepMs);
   }
 }
 
@@ -152,12 +152,12 @@ void IndicateLessonBox(Frame& frame, std::int32_t y, std::int32_t x, std::int32_
     FillRect(y, x + width - std::min(kBoxLine, width), height, std::min(kBoxLine, width), kRed);
     EndIactorDraw(frame);
     Transfer();
-    WaitMs(kBlinkMs);
+    RestMs(kBlinkMs);
     BeginIactorDraw(frame, false);
     DrawBitmap(*under, 0, 0, height, width, y, x);
     EndIactorDraw(frame);
     Transfer();
-    WaitMs(kBlinkMs);
+    RestMs(kBlinkMs);
   }
   FreeBitmap(saved);
 }
