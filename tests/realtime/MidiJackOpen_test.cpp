@@ -128,7 +128,11 @@ TEST_F(MidiJackOpenTest, WhatANewOutputSendsAtOnceArrives) {
   // Each port gives the server its messages once a cycle. Three fences, each
   // sent after the one before arrived, end three cycles: whatever the fresh
   // port sent before the first has been delivered by the third.
-  constexpr int kRounds = 40;
+  // The check that holds every time is the watcher's: the connection runs
+  // once OpenOutput returns. A loss without the wait comes about once in a
+  // hundred opens under load, more than any affordable count of rounds, so
+  // the rounds are few (each costs about half a second).
+  constexpr int kRounds = 10;
   constexpr int kNotesPerRound = 3;
   int lostRounds = 0;
   int notYetConnected = 0;  // a round that sends into a connection the server does not run yet
