@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/HostNames.h"
+#include "platform/JackConnectionWait.h"
 #include "platform/JackLibrary.h"
 
 namespace velto::platform {
@@ -267,6 +268,39 @@ std::unique_ptr<Port> MakePort(RtMidi::Api api, ErrorRecord& errors, std::string
 
 std::string PortName(const char* kind, int slot) { return std::string("MIDI ") + kind + " " + std::to_string(slot + 1); }
 
+// The full name of the device a port is about to connect to; empty when it
+// connects to none or the library cannot tell.
+template <class Port>
+std::string DeviceName(Port& midi, int device, ErrorRecord& errors) {
+  if (device == kMidiUnconnectedDevice) return {};
+  errors.Clear();
+  std::string name;
+  try {
+    name = midi.getPortName(static_cast<unsigned>(device));
+  } catch (const RtMidiError&) {
+    return {};
+  }
+  return errors.failed ? std::string() : name;
+}
+
+// A new JACK connection is taken up by the server's cycles a little after
+// the connect returns; what the port sent before that would be lost. It
+// takes a cycle or so; the limit keeps a stalled server from holding up the
+// open for long.
+constexpr std::chrono::milliseconds kConnectionLimit{500};
+
+// Waits until the output port `slot` is connected to `device` in the graph
+// the server runs (at most kConnectionLimit), asking through a client made
+// for that alone.
+void WaitUntilConnected(int slot, const std::string& device) {
+  unsigned status = 0;
+  void* watcher = OpenJackClient("", "Velto watch", status);
+  if (watcher == nullptr) return;
+  const ClientBirth birth = BirthFor(RtMidi::UNIX_JACK);
+  WaitForJackConnection(watcher, kClientName, PortName("Out", slot), device, kConnectionLimit);
+  CloseJackClient(watcher, birth.Gone());
+}
+
 class HostMidi final : public MidiSystem {
  public:
   int InputCount() override {
@@ -332,10 +366,14 @@ class HostMidi final : public MidiSystem {
     auto midi = MakePort<RtMidiOut>(api_, output.errors, lastError_);
     if (!midi) return kMidiRefused;
     if (!DeviceExists(midi->getPortCount(), device)) return kMidiBadDevice;
+    const std::string deviceName = api_ == RtMidi::UNIX_JACK ? DeviceName(*midi, device, output.errors) : "";
     const int result = OpenPort(*midi, device, PortName("Out", slot), output.errors);
     if (result != kMidiOk) return result;
     output.midi = std::move(midi);
     outputBirths_[slot] = BirthFor(api_);
+    // After the birth: should the watcher's open free the port's client,
+    // sending on it is refused.
+    if (!deviceName.empty()) WaitUntilConnected(slot, deviceName);
     return kMidiOk;
   }
   int SendShort(int slot, std::uint32_t word) override {
