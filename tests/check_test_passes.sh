@@ -28,8 +28,10 @@ set_tests_properties(ASuite PROPERTIES LABELS a)
 add_test(BSuite "$clone/build/t/tests/velto_b_tests")
 set_tests_properties(BSuite PROPERTIES LABELS b)
 add_test(SourceCheck "$clone/tests/check_sources.sh")
+add_test(SourceCheckSeesAFault "$clone/tests/check_sources.sh")
+set_tests_properties(SourceCheckSeesAFault PROPERTIES PASS_REGULAR_EXPRESSION "fault seen")
 EOF
-printf '#!/bin/sh\nexit 0\n' >tests/check_sources.sh
+printf '#!/bin/sh\necho fault seen\n' >tests/check_sources.sh
 chmod +x tests/check_sources.sh
 echo 'subdirs("tests")' >build/t/CTestTestfile.cmake
 
@@ -59,7 +61,10 @@ program a "       OK " 0
 program b "       OK " 0
 expect "a fresh build folder runs every program and the checks" 0 a b checks
 expect "a second run runs none" 0
+cp -p build/t/tests/velto_a_tests a.passed
 program a "  FAILED  " 1
+# The same size and times but the change time, which nothing can set back.
+touch -r a.passed build/t/tests/velto_a_tests
 expect "a changed program runs, and its failure fails the phase" 1 a
 expect "a failed run recorded no pass" 1 a
 program a "       OK " 0
@@ -80,7 +85,7 @@ expect "a test source is in its program, not an input of all; the checks read it
 printf '#!/bin/sh\nexit 1\n' >tests/check_sources.sh
 expect "a changed check script runs all, and its failure fails the phase" 1 a b checks
 expect "a check that failed recorded no pass" 1 checks
-printf '#!/bin/sh\nexit 0\n' >tests/check_sources.sh
+printf '#!/bin/sh\necho fault seen\n' >tests/check_sources.sh
 expect "back to the check that passed: all run, the passes kept are of the other" 0 a b
 expect "then nothing" 0
 echo "picture changed" >tests/reference/a.bmp

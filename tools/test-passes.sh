@@ -121,28 +121,48 @@ remember_inputs() { # dir
 
 # The hash of each program's bytes, once a run: the phases of a build, and
 # the fuzz targets (links to one program), share them. Call it in the shell
-# that runs the phase, before pass_key.
+# that runs the phase, before pass_key. Between runs the hash is kept beside
+# the program (<program>.sha256) with the file's inode, size and times of
+# change: the kernel sets the change time on every write to the file and
+# nothing sets it back, so while all four are the same the bytes are too.
 declare -A program_hashes=()
 remember_program() { # program
-  local real
+  local real file stamp kept hash
+  [[ -n ${program_hashes[$1]:-} ]] && return
   real=$(realpath "$1")
-  [[ -n ${program_hashes[$real]:-} ]] || program_hashes[$real]=$(sha256sum <"$real" | cut -c1-64)
+  if [[ -z ${program_hashes[$real]:-} ]]; then
+    stamp=$(stat -L -c '%i %s %.9Y %.9Z' "$real")
+    file=$real.sha256
+    kept=$(cat "$file" 2>/dev/null)
+    if [[ $kept == "$stamp "* && ${#kept} == $((${#stamp} + 65)) ]]; then
+      program_hashes[$real]=${kept: -64}
+    else
+      hash=$(sha256sum <"$real")
+      program_hashes[$real]=${hash:0:64}
+      # Stamped before reading: a write while it was read leaves a stamp
+      # that no longer matches.
+      echo "$stamp ${program_hashes[$real]}" >"$file.new" && mv "$file.new" "$file"
+    fi
+  fi
+  program_hashes[$1]=${program_hashes[$real]}
 }
 
 # The key of running `program` of the build `dir` in `phase` with the
-# runner options given, in the environment in effect.
-pass_key() { # dir phase program options...
-  local dir=$1 phase=$2 program=$3
-  shift 3
+# runner options given, in the environment given (environment_for_tests,
+# taken once for all the programs of a phase: it starts five processes).
+pass_key() { # dir phase program environment options...
+  local dir=$1 phase=$2 program=$3 environment=$4 key
+  shift 4
   remember_inputs "$dir"
   remember_program "$program"
-  {
+  key=$({
     echo "$phase"
     echo "${inputs_keys[$dir]}"
-    echo "${program_hashes[$(realpath "$program")]}"
+    echo "${program_hashes[$program]}"
     printf '%s\n' "$@"
-    environment_for_tests
-  } | sha256sum | cut -c1-64
+    echo "$environment"
+  } | sha256sum)
+  echo "${key:0:64}"
 }
 
 pass_file() { # dir phase name
@@ -221,14 +241,15 @@ checks_key() { # dir phase checks ctest-options...
   } | sha256sum | cut -c1-64
 }
 
-# Whether the last CTest run in `dir` ran every test named and each passed.
+# Whether the last CTest run in `dir` ran every test named and each passed
+# ("Test Pass Reason:" for one that passes on what its output says).
 ctest_tests_passed() { # dir names...
   local dir=$1
   shift
   awk -v names="$*" '
     BEGIN { wanted = split(names, list, " "); for (i in list) named[list[i]] = 1 }
     /^[0-9]+\/[0-9]+ Testing: / { mine = ($NF in named); ran += mine }
-    mine && /^Test Passed\.$/ { passed++ }
+    mine && /^Test Passed\.$|^Test Pass Reason:$/ { passed++ }
     END { exit !(ran == wanted && passed == wanted) }
   ' "$dir/Testing/Temporary/LastTest.log"
 }
@@ -242,12 +263,14 @@ ctest_selected() { # dir phase lines-shown ctest-options...
   local dir=$1 phase=$2 lines=$3 program name key note status i checks checks_run=
   shift 3
   local -a unchanged=() ran=() keys=() exclude=() check_names=()
+  local environment
+  environment=$(environment_for_tests)
   remember_inputs "$dir"
   for program in "$dir"/tests/velto_*_tests; do
     [[ -x $program ]] || continue
     name=$(basename "$program")
     remember_program "$program"
-    key=$(pass_key "$dir" "$phase" "$program" "$@")
+    key=$(pass_key "$dir" "$phase" "$program" "$environment" "$@")
     if note=$(passed_before "$dir" "$phase" "$name" "$key"); then
       say_unchanged "$name" "$note"
       unchanged+=("$(label_of "$program")")
