@@ -3,7 +3,8 @@
 # its own in a temporary folder: two stand-in test programs, each with the
 # CTest label of its name, run through the same CTest phase ./test uses. A
 # changed program must run again, a failing or partly skipped run must
-# record no pass, and a change to what every program reads must run all.
+# record no pass (unless it skipped only tests that skip on a fact of the
+# machine), and a change to what every program reads must run all.
 set -uo pipefail
 runner=$(cd "$(dirname "$0")/.." && pwd)
 clone=$(mktemp -d)
@@ -15,10 +16,10 @@ cp "$runner/test" .
 echo picture >tests/reference/a.bmp
 echo "first source" >tests/a_test.cpp
 
-# A stand-in test program: prints the verdict line of each test as the
+# A stand-in test program: prints the verdict line of its test as the
 # fork-per-test runner does and ends with the status given.
-program() { # name verdict status
-  printf '#!/bin/sh\necho "[%s] Suite.Case (0.01 s)"\nexit %s\n' "$2" "$3" >"build/t/tests/velto_$1_tests"
+program() { # name verdict status [test]
+  printf '#!/bin/sh\necho "[%s] %s (0.01 s)"\nexit %s\n' "$2" "${4:-Suite.Case}" "$3" >"build/t/tests/velto_$1_tests"
   chmod +x "build/t/tests/velto_$1_tests"
 }
 cat >build/t/tests/CTestTestfile.cmake <<EOF
@@ -26,7 +27,12 @@ add_test(ASuite "$clone/build/t/tests/velto_a_tests")
 set_tests_properties(ASuite PROPERTIES LABELS a)
 add_test(BSuite "$clone/build/t/tests/velto_b_tests")
 set_tests_properties(BSuite PROPERTIES LABELS b)
+add_test(SourceCheck "$clone/tests/check_sources.sh")
+add_test(SourceCheckSeesAFault "$clone/tests/check_sources.sh")
+set_tests_properties(SourceCheckSeesAFault PROPERTIES PASS_REGULAR_EXPRESSION "fault seen")
 EOF
+printf '#!/bin/sh\necho fault seen\n' >tests/check_sources.sh
+chmod +x tests/check_sources.sh
 echo 'subdirs("tests")' >build/t/CTestTestfile.cmake
 
 jobs=2
@@ -40,7 +46,8 @@ expect() { # description status ran-programs...
   output=$(inputs_keys=(); ctest_selected build/t ctest 100 2>&1)
   status=$?
   local ran
-  ran=$(grep -oE '^velto_[a-z]+_tests: runs' <<<"$output" | cut -d_ -f2 | sort | tr '\n' ' ')
+  ran=$(sed -nE 's/^velto_([a-z]+)_tests: runs$/\1/p; s/^checks of the sources: run$/checks/p' <<<"$output" \
+        | sort | tr '\n' ' ')
   if [[ $ran != "$* " && ! ($# -eq 0 && -z $ran) ]] || (((status != 0) != want_status)); then
     echo "FAILED: $description: ran '${ran}', status $status"
     echo "$output" | sed 's/^/    /'
@@ -52,9 +59,12 @@ expect() { # description status ran-programs...
 
 program a "       OK " 0
 program b "       OK " 0
-expect "a fresh build folder runs every program" 0 a b
+expect "a fresh build folder runs every program and the checks" 0 a b checks
 expect "a second run runs none" 0
+cp -p build/t/tests/velto_a_tests a.passed
 program a "  FAILED  " 1
+# The same size and times but the change time, which nothing can set back.
+touch -r a.passed build/t/tests/velto_a_tests
 expect "a changed program runs, and its failure fails the phase" 1 a
 expect "a failed run recorded no pass" 1 a
 program a "       OK " 0
@@ -62,18 +72,33 @@ expect "back to the bytes that passed: nothing to run" 0
 program b "  SKIPPED " 0
 expect "a run with a test skipped passes" 0 b
 expect "and records nothing" 0 b
+program b "  SKIPPED " 0 "${machine_skips[0]}"
+expect "a run that skipped only a test that skips on the machine" 0 b
+expect "records its pass" 0
+program b "  SKIPPED " 0 "Suite.Case\"; echo \"[  SKIPPED ] ${machine_skips[0]}"
+expect "with another test skipped beside it" 0 b
+expect "it records nothing" 0 b
 program b "       OK " 0
+expect "only the last pass is kept" 0 b
 echo "first source changed" >tests/a_test.cpp
-expect "a test source is in its program, not an input of all" 0
+expect "a test source is in its program, not an input of all; the checks read it" 0 checks
+printf '#!/bin/sh\nexit 1\n' >tests/check_sources.sh
+expect "a changed check script runs all, and its failure fails the phase" 1 a b checks
+expect "a check that failed recorded no pass" 1 checks
+printf '#!/bin/sh\necho fault seen\n' >tests/check_sources.sh
+expect "back to the check that passed: all run, the passes kept are of the other" 0 a b
+expect "then nothing" 0
 echo "picture changed" >tests/reference/a.bmp
-expect "a changed reference picture runs all" 0 a b
+expect "a changed reference picture runs all" 0 a b checks
 echo skin >build/t/app/Skin.bmp
-expect "a file new in the program folder runs all" 0 a b
+expect "a file new in the program folder runs all" 0 a b checks
 echo program >build/t/app/velto
 expect "the program in the program folder is no input" 0
+machine_facts() { echo "sound devices: /dev/snd/seq"; }
+expect "a change to the machine's facts tests skip on runs all" 0 a b checks
 export SDL_AUDIODRIVER=dummy
-expect "an environment variable the programs read runs all" 0 a b
-VELTO_TEST_ALL=1 expect "VELTO_TEST_ALL=1 runs all" 0 a b
+expect "an environment variable the programs read runs all" 0 a b checks
+VELTO_TEST_ALL=1 expect "VELTO_TEST_ALL=1 runs all" 0 a b checks
 
 ((failures == 0)) && echo "test passes: all checks passed"
 exit $((failures > 0))
