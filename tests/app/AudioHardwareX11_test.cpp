@@ -38,7 +38,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 
-namespace velto {
+namespace velto::audio_hardware_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,4 +181,4 @@ TEST_F(AudioHardwareOnX11, TheUserSwitchesTheOutputFromSdlToJackThroughTheSystem
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::audio_hardware_x11

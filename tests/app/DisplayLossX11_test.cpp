@@ -34,7 +34,7 @@
 #include "support/IsolatedFolders.h"
 #include "support/WaitFor.h"
 
-namespace velto {
+namespace velto::display_loss_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -262,4 +262,4 @@ TEST_F(DisplayLossOnX11, ATakeUnderWayIsKeptInTheAutoSaveWhenTheDisplayCloses) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::display_loss_x11

@@ -23,7 +23,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 
-namespace velto {
+namespace velto::empty_structure_frame_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -153,4 +153,4 @@ TEST_F(EmptyStructureFrameOnX11, TheEmptiedFrameKeepsItsWindowAndMenuButtonsOnTh
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::empty_structure_frame_x11

@@ -32,7 +32,7 @@
 #include "PacedUser.h"
 #include "XHand.h"
 
-namespace velto {
+namespace velto::global_tools_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -183,4 +183,4 @@ TEST_F(GlobalToolsOnX11, InfoDeskRoutingAndMonitorThroughTheXServer) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::global_tools_x11

@@ -30,7 +30,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 
-namespace velto {
+namespace velto::lessons_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,4 +184,4 @@ TEST_F(LessonsOnX11, TheShippedLessonPlaysFromTheToolsMenuToItsEnd) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::lessons_x11

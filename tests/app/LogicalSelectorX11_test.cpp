@@ -39,7 +39,7 @@
 
 #include "XHand.h"
 
-namespace velto {
+namespace velto::logical_selector_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -212,4 +212,4 @@ TEST_F(LogicalSelectorOnX11, SelectLogicallyFromTheEditMenuSelectsThePartsOfOneP
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::logical_selector_x11

@@ -28,7 +28,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 
-namespace velto {
+namespace velto::loop_composer_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -186,4 +186,4 @@ TEST_F(LoopComposerOnX11, TheComposerButtonOpensTheLoopComposerWhereAKnobTranspo
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::loop_composer_x11

@@ -42,7 +42,7 @@
 #include "DialogLookup.h"
 #include "PacedUser.h"
 
-namespace velto {
+namespace velto::main_screen_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -434,4 +434,4 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::main_screen_x11

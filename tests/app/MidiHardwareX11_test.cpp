@@ -30,7 +30,7 @@
 #include "PacedUser.h"
 #include "DialogLookup.h"
 
-namespace velto {
+namespace velto::midi_hardware_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,4 +178,4 @@ TEST_F(MidiHardwareOnX11, TheUserChoosesAnOutputPortThroughTheSystemMenuAndAnswe
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::midi_hardware_x11

@@ -41,7 +41,7 @@
 #include "support/XUser.h"
 #endif
 
-namespace velto {
+namespace velto::new_user_under_x {
 namespace {
 
 namespace fs = std::filesystem;
@@ -268,4 +268,4 @@ TEST_F(NewUserUnderX, TheFirstRunDialogsAreAnsweredFromTheKeyboard) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::new_user_under_x

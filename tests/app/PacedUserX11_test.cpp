@@ -15,7 +15,7 @@
 #include "controls/dialogs/MessageQuestion.h"
 #include "gui/objects/Iactor.h"
 
-namespace velto {
+namespace velto::paced_user_x11 {
 namespace {
 
 enum Step { WaitForQuestion, WaitForSong, Quit, Done };
@@ -63,4 +63,4 @@ TEST_F(PacedUserOnX11, AUserWhoGivesUpAtAStartQuestionEndsTheRunAndSaysWhatTheSc
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::paced_user_x11

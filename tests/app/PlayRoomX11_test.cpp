@@ -27,7 +27,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 
-namespace velto {
+namespace velto::play_room_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -130,4 +130,4 @@ TEST_F(PlayRoomOnX11, ThePlayRoomOpensFromItsFrameButtonAndAClickSwitchesTheComp
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::play_room_x11

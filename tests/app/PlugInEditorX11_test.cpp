@@ -42,7 +42,7 @@ extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, 
 extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
 #endif
 
-namespace velto {
+namespace velto::plug_in_editor_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -315,4 +315,4 @@ TEST_F(PlugInEditorOnX11, TheUserPutsAVstEffectIntoAnInsertSlotAndItsOwnEditorSh
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::plug_in_editor_x11

@@ -29,7 +29,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 
-namespace velto {
+namespace velto::plugin_manager_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -161,4 +161,4 @@ TEST_F(PluginManagerOnX11, TheToolsMenuOpensTheManagerWhoseEnabledMarkIsSavedOnC
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::plugin_manager_x11

@@ -38,7 +38,7 @@
 
 #include "XHand.h"
 
-namespace velto {
+namespace velto::record_functions_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -303,4 +303,4 @@ TEST_F(RecordFunctionsOnX11, AutoQuantizedTakeLandsOnTheGridAndUndoesFromTheEdit
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::record_functions_x11

@@ -40,7 +40,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 
-namespace velto {
+namespace velto::sequence_menu_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -278,4 +278,4 @@ TEST_F(SequenceMenuOnX11, TheCalculationWindowHalvesTheVelocitiesByMouseAndKeys)
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::sequence_menu_x11

@@ -48,7 +48,7 @@
 #include "DialogLookup.h"
 
 
-namespace velto {
+namespace velto::song_composer_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -444,4 +444,4 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::song_composer_x11

@@ -32,7 +32,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 
-namespace velto {
+namespace velto::synth_rack_x11 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,4 +164,4 @@ TEST_F(SynthRackOnX11, TheRackOpensFromTheSoundFrameAndTakesAnInstrumentFromItsL
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::synth_rack_x11
