@@ -38,17 +38,16 @@
 # UNITY_GROUP per file): the other files in order, VELTO_UNITY_BATCH_SIZE to
 # a batch as CMake would cut them, and the X11 files in one more. A file
 # given no group is compiled on its own: those of VELTO_SEPARATE_FILES, and
-# the X11 files of VELTO_X11_APART, each of which includes a header of the
-# program's that clashes with one another X11 file includes
-# (plugins/manager/PluginManager.h's kTypeColumn is also
-# editing/events/EventColumns.h's); settle the clash and empty the list.
+# the X11 files of VELTO_X11_APART, for an X11 file that includes a header
+# of the program's clashing with one another X11 file includes (kept empty:
+# settle such a clash by renaming instead).
 option(VELTO_UNITY "Compile each library and test program in batches of files" ON)
 set(VELTO_UNITY_BATCH_SIZE 64 CACHE STRING "Source files per unity batch (0: the whole target)")
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/SeparateFiles.txt VELTO_SEPARATE_FILES REGEX "^[^#]")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/cmake/SeparateFiles.txt)
-set(VELTO_X11_APART tests/app/PluginManagerX11_test.cpp)
+set(VELTO_X11_APART "")
 
 function(velto_unity_build target)
   if(NOT VELTO_UNITY)

@@ -147,7 +147,7 @@ TEST_F(PluginManagerTest, RowsAndColumnsFollowTheFontsAndTheScreen) {
     EXPECT_EQ(layout.listTop, 5 + 4);
     EXPECT_EQ(layout.width[kPathColumn], c.pathWidth) << c.screenWidth;
     EXPECT_EQ(layout.width[kEnabledColumn], 16);
-    EXPECT_EQ(layout.left[kTypeColumn], layout.width[kMarkColumn] + c.pathWidth);
+    EXPECT_EQ(layout.left[kPlugInTypeColumn], layout.width[kMarkColumn] + c.pathWidth);
     EXPECT_EQ(layout.clientHeight, 5 + c.rows * c.rowHeight + 4);
     EXPECT_EQ(layout.clientWidth, layout.scrollBarLeft + 16);
     EXPECT_EQ(PluginManagerColumnAt(layout, 0), kMarkColumn);

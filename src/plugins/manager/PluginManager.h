@@ -20,7 +20,7 @@ struct PlugInEntry;
 enum PluginManagerColumn : std::int32_t {
   kMarkColumn,
   kPathColumn,
-  kTypeColumn,
+  kPlugInTypeColumn,
   kEnabledColumn,
   kGroupColumn,
   kXtrasColumn,

@@ -56,7 +56,7 @@ void DrawTitles(const PluginManagerWindow& window) {
   SetColours(FrameForeColour(window), FrameBackColour(window));
   const auto at = [&layout](PluginManagerColumn column) { return layout.left[column] + kTextInset; };
   DrawSmallText(0, at(kPathColumn), "%s", "File path");
-  DrawSmallText(0, at(kTypeColumn), "%s", "Type");
+  DrawSmallText(0, at(kPlugInTypeColumn), "%s", "Type");
   DrawSmallText(0, at(kEnabledColumn) - TextWidth("Enabled", kSmallFont), "%s", "Enabled");
   DrawSmallText(0, at(kGroupColumn), "%s", "Group");
   DrawSmallText(0, at(kXtrasColumn), "%s", "Xtras");
@@ -67,7 +67,7 @@ void DrawEntryRow(const PluginManagerLayout& layout, std::int32_t y, const PlugI
   char path[kTextBufferSize];
   ShownPlugInPath(entry.path, layout.width[kPathColumn], path);
   DrawCellText(layout, kPathColumn, y, path);
-  DrawCellText(layout, kTypeColumn, y, (entry.flags & kInstrumentFlag) != 0 ? "Vst Instrument" : "Vst Effect");
+  DrawCellText(layout, kPlugInTypeColumn, y, (entry.flags & kInstrumentFlag) != 0 ? "Vst Instrument" : "Vst Effect");
   DrawCheck(y, layout.left[kEnabledColumn], layout.rowHeight, entry.enabled != 0);
   DrawCellText(layout, kGroupColumn, y, entry.group);
   DrawCellText(layout, kXtrasColumn, y, "...");
@@ -83,7 +83,7 @@ PluginManagerLayout MeasurePluginManager(std::int32_t screenHeight, std::int32_t
   layout.listTop = FontHeight(kSmallFont) + 4;
   auto& width = layout.width;
   width[kMarkColumn] = std::max(MaxCharWidth(kLargeFont), kIconSide);
-  width[kTypeColumn] = MediumLettersWidth(18) + 16;
+  width[kPlugInTypeColumn] = MediumLettersWidth(18) + 16;
   width[kEnabledColumn] = kIconSide;
   width[kGroupColumn] = MediumLettersWidth(16) + 16;
   width[kXtrasColumn] = MediumLettersWidth(8);
