@@ -2,6 +2,7 @@
 // freed every client of the process.
 #include "platform/JackLibrary.h"
 
+#include <dlfcn.h>
 #include <jack/jack.h>
 
 #include <atomic>
@@ -72,4 +73,27 @@ void TakeJackMessages() {
 
 std::uint64_t JackCleanUps() { return CleanUps().load(std::memory_order_acquire); }
 
+bool JackPortsCloseInactive() {
+  return ::dlsym(RTLD_DEFAULT, "jack_port_unregister") == reinterpret_cast<void*>(&jack_port_unregister);
+}
+
 }  // namespace velto::platform
+
+// The MIDI library closes a JACK port by unregistering it while the port's
+// client is still active, and only then closes the client. The JACK library
+// erases the port from the client's port list before it asks the server,
+// while the client's notice thread walks that list on every latency notice
+// without a lock: a notice set off by an earlier change of the graph,
+// arriving just then, reads the freed entry and crashes. Deactivating the
+// client first ends that: the server answers the deactivation only after the
+// notice being handled, and an inactive client walks no list. The port's
+// client is closed right after, so nothing else changes. This definition
+// takes the place of the library's for the MIDI library's calls; ours never
+// unregister a port.
+extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port) {
+  using Unregister = int (*)(jack_client_t*, jack_port_t*);
+  static const auto library = reinterpret_cast<Unregister>(::dlsym(RTLD_NEXT, "jack_port_unregister"));
+  if (library == nullptr) return -1;
+  if (client != nullptr) jack_deactivate(client);
+  return library(client, port);
+}

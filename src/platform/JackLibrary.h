@@ -31,6 +31,11 @@ void* OpenJackClient(const std::string& server, const std::string& name, unsigne
 // memory, or freed memory).
 void KeepJackOrphan(void* client);
 
+// Whether closing a JACK port deactivates its client first: this program's
+// step before the library's unregistering (see JackLibrary.cpp) is the one
+// the MIDI library calls, which takes the executable exporting it.
+bool JackPortsCloseInactive();
+
 // The clean-up count when a client was opened: the client exists while the
 // count has not moved on.
 class JackClientAge {

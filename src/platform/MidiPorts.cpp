@@ -221,7 +221,9 @@ std::vector<const void*>& Orphans() {
   return *orphans;
 }
 
-// Closes a client, or keeps it unclosed when it is gone.
+// Closes a client, or keeps it unclosed when it is gone. Closing a JACK port
+// deactivates its client before the port goes (see jack_port_unregister in
+// JackLibrary.cpp).
 template <class Port>
 void Retire(std::unique_ptr<Port>& port, const ClientBirth& birth) {
   if (!port) return;

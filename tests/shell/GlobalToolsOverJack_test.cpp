@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/MidiPlayer.h"
+#include "platform/JackLibrary.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/JackPeer.h"
 #include "realtime/midi/MidiInput.h"
@@ -129,6 +130,12 @@ TEST_F(GlobalToolsOverJackTest, TheMonitorSeesNotesAndSysexWhileTheEngineKeepsTh
   EXPECT_TRUE(WaitFor([&] { return buffer.done.load(); }));
   peer.ReleaseLong(kPeerSlot, &buffer);
 }
+
+// The JACK library walks a client's port list on its notice thread without
+// a lock; a port unregistered while its client is still active (the MIDI
+// library's order) is freed under that walk. The program's own step, which
+// deactivates the client first, has to be the one the MIDI library reaches.
+TEST(JackPortClosingTest, DeactivatesTheClientBeforeThePortGoes) { EXPECT_TRUE(platform::JackPortsCloseInactive()); }
 
 }  // namespace
 }  // namespace velto::test
