@@ -37,17 +37,13 @@
 # file apart, so the batches are named here instead (mode GROUP, a
 # UNITY_GROUP per file): the other files in order, VELTO_UNITY_BATCH_SIZE to
 # a batch as CMake would cut them, and the X11 files in one more. A file
-# given no group is compiled on its own: those of VELTO_SEPARATE_FILES, and
-# the X11 files of VELTO_X11_APART, for an X11 file that includes a header
-# of the program's clashing with one another X11 file includes (kept empty:
-# settle such a clash by renaming instead).
+# given no group (those of VELTO_SEPARATE_FILES) is compiled on its own.
 option(VELTO_UNITY "Compile each library and test program in batches of files" ON)
 set(VELTO_UNITY_BATCH_SIZE 64 CACHE STRING "Source files per unity batch (0: the whole target)")
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/SeparateFiles.txt VELTO_SEPARATE_FILES REGEX "^[^#]")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/cmake/SeparateFiles.txt)
-set(VELTO_X11_APART "")
 
 function(velto_unity_build target)
   if(NOT VELTO_UNITY)
@@ -66,7 +62,7 @@ function(velto_unity_build target)
     endif()
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${src})
     file(STRINGS ${src} x11_lines REGEX "#include[ \t]*(<X11/|\"[^\"]*(X11|XUser|XView|XHand)[^\"]*\")")
-    if(relative IN_LIST VELTO_SEPARATE_FILES OR relative IN_LIST VELTO_X11_APART)
+    if(relative IN_LIST VELTO_SEPARATE_FILES)
       continue()
     elseif(x11_lines)
       set(group x11)
