@@ -4,7 +4,9 @@
 # CTest label of its name, run through the same CTest phase ./test uses. A
 # changed program must run again, a failing or partly skipped run must
 # record no pass (unless it skipped only tests that skip on a fact of the
-# machine), and a change to what every program reads must run all.
+# machine), and a change to what every program reads must run all. A
+# changed program with coverage runs what the selector of tests by the code
+# they reached (a stand-in here) chooses.
 set -uo pipefail
 runner=$(cd "$(dirname "$0")/.." && pwd)
 clone=$(mktemp -d)
@@ -25,6 +27,8 @@ program() { # name verdict status [test]
 cat >build/t/tests/CTestTestfile.cmake <<EOF
 add_test(ASuite "$clone/build/t/tests/velto_a_tests")
 set_tests_properties(ASuite PROPERTIES LABELS a)
+add_test(A2Suite "$clone/build/t/tests/velto_a_tests")
+set_tests_properties(A2Suite PROPERTIES LABELS a)
 add_test(BSuite "$clone/build/t/tests/velto_b_tests")
 set_tests_properties(BSuite PROPERTIES LABELS b)
 add_test(SourceCheck "$clone/tests/check_sources.sh")
@@ -99,6 +103,63 @@ expect "a change to the machine's facts tests skip on runs all" 0 a b checks
 export SDL_AUDIODRIVER=dummy
 expect "an environment variable the programs read runs all" 0 a b checks
 VELTO_TEST_ALL=1 expect "VELTO_TEST_ALL=1 runs all" 0 a b checks
+
+# The selector: answers select with selection.txt (failing when there is
+# none) and logs each record.
+cat >selector.py <<EOF
+import sys
+if sys.argv[1] == "select":
+    sys.stdout.write(open("$clone/selection.txt").read())
+else:
+    open("$clone/records.txt", "a").write(sys.argv[3].rsplit("/", 1)[1] + "\n")
+EOF
+test_selector=$clone/selector.py
+unset SDL_AUDIODRIVER
+# Which suites CTest ran, and which programs' coverage was recorded.
+expect_selected() { # description status suites records
+  local output status suites records
+  rm -f build/t/Testing/Temporary/LastTest.log records.txt
+  output=$(inputs_keys=(); ctest_selected build/t ctest 100 2>&1)
+  status=$?
+  suites=$(sed -n 's/^[0-9]*\/[0-9]* Testing: //p' build/t/Testing/Temporary/LastTest.log 2>/dev/null | sort | xargs)
+  records=$(xargs <records.txt 2>/dev/null)
+  if [[ $suites != "$3" || $records != "$4" ]] || (((status != 0) != $2)); then
+    echo "FAILED: $1: ran '$suites', recorded '$records', status $status"
+    echo "$output" | sed 's/^/    /'
+    failures=$((failures + 1))
+  else
+    echo "ok: $1"
+  fi
+}
+changed() { # program
+  program "$1" "       OK " 0
+  echo "# $RANDOM$RANDOM" >>"build/t/tests/velto_$1_tests"
+}
+expect_selected "an environment changed: all run, and a program without coverage runs whole" 0 \
+  "A2Suite ASuite BSuite SourceCheck SourceCheckSeesAFault" ""
+touch build/t/tests/velto_a_tests.map
+changed a
+printf 'none\n' >selection.txt
+expect_selected "no test reached what changed: none runs, the coverage is kept" 0 "" "velto_a_tests"
+expect_selected "and the pass too" 0 "" ""
+changed a
+printf 'tests\nA2Suite.Case\nA2Suite.Other\n' >selection.txt
+expect_selected "the suites of the tests chosen run" 0 "A2Suite" "velto_a_tests"
+changed a
+printf 'tests\nGoneSuite.Case\n' >selection.txt
+expect_selected "a test the program no longer has runs nothing" 0 "" "velto_a_tests"
+changed a
+printf 'all\n' >selection.txt
+expect_selected "all runs whole" 0 "A2Suite ASuite" "velto_a_tests"
+changed a
+rm selection.txt
+expect_selected "a selector that fails runs whole" 0 "A2Suite ASuite" "velto_a_tests"
+program a "  FAILED  " 1
+printf 'tests\nASuite.Case\n' >selection.txt
+expect_selected "a failed run keeps no coverage" 1 "ASuite" ""
+expect_selected "and chooses again" 1 "ASuite" ""
+VELTO_TEST_ALL=1 expect_selected "VELTO_TEST_ALL=1 runs all whole" 1 \
+  "A2Suite ASuite BSuite SourceCheck SourceCheckSeesAFault" ""
 
 ((failures == 0)) && echo "test passes: all checks passed"
 exit $((failures > 0))

@@ -19,7 +19,7 @@
 # side, as the machine's other work does.
 environment_for_tests() {
   env -0 | grep -zE '^(VELTO_|GTEST_|[A-Z]*SAN_OPTIONS=|LD_|SDL_|XDG_|JACK_|ALSA_|DBUS_|VST_|LC_|PYTHON|HOME=|DISPLAY=|WAYLAND_DISPLAY=|XAUTHORITY=|LANG=|LANGUAGE=|TZ=|PATH=|TMPDIR=)' \
-    | grep -zvE '^(VELTO_TEST_ALL|VELTO_SHUFFLE_SEED|VELTO_JOBS)=' | sort -z | tr '\0' '\n'
+    | grep -zvE '^(VELTO_TEST_ALL|VELTO_SHUFFLE_SEED|VELTO_JOBS|VELTO_COVERAGE_DIR)=' | sort -z | tr '\0' '\n'
 }
 
 # Names and contents of every file below the given folders (or files),
@@ -147,20 +147,31 @@ remember_program() { # program
   program_hashes[$1]=${program_hashes[$real]}
 }
 
-# The key of running `program` of the build `dir` in `phase` with the
-# runner options given, in the environment given (environment_for_tests,
-# taken once for all the programs of a phase: it starts five processes).
-pass_key() { # dir phase program environment options...
-  local dir=$1 phase=$2 program=$3 environment=$4 key
-  shift 4
+# The key of running the test programs of the build `dir` in `phase` with
+# the runner options given, in the environment given (environment_for_tests,
+# taken once for all the programs of a phase: it starts five processes):
+# everything a run depends on but the program's own bytes.
+rest_key() { # dir phase environment options...
+  local dir=$1 phase=$2 environment=$3 key
+  shift 3
   remember_inputs "$dir"
-  remember_program "$program"
   key=$({
     echo "$phase"
     echo "${inputs_keys[$dir]}"
-    echo "${program_hashes[$program]}"
     printf '%s\n' "$@"
     echo "$environment"
+  } | sha256sum)
+  echo "${key:0:64}"
+}
+
+# The key of running `program` as rest_key says.
+pass_key() { # dir phase program environment options...
+  local dir=$1 phase=$2 program=$3 environment=$4 key
+  shift 4
+  remember_program "$program"
+  key=$({
+    rest_key "$dir" "$phase" "$environment" "$@"
+    echo "${program_hashes[$program]}"
   } | sha256sum)
   echo "${key:0:64}"
 }
@@ -187,6 +198,72 @@ record_pass() { # dir phase name key [note]
 
 say_unchanged() { # what note
   echo "$1: unchanged since it passed ($2)"
+}
+
+# Tests chosen by the code they reached. A test program of a build that
+# records what functions each test ran (the ASan build: its programs have a
+# link map beside them) and that changed since it passed runs only the tests
+# that ran code that changed, as tools/test_selection.py finds it from the
+# program's objects and the coverage kept when the tests last passed
+# (<build>/test-passes/coverage/). Everything else a run reads (rest_key)
+# still runs every test when it changes.
+test_selector=${test_selector:-tools/test_selection.py}
+
+coverage_state() { # dir phase program
+  echo "$1/test-passes/coverage/$2.$(basename "$3")"
+}
+
+# Prints what of `program` must run: "all", "none", or "tests" and then the
+# names of the tests one a line. A program without coverage, a selector that
+# fails and VELTO_TEST_ALL all run everything.
+select_tests() { # dir phase program rest-key
+  local selection
+  if [[ ${VELTO_TEST_ALL:-0} != 0 || ! -f $3.map ]]; then
+    echo all
+    return
+  fi
+  selection=$(python3 "$test_selector" select --program "$3" --state "$(coverage_state "$1" "$2" "$3")" \
+              --key "$4") || selection=all
+  case ${selection%%$'\n'*} in
+    none | tests) echo "$selection" ;;
+    *) echo all ;;
+  esac
+}
+
+# Keeps the coverage the passed run of `program` left in `hits` (a run of
+# none leaves none: the program's objects are still remembered as passed).
+record_coverage() { # dir phase program rest-key hits
+  [[ -f $3.map ]] || return 0
+  mkdir -p "$1/test-passes/coverage"
+  python3 "$test_selector" record --program "$3" --state "$(coverage_state "$1" "$2" "$3")" \
+    --key "$4" --hits "$5" >/dev/null \
+    || echo "$(basename "$3"): coverage not kept, the next run selects from the one before"
+}
+
+# The suites (CTest's tests of a program) holding the tests named on
+# standard input, one a line.
+suites_of_tests() {
+  sed -n 's/^\([^.]*\)\..*/\1/p' | sort -u
+}
+
+# The names of the tests of the CTest phase of build `dir` whose labels are
+# among `labels` (a name a line), or that have no label when `checks` is 1.
+ctest_names() { # dir labels checks
+  ctest --test-dir "$1" --show-only=json-v1 | python3 -c '
+import json, sys
+labels, checks = set(sys.argv[1].split()), sys.argv[2] == "1"
+for test in json.load(sys.stdin).get("tests", []):
+    have = [l for p in test.get("properties", []) if p["name"] == "LABELS" for l in p["value"]]
+    if (checks and not have) or labels.intersection(have):
+        print(test["name"])
+' "$2" "$3"
+}
+
+# A CTest regular expression matching exactly the names on standard input.
+names_pattern() {
+  local names
+  names=$(sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd '|')
+  echo "^(${names})\$"
 }
 
 # CTest phases: the tests of program velto_<sub>_tests (or
@@ -255,17 +332,20 @@ ctest_tests_passed() { # dir names...
 }
 
 # Runs the CTest phase of build `dir` with the options given (and $jobs
-# jobs), leaving out the labels of the programs that passed it unchanged,
-# and the tests of no program when they passed unchanged, and records a
-# pass for each program (and for those tests together) that ran and passed
-# whole. Prints the end of CTest's output and answers with its status.
+# jobs): of each program that passed it before and has not changed, no test;
+# of one that changed, the suites holding the tests that reached code that
+# changed (select_tests), or all; the tests of no program when they did not
+# pass unchanged. Records a pass (and the coverage) for each program whose
+# tests that ran all passed, and for the checks together. Prints the end of
+# CTest's output and answers with its status.
 ctest_selected() { # dir phase lines-shown ctest-options...
-  local dir=$1 phase=$2 lines=$3 program name key note status i checks checks_run=
+  local dir=$1 phase=$2 lines=$3 program name key note status i checks checks_run= selection rest hits chosen
   shift 3
-  local -a unchanged=() ran=() keys=() exclude=() check_names=()
+  local -a ran=() keys=() rests=() whole=() suites=() check_names=()
   local environment
   environment=$(environment_for_tests)
   remember_inputs "$dir"
+  hits=$(mktemp -d)
   for program in "$dir"/tests/velto_*_tests; do
     [[ -x $program ]] || continue
     name=$(basename "$program")
@@ -273,46 +353,69 @@ ctest_selected() { # dir phase lines-shown ctest-options...
     key=$(pass_key "$dir" "$phase" "$program" "$environment" "$@")
     if note=$(passed_before "$dir" "$phase" "$name" "$key"); then
       say_unchanged "$name" "$note"
-      unchanged+=("$(label_of "$program")")
-    else
-      echo "$name: runs"
-      ran+=("$program")
-      keys+=("$key")
+      continue
     fi
+    rest=$(rest_key "$dir" "$phase" "$environment" "$@")
+    selection=$(select_tests "$dir" "$phase" "$program" "$rest")
+    if [[ $selection == tests$'\n'* ]]; then
+      # Only suites the program still has (CTest's names are the suites').
+      chosen=$(comm -12 <(tail -n +2 <<<"$selection" | suites_of_tests) \
+                        <(ctest_names "$dir" "$(label_of "$program")" 0 | sort -u))
+      [[ -n $chosen ]] || selection=none
+    fi
+    case ${selection%%$'\n'*} in
+      none)
+        echo "$name: changed, but no test ran the code that changed"
+        record_coverage "$dir" "$phase" "$program" "$rest" "$hits"
+        record_pass "$dir" "$phase" "$name" "$key" "no test reached the change"
+        continue ;;
+      tests)
+        mapfile -t -O "${#suites[@]}" suites <<<"$chosen"
+        echo "$name: runs $(($(wc -l <<<"$selection") - 1)) tests that ran code that changed," \
+             "in $(wc -l <<<"$chosen") suites" ;;
+      *)
+        whole+=("$(label_of "$program")")
+        echo "$name: runs" ;;
+    esac
+    ran+=("$program")
+    keys+=("$key")
+    rests+=("$rest")
   done
-  # Every test of velto_<sub>_tests carries the label <sub>, and no other
-  # test does (tests/CMakeLists.txt).
-  if ((${#unchanged[@]})); then
-    exclude=(-LE "^($(IFS='|'; echo "${unchanged[*]}"))\$")
-  fi
   checks=$(checks_of "$dir")
   if [[ -n $checks ]]; then
     mapfile -t check_names < <(sed -n 's/^ *Test #[0-9]*: //p' <<<"$checks")
     key=$(checks_key "$dir" "$phase" "$checks" "$@")
     if note=$(passed_before "$dir" "$phase" checks "$key"); then
       say_unchanged "checks of the sources" "$note"
-      exclude+=(-L .)
     else
       echo "checks of the sources: run"
       checks_run=$key
     fi
   fi
-  if ctest --test-dir "$dir" -N "${exclude[@]}" | grep -q '^Total Tests: 0$'; then
+  local pattern
+  pattern=$({ ctest_names "$dir" "${whole[*]}" "$([[ -n $checks_run ]] && echo 1)"
+              printf '%s\n' "${suites[@]}"; } | grep . | sort -u | names_pattern)
+  if [[ $pattern == '^()$' ]]; then
     echo "no test left to run"
+    rm -rf "$hits"
     return 0
   fi
   # A log left by an earlier run must not pass for this one's, and the log
   # must keep every test's verdict lines (CTest cuts a passed test's output
   # after 1 kB).
   rm -f "$dir/Testing/Temporary/LastTest.log"
-  ctest --test-dir "$dir" -j"$jobs" --test-output-size-passed 1048576 "$@" "${exclude[@]}" | tail -n "$lines"
+  VELTO_COVERAGE_DIR=$hits ctest --test-dir "$dir" -j"$jobs" --test-output-size-passed 1048576 "$@" \
+    -R "$pattern" | tail -n "$lines"
   status=${PIPESTATUS[0]}
   for i in "${!ran[@]}"; do
-    ctest_program_passed "$dir" "${ran[$i]}" \
-      && record_pass "$dir" "$phase" "$(basename "${ran[$i]}")" "${keys[$i]}"
+    if ctest_program_passed "$dir" "${ran[$i]}"; then
+      record_coverage "$dir" "$phase" "${ran[$i]}" "${rests[$i]}" "$hits"
+      record_pass "$dir" "$phase" "$(basename "${ran[$i]}")" "${keys[$i]}"
+    fi
   done
   if [[ -n $checks_run ]] && ctest_tests_passed "$dir" "${check_names[@]}"; then
     record_pass "$dir" "$phase" checks "$checks_run"
   fi
+  rm -rf "$hits"
   return "$status"
 }
