@@ -218,7 +218,7 @@ coverage_state() { # dir phase program
 # fails and VELTO_TEST_ALL all run everything.
 select_tests() { # dir phase program rest-key
   local selection
-  if [[ ${VELTO_TEST_ALL:-0} != 0 || ! -f $3.map ]]; then
+  if [[ ${VELTO_TEST_ALL:-0} != 0 || ! -f $3.map || ! -f $(coverage_state "$1" "$2" "$3") ]]; then
     echo all
     return
   fi
