@@ -138,6 +138,8 @@ changed() { # program
 expect_selected "an environment changed: all run, and a program without coverage runs whole" 0 \
   "A2Suite ASuite BSuite SourceCheck SourceCheckSeesAFault" ""
 touch build/t/tests/velto_a_tests.map
+mkdir -p build/t/test-passes/coverage
+touch build/t/test-passes/coverage/ctest.velto_a_tests
 changed a
 printf 'none\n' >selection.txt
 expect_selected "no test reached what changed: none runs, the coverage is kept" 0 "" "velto_a_tests"
