@@ -142,14 +142,14 @@ mkdir -p build/t/test-passes/coverage
 touch build/t/test-passes/coverage/ctest.velto_a_tests
 changed a
 printf 'none\n' >selection.txt
-expect_selected "no test reached what changed: none runs, the coverage is kept" 0 "" "velto_a_tests"
+expect_selected "no test reached what changed: none runs, the coverage kept stays" 0 "" ""
 expect_selected "and the pass too" 0 "" ""
 changed a
 printf 'tests\nA2Suite.Case\nA2Suite.Other\n' >selection.txt
 expect_selected "the suites of the tests chosen run" 0 "A2Suite" "velto_a_tests"
 changed a
 printf 'tests\nGoneSuite.Case\n' >selection.txt
-expect_selected "a test the program no longer has runs nothing" 0 "" "velto_a_tests"
+expect_selected "a test the program no longer has runs nothing" 0 "" ""
 changed a
 printf 'all\n' >selection.txt
 expect_selected "all runs whole" 0 "A2Suite ASuite" "velto_a_tests"

@@ -208,6 +208,10 @@ say_unchanged() { # what note
 # (<build>/test-passes/coverage/). Everything else a run reads (rest_key)
 # still runs every test when it changes.
 test_selector=${test_selector:-tools/test_selection.py}
+# The system's Python (./setup installs it): one put first in the search
+# path by a version manager may take a second to start.
+python=/usr/bin/python3
+[[ -x $python ]] || python=python3
 
 coverage_state() { # dir phase program
   echo "$1/test-passes/coverage/$2.$(basename "$3")"
@@ -222,7 +226,7 @@ select_tests() { # dir phase program rest-key
     echo all
     return
   fi
-  selection=$(python3 "$test_selector" select --program "$3" --state "$(coverage_state "$1" "$2" "$3")" \
+  selection=$("$python" "$test_selector" select --program "$3" --state "$(coverage_state "$1" "$2" "$3")" \
               --key "$4") || selection=all
   case ${selection%%$'\n'*} in
     none | tests) echo "$selection" ;;
@@ -230,12 +234,11 @@ select_tests() { # dir phase program rest-key
   esac
 }
 
-# Keeps the coverage the passed run of `program` left in `hits` (a run of
-# none leaves none: the program's objects are still remembered as passed).
+# Keeps the coverage the passed run of `program` left in `hits`.
 record_coverage() { # dir phase program rest-key hits
   [[ -f $3.map ]] || return 0
   mkdir -p "$1/test-passes/coverage"
-  python3 "$test_selector" record --program "$3" --state "$(coverage_state "$1" "$2" "$3")" \
+  "$python" "$test_selector" record --program "$3" --state "$(coverage_state "$1" "$2" "$3")" \
     --key "$4" --hits "$5" >/dev/null \
     || echo "$(basename "$3"): coverage not kept, the next run selects from the one before"
 }
@@ -249,7 +252,7 @@ suites_of_tests() {
 # The names of the tests of the CTest phase of build `dir` whose labels are
 # among `labels` (a name a line), or that have no label when `checks` is 1.
 ctest_names() { # dir labels checks
-  ctest --test-dir "$1" --show-only=json-v1 | python3 -c '
+  ctest --test-dir "$1" --show-only=json-v1 | "$python" -c '
 import json, sys
 labels, checks = set(sys.argv[1].split()), sys.argv[2] == "1"
 for test in json.load(sys.stdin).get("tests", []):
@@ -365,8 +368,9 @@ ctest_selected() { # dir phase lines-shown ctest-options...
     fi
     case ${selection%%$'\n'*} in
       none)
+        # The coverage kept stays that of the objects before: the next
+        # change is compared with them, and so selects this one's too.
         echo "$name: changed, but no test ran the code that changed"
-        record_coverage "$dir" "$phase" "$program" "$rest" "$hits"
         record_pass "$dir" "$phase" "$name" "$key" "no test reached the change"
         continue ;;
       tests)
