@@ -7,11 +7,15 @@
 #include "editing/functions/SequenceLength.h"
 #include "model/Event.h"
 #include "model/Undo.h"
+#include "shell/commands/FastKeyEvents.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
 
 namespace velto::test {
 namespace {
+
+// The table entry of a character key pressed alone.
+FourCC& CodeOfKeyAlone(const char key) { return FastKeyCodes()[SlotOfCombination({.key = key})]; }
 
 class FunctionDialogsTest : public FunctionDialogTest {
  protected:
@@ -102,8 +106,8 @@ TEST_F(FunctionDialogsTest, KeyReplacerLetsTransportKeysThroughAndEndsOnAnyOther
   SetCurrentPart(part_, false);
   FastKeysTable = fastKeys_.data();
   ClearFastKeys();
-  FastKeyCodes()['s'] = MakeCode("CTST");
-  FastKeyCodes()['d'] = MakeCode("SQCR");  // Duplicate: would give the part another sequence
+  CodeOfKeyAlone('s') = MakeCode("CTST");
+  CodeOfKeyAlone('d') = MakeCode("SQCR");  // Duplicate: would give the part another sequence
   StopsRun() = 0;
   SetUserFuncAction(MakeCode("CTST"), [](FourCC) { ++StopsRun(); });
   TheKeyFunctionOptions().replacerMode = kReplaceCorresponding;

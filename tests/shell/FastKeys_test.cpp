@@ -28,6 +28,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kShiftF5 = 2560 + 304;
 
+// The table entry of a character key pressed alone.
+FourCC& CodeOfKeyAlone(const char key) { return FastKeyCodes()[SlotOfCombination({.key = key})]; }
+
 TEST(FastKeyEvents, KeyEventsAndTheirSlots) {
   const struct {
     FourCC kind;
@@ -159,7 +162,7 @@ TEST_F(FastKeysTest, TheStartUpFileBindsKeysAndStates) {
   EXPECT_EQ(FastKeyCodes()[kShiftF5], MakeCode("CTP!"));
   EXPECT_EQ(StateOf(MakeCode("CTP!")), 0x8000u | 304u);
   EXPECT_EQ(FindFastKey(MakeCode("CTP!")), 304);
-  EXPECT_EQ(FastKeyCodes()['s'], MakeCode("YSSP"));
+  EXPECT_EQ(CodeOfKeyAlone('s'), MakeCode("YSSP"));
   EXPECT_EQ(StateOf(MakeCode("YSSP")), static_cast<std::uint32_t>('t'));
   EXPECT_FALSE(FastKeysChanged);
   EXPECT_TRUE(Boxes().empty());
@@ -181,12 +184,12 @@ TEST_F(FastKeysTest, BadFilesKeepTheTableAndSayWhy) {
   };
   for (const auto& c : cases) {
     ClearFastKeys();
-    FastKeyCodes()['q'] = MakeCode("YSQT");
+    CodeOfKeyAlone('q') = MakeCode("YSQT");
     Boxes().clear();
     WriteStartUpFile(c.bytes);
     LoadFastKeys(kStartUpFastKeysPath);
-    EXPECT_EQ(FastKeyCodes()['q'], MakeCode("YSQT")) << c.message;
-    EXPECT_EQ(FastKeyCodes()['a'], 0u) << c.message;
+    EXPECT_EQ(CodeOfKeyAlone('q'), MakeCode("YSQT")) << c.message;
+    EXPECT_EQ(CodeOfKeyAlone('a'), 0u) << c.message;
     EXPECT_TRUE(Showed(c.message)) << c.message << " size " << c.bytes.size();
   }
 }
@@ -200,7 +203,7 @@ TEST_F(FastKeysTest, CodesOfNoCommandAreDroppedOnceAndTheCleanTableSavedAtTheEnd
   EXPECT_EQ(FastKeyCodes()[1], 0u);
   EXPECT_EQ(FastKeyCodes()[900], 0u) << "a command without a row has no FastKey";
   EXPECT_EQ(FastKeyCodes()[5119], 0u);
-  EXPECT_EQ(FastKeyCodes()['a'], MakeCode("CTST"));
+  EXPECT_EQ(CodeOfKeyAlone('a'), MakeCode("CTST"));
   SaveChangedFastKeys();
   EXPECT_FALSE(FastKeysChanged);
   EXPECT_EQ(ReadStartUpFile(), Image(2, {{'a', MakeCode("CTST")}}));
@@ -232,14 +235,14 @@ TEST_F(FastKeysTest, TheShippedKeysServeUntilTheUserSavesOwnOnes) {
   const Bytes shipped = Image(2, {{'s', MakeCode("CTST")}});
   WriteStartUpFile(shipped, ShippedFile());
   ResetFastKeys();
-  EXPECT_EQ(FastKeyCodes()['s'], MakeCode("CTST"));
-  FastKeyCodes()['p'] = MakeCode("CTP!");
+  EXPECT_EQ(CodeOfKeyAlone('s'), MakeCode("CTST"));
+  CodeOfKeyAlone('p') = MakeCode("CTP!");
   FastKeysChanged = true;
   SaveChangedFastKeys();
   EXPECT_EQ(ReadStartUpFile(), Image(2, {{'s', MakeCode("CTST")}, {'p', MakeCode("CTP!")}}));
   ClearFastKeys();
   ResetFastKeys();
-  EXPECT_EQ(FastKeyCodes()['p'], MakeCode("CTP!")) << "the user's own copy is read first";
+  EXPECT_EQ(CodeOfKeyAlone('p'), MakeCode("CTP!")) << "the user's own copy is read first";
   EXPECT_EQ(ReadStartUpFile(ShippedFile()), shipped) << "the program folder is not written";
 }
 
@@ -251,7 +254,7 @@ TEST_F(FastKeysTest, UnchangedKeysAreNotWritten) {
 TEST_F(FastKeysTest, TheMainModuleStartLoadsTheFastKeysAndBuildsTheGrids) {
   WriteStartUpFile(Image(2, {{'g', MakeCode("CTUG")}}));
   EXPECT_EQ(InitMainModule(kPhaseHot), Outcome::Done);
-  EXPECT_EQ(FastKeyCodes()['g'], MakeCode("CTUG"));
+  EXPECT_EQ(CodeOfKeyAlone('g'), MakeCode("CTUG"));
   EXPECT_EQ(StateOf(MakeCode("CTUG")), static_cast<std::uint32_t>('g'));
   ExitMainModule();
 }

@@ -187,7 +187,7 @@ TEST_F(DispatcherTest, QuitAsksAndCancelKeepsTheProgram) {
 TEST_F(DispatcherTest, QuitAsksOnlyAboutWorkTheFileDoesNotHold) {
   Composition* song = NewComposition(project(), kSongComposition, "Song");
   ASSERT_NE(song, nullptr);
-  const auto quitShowsQuestion = [this](int answer) {
+  const auto quitShowsQuestion = [](int answer) {
     Iactor window;
     OpenIactor(window, nullptr, 0, 0);
     Boxes().clear();

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#if defined(VELTO_TEST_COVERAGE)
+#include "support/CoverageRecorder.h"
+#endif
 #include "support/ForkEachTest.h"
 #include "support/IsolatedFolders.h"
 #include "support/TestCpuTimes.h"
@@ -19,6 +22,9 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // GoogleTest owns its listeners and deletes them at the end.
   ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+#if defined(VELTO_TEST_COVERAGE)
+  listeners.Append(std::make_unique<velto::test::CoverageRecorder>().release());
+#endif
   listeners.Append(std::make_unique<velto::test::IsolatedFolders>().release());
   if (velto::test::TestCpuTimesAsked() && !fork_each) {
     listeners.Append(std::make_unique<velto::test::TestCpuTimes>().release());
