@@ -45,6 +45,9 @@ int seed(int x) { return x * 3; }
 int twiceUser(int x) { return twice(x) + 1; }
 float half(float x) { return x * 0.5f; }
 float quarter(float x) { return x * 0.25f + 3.0f; }
+__attribute__((used, section("velto_marks"))) static const int kMark = 7;
+extern "C" const int __start_velto_marks[];
+int firstMark() { return __start_velto_marks[0]; }
 """,
     "tests/main.cpp": """\
 #include <cstdint>
@@ -233,6 +236,8 @@ CASES = [
     ("a function moved to a new file of the library: all, for the new object brings data",
      [edit("lib/a.cpp", "int plain(int x) { return x + 1; }", ""),
       lambda p: p.write("lib/c.cpp", "int plain(int x) { return x + 1; }\n")], ["all"]),
+    ("data only its section's start symbol reaches: all, for no relocation names it",
+     [edit("lib/b.cpp", "kMark = 7", "kMark = 8")], ["all"]),
     ("a new test: it runs",
      [lambda p: p.list_tests(FIRST_TESTS + ["Extra"])], tests("Extra")),
     ("a test the program no longer holds does not run, even if what it reached changed",

@@ -353,6 +353,7 @@ def build_object(obj, build):
     return None if relative.startswith("..") else relative
 
 
+IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 ARCHIVE_MEMBER = re.compile(r"^(.*\.a)\((.*)\)$")
 
 
@@ -453,12 +454,12 @@ class State:
         return self.index[section]
 
     def mask(self, sections):
-        bits = 0
-        for section in sections:
-            found = self.index.get(section)
-            if found is not None:
-                bits |= 1 << found
-        return bits
+        """The bits of the sections the table holds (others were reached by no test)."""
+        return bit_set(self.index[s] for s in sections if s in self.index)
+
+    def add(self, sections):
+        """The bits of the sections, given ids when new."""
+        return bit_set(self.id_of(s) for s in sections)
 
     def to_bytes(self):
         body = {
@@ -551,7 +552,6 @@ class Comparison:
         self.state, self.now, self.cache, self.contents = state, now, cache, contents
         self.changed_text = set()
         self.changed_data = []
-        self.why_all = None
 
     def run(self):
         gone = sorted(set(self.state.objects) - set(self.now))
@@ -603,10 +603,12 @@ class Comparison:
             defines = sorted(set(after["defines"].get(name, ())) | set(before["defines"].get(name, ())))
             if defines:
                 self.changed_data.append((obj, name, defines, new is not None))
-            elif new is not None and name not in after["local_refs"]:
+            elif new is not None and name not in after["local_refs"] and reachable_by_name(name):
                 raise CannotTell("%s %s changed and no relocation reaches it" % (obj, name))
             # Local data that something references is folded into that
-            # something's digest, which changed with it.
+            # something's digest, which changed with it; local data nothing
+            # references (the sanitizers leave the source locations of
+            # checks the optimiser removed) is reached by nothing.
 
     def follow_global_data(self):
         """Global data reaches its users by name, so their bytes do not
@@ -627,7 +629,7 @@ class Comparison:
             reached = [(obj, s) for s in parses[obj]["local_refs"].get(name, ())]
             for symbol in defines:
                 reached.extend(users.get(symbol, ()))
-            if present and not reached:
+            if present and not reached and (defines or reachable_by_name(name)):
                 raise CannotTell("%s %s changed and no relocation reaches it" % (obj, name))
             for user in reached:
                 self.reach(user, parses, work)
@@ -643,7 +645,14 @@ class Comparison:
             work.append((obj, name, parses[obj]["defines"].get(name, []), True))
 
 
-def objects_now(program, cache):
+def reachable_by_name(section):
+    """Whether code can reach a section no relocation names: through the
+    __start_/__stop_ symbols the linker makes for a section named like a C
+    identifier."""
+    return IDENTIFIER.fullmatch(section) is not None
+
+
+def objects_now(program):
     objects, text = program.link_map()
     contents = object_contents(program.build, objects)
     hashes = {obj: content_hash(data) for obj, data in contents.items()}
@@ -663,7 +672,7 @@ def select(args):
     if state.key != args.key:
         return "all", "the inputs' key changed"
     program, cache = Program(args.program), cache_for(args.state)
-    now, contents, _ = objects_now(program, cache)
+    now, contents, _ = objects_now(program)
     comparison = Comparison(state, now, cache, contents)
     touched = comparison.run()
     report_changes(comparison.changed_text)
@@ -731,31 +740,36 @@ class AddressMap:
 
 def record(args):
     program, cache = Program(args.program), cache_for(args.state)
-    old, why = load_state(args.state)
-    if old is None or old.key != args.key:
-        old = State(args.key)
-    now, contents, text = objects_now(program, cache)
+    hits, everyone = read_hits(args.hits, program.name)
+    state, _ = load_state(args.state)
+    if state is None or state.key != args.key:
+        state = State(args.key)
+    now, contents, text = objects_now(program)
     for obj in now:
         cache.keep(now[obj], contents[obj])
-    hits, everyone = read_hits(args.hits, program.name)
     places = AddressMap(text)
-    old.objects = now
-    old.everyone |= bits_of(old, places.sections(everyone))
+    state.objects = now
+    state.everyone |= state.add(places.sections(everyone))
     for test, addresses in hits.items():
-        old.tests[test] = bits_of(old, places.sections(addresses))
+        state.tests[test] = state.add(places.sections(addresses))
     listed = program.listed_tests()
-    old.tests = {t: bits for t, bits in old.tests.items() if t in listed}
+    state.tests = {t: bits for t, bits in state.tests.items() if t in listed}
     if places.unplaced:
         say("%d address(es) outside the build's text sections" % places.unplaced)
-    write_atomically(args.state, old.to_bytes())
-    say("recorded %d test(s) from the hits, %d held" % (len(hits), len(old.tests)))
+    write_atomically(args.state, state.to_bytes())
+    say("recorded %d test(s) from the hits, %d held" % (len(hits), len(state.tests)))
 
 
-def bits_of(state, sections):
-    bits = 0
-    for section in sections:
-        bits |= 1 << state.id_of(section)
-    return bits
+def bit_set(numbers):
+    """An int with the bits numbered set, built in one pass (or-ing bits one
+    by one into a growing int would copy it each time)."""
+    numbers = list(numbers)
+    if not numbers:
+        return 0
+    bits = bytearray(max(numbers) // 8 + 1)
+    for number in numbers:
+        bits[number >> 3] |= 1 << (number & 7)
+    return int.from_bytes(bits, "little")
 
 
 def main(argv=None):
