@@ -325,18 +325,24 @@ class TestSelection(unittest.TestCase):
         program.list_tests(FIRST_TESTS)
         self.assertEqual(program.select(), tests("Plain"))
 
-    def test_record_leaves_the_state_alone_when_the_hits_are_broken(self):
-        program = self.fresh()
-        with open(program.state, "rb") as stream:
-            before = stream.read()
-        folder = program.hits({"Plain": REACHES["Plain"]})
-        with open(os.path.join(folder, "prog.7.hits"), "w", encoding="utf-8") as stream:
-            stream.write("velto-coverage 1\ntest Lib.Plain\nnot-hex\n")
-        _, why = program.tool("record", "k1", "--hits", folder)
-        self.assertIn("recorded nothing", why)
-        with open(program.state, "rb") as stream:
-            self.assertEqual(stream.read(), before)
-
+    def test_record_leaves_the_state_alone_when_the_hits_cannot_be_trusted(self):
+        cases = [
+            ("an address that is none", "velto-coverage 1\ntest Lib.Plain\nnot-hex\n"),
+            ("another format", "velto-coverage 2\ntest Lib.Plain\n"),
+            ("no hits at all", None),
+        ]
+        for name, text in cases:
+            with self.subTest(name):
+                program = self.fresh()
+                with open(program.state, "rb") as stream:
+                    before = stream.read()
+                folder = tempfile.mkdtemp(dir=program.root)
+                if text is not None:
+                    replace(os.path.join(folder, "prog.7.hits"), text)
+                _, why = program.tool("record", "k1", "--hits", folder)
+                self.assertIn("recorded nothing", why)
+                with open(program.state, "rb") as stream:
+                    self.assertEqual(stream.read(), before)
 
 if __name__ == "__main__":
     unittest.main()

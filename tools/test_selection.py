@@ -16,6 +16,7 @@ import argparse
 import bisect
 import hashlib
 import json
+import mmap
 import os
 import re
 import struct
@@ -25,7 +26,7 @@ import tempfile
 import zlib
 
 STATE_FORMAT = "velto-test-selection 1"
-PARSE_FORMAT = 1
+PARSE_FORMAT = 2
 HITS_HEADER = "velto-coverage 1"
 
 
@@ -40,8 +41,9 @@ def say(message):
 # --- ar archives --------------------------------------------------------------
 
 def archive_members(data):
-    """Yields (name, bytes) for each member of a System V / GNU `ar` archive."""
-    if not data.startswith(b"!<arch>\n"):
+    """Yields (name, contents) for each member of a System V / GNU `ar`
+    archive (contents: a view into `data`)."""
+    if data[:8] != b"!<arch>\n":
         raise CannotTell("not an ar archive (thin archives are not read)")
     long_names = b""
     pos = 8
@@ -54,12 +56,12 @@ def archive_members(data):
         start = pos + 60
         if size < 0 or start + size > len(data):
             raise CannotTell("ar member beyond the archive's end")
-        body = data[start:start + size]
+        body = memoryview(data)[start:start + size]
         pos = start + size + (size & 1)
         if name in ("/", "/SYM64/"):
             continue
         if name == "//":
-            long_names = body
+            long_names = bytes(body)
             continue
         yield member_name(name, long_names), body
 
@@ -221,6 +223,9 @@ def owner_name(name):
     return name
 
 
+GLOBAL, PLACE, DATA, PIECE = range(4)
+
+
 class Digester:
     """Digests of one object's sections, with local data folded in by content."""
 
@@ -230,6 +235,7 @@ class Digester:
         self.relocs = elf.relocations(self.kinds)
         self.done = {}
         self.busy = set()
+        self.targets = {}
         # Who names what, for data whose change reaches its users by name.
         self.global_refs = {}
         self.local_refs = {}
@@ -243,31 +249,53 @@ class Digester:
         h.update(struct.pack("<IQQ", header[1], header[2], header[5]))
         h.update(self.elf.contents(header))
         executable = bool(header[2] & SHF_EXECINSTR)
-        source = owner_name(self.elf.names[index])
-        targets = [(offset, rtype, self.target(source, symbol, rtype, addend, executable))
-                   for offset, rtype, symbol, addend in self.relocs.get(index, ())]
-        h.update(repr(targets).encode())
+        relocs = self.relocs.get(index, ())
+        h.update(repr([self.relocation(r, executable) for r in relocs]).encode())
+        self.note_references(owner_name(self.elf.names[index]), {r[2] for r in relocs})
         self.busy.discard(index)
         self.done[index] = h.hexdigest()
         return self.done[index]
 
-    def target(self, source, symbol, rtype, addend, executable):
+    def relocation(self, relocation, executable):
+        """(offset, type, target, addend) as the digest counts it."""
+        offset, rtype, symbol, addend = relocation
+        target = self.targets.get(symbol)
+        if target is None:
+            target = self.targets[symbol] = self.classify(symbol)
+        how, what, value = target
+        if how == GLOBAL:
+            return offset, rtype, what, addend
+        if how == PLACE:
+            return offset, rtype, what, value + addend
+        if how == DATA:
+            inside = what not in self.busy
+            return offset, rtype, self.digest(what) if inside else self.elf.names[what], value + addend
+        place = value + addend + (4 if executable and rtype in PC_RELATIVE else 0)
+        return offset, rtype, self.piece(what, place)
+
+    def classify(self, symbol):
+        """How a symbol counts as a target: a global by its name; a place in
+        code (or in what never counts) by the section's name; local data by
+        its content; a merged section by the piece reached."""
         _, _, shndx, value = self.elf.symbols[symbol]
         if self.elf.is_global(symbol):
-            name = self.elf.symbol_name(symbol)
-            self.global_refs.setdefault(name, set()).add(source)
-            return ("global", name, addend)
+            return GLOBAL, self.elf.symbol_name(symbol), 0
         if shndx == SHN_UNDEF or shndx >= SHN_LORESERVE or shndx >= len(self.elf.headers):
-            return ("other", self.elf.symbol_name(symbol), shndx, value, addend)
-        kind, section = self.kinds[shndx], self.elf.names[shndx]
+            return PLACE, (self.elf.symbol_name(symbol), shndx), value
+        kind = self.kinds[shndx]
         if kind == "data":
-            self.local_refs.setdefault(section, set()).add(source)
+            return DATA, shndx, value
         if kind == "merge":
-            place = value + addend + (4 if executable and rtype in PC_RELATIVE else 0)
-            return ("piece",) + self.piece(shndx, place)
-        if kind == "data" and shndx not in self.busy:
-            return ("data", self.digest(shndx), value + addend)
-        return ("section", section, value + addend)
+            return PIECE, shndx, value
+        return PLACE, self.elf.names[shndx], value
+
+    def note_references(self, source, symbols):
+        for symbol in symbols:
+            how, what, _ = self.targets[symbol]
+            if how == GLOBAL:
+                self.global_refs.setdefault(what, set()).add(source)
+            elif how == DATA:
+                self.local_refs.setdefault(self.elf.names[what], set()).add(source)
 
     def piece(self, index, place):
         """The string or constant a reference into a merged section reaches,
@@ -289,7 +317,7 @@ def parse_object(data):
     """What selection needs of one object, small enough to cache:
     sections {name: [kind, digest]}, the global symbols each data section
     defines, and who references global symbols and local data sections."""
-    elf = Elf(data)
+    elf = Elf(bytes(data))
     digester = Digester(elf)
     parts = {}
     for index, kind in enumerate(digester.kinds):
@@ -330,8 +358,7 @@ MAP_INPUT = re.compile(rb"^ *([0-9a-f]+) +[0-9a-f]+ +([0-9a-f]+) +\d+ {9}([^ <\n
 def read_link_map(path, build):
     """The objects of the build folder the link used, and the text input
     sections' addresses [(start, end, object, section)] in address order."""
-    with open(path, "rb") as stream:
-        text = stream.read()
+    text = mapped(path)
     if not text[:200].lstrip().startswith(b"VMA"):
         raise CannotTell("%s is not a link map of lld's" % path)
     objects, code = {}, []
@@ -353,25 +380,23 @@ def build_object(obj, build):
     return None if relative.startswith("..") else relative
 
 
+HEX = re.compile(r"[0-9a-f]{1,16}")
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
 ARCHIVE_MEMBER = re.compile(r"^(.*\.a)\((.*)\)$")
 
 
 def object_contents(build, objects):
-    """{object: bytes} for the map's objects; archives are read once each."""
+    """{object: its bytes} for the map's objects; archives are read once each."""
     wanted, contents = {}, {}
     for obj in objects:
         match = ARCHIVE_MEMBER.match(obj)
         if match:
             wanted.setdefault(match.group(1), {})[match.group(2)] = obj
         else:
-            with open(os.path.join(build, obj), "rb") as stream:
-                contents[obj] = stream.read()
+            contents[obj] = memoryview(mapped(os.path.join(build, obj)))
     for archive, members in wanted.items():
-        with open(os.path.join(build, archive), "rb") as stream:
-            data = stream.read()
         seen = set()
-        for name, body in archive_members(data):
+        for name, body in archive_members(mapped(os.path.join(build, archive))):
             if name in members:
                 if name in seen:
                     # Two members of one name: the map cannot say which one
@@ -382,6 +407,15 @@ def object_contents(build, objects):
         if seen != set(members):
             raise CannotTell("%s lacks members the link used" % archive)
     return contents
+
+
+def mapped(path):
+    """The file's bytes, mapped rather than copied: the objects of a test
+    program are a hundred megabytes, of which a selection parses few."""
+    with open(path, "rb") as stream:
+        if os.fstat(stream.fileno()).st_size == 0:
+            return b""
+        return mmap.mmap(stream.fileno(), 0, access=mmap.ACCESS_READ)
 
 
 def content_hash(data):
@@ -457,9 +491,6 @@ class State:
         """The bits of the sections the table holds (others were reached by no test)."""
         return bit_set(self.index[s] for s in sections if s in self.index)
 
-    def add(self, sections):
-        """The bits of the sections, given ids when new."""
-        return bit_set(self.id_of(s) for s in sections)
 
     def to_bytes(self):
         body = {
@@ -692,12 +723,16 @@ def report_changes(changed):
 
 
 def read_hits(folder, program_name):
-    """{test: set of addresses} and the addresses run outside any test."""
+    """{test: set of addresses} and the addresses run outside any test, as
+    the files spell them (hexadecimal)."""
     tests, everyone = {}, set()
     prefix = program_name + "."
-    for entry in sorted(os.listdir(folder)):
-        if entry.startswith(prefix) and entry.endswith(".hits"):
-            read_hits_file(os.path.join(folder, entry), tests, everyone)
+    files = [e for e in sorted(os.listdir(folder)) if e.startswith(prefix) and e.endswith(".hits")]
+    if not files:
+        # A run of the program always leaves one: coverage was not recorded.
+        raise CannotTell("no hits of %s in %s" % (program_name, folder))
+    for entry in files:
+        read_hits_file(os.path.join(folder, entry), tests, everyone)
     return tests, everyone
 
 
@@ -713,29 +748,40 @@ def read_hits_file(path, tests, everyone):
         elif line.startswith("test "):
             current = tests.setdefault(line[5:], set())
         elif line:
-            try:
-                current.add(int(line, 16))
-            except ValueError as error:
-                raise CannotTell("%s: bad line %r" % (path, line[:60])) from error
+            current.add(line)
 
 
 class AddressMap:
-    """Which text input section holds an address."""
+    """Which text input section holds an address, as the state's section
+    number. Every test lists many of the same functions: each address is
+    looked up once."""
 
-    def __init__(self, text):
+    def __init__(self, text, state):
         self.starts = [t[0] for t in text]
         self.text = text
+        self.state = state
+        self.known = {}
         self.unplaced = 0
 
-    def sections(self, addresses):
-        found = set()
+    def bits(self, addresses):
+        numbers = []
         for address in addresses:
-            at = bisect.bisect_right(self.starts, address) - 1
-            if at >= 0 and address < self.text[at][1]:
-                found.add(section_id(self.text[at][2], owner_name(self.text[at][3])))
-            else:
-                self.unplaced += 1
-        return found
+            number = self.known.get(address, -1)
+            if number == -1:
+                number = self.known[address] = self.look_up(address)
+            if number is not None:
+                numbers.append(number)
+        return bit_set(numbers)
+
+    def look_up(self, spelled):
+        if not HEX.fullmatch(spelled):
+            raise CannotTell("a hits file names %r, no address" % spelled[:60])
+        address = int(spelled, 16)
+        at = bisect.bisect_right(self.starts, address) - 1
+        if at < 0 or address >= self.text[at][1]:
+            self.unplaced += 1
+            return None
+        return self.state.id_of(section_id(self.text[at][2], owner_name(self.text[at][3])))
 
 
 def record(args):
@@ -747,11 +793,11 @@ def record(args):
     now, contents, text = objects_now(program)
     for obj in now:
         cache.keep(now[obj], contents[obj])
-    places = AddressMap(text)
+    places = AddressMap(text, state)
     state.objects = now
-    state.everyone |= state.add(places.sections(everyone))
+    state.everyone |= places.bits(everyone)
     for test, addresses in hits.items():
-        state.tests[test] = state.add(places.sections(addresses))
+        state.tests[test] = places.bits(addresses)
     listed = program.listed_tests()
     state.tests = {t: bits for t, bits in state.tests.items() if t in listed}
     if places.unplaced:
