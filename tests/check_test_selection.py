@@ -236,6 +236,8 @@ CASES = [
     ("a function moved to a new file of the library: all, for the new object brings data",
      [edit("lib/a.cpp", "int plain(int x) { return x + 1; }", ""),
       lambda p: p.write("lib/c.cpp", "int plain(int x) { return x + 1; }\n")], ["all"]),
+    ("a file of the library renamed: all, for an object the last run had is gone",
+     [lambda p: os.rename(*(os.path.join(p.root, "src", "lib", n) for n in ("b.cpp", "b2.cpp")))], ["all"]),
     ("data only its section's start symbol reaches: all, for no relocation names it",
      [edit("lib/b.cpp", "kMark = 7", "kMark = 8")], ["all"]),
     ("a new test: it runs",

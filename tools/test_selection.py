@@ -109,6 +109,9 @@ class Elf:
     def __init__(self, data):
         if data[:4] != b"\x7fELF" or len(data) < 64 or data[4] != 2 or data[5] != 1:
             raise CannotTell("not an ELF64 little-endian object")
+        # The relocation types read below are x86-64's, of relocatable objects.
+        if struct.unpack_from("<HH", data, 0x10) != (1, 62):
+            raise CannotTell("not an x86-64 relocatable object")
         self.data = data
         shoff, = struct.unpack_from("<Q", data, 0x28)
         shnum, shstrndx = struct.unpack_from("<HH", data, 0x3C)
