@@ -240,6 +240,9 @@ CASES = [
      [lambda p: os.rename(*(os.path.join(p.root, "src", "lib", n) for n in ("b.cpp", "b2.cpp")))], ["all"]),
     ("data only its section's start symbol reaches: all, for no relocation names it",
      [edit("lib/b.cpp", "kMark = 7", "kMark = 8")], ["all"]),
+    ("local data that reaches itself: all, for where a walk enters a circle changes its digests",
+     [edit("lib/b.cpp", "int seed", "__attribute__((used)) static const void* const kRing[] = {&kRing[1], &kRing[0]};\n"
+                                    "int seed")], ["all"]),
     ("a new test: it runs",
      [lambda p: p.list_tests(FIRST_TESTS + ["Extra"])], tests("Extra")),
     ("a test the program no longer holds does not run, even if what it reached changed",

@@ -26,7 +26,7 @@ import tempfile
 import zlib
 
 STATE_FORMAT = "velto-test-selection 1"
-PARSE_FORMAT = 2
+PARSE_FORMAT = 3
 HITS_HEADER = "velto-coverage 1"
 
 
@@ -239,6 +239,9 @@ class Digester:
         self.done = {}
         self.busy = set()
         self.targets = {}
+        # Data that reaches itself through other local data: the digests on
+        # its circle depend on where the walk entered it.
+        self.circular = False
         # Who names what, for data whose change reaches its users by name.
         self.global_refs = {}
         self.local_refs = {}
@@ -271,8 +274,10 @@ class Digester:
         if how == PLACE:
             return offset, rtype, what, value + addend
         if how == DATA:
-            inside = what not in self.busy
-            return offset, rtype, self.digest(what) if inside else self.elf.names[what], value + addend
+            if what in self.busy:
+                self.circular = True
+                return offset, rtype, self.elf.names[what], value + addend
+            return offset, rtype, self.digest(what), value + addend
         place = value + addend + (4 if executable and rtype in PC_RELATIVE else 0)
         return offset, rtype, self.piece(what, place)
 
@@ -336,6 +341,7 @@ def parse_object(data):
     return {
         "format": PARSE_FORMAT,
         "sections": sections,
+        "circular": digester.circular,
         "defines": defined_globals(elf, digester.kinds),
         "global_refs": {name: sorted(users) for name, users in digester.global_refs.items()},
         "local_refs": {name: sorted(users) for name, users in digester.local_refs.items()},
@@ -618,6 +624,8 @@ class Comparison:
         if before is None:
             raise CannotTell("no parse kept of the old " + obj)
         after = self.parse_now(obj)
+        if before["circular"] or after["circular"]:
+            raise CannotTell("local data of %s reaches itself: its digests cannot tell" % obj)
         old_sections, new_sections = before["sections"], after["sections"]
         for name in sorted(set(old_sections) | set(new_sections)):
             old, new = old_sections.get(name), new_sections.get(name)
