@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 TOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "test_selection.py")
@@ -329,6 +330,17 @@ class TestSelection(unittest.TestCase):
         program.record({})
         program.list_tests(FIRST_TESTS)
         self.assertEqual(program.select(), tests("Plain"))
+
+    def test_record_forgets_the_parses_of_objects_long_gone(self):
+        program = self.fresh()
+        cache = os.path.join(os.path.dirname(program.state), "selection-objects")
+        in_use = sorted(os.listdir(cache))
+        shutil.copy(os.path.join(cache, in_use[0]), os.path.join(cache, "0" * 40 + ".parse"))
+        long_ago = time.time() - 60 * 86400
+        for entry in os.listdir(cache):
+            os.utime(os.path.join(cache, entry), (long_ago, long_ago))
+        program.record({})
+        self.assertEqual(sorted(os.listdir(cache)), in_use)
 
     def test_record_leaves_the_state_alone_when_the_hits_cannot_be_trusted(self):
         cases = [

@@ -23,11 +23,13 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 STATE_FORMAT = "velto-test-selection 1"
 PARSE_FORMAT = 3
 HITS_HEADER = "velto-coverage 1"
+CACHE_DAYS = 30
 
 
 class CannotTell(Exception):
@@ -451,9 +453,20 @@ class ParseCache:
         return parse if isinstance(parse, dict) and parse.get("format") == PARSE_FORMAT else None
 
     def keep(self, digest, data):
-        """Makes sure the next selection finds this object's parse."""
-        if not os.path.isfile(self.path(digest)):
+        """Makes sure the next selection finds this object's parse, and
+        marks it as in use."""
+        if os.path.isfile(self.path(digest)):
+            os.utime(self.path(digest))
+        else:
             self.get(digest, data)
+
+    def prune(self):
+        """Forgets the parses no record used for a long time: the objects of
+        builds long gone. A state naming one of those selects all."""
+        oldest = time.time() - CACHE_DAYS * 86400
+        for entry in os.scandir(self.folder):
+            if entry.name.endswith(".parse") and entry.stat().st_mtime < oldest:
+                os.unlink(entry.path)
 
     def get(self, digest, data):
         parse = self.load(digest)
@@ -804,6 +817,7 @@ def record(args):
     now, contents, text = objects_now(program)
     for obj in now:
         cache.keep(now[obj], contents[obj])
+    cache.prune()
     places = AddressMap(text, state)
     state.objects = now
     state.everyone |= places.bits(everyone)
