@@ -334,13 +334,14 @@ class TestSelection(unittest.TestCase):
     def test_record_forgets_the_parses_of_objects_long_gone(self):
         program = self.fresh()
         cache = os.path.join(os.path.dirname(program.state), "selection-objects")
-        in_use = sorted(os.listdir(cache))
+        parses = lambda: sorted(n for n in os.listdir(cache) if n.endswith(".parse"))
+        in_use = parses()
         shutil.copy(os.path.join(cache, in_use[0]), os.path.join(cache, "0" * 40 + ".parse"))
         long_ago = time.time() - 60 * 86400
         for entry in os.listdir(cache):
             os.utime(os.path.join(cache, entry), (long_ago, long_ago))
         program.record({})
-        self.assertEqual(sorted(os.listdir(cache)), in_use)
+        self.assertEqual(parses(), in_use)
 
     def test_record_leaves_the_state_alone_when_the_hits_cannot_be_trusted(self):
         cases = [

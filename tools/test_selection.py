@@ -341,7 +341,6 @@ def parse_object(data):
             "".join(sorted(digests)).encode(), digest_size=16).hexdigest()
         sections[name] = [kind, combined]
     return {
-        "format": PARSE_FORMAT,
         "sections": sections,
         "circular": digester.circular,
         "defines": defined_globals(elf, digester.kinds),
@@ -366,10 +365,9 @@ def defined_globals(elf, kinds):
 MAP_INPUT = re.compile(rb"^ *([0-9a-f]+) +[0-9a-f]+ +([0-9a-f]+) +\d+ {9}([^ <\n][^\n]*):\(([^\n]*)\)$", re.M)
 
 
-def read_link_map(path, build):
+def read_link_map(text, path, build):
     """The objects of the build folder the link used, and the text input
     sections' addresses [(start, end, object, section)] in address order."""
-    text = mapped(path)
     if not text[:200].lstrip().startswith(b"VMA"):
         raise CannotTell("%s is not a link map of lld's" % path)
     objects, code = {}, []
@@ -429,51 +427,76 @@ def mapped(path):
         return mmap.mmap(stream.fileno(), 0, access=mmap.ACCESS_READ)
 
 
-def content_hash(data):
-    return hashlib.blake2b(data, digest_size=20).hexdigest()
+def content_hash(*parts):
+    digest = hashlib.blake2b(digest_size=20)
+    for part in parts:
+        digest.update(part)
+    return digest.hexdigest()
 
 
 # --- the parse cache ------------------------------------------------------------
 
 class ParseCache:
-    """Object parses kept by content hash, shared by every program's state."""
+    """Object parses, and link maps read, kept by content hash and shared by
+    every program's state: ./test selects and records for a program more
+    than once on one build, and most objects stay the same across builds."""
 
     def __init__(self, folder):
         self.folder = folder
 
-    def path(self, digest):
-        return os.path.join(self.folder, digest + ".parse")
+    def path(self, name):
+        return os.path.join(self.folder, name)
 
-    def load(self, digest):
+    def load(self, name):
         try:
-            with open(self.path(digest), "rb") as stream:
-                parse = json.loads(zlib.decompress(stream.read()))
+            with open(self.path(name), "rb") as stream:
+                value = json.loads(zlib.decompress(stream.read()))
         except (OSError, ValueError, zlib.error):
             return None
-        return parse if isinstance(parse, dict) and parse.get("format") == PARSE_FORMAT else None
+        return value if isinstance(value, dict) and value.get("format") == PARSE_FORMAT else None
+
+    def store(self, name, value):
+        write_atomically(self.path(name), zlib.compress(json.dumps(dict(value, format=PARSE_FORMAT)).encode(), 1))
+
+    def parse(self, digest, data):
+        """The object's parse, made and kept if there is none yet."""
+        parse = self.load(digest + ".parse")
+        if parse is None:
+            parse = parse_object(data)
+            self.store(digest + ".parse", parse)
+        return parse
+
+    def old_parse(self, digest):
+        return self.load(digest + ".parse")
 
     def keep(self, digest, data):
         """Makes sure the next selection finds this object's parse, and
         marks it as in use."""
-        if os.path.isfile(self.path(digest)):
-            os.utime(self.path(digest))
+        if os.path.isfile(self.path(digest + ".parse")):
+            os.utime(self.path(digest + ".parse"))
         else:
-            self.get(digest, data)
+            self.parse(digest, data)
+
+    def link_map(self, program):
+        """The objects and text sections of the program's link map."""
+        if not os.path.isfile(program.map):
+            raise CannotTell("the program has no link map " + program.map)
+        text = mapped(program.map)
+        name = content_hash(text, program.build.encode()) + ".map"
+        found = self.load(name)
+        if found is None:
+            objects, code = read_link_map(text, program.map, program.build)
+            found = {"objects": sorted(objects), "code": code}
+            self.store(name, found)
+        return set(found["objects"]), [tuple(c) for c in found["code"]]
 
     def prune(self):
-        """Forgets the parses no record used for a long time: the objects of
-        builds long gone. A state naming one of those selects all."""
+        """Forgets what no record used for a long time: the objects and maps
+        of builds long gone. A state naming one of those selects all."""
         oldest = time.time() - CACHE_DAYS * 86400
         for entry in os.scandir(self.folder):
-            if entry.name.endswith(".parse") and entry.stat().st_mtime < oldest:
+            if entry.name.endswith((".parse", ".map")) and entry.stat().st_mtime < oldest:
                 os.unlink(entry.path)
-
-    def get(self, digest, data):
-        parse = self.load(digest)
-        if parse is None:
-            parse = parse_object(data)
-            write_atomically(self.path(digest), zlib.compress(json.dumps(parse).encode(), 1))
-        return parse
 
 
 def write_atomically(path, payload):
@@ -561,11 +584,6 @@ class Program:
         # The build folder holds build.ninja: tests/<program>'s grandparent.
         self.build = os.path.dirname(os.path.dirname(self.path))
 
-    def link_map(self):
-        if not os.path.isfile(self.map):
-            raise CannotTell("the program has no link map " + self.map)
-        return read_link_map(self.map, self.build)
-
     def listed_tests(self):
         """The tests the program holds now, as --gtest_filter names them."""
         env = dict(os.environ)
@@ -624,7 +642,7 @@ class Comparison:
         return touched
 
     def parse_now(self, obj):
-        return self.cache.get(self.now[obj], self.contents[obj])
+        return self.cache.parse(self.now[obj], self.contents[obj])
 
     def new_object(self, obj):
         for name, (kind, _) in self.parse_now(obj)["sections"].items():
@@ -633,7 +651,7 @@ class Comparison:
             self.changed_text.add((obj, name))
 
     def changed_object(self, obj, old_hash):
-        before = self.cache.load(old_hash)
+        before = self.cache.old_parse(old_hash)
         if before is None:
             raise CannotTell("no parse kept of the old " + obj)
         after = self.parse_now(obj)
@@ -707,8 +725,8 @@ def reachable_by_name(section):
     return IDENTIFIER.fullmatch(section) is not None
 
 
-def objects_now(program):
-    objects, text = program.link_map()
+def objects_now(program, cache):
+    objects, text = cache.link_map(program)
     contents = object_contents(program.build, objects)
     hashes = {obj: content_hash(data) for obj, data in contents.items()}
     return hashes, contents, text
@@ -727,7 +745,7 @@ def select(args):
     if state.key != args.key:
         return "all", "the inputs' key changed"
     program, cache = Program(args.program), cache_for(args.state)
-    now, contents, _ = objects_now(program)
+    now, contents, _ = objects_now(program, cache)
     comparison = Comparison(state, now, cache, contents)
     touched = comparison.run()
     report_changes(comparison.changed_text)
@@ -814,7 +832,7 @@ def record(args):
     state, _ = load_state(args.state)
     if state is None or state.key != args.key:
         state = State(args.key)
-    now, contents, text = objects_now(program)
+    now, contents, text = objects_now(program, cache)
     for obj in now:
         cache.keep(now[obj], contents[obj])
     cache.prune()
