@@ -334,7 +334,9 @@ class TestSelection(unittest.TestCase):
     def test_record_forgets_the_parses_of_objects_long_gone(self):
         program = self.fresh()
         cache = os.path.join(os.path.dirname(program.state), "selection-objects")
-        parses = lambda: sorted(n for n in os.listdir(cache) if n.endswith(".parse"))
+        def parses():
+            return sorted(n for n in os.listdir(cache) if n.endswith(".parse"))
+
         in_use = parses()
         shutil.copy(os.path.join(cache, in_use[0]), os.path.join(cache, "0" * 40 + ".parse"))
         long_ago = time.time() - 60 * 86400
