@@ -27,7 +27,7 @@ import time
 import zlib
 
 STATE_FORMAT = "velto-test-selection 1"
-PARSE_FORMAT = 3
+PARSE_FORMAT = 4
 HITS_HEADER = "velto-coverage 1"
 CACHE_DAYS = 30
 
@@ -88,6 +88,7 @@ SHN_UNDEF, SHN_LORESERVE, SHN_XINDEX = 0, 0xFF00, 0xFFFF
 STB_GLOBAL, STB_WEAK = 1, 2
 # x86-64 relocation types whose place is relative to the next instruction.
 PC_RELATIVE = {2, 4, 9, 13, 15, 24, 26, 41, 42}
+R_X86_64_PLT32 = 4
 
 SECTION = struct.Struct("<IIQQQQIIQQ")
 SYMBOL = struct.Struct("<IBBHQQ")
@@ -259,7 +260,9 @@ class Digester:
         executable = bool(header[2] & SHF_EXECINSTR)
         relocs = self.relocs.get(index, ())
         h.update(repr([self.relocation(r, executable) for r in relocs]).encode())
-        self.note_references(owner_name(self.elf.names[index]), {r[2] for r in relocs})
+        # A call names a function, never data: only other references can
+        # reach data by name.
+        self.note_references(owner_name(self.elf.names[index]), {r[2] for r in relocs if r[1] != R_X86_64_PLT32})
         self.busy.discard(index)
         self.done[index] = h.hexdigest()
         return self.done[index]
