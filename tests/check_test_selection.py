@@ -295,6 +295,8 @@ class TestSelection(unittest.TestCase):
             ("a truncated state", lambda p: os.truncate(p.state, os.path.getsize(p.state) // 2), "k1"),
             ("no link map", lambda p: os.unlink(p.program + ".map"), "k1"),
             ("a link map of garbage", lambda p: replace(p.program + ".map", "no map\n"), "k1"),
+            ("a damaged library", lambda p: os.truncate(os.path.join(p.build, "lib", "liblib.a"), 200), "k1"),
+            ("an object of garbage", lambda p: replace(os.path.join(p.build, "tests", "main.o"), "\x7fELF" * 40), "k1"),
         ]
         for name, spoil, key in cases:
             with self.subTest(name):

@@ -159,8 +159,9 @@ class Elf:
             raise CannotTell("symbol name table index out of range")
         self.strtab = self.contents(self.headers[header[6]])
         extended = self.extended_indices(tables[0])
+        table = self.contents(header)
         symbols = [(name, info >> 4, shndx, value)
-                   for name, info, _, shndx, value, _ in SYMBOL.iter_unpack(self.contents(header)[:header[5] // 24 * 24])]
+                   for name, info, _, shndx, value, _ in SYMBOL.iter_unpack(table[:len(table) // 24 * 24])]
         for number, symbol in enumerate(symbols):
             if symbol[2] == SHN_XINDEX:
                 if number >= len(extended):
