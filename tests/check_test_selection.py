@@ -105,6 +105,7 @@ class Program:
         self.build = os.path.join(root, "build")
         self.program = os.path.join(self.build, "tests", "prog")
         self.state = os.path.join(root, "state", "prog.state")
+        self.absolute = False
 
     def write_sources(self):
         for name, text in SOURCES.items():
@@ -133,8 +134,9 @@ class Program:
         for obj in objects.values():
             os.makedirs(os.path.join(self.build, os.path.dirname(obj)), exist_ok=True)
         # Relative paths: the file names the sanitizers' checks carry stay the
-        # same in every copy of the folder.
-        compilers = [subprocess.Popen(COMPILE + [os.path.join("..", "src", src), "-o", obj], cwd=self.build)
+        # same in every copy of the folder (unless a case asks for absolute).
+        sources = os.path.join(self.root if self.absolute else "..", "src")
+        compilers = [subprocess.Popen(COMPILE + [os.path.join(sources, src), "-o", obj], cwd=self.build)
                      for src, obj in objects.items() if self.stale(src, obj)]
         assert all(c.wait() == 0 for c in compilers)
         archive = os.path.join(self.build, "lib", "liblib.a")
@@ -251,6 +253,10 @@ CASES = [
      ["none"]),
     ("no change but a new build: nothing",
      [lambda p: shutil.rmtree(os.path.join(p.build, "lib"))], ["none"]),
+    # As a build without the compiler cache names them, where the cache's
+    # were relative: the checks' file names differ only by where the folder is.
+    ("no change but a build from absolute paths: nothing",
+     [lambda p: setattr(p, "absolute", True), lambda p: shutil.rmtree(os.path.join(p.build, "lib"))], ["none"]),
 ]
 
 

@@ -98,6 +98,11 @@ REL = struct.Struct("<QQ")
 IGNORED_PREFIXES = (".debug", ".eh_frame", "__sancov_", ".note", ".group", ".llvm_addrsig")
 INIT_PREFIXES = (".init_array", ".fini_array", ".preinit_array", ".ctors", ".dtors")
 EXCEPT_TABLE = ".gcc_except_table"
+# The sanitizers name a source file by the path the compiler was given:
+# absolute in a build without the compiler cache (and another clone's in an
+# object the cache shares), relative with it. Counted from the project's
+# first src/ or tests/ folder, the same file is the same string.
+SOURCE_PATH = re.compile(rb"(?:/|(?:\.\./)+)(?:[^\0]*?/)??((?:src|tests)/[^\0]*\.(?:h|hh|hpp|c|cc|cpp|cxx|inc))")
 
 
 def bounded(data, offset, size, what):
@@ -255,10 +260,16 @@ class Digester:
             return self.done[index]
         self.busy.add(index)
         header = self.elf.headers[index]
-        h = hashlib.blake2b(digest_size=16)
-        h.update(struct.pack("<IQQ", header[1], header[2], header[5]))
-        h.update(self.elf.contents(header))
         executable = bool(header[2] & SHF_EXECINSTR)
+        content, size = self.elf.contents(header), header[5]
+        if not executable and content.endswith(b"\0"):
+            # AddressSanitizer keeps a source file's name as data of its own.
+            named = source_path(content[:-1]) + b"\0"
+            if named != content:
+                content, size = named, len(named)
+        h = hashlib.blake2b(digest_size=16)
+        h.update(struct.pack("<IQQ", header[1], header[2], size))
+        h.update(content)
         relocs = self.relocs.get(index, ())
         h.update(repr([self.relocation(r, executable) for r in relocs]).encode())
         # A call names a function, never data: only other references can
@@ -321,10 +332,15 @@ class Digester:
         if header[2] & SHF_STRINGS:
             start = data.rfind(b"\0", 0, place) + 1
             end = data.find(b"\0", place)
-            return (data[start:end if end >= 0 else len(data)], place - start)
+            return (source_path(data[start:end if end >= 0 else len(data)]), place - start)
         size = max(header[9], 1)
         start = place - place % size
         return (data[start:start + size], place - start)
+
+
+def source_path(text):
+    match = SOURCE_PATH.fullmatch(text)
+    return match.group(1) if match else text
 
 
 def parse_object(data):
