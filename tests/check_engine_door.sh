@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fails when a window library reaches into the real-time library past its
+# door: a window includes realtime/EngineDoor.h and nothing else of it, so
+# the engine's internals can change behind the windows.
+# Usage: check_engine_door.sh <source root>
+set -uo pipefail
+root=${1:-$(dirname "$0")/..}
+
+window_libraries=(editors sound wavelabo)
+folders=()
+for library in "${window_libraries[@]}"; do
+  [[ -d $root/src/$library ]] && folders+=("$root/src/$library")
+done
+((${#folders[@]})) || { echo "engine door: no window library yet"; exit 0; }
+
+if matches=$(grep -rnHE '#include[[:space:]]*"realtime/' --include='*.cpp' --include='*.h' "${folders[@]}" |
+             grep -vE '"realtime/(EngineDoor|EventSource)\.h"'); then
+  while IFS= read -r line; do echo "${line#"$root"/}"; done <<<"$matches"
+  echo "A window reaches the engine only through realtime/EngineDoor.h."
+  exit 1
+fi
+echo "engine door: closed"
