@@ -89,11 +89,33 @@ class JackEndToEndTest : public JackPeerTest {
     return static_cast<std::int32_t>(clocked_.FrameNow() - since) > static_cast<std::int32_t>(cycles * clocked_.PeriodFrames());
   }
 
+  // The index at the peer just past a marker the engine's output port sent
+  // after everything it had sent before. An attempt given up after an xrun
+  // may have left notes in the engine's port that a starved client delivers
+  // only later; counted from the marker on, they can never be taken for
+  // the next play's.
+  int ReceivedAfterMarker() {
+    const std::uint32_t marker = MidiWord(0xB0, kMarkerController, static_cast<std::uint8_t>(++markers_ & 0x7F));
+    SendMidiToPort(0, marker);
+    int after = -1;
+    EXPECT_TRUE(WaitFor([&] {
+      const std::vector<platform::JackMidiStamp> received = clocked_.Received(0);
+      for (std::size_t i = received.size(); i-- > 0;) {
+        if (received[i].word == marker) {
+          after = static_cast<int>(i) + 1;
+          return true;
+        }
+      }
+      return false;
+    })) << "the marker never reached the peer";
+    return after < 0 ? clocked_.ReceivedCount() : after;
+  }
+
   // Plays the song once from the start; the first eight note-ons that
   // arrived at the clocked peer, fewer when the player passed the song's
   // end and the server ran a few cycles more without them.
   std::vector<platform::JackMidiStamp> PlaySongOnce() {
-    const int from = clocked_.ReceivedCount();
+    const int from = ReceivedAfterMarker();
     const auto arrived = [&] { return NoteOns(clocked_.Received(from)); };
     LocateTo(0);
     EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
@@ -179,6 +201,11 @@ class JackEndToEndTest : public JackPeerTest {
     }
     return take;
   }
+
+ private:
+  // A controller no player of the song sends.
+  static constexpr std::uint8_t kMarkerController = 0x66;
+  int markers_ = 0;
 };
 
 TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {
