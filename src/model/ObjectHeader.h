@@ -127,6 +127,14 @@ void ObjectListRemove(T** head, T* item) {
   item->previous = nullptr;
 }
 
+// The members of the list that starts at `head`.
+template <class T>
+int ObjectListCount(const T* head) {
+  int count = 0;
+  for (; head != nullptr; head = head->Next()) ++count;
+  return count;
+}
+
 // Appends `item` after `last` (or as the first member when `last` is null).
 template <class T>
 void ObjectListAppend(T** head, T* last, T* item) {

@@ -211,10 +211,12 @@ TEST_F(MidiFiles, BadFilesStopWithTheirMessage) {
       {"another chunk first", with(ChunkBytes().Code("MThx").Be32(6).Be16(0).Be16(1).Be16(96).Get(), good),
        "File Format error"},
       {"header length", with(header(7, 0, 1, 96), good), "File Format error"},
-      {"format 2", with(header(6, 2, 1, 96), good), "File Format error"},
+      {"format 3", with(header(6, 3, 1, 96), good), "File Format error"},
       {"division 0", with(header(6, 0, 1, 0), good), "File Format error"},
-      {"negative track count", with(header(6, 1, 0xFFFF, 96), good), "File Format error"},
-      {"more tracks than there are", with(header(6, 1, 32767, 96), good), "Read error"},
+      // Counts of 32,768 and more are unsigned, and more than a project holds.
+      {"65,535 tracks", with(header(6, 1, 0xFFFF, 96), good), "Sorry, too many tracks in this file"},
+      {"32,768 tracks", with(header(6, 2, 0x8000, 96), good), "Sorry, too many tracks in this file"},
+      {"more tracks than there are", with(header(6, 1, 300, 96), good), "Read error"},
       {"no End of Track", MidiFile(0, 96, {MidiTrack({0x00, 0x90, 60, 100})}), "Read error"},
       {"a delta of five bytes", MidiFile(0, 96, {MidiTrack({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100})}),
        "File Format error"},
@@ -234,6 +236,25 @@ TEST_F(MidiFiles, BadFilesStopWithTheirMessage) {
   WriteBytesTo(HostPathOf("notes.txt"), {1, 2, 3});
   EXPECT_EQ(ImportFileAt(PathOf("notes.txt").c_str()), Outcome::Failed);
   EXPECT_TRUE(WasShown("Cannot recognize this file"));
+}
+
+// Format 2 holds independent songs, one a track, each timed from its own
+// start: each becomes a sequence of its own on a track of its own.
+TEST_F(MidiFiles, AFormatTwoFileImportsEachSongAsASequenceOfItsOwn) {
+  const auto song = [](int key) {
+    return MidiTrack({0x00, 0x90, std::uint8_t(key), 100, 0x60, 0x80, std::uint8_t(key), 0, 0x00, 0xFF, 0x2F, 0x00});
+  };
+  static constexpr int kKeys[] = {60, 64, 67};
+  ASSERT_EQ(Import("songs.mid", MidiFile(2, 96, {song(kKeys[0]), song(kKeys[1]), song(kKeys[2])})), Outcome::Done);
+  for (int track = 1; track <= 3; ++track) {
+    const Part* part = PartOnTrack(CurrentComposition(), track);
+    ASSERT_NE(part, nullptr) << track;
+    const auto events = EventsOf(part);
+    ASSERT_EQ(events.size(), 1u) << track;
+    EXPECT_EQ(events[0]->position, 0) << track;
+    EXPECT_EQ(MidiWordByte(events[0]->data, 1), kKeys[track - 1]) << track;
+  }
+  EXPECT_NE(PartOnTrack(CurrentComposition(), 1)->sequence, PartOnTrack(CurrentComposition(), 2)->sequence);
 }
 
 TEST_F(MidiFiles, ATempoOfZeroAndAnSmpteDivisionStillImport) {

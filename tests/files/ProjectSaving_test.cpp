@@ -1,6 +1,7 @@
 // Saving never loses the previous good file: backups, failed saves, the
 // auto-save and error files, and opening that fails or is cancelled.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,21 @@ TEST_F(ProjectSavingTest, OpeningMakesTheReadProjectCurrent) {
   EXPECT_STREQ(project()->compositions->name, "Song");
   EXPECT_STREQ(project()->path, PathOf("Song.Vlt").c_str());
   EXPECT_EQ(project()->Next(), nullptr);
+}
+
+// What a save writes, the open reads again: a project of more sequences
+// than the file format once took.
+TEST_F(ProjectSavingTest, AProjectOfFiveThousandSequencesOpensAgain) {
+  char name[16];
+  for (int i = 0; i < 5000; ++i) {
+    std::snprintf(name, sizeof name, "S%05d", i);
+    ASSERT_NE(NewSequence(project(), name), nullptr) << i;
+  }
+  ASSERT_EQ(SaveProject(PathOf("Many.Vlt").c_str()), Outcome::Done);
+  NewProject(0);
+  Shown().clear();
+  ASSERT_EQ(OpenProject(PathOf("Many.Vlt").c_str()), Outcome::Done) << (Shown().empty() ? "" : Shown().front());
+  EXPECT_EQ(ObjectListCount(project()->sequences), 5000);
 }
 
 // The replaced project's memory is closed up at the open, not left for the

@@ -373,11 +373,16 @@ void ReadMidiFile(const char* name) {
   RouteLikeInputPlayer(import);
   ExpectCode(MakeCode("MThd"));
   if (ReadLong() != 6) FileError(kFormatFault);
+  // Format 2 holds independent songs, one a track: each becomes a
+  // sequence on a track of its own, as the tracks of format 1 do.
   const std::int32_t format = ReadSignedWord();
-  if (format != 0 && format != 1) FileError(kFormatFault);
-  const std::int32_t tracks = ReadSignedWord();
+  if (format < 0 || format > 2) FileError(kFormatFault);
+  const std::int32_t tracks = ReadSignedWord() & 0xFFFF;
   const std::int32_t division = ReadSignedWord();
-  if (tracks < 0 || division == 0) FileError(kFormatFault);
+  if (division == 0) FileError(kFormatFault);
+  // Each track may make a sequence, and the tempo track one more: no more
+  // than a project file can hold again.
+  LimitCount(tracks + 1, kMaxSequences - ObjectListCount(import.project->sequences), "Sorry, too many tracks in this file");
   import.scale = 960.0 / TicksPerQuarter(division);
   TheLoadSave().timeFactor = import.scale;
   char compositionName[kObjectNameSize];

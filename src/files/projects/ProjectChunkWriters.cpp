@@ -103,14 +103,14 @@ void NumberObjects(Project& project) {
 
 void WriteArrangement(Project& project) {
   WriteCode(kCompositionsChunk);
-  std::int32_t count = 0;
-  for (const Composition* c = project.compositions; c != nullptr; c = c->Next()) ++count;
+  std::int32_t count = ObjectListCount(project.compositions);
+  LimitCount(count, kMaxCompositions, "Sorry, too many compositions to save");
   WriteWord(count);
   for (const Composition* c = project.compositions; c != nullptr; c = c->Next()) WriteCompositionRecord(*c);
   WriteLong(MakeObjectRef(project.currentComposition));
   WriteCode(kSequencesChunk);
-  count = 0;
-  for (const Sequence* s = project.sequences; s != nullptr; s = s->Next()) ++count;
+  count = ObjectListCount(project.sequences);
+  LimitCount(count, kMaxSequences, "Sorry, too many sequences to save");
   WriteWord(count);
   for (const Sequence* s = project.sequences; s != nullptr; s = s->Next()) WriteSequenceRecord(*s);
   WriteCode(kKeyMapChunk);

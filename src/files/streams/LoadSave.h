@@ -23,8 +23,11 @@ struct Wave;
 inline constexpr FourCC kLoadSaveModule = MakeCode("LDSV");
 inline constexpr int kProjectFileVersion = 90;
 inline constexpr int kOldestProjectVersion = 88;
-inline constexpr int kMaxCompositions = 512;
-inline constexpr int kMaxSequences = 4096;
+// A project file counts its compositions and sequences in signed 16-bit
+// words, and references name them by a 16-bit index: the reader takes as
+// many as the writer can write, and the writer refuses more.
+inline constexpr int kMaxCompositions = 32767;
+inline constexpr int kMaxSequences = 32767;
 
 // Codes of FileError.
 inline constexpr FourCC kReadFault = MakeCode("READ");
