@@ -204,7 +204,13 @@ TEST_F(AudioFiles, FormatsAWaveCannotHoldAreRefusedSayingWhy) {
       {"three.wav", WaveFmt(1, 3, 44100, 16), "Couldn't load that audiofile ... 'three.wav': it has 3 channels; a wave holds 1 or 2"},
       {"wide.wav", WaveFmt(1, 1, 44100, 40),
        "Couldn't load that audiofile ... 'wide.wav': its 40-bit samples are of a kind this program does not read"},
-      {"adpcm.wav", WaveFmt(2, 1, 44100, 4), "Couldn't load that audiofile ..."},
+      // Codings this program does not read are named as users know them.
+      {"adpcm.wav", WaveFmt(2, 1, 44100, 4),
+       "Couldn't load that audiofile ... 'adpcm.wav': its samples are coded as Microsoft ADPCM, which this program does not read"},
+      {"gsm.wav", WaveFmt(0x31, 1, 8000, 0),
+       "Couldn't load that audiofile ... 'gsm.wav': its samples are coded as GSM 6.10, which this program does not read"},
+      {"odd.wav", WaveFmt(0x1234, 1, 8000, 8),
+       "Couldn't load that audiofile ... 'odd.wav': its samples are coded as WAVE coding 0x1234, which this program does not read"},
   };
   for (const Case& c : cases) {
     Shown().clear();
@@ -213,6 +219,87 @@ TEST_F(AudioFiles, FormatsAWaveCannotHoldAreRefusedSayingWhy) {
     EXPECT_TRUE(WasShown(c.message)) << c.name << ": " << (Shown().empty() ? "nothing shown" : Shown().front());
   }
   EXPECT_EQ(CountWaves(), 0);
+}
+
+// A-law and mu-law (in WAVE and AIFF-C) and big-endian RIFX files decode
+// to what sox makes of them (sox and libsndfile expand G.711 alike).
+TEST_F(AudioFiles, CompandedAndBigEndianWaveFilesDecodeAsSoxReadsThem) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  struct Case {
+    const char* form;
+    const char* name;
+  };
+  const std::vector<Case> cases = {{"-e a-law", "alaw.wav"},
+                                   {"-e u-law", "ulaw.wav"},
+                                   {"-e signed -b 16 -B", "rifx.wav"},
+                                   {"-e signed -b 24 -B", "rifx24.wav"}};
+  const std::vector<std::int16_t> signal = Signal(2, false);
+  for (const Case& c : cases) {
+    const auto file = SoxFile(signal, 2, c.form, c.name);
+    const std::vector<std::int16_t> expected = SoxSamples(file);
+    ASSERT_EQ(expected.size(), signal.size()) << c.name;
+    Wave* wave = Load(c.name);
+    ASSERT_NE(wave, nullptr) << c.name;
+    EXPECT_EQ(wave->channels, 2) << c.name;
+    EXPECT_EQ(SamplesOf(wave), expected) << c.name;
+  }
+}
+
+// sox writes no G.711 AIFF-C files: every code in one decodes as the same
+// code in a WAVE file does in sox (the telephone standard's values).
+TEST_F(AudioFiles, CompandedAiffcFilesDecodeAsTheSameCodesInAWaveFile) {
+  if (!HaveTool("sox")) GTEST_SKIP() << "sox is not installed";
+  std::vector<std::uint8_t> codes(256);
+  for (int i = 0; i < 256; ++i) codes[std::size_t(i)] = std::uint8_t(i);
+  struct Case {
+    int waveTag;
+    const char* compression;
+    std::int16_t code0;  // what code 0 stands for
+  };
+  for (const Case& c : {Case{6, "alaw", -5504}, Case{7, "ulaw", -32124}}) {
+    const std::string wave = std::string(c.compression) + ".wav", aifc = std::string(c.compression) + ".aifc";
+    WriteBytesTo(HostPathOf(wave), WaveFile({Chunk("fmt ", WaveFmt(c.waveTag, 1, 8000, 8), false), Chunk("data", codes, false)}));
+    const std::vector<std::int16_t> expected = SoxSamples(HostPathOf(wave));
+    ASSERT_EQ(expected.size(), 256u) << wave;
+    EXPECT_EQ(expected[0], c.code0) << wave;
+    std::vector<std::uint8_t> body;
+    // Files in the wild state the decoded size, 16 bits, in the common block.
+    for (const auto& chunk : {Chunk("COMM", ChunkBytes().Bytes(AiffComm(1, 256, 16, 8000)).Code(c.compression).Byte(0).Byte(0).Get(), true),
+                              Chunk("SSND", AiffSsnd(codes), true)})
+      body.insert(body.end(), chunk.begin(), chunk.end());
+    WriteBytesTo(HostPathOf(aifc), ChunkBytes().Code("FORM").Be32(std::uint32_t(body.size() + 4)).Code("AIFC").Bytes(body).Get());
+    for (const std::string& name : {wave, aifc}) {
+      Wave* loaded = Load(name);
+      ASSERT_NE(loaded, nullptr) << name;
+      EXPECT_EQ(SamplesOf(loaded), expected) << name;
+    }
+  }
+}
+
+// An RF64 file gives its data size in its "ds64" chunk; an AIFF-C coding
+// this program does not read is named by its code.
+TEST_F(AudioFiles, AnRf64FileLoadsAndAnUnknownAiffcCodingIsNamed) {
+  const std::vector<std::uint8_t> samples = {0x34, 0x12, 0x00, 0x80, 0xFF, 0x7F};
+  const auto ds64 = ChunkBytes().Le32(0xFFFFFFFF).Le32(0).Le32(std::uint32_t(samples.size())).Le32(0).Le32(3).Le32(0)
+                        .Le32(0).Get();
+  ChunkBytes rf64;
+  rf64.Code("RF64").Le32(0xFFFFFFFF).Code("WAVE").Bytes(Chunk("ds64", ds64, false))
+      .Bytes(Chunk("fmt ", WaveFmt(1, 1, 44100, 16), false)).Code("data").Le32(0xFFFFFFFF).Bytes(samples);
+  WriteBytesTo(HostPathOf("big.wav"), rf64.Get());
+  Wave* wave = Load("big.wav");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(SamplesOf(wave), (std::vector<std::int16_t>{0x1234, -32768, 32767}));
+
+  std::vector<std::uint8_t> body;
+  for (const auto& chunk : {Chunk("COMM", ChunkBytes().Bytes(AiffComm(1, 3, 16, 22050)).Code("GSM ").Byte(0).Byte(0).Get(), true),
+                            Chunk("SSND", AiffSsnd(samples), true)})
+    body.insert(body.end(), chunk.begin(), chunk.end());
+  WriteBytesTo(HostPathOf("gsm.aifc"), ChunkBytes().Code("FORM").Be32(std::uint32_t(body.size() + 4)).Code("AIFC").Bytes(body).Get());
+  Shown().clear();
+  EXPECT_EQ(Load("gsm.aifc"), nullptr);
+  EXPECT_TRUE(WasShown("Couldn't load that audiofile ... 'gsm.aifc': its samples are coded as AIFF-C coding 'GSM ', which "
+                       "this program does not read"))
+      << (Shown().empty() ? "nothing shown" : Shown().front());
 }
 
 // The "fmt " body of WAVE_FORMAT_EXTENSIBLE naming its coding by `subformat`.

@@ -1,7 +1,10 @@
 #include "files/audio/AudioFileFormat.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "files/audio/ImaAdpcm.h"
@@ -9,6 +12,7 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/text/Number.h"
+#include "kernel/text/Text.h"
 #include "kernel/files/Path.h"
 
 namespace velto {
@@ -16,8 +20,41 @@ namespace {
 
 constexpr std::uint16_t kWavePcm = 1;
 constexpr std::uint16_t kWaveFloat = 3;
+constexpr std::uint16_t kWaveALaw = 6;
+constexpr std::uint16_t kWaveMuLaw = 7;
 constexpr std::uint16_t kWaveImaAdpcm = 0x11;
 constexpr std::uint16_t kWaveExtensible = 0xFFFE;
+
+// The codings of WAVE files people still meet that this program does not
+// read, by the names users know them by.
+const char* KnownWaveCodingName(std::uint16_t tag) {
+  switch (tag) {
+    case 0x0002: return "Microsoft ADPCM";
+    case 0x0022: return "TrueSpeech";
+    case 0x0031: return "GSM 6.10";
+    case 0x0040: return "G.721 ADPCM";
+    case 0x0050: return "MPEG audio";
+    case 0x0055: return "MPEG layer III";
+    case 0x0064: return "G.726 ADPCM";
+    case 0x0161: return "Windows Media Audio";
+    default: return nullptr;
+  }
+}
+
+void NameUnsupportedCoding(AudioFormat& format, const char* name) {
+  format.coding = SampleCoding::Unsupported;
+  StrCopy(name, format.codingName, sizeof format.codingName - 1);
+}
+
+void NameUnsupportedWaveCoding(AudioFormat& format, std::uint16_t tag) {
+  char name[sizeof format.codingName];
+  if (const char* known = KnownWaveCodingName(tag)) {
+    std::snprintf(name, sizeof name, "%s", known);
+  } else {
+    std::snprintf(name, sizeof name, "WAVE coding 0x%04X", unsigned{tag});
+  }
+  NameUnsupportedCoding(format, name);
+}
 
 std::int32_t BytesPerSample(const AudioFormat& format) { return (format.bits + 7) / 8; }
 
@@ -62,26 +99,57 @@ bool ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
     format.blockBytes = blockAlign;
   } else if (tag == kWavePcm || tag == kWaveFloat) {
     format.coding = tag == kWaveFloat ? SampleCoding::Float : bits <= 8 ? SampleCoding::Unsigned : SampleCoding::Signed;
+  } else if (tag == kWaveALaw || tag == kWaveMuLaw) {
+    format.coding = tag == kWaveALaw ? SampleCoding::ALaw : SampleCoding::MuLaw;
   } else {
-    return false;
+    NameUnsupportedWaveCoding(format, tag);
   }
   format.channels = channels;
   format.rate = std::int32_t(std::min<std::uint32_t>(rate, 0x7FFFFFFF));
   format.bits = bits;
-  format.order = ByteOrder::Little;
+  format.order = file.GetByteOrder();
+  return true;
+}
+
+constexpr FourCC kRf64 = MakeCode("RF64");
+
+// The forms a WAVE file comes in: RIFF (little-endian), RIFX (big-endian,
+// samples too) and RF64, whose sizes past 4 GB stand in its "ds64" chunk.
+bool ReadWaveForm(FileObject& file, FourCC& group) {
+  static constexpr std::pair<FourCC, ByteOrder> kForms[] = {
+      {MakeCode("RIFF"), ByteOrder::Little}, {MakeCode("RIFX"), ByteOrder::Big}, {kRf64, ByteOrder::Little}};
+  if (Failed(file.Open())) return false;
+  for (const auto& [code, order] : kForms) {
+    file.SetByteOrder(order);
+    if (Succeeded(file.Seek(0)) && Succeeded(file.ReadFormHeader(code, MakeCode("WAVE"), nullptr))) {
+      group = code;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The data size of an RF64 file's "ds64" chunk (riff size, data size, as
+// 64-bit words).
+bool ReadRf64DataBytes(FileObject& file, std::int64_t& dataBytes) {
+  std::uint32_t size = 0, low = 0, high = 0;
+  if (!file.FindChunk(MakeCode("ds64"), &size) || size < 16 || Failed(file.Skip(8)) || Failed(file.ReadLong(low)) ||
+      Failed(file.ReadLong(high))) {
+    return false;
+  }
+  dataBytes = std::int64_t(std::min<std::uint64_t>((std::uint64_t(high) << 32) | low, INT64_MAX));
   return true;
 }
 
 bool ReadWaveFormat(FileObject& file, AudioFormat& format) {
-  file.SetByteOrder(ByteOrder::Little);
-  if (Failed(file.Open()) || Failed(file.ReadFormHeader(MakeCode("RIFF"), MakeCode("WAVE"), nullptr))) {
-    return false;
-  }
-  if (!ReadWaveFormatChunk(file, format)) return false;
+  FourCC group = 0;
+  if (!ReadWaveForm(file, group) || !ReadWaveFormatChunk(file, format)) return false;
+  std::int64_t rf64Bytes = 0;
+  if (group == kRf64 && !ReadRf64DataBytes(file, rf64Bytes)) return false;
   std::uint32_t dataBytes = 0;
   if (!file.FindChunk(MakeCode("data"), &dataBytes)) return false;
   format.dataStart = file.Tell();
-  format.frames = FramesPresent(file, format, dataBytes);
+  format.frames = FramesPresent(file, format, group == kRf64 && dataBytes == 0xFFFFFFFF ? rf64Bytes : dataBytes);
   return true;
 }
 
@@ -100,6 +168,12 @@ bool ReadWaveLoop(FileObject& file, AudioLoop& loop) {
 
 // ---- AIFF ----
 
+// One character of a file's code as the user may be shown it.
+char Printable(std::uint32_t byte) {
+  const auto c = static_cast<unsigned char>(byte & 0xFF);
+  return c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+}
+
 bool ReadAiffCompression(FileObject& file, AudioFormat& format) {
   FourCC compression = 0;
   if (Failed(file.ReadCode(compression))) return false;
@@ -117,7 +191,22 @@ bool ReadAiffCompression(FileObject& file, AudioFormat& format) {
       format.coding = SampleCoding::Float;
       format.bits = (compression == MakeCode("fl32") || compression == MakeCode("FL32")) ? 32 : 64;
       return true;
-    default: return false;
+    // The common block states the decoded size; the file holds a byte a sample.
+    case MakeCode("alaw"):
+    case MakeCode("ALAW"):
+    case MakeCode("ulaw"):
+    case MakeCode("ULAW"):
+      format.coding = (compression == MakeCode("alaw") || compression == MakeCode("ALAW")) ? SampleCoding::ALaw
+                                                                                          : SampleCoding::MuLaw;
+      format.bits = 8;
+      return true;
+    default: {
+      char name[sizeof format.codingName];
+      std::snprintf(name, sizeof name, "AIFF-C coding '%c%c%c%c'", Printable(compression >> 24),
+                    Printable(compression >> 16), Printable(compression >> 8), Printable(compression));
+      NameUnsupportedCoding(format, name);
+      return true;
+    }
   }
 }
 
@@ -255,6 +344,9 @@ bool IsReadableCoding(const AudioFormat& format) {
     case SampleCoding::Signed: return format.bits >= 1 && format.bits <= 32;
     case SampleCoding::Float: return format.bits == 32 || format.bits == 64;
     case SampleCoding::ImaAdpcm: return format.bits == 4 && format.blockBytes > 0;
+    case SampleCoding::ALaw:
+    case SampleCoding::MuLaw: return format.bits == 8;
+    case SampleCoding::Unsupported: return false;
   }
   return false;
 }

@@ -17,6 +17,9 @@ enum class SampleCoding : std::uint8_t {
   Signed,    // two's complement integers
   Float,     // IEEE floats, full scale at ±1.0
   ImaAdpcm,  // WAVE IMA ADPCM: blocks of `blockBytes`
+  ALaw,      // G.711 A-law, a byte a sample
+  MuLaw,     // G.711 mu-law, a byte a sample
+  Unsupported,  // a coding this program does not read, named in `codingName`
 };
 
 struct AudioFormat {
@@ -28,6 +31,7 @@ struct AudioFormat {
   SampleCoding coding = SampleCoding::Signed;
   ByteOrder order = ByteOrder::Little;
   std::int64_t dataStart = 0; // file position of the first sample
+  char codingName[40] = {};   // what the file says its samples are, when Unsupported
 };
 
 // A loop in sample frames; both 0 when the file holds none.
@@ -39,7 +43,8 @@ struct AudioLoop {
 // Codings the sample readers can turn into 16-bit samples.
 bool IsReadableCoding(const AudioFormat& format);
 
-// Done when the header is usable (the file left at the sample data); with
+// Done when the header is usable (the file left at the sample data; a coding
+// this program does not read is Unsupported, with its name); with
 // `messages` a failure says "Couldn't open WAVE-file '%s'" or
 // "Couldn't open AIFF-file '%s'" (and the file is closed).
 Outcome ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages);

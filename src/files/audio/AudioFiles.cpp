@@ -42,6 +42,8 @@ bool IsAiffType(FileTypeCode type) { return type == kAiffType || type == MakeCod
 // A wave holds 1 or 2 channels of 96 to 96000 Hz, and its bytes must be
 // countable in 32 bits. Why a format does not fit; empty when it does.
 MessageText WhyWaveCannotHold(const AudioFormat& format) {
+  if (format.coding == SampleCoding::Unsupported)
+    return MessageText("its samples are coded as %s, which this program does not read", format.codingName);
   if (format.channels < 1 || format.channels > 2)
     return MessageText("it has %i channels; a wave holds 1 or 2", format.channels);
   if (format.rate < kLowestRate || format.rate > kHighestRate)

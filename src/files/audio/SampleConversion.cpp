@@ -87,6 +87,23 @@ inline __attribute__((always_inline)) void DecodeWordRun(const std::uint8_t* cod
   }
 }
 
+// G.711 expanded to 16 bits as the telephone standard gives it (A-law to
+// ±32256, mu-law to ±32124).
+constexpr std::int16_t ALawToLinear(std::uint8_t code) {
+  code ^= 0x55;
+  std::int32_t value = (code & 0x0F) << 4;
+  const int segment = (code & 0x70) >> 4;
+  value += segment == 0 ? 8 : 0x108;
+  if (segment > 1) value <<= segment - 1;
+  return static_cast<std::int16_t>((code & 0x80) != 0 ? value : -value);
+}
+
+constexpr std::int16_t MuLawToLinear(std::uint8_t code) {
+  code = static_cast<std::uint8_t>(~code);
+  std::int32_t value = (((code & 0x0F) << 3) + 0x84) << ((code & 0x70) >> 4);
+  return static_cast<std::int16_t>((code & 0x80) != 0 ? 0x84 - value : value - 0x84);
+}
+
 std::int16_t DecodeOne(const std::uint8_t* bytes, const AudioFormat& format, int width) {
   const std::uint64_t raw = Gathered(bytes, width, format.order);
   switch (format.coding) {
@@ -100,7 +117,11 @@ std::int16_t DecodeOne(const std::uint8_t* bytes, const AudioFormat& format, int
         std::memcpy(&wide, &raw, sizeof wide);
         return FromFloat(wide);
       }
-    case SampleCoding::ImaAdpcm: break;  // decoded a block at a time, never here
+    case SampleCoding::ALaw: return ALawToLinear(bytes[0]);
+    case SampleCoding::MuLaw: return MuLawToLinear(bytes[0]);
+    case SampleCoding::ImaAdpcm:     // decoded a block at a time, never here
+    case SampleCoding::Unsupported:  // refused before any sample is read
+      break;
   }
   return 0;
 }
