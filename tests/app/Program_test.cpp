@@ -326,6 +326,51 @@ TEST_F(ProgramTest, AStopSignalWhileQuitAsksSavesTheWorkUnaskedAndEnds) {
   EXPECT_TRUE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
 }
 
+// A stop signal before the user could work (while the start-up runs, or
+// while "Recover from last Auto Save ?" waits) leaves the auto-save an
+// earlier run left untouched, and the next start offers it again.
+TEST_F(ProgramTest, AStopSignalBeforeTheAutoSaveIsOfferedKeepsItForTheNextStart) {
+  struct Case {
+    const char* moment;
+    FourCC module;      // raises the signal as this module starts hot, or
+    const char* box;    // when this box is shown
+  };
+  const Case cases[] = {{"as a module starts", MakeCode("TOOL"), nullptr},
+                        {"while the offer waits", 0, "Recover from last Auto Save ?"}};
+  static const char* signalledBox = nullptr;
+  static BoxAnswer (*programBox)(const BoxRequest&) = nullptr;
+  programBox = TheMessageBoxSeams().showBox;
+  const fs::path projects = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects";
+  const std::string earlierWork = "VLT!SONG the work of the run before";
+  for (const Case& c : cases) {
+    fs::create_directories(projects);
+    WriteFileText(projects / "Saved.Vlt", earlierWork);
+    fs::create_directories(User("Velto.Set").parent_path());
+    WriteFileText(User("Velto.Set"), "RamUsage=16000\r\nLogFileSize=64\r\nShowLegal=0\r\nFirstUserSession=0\r\n"
+                                     "RegularShutdown=0\r\n");
+    test::ResetProgramSettings();
+    // Only the signal ends this run: no close request waits in the queue.
+    SetModuleHooks(MakeCode("TOOL"), [](FourCC) { return Outcome::Done; }, nullptr);
+    if (c.module != 0) {
+      SetModuleHooks(c.module, [](FourCC phase) -> Outcome {
+        if (phase == kPhaseHot) std::raise(SIGTERM);
+        return Outcome::Done;
+      }, nullptr);
+    }
+    signalledBox = c.box;
+    TheMessageBoxSeams().showBox = [](const BoxRequest& request) {
+      if (signalledBox != nullptr && std::string_view(request.text) == signalledBox) std::raise(SIGTERM);
+      return programBox(request);
+    };
+    ClearScriptedAnswers();
+    ScriptAnswers({0});  // "Continue Logging ?" Yes
+    EXPECT_EQ(RunVelto(), 128 + SIGTERM) << c.moment;
+    EXPECT_EQ(ReadFileText(projects / "Saved.Vlt"), earlierWork) << c.moment;
+    EXPECT_NE(ReadFileText(User("Velto.Set")).find("RegularShutdown=0"), std::string::npos) << c.moment;
+  }
+  TheMessageBoxSeams().showBox = programBox;
+}
+
 TEST_F(ProgramTest, ShutDownIsSafeWithoutStartUp) {
   ShutDown();
   ShutDown();

@@ -96,7 +96,10 @@ void QuitProgram(std::int32_t mode) {
 }
 
 bool KeepWorkUnasked() {
-  if (CurrentProject() == nullptr || !Succeeded(SaveProjectUnasked())) return false;
+  // Until the main loop runs the user has done no work of this run.
+  if (RegularShutdown != kShutdownRunning || CurrentProject() == nullptr || !Succeeded(SaveProjectUnasked())) {
+    return false;
+  }
   RegularShutdown = 0;
   return true;
 }

@@ -29,7 +29,8 @@ void QuitProgram(std::int32_t mode);
 void QuitForStopSignal();
 // The current project saved to the auto-save file without a question; the
 // run then counts as irregular, so that the next start offers it back. False
-// when there was no project or the save failed.
+// before the main loop ran (no work of this run yet), when there was no
+// project or the save failed.
 bool KeepWorkUnasked();
 
 // The developer menu that Control+F10 and F12 open (none until installed).

@@ -17,6 +17,7 @@
 #include "model/Composition.h"
 #include "model/ModelSettings.h"
 #include "model/Project.h"
+#include "platform/StopSignals.h"
 #include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/midi/MidiDriver.h"
 #include "realtime/midi/MidiHardwareSetup.h"
@@ -212,12 +213,23 @@ Outcome AfterStart() {
     StopRealTime(0);
     return Outcome::Failed;
   }
-  RegularShutdown = kShutdownRunning;
+  // A stop that came before the user could do anything leaves no work of
+  // this run to keep: the main loop ends at once without an auto-save,
+  // which could replace the work an earlier run left there before it was
+  // offered back, and the shutdown state stays as the last run left it, so
+  // that work is offered again at the next start.
+  const std::int32_t lastRunEnded = RegularShutdown;
+  const bool stoppedBeforeWork = platform::StopSignalReceived() != 0;
+  if (!stoppedBeforeWork) RegularShutdown = kShutdownRunning;
   RunMainLoop();
   StopRealTime(0);
   SaveChangedFastKeys();
   FreeAllProjects();
-  RegularShutdown = RegularShutdown == kShutdownRunning ? kShutdownRegular : 0;
+  if (stoppedBeforeWork) {
+    RegularShutdown = lastRunEnded;
+  } else {
+    RegularShutdown = RegularShutdown == kShutdownRunning ? kShutdownRegular : 0;
+  }
   RemoveLaterInstanceAutoSave();
   return Outcome::Done;
 }

@@ -32,8 +32,10 @@ void KeepWorkAsTheDisplayCloses() {
   // without the questions a take asks (no one can answer them now).
   if (fileFree) KeepRecordingUnasked();
   const bool kept = fileFree && KeepWorkUnasked();
-  // Without a project saved there is nothing for the next start to offer.
-  if (!kept) RegularShutdown = kShutdownRegular;
+  // Without a project saved this run leaves nothing for the next start to
+  // offer; a loss before the main loop ran leaves the state as the last run
+  // left it, so an auto-save it left is still offered.
+  if (!kept && RegularShutdown == kShutdownRunning) RegularShutdown = kShutdownRegular;
   SaveChangedFastKeys();
   if (SettingsLoaded != 0) SaveSettings();
   std::string line = "Velto: the display closed";
