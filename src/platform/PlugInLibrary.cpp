@@ -13,6 +13,7 @@
 
 #include "platform/HostFiles.h"
 #include "platform/HostFolderSearch.h"
+#include "platform/StopSignals.h"
 
 namespace velto::platform {
 namespace {
@@ -51,22 +52,56 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
   _exit(ok ? 0 : kNothingToAnswer);
 }
 
+// How a wait for the child ended.
+enum class ChildWait { Finished, TimedOut, Stopped };
+
+// The wait ends early for a stop signal: the program is asked to end, and
+// the child is not to blame for it.
+ChildWait PastDeadline(std::int64_t deadline) {
+  if (StopSignalReceived() != 0) return ChildWait::Stopped;
+  return NowMilliseconds() >= deadline ? ChildWait::TimedOut : ChildWait::Finished;
+}
+
 // Reads the child's answer until it closes the pipe or the deadline passes.
-bool ReadAnswer(int fd, std::int64_t deadline, std::size_t maxAnswer, std::vector<std::uint8_t>& answer) {
+ChildWait ReadAnswer(int fd, std::int64_t deadline, std::size_t maxAnswer, std::vector<std::uint8_t>& answer) {
   std::uint8_t chunk[4096];
   for (;;) {
-    const std::int64_t left = deadline - NowMilliseconds();
-    if (left <= 0) return false;
+    if (const ChildWait late = PastDeadline(deadline); late != ChildWait::Finished) return late;
+    // Short polls, so that a stop signal is seen within a tenth of a second.
+    const auto left = std::min<std::int64_t>(deadline - NowMilliseconds(), 100);
     pollfd wait{fd, POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return ready == 0 ? false : true;
+    const int ready = poll(&wait, 1, static_cast<int>(std::max<std::int64_t>(left, 0)));
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    if (ready < 0) return ChildWait::Finished;
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return true;
+    if (got <= 0) return ChildWait::Finished;
     const std::size_t room = maxAnswer - std::min(maxAnswer, answer.size());
     answer.insert(answer.end(), chunk, chunk + std::min(room, static_cast<std::size_t>(got)));
   }
+}
+
+// Waits for the child's end until the deadline: a child may close its end
+// of the pipe (every descriptor it did not open, say) and go on running.
+ChildWait WaitForChild(pid_t child, std::int64_t deadline, int& status) {
+  for (;;) {
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child || (ended < 0 && errno != EINTR)) return ChildWait::Finished;
+    if (const ChildWait late = PastDeadline(deadline); late != ChildWait::Finished) return late;
+    const timespec pause{0, 2 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void KillChild(pid_t child) {
+  kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+IsolatedRun AfterWait(ChildWait wait) {
+  return wait == ChildWait::Stopped ? IsolatedRun::Stopped : IsolatedRun::TimedOut;
 }
 
 }  // namespace
@@ -123,13 +158,15 @@ IsolatedRun RunIsolated(const std::function<std::vector<std::uint8_t>()>& work, 
     RunChild(fds[1], work);
   }
   close(fds[1]);
-  const bool finished = ReadAnswer(fds[0], NowMilliseconds() + timeoutMs, maxAnswer, answer);
+  const std::int64_t deadline = NowMilliseconds() + timeoutMs;
+  const ChildWait read = ReadAnswer(fds[0], deadline, maxAnswer, answer);
   close(fds[0]);
-  if (!finished) kill(child, SIGKILL);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  const ChildWait ended = read == ChildWait::Finished ? WaitForChild(child, deadline, status) : read;
+  if (ended != ChildWait::Finished) {
+    KillChild(child);
+    return AfterWait(ended);
   }
-  if (!finished) return IsolatedRun::TimedOut;
   if (WIFEXITED(status) && WEXITSTATUS(status) == kNothingToAnswer) return IsolatedRun::Failed;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return IsolatedRun::Crashed;
   if (answer.empty()) return IsolatedRun::Failed;

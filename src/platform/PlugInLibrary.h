@@ -27,13 +27,14 @@ void ClosePlugInLibrary(PlugInLibrary& library);
 // when the folder cannot be read.
 std::vector<std::string> FilesInFolder(const std::string& folder);
 
-enum class IsolatedRun { Done, Failed, Crashed, TimedOut, NotStarted };
+enum class IsolatedRun { Done, Failed, Crashed, TimedOut, NotStarted, Stopped };
 
 // Runs `work` in a child process and hands back the bytes it returned (at
 // most `maxAnswer`). Done with the answer; Failed when `work` gave nothing;
 // Crashed when the child died or broke off; TimedOut when it was still
-// running after `timeoutMs` (it is then killed); NotStarted when no child
-// could be made.
+// running after `timeoutMs`, answered or not (it is then killed); Stopped
+// when a stop signal came meanwhile (the child is killed at once, and is
+// not to blame); NotStarted when no child could be made.
 IsolatedRun RunIsolated(const std::function<std::vector<std::uint8_t>()>& work, std::int32_t timeoutMs,
                         std::size_t maxAnswer, std::vector<std::uint8_t>& answer);
 

@@ -49,8 +49,11 @@ TEST_F(ProjectReaderTest, RefusesBadFilesWithTheirMessageAndNoProject) {
                                         .Byte(0).Long(0).Long(-960).Word(0).Long(0).Long(0).Code("EOF!"), "File Format error"},
       {"an event count past the end", FileBytes().Header().Code("SQNC").Word(1).Fixed("S", 16).Word(-1).Long(0).Long(960).Word(0).Long(100000),
        "Read error"},
-      {"too many compositions", FileBytes().Header().Code("ARNG").Word(513), "Sorry, too many compositions in this file"},
-      {"too many sequences", FileBytes().Header().Code("SQNC").Word(4097), "Sorry, too many sequences in this file"},
+      // A count is a signed word: a negative one is damage; a count the
+      // file does not hold ends where the file does.
+      {"a negative count of compositions", FileBytes().Header().Code("ARNG").Word(-1), "File Format error"},
+      {"a negative count of sequences", FileBytes().Header().Code("SQNC").Word(-32768), "File Format error"},
+      {"more sequences than the file holds", FileBytes().Header().Code("SQNC").Word(4097), "Read error"},
       {"a program of 129 zones", FileBytes().Header().Code("PROG").Word(1).Word(0).Fixed("P", 16).Byte(128).Byte(1).Byte(1).Byte(2).Zeros(4),
        "File Format error"},
       {"a program without zones", FileBytes().Header().Code("PROG").Word(1).Word(0).Fixed("P", 16).Byte(0).Byte(1).Byte(1).Byte(1).Zeros(4),

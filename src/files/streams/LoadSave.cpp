@@ -180,6 +180,7 @@ void CloseSharedFile() {
 }
 
 void LimitCount(std::int32_t count, std::int32_t most, const char* message) {
+  if (count < 0) FileError(kFormatFault);
   if (count <= most) return;
   Message("%s", message);
   Abort();

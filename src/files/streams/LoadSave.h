@@ -111,7 +111,8 @@ void ReadBytes(void* destination, std::uint32_t n);
 void ReadText(char* destination, int n);
 void Skip(std::uint32_t n);
 // A count of objects read from the file, refused with `message` when it is
-// above `most` (the load then ends).
+// above `most`, as damage ("File Format error") when negative; the load then
+// ends.
 void LimitCount(std::int32_t count, std::int32_t most, const char* message);
 // Bytes left between the position and the end of the file.
 std::uint32_t BytesLeft();
