@@ -194,6 +194,23 @@ TEST_F(JackAudioTest, AnotherRateIsReportedAndTheServersIsTaken) {
   EXPECT_NE(log.find("ASIO-274 : Failed to set samplerate to 44100 Hz"), std::string::npos) << log;
 }
 
+// A server at a rate the engine does not render at would play every sound
+// at the wrong pitch: it is refused, naming its rate.
+TEST_F(JackAudioTest, AServerAtARateTheEngineCannotPlayIsRefusedNamingIt) {
+  for (const int rate : {8000, 192000}) {
+    server_.reset();
+    std::string why;
+    server_ = StartJackServerFor(TakesAProbeClient, why, std::chrono::seconds(60), kPeriod, rate);
+    ASSERT_NE(server_, nullptr) << why;
+    AudioDevice& device = AudioOutputDevice();
+    std::strncpy(device.settings.name, server_->Name().c_str(), sizeof device.settings.name - 1);
+    EXPECT_EQ(device.OpenDevice(), 0) << rate;
+    EXPECT_NE(LastShownBox().text.find("The JACK server runs at " + std::to_string(rate) + " Hz"), std::string::npos)
+        << LastShownBox().text;
+    EXPECT_FALSE(device.IsDeviceStarted());
+  }
+}
+
 TEST_F(JackAudioTest, AServerThatGoesAwayAsksForAResetAndClosesCleanly) {
   AudioDevice& device = AudioOutputDevice();
   ASSERT_EQ(device.OpenDevice(), -1);

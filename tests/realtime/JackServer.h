@@ -36,7 +36,8 @@ namespace velto::test {
 
 class JackServer {
  public:
-  explicit JackServer(std::chrono::seconds patience = std::chrono::seconds(60), int period = 1024) {
+  explicit JackServer(std::chrono::seconds patience = std::chrono::seconds(60), int period = 1024, int rate = 48000)
+      : rate_(rate) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     // A name can still be held by something we cannot see (JACK checks the
     // registered process id, which the system may have handed on), so a
@@ -116,7 +117,7 @@ class JackServer {
     // a test client starved by a busy machine delays the cycle instead of
     // having its port buffers skipped, and no MIDI is lost.
     const std::string command = "JACK_NO_AUDIO_RESERVATION=1 jackd -n " + name_ +
-                                " -S -r -t 10000 -d dummy -r 48000 -p " +
+                                " -S -r -t 10000 -d dummy -r " + std::to_string(rate_) + " -p " +
                                 std::to_string(period) + " >" + Quoted(folder_ / "jackd.log") +
                                 " 2>&1 & echo $! >" + Quoted(folder_ / "jackd.pid");
     if (std::system(command.c_str()) != 0) return false;
@@ -186,6 +187,7 @@ class JackServer {
   long pid_ = 0;
   int slot_ = -1;
   int lock_ = -1;
+  int rate_ = 48000;
   bool up_ = false;
 };
 
@@ -204,10 +206,10 @@ inline bool TakesAProbeClient(JackServer& server) { return platform::JackServerA
 template <class TakesClient>
 std::unique_ptr<JackServer> StartJackServerFor(TakesClient&& takesClient, std::string& why,
                                                std::chrono::seconds patience = std::chrono::seconds(60),
-                                               int period = 1024) {
+                                               int period = 1024, int rate = 48000) {
   why.clear();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    auto server = std::make_unique<JackServer>(patience, period);
+    auto server = std::make_unique<JackServer>(patience, period, rate);
     if (!server->Up()) {
       why += std::string(kNoJackServer) + ":\n" + server->Log();
       return nullptr;

@@ -254,6 +254,15 @@ std::int32_t OpenJackOutput(AudioDevice& device) {
   state.inputNames = ChannelNames("in_", inputs);
   state.outputNames = ChannelNames("out_", outputs);
   const auto rate = static_cast<std::int32_t>(state.client.SampleRate());
+  // The engine renders at 11025 to 96000 Hz: a server outside that would
+  // play every sound at the wrong pitch and speed.
+  if (rate < kLowestEngineRate || rate > kHighestEngineRate) {
+    Message("The JACK server runs at %l Hz; Velto plays at %l to %l Hz.\n\nSet the server to a rate in between, or "
+            "choose another Audio Driver Type.",
+            rate, kLowestEngineRate, kHighestEngineRate);
+    state.client.Close();
+    return 0;
+  }
   if (rate != device.settings.sampleRate) {
     ReportError(0, kJackModule, 274, "Failed to set samplerate to %l Hz", device.settings.sampleRate);
     device.settings.sampleRate = rate;

@@ -26,8 +26,6 @@ namespace {
 
 constexpr FourCC kPhaseCold = MakeCode("COLD");
 constexpr FourCC kResetMessage = MakeCode("RSET");
-constexpr std::int32_t kMinRate = 11025;
-constexpr std::int32_t kMaxRate = 96000;
 constexpr std::int32_t kMaxSizeFactor = 4;
 constexpr int kEngineBufferCount = kScratchBufferCount + kBufferGroupCount * kGroupBufferCount + 1;
 
@@ -67,7 +65,7 @@ bool CarveBuffers(AudioEngine& engine) {
 
 void RegisterAudioEngineSettings(SettingsTable& table) {
   table.Add("AudioStreamBufferSizeFactor", 'I', &AudioStreamBufferSizeFactor, 0, kMaxSizeFactor);
-  table.Add("AudioOutSampleRate", 'L', &AudioOutSampleRate, kMinRate, kMaxRate);
+  table.Add("AudioOutSampleRate", 'L', &AudioOutSampleRate, kLowestEngineRate, kHighestEngineRate);
   table.Add("CPUUsageLimit", 'I', &CPUUsageLimit, -1, 100);
   table.Add("SystemTooSlowTreshold", 'I', &SystemTooSlowTreshold, 0, 60);
 }
@@ -89,7 +87,7 @@ AudioEngine& TheAudioEngine() {
 std::int32_t EngineBlockFrames() { return TheAudioEngine().blockFrames; }
 double EngineRate() { return TheAudioEngine().engineRate.load(std::memory_order_relaxed); }
 void SetEngineRate(std::int32_t rate) {
-  TheAudioEngine().engineRate.store(std::clamp(rate, kMinRate, kMaxRate), std::memory_order_relaxed);
+  TheAudioEngine().engineRate.store(std::clamp(rate, kLowestEngineRate, kHighestEngineRate), std::memory_order_relaxed);
 }
 
 AudioBuffer& GroupBuffer(BufferGroup group, int index) {

@@ -55,7 +55,11 @@ AudioEngine& TheAudioEngine();
 // Frames of one engine block (fixed at COLD).
 std::int32_t EngineBlockFrames();
 double EngineRate();
-// Sets the rate the engine renders at (a back-end that opened a device).
+// The rates the engine renders at.
+inline constexpr std::int32_t kLowestEngineRate = 11025;
+inline constexpr std::int32_t kHighestEngineRate = 96000;
+// Sets the rate the engine renders at (a back-end that opened a device),
+// kept within the engine's rates.
 void SetEngineRate(std::int32_t rate);
 
 // Buffer `index` (0 to 15: strip s left = 2s, right = 2s + 1) of a group.
