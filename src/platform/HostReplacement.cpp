@@ -64,6 +64,16 @@ pid_t WriterOf(std::string_view name) {
   return pid;
 }
 
+// The new name is on the disk only once its folder is: without this a
+// power cut soon after a save may bring back the old file, or none. A file
+// system that cannot sync a folder keeps the name as it can.
+void SyncFolderOf(const std::string& path) {
+  const int folder = ::open(HostFolderPart(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  (void)::fsync(folder);
+  ::close(folder);
+}
+
 bool ProcessRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
@@ -121,6 +131,7 @@ bool HostBeginReplacement(const std::string& path, HostReplacement& replacement,
 bool HostFinishReplacement(const HostReplacement& replacement, int& error) {
   if (::rename(replacement.temporaryPath.c_str(), replacement.finalPath.c_str()) == 0) {
     error = 0;
+    SyncFolderOf(replacement.finalPath);
     return true;
   }
   error = errno;
