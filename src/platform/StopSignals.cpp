@@ -4,6 +4,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace velto::platform {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::array<int, 3> kStopSignals = {SIGTERM, SIGINT, SIGHUP};
 
 std::atomic<int> received{0};
+std::atomic<int> endAtOnce{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler may only touch a lock-free flag");
 
 std::array<struct sigaction, kStopSignals.size()> previous{};
@@ -18,6 +20,7 @@ std::array<struct sigaction, kStopSignals.size()> previous{};
 extern "C" void NoteStopSignal(int number) {
   int none = 0;
   received.compare_exchange_strong(none, number);
+  if (endAtOnce.load() > 0) _exit(128 + number);
 }
 
 }  // namespace
@@ -37,6 +40,9 @@ StopSignalScope::~StopSignalScope() {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous[i], nullptr);
   received.store(0);
 }
+
+EndAtOnceOnStopSignal::EndAtOnceOnStopSignal() { endAtOnce.fetch_add(1); }
+EndAtOnceOnStopSignal::~EndAtOnceOnStopSignal() { endAtOnce.fetch_sub(1); }
 
 int StopSignalReceived() { return received.load(); }
 

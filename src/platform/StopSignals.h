@@ -15,6 +15,18 @@ class StopSignalScope {
   StopSignalScope& operator=(const StopSignalScope&) = delete;
 };
 
+// While a blocking system box waits (the program's own window is not up, or
+// no longer), no loop reads the flag: for the scope's life a stop signal
+// ends the process at once, with the status shells expect (128 + signal).
+// No work is lost: what holds the user's work is the interface, not up then.
+class EndAtOnceOnStopSignal {
+ public:
+  EndAtOnceOnStopSignal();
+  ~EndAtOnceOnStopSignal();
+  EndAtOnceOnStopSignal(const EndAtOnceOnStopSignal&) = delete;
+  EndAtOnceOnStopSignal& operator=(const EndAtOnceOnStopSignal&) = delete;
+};
+
 // The number of the first stop signal received, 0 while none has come.
 int StopSignalReceived();
 // Records a stop as if signal `number` had come, for an end the system

@@ -2,6 +2,7 @@
 
 #include "platform/DisplayLoss.h"
 #include "platform/HostNames.h"
+#include "platform/StopSignals.h"
 
 #include <SDL.h>
 
@@ -32,6 +33,8 @@ int PrintBox(const SystemBoxRequest& request) {
 }  // namespace
 
 int ShowSystemBox(const SystemBoxRequest& request) {
+  // Asked to end: no one is to wait for an answer.
+  if (StopSignalReceived() != 0) return request.escapeButton;
   if (!HasDisplay() || DisplayLost()) return PrintBox(request);
 
   std::vector<std::string> labels;
@@ -55,6 +58,8 @@ int ShowSystemBox(const SystemBoxRequest& request) {
       buttons.data(),
       nullptr};
   int chosen = -1;
+  const EndAtOnceOnStopSignal endAtOnce;
+  if (StopSignalReceived() != 0) return request.escapeButton;  // came just now
   if (SDL_ShowMessageBox(&data, &chosen) != 0) return PrintBox(request);
   return chosen;
 }
