@@ -63,9 +63,12 @@
 #include "model/ModelSettings.h"
 #include "platform/DisplayLoss.h"
 #include "plugins/editor/InsertSlotMenu.h"
+#include "plugins/editor/PlugInChoosers.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/manager/PluginManager.h"
 #include "plugins/synthrack/SynthRack.h"
+#include "sound/mixer/DeskPlugIns.h"
+#include "sound/mixer/MixingDesk.h"
 #include "plugins/vst/VstHost.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -306,6 +309,7 @@ void InstallProgramSeams() {
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
+  Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});
   SetMidiSetupDialog(RunMidiSetupDialog);
   platform::SetDisplayLossHandler(KeepWorkAsTheDisplayCloses);
   InstallArrangeUserFuncActions();
@@ -313,6 +317,7 @@ void InstallProgramSeams() {
   InstallPluginManagerAction();
   InstallPlugInEditorActions();
   InstallSynthRackActions();
+  InstallAudioMixingDeskActions();
 }
 
 void ResetProgramSeams() {
@@ -342,6 +347,7 @@ void ResetProgramSeams() {
   ResetPlugInParameterSeams();
   ResetShellStartSeams();
   ResetProgramStartSeams();
+  ResetMixingDeskSeams();
 }
 
 }  // namespace velto
