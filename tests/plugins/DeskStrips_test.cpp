@@ -1,0 +1,112 @@
+// What the mixing desk's strips change is heard at once: a song rendered
+// offline through the desk, with the built-in reverb put into a Channels
+// slot by the slot chooser's choice, a strip muted, a strip soloed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "plugins/EffectCatalogue.h"
+#include "plugins/PlugInInstance.h"
+#include "plugins/PlugInOffers.h"
+#include "plugins/editor/PlugInChoosers.h"
+#include "realtime/RenderFixture.h"
+#include "sound/mixer/StripActions.h"
+
+namespace velto::test {
+namespace {
+
+constexpr std::int64_t kFrames = 44100;
+constexpr std::int64_t kTailFrom = 30000;  // long after the short sounds ended
+
+class DeskStripsTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
+    EffectsForSoundObjects(TheSoundObjectSeams());
+    EffectsForAudioPlugIns(TheAudioPlugInSeams());
+    // A short burst on strip 0 and one on strip 1, each ending in a tenth of a second.
+    Patch* first = Burst(0);
+    Patch* second = Burst(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const auto [a, b] = TwoTrackSong(IdOf(first), IdOf(second));
+    AddNoteWith(a, 10, 60, 240);
+    AddNoteWith(b, 10, 60, 240);
+  }
+
+  Patch* Burst(int strip) {
+    Wave* wave = MakeWave(4000, 1, [](int f, int) {
+      return static_cast<int>(std::lround(12000 * std::sin(2.0 * 3.14159265358979 * f / 100.0)));
+    });
+    if (wave == nullptr) return nullptr;
+    Patch* patch = MakePatch(wave);
+    patch->output = static_cast<std::uint8_t>(strip);
+    return patch;
+  }
+
+  std::vector<std::int16_t> RenderSong() {
+    StopPlayer(EventSource::User);
+    ResetAudioEngine();
+    Fake() = FakeBackEnd{};
+    StartAudioPlay(0);
+    for (std::int64_t done = 0; done < kFrames; done += 512) {
+      RenderOutputBlock(Output(), 512, FakeDeliver, nullptr);
+      ScheduledEventRing().Clear();
+      PositionStampRing().Clear();
+    }
+    return Fake().samples;
+  }
+
+  static double Energy(const std::vector<std::int16_t>& samples, std::int64_t from, std::int64_t to) {
+    double sum = 0.0;
+    for (std::int64_t i = 2 * from; i < 2 * to && i < static_cast<std::int64_t>(samples.size()); ++i) {
+      sum += static_cast<double>(samples[static_cast<std::size_t>(i)]) * samples[static_cast<std::size_t>(i)];
+    }
+    return sum;
+  }
+
+  static std::uint32_t ReverbChoice() {
+    const auto menu = EffectMenu();
+    for (std::size_t i = 0; i < menu.size(); ++i) {
+      if (menu[i].code == MakeCode("Rvb1")) return kBuiltInEntryCode + static_cast<std::uint32_t>(i);
+    }
+    return 0;
+  }
+};
+
+TEST_F(DeskStripsTest, TheChosenReverbRingsOnAfterTheSoundsEnd) {
+  const std::vector<std::int16_t> dry = RenderSong();
+  ASSERT_GT(Energy(dry, 0, 8000), 0.0);
+  EXPECT_EQ(Energy(dry, kTailFrom, kFrames), 0.0) << "without an effect the tail is silent";
+
+  EXPECT_EQ(ApplySlotChoice(kChannelsSection, 0, 0, ReverbChoice()), -1);
+  AudioPlugIn* reverb = MixerSlotPlugin(project(), kChannelsSection, 0, 0);
+  ASSERT_NE(reverb, nullptr);
+  EXPECT_EQ(reverb->type, MakeCode("Rvb1"));
+  const std::vector<std::int16_t> wet = RenderSong();
+  EXPECT_GT(Energy(wet, kTailFrom / 2, kTailFrom), 1e6) << "the reverb's tail is heard";
+}
+
+TEST_F(DeskStripsTest, MuteAndSoloSilenceTheRightStrips) {
+  const double both = Energy(RenderSong(), 0, 8000);
+  ASSERT_GT(both, 0.0);
+  // Strips 0 and 1 are summed into one pair; each alone is about half of it.
+  SetStripMute(*project(), kChannelsSection, 0, true);
+  const double second = Energy(RenderSong(), 0, 8000);
+  EXPECT_GT(second, 0.0);
+  EXPECT_LT(second, both);
+  SetStripMute(*project(), kChannelsSection, 1, true);
+  EXPECT_EQ(Energy(RenderSong(), 0, 8000), 0.0) << "both muted";
+  SetStripMute(*project(), kChannelsSection, 0, false);
+  SetStripMute(*project(), kChannelsSection, 1, false);
+  SetStripSolo(*project(), kChannelsSection, 0, true);
+  const double first = Energy(RenderSong(), 0, 8000);
+  EXPECT_GT(first, 0.0);
+  EXPECT_NEAR(first, second, second * 0.01) << "the soloed strip alone, as loud as the other alone";
+  SetStripSolo(*project(), kChannelsSection, 0, false);
+  EXPECT_NEAR(Energy(RenderSong(), 0, 8000), both, both * 1e-9);
+}
+
+}  // namespace
+}  // namespace velto::test
