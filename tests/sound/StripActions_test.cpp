@@ -10,6 +10,8 @@
 #include "MixingDeskFixture.h"
 #include "model/AudioPlugIn.h"
 #include "model/MixerValues.h"
+#include "model/Patch.h"
+#include "sound/mixer/DeskSources.h"
 #include "sound/mixer/StripActions.h"
 
 namespace velto::test {
@@ -163,6 +165,32 @@ TEST_F(StripActionsTest, StripValuesFromAFileAreMadeSound) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(m.slots[0][1][k], 0u) << k;
   EXPECT_EQ(m.slots[0][1][4], kSlotSendEntry + 2);
   EXPECT_EQ(m.slots[2][5][0], 0u);
+}
+
+TEST_F(StripActionsTest, SourcesOfEachSection) {
+  MixerStripSettings& m = project_->mixer;
+  std::strcpy(m.names[0][0], "Drums");
+  std::strcpy(m.names[0][3], "Bass");
+  std::strcpy(m.names[1][2], "Verb");
+  m.slots[0][0][1] = kSlotSendEntry + 2;
+  m.slots[0][0][5] = kSlotSendEntry + 2;
+  m.slots[0][3][0] = kSlotSendEntry + 2;
+  m.slots[1][1][0] = kSlotSendEntry + 2;  // another aux group's send is not listed
+  for (int strip = 0; strip < 8; ++strip) m.output[0][strip] = m.output[1][strip] = -1;
+  m.output[0][3] = 4;
+  m.output[1][2] = 4;
+  Patch* patch = NewPatch(project_, true);
+  ASSERT_NE(patch, nullptr);
+  patch->output = 6;
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(MixerStripSources(*project_, kAuxSection, 2),
+            (Lines{"Audio Mixdesk channel 'Drums'", "Audio Mixdesk channel 'Drums'", "Audio Mixdesk channel 'Bass'"}));
+  EXPECT_EQ(MixerStripSources(*project_, kOutputsSection, 4),
+            (Lines{"Audio Mixdesk channel 'Bass'", "Audio Mixdesk aux-group 'Verb'"}));
+  const Lines patches = MixerStripSources(*project_, kChannelsSection, 6);
+  ASSERT_EQ(patches.size(), 1u);
+  EXPECT_EQ(patches[0].rfind("Patch '", 0), 0u) << patches[0];
+  EXPECT_TRUE(MixerStripSources(*project_, kChannelsSection, 5).empty());
 }
 
 }  // namespace

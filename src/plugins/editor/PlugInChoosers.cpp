@@ -14,6 +14,7 @@
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/PlugInInstance.h"
+#include "plugins/synthrack/SynthOutputRouting.h"
 #include "plugins/vst/VstEffect.h"
 #include "sound/mixer/DeskPlugIns.h"
 
@@ -171,6 +172,7 @@ void PlugInEditorsForMixingDesk(MixingDeskSeams& seams) {
   seams.chooseSlotPlugIn = ChooseSlotPlugIn;
   seams.openSlotEditor = OpenSlotEditor;
   seams.closePlugInEditor = ClosePlugInEditor;
+  seams.instrumentOutputs = [](AudioPlugIn* instrument) { return InstrumentOutputCount(*instrument); };
 }
 
 }  // namespace velto

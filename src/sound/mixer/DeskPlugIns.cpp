@@ -8,6 +8,7 @@ MixingDeskSeams StandIns() {
   seams.chooseSlotPlugIn = [](std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 0; };
   seams.openSlotEditor = [](std::int32_t, PlayerId, bool) {};
   seams.closePlugInEditor = [] {};
+  seams.instrumentOutputs = [](AudioPlugIn*) { return 0; };
   return seams;
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // What the mixing desk asks of the plug-in host, which lies above it: the
-// insert slot's chooser, a slot plug-in's editor, and closing the one open
-// plug-in editor before slots move. The stand-ins choose and open nothing;
-// the program installs the host's (PlugInEditorsForMixingDesk).
+// insert slot's chooser, a slot plug-in's editor, closing the one open
+// plug-in editor before slots move, and an instrument's output count. The
+// stand-ins choose and open nothing and count no outputs; the program
+// installs the host's (PlugInEditorsForMixingDesk).
 #include <cstdint>
 
 #include "model/PlayerId.h"
 
 namespace velto {
+
+struct AudioPlugIn;
 
 struct MixingDeskSeams {
   // The slot chooser at (y, x) for (section, strip, slot), the choice
@@ -19,6 +22,8 @@ struct MixingDeskSeams {
   // with its own window.
   void (*openSlotEditor)(std::int32_t plugInSlot, PlayerId destination, bool generic);
   void (*closePlugInEditor)();
+  // The audio outputs of a Synth Rack instrument.
+  std::int32_t (*instrumentOutputs)(AudioPlugIn* instrument);
 };
 
 MixingDeskSeams& TheMixingDeskSeams();

@@ -24,6 +24,7 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/midi/AssignMidiController.h"
 #include "sound/mixer/DeskPlugIns.h"
+#include "sound/mixer/DeskSources.h"
 #include "sound/mixer/MixerChannelChooser.h"
 #include "sound/mixer/DeskAccess.h"
 #include "sound/mixer/MixingDesk.h"
@@ -284,6 +285,11 @@ std::int32_t HandleHotStripClick(int strip, std::int32_t y, std::int32_t x) {
   }
   if (Hits(strip, MakeCode("mutr"), y, x)) return ClickMute(strip, false), kHandled;
   if (Hits(strip, MakeCode("solr"), y, x)) return ClickSolo(strip), kHandled;
+  if (Hits(strip, MakeCode("frm1"), y, x) || Hits(strip, MakeCode("frm2"), y, x)) {
+    const Rect lines = DeskFieldRect(strip, MakeCode("frm1"));
+    ShowMixerStripSources(WindowY(lines), WindowX(lines), Section(), strip);
+    return kHandled;
+  }
   return kNotHandled;
 }
 
