@@ -10,7 +10,11 @@
 #include "MixingDeskFixture.h"
 #include "model/AudioPlugIn.h"
 #include "model/MixerValues.h"
+#include "model/Event.h"
+#include "model/MidiWords.h"
 #include "model/Patch.h"
+#include "realtime/EngineDoor.h"
+#include "realtime/recording/Recording.h"
 #include "sound/mixer/DeskSources.h"
 #include "sound/mixer/StripActions.h"
 
@@ -191,6 +195,53 @@ TEST_F(StripActionsTest, SourcesOfEachSection) {
   ASSERT_EQ(patches.size(), 1u);
   EXPECT_EQ(patches[0].rfind("Patch '", 0), 0u) << patches[0];
   EXPECT_TRUE(MixerStripSources(*project_, kChannelsSection, 5).empty());
+}
+
+// While recording, what the desk changes becomes the events that repeat it.
+class DeskRecordingTest : public StripActionsTest {
+ protected:
+  void SetUp() override {
+    StripActionsTest::SetUp();
+    if (HasFatalFailure()) return;
+    static std::array<Event*, kRecordRingSize + 1> gui{};
+    static std::array<AudioRecord, kRecordRingSize + 1> audio{};
+    AttachRecordRings(gui.data(), audio.data());
+    RecordMode.store(kRecordMidi);
+  }
+  void TearDown() override {
+    RecordMode.store(kRecordOff);
+    ResetRecordRings();
+    FreeRecordedEvents();
+    StripActionsTest::TearDown();
+  }
+  static std::vector<Event> Recorded() {
+    RecordMode.store(kRecordOff);
+    DrainRecordRings(EventSource::User);
+    std::vector<Event> events;
+    for (const Event* e = RecordedEvents(); e != nullptr; e = e->Next()) events.push_back(*e);
+    return events;
+  }
+};
+
+TEST_F(DeskRecordingTest, MuteSoloAndControllersAreRecordedForTheStrip) {
+  SetStripMute(*project_, kAuxSection, 1, true);
+  SetStripSolo(*project_, kAuxSection, 3, true);
+  RecordDeskController(MixerPlayerId(kAuxSection, 3, kMixerStripItself), 21, 0.5f);
+  RecordDeskController(MixerPlayerId(kAuxSection, 3, kMixerStripItself), 73, 2.0f);
+  const std::vector<Event> events = Recorded();
+  ASSERT_EQ(events.size(), 1u + 8u + 2u);
+  EXPECT_EQ(events[0].type, kPlayerMuteEvent);
+  EXPECT_EQ(events[0].player, MixerPlayerId(kAuxSection, 1, kMixerStripItself));
+  EXPECT_EQ(events[0].data, 0xFFu);
+  for (int strip = 0; strip < 8; ++strip) {
+    const Event& e = events[static_cast<std::size_t>(1 + strip)];
+    EXPECT_EQ(e.type, kPlayerMuteEvent);
+    EXPECT_EQ(e.player, MixerPlayerId(kAuxSection, strip, kMixerStripItself));
+    EXPECT_EQ(e.data, strip == 3 ? 0u : 0xFFu) << "strip " << strip << " as it now sounds";
+  }
+  EXPECT_EQ(events[9].type, kControllerEvent);
+  EXPECT_EQ(events[9].data, PackMidiWord(0xB0, 21, 64, 0));
+  EXPECT_EQ(events[10].data, PackMidiWord(0xB0, 73, 127, 0)) << "held to full scale";
 }
 
 }  // namespace
