@@ -61,6 +61,8 @@ void OpenAudioMixingDesk(bool restore);
 // On a closed desk only the choice is kept (0); else the desk is drawn anew.
 std::int32_t SelectMixingDeskSection(int section, int strip);
 void LayoutAudioMixingDesk(std::int32_t height, std::int32_t width);
+// The section bar and the strip area, opened into the desk once it is hosted.
+void OpenMixingDeskChildren();
 void PlaceMixingDeskStrips();
 
 // A field of the hot strip's or a narrow strip's sheet in strip-area

@@ -128,6 +128,8 @@ void LayoutAudioMixingDesk(std::int32_t height, std::int32_t width) {
   SetHelpKeyText(desk, "The Audio Mixing Desk");
 }
 
+void OpenMixingDeskChildren() { OpenDeskChildren(TheAudioMixingDesk()); }
+
 void PlaceMixingDeskStrips() {
   AudioMixingDesk& desk = TheAudioMixingDesk();
   const Rect area = desk.strips.Bounds();
@@ -144,7 +146,7 @@ void OpenAudioMixingDesk(bool restore) {
   const Rect room = GetFrameClientRect(frame, false);
   LayoutAudioMixingDesk(room.height, room.width);
   ShowInFrame(frame, kAudioMixingDeskCode, MixingDeskTitle(desk.section), desk, true);
-  OpenDeskChildren(desk);
+  OpenMixingDeskChildren();
   ShowMeterSection(desk.section);
   ShowIactor(desk, true, true);
   SetFrameButton(frame, kMixingDeskButtonCode);
