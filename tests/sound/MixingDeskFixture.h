@@ -99,10 +99,15 @@ class MixingDeskTest : public PlayerWindowsTest {
   }
 
   // A click of the left (or right) button at a point of the strip area.
+  // The button is up again by the time the click is handled, as after a
+  // quick click.
   static std::int32_t ClickStrips(std::int32_t y, std::int32_t x, bool right = false) {
     const Rect area = TheAudioMixingDesk().strips.Bounds();
-    ScriptedInput::steps.push_back({area.top + y, area.left + x, 0, 5, {}});
-    return Click(TheAudioMixingDesk().strips, area.top + y, area.left + x, right ? kRightClick : kLeftClick);
+    CursorState.y = static_cast<std::int16_t>(area.top + y);
+    CursorState.x = static_cast<std::int16_t>(area.left + x);
+    MakeEvent(CurrentEvent, kMouse, right ? kRightClick : kLeftClick, area.top + y, area.left + x, 0);
+    CursorState.buttons = 0;
+    return DispatchToIactor(TheAudioMixingDesk().strips);
   }
   static std::int32_t ClickField(int strip, std::uint32_t code, bool right = false) {
     const Rect field = DeskFieldRect(strip, code);

@@ -8,6 +8,7 @@
 #include "MixingDeskFixture.h"
 #include "gui/canvas/Canvas.h"
 #include "model/AudioPlugIn.h"
+#include "model/MixerValues.h"
 #include "sound/mixer/MixerChannelChooser.h"
 
 namespace velto::test {
@@ -172,6 +173,86 @@ TEST_F(DeskWindowTest, ChannelChooserCodes) {
     EXPECT_EQ(ChooseMixerChannel(10, 10, nullptr, c.code), c.result) << c.row;
     Idle().clear();
   }
+}
+
+TEST_F(DeskWindowTest, ThePadDragMovesTheNearestMarker) {
+  UseSkin("Default");
+  if (HasFatalFailure()) return;
+  Open();
+  const Rect pad = DeskFieldRect(0, MakeCode("2Dvp"));
+  const Rect area = TheAudioMixingDesk().strips.Bounds();
+  const float unity = 100.0f / 127.0f;
+  const float up = 6.0f / static_cast<float>(pad.height), right = 8.0f / static_cast<float>(pad.width);
+  const struct {
+    const char* what;
+    ModifierBytes held;
+    float volume, pan;
+  } cases[] = {{"plain: the main volume only", {}, unity + up, 0.5f},
+               {"Shift: the balance too", {-1, 0, 0, 0}, unity + up, 0.5f + right},
+               {"Control: a quarter", {0, -1, 0, 0}, unity + up / 4.0f, 0.5f}};
+  for (const auto& c : cases) {
+    project_->mixer.pads[0][0] = DefaultStripPad();
+    const PadPoint main = PadMarkerCentre(pad, unity, 0.5f);
+    const std::int32_t y = area.top + main.y, x = area.left + main.x;
+    ScriptedInput::steps.push_back({y - 6, x + 8, kLeftButton, 5, c.held});
+    ScriptedInput::steps.push_back({y - 6, x + 8, 0, 5, c.held});
+    Click(TheAudioMixingDesk().strips, y, x);
+    const MixerStripPad& now = project_->mixer.pads[0][0];
+    EXPECT_NEAR(now.mainVolume, c.volume, 1e-6) << c.what;
+    EXPECT_NEAR(now.mainPan, c.pan, 1e-6) << c.what;
+    EXPECT_FLOAT_EQ(now.leftVolume, unity) << c.what;
+    EXPECT_FLOAT_EQ(now.rightPan, 1.0f) << c.what;
+  }
+  ScriptedInput::held = {};
+}
+
+TEST_F(DeskWindowTest, TheOutputListStoresNoneAndALeftListKeepsTheOutput) {
+  UseSkin("Default");
+  if (HasFatalFailure()) return;
+  Open();
+  project_->mixer.output[0][0] = 3;
+  const auto choose = [](std::int32_t row) {
+    Idle().push_back([row] {
+      auto* list = dynamic_cast<Chooser*>(FocusIactor);
+      RetryLater() = list == nullptr;
+      if (list == nullptr) return;
+      if (row >= 0) {
+        ChooseInPopUp(row);
+      } else {
+        Key(*list, kKeyEscape);
+      }
+    });
+    ClickField(0, MakeCode("o_sl"));
+    Idle().clear();
+  };
+  choose(-1);
+  EXPECT_EQ(project_->mixer.output[0][0], 3) << "a left list changes nothing";
+  choose(6);
+  EXPECT_EQ(project_->mixer.output[0][0], 5);
+  choose(0);
+  EXPECT_EQ(project_->mixer.output[0][0], -1) << "None is no output";
+}
+
+TEST_F(DeskWindowTest, TheSlotMenuInsertsAndDeletes) {
+  UseSkin("Default");
+  if (HasFatalFailure()) return;
+  Open();
+  project_->mixer.slots[0][0][2] = kSlotSendEntry + 1;
+  project_->mixer.slots[0][0][3] = kSlotSendEntry + 2;
+  const auto menu = [](int slot, std::int32_t row) {
+    Idle().push_back([row] {
+      RetryLater() = !ChooseInPopUp(row);
+    });
+    ClickField(0, MakeCode("sl_0") + static_cast<std::uint32_t>(slot), true);
+    Idle().clear();
+  };
+  menu(2, 0);  // Insert
+  EXPECT_EQ(project_->mixer.slots[0][0][2], 0u);
+  EXPECT_EQ(project_->mixer.slots[0][0][3], kSlotSendEntry + 1);
+  EXPECT_EQ(project_->mixer.slots[0][0][4], kSlotSendEntry + 2);
+  menu(3, 1);  // Delete
+  EXPECT_EQ(project_->mixer.slots[0][0][3], kSlotSendEntry + 2);
+  EXPECT_EQ(project_->mixer.slots[0][0][4], 0u);
 }
 
 }  // namespace
