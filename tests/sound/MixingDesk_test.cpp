@@ -9,6 +9,7 @@
 #include "gui/canvas/Canvas.h"
 #include "model/AudioPlugIn.h"
 #include "model/MixerValues.h"
+#include "realtime/mix/PeakMeter.h"
 #include "sound/mixer/MixerChannelChooser.h"
 
 namespace velto::test {
@@ -253,6 +254,36 @@ TEST_F(DeskWindowTest, TheSlotMenuInsertsAndDeletes) {
   menu(3, 1);  // Delete
   EXPECT_EQ(project_->mixer.slots[0][0][3], kSlotSendEntry + 2);
   EXPECT_EQ(project_->mixer.slots[0][0][4], 0u);
+}
+
+TEST_F(DeskWindowTest, ClipLightsLatchOnlyInTheOutputs) {
+  UseSkin("Default");
+  if (HasFatalFailure()) return;
+  AudioMixingDesk& desk = TheAudioMixingDesk();
+  for (const int section : {kChannelsSection, kOutputsSection}) {
+    desk.section = section;
+    Open();
+    for (PeakMeter& meter : MixerStripMeters().meters) InitPeakMeter(meter);
+    PutPeakMeter(MixerStripMeters().meters[1], 1.5f, 0.2f, -1);
+    RefreshMixingDesk();
+    EXPECT_EQ(desk.clipShown[2], 1) << section << ": the light is on";
+    for (int pass = 0; pass < 3; ++pass) {
+      SetTestTicks(TestTicks() + 600);  // the overload is long past
+      RefreshMixingDesk();
+    }
+    EXPECT_EQ(desk.clipShown[2], section == kOutputsSection ? 1 : 0) << section;
+    EXPECT_EQ(desk.clipLatch[section][1][0], section == kOutputsSection ? 1 : 0) << section;
+  }
+  // The user clears a latched light: Shift and a click on the narrow strip's meter.
+  const Rect meter = DeskFieldRect(1, MakeCode("x_vu"));
+  const Rect area = desk.strips.Bounds();
+  CurrentEvent = {};
+  MakeEvent(CurrentEvent, kMouse, kLeftClick, area.top + meter.top + 2, area.left + meter.left + 2, 0);
+  CurrentEvent.shift = -1;
+  CursorState.buttons = 0;
+  EXPECT_EQ(DispatchToIactor(desk.strips), kHandled);
+  EXPECT_EQ(desk.clipLatch[kOutputsSection][1][0], 0);
+  EXPECT_EQ(desk.SelectedStrip(), 0) << "the click only cleared the light";
 }
 
 }  // namespace
