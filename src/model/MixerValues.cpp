@@ -14,12 +14,12 @@ float Sound(float value, float otherwise) {
   return std::clamp(value, 0.0f, 1.0f);
 }
 
-bool EntryKept(const Project& project, int section, std::uint32_t entry) {
+bool EntryKept(const Project& project, std::uint32_t entry) {
   const std::uint32_t index = entry & ~kDeskEntryKindMask;
   switch (entry & kDeskEntryKindMask) {
     case 0: return entry == 0;
     case kSlotPlugInEntry: return index < kPlugInSlotCount && project.slots.plugIns[index] != nullptr;
-    case kSlotSendEntry: return section != kOutputsSection && index < kMixerStripCount;
+    case kSlotSendEntry: return index < kMixerStripCount;
     default: return false;
   }
 }
@@ -46,7 +46,7 @@ void ValidateMixerStrip(Project& project, int section, int strip) {
   for (std::int8_t& count : mixer.muteSolo[section][strip]) count = std::max<std::int8_t>(count, 0);
   for (int slot = 0; slot < kMixerSlotCount; ++slot) {
     std::uint32_t& entry = mixer.slots[section][strip][slot];
-    if (!EntryKept(project, section, entry)) entry = 0;
+    if (!EntryKept(project, entry)) entry = 0;
     float& send = mixer.sendVolume[section][strip][slot];
     send = Sound(send, 0.0f);
   }

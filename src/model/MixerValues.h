@@ -26,8 +26,9 @@ MixerStripPad DefaultStripPad();
 // 16 characters, pad and send values lie in 0 to 1 (NaN: the default), the
 // fader position in 0 to 8, the output in -1 to 7, mute and solo counts are
 // not negative, and slot entries name a plug-in slot that holds a plug-in or
-// an aux group that the strip may send to (an Outputs strip sends nowhere);
-// any other entry is emptied.
+// one of the eight aux groups; any other entry is emptied. (A send of an
+// Outputs strip, or of an aux group to a lower one, stays as the file has
+// it: the render passes it by.)
 void ValidateMixerStrip(Project& project, int section, int strip);
 void ValidateMixerStrips(Project& project);
 

@@ -140,8 +140,8 @@ TEST_F(OldVersionsTest, ASendToAnAuxStripBeyondTheDeskIsDropped) {
 
 // Strip values no desk writes are made sound as they are read: a name
 // without its end, pads outside 0 to 1 or not numbers, a fader position
-// and an output beyond the desk, a negative mute count, a send into the
-// Outputs section.
+// and an output beyond the desk, a negative mute count, a send to a group
+// beyond the desk.
 TEST_F(OldVersionsTest, StripValuesOutsideTheDeskAreMadeSoundOnLoad) {
   FileBytes file;
   file.Header(90).Code("AMIX").Word(1).Word(1);
@@ -150,7 +150,7 @@ TEST_F(OldVersionsTest, StripValuesOutsideTheDeskAreMadeSoundOnLoad) {
     // left volume, left pan, main volume, main pan, right volume, right pan
     file.Long(0x7FC00000).Long(0xC0000000).Long(0x40400000).Long(0x3E800000).Long(0x7FC00000).Long(0x3F800000);
     file.Byte(200).Byte(99).Byte(0xFB).Byte(0);
-    file.Long(0x02000001).Long(0x7FC00000).Zeros(4);
+    file.Long(0x02000009).Long(0x7FC00000).Zeros(4);
   }
   Project* project = Read(file.Code("EOF!"));
   ASSERT_NE(project, nullptr);
@@ -169,9 +169,7 @@ TEST_F(OldVersionsTest, StripValuesOutsideTheDeskAreMadeSoundOnLoad) {
     EXPECT_EQ(m.muteSolo[section][0][0], 0);
     EXPECT_FLOAT_EQ(m.sendVolume[section][0][0], 0.0f);
   }
-  EXPECT_EQ(m.slots[0][0][0], 0x02000001u);
-  EXPECT_EQ(m.slots[1][0][0], 0x02000001u);
-  EXPECT_EQ(m.slots[2][0][0], 0u) << "an Outputs strip sends nowhere";
+  for (int section = 0; section < 3; ++section) EXPECT_EQ(m.slots[section][0][0], 0u) << "no aux group 10";
 }
 
 }  // namespace

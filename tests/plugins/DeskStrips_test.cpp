@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "plugins/EffectCatalogue.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/editor/PlugInChoosers.h"
+#include "plugins/vst/PlugInDatabase.h"
 #include "realtime/RenderFixture.h"
 #include "sound/mixer/StripActions.h"
 
@@ -25,6 +28,7 @@ class DeskStripsTest : public RenderTest {
     if (HasFatalFailure()) return;
     EffectsForSoundObjects(TheSoundObjectSeams());
     EffectsForAudioPlugIns(TheAudioPlugInSeams());
+    ClearPlugInDatabase();
     // A short burst on strip 0 and one on strip 1, each ending in a tenth of a second.
     Patch* first = Burst(0);
     Patch* second = Burst(1);
@@ -33,6 +37,12 @@ class DeskStripsTest : public RenderTest {
     const auto [a, b] = TwoTrackSong(IdOf(first), IdOf(second));
     AddNoteWith(a, 10, 60, 240);
     AddNoteWith(b, 10, 60, 240);
+  }
+
+  void TearDown() override {
+    for (int slot = 0; slot < kMixerSlotCount; ++slot) EditMixerSlots(project(), kChannelsSection, 0, slot, kClearSlot);
+    ClearPlugInDatabase();
+    RenderTest::TearDown();
   }
 
   Patch* Burst(int strip) {
@@ -106,6 +116,29 @@ TEST_F(DeskStripsTest, MuteAndSoloSilenceTheRightStrips) {
   EXPECT_NEAR(first, second, second * 0.01) << "the soloed strip alone, as loud as the other alone";
   SetStripSolo(*project(), kChannelsSection, 0, false);
   EXPECT_NEAR(Energy(RenderSong(), 0, 8000), both, both * 1e-9);
+}
+
+// A reverb of the system's VST packages, chosen for a slot as the list
+// offers it (the enabled VST effects of the plug-in database).
+TEST_F(DeskStripsTest, ARealVstReverbChosenForASlotRingsOn) {
+  namespace fs = std::filesystem;
+  const fs::path real = "/usr/lib/vst/MVerb-vst.so";
+  if (!fs::exists(real)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
+  const fs::path installed = fs::path(std::getenv("VST_PATH")) / real.filename();
+  fs::create_directories(installed.parent_path());
+  fs::copy_file(real, installed, fs::copy_options::overwrite_existing);
+  ASSERT_NE(AddPlugInEntry(installed.c_str()), nullptr);
+  const std::int32_t index = FindPlugInByName("MVerb-vst");
+  ASSERT_GE(index, 0);
+  const std::vector<std::int16_t> dry = RenderSong();
+  EXPECT_EQ(Energy(dry, kTailFrom / 2, kTailFrom), 0.0);
+  EXPECT_EQ(ApplySlotChoice(kChannelsSection, 0, 1, kVstEntryCode + static_cast<std::uint32_t>(index)), -1);
+  const AudioPlugIn* reverb = MixerSlotPlugin(project(), kChannelsSection, 0, 1);
+  ASSERT_NE(reverb, nullptr);
+  EXPECT_EQ(reverb->type, kVstEffectType);
+  const std::vector<std::int16_t> wet = RenderSong();
+  EXPECT_GT(Energy(wet, 8000, kTailFrom / 2), 1e6) << "the plug-in's reverb follows the bursts";
+  EXPECT_NE(wet, dry);
 }
 
 }  // namespace

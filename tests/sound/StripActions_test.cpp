@@ -151,7 +151,7 @@ TEST_F(StripActionsTest, StripValuesFromAFileAreMadeSound) {
   m.slots[0][1][2] = kSlotSendEntry + 9;
   m.slots[0][1][3] = 0x07000001u;
   m.slots[0][1][4] = kSlotSendEntry + 2;
-  m.slots[2][5][0] = kSlotSendEntry + 2;  // an Outputs strip sends nowhere
+  m.slots[2][5][0] = kSlotSendEntry + 2;  // kept as the file has it; the render passes it by
   ValidateMixerStrips(*project_);
   EXPECT_EQ(std::strlen(m.names[0][1]), 15u);
   const MixerStripPad pad = m.pads[0][1];
@@ -168,7 +168,7 @@ TEST_F(StripActionsTest, StripValuesFromAFileAreMadeSound) {
   EXPECT_FLOAT_EQ(m.sendVolume[0][1][3], 1.0f);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(m.slots[0][1][k], 0u) << k;
   EXPECT_EQ(m.slots[0][1][4], kSlotSendEntry + 2);
-  EXPECT_EQ(m.slots[2][5][0], 0u);
+  EXPECT_EQ(m.slots[2][5][0], kSlotSendEntry + 2);
 }
 
 TEST_F(StripActionsTest, SourcesOfEachSection) {
