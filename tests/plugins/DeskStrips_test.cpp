@@ -12,6 +12,12 @@
 #include "plugins/PlugInOffers.h"
 #include "plugins/editor/PlugInChoosers.h"
 #include "plugins/vst/PlugInDatabase.h"
+#include "files/FilesSeams.h"
+#include "files/projects/ProjectFiles.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/PathHost.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
 #include "realtime/RenderFixture.h"
 #include "sound/mixer/StripActions.h"
 
@@ -139,6 +145,46 @@ TEST_F(DeskStripsTest, ARealVstReverbChosenForASlotRingsOn) {
   const std::vector<std::int16_t> wet = RenderSong();
   EXPECT_GT(Energy(wet, 8000, kTailFrom / 2), 1e6) << "the plug-in's reverb follows the bursts";
   EXPECT_NE(wet, dry);
+}
+
+// What the desk holds goes into the project file and comes back: the same
+// song read back sounds the same, sample for sample.
+TEST_F(DeskStripsTest, ADeskSavedAndReadBackSoundsTheSameSampleForSample) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(ApplySlotChoice(kChannelsSection, 0, 2, ReverbChoice()), -1);
+  MixerStripSettings& m = project()->mixer;
+  m.faderPosition[kChannelsSection][0] = 3;
+  m.pads[kChannelsSection][0] = {0.9f, 0.2f, 0.5f, 0.7f, 0.6f, 0.35f};
+  m.pads[kChannelsSection][1] = {0.3f, 0.6f, 0.95f, 0.1f, 0.8f, 0.55f};
+  m.slots[kChannelsSection][1][0] = kSlotSendEntry + 3;
+  m.sendVolume[kChannelsSection][1][0] = 0.75f;
+  m.output[kAuxSection][3] = 0;
+  const std::vector<std::int16_t> before = RenderSong();
+
+  FilesSeams seams = TheFilesSeams();
+  EffectsForFiles(seams);
+  InstallFilesSeams(seams);
+  ASSERT_NE(InitFileBuffers(), Outcome::Failed);
+  const fs::path file = fs::path(std::getenv("HOME")) / "Desk.Vlt";
+  char path[256];
+  HostToProgramPath(file.c_str(), path);
+  ASSERT_EQ(SaveProject(path), Outcome::Done);
+  Project* original = CurrentProject();
+  Project* read = ReadProject(path);
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(MixerSlotPlugin(read, kChannelsSection, 0, 2), nullptr);
+  SetCurrentProjectPointer(read);
+  SetCurrentComposition(read->compositions);
+  const std::vector<std::int16_t> after = RenderSong();
+  read->mixer.pads[kChannelsSection][0].mainVolume = 0.1f;
+  EXPECT_FALSE(RenderSong() == before) << "the render plays the project read back";
+  SetCurrentProjectPointer(original);
+  SetCurrentComposition(original->compositions);
+  DeleteProject(read);
+  ResetFilesSeams();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after == before) << "the read-back desk sounds different";
+  EXPECT_GT(Energy(after, kTailFrom / 2, kTailFrom), 1e6);
 }
 
 }  // namespace
