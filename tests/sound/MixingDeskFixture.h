@@ -35,6 +35,10 @@ struct SlotChoice {
 
 class MixingDeskTest : public PlayerWindowsTest {
  protected:
+  // The Sound Frame as high as the strip templates and its bars need, as wide
+  // as the screen; the pop-ups have the rest of the screen.
+  static constexpr std::int32_t kFrameHeight = 250;
+
   void SetUp() override {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
@@ -58,7 +62,7 @@ class MixingDeskTest : public PlayerWindowsTest {
   }
 
   // The skin of that name, the desk's two layout settings as it sets them,
-  // and the Sound Frame over the whole screen.
+  // and the Sound Frame across the top of the screen.
   void UseSkin(const std::string& name) {
     const std::filesystem::path built = std::filesystem::path(VELTO_DEFAULT_SKIN_DIR).parent_path() / name;
     const std::filesystem::path skin = programFolder_ / "Skins" / name;
@@ -72,7 +76,7 @@ class MixingDeskTest : public PlayerWindowsTest {
     LayoutSettings[kMenuContourLayout] = InterfaceValue(skin, "MenuContourLayout");
     SoundFrameHost() = {};
     MainFramesForModel(TheModelSeams());
-    PlaceMainFrame(SoundFrame(), 0, 0, kBigHeight, kBigWidth);
+    PlaceMainFrame(SoundFrame(), 0, 0, kFrameHeight, kBigWidth);
     ASSERT_TRUE(SoundFrame().IsOpen());
   }
 
