@@ -63,6 +63,7 @@
 #include "model/ModelSettings.h"
 #include "platform/DisplayLoss.h"
 #include "plugins/editor/InsertSlotMenu.h"
+#include "editing/session/SoundFocus.h"
 #include "plugins/editor/PlugInChoosers.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/manager/PluginManager.h"
@@ -311,6 +312,7 @@ void InstallProgramSeams() {
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
   Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});
   SetMidiSetupDialog(RunMidiSetupDialog);
+  SetShowDeskStrip([](int section, int strip) { SelectMixingDeskSection(section, strip); });
   platform::SetDisplayLossHandler(KeepWorkAsTheDisplayCloses);
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
@@ -323,6 +325,7 @@ void InstallProgramSeams() {
 void ResetProgramSeams() {
   ResetModuleHooks();
   SetMidiSetupDialog(nullptr);
+  SetShowDeskStrip(nullptr);
   platform::SetDisplayLossHandler(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();

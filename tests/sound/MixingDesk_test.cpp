@@ -8,7 +8,9 @@
 #include "MixingDeskFixture.h"
 #include "gui/canvas/Canvas.h"
 #include "model/AudioPlugIn.h"
+#include "editing/session/SoundFocus.h"
 #include "model/MixerValues.h"
+#include "model/Patch.h"
 #include "realtime/mix/PeakMeter.h"
 #include "sound/mixer/MixerChannelChooser.h"
 
@@ -284,6 +286,29 @@ TEST_F(DeskWindowTest, ClipLightsLatchOnlyInTheOutputs) {
   EXPECT_EQ(DispatchToIactor(desk.strips), kHandled);
   EXPECT_EQ(desk.clipLatch[kOutputsSection][1][0], 0);
   EXPECT_EQ(desk.SelectedStrip(), 0) << "the click only cleared the light";
+}
+
+// The sound made current shows its strip while the desk is the Sound
+// Frame's window: a desk strip's own, a patch's output channel.
+TEST_F(DeskWindowTest, TheCurrentSoundShowsItsStrip) {
+  UseSkin("Default");
+  if (HasFatalFailure()) return;
+  Open();
+  SetShowDeskStrip([](int section, int strip) { SelectMixingDeskSection(section, strip); });
+  AudioMixingDesk& desk = TheAudioMixingDesk();
+  MakeSoundCurrent(MixerPlayerId(kAuxSection, 5, kMixerStripItself), -1, false);
+  EXPECT_EQ(desk.section, kAuxSection);
+  EXPECT_EQ(desk.SelectedStrip(), 5);
+  MakeSoundCurrent(MixerPlayerId(kOutputsSection, 2, 3), -1, false);
+  EXPECT_EQ(desk.section, kOutputsSection);
+  EXPECT_EQ(desk.SelectedStrip(), 2);
+  Patch* patch = NewPatch(project_, true);
+  ASSERT_NE(patch, nullptr);
+  patch->output = 6;
+  MakeSoundCurrent(MakePlayerId(kPatchKind, patch->word), -1, false);
+  EXPECT_EQ(desk.section, kChannelsSection);
+  EXPECT_EQ(desk.SelectedStrip(), 6);
+  SetShowDeskStrip(nullptr);
 }
 
 }  // namespace
