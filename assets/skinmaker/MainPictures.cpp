@@ -298,7 +298,7 @@ void MakeHotStrip(const TextFace& face) {
     p.TextCentred(face, y, x, 12, 17, mute ? "M" : "S", on == kRaised ? kText : kBlack);
   }
   for (const float x : {82.0f, 89.0f, 96.0f}) {
-    p.Disc({181.5f, x + 2.5f}, 2.5f, x == 96 ? kWarning : kWhite);
+    p.Disc({181.5f, x + 2.5f}, 2.5f, x == 96 ? kWarning : kText);
     p.Rect(186, x, 5, 5, kBlack);
     p.Disc({188.5f, x + 2.5f}, 2.5f, kBlack);
   }

@@ -63,9 +63,13 @@
 #include "model/ModelSettings.h"
 #include "platform/DisplayLoss.h"
 #include "plugins/editor/InsertSlotMenu.h"
+#include "editing/session/SoundFocus.h"
+#include "plugins/editor/PlugInChoosers.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/manager/PluginManager.h"
 #include "plugins/synthrack/SynthRack.h"
+#include "sound/mixer/DeskPlugIns.h"
+#include "sound/mixer/MixingDesk.h"
 #include "plugins/vst/VstHost.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -306,18 +310,22 @@ void InstallProgramSeams() {
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
+  Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});
   SetMidiSetupDialog(RunMidiSetupDialog);
+  SetShowDeskStrip([](int section, int strip) { SelectMixingDeskSection(section, strip); });
   platform::SetDisplayLossHandler(KeepWorkAsTheDisplayCloses);
   InstallArrangeUserFuncActions();
   InstallSequenceFunctionActions();
   InstallPluginManagerAction();
   InstallPlugInEditorActions();
   InstallSynthRackActions();
+  InstallAudioMixingDeskActions();
 }
 
 void ResetProgramSeams() {
   ResetModuleHooks();
   SetMidiSetupDialog(nullptr);
+  SetShowDeskStrip(nullptr);
   platform::SetDisplayLossHandler(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();
@@ -342,6 +350,7 @@ void ResetProgramSeams() {
   ResetPlugInParameterSeams();
   ResetShellStartSeams();
   ResetProgramStartSeams();
+  ResetMixingDeskSeams();
 }
 
 }  // namespace velto

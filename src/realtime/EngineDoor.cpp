@@ -4,7 +4,10 @@
 
 #include "model/Event.h"
 #include "model/MidiWords.h"
+#include "model/MixerValues.h"
 #include "model/Sequence.h"
+#include "realtime/backends/AudioBackEnds.h"
+#include "realtime/recording/Recording.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/PeakMeter.h"
@@ -104,5 +107,30 @@ double OutputLatencyMs() {
 }
 
 double EngineSampleRate() { return EngineRate(); }
+
+// ---- the audio mixing desk
+
+void WriteDeskValue(float& field, float value) { StoreDeskValue(field, value); }
+void WriteDeskValue(std::int8_t& field, std::int8_t value) { StoreDeskValue(field, value); }
+void WriteDeskValue(std::uint8_t& field, std::uint8_t value) { StoreDeskValue(field, value); }
+void WriteDeskValue(std::uint32_t& field, std::uint32_t value) { StoreDeskValue(field, value); }
+
+std::vector<std::string> DeviceOutputPairNames() { return GetOutputChannelNames(); }
+
+bool EngineIsRecording() { return IsRecording(); }
+
+void RecordDeskController(PlayerId strip, std::int32_t controller, float value) {
+  if (!IsRecording() || controller < 0 || controller > 127) return;
+  const float held = value > 0.0f ? std::fmin(value, 1.0f) : 0.0f;  // NaN too becomes 0
+  const auto seven = static_cast<std::uint32_t>(held * 127.0f + 0.5f);
+  const std::uint32_t word = PackMidiWord(0xB0, static_cast<std::uint32_t>(controller), seven, 0);
+  RecordEvent(EventSource::User, kControllerEvent, strip, PublishedPlayerPositions().tickCounter, word, 0);
+}
+
+void RecordDeskMute(PlayerId strip, bool muted) {
+  if (!IsRecording()) return;
+  RecordEvent(EventSource::User, kPlayerMuteEvent, strip, PublishedPlayerPositions().tickCounter, muted ? 0xFFu : 0u,
+              0);
+}
 
 }  // namespace velto

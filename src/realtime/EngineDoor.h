@@ -8,6 +8,8 @@
 //
 // Every call here is made on the GUI thread.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kernel/Outcome.h"
 #include "model/MusicalTime.h"
@@ -97,5 +99,21 @@ StereoLevel ReadInputLevel();
 double OutputLatencyMs();
 // The rate the engine renders at.
 double EngineSampleRate();
+
+// ---- the audio mixing desk
+// A value of the project's mixing desk, written at once and without a hold:
+// the render reads each whole while it plays.
+void WriteDeskValue(float& field, float value);
+void WriteDeskValue(std::int8_t& field, std::int8_t value);
+void WriteDeskValue(std::uint8_t& field, std::uint8_t value);
+void WriteDeskValue(std::uint32_t& field, std::uint32_t value);
+// The output device's stereo pairs, by name, that an Outputs strip feeds.
+std::vector<std::string> DeviceOutputPairNames();
+// Recording: true while it runs, and a desk change as the event that
+// repeats it, at the play position: a strip's controller (value 0 to 1 as
+// seven bits) or a Player Mute.
+bool EngineIsRecording();
+void RecordDeskController(PlayerId strip, std::int32_t controller, float value);
+void RecordDeskMute(PlayerId strip, bool muted);
 
 }  // namespace velto

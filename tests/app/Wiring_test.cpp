@@ -33,6 +33,7 @@
 #include "shell/midi/MidiPlayersWindow.h"
 #include "shell/Modules.h"
 #include "shell/PlugInParameterSeams.h"
+#include "sound/mixer/DeskPlugIns.h"
 #include "shell/RunProgram.h"
 #include "shell/sounds/SoundChoice.h"
 
@@ -194,6 +195,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(PlugInParameter);
   EXPECT_STAND_INS(RecordTake);
   EXPECT_STAND_INS(ShellStart);
+  EXPECT_STAND_INS(MixingDesk);
 }
 
 TEST_F(WiringTest, ResettingPutsEveryFamilyBackOnItsStandIns) {

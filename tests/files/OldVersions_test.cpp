@@ -138,5 +138,39 @@ TEST_F(OldVersionsTest, ASendToAnAuxStripBeyondTheDeskIsDropped) {
   EXPECT_EQ(project->mixer.slots[1][0][1], 0u);
 }
 
+// Strip values no desk writes are made sound as they are read: a name
+// without its end, pads outside 0 to 1 or not numbers, a fader position
+// and an output beyond the desk, a negative mute count, a send to a group
+// beyond the desk.
+TEST_F(OldVersionsTest, StripValuesOutsideTheDeskAreMadeSoundOnLoad) {
+  FileBytes file;
+  file.Header(90).Code("AMIX").Word(1).Word(1);
+  for (int section = 0; section < 3; ++section) {
+    file.Fixed("ABCDEFGHIJKLMNOPQ", 16);
+    // left volume, left pan, main volume, main pan, right volume, right pan
+    file.Long(0x7FC00000).Long(0xC0000000).Long(0x40400000).Long(0x3E800000).Long(0x7FC00000).Long(0x3F800000);
+    file.Byte(200).Byte(99).Byte(0xFB).Byte(0);
+    file.Long(0x02000009).Long(0x7FC00000).Zeros(4);
+  }
+  Project* project = Read(file.Code("EOF!"));
+  ASSERT_NE(project, nullptr);
+  const MixerStripSettings& m = project->mixer;
+  for (int section = 0; section < 3; ++section) {
+    EXPECT_EQ(std::string(m.names[section][0]), "ABCDEFGHIJKLMNO");
+    const MixerStripPad& pad = m.pads[section][0];
+    EXPECT_FLOAT_EQ(pad.leftVolume, 100.0f / 127.0f) << section;
+    EXPECT_FLOAT_EQ(pad.leftPan, 0.0f);
+    EXPECT_FLOAT_EQ(pad.mainVolume, 1.0f);
+    EXPECT_FLOAT_EQ(pad.mainPan, 0.25f);
+    EXPECT_FLOAT_EQ(pad.rightVolume, 100.0f / 127.0f);
+    EXPECT_FLOAT_EQ(pad.rightPan, 1.0f);
+    EXPECT_EQ(m.faderPosition[section][0], 8);
+    EXPECT_EQ(m.output[section][0], -1);
+    EXPECT_EQ(m.muteSolo[section][0][0], 0);
+    EXPECT_FLOAT_EQ(m.sendVolume[section][0][0], 0.0f);
+  }
+  for (int section = 0; section < 3; ++section) EXPECT_EQ(m.slots[section][0][0], 0u) << "no aux group 10";
+}
+
 }  // namespace
 }  // namespace velto::test

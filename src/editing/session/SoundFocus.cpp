@@ -15,6 +15,7 @@
 #include "model/MidiPlayer.h"
 #include "model/MidiWords.h"
 #include "model/Part.h"
+#include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -35,6 +36,16 @@ constexpr int kStripSlot = 15;
 constexpr int kInsertSlots = 8;
 
 int soundFocusDepth = 0;
+ShowDeskStrip showDeskStrip = nullptr;
+
+// The strip the desk shows for the sound, when the desk is the Sound Frame's window.
+void ShowStripOnDesk(int section, int strip) {
+  if (showDeskStrip == nullptr || strip < 0 || strip >= kMixerStripCount || section < 0 ||
+      section >= kMixerSectionCount || !FrameHostsOneOf(SoundFrameHost(), {kAudioMixingDesk})) {
+    return;
+  }
+  showDeskStrip(section, strip);
+}
 
 bool SoundFrameShows(std::initializer_list<FourCC> codes) { return FrameHostsOneOf(SoundFrameHost(), codes); }
 
@@ -65,6 +76,7 @@ void FocusSound(PlayerId sound, std::int32_t key, bool open) {
       if (Patch* patch = PatchOf(sound)) {
         SetEditedPatch(patch);
         RunUnlessShown(open, kPatchEditor, {kPatchEditor, kWaveLabo, kAudioMixingDesk});
+        ShowStripOnDesk(kChannelsSection, patch->output);
       }
       break;
     case kProgramKind:
@@ -73,9 +85,18 @@ void FocusSound(PlayerId sound, std::int32_t key, bool open) {
     case kMixerKind:
       if (MixerSlotOf(sound) < kInsertSlots || MixerSlotOf(sound) == kStripSlot) {
         RunUnlessShown(open, kAudioMixingDesk, {kAudioMixingDesk});
+        ShowStripOnDesk(MixerSectionOf(sound), MixerStripOf(sound));
       }
       break;
-    case kSynthRackKind: RunUnlessShown(open, kSynthRack, {kAudioMixingDesk, kSynthRack}); break;
+    case kSynthRackKind: {
+      RunUnlessShown(open, kSynthRack, {kAudioMixingDesk, kSynthRack});
+      const int rack = SynthRackSlotOf(sound);
+      const Project* project = CurrentProject();
+      if (project != nullptr && rack < kSynthRackSlotCount) {
+        ShowStripOnDesk(kChannelsSection, project->synthRouting[rack].strips[0][0]);
+      }
+      break;
+    }
     default: break;
   }
 }
@@ -195,5 +216,7 @@ void PreviewEvent(const Event& event) {
   FlushKeyEvents();
   WaitMouseRelease();
 }
+
+void SetShowDeskStrip(ShowDeskStrip show) { showDeskStrip = show; }
 
 }  // namespace velto

@@ -27,4 +27,10 @@ void PreviewNote(PlayerId sound, std::int32_t key);
 // Plays the event through the edited part's player while a mouse button or Tab is held.
 void PreviewEvent(const Event& event);
 
+// The mixing desk lies above: the program installs what shows one of its
+// strips (section 0 to 2, strip 0 to 7) while the desk is the Sound Frame's
+// window; null takes it away (nothing is shown then).
+using ShowDeskStrip = void (*)(int section, int strip);
+void SetShowDeskStrip(ShowDeskStrip show);
+
 }  // namespace velto

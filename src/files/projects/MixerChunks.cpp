@@ -8,6 +8,7 @@
 #include "kernel/text/Format.h"
 #include "kernel/messages/Message.h"
 #include "model/AudioPlugIn.h"
+#include "model/MixerValues.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
 
@@ -183,6 +184,7 @@ void ReadCurrentMixer() {
   for (int section = 0; section < kMixerSectionCount; ++section) {
     for (int strip = 0; strip < strips; ++strip) ReadStrip(section, strip, slots);
   }
+  ValidateMixerStrips(Target());
 }
 
 float OldValue(std::int32_t stored) { return std::clamp(static_cast<float>(stored / 1000000000.0), 0.0f, 1.0f); }
@@ -247,6 +249,7 @@ void ReadOldMixer() {
     const std::int32_t output = ReadSignedByte();
     if (k < kMixerStripCount) mixer.output[kChannelsSection][k] = static_cast<std::int8_t>(output);
   }
+  ValidateMixerStrips(Target());
 }
 
 // ---- The Synth Rack ----

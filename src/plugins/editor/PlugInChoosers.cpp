@@ -14,7 +14,9 @@
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/PlugInInstance.h"
+#include "plugins/synthrack/SynthOutputRouting.h"
 #include "plugins/vst/VstEffect.h"
+#include "sound/mixer/DeskPlugIns.h"
 
 namespace velto {
 namespace {
@@ -164,6 +166,13 @@ std::int32_t ChooseSlotPlugIn(std::int32_t y, std::int32_t x, std::int32_t secti
                               std::int32_t slot) {
   const std::int64_t code = RunList(y, x, "AmixPlugChooser", FillSlotPlugInChooser, SlotChooserContent(section));
   return code < 0 ? 0 : ApplySlotChoice(section, strip, slot, static_cast<std::uint32_t>(code));
+}
+
+void PlugInEditorsForMixingDesk(MixingDeskSeams& seams) {
+  seams.chooseSlotPlugIn = ChooseSlotPlugIn;
+  seams.openSlotEditor = OpenSlotEditor;
+  seams.closePlugInEditor = ClosePlugInEditor;
+  seams.instrumentOutputs = [](AudioPlugIn* instrument) { return InstrumentOutputCount(*instrument); };
 }
 
 }  // namespace velto

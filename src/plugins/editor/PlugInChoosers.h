@@ -10,6 +10,7 @@
 namespace velto {
 
 struct ChooserEntries;
+struct MixingDeskSeams;
 
 // Entry codes: the top byte names the kind, the rest the index.
 inline constexpr std::uint32_t kBuiltInEntryCode = 0x49000000u;  // 'I' + catalogue index
@@ -36,5 +37,8 @@ std::int32_t ApplySlotChoice(std::int32_t section, std::int32_t strip, std::int3
 // The pop-ups at (y, x) (-1: at the mouse), then the choice applied.
 std::int32_t ChooseSlotPlugIn(std::int32_t y, std::int32_t x, std::int32_t section, std::int32_t strip,
                               std::int32_t slot);
+
+// Offers the slot chooser and the slot plug-ins' editors to the mixing desk.
+void PlugInEditorsForMixingDesk(MixingDeskSeams& seams);
 
 }  // namespace velto

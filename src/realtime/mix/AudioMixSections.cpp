@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/CurrentObjects.h"
+#include "model/MixerValues.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
 #include "realtime/mix/AudioPlugIns.h"
@@ -26,7 +27,7 @@ SlotWord Split(std::uint32_t word) { return {word >> 24, word & 0xFFFFFFu}; }
 
 bool StripMuted(const MixerStripSettings& mixer, int section, int strip) {
   const std::int8_t* pair = mixer.muteSolo[section][strip];
-  return pair[0] >= 1 && pair[1] < 1;
+  return LoadDeskValue(pair[0]) >= 1 && LoadDeskValue(pair[1]) < 1;
 }
 
 void FaderStage(const MixerStripSettings& mixer, int section, int strip, StripBuffers pair, std::int32_t frames) {
@@ -35,7 +36,11 @@ void FaderStage(const MixerStripSettings& mixer, int section, int strip, StripBu
     pair.right->state = kBufferSilent;
     return;
   }
-  ApplyStripFader(mixer.pads[section][strip], *pair.left, *pair.right, frames);
+  const MixerStripPad& shared = mixer.pads[section][strip];
+  const MixerStripPad pad{LoadDeskValue(shared.leftVolume),  LoadDeskValue(shared.leftPan),
+                          LoadDeskValue(shared.rightVolume), LoadDeskValue(shared.rightPan),
+                          LoadDeskValue(shared.mainVolume),  LoadDeskValue(shared.mainPan)};
+  ApplyStripFader(pad, *pair.left, *pair.right, frames);
 }
 
 // Channels strips send to any aux group; aux groups only to a higher one.
@@ -82,16 +87,16 @@ StripBuffers RouteTarget(int section, int route, const StripBuffers* outputs) {
 void RunStrip(const Project& project, int section, int strip, StripBuffers pair, std::int32_t frames,
               const StripBuffers* outputs, std::int32_t& meterSlot) {
   const MixerStripSettings& mixer = project.mixer;
-  const int faderPosition = std::min<int>(mixer.faderPosition[section][strip], kFaderAfterAll);
+  const int faderPosition = std::min<int>(LoadDeskValue(mixer.faderPosition[section][strip]), kFaderAfterAll);
   int scratch = 0;
   for (int k = 0; k < kMixerSlotCount; ++k) {
     if (k == faderPosition) FaderStage(mixer, section, strip, pair, frames);
-    const SlotWord slot = Split(mixer.slots[section][strip][k]);
+    const SlotWord slot = Split(LoadDeskValue(mixer.slots[section][strip][k]));
     if (slot.kind == 1) InsertEffect(project, slot.index, pair, scratch, frames);
     if (slot.kind == 2 && SendAllowed(section, strip, slot.index)) {
       const StripBuffers aux = GroupPair(BufferGroup::Aux, static_cast<int>(slot.index));
-      MixPairWithGainBalance(*pair.left, *pair.right, frames, *aux.left, *aux.right, mixer.sendVolume[section][strip][k],
-                             -1.0f);
+      MixPairWithGainBalance(*pair.left, *pair.right, frames, *aux.left, *aux.right,
+                             LoadDeskValue(mixer.sendVolume[section][strip][k]), -1.0f);
     }
   }
   if (faderPosition == kFaderAfterAll) FaderStage(mixer, section, strip, pair, frames);
@@ -99,7 +104,7 @@ void RunStrip(const Project& project, int section, int strip, StripBuffers pair,
       MixerStripMeters().section.load(std::memory_order_relaxed) == section) {
     Meter(strip, pair, meterSlot);
   }
-  const int route = mixer.output[section][strip];
+  const int route = LoadDeskValue(mixer.output[section][strip]);
   if ((IsAudible(*pair.left) || IsAudible(*pair.right)) && route >= 0 && route < kStripsPerGroup) {
     const StripBuffers target = RouteTarget(section, route, outputs);
     MixPairWithGainBalance(*pair.left, *pair.right, frames, *target.left, *target.right, -1.0f, -1.0f);

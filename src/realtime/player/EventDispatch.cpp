@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kernel/messages/Message.h"
+#include "model/MixerValues.h"
 #include "model/AudioPlugIn.h"
 #include "model/Composition.h"
 #include "model/MidiWords.h"
@@ -207,15 +208,15 @@ void MixerHandler(PlayerId destination, std::int32_t type, std::uint32_t word) {
   if (slot != static_cast<int>(kMixerStripItself)) return;
   MixerStripPad& pad = project->mixer.pads[section][strip];
   switch (number) {
-    case 7: pad.mainVolume = value; return;
-    case 10: pad.mainPan = value; return;
-    case 20: pad.leftVolume = value; return;
-    case 21: pad.leftPan = value; return;
-    case 22: pad.rightVolume = value; return;
-    case 23: pad.rightPan = value; return;
+    case 7: StoreDeskValue(pad.mainVolume, value); return;
+    case 10: StoreDeskValue(pad.mainPan, value); return;
+    case 20: StoreDeskValue(pad.leftVolume, value); return;
+    case 21: StoreDeskValue(pad.leftPan, value); return;
+    case 22: StoreDeskValue(pad.rightVolume, value); return;
+    case 23: StoreDeskValue(pad.rightPan, value); return;
     default:
       if (number >= kSendFirst && number < kSendFirst + kSendCount) {
-        project->mixer.sendVolume[section][strip][number - kSendFirst] = value;
+        StoreDeskValue(project->mixer.sendVolume[section][strip][number - kSendFirst], value);
       }
   }
 }
@@ -230,10 +231,11 @@ void PlayerMute(PlayerId destination, std::uintptr_t data1) {
     return;
   }
   std::int8_t& mute = project->mixer.muteSolo[section][strip][0];
+  const std::int8_t count = LoadDeskValue(mute);
   if (IsOn(data1)) {
-    if (mute < 127) ++mute;
-  } else if (mute > 0) {
-    --mute;
+    if (count < 127) StoreDeskValue(mute, static_cast<std::int8_t>(count + 1));
+  } else if (count > 0) {
+    StoreDeskValue(mute, static_cast<std::int8_t>(count - 1));
   }
 }
 

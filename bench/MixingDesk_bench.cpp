@@ -1,0 +1,111 @@
+// The Audio Mixing Desk drawing in a full-HD frame with the default skin:
+// a full redraw of the hot strip and seven narrow strips (goal under 3 ms),
+// and the periodic redraw while the song plays, the eight meters moving and
+// one pad marker dragged (goal under 1 ms a frame).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "BenchWorld.h"
+#include "gui/frames/Frame.h"
+#include "gui/objects/Iactor.h"
+#include "gui/regions/Region.h"
+#include "gui/screen/Screen.h"
+#include "gui/skin/SkinResources.h"
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/Path.h"
+#include "kernel/messages/Errors.h"
+#include "kernel/system/ScreenMetrics.h"
+#include "realtime/mix/PeakMeter.h"
+#include "shell/ShellSettings.h"
+#include "shell/frames/MainPictures.h"
+#include "sound/mixer/MixingDesk.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kHeight = 1080;
+constexpr std::int32_t kWidth = 1920;
+
+bool UseDefaultSkin() {
+  static const bool loaded = [] {
+    ::setenv("VELTO_HOME", VELTO_APP_DIR, 1);
+    std::strcpy(GrafXFolder, "Skins\\Default");
+    ErrorTreshold = 32000;
+    InitFileBuffers();
+    InitRegionPool(16384);
+    if (!Succeeded(LoadGraphics())) return false;
+    LoadMainTemplates();
+    ShellLayouts[kAudioMixingDeskLayout] = 35;  // as the default skin's settings name them
+    return HotStripSheet().fieldCount > 0;
+  }();
+  return loaded;
+}
+
+// The desk over a full-screen frame, the send knobs, slots and pad in use.
+class DeskScene {
+ public:
+  DeskScene() : world_(std::size_t{64} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
+    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
+    ScreenMetrics.clientHeight = kHeight;
+    ScreenMetrics.clientWidth = kWidth;
+    ScreenMetrics.bitsPerPixel = 32;
+    SetUpScreenCanvases(kHeight, kWidth, 32, false);
+    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
+    OpenIactor(host_, nullptr, 0, 0);
+    MixerStripSettings& m = world_.project()->mixer;
+    for (int slot = 0; slot < kMixerSlotCount; ++slot) {
+      m.slots[0][0][slot] = kSlotSendEntry + static_cast<std::uint32_t>(slot);
+      m.sendVolume[0][0][slot] = 0.1f * static_cast<float>(slot);
+    }
+    AudioMixingDesk& desk = TheAudioMixingDesk();
+    LayoutAudioMixingDesk(kHeight, kWidth);
+    OpenIactor(desk, &host_, 0, 0);
+    OpenMixingDeskChildren();
+    ShowIactor(host_, true, true);
+  }
+  ~DeskScene() {
+    CloseIactor(TheAudioMixingDesk());
+    CloseIactor(host_);
+    TheFrameMemory().Reset();
+  }
+  DeskScene(const DeskScene&) = delete;
+  DeskScene& operator=(const DeskScene&) = delete;
+
+  Project* project() const { return world_.project(); }
+
+ private:
+  bench::BenchWorld world_;
+  std::vector<std::byte> frameArea_;
+  Frame host_;
+};
+
+void BM_MixingDeskFullRedraw(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  DeskScene scene;
+  for (auto _ : state) TheAudioMixingDesk().strips.Draw(0);
+}
+BENCHMARK(BM_MixingDeskFullRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_MixingDeskPlayingFrame(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  DeskScene scene;
+  TheAudioMixingDesk().strips.Draw(0);
+  MixerStripPad& pad = scene.project()->mixer.pads[0][0];
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (int strip = 0; strip < kMixerStripCount; ++strip) {
+      const float level = static_cast<float>((frame * 7 + strip * 13) % 100) / 100.0f;
+      PutPeakMeter(MixerStripMeters().meters[static_cast<std::size_t>(strip)], level, 1.0f - level, -1);
+    }
+    pad.mainVolume = static_cast<float>(frame % 50) / 50.0f;
+    RefreshMixingDesk();
+  }
+}
+BENCHMARK(BM_MixingDeskPlayingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,143 @@
+#include "sound/mixer/StripActions.h"
+
+#include <algorithm>
+
+#include "model/Event.h"
+#include "model/MixerValues.h"
+#include "model/PlayerId.h"
+#include "realtime/EngineDoor.h"
+#include "shell/midi/AssignMidiController.h"
+#include "sound/mixer/DeskAccess.h"
+#include "sound/mixer/DeskGeometry.h"
+
+namespace velto {
+namespace {
+
+PlayerId StripId(int section, int strip) { return MixerPlayerId(section, strip, kMixerStripItself); }
+
+std::int8_t& MuteCount(Project& project, int section, int strip) { return project.mixer.muteSolo[section][strip][0]; }
+std::int8_t& SoloCount(Project& project, int section, int strip) { return project.mixer.muteSolo[section][strip][1]; }
+
+void Step(std::int8_t& count, bool up) {
+  const std::int8_t now = LoadDeskValue(count);
+  const int next = up ? std::min(now + 1, 127) : std::max(now - 1, 0);
+  WriteDeskValue(count, static_cast<std::int8_t>(next));
+}
+
+constexpr const char* kPadMenu[kPadMenuRows] = {
+    "Reset Main", "Assign MIDI Controller to Main Volume", "Assign MIDI Controller to Main Panning",
+    "Write Main into Composition", "#",
+    "Reset Left", "Assign MIDI Controller to Left Volume", "Assign MIDI Controller to Left Panning",
+    "Write Left into Composition", "#",
+    "Reset Right", "Assign MIDI Controller to Right Volume", "Assign MIDI Controller to Right Panning",
+    "Write Right into Composition", "#",
+    "Reset All", "Write All into Composition"};
+
+void ResetMarker(Project& project, int section, int strip, PadMarker marker) {
+  MixerStripPad& pad = project.mixer.pads[section][strip];
+  const MixerStripPad fresh = DefaultStripPad();
+  WriteDeskValue(*MarkerVolumeField(pad, marker), MarkerVolume(fresh, marker));
+  WriteDeskValue(*MarkerPanField(pad, marker), MarkerPan(fresh, marker));
+}
+
+void Assign(int section, int strip, std::int32_t controller) {
+  AssignMidiController(kAssignController, StripId(section, strip), kControllerEvent, controller, -1.0);
+}
+
+void Write(const Project& project, int section, int strip, std::initializer_list<std::int32_t> controllers) {
+  for (const std::int32_t controller : controllers) {
+    AssignMidiController(kWriteValue, StripId(section, strip), kControllerEvent, controller,
+                         StripControllerValue(project, section, strip, controller));
+  }
+}
+
+}  // namespace
+
+void SetStripMute(Project& project, int section, int strip, bool on) {
+  if (LoadDeskValue(SoloCount(project, section, strip)) > 0) return;
+  Step(MuteCount(project, section, strip), on);
+  RecordDeskMute(StripId(section, strip), on);
+}
+
+void SetStripSolo(Project& project, int section, int strip, bool on) {
+  Step(SoloCount(project, section, strip), on);
+  for (int other = 0; other < kMixerStripCount; ++other) {
+    if (other != strip) Step(MuteCount(project, section, other), on);
+  }
+  if (!EngineIsRecording()) return;
+  for (int any = 0; any < kMixerStripCount; ++any) {
+    RecordDeskMute(StripId(section, any), StripMuted(project, section, any));
+  }
+}
+
+const char* PadMenuText(int row) { return row >= 0 && row < kPadMenuRows ? kPadMenu[row] : ""; }
+
+float StripControllerValue(const Project& project, int section, int strip, std::int32_t controller) {
+  const MixerStripPad& pad = project.mixer.pads[section][strip];
+  switch (controller) {
+    case 7: return LoadDeskValue(pad.mainVolume);
+    case 10: return LoadDeskValue(pad.mainPan);
+    case 20: return LoadDeskValue(pad.leftVolume);
+    case 21: return LoadDeskValue(pad.leftPan);
+    case 22: return LoadDeskValue(pad.rightVolume);
+    case 23: return LoadDeskValue(pad.rightPan);
+    default:
+      if (controller >= 70 && controller < 70 + kMixerSlotCount) {
+        return LoadDeskValue(project.mixer.sendVolume[section][strip][controller - 70]);
+      }
+      return -1.0f;
+  }
+}
+
+void RunPadMenuRow(Project& project, int section, int strip, int row) {
+  switch (row) {
+    case 0: ResetMarker(project, section, strip, kMainMarker); break;
+    case 1: Assign(section, strip, 7); break;
+    case 2: Assign(section, strip, 10); break;
+    case 3: Write(project, section, strip, {7, 10}); break;
+    case 5: ResetMarker(project, section, strip, kLeftMarker); break;
+    case 6: Assign(section, strip, 20); break;
+    case 7: Assign(section, strip, 21); break;
+    case 8: Write(project, section, strip, {20, 21}); break;
+    case 10: ResetMarker(project, section, strip, kRightMarker); break;
+    case 11: Assign(section, strip, 22); break;
+    case 12: Assign(section, strip, 23); break;
+    case 13: Write(project, section, strip, {22, 23}); break;
+    case 15:
+      for (const PadMarker marker : {kMainMarker, kLeftMarker, kRightMarker}) ResetMarker(project, section, strip, marker);
+      break;
+    case 16: Write(project, section, strip, {7, 10, 20, 21, 22, 23}); break;
+    default: break;
+  }
+}
+
+Outcome MoveMixerSlot(Project& project, int section, int strip, int slot, int toSection, int toStrip, int toSlot) {
+  const auto inside = [](int s, int n, int k) {
+    return s >= 0 && s < kMixerSectionCount && n >= 0 && n < kMixerStripCount && k >= 0 && k < kMixerSlotCount;
+  };
+  if (!inside(section, strip, slot) || !inside(toSection, toStrip, toSlot)) return Outcome::Failed;
+  if (section == toSection && strip == toStrip && slot == toSlot) return Outcome::Failed;
+  MixerStripSettings& mixer = project.mixer;
+  std::uint32_t& from = mixer.slots[section][strip][slot];
+  const std::uint32_t entry = LoadDeskValue(from);
+  if (entry == 0) return Outcome::Failed;
+  if ((entry & desk::kEntryKind) == kSlotSendEntry && toSection == kOutputsSection) return Outcome::Failed;
+  // The engine must never meet the entry twice, nor a removed plug-in: the
+  // old place empties first, then the target's own plug-in goes.
+  WriteDeskValue(from, 0u);
+  if (EditMixerSlots(&project, toSection, toStrip, toSlot, kClearSlot) != Outcome::Done) {
+    WriteDeskValue(from, entry);
+    return Outcome::Failed;
+  }
+  WriteDeskValue(mixer.sendVolume[toSection][toStrip][toSlot], LoadDeskValue(mixer.sendVolume[section][strip][slot]));
+  WriteDeskValue(mixer.spareSlotValue[toSection][toStrip][toSlot],
+                 LoadDeskValue(mixer.spareSlotValue[section][strip][slot]));
+  WriteDeskValue(mixer.slots[toSection][toStrip][toSlot], entry);
+  return Outcome::Done;
+}
+
+void SetFaderPosition(Project& project, int section, int strip, int position) {
+  WriteDeskValue(project.mixer.faderPosition[section][strip], static_cast<std::uint8_t>(std::clamp(position, 0, 8)));
+}
+
+}  // namespace velto
