@@ -108,6 +108,8 @@
 #include "shell/commands/UnderConstruction.h"
 #include "shell/commands/UserFunctions.h"
 
+#include "wavelabo/commands/WaveLaboCommands.h"
+
 namespace velto {
 namespace {
 
@@ -275,7 +277,8 @@ void InstallProgramSeams() {
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
        NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel,
-       CompositionSwitchForModel, LoopComposerForModel, OfferTextWindowToModel, EditorForModel});
+       CompositionSwitchForModel, LoopComposerForModel, OfferTextWindowToModel, EditorForModel,
+       WaveLaboForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects, MainFramesForSoundObjects,
@@ -313,6 +316,7 @@ void InstallProgramSeams() {
   InstallPluginManagerAction();
   InstallPlugInEditorActions();
   InstallSynthRackActions();
+  InstallWaveLaboActions();
 }
 
 void ResetProgramSeams() {

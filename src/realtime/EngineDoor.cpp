@@ -4,7 +4,9 @@
 
 #include "model/Event.h"
 #include "model/MidiWords.h"
+#include "model/Patch.h"
 #include "model/Sequence.h"
+#include "model/Wave.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/PeakMeter.h"
@@ -104,5 +106,35 @@ double OutputLatencyMs() {
 }
 
 double EngineSampleRate() { return EngineRate(); }
+
+// ---- the sample editor's preview
+
+std::int32_t StartWavePreview(Patch* patch, char mode) {
+  const SamplerVoice* voice = StartVoice(EventSource::User, patch, 1.0f, 1.0f, mode);
+  return voice != nullptr ? voice->index : -1;
+}
+
+PreviewVoiceState ReadPreviewVoice(std::int32_t voice) {
+  const SamplerVoice* playing = voice >= 0 ? VoiceAt(voice) : nullptr;
+  PreviewVoiceState state;
+  if (playing == nullptr || !playing->InUse() || playing->patch == nullptr || playing->patch->wave == nullptr) {
+    return state;
+  }
+  const Wave& wave = *playing->patch->wave;
+  state.frame = playing->position;
+  switch (playing->mode) {
+    case kPlaySelectionOnce: state.loopStart = state.loopEnd = wave.selectionEnd; break;
+    case kLoopSelection:
+      state.loopStart = wave.selectionStart;
+      state.loopEnd = wave.selectionEnd;
+      break;
+    default:
+      state.loopStart = LocatorPosition(&wave, playing->patch->loopStart, kLocatorEnd);
+      state.loopEnd = LocatorPosition(&wave, playing->patch->loopEnd, kLocatorEnd);
+      break;
+  }
+  state.looping = state.loopStart < state.loopEnd;
+  return state;
+}
 
 }  // namespace velto
