@@ -92,7 +92,7 @@ TEST_F(KrzFiles, EverySampleBecomesAWaveFileNamedByTheBasicName) {
   const auto* s = reinterpret_cast<const std::int16_t*>(first->Samples());
   ASSERT_EQ(first->dataSize, 4);
   // Normalised just below full scale: s * 32768 / (200 * 32768 / 32767 + 1).
-  EXPECT_EQ(s[1], -32605);
+  EXPECT_EQ(s[1], -32604);
   EXPECT_EQ(s[0], 16302);
 }
 
