@@ -133,7 +133,7 @@ PreviewVoiceState ReadPreviewVoice(std::int32_t voice) {
       state.loopEnd = LocatorPosition(&wave, playing->patch->loopEnd, kLocatorEnd);
       break;
   }
-  state.looping = state.loopStart < state.loopEnd;
+  state.looping = playing->looped && state.loopStart < state.loopEnd;
   return state;
 }
 

@@ -103,8 +103,8 @@ double EngineSampleRate();
 // once ('1') or looped ('L'; without a selection both play the region):
 // the voice's number, or -1 when none was free.
 std::int32_t StartWavePreview(Patch* patch, char mode);
-// Where a previewed voice is in its wave and the loop it wraps in; frame -1
-// once it has ended.
+// Where a previewed voice is in its wave and the loop it wraps in (looping
+// once it has wrapped at least once); frame -1 once it has ended.
 struct PreviewVoiceState {
   std::int32_t frame = -1;
   std::int32_t loopStart = 0;

@@ -11,10 +11,13 @@
 #include "gui/fonts/FontDrawing.h"
 #include "gui/fonts/TextInRect.h"
 #include "gui/objects/IactorLayout.h"
+#include "editing/session/EditorDrawing.h"
 #include "gui/skin/Layout.h"
+#include "gui/skin/Picture.h"
 #include "model/Wave.h"
 #include "model/WaveSearch.h"
 #include "shell/ShellSettings.h"
+#include "shell/frames/MainPictures.h"
 #include "shell/sounds/WaveOverview.h"
 
 namespace velto {
@@ -71,16 +74,18 @@ void DrawColumn(const WaveView& view, std::int32_t k) {
   const std::int32_t x = area.left + k;
   const std::int32_t top = area.top;
   const std::int32_t bottom = area.Bottom();
+  if (area.height <= 0) return;
+  // Lines run from their first row up to, not including, their second.
   if (c.from >= c.to) {
-    DrawVLine(x, top, bottom - 1, back);
+    DrawVLine(x, top, bottom, back);
     return;
   }
   const SamplePeaks peaks = WaveRangePeaks(view.wave, c.from, c.to);
   const std::int32_t high = std::clamp(SampleRow(peaks.high, top, bottom), top, bottom - 1);
-  const std::int32_t low = std::clamp(SampleRow(peaks.low, top, bottom) + 1, top, bottom - 1);
-  if (high > top) DrawVLine(x, top, high - 1, back);
-  if (low < bottom - 1) DrawVLine(x, low + 1, bottom - 1, back);
+  const std::int32_t low = std::clamp(SampleRow(peaks.low, top, bottom) + 1, high + 1, bottom);
+  DrawVLine(x, top, high, back);
   DrawVLine(x, high, low, Colour(c.selected ? kWaveLaboSelectionForeColor : kWaveLaboDefaultForeColor));
+  DrawVLine(x, low, bottom, back);
 }
 
 void DrawTimeBar(const WaveView& view) {
@@ -127,7 +132,7 @@ void DrawLocatorLines(const WaveView& view) {
   for (const WaveLocator& l : view.wave->locators) {
     if (l.frame < 0 || !IsOnScreen(view, l.frame)) continue;
     const bool inside = l.frame >= selection.start && l.frame < selection.end;
-    DrawVLine(view.waveArea.left + ColumnOfFrame(view.span, l.frame), view.waveArea.top, view.waveArea.Bottom() - 1,
+    DrawVLine(view.waveArea.left + ColumnOfFrame(view.span, l.frame), view.waveArea.top, view.waveArea.Bottom(),
               Colour(inside ? kWaveLaboSelectionLocatorColor : kWaveLaboDefaultLocatorColor));
   }
 }
@@ -304,6 +309,29 @@ void MoveLocator(WaveView& view, int locator, std::int32_t frame) {
   DrawTimeBar(view);
   DrawLabels(view);
   DrawLocatorLines(view);
+  EndIactorDraw(view);
+}
+
+void DrawPlayLine(WaveView& view, std::int32_t oldColumn, std::int32_t newColumn) {
+  if (!view.IsShown() || view.waveArea.width <= 0) return;
+  const PositionLineImage image = PositionLineImageFor(PosLineWidth);
+  const std::int32_t half = image.width / 2;
+  const Rect& area = view.waveArea;
+  BeginIactorDraw(view, false);
+  ClipToRect(area);
+  if (oldColumn >= 0) {
+    for (std::int32_t k = std::max(oldColumn - half, 0); k <= std::min(oldColumn + half, area.width - 1); ++k) {
+      DrawColumn(view, k);
+    }
+    DrawLocatorLines(view);
+  }
+  const Picture& picture = MainPicture(kPosLine);
+  if (newColumn >= 0 && picture.bitmap != nullptr && picture.frameHeight > 0) {
+    for (std::int32_t y = area.top; y < area.Bottom(); y += picture.frameHeight) {
+      const std::int32_t rows = std::min<std::int32_t>(picture.frameHeight, area.Bottom() - y);
+      DrawPicturePart(picture, 0, image.column, rows, image.width, y, area.left + newColumn - half);
+    }
+  }
   EndIactorDraw(view);
 }
 

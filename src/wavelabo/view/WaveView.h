@@ -60,6 +60,10 @@ void RedrawWaveView(WaveView& view);
 // Sets a locator's position and redraws the old column, the time bar, the
 // labels and the locator lines.
 void MoveLocator(WaveView& view, int locator, std::int32_t frame);
+// Moves the play line from one column of the wave area to another (-1:
+// none): the old one's columns are drawn again, the new one is drawn over
+// the wave in the skin's position-line picture.
+void DrawPlayLine(WaveView& view, std::int32_t oldColumn, std::int32_t newColumn);
 // The frame under a column, snapped to the signal by the matching mode.
 std::int32_t SnappedFrameAt(const WaveView& view, std::int32_t x);
 

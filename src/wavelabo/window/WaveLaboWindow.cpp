@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "editing/session/EditorDrawing.h"
 #include "gui/skin/Icon.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/system/OsClock.h"
@@ -211,7 +210,7 @@ void UpdateWaveLaboPlayLine(WaveLaboWindow& w, int mode) {
   }
   const bool drawn = view.IsShown() && view.waveArea.width > 0;
   if (mode == 0) {
-    if (line.column >= 0 && drawn) DrawPositionLine(view, view.waveArea, -1, view.waveArea.left + line.column, 0);
+    if (line.column >= 0 && drawn) DrawPlayLine(view, line.column, -1);
     line.column = -1;
     return;
   }
@@ -243,8 +242,7 @@ void UpdateWaveLaboPlayLine(WaveLaboWindow& w, int mode) {
   const std::int32_t column = ColumnOfFrame(view.span, pos);
   const std::int32_t x = column < 0 || column >= view.waveArea.width ? -1 : column;
   if (x == line.column || !drawn) return;
-  DrawPositionLine(view, view.waveArea, x < 0 ? -1 : view.waveArea.left + x,
-                   line.column < 0 ? -1 : view.waveArea.left + line.column, 'U');
+  DrawPlayLine(view, line.column, x);
   line.column = x;
 }
 

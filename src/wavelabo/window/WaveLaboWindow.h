@@ -73,7 +73,7 @@ struct PreviewReading {
   std::int32_t frame = -1;       // -1: stopped
   std::int32_t loopStart = 0;
   std::int32_t loopEnd = 0;
-  bool looping = false;
+  bool looping = false;          // it has wrapped into its loop
 };
 std::int32_t HeardFrame(const PreviewReading& voice, double latencyFrames, std::int32_t playStart);
 
