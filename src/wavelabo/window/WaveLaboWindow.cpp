@@ -42,7 +42,9 @@ std::int32_t MenuWidth(WaveLaboWindow& w, std::int32_t height) {
   return w.menu.Bounds().width;
 }
 
-void OpenChildren(WaveLaboWindow& w) {
+}  // namespace
+
+void OpenWaveLaboChildren(WaveLaboWindow& w) {
   const Rect b = w.Bounds();
   if (b.height <= 0 || b.width <= 0) return;
   const std::int32_t menuWidth = w.menu.Bounds().width;
@@ -57,6 +59,8 @@ void OpenChildren(WaveLaboWindow& w) {
   OpenIactor(w.zoomButton, &w, b.height - kWaveLaboScrollHeight, b.width - kWaveLaboScrollHeight);
   UpdateWaveLaboScrollBar(w);
 }
+
+namespace {
 
 Wave* WaveOf(const Patch* patch) { return patch != nullptr ? patch->wave : nullptr; }
 
@@ -115,7 +119,7 @@ void OpenWaveLabo(bool restore) {
   LayOutWaveLabo(w, patch, room.height, room.width);
   ZoomWaveToRange(w, 0, std::numeric_limits<std::int32_t>::max());
   ShowInFrame(frame, kWaveLaboCode, WaveLaboTitle(w), w, true);
-  OpenChildren(w);
+  OpenWaveLaboChildren(w);
   ShowIactor(w, true, true);
   SetFrameButton(frame, kWaveLaboButtonCode);
 }

@@ -52,6 +52,9 @@ WaveLaboWindow& TheWaveLabo();
 // none yet); "No current Patch" without a project.
 void OpenWaveLabo(bool restore);
 void LayOutWaveLabo(WaveLaboWindow& window, Patch* patch, std::int32_t height, std::int32_t width);
+// Opens the menu column, view, scroll bar and ZOOM button into the laid-out
+// window once it is open itself.
+void OpenWaveLaboChildren(WaveLaboWindow& window);
 // -1 while it shows the current patch (after switching to it); 0 when there
 // is none and the Sound Frame went back to its empty page.
 std::int32_t SyncWaveLaboPatch(WaveLaboWindow& window);
