@@ -15,6 +15,7 @@
 #include "model/Patch.h"
 #include "model/Wave.h"
 #include "model/WaveSearch.h"
+#include "model/WaveUndo.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/WaveOverview.h"
@@ -30,6 +31,7 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
   void TearDown() override {
     CloseIactor(TheWaveLabo());
     TheWaveLabo().patch = nullptr;
+    DiscardWaveLaboUndo();
     ForgetAllWaveOverviews();
     FreeGraphics();
     GrafXFolder[0] = '\0';
@@ -152,6 +154,55 @@ TEST_F(WaveLaboWindowTest, KeysZoomAndScrollTheView) {
   EXPECT_EQ(w.view.span.offset, 0) << "the selection is the whole wave";
   key('Z', true, false);
   EXPECT_EQ(w.view.wave->selectionEnd, kFrames);
+}
+
+TEST_F(WaveLaboWindowTest, DeleteCutsTheSelectionOrAsksAboutTheWholeWave) {
+  UseSkin("Default");
+  Patch* patch = MakePatch();
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  const auto del = [&] {
+    MakeEvent(CurrentEvent, kKeyDown, kKeyDelete);
+    return w.HandleEvent();
+  };
+  ClearScriptedAnswers();
+  EXPECT_EQ(del(), kHandled);
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames - 12000) << "the selection went, unasked";
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  ScriptAnswers({1});  // No
+  del();
+  EXPECT_EQ(LastShownBox().text, "Sure to delete wave Pluck ?");
+  ASSERT_NE(EditedPatch(), nullptr);
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames - 12000) << "No keeps the wave";
+  MakeEvent(CurrentEvent, kKeyDown, 'Z');
+  CurrentEvent.control = -1;
+  w.HandleEvent();
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames) << "Control-Z brings the cut back";
+  EXPECT_EQ(w.view.wave, patch->wave) << "and the window shows it";
+}
+
+TEST_F(WaveLaboWindowTest, ValuesFromAFileAreBoundedBeforeUse) {
+  UseSkin("Default");
+  Patch* patch = MakePatch();
+  Wave* wave = patch->wave;
+  wave->viewOffset = 2000000000;
+  wave->selectionStart = -50;
+  wave->selectionEnd = 2147483647;
+  wave->locators[5] = WaveLocator{"Far", 2147483647};
+  wave->locators[6] = WaveLocator{"Neg", -77};
+  patch->start = 5;
+  patch->loopStart = 900;
+  WaveLaboWindow& w = Open(patch);
+  EXPECT_EQ(WaveSelection(wave).start, 0);
+  EXPECT_EQ(WaveSelection(wave).end, kFrames);
+  EXPECT_EQ(w.view.labels[5].width, 0) << "a locator past the wave is not on screen";
+  EXPECT_EQ(w.view.labels[6].width, 0) << "a negative frame is a free locator";
+  EXPECT_EQ(LocatorPosition(wave, 6, kLocatorEnd), kFrames);
+  EXPECT_EQ(LocatorPosition(wave, 900, kLocatorStart), 0);
+  wave->viewOffset = 2000000000;
+  ReadWaveSpan(w.view);
+  EXPECT_EQ(w.view.span.offset, kFrames - 1);
+  EXPECT_EQ(HeardFrame({2147483647, 0, 0, false}, -1e12, 5), 2147483647) << "no overflow";
 }
 
 }  // namespace

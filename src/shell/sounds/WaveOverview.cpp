@@ -7,31 +7,33 @@
 #include "model/Wave.h"
 
 namespace velto {
-namespace {
 
-constexpr std::int32_t kFineFrames = 64;
-constexpr std::int32_t kCoarseFrames = 4096;
-constexpr std::int32_t kCoarseBlocks = kCoarseFrames / kFineFrames;
-constexpr int kFingerprintSamples = 32;
-constexpr std::size_t kKeptWaves = 4;
+// Three sizes of blocks, each 16 of the one before.
+inline constexpr int kOverviewLevels = 3;
+inline constexpr std::int32_t kOverviewLevelFactor = 16;
+inline constexpr std::array<std::int32_t, kOverviewLevels> kOverviewBlockFrames = {16, 256, 4096};
+inline constexpr int kOverviewFingerprint = 32;
 
-struct BlockPeaks {
+struct OverviewBlock {
   std::int16_t low;
   std::int16_t high;
 };
 
-struct Overview {
+struct WaveOverviewData {
   const Wave* wave = nullptr;
   std::int32_t dataSize = 0;
   std::int32_t channels = 0;
-  std::array<std::int16_t, kFingerprintSamples> fingerprint{};
-  std::vector<BlockPeaks> fine;
-  std::vector<BlockPeaks> coarse;
+  std::array<std::int16_t, kOverviewFingerprint> fingerprint{};
+  std::array<std::vector<OverviewBlock>, kOverviewLevels> levels;
   std::uint64_t lastUse = 0;
 };
 
-std::array<Overview, kKeptWaves>& Kept() {
-  static std::array<Overview, kKeptWaves> kept;
+namespace {
+
+constexpr std::size_t kKeptWaves = 4;
+
+std::array<WaveOverviewData, kKeptWaves>& Kept() {
+  static std::array<WaveOverviewData, kKeptWaves> kept;
   return kept;
 }
 
@@ -46,22 +48,22 @@ std::int64_t SampleCount(const Wave* wave) {
   return static_cast<std::int64_t>(WaveFrameCount(wave)) * std::max<std::int32_t>(wave->channels, 1);
 }
 
-std::array<std::int16_t, kFingerprintSamples> Fingerprint(const Wave* wave) {
-  std::array<std::int16_t, kFingerprintSamples> print{};
+std::array<std::int16_t, kOverviewFingerprint> Fingerprint(const Wave* wave) {
+  std::array<std::int16_t, kOverviewFingerprint> print{};
   const std::int64_t count = SampleCount(wave);
   if (count <= 0) return print;
-  for (int k = 0; k < kFingerprintSamples; ++k) {
-    print[static_cast<std::size_t>(k)] = Samples(wave)[count * k / kFingerprintSamples];
+  for (int k = 0; k < kOverviewFingerprint; ++k) {
+    print[static_cast<std::size_t>(k)] = Samples(wave)[count * k / kOverviewFingerprint];
   }
   return print;
 }
 
-bool Matches(const Overview& o, const Wave* wave) {
+bool Matches(const WaveOverviewData& o, const Wave* wave) {
   return o.wave == wave && o.dataSize == wave->dataSize && o.channels == wave->channels &&
          o.fingerprint == Fingerprint(wave);
 }
 
-BlockPeaks ScanSamples(const std::int16_t* s, std::int64_t count) {
+OverviewBlock ScanSamples(const std::int16_t* s, std::int64_t count) {
   std::int16_t low = 0;
   std::int16_t high = 0;
   for (std::int64_t i = 0; i < count; ++i) {
@@ -71,38 +73,44 @@ BlockPeaks ScanSamples(const std::int16_t* s, std::int64_t count) {
   return {low, high};
 }
 
-void Build(Overview& o, const Wave* wave) {
+void Build(WaveOverviewData& o, const Wave* wave) {
   o.wave = wave;
   o.dataSize = wave->dataSize;
   o.channels = std::max<std::int32_t>(wave->channels, 1);
   o.fingerprint = Fingerprint(wave);
   const std::int32_t frames = WaveFrameCount(wave);
-  const std::int64_t blockSamples = static_cast<std::int64_t>(kFineFrames) * o.channels;
-  o.fine.resize(static_cast<std::size_t>(frames / kFineFrames));
+  const std::int64_t blockSamples = static_cast<std::int64_t>(kOverviewBlockFrames[0]) * o.channels;
+  std::vector<OverviewBlock>& first = o.levels[0];
+  first.resize(static_cast<std::size_t>(frames / kOverviewBlockFrames[0]));
   const std::int16_t* s = Samples(wave);
-  for (std::size_t b = 0; b < o.fine.size(); ++b) {
-    o.fine[b] = ScanSamples(s + static_cast<std::int64_t>(b) * blockSamples, blockSamples);
+  for (std::size_t b = 0; b < first.size(); ++b) {
+    first[b] = ScanSamples(s + static_cast<std::int64_t>(b) * blockSamples, blockSamples);
   }
-  o.coarse.resize(o.fine.size() / kCoarseBlocks);
-  for (std::size_t c = 0; c < o.coarse.size(); ++c) {
-    BlockPeaks peaks{0, 0};
-    for (std::size_t b = c * kCoarseBlocks; b < (c + 1) * kCoarseBlocks; ++b) {
-      peaks.low = std::min(peaks.low, o.fine[b].low);
-      peaks.high = std::max(peaks.high, o.fine[b].high);
+  for (std::size_t level = 1; level < kOverviewLevels; ++level) {
+    const std::vector<OverviewBlock>& below = o.levels[level - 1];
+    std::vector<OverviewBlock>& blocks = o.levels[level];
+    blocks.resize(below.size() / kOverviewLevelFactor);
+    for (std::size_t c = 0; c < blocks.size(); ++c) {
+      OverviewBlock peaks{0, 0};
+      for (std::size_t b = c * kOverviewLevelFactor; b < (c + 1) * kOverviewLevelFactor; ++b) {
+        peaks.low = std::min(peaks.low, below[b].low);
+        peaks.high = std::max(peaks.high, below[b].high);
+      }
+      blocks[c] = peaks;
     }
-    o.coarse[c] = peaks;
   }
 }
 
-const Overview& OverviewOf(const Wave* wave) {
+const WaveOverviewData& OverviewOf(const Wave* wave) {
   auto& kept = Kept();
-  Overview* slot = nullptr;
-  for (Overview& o : kept) {
+  WaveOverviewData* slot = nullptr;
+  for (WaveOverviewData& o : kept) {
     if (o.wave == wave) slot = &o;
   }
   if (slot == nullptr) {
-    slot = &*std::min_element(kept.begin(), kept.end(),
-                              [](const Overview& a, const Overview& b) { return a.lastUse < b.lastUse; });
+    slot = &*std::min_element(kept.begin(), kept.end(), [](const WaveOverviewData& a, const WaveOverviewData& b) {
+      return a.lastUse < b.lastUse;
+    });
     slot->wave = nullptr;
   }
   if (!Matches(*slot, wave)) Build(*slot, wave);
@@ -110,14 +118,12 @@ const Overview& OverviewOf(const Wave* wave) {
   return *slot;
 }
 
-void Take(SamplePeaks& peaks, BlockPeaks block) {
+void Take(SamplePeaks& peaks, OverviewBlock block) {
   peaks.low = std::min<std::int32_t>(peaks.low, block.low);
   peaks.high = std::max<std::int32_t>(peaks.high, block.high);
 }
 
-}  // namespace
-
-SamplePeaks WaveRangePeaks(const Wave* wave, std::int32_t from, std::int32_t to) {
+SamplePeaks PeaksWith(const Wave* wave, const WaveOverviewData* o, std::int32_t from, std::int32_t to) {
   SamplePeaks peaks;
   if (wave == nullptr || wave->bitsPerSample != 16) return peaks;
   from = std::clamp(from, 0, WaveFrameCount(wave));
@@ -125,20 +131,44 @@ SamplePeaks WaveRangePeaks(const Wave* wave, std::int32_t from, std::int32_t to)
   const std::int32_t channels = std::max<std::int32_t>(wave->channels, 1);
   const std::int16_t* s = Samples(wave);
   const auto raw = [&](std::int32_t a, std::int32_t b) {
-    if (b > a) Take(peaks, ScanSamples(s + static_cast<std::int64_t>(a) * channels, static_cast<std::int64_t>(b - a) * channels));
+    if (b > a) {
+      Take(peaks, ScanSamples(s + static_cast<std::int64_t>(a) * channels, static_cast<std::int64_t>(b - a) * channels));
+    }
   };
-  if (to - from < 2 * kFineFrames) {
+  if (to - from < 2 * kOverviewBlockFrames[0]) {
     raw(from, to);
     return peaks;
   }
-  const Overview& o = OverviewOf(wave);
-  std::int32_t f = std::min((from + kFineFrames - 1) / kFineFrames * kFineFrames, to);
+  if (o == nullptr) o = &OverviewOf(wave);
+  const auto take = [&](std::size_t level, std::int32_t at) {
+    Take(peaks, o->levels[level][static_cast<std::size_t>(at / kOverviewBlockFrames[level])]);
+  };
+  // Up the sizes to the largest blocks that fit, then down again.
+  std::int32_t f = std::min((from + kOverviewBlockFrames[0] - 1) / kOverviewBlockFrames[0] * kOverviewBlockFrames[0], to);
   raw(from, f);
-  for (; f + kFineFrames <= to && f % kCoarseFrames != 0; f += kFineFrames) Take(peaks, o.fine[static_cast<std::size_t>(f / kFineFrames)]);
-  for (; f + kCoarseFrames <= to; f += kCoarseFrames) Take(peaks, o.coarse[static_cast<std::size_t>(f / kCoarseFrames)]);
-  for (; f + kFineFrames <= to; f += kFineFrames) Take(peaks, o.fine[static_cast<std::size_t>(f / kFineFrames)]);
+  for (std::size_t level = 0; level + 1 < kOverviewLevels; ++level) {
+    const std::int32_t size = kOverviewBlockFrames[level];
+    for (; f + size <= to && f % kOverviewBlockFrames[level + 1] != 0; f += size) take(level, f);
+  }
+  for (std::size_t level = kOverviewLevels; level-- > 0;) {
+    for (; f + kOverviewBlockFrames[level] <= to; f += kOverviewBlockFrames[level]) take(level, f);
+  }
   raw(f, to);
   return peaks;
+}
+
+}  // namespace
+
+SamplePeaks WaveRangePeaks(const Wave* wave, std::int32_t from, std::int32_t to) {
+  return PeaksWith(wave, nullptr, from, to);
+}
+
+WavePeakReader::WavePeakReader(const Wave* wave) : wave_(wave) {
+  if (wave != nullptr && wave->bitsPerSample == 16) overview_ = &OverviewOf(wave);
+}
+
+SamplePeaks WavePeakReader::Peaks(std::int32_t from, std::int32_t to) const {
+  return PeaksWith(wave_, overview_, from, to);
 }
 
 void BuildWaveOverview(const Wave* wave) {
@@ -146,13 +176,13 @@ void BuildWaveOverview(const Wave* wave) {
 }
 
 void ForgetWaveOverview(const Wave* wave) {
-  for (Overview& o : Kept()) {
-    if (o.wave == wave) o = Overview{};
+  for (WaveOverviewData& o : Kept()) {
+    if (o.wave == wave) o = WaveOverviewData{};
   }
 }
 
 void ForgetAllWaveOverviews() {
-  for (Overview& o : Kept()) o = Overview{};
+  for (WaveOverviewData& o : Kept()) o = WaveOverviewData{};
 }
 
 }  // namespace velto

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
+#include "controls/pools/ObjectPools.h"
 #include "controls/text/TextEditor.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
@@ -351,7 +352,16 @@ void AskDeleteWave() {
   if (AnswerKey() != 'Y') return;
   StopWaveLaboPreview();
   ForgetWaveOverview(wave);
-  DeleteWave(wave);
+  DeleteWave(wave);  // and the patches that play it: the window follows at once
+  SyncWaveLaboPatch(Window());
+}
+
+void SelectPatch() {
+  WaveLaboWindow& w = Window();
+  Patch* chosen = OpenPatchPool(w.patch, false);
+  if (chosen == nullptr) return;
+  SetEditedPatch(chosen);
+  SetWaveLaboPatch(w, chosen);
 }
 
 void EditWaveLaboSettings() {
@@ -375,7 +385,7 @@ void UndoWaveLabo() {
     case WaveUndoResult::OtherProject: ShowBriefMessage("Undo set for another project"); return;
     case WaveUndoResult::Swapped: break;
   }
-  if (shown && IsWaveLaboOpen()) SetWaveLaboPatch(Window(), Window().patch);
+  if (shown) SetWaveLaboPatch(Window(), Window().patch);
 }
 
 void StopWaveLaboPreview() {

@@ -52,6 +52,8 @@ void UndoWaveLabo();
 void ToggleWaveLaboPreview(FourCC code);
 void StopWaveLaboPreview();
 void DeleteWaveSelectionOrAsk();
+// The patch pool on the shown patch; the chosen one becomes current.
+void SelectPatch();
 void ShowEditPopUp();
 void ShowFilePopUp();
 void ShowLocatorPopUp(int locator);

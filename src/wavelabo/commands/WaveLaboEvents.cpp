@@ -51,7 +51,7 @@ void Scroll(WaveLaboWindow& w, int direction, bool coarse) {
 void RunMenuCommand(FourCC command) {
   if (command == MakeCode("play")) return Preview(CurrentEvent);
   if (command == MakeCode("rcrd")) return RunUserFuncOrNotice(MakeCode("XTRW"));
-  if (command == MakeCode("slct")) return RunUserFuncOrNotice(MakeCode("SDAE"));
+  if (command == MakeCode("slct")) return SelectPatch();
   if (command == MakeCode("file")) return ShowFilePopUp();
   if (command == MakeCode("edit")) return ShowEditPopUp();
   if (command == MakeCode("dsp")) return ShowUnderConstruction();

@@ -1,10 +1,15 @@
 #include "wavelabo/view/WaveView.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "controls/tracking/IactorTracking.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
+#include "gui/canvas/PixelRows.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputTests.h"
 #include "gui/fonts/Font.h"
@@ -67,25 +72,41 @@ Column ColumnAt(const WaveView& view, std::int32_t k) {
   return c;
 }
 
+// The rows of a column's trace, from its largest value's row up to, not
+// including, the row below its smallest value's.
+struct TraceRows {
+  std::int32_t high = 0;
+  std::int32_t low = 0;
+};
+
+TraceRows TraceOf(const WaveView& view, const Column& c, const WavePeakReader& reader) {
+  const std::int32_t top = view.waveArea.top;
+  const std::int32_t bottom = view.waveArea.Bottom();
+  const SamplePeaks peaks = reader.Peaks(c.from, c.to);
+  const std::int32_t high = std::clamp(SampleRow(peaks.high, top, bottom), top, bottom - 1);
+  return {high, std::clamp(SampleRow(peaks.low, top, bottom) + 1, high + 1, bottom)};
+}
+
+ColourWord TraceColour(const Column& c) {
+  return Colour(c.selected ? kWaveLaboSelectionForeColor : kWaveLaboDefaultForeColor);
+}
+
+// One column drawn whole: its background around its trace.
 void DrawColumn(const WaveView& view, std::int32_t k) {
   const Rect& area = view.waveArea;
+  if (area.height <= 0) return;
   const Column c = ColumnAt(view, k);
   const ColourWord back = Colour(c.selected ? kWaveLaboSelectionBackColor : kWaveLaboDefaultBackColor);
   const std::int32_t x = area.left + k;
-  const std::int32_t top = area.top;
-  const std::int32_t bottom = area.Bottom();
-  if (area.height <= 0) return;
   // Lines run from their first row up to, not including, their second.
   if (c.from >= c.to) {
-    DrawVLine(x, top, bottom, back);
+    DrawVLine(x, area.top, area.Bottom(), back);
     return;
   }
-  const SamplePeaks peaks = WaveRangePeaks(view.wave, c.from, c.to);
-  const std::int32_t high = std::clamp(SampleRow(peaks.high, top, bottom), top, bottom - 1);
-  const std::int32_t low = std::clamp(SampleRow(peaks.low, top, bottom) + 1, high + 1, bottom);
-  DrawVLine(x, top, high, back);
-  DrawVLine(x, high, low, Colour(c.selected ? kWaveLaboSelectionForeColor : kWaveLaboDefaultForeColor));
-  DrawVLine(x, low, bottom, back);
+  const TraceRows rows = TraceOf(view, c, WavePeakReader(view.wave));
+  DrawVLine(x, area.top, rows.high, back);
+  DrawVLine(x, rows.high, rows.low, TraceColour(c));
+  DrawVLine(x, rows.low, area.Bottom(), back);
 }
 
 void DrawTimeBar(const WaveView& view) {
@@ -137,21 +158,6 @@ void DrawLocatorLines(const WaveView& view) {
   }
 }
 
-void DrawWaveArea(const WaveView& view) {
-  const Rect& area = view.waveArea;
-  if (view.wave == nullptr) {
-    FillRect(area.top, area.left, area.height, area.width, Colour(kWaveLaboDefaultBackColor));
-    Canvas* canvas = CurrentCanvas();
-    if (canvas == nullptr) return;
-    const std::int32_t mode = canvas->pen.copyMode;
-    canvas->pen.copyMode = 1;
-    SetColours(Colour(kWaveLaboDefaultForeColor), kBlack);
-    DrawTextInRect(area, kLargeFont, "No Wave", kAlignCentre, kAlignCentre, 0);
-    canvas->pen.copyMode = mode;
-    return;
-  }
-  for (std::int32_t k = 0; k < area.width; ++k) DrawColumn(view, k);
-}
 
 void DrawEverything(WaveView& view) {
   DrawTimeBar(view);
@@ -284,6 +290,64 @@ FrameRange WaveSelection(const Wave* wave) {
   if (wave == nullptr) return {};
   const std::int32_t frames = WaveFrameCount(wave);
   return {std::clamp(wave->selectionStart, 0, frames), std::clamp(wave->selectionEnd, 0, frames)};
+}
+
+void DrawWaveArea(WaveView& view) {
+  const Rect& area = view.waveArea;
+  Canvas* target = CurrentCanvas();
+  if (area.height <= 0 || area.width <= 0 || target == nullptr) return;
+  if (view.wave == nullptr) {
+    FillRect(area.top, area.left, area.height, area.width, Colour(kWaveLaboDefaultBackColor));
+    const std::int32_t mode = target->pen.copyMode;
+    target->pen.copyMode = 1;
+    SetColours(Colour(kWaveLaboDefaultForeColor), kBlack);
+    DrawTextInRect(area, kLargeFont, "No Wave", kAlignCentre, kAlignCentre, 0);
+    target->pen.copyMode = mode;
+    return;
+  }
+  std::unique_ptr<Canvas>& scratch = view.scratch;
+  if (scratch == nullptr || scratch->Height() != area.height || scratch->Width() != area.width ||
+      scratch->Type() != target->Type()) {
+    scratch = Canvas::Create(target->Type(), area.height, area.width);
+  }
+  if (scratch == nullptr) {
+    for (std::int32_t k = 0; k < area.width; ++k) DrawColumn(view, k);
+    return;
+  }
+  // Each column's trace rows and look, then the area row by row: the
+  // pixels go out in the order they lie in memory.
+  Canvas& c = *scratch;
+  const std::array<std::uint32_t, 2> back = {c.PixelOf(Colour(kWaveLaboDefaultBackColor)),
+                                             c.PixelOf(Colour(kWaveLaboSelectionBackColor))};
+  const std::array<std::uint32_t, 2> fore = {c.PixelOf(Colour(kWaveLaboDefaultForeColor)),
+                                             c.PixelOf(Colour(kWaveLaboSelectionForeColor))};
+  const auto width = static_cast<std::size_t>(area.width);
+  // Per column: the first trace row, the trace's height, its two pixels.
+  std::vector<std::uint32_t> highs(width, 0), heights(width, 0), traces(width, 0), backs(width, 0);
+  const WavePeakReader reader(view.wave);
+  for (std::int32_t k = 0; k < area.width; ++k) {
+    const Column column = ColumnAt(view, k);
+    const auto at = static_cast<std::size_t>(k);
+    const std::size_t look = column.selected ? 1 : 0;
+    traces[at] = fore[look];
+    backs[at] = back[look];
+    if (column.from >= column.to) continue;
+    const TraceRows rows = TraceOf(view, column, reader);
+    highs[at] = static_cast<std::uint32_t>(rows.high - area.top);
+    heights[at] = static_cast<std::uint32_t>(rows.low - rows.high);
+  }
+  for (std::int32_t y = 0; y < area.height; ++y) {
+    const auto row = static_cast<std::uint32_t>(y);
+    if (c.BitsPerPixel() == 32) {
+      auto* pixels = reinterpret_cast<AliasedU32*>(c.PixelAddress(y, 0));
+      for (std::size_t k = 0; k < width; ++k) pixels[k] = row - highs[k] < heights[k] ? traces[k] : backs[k];
+    } else {
+      for (std::size_t k = 0; k < width; ++k) {
+        c.StoreRawPixel(y, static_cast<std::int32_t>(k), row - highs[k] < heights[k] ? traces[k] : backs[k]);
+      }
+    }
+  }
+  DrawBitmap(c, 0, 0, area.height, area.width, area.top, area.left);
 }
 
 std::int32_t WaveView::Draw(FourCC) {

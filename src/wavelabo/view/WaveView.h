@@ -6,6 +6,7 @@
 // selects ranges itself and reports the other clicks to its window.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "gui/canvas/Rect.h"
 #include "gui/objects/Iactor.h"
@@ -37,6 +38,8 @@ class WaveView final : public Iactor {
   WaveViewSpan span;           // zoom, first frame shown (kept in the wave too)
   std::int32_t timeMode = 0;   // 0 frames, 1 m:ss:mmm, 2 bar.beat.tick
   Reporter report = nullptr;
+  // The wave area is composed here row by row, then copied in one piece.
+  std::unique_ptr<Canvas> scratch;
 };
 
 // The time bar's height from the two skin layouts and the small font.
@@ -55,6 +58,9 @@ struct FrameRange {
   bool Empty() const { return start >= end; }
 };
 FrameRange WaveSelection(const Wave* wave);
+// Draws the wave area (columns, selection, background) on the current
+// canvas, the view's origin at the canvas's.
+void DrawWaveArea(WaveView& view);
 // Redraws the whole view now (when shown).
 void RedrawWaveView(WaveView& view);
 // Sets a locator's position and redraws the old column, the time bar, the

@@ -80,10 +80,6 @@ WaveLaboWindow& TheWaveLabo() {
   return window;
 }
 
-bool IsWaveLaboOpen() {
-  return TheWaveLabo().IsOpen() && SoundFrameHost().editor == &TheWaveLabo();
-}
-
 void LayOutWaveLabo(WaveLaboWindow& w, Patch* patch, std::int32_t height, std::int32_t width) {
   w.patch = patch;
   w.flags |= kTakesPoll | kFocusOnClick;
@@ -193,7 +189,9 @@ const char* WaveLaboTitle(const WaveLaboWindow& w) {
 }
 
 std::int32_t HeardFrame(const PreviewReading& voice, double latencyFrames, std::int32_t playStart) {
-  std::int64_t pos = static_cast<std::int64_t>(voice.frame - latencyFrames - 0.5);
+  const double latency = std::isfinite(latencyFrames) ? latencyFrames : 0.0;
+  const double heard = std::clamp(voice.frame - latency - 0.5, -1e15, 1e15);
+  std::int64_t pos = static_cast<std::int64_t>(heard);
   if (voice.looping) {
     // Folded back into the loop; a loop of no length has nothing to fold by.
     const std::int64_t length = static_cast<std::int64_t>(voice.loopEnd) - voice.loopStart;

@@ -68,7 +68,6 @@ const char* WaveLaboTitle(const WaveLaboWindow& window);
 // Mode 1 moves the play line to where the preview is heard, 0 erases it,
 // -1 forgets it.
 void UpdateWaveLaboPlayLine(WaveLaboWindow& window, int mode);
-bool IsWaveLaboOpen();
 
 // The play line's position in wave frames while the voice plays: its frame
 // less the output latency, folded into the loop; never before `playStart`.
