@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "gui/canvas/ColourSettings.h"
 #include "kernel/KernelSettings.h"
@@ -32,6 +33,7 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
     CloseIactor(TheWaveLabo());
     TheWaveLabo().patch = nullptr;
     DiscardWaveLaboUndo();
+    ZeroCrossMatchMode = kMatchRising;
     ForgetAllWaveOverviews();
     FreeGraphics();
     GrafXFolder[0] = '\0';
@@ -179,6 +181,55 @@ TEST_F(WaveLaboWindowTest, DeleteCutsTheSelectionOrAsksAboutTheWholeWave) {
   w.HandleEvent();
   EXPECT_EQ(WaveFrameCount(patch->wave), kFrames) << "Control-Z brings the cut back";
   EXPECT_EQ(w.view.wave, patch->wave) << "and the window shows it";
+}
+
+// A press of `button` at a point of the view (its own coordinates), held
+// through the columns `xs` and let go.
+void PressOnView(WaveView& view, FourCC click, std::int32_t y, std::int32_t x, const std::vector<std::int32_t>& xs,
+                 ModifierBytes modifiers = {}) {
+  const Rect b = view.Bounds();
+  const std::uint16_t button = click == kRightClick ? kRightButton : kLeftButton;
+  for (std::int32_t at : xs) ScriptedInput::steps.push_back({b.top + y, b.left + at, button, 10, modifiers});
+  ScriptedInput::steps.push_back({b.top + y, b.left + (xs.empty() ? x : xs.back()), 0, 10, modifiers});
+  ScriptedInput::held = modifiers;
+  CursorState.y = static_cast<std::int16_t>(b.top + y);
+  CursorState.x = static_cast<std::int16_t>(b.left + x);
+  MakeEvent(CurrentEvent, kMouse, click, b.top + y, b.left + x, 0);
+  CurrentEvent.shift = modifiers.shift;
+  CurrentEvent.control = modifiers.control;
+  CursorState.buttons = button;
+  DispatchToIactor(view);
+  ScriptedInput::held = {};
+  ScriptedInput::steps.clear();
+}
+
+TEST_F(WaveLaboWindowTest, TheMouseCyclesTimeModesSelectsAndDragsLocators) {
+  UseSkin("Default");
+  ZeroCrossMatchMode = kMatchOff;
+  Patch* patch = MakePatch();
+  Wave* wave = patch->wave;
+  WaveLaboWindow& w = Open(patch);
+  WaveView& view = w.view;
+  const std::int32_t zoom = view.span.zoom;
+  const std::int32_t bar = view.timeBar.height / 2;
+  for (const std::int32_t mode : {1, 2, 0}) {
+    PressOnView(view, kRightClick, bar, 200, {});
+    EXPECT_EQ(view.timeMode, mode) << "a plain right click on the time bar";
+  }
+  const std::int32_t row = view.waveArea.top + view.waveArea.height / 2;
+  PressOnView(view, kLeftClick, row, 50, {120, 200});
+  EXPECT_EQ(wave->selectionStart, 50 * zoom);
+  EXPECT_EQ(wave->selectionEnd, 200 * zoom);
+  PressOnView(view, kLeftClick, row, 300, {}, {-1, 0, 0, 0});
+  EXPECT_EQ(wave->selectionStart, 200 * zoom) << "Shift+click after the end: from the old end";
+  EXPECT_EQ(wave->selectionEnd, 300 * zoom);
+  PressOnView(view, kLeftClick, row, 400, {});
+  EXPECT_GE(wave->selectionStart, wave->selectionEnd) << "a plain click removes the selection";
+  const Rect hit = view.labels[0];
+  PressOnView(view, kLeftClick, hit.top + 1, hit.left + 1, {hit.left + 11});
+  EXPECT_EQ(wave->locators[0].frame, 6000 + 10 * zoom) << "the label drags its locator";
+  PressOnView(view, kLeftClick, hit.top + 1, view.labels[0].left + 1, {view.labels[0].left - 2000});
+  EXPECT_EQ(wave->locators[0].frame, 0) << "not before the wave";
 }
 
 TEST_F(WaveLaboWindowTest, ValuesFromAFileAreBoundedBeforeUse) {
