@@ -112,6 +112,8 @@
 #include "shell/commands/UnderConstruction.h"
 #include "shell/commands/UserFunctions.h"
 
+#include "wavelabo/commands/WaveLaboCommands.h"
+
 namespace velto {
 namespace {
 
@@ -279,7 +281,8 @@ void InstallProgramSeams() {
        {SettingsEditorForKernel});
   Wire("Model", TheModelSeams, ResetModelSeams, InstallModelSeams, {RealTimeEngineForModel, IactorTreeForModel,
        NoticesForModel, ShellSettingsForModel, BeatsPerBarForModel, MainFramesForModel, EditSessionForModel,
-       CompositionSwitchForModel, LoopComposerForModel, OfferTextWindowToModel, EditorForModel});
+       CompositionSwitchForModel, LoopComposerForModel, OfferTextWindowToModel, EditorForModel,
+       WaveLaboForModel});
   Wire("SoundObject", TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams,
        {RealTimeEngineForSoundObjects, UserFunctionsForSoundObjects, EditSessionForSoundObjects,
         EffectsForSoundObjects, CompositionSwitchForSoundObjects, MainFramesForSoundObjects,
@@ -320,6 +323,7 @@ void InstallProgramSeams() {
   InstallPlugInEditorActions();
   InstallSynthRackActions();
   InstallAudioMixingDeskActions();
+  InstallWaveLaboActions();
 }
 
 void ResetProgramSeams() {

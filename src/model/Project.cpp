@@ -16,6 +16,7 @@
 #include "model/Program.h"
 #include "model/SoundObjectSeams.h"
 #include "model/Wave.h"
+#include "model/WaveUndo.h"
 
 namespace velto {
 namespace {
@@ -196,7 +197,10 @@ void DeleteProject(Project* project) {
   FreeList(project->mfdrs);
   FreeList(project->patches);
   FreeList(project->programs);
-  if (project->waves != nullptr) TheModelSeams().gui.discardWaveLaboUndo();
+  if (project->waves != nullptr) {
+    DiscardWaveLaboUndo();  // model state: freed even where no window is wired
+    TheModelSeams().gui.discardWaveLaboUndo();
+  }
   FreeList(project->waves);
   for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project, slot);
   Event& undoEvent = project->undo.eventCopy;

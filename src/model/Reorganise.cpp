@@ -17,6 +17,7 @@
 #include "model/Sequence.h"
 #include "model/Undo.h"
 #include "model/Wave.h"
+#include "model/WaveUndo.h"
 
 namespace velto {
 namespace {
@@ -197,6 +198,7 @@ void QuietEverything() {
   realTime.releasePools();
   TheModelSeams().gui.closePlugInEditor();
   DropAllUndoAndClipboards();
+  DiscardWaveLaboUndo();
   TheModelSeams().gui.discardWaveLaboUndo();
 }
 

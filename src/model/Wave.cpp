@@ -17,6 +17,7 @@
 #include "model/Patch.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
+#include "model/WaveUndo.h"
 
 namespace velto {
 namespace {
@@ -87,6 +88,7 @@ void UnlinkWave(Wave* wave) {
 }
 
 void DeleteWave(Wave* wave) {
+  ForgetWaveUndoOf(wave);
   if (Project* project = wave->owner) {
     bool quiet = false;
     Patch* next = nullptr;
@@ -167,24 +169,45 @@ void CopyWaveLocators(Wave* target, const Wave* source) {
 int AddLocator(Wave* wave, const char* label, std::int32_t frame) {
   for (int k = 0; k < kWaveLocatorCount; ++k) {
     WaveLocator& slot = wave->locators[k];
-    if (slot.frame != -1) continue;
+    if (slot.frame >= 0) continue;
     slot = WaveLocator{{}, frame};
-    std::strncpy(slot.label, label, sizeof slot.label - 1);
+    if (label != nullptr) std::strncpy(slot.label, label, sizeof slot.label - 1);
     return k;
   }
   return -1;
 }
 
+namespace {
+
+// The divisor both normalisers scale by: a little above the peak, so the
+// loudest value lands just inside the 16-bit range.
+template <class Sample>
+std::int64_t NormalizingDivisor(const Sample* begin, const Sample* end) {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  for (const Sample* s = begin; s < end; ++s) {
+    low = std::min<std::int64_t>(low, *s);
+    high = std::max<std::int64_t>(high, *s);
+  }
+  const std::int64_t peak = std::max(-low, high);
+  return static_cast<std::int64_t>(static_cast<double>(peak) * 32768.0 / 32767.0 + 1.0);
+}
+
+}  // namespace
+
 void NormalizeSamples16(std::int16_t* begin, std::int16_t* end) {
-  std::int32_t peak = 0;
-  for (const std::int16_t* s = begin; s < end; ++s) peak = std::max(peak, std::abs(std::int32_t(*s)));
-  if (peak == 0 || peak >= 32767) return;
-  const double gain = 32767.0 / peak;
-  for (std::int16_t* s = begin; s < end; ++s) *s = std::int16_t(std::lround(*s * gain));
+  const std::int64_t d = NormalizingDivisor(begin, end);
+  for (std::int16_t* s = begin; s < end; ++s) *s = static_cast<std::int16_t>(std::int64_t{*s} * 32768 / d);
+}
+
+void NormalizeSamples32(std::int32_t* begin, std::int32_t* end) {
+  for (std::int32_t* s = begin; s < end; ++s) *s = std::max(*s, -INT32_MAX);
+  const auto d = static_cast<double>(NormalizingDivisor(begin, end));
+  for (std::int32_t* s = begin; s < end; ++s) *s = static_cast<std::int32_t>(*s * 32768.0 / d + 0.5);
 }
 
 std::int32_t LocatorPosition(const Wave* wave, int locator, FourCC code) {
-  if (locator >= 0 && locator < kWaveLocatorCount && wave->locators[locator].frame != -1) {
+  if (locator >= 0 && locator < kWaveLocatorCount && wave->locators[locator].frame >= 0) {
     return wave->locators[locator].frame;
   }
   return code == kLocatorStart ? 0 : WaveFrameCount(wave);
@@ -247,7 +270,7 @@ int LastUsedLocator(const Wave* wave) {
   return -1;
 }
 
-void LocatorName(const Wave* wave, int locator, FourCC code, char* text) {
+void LocatorName(const Wave* wave, int locator, FourCC code, FourCC style, char* text) {
   if (!IsLocatorUsed(wave, locator)) {
     std::strcpy(text, code == kLocatorStart ? "Start" : code == kLocatorEnd ? "End" : "Default");
     return;
@@ -257,7 +280,7 @@ void LocatorName(const Wave* wave, int locator, FourCC code, char* text) {
     std::memcpy(text, l.label, sizeof l.label);
     text[sizeof l.label] = 0;
   } else {
-    std::snprintf(text, 256, "Locator %d", locator + 1);
+    std::snprintf(text, 256, style == kShortName ? "%d" : "Locator %d", locator + 1);
   }
 }
 

@@ -32,7 +32,7 @@ struct Wave : Linked<Wave> {
   std::uint8_t channels;       // 1 or 2
   std::uint8_t bitsPerSample;  // 8 or 16
   std::int32_t dataSize;       // sample bytes behind the header
-  std::int32_t spare;
+  std::int32_t viewOffset;     // first frame the sample editor shows
   std::int32_t selectionStart;
   std::int32_t selectionEnd;
   WaveLocator locators[kWaveLocatorCount];
@@ -63,13 +63,19 @@ std::int32_t WaveFrameCount(const Wave* wave);
 void ClearWaveLocator(Wave* wave, int index);
 void ClearWaveLocators(Wave* wave);
 void CopyWaveLocators(Wave* target, const Wave* source);
-// Puts a locator (label cut to 7 characters) into the first free slot: its
-// index, or -1 when all 128 are used.
+// Puts a locator (label cut to 7 characters, empty for a null label) into
+// the lowest free slot (one whose frame is negative): its index, or -1 when
+// all 128 are used and nothing changed.
 int AddLocator(Wave* wave, const char* label, std::int32_t frame);
-// Scales the samples so that the largest magnitude reaches full scale.
+// Scales the samples towards full scale: each becomes s * 32768 / d with
+// d = peak * 32768 / 32767 + 1, so the loudest lands just below full scale
+// and nothing overflows; silence stays silent.
 void NormalizeSamples16(std::int16_t* begin, std::int16_t* end);
-// The frame of a locator; a number outside 0..127 or a locator not set gives
-// 0 for the code STRT and the frame count otherwise.
+// The same on 32-bit values, leaving them in the 16-bit range.
+void NormalizeSamples32(std::int32_t* begin, std::int32_t* end);
+// The frame of a locator; a number outside 0..127 or a locator not set (a
+// negative frame) gives 0 for the code STRT and the frame count otherwise.
+// The sampler's voices call it too: it reads only the slot and the header.
 inline constexpr FourCC kLocatorStart = MakeCode("STRT");
 inline constexpr FourCC kLocatorEnd = MakeCode("END");
 std::int32_t LocatorPosition(const Wave* wave, int locator, FourCC code);
@@ -77,10 +83,15 @@ std::int32_t LocatorPosition(const Wave* wave, int locator, FourCC code);
 bool IsLocatorUsed(const Wave* wave, int locator);
 // The highest used locator, or -1.
 int LastUsedLocator(const Wave* wave);
-// A locator's name in its long form: its label, else "Locator n" counted
-// from 1; for one that is not used "Start" (code STRT), "End" (END) or
-// "Default". `text` holds at least 256 bytes.
-void LocatorName(const Wave* wave, int locator, FourCC code, char* text);
+// A locator's name: its label, else "Locator n" counted from 1 (the style
+// SHRT: "n" alone); for one that is not used "Start" (code STRT), "End"
+// (END) or "Default". `text` holds at least 256 bytes.
+inline constexpr FourCC kShortName = MakeCode("SHRT");
+inline constexpr FourCC kLongName = MakeCode("LONG");
+void LocatorName(const Wave* wave, int locator, FourCC code, FourCC style, char* text);
+inline void LocatorName(const Wave* wave, int locator, FourCC code, char* text) {
+  LocatorName(wave, locator, code, kLongName, text);
+}
 
 Ticks FramesToTicks(const Wave* wave, std::int64_t frames, double speed);
 // Mode 0 frames, 1 "m:ss:mmm", 2 bar.beat.tick, other modes empty. `text`

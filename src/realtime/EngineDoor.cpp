@@ -5,15 +5,17 @@
 #include "model/Event.h"
 #include "model/MidiWords.h"
 #include "model/MixerValues.h"
+#include "model/Patch.h"
 #include "model/Sequence.h"
+#include "model/Wave.h"
 #include "realtime/backends/AudioBackEnds.h"
-#include "realtime/recording/Recording.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/PeakMeter.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/Player.h"
 #include "realtime/player/Transport.h"
+#include "realtime/recording/Recording.h"
 #include "realtime/sampler/Sampler.h"
 #include "realtime/sampler/SamplerVoice.h"
 
@@ -131,6 +133,34 @@ void RecordDeskMute(PlayerId strip, bool muted) {
   if (!IsRecording()) return;
   RecordEvent(EventSource::User, kPlayerMuteEvent, strip, PublishedPlayerPositions().tickCounter, muted ? 0xFFu : 0u,
               0);
+// ---- the sample editor's preview
+
+std::int32_t StartWavePreview(Patch* patch, char mode) {
+  const SamplerVoice* voice = StartVoice(EventSource::User, patch, 1.0f, 1.0f, mode);
+  return voice != nullptr ? voice->index : -1;
+}
+
+PreviewVoiceState ReadPreviewVoice(std::int32_t voice) {
+  const SamplerVoice* playing = voice >= 0 ? VoiceAt(voice) : nullptr;
+  PreviewVoiceState state;
+  if (playing == nullptr || !playing->InUse() || playing->patch == nullptr || playing->patch->wave == nullptr) {
+    return state;
+  }
+  const Wave& wave = *playing->patch->wave;
+  state.frame = playing->position;
+  switch (playing->mode) {
+    case kPlaySelectionOnce: state.loopStart = state.loopEnd = wave.selectionEnd; break;
+    case kLoopSelection:
+      state.loopStart = wave.selectionStart;
+      state.loopEnd = wave.selectionEnd;
+      break;
+    default:
+      state.loopStart = LocatorPosition(&wave, playing->patch->loopStart, kLocatorEnd);
+      state.loopEnd = LocatorPosition(&wave, playing->patch->loopEnd, kLocatorEnd);
+      break;
+  }
+  state.looping = playing->looped && state.loopStart < state.loopEnd;
+  return state;
 }
 
 }  // namespace velto

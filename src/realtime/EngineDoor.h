@@ -116,4 +116,19 @@ bool EngineIsRecording();
 void RecordDeskController(PlayerId strip, std::int32_t controller, float value);
 void RecordDeskMute(PlayerId strip, bool muted);
 
+// ---- the sample editor's preview
+// A voice of the patch playing its region (mode 0), its wave's selection
+// once ('1') or looped ('L'; without a selection both play the region):
+// the voice's number, or -1 when none was free.
+std::int32_t StartWavePreview(Patch* patch, char mode);
+// Where a previewed voice is in its wave and the loop it wraps in (looping
+// once it has wrapped at least once); frame -1 once it has ended.
+struct PreviewVoiceState {
+  std::int32_t frame = -1;
+  std::int32_t loopStart = 0;
+  std::int32_t loopEnd = 0;
+  bool looping = false;
+};
+PreviewVoiceState ReadPreviewVoice(std::int32_t voice);
+
 }  // namespace velto

@@ -159,7 +159,6 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   using M = ModelSeams;
   EXPECT_STAND_INS(Model,
-                   SlotOf(&M::gui, &ModelGuiSeams::discardWaveLaboUndo),   // the Wave Laboratory
                    // the model's own
                    SlotOf(&M::shell, &ModelShellSeams::randomName),
                    SlotOf(&M::shell, &ModelShellSeams::reportOutOfMemory),

@@ -122,6 +122,13 @@ class XView {
     Button(true);
     Button(false);
   }
+  // A right click at a point of the client area.
+  void RightClick(std::int32_t y, std::int32_t x) const {
+    MoveTo(y, x);
+    XTestFakeButtonEvent(display_, 3, True, 0);
+    XTestFakeButtonEvent(display_, 3, False, 0);
+    XFlush(display_);
+  }
 
  private:
   // The server's pixels are the canvas's own when they are little-endian

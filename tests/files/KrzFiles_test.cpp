@@ -91,8 +91,9 @@ TEST_F(KrzFiles, EverySampleBecomesAWaveFileNamedByTheBasicName) {
   EXPECT_EQ(first->sampleRate, 44099);  // 10^9 / 22676 ns, not snapped to 44100
   const auto* s = reinterpret_cast<const std::int16_t*>(first->Samples());
   ASSERT_EQ(first->dataSize, 4);
-  EXPECT_EQ(s[1], -32767);  // normalised to full scale
-  EXPECT_EQ(s[0], 16384);
+  // Normalised just below full scale: s * 32768 / (200 * 32768 / 32767 + 1).
+  EXPECT_EQ(s[1], -32604);
+  EXPECT_EQ(s[0], 16302);
 }
 
 TEST_F(KrzFiles, WithoutABasicNameTheSamplesKeepTheirNamesLessTheirKind) {

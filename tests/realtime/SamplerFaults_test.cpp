@@ -23,10 +23,10 @@ struct RegionCase {
 TEST_F(SamplerFaultTest, RegionsOutsideTheDataStopTheVoiceOrAreClamped) {
   const RegionCase cases[] = {
       {"start past the end", 5000, -1, -1, false},
-      {"negative start", -7, -1, -1, false},
+      {"a negative start is a free locator: from frame 0, once", -7, -1, -1, false},
       {"loop end past the data", -1, -1, 1200, false},
       {"start after loop end", 600, -1, 500, false},
-      {"negative loop start loops from 0", -1, -9, -1, true},
+      {"a negative loop start is a free locator: no loop", -1, -9, -1, false},
       {"loop of length 0 plays once", -1, 400, 400, false},
       {"loop start after loop end plays once", -1, 700, 600, false},
   };

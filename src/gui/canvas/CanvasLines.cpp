@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/Colour.h"
@@ -141,9 +142,14 @@ void Canvas::DrawLine(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::in
       FillPixels(PixelAddress(clipped->y1, clipped->x1), clipped->x2 - clipped->x1, bytes,
                  value);
     } else if (!invert && clipped->x1 == clipped->x2 && clipped->y1 < clipped->y2) {
-      // A clipped vertical run goes down from y1 up to y2, as the walk would.
-      for (std::int32_t y = clipped->y1; y < clipped->y2; ++y) {
-        FillPixels(PixelAddress(y, clipped->x1), 1, bytes, value);
+      // A clipped vertical run goes down from y1 up to y2, as the walk would,
+      // one row's bytes at a time (the sample editor draws a screenful of
+      // such runs every frame).
+      std::uint8_t* at = PixelAddress(clipped->y1, clipped->x1);
+      if (bytes == 4) {
+        for (std::int32_t y = clipped->y1; y < clipped->y2; ++y, at += rowBytes_) std::memcpy(at, &value, 4);
+      } else {
+        for (std::int32_t y = clipped->y1; y < clipped->y2; ++y, at += rowBytes_) FillPixels(at, 1, bytes, value);
       }
     } else {
       WalkLine(*clipped, box, [&](std::int32_t y, std::int32_t x) {

@@ -1,0 +1,300 @@
+// The sample editor as a user meets it, on a virtual X server of the test's
+// own: the program starts with the demo song, the user clicks the Sound
+// Frame's sample-editor button, drags over the wave to select a range,
+// clicks the time bar to add a locator (Return takes its label), makes it
+// the loop start from the locator's pop-up, previews with Shift+Space, deletes
+// the selection, takes it back with Control-Z and saves the wave from the
+// File pop-up; sox reads the file back. Pictures of the screen go to the
+// build's pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PacedUser.h"
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "gui/frames/Frame.h"
+#include "kernel/files/PathHost.h"
+#include "model/CurrentObjects.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/panel/ControlPanel.h"
+#include "wavelabo/window/WaveLaboWindow.h"
+// Last: the X headers it brings define names the program uses.
+#include "DialogLookup.h"
+#include "XView.h"
+
+namespace velto::wavelabo_x11 {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+using Hand = test::XView;
+
+enum Step {
+  WaitForScreen, OpenEditor, WaitForEditor, PressInWave, DragInWave, ReleaseInWave, WaitForSelection, ClickTimeBar,
+  WaitForLabel, WaitForLocator, RightClickLabel, WaitForLocatorMenu, WaitForLoop, StartPreview, StopPreview,
+  DeleteSelection, WaitForDeleted, UndoDelete, WaitForUndo, OpenFileMenu, WaitForFileMenu, WaitForSaved, Quit, Done
+};
+
+class WaveUser final : public test::PacedUser<Step> {
+ public:
+  WaveUser(const Hand& hand, fs::path saved) : PacedUser(WaitForScreen, Quit, Done), hand_(hand), saved_(std::move(saved)) {}
+  std::string title;
+  std::int32_t frames = 0, selectionStart = 0, selectionEnd = 0, cutFrames = 0, undoneFrames = 0;
+  int locator = -1;
+  std::int32_t loopStart = -1;
+  bool previewed = false;
+  bool lineShown = false;
+  bool saved = false;
+  std::vector<std::int16_t> samples;
+  std::int32_t rate = 0, channels = 0;
+
+ private:
+  WaveLaboWindow& W() const { return TheWaveLabo(); }
+  Wave* EditedWave() const { return W().patch != nullptr ? W().patch->wave : nullptr; }
+  // A point of the view, from the view's own coordinates.
+  void At(std::int32_t y, std::int32_t x, bool click) const {
+    const Rect v = W().view.Bounds();
+    if (click) {
+      hand_.Click(v.top + y, v.left + x);
+    } else {
+      hand_.MoveTo(v.top + y, v.left + x);
+    }
+  }
+  std::int32_t WaveRow() const { return W().view.waveArea.top + W().view.waveArea.height / 2; }
+
+  void Act(std::uint32_t now) override {
+    WaveView& view = W().view;
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        Advance(OpenEditor, now);
+        break;
+      case OpenEditor: {
+        const Button* button =
+            FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
+        if (button == nullptr) break;
+        test::ClickCentre(hand_, *button);
+        Advance(WaitForEditor, now);
+        break;
+      }
+      case WaitForEditor:
+        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
+            Waited(now) < 500) {
+          break;
+        }
+        title = SoundFrame().frameTitle.data();
+        frames = WaveFrameCount(EditedWave());
+        test::SavePictureOfScreen(hand_, "WaveLabo-Opened");
+        Advance(PressInWave, now);
+        break;
+      case PressInWave:
+        At(WaveRow(), view.waveArea.width / 4, false);
+        hand_.Button(true);
+        Advance(DragInWave, now);
+        break;
+      case DragInWave:
+        if (Waited(now) < 150) break;
+        At(WaveRow(), view.waveArea.width / 2, false);
+        Advance(ReleaseInWave, now);
+        break;
+      case ReleaseInWave:
+        if (Waited(now) < 150) break;
+        At(WaveRow(), view.waveArea.width / 2 + 1, false);
+        hand_.Button(false);
+        Advance(WaitForSelection, now);
+        break;
+      case WaitForSelection:
+        if (EditedWave()->selectionStart >= EditedWave()->selectionEnd || Waited(now) < 300) break;
+        selectionStart = EditedWave()->selectionStart;
+        selectionEnd = EditedWave()->selectionEnd;
+        test::SavePictureOfScreen(hand_, "WaveLabo-Selected");
+        Advance(ClickTimeBar, now);
+        break;
+      case ClickTimeBar:
+        At(view.timeBar.top + view.timeBar.height / 2, view.timeBar.width * 3 / 4, true);
+        Advance(WaitForLabel, now);
+        break;
+      case WaitForLabel:
+        if (dynamic_cast<FramedUpdate*>(TopLevelList) == nullptr || Waited(now) < 300) break;
+        hand_.Key(XK_Return);
+        Advance(WaitForLocator, now);
+        break;
+      case WaitForLocator:
+        for (int k = 0; k < kWaveLocatorCount && locator < 0; ++k) {
+          if (EditedWave()->locators[k].frame >= 0 && view.labels[static_cast<std::size_t>(k)].width > 0) locator = k;
+        }
+        if (locator < 0 || Waited(now) < 300) break;
+        Advance(RightClickLabel, now);
+        break;
+      case RightClickLabel: {
+        const Rect r = view.labels[static_cast<std::size_t>(locator)];
+        const Rect v = view.Bounds();
+        hand_.RightClick(v.top + r.top + r.height / 2, v.left + r.left + r.width / 2);
+        Advance(WaitForLocatorMenu, now);
+        break;
+      }
+      case WaitForLocatorMenu: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        test::SavePictureOfScreen(hand_, "WaveLabo-LocatorMenu");
+        test::ClickListRow(hand_, *list, 3);  // Edit, separator, Start, Loop
+        Advance(WaitForLoop, now);
+        break;
+      }
+      case WaitForLoop:
+        if (W().patch->loopStart != locator || Waited(now) < 300) break;
+        loopStart = W().patch->loopStart;
+        hand_.ShiftedKey(XK_space);  // the patch as set: it loops from the locator to the end
+        Advance(StartPreview, now);
+        break;
+      case StartPreview:
+        previewed = previewed || W().previewVoice >= 0;
+        // The line shows what is heard: it comes once the output's latency
+        // has passed.
+        if (W().playLine.column >= 0 && lineSeenAt == 0) lineSeenAt = now;
+        lineShown = lineSeenAt != 0;
+        if ((!lineShown || now - lineSeenAt < 150) && Waited(now) < 4000) break;
+        test::SavePictureOfScreen(hand_, "WaveLabo-Preview");
+        hand_.Key(XK_space);
+        Advance(StopPreview, now);
+        break;
+      case StopPreview:
+        if (W().previewVoice >= 0 || Waited(now) < 200) break;
+        hand_.Key(XK_Delete);
+        Advance(WaitForDeleted, now);
+        break;
+      case WaitForDeleted:
+        if (EditedWave() == nullptr || WaveFrameCount(EditedWave()) == frames || Waited(now) < 300) break;
+        cutFrames = WaveFrameCount(EditedWave());
+        hand_.Control(true);
+        hand_.Key(XK_z);
+        hand_.Control(false);
+        Advance(WaitForUndo, now);
+        break;
+      case WaitForUndo:
+        if (EditedWave() == nullptr || WaveFrameCount(EditedWave()) != frames || Waited(now) < 300) break;
+        undoneFrames = WaveFrameCount(EditedWave());
+        Advance(OpenFileMenu, now);
+        break;
+      case OpenFileMenu: {
+        // The wave lives in the song; it is saved as a file of the song's
+        // folder, which the program rewrites without asking.
+        char path[256];
+        HostToProgramPath(saved_.string().c_str(), path);
+        std::strncpy(EditedWave()->sourcePath, path, kWavePathSize - 1);
+        hand_.Key(XK_f);
+        Advance(WaitForFileMenu, now);
+        break;
+      }
+      case WaitForFileMenu: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        test::ClickListRow(hand_, *list, 1);  // Save
+        Advance(WaitForSaved, now);
+        break;
+      }
+      case WaitForSaved:
+        if (!fs::exists(saved_) || Waited(now) < 500) break;
+        saved = true;
+        {
+          const Wave* wave = EditedWave();
+          const auto* s = reinterpret_cast<const std::int16_t*>(wave->Samples());
+          samples.assign(s, s + wave->dataSize / 2);
+          rate = wave->sampleRate;
+          channels = wave->channels;
+        }
+        Advance(Quit, now);
+        break;
+      default: break;
+    }
+  }
+
+  const Hand& hand_;
+  fs::path saved_;
+  std::uint32_t lineSeenAt = 0;
+};
+
+bool HaveSox() { return std::system("sox --version > /dev/null 2>&1") == 0; }
+
+// The file's samples as sox reads them, 16-bit signed, and its rate and
+// channels.
+std::vector<std::int16_t> SoxSamples(const fs::path& file, const fs::path& raw) {
+  const std::string command = "sox '" + file.string() + "' -t raw -e signed -b 16 -L '" + raw.string() + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+std::string SoxInfo(const fs::path& file, const char* option) {
+  const fs::path out = file.parent_path() / "info.txt";
+  const std::string command = std::string("soxi ") + option + " '" + file.string() + "' > '" + out.string() + "'";
+  if (std::system(command.c_str()) != 0) return "";
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+#endif
+
+class WaveLaboOnX11 : public test::ProgramOnX11 {};
+
+TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  const fs::path demo = fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt";
+  if (!fs::exists(demo)) GTEST_SKIP() << "the build made no demo song";
+  if (!HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  fs::copy_file(demo, songs / "Demo.Vlt", fs::copy_options::overwrite_existing);
+  const fs::path saved = songs / "Saved.Wav";
+  WaveUser user(hand, saved);
+  // Audio on (SDL's dummy driver), so that the preview has a voice to play.
+  test::WriteUserSettings(
+      "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
+      "GrafXFolder=Skins\\Default\r\n");
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramLookedAt(user, songs / "Demo.Vlt"), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "\n" << user.screenWhenGivingUp;
+  EXPECT_EQ(user.step, Done);
+  EXPECT_EQ(user.title.rfind("Vozi Zade : ", 0), 0u) << user.title;
+  EXPECT_GT(user.frames, 0);
+  EXPECT_LT(user.selectionStart, user.selectionEnd) << "the drag selected a range";
+  EXPECT_GE(user.locator, 0) << "the click on the time bar added a locator";
+  EXPECT_EQ(user.loopStart, user.locator) << "Set as Loop";
+  EXPECT_TRUE(user.previewed) << "Shift+Space started the preview";
+  EXPECT_TRUE(user.lineShown) << "the play line shows where it is heard";
+  EXPECT_EQ(user.cutFrames, user.frames - (user.selectionEnd - user.selectionStart)) << "Delete cut the selection";
+  EXPECT_EQ(user.undoneFrames, user.frames) << "Control-Z took the cut back";
+  ASSERT_TRUE(user.saved);
+  EXPECT_EQ(SoxInfo(saved, "-r"), std::to_string(user.rate));
+  EXPECT_EQ(SoxInfo(saved, "-c"), std::to_string(user.channels));
+  EXPECT_EQ(SoxSamples(saved, songs / "saved.raw"), user.samples) << "the file holds the wave's samples";
+#endif
+}
+
+}  // namespace
+}  // namespace velto::wavelabo_x11

@@ -1,0 +1,260 @@
+// The sample editor's window drawn headless in each of the shipped skins: a
+// stereo wave with a selection and three locators (one at the right edge,
+// whose label goes left of its line), its menu column, time bar, scroll bar
+// and ZOOM button. Each picture is kept under build/pictures and compared
+// with its reference; the keys zoom and scroll the view as their rules say.
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "gui/canvas/ColourSettings.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/files/Path.h"
+#include "kernel/settings/Settings.h"
+#include "model/Patch.h"
+#include "model/Wave.h"
+#include "model/WaveSearch.h"
+#include "model/WaveUndo.h"
+#include "shell/PlayerWindowsTestSupport.h"
+#include "shell/ShellSettings.h"
+#include "shell/sounds/WaveOverview.h"
+#include "wavelabo/window/WaveLaboWindow.h"
+
+namespace velto::test {
+namespace {
+
+constexpr std::int32_t kFrames = 48000;
+
+class WaveLaboWindowTest : public PlayerWindowsTest {
+ protected:
+  void TearDown() override {
+    CloseIactor(TheWaveLabo());
+    TheWaveLabo().patch = nullptr;
+    DiscardWaveLaboUndo();
+    ZeroCrossMatchMode = kMatchRising;
+    ForgetAllWaveOverviews();
+    FreeGraphics();
+    GrafXFolder[0] = '\0';
+    PlayerWindowsTest::TearDown();
+  }
+
+  // The skin's graphics and its interface settings (layouts and colours).
+  void UseSkin(const std::string& name) {
+    const std::filesystem::path skin = programFolder_ / "Skins" / name;
+    std::filesystem::create_directories(skin);
+    std::filesystem::copy(std::filesystem::path(VELTO_DEFAULT_SKIN_DIR).parent_path() / name, skin,
+                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+    std::strcpy(GrafXFolder, ("Skins\\" + name).c_str());
+    SettingsTable table;
+    RegisterLayoutSettings(table);
+    RegisterColourSettings(table);
+    RegisterInterfaceSettings(table);
+    char path[256];
+    ProgramFilePathOf(("Skins\\" + name + "\\Interface.Set").c_str(), path);
+    table.SetFileName(path);
+    ASSERT_EQ(table.Read(), Outcome::Done);
+    ASSERT_EQ(LoadGraphics(), Outcome::Done);
+  }
+
+  // A stereo wave drawn by integer arithmetic alone (the same in every
+  // build): a triangle whose level falls in steps, the right channel half
+  // the left.
+  Patch* MakePatch() {
+    Wave* wave = NewWave(project_, "Pluck", kFrames * 4);
+    ShrinkWave(wave, kFrames * 4);
+    wave->channels = 2;
+    auto* s = reinterpret_cast<std::int16_t*>(wave->Samples());
+    for (std::int32_t f = 0; f < kFrames; ++f) {
+      const std::int32_t phase = f % 400;
+      const std::int32_t triangle = phase < 200 ? phase - 100 : 300 - phase;  // -100 .. 100
+      const std::int32_t level = 300 - f / 200;                              // 300 .. 61
+      s[2 * f] = static_cast<std::int16_t>(triangle * level);
+      s[2 * f + 1] = static_cast<std::int16_t>(triangle * level / 2);
+    }
+    AddLocator(wave, "Hit", 6000);
+    AddLocator(wave, nullptr, 30000);
+    AddLocator(wave, "Tail", kFrames - 10);
+    wave->selectionStart = 12000;
+    wave->selectionEnd = 24000;
+    Patch* patch = NewPatch(project_, true);
+    patch->wave = wave;
+    SetEditedPatch(patch);
+    return patch;
+  }
+
+  WaveLaboWindow& Open(Patch* patch) {
+    WaveLaboWindow& w = TheWaveLabo();
+    LayOutWaveLabo(w, patch, 240, 600);
+    OpenIactor(w, &parent_, 10, 10);
+    OpenWaveLaboChildren(w);
+    ZoomWaveToRange(w, 0, std::numeric_limits<std::int32_t>::max());
+    Show();
+    return w;
+  }
+
+  void ExpectPicture(const std::string& name, const Rect& area) {
+    const std::vector<ColourWord> pixels = WindowPixels(area);
+    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/wavelabo-" + name + ".bmp", area, pixels);
+    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/wavelabo/reference/" + name + ".bmp";
+    if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) return WriteBmp32(reference, area, pixels);
+    const std::vector<ColourWord> expected = ReadBmp32(reference, area);
+    ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
+    std::int32_t differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << name << " differs from its reference in " << differing << " pixels";
+  }
+};
+
+TEST_F(WaveLaboWindowTest, TheWindowInBothSkins) {
+  for (const char* skin : {"Default", "Light"}) {
+    SCOPED_TRACE(skin);
+    UseSkin(skin);
+    ForgetAllWaveOverviews();
+    WaveLaboWindow& w = Open(MakePatch());
+    const WaveView& view = w.view;
+    EXPECT_STREQ(WaveLaboTitle(w), "Vozi Zade : Pluck");
+    EXPECT_GT(view.span.width, 0);
+    EXPECT_EQ(view.span.zoom, (kFrames + view.span.width - 1) / view.span.width) << "the whole wave";
+    const Rect tail = view.labels[2];
+    ASSERT_GT(tail.width, 0);
+    EXPECT_EQ(tail.Right() - 1, ColumnOfFrame(view.span, kFrames - 10)) << "drawn left of its line at the right edge";
+    EXPECT_EQ(view.labels[0].left, ColumnOfFrame(view.span, 6000));
+    ExpectPicture(std::string("window-") + skin, w.Bounds());
+    CloseIactor(w);
+    FreeGraphics();
+  }
+}
+
+TEST_F(WaveLaboWindowTest, KeysZoomAndScrollTheView) {
+  UseSkin("Default");
+  WaveLaboWindow& w = Open(MakePatch());
+  const std::int32_t whole = w.view.span.zoom;
+  SetFocus(w, true);
+  const auto key = [&](std::int32_t code, bool control, bool shift) {
+    MakeEvent(CurrentEvent, kKeyDown, code);
+    CurrentEvent.control = control ? -1 : 0;
+    CurrentEvent.shift = shift ? -1 : 0;
+    return w.HandleEvent();
+  };
+  EXPECT_EQ(key(kKeyArrowLeft, true, false), kHandled);
+  EXPECT_EQ(w.view.span.zoom, whole / 2) << "Control+Left zooms in";
+  key(kKeyArrowRight, false, false);
+  EXPECT_EQ(w.view.span.offset, static_cast<std::int32_t>(SpanFrames(w.view.span) / 8));
+  EXPECT_EQ(w.view.wave->viewOffset, w.view.span.offset) << "the offset lives in the wave";
+  EXPECT_EQ(w.scrollBar.viewStart, w.view.span.offset);
+  key(kKeyArrowDown, false, true);
+  EXPECT_EQ(w.view.span.offset, 0) << "Shift scrolls by half a view, not before 0";
+  key(kKeyHome, false, false);
+  EXPECT_EQ(w.view.span.zoom, whole);
+  key('A', true, false);
+  EXPECT_EQ(w.view.wave->selectionStart, 0);
+  EXPECT_EQ(w.view.wave->selectionEnd, kFrames);
+  key(kKeyHome, true, false);
+  EXPECT_EQ(w.view.span.offset, 0) << "the selection is the whole wave";
+  key('Z', true, false);
+  EXPECT_EQ(w.view.wave->selectionEnd, kFrames);
+}
+
+TEST_F(WaveLaboWindowTest, DeleteCutsTheSelectionOrAsksAboutTheWholeWave) {
+  UseSkin("Default");
+  Patch* patch = MakePatch();
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  const auto del = [&] {
+    MakeEvent(CurrentEvent, kKeyDown, kKeyDelete);
+    return w.HandleEvent();
+  };
+  ClearScriptedAnswers();
+  EXPECT_EQ(del(), kHandled);
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames - 12000) << "the selection went, unasked";
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  ScriptAnswers({1});  // No
+  del();
+  EXPECT_EQ(LastShownBox().text, "Sure to delete wave Pluck ?");
+  ASSERT_NE(EditedPatch(), nullptr);
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames - 12000) << "No keeps the wave";
+  MakeEvent(CurrentEvent, kKeyDown, 'Z');
+  CurrentEvent.control = -1;
+  w.HandleEvent();
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames) << "Control-Z brings the cut back";
+  EXPECT_EQ(w.view.wave, patch->wave) << "and the window shows it";
+}
+
+// A press of `button` at a point of the view (its own coordinates), held
+// through the columns `xs` and let go.
+void PressOnView(WaveView& view, FourCC click, std::int32_t y, std::int32_t x, const std::vector<std::int32_t>& xs,
+                 ModifierBytes modifiers = {}) {
+  const Rect b = view.Bounds();
+  const std::uint16_t button = click == kRightClick ? kRightButton : kLeftButton;
+  for (std::int32_t at : xs) ScriptedInput::steps.push_back({b.top + y, b.left + at, button, 10, modifiers});
+  ScriptedInput::steps.push_back({b.top + y, b.left + (xs.empty() ? x : xs.back()), 0, 10, modifiers});
+  ScriptedInput::held = modifiers;
+  CursorState.y = static_cast<std::int16_t>(b.top + y);
+  CursorState.x = static_cast<std::int16_t>(b.left + x);
+  MakeEvent(CurrentEvent, kMouse, click, b.top + y, b.left + x, 0);
+  CurrentEvent.shift = modifiers.shift;
+  CurrentEvent.control = modifiers.control;
+  CursorState.buttons = button;
+  DispatchToIactor(view);
+  ScriptedInput::held = {};
+  ScriptedInput::steps.clear();
+}
+
+TEST_F(WaveLaboWindowTest, TheMouseCyclesTimeModesSelectsAndDragsLocators) {
+  UseSkin("Default");
+  ZeroCrossMatchMode = kMatchOff;
+  Patch* patch = MakePatch();
+  Wave* wave = patch->wave;
+  WaveLaboWindow& w = Open(patch);
+  WaveView& view = w.view;
+  const std::int32_t zoom = view.span.zoom;
+  const std::int32_t bar = view.timeBar.height / 2;
+  for (const std::int32_t mode : {1, 2, 0}) {
+    PressOnView(view, kRightClick, bar, 200, {});
+    EXPECT_EQ(view.timeMode, mode) << "a plain right click on the time bar";
+  }
+  const std::int32_t row = view.waveArea.top + view.waveArea.height / 2;
+  PressOnView(view, kLeftClick, row, 50, {120, 200});
+  EXPECT_EQ(wave->selectionStart, 50 * zoom);
+  EXPECT_EQ(wave->selectionEnd, 200 * zoom);
+  PressOnView(view, kLeftClick, row, 300, {}, {-1, 0, 0, 0});
+  EXPECT_EQ(wave->selectionStart, 200 * zoom) << "Shift+click after the end: from the old end";
+  EXPECT_EQ(wave->selectionEnd, 300 * zoom);
+  PressOnView(view, kLeftClick, row, 400, {});
+  EXPECT_GE(wave->selectionStart, wave->selectionEnd) << "a plain click removes the selection";
+  const Rect hit = view.labels[0];
+  PressOnView(view, kLeftClick, hit.top + 1, hit.left + 1, {hit.left + 11});
+  EXPECT_EQ(wave->locators[0].frame, 6000 + 10 * zoom) << "the label drags its locator";
+  PressOnView(view, kLeftClick, hit.top + 1, view.labels[0].left + 1, {view.labels[0].left - 2000});
+  EXPECT_EQ(wave->locators[0].frame, 0) << "not before the wave";
+}
+
+TEST_F(WaveLaboWindowTest, ValuesFromAFileAreBoundedBeforeUse) {
+  UseSkin("Default");
+  Patch* patch = MakePatch();
+  Wave* wave = patch->wave;
+  wave->viewOffset = 2000000000;
+  wave->selectionStart = -50;
+  wave->selectionEnd = 2147483647;
+  wave->locators[5] = WaveLocator{"Far", 2147483647};
+  wave->locators[6] = WaveLocator{"Neg", -77};
+  patch->start = 5;
+  patch->loopStart = 900;
+  WaveLaboWindow& w = Open(patch);
+  EXPECT_EQ(WaveSelection(wave).start, 0);
+  EXPECT_EQ(WaveSelection(wave).end, kFrames);
+  EXPECT_EQ(w.view.labels[5].width, 0) << "a locator past the wave is not on screen";
+  EXPECT_EQ(w.view.labels[6].width, 0) << "a negative frame is a free locator";
+  EXPECT_EQ(LocatorPosition(wave, 6, kLocatorEnd), kFrames);
+  EXPECT_EQ(LocatorPosition(wave, 900, kLocatorStart), 0);
+  wave->viewOffset = 2000000000;
+  ReadWaveSpan(w.view);
+  EXPECT_EQ(w.view.span.offset, kFrames - 1);
+  EXPECT_EQ(HeardFrame({2147483647, 0, 0, false}, -1e12, 5), 2147483647) << "no overflow";
+}
+
+}  // namespace
+}  // namespace velto::test
