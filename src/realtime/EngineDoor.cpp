@@ -133,6 +133,8 @@ void RecordDeskMute(PlayerId strip, bool muted) {
   if (!IsRecording()) return;
   RecordEvent(EventSource::User, kPlayerMuteEvent, strip, PublishedPlayerPositions().tickCounter, muted ? 0xFFu : 0u,
               0);
+}
+
 // ---- the sample editor's preview
 
 std::int32_t StartWavePreview(Patch* patch, char mode) {
