@@ -66,6 +66,9 @@
 #include "plugins/PlugInOffers.h"
 #include "plugins/manager/PluginManager.h"
 #include "plugins/synthrack/SynthRack.h"
+#include "sound/patch/PatchEditor.h"
+#include "sound/patch/PatchFromFile.h"
+#include "sound/program/ProgramEditor.h"
 #include "plugins/vst/VstHost.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -302,7 +305,7 @@ void InstallProgramSeams() {
         OfferEffectsToRecordTake});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
-  Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
+  Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
@@ -313,6 +316,8 @@ void InstallProgramSeams() {
   InstallPluginManagerAction();
   InstallPlugInEditorActions();
   InstallSynthRackActions();
+  InstallPatchEditorAction();
+  InstallProgramEditorAction();
 }
 
 void ResetProgramSeams() {
