@@ -411,3 +411,25 @@ TEST_F(PatchEditorTest, UpdateSelectedPatchesFromTheOptionsPopUp) {
 
 }  // namespace
 }  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+TEST_F(PatchEditorTest, DeleteFromTheListsPopUpDeletesEverySelectedPatch) {
+  Patch* keep = AddPatchOf(AddWave("Keep", 441));
+  for (const char* name : {"One", "Two", "Three"}) AddPatchOf(AddWave(name, 441))->flags |= kSelected;
+  SetEditedPatch(keep);
+  DoUserFunc(kPatchEditorCode);
+  Idle().push_back([] { RetryLater() = !ChooseInPopUp(3); });  // "Delete"
+  ScriptAnswers({0});  // "Sure to delete 3 patches ?" Yes
+  MakeEvent(CurrentEvent, kChooser, kRowRightClick, kPatchListCode, 0);  // on "Keep", not selected
+  DispatchToIactor(ThePatchEditor());
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(PatchList(), keep);
+  EXPECT_EQ(keep->Next(), nullptr) << "the three selected went, whichever entry was clicked";
+  EXPECT_NE(LastShownBox().text.find("3 patches"), std::string::npos) << LastShownBox().text;
+  EXPECT_EQ(CountWaves(), 1) << "their waves, which no other patch played, went with them";
+}
+
+}  // namespace
+}  // namespace velto::test
