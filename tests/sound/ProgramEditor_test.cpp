@@ -304,3 +304,35 @@ INSTANTIATE_TEST_SUITE_P(Skins, ProgramEditorPicture, ::testing::Values("Default
 
 }  // namespace
 }  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+TEST_F(ProgramEditorTest, AClickOnALayersKeyFieldEditsItsKeyOffset) {
+  Program* program = NewProgram(project_, "Layers");
+  ApplyProgramModus(program, 0);
+  SetEditedProgram(program);
+  DoUserFunc(kProgramEditorCode);
+  Show();
+  Updater& key = Editor().fields[kLayerKey1];
+  ASSERT_TRUE(key.IsShown());
+  Idle().push_back([] {
+    auto* dialog = dynamic_cast<FramedUpdate*>(ReadyFrontFrame());
+    if (dialog == nullptr) {
+      RetryLater() = true;
+      return;
+    }
+    SetUpdaterValue(dialog->fields[0], 12);
+    QueueKeyDown(kKeyReturn, 0, 0, 0, 0);  // a bare field has no buttons
+  });
+  const Rect b = key.Bounds();
+  const std::int32_t y = b.top + b.height / 2, x = b.left + b.width / 2;
+  ScriptedInput::steps.push_back({y, x, 0, 10, {}});  // the button comes up again
+  Click(key, y, x);
+  EXPECT_TRUE(Idle().empty()) << "the field's dialog opened";
+  EXPECT_EQ(program->zones[1].baseKey, 12);
+  EXPECT_EQ(program->zones[0].baseKey, 0) << "the first layer keeps its offset";
+}
+
+}  // namespace
+}  // namespace velto::test
