@@ -70,6 +70,9 @@
 #include "plugins/synthrack/SynthRack.h"
 #include "sound/mixer/DeskPlugIns.h"
 #include "sound/mixer/MixingDesk.h"
+#include "sound/patch/PatchEditor.h"
+#include "sound/patch/PatchFromFile.h"
+#include "sound/program/ProgramEditor.h"
 #include "plugins/vst/VstHost.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -309,7 +312,7 @@ void InstallProgramSeams() {
         OfferEffectsToRecordTake});
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
-  Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {});
+  Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
@@ -324,6 +327,8 @@ void InstallProgramSeams() {
   InstallSynthRackActions();
   InstallAudioMixingDeskActions();
   InstallWaveLaboActions();
+  InstallPatchEditorAction();
+  InstallProgramEditorAction();
 }
 
 void ResetProgramSeams() {

@@ -5,7 +5,7 @@
 #include "kernel/files/FileObject.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/Text.h"
-#include "plugins/effects/ValueTexts.h"
+#include "sound/fields/SoundTexts.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
 

@@ -166,3 +166,43 @@ PreviewVoiceState ReadPreviewVoice(std::int32_t voice) {
 }
 
 }  // namespace velto
+
+// ---- the sound editors
+#include "realtime/recording/Recording.h"
+#include "model/Program.h"
+#include "realtime/sampler/SamplerTables.h"
+
+namespace velto {
+
+bool EngineIsRecording() { return IsRecording(); }
+
+void RecordSoundController(PlayerId sound, std::int32_t controller, std::int32_t value) {
+  if (!IsRecording()) return;
+  std::uint32_t word = 0;
+  MakeMidiWord(&word, kControllerEvent, controller & 0x7F, value & 0x7F);
+  RecordUserEvent(kControllerEvent, sound, PublishedPlayerPositions().tickCounter, word, 0);
+}
+
+void EngineResetSampler() { ResetAudioEngine(); }
+
+std::int32_t GlobalInterpolationType() { return InterpolationType; }
+
+const char* ProgramModusName(std::int32_t modus) {
+  return modus >= 0 && modus < kProgramTemplateCount ? ProgramTemplateAt(modus).name : "";
+}
+
+std::int32_t ProgramModusIndex(const Program& program) {
+  if (program.zoneCount == 0) return -1;
+  for (std::int32_t i = 0; i < kProgramTemplateCount; ++i) {
+    const ProgramTemplate& t = ProgramTemplateAt(i);
+    if (t.zones == program.zoneCount && t.firstSplits == program.firstSplitCount &&
+        t.secondSplits == program.secondSplitCount && t.layers == program.layers) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void ApplyProgramModus(Program* program, std::int32_t modus) { SetProgramTemplate(program, modus); }
+
+}  // namespace velto

@@ -20,6 +20,7 @@ namespace velto {
 
 struct Event;
 struct Patch;
+struct Program;
 struct Sequence;
 
 // ---- transport
@@ -130,5 +131,28 @@ struct PreviewVoiceState {
   bool looping = false;
 };
 PreviewVoiceState ReadPreviewVoice(std::int32_t voice);
+
+}  // namespace velto
+
+namespace velto {
+
+// ---- the sound editors
+// Whether the sequencer records now.
+bool EngineIsRecording();
+// While recording, a Controller event of `sound` at the player's position
+// (a fader of a sound editor moved by the user); nothing otherwise.
+void RecordSoundController(PlayerId sound, std::int32_t controller, std::int32_t value);
+// Every sampler voice stops and the sampler starts afresh (before a wave
+// that may be playing is deleted).
+void EngineResetSampler();
+// The program-wide interpolation setting: -1 while each patch's own counts.
+std::int32_t GlobalInterpolationType();
+// The sampler's program layouts ("Quad Layer", "Split 128"): how many, the
+// name of one, the one whose four layout bytes a program has (-1: none, or
+// no zones), and a program's zones laid out anew from one.
+inline constexpr std::int32_t kProgramModusCount = 2;
+const char* ProgramModusName(std::int32_t modus);
+std::int32_t ProgramModusIndex(const Program& program);
+void ApplyProgramModus(Program* program, std::int32_t modus);
 
 }  // namespace velto

@@ -2,7 +2,7 @@
 // instance's gain as master and its balance.
 #include "plugins/effects/ParameterEffect.h"
 #include "plugins/PlugInInstance.h"
-#include "plugins/effects/ValueTexts.h"
+#include "sound/fields/SoundTexts.h"
 #include "realtime/mix/AudioMix.h"
 
 namespace velto {

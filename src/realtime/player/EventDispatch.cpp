@@ -12,6 +12,7 @@
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
+#include "model/SoundValues.h"
 #include "model/XProgramList.h"
 #include "realtime/mix/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
@@ -98,10 +99,6 @@ void MidiPlayerHandler(EventSource source, PlayerId destination, std::int32_t ty
 
 constexpr double kUnitPitchRatio = kUnitPitch;
 
-std::uint32_t CentsToRatio(double cents) {
-  return static_cast<std::uint32_t>(std::lround(std::exp2(cents / 1200.0) * kUnitPitchRatio));
-}
-
 void PatchNote(EventSource source, Patch& patch, std::uint32_t word) {
   const int key = Byte(word, 1) & 0x7F;
   const int velocity = Byte(word, 2) & 0x7F;
@@ -120,7 +117,7 @@ void PatchNote(EventSource source, Patch& patch, std::uint32_t word) {
 void PatchController(Patch& patch, int number, int value) {
   switch (number) {
     case 0:
-      patch.pitchRatio = CentsToRatio(value == 127 ? 2400.0 : std::trunc(value * 37.5 - 2400.0));
+      patch.pitchRatio = CentsToRatio(value == 127 ? 2400 : static_cast<std::int32_t>(std::trunc(value * 37.5 - 2400.0)));
       return;
     case 5: patch.portamento = static_cast<std::uint16_t>(value >= 125 ? 250 : 2 * value); return;
     case 7: patch.volume = static_cast<std::uint8_t>(value); return;

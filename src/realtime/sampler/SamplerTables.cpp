@@ -61,7 +61,7 @@ void BuildSamplerTables() {
     tables.faders[i] = static_cast<float>(fader * fader);
   }
   tables.built = true;
-  SilenceLevel = static_cast<float>(std::pow(10.0, std::clamp(SilenceTreshold, -256, -24) / 20.0));
+  SilenceLevel = static_cast<float>(DbToGain(std::clamp(SilenceTreshold, -256, -24)));
 }
 
 float SemitoneRatioOf(int key) {

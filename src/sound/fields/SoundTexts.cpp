@@ -1,4 +1,4 @@
-#include "plugins/effects/ValueTexts.h"
+#include "sound/fields/SoundTexts.h"
 
 #include <cmath>
 #include <cstdint>

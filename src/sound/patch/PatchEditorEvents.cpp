@@ -1,0 +1,240 @@
+// What the Patch Editor does with its input: the follow rule at POLL, the
+// list, the faders, the buttons and the keys.
+#include "controls/choosers/Chooser.h"
+#include "controls/ControlBasics.h"
+#include "controls/text/Help.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
+#include "gui/events/InputTests.h"
+#include "gui/frames/Frame.h"
+#include "gui/objects/ObjectNotices.h"
+#include "gui/window/MainWindow.h"
+#include "kernel/messages/Question.h"
+#include "controls/pools/ObjectPools.h"
+#include "kernel/settings/Settings.h"
+#include "model/CurrentObjects.h"
+#include "model/ObjectNotice.h"
+#include "model/Patch.h"
+#include "model/PlayerId.h"
+#include "model/Project.h"
+#include "realtime/EngineDoor.h"
+#include "shell/commands/ShellCommands.h"
+#include "shell/commands/UserFunctions.h"
+#include "shell/commands/UserFuncMenus.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/midi/AssignMidiController.h"
+#include "shell/ShellSettings.h"
+#include "sound/patch/PatchEditor.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kListRightClickMenu = MakeCode("RCLK");
+
+PlayerId PatchPlayer(const Patch& patch) { return MakePlayerId(kPatchKind, patch.word); }
+
+void ShowPatch(PatchEditorWindow& w, Patch* patch) {
+  if (patch == nullptr) return;
+  SetEditedPatch(patch);
+  FollowEditedPatch(w);
+}
+
+void RefreshList(PatchEditorWindow& w) {
+  if (w.list.IsOpen()) ScrollChooserToCurrent(w.list, true);
+}
+
+void PlayShown(PatchEditorWindow& w) {
+  w.playLit = kByteOn;
+  w.play.state = kByteOn;
+  if (w.play.IsOpen()) RedrawButton(w.play);
+  PreviewPatch(w.shown);
+  w.playLit = 0;
+  w.play.state = 0;
+  if (w.play.IsOpen()) RedrawButton(w.play);
+  FlushKeyEvents();
+  WaitMouseReleased();
+}
+
+Patch* ListedPatch(std::int32_t n) { return n >= 0 ? NthPatch(n) : nullptr; }
+
+std::int32_t SelectedPatchCount() {
+  std::int32_t count = 0;
+  for (const Patch* p = PatchList(); p != nullptr; p = p->Next()) count += p->IsSelected() ? 1 : 0;
+  return count;
+}
+
+void SelectAllPatches(bool on) {
+  for (Patch* p = PatchList(); p != nullptr; p = p->Next()) {
+    p->flags = static_cast<std::uint16_t>(on ? p->flags | kSelected : p->flags & ~kSelected);
+  }
+}
+
+void DeleteFromList(PatchEditorWindow& w, Patch* clicked);
+
+void ListPopUp(PatchEditorWindow& w, Patch* clicked) {
+  if (clicked == nullptr) return;
+  switch (ChooseFromListAtMouse(nullptr, {"New", "Duplicate", "Rename", "Delete", "#", "Select All", "Select None"})) {
+    case 0: ShowPatch(w, AddPatch()); break;
+    case 1: ShowPatch(w, CopyPatch(clicked, nullptr)); break;
+    case 2:
+      if (clicked->wave != nullptr) WaveNameDialog(clicked->wave);
+      break;
+    case 3: DeleteFromList(w, clicked); break;
+    case 5: SelectAllPatches(true); break;
+    case 6: SelectAllPatches(false); break;
+    default: return;
+  }
+  RefreshList(w);
+  InvalidateIactor(w, true);
+}
+
+void DeleteFromList(PatchEditorWindow& w, Patch* clicked) {
+  const std::int32_t selected = SelectedPatchCount();
+  if (selected == 0) {
+    Question_yn("Sure to delete patch '%s' ?", PatchDisplayName(clicked));
+    if (AnswerKey() == kYesKey) DeletePatch(clicked, kAskAboutWave);
+  } else {
+    Question_yn("Sure to delete %i patches ?\n(This will also delete their unused waves)", selected);
+    if (AnswerKey() != kYesKey) return;
+    for (Patch* p = PatchList(); p != nullptr;) {
+      Patch* next = p->Next();
+      if (p->IsSelected()) DeletePatch(p, -1);
+      p = next;
+    }
+  }
+  (void)w;
+}
+
+std::int32_t HandleList(PatchEditorWindow& w) {
+  const InputEvent event = CurrentEvent;
+  Patch* patch = ListedPatch(static_cast<std::int32_t>(event.words[1]));
+  if (event.subKind == kSelectionChanged) {
+    if (patch != nullptr) {
+      patch->flags = static_cast<std::uint16_t>(event.words[2] != 0 ? patch->flags | kSelected : patch->flags & ~kSelected);
+    }
+  } else if (event.subKind == kChosen) {
+    ShowPatch(w, patch);
+  } else if (event.subKind == kIconColumnClick1) {
+    ShowPatch(w, patch);
+    if (w.shown != nullptr) PreviewPatch(w.shown);
+  } else if (event.subKind == kListRightClickMenu) {
+    ListPopUp(w, patch);
+  }
+  return kHandled;
+}
+
+void StepPatch(PatchEditorWindow& w, bool next) {
+  Patch* to = next ? w.shown->Next() : w.shown->Previous();
+  ShowPatch(w, to);
+  RefreshList(w);
+}
+
+void HandleInput(PatchEditorWindow& w) {
+  const InputEvent& event = CurrentEvent;
+  const bool plain = event.shift == 0 && event.control == 0 && event.alt == 0 && event.cmd == 0;
+  const auto button = static_cast<FourCC>(event.subKind);
+  if ((event.kind == kKeyDown && plain && IsKey(kKeyArrowLeft) != 0) || (event.kind == kButton && button == MakeCode("PREV"))) {
+    return StepPatch(w, false);
+  }
+  if ((event.kind == kKeyDown && plain && IsKey(kKeyArrowRight) != 0) ||
+      (event.kind == kButton && button == MakeCode("NEXT"))) {
+    return StepPatch(w, true);
+  }
+  if (event.kind == kButton && button == MakeCode("WLAB")) return RunUserFuncOrNotice(MakeCode("SDWL"));
+  if (event.kind == kButton && button == MakeCode("AMIX")) return RunUserFuncOrNotice(MakeCode("SDMD"));
+  if ((event.kind == kKeyDown && IsKey(kKeyTab) != 0) || (event.kind == kButton && button == MakeCode("PLAY"))) {
+    return PlayShown(w);
+  }
+  if (event.kind == kButton && button == MakeCode("XTRA")) return RunPatchOptions(w);
+}
+
+void HandleFader(PatchEditorWindow& w) {
+  const int fader = PatchFaderOfCode(static_cast<std::int32_t>(CurrentEvent.words[0]));
+  if (fader < 0 || w.shown == nullptr) return;
+  const auto value = static_cast<std::int32_t>(CurrentEvent.words[1]);
+  if (CurrentEvent.subKind == kFaderMove) return MovePatchFader(w, fader, value);
+  if (CurrentEvent.subKind == kFaderClick) {
+    AssignMidiController(kAssignController, PatchPlayer(*w.shown), kControllerEvent,
+                         PatchFaderSpecs()[static_cast<std::size_t>(fader)].controller,
+                         PatchControllerScale(fader, value));
+  }
+}
+
+}  // namespace
+
+bool FollowEditedPatch(PatchEditorWindow& w) {
+  Patch* edited = EditedPatch();
+  if (edited == nullptr) {
+    w.shown = nullptr;
+    ClearSoundFrame();
+    return false;
+  }
+  if (edited == w.shown) return true;
+  w.shown = edited;
+  if (w.IsShown()) DrawTitleBar(SoundFrame(), PatchEditorTitle());
+  SetPatchFadersFromPatch(w);
+  RefreshList(w);
+  InvalidateIactor(w, true);
+  return true;
+}
+
+void SetPatchFadersFromPatch(PatchEditorWindow& w) {
+  if (w.shown == nullptr) return;
+  for (int f = 0; f < kPatchFaderCount; ++f) {
+    Fader& fader = w.faders[static_cast<std::size_t>(f)];
+    if (fader.IsOpen()) SetFaderValue(fader, PatchFaderValue(*w.shown, f), false);
+  }
+}
+
+void MovePatchFader(PatchEditorWindow& w, int fader, std::int32_t value) {
+  if (w.shown == nullptr || fader < 0 || fader >= kPatchFaderCount) return;
+  StorePatchFaderValue(*w.shown, fader, value);
+  if (EngineIsRecording()) {
+    RecordSoundController(PatchPlayer(*w.shown), PatchFaderSpecs()[static_cast<std::size_t>(fader)].controller,
+                          PatchControllerValue(fader, value));
+  }
+}
+
+std::int32_t PatchEditorWindow::HandleEvent() {
+  const InputEvent& event = CurrentEvent;
+  // The list's entries live in the object memory: freed as the window goes.
+  if (event.kind == kExit || (event.kind == kByeEvent && event.subKind == kByeEvent)) {
+    return FreeChooserEntries(list), kHandled;
+  }
+  if (event.kind == kProgramBroadcast && event.subKind == kReorganised) {
+    shown = nullptr;  // every address may have moved
+    if (FollowEditedPatch(*this)) RefreshList(*this);
+    return kHandled;
+  }
+  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenPatchEditor(false), kHandled;
+  if (event.kind == kPoll) return FollowEditedPatch(*this), kHandled;
+  if (HandleGlobalKey() != 0) return kHandled;
+  if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kHelpButtonCode) {
+    return ShowDocs("The Patch Editor"), kHandled;
+  }
+  if (event.kind == kKeyDown || event.kind == kMouse || event.kind == kButton) {
+    if (FollowEditedPatch(*this)) HandleInput(*this);
+    return kHandled;
+  }
+  if (event.kind == kChooser && event.words[0] == kPatchListCode) return HandleList(*this);
+  if (event.kind == kFader) return HandleFader(*this), kHandled;
+  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
+    if (notice->project == CurrentProject() && notice->type == kPatchCode &&
+        IsNoticeCode(notice, {kInsertNotice, kDeleteNotice, kRenameNotice})) {
+      RefreshList(*this);
+    }
+    return kHandled;
+  }
+  if (event.kind == kDraw && event.subKind == kRedrawRequest) {
+    if (shown != nullptr && shown == EditedPatch()) SetPatchFadersFromPatch(*this);
+    return kHandled;
+  }
+  if (event.kind == kEditLayout) {
+    EditSettings(InterfaceSettings(), {&ShellLayouts[kPatchEditorLayout]});
+    InvalidateIactor(*this, false);
+    return kHandled;
+  }
+  return kNotHandled;
+}
+
+}  // namespace velto

@@ -1,0 +1,357 @@
+// What the Program Editor does with its input: the follow rule at POLL, the
+// list, the modus, the key strip and its buttons, and the Options pop-up
+// with the range commands.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "controls/choosers/Chooser.h"
+#include "controls/ControlBasics.h"
+#include "controls/text/Help.h"
+#include "controls/pools/ObjectPools.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "editing/session/SoundFocus.h"
+#include "files/audio/SoundFiles.h"
+#include "gui/events/InputEvent.h"
+#include "gui/events/InputTests.h"
+#include "gui/frames/Frame.h"
+#include "gui/objects/ObjectNotices.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
+#include "kernel/settings/Settings.h"
+#include "model/CurrentObjects.h"
+#include "model/ObjectHeader.h"
+#include "model/ObjectNotice.h"
+#include "model/Patch.h"
+#include "model/PlayerId.h"
+#include "model/Program.h"
+#include "model/Project.h"
+#include "realtime/EngineDoor.h"
+#include "shell/commands/ShellCommands.h"
+#include "shell/commands/UserFunctions.h"
+#include "shell/fields/MusicalFields.h"
+#include "shell/fields/PositionText.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/ShellSettings.h"
+#include "shell/sounds/SoundChoice.h"
+#include "shell/sounds/SoundList.h"
+#include "sound/program/ProgramEditor.h"
+#include "sound/program/ProgramRanges.h"
+
+namespace velto {
+
+void RefreshZoneSwitches(ProgramEditorWindow& w);
+
+namespace {
+
+
+void RefreshProgramList(ProgramEditorWindow& w) {
+  if (w.list.IsOpen()) ScrollChooserToCurrent(w.list, true);
+}
+
+void ShowProgram(ProgramEditorWindow& w, Program* program) {
+  if (program == nullptr) return;
+  SetEditedProgram(program);
+  FollowEditedProgram(w);
+}
+
+void Announce(Program* program) { NotifyObjectChange(program->owner, kChangeNotice, kProgramCode, program); }
+
+std::vector<PlayerId> SelectedPatchSounds() {
+  std::vector<PlayerId> sounds;
+  for (const Patch* p = PatchList(); p != nullptr; p = p->Next()) {
+    if (p->IsSelected()) sounds.push_back(MakePlayerId(kPatchKind, p->word));
+  }
+  return sounds;
+}
+
+void DeselectAllPatches() {
+  for (Patch* p = PatchList(); p != nullptr; p = p->Next()) p->flags = static_cast<std::uint16_t>(p->flags & ~kSelected);
+}
+
+void SelectThesePatches(ProgramEditorWindow& w) {
+  DeselectAllPatches();
+  const int zones = w.shown->zoneCount == kZoneRecordCount ? kZoneRecordCount : 4;
+  std::int32_t count = 0;
+  for (int z = 0; z < zones; ++z) {
+    if (Patch* patch = PatchOf(w.shown->zones[z].destination); patch != nullptr && !patch->IsSelected()) {
+      patch->flags |= kSelected;
+      ++count;
+    }
+  }
+  BriefMessage("Selected %i patches", count);
+  if (count > 0) DoUserFunc(MakeCode("SDAE"));
+}
+
+void AddPatchesFromPool(ProgramEditorWindow& w) {
+  DeselectAllPatches();
+  if (OpenPatchPool(nullptr, true) == nullptr) return;
+  const std::vector<PlayerId> sounds = SelectedPatchSounds();
+  AssignSoundsFromKey(*w.shown, ProgramCurrentKey, sounds);
+  Announce(w.shown);
+  InvalidateIactor(w, true);
+}
+
+void AskToDeleteProgram(ProgramEditorWindow& w, Program* program) {
+  char name[sizeof program->name + 1] = {};
+  std::memcpy(name, program->name, sizeof program->name);
+  Question_yn("Sure to delete program '%s' ?", name);
+  if (AnswerKey() == kYesKey) DeleteProgram(program);
+  RefreshProgramList(w);
+}
+
+void RenameShown(ProgramEditorWindow& w, Program* program) {
+  ProgramNameDialog(program);
+  RefreshProgramList(w);
+  if (program == w.shown) {
+    DrawTitleBar(SoundFrame(), ProgramEditorTitle());
+    InvalidateIactor(w, true);
+  }
+}
+
+void GetNamesFromPlayers(ProgramEditorWindow& w) {
+  for (ProgramZone& zone : w.shown->zones) NameProgramZone(w.shown, &zone);
+  Announce(w.shown);
+  InvalidateIactor(w, true);
+}
+
+void ProgramListPopUp(ProgramEditorWindow& w, Program* clicked) {
+  if (clicked == nullptr) return;
+  switch (ChooseFromListAtMouse(nullptr, {"New", "Duplicate", "Rename", "Delete"})) {
+    case 0: ShowProgram(w, NewProgramDialog()); break;
+    case 1: ShowProgram(w, CopyProgram(clicked, nullptr)); break;
+    case 2: RenameShown(w, clicked); break;
+    case 3: {
+      std::int32_t selected = 0;
+      for (const Program* p = ProgramList(); p != nullptr; p = p->Next()) selected += p->IsSelected() ? 1 : 0;
+      if (selected == 0) return AskToDeleteProgram(w, clicked);
+      Question_yn("Sure to delete %i programs ?", selected);
+      if (AnswerKey() != kYesKey) return;
+      for (Program* p = ProgramList(); p != nullptr;) {
+        Program* next = p->Next();
+        if (p->IsSelected()) DeleteProgram(p);
+        p = next;
+      }
+      break;
+    }
+    default: return;
+  }
+  RefreshProgramList(w);
+}
+
+std::int32_t HandleProgramList(ProgramEditorWindow& w) {
+  const InputEvent event = CurrentEvent;
+  Program* program = static_cast<std::int32_t>(event.words[1]) >= 0 ? NthProgram(static_cast<int>(event.words[1])) : nullptr;
+  if (event.subKind == kChosen) ShowProgram(w, program);
+  if (event.subKind == kRowRightClick) ProgramListPopUp(w, program);
+  return kHandled;
+}
+
+void ClickStrip(ProgramEditorWindow& w) {
+  ToLocalMouse(w);
+  const std::int32_t key = StripKeyAt(w, CurrentEvent.mouse.localY, CurrentEvent.mouse.localX);
+  if (key < 0) return;
+  SetProgramCurrentKey(w, key);
+  const InputEvent& e = CurrentEvent;
+  const bool plain = e.shift == 0 && e.control == 0 && e.alt == 0 && e.cmd == 0;
+  if (plain && IsLeftClick() != 0) PreviewNote(MakePlayerId(kProgramKind, w.shown->word), key);
+  WaitMouseReleased();
+}
+
+void HandleProgramInput(ProgramEditorWindow& w) {
+  const InputEvent& e = CurrentEvent;
+  const auto button = static_cast<FourCC>(e.subKind);
+  if (e.kind == kButton && button == MakeCode("XTRA")) return RunProgramOptions(w);
+  const bool split = w.shown->zoneCount == kZoneRecordCount;
+  if (w.shown->zoneCount != 0 && e.kind == kKeyDown && IsKey(kKeyArrowLeft) != 0) {
+    return SetProgramCurrentKey(w, std::max(ProgramCurrentKey - 1, 0));
+  }
+  if (w.shown->zoneCount != 0 && e.kind == kKeyDown && IsKey(kKeyArrowRight) != 0) {
+    return SetProgramCurrentKey(w, std::min(ProgramCurrentKey + 1, std::max(w.shown->zoneCount - 1, 0)));
+  }
+  if (!split) return;
+  if (e.kind == kButton && button == MakeCode("KALF")) return SetProgramCurrentKey(w, std::max(ProgramCurrentKey - 12, 0));
+  if (e.kind == kButton && button == MakeCode("KARG")) return SetProgramCurrentKey(w, std::min(ProgramCurrentKey + 12, 127));
+  if (e.kind == kButton && button == MakeCode("JUMP")) {
+    if (const ProgramZone* zone = CurrentZone(w)) OpenSoundEditor(zone->destination);
+    return;
+  }
+  if (e.kind == kButton && (button == MakeCode("MUTE") || button == MakeCode("SOLO"))) {
+    ProgramZone* zone = CurrentZone(w);
+    const bool on = (button == MakeCode("MUTE") ? w.mute.state : w.solo.state) != 0;
+    if (button == MakeCode("MUTE")) SetZoneMute(w.shown, zone, on);
+    if (button == MakeCode("SOLO")) SetZoneSolo(w.shown, zone, on);
+    return RefreshZoneSwitches(w);
+  }
+  if (e.kind == kMouse && (IsLeftClick() != 0 || IsRightClick() != 0)) ClickStrip(w);
+}
+
+}  // namespace
+
+void SetProgramCurrentKey(ProgramEditorWindow& w, std::int32_t key) {
+  const std::int32_t held = std::clamp(key, 0, kZoneRecordCount - 1);
+  if (held == ProgramCurrentKey) return;
+  ProgramCurrentKey = held;
+  RefreshZoneSwitches(w);
+  InvalidateIactor(w, true);
+}
+
+bool FollowEditedProgram(ProgramEditorWindow& w) {
+  Program* edited = EditedProgram();
+  if (edited == nullptr) {
+    w.shown = nullptr;
+    ClearSoundFrame();
+    return false;
+  }
+  if (edited == w.shown) return true;
+  w.shown = edited;
+  if (w.IsShown()) {
+    DrawTitleBar(SoundFrame(), ProgramEditorTitle());
+    const Rect b = w.Bounds();
+    LayOutProgramEditor(b.height, b.width);
+    ShowIactor(w, true, false);
+    InvalidateIactor(w, true);
+  }
+  return true;
+}
+
+bool ChangeProgramModus(ProgramEditorWindow& w, std::int32_t modus) {
+  if (w.shown == nullptr || modus < 0 || modus >= kProgramModusCount) return false;
+  if (w.shown->zoneCount != 0) {
+    Question_yn("Changing Modus resets this Program -> OK ?");
+    if (AnswerKey() != kYesKey) return false;
+  }
+  ApplyProgramModus(w.shown, modus);
+  OpenProgramEditor(false);
+  Announce(w.shown);
+  return true;
+}
+
+void AssignRangeDialog(ProgramEditorWindow& w) {
+  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey);
+  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey);
+  PlayerId player = 0;
+  std::int8_t xposeStart = 0;
+  std::int8_t increment = 0;
+  std::int32_t length = 0;
+  FramedUpdate dialog;
+  InitMidiData1Field(*AddUpdater(dialog), "From Key", &from, 'K');
+  InitMidiData1Field(*AddUpdater(dialog), "To Key", &to, 'K');
+  InitSoundField(*AddUpdater(dialog), "Player", &player, kZoneSounds, 0);
+  InitMidiData1Field(*AddUpdater(dialog), "XPose Start", &xposeStart, 'K');
+  InitByteField(*AddUpdater(dialog), "XPose Increment", &increment, 0, 24);
+  InitPositionField(*AddUpdater(dialog), "Default Length", &length, kTriggerLength);
+  RunFramedUpdate(dialog, -1, -1, "Assign range");
+  if (dialog.resultByte != kFramedUpdateOk) return;
+  AssignRange(*w.shown, {from, to, player, xposeStart, increment, length});
+  Announce(w.shown);
+  InvalidateIactor(w, true);
+}
+
+void CopyRangeDialog(ProgramEditorWindow& w) {
+  std::int32_t other = 0;
+  std::int8_t from = static_cast<std::int8_t>(ProgramCurrentKey);
+  std::int32_t count = 1;
+  std::int8_t to = static_cast<std::int8_t>(ProgramCurrentKey);
+  FramedUpdate dialog;
+  InitIntSwitchField(*AddUpdater(dialog), "Copy from other Program", &other);
+  InitMidiData1Field(*AddUpdater(dialog), "From Key", &from, 'K');
+  InitLongField(*AddUpdater(dialog), "Key Count", &count, 1, 128);
+  InitMidiData1Field(*AddUpdater(dialog), "To Key", &to, 'K');
+  RunFramedUpdate(dialog, -1, -1, "Copy range");
+  if (dialog.resultByte != kFramedUpdateOk) return;
+  if (RangeHasSound(*w.shown, to, count)) {
+    Question_yn("Destination range not empty => Overwrite ?");
+    if (AnswerKey() != kYesKey) return;
+  }
+  const Program* source = w.shown;
+  if (other != 0) {
+    source = OpenProgramPool(w.shown, false);
+    if (source == nullptr) return;
+  }
+  CopyRange(*source, *w.shown, from, count, to);
+  Announce(w.shown);
+  InvalidateIactor(w, true);
+}
+
+void RunProgramOptions(ProgramEditorWindow& w) {
+  if (w.shown == nullptr) return;
+  std::vector<const char*> rows = {"New Program", "Duplicate Program", "Rename Program", "Delete Program",
+                                   "Open Program", "Save Program", "#", "Select these Patches"};
+  const bool split = w.shown->zoneCount == kZoneRecordCount;
+  if (split) {
+    rows.insert(rows.end(), {"#", "Add Patches (Ram)", "Add Waves (Disk)", "Assign range", "Copy range",
+                             "Get names from Player", "Clear all Mutes/Solos"});
+  }
+  switch (ChooseFromListV(-1, -1, nullptr, rows)) {
+    case 0: return ShowProgram(w, NewProgramDialog());
+    case 1: return ShowProgram(w, CopyProgram(w.shown, nullptr));
+    case 2: return RenameShown(w, w.shown);
+    case 3: return AskToDeleteProgram(w, w.shown);
+    case 4: return ShowProgram(w, LoadProgramFile(nullptr));
+    case 5: return SaveProgramFile(w.shown);
+    case 7: return SelectThesePatches(w);
+    case 9: return AddPatchesFromPool(w);
+    case 10: {
+      DeselectAllPatches();
+      PlayerId sound = NoPlayerId;
+      if (!ChooseSoundFromDisk(&sound)) return;
+      if (Patch* patch = PatchOf(sound)) patch->flags |= kSelected;
+      AssignSoundsFromKey(*w.shown, ProgramCurrentKey, SelectedPatchSounds());
+      Announce(w.shown);
+      return InvalidateIactor(w, true);
+    }
+    case 11: return AssignRangeDialog(w);
+    case 12: return CopyRangeDialog(w);
+    case 13: return GetNamesFromPlayers(w);
+    case 14:
+      ClearMutesAndSolos(*w.shown);
+      RefreshZoneSwitches(w);
+      return InvalidateIactor(w, true);
+    default: return;
+  }
+}
+
+std::int32_t ProgramEditorWindow::HandleEvent() {
+  const InputEvent& event = CurrentEvent;
+  // The list's entries live in the object memory: freed as the window goes.
+  if (event.kind == kExit || (event.kind == kByeEvent && event.subKind == kByeEvent)) {
+    return FreeChooserEntries(list), kHandled;
+  }
+  if (event.kind == kProgramBroadcast && event.subKind == kReorganised) {
+    shown = nullptr;  // every address may have moved
+    if (FollowEditedProgram(*this)) RefreshProgramList(*this);
+    return kHandled;
+  }
+  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenProgramEditor(false), kHandled;
+  if (event.kind == kPoll) return FollowEditedProgram(*this), kHandled;
+  if (HandleGlobalKey() != 0) return kHandled;
+  if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kHelpButtonCode) {
+    return ShowDocs("The Program Editor"), kHandled;
+  }
+  if (event.kind == kKeyDown || event.kind == kMouse || event.kind == kButton) {
+    if (FollowEditedProgram(*this)) HandleProgramInput(*this);
+    return kHandled;
+  }
+  if (event.kind == kChooser && event.words[0] == kProgramListCode) return HandleProgramList(*this);
+  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
+    if (notice->project == CurrentProject() && notice->type == kProgramCode &&
+        IsNoticeCode(notice, {kInsertNotice, kDeleteNotice, kRenameNotice})) {
+      RefreshProgramList(*this);
+    }
+    return kHandled;
+  }
+  if (event.kind == kDraw && event.subKind == kRedrawRequest) {
+    if (shown != nullptr && shown == EditedProgram() && ProgramCurrentKey != drawnKey) InvalidateIactor(*this, false);
+    return kHandled;
+  }
+  if (event.kind == kEditLayout) {
+    EditSettings(InterfaceSettings(),
+                 {&ShellLayouts[kProgramEditorLayout], &ShellColours[kProgramEditorKeyIndicatorColor]});
+    InvalidateIactor(*this, false);
+    return kHandled;
+  }
+  return kNotHandled;
+}
+
+}  // namespace velto

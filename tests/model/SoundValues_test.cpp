@@ -1,0 +1,57 @@
+// Pitch ratios and cents, gains and decibels: the values the sampler keeps
+// and the ones the user sees.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/SoundValues.h"
+
+namespace velto {
+namespace {
+
+TEST(SoundValues, CentsBecomeRatiosWithTwentyFractionBits) {
+  const struct {
+    std::int32_t cents;
+    std::uint32_t ratio;
+  } cases[] = {{0, 1048576}, {1200, 2097152}, {-1200, 524288}, {2400, 4194304},
+               {9600, 268435456}, {-9600, 4096}, {100, 1110928}, {-100, 989724}};
+  for (const auto& c : cases) EXPECT_EQ(CentsToRatio(c.cents), c.ratio) << c.cents;
+}
+
+TEST(SoundValues, EveryCentValueComesBackFromItsRatio) {
+  for (std::int32_t k = kLeastCents; k <= kMostCents; ++k) {
+    ASSERT_EQ(RatioToCents(CentsToRatio(k)), k) << k;
+  }
+  EXPECT_EQ(RatioToCents(2097152), 1200);
+  EXPECT_EQ(RatioToCents(524288), -1200);
+}
+
+TEST(SoundValues, RatiosPastTheFieldAndZeroStayDefined) {
+  EXPECT_EQ(CentsToRatio(14400), 4294967295u) << "2^32 is held below";
+  EXPECT_EQ(CentsToRatio(20000), 4294967295u);
+  EXPECT_EQ(CentsToRatio(-20000), 10u);
+  EXPECT_EQ(RatioToCents(0), -24000) << "0 counts as the smallest ratio, 1";
+  EXPECT_EQ(RatioToCents(4294967295u), 14400);
+}
+
+TEST(SoundValues, DecibelsAndGains) {
+  EXPECT_DOUBLE_EQ(DbToGain(0.0), 1.0);
+  EXPECT_NEAR(DbToGain(-6.0205999), 0.5, 1e-9);
+  EXPECT_NEAR(DbToGain(20.0), 10.0, 1e-12);
+  EXPECT_NEAR(GainToDb(2.0), 6.0205999, 1e-6);
+  EXPECT_DOUBLE_EQ(GainToDb(1.0), 0.0);
+  for (double db = -96.0; db <= 24.0; db += 0.5) EXPECT_NEAR(GainToDb(DbToGain(db)), db, 1e-9);
+}
+
+TEST(SoundValues, GainsAgreeWithPow) {
+  for (double db = -400.0; db <= 400.0; db += 0.0137) {
+    const double exact = std::pow(10.0, db / 20.0);
+    ASSERT_NEAR(DbToGain(db) / exact, 1.0, 1e-13) << db << " dB";
+  }
+  EXPECT_EQ(DbToGain(-1e6), 0.0);
+  EXPECT_TRUE(std::isinf(DbToGain(1e6)));
+  EXPECT_TRUE(std::isnan(DbToGain(std::nan(""))));
+}
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,173 @@
+// A patch played by the engine on a real JACK server (dummy back-end) and
+// heard by a second client at the program's output ports: what the Patch
+// Editor's Volume fader writes is heard quieter at once (RMS), what its
+// Pitch fader writes an octave higher from the next note (zero crossings).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+
+#include "platform/JackAudio.h"
+#include "realtime/backends/AudioBackEnds.h"
+#include "realtime/backends/AudioOutputSetup.h"
+#include "realtime/EngineDoor.h"
+#include "realtime/JackPeer.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/mix/PeakMeter.h"
+#include "realtime/sampler/Sampler.h"
+#include "sound/patch/PatchValues.h"
+#include "support/WaitFor.h"
+
+namespace velto::test {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kWavePeriod = 96;  // 500 Hz at the server's rate
+
+// The listening client: running counts over its first input.
+struct Ear {
+  std::atomic<std::int64_t> frames{0};
+  std::atomic<std::int64_t> crossings{0};
+  std::atomic<double> squares{0.0};
+  bool negative = false;  // the listening thread's own
+};
+
+void ListenToCycle(void* context, const platform::JackCycle& cycle) {
+  auto& ear = *static_cast<Ear*>(context);
+  if (cycle.inputCount < 1) return;
+  std::int64_t crossings = 0;
+  double squares = 0.0;
+  for (std::uint32_t f = 0; f < cycle.frames; ++f) {
+    const float s = cycle.inputs[0][f];
+    if ((s < 0.0f) != ear.negative) ++crossings;
+    ear.negative = s < 0.0f;
+    squares += static_cast<double>(s) * s;
+  }
+  ear.crossings.fetch_add(crossings, std::memory_order_relaxed);
+  ear.squares.fetch_add(squares, std::memory_order_relaxed);
+  ear.frames.fetch_add(cycle.frames, std::memory_order_release);
+}
+
+// What the ear heard over a stretch.
+struct Heard {
+  double period = 0.0;
+  double rms = 0.0;
+};
+
+class PatchOverJackTest : public JackPeerTest {
+ protected:
+  void SetUp() override {
+    JackPeerTest::SetUp();
+    if (HasFatalFailure()) return;
+    ResetAudioEngineSettings();
+    SystemTooSlowTreshold = 0;
+    AudioEngineState.store(-1);
+    MixdownRunning.store(false);
+    ASSERT_EQ(InitAdioModule(MakeCode("COLD")), Outcome::Done);
+    ASSERT_EQ(InitAdioModule(MakeCode("HOT!")), Outcome::Done);
+    ASSERT_EQ(InitAengModule(MakeCode("COLD")), Outcome::Done);
+    ASSERT_EQ(InitAengModule(MakeCode("HOT!")), Outcome::Done);
+  }
+  void TearDown() override {
+    AudioDevice& device = AudioOutputDevice();
+    device.StopDevice();
+    device.CloseDevice();
+    ear_.Close();
+    StopRealTime(0);
+    ResetSamplerVoices();
+    ExitAengModule();
+    ExitAdioModule();
+    ResetAudioEngineSettings();
+    JackPeerTest::TearDown();
+  }
+
+  void OpenOutputAndEar() {
+    AudioDevice& device = AudioOutputDevice();
+    device.state.store(0);
+    device.settings = AudioDeviceSettings{};
+    device.settings.driverType = kDriverJack;
+    std::strncpy(device.settings.name, server_->Name().c_str(), sizeof device.settings.name - 1);
+    device.settings.sampleRate = kRate;
+    device.settings.outputChannels = 0x3;
+    ASSERT_EQ(device.OpenDevice(), -1);
+    std::string error;
+    ASSERT_TRUE(ear_.Open(server_->Name(), "ear", 0x1, 0, {ListenToCycle}, &heard_, error)) << error;
+    ASSERT_TRUE(ear_.Activate(false));
+    ASSERT_TRUE(ear_.Connect(JackOutputPortName(0), ear_.InputPortName(0)));
+    ASSERT_EQ(device.StartDevice(), -1);
+  }
+
+  // A linked patch on a five-second sine at the server's rate.
+  Patch* SinePatch() {
+    constexpr std::int32_t kFrames = 5 * kRate;
+    Wave* wave = NewWave(project(), "Sine", kFrames * 2);
+    if (wave == nullptr) return nullptr;
+    wave->sampleRate = kRate;
+    auto* data = reinterpret_cast<std::int16_t*>(wave->Samples());
+    for (std::int32_t f = 0; f < kFrames; ++f) {
+      data[f] = static_cast<std::int16_t>(std::lround(16000.0 * std::sin(2.0 * std::numbers::pi * (f + 0.5) / kWavePeriod)));
+    }
+    Patch* patch = NewPatch(project(), true);
+    if (patch == nullptr) return nullptr;
+    patch->wave = wave;
+    StorePatchFaderValue(*patch, kVolumeFader, 100);
+    return patch;
+  }
+
+  // What arrives over the next `frames` frames, after `settle` frames.
+  Heard Listen(std::int64_t frames, std::int64_t settle = 4096) {
+    const std::int64_t start = heard_.frames.load(std::memory_order_acquire) + settle;
+    if (!WaitFor([&] { return heard_.frames.load(std::memory_order_acquire) >= start; })) return {};
+    const std::int64_t f0 = heard_.frames.load(std::memory_order_acquire);
+    const std::int64_t c0 = heard_.crossings.load(std::memory_order_relaxed);
+    const double s0 = heard_.squares.load(std::memory_order_relaxed);
+    if (!WaitFor([&] { return heard_.frames.load(std::memory_order_acquire) >= f0 + frames; })) return {};
+    const std::int64_t f1 = heard_.frames.load(std::memory_order_acquire);
+    const std::int64_t c1 = heard_.crossings.load(std::memory_order_relaxed);
+    const double s1 = heard_.squares.load(std::memory_order_relaxed);
+    Heard heard;
+    if (c1 > c0) heard.period = 2.0 * static_cast<double>(f1 - f0) / static_cast<double>(c1 - c0);
+    heard.rms = std::sqrt((s1 - s0) / static_cast<double>(f1 - f0));
+    return heard;
+  }
+
+  platform::JackAudioClient ear_;
+  Ear heard_;
+};
+
+TEST_F(PatchOverJackTest, TheFadersValuesAreHeardAtTheOutputPorts) {
+  StartServerTaking([](JackServer&) { return true; }, 256);
+  if (HasFatalFailure()) return;
+  DisableAudio = 1;  // the output is opened here, on the test's server
+  StartRealTime();
+  OpenOutputAndEar();
+  if (HasFatalFailure()) return;
+  Patch* patch = SinePatch();
+  ASSERT_NE(patch, nullptr);
+  const PlayerId sound = MakePlayerId(kPatchKind, patch->word);
+
+  StartNotePreview(sound, 64, 127);
+  ASSERT_TRUE(WaitFor([&] { return Listen(2048, 0).rms > 0.01; })) << "the note reaches the ear";
+  const Heard full = Listen(kRate / 2);
+  EXPECT_NEAR(full.period, kWavePeriod, kWavePeriod * 0.03);
+
+  StorePatchFaderValue(*patch, kVolumeFader, 50);
+  const Heard quieter = Listen(kRate / 2);
+  EXPECT_LT(quieter.rms, full.rms * 0.6) << "the sounding note goes quieter at once";
+  EXPECT_GT(quieter.rms, 0.0);
+  StorePatchFaderValue(*patch, kVolumeFader, 100);
+
+  StopNotePreview(sound, 64);
+  StorePatchFaderValue(*patch, kPitchFader, 1200);
+  StartNotePreview(sound, 64, 127);
+  const Heard higher = Listen(kRate / 2, 8192);
+  EXPECT_NEAR(higher.period, kWavePeriod / 2.0, kWavePeriod * 0.03) << "an octave up from the next note";
+  StopNotePreview(sound, 64);
+}
+
+}  // namespace
+}  // namespace velto::test
