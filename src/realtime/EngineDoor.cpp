@@ -6,6 +6,7 @@
 #include "model/MidiWords.h"
 #include "model/MixerValues.h"
 #include "model/Patch.h"
+#include "model/Program.h"
 #include "model/Sequence.h"
 #include "model/Wave.h"
 #include "realtime/backends/AudioBackEnds.h"
@@ -17,6 +18,7 @@
 #include "realtime/player/Transport.h"
 #include "realtime/recording/Recording.h"
 #include "realtime/sampler/Sampler.h"
+#include "realtime/sampler/SamplerTables.h"
 #include "realtime/sampler/SamplerVoice.h"
 
 namespace velto {
@@ -165,16 +167,7 @@ PreviewVoiceState ReadPreviewVoice(std::int32_t voice) {
   return state;
 }
 
-}  // namespace velto
-
 // ---- the sound editors
-#include "realtime/recording/Recording.h"
-#include "model/Program.h"
-#include "realtime/sampler/SamplerTables.h"
-
-namespace velto {
-
-bool EngineIsRecording() { return IsRecording(); }
 
 void RecordSoundController(PlayerId sound, std::int32_t controller, std::int32_t value) {
   if (!IsRecording()) return;

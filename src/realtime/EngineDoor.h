@@ -132,13 +132,7 @@ struct PreviewVoiceState {
 };
 PreviewVoiceState ReadPreviewVoice(std::int32_t voice);
 
-}  // namespace velto
-
-namespace velto {
-
-// ---- the sound editors
-// Whether the sequencer records now.
-bool EngineIsRecording();
+// ---- the sound editors (EngineIsRecording above tells whether it records)
 // While recording, a Controller event of `sound` at the player's position
 // (a fader of a sound editor moved by the user); nothing otherwise.
 void RecordSoundController(PlayerId sound, std::int32_t controller, std::int32_t value);
