@@ -13,6 +13,7 @@
 #include <span>
 
 #include "editing/EditingModule.h"
+#include "editors/key/KeyEditor.h"
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
 #include "editing/session/ZoomScroll.h"
@@ -309,6 +310,7 @@ void InstallProgramSeams() {
   SetMidiSetupDialog(RunMidiSetupDialog);
   platform::SetDisplayLossHandler(KeepWorkAsTheDisplayCloses);
   InstallArrangeUserFuncActions();
+  InstallKeyEditorActions();
   InstallSequenceFunctionActions();
   InstallPluginManagerAction();
   InstallPlugInEditorActions();

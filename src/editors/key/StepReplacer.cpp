@@ -1,0 +1,7 @@
+#include "editors/key/KeyEditor.h"
+
+namespace velto {
+
+void RunStepReplacer() {}
+
+}  // namespace velto
