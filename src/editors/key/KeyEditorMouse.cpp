@@ -186,9 +186,9 @@ void CrossTool(KeyEditor& w) {
     TheMoveStart() = {YToLane(MouseY()), XToPartTime(MouseX()), nullptr};
     PollLocalMouse(w);
     if (CurrentEvent.mouse.buttons != 0) DragMoveCopy();
-  } else if (IsDoubleClick()) {
-    return CloseSequenceEditor(kCloseKeep);
   } else {
+    // The band starts where the button went down; a second press there
+    // comes as a double click of its own and closes the editor.
     RubberBandSelect(true);
   }
   UpdateSelectedFilter();
@@ -339,9 +339,14 @@ void DragMoveCopy() {
 void HandleKeyEditorMouse() {
   KeyEditor& w = TheKeyEditor();
   const EditSession& s = TheEditSession();
+  const bool inLanes = IsMouseDownIn(s.lanes.top, s.lanes.left, s.lanes.height, s.lanes.width) != 0;
+  if (CurrentEvent.subKind == kLeftDoubleClick && inLanes && w.Tool() == kToolCross &&
+      NoteAt(MouseY(), MouseX()) == nullptr) {
+    return CloseSequenceEditor(kCloseKeep);
+  }
   const bool click = IsLeftClick() != 0 || IsRightClick() != 0;
   if (!click) return;
-  if (IsMouseDownIn(s.lanes.top, s.lanes.left, s.lanes.height, s.lanes.width) != 0) {
+  if (inLanes) {
     if (IsRightClick() != 0) {
       const SequenceEditorKind& kind = w.Kind();
       OpenMouseToolBox(&w, kind.tools, &MouseToolBoxPlaces[kind.toolBoxPlace], kind.yInfo, kind.xInfo, true);

@@ -1,0 +1,211 @@
+// The Key Editor in the Structure Frame, used as a user would: opened by
+// its user function, its tools pressed, dragged and released on the lanes,
+// its keys typed. Each edit is checked against the notes it leaves, the
+// undo it takes and what Undo brings back; pictures of the window in both
+// skins are kept in the build's pictures folder and compared with their
+// references.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "KeyEditorFixture.h"
+#include "editing/session/EditorAreas.h"
+#include "editing/tools/MouseToolBox.h"
+#include "model/ObjectNotice.h"
+#include "gui/canvas/DrawingContext.h"
+#include "kernel/messages/MessageBox.h"
+#include "model/Undo.h"
+#include "shell/commands/UserFunctions.h"
+#include "support/RecordedBoxes.h"
+
+namespace velto::test {
+namespace {
+
+TEST_F(KeyEditorTest, OpensOnTheCurrentPartWithItsKeysFittedAndNamedInTheTitle) {
+  AddNote(0, 60, 480);
+  AddNote(kBar, 67, 480);
+  Open();
+  const KeyEditor& w = TheKeyEditor();
+  EXPECT_EQ(StructureFrameHost().editorCode, kKeyEditorCode);
+  EXPECT_EQ(std::string(FormatEditorTitle("Key Editor")), "Key Editor : Riff");
+  EXPECT_EQ(TheEditModule().editedPart, part_);
+  EXPECT_LE(w.firstLane, LaneOfKey(67 + 7)) << "7 keys above the highest note";
+  EXPECT_GE(w.lastLane, LaneOfKey(60 - 7) + 1) << "7 keys below the lowest";
+  EXPECT_EQ(TheEditSession().windowStart, 0);
+  EXPECT_EQ(TheEditSession().windowBeats, 16) << "the four bars of the sequence";
+  EXPECT_EQ(CountShownEvents(), 2);
+}
+
+TEST_F(KeyEditorTest, WithoutACurrentPartItSaysWhichPartAndLeavesTheFrameAlone) {
+  SetCurrentPart(nullptr, false);
+  RecordedBoxes boxes(0);
+  DoUserFunc(kKeyEditorCode);
+  ASSERT_FALSE(RecordedBoxTexts().empty());
+  EXPECT_EQ(RecordedBoxTexts().front(), "Which part ?");
+  EXPECT_NE(StructureFrameHost().editor, &TheKeyEditor());
+}
+
+TEST_F(KeyEditorTest, ThePencilDrawsNotesOnTheGridEachOneUndoStep) {
+  Open();
+  Drag(kToolPencil, YOfKey(60), XOf(4 * kSixteenth) + 1, YOfKey(60), XOf(4 * kSixteenth) + 1);
+  ASSERT_NE(riff_->events, nullptr);
+  EXPECT_EQ(riff_->events->position, 4 * kSixteenth);
+  EXPECT_EQ(riff_->events->length, 239u) << "a click lasts to a tick before the next grid point";
+  EXPECT_EQ(NoteKey(*riff_->events), 60);
+  EXPECT_EQ(MidiWordByte(riff_->events->data, 2), 127);
+  EXPECT_EQ(UndoText(), "Insert/Change Note");
+  Drag(kToolPencil, YOfKey(64), XOf(8 * kSixteenth) + 1, YOfKey(64), XOf(11 * kSixteenth) + 1);
+  ASSERT_EQ(Keys(), (std::vector<std::int32_t>{60, 64}));
+  EXPECT_EQ(riff_->events->Next()->length, 719u) << "dragged to the third grid point after it";
+  Undo(project_);
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{60})) << "one undo takes the last note back";
+}
+
+TEST_F(KeyEditorTest, ThePencilDragsANotesEndOrItsStart) {
+  Event* note = AddNote(4 * kSixteenth, 60, 4 * kSixteenth - 1);
+  Open();
+  const std::int32_t y = YOfKey(60);
+  Drag(kToolPencil, y, XOf(7 * kSixteenth), y, XOf(10 * kSixteenth) + 2);  // past the first quarter: the end
+  EXPECT_EQ(note->position, 4 * kSixteenth);
+  EXPECT_EQ(note->length, static_cast<std::uint32_t>(6 * kSixteenth - 1));
+  Drag(kToolPencil, y, XOf(4 * kSixteenth) + 1, y, XOf(2 * kSixteenth) + 1);  // the first quarter: the start
+  EXPECT_EQ(note->position, 2 * kSixteenth);
+  EXPECT_EQ(note->length, static_cast<std::uint32_t>(8 * kSixteenth - 1)) << "the end stays";
+  EXPECT_EQ(UndoText(), "Insert/Change Note");
+}
+
+TEST_F(KeyEditorTest, DraggingSelectedNotesMovesThemWithinTheKeysAndControlCopies) {
+  Event* high = AddNote(0, 125, 200);
+  Event* low = AddNote(kBar, 100, 200);
+  Open();
+  SelectObject(high, kSelect);
+  SelectObject(low, kSelect);
+  TheKeyEditor().firstLane = 0;
+  TheKeyEditor().lastLane = 40;
+  RefitLaneView(TheEditSession());
+  // Five lanes up: the highest note stops at key 127, the other moves 2 only.
+  Drag(kToolCross, YOfKey(125), XOf(50), YOfKey(125) - 5 * TheEditSession().laneHeight, XOf(50));
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{127, 102}));
+  EXPECT_EQ(UndoText(), "Move/Copy event(s)");
+  Undo(project_);
+  ASSERT_EQ(Keys(), (std::vector<std::int32_t>{125, 100}));
+  // A copy a bar later with Control held: the copies are selected, the sources not.
+  for (Event* e = riff_->events; e != nullptr; e = e->Next()) SelectObject(e, kSelect);
+  Drag(kToolCross, YOfKey(125), XOf(50), YOfKey(125), XOf(kBar + 50), {0, -1, 0, 0});
+  ASSERT_EQ(Keys().size(), 4u);
+  std::vector<bool> selected;
+  std::vector<Ticks> positions;
+  for (const Event* e = riff_->events; e != nullptr; e = e->Next()) {
+    selected.push_back(e->IsSelected());
+    positions.push_back(e->position);
+  }
+  EXPECT_EQ(positions, (std::vector<Ticks>{0, kBar, kBar, 2 * kBar}));
+  EXPECT_EQ(selected.front(), false);
+  EXPECT_EQ(selected.back(), true);
+  EXPECT_EQ(std::count(selected.begin(), selected.end(), true), 2);
+}
+
+TEST_F(KeyEditorTest, ARubberBandSelectsTheNotesInsideAndShiftTogglesThem) {
+  Event* a = AddNote(0, 60, 200);
+  Event* b = AddNote(kSixteenth * 4, 62, 200);
+  Event* c = AddNote(kBar * 2, 62, 200);
+  Open();
+  SelectObject(c, kSelect);
+  Drag(kToolCross, YOfKey(63), XOf(0) + 1, YOfKey(59), XOf(kBar));
+  EXPECT_TRUE(a->IsSelected());
+  EXPECT_TRUE(b->IsSelected());
+  EXPECT_FALSE(c->IsSelected()) << "a band without Shift selects exactly what it holds";
+  Drag(kToolCross, YOfKey(62), XOf(0) + 1, YOfKey(62), XOf(kBar), {-1, 0, 0, 0});
+  EXPECT_FALSE(b->IsSelected()) << "with Shift it toggles";
+  EXPECT_TRUE(a->IsSelected());
+}
+
+TEST_F(KeyEditorTest, DeleteGumAndEscapeWorkOnTheSessionAndEnterKeepsIt) {
+  AddNote(0, 60, 200);
+  Event* b = AddNote(kBar, 62, 200);
+  Open();
+  SelectObject(b, kSelect);
+  EXPECT_EQ(Key(TheKeyEditor(), kKeyDelete), -1);
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{60}));
+  EXPECT_EQ(UndoText(), "Delete event(s)");
+  // Esc offers to undo the whole session, which brings the deleted note back.
+  ScriptAnswers({0});
+  EXPECT_EQ(Key(TheKeyEditor(), kKeyEscape), -1);
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{60, 62}));
+  // Enter keeps what was done and leaves the editor.
+  Open();
+  Drag(kToolGum, YOfKey(61), XOf(0) + 1, YOfKey(59), XOf(100));
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{62}));
+  ClearScriptedAnswers();
+  EXPECT_EQ(Key(TheKeyEditor(), kKeyReturn), -1);
+  EXPECT_NE(StructureFrameHost().editor, &TheKeyEditor());
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{62}));
+}
+
+TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {
+  Open();
+  KeyEditor& w = TheKeyEditor();
+  EXPECT_EQ(MouseToolBoxOwner(), &w);
+  SendEvent(w, kMouseToolMessage, kMouseToolChosen, kToolPencil);
+  EXPECT_EQ(w.Tool(), kToolPencil);
+  SwitchToolHand();
+  EXPECT_EQ(w.Tool(), kToolCross) << "the other slot";
+  SwitchToolHand();
+  EXPECT_EQ(w.Tool(), kToolPencil) << "twice returns to the first";
+}
+
+TEST_F(KeyEditorTest, RenamingTheSequenceRenamesTheFrame) {
+  Open();
+  std::snprintf(riff_->name, sizeof riff_->name, "%s", "Bass");
+  NotifyObjectChange(project_, kRenameNotice, kSequenceCode, riff_);
+  EXPECT_EQ(std::string(FormatEditorTitle("Key Editor")), "Key Editor : Bass");
+}
+
+// ---- pictures
+class KeyEditorPictureTest : public KeyEditorTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SaveAndCompare(const std::string& name) {
+    // As the frame's canvas holds the window.
+    const Canvas* canvas = StructureFrame().FrameCanvas();
+    ASSERT_NE(canvas, nullptr);
+    const Rect window = TheKeyEditor().Bounds();
+    const Rect area = MakeRect(IactorTopInFrame(TheKeyEditor()), IactorLeftInFrame(TheKeyEditor()), window.height,
+                               window.width);
+    std::vector<ColourWord> pixels;
+    for (std::int32_t y = area.top; y < area.Bottom(); ++y) {
+      for (std::int32_t x = area.left; x < area.Right(); ++x) pixels.push_back(canvas->ColourAt(y, x));
+    }
+    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editors-" + name + ".bmp", area, pixels);
+    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/editors/reference/" + name + ".bmp";
+    if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) return WriteBmp32(reference, area, pixels);
+    const std::vector<ColourWord> expected = ReadBmp32(reference, area);
+    ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
+    std::int32_t differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << name << " differs from its reference in " << differing << " pixels";
+  }
+};
+
+TEST_P(KeyEditorPictureTest, TheKeyEditorShowsKeysLanesNotesAndTheSelection) {
+  const std::string skin = GetParam();
+  if (skin != "Default") {
+    FreeGraphics();
+    UseSkin(skin);
+    if (HasFatalFailure()) return;
+  }
+  const std::int32_t keys[] = {60, 64, 67, 72, 62, 65, 69, 57};
+  for (int i = 0; i < 8; ++i) AddNote(i * 2 * kSixteenth * 4, keys[i], 6 * kSixteenth);
+  AddNote(3 * kSixteenth, 60, 2 * kSixteenth);  // overlaps the first note
+  Open();
+  SelectObject(riff_->events->Next(), kSelect);
+  TheKeyEditor().Draw(0);
+  UpdateScreen();
+  SaveAndCompare("key-editor-" + skin);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkins, KeyEditorPictureTest, ::testing::Values("Default", "Light"));
+
+}  // namespace
+}  // namespace velto::test
