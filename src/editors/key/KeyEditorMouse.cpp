@@ -78,7 +78,9 @@ PlayerId PreviewPlayer() {
   return player == OwnPlayerId ? MidiInputPlayer(false) : player;
 }
 
+// Heard as the part plays it: with the part's transpose.
 void PreviewKey(std::int32_t key) {
+  key = std::clamp(key + PartTranspose(EditedPart()), 0, 127);
   const PlayerId player = PreviewPlayer();
   StartNotePreview(player, key, 127);
   WaitMouseRelease();
@@ -90,9 +92,9 @@ void UpdateSelectedFilter() {
 }
 
 // ---- the key column
-void KeyColumnClick() {
+void KeyColumnClick(bool left) {
   const std::int32_t key = KeyAtY(MouseY());
-  if (IsLeftClick() != 0) return PreviewKey(key);
+  if (left) return PreviewKey(key);
   const bool splitMap = EditedSplitMap() != nullptr;
   const std::int32_t choice = splitMap ? ChooseFromListAtMouse(nullptr, {"Select all events on this key", "Edit SplitKey"})
                                        : ChooseFromListAtMouse(nullptr, {"Select all events on this key"});
@@ -344,10 +346,12 @@ void HandleKeyEditorMouse() {
       NoteAt(MouseY(), MouseX()) == nullptr) {
     return CloseSequenceEditor(kCloseKeep);
   }
-  const bool click = IsLeftClick() != 0 || IsRightClick() != 0;
-  if (!click) return;
+  // A second press soon after the first comes as a double click, wherever it
+  // lands: the tools take it as the click it also is.
+  const bool left = IsLeftClick() != 0 || CurrentEvent.subKind == kLeftDoubleClick;
+  if (!left && IsRightClick() == 0) return;
   if (inLanes) {
-    if (IsRightClick() != 0) {
+    if (!left) {
       const SequenceEditorKind& kind = w.Kind();
       OpenMouseToolBox(&w, kind.tools, &MouseToolBoxPlaces[kind.toolBoxPlace], kind.yInfo, kind.xInfo, true);
       return;
@@ -355,7 +359,7 @@ void HandleKeyEditorMouse() {
     ToolAction(w);
     return WaitMouseRelease();
   }
-  if (IsMouseDownInRect(s.laneHeaders) != 0 && MouseY() < s.lanesBottom) return KeyColumnClick();
+  if (IsMouseDownInRect(s.laneHeaders) != 0 && MouseY() < s.lanesBottom) return KeyColumnClick(left);
   if (IsMouseDownInRect(s.infoLine) != 0) return InfoLineClick();
 }
 
