@@ -8,6 +8,8 @@
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/PeakMeter.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RingWatcher.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/Player.h"
 #include "realtime/player/Transport.h"
@@ -104,5 +106,29 @@ double OutputLatencyMs() {
 }
 
 double EngineSampleRate() { return EngineRate(); }
+
+// ---- the MIDI input as it arrives
+namespace {
+
+RingWatcher<MidiInputEntry>& EchoWatcher() {
+  static RingWatcher<MidiInputEntry> watcher(MidiInputRing());
+  return watcher;
+}
+
+}  // namespace
+
+void RestartMidiInputEcho() { EchoWatcher().SkipToPresent(); }
+
+bool NextMidiInputEcho(PlayedNote& note) {
+  MidiInputEntry entry{};
+  while (EchoWatcher().Next(entry)) {
+    const std::uint8_t status = MidiWordByte(entry.word, 0) & 0xF0;
+    if (status != 0x90 && status != 0x80) continue;
+    note.key = MidiWordByte(entry.word, 1) & 0x7F;
+    note.on = status == 0x90 && MidiWordByte(entry.word, 2) != 0;
+    return true;
+  }
+  return false;
+}
 
 }  // namespace velto

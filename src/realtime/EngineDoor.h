@@ -98,4 +98,16 @@ double OutputLatencyMs();
 // The rate the engine renders at.
 double EngineSampleRate();
 
+// ---- the MIDI input as it arrives (the Key Editor's echo in its key column)
+// Read beside the engine's own reader, which loses nothing by it.
+struct PlayedNote {
+  std::int32_t key = 0;
+  bool on = false;  // a note-on with a velocity above 0
+};
+// From the newest input on: what arrived before is not given.
+void RestartMidiInputEcho();
+// The next note that arrived since, into `note` (other messages are passed
+// over); false when none is new.
+bool NextMidiInputEcho(PlayedNote& note);
+
 }  // namespace velto

@@ -143,6 +143,17 @@ TEST_F(KeyEditorTest, DeleteGumAndEscapeWorkOnTheSessionAndEnterKeepsIt) {
   EXPECT_EQ(Keys(), (std::vector<std::int32_t>{62}));
 }
 
+TEST_F(KeyEditorTest, ADoubleClickOnAnEmptyPlaceKeepsTheEditsAndLeaves) {
+  Open();
+  const std::int32_t y = YOfKey(72), x = XOf(kBar);
+  CursorState.y = static_cast<std::int16_t>(y);
+  CursorState.x = static_cast<std::int16_t>(x);
+  MakeEvent(CurrentEvent, kMouse, kLeftDoubleClick, y, x, 0);
+  EXPECT_EQ(DispatchToIactor(TheKeyEditor()), -1);
+  EXPECT_NE(StructureFrameHost().editor, &TheKeyEditor());
+  EXPECT_EQ(StructureFrameHost().editorCode, kArrangeEditorCode);
+}
+
 TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {
   Open();
   KeyEditor& w = TheKeyEditor();
@@ -160,6 +171,26 @@ TEST_F(KeyEditorTest, RenamingTheSequenceRenamesTheFrame) {
   std::snprintf(riff_->name, sizeof riff_->name, "%s", "Bass");
   NotifyObjectChange(project_, kRenameNotice, kSequenceCode, riff_);
   EXPECT_EQ(std::string(FormatEditorTitle("Key Editor")), "Key Editor : Bass");
+}
+
+TEST_F(KeyEditorTest, TheStepReplacerStepsThroughTheShownNotesAndWrapsAround) {
+  Event* a = AddNote(0, 60, 200);
+  Event* b = AddNote(kBar, 62, 200);
+  Event* c = AddNote(2 * kBar, 64, 200);
+  Open();
+  EXPECT_EQ(NextStepNote(riff_, a), b);
+  EXPECT_EQ(NextStepNote(riff_, c), a) << "after the last, the first";
+  const struct {
+    std::int32_t status, velocity;
+    bool takes;
+  } played[] = {{0x90, 100, true}, {0x93, 1, true}, {0x90, 0, false}, {0x80, 64, false}, {0xB0, 100, false}};
+  for (const auto& p : played) EXPECT_EQ(StepReplacerTakes(p.status, p.velocity), p.takes) << p.status;
+  ReplaceStepNote(*b, 70, 128, true, false);
+  EXPECT_EQ(NoteKey(*b), 70);
+  EXPECT_EQ(MidiWordByte(b->data, 2), 100) << "velocities off";
+  ReplaceStepNote(*b, 20, 128, false, true);
+  EXPECT_EQ(NoteKey(*b), 70) << "keys off";
+  EXPECT_EQ(MidiWordByte(b->data, 2), 127);
 }
 
 // ---- pictures

@@ -13,6 +13,7 @@ namespace velto {
 
 struct Event;
 struct Program;
+struct Sequence;
 
 class KeyEditor final : public SequenceEditor {
  public:
@@ -81,5 +82,11 @@ void SetNoteVelocity(Event& note, std::int32_t value, bool offVelocity);
 // The Options pop-up's "Step Replacer": the selected notes take the keys
 // (and velocities) played on the MIDI input one after another.
 void RunStepReplacer();
+// The shown event after `current` in sequence order, from the first again
+// after the last; null when none is shown.
+Event* NextStepNote(Sequence* sequence, const Event* current);
+// Only a note-on with a velocity above 0 steps on.
+bool StepReplacerTakes(std::int32_t status, std::int32_t velocity);
+void ReplaceStepNote(Event& note, std::int32_t key, std::int32_t velocity, bool keys, bool velocities);
 
 }  // namespace velto

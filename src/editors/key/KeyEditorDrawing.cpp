@@ -29,6 +29,7 @@
 #include "model/PlayerId.h"
 #include "model/Program.h"
 #include "model/Sequence.h"
+#include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {
@@ -191,7 +192,9 @@ void DrawKeyColumn() {
     DrawKeyboard(w, 'V', s.lanes.top, s.laneHeaders.left, s.lanesBottom - s.lanes.top, s.laneHeaders.width,
                  kKeyLaneCount - w.lastLane, kKeyLaneCount - w.firstLane);
   }
+  // The column shows no highlight now: the echo starts from the newest input.
   w.hoverLane = -1;
+  RestartMidiInputEcho();
 }
 
 void DrawNoteLane(std::int32_t lane) {
@@ -298,6 +301,8 @@ void KeyEditor::Poll() {
   const bool wasOverKeys = lastPollX >= 0 && lastPollX < s.lanes.left;
   if (overKeys != wasOverKeys) mouseForm = static_cast<std::int8_t>(overKeys ? kToolPalmHand : Tool());
   lastPollX = x;
+  // A key played on the MIDI input lights up, and goes dark when it is let go.
+  if (PlayedNote note; NextMidiInputEcho(note)) ToggleKeyHighlight(LaneOfKey(note.key));
 }
 
 }  // namespace velto
