@@ -119,6 +119,22 @@ class KeyEditorTest : public ComposerWindowTest {
     ScriptedInput::held = {};
   }
 
+  // The window as the frame's canvas holds it, kept in the build's pictures
+  // folder for people to look at; `area` is where it lies in the canvas.
+  static std::vector<ColourWord> SaveWindowPicture(const std::string& name, Rect& area) {
+    std::vector<ColourWord> pixels;
+    const Canvas* canvas = StructureFrame().FrameCanvas();
+    if (canvas == nullptr) return pixels;
+    const Rect window = TheKeyEditor().Bounds();
+    area = MakeRect(IactorTopInFrame(TheKeyEditor()), IactorLeftInFrame(TheKeyEditor()), window.height, window.width);
+    for (std::int32_t y = area.top; y < area.Bottom(); ++y) {
+      for (std::int32_t x = area.left; x < area.Right(); ++x) pixels.push_back(canvas->ColourAt(y, x));
+    }
+    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editors-" + name + ".bmp", area, pixels);
+    return pixels;
+  }
+
   std::vector<std::int32_t> Keys() const {
     std::vector<std::int32_t> keys;
     for (const Event* e = riff_->events; e != nullptr; e = e->Next()) keys.push_back(NoteKey(*e));

@@ -13,6 +13,8 @@
 #include "editing/session/EditorAreas.h"
 #include "editing/tools/MouseToolBox.h"
 #include "model/ObjectNotice.h"
+#include "model/Program.h"
+#include "shell/ShellSettings.h"
 #include "gui/canvas/DrawingContext.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/Undo.h"
@@ -154,6 +156,35 @@ TEST_F(KeyEditorTest, ADoubleClickOnAnEmptyPlaceKeepsTheEditsAndLeaves) {
   EXPECT_EQ(StructureFrameHost().editorCode, kArrangeEditorCode);
 }
 
+TEST_F(KeyEditorTest, AProgramOfOneZoneAKeyShowsItsZonesInTheKeyColumn) {
+  Program* drums = NewProgram(project_, "Drums");
+  ASSERT_NE(drums, nullptr);
+  LayoutProgramZones(drums, 128, 0, 0, 1);
+  ASSERT_EQ(drums->zoneCount, 128);
+  for (ProgramZone& zone : drums->zones) zone.label[0] = '\0';
+  std::snprintf(drums->zones[36].label, kZoneLabelSize, "%s", "Kick");
+  std::snprintf(drums->zones[42].label, kZoneLabelSize, "%s", "Hat");
+  drums->zones[42].defaultLength = 0;  // a trigger
+  song_->trackPlayers[0] = MakePlayerId(kProgramKind, drums->word);
+  part_->player = song_->trackPlayers[0];
+  ASSERT_EQ(PartPlayer(part_), song_->trackPlayers[0]);
+  Open();
+  const KeyEditor& w = TheKeyEditor();
+  EXPECT_EQ(w.firstLane, LaneOfKey(42 + 7)) << "fitted to the labelled zones";
+  EXPECT_EQ(w.lastLane, LaneOfKey(36 - 7) + 1);
+  const EditSession& s = TheEditSession();
+  const Canvas* canvas = StructureFrame().FrameCanvas();
+  const std::int32_t y = IactorTopInFrame(w) + LaneToY(LaneOfKey(40)) + s.laneHeight / 2;
+  const std::int32_t x = IactorLeftInFrame(w) + s.laneHeaders.left + 3;
+  EXPECT_EQ(canvas->ColourAt(y, x), ShellColours[kKeyEditorLaneDefinitionColor]) << "a zone box, not a piano key";
+  Rect area;
+  SaveWindowPicture("key-editor-split-map", area);
+  // A plain click of the pencil takes the zone's length: a trigger.
+  Drag(kToolPencil, YOfKey(42), XOf(kBar) + 1, YOfKey(42), XOf(kBar) + 1);
+  ASSERT_NE(riff_->events, nullptr);
+  EXPECT_EQ(riff_->events->length, 0u);
+}
+
 TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {
   Open();
   KeyEditor& w = TheKeyEditor();
@@ -197,18 +228,8 @@ TEST_F(KeyEditorTest, TheStepReplacerStepsThroughTheShownNotesAndWrapsAround) {
 class KeyEditorPictureTest : public KeyEditorTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SaveAndCompare(const std::string& name) {
-    // As the frame's canvas holds the window.
-    const Canvas* canvas = StructureFrame().FrameCanvas();
-    ASSERT_NE(canvas, nullptr);
-    const Rect window = TheKeyEditor().Bounds();
-    const Rect area = MakeRect(IactorTopInFrame(TheKeyEditor()), IactorLeftInFrame(TheKeyEditor()), window.height,
-                               window.width);
-    std::vector<ColourWord> pixels;
-    for (std::int32_t y = area.top; y < area.Bottom(); ++y) {
-      for (std::int32_t x = area.left; x < area.Right(); ++x) pixels.push_back(canvas->ColourAt(y, x));
-    }
-    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editors-" + name + ".bmp", area, pixels);
+    Rect area;
+    const std::vector<ColourWord> pixels = SaveWindowPicture(name, area);
     const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/editors/reference/" + name + ".bmp";
     if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) return WriteBmp32(reference, area, pixels);
     const std::vector<ColourWord> expected = ReadBmp32(reference, area);

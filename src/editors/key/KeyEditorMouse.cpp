@@ -364,6 +364,7 @@ void HandleKeyEditorMouse() {
 }
 
 void KeyEditor::HandleOwnInput() {
+  if (SequenceBeingEdited() == nullptr) return;  // a part without a sequence has nothing to edit
   if (CurrentEvent.kind == kMouse) return HandleKeyEditorMouse();
   if (CurrentEvent.kind == kButton && static_cast<FourCC>(CurrentEvent.subKind) == MakeCode("XTRA")) {
     if (ChooseFromListAtMouse(nullptr, {"Step Replacer"}) == 0) RunStepReplacer();
