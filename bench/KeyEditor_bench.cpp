@@ -14,6 +14,7 @@
 #include "BenchWorld.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
+#include "editing/session/EditorAreas.h"
 #include "editing/session/RedrawRequests.h"
 #include "editing/tools/MouseToolBox.h"
 #include "editors/key/KeyEditor.h"
@@ -108,15 +109,18 @@ class KeyEditorScene {
     w.OpenWidgets();
     ShowIactor(host_, true, true);
     SetTimeWindow(8 * kBar, 32);
+    UpdateHorizontalScrollBar(TheEditSession());
     RedrawEditor('*');
     w.Draw(0);
     UpdateScreen();
   }
   ~KeyEditorScene() {
     StructureFrameHost() = {};
+    CloseMouseToolBox();  // opened for the editor; its bitmap lives in the frame memory
     CloseIactor(TheKeyEditor());
     CloseIactor(host_);
     ResetEditSession();
+    TheEditModule().laneStrip.reset();  // before the memory it lives in goes
     TheFrameMemory().Reset();
   }
   KeyEditorScene(const KeyEditorScene&) = delete;

@@ -299,7 +299,7 @@ void KeyEditor::Poll() {
   }
   const bool overKeys = x >= 0 && x < s.lanes.left;
   const bool wasOverKeys = lastPollX >= 0 && lastPollX < s.lanes.left;
-  if (overKeys != wasOverKeys) mouseForm = static_cast<std::int8_t>(overKeys ? kToolPalmHand : Tool());
+  if (overKeys != wasOverKeys) mouseForm = static_cast<std::int8_t>(overKeys ? std::uint8_t{kToolPalmHand} : Tool());
   lastPollX = x;
   // A key played on the MIDI input lights up, and goes dark when it is let go.
   if (PlayedNote note; NextMidiInputEcho(note)) ToggleKeyHighlight(LaneOfKey(note.key));
