@@ -185,6 +185,42 @@ TEST_F(KeyEditorTest, AProgramOfOneZoneAKeyShowsItsZonesInTheKeyColumn) {
   EXPECT_EQ(riff_->events->length, 0u);
 }
 
+TEST_F(KeyEditorTest, TheVelocityKnobTurnsUpToNoMoreThan127AndIsOneUndoStep) {
+  Event* note = AddNote(kBar, 60, 2 * kSixteenth, 10);
+  Open();
+  KeyEditor& w = TheKeyEditor();
+  w.toolSlots[0] = kToolPalmHand;
+  const std::int32_t y = YOfKey(60), x = XOf(kBar) + 3;
+  // The knob turns under the held button, pushed far up, until Esc closes it.
+  for (int i = 0; i < 10; ++i) ScriptedInput::steps.push_back({0, x, kLeftButton});
+  ScriptedInput::steps.push_back({0, x, 0});
+  QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  CursorState = {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x), kLeftButton};
+  MakeEvent(CurrentEvent, kMouse, kLeftClick, y, x, 0);
+  EXPECT_EQ(DispatchToIactor(w), -1);
+  ScriptedInput::steps.clear();
+  EXPECT_EQ(MidiWordByte(note->data, 2), 127);
+  EXPECT_EQ(UndoText(), "Change Note Velocity");
+  Undo(project_);  // the sequence's events come back as they were copied
+  ASSERT_NE(riff_->events, nullptr);
+  EXPECT_EQ(MidiWordByte(riff_->events->data, 2), 10);
+}
+
+TEST_F(KeyEditorTest, TheTimeToolsInsertAndDeleteTheDraggedSpan) {
+  AddNote(0, 60, 200);
+  AddNote(2 * kBar, 62, 200);
+  Open();
+  const std::int32_t y = YOfKey(65);
+  Drag(kToolInsertTime, y, XOf(kBar), y, XOf(2 * kBar));  // a bar from bar 2
+  std::vector<Ticks> positions;
+  for (const Event* e = riff_->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
+  EXPECT_EQ(positions, (std::vector<Ticks>{0, 3 * kBar}));
+  Drag(kToolDeleteTime, y, XOf(kBar), y, XOf(2 * kBar));
+  positions.clear();
+  for (const Event* e = riff_->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
+  EXPECT_EQ(positions, (std::vector<Ticks>{0, 2 * kBar}));
+}
+
 TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {
   Open();
   KeyEditor& w = TheKeyEditor();
