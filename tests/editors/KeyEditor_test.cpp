@@ -14,6 +14,8 @@
 #include "editing/tools/MouseToolBox.h"
 #include "model/ObjectNotice.h"
 #include "model/Program.h"
+#include "realtime/player/Player.h"
+#include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
 #include "gui/canvas/DrawingContext.h"
 #include "kernel/messages/MessageBox.h"
@@ -219,6 +221,31 @@ TEST_F(KeyEditorTest, TheTimeToolsInsertAndDeleteTheDraggedSpan) {
   positions.clear();
   for (const Event* e = riff_->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
   EXPECT_EQ(positions, (std::vector<Ticks>{0, 2 * kBar}));
+}
+
+TEST_F(KeyEditorTest, CutCopyAndPasteReachTheEventClipboard) {
+  AddNote(0, 60, 200);
+  Event* b = AddNote(kBar, 62, 200);
+  Open();
+  KeyEditor& w = TheKeyEditor();
+  SelectObject(b, kSelect);
+  const auto clipboard = [&w](FourCC command) {
+    SendEvent(w, kDraw, kRedrawRequest);  // the poll that follows a selection sets the selected-only filter
+    MakeEvent(CurrentEvent, kClipboardEvent, command);
+    EXPECT_EQ(DispatchToIactor(w), -1);
+  };
+  clipboard(kClipboardCopy);
+  PublishPositions(3 * kBar, 3 * kBar, 0);  // the song position: where Paste puts the notes
+  clipboard(kClipboardPaste);
+  PublishPositions(0, 0, 0);
+  std::vector<Ticks> positions;
+  for (const Event* e = riff_->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
+  EXPECT_EQ(positions, (std::vector<Ticks>{0, kBar, 3 * kBar}));
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{60, 62, 62}));
+  for (Event* e = riff_->events; e != nullptr; e = e->Next()) SelectObject(e, e == riff_->events ? kSelect : kUnselect);
+  clipboard(kClipboardCut);
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{62, 62}));
+  EXPECT_EQ(UndoText(), "Cut event(s)");
 }
 
 TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {
