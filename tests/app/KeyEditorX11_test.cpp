@@ -3,9 +3,9 @@
 // Composer with the Structure Frame's button and double-clicks the first
 // part, which opens the Key Editor on it. With the pencil from the Mouse
 // Tool Box the user draws three notes on the top lane, takes the cross and
-// drags the second note down five keys, undoes the move, leaves the editor
-// with Enter and saves. The program then starts again on the saved song,
-// which holds the three notes where they were drawn. Pictures of the screen
+// drags the second note down five keys, undoes the move, copies the third a
+// bar later with Control held, leaves the editor with Enter and saves. The program then starts again on the saved song,
+// which holds the four notes where they were drawn and copied. Pictures of the screen
 // go to the build's pictures folder.
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ Point KeyPoint(std::int32_t key, Ticks at) {
 }
 
 enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForKeyEditor, WaitForPencil, DrawNote, WaitForNote,
-            WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, WaitForUndo, WaitForClose, Quit, Done };
+            WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, WaitForUndo, CopyPress, CopyDrag, CopyRelease,
+            WaitForCopy, WaitForClose, Quit, Done };
 
 class KeyUser final : public test::PacedUser<Step> {
  public:
@@ -80,6 +81,7 @@ class KeyUser final : public test::PacedUser<Step> {
   std::vector<Ticks> drawn;
   bool moved = false;
   bool undone = false;
+  std::vector<Ticks> copied;
   bool closed = false;
   bool saved = false;
 
@@ -187,6 +189,33 @@ class KeyUser final : public test::PacedUser<Step> {
       case WaitForUndo:
         if (NotesOnKey(key).size() != 3 || Waited(now) < 300) break;
         undone = true;
+        Advance(CopyPress, now);
+        break;
+      case CopyPress: {
+        const Point from = KeyPoint(key, kNotes[2]);
+        hand_.Control(true);
+        hand_.MoveTo(from.y, from.x + 2);
+        hand_.Button(true);
+        Advance(CopyDrag, now);
+        break;
+      }
+      case CopyDrag: {
+        if (Waited(now) < 200) break;
+        const Point to = KeyPoint(key, kNotes[2] + kBar);
+        hand_.MoveTo(to.y, to.x + 2);
+        Advance(CopyRelease, now);
+        break;
+      }
+      case CopyRelease:
+        if (Waited(now) < 200) break;
+        hand_.Button(false);  // Control is let go only after the button, as a hand does
+        Advance(WaitForCopy, now);
+        break;
+      case WaitForCopy:
+        if (Waited(now) >= 300) hand_.Control(false);
+        if (NotesOnKey(key).size() != 4 || Waited(now) < 300) break;
+        copied = NotesOnKey(key);
+        SavePictureOfScreen("KeyEditor-Copied");
         hand_.Key(XK_Return);  // keeps the edits and leaves the editor
         Advance(WaitForClose, now);
         break;
@@ -253,7 +282,7 @@ bool KeepSong(const fs::path&) { return true; }
 
 class KeyEditorOnX11 : public test::ProgramOnX11 {};
 
-TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoSaveAndFindThemAfterARestart) {
+TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopySaveAndFindThemAfterARestart) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
@@ -271,6 +300,8 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoSaveAndFindThemAfterA
   EXPECT_EQ(user.drawn, expected) << "three notes drawn on the grid";
   EXPECT_TRUE(user.moved) << "the cross drags a note five keys down";
   EXPECT_TRUE(user.undone) << "Undo puts it back";
+  const std::vector<Ticks> withCopy{kBar, kBar + kBeat, kBar + 2 * kBeat, 2 * kBar + 2 * kBeat};
+  EXPECT_EQ(user.copied, withCopy) << "Control at the release copies";
   EXPECT_TRUE(user.closed) << "Enter leaves the editor";
   EXPECT_TRUE(user.saved) << "Save Project writes the song";
 
@@ -280,7 +311,7 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoSaveAndFindThemAfterA
   EXPECT_EQ(test::RunProgramWithUser(again, song, KeepSong), 0);
   EXPECT_FALSE(again.gaveUp);
   EXPECT_TRUE(again.looked);
-  EXPECT_EQ(again.found, expected) << "the saved song holds the notes";
+  EXPECT_EQ(again.found, withCopy) << "the saved song holds the notes";
 #endif
 }
 
