@@ -14,6 +14,7 @@
 #include "editing/tools/MouseToolBox.h"
 #include "model/ObjectNotice.h"
 #include "model/Program.h"
+#include "editing/events/EventColumns.h"
 #include "realtime/player/Player.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
@@ -246,6 +247,19 @@ TEST_F(KeyEditorTest, CutCopyAndPasteReachTheEventClipboard) {
   clipboard(kClipboardCut);
   EXPECT_EQ(Keys(), (std::vector<std::int32_t>{62, 62}));
   EXPECT_EQ(UndoText(), "Cut event(s)");
+}
+
+TEST_F(KeyEditorTest, AClickInTheInfoLineEditsThatFieldOfTheFirstSelectedNote) {
+  Event* note = AddNote(kBar, 60, 200);
+  Open();
+  SelectObject(note, kSelect);
+  KeyEditor& w = TheKeyEditor();
+  const Rect line = TheEditSession().infoLine;
+  // The part's track sets the player, so its field says so instead of opening.
+  RecordedBoxes boxes(0);
+  Click(w, w.Bounds().top + line.top + line.height / 2, w.Bounds().left + TheInfoColumns()[2] + 6);
+  ASSERT_FALSE(RecordedBoxTexts().empty());
+  EXPECT_EQ(RecordedBoxTexts().back(), "Player set by Track/Part");
 }
 
 TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {
