@@ -127,6 +127,23 @@ class KeyEditorScene {
   KeyEditorScene& operator=(const KeyEditorScene&) = delete;
 
   Sequence* sequence() const { return TheEditModule().editedPart->sequence; }
+  // Narrows the window until an arrow step (a sixteenth of the window's
+  // beats) is a whole number of pixels.
+  void NarrowToWholePixelSteps() {
+    KeyEditor& w = TheKeyEditor();
+    const std::int32_t firstLane = w.firstLane, lastLane = w.lastLane;
+    const Ticks start = TheEditSession().windowStart;
+    const std::int32_t beats = TheEditSession().windowBeats;
+    w.Layout(kHeight, kWidth - TheEditSession().lanes.width % 16);
+    w.firstLane = firstLane;
+    w.lastLane = lastLane;
+    RefitLaneView(TheEditSession());
+    SetTimeWindow(start, beats);
+    UpdateHorizontalScrollBar(TheEditSession());
+    RedrawEditor('*');
+    w.Draw(0);
+    UpdateScreen();
+  }
 
  private:
   bench::BenchWorld world_;
@@ -146,10 +163,13 @@ void BM_KeyEditorFullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyEditorFullRedraw)->Unit(benchmark::kMillisecond);
 
-void BM_KeyEditorScrollStep(benchmark::State& state) {
+// One arrow key a step, back and forth; the window draws what the step
+// asked for at once.
+void ScrollSteps(benchmark::State& state, bool wholePixels) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
   KeyEditorScene scene;
   KeyEditor& w = TheKeyEditor();
+  if (wholePixels) scene.NarrowToWholePixelSteps();
   const EditSession& s = TheEditSession();
   const Ticks before = s.windowStart;
   bool forward = true;
@@ -157,13 +177,19 @@ void BM_KeyEditorScrollStep(benchmark::State& state) {
   for (auto _ : state) {
     MakeEvent(CurrentEvent, kKeyDown, forward ? kKeyArrowRight : kKeyArrowLeft);
     w.HandleEvent();
-    w.Draw(0);
     moved = moved && (s.windowStart != before) == forward;
     forward = !forward;
   }
   if (!moved) return state.SkipWithError("the view did not move");
 }
+
+// The step falls between pixels here, and the lanes are drawn anew.
+void BM_KeyEditorScrollStep(benchmark::State& state) { ScrollSteps(state, false); }
 BENCHMARK(BM_KeyEditorScrollStep)->Unit(benchmark::kMillisecond);
+
+// A whole number of pixels: the lanes' pixels move.
+void BM_KeyEditorWholePixelScrollStep(benchmark::State& state) { ScrollSteps(state, true); }
+BENCHMARK(BM_KeyEditorWholePixelScrollStep)->Unit(benchmark::kMillisecond);
 
 struct MousePlace {
   std::int32_t y, x;

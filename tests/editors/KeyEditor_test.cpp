@@ -301,6 +301,45 @@ TEST_F(KeyEditorTest, TheStepReplacerStepsThroughTheShownNotesAndWrapsAround) {
   EXPECT_EQ(MidiWordByte(b->data, 2), 127);
 }
 
+TEST_F(KeyEditorTest, AScrollStepMovesThePixelsAndLooksAsIfDrawnAnew) {
+  const std::int32_t keys[] = {60, 64, 67, 72, 62, 65, 69, 57};
+  for (int i = 0; i < 8; ++i) AddNote(i * 2 * kSixteenth * 4 + 100, keys[i], 6 * kSixteenth);
+  AddNote(3 * kSixteenth, 60, 2 * kSixteenth);
+  AddNote(0, 76, 3 * kBar);  // reaching past both edges once zoomed in
+  AddNote(kBar - 20, 50, 10);  // narrower than the least width
+  Open();
+  KeyEditor& w = TheKeyEditor();
+  SelectObject(riff_->events->Next(), kSelect);
+  SetTimeWindow(kBar / 2, 4);  // a bar from its middle: each step a whole number of pixels or not
+  RedrawEditor('E');
+  UpdateScreen();  // drawn whole once, as shown
+  const EditSession& s = TheEditSession();
+  for (const std::int32_t key : {kKeyArrowRight, kKeyArrowRight, kKeyArrowLeft, kKeyArrowDown, kKeyArrowUp}) {
+    SCOPED_TRACE(key);
+    const Ticks start = s.windowStart;
+    const std::int32_t first = w.firstLane;
+    EXPECT_EQ(Key(w, key), -1);  // the step draws what came into view at once
+    EXPECT_TRUE(s.windowStart != start || w.firstLane != first) << "the view moved";
+    Rect area;
+    const std::vector<ColourWord> moved = SaveWindowPicture("key-editor-scrolled", area);
+    RedrawEditor('E');
+    w.Draw(0);
+    const std::vector<ColourWord> anew = SaveWindowPicture("key-editor-anew", area);
+    UpdateScreen();
+    ASSERT_EQ(moved.size(), anew.size());
+    std::size_t differing = 0;
+    std::size_t firstAt = 0, lastAt = 0;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+      if (moved[i] == anew[i]) continue;
+      if (differing == 0) firstAt = i;
+      lastAt = i;
+      ++differing;
+    }
+    EXPECT_EQ(differing, 0u) << "from row " << firstAt / area.width << " column " << firstAt % area.width << " to row "
+                             << lastAt / area.width << " column " << lastAt % area.width;
+  }
+}
+
 // ---- pictures
 class KeyEditorPictureTest : public KeyEditorTest, public ::testing::WithParamInterface<const char*> {
  protected:

@@ -37,6 +37,8 @@ void SetKeyLaneView() {
   KeyEditor& w = TheKeyEditor();
   SetLaneView(TheEditSession(), &w.firstLane, &w.lastLane, kKeyLaneCount, kMinimumKeyLaneHeight, FitKeyLanes,
               RedrawKeyColumnNow);
+  // A scroll step moves the pixels the canvas shows and draws only what came into view.
+  TheEditSession().movesScrolledView = true;
 }
 
 }  // namespace
@@ -57,7 +59,7 @@ void InstallKeyEditorActions() { SetUserFuncAction(kKeyEditorCode, [](FourCC) { 
 void KeyEditor::Layout(std::int32_t height, std::int32_t width) {
   EditSession& s = TheEditSession();
   SetShownEventTypes(s, {kNoteEvent});
-  s.movesScrolledView = false;
+  ForgetKeyEditorView();
   if (height <= 0 || width <= 0) {
     SetIactorSize(*this, 0, 0);
     LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);

@@ -57,6 +57,9 @@ void DrawKeyColumn();
 // With `all` every visible note, else only the lanes flagged for redraw
 // and those holding a changed note.
 void DrawNoteLanes(bool all);
+// The same onto the window's canvas while it is being drawn, within the
+// clipping the caller chose.
+void PaintNoteLanes(bool all);
 void DrawNoteLane(std::int32_t lane);
 void ToggleKeyHighlight(std::int32_t lane);
 // The session's lane-fit callback: the keys of the notes, 7 around.
@@ -64,6 +67,14 @@ void FitKeyLanes();
 void RedrawKeyColumnNow();
 // The Mouse Tool Box's key info: "C3/ 60" under the mouse.
 void NoteKeyInfo(char* text);
+// Before the requests are drawn: moves the pixels of the view last drawn to
+// where a scroll step wants them and asks for only what came into view, or
+// for the whole lanes when the views are not a move apart.
+void MoveKeyEditorView();
+// After drawing: the canvas shows the current view.
+void KeepKeyEditorView();
+// The canvas no longer shows a known view (laid out anew, closed).
+void ForgetKeyEditorView();
 
 // ---- editing (the mouse handlers run while the button is held)
 void HandleKeyEditorMouse();

@@ -205,9 +205,13 @@ void DrawNoteLane(std::int32_t lane) {
 }
 
 void DrawNoteLanes(bool all) {
+  KeyEditorDrawing drawing;
+  PaintNoteLanes(all);
+}
+
+void PaintNoteLanes(bool all) {
   const LaneNotes& lanes = CollectNotes(all);
   const KeyEditor& w = TheKeyEditor();
-  KeyEditorDrawing drawing;
   for (std::int32_t lane = std::max(w.firstLane, 0); lane < std::min(w.lastLane, kKeyLaneCount); ++lane) {
     const auto index = static_cast<std::size_t>(lane);
     if (!lanes.marked[index]) continue;
@@ -252,6 +256,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
   if (Bounds().height <= 0 || module.editedPart == nullptr) return 0;
   KeyEditorDrawing pass;
   if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('E');
+  MoveKeyEditorView();
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {
     const struct Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
@@ -272,6 +277,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
     DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew
   }
   ClearRedrawFlags();
+  KeepKeyEditorView();
   return 0;
 }
 
