@@ -262,6 +262,20 @@ TEST_F(KeyEditorTest, AClickInTheInfoLineEditsThatFieldOfTheFirstSelectedNote) {
   EXPECT_EQ(RecordedBoxTexts().back(), "Player set by Track/Part");
 }
 
+TEST_F(KeyEditorTest, AFreedEditedPartIsForgottenAndTheEditorEditsNothing) {
+  EditSessionForModel(TheModelSeams());
+  AddNote(0, 60, 200);
+  Open();
+  ASSERT_EQ(TheEditModule().editedPart, part_);
+  RemovePart(part_);
+  FreePart(part_);
+  part_ = nullptr;
+  EXPECT_EQ(TheEditModule().editedPart, nullptr) << "no pointer into freed memory is kept";
+  const std::int32_t y = YOfKey(60), x = TheKeyEditor().Bounds().left + TheEditSession().lanes.left + 40;
+  Drag(kToolPencil, y, x, y, x);
+  EXPECT_EQ(Keys(), (std::vector<std::int32_t>{60})) << "nothing drawn";
+}
+
 TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {
   Open();
   KeyEditor& w = TheKeyEditor();
