@@ -262,7 +262,7 @@ TEST_F(KeyEditorTest, AClickInTheInfoLineEditsThatFieldOfTheFirstSelectedNote) {
   EXPECT_EQ(RecordedBoxTexts().back(), "Player set by Track/Part");
 }
 
-TEST_F(KeyEditorTest, AFreedEditedPartIsForgottenAndTheEditorEditsNothing) {
+TEST_F(KeyEditorTest, AFreedEditedPartIsForgottenAndTheArrangementTakesOver) {
   EditSessionForModel(TheModelSeams());
   AddNote(0, 60, 200);
   Open();
@@ -274,6 +274,7 @@ TEST_F(KeyEditorTest, AFreedEditedPartIsForgottenAndTheEditorEditsNothing) {
   const std::int32_t y = YOfKey(60), x = TheKeyEditor().Bounds().left + TheEditSession().lanes.left + 40;
   Drag(kToolPencil, y, x, y, x);
   EXPECT_EQ(Keys(), (std::vector<std::int32_t>{60})) << "nothing drawn";
+  EXPECT_EQ(StructureFrameHost().editorCode, kArrangeEditorCode) << "the arrangement takes over";
 }
 
 TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {

@@ -186,7 +186,12 @@ void OpenSequenceEditor(SequenceEditor& editor, bool restore) {
 
 std::int32_t SyncEditedPart(SequenceEditor& editor) {
   EditModuleState& module = TheEditModule();
-  if (module.editedPart == nullptr || editor.Bounds().height <= 0) return 0;
+  if (editor.Bounds().height <= 0) return 0;
+  if (module.editedPart == nullptr) {
+    // The part went away under the editor: the arrangement takes over.
+    if (StructureFrameHost().editor == &editor) DoUserFunc(kArrangeEditorCode);
+    return 0;
+  }
   Part* current = CurrentPart();
   if (current == module.editedPart) return -1;
   module.editedPart = current;
