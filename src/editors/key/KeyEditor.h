@@ -80,7 +80,8 @@ void ForgetKeyEditorView();
 void HandleKeyEditorMouse();
 void RubberBandSelect(bool clear);
 void DragMoveCopy();
-// The undo step, sequence hold and redraw of one edit done by `edit`.
+// The changes below are made under the engine's sequence hold and ask for
+// their lanes to be drawn; the caller took the undo snapshot.
 // Moves or copies the selected notes by lanes (down) and ticks; `copy`
 // leaves the sources unselected and the copies selected.
 void MoveSelectedNotes(std::int32_t laneOffset, Ticks timeOffset, bool copy);
