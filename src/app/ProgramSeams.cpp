@@ -13,6 +13,7 @@
 #include <span>
 
 #include "editing/EditingModule.h"
+#include "editors/key/KeyEditor.h"
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
 #include "editing/session/ZoomScroll.h"
@@ -321,6 +322,7 @@ void InstallProgramSeams() {
   SetShowDeskStrip([](int section, int strip) { SelectMixingDeskSection(section, strip); });
   platform::SetDisplayLossHandler(KeepWorkAsTheDisplayCloses);
   InstallArrangeUserFuncActions();
+  InstallKeyEditorActions();
   InstallSequenceFunctionActions();
   InstallPluginManagerAction();
   InstallPlugInEditorActions();

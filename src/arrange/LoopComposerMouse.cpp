@@ -209,6 +209,19 @@ void RightClick() {
   }
 }
 
+// The window reports a second press in time as a double click of its own:
+// on a track's sequence it opens the part's editor, as the first click's
+// wait for a second one does.
+void DoubleClick() {
+  LoopComposer& w = LoopMouseWindow();
+  const int track = LoopComposerRowAt(MouseY());
+  const Rect& column = w.Column(kLoopSequenceColumn);
+  const Part* part = FirstPartOnTrack(track);
+  if (part == nullptr || part->sequence == nullptr || MouseX() < column.left || MouseX() >= column.Right()) return;
+  if (track != w.currentTrack) SetLoopComposerTrack(track);
+  OpenPartEditor();
+}
+
 }  // namespace
 
 void HandleLoopComposerMouse(LoopComposer& window) {
@@ -216,6 +229,7 @@ void HandleLoopComposerMouse(LoopComposer& window) {
   const bool inRows =
       IsMouseDownIn(window.titleHeight, window.RowsLeft(), rowsHeight, window.RowsWidth()) != 0;
   if (inRows && IsLeftClick() != 0) return LeftClick();
+  if (inRows && CurrentEvent.subKind == kLeftDoubleClick) return DoubleClick();
   if (inRows && IsRightClick() != 0) return RightClick();
   if (WheelToArrowKey()) DispatchToIactor(window);
 }

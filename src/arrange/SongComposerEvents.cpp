@@ -492,6 +492,12 @@ void HandleButton() {
 void HandleMouse() {
   const EditSession& s = TheEditSession();
   const bool click = IsLeftClick() != 0 || IsRightClick() != 0;
+  // The window reports a second press in time as a double click of its
+  // own: on a part, the cross opens its editor as the first click's wait does.
+  if (CurrentEvent.subKind == kLeftDoubleClick && SongEventsWindow().Tool() == kToolCross &&
+      IsMouseDownInRect(s.lanes) != 0 && PartUnderMouse() != nullptr) {
+    return OpenPartEditor();
+  }
   if (click && IsMouseDownIn(s.lanes.top, s.lanes.left, s.lanes.height, s.lanes.width + 16) != 0) {
     if (IsLeftClick() != 0) {
       ToolAction();

@@ -149,7 +149,12 @@ void MovePartInTime(Part* part, Ticks delta, Part* start) {
   TheModelSeams().gui.markObjectChanged(part);
 }
 
-void FreePart(Part* part) { FreeModelObject(part); }
+void FreePart(Part* part) {
+  // The edit session must not keep a part that is gone: the sequence
+  // editors and the model's own checks would read freed memory.
+  if (Part** edited = TheModelSeams().gui.editSessionPart(); edited != nullptr && *edited == part) *edited = nullptr;
+  FreeModelObject(part);
+}
 
 void LinkPartToSequence(Part* part) {
   Sequence* sequence = part->sequence;

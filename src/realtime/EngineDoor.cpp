@@ -13,6 +13,8 @@
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/PeakMeter.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RingWatcher.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/Player.h"
 #include "realtime/player/Transport.h"
@@ -197,5 +199,29 @@ std::int32_t ProgramModusIndex(const Program& program) {
 }
 
 void ApplyProgramModus(Program* program, std::int32_t modus) { SetProgramTemplate(program, modus); }
+
+// ---- the MIDI input as it arrives
+namespace {
+
+RingWatcher<MidiInputEntry>& EchoWatcher() {
+  static RingWatcher<MidiInputEntry> watcher(MidiInputRing());
+  return watcher;
+}
+
+}  // namespace
+
+void RestartMidiInputEcho() { EchoWatcher().SkipToPresent(); }
+
+bool NextMidiInputEcho(PlayedNote& note) {
+  MidiInputEntry entry{};
+  while (EchoWatcher().Next(entry)) {
+    const std::uint8_t status = MidiWordByte(entry.word, 0) & 0xF0;
+    if (status != 0x90 && status != 0x80) continue;
+    note.key = MidiWordByte(entry.word, 1) & 0x7F;
+    note.on = status == 0x90 && MidiWordByte(entry.word, 2) != 0;
+    return true;
+  }
+  return false;
+}
 
 }  // namespace velto

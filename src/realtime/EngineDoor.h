@@ -148,5 +148,16 @@ inline constexpr std::int32_t kProgramModusCount = 2;
 const char* ProgramModusName(std::int32_t modus);
 std::int32_t ProgramModusIndex(const Program& program);
 void ApplyProgramModus(Program* program, std::int32_t modus);
+// ---- the MIDI input as it arrives (the Key Editor's echo in its key column)
+// Read beside the engine's own reader, which loses nothing by it.
+struct PlayedNote {
+  std::int32_t key = 0;
+  bool on = false;  // a note-on with a velocity above 0
+};
+// From the newest input on: what arrived before is not given.
+void RestartMidiInputEcho();
+// The next note that arrived since, into `note` (other messages are passed
+// over); false when none is new.
+bool NextMidiInputEcho(PlayedNote& note);
 
 }  // namespace velto

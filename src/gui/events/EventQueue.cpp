@@ -213,6 +213,16 @@ void WaitForMouseDown() {
   } while (CurrentEvent.mouse.buttons == 0);
 }
 
+namespace {
+
+FourCC DoubleClickOf(FourCC click) {
+  if (click == kLeftClick) return kLeftDoubleClick;
+  if (click == kRightClick) return kRightDoubleClick;
+  return click;
+}
+
+}  // namespace
+
 bool IsDoubleClick() {
   const std::int32_t y0 = CurrentEvent.mouse.globalY;
   const std::int32_t x0 = CurrentEvent.mouse.globalX;
@@ -224,7 +234,9 @@ bool IsDoubleClick() {
     std::optional<bool> answer;  // none: keep waiting
     ForEachQueuedEvent([&](InputEvent& entry) {
       if (entry.kind != kMouse) return true;
-      if (entry.subKind == clickKind && !MovedFrom(entry.mouse.globalY, entry.mouse.globalX, y0, x0) &&
+      // The window reports a second press in time as a double click of its own.
+      const bool again = entry.subKind == clickKind || entry.subKind == DoubleClickOf(clickKind);
+      if (again && !MovedFrom(entry.mouse.globalY, entry.mouse.globalX, y0, x0) &&
           TicksBetween(t0, entry.time) < interval) {
         entry.kind = 0;
         answer = true;

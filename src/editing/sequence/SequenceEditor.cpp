@@ -1,0 +1,233 @@
+#include "editing/sequence/SequenceEditor.h"
+
+#include "editing/events/EventCommands.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/EditorAreas.h"
+#include "editing/session/RedrawRequests.h"
+#include "editing/session/SongPosition.h"
+#include "editing/session/SoundFocus.h"
+#include "editing/session/ZoomScroll.h"
+#include "controls/tracking/MouseTracking.h"
+#include "gui/events/InputEvent.h"
+#include "gui/events/InputTests.h"
+#include "gui/frames/Frame.h"
+#include "gui/objects/ObjectNotices.h"
+#include "gui/window/MainWindow.h"
+#include "kernel/messages/Message.h"
+#include "model/CurrentObjects.h"
+#include "model/ObjectNotice.h"
+#include "model/Part.h"
+#include "model/PlayerId.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "shell/ShellSettings.h"
+#include "shell/commands/ShellCommands.h"
+#include "shell/commands/UserFunctions.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/frames/MainWindowParts.h"
+
+namespace velto {
+namespace {
+
+constexpr FourCC kSelectionButton = MakeCode("SLXN");
+constexpr FourCC kViewButton = MakeCode("VIEW");
+constexpr FourCC kPlayerButton = MakeCode("EDPL");
+constexpr std::int32_t kShadowOutSize = 8;
+
+ToolBoxPlace& PlaceOf(const SequenceEditor& editor) { return MouseToolBoxPlaces[editor.Kind().toolBoxPlace]; }
+
+void ShowTitle(const SequenceEditor& editor) {
+  DrawTitleBar(StructureFrame(), FormatEditorTitle(editor.Kind().name));
+}
+
+void ShowViewMenuAtMouse(const SequenceEditor& editor) {
+  ShowViewMenu(editor.Bounds().top + MouseY(), editor.Bounds().left + MouseX());
+}
+
+}  // namespace
+
+SequenceEditor::SequenceEditor(const SequenceEditorKind& kind) : kind_(kind) {}
+
+std::int32_t SequenceEditor::Query(FourCC code, std::int32_t argument, std::int32_t, std::int32_t, std::int32_t) {
+  return code == kQueryCan && static_cast<FourCC>(argument) == kQueryMaximise ? -1 : 0;
+}
+
+void SequenceEditor::ChooseTool(std::uint8_t tool) {
+  toolSlots[activeToolSlot & 1] = tool;
+  mouseForm = static_cast<std::int8_t>(tool);
+  SetMouseForm(tool);
+}
+
+void SequenceEditor::SwapToolSlots() {
+  activeToolSlot = activeToolSlot == 0 ? 1 : 0;
+  ChooseTool(Tool());
+}
+
+void SequenceEditor::SetUpToolBox() {
+  ToolBoxPlace& place = PlaceOf(*this);
+  if (place.mode == 0) PlaceToolBoxAtLanesCorner(*this);
+  OpenMouseToolBox(this, kind_.tools, &place, kind_.yInfo, kind_.xInfo, false);
+  if (Bounds().height < 1) HideMouseToolBox();
+}
+
+// Enter keeps, Esc offers to undo the session, Backspace and Delete delete
+// the selection, Tab plays the first selected event while it is held.
+bool SequenceEditor::HandleCommonKey() {
+  if (CurrentEvent.kind != kKeyDown) return false;
+  if (IsOneOfKeys(kKeyReturn, kKeyEnter) != 0) return CloseSequenceEditor(kCloseKeep), true;
+  if (IsKey(kKeyEscape) != 0) return CloseSequenceEditor(kCloseUndo), true;
+  if (IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0) return DeleteSelectedEvents(), true;
+  if (IsKey(kKeyTab) != 0) {
+    if (const Event* event = FirstSelectedEditedEvent(); event != nullptr) PreviewEvent(*event);
+    return true;
+  }
+  return false;
+}
+
+void SequenceEditor::HandleInput() {
+  if (HandleCommonKey()) return;
+  if (CurrentEvent.kind == kButton) {
+    const auto code = static_cast<FourCC>(CurrentEvent.subKind);
+    if (code == kSelectionButton || code == kViewButton) return ShowViewMenuAtMouse(*this);
+    if (code == kPlayerButton) return JumpToPlayerEditor();
+  }
+  if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kWheel) {
+    if (WheelToArrowKey()) DispatchToIactor(*this);
+    return;
+  }
+  HandleOwnInput();
+}
+
+void SequenceEditor::HandleNotice(const ObjectNotice& notice) {
+  const Part* part = TheEditModule().editedPart;
+  if (notice.project != CurrentProject() || part == nullptr) return;
+  if (notice.type == kSequenceCode && notice.code == kRenameNotice && notice.object == part->sequence) {
+    return ShowTitle(*this);
+  }
+  if (notice.type == kProgramCode && notice.code == kChangeNotice) {
+    const PlayerId player = PartPlayer(part);
+    const auto* header = static_cast<const ObjectHeader*>(notice.object);
+    if (PlayerKindOf(player) == kProgramKind && header != nullptr && PlayerIndexOf(player) == header->word) {
+      OpenSequenceEditor(*this, false);  // the program's key layout may have changed
+    }
+  }
+}
+
+void SequenceEditor::HandleToolMessage() {
+  if (CurrentEvent.subKind == kMouseToolChosen) return ChooseTool(static_cast<std::uint8_t>(CurrentEvent.words[0]));
+  if (CurrentEvent.subKind == kMouseToolSwitchHand) SwapToolSlots();
+}
+
+std::int32_t SequenceEditor::HandleEvent() {
+  const InputEvent& event = CurrentEvent;
+  if (event.kind == kInit) return SetUpToolBox(), kHandled;
+  if (event.kind == kByeEvent && event.subKind == kByeEvent) {
+    if (MouseToolBoxOwner() == this) CloseMouseToolBox();
+    return kHandled;
+  }
+  if (event.kind == kProgramBroadcast && event.subKind == kReorganised) return SyncEditedPart(*this), kHandled;
+  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenSequenceEditor(*this, false), kHandled;
+  if (HandleGlobalKey() != 0) return kHandled;
+  if (kind_.lanes && HandleTimeBarClick() != 0) return kHandled;
+  if (kind_.lanes && HandleScrollAndZoom(nullptr, nullptr) != 0) return kHandled;
+  if (event.kind == kKeyDown || event.kind == kMouse || event.kind == kButton) {
+    if (SyncEditedPart(*this) != 0) {
+      HandleInput();
+      // The handling may have closed the editor (Enter, Esc, a double click).
+      if (StructureFrameHost().editor == this) AfterInput();
+    }
+    return kHandled;
+  }
+  if (event.kind == kClipboardEvent) {
+    if (SyncEditedPart(*this) == 0) return kHandled;
+    if (event.subKind == kClipboardCut) CutEvents();
+    if (event.subKind == kClipboardCopy) CopyEvents();
+    if (event.subKind == kClipboardPaste) PasteEvents();
+    return kHandled;
+  }
+  if (const ObjectNotice* notice = CurrentObjectNotice(); notice != nullptr) {
+    if (SyncEditedPart(*this) != 0) HandleNotice(*notice);
+    return kHandled;
+  }
+  if (event.kind == kMouseToolMessage) return HandleToolMessage(), kHandled;
+  if (event.kind == kPoll || (event.kind == kDraw && event.subKind == kRedrawRequest)) {
+    if (SyncEditedPart(*this) == 0) return kHandled;
+    if (TheEditModule().visibilityReset) UpdateEventVisibility(TheEditSession());
+    Poll();
+    return kHandled;
+  }
+  if (event.kind == kEditLayout) return EditLayouts(), kHandled;
+  return kNotHandled;
+}
+
+void OpenSequenceEditor(SequenceEditor& editor, bool restore) {
+  Part* part = CurrentPart();
+  if (part == nullptr) {
+    BriefMessage("Which part ?");
+    DoUserFunc(kArrangeEditorCode);
+    return;
+  }
+  TheEditModule().editedPart = part;
+  // Before the frame lets go of its client: moving between the sequence
+  // editors keeps the session (and its copy) that is running.
+  BeginEditSession();
+  MainFrame& frame = StructureFrame();
+  CloseFrameClient(frame);
+  if (restore) RestoreMinimisedFrame(frame);
+  SetStructureFrameButtons();
+  const Rect room = GetFrameClientRect(frame, false);
+  editor.Layout(room.height, room.width);
+  ShowInFrame(frame, editor.Kind().code, FormatEditorTitle(editor.Kind().name), editor, true);
+  editor.OpenWidgets();
+  ShowIactor(editor, true, true);
+  SetFrameButton(frame, editor.Kind().button);
+  RedrawEditor('*');
+}
+
+std::int32_t SyncEditedPart(SequenceEditor& editor) {
+  EditModuleState& module = TheEditModule();
+  if (editor.Bounds().height <= 0) return 0;
+  if (module.editedPart == nullptr) {
+    // The part went away under the editor: the arrangement takes over.
+    if (StructureFrameHost().editor == &editor) DoUserFunc(kArrangeEditorCode);
+    return 0;
+  }
+  Part* current = CurrentPart();
+  if (current == module.editedPart) return -1;
+  module.editedPart = current;
+  if (current == nullptr) {
+    DoUserFunc(kArrangeEditorCode);
+    return 0;
+  }
+  module.redrawWord = 0xFFFFFFFFu;
+  TheEditSession().laneRedraw.fill(1);
+  module.visibilityReset = true;
+  UpdateEventVisibility(TheEditSession());
+  ShowTitle(editor);
+  return -1;
+}
+
+Sequence* SequenceBeingEdited() {
+  const Part* part = TheEditModule().editedPart;
+  return part != nullptr ? part->sequence : nullptr;
+}
+
+Event* FirstSelectedEditedEvent() {
+  Sequence* sequence = SequenceBeingEdited();
+  for (Event* e = sequence != nullptr ? sequence->events : nullptr; e != nullptr; e = e->Next()) {
+    if (e->IsSelected()) return e;
+  }
+  return nullptr;
+}
+
+void PlaceToolBoxAtLanesCorner(const SequenceEditor& editor) {
+  const EditSession& s = TheEditSession();
+  const MouseToolBoxSize size = MouseToolBoxSizeFor(editor.Kind().tools, editor.Kind().yInfo != nullptr,
+                                                    editor.Kind().xInfo != nullptr);
+  ToolBoxPlace& place = PlaceOf(editor);
+  place.mode = static_cast<std::int32_t>(kAnchorStructureBottomRight);
+  place.top = -((editor.Bounds().height - s.hScrollArea.top) + size.height + kShadowOutSize);
+  place.left = -((editor.Bounds().width - s.vScrollArea.left) + size.width + kShadowOutSize);
+}
+
+}  // namespace velto
