@@ -70,7 +70,7 @@ void NoteKeyText(std::int32_t key, char* text) {
   NoteName(key, name);
   std::size_t n = std::char_traits<char>::length(name);
   while (n > 0 && name[n - 1] == ' ') name[--n] = '\0';
-  std::snprintf(text, 16, "%s/%3d", name, static_cast<int>(key));
+  std::snprintf(text, 16, "%.11s/%3d", name, static_cast<int>(key));
 }
 
 Ticks DrawnNoteLength(Ticks p, Ticks at, const Sequence* grid) {
