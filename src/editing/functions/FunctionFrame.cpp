@@ -64,9 +64,6 @@ void RelinkRun(Sequence* sequence, std::vector<Event*>& run, Event* before, Even
 
 }  // namespace
 
-SequenceHold::SequenceHold(Sequence* sequence) : sequence_(sequence) { HoldSequencePlay(sequence_, true); }
-SequenceHold::~SequenceHold() { HoldSequencePlay(sequence_, false); }
-
 Outcome InitSequenceFunctionsModule(FourCC) { return Outcome::Done; }
 void ExitSequenceFunctionsModule() {}
 

@@ -10,6 +10,7 @@
 #include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/MusicalTime.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 
@@ -30,18 +31,6 @@ inline constexpr std::int32_t kCutProgressFrom = 100;
 // The hooks of the module FUNC: nothing to reserve, nothing to register.
 Outcome InitSequenceFunctionsModule(FourCC phase);
 void ExitSequenceFunctionsModule();
-
-// Holds the sequence's parts out of the schedule for its lifetime.
-class SequenceHold {
- public:
-  explicit SequenceHold(Sequence* sequence);
-  ~SequenceHold();
-  SequenceHold(const SequenceHold&) = delete;
-  SequenceHold& operator=(const SequenceHold&) = delete;
-
- private:
-  Sequence* sequence_;
-};
 
 using EventCondition = std::function<bool(const Event&)>;
 using EventChange = std::function<void(Event&)>;
