@@ -244,7 +244,8 @@ TEST_F(MusicalFields, TempoFieldsTakeTypedBeatsPerMinute) {
     std::int32_t end;
   } cases[] = {
       {"95", 95000},
-      {"95.5", 95005},
+      {"95.5", 95500},
+      {"120.25", 120250},
       {"1", 40000},  // below the range until the third digit
       {"120", 120000},
       {"12345678", 40000},  // the eighth character starts afresh: "8"
