@@ -131,6 +131,7 @@ TEST_F(SilentOutputOnX11, TheNullDeviceIsNamedOnceAndTheSongPlaysAtItsTempo) {
   EXPECT_NE(user.notice.find("nothing will be heard"), std::string::npos) << user.notice;
   EXPECT_NE(user.notice.find("\"Audio Hardware\""), std::string::npos) << user.notice;
   EXPECT_TRUE(user.selfPaced);
+  EXPECT_NE(LastShownBox().text, "Quitting ...") << "the song was only played, yet quitting asked";
   // At most what the tempo gives for the time it played, and the device's
   // buffer (0.42 s) it may run ahead by.
   ASSERT_GT(user.tempo, 0);
