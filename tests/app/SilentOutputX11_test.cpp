@@ -58,10 +58,15 @@ class User final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (Box() != nullptr) {
-          notice = LastShownBox().text;
-          Advance(AnswerNotice, now);
-          break;
+        if (const MessageQuestion* box = Box()) {
+          std::string text;
+          for (std::int32_t i = 0; i < box->lineCount; ++i) text += std::string(box->Line(i)) + "\n";
+          // Other boxes come and go at the start ("Saving ..." of the song).
+          if (text.find("audio output") != std::string::npos) {
+            notice = text;
+            Advance(AnswerNotice, now);
+            break;
+          }
         }
         if (CurrentProject() == nullptr || !TheControlPanel().built) break;
         // Without a notice due, the user waits a while for one that would come.

@@ -186,6 +186,7 @@ void ForgetAudioOutputFallback() {
   FallbackState& state = State();
   state.fallback = AudioOutputFallback{};
   state.failedBefore = false;
+  state.paceTold.clear();
 }
 
 bool PlaysNothing(const AudioDeviceSettings& settings) {
