@@ -279,6 +279,8 @@ TEST_F(ProgramTest, ASecondInstanceAsksAndNoLeavesTheFirstUntouched) {
   EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
   EXPECT_NE(LastShownBox().text.find("Velto already active !"), std::string::npos);
   EXPECT_NE(LastShownBox().text.find("Continue Velto-startup ?"), std::string::npos);
+  // The lock is the running instance's: no restart of the system would free it.
+  EXPECT_EQ(LastShownBox().text.find("restart your system"), std::string::npos) << LastShownBox().text;
   EXPECT_FALSE(fs::exists(User("Log.Txt")));  // nothing started
   EXPECT_TRUE(first.IsHeld());
   EXPECT_FALSE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
