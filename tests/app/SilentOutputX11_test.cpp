@@ -74,6 +74,10 @@ class User final : public test::PacedUser<Step> {
         break;
       case AnswerNotice:
         if (Waited(now) < 300) break;
+        if (Box() != nullptr && !pictured_) {
+          test::SavePictureOfScreen(hand_, "SilentOutput-Notice");
+          pictured_ = true;
+        }
         if (Box() != nullptr) {
           hand_.Key(XK_Return);  // "OK"
           break;
@@ -107,6 +111,7 @@ class User final : public test::PacedUser<Step> {
   const test::XView& hand_;
   const bool expectNotice_;
   std::uint32_t startedAt_ = 0;
+  bool pictured_ = false;
 };
 
 #endif
