@@ -4,6 +4,7 @@
 
 #include "controls/choosers/FileChooser.h"
 #include "files/FilesSeams.h"
+#include "files/projects/ProjectFiles.h"
 #include "kernel/files/ExactEntry.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
@@ -46,20 +47,13 @@ int ChooseSoundFile(FourCC mode, const char* title, FileTypeCode type, char* pat
 }  // namespace
 
 // The program folder may not be the user's to write to, so the dialog never
-// starts there on its own.
+// starts there on its own: the last project's folder when it is the user's,
+// else the user's Projects folder.
 void StartInTheUsersFolder(FileChooser& chooser) {
   if (chooser.folder[0] != '\0') return;
   char folder[256];
-  if (LastProjectFile[0] != '\0') {
-    FolderOf(LastProjectFile, folder);
-    if (ExactEntryOf(folder) == ExactEntry::kFolder) {
-      StrCopy(folder, chooser.folder.data(), 255);
-      return;
-    }
-  }
-  const std::string projects = platform::UserProjectsFolder();
-  if (projects.empty()) return;
-  HostToProgramPath(projects.c_str(), folder);
+  DefaultSaveFolderOf(LastProjectFile, folder);
+  if (ExactEntryOf(folder) != ExactEntry::kFolder) return;
   StrCopy(folder, chooser.folder.data(), 255);
 }
 

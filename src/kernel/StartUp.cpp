@@ -260,8 +260,9 @@ int WinMain(int argc, char** argv) {
   platform::InstanceLock lock;
   SetInstanceNumber(kFirstInstance);
   if (InstanceRuns(kFirstInstance)) {
-    if (!Ask("%s already active !\n\nIf it has quit because of an error,\nit's best to "
-             "restart your system\n\nContinue %s-startup ?",
+    // The lock goes with the process that held it: an instance that quit
+    // through an error holds none, so there is nothing to restart.
+    if (!Ask("%s already active !\n\nA second one keeps its work in files of its own.\n\nContinue %s-startup ?",
              kStartUpProductName, kStartUpProductName)) {
       Failed("another instance is running");
       return ExitStatus();  // the running instance's lock stays untouched

@@ -88,4 +88,7 @@ bool HostIsRegularFile(const std::string& path);
 // True when the path names an existing regular file the user may execute.
 bool HostIsExecutableFile(const std::string& path);
 
+// True when the path names an existing folder the user may create files in.
+bool HostIsWritableFolder(const std::string& path);
+
 }  // namespace velto::platform

@@ -38,9 +38,24 @@ TEST(InformationOptions, HelpAndVersionPrintAndEndWithZero) {
   }
 }
 
+TEST(InformationOptions, AnUnknownOptionPrintsTheUsageToTheErrorsAndEndsWithTwo) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"velto", "--bogus"}, {"velto", "-x", "Song.Vlt"}, {"velto", "Song.Vlt", "--help=me"}}) {
+    std::vector<std::string> copy = arguments;
+    std::vector<char*> argv;
+    for (std::string& a : copy) argv.push_back(a.data());
+    ::testing::internal::CaptureStderr();
+    const std::optional<int> answered = AnswerInformationOptions(int(argv.size()), argv.data());
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answered, 2) << arguments[1];
+    EXPECT_NE(printed.find("unknown option '"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Usage: velto [PROJECT]"), std::string::npos) << printed;
+  }
+}
+
 TEST(InformationOptions, OtherCommandLinesStartTheProgram) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"velto"}, {"velto", "Song.Vlt"}, {"velto", "--", "--help"}}) {
+       {std::vector<std::string>{"velto"}, {"velto", "Song.Vlt"}, {"velto", "--", "--help"}, {"velto", "-"}}) {
     std::string printed;
     EXPECT_EQ(Answer(arguments, printed), std::nullopt) << arguments.back();
     EXPECT_TRUE(printed.empty());

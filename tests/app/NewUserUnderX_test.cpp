@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "ProgramOnX11.h"
+#include "ProgramRun.h"
 #include "app/ProgramSeams.h"
 #include "gui/InputSeams.h"
 #include "kernel/KernelSettings.h"
@@ -178,6 +179,55 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
 #endif
 }
 
+// The shipped demo lies in the program folder, which is not the user's: a
+// user who opens it and quits at once is asked nothing; one who saves it
+// with Control+S finds it in the user's Projects folder (the program
+// folder's file stays as shipped), and quitting then asks nothing either.
+TEST_F(NewUserUnderX, TheShippedDemoIsSavedIntoTheUsersProjectsAndNothingIsAskedAtQuitting) {
+#if !VELTO_HAVE_X11
+  GTEST_SKIP() << "built without the X11 client library";
+#else
+  WriteSettings();
+  fs::create_directories(home_ / "Projects");
+  const fs::path demo = home_ / "Projects" / "Startup.Vlt";
+  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", demo, fs::copy_options::overwrite_existing);
+  const std::string shipped = test::ReadFileText(demo);
+  const fs::path saved = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Startup.Vlt";
+  fs::remove(saved);
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "saved first" : "quit at once");
+    ScriptAnswers({0});
+    OsMessageBox("Before the run");  // the last box shown is this run's own
+    ScriptAnswers({1});  // should quitting ask: "Quit without Save"
+    bool titled = false, savedThere = false;
+    std::thread keyboard([&] {
+      test::XUser user(server_->Display());
+      if (!user.Connected() || !test::WaitFor([&] { return user.FindWindow(); })) {
+        ::kill(::getpid(), SIGTERM);
+        return;
+      }
+      titled = test::WaitFor([&] { return user.Title() == "Velto - Startup.Vlt"; });
+      if (save) {
+        savedThere = test::WaitFor([&] {
+          user.Press(XK_s, ControlMask);
+          return test::WaitFor([&] { return fs::exists(saved); }, std::chrono::milliseconds(500));
+        });
+      }
+      user.Press(XK_q, ControlMask);
+    });
+    EXPECT_EQ(RunVelto(demo), 0);
+    keyboard.join();
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(savedThere, save);
+    EXPECT_NE(LastShownBox().text, "Quitting ...") << "nothing changed, yet quitting asked";
+    EXPECT_EQ(test::ReadFileText(demo), shipped) << "the program folder's demo stays as shipped";
+  }
+  EXPECT_EQ(test::ReadFileText(saved).substr(0, 8), "VLT!SONG");
+  const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");
+  EXPECT_NE(settings.find("LastProjectFile=" + test::ProgramPathOf(saved)), std::string::npos) << settings;
+#endif
+}
+
 // The program waits for the user: the screen is up to date and nothing is
 // queued (counted on the program's thread each time its loop rests). The
 // splash's time passes in the same wait, but the first-run dialogs come
@@ -226,7 +276,8 @@ bool ReachStage(test::XUser& user, std::vector<std::uint32_t>& shown, const Stag
 
 // A new user's first start, answered from the keyboard only: the licence
 // (Enter agrees), the Desktop Settings (Escape: no shortcuts), the project to
-// start with (N: a new one), and Quit. Each dialog is kept as a picture.
+// start with (N: a new one), and Quit, which asks nothing about the new
+// project left as it was made. Each dialog is kept as a picture.
 TEST_F(NewUserUnderX, TheFirstRunDialogsAreAnsweredFromTheKeyboard) {
 #if !VELTO_HAVE_X11
   GTEST_SKIP() << "built without the X11 client library";
@@ -242,8 +293,7 @@ TEST_F(NewUserUnderX, TheFirstRunDialogsAreAnsweredFromTheKeyboard) {
       {"FirstRunLicence", XK_Return, 0},
       {"FirstRunDesktopSettings", XK_Escape, 0},
       {"FirstRunProjectToStartWith", XK_n, 0},
-      {"FirstRunMainScreen", XK_q, ControlMask},  // Quit ...
-      {"FirstRunQuitting", XK_q, 0},              // ... without Save (its letter)
+      {"FirstRunMainScreen", XK_q, ControlMask},  // Quit
   };
   std::atomic<int> reached{0};
   std::thread user([&] {
@@ -261,6 +311,7 @@ TEST_F(NewUserUnderX, TheFirstRunDialogsAreAnsweredFromTheKeyboard) {
   EXPECT_EQ(RunVelto(), 0);
   user.join();
   EXPECT_EQ(reached.load(), static_cast<int>(std::size(kStages)));
+  EXPECT_NE(LastShownBox().text, "Quitting ...") << "nothing was made, yet quitting asked";
   const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");
   EXPECT_NE(settings.find("ShowLegal=0"), std::string::npos) << settings;
   EXPECT_FALSE(fs::exists(fs::path(std::getenv("HOME")) / "Desktop" / "Velto.desktop"));

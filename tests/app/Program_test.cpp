@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/InputSeams.h"
 #include "kernel/system/Instances.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/messages/Message.h"
@@ -20,6 +21,7 @@
 #include "kernel/files/Path.h"
 #include "kernel/memory/RawMemory.h"
 #include "kernel/StartUp.h"
+#include "model/Project.h"
 #include "platform/InstanceLock.h"
 #include "platform/MainWindow.h"
 #include "platform/WindowEventInjection.h"
@@ -91,10 +93,28 @@ int RunVelto() {
   return WinMain(1, argv);
 }
 
-// "Continue Logging ?" Yes; then the program's own boxes, once the window is
-// up: "Project to start with ?" answered "New project", and "Quitting ..."
-// answered "Quit without Save".
-void AnswerNewProjectThenQuitWithoutSave() { ScriptAnswers({0, 1, 1}); }
+// "Continue Logging ?" Yes; then the program's own box, once the window is
+// up: "Project to start with ?" answered "New project". The new project is
+// left as it was made, so quitting has nothing to ask.
+void AnswerNewProject() { ScriptAnswers({0, 1}); }
+
+// The user changes the project once the program waits for input (the
+// tempo) and then closes the window, so that quitting asks.
+void ChangeTheProjectThenClose() {
+  SetModuleHooks(MakeCode("TOOL"), [](FourCC) { return Outcome::Done; }, nullptr);
+  static void (*programWait)(std::uint32_t) = nullptr;
+  static bool changed = false;
+  programWait = TheInputSeams().waitForInput;
+  changed = false;
+  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+    if (Project* project = CurrentProject(); project != nullptr && !changed) {
+      project->tempo += 1000;
+      changed = true;
+      platform::InjectCloseRequest();
+    }
+    programWait(ms);
+  };
+}
 
 // Every file below the folder with its size and time of last change.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& folder) {
@@ -110,11 +130,11 @@ std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(co
 // read-only, is left exactly as it was.
 TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
   const auto programFolderBefore = Snapshot(home_.path());
-  AnswerNewProjectThenQuitWithoutSave();
+  AnswerNewProject();
   EXPECT_EQ(RunVelto(), 0);
   EXPECT_EQ(Snapshot(home_.path()), programFolderBefore);
   EXPECT_EQ(ScriptedAnswersLeft(), 0);
-  EXPECT_EQ(LastShownBox().text, "Quitting ...");
+  EXPECT_EQ(LastShownBox().text, "Project to start with ?") << "an untouched new project asks nothing at quitting";
   const std::string log = ReadFileText(User("Log.Txt"));
   EXPECT_NE(log.find("VLT version = Velto"), std::string::npos) << log;
   EXPECT_NE(log.find("Init ADIO"), std::string::npos) << log;
@@ -135,7 +155,7 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
 
 TEST_F(ProgramTest, AFreshProgramChoosesAnAudioOutputAndKeepsIt) {
   ResetAudioOutputSettings();
-  AnswerNewProjectThenQuitWithoutSave();
+  AnswerNewProject();
   EXPECT_EQ(RunVelto(), 0);
   const std::string settings = ReadFileText(User("Velto.Set"));
   // JACK when a server answers, else SDL (the tests' dummy driver).
@@ -259,6 +279,8 @@ TEST_F(ProgramTest, ASecondInstanceAsksAndNoLeavesTheFirstUntouched) {
   EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
   EXPECT_NE(LastShownBox().text.find("Velto already active !"), std::string::npos);
   EXPECT_NE(LastShownBox().text.find("Continue Velto-startup ?"), std::string::npos);
+  // The lock is the running instance's: no restart of the system would free it.
+  EXPECT_EQ(LastShownBox().text.find("restart your system"), std::string::npos) << LastShownBox().text;
   EXPECT_FALSE(fs::exists(User("Log.Txt")));  // nothing started
   EXPECT_TRUE(first.IsHeld());
   EXPECT_FALSE(platform::InstanceLock::IsFree(platform::InstanceLock::DefaultPath()));
@@ -281,6 +303,7 @@ TEST_F(ProgramTest, ASecondInstanceSavesItsWorkBesideTheFirstOnes) {
   };
   // "Continue Velto-startup ?" Yes, "Continue Logging ?" Yes, "Project to start with ?" New project
   ScriptAnswers({0, 0, 1});
+  ChangeTheProjectThenClose();
   EXPECT_EQ(RunVelto(), 128 + SIGTERM);
   EXPECT_EQ(ReadFileText(projects / "Saved.Vlt"), "the first one's");
   ASSERT_TRUE(fs::exists(projects / "Saved2.Vlt"));
@@ -317,6 +340,7 @@ TEST_F(ProgramTest, AStopSignalWhileQuitAsksSavesTheWorkUnaskedAndEnds) {
     return programBox(request);
   };
   ScriptAnswers({0, 1});  // "Continue Logging ?" Yes, "Project to start with ?" New project
+  ChangeTheProjectThenClose();
   EXPECT_EQ(RunVelto(), 128 + SIGTERM);
   EXPECT_EQ(LastShownBox().text, "Quitting ...");
   const fs::path saved = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Saved.Vlt";

@@ -183,6 +183,7 @@ TEST_F(FileChoosers, FolderModeListsFoldersAndReturnsTheHighlightedOne) {
 TEST_F(FileChoosers, SavingTakesListedNamesAndAcceptsANewOne) {
   static std::string taken;
   Idle().push_back([] {
+    SetFocus(Chooser()->fileList, true);  // as a click on the list does
     QueueMoveTo("notes.txt");
   });
   Idle().push_back([] {
@@ -197,6 +198,30 @@ TEST_F(FileChoosers, SavingTakesListedNamesAndAcceptsANewOne) {
   EXPECT_EQ(taken, "notes.txt" + std::string(31 - 9, ' '));
   EXPECT_EQ(std::string(path), Program("new one.txt"));
   EXPECT_FALSE(fs::exists(tree_ / "new one.txt"));
+}
+
+// Saving, the keys go to the name field, never to the list (whose letters
+// would jump to a listed file and take its name): Control+A selects the
+// whole name to type over it, End puts the caret after its last character.
+TEST_F(FileChoosers, SavingTypesIntoTheNameFieldWhereControlASelectsAllAndEndGoesBehindTheName) {
+  static std::string afterEnd;
+  Idle().push_back([] {
+    QueueText("n");  // the list would jump to "notes.txt"
+    QueueKeyDown('a', 0, 1, 0, 0);
+    QueueText("song");
+    QueueKeyDown(kKeyArrowLeft, 0, 0, 0, 0);
+    QueueKeyDown(kKeyArrowLeft, 0, 0, 0, 0);
+    QueueKeyDown(kKeyEnd, 0, 0, 0, 0);
+    QueueText(".txt");
+  });
+  Idle().push_back([] {
+    afterEnd = Chooser()->fileName.data();
+    QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  });
+  char path[256];
+  ASSERT_EQ(ChooseFileToSave(&chooser_, "Save", path), 1);
+  EXPECT_EQ(afterEnd.substr(0, 8), "song.txt");
+  EXPECT_EQ(std::string(path), Program("song.txt"));
 }
 
 TEST_F(FileChoosers, ATypedNameWithASeparatorIsRefused) {
@@ -368,6 +393,7 @@ TEST_F(FileChoosers, FavouritesStaySortedAndASeventeenthDropsTheLastPlace) {
 
 TEST_F(FileChoosers, LookOfTheFileDialog) {
   Idle().push_back([] {
+    SetFocus(Chooser()->fileList, true);  // as a click on the list does
     QueueMoveTo("My Song.Vlt");
   });
   Idle().push_back([] {

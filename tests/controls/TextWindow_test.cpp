@@ -38,5 +38,36 @@ TEST_F(TextWindowTest, ALongLineNeverMakesTheWindowWiderThanTheScreen) {
   }
 }
 
+// A wheel step over the text scrolls it; the window stays until OK or
+// Escape (the wheel once closed it as OK does).
+TEST_F(TextWindowTest, TheWheelScrollsTheTextAndLeavesTheWindowOpen) {
+  TextDocument document;
+  for (int i = 0; i < 400; ++i) AddTextLineText(document, ("line " + std::to_string(i)).c_str(), 1);
+  static bool wheeled = false, openAfterWheel = false;
+  static std::int32_t offset = 0;
+  wheeled = openAfterWheel = false;
+  offset = 0;
+  TheInputSeams().pumpMessages = [] {
+    Frame* window = AsFrame(TopLevelList);
+    if (window == nullptr) return;
+    auto* editor = dynamic_cast<TextEditor*>(FocusIactor);
+    if (!wheeled) {
+      const Rect r = window->Bounds();
+      QueueWheelEvent(r.top + r.height / 3, r.left + r.width / 2, -1, 0, 0, 0, 0);
+      wheeled = true;
+      return;
+    }
+    if (!openAfterWheel) {
+      openAfterWheel = true;
+      if (editor != nullptr) offset = editor->scrollOffset;
+      QueueKey(kKeyEscape);
+    }
+  };
+  ShowTextWindow(-1, -1, "Read Me", document, -1);
+  FreeText(document);
+  EXPECT_TRUE(openAfterWheel) << "the wheel closed the window";
+  EXPECT_GT(offset, 0) << "the text did not scroll";
+}
+
 }  // namespace
 }  // namespace velto

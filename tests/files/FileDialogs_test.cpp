@@ -3,10 +3,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "controls/choosers/FileChooser.h"
 #include "files/FileDialogs.h"
 #include "files/FilesFixture.h"
+#include "files/projects/ProjectFiles.h"
+#include "model/Project.h"
+#include "support/TempFolder.h"
 #include "kernel/files/PathHost.h"
 #include "model/ModelSettings.h"
 
@@ -24,18 +30,33 @@ class FileDialogStartTest : public FilesTest {
 };
 
 // The program folder may not be the user's to write to: a dialog starts at
-// the last project's folder while it exists, else the user's projects
-// folder, and stays wherever the user went.
+// the last project's folder while it exists and is the user's, else the
+// user's projects folder, and stays wherever the user went.
 TEST_F(FileDialogStartTest, ADialogStartsInTheUsersFoldersNeverTheProgramFolder) {
-  std::filesystem::create_directories(HostPathOf("Songs"));
+  const TempFolder user;
+  std::filesystem::create_directories(user.path() / "Songs");
+  std::filesystem::create_directories(user.path() / "Locked");
+  std::filesystem::create_directories(HostPathOf("Projects"));
+  const auto program = [](const std::filesystem::path& host) {
+    char path[256];
+    HostToProgramPath(host.c_str(), path);
+    return std::string(path);
+  };
+  std::filesystem::permissions(user.path() / "Locked", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const bool rootWritesAnywhere = ::geteuid() == 0;
   const struct {
     const char* what;
     std::string lastProject;
     std::string startsIn;
   } cases[] = {
       {"no last project", "", Projects().string()},
-      {"the last project's folder", PathOf("Songs/Tune.Vlt"), HostPathOf("Songs").string()},
-      {"a last project whose folder went", PathOf("Gone/Tune.Vlt"), Projects().string()},
+      {"the last project's folder", program(user.path() / "Songs" / "Tune.Vlt"), (user.path() / "Songs").string()},
+      {"a last project whose folder went", program(user.path() / "Gone" / "Tune.Vlt"), Projects().string()},
+      {"the shipped demo in the program folder", "@AF\\Projects\\Startup.Vlt", Projects().string()},
+      {"the program folder named in full", PathOf("Projects/Startup.Vlt"), Projects().string()},
+      {"a folder the user cannot write", program(user.path() / "Locked" / "Tune.Vlt"),
+       rootWritesAnywhere ? (user.path() / "Locked").string() : Projects().string()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,12 +67,33 @@ TEST_F(FileDialogStartTest, ADialogStartsInTheUsersFoldersNeverTheProgramFolder)
     EXPECT_EQ(std::filesystem::path(Folder(chooser)).lexically_normal(),
               std::filesystem::path(c.startsIn).lexically_normal());
   }
+  std::filesystem::permissions(user.path() / "Locked", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   FileChooser chooser;
   ResetFileChooser(chooser);
   const std::string elsewhere = PathOf("Songs");
   std::snprintf(chooser.folder.data(), chooser.folder.size(), "%s", elsewhere.c_str());
   StartInTheUsersFolder(chooser);
   EXPECT_EQ(std::string(chooser.folder.data()), elsewhere);
+}
+
+// "Save Project" (and "Save before Quit") of the shipped demo writes a copy
+// into the user's projects folder and leaves the program folder as it was;
+// the copy is the project's file from then on.
+TEST_F(FileDialogStartTest, SavingTheShippedDemoGoesToTheUsersProjectsFolder) {
+  std::filesystem::create_directories(HostPathOf("Projects"));
+  ASSERT_EQ(SaveProject("@AF\\Projects\\Demo.Vlt"), Outcome::Done);
+  const std::vector<std::uint8_t> shipped = Bytes(HostPathOf("Projects/Demo.Vlt"));
+  ASSERT_FALSE(shipped.empty());
+  CurrentProject()->tempo += 1000;
+  ASSERT_EQ(SaveProjectWhereTheUserKeepsIt(), Outcome::Done);
+  EXPECT_EQ(Bytes(HostPathOf("Projects/Demo.Vlt")), shipped) << "the program folder's file stayed";
+  EXPECT_TRUE(std::filesystem::is_regular_file(Projects() / "Demo.Vlt"));
+  EXPECT_EQ(std::filesystem::path(ToOsPath(LastProjectFile)), Projects() / "Demo.Vlt");
+  // Saved again: into the same file, the user's own.
+  Answer({0});  // "... already exists => Overwrite ?" -> Yes
+  EXPECT_EQ(SaveProjectWhereTheUserKeepsIt(), Outcome::Done);
+  EXPECT_EQ(std::filesystem::path(ToOsPath(LastProjectFile)), Projects() / "Demo.Vlt");
 }
 
 }  // namespace

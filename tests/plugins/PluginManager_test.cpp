@@ -239,7 +239,7 @@ TEST_F(PluginManagerTest, RubberBandsToggleTheMarksAndTheEnabledSwitchesOfTheRow
               }});
 }
 
-TEST_F(PluginManagerTest, TheKeysAndTheScrollBarMoveTheFirstRow) {
+TEST_F(PluginManagerTest, TheKeysTheWheelAndTheScrollBarMoveTheFirstRow) {
   for (int i = 0; i < 40; ++i) Listed("P" + std::to_string(100 + i));
   RunManager({[] {
                 EXPECT_EQ(Window().scrollBar.rangeMax, 40);
@@ -258,6 +258,17 @@ TEST_F(PluginManagerTest, TheKeysAndTheScrollBarMoveTheFirstRow) {
               },
               [] {
                 // The view ends with the last entry.
+                EXPECT_EQ(Window().firstRow, 40 - Window().layout.visibleRows);
+                // A wheel step up: three rows earlier.
+                const Rect r = Window().Bounds();
+                QueueWheelEvent(r.top + r.height / 2, r.left + r.width / 2, 1, 0, 0, 0, 0);
+              },
+              [] {
+                EXPECT_EQ(Window().firstRow, 40 - Window().layout.visibleRows - 3);
+                const Rect r = Window().Bounds();
+                QueueWheelEvent(r.top + r.height / 2, r.left + r.width / 2, -1, 0, 0, 0, 0);
+              },
+              [] {
                 EXPECT_EQ(Window().firstRow, 40 - Window().layout.visibleRows);
                 QueueClickAt(0, kMarkColumn);
               },

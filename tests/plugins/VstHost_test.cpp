@@ -318,6 +318,39 @@ TEST_F(VstHostTest, TheScanAsksAndAPlugInThatCrashesInItsProbeIsMarkedBad) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// Every answer is kept and every library checked is recorded, so that the
+// next start asks about none of them: one declined ("No"), one that is no
+// plug-in at all (its probe fails without a crash).
+TEST_F(VstHostTest, TheScanKeepsEveryAnswerAndEveryLibraryItChecked) {
+  Install("TestGain");
+  std::ofstream(folder_ / "NotAPlugIn.so") << "no library";
+  QuestionAnswer() = 2;  // "No" to each
+  EXPECT_EQ(ScanVstFolders(), 0);
+  for (const char* name : {"TestGain", "NotAPlugIn"}) {
+    const PlugInEntry* declined = GetPlugInEntry(FindPlugInByName(name));
+    ASSERT_NE(declined, nullptr) << name;
+    EXPECT_EQ(declined->type, kDeclinedPlugInType) << name;
+    EXPECT_EQ(declined->enabled, 0) << name;
+  }
+  Messages().clear();
+  QuestionAnswer() = 1;  // "Yes to all", were anything asked
+  EXPECT_EQ(ScanVstFolders(), 0);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+  ClearPlugInDatabase();
+  fs::remove(UserSettingsFolder() / "Plugins.Set");
+  EXPECT_EQ(ScanVstFolders(), 1);  // "Yes to all": both are checked
+  const PlugInEntry* broken = GetPlugInEntry(FindPlugInByName("NotAPlugIn"));
+  ASSERT_NE(broken, nullptr) << "a library the probe could not use is kept";
+  EXPECT_EQ(broken->type, kBadPlugInType);
+  EXPECT_EQ(broken->enabled, 0);
+  EXPECT_EQ(GetPlugInEntry(FindPlugInByName("TestGain"))->type, kVstPlugInType);
+  Messages().clear();
+  ReadPlugInDatabase();  // as the next start does
+  EXPECT_EQ(ScanVstFolders(), 0);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
 TEST_F(VstHostTest, CancellingTheScanAddsNothingAndWritesNothing) {
   Install("TestGain");
   QuestionAnswer() = -1;

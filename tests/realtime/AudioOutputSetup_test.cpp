@@ -234,7 +234,7 @@ TEST_F(AudioOutputSetupTest, TheSettingsAreRegisteredWithTheirRanges) {
   }
   table.Apply("AudioOutDeviceName", "a name much longer than the thirty-one characters kept");
   EXPECT_EQ(std::strlen(AudioOutputSettings().name), 31u);
-  EXPECT_EQ(table.Count(), 9);
+  EXPECT_EQ(table.Count(), 10);  // the nine of the device and the notice last told
 }
 
 // ---- the dispatch

@@ -6,14 +6,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "AudioEngineFixture.h"
+#include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "platform/AlsaPcm.h"
+#include "platform/HostClock.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
+#include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeSettings.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {
@@ -98,7 +104,9 @@ TEST_F(TimerFedOutputTest, SdlRefusesADeviceThatIsNotListed) {
   EXPECT_STREQ(list.names[0].data(), "Default");
 }
 
-TEST_F(TimerFedOutputTest, AlsaNullOutputIsOpenedStartedPolledAndClosed) {
+// The null device takes whatever it is given at once: the engine renders no
+// faster than the clock, and says the device does not pace it.
+TEST_F(TimerFedOutputTest, AlsaNullOutputIsOpenedStartedAndPacedByTheClock) {
   if (!AlsaNullOpens(platform::PcmStream::Playback)) GTEST_SKIP() << "ALSA has no null device here";
   AudioDevice& device = AudioOutputDevice();
   Choose(device, kDriverAlsa, "null");
@@ -106,19 +114,22 @@ TEST_F(TimerFedOutputTest, AlsaNullOutputIsOpenedStartedPolledAndClosed) {
   device.settings.bufferSize = 4096;  // bytes: 1024 frames a period
   ASSERT_EQ(device.OpenDevice(), -1);
   EXPECT_EQ(device.bufferFrames.load(), 1024u);
+  ASSERT_NE(Start(MakePatch(ConstantWave(44100, 8000))), nullptr);
+  const std::uint64_t startUs = platform::SystemMicroseconds();
   ASSERT_EQ(device.StartDevice(), -1);
   EXPECT_EQ(device.latencyFrames.load(), 4096u);
-  ASSERT_NE(Start(MakePatch(ConstantWave(44100, 8000))), nullptr);
+  std::uint64_t elapsedUs = 0;
   ASSERT_TRUE(WaitFor([&] {
     AlsaBackEnd().Poll(device);
-    return device.framesDone.load() >= 8 * 1024;
+    elapsedUs = platform::SystemMicroseconds() - startUs;
+    return elapsedUs >= 300'000;
   }));
-  // The null device always has room: one buffer a poll at most.
-  const std::uint32_t before = device.framesDone.load();
-  AlsaBackEnd().Poll(device);
-  EXPECT_LE(device.framesDone.load() - before, 4096u);
+  EXPECT_TRUE(AlsaOutputSelfPaced());
+  EXPECT_TRUE(AudioOutputSelfPaced());
+  // Rendered beyond the start's silent buffer: what the clock played.
+  EXPECT_GE(device.framesDone.load(), 1024u);
+  EXPECT_LE(device.framesDone.load(), elapsedUs * 44100 / 1'000'000 + 1024);
   EXPECT_EQ(RealTimeErrorCount(kAudioOutError), 0);
-  RecordProperty("alsa_underruns", static_cast<int>(device.underrunCount.load()));
   EXPECT_EQ(device.StopDevice(), -1);
   EXPECT_EQ(device.CloseDevice(), -1);
   EXPECT_EQ(device.state.load(), 0u);
@@ -160,6 +171,99 @@ TEST_F(TimerFedOutputTest, AnAlsaDeviceThatDoesNotExistIsReportedAndStaysClosed)
   EXPECT_EQ(device.OpenDevice(), 0);
   EXPECT_EQ(device.state.load(), 0u);
   EXPECT_NE(LastShownBox().text.find("Couldn't open ALSA device"), std::string::npos) << LastShownBox().text;
+}
+
+// A real back-end that lists only the given devices and counts its opens.
+class ListedOnly final : public AudioBackEnd {
+ public:
+  ListedOnly(AudioBackEnd& real, std::vector<std::string> names) : real_(real), names_(std::move(names)) {}
+  std::int32_t opens = 0;
+
+  std::int32_t Open(AudioDevice& device) override {
+    ++opens;
+    return real_.Open(device);
+  }
+  std::int32_t Start(AudioDevice& device) override { return real_.Start(device); }
+  std::int32_t Stop(AudioDevice& device) override { return real_.Stop(device); }
+  std::int32_t Close(AudioDevice& device) override { return real_.Close(device); }
+  void Poll(AudioDevice& device) override { real_.Poll(device); }
+  std::int32_t ListDevices(DeviceDirection, AudioDeviceList& list) override {
+    list = AudioDeviceList{};
+    for (std::size_t i = 0; i < names_.size(); ++i) AddAudioDevice(list, names_[i].c_str(), static_cast<std::int32_t>(i));
+    return list.count;
+  }
+  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return real_.Setup(setup, mode); }
+  std::vector<std::string> ChannelNames() const override { return real_.ChannelNames(); }
+
+ private:
+  AudioBackEnd& real_;
+  std::vector<std::string> names_;
+};
+
+// The chosen output does not open and nothing that plays does: ALSA's null
+// device keeps the engine's time, the user is told once in words, and
+// neither a restart of the engine (Cancel in the Audio Hardware, the end of
+// a lesson) nor the next run of the program tries or tells it again.
+TEST_F(TimerFedOutputTest, AFallbackThatPlaysNothingIsToldOnceAndTheFailedOutputIsNotTriedAgain) {
+  if (!AlsaNullOpens(platform::PcmStream::Playback)) GTEST_SKIP() << "ALSA has no null device here";
+  ListedOnly alsa(AlsaBackEnd(), {"null", "velto-no-such-device"});
+  ListedOnly sdl(SdlBackEnd(), {});
+  ListedOnly jack(JackBackEnd(), {});
+  ReplaceAudioBackEnd(kDriverAlsa, &alsa);
+  ReplaceAudioBackEnd(kDriverSdl, &sdl);
+  ReplaceAudioBackEnd(kDriverJack, &jack);
+  ResetAudioOutputSettings();
+  AudioOutDriverType = kDriverAlsa;
+  AudioOutDeviceIndex = 1;
+  std::strcpy(AudioOutDeviceName, "velto-no-such-device");
+  AudioOutBufferCount = 4;
+  AudioOutBufferSize = 4096;
+  RealTimePriority = 0;
+  AudioDevice& device = AudioOutputDevice();
+  GuiIsUp = -1;  // questions of several buttons are asked only then
+  ScriptAnswers({0, 0});  // the open's failure, then "OK"
+  StartRealTime();
+  EXPECT_TRUE(device.IsDeviceStarted());
+  EXPECT_STREQ(device.settings.name, "null");
+  EXPECT_TRUE(LastAudioOutputFallback().silent);
+  ServiceAudioOutputNotices();
+  const std::string told = LastShownBox().text;
+  EXPECT_NE(told.find("ALSA 'velto-no-such-device' did not open"), std::string::npos) << told;
+  EXPECT_NE(told.find("nothing will be heard"), std::string::npos) << told;
+  EXPECT_NE(told.find("\"Audio Hardware\""), std::string::npos) << told;
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  ASSERT_TRUE(WaitFor([] {
+    ServiceAudioOutputNotices();
+    return AudioOutputSelfPaced();
+  }));
+  const std::int32_t opens = alsa.opens;
+
+  // A restart of the engine opens what played, and says nothing.
+  StopRealTime(1);
+  StartRealTime();
+  EXPECT_STREQ(device.settings.name, "null");
+  EXPECT_EQ(alsa.opens, opens + 1) << "only the null device was opened";
+  ServiceAudioOutputNotices();
+  EXPECT_EQ(LastShownBox().text, told);
+
+  // The next run of the program: the same choice fails the same way, and
+  // is only logged.
+  StopRealTime(1);
+  ForgetAudioOutputFallback();
+  ScriptAnswers({0});  // the open's failure
+  StartRealTime();
+  EXPECT_STREQ(device.settings.name, "null");
+  EXPECT_TRUE(WaitFor([] { return AudioOutputSelfPaced(); }));
+  ServiceAudioOutputNotices();
+  EXPECT_EQ(LastShownBox().text.find("nothing will be heard"), std::string::npos) << LastShownBox().text;
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+
+  GuiIsUp = 0;
+  StopRealTime(0);
+  ReplaceAudioBackEnd(kDriverAlsa, nullptr);
+  ReplaceAudioBackEnd(kDriverSdl, nullptr);
+  ReplaceAudioBackEnd(kDriverJack, nullptr);
+  ResetAudioOutputSettings();
 }
 
 }  // namespace

@@ -278,6 +278,7 @@ TEST_F(FirstProjectTest, TheFirstSessionOpensTheShippedSongWhichNeedsNoMidiInstr
   const Composition* composition = CurrentComposition();
   ASSERT_NE(composition, nullptr);
   EXPECT_STREQ(composition->name, "Demo Song");
+  EXPECT_TRUE(ProjectMatchesItsFile()) << "opened and left as it was, it would ask at quitting";
   EXPECT_EQ(composition->cycle, -1);
   EXPECT_GT(composition->rightLocator, composition->leftLocator);
   std::uint8_t midiPlayers[kMidiPlayerCount / 8];

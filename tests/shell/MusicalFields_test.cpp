@@ -93,6 +93,7 @@ TEST(PositionTexts, TypedTextsBecomeTicks) {
   }
 }
 
+// Typed as shown: the digits after the point are a decimal fraction.
 TEST(TempoTexts, ShowAndParseThousandthsOfABeat) {
   const struct {
     std::int32_t value;
@@ -107,7 +108,9 @@ TEST(TempoTexts, ShowAndParseThousandthsOfABeat) {
   const struct {
     const char* typed;
     std::int32_t value;
-  } typed[] = {{"95", 95000}, {"95.5", 95005}, {"120.500", 120500}, {"120.5.7", 120005}, {"", 0}, {".7", 7}};
+  } typed[] = {{"95", 95000},      {"95.5", 95500},     {"120.500", 120500}, {"120.5.7", 120500},
+               {"", 0},           {".7", 700},         {"120.05", 120050},  {"60.0015", 60001},
+               {"120.", 120000}};
   for (const auto& c : typed) {
     char text[256];
     std::snprintf(text, sizeof text, "%s", c.typed);
@@ -241,7 +244,8 @@ TEST_F(MusicalFields, TempoFieldsTakeTypedBeatsPerMinute) {
     std::int32_t end;
   } cases[] = {
       {"95", 95000},
-      {"95.5", 95005},
+      {"95.5", 95500},
+      {"120.25", 120250},
       {"1", 40000},  // below the range until the third digit
       {"120", 120000},
       {"12345678", 40000},  // the eighth character starts afresh: "8"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +9,9 @@
 #include "ShellFixture.h"
 #include "gui/objects/Iactor.h"
 #include "files/projects/ProjectFiles.h"
+#include "kernel/files/PathHost.h"
+#include "support/TempFolder.h"
+#include "model/CurrentObjects.h"
 #include "kernel/messages/Log.h"
 #include "model/ModelSettings.h"
 #include "model/Undo.h"
@@ -207,15 +212,31 @@ TEST_F(DispatcherTest, QuitAsksOnlyAboutWorkTheFileDoesNotHold) {
   Answers().push_back(0);  // "Song.Vlt already exists => Overwrite ?" -> Yes
   ASSERT_EQ(SaveProject("@AF\\Song.Vlt"), Outcome::Done);
   EXPECT_FALSE(quitShowsQuestion(-1)) << "saved again";
+  // The MIDI input follows the focused part: pointing it elsewhere changes
+  // no music.
+  SetMidiInputPlayer(MakePlayerId(kMidiPlayerKind, 5));
+  EXPECT_FALSE(quitShowsQuestion(-1)) << "the MIDI input followed the focus";
   song->rightLocator += 960;
   EXPECT_TRUE(quitShowsQuestion(-1)) << "a locator moved";
   SetLastProjectFile(nullptr);
+  EXPECT_TRUE(quitShowsQuestion(-1)) << "never saved";
+  // A new project left as it was made holds no work.
+  NoteNewProjectAsUnchanged();
+  EXPECT_FALSE(quitShowsQuestion(-1)) << "as it was made";
+  song->rightLocator += 960;
+  EXPECT_TRUE(quitShowsQuestion(-1)) << "changed after it was made";
 }
 
 TEST_F(DispatcherTest, AFailedSaveBeforeQuitKeepsTheProgram) {
   Iactor window;
   OpenIactor(window, nullptr, 0, 0);
-  SetLastProjectFile("@AF\\NoSuchFolder\\Deep\\Song.Vlt");
+  // The project's file cannot be written: a folder stands in its place.
+  const TempFolder folder;
+  std::filesystem::create_directories(folder.path() / "Song.Vlt" / "inside");
+  char path[256];
+  HostToProgramPath((folder.path() / "Song.Vlt").c_str(), path);
+  SetLastProjectFile(path);
+  project()->tempo += 1000;
   Answers().push_back(0);  // Save before Quit
   QuitProgram(kQuitAsking);
   EXPECT_TRUE(window.IsOpen());

@@ -101,7 +101,14 @@ void Run(FileChooser& chooser, const char* title, bool keepFocus) {
   OpenIactor(chooser, nullptr, -1, -1);
   ShowIactor(chooser, true, true);
   SetFileChooserFolder(chooser, nullptr);
-  SetFocus(chooser.fileList, true);
+  // Saving, what the user types is the new file's name: typed into the
+  // list it would jump to a file and take its name (a Return then
+  // overwrites it).
+  if (chooser.saveMode != 0) {
+    SetFocus(chooser.fileNameField, true);
+  } else {
+    SetFocus(chooser.fileList, true);
+  }
   RunFrame(&chooser, kRunHard);
   CloseIactor(chooser);
 }

@@ -97,6 +97,12 @@ std::int32_t TextEditor::HandleEvent() {
     case kKeyPageDown: ScrollText(*this, viewHeight); return kHandled;
     default: break;
   }
+  // The wheel scrolls: left unhandled it would end a text window's run as
+  // its OK does.
+  if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kWheel) {
+    ScrollText(*this, -CurrentEvent.mouse.wheel * kTextScrollPage);
+    return kHandled;
+  }
   if (IsScrollEvent(kTextScrollCode) != 0) {
     scrollOffset = static_cast<std::int32_t>(CurrentEvent.words[1]);
     InvalidateIactor(*this, false);

@@ -119,6 +119,9 @@ class Updater : public Iactor {
   Rect fieldRect;
   std::int16_t cursor = 0;
   std::int32_t typedNumber = 0;
+  // A text field's whole text is selected (Control+A): the next character
+  // typed replaces it, Backspace or Delete empties it.
+  bool textSelected = false;
 };
 
 void ResetUpdater(Updater& updater);

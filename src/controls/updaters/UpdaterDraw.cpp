@@ -47,8 +47,9 @@ void DrawSwitch(Updater& u, const Rect& part) {
   }
 }
 
-// The text being edited, with the cursor as a reversed character cell; the
-// text ends at the area's right edge while the cursor would lie beyond it.
+// The text being edited, with the cursor as a reversed character cell (the
+// whole text reversed while it is selected); the text ends at the area's
+// right edge while the cursor would lie beyond it.
 void DrawEditedText(Updater& u, const Layout& layout) {
   std::array<char, kEntryTextCapacity> shown{};
   StrCopy(static_cast<const char*>(u.variable), shown.data(), std::clamp(u.maximum, 0, kEntryTextCapacity - 1));
@@ -79,8 +80,15 @@ void DrawEditedText(Updater& u, const Layout& layout) {
     // The cell as its character stands in the text (a blank or "." among
     // figures is wider than in a name), reversed by drawing the text again
     // inside it.
-    const std::int32_t cellX = x + TextWidthOfChars(shown.data(), cursor, font);
-    const std::int32_t cellWidth = x + throughCursor - cellX;
+    std::int32_t cellX = x + TextWidthOfChars(shown.data(), cursor, font);
+    std::int32_t cellWidth = x + throughCursor - cellX;
+    if (u.textSelected) {
+      // The whole text is selected: all of it reversed.
+      std::int32_t used = length;
+      while (used > 0 && shown[static_cast<std::size_t>(used - 1)] == ' ') --used;
+      cellX = x;
+      cellWidth = TextWidthOfChars(shown.data(), std::max(used, 1), font);
+    }
     FillRect(y, cellX, FontHeight(font), cellWidth, darkBack ? kWhite : kBlack);
     ClipTo(y, cellX, FontHeight(font), cellWidth);
     WithMergedText(darkBack ? kBlack : kWhite);

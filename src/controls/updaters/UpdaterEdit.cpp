@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "controls/choosers/ChooseColour.h"
 #include "controls/ControlBasics.h"
@@ -68,9 +69,20 @@ void ShiftRight(Updater& u) {
   std::memmove(Buffer(u) + c + 1, Buffer(u) + c, static_cast<std::size_t>(n - c - 1));
 }
 
+bool AllBlank(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text != ' ') return false;
+  }
+  return true;
+}
+
+// After the last character that is not a blank (the buffer is padded while
+// the field has the focus).
 void CursorBehindText(Updater& u) {
   const std::int32_t n = TextLength(u);
-  u.cursor = static_cast<std::int16_t>(std::clamp(StrLength(Buffer(u)), 0, std::max(n - 1, 0)));
+  std::int32_t length = std::min(StrLength(Buffer(u)), n);
+  while (length > 0 && Buffer(u)[length - 1] == ' ') --length;
+  u.cursor = static_cast<std::int16_t>(std::clamp(length, 0, std::max(n - 1, 0)));
 }
 
 void ClickIntoText(Updater& u) {
@@ -114,7 +126,26 @@ bool HandleTextKey(Updater& u) {
   EnsurePadded(u);
   const std::int32_t n = TextLength(u);
   bool changed = true;
-  if (EditKey('Z')) {
+  const bool selected = std::exchange(u.textSelected, false);
+  const bool typed = RawKey() >= 32 && RawKey() <= 255 && !EditModifier();
+  if (selected && (typed || IsKey(kKeyBackspace) != 0 || IsKey(kKeyDelete) != 0)) {
+    // What is typed over the selection replaces the whole text.
+    std::memset(Buffer(u), ' ', static_cast<std::size_t>(n));
+    u.cursor = 0;
+    if (!typed) {
+      Redraw(u);
+      Changed(u);
+      return true;
+    }
+  }
+  if (EditKey('A')) {
+    u.textSelected = StrLength(Buffer(u)) > 0 && !AllBlank(Buffer(u));
+    CursorBehindText(u);
+    changed = false;
+  } else if (IsPlainKey(kKeyEnd)) {
+    CursorBehindText(u);
+    changed = false;
+  } else if (EditKey('Z')) {
     std::array<char, kEntryTextCapacity> text{};
     StrCopy(Buffer(u), text.data(), n);
     StrCopy(UpdaterUndoText.data(), Buffer(u), n);
@@ -327,6 +358,7 @@ bool HandleNumber(Updater& u) {
 }
 
 void GainFocus(Updater& u) {
+  u.textSelected = false;
   if (u.IsTextKind() && u.variable != nullptr) {
     CursorBehindText(u);
     EnsurePadded(u);
@@ -345,6 +377,7 @@ void GainFocus(Updater& u) {
 }
 
 void LoseFocus(Updater& u) {
+  u.textSelected = false;
   if (u.IsTextKind() && u.variable != nullptr) StripTrailing(Buffer(u), ' ');
   if (TypeAhead.field == &u) ClearTypeAhead();
   SendEventToParent(u, kValueField, kFocusLost);

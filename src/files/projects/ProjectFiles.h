@@ -24,9 +24,20 @@ Outcome SaveProjectUnasked();
 // True when saving the current project now would write exactly the file it
 // was last opened from or saved to (`LastProjectFile`): leaving it loses
 // nothing. False for a project never saved, one whose file is gone or
-// differs, and one with a changed wave (saving would write that wave too).
+// differs (a new one left as it was made excepted), and one with a changed
+// wave (saving would write that wave too).
 // Writes only into memory.
 bool ProjectMatchesItsFile();
+// The current project was opened or saved with its MIDI input at
+// `inputAsWritten`: where the input points later (it follows the focused
+// part) is no change. (Opening and saving note it themselves.)
+void NoteProjectAsUnchanged(PlayerId inputAsWritten);
+// The current project was just opened from a file of `fileSize` bytes with
+// its MIDI input at `inputAsRead`: it is compared with itself as it is now.
+void NoteOpenedProjectAsUnchanged(PlayerId inputAsRead, std::int32_t fileSize);
+// The current project is new: its image is kept, so that one left as it was
+// made is not asked about either.
+void NoteNewProjectAsUnchanged();
 // '?' asks "Auto-save as Saved.Vlt ?" (the instance's own file) first; any other mode saves at once.
 // A declined question is Done: nothing was asked of the save.
 Outcome AutoSave(int mode);
@@ -58,6 +69,14 @@ bool IsOwnRecoveryFile(const char* path);
 // the auto-save folder and the last project's folder. Other folders are
 // cleaned by the next save into them.
 void RemoveLeftoversOfKilledSaves();
+// The folder a project from `path` is saved to unless the user chooses
+// another: its own, when that is the user's to write (not the program
+// folder, which may be shared or read-only), else the user's Projects folder.
+void DefaultSaveFolderOf(const char* path, char* destination);
+// "Save Project" and "Save before Quit": the project's own file when its
+// folder is the user's, else a file of the same name in the user's Projects
+// folder; a project never saved asks for a name.
+Outcome SaveProjectWhereTheUserKeepsIt();
 
 // ---- Opening ----
 // Reads the file into a new project (not current) that passed the object

@@ -11,6 +11,7 @@
 #include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"
 #include "model/ModelSettings.h"
+#include "platform/HostFiles.h"
 #include "platform/UserFolders.h"
 
 namespace velto {
@@ -24,6 +25,20 @@ void SavedProjectFolder(char* destination) {
   } else {
     HostToProgramPath(folder.c_str(), destination);
   }
+}
+
+// The program folder and anything below it are the installation's, even for
+// a user who may write there.
+bool InsideProgramFolder(const std::string& host) {
+  const std::string program = ToOsPath("@AF\\");
+  const std::string folder = program.empty() || program.back() != '/' ? program : program.substr(0, program.size() - 1);
+  return !folder.empty() && (host == folder || host.rfind(folder + "/", 0) == 0);
+}
+
+bool IsTheUsersFolder(const char* folder) {
+  if (folder[0] == '\0') return false;
+  const std::string host = ToOsPath(folder);
+  return !host.empty() && !InsideProgramFolder(host) && platform::HostIsWritableFolder(host);
 }
 
 void SavedProjectPath(const char* name, char* destination) {
@@ -51,6 +66,25 @@ int LaterInstanceOfAutoSave(const char* name) {
 }
 
 }  // namespace
+
+void DefaultSaveFolderOf(const char* path, char* destination) {
+  if (path != nullptr && path[0] != '\0') {
+    FolderOf(path, destination);
+    if (IsTheUsersFolder(destination)) return;
+  }
+  SavedProjectFolder(destination);
+}
+
+Outcome SaveProjectWhereTheUserKeepsIt() {
+  if (LastProjectFile[0] == '\0') return SaveProject(LastProjectFile);
+  char folder[256];
+  DefaultSaveFolderOf(LastProjectFile, folder);
+  char name[256];
+  NameOf(LastProjectFile, name, 255, -1);
+  char target[256];
+  JoinPath(folder, name, target);
+  return SaveProject(target);
+}
 
 void AutoSaveFilePathOf(int instance, char* destination) { InstanceFilePath("Saved", instance, destination); }
 

@@ -199,6 +199,7 @@ Outcome OpenProject(const char* path) {
   }
   StrCopy(chosen, project->path, 255);
   project->lastSaveTime = TickCount();
+  const PlayerId inputAsRead = project->midiInputPlayer;
   Project* old = CurrentProject();
   const bool playing = IsPlaying();
   if (playing && Question({"OK", kCancel}, "%s", OpenedText(*project).c_str()) < 0) {
@@ -210,7 +211,16 @@ Outcome OpenProject(const char* path) {
   // The file a recovered project came from is the program's own: saving the
   // recovered work must ask where it goes, and the next start must not offer
   // it as the user's last project.
-  SetLastProjectFile(IsOwnRecoveryFile(project->path) ? "" : project->path);
+  const bool recovered = IsOwnRecoveryFile(project->path);
+  SetLastProjectFile(recovered ? "" : project->path);
+  if (recovered) {
+    NoteProjectAsUnchanged(inputAsRead);  // its work is asked about at quitting
+  } else {
+    FileObject file;
+    file.SetName(project->path);
+    file.SetMessages(0);
+    NoteOpenedProjectAsUnchanged(inputAsRead, file.Size());
+  }
   if (!IsPlaying() && TheFilesSeams().autoPlay()) TheSoundObjectSeams().shell.startPlaying();
   if (old != nullptr && old != project) DeleteProject(old);
   // The project read lies above the room the replaced one left: closing that

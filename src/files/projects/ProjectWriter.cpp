@@ -184,6 +184,7 @@ Outcome SaveCurrentProject(const char* path, SaveKind kind) {
     if (!target.autoSave) {
       StrCopy(finalPath, project->path, 255);
       SetLastProjectFile(finalPath);
+      NoteProjectAsUnchanged(project->midiInputPlayer);
       TheFilesSeams().updateControlPanel();
     }
     project->lastSaveTime = TickCount();
@@ -229,12 +230,105 @@ constexpr std::int32_t kLargestComparedFile = 256 << 20;
 
 }  // namespace
 
+namespace {
+
+// The current project as it was opened, saved or made: where its MIDI input
+// pointed then (it follows the focused part, which changes no music), and,
+// after an open or for a project never saved, a digest of its image (an
+// open maps the file's players onto this machine's, so the file itself may
+// differ from what a save would write). Objects move when the memory is
+// reorganised, so no address is kept: a baseline of another project at
+// worst makes the comparison fail, and the user is asked.
+struct Baseline {
+  bool noted = false;
+  PlayerId inputPlayer = 0;
+  bool imaged = false;
+  std::uint32_t size = 0;
+  std::uint64_t digest = 0;
+};
+
+Baseline& TheBaseline() {
+  static Baseline baseline;
+  return baseline;
+}
+
+std::uint64_t Digest(const std::uint8_t* bytes, std::size_t size) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
+
+// Writes the project as its baseline's MIDI input had it, then puts the
+// input back.
+bool WriteComparableImage(Project& project, std::vector<std::uint8_t>& image, std::uint32_t& written) {
+  const Baseline& baseline = TheBaseline();
+  const PlayerId input = project.midiInputPlayer;
+  if (baseline.noted) project.midiInputPlayer = baseline.inputPlayer;
+  const bool whole = WriteProjectImage(project, image, written);
+  project.midiInputPlayer = input;
+  return whole;
+}
+
+bool MatchesImage(Project& project, const std::vector<std::uint8_t>& saved) {
+  // One byte more than the file: a longer project shows as a failed write.
+  std::vector<std::uint8_t> fresh(saved.size() + 1);
+  std::uint32_t written = 0;
+  return WriteComparableImage(project, fresh, written) && written == saved.size() &&
+         std::memcmp(fresh.data(), saved.data(), saved.size()) == 0;
+}
+
+bool MatchesDigest(Project& project, const Baseline& baseline) {
+  std::vector<std::uint8_t> fresh(static_cast<std::size_t>(baseline.size) + 1);
+  std::uint32_t written = 0;
+  return WriteComparableImage(project, fresh, written) && written == baseline.size &&
+         Digest(fresh.data(), written) == baseline.digest;
+}
+
+// A digest of the current project's image of at most `room` bytes.
+void ImageBaseline(std::size_t room) {
+  Project* project = CurrentProject();
+  if (project == nullptr) return;
+  std::vector<std::uint8_t> image(room);
+  std::uint32_t written = 0;
+  if (!WriteComparableImage(*project, image, written)) return;
+  Baseline& baseline = TheBaseline();
+  baseline.imaged = true;
+  baseline.size = written;
+  baseline.digest = Digest(image.data(), written);
+}
+
+// A new project's image is small; one that is not has no digest.
+constexpr std::size_t kLargestNewImage = 4u << 20;
+
+}  // namespace
+
+void NoteProjectAsUnchanged(PlayerId inputAsWritten) {
+  Baseline& baseline = TheBaseline();
+  baseline = Baseline{};
+  baseline.noted = true;
+  baseline.inputPlayer = inputAsWritten;
+}
+
+void NoteOpenedProjectAsUnchanged(PlayerId inputAsRead, std::int32_t fileSize) {
+  NoteProjectAsUnchanged(inputAsRead);
+  if (fileSize <= 0 || fileSize > kLargestComparedFile / 2) return;
+  ImageBaseline(static_cast<std::size_t>(fileSize) * 2 + (64u << 10));
+}
+
+void NoteNewProjectAsUnchanged() {
+  Project* project = CurrentProject();
+  if (project == nullptr) return;
+  NoteProjectAsUnchanged(project->midiInputPlayer);
+  ImageBaseline(kLargestNewImage);
+}
+
 bool ProjectMatchesItsFile() {
   Project* project = CurrentProject();
   if (project == nullptr) return true;
-  if (LastProjectFile[0] == '\0' || std::strcmp(project->path, LastProjectFile) != 0 || AnyWaveChanged(*project)) {
-    return false;
-  }
+  if (AnyWaveChanged(*project)) return false;
+  const Baseline& baseline = TheBaseline();
+  if (baseline.imaged) return MatchesDigest(*project, baseline);
+  if (LastProjectFile[0] == '\0' || std::strcmp(project->path, LastProjectFile) != 0) return false;
   FileObject disk;
   disk.SetName(project->path);
   disk.SetMessages(0);
@@ -243,11 +337,7 @@ bool ProjectMatchesItsFile() {
   std::vector<std::uint8_t> saved(static_cast<std::size_t>(size));
   std::int32_t loaded = 0;
   if (Failed(disk.Load(saved.data(), saved.data() + saved.size(), loaded, 0)) || loaded != size) return false;
-  // One byte more than the file: a longer project shows as a failed write.
-  std::vector<std::uint8_t> fresh(saved.size() + 1);
-  std::uint32_t written = 0;
-  return WriteProjectImage(*project, fresh, written) && written == saved.size() &&
-         std::memcmp(fresh.data(), saved.data(), saved.size()) == 0;
+  return MatchesImage(*project, saved);
 }
 
 void WatchSaveSteps(SaveStepWatch watch) { TheSaveStepWatch() = watch; }

@@ -196,6 +196,11 @@ std::int32_t PluginManagerCallback(Frame& frame) {
     ScrollList(window, IsKey(kKeyPageUp) != 0 ? -rows : rows);
     return kHandled;
   }
+  // A wheel step up shows earlier rows, one down later ones: three at a time.
+  if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kWheel) {
+    ScrollList(window, -3 * CurrentEvent.mouse.wheel);
+    return kHandled;
+  }
   if (IsScrollEvent(kManagerScrollCode) != 0) {
     ShowFirstRow(window, window.scrollBar.viewStart);
     return kHandled;

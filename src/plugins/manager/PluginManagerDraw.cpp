@@ -67,7 +67,10 @@ void DrawEntryRow(const PluginManagerLayout& layout, std::int32_t y, const PlugI
   char path[kTextBufferSize];
   ShownPlugInPath(entry.path, layout.width[kPathColumn], path);
   DrawCellText(layout, kPathColumn, y, path);
-  DrawCellText(layout, kPlugInTypeColumn, y, (entry.flags & kInstrumentFlag) != 0 ? "Vst Instrument" : "Vst Effect");
+  const char* type = (entry.flags & kInstrumentFlag) != 0 ? "Vst Instrument" : "Vst Effect";
+  if (entry.type == kBadPlugInType) type = "Not loadable";
+  if (entry.type == kDeclinedPlugInType) type = "Not checked";
+  DrawCellText(layout, kPlugInTypeColumn, y, type);
   DrawCheck(y, layout.left[kEnabledColumn], layout.rowHeight, entry.enabled != 0);
   DrawCellText(layout, kGroupColumn, y, entry.group);
   DrawCellText(layout, kXtrasColumn, y, "...");

@@ -16,8 +16,12 @@ inline constexpr int kPlugInPathSize = 256;
 inline constexpr int kPlugInEntryNameSize = 32;
 inline constexpr int kPlugInGroupSize = 16;
 inline constexpr FourCC kVstPlugInType = MakeCode("\0VST");
-// A library that crashed or hung while it was probed: kept, never loaded.
+// A library that crashed, hung or was no VST 2 plug-in when it was probed:
+// kept, never loaded.
 inline constexpr FourCC kBadPlugInType = MakeCode("Bad!");
+// A library the user chose not to check when the scan asked: kept, so the
+// scan does not ask about it again; never loaded.
+inline constexpr FourCC kDeclinedPlugInType = MakeCode("Not!");
 
 struct PlugInEntry {
   std::int32_t id;                 // running id, fixed for the run

@@ -290,41 +290,76 @@ void IdleVstPlugIns(Project* project) {
   }
 }
 
-std::int32_t ScanVstFolders() {
-  ReadPlugInDatabase();
-  std::int32_t added = 0;
-  bool yesToAll = false;
-  bool cancelled = false;
-  bool changed = false;
+namespace {
+
+// The libraries of the plug-in folders the database does not know yet.
+std::vector<std::string> NewLibraries() {
+  std::vector<std::string> found;
   for (const std::string& folder : VstPlugInFolders()) {
     for (const std::string& name : platform::FilesInFolder(folder)) {
       const std::string path = folder + "/" + name;
-      if (!HasLibraryExtension(path) || path.size() >= kPlugInPathSize || FindPlugInPath(path.c_str()) != 0) {
-        continue;
-      }
-      if (!yesToAll) {
-        char shown[kPlugInEntryNameSize];
-        StrCopy(name.c_str(), shown, kPlugInEntryNameSize - 1);
-        const std::int32_t answer =
-            Question({"Yes", "Yes to all", "No", kCancel},
-                     "'%s' seems to be a new Vst plugin.\nCheck & Add it to the plugin database ?", shown);
-        if (answer < 0) {
-          cancelled = true;
-          break;
-        }
-        if (answer == 2) continue;
-        yesToAll = answer == 1;
-      }
-      PlugInEntry entry;
-      ResetPlugInEntry(entry, path.c_str());
-      if (ProbePlugIn(entry) != 0) entry.enabled = 255;
-      if (entry.type == kVstPlugInType || entry.type == kBadPlugInType) {
-        changed = AppendPlugInEntry(entry) != nullptr || changed;
-        if (entry.type == kVstPlugInType) ++added;
+      if (HasLibraryExtension(path) && path.size() < kPlugInPathSize && FindPlugInPath(path.c_str()) == 0) {
+        found.push_back(path);
       }
     }
-    if (cancelled) break;
   }
+  return found;
+}
+
+// Checked: a VST 2 plug-in is offered; anything else (a library the probe
+// could not use) is kept switched off, so that no later scan asks again.
+PlugInEntry ProbedEntry(const std::string& path) {
+  PlugInEntry entry;
+  ResetPlugInEntry(entry, path.c_str());
+  if (ProbePlugIn(entry) != 0) {
+    entry.enabled = 255;
+  } else if (entry.type != kBadPlugInType) {
+    MarkBad(entry);
+  }
+  return entry;
+}
+
+PlugInEntry DeclinedEntry(const std::string& path) {
+  PlugInEntry entry;
+  ResetPlugInEntry(entry, path.c_str());
+  entry.type = kDeclinedPlugInType;
+  entry.enabled = 0;
+  return entry;
+}
+
+}  // namespace
+
+std::int32_t ScanVstFolders() {
+  ReadPlugInDatabase();
+  const std::vector<std::string> libraries = NewLibraries();
+  std::int32_t added = 0;
+  bool yesToAll = false;
+  bool changed = false;
+  std::int32_t done = 0;
+  for (const std::string& path : libraries) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    char shown[kPlugInEntryNameSize];
+    StrCopy(name.c_str(), shown, kPlugInEntryNameSize - 1);
+    ++done;
+    if (!yesToAll) {
+      const std::int32_t answer =
+          Question({"Yes", "Yes to all", "No", kCancel},
+                   "'%s' seems to be a new Vst plugin.\nCheck & Add it to the plugin database ?", shown);
+      // Cancel leaves this one and the rest to the next scan.
+      if (answer < 0) break;
+      yesToAll = answer == 1;
+      if (answer == 2) {
+        // "No" is kept: the scan does not ask about it again.
+        changed = AppendPlugInEntry(DeclinedEntry(path)) != nullptr || changed;
+        continue;
+      }
+    }
+    if (libraries.size() > 1) StatusMessage("Checking plugin %i of %i : %s", done, static_cast<std::int32_t>(libraries.size()), shown);
+    const PlugInEntry entry = ProbedEntry(path);
+    changed = AppendPlugInEntry(entry) != nullptr || changed;
+    if (entry.type == kVstPlugInType) ++added;
+  }
+  StatusMessage();
   if (changed) WritePlugInDatabase();
   return added;
 }

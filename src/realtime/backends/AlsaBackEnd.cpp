@@ -11,10 +11,12 @@
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
 #include "platform/AlsaPcm.h"
+#include "platform/HostClock.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
+#include "realtime/backends/OutputPacer.h"
 #include "realtime/RealTimeErrors.h"
 #include "realtime/backends/SampleFormats.h"
 
@@ -40,6 +42,8 @@ struct AlsaDirection {
   std::uint32_t periodFrames = 0;
   std::uint32_t frames = 0;         // written (output) or captured (input) since the start
   bool goneReported = false;
+  OutputPacer pacer;  // the output's
+  std::atomic<bool> selfPaced{false};
 };
 
 AlsaDirection& OutputSide() {
@@ -233,6 +237,10 @@ std::int32_t StartAlsaOutput(AudioDevice& device) {
     ReportError(1, kAudioEngineModule, 1251, "ec=%i", error);
     return 0;
   }
+  const auto rate = static_cast<std::uint32_t>(std::max(device.settings.sampleRate, 1));
+  side.pacer.Start(platform::SystemMicroseconds(), side.frames, side.pcm.BufferFrames(),
+                   side.periodFrames + rate / 100, device.settings.sampleRate);
+  side.selfPaced.store(false);
   device.state.store(kDeviceStarted);
   return -1;
 }
@@ -249,18 +257,34 @@ std::int32_t StopAlsaOutput(AudioDevice& device) {
 
 std::int32_t CloseAlsaOutput(AudioDevice& device) { return CloseSide(OutputSide(), device); }
 
+// Where the device is: its own report of what it played, or for a device
+// the clock paces, what was written less the buffer it stands for.
+void AdvanceOutputClock(AlsaDirection& side, AudioDevice& device) {
+  if (side.pacer.SelfPaced()) {
+    device.AdvanceDeviceClock(side.frames - std::min(side.frames, side.pcm.BufferFrames()));
+    return;
+  }
+  const long delay = side.pcm.Delay();
+  if (delay >= 0) device.AdvanceDeviceClock(side.frames - static_cast<std::uint32_t>(delay));
+}
+
 void PollAlsaOutput(AudioDevice& device) {
   AlsaDirection& side = OutputSide();
   if (side.goneReported || side.periodFrames == 0) return;
   // A device that always has room (the null device) is filled at most one
-  // buffer a tick.
+  // buffer a tick, and only as fast as the clock plays once it is known.
   const std::uint32_t most = std::max(side.pcm.BufferFrames() / side.periodFrames, 1u);
   for (std::uint32_t refills = 0; refills < most; ++refills) {
     const long available = side.pcm.Available();
     if (Gone(side, available, 1106)) return;
     if (available < static_cast<long>(side.periodFrames)) return;
-    const long delay = side.pcm.Delay();
-    if (delay >= 0) device.AdvanceDeviceClock(side.frames - static_cast<std::uint32_t>(delay));
+    const std::uint32_t allowed =
+        side.pacer.Allowed(platform::SystemMicroseconds(), side.frames, static_cast<std::uint32_t>(available));
+    if (side.pacer.SelfPaced() && !side.selfPaced.exchange(true)) {
+      Log(kAudioEngineModule, 1106, "alsa device %s does not pace: the clock does", NameOf(device).c_str());
+    }
+    if (allowed < side.periodFrames) return;
+    AdvanceOutputClock(side, device);
     RenderOutputBlock(device, static_cast<std::int32_t>(side.periodFrames), DeliverToStaging, side.staging);
     const long written = side.pcm.Write(side.staging, side.periodFrames);
     if (Gone(side, written, 1106)) return;
@@ -363,6 +387,8 @@ AudioBackEnd& AlsaBackEnd() {
   static AlsaSystem backEnd;
   return backEnd;
 }
+
+bool AlsaOutputSelfPaced() { return OutputSide().selfPaced.load(); }
 
 // ---- Record Audio Setup
 

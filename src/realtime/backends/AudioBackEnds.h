@@ -36,8 +36,12 @@ void DriveOnSilence(AudioDevice& device);
 void ResetSilentDrive();
 
 // The chosen output did not open: the first device of another driver type
-// that opens, noted for the main loop's message; -1 when one opened.
+// that opens (one that plays, if any does), noted for the main loop's
+// message; -1 when one opened. After the same choice failed before in this
+// run, the output that played then opens first and nothing is told again.
 std::int32_t OpenFallbackOutput(AudioDevice& device);
+// True when the settings are the choice that did not open before.
+bool ChosenOutputFailedBefore(const AudioDeviceSettings& settings);
 
 // ---- JACK (type 0)
 inline constexpr int kJackChannels = 16;  // ports offered each way
@@ -73,5 +77,7 @@ std::uint32_t SdlStarvedFrames();
 // The setup's limits: count x size within the 98304-byte area and at most
 // 450 ms held; false (AENG 1179 reported) when even the smallest fails.
 bool ClampAlsaBuffers(std::int32_t& count, std::int32_t& sizeRow, std::int32_t rate);
+// True once the started ALSA output was found not to pace (OutputPacer.h).
+bool AlsaOutputSelfPaced();
 
 }  // namespace velto

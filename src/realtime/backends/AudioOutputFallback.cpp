@@ -1,7 +1,8 @@
 // When the chosen audio output does not open, another one that does plays
-// instead, and the user is told once; a JACK server that went away is told
-// once, and when the chosen JACK server answers again the program offers to
-// reconnect to it.
+// instead, and the user is told once; an output that plays nothing is told
+// once, in words; a JACK server that went away is told once, and when the
+// chosen JACK server answers again the program offers to reconnect to it.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -21,11 +22,15 @@ constexpr const char* kDriverTypeNames[kDriverTypeCount] = {"JACK", "SDL", "ALSA
 constexpr const char* kJackGoneText =
     "The JACK server has gone: no audio output.\nYou will be asked to reconnect once a JACK server answers again.";
 constexpr const char* kReconnectText = "The JACK server '%s' answers.\nConnect the audio output to it ?";
+constexpr const char* kChooseOutputText = "Choose an output in the System menu, \"Audio Hardware\".";
+constexpr const char* kSilentAlsaDevice = "null";
 // StopRealTime's argument that keeps the timer period.
 constexpr std::int32_t kFallbackKeepTimerPeriod = 1;
 
 struct FallbackState {
   AudioOutputFallback fallback;
+  bool failedBefore = false;  // fallback.chosen did not open in this run
+  std::string paceTold;       // the output whose pacing was told in this run
   bool goneTold = false;
   bool reconnectDeclined = false;
   std::uint32_t lastProbe = 0;
@@ -41,37 +46,86 @@ std::string FallbackNameOf(const AudioDeviceSettings& settings) {
   return std::string(settings.name, strnlen(settings.name, sizeof settings.name));
 }
 
-// The first device of a driver type with its back-end's defaults; false
-// when the type lists none.
-bool FirstDeviceOf(std::int32_t type, AudioDeviceSettings& settings) {
+std::string Described(const AudioDeviceSettings& settings) {
+  return std::string(DriverTypeName(settings.driverType)) + " '" + FallbackNameOf(settings) + "'";
+}
+
+bool SameOutput(const AudioDeviceSettings& a, const AudioDeviceSettings& b) {
+  return a.driverType == b.driverType && FallbackNameOf(a) == FallbackNameOf(b);
+}
+
+// True the first time a notice is due: the same one told at an earlier
+// start (kept in the settings) is only logged.
+bool NoticeDue(const std::string& notice) {
+  if (notice == AudioOutNoticeTold) {
+    Log(0, 0, "%s (told before)", notice.c_str());
+    return false;
+  }
+  const std::size_t length = std::min(notice.size(), sizeof AudioOutNoticeTold - 1);
+  std::memcpy(AudioOutNoticeTold, notice.data(), length);
+  AudioOutNoticeTold[length] = '\0';
+  return true;
+}
+
+// The first device of a driver type that plays (or, with `silent`, the first
+// that plays nothing) with its back-end's defaults; false when there is none.
+bool FirstDeviceOf(std::int32_t type, AudioDeviceSettings& settings, bool silent) {
   AudioOutputSetup setup;
   setup.working = settings;
   setup.working.driverType = type;
   FillOutputDeviceChooser(setup, true);
-  if (setup.working.name[0] == '\0') return false;
-  InitDeviceSetup(setup);
-  settings = setup.working;
-  return true;
+  for (std::int32_t row = 0; row < setup.devices.count; ++row) {
+    const auto& name = setup.devices.names[static_cast<std::size_t>(row)];
+    AudioDeviceSettings candidate = setup.working;
+    std::memcpy(candidate.name, name.data(), std::min(sizeof candidate.name, name.size()));
+    candidate.name[sizeof candidate.name - 1] = '\0';
+    if (PlaysNothing(candidate) != silent) continue;
+    setup.working.deviceIndex = row;
+    FillOutputDeviceChooser(setup, false);
+    InitDeviceSetup(setup);
+    settings = setup.working;
+    return true;
+  }
+  return false;
 }
 
-void TellFallback(AudioOutputFallback& fallback) {
+void TellFallback(FallbackState& state) {
+  AudioOutputFallback& fallback = state.fallback;
   if (!fallback.pending) return;
   fallback.pending = false;
-  const std::string chosen = FallbackNameOf(fallback.chosen);
-  const char* chosenType = DriverTypeName(fallback.chosen.driverType);
-  if (fallback.found) {
-    const std::string used = FallbackNameOf(fallback.used);
+  const std::string chosen = Described(fallback.chosen);
+  if (fallback.found && !fallback.silent) {
+    const std::string used = Described(fallback.used);
+    if (!NoticeDue(chosen + " > " + used)) return;
     const std::int32_t answer = Question({"OK", kKeepOutputButton, kAudioHardwareButton},
-                                         "The audio output %s '%s' did not open.\nPlaying through %s '%s' instead.",
-                                         chosenType, chosen.c_str(), DriverTypeName(fallback.used.driverType),
-                                         used.c_str());
+                                         "The audio output %s did not open.\nPlaying through %s instead.",
+                                         chosen.c_str(), used.c_str());
     if (answer == 1) StoreAudioOutputSettings(fallback.used);
     if (answer == 2) RunAudioOutputSetup(0);
     return;
   }
+  // What plays in its place (if anything) plays nothing: its pacing is told here.
+  if (fallback.found) state.paceTold = Described(fallback.used);
+  if (!NoticeDue(chosen + " > nothing")) return;
   const std::int32_t answer =
-      Question({"OK", kAudioHardwareButton}, "The audio output %s '%s' did not open, nor any other.\nYou won't hear any audio.",
-               chosenType, chosen.c_str());
+      Question({"OK", kAudioHardwareButton},
+               "The audio output %s did not open, nor any other that plays: nothing will be heard.\n%s", chosen.c_str(),
+               kChooseOutputText);
+  if (answer == 1) RunAudioOutputSetup(0);
+}
+
+// An output the clock paces plays nothing the user would hear.
+void TellSelfPaced(FallbackState& state) {
+  if (!RealTimeStarted() || !AudioOutputSelfPaced()) return;
+  const std::string output = Described(AudioOutputDevice().settings);
+  if (state.paceTold == output) return;
+  state.paceTold = output;
+  if (!NoticeDue(output + " plays nothing")) return;
+  const std::int32_t answer = Question(
+      {"OK", kAudioHardwareButton},
+      "The audio output %s takes the sound without playing it: nothing will be heard.\nThe program keeps time by its "
+      "own clock. %s",
+      output.c_str(), kChooseOutputText);
   if (answer == 1) RunAudioOutputSetup(0);
 }
 
@@ -116,6 +170,7 @@ void OfferReconnect(FallbackState& state) {
     state.reconnectDeclined = true;
     return;
   }
+  ForgetAudioOutputFallback();
   StopRealTime(kFallbackKeepTimerPeriod);
   StartRealTime();
 }
@@ -127,23 +182,55 @@ const char* DriverTypeName(std::int32_t type) {
 }
 
 const AudioOutputFallback& LastAudioOutputFallback() { return State().fallback; }
-void ForgetAudioOutputFallback() { State().fallback = AudioOutputFallback{}; }
+void ForgetAudioOutputFallback() {
+  FallbackState& state = State();
+  state.fallback = AudioOutputFallback{};
+  state.failedBefore = false;
+  state.paceTold.clear();
+}
+
+bool PlaysNothing(const AudioDeviceSettings& settings) {
+  return settings.driverType == kDriverAlsa && FallbackNameOf(settings) == kSilentAlsaDevice;
+}
+
+bool AudioOutputSelfPaced() {
+  const AudioDevice& output = AudioOutputDevice();
+  return output.IsDeviceStarted() && output.settings.driverType == kDriverAlsa && AlsaOutputSelfPaced();
+}
+
+bool ChosenOutputFailedBefore(const AudioDeviceSettings& settings) {
+  const FallbackState& state = State();
+  return state.failedBefore && SameOutput(state.fallback.chosen, settings);
+}
 
 std::int32_t OpenFallbackOutput(AudioDevice& device) {
-  AudioOutputFallback& fallback = State().fallback;
+  FallbackState& state = State();
+  AudioOutputFallback& fallback = state.fallback;
+  const bool again = ChosenOutputFailedBefore(AudioOutputSettings());
+  if (again && fallback.found) {
+    // What played in its place the last time is tried first, without a word.
+    device.settings = fallback.used;
+    if (device.OpenDevice() == -1) return -1;
+  }
   fallback = AudioOutputFallback{};
-  fallback.pending = true;
+  fallback.pending = !again;
   fallback.chosen = AudioOutputSettings();
-  for (std::int32_t type = 0; type < kDriverTypeCount && device.state.load() == 0; ++type) {
-    AudioDeviceSettings candidate = fallback.chosen;
-    if (type == fallback.chosen.driverType || !FirstDeviceOf(type, candidate)) continue;
-    device.settings = candidate;
-    if (device.OpenDevice() != -1) continue;
-    fallback.found = true;
-    fallback.used = candidate;
-    Log(0, 0, "Audio output %s '%s' did not open; %s '%s' plays", DriverTypeName(fallback.chosen.driverType),
-        fallback.chosen.name, DriverTypeName(type), candidate.name);
-    return -1;
+  state.failedBefore = true;
+  // A device that plays nothing only when none plays.
+  for (const bool silent : {false, true}) {
+    for (std::int32_t type = 0; type < kDriverTypeCount && device.state.load() == 0; ++type) {
+      AudioDeviceSettings candidate = fallback.chosen;
+      if ((type == fallback.chosen.driverType && !silent) || !FirstDeviceOf(type, candidate, silent)) continue;
+      if (SameOutput(candidate, fallback.chosen)) continue;
+      device.settings = candidate;
+      if (device.OpenDevice() != -1) continue;
+      fallback.found = true;
+      fallback.silent = PlaysNothing(candidate);
+      fallback.used = candidate;
+      Log(0, 0, "Audio output %s did not open; %s plays", Described(fallback.chosen).c_str(),
+          Described(candidate).c_str());
+      return -1;
+    }
   }
   device.settings = fallback.chosen;
   return 0;
@@ -151,7 +238,8 @@ std::int32_t OpenFallbackOutput(AudioDevice& device) {
 
 void ServiceAudioOutputNotices() {
   FallbackState& state = State();
-  TellFallback(state.fallback);
+  TellFallback(state);
+  TellSelfPaced(state);
   TellJackGone(state);
   OfferReconnect(state);
 }

@@ -18,6 +18,7 @@ std::int32_t AudioOutBufferCount = 4;
 std::int32_t AudioOutBufferSize = 4096;
 std::int32_t AudioOutModus = 0;
 char AudioOutDeviceName[256] = {};
+char AudioOutNoticeTold[256] = {};
 
 namespace {
 
@@ -45,6 +46,7 @@ void RegisterAudioOutputSettings(SettingsTable& table) {
   table.Add("AudioOutBufferSize", 'L', &AudioOutBufferSize, 0, kMax);
   table.Add("AudioOutModus", 'L', &AudioOutModus, kMin, kMax);
   table.Add("AudioOutDeviceName", 'S', AudioOutDeviceName, 0, 0);
+  table.Add("AudioOutNoticeTold", 'S', AudioOutNoticeTold, 0, 0);
 }
 
 void ResetAudioOutputSettings() {
@@ -57,6 +59,8 @@ void ResetAudioOutputSettings() {
   AudioOutBufferSize = 4096;
   AudioOutModus = 0;
   AudioOutDeviceName[0] = '\0';
+  AudioOutNoticeTold[0] = '\0';
+  ForgetAudioOutputFallback();
 }
 
 AudioDeviceSettings AudioOutputSettings() {

@@ -163,7 +163,11 @@ void RunAudioOutputSetup(std::int32_t reset) {
   AudioOutputSetup setup;
   setup.working = AudioOutputSettings();
   RunAudioOutputDialog(setup, reset != 0);
-  if (setup.result == -1) StoreAudioOutputSettings(setup.working);
+  // OK tries the chosen output anew; Cancel keeps what played.
+  if (setup.result == -1) {
+    StoreAudioOutputSettings(setup.working);
+    ForgetAudioOutputFallback();
+  }
   StartRealTime();
   if (wasPlaying) StartPlay(EventSource::User);
 }
@@ -186,9 +190,10 @@ bool ChooseAudioOutputWhenNoneChosen() {
 std::int32_t OpenAudioOutput() {
   AudioDevice& device = AudioOutputDevice();
   if (device.state.load() != 0) return 0;
-  ForgetAudioOutputFallback();
   device.settings = AudioOutputSettings();
-  std::int32_t opened = device.OpenDevice();
+  // A choice that did not open before in this run is not tried again (and
+  // its failure not reported again) until the settings change.
+  std::int32_t opened = ChosenOutputFailedBefore(device.settings) ? 0 : device.OpenDevice();
   // A driver type outside the three, or no device chosen, is the user's
   // choice of no output; a chosen device that does not open is not.
   if (opened != -1 && IsKnownDriverType(AudioOutDriverType) && AudioOutDeviceName[0] != '\0') {

@@ -36,6 +36,9 @@ extern std::int32_t AudioOutBufferCount;
 extern std::int32_t AudioOutBufferSize;
 extern std::int32_t AudioOutModus;
 extern char AudioOutDeviceName[256];  // a settings text; 31 characters are used
+// The last notice about the output the user was told (a chosen output that
+// did not open, one that plays nothing): the same is not told at every start.
+extern char AudioOutNoticeTold[256];
 void RegisterAudioOutputSettings(SettingsTable& table);
 void ResetAudioOutputSettings();
 // The ten settings as a device is opened with them, and back.
@@ -149,21 +152,30 @@ bool ChooseAudioOutputWhenNoneChosen();
 // choice), and the main loop tells the user once.
 std::int32_t OpenAudioOutput();
 
-// What the last open did in place of the chosen output.
+// What the last open did in place of the chosen output. Until the settings
+// change (OK in the setup, a reconnect), the engine's restarts go straight
+// to the output that played instead and say nothing more.
 struct AudioOutputFallback {
   bool pending = false;       // not told yet
   bool found = false;         // another output plays
+  bool silent = false;        // ... but it plays nothing (ALSA's "null")
   AudioDeviceSettings chosen;  // what did not open
   AudioDeviceSettings used;    // what plays instead
 };
 const AudioOutputFallback& LastAudioOutputFallback();
 void ForgetAudioOutputFallback();
+// True for a device that takes sound and plays none (ALSA's "null").
+bool PlaysNothing(const AudioDeviceSettings& settings);
+// True while the started output does not pace the engine and the system's
+// clock does (ALSA's "null", a device without a clock).
+bool AudioOutputSelfPaced();
 // The driver type's name as the dialog shows it ("JACK", "SDL", "ALSA").
 const char* DriverTypeName(std::int32_t type);
 
 // The main loop's side: tells a fallback once (OK, keep the output that
-// plays, or open the Audio Hardware setup); tells once that the JACK
-// server has gone and offers to reconnect once one answers again.
+// plays, or open the Audio Hardware setup), and an output that plays
+// nothing once; tells once that the JACK server has gone and offers to
+// reconnect once one answers again.
 inline constexpr const char* kKeepOutputButton = "Keep it";
 inline constexpr const char* kAudioHardwareButton = "Audio Hardware ...";
 void ServiceAudioOutputNotices();

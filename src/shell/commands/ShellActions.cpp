@@ -98,7 +98,7 @@ const Binding kBindings[] = {
     {MakeCode("YSOP"), [](FourCC) { OpenProject(nullptr); }},
     {MakeCode("YSXP"), [](FourCC) { MergeProjectFile(nullptr); }},
     {MakeCode("YSRP"), RevertProject},
-    {MakeCode("YSSP"), [](FourCC) { SaveProject(LastProjectFile); }},
+    {MakeCode("YSSP"), [](FourCC) { SaveProjectWhereTheUserKeepsIt(); }},
     {MakeCode("YSSA"), [](FourCC) { SaveProject(nullptr); }},
     {MakeCode("YSOM"), [](FourCC) { ImportFile(); }},
     {MakeCode("YSSM"), [](FourCC) { ExportMidiFile(); }},

@@ -90,7 +90,7 @@ void QuitProgram(std::int32_t mode) {
     const std::int32_t answer = Question({"Save before Quit", "Quit without Save", kCancel}, "Quitting ...");
     if (answer < 0) return;
     // A failed save keeps the program, and the work, open.
-    if (answer == 0 && !Succeeded(SaveProject(LastProjectFile))) return;
+    if (answer == 0 && !Succeeded(SaveProjectWhereTheUserKeepsIt())) return;
   }
   CloseEverything();
 }

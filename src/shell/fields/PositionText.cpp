@@ -139,11 +139,14 @@ void ConvertTempoText(char* text, char direction, std::int32_t* variable) {
     std::snprintf(text, 256, "%3lld.%03lld", static_cast<long long>(v / 1000), static_cast<long long>(v % 1000));
     return;
   }
+  // The digits after the point are a decimal fraction, as the text shows
+  // it: 120.5 is 120.500 (only three of them count).
   std::int64_t whole = 0, fraction = 0;
   const char* p = text;
   for (; *p >= '0' && *p <= '9'; ++p) whole = std::min<std::int64_t>(whole * 10 + (*p - '0'), 0x7FFFFFFF);
   if (*p != 0) {
-    for (++p; *p >= '0' && *p <= '9'; ++p) fraction = std::min<std::int64_t>(fraction * 10 + (*p - '0'), 0x7FFFFFFF);
+    std::int64_t place = 100;
+    for (++p; *p >= '0' && *p <= '9'; ++p, place /= 10) fraction += (*p - '0') * place;
   }
   *variable = static_cast<std::int32_t>(std::min<std::int64_t>(whole * 1000 + fraction, 0x7FFFFFFF));
 }

@@ -22,6 +22,8 @@
 #include "realtime/RealTimeSettings.h"
 #include "realtime/recording/Recording.h"
 #include "realtime/player/Transport.h"
+#include "shell/fields/MusicalFields.h"
+#include "shell/fields/PositionText.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/midi/Panic.h"
 #include "shell/ShellSettings.h"
@@ -241,7 +243,9 @@ void PlayTempoWhileHeld(FourCC mode) {
 void AskSongPosition() {
   std::int32_t position = PublishedPlayerPositions().tickCounter / kTransportBeat * kTransportBeat;
   FramedUpdate dialog;
-  InitIntField(*AddUpdater(dialog), nullptr, &position, 0, kSongPositionLimit - 1);
+  // Bars, beats and ticks as the panel shows them ("5.1.000", or "5").
+  FetchBeatsPerBar();
+  InitPositionField(*AddUpdater(dialog), nullptr, &position, kSongPosition);
   const ScreenPoint at = PanelElementOnScreen(kPanelPosition);
   RunFramedUpdate(dialog, at.y, at.x, nullptr);
   Composition* composition = CurrentComposition();
@@ -283,7 +287,8 @@ void AskTempo() {
   Project* project = CurrentProject();
   if (project == nullptr) return;
   FramedUpdate dialog;
-  InitIntField(*AddUpdater(dialog), nullptr, &project->tempo, kMinTempo, kMaxTempo);
+  // Beats per minute as the panel shows them ("120", "120.5").
+  InitTempoField(*AddUpdater(dialog), nullptr, &project->tempo);
   const ScreenPoint at = PanelElementOnScreen(kPanelTempo);
   RunFramedUpdate(dialog, at.y, at.x, nullptr);
 }

@@ -186,7 +186,10 @@ bool ChooseFirstProject() {
     OpenProject(kStartUpProjectPath);
   }
   if (!HasProject()) AskForAProject();
-  if (!HasProject()) NewProject(kSongComposition);
+  if (!HasProject()) {
+    NewProject(kSongComposition);
+    NoteNewProjectAsUnchanged();
+  }
   return HasProject();
 }
 

@@ -1,0 +1,137 @@
+// The control panel's entries take what they show, typed as a user types
+// it, on a virtual X server of the test's own: a click on the tempo opens
+// its entry, "120.5" and Return set 120.5 beats per minute; a click on the
+// position opens its entry, "5" and Return move the song to bar 5.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "PacedUser.h"
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "gui/frames/Frame.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Project.h"
+#include "realtime/player/Player.h"
+#include "shell/panel/ControlPanel.h"
+
+#include "DialogLookup.h"
+#include "XView.h"
+
+namespace velto::panel_entries_x11 {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+constexpr std::int32_t kTicksPerBeat = 960;
+
+enum Step { WaitForScreen, ClickTempo, TypeTempo, WaitForTempo, ClickPosition, TypePosition, WaitForPosition,
+            Quit, Done };
+
+class User final : public test::PacedUser<Step> {
+ public:
+  explicit User(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+
+  std::int32_t tempoTyped = -1;
+  std::int32_t tempoAfterReturn = -1;
+  std::int32_t positionAfterReturn = -1;
+  std::int32_t beatsPerBar = 0;
+
+ private:
+  // An entry box opened over what was in front.
+  bool EntryOpen() const { return AsFrame(TopLevelList) != front_ && AsFrame(TopLevelList) != nullptr; }
+
+  void Type(const char* text) const {
+    for (const char* c = text; *c != '\0'; ++c) hand_.Key(*c == '.' ? XK_period : XK_0 + (*c - '0'));
+  }
+
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || CurrentComposition() == nullptr || !TheControlPanel().built ||
+            Waited(now) < 500) {
+          break;
+        }
+        beatsPerBar = CurrentComposition()->beatsPerBar;
+        Advance(ClickTempo, now);
+        break;
+      case ClickTempo:
+        front_ = AsFrame(TopLevelList);
+        test::ClickPanelElement(hand_, kPanelTempoText);
+        Advance(TypeTempo, now);
+        break;
+      case TypeTempo:
+        if (!EntryOpen() || Waited(now) < 300) break;
+        Type("120.5");
+        Advance(WaitForTempo, now);
+        break;
+      case WaitForTempo:
+        // The tempo follows the entry as it is typed; Return keeps it.
+        if (CurrentProject()->tempo != 120500 && Waited(now) < 3000) break;
+        if (tempoTyped < 0) {
+          tempoTyped = CurrentProject()->tempo;
+          hand_.Key(XK_Return);
+          break;
+        }
+        if (EntryOpen()) break;
+        tempoAfterReturn = CurrentProject()->tempo;
+        Advance(ClickPosition, now);
+        break;
+      case ClickPosition:
+        if (Waited(now) < 300) break;
+        front_ = AsFrame(TopLevelList);
+        test::ClickPanelElement(hand_, kPanelRelativePosition);
+        Advance(TypePosition, now);
+        break;
+      case TypePosition:
+        if (!EntryOpen() || Waited(now) < 300) break;
+        Type("5");
+        hand_.Key(XK_Return);
+        Advance(WaitForPosition, now);
+        break;
+      case WaitForPosition:
+        if (EntryOpen()) break;
+        positionAfterReturn = PublishedPlayerPositions().tickCounter;
+        if (positionAfterReturn != 4 * beatsPerBar * kTicksPerBeat && Waited(now) < 3000) break;
+        Advance(Quit, now);
+        break;
+      default: break;
+    }
+  }
+
+  const test::XView& hand_;
+  Frame* front_ = nullptr;
+};
+
+#endif
+
+class PanelEntriesOnX11 : public test::ProgramOnX11 {};
+
+TEST_F(PanelEntriesOnX11, TheTempoAndThePositionAreTypedAsThePanelShowsThem) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const test::XView hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+  const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
+  test::WriteSongAtStart(song);
+  User user(hand);
+  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
+  EXPECT_EQ(user.tempoTyped, 120500) << "typed 120.5";
+  EXPECT_EQ(user.tempoAfterReturn, 120500);
+  ASSERT_GT(user.beatsPerBar, 0);
+  EXPECT_EQ(user.positionAfterReturn, 4 * user.beatsPerBar * kTicksPerBeat) << "typed 5: the start of bar 5";
+#endif
+}
+
+}  // namespace
+}  // namespace velto::panel_entries_x11
