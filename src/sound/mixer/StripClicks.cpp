@@ -23,6 +23,7 @@
 #include "realtime/EngineDoor.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/midi/AssignMidiController.h"
+#include "sound/fields/SoundTexts.h"
 #include "sound/mixer/DeskPlugIns.h"
 #include "sound/mixer/DeskSources.h"
 #include "sound/mixer/MixerChannelChooser.h"
@@ -115,19 +116,21 @@ void ClickSlotText(int strip, int slot) {
   }
 }
 
+// The gain a knob or a pad marker of 0..1 stands for: its seven-bit step
+// over 100, squared.
+float KnobGain(float value) {
+  const float step = std::floor(value * 127.0f + 0.5f) / 100.0f;
+  return step * step;
+}
+
 void SendVolumeDragged(float value, std::intptr_t slot) {
   const int strip = Desk().SelectedStrip();
   const auto k = static_cast<int>(slot);
   WriteDeskValue(DeskProject().mixer.sendVolume[Section()][strip][k], value);
   RecordDeskController(StripId(strip), 70 + k, value);
   DrawHotSlot(k, false);
-  const float gain = (std::floor(value * 127.0f + 0.5f) / 100.0f) * (std::floor(value * 127.0f + 0.5f) / 100.0f);
   char text[kFormatCapacity];
-  if (gain > 0.0f) {
-    Format("Send volume = %1f dB", text, 20.0f * std::log10(gain));
-  } else {
-    Format("Send volume = -oo dB", text);
-  }
+  Format("Send volume = %s", text, GainToText(KnobGain(value)));
   DrawFrameTitleText(SoundFrame(), text);
 }
 
@@ -206,13 +209,8 @@ void TrackStripPad(int strip) {
     if (y != lastY || x != lastX) {
       DrawPadMarkers(true);
       const float volume = LoadDeskValue(*MarkerVolumeField(values, marker));
-      const float gain = (std::floor(volume * 127.0f + 0.5f) / 100.0f) * (std::floor(volume * 127.0f + 0.5f) / 100.0f);
       char level[32];
-      if (gain > 0.0f) {
-        Format("%1f dB", level, 20.0f * std::log10(gain));
-      } else {
-        Format("-oo dB", level);
-      }
+      Format("%s", level, GainToText(KnobGain(volume)));
       if (balance) {
         DrawFrameTitle(SoundFrame(), "%s volume = %s, %s panning = %f", MarkerName(marker), level, MarkerName(marker),
                        static_cast<double>(LoadDeskValue(*MarkerPanField(values, marker))));

@@ -129,6 +129,12 @@ void StepPatch(PatchEditorWindow& w, bool next) {
   RefreshList(w);
 }
 
+// The keys the editor uses: the arrows step through the patches, Tab plays.
+bool IsPatchEditorKey(const InputEvent& event) {
+  const bool plain = event.shift == 0 && event.control == 0 && event.alt == 0 && event.cmd == 0;
+  return (plain && (IsKey(kKeyArrowLeft) != 0 || IsKey(kKeyArrowRight) != 0)) || IsKey(kKeyTab) != 0;
+}
+
 void HandleInput(PatchEditorWindow& w) {
   const InputEvent& event = CurrentEvent;
   const bool plain = event.shift == 0 && event.control == 0 && event.alt == 0 && event.cmd == 0;
@@ -212,6 +218,8 @@ std::int32_t PatchEditorWindow::HandleEvent() {
   if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kHelpButtonCode) {
     return ShowDocs("The Patch Editor"), kHandled;
   }
+  // A key the editor has no use for runs its FastKey (Control+Q quits).
+  if (event.kind == kKeyDown && !IsPatchEditorKey(event)) return kNotHandled;
   if (event.kind == kKeyDown || event.kind == kMouse || event.kind == kButton) {
     if (FollowEditedPatch(*this)) HandleInput(*this);
     return kHandled;

@@ -329,6 +329,9 @@ std::int32_t ProgramEditorWindow::HandleEvent() {
   if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kHelpButtonCode) {
     return ShowDocs("The Program Editor"), kHandled;
   }
+  // A key the editor has no use for runs its FastKey (Control+Q quits); the
+  // arrows move the current key.
+  if (event.kind == kKeyDown && IsKey(kKeyArrowLeft) == 0 && IsKey(kKeyArrowRight) == 0) return kNotHandled;
   if (event.kind == kKeyDown || event.kind == kMouse || event.kind == kButton) {
     if (FollowEditedProgram(*this)) HandleProgramInput(*this);
     return kHandled;

@@ -30,6 +30,7 @@
 #include "shell/commands/UserFunctions.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/sounds/WaveOverview.h"
+#include "sound/patch/PatchEditor.h"
 #include "wavelabo/processing/WaveReplace.h"
 #include "wavelabo/window/WaveLaboWindow.h"
 
@@ -435,13 +436,27 @@ void ShowEditPopUp() {
   }
 }
 
+// The reload may move objects: the patch is found again by its slot.
+void ReloadEditedWave() {
+  const Patch* patch = EditedPatch();
+  Wave* wave = EditedWave();
+  if (patch == nullptr || wave == nullptr) return;
+  const PlayerId id = MakePlayerId(kPatchKind, patch->word);
+  ReloadPatchWave(wave);
+  if (Patch* again = PatchOf(id)) {
+    SetEditedPatch(again);
+    SetWaveLaboPatch(Window(), again);
+  }
+  Redraw();
+}
+
 void ShowFilePopUp() {
   const std::int32_t chosen = ChooseFromListAtMouse(nullptr, {"Open", "Save", "Save as ...", "ReLoad", "#", "Wave Manager"});
   switch (chosen) {
     case 0: RunUserFuncOrNotice(MakeCode("SDAS")); break;
     case 1: SaveEditedWave(false); break;
     case 2: SaveEditedWave(true); break;
-    case 3: ShowUnderConstruction(); break;
+    case 3: ReloadEditedWave(); break;
     case 5: RunUserFuncOrNotice(MakeCode("XTWM")); break;
     default: break;
   }
