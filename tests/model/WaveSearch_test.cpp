@@ -19,7 +19,10 @@ class WaveSearchTest : public ModelTest {
     return wave;
   }
   Wave* Example() { return MakeWave({5, 3, -2, -4, 1, 0}, 1); }
-  void TearDown() override { ZeroCrossMatchMode = kMatchRising; }
+  void TearDown() override {
+    ZeroCrossMatchMode = kMatchRising;
+    ModelTest::TearDown();
+  }
 };
 
 TEST_F(WaveSearchTest, ZeroCrossingsOfTheSixFrameExample) {
