@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSkin.h"
 #include "BenchWorld.h"
 #include "arrange/LoopComposer.h"
 #include "arrange/SongComposer.h"
@@ -50,18 +51,7 @@ constexpr std::int32_t kWidth = 1920;
 constexpr int kLoops = 16;
 constexpr Ticks kBar = 3840;
 
-bool UseDefaultSkin() {
-  static const bool loaded = [] {
-    // The build's program folder holds the default skin.
-    ::setenv("VELTO_HOME", VELTO_APP_DIR, 1);
-    std::strcpy(GrafXFolder, "Skins\\Default");
-    ErrorTreshold = 32000;
-    InitFileBuffers();
-    InitRegionPool(16384);
-    return Succeeded(LoadGraphics());
-  }();
-  return loaded;
-}
+bool UseDefaultSkin() { return bench::LoadDefaultSkin(); }
 
 // A song whose one-bar parts fill the 128 tracks bar after bar.
 Composition* BigSong(Project* project, int partCount) {

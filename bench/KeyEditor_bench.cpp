@@ -11,6 +11,7 @@
 #include <deque>
 #include <vector>
 
+#include "BenchSkin.h"
 #include "BenchWorld.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
@@ -49,17 +50,7 @@ constexpr Ticks kBar = 3840;
 constexpr int kNotes = 100000;
 constexpr int kDragSteps = 20;
 
-bool UseDefaultSkin() {
-  static const bool loaded = [] {
-    ::setenv("VELTO_HOME", VELTO_APP_DIR, 1);
-    std::strcpy(GrafXFolder, "Skins\\Default");
-    ErrorTreshold = 32000;
-    InitFileBuffers();
-    InitRegionPool(16384);
-    return Succeeded(LoadGraphics());
-  }();
-  return loaded;
-}
+bool UseDefaultSkin() { return bench::LoadDefaultSkin(); }
 
 // 250 notes a bar over 400 bars, on keys 36 to 83.
 Sequence* BusySequence(Project* project) {

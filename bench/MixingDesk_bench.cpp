@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchSkin.h"
 #include "BenchWorld.h"
 #include "gui/frames/Frame.h"
 #include "gui/objects/Iactor.h"
@@ -31,12 +32,7 @@ constexpr std::int32_t kWidth = 1920;
 
 bool UseDefaultSkin() {
   static const bool loaded = [] {
-    ::setenv("VELTO_HOME", VELTO_APP_DIR, 1);
-    std::strcpy(GrafXFolder, "Skins\\Default");
-    ErrorTreshold = 32000;
-    InitFileBuffers();
-    InitRegionPool(16384);
-    if (!Succeeded(LoadGraphics())) return false;
+    if (!bench::LoadDefaultSkin()) return false;
     LoadMainTemplates();
     ShellLayouts[kAudioMixingDeskLayout] = 35;  // as the default skin's settings name them
     return HotStripSheet().fieldCount > 0;
