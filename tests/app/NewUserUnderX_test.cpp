@@ -179,66 +179,6 @@ TEST_F(NewUserUnderX, TheShippedFastKeysRunTheirCommandsFromTheKeyboard) {
 #endif
 }
 
-// The shipped demo lies in the program folder, which is not the user's: a
-// user who opens it and quits at once is asked nothing; one who saves it
-// with Control+S finds it in the user's Projects folder (the program
-// folder's file stays as shipped), and quitting then asks nothing either.
-// Disabled: one run in five the program's second start in the same process
-// takes no key from the X server at all (Control+S and Control+Q pressed
-// again and again for a minute do nothing), in this test only; until that
-// is found it would turn every fifth run red.
-TEST_F(NewUserUnderX, DISABLED_TheShippedDemoIsSavedIntoTheUsersProjectsAndNothingIsAskedAtQuitting) {
-#if !VELTO_HAVE_X11
-  GTEST_SKIP() << "built without the X11 client library";
-#else
-  WriteSettings();
-  fs::create_directories(home_ / "Projects");
-  const fs::path demo = home_ / "Projects" / "Startup.Vlt";
-  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", demo, fs::copy_options::overwrite_existing);
-  const std::string shipped = test::ReadFileText(demo);
-  const fs::path saved = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Startup.Vlt";
-  fs::remove(saved);
-  for (const bool save : {false, true}) {
-    SCOPED_TRACE(save ? "saved first" : "quit at once");
-    ScriptAnswers({0});
-    OsMessageBox("Before the run");  // the last box shown is this run's own
-    ScriptAnswers({1});  // should quitting ask: "Quit without Save"
-    bool titled = false, savedThere = false;
-    std::atomic<bool> ended{false};
-    std::thread keyboard([&] {
-      test::XUser user(server_->Display());
-      if (!user.Connected() || !test::WaitFor([&] { return user.FindWindow(); })) {
-        ::kill(::getpid(), SIGTERM);
-        return;
-      }
-      titled = test::WaitFor([&] { return user.Title() == "Velto - Startup.Vlt"; });
-      if (save) {
-        savedThere = test::WaitFor([&] {
-          user.Press(XK_s, ControlMask);
-          return test::WaitFor([&] { return fs::exists(saved); }, std::chrono::milliseconds(500));
-        });
-      }
-      // A key pressed while the window is still taking the focus can be
-      // lost, as a user's would: pressed again until the program has ended.
-      test::WaitFor([&] {
-        user.Press(XK_q, ControlMask);
-        return test::WaitFor([&] { return ended.load(); }, std::chrono::milliseconds(1000));
-      });
-    });
-    EXPECT_EQ(RunVelto(demo), 0);
-    ended = true;
-    keyboard.join();
-    EXPECT_TRUE(titled);
-    EXPECT_EQ(savedThere, save);
-    EXPECT_NE(LastShownBox().text, "Quitting ...") << "nothing changed, yet quitting asked";
-    EXPECT_EQ(test::ReadFileText(demo), shipped) << "the program folder's demo stays as shipped";
-  }
-  EXPECT_EQ(test::ReadFileText(saved).substr(0, 8), "VLT!SONG");
-  const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");
-  EXPECT_NE(settings.find("LastProjectFile=" + test::ProgramPathOf(saved)), std::string::npos) << settings;
-#endif
-}
-
 // The program waits for the user: the screen is up to date and nothing is
 // queued (counted on the program's thread each time its loop rests). The
 // splash's time passes in the same wait, but the first-run dialogs come
@@ -251,6 +191,92 @@ void (*restingWait)(std::uint32_t) = nullptr;
 void CountedRest(std::uint32_t ms) {
   if (!TheProgramStartSeams().splashIsOpen()) RestCount().fetch_add(1);
   restingWait(ms);
+}
+
+// The shipped demo lies in the program folder, which is not the user's: a
+// user who opens it and quits at once is asked nothing; one who saves it
+// with Control+S finds it in the user's Projects folder (the program
+// folder's file stays as shipped), and quitting then asks nothing either.
+// Control+S is pressed again only when the program has rested twice since
+// the last press without starting the save: a second save of the file
+// just written would rightly ask whether to overwrite it.
+TEST_F(NewUserUnderX, TheShippedDemoIsSavedIntoTheUsersProjectsAndNothingIsAskedAtQuitting) {
+#if !VELTO_HAVE_X11
+  GTEST_SKIP() << "built without the X11 client library";
+#else
+  WriteSettings();
+  fs::create_directories(home_ / "Projects");
+  const fs::path demo = home_ / "Projects" / "Startup.Vlt";
+  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", demo, fs::copy_options::overwrite_existing);
+  const std::string shipped = test::ReadFileText(demo);
+  const fs::path saved = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Startup.Vlt";
+  fs::remove(saved);
+  // The save command counts its starts, then saves.
+  static std::atomic<int> saves{0};
+  static UserFuncAction realSave = nullptr;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
+    if (phase != kPhaseHot) return Outcome::Done;
+    realSave = UserFuncActionOf(MakeCode("YSSP"));
+    SetUserFuncAction(MakeCode("YSSP"), [](FourCC code) {
+      saves.fetch_add(1);
+      realSave(code);
+    });
+    return Outcome::Done;
+  }, nullptr);
+  restingWait = TheInputSeams().waitForInput;
+  TheInputSeams().waitForInput = CountedRest;
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "saved first" : "quit at once");
+    ScriptAnswers({0});
+    OsMessageBox("Before the run");  // the last box shown is this run's own
+    ScriptAnswers({1});  // should quitting ask: "Quit without Save"
+    // The last run's window stays on the server until it has taken in that
+    // the run's connection closed; keys sent to it would go nowhere.
+    test::XUser watcher(server_->Display());
+    ASSERT_TRUE(test::WaitFor([&] { return !watcher.FindWindow(); })) << "the last run's window stays";
+    bool titled = false, savedThere = false;
+    std::atomic<bool> ended{false};
+    std::thread keyboard([&] {
+      test::XUser user(server_->Display());
+      titled = user.Connected() &&
+               test::WaitFor([&] { return user.FindWindow() && user.Title() == "Velto - Startup.Vlt"; });
+      if (!titled) {
+        ::kill(::getpid(), SIGTERM);
+        return;
+      }
+      if (save) {
+        const bool started = test::WaitFor([&] {
+          const int rests = RestCount().load();
+          user.Press(XK_s, ControlMask);
+          test::WaitFor([&] { return saves.load() > 0 || RestCount().load() > rests + 2; });
+          return saves.load() > 0;
+        });
+        savedThere = started && test::WaitFor([&] { return fs::exists(saved); });
+      }
+      // A key pressed while the window is still taking the focus can be
+      // lost, as a user's would: pressed again until the program has ended.
+      const bool quit = test::WaitFor([&] {
+        user.Press(XK_q, ControlMask);
+        return test::WaitFor([&] { return ended.load(); }, std::chrono::milliseconds(1000));
+      });
+      if (!quit) ::kill(::getpid(), SIGTERM);  // a stop signal ends the run the keys could not
+    });
+    saves = 0;
+    EXPECT_EQ(RunVelto(demo), 0);
+    ended = true;
+    keyboard.join();
+    SetUserFuncAction(MakeCode("YSSP"), realSave);
+    EXPECT_EQ(saves.load(), save ? 1 : 0) << "a second save asks to overwrite the first";
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(savedThere, save);
+    EXPECT_NE(LastShownBox().text, "Quitting ...") << "nothing changed, yet quitting asked";
+    EXPECT_EQ(test::ReadFileText(demo), shipped) << "the program folder's demo stays as shipped";
+  }
+  TheInputSeams().waitForInput = restingWait;
+  EXPECT_EQ(test::ReadFileText(saved).substr(0, 8), "VLT!SONG");
+  const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");
+  EXPECT_NE(settings.find("LastProjectFile=" + test::ProgramPathOf(saved)), std::string::npos) << settings;
+#endif
 }
 
 #if VELTO_HAVE_X11
@@ -321,6 +347,7 @@ TEST_F(NewUserUnderX, TheFirstRunDialogsAreAnsweredFromTheKeyboard) {
   });
   EXPECT_EQ(RunVelto(), 0);
   user.join();
+  TheInputSeams().waitForInput = restingWait;
   EXPECT_EQ(reached.load(), static_cast<int>(std::size(kStages)));
   EXPECT_NE(LastShownBox().text, "Quitting ...") << "nothing was made, yet quitting asked";
   const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");

@@ -149,8 +149,9 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
   EXPECT_TRUE(fs::exists(User("Skins/Default/Interface.Set")));
   EXPECT_FALSE(TheRawMemory().IsAllocated());
   EXPECT_EQ(GuiIsUp, 0);
-  // The window stays until the process ends; closing it only asked to quit.
-  EXPECT_TRUE(platform::MainWindowIsOpen());
+  // The window goes with the program's end, before the settings are
+  // written, not only with the process.
+  EXPECT_FALSE(platform::MainWindowIsOpen());
 }
 
 TEST_F(ProgramTest, AFreshProgramChoosesAnAudioOutputAndKeepsIt) {

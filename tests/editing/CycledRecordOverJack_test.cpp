@@ -116,7 +116,9 @@ TEST_F(CycledRecordOverJackTest, NotesOfThreePassesLandWhereTheEngineStampedThem
   StopPlay(EventSource::User);
 
   // Where each note belongs: where the song stood in the cycle when it was
-  // played, and the distance in engine ticks to its note-off.
+  // played, and the distance in engine ticks to its note-off. A note that
+  // came when the song stood on the right locator, before the jump back,
+  // belongs at the cycle's start.
   std::vector<RecordedNote> expected;
   const int stamped = StampCount().load(std::memory_order_acquire);
   for (int i = 0; i < stamped; ++i) {
@@ -125,7 +127,7 @@ TEST_F(CycledRecordOverJackTest, NotesOfThreePassesLandWhereTheEngineStampedThem
     for (int j = i + 1; j < stamped; ++j) {
       const Stamped& off = Stamps()[static_cast<std::size_t>(j)];
       if (MidiWordByte(off.word, 1) != MidiWordByte(on.word, 1)) continue;
-      expected.push_back({on.song, MidiWordByte(on.word, 1), static_cast<std::uint32_t>(off.tick - on.tick), 0});
+      expected.push_back({on.song % kBar, MidiWordByte(on.word, 1), static_cast<std::uint32_t>(off.tick - on.tick), 0});
       break;
     }
   }

@@ -79,9 +79,13 @@ void QueueQuitOnStopSignal() {
   input.quitQueuedForSignal = QueueSystemEvent(kQuit);
 }
 
+// The window goes when the program ends, not only with its process: it
+// would stay on the screen, frozen, while the settings are written, and a
+// start in the same process would find it beside its new one.
 void ShutDownWindow() {
   KillMainTimer();
   FreeMouseForms();
+  platform::CloseMainWindow();
 }
 
 // How long a poll for a held key or button sleeps when no input comes.
