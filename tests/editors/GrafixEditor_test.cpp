@@ -261,6 +261,44 @@ TEST_F(GrafixEditorTest, TheFooterSwitchesAndReAnalyzeWork) {
   EXPECT_EQ(w.lanes.masks[0].display, kDisplayUniPolar);
 }
 
+TEST_F(GrafixEditorTest, TheCrossDragsABeamInTimeControlCopiesAndTheGumDeletes) {
+  Event* first = Add(kControllerEvent, kBar, 1, 100);
+  Add(kControllerEvent, 2 * kBar, 1, 90);
+  Open();
+  TheGrafixEditor().lanes.masks[0].display = 4;  // beams 8 wide
+  const std::int32_t y = YOf(0, 50);
+  Drag(kToolCross, y, XOf(kBar) + 2, y, XOf(kBar + 4 * kSixteenth) + 2);
+  EXPECT_EQ(ValuesOf(kControllerEvent), (TimedValues{{kBar + 4 * kSixteenth, 100}, {2 * kBar, 90}}));
+  EXPECT_TRUE(first->IsSelected());
+  EXPECT_EQ(UndoText(), "Move/Copy event(s)");
+  Drag(kToolCross, y, XOf(kBar + 4 * kSixteenth) + 2, y, XOf(3 * kBar) + 2, {0, -1, 0, 0});
+  EXPECT_EQ(ValuesOf(kControllerEvent),
+            (TimedValues{{kBar + 4 * kSixteenth, 100}, {2 * kBar, 90}, {3 * kBar, 100}}));
+  EXPECT_FALSE(first->IsSelected()) << "the event copied from is unselected";
+  Drag(kToolGum, y, XOf(2 * kBar) + 2, y, XOf(2 * kBar) + 2);
+  EXPECT_EQ(ValuesOf(kControllerEvent), (TimedValues{{kBar + 4 * kSixteenth, 100}, {3 * kBar, 100}}));
+  EXPECT_EQ(UndoText(), "Delete event(s)");
+  Drag(kToolGum, YOf(0, 120), XOf(3 * kBar) + 2, YOf(0, 120), XOf(3 * kBar) + 2);
+  EXPECT_EQ(ValuesOf(kControllerEvent).size(), 2u) << "above the beam: nothing under the gum";
+}
+
+TEST_F(GrafixEditorTest, ChooseMaskTakesASingleCombinationAndSaysWhenThereIsNone) {
+  Open();
+  LaneMask mask;
+  RecordedBoxes boxes(0);
+  EXPECT_FALSE(ChooseLaneMask(mask));
+  ASSERT_FALSE(RecordedBoxTexts().empty());
+  EXPECT_EQ(RecordedBoxTexts().back(), "Nothing found");
+  Add(kControllerEvent, 0, 74, 10);
+  Add(kControllerEvent, kBar, 74, 20);
+  mask.defaultLength = 480;
+  EXPECT_TRUE(ChooseLaneMask(mask)) << "one combination: taken without a list";
+  EXPECT_EQ(mask.eventType, kControllerEvent);
+  EXPECT_EQ(mask.number, 74);
+  EXPECT_EQ(mask.defaultLength, 480) << "the mask keeps its length";
+  EXPECT_EQ(RecordedBoxTexts().size(), 1u);
+}
+
 // ---- pictures
 class GrafixEditorPictureTest : public GrafixEditorTest, public ::testing::WithParamInterface<const char*> {
  protected:

@@ -27,11 +27,8 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kGrafixOptionsCode = MakeCode("XTRA");
-constexpr FourCC kGrafixPlayerCode = MakeCode("EDPL");
 constexpr FourCC kAutoInsertCode = MakeCode("AINS");
 constexpr FourCC kAutoDeleteCode = MakeCode("ADEL");
-constexpr std::int32_t kGrafixJumpIconSize = 12;
 constexpr std::int32_t kMinimumLaneHeight = 12;
 constexpr std::size_t kGrafixEditorToolBox = 3;  // Loop, Song, Key, Grafix, List
 
@@ -102,24 +99,15 @@ void GrafixEditor::Layout(std::int32_t height, std::int32_t width) {
 }
 
 void GrafixEditor::OpenWidgets() {
-  EditSession& s = TheEditSession();
   if (Bounds().height <= 0) return;
-  LayoutCornerButtons(*this, {{"Options", kGrafixOptionsCode}});
-  LayoutFooterButtons(*this, {{SkinIconPicture(kIconSelection), MakeCode("SLXN")},
-                              {SkinIconPicture(kIconEye), MakeCode("VIEW")},
-                              {SkinIconPicture(kIconAutoInsert), kAutoInsertCode},
-                              {SkinIconPicture(kIconAutoDelete), kAutoDeleteCode}});
+  OpenLaneEditorWidgets(*this, {{SkinIconPicture(kIconSelection), MakeCode("SLXN")},
+                                {SkinIconPicture(kIconEye), MakeCode("VIEW")},
+                                {SkinIconPicture(kIconAutoInsert), kAutoInsertCode},
+                                {SkinIconPicture(kIconAutoDelete), kAutoDeleteCode}},
+                        playerButton);
+  EditSession& s = TheEditSession();
   SetSwitch(s.footerButtons[kAutoInsertSwitch], autoInsert);
   SetSwitch(s.footerButtons[kAutoDeleteSwitch], autoDelete);
-  LayoutHorizontalScrollBar(s, *this);
-  LayoutVerticalScrollBar(s, *this);
-  LayoutZoomButton(s, *this);
-  CloseIactor(playerButton);
-  if (IconPicture* jump = SkinIconPicture(kIconJump); jump != nullptr) {
-    SetupMediumIconButton(playerButton, jump, static_cast<std::int32_t>(kGrafixPlayerCode));
-    FitButton(playerButton, kGrafixJumpIconSize, kGrafixJumpIconSize);
-    OpenIactor(playerButton, this, s.infoLine.top + s.infoLine.height - kGrafixJumpIconSize, TheInfoColumns()[3] - 16);
-  }
 }
 
 void GrafixEditor::AfterInput() { DrawCurrentEventInfo(); }

@@ -20,8 +20,7 @@
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/canvas/Rect.h"
-#include "gui/events/InputEvent.h"
-#include "gui/events/InputTests.h"
+#include "gui/InputSeams.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/TextInRect.h"
 #include "gui/skin/Layout.h"
@@ -64,25 +63,33 @@ void ClearLane(std::int32_t lane) {
   DrawHLine(top + h - 1, s.lanes.left, s.lanes.Right(), kBlack);
 }
 
-// The marked events of the window (and the first one after it, which ends
-// the last curve step), with their song times.
-struct MarkedEvent {
+// The lane's events that the window shows, with their song times: the last
+// one before the window (its curve step reaches in), those inside it and
+// the first one after it (which ends the last step). The walk stops there,
+// so a long sequence costs only what lies before the window's end.
+struct LaneEvent {
   const Event* event;
   std::int64_t time;
 };
-const std::vector<MarkedEvent>& MarkedInWindow() {
-  static std::vector<MarkedEvent> marked;
-  marked.clear();
+const std::vector<LaneEvent>& LaneEventsInWindow(const LaneMask& mask) {
+  static std::vector<LaneEvent> found;
+  found.clear();
   const EditSession& s = TheEditSession();
   const Part* part = TheEditModule().editedPart;
   const Sequence* sequence = part != nullptr ? part->sequence : nullptr;
   const std::int64_t start = part != nullptr ? PartStart(part) : 0;
+  const PlayerId player = EditedPartPlayer();
   for (const Event* e = sequence != nullptr ? sequence->events : nullptr; e != nullptr; e = e->Next()) {
-    if ((e->flags & kMarked) == 0) continue;
-    marked.push_back({e, start + e->position});
-    if (marked.back().time >= s.windowEnd) break;
+    if ((e->flags & kShown) == 0 || !EventMatchesMask(mask, player, *e)) continue;
+    const LaneEvent here{e, start + e->position};
+    if (!found.empty() && found.back().time < s.windowStart && here.time < s.windowStart) {
+      found.back() = here;
+    } else {
+      found.push_back(here);
+    }
+    if (here.time >= s.windowEnd) break;
   }
-  return marked;
+  return found;
 }
 
 std::int8_t RunMode(std::uint8_t flag, const Event& e) {
@@ -91,11 +98,13 @@ std::int8_t RunMode(std::uint8_t flag, const Event& e) {
   return flag == 0 ? changed : static_cast<std::int8_t>(-changed);
 }
 
-void FillColumns(LaneColumns& columns, const LaneMask& mask, std::uint8_t flag, std::int32_t beam) {
+// False when the lane shows no event of the window.
+bool FillColumns(LaneColumns& columns, const LaneMask& mask, std::uint8_t flag, std::int32_t beam) {
   const EditSession& s = TheEditSession();
-  const std::vector<MarkedEvent>& marked = MarkedInWindow();
+  const std::vector<LaneEvent>& marked = LaneEventsInWindow(mask);
+  if (marked.empty()) return false;
   for (std::size_t i = 0; i < marked.size(); ++i) {
-    const MarkedEvent& m = marked[i];
+    const LaneEvent& m = marked[i];
     if (m.time >= s.windowEnd) break;
     const Event& e = *m.event;
     std::int32_t left = 0, right = 0;
@@ -105,12 +114,13 @@ void FillColumns(LaneColumns& columns, const LaneMask& mask, std::uint8_t flag, 
       right = left + beam;
     } else {
       left = m.time < s.windowStart ? s.lanes.left : TimeToX(static_cast<Ticks>(m.time));
-      const MarkedEvent* next = i + 1 < marked.size() ? &marked[i + 1] : nullptr;
+      const LaneEvent* next = i + 1 < marked.size() ? &marked[i + 1] : nullptr;
       if (next != nullptr && next->time <= s.windowStart) continue;
       right = next == nullptr || next->time >= s.windowEnd ? s.lanes.Right() : TimeToX(static_cast<Ticks>(next->time));
     }
     columns.Enter(left, right, RunMode(flag, e), ControllerValue(e), e.IsSelected());
   }
+  return true;
 }
 
 void DrawRuns(std::int32_t lane, const LaneColumns& columns, bool bipolar) {
@@ -225,21 +235,17 @@ void DrawLaneHeaders() {
 }
 
 void DrawLaneValues(std::int32_t lane, std::uint8_t flag) {
-  if (!MarkLaneEvents(lane)) return;
   static LaneColumns columns;
   columns.Clear();
   const GrafixEditor& w = TheGrafixEditor();
   const LaneMask& mask = w.lanes.masks[static_cast<std::size_t>(lane)];
-  FillColumns(columns, mask, flag, BeamWidth(mask, w.autoBeamWidth));
+  if (mask.eventType == kNoMask || !FillColumns(columns, mask, flag, BeamWidth(mask, w.autoBeamWidth))) return;
   DrawRuns(lane, columns, mask.display == kDisplayBiPolar);
 }
 
 void LaneValueInfo(char* text) {
-  GrafixEditor& w = TheGrafixEditor();
-  const InputEvent saved = CurrentEvent;
-  PollLocalMouse(w);
-  const std::int32_t y = MouseY();
-  CurrentEvent = saved;
+  // The box read the mouse just before it draws: the pointer as it last was.
+  const std::int32_t y = CursorState.y - TheGrafixEditor().Bounds().top;
   std::snprintf(text, 16, "  %6d", static_cast<int>(ValueAtY(y)));
 }
 
@@ -255,13 +261,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
   GrafixEditorDrawing pass;
   if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('E');
   const std::uint32_t word = module.redrawWord;
-  if (word == kRedrawAll) {
-    const struct Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
-    for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
-    DrawEventInfoHeader();
-    DrawCurrentEventInfo();
-  }
-  if ((word & kRedrawTimeBar) != 0) DrawTimeBar(s);
+  DrawLaneEditorFrame(word);
   const std::int32_t first = std::max(lanes.firstLane, 0);
   const std::int32_t end = std::min(lanes.endLane, kLaneMaskCount);
   if ((word & kRedrawLaneHeaders) != 0) {

@@ -411,14 +411,7 @@ void LaneHeaderClick(GrafixEditor& w, bool left) {
 void LaneInfoLineClick() {
   Event* e = FirstSelectedEditedEvent();
   if (e == nullptr) return WaitMouseRelease();
-  const InfoColumnPositions& c = TheInfoColumns();
-  std::int32_t column = 5;
-  for (std::int32_t i = 1; i <= 5; ++i) {
-    if (MouseX() < c[static_cast<std::size_t>(i)] - 4) {
-      column = i - 1;
-      break;
-    }
-  }
+  const std::int32_t column = InfoLineColumnAt(MouseX());
   if (column == 1) return WaitMouseRelease();  // the type is not edited here
   EditEventField(TheEditModule().editedPart, e, TheEditSession().infoLine.top + FontHeight(kSmallFont), 0, column);
   RedrawLanes('E', -1);

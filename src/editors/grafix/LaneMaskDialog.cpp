@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
@@ -45,7 +46,8 @@ constexpr std::int32_t kMaskRowLength = 47;
 std::int32_t LabelWidth() { return TextWidth("Default Length", kSmallFont); }
 
 void LoadWorking(LaneMaskDialog& d) {
-  d.type = static_cast<std::int8_t>(GrafixShowsType(d.working.eventType) ? d.working.eventType : kNoteEvent);
+  d.type = static_cast<std::int8_t>(GrafixShowsType(d.working.eventType) ? d.working.eventType
+                                                                         : std::uint8_t{kNoteEvent});
   d.display = static_cast<std::int8_t>(std::min<std::int32_t>(d.working.display, kDisplayCount - 1));
   d.player = static_cast<PlayerId>(d.working.player);
   d.keyWord = static_cast<std::int8_t>(d.working.number & 0xFF);  // -1 stays -1
@@ -206,7 +208,8 @@ void MaskRowText(const LaneKey& key, char* text) {
   while (n > 0 && name[n - 1] == ' ') name[--n] = '\0';
   char player[kControllerTextSize];
   PlayerName(CurrentProject(), key.player, player, kPartPlayerContext);
-  std::snprintf(text, kControllerTextSize, "%s, %s", name, player);
+  const std::string row = std::string(name) + ", " + player;
+  std::snprintf(text, kControllerTextSize, "%s", row.c_str());
   ShortenText(text, kMaskRowLength);
 }
 
