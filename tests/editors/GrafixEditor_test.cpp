@@ -11,6 +11,7 @@
 #include "GrafixEditorFixture.h"
 #include "editing/session/EditorAreas.h"
 #include "editors/grafix/LaneMaskDialog.h"
+#include "gui/events/EventQueue.h"
 #include "model/Program.h"
 #include "model/Undo.h"
 #include "shell/commands/UserFunctions.h"
@@ -235,6 +236,34 @@ TEST_F(GrafixEditorTest, TheLaneMaskDialogRebuildsItsFieldsByTypeAndRefusesTypes
   EXPECT_EQ(taken.eventType, kControllerEvent) << "the lane keeps its mask";
   ASSERT_FALSE(RecordedBoxTexts().empty());
   EXPECT_EQ(RecordedBoxTexts().back(), "Cannot edit Tempo events here");
+}
+
+TEST_F(GrafixEditorTest, ListenToMidiTakesTheLastControllerOrNoteBeforeAKey) {
+  Open();
+  LaneMask mask;
+  MakeLaneMask(mask, kControllerEvent, EditedPartPlayer(), 7, -1, 239);
+  LaneMaskDialog dialog;
+  SetupLaneMaskDialog(dialog, mask);
+  ClearEventQueue();
+  QueueMidiEvent(kMidiController, 0, 0xB0, 74, 30, 0);
+  QueueMidiEvent(kMidiNote, 0, 0x90, 64, 0, 0);     // a note-off as a note-on of velocity 0
+  QueueMidiEvent(kMidiProgramChange, 0, 0xC0, 5, 0, 0);  // not a type the editor shows
+  QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  MakeEvent(CurrentEvent, kButton, MakeCode("MIDI"));
+  dialog.clientCallback(dialog);
+  const LaneMask heard = DialogMask(dialog);
+  EXPECT_EQ(heard.eventType, kControllerEvent);
+  EXPECT_EQ(heard.number, 74);
+  EXPECT_EQ(heard.display, kDisplayUniPolar);
+  EXPECT_TRUE(dialog.fields[2].IsOpen());
+  EXPECT_EQ(std::string(dialog.fields[2].label), "Controller") << "the fields follow the type heard";
+  QueueMidiEvent(kMidiNote, 0, 0x90, 36, 90, 0);
+  QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  MakeEvent(CurrentEvent, kButton, MakeCode("MIDI"));
+  dialog.clientCallback(dialog);
+  EXPECT_EQ(DialogMask(dialog).eventType, kNoteEvent);
+  EXPECT_EQ(DialogMask(dialog).number, 36);
+  EXPECT_EQ(std::string(dialog.fields[3].label), "Default Length");
 }
 
 TEST_F(GrafixEditorTest, TheFooterSwitchesAndReAnalyzeWork) {

@@ -95,8 +95,9 @@ void DrawBeamLine(Ticks t0, Ticks t1, std::int32_t a, std::int32_t b);
 void SetLaneEventValue(Event& event, std::int32_t value);
 // Removed from the sequence and freed, under the hold.
 void RemoveLaneEvent(Event* event);
-// The first marked event of the current lane at exactly `time`; with
-// `atOrAbove` only one whose value reaches `value` (the mouse is on its beam).
+// The first event of the current lane at exactly `time` (the lane's events
+// are marked on the way); with `valueTest` only one whose value reaches
+// `value` (the mouse is on its beam).
 Event* FindLaneEvent(Ticks time, bool valueTest, std::int32_t value);
 void HandleGrafixEditorMouse();
 // The "Edit Lane Mask" dialog on a mask; true when it changed the mask.

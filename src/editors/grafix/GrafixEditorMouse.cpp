@@ -294,7 +294,7 @@ void PencilTool(GrafixEditor& w) {
 }
 
 // ---- gum, glass, time
-void GumTool(GrafixEditor& w) {
+void GumTool() {
   const bool modifier = CurrentEvent.shift != 0 || CurrentEvent.control != 0 || CurrentEvent.alt != 0;
   Event* found = nullptr;
   if (!modifier && TheEditSession().laneHeight > 0) found = FindLaneEvent(SnappedTimeAt(MouseX()), true, ValueAtY(MouseY()));
@@ -305,7 +305,6 @@ void GumTool(GrafixEditor& w) {
   }
   RubberBandSelectInLane(true);
   DeleteSelectedEvents();
-  (void)w;
 }
 
 void LaneGlassTool() {
@@ -322,7 +321,7 @@ void ToolAction(GrafixEditor& w) {
   switch (w.Tool()) {
     case kToolCross: return SelectTool(w);
     case kToolPencil: return PencilTool(w);
-    case kToolGum: return GumTool(w);
+    case kToolGum: return GumTool();
     case kToolGlass: return LaneGlassTool();
     case kToolDeleteTime:
     case kToolInsertTime: return InsertDeleteTimeByDrag(w.Tool(), s.lanes.top, s.lanes.height);

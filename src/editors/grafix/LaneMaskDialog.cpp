@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
@@ -54,7 +55,6 @@ void LoadWorking(LaneMaskDialog& d) {
 }
 
 void InitField(LaneMaskDialog& d, Updater& field, const char* label) {
-  const std::int32_t type = d.type;
   const std::string_view name = label;
   if (name == "Player") {
     InitSoundField(field, label, &d.player, kSoundKinds, kPartPlayerContext);
@@ -70,7 +70,6 @@ void InitField(LaneMaskDialog& d, Updater& field, const char* label) {
   } else {
     InitByteListField(field, label, &d.display, DisplayTexts().data(), kDisplayCount, kDisplayTextSize, 0);
   }
-  (void)type;
 }
 
 void OpenFieldAt(LaneMaskDialog& d, Updater& field, std::int32_t top) {
