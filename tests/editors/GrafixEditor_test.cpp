@@ -264,6 +264,15 @@ TEST_F(GrafixEditorTest, ListenToMidiTakesTheLastControllerOrNoteBeforeAKey) {
   EXPECT_EQ(DialogMask(dialog).eventType, kNoteEvent);
   EXPECT_EQ(DialogMask(dialog).number, 36);
   EXPECT_EQ(std::string(dialog.fields[3].label), "Default Length");
+  // As the user sees it, in the build's pictures folder.
+  OpenIactor(dialog, nullptr, -1, -1);
+  CentreFrame(dialog);
+  ShowIactor(dialog, true, true);
+  UpdateScreen();
+  const Rect area = dialog.Bounds();
+  std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+  WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editors-lane-mask-dialog.bmp", area, WindowPixels(area));
+  CloseIactor(dialog);
 }
 
 TEST_F(GrafixEditorTest, TheFooterSwitchesAndReAnalyzeWork) {
