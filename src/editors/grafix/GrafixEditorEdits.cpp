@@ -141,10 +141,12 @@ void DrawBeamLine(Ticks t0, Ticks t1, std::int32_t a, std::int32_t b) {
     const Sequence* grid = project != nullptr ? project->grid : nullptr;
     const PlayerId player = EditedPartPlayer();
     Event* previous = nullptr;
+    const Event* at = sequence->events;  // the first event at or after t: one walk for the whole line
     for (Ticks t = t0; t <= t1;) {
+      while (at != nullptr && at->position < t) at = at->Next();
       bool taken = false;
-      for (const Event* e = sequence->events; e != nullptr && e->position <= t; e = e->Next()) {
-        taken = taken || (e->position == t && (e->flags & kShown) != 0 && EventMatchesMask(mask, player, *e));
+      for (const Event* e = at; e != nullptr && e->position == t; e = e->Next()) {
+        taken = taken || ((e->flags & kShown) != 0 && EventMatchesMask(mask, player, *e));
       }
       if (!taken) {
         Event* e = InsertLaneEvent(mask, t, LineValue(t, t0, t1, a, b), previous);
