@@ -15,6 +15,7 @@
 #include "editing/session/EditSession.h"
 #include "editors/grafix/GrafixEditor.h"
 #include "editors/grafix/lanes/LaneAnalysis.h"
+#include "gui/InputSeams.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
@@ -298,8 +299,7 @@ bool ChooseLaneMask(LaneMask& mask) {
       MaskRowText(keys[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(i)].data());
       texts.push_back(rows[static_cast<std::size_t>(i)].data());
     }
-    const InputEvent& at = CurrentEvent;
-    chosen = ChooseFromListV(at.mouse.globalY, at.mouse.globalX, "Choose Mask", texts);
+    chosen = ChooseFromListV(CursorState.y, CursorState.x, "Choose Mask", texts);  // at the mouse
     if (chosen < 0 || chosen >= listed) return false;
   }
   const LaneKey& key = keys[static_cast<std::size_t>(chosen)];
