@@ -280,7 +280,10 @@ LineEnds TrackPencilLine(GrafixEditor& w) {
 void PencilTool(GrafixEditor& w) {
   if (SnappedTimeAt(MouseX()) >= SequenceBeingEdited()->length) return AskUpdateSequenceLength();
   const LaneMask& mask = w.CurrentMask();
-  if (!IsCurveDisplay(mask.display) && CurrentEvent.control == 0) return FreehandPencil(w);
+  if (!IsCurveDisplay(mask.display) && CurrentEvent.control == 0) {
+    FreehandPencil(w);
+    return RefreshSelectedFilter();
+  }
   const LineEnds line = TrackPencilLine(w);
   if (!line.valid) return;
   if (IsCurveDisplay(mask.display)) {
