@@ -3,80 +3,18 @@
 // on a four-bar part of the sequence "Riff" with a sixteenth-note grid, and
 // driven with the input events the run loop would hand it.
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "arrange/ComposerWindowFixture.h"
-#include "editing/EditingModule.h"
-#include "editing/session/CoordinateMaps.h"
-#include "editing/session/EditSession.h"
-#include "editing/session/RedrawRequests.h"
+#include "SequenceEditorFixture.h"
 #include "editors/key/KeyEditor.h"
 #include "editors/key/KeyGeometry.h"
-#include "gui/canvas/Canvas.h"
-#include "gui/frames/Frame.h"
-#include "gui/screen/Screen.h"
-#include "gui/skin/SkinResources.h"
-#include "kernel/files/Path.h"
-#include "model/Grids.h"
-#include "model/MidiWords.h"
-#include "model/ModelSeams.h"
-#include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
 
 namespace velto::test {
 
-class KeyEditorTest : public ComposerWindowTest {
+class KeyEditorTest : public SequenceEditorTest {
  protected:
-  static constexpr Ticks kBar = 3840;
-  static constexpr Ticks kSixteenth = 240;
-
-  void SetUp() override {
-    ComposerWindowTest::SetUp();
-    if (HasFatalFailure()) return;
-    UseSkin("Default");
-    if (HasFatalFailure()) return;
-    StructureFrameHost() = {};
-    MainFramesForModel(TheModelSeams());
-    PlaceMainFrame(StructureFrame(), 0, 0, kBigHeight, kBigWidth);
-    ASSERT_TRUE(StructureFrame().IsOpen());
-    ASSERT_EQ(InitEditSessionModule(MakeCode("COLD")), Outcome::Done);
-    InstallKeyEditorActions();
-    BuildGrids();
-    project_->grid = BuiltInGrid(kNewProjectGrid);  // sixteenths
-    song_ = NewComposition(project_, kSongComposition, "Song");
-    song_->beatsPerBar = 4;
-    SetCurrentComposition(song_);
-    riff_ = NewLoop("Riff", 4 * kBar);
-    part_ = AddPartTo(song_, 0, 0, 4 * kBar, riff_);
-    SetCurrentPart(part_, true);
-    KeyEditor& w = TheKeyEditor();
-    w.toolSlots = {};
-    w.activeToolSlot = 0;
-  }
-  void TearDown() override {
-    CloseFrameClient(StructureFrame());
-    CloseIactor(StructureFrame());
-    StructureFrameHost() = {};
-    ResetEditSession();
-    TheEditModule().laneStrip.reset();
-    ResetModelSeams();
-    FreeGraphics();
-    GrafXFolder[0] = '\0';
-    ComposerWindowTest::TearDown();
-  }
-
-  // A skin the program ships (Default or Light), loaded.
-  void UseSkin(const std::string& name) {
-    const std::filesystem::path skin = programFolder_ / "Skins" / name;
-    std::filesystem::create_directories(skin);
-    std::filesystem::copy(std::filesystem::path(VELTO_DEFAULT_SKIN_DIR).parent_path() / name, skin,
-                          std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
-    std::snprintf(GrafXFolder, sizeof GrafXFolder, "Skins\\%s", name.c_str());
-    ASSERT_EQ(LoadGraphics(), Outcome::Done);
-  }
+  void SetUp() override { SetUpEditor(TheKeyEditor(), InstallKeyEditorActions); }
 
   Event* AddNote(Ticks position, std::int32_t key, Ticks length, std::int32_t velocity = 100) {
     Event* note = NewEventWith(kNoteEvent, 0, position, MidiWord(0x90, static_cast<std::uint8_t>(key),
@@ -98,41 +36,13 @@ class KeyEditorTest : public ComposerWindowTest {
   }
   static std::int32_t XOf(Ticks t) { return TheKeyEditor().Bounds().left + PartTimeToX(t); }
 
-  // The tool pressed at (y, x), moved to (y2, x2) and released there, with
-  // the modifiers held throughout.
   static void Drag(std::uint8_t tool, std::int32_t y, std::int32_t x, std::int32_t y2, std::int32_t x2,
                    ModifierBytes held = {}) {
-    KeyEditor& w = TheKeyEditor();
-    w.toolSlots[static_cast<std::size_t>(w.activeToolSlot)] = tool;
-    CursorState.y = static_cast<std::int16_t>(y);
-    CursorState.x = static_cast<std::int16_t>(x);
-    ScriptedInput::held = held;
-    for (int i = 0; i < 3; ++i) ScriptedInput::steps.push_back({y2, x2, kLeftButton, 10, held});
-    ScriptedInput::steps.push_back({y2, x2, 0, 10, held});
-    MakeEvent(CurrentEvent, kMouse, kLeftClick, y, x, 0);
-    CurrentEvent.shift = held.shift;
-    CurrentEvent.control = held.control;
-    CurrentEvent.alt = held.alt;
-    CursorState.buttons = kLeftButton;
-    EXPECT_EQ(DispatchToIactor(w), -1);
-    ScriptedInput::steps.clear();
-    ScriptedInput::held = {};
+    DragIn(TheKeyEditor(), tool, y, x, y2, x2, held, 3);
   }
 
-  // The window as the frame's canvas holds it, kept in the build's pictures
-  // folder for people to look at; `area` is where it lies in the canvas.
   static std::vector<ColourWord> SaveWindowPicture(const std::string& name, Rect& area) {
-    std::vector<ColourWord> pixels;
-    const Canvas* canvas = StructureFrame().FrameCanvas();
-    if (canvas == nullptr) return pixels;
-    const Rect window = TheKeyEditor().Bounds();
-    area = MakeRect(IactorTopInFrame(TheKeyEditor()), IactorLeftInFrame(TheKeyEditor()), window.height, window.width);
-    for (std::int32_t y = area.top; y < area.Bottom(); ++y) {
-      for (std::int32_t x = area.left; x < area.Right(); ++x) pixels.push_back(canvas->ColourAt(y, x));
-    }
-    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editors-" + name + ".bmp", area, pixels);
-    return pixels;
+    return SaveEditorPicture(TheKeyEditor(), name, area);
   }
 
   std::vector<std::int32_t> Keys() const {
@@ -140,10 +50,6 @@ class KeyEditorTest : public ComposerWindowTest {
     for (const Event* e = riff_->events; e != nullptr; e = e->Next()) keys.push_back(NoteKey(*e));
     return keys;
   }
-
-  Composition* song_ = nullptr;
-  Sequence* riff_ = nullptr;
-  Part* part_ = nullptr;
 };
 
 }  // namespace velto::test

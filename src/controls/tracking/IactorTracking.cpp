@@ -60,4 +60,31 @@ void DragSpanLeft(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t h
   DragSpan(object, y, x + width, x, height, TrackSpanLeft, callback);
 }
 
+void TrackLineInObject(Iactor& object, std::int32_t& y1, std::int32_t& x1, std::int32_t& y2, std::int32_t& x2,
+                       TrackingCallback callback) {
+  {
+    const OriginAtObject origin(object);
+    const TrackingPoint first = CursorInObject();
+    TrackLine(first.y, first.x, callback);
+    const TrackingPoint second = CursorInObject();
+    y1 = first.y;
+    x1 = first.x;
+    y2 = second.y;
+    x2 = second.x;
+  }
+  ToLocalMouse(object);
+}
+
+std::int32_t DragRowOutline(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) {
+  std::int32_t dy = 0;
+  {
+    const OriginAtObject origin(object);
+    std::int32_t top = y, left = x;
+    DragRectangleVertically(top, left, height, width, nullptr);
+    dy = top;
+  }
+  ToLocalMouse(object);
+  return dy;
+}
+
 }  // namespace velto

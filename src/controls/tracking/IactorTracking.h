@@ -23,5 +23,12 @@ void DragSpanRight(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t 
                    TrackingCallback callback);
 void DragSpanLeft(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width,
                   TrackingCallback callback);
+// A feedback line from the cursor to where the button is let go; both ends
+// in the object's coordinates (the start as pressed).
+void TrackLineInObject(Iactor& object, std::int32_t& y1, std::int32_t& x1, std::int32_t& y2, std::int32_t& x2,
+                       TrackingCallback callback);
+// An outline of the size at (y, x) of the object follows the mouse up and
+// down until the button is let go; the vertical displacement.
+std::int32_t DragRowOutline(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
 
 }  // namespace velto

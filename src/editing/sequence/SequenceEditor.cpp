@@ -1,6 +1,8 @@
 #include "editing/sequence/SequenceEditor.h"
 
+#include "editing/events/EventColumns.h"
 #include "editing/events/EventCommands.h"
+#include "editing/session/EditorDrawing.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/EditorAreas.h"
 #include "editing/session/RedrawRequests.h"
@@ -8,10 +10,13 @@
 #include "editing/session/SoundFocus.h"
 #include "editing/session/ZoomScroll.h"
 #include "controls/tracking/MouseTracking.h"
+#include "controls/widgets/Button.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
 #include "gui/frames/Frame.h"
 #include "gui/objects/ObjectNotices.h"
+#include "gui/skin/Layout.h"
+#include "gui/skin/SkinResources.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/messages/Message.h"
 #include "model/CurrentObjects.h"
@@ -32,7 +37,9 @@ namespace {
 constexpr FourCC kSelectionButton = MakeCode("SLXN");
 constexpr FourCC kViewButton = MakeCode("VIEW");
 constexpr FourCC kPlayerButton = MakeCode("EDPL");
+constexpr FourCC kOptionsButton = MakeCode("XTRA");
 constexpr std::int32_t kShadowOutSize = 8;
+constexpr std::int32_t kJumpIconSize = 12;
 
 ToolBoxPlace& PlaceOf(const SequenceEditor& editor) { return MouseToolBoxPlaces[editor.Kind().toolBoxPlace]; }
 
@@ -228,6 +235,42 @@ void PlaceToolBoxAtLanesCorner(const SequenceEditor& editor) {
   place.mode = static_cast<std::int32_t>(kAnchorStructureBottomRight);
   place.top = -((editor.Bounds().height - s.hScrollArea.top) + size.height + kShadowOutSize);
   place.left = -((editor.Bounds().width - s.vScrollArea.left) + size.width + kShadowOutSize);
+}
+
+void OpenLaneEditorWidgets(SequenceEditor& editor, std::initializer_list<FooterButtonSpec> footer,
+                           Button& playerButton) {
+  EditSession& s = TheEditSession();
+  if (editor.Bounds().height <= 0) return;
+  LayoutCornerButtons(editor, {{"Options", kOptionsButton}});
+  LayoutFooterButtons(editor, footer);
+  LayoutHorizontalScrollBar(s, editor);
+  LayoutVerticalScrollBar(s, editor);
+  LayoutZoomButton(s, editor);
+  CloseIactor(playerButton);
+  if (IconPicture* jump = SkinIconPicture(kIconJump); jump != nullptr) {
+    SetupMediumIconButton(playerButton, jump, static_cast<std::int32_t>(kPlayerButton));
+    FitButton(playerButton, kJumpIconSize, kJumpIconSize);
+    OpenIactor(playerButton, &editor, s.infoLine.top + s.infoLine.height - kJumpIconSize, TheInfoColumns()[3] - 16);
+  }
+}
+
+void DrawLaneEditorFrame(std::uint32_t word) {
+  EditSession& s = TheEditSession();
+  if (word == kRedrawAll) {
+    const struct Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
+    for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
+    DrawEventInfoHeader();
+    DrawCurrentEventInfo();
+  }
+  if ((word & kRedrawTimeBar) != 0) DrawTimeBar(s);
+}
+
+std::int32_t InfoLineColumnAt(std::int32_t x) {
+  const InfoColumnPositions& c = TheInfoColumns();
+  for (std::int32_t i = 1; i <= 5; ++i) {
+    if (x < c[static_cast<std::size_t>(i)] - 4) return i - 1;
+  }
+  return 5;
 }
 
 }  // namespace velto

@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "editing/session/EditorAreas.h"
 #include "editing/tools/MouseToolBox.h"
 #include "gui/objects/Iactor.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {
 
+class Button;
 struct Event;
 struct ObjectNotice;
 struct Part;
@@ -87,5 +89,19 @@ Event* FirstSelectedEditedEvent();
 // The default Mouse Tool Box place of a lane editor: its bottom right corner
 // a shadow's width above the horizontal and left of the vertical scroll bar.
 void PlaceToolBoxAtLanesCorner(const SequenceEditor& editor);
+
+// ---- what the editors with lanes (Key, Grafix) share
+// Once hosted: "Options" in the corner, the footer's icon buttons, the
+// scroll bars and the zoom button, and the player button (EDPL) in the
+// info line left of its Value 1 column.
+void OpenLaneEditorWidgets(SequenceEditor& editor, std::initializer_list<FooterButtonSpec> footer,
+                           Button& playerButton);
+// The parts of a drawing pass outside the lanes and headers that the
+// redraw word asks for: the corners and the info line's titles (all), the
+// time bar.
+void DrawLaneEditorFrame(std::uint32_t word);
+// The info line's column under x (0 Position, 1 Type, 2 Player, 3 Value 1,
+// 4 Value 2, 5 Length); each column starts 4 pixels early.
+std::int32_t InfoLineColumnAt(std::int32_t x);
 
 }  // namespace velto

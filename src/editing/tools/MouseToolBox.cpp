@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "controls/tracking/MouseTracking.h"
 #include "editing/session/EditSession.h"
@@ -179,16 +180,21 @@ std::int32_t MouseToolBox::Draw(FourCC code) {
     DrawToolSymbol(i / grid.columns * kToolCell + 1, i % grid.columns * kToolCell + 1, tools[i],
                    static_cast<ColourWord>(-1));
   }
-  if (xInfo != nullptr && info.height > 0) {
+  if ((xInfo != nullptr || yInfo != nullptr) && info.height > 0) {
     const Layout& layout = InfoLayout();
     DrawLayout(layout, 0, info.top, info.left, info.height, info.width);
-    char text[256] = {};
-    xInfo(text);
-    const std::int32_t y = info.top + MarginOrNone(layout.topMargin);
+    std::int32_t y = info.top + MarginOrNone(layout.topMargin);
     const std::int32_t x = info.left + MarginOrNone(layout.leftMargin);
     SetColours(kBlack, -1);
-    DrawSmallText(y, x, "X :");
-    DrawSmallText(y, info.Right() - MarginOrNone(layout.rightMargin) - TextWidth(text, kSmallFont), "%s", text);
+    // The value under the mouse above its position, each on a line of its own.
+    for (const auto& [label, callback] : {std::pair{"Y :", yInfo}, std::pair{"X :", xInfo}}) {
+      if (callback == nullptr) continue;
+      char text[256] = {};
+      callback(text);
+      DrawSmallText(y, x, label);
+      DrawSmallText(y, info.Right() - MarginOrNone(layout.rightMargin) - TextWidth(text, kSmallFont), "%s", text);
+      y += FontHeight(kSmallFont);
+    }
   }
   EndIactorDraw(*this);
   return 0;

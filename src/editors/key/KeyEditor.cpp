@@ -22,9 +22,6 @@
 namespace velto {
 namespace {
 
-constexpr FourCC kOptionsCode = MakeCode("XTRA");
-constexpr FourCC kPlayerCode = MakeCode("EDPL");
-constexpr std::int32_t kJumpIconSize = 12;
 constexpr std::size_t kKeyEditorToolBox = 2;  // Loop, Song, Key, Grafix, List
 
 constexpr std::uint8_t kKeyTools[] = {kToolCross, kToolPencil, kToolPalmHand, kToolGum, kToolGlass,
@@ -80,20 +77,9 @@ void KeyEditor::Layout(std::int32_t height, std::int32_t width) {
 }
 
 void KeyEditor::OpenWidgets() {
-  EditSession& s = TheEditSession();
-  if (Bounds().height <= 0) return;
-  LayoutCornerButtons(*this, {{"Options", kOptionsCode}});
-  LayoutFooterButtons(*this, {{SkinIconPicture(kIconSelection), MakeCode("SLXN")},
-                              {SkinIconPicture(kIconEye), MakeCode("VIEW")}});
-  LayoutHorizontalScrollBar(s, *this);
-  LayoutVerticalScrollBar(s, *this);
-  LayoutZoomButton(s, *this);
-  CloseIactor(playerButton);
-  if (IconPicture* jump = SkinIconPicture(kIconJump); jump != nullptr) {
-    SetupMediumIconButton(playerButton, jump, static_cast<std::int32_t>(kPlayerCode));
-    FitButton(playerButton, kJumpIconSize, kJumpIconSize);
-    OpenIactor(playerButton, this, s.infoLine.top + s.infoLine.height - kJumpIconSize, TheInfoColumns()[3] - 16);
-  }
+  OpenLaneEditorWidgets(*this, {{SkinIconPicture(kIconSelection), MakeCode("SLXN")},
+                                {SkinIconPicture(kIconEye), MakeCode("VIEW")}},
+                        playerButton);
 }
 
 void KeyEditor::AfterInput() { DrawCurrentEventInfo(); }

@@ -258,13 +258,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
   if ((flags & kFullRedraw) != 0 || partialRedraw != nullptr) RedrawEditor('E');
   MoveKeyEditorView();
   const std::uint32_t word = module.redrawWord;
-  if (word == kRedrawAll) {
-    const struct Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
-    for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
-    DrawEventInfoHeader();
-    DrawCurrentEventInfo();
-  }
-  if ((word & kRedrawTimeBar) != 0) DrawTimeBar(s);
+  DrawLaneEditorFrame(word);
   if ((word & kRedrawLaneHeaders) != 0) RedrawKeyColumnNow();
   if ((word & kRedrawLanes) != 0) {
     DrawLaneBackgroundStrip(ShellColours[kKeyEditorAreaColor]);

@@ -253,14 +253,7 @@ void ToolAction(KeyEditor& w) {
 void InfoLineClick() {
   Event* note = FirstSelectedEditedEvent();
   if (note == nullptr) return WaitMouseRelease();
-  const InfoColumnPositions& c = TheInfoColumns();
-  std::int32_t column = 5;
-  for (std::int32_t i = 1; i <= 5; ++i) {
-    if (MouseX() < c[static_cast<std::size_t>(i)] - 4) {
-      column = i - 1;
-      break;
-    }
-  }
+  const std::int32_t column = InfoLineColumnAt(MouseX());
   if (column == 1) return WaitMouseRelease();
   RedrawLanes('E', LaneOfKey(NoteKey(*note)));
   EditEventField(EditedPart(), note, TheEditSession().infoLine.top + FontHeight(kSmallFont), 0, column);
