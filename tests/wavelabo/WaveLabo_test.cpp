@@ -171,7 +171,7 @@ TEST_F(WaveLaboTest, DeletingTheSelectionCanBeUndoneAndRedone) {
   wave->selectionEnd = 500;
   bool shown = false;
   EXPECT_EQ(UndoWaveChange(patch, shown), WaveUndoResult::NotSet);
-  Wave* cut = DeleteWaveSelection(wave);
+  Wave* cut = CutWaveSelection(wave);
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(patch->wave, cut);
   EXPECT_EQ(WaveFrameCount(cut), 700);
@@ -187,7 +187,7 @@ TEST_F(WaveLaboTest, DeletingTheSelectionCanBeUndoneAndRedone) {
   EXPECT_EQ(UndoWaveChange(patch, shown), WaveUndoResult::Swapped);
   EXPECT_EQ(patch->wave, cut) << "a second undo brings the change back";
   wave->selectionStart = wave->selectionEnd = 0;
-  EXPECT_EQ(DeleteWaveSelection(cut), nullptr) << "nothing selected";
+  EXPECT_EQ(CutWaveSelection(cut), nullptr) << "nothing selected";
 }
 
 TEST_F(WaveLaboTest, UndoBelongsToTheProjectItWasMadeIn) {
@@ -196,7 +196,7 @@ TEST_F(WaveLaboTest, UndoBelongsToTheProjectItWasMadeIn) {
   patch->wave = wave;
   wave->selectionStart = 10;
   wave->selectionEnd = 20;
-  ASSERT_NE(DeleteWaveSelection(wave), nullptr);
+  ASSERT_NE(CutWaveSelection(wave), nullptr);
   bool shown = false;
   Project* other = NewProjectObject();
   ASSERT_NE(other, nullptr);

@@ -31,6 +31,7 @@
 #include "shell/fields/MusicalFields.h"
 #include "shell/sounds/WaveOverview.h"
 #include "sound/patch/PatchEditor.h"
+#include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/processing/WaveReplace.h"
 #include "wavelabo/window/WaveLaboWindow.h"
 
@@ -48,11 +49,6 @@ char everyLabel[8] = "";
 WaveLaboWindow& Window() { return TheWaveLabo(); }
 Wave* EditedWave() { return Window().patch != nullptr ? Window().patch->wave : nullptr; }
 void Redraw() { RedrawWaveView(Window().view); }
-
-FrameRange RangeOrWave(const Wave& wave) {
-  const FrameRange selection = WaveSelection(&wave);
-  return selection.Empty() ? FrameRange{0, WaveFrameCount(&wave)} : selection;
-}
 
 std::int32_t SortKey(const WaveLocator& l) { return l.frame < 0 ? kFreeSortKey : l.frame; }
 
@@ -192,7 +188,7 @@ void ShiftClickSelection(Wave& wave, FourCC click, std::int32_t frame) {
 
 int AddLocatorsEvery(Wave& wave, std::int32_t every, const char* label) {
   if (every <= 0) return 0;
-  const FrameRange range = RangeOrWave(wave);
+  const FrameRange range = SelectionOrWave(&wave);
   int count = 0;
   for (std::int64_t p = range.start; p < range.end; p += every) {
     char name[kFormatCapacity];
@@ -205,7 +201,7 @@ int AddLocatorsEvery(Wave& wave, std::int32_t every, const char* label) {
 
 void RenameLocators(Wave& wave, const char* label, std::int32_t index, bool resort) {
   const FrameRange selection = WaveSelection(&wave);
-  const FrameRange range = RangeOrWave(wave);
+  const FrameRange range = SelectionOrWave(&wave);
   if (resort && selection.Empty()) {
     std::vector<WaveLocator*> all;
     for (WaveLocator& l : wave.locators) all.push_back(&l);
@@ -245,7 +241,7 @@ bool ResortMovesUsedLocators(const Wave& wave) {
 }
 
 void DeleteLocatorsInSelection(Wave& wave) {
-  const FrameRange range = RangeOrWave(wave);
+  const FrameRange range = SelectionOrWave(&wave);
   for (int k = 0; k < kWaveLocatorCount; ++k) {
     const std::int32_t p = wave.locators[k].frame;
     if (p >= range.start && p < range.end) ClearWaveLocator(&wave, k);
@@ -327,7 +323,7 @@ void PutLocatorsAroundSelection() {
 void AskAddLocatorsEvery() {
   Wave* wave = EditedWave();
   if (wave == nullptr) return;
-  const FrameRange range = RangeOrWave(*wave);
+  const FrameRange range = SelectionOrWave(wave);
   const std::int32_t span = std::max(range.end - range.start, 1);
   everyFrames = std::clamp(everyFrames, 1, span);
   FramedUpdate dialog;
@@ -411,8 +407,7 @@ void DeleteWaveSelectionOrAsk() {
   Wave* wave = EditedWave();
   if (wave == nullptr) return;
   if (WaveSelection(wave).Empty()) return AskDeleteWave();
-  StopWaveLaboPreview();
-  if (DeleteWaveSelection(wave) != nullptr) SetWaveLaboPatch(Window(), Window().patch);
+  DeleteWaveSelection();
 }
 
 void ShowEditPopUp() {

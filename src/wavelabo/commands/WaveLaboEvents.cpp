@@ -16,6 +16,7 @@
 #include "shell/commands/UnderConstruction.h"
 #include "shell/commands/UserFuncMenus.h"
 #include "shell/frames/MainFrames.h"
+#include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/window/WaveLaboWindow.h"
 
@@ -54,7 +55,7 @@ void RunMenuCommand(FourCC command) {
   if (command == MakeCode("slct")) return SelectPatch();
   if (command == MakeCode("file")) return ShowFilePopUp();
   if (command == MakeCode("edit")) return ShowEditPopUp();
-  if (command == MakeCode("dsp")) return ShowUnderConstruction();
+  if (command == MakeCode("dsp")) return ShowDspMenu();
 }
 
 void HomeOrZoomButton(const InputEvent& e) {
@@ -87,7 +88,7 @@ void RunCommand(WaveLaboWindow& w) {
     case kKeyDelete: return DeleteWaveSelectionOrAsk();
     case 'F': return ShowFilePopUp();
     case 'E': return ShowEditPopUp();
-    case 'D': return ShowUnderConstruction();
+    case 'D': return ShowDspMenu();
     default: break;
   }
 }
