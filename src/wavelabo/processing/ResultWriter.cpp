@@ -60,6 +60,16 @@ void AddToFrame(Wave* wave, std::int32_t frame, std::int32_t left, std::int32_t 
   for (int c = 0; c < wave->channels; ++c) AddSaturated(s[c], c % 2 == 0 ? left : right);
 }
 
+template <class Sample>
+void AddFrames(Wave* wave, std::int32_t first, const std::int32_t* pairs, std::int32_t count) {
+  Sample* s = SamplesAs<Sample>(wave) + static_cast<std::int64_t>(first) * wave->channels;
+  if (wave->channels == 2) {
+    for (std::int32_t k = 0; k < 2 * count; ++k) AddSaturated(s[k], pairs[k]);
+    return;
+  }
+  for (std::int32_t k = 0; k < count; ++k) AddSaturated(s[k], pairs[2 * k]);
+}
+
 // A double made a frame position: truncated toward zero, held inside what a
 // 64-bit number takes so the conversion is defined.
 std::int64_t TruncatedFrame(double value) {
@@ -164,12 +174,10 @@ std::int32_t AddStereoFrames(const std::int32_t* pairs, std::int32_t count) {
   const std::int32_t first = w.position;
   w.position += fit - 1;
   ClearUpToPosition(w);
-  for (std::int32_t k = 0; k < fit; ++k, pairs += 2) {
-    if (w.wave->bitsPerSample == 32) {
-      AddToFrame<std::int32_t>(w.wave, first + k, pairs[0], pairs[1]);
-    } else {
-      AddToFrame<std::int16_t>(w.wave, first + k, pairs[0], pairs[1]);
-    }
+  if (w.wave->bitsPerSample == 32) {
+    AddFrames<std::int32_t>(w.wave, first, pairs, fit);
+  } else {
+    AddFrames<std::int16_t>(w.wave, first, pairs, fit);
   }
   w.position = first + fit;
   return fit;
