@@ -30,6 +30,7 @@
 #include "shell/commands/UserFunctions.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/sounds/WaveOverview.h"
+#include "sound/fields/SoundFields.h"
 #include "sound/patch/PatchEditor.h"
 #include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/processing/WaveReplace.h"
@@ -49,6 +50,13 @@ char everyLabel[8] = "";
 WaveLaboWindow& Window() { return TheWaveLabo(); }
 Wave* EditedWave() { return Window().patch != nullptr ? Window().patch->wave : nullptr; }
 void Redraw() { RedrawWaveView(Window().view); }
+// The rate the patch plays its wave at: what lengths are shown in as time.
+std::int32_t PlayingRate() {
+  const Patch* patch = Window().patch;
+  const Wave* wave = EditedWave();
+  if (patch == nullptr || wave == nullptr) return 44100;
+  return static_cast<std::int32_t>(wave->sampleRate * (static_cast<double>(patch->pitchRatio) / kUnitPitch) + 0.5);
+}
 
 std::int32_t SortKey(const WaveLocator& l) { return l.frame < 0 ? kFreeSortKey : l.frame; }
 
@@ -104,7 +112,7 @@ void EditLocator(int locator) {
   std::int32_t position = l.frame;
   FramedUpdate dialog;
   InitTextField(*AddUpdater(dialog), "Label", l.label, 7);
-  InitLongField(*AddUpdater(dialog), "Position", &position, 0, WaveFrameCount(wave));
+  InitLengthField(*AddUpdater(dialog), "Position", &position, 0, WaveFrameCount(wave), PlayingRate());
   RunFramedUpdate(dialog, MouseY(kGlobalMarker), MouseX(kGlobalMarker), nullptr);
   if (dialog.resultByte != kFramedUpdateOk) {
     l = before;
@@ -327,7 +335,7 @@ void AskAddLocatorsEvery() {
   const std::int32_t span = std::max(range.end - range.start, 1);
   everyFrames = std::clamp(everyFrames, 1, span);
   FramedUpdate dialog;
-  InitLongField(*AddUpdater(dialog), "Every", &everyFrames, 1, span);
+  InitLengthField(*AddUpdater(dialog), "Every", &everyFrames, 1, span, PlayingRate());
   InitTextField(*AddUpdater(dialog), "Label", everyLabel, 7);
   RunFramedUpdate(dialog, -1, -1, "Add Locators");
   if (dialog.resultByte != kFramedUpdateOk) return;

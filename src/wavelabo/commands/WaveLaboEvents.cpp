@@ -3,6 +3,7 @@
 // frame's notices.
 #include <limits>
 
+#include "controls/text/Help.h"
 #include "controls/tracking/MouseTracking.h"
 #include "controls/updaters/UpdaterPullDown.h"
 #include "gui/events/InputTests.h"
@@ -69,6 +70,7 @@ void RunCommand(WaveLaboWindow& w) {
   if (e.kind == kMenu) return RunMenuCommand(static_cast<FourCC>(e.words[0]));
   if (e.kind == kButton) {
     if (static_cast<FourCC>(e.subKind) == kWaveLaboZoomCode) HomeOrZoomButton(e);
+    if (static_cast<FourCC>(e.subKind) == kHelpButtonCode) ShowDocs("The Vozi Zade");
     return;
   }
   if (e.kind == kMouse && e.subKind == kWheel) {
@@ -100,7 +102,11 @@ void ReportFromView(FourCC what, std::int32_t a, std::int32_t b, std::int32_t c)
 }
 
 void EditLayouts() {
-  EditSettings(InterfaceSettings(), {&ShellLayouts[kWaveLaboTimebarLayout], &ShellLayouts[kWaveLaboLocatorLayout]});
+  EditSettings(InterfaceSettings(),
+               {&ShellLayouts[kWaveLaboTimebarLayout], &ShellLayouts[kWaveLaboLocatorLayout],
+                &ShellColours[kWaveLaboDefaultBackColor], &ShellColours[kWaveLaboDefaultForeColor],
+                &ShellColours[kWaveLaboSelectionBackColor], &ShellColours[kWaveLaboSelectionForeColor],
+                &ShellColours[kWaveLaboDefaultLocatorColor], &ShellColours[kWaveLaboSelectionLocatorColor]});
   InvalidateIactor(TheWaveLabo(), true);
 }
 
