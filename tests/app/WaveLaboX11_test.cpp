@@ -383,6 +383,16 @@ std::string SoxInfo(const fs::path& file, const char* option) {
   return line;
 }
 
+fs::path DemoSong() { return fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt"; }
+
+// The user's Songs folder with the demo song in it as "Demo.Vlt".
+fs::path CopyDemoToSongs() {
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  fs::copy_file(DemoSong(), songs / "Demo.Vlt", fs::copy_options::overwrite_existing);
+  return songs;
+}
+
 #endif
 
 class WaveLaboOnX11 : public test::ProgramOnX11 {};
@@ -391,16 +401,12 @@ TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  const fs::path demo = fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt";
-  if (!fs::exists(demo)) GTEST_SKIP() << "the build made no demo song";
+  if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
   if (!HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-
-  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-  fs::create_directories(songs);
-  fs::copy_file(demo, songs / "Demo.Vlt", fs::copy_options::overwrite_existing);
+  const fs::path songs = CopyDemoToSongs();
   const fs::path saved = songs / "Saved.Wav";
   WaveUser user(hand, saved);
   // Audio on (SDL's dummy driver), so that the preview has a voice to play.
@@ -431,14 +437,11 @@ TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  const fs::path demo = fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt";
-  if (!fs::exists(demo)) GTEST_SKIP() << "the build made no demo song";
+  if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-  fs::create_directories(songs);
-  fs::copy_file(demo, songs / "Demo.Vlt", fs::copy_options::overwrite_existing);
+  const fs::path songs = CopyDemoToSongs();
   DspUser user(hand);
   test::WriteUserSettings("DisableAudio=1\r\nDisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");
   ScriptAnswers({0, 0, 0});

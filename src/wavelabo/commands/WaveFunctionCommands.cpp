@@ -66,40 +66,28 @@ void OfferedName(const Wave* result, const char* given, char (&name)[16]) {
   }
 }
 
-bool AcceptAsNewWave(Patch* patch, const char* given) {
+// The result under the name the user gives it in "New Name", played by a
+// new patch made like `patch` (`emptyPatch`: by `patch` itself, its points
+// reset); false when refused and deleted.
+bool AcceptUnderNewName(Patch* patch, const char* given, bool emptyPatch) {
   Wave* result = TheResultWriter().wave;
   char name[16] = "";
   OfferedName(result, given, name);
-  Patch* made = nullptr;
-  if (AskNewName(name)) made = patch != nullptr ? CopyPatch(patch, nullptr) : NewPatch(CurrentProject(), true);
-  if (made == nullptr) {
+  Patch* player = nullptr;
+  if (AskNewName(name)) {
+    player = emptyPatch ? patch : patch != nullptr ? CopyPatch(patch, nullptr) : NewPatch(CurrentProject(), true);
+  }
+  if (player == nullptr) {
     DeleteResult();
     return false;
   }
   result = ReleaseResult();
   RenameWave(result, name);
-  SetPatchWave(made, result, false);
+  SetPatchWave(player, result, emptyPatch);
   result->flags |= kWaveChanged;
   DiscardWaveLaboUndo();
-  SetEditedPatch(made);
-  ShowWindowPatch(made);
-  return true;
-}
-
-bool AcceptForEmptyPatch(Patch* patch) {
-  Wave* result = TheResultWriter().wave;
-  char name[16] = "";
-  OfferedName(result, nullptr, name);
-  if (!AskNewName(name)) {
-    DeleteResult();
-    return false;
-  }
-  result = ReleaseResult();
-  RenameWave(result, name);
-  SetPatchWave(patch, result, true);
-  result->flags |= kWaveChanged;
-  DiscardWaveLaboUndo();
-  ShowWindowPatch(patch);
+  SetEditedPatch(player);
+  ShowWindowPatch(player);
   return true;
 }
 
@@ -138,8 +126,8 @@ FrameRange PatchLoop(const Patch& patch) {
 bool AcceptResult(const char* newName) {
   Patch* patch = WindowPatch();
   if (TheResultWriter().wave == nullptr) return false;
-  if (newName != nullptr) return AcceptAsNewWave(patch, newName);
-  if (patch == nullptr || patch->wave == nullptr) return AcceptForEmptyPatch(patch);
+  if (newName != nullptr) return AcceptUnderNewName(patch, newName, false);
+  if (patch == nullptr || patch->wave == nullptr) return AcceptUnderNewName(patch, nullptr, true);
   PutResultInPlace(patch->wave);
   ShowWindowPatch(patch);
   return true;
