@@ -315,6 +315,24 @@ TEST_F(WaveLaboWindowTest, TheDspMenuAndItsGainDialogInBothSkins) {
   }
 }
 
+TEST_F(WaveLaboWindowTest, AFunctionKeepsTheViewOnTheFramesItShowed) {
+  UseSkin("Default");
+  Patch* patch = MakePatch();
+  WaveLaboWindow& w = Open(patch);
+  ZoomWaveToRange(w, 12000, 14000);
+  const WaveViewSpan before = w.view.span;
+  Idle().push_back([] {
+    const bool chosen = ChooseInPopUp(2);  // Reverse
+    RetryLater() = !chosen;
+  });
+  ShowDspMenu();
+  EXPECT_NE(w.view.wave->flags & kWaveChanged, 0);
+  EXPECT_EQ(w.view.span.zoom, before.zoom);
+  EXPECT_EQ(w.view.span.offset, before.offset);
+  UndoWaveLabo();
+  EXPECT_EQ(w.view.wave, patch->wave);
+}
+
 // Every function of the menu on a stereo and a mono wave: the wave's new
 // length and where a locator behind the selection went, then Control-Z
 // brings the wave back as it was.
