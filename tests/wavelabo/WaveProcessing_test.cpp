@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "gui/events/EventQueue.h"
+#include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
+#include "support/TestTicks.h"
+#include "wavelabo/processing/FrameRender.h"
 #include "model/Patch.h"
 #include "model/Project.h"
 #include "model/Wave.h"
@@ -408,6 +412,39 @@ TEST_F(WaveProcessingTest, AReplacedWaveIsUndoneAndRedone) {
   EXPECT_EQ(two->wave, wave);
   EXPECT_EQ(UndoWaveChange(one, shown), WaveUndoResult::Swapped);
   EXPECT_EQ(two->wave, reversed);
+}
+
+// A key pressed while a function renders asks "Abort ?" at the next
+// progress check, 50 ms on: No goes on to the end, Yes keeps the frames
+// rendered so far and silences the rest of the selection.
+TEST_F(WaveProcessingTest, AKeyDuringRenderingAsksToAbort) {
+  UseTestTicks(1000);
+  SetTestTickStep(20);  // every reading of the clock is 20 ms later
+  // The interface is up: the progress goes to the status box, not a box to answer.
+  const MessageBoxSeams saved = TheMessageBoxSeams();
+  MessageBoxSeams seams = saved;
+  seams.showStatus = [](const char*, int) {};
+  seams.closeStatus = [] {};
+  InstallMessageBoxSeams(seams);
+  GuiIsUp = -1;
+  Wave* wave = Ramp(10 * kRenderBlock);
+  ASSERT_TRUE(QueueKeyDown('x', 0, 0, 0, 0));
+  ScriptAnswers({1});  // No
+  ASSERT_NE(RenderReversed(wave), nullptr);
+  EXPECT_EQ(LastShownBox().text, "Abort ?");
+  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(At(TheResultWriter().wave, 10 * kRenderBlock - 1), 1) << "rendered to the end";
+  DeleteResult();
+  ASSERT_TRUE(QueueKeyDown('x', 0, 0, 0, 0));
+  ScriptAnswers({0});  // Yes
+  ASSERT_NE(RenderReversed(wave), nullptr);
+  Wave* aborted = TheResultWriter().wave;
+  EXPECT_EQ(WaveFrameCount(aborted), 10 * kRenderBlock) << "the selection keeps its length";
+  EXPECT_EQ(At(aborted, 0), At(wave, 10 * kRenderBlock - 1));
+  EXPECT_EQ(At(aborted, 10 * kRenderBlock - 1), 0) << "what was not rendered is silence";
+  GuiIsUp = 0;
+  InstallMessageBoxSeams(saved);
+  StopTestTicks();
 }
 
 #if defined(__linux__)

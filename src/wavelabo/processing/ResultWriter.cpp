@@ -268,7 +268,10 @@ void FinishResult(const Wave* edited, FourCC mode, bool moveLocators) {
   if (r == nullptr) return;
   std::int32_t n = w.cleared;
   std::int64_t total = n;
-  const FrameRange selection = WaveSelection(edited);
+  FrameRange selection = WaveSelection(edited);
+  // Without a selection the whole wave keeps its length as a selection
+  // would: a result cut short (an abort) is padded, not a shorter wave.
+  if (edited != nullptr && selection.Empty() && mode != kResultResize) selection = {0, WaveFrameCount(edited)};
   if (edited == nullptr || selection.Empty()) {
     const std::int32_t frames = edited != nullptr ? WaveFrameCount(edited) : 0;
     if (edited != nullptr && moveLocators && frames > 0) {
