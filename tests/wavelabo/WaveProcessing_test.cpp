@@ -345,6 +345,13 @@ TEST_F(WaveProcessingTest, EditsMoveTheLocatorsWithTheFrames) {
   EXPECT_EQ(copy->sourcePath[0], '\0');
   DeleteResult();
 
+  wave->selectionStart = 0;
+  wave->selectionEnd = 5000;
+  ASSERT_NE(RenderDeleted(wave), nullptr) << "all of it";
+  EXPECT_EQ(WaveFrameCount(TheResultWriter().wave), 0);
+  EXPECT_EQ(TheResultWriter().wave->locators[1].frame, -1) << "freed";
+  DeleteResult();
+
   wave->selectionStart = wave->selectionEnd = 0;
   EXPECT_EQ(RenderDeleted(wave), nullptr);
   EXPECT_EQ(LastShownBox().text, "Nothing selected");

@@ -117,7 +117,9 @@ Wave* NewResultWave(const char* name, std::int32_t rate, std::int32_t channels, 
   ResultWriter& w = Writer();
   if (w.wave != nullptr) DeleteResult();
   const std::int64_t frameBytes = static_cast<std::int64_t>(std::max(channels, 1)) * std::max(bits / 8, 1);
-  const std::int64_t bytes = std::max<std::int64_t>(frames, 0) * frameBytes;
+  // Room for one frame at least: a result of no frames (all of a wave
+  // deleted) is still a wave, not a shortage of memory.
+  const std::int64_t bytes = std::max<std::int64_t>(frames, 1) * frameBytes;
   // A wave counts its bytes in 32 bits: more is as much memory as none.
   const std::int64_t most = std::numeric_limits<std::int32_t>::max() - static_cast<std::int64_t>(sizeof(Wave));
   if (bytes > most) {
