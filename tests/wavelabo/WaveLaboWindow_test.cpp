@@ -331,6 +331,13 @@ TEST_F(WaveLaboWindowTest, AFunctionKeepsTheViewOnTheFramesItShowed) {
   EXPECT_EQ(w.view.span.offset, before.offset);
   UndoWaveLabo();
   EXPECT_EQ(w.view.wave, patch->wave);
+  SelectWaveAll();
+  DeleteWaveSelection();
+  EXPECT_EQ(WaveFrameCount(patch->wave), 0) << "all of it deleted";
+  EXPECT_EQ(w.view.wave, patch->wave);
+  RedrawWaveView(w.view);
+  UndoWaveLabo();
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames);
 }
 
 // Every function of the menu on a stereo and a mono wave: the wave's new
