@@ -26,9 +26,8 @@ inline std::int32_t RoundedSample(double value) {
   return static_cast<std::int32_t>(std::clamp(value + 0.5, -2147483647.0, 2147483647.0));
 }
 
-// Frame n of the cursor's range as read at fraction 0 (values 0 outside).
-inline StereoFrame FrameOfCursor(const WaveCursor& c, std::int32_t n) {
-  if (n < 0 || n >= WaveCursorLength(c)) return {};
+// Frame n of the cursor's range, n inside it.
+inline StereoFrame FrameInsideCursor(const WaveCursor& c, std::int32_t n) {
   const std::uint8_t* at = c.start + static_cast<std::int64_t>(n) * c.channels * 2;
   std::int16_t l = 0;
   std::int16_t r = 0;
@@ -39,6 +38,12 @@ inline StereoFrame FrameOfCursor(const WaveCursor& c, std::int32_t n) {
     r = l;
   }
   return {l, r};
+}
+
+// Frame n of the cursor's range as read at fraction 0 (values 0 outside).
+inline StereoFrame FrameOfCursor(const WaveCursor& c, std::int32_t n) {
+  if (n < 0 || n >= WaveCursorLength(c)) return {};
+  return FrameInsideCursor(c, n);
 }
 
 // `make(left, right, position)` gives the frame written for the frame read
@@ -66,7 +71,7 @@ bool RenderFrames(WaveCursor& c, Make make, bool backwards = false) {
     const std::int32_t count = std::min(kRenderBlock, backwards ? at + 1 : WaveCursorLength(c) - at);
     for (std::int32_t k = 0; k < count; ++k) {
       const std::int32_t p = backwards ? at - k : at + k;
-      const StereoFrame in = FrameOfCursor(c, p);
+      const StereoFrame in = FrameInsideCursor(c, p);
       const StereoFrame out = make(in.left, in.right, p);
       pairs[static_cast<std::size_t>(2 * k)] = out.left;
       pairs[static_cast<std::size_t>(2 * k + 1)] = out.right;

@@ -70,6 +70,23 @@ void AddFrames(Wave* wave, std::int32_t first, const std::int32_t* pairs, std::i
   for (std::int32_t k = 0; k < count; ++k) AddSaturated(s[k], pairs[2 * k]);
 }
 
+template <class Sample>
+Sample Saturated(std::int32_t value) {
+  return static_cast<Sample>(std::clamp<std::int64_t>(value, std::numeric_limits<Sample>::min(),
+                                                      std::numeric_limits<Sample>::max()));
+}
+
+// The frames are new: the values are stored as they saturate.
+template <class Sample>
+void PutFrames(Wave* wave, std::int32_t first, const std::int32_t* pairs, std::int32_t count) {
+  Sample* s = SamplesAs<Sample>(wave) + static_cast<std::int64_t>(first) * wave->channels;
+  if (wave->channels == 2) {
+    for (std::int32_t k = 0; k < 2 * count; ++k) s[k] = Saturated<Sample>(pairs[k]);
+    return;
+  }
+  for (std::int32_t k = 0; k < count; ++k) s[k] = Saturated<Sample>(pairs[2 * k]);
+}
+
 // A double made a frame position: truncated toward zero, held inside what a
 // 64-bit number takes so the conversion is defined.
 std::int64_t TruncatedFrame(double value) {
@@ -174,12 +191,16 @@ std::int32_t AddStereoFrames(const std::int32_t* pairs, std::int32_t count) {
   if (w.wave == nullptr || count <= 0 || w.position >= w.capacity) return 0;
   const std::int32_t fit = std::min(count, w.capacity - w.position);
   const std::int32_t first = w.position;
-  w.position += fit - 1;
-  ClearUpToPosition(w);
-  if (w.wave->bitsPerSample == 32) {
-    AddFrames<std::int32_t>(w.wave, first, pairs, fit);
+  const bool wide = w.wave->bitsPerSample == 32;
+  if (first >= w.cleared) {
+    // Frames never written: the gap before them is zeroed, they are stored.
+    SilenceFrames(w.wave, w.cleared, first);
+    wide ? PutFrames<std::int32_t>(w.wave, first, pairs, fit) : PutFrames<std::int16_t>(w.wave, first, pairs, fit);
+    w.cleared = first + fit;
   } else {
-    AddFrames<std::int16_t>(w.wave, first, pairs, fit);
+    w.position = first + fit - 1;
+    ClearUpToPosition(w);
+    wide ? AddFrames<std::int32_t>(w.wave, first, pairs, fit) : AddFrames<std::int16_t>(w.wave, first, pairs, fit);
   }
   w.position = first + fit;
   return fit;

@@ -75,6 +75,7 @@ Wave* RenderMix(const Wave* wave, const MixSettings& settings) {
   WaveCursor source;
   InitCursorOnSelection(source, settings.source, kCursorUnitStep, true);
   const std::int32_t ownFrames = WaveCursorLength(own);
+  const std::int32_t sourceFrames = WaveCursorLength(source);
   const std::int64_t overhang = std::max(WaveCursorLength(source) - ownFrames, 0);
   if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample,
                    WaveFrameCount(wave) + overhang) == nullptr) {
@@ -86,8 +87,8 @@ Wave* RenderMix(const Wave* wave, const MixSettings& settings) {
   const bool whole = RenderFrames(own, [&](std::int32_t l, std::int32_t r, std::int32_t p) {
     std::int32_t left = RoundedSample(l * a);
     std::int32_t right = RoundedSample(r * a);
-    if (p < WaveCursorLength(source)) {
-      const StereoFrame s = FrameOfCursor(source, p);
+    if (p < sourceFrames) {
+      const StereoFrame s = FrameInsideCursor(source, p);
       left = RoundedSample(left + s.left * b);
       right = RoundedSample(right + s.right * b);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "kernel/messages/Message.h"
 #include "model/SoundValues.h"
@@ -40,11 +41,17 @@ Wave* RenderNormalized(const Wave* wave) {
   if (wave == nullptr) return nullptr;
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
-  std::int32_t peak = 0;
-  for (std::int32_t p = 0; p < WaveCursorLength(cursor); ++p) {
-    const StereoFrame f = FrameOfCursor(cursor, p);
-    peak = std::max({peak, std::abs(f.left), std::abs(f.right)});
+  // Every sample of the range, both channels: the largest magnitude.
+  std::int32_t low = 0;
+  std::int32_t high = 0;
+  const auto count = static_cast<std::int64_t>(WaveCursorLength(cursor)) * cursor.channels;
+  for (std::int64_t k = 0; k < count; ++k) {
+    std::int16_t v = 0;
+    std::memcpy(&v, cursor.start + 2 * k, 2);
+    low = std::min<std::int32_t>(low, v);
+    high = std::max<std::int32_t>(high, v);
   }
+  const std::int32_t peak = std::max(-low, high);
   if (peak >= kFullScale) {
     BriefMessage("%s already has full dynamics", wave->name);
     return nullptr;
