@@ -15,6 +15,7 @@
 #include "gui/events/EventQueue.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
+#include "support/TempFolder.h"
 #include "support/TestTicks.h"
 #include "wavelabo/processing/FrameRender.h"
 #include "model/Patch.h"
@@ -468,11 +469,12 @@ std::vector<std::int16_t> ReadRaw(const fs::path& path) {
 
 TEST_F(WaveProcessingTest, SoxAgreesOnARealSignal) {
   if (!HaveSox()) GTEST_SKIP() << "sox is not installed";
-  const fs::path folder = fs::temp_directory_path() / ("velto-wave-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-  fs::create_directories(folder);
+  const TempFolder temp;
+  const fs::path& folder = temp.path();
   const std::string raw = " -t raw -r 44100 -e signed -b 16 -c 2 -L ";
   const fs::path in = folder / "in.raw";
-  ASSERT_EQ(std::system(("sox -n -R" + raw + "'" + in.string() + "' synth 0.25 sine 220 sine 331 vol 0.4 2>/dev/null").c_str()), 0);
+  const std::string make = "sox -n -R" + raw + "'" + in.string() + "' synth 0.25 sine 220 sine 331 vol 0.4 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0);
   const std::vector<std::int16_t> signal = ReadRaw(in);
   ASSERT_GT(signal.size(), 1000u);
   struct Case {
@@ -505,7 +507,6 @@ TEST_F(WaveProcessingTest, SoxAgreesOnARealSignal) {
     DeleteResult();
     DeleteWave(wave);
   }
-  fs::remove_all(folder);
 }
 #endif
 

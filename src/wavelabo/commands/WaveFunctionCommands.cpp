@@ -128,7 +128,8 @@ bool Confirmed(FramedUpdate& dialog, const char* title) {
 // The loop of the window's patch as frames of its wave: an unset point
 // counts as the wave's end.
 FrameRange PatchLoop(const Patch& patch) {
-  return {LocatorPosition(patch.wave, patch.loopStart, kLocatorEnd), LocatorPosition(patch.wave, patch.loopEnd, kLocatorEnd)};
+  return {LocatorPosition(patch.wave, patch.loopStart, kLocatorEnd),
+          LocatorPosition(patch.wave, patch.loopEnd, kLocatorEnd)};
 }
 
 }  // namespace
