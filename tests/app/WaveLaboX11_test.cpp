@@ -236,8 +236,9 @@ enum DspStep {
   UndoReverse, WaitForUndone, RedoReverse, WaitForRedone, DspQuit, DspDone
 };
 
-// Normalises and reverses a dragged selection through the DSP menu (key D),
-// then Control-Z twice: undone, then redone.
+// Normalises a dragged selection through the DSP menu (key D), reverses it
+// through the same menu from the menu column's "DSP Funx", then Control-Z
+// twice: undone, then redone.
 class DspUser final : public test::PacedUser<DspStep> {
  public:
   explicit DspUser(const Hand& hand) : PacedUser(DspWaitForScreen, DspQuit, DspDone), hand_(hand) {}
@@ -327,7 +328,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         if ((!changed && Waited(now) < 3000) || Waited(now) < 300) break;
         fullAlready = !changed;
         normalized = Samples();
-        hand_.Key(XK_d);
+        test::ClickCentre(hand_, W().menu.titleButtons[5]);  // the menu column's "DSP Funx"
         Advance(ChooseReverse, now);
         break;
       }
