@@ -450,6 +450,11 @@ TEST_F(WaveProcessingTest, AKeyDuringRenderingAsksToAbort) {
   EXPECT_EQ(WaveFrameCount(aborted), 10 * kRenderBlock) << "the selection keeps its length";
   EXPECT_EQ(At(aborted, 0), At(wave, 10 * kRenderBlock - 1));
   EXPECT_EQ(At(aborted, 10 * kRenderBlock - 1), 0) << "what was not rendered is silence";
+  DeleteResult();
+  ASSERT_TRUE(QueueKeyDown('x', 0, 0, 0, 0));
+  ScriptAnswers({0});  // Yes
+  ASSERT_NE(RenderCrossFade(wave, 5 * kRenderBlock, 10 * kRenderBlock, 100), nullptr);
+  EXPECT_EQ(Samples(TheResultWriter().wave), Samples(wave)) << "stopped before the fade: the wave as it was";
   GuiIsUp = 0;
   InstallMessageBoxSeams(saved);
   StopTestTicks();

@@ -108,13 +108,19 @@ Wave* RenderCrossFade(const Wave* wave, std::int32_t loopStart, std::int32_t loo
   WaveCursor cursor;
   InitCursorOnWave(cursor, wave, kCursorUnitStep, true);
   const std::int32_t fadeStart = loopEnd - length;
-  RenderFrames(cursor, [&](std::int32_t l, std::int32_t r, std::int32_t p) {
+  const bool whole = RenderFrames(cursor, [&](std::int32_t l, std::int32_t r, std::int32_t p) {
     if (p < fadeStart || p >= loopEnd) return StereoFrame{l, r};
     const std::int32_t j = p - fadeStart;
     const double w = static_cast<double>(j) / length;
     const StereoFrame q = FrameOfCursor(cursor, loopStart - length + j);
     return StereoFrame{RoundedSample((1.0 - w) * l + w * q.left), RoundedSample((1.0 - w) * r + w * q.right)};
   });
+  if (!whole) {
+    // Aborted: the frames not rendered stay as they were, the wave keeps its length.
+    const std::int32_t done = ResultWrittenFrames();
+    CopyFrames(wave, done, WaveFrameCount(wave) - done, TheResultWriter().wave, done, kCopyWrite);
+    SetResultWritten(WaveFrameCount(wave));
+  }
   FinishResult(nullptr, kResultFixed, false);
   return TheResultWriter().wave;
 }
