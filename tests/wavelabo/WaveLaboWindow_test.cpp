@@ -331,6 +331,8 @@ TEST_F(WaveLaboWindowTest, AFunctionKeepsTheViewOnTheFramesItShowed) {
   EXPECT_EQ(w.view.span.offset, before.offset);
   UndoWaveLabo();
   EXPECT_EQ(w.view.wave, patch->wave);
+  EXPECT_EQ(w.view.span.zoom, before.zoom) << "so does the undo";
+  EXPECT_EQ(w.view.span.offset, before.offset);
   SelectWaveAll();
   DeleteWaveSelection();
   EXPECT_EQ(WaveFrameCount(patch->wave), 0) << "all of it deleted";

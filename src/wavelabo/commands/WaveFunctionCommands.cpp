@@ -47,16 +47,6 @@ void ShowWindowPatch(Patch* patch) {
   if (patch != nullptr) SetWaveLaboPatch(TheWaveLabo(), patch);
 }
 
-// The window shows the new version of its wave where it showed the old
-// one: the same frames, or the whole wave when it showed all of the old.
-void ShowWindowPatchInPlace(Patch* patch) {
-  WaveLaboWindow& w = TheWaveLabo();
-  const WaveViewSpan before = w.view.span;
-  ShowWindowPatch(patch);
-  const std::int64_t end = before.offset + static_cast<std::int64_t>(before.width) * before.zoom;
-  if (before.offset > 0 || end < before.frames) ZoomWaveToRange(w, before.offset, end);
-}
-
 bool AskNewName(char (&name)[16]) {
   FramedUpdate dialog;
   InitTextField(*AddUpdater(dialog), "Name", name, kObjectNameLength);
@@ -140,7 +130,7 @@ bool AcceptResult(const char* newName) {
   if (newName != nullptr) return AcceptUnderNewName(patch, newName, false);
   if (patch == nullptr || patch->wave == nullptr) return AcceptUnderNewName(patch, nullptr, true);
   PutResultInPlace(patch->wave);
-  ShowWindowPatchInPlace(patch);
+  KeepWaveLaboView(TheWaveLabo(), patch);
   return true;
 }
 

@@ -390,7 +390,7 @@ void UndoWaveLabo() {
     case WaveUndoResult::OtherProject: ShowBriefMessage("Undo set for another project"); return;
     case WaveUndoResult::Swapped: break;
   }
-  if (shown) SetWaveLaboPatch(Window(), Window().patch);
+  if (shown) KeepWaveLaboView(Window(), Window().patch);
 }
 
 void StopWaveLaboPreview() {
