@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <algorithm>
+#include <cmath>
 
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
@@ -228,6 +230,136 @@ class WaveUser final : public test::PacedUser<Step> {
   std::uint32_t lineSeenAt = 0;
 };
 
+enum DspStep {
+  DspWaitForScreen, DspOpenEditor, DspWaitForEditor, DspPress, DspDrag, DspRelease, DspWaitForSelection,
+  OpenMenuForNormalize, ChooseNormalize, WaitForNormalized, OpenMenuForReverse, ChooseReverse, WaitForReversed,
+  UndoReverse, WaitForUndone, RedoReverse, WaitForRedone, DspQuit, DspDone
+};
+
+// Normalises a dragged selection through the DSP menu (key D), reverses it
+// through the same menu from the menu column's "DSP Funx", then Control-Z
+// twice: undone, then redone.
+class DspUser final : public test::PacedUser<DspStep> {
+ public:
+  explicit DspUser(const Hand& hand) : PacedUser(DspWaitForScreen, DspQuit, DspDone), hand_(hand) {}
+  std::vector<std::int16_t> original, normalized, reversed, undone, redone;
+  std::int32_t selectionStart = 0, selectionEnd = 0, channels = 0;
+  bool fullAlready = false;
+
+ private:
+  WaveLaboWindow& W() const { return TheWaveLabo(); }
+  Wave* EditedWave() const { return W().patch != nullptr ? W().patch->wave : nullptr; }
+  std::vector<std::int16_t> Samples() const {
+    const Wave* wave = EditedWave();
+    const auto* s = reinterpret_cast<const std::int16_t*>(wave->Samples());
+    return {s, s + wave->dataSize / 2};
+  }
+  void At(std::int32_t x) const {
+    const Rect v = W().view.Bounds();
+    hand_.MoveTo(v.top + W().view.waveArea.top + W().view.waveArea.height / 2, v.left + x);
+  }
+  bool ChooseRow(std::int32_t row, std::uint32_t now, DspStep next) {
+    const Chooser* list = test::OpenPopUpList();
+    if (list == nullptr || !list->IsShown() || Waited(now) < 300) return false;
+    if (row == 0) test::SavePictureOfScreen(hand_, "WaveLabo-DspMenu");
+    test::ClickListRow(hand_, *list, row);
+    Advance(next, now);
+    return true;
+  }
+  void Control(KeySym key) const {
+    hand_.Control(true);
+    hand_.Key(key);
+    hand_.Control(false);
+  }
+
+  void Act(std::uint32_t now) override {
+    const WaveView& view = W().view;
+    switch (step) {
+      case DspWaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        Advance(DspOpenEditor, now);
+        break;
+      case DspOpenEditor: {
+        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
+        if (button == nullptr) break;
+        test::ClickCentre(hand_, *button);
+        Advance(DspWaitForEditor, now);
+        break;
+      }
+      case DspWaitForEditor:
+        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
+            Waited(now) < 500) {
+          break;
+        }
+        original = Samples();
+        channels = EditedWave()->channels;
+        Advance(DspPress, now);
+        break;
+      case DspPress:
+        At(view.waveArea.width / 4);
+        hand_.Button(true);
+        Advance(DspDrag, now);
+        break;
+      case DspDrag:
+        if (Waited(now) < 150) break;
+        At(view.waveArea.width / 2);
+        Advance(DspRelease, now);
+        break;
+      case DspRelease:
+        if (Waited(now) < 150) break;
+        At(view.waveArea.width / 2 + 1);
+        hand_.Button(false);
+        Advance(DspWaitForSelection, now);
+        break;
+      case DspWaitForSelection:
+        if (EditedWave()->selectionStart >= EditedWave()->selectionEnd || Waited(now) < 300) break;
+        selectionStart = EditedWave()->selectionStart;
+        selectionEnd = EditedWave()->selectionEnd;
+        hand_.Key(XK_d);
+        Advance(ChooseNormalize, now);
+        break;
+      case ChooseNormalize:
+        ChooseRow(0, now, WaitForNormalized);
+        break;
+      case WaitForNormalized: {
+        const bool changed = Samples() != original;
+        // A selection already at full scale stays as it was ("... already
+        // has full dynamics").
+        if ((!changed && Waited(now) < 3000) || Waited(now) < 300) break;
+        fullAlready = !changed;
+        normalized = Samples();
+        test::ClickCentre(hand_, W().menu.titleButtons[5]);  // the menu column's "DSP Funx"
+        Advance(ChooseReverse, now);
+        break;
+      }
+      case ChooseReverse:
+        ChooseRow(2, now, WaitForReversed);
+        break;
+      case WaitForReversed:
+        if (Samples() == normalized || Waited(now) < 300) break;
+        reversed = Samples();
+        test::SavePictureOfScreen(hand_, "WaveLabo-Reversed");
+        Control(XK_z);
+        Advance(WaitForUndone, now);
+        break;
+      case WaitForUndone:
+        if (Samples() == reversed || Waited(now) < 300) break;
+        undone = Samples();
+        Control(XK_z);
+        Advance(WaitForRedone, now);
+        break;
+      case WaitForRedone:
+        if (Samples() == undone || Waited(now) < 300) break;
+        redone = Samples();
+        Advance(DspQuit, now);
+        break;
+      default: break;
+    }
+  }
+
+  const Hand& hand_;
+};
+
 bool HaveSox() { return std::system("sox --version > /dev/null 2>&1") == 0; }
 
 // The file's samples as sox reads them, 16-bit signed, and its rate and
@@ -252,6 +384,16 @@ std::string SoxInfo(const fs::path& file, const char* option) {
   return line;
 }
 
+fs::path DemoSong() { return fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt"; }
+
+// The user's Songs folder with the demo song in it as "Demo.Vlt".
+fs::path CopyDemoToSongs() {
+  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(songs);
+  fs::copy_file(DemoSong(), songs / "Demo.Vlt", fs::copy_options::overwrite_existing);
+  return songs;
+}
+
 #endif
 
 class WaveLaboOnX11 : public test::ProgramOnX11 {};
@@ -260,16 +402,12 @@ TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  const fs::path demo = fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt";
-  if (!fs::exists(demo)) GTEST_SKIP() << "the build made no demo song";
+  if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
   if (!HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-
-  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-  fs::create_directories(songs);
-  fs::copy_file(demo, songs / "Demo.Vlt", fs::copy_options::overwrite_existing);
+  const fs::path songs = CopyDemoToSongs();
   const fs::path saved = songs / "Saved.Wav";
   WaveUser user(hand, saved);
   // Audio on (SDL's dummy driver), so that the preview has a voice to play.
@@ -293,6 +431,44 @@ TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
   EXPECT_EQ(SoxInfo(saved, "-r"), std::to_string(user.rate));
   EXPECT_EQ(SoxInfo(saved, "-c"), std::to_string(user.channels));
   EXPECT_EQ(SoxSamples(saved, songs / "saved.raw"), user.samples) << "the file holds the wave's samples";
+#endif
+}
+
+TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  const fs::path songs = CopyDemoToSongs();
+  DspUser user(hand);
+  test::WriteUserSettings("DisableAudio=1\r\nDisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(test::RunProgramLookedAt(user, songs / "Demo.Vlt"), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "\n" << user.screenWhenGivingUp;
+  EXPECT_EQ(user.step, DspDone);
+  ASSERT_FALSE(user.original.empty());
+  ASSERT_EQ(user.reversed.size(), user.original.size());
+  const auto c = static_cast<std::size_t>(user.channels);
+  const auto a = static_cast<std::size_t>(user.selectionStart);
+  const auto e = static_cast<std::size_t>(user.selectionEnd);
+  // The selection's frames, normalised, in reverse order; the rest as it was.
+  std::int32_t peak = 0;
+  for (std::size_t k = a * c; k < e * c; ++k) peak = std::max(peak, std::abs(std::int32_t{user.original[k]}));
+  EXPECT_EQ(user.fullAlready, peak >= 32767);
+  for (std::size_t f = 0; f < user.original.size() / c; ++f) {
+    for (std::size_t ch = 0; ch < c; ++ch) {
+      const bool inside = f >= a && f < e;
+      const std::int32_t from = user.original[(inside ? a + e - 1 - f : f) * c + ch];
+      const std::int32_t expected =
+          inside && peak > 0 && peak < 32767 ? static_cast<std::int32_t>(from * (32767.0 / peak) + 0.5) : from;
+      ASSERT_EQ(user.reversed[f * c + ch], expected) << "frame " << f << " channel " << ch;
+    }
+  }
+  EXPECT_EQ(user.undone, user.normalized) << "Control-Z takes the reverse back";
+  EXPECT_EQ(user.redone, user.reversed) << "a second Control-Z brings it again";
 #endif
 }
 

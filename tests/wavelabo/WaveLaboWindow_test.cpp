@@ -20,6 +20,8 @@
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/WaveOverview.h"
+#include "wavelabo/commands/WaveFunctionCommands.h"
+#include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/window/WaveLaboWindow.h"
 
 namespace velto::test {
@@ -61,17 +63,17 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
   // A stereo wave drawn by integer arithmetic alone (the same in every
   // build): a triangle whose level falls in steps, the right channel half
   // the left.
-  Patch* MakePatch() {
-    Wave* wave = NewWave(project_, "Pluck", kFrames * 4);
-    ShrinkWave(wave, kFrames * 4);
-    wave->channels = 2;
+  Patch* MakePatch(int channels = 2) {
+    Wave* wave = NewWave(project_, "Pluck", kFrames * 2 * channels);
+    ShrinkWave(wave, kFrames * 2 * channels);
+    wave->channels = static_cast<std::uint8_t>(channels);
     auto* s = reinterpret_cast<std::int16_t*>(wave->Samples());
     for (std::int32_t f = 0; f < kFrames; ++f) {
       const std::int32_t phase = f % 400;
       const std::int32_t triangle = phase < 200 ? phase - 100 : 300 - phase;  // -100 .. 100
       const std::int32_t level = 300 - f / 200;                              // 300 .. 61
-      s[2 * f] = static_cast<std::int16_t>(triangle * level);
-      s[2 * f + 1] = static_cast<std::int16_t>(triangle * level / 2);
+      s[channels * f] = static_cast<std::int16_t>(triangle * level);
+      if (channels == 2) s[2 * f + 1] = static_cast<std::int16_t>(triangle * level / 2);
     }
     AddLocator(wave, "Hit", 6000);
     AddLocator(wave, nullptr, 30000);
@@ -254,6 +256,164 @@ TEST_F(WaveLaboWindowTest, ValuesFromAFileAreBoundedBeforeUse) {
   ReadWaveSpan(w.view);
   EXPECT_EQ(w.view.span.offset, kFrames - 1);
   EXPECT_EQ(HeardFrame({2147483647, 0, 0, false}, -1e12, 5), 2147483647) << "no overflow";
+}
+
+// The key D opens the DSP menu at the mouse; its Gain / Fade row opens the
+// "Gainin'" dialog. Both are pictured in each skin.
+TEST_F(WaveLaboWindowTest, TheDspMenuAndItsGainDialogInBothSkins) {
+  for (const char* skin : {"Default", "Light"}) {
+    SCOPED_TRACE(skin);
+    UseSkin(skin);
+    ForgetAllWaveOverviews();
+    Patch* patch = MakePatch();
+    WaveLaboWindow& w = Open(patch);
+    SetFocus(w, true);
+    CursorState.y = 60;
+    CursorState.x = 200;
+    const std::string name(skin);
+    std::vector<std::string> rows;
+    Idle().push_back([&] {
+      Chooser* list = FindInside<Chooser>(FrontFrame(), [](Chooser&) { return true; });
+      if (list == nullptr || FrontFrame()->enableCount <= 0) return void(RetryLater() = true);
+      rows = RowTexts(*list);
+      ExpectPicture("dsp-menu-" + name, FrontFrame()->Bounds());
+      SetChooserPosition(*list, 0, 3, false);
+      ChooseCurrentEntry(*list);
+      RetryLater() = false;  // a step that ran inside the choice may have asked for itself
+    });
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      Updater* start = FieldLabelled(dialog, "Start Gain (dB)");
+      Updater* end = FieldLabelled(dialog, "End Gain (dB)");
+      ASSERT_NE(start, nullptr);
+      ASSERT_NE(end, nullptr);
+      // The values of an earlier use stay for the run: the picture shows its own.
+      SetUpdaterValue(*start, 0);
+      SetUpdaterValue(*end, -6);
+      InvalidateIactor(*dialog, true);
+    });
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      ExpectPicture("gain-dialog-" + name, dialog->Bounds());
+      SetUpdaterValue(*FieldLabelled(dialog, "End Gain (dB)"), -192);
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+    MakeEvent(CurrentEvent, kKeyDown, 'D');
+    EXPECT_EQ(w.HandleEvent(), kHandled);
+    EXPECT_TRUE(Idle().empty());
+    ASSERT_EQ(rows.size(), 20u);
+    EXPECT_EQ(rows[0].rfind("Normalize", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[19].rfind("Split Up Multisample", 0), 0u) << rows[19];
+    const auto* s = reinterpret_cast<const std::int16_t*>(patch->wave->Samples());
+    EXPECT_EQ(s[2 * 23999], 0) << "faded out at the selection's end";
+    EXPECT_NE(patch->wave->flags & kWaveChanged, 0);
+    CloseIactor(w);
+    DiscardWaveLaboUndo();
+    FreeGraphics();
+  }
+}
+
+TEST_F(WaveLaboWindowTest, AFunctionKeepsTheViewOnTheFramesItShowed) {
+  UseSkin("Default");
+  Patch* patch = MakePatch();
+  WaveLaboWindow& w = Open(patch);
+  ZoomWaveToRange(w, 12000, 14000);
+  const WaveViewSpan before = w.view.span;
+  Idle().push_back([] {
+    const bool chosen = ChooseInPopUp(2);  // Reverse
+    RetryLater() = !chosen;
+  });
+  ShowDspMenu();
+  EXPECT_NE(w.view.wave->flags & kWaveChanged, 0);
+  EXPECT_EQ(w.view.span.zoom, before.zoom);
+  EXPECT_EQ(w.view.span.offset, before.offset);
+  UndoWaveLabo();
+  EXPECT_EQ(w.view.wave, patch->wave);
+  EXPECT_EQ(w.view.span.zoom, before.zoom) << "so does the undo";
+  EXPECT_EQ(w.view.span.offset, before.offset);
+  SelectWaveAll();
+  DeleteWaveSelection();
+  EXPECT_EQ(WaveFrameCount(patch->wave), 0) << "all of it deleted";
+  EXPECT_EQ(w.view.wave, patch->wave);
+  RedrawWaveView(w.view);
+  UndoWaveLabo();
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames);
+}
+
+// Every function of the menu on a stereo and a mono wave: the wave's new
+// length and where a locator behind the selection went, then Control-Z
+// brings the wave back as it was.
+TEST_F(WaveLaboWindowTest, EveryFunctionOfTheMenuChangesTheWaveAndIsUndone) {
+  UseSkin("Default");
+  struct Case {
+    const char* what;
+    std::int32_t row;
+    bool dialog;
+    std::int32_t frames, locator;  // the locator at 30000 afterwards
+  };
+  const Case cases[] = {
+      {"Normalize", 0, false, kFrames, 30000},      {"Mute", 1, false, kFrames, 30000},
+      {"Reverse", 2, false, kFrames, 30000},        {"Gain / Fade", 3, true, kFrames, 30000},
+      {"CrossFade Loop", 4, true, kFrames, 30000},  {"Mix With", 6, true, kFrames, 30000},
+      {"Crop To Played", 7, false, 30000, 30000},   {"Crop To selection", 8, false, 12000, -1},
+      {"Delete Selection", 9, false, 36000, 18000}, {"Repeat Selection", 10, true, 60000, 42000},
+  };
+  for (const int channels : {2, 1}) {
+    Patch* patch = MakePatch(channels);
+    patch->loopStart = 0;  // 6000 .. 30000
+    patch->loopEnd = 1;
+    WaveLaboWindow& w = Open(patch);
+    SetFocus(w, true);
+    const std::vector<std::int16_t> before(reinterpret_cast<const std::int16_t*>(patch->wave->Samples()),
+                                           reinterpret_cast<const std::int16_t*>(patch->wave->Samples()) +
+                                               patch->wave->dataSize / 2);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (channels == 2 ? " stereo" : " mono"));
+      Idle().push_back([&c] {
+        const bool chosen = ChooseInPopUp(c.row);
+        RetryLater() = !chosen;
+      });
+      if (c.dialog) {
+        Idle().push_back([] {
+          Frame* dialog = ReadyFrontFrame();
+          if (dialog != nullptr) QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+        });
+      }
+      ShowDspMenu();
+      EXPECT_TRUE(Idle().empty());
+      Idle().clear();
+      const Wave* wave = patch->wave;
+      EXPECT_EQ(w.view.wave, wave) << "the window shows the result";
+      EXPECT_EQ(WaveFrameCount(wave), c.frames);
+      EXPECT_EQ(wave->locators[1].frame, c.locator);
+      EXPECT_EQ(wave->channels, channels);
+      MakeEvent(CurrentEvent, kKeyDown, 'Z');
+      CurrentEvent.control = -1;
+      w.HandleEvent();
+      ASSERT_EQ(patch->wave->dataSize / 2, static_cast<std::int32_t>(before.size()));
+      EXPECT_EQ(std::memcmp(patch->wave->Samples(), before.data(), before.size() * 2), 0) << "undone";
+      EXPECT_EQ(patch->wave->locators[1].frame, 30000);
+    }
+    Idle().push_back([] {
+      const bool chosen = ChooseInPopUp(5);  // Copy To ...
+      RetryLater() = !chosen;
+    });
+    Idle().push_back([] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog != nullptr) QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+    ShowDspMenu();
+    EXPECT_TRUE(Idle().empty());
+    ASSERT_NE(w.patch, patch) << "the copy is played by a new patch";
+    EXPECT_EQ(WaveFrameCount(w.patch->wave), 12000);
+    EXPECT_STREQ(w.patch->wave->name, "Pluck Copy");
+    EXPECT_EQ(w.patch->wave->locators[1].frame, -1);
+    EXPECT_EQ(patch->wave->dataSize / 2, static_cast<std::int32_t>(before.size())) << "the original stays";
+    CloseIactor(w);
+    w.patch = nullptr;
+  }
 }
 
 }  // namespace

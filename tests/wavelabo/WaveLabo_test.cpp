@@ -10,6 +10,8 @@
 
 #include "model/WaveUndo.h"
 #include "shell/ShellFixture.h"
+#include "kernel/messages/MessageBox.h"
+#include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/processing/WaveReplace.h"
 #include "wavelabo/view/WaveViewMath.h"
@@ -171,7 +173,7 @@ TEST_F(WaveLaboTest, DeletingTheSelectionCanBeUndoneAndRedone) {
   wave->selectionEnd = 500;
   bool shown = false;
   EXPECT_EQ(UndoWaveChange(patch, shown), WaveUndoResult::NotSet);
-  Wave* cut = DeleteWaveSelection(wave);
+  Wave* cut = CutWaveSelection(wave);
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(patch->wave, cut);
   EXPECT_EQ(WaveFrameCount(cut), 700);
@@ -187,7 +189,7 @@ TEST_F(WaveLaboTest, DeletingTheSelectionCanBeUndoneAndRedone) {
   EXPECT_EQ(UndoWaveChange(patch, shown), WaveUndoResult::Swapped);
   EXPECT_EQ(patch->wave, cut) << "a second undo brings the change back";
   wave->selectionStart = wave->selectionEnd = 0;
-  EXPECT_EQ(DeleteWaveSelection(cut), nullptr) << "nothing selected";
+  EXPECT_EQ(CutWaveSelection(cut), nullptr) << "nothing selected";
 }
 
 TEST_F(WaveLaboTest, UndoBelongsToTheProjectItWasMadeIn) {
@@ -196,7 +198,7 @@ TEST_F(WaveLaboTest, UndoBelongsToTheProjectItWasMadeIn) {
   patch->wave = wave;
   wave->selectionStart = 10;
   wave->selectionEnd = 20;
-  ASSERT_NE(DeleteWaveSelection(wave), nullptr);
+  ASSERT_NE(CutWaveSelection(wave), nullptr);
   bool shown = false;
   Project* other = NewProjectObject();
   ASSERT_NE(other, nullptr);
@@ -204,6 +206,66 @@ TEST_F(WaveLaboTest, UndoBelongsToTheProjectItWasMadeIn) {
   EXPECT_EQ(WaveFrameCount(patch->wave), 90);
   DeleteWave(patch->wave);
   EXPECT_EQ(TheWaveUndo().copy, nullptr) << "deleting the current version frees the copy";
+}
+
+// The window's functions on its patch without the window open: what they
+// refuse, and the crop that works in place when no room is left for a
+// result.
+class WaveFunctionCommandsTest : public WaveLaboTest {
+ protected:
+  Patch* PlayedBy(Wave* wave) {
+    Patch* patch = NewPatch(project(), true);
+    patch->wave = wave;
+    TheWaveLabo().patch = patch;
+    return patch;
+  }
+  void TearDown() override {
+    TheWaveLabo().patch = nullptr;
+    ClearScriptedAnswers();
+    WaveLaboTest::TearDown();
+  }
+};
+
+TEST_F(WaveFunctionCommandsTest, FunctionsSayWhatTheyLack) {
+  Wave* wave = MakeWave(3000);
+  Patch* patch = PlayedBy(wave);
+  CrossFadeLoop();
+  EXPECT_EQ(LastShownBox().text, "No loop to cross-fade") << "no field of range 1 .. 0";
+  CropToSelection();
+  EXPECT_EQ(LastShownBox().text, "Nothing selected");
+  RepeatWaveSelection();
+  EXPECT_EQ(LastShownBox().text, "Nothing selected");
+  EXPECT_EQ(patch->wave, wave);
+  EXPECT_EQ(WaveFrameCount(wave), 3000);
+  EXPECT_EQ(TheWaveUndo().copy, nullptr);
+}
+
+TEST_F(WaveFunctionCommandsTest, ACropWithoutRoomForAResultCropsInPlaceWhenForced) {
+  const std::int32_t frames = 120000;
+  Wave* wave = MakeWave(frames);
+  Patch* patch = PlayedBy(wave);
+  Patch* other = NewPatch(project(), true);
+  other->wave = wave;
+  AddLocator(wave, "Kept", 70000);
+  wave->selectionStart = 10000;
+  wave->selectionEnd = 110000;
+  // The rest of the heap taken but for less than the 200000 bytes kept.
+  Wave* filler = NewWave(project(), "Filler", kWholeFreeBlock);
+  ASSERT_NE(filler, nullptr);
+  ShrinkWave(filler, filler->dataSize - 100000);
+  ScriptAnswers({0, 1});  // the memory message; No
+  CropToSelection();
+  EXPECT_EQ(LastShownBox().text, "Force Crop ? (No Undo !)");
+  EXPECT_EQ(WaveFrameCount(wave), frames) << "No changes nothing";
+  ScriptAnswers({0, 0});  // the memory message; Yes
+  CropToSelection();
+  EXPECT_EQ(patch->wave, wave);
+  EXPECT_EQ(other->wave, wave);
+  EXPECT_EQ(WaveFrameCount(wave), 100000);
+  EXPECT_EQ(reinterpret_cast<const std::int16_t*>(wave->Samples())[0], static_cast<std::int16_t>(10000));
+  EXPECT_EQ(wave->locators[0].frame, 60000);
+  EXPECT_EQ(TheWaveUndo().copy, nullptr) << "no undo after a forced crop";
+  DeleteWave(filler);
 }
 
 }  // namespace

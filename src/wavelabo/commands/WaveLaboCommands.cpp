@@ -30,7 +30,9 @@
 #include "shell/commands/UserFunctions.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/sounds/WaveOverview.h"
+#include "sound/fields/SoundFields.h"
 #include "sound/patch/PatchEditor.h"
+#include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/processing/WaveReplace.h"
 #include "wavelabo/window/WaveLaboWindow.h"
 
@@ -48,10 +50,12 @@ char everyLabel[8] = "";
 WaveLaboWindow& Window() { return TheWaveLabo(); }
 Wave* EditedWave() { return Window().patch != nullptr ? Window().patch->wave : nullptr; }
 void Redraw() { RedrawWaveView(Window().view); }
-
-FrameRange RangeOrWave(const Wave& wave) {
-  const FrameRange selection = WaveSelection(&wave);
-  return selection.Empty() ? FrameRange{0, WaveFrameCount(&wave)} : selection;
+// The rate the patch plays its wave at: what lengths are shown in as time.
+std::int32_t PlayingRate() {
+  const Patch* patch = Window().patch;
+  const Wave* wave = EditedWave();
+  if (patch == nullptr || wave == nullptr) return 44100;
+  return static_cast<std::int32_t>(wave->sampleRate * (static_cast<double>(patch->pitchRatio) / kUnitPitch) + 0.5);
 }
 
 std::int32_t SortKey(const WaveLocator& l) { return l.frame < 0 ? kFreeSortKey : l.frame; }
@@ -108,7 +112,7 @@ void EditLocator(int locator) {
   std::int32_t position = l.frame;
   FramedUpdate dialog;
   InitTextField(*AddUpdater(dialog), "Label", l.label, 7);
-  InitLongField(*AddUpdater(dialog), "Position", &position, 0, WaveFrameCount(wave));
+  InitLengthField(*AddUpdater(dialog), "Position", &position, 0, WaveFrameCount(wave), PlayingRate());
   RunFramedUpdate(dialog, MouseY(kGlobalMarker), MouseX(kGlobalMarker), nullptr);
   if (dialog.resultByte != kFramedUpdateOk) {
     l = before;
@@ -192,7 +196,7 @@ void ShiftClickSelection(Wave& wave, FourCC click, std::int32_t frame) {
 
 int AddLocatorsEvery(Wave& wave, std::int32_t every, const char* label) {
   if (every <= 0) return 0;
-  const FrameRange range = RangeOrWave(wave);
+  const FrameRange range = SelectionOrWave(&wave);
   int count = 0;
   for (std::int64_t p = range.start; p < range.end; p += every) {
     char name[kFormatCapacity];
@@ -205,7 +209,7 @@ int AddLocatorsEvery(Wave& wave, std::int32_t every, const char* label) {
 
 void RenameLocators(Wave& wave, const char* label, std::int32_t index, bool resort) {
   const FrameRange selection = WaveSelection(&wave);
-  const FrameRange range = RangeOrWave(wave);
+  const FrameRange range = SelectionOrWave(&wave);
   if (resort && selection.Empty()) {
     std::vector<WaveLocator*> all;
     for (WaveLocator& l : wave.locators) all.push_back(&l);
@@ -245,7 +249,7 @@ bool ResortMovesUsedLocators(const Wave& wave) {
 }
 
 void DeleteLocatorsInSelection(Wave& wave) {
-  const FrameRange range = RangeOrWave(wave);
+  const FrameRange range = SelectionOrWave(&wave);
   for (int k = 0; k < kWaveLocatorCount; ++k) {
     const std::int32_t p = wave.locators[k].frame;
     if (p >= range.start && p < range.end) ClearWaveLocator(&wave, k);
@@ -327,11 +331,11 @@ void PutLocatorsAroundSelection() {
 void AskAddLocatorsEvery() {
   Wave* wave = EditedWave();
   if (wave == nullptr) return;
-  const FrameRange range = RangeOrWave(*wave);
+  const FrameRange range = SelectionOrWave(wave);
   const std::int32_t span = std::max(range.end - range.start, 1);
   everyFrames = std::clamp(everyFrames, 1, span);
   FramedUpdate dialog;
-  InitLongField(*AddUpdater(dialog), "Every", &everyFrames, 1, span);
+  InitLengthField(*AddUpdater(dialog), "Every", &everyFrames, 1, span, PlayingRate());
   InitTextField(*AddUpdater(dialog), "Label", everyLabel, 7);
   RunFramedUpdate(dialog, -1, -1, "Add Locators");
   if (dialog.resultByte != kFramedUpdateOk) return;
@@ -386,7 +390,7 @@ void UndoWaveLabo() {
     case WaveUndoResult::OtherProject: ShowBriefMessage("Undo set for another project"); return;
     case WaveUndoResult::Swapped: break;
   }
-  if (shown) SetWaveLaboPatch(Window(), Window().patch);
+  if (shown) KeepWaveLaboView(Window(), Window().patch);
 }
 
 void StopWaveLaboPreview() {
@@ -411,8 +415,7 @@ void DeleteWaveSelectionOrAsk() {
   Wave* wave = EditedWave();
   if (wave == nullptr) return;
   if (WaveSelection(wave).Empty()) return AskDeleteWave();
-  StopWaveLaboPreview();
-  if (DeleteWaveSelection(wave) != nullptr) SetWaveLaboPatch(Window(), Window().patch);
+  DeleteWaveSelection();
 }
 
 void ShowEditPopUp() {

@@ -3,6 +3,7 @@
 // frame's notices.
 #include <limits>
 
+#include "controls/text/Help.h"
 #include "controls/tracking/MouseTracking.h"
 #include "controls/updaters/UpdaterPullDown.h"
 #include "gui/events/InputTests.h"
@@ -16,6 +17,7 @@
 #include "shell/commands/UnderConstruction.h"
 #include "shell/commands/UserFuncMenus.h"
 #include "shell/frames/MainFrames.h"
+#include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/window/WaveLaboWindow.h"
 
@@ -54,7 +56,7 @@ void RunMenuCommand(FourCC command) {
   if (command == MakeCode("slct")) return SelectPatch();
   if (command == MakeCode("file")) return ShowFilePopUp();
   if (command == MakeCode("edit")) return ShowEditPopUp();
-  if (command == MakeCode("dsp")) return ShowUnderConstruction();
+  if (command == MakeCode("dsp")) return ShowDspMenu();
 }
 
 void HomeOrZoomButton(const InputEvent& e) {
@@ -68,6 +70,7 @@ void RunCommand(WaveLaboWindow& w) {
   if (e.kind == kMenu) return RunMenuCommand(static_cast<FourCC>(e.words[0]));
   if (e.kind == kButton) {
     if (static_cast<FourCC>(e.subKind) == kWaveLaboZoomCode) HomeOrZoomButton(e);
+    if (static_cast<FourCC>(e.subKind) == kHelpButtonCode) ShowDocs("The Vozi Zade");
     return;
   }
   if (e.kind == kMouse && e.subKind == kWheel) {
@@ -87,7 +90,7 @@ void RunCommand(WaveLaboWindow& w) {
     case kKeyDelete: return DeleteWaveSelectionOrAsk();
     case 'F': return ShowFilePopUp();
     case 'E': return ShowEditPopUp();
-    case 'D': return ShowUnderConstruction();
+    case 'D': return ShowDspMenu();
     default: break;
   }
 }
@@ -99,7 +102,11 @@ void ReportFromView(FourCC what, std::int32_t a, std::int32_t b, std::int32_t c)
 }
 
 void EditLayouts() {
-  EditSettings(InterfaceSettings(), {&ShellLayouts[kWaveLaboTimebarLayout], &ShellLayouts[kWaveLaboLocatorLayout]});
+  EditSettings(InterfaceSettings(),
+               {&ShellLayouts[kWaveLaboTimebarLayout], &ShellLayouts[kWaveLaboLocatorLayout],
+                &ShellColours[kWaveLaboDefaultBackColor], &ShellColours[kWaveLaboDefaultForeColor],
+                &ShellColours[kWaveLaboSelectionBackColor], &ShellColours[kWaveLaboSelectionForeColor],
+                &ShellColours[kWaveLaboDefaultLocatorColor], &ShellColours[kWaveLaboSelectionLocatorColor]});
   InvalidateIactor(TheWaveLabo(), true);
 }
 

@@ -3,8 +3,7 @@
 // every patch of the project that played the old wave plays the new one
 // (its voices held meanwhile, its locator references kept), the old wave
 // leaves the project's list and stays as the one-level undo copy; undo
-// swaps the two back. And the first change made so: deleting the
-// selection.
+// swaps the two back.
 #include <cstdint>
 
 #include "model/WaveUndo.h"
@@ -16,13 +15,16 @@ struct Wave;
 
 // Gives the patch the wave while its voices are held.
 void GivePatchWave(Patch* patch, Wave* wave);
-// `result` (unlinked) replaces `old` (linked) in old's project and is
-// marked changed; old becomes the undo copy.
+// `result` replaces `old` (linked) in old's project and is marked changed;
+// old becomes the undo copy.
 void ReplaceEditedWave(Wave* old, Wave* result);
-// A new wave without the selected frames replaces the wave; locators after
-// the selection move back by its length, the selection is cleared. Null
-// (nothing changed) without a selection or when memory is short.
-Wave* DeleteWaveSelection(Wave* wave);
+// The finished result of the writer replaces `old` so.
+Wave* PutResultInPlace(Wave* old);
+// Cuts the selection out of the wave and puts the result in its place:
+// locators after the selection move back by its length, the selection is
+// cleared. Null (nothing changed) without a selection or when memory is
+// short.
+Wave* CutWaveSelection(Wave* wave);
 // The undo of the current project, as SwapWaveUndo answers it.
 WaveUndoResult UndoWaveChange(const Patch* watched, bool& shown);
 

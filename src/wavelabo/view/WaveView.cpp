@@ -286,12 +286,6 @@ void WriteWaveSpan(WaveView& view) {
   if (view.wave != nullptr) view.wave->viewOffset = view.span.offset;
 }
 
-FrameRange WaveSelection(const Wave* wave) {
-  if (wave == nullptr) return {};
-  const std::int32_t frames = WaveFrameCount(wave);
-  return {std::clamp(wave->selectionStart, 0, frames), std::clamp(wave->selectionEnd, 0, frames)};
-}
-
 void DrawWaveArea(WaveView& view) {
   const Rect& area = view.waveArea;
   Canvas* target = CurrentCanvas();

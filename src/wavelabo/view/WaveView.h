@@ -10,6 +10,7 @@
 
 #include "gui/canvas/Rect.h"
 #include "gui/objects/Iactor.h"
+#include "wavelabo/processing/WaveRange.h"
 #include "wavelabo/view/WaveViewMath.h"
 
 namespace velto {
@@ -51,13 +52,6 @@ void LayOutWaveView(WaveView& view, Wave* wave, std::int32_t height, std::int32_
 void ReadWaveSpan(WaveView& view);
 // The offset back into the wave.
 void WriteWaveSpan(WaveView& view);
-// The selection of the wave bounded to its frames; empty when start >= end.
-struct FrameRange {
-  std::int32_t start = 0;
-  std::int32_t end = 0;
-  bool Empty() const { return start >= end; }
-};
-FrameRange WaveSelection(const Wave* wave);
 // Draws the wave area (columns, selection, background) on the current
 // canvas, the view's origin at the canvas's.
 void DrawWaveArea(WaveView& view);

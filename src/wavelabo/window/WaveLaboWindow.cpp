@@ -149,6 +149,14 @@ void SetWaveLaboPatch(WaveLaboWindow& w, Patch* patch) {
   }
 }
 
+void KeepWaveLaboView(WaveLaboWindow& w, Patch* patch) {
+  if (patch == nullptr) return;
+  const WaveViewSpan before = w.view.span;
+  SetWaveLaboPatch(w, patch);
+  const std::int64_t end = before.offset + static_cast<std::int64_t>(before.width) * before.zoom;
+  if (before.offset > 0 || end < before.frames) ZoomWaveToRange(w, before.offset, end);
+}
+
 void ZoomWaveToRange(WaveLaboWindow& w, std::int64_t start, std::int64_t end) {
   WaveView& view = w.view;
   if (view.wave == nullptr || view.span.width <= 0) return;

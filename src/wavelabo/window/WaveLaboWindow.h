@@ -59,6 +59,9 @@ void OpenWaveLaboChildren(WaveLaboWindow& window);
 // is none and the Sound Frame went back to its empty page.
 std::int32_t SyncWaveLaboPatch(WaveLaboWindow& window);
 void SetWaveLaboPatch(WaveLaboWindow& window, Patch* patch);
+// SetWaveLaboPatch for a new version of the shown wave: the view stays on
+// the frames it showed, or on the whole wave when it showed all of the old.
+void KeepWaveLaboView(WaveLaboWindow& window, Patch* patch);
 void ZoomWaveToRange(WaveLaboWindow& window, std::int64_t start, std::int64_t end);
 void UpdateWaveLaboScrollBar(WaveLaboWindow& window);
 // The view changed: scroll bar, offset kept in the wave, redraw.

@@ -1,0 +1,284 @@
+#include "wavelabo/commands/WaveFunctionCommands.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls/choosers/Chooser.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/updaters/Updater.h"
+#include "gui/events/InputTests.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
+#include "kernel/system/Watchdog.h"
+#include "kernel/text/Text.h"
+#include "model/CommonMessage.h"
+#include "model/CurrentObjects.h"
+#include "model/ObjectNames.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+#include "model/WaveUndo.h"
+#include "shell/ShellSettings.h"
+#include "shell/commands/UnderConstruction.h"
+#include "sound/fields/SoundFields.h"
+#include "sound/patch/PatchEditor.h"
+#include "wavelabo/commands/WaveLaboCommands.h"
+#include "wavelabo/processing/ResultWriter.h"
+#include "wavelabo/processing/WaveFunctions.h"
+#include "wavelabo/processing/WaveReplace.h"
+#include "wavelabo/window/WaveLaboWindow.h"
+
+namespace velto {
+namespace {
+
+// Dialog values kept for the program run.
+GainFadeSettings gainFade;
+std::int32_t crossFadeLength = 0;
+std::int16_t mixSource = 0;
+std::int16_t mixBalance = 50;
+std::int16_t mixGain = 0;
+std::int32_t repeatCount = 1;
+
+Patch* WindowPatch() { return TheWaveLabo().patch; }
+Wave* WindowWave() { return WindowPatch() != nullptr ? WindowPatch()->wave : nullptr; }
+
+// The window shows its patch again, its wave drawn anew.
+void ShowWindowPatch(Patch* patch) {
+  if (patch != nullptr) SetWaveLaboPatch(TheWaveLabo(), patch);
+}
+
+bool AskNewName(char (&name)[16]) {
+  FramedUpdate dialog;
+  InitTextField(*AddUpdater(dialog), "Name", name, kObjectNameLength);
+  RunFramedUpdate(dialog, MouseY(kGlobalMarker), MouseX(kGlobalMarker), "New Name");
+  return dialog.resultByte == kFramedUpdateOk;
+}
+
+// The name the result is offered under: the one given, else its own or,
+// with AutoCreateNames, a random one.
+void OfferedName(const Wave* result, const char* given, char (&name)[16]) {
+  if (given != nullptr && given[0] != '\0') {
+    SetObjectName(name, given);
+  } else if (AutoCreateNames != 0) {
+    RandomName(name, kObjectNameLength);
+  } else {
+    SetObjectName(name, result->name);
+  }
+}
+
+// The result under the name the user gives it in "New Name", played by a
+// new patch made like `patch` (`emptyPatch`: by `patch` itself, its points
+// reset); false when refused and deleted.
+bool AcceptUnderNewName(Patch* patch, const char* given, bool emptyPatch) {
+  Wave* result = TheResultWriter().wave;
+  char name[16] = "";
+  OfferedName(result, given, name);
+  Patch* player = nullptr;
+  if (AskNewName(name)) {
+    player = emptyPatch ? patch : patch != nullptr ? CopyPatch(patch, nullptr) : NewPatch(CurrentProject(), true);
+  }
+  if (player == nullptr) {
+    DeleteResult();
+    return false;
+  }
+  result = ReleaseResult();
+  RenameWave(result, name);
+  SetPatchWave(player, result, emptyPatch);
+  result->flags |= kWaveChanged;
+  DiscardWaveLaboUndo();
+  SetEditedPatch(player);
+  ShowWindowPatch(player);
+  return true;
+}
+
+// A function with a dialog: asks, renders and accepts until the result is
+// in place or the dialog is cancelled; a result that could not be made or
+// was refused asks again.
+template <class Ask, class Render>
+void RunWithDialog(Ask ask, Render render) {
+  while (ask()) {
+    StopWaveLaboPreview();
+    if (render() != nullptr && AcceptResult(nullptr)) return;
+  }
+}
+
+// A function without a dialog: renders once and accepts.
+template <class Render>
+void RunOnce(Render render) {
+  if (WindowWave() == nullptr) return;
+  StopWaveLaboPreview();
+  if (render() != nullptr) AcceptResult(nullptr);
+}
+
+bool Confirmed(FramedUpdate& dialog, const char* title) {
+  RunFramedUpdate(dialog, -1, -1, title);
+  return dialog.resultByte == kFramedUpdateOk;
+}
+
+// The loop of the window's patch as frames of its wave: an unset point
+// counts as the wave's end.
+FrameRange PatchLoop(const Patch& patch) {
+  return {LocatorPosition(patch.wave, patch.loopStart, kLocatorEnd),
+          LocatorPosition(patch.wave, patch.loopEnd, kLocatorEnd)};
+}
+
+}  // namespace
+
+bool AcceptResult(const char* newName) {
+  Patch* patch = WindowPatch();
+  if (TheResultWriter().wave == nullptr) return false;
+  if (newName != nullptr) return AcceptUnderNewName(patch, newName, false);
+  if (patch == nullptr || patch->wave == nullptr) return AcceptUnderNewName(patch, nullptr, true);
+  PutResultInPlace(patch->wave);
+  KeepWaveLaboView(TheWaveLabo(), patch);
+  return true;
+}
+
+void NormalizeWave() {
+  RunOnce([] { return RenderNormalized(WindowWave()); });
+}
+
+void MuteWave() {
+  RunOnce([] { return RenderMuted(WindowWave()); });
+}
+
+void ReverseWave() {
+  RunOnce([] { return RenderReversed(WindowWave()); });
+}
+
+void GainFadeWave() {
+  if (WindowWave() == nullptr) return;
+  RunWithDialog(
+      [] {
+        FramedUpdate dialog;
+        InitIntField(*AddUpdater(dialog), "Start Gain (dB)", &gainFade.startDb, -192, 192);
+        InitIntField(*AddUpdater(dialog), "End Gain (dB)", &gainFade.endDb, -192, 192);
+        InitIntSwitchField(*AddUpdater(dialog), "Use FX clipping", &gainFade.fxClipping);
+        return Confirmed(dialog, "Gainin'");
+      },
+      [] { return RenderGainFade(WindowWave(), gainFade); });
+}
+
+void CrossFadeLoop() {
+  Patch* patch = WindowPatch();
+  if (WindowWave() == nullptr) return;
+  const FrameRange loop = PatchLoop(*patch);
+  const std::int32_t limit = CrossFadeLimit(loop.start, loop.end);
+  if (limit < 1) {
+    ShowBriefMessage("No loop to cross-fade");
+    return;
+  }
+  const double rate = WindowWave()->sampleRate * (static_cast<double>(patch->pitchRatio) / kUnitPitch) + 0.5;
+  RunWithDialog(
+      [&] {
+        crossFadeLength = std::clamp(crossFadeLength, 1, limit);
+        FramedUpdate dialog;
+        InitLengthField(*AddUpdater(dialog), "", &crossFadeLength, 1, limit, static_cast<std::int32_t>(rate));
+        return Confirmed(dialog, "CrossFade Length");
+      },
+      [&] { return RenderCrossFade(WindowWave(), loop.start, loop.end, crossFadeLength); });
+}
+
+void CopyWaveTo() {
+  Wave* wave = WindowWave();
+  if (wave == nullptr) return;
+  StopWaveLaboPreview();
+  char name[16] = "";
+  if (RenderCopy(wave, name) != nullptr) AcceptResult(name);
+}
+
+void MixWaveWith() {
+  if (WindowWave() == nullptr) return;
+  RunWithDialog(
+      [] {
+        FramedUpdate dialog;
+        if (!InitWaveField(*AddUpdater(dialog), "Mix source with ", &mixSource, 0)) return false;
+        InitWordField(*AddUpdater(dialog), "Balance (%)", &mixBalance, 0, 100);
+        InitWordField(*AddUpdater(dialog), "Gain (dB)", &mixGain, -48, 48);
+        return Confirmed(dialog, nullptr) && NthWave(mixSource) != nullptr;
+      },
+      [] { return RenderMix(WindowWave(), {NthWave(mixSource), mixBalance, mixGain}); });
+}
+
+void CropToPlayed() {
+  Wave* wave = WindowWave();
+  if (wave == nullptr) return;
+  bool all = false;
+  if (CountPatchesPlaying(wave) >= 2) {
+    Question_yn("Examine all patches of this wave ?");
+    all = AnswerKey() == kYesKey;
+  }
+  const FrameRange played = PlayedRange(wave, WindowPatch(), all);
+  CropWave(played.start, played.end);
+}
+
+void CropToSelection() {
+  Wave* wave = WindowWave();
+  if (wave == nullptr) return;
+  const FrameRange selection = WaveSelection(wave);
+  // An empty selection would crop the whole wave away.
+  if (selection.Empty()) return CommonMessage(kNothingSelected);
+  CropWave(selection.start, selection.end);
+}
+
+void CropWave(std::int32_t a, std::int32_t b) {
+  Wave* wave = WindowWave();
+  if (wave == nullptr) return;
+  StopWaveLaboPreview();
+  if (RenderCrop(wave, a, b) != nullptr) {
+    AcceptResult(nullptr);
+    return;
+  }
+  Question_yn("Force Crop ? (No Undo !)");
+  if (AnswerKey() != kYesKey) return;
+  CropInPlace(wave, a, b);
+  DiscardWaveLaboUndo();
+  ShowWindowPatch(WindowPatch());
+}
+
+void DeleteWaveSelection() {
+  RunOnce([] { return RenderDeleted(WindowWave()); });
+}
+
+void RepeatWaveSelection() {
+  Wave* wave = WindowWave();
+  if (wave == nullptr) return;
+  if (WaveSelection(wave).Empty()) return CommonMessage(kNothingSelected);
+  RunWithDialog(
+      [] {
+        FramedUpdate dialog;
+        InitIntField(*AddUpdater(dialog), "", &repeatCount, 1, 32767);
+        return Confirmed(dialog, "Repeat count");
+      },
+      [] { return RenderRepeated(WindowWave(), repeatCount); });
+}
+
+void ShowDspMenu() {
+  const std::int32_t chosen = ChooseFromListAtMouse(
+      nullptr, {"Normalize#N", "Mute#MU", "Reverse#RV", "Gain / Fade#G", "CrossFade Loop#CL", "Copy To ...#CT",
+                "Mix With ...#MW", "Crop To Played#CP", "Crop To selection#CS", "Delete Selection#D",
+                "Repeat Selection#RS", "TimeStretch#T", "Process through MixDesk PlugIn#PP", "Create WaveForm#CW", "#",
+                "Slice loop into Program & Part#SP", "Analyze Peaks#A", "Create Program using Locators#PL",
+                "Create Sequence using Locators#SL", "Split Up Multisample#SM"});
+  if (chosen < 0) return;
+  // The function may run long on purpose: the engine is not to think the
+  // interface has stalled.
+  const WatchdogBracket paused;
+  switch (chosen) {
+    case 0: return NormalizeWave();
+    case 1: return MuteWave();
+    case 2: return ReverseWave();
+    case 3: return GainFadeWave();
+    case 4: return CrossFadeLoop();
+    case 5: return CopyWaveTo();
+    case 6: return MixWaveWith();
+    case 7: return CropToPlayed();
+    case 8: return CropToSelection();
+    case 9: return DeleteWaveSelection();
+    case 10: return RepeatWaveSelection();
+    case 14: return;
+    default: return ShowUnderConstruction();
+  }
+}
+
+}  // namespace velto

@@ -1,0 +1,394 @@
+#include "wavelabo/processing/ResultWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "gui/events/EventQueue.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
+#include "kernel/system/OsClock.h"
+#include "model/CurrentObjects.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+#include "wavelabo/processing/WaveRange.h"
+
+namespace velto {
+namespace {
+
+constexpr std::uint32_t kProgressEveryMs = 50;
+
+ResultWriter& Writer() {
+  static ResultWriter writer;
+  return writer;
+}
+
+std::int32_t SampleBytes(const Wave* wave) { return wave->bitsPerSample / 8; }
+
+template <class Sample>
+Sample* SamplesAs(Wave* wave) {
+  return reinterpret_cast<Sample*>(wave->Samples());
+}
+
+template <class Sample>
+const Sample* SamplesAs(const Wave* wave) {
+  return reinterpret_cast<const Sample*>(wave->Samples());
+}
+
+template <class Sample>
+void AddSaturated(Sample& to, std::int64_t value) {
+  const std::int64_t sum = std::int64_t{to} + value;
+  to = static_cast<Sample>(
+      std::clamp<std::int64_t>(sum, std::numeric_limits<Sample>::min(), std::numeric_limits<Sample>::max()));
+}
+
+// Zeroes the frames from the written mark up to and with the frame at the
+// position, so an add never meets what an older result left there.
+void ClearUpToPosition(ResultWriter& w) {
+  if (w.position < w.cleared) return;
+  const std::int32_t frameBytes = WaveFrameBytes(w.wave);
+  std::memset(w.wave->Samples() + static_cast<std::int64_t>(w.cleared) * frameBytes, 0,
+              static_cast<std::size_t>(w.position + 1 - w.cleared) * static_cast<std::size_t>(frameBytes));
+  w.cleared = w.position + 1;
+}
+
+template <class Sample>
+void AddToFrame(Wave* wave, std::int32_t frame, std::int32_t left, std::int32_t right) {
+  Sample* s = SamplesAs<Sample>(wave) + static_cast<std::int64_t>(frame) * wave->channels;
+  for (int c = 0; c < wave->channels; ++c) AddSaturated(s[c], c % 2 == 0 ? left : right);
+}
+
+template <class Sample>
+void AddFrames(Wave* wave, std::int32_t first, const std::int32_t* pairs, std::int32_t count) {
+  Sample* s = SamplesAs<Sample>(wave) + static_cast<std::int64_t>(first) * wave->channels;
+  if (wave->channels == 2) {
+    for (std::int32_t k = 0; k < 2 * count; ++k) AddSaturated(s[k], pairs[k]);
+    return;
+  }
+  for (std::int32_t k = 0; k < count; ++k) AddSaturated(s[k], pairs[2 * k]);
+}
+
+template <class Sample>
+Sample Saturated(std::int32_t value) {
+  return static_cast<Sample>(std::clamp<std::int64_t>(value, std::numeric_limits<Sample>::min(),
+                                                      std::numeric_limits<Sample>::max()));
+}
+
+// The frames are new: the values are stored as they saturate.
+template <class Sample>
+void PutFrames(Wave* wave, std::int32_t first, const std::int32_t* pairs, std::int32_t count) {
+  Sample* s = SamplesAs<Sample>(wave) + static_cast<std::int64_t>(first) * wave->channels;
+  if (wave->channels == 2) {
+    for (std::int32_t k = 0; k < 2 * count; ++k) s[k] = Saturated<Sample>(pairs[k]);
+    return;
+  }
+  for (std::int32_t k = 0; k < count; ++k) s[k] = Saturated<Sample>(pairs[2 * k]);
+}
+
+// A double made a frame position: truncated toward zero, held inside what a
+// 64-bit number takes so the conversion is defined.
+std::int64_t TruncatedFrame(double value) {
+  constexpr double kLimit = 9.0e18;
+  return static_cast<std::int64_t>(std::clamp(value, -kLimit, kLimit));
+}
+
+// A 32-bit result made 16-bit in place, scaled so that its loudest value
+// reaches full scale over the first `frames` frames.
+void ScaleTo16Bits(Wave* wave, std::int32_t frames) {
+  std::int32_t* wide = SamplesAs<std::int32_t>(wave);
+  const std::int64_t count = static_cast<std::int64_t>(frames) * wave->channels;
+  std::int64_t peak = 0;
+  for (std::int64_t k = 0; k < count; ++k) {
+    if (wide[k] == std::numeric_limits<std::int32_t>::min()) wide[k] = -std::numeric_limits<std::int32_t>::max();
+    peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{wide[k]}));
+  }
+  std::int16_t* narrow = SamplesAs<std::int16_t>(wave);
+  const double factor = peak == 0 ? 0.0 : 32767.0 / static_cast<double>(peak);
+  // Forward in place: sample k of 16 bits lies at or before sample k of 32.
+  for (std::int64_t k = 0; k < count; ++k) {
+    narrow[k] = static_cast<std::int16_t>(static_cast<std::int32_t>(wide[k] * factor + 0.5));
+  }
+  wave->bitsPerSample = 16;
+}
+
+void SilenceFrames(Wave* wave, std::int32_t from, std::int32_t to) {
+  const std::int32_t frames = WaveFrameCount(wave);
+  from = std::clamp(from, 0, frames);
+  to = std::clamp(to, from, frames);
+  const std::int32_t frameBytes = WaveFrameBytes(wave);
+  std::memset(wave->Samples() + static_cast<std::int64_t>(from) * frameBytes, 0,
+              static_cast<std::size_t>(to - from) * static_cast<std::size_t>(frameBytes));
+}
+
+std::int32_t CappedFrames(std::int64_t frames) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(frames, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+const ResultWriter& TheResultWriter() { return Writer(); }
+
+Wave* NewResultWave(const char* name, std::int32_t rate, std::int32_t channels, std::int32_t bits, std::int64_t frames) {
+  ResultWriter& w = Writer();
+  if (w.wave != nullptr) DeleteResult();
+  const std::int64_t frameBytes = static_cast<std::int64_t>(std::max(channels, 1)) * std::max(bits / 8, 1);
+  // Room for one frame at least: a result of no frames (all of a wave
+  // deleted) is still a wave, not a shortage of memory.
+  const std::int64_t bytes = std::max<std::int64_t>(frames, 1) * frameBytes;
+  // A wave counts its bytes in 32 bits: more is as much memory as none.
+  const std::int64_t most = std::numeric_limits<std::int32_t>::max() - static_cast<std::int64_t>(sizeof(Wave));
+  if (bytes > most) {
+    Message("Not enough memory for '%s'", name != nullptr ? name : "");
+    return nullptr;
+  }
+  Wave* wave = NewWave(CurrentProject(), name, static_cast<std::int32_t>(bytes));
+  if (wave == nullptr) return nullptr;
+  wave->sampleRate = rate;
+  wave->channels = static_cast<std::uint8_t>(channels);
+  wave->bitsPerSample = static_cast<std::uint8_t>(bits);
+  wave->dataSize = static_cast<std::int32_t>(std::min<std::int64_t>(wave->dataSize, bytes) / frameBytes * frameBytes);
+  w = ResultWriter{};
+  w.wave = wave;
+  w.capacity = WaveFrameCount(wave);
+  return wave;
+}
+
+Wave* NewResultFor(const Wave* wave, std::int32_t rate, std::int32_t channels, std::int32_t bits,
+                   std::int64_t frames) {
+  Wave* result = NewResultWave(wave->name, rate, channels, bits, frames);
+  if (result == nullptr) return nullptr;
+  result->flags = wave->flags;
+  std::memcpy(result->sourcePath, wave->sourcePath, sizeof result->sourcePath);
+  result->viewOffset = wave->viewOffset;
+  result->selectionStart = wave->selectionStart;
+  result->selectionEnd = wave->selectionEnd;
+  CopyWaveLocators(result, wave);
+  return result;
+}
+
+Wave* NewResultLike(const Wave* wave) {
+  return NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, WaveFrameCount(wave));
+}
+
+bool AddStereoToResult(std::int32_t left, std::int32_t right) {
+  ResultWriter& w = Writer();
+  if (w.wave == nullptr || w.position >= w.capacity) return false;
+  ClearUpToPosition(w);
+  if (w.wave->bitsPerSample == 32) {
+    AddToFrame<std::int32_t>(w.wave, w.position, left, right);
+  } else {
+    AddToFrame<std::int16_t>(w.wave, w.position, left, right);
+  }
+  return true;
+}
+
+bool AddToResult(std::int32_t value) { return AddStereoToResult(value, value); }
+
+std::int32_t AddStereoFrames(const std::int32_t* pairs, std::int32_t count) {
+  ResultWriter& w = Writer();
+  if (w.wave == nullptr || count <= 0 || w.position >= w.capacity) return 0;
+  const std::int32_t fit = std::min(count, w.capacity - w.position);
+  const std::int32_t first = w.position;
+  const bool wide = w.wave->bitsPerSample == 32;
+  if (first >= w.cleared) {
+    // Frames never written: the gap before them is zeroed, they are stored.
+    SilenceFrames(w.wave, w.cleared, first);
+    wide ? PutFrames<std::int32_t>(w.wave, first, pairs, fit) : PutFrames<std::int16_t>(w.wave, first, pairs, fit);
+    w.cleared = first + fit;
+  } else {
+    w.position = first + fit - 1;
+    ClearUpToPosition(w);
+    wide ? AddFrames<std::int32_t>(w.wave, first, pairs, fit) : AddFrames<std::int16_t>(w.wave, first, pairs, fit);
+  }
+  w.position = first + fit;
+  return fit;
+}
+
+bool NextResultFrame() {
+  ResultWriter& w = Writer();
+  if (w.position >= w.capacity) return false;
+  ++w.position;
+  return true;
+}
+
+std::int32_t ResultPosition() { return Writer().position; }
+
+void SeekResult(std::int32_t n) {
+  ResultWriter& w = Writer();
+  w.position = std::clamp(n, 0, w.capacity);
+}
+
+std::int32_t ResultWrittenFrames() { return Writer().cleared; }
+
+void SetResultWritten(std::int32_t n) {
+  ResultWriter& w = Writer();
+  w.cleared = std::clamp(n, 0, w.capacity);
+}
+
+bool ShowResultProgress() {
+  ResultWriter& w = Writer();
+  const std::uint32_t now = TickCount();
+  if (!w.progressShown) {
+    // Blanks keep the box wide enough for the numbers that follow.
+    StatusMessage("Resulting %l samples              ", static_cast<std::int64_t>(w.position));
+    w.progressShown = true;
+    w.lastProgress = now;
+    return false;
+  }
+  if (now - w.lastProgress < kProgressEveryMs) return false;
+  StatusMessage("Resulting %l samples", static_cast<std::int64_t>(w.position));
+  w.lastProgress = now;
+  if (!WaitForKey(false)) return false;
+  Question_yn("Abort ?");
+  w.lastProgress = TickCount();
+  return AnswerKey() == kYesKey;
+}
+
+void MoveWaveLocators(Wave& wave, char kind, std::int32_t a, double x) {
+  const std::int64_t m = WaveFrameCount(&wave);
+  const auto moved = [&](std::int64_t p) -> std::int64_t {
+    if (kind == kMoveBy) return TruncatedFrame(static_cast<double>(p) + x);
+    if (kind == kScaleBy) return TruncatedFrame(a + x * static_cast<double>(p - a));
+    return p;
+  };
+  const auto touched = [&](std::int64_t p) { return kind == kCheckOnly || p >= a; };
+  for (int k = 0; k < kWaveLocatorCount; ++k) {
+    const std::int64_t p = wave.locators[k].frame;
+    if (p < 0) continue;
+    const std::int64_t q = touched(p) ? moved(p) : p;
+    if (q < 0 || q > m) {
+      ClearWaveLocator(&wave, k);
+    } else {
+      wave.locators[k].frame = static_cast<std::int32_t>(q);
+    }
+  }
+  const std::int64_t start = touched(wave.selectionStart) ? moved(wave.selectionStart) : wave.selectionStart;
+  const std::int64_t end = touched(wave.selectionEnd) ? moved(wave.selectionEnd) : wave.selectionEnd;
+  wave.selectionStart = start < 0 || start >= m ? 0 : static_cast<std::int32_t>(start);
+  wave.selectionEnd = end < 0 || end > m ? 0 : static_cast<std::int32_t>(end);
+}
+
+void MoveResultLocators(const Wave* from, char kind, std::int32_t a, double x) {
+  Wave* r = Writer().wave;
+  if (r == nullptr) return;
+  if (from != nullptr) CopyWaveLocators(r, from);
+  MoveWaveLocators(*r, kind, a, x);
+}
+
+void SetResultSelection(std::int32_t start, std::int32_t end) {
+  Wave* r = Writer().wave;
+  if (r == nullptr) return;
+  const std::int32_t m = WaveFrameCount(r);
+  r->selectionStart = start >= 0 && start < m ? start : 0;
+  r->selectionEnd = std::clamp(end, 0, m);
+}
+
+void FinishResult(const Wave* edited, FourCC mode, bool moveLocators) {
+  ResultWriter& w = Writer();
+  Wave* r = w.wave;
+  if (r == nullptr) return;
+  std::int32_t n = w.cleared;
+  std::int64_t total = n;
+  FrameRange selection = WaveSelection(edited);
+  // Without a selection the whole wave keeps its length as a selection
+  // would: a result cut short (an abort) is padded, not a shorter wave.
+  if (edited != nullptr && selection.Empty() && mode != kResultResize) selection = {0, WaveFrameCount(edited)};
+  if (edited == nullptr || selection.Empty()) {
+    const std::int32_t frames = edited != nullptr ? WaveFrameCount(edited) : 0;
+    if (edited != nullptr && moveLocators && frames > 0) {
+      MoveResultLocators(nullptr, kScaleBy, 0, static_cast<double>(total) / frames);
+    }
+  } else {
+    const std::int32_t a = selection.start;
+    const std::int32_t e = selection.end;
+    const std::int32_t s = e - a;
+    const std::int32_t frames = WaveFrameCount(edited);
+    const std::int32_t frameBytes = WaveFrameBytes(r);
+    if (a > 0) {
+      n = std::clamp(n, 0, std::max(w.capacity - a, 0));
+      std::memmove(r->Samples() + static_cast<std::int64_t>(a) * frameBytes, r->Samples(),
+                   static_cast<std::size_t>(n) * static_cast<std::size_t>(frameBytes));
+      CopyFrames(edited, 0, a, r, 0, kCopyWrite);
+    }
+    total = std::min<std::int64_t>(static_cast<std::int64_t>(a) + n, w.capacity);
+    std::int64_t tail = e;
+    if (n < s && mode != kResultResize) {
+      SilenceFrames(r, static_cast<std::int32_t>(total), e);
+      total = std::min(e, w.capacity);
+    } else if (n > s && mode == kResultFixed) {
+      total = std::min(e, w.capacity);
+    } else if (n > s && mode == kResultMerge) {
+      CopyFrames(edited, e, n - s, r, e, kCopyAdd);
+      tail = std::min<std::int64_t>(static_cast<std::int64_t>(e) + (n - s), frames);
+    } else if (n != s && moveLocators) {
+      MoveResultLocators(nullptr, kMoveBy, e, static_cast<double>(n) - s);
+    }
+    const std::int64_t tailFrames = frames - tail;
+    if (tailFrames > 0 && total < w.capacity) {
+      CopyFrames(edited, static_cast<std::int32_t>(tail), static_cast<std::int32_t>(tailFrames), r,
+                 static_cast<std::int32_t>(total), kCopyWrite);
+      total = std::min<std::int64_t>(total + tailFrames, w.capacity);
+    }
+  }
+  const auto length = CappedFrames(std::min<std::int64_t>(total, w.capacity));
+  if (r->bitsPerSample == 32) ScaleTo16Bits(r, length);
+  const std::int32_t bytes = length * WaveFrameBytes(r);
+  // The object keeps its room when it cannot shrink; the wave ends here all the same.
+  ShrinkWave(r, bytes);
+  r->dataSize = std::min(r->dataSize, bytes);
+  w.capacity = WaveFrameCount(r);
+  w.position = std::min(w.position, w.capacity);
+  w.cleared = std::min(w.cleared, w.capacity);
+  // Nothing may point past the new end, whatever the rendering left there.
+  MoveResultLocators(nullptr, kCheckOnly, 0, 0.0);
+  if (w.progressShown) StatusMessage();
+  w.progressShown = false;
+}
+
+void DeleteResult() {
+  ResultWriter& w = Writer();
+  Wave* wave = w.wave;
+  w = ResultWriter{};
+  if (wave != nullptr) DeleteWave(wave);
+}
+
+Wave* ReleaseResult() {
+  ResultWriter& w = Writer();
+  Wave* wave = w.wave;
+  w = ResultWriter{};
+  return wave;
+}
+
+void CopyFrames(const Wave* source, std::int32_t first, std::int32_t count, Wave* destination, std::int32_t to,
+                char kind) {
+  if (source == nullptr || destination == nullptr || first < 0 || to < 0) return;
+  count = std::min({count, WaveFrameCount(source) - first, WaveFrameCount(destination) - to});
+  if (count <= 0 || source->bitsPerSample != 16) return;
+  const int in = source->channels;
+  const int out = destination->channels;
+  const bool known = in == 1 || (in == 2 && (out == 1 || out == 2));
+  if (!known || (SampleBytes(destination) != 2 && SampleBytes(destination) != 4)) return;
+  const std::int16_t* from = SamplesAs<std::int16_t>(source) + static_cast<std::int64_t>(first) * in;
+  const auto put = [&](auto* samples) {
+    auto* at = samples + static_cast<std::int64_t>(to) * out;
+    for (std::int32_t f = 0; f < count; ++f, from += in, at += out) {
+      for (int c = 0; c < out; ++c) {
+        const std::int32_t value = in == 1 ? from[0] : out == 1 ? (from[0] + from[1]) / 2 : from[c];
+        if (kind == kCopyAdd) {
+          AddSaturated(at[c], value);
+        } else {
+          at[c] = static_cast<std::remove_reference_t<decltype(at[c])>>(value);
+        }
+      }
+    }
+  };
+  if (SampleBytes(destination) == 4) {
+    put(SamplesAs<std::int32_t>(destination));
+  } else {
+    put(SamplesAs<std::int16_t>(destination));
+  }
+}
+
+}  // namespace velto

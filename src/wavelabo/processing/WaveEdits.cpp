@@ -1,0 +1,183 @@
+// The functions that cut, copy, mix and repeat: their results may differ
+// in length from the wave they are made of.
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <limits>
+
+#include "kernel/text/Text.h"
+#include "model/CommonMessage.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/SoundValues.h"
+#include "model/Wave.h"
+#include "realtime/EngineDoor.h"
+#include "shell/sounds/WaveOverview.h"
+#include "wavelabo/processing/FrameRender.h"
+#include "wavelabo/processing/WaveFunctions.h"
+
+namespace velto {
+namespace {
+
+StereoFrame Unchanged(std::int32_t l, std::int32_t r, std::int32_t) { return {l, r}; }
+
+// The cursor over frames a .. b - 1 of the wave (bounded to it).
+void InitCursorOnFrames(WaveCursor& cursor, const Wave* wave, std::int32_t a, std::int32_t b) {
+  const std::int32_t frames = WaveFrameCount(wave);
+  a = std::clamp(a, 0, frames);
+  b = std::clamp(b, a, frames);
+  const std::int64_t frameBytes = WaveFrameBytes(wave);
+  InitWaveCursor(cursor, wave->Samples() + a * frameBytes, wave->Samples() + b * frameBytes, wave->channels,
+                 wave->bitsPerSample, kCursorUnitStep, true);
+}
+
+bool SelectionOrMessage(const Wave* wave) {
+  if (!WaveSelection(wave).Empty()) return true;
+  CommonMessage(kNothingSelected);
+  return false;
+}
+
+template <class Visit>
+void ForPatchesPlaying(const Wave* wave, Visit visit) {
+  if (wave == nullptr || wave->owner == nullptr) return;
+  for (Patch* p = wave->owner->patches; p != nullptr; p = p->Next()) {
+    if (p->wave == wave) visit(*p);
+  }
+}
+
+}  // namespace
+
+Wave* RenderCopy(const Wave* wave, char (&name)[16]) {
+  if (wave == nullptr) return nullptr;
+  const FrameRange range = SelectionOrWave(wave);
+  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, range.Length()) == nullptr) {
+    return nullptr;
+  }
+  Wave* result = TheResultWriter().wave;
+  result->sourcePath[0] = '\0';
+  WaveCursor cursor;
+  InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
+  RenderFrames(cursor, Unchanged);
+  // The result holds the range alone: what lay outside it is freed.
+  MoveResultLocators(nullptr, kMoveBy, 0, -static_cast<double>(WaveSelection(wave).Empty() ? 0 : range.start));
+  FinishResult(nullptr, kResultFixed, false);
+  std::memcpy(name, wave->name, sizeof name);
+  name[15] = '\0';
+  ShortenText(name, 10);
+  std::strncat(name, " Copy", sizeof name - std::strlen(name) - 1);
+  return result;
+}
+
+Wave* RenderMix(const Wave* wave, const MixSettings& settings) {
+  if (wave == nullptr || settings.source == nullptr) return nullptr;
+  WaveCursor own;
+  InitCursorOnSelection(own, wave, kCursorUnitStep, true);
+  WaveCursor source;
+  InitCursorOnSelection(source, settings.source, kCursorUnitStep, true);
+  const std::int32_t ownFrames = WaveCursorLength(own);
+  const std::int32_t sourceFrames = WaveCursorLength(source);
+  const std::int64_t overhang = std::max(WaveCursorLength(source) - ownFrames, 0);
+  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample,
+                   WaveFrameCount(wave) + overhang) == nullptr) {
+    return nullptr;
+  }
+  const float a = static_cast<float>(100 - settings.balance) / 100.0f;
+  const float b = static_cast<float>(settings.balance) / 100.0f;
+  const auto gain = static_cast<float>(DbToGain(settings.gainDb));
+  const bool whole = RenderFrames(own, [&](std::int32_t l, std::int32_t r, std::int32_t p) {
+    std::int32_t left = RoundedSample(l * a);
+    std::int32_t right = RoundedSample(r * a);
+    if (p < sourceFrames) {
+      const StereoFrame s = FrameInsideCursor(source, p);
+      left = RoundedSample(left + s.left * b);
+      right = RoundedSample(right + s.right * b);
+    }
+    return StereoFrame{RoundedSample(left * gain), RoundedSample(right * gain)};
+  });
+  if (whole && SeekWaveCursor(source, ownFrames, 0)) RenderFrames(source, Unchanged);
+  FinishResult(wave, kResultResize, true);
+  return TheResultWriter().wave;
+}
+
+int CountPatchesPlaying(const Wave* wave) {
+  int count = 0;
+  ForPatchesPlaying(wave, [&count](const Patch&) { ++count; });
+  return count;
+}
+
+FrameRange PlayedRange(const Wave* wave, const Patch* patch, bool allPatches) {
+  std::int32_t a = std::numeric_limits<std::int32_t>::max();
+  std::int32_t b = 0;
+  const auto take = [&](const Patch& p) {
+    a = std::min({a, LocatorPosition(wave, p.start, kLocatorStart), LocatorPosition(wave, p.loopStart, kLocatorEnd)});
+    b = std::max(b, LocatorPosition(wave, p.loopEnd, kLocatorEnd));
+  };
+  if (allPatches) {
+    ForPatchesPlaying(wave, take);
+  } else if (patch != nullptr) {
+    take(*patch);
+  }
+  return {a, b};
+}
+
+Wave* RenderCrop(const Wave* wave, std::int32_t a, std::int32_t b) {
+  if (wave == nullptr) return nullptr;
+  const std::int32_t frames = WaveFrameCount(wave);
+  a = std::clamp(a, 0, frames);
+  b = std::clamp(b, a, frames);
+  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, b - a) == nullptr) return nullptr;
+  WaveCursor cursor;
+  InitCursorOnFrames(cursor, wave, a, b);
+  RenderFrames(cursor, Unchanged);
+  // Every locator moves with its frame; those before the kept frames are
+  // freed with those after them.
+  MoveResultLocators(nullptr, kMoveBy, 0, -static_cast<double>(a));
+  FinishResult(nullptr, kResultFixed, true);
+  return TheResultWriter().wave;
+}
+
+void CropInPlace(Wave* wave, std::int32_t a, std::int32_t b) {
+  if (wave == nullptr) return;
+  const std::int32_t frames = WaveFrameCount(wave);
+  a = std::clamp(a, 0, frames);
+  b = std::clamp(b, a, frames);
+  // No voice may read the wave while its frames move and its end comes in.
+  std::deque<PatchHold> holds;
+  ForPatchesPlaying(wave, [&holds](Patch& p) { holds.emplace_back(&p); });
+  const std::int64_t frameBytes = WaveFrameBytes(wave);
+  std::memmove(wave->Samples(), wave->Samples() + a * frameBytes, static_cast<std::size_t>((b - a) * frameBytes));
+  const auto bytes = static_cast<std::int32_t>((b - a) * frameBytes);
+  ShrinkWave(wave, bytes);
+  wave->dataSize = std::min(wave->dataSize, bytes);
+  MoveWaveLocators(*wave, kMoveBy, 0, -static_cast<double>(a));
+  ForgetWaveOverview(wave);
+}
+
+Wave* RenderDeleted(const Wave* wave) {
+  if (wave == nullptr || !SelectionOrMessage(wave)) return nullptr;
+  const std::int32_t kept = WaveFrameCount(wave) - WaveSelection(wave).Length();
+  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample, kept) == nullptr) return nullptr;
+  FinishResult(wave, kResultResize, true);
+  SetResultSelection(0, 0);
+  return TheResultWriter().wave;
+}
+
+Wave* RenderRepeated(const Wave* wave, std::int32_t count) {
+  if (wave == nullptr || !SelectionOrMessage(wave)) return nullptr;
+  count = std::clamp(count, 1, 32767);
+  const std::int64_t length = WaveSelection(wave).Length();
+  if (NewResultFor(wave, wave->sampleRate, wave->channels, wave->bitsPerSample,
+                   WaveFrameCount(wave) + length * count) == nullptr) {
+    return nullptr;
+  }
+  WaveCursor cursor;
+  InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
+  for (std::int32_t pass = 0; pass <= count; ++pass) {
+    SeekWaveCursor(cursor, 0, 0);
+    if (!RenderFrames(cursor, Unchanged)) break;
+  }
+  FinishResult(wave, kResultResize, true);
+  return TheResultWriter().wave;
+}
+
+}  // namespace velto

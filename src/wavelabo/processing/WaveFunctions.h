@@ -1,0 +1,61 @@
+#pragma once
+// The sample editor's wave functions without their dialogs: each reads the
+// edited wave (its selection, or all of it when nothing is selected),
+// renders into the result writer and finishes the result, which the caller
+// then accepts (PutResultInPlace, or as a new wave) or drops. Null when no
+// result was made: the reason has been shown (memory, "Nothing selected",
+// full dynamics) and nothing changed. An abort during rendering still
+// gives the result of the frames rendered so far.
+#include <cstdint>
+
+#include "wavelabo/processing/WaveRange.h"
+
+namespace velto {
+
+struct Patch;
+struct Wave;
+
+// ---- levels (the selection keeps its length)
+Wave* RenderNormalized(const Wave* wave);
+Wave* RenderMuted(const Wave* wave);
+Wave* RenderReversed(const Wave* wave);
+struct GainFadeSettings {
+  std::int32_t startDb = 0;  // -192 .. 192
+  std::int32_t endDb = 0;
+  std::int32_t fxClipping = 0;  // values beyond full scale fold back first
+};
+Wave* RenderGainFade(const Wave* wave, const GainFadeSettings& settings);
+
+// ---- loops
+// The longest cross-fade a loop allows: its length, or its start when that
+// is smaller; below 1 when the loop is not one.
+std::int32_t CrossFadeLimit(std::int32_t loopStart, std::int32_t loopEnd);
+// The whole wave, its last `length` frames before the loop end faded into
+// the `length` frames before the loop start.
+Wave* RenderCrossFade(const Wave* wave, std::int32_t loopStart, std::int32_t loopEnd, std::int32_t length);
+
+// ---- edits
+// The range as a wave of its own (no file), its locators moved with it;
+// `name` receives the name to offer: the wave's, cut to 10, + " Copy".
+Wave* RenderCopy(const Wave* wave, char (&name)[16]);
+struct MixSettings {
+  const Wave* source = nullptr;
+  std::int32_t balance = 50;  // % of the source
+  std::int32_t gainDb = 0;
+};
+Wave* RenderMix(const Wave* wave, const MixSettings& settings);
+// Patches of the wave's project that play it.
+int CountPatchesPlaying(const Wave* wave);
+// The frames the patch plays (start or loop start to loop end), or those of
+// every patch of the wave's project that plays it.
+FrameRange PlayedRange(const Wave* wave, const Patch* patch, bool allPatches);
+// Keeps frames a .. b - 1.
+Wave* RenderCrop(const Wave* wave, std::int32_t a, std::int32_t b);
+// The same in the wave's own memory, every patch that plays it held
+// meanwhile: no undo is possible.
+void CropInPlace(Wave* wave, std::int32_t a, std::int32_t b);
+Wave* RenderDeleted(const Wave* wave);
+// The selection played `count` + 1 times in a row.
+Wave* RenderRepeated(const Wave* wave, std::int32_t count);
+
+}  // namespace velto
