@@ -255,17 +255,6 @@ void EngineSetKeyQuantize(Part* part, std::int32_t quantize) {
 
 Ticks EngineKeyStartOffset(std::int32_t quantize, Ticks position) { return KeyMapStartOffset(quantize, position); }
 
-bool NextMidiInputNoteWord(std::uint32_t& word) {
-  MidiInputEntry entry{};
-  while (EchoWatcher().Next(entry)) {
-    const std::uint8_t status = MidiWordByte(entry.word, 0) & 0xF0;
-    if (status != 0x90 && status != 0x80) continue;
-    word = entry.word;
-    return true;
-  }
-  return false;
-}
-
 void EngineSendUserEvent(PlayerId destination, std::int32_t type, std::uint32_t word1, std::uint32_t word2) {
   DispatchUserEvent(destination, type, word1, word2);
 }

@@ -181,9 +181,6 @@ std::int32_t EngineKeyQuantize(const Part* part);
 void EngineSetKeyQuantize(Part* part, std::int32_t quantize);
 // The start offset of a quantization at a song position.
 Ticks EngineKeyStartOffset(std::int32_t quantize, Ticks position);
-// The next note-on or note-off that arrived on the MIDI input since
-// RestartMidiInputEcho, as its whole word; false when none is new.
-bool NextMidiInputNoteWord(std::uint32_t& word);
 // An event sent at once from the window (source User), and the same
 // recorded at the play position while a recording runs.
 void EngineSendUserEvent(PlayerId destination, std::int32_t type, std::uint32_t word1, std::uint32_t word2);
