@@ -15,6 +15,7 @@
 #include "editing/EditingModule.h"
 #include "editors/key/KeyEditor.h"
 #include "editors/keymapper/KeyboardMapper.h"
+#include "editors/mididesk/MidiMixingDesk.h"
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
 #include "editing/session/ZoomScroll.h"
@@ -333,6 +334,7 @@ void InstallProgramSeams() {
   InstallPatchEditorAction();
   InstallProgramEditorAction();
   InstallKeyboardMapperActions();
+  InstallMidiMixingDeskActions();
 }
 
 void ResetProgramSeams() {
