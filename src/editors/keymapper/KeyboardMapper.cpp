@@ -6,7 +6,6 @@
 
 #include "editing/session/EditorDrawing.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/fonts/TextInRect.h"
 #include "gui/skin/Layout.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Format.h"
@@ -100,11 +99,7 @@ void LayoutTable(KeyboardMapperWindow& window) {
 }
 
 void DrawCell(const Rect& cell, std::int32_t layoutIndex, std::int32_t state, FontSize font, const char* text) {
-  const Layout& layout = MapperLayout(layoutIndex);
-  DrawLayout(layout, state, cell.top, cell.left, cell.height, cell.width);
-  const ColourWord fore = layout.foreColours[static_cast<std::size_t>(state)];
-  SetColours(fore == kColourNotGiven ? kBlack : fore, kWhite);
-  DrawTextInRect(cell, font, text, kAlignCentre, kAlignCentre, 2);
+  DrawLayoutStateText(cell, font, text, MapperLayout(layoutIndex), state);
 }
 
 }  // namespace
@@ -215,7 +210,9 @@ void DrawKeyboardMapper(KeyboardMapperWindow& window) {
   FillRect(0, 0, window.titleHeight, kKeyboardWidth, kGrey);
   FillRect(0, right, window.titleHeight, window.clientWidth - right, kGrey);
   const std::int32_t body = window.rowCount * window.rowHeight;
-  DrawKeyboard(window, 'V', window.titleHeight, 0, body, kKeyboardWidth, window.firstLane, window.endLane);
+  // The keyboard draws in frame coordinates, the table in client ones.
+  DrawKeyboard(window, 'V', window.clientOffsetY + window.titleHeight, window.clientOffsetX, body, kKeyboardWidth,
+               window.firstLane, window.endLane);
   for (std::int32_t key = window.firstLane; key < window.endLane; ++key) DrawKeyRow(window, key);
   const std::int32_t bottom = window.titleHeight + body;
   DrawLayout(MapperLayout(kKeybMapperBottomLayout), 0, bottom, 0, window.clientHeight - bottom, window.clientWidth);

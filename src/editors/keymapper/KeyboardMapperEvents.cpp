@@ -240,7 +240,9 @@ void AssignKeySequence(std::int32_t key, Sequence* sequence) {
   EngineAssignKeySequence(part, sequence, keyMap->trackPlayers[key & 0x7F]);
   if (sequence == nullptr) return;
   // Linked first, so the key's own part counts among those that play it.
-  const PlayerId common = FindCommonPartSettings(sequence).player;
+  // A sequence only keys play has no common player yet: its events' own.
+  PlayerId common = FindCommonPartSettings(sequence).player;
+  if (common == NoPlayerId) common = OwnPlayerId;
   const RealTimeHold hold;
   keyMap->trackPlayers[key & 0x7F] = common;
 }
