@@ -3,10 +3,10 @@
 // picture in both skins.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "EditorPictures.h"
 #include "editors/keymapper/KeyboardMapper.h"
 #include "gui/events/InputEvent.h"
 #include "kernel/messages/MessageBox.h"
@@ -14,22 +14,22 @@
 #include "model/NoteName.h"
 #include "model/Sequence.h"
 #include "realtime/player/KeyMapPlayer.h"
-#include "sound/SoundFrameFixture.h"
 
 namespace velto::test {
 namespace {
 
-class KeyboardMapperTest : public SoundFrameTest {
+class KeyboardMapperTest : public EditorWindowTest {
  protected:
+  virtual std::string Skin() const { return "Default"; }
   void SetUp() override {
-    SoundFrameTest::SetUp();
+    EditorWindowTest::SetUp();
     if (HasFatalFailure()) return;
     InstallKeyboardMapperActions();
-    UseSkin("Default");
+    UseSkin(Skin());
   }
   void TearDown() override {
     DestroyKeyboardMapper();
-    SoundFrameTest::TearDown();
+    EditorWindowTest::TearDown();
   }
   static KeyboardMapperWindow& Window() { return TheKeyboardMapper(); }
   void Open() {
@@ -185,11 +185,13 @@ TEST_F(KeyboardMapperTest, RowsRepairModesAndQuantizationsTheyCannotShow) {
   EXPECT_STREQ(KeyQuantizeText(99), "Free");
 }
 
-class KeyboardMapperPictureTest : public KeyboardMapperTest, public ::testing::WithParamInterface<const char*> {};
+class KeyboardMapperPictureTest : public KeyboardMapperTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string Skin() const override { return GetParam(); }
+};
 
 TEST_P(KeyboardMapperPictureTest, LooksAsItsReference) {
   const std::string skin = GetParam();
-  if (skin != "Default") UseSkin(skin);
   Sequence* riff = Riff("Riff");
   AssignKeySequence(20, riff);
   Key(20)->mode = 'T';
@@ -199,18 +201,7 @@ TEST_P(KeyboardMapperPictureTest, LooksAsItsReference) {
   Open();
   SelectKeyRow(Window(), 20);
   UpdateScreen();
-  const Rect area = Window().Bounds();
-  const std::vector<ColourWord> pixels = WindowPixels(area);
-  const std::string name = "keyboard-mapper-" + skin;
-  std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-  WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editors-" + name + ".bmp", area, pixels);
-  const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/editors/reference/" + name + ".bmp";
-  if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) return WriteBmp32(reference, area, pixels);
-  const std::vector<ColourWord> expected = ReadBmp32(reference, area);
-  ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
-  std::int32_t differing = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
-  EXPECT_EQ(differing, 0) << name;
+  ExpectEditorPicture("keyboard-mapper-" + skin, Window().Bounds());
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, KeyboardMapperPictureTest, ::testing::Values("Default", "Light"));

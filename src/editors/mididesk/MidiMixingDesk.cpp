@@ -103,11 +103,11 @@ void LayoutMidiMixingDesk(MidiMixingDesk& desk, std::int32_t height, std::int32_
   LayoutUpdater(desk.playerField);
   OpenIactor(desk.playerField, &desk, DeskMargin(layout.topMargin), DeskMargin(layout.leftMargin));
   if (desk.labelWidth < 0) desk.labelWidth = WidestControllerName();
+  SetupMediumTextButton(desk.pageButton, "Page", static_cast<std::int32_t>(kDeskPageCode));
+  SetupMediumTextButton(desk.optionsButton, "Options", static_cast<std::int32_t>(kDeskOptionsCode));
   RebuildDeskStrips(desk);
   const Rect player = desk.playerField.Bounds();
   const Rect program = desk.xprogramField.Bounds();
-  SetupMediumTextButton(desk.pageButton, "Page", static_cast<std::int32_t>(kDeskPageCode));
-  SetupMediumTextButton(desk.optionsButton, "Options", static_cast<std::int32_t>(kDeskOptionsCode));
   const std::int32_t fieldsRight = std::max(player.Right(), program.Right()) - desk.Bounds().left;
   const std::int32_t top = player.top - desk.Bounds().top;
   OpenIactor(desk.pageButton, &desk, top, fieldsRight + 16);
@@ -212,7 +212,15 @@ void RebuildDeskStrips(MidiMixingDesk& desk) {
   const Rect player = desk.playerField.Bounds();
   const Rect origin = desk.Bounds();
   const std::int32_t left = player.left - origin.left;
-  OpenIactor(desk.xprogramField, &desk, player.top - origin.top, player.Right() - origin.left + 8);
+  // Beside the Player field, or under it when a narrow frame leaves no room
+  // for both and the buttons.
+  const std::int32_t buttons = desk.pageButton.Bounds().width + desk.optionsButton.Bounds().width + 32;
+  const std::int32_t besideRight = player.Right() - origin.left + 8 + desk.xprogramField.Bounds().width + buttons;
+  if (besideRight <= origin.width) {
+    OpenIactor(desk.xprogramField, &desk, player.top - origin.top, player.Right() - origin.left + 8);
+  } else {
+    OpenIactor(desk.xprogramField, &desk, player.Bottom() - origin.top + 4, left);
+  }
   for (Fader& fader : desk.faders) CloseIactor(fader);
   const Project* project = CurrentProject();
   if (project == nullptr) return;
@@ -220,7 +228,9 @@ void RebuildDeskStrips(MidiMixingDesk& desk) {
   const std::int32_t top = desk.xprogramField.Bounds().Bottom() - origin.top + 8;
   const std::int32_t length = FaderLength(desk, top);
   const Layout& label = GetLayout(LayoutSetting(kFaderLabelLayout));
-  const std::int32_t stride = desk.labelWidth + DeskMargin(label.leftMargin) + DeskMargin(label.rightMargin) + 8;
+  const std::int32_t room = (origin.width - left - DeskMargin(DeskLayout().rightMargin)) / kDeskFaders;
+  const std::int32_t stride = std::max(
+      std::min(desk.labelWidth + DeskMargin(label.leftMargin) + DeskMargin(label.rightMargin) + 8, room), 1);
   for (std::int32_t i = 0; i < kDeskFaders; ++i) {
     const std::int32_t controller = DeskFaderController(*project, desk.page, i);
     desk.controllers[static_cast<std::size_t>(i)] = controller;
