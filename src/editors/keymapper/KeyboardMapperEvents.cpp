@@ -290,8 +290,11 @@ void AssignChord(KeyboardMapperWindow& window) {
   RedrawKeyMapper(window);
   Sequence* sequence = part->sequence;
   if (sequence == nullptr) return;
+  // The input plays through the key's player while it is recorded; a key
+  // playing each event's own player takes the first MIDI player's input.
   const PlayerId before = project->midiInputPlayer;
-  project->midiInputPlayer = project->keyMap.trackPlayers[window.currentKey];
+  const PlayerId keyPlayer = project->keyMap.trackPlayers[window.currentKey];
+  project->midiInputPlayer = PlayerKindOf(keyPlayer) <= kSynthRackKind ? keyPlayer : MakePlayerId(kMidiPlayerKind, 0);
   FlushMidiInput();
   StatusMessage("Listening ...");
   std::int32_t held = 0;
