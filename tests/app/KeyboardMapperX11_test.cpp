@@ -6,8 +6,8 @@
 // chord on the client, which the key's sequence takes. The user starts the
 // song, and the client's key 12 now sends the chord's three notes back to
 // the client. Then the user Control-clicks the Sound Frame's mixing desk
-// button, which opens the MIDI Mixing Desk, and clicks high on its
-// "Main-Volume" fader: the client receives controller 7. Pictures of the
+// button, which opens the MIDI Mixing Desk, and drags its "Main-Volume"
+// fader down: the client receives controller 7. Pictures of the
 // screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ std::int32_t EventCount(const Sequence* sequence) {
 
 enum Step { WaitForScreen, OpenToolsMenu, ChooseMapper, WaitForMapper, WaitForSequence, ChooseOptions,
             ChooseAssignChord, PlayChord, WaitForChord, StartSong, PressKey, WaitForNotes, OpenDesk, WaitForDesk,
-            WaitForVolume, Quit, Done };
+            DragFader, ReleaseFader, WaitForVolume, Quit, Done };
 
 class User final : public test::PacedUser<Step> {
  public:
@@ -199,13 +199,28 @@ class User final : public test::PacedUser<Step> {
         test::SavePictureOfScreen(hand_, "MidiMixingDesk-Opened");
         const Rect f = desk.faders[1].bodyRect;
         const Rect b = desk.faders[1].Bounds();
-        hand_.Click(b.top + f.top + f.height / 8, b.left + f.left + f.width / 2);
-        Advance(WaitForVolume, now);
+        // The thumb stands at the top (127): dragged down by half the track.
+        dragX_ = b.left + f.left + f.width / 2;
+        dragY_ = b.top + f.top + 8;
+        dragTo_ = dragY_ + f.height / 2;
+        hand_.MoveTo(dragY_, dragX_);
+        hand_.Button(true);
+        Advance(DragFader, now);
         break;
       }
+      case DragFader:
+        if (Waited(now) < 200) break;
+        hand_.MoveTo(dragTo_, dragX_);
+        Advance(ReleaseFader, now);
+        break;
+      case ReleaseFader:
+        if (Waited(now) < 200) break;
+        hand_.Button(false);
+        Advance(WaitForVolume, now);
+        break;
       case WaitForVolume:
-        if (VolumesArrived().load() < 1) break;
         volume = TheMidiMixingDesk().faders[1].value;
+        if (VolumesArrived().load() < 1) break;
         test::SavePictureOfScreen(hand_, "MidiMixingDesk-Moved");
         Advance(Quit, now);
         break;
@@ -215,6 +230,7 @@ class User final : public test::PacedUser<Step> {
 
   const test::XView& hand_;
   std::uint32_t lastClick_ = 0;
+  std::int32_t dragX_ = 0, dragY_ = 0, dragTo_ = 0;
 };
 
 #endif
@@ -255,8 +271,8 @@ TEST_F(KeyboardMapperOnX11, AChordAssignedToAKeyPlaysFromTheMidiInputAndTheDeskS
   EXPECT_EQ(user.sequenceName, "Key map C-1");
   EXPECT_EQ(user.recorded, 3) << "the chord's three notes";
   EXPECT_GE(ChordNotesArrived().load(), 3);
-  EXPECT_GE(VolumesArrived().load(), 1);
-  EXPECT_GT(user.volume, 64) << "clicked high on the fader";
+  EXPECT_GE(VolumesArrived().load(), 1) << "the fader stood at " << user.volume;
+  EXPECT_LT(user.volume, 64) << "dragged down from 127 by half the track";
 #endif
 }
 
