@@ -335,12 +335,14 @@ void InstallProgramSeams() {
   InstallProgramEditorAction();
   InstallKeyboardMapperActions();
   InstallMidiMixingDeskActions();
+  SetMidiDeskOpener(OpenMidiMixingDeskOn);
 }
 
 void ResetProgramSeams() {
   ResetModuleHooks();
   SetMidiSetupDialog(nullptr);
   SetShowDeskStrip(nullptr);
+  SetMidiDeskOpener(nullptr);
   platform::SetDisplayLossHandler(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();

@@ -72,11 +72,10 @@ TEST_F(MidiMixingDeskTest, TheDeskFollowsTheCurrentPlayerUnlessTheSynthRackChose
   Open();
   EXPECT_EQ(Desk().player, MakePlayerId(kMidiPlayerKind, 0));
   const PlayerId instrument = MakePlayerId(kSynthRackKind, 2 * 256);
-  SetMixingDeskStripPlayer(instrument);
-  Desk().followCurrentPlayer = 0;
-  Open();
-  Desk().followCurrentPlayer = 255;
+  OpenMidiMixingDeskOn(instrument);  // as the Synth Rack's "Jump to MIDI Mixing Desk" does
+  ASSERT_EQ(SoundFrameHost().editor, &Desk());
   EXPECT_EQ(Desk().player, instrument);
+  EXPECT_EQ(Desk().followCurrentPlayer, 255);
   Open();
   EXPECT_EQ(Desk().player, MakePlayerId(kMidiPlayerKind, 0));
 }

@@ -17,6 +17,7 @@
 #include "model/Project.h"
 #include "model/XProgramList.h"
 #include "realtime/EngineDoor.h"
+#include "shell/commands/UserFuncMenus.h"
 #include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/midi/ControllerNames.h"
@@ -171,6 +172,14 @@ void OpenMidiMixingDesk(bool restore) {
   LayoutMidiMixingDesk(desk, room.height, room.width);
   ShowIactor(desk, true, true);
   SetFrameButton(frame, kMidiDeskButtonCode);
+}
+
+void OpenMidiMixingDeskOn(PlayerId instrument) {
+  MidiMixingDesk& desk = TheMidiMixingDesk();
+  SetMixingDeskStripPlayer(instrument);
+  desk.followCurrentPlayer = 0;
+  RunUserFuncOrNotice(kMidiMixingDeskCode);
+  desk.followCurrentPlayer = 255;
 }
 
 void InstallMidiMixingDeskActions() {

@@ -55,6 +55,9 @@ void InstallMidiMixingDeskActions();
 // 0xFF000000 stands for the project's current MIDI player, or the first
 // MIDI player there is.
 void SetMixingDeskStripPlayer(PlayerId player);
+// The desk opened on one Synth Rack instrument (kind 4, channel 0) instead
+// of the current MIDI player.
+void OpenMidiMixingDeskOn(PlayerId instrument);
 
 // ---- what the faders are (the handler and tests use these)
 // The controller of fader `index` on `page` from the project's table (held
