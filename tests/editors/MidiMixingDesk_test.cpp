@@ -124,18 +124,18 @@ TEST_F(MidiMixingDeskTest, AControllerTableFromAFileNamesOnlyRealControllers) {
 TEST_F(MidiMixingDeskTest, WritingTheXProgramAsksWhereAndCancelWritesNothing) {
   Open();
   SetCurrentComposition(nullptr);
-  WriteDeskXProgram(Desk());
+  EXPECT_FALSE(WriteDeskXProgram(Desk()));
   EXPECT_NE(LastShownBox().text.find("No current Composition"), std::string::npos);
   Composition* song = NewComposition(project_, kSongComposition, "Song");
   SetCurrentComposition(song);
   SetCurrentPart(nullptr, false);
   Desk().xprogram = {5, 1, {0, 0, 5}};
   ScriptAnswers({-1});
-  WriteDeskXProgram(Desk());
+  EXPECT_FALSE(WriteDeskXProgram(Desk()));
   EXPECT_EQ(LastShownBox().text, "Write into Composition Header ?");
   EXPECT_EQ(song->initialEvents.events, nullptr);
   ScriptAnswers({0});
-  WriteDeskXProgram(Desk());
+  EXPECT_TRUE(WriteDeskXProgram(Desk()));
   ASSERT_NE(song->initialEvents.events, nullptr);
   EXPECT_EQ(song->initialEvents.events->type, kXProgramEvent);
   EXPECT_EQ(song->initialEvents.events->player, Desk().player);

@@ -266,7 +266,7 @@ void MoveDeskFader(MidiMixingDesk& desk, std::int32_t index, std::int32_t value)
   EngineRecordUserEvent(desk.player, message.type, message.word, 0);
 }
 
-void SendDeskXProgram(MidiMixingDesk& desk) {
+Event DeskXProgramEvent(const MidiMixingDesk& desk) {
   Event event;
   InitEvent(&event);
   event.type = kXProgramEvent;
@@ -275,6 +275,11 @@ void SendDeskXProgram(MidiMixingDesk& desk) {
                                  desk.xprogram.values[2]};
   std::memcpy(&event.data, bytes, sizeof bytes);
   event.length = static_cast<std::uint32_t>(desk.xprogram.program);
+  return event;
+}
+
+void SendDeskXProgram(MidiMixingDesk& desk) {
+  const Event event = DeskXProgramEvent(desk);
   if (TxXProgOnUpdate == 0) PlayEventNow(event, OwnPlayerId);
   EngineRecordUserEvent(desk.player, kXProgramEvent, event.data, event.length);
 }

@@ -13,6 +13,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
 #include "gui/objects/Iactor.h"
+#include "model/Event.h"
 #include "model/PlayerId.h"
 #include "shell/fields/ProgramField.h"
 
@@ -77,10 +78,13 @@ void MoveDeskFader(MidiMixingDesk& desk, std::int32_t index, std::int32_t value)
 void ChooseDeskPage(MidiMixingDesk& desk, std::int32_t page);
 // The faders and the XProgram field laid out anew for the player and page.
 void RebuildDeskStrips(MidiMixingDesk& desk);
+// The XProgram event (type 6) of the desk's player and XProgram field: the
+// selecting bytes as its data word, the entry as its second word.
+Event DeskXProgramEvent(const MidiMixingDesk& desk);
 // The XProgram field's choice sent (unless the field sent it itself) and
 // recorded while recording.
 void SendDeskXProgram(MidiMixingDesk& desk);
-// Options "Write XProgram into Composition".
-void WriteDeskXProgram(MidiMixingDesk& desk);
+// Options "Write XProgram into Composition": true when it was written.
+bool WriteDeskXProgram(MidiMixingDesk& desk);
 
 }  // namespace velto

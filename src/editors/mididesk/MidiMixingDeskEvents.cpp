@@ -91,9 +91,12 @@ void HandleDeskFader(MidiMixingDesk& desk) {
 
 }  // namespace
 
-void WriteDeskXProgram(MidiMixingDesk& desk) {
+bool WriteDeskXProgram(MidiMixingDesk& desk) {
   Composition* composition = CurrentComposition();
-  if (composition == nullptr) return CommonMessage(kNoCurrentComposition);
+  if (composition == nullptr) {
+    CommonMessage(kNoCurrentComposition);
+    return false;
+  }
   Part* target = nullptr;
   if (Part* part = CurrentPart(); part != nullptr && part->sequence != nullptr) {
     char intoPart[kFormatCapacity];
@@ -104,17 +107,10 @@ void WriteDeskXProgram(MidiMixingDesk& desk) {
   } else if (Question({"Yes", kCancel}, "Write into Composition Header ?") == 0) {
     target = &composition->initialPart;
   }
-  if (target == nullptr) return;
-  Event event;
-  InitEvent(&event);
-  event.type = kXProgramEvent;
-  event.player = desk.player;
-  const std::uint8_t bytes[4] = {desk.xprogram.format, desk.xprogram.values[0], desk.xprogram.values[1],
-                                 desk.xprogram.values[2]};
-  std::memcpy(&event.data, bytes, sizeof bytes);
-  event.length = static_cast<std::uint32_t>(desk.xprogram.program);
+  if (target == nullptr) return false;
+  const Event event = DeskXProgramEvent(desk);
   const Ticks position = EngineSongPosition() - (target == &composition->initialPart ? 0 : PartStart(target));
-  if (WriteEventToPart(&event, std::max(position, 0), target) != Outcome::Done) return;
+  return Succeeded(WriteEventToPart(&event, std::max(position, 0), target));
 }
 
 std::int32_t MidiMixingDesk::HandleEvent() {
@@ -127,7 +123,9 @@ std::int32_t MidiMixingDesk::HandleEvent() {
     return ChooseDeskPageFromMenu(*this), kHandled;
   }
   if (event.kind == kButton && static_cast<FourCC>(event.subKind) == kDeskOptionsButton) {
-    if (ChooseFromListAtMouse(nullptr, {"Write XProgram into Composition"}) == 0) WriteDeskXProgram(*this);
+    if (ChooseFromListAtMouse(nullptr, {"Write XProgram into Composition"}) == 0 && WriteDeskXProgram(*this)) {
+      InvalidateIactor(*this, true);
+    }
     return kHandled;
   }
   if (event.kind == kValueField && event.subKind == kValueChanged) {
