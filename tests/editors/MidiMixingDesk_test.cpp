@@ -9,7 +9,9 @@
 
 #include "EditorPictures.h"
 #include "editors/mididesk/MidiMixingDesk.h"
+#include "gui/events/InputEvent.h"
 #include "kernel/messages/MessageBox.h"
+#include "shell/midi/ControllerNames.h"
 #include "model/Composition.h"
 #include "model/Event.h"
 #include "model/MidiWords.h"
@@ -112,6 +114,24 @@ TEST_F(MidiMixingDeskTest, LabelMenusOfferWhatEachFaderMayChange) {
     const std::vector<const char*> menu = DeskLabelMenu(c.page, c.index);
     EXPECT_EQ(std::vector<std::string>(menu.begin(), menu.end()), *c.entries) << c.page << " " << c.index;
   }
+}
+
+TEST_F(MidiMixingDeskTest, AClickOnAUserPagesLabelChoosesItsController) {
+  Open();
+  ChooseDeskPage(Desk(), 1);
+  const Fader& fader = Desk().faders[0];
+  const Rect b = fader.Bounds();
+  const std::int32_t y = b.top + fader.labelRect.top + fader.labelRect.height / 2;
+  const std::int32_t x = b.left + fader.labelRect.left + fader.labelRect.width / 2;
+  Idle().push_back([] { RetryLater() = !ChooseInPopUp(0); });   // "Choose MIDI Controller"
+  Idle().push_back([] { RetryLater() = !ChooseInPopUp(74); });  // the controller chooser
+  CursorState.y = static_cast<std::int16_t>(y);
+  CursorState.x = static_cast<std::int16_t>(x);
+  MakeEvent(CurrentEvent, kMouse, kLeftClick, y, x, 0);
+  EXPECT_EQ(Desk().HandleEvent(), kHandled);
+  EXPECT_EQ(project_->mixingDeskControllers[8], 74);
+  EXPECT_EQ(Desk().controllers[0], 74);
+  EXPECT_STREQ(Desk().faders[0].label, MidiControllerNames()[74].data());
 }
 
 TEST_F(MidiMixingDeskTest, AControllerTableFromAFileNamesOnlyRealControllers) {

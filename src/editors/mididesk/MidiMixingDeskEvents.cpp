@@ -83,6 +83,19 @@ void RunDeskLabelMenu(MidiMixingDesk& desk, std::int32_t index) {
   }
 }
 
+// A click on a fader's label (the fader itself takes clicks on its value
+// and body only): its label menu.
+bool HandleLabelClick(MidiMixingDesk& desk) {
+  if (IsLeftClick() == 0) return false;
+  for (std::size_t i = 0; i < desk.faders.size(); ++i) {
+    const Fader& fader = desk.faders[i];
+    if (!fader.IsOpen() || !ClickIn(fader, fader.labelRect)) continue;
+    RunDeskLabelMenu(desk, static_cast<std::int32_t>(i));
+    return true;
+  }
+  return false;
+}
+
 void HandleDeskFader(MidiMixingDesk& desk) {
   const auto index = static_cast<std::int32_t>(CurrentEvent.words[0]);
   if (CurrentEvent.subKind == kFaderMove) return MoveDeskFader(desk, index, static_cast<std::int32_t>(CurrentEvent.words[1]));
@@ -134,6 +147,7 @@ std::int32_t MidiMixingDesk::HandleEvent() {
     return kHandled;
   }
   if (event.kind == kFader) return HandleDeskFader(*this), kHandled;
+  if (event.kind == kMouse && HandleLabelClick(*this)) return kHandled;
   return kNotHandled;
 }
 
