@@ -98,6 +98,10 @@ void AssignChord(KeyboardMapperWindow& window);
 void RunKeyMapperOptions(KeyboardMapperWindow& window);
 
 // ---- the window's parts (shared by its files)
+// The current project's part of a key (null without a project).
+Part* MappedKeyPart(std::int32_t key);
+// A new sequence of the project named for the key (null when none could be made).
+Sequence* NewKeySequence(std::int32_t key);
 std::int32_t KeyboardMapperCallback(Frame& frame);
 void DrawKeyboardMapper(KeyboardMapperWindow& window);
 void DrawKeyRow(KeyboardMapperWindow& window, std::int32_t key);

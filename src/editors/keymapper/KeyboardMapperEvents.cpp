@@ -7,7 +7,6 @@
 #include "controls/pools/ObjectPools.h"
 #include "controls/text/Help.h"
 #include "controls/updaters/FramedUpdate.h"
-#include "editing/session/EditSession.h"
 #include "editing/session/SoundFocus.h"
 #include "editors/keymapper/KeyboardMapper.h"
 #include "gui/events/EventQueue.h"
@@ -15,11 +14,8 @@
 #include "gui/events/InputTests.h"
 #include "gui/fonts/TextInRect.h"
 #include "gui/skin/Layout.h"
-#include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "kernel/text/Format.h"
 #include "model/CurrentObjects.h"
-#include "model/Event.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "realtime/EngineDoor.h"
@@ -35,11 +31,6 @@ constexpr std::uint32_t kKeyPlayerKinds = 0x27FFF;
 constexpr char kModeRows[3][12] = {"Chordal", "Gate Play", "Triggered"};
 constexpr char kQuantizeRows[9][16] = {"Free",     "Nearest 16th", "Next 16th", "Nearest 8th", "Next 8th",
                                        "Nearest beat", "Next beat", "Nearest bar", "Next bar"};
-
-Part* MappedKeyPart(std::int32_t key) {
-  Project* project = CurrentProject();
-  return project != nullptr && key >= 0 && key < kKeyCount ? &project->keyMapParts[key] : nullptr;
-}
 
 void HoldUntilButtonsUp() {
   do {
@@ -80,12 +71,6 @@ void ChooseMode(KeyboardMapperWindow& window, std::int32_t key) {
   if (chosen < 0 || chosen > 2 || part == nullptr) return;
   EngineSetKeyMode(part, kKeyModes[static_cast<std::size_t>(chosen)]);
   RedrawKeyMapper(window);
-}
-
-Sequence* NewKeySequence(std::int32_t key) {
-  char name[kFormatCapacity];
-  KeyMapSequenceName(key, name);
-  return NewSequence(CurrentProject(), name);
 }
 
 void ChooseSequence(KeyboardMapperWindow& window, std::int32_t key) {
@@ -231,100 +216,6 @@ void MoveCurrentKey(KeyboardMapperWindow& window, std::int32_t delta) {
 }
 
 void FollowKeyBar(KeyboardMapperWindow& window) { ShowKeyRange(window, 128 - window.keyBar.viewStart); }
-
-void AssignKeySequence(std::int32_t key, Sequence* sequence) {
-  Part* part = MappedKeyPart(key);
-  if (part == nullptr) return;
-  Composition* keyMap = part->composition;
-  if (keyMap == nullptr) return;
-  EngineAssignKeySequence(part, sequence, keyMap->trackPlayers[key & 0x7F]);
-  if (sequence == nullptr) return;
-  // Linked first, so the key's own part counts among those that play it.
-  // A sequence only keys play has no common player yet: its events' own.
-  PlayerId common = FindCommonPartSettings(sequence).player;
-  if (common == NoPlayerId) common = OwnPlayerId;
-  const RealTimeHold hold;
-  keyMap->trackPlayers[key & 0x7F] = common;
-}
-
-void ReleaseKey(std::int32_t key, bool deleteIt) {
-  Part* part = MappedKeyPart(key);
-  if (part == nullptr || part->sequence == nullptr) return;
-  Sequence* sequence = part->sequence;
-  AssignKeySequence(key, nullptr);
-  if (deleteIt) DeleteSequence(sequence);
-}
-
-void AssignKeyRange(std::int32_t lowest, std::int32_t highest, std::uint8_t mode, Sequence* sequence,
-                    std::int32_t first, std::int32_t step) {
-  lowest = std::clamp(lowest, 0, 127);
-  highest = std::clamp(highest, 0, 127);
-  std::int32_t transpose = first;
-  for (std::int32_t key = lowest; key <= highest; ++key, transpose += step) {
-    Part* part = MappedKeyPart(key);
-    if (part == nullptr) return;
-    AssignKeySequence(key, sequence);
-    EngineSetKeyMode(part, mode);
-    SetPartTranspose(part, std::clamp(transpose, -127, 127));
-  }
-}
-
-void InitializeKeyMap() {
-  Project* project = CurrentProject();
-  if (project == nullptr) return;
-  for (std::int32_t key = 0; key < kKeyCount; ++key) AssignKeySequence(key, nullptr);
-  const RealTimeHold hold;
-  CreateKeyMapParts(project);
-}
-
-void AssignChord(KeyboardMapperWindow& window) {
-  Project* project = CurrentProject();
-  Part* part = MappedKeyPart(window.currentKey);
-  if (project == nullptr || part == nullptr) return;
-  if (part->sequence != nullptr) {
-    ClearSequence(part->sequence);
-  } else if (Sequence* sequence = NewKeySequence(window.currentKey)) {
-    AssignKeySequence(window.currentKey, sequence);
-  }
-  EngineSetKeyMode(part, 'C');
-  RedrawKeyMapper(window);
-  Sequence* sequence = part->sequence;
-  if (sequence == nullptr) return;
-  // The input plays through the key's player while it is recorded; a key
-  // playing each event's own player takes the first MIDI player's input.
-  const PlayerId before = project->midiInputPlayer;
-  const PlayerId keyPlayer = project->keyMap.trackPlayers[window.currentKey];
-  project->midiInputPlayer = PlayerKindOf(keyPlayer) <= kSynthRackKind ? keyPlayer : MakePlayerId(kMidiPlayerKind, 0);
-  FlushMidiInput();
-  StatusMessage("Listening ...");
-  std::int32_t held = 0;
-  for (;;) {
-    WaitForEvent(true, true, true, true, true);
-    if (CurrentEvent.kind == kSystem) {
-      UngetEvent();  // a request to quit or sleep: the main loop answers it
-      break;
-    }
-    if (CurrentEvent.kind == kKeyDown) break;
-    if (CurrentEvent.kind != kMidi || CurrentEvent.subKind != static_cast<std::uint32_t>(kMidiNote)) continue;
-    const MidiEventPart& midi = CurrentEvent.midi;
-    if ((midi.status & 0xF0) == 0x90 && midi.data2 > 0) {
-      const std::uint32_t word = static_cast<std::uint32_t>(midi.raw[0]) |
-                                 static_cast<std::uint32_t>(midi.raw[1]) << 8 |
-                                 static_cast<std::uint32_t>(midi.raw[2]) << 16;
-      const PlayerId player = MidiInputPlayer(true);
-      if (Event* note = NewEventWith(kNoteEvent, player, 0, word, kEndless)) {
-        const SequenceHold hold(sequence);
-        InsertEvent(sequence, note, nullptr);
-      }
-      ++held;
-    } else if (held > 0 && --held == 0) {
-      break;
-    }
-  }
-  project->midiInputPlayer = before;
-  StatusMessage();
-  RedrawKeyMapper(window);
-}
 
 void RunKeyMapperOptions(KeyboardMapperWindow& window) {
   switch (ChooseFromList(nullptr, {"Assign Chord", "Assign Range", "Initialize"})) {
