@@ -213,6 +213,27 @@ TEST_F(KeyMapPlayerTest, ALoopingKeyGoesOnAcrossACycleWrap) {
   EXPECT_NE(Key(68)->scheduled, 0);
 }
 
+// The window's keyboard column plays a key while the mouse button is held.
+TEST_F(KeyMapPlayerTest, TheWindowPlaysKeysFromTheGuisSide) {
+  MapKey(70, kChordalMode, {{0, 40}, {0, 43}});
+  TriggerKeyMap(EventSource::User, Key(70), 127);
+  EXPECT_EQ(SentTexts(), (std::vector<std::string>{"90 28 7F", "90 2B 7F"}));
+  Sent().clear();
+  StopKeyMap(EventSource::User, Key(70));
+  EXPECT_EQ(SentTexts(), (std::vector<std::string>{"90 28 00", "90 2B 00"}));
+
+  Sent().clear();
+  MapKey(71, kTriggeredMode, {{0, 50}, {480, 52}}, 960);
+  StartAudioPlay(0);
+  TriggerKeyMap(EventSource::User, Key(71), 127);
+  EXPECT_EQ(SentTexts(), std::vector<std::string>{"90 32 7F"}) << "the first note at once";
+  EXPECT_EQ(PendingNoteOffs(), 1) << "and its end filed";
+  EXPECT_NE(Key(71)->scheduled, 0);
+  EXPECT_EQ(Keys(NotesOn(Render(12))), std::vector<int>{52}) << "the rest follows in time";
+  StopKeyMap(EventSource::User, Key(71));
+  EXPECT_EQ(Key(71)->scheduled, 0);
+}
+
 TEST_F(KeyMapPlayerTest, UnassigningAKeyStopsItAndLeavesTheSequenceFree) {
   Sequence* sequence = MapKey(69, kTriggeredMode, {{0, 82}}, 960);
   StartAudioPlay(0);
