@@ -15,6 +15,8 @@
 #include "editing/EditingModule.h"
 #include "editors/key/KeyEditor.h"
 #include "editors/grafix/GrafixEditor.h"
+#include "editors/keymapper/KeyboardMapper.h"
+#include "editors/mididesk/MidiMixingDesk.h"
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
 #include "editing/session/ZoomScroll.h"
@@ -333,12 +335,16 @@ void InstallProgramSeams() {
   InstallPatchEditorAction();
   InstallProgramEditorAction();
   InstallGrafixEditorActions();
+  InstallKeyboardMapperActions();
+  InstallMidiMixingDeskActions();
+  SetMidiDeskOpener(OpenMidiMixingDeskOn);
 }
 
 void ResetProgramSeams() {
   ResetModuleHooks();
   SetMidiSetupDialog(nullptr);
   SetShowDeskStrip(nullptr);
+  SetMidiDeskOpener(nullptr);
   platform::SetDisplayLossHandler(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();

@@ -161,3 +161,29 @@ void RestartMidiInputEcho();
 bool NextMidiInputEcho(PlayedNote& note);
 
 }  // namespace velto
+
+// ---- the Keyboard Mapper and the MIDI Mixing Desk
+namespace velto {
+
+struct Part;
+
+// A key of the keyboard map played from the window (as a note to the
+// KeyMap Player would), and what it sounds ended.
+void EngineTriggerKey(Part* part, std::int32_t velocity);
+void EngineStopKey(Part* part);
+// The key lets go of its sequence and takes `sequence` (null: none)
+// through `player`, under the engine's hold.
+void EngineAssignKeySequence(Part* part, Sequence* sequence, PlayerId player);
+// A key's mode ('C', 'G', 'T') and start quantization (0..8), changed
+// under the hold so the render never sees half of it.
+void EngineSetKeyMode(Part* part, std::uint8_t mode);
+std::int32_t EngineKeyQuantize(const Part* part);
+void EngineSetKeyQuantize(Part* part, std::int32_t quantize);
+// The start offset of a quantization at a song position.
+Ticks EngineKeyStartOffset(std::int32_t quantize, Ticks position);
+// An event sent at once from the window (source User), and the same
+// recorded at the play position while a recording runs.
+void EngineSendUserEvent(PlayerId destination, std::int32_t type, std::uint32_t word1, std::uint32_t word2);
+void EngineRecordUserEvent(PlayerId destination, std::int32_t type, std::uint32_t word1, std::uint32_t word2);
+
+}  // namespace velto

@@ -106,6 +106,8 @@ std::int32_t TimerPeriodUs() { return std::max(TimerResolution, 1) * 1000; }
 // it at any time, so the timer thread never writes it.
 void StepTimerClockedPlayer(Engine& engine) {
   SequencerPlayer& player = ThePlayer();
+  // Without audio no render hands the Keyboard Mapper its input: the timer does.
+  PassInputToKeyMapper(player);
   const std::int32_t period = TimerPeriodUs();
   std::int32_t behind = static_cast<std::int32_t>(ReadMicrosecondClock() - engine.nextTickTime);
   if (behind > kMaxCatchUpMicroseconds || behind < -kMaxCatchUpMicroseconds) {

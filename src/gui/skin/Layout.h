@@ -140,6 +140,9 @@ LayoutCentre LayoutCentreRect(const Layout& layout, std::int32_t state);
 // that state, merged over the box. Font -1 chooses by the rectangle's height.
 void DrawLayoutBoxText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
                        bool pressed);
+// The same in any state of the layout.
+void DrawLayoutStateText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
+                         std::int32_t state);
 
 // Lets the object tree draw and measure layouts through these functions.
 void LayoutsForIactors(IactorSeams& seams);

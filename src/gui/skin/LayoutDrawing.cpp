@@ -121,7 +121,11 @@ LayoutCentre LayoutCentreRect(const Layout& layout, std::int32_t state) {
 
 void DrawLayoutBoxText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
                        bool pressed) {
-  const std::int32_t state = pressed ? 1 : 0;
+  DrawLayoutStateText(rect, font, text, layout, pressed ? 1 : 0);
+}
+
+void DrawLayoutStateText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
+                         std::int32_t state) {
   DrawLayout(layout, state, rect.top, rect.left, rect.height, rect.width);
   Canvas* canvas = CurrentCanvas();
   if (text == nullptr || canvas == nullptr) return;

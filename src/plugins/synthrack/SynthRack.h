@@ -117,4 +117,10 @@ std::int32_t HandleSynthRackEvent(SynthRackWindow& window);
 // The user function SDSR.
 void InstallSynthRackActions();
 
+// "Jump to MIDI Mixing Desk for this VSTI": the desk, a window above this
+// library, opened on the instrument's destination; without an opener the
+// desk opens as SDMM does.
+using MidiDeskOpener = void (*)(PlayerId instrument);
+void SetMidiDeskOpener(MidiDeskOpener open);
+
 }  // namespace velto

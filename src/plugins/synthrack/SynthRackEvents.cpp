@@ -123,7 +123,15 @@ void AssignToController(int slot, AudioPlugIn& instrument) {
   AssignMidiController(kAssignController, destination, kControllerEvent, controller, -1.0);
 }
 
-void JumpToMidiMixingDesk() { RunUserFuncOrNotice(kMidiMixingDeskCode); }
+MidiDeskOpener& DeskOpener() {
+  static MidiDeskOpener open = nullptr;
+  return open;
+}
+
+void JumpToMidiMixingDesk(int slot) {
+  if (DeskOpener() != nullptr) return DeskOpener()(SynthSlotPlayer(slot, 0));
+  RunUserFuncOrNotice(kMidiMixingDeskCode);
+}
 
 void RunOptions(int slot, AudioPlugIn& instrument) {
   const std::int32_t count = EffectParamCount(instrument);
@@ -152,7 +160,7 @@ void RunOptions(int slot, AudioPlugIn& instrument) {
         AssignMidiController(kWriteValue, sound, kParameterEvent, n, GetEffectParam(instrument, n + kOwnParam));
       }
       break;
-    case 7: JumpToMidiMixingDesk(); break;
+    case 7: JumpToMidiMixingDesk(slot); break;
     default: break;
   }
 }
@@ -223,5 +231,7 @@ std::int32_t HandleSynthRackEvent(SynthRackWindow& window) {
   if (event.kind == kEditLayout) return EditLayouts(), -1;
   return kNotHandled;
 }
+
+void SetMidiDeskOpener(MidiDeskOpener open) { DeskOpener() = open; }
 
 }  // namespace velto

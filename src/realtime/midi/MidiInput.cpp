@@ -10,6 +10,7 @@
 #include "model/MidiPlayer.h"
 #include "model/Project.h"
 #include "realtime/player/EventDispatch.h"
+#include "realtime/player/KeyMapPlayer.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/RealTimeSettings.h"
@@ -249,7 +250,13 @@ void PlayMidiInput(const MidiInputRecord& record) {
   }
 }
 
-void PassInputToKeyMapper(const SequencerPlayer& player) {
+void PassInputToKeyMapper(SequencerPlayer& player) {
+  // Inside the player's gate, so a key never meets its sequence half
+  // changed or freed by the GUI; while the GUI holds the player the input
+  // waits in the ring for the next slice.
+  const GatePass pass{player.gate};
+  if (!pass) return;
+  player.unitsDone = 0;  // what a key sends at once lies at the slice's start
   FixedRing<RingEvent>& ring = TimerClockRings().Ring(OutputRingKind::Extra);
   const KeyMapperSeams& seams = TheKeyMapperSeams();
   // Taken one by one rather than visited and then cleared, so a record the
@@ -276,15 +283,11 @@ TempoControllerSetting& TheTempoController() {
   return setting;
 }
 
-namespace {
-void NoKeyMapper(EventSource, PlayerId, std::int32_t, std::uint32_t, std::uint32_t) {}
-}  // namespace
-
 KeyMapperSeams& TheKeyMapperSeams() {
-  static KeyMapperSeams seams{.midiInput = NoKeyMapper};
+  static KeyMapperSeams seams{.midiInput = KeyboardMapperMidiInput};
   return seams;
 }
 void InstallKeyMapperSeams(const KeyMapperSeams& seams) { TheKeyMapperSeams() = seams; }
-void ResetKeyMapperSeams() { TheKeyMapperSeams() = KeyMapperSeams{.midiInput = NoKeyMapper}; }
+void ResetKeyMapperSeams() { TheKeyMapperSeams() = KeyMapperSeams{.midiInput = KeyboardMapperMidiInput}; }
 
 }  // namespace velto

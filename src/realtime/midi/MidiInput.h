@@ -32,7 +32,7 @@ bool BuildMidiInputRecord(const Project& project, std::uint32_t word, MidiInputR
 void PlayMidiInput(const MidiInputRecord& record);
 // The render cycle, at the start of every slice: MIDI input addressed to
 // the Keyboard Mapper is handed to it.
-void PassInputToKeyMapper(const SequencerPlayer& player);
+void PassInputToKeyMapper(SequencerPlayer& player);
 // The tick, when whole sysex messages wait in the SysexMessageRing.
 void RecordSysexInput();
 
@@ -52,7 +52,8 @@ TempoControllerSetting& TheTempoController();
 // The tempo a controller value gives, kept inside the playable range.
 std::int32_t TempoFromController(std::int32_t value);
 
-// The Keyboard Mapper's MIDI-input hook.
+// The Keyboard Mapper's MIDI-input hook: KeyboardMapperMidiInput unless a
+// test puts its own in.
 struct KeyMapperSeams {
   void (*midiInput)(EventSource source, PlayerId destination, std::int32_t type, std::uint32_t word1,
                     std::uint32_t word2);

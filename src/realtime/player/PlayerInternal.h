@@ -48,6 +48,11 @@ void PlayPartEvents(SequencerPlayer& player);
 // Files a part whose next event is `cursor` of the pass starting at `loopBase`.
 void FilePartAt(Part* part, Event* cursor, Ticks loopBase);
 
+// Keys of the keyboard map playing when the part wheel switches (a cycle
+// wrap, a composition switch) go on in the new wheel, their times moved by
+// the jump of the song position (KeyMapPlayer.cpp).
+void CarryKeyMapParts(Ticks jump);
+
 // Look-ahead (PlayerLookAhead.cpp): how many of the coming ticks, counted
 // from the next one PlayOneTick plays, pass before one that could act (at
 // most `limit`).

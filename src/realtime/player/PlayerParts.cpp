@@ -184,7 +184,9 @@ void RunCycle(SequencerPlayer& player) {
   if (right <= left || state.songPosition != static_cast<std::int64_t>(state.compositionOrigin) + right) return;
 
   SwitchPartWheel(player);
+  const Ticks before = state.songPosition;
   state.songPosition = SongTime(static_cast<std::int64_t>(state.compositionOrigin) + left);
+  CarryKeyMapParts(state.songPosition - before);
   Part* first = composition->firstPartAfterLeft;
   for (Part* part = first; part != nullptr && PartStart(part) < left; part = part->Next()) {
     Event* event = part->restartCursor;
@@ -216,6 +218,7 @@ void SwitchQueuedComposition(SequencerPlayer& player) {
   if (player.tickCounter != player.switchTime) return;
 
   SwitchPartWheel(player);
+  CarryKeyMapParts(0);
   Composition* old = CurrentComposition();
   if (Project* project = queued->owner) StoreCurrentComposition(*project, queued);
   state.compositionOrigin = state.songPosition;
@@ -349,6 +352,7 @@ void PositionPlayer(Ticks position) {
   ClearAllWheels(player);
   if (Project* project = CurrentProject()) {
     for (Composition* c = project->compositions; c != nullptr; c = c->Next()) MarkUnscheduled(c, kEndless);
+    MarkUnscheduled(&project->keyMap, kEndless);
   }
   state.nextPart = nullptr;
   state.nextPartTime = kEndless;
