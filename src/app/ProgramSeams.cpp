@@ -14,6 +14,7 @@
 
 #include "editing/EditingModule.h"
 #include "editors/key/KeyEditor.h"
+#include "editors/list/ListEditor.h"
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
 #include "editing/session/ZoomScroll.h"
@@ -331,6 +332,7 @@ void InstallProgramSeams() {
   InstallWaveLaboActions();
   InstallPatchEditorAction();
   InstallProgramEditorAction();
+  InstallListEditorActions();
 }
 
 void ResetProgramSeams() {
