@@ -15,6 +15,7 @@
 #include "editing/EditingModule.h"
 #include "editors/key/KeyEditor.h"
 #include "editors/list/ListEditor.h"
+#include "editing/session/EditSession.h"
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
 #include "editing/session/ZoomScroll.h"
@@ -340,6 +341,7 @@ void ResetProgramSeams() {
   SetMidiSetupDialog(nullptr);
   SetShowDeskStrip(nullptr);
   platform::SetDisplayLossHandler(nullptr);
+  SetListRowsFollower(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();
   ResetMessageBoxSeams();

@@ -65,7 +65,10 @@ void SyncListEditorPosition();
 void MarkAllRowsChanged();
 void MarkRowChanged(std::int32_t index);
 void UpdateRowScrollBar();
-// Both after the rows moved or the list changed.
+// The same with the number of shown events known.
+void SetRowScrollBar(std::int32_t shownEvents);
+// After the rows moved or the list changed: every row is drawn anew, and
+// the scroll bar follows, at the next redraw.
 void ListRowsMoved();
 // Draws the row of one event index at once (nothing outside the rows shown).
 void DrawRow(std::int32_t index);

@@ -60,9 +60,8 @@ void FocusDown() {
 
 void PageUp() {
   ListEditor& w = TheListEditor();
-  const std::int32_t target = std::max(w.focusRow - w.rowCount, 0);
-  if (NthShownEvent(target) == nullptr) return;
-  w.focusRow = target;
+  if (CountShownEvents() == 0) return;
+  w.focusRow = std::max(w.focusRow - w.rowCount, 0);
   w.firstRow = std::max(w.firstRow - w.rowCount, 0);
   // A focus above the rows shown would be drawn nowhere.
   w.firstRow = std::min(w.firstRow, w.focusRow);
@@ -71,8 +70,9 @@ void PageUp() {
 
 void PageDown() {
   ListEditor& w = TheListEditor();
-  const std::int32_t target = std::min(w.focusRow + w.rowCount, CountShownEvents() - 1);
-  if (NthShownEvent(target) == nullptr) return;
+  const std::int32_t shown = CountShownEvents();
+  if (shown == 0) return;
+  const std::int32_t target = std::clamp(w.focusRow + w.rowCount, 0, shown - 1);
   w.focusRow = target;
   w.firstRow = std::max(target - w.rowCount + 1, 0);
   ListRowsMoved();
@@ -201,8 +201,7 @@ void ListEditor::DeleteKey() {
   if (sequence == nullptr) return;
   if (SequenceHasSelection(sequence)) {
     DeleteSelectedEvents();
-    MarkAllRowsChanged();
-    UpdateRowScrollBar();
+    ListRowsMoved();
     return;
   }
   if (Event* e = NthShownEvent(focusRow); e != nullptr) DeleteListEvent(e);

@@ -77,7 +77,7 @@ void DrawFlaggedRows() {
     e->flags &= static_cast<std::uint16_t>(~kChanged);
     e = NextShown(e->Next());
   }
-  UpdateRowScrollBar();
+  SetRowScrollBar(shown);
 }
 
 }  // namespace
@@ -120,15 +120,16 @@ void MarkRowChanged(std::int32_t index) {
   if (Event* e = NthShownEvent(index); e != nullptr) MarkObjectChanged(e);
 }
 
-void ListRowsMoved() {
-  MarkAllRowsChanged();
-  UpdateRowScrollBar();
-}
+// The bar follows at the redraw that the marks ask for, which counts the
+// shown events once for the rows and the bar together.
+void ListRowsMoved() { MarkAllRowsChanged(); }
 
-void UpdateRowScrollBar() {
+void UpdateRowScrollBar() { SetRowScrollBar(CountShownEvents()); }
+
+void SetRowScrollBar(std::int32_t shownEvents) {
   ListEditor& w = TheListEditor();
   if (!w.rowBar.IsOpen()) return;
-  SetScrollBar(w.rowBar, 0, w.firstRow, w.firstRow + w.rowCount, CountShownEvents());
+  SetScrollBar(w.rowBar, 0, w.firstRow, w.firstRow + w.rowCount, shownEvents);
 }
 
 void DrawRow(std::int32_t index) {
