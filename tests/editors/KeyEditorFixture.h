@@ -3,6 +3,7 @@
 // on a four-bar part of the sequence "Riff" with a sixteenth-note grid, and
 // driven with the input events the run loop would hand it.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -121,18 +122,32 @@ class KeyEditorTest : public ComposerWindowTest {
 
   // The window as the frame's canvas holds it, kept in the build's pictures
   // folder for people to look at; `area` is where it lies in the canvas.
-  static std::vector<ColourWord> SaveWindowPicture(const std::string& name, Rect& area) {
+  static std::vector<ColourWord> SaveWindowPicture(const std::string& name, Rect& area,
+                                                   const Iactor& window = TheKeyEditor()) {
     std::vector<ColourWord> pixels;
     const Canvas* canvas = StructureFrame().FrameCanvas();
     if (canvas == nullptr) return pixels;
-    const Rect window = TheKeyEditor().Bounds();
-    area = MakeRect(IactorTopInFrame(TheKeyEditor()), IactorLeftInFrame(TheKeyEditor()), window.height, window.width);
+    const Rect bounds = window.Bounds();
+    area = MakeRect(IactorTopInFrame(window), IactorLeftInFrame(window), bounds.height, bounds.width);
     for (std::int32_t y = area.top; y < area.Bottom(); ++y) {
       for (std::int32_t x = area.left; x < area.Right(); ++x) pixels.push_back(canvas->ColourAt(y, x));
     }
     std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
     WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editors-" + name + ".bmp", area, pixels);
     return pixels;
+  }
+  // The same, compared with the reference picture of that name (written
+  // anew when VELTO_UPDATE_REFERENCES is set).
+  static void SaveAndCompare(const std::string& name, const Iactor& window = TheKeyEditor()) {
+    Rect area;
+    const std::vector<ColourWord> pixels = SaveWindowPicture(name, area, window);
+    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/editors/reference/" + name + ".bmp";
+    if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) return WriteBmp32(reference, area, pixels);
+    const std::vector<ColourWord> expected = ReadBmp32(reference, area);
+    ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
+    std::int32_t differing = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << name << " differs from its reference in " << differing << " pixels";
   }
 
   std::vector<std::int32_t> Keys() const {

@@ -409,33 +409,7 @@ TEST_F(ListEditorTest, WithoutACurrentPartItSaysWhichPart) {
 }
 
 // ---- pictures
-class ListEditorPictureTest : public ListEditorTest, public ::testing::WithParamInterface<const char*> {
- protected:
-  void SaveAndCompare(const std::string& name) {
-    Rect area;
-    const std::vector<ColourWord> pixels = SaveListPicture(name, area);
-    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/editors/reference/" + name + ".bmp";
-    if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) return WriteBmp32(reference, area, pixels);
-    const std::vector<ColourWord> expected = ReadBmp32(reference, area);
-    ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
-    std::int32_t differing = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0) << name << " differs from its reference in " << differing << " pixels";
-  }
-  static std::vector<ColourWord> SaveListPicture(const std::string& name, Rect& area) {
-    std::vector<ColourWord> pixels;
-    const Canvas* canvas = StructureFrame().FrameCanvas();
-    if (canvas == nullptr) return pixels;
-    const ListEditor& w = TheListEditor();
-    area = MakeRect(IactorTopInFrame(w), IactorLeftInFrame(w), w.Bounds().height, w.Bounds().width);
-    for (std::int32_t y = area.top; y < area.Bottom(); ++y) {
-      for (std::int32_t x = area.left; x < area.Right(); ++x) pixels.push_back(canvas->ColourAt(y, x));
-    }
-    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/editors-" + name + ".bmp", area, pixels);
-    return pixels;
-  }
-};
+class ListEditorPictureTest : public ListEditorTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ListEditorPictureTest, TheListEditorShowsItsColumnsRowsFocusAndSelection) {
   const std::string skin = GetParam();
@@ -461,7 +435,7 @@ TEST_P(ListEditorPictureTest, TheListEditorShowsItsColumnsRowsFocusAndSelection)
   MarkAllRowsChanged();
   TheListEditor().Draw(0);
   UpdateScreen();
-  SaveAndCompare("list-editor-" + skin);
+  SaveAndCompare("list-editor-" + skin, TheListEditor());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, ListEditorPictureTest, ::testing::Values("Default", "Light"));
