@@ -44,8 +44,10 @@ Sequence* LongSequence(Project* project) {
   Event* last = nullptr;
   for (int i = 0; i < kEvents; ++i) {
     const Ticks at = static_cast<Ticks>(std::int64_t{i} * sequence->length / kEvents);
-    Event* e = i % 2 == 0 ? NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, static_cast<std::uint8_t>(36 + i % 48), 100), 120)
-                          : NewEventWith(kControllerEvent, 0, at, MidiWord(0xB0, 7, static_cast<std::uint8_t>(i % 128)), 0);
+    const auto key = static_cast<std::uint8_t>(36 + i % 48);
+    const auto value = static_cast<std::uint8_t>(i % 128);
+    Event* e = i % 2 == 0 ? NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, key, 100), 120)
+                          : NewEventWith(kControllerEvent, 0, at, MidiWord(0xB0, 7, value), 0);
     InsertEvent(sequence, e, last);
     last = e;
   }

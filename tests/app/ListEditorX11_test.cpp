@@ -94,8 +94,8 @@ std::int32_t ControllerRow() {
 
 enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForSelected, OpenList, WaitForList, PressInsert,
             OpenTypeList, ChooseType, WaitForSysexDialog, WaitForInsert, ClickVelocity, TypeVelocity,
-            WaitForVelocity, ClickPosition, TypePosition, KeepPosition, WaitForPosition, FocusController, DeleteController,
-            WaitForDelete, WaitForUndo, WaitForClose, Quit, Done };
+            WaitForVelocity, ClickPosition, TypePosition, KeepPosition, WaitForPosition, FocusController,
+            DeleteController, WaitForDelete, WaitForUndo, WaitForClose, Quit, Done };
 
 class ListUser final : public test::PacedUser<Step> {
  public:

@@ -35,8 +35,9 @@ constexpr const char* kColumnTitles[kInfoColumnCount] = {"Position", "Type", "Pl
 // The titles sit side by side over the table, each over its column.
 void SizeTitles(ListEditor& w) {
   const InfoColumnPositions& c = TheInfoColumns();
+  const std::int32_t right = w.tableLeft + w.tableWidth;
   const std::int32_t widths[kInfoColumnCount] = {c[1] - w.tableLeft - 4, c[2] - c[1], c[3] - c[2],
-                                                 c[4] - c[3],           c[5] - c[4], w.tableLeft + w.tableWidth - c[5] + 4};
+                                                 c[4] - c[3],            c[5] - c[4], right - c[5] + 4};
   for (std::size_t i = 0; i < w.titles.size(); ++i) {
     TextLabel& label = w.titles[i];
     CloseIactor(label);

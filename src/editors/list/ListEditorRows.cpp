@@ -153,7 +153,8 @@ std::int32_t ListEditor::Draw(FourCC code) {
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {
     FillRect(0, 0, Bounds().height, Bounds().width, ShellColours[kMainAreaColor]);
-    MakeRect(rowsTop, tableLeft, editorHeight - rowsTop, tableWidth).Draw3DBox(ShellColours[kListEditorAreaColor], false);
+    const Rect table = MakeRect(rowsTop, tableLeft, editorHeight - rowsTop, tableWidth);
+    table.Draw3DBox(ShellColours[kListEditorAreaColor], false);
   }
   if ((word & kRedrawLanes) != 0) DrawFlaggedRows();
   ClearRedrawFlags();
