@@ -17,6 +17,8 @@
 #include "editors/grafix/GrafixEditor.h"
 #include "editors/keymapper/KeyboardMapper.h"
 #include "editors/mididesk/MidiMixingDesk.h"
+#include "editors/list/ListEditor.h"
+#include "editing/session/EditSession.h"
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
 #include "editing/session/ZoomScroll.h"
@@ -338,6 +340,7 @@ void InstallProgramSeams() {
   InstallKeyboardMapperActions();
   InstallMidiMixingDeskActions();
   SetMidiDeskOpener(OpenMidiMixingDeskOn);
+  InstallListEditorActions();
 }
 
 void ResetProgramSeams() {
@@ -346,6 +349,7 @@ void ResetProgramSeams() {
   SetShowDeskStrip(nullptr);
   SetMidiDeskOpener(nullptr);
   platform::SetDisplayLossHandler(nullptr);
+  SetListRowsFollower(nullptr);
   ResetStartUpSeams();
   ResetQuestionSeams();
   ResetMessageBoxSeams();

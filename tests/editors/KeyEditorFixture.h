@@ -44,7 +44,6 @@ class KeyEditorTest : public SequenceEditorTest {
   static std::vector<ColourWord> SaveWindowPicture(const std::string& name, Rect& area) {
     return SaveEditorPicture(TheKeyEditor(), name, area);
   }
-
   std::vector<std::int32_t> Keys() const {
     std::vector<std::int32_t> keys;
     for (const Event* e = riff_->events; e != nullptr; e = e->Next()) keys.push_back(NoteKey(*e));

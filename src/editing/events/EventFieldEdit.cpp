@@ -21,6 +21,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainWindowParts.h"
 
 namespace velto {
@@ -57,6 +58,13 @@ bool PlayOnTab(FramedUpdate&) {
 void NotUpdatable() {
   ShowBriefMessage("Not updatable");
   InjectKey(kKeyEscape);
+}
+
+// A playing song hears the new value at once.
+void StoreUnderHold(Part* part, const EventFields& fields, Event& event) {
+  if (part == nullptr || part->sequence == nullptr) return StoreEventFields(fields, 0, event);
+  const SequenceHold hold(part->sequence);
+  StoreEventFields(fields, 0, event);
 }
 
 bool PartSetsPlayer(const Part* part) { return part != nullptr && PartPlayer(part) != OwnPlayerId; }
@@ -100,7 +108,7 @@ void EditValue(Part* part, Event* event, char column, bool copies, std::int32_t 
   const std::uint32_t oldValue = ColumnValue(fields, column);
   if (!RunColumnField(fields, column, y, x)) return;
   if (column != kPlayerColumn) fields.player = own;
-  StoreEventFields(fields, 0, *event);
+  StoreUnderHold(part, fields, *event);
   MarkObjectChanged(event);
   const std::uint32_t newValue = ColumnValue(LoadEventFields(*event, 0), column);
   if (copies) CopyEditIfSelected(part, event, column, oldValue, newValue);
@@ -150,9 +158,12 @@ void PlaceEventAt(Part* part, Event* event, Ticks songPosition) {
   }
   if (position == event->position) return;
   // Taken out and put back in, so that the sequence stays in time order.
-  RemoveEvent(part->sequence, event);
-  event->position = position;
-  InsertEvent(part->sequence, event, nullptr);
+  {
+    const SequenceHold hold(part->sequence);
+    RemoveEvent(part->sequence, event);
+    event->position = position;
+    InsertEvent(part->sequence, event, nullptr);
+  }
   MarkObjectChanged(event);
   RedrawLanes('E', -1);
 }

@@ -72,7 +72,13 @@ void SequenceEditor::SwapToolSlots() {
 
 void SequenceEditor::SetUpToolBox() {
   ToolBoxPlace& place = PlaceOf(*this);
-  if (place.mode == 0) PlaceToolBoxAtLanesCorner(*this);
+  if (place.mode == 0) {
+    if (kind_.lanes) {
+      PlaceToolBoxAtLanesCorner(*this);
+    } else {
+      PlaceToolBoxCentred(*this);
+    }
+  }
   OpenMouseToolBox(this, kind_.tools, &place, kind_.yInfo, kind_.xInfo, false);
   if (Bounds().height < 1) HideMouseToolBox();
 }
@@ -83,13 +89,17 @@ bool SequenceEditor::HandleCommonKey() {
   if (CurrentEvent.kind != kKeyDown) return false;
   if (IsOneOfKeys(kKeyReturn, kKeyEnter) != 0) return CloseSequenceEditor(kCloseKeep), true;
   if (IsKey(kKeyEscape) != 0) return CloseSequenceEditor(kCloseUndo), true;
-  if (IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0) return DeleteSelectedEvents(), true;
+  if (IsOneOfKeys(kKeyBackspace, kKeyDelete) != 0) return DeleteKey(), true;
   if (IsKey(kKeyTab) != 0) {
-    if (const Event* event = FirstSelectedEditedEvent(); event != nullptr) PreviewEvent(*event);
+    if (const Event* event = EventToPreview(); event != nullptr) PreviewEvent(*event);
     return true;
   }
   return false;
 }
+
+void SequenceEditor::DeleteKey() { DeleteSelectedEvents(); }
+
+const Event* SequenceEditor::EventToPreview() const { return FirstSelectedEditedEvent(); }
 
 void SequenceEditor::HandleInput() {
   if (HandleCommonKey()) return;
@@ -143,6 +153,10 @@ std::int32_t SequenceEditor::HandleEvent() {
       // The handling may have closed the editor (Enter, Esc, a double click).
       if (StructureFrameHost().editor == this) AfterInput();
     }
+    return kHandled;
+  }
+  if (event.kind == kScrollBar && !kind_.lanes) {
+    if (SyncEditedPart(*this) != 0) HandleOwnScrollBar();
     return kHandled;
   }
   if (event.kind == kClipboardEvent) {
@@ -271,6 +285,15 @@ std::int32_t InfoLineColumnAt(std::int32_t x) {
     if (x < c[static_cast<std::size_t>(i)] - 4) return i - 1;
   }
   return 5;
+}
+
+void PlaceToolBoxCentred(const SequenceEditor& editor) {
+  const MouseToolBoxSize size = MouseToolBoxSizeFor(editor.Kind().tools, editor.Kind().yInfo != nullptr,
+                                                    editor.Kind().xInfo != nullptr);
+  ToolBoxPlace& place = PlaceOf(editor);
+  place.mode = static_cast<std::int32_t>(kAnchorStructureTopLeft);
+  place.top = (editor.Bounds().height - size.height) / 2;
+  place.left = (editor.Bounds().width - size.width) / 2;
 }
 
 }  // namespace velto

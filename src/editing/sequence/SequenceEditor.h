@@ -61,6 +61,13 @@ class SequenceEditor : public Iactor {
   virtual void AfterInput() {}
   // The developer's layout editing.
   virtual void EditLayouts() {}
+  // Backspace and Delete: the selection goes (the List Editor deletes its
+  // focus row's event when nothing is selected).
+  virtual void DeleteKey();
+  // What Tab plays while it is held: the first selected event, or null.
+  virtual const Event* EventToPreview() const;
+  // A SBAR event of an editor without the session's scroll bars.
+  virtual void HandleOwnScrollBar() {}
 
   std::uint8_t activeToolSlot = 0;
   std::array<std::uint8_t, 2> toolSlots{};
@@ -89,6 +96,8 @@ Event* FirstSelectedEditedEvent();
 // The default Mouse Tool Box place of a lane editor: its bottom right corner
 // a shadow's width above the horizontal and left of the vertical scroll bar.
 void PlaceToolBoxAtLanesCorner(const SequenceEditor& editor);
+// The default place of an editor without lanes: centred on it.
+void PlaceToolBoxCentred(const SequenceEditor& editor);
 
 // ---- what the editors with lanes (Key, Grafix) share
 // Once hosted: "Options" in the corner, the footer's icon buttons, the

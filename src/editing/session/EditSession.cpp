@@ -164,6 +164,16 @@ bool LaneEditorHosted() {
   return code == kKeyEditorCode || code == kGrafixEditorCode || code == kVirtualEditorCode;
 }
 
+namespace {
+LaneCallback listRowsFollower = nullptr;
+}  // namespace
+
+void SetListRowsFollower(LaneCallback follower) { listRowsFollower = follower; }
+
+void ListRowsFollowWindow() {
+  if (listRowsFollower != nullptr && HostedEditorCode() == kListEditorCode) listRowsFollower();
+}
+
 void SetTimeWindow(Ticks start, std::int32_t beats) {
   EditSession& session = TheEditSession();
   session.windowBeats = ClampBeats(beats);

@@ -102,6 +102,11 @@ bool SequenceEditorHosted();
 bool LaneEditorHosted();
 
 // ---- the time window
+// The List Editor's rows follow the time window whenever a command moves or
+// zooms it; the editors install what does that (null: nothing).
+void SetListRowsFollower(LaneCallback follower);
+// Runs the follower while the List Editor is hosted.
+void ListRowsFollowWindow();
 // windowStart, windowBeats (kept within 1..4096) and windowEnd together; the
 // shell's copy for winding follows.
 void SetTimeWindow(Ticks start, std::int32_t beats);

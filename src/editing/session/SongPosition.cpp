@@ -177,6 +177,7 @@ void JumpToSongPosition() {
   RedrawTimeBar('*');
   RedrawLanes('*', -1);
   RememberArrangementWindow();
+  ListRowsFollowWindow();
 }
 
 Locators CycleFromLeftClick(Locators cycle, Ticks at) {

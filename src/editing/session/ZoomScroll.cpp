@@ -50,6 +50,7 @@ void UpdateArrangementBars(bool horizontalOnly) {
 void UpdateClientBars(bool horizontalOnly) {
   EditSession& session = TheEditSession();
   if (ArrangementHosted()) return UpdateArrangementBars(horizontalOnly);
+  ListRowsFollowWindow();
   if (!LaneEditorHosted()) return;
   UpdateHorizontalScrollBar(session);
   if (!horizontalOnly) UpdateVerticalScrollBar(session);

@@ -1,0 +1,144 @@
+// The List Editor drawing in a full-HD window with the default skin, on a
+// part whose sequence holds 1,000,000 events (notes and controllers) over
+// 4,000 bars: a page down or up with its redraw and a jump to the end or the
+// start with its redraw (goal under 2 ms each), and a full redraw of the
+// rows (goal under 1 ms for 60 rows).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "BenchSkin.h"
+#include "BenchWorld.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/RedrawRequests.h"
+#include "editing/tools/MouseToolBox.h"
+#include "editors/list/ListEditor.h"
+#include "gui/events/InputEvent.h"
+#include "gui/frames/Frame.h"
+#include "gui/fonts/Font.h"
+#include "gui/objects/Iactor.h"
+#include "gui/screen/Screen.h"
+#include "kernel/system/ScreenMetrics.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/Grids.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "shell/frames/MainWindowParts.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kWidth = 1920;
+constexpr Ticks kBar = 3840;
+constexpr int kEvents = 1000000;
+constexpr std::int32_t kRows = 60;
+
+// A note and a controller by turns, 250 events a bar.
+Sequence* LongSequence(Project* project) {
+  Sequence* sequence = NewSequence(project, "Long");
+  sequence->length = 4000 * kBar;
+  Event* last = nullptr;
+  for (int i = 0; i < kEvents; ++i) {
+    const Ticks at = static_cast<Ticks>(std::int64_t{i} * sequence->length / kEvents);
+    const auto key = static_cast<std::uint8_t>(36 + i % 48);
+    const auto value = static_cast<std::uint8_t>(i % 128);
+    Event* e = i % 2 == 0 ? NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, key, 100), 120)
+                          : NewEventWith(kControllerEvent, 0, at, MidiWord(0xB0, 7, value), 0);
+    InsertEvent(sequence, e, last);
+    last = e;
+  }
+  return sequence;
+}
+
+// The List Editor hosted in a frame 60 rows high on the long part.
+class ListEditorScene {
+ public:
+  ListEditorScene() : world_(std::size_t{512} << 20, 1u << 21), frameArea_(std::size_t{64} << 20) {
+    const std::int32_t height = FontHeight(kMediumFont) * (kRows + 2) + 8;
+    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
+    ScreenMetrics.clientHeight = height;
+    ScreenMetrics.clientWidth = kWidth;
+    ScreenMetrics.bitsPerPixel = 32;
+    SetUpScreenCanvases(height, kWidth, 32, false);
+    SetupFrameSized(host_, nullptr, nullptr, height, kWidth, nullptr);
+    OpenIactor(host_, nullptr, 0, 0);
+    BuildGrids();
+    Project* project = world_.project();
+    Composition* song = NewComposition(project, kSongComposition, "Song");
+    SetCurrentComposition(song);
+    Part* part = NewPart();
+    InitPart(part);
+    part->sequence = LongSequence(project);
+    part->start = 0;
+    part->end = part->sequence->length;
+    InsertPart(song, part, nullptr);
+    SetCurrentPart(part, true);
+    TheEditModule().editedPart = part;
+    BeginEditSession();
+    ListEditor& w = TheListEditor();
+    w.Layout(height, kWidth);
+    StructureFrameHost() = {kListEditorCode, &w};
+    OpenIactor(w, &host_, 0, 0);
+    w.OpenWidgets();
+    ShowIactor(host_, true, true);
+    RedrawEditor('*');
+    w.Draw(0);
+    UpdateScreen();
+  }
+  ~ListEditorScene() {
+    StructureFrameHost() = {};
+    CloseMouseToolBox();
+    CloseIactor(TheListEditor());
+    CloseIactor(host_);
+    ResetEditSession();
+    TheEditModule().laneStrip.reset();
+    TheFrameMemory().Reset();
+  }
+  ListEditorScene(const ListEditorScene&) = delete;
+  ListEditorScene& operator=(const ListEditorScene&) = delete;
+
+ private:
+  bench::BenchWorld world_;
+  std::vector<std::byte> frameArea_;
+  Frame host_;
+};
+
+// The keys by turns, each drawn at once as the poll would.
+void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back) {
+  if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  ListEditorScene scene;
+  ListEditor& w = TheListEditor();
+  bool forward = true;
+  for (auto _ : state) {
+    MakeEvent(CurrentEvent, kKeyDown, forward ? there : back);
+    w.HandleEvent();
+    w.Draw(0);
+    forward = !forward;
+  }
+  state.SetLabel(std::to_string(w.rowCount) + " rows of " + std::to_string(CountShownEvents()));
+}
+
+void BM_ListEditorPage(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp); }
+BENCHMARK(BM_ListEditorPage)->Unit(benchmark::kMillisecond);
+
+void BM_ListEditorHomeEnd(benchmark::State& state) { KeysByTurns(state, kKeyEnd, kKeyHome); }
+BENCHMARK(BM_ListEditorHomeEnd)->Unit(benchmark::kMillisecond);
+
+void BM_ListEditorFullRedraw(benchmark::State& state) {
+  if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  ListEditorScene scene;
+  ListEditor& w = TheListEditor();
+  for (auto _ : state) {
+    MarkAllRowsChanged();
+    w.Draw(0);
+  }
+  state.SetLabel(std::to_string(w.rowCount) + " rows");
+}
+BENCHMARK(BM_ListEditorFullRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velto

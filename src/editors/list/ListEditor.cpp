@@ -1,0 +1,149 @@
+// The List Editor window: its place among the sequence editors, its table
+// laid out round the event columns, its titles, buttons and row scroll
+// bar, and the user function that opens it.
+#include "editors/list/ListEditor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editing/events/EventColumns.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/EditorAreas.h"
+#include "editing/session/SongPosition.h"
+#include "gui/fonts/Font.h"
+#include "gui/fonts/TextInRect.h"
+#include "gui/skin/SkinResources.h"
+#include "kernel/settings/Settings.h"
+#include "model/Event.h"
+#include "shell/ShellSettings.h"
+#include "shell/commands/UserFunctions.h"
+
+namespace velto {
+namespace {
+
+constexpr std::size_t kListEditorToolBox = 4;  // Loop, Song, Key, Grafix, List
+constexpr std::int32_t kIconSide = 16;
+constexpr std::int32_t kRowMargin = 8;  // 4 above the first row, 4 below the last
+
+constexpr std::uint8_t kListTools[] = {kToolCross, kToolPencil, kToolGum, kToolGlass, 0xFF};
+
+const SequenceEditorKind kListEditorKind{"List Editor", kListEditorCode, MakeCode("LEDT"), kListTools,
+                                         nullptr,       nullptr,         kListEditorToolBox, false};
+
+constexpr const char* kColumnTitles[kInfoColumnCount] = {"Position", "Type", "Player", "Value 1", "V2", "Length"};
+
+// The titles sit side by side over the table, each over its column.
+void SizeTitles(ListEditor& w) {
+  const InfoColumnPositions& c = TheInfoColumns();
+  const std::int32_t right = w.tableLeft + w.tableWidth;
+  const std::int32_t widths[kInfoColumnCount] = {c[1] - w.tableLeft - 4, c[2] - c[1], c[3] - c[2],
+                                                 c[4] - c[3],            c[5] - c[4], right - c[5] + 4};
+  for (std::size_t i = 0; i < w.titles.size(); ++i) {
+    TextLabel& label = w.titles[i];
+    CloseIactor(label);
+    label.layoutReference = &ShellLayouts[kListEditTitlesLayout];
+    SetupTextLabel(label, kMediumFont, kColumnTitles[i], std::max(widths[i], 1), kAlignCentre, kAlignCentre);
+  }
+  w.rowsTop = w.titles[0].Bounds().height;
+}
+
+}  // namespace
+
+ListEditor::ListEditor() : SequenceEditor(kListEditorKind) {
+  std::snprintf(className.data(), className.size(), "%s", "ListEditor");
+}
+
+ListEditor& TheListEditor() {
+  static ListEditor editor;
+  return editor;
+}
+
+void OpenListEditor(bool restore) { OpenSequenceEditor(TheListEditor(), restore); }
+
+void InstallListEditorActions() {
+  SetUserFuncAction(kListEditorCode, [](FourCC) { OpenListEditor(true); });
+  SetListRowsFollower(SyncListEditorPosition);
+}
+
+std::int32_t ListRowHeight() { return FontHeight(kMediumFont); }
+
+std::int32_t ListRowY(std::int32_t row) { return TheListEditor().rowsTop + 4 + row * ListRowHeight(); }
+
+void ListEditor::Layout(std::int32_t height, std::int32_t width) {
+  EditSession& s = TheEditSession();
+  SetShownEventTypes(s, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  s.movesScrolledView = false;
+  if (height <= 0 || width <= 0) {
+    SetIactorSize(*this, 0, 0);
+    LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+    UpdateEventVisibility(s);
+    rowCount = 0;
+    return;
+  }
+  SetIactorSize(*this, height, width);
+  LayoutEditorAreas(kNoAreas, 0, 0, 0, 0);
+  LayoutInfoColumns(kLayoutAtX, 0, kMediumFont);
+  const InfoColumnPositions& c = TheInfoColumns();
+  editorHeight = height;
+  tableWidth = c[6] - c[0] + 16;
+  tableLeft = (width - tableWidth) >> 1;
+  s.infoLine = MakeRect(0, tableLeft, 0, tableWidth);
+  LayoutInfoColumns(kLayoutAtX, tableLeft + 8, kMediumFont);
+  SizeTitles(*this);
+  // The rows fit below the titles as they are drawn, and never outnumber
+  // the session's row flags.
+  rowCount = std::clamp((height - rowsTop - kRowMargin) / ListRowHeight(), 0, kLaneFlagCount);
+  SetLaneView(s, nullptr, nullptr, 0, 0, nullptr, nullptr);
+  UpdateEventVisibility(s);
+  MarkAllRowsChanged();
+  focusRow = firstRow = FirstRowAtWindowStart();
+  flags |= kRedrawAlways | kTakesNotices | kFocusOnClick;
+  SetTitleText(*this, "This is the List Editor");
+  SetHelpKeyText(*this, "The List Editor");
+  mouseForm = static_cast<std::int8_t>(Tool());
+}
+
+void ListEditor::OpenWidgets() {
+  EditSession& s = TheEditSession();
+  if (Bounds().height <= 0) return;
+  std::int32_t x = tableLeft;
+  for (TextLabel& label : titles) {
+    OpenIactor(label, this, 0, x);
+    x += label.Bounds().width;
+  }
+  const FooterButtonSpec buttons[] = {{SkinIconPicture(kIconSelection), MakeCode("SLXN")},
+                                      {SkinIconPicture(kIconEye), MakeCode("VIEW")}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    Button& button = s.footerButtons[i];
+    CloseIactor(button);
+    if (buttons[i].icon == nullptr) continue;
+    SetupIconButton(button, buttons[i].icon, static_cast<std::int32_t>(buttons[i].code));
+    FitButton(button, kIconSide, kIconSide);
+    OpenIactor(button, this, editorHeight - 2 * kIconSide + static_cast<std::int32_t>(i) * kIconSide,
+               tableLeft - kIconSide);
+  }
+  CloseIactor(rowBar);
+  if (editorHeight - rowsTop > 0) {
+    OpenScrollBar(rowBar, editorHeight - rowsTop, kVertical, 0, CountShownEvents(), 0);
+    OpenIactor(rowBar, this, rowsTop, tableLeft + tableWidth);
+    UpdateRowScrollBar();
+  }
+  DrawSongPosition(s, -1);
+}
+
+void ListEditor::EditLayouts() {
+  EditSettings(InterfaceSettings(),
+               {&ShellLayouts[kStructureEditorsTimebarLayout], &ShellLayouts[kListEditTitlesLayout],
+                &ShellLayouts[kListEditLineLayout], &ShellColours[kListEditorAreaColor],
+                &ShellColours[kListEditorFocusColor], &ShellColours[kListEditorSelectedColor]});
+  RedrawEditor('E');
+  InvalidateIactor(*this, false);
+}
+
+void ListEditor::HandleOwnScrollBar() {
+  if (CurrentEvent.sender != &rowBar || CurrentEvent.subKind != kScroll) return;
+  firstRow = std::max(rowBar.viewStart, 0);
+  MarkAllRowsChanged();
+}
+
+}  // namespace velto

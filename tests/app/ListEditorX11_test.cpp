@@ -1,0 +1,401 @@
+// The List Editor as a user meets it, on a virtual X server of the test's
+// own: the program starts on the demo song, the user opens the Song
+// Composer, clicks the first part and opens the List Editor with the
+// Structure Frame's button. With the Insert key and the "Insert Event
+// Type" list he inserts a controller, then a sysex of the offered two
+// bytes; he clicks the first note's V2 cell and types a velocity, its
+// Position cell and types a new bar, moves the focus onto the
+// controller and deletes it with Delete, undoes that, leaves with Enter and
+// saves. The program then starts again on the saved song, which holds the
+// controller, the sysex and the moved note. Pictures of the screen go to the
+// build's pictures folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PacedUser.h"
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "arrange/SongComposer.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "editing/session/CoordinateMaps.h"
+#include "editing/session/EditSession.h"
+#include "editing/events/EventColumns.h"
+#include "editors/list/ListEditor.h"
+#include "kernel/messages/MessageBox.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/Part.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "shell/commands/UserFunctions.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/frames/MainWindowParts.h"
+#include "shell/panel/ControlPanel.h"
+// Last: the X headers they bring define names the program uses.
+#include "DialogLookup.h"
+#include "XView.h"
+
+namespace velto::list_editor_x11 {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+constexpr Ticks kBar = 3840;
+
+const Part* FirstPart() {
+  const Composition* song = CurrentComposition();
+  return song != nullptr ? song->parts : nullptr;
+}
+
+// What the first part's sequence holds that the user made.
+struct Seen {
+  std::int32_t controllers = 0;
+  std::vector<std::uint8_t> sysex;  // the last sysex's bytes
+  Ticks notePosition = -1;          // the note with the typed velocity
+  std::int32_t events = 0;
+};
+Seen SeenInPart() {
+  Seen seen;
+  const Part* part = FirstPart();
+  if (part == nullptr || part->sequence == nullptr) return seen;
+  for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
+    ++seen.events;
+    if (e->type == kControllerEvent && e->position == 0 && e->data == MidiWord(0xB0, 0, 0)) ++seen.controllers;
+    if (e->type == kSysexEvent && e->sysex != nullptr) {
+      seen.sysex.assign(e->sysex->Bytes(), e->sysex->Bytes() + e->sysex->byteCount);
+    }
+    if (e->type == kNoteEvent && MidiWordByte(e->data, 2) == 55) seen.notePosition = e->position;
+  }
+  return seen;
+}
+
+// The shown index of the first note, or -1.
+std::int32_t FirstNoteRow() {
+  for (std::int32_t i = 0; const Event* e = NthShownEvent(i); ++i) {
+    if (e->type == kNoteEvent) return i;
+  }
+  return -1;
+}
+std::int32_t ControllerRow() {
+  for (std::int32_t i = 0; const Event* e = NthShownEvent(i); ++i) {
+    if (e->type == kControllerEvent && e->position == 0 && e->data == MidiWord(0xB0, 0, 0)) return i;
+  }
+  return -1;
+}
+
+enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForSelected, OpenList, WaitForList, PressInsert,
+            OpenTypeList, ChooseType, WaitForSysexDialog, WaitForInsert, ClickVelocity, TypeVelocity,
+            WaitForVelocity, ClickPosition, TypePosition, KeepPosition, WaitForPosition, FocusController,
+            DeleteController, WaitForDelete, WaitForUndo, WaitForClose, Quit, Done };
+
+class ListUser final : public test::PacedUser<Step> {
+ public:
+  explicit ListUser(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  std::string title;
+  std::int32_t eventsAtStart = -1;
+  bool insertedController = false;
+  std::vector<std::uint8_t> sysex;
+  bool typedVelocity = false;
+  Ticks movedTo = -1;
+  bool deleted = false;
+  bool undone = false;
+  bool saved = false;
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case WaitForScreen:
+        if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        Advance(OpenComposer, now);
+        break;
+      case OpenComposer:
+        if (!ClickBarButton(StructureFrame().windowBar, kArrangeEditorCode)) break;
+        Advance(WaitForComposer, now);
+        break;
+      case WaitForComposer: {
+        const SongComposer& composer = TheSongComposer();
+        const Part* part = FirstPart();
+        if (StructureFrameHost().editor != &composer || !composer.IsShown() || part == nullptr || Waited(now) < 500) {
+          break;
+        }
+        const Rect w = composer.Bounds();
+        hand_.Click(w.top + LaneToY(part->track) + TheEditSession().laneHeight / 2,
+                    w.left + TimeToX(part->start + 960));
+        Advance(WaitForSelected, now);
+        break;
+      }
+      case WaitForSelected:
+        if (CurrentPart() != FirstPart() || Waited(now) < 300) break;
+        Advance(OpenList, now);
+        break;
+      case OpenList:
+        if (!ClickBarButton(StructureFrame().windowBar, MakeCode("LEDT"))) break;
+        Advance(WaitForList, now);
+        break;
+      case WaitForList: {
+        const ListEditor& editor = TheListEditor();
+        if (StructureFrameHost().editor != &editor || !editor.IsShown() || Waited(now) < 500) break;
+        title = StructureFrame().frameTitle.data();
+        eventsAtStart = SeenInPart().events;
+        SavePictureOfScreen("ListEditor-Opened");
+        chosen_ = kControllerEvent;
+        Advance(PressInsert, now);
+        break;
+      }
+      case PressInsert:
+        // The mouse rests over the rows: the dialogs come up under it.
+        hand_.MoveTo(TheListEditor().Bounds().top + ListRowY(2), TheListEditor().Bounds().left + TheInfoColumns()[3]);
+        hand_.Key(XK_Insert);
+        Advance(OpenTypeList, now);
+        break;
+      case OpenTypeList: {
+        auto* dialog = dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList));
+        if (dialog == nullptr || Waited(now) < 300) break;
+        SavePictureOfScreen("ListEditor-InsertEventType-" + std::to_string(chosen_));
+        hand_.Key(XK_Down);  // the list of the 13 types opens
+        Advance(ChooseType, now);
+        break;
+      }
+      case ChooseType: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 300) break;
+        const std::int32_t row = chosen_ - list->firstRow;
+        if (row < 0 || row >= list->visibleRows) break;
+        SavePictureOfScreen("ListEditor-EventTypes-" + std::to_string(chosen_));
+        test::ClickListRow(hand_, *list, row);
+        Advance(chosen_ == kSysexEvent ? WaitForSysexDialog : WaitForInsert, now);
+        break;
+      }
+      case WaitForSysexDialog: {
+        const Frame* front = AsFrame(TopLevelList);
+        auto* dialog = dynamic_cast<const FramedUpdate*>(front);
+        if (dialog == nullptr || std::string(dialog->frameTitle.data()) != "Create new Sysex") {
+          // The type list may close into the type dialog first: it ends with Return.
+          if (dialog != nullptr && Waited(now) > 600 && Waited(now) < 700) hand_.Key(XK_Return);
+          break;
+        }
+        if (Waited(now) < 300) break;
+        SavePictureOfScreen("ListEditor-CreateNewSysex");
+        hand_.Key(XK_Return);  // the offered two bytes
+        Advance(WaitForInsert, now);
+        break;
+      }
+      case WaitForInsert: {
+        const Seen seen = SeenInPart();
+        const bool done = chosen_ == kControllerEvent ? seen.controllers == 1 : !seen.sysex.empty();
+        if (!done) {
+          // A list choice may leave the bare type dialog open: Return keeps it.
+          if (dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) != nullptr && Waited(now) > 600 &&
+              Waited(now) < 700) {
+            hand_.Key(XK_Return);
+          }
+          break;
+        }
+        if (Waited(now) < 300) break;
+        SavePictureOfScreen("ListEditor-Inserted-" + std::to_string(chosen_));
+        if (chosen_ == kControllerEvent) {
+          insertedController = true;
+          chosen_ = kSysexEvent;
+          Advance(PressInsert, now);
+          break;
+        }
+        sysex = seen.sysex;
+        Advance(ClickVelocity, now);
+        break;
+      }
+      case ClickVelocity:
+        if (!ClickCell(FirstNoteRow(), 4)) break;
+        Advance(TypeVelocity, now);
+        break;
+      case TypeVelocity: {
+        if (dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) == nullptr || Waited(now) < 300) break;
+        SavePictureOfScreen("ListEditor-EditVelocity");
+        // A number field takes the digits typed after it opens as its value.
+        hand_.Key(XK_5);
+        hand_.Key(XK_5);
+        hand_.Key(XK_Return);
+        Advance(WaitForVelocity, now);
+        break;
+      }
+      case WaitForVelocity:
+        if (SeenInPart().notePosition < 0 || Waited(now) < 300) break;
+        SavePictureOfScreen("ListEditor-Velocity");
+        typedVelocity = true;
+        Advance(ClickPosition, now);
+        break;
+      case ClickPosition: {
+        std::int32_t row = -1;
+        for (std::int32_t i = 0; const Event* e = NthShownEvent(i); ++i) {
+          if (e->type == kNoteEvent && MidiWordByte(e->data, 2) == 55) row = i;
+        }
+        if (!ClickCell(row, 0)) break;
+        Advance(TypePosition, now);
+        break;
+      }
+      case TypePosition: {
+        if (dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) == nullptr || Waited(now) < 300) break;
+        SavePictureOfScreen("ListEditor-EditPosition");
+        // A digit typed into a position field is its bar: bar 3 of the song.
+        hand_.Key(XK_3);
+        Advance(KeepPosition, now);
+        break;
+      }
+      case KeepPosition: {
+        if (Waited(now) < 300) break;
+        SavePictureOfScreen("ListEditor-TypedPosition");
+        hand_.Key(XK_Return);
+        Advance(WaitForPosition, now);
+        break;
+      }
+      case WaitForPosition: {
+        const Part* part = FirstPart();
+        const Ticks at = SeenInPart().notePosition;
+        if (part == nullptr || at < 0 || at + PartStart(part) != 2 * kBar || Waited(now) < 300) break;
+        movedTo = at + PartStart(part);
+        SavePictureOfScreen("ListEditor-Edited");
+        Advance(FocusController, now);
+        break;
+      }
+      case FocusController:
+        if (!ClickCell(ControllerRow(), 1)) break;  // the Type cell only moves the focus
+        Advance(DeleteController, now);
+        break;
+      case DeleteController:
+        if (TheListEditor().focusRow != ControllerRow() || Waited(now) < 300) break;
+        hand_.Key(XK_Delete);
+        Advance(WaitForDelete, now);
+        break;
+      case WaitForDelete:
+        if (SeenInPart().controllers != 0 || Waited(now) < 300) break;
+        deleted = std::string(CurrentProject()->undo.text) == "Delete event";
+        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        Advance(WaitForUndo, now);
+        break;
+      case WaitForUndo:
+        if (SeenInPart().controllers != 1 || Waited(now) < 300) break;
+        undone = true;
+        SavePictureOfScreen("ListEditor-Undone");
+        hand_.Key(XK_Return);  // keeps the edits and leaves the editor
+        Advance(WaitForClose, now);
+        break;
+      case WaitForClose: {
+        if (StructureFrameHost().editor == &TheListEditor() || Waited(now) < 300) break;
+        ClearScriptedAnswers();
+        ScriptAnswers({0});  // "... already exists => Overwrite ?" -> Yes
+        const fs::path path = fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt";
+        std::error_code error;
+        const auto before = fs::last_write_time(path, error);
+        DoUserFunc(MakeCode("YSSP"));  // Save Project, as the Project menu runs it
+        saved = fs::last_write_time(path, error) != before;
+        Advance(Quit, now);
+        break;
+      }
+      default: break;
+    }
+  }
+  // A click into a cell of the shown event index (it must be on screen).
+  bool ClickCell(std::int32_t index, std::int32_t column) const {
+    const ListEditor& w = TheListEditor();
+    const std::int32_t row = index - w.firstRow;
+    if (index < 0 || row < 0 || row >= w.rowCount) return false;
+    const Rect b = w.Bounds();
+    hand_.Click(b.top + ListRowY(row) + ListRowHeight() / 2,
+                b.left + TheInfoColumns()[static_cast<std::size_t>(column)] + 3);
+    return true;
+  }
+  bool ClickBarButton(ButtonBar& bar, FourCC code) const {
+    const Button* button = FindBarButton(bar, static_cast<std::int32_t>(code));
+    if (button == nullptr) return false;
+    const Rect b = button->Bounds();
+    hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+    return true;
+  }
+  void SavePictureOfScreen(const std::string& name) const {
+    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
+  }
+
+  const test::XView& hand_;
+  std::uint32_t lastClick_ = 0;
+  std::int32_t chosen_ = kControllerEvent;
+};
+
+// After the restart: reads the first part's events once the screen is up.
+enum class AgainStep { WaitForScreen, Quit, Done };
+class AgainUser final : public test::PacedUser<AgainStep> {
+ public:
+  AgainUser() : PacedUser(AgainStep::WaitForScreen, AgainStep::Quit, AgainStep::Done) {}
+  Seen seen;
+  Ticks noteAt = -1;
+  bool looked = false;
+
+ private:
+  void Act(std::uint32_t now) override {
+    if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) return;
+    seen = SeenInPart();
+    if (const Part* part = FirstPart(); part != nullptr && seen.notePosition >= 0) {
+      noteAt = seen.notePosition + PartStart(part);
+    }
+    looked = true;
+    Advance(AgainStep::Quit, now);
+  }
+};
+
+bool CopyDemoSong(const fs::path& path) {
+  std::error_code error;
+  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", path, fs::copy_options::overwrite_existing,
+                error);
+  return !error;
+}
+bool KeepSong(const fs::path&) { return true; }
+
+#endif
+
+class ListEditorOnX11 : public test::ProgramOnX11 {};
+
+TEST_F(ListEditorOnX11, OpenAPartsListInsertAControllerAndASysexEditANoteDeleteUndoSaveAndFindThemAfterARestart) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const test::XView hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt";
+  ListUser user(hand);
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramWithUser(user, song, CopyDemoSong), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ": " << user.screenWhenGivingUp;
+  EXPECT_EQ(user.title.rfind("List Editor : ", 0), 0u) << user.title;
+  EXPECT_GT(user.eventsAtStart, 0);
+  EXPECT_TRUE(user.insertedController) << "Insert and \"Controller\" add a controller 0 at the start";
+  EXPECT_EQ(user.sysex, (std::vector<std::uint8_t>{0xF0, 0, 0, 0xF7})) << "a sysex of the offered two bytes";
+  EXPECT_TRUE(user.typedVelocity) << "the V2 cell takes a typed velocity";
+  EXPECT_EQ(user.movedTo, 2 * kBar) << "the Position cell takes a typed position";
+  EXPECT_TRUE(user.deleted) << "Delete takes the focus row's event as one undo step";
+  EXPECT_TRUE(user.undone) << "Undo brings it back";
+  EXPECT_TRUE(user.saved) << "Save Project writes the song";
+
+  AgainUser again;
+  ClearScriptedAnswers();
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(test::RunProgramWithUser(again, song, KeepSong), 0);
+  EXPECT_FALSE(again.gaveUp);
+  EXPECT_TRUE(again.looked);
+  EXPECT_EQ(again.seen.controllers, 1);
+  EXPECT_EQ(again.seen.sysex, (std::vector<std::uint8_t>{0xF0, 0, 0, 0xF7}));
+  EXPECT_EQ(again.noteAt, 2 * kBar) << "the saved song holds the edited note";
+  EXPECT_EQ(again.seen.events, user.eventsAtStart + 2);
+#endif
+}
+
+}  // namespace
+}  // namespace velto::list_editor_x11
