@@ -30,7 +30,7 @@ constexpr std::uint8_t kListTools[] = {kToolCross, kToolPencil, kToolGum, kToolG
 const SequenceEditorKind kListEditorKind{"List Editor", kListEditorCode, MakeCode("LEDT"), kListTools,
                                          nullptr,       nullptr,         kListEditorToolBox, false};
 
-constexpr const char* kColumnTitles[kInfoColumnCount] = {"Position", "Type", "Player", "Value 1", "V2", "Length"};
+constexpr const char* kListColumnTitles[kInfoColumnCount] = {"Position", "Type", "Player", "Value 1", "V2", "Length"};
 
 // The titles sit side by side over the table, each over its column.
 void SizeTitles(ListEditor& w) {
@@ -42,7 +42,7 @@ void SizeTitles(ListEditor& w) {
     TextLabel& label = w.titles[i];
     CloseIactor(label);
     label.layoutReference = &ShellLayouts[kListEditTitlesLayout];
-    SetupTextLabel(label, kMediumFont, kColumnTitles[i], std::max(widths[i], 1), kAlignCentre, kAlignCentre);
+    SetupTextLabel(label, kMediumFont, kListColumnTitles[i], std::max(widths[i], 1), kAlignCentre, kAlignCentre);
   }
   w.rowsTop = w.titles[0].Bounds().height;
 }
