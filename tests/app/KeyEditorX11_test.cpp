@@ -3,14 +3,15 @@
 // Composer with the Structure Frame's button and double-clicks the first
 // part, which opens the Key Editor on it. With the pencil from the Mouse
 // Tool Box the user draws three notes on the top lane, takes the cross and
-// drags the second note down five keys, undoes the move, copies the third a
-// bar later with Control held; with the velocity tool turns the first
-// note's velocity down on the knob that pops up, leaves the knob with Esc,
-// and chooses "Undo Last Edit" from the frame's Edit menu twice (the second
-// undoes the first: the knob's value comes back). Enter leaves the editor and the song is saved. The program then starts again on the
-// saved song, which holds the four notes where they were drawn and copied,
-// the first with its new velocity. Pictures of the screen go to the build's
-// pictures folder.
+// drags the second note down five keys, undoes the move from the frame's
+// Edit menu, copies the third a bar later with Control held; with the
+// velocity tool turns the first note's velocity down on the knob that pops
+// up, leaves the knob with Esc, and chooses "Undo Last Edit" from the Edit
+// menu twice (the second undoes the first: the knob's value comes back).
+// Enter leaves the editor and the song is saved. The program then starts
+// again on the saved song, which holds the four notes where they were
+// drawn and copied, the first with its new velocity. Pictures of the
+// screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -91,8 +92,8 @@ Point KeyPoint(std::int32_t key, Ticks at) {
 }
 
 enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForKeyEditor, WaitForPencil, DrawNote, WaitForNote,
-            WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, WaitForUndo, CopyPress, CopyDrag, CopyRelease,
-            WaitForCopy, WaitForVelocityTool, VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity,
+            WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, ChooseMoveUndo, WaitForUndo, CopyPress, CopyDrag,
+            CopyRelease, WaitForCopy, WaitForVelocityTool, VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity,
             ChooseFirstUndo, WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForClose, Quit, Done };
 
 class KeyUser final : public test::PacedUser<Step> {
@@ -209,7 +210,11 @@ class KeyUser final : public test::PacedUser<Step> {
         if (NotesOnKey(key - 5) != std::vector<Ticks>{kNotes[1]} || Waited(now) < 300) break;
         moved = true;
         SavePictureOfScreen("KeyEditor-Moved");
-        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        OpenEditMenu();
+        Advance(ChooseMoveUndo, now);
+        break;
+      case ChooseMoveUndo:
+        if (!ChooseUndo(now)) break;
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
