@@ -1,30 +1,48 @@
 // The conversions the sampler calls while it renders: a controller's cents
-// to a pitch ratio and a level in decibels to a gain. Each should cost less
-// than 2 ns.
+// to a pitch ratio and a level in decibels to a gain, each taken from the
+// values a controller sweep left in memory, as the sampler reads them from
+// its voices. Each should cost less than 2 ns.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/SoundValues.h"
 
 namespace {
 
-void CentsToRatioAsTheSamplerCallsIt(benchmark::State& state) {
-  std::int32_t cents = -2400;
+// A controller sweeping from `from` to `to` in steps of `step`.
+template <typename T>
+std::vector<T> Sweep(T from, T to, T step) {
+  std::vector<T> values;
+  for (T v = from; v <= to; v += step) values.push_back(v);
+  return values;
+}
+
+template <typename T, typename Convert>
+void Run(benchmark::State& state, const std::vector<T>& values, Convert convert) {
+  std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(velto::CentsToRatio(cents));
-    cents = cents < 2400 ? cents + 37 : -2400;  // a pitch controller sweeping
+    benchmark::DoNotOptimize(convert(values[i]));
+    i = i + 1 < values.size() ? i + 1 : 0;
   }
+}
+
+void CentsToRatioAsTheSamplerCallsIt(benchmark::State& state) {
+  Run(state, Sweep<std::int32_t>(-2400, 2400, 37), velto::CentsToRatio);
 }
 BENCHMARK(CentsToRatioAsTheSamplerCallsIt);
 
 void DbToGainAsTheSamplerCallsIt(benchmark::State& state) {
-  double decibels = -96.0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(velto::DbToGain(decibels));
-    decibels = decibels < 12.0 ? decibels + 0.25 : -96.0;
-  }
+  Run(state, Sweep(-96.0, 12.0, 0.25), velto::DbToGain);
 }
 BENCHMARK(DbToGainAsTheSamplerCallsIt);
+
+// The sweep alone: what the two above cost beyond their conversions.
+void TheSweepAlone(benchmark::State& state) {
+  Run(state, Sweep(-96.0, 12.0, 0.25), [](double decibels) { return decibels; });
+}
+BENCHMARK(TheSweepAlone);
 
 }  // namespace

@@ -3,10 +3,15 @@
 // Composer with the Structure Frame's button and double-clicks the first
 // part, which opens the Key Editor on it. With the pencil from the Mouse
 // Tool Box the user draws three notes on the top lane, takes the cross and
-// drags the second note down five keys, undoes the move, copies the third a
-// bar later with Control held, leaves the editor with Enter and saves. The program then starts again on the saved song,
-// which holds the four notes where they were drawn and copied. Pictures of the screen
-// go to the build's pictures folder.
+// drags the second note down five keys, undoes the move from the frame's
+// Edit menu, copies the third a bar later with Control held; with the
+// velocity tool turns the first note's velocity down on the knob that pops
+// up, leaves the knob with Esc, and chooses "Undo Last Edit" from the Edit
+// menu twice (the second undoes the first: the knob's value comes back).
+// Enter leaves the editor and the song is saved. The program then starts
+// again on the saved song, which holds the four notes where they were
+// drawn and copied, the first with its new velocity. Pictures of the
+// screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,12 +28,17 @@
 #include "editing/session/EditSession.h"
 #include "editing/tools/MouseToolBox.h"
 #include "editors/key/KeyEditor.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/widgets/KnobWidget.h"
 #include "editors/key/KeyGeometry.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
+#include "model/MidiWords.h"
 #include "model/Part.h"
+#include "model/Project.h"
 #include "model/Sequence.h"
+#include "shell/commands/UserFuncMenus.h"
 #include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
@@ -59,6 +69,18 @@ std::vector<Ticks> NotesOnKey(std::int32_t key) {
   return found;
 }
 
+// The velocity of the note of that key and position in the first part's
+// sequence; -1 when there is none.
+std::int32_t VelocityOf(std::int32_t key, Ticks at) {
+  const Composition* song = CurrentComposition();
+  const Part* part = song != nullptr ? song->parts : nullptr;
+  if (part == nullptr || part->sequence == nullptr) return -1;
+  for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
+    if (e->type == kNoteEvent && NoteKey(*e) == key && e->position == at) return MidiWordByte(e->data, 2);
+  }
+  return -1;
+}
+
 // A point of the Key Editor's lanes in window coordinates: the key's lane,
 // a pixel after the tick of the part.
 struct Point {
@@ -70,8 +92,9 @@ Point KeyPoint(std::int32_t key, Ticks at) {
 }
 
 enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForKeyEditor, WaitForPencil, DrawNote, WaitForNote,
-            WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, WaitForUndo, CopyPress, CopyDrag, CopyRelease,
-            WaitForCopy, WaitForClose, Quit, Done };
+            WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, ChooseMoveUndo, WaitForUndo, CopyPress, CopyDrag,
+            CopyRelease, WaitForCopy, WaitForVelocityTool, VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity,
+            ChooseFirstUndo, WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForClose, Quit, Done };
 
 class KeyUser final : public test::PacedUser<Step> {
  public:
@@ -82,6 +105,10 @@ class KeyUser final : public test::PacedUser<Step> {
   bool moved = false;
   bool undone = false;
   std::vector<Ticks> copied;
+  std::int32_t velocityBefore = -1;
+  std::int32_t velocityTurned = -1;
+  std::int32_t velocityAfterUndo = -1;
+  std::int32_t velocityAfterSecondUndo = -1;
   bool closed = false;
   bool saved = false;
 
@@ -183,7 +210,11 @@ class KeyUser final : public test::PacedUser<Step> {
         if (NotesOnKey(key - 5) != std::vector<Ticks>{kNotes[1]} || Waited(now) < 300) break;
         moved = true;
         SavePictureOfScreen("KeyEditor-Moved");
-        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        OpenEditMenu();
+        Advance(ChooseMoveUndo, now);
+        break;
+      case ChooseMoveUndo:
+        if (!ChooseUndo(now)) break;
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
@@ -216,6 +247,70 @@ class KeyUser final : public test::PacedUser<Step> {
         if (NotesOnKey(key).size() != 4 || Waited(now) < 300) break;
         copied = NotesOnKey(key);
         SavePictureOfScreen("KeyEditor-Copied");
+        ClickTool(2);  // the velocity tool
+        Advance(WaitForVelocityTool, now);
+        break;
+      case WaitForVelocityTool:
+        if (TheKeyEditor().Tool() != kToolPalmHand) break;
+        velocityBefore = VelocityOf(key, kNotes[0]);
+        Advance(VelocityPress, now);
+        break;
+      case VelocityPress: {
+        const Point on = KeyPoint(key, kNotes[0]);
+        hand_.MoveTo(on.y, on.x + 2);
+        hand_.Button(true);
+        Advance(VelocityTurn, now);
+        break;
+      }
+      case VelocityTurn: {
+        // The knob pops up with the pointer on its face; down turns it down.
+        const auto* knob = dynamic_cast<const Knob*>(FocusIactor);
+        if (knob == nullptr || !knob->IsShown() || Waited(now) < 300) break;
+        SavePictureOfScreen("KeyEditor-VelocityKnob");
+        const Rect b = knob->Bounds();
+        hand_.MoveTo(b.top + knob->bodyRect.top + knob->bodyRect.height / 2 + 60,
+                     b.left + knob->bodyRect.left + knob->bodyRect.width / 2);
+        Advance(VelocityRelease, now);
+        break;
+      }
+      case VelocityRelease:
+        if (Waited(now) < 300) break;
+        hand_.Button(false);
+        Advance(CloseKnob, now);
+        break;
+      case CloseKnob:
+        if (Waited(now) < 300) break;
+        hand_.Key(XK_Escape);  // the knob stays until the user leaves it
+        Advance(WaitForVelocity, now);
+        break;
+      case WaitForVelocity:
+        if (dynamic_cast<const Knob*>(FocusIactor) != nullptr || VelocityOf(key, kNotes[0]) == velocityBefore ||
+            Waited(now) < 300) {
+          break;
+        }
+        velocityTurned = VelocityOf(key, kNotes[0]);
+        SavePictureOfScreen("KeyEditor-Velocity");
+        OpenEditMenu();
+        Advance(ChooseFirstUndo, now);
+        break;
+      case ChooseFirstUndo:
+        if (!ChooseUndo(now)) break;
+        Advance(WaitForFirstUndo, now);
+        break;
+      case WaitForFirstUndo:
+        if (VelocityOf(key, kNotes[0]) != velocityBefore || Waited(now) < 300) break;
+        velocityAfterUndo = VelocityOf(key, kNotes[0]);
+        OpenEditMenu();
+        Advance(ChooseSecondUndo, now);
+        break;
+      case ChooseSecondUndo:
+        if (!ChooseUndo(now)) break;
+        Advance(WaitForSecondUndo, now);
+        break;
+      case WaitForSecondUndo:
+        if (VelocityOf(key, kNotes[0]) == velocityBefore || Waited(now) < 300) break;
+        velocityAfterSecondUndo = VelocityOf(key, kNotes[0]);
+        SavePictureOfScreen("KeyEditor-UndoneTwice");
         hand_.Key(XK_Return);  // keeps the edits and leaves the editor
         Advance(WaitForClose, now);
         break;
@@ -243,6 +338,20 @@ class KeyUser final : public test::PacedUser<Step> {
     hand_.Click(b.top + box.ClientOffsetY() + (index / columns) * kToolCell + kToolCell / 2,
                 b.left + box.ClientOffsetX() + (index % columns) * kToolCell + kToolCell / 2);
   }
+  // The frame's Edit menu button, then its "Undo Last Edit" row once the
+  // list is up.
+  void OpenEditMenu() const {
+    const Button* button = FindBarButton(StructureFrame().menuBar, static_cast<std::int32_t>(MakeCode("EDMN")));
+    if (button == nullptr) return;
+    const Rect b = button->Bounds();
+    hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+  }
+  bool ChooseUndo(std::uint32_t now) const {
+    const Chooser* list = test::OpenPopUpList();
+    if (list == nullptr || Waited(now) < 300) return false;
+    test::ClickListRow(hand_, *list, test::MenuRowOf(kEditGroup, MakeCode("EDUL")));
+    return true;
+  }
   void SavePictureOfScreen(const std::string& name) const {
     if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
   }
@@ -257,12 +366,14 @@ class AgainUser final : public test::PacedUser<AgainStep> {
  public:
   explicit AgainUser(std::int32_t key) : PacedUser(AgainStep::WaitForScreen, AgainStep::Quit, AgainStep::Done), key_(key) {}
   std::vector<Ticks> found;
+  std::int32_t velocity = -1;
   bool looked = false;
 
  private:
   void Act(std::uint32_t now) override {
     if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) return;
     found = NotesOnKey(key_);
+    velocity = VelocityOf(key_, kBar);
     looked = true;
     Advance(AgainStep::Quit, now);
   }
@@ -282,7 +393,7 @@ bool KeepSong(const fs::path&) { return true; }
 
 class KeyEditorOnX11 : public test::ProgramOnX11 {};
 
-TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopySaveAndFindThemAfterARestart) {
+TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopyTurnAVelocityUndoTwiceSaveAndFindThemAfterARestart) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
@@ -302,6 +413,10 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopySaveAndFindThemAf
   EXPECT_TRUE(user.undone) << "Undo puts it back";
   const std::vector<Ticks> withCopy{kBar, kBar + kBeat, kBar + 2 * kBeat, 2 * kBar + 2 * kBeat};
   EXPECT_EQ(user.copied, withCopy) << "Control at the release copies";
+  EXPECT_LT(user.velocityTurned, user.velocityBefore) << "the knob turned down sets the note's velocity";
+  EXPECT_GE(user.velocityTurned, 0);
+  EXPECT_EQ(user.velocityAfterUndo, user.velocityBefore) << "Undo takes the velocity back";
+  EXPECT_EQ(user.velocityAfterSecondUndo, user.velocityTurned) << "and again undoes the undo";
   EXPECT_TRUE(user.closed) << "Enter leaves the editor";
   EXPECT_TRUE(user.saved) << "Save Project writes the song";
 
@@ -312,6 +427,7 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopySaveAndFindThemAf
   EXPECT_FALSE(again.gaveUp);
   EXPECT_TRUE(again.looked);
   EXPECT_EQ(again.found, withCopy) << "the saved song holds the notes";
+  EXPECT_EQ(again.velocity, user.velocityTurned) << "and the velocity as the knob left it";
 #endif
 }
 

@@ -91,6 +91,18 @@ const std::vector<DrawCase>& DrawCases() {
          c.pen.clipRegion = nullptr;
        },
        {".CCCCCC.", ".C...CC.", ".C...CC.", ".C...CC.", ".RCCCCC.", "R......."}},
+      {"boxes filled in order through a clip region with a hole", kBlank,
+       [](Canvas& c) {
+         static Region clip;
+         clip.SetRegionRect(0, 0, 6, 8);
+         clip.SubtractRectRegion(Rect{1, 2, 3, 3});
+         c.pen.clipRegion = &clip;
+         const Canvas::ColouredBox boxes[] = {
+             {0, 1, 5, 6, kCyan}, {0, 1, 5, 1, kRed}, {4, 0, 1, 8, kWhite}, {9, 9, 2, 2, kRed}, {2, 3, 0, 4, kRed}};
+         c.FillBoxes(boxes, 5);
+         c.pen.clipRegion = nullptr;
+       },
+       {".RCCCCC.", ".R...CC.", ".R...CC.", ".R...CC.", "WWWWWWWW", "........"}},
   };
   return cases;
 }

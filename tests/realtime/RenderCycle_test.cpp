@@ -283,6 +283,37 @@ TEST_F(RenderCycleTest, AMetersFirstReadShowsThePeaksOfTheSecondBefore) {
   }
 }
 
+// The slots know the time only modulo a second: what was played long ago
+// (the song stopped, the desk opened minutes later) shows nothing, whether
+// the meter was read before or not, and an engine that ends leaves nothing.
+TEST_F(RenderCycleTest, PeaksOlderThanTheRingShowNothing) {
+  struct Case {
+    bool readBefore;
+    std::uint32_t readAt;
+    float shown;
+  };
+  const Case cases[] = {{false, 1500, 0.5f}, {false, 61010, 0.0f}, {true, 1500, 0.5f}, {true, 61010, 0.0f}};
+  for (const Case& c : cases) {
+    PeakMeter meter;
+    InitPeakMeter(meter);
+    float left = 0.0f;
+    float right = 0.0f;
+    test::SetTestTicks(1000);
+    if (c.readBefore) ReadPeakMeter(meter, left, right, 0);
+    test::SetTestTicks(1010);
+    PutPeakMeter(meter, 0.5f, 0.5f, -1);
+    test::SetTestTicks(c.readAt);
+    ReadPeakMeter(meter, left, right, 0);
+    EXPECT_FLOAT_EQ(left, c.shown) << "read at " << c.readAt << (c.readBefore ? ", read before" : "");
+  }
+  PutPeakMeter(MixerStripMeters().meters[3], 0.5f, 0.5f, -1);
+  ClearPeakMeters();
+  float left = 1.0f;
+  float right = 1.0f;
+  ReadPeakMeter(MixerStripMeters().meters[3], left, right, 0);
+  EXPECT_EQ(left, 0.0f) << "cleared";
+}
+
 TEST_F(RenderCycleTest, AlertsReportUnderrunsAndResetRequests) {
   ErrorTreshold = 0;
   Output().StopDevice();

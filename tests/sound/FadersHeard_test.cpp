@@ -1,7 +1,7 @@
 // What the Patch Editor's faders write is what the sampler plays: on a
-// sounding note the Volume, Panning and Filter faders are heard in the next
-// block, the Pitch fader from the next note on; the pitch is measured by
-// zero crossings, the level by RMS.
+// sounding note the Volume, Panning, Filter and Pitch faders are heard in
+// the next block, and the pitch stays for the next note; the pitch is
+// measured by zero crossings, the level by RMS.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,15 +63,17 @@ TEST_F(FadersHeard, PanningMovesTheNoteBetweenTheSides) {
   EXPECT_LT(Rms(Right()), Rms(Left()) * 0.05) << "hard left";
 }
 
-TEST_F(FadersHeard, PitchIsHeardFromTheNextNote) {
+TEST_F(FadersHeard, PitchIsHeardOnTheSoundingNoteAndTheNext) {
   Patch* patch = SinePatch();
   Play(patch);
   EXPECT_NEAR(Period(RenderLeft(8)), 100.0, 2.0);
   StorePatchFaderValue(*patch, kPitchFader, 1200);
+  RenderBlock(1024);  // the block the move falls into
+  EXPECT_NEAR(Period(RenderLeft(8)), 50.0, 1.0) << "the sounding note an octave up";
   Stop(patch);
   ResetSamplerVoices();
   Play(patch);
-  EXPECT_NEAR(Period(RenderLeft(8)), 50.0, 1.0) << "an octave up";
+  EXPECT_NEAR(Period(RenderLeft(8)), 50.0, 1.0) << "the next note an octave up";
   StorePatchFaderValue(*patch, kPitchFader, -1200);
   ResetSamplerVoices();
   Play(patch);

@@ -59,11 +59,7 @@ class DeskWindowTest : public MixingDeskTest {
   }
 };
 
-// Disabled: run in one process after some of the sound editors' tests
-// (seed 18975 of the shuffled run) the pictures differ from their references
-// in 288 pixels; until the state those tests leave behind is found it would
-// turn a shuffled run red. Each picture matches when the test runs alone.
-TEST_F(DeskWindowTest, DISABLED_ThreeSectionsInBothSkins) {
+TEST_F(DeskWindowTest, ThreeSectionsInBothSkins) {
   for (const char* skin : {"Default", "Light"}) {
     UseSkin(skin);
     if (HasFatalFailure()) return;

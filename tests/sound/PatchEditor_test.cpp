@@ -22,6 +22,8 @@
 #include "realtime/recording/Recording.h"
 #include "sound/fields/LengthUnits.h"
 #include "sound/fields/SoundFields.h"
+#include "shell/frames/MainPictures.h"
+#include "sound/mixer/MixingDesk.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "sound/patch/PatchEditor.h"
 #include "sound/patch/PatchFromFile.h"
@@ -86,6 +88,29 @@ TEST_F(PatchEditorTest, FadersWriteThePatchAsTheyMove) {
   patch->volume = 10;
   SendEvent(Editor(), kDraw, kRedrawRequest);
   EXPECT_EQ(Editor().faders[kVolumeFader].value, 10);
+}
+
+// The mixing-desk jump shows the desk's Channels section with the strip the
+// patch plays through already the hot one.
+TEST_F(PatchEditorTest, TheDeskJumpOpensTheDeskOnThePatchsStrip) {
+  InstallAudioMixingDeskActions();
+  LoadMainTemplates();
+  Patch* patch = AddPatchOf(AddWave("EPiano", 4410));
+  patch->output = 5;
+  SetEditedPatch(patch);
+  DoUserFunc(kPatchEditorCode);
+  ASSERT_TRUE(Hosted());
+  TheAudioMixingDesk().section = kOutputsSection;
+  const Rect b = Editor().mixJump.Bounds();
+  ScriptedInput::steps.push_back({b.top + 2, b.left + 2, 0, 5, {}});
+  Click(Editor().mixJump, b.top + b.height / 2, b.left + b.width / 2);
+  EXPECT_EQ(SoundFrameHost().editorCode, kAudioMixingDeskCode);
+  EXPECT_EQ(TheAudioMixingDesk().section, kChannelsSection);
+  EXPECT_EQ(TheAudioMixingDesk().SelectedStrip(), 5);
+  CloseFrameClient(SoundFrame());
+  TheAudioMixingDesk().section = kChannelsSection;
+  TheAudioMixingDesk().selectedStrip = {};
+  FreeMainTemplates();
 }
 
 TEST_F(PatchEditorTest, FollowsTheEditedPatchAtEachPollAndLeavesWhenNoneIsLeft) {

@@ -1,7 +1,8 @@
 // A patch played by the engine on a real JACK server (dummy back-end) and
 // heard by a second client at the program's output ports: what the Patch
 // Editor's Volume fader writes is heard quieter at once (RMS), what its
-// Pitch fader writes an octave higher from the next note (zero crossings).
+// Pitch fader writes an octave higher at once, on the sounding note and the
+// next (zero crossings).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -161,11 +162,13 @@ TEST_F(PatchOverJackTest, TheFadersValuesAreHeardAtTheOutputPorts) {
   EXPECT_GT(quieter.rms, 0.0);
   StorePatchFaderValue(*patch, kVolumeFader, 100);
 
-  StopNotePreview(sound, 64);
   StorePatchFaderValue(*patch, kPitchFader, 1200);
-  StartNotePreview(sound, 64, 127);
   const Heard higher = Listen(kRate / 2, 8192);
-  EXPECT_NEAR(higher.period, kWavePeriod / 2.0, kWavePeriod * 0.03) << "an octave up from the next note";
+  EXPECT_NEAR(higher.period, kWavePeriod / 2.0, kWavePeriod * 0.03) << "the sounding note an octave up at once";
+  StopNotePreview(sound, 64);
+  StartNotePreview(sound, 64, 127);
+  const Heard next = Listen(kRate / 2, 8192);
+  EXPECT_NEAR(next.period, kWavePeriod / 2.0, kWavePeriod * 0.03) << "and the next note";
   StopNotePreview(sound, 64);
 }
 

@@ -1,5 +1,6 @@
 // A piano keyboard for the key column and the bevelled boxes of notes.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "editing/session/EditorDrawing.h"
@@ -99,8 +100,10 @@ std::int32_t DrawKeyboard(Iactor& object, char orientation, std::int32_t top, st
   return size;
 }
 
-void DrawBevelBox(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right, ColourWord fill,
-                  bool closed) {
+namespace {
+
+void DrawBevelBoxByLines(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right, ColourWord fill,
+                         bool closed) {
   DrawHLine(top, left, right, kBlack);
   DrawVLine(left, top, bottom, kBlack);
   DrawHLine(bottom, left, right, kBlack);
@@ -113,6 +116,33 @@ void DrawBevelBox(std::int32_t top, std::int32_t left, std::int32_t bottom, std:
   DrawVLine(left + 1, top + 1, bottom - 1, light);
   DrawHLine(bottom - 1, left + 1, right - 1, dark);
   if (closed) DrawVLine(right - 2, top + 1, bottom - 1, dark);
+}
+
+}  // namespace
+
+void DrawBevelBox(std::int32_t top, std::int32_t left, std::int32_t bottom, std::int32_t right, ColourWord fill,
+                  bool closed) {
+  const bool special = IsTextureColour(fill) || fill == kInvertColour || fill == kGreyOutColour || fill == kPenForeColour;
+  if (special || bottom - top < 2 || right - left < 2) return DrawBevelBoxByLines(top, left, bottom, right, fill, closed);
+  // The same edges and fill as the lines draw, in the same order, under one
+  // walk of the clip (a screenful of notes draws thousands of these).
+  const std::int32_t height = bottom - top, width = right - left;
+  std::array<Canvas::ColouredBox, 9> boxes{};
+  std::int32_t n = 0;
+  boxes[n++] = {top, left, 1, width, kBlack};
+  boxes[n++] = {top, left, height, 1, kBlack};
+  boxes[n++] = {bottom, left, 1, width, kBlack};
+  boxes[n++] = {top + 1, left + 1, height - 1, width - 1, fill};
+  if (closed) boxes[n++] = {top, right - 1, height, 1, kBlack};
+  if (height >= 4 && width >= 4) {
+    const ColourWord light = PlainColour(BlendColour(fill, kWhite, 1, 2));
+    const ColourWord dark = PlainColour(BlendColour(fill, kBlack, 1, 2));
+    boxes[n++] = {top + 1, left + 1, 1, width - 2, light};
+    boxes[n++] = {top + 1, left + 1, height - 2, 1, light};
+    boxes[n++] = {bottom - 1, left + 1, 1, width - 2, dark};
+    if (closed) boxes[n++] = {top + 1, right - 2, height - 2, 1, dark};
+  }
+  FillBoxes(boxes.data(), n);
 }
 
 }  // namespace velto

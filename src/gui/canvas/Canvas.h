@@ -111,6 +111,15 @@ class Canvas {
   void FillRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width,
                 ColourWord colour);
   void FillAll(ColourWord colour);
+  // Plain-coloured boxes (no texture, inverting or dimming), each filled
+  // in order as FillRect would, under one walk of the clip: a shape of many
+  // small fills (a note box with its edges) costs one walk instead of one a
+  // fill.
+  struct ColouredBox {
+    std::int32_t y, x, height, width;
+    ColourWord colour;
+  };
+  void FillBoxes(const ColouredBox* boxes, std::int32_t count);
   void InvertRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
   void DimRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
   void FillRamp(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width,

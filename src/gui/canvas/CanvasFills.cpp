@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "gui/canvas/Canvas.h"
@@ -126,6 +127,36 @@ void Canvas::FillRect(std::int32_t y, std::int32_t x, std::int32_t height, std::
 }
 
 void Canvas::FillAll(ColourWord colour) { FillRect(0, 0, height_, width_, colour); }
+
+void Canvas::FillBoxes(const ColouredBox* boxes, std::int32_t count) {
+  constexpr std::int32_t kMostBoxes = 16;
+  count = std::clamp(count, 0, kMostBoxes);
+  std::array<Box, kMostBoxes> areas{};
+  std::array<std::uint32_t, kMostBoxes> values{};
+  Box all{};
+  for (std::int32_t i = 0; i < count; ++i) {
+    const ColouredBox& b = boxes[i];
+    areas[i] = BoxOf(std::int64_t{b.y} + pen.originY, std::int64_t{b.x} + pen.originX, b.height, b.width);
+    values[i] = PixelOf(b.colour);
+    if (areas[i].IsEmpty()) continue;
+    all = all.IsEmpty() ? areas[i]
+                        : Box{std::min(all.top, areas[i].top), std::min(all.left, areas[i].left),
+                              std::max(all.bottom, areas[i].bottom), std::max(all.right, areas[i].right)};
+  }
+  if (all.IsEmpty()) return;
+  const std::int32_t bytes = bitsPerPixel_ / 8;
+  ForEachBand(all.bottom, [&](const Box& band) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      const Box part = Intersect(areas[i], band);
+      if (part.IsEmpty()) continue;
+      for (std::int32_t row = part.top; row < part.bottom; ++row) {
+        FillPixels(PixelAddress(row, part.left), part.Width(), bytes, values[i]);
+      }
+    }
+    const Box drawn = Intersect(all, band);
+    if (!drawn.IsEmpty()) MarkDirty(drawn.top, drawn.left, drawn.Height(), drawn.Width());
+  });
+}
 
 void Canvas::InvertRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) {
   FillRect(y, x, height, width, kInvertColour);

@@ -175,6 +175,10 @@ void FillRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t 
   if (Canvas* canvas = Top()) canvas->FillRect(y, x, height, width, colour);
 }
 
+void FillBoxes(const Canvas::ColouredBox* boxes, std::int32_t count) {
+  if (Canvas* canvas = Top()) canvas->FillBoxes(boxes, count);
+}
+
 void InvertRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) {
   FillRect(y, x, height, width, kInvertColour);
 }

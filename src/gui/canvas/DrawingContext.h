@@ -43,6 +43,8 @@ void DrawLine(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2
 void InvertLine(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2);
 void FillRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width,
               ColourWord colour);
+// Canvas::FillBoxes on the current canvas.
+void FillBoxes(const Canvas::ColouredBox* boxes, std::int32_t count);
 void InvertRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
 void DimRect(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
 void FillRamp(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width,

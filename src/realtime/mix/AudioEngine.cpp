@@ -12,6 +12,7 @@
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioInstruments.h"
 #include "realtime/mix/AudioMix.h"
+#include "realtime/mix/PeakMeter.h"
 #include "realtime/player/Player.h"
 #include "realtime/RealTimeErrors.h"
 
@@ -115,6 +116,7 @@ std::size_t AudioEngineAreaBytes(std::int32_t blockFrames) {
 Outcome InitAengModule(FourCC phase) {
   AudioEngine& engine = TheAudioEngine();
   if (phase == kPhaseCold) {
+    ClearPeakMeters();
     engine.blockFrames = BlockFramesFromSetting();
     if (!InitDeviceModule()) return Outcome::Failed;
     if (!CarveBuffers(engine)) return Outcome::Failed;
@@ -124,7 +126,10 @@ Outcome InitAengModule(FourCC phase) {
   return Outcome::Done;
 }
 
-void ExitAengModule() { ExitDeviceModule(); }
+void ExitAengModule() {
+  ExitDeviceModule();
+  ClearPeakMeters();
+}
 
 // ---- render
 

@@ -33,11 +33,23 @@ float TakePeak(std::atomic<float>& peak, bool clear) {
 
 float Shown(float shown, float maximum, float fall) { return std::max(shown - fall, maximum); }
 
+// Nothing put within the second before `moment`: whatever the slots hold
+// was played longer ago than the ring reaches.
+bool SlotsStale(const PeakMeter& meter, std::uint32_t moment) {
+  if (!meter.everPut.load(std::memory_order_relaxed)) return true;
+  const std::uint32_t put = meter.lastPutTime.load(std::memory_order_relaxed);
+  const std::uint32_t age = TicksBetween(put, moment);
+  // A put a little after the moment (the read's delay) is fresh, not 49 days old.
+  return age >= kSlotMs * kPeakMeterSlots && age < 0x80000000u;
+}
+
 }  // namespace
 
 void InitPeakMeter(PeakMeter& meter) {
   for (std::atomic<float>& peak : meter.peaks) peak.store(0.0f, std::memory_order_relaxed);
   meter.writeSlot.store(0, std::memory_order_relaxed);
+  meter.lastPutTime.store(0, std::memory_order_relaxed);
+  meter.everPut.store(false, std::memory_order_relaxed);
   meter.readSlot = 0;
   meter.shownLeft = 0.0f;
   meter.shownRight = 0.0f;
@@ -46,8 +58,9 @@ void InitPeakMeter(PeakMeter& meter) {
 }
 
 std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_t slot) {
+  const std::uint32_t now = TickCount();
   const std::int32_t target =
-      slot == -1 ? SlotAt(TickCount()) : ((slot % kPeakMeterSlots) + kPeakMeterSlots) % kPeakMeterSlots;
+      slot == -1 ? SlotAt(now) : ((slot % kPeakMeterSlots) + kPeakMeterSlots) % kPeakMeterSlots;
   std::int32_t write = meter.writeSlot.load(std::memory_order_relaxed);
   while (write != target) {
     write = NextSlot(write);
@@ -55,6 +68,8 @@ std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_
     Peak(meter, write, 1).store(0.0f, std::memory_order_relaxed);
   }
   meter.writeSlot.store(write, std::memory_order_relaxed);
+  meter.lastPutTime.store(now, std::memory_order_relaxed);
+  meter.everPut.store(true, std::memory_order_relaxed);
   RaisePeak(Peak(meter, target, 0), left);
   RaisePeak(Peak(meter, target, 1), right);
   return target;
@@ -67,12 +82,14 @@ void ReadPeakMeter(PeakMeter& meter, float& left, float& right, std::int32_t del
   // (the one after the present's) on: peaks put just before a second's
   // turn lie in the slots behind slot 0.
   const std::int32_t first = meter.everRead ? meter.readSlot : NextSlot(SlotAt(now));
+  const bool stale = SlotsStale(meter, now - static_cast<std::uint32_t>(delayMs));
   float maxLeft = 0.0f;
   float maxRight = 0.0f;
   for (std::int32_t slot = first;; slot = NextSlot(slot)) {
     const bool passed = slot != current;
-    maxLeft = std::max(maxLeft, TakePeak(Peak(meter, slot, 0), passed));
-    maxRight = std::max(maxRight, TakePeak(Peak(meter, slot, 1), passed));
+    const float peakLeft = TakePeak(Peak(meter, slot, 0), passed);
+    const float peakRight = TakePeak(Peak(meter, slot, 1), passed);
+    if (!stale) maxLeft = std::max(maxLeft, peakLeft), maxRight = std::max(maxRight, peakRight);
     if (!passed) break;
   }
   meter.readSlot = current;
@@ -103,6 +120,12 @@ std::array<PeakMeter, 5>& SynthRackMeters() {
 PeakMeter& InputPeakMeter() {
   static PeakMeter meter;
   return meter;
+}
+
+void ClearPeakMeters() {
+  for (PeakMeter& meter : MixerStripMeters().meters) InitPeakMeter(meter);
+  for (PeakMeter& meter : SynthRackMeters()) InitPeakMeter(meter);
+  InitPeakMeter(InputPeakMeter());
 }
 
 }  // namespace velto

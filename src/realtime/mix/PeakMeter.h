@@ -16,6 +16,8 @@ inline constexpr float kPeakMeterMaximum = 4.0f;
 struct PeakMeter {
   std::array<std::atomic<float>, 2 * kPeakMeterSlots> peaks{};  // left, right per slot
   std::atomic<std::int32_t> writeSlot{0};                         // render thread
+  std::atomic<std::uint32_t> lastPutTime{0};                      // render thread
+  std::atomic<bool> everPut{false};                               // render thread
   std::int32_t readSlot = 0;                                      // reading thread from here on
   float shownLeft = 0.0f;
   float shownRight = 0.0f;
@@ -30,7 +32,8 @@ void InitPeakMeter(PeakMeter& meter);
 std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_t slot);
 // The shown values `delayMs` behind the present: the largest peaks since the
 // last read (the first read: of the whole second the slots hold), falling by
-// 1.0 per 500 ms at most.
+// 1.0 per 500 ms at most. Slots last fed more than a second before the read
+// moment are stale (the ring only knows the time modulo a second) and read 0.
 void ReadPeakMeter(PeakMeter& meter, float& left, float& right, std::int32_t delayMs);
 
 // The mixing desk's eight strip meters and the section they show; the
@@ -42,6 +45,9 @@ struct MixerStripMeterSet {
 MixerStripMeterSet& MixerStripMeters();
 std::array<PeakMeter, 5>& SynthRackMeters();
 PeakMeter& InputPeakMeter();
+// Every meter above 0 again: an engine that starts or ends leaves no peak
+// of what it played before for a window to show.
+void ClearPeakMeters();
 // Raised while a MixDown renders: the meters are not fed.
 extern std::atomic<bool> MixdownRunning;
 

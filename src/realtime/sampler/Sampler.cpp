@@ -31,11 +31,6 @@ bool IsPlayableWave(const Wave* wave) {
          wave->sampleRate > 0 && wave->dataSize >= 2 * wave->channels;
 }
 
-std::int32_t ClampIncrement(double increment) {
-  if (!(increment > 0.0)) return 0;
-  return static_cast<std::int32_t>(std::min(increment + 0.5, kMaxIncrement));
-}
-
 void PushActive(SamplerState& state, SamplerVoice& voice) {
   voice.previous = nullptr;
   voice.next = state.activeList;
@@ -71,8 +66,8 @@ std::int32_t StartFrame(const Patch& patch, char& mode) {
 }
 
 void SetPitch(SamplerVoice& voice, Patch& patch, float ratio, double engineRate) {
-  const double wanted =
-      static_cast<double>(patch.pitchRatio) * ratio * (patch.wave->sampleRate / engineRate);
+  voice.pitchRatio = PatchPitchRatio(patch);
+  const double wanted = static_cast<double>(voice.pitchRatio) * ratio * (patch.wave->sampleRate / engineRate);
   const std::int32_t increment = ClampIncrement(wanted);
   voice.glideSlope = 0.0f;
   if (patch.portamento < 1) {
@@ -131,6 +126,11 @@ void LowerCount(std::atomic<std::int32_t>& count) {
   std::int32_t now = count.load();
   while (now > 0 && !count.compare_exchange_weak(now, now - 1)) {
   }
+}
+
+std::int32_t ClampIncrement(double increment) {
+  if (!(increment > 0.0)) return 0;
+  return static_cast<std::int32_t>(std::min(increment + 0.5, kMaxIncrement));
 }
 
 double SamplerEngineRate() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "model/Patch.h"
 #include "model/PlayerId.h"
 #include "realtime/FixedRing.h"
 #include "realtime/player/OutputRings.h"
@@ -71,5 +72,14 @@ void FreeVoice(SamplerVoice& voice);
 
 // The engine's sample rate, or 0 when the device reports none usable.
 double SamplerEngineRate();
+
+// A 20.20 frame step held to 0 .. 256 frames (0 for anything not above 0).
+std::int32_t ClampIncrement(double increment);
+
+// The patch's pitch ratio, which the Patch Editor writes while voices play
+// it: read whole.
+inline std::uint32_t PatchPitchRatio(const Patch& patch) {
+  return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(patch.pitchRatio)).load(std::memory_order_relaxed);
+}
 
 }  // namespace velto

@@ -36,6 +36,7 @@ struct SamplerVoice {
   std::int32_t loopStart = 0;    // where playing wraps to
   std::int32_t end = 0;          // first frame past the region
   std::int32_t increment = kPhaseOne;  // 20.20 step without pitch bend
+  std::uint32_t pitchRatio = 0;  // the patch's pitch the increment stands for
   float glideSlope = 0.0f;       // increment change per output frame; 0 no glide
   std::int32_t glideTarget = 0;
   std::int32_t phase = 0;        // 0 .. kPhaseOne - 1

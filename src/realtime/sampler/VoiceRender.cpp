@@ -350,6 +350,20 @@ void UpdateLevel(SamplerVoice& voice, const Patch& patch, double engineRate) {
   voice.releaseStep = static_cast<std::int32_t>(std::clamp(step, 1.0, static_cast<double>(std::max(voice.level, 1))));
 }
 
+// A pitch the patch took while the voice sounds (a fader, a recorded
+// controller) is heard on it at once: its step and any glide it is on move
+// by the same factor, so the key and the glide keep their share.
+void FollowPatchPitch(SamplerVoice& voice, const Patch& patch) {
+  const std::uint32_t now = PatchPitchRatio(patch);
+  if (now == voice.pitchRatio || now == 0 || voice.pitchRatio == 0) return;
+  const double factor = static_cast<double>(now) / voice.pitchRatio;
+  voice.pitchRatio = now;
+  voice.increment = ClampIncrement(voice.increment * factor);
+  if (voice.glideSlope == 0.0f) return;
+  voice.glideTarget = ClampIncrement(voice.glideTarget * factor);
+  voice.glideSlope = static_cast<float>(voice.glideSlope * factor);
+}
+
 void Glide(SamplerVoice& voice, std::int32_t frames) {
   if (voice.glideSlope == 0.0f) return;
   const double moved = voice.increment + static_cast<double>(voice.glideSlope) * frames;
@@ -387,6 +401,7 @@ bool RenderVoice(SamplerVoice& voice, std::int32_t frames, double engineRate, Vo
   if (!FitRegion(region, voice, view.frames)) return false;
 
   UpdateLevel(voice, *patch, engineRate);
+  FollowPatchPitch(voice, *patch);
   Glide(voice, frames);
   const int pan = std::clamp<int>(patch->pan, -64, 64);
   const SliceSettings slice{FrameStep(voice, *patch),

@@ -24,6 +24,7 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/midi/AssignMidiController.h"
 #include "shell/ShellSettings.h"
+#include "sound/mixer/MixingDesk.h"
 #include "sound/patch/PatchEditor.h"
 
 namespace velto {
@@ -123,6 +124,12 @@ std::int32_t HandleList(PatchEditorWindow& w) {
   return kHandled;
 }
 
+// The desk opens on the Channels strip the shown patch plays through.
+void OpenDeskOnPatchStrip(const PatchEditorWindow& w) {
+  if (w.shown != nullptr && w.shown->output < kMixerStripCount) SelectMixingDeskSection(kChannelsSection, w.shown->output);
+  RunUserFuncOrNotice(MakeCode("SDMD"));
+}
+
 void StepPatch(PatchEditorWindow& w, bool next) {
   Patch* to = next ? w.shown->Next() : w.shown->Previous();
   ShowPatch(w, to);
@@ -147,7 +154,7 @@ void HandleInput(PatchEditorWindow& w) {
     return StepPatch(w, true);
   }
   if (event.kind == kButton && button == MakeCode("WLAB")) return RunUserFuncOrNotice(MakeCode("SDWL"));
-  if (event.kind == kButton && button == MakeCode("AMIX")) return RunUserFuncOrNotice(MakeCode("SDMD"));
+  if (event.kind == kButton && button == MakeCode("AMIX")) return OpenDeskOnPatchStrip(w);
   if ((event.kind == kKeyDown && IsKey(kKeyTab) != 0) || (event.kind == kButton && button == MakeCode("PLAY"))) {
     return PlayShown(w);
   }

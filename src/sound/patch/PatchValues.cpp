@@ -1,6 +1,7 @@
 #include "sound/patch/PatchValues.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #include "model/Patch.h"
@@ -42,7 +43,10 @@ std::int32_t PatchFaderValue(const Patch& patch, int fader) {
 
 void StorePatchFaderValue(Patch& patch, int fader, std::int32_t value) {
   switch (fader) {
-    case kPitchFader: patch.pitchRatio = CentsToRatio(std::clamp(value, -2400, 2400)); return;
+    case kPitchFader:  // the sampler reads it while it plays the patch
+      std::atomic_ref<std::uint32_t>(patch.pitchRatio).store(CentsToRatio(std::clamp(value, -2400, 2400)),
+                                                            std::memory_order_relaxed);
+      return;
     case kVolumeFader: patch.volume = static_cast<std::uint8_t>(std::clamp(value, 0, 127)); return;
     case kReleaseFader: patch.release = static_cast<std::uint16_t>(std::clamp(value, 1, 3048)); return;
     case kFilterFader: patch.filter = static_cast<std::int16_t>(std::clamp(value, 0, 127)); return;
