@@ -4,6 +4,7 @@
 #include "files/audio/AudioFiles.h"
 #include "kernel/system/OsClock.h"
 #include "kernel/files/OsFind.h"
+#include "kernel/files/Path.h"
 #include "kernel/text/Text.h"
 #include "kernel/system/Watchdog.h"
 #include "model/Patch.h"
@@ -72,13 +73,6 @@ bool AuditionFromDisk() {
                                                   Preview.target != nullptr && *Preview.target != NoPlayerId);
 }
 
-// The file's name without folder and extension, at most 15 characters.
-void WaveNameOf(const char* path, char* name) {
-  const char* slash = std::strrchr(path, '/');
-  StrCopy(slash != nullptr ? slash + 1 : path, name, 15);
-  if (char* dot = std::strrchr(name, '.')) *dot = 0;
-}
-
 // A temporary patch on the monitor output plays the file in the target;
 // nothing when the file is gone or no audio output runs (loading would be
 // for nothing, and a stopped device never asks for the sound).
@@ -89,7 +83,7 @@ void PlayInTarget(const char* path) {
     return;
   }
   char name[256];
-  WaveNameOf(path, name);
+  NameOf(path, name, 15, 0);  // the file's name without folder and extension
   Wave* wave = LoadAudioFile(project, path, name, true);
   if (wave == nullptr) return;
   Patch* patch = NewPatch(project, false);
@@ -147,7 +141,7 @@ bool ChooseSoundFromDisk(PlayerId* sound) {
   Preview.usual = FilePreviewCallback;
   FilePreviewCallback = PreviewFileInTarget;
   char path[256] = {};
-  const bool chosen = ChooseFileToLoad(&TheFileChooser(), "Choose some wave ...", path,
+  const bool chosen = ChooseFileToLoad(&TheSoundFileChooser(), "Choose some wave ...", path,
                                        {MakeCode("AIF"), MakeCode("WAV"), MakeCode("MP3"), MakeCode("REX")}) != 0;
   StopPreview(nullptr);  // the target gets its own sound back first
   Patch* patch = chosen ? Current().newPatchFromWaveFile(path) : nullptr;
