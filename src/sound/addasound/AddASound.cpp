@@ -119,7 +119,7 @@ std::int32_t AddSoundFiles(const char* folder, std::span<const std::string> name
   for (const std::string& name : names) {
     if (!FitsJoinedPath(folder, name.c_str())) {
       // A path cut at 255 characters would name another file.
-      Message("'%s' is not added: its path is longer than %i characters", name.c_str(), kLongestPath);
+      Message("Not added (its path is longer than %i characters) : '%s'", kLongestPath, name.c_str());
       continue;
     }
     char path[256];

@@ -62,7 +62,8 @@ std::string ReportLine(const Wave& wave) {
   char text[kFormatCapacity];
   char name[sizeof wave.name + 1] = {};
   std::memcpy(name, wave.name, sizeof wave.name);
-  Format("%15s (%6l Hz) : %s", text, name, wave.sampleRate, wave.sourcePath);
+  const std::string source = wave.sourcePath[0] != 0 ? ShownSource(wave) : std::string();
+  Format("%15s (%6l Hz) : %s", text, name, wave.sampleRate, source.c_str());
   return std::string(text) + "\n";
 }
 

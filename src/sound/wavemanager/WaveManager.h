@@ -43,8 +43,10 @@ struct WaveManagerLayout {
   std::int32_t clientWidth = 0;
 };
 
-// The measures for a screen of that height, from the loaded fonts.
-WaveManagerLayout MeasureWaveManager(std::int32_t screenHeight);
+// The measures for a screen of that size and a frame whose work layout has
+// side margins of that sum, from the loaded fonts (the Source column
+// narrows for a screen too small for the whole window).
+WaveManagerLayout MeasureWaveManager(std::int32_t screenHeight, std::int32_t screenWidth, std::int32_t sideMargins);
 // The column under x (client coordinates), or -1.
 std::int32_t WaveManagerColumnAt(const WaveManagerLayout& layout, std::int32_t x);
 
@@ -53,6 +55,9 @@ struct WaveRowTexts {
   std::string name, source, rate, dimension, size;
 };
 WaveRowTexts RowTextsOf(const Wave& wave);
+// The source as the user reads it: the path with slashes between its
+// folders, or "Internal".
+std::string ShownSource(const Wave& wave);
 
 class WaveManagerWindow : public Frame {
  public:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/choosers/FileChooser.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/canvas/Rect.h"
 #include "gui/fonts/Font.h"
@@ -10,6 +11,7 @@
 #include "gui/skin/Icon.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/text/Format.h"
+#include "kernel/text/Text.h"
 #include "model/CurrentObjects.h"
 #include "model/Wave.h"
 #include "sound/wavemanager/WaveManager.h"
@@ -21,6 +23,7 @@ constexpr std::int32_t kIconSide = 16;
 constexpr std::int32_t kScrollBarWidth = 16;
 constexpr std::int32_t kTextInset = 8;       // texts stand this far into their column
 constexpr std::int32_t kClipShortfall = 16;  // names end this far before their column's end
+constexpr std::int32_t kNarrowestSourceColumn = 64;
 
 // Restores the clip rectangle when the scope ends.
 class ClipGuard {
@@ -59,6 +62,16 @@ void DrawCellText(const WaveManagerLayout& layout, std::int32_t column, std::int
   DrawMediumText(y + lowered, left, "%s", text.c_str());
 }
 
+// A path too long for its column loses its middle, so the folder's start
+// and the file's name stay in sight.
+std::string FittedSource(const std::string& source, std::int32_t columnWidth) {
+  char text[256];
+  StrCopy(source.c_str(), text, kMaxTextLength);
+  const std::int32_t room = std::max(columnWidth - kClipShortfall - kTextInset, 0);
+  if (TextWidth(text, kMediumFont) > room) CutTextToWidth(text, kMediumFont, room, kAlignCentre);
+  return text;
+}
+
 void DrawTitles(const WaveManagerWindow& window) {
   const WaveManagerLayout& layout = window.layout;
   SetColours(FrameForeColour(window), FrameBackColour(window));
@@ -76,7 +89,7 @@ void DrawWaveRow(const WaveManagerLayout& layout, std::int32_t y, const Wave& wa
   const WaveRowTexts texts = RowTextsOf(wave);
   SetColours(kBlack, kWhite);
   DrawCellText(layout, kWaveNameColumn, y, texts.name);
-  DrawCellText(layout, kWaveSourceColumn, y, texts.source);
+  DrawCellText(layout, kWaveSourceColumn, y, FittedSource(texts.source, layout.width[kWaveSourceColumn]));
   DrawCellText(layout, kWaveRateColumn, y, texts.rate);
   DrawCellText(layout, kWaveDimensionColumn, y, texts.dimension);
   DrawCellText(layout, kWaveSizeColumn, y, texts.size);
@@ -84,11 +97,17 @@ void DrawWaveRow(const WaveManagerLayout& layout, std::int32_t y, const Wave& wa
 
 }  // namespace
 
+std::string ShownSource(const Wave& wave) {
+  if (wave.sourcePath[0] == 0) return "Internal";
+  char shown[kTextBufferSize];
+  ShownPathText(wave.sourcePath, shown);
+  return shown;
+}
+
 WaveRowTexts RowTextsOf(const Wave& wave) {
   WaveRowTexts texts;
   texts.name.assign(wave.name, strnlen(wave.name, sizeof wave.name));
-  texts.source = wave.sourcePath[0] != 0 ? std::string(wave.sourcePath, strnlen(wave.sourcePath, sizeof wave.sourcePath))
-                                         : std::string("Internal");
+  texts.source = ShownSource(wave);
   texts.rate = Formatted("%5l Hz", wave.sampleRate);
   texts.dimension = wave.channels == 1   ? std::string("Mono")
                     : wave.channels == 2 ? std::string("Stereo")
@@ -97,7 +116,7 @@ WaveRowTexts RowTextsOf(const Wave& wave) {
   return texts;
 }
 
-WaveManagerLayout MeasureWaveManager(std::int32_t screenHeight) {
+WaveManagerLayout MeasureWaveManager(std::int32_t screenHeight, std::int32_t screenWidth, std::int32_t sideMargins) {
   WaveManagerLayout layout;
   layout.rowHeight = std::max(FontHeight(kLargeFont), kIconSide) + 1;
   layout.visibleRows = std::max((screenHeight / 2) / layout.rowHeight, 1);
@@ -110,6 +129,13 @@ WaveManagerLayout MeasureWaveManager(std::int32_t screenHeight) {
   width[kWaveRateColumn] = LargeDigitsWidth(5) + LargeLettersWidth(3) + 16;
   width[kWaveDimensionColumn] = LargeLettersWidth(8);
   width[kWaveSizeColumn] = LargeLettersWidth(10);
+  // On a narrow screen the Source column gives up what the window lacks.
+  std::int32_t others = kScrollBarWidth;
+  for (std::int32_t column = 0; column < kWaveManagerColumns; ++column) {
+    if (column != kWaveSourceColumn) others += width[static_cast<std::size_t>(column)];
+  }
+  width[kWaveSourceColumn] =
+      std::max(std::min(width[kWaveSourceColumn], screenWidth - sideMargins - others), kNarrowestSourceColumn);
   std::int32_t x = 0;
   for (std::int32_t column = 0; column < kWaveManagerColumns; ++column) {
     layout.left[static_cast<std::size_t>(column)] = x;

@@ -97,7 +97,7 @@ bool MoveIntoFolder(Wave& wave, const char* folder, FileTypeCode internalType) {
   char name[256];
   FileNameInFolder(wave, internalType, name);
   if (!FitsJoinedPath(folder, name)) {
-    Message("'%s' is not moved: its path would be longer than %i characters", name, kMaxTextLength);
+    Message("Not moved (its path would be longer than %i characters) : '%s'", kMaxTextLength, name);
     return false;
   }
   JoinPath(folder, name, wave.sourcePath);

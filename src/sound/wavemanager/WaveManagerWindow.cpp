@@ -8,6 +8,7 @@
 #include "controls/text/Help.h"
 #include "controls/tracking/IactorTracking.h"
 #include "controls/updaters/FramedUpdate.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/events/InputTests.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
@@ -82,18 +83,29 @@ void PlayWave(Wave& wave) {
   DeletePatch(patch, 0);
 }
 
+// The path typed with slashes between its folders, in the program's notation.
+void ProgramPathFromShown(const char* shown, char* path) {
+  StrCopy(shown, path, kMaxTextLength);
+  for (char* c = path; *c != 0; ++c) {
+    if (*c == '/') *c = '\\';
+  }
+}
+
 // "Internal", or nothing, keeps the wave in the project file: a file of
 // that name is not what the user meant.
 void EditSource(WaveManagerWindow& window, Wave& wave) {
   char source[kTextBufferSize] = {};
-  StrCopy(wave.sourcePath[0] != 0 ? wave.sourcePath : "Internal", source, kMaxTextLength);
+  StrCopy(ShownSource(wave).c_str(), source, kMaxTextLength);
   FramedUpdate dialog;
   InitTextField(*AddUpdater(dialog), "Source", source, kMaxTextLength);
   const Rect cell = CellOnScreen(window, kWaveSourceColumn);
   RunFramedUpdate(dialog, cell.top, cell.left, nullptr);
   if (dialog.resultByte != kFramedUpdateOk) return;
-  const bool internal = source[0] == 0 || StrEqual(source, "Internal", 0);
-  StrCopy(internal ? "" : source, wave.sourcePath, kMaxTextLength);
+  if (source[0] == 0 || StrEqual(source, "Internal", 0)) {
+    wave.sourcePath[0] = 0;
+  } else {
+    ProgramPathFromShown(source, wave.sourcePath);
+  }
   wave.flags |= kWaveChanged;
   CheckDuplicateWaveFileNames();
   Redraw(window);
@@ -140,7 +152,8 @@ bool HandleCellClick(WaveManagerWindow& window) {
 
 void SetUp(WaveManagerWindow& window) {
   SetupFrame(window, "Wave Manager", nullptr, -1, -1, WaveManagerEvent);
-  window.layout = MeasureWaveManager(ScreenMetrics.clientHeight);
+  const LayoutMargins margins = TheFrameServiceSeams().layoutMargins(window.workLayout);
+  window.layout = MeasureWaveManager(ScreenMetrics.clientHeight, ScreenMetrics.clientWidth, margins.left + margins.right);
   const WaveManagerLayout& layout = window.layout;
   GrowFrameExtent(window, 0, 0, layout.clientHeight, layout.clientWidth);
   window.firstRow = 0;
