@@ -7,8 +7,9 @@
 // Return and answers Yes to "Also create a Part for it ?"; the song then
 // holds a wave, a patch and a part on it, and playing the song is heard as
 // the file's tone. The Tools menu then opens the Wave Manager, whose mark
-// column selects the new wave, and OK closes it. Pictures of the screen go
-// to the build's pictures folder.
+// column selects the new wave; a click on its name renames it, Options
+// makes it external into a folder chosen in the chooser, and OK closes it.
+// Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -102,6 +103,7 @@ struct Stretch {
 
 enum Step { WaitForScreen, ClickAddASound, ChooseWay, WaitForChooser, PickFile, Listen, StopListening, ChooseFile,
             WaitForPart, Play, WaitForPlay, StopPlay, OpenTools, ChooseManager, WaitForManager, WaitForMark,
+            WaitForNameDialog, WaitForRename, WaitForOptions, WaitForFolderChooser, ChooseFolder, WaitForExternal,
             WaitForClose, Quit, Done };
 
 class SoundUser final : public test::PacedUser<Step> {
@@ -119,6 +121,9 @@ class SoundUser final : public test::PacedUser<Step> {
   double previewRms = 0.0, stoppedRms = 1.0, songRms = 0.0, songPeriod = 0.0;
   bool managerShown = false;
   bool markSet = false;
+  bool renamed = false;
+  std::string nameSeen;
+  bool madeExternal = false;
 
  private:
   static Patch* NewPatch() {
@@ -161,7 +166,7 @@ class SoundUser final : public test::PacedUser<Step> {
         Advance(PickFile, now);
         break;
       case PickFile:
-        test::ClickListRow(hand_, chooser.fileList, 0);  // the only file there
+        test::ClickListRow(hand_, chooser.fileList, RowOf(chooser.fileList, "Tone.wav"));
         Advance(Listen, now);
         break;
       case Listen:
@@ -255,9 +260,62 @@ class SoundUser final : public test::PacedUser<Step> {
       }
       case WaitForMark: {
         const Wave* first = WaveList();
-        if (first == nullptr || !first->IsSelected() || Waited(now) < 300) break;
+        // Long enough after the last click that the next is no double click.
+        if (first == nullptr || !first->IsSelected() || Waited(now) < 1000) break;
         markSet = true;
         test::SavePictureOfScreen(hand_, "WaveManager-Marked");
+        ClickCell(kWaveNameColumn);
+        Advance(WaitForNameDialog, now);
+        break;
+      }
+      case WaitForNameDialog:
+        if (test::DialogTitled("Wave Name") == nullptr || Waited(now) < 300) break;
+        test::SavePictureOfScreen(hand_, "WaveManager-WaveName");
+        hand_.Control(true);
+        hand_.Key(XK_a);  // the whole name, replaced by what is typed
+        hand_.Control(false);
+        hand_.ShiftedKey(XK_b);
+        for (const unsigned long key : {XK_e, XK_l, XK_l}) hand_.Key(key);
+        hand_.Key(XK_Return);
+        Advance(WaitForRename, now);
+        break;
+      case WaitForRename: {
+        const Wave* first = WaveList();
+        if (first != nullptr) nameSeen = first->name;
+        if (first == nullptr || std::string(first->name) != "Bell" || Waited(now) < 300) break;
+        renamed = true;
+        test::ClickCentre(hand_, RunningWaveManager()->buttons[0]);  // Options
+        Advance(WaitForOptions, now);
+        break;
+      }
+      case WaitForOptions: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 300) break;
+        // The folder chooser starts where the sounds are, over their "Out" folder.
+        StrCopy(folder_.c_str(), TheSoundFileChooser().folder.data(), kMaxTextLength);
+        test::ClickListRow(hand_, *list, 7);  // "Make Selecteds External ..."
+        Advance(WaitForFolderChooser, now);
+        break;
+      }
+      case WaitForFolderChooser:
+        if (!TheSoundFileChooser().IsShown() || Waited(now) < 500) break;
+        test::SavePictureOfScreen(hand_, "WaveManager-DestinationFolder");
+        test::ClickListRow(hand_, TheSoundFileChooser().fileList, RowOf(TheSoundFileChooser().fileList, "Out"));
+        Advance(ChooseFolder, now);
+        break;
+      case ChooseFolder:
+        if (Waited(now) < 300) break;
+        ClearScriptedAnswers();
+        ScriptAnswers({0});  // writing outside the project's folder: Yes
+        test::ClickCentre(hand_, TheSoundFileChooser().bottomButtons[0]);  // OK
+        Advance(WaitForExternal, now);
+        break;
+      case WaitForExternal: {
+        const Wave* first = WaveList();
+        if (TheSoundFileChooser().IsShown() || first == nullptr || Waited(now) < 500) break;
+        // Files are written with the type's own extension.
+        madeExternal = std::string(first->sourcePath) == folder_ + "\\Out\\Tone.Wav";
+        test::SavePictureOfScreen(hand_, "WaveManager-External");
         test::ClickCentre(hand_, RunningWaveManager()->buttons[1]);  // OK
         Advance(WaitForClose, now);
         break;
@@ -270,6 +328,23 @@ class SoundUser final : public test::PacedUser<Step> {
     }
   }
   bool ReadyToQuit() const override { return RunningWaveManager() == nullptr && !TheSoundFileChooser().IsShown(); }
+
+  // The row of a list that shows the text (the folders come first).
+  static std::int32_t RowOf(Chooser& list, const std::string& text) {
+    ChooserEntry entry;
+    for (std::int32_t row = 0; GetChooserEntry(list, row, entry); ++row) {
+      if (text == entry.text.data()) return row;
+    }
+    return 0;
+  }
+
+  void ClickCell(WaveManagerColumn column) const {
+    const WaveManagerWindow& window = *RunningWaveManager();
+    const Rect b = window.Bounds();
+    const WaveManagerLayout& layout = window.layout;
+    hand_.Click(b.top + window.clientOffsetY + layout.listTop + layout.rowHeight / 2,
+                b.left + window.clientOffsetX + layout.left[column] + 12);
+  }
 
   // The second client, wired to the program's first output port.
   bool OpenEar() {
@@ -301,6 +376,7 @@ TEST_F(AddASoundOnX11, TheSoundFramesButtonAddsAFileAsAPartAndTheWaveManagerList
   const fs::path tone = sounds.path() / "Tone.wav";
   const std::string sox = "sox -q -n -r 44100 -c 1 -b 16 '" + tone.string() + "' synth 1 sine 440 gain -6";
   if (std::system(sox.c_str()) != 0 || !fs::exists(tone)) GTEST_SKIP() << "sox could not make the sound file";
+  fs::create_directories(sounds.path() / "Out");
   char folder[256] = {};
   HostToProgramPath(sounds.path().c_str(), folder);
   test::JackServer jack;
@@ -328,6 +404,11 @@ TEST_F(AddASoundOnX11, TheSoundFramesButtonAddsAFileAsAPartAndTheWaveManagerList
   EXPECT_NEAR(user.songPeriod, 48000.0 / 440.0, 48000.0 / 440.0 * 0.03) << "the file's 440 Hz tone";
   EXPECT_TRUE(user.managerShown) << "the Tools menu opens the Wave Manager";
   EXPECT_TRUE(user.markSet) << "whose mark column selects the wave";
+  EXPECT_TRUE(user.renamed) << "a click on the name renames it, not to " << user.nameSeen;
+  EXPECT_TRUE(user.madeExternal) << "Options makes it external in the chosen folder";
+  std::string written;
+  for (const auto& entry : fs::directory_iterator(sounds.path() / "Out")) written += entry.path().filename().string() + " ";
+  EXPECT_EQ(written, "Tone.Wav ") << "its file is written there, as the wave's source says";
 #endif
 }
 

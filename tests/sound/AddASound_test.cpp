@@ -169,5 +169,14 @@ TEST_F(AddASoundTest, ANewProgramTakesTheNewPatchesFromItsFirstKeyUpToTheLast) {
   EXPECT_EQ(CountWaves(), 3) << "the third patch is made though no key is left for it";
 }
 
+TEST_F(AddASoundTest, WithoutARunningOutputAPreviewPlaysAndLoadsNothing) {
+  const std::string file = File("Tone.wav");
+  PreviewWaveFile(MakeCode("PRVW"), file.c_str());
+  EXPECT_EQ(PreviewedWave(), nullptr);
+  EXPECT_EQ(CountWaves(), 0);
+  PreviewWaveFile(0, nullptr);  // the chooser closes
+  EXPECT_EQ(PatchList(), nullptr);
+}
+
 }  // namespace
 }  // namespace velto::test

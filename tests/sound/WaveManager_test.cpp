@@ -131,7 +131,7 @@ TEST_F(WaveManagerTest, EqualWavesIgnoreTrailingSilenceAndHoldTheLevelFactor) {
 
 TEST_F(WaveManagerTest, TheComparisonReportsEachGroupOfEqualWavesOnce) {
   const RecordedBoxes boxes(0);
-  EXPECT_EQ(EqualWavesReport(), "") << "no waves, nothing equal";
+  EXPECT_EQ(EqualWavesReport(true), "") << "no waves, nothing equal";
   CompareWaves();
   ASSERT_FALSE(RecordedBoxTexts().empty());
   EXPECT_EQ(RecordedBoxTexts().back(), "No equal waves found");
@@ -147,12 +147,12 @@ TEST_F(WaveManagerTest, TheComparisonReportsEachGroupOfEqualWavesOnce) {
                                "Delta           ( 44100 Hz) : /tmp/Delta.wav\n"
                                "Gamma           ( 44100 Hz) : \n" +
                                std::string(40, '=') + "\n";
-  EXPECT_EQ(EqualWavesReport(), expected);
+  EXPECT_EQ(EqualWavesReport(true), expected);
   // With a selection only the selected waves take part.
   for (Wave* w = WaveList(); w != nullptr; w = w->Next()) {
     if (std::strcmp(w->name, "Alpha") == 0 || std::strcmp(w->name, "Beta") == 0) w->flags |= kSelected;
   }
-  EXPECT_EQ(EqualWavesReport(), "");
+  EXPECT_EQ(EqualWavesReport(true), "");
 }
 
 TEST_F(WaveManagerTest, DeletingUnusedKeepsEveryPatchSomethingCanStillPlay) {
@@ -211,7 +211,7 @@ TEST_F(WaveManagerTest, MakingWavesExternalWritesThemIntoTheFolderAskingBeforeRe
   internal->flags |= kSelected;
   taken->flags |= kSelected;
 
-  const RecordedBoxes boxes(kNoKey);  // keep the user's own file
+  const RecordedBoxes boxes(1);  // "No": the user's own file stays
   EXPECT_EQ(MakeSelectedsExternal(target.c_str(), kWaveType), 1);
   char kick[256];
   JoinPath(target.c_str(), "My Kick.Wav", kick);
@@ -257,6 +257,7 @@ TEST_F(WaveManagerWindowTest, ClicksToggleMarksAndASourceLeftAsInternalKeepsTheW
   AddRows();
   WaveList()->flags |= kSelected;  // cleared as the window opens
   static std::vector<bool> marks;
+  static std::string renameTitle;
   marks.clear();
   RunManager({
       [] {
@@ -275,8 +276,20 @@ TEST_F(WaveManagerWindowTest, ClicksToggleMarksAndASourceLeftAsInternalKeepsTheW
         QueueMouseEvent(kLeftClick, y, x, -1, 0, 0, 0);
       },
       [] { QueueKeyDown(kKeyReturn, 0, 0, 0, 0); },
+      [] {
+        const auto [y, x] = CellPoint(0, kWaveNameColumn);
+        CursorState.y = static_cast<std::int16_t>(y);
+        CursorState.x = static_cast<std::int16_t>(x);
+        QueueMouseEvent(kLeftClick, y, x, 0, 0, 0, 0);
+      },
+      [] {
+        const Frame* front = AsFrame(TopLevelList);
+        renameTitle = front != nullptr ? front->frameTitle.data() : "";
+        QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+      },
       [] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); },
   });
+  EXPECT_EQ(renameTitle, "Wave Name") << "a click on a name opens the rename dialog";
   EXPECT_EQ(marks, (std::vector<bool>{false, true, false})) << "only the clicked row";
   const Wave* snare = WaveList()->Next()->Next();
   EXPECT_STREQ(snare->name, "Snare");

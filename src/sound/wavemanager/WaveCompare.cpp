@@ -108,14 +108,14 @@ std::int32_t EqualWaves(const Wave& a, const Wave& b) {
   return EqualFrames(a, b, length) ? -1 : 0;
 }
 
-std::string EqualWavesReport() {
+std::string EqualWavesReport(bool showProgress) {
   std::vector<Candidate> candidates = Candidates();
   const auto n = static_cast<std::int32_t>(candidates.size());
   std::string report;
-  BeginProgress("Comparing ...", 0, n, false);
+  if (showProgress) BeginProgress("Comparing ...", 0, n, false);
   for (std::int32_t i = 0; i + 1 < n; ++i) {
     const WatchdogBracket paused;
-    if (!UpdateProgress(i, nullptr)) break;
+    if (showProgress && !UpdateProgress(i, nullptr)) break;
     Candidate& a = candidates[static_cast<std::size_t>(i)];
     if (a.reported) continue;
     bool found = false;
@@ -133,12 +133,12 @@ std::string EqualWavesReport() {
     if (found) report += std::string(40, '=') + "\n";
     a.reported = true;
   }
-  EndProgress();
+  if (showProgress) EndProgress();
   return report;
 }
 
 void CompareWaves() {
-  const std::string report = EqualWavesReport();
+  const std::string report = EqualWavesReport(true);
   if (report.empty()) {
     ShowMessage("No equal waves found");
     return;

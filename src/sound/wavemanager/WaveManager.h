@@ -115,8 +115,9 @@ DeletedSounds DeleteUnusedPatchesAndWaves();
 // after a level factor taken from the first frames), else 0.
 std::int32_t EqualWaves(const Wave& a, const Wave& b);
 // The "EQUAL WAVES" report over the selected waves (all when none is
-// selected); empty when none are equal. Escape in the progress ends early.
-std::string EqualWavesReport();
+// selected); empty when none are equal. With the progress shown, Escape
+// there ends the comparison early.
+std::string EqualWavesReport(bool showProgress);
 // The report shown, with the offer to save it; "No equal waves found".
 void CompareWaves();
 

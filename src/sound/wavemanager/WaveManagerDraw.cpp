@@ -4,6 +4,7 @@
 #include <string>
 
 #include "controls/choosers/FileChooser.h"
+#include "gui/canvas/ClipGuard.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/canvas/Rect.h"
 #include "gui/fonts/Font.h"
@@ -24,21 +25,6 @@ constexpr std::int32_t kScrollBarWidth = 16;
 constexpr std::int32_t kTextInset = 8;       // texts stand this far into their column
 constexpr std::int32_t kClipShortfall = 16;  // names end this far before their column's end
 constexpr std::int32_t kNarrowestSourceColumn = 64;
-
-// Restores the clip rectangle when the scope ends.
-class ClipGuard {
- public:
-  ClipGuard(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) {
-    GetClipRect(saved_);
-    ClipTo(y, x, height, width);
-  }
-  ~ClipGuard() { SetClipRect(saved_); }
-  ClipGuard(const ClipGuard&) = delete;
-  ClipGuard& operator=(const ClipGuard&) = delete;
-
- private:
-  Rect saved_{};
-};
 
 std::string Formatted(const char* format, std::int32_t value) {
   char text[kFormatCapacity];

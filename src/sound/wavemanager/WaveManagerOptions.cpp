@@ -8,6 +8,7 @@
 #include "controls/menus/Menu.h"
 #include "files/audio/AudioFiles.h"
 #include "gui/frames/Frame.h"
+#include "kernel/files/FileTypes.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/Message.h"
@@ -100,7 +101,15 @@ bool MoveIntoFolder(Wave& wave, const char* folder, FileTypeCode internalType) {
     Message("Not moved (its path would be longer than %i characters) : '%s'", kMaxTextLength, name);
     return false;
   }
-  JoinPath(folder, name, wave.sourcePath);
+  char path[256];
+  JoinPath(folder, name, path);
+  // The file is written under its type's own extension: the path names that
+  // file, so that the question before replacing one asks about it.
+  if (const FileTypeCode type = FileTypeOfPath(path); type == kAiffType || type == kWaveType) {
+    PathOfType(path, type, wave.sourcePath);
+  } else {
+    StrCopy(path, wave.sourcePath, kMaxTextLength);
+  }
   wave.flags |= kWaveChanged;
   return true;
 }
