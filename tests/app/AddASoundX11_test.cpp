@@ -9,7 +9,9 @@
 // the file's tone. The Tools menu then opens the Wave Manager, whose mark
 // column selects the new wave; a click on its name renames it, Options
 // makes it external into a folder chosen in the chooser, and OK closes it.
-// Pictures of the screen go to the build's pictures folder.
+// The song is saved, and the program started again on it finds the wave
+// under its new name in its new file. Pictures of the screen go to the
+// build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -104,7 +106,7 @@ struct Stretch {
 enum Step { WaitForScreen, ClickAddASound, ChooseWay, WaitForChooser, PickFile, Listen, StopListening, ChooseFile,
             WaitForPart, Play, WaitForPlay, StopPlay, OpenTools, ChooseManager, WaitForManager, WaitForMark,
             WaitForNameDialog, WaitForRename, WaitForOptions, WaitForFolderChooser, ChooseFolder, WaitForExternal,
-            WaitForClose, Quit, Done };
+            WaitForClose, SaveSong, Quit, Done };
 
 class SoundUser final : public test::PacedUser<Step> {
  public:
@@ -124,6 +126,7 @@ class SoundUser final : public test::PacedUser<Step> {
   bool renamed = false;
   std::string nameSeen;
   bool madeExternal = false;
+  bool saved = false;
 
  private:
   static Patch* NewPatch() {
@@ -322,6 +325,13 @@ class SoundUser final : public test::PacedUser<Step> {
       }
       case WaitForClose:
         if (RunningWaveManager() != nullptr) break;
+        Advance(SaveSong, now);
+        break;
+      case SaveSong:
+        if (Waited(now) < 300) break;
+        ClearScriptedAnswers();
+        ScriptAnswers({0, 0});  // "... already exists => Overwrite ?" and any wave question: Yes
+        saved = Succeeded(DoUserFunc(MakeCode("YSSP")));  // Save Project, as the System menu runs it
         Advance(Quit, now);
         break;
       default: break;
@@ -359,6 +369,27 @@ class SoundUser final : public test::PacedUser<Step> {
   platform::JackAudioClient ear_;
   Ear heard_;
   Stretch mark_;
+};
+
+// The program started again on the saved song: what it holds of the wave.
+enum class RestartStep { WaitForScreen, Quit, Done };
+class RestartUser final : public test::PacedUser<RestartStep> {
+ public:
+  RestartUser() : PacedUser(RestartStep::WaitForScreen, RestartStep::Quit, RestartStep::Done) {}
+  std::string name, source;
+  std::int32_t frames = 0;
+
+ private:
+  void Act(std::uint32_t now) override {
+    if (step != RestartStep::WaitForScreen) return;
+    if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) return;
+    if (const Wave* wave = WaveList()) {
+      name = wave->name;
+      source = wave->sourcePath;
+      frames = WaveFrameCount(wave);
+    }
+    Advance(RestartStep::Quit, now);
+  }
 };
 
 #endif
@@ -409,6 +440,18 @@ TEST_F(AddASoundOnX11, TheSoundFramesButtonAddsAFileAsAPartAndTheWaveManagerList
   std::string written;
   for (const auto& entry : fs::directory_iterator(sounds.path() / "Out")) written += entry.path().filename().string() + " ";
   EXPECT_EQ(written, "Tone.Wav ") << "its file is written there, as the wave's source says";
+  EXPECT_TRUE(user.saved) << "Save Project writes the song";
+
+  // The program starts again on the saved song: the wave comes from its new file.
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC) -> Outcome { return Outcome::Done; }, nullptr);
+  RestartUser again;
+  ClearScriptedAnswers();
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(test::RunProgramLookedAt(again, song), 0);
+  EXPECT_FALSE(again.gaveUp);
+  EXPECT_EQ(again.name, "Bell");
+  EXPECT_EQ(again.source, std::string(folder) + "\\Out\\Tone.Wav");
+  EXPECT_EQ(again.frames, 44100) << "a second of the file's samples";
 #endif
 }
 

@@ -9,7 +9,12 @@
 
 #include "SoundFileMaker.h"
 #include "SoundFrameFixture.h"
-#include "editing/session/EditSession.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/choosers/FileChooser.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
+#include "kernel/text/Text.h"
+#include "sound/program/ProgramEditor.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
@@ -167,6 +172,46 @@ TEST_F(AddASoundTest, ANewProgramTakesTheNewPatchesFromItsFirstKeyUpToTheLast) {
   EXPECT_EQ(program->zones[127].destination, MakePlayerId(kPatchKind, a->Next()->word));
   EXPECT_EQ(program->zones[126].baseKey, 64);
   EXPECT_EQ(CountWaves(), 3) << "the third patch is made though no key is left for it";
+}
+
+TEST_F(AddASoundTest, ANewProgramOfChosenFilesTakesThemFromItsFirstKeyAndGetsAPartOfABar) {
+  UseSkin("Default");
+  InstallProgramEditorAction();
+  Composition* song = NewComposition(project_, kSongComposition, "Song");
+  ASSERT_NE(song, nullptr);
+  SetCurrentComposition(song);
+  for (const char* name : {"A.wav", "B.wav", "C.wav"}) File(name);
+  FileChooser& chooser = TheSoundFileChooser();
+  ResetFileChooser(chooser);
+  StrCopy(Folder().c_str(), chooser.folder.data(), kMaxTextLength);
+  TheNewProgramValues().firstKey = 126;
+  Idle().push_back([] { QueueKeyDown(kKeyReturn, 0, 0, 0, 0); });  // "New Program": OK
+  Idle().push_back([] {
+    Chooser& files = TheSoundFileChooser().fileList;
+    ChooserEntry entry;
+    for (std::int32_t row = 0; GetChooserEntry(files, row, entry); ++row) SelectChooserEntryAt(files, row, 1);
+    QueueClickOn(TheSoundFileChooser().bottomButtons[0]);
+  });
+  AddSoundsIntoNewProgram();
+
+  const Program* program = ProgramList();
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program->zoneCount, 128);
+  EXPECT_EQ(EditedProgram(), program);
+  EXPECT_EQ(PatchNames(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(program->zones[126].destination, MakePlayerId(kPatchKind, PatchList()->word));
+  EXPECT_EQ(program->zones[127].destination, MakePlayerId(kPatchKind, PatchList()->Next()->word));
+  EXPECT_EQ(program->zones[125].destination, NoPlayerId) << "nothing below the first key";
+  const Part* part = song->parts;
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(PartPlayer(part), MakePlayerId(kProgramKind, program->word));
+  EXPECT_EQ(part->end - part->start, song->beatsPerBar * 960) << "one bar";
+  EXPECT_EQ(part->sequence->events, nullptr) << "an empty sequence to record into";
+
+  FreeFileChooserLists(chooser);
+  ResetFileChooser(chooser);
+  TheNewProgramValues() = {};
+  TheProgramEditor().shown = nullptr;
 }
 
 TEST_F(AddASoundTest, WithoutARunningOutputAPreviewPlaysAndLoadsNothing) {
