@@ -74,27 +74,13 @@ bool AuditionFromDisk() {
 }
 
 // A temporary patch on the monitor output plays the file in the target;
-// nothing when the file is gone or no audio output runs (loading would be
-// for nothing, and a stopped device never asks for the sound).
+// nothing when no audio output runs (a stopped device never asks for the
+// sound).
 void PlayInTarget(const char* path) {
-  Project* project = CurrentProject();
-  if (project == nullptr || Preview.target == nullptr || !FileExists(path) ||
-      !AudioOutputDevice().IsDeviceStarted()) {
-    return;
-  }
-  char name[256];
-  NameOf(path, name, 15, 0);  // the file's name without folder and extension
-  Wave* wave = LoadAudioFile(project, path, name, true);
-  if (wave == nullptr) return;
-  Patch* patch = NewPatch(project, false);
-  if (patch == nullptr) {
-    DeleteWave(wave);
-    return;
-  }
-  patch->wave = wave;
-  patch->output = static_cast<std::uint8_t>(AudioMonitorChannel);
-  LinkPatch(project, patch);
-  Preview.wave = wave;
+  if (Preview.target == nullptr || !AudioOutputDevice().IsDeviceStarted()) return;
+  Patch* patch = NewMonitorPatchFromFile(path);
+  if (patch == nullptr) return;
+  Preview.wave = patch->wave;
   Preview.patch = patch;
   Preview.savedSound = *Preview.target;
   *Preview.target = PatchSound(patch);
@@ -115,6 +101,25 @@ void ResumeWatchdog() {
 }
 
 }  // namespace
+
+Patch* NewMonitorPatchFromFile(const char* path) {
+  Project* project = CurrentProject();
+  if (project == nullptr || path == nullptr || !FileExists(path)) return nullptr;
+  char name[256];
+  NameOf(path, name, 15, 0);  // the file's name without folder and extension
+  // Always a fresh copy: a wave the project plays is not touched.
+  Wave* wave = LoadAudioFile(project, path, name, true);
+  if (wave == nullptr) return nullptr;
+  Patch* patch = NewPatch(project, false);
+  if (patch == nullptr) {
+    DeleteWave(wave);
+    return nullptr;
+  }
+  patch->wave = wave;
+  patch->output = static_cast<std::uint8_t>(AudioMonitorChannel);
+  LinkPatch(project, patch);  // linked before a voice may start
+  return patch;
+}
 
 SoundChoiceSeams& TheSoundChoiceSeams() { return Current(); }
 void InstallSoundChoiceSeams(const SoundChoiceSeams& seams) { Current() = seams; }
