@@ -39,6 +39,7 @@
 #include "model/Wave.h"
 #include "platform/JackAudio.h"
 #include "realtime/EngineDoor.h"
+#include "realtime/JackEar.h"
 #include "realtime/JackServer.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioDevice.h"
@@ -61,30 +62,8 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
-// The listening client's running counts over its first input (written on
-// JACK's thread).
-struct Ear {
-  std::atomic<std::int64_t> frames{0};
-  std::atomic<std::int64_t> crossings{0};
-  std::atomic<double> squares{0.0};
-  bool negative = false;
-};
-
-void ListenToCycle(void* context, const platform::JackCycle& cycle) {
-  auto& ear = *static_cast<Ear*>(context);
-  if (cycle.inputCount < 1) return;
-  std::int64_t crossings = 0;
-  double squares = 0.0;
-  for (std::uint32_t f = 0; f < cycle.frames; ++f) {
-    const float sample = cycle.inputs[0][f];
-    if ((sample < 0.0f) != ear.negative) ++crossings;
-    ear.negative = sample < 0.0f;
-    squares += static_cast<double>(sample) * sample;
-  }
-  ear.crossings.fetch_add(crossings, std::memory_order_relaxed);
-  ear.squares.fetch_add(squares, std::memory_order_relaxed);
-  ear.frames.fetch_add(cycle.frames, std::memory_order_release);
-}
+using test::Ear;
+using test::ListenToCycle;
 
 // What the ear heard between two looks: level and the tone's period in frames.
 struct Stretch {
