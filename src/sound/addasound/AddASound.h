@@ -10,6 +10,7 @@
 
 #include "kernel/bytes/FourCC.h"
 #include "model/MusicalTime.h"
+#include "model/PlayerId.h"
 
 namespace velto {
 
@@ -48,7 +49,7 @@ Sequence* NewPartForPatch(Patch* patch);
 Ticks PatchSoundTicks(const Patch& patch, std::int32_t tempo);
 // The part for the sequence at the song position in the current
 // composition, on `player`; the sequence's length becomes the part's.
-bool PlaceAtSongPosition(Sequence* sequence, std::uint32_t player);
+bool PlaceAtSongPosition(Sequence* sequence, PlayerId player);
 
 // The values "New Program" keeps for the run.
 struct NewProgramValues {
