@@ -79,6 +79,8 @@
 #include "sound/patch/PatchEditor.h"
 #include "sound/patch/PatchFromFile.h"
 #include "sound/program/ProgramEditor.h"
+#include "sound/addasound/AddASound.h"
+#include "sound/wavemanager/WaveManager.h"
 #include "plugins/vst/VstHost.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -240,6 +242,9 @@ void OfferDeveloperToolsToFrames(FrameServiceSeams& seams) {
   seams.chooseInterfaceSettings = [] { InterfaceSettings().Choose(); };
 }
 
+// Every file chooser plays a sound file through Add-A-Sound's preview.
+void OfferFilePreviewToStart(ProgramStartSeams& seams) { seams.previewWaveFile = PreviewWaveFile; }
+
 StartUpSeams ProgramStartUp() {
   StartUpSeams seams;
   seams.programSettings = kProgramRegistrars;
@@ -319,7 +324,8 @@ void InstallProgramSeams() {
   Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
-  Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart});
+  Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart,
+       OfferFilePreviewToStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
   Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});
@@ -341,6 +347,8 @@ void InstallProgramSeams() {
   InstallMidiMixingDeskActions();
   SetMidiDeskOpener(OpenMidiMixingDeskOn);
   InstallListEditorActions();
+  InstallAddASoundActions();
+  InstallWaveManagerAction();
 }
 
 void ResetProgramSeams() {

@@ -224,6 +224,14 @@ bool NextMidiInputEcho(PlayedNote& note) {
   return false;
 }
 
+// ---- Add-A-Sound's file preview
+bool EngineOutputRunning() { return AudioOutputDevice().IsDeviceStarted(); }
+
+bool PatchPreviewPlays(std::int32_t voice, const Patch* patch) {
+  const SamplerVoice* playing = voice >= 0 ? VoiceAt(voice) : nullptr;
+  return playing != nullptr && playing->InUse() && playing->patch == patch;
+}
+
 }  // namespace velto
 
 // ---- the Keyboard Mapper and the MIDI Mixing Desk

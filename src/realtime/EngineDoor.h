@@ -160,6 +160,13 @@ void RestartMidiInputEcho();
 // over); false when none is new.
 bool NextMidiInputEcho(PlayedNote& note);
 
+// ---- Add-A-Sound's file preview
+// True while the audio output device runs (a preview without it is not heard).
+bool EngineOutputRunning();
+// True while the voice still plays that patch (a voice ends, or is taken over
+// by another sound, without telling the window).
+bool PatchPreviewPlays(std::int32_t voice, const Patch* patch);
+
 }  // namespace velto
 
 // ---- the Keyboard Mapper and the MIDI Mixing Desk

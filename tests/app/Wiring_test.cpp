@@ -181,9 +181,9 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
   EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));
   EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
-  EXPECT_STAND_INS(ProgramStart, SlotOf(&ProgramStartSeams::previewWaveFile));
   // Wired whole.
   EXPECT_STAND_INS(SoundChoice);
+  EXPECT_STAND_INS(ProgramStart);
   EXPECT_STAND_INS(Question);
   EXPECT_STAND_INS(MessageBox);
   EXPECT_STAND_INS(LogDialog);

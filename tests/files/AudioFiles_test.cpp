@@ -486,7 +486,7 @@ TEST_F(AudioFiles, BrokenHeadersShowTheMessageAndLeaveNothing) {
     WriteBytesTo(HostPathOf(name), files[i]);
     Shown().clear();
     EXPECT_EQ(Load(name), nullptr) << name;
-    EXPECT_TRUE(WasShown("Couldn't load that audiofile ...")) << name;
+    EXPECT_TRUE(WasShown("Couldn't load that audiofile ... '" + name + "'")) << name;
   }
   EXPECT_EQ(CountWaves(), 0);
 }

@@ -26,6 +26,7 @@
 #include "sound/mixer/MixingDesk.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "sound/patch/PatchEditor.h"
+#include "kernel/files/PathHost.h"
 #include "sound/patch/PatchFromFile.h"
 
 namespace velto::test {
@@ -347,15 +348,18 @@ namespace velto::test {
 namespace {
 
 TEST_F(PatchEditorTest, ASoundFileBecomesAPatchNamedAfterIt) {
-  const std::string path = (programFolder_ / "Snare Hit.wav").string();
-  ASSERT_EQ(std::system(("sox -n -r 22050 -c 1 -b 16 '" + path + "' synth 0.05 noise 2>/dev/null").c_str()), 0);
-  Patch* patch = NewPatchFromWaveFile(path.c_str());
+  const std::string host = (programFolder_ / "Snare Hit.wav").string();
+  ASSERT_EQ(std::system(("sox -n -r 22050 -c 1 -b 16 '" + host + "' synth 0.05 noise 2>/dev/null").c_str()), 0);
+  // As the file chooser gives it: in the program's notation.
+  char path[256] = {};
+  HostToProgramPath(host.c_str(), path);
+  Patch* patch = NewPatchFromWaveFile(path);
   ASSERT_NE(patch, nullptr);
   ASSERT_NE(patch->wave, nullptr);
   EXPECT_STREQ(patch->wave->name, "Snare Hit");
   EXPECT_EQ(patch->wave->sampleRate, 22050);
   EXPECT_EQ(PatchList(), patch);
-  Patch* again = NewPatchFromWaveFile(path.c_str());
+  Patch* again = NewPatchFromWaveFile(path);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->wave, patch->wave) << "a file already loaded is not loaded twice";
   EXPECT_EQ(NewPatchFromWaveFile((programFolder_ / "missing.wav").c_str()), nullptr);

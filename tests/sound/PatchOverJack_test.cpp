@@ -15,6 +15,7 @@
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/EngineDoor.h"
+#include "realtime/JackEar.h"
 #include "realtime/JackPeer.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioPlugIns.h"
@@ -28,30 +29,6 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr int kWavePeriod = 96;  // 500 Hz at the server's rate
-
-// The listening client: running counts over its first input.
-struct Ear {
-  std::atomic<std::int64_t> frames{0};
-  std::atomic<std::int64_t> crossings{0};
-  std::atomic<double> squares{0.0};
-  bool negative = false;  // the listening thread's own
-};
-
-void ListenToCycle(void* context, const platform::JackCycle& cycle) {
-  auto& ear = *static_cast<Ear*>(context);
-  if (cycle.inputCount < 1) return;
-  std::int64_t crossings = 0;
-  double squares = 0.0;
-  for (std::uint32_t f = 0; f < cycle.frames; ++f) {
-    const float s = cycle.inputs[0][f];
-    if ((s < 0.0f) != ear.negative) ++crossings;
-    ear.negative = s < 0.0f;
-    squares += static_cast<double>(s) * s;
-  }
-  ear.crossings.fetch_add(crossings, std::memory_order_relaxed);
-  ear.squares.fetch_add(squares, std::memory_order_relaxed);
-  ear.frames.fetch_add(cycle.frames, std::memory_order_release);
-}
 
 // What the ear heard over a stretch.
 struct Heard {

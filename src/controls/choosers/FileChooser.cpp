@@ -174,9 +174,20 @@ void FreeFileChooserLists(FileChooser& chooser) {
   FreeChooserEntries(chooser.fileList);
 }
 
+FileChooser& TheSoundFileChooser() {
+  static FileChooser chooser;
+  return chooser;
+}
+
 void FileChooserForStartUp(StartUpSeams& seams) {
-  seams.resetFileChooser = [] { ResetFileChooser(TheFileChooser()); };
-  seams.freeFileChooserLists = [] { FreeFileChooserLists(TheFileChooser()); };
+  seams.resetFileChooser = [] {
+    ResetFileChooser(TheFileChooser());
+    ResetFileChooser(TheSoundFileChooser());
+  };
+  seams.freeFileChooserLists = [] {
+    FreeFileChooserLists(TheFileChooser());
+    FreeFileChooserLists(TheSoundFileChooser());
+  };
 }
 
 void SetupFileChooser(FileChooser& chooser, const char* title) {

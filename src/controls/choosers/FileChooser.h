@@ -59,6 +59,9 @@ class FileChooser : public Frame {
 
 // The chooser of callers that pass none.
 FileChooser& TheFileChooser();
+// The one chooser of sound files (adding sounds, choosing a sound from disk,
+// the wave list): it keeps the folder of the sounds between its uses.
+FileChooser& TheSoundFileChooser();
 
 void ResetFileChooser(FileChooser& chooser);
 void FreeFileChooserLists(FileChooser& chooser);

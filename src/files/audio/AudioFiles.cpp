@@ -80,7 +80,8 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
   AudioFormat format;
   const Outcome header = aiff ? ReadAiffHeader(file, format, false) : ReadWaveHeader(file, format, false);
   if (!Succeeded(header)) {
-    BriefMessage("Couldn't load that audiofile ...");
+    // The user may have chosen many files at once: the message names this one.
+    BriefMessage("Couldn't load that audiofile ... '%s'", ShownFileName(file.Name()).text);
     return nullptr;
   }
   if (const MessageText why = WhyWaveCannotHold(format); !why.empty()) {
@@ -104,6 +105,7 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
   const Outcome read = aiff ? ReadAiffSamples(file, format, samples, &loop, false)
                             : ReadWaveSamples(file, format, samples, &loop, false);
   if (!Succeeded(read)) {
+    BriefMessage("Couldn't load that audiofile ... '%s'", ShownFileName(file.Name()).text);
     UnlinkWave(wave);
     TheObjectMemory().FreeObject(wave);
     return nullptr;
@@ -228,7 +230,10 @@ Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool a
   if (!IsPlainFile(working)) return nullptr;
   const FileTypeCode type = FileTypeOfPath(working);
   if (type == MakeCode("MP3")) return ImportMp3(project, working);
-  if (!IsAiffType(type) && type != kWaveType) return nullptr;
+  if (!IsAiffType(type) && type != kWaveType) {
+    BriefMessage("Couldn't load that audiofile ... '%s': it is no WAVE, AIFF or MP3 file", ShownFileName(working).text);
+    return nullptr;
+  }
   FileObject file;
   file.SetName(working);
   file.SetMessages(0);

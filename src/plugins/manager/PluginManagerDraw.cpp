@@ -1,6 +1,7 @@
 // The Plugin Manager's look: its measures, the column titles and the rows.
 #include <algorithm>
 
+#include "gui/canvas/ClipGuard.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
@@ -20,21 +21,6 @@ constexpr std::int32_t kTextInset = 8;      // titles stand this far into their 
 constexpr std::int32_t kClipShortfall = 16;  // row texts end this far before their column's end
 constexpr std::int32_t kNarrowestPathColumn = 64;
 constexpr std::int32_t kInstrumentFlag = 0x100;
-
-// Restores the clip rectangle when the scope ends.
-class ClipGuard {
- public:
-  ClipGuard(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) {
-    GetClipRect(saved_);
-    ClipTo(y, x, height, width);
-  }
-  ~ClipGuard() { SetClipRect(saved_); }
-  ClipGuard(const ClipGuard&) = delete;
-  ClipGuard& operator=(const ClipGuard&) = delete;
-
- private:
-  Rect saved_{};
-};
 
 void DrawCheck(std::int32_t y, std::int32_t x, std::int32_t rowHeight, bool ticked) {
   IconPicture* icon = SkinIconPicture(kIconCheck);

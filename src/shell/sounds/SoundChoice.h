@@ -42,6 +42,11 @@ std::int32_t ChoosePreviewMode();
 bool ChooseSoundFromDisk(PlayerId* sound);
 // The file dialog's preview while Choose-A-Sound chooses from disk.
 void PreviewFileInTarget(FourCC code, const char* path);
+// A linked patch on the monitor output (AudioMonitorChannel) playing a fresh
+// wave loaded from the file, for hearing it before it is chosen; null when
+// the file is gone or does not load, or no patch slot is free (the wave
+// then goes again).
+Patch* NewMonitorPatchFromFile(const char* path);
 
 // Flags as for BuildSoundList; `context` names the own player.
 Updater& InitSoundField(Updater& field, const char* label, PlayerId* sound, std::uint32_t flags, FourCC context);

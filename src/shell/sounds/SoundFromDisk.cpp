@@ -4,6 +4,7 @@
 #include "files/audio/AudioFiles.h"
 #include "kernel/system/OsClock.h"
 #include "kernel/files/OsFind.h"
+#include "kernel/files/Path.h"
 #include "kernel/text/Text.h"
 #include "kernel/system/Watchdog.h"
 #include "model/Patch.h"
@@ -72,35 +73,14 @@ bool AuditionFromDisk() {
                                                   Preview.target != nullptr && *Preview.target != NoPlayerId);
 }
 
-// The file's name without folder and extension, at most 15 characters.
-void WaveNameOf(const char* path, char* name) {
-  const char* slash = std::strrchr(path, '/');
-  StrCopy(slash != nullptr ? slash + 1 : path, name, 15);
-  if (char* dot = std::strrchr(name, '.')) *dot = 0;
-}
-
 // A temporary patch on the monitor output plays the file in the target;
-// nothing when the file is gone or no audio output runs (loading would be
-// for nothing, and a stopped device never asks for the sound).
+// nothing when no audio output runs (a stopped device never asks for the
+// sound).
 void PlayInTarget(const char* path) {
-  Project* project = CurrentProject();
-  if (project == nullptr || Preview.target == nullptr || !FileExists(path) ||
-      !AudioOutputDevice().IsDeviceStarted()) {
-    return;
-  }
-  char name[256];
-  WaveNameOf(path, name);
-  Wave* wave = LoadAudioFile(project, path, name, true);
-  if (wave == nullptr) return;
-  Patch* patch = NewPatch(project, false);
-  if (patch == nullptr) {
-    DeleteWave(wave);
-    return;
-  }
-  patch->wave = wave;
-  patch->output = static_cast<std::uint8_t>(AudioMonitorChannel);
-  LinkPatch(project, patch);
-  Preview.wave = wave;
+  if (Preview.target == nullptr || !AudioOutputDevice().IsDeviceStarted()) return;
+  Patch* patch = NewMonitorPatchFromFile(path);
+  if (patch == nullptr) return;
+  Preview.wave = patch->wave;
   Preview.patch = patch;
   Preview.savedSound = *Preview.target;
   *Preview.target = PatchSound(patch);
@@ -121,6 +101,25 @@ void ResumeWatchdog() {
 }
 
 }  // namespace
+
+Patch* NewMonitorPatchFromFile(const char* path) {
+  Project* project = CurrentProject();
+  if (project == nullptr || path == nullptr || !FileExists(path)) return nullptr;
+  char name[256];
+  NameOf(path, name, 15, 0);  // the file's name without folder and extension
+  // Always a fresh copy: a wave the project plays is not touched.
+  Wave* wave = LoadAudioFile(project, path, name, true);
+  if (wave == nullptr) return nullptr;
+  Patch* patch = NewPatch(project, false);
+  if (patch == nullptr) {
+    DeleteWave(wave);
+    return nullptr;
+  }
+  patch->wave = wave;
+  patch->output = static_cast<std::uint8_t>(AudioMonitorChannel);
+  LinkPatch(project, patch);  // linked before a voice may start
+  return patch;
+}
 
 SoundChoiceSeams& TheSoundChoiceSeams() { return Current(); }
 void InstallSoundChoiceSeams(const SoundChoiceSeams& seams) { Current() = seams; }
@@ -147,7 +146,7 @@ bool ChooseSoundFromDisk(PlayerId* sound) {
   Preview.usual = FilePreviewCallback;
   FilePreviewCallback = PreviewFileInTarget;
   char path[256] = {};
-  const bool chosen = ChooseFileToLoad(&TheFileChooser(), "Choose some wave ...", path,
+  const bool chosen = ChooseFileToLoad(&TheSoundFileChooser(), "Choose some wave ...", path,
                                        {MakeCode("AIF"), MakeCode("WAV"), MakeCode("MP3"), MakeCode("REX")}) != 0;
   StopPreview(nullptr);  // the target gets its own sound back first
   Patch* patch = chosen ? Current().newPatchFromWaveFile(path) : nullptr;

@@ -4,21 +4,31 @@
 
 #include "files/audio/AudioFiles.h"
 #include "kernel/files/OsFind.h"
-#include "kernel/text/Text.h"
+#include "kernel/files/Path.h"
 #include "model/CurrentObjects.h"
 #include "model/Patch.h"
 #include "model/Project.h"
 #include "model/Wave.h"
+#include "model/WaveSearch.h"
 #include "shell/sounds/SoundChoice.h"
+#include "sound/patch/PatchEditor.h"
 
 namespace velto {
 namespace {
 
-// The file's name without folder and extension, at most 15 characters.
-void NameOfFile(const char* path, char* name) {
-  const char* slash = std::strrchr(path, '/');
-  StrCopy(slash != nullptr ? slash + 1 : path, name, 15);
-  if (char* dot = std::strrchr(name, '.')) *dot = 0;
+// The wave the loader would reuse for the path, if any.
+const Wave* WaveFromPath(const Project& project, const char* path) {
+  for (const Wave* w = project.waves; w != nullptr; w = w->Next()) {
+    if (std::strncmp(w->sourcePath, path, kWavePathSize - 1) == 0) return w;
+  }
+  return nullptr;
+}
+
+// The file's loop, read into the locators "LpStart" and "LpEnd", becomes
+// the patch's loop and end.
+void TakeFileLoop(Patch& patch, const Wave& wave) {
+  if (const int loop = FindLocator(&wave, "LpStart"); loop >= 0) patch.loopStart = loop;
+  if (const int end = FindLocator(&wave, "LpEnd"); end >= 0) patch.loopEnd = end;
 }
 
 }  // namespace
@@ -28,13 +38,20 @@ Patch* NewPatchFromWaveFile(const char* path) {
   // A chosen file that is gone is not looked for: the user chose it just now.
   if (project == nullptr || path == nullptr || !FileExists(path)) return nullptr;
   char name[256];
-  NameOfFile(path, name);
+  NameOf(path, name, 15, 0);  // without folder and extension
+  const Wave* before = WaveFromPath(*project, path);
   Wave* wave = LoadAudioFile(project, path, name, false);
   if (wave == nullptr) return nullptr;
   Patch* patch = NewPatch(project, false);
-  if (patch == nullptr) return nullptr;
+  if (patch == nullptr) {
+    // A wave loaded for nothing would stay in the project unseen.
+    if (wave != before) DeleteWave(wave);
+    return nullptr;
+  }
   patch->wave = wave;
   LinkPatch(project, patch);
+  SetPatchWave(patch, wave, true);
+  TakeFileLoop(*patch, *wave);
   return patch;
 }
 

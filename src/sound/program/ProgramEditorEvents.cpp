@@ -57,18 +57,6 @@ void ShowProgram(ProgramEditorWindow& w, Program* program) {
 
 void Announce(Program* program) { NotifyObjectChange(program->owner, kChangeNotice, kProgramCode, program); }
 
-std::vector<PlayerId> SelectedPatchSounds() {
-  std::vector<PlayerId> sounds;
-  for (const Patch* p = PatchList(); p != nullptr; p = p->Next()) {
-    if (p->IsSelected()) sounds.push_back(MakePlayerId(kPatchKind, p->word));
-  }
-  return sounds;
-}
-
-void DeselectAllPatches() {
-  for (Patch* p = PatchList(); p != nullptr; p = p->Next()) p->flags = static_cast<std::uint16_t>(p->flags & ~kSelected);
-}
-
 void SelectThesePatches(ProgramEditorWindow& w) {
   DeselectAllPatches();
   const int zones = w.shown->zoneCount == kZoneRecordCount ? kZoneRecordCount : 4;

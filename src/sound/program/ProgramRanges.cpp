@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/CurrentObjects.h"
+#include "model/Patch.h"
 #include "model/Program.h"
 
 namespace velto {
@@ -60,6 +62,18 @@ std::int32_t AssignSoundsFromKey(Program& program, std::int32_t firstKey, std::s
     ++assigned;
   }
   return assigned;
+}
+
+std::vector<PlayerId> SelectedPatchSounds() {
+  std::vector<PlayerId> sounds;
+  for (const Patch* p = PatchList(); p != nullptr; p = p->Next()) {
+    if (p->IsSelected()) sounds.push_back(MakePlayerId(kPatchKind, p->word));
+  }
+  return sounds;
+}
+
+void DeselectAllPatches() {
+  for (Patch* p = PatchList(); p != nullptr; p = p->Next()) p->flags = static_cast<std::uint16_t>(p->flags & ~kSelected);
 }
 
 void ClearMutesAndSolos(Program& program) {

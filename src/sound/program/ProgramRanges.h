@@ -6,6 +6,7 @@
 // program's 128 zones.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "model/PlayerId.h"
 
@@ -44,6 +45,10 @@ bool RangeHasSound(const Program& program, std::int32_t toKey, std::int32_t coun
 // Zone k from `firstKey` up gets the k-th sound, key 64 and the length 0,
 // labelled after it; stops after key 127. How many were assigned.
 std::int32_t AssignSoundsFromKey(Program& program, std::int32_t firstKey, std::span<const PlayerId> sounds);
+
+// The selected patches of the current project as sounds, in list order.
+std::vector<PlayerId> SelectedPatchSounds();
+void DeselectAllPatches();
 
 void ClearMutesAndSolos(Program& program);
 

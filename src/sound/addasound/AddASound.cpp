@@ -1,0 +1,195 @@
+// The Add-A-Sound command and its four ways of getting sound files into
+// the project.
+#include "sound/addasound/AddASound.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "controls/choosers/Chooser.h"
+#include "controls/choosers/FileChooser.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "files/audio/SoundFiles.h"
+#include "kernel/files/FileTypes.h"
+#include "kernel/files/Path.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
+#include "kernel/system/Watchdog.h"
+#include "kernel/text/Text.h"
+#include "gui/objects/Iactor.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/ModelSettings.h"
+#include "model/Patch.h"
+#include "model/PlayerId.h"
+#include "model/Program.h"
+#include "model/Project.h"
+#include "model/Sequence.h"
+#include "shell/ShellSettings.h"
+#include "shell/commands/UnderConstruction.h"
+#include "shell/commands/UserFunctions.h"
+#include "sound/patch/PatchFromFile.h"
+#include "sound/program/ProgramEditor.h"
+#include "sound/program/ProgramRanges.h"
+
+namespace velto {
+namespace {
+
+constexpr const char* kTitle = "Add-A-Sound";
+constexpr std::int32_t kChosenFilesBuffer = 4096;
+constexpr std::int32_t kLongestPath = 255;
+
+// Program files are read as programs; patch files of their own have no
+// reader, so they are not offered.
+constexpr FileTypeCode kProgramFileType = MakeCode("VPG");
+constexpr FileTypeCode kAif = MakeCode("AIF"), kWav = MakeCode("WAV"), kMp3 = MakeCode("MP3"), kRex = MakeCode("REX");
+
+PlayerId PatchSound(const Patch& patch) { return MakePlayerId(kPatchKind, patch.word); }
+
+// The new patch is the one the sound editors show and the only selected one.
+void MakeOnlyEditedPatch(Patch* patch) {
+  SetEditedPatch(patch);
+  DeselectAllPatches();
+  patch->flags |= kSelected;
+}
+
+// A file chosen in the sound-file chooser made a patch; null when nothing
+// was chosen or it did not load.
+Patch* ChooseOneSound() {
+  char path[256] = {};
+  if (ChooseFileToLoad(&TheSoundFileChooser(), kTitle, path, {kAif, kWav, kMp3, kRex}) == 0) return nullptr;
+  Patch* patch = NewPatchFromWaveFile(path);
+  if (patch != nullptr) MakeOnlyEditedPatch(patch);
+  return patch;
+}
+
+// The folder and the names ChooseFilesToLoad left in its buffer.
+std::vector<std::string> ChosenNames(const void* buffer, std::int32_t count, std::string& folder) {
+  const auto* texts = static_cast<const char* const*>(buffer);
+  folder = texts[0];
+  std::vector<std::string> names;
+  for (std::int32_t i = 1; i <= count; ++i) names.emplace_back(texts[i]);
+  return names;
+}
+
+// "New Program": its name, the first key and whether a part is made. False
+// when cancelled.
+bool AskNewProgram(char (&name)[16]) {
+  NewProgramValues& values = TheNewProgramValues();
+  name[0] = 0;
+  if (AutoCreateNames != 0) RandomName(name, 15);
+  FramedUpdate dialog;
+  InitTextField(*AddUpdater(dialog), "Name ", name, 15);
+  InitMidiData1Field(*AddUpdater(dialog), "First key", &values.firstKey, 0);
+  InitByteSwitchField(*AddUpdater(dialog), "Create new Part", &values.createPart);
+  dialog.style = kStyleFramed;
+  RunFramedUpdate(dialog, -1, -1, "New Program");
+  return dialog.resultByte == kFramedUpdateOk;
+}
+
+// The sounds are added while the Sound Frame keeps showing the new program.
+std::int32_t AddSoundsKeepingTheProgram(Program* program) {
+  const std::int32_t follows = SoundFrameFollowsFocusPlayer;
+  SoundFrameFollowsFocusPlayer = 0;
+  SetEditedProgram(program);
+  DoUserFunc(kProgramEditorCode);
+  const std::int32_t made = JustAddSounds();
+  SoundFrameFollowsFocusPlayer = follows;
+  return made;
+}
+
+}  // namespace
+
+NewProgramValues& TheNewProgramValues() {
+  static NewProgramValues values;
+  return values;
+}
+
+Patch* AddASound(bool offerPart) {
+  Patch* patch = ChooseOneSound();
+  if (patch == nullptr) return nullptr;
+  if (offerPart && Question({"Yes", kCancel}, "Also create a Part for it ?") != 0) return patch;
+  if (Sequence* sequence = NewPartForPatch(patch)) PlaceAtSongPosition(sequence, PatchSound(*patch));
+  return patch;
+}
+
+std::int32_t AddSoundFiles(const char* folder, std::span<const std::string> names) {
+  DeselectAllPatches();
+  std::int32_t made = 0;
+  for (const std::string& name : names) {
+    if (!FitsJoinedPath(folder, name.c_str())) {
+      // A path cut at 255 characters would name another file.
+      Message("Not added (its path is longer than %i characters) : '%s'", kLongestPath, name.c_str());
+      continue;
+    }
+    char path[256];
+    JoinPath(folder, name.c_str(), path);
+    if (FileTypeOfPath(path) == kProgramFileType) {
+      LoadProgramFile(path);
+      continue;
+    }
+    if (Patch* patch = NewPatchFromWaveFile(path)) {
+      SetEditedPatch(patch);
+      patch->flags |= kSelected;
+      ++made;
+    }
+  }
+  return made;
+}
+
+std::int32_t JustAddSounds() {
+  const WatchdogBracket paused;  // the chooser's wait is no hang
+  DeselectAllPatches();
+  std::vector<std::byte> buffer(kChosenFilesBuffer);
+  const std::int32_t count = ChooseFilesToLoad(&TheSoundFileChooser(), kTitle, buffer.data(), kChosenFilesBuffer,
+                                               {kProgramFileType, kAif, kWav, kMp3, kRex});
+  if (count <= 0) return 0;
+  std::string folder;
+  const std::vector<std::string> names = ChosenNames(buffer.data(), count, folder);
+  return AddSoundFiles(folder.c_str(), names);
+}
+
+void AddSoundsIntoNewProgram() {
+  Project* project = CurrentProject();
+  char name[16] = {};
+  if (project == nullptr || !AskNewProgram(name)) return;
+  Program* program = NewProgram(project, name);
+  if (program == nullptr) return;
+  const NewProgramValues& values = TheNewProgramValues();
+  ProgramCurrentKey = values.firstKey;
+  AddSoundsKeepingTheProgram(program);
+  AssignSoundsFromKey(*program, values.firstKey, SelectedPatchSounds());
+  InvalidateIactor(TheProgramEditor(), true);
+  if (values.createPart == 0) return;
+  Sequence* sequence = NewSequence(project, program->name);
+  if (sequence == nullptr) return;
+  const Composition* composition = CurrentComposition();
+  const std::int32_t beats = composition != nullptr ? composition->beatsPerBar : 4;
+  sequence->length = beats * kTicksPerBeat;
+  PlaceAtSongPosition(sequence, MakePlayerId(kProgramKind, program->word));
+}
+
+void AddALoop() {
+  if (ChooseOneSound() == nullptr) return;
+  // Slicing the loop into a program and a part comes with the sample
+  // editor's slicing; until then the loop is added as one sound.
+  ShowUnderConstruction();
+}
+
+void DoAddASound() {
+  switch (ChooseFromList(nullptr, {"Add-A-Sound & create Part", "Add-A-Loop & create Part", "#",
+                                   "Add some sound(s) into new Program", "Just add some sound(s)"})) {
+    case 0: AddASound(true); break;
+    case 1: AddALoop(); break;
+    case 3: AddSoundsIntoNewProgram(); break;
+    case 4: JustAddSounds(); break;
+    default: break;
+  }
+}
+
+void InstallAddASoundActions() {
+  SetUserFuncAction(kAddASoundSoundCode, [](FourCC) { DoAddASound(); });
+  SetUserFuncAction(kAddASoundToolsCode, [](FourCC) { DoAddASound(); });
+}
+
+}  // namespace velto

@@ -1,0 +1,242 @@
+// The Wave Manager's Options pop-up and what its rows do to the waves.
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/choosers/FileChooser.h"
+#include "controls/menus/Menu.h"
+#include "files/audio/AudioFiles.h"
+#include "gui/frames/Frame.h"
+#include "kernel/files/FileTypes.h"
+#include "kernel/files/OsFind.h"
+#include "kernel/files/Path.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
+#include "kernel/text/Text.h"
+#include "model/CurrentObjects.h"
+#include "model/Wave.h"
+#include "sound/addasound/AddASound.h"
+#include "sound/wavemanager/WaveManager.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kFileNameLength = 31;
+
+enum Option : std::int32_t {
+  kSelectAll,
+  kSelectNone,
+  kSelectInverse,
+  kToggleInternals,
+  kToggleExternals,
+  kSeparator1,
+  kMakeInternal,
+  kMakeExternal,
+  kSaveSelecteds,
+  kSeparator2,
+  kDeleteSelecteds,
+  kDeleteUnused,
+  kSeparator3,
+  kAddWaves,
+  kCompare
+};
+
+constexpr MenuItem kOptions[] = {{"Select All"},
+                                 {"Select None"},
+                                 {"Select Inverse"},
+                                 {"(Un)Select Internals"},
+                                 {"(Un)Select Externals"},
+                                 {"#"},
+                                 {"Make Selecteds Internal"},
+                                 {"Make Selecteds External ..."},
+                                 {"Save Selecteds (Externals)"},
+                                 {"#"},
+                                 {"Delete Selecteds"},
+                                 {"Delete Unused Patches & Waves"},
+                                 {"#"},
+                                 {"Add Waves"},
+                                 {"Compare Waves"},
+                                 {}};
+
+bool IsExternal(const Wave& wave) { return wave.sourcePath[0] != 0; }
+
+void Toggle(Wave& wave) { wave.flags = static_cast<std::uint16_t>(wave.flags ^ kSelected); }
+
+std::vector<Wave*> SelectedWaves() {
+  std::vector<Wave*> waves;
+  for (Wave* w = WaveList(); w != nullptr; w = w->Next()) {
+    if (w->IsSelected()) waves.push_back(w);
+  }
+  return waves;
+}
+
+// The name part with its extension, at most 31 characters, in capitals.
+std::string FileNameKey(const Wave& wave) {
+  char name[256];
+  NameOf(wave.sourcePath, name, kFileNameLength, -1);
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// The file name a wave gets in the destination folder.
+void FileNameInFolder(const Wave& wave, FileTypeCode internalType, char* name) {
+  if (IsExternal(wave)) {
+    NameOf(wave.sourcePath, name, kFileNameLength, -1);
+    return;
+  }
+  char waveName[sizeof wave.name + 1] = {};
+  std::memcpy(waveName, wave.name, sizeof wave.name);
+  CleanFileName(waveName, name, kMaxTextLength);
+  SetExtension(name, internalType == kAiffType ? "Aif" : "Wav");
+}
+
+// The wave's new path, or false (said, the wave unchanged) when folder and
+// name would not fit a path.
+bool MoveIntoFolder(Wave& wave, const char* folder, FileTypeCode internalType) {
+  char name[256];
+  FileNameInFolder(wave, internalType, name);
+  if (!FitsJoinedPath(folder, name)) {
+    Message("Not moved (its path would be longer than %i characters) : '%s'", kMaxTextLength, name);
+    return false;
+  }
+  char path[256];
+  JoinPath(folder, name, path);
+  // The file is written under its type's own extension: the path names that
+  // file, so that the question before replacing one asks about it.
+  if (const FileTypeCode type = FileTypeOfPath(path); type == kAiffType || type == kWaveType) {
+    PathOfType(path, type, wave.sourcePath);
+  } else {
+    StrCopy(path, wave.sourcePath, kMaxTextLength);
+  }
+  wave.flags |= kWaveChanged;
+  return true;
+}
+
+// A file that is not the wave's own is replaced only when the user agrees.
+bool MayWrite(const char* path, const char* ownPath) {
+  if (!FileExists(path) || std::strcmp(path, ownPath) == 0) return true;
+  Question_yn("Replace the file '%s' ?", ShownFileName(path).text);
+  return AnswerKey() == kYesKey;
+}
+
+void DeleteSelecteds() {
+  const std::vector<Wave*> waves = SelectedWaves();
+  Question_yn("Sure about deleting %l waves ?", static_cast<std::int32_t>(waves.size()));
+  if (AnswerKey() != kYesKey) return;
+  for (Wave* wave : waves) DeleteWave(wave);
+}
+
+void MakeExternalInChosenFolder() {
+  char folder[256] = {};
+  if (ChooseFolder(&TheSoundFileChooser(), "Destination Folder", folder) == 0) return;
+  bool anyInternal = false;
+  for (const Wave* wave : SelectedWaves()) anyInternal = anyInternal || !IsExternal(*wave);
+  FileTypeCode type = 0;
+  if (anyInternal) type = Question({"AIFF Format", "WAVE Format"}, "Save in ...") == 0 ? kAiffType : kWaveType;
+  MakeSelectedsExternal(folder, type);
+}
+
+}  // namespace
+
+void MarkWaves(WaveMarks marks) {
+  for (Wave* w = WaveList(); w != nullptr; w = w->Next()) {
+    switch (marks) {
+      case WaveMarks::kAll: w->flags |= kSelected; break;
+      case WaveMarks::kNone: w->flags = static_cast<std::uint16_t>(w->flags & ~kSelected); break;
+      case WaveMarks::kInverse: Toggle(*w); break;
+      case WaveMarks::kInternals:
+        if (!IsExternal(*w)) Toggle(*w);
+        break;
+      case WaveMarks::kExternals:
+        if (IsExternal(*w)) Toggle(*w);
+        break;
+    }
+  }
+}
+
+std::int32_t CountSelectedWaves() { return static_cast<std::int32_t>(SelectedWaves().size()); }
+
+void MakeSelectedsInternal() {
+  for (Wave* wave : SelectedWaves()) {
+    wave->sourcePath[0] = 0;
+    wave->flags |= kWaveChanged;
+  }
+}
+
+std::int32_t CheckDuplicateWaveFileNames() {
+  std::vector<std::string> seen;
+  for (const Wave* w = WaveList(); w != nullptr; w = w->Next()) {
+    if (!IsExternal(*w)) continue;
+    std::string key = FileNameKey(*w);
+    for (const std::string& other : seen) {
+      if (other == key) {
+        ShowMessage("Attention : Duplicate file names !");
+        return -1;
+      }
+    }
+    seen.push_back(std::move(key));
+  }
+  return 0;
+}
+
+std::int32_t MakeSelectedsExternal(const char* folder, FileTypeCode internalType) {
+  struct Move {
+    Wave* wave;
+    std::string ownPath;  // the file it came from, empty for an internal wave
+  };
+  std::vector<Move> moved;
+  for (Wave* wave : SelectedWaves()) {
+    std::string own = wave->sourcePath;
+    if (MoveIntoFolder(*wave, folder, internalType)) moved.push_back({wave, std::move(own)});
+  }
+  if (CheckDuplicateWaveFileNames() != 0) return 0;
+  std::int32_t written = 0;
+  for (const Move& move : moved) {
+    Wave& wave = *move.wave;
+    if (!MayWrite(wave.sourcePath, move.ownPath.c_str())) {
+      // Not written: the wave keeps the file it had.
+      StrCopy(move.ownPath.c_str(), wave.sourcePath, kMaxTextLength);
+      continue;
+    }
+    if (SaveAudioFile(&wave, internalType) != nullptr) ++written;
+  }
+  return written;
+}
+
+bool SaveSelectedExternals() {
+  bool internalSelected = false;
+  for (Wave* wave : SelectedWaves()) {
+    if (!IsExternal(*wave)) {
+      internalSelected = true;
+      continue;
+    }
+    SaveAudioFile(wave, 0);
+  }
+  if (internalSelected) ShowMessage("Cannot save internals now <=> Use 'Save Project'");
+  return internalSelected;
+}
+
+void RunWaveManagerOptions(WaveManagerWindow& window) {
+  const Rect options = window.buttons[0].Bounds();
+  const std::int32_t choice = PopUpMenu(options.top + options.height, options.left, nullptr, kOptions, 2);
+  switch (choice) {
+    case kSelectAll: MarkWaves(WaveMarks::kAll); break;
+    case kSelectNone: MarkWaves(WaveMarks::kNone); break;
+    case kSelectInverse: MarkWaves(WaveMarks::kInverse); break;
+    case kToggleInternals: MarkWaves(WaveMarks::kInternals); break;
+    case kToggleExternals: MarkWaves(WaveMarks::kExternals); break;
+    case kMakeInternal: MakeSelectedsInternal(); break;
+    case kMakeExternal: MakeExternalInChosenFolder(); break;
+    case kSaveSelecteds: SaveSelectedExternals(); break;
+    case kDeleteSelecteds: DeleteSelecteds(); break;
+    case kDeleteUnused: DeleteUnusedPatchesAndWaves(); break;
+    case kAddWaves: AddASound(true); break;
+    case kCompare: CompareWaves(); break;
+    default: return;
+  }
+  RefreshWaveManagerList(window);
+}
+
+}  // namespace velto

@@ -1,0 +1,319 @@
+// The Wave Manager: the texts of its rows, the comparison of waves (silence
+// at the end, the level held to 0.5 .. 2.0, mono against stereo), what
+// "Delete Unused Patches & Waves" keeps, duplicate file names, making waves
+// external into a real folder, the window's clicks and its picture in both
+// skins.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SoundFileMaker.h"
+#include "SoundFrameFixture.h"
+#include "controls/ControlBasics.h"
+#include "files/audio/AudioFiles.h"
+#include "gui/events/EventQueue.h"
+#include "gui/events/InputEvent.h"
+#include "kernel/files/Path.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/Patch.h"
+#include "model/PlayerId.h"
+#include "model/Program.h"
+#include "model/Sequence.h"
+#include "model/Wave.h"
+#include "sound/wavemanager/WaveManager.h"
+#include "support/RecordedBoxes.h"
+#include "support/TempFolder.h"
+
+namespace velto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tone's last frame is loud and negative, so silence after it begins
+// with a rising zero crossing, where a trimmed range ends.
+constexpr std::int32_t kToneFrames = 1949;
+
+class WaveManagerTest : public SoundFrameTest {
+ protected:
+  // A wave of the given samples (frames × channels values).
+  Wave* WaveOf(const char* name, const std::vector<std::int16_t>& samples, std::int32_t channels = 1,
+               std::int32_t rate = 44100) {
+    Wave* wave = NewWave(project_, name, static_cast<std::int32_t>(samples.size() * 2));
+    if (wave == nullptr) return nullptr;
+    wave->sampleRate = rate;
+    wave->channels = static_cast<std::uint8_t>(channels);
+    std::memcpy(wave->Samples(), samples.data(), samples.size() * 2);
+    return wave;
+  }
+  // A tone of `frames` frames, loudest at the first and cut off loud,
+  // scaled, with `silence` zero frames after it.
+  static std::vector<std::int16_t> Tone(std::int32_t frames, double scale = 1.0, std::int32_t silence = 0,
+                                        std::int32_t channels = 1) {
+    std::vector<std::int16_t> samples;
+    for (std::int32_t f = 0; f < frames + silence; ++f) {
+      const double value = f < frames ? std::clamp(8000.0 * scale * std::cos(f * 0.05), -32768.0, 32767.0) : 0.0;
+      for (std::int32_t c = 0; c < channels; ++c) samples.push_back(static_cast<std::int16_t>(value));
+    }
+    return samples;
+  }
+  Patch* PatchOn(Wave* wave) {
+    Patch* patch = NewPatch(project_, false);
+    if (patch == nullptr) return nullptr;
+    patch->wave = wave;
+    LinkPatch(project_, patch);
+    return patch;
+  }
+  static PlayerId Sound(const Patch* patch) { return MakePlayerId(kPatchKind, patch->word); }
+  static std::vector<std::string> WaveNames() {
+    std::vector<std::string> names;
+    for (const Wave* w = WaveList(); w != nullptr; w = w->Next()) names.emplace_back(w->name);
+    return names;
+  }
+};
+
+TEST_F(WaveManagerTest, EachRowShowsTheWavesNameSourceRateChannelsAndSize) {
+  Wave* internal = WaveOf("Kick", std::vector<std::int16_t>(5120, 0));
+  Wave* external = WaveOf("Pad", std::vector<std::int16_t>(2 * 20480, 0), 2, 8000);
+  Wave* quad = WaveOf("Room", std::vector<std::int16_t>(16, 0), 4, 96000);
+  ASSERT_TRUE(internal && external && quad);
+  std::strcpy(external->sourcePath, "\\home\\me\\Pads\\Pad.wav");
+  const struct {
+    const Wave* wave;
+    const char *name, *source, *rate, *dimension, *size;
+  } cases[] = {
+      {internal, "Kick", "Internal", "44100 Hz", "Mono", "    10"},
+      {external, "Pad", "/home/me/Pads/Pad.wav", " 8000 Hz", "Stereo", "    80"},
+      {quad, "Room", "Internal", "96000 Hz", "4-Chan", "     0"},
+  };
+  for (const auto& c : cases) {
+    const WaveRowTexts texts = RowTextsOf(*c.wave);
+    EXPECT_EQ(texts.name, c.name);
+    EXPECT_EQ(texts.source, c.source) << c.name;
+    EXPECT_EQ(texts.rate, c.rate) << c.name;
+    EXPECT_EQ(texts.dimension, c.dimension) << c.name;
+    EXPECT_EQ(texts.size, c.size) << c.name;
+  }
+}
+
+TEST_F(WaveManagerTest, EqualWavesIgnoreTrailingSilenceAndHoldTheLevelFactor) {
+  const std::vector<std::int16_t> tone = Tone(kToneFrames);
+  const struct {
+    const char* what;
+    std::vector<std::int16_t> copy;
+    std::int32_t channels;
+    std::int32_t equal;
+  } cases[] = {
+      {"the same samples", tone, 1, -1},
+      {"silence at the end", Tone(kToneFrames, 1.0, 500), 1, -1},
+      {"half as loud: the factor 0.5 evens it", Tone(kToneFrames, 0.5), 1, -1},
+      {"three times as loud: held to 2.0", Tone(kToneFrames, 3.0), 1, 0},
+      {"another length", Tone(1500), 1, 0},
+      {"its stereo copy", Tone(kToneFrames, 1.0, 0, 2), 2, 0},
+  };
+  Wave* original = WaveOf("Original", tone);
+  ASSERT_NE(original, nullptr);
+  for (const auto& c : cases) {
+    Wave* copy = WaveOf("Copy", c.copy, c.channels);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(EqualWaves(*original, *copy), c.equal) << c.what;
+    DeleteWave(copy);
+  }
+}
+
+TEST_F(WaveManagerTest, TheComparisonReportsEachGroupOfEqualWavesOnce) {
+  const RecordedBoxes boxes(0);
+  EXPECT_EQ(EqualWavesReport(true), "") << "no waves, nothing equal";
+  CompareWaves();
+  ASSERT_FALSE(RecordedBoxTexts().empty());
+  EXPECT_EQ(RecordedBoxTexts().back(), "No equal waves found");
+
+  WaveOf("Alpha", Tone(kToneFrames));
+  WaveOf("Beta", Tone(1000));
+  WaveOf("Gamma", Tone(kToneFrames, 1.0, 300));
+  Wave* delta = WaveOf("Delta", Tone(kToneFrames));
+  ASSERT_NE(delta, nullptr);
+  std::strcpy(delta->sourcePath, "\\tmp\\Delta.wav");
+  const std::string expected = "EQUAL WAVES : \n"
+                               "Alpha           ( 44100 Hz) : \n"
+                               "Delta           ( 44100 Hz) : /tmp/Delta.wav\n"
+                               "Gamma           ( 44100 Hz) : \n" +
+                               std::string(40, '=') + "\n";
+  EXPECT_EQ(EqualWavesReport(true), expected);
+  // With a selection only the selected waves take part.
+  for (Wave* w = WaveList(); w != nullptr; w = w->Next()) {
+    if (std::strcmp(w->name, "Alpha") == 0 || std::strcmp(w->name, "Beta") == 0) w->flags |= kSelected;
+  }
+  EXPECT_EQ(EqualWavesReport(true), "");
+}
+
+TEST_F(WaveManagerTest, DeletingUnusedKeepsEveryPatchSomethingCanStillPlay) {
+  Composition* song = NewComposition(project_, kSongComposition, "Song");
+  ASSERT_NE(song, nullptr);
+  Patch* onTrack = PatchOn(WaveOf("Track", Tone(100)));
+  Patch* inZone = PatchOn(WaveOf("Zone", Tone(100)));
+  Patch* input = PatchOn(WaveOf("Input", Tone(100)));
+  Patch* routed = PatchOn(WaveOf("Routed", Tone(100)));
+  Patch* unplaced = PatchOn(WaveOf("Unplaced", Tone(100)));
+  Patch* unused = PatchOn(WaveOf("Unused", Tone(100)));
+  WaveOf("Lonely", Tone(100));
+  ASSERT_TRUE(onTrack && inZone && input && routed && unplaced && unused);
+  song->trackPlayers[3] = Sound(onTrack);
+  Program* program = NewProgram(project_, "Kit");
+  ASSERT_NE(program, nullptr);
+  program->zones[127].destination = Sound(inZone);
+  project_->midiInputPlayer = Sound(input);
+  project_->midiInputRouting[5] = Sound(routed);
+  Sequence* sketch = NewSequence(project_, "Sketch");
+  ASSERT_NE(sketch, nullptr);
+  Event* note = NewEventWith(kNoteEvent, Sound(unplaced), 0, MidiWord(0x90, 60, 100), 240);
+  ASSERT_NE(note, nullptr);
+  InsertEvent(sketch, note, nullptr);
+
+  const RecordedBoxes boxes(0);
+  const DeletedSounds deleted = DeleteUnusedPatchesAndWaves();
+  EXPECT_EQ(deleted.patches, 1);
+  EXPECT_EQ(deleted.waves, 2);
+  EXPECT_EQ(WaveNames(), (std::vector<std::string>{"Input", "Routed", "Track", "Unplaced", "Zone"}));
+  ASSERT_FALSE(RecordedBoxTexts().empty());
+  EXPECT_EQ(RecordedBoxTexts().back(), "Deleted 1 patch(es) and 2 wave(s)");
+}
+
+TEST_F(WaveManagerTest, TwoExternalWavesOfOneFileNameAreCaught) {
+  Wave* a = WaveOf("A", Tone(10));
+  Wave* b = WaveOf("B", Tone(10));
+  ASSERT_TRUE(a && b);
+  std::strcpy(a->sourcePath, "\\one\\Kick.wav");
+  std::strcpy(b->sourcePath, "\\two\\Snare.wav");
+  const RecordedBoxes boxes(0);
+  EXPECT_EQ(CheckDuplicateWaveFileNames(), 0);
+  std::strcpy(b->sourcePath, "\\two\\KICK.WAV");
+  EXPECT_EQ(CheckDuplicateWaveFileNames(), -1);
+  ASSERT_FALSE(RecordedBoxTexts().empty());
+  EXPECT_EQ(RecordedBoxTexts().back(), "Attention : Duplicate file names !");
+}
+
+TEST_F(WaveManagerTest, MakingWavesExternalWritesThemIntoTheFolderAskingBeforeReplacingAnother) {
+  TempFolder folder;
+  const std::string target = ProgramPathOf(folder.path());
+  Wave* internal = WaveOf("my kick", Tone(1000));
+  Wave* taken = WaveOf("Snare", Tone(500));
+  ASSERT_TRUE(internal && taken);
+  std::ofstream(folder.path() / "Snare.Wav") << "the user's own file";
+  internal->flags |= kSelected;
+  taken->flags |= kSelected;
+
+  const RecordedBoxes boxes(1);  // "No": the user's own file stays
+  EXPECT_EQ(MakeSelectedsExternal(target.c_str(), kWaveType), 1);
+  char kick[256];
+  JoinPath(target.c_str(), "My Kick.Wav", kick);
+  EXPECT_STREQ(internal->sourcePath, kick);
+  EXPECT_TRUE(fs::exists(folder.path() / "My Kick.Wav"));
+  EXPECT_EQ(taken->sourcePath[0], 0) << "not written: it stays internal";
+  std::ifstream kept(folder.path() / "Snare.Wav");
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "the user's own file");
+
+  // The written file holds the wave.
+  Wave* read = LoadAudioFile(project_, internal->sourcePath, "Read", true);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(EqualWaves(*read, *internal), -1);
+}
+
+class WaveManagerWindowTest : public WaveManagerTest {
+ protected:
+  static WaveManagerWindow& Window() { return *RunningWaveManager(); }
+  static std::pair<std::int32_t, std::int32_t> CellPoint(std::int32_t row, WaveManagerColumn column) {
+    const WaveManagerWindow& w = Window();
+    return {ClientOriginY(w) + w.layout.listTop + row * w.layout.rowHeight + w.layout.rowHeight / 2,
+            ClientOriginX(w) + w.layout.left[column] + 4};
+  }
+  // Runs the window; each step acts once the run loop is idle.
+  void RunManager(std::vector<std::function<void()>> steps) {
+    for (auto& step : steps) Idle().push_back(std::move(step));
+    OpenWaveManager();
+    EXPECT_EQ(RunningWaveManager(), nullptr);
+  }
+  void AddRows() {
+    WaveOf("Bass", Tone(44100));
+    Wave* pad = WaveOf("Pad", Tone(2 * 22050, 1.0, 0, 2), 2, 48000);
+    ASSERT_NE(pad, nullptr);
+    std::strcpy(pad->sourcePath, "\\home\\user\\Sounds\\Pad.wav");
+    WaveOf("Snare", Tone(11025), 1, 22050);
+  }
+};
+
+TEST_F(WaveManagerWindowTest, ClicksToggleMarksAndASourceLeftAsInternalKeepsTheWaveInside) {
+  UseSkin("Default");
+  AddRows();
+  WaveList()->flags |= kSelected;  // cleared as the window opens
+  static std::vector<bool> marks;
+  static std::string renameTitle;
+  marks.clear();
+  RunManager({
+      [] {
+        const auto [y, x] = CellPoint(1, kWaveMarkColumn);
+        CursorState.y = static_cast<std::int16_t>(y);
+        CursorState.x = static_cast<std::int16_t>(x);
+        QueueMouseEvent(kLeftClick, y, x, 0, 0, 0, 0);
+        ScriptedInput::steps = {{y, x, kLeftButton}, {y, x, 0}};
+      },
+      [] {
+        for (const Wave* w = WaveList(); w != nullptr; w = w->Next()) marks.push_back(w->IsSelected());
+        // Shift and a click on the internal Snare's source: its dialog shows "Internal".
+        const auto [y, x] = CellPoint(2, kWaveSourceColumn);
+        CursorState.y = static_cast<std::int16_t>(y);
+        CursorState.x = static_cast<std::int16_t>(x);
+        QueueMouseEvent(kLeftClick, y, x, -1, 0, 0, 0);
+      },
+      [] { QueueKeyDown(kKeyReturn, 0, 0, 0, 0); },
+      [] {
+        const auto [y, x] = CellPoint(0, kWaveNameColumn);
+        CursorState.y = static_cast<std::int16_t>(y);
+        CursorState.x = static_cast<std::int16_t>(x);
+        QueueMouseEvent(kLeftClick, y, x, 0, 0, 0, 0);
+      },
+      [] {
+        const Frame* front = AsFrame(TopLevelList);
+        renameTitle = front != nullptr ? front->frameTitle.data() : "";
+        QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+      },
+      [] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); },
+  });
+  EXPECT_EQ(renameTitle, "Wave Name") << "a click on a name opens the rename dialog";
+  EXPECT_EQ(marks, (std::vector<bool>{false, true, false})) << "only the clicked row";
+  const Wave* snare = WaveList()->Next()->Next();
+  EXPECT_STREQ(snare->name, "Snare");
+  EXPECT_EQ(snare->sourcePath[0], 0) << "\"Internal\" is no file name";
+}
+
+TEST_F(WaveManagerWindowTest, LooksAsDrawnInBothSkins) {
+  for (const char* skin : {"Default", "Light"}) {
+    SCOPED_TRACE(skin);
+    UseSkin(skin);
+    if (HasFatalFailure()) return;
+    if (WaveList() == nullptr) AddRows();
+    const std::string name = std::string("wave-manager-") + skin;
+    RunManager({
+        [this, name] {
+          UpdateScreen();
+          ExpectAreaMatchesReference(name, Window().Bounds());
+          QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+        },
+    });
+    FreeLayouts();
+    FreeGraphics();
+  }
+}
+
+}  // namespace
+}  // namespace velto::test
