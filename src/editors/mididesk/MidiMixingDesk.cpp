@@ -249,7 +249,10 @@ void RebuildDeskStrips(MidiMixingDesk& desk) {
     const std::int32_t value =
         bend ? kPitchBendCentre : LastControllerValue(channel.port, channel.channel, controller);
     OpenFader(fader, length, name, kFaderVertical, 0, value, kFaderRange, i);
-    OpenIactor(fader, &desk, top, left + i * stride);
+    // A fader is as wide as its own label: the bars stand on a regular grid
+    // and each label is centred under its bar, however long it is.
+    const std::int32_t barLeft = left + i * stride + (stride - 8 - fader.bodyRect.width) / 2;
+    OpenIactor(fader, &desk, top, std::max(barLeft - fader.bodyRect.left, 0));
   }
   InvalidateIactor(desk, true);
 }
