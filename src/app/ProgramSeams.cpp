@@ -71,6 +71,7 @@
 #include "plugins/synthrack/SynthRack.h"
 #include "sound/mixer/DeskPlugIns.h"
 #include "sound/mixer/MixingDesk.h"
+#include "sound/mixdown/MixDown.h"
 #include "sound/patch/PatchEditor.h"
 #include "sound/patch/PatchFromFile.h"
 #include "sound/program/ProgramEditor.h"
@@ -331,6 +332,7 @@ void InstallProgramSeams() {
   InstallWaveLaboActions();
   InstallPatchEditorAction();
   InstallProgramEditorAction();
+  InstallMixDownAction();
 }
 
 void ResetProgramSeams() {

@@ -12,8 +12,10 @@
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
+#include "realtime/mix/OfflineRender.h"
 #include "realtime/mix/PeakMeter.h"
 #include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeSettings.h"
 #include "realtime/RingWatcher.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/Player.h"
@@ -223,5 +225,25 @@ bool NextMidiInputEcho(PlayedNote& note) {
   }
   return false;
 }
+
+
+// ---- MixDown
+
+bool EngineAudioDisabled() { return DisableAudio != 0; }
+
+void SetGlobalInterpolationType(std::int32_t type) { InterpolationType = type; }
+
+OfflineRenderHold::OfflineRenderHold() : scope_(std::make_unique<OfflineRenderScope>()) {}
+OfflineRenderHold::~OfflineRenderHold() = default;
+
+std::int32_t OfflineBlockLength() { return OfflineBlockFrames(); }
+
+RenderedBlock RenderOfflineStereo16(std::int32_t frames, Ticks end, std::uint8_t* out, char byteOrder) {
+  const OfflineBlock block = RenderOfflineBlock(frames, end);
+  WriteOfflineStereo16(block.frames, out, byteOrder);
+  return {block.frames, block.reachedEnd};
+}
+
+Ticks OfflineRenderPosition() { return OfflineSongPosition(); }
 
 }  // namespace velto

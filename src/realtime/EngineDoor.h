@@ -8,6 +8,7 @@
 //
 // Every call here is made on the GUI thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -159,5 +160,40 @@ void RestartMidiInputEcho();
 // The next note that arrived since, into `note` (other messages are passed
 // over); false when none is new.
 bool NextMidiInputEcho(PlayedNote& note);
+
+
+// ---- MixDown: the composition rendered offline into a file
+class OfflineRenderScope;
+// Audio switched off in the technical preferences.
+bool EngineAudioDisabled();
+// The program-wide interpolation setting (-1 each patch's own, 0 none,
+// 1 linear, 2 cubic Hermite).
+void SetGlobalInterpolationType(std::int32_t type);
+// While it lives the engine renders for the window alone: the live output
+// hands silence to its driver, MIDI output and the desk meters are held,
+// the player moves only by RenderOfflineStereo16; all as before once it
+// goes.
+class OfflineRenderHold {
+ public:
+  OfflineRenderHold();
+  ~OfflineRenderHold();
+  OfflineRenderHold(const OfflineRenderHold&) = delete;
+  OfflineRenderHold& operator=(const OfflineRenderHold&) = delete;
+
+ private:
+  std::unique_ptr<OfflineRenderScope> scope_;
+};
+// Frames of one offline block (defined with no device open too).
+std::int32_t OfflineBlockLength();
+// One block of at most `frames` rendered (the hold taken) into `out` as
+// 16-bit stereo frames in byte order 'B' or 'L', cut at the sample where
+// song position `end` begins.
+struct RenderedBlock {
+  std::int32_t frames = 0;
+  bool reachedEnd = false;  // `end` reached, or the player stopped
+};
+RenderedBlock RenderOfflineStereo16(std::int32_t frames, Ticks end, std::uint8_t* out, char byteOrder);
+// Where the offline render stands.
+Ticks OfflineRenderPosition();
 
 }  // namespace velto
