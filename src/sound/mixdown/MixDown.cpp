@@ -65,7 +65,7 @@ bool AskRange(MixdownRange& range, std::int32_t& interpolation) {
   FramedUpdate dialog;
   dialog.placement = kPlaceAtMouse;
   InitPositionField(*AddUpdater(dialog), "From Position", &range.start, kSongPosition);
-  InitPositionField(*AddUpdater(dialog), "To Position", &range.end, kSongPosition);
+  InitPositionField(*AddUpdater(dialog), "To Position", &range.end, kEndPosition);
   InitIntListFieldWithNone(*AddUpdater(dialog), "Interpolation Type", &interpolation, kMixdownInterpolationTexts, 4, 16, 0);
   SetHelpKeyText(dialog, CurrentUserFuncTitle(true));
   RunFramedUpdate(dialog, -1, -1, DialogTitle());

@@ -37,6 +37,8 @@ Outcome MixdownFile::Create(const char* path, MixdownFormat format) {
   format_ = format;
   dataBytes_ = 0;
   file_.SetName(path);
+  // The file takes the extension the program writes for its format.
+  static_cast<void>(file_.SetType(format == MixdownFormat::Aiff ? kAiffType : kWaveType));
   file_.SetByteOrder(format == MixdownFormat::Aiff ? ByteOrder::Big : ByteOrder::Little);
   if (Failed(file_.Create('?'))) return Outcome::Failed;
   const std::uint8_t zeros[kAiffHeaderBytes] = {};

@@ -27,7 +27,8 @@ class MixdownFile {
   MixdownFile(const MixdownFile&) = delete;
   MixdownFile& operator=(const MixdownFile&) = delete;
 
-  // Creates the file (asking before an existing one is overwritten) and
+  // Creates the file under the path with the extension of its format
+  // ("Wav", "Aif"), asking before an existing one is overwritten, and
   // writes the placeholder header. Failed leaves nothing behind.
   Outcome Create(const char* path, MixdownFormat format);
   bool IsOpen() const { return file_.IsOpen(); }
