@@ -214,6 +214,25 @@ TEST_F(MixDownTest, AnEmptyRangeRendersNothingAndTheInterpolationComesBack) {
   EXPECT_EQ(GlobalInterpolationType(), 0);
 }
 
+class MixDownPicture : public MixDownTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MixDownPicture, TheDialogShowsTheRangeAndTheInterpolation) {
+  UseSkin(GetParam());
+  if (HasFatalFailure()) return;
+  Composition* song = Song(kSongComposition);
+  song->leftLocator = 3840;
+  song->rightLocator = 3840 * 9;
+  const std::string name = std::string("mixdown-dialog-") + GetParam();
+  WhenDialog(kCancelButtonCode, [name](FramedUpdate& dialog) {
+    UpdateScreen();
+    ExpectAreaMatchesReference(name, dialog.Bounds());
+  });
+  DoUserFunc(kMixdownCode);
+  EXPECT_TRUE(Shown().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, MixDownPicture, ::testing::Values("Default", "Light"));
+
 // ---- the file
 
 class MixdownFileTest : public ::testing::Test {

@@ -95,7 +95,10 @@ class SoundFrameTest : public PlayerWindowsTest {
     UpdateScreen();
     // The hosted window, without the frame's empty rest.
     const Iactor* window = SoundFrameHost().editor;
-    const Rect area = window != nullptr ? window->Bounds() : SoundFrame().Bounds();
+    ExpectAreaMatchesReference(name, window != nullptr ? window->Bounds() : SoundFrame().Bounds());
+  }
+  // The screen's area (a dialog's) compared the same way.
+  static void ExpectAreaMatchesReference(const std::string& name, const Rect& area) {
     const std::vector<ColourWord> pixels = WindowPixels(area);
     std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
     WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/sound-" + name + ".bmp", area, pixels);
