@@ -73,6 +73,7 @@
 #include "sound/mixer/MixingDesk.h"
 #include "sound/mixdown/MixDown.h"
 #include "sound/patch/PatchEditor.h"
+#include "sound/record/RecordAudio.h"
 #include "sound/patch/PatchFromFile.h"
 #include "sound/program/ProgramEditor.h"
 #include "plugins/vst/VstHost.h"
@@ -333,6 +334,7 @@ void InstallProgramSeams() {
   InstallPatchEditorAction();
   InstallProgramEditorAction();
   InstallMixDownAction();
+  InstallRecordAudioAction();
 }
 
 void ResetProgramSeams() {
