@@ -228,6 +228,7 @@ void OpenRecordAudio() {
   dialog.options = KeptRecordAudioOptions();
   dialog.qPosition = std::clamp<Ticks>(EngineSongPosition(), 0, kFarthestRecordStart);
   SetupFrame(dialog, "Record Audio", nullptr, -1, -1, HandleRecordAudioEvent);
+  dialog.flags |= kTakesPoll;  // the meters and the take move at every poll
   LayOut(dialog);
   FitFrame(dialog, -1, -1);
   OpenIactor(dialog, nullptr, -1, -1);
