@@ -19,6 +19,7 @@
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
+#include "SoxFiles.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/choosers/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
@@ -132,28 +133,6 @@ class MixUser final : public test::PacedUser<Step> {
   fs::path folder_;
 };
 
-bool HaveSox() { return std::system("sox --version > /dev/null 2>&1") == 0; }
-
-std::vector<std::int16_t> SoxSamples(const fs::path& file, const fs::path& raw) {
-  const std::string command = "sox '" + file.string() + "' -t raw -e signed -b 16 -L '" + raw.string() + "'";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
-}
-
-std::string SoxInfo(const fs::path& file, const char* option) {
-  const fs::path out = file.parent_path() / "info.txt";
-  const std::string command = std::string("soxi ") + option + " '" + file.string() + "' > '" + out.string() + "'";
-  if (std::system(command.c_str()) != 0) return "";
-  std::ifstream in(out);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
 #endif
 
 class MixDownOnX11 : public test::ProgramOnX11 {};
@@ -162,7 +141,7 @@ TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesT
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
-  if (!HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
+  if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
@@ -186,12 +165,12 @@ TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesT
   const fs::path aiff = user.Found("mix.aif");
   ASSERT_FALSE(wave.empty()) << "no WAVE file was made";
   ASSERT_FALSE(aiff.empty()) << "no AIFF file was made beside " << wave;
-  EXPECT_EQ(SoxInfo(wave, "-t"), "wav");
-  EXPECT_EQ(SoxInfo(aiff, "-t"), "aiff");
-  EXPECT_EQ(SoxInfo(wave, "-c"), "2");
-  EXPECT_EQ(SoxInfo(wave, "-r"), std::to_string(static_cast<int>(user.rate)));
-  const std::vector<std::int16_t> fromWave = SoxSamples(wave, home / "wave.raw");
-  const std::vector<std::int16_t> fromAiff = SoxSamples(aiff, home / "aiff.raw");
+  EXPECT_EQ(test::SoxInfo(wave, "-t"), "wav");
+  EXPECT_EQ(test::SoxInfo(aiff, "-t"), "aiff");
+  EXPECT_EQ(test::SoxInfo(wave, "-c"), "2");
+  EXPECT_EQ(test::SoxInfo(wave, "-r"), std::to_string(static_cast<int>(user.rate)));
+  const std::vector<std::int16_t> fromWave = test::SoxSamples(wave, home / "wave.raw");
+  const std::vector<std::int16_t> fromAiff = test::SoxSamples(aiff, home / "aiff.raw");
   ASSERT_FALSE(fromWave.empty());
   EXPECT_TRUE(fromWave == fromAiff) << "both formats hold the same samples";
   // The file ends on the sample where the right locator begins.
