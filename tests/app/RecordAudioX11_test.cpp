@@ -28,6 +28,7 @@
 #include "model/Project.h"
 #include "model/Wave.h"
 #include "platform/JackAudio.h"
+#include "realtime/EngineDoor.h"
 #include "realtime/JackServer.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "shell/commands/UserFuncMenus.h"
@@ -73,6 +74,7 @@ class RecordUser final : public test::PacedUser<Step> {
   bool metersMoved = false;
   bool recorded = false;
   std::string setupTitle;
+  std::int32_t inputLatency = 0;
 
  private:
   void Act(std::uint32_t now) override {
@@ -117,6 +119,7 @@ class RecordUser final : public test::PacedUser<Step> {
         RecordAudioDialog* dialog = RunningRecordAudio();
         if (dialog == nullptr || !dialog->recording || Waited(now) < 2000) break;
         recorded = true;
+        inputLatency = AudioInputLatencyFrames();
         test::SavePictureOfScreen(hand_, "RecordAudio-Recording");
         hand_.Key(XK_Escape);
         Advance(WaitForName, now);
@@ -199,6 +202,7 @@ TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
   EXPECT_EQ(user.setupTitle, "JACK Inputs Setup");
   EXPECT_TRUE(user.metersMoved) << "the meters show the input before recording";
   EXPECT_TRUE(user.recorded);
+  EXPECT_GT(user.inputLatency, 0) << "the capture ports' latency as the server reports it";
   ASSERT_TRUE(user.patchMade) << "the take became the edited patch";
   EXPECT_EQ(user.rate, 48000);
   EXPECT_EQ(user.startLocator, 0) << "without the sequencer the take starts at its Start locator";
