@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "model/Event.h"
@@ -258,7 +259,6 @@ constexpr std::int32_t kCaptureRingSeconds = 10;
 
 struct CaptureState {
   AudioDeviceSettings settings;
-  bool configured = false;
   std::vector<std::uint8_t> ring;  // whole frames; the input wraps at its end
   std::size_t readAt = 0;
 };
@@ -268,23 +268,35 @@ CaptureState& Capture() {
   return state;
 }
 
+// The input as the settings remember it (both inputs of the first device
+// until a setup chose).
 AudioDeviceSettings& InputSettings() {
-  CaptureState& capture = Capture();
-  if (!capture.configured) {
-    capture.configured = true;
-    capture.settings.driverType = AudioOutDriverType;
-    capture.settings.sampleRate = static_cast<std::int32_t>(EngineRate());
-    capture.settings.inputChannels = 0x3;
-  }
-  capture.settings.driverType = AudioOutDriverType;
-  return capture.settings;
+  AudioDeviceSettings& settings = Capture().settings;
+  settings.driverType = AudioOutDriverType;
+  settings.systemId = settings.deviceIndex = RecordInDeviceIndex;
+  settings.sampleRate = RecordInSampleRate;
+  settings.inputChannels = RecordInChannels != 0 ? RecordInChannels : 0x3;
+  std::snprintf(settings.name, sizeof settings.name, "%s", RecordInDeviceName);
+  return settings;
+}
+
+void RememberInputSettings(const AudioDeviceSettings& settings) {
+  RecordInDeviceIndex = settings.deviceIndex;
+  RecordInSampleRate = settings.sampleRate;
+  RecordInChannels = settings.inputChannels;
+  std::snprintf(RecordInDeviceName, sizeof RecordInDeviceName, "%s", settings.name);
 }
 
 std::int32_t FrameBytes() { return std::max(AudioInputChannels(), 1) * 2; }
 
 }  // namespace
 
-bool RunAudioInputSetup() { return RunRecordSetup(InputSettings()) != 0; }
+bool RunAudioInputSetup() {
+  AudioDeviceSettings& settings = InputSettings();
+  if (RunRecordSetup(settings) == 0) return false;
+  RememberInputSettings(settings);
+  return true;
+}
 
 bool OpenAudioInput() {
   CaptureState& capture = Capture();

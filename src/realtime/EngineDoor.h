@@ -199,8 +199,8 @@ Ticks OfflineRenderPosition();
 
 // ---- Record Audio: the audio input recorded into a take
 // The input's setup for the driver type in use (JACK's input ports, the
-// capture device of ALSA or SDL with its rate and channels), kept for the
-// run; true when the user confirmed it.
+// capture device of ALSA or SDL with its rate and channels), remembered in
+// the settings; true when the user confirmed it.
 bool RunAudioInputSetup();
 // The input opened with the setup and started; false when it does not run.
 // While it runs it captures into a ring of some seconds that the window

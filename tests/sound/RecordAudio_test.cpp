@@ -161,6 +161,10 @@ class RecordAudioTest : public SoundFrameTest {
     Idle().clear();
     TheAudioSetupSeams() = savedSeams_;
     AudioOutDriverType = savedDriver_;
+    RecordInDeviceIndex = 0;
+    RecordInSampleRate = 44100;
+    RecordInChannels = 0;
+    RecordInDeviceName[0] = '\0';
     SetEditedPatch(nullptr);
     SoundFrameTest::TearDown();
   }
@@ -233,6 +237,8 @@ TEST_F(RecordAudioTest, RecordEscAndANameMakeAWaveAndAPatchOfWhatArrived) {
   EXPECT_EQ(s[0], 8192);
   EXPECT_EQ(s[1], -8191);  // -0.25 as the capture rounds it
   EXPECT_EQ(KeptRecordAudioOptions().timeShift, 40000) << "the shift is shown again at the next opening";
+  EXPECT_EQ(RecordInChannels, 3) << "the setup's Stereo is remembered in the settings";
+  EXPECT_STREQ(RecordInDeviceName, "Test In");
 }
 
 TEST_F(RecordAudioTest, ClosingWhileRecordingDropsTheTake) {
