@@ -17,6 +17,7 @@
 #include "shell/commands/UserFunctions.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
+#include "shell/panel/TransportCommands.h"
 #include "sound/mixdown/MixdownFile.h"
 #include "sound/mixdown/MixdownRange.h"
 
@@ -162,7 +163,9 @@ void MixDownToFile(char mode) {
     Message("Technical Preferences : Audio is disabled.");
     return;
   }
-  if (EngineIsPlaying()) EngineStopPlay();
+  // As the Stop command does, without offering the auto-save: a recording
+  // ends too, so the render can locate.
+  if (EngineIsPlaying()) StopSequencer(false);
   Composition* composition = CurrentComposition();
   if (composition == nullptr) {
     CommonMessage(kNoCurrentComposition);
