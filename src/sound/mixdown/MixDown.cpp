@@ -86,13 +86,6 @@ bool CreateDestination(MixdownFile& file) {
   return Succeeded(file.Create(path, format));
 }
 
-// Asked each beat: false once the user pressed Esc and confirmed the stop.
-bool GoOn(Ticks position) {
-  if (UpdateProgress(position, nullptr)) return true;
-  Question_yn("Stop Mixdown ?");
-  return AnswerKey() != kYesKey;
-}
-
 class Gatherer {
  public:
   explicit Gatherer(MixdownFile& file) : file_(file), bytes_(kGatherBytes) {}
@@ -120,10 +113,25 @@ class Gatherer {
   std::size_t filled_ = 0;
 };
 
-void Render(MixdownFile& file, Composition& composition, const MixdownRange& range) {
+}  // namespace
+
+MixdownProgress ProgressBox() {
+  MixdownProgress box;
+  box.begin = [](Ticks from, Ticks to) { BeginProgress("MixDown", from, to, false); };
+  box.goOn = [](Ticks position) {
+    if (UpdateProgress(position, nullptr)) return true;
+    Question_yn("Stop Mixdown ?");
+    return AnswerKey() != kYesKey;
+  };
+  box.end = [] { EndProgress(); };
+  return box;
+}
+
+void RenderMixdown(MixdownFile& file, Composition& composition, const MixdownRange& range,
+                   const MixdownProgress& progress) {
   const std::int32_t block = OfflineBlockLength();
   Gatherer gatherer(file);
-  BeginProgress("MixDown", range.start, range.end, false);
+  progress.begin(range.start, range.end);
   bool writing = true;
   {
     const CycleOff cycle(composition);
@@ -135,7 +143,7 @@ void Render(MixdownFile& file, Composition& composition, const MixdownRange& ran
       const Ticks beats = (position - range.start) / kTicksPerBeat;
       if (beats > lastBeats) {
         lastBeats = beats;
-        if (!GoOn(position)) break;
+        if (!progress.goOn(position)) break;
       }
       const std::int32_t room = gatherer.Room(block);
       if (room <= 0) {
@@ -150,12 +158,11 @@ void Render(MixdownFile& file, Composition& composition, const MixdownRange& ran
     EngineStopPlay();
   }
   EngineLocateTo(range.start);
-  EndProgress();
+  progress.end();
   if (writing) gatherer.Flush(block, true);
   static_cast<void>(file.Finish(static_cast<std::uint32_t>(EngineSampleRate())));
 }
 
-}  // namespace
 
 void MixDownToFile(char mode) {
   if (mode != kMixdownToFile) return;
@@ -185,7 +192,7 @@ void MixDownToFile(char mode) {
   const OfflineRenderHold hold;
   MixdownFile file;
   if (!CreateDestination(file)) return;
-  Render(file, *composition, range);
+  RenderMixdown(file, *composition, range, ProgressBox());
 }
 
 void InstallMixDownAction() {
