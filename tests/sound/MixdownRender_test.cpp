@@ -21,6 +21,7 @@
 #include "sound/mixdown/MixDown.h"
 #include "sound/mixdown/MixdownFile.h"
 #include "sound/mixdown/MixdownRange.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {
@@ -114,6 +115,21 @@ TEST_F(MixdownRenderTest, AStoppedRenderIsAValidShorterFileOfTheSameBeginning) {
   EXPECT_GE(static_cast<std::int64_t>(part.size()), 2 * FrameOfTick(2 * kTicksPerBeat)) << "two beats at least";
   EXPECT_EQ(LittleAt(stopped, 4), part.size() * 2 + 36) << "the RIFF size counts what was written";
   EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
+}
+
+TEST_F(MixdownRenderTest, AFullDiskSaysWriteErrorAndKeepsThePreviousFile) {
+  const fs::path path = Mix("full.Wav", MixdownFormat::Wave, 960);
+  const std::vector<std::int16_t> before = SamplesOf(path, 44, false);
+  {
+    const FileSizeLimit limit(64 * 1024);  // less than the 4 MiB gathered before the first write
+    ScriptAnswers({0});                     // "... already exists => Overwrite ?" Yes
+    Mix("full.Wav", MixdownFormat::Wave, 5760 * 4);
+  }
+  std::string shown;
+  for (const std::string& m : Messages()) shown += m + "\n";
+  EXPECT_NE(std::find(Messages().begin(), Messages().end(), "Error : Write error"), Messages().end()) << shown;
+  EXPECT_TRUE(SamplesOf(path, 44, false) == before) << "the file written before is whole";
+  EXPECT_EQ(EngineSongPosition(), 0);
 }
 
 }  // namespace
