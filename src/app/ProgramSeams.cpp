@@ -76,7 +76,9 @@
 #include "plugins/synthrack/SynthRack.h"
 #include "sound/mixer/DeskPlugIns.h"
 #include "sound/mixer/MixingDesk.h"
+#include "sound/mixdown/MixDown.h"
 #include "sound/patch/PatchEditor.h"
+#include "sound/record/RecordAudio.h"
 #include "sound/patch/PatchFromFile.h"
 #include "sound/program/ProgramEditor.h"
 #include "sound/addasound/AddASound.h"
@@ -349,6 +351,8 @@ void InstallProgramSeams() {
   InstallListEditorActions();
   InstallAddASoundActions();
   InstallWaveManagerAction();
+  InstallMixDownAction();
+  InstallRecordAudioAction();
 }
 
 void ResetProgramSeams() {

@@ -123,6 +123,13 @@ std::uint32_t JackAudioClient::OutputLatency() const {
   return range.max;
 }
 
+std::uint32_t JackAudioClient::InputLatency() const {
+  if (client_ == nullptr || inputPorts_.empty() || Gone()) return 0;
+  jack_latency_range_t range{};
+  jack_port_get_latency_range(Port(inputPorts_.front()), JackCaptureLatency, &range);
+  return range.max;
+}
+
 std::string JackAudioClient::InputPortName(int port) const {
   if (port < 0 || port >= static_cast<int>(inputPorts_.size()) || Gone()) return {};
   return jack_port_name(Port(inputPorts_[static_cast<std::size_t>(port)]));

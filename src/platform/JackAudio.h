@@ -61,6 +61,8 @@ class JackAudioClient {
   std::uint32_t PeriodFrames() const;
   // Output latency of the first output port in frames (0 when unknown).
   std::uint32_t OutputLatency() const;
+  // Capture latency of the first input port in frames (0 when unknown).
+  std::uint32_t InputLatency() const;
   // The full names other clients connect to ("velto:out_1").
   std::string InputPortName(int port) const;
   std::string OutputPortName(int port) const;

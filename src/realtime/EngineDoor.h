@@ -8,6 +8,7 @@
 //
 // Every call here is made on the GUI thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,5 +193,63 @@ Ticks EngineKeyStartOffset(std::int32_t quantize, Ticks position);
 // recorded at the play position while a recording runs.
 void EngineSendUserEvent(PlayerId destination, std::int32_t type, std::uint32_t word1, std::uint32_t word2);
 void EngineRecordUserEvent(PlayerId destination, std::int32_t type, std::uint32_t word1, std::uint32_t word2);
+
+// ---- MixDown: the composition rendered offline into a file
+class OfflineRenderScope;
+// Audio switched off in the technical preferences.
+bool EngineAudioDisabled();
+// The program-wide interpolation setting (-1 each patch's own, 0 none,
+// 1 linear, 2 cubic Hermite).
+void SetGlobalInterpolationType(std::int32_t type);
+// While it lives the engine renders for the window alone: the live output
+// hands silence to its driver, MIDI output and the desk meters are held,
+// the player moves only by RenderOfflineStereo16; all as before once it
+// goes.
+class OfflineRenderHold {
+ public:
+  OfflineRenderHold();
+  ~OfflineRenderHold();
+  OfflineRenderHold(const OfflineRenderHold&) = delete;
+  OfflineRenderHold& operator=(const OfflineRenderHold&) = delete;
+
+ private:
+  std::unique_ptr<OfflineRenderScope> scope_;
+};
+// Frames of one offline block (defined with no device open too).
+std::int32_t OfflineBlockLength();
+// One block of at most `frames` rendered (the hold taken) into `out` as
+// 16-bit stereo frames in byte order 'B' or 'L', cut at the sample where
+// song position `end` begins.
+struct RenderedBlock {
+  std::int32_t frames = 0;
+  bool reachedEnd = false;  // `end` reached, or the player stopped
+};
+RenderedBlock RenderOfflineStereo16(std::int32_t frames, Ticks end, std::uint8_t* out, char byteOrder);
+// Where the offline render stands.
+Ticks OfflineRenderPosition();
+
+
+// ---- Record Audio: the audio input recorded into a take
+// The input's setup for the driver type in use (JACK's input ports, the
+// capture device of ALSA or SDL with its rate and channels), remembered in
+// the settings; true when the user confirmed it.
+bool RunAudioInputSetup();
+// The input opened with the setup and started; false when it does not run.
+// While it runs it captures into a ring of some seconds that the window
+// drains with TakeCapturedFrames.
+bool OpenAudioInput();
+void CloseAudioInput();
+bool AudioInputRuns();
+std::int32_t AudioInputChannels();
+std::int32_t AudioInputRate();
+// The input's and the output's latency in frames as their back-ends
+// report them (0 for a device that is not started).
+std::int32_t AudioInputLatencyFrames();
+std::int32_t AudioOutputLatencyFrames();
+// From now on what the input captures is kept for TakeCapturedFrames.
+void StartCapture();
+// Appends what arrived since (at most `room` frames, interleaved 16-bit)
+// to `samples`; answers the frames appended.
+std::int32_t TakeCapturedFrames(std::vector<std::int16_t>& samples, std::int32_t room);
 
 }  // namespace velto

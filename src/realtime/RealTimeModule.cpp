@@ -157,6 +157,11 @@ void ExitRealTimeModule() {
   SetRealTimePoolsEnabled(false);
   ReleaseRealTimePools();
   AttachInputRings(nullptr, nullptr, nullptr, nullptr);
+  // The player's wheels and node pools lay in the module's memory: a locate
+  // after the exit finds no wheel to clear instead of freed memory.
+  AttachPlayerStorage(nullptr, nullptr, nullptr, nullptr, nullptr);
+  ThePlayer().freeNoteOffs = nullptr;
+  ThePlayer().freeWheelNodes = nullptr;
 }
 
 Outcome InitHardModule(FourCC phase) {

@@ -21,6 +21,7 @@
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
+#include "SoxFiles.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/frames/Frame.h"
@@ -360,29 +361,8 @@ class DspUser final : public test::PacedUser<DspStep> {
   const Hand& hand_;
 };
 
-bool HaveSox() { return std::system("sox --version > /dev/null 2>&1") == 0; }
 
-// The file's samples as sox reads them, 16-bit signed, and its rate and
-// channels.
-std::vector<std::int16_t> SoxSamples(const fs::path& file, const fs::path& raw) {
-  const std::string command = "sox '" + file.string() + "' -t raw -e signed -b 16 -L '" + raw.string() + "'";
-  if (std::system(command.c_str()) != 0) return {};
-  std::ifstream in(raw, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-  return samples;
-}
 
-std::string SoxInfo(const fs::path& file, const char* option) {
-  const fs::path out = file.parent_path() / "info.txt";
-  const std::string command = std::string("soxi ") + option + " '" + file.string() + "' > '" + out.string() + "'";
-  if (std::system(command.c_str()) != 0) return "";
-  std::ifstream in(out);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
 
 fs::path DemoSong() { return fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt"; }
 
@@ -403,7 +383,7 @@ TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
   if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
-  if (!HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
+  if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
@@ -428,9 +408,9 @@ TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
   EXPECT_EQ(user.cutFrames, user.frames - (user.selectionEnd - user.selectionStart)) << "Delete cut the selection";
   EXPECT_EQ(user.undoneFrames, user.frames) << "Control-Z took the cut back";
   ASSERT_TRUE(user.saved);
-  EXPECT_EQ(SoxInfo(saved, "-r"), std::to_string(user.rate));
-  EXPECT_EQ(SoxInfo(saved, "-c"), std::to_string(user.channels));
-  EXPECT_EQ(SoxSamples(saved, songs / "saved.raw"), user.samples) << "the file holds the wave's samples";
+  EXPECT_EQ(test::SoxInfo(saved, "-r"), std::to_string(user.rate));
+  EXPECT_EQ(test::SoxInfo(saved, "-c"), std::to_string(user.channels));
+  EXPECT_EQ(test::SoxSamples(saved, songs / "saved.raw"), user.samples) << "the file holds the wave's samples";
 #endif
 }
 

@@ -227,6 +227,8 @@ TEST_F(AudioOutputSetupTest, TheSettingsAreRegisteredWithTheirRanges) {
       {"AudioOutBufferCount", "1", &AudioOutBufferCount, 2},
       {"AudioOutDeviceIndex", "-3", &AudioOutDeviceIndex, 0},
       {"AudioOutChannelFlags", "-1", &AudioOutChannelFlags, -1},
+      {"RecordInSampleRate", "500", &RecordInSampleRate, 8000},
+      {"RecordInDeviceIndex", "-2", &RecordInDeviceIndex, 0},
   };
   for (const Case& c : cases) {
     table.Apply(c.key, c.value);
@@ -234,7 +236,8 @@ TEST_F(AudioOutputSetupTest, TheSettingsAreRegisteredWithTheirRanges) {
   }
   table.Apply("AudioOutDeviceName", "a name much longer than the thirty-one characters kept");
   EXPECT_EQ(std::strlen(AudioOutputSettings().name), 31u);
-  EXPECT_EQ(table.Count(), 10);  // the nine of the device and the notice last told
+  // The nine of the device, the notice last told and Record Audio's four.
+  EXPECT_EQ(table.Count(), 14);
 }
 
 // ---- the dispatch

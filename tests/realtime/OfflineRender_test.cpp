@@ -2,7 +2,9 @@
 // the mixing desk by the render cycle into a WAVE file: the same song gives
 // the same bytes every time and whatever the driver's hand-over size, sox
 // reads the file with the statistics the samples have, and a mix of two
-// voices comes out as worked out by hand.
+// voices comes out as worked out by hand. Rendered offline, block by block
+// with the device locked, the song gives the live render's samples and ends
+// on the sample where its end tick begins.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "realtime/mix/OfflineRender.h"
+#include "realtime/player/EventDispatch.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {
@@ -163,8 +167,70 @@ class OfflineRenderTest : public RenderTest {
     return Fake().samples;
   }
 
+  // The song from the start through the offline render, as MixDown takes
+  // it: blocks of `block` frames up to song position `end`.
+  std::vector<std::int16_t> RenderOffline(std::int32_t block, Ticks end) {
+    StopPlayer(EventSource::User);
+    ResetAudioEngine();
+    project()->mixer.pads[kChannelsSection][1].mainPan = 0.5f;
+    std::vector<std::int16_t> samples;
+    const OfflineRenderScope scope;
+    LocateTo(EventSource::User, 0);
+    EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
+    for (bool reached = false; !reached;) {
+      const std::size_t at = samples.size();
+      samples.resize(at + 2 * static_cast<std::size_t>(block));
+      const OfflineBlock rendered = RenderOfflineBlock(block, end);
+      WriteOfflineStereo16(rendered.frames, reinterpret_cast<std::uint8_t*>(samples.data() + at), kLittleEndian);
+      samples.resize(at + 2 * static_cast<std::size_t>(rendered.frames));
+      reached = rendered.reachedEnd;
+    }
+    StopPlay(EventSource::User);
+    return samples;
+  }
+
   TempFolder folder_;
 };
+
+TEST_F(OfflineRenderTest, TheOfflineRenderGivesTheLiveSamplesAndEndsOnTheEndTick) {
+  const std::vector<std::int16_t> live = RenderSong(1024);
+  struct Case {
+    std::int32_t block;
+    Ticks end;
+  };
+  // At 120 beats a minute a tick lasts 735/32 frames; 5760 ticks are 3 s.
+  for (const Case c : {Case{1024, 5760}, Case{300, 5760}, Case{4096, 5000}, Case{256, 5001}, Case{1024, 1}}) {
+    const std::vector<std::int16_t> offline = RenderOffline(c.block, c.end);
+    const std::int64_t frames = FrameOfTick(c.end);
+    ASSERT_EQ(static_cast<std::int64_t>(offline.size()), 2 * frames) << "block " << c.block << ", end " << c.end;
+    const auto [o, l] = std::mismatch(offline.begin(), offline.end(), live.begin());
+    EXPECT_TRUE(o == offline.end()) << "block " << c.block << ", end " << c.end << ": sample " << (o - offline.begin())
+                                    << " " << (o == offline.end() ? 0 : *o) << " live " << (o == offline.end() ? 0 : *l);
+  }
+}
+
+TEST_F(OfflineRenderTest, TheScopeHoldsTheLiveOutputAndGivesEverythingBack) {
+  Output().bufferFrames.store(512);
+  EXPECT_EQ(OfflineBlockFrames(), std::min(512, EngineBlockFrames())) << "the device's hand-over when shorter";
+  Output().StopDevice();
+  Output().CloseDevice();
+  EXPECT_EQ(OfflineBlockFrames(), EngineBlockFrames()) << "no device open: the engine block";
+  {
+    const OfflineRenderScope scope;
+    EXPECT_TRUE(Output().IsDeviceLocked());
+    EXPECT_EQ(MidiOutputHold.load(), 1);
+    EXPECT_TRUE(MixdownRunning.load());
+    LocateTo(EventSource::User, 0);
+    ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
+    RenderOfflineBlock(4096, 5760);
+    EXPECT_GT(ActiveVoiceCount(), 0);
+    StopPlay(EventSource::User);
+  }
+  EXPECT_FALSE(Output().IsDeviceLocked());
+  EXPECT_EQ(MidiOutputHold.load(), 0);
+  EXPECT_FALSE(MixdownRunning.load());
+  EXPECT_EQ(ActiveVoiceCount(), 0) << "no tail of the render reaches the live output";
+}
 
 TEST_F(OfflineRenderTest, TheSameSongGivesTheSameBytes) {
   const std::vector<std::int16_t> first = RenderSong(1024);

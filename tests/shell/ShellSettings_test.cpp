@@ -134,7 +134,7 @@ TEST_F(ProgramSettingsTest, EachKeyIsRegisteredOnce) {
   for (int i = 1; i < table_.Count(); ++i) {
     EXPECT_STRNE(table_.Item(i - 1).key, table_.Item(i).key);
   }
-  EXPECT_EQ(table_.Count(), 93);  // the general keys of every library
+  EXPECT_EQ(table_.Count(), 97);  // the general keys of every library
 }
 
 TEST_F(ProgramSettingsTest, ValuesReadFromAFileStayInTheirRanges) {

@@ -97,8 +97,8 @@ class SoundFrameTest : public PlayerWindowsTest {
     const Iactor* window = SoundFrameHost().editor;
     ExpectAreaMatchesReference(name, window != nullptr ? window->Bounds() : SoundFrame().Bounds());
   }
-  // An area of the screen as shown (a window of its own, say) the same way.
-  void ExpectAreaMatchesReference(const std::string& name, const Rect& area) {
+  // An area of the screen as shown (a window or a dialog of its own) the same way.
+  static void ExpectAreaMatchesReference(const std::string& name, const Rect& area) {
     const std::vector<ColourWord> pixels = WindowPixels(area);
     std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
     WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/sound-" + name + ".bmp", area, pixels);

@@ -19,6 +19,10 @@ std::int32_t AudioOutBufferSize = 4096;
 std::int32_t AudioOutModus = 0;
 char AudioOutDeviceName[256] = {};
 char AudioOutNoticeTold[256] = {};
+std::int32_t RecordInDeviceIndex = 0;
+std::int32_t RecordInSampleRate = 44100;
+std::int32_t RecordInChannels = 0;
+char RecordInDeviceName[256] = {};
 
 namespace {
 
@@ -47,6 +51,10 @@ void RegisterAudioOutputSettings(SettingsTable& table) {
   table.Add("AudioOutModus", 'L', &AudioOutModus, kMin, kMax);
   table.Add("AudioOutDeviceName", 'S', AudioOutDeviceName, 0, 0);
   table.Add("AudioOutNoticeTold", 'S', AudioOutNoticeTold, 0, 0);
+  table.Add("RecordInDeviceIndex", 'L', &RecordInDeviceIndex, 0, kMax);
+  table.Add("RecordInSampleRate", 'L', &RecordInSampleRate, 8000, 192000);
+  table.Add("RecordInChannels", 'L', &RecordInChannels, 0, kMax);
+  table.Add("RecordInDeviceName", 'S', RecordInDeviceName, 0, 0);
 }
 
 void ResetAudioOutputSettings() {
@@ -60,6 +68,10 @@ void ResetAudioOutputSettings() {
   AudioOutModus = 0;
   AudioOutDeviceName[0] = '\0';
   AudioOutNoticeTold[0] = '\0';
+  RecordInDeviceIndex = 0;
+  RecordInSampleRate = 44100;
+  RecordInChannels = 0;
+  RecordInDeviceName[0] = '\0';
   ForgetAudioOutputFallback();
 }
 

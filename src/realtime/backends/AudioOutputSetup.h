@@ -39,6 +39,12 @@ extern char AudioOutDeviceName[256];  // a settings text; 31 characters are used
 // The last notice about the output the user was told (a chosen output that
 // did not open, one that plays nothing): the same is not told at every start.
 extern char AudioOutNoticeTold[256];
+// Record Audio's input as its setup chose it last: the capture device (its
+// index and name), the rate and the channel mask (0: not chosen yet).
+extern std::int32_t RecordInDeviceIndex;
+extern std::int32_t RecordInSampleRate;
+extern std::int32_t RecordInChannels;
+extern char RecordInDeviceName[256];  // a settings text; 31 characters are used
 void RegisterAudioOutputSettings(SettingsTable& table);
 void ResetAudioOutputSettings();
 // The ten settings as a device is opened with them, and back.

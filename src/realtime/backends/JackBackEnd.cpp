@@ -330,7 +330,9 @@ std::int32_t OpenJackInput(AudioDevice& device) {
 std::int32_t StartJackInput(AudioDevice& device) {
   if (!OutputRunsOnJack() || device.state.load() != kDeviceOpen) return 0;
   JackState& state = TheJackState();
-  device.latencyFrames.store(device.bufferFrames.load());
+  // What the server reports for the capture ports, else a period.
+  const std::uint32_t latency = state.client.InputLatency();
+  device.latencyFrames.store(latency != 0 ? latency : device.bufferFrames.load());
   state.inputStartRequest.store(true, std::memory_order_release);
   WaitBounded([&] { return !state.inputStartRequest.load(std::memory_order_acquire); }, kInputStartPatienceMs);
   state.inputStartRequest.store(false);

@@ -72,9 +72,13 @@ void InsertEffect(const Project& project, std::uint32_t plugInSlot, StripBuffers
   scratch = 1 - scratch;
 }
 
+// The scan rounds the faintest samples to silence, so it runs during a
+// MixDown too: the file sounds as the live output does; only the meter is
+// left alone then.
 void Meter(int strip, StripBuffers pair, std::int32_t& meterSlot) {
   ScanAudioBuffer(*pair.left);
   ScanAudioBuffer(*pair.right);
+  if (MixdownRunning.load(std::memory_order_relaxed)) return;
   meterSlot = PutPeakMeter(MixerStripMeters().meters[static_cast<std::size_t>(strip)], pair.left->peak,
                            pair.right->peak, meterSlot);
 }
@@ -100,8 +104,7 @@ void RunStrip(const Project& project, int section, int strip, StripBuffers pair,
     }
   }
   if (faderPosition == kFaderAfterAll) FaderStage(mixer, section, strip, pair, frames);
-  if (!MixdownRunning.load(std::memory_order_relaxed) &&
-      MixerStripMeters().section.load(std::memory_order_relaxed) == section) {
+  if (MixerStripMeters().section.load(std::memory_order_relaxed) == section) {
     Meter(strip, pair, meterSlot);
   }
   const int route = LoadDeskValue(mixer.output[section][strip]);

@@ -11,6 +11,7 @@
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
+#include "realtime/mix/OfflineRender.h"
 #include "realtime/midi/MidiInput.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/mix/PeakMeter.h"
@@ -39,13 +40,7 @@ class ActivityScope {
 
 void RenderSlice(AudioDevice& device, std::int32_t frames, DeliverFunction deliver, void* context,
                  std::int32_t offset) {
-  SequencerPlayer& player = ThePlayer();
-  player.source = EventSource::Audio;
-  ResetOutputRings(AudioClockRings(), kRingsAll);
-  PassInputToKeyMapper(player);
-  PlayerTick(player, frames);
-  FeedScheduledEvents(player);
-  RenderAudioBlock(frames);
+  RenderEngineSlice(frames, SliceKind::Live);
   std::array<AudioBuffer*, kDeviceOutputBuffers> outputs{};
   for (int i = 0; i < kDeviceOutputBuffers; ++i) {
     outputs[static_cast<std::size_t>(i)] = &GroupBuffer(BufferGroup::DeviceOutputs, i);
@@ -136,6 +131,16 @@ std::int32_t CaptureFrames(AudioBuffer* const* buffers, std::int32_t channels, s
 }
 
 }  // namespace
+
+void RenderEngineSlice(std::int32_t frames, SliceKind kind) {
+  SequencerPlayer& player = ThePlayer();
+  player.source = EventSource::Audio;
+  ResetOutputRings(AudioClockRings(), kRingsAll);
+  if (kind == SliceKind::Live) PassInputToKeyMapper(player);
+  PlayerTick(player, frames);
+  if (kind == SliceKind::Live) FeedScheduledEvents(player);
+  RenderAudioBlock(frames);
+}
 
 void RenderOutputBlock(AudioDevice& device, std::int32_t frames, DeliverFunction deliver, void* context) {
   const ActivityScope activity;

@@ -1,0 +1,68 @@
+// MixDown's offline render: three minutes of sixteen sampler voices (cubic
+// interpolation, filter) through the mixing desk with four built-in effects
+// (reverb, equaliser, filter, distortion), rendered block by block with the
+// device locked and summed into 16-bit stereo as the file takes it.
+// realtime_factor is the song's length over the processor time the render
+// took (goal: at least 50 on one core).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "BenchEngine.h"
+#include "PairTiming.h"
+#include "model/SoundObjectSeams.h"
+#include "plugins/EffectInstance.h"
+#include "plugins/PlugInOffers.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/mix/OfflineRender.h"
+#include "realtime/sampler/SamplerTables.h"
+
+namespace velto {
+namespace {
+
+constexpr std::int32_t kRate = 44100;
+constexpr std::int32_t kBlock = 1024;
+constexpr std::int64_t kSongFrames = std::int64_t{180} * kRate;
+constexpr std::array<FourCC, 4> kEffects = {MakeCode("Rvb1"), MakeCode("MfEq"), MakeCode("Lpf2"), MakeCode("DstB")};
+
+void BM_MixDownOfThreeMinutesWithSixteenVoicesAndFourEffects(benchmark::State& state) {
+  bench::BenchEngine engine(kBlock);
+  SetEngineRate(kRate);
+  EffectsForSoundObjects(TheSoundObjectSeams());
+  EffectsForAudioPlugIns(TheAudioPlugInSeams());
+  InterpolationType = 2;
+  Project& project = *engine.project();
+  bench::RouteEveryStrip(project);
+  for (std::size_t i = 0; i < kEffects.size(); ++i) {
+    const std::int32_t slot = InsertPlugIn(&project, kEffects[i]);
+    if (slot < 0) {
+      state.SkipWithError("the effects could not be made");
+      return;
+    }
+    StoreShared(AsEffect(*project.slots.plugIns[slot]).common.tailMs, std::int32_t{-1});
+    project.mixer.slots[kChannelsSection][i][1] = kSlotPlugInEntry | static_cast<std::uint32_t>(slot);
+  }
+  std::vector<std::uint8_t> file(static_cast<std::size_t>(kBlock) * 4);
+  double cpu = 0.0;
+  for (auto _ : state) {
+    bench::StartSixteenVoices(&project);
+    const OfflineRenderScope scope;
+    const double started = 1e9 * bench::ThreadCpuSeconds();
+    for (std::int64_t done = 0; done < kSongFrames; done += kBlock) {
+      const OfflineBlock block = RenderOfflineBlock(kBlock, kEndless);
+      WriteOfflineStereo16(block.frames, file.data(), 'L');
+      benchmark::DoNotOptimize(file.data());
+    }
+    cpu += 1e9 * bench::ThreadCpuSeconds() - started;
+  }
+  state.counters["realtime_factor"] = 180.0 * static_cast<double>(state.iterations()) / (cpu * 1e-9);
+  for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(&project, slot);
+  SetEngineRate(44100);
+}
+BENCHMARK(BM_MixDownOfThreeMinutesWithSixteenVoicesAndFourEffects)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace velto

@@ -1,0 +1,71 @@
+#pragma once
+// Record Audio: the audio input recorded into a new wave of the current
+// project, optionally while the sequencer plays, which becomes a patch and,
+// when the sequencer ran, a part that starts the take where recording
+// began. A modal dialog with the start position, two input meters that
+// move before and while recording, the take's progress, the time shift and
+// the setup of the input.
+#include <array>
+#include <cstdint>
+
+#include "controls/updaters/Updater.h"
+#include "controls/widgets/Button.h"
+#include "controls/widgets/ProgressBar.h"
+#include "controls/widgets/SmallWidgets.h"
+#include "gui/frames/Frame.h"
+#include "kernel/bytes/FourCC.h"
+#include "model/MusicalTime.h"
+#include "sound/record/RecordTake.h"
+
+namespace velto {
+
+inline constexpr FourCC kRecordAudioCode = MakeCode("XTRW");
+inline constexpr FourCC kRecordSetupButton = MakeCode("STUP");
+inline constexpr FourCC kRecordButton = MakeCode("RCRD");
+inline constexpr FourCC kRecordCloseButton = (FourCC{'O'} << 8) | 'K';
+inline constexpr FourCC kRecordHelpButton = MakeCode("HELP");
+inline constexpr std::int32_t kLongestTimeShift = 100000;
+inline constexpr Ticks kFarthestRecordStart = 30720000;
+
+// Kept for the run (not saved): copied in when the dialog opens and back
+// when it closes.
+struct RecordAudioOptions {
+  std::int32_t playOnRecord = 0;
+  std::int32_t autoNormalize = 0;
+  std::int32_t timeShift = 0;  // frames
+};
+RecordAudioOptions& KeptRecordAudioOptions();
+
+class RecordAudioDialog : public Frame {
+ public:
+  Updater qField, playField, shiftField, normalizeField;
+  VuMeter leftMeter, rightMeter;
+  ProgressBar progress;
+  std::array<Button, 4> buttons;
+  Ticks qPosition = 0;
+  RecordAudioOptions options;
+  bool recording = false;
+  Ticks startTick = 0;
+  RecordedTake take;
+  // The most frames a take may hold: its wave's size field counts bytes in
+  // 31 bits.
+  std::int32_t frameLimit = 0;
+};
+
+// The command: the input's setup the first time in a run, the input opened
+// and started, the dialog run, the input closed again.
+void OpenRecordAudio();
+// Binds the command to its user function ("Record Audio").
+void InstallRecordAudioAction();
+// The dialog while it runs (null otherwise): tests and the help look at it.
+RecordAudioDialog* RunningRecordAudio();
+// Forgets that the setup was confirmed in this run.
+void ResetRecordAudioSetup();
+
+// The dialog's steps, each as its button or key does it.
+void StartRecording(RecordAudioDialog& dialog);
+void FinishRecording(RecordAudioDialog& dialog);
+void PollRecordAudio(RecordAudioDialog& dialog);
+std::int32_t HandleRecordAudioEvent(Frame& frame);
+
+}  // namespace velto

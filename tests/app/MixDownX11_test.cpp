@@ -1,0 +1,187 @@
+// MixDown as a user meets it, on a virtual X server of the test's own: the
+// program starts with the demo song, the user opens "Mixdown To File" from
+// the control panel's Tools menu, confirms the proposed range with Return,
+// types a file name into the destination dialog and waits for the file;
+// once as WAVE, once as AIFF. sox reads both files back: they hold the
+// same samples, as many as the locator range lasts, and they are not
+// silent. Pictures of the screen go to the build's pictures folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PacedUser.h"
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "SoxFiles.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/choosers/FileChooser.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "gui/frames/Frame.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Project.h"
+#include "realtime/EngineDoor.h"
+#include "shell/commands/UserFuncMenus.h"
+#include "shell/panel/ControlPanel.h"
+#include "sound/mixdown/MixDown.h"
+// Last: the X headers it brings define names the program uses.
+#include "DialogLookup.h"
+#include "XView.h"
+
+namespace velto::mixdown_x11 {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+using Hand = test::XView;
+
+enum Step { WaitForScreen, OpenTools, ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFile, Quit, Done };
+
+class MixUser final : public test::PacedUser<Step> {
+ public:
+  MixUser(const Hand& hand, fs::path folder) : PacedUser(WaitForScreen, Quit, Done), hand_(hand), folder_(std::move(folder)) {}
+  std::vector<std::string> names{"mix.wav", "mix.aif"};
+  std::size_t made = 0;
+  std::string dialogTitle;
+  Ticks rangeEnd = 0;
+  double rate = 0.0;
+  std::int32_t tempo = 0;
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case WaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        Advance(OpenTools, now);
+        break;
+      case OpenTools:
+        if (Waited(now) < 300) break;
+        test::ClickPanelElement(hand_, kPanelToolsMenu);
+        Advance(ChooseMixdown, now);
+        break;
+      case ChooseMixdown: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kMixdownCode));
+        Advance(WaitForDialog, now);
+        break;
+      }
+      case WaitForDialog: {
+        auto* dialog = dynamic_cast<FramedUpdate*>(test::DialogTitled("Mixdown To File"));
+        if (dialog == nullptr || Waited(now) < 300) break;
+        dialogTitle = dialog->frameTitle.data();
+        if (made == 0) test::SavePictureOfScreen(hand_, "MixDown-Dialog");
+        const Composition* song = CurrentComposition();
+        rangeEnd = song != nullptr ? song->rightLocator : 0;
+        tempo = CurrentProject()->tempo;
+        rate = EngineSampleRate();
+        hand_.Key(XK_Return);
+        Advance(WaitForChooser, now);
+        break;
+      }
+      case WaitForChooser: {
+        auto* chooser = dynamic_cast<FileChooser*>(AsFrame(TopLevelList));
+        if (chooser == nullptr || Waited(now) < 300) break;
+        test::SavePictureOfScreen(hand_, "MixDown-Destination-" + std::to_string(made));
+        TypeName(names[made]);
+        hand_.Key(XK_Return);
+        Advance(WaitForFile, now);
+        break;
+      }
+      case WaitForFile:
+        // The file takes its name only once it is whole and closed.
+        if (Found(names[made]).empty() || Waited(now) < 500) break;
+        ++made;
+        Advance(made < names.size() ? OpenTools : Quit, now);
+        break;
+      default: break;
+    }
+  }
+  // Over what the field proposes.
+  void TypeName(const std::string& name) const {
+    hand_.Control(true);
+    hand_.Key(XK_a);
+    hand_.Control(false);
+    for (const char c : name) hand_.Key(c == '.' ? XK_period : static_cast<unsigned long>(c));
+  }
+
+ public:
+  // The file the program made of a typed name (its extension as the program writes it).
+  fs::path Found(const std::string& typed) const {
+    const std::string stem = typed.substr(0, typed.find('.'));
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() == typed.size() && name.rfind(stem + ".", 0) == 0 &&
+          strcasecmp(name.c_str(), typed.c_str()) == 0) {
+        return entry.path();
+      }
+    }
+    return {};
+  }
+
+ private:
+  const Hand& hand_;
+  fs::path folder_;
+};
+
+#endif
+
+class MixDownOnX11 : public test::ProgramOnX11 {};
+
+TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesThatSoxReadsAlike) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+
+  const fs::path home = std::getenv("HOME");
+  const fs::path songs = home / "Songs";
+  fs::create_directories(songs);
+  const fs::path demo = songs / "Startup.Vlt";
+  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", demo, fs::copy_options::overwrite_existing);
+  // Audio on (SDL's dummy driver): MixDown renders without the device.
+  test::WriteUserSettings(
+      "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
+      "GrafXFolder=Skins\\Default\r\n");
+  MixUser user(hand, home.parent_path());  // the destination dialog opens in the program folder
+  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+  EXPECT_EQ(test::RunProgramLookedAt(user, demo), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+  EXPECT_EQ(user.step, Done);
+  EXPECT_EQ(user.dialogTitle, "Mixdown To File");
+  const fs::path wave = user.Found("mix.wav");
+  const fs::path aiff = user.Found("mix.aif");
+  ASSERT_FALSE(wave.empty()) << "no WAVE file was made";
+  ASSERT_FALSE(aiff.empty()) << "no AIFF file was made beside " << wave;
+  EXPECT_EQ(test::SoxInfo(wave, "-t"), "wav");
+  EXPECT_EQ(test::SoxInfo(aiff, "-t"), "aiff");
+  EXPECT_EQ(test::SoxInfo(wave, "-c"), "2");
+  EXPECT_EQ(test::SoxInfo(wave, "-r"), std::to_string(static_cast<int>(user.rate)));
+  const std::vector<std::int16_t> fromWave = test::SoxSamples(wave, home / "wave.raw");
+  const std::vector<std::int16_t> fromAiff = test::SoxSamples(aiff, home / "aiff.raw");
+  ASSERT_FALSE(fromWave.empty());
+  EXPECT_TRUE(fromWave == fromAiff) << "both formats hold the same samples";
+  // The file ends on the sample where the right locator begins.
+  const double framesPerTick = user.rate * 60000.0 / (static_cast<double>(user.tempo) * 960.0);
+  const double expected = std::ceil(user.rangeEnd * framesPerTick);
+  EXPECT_NEAR(static_cast<double>(fromWave.size() / 2), expected, 1.0);
+  double squares = 0.0;
+  for (const std::int16_t s : fromWave) squares += static_cast<double>(s) * s;
+  EXPECT_GT(std::sqrt(squares / static_cast<double>(fromWave.size())), 100.0) << "the song is heard in the file";
+#endif
+}
+
+}  // namespace
+}  // namespace velto::mixdown_x11

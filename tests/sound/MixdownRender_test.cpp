@@ -1,0 +1,136 @@
+// MixDown's render into a file on the real engine: a song of two patches
+// gives the same samples in WAVE and AIFF (each in its byte order) and at
+// another hand-over size of the device, ends on the sample where the end
+// tick begins, and a render the user stops is a valid, shorter file of the
+// same beginning; the song position is back at the range's start.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "kernel/files/FileBuffers.h"
+#include "kernel/files/Path.h"
+#include "realtime/RenderFixture.h"
+#include "realtime/EngineDoor.h"
+#include "sound/mixdown/MixDown.h"
+#include "sound/mixdown/MixdownFile.h"
+#include "sound/mixdown/MixdownRange.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempFolder.h"
+
+namespace velto::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The samples of a 16-bit stereo file written by MixDown, in host order.
+std::vector<std::int16_t> SamplesOf(const fs::path& path, std::uint32_t header, bool bigEndian) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  std::vector<std::int16_t> samples;
+  for (std::size_t i = header; i + 1 < bytes.size(); i += 2) {
+    const std::uint8_t a = bytes[i], b = bytes[i + 1];
+    samples.push_back(static_cast<std::int16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
+  }
+  return samples;
+}
+
+std::uint32_t LittleAt(const fs::path& path, std::size_t at) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+  return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+class MixdownRenderTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (HasFatalFailure()) return;
+    InitFileBuffers();
+    ClearScriptedAnswers();
+    auto [first, second] = TwoTrackSong(IdOf(SinePatch(100)), IdOf(SinePatch(64)));
+    for (int i = 0; i < 6; ++i) AddNoteWith(first, i * 900 + 7, 60 + i, 700);
+    AddNoteWith(second, 240, 64, 4000);
+  }
+  Patch* SinePatch(int period) {
+    Wave* wave = MakeWave(4400, 1, [period](int f, int) {
+      return static_cast<int>(std::lround(9000 * std::sin(2.0 * std::numbers::pi * f / period)));
+    });
+    wave->locators[0].frame = 0;  // the whole wave loops
+    Patch* patch = MakePatch(wave);
+    patch->loopStart = 0;
+    return patch;
+  }
+  // Renders [0, end) into `name`; `stopAtBeat` >= 0 stops it there.
+  fs::path Mix(const char* name, MixdownFormat format, Ticks end, int stopAtBeat = -1) {
+    StopBeat() = stopAtBeat;
+    const fs::path path = folder_.path() / name;
+    char program[256];
+    HostToProgramPath(path.c_str(), program);
+    const OfflineRenderHold hold;
+    MixdownFile file;
+    EXPECT_EQ(file.Create(program, format), Outcome::Done);
+    MixdownProgress progress;
+    progress.begin = [](Ticks, Ticks) {};
+    progress.goOn = [](Ticks position) { return StopBeat() < 0 || position / kTicksPerBeat < StopBeat(); };
+    progress.end = [] {};
+    RenderMixdown(file, *CurrentComposition(), {0, end}, progress);
+    return path;
+  }
+  static int& StopBeat() {
+    static int beat = -1;
+    return beat;
+  }
+  TempFolder folder_;
+};
+
+TEST_F(MixdownRenderTest, BothFormatsAndAnotherHandOverGiveTheSameSamplesEndingOnTheEndTick) {
+  const Ticks end = 5000;  // 114843.75 frames at 120 beats a minute: the file ends inside a block
+  const std::vector<std::int16_t> wave = SamplesOf(Mix("a.Wav", MixdownFormat::Wave, end), 44, false);
+  EXPECT_EQ(static_cast<std::int64_t>(wave.size()), 2 * FrameOfTick(end));
+  EXPECT_EQ(LittleAt(folder_.path() / "a.Wav", 40), wave.size() * 2) << "the data size of the header";
+  EXPECT_EQ(EngineSongPosition(), 0) << "the song position is back at the start";
+  const std::vector<std::int16_t> aiff = SamplesOf(Mix("a.Aif", MixdownFormat::Aiff, end), 54, true);
+  EXPECT_TRUE(aiff == wave);
+  Output().bufferFrames.store(300);
+  const std::vector<std::int16_t> other = SamplesOf(Mix("b.Wav", MixdownFormat::Wave, end), 44, false);
+  EXPECT_TRUE(other == wave) << "a device handing over 300 frames";
+  double squares = 0.0;
+  for (const std::int16_t s : wave) squares += static_cast<double>(s) * s;
+  EXPECT_GT(std::sqrt(squares / static_cast<double>(wave.size())), 300.0) << "the song is heard";
+}
+
+TEST_F(MixdownRenderTest, AStoppedRenderIsAValidShorterFileOfTheSameBeginning) {
+  const std::vector<std::int16_t> whole = SamplesOf(Mix("whole.Wav", MixdownFormat::Wave, 5760), 44, false);
+  const fs::path stopped = Mix("stopped.Wav", MixdownFormat::Wave, 5760, 2);
+  const std::vector<std::int16_t> part = SamplesOf(stopped, 44, false);
+  ASSERT_GT(part.size(), 0u);
+  EXPECT_LT(part.size(), whole.size());
+  EXPECT_GE(static_cast<std::int64_t>(part.size()), 2 * FrameOfTick(2 * kTicksPerBeat)) << "two beats at least";
+  EXPECT_EQ(LittleAt(stopped, 4), part.size() * 2 + 36) << "the RIFF size counts what was written";
+  EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()));
+}
+
+TEST_F(MixdownRenderTest, AFullDiskSaysWriteErrorAndKeepsThePreviousFile) {
+  const fs::path path = Mix("full.Wav", MixdownFormat::Wave, 960);
+  const std::vector<std::int16_t> before = SamplesOf(path, 44, false);
+  {
+    const FileSizeLimit limit(64 * 1024);  // less than the 4 MiB gathered before the first write
+    ScriptAnswers({0});                     // "... already exists => Overwrite ?" Yes
+    Mix("full.Wav", MixdownFormat::Wave, 5760 * 4);
+  }
+  std::string shown;
+  for (const std::string& m : Messages()) shown += m + "\n";
+  EXPECT_NE(std::find(Messages().begin(), Messages().end(), "Error : Write error"), Messages().end()) << shown;
+  EXPECT_TRUE(SamplesOf(path, 44, false) == before) << "the file written before is whole";
+  EXPECT_EQ(EngineSongPosition(), 0);
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -1,0 +1,80 @@
+// The capture ring between the input's thread and Record Audio: frames the
+// input delivers on a thread of its own arrive whole and in order in the
+// take that the GUI thread drains while they come.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "realtime/EngineDoor.h"
+#include "realtime/backends/AudioDevice.h"
+#include "realtime/backends/AudioOutputSetup.h"
+#include "support/FakeAudioBackEnd.h"
+#include "support/WaitFor.h"
+
+namespace velto::test {
+namespace {
+
+constexpr std::int32_t kBlock = 256;
+constexpr std::int32_t kBlocks = 2000;  // about twelve seconds: the ring wraps
+
+// The frame's value on both sides, as the capture writes it.
+std::int16_t ValueOf(std::int64_t frame) { return static_cast<std::int16_t>(frame % 30000); }
+
+void Deliver(std::int64_t first) {
+  static std::array<std::array<float, kBlock>, 2> data{};
+  static std::array<AudioBuffer, 2> buffers{};
+  std::array<AudioBuffer*, 2> pointers{};
+  for (int side = 0; side < 2; ++side) {
+    for (std::int32_t f = 0; f < kBlock; ++f) data[side][f] = static_cast<float>(ValueOf(first + f)) / 32767.0f;
+    buffers[side] = AudioBuffer{};
+    buffers[side].capacity = buffers[side].frames = kBlock;
+    buffers[side].data = data[side].data();
+    buffers[side].state = kBufferUnscannedSignal;
+    pointers[side] = &buffers[side];
+  }
+  DeliverCaptureBlock(AudioInputDevice(), pointers.data(), 2, kBlock);
+}
+
+TEST(RecordCaptureThreads, FramesDeliveredOnTheInputThreadArriveWholeAndInOrder) {
+  FakeAudioBackEnd alsa(kDriverAlsa);
+  alsa.opens = true;
+  const std::int32_t savedDriver = AudioOutDriverType;
+  AudioOutDriverType = kDriverAlsa;
+  AudioInputDevice().state.store(0);
+  ASSERT_TRUE(OpenAudioInput());
+  ASSERT_EQ(AudioInputChannels(), 2);
+  StartCapture();
+  std::atomic<std::int64_t> drained{0};
+  std::atomic<bool> stop{false};
+  std::thread input([&] {
+    for (std::int32_t b = 0; b < kBlocks && !stop.load(); ++b) {
+      // A second ahead of the reader at most: the ring holds ten.
+      while (std::int64_t{b} * kBlock - drained.load() > 44100 && !stop.load()) std::this_thread::yield();
+      Deliver(std::int64_t{b} * kBlock);
+    }
+  });
+  std::vector<std::int16_t> take;
+  const std::int64_t total = std::int64_t{kBlocks} * kBlock;
+  const bool whole = WaitFor([&] {
+    TakeCapturedFrames(take, 1 << 20);
+    drained.store(static_cast<std::int64_t>(take.size()) / 2);
+    return static_cast<std::int64_t>(take.size()) >= 2 * total;
+  });
+  stop.store(true);
+  input.join();
+  CloseAudioInput();
+  AudioOutDriverType = savedDriver;
+  ASSERT_TRUE(whole) << take.size() / 2 << " of " << total << " frames";
+  ASSERT_EQ(static_cast<std::int64_t>(take.size()), 2 * total);
+  for (std::int64_t f = 0; f < total; ++f) {
+    ASSERT_EQ(take[2 * f], ValueOf(f)) << "frame " << f;
+    ASSERT_EQ(take[2 * f + 1], ValueOf(f)) << "frame " << f;
+  }
+}
+
+}  // namespace
+}  // namespace velto::test
