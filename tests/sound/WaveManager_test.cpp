@@ -304,7 +304,7 @@ TEST_F(WaveManagerWindowTest, LooksAsDrawnInBothSkins) {
     if (WaveList() == nullptr) AddRows();
     const std::string name = std::string("wave-manager-") + skin;
     RunManager({
-        [this, name] {
+        [name] {
           UpdateScreen();
           ExpectAreaMatchesReference(name, Window().Bounds());
           QueueKeyDown(kKeyEscape, 0, 0, 0, 0);

@@ -29,7 +29,7 @@ constexpr std::int32_t kMarkClickWidth = 16;
 constexpr std::int32_t kLowestRate = 96;
 constexpr std::int32_t kHighestRate = 96000;
 
-WaveManagerWindow*& Running() {
+WaveManagerWindow*& RunningWindow() {
   static WaveManagerWindow* window = nullptr;
   return window;
 }
@@ -223,19 +223,19 @@ std::int32_t WaveManagerEvent(Frame& frame) {
 }
 
 void OpenWaveManager() {
-  if (Running() != nullptr || CurrentProject() == nullptr) return;
+  if (RunningWindow() != nullptr || CurrentProject() == nullptr) return;
   MarkWaves(WaveMarks::kNone);
   const auto window = std::make_unique<WaveManagerWindow>();
   SetUp(*window);
-  Running() = window.get();
+  RunningWindow() = window.get();
   OpenIactor(*window, nullptr, -1, -1);
   CentreFrame(*window);
   RunModal(*window);
   if (window->IsOpen()) CloseIactor(*window);
-  Running() = nullptr;
+  RunningWindow() = nullptr;
 }
 
-WaveManagerWindow* RunningWaveManager() { return Running(); }
+WaveManagerWindow* RunningWaveManager() { return RunningWindow(); }
 
 void InstallWaveManagerAction() {
   SetUserFuncAction(kWaveManagerCode, [](FourCC) { OpenWaveManager(); });
