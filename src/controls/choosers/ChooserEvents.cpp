@@ -54,6 +54,21 @@ bool Choosable(const Chooser& list, std::int32_t row) {
   return GetChooserEntry(list, row, entry) && entry.kindMark == 0;
 }
 
+// A menu's rows run round, as menus do: Up from its first row, or from no
+// row, reaches its last choosable row; Down from its last row, or from no
+// row, its first. The row to go to, or -1 where the key moves one row.
+std::int32_t RoundRow(const Chooser& list, bool up) {
+  if (list.choiceMode != kChooseFast || list.count == 0) return -1;
+  const bool fromTop = up && list.current <= 0;
+  const bool fromBottom = !up && (list.current < 0 || list.current >= list.count - 1);
+  if (!fromTop && !fromBottom) return -1;
+  for (std::int32_t k = 0; k < list.count; ++k) {
+    const std::int32_t row = up ? list.count - 1 - k : k;
+    if (Choosable(list, row)) return row;
+  }
+  return -1;
+}
+
 void PageUp(Chooser& list) {
   if (list.visibleRows >= list.count) return;
   if (list.firstRow - list.visibleRows >= 0) {
@@ -205,7 +220,11 @@ std::int32_t Chooser::HandleEvent() {
     RefreshChooser(*this);
   } else if (IsOneOfKeys(kKeyArrowUp, kKeyArrowDown) != 0) {
     if (checkColumn != 0 && CurrentEvent.shift != 0 && current >= 0) InvertSelection(*this, current);
-    if (IsKey(kKeyArrowUp) != 0) {
+    const bool up = IsKey(kKeyArrowUp) != 0;
+    if (const std::int32_t row = RoundRow(*this, up); row >= 0) {
+      SetChooserPosition(*this, -1, row, false);
+      RefreshChooser(*this);
+    } else if (up) {
       MoveChooserUp(*this);
     } else {
       MoveChooserDown(*this);
