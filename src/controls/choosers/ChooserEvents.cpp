@@ -147,6 +147,13 @@ void RubberBand(Chooser& list, std::int32_t start) {
   for (std::int32_t row = std::min(start, end); row <= std::max(start, end); ++row) InvertSelection(list, row);
 }
 
+// The window system may report the second press of a double click as a
+// double click of its own: to a list it is a press like any other.
+bool IsDoubleClickPress() {
+  return CurrentEvent.kind == kMouse &&
+         (CurrentEvent.subKind == kLeftDoubleClick || CurrentEvent.subKind == kRightDoubleClick);
+}
+
 void ChooseOnRelease(Chooser& list) {
   WaitMouseReleased();
   if (ChooserRowAtMouse(list) == list.current) ChooseCurrentEntry(list);
@@ -158,7 +165,7 @@ void ClickText(Chooser& list, std::int32_t row) {
     ChooseOnRelease(list);
   } else if (list.choiceMode == kChooseDoubleClick) {
     MakeCurrent(list, row);
-    const bool twice = IsDoubleClick();
+    const bool twice = CurrentEvent.subKind == kLeftDoubleClick || IsDoubleClick();
     SendHotChoice(list);
     if (twice) ChooseOnRelease(list);
   } else if (row == list.current) {
@@ -172,7 +179,7 @@ void ClickText(Chooser& list, std::int32_t row) {
 void Click(Chooser& list) {
   const std::int32_t row = ChooserRowAtMouse(list);
   if (row < 0) return;
-  if (IsRightClick() != 0) {
+  if (IsRightClick() != 0 || CurrentEvent.subKind == kRightDoubleClick) {
     SendEventToParent(list, kChooser, kRowRightClick, list.code, row, 0);
     WaitMouseReleased();
     return;
@@ -247,7 +254,7 @@ std::int32_t Chooser::HandleEvent() {
     firstRow = scrollBar.viewStart;
     RedrawAll(*this);
     TypeAheadSearch(TypeAhead, 0);
-  } else if (IsClick() != 0) {
+  } else if (IsClick() != 0 || IsDoubleClickPress()) {
     // A click elsewhere reaches a focused list too; it is not the list's,
     // so that a pop-up around the list closes on it.
     if (HitTest(*this, CurrentEvent.mouse.globalY, CurrentEvent.mouse.globalX) == 0) return kNotHandled;
