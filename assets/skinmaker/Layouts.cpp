@@ -87,7 +87,7 @@ std::vector<BoxStyle> Styles() {
       {kToolTip, 2, 6, 2, 6, kAll, kTop | kBottom, {Filled(kTip, kText)}},
       {kDivider, 0, 1, 0, 0, 0, 0, {Flat(kOutline, kText)}},
       {kPlainArea, 1, 4, 2, 2, 0, 0, {Flat(kArea, kDimText)}},
-      {kTimeBar, 1, 4, 1, 3, kBottom, 0, {Flat(kTitle, kDimText), Flat(kAccentDim, kWhite)}},
+      {kTimeBar, 1, 4, 1, 3, kBottom, 0, {Flat(kTitle, kDimText), Flat(kAccentDim, kOnAccentDim)}},
       {kTrackHeader, 2, 6, 2, 6, kBottom | kRight, 0,
        {Flat(kPanel, kText), Flat(kAlternate, kText), StateLook{kPressed, kWhite, kOutline, std::nullopt, std::nullopt, kAccent}}},
       {kTrackButton, 2, 4, 1, 2, kAll, kTop | kBottom,

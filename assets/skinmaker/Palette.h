@@ -22,6 +22,7 @@ inline ColourWord kDimText = MakeColour(139, 147, 160);
 inline ColourWord kLitText = MakeColour(255, 255, 255);  // a switch that is on
 inline ColourWord kAccent = MakeColour(61, 139, 253);
 inline ColourWord kAccentDim = MakeColour(44, 72, 118);  // selected rows
+inline ColourWord kOnAccentDim = MakeColour(255, 255, 255);  // the time bar's text on kAccentDim
 inline ColourWord kRecord = MakeColour(229, 72, 77);
 inline ColourWord kPlay = MakeColour(48, 164, 108);
 inline ColourWord kWarning = MakeColour(245, 165, 36);
@@ -51,6 +52,7 @@ inline void UseLightPalette() {
   kLitText = MakeColour(16, 72, 168);  // white would vanish on the pale "on" face
   kAccent = MakeColour(30, 110, 230);
   kAccentDim = MakeColour(188, 209, 240);
+  kOnAccentDim = MakeColour(16, 40, 96);  // white would vanish on the pale band
   kRecord = MakeColour(214, 52, 60);
   kPlay = MakeColour(26, 142, 88);
   kWarning = MakeColour(214, 134, 10);

@@ -1,6 +1,7 @@
 #include "platform/HostProcess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <spawn.h>
@@ -56,10 +57,9 @@ void ReapInBackground(pid_t child) {
   }).detach();
 }
 
-}  // namespace
-
-int StartProgram(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& workingFolder) {
+// Spawns the program; 0 and its process id, or the system's error number.
+int Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingFolder,
+          pid_t& child) {
   std::vector<char*> argv;
   std::string name = program;
   argv.push_back(name.data());
@@ -69,9 +69,41 @@ int StartProgram(const std::string& program, const std::vector<std::string>& arg
 
   const CleanSignals signals;
   const FolderChange folder(workingFolder);
+  return ::posix_spawn(&child, program.c_str(), folder.get(), signals.get(), argv.data(), environ);
+}
+
+// The failing status of a program that has ended: its exit status, or 128
+// and the signal that ended it; 0 when it ended well.
+int FailureOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 0;
+}
+
+}  // namespace
+
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& workingFolder) {
   pid_t child = 0;
-  const int error = ::posix_spawn(&child, program.c_str(), folder.get(), signals.get(), argv.data(), environ);
+  const int error = Spawn(program, arguments, workingFolder, child);
   if (error != 0) return error;
+  ReapInBackground(child);
+  return 0;
+}
+
+int StartProgramWatched(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& workingFolder, int watchMs) {
+  pid_t child = 0;
+  const int error = Spawn(program, arguments, workingFolder, child);
+  if (error != 0) return error;
+  constexpr int kStepMs = 10;
+  for (int waited = 0; waited < watchMs; waited += kStepMs) {
+    int status = 0;
+    const pid_t ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == child) return FailureOf(status);
+    if (ended < 0 && errno != EINTR) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  }
   ReapInBackground(child);
   return 0;
 }

@@ -13,6 +13,14 @@ namespace velto::platform {
 int StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& workingFolder);
 
+// StartProgram for a program that ends at once when it cannot do its work
+// (an opener without a program to open with): waits up to `watchMs` for it.
+// Ended within that time, its failing status (its exit status, or 128 and
+// the signal; 0 when it ended well); still running, 0, and it is reaped in
+// the background. The system's error number when it could not be started.
+int StartProgramWatched(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& workingFolder, int watchMs);
+
 // The first executable file called `name` in the absolute folders of
 // `searchPath` (a colon-separated list; the PATH environment variable when
 // not given). Relative entries, which would depend on the current folder, are

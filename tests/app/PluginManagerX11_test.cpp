@@ -13,6 +13,7 @@
 
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
+#include "controls/ControlBasics.h"
 #include "controls/choosers/Chooser.h"
 #include "gui/InputSeams.h"
 #include "kernel/messages/MessageBox.h"
@@ -70,6 +71,8 @@ class ManagerUser final : public test::PacedUser<ManagerStep> {
  public:
   explicit ManagerUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
   bool sawManager = false;
+  ColourWord emptyRow = kWhite;
+  ColourWord listBack = 0;
   bool toggled = false;
 
  private:
@@ -101,6 +104,14 @@ class ManagerUser final : public test::PacedUser<ManagerStep> {
         test::SavePictureOfScreen(hand_, "PluginManager-Opened");
         const Rect b = window->Bounds();
         const PluginManagerLayout& layout = window->layout;
+        // An empty row, as the X server shows it, in the dark skin's list
+        // colour rather than glaring white.
+        if (auto shown = hand_.Grab(); shown != nullptr) {
+          emptyRow = shown->ColourAt(b.top + window->clientOffsetY + layout.listTop +
+                                         (layout.visibleRows - 1) * layout.rowHeight + layout.rowHeight / 2,
+                                     b.left + window->clientOffsetX + layout.left[kPathColumn] + 4);
+          listBack = GetLayout(LayoutSetting(kChooserEntryLayout)).backColours[0];
+        }
         hand_.Click(b.top + window->clientOffsetY + layout.listTop + layout.rowHeight / 2,
                     b.left + window->clientOffsetX + layout.left[kEnabledColumn] + layout.width[kEnabledColumn] / 2);
         Advance(WaitForToggle, now);
@@ -153,6 +164,8 @@ TEST_F(PluginManagerOnX11, TheToolsMenuOpensTheManagerWhoseEnabledMarkIsSavedOnC
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
   EXPECT_EQ(user.step, Done);
   EXPECT_TRUE(user.sawManager);
+  EXPECT_EQ(user.emptyRow, user.listBack);
+  EXPECT_NE(user.emptyRow, kWhite);
   EXPECT_TRUE(user.toggled);
   const std::string file = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
   EXPECT_NE(file.find("ZamComp-vst.so\r\nenabled=0\r\ngroup=Dynamics\r\n"), std::string::npos) << file;

@@ -109,17 +109,49 @@ TEST_F(Menus, PopUpRowsShowTextsShortcutsSeparatorsAndDisabledItems) {
 }
 
 TEST_F(Menus, KeysChooseAnItemButNeverADisabledOne) {
-  for (int i = 0; i < 3; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
   QueueKeyDown(kKeyEnter, 0, 0, 0, 0);  // on the disabled "Save": nothing
   QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
   QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
   EXPECT_EQ(PopUpMenu(10, 10, nullptr, kFileItems, 1), 4);
 }
 
+// A menu opens with no row lit: a hasty Return chooses nothing (the Edit
+// menu's first row undoes a whole session). Its rows run round: Up from no
+// row or the first reaches the last, Down from the last the first.
+TEST_F(Menus, AMenuOpensWithNoRowLitAndItsRowsRunRound) {
+  static std::int32_t currentAtOpen = 0;
+  currentAtOpen = 0;
+  TheInputSeams().pumpMessages = [] {
+    PopUpView::Look();
+    const auto* list = dynamic_cast<Chooser*>(FocusIactor);
+    if (currentAtOpen == 0 && list != nullptr) currentAtOpen = list->current;
+  };
+  QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
+  QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  EXPECT_EQ(PopUpMenu(10, 10, nullptr, kFileItems, 1), -1);
+  EXPECT_EQ(currentAtOpen, -1);
+
+  const struct {
+    std::vector<std::int32_t> keys;
+    std::int32_t chosen;
+  } cases[] = {
+      {{kKeyArrowUp}, 4},                                      // none -> the last
+      {{kKeyArrowUp, kKeyArrowDown}, 0},                       // the last -> the first
+      {{kKeyArrowDown, kKeyArrowUp}, 4},                       // the first -> the last
+      {{kKeyArrowDown, kKeyArrowDown, kKeyArrowUp, kKeyArrowUp}, 4},
+  };
+  for (const auto& c : cases) {
+    for (const std::int32_t key : c.keys) QueueKeyDown(key, 0, 0, 0, 0);
+    QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
+    EXPECT_EQ(PopUpMenu(10, 10, nullptr, kFileItems, 1), c.chosen) << c.keys.size();
+  }
+}
+
 TEST_F(Menus, APopUpStartingWithASeparatorChoosesBelowIt) {
   const MenuItem items[] = {{"#", 0, 0, 0}, {"Only", 0, 5, 0}, {nullptr, 0, 0, 0}};
-  QueueKeyDown(kKeyEnter, 0, 0, 0, 0);  // the separator: nothing
-  QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+  QueueKeyDown(kKeyEnter, 0, 0, 0, 0);  // no row lit yet: nothing
+  QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);  // past the separator
   QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
   EXPECT_EQ(PopUpMenu(0, 0, nullptr, items, 0), 1);
   EXPECT_EQ(PopUpView::texts, (std::vector<std::string>{"#", "Only"}));
@@ -162,7 +194,7 @@ TEST_F(Menus, APopUpTallerThanTheScreenFitsAndScrollsToItsLastRow) {
     }
   };
   PopUpView::picture = false;
-  for (int i = 0; i < 39; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+  for (int i = 0; i < 40; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
   QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
   EXPECT_EQ(PopUpMenu(20, 4, nullptr, items.data(), 1), 39);
   EXPECT_GE(PopUpView::frame.top, 0);
@@ -187,6 +219,7 @@ TEST_F(Menus, ATitleWithOneItemReportsItAtOnce) {
 
 TEST_F(Menus, ATitleOpensItsListUnderTheButton) {
   OpenBar({{"File", kFileItems}, {"Play", kPlayItems}});
+  QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
   QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
   QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
   ClickTitle(0);

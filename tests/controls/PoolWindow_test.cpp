@@ -116,6 +116,28 @@ TEST_F(PoolWindowTest, EscapeAndCancelChooseNothingAndEnterChoosesTheCurrentRow)
   EXPECT_EQ(PoolWindow("Sequence", &objects_[1], FillTestPool, false, HandleTestPool), &objects_[1]);
 }
 
+// A double click on a row chooses that row, also where the window system
+// reports the second press as a double click of its own.
+TEST_F(PoolWindowTest, ADoubleClickOnARowChoosesIt) {
+  for (const FourCC second : {kLeftClick, kLeftDoubleClick}) {
+    static FourCC secondPress = 0;
+    secondPress = second;
+    Idle().push_back([] {
+      const Chooser& list = Running().list;
+      const Rect area = list.Bounds();
+      const std::int32_t y = area.top + (list.framed != 0 ? 2 : 0) + 2 * list.rowHeight + list.rowHeight / 2;
+      QueueMouseEvent(kLeftClick, y, area.left + 12, 0, 0, 0, 0);
+      QueueMouseEvent(kLeftUp, y, area.left + 12, 0, 0, 0, 0);
+      QueueMouseEvent(secondPress, y, area.left + 12, 0, 0, 0, 0);
+      QueueMouseEvent(kLeftUp, y, area.left + 12, 0, 0, 0, 0);
+    });
+    Idle().push_back([] { QueueKey(kKeyEscape); });  // not closed by the clicks: nothing chosen
+    EXPECT_EQ(PoolWindow("Sequence", nullptr, FillTestPool, false, HandleTestPool), &objects_[2])
+        << (second == kLeftClick ? "two clicks" : "a click and a double click");
+    Idle().clear();
+  }
+}
+
 TEST_F(PoolWindowTest, NewMakesAnObjectByButtonInsertOrControlN) {
   Idle().push_back([] { QueueClickOn(Running().buttons[kListDialogRowButtons]); });
   EXPECT_EQ(PoolWindow("Sequence", nullptr, FillTestPool, false, HandleTestPool), &made);

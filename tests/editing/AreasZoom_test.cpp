@@ -121,8 +121,18 @@ TEST_F(EditingTest, TheHorizontalScrollRangeCoversTwiceTheMaterial) {
   EXPECT_EQ(s.hScrollBar.viewStart, 4);
   EXPECT_EQ(s.hScrollBar.viewEnd, 20);
   AddPart(song, sequence, 1, 0, kEndless);
-  UpdateHorizontalScrollBar(s);
-  EXPECT_EQ(s.hScrollBar.rangeMax, 139810) << "an endless part reaches the farthest beat";
+  // An endless part: a song scrolls 8001 bars of its metre, at most the
+  // farthest beat.
+  const struct {
+    std::uint8_t beatsPerBar;
+    std::int32_t range;
+  } metres[] = {{4, 32004}, {3, 24003}, {32, 139810}};
+  for (const auto& metre : metres) {
+    song->beatsPerBar = metre.beatsPerBar;
+    UpdateHorizontalScrollBar(s);
+    EXPECT_EQ(s.hScrollBar.rangeMax, metre.range) << int{metre.beatsPerBar};
+  }
+  song->beatsPerBar = 4;
   Host(kKeyEditorCode);
   TheEditModule().editedPart = part;
   UpdateHorizontalScrollBar(s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -159,6 +160,27 @@ TEST(BuiltSkins, TextColoursStandOutFromTheirBackgrounds) {
     for (const auto& pair : pairs) {
       EXPECT_GE(ContrastRatio(SkinColour(file, pair.text), SkinColour(file, pair.back)), 4.5)
           << skin << ": " << pair.text << " on " << pair.back;
+    }
+  }
+}
+
+// The bar numbers of the editors' time bar read on the cycle band (the
+// layout's second state) as on the bar itself, in each skin the build makes.
+TEST(BuiltSkins, TheTimeBarsNumbersStandOutOnTheCycleBand) {
+  for (const char* skin : {"Default", "Light"}) {
+    const std::filesystem::path folder = test::BuiltDefaultSkin().parent_path() / skin;
+    std::ifstream in(folder / "Interface.Set");
+    int id = -1;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("StructureEditorsTimebarLayout=", 0) == 0) id = std::atoi(line.c_str() + 30);
+    }
+    ASSERT_GE(id, 0) << skin;
+    const std::filesystem::path layout = folder / ("Layout" + std::to_string(id) + ".Set");
+    for (const char* state : {"1", "2"}) {
+      EXPECT_GE(ContrastRatio(SkinColour(layout, std::string("forecolor") + state),
+                              SkinColour(layout, std::string("backcolor") + state)),
+                3.0)  // the contrast asked of interface marks
+          << skin << ": state " << state;
     }
   }
 }

@@ -55,11 +55,16 @@ TEST_F(LessonAudioTest, NoBytesKeepAPlayingBufferPlaying) {
   EXPECT_EQ(LessonAudioPlaying(), -1);
 }
 
-TEST_F(LessonAudioTest, PlayingWithoutAnOutputSaysSo) {
-  ScriptAnswers({0});
-  PlayWavBuffer(Samples(1), 2000);
-  EXPECT_EQ(LastShownBox().text, "Couldn't play WAV");
+// An output that did not open is told of once; the lesson's sounds then
+// play in silence, with no box over every caption.
+TEST_F(LessonAudioTest, WithoutAnOutputTheSoundsAreSilentAndAskNothing) {
+  ScriptAnswers({0, 0, 0, 0});
+  OpenLessonAudio(0);
+  EXPECT_EQ(ScriptedAnswersLeft(), 3);
+  for (int caption = 0; caption < 3; ++caption) PlayWavBuffer(Samples(1), 2000);
+  EXPECT_EQ(ScriptedAnswersLeft(), 3) << LastShownBox().text;
   EXPECT_EQ(LessonAudioPlaying(), 0);
+  EXPECT_FALSE(LessonAudioBusy());
 }
 
 TEST_F(LessonAudioTest, AnOutputThatCannotOpenReportsItsError) {

@@ -124,6 +124,19 @@ TEST_F(BrowserTest, AProgramThatCannotStartIsReported) {
   EXPECT_EQ(shown.rfind("Error : Couldn't launch HTML browser (ec=", 0), 0u) << shown;
 }
 
+// An opener that finds no browser ends at once with a failing status: the
+// user is told, and the help says where its pages are instead.
+TEST_F(BrowserTest, AnOpenerThatEndsFailingAtOnceIsNoLaunch) {
+  const fs::path opener = folder_.path() / "opener without browser";
+  std::ofstream(opener) << "#!/bin/sh\nexit 3\n";
+  fs::permissions(opener, fs::perms::owner_all);
+  UseBrowser(test::ProgramPath(opener));
+  ErrorTreshold = 0;
+  char target[256] = "http://example.com/";
+  const std::string shown = test::BoxShownBy([&] { EXPECT_EQ(LaunchBrowser(target, true), Outcome::Failed); });
+  EXPECT_NE(shown.find("Couldn't launch HTML browser (ec=3)"), std::string::npos) << shown;
+}
+
 TEST_F(BrowserTest, RefusedWhileNotAtNormalPriority) {
   std::string shown;
   std::thread background([&] {

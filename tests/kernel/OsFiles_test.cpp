@@ -84,9 +84,11 @@ TEST_F(OsFilesTest, OverwriteModesOfAnExistingFile) {
   EXPECT_EQ(ReadHostFile("Old.Txt"), "keep me");
 
   // '?' answered Yes, and any other mode, overwrite.
+  // The path asked about is the user's own, as the system writes it.
+  const std::string host = (folder_.path() / "Old.Txt").string();
   EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, '?', true), Outcome::Done); }),
-            path.size() > 48 ? "..." + path.substr(path.size() - 48) + " already exists => Overwrite ?"
-                             : path + " already exists => Overwrite ?");
+            host.size() > 48 ? "..." + host.substr(host.size() - 48) + " already exists => Overwrite ?"
+                             : host + " already exists => Overwrite ?");
   OsCloseFile(handle, true);
   EXPECT_EQ(ReadHostFile("Old.Txt"), "");
   WriteHostFile("Old.Txt", "again");
@@ -101,7 +103,12 @@ TEST_F(OsFilesTest, LongPathsAreAskedAboutByTheirLast48Characters) {
   const std::string path = Path(name);
   OsFileHandle handle = kNoFileHandle;
   const std::string asked = test::BoxShownBy([&] { OsCreateFile(path.c_str(), 0, handle, '?', true); }, 1);
-  EXPECT_EQ(asked, "..." + path.substr(path.size() - 48) + " already exists => Overwrite ?");
+  EXPECT_EQ(asked, "..." + name.substr(name.size() - 48) + " already exists => Overwrite ?");
+
+  // A name in the program's own folder is shown where it is on the system.
+  EXPECT_EQ(ShownPath("@AF\\Projects\\Demo.Vlt").find('@'), std::string::npos);
+  EXPECT_EQ(ShownPath("@AF\\Projects\\Demo.Vlt").find('\\'), std::string::npos);
+  EXPECT_TRUE(ShownPath("@AF\\Projects\\Demo.Vlt").ends_with("/Projects/Demo.Vlt"));
 }
 
 TEST_F(OsFilesTest, FailuresShowTheirTextsOnlyWithTheFlag) {

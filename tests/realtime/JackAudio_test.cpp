@@ -294,7 +294,7 @@ TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconn
     StopRealTime(0);
     GTEST_SKIP() << "the server came back under another name";
   }
-  // Asked for every couple of seconds; Yes reconnects.
+  // Asked for every couple of seconds; OK, which Return answers, reconnects.
   EXPECT_TRUE(WaitFor([&] {
     ScriptAnswers({0});
     ServiceAudioOutputNotices();
@@ -302,6 +302,8 @@ TEST_F(JackAudioTest, AnOutputThatDoesNotOpenFallsBackAndAVanishedServerIsReconn
     ClearScriptedAnswers();
     return asked;
   }, std::chrono::seconds(20)));
+  EXPECT_EQ(LastShownBox().text, "The JACK server '" + name + "' answers.\nConnect the audio output to it ?");
+  EXPECT_EQ(LastShownBox().buttons, (std::vector<std::string>{"OK", "Cancel"}));
   EXPECT_FALSE(JackServerGone());
   EXPECT_TRUE(device.IsDeviceStarted());
   EXPECT_EQ(device.settings.driverType, kDriverJack);

@@ -236,12 +236,16 @@ TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
     HostToProgramPath(host.c_str(), path);
     return std::string(path);
   };
+  // The user's own path, with slashes, its last 48 characters when longer.
+  const auto asTheUserKnowsIt = [](const std::string& host) {
+    return host.size() > 48 ? "..." + host.substr(host.size() - 48) : host;
+  };
   const struct {
     std::string argument;
     std::string message;
   } cases[] = {
-      {missing, "Couldn't find " + programPath(missing)},
-      {loop.string(), "Couldn't find " + programPath(loop.string())},
+      {missing, "Couldn't find " + asTheUserKnowsIt(missing)},
+      {loop.string(), "Couldn't find " + asTheUserKnowsIt(loop.string())},
       {longName, "Couldn't open " + ShownPath(programPath(longName).c_str()) + ": the name is longer than 255 characters"},
   };
   for (const auto& c : cases) {

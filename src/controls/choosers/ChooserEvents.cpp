@@ -54,6 +54,21 @@ bool Choosable(const Chooser& list, std::int32_t row) {
   return GetChooserEntry(list, row, entry) && entry.kindMark == 0;
 }
 
+// A menu's rows run round, as menus do: Up from its first row, or from no
+// row, reaches its last choosable row; Down from its last row, or from no
+// row, its first. The row to go to, or -1 where the key moves one row.
+std::int32_t RoundRow(const Chooser& list, bool up) {
+  if (list.choiceMode != kChooseFast || list.count == 0) return -1;
+  const bool fromTop = up && list.current <= 0;
+  const bool fromBottom = !up && (list.current < 0 || list.current >= list.count - 1);
+  if (!fromTop && !fromBottom) return -1;
+  for (std::int32_t k = 0; k < list.count; ++k) {
+    const std::int32_t row = up ? list.count - 1 - k : k;
+    if (Choosable(list, row)) return row;
+  }
+  return -1;
+}
+
 void PageUp(Chooser& list) {
   if (list.visibleRows >= list.count) return;
   if (list.firstRow - list.visibleRows >= 0) {
@@ -132,6 +147,13 @@ void RubberBand(Chooser& list, std::int32_t start) {
   for (std::int32_t row = std::min(start, end); row <= std::max(start, end); ++row) InvertSelection(list, row);
 }
 
+// The window system may report the second press of a double click as a
+// double click of its own: to a list it is a press like any other.
+bool IsDoubleClickPress() {
+  return CurrentEvent.kind == kMouse &&
+         (CurrentEvent.subKind == kLeftDoubleClick || CurrentEvent.subKind == kRightDoubleClick);
+}
+
 void ChooseOnRelease(Chooser& list) {
   WaitMouseReleased();
   if (ChooserRowAtMouse(list) == list.current) ChooseCurrentEntry(list);
@@ -143,7 +165,7 @@ void ClickText(Chooser& list, std::int32_t row) {
     ChooseOnRelease(list);
   } else if (list.choiceMode == kChooseDoubleClick) {
     MakeCurrent(list, row);
-    const bool twice = IsDoubleClick();
+    const bool twice = CurrentEvent.subKind == kLeftDoubleClick || IsDoubleClick();
     SendHotChoice(list);
     if (twice) ChooseOnRelease(list);
   } else if (row == list.current) {
@@ -157,7 +179,7 @@ void ClickText(Chooser& list, std::int32_t row) {
 void Click(Chooser& list) {
   const std::int32_t row = ChooserRowAtMouse(list);
   if (row < 0) return;
-  if (IsRightClick() != 0) {
+  if (IsRightClick() != 0 || CurrentEvent.subKind == kRightDoubleClick) {
     SendEventToParent(list, kChooser, kRowRightClick, list.code, row, 0);
     WaitMouseReleased();
     return;
@@ -205,7 +227,11 @@ std::int32_t Chooser::HandleEvent() {
     RefreshChooser(*this);
   } else if (IsOneOfKeys(kKeyArrowUp, kKeyArrowDown) != 0) {
     if (checkColumn != 0 && CurrentEvent.shift != 0 && current >= 0) InvertSelection(*this, current);
-    if (IsKey(kKeyArrowUp) != 0) {
+    const bool up = IsKey(kKeyArrowUp) != 0;
+    if (const std::int32_t row = RoundRow(*this, up); row >= 0) {
+      SetChooserPosition(*this, -1, row, false);
+      RefreshChooser(*this);
+    } else if (up) {
       MoveChooserUp(*this);
     } else {
       MoveChooserDown(*this);
@@ -228,7 +254,7 @@ std::int32_t Chooser::HandleEvent() {
     firstRow = scrollBar.viewStart;
     RedrawAll(*this);
     TypeAheadSearch(TypeAhead, 0);
-  } else if (IsClick() != 0) {
+  } else if (IsClick() != 0 || IsDoubleClickPress()) {
     // A click elsewhere reaches a focused list too; it is not the list's,
     // so that a pop-up around the list closes on it.
     if (HitTest(*this, CurrentEvent.mouse.globalY, CurrentEvent.mouse.globalX) == 0) return kNotHandled;

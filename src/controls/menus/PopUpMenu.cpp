@@ -95,6 +95,9 @@ std::int32_t PopUpMenuUnder(std::int32_t y, std::int32_t x, Iactor* parent, cons
   const Rect size = window.Bounds();
   y = PullBack(y, size.height, ScreenMetrics.clientHeight);
   x = PullBack(x, size.width, ScreenMetrics.clientWidth);
+  // A menu opens with no row lit, so that a hasty Return chooses nothing
+  // (the Edit menu's first row undoes a whole session).
+  list.current = -1;
   OpenIactor(window, nullptr, y, x);
   RunWithFocus(window, list, kRunSlow);
   return list.choice;

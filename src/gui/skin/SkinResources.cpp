@@ -50,7 +50,7 @@ Outcome LoadGroups() {
   FailureReason().clear();
   for (const Group& group : kGroups) {
     const bool allowed = group.load != LoadFonts || SkinFolderAllowed();
-    if (!allowed) FailureReason() = ShownPath(GrafXFolder) + " is not a folder inside Skins";
+    if (!allowed) FailureReason() = std::string(GrafXFolder) + " is not a folder inside Skins";
     if (!allowed || !Succeeded(group.load())) {
       ReportFailedGroup(group);
       return Outcome::Failed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -39,8 +40,17 @@ std::int32_t Fits(std::int64_t position) {
 }  // namespace
 
 std::string ShownPath(const char* path) {
-  const std::size_t length = std::strlen(path);
-  return length > kShownPathLength ? "..." + std::string(path + length - kShownPathLength) : std::string(path);
+  // The user knows the path as the system writes it: "/home/..." rather than
+  // the program's "@AF\..." or "\home\...".
+  const std::string host = ToOsPath(path);
+  char shown[512];
+  if (host.empty()) {
+    std::snprintf(shown, sizeof shown, "%s", path);
+  } else {
+    Utf8ToCp1252(host.c_str(), shown, sizeof shown);
+  }
+  const std::size_t length = std::strlen(shown);
+  return length > kShownPathLength ? "..." + std::string(shown + length - kShownPathLength) : std::string(shown);
 }
 
 bool UserAllowsOverwrite(const char* path) {

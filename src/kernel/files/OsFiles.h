@@ -21,7 +21,8 @@ namespace velto {
 using OsFileHandle = std::intptr_t;
 inline constexpr OsFileHandle kNoFileHandle = 0;
 
-// The path shown in "... already exists": whole, or "..." and its last 48 characters.
+// A path as the user knows it (the system's own path, "@AF" expanded) for
+// messages: whole, or "..." and its last 48 characters.
 std::string ShownPath(const char* path);
 // Asks "%s already exists => Overwrite ?"; true for Yes.
 bool UserAllowsOverwrite(const char* path);

@@ -57,6 +57,14 @@ void Record(BoxKind kind, const char* title, const char* text, int buttonCount) 
   lastShown.title = title;
   lastShown.text = text != nullptr ? text : "";
   lastShown.buttonCount = buttonCount;
+  lastShown.buttons.clear();
+}
+
+void RecordRequest(const BoxRequest& request, const char* title) {
+  Record(request.kind, title, request.text, request.buttonCount);
+  for (int i = 0; i < request.buttonCount && i < kMaxBoxButtons; ++i) {
+    lastShown.buttons.emplace_back(request.buttons[i] != nullptr ? request.buttons[i] : "");
+  }
 }
 
 bool TakeScriptedAnswer(BoxAnswer& answer) {
@@ -75,14 +83,13 @@ void ResetMessageBoxSeams() { boxSeams = MessageBoxSeams{}; }
 BoxAnswer PresentBox(const BoxRequest& request, BoxFallback fallback) {
   BoxAnswer answer = -1;
   if (GuiIsUp != 0 && boxSeams.showBox != nullptr) {
-    Record(request.kind, "", request.text, request.buttonCount);
+    RecordRequest(request, "");
     if (TakeScriptedAnswer(answer)) return answer;
     answer = boxSeams.showBox(request);
     if (answer != kBoxNotShown) return answer;
   }
   if (GuiIsUp != 0 && request.buttonCount > 0) {
-    Record(request.kind, request.kind == BoxKind::Question ? kQuestionTitle : kMessageTitle,
-           request.text, request.buttonCount);
+    RecordRequest(request, request.kind == BoxKind::Question ? kQuestionTitle : kMessageTitle);
     return TakeScriptedAnswer(answer) ? answer : SystemBoxWithButtons(request);
   }
   switch (fallback) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "kernel/bytes/FourCC.h"
 
@@ -72,6 +73,7 @@ struct ShownBox {
   std::string title;  // the system box's title, empty for the program's box
   std::string text;
   int buttonCount = 0;
+  std::vector<std::string> buttons;  // the texts of the program's buttons
 };
 const ShownBox& LastShownBox();
 

@@ -22,6 +22,7 @@ char HtmlBrowser[256] = "Lookup";
 namespace {
 
 constexpr const char* kOpener = "xdg-open";
+constexpr int kLaunchWatchMs = 1500;
 
 bool IsWebAddress(const char* target) {
   return StrBeginsWith(target, "http://", 0) || StrBeginsWith(target, "https://", 0);
@@ -117,7 +118,10 @@ Outcome LaunchBrowser(char* target, bool messages) {
   int error = 0;
   {
     const WatchdogBracket bracket;
-    error = platform::StartProgram(*browser, {address.address}, address.workingFolder);
+    // An opener with no browser to open with (no desktop, nothing
+    // installed) ends at once with a failing status: that is a browser that
+    // could not be launched, not a launch.
+    error = platform::StartProgramWatched(*browser, {address.address}, address.workingFolder, kLaunchWatchMs);
   }
   if (error == 0) {
     if (messages) BriefMessage("Launching HTML browser ... please be patient");

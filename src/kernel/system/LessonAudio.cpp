@@ -31,7 +31,9 @@ void CloseLessonAudio() {
 }
 
 void PlayWavBuffer(const void* samples, std::int32_t bytes) {
-  if (bytes <= 0) return;
+  // Without an output (its failure was told once when it did not open) a
+  // lesson goes on in silence: a box at every caption would hide it.
+  if (bytes <= 0 || !platform::WaveOutputIsOpen()) return;
   if (playing != 0 && platform::WaveOutputBusy()) StopWavPlayback();
   // Whole 16-bit samples only.
   const auto whole = static_cast<std::uint32_t>(bytes) & ~std::uint32_t{1};

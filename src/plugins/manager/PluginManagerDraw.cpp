@@ -1,6 +1,8 @@
 // The Plugin Manager's look: its measures, the column titles and the rows.
 #include <algorithm>
 
+#include "controls/ControlBasics.h"
+#include "gui/canvas/Colour.h"
 #include "gui/canvas/ClipGuard.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/Font.h"
@@ -111,11 +113,17 @@ void ShownPlugInPath(const char* path, std::int32_t columnWidth, char* out) {
 void DrawPluginManager(PluginManagerWindow& window) {
   const PluginManagerLayout& layout = window.layout;
   DrawTitles(window);
-  SetColours(kBlack, kWhite);
+  // The rows take the colours of the skin's lists: dark in a dark skin,
+  // black on white in a light one; the line under a row is halfway between.
+  const Layout& rows = GetLayout(LayoutSetting(kChooserEntryLayout));
+  const ColourWord back = LayoutBack(rows, 0);
+  const ColourWord fore = LayoutFore(rows, 0);
+  const ColourWord line = BlendColour(back, fore, 1, 2);
+  SetColours(fore, back);
   for (std::int32_t row = 0; row < layout.visibleRows; ++row) {
     const std::int32_t y = layout.listTop + row * layout.rowHeight;
-    FillRect(y, 0, layout.rowHeight, layout.scrollBarLeft, kWhite);
-    DrawHLine(y + layout.rowHeight - 1, 0, layout.scrollBarLeft - 1, kBlack);
+    FillRect(y, 0, layout.rowHeight, layout.scrollBarLeft, back);
+    DrawHLine(y + layout.rowHeight - 1, 0, layout.scrollBarLeft - 1, line);
     if (const PlugInEntry* entry = GetPlugInEntry(window.firstRow + row)) DrawEntryRow(layout, y, *entry);
   }
 }

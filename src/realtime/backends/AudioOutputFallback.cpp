@@ -165,8 +165,9 @@ void OfferReconnect(FallbackState& state) {
     return;
   }
   if (state.reconnectDeclined || !ProbeDue(state) || !JackServerNamedAnswers(AudioOutDeviceName)) return;
-  Question_yn(kReconnectText, AudioOutDeviceName);
-  if (AnswerKey() != kYesKey) {
+  // OK and Cancel rather than Yes and No: Return answers it, as the box's
+  // Return answers OK, and Escape leaves the output as it is.
+  if (Question({"OK", kCancel}, kReconnectText, AudioOutDeviceName) != 0) {
     state.reconnectDeclined = true;
     return;
   }

@@ -148,7 +148,7 @@ void OpenCommandLineProject() {
   if (const char* refusal = CommandLineProjectRefusal()) {
     Message("Couldn't open %s: %s", ShownPath(shown).c_str(), refusal);
   } else if (!FileExists(CommandLineProject)) {
-    Message("Couldn't find %s", CommandLineProject);
+    Message("Couldn't find %s", ShownPath(CommandLineProject).c_str());
   } else {
     OpenProject(CommandLineProject);
   }
