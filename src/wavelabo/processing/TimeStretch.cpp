@@ -27,28 +27,43 @@ std::int32_t GrainEnd(const Wave* wave, std::int32_t pos, std::int32_t g, std::i
   return std::min(e, e0);
 }
 
-// The grain [pos, pos + a) of the cursor's range, faded by r frames at
-// either end as its state asks, added from the writer's position on. False
-// when the room for the stretched range ran out.
-bool AddGrain(const WaveCursor& c, std::int32_t pos, std::int32_t a, std::int32_t r, Grain& state,
-              std::int32_t room) {
+// How a grain fades: over its first `in` frames (not the first grain)
+// and its last `out` frames (not the last grain).
+struct Fades {
+  std::int32_t in = 0;
+  std::int32_t out = 0;
+};
+
+// The grain [pos, pos + a) of the cursor's range, faded as its state asks,
+// added from the writer's position on. False when the room for the
+// stretched range ran out.
+bool AddGrain(const WaveCursor& c, std::int32_t pos, std::int32_t a, Fades fades, Grain& state, std::int32_t room) {
   const double quarter = std::numbers::pi / 2;
   for (std::int32_t b = 0; b < a; ++b) {
     StereoFrame v = FrameOfCursor(c, pos + b);
-    if (r > 0) {
-      double w = 1.0;
-      if (b < r && state != Grain::kFirst) {
-        w = std::sin(static_cast<double>(b) / r * quarter);
-      } else if (b >= r && b >= a - r && state != Grain::kLast) {
-        w = std::cos(static_cast<double>(b - (a - r)) / r * quarter);
-        state = Grain::kMiddle;
-      }
-      v = {static_cast<std::int32_t>(v.left * w), static_cast<std::int32_t>(v.right * w)};
+    double w = 1.0;
+    if (b < fades.in && state != Grain::kFirst) {
+      w = std::sin(static_cast<double>(b) / fades.in * quarter);
+    } else if (fades.out > 0 && b >= fades.in && b >= a - fades.out && state != Grain::kLast) {
+      w = std::cos(static_cast<double>(b - (a - fades.out)) / fades.out * quarter);
+      state = Grain::kMiddle;
     }
+    if (w != 1.0) v = {static_cast<std::int32_t>(v.left * w), static_cast<std::int32_t>(v.right * w)};
     if (ResultPosition() >= room || !AddStereoToResult(v.left, v.right)) return false;
     NextResultFrame();
   }
   return true;
+}
+
+// The overlap with the next grain ends at this grain's end e and begins on
+// the rising crossing nearest to e - r inside the grain: the next grain
+// starts on a rising crossing too, so both overlap in phase. Overlapping
+// by exactly r frames would shift the phase at every grain and with it the
+// pitch (by some 3 % at 25 Hz and 25 % ramping).
+std::int32_t OverlapBefore(const Wave* wave, std::int32_t pos, std::int32_t e, std::int32_t r) {
+  if (r <= 0) return 0;
+  const std::int32_t c = NearestRisingZeroCrossing(wave, e - r, false);
+  return c > pos && c < e && e - c < e - pos ? e - c : r;
 }
 
 }  // namespace
@@ -84,13 +99,17 @@ Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings) {
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
   Grain state = Grain::kFirst;
   std::int32_t pos = s0;
+  std::int32_t overlap = 0;  // of the grain before with this one
   while (pos < e0) {
     const std::int32_t e = GrainEnd(wave, pos, g, e0);
     if (e >= e0) state = Grain::kLast;
     const std::int32_t a = e - pos;
     const auto r = static_cast<std::int32_t>(static_cast<std::int64_t>(a) * settings.ramping / 100);
-    const bool fits = AddGrain(cursor, pos - s0, a, r, state, room);
-    const std::int32_t p = ResultPosition() - r;
+    // The fade-in meets the fade-out of the grain before over its overlap.
+    const Fades fades{state == Grain::kFirst || overlap == 0 ? r : std::min(overlap, a), OverlapBefore(wave, pos, e, r)};
+    const bool fits = AddGrain(cursor, pos - s0, a, fades, state, room);
+    overlap = fades.out;
+    const std::int32_t p = ResultPosition() - overlap;
     SeekResult(p);
     if (!fits || ShowResultProgress() || state == Grain::kLast) break;
     const auto next = static_cast<std::int32_t>(std::min<double>(s0 + p / f, 2147483647.0));
