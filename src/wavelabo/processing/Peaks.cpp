@@ -58,10 +58,13 @@ void ShortAverage(const std::vector<float>& e, std::int32_t m, std::vector<float
   }
 }
 
-std::int32_t Snapped(const Wave* wave, std::int32_t position) {
+// A loud attack moves to the nearest zero crossing within 2 ms, as long as
+// that stays inside the analysed range (a peak is a frame of the range).
+std::int32_t Snapped(const Wave* wave, std::int32_t position, FrameRange range) {
   if (MonoSampleAt(wave, position) <= kLoudForSnap) return position;
   const std::int32_t z = NearestZeroCrossing(wave, position, true);
-  return static_cast<double>(std::abs(z - position)) / wave->sampleRate <= kLongestSnap ? z : position;
+  const bool near = static_cast<double>(std::abs(z - position)) / wave->sampleRate <= kLongestSnap;
+  return near && z >= range.start && z < range.end ? z : position;
 }
 
 }  // namespace
@@ -99,7 +102,7 @@ int FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivi
     if (d >= f * t) {
       if (armed) {
         std::int32_t position = range.start + (j == 0 ? 0 : j + m / 4);
-        if (snap) position = Snapped(wave, position);
+        if (snap) position = Snapped(wave, position, range);
         if (count < kMostPeaks) peaks[count++] = position;
       }
       armed = false;
