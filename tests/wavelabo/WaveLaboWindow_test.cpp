@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/updaters/FramedUpdate.h"
 #include "gui/canvas/ColourSettings.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/files/Path.h"
@@ -413,6 +414,88 @@ TEST_F(WaveLaboWindowTest, EveryFunctionOfTheMenuChangesTheWaveAndIsUndone) {
     EXPECT_EQ(patch->wave->dataSize / 2, static_cast<std::int32_t>(before.size())) << "the original stays";
     CloseIactor(w);
     w.patch = nullptr;
+  }
+}
+
+// The rows that make new sound: the "TimeStretch" dialog (its calculator's
+// percussion preset chosen through the extra button) and the "Create Wave"
+// dialog pictured in both skins, each run through the menu: the stretched
+// selection is half as long again and Control-Z brings the wave back; the
+// new wave form is offered under "New Name" and played by a new patch.
+TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
+  for (const char* skin : {"Default", "Light"}) {
+    SCOPED_TRACE(skin);
+    UseSkin(skin);
+    ForgetAllWaveOverviews();
+    Patch* patch = MakePatch();
+    WaveLaboWindow& w = Open(patch);
+    SetFocus(w, true);
+    const std::string name(skin);
+    const Wave* original = patch->wave;
+    Idle().push_back([] { RetryLater() = !ChooseInPopUp(11); });
+    Idle().push_back([] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      SetUpdaterValue(*FieldLabelled(dialog, "Factor"), 15000);
+      SetUpdaterValue(*FieldLabelled(dialog, "Work Frequency (Hz)"), 25);
+      SetUpdaterValue(*FieldLabelled(dialog, "Ramping"), 25);
+      QueueClickOn(*ExtraButton(dynamic_cast<FramedUpdate&>(*dialog)));
+    });
+    Idle().push_back([] { RetryLater() = !ChooseInPopUp(5); });  // the percussion preset
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr || FieldLabelled(dialog, "Factor") == nullptr) return void(RetryLater() = true);
+      auto& stretch = dynamic_cast<FramedUpdate&>(*dialog);
+      EXPECT_EQ(GetUpdaterValue(stretch.fields[1]), 30) << "the percussion preset";
+      EXPECT_EQ(GetUpdaterValue(stretch.fields[2]), 0);
+      InvalidateIactor(*dialog, true);
+    });
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      ExpectPicture("stretch-dialog-" + name, dialog->Bounds());
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+    ShowDspMenu();
+    EXPECT_TRUE(Idle().empty());
+    Idle().clear();
+    EXPECT_NE(patch->wave, original);
+    EXPECT_NEAR(WaveFrameCount(patch->wave), kFrames + 6000, 1600) << "the 12000-frame selection 1.5 times as long";
+    EXPECT_GT(patch->wave->locators[1].frame, 30000) << "a locator behind the selection moves on";
+    MakeEvent(CurrentEvent, kKeyDown, 'Z');
+    CurrentEvent.control = -1;
+    w.HandleEvent();
+    EXPECT_EQ(patch->wave, original) << "undone";
+
+    Idle().push_back([] { RetryLater() = !ChooseInPopUp(13); });
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      SetUpdaterValue(*FieldLabelled(dialog, "Symmetry"), 50);
+      SetUpdaterValue(*FieldLabelled(dialog, "Length"), 512);
+      InvalidateIactor(*dialog, true);
+    });
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      ExpectPicture("wave-dialog-" + name, dialog->Bounds());
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+    Idle().push_back([] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog != nullptr) QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));  // "New Name"
+    });
+    ShowDspMenu();
+    EXPECT_TRUE(Idle().empty());
+    Idle().clear();
+    ASSERT_NE(w.patch, patch) << "a new patch plays the new wave";
+    EXPECT_STREQ(w.patch->wave->name, "Sine");
+    EXPECT_EQ(WaveFrameCount(w.patch->wave), 512);
+    EXPECT_EQ(patch->wave, original);
+    CloseIactor(w);
+    w.patch = nullptr;
+    DiscardWaveLaboUndo();
+    FreeGraphics();
   }
 }
 
