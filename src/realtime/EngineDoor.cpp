@@ -224,4 +224,15 @@ bool NextMidiInputEcho(PlayedNote& note) {
   return false;
 }
 
+// ---- the sample editor (offline processing through a desk plug-in)
+bool PauseEngineForOffline() {
+  if (!RealTimeStarted()) return false;
+  StopRealTime(1);
+  return true;
+}
+
+void ResumeEngineAfterOffline(bool wasRunning) {
+  if (wasRunning) StartRealTime();
+}
+
 }  // namespace velto

@@ -160,4 +160,11 @@ void RestartMidiInputEcho();
 // over); false when none is new.
 bool NextMidiInputEcho(PlayedNote& note);
 
+// ---- the sample editor (offline processing through a desk plug-in)
+// Stops the engine, the timer's period kept, so that no block renders
+// while the GUI thread drives a desk plug-in; true when it was running.
+bool PauseEngineForOffline();
+// Starts it again when it was running before the pause.
+void ResumeEngineAfterOffline(bool wasRunning);
+
 }  // namespace velto

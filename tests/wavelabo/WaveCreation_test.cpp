@@ -11,6 +11,10 @@
 
 #include "kernel/messages/MessageBox.h"
 #include "model/Composition.h"
+#include "model/AudioPlugIn.h"
+#include "plugins/PlugInInstance.h"
+#include "plugins/PlugInOffers.h"
+#include "model/SoundObjectSeams.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/MidiWords.h"
@@ -368,6 +372,58 @@ TEST_F(WaveCreationTest, SplitMultisampleMakesTrimmedNormalisedWaves) {
     EXPECT_TRUE(played) << "a new patch plays it";
   }
   EXPECT_EQ(WaveFrameCount(wave), 30000) << "the multisample itself stays";
+}
+
+// The built-in Easy Delay in the desk's first slot, processed offline: a
+// bypassed slot scales each value by 32767/32768 on the way and makes a
+// mono wave stereo; "Resize" lengthens the wave by the echoes and drops the
+// two seconds of silence that end the tail; "Fix" keeps the length.
+TEST_F(WaveCreationTest, ADeskPlugInProcessesTheRangeAndItsTail) {
+  const SoundObjectSeams saved = TheSoundObjectSeams();
+  EffectsForSoundObjects(TheSoundObjectSeams());
+  AudioPlugIn* delay = SetMixerSlotPlugin(project(), 0, 0, 0, MakeCode("EDly"), nullptr);
+  ASSERT_NE(delay, nullptr);
+  EXPECT_EQ(MixerSlotPlugin(project(), 0, 0, 0), delay);
+  EXPECT_EQ(MixerSlotPlugin(project(), 0, 0, 1), nullptr) << "an empty slot";
+
+  SetEffectParam(*delay, 3, 1.0f);  // bypassed
+  Wave* wave = MakeWave({5, 1000, 32767, -32768, 7});
+  wave->selectionStart = 1;
+  wave->selectionEnd = 4;
+  ASSERT_NE(RenderThroughPlugIn(wave, *delay, PlugInResult::kFix, false), nullptr);
+  const Wave* bypassed = TheResultWriter().wave;
+  EXPECT_EQ(bypassed->channels, 2) << "mono becomes stereo";
+  EXPECT_EQ(Samples(bypassed), (std::vector<std::int16_t>{5, 5, 1000, 1000, 32766, 32766, -32766, -32766, 7, 7}));
+  DeleteResult();
+  ASSERT_NE(RenderThroughPlugIn(wave, *delay, PlugInResult::kFix, true), nullptr);
+  EXPECT_EQ(TheResultWriter().wave->channels, 1) << "Keep Mono";
+  DeleteResult();
+
+  SetEffectParam(*delay, 3, 0.0f);
+  SendEffectMessage(*delay, kPlugInMessage, kResetMessage);
+  Wave* tone = Tone(441.0, 4410);
+  struct Case {
+    PlugInResult mode;
+    bool longer;
+  };
+  for (const Case c : {Case{PlugInResult::kFix, false}, Case{PlugInResult::kResize, true},
+                       Case{PlugInResult::kMix, true}, Case{PlugInResult::kNewPatch, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    ASSERT_NE(RenderThroughPlugIn(tone, *delay, c.mode, true), nullptr);
+    const Wave* result = TheResultWriter().wave;
+    const std::int32_t frames = WaveFrameCount(result);
+    if (!c.longer) {
+      EXPECT_EQ(frames, 4410) << "the tail is cut";
+    } else {
+      EXPECT_GT(frames, 4410) << "the echoes ring on";
+      const std::vector<std::int16_t> s = Samples(result);
+      EXPECT_GT(std::abs(s.back()), 32) << "no trailing silence kept";
+      EXPECT_LT(frames, 4410 + 60 * kRate);
+    }
+    DeleteResult();
+    SendEffectMessage(*delay, kPlugInMessage, kResetMessage);
+  }
+  TheSoundObjectSeams() = saved;
 }
 
 }  // namespace

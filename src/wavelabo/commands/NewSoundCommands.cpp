@@ -2,12 +2,17 @@
 // calculator, and the new wave of a basic form.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "controls/choosers/Chooser.h"
 #include "wavelabo/commands/CommandContext.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
+#include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
+#include "kernel/text/Text.h"
+#include "plugins/PlugInInstance.h"
+#include "realtime/EngineDoor.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Patch.h"
@@ -33,6 +38,12 @@ std::int32_t targetTempo = 120000;
 std::int16_t waveForm = 0;
 std::int16_t waveSymmetry = 50;
 std::int32_t waveLength = 512;
+std::int32_t passSection = 0;
+std::int32_t passChannel = 0;
+std::int32_t passSlot = 0;
+std::int32_t passMode = 0;
+std::int32_t passKeepMono = 0;
+bool passNoteShown = false;
 
 // The fields of the "TimeStretch" dialog, in order.
 constexpr int kFactorField = 0;
@@ -109,7 +120,64 @@ bool AskStretch() {
   return dialog.resultByte == kFramedUpdateOk;
 }
 
+bool AskPlugInPass(const Wave* wave) {
+  static constexpr char kModes[4][16] = {"Fix", "Mix", "Resize", "New Patch"};
+  FramedUpdate dialog;
+  InitIntFieldFromOne(*AddUpdater(dialog), "Section", &passSection, 0, kMixerSectionCount - 1);
+  InitIntFieldFromOne(*AddUpdater(dialog), "Channel", &passChannel, 0, kMixerStripCount - 1);
+  InitIntFieldFromOne(*AddUpdater(dialog), "Slot", &passSlot, 0, kMixerSlotCount - 1);
+  InitIntListField(*AddUpdater(dialog), "Result Mode", &passMode, kModes, 4, 16, 0);
+  if (wave->channels == 1) {
+    InitIntSwitchField(*AddUpdater(dialog), "Keep Mono", &passKeepMono);
+  } else {
+    passKeepMono = 0;
+  }
+  return Confirmed(dialog, "Process through MixDesk PlugIn");
+}
+
+// The name of a processed copy: the wave's, cut to 8, + " (FXed)".
+void FxedName(const Wave* wave, char (&name)[16]) {
+  std::snprintf(name, sizeof name, "%s", wave->name);
+  ShortenText(name, 8);
+  std::strncat(name, " (FXed)", sizeof name - std::strlen(name) - 1);
+}
+
+// One pass: true when the dialog loop ends (accepted, or refused for good).
+bool PassThroughSlot(AudioPlugIn& instance) {
+  const auto mode = static_cast<PlugInResult>(std::clamp(passMode, 0, 3));
+  // No block of the engine may run the instance meanwhile.
+  const bool wasRunning = PauseEngineForOffline();
+  bool done = false;
+  if (RenderThroughPlugIn(WindowWave(), instance, mode, passKeepMono != 0) != nullptr) {
+    if (mode == PlugInResult::kNewPatch) {
+      char name[16] = "";
+      FxedName(WindowWave(), name);
+      done = AcceptResult(name);
+    } else {
+      done = AcceptResult(nullptr);
+    }
+  }
+  // Its delay lines and filters keep nothing of the offline pass.
+  SendEffectMessage(instance, kPlugInMessage, kResetMessage);
+  ResumeEngineAfterOffline(wasRunning);
+  return done;
+}
+
 }  // namespace
+
+void ProcessThroughPlugIn() {
+  if (WindowWave() == nullptr) return;
+  while (AskPlugInPass(WindowWave())) {
+    if (!passNoteShown) {
+      passNoteShown = true;
+      Message("Note that this function uses the raw wave data, and not any patch parameter\nThis may influence the results !");
+    }
+    AudioPlugIn* instance = MixerSlotPlugin(CurrentProject(), passSection, passChannel, passSlot);
+    if (instance == nullptr) continue;
+    StopWaveLaboPreview();
+    if (PassThroughSlot(*instance)) return;
+  }
+}
 
 void TimeStretchWave() {
   if (WindowWave() == nullptr) return;

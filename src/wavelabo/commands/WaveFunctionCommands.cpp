@@ -273,6 +273,7 @@ void ShowDspMenu() {
     case 9: return DeleteWaveSelection();
     case 10: return RepeatWaveSelection();
     case 11: return TimeStretchWave();
+    case 12: return ProcessThroughPlugIn();
     case 13: return CreateWaveForm();
     case 14: return;
     case 15: return SliceLoopInWaveLabo();

@@ -26,6 +26,7 @@ void DeleteWaveSelection();
 void RepeatWaveSelection();
 void TimeStretchWave();
 void CreateWaveForm();
+void ProcessThroughPlugIn();
 
 // Puts the result of the processing frame in place: with a name as a new
 // wave played by a new patch (its name asked in "New Name"), without one in

@@ -100,3 +100,20 @@ inline constexpr const char* kSensitivityNames[] = {"Lowest", "Low", "Medium", "
 int FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivity, bool snap);
 
 }  // namespace velto
+
+namespace velto {
+
+struct AudioPlugIn;
+
+// ---- processing through a plug-in of the mixing desk
+enum class PlugInResult : std::int32_t { kFix = 0, kMix = 1, kResize = 2, kNewPatch = 3 };
+// The range through the instance frame by frame (the engine must not run
+// it meanwhile), then, but for kFix, its tail until two seconds stay below
+// 0.001, that silence dropped. Mono stays mono only with `keepMono`. For
+// kNewPatch the result is the processed range alone. Null when no room.
+Wave* RenderThroughPlugIn(const Wave* wave, AudioPlugIn& instance, PlugInResult mode, bool keepMono);
+// The longest tail rendered after the range: an effect that rings on
+// longer is cut there.
+inline constexpr std::int32_t kLongestTailSeconds = 60;
+
+}  // namespace velto
