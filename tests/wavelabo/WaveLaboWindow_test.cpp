@@ -15,6 +15,9 @@
 #include "kernel/files/Path.h"
 #include "kernel/settings/Settings.h"
 #include "model/Patch.h"
+#include "model/Project.h"
+#include "model/SoundObjectSeams.h"
+#include "plugins/PlugInOffers.h"
 #include "model/Wave.h"
 #include "model/WaveSearch.h"
 #include "model/WaveUndo.h"
@@ -497,6 +500,59 @@ TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
     DiscardWaveLaboUndo();
     FreeGraphics();
   }
+}
+
+// "Process through MixDesk PlugIn" through the menu: an empty slot asks
+// again (cancelled); the Easy Delay of the desk's first slot in "Resize"
+// lengthens the wave by its echoes, and Control-Z brings the wave back.
+TEST_F(WaveLaboWindowTest, ThePlugInRowProcessesTheWaveThroughADeskSlot) {
+  UseSkin("Default");
+  const SoundObjectSeams saved = TheSoundObjectSeams();
+  EffectsForSoundObjects(TheSoundObjectSeams());
+  Patch* patch = MakePatch();
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  const Wave* original = patch->wave;
+  auto chooseRow = [] { RetryLater() = !ChooseInPopUp(12); };
+  Idle().push_back(chooseRow);
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog == nullptr) return;
+    SetUpdaterValue(*FieldLabelled(dialog, "Slot"), 2);  // shown as 3: empty
+    QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+  });
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog == nullptr || FieldLabelled(dialog, "Slot") == nullptr) return void(RetryLater() = true);
+    QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));  // asked again
+  });
+  ShowDspMenu();
+  EXPECT_TRUE(Idle().empty());
+  Idle().clear();
+  EXPECT_EQ(patch->wave, original) << "nothing in that slot, nothing done";
+
+  ASSERT_NE(SetMixerSlotPlugin(project_, 0, 0, 0, MakeCode("EDly"), nullptr), nullptr);
+  Idle().push_back(chooseRow);
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog == nullptr) return;
+    SetUpdaterValue(*FieldLabelled(dialog, "Slot"), 0);
+    SetUpdaterValue(*FieldLabelled(dialog, "Result Mode"), 2);  // Resize
+    QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+  });
+  ShowDspMenu();
+  EXPECT_TRUE(Idle().empty());
+  Idle().clear();
+  ASSERT_NE(patch->wave, original);
+  EXPECT_GT(WaveFrameCount(patch->wave), kFrames) << "the echoes lengthen the wave";
+  EXPECT_GT(patch->wave->locators[1].frame, 30000) << "a locator behind the selection moves on";
+  MakeEvent(CurrentEvent, kKeyDown, 'Z');
+  CurrentEvent.control = -1;
+  w.HandleEvent();
+  EXPECT_EQ(patch->wave, original) << "undone";
+  CloseIactor(w);
+  w.patch = nullptr;
+  TheSoundObjectSeams() = saved;
 }
 
 }  // namespace
