@@ -418,7 +418,7 @@ TEST_F(WaveCreationTest, ADeskPlugInProcessesTheRangeAndItsTail) {
       EXPECT_GT(frames, 4410) << "the echoes ring on";
       const std::vector<std::int16_t> s = Samples(result);
       EXPECT_GT(std::abs(s.back()), 32) << "no trailing silence kept";
-      EXPECT_LT(frames, 4410 + 60 * kRate);
+      EXPECT_LT(frames, 4410 + kLongestTailSeconds * kRate);
     }
     DeleteResult();
     SendEffectMessage(*delay, kPlugInMessage, kResetMessage);

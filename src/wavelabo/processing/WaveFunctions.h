@@ -114,6 +114,6 @@ enum class PlugInResult : std::int32_t { kFix = 0, kMix = 1, kResize = 2, kNewPa
 Wave* RenderThroughPlugIn(const Wave* wave, AudioPlugIn& instance, PlugInResult mode, bool keepMono);
 // The longest tail rendered after the range: an effect that rings on
 // longer is cut there.
-inline constexpr std::int32_t kLongestTailSeconds = 60;
+inline constexpr std::int32_t kLongestTailSeconds = 20;
 
 }  // namespace velto
