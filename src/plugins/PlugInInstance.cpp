@@ -165,6 +165,25 @@ std::int32_t ProcessEffect(AudioPlugIn& plugIn, StripBuffers in, StripBuffers ou
   return result;
 }
 
+bool ProcessEffectFrame(AudioPlugIn& plugIn, StereoSample in, StereoSample& out) {
+  float inputs[2] = {in.left, in.right};
+  float outputs[2] = {0.0f, 0.0f};
+  AudioBuffer buffers[4];
+  for (int k = 0; k < 4; ++k) {
+    buffers[k].borrowed = 1;
+    buffers[k].frames = 1;
+    buffers[k].capacity = 1;
+    buffers[k].data = k < 2 ? &inputs[k] : &outputs[k - 2];
+    buffers[k].state = k < 2 ? kBufferUnscannedSignal : kBufferSilent;
+  }
+  if (ProcessEffect(plugIn, {&buffers[0], &buffers[1]}, {&buffers[2], &buffers[3]}, 1) == 0) {
+    out = in;
+    return false;
+  }
+  out = {outputs[0], outputs[1]};
+  return true;
+}
+
 WetDryGains ComputeWetDryGains(const EffectInstance& instance) {
   const float wetDry = LoadShared(instance.common.wetDry);
   const float balance = LoadShared(instance.common.balance);

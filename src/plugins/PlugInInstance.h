@@ -54,6 +54,11 @@ struct StereoSample {
   float right;
 };
 
+// One frame through the instance outside the engine (the engine stopped):
+// the input counts as signal. False when the instance passed it through
+// (bypassed, or no effect): `out` is then the input.
+bool ProcessEffectFrame(AudioPlugIn& instance, StereoSample in, StereoSample& out);
+
 // The state in a project file: the common parameters, the tail time and the
 // effect's own state (or its parameters). -1 done, 0 at the first failure.
 std::int32_t WriteEffectState(const AudioPlugIn& instance, FileObject& file);

@@ -419,4 +419,15 @@ std::int32_t TakeCapturedFrames(std::vector<std::int16_t>& samples, std::int32_t
   return static_cast<std::int32_t>(taken / frameBytes);
 }
 
+// ---- the sample editor (offline processing through a desk plug-in)
+bool PauseEngineForOffline() {
+  if (!RealTimeStarted()) return false;
+  StopRealTime(1);
+  return true;
+}
+
+void ResumeEngineAfterOffline(bool wasRunning) {
+  if (wasRunning) StartRealTime();
+}
+
 }  // namespace velto

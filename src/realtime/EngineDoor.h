@@ -252,4 +252,11 @@ void StartCapture();
 // to `samples`; answers the frames appended.
 std::int32_t TakeCapturedFrames(std::vector<std::int16_t>& samples, std::int32_t room);
 
+// ---- the sample editor (offline processing through a desk plug-in)
+// Stops the engine, the timer's period kept, so that no block renders
+// while the GUI thread drives a desk plug-in; true when it was running.
+bool PauseEngineForOffline();
+// Starts it again when it was running before the pause.
+void ResumeEngineAfterOffline(bool wasRunning);
+
 }  // namespace velto

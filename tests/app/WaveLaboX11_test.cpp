@@ -28,6 +28,9 @@
 #include "kernel/files/PathHost.h"
 #include "model/CurrentObjects.h"
 #include "model/Patch.h"
+#include "model/PlayerId.h"
+#include "model/Program.h"
+#include "model/WaveSearch.h"
 #include "model/Project.h"
 #include "model/Wave.h"
 #include "shell/frames/MainFrames.h"
@@ -361,6 +364,115 @@ class DspUser final : public test::PacedUser<DspStep> {
   const Hand& hand_;
 };
 
+enum SliceStep {
+  SliceWaitForScreen, SliceOpenEditor, SliceWaitForEditor, OpenMenuForPeaks, ChoosePeaks, ConfirmPeaks,
+  WaitForPeaks, OpenMenuForProgram, ChooseProgram, ConfirmProgram, DeclineJump, WaitForProgram, SliceQuit, SliceDone
+};
+
+// Puts locators at the attacks of the wave through "Analyze Peaks" (key D),
+// then slices it into a program through "Create Program using Locators"
+// (the menu column's "DSP Funx"), both dialogs confirmed with Return, the
+// jump to the Program Editor declined with Escape.
+class SliceUser final : public test::PacedUser<SliceStep> {
+ public:
+  explicit SliceUser(const Hand& hand) : PacedUser(SliceWaitForScreen, SliceQuit, SliceDone), hand_(hand) {}
+  std::vector<std::int32_t> locators;
+  int programsBefore = 0;
+  std::vector<PlayerId> zones;  // the new program's, once made
+  PlayerId patchPlayer = 0;
+
+ private:
+  WaveLaboWindow& W() const { return TheWaveLabo(); }
+  Wave* EditedWave() const { return W().patch != nullptr ? W().patch->wave : nullptr; }
+  static int CountPrograms() {
+    int n = 0;
+    for (const Program* p = CurrentProject()->programs; p != nullptr; p = p->Next()) ++n;
+    return n;
+  }
+  bool ChooseRow(std::int32_t row, std::uint32_t now, SliceStep next) {
+    const Chooser* list = test::OpenPopUpList();
+    if (list == nullptr || !list->IsShown() || Waited(now) < 300) return false;
+    test::ClickListRow(hand_, *list, row);
+    Advance(next, now);
+    return true;
+  }
+  void Confirm(const char* title, std::uint32_t now, SliceStep next) {
+    if (test::DialogTitled(title) == nullptr || Waited(now) < 300) return;
+    test::SavePictureOfScreen(hand_, std::string("WaveLabo-") + (next == WaitForPeaks ? "Peaks" : "Program"));
+    hand_.Key(XK_Return);
+    Advance(next, now);
+  }
+
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case SliceWaitForScreen:
+        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        Advance(SliceOpenEditor, now);
+        break;
+      case SliceOpenEditor: {
+        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
+        if (button == nullptr) break;
+        test::ClickCentre(hand_, *button);
+        Advance(SliceWaitForEditor, now);
+        break;
+      }
+      case SliceWaitForEditor:
+        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
+            Waited(now) < 500) {
+          break;
+        }
+        programsBefore = CountPrograms();
+        patchPlayer = MakePlayerId(kPatchKind, W().patch->word);
+        Advance(OpenMenuForPeaks, now);
+        break;
+      case OpenMenuForPeaks:
+        hand_.Key(XK_d);
+        Advance(ChoosePeaks, now);
+        break;
+      case ChoosePeaks:
+        ChooseRow(16, now, ConfirmPeaks);
+        break;
+      case ConfirmPeaks:
+        Confirm("Analyze Peaks", now, WaitForPeaks);
+        break;
+      case WaitForPeaks:
+        if (CountLocators(EditedWave()) == 0 || Waited(now) < 300) break;
+        for (int i = 0; i < kWaveLocatorCount; ++i) {
+          if (IsLocatorUsed(EditedWave(), i)) locators.push_back(EditedWave()->locators[i].frame);
+        }
+        test::SavePictureOfScreen(hand_, "WaveLabo-PeakLocators");
+        Advance(OpenMenuForProgram, now);
+        break;
+      case OpenMenuForProgram:
+        test::ClickCentre(hand_, W().menu.titleButtons[5]);  // the menu column's "DSP Funx"
+        Advance(ChooseProgram, now);
+        break;
+      case ChooseProgram:
+        ChooseRow(17, now, ConfirmProgram);
+        break;
+      case ConfirmProgram:
+        Confirm("Create Program using Locators", now, DeclineJump);
+        break;
+      case DeclineJump:
+        if (CountPrograms() == programsBefore || Waited(now) < 500) break;
+        hand_.Key(XK_Escape);  // "Jump to Program Editor ?": Cancel
+        Advance(WaitForProgram, now);
+        break;
+      case WaitForProgram:
+        if (Waited(now) < 300) break;
+        for (const Program* p = CurrentProject()->programs; p != nullptr; p = p->Next()) {
+          if (std::strcmp(p->name, EditedWave()->name) != 0) continue;
+          for (const ProgramZone& zone : p->zones) zones.push_back(zone.destination);
+        }
+        Advance(SliceQuit, now);
+        break;
+      default: break;
+    }
+  }
+
+  const Hand& hand_;
+};
+
 
 
 
@@ -449,6 +561,38 @@ TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
   }
   EXPECT_EQ(user.undone, user.normalized) << "Control-Z takes the reverse back";
   EXPECT_EQ(user.redone, user.reversed) << "a second Control-Z brings it again";
+#endif
+}
+
+TEST_F(WaveLaboOnX11, PeaksFoundInTheWaveBecomeAProgramOfSlices) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  const fs::path songs = CopyDemoToSongs();
+  SliceUser user(hand);
+  test::WriteUserSettings("DisableAudio=1\r\nDisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(test::RunProgramLookedAt(user, songs / "Demo.Vlt"), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "\n" << user.screenWhenGivingUp;
+  EXPECT_EQ(user.step, SliceDone);
+  ASSERT_FALSE(user.locators.empty());
+  EXPECT_EQ(*std::min_element(user.locators.begin(), user.locators.end()), 0) << "the first peak is the first frame";
+  ASSERT_EQ(user.zones.size(), 128u) << "a program named after the wave";
+  // Key 0 on, one zone a locator, each playing a slice patch; the rest empty.
+  const std::size_t slices = std::min<std::size_t>(user.locators.size(), 128);
+  for (std::size_t key = 0; key < 128; ++key) {
+    const PlayerId sound = user.zones[key];
+    if (key < slices) {
+      EXPECT_EQ(PlayerKindOf(sound), static_cast<std::uint32_t>(kPatchKind)) << key;
+      EXPECT_NE(sound, user.patchPlayer) << "a copy of the patch";
+    } else {
+      EXPECT_EQ(sound, NoPlayerId) << key;
+    }
+  }
 #endif
 }
 

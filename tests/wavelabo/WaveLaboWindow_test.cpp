@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "controls/updaters/FramedUpdate.h"
 #include "gui/canvas/ColourSettings.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/files/Path.h"
 #include "kernel/settings/Settings.h"
+#include "kernel/messages/MessageBox.h"
 #include "model/Patch.h"
+#include "model/Project.h"
+#include "model/SoundObjectSeams.h"
+#include "plugins/PlugInOffers.h"
 #include "model/Wave.h"
 #include "model/WaveSearch.h"
 #include "model/WaveUndo.h"
@@ -414,6 +419,161 @@ TEST_F(WaveLaboWindowTest, EveryFunctionOfTheMenuChangesTheWaveAndIsUndone) {
     CloseIactor(w);
     w.patch = nullptr;
   }
+}
+
+// The rows that make new sound: the "TimeStretch" dialog (its calculator's
+// percussion preset chosen through the extra button) and the "Create Wave"
+// dialog pictured in both skins, each run through the menu: the stretched
+// selection is half as long again and Control-Z brings the wave back; the
+// new wave form is offered under "New Name" and played by a new patch.
+TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
+  for (const char* skin : {"Default", "Light"}) {
+    SCOPED_TRACE(skin);
+    UseSkin(skin);
+    ForgetAllWaveOverviews();
+    Patch* patch = MakePatch();
+    WaveLaboWindow& w = Open(patch);
+    SetFocus(w, true);
+    const std::string name(skin);
+    const Wave* original = patch->wave;
+    Idle().push_back([] { RetryLater() = !ChooseInPopUp(11); });
+    Idle().push_back([] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      SetUpdaterValue(*FieldLabelled(dialog, "Factor"), 15000);
+      SetUpdaterValue(*FieldLabelled(dialog, "Work Frequency (Hz)"), 25);
+      SetUpdaterValue(*FieldLabelled(dialog, "Ramping"), 25);
+      QueueClickOn(*ExtraButton(dynamic_cast<FramedUpdate&>(*dialog)));
+    });
+    Idle().push_back([] { RetryLater() = !ChooseInPopUp(5); });  // the percussion preset
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr || FieldLabelled(dialog, "Factor") == nullptr) return void(RetryLater() = true);
+      auto& stretch = dynamic_cast<FramedUpdate&>(*dialog);
+      EXPECT_EQ(GetUpdaterValue(stretch.fields[1]), 30) << "the percussion preset";
+      EXPECT_EQ(GetUpdaterValue(stretch.fields[2]), 0);
+      InvalidateIactor(*dialog, true);
+    });
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      ExpectPicture("stretch-dialog-" + name, dialog->Bounds());
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+    ShowDspMenu();
+    EXPECT_TRUE(Idle().empty());
+    Idle().clear();
+    EXPECT_NE(patch->wave, original);
+    EXPECT_NEAR(WaveFrameCount(patch->wave), kFrames + 6000, 1600) << "the 12000-frame selection 1.5 times as long";
+    EXPECT_GT(patch->wave->locators[1].frame, 30000) << "a locator behind the selection moves on";
+    MakeEvent(CurrentEvent, kKeyDown, 'Z');
+    CurrentEvent.control = -1;
+    w.HandleEvent();
+    EXPECT_EQ(patch->wave, original) << "undone";
+
+    Idle().push_back([] { RetryLater() = !ChooseInPopUp(13); });
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      SetUpdaterValue(*FieldLabelled(dialog, "Symmetry"), 50);
+      SetUpdaterValue(*FieldLabelled(dialog, "Length"), 512);
+      InvalidateIactor(*dialog, true);
+    });
+    Idle().push_back([&] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog == nullptr) return;
+      ExpectPicture("wave-dialog-" + name, dialog->Bounds());
+      QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+    });
+    Idle().push_back([] {
+      Frame* dialog = ReadyFrontFrame();
+      if (dialog != nullptr) QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));  // "New Name"
+    });
+    ShowDspMenu();
+    EXPECT_TRUE(Idle().empty());
+    Idle().clear();
+    ASSERT_NE(w.patch, patch) << "a new patch plays the new wave";
+    EXPECT_STREQ(w.patch->wave->name, "Sine");
+    EXPECT_EQ(WaveFrameCount(w.patch->wave), 512);
+    EXPECT_EQ(patch->wave, original);
+    CloseIactor(w);
+    w.patch = nullptr;
+    DiscardWaveLaboUndo();
+    FreeGraphics();
+  }
+}
+
+// "Process through MixDesk PlugIn" through the menu: an empty slot asks
+// again (cancelled); the Easy Delay of the desk's first slot in "Resize"
+// changes the wave, and Control-Z brings the wave back.
+TEST_F(WaveLaboWindowTest, ThePlugInRowProcessesTheWaveThroughADeskSlot) {
+  UseSkin("Default");
+  const SoundObjectSeams saved = TheSoundObjectSeams();
+  EffectsForSoundObjects(TheSoundObjectSeams());
+  Patch* patch = MakePatch();
+  // The room for the tail (seconds at the wave's rate) fits the test's heap.
+  patch->wave->sampleRate = 1000;
+  WaveLaboWindow& w = Open(patch);
+  SetFocus(w, true);
+  const Wave* original = patch->wave;
+  auto chooseRow = [] { RetryLater() = !ChooseInPopUp(12); };
+  // The note about raw wave data comes once a run: answered when it comes.
+  ClearScriptedAnswers();
+  ScriptAnswers({0});
+  Idle().push_back(chooseRow);
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog == nullptr) return;
+    SetUpdaterValue(*FieldLabelled(dialog, "Slot"), 2);  // shown as 3: empty
+    QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+  });
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog == nullptr || FieldLabelled(dialog, "Slot") == nullptr) return void(RetryLater() = true);
+    QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));  // asked again
+  });
+  ShowDspMenu();
+  EXPECT_TRUE(Idle().empty());
+  Idle().clear();
+  EXPECT_EQ(patch->wave, original) << "nothing in that slot, nothing done";
+  if (ScriptedAnswersLeft() == 0) {
+    EXPECT_EQ(LastShownBox().text,
+              "Note that this function uses the raw wave data, and not any patch parameter\nThis may influence the results !");
+  }
+  ClearScriptedAnswers();
+
+  ASSERT_NE(SetMixerSlotPlugin(project_, 0, 0, 0, MakeCode("EDly"), nullptr), nullptr);
+  Idle().push_back(chooseRow);
+  Idle().push_back([] {
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog == nullptr) return;
+    SetUpdaterValue(*FieldLabelled(dialog, "Slot"), 0);
+    SetUpdaterValue(*FieldLabelled(dialog, "Result Mode"), 2);  // Resize
+    QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
+  });
+  bool askedAgain = false;
+  Idle().push_back([&] {
+    // Only when the pass failed: the dialog comes again.
+    Frame* dialog = ReadyFrontFrame();
+    if (dialog == nullptr || FieldLabelled(dialog, "Slot") == nullptr) return void(RetryLater() = true);
+    askedAgain = true;
+    QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));
+  });
+  ShowDspMenu();
+  EXPECT_FALSE(askedAgain) << LastShownBox().text;
+  Idle().clear();
+  ASSERT_NE(patch->wave, original);
+  // At this rate the delay's first echo lies beyond the two silent seconds
+  // that end the tail: the wave keeps its length, the selection is wet.
+  EXPECT_EQ(WaveFrameCount(patch->wave), kFrames);
+  EXPECT_NE(std::memcmp(patch->wave->Samples(), original->Samples(), static_cast<std::size_t>(original->dataSize)), 0);
+  MakeEvent(CurrentEvent, kKeyDown, 'Z');
+  CurrentEvent.control = -1;
+  w.HandleEvent();
+  EXPECT_EQ(patch->wave, original) << "undone";
+  CloseIactor(w);
+  w.patch = nullptr;
+  TheSoundObjectSeams() = saved;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "wavelabo/commands/WaveFunctionCommands.h"
+#include "wavelabo/commands/CommandContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "shell/commands/UnderConstruction.h"
 #include "sound/fields/SoundFields.h"
 #include "sound/patch/PatchEditor.h"
+#include "wavelabo/commands/LocatorBuilds.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/processing/WaveFunctions.h"
@@ -39,8 +41,6 @@ std::int16_t mixBalance = 50;
 std::int16_t mixGain = 0;
 std::int32_t repeatCount = 1;
 
-Patch* WindowPatch() { return TheWaveLabo().patch; }
-Wave* WindowWave() { return WindowPatch() != nullptr ? WindowPatch()->wave : nullptr; }
 
 // The window shows its patch again, its wave drawn anew.
 void ShowWindowPatch(Patch* patch) {
@@ -110,10 +110,6 @@ void RunOnce(Render render) {
   if (render() != nullptr) AcceptResult(nullptr);
 }
 
-bool Confirmed(FramedUpdate& dialog, const char* title) {
-  RunFramedUpdate(dialog, -1, -1, title);
-  return dialog.resultByte == kFramedUpdateOk;
-}
 
 // The loop of the window's patch as frames of its wave: an unset point
 // counts as the wave's end.
@@ -276,7 +272,15 @@ void ShowDspMenu() {
     case 8: return CropToSelection();
     case 9: return DeleteWaveSelection();
     case 10: return RepeatWaveSelection();
+    case 11: return TimeStretchWave();
+    case 12: return ProcessThroughPlugIn();
+    case 13: return CreateWaveForm();
     case 14: return;
+    case 15: return SliceLoopInWaveLabo();
+    case 16: return AnalyzePeaks();
+    case 17: return RunCreateProgramFromLocators();
+    case 18: return CreateSequenceFromLocators();
+    case 19: return SplitMultisample();
     default: return ShowUnderConstruction();
   }
 }

@@ -24,6 +24,9 @@ void CropWave(std::int32_t a, std::int32_t b);
 // Also the keys Delete and Backspace while the wave has a selection.
 void DeleteWaveSelection();
 void RepeatWaveSelection();
+void TimeStretchWave();
+void CreateWaveForm();
+void ProcessThroughPlugIn();
 
 // Puts the result of the processing frame in place: with a name as a new
 // wave played by a new patch (its name asked in "New Name"), without one in

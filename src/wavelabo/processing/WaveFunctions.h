@@ -59,3 +59,61 @@ Wave* RenderDeleted(const Wave* wave);
 Wave* RenderRepeated(const Wave* wave, std::int32_t count);
 
 }  // namespace velto
+
+namespace velto {
+
+// ---- new sound
+enum class WaveForm : std::int16_t { kSine = 0, kPulse = 1, kSawTriangle = 2, kNoise = 3, kSilence = 4 };
+// The list texts of the forms, in the order of WaveForm; a result wave is
+// named after its form.
+inline constexpr const char* kWaveFormNames[] = {"Sine", "Block/Pulse", "Saw/Triangle", "Noise", "Silence"};
+// A mono 16-bit result at 44100 Hz of `length` frames of the form: its first
+// symmetry % rise (or lie high), the rest falls. Null when the length needs
+// more memory than a wave can have (the message names the form).
+Wave* RenderWaveForm(WaveForm form, std::int32_t symmetry, std::int64_t length);
+
+// ---- time stretch
+struct TimeStretchSettings {
+  std::int32_t factor = 10000;      // output length / input length, ten-thousandths
+  std::int32_t workFrequency = 25;  // Hz: grains of rate / this frames
+  std::int32_t ramping = 25;        // % of a grain that fades in and out
+};
+// The range (selection or whole wave) in grains between rising zero
+// crossings, placed at the factor's positions with overlapping sine fades,
+// into a 32-bit result that then replaces the range at full scale. Null
+// when the stretched wave needs more memory than a wave can have.
+Wave* RenderTimeStretch(const Wave* wave, const TimeStretchSettings& settings);
+// The tempo (thousandths of a BPM) at which `frames` at `rate` last `ticks`.
+std::int32_t LoopTempo(std::int32_t ticks, std::int32_t frames, std::int32_t rate);
+// The stretch factor (ten-thousandths, truncated) that turns a range played
+// at `sourceTempo` into one at `targetTempo`, the patch's speed `pitch`
+// (1.0 = own pitch) taken into account.
+std::int32_t StretchFactor(std::int32_t sourceTempo, std::int32_t targetTempo, double pitch);
+
+// ---- peaks
+inline constexpr int kMostPeaks = 128;
+inline constexpr const char* kSensitivityNames[] = {"Lowest", "Low", "Medium", "High", "Highest"};
+// The attacks in the wave's selection (or all of it), as absolute frames in
+// increasing order; the range's first frame is always the first. With
+// `snap` a loud attack moves to the nearest zero crossing within 2 ms.
+// The number stored in `peaks` (at most 128); 0 with "Out of memory".
+int FindPeaks(const Wave* wave, std::int32_t (&peaks)[kMostPeaks], int sensitivity, bool snap);
+
+}  // namespace velto
+
+namespace velto {
+
+struct AudioPlugIn;
+
+// ---- processing through a plug-in of the mixing desk
+enum class PlugInResult : std::int32_t { kFix = 0, kMix = 1, kResize = 2, kNewPatch = 3 };
+// The range through the instance frame by frame (the engine must not run
+// it meanwhile), then, but for kFix, its tail until two seconds stay below
+// 0.001, that silence dropped. Mono stays mono only with `keepMono`. For
+// kNewPatch the result is the processed range alone. Null when no room.
+Wave* RenderThroughPlugIn(const Wave* wave, AudioPlugIn& instance, PlugInResult mode, bool keepMono);
+// The longest tail rendered after the range: an effect that rings on
+// longer is cut there.
+inline constexpr std::int32_t kLongestTailSeconds = 20;
+
+}  // namespace velto

@@ -1,0 +1,204 @@
+// The "DSP Funx" rows that make new sound: the time stretch with its
+// calculator, and the new wave of a basic form.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "controls/choosers/Chooser.h"
+#include "wavelabo/commands/CommandContext.h"
+#include "controls/updaters/FramedUpdate.h"
+#include "controls/updaters/Updater.h"
+#include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
+#include "kernel/text/Text.h"
+#include "plugins/PlugInInstance.h"
+#include "realtime/EngineDoor.h"
+#include "model/Composition.h"
+#include "model/CurrentObjects.h"
+#include "model/Patch.h"
+#include "model/Project.h"
+#include "model/Wave.h"
+#include "shell/fields/MusicalFields.h"
+#include "shell/fields/PositionText.h"
+#include "sound/fields/SoundFields.h"
+#include "wavelabo/commands/WaveFunctionCommands.h"
+#include "wavelabo/commands/WaveLaboCommands.h"
+#include "wavelabo/processing/WaveFunctions.h"
+#include "wavelabo/processing/WaveRange.h"
+#include "wavelabo/window/WaveLaboWindow.h"
+
+namespace velto {
+namespace {
+
+// Dialog values kept for the program run.
+TimeStretchSettings stretch;
+std::int32_t stretchLoopLength = 3840;
+std::int32_t sourceTempo = 120000;
+std::int32_t targetTempo = 120000;
+std::int16_t waveForm = 0;
+std::int16_t waveSymmetry = 50;
+std::int32_t waveLength = 512;
+std::int32_t passSection = 0;
+std::int32_t passChannel = 0;
+std::int32_t passSlot = 0;
+std::int32_t passMode = 0;
+std::int32_t passKeepMono = 0;
+bool passNoteShown = false;
+
+// The fields of the "TimeStretch" dialog, in order.
+constexpr int kFactorField = 0;
+constexpr int kWorkFrequencyField = 1;
+constexpr int kRampingField = 2;
+
+
+// The factor that makes the range last the loop length at the project tempo.
+void FitLoop(FramedUpdate& dialog, std::int32_t ticks) {
+  const Wave* wave = WindowWave();
+  const Project* project = CurrentProject();
+  if (wave == nullptr || project == nullptr) return;
+  stretchLoopLength = ticks;
+  sourceTempo = LoopTempo(ticks, SelectionOrWave(wave).Length(), wave->sampleRate);
+  targetTempo = project->tempo;
+  double pitch = 1.0;
+  if (WindowPatch()->pitchRatio != kUnitPitch) {
+    Question_yn("Take this patch's pitch into account ?");
+    if (AnswerKey() == kYesKey) pitch = WindowPatch()->pitchRatio / static_cast<double>(kUnitPitch);
+  }
+  SetUpdaterValue(dialog.fields[kFactorField], StretchFactor(sourceTempo, targetTempo, pitch));
+}
+
+std::int32_t BeatsPerBar() {
+  const Composition* composition = CurrentComposition();
+  return composition != nullptr && composition->beatsPerBar > 0 ? composition->beatsPerBar : 4;
+}
+
+void CalculateByTempi(FramedUpdate& stretchDialog) {
+  FramedUpdate dialog;
+  InitTempoField(*AddUpdater(dialog), "Original Tempo", &sourceTempo);
+  InitTempoField(*AddUpdater(dialog), "New Tempo", &targetTempo);
+  RunFramedUpdate(dialog, -1, -1, "Calculate Factor");
+  if (dialog.resultByte != kFramedUpdateOk) return;
+  SetUpdaterValue(stretchDialog.fields[kFactorField], StretchFactor(sourceTempo, targetTempo, 1.0));
+}
+
+void StretchCalculator(FramedUpdate& dialog) {
+  const std::int32_t chosen =
+      ChooseFromList(nullptr, {"Fit 1-Bar-Loop to Tempo", "Fit 2-Bar-Loop to Tempo", "Fit N-Bar-Loop to Tempo",
+                               "Calculate by Tempi", "#", "Set WorkFrequency & Ramping for Percusion stretch",
+                               "Set WorkFrequency & Ramping for Vocal/Solo stretch"});
+  switch (chosen) {
+    case 0: return FitLoop(dialog, BeatsPerBar() * 960);
+    case 1: return FitLoop(dialog, BeatsPerBar() * 1920);
+    case 2: {
+      if (WindowWave() == nullptr) return;
+      FramedUpdate lengthDialog;
+      InitPositionField(*AddUpdater(lengthDialog), "Loop length", &stretchLoopLength, kLength);
+      RunFramedUpdate(lengthDialog, -1, -1, nullptr);
+      // Cancel restores the value, which is fitted all the same.
+      return FitLoop(dialog, stretchLoopLength);
+    }
+    case 3: return CalculateByTempi(dialog);
+    case 5:
+      SetUpdaterValue(dialog.fields[kWorkFrequencyField], 30);
+      SetUpdaterValue(dialog.fields[kRampingField], 0);
+      return;
+    case 6:
+      SetUpdaterValue(dialog.fields[kWorkFrequencyField], 20);
+      SetUpdaterValue(dialog.fields[kRampingField], 40);
+      return;
+    default: return;
+  }
+}
+
+bool AskStretch() {
+  FramedUpdate dialog;
+  InitPercentField(*AddUpdater(dialog), "Factor", &stretch.factor, 1000, 10000, 100000, 2);
+  InitIntField(*AddUpdater(dialog), "Work Frequency (Hz)", &stretch.workFrequency, 1, 8000);
+  InitPercentField(*AddUpdater(dialog), "Ramping", &stretch.ramping, 0, 100, 49, 0);
+  SetExtraButton(dialog, nullptr, StretchCalculator, kToggleButton);
+  RunFramedUpdate(dialog, -1, -1, "TimeStretch");
+  return dialog.resultByte == kFramedUpdateOk;
+}
+
+bool AskPlugInPass(const Wave* wave) {
+  static constexpr char kModes[4][16] = {"Fix", "Mix", "Resize", "New Patch"};
+  FramedUpdate dialog;
+  InitIntFieldFromOne(*AddUpdater(dialog), "Section", &passSection, 0, kMixerSectionCount - 1);
+  InitIntFieldFromOne(*AddUpdater(dialog), "Channel", &passChannel, 0, kMixerStripCount - 1);
+  InitIntFieldFromOne(*AddUpdater(dialog), "Slot", &passSlot, 0, kMixerSlotCount - 1);
+  InitIntListField(*AddUpdater(dialog), "Result Mode", &passMode, kModes, 4, 16, 0);
+  if (wave->channels == 1) {
+    InitIntSwitchField(*AddUpdater(dialog), "Keep Mono", &passKeepMono);
+  } else {
+    passKeepMono = 0;
+  }
+  return Confirmed(dialog, "Process through MixDesk PlugIn");
+}
+
+// The name of a processed copy: the wave's, cut to 8, + " (FXed)".
+void FxedName(const Wave* wave, char (&name)[16]) {
+  std::snprintf(name, sizeof name, "%s", wave->name);
+  ShortenText(name, 8);
+  std::strncat(name, " (FXed)", sizeof name - std::strlen(name) - 1);
+}
+
+// One pass: true when the dialog loop ends (accepted, or refused for good).
+bool PassThroughSlot(AudioPlugIn& instance) {
+  const auto mode = static_cast<PlugInResult>(std::clamp(passMode, 0, 3));
+  // No block of the engine may run the instance meanwhile.
+  const bool wasRunning = PauseEngineForOffline();
+  bool done = false;
+  if (RenderThroughPlugIn(WindowWave(), instance, mode, passKeepMono != 0) != nullptr) {
+    if (mode == PlugInResult::kNewPatch) {
+      char name[16] = "";
+      FxedName(WindowWave(), name);
+      done = AcceptResult(name);
+    } else {
+      done = AcceptResult(nullptr);
+    }
+  }
+  // Its delay lines and filters keep nothing of the offline pass.
+  SendEffectMessage(instance, kPlugInMessage, kResetMessage);
+  ResumeEngineAfterOffline(wasRunning);
+  return done;
+}
+
+}  // namespace
+
+void ProcessThroughPlugIn() {
+  if (WindowWave() == nullptr) return;
+  while (AskPlugInPass(WindowWave())) {
+    if (!passNoteShown) {
+      passNoteShown = true;
+      Message("Note that this function uses the raw wave data, and not any patch parameter\nThis may influence the results !");
+    }
+    AudioPlugIn* instance = MixerSlotPlugin(CurrentProject(), passSection, passChannel, passSlot);
+    if (instance == nullptr) continue;
+    StopWaveLaboPreview();
+    if (PassThroughSlot(*instance)) return;
+  }
+}
+
+void TimeStretchWave() {
+  if (WindowWave() == nullptr) return;
+  while (AskStretch()) {
+    StopWaveLaboPreview();
+    if (RenderTimeStretch(WindowWave(), stretch) != nullptr && AcceptResult(nullptr)) return;
+  }
+}
+
+void CreateWaveForm() {
+  FramedUpdate dialog;
+  static constexpr char kForms[5][16] = {"Sine", "Block/Pulse", "Saw/Triangle", "Noise", "Silence"};
+  InitWordListField(*AddUpdater(dialog), "Form", &waveForm, kForms, 5, 16, 0);
+  InitWordField(*AddUpdater(dialog), "Symmetry", &waveSymmetry, 0, 100);
+  InitLengthField(*AddUpdater(dialog), "Length", &waveLength, 0, 2147483647, 44100);
+  RunFramedUpdate(dialog, -1, -1, "Create Wave");
+  if (dialog.resultByte != kFramedUpdateOk) return;
+  StopWaveLaboPreview();
+  const auto form = static_cast<WaveForm>(std::clamp<std::int16_t>(waveForm, 0, 4));
+  if (RenderWaveForm(form, waveSymmetry, waveLength) == nullptr) return;
+  AcceptResult(kWaveFormNames[static_cast<int>(form)]);
+}
+
+}  // namespace velto
