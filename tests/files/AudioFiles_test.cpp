@@ -3,6 +3,9 @@
 // files are found again, and bad files leave no wave behind.
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
+#include <cstring>
 #include <limits>
 
 #include "files/audio/AudioFiles.h"
@@ -367,12 +370,12 @@ TEST_F(AudioFiles, SamplesOfOtherWidthsRoundAndSaturate) {
                  Chunk("data", ChunkBytes().Le32(0x7FFFFFFF).Le32(0x00008000).Le32(0xFFFF7FFF).Le32(0x80000000).Get(), false)}),
        {32767, 1, -1, -32768}},
       // Floats: 1.0 and beyond clamp to the largest value, never wrap;
-      // halves round away from zero, not-a-number is silence.
+      // halves round to even, not-a-number is silence.
       {"f32.wav",
        WaveFile({Chunk("fmt ", WaveFmt(3, 1, 44100, 32), false),
                  Chunk("data", Repeated(LittleFloats({1.0f, -1.0f, 0.5f, 1.5f, -3.0f, 0.75f / 32768, 0.5f / 32768, -0.5f / 32768,
                                                       0.49999997f / 32768, kInfinity, -kInfinity, kNotANumber}), 3), false)}),
-       Repeated<std::int16_t>({32767, -32768, 16384, 32767, -32768, 1, 1, -1, 0, 32767, -32768, 0}, 3)},
+       Repeated<std::int16_t>({32767, -32768, 16384, 32767, -32768, 1, 0, 0, 0, 32767, -32768, 0}, 3)},
       // 20 bits in three bytes, left-justified.
       {"s20.wav",
        WaveFile({Chunk("fmt ", WaveFmt(1, 1, 44100, 20), false), Chunk("data", {0x80, 0x34, 0x12, 0x70, 0x34, 0x12}, false)}),
@@ -394,6 +397,56 @@ TEST_F(AudioFiles, SamplesOfOtherWidthsRoundAndSaturate) {
     ASSERT_NE(wave, nullptr) << c.name;
     EXPECT_EQ(wave->channels, 1) << c.name;
     EXPECT_EQ(SamplesOf(wave), c.expected) << c.name;
+  }
+}
+
+// Float samples exactly half-way between two 16-bit values load as
+// libsndfile rounds them. Its 16-bit reading scales by the file's peak
+// (never 32768), or not at all: it is given the same values times 32768
+// (exact, a power of two) and reads them unscaled, with its own rounding.
+std::vector<std::int16_t> SndfileSamples(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_FALSE);
+  std::vector<std::int16_t> samples(std::size_t(info.frames * info.channels));
+  samples.resize(std::size_t(sf_read_short(file, samples.data(), sf_count_t(samples.size()))));
+  sf_close(file);
+  return samples;
+}
+
+std::vector<std::uint8_t> FloatWave(const std::vector<double>& values, int bits, double scale) {
+  ChunkBytes data;
+  for (const double v : values) {
+    if (bits == 32) {
+      const float single = float(v * scale);
+      std::uint32_t word = 0;
+      std::memcpy(&word, &single, sizeof word);
+      data.Le32(word);
+    } else {
+      const double wide = v * scale;
+      std::uint64_t word = 0;
+      std::memcpy(&word, &wide, sizeof word);
+      data.Le32(std::uint32_t(word)).Le32(std::uint32_t(word >> 32));
+    }
+  }
+  return WaveFile({Chunk("fmt ", WaveFmt(3, 1, 44100, bits), false), Chunk("data", data.Get(), false)});
+}
+
+TEST_F(AudioFiles, FloatHalvesRoundAsLibsndfileRoundsThem) {
+  std::vector<double> values = {32767.0 / 32768, -1.0};
+  for (int n = -6; n <= 6; ++n) values.push_back((n + 0.5) / 32768);
+  for (const double v : {0.25, 1000.5 / 32768, -1001.5 / 32768, 0.3 / 32768, 32766.5 / 32768}) values.push_back(v);
+  values = Repeated(values, 3);
+  for (const int bits : {32, 64}) {
+    const std::string name = "halves" + std::to_string(bits) + ".wav";
+    WriteBytesTo(HostPathOf(name), FloatWave(values, bits, 1.0));
+    WriteBytesTo(HostPathOf("scaled.wav"), FloatWave(values, bits, 32768.0));
+    const std::vector<std::int16_t> expected = SndfileSamples(HostPathOf("scaled.wav").string());
+    ASSERT_EQ(expected.size(), values.size()) << name;
+    Wave* wave = Load(name);
+    ASSERT_NE(wave, nullptr) << name;
+    EXPECT_EQ(SamplesOf(wave), expected) << name;
   }
 }
 

@@ -62,7 +62,7 @@ inline std::vector<std::int16_t> DecodeReference(const std::filesystem::path& pa
   RunTool("mpg123 -q --no-gapless -e s16 -o raw -a '" + raw.string() + "' '" + path.string() + "' 2>/dev/null");
   const std::vector<std::uint8_t> bytes = ReadBytes(raw);
   std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "files/Mp3Oracle.h"
@@ -13,6 +14,32 @@
 
 namespace velto::test {
 namespace {
+
+// Bytes in memory seen as a source that can only be read on (a pipe, a
+// network stream): it can be peeked but not sought.
+class SequentialBytes : public Stream {
+ public:
+  explicit SequentialBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
+    Init(kStreamReadable, 0, static_cast<std::int32_t>(bytes_.size()));
+  }
+  ~SequentialBytes() override { Close(); }
+
+ protected:
+  std::int32_t RawRead(void* buffer, std::int32_t count) override {
+    const std::int32_t n = RawPeek(buffer, count);
+    at_ += static_cast<std::size_t>(n);
+    return n;
+  }
+  std::int32_t RawPeek(void* buffer, std::int32_t count) override {
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), bytes_.size() - at_);
+    if (buffer != nullptr) std::memcpy(buffer, bytes_.data() + at_, n);
+    return static_cast<std::int32_t>(n);
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
 
 class DecoderStream : public ::testing::Test {
  protected:
@@ -108,6 +135,46 @@ TEST_F(DecoderStream, SeekingToTheStartPassesOverWhatIsNotAudio) {
   std::vector<std::int16_t> again(2304 * 3);
   ASSERT_EQ(decoder_->Read(again.data(), 4608 * 3), 4608 * 3);
   EXPECT_TRUE(std::equal(again.begin(), again.end(), whole.begin()));
+}
+
+// lame -p puts a check word after each header, the Info frame's too, but
+// writes the Info tag where it would stand without one.
+TEST_F(DecoderStream, AnInfoFrameBehindACheckWordIsPassedOver) {
+  if (!HaveTool("mpg123")) GTEST_SKIP() << "mpg123 is not installed";
+  const auto wav = folder_.path() / "in.wav";
+  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 440 vol 0.5 2>/dev/null"));
+  const auto checked = folder_.path() / "checked.mp3";
+  ASSERT_TRUE(RunTool("lame --quiet -p -b 128 -m j '" + wav.string() + "' '" + checked.string() + "'"));
+  ASSERT_EQ(Open("checked.mp3"), Outcome::Done);
+  const std::vector<std::int16_t> whole = ReadAll16();
+  const std::vector<std::int16_t> reference = DecodeReference(checked);
+  EXPECT_EQ(whole.size(), reference.size() + 2304);
+  // The sound starts where the reference's does, not a frame of silence later.
+  ASSERT_GE(whole.size(), 4608u);
+  ASSERT_GE(reference.size(), 4608u);
+  EXPECT_LT(RmsDifferenceDb(whole, reference, 4608), -80);
+}
+
+// A source read only onwards starting with an ID3v2 tag (holding bytes that
+// look like frame headers) and then bytes that are not a stream decodes as
+// the plain file does.
+TEST_F(DecoderStream, ASequentialSourcePassesOverTagsAndLeadingBytes) {
+  std::vector<std::uint8_t> bytes = {'I', 'D', '3', 4, 0, 0x10, 0, 0, 0x17, 0x70};  // 3,056 bytes and a footer
+  for (int i = 0; i < 3056; ++i) bytes.push_back(i % 417 == 0 ? 0xFF : i % 417 == 1 ? 0xFB : 0x55);
+  bytes.insert(bytes.end(), {'3', 'D', 'I', 4, 0, 0x10, 0, 0, 0x17, 0x70});
+  bytes.insert(bytes.end(), 300, 0x11);
+  const std::vector<std::uint8_t> stream = ReadBytes(folder_.path() / "stereo.mp3");
+  bytes.insert(bytes.end(), stream.begin(), stream.end());
+  ASSERT_EQ(Open("stereo.mp3"), Outcome::Done);
+  const std::vector<std::int16_t> plain = ReadAll16();
+  SequentialBytes source(bytes);
+  decoder_ = std::make_unique<MpegAudioStream>();
+  ASSERT_EQ(decoder_->Open(&source, &rate_, &stereo_, true, 0, 0), Outcome::Done);
+  EXPECT_EQ(rate_, 44100);
+  const std::vector<std::int16_t> read = ReadAll16();
+  ASSERT_GE(read.size(), plain.size() - 2304);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + std::ptrdiff_t(plain.size() - 2304), read.begin()));
+  decoder_.reset();
 }
 
 TEST_F(DecoderStream, SeekingIntoTheMiddleMatchesAStraightRead) {

@@ -37,26 +37,28 @@ std::int16_t FromSigned(std::uint64_t raw, int bits) {
   return Saturated((value + (std::int64_t(1) << (shift - 1))) >> shift);
 }
 
+// Halves round to the even neighbour, as the other programs that read these
+// files do (they convert with the processor's default rounding).
 std::int16_t FromFloat(double value) {
   if (!std::isfinite(value)) return value > 0 ? 32767 : value < 0 ? -32768 : 0;
-  return Saturated(std::llround(std::clamp(value, -2.0, 2.0) * 32768.0));
+  return Saturated(std::llrint(std::clamp(value, -2.0, 2.0) * 32768.0));
 }
 
-// A single float's bits to 16 bits, rounded half away from zero: the same
-// as llround of the value times 32768 clamped to full scale. Not-a-number is
-// silence; infinities saturate like the other values beyond full scale.
-// Written without a branch in single precision, so the loops below convert
-// several samples an instruction: twice the scaled value is exact (a power
-// of two), clamping it to whole bounds before rounding gives what clamping
-// after would, and halving the cut-off double moved one away from zero
-// rounds the halves away from zero.
+// A single float's bits to 16 bits, rounded to nearest with halves to even:
+// the same as llrint of the value times 32768 clamped to full scale.
+// Not-a-number is silence; infinities saturate like the other values beyond
+// full scale. Written without a branch in single precision, so the loops
+// below convert several samples an instruction: clamping to whole bounds
+// before rounding gives what clamping after would, and adding then taking
+// away 1.5 * 2^23 leaves no fraction bits, so the sum itself is rounded to
+// nearest-even (exact for every value within the bounds).
 std::int16_t FromSingleBits(std::uint32_t word) {
   const std::uint32_t number = word & ((word & 0x7FFFFFFFu) > 0x7F800000u ? 0u : ~0u);
   float single;
   std::memcpy(&single, &number, sizeof single);
-  const float twice = std::min(std::max(single * 65536.0f, -65536.0f), 65534.0f);
-  const auto cut = static_cast<std::int32_t>(twice);
-  return static_cast<std::int16_t>((cut + (cut > 0 ? 1 : 0) - (cut < 0 ? 1 : 0)) / 2);
+  constexpr float kRounder = 12582912.0f;
+  const float scaled = std::min(std::max(single * 32768.0f, -32768.0f), 32767.0f);
+  return static_cast<std::int16_t>(static_cast<std::int32_t>((scaled + kRounder) - kRounder));
 }
 
 template <ByteOrder kOrder>

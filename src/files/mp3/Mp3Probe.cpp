@@ -1,6 +1,7 @@
 #include "files/mp3/Mp3Probe.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "files/mp3/MpegHeader.h"
@@ -10,8 +11,11 @@ namespace velto {
 
 namespace {
 
-// How far into a file the first frame is looked for.
+// How far into a file the first frame is looked for; on a sequential source
+// (which can only be peeked) the decoder's input buffer's worth.
 constexpr std::int32_t kProbeWindow = 256 * 1024;
+constexpr std::int32_t kSequentialProbeWindow = 16 * 1024;
+constexpr std::int32_t kId3v2HeaderBytes = 10;
 constexpr int kAveragedFrames = 8;
 
 void Report(const MpegHeader& header, std::int32_t* layer, std::int32_t* version, std::int32_t* sampleRate,
@@ -45,16 +49,35 @@ std::int32_t MeanBitRate(const std::vector<std::uint8_t>& bytes, std::int32_t si
   return static_cast<std::int32_t>(sum / counted);
 }
 
+// Reads past an ID3v2 tag at the start of a sequential source.
+void SkipId3v2Tag(Stream* source) {
+  std::uint8_t header[kId3v2HeaderBytes] = {};
+  if (source->Peek(header, kId3v2HeaderBytes) != kId3v2HeaderBytes) return;
+  const std::int32_t tag = Id3v2TagBytes(header);
+  if (tag > 0) source->Read(nullptr, tag);
+}
+
 }  // namespace
+
+std::int32_t Id3v2TagBytes(const std::uint8_t (&header)[10]) {
+  if (std::memcmp(header, "ID3", 3) != 0) return 0;
+  std::int32_t body = 0;
+  for (int i = 6; i < 10; ++i) body = body << 7 | (header[i] & 0x7F);  // seven bits a byte
+  const bool footer = (header[5] & 0x10) != 0;
+  return kId3v2HeaderBytes + body + (footer ? kId3v2HeaderBytes : 0);
+}
 
 bool ProbeMpegAudio(Stream* source, std::int32_t* layer, std::int32_t* version, std::int32_t* sampleRate,
                     std::int32_t* stereo, std::int32_t* bitRate) {
   const bool randomAccess = (source->Mode() & kStreamRandomAccess) != 0;
   MpegHeader header;
   if (!randomAccess) {
-    // A sequential source shows only its first bytes: they must be a header.
-    std::uint8_t bytes[4] = {};
-    if (source->Peek(bytes, 4) != 4 || !ParseMpegHeaderBytes(bytes, header)) return false;
+    // Bytes before the stream are left to the decoder, which passes over
+    // them as it does on a random-access source.
+    SkipId3v2Tag(source);
+    std::vector<std::uint8_t> bytes(kSequentialProbeWindow + 4, 0);
+    const std::int32_t size = std::max(0, source->Peek(bytes.data(), kSequentialProbeWindow));
+    if (FindFirstMpegFrame(bytes.data(), size, header) < 0) return false;
     Report(header, layer, version, sampleRate, stereo);
     *bitRate = MpegBitRate(header);
     return true;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/mp3/Mp3Probe.h"
 #include "kernel/files/PathHost.h"
 
 namespace velto {
@@ -11,19 +12,11 @@ namespace {
 constexpr std::uint32_t kPackStartCode = 0x000001BA;
 constexpr std::uint8_t kFirstAudioStream = 0xC0;
 constexpr std::int32_t kId3v1Size = 128;
-constexpr std::int32_t kId3v2HeaderSize = 10;
 
 // The bytes an ID3v2 tag at the start takes (0 without one).
 std::int32_t Id3v2Length(Stream& file) {
-  char magic[3] = {};
-  file.Read(magic, 3);
-  if (std::memcmp(magic, "ID3", 3) != 0) return 0;
-  file.ReadU16BE();  // version
-  file.ReadU8();     // flags
-  std::uint8_t size[4] = {};
-  file.Read(size, 4);
-  return ((size[0] & 0x7F) << 21 | (size[1] & 0x7F) << 14 | (size[2] & 0x7F) << 7 | (size[3] & 0x7F)) +
-         kId3v2HeaderSize;
+  std::uint8_t header[10] = {};
+  return file.Read(header, sizeof header) == sizeof header ? Id3v2TagBytes(header) : 0;
 }
 }  // namespace
 

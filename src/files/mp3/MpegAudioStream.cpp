@@ -122,8 +122,11 @@ bool MpegAudioStream::IsInfoFrame() const {
   auto tagAt = [&](int offset, const char* tag) {
     return offset + 4 <= bytes && std::memcmp(input_.data() + at + offset, tag, 4) == 0;
   };
-  const int xing = 4 + (header_.crc ? 2 : 0) + sideInfo;
-  return tagAt(xing, "Xing") || tagAt(xing, "Info") || tagAt(36, "VBRI");
+  // Encoders write the tag straight after the side information as if the
+  // frame had no check word, even where its header says it has one.
+  auto tagsAt = [&](int offset) { return tagAt(offset, "Xing") || tagAt(offset, "Info"); };
+  const int xing = 4 + sideInfo;
+  return tagsAt(xing) || (header_.crc && tagsAt(xing + 2)) || tagAt(36, "VBRI");
 }
 
 bool MpegAudioStream::SkipInfoFrame() {
