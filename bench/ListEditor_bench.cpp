@@ -119,7 +119,7 @@ void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back)
     w.Draw(0);
     forward = !forward;
   }
-  state.SetLabel(std::to_string(w.rowCount) + " rows of " + std::to_string(CountShownEvents()));
+  state.SetLabel(std::to_string(w.rowCount) + " rows of " + std::to_string(ShownEventCount()));
 }
 
 void BM_ListEditorPage(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp); }
