@@ -128,6 +128,22 @@ BENCHMARK(BM_ListEditorPage)->Unit(benchmark::kMillisecond);
 void BM_ListEditorHomeEnd(benchmark::State& state) { KeysByTurns(state, kKeyEnd, kKeyHome); }
 BENCHMARK(BM_ListEditorHomeEnd)->Unit(benchmark::kMillisecond);
 
+// A page step as the running program draws it: through the poll, which
+// also brings the edit session's shown marks up to date first.
+void BM_ListEditorPagePolled(benchmark::State& state) {
+  if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  ListEditorScene scene;
+  ListEditor& w = TheListEditor();
+  bool forward = true;
+  for (auto _ : state) {
+    MakeEvent(CurrentEvent, kKeyDown, forward ? kKeyPageDown : kKeyPageUp);
+    w.HandleEvent();
+    w.Poll();
+    forward = !forward;
+  }
+}
+BENCHMARK(BM_ListEditorPagePolled)->Unit(benchmark::kMillisecond);
+
 void BM_ListEditorFullRedraw(benchmark::State& state) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
   ListEditorScene scene;
