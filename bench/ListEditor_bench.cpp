@@ -107,8 +107,10 @@ class ListEditorScene {
   Frame host_;
 };
 
-// The keys by turns, each drawn at once as the poll would.
-void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back) {
+// The keys by turns, each drawn at once as the poll would, or through the
+// poll itself, which first brings the edit session's shown marks up to date
+// as the running program does.
+void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back, bool polled = false) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
   ListEditorScene scene;
   ListEditor& w = TheListEditor();
@@ -116,10 +118,14 @@ void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back)
   for (auto _ : state) {
     MakeEvent(CurrentEvent, kKeyDown, forward ? there : back);
     w.HandleEvent();
-    w.Draw(0);
+    if (polled) {
+      w.Poll();
+    } else {
+      w.Draw(0);
+    }
     forward = !forward;
   }
-  state.SetLabel(std::to_string(w.rowCount) + " rows of " + std::to_string(CountShownEvents()));
+  state.SetLabel(std::to_string(w.rowCount) + " rows of " + std::to_string(ShownEventCount()));
 }
 
 void BM_ListEditorPage(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp); }
@@ -127,6 +133,9 @@ BENCHMARK(BM_ListEditorPage)->Unit(benchmark::kMillisecond);
 
 void BM_ListEditorHomeEnd(benchmark::State& state) { KeysByTurns(state, kKeyEnd, kKeyHome); }
 BENCHMARK(BM_ListEditorHomeEnd)->Unit(benchmark::kMillisecond);
+
+void BM_ListEditorPagePolled(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp, true); }
+BENCHMARK(BM_ListEditorPagePolled)->Unit(benchmark::kMillisecond);
 
 void BM_ListEditorFullRedraw(benchmark::State& state) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");

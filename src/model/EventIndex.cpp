@@ -52,6 +52,11 @@ IndexTable& TheIndexTable() {
 
 constexpr std::size_t kNoAnchor = static_cast<std::size_t>(-1);
 
+std::uint64_t& ListStamp() {
+  static std::uint64_t stamp = 0;
+  return stamp;
+}
+
 bool IsMarked(const Event* event) { return (event->indexMark & kIndexAnchor) != 0; }
 void Mark(Event* event) { event->indexMark |= kIndexAnchor; }
 void Unmark(Event* event) { event->indexMark &= static_cast<std::uint8_t>(~kIndexAnchor); }
@@ -235,6 +240,7 @@ std::size_t StretchLinked(const Index& index, const Event& event, const Event* a
 }  // namespace
 
 void LinkEventInOrder(Sequence& sequence, Event* event, Event* start) {
+  StampEventListChange();
   Unmark(event);
   if (sequence.events == nullptr) {
     // The first event starts the index, which the sequence then keeps as it grows.
@@ -272,6 +278,7 @@ void LinkEventInOrder(Sequence& sequence, Event* event, Event* start) {
 }
 
 void EventLeaving(Sequence& sequence, Event* event) {
+  StampEventListChange();
   Index* index = Usable(sequence);
   if (index == nullptr) return;
   const std::size_t at = FindAnchor(*index, event);
@@ -295,11 +302,13 @@ Event* LastEventOf(const Sequence& sequence) {
 }
 
 void ForgetEventIndex(Sequence& sequence) {
+  StampEventListChange();
   if (Index* index = Find(sequence)) Release(*index);
   sequence.eventIndex = 0;
 }
 
 void RebuildEventIndex(Sequence& sequence) {
+  StampEventListChange();
   if (sequence.events == nullptr) {
     ForgetEventIndex(sequence);
     return;
@@ -308,6 +317,7 @@ void RebuildEventIndex(Sequence& sequence) {
 }
 
 void ForgetAllEventIndexes() {
+  StampEventListChange();
   for (Index& index : TheIndexTable().slots) Release(index);
 }
 
@@ -333,5 +343,9 @@ int EventIndexAnchorCount(const Sequence& sequence) {
   const Index* index = Find(sequence);
   return index != nullptr && Describes(*index, sequence) ? static_cast<int>(index->anchors.size()) : 0;
 }
+
+std::uint64_t EventListStamp() { return ListStamp(); }
+
+void StampEventListChange() { ++ListStamp(); }
 
 }  // namespace velto

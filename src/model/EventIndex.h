@@ -51,4 +51,10 @@ bool EventIndexIsSound(const Sequence& sequence);
 // Anchors of the sequence's index (0 without one). For tests and benchmarks.
 int EventIndexAnchorCount(const Sequence& sequence);
 
+// A count that moves whenever any event list is relinked (everything above,
+// which every relink goes through) or an event's shown mark changes, so that
+// a view keeping its own table of shown events knows when to make it anew.
+std::uint64_t EventListStamp();
+void StampEventListChange();
+
 }  // namespace velto

@@ -2,6 +2,7 @@
 
 #include "kernel/text/Format.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/Patch.h"
 
 namespace velto {
@@ -41,6 +42,7 @@ void PlainPositionText(Ticks position, char* text) {
 bool CancelPosition(Ticks*) { return false; }
 void MarkInsertedFlags(Sequence*, Event* event) {
   event->flags = static_cast<std::uint16_t>((event->flags & ~kSelected) | kInRange | kShown | kChanged);
+  StampEventListChange();
 }
 void NoUserFunc(FourCC) {}
 std::int32_t NoMidiPrograms(AudioPlugIn*, std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) { return 0; }

@@ -98,6 +98,47 @@ TEST_F(ListEditorTest, TheListStartsAtTheFirstEventOfTheTimeWindow) {
   }
 }
 
+// The rows of a list longer than any shortcut the editor keeps, checked
+// against a plain walk after each kind of change: hidden types, only the
+// selection viewed, inserts and deletions in the middle, everything again.
+TEST_F(ListEditorTest, RowsFollowEveryChangeOfALongList) {
+  constexpr Ticks kStep = 24;
+  for (int i = 0; i < 300; ++i) AddEvent(i % 3 == 0 ? kControllerEvent : kNoteEvent, i * kStep, MidiWord(0x90, 60, 100));
+  OpenList();
+  const auto expectRowsMatch = [this](const char* after) {
+    SCOPED_TRACE(after);
+    std::vector<Event*> shown;
+    for (Event* e = riff_->events; e != nullptr; e = e->Next()) {
+      if ((e->flags & kShown) != 0) shown.push_back(e);
+    }
+    ASSERT_EQ(ShownEventCount(), static_cast<std::int32_t>(shown.size()));
+    for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(NthShownEvent(static_cast<std::int32_t>(i)), shown[i]) << i;
+    EXPECT_EQ(NthShownEvent(static_cast<std::int32_t>(shown.size())), nullptr);
+    for (const Ticks start : {Ticks{0}, 5 * kStep, 100 * kStep + 1, 250 * kStep, 400 * kStep}) {
+      SetTimeWindow(start, 4);
+      std::int32_t first = 0;
+      while (first + 1 < static_cast<std::int32_t>(shown.size()) && shown[static_cast<std::size_t>(first)]->position < start) ++first;
+      EXPECT_EQ(FirstRowAtWindowStart(), first) << start;
+    }
+  };
+  expectRowsMatch("opening");
+  TheEditSession().shownTypes[kControllerEvent] = 0;
+  UpdateEventVisibility(TheEditSession());
+  expectRowsMatch("controllers hidden");
+  for (int i = 0; i < 130; ++i) SelectObject(NthShownEvent(i), i % 2 == 0 ? kSelect : kUnselect);
+  ViewSelecteds();
+  expectRowsMatch("only the selection viewed");
+  ViewAll();
+  TheEditSession().shownTypes[kControllerEvent] = 1;
+  UpdateEventVisibility(TheEditSession());
+  expectRowsMatch("everything viewed again");
+  AddEvent(kControllerEvent, 150 * kStep + 1);
+  Event* gone = NthShownEvent(70);
+  RemoveEvent(riff_, gone);
+  FreeEvent(gone);
+  expectRowsMatch("an insert and a deletion");
+}
+
 TEST_F(ListEditorTest, TheRowsFollowTheWindowWhenItJumpsToTheSongPosition) {
   AddNotes(60);
   OpenList();

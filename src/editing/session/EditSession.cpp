@@ -9,6 +9,7 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -86,6 +87,7 @@ void ResetEventFlags(EditSession& session, Sequence& sequence, std::int64_t leng
     }
     event->flags = flags;
   }
+  StampEventListChange();
 }
 
 // True when any event changed.
@@ -111,6 +113,7 @@ bool UpdateEventFlags(const EditSession& session, Sequence& sequence, std::int64
       changed = true;
     }
   }
+  if (changed) StampEventListChange();
   return changed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "editing/session/EditSession.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/ObjectHeader.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
@@ -101,6 +102,7 @@ void UpdateInsertedEventFlags(const Sequence* sequence, Event* event) {
   } else {
     event->flags = static_cast<std::uint16_t>((event->flags | kInRange) & ~(kShown | kSelected));
   }
+  StampEventListChange();
 }
 
 }  // namespace velto

@@ -24,6 +24,7 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "shell/frames/MainWindowParts.h"
@@ -401,6 +402,7 @@ void ViewSelecteds() {
       e->flags &= ~(kInRange | kShown);
     }
   }
+  StampEventListChange();
   module.viewSelecteds = true;
   module.filter.onlySelected = false;
   RedrawLanes('E', -1);

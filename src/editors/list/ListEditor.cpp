@@ -124,7 +124,7 @@ void ListEditor::OpenWidgets() {
   }
   CloseIactor(rowBar);
   if (editorHeight - rowsTop > 0) {
-    OpenScrollBar(rowBar, editorHeight - rowsTop, kVertical, 0, CountShownEvents(), 0);
+    OpenScrollBar(rowBar, editorHeight - rowsTop, kVertical, 0, ShownEventCount(), 0);
     OpenIactor(rowBar, this, rowsTop, tableLeft + tableWidth);
     UpdateRowScrollBar();
   }

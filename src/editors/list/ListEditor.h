@@ -55,6 +55,8 @@ std::int32_t ListRowHeight();
 std::int32_t ListRowY(std::int32_t row);
 // The n-th shown event of the edited sequence, null when there is none.
 Event* NthShownEvent(std::int32_t n);
+// The number of shown events of the edited sequence.
+std::int32_t ShownEventCount();
 // The shown event after `e` in sequence order, or null.
 Event* NextShownEvent(Event* e);
 // The index among the shown events of the first one at or after the time

@@ -60,7 +60,7 @@ void FocusDown() {
 
 void PageUp() {
   ListEditor& w = TheListEditor();
-  if (CountShownEvents() == 0) return;
+  if (ShownEventCount() == 0) return;
   w.focusRow = std::max(w.focusRow - w.rowCount, 0);
   w.firstRow = std::max(w.firstRow - w.rowCount, 0);
   // A focus above the rows shown would be drawn nowhere.
@@ -70,7 +70,7 @@ void PageUp() {
 
 void PageDown() {
   ListEditor& w = TheListEditor();
-  const std::int32_t shown = CountShownEvents();
+  const std::int32_t shown = ShownEventCount();
   if (shown == 0) return;
   const std::int32_t target = std::clamp(w.focusRow + w.rowCount, 0, shown - 1);
   w.focusRow = target;
@@ -96,7 +96,7 @@ void Home() {
 
 void End() {
   ListEditor& w = TheListEditor();
-  const std::int32_t n = CountShownEvents();
+  const std::int32_t n = ShownEventCount();
   if (ShiftHeld()) SelectShownRange(w.focusRow, n - 1);
   if (n > 0) {
     w.focusRow = n - 1;

@@ -23,18 +23,6 @@ namespace {
 
 const Part* ListedPart() { return TheEditModule().editedPart; }
 
-Event* FirstEvent() {
-  const Part* part = ListedPart();
-  return part != nullptr && part->sequence != nullptr ? part->sequence->events : nullptr;
-}
-
-bool IsShown(const Event& e) { return (e.flags & kShown) != 0; }
-
-Event* NextShown(Event* e) {
-  while (e != nullptr && !IsShown(*e)) e = e->Next();
-  return e;
-}
-
 ColourWord RowColour(std::int32_t index, const Event* e) {
   if (e == nullptr) return ShellColours[kListEditorAreaColor];
   if (index == TheListEditor().focusRow) return ShellColours[kListEditorFocusColor];
@@ -62,7 +50,7 @@ void DrawFlaggedRows() {
   }
   // After deletions of any size the rows start inside the list again and
   // the focus lies on an event.
-  const std::int32_t shown = CountShownEvents();
+  const std::int32_t shown = ShownEventCount();
   if (w.firstRow >= shown) w.firstRow = std::max(shown - w.rowCount, 0);
   if (w.focusRow < 0 || w.focusRow >= shown) w.focusRow = w.firstRow;
   Event* e = NthShownEvent(w.firstRow);
@@ -75,34 +63,12 @@ void DrawFlaggedRows() {
     // outside the rows keep their mark until a row shows them, which every
     // scroll draws anyway, so a long list is not walked on every redraw.
     e->flags &= static_cast<std::uint16_t>(~kChanged);
-    e = NextShown(e->Next());
+    e = NextShownEvent(e);
   }
   SetRowScrollBar(shown);
 }
 
 }  // namespace
-
-Event* NthShownEvent(std::int32_t n) {
-  if (n < 0) return nullptr;
-  Event* e = NextShown(FirstEvent());
-  for (std::int32_t i = 0; i < n && e != nullptr; ++i) e = NextShown(e->Next());
-  return e;
-}
-
-std::int32_t FirstRowAtWindowStart() {
-  const Part* part = ListedPart();
-  if (part == nullptr) return 0;
-  const std::int64_t start = std::int64_t{TheEditSession().windowStart} - PartStart(part);
-  std::int32_t index = 0;
-  std::int32_t last = -1;
-  for (const Event* e = NextShown(FirstEvent()); e != nullptr; e = NextShown(e->Next())) {
-    if (e->position >= start) return index;
-    last = index++;
-  }
-  return std::max(last, 0);
-}
-
-Event* NextShownEvent(Event* e) { return e != nullptr ? NextShown(e->Next()) : nullptr; }
 
 void SyncListEditorPosition() {
   ListEditor& w = TheListEditor();
@@ -124,7 +90,7 @@ void MarkRowChanged(std::int32_t index) {
 // shown events once for the rows and the bar together.
 void ListRowsMoved() { MarkAllRowsChanged(); }
 
-void UpdateRowScrollBar() { SetRowScrollBar(CountShownEvents()); }
+void UpdateRowScrollBar() { SetRowScrollBar(ShownEventCount()); }
 
 void SetRowScrollBar(std::int32_t shownEvents) {
   ListEditor& w = TheListEditor();
