@@ -125,6 +125,7 @@
 #include "shell/commands/UnderConstruction.h"
 #include "shell/commands/UserFunctions.h"
 
+#include "wavelabo/commands/LocatorBuilds.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 
 namespace velto {
@@ -348,6 +349,7 @@ void InstallProgramSeams() {
   InstallKeyboardMapperActions();
   InstallMidiMixingDeskActions();
   SetMidiDeskOpener(OpenMidiMixingDeskOn);
+  SetLoopSlicer(SliceLoop);
   InstallListEditorActions();
   InstallAddASoundActions();
   InstallWaveManagerAction();
@@ -360,6 +362,7 @@ void ResetProgramSeams() {
   SetMidiSetupDialog(nullptr);
   SetShowDeskStrip(nullptr);
   SetMidiDeskOpener(nullptr);
+  SetLoopSlicer(nullptr);
   platform::SetDisplayLossHandler(nullptr);
   SetListRowsFollower(nullptr);
   ResetStartUpSeams();

@@ -133,6 +133,44 @@ TEST_F(AddASoundTest, AFilesLoopBecomesThePatchsLoopAndEnd) {
   EXPECT_EQ(again->wave, plain->wave) << "the wave loaded from the file already is shared";
 }
 
+// Add-A-Loop hands the chosen file's new patch to the slicing the program
+// installs (the sample editor's, a library above); without one the loop
+// stays one sound and the notice says so.
+Patch*& SlicedPatch() {
+  static Patch* sliced = nullptr;
+  return sliced;
+}
+
+TEST_F(AddASoundTest, AddALoopHandsTheNewPatchToTheInstalledSlicing) {
+  UseSkin("Default");
+  File("Loop.wav", {.frames = 8000});
+  FileChooser& chooser = TheSoundFileChooser();
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "slicing installed" : "no slicing");
+    ResetFileChooser(chooser);
+    StrCopy(Folder().c_str(), chooser.folder.data(), kMaxTextLength);
+    SlicedPatch() = nullptr;
+    SetLoopSlicer(installed ? [](Patch* patch) { SlicedPatch() = patch; } : nullptr);
+    Idle().push_back([] {
+      Chooser& files = TheSoundFileChooser().fileList;
+      ChooserEntry entry;
+      for (std::int32_t row = 0; GetChooserEntry(files, row, entry); ++row) SelectChooserEntryAt(files, row, 1);
+      QueueClickOn(TheSoundFileChooser().bottomButtons[0]);
+    });
+    const RecordedBoxes boxes(0);
+    AddALoop();
+    const Patch* made = EditedPatch();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->wave, nullptr);
+    EXPECT_STREQ(made->wave->name, "Loop");
+    EXPECT_EQ(SlicedPatch(), installed ? made : nullptr);
+    EXPECT_EQ(RecordedBoxTexts().empty(), installed) << "the notice only without slicing";
+    FreeFileChooserLists(chooser);
+  }
+  SetLoopSlicer(nullptr);
+  ResetFileChooser(chooser);
+}
+
 TEST_F(AddASoundTest, SeveralFilesBecomeSelectedPatchesAndBadOnesAreNamed) {
   File("Bass.wav");
   File("Kick.wav", {.channels = 2});

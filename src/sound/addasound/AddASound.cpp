@@ -169,11 +169,23 @@ void AddSoundsIntoNewProgram() {
   PlaceAtSongPosition(sequence, MakePlayerId(kProgramKind, program->word));
 }
 
+namespace {
+LoopSlicer& Slicer() {
+  static LoopSlicer slice = nullptr;
+  return slice;
+}
+}  // namespace
+
+void SetLoopSlicer(LoopSlicer slice) { Slicer() = slice; }
+
 void AddALoop() {
-  if (ChooseOneSound() == nullptr) return;
-  // Slicing the loop into a program and a part comes with the sample
-  // editor's slicing; until then the loop is added as one sound.
-  ShowUnderConstruction();
+  Patch* patch = ChooseOneSound();
+  if (patch == nullptr) return;
+  if (Slicer() == nullptr) {
+    ShowUnderConstruction();
+    return;
+  }
+  Slicer()(patch);
 }
 
 void DoAddASound() {

@@ -38,6 +38,11 @@ std::int32_t AddSoundFiles(const char* folder, std::span<const std::string> name
 void AddSoundsIntoNewProgram();
 // "Add-A-Loop & create Part": a file chosen and made a patch, then sliced.
 void AddALoop();
+// The slicing lives with the sample editor, above this library: the program
+// installs it (null: the loop stays one sound, with the notice that slicing
+// is not there).
+using LoopSlicer = void (*)(Patch* patch);
+void SetLoopSlicer(LoopSlicer slice);
 
 // A one-note sequence as long as the patch's sound at its pitch and the
 // project's tempo (snapped to the project's grid), named after the patch;
