@@ -2,6 +2,7 @@
 #include "platform/HostPathParts.h"
 
 #include <cerrno>
+#include <system_error>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -157,6 +158,8 @@ HostFile HostOpenFile(const std::string& path, int& error) {
   }
   return fd;
 }
+
+std::string HostErrorText(int error) { return std::system_category().message(error); }
 
 bool HostCloseFile(HostFile file, int& error) { return Succeeded(::close(file), error); }
 

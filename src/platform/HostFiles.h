@@ -29,6 +29,9 @@ HostFile HostOpenFile(const std::string& path, int& error);
 // is missing, not a regular file or larger.
 std::optional<std::string> HostReadSmallFile(const std::string& path, std::size_t limit);
 
+// The system's own words for an error code the calls here hand out.
+std::string HostErrorText(int error);
+
 bool HostCloseFile(HostFile file, int& error);
 // Waits until the file's data has reached the disk.
 bool HostSyncFile(HostFile file, int& error);

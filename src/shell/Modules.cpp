@@ -1,5 +1,7 @@
 #include "shell/Modules.h"
 
+#include <new>
+
 #include "kernel/messages/Message.h"
 #include "kernel/memory/RawMemory.h"
 #include "shell/MainModule.h"
@@ -32,6 +34,18 @@ std::array<Module, kModuleCount>& Table() {
   return table;
 }
 
+// Why the module's cold start failed, or null. A module whose tables do not
+// fit the process's memory fails like one that exhausted the raw memory:
+// with a message, never an abort.
+const char* ColdStartFailure(const Module& m) {
+  try {
+    if (!Succeeded(m.init(kPhaseCold))) return "Initialization failed";
+  } catch (const std::bad_alloc&) {
+    return "Not enough memory";
+  }
+  return TheRawMemory().IsExhausted() ? "Not enough memory" : nullptr;
+}
+
 }  // namespace
 
 const std::array<Module, kModuleCount>& Modules() { return Table(); }
@@ -53,12 +67,7 @@ void ResetModuleHooks() {
 
 Outcome InitAllModules() {
   for (const Module& m : Modules()) {
-    const char* failure = nullptr;
-    if (!Succeeded(m.init(kPhaseCold))) {
-      failure = "Initialization failed";
-    } else if (TheRawMemory().IsExhausted()) {
-      failure = "Not enough memory";
-    }
+    const char* failure = ColdStartFailure(m);
     if (failure != nullptr) {
       Message(failure);
       return Outcome::Failed;

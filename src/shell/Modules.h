@@ -43,7 +43,8 @@ bool SetModuleHooks(FourCC code, ModuleInit init, ModuleExit exit);
 void ResetModuleHooks();
 
 // The COLD pass: Done when all 21 succeeded; otherwise "Initialization failed"
-// or, when a module left the raw memory exhausted, "Not enough memory", and Failed.
+// or, when a module left the raw memory exhausted or ran out of the process's
+// memory, "Not enough memory", and Failed.
 Outcome InitAllModules();
 
 // The fixed table of FastKeys the MAIN module reserves at COLD.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -240,6 +241,16 @@ TEST_F(ProgramTest, ExhaustingTheRawMemoryIsNotEnoughMemory) {
   }, nullptr);
   ScriptAnswers({0});
   EXPECT_EQ(RunVelto(), 1);  // a failed start-up says so to the shell
+  EXPECT_EQ(LastShownBox().text, "Not enough memory");
+}
+
+TEST_F(ProgramTest, AModuleThatRunsOutOfProcessMemoryIsNotEnoughMemory) {
+  SetModuleHooks(MakeCode("KEDT"), [](FourCC phase) -> Outcome {
+    if (phase == kPhaseCold) throw std::bad_alloc();
+    return Outcome::Done;
+  }, nullptr);
+  ScriptAnswers({0});
+  EXPECT_EQ(RunVelto(), 1);
   EXPECT_EQ(LastShownBox().text, "Not enough memory");
 }
 

@@ -238,6 +238,27 @@ TEST_F(FileChoosers, ATypedNameWithASeparatorIsRefused) {
   EXPECT_EQ(LastShownBox().text, "Not a valid name: ../escape.txt");
 }
 
+// A path cut at 255 characters would name another file: a typed name that
+// does not fit the folder is refused, never saved under a shorter name.
+TEST_F(FileChoosers, ATypedNameTooLongForTheFolderIsRefused) {
+  fs::path deep = tree_;
+  while (deep.string().size() < 230) deep /= std::string(20, 'd');
+  fs::create_directories(deep);
+  HostToProgramPath(deep.c_str(), folder_text_);
+  StrCopy(folder_text_, chooser_.folder.data(), 255);
+  ScriptAnswers({-1});
+  Idle().push_back([] {
+    SetFocus(Chooser()->fileNameField, true);
+    QueueKeyDown('a', 0, 1, 0, 0);
+    QueueText("a rather long song name.Vlt");
+    QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  });
+  Idle().push_back([] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });
+  char path[256];
+  EXPECT_EQ(ChooseFileToSave(&chooser_, "Save", path), 0);
+  EXPECT_EQ(LastShownBox().text, "'a rather long song name.Vlt': the path would be longer than 255 characters");
+}
+
 TEST_F(FileChoosers, DeletingALinkRemovesTheLinkOnly) {
   ScriptAnswers({0, 0});  // Yes, Yes
   Idle().push_back([] {

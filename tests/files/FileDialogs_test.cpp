@@ -96,5 +96,19 @@ TEST_F(FileDialogStartTest, SavingTheShippedDemoGoesToTheUsersProjectsFolder) {
   EXPECT_EQ(std::filesystem::path(ToOsPath(LastProjectFile)), Projects() / "Demo.Vlt");
 }
 
+// A name that fits the program folder's short notation may not fit the
+// user's projects folder: the save refuses and says so instead of writing a
+// file under a cut, other name.
+TEST_F(FileDialogStartTest, ADemoWhoseNameDoesNotFitTheUsersFolderIsNotSavedUnderAnother) {
+  std::filesystem::create_directories(HostPathOf("Projects"));
+  // Two characters too many beside the user's projects folder.
+  const std::string name = std::string(256 - Projects().string().size() - 4, 'n') + ".Vlt";
+  ASSERT_EQ(SaveProject(("@AF\\Projects\\" + name).c_str()), Outcome::Done);
+  CurrentProject()->tempo += 1000;
+  EXPECT_EQ(SaveProjectWhereTheUserKeepsIt(), Outcome::Failed);
+  EXPECT_TRUE(WasShown("'" + name + "': the path would be longer than 255 characters"));
+  EXPECT_TRUE(!std::filesystem::exists(Projects()) || std::filesystem::is_empty(Projects()));
+}
+
 }  // namespace
 }  // namespace velto::test

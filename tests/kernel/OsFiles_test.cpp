@@ -120,7 +120,7 @@ TEST_F(OsFilesTest, FailuresShowTheirTextsOnlyWithTheFlag) {
     std::function<Outcome(bool)> call;
   };
   const std::vector<Case> cases = {
-      {"Couldn't open Missing.Vlt", [&](bool m) { return OsOpenFile(missing.c_str(), handle, m); }},
+      {"Couldn't open Missing.Vlt (No such file or directory)", [&](bool m) { return OsOpenFile(missing.c_str(), handle, m); }},
       {"Couldn't create New.Vlt (ec=2)",
        [&](bool m) { return OsCreateFile(inMissingFolder.c_str(), 0, handle, 0, m); }},
       {"Couldn't rename Missing.Vlt",

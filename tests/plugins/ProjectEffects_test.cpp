@@ -1,6 +1,7 @@
 // Effects in the inserts of a project file: every built-in effect saved,
 // read back and rendered gives the same samples; an effect the catalogue
 // does not know is named with the project, and the rest of the project opens.
+#include <algorithm>
 #include <filesystem>
 
 #include "EffectFixture.h"
@@ -110,7 +111,11 @@ TEST_F(ProjectEffectsTest, AProjectWithUnknownEffectsOpensAndNamesThem) {
   Project* read = ReadProject(PathOf("rich.Vlt").c_str());
   ASSERT_NE(read, nullptr);
   EXPECT_FALSE(WasShown("OBJX-2606"));
-  EXPECT_TRUE(WasShown("Couldn't install Velto PlugIn 'TstA'\nin project 'rich.Vlt'"));
+  // Seven effects the program does not have: one message counts them.
+  EXPECT_TRUE(WasShown("Couldn't install 7 PlugIns\nin project 'rich.Vlt'\n(the first: Velto PlugIn 'TstA')"));
+  EXPECT_EQ(std::count_if(Shown().begin(), Shown().end(),
+                          [](const std::string& s) { return s.starts_with("Couldn't install"); }),
+            1);
   EXPECT_NE(read->compositions, nullptr);
 }
 

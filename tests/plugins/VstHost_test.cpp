@@ -302,6 +302,20 @@ TEST_F(VstHostTest, TheDatabaseIsWrittenAndReadBack) {
   EXPECT_EQ(effect->clearBeforeProcessReplacing, 255);
 }
 
+TEST_F(VstHostTest, AnOversizedDatabaseIsRefusedNamingTheFileWhereTheUserFindsIt) {
+  const fs::path file = UserSettingsFolder() / "Plugins.Set";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file).close();
+  fs::resize_file(file, 5 * 1024 * 1024);
+  Messages().clear();
+  EXPECT_EQ(ReadPlugInDatabase(), 0);
+  EXPECT_EQ(PlugInEntryCount(), 0);
+  char place[256];
+  HostToProgramPath(file.c_str(), place);
+  EXPECT_TRUE(ShowedMessage(std::string(place) + " is too big ...")) << (Messages().empty() ? "" : Messages().front());
+  fs::remove(file);
+}
+
 TEST_F(VstHostTest, TheScanAsksAndAPlugInThatCrashesInItsProbeIsMarkedBad) {
   Install("TestCrash");
   Install("TestGain");

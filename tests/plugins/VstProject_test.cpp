@@ -84,5 +84,24 @@ TEST_F(VstProjectTest, APlugInTheDatabaseDoesNotKnowIsNamedAndTheRestOpens) {
   EXPECT_NE(Shown().front().find("Couldn't install VST PlugIn 'TestChunk'"), std::string::npos) << Shown().front();
 }
 
+TEST_F(VstProjectTest, ManyPlugInsTheDatabaseDoesNotKnowAreCountedInOneMessage) {
+  for (int strip = 0; strip < 3; ++strip) {
+    for (int slot = 0; slot < 2; ++slot) {
+      ASSERT_NE(SetMixerSlotPlugin(project(), 0, strip, slot, kVstEffectType, "TestChunk"), nullptr);
+    }
+  }
+  ASSERT_EQ(SaveProject(PathOf("many.vlt").c_str()), Outcome::Done);
+  for (int strip = 0; strip < 3; ++strip) {
+    for (int slot = 0; slot < 2; ++slot) EditMixerSlots(project(), 0, strip, slot, kClearSlot);
+  }
+  ASSERT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestChunk"))), -1);
+  Shown().clear();
+  Project* read = ReadProject(PathOf("many.vlt").c_str());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(MixerSlotPlugin(read, 0, 2, 1), nullptr);
+  ASSERT_EQ(Shown().size(), 1u) << Shown().back();
+  EXPECT_EQ(Shown().front(), "Couldn't install 6 PlugIns\nin project 'many.vlt'\n(the first: VST PlugIn 'TestChunk')");
+}
+
 }  // namespace
 }  // namespace velto::test

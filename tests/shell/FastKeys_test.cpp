@@ -13,6 +13,7 @@
 #include "ShellFixture.h"
 #include "gui/events/InputEvent.h"
 #include "kernel/files/FileBuffers.h"
+#include "kernel/files/PathHost.h"
 #include "shell/commands/FastKeyEvents.h"
 #include "shell/commands/FastKeysFile.h"
 #include "shell/MainModule.h"
@@ -169,6 +170,10 @@ TEST_F(FastKeysTest, TheStartUpFileBindsKeysAndStates) {
 }
 
 TEST_F(FastKeysTest, BadFilesKeepTheTableAndSayWhy) {
+  // The file as the user finds it on the disk, not in the program's notation.
+  char place[256];
+  HostToProgramPath(StartUpFile().c_str(), place);
+  const std::string refused = std::string("Couldn't load FastKeys from ") + place;
   const struct {
     Bytes bytes;
     const char* message;
@@ -176,11 +181,11 @@ TEST_F(FastKeysTest, BadFilesKeepTheTableAndSayWhy) {
       {Image(1, {{'a', MakeCode("CTST")}}), "Cannot load old FastKeys (sorry)"},
       {Image(0, {{'a', MakeCode("CTST")}}), "Cannot load old FastKeys (sorry)"},
       {Bytes(kOldFastKeysFileBytes, 0), "Cannot load old FastKeys (sorry)"},
-      {Image(3, {{'a', MakeCode("CTST")}}), "Couldn't load FastKeys"},
-      {Bytes(kFastKeysFileBytes, 'x'), "Couldn't load FastKeys"},
-      {Bytes(kFastKeysFileBytes - 1, 0), "Couldn't load FastKeys"},
-      {Bytes(kFastKeysFileBytes + 1, 0), "Couldn't load FastKeys"},
-      {Bytes{}, "Couldn't load FastKeys"},
+      {Image(3, {{'a', MakeCode("CTST")}}), refused.c_str()},
+      {Bytes(kFastKeysFileBytes, 'x'), refused.c_str()},
+      {Bytes(kFastKeysFileBytes - 1, 0), refused.c_str()},
+      {Bytes(kFastKeysFileBytes + 1, 0), refused.c_str()},
+      {Bytes{}, refused.c_str()},
   };
   for (const auto& c : cases) {
     ClearFastKeys();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/files/FileBuffers.h"
+#include "kernel/files/PathHost.h"
 #include "kernel/messages/MessageBox.h"
 #include "shell/lessons/LessonScript.h"
 #include "support/RecordedBoxes.h"
@@ -65,6 +66,12 @@ class LessonFileTest : public ::testing::Test {
   void Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(lessons_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                             static_cast<std::streamsize>(bytes.size()));
+  }
+  // A lesson file as messages name it: where the user finds it on the disk.
+  std::string Place(const char* name) const {
+    char place[256];
+    HostToProgramPath((lessons_ / name).c_str(), place);
+    return place;
   }
   std::filesystem::path lessons_;
 };
@@ -192,7 +199,7 @@ TEST_F(LessonFileTest, ALessonSavedLoadsAgainAndAFailedLoadSaysWhich) {
   Write("Bad.Lsn", FileOf(666, 666));
   EXPECT_FALSE(LoadLesson("@AF\\Lessons\\Bad.Lsn", read));
   EXPECT_EQ(read.Count(), 0);
-  EXPECT_TRUE(Showed("Couldn't load lesson '@AF\\Lessons\\Bad.Lsn'"));
+  EXPECT_TRUE(Showed("Couldn't load lesson '" + Place("Bad.Lsn") + "'"));
 }
 
 TEST_F(LessonFileTest, AnEditLessonThatIsMissingOrEmptyBeginsEmptyAnyOtherIsRefused) {
@@ -213,7 +220,7 @@ TEST_F(LessonFileTest, AnswerNoToOverwriteKeepsTheOldLesson) {
   ASSERT_TRUE(SaveLesson("@AF\\Lessons\\Keep.Lsn", ScriptOf(2)));
   test::RecordedBoxAnswer() = 1;  // No to "already exists => Overwrite ?"
   EXPECT_FALSE(SaveLesson("@AF\\Lessons\\Keep.Lsn", ScriptOf(5)));
-  EXPECT_TRUE(Showed("Couldn't save lesson '@AF\\Lessons\\Keep.Lsn'"));
+  EXPECT_TRUE(Showed("Couldn't save lesson '" + Place("Keep.Lsn") + "'"));
   LessonScript read;
   ASSERT_TRUE(LoadLesson("@AF\\Lessons\\Keep.Lsn", read));
   EXPECT_EQ(read.Count(), 2);

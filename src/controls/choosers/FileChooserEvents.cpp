@@ -76,8 +76,7 @@ bool AskNewName(FileChooser& chooser, const char* label, const char* path, char*
     Message("Not a valid name: %s", name);
     return false;
   }
-  JoinPath(chooser.folder.data(), name, target);
-  return true;
+  return Succeeded(JoinPathOrSay(chooser.folder.data(), name, target));
 }
 
 void Rename(FileChooser& chooser) {
@@ -137,7 +136,7 @@ void NewFolder(FileChooser& chooser) {
     return;
   }
   char path[256];
-  JoinPath(chooser.folder.data(), name, path);
+  if (Failed(JoinPathOrSay(chooser.folder.data(), name, path))) return;
   CreateFolder(path, true);
   Refresh(chooser);
 }
@@ -264,7 +263,8 @@ void Accept(FileChooser& chooser) {
       char name[kFileNameLength + 1];
       StrCopy(chooser.fileName.data(), name, kFileNameLength);
       StripTrailing(name, ' ');
-      if (name[0] != '\0') Message("Not a valid name: %s", name);
+      // A plain name that does not fit the folder has had its own message.
+      if (name[0] != '\0' && !IsPlainFileName(name)) Message("Not a valid name: %s", name);
     }
     return;
   }

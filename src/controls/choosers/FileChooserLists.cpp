@@ -192,8 +192,7 @@ bool GetChosenPath(FileChooser& chooser, char* out) {
   StripTrailing(name, ' ');
   if (chooser.saveMode != 0 && name[0] != '\0') {
     if (!IsPlainFileName(name)) return false;
-    JoinPath(chooser.folder.data(), name, out);
-    return true;
+    return Succeeded(JoinPathOrSay(chooser.folder.data(), name, out));
   }
   ChooserEntry entry;
   if (chooser.fileList.current >= 0 && GetChooserEntry(chooser.fileList, chooser.fileList.current, entry)) {

@@ -88,15 +88,11 @@ void ReadBlobState(AudioPlugIn& instance, std::uint32_t size) {
   if (!Succeeded(read)) FileError(kReadFault);
 }
 
-// Names the effect and the project file it was in.
+// Notes the effect for the one message at the end of the read.
 void ReportNotInstalled(const BlobHead& head) {
-  char project[kFormatCapacity];
-  TheLoadSave().file.GetName(project, kFormatCapacity - 1, -1);
-  if (head.type == kVstEffectType) {
-    Message("Couldn't install VST PlugIn '%s'\nin project '%s'", head.name, project);
-  } else {
-    Message("Couldn't install Velto PlugIn '%L'\nin project '%s'", head.type, project);
-  }
+  const MessageText named = head.type == kVstEffectType ? MessageText("VST PlugIn '%s'", head.name)
+                                                         : MessageText("Velto PlugIn '%L'", head.type);
+  TheLoadSave().notInstalled.emplace_back(named.c_str());
 }
 
 // A built-in code the effect catalogue does not list is reported here, by
@@ -280,7 +276,7 @@ void ReadRackSlot(int slot) {
     const BlobHead head = ReadBlobHead(kSynthBlob);
     if (head.type != kVstEffectType) FileError(kFormatFault);
     AudioPlugIn* instance = kept ? SetSynthSlotPlugin(&project, slot, head.name) : nullptr;
-    if (kept && instance == nullptr) Message("Couldn't install VST Synth '%s'", head.name);
+    if (kept && instance == nullptr) TheLoadSave().notInstalled.emplace_back(MessageText("VST Synth '%s'", head.name).c_str());
     if (instance != nullptr) {
       ReadBlobState(*instance, head.stateSize);
     } else {

@@ -82,7 +82,7 @@ Outcome SaveProjectWhereTheUserKeepsIt() {
   char name[256];
   NameOf(LastProjectFile, name, 255, -1);
   char target[256];
-  JoinPath(folder, name, target);
+  if (Failed(JoinPathOrSay(folder, name, target))) return Outcome::Failed;
   return SaveProject(target);
 }
 

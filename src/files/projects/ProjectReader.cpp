@@ -133,10 +133,23 @@ void ReadProjectBody(Project*& project) {
   FinishProject(version == kOldLayoutVersion);
 }
 
+// What the read could not install, in one message naming the project: the
+// plug-in itself when there was one, else how many and the first of them.
+void TellNotInstalled(const char* project) {
+  const std::vector<std::string>& missing = TheLoadSave().notInstalled;
+  if (missing.size() == 1) {
+    Message("Couldn't install %s\nin project '%s'", missing.front().c_str(), project);
+  } else if (missing.size() > 1) {
+    Message("Couldn't install %i PlugIns\nin project '%s'\n(the first: %s)", static_cast<std::int32_t>(missing.size()),
+            project, missing.front().c_str());
+  }
+}
+
 // Reads the opened shared file; closes it.
 Project* ReadOpenedProject() {
   LoadSaveState& state = TheLoadSave();
   state.success = false;
+  state.notInstalled.clear();
   Project* project = nullptr;
   // Every project load asks again about linked files that are missing.
   TheFilesSeams().loadAudioFile(nullptr, nullptr);
@@ -145,8 +158,12 @@ Project* ReadOpenedProject() {
   } catch (const FileUnwind&) {
     state.success = false;
   }
+  char name[256];
+  state.file.GetName(name, 255, -1);
   CloseSharedFile();
   StatusMessage();
+  TellNotInstalled(name);
+  state.notInstalled.clear();
   state.target = nullptr;
   state.partRefs.clear();
   if (project != nullptr && !state.success) {

@@ -5,6 +5,7 @@
 // load or save, which closes the file and frees what it built. Chunk readers
 // and writers are therefore straight sequences of reads and writes.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kernel/files/FileObject.h"
@@ -66,6 +67,9 @@ struct LoadSaveState {
   bool hasNotepad = false;  // size of the file being read, for bounding counts
   // Failures unwind without a message (a comparison, not a user's save).
   bool quiet = false;
+  // The plug-ins this read could not install ("VST PlugIn 'Name'"), told in
+  // one message at its end: a project of many cannot bury the user in boxes.
+  std::vector<std::string> notInstalled;
 };
 LoadSaveState& TheLoadSave();
 // Clears the tables and maps; the MIDI-player map becomes the identity, so

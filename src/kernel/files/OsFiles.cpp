@@ -108,7 +108,8 @@ Outcome OsOpenFile(const char* path, OsFileHandle& handle, bool messages) {
   int error = 0;
   const platform::HostFile file = platform::HostOpenFile(ToOsPath(path), error);
   if (file == platform::kNoHostFile) {
-    if (messages) Message("Couldn't open %s", NamePart(path).text);
+    // The system's reason tells a missing file from a locked or broken one.
+    if (messages) Message("Couldn't open %s (%s)", NamePart(path).text, platform::HostErrorText(error).c_str());
     return Outcome::Failed;
   }
   handle = HandleOf(file);

@@ -7,6 +7,7 @@
 
 #include "kernel/files/FolderReferences.h"
 #include "kernel/files/PathHost.h"
+#include "kernel/messages/Message.h"
 #include "platform/HostEnvironment.h"
 #include "platform/UserFolders.h"
 
@@ -242,6 +243,16 @@ bool IsPlainSkinFolder(const char* folder) {
   const std::string_view name = text.substr(kSkins.size());
   if (name.front() == '.' || !IsAboveBlank(name.front())) return false;
   return name.find_first_of("\\/:@") == std::string_view::npos;
+}
+
+Outcome JoinPathOrSay(const char* folder, const char* name, char* destination) {
+  if (!FitsJoinedPath(folder, name)) {
+    destination[0] = '\0';
+    Message("'%s': the path would be longer than %i characters", name, static_cast<std::int32_t>(kMaxPath));
+    return Outcome::Failed;
+  }
+  JoinPath(folder, name, destination);
+  return Outcome::Done;
 }
 
 Outcome JoinDataPath(const char* folder, const char* name, char* destination) {

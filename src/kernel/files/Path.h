@@ -83,6 +83,10 @@ bool IsContainedName(const char* name);
 // and an empty destination when the name would leave the folder or the
 // joined path would not fit 255 characters.
 Outcome JoinDataPath(const char* folder, const char* name, char* destination);
+// JoinPath for a name the user typed or a folder the settings keep: Failed,
+// an empty destination and the message "'<name>': the path would be longer
+// than 255 characters" when the joined path would not keep every character.
+Outcome JoinPathOrSay(const char* folder, const char* name, char* destination);
 
 // A skin folder setting names one folder directly inside the program's
 // "Skins" folder: true for "Skins\" followed by a plain name (no separator,

@@ -95,6 +95,12 @@ std::string ToOsPath(const char* path) {
   return platform::ResolveCaseInsensitive(host);
 }
 
+std::string ShownPlace(const char* path) {
+  char shown[256];
+  HostToProgramPath(ToOsPath(path).c_str(), shown);
+  return shown;
+}
+
 void HostToProgramPath(const char* hostPath, char* destination) {
   Utf8ToCp1252(hostPath, destination, 256);
   for (char* c = destination; *c != '\0'; ++c) {

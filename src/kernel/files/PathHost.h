@@ -15,6 +15,10 @@ namespace velto {
 // Windows-1252 limits bind only the program's names inside those folders.
 std::string ToOsPath(const char* path);
 
+// Where a program path lies on the disk, as messages show it to the user: the
+// host path in program notation, so no "@" folder the user never sees.
+std::string ShownPlace(const char* path);
+
 // A host path (UTF-8, slashes) in program notation (Windows-1252,
 // backslashes), cut at 255 characters; characters Windows-1252 lacks become
 // "?".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace velto {
 namespace {
@@ -12,10 +13,24 @@ std::unique_ptr<std::uint8_t[]>& Block() {
   return block;
 }
 
+std::unique_ptr<std::uint8_t[]> FromTheHeap(std::size_t bytes) { return std::make_unique<std::uint8_t[]>(bytes); }
+
+FileBufferBlockSource& Source() {
+  static FileBufferBlockSource source = FromTheHeap;
+  return source;
+}
+
 }  // namespace
 
+void SetFileBufferBlockSource(FileBufferBlockSource source) { Source() = source != nullptr ? source : FromTheHeap; }
+
 Outcome AllocFileBufferBlock() {
-  if (!Block()) Block() = std::make_unique<std::uint8_t[]>(kFileBufferBlockSize);
+  // Out of memory this early is still only a refusal the start-up can ask about.
+  try {
+    if (!Block()) Block() = Source()(kFileBufferBlockSize);
+  } catch (const std::bad_alloc&) {
+    Block().reset();
+  }
   return OutcomeOf(Block() != nullptr);
 }
 

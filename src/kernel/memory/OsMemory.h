@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "kernel/Outcome.h"
 
@@ -9,8 +10,13 @@ namespace velto {
 // The 64 KB block behind the two shared file buffers.
 inline constexpr std::size_t kFileBufferBlockSize = 65536;
 
-// Done when the block is ready (taking it again while it exists changes nothing).
+// Done when the block is ready (taking it again while it exists changes nothing);
+// Failed, never a throw, when memory is short.
 Outcome AllocFileBufferBlock();
+// Where the block's bytes come from: the heap, unless a test puts in a source
+// that runs out of memory (null puts the heap back).
+using FileBufferBlockSource = std::unique_ptr<std::uint8_t[]> (*)(std::size_t bytes);
+void SetFileBufferBlockSource(FileBufferBlockSource source);
 // Gives the block back (shut-down).
 void FreeFileBufferBlock();
 // The block, or null while it is not taken.

@@ -76,17 +76,6 @@ Outcome LoadSettings(const SettingsRegistrars& registrars) {
   return OutcomeOf(Succeeded(program) && Succeeded(interface));
 }
 
-namespace {
-
-// Where the file lies on the disk, in the program's own notation.
-std::string ShownPlace(const char* path) {
-  char shown[kTextBufferSize];
-  HostToProgramPath(ToOsPath(path).c_str(), shown);
-  return shown;
-}
-
-}  // namespace
-
 bool PutAsideUnreadableSettings() {
   bool writable = true;
   for (SettingsTable* table : {&ProgramSettings(), &InterfaceSettings()}) {

@@ -120,9 +120,8 @@ std::vector<std::string> ChooseLibraries() {
   char* const* names = reinterpret_cast<char* const*>(buffer.data());
   const char* folder = names[0];
   for (std::int32_t i = 1; i <= count; ++i) {
-    if (!FitsJoinedPath(folder, names[i])) continue;
     char path[kTextBufferSize];
-    JoinPath(folder, names[i], path);
+    if (Failed(JoinPathOrSay(folder, names[i], path))) continue;
     paths.push_back(ToOsPath(path));
   }
   return paths;

@@ -9,6 +9,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/files/OsFiles.h"
 #include "kernel/files/Path.h"
+#include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"
 #include "plugins/vst/VstHost.h"
 
@@ -229,7 +230,7 @@ std::int32_t ReadPlugInDatabase() {
   file.SetName(kDatabaseFile);
   if (!file.Exists() || Failed(file.UseBuffer(-1)) || Failed(file.Open())) return 0;
   if (file.Size() > kLargestDatabaseFile) {
-    Message("%s is too big ...", kDatabaseFile);
+    Message("%s is too big ...", ShownPlace(kDatabaseFile).c_str());
     file.Close();
     return 0;
   }

@@ -8,6 +8,7 @@
 #include "controls/choosers/FileChooser.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/OsFind.h"
+#include "kernel/files/PathHost.h"
 #include "kernel/files/WholeFile.h"
 #include "model/CommonMessage.h"
 #include "shell/commands/FastKeyEvents.h"
@@ -47,15 +48,24 @@ ImageKind KindOf(std::span<const std::uint8_t> bytes) {
   return version < kFastKeysFileVersion ? ImageKind::Old : ImageKind::Unknown;
 }
 
+// Names the file when there is one, so the user knows which to mend or remove.
+void RefuseFastKeysFile(const char* path) {
+  if (path == nullptr) {
+    BriefMessage("Couldn't load FastKeys");
+  } else {
+    BriefMessage("Couldn't load FastKeys from %s", ShownPlace(path).c_str());
+  }
+}
+
 }  // namespace
 
-std::int32_t TakeFastKeysImage(std::span<const std::uint8_t> bytes) {
+std::int32_t TakeFastKeysImage(std::span<const std::uint8_t> bytes, const char* path) {
   switch (KindOf(bytes)) {
     case ImageKind::Old:
       Message("Cannot load old FastKeys (sorry)");
       return 0;
     case ImageKind::Unknown:
-      BriefMessage("Couldn't load FastKeys");
+      RefuseFastKeysFile(path);
       return 0;
     case ImageKind::Current:
       break;
@@ -99,7 +109,7 @@ std::int32_t LoadFastKeys(const char* path) {
   // Only the two sizes a FastKeys file can have are read at all.
   const std::uint64_t size = (std::uint64_t{FoundFile.sizeHigh} << 32) | FoundFile.sizeLow;
   if (FoundFile.folder != 0 || (size != kFastKeysFileBytes && size != kOldFastKeysFileBytes)) {
-    BriefMessage("Couldn't load FastKeys");
+    RefuseFastKeysFile(path);
     return 0;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -109,7 +119,7 @@ std::int32_t LoadFastKeys(const char* path) {
     return 0;
   }
   bytes.resize(static_cast<std::size_t>(read));
-  return TakeFastKeysImage(bytes);
+  return TakeFastKeysImage(bytes, path);
 }
 
 std::int32_t SaveFastKeys(const char* path) {

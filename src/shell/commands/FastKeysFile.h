@@ -23,11 +23,12 @@ inline constexpr std::uint16_t kFastKeysFileVersion = 2;
 
 // Takes a file's bytes into the table and the commands' FastKey states.
 // Older formats: "Cannot load old FastKeys (sorry)"; any other size, magic
-// or version: "Couldn't load FastKeys". Both leave the table and the states
+// or version: "Couldn't load FastKeys from <path>" (the path as the user
+// knows it; without a path the sentence ends at FastKeys). Both leave the table and the states
 // as they were. Codes of no command are dropped: their slots become 0, the
 // table counts as changed, and "Some FastKeys have to be redefined" is shown
 // once. -1 when the bytes were taken, else 0.
-std::int32_t TakeFastKeysImage(std::span<const std::uint8_t> bytes);
+std::int32_t TakeFastKeysImage(std::span<const std::uint8_t> bytes, const char* path = nullptr);
 // The table as a file's bytes (all zero codes without a table).
 void MakeFastKeysImage(std::span<std::uint8_t, kFastKeysFileBytes> bytes);
 

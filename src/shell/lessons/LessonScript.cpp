@@ -6,6 +6,7 @@
 #include "kernel/files/FileObject.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/OsFind.h"
+#include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"
 #include "kernel/files/WholeFile.h"
 
@@ -147,7 +148,7 @@ bool LoadLesson(const char* path, LessonScript& script) {
   std::vector<std::uint8_t> bytes;
   if (ReadLessonBytes(path, bytes) && ParseLesson(bytes, script)) return true;
   script.Clear();
-  BriefMessage("Couldn't load lesson '%s'", path);
+  BriefMessage("Couldn't load lesson '%s'", ShownPlace(path).c_str());
   return false;
 }
 
@@ -155,7 +156,7 @@ bool SaveLesson(const char* path, const LessonScript& script) {
   const std::vector<std::uint8_t> bytes = SerializeLesson(script);
   // The path names the lesson with its own extension, as the editor gives it.
   if (Succeeded(SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), '?', 0))) return true;
-  BriefMessage("Couldn't save lesson '%s'", path);
+  BriefMessage("Couldn't save lesson '%s'", ShownPlace(path).c_str());
   return false;
 }
 
