@@ -34,6 +34,7 @@ namespace {
 using velto::Rect;
 
 constexpr std::uint32_t kSettleMs = 500;      // the screen drawn and quiet
+constexpr std::uint32_t kLookEveryMs = 50;    // how often the screen is compared
 constexpr std::uint32_t kPatienceMs = 60000;  // a step that waits longer fails
 
 // A sequence of notes every `step` ticks, a bar long.
@@ -149,19 +150,44 @@ class Photographer {
     switch (step_) {
       case Step::WaitForScreen:
         if (!Started()) since_ = now;
-        if (!Started() || now - since_ < kSettleMs) break;
+        if (!Started() || !Settled(now)) break;
         TakeMainScreen();
         velto::DoUserFunc(velto::kArrangeEditorCode);  // what the Composer button does
+        lastScreen_.reset();  // the Composer's screen settles anew
         step_ = Step::WaitForComposer;
         since_ = now;
         break;
       case Step::WaitForComposer:
-        if (velto::HostedEditorCode() != velto::kArrangeEditorCode || now - since_ < kSettleMs) break;
-        if (auto screen = TakeScreen()) studio_.views["composer"] = WholeScreen(*screen);
+        if (velto::HostedEditorCode() != velto::kArrangeEditorCode || !Settled(now)) break;
+        studio_.views["composer"] = WholeScreen(*lastScreen_);
         write_(studio_);
         Quit();
         break;
     }
+  }
+  // The screen has stayed the same for kSettleMs: a loaded machine may draw
+  // part of a window (its Mouse Tool Box, say) a poll after the rest, and a
+  // picture taken at a fixed time would catch it half drawn.
+  bool Settled(std::uint32_t now) {
+    if (lastScreen_ != nullptr && now - lastLook_ < kLookEveryMs) return false;
+    lastLook_ = now;
+    auto screen = TakeScreen();
+    if (screen == nullptr) return false;
+    if (lastScreen_ == nullptr || !SamePixels(*screen, *lastScreen_)) {
+      lastScreen_ = std::move(screen);
+      changedAt_ = now;
+      return false;
+    }
+    return now - changedAt_ >= kSettleMs;
+  }
+  static bool SamePixels(const velto::Canvas& a, const velto::Canvas& b) {
+    if (a.Height() != b.Height() || a.Width() != b.Width()) return false;
+    for (std::int32_t y = 0; y < a.Height(); ++y) {
+      for (std::int32_t x = 0; x < a.Width(); ++x) {
+        if (a.RawPixel(y, x) != b.RawPixel(y, x)) return false;
+      }
+    }
+    return true;
   }
   void TakeMainScreen() {
     const auto screen = TakeScreen();
@@ -183,6 +209,9 @@ class Photographer {
   Studio studio_;
   Step step_ = Step::WaitForScreen;
   std::uint32_t since_ = 0;
+  std::unique_ptr<velto::Canvas> lastScreen_;
+  std::uint32_t lastLook_ = 0;
+  std::uint32_t changedAt_ = 0;
   bool busy_ = false;
 };
 
