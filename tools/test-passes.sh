@@ -411,18 +411,19 @@ ctest_selected() { # dir phase lines-shown ctest-options...
   VELTO_COVERAGE_DIR=$hits ctest --test-dir "$dir" -j"$jobs" --test-output-size-passed 1048576 "$@" \
     -R "$pattern" | tail -n "$lines"
   status=${PIPESTATUS[0]}
-  # The programs' coverage is read side by side: the first time, every
-  # object of each program is parsed.
-  for i in "${!ran[@]}"; do
-    ctest_program_passed "$dir" "${ran[$i]}" || continue
-    while (($(jobs -pr | wc -l) >= jobs)); do wait -n; done
-    (record_coverage "$dir" "$phase" "${ran[$i]}" "${rests[$i]}" "$hits"
-     record_pass "$dir" "$phase" "$(basename "${ran[$i]}")" "${keys[$i]}") &
-  done
-  wait
-  if [[ -n $checks_run ]] && ctest_tests_passed "$dir" "${check_names[@]}"; then
-    record_pass "$dir" "$phase" checks "$checks_run"
-  fi
-  rm -rf "$hits"
+  # The programs' coverage is read side by side (the first time, every
+  # object of each program is parsed), in the background while the next
+  # phase's tests run: ./test waits for it before it ends.
+  (for i in "${!ran[@]}"; do
+     ctest_program_passed "$dir" "${ran[$i]}" || continue
+     while (($(jobs -pr | wc -l) >= jobs)); do wait -n; done
+     (record_coverage "$dir" "$phase" "${ran[$i]}" "${rests[$i]}" "$hits"
+      record_pass "$dir" "$phase" "$(basename "${ran[$i]}")" "${keys[$i]}") &
+   done
+   wait
+   if [[ -n $checks_run ]] && ctest_tests_passed "$dir" "${check_names[@]}"; then
+     record_pass "$dir" "$phase" checks "$checks_run"
+   fi
+   rm -rf "$hits") &
   return "$status"
 }
