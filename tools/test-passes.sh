@@ -334,8 +334,8 @@ ctest_tests_passed() { # dir names...
   ' "$dir/Testing/Temporary/LastTest.log"
 }
 
-# Runs the CTest phase of build `dir` with the options given (and $jobs
-# jobs): of each program that passed it before and has not changed, no test;
+# Runs the CTest phase of build `dir` with the options given (and
+# $ctest_jobs jobs, else $jobs): of each program that passed it before and has not changed, no test;
 # of one that changed, the suites holding the tests that reached code that
 # changed (select_tests), or all; the tests of no program when they did not
 # pass unchanged. Records a pass (and the coverage) for each program whose
@@ -408,7 +408,7 @@ ctest_selected() { # dir phase lines-shown ctest-options...
   # must keep every test's verdict lines (CTest cuts a passed test's output
   # after 1 kB).
   rm -f "$dir/Testing/Temporary/LastTest.log"
-  VELTO_COVERAGE_DIR=$hits ctest --test-dir "$dir" -j"$jobs" --test-output-size-passed 1048576 "$@" \
+  VELTO_COVERAGE_DIR=$hits ctest --test-dir "$dir" -j"${ctest_jobs:-$jobs}" --test-output-size-passed 1048576 "$@" \
     -R "$pattern" | tail -n "$lines"
   status=${PIPESTATUS[0]}
   # The programs' coverage is read side by side (the first time, every
