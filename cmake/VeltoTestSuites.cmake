@@ -24,7 +24,8 @@ function(velto_add_test_suites target)
     "  return()\n"
     "endif()\n"
     "if(NOT EXISTS \"\${tests_file}\" OR NOT \"\${tests_file}\" IS_NEWER_THAN \"\${executable}\"\n"
-    "   OR NOT \"\${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "   OR NOT \"\${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\"\n"
+    "   OR NOT \"\${tests_file}\" IS_NEWER_THAN [==[${VELTO_TEST_SUITES_SCRIPT}]==])\n"
     "  execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -D \"EXECUTABLE=\${executable}\"\n"
     "                  -D \"TESTS_FILE=\${tests_file}\" -D [==[WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "                  -D [==[PROPERTIES=${_PROPERTIES}]==] -P [==[${VELTO_TEST_SUITES_SCRIPT}]==]\n"
@@ -76,10 +77,18 @@ function(velto_write_test_suites)
   set(script "")
   foreach(suite count IN ZIP_LISTS suites counts)
     math(EXPR time_limit "(${count} + 1) * 300")
+    # A suite that judges time against a JACK server's clock takes two of
+    # CTest's jobs: that server, started without real-time scheduling, counts
+    # frames slower when the processors it shares are all taken.
+    set(processors 1)
+    if(suite MATCHES "Jack")
+      set(processors 2)
+    endif()
     string(APPEND script
       "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] --velto_fork_each [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]\n"
-      "  SKIP_REGULAR_EXPRESSION \"velto: every test skipped\" TIMEOUT ${time_limit} ${properties})\n")
+      "  SKIP_REGULAR_EXPRESSION \"velto: every test skipped\" TIMEOUT ${time_limit}\n"
+      "  PROCESSORS ${processors} ${properties})\n")
   endforeach()
   file(WRITE "${TESTS_FILE}" "${script}")
 endfunction()

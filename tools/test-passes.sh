@@ -334,8 +334,8 @@ ctest_tests_passed() { # dir names...
   ' "$dir/Testing/Temporary/LastTest.log"
 }
 
-# Runs the CTest phase of build `dir` with the options given (and $jobs
-# jobs): of each program that passed it before and has not changed, no test;
+# Runs the CTest phase of build `dir` with the options given (and
+# $ctest_jobs jobs, else $jobs): of each program that passed it before and has not changed, no test;
 # of one that changed, the suites holding the tests that reached code that
 # changed (select_tests), or all; the tests of no program when they did not
 # pass unchanged. Records a pass (and the coverage) for each program whose
@@ -408,21 +408,22 @@ ctest_selected() { # dir phase lines-shown ctest-options...
   # must keep every test's verdict lines (CTest cuts a passed test's output
   # after 1 kB).
   rm -f "$dir/Testing/Temporary/LastTest.log"
-  VELTO_COVERAGE_DIR=$hits ctest --test-dir "$dir" -j"$jobs" --test-output-size-passed 1048576 "$@" \
+  VELTO_COVERAGE_DIR=$hits ctest --test-dir "$dir" -j"${ctest_jobs:-$jobs}" --test-output-size-passed 1048576 "$@" \
     -R "$pattern" | tail -n "$lines"
   status=${PIPESTATUS[0]}
-  # The programs' coverage is read side by side: the first time, every
-  # object of each program is parsed.
-  for i in "${!ran[@]}"; do
-    ctest_program_passed "$dir" "${ran[$i]}" || continue
-    while (($(jobs -pr | wc -l) >= jobs)); do wait -n; done
-    (record_coverage "$dir" "$phase" "${ran[$i]}" "${rests[$i]}" "$hits"
-     record_pass "$dir" "$phase" "$(basename "${ran[$i]}")" "${keys[$i]}") &
-  done
-  wait
-  if [[ -n $checks_run ]] && ctest_tests_passed "$dir" "${check_names[@]}"; then
-    record_pass "$dir" "$phase" checks "$checks_run"
-  fi
-  rm -rf "$hits"
+  # The programs' coverage is read side by side (the first time, every
+  # object of each program is parsed), in the background while the next
+  # phase's tests run: ./test waits for it before it ends.
+  (for i in "${!ran[@]}"; do
+     ctest_program_passed "$dir" "${ran[$i]}" || continue
+     while (($(jobs -pr | wc -l) >= jobs)); do wait -n; done
+     (record_coverage "$dir" "$phase" "${ran[$i]}" "${rests[$i]}" "$hits"
+      record_pass "$dir" "$phase" "$(basename "${ran[$i]}")" "${keys[$i]}") &
+   done
+   wait
+   if [[ -n $checks_run ]] && ctest_tests_passed "$dir" "${check_names[@]}"; then
+     record_pass "$dir" "$phase" checks "$checks_run"
+   fi
+   rm -rf "$hits") &
   return "$status"
 }
