@@ -225,6 +225,10 @@ class AudioClockedPlay {
   const std::vector<Message>& Messages() const { return played_; }
   double periods = 0;
   double calls = 0;
+  // The share of the render thread's own wakes that came more than two
+  // timer periods late: a machine that starves it starves the timer too,
+  // and then lateness says nothing of the engine.
+  double LateWakeShare() const { return wakes_ == 0 ? 0.0 : static_cast<double>(lateWakes_) / wakes_; }
 
  private:
   void Render(const std::atomic<bool>& stop) {
@@ -247,12 +251,16 @@ class AudioClockedPlay {
       output.framesDone.fetch_add(kBlock);
       next += cycle;
       std::this_thread::sleep_until(next);
+      ++wakes_;
+      if (std::chrono::steady_clock::now() - next > std::chrono::milliseconds(2 * TimerResolution)) ++lateWakes_;
     }
   }
 
   FakeAudioBackEnd backEnd_{kDriverJack};
   std::vector<Message> scheduled_;  // render thread until it ends
   std::vector<Message> played_;
+  int wakes_ = 0;      // render thread until it ends
+  int lateWakes_ = 0;  // render thread until it ends
 };
 
 // The frames in one timer period, and the middle of a list.
@@ -281,6 +289,10 @@ TEST_F(EngineThreadsTest, WithAudioTheTimerSleepsUntilTheNextScheduledMessage) {
     if (static_cast<std::int32_t>(message.sent - ready) > 2 * period) ++late;
   }
   const auto sent = static_cast<int>(play.Messages().size());
+  if (late > sent / 4 && play.LateWakeShare() > 0.1) {
+    GTEST_SKIP() << "the machine starved the test's own render thread (" << play.LateWakeShare() * 100
+                 << " % of its wakes more than two periods late): lateness cannot be judged";
+  }
   EXPECT_LE(late, sent / 4) << late << " of " << sent << " messages left more than two periods late";
 }
 
