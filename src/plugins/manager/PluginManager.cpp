@@ -34,16 +34,6 @@ PluginManagerWindow*& Running() {
 
 void Redraw(PluginManagerWindow& window) { InvalidateFrame(window); }
 
-void ShowFirstRow(PluginManagerWindow& window, std::int32_t row) {
-  window.firstRow = std::max(row, 0);
-  Redraw(window);
-}
-
-void ScrollList(PluginManagerWindow& window, std::int32_t rows) {
-  ScrollBy(window.scrollBar, rows);
-  ShowFirstRow(window, window.scrollBar.viewStart);
-}
-
 // The entries of the rows a rubber band from the click covers; rows above
 // the list count as row 0.
 void ToggleBandRows(PluginManagerWindow& window, std::uint8_t PlugInEntry::*field) {
@@ -152,34 +142,14 @@ void SetUp(PluginManagerWindow& window) {
   const LayoutMargins margins = TheFrameServiceSeams().layoutMargins(window.workLayout);
   window.layout = MeasurePluginManager(ScreenMetrics.clientHeight, ScreenMetrics.clientWidth,
                                        margins.left + margins.right);
-  const PluginManagerLayout& layout = window.layout;
-  GrowFrameExtent(window, 0, 0, layout.clientHeight, layout.clientWidth);
-  window.firstRow = 0;
-  // A short list still fills the view: the range covers every visible row.
-  OpenScrollBar(window.scrollBar, layout.visibleRows * layout.rowHeight, kVertical, 0,
-                std::max(PlugInEntryCount(), layout.visibleRows), kManagerScrollCode);
-  SetScrollView(window.scrollBar, 0, layout.visibleRows);
-  OpenIactor(window.scrollBar, &window, layout.listTop, layout.scrollBarLeft);
-  Iactor* const row[] = {&window.buttons[0], &window.buttons[1], &window.buttons[2]};
-  AddButtonRow(window, row, 2, {{"Options", kOptionsCode}, {"OK", kOkButtonCode}, {"Help", kHelpButtonCode}});
-  FitFrame(window, -1, -1);
+  SetUpRowList(window, PlugInEntryCount(), kManagerScrollCode, kOptionsCode);
 }
 
 }  // namespace
 
-std::int32_t PluginManagerRowAt(const PluginManagerWindow& window, std::int32_t y) {
-  const PluginManagerLayout& layout = window.layout;
-  if (y < layout.listTop || layout.rowHeight <= 0) return -1;
-  return (y - layout.listTop) / layout.rowHeight + window.firstRow;
-}
+std::int32_t PluginManagerRowAt(const PluginManagerWindow& window, std::int32_t y) { return RowListRowAt(window, y); }
 
-void RefreshPluginManagerList(PluginManagerWindow& window) {
-  const std::int32_t count = PlugInEntryCount();
-  const std::int32_t rows = window.layout.visibleRows;
-  const std::int32_t first = std::clamp(window.firstRow, 0, std::max(count - rows, 0));
-  SetScrollBar(window.scrollBar, 0, first, first + rows, std::max(count, rows));
-  ShowFirstRow(window, first);
-}
+void RefreshPluginManagerList(PluginManagerWindow& window) { RefreshRowList(window, PlugInEntryCount()); }
 
 std::int32_t PluginManagerCallback(Frame& frame) {
   auto& window = static_cast<PluginManagerWindow&>(frame);
@@ -187,24 +157,7 @@ std::int32_t PluginManagerCallback(Frame& frame) {
     DrawPluginManager(window);
     return kHandled;
   }
-  if (IsOneOfKeys(kKeyArrowUp, kKeyArrowDown) != 0) {
-    ScrollList(window, IsKey(kKeyArrowUp) != 0 ? -1 : 1);
-    return kHandled;
-  }
-  if (IsOneOfKeys(kKeyPageUp, kKeyPageDown) != 0) {
-    const std::int32_t rows = window.layout.visibleRows;
-    ScrollList(window, IsKey(kKeyPageUp) != 0 ? -rows : rows);
-    return kHandled;
-  }
-  // A wheel step up shows earlier rows, one down later ones: three at a time.
-  if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kWheel) {
-    ScrollList(window, -3 * CurrentEvent.mouse.wheel);
-    return kHandled;
-  }
-  if (IsScrollEvent(kManagerScrollCode) != 0) {
-    ShowFirstRow(window, window.scrollBar.viewStart);
-    return kHandled;
-  }
+  if (ScrollRowListByEvent(window, kManagerScrollCode)) return kHandled;
   if (HandleCellClick(window)) return kHandled;
   if (IsButtonEvent(static_cast<std::int32_t>(kOptionsCode)) != 0) {
     RunPluginManagerOptions(window);

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/widgets/Button.h"
-#include "controls/widgets/ScrollBar.h"
-#include "gui/frames/Frame.h"
+#include "controls/dialogs/RowListFrame.h"
 
 namespace velto {
 
@@ -50,13 +48,8 @@ std::int32_t PluginManagerColumnAt(const PluginManagerLayout& layout, std::int32
 // medium font (out holds 256 bytes).
 void ShownPlugInPath(const char* path, std::int32_t columnWidth, char* out);
 
-class PluginManagerWindow : public Frame {
- public:
-  ScrollBar scrollBar;
-  std::array<Button, 3> buttons;  // Options, OK, Help
-  PluginManagerLayout layout;
-  std::int32_t firstRow = 0;  // the entry shown in row 0
-};
+// Row i shows the entry firstRow + i.
+class PluginManagerWindow : public RowListFrame<PluginManagerLayout> {};
 
 // Opens the window over the database and runs it until it closes.
 void RunPluginManager();

@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "controls/widgets/Button.h"
-#include "controls/widgets/ScrollBar.h"
-#include "gui/frames/Frame.h"
+#include "controls/dialogs/RowListFrame.h"
 #include "kernel/files/FileTypes.h"
 
 namespace velto {
@@ -59,13 +57,8 @@ WaveRowTexts RowTextsOf(const Wave& wave);
 // folders, or "Internal".
 std::string ShownSource(const Wave& wave);
 
-class WaveManagerWindow : public Frame {
- public:
-  ScrollBar scrollBar;
-  std::array<Button, 3> buttons;  // Options, OK, Help
-  WaveManagerLayout layout;
-  std::int32_t firstRow = 0;  // the wave shown in row 0
-};
+// Row i shows the wave firstRow + i.
+class WaveManagerWindow : public RowListFrame<WaveManagerLayout> {};
 
 // Opens the window over the current project's waves and runs it until it
 // closes.

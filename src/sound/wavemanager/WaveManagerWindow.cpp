@@ -36,16 +36,6 @@ WaveManagerWindow*& RunningWindow() {
 
 void Redraw(WaveManagerWindow& window) { InvalidateFrame(window); }
 
-void ShowFirstRow(WaveManagerWindow& window, std::int32_t row) {
-  window.firstRow = std::max(row, 0);
-  Redraw(window);
-}
-
-void ScrollList(WaveManagerWindow& window, std::int32_t rows) {
-  ScrollBy(window.scrollBar, rows);
-  ShowFirstRow(window, window.scrollBar.viewStart);
-}
-
 // The waves of the rows a rubber band from the click covers change their
 // selection; rows above the list count as the first.
 void ToggleBandRows(WaveManagerWindow& window) {
@@ -154,33 +144,14 @@ void SetUp(WaveManagerWindow& window) {
   SetupFrame(window, "Wave Manager", nullptr, -1, -1, WaveManagerEvent);
   const LayoutMargins margins = TheFrameServiceSeams().layoutMargins(window.workLayout);
   window.layout = MeasureWaveManager(ScreenMetrics.clientHeight, ScreenMetrics.clientWidth, margins.left + margins.right);
-  const WaveManagerLayout& layout = window.layout;
-  GrowFrameExtent(window, 0, 0, layout.clientHeight, layout.clientWidth);
-  window.firstRow = 0;
-  OpenScrollBar(window.scrollBar, layout.visibleRows * layout.rowHeight, kVertical, 0,
-                std::max(CountWaves(), layout.visibleRows), kScrollCode);
-  SetScrollView(window.scrollBar, 0, layout.visibleRows);
-  OpenIactor(window.scrollBar, &window, layout.listTop, layout.scrollBarLeft);
-  Iactor* const row[] = {&window.buttons[0], &window.buttons[1], &window.buttons[2]};
-  AddButtonRow(window, row, 2, {{"Options", kOptionsCode}, {"OK", kOkButtonCode}, {"Help", kHelpButtonCode}});
-  FitFrame(window, -1, -1);
+  SetUpRowList(window, CountWaves(), kScrollCode, kOptionsCode);
 }
 
 }  // namespace
 
-std::int32_t WaveManagerRowAt(const WaveManagerWindow& window, std::int32_t y) {
-  const WaveManagerLayout& layout = window.layout;
-  if (y < layout.listTop || layout.rowHeight <= 0) return -1;
-  return (y - layout.listTop) / layout.rowHeight + window.firstRow;
-}
+std::int32_t WaveManagerRowAt(const WaveManagerWindow& window, std::int32_t y) { return RowListRowAt(window, y); }
 
-void RefreshWaveManagerList(WaveManagerWindow& window) {
-  const std::int32_t count = CountWaves();
-  const std::int32_t rows = window.layout.visibleRows;
-  const std::int32_t first = std::clamp(window.firstRow, 0, std::max(count - rows, 0));
-  SetScrollBar(window.scrollBar, 0, first, first + rows, std::max(count, rows));
-  ShowFirstRow(window, first);
-}
+void RefreshWaveManagerList(WaveManagerWindow& window) { RefreshRowList(window, CountWaves()); }
 
 std::int32_t WaveManagerEvent(Frame& frame) {
   auto& window = static_cast<WaveManagerWindow&>(frame);
@@ -188,23 +159,7 @@ std::int32_t WaveManagerEvent(Frame& frame) {
     DrawWaveManager(window);
     return kHandled;
   }
-  if (IsOneOfKeys(kKeyArrowUp, kKeyArrowDown) != 0) {
-    ScrollList(window, IsKey(kKeyArrowUp) != 0 ? -1 : 1);
-    return kHandled;
-  }
-  if (IsOneOfKeys(kKeyPageUp, kKeyPageDown) != 0) {
-    const std::int32_t rows = window.layout.visibleRows;
-    ScrollList(window, IsKey(kKeyPageUp) != 0 ? -rows : rows);
-    return kHandled;
-  }
-  if (CurrentEvent.kind == kMouse && CurrentEvent.subKind == kWheel) {
-    ScrollList(window, -3 * CurrentEvent.mouse.wheel);
-    return kHandled;
-  }
-  if (IsScrollEvent(kScrollCode) != 0) {
-    ShowFirstRow(window, window.scrollBar.viewStart);
-    return kHandled;
-  }
+  if (ScrollRowListByEvent(window, kScrollCode)) return kHandled;
   if (HandleCellClick(window)) return kHandled;
   if (IsButtonEvent(static_cast<std::int32_t>(kOptionsCode)) != 0) {
     RunWaveManagerOptions(window);
