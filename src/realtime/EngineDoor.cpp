@@ -322,7 +322,9 @@ AudioDeviceSettings& InputSettings() {
   settings.systemId = settings.deviceIndex = RecordInDeviceIndex;
   settings.sampleRate = RecordInSampleRate;
   settings.inputChannels = RecordInChannels != 0 ? RecordInChannels : 0x3;
-  std::snprintf(settings.name, sizeof settings.name, "%s", RecordInDeviceName);
+  // The setting keeps up to 255 characters; a device name is cut to what the settings record holds.
+  std::snprintf(settings.name, sizeof settings.name, "%.*s", static_cast<int>(sizeof settings.name - 1),
+                RecordInDeviceName);
   return settings;
 }
 

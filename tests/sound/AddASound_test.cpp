@@ -150,7 +150,8 @@ TEST_F(AddASoundTest, AddALoopHandsTheNewPatchToTheInstalledSlicing) {
     ResetFileChooser(chooser);
     StrCopy(Folder().c_str(), chooser.folder.data(), kMaxTextLength);
     SlicedPatch() = nullptr;
-    SetLoopSlicer(installed ? [](Patch* patch) { SlicedPatch() = patch; } : nullptr);
+    const LoopSlicer slicing = [](Patch* patch) { SlicedPatch() = patch; };
+    SetLoopSlicer(installed ? slicing : nullptr);
     Idle().push_back([] {
       Chooser& files = TheSoundFileChooser().fileList;
       ChooserEntry entry;

@@ -329,7 +329,9 @@ TEST_F(MixdownFileTest, TheFormatComesFromTheExtension) {
                        Case{"a.mp3", false, MixdownFormat::Wave}, Case{"a", false, MixdownFormat::Wave}}) {
     MixdownFormat format = MixdownFormat::Wave;
     EXPECT_EQ(MixdownFormatOfPath(c.path, format), c.known) << c.path;
-    if (c.known) EXPECT_EQ(format, c.format) << c.path;
+    if (c.known) {
+      EXPECT_EQ(format, c.format) << c.path;
+    }
   }
 }
 

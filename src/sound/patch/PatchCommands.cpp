@@ -14,6 +14,7 @@
 #include "files/audio/AudioFiles.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
+#include "kernel/text/Text.h"
 #include "model/CommonMessage.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -160,8 +161,8 @@ bool ReloadPatchWave(Wave* wave) {
   EngineResetSampler();
   char path[kWavePathSize] = {};
   char name[sizeof(wave->name)] = {};
-  std::strncpy(path, wave->sourcePath, sizeof(path) - 1);
-  std::strncpy(name, wave->name, sizeof(name) - 1);
+  StrCopy(wave->sourcePath, path, static_cast<int>(sizeof(path) - 1));
+  StrCopy(wave->name, name, static_cast<int>(sizeof(name) - 1));
   for (Patch* p = PatchList(); p != nullptr; p = p->Next()) {
     if (p->wave == wave) {
       p->flags |= kPatchHandled;
