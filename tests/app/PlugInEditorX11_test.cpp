@@ -50,6 +50,7 @@ namespace fs = std::filesystem;
 #if VELTO_HAVE_XTEST
 
 constexpr FourCC kLiteReverb = MakeCode("Rvb1");
+const std::int32_t kStripRows = StripMenuRow(kMixerSectionCount - 1, kMixerStripCount - 1) + 1;
 
 enum EditorStep { WaitForScreen, OpenTools, ChooseInsertEffects, ChooseStrip, ChooseSlot, ChooseEffect, OnEditor, Dragged,
                   OnNativeEditor, Closed, Quit, Done };
@@ -103,7 +104,9 @@ class EditorUser final : public test::PacedUser<EditorStep> {
         }
         break;
       case ChooseStrip:
-        if (Chooser* list = FocusedList(); list != nullptr && list->count > kMixerSlotCount) {
+        // The Tools menu stays focused until the program has taken the
+        // click: only the strip list itself has this many rows.
+        if (Chooser* list = FocusedList(); list != nullptr && list->count == kStripRows) {
           ClickRow(*list, StripMenuRow(kChannelsSection, 0));
           Advance(ChooseSlot, now);
         }
