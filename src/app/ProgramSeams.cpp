@@ -171,6 +171,7 @@ Outcome LogStandInsThenStart() {
 }
 
 void OfferMidiPlayersToStart(ShellStartSeams& seams) { seams.makeDefaultMidiPlayers = MakeDefaultMidiPlayers; }
+void OfferPlugInHostToStart(ShellStartSeams& seams) { seams.markCrashedPlugIn = MarkCrashedPlugIn; }
 
 const std::array<SettingsRegistrar, 6> kProgramRegistrars = {
     RegisterRealTimeSettings,    RegisterSamplerSettings,     RegisterAudioEngineSettings,
@@ -330,7 +331,7 @@ void InstallProgramSeams() {
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart,
        OfferFilePreviewToStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
-       {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart});
+       {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart, OfferPlugInHostToStart});
   Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});
   SetMidiSetupDialog(RunMidiSetupDialog);
   SetShowDeskStrip([](int section, int strip) { SelectMixingDeskSection(section, strip); });

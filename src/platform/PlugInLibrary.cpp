@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/CrashJournal.h"
 #include "platform/HostFiles.h"
 #include "platform/HostFolderSearch.h"
 #include "platform/StopSignals.h"
@@ -45,6 +46,7 @@ bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
 }
 
 [[noreturn]] void RunChild(int fd, const std::function<std::vector<std::uint8_t>()>& work) {
+  LeaveCrashJournalToParent();
   const std::vector<std::uint8_t> answer = work();
   const bool ok = !answer.empty() && WriteAll(fd, answer.data(), answer.size());
   close(fd);

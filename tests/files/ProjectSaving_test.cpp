@@ -15,6 +15,7 @@
 #include "kernel/files/OsFind.h"
 #include "kernel/system/OsClock.h"
 #include "model/ModelSettings.h"
+#include "model/Undo.h"
 #include "realtime/player/Player.h"
 
 namespace velto::test {
@@ -193,6 +194,40 @@ TEST_F(ProjectSavingTest, AutoSaveNeverAsksKeepsNoBackupAndLeavesThePath) {
   EXPECT_FALSE(std::filesystem::exists(folder / "Saved.Vltb"));
   EXPECT_STREQ(project()->path, "Mine.Vlt");
   EXPECT_NE(project()->lastSaveTime, 0u);
+}
+
+// The background save keeps the work in the auto-save file without touching
+// the project: its undo, its path and its saved state stay, and it writes
+// only a state it has not written yet.
+TEST_F(ProjectSavingTest, KeepingTheWorkWritesTheAutoSaveOnlyForNewWorkAndLeavesTheProjectAsItWas) {
+  const std::filesystem::path saved = folder_.path() / "userdata" / "Velto" / "Projects" / "Saved.Vlt";
+  std::strcpy(project()->path, "Mine.Vlt");
+  project()->lastSaveTime = 5;
+  Composition* song = project()->compositions;
+  TakeUndoSnapshot(project(), song, false, "Rename");
+  std::strcpy(song->name, "Changed");
+
+  ASSERT_EQ(KeepWorkInAutoSave(), Outcome::Done);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(project()->undo.kind, MakeCode("ARNG")) << "the user can still undo";
+  EXPECT_STREQ(project()->path, "Mine.Vlt");
+  EXPECT_EQ(project()->lastSaveTime, 5u) << "the reminder of the user's own save still counts";
+  EXPECT_TRUE(Shown().empty());
+  char autoSave[256];
+  AutoSaveFilePath(autoSave);
+  ASSERT_EQ(OpenProject(autoSave), Outcome::Done);
+  EXPECT_STREQ(CurrentProject()->compositions->name, "Changed") << "the kept file holds the work";
+
+  std::filesystem::remove(saved);
+  ASSERT_EQ(KeepWorkInAutoSave(), Outcome::Done);
+  EXPECT_FALSE(std::filesystem::exists(saved)) << "an opened project as it was read is not written";
+  std::strcpy(CurrentProject()->compositions->name, "Again");
+  ASSERT_EQ(KeepWorkInAutoSave(), Outcome::Done);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  std::filesystem::remove(saved);
+  ASSERT_EQ(KeepWorkInAutoSave(), Outcome::Done);
+  EXPECT_FALSE(std::filesystem::exists(saved)) << "the same state is not written twice";
+  ExpectNoLeftovers();
 }
 
 // The later instances' auto-save files are found in one read of the folder,

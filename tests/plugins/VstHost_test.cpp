@@ -15,6 +15,8 @@
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/files/PathHost.h"
+#include "platform/CrashJournal.h"
+#include "platform/PlugInLibrary.h"
 #include "plugins/EffectFixture.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/vst/VstEffect.h"
@@ -330,6 +332,45 @@ TEST_F(VstHostTest, TheScanAsksAndAPlugInThatCrashesInItsProbeIsMarkedBad) {
   Messages().clear();
   EXPECT_EQ(ScanVstFolders(), 0);
   EXPECT_TRUE(Messages().empty());
+}
+
+// A plug-in that passes its check and then faults while it processes takes
+// the program down; the run journal names its library, and the next start
+// marks it bad (so the project opens without it) and tells the user which.
+TEST_F(VstHostTest, APlugInThatFaultsWhileProcessingIsNamedByTheJournalAndMarkedBadNextTime) {
+  const std::int32_t index = Add("TestFault");
+  ASSERT_GE(index, 0);
+  ASSERT_EQ(WritePlugInDatabase(), -1);
+  static std::string journal;
+  journal = (folder_ / "Saved.Run").string();
+  static AudioPlugIn* instance = nullptr;
+  instance = Bind(index);
+  ASSERT_NE(instance, nullptr);
+  std::vector<std::uint8_t> answer;
+  const platform::IsolatedRun run = platform::RunIsolated(
+      []() -> std::vector<std::uint8_t> {
+        platform::ArmCrashJournal(journal);
+        RunLeft(*instance, std::vector<float>(64, 0.25f));
+        return {1};
+      },
+      kGenerousLimitMs, 4, answer);
+  EXPECT_NE(run, platform::IsolatedRun::Done) << "the plug-in faults";
+  const platform::LastRun last = platform::ReadCrashJournal(journal);
+  EXPECT_EQ(last.end, platform::LastRunEnd::Crashed);
+  EXPECT_EQ(last.callingInto, (folder_ / "TestFault.so").string());
+
+  Messages().clear();
+  ASSERT_TRUE(MarkCrashedPlugIn(last.callingInto.c_str()));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("'TestFault' was working"), std::string::npos) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("marked as bad"), std::string::npos);
+  ASSERT_EQ(ReadPlugInDatabase(), -1);
+  const PlugInEntry* entry = GetPlugInEntry(FindPlugInByName("TestFault"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->type, kBadPlugInType) << "the mark is written to the database";
+  EXPECT_EQ(entry->enabled, 0);
+  EXPECT_FALSE(MarkCrashedPlugIn("/nowhere/Unknown.so"));
+  fs::remove(journal);
 }
 
 // Every answer is kept and every library checked is recorded, so that the

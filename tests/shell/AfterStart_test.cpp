@@ -20,6 +20,7 @@
 #include "model/Wave.h"
 #include "platform/InstanceLock.h"
 #include "shell/run/AfterStart.h"
+#include "shell/run/WorkKeeper.h"
 #include "support/FileText.h"
 #include "support/TempFolder.h"
 
@@ -75,6 +76,54 @@ TEST_F(FirstProjectTest, TheAutoSaveIsOfferedOnlyAfterAnIrregularEnd) {
     EXPECT_EQ(Showed("Recover from last Auto Save ?"), shutdown == 0);
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);
+  }
+}
+
+// The run journal tells the start how the last run ended: a crash or a kill
+// (the journal left behind) offers the auto-save even when the settings say
+// the last end was regular (they are written only at a regular end); a
+// crash inside a plug-in has that plug-in marked bad first. The start writes
+// its own journal at once.
+TEST_F(FirstProjectTest, TheRunJournalOffersTheWorkOfACrashAndNamesThePlugInThatCrashed) {
+  static std::vector<std::string> marked;
+  marked.clear();
+  ShellStartSeams seams = TheShellStartSeams();
+  seams.markCrashedPlugIn = [](const char* library) {
+    marked.emplace_back(library);
+    return true;
+  };
+  InstallShellStartSeams(seams);
+  WriteAutoSaveFile();
+  const std::string journal = RunJournalPath();
+  const struct {
+    const char* left;  // null: no journal
+    platform::LastRunEnd end;
+    std::vector<std::string> marked;
+  } cases[] = {
+      {nullptr, platform::LastRunEnd::Regular, {}},
+      {"running\n", platform::LastRunEnd::Killed, {}},
+      {"crashed\n", platform::LastRunEnd::Crashed, {}},
+      {"crashed\n/home/u/.vst/Broken.so\n", platform::LastRunEnd::Crashed, {"/home/u/.vst/Broken.so"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left != nullptr ? c.left : "no journal");
+    marked.clear();
+    Boxes().clear();
+    std::filesystem::remove(journal);
+    if (c.left != nullptr) std::ofstream(journal, std::ios::binary) << c.left;
+    const platform::LastRun last = TakeOverRunJournal();
+    EXPECT_EQ(last.end, c.end);
+    EXPECT_EQ(marked, c.marked);
+    EXPECT_EQ(platform::ReadCrashJournal(journal).end, platform::LastRunEnd::Killed) << "this run's journal is written";
+    RegularShutdown = kShutdownRegular;
+    Answers().push_back(1);  // No: go on
+    Answers().push_back(1);  // New project
+    EXPECT_TRUE(ChooseFirstProject(last.end == platform::LastRunEnd::Regular));
+    EXPECT_EQ(Showed("Recover from last Auto Save ?"), c.left != nullptr);
+    DeleteProject(CurrentProject());
+    SetCurrentProjectPointer(nullptr);
+    platform::DisarmCrashJournal(false);
+    EXPECT_FALSE(std::filesystem::exists(journal)) << "a regular end removes it";
   }
 }
 
@@ -198,7 +247,8 @@ std::vector<std::string>& LessonsRun() {
 // to change: "No" turns the user's own setting off and the file stays.
 TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
   LessonsRun().clear();
-  InstallShellStartSeams({[] {}, [] {}, [] {}, [](const char* path) { LessonsRun().emplace_back(path); }});
+  InstallShellStartSeams({[] {}, [] {}, [] {}, [](const char* path) { LessonsRun().emplace_back(path); },
+                          [](const char*) { return false; }});
   const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
   OfferStartUpLesson();
   EXPECT_TRUE(LessonsRun().empty());

@@ -41,6 +41,13 @@ void NoteNewProjectAsUnchanged();
 // '?' asks "Auto-save as Saved.Vlt ?" (the instance's own file) first; any other mode saves at once.
 // A declined question is Done: nothing was asked of the save.
 Outcome AutoSave(int mode);
+// The safety net under the user's own saves: writes the current project to
+// the auto-save file without a question and without touching the project
+// (its undo, its path, its saved state), when it differs from its file and
+// from what the last such save wrote. Done when the file holds the work (or
+// nothing needed writing); Failed when it could not be written or a load or
+// save is under way.
+Outcome KeepWorkInAutoSave();
 
 // The last steps of a save, for tests that stop a save there as a kill would:
 // the new file written under its temporary name, the backup kept, the new

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,13 @@ namespace velto {
 namespace {
 
 constexpr int kShownPathLength = 48;
+
+// What the last background save wrote, so that an unchanged project is not
+// written again.
+std::optional<std::uint64_t>& TheKeptDigest() {
+  static std::optional<std::uint64_t> digest;
+  return digest;
+}
 
 enum class Overwrite { Silent, Questioned };
 
@@ -188,6 +196,8 @@ Outcome SaveCurrentProject(const char* path, SaveKind kind) {
       TheFilesSeams().updateControlPanel();
     }
     project->lastSaveTime = TickCount();
+    // The auto-save file holds this state now, not what a background save wrote.
+    if (target.autoSave) TheKeptDigest().reset();
   } else {
     RestoreLinks(links);
   }
@@ -297,6 +307,19 @@ void ImageBaseline(std::size_t room) {
   baseline.digest = Digest(image.data(), written);
 }
 
+// The digest of the project's image, in a buffer grown until it holds it.
+bool DigestOfImage(Project& project, std::uint64_t& digest) {
+  for (std::size_t room = 1u << 20; room <= static_cast<std::size_t>(kLargestComparedFile); room *= 4) {
+    std::vector<std::uint8_t> image(room);
+    std::uint32_t written = 0;
+    if (WriteComparableImage(project, image, written)) {
+      digest = Digest(image.data(), written);
+      return true;
+    }
+  }
+  return false;
+}
+
 // A new project's image is small; one that is not has no digest.
 constexpr std::size_t kLargestNewImage = 4u << 20;
 
@@ -347,6 +370,30 @@ Outcome SaveProject(const char* target) { return SaveCurrentProject(target, Save
 Outcome SaveProjectToAutoSave() { return SaveCurrentProject(nullptr, SaveKind::AutoSave); }
 
 Outcome SaveProjectUnasked() { return SaveCurrentProject(nullptr, SaveKind::Unasked); }
+
+Outcome KeepWorkInAutoSave() {
+  Project* project = CurrentProject();
+  if (project == nullptr) return Outcome::Done;
+  if (TheLoadSave().file.IsOpen()) return Outcome::Failed;
+  if (ProjectMatchesItsFile()) return Outcome::Done;
+  std::uint64_t digest = 0;
+  if (!DigestOfImage(*project, digest)) return Outcome::Failed;
+  std::optional<std::uint64_t>& kept = TheKeptDigest();
+  if (kept == digest) return Outcome::Done;
+  // A project its own check finds broken is left to the user's save, which
+  // asks about it.
+  // Told once for this state, not at every turn of the timer.
+  if (!CheckAllObjects()) {
+    kept = digest;
+    return Outcome::Failed;
+  }
+  char path[256];
+  AutoSaveFilePath(path);
+  SetExtension(path, "Vlt");
+  if (!WriteTarget(*project, path, false)) return Outcome::Failed;
+  kept = digest;
+  return Outcome::Done;
+}
 
 Outcome AutoSave(int mode) {
   if (mode != '?') return SaveProjectToAutoSave();

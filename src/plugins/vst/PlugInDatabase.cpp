@@ -159,12 +159,15 @@ std::int32_t FindPlugInByName(const char* name) {
   return -1;
 }
 
-std::int32_t FindPlugInPath(const char* path) {
-  for (const PlugInEntry& entry : TheDatabase().entries) {
-    if (std::strncmp(entry.path, path, kPlugInPathSize - 1) == 0) return -1;
+std::int32_t IndexOfPlugInPath(const char* path) {
+  const std::vector<PlugInEntry>& entries = TheDatabase().entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (std::strncmp(entries[i].path, path, kPlugInPathSize - 1) == 0) return static_cast<std::int32_t>(i);
   }
-  return 0;
+  return -1;
 }
+
+std::int32_t FindPlugInPath(const char* path) { return IndexOfPlugInPath(path) >= 0 ? -1 : 0; }
 
 void ClearPlugInDatabase() { TheDatabase().entries.clear(); }
 

@@ -56,6 +56,8 @@ PlugInEntry* FindPlugInEntryById(std::int32_t id);
 std::int32_t FindPlugInByName(const char* name);
 // -1 when an entry has that path (case-sensitive, as the system's file names), else 0.
 std::int32_t FindPlugInPath(const char* path);
+// The index of the entry with that path (compared as FindPlugInPath does), or -1.
+std::int32_t IndexOfPlugInPath(const char* path);
 
 void ClearPlugInDatabase();
 // Probes the library (ProbePlugIn) and adds it enabled; the new entry, or

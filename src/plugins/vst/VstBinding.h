@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "plugins/vst/PlugInDatabase.h"
+
 namespace velto {
 
 struct VstBinding {
@@ -17,6 +19,9 @@ struct VstBinding {
   // The last automation the host recorded (-1 and -1.0 after a reset).
   std::atomic<std::int32_t> lastAutomatedParam{-1};
   std::atomic<float> lastAutomatedValue{-1.0f};
+  // The library's path, written when the record is taken (before the
+  // plug-in is rendered): a fault inside the plug-in names it.
+  char library[kPlugInPathSize] = {};
 };
 
 inline constexpr std::int32_t kVstBindingCount = 256;

@@ -15,6 +15,7 @@
 #include "plugins/vst/VstBinding.h"
 #include "plugins/vst/VstHostCallback.h"
 #include "plugins/vst/VstPresets.h"
+#include "platform/CrashJournal.h"
 #include "realtime/mix/AudioMix.h"
 
 namespace velto {
@@ -61,9 +62,16 @@ RenderScratch& Scratch() {
   return scratch;
 }
 
+// What a fault inside the instance's plug-in names in the crash journal.
+const char* LibraryOf(const VstEffectOwnData& own) {
+  const VstBinding* binding = VstBindingAt(own.binding);
+  return binding != nullptr ? binding->library : nullptr;
+}
+
 void RunPlugIn(const VstEffectOwnData& own, float** inputs, float** outputs, std::int32_t frames,
                AudioBuffer& left, AudioBuffer& right) {
   const RenderCallScope inRender;
+  const platform::CrashJournalMark calling(LibraryOf(own));
   vst::AEffect* effect = own.effect;
   const bool replacing = (effect->flags & vst::effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;
   if (!replacing || own.clearBeforeProcessReplacing != 0) ClearStereoBuffers(left, right, frames);
@@ -228,6 +236,7 @@ bool BindVstEffect(AudioPlugIn& plugIn, PlugInEntry& entry) {
   if (own.effect != nullptr) VstCallbacks::Unbind(own);
   own.databaseId = entry.id;
   own.binding = TakeVstBinding();
+  if (VstBinding* binding = VstBindingAt(own.binding)) StrCopy(entry.path, binding->library, kPlugInPathSize - 1);
   PlugInModule module{};
   vst::AEffect* effect = nullptr;
   if (own.binding < 0 || !CreatePlugInInstance(entry, module, effect, &plugIn)) {
@@ -272,6 +281,7 @@ void SendVstEvents(AudioPlugIn& instance, const InstrumentMidiEvent* events, std
   list.reserved = 0;
   for (std::int32_t i = 0; i < list.numEvents; ++i) list.events[static_cast<std::size_t>(i)] = &events[i];
   const RenderCallScope inRender;
+  const platform::CrashJournalMark calling(LibraryOf(Own(AsEffect(instance))));
   Dispatch(effect, vst::effProcessEvents, 0, 0, &list);
 }
 
@@ -280,6 +290,7 @@ void ProcessVstInstrument(AudioPlugIn& instance, float* const* inputs, float* co
   vst::AEffect* effect = VstEffectOf(instance);
   if (effect == nullptr || frames <= 0) return;
   const RenderCallScope inRender;
+  const platform::CrashJournalMark calling(LibraryOf(Own(AsEffect(instance))));
   auto** in = const_cast<float**>(inputs);
   auto** out = const_cast<float**>(outputs);
   const bool canReplace = (effect->flags & vst::effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;

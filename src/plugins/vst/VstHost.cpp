@@ -12,6 +12,7 @@
 #include "kernel/text/Text.h"
 #include "model/AudioPlugIn.h"
 #include "model/Project.h"
+#include "platform/CrashJournal.h"
 #include "platform/HostEnvironment.h"
 #include "platform/HostFiles.h"
 #include "platform/PlugInLibrary.h"
@@ -201,6 +202,8 @@ vst::AEffect* CallPlugInEntry(const PlugInModule& module) {
 
 bool CreatePlugInInstance(PlugInEntry& entry, PlugInModule& module, vst::AEffect*& effect, AudioPlugIn* user) {
   effect = nullptr;
+  // A library changed on the disk since its check may take the program down.
+  const platform::CrashJournalMark calling(entry.path);
   if (!LoadPlugInLibrary(entry, module)) return false;
   vst::AEffect* made = CallPlugInEntry(module);
   if (made == nullptr) {
@@ -362,6 +365,16 @@ std::int32_t ScanVstFolders() {
   StatusMessage();
   if (changed) WritePlugInDatabase();
   return added;
+}
+
+bool MarkCrashedPlugIn(const char* libraryPath) {
+  PlugInEntry* entry = GetPlugInEntry(IndexOfPlugInPath(libraryPath));
+  if (entry == nullptr) return false;
+  MarkBad(*entry);
+  const bool written = WritePlugInDatabase() != 0;
+  Message("Velto ended while '%s' was working.\nIt is marked as bad and will not be loaded%s.", entry->name,
+          written ? "" : " in this session");
+  return true;
 }
 
 Outcome InitPifxModule(FourCC phase) {

@@ -64,6 +64,12 @@ void IdleVstPlugIns(Project* project);
 // database when something was added. The number of entries added.
 std::int32_t ScanVstFolders();
 
+// After a run that ended by a fault inside the plug-in library at
+// `libraryPath`: the entry is marked bad (so no project loads it again), the
+// database written, and the user told which plug-in and why. False when no
+// entry has that path.
+bool MarkCrashedPlugIn(const char* libraryPath);
+
 // The PIFX module: the database is read and the folders scanned at HOT!.
 Outcome InitPifxModule(FourCC phase);
 void ExitPifxModule();

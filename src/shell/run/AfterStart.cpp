@@ -3,6 +3,7 @@
 #include "files/projects/ProjectFiles.h"
 #include "files/audio/SoundFiles.h"
 #include "kernel/KernelSettings.h"
+#include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/files/OsFiles.h"
@@ -17,6 +18,7 @@
 #include "model/Composition.h"
 #include "model/ModelSettings.h"
 #include "model/Project.h"
+#include "platform/CrashJournal.h"
 #include "platform/StopSignals.h"
 #include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/midi/MidiDriver.h"
@@ -28,14 +30,16 @@
 #include "shell/ShellSettings.h"
 #include "shell/setup/ShortcutSettings.h"
 #include "shell/run/StartUpTexts.h"
+#include "shell/run/WorkKeeper.h"
 
 namespace velto {
 namespace {
 
 void Nothing() {}
 void NoLessons(const char*) {}
+bool NoPlugIns(const char*) { return false; }
 
-ShellStartSeams ShellStartStandIns() { return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons}; }
+ShellStartSeams ShellStartStandIns() { return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons, NoPlugIns}; }
 
 ShellStartSeams& InstalledShellStart() {
   static ShellStartSeams seams = ShellStartStandIns();
@@ -65,11 +69,13 @@ void LoadMidiPlayers() {
   TheShellStartSeams().makeDefaultMidiPlayers();
 }
 
-void OfferAutoSavedProject() {
+// A run that did not end regularly (the journal says so, or the settings
+// written at its end) may have left its work in the auto-save file.
+void OfferAutoSavedProject(bool lastRunEndedRegularly) {
   if (InstanceNumber() != kFirstInstance) return;  // the first instance runs and owns it
   char saved[256];
   AutoSaveFilePath(saved);
-  if (RegularShutdown != 0 || !FileExists(saved)) return;
+  if ((RegularShutdown != 0 && lastRunEndedRegularly) || !FileExists(saved)) return;
   Question_yn("Recover from last Auto Save ?");
   if (AnswerKey() == kYesKey) OpenProject(saved);
 }
@@ -178,8 +184,8 @@ void OfferStartUpLesson() {
   if (AnswerKey() == kNoKey) TeachAtStartup = 0;
 }
 
-bool ChooseFirstProject() {
-  if (!HasProject()) OfferAutoSavedProject();
+bool ChooseFirstProject(bool lastRunEndedRegularly) {
+  if (!HasProject()) OfferAutoSavedProject(lastRunEndedRegularly);
   OfferLaterInstanceAutoSaves();
   if (!HasProject()) OpenCommandLineProject();
   if (!HasProject() && FirstUserSession != 0 && FileExists(kStartUpProjectPath)) {
@@ -193,9 +199,35 @@ bool ChooseFirstProject() {
   return HasProject();
 }
 
+namespace {
+
+// Ends this run's journal however the start ends: removed, or with `keep`
+// left for the next start, which then offers the work of an irregular end
+// again.
+struct JournalEnd {
+  bool keep = false;
+  ~JournalEnd() { platform::DisarmCrashJournal(keep); }
+};
+
+}  // namespace
+
+platform::LastRun TakeOverRunJournal() {
+  const ShellStartSeams& seams = TheShellStartSeams();
+  const std::string journal = RunJournalPath();
+  const platform::LastRun lastRun = platform::ReadCrashJournal(journal);
+  if (!platform::ArmCrashJournal(journal)) LogLine("Couldn't write the run journal " + journal);
+  if (lastRun.end == platform::LastRunEnd::Crashed && !lastRun.callingInto.empty()) {
+    seams.markCrashedPlugIn(lastRun.callingInto.c_str());
+  }
+  return lastRun;
+}
+
 Outcome AfterStart() {
   const ShellStartSeams& seams = TheShellStartSeams();
   RemoveLeftoversOfKilledSaves();
+  const platform::LastRun lastRun = TakeOverRunJournal();
+  const bool lastRunEndedRegularly = lastRun.end == platform::LastRunEnd::Regular;
+  JournalEnd journalEnd{!lastRunEndedRegularly};
   if (SkinChoiceRequested != 0) seams.chooseSkin();
   ShowReadMeText();
   if (ShowLegal != 0 && ShowLegalText() == 0) return Outcome::Failed;
@@ -211,7 +243,7 @@ Outcome AfterStart() {
   }
   StartRealTime();
   seams.openMainWindow();
-  if (!ChooseFirstProject()) {
+  if (!ChooseFirstProject(lastRunEndedRegularly)) {
     CommonMessage(kNoCurrentProject);
     StopRealTime(0);
     return Outcome::Failed;
@@ -234,6 +266,7 @@ Outcome AfterStart() {
     RegularShutdown = RegularShutdown == kShutdownRunning ? kShutdownRegular : 0;
   }
   RemoveLaterInstanceAutoSave();
+  journalEnd.keep = stoppedBeforeWork && !lastRunEndedRegularly;
   return Outcome::Done;
 }
 

@@ -3,14 +3,21 @@
 // the real-time engine, the main window, the first project, the main loop
 // and what follows it.
 #include "kernel/Outcome.h"
+#include "platform/CrashJournal.h"
 
 namespace velto {
 
 // Failed when the start is abandoned (legal text refused or missing, no
 // project); otherwise Done, once the main loop has ended.
 Outcome AfterStart();
-// True when a current project exists afterwards.
-bool ChooseFirstProject();
+// True when a current project exists afterwards. After a run that did not
+// end regularly (its journal says so) the auto-save is offered whatever the
+// settings say.
+bool ChooseFirstProject(bool lastRunEndedRegularly = true);
+// Reads the last run's journal and writes this run's, so that a kill or a
+// crash from now on is known at the next start; a crash inside a plug-in has
+// that plug-in marked bad before any project could load it again.
+platform::LastRun TakeOverRunJournal();
 
 inline constexpr const char* kStartUpProjectPath = "@AF\\Projects\\Startup.Vlt";
 inline constexpr const char* kStartUpLessonPath = "@AF\\Lessons\\Startup.Lsn";
@@ -26,6 +33,9 @@ struct ShellStartSeams {
   void (*makeDefaultMidiPlayers)();  // the players of the MIDI output ports
   void (*openMainWindow)();          // control panel and main frames
   void (*runLessons)(const char* path);  // the Teacher on a lesson file
+  // After a run that ended by a fault inside that plug-in library: marks it
+  // bad and says so; false when it is unknown.
+  bool (*markCrashedPlugIn)(const char* libraryPath);
 };
 ShellStartSeams& TheShellStartSeams();
 void InstallShellStartSeams(const ShellStartSeams& seams);

@@ -8,9 +8,11 @@
 #include "gui/window/MainWindow.h"
 #include "gui/events/RunLoop.h"
 #include "kernel/files/Path.h"
+#include "kernel/system/OsClock.h"
 #include "model/Project.h"
 #include "platform/MainWindow.h"
 #include "shell/commands/ShellCommands.h"
+#include "shell/run/WorkKeeper.h"
 
 namespace velto {
 namespace {
@@ -25,13 +27,15 @@ std::string WindowTitle() {
 // Holds the main loop open: the run loop without a frame runs while a
 // top-level object is open. A frame without area (it covers nothing), shown
 // so that it can take the focus. Quitting closes every top-level object,
-// this one too. On its polls the window's title follows the open project.
+// this one too. On its polls the window's title follows the open project,
+// and the work is kept from time to time.
 class LoopKeeper final : public Frame {
  public:
   LoopKeeper() { flags |= kTakesPoll; }
   std::int32_t HandleEvent() override {
     if (CurrentEvent.kind != kPoll) return Frame::HandleEvent();
     FollowProject();
+    KeepWorkFromTimeToTime(TickCount());
     return kHandled;
   }
   void FollowProject() {
@@ -48,6 +52,7 @@ class LoopKeeper final : public Frame {
 }  // namespace
 
 void RunMainLoop() {
+  ResetWorkKeeper();
   LoopKeeper keeper;
   OpenIactor(keeper, nullptr, 0, 0);
   ShowIactor(keeper, false, true);

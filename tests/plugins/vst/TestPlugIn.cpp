@@ -6,6 +6,8 @@
 //   3 "TestCrash": crashes when its entry is called
 //   4 "TestHang": never returns from its entry
 //   5 "TestWide": an effect with 4 inputs (a layout hosts refuse)
+//   6 "TestFault": a gain that loads and checks well, then faults in its
+//     first processing call (a memory fault, as a broken plug-in would)
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -86,6 +88,10 @@ void ReadTime(Plug& plug) {
 }
 
 void ProcessReplacing(vst::AEffect* effect, float** inputs, float** outputs, std::int32_t frames) {
+  if (TEST_PLUGIN_KIND == 6) {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+  }
   Plug& plug = PlugOf(effect);
   ReadTime(plug);
   for (std::int32_t i = 0; i < frames; ++i) {

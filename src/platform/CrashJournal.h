@@ -1,0 +1,49 @@
+#pragma once
+// A note the program keeps on the disk while it runs, so that the next start
+// knows how the last run ended: removed at a regular end, left as it was by a
+// kill or a power cut, and rewritten by a fault with what the faulting thread
+// was calling into (a plug-in library's path). The next start can then offer
+// the work kept since, and switch off a plug-in that took the program down
+// instead of opening the same project into the same crash.
+#include <string>
+
+namespace velto::platform {
+
+enum class LastRunEnd { Regular, Killed, Crashed };
+
+struct LastRun {
+  LastRunEnd end = LastRunEnd::Regular;
+  std::string callingInto;  // what a crashed run was calling into; may be empty
+};
+
+// What the journal at `path` says of the run that wrote it: no journal is a
+// regular end. Reads at most a few kilobytes of it.
+LastRun ReadCrashJournal(const std::string& path);
+
+// Writes the journal of a running program at `path` and arms the handlers of
+// the fault signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT): a fault
+// rewrites the journal, then goes on to the handler that was there before
+// (a debugger's or a sanitizer's report is kept). False when the journal
+// cannot be written; the handlers are then not armed.
+bool ArmCrashJournal(const std::string& path);
+// Puts the previous handlers back and removes the journal (a regular end),
+// or leaves it for the next start with `keep`.
+void DisarmCrashJournal(bool keep);
+// In a child process forked from the program: the journal is the parent's,
+// and a fault of the child ends only the child.
+void LeaveCrashJournalToParent();
+
+// While it lives, a fault on this thread names `what` in the journal. The
+// text must stay valid for the scope's life; scopes nest.
+class CrashJournalMark {
+ public:
+  explicit CrashJournalMark(const char* what);
+  ~CrashJournalMark();
+  CrashJournalMark(const CrashJournalMark&) = delete;
+  CrashJournalMark& operator=(const CrashJournalMark&) = delete;
+
+ private:
+  const char* previous_;
+};
+
+}  // namespace velto::platform
