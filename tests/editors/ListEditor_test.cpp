@@ -5,6 +5,7 @@
 // skins are kept in the build's pictures folder and compared with their
 // references.
 #include <bit>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ListEditorFixture.h"
 #include "editing/events/EventColumns.h"
 #include "editing/events/EventCommands.h"
+#include "editing/events/LogicalSelector.h"
 #include "editing/session/SongPosition.h"
 #include "editing/session/ZoomScroll.h"
 #include "editing/tools/MouseToolBox.h"
@@ -137,6 +139,85 @@ TEST_F(ListEditorTest, RowsFollowEveryChangeOfALongList) {
   RemoveEvent(riff_, gone);
   FreeEvent(gone);
   expectRowsMatch("an insert and a deletion");
+}
+
+// A redraw with nothing changed since the last one skips the walk over the
+// list that keeps the shown marks and the only-selected filter (which the
+// functions obey) true; every command that selects or unselects rows must
+// still reach the next redraw. Each command here runs after a redraw, and
+// the redraw after it must find the filter and its button as the selection
+// now is, with every row still listed.
+TEST_F(ListEditorTest, EverySelectionCommandReachesTheNextRedraw) {
+  InstallSelectionUserFuncActions();
+  struct Case {
+    const char* name;
+    bool allSelectedBefore;
+    std::function<void()> command;
+    bool selectedAfter;
+  };
+  const Case cases[] = {
+      {"Shift+Down toggles the focus row", false, [] { Press(kKeyArrowDown, true); }, true},
+      {"Shift+Up toggles the focus row", true, [] { TheListEditor().focusRow = 1; Press(kKeyArrowUp, true); }, true},
+      {"Shift+Home selects up to the focus", false, [] { TheListEditor().focusRow = 3; Press(kKeyHome, true); }, true},
+      {"Shift+End selects from the focus", false, [] { Press(kKeyEnd, true); }, true},
+      {"a Shift click toggles a row", false,
+       [] {
+         ModifierBytes shift{};
+         shift.shift = -1;
+         ClickAt(kToolCross, YOfRow(2), XOfColumn(1), kLeftClick, shift);
+       },
+       true},
+      {"Select All", false, [] { DoUserFunc(MakeCode("EDSA")); }, true},
+      {"Select Invert", true, [] { DoUserFunc(MakeCode("EDSI")); }, false},
+      {"Select None", true, [] { DoUserFunc(MakeCode("EDSN")); }, false},
+      {"the Logical Selector", false,
+       [this] {
+         ResetLogicalSelector();
+         TestLogicalSelector(part_);
+       },
+       true},
+      {"unselected one by one", true,
+       [this] {
+         for (Event* e = riff_->events; e != nullptr; e = e->Next()) SelectObject(e, kUnselect);
+       },
+       false},
+  };
+  AddNotes(8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenList();
+    for (Event* e = riff_->events; e != nullptr; e = e->Next()) SelectObject(e, c.allSelectedBefore ? kSelect : kUnselect);
+    TheEditModule().filter.onlySelected = c.allSelectedBefore;
+    SendEvent(TheListEditor(), kPoll, 0);
+    EXPECT_EQ(TheEditModule().filter.onlySelected, c.allSelectedBefore) << "before";
+    c.command();
+    RedrawEditor('E');
+    SendEvent(TheListEditor(), kPoll, 0);
+    EXPECT_EQ(TheEditModule().filter.onlySelected, c.selectedAfter);
+    EXPECT_EQ(TheEditSession().footerButtons[0].IsOn(), c.selectedAfter) << "the selection button";
+    EXPECT_EQ(ShownEventCount(), 8);
+    CloseSequenceEditor(kCloseKeep);
+  }
+}
+
+// The rows follow the shown types and the part's length at the next
+// redraw, also when nothing else changed.
+TEST_F(ListEditorTest, TheRowsFollowTheShownTypesAndThePartsLength) {
+  for (int i = 0; i < 8; ++i) AddEvent(i % 2 == 0 ? kControllerEvent : kNoteEvent, i * kBar / 2, MidiWord(0x90, 60, 100));
+  OpenList();
+  SendEvent(TheListEditor(), kPoll, 0);
+  ASSERT_EQ(ShownEventCount(), 8);
+  TheEditSession().shownTypes[kControllerEvent] = 0;
+  RedrawEditor('E');
+  SendEvent(TheListEditor(), kPoll, 0);
+  EXPECT_EQ(ShownEventCount(), 4) << "controllers hidden";
+  EXPECT_EQ(NthShownEvent(0)->type, kNoteEvent);
+  TheEditSession().shownTypes[kControllerEvent] = 1;
+  part_->end = 2 * kBar;  // the part plays the first two bars only
+  RedrawEditor('E');
+  SendEvent(TheListEditor(), kPoll, 0);
+  EXPECT_EQ(ShownEventCount(), 4) << "the events after the part's end leave the list";
+  EXPECT_LT(NthShownEvent(3)->position, 2 * kBar);
 }
 
 TEST_F(ListEditorTest, TheRowsFollowTheWindowWhenItJumpsToTheSongPosition) {
