@@ -5,12 +5,13 @@
 // skins are kept in the build's pictures folder and compared with their
 // references.
 #include <bit>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ListEditorFixture.h"
+#include "controls/choosers/Chooser.h"
 #include "editing/events/EventColumns.h"
 #include "editing/events/EventCommands.h"
 #include "editing/events/LogicalSelector.h"
@@ -496,6 +497,55 @@ TEST_F(ListEditorTest, ACrossClickMovesTheFocusAndEditsTheCellRowAfterRowWithUp)
   // A click on the Type column only moves the focus.
   ClickAt(kToolCross, YOfRow(0), XOfColumn(1));
   EXPECT_EQ(w.focusRow, 0);
+}
+
+// Down in a cell whose value field has a pull-down list (a controller's
+// name, a player) goes on to the next row as in any other cell; Alt+Down
+// opens the list there instead.
+TEST_F(ListEditorTest, DownGoesOnToTheNextRowAlsoFromAFieldWithAListAndAltDownOpensTheList) {
+  for (int i = 0; i < 3; ++i) AddEvent(kControllerEvent, i * kSixteenth, MidiWord(0xB0, 1, 64));
+  AddNote(3 * kSixteenth, 60, 100, 10);
+  AddNote(4 * kSixteenth, 62, 100, 20);
+  song_->trackPlayers[part_->track & 0x7F] = OwnPlayerId;  // each event's own player is edited
+  part_->player = OwnPlayerId;
+  OpenList();
+  ListEditor& w = TheListEditor();
+  TypeIntoField({'1', '0', kKeyArrowDown});
+  TypeIntoField({'7', kKeyArrowDown});
+  TypeIntoField({kKeyEscape});
+  ClickAt(kToolCross, YOfRow(0), XOfColumn(3));
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(MidiWordByte(NthShownEvent(0)->data, 1), 10);
+  EXPECT_EQ(MidiWordByte(NthShownEvent(1)->data, 1), 7);
+  EXPECT_EQ(MidiWordByte(NthShownEvent(2)->data, 1), 1) << "Escape leaves the last row as it was";
+  EXPECT_EQ(w.focusRow, 2);
+
+  // The players go on with Down too.
+  TypeIntoField({kKeyArrowDown});
+  TypeIntoField({kKeyArrowDown});
+  TypeIntoField({kKeyReturn});
+  ClickAt(kToolCross, YOfRow(2), XOfColumn(2));
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(w.focusRow, 4);
+
+  // Alt+Down opens the list of players; Escape closes the list, then the field.
+  bool listShown = false;
+  TypeIntoField({kKeyArrowDown}, true);
+  int looks = 0;
+  Idle().push_back([&listShown, &looks] {
+    // The field lets the button go before its list comes up.
+    listShown = dynamic_cast<Chooser*>(FocusIactor) != nullptr;
+    if (!listShown && ++looks < 100) {
+      RetryLater() = true;
+      return;
+    }
+    QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  });
+  TypeIntoField({kKeyEscape});
+  ClickAt(kToolCross, YOfRow(3), XOfColumn(2));
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_TRUE(listShown) << "Alt+Down shows the list of players";
+  EXPECT_EQ(w.focusRow, 3) << "and does not go on to the next row";
 }
 
 TEST_F(ListEditorTest, EditingThePositionPutsTheEventBackInOrder) {
