@@ -221,6 +221,45 @@ TEST_F(ListEditorTest, TheRowsFollowTheShownTypesAndThePartsLength) {
   EXPECT_LT(NthShownEvent(3)->position, 2 * kBar);
 }
 
+// In a frame too narrow for the centred table beside its icon buttons and
+// its row scroll bar, the table narrows and everything stays inside the
+// editor, in order: the icons, the table, the bar.
+TEST_F(ListEditorTest, ANarrowFrameKeepsTheIconsTheTableAndTheScrollBarInside) {
+  AddNotes(40);
+  for (const std::int32_t width : {kBigWidth, 640, 560, 480, 400}) {
+    SCOPED_TRACE(width);
+    PlaceMainFrame(StructureFrame(), 0, 0, kBigHeight, width);
+    OpenList();
+    const ListEditor& w = TheListEditor();
+    const Rect editor = w.Bounds();
+    for (std::size_t i = 0; i < 2; ++i) {
+      const Button& icon = TheEditSession().footerButtons[i];
+      ASSERT_TRUE(icon.IsOpen());
+      EXPECT_GE(icon.Bounds().left, editor.left);
+      EXPECT_LE(icon.Bounds().Right(), editor.left + w.tableLeft);
+    }
+    ASSERT_TRUE(w.rowBar.IsOpen());
+    EXPECT_GE(w.rowBar.Bounds().left, editor.left + w.tableLeft + w.tableWidth);
+    EXPECT_LE(w.rowBar.Bounds().Right(), editor.Right());
+    EXPECT_EQ(w.titles[5].Bounds().Right(), editor.left + w.tableLeft + w.tableWidth) << "the titles span the table";
+    const InfoColumnPositions& c = TheInfoColumns();
+    EXPECT_LE(c[6], w.tableLeft + w.tableWidth - 8) << "the columns fit the table";
+    if (width == 400) {
+      Rect area;
+      SaveEditorPicture(w, "list-editor-narrow", area);  // for people to look at
+    }
+    // The bar's forward arrow scrolls the rows, released at once: one step.
+    ASSERT_LT(w.rowCount, 40);
+    const Rect forward = w.rowBar.arrowForward.Bounds();
+    ScriptedInput::steps.push_back({forward.top + 2, forward.left + 2, 0});
+    MakeEvent(CurrentEvent, kMouse, kLeftClick, forward.top + 2, forward.left + 2, 0);
+    DispatchToIactor(TheListEditor().rowBar.arrowForward);
+    ScriptedInput::steps.clear();
+    EXPECT_EQ(w.firstRow, 1) << "a click on the bar's forward arrow";
+    CloseSequenceEditor(kCloseKeep);
+  }
+}
+
 TEST_F(ListEditorTest, TheRowsFollowTheWindowWhenItJumpsToTheSongPosition) {
   AddNotes(60);
   OpenList();
