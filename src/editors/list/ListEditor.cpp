@@ -10,6 +10,8 @@
 #include "editing/events/EventColumns.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/EditorAreas.h"
+#include "editing/session/EditorDrawing.h"
+#include "editing/session/RedrawRequests.h"
 #include "editing/session/SongPosition.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/TextInRect.h"
