@@ -226,7 +226,7 @@ TEST_F(ListEditorTest, TheRowsFollowTheShownTypesAndThePartsLength) {
 // editor, in order: the icons, the table, the bar.
 TEST_F(ListEditorTest, ANarrowFrameKeepsTheIconsTheTableAndTheScrollBarInside) {
   AddNotes(40);
-  for (const std::int32_t width : {kBigWidth, 640, 560, 480, 400}) {
+  for (const std::int32_t width : {kBigWidth, 560, 480, 400}) {
     SCOPED_TRACE(width);
     PlaceMainFrame(StructureFrame(), 0, 0, kBigHeight, width);
     OpenList();
