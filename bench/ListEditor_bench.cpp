@@ -2,7 +2,8 @@
 // part whose sequence holds 1,000,000 events (notes and controllers) over
 // 4,000 bars: a page down or up with its redraw and a jump to the end or the
 // start with its redraw (goal under 2 ms each), and a full redraw of the
-// rows (goal under 1 ms for 60 rows).
+// rows (goal under 1 ms for 60 rows); the page step also through the poll,
+// as the running program draws it, and a selection step through the poll.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -110,13 +111,15 @@ class ListEditorScene {
 // The keys by turns, each drawn at once as the poll would, or through the
 // poll itself, which first brings the edit session's shown marks up to date
 // as the running program does.
-void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back, bool polled = false) {
+void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back, bool polled = false,
+                 bool shift = false) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
   ListEditorScene scene;
   ListEditor& w = TheListEditor();
   bool forward = true;
   for (auto _ : state) {
     MakeEvent(CurrentEvent, kKeyDown, forward ? there : back);
+    CurrentEvent.shift = shift ? -1 : 0;
     w.HandleEvent();
     if (polled) {
       w.Poll();
@@ -136,6 +139,13 @@ BENCHMARK(BM_ListEditorHomeEnd)->Unit(benchmark::kMillisecond);
 
 void BM_ListEditorPagePolled(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp, true); }
 BENCHMARK(BM_ListEditorPagePolled)->Unit(benchmark::kMillisecond);
+
+// Shift+Down and Shift+Up change the selection, which the poll's visibility
+// update must then walk the list for.
+void BM_ListEditorShiftStepPolled(benchmark::State& state) {
+  KeysByTurns(state, kKeyArrowDown, kKeyArrowUp, true, true);
+}
+BENCHMARK(BM_ListEditorShiftStepPolled)->Unit(benchmark::kMillisecond);
 
 void BM_ListEditorFullRedraw(benchmark::State& state) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");

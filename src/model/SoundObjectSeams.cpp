@@ -2,7 +2,7 @@
 
 #include "kernel/text/Format.h"
 #include "model/Event.h"
-#include "model/EventIndex.h"
+#include "model/EventMarks.h"
 #include "model/Patch.h"
 
 namespace velto {
@@ -41,8 +41,7 @@ void PlainPositionText(Ticks position, char* text) {
 }
 bool CancelPosition(Ticks*) { return false; }
 void MarkInsertedFlags(Sequence*, Event* event) {
-  event->flags = static_cast<std::uint16_t>((event->flags & ~kSelected) | kInRange | kShown | kChanged);
-  StampEventListChange();
+  SetEventFlags(*event, static_cast<std::uint16_t>((event->flags & ~kSelected) | kInRange | kShown | kChanged));
 }
 void NoUserFunc(FourCC) {}
 std::int32_t NoMidiPrograms(AudioPlugIn*, std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) { return 0; }

@@ -18,6 +18,7 @@
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/EventIndex.h"
+#include "model/EventMarks.h"
 #include "model/Sequence.h"
 
 namespace velto {
@@ -227,7 +228,9 @@ Event* SnapshotEventIfStillThere(Project& project, const UndoSnapshot& undo) {
 // the index mark, which belongs to the list member; the sysex bytes follow
 // their event.
 void ExchangeEventContents(Event& a, Event& b) {
-  std::swap(a.flags, b.flags);
+  const std::uint16_t flags = a.flags;
+  SetEventFlags(a, b.flags);
+  b.flags = flags;
   std::swap(a.type, b.type);
   std::swap(a.player, b.player);
   std::swap(a.position, b.position);
@@ -250,6 +253,7 @@ bool UndoEvent(Project& project) {
     HoldSequencePlay(undo.eventSequence, true);
     ExchangeEventContents(*live, undo.eventCopy);
     HoldSequencePlay(undo.eventSequence, false);
+    StampEventListChange();  // a member of the list changed as a whole
   }
   realTime.holdRealTime(false);
   if (live == nullptr) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EditingFixture.h"
+#include "model/EventMarks.h"
 #include "model/Undo.h"
 #include "support/RecordedBoxes.h"
 
@@ -67,12 +68,13 @@ TEST_F(EditSessionTest, EventsBeyondAShortPartStayOutOfRangeThroughResetAndIncre
   EXPECT_TRUE(TheEditModule().filter.onlyInRange);
   EXPECT_FALSE(TheEditModule().visibilityReset);
 
-  part->sequence->events->Next()->Next()->flags |= kSelected | kShown;  // a command left it selected
+  Event* beyond = part->sequence->events->Next()->Next();
+  SetEventFlags(*beyond, static_cast<std::uint16_t>(beyond->flags | kSelected | kShown));  // a command left it selected
   UpdateEventVisibility(TheEditSession());
   EXPECT_EQ(EditFlags(part), (std::vector<std::uint16_t>{shown, shown, 0, 0}));
   EXPECT_FALSE(TheEditModule().filter.onlySelected);
 
-  part->sequence->events->flags |= kSelected;
+  SetEventSelected(*part->sequence->events, true);
   UpdateEventVisibility(TheEditSession());
   EXPECT_TRUE(TheEditModule().filter.onlySelected) << "a selected shown event switches the filter on";
   EXPECT_EQ(CountShownEvents(), 2);
@@ -84,7 +86,7 @@ TEST_F(EditSessionTest, TypesNotShownLoseShownAndSelectedButKeepTheirRange) {
   TheEditModule().visibilityReset = true;
   UpdateEventVisibility(TheEditSession());
   TheEditModule().redrawWord = 0;
-  part->sequence->events->flags |= kSelected;
+  SetEventSelected(*part->sequence->events, true);
   ShowTypes({kControllerEvent});
   UpdateEventVisibility(TheEditSession());
   EXPECT_EQ(EditFlags(part), (std::vector<std::uint16_t>{kInRange, kInRange}));

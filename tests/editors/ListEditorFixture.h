@@ -5,6 +5,7 @@
 // and click rows, and to answer its dialogs when they come up.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,26 @@ class ListEditorTest : public KeyEditorTest {
       }
       SetUpdaterValue(dialog->fields[0], value);
       QueueKeyDown(key, 0, 0, 0, 0);
+    });
+  }
+
+  // Once the next value field is up, the keys are typed into it (with Alt
+  // when asked).
+  // A field that never comes (something else took the focus) is given up
+  // after many idle moments: from then on Escape closes whatever waits for
+  // input, so that the test ends with its failure.
+  static void TypeIntoField(std::vector<std::int32_t> keys, bool alt = false) {
+    auto looks = std::make_shared<int>(0);
+    Idle().push_back([keys, alt, looks] {
+      if (dynamic_cast<FramedUpdate*>(ReadyFrontFrame()) != nullptr) {
+        for (const std::int32_t key : keys) QueueKeyDown(key, 0, 0, alt ? -1 : 0, 0);
+        return;
+      }
+      RetryLater() = true;
+      if (++*looks < 200) return;
+      if (*looks == 200) ADD_FAILURE() << "no value field came up";
+      Idle().clear();
+      QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
     });
   }
 

@@ -6,12 +6,15 @@
 // references.
 #include <bit>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ListEditorFixture.h"
+#include "controls/choosers/Chooser.h"
 #include "editing/events/EventColumns.h"
 #include "editing/events/EventCommands.h"
+#include "editing/events/LogicalSelector.h"
 #include "editing/session/SongPosition.h"
 #include "editing/session/ZoomScroll.h"
 #include "editing/tools/MouseToolBox.h"
@@ -137,6 +140,124 @@ TEST_F(ListEditorTest, RowsFollowEveryChangeOfALongList) {
   RemoveEvent(riff_, gone);
   FreeEvent(gone);
   expectRowsMatch("an insert and a deletion");
+}
+
+// A redraw with nothing changed since the last one skips the walk over the
+// list that keeps the shown marks and the only-selected filter (which the
+// functions obey) true; every command that selects or unselects rows must
+// still reach the next redraw. Each command here runs after a redraw, and
+// the redraw after it must find the filter and its button as the selection
+// now is, with every row still listed.
+TEST_F(ListEditorTest, EverySelectionCommandReachesTheNextRedraw) {
+  InstallSelectionUserFuncActions();
+  struct Case {
+    const char* name;
+    bool allSelectedBefore;
+    std::function<void()> command;
+    bool selectedAfter;
+  };
+  const Case cases[] = {
+      {"Shift+Down toggles the focus row", false, [] { Press(kKeyArrowDown, true); }, true},
+      {"Shift+Up toggles the focus row", true, [] { TheListEditor().focusRow = 1; Press(kKeyArrowUp, true); }, true},
+      {"Shift+Home selects up to the focus", false, [] { TheListEditor().focusRow = 3; Press(kKeyHome, true); }, true},
+      {"Shift+End selects from the focus", false, [] { Press(kKeyEnd, true); }, true},
+      {"a Shift click toggles a row", false,
+       [] {
+         ModifierBytes shift{};
+         shift.shift = -1;
+         ClickAt(kToolCross, YOfRow(2), XOfColumn(1), kLeftClick, shift);
+       },
+       true},
+      {"Select All", false, [] { DoUserFunc(MakeCode("EDSA")); }, true},
+      {"Select Invert", true, [] { DoUserFunc(MakeCode("EDSI")); }, false},
+      {"Select None", true, [] { DoUserFunc(MakeCode("EDSN")); }, false},
+      {"the Logical Selector", false,
+       [this] {
+         ResetLogicalSelector();
+         TestLogicalSelector(part_);
+       },
+       true},
+      {"unselected one by one", true,
+       [this] {
+         for (Event* e = riff_->events; e != nullptr; e = e->Next()) SelectObject(e, kUnselect);
+       },
+       false},
+  };
+  AddNotes(8);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenList();
+    for (Event* e = riff_->events; e != nullptr; e = e->Next()) SelectObject(e, c.allSelectedBefore ? kSelect : kUnselect);
+    TheEditModule().filter.onlySelected = c.allSelectedBefore;
+    SendEvent(TheListEditor(), kPoll, 0);
+    EXPECT_EQ(TheEditModule().filter.onlySelected, c.allSelectedBefore) << "before";
+    c.command();
+    RedrawEditor('E');
+    SendEvent(TheListEditor(), kPoll, 0);
+    EXPECT_EQ(TheEditModule().filter.onlySelected, c.selectedAfter);
+    EXPECT_EQ(TheEditSession().footerButtons[0].IsOn(), c.selectedAfter) << "the selection button";
+    EXPECT_EQ(ShownEventCount(), 8);
+    CloseSequenceEditor(kCloseKeep);
+  }
+}
+
+// The rows follow the shown types and the part's length at the next
+// redraw, also when nothing else changed.
+TEST_F(ListEditorTest, TheRowsFollowTheShownTypesAndThePartsLength) {
+  for (int i = 0; i < 8; ++i) AddEvent(i % 2 == 0 ? kControllerEvent : kNoteEvent, i * kBar / 2, MidiWord(0x90, 60, 100));
+  OpenList();
+  SendEvent(TheListEditor(), kPoll, 0);
+  ASSERT_EQ(ShownEventCount(), 8);
+  TheEditSession().shownTypes[kControllerEvent] = 0;
+  RedrawEditor('E');
+  SendEvent(TheListEditor(), kPoll, 0);
+  EXPECT_EQ(ShownEventCount(), 4) << "controllers hidden";
+  EXPECT_EQ(NthShownEvent(0)->type, kNoteEvent);
+  TheEditSession().shownTypes[kControllerEvent] = 1;
+  part_->end = 2 * kBar;  // the part plays the first two bars only
+  RedrawEditor('E');
+  SendEvent(TheListEditor(), kPoll, 0);
+  EXPECT_EQ(ShownEventCount(), 4) << "the events after the part's end leave the list";
+  EXPECT_LT(NthShownEvent(3)->position, 2 * kBar);
+}
+
+// In a frame too narrow for the centred table beside its icon buttons and
+// its row scroll bar, the table narrows and everything stays inside the
+// editor, in order: the icons, the table, the bar.
+TEST_F(ListEditorTest, ANarrowFrameKeepsTheIconsTheTableAndTheScrollBarInside) {
+  AddNotes(40);
+  for (const std::int32_t width : {kBigWidth, 560, 480, 400}) {
+    SCOPED_TRACE(width);
+    PlaceMainFrame(StructureFrame(), 0, 0, kBigHeight, width);
+    OpenList();
+    const ListEditor& w = TheListEditor();
+    const Rect editor = w.Bounds();
+    for (std::size_t i = 0; i < 2; ++i) {
+      const Button& icon = TheEditSession().footerButtons[i];
+      ASSERT_TRUE(icon.IsOpen());
+      EXPECT_GE(icon.Bounds().left, editor.left);
+      EXPECT_LE(icon.Bounds().Right(), editor.left + w.tableLeft);
+    }
+    ASSERT_TRUE(w.rowBar.IsOpen());
+    EXPECT_GE(w.rowBar.Bounds().left, editor.left + w.tableLeft + w.tableWidth);
+    EXPECT_LE(w.rowBar.Bounds().Right(), editor.Right());
+    EXPECT_EQ(w.titles[5].Bounds().Right(), editor.left + w.tableLeft + w.tableWidth) << "the titles span the table";
+    const InfoColumnPositions& c = TheInfoColumns();
+    EXPECT_LE(c[6], w.tableLeft + w.tableWidth - 8) << "the columns fit the table";
+    if (width == 400) {
+      Rect area;
+      SaveEditorPicture(w, "list-editor-narrow", area);  // for people to look at
+    }
+    // The bar's forward arrow scrolls the rows, released at once: one step.
+    ASSERT_LT(w.rowCount, 40);
+    const Rect forward = w.rowBar.arrowForward.Bounds();
+    ScriptedInput::steps.push_back({forward.top + 2, forward.left + 2, 0});
+    MakeEvent(CurrentEvent, kMouse, kLeftClick, forward.top + 2, forward.left + 2, 0);
+    DispatchToIactor(TheListEditor().rowBar.arrowForward);
+    ScriptedInput::steps.clear();
+    EXPECT_EQ(w.firstRow, 1) << "a click on the bar's forward arrow";
+    CloseSequenceEditor(kCloseKeep);
+  }
 }
 
 TEST_F(ListEditorTest, TheRowsFollowTheWindowWhenItJumpsToTheSongPosition) {
@@ -415,6 +536,55 @@ TEST_F(ListEditorTest, ACrossClickMovesTheFocusAndEditsTheCellRowAfterRowWithUp)
   // A click on the Type column only moves the focus.
   ClickAt(kToolCross, YOfRow(0), XOfColumn(1));
   EXPECT_EQ(w.focusRow, 0);
+}
+
+// Down in a cell whose value field has a pull-down list (a controller's
+// name, a player) goes on to the next row as in any other cell; Alt+Down
+// opens the list there instead.
+TEST_F(ListEditorTest, DownGoesOnToTheNextRowAlsoFromAFieldWithAListAndAltDownOpensTheList) {
+  for (int i = 0; i < 3; ++i) AddEvent(kControllerEvent, i * kSixteenth, MidiWord(0xB0, 1, 64));
+  AddNote(3 * kSixteenth, 60, 100, 10);
+  AddNote(4 * kSixteenth, 62, 100, 20);
+  song_->trackPlayers[part_->track & 0x7F] = OwnPlayerId;  // each event's own player is edited
+  part_->player = OwnPlayerId;
+  OpenList();
+  ListEditor& w = TheListEditor();
+  TypeIntoField({'1', '0', kKeyArrowDown});
+  TypeIntoField({'7', kKeyArrowDown});
+  TypeIntoField({kKeyEscape});
+  ClickAt(kToolCross, YOfRow(0), XOfColumn(3));
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(MidiWordByte(NthShownEvent(0)->data, 1), 10);
+  EXPECT_EQ(MidiWordByte(NthShownEvent(1)->data, 1), 7);
+  EXPECT_EQ(MidiWordByte(NthShownEvent(2)->data, 1), 1) << "Escape leaves the last row as it was";
+  EXPECT_EQ(w.focusRow, 2);
+
+  // The players go on with Down too.
+  TypeIntoField({kKeyArrowDown});
+  TypeIntoField({kKeyArrowDown});
+  TypeIntoField({kKeyReturn});
+  ClickAt(kToolCross, YOfRow(2), XOfColumn(2));
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_EQ(w.focusRow, 4);
+
+  // Alt+Down opens the list of players; Escape closes the list, then the field.
+  bool listShown = false;
+  TypeIntoField({kKeyArrowDown}, true);
+  int looks = 0;
+  Idle().push_back([&listShown, &looks] {
+    // The field lets the button go before its list comes up.
+    listShown = dynamic_cast<Chooser*>(FocusIactor) != nullptr;
+    if (!listShown && ++looks < 100) {
+      RetryLater() = true;
+      return;
+    }
+    QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  });
+  TypeIntoField({kKeyEscape});
+  ClickAt(kToolCross, YOfRow(3), XOfColumn(2));
+  EXPECT_TRUE(Idle().empty());
+  EXPECT_TRUE(listShown) << "Alt+Down shows the list of players";
+  EXPECT_EQ(w.focusRow, 3) << "and does not go on to the next row";
 }
 
 TEST_F(ListEditorTest, EditingThePositionPutsTheEventBackInOrder) {

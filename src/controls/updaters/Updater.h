@@ -99,6 +99,10 @@ class Updater : public Iactor {
   std::int8_t pullDownColumn = -1;
   std::uint8_t learnKind = 0;
   std::int8_t learnColumn = -1;
+  // Where fields are edited row after row, a plain Down leaves a field with
+  // a pull-down list to its dialog (which goes on to the next row) as it does
+  // any other field, and Alt+Down opens the list; its icon opens it anyway.
+  bool downLeavesList = false;
   std::uint8_t font = 2;
   std::uint8_t align = 'L';
   std::uint8_t iconSpacing = 0;

@@ -293,6 +293,11 @@ std::int32_t HomeValue(const Updater& u) { return 0 < u.minimum || 0 > u.maximum
 
 bool ModifiersAllowStep() { return CurrentEvent.control == 0 && CurrentEvent.alt == 0; }
 
+// The key that opens a field's pull-down list.
+bool IsListKey(const Updater& u) {
+  return IsKey(kKeyArrowDown) != 0 && (!u.downLeavesList || CurrentEvent.alt != 0);
+}
+
 // The number keys and the mouse; true when the event was used.
 bool HandleNumber(Updater& u) {
   if (EditKey('Z')) {
@@ -337,7 +342,7 @@ bool HandleNumber(Updater& u) {
              !(RawKey() == '*' && u.learnKind != 0)) {
     TypeAheadValue(u, RawKey());
     return true;
-  } else if (u.pullDown != 0 && (IsKey(kKeyArrowDown) != 0 || IsUpdaterListIconClick(u))) {
+  } else if (u.pullDown != 0 && (IsListKey(u) || IsUpdaterListIconClick(u))) {
     RunUpdaterPullDown(u);
     return true;
   } else if (u.learnKind != 0 && (IsKey('*') != 0 || IsUpdaterLearnIconClick(u))) {

@@ -84,6 +84,7 @@ void ResetUpdater(Updater& u) {
   u.pullDownColumn = -1;
   u.learnKind = 0;
   u.learnColumn = -1;
+  u.downLeavesList = false;
   u.font = 2;
   u.align = 'L';
   u.iconSpacing = u.checkColumn = u.leftIconColumn = u.iconCount = 0;

@@ -44,8 +44,14 @@ void CopyEditIfSelected(Part* part, Event* event, char column, std::uint32_t old
 // part), never before the part's start, keeping the sequence in order.
 void PlaceEventAt(Part* part, Event* event, Ticks songPosition);
 
+// What Down does in a value field with a pull-down list: open the list, or,
+// where the rows are edited one after another, end the field for the next
+// row like any other field (Alt+Down or the list icon open the list then).
+enum class FieldDown : std::uint8_t { kOpensList, kNextRow };
+
 // Edits one column of the event in a value field that opens over the
 // column at (y, x + the column's left) of the Structure Frame's client.
-void EditEventField(Part* part, Event* event, std::int32_t y, std::int32_t x, std::int32_t column);
+void EditEventField(Part* part, Event* event, std::int32_t y, std::int32_t x, std::int32_t column,
+                    FieldDown down = FieldDown::kOpensList);
 
 }  // namespace velto

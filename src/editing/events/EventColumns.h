@@ -4,6 +4,7 @@
 // field that edits each, their x positions and the info line of the event
 // editors, which shows the first selected event of the edited part.
 #include <array>
+#include <climits>
 #include <cstdint>
 
 #include "gui/fonts/Font.h"
@@ -44,7 +45,10 @@ using InfoColumnPositions = std::array<std::int32_t, kInfoColumnCount + 1>;
 InfoColumnPositions& TheInfoColumns();
 inline constexpr char kLayoutForEditor = 'E';  // the session's lanes, medium font
 inline constexpr char kLayoutAtX = 'X';        // the given x and font
-void LayoutInfoColumns(char kind, std::int32_t x, FontSize font);
+// Columns wider than `widest` together give up width: Player, Value 1 and
+// Type, down to short names, then to a few letters (texts are clipped to
+// their columns); narrower still, the last columns end at the edge.
+void LayoutInfoColumns(char kind, std::int32_t x, FontSize font, std::int32_t widest = INT32_MAX);
 
 inline constexpr char kEventTitles = 'E';
 inline constexpr char kPartTitles = 'A';

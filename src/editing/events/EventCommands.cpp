@@ -20,6 +20,7 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/EventMarks.h"
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -182,7 +183,7 @@ void PasteEvents() {
     if (copy->position >= sequence->length) sequence->length = kEndless;
     InsertEvent(sequence, copy, previous);
     UpdateInsertedEventFlags(sequence, copy);
-    if ((copy->flags & kShown) != 0) copy->flags |= kSelected;
+    if ((copy->flags & kShown) != 0) SetEventSelected(*copy, true);
     previous = copy;
   }
   RedrawLanes('E', -1);

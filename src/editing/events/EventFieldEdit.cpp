@@ -48,6 +48,8 @@ void SwapContents(Event& event, ContentsBeforeEdit& other) {
 
 // The event Tab plays while the value field is open.
 const Event* PreviewedEvent = nullptr;
+// What Down does in the value field while it is open.
+FieldDown FieldDownKey = FieldDown::kOpensList;
 
 bool PlayOnTab(FramedUpdate&) {
   if (IsKey(kKeyTab) == 0) return false;
@@ -72,7 +74,9 @@ bool PartSetsPlayer(const Part* part) { return part != nullptr && PartPlayer(par
 // Runs the column's field over the column; true after OK.
 bool RunColumnField(EventFields& fields, std::int32_t column, std::int32_t y, std::int32_t x) {
   FramedUpdate dialog;
-  if (!SetupEventField(fields, column, *AddUpdater(dialog))) return false;
+  Updater& field = *AddUpdater(dialog);
+  if (!SetupEventField(fields, column, field)) return false;
+  field.downLeavesList = FieldDownKey == FieldDown::kNextRow;
   dialog.eventCallback = PlayOnTab;
   std::int32_t top = y;
   std::int32_t left = x + TheInfoColumns()[static_cast<std::size_t>(std::max(InfoColumnIndex(column), 0))];
@@ -180,7 +184,7 @@ void CopyEditIfSelected(Part* part, Event* event, char column, std::uint32_t old
   CopyEditToSequence(part->sequence, event, column, oldValue, newValue);
 }
 
-void EditEventField(Part* part, Event* event, std::int32_t y, std::int32_t x, std::int32_t column) {
+void EditEventField(Part* part, Event* event, std::int32_t y, std::int32_t x, std::int32_t column, FieldDown down) {
   if (event == nullptr) return;
   const char code = InfoColumnCode(column);
   if (part != nullptr) {
@@ -189,6 +193,7 @@ void EditEventField(Part* part, Event* event, std::int32_t y, std::int32_t x, st
   }
   SavedContents() = {event, event->player, event->data, event->length};
   PreviewedEvent = event;
+  FieldDownKey = down;
   switch (code) {
     case kValue1Column: EditValue1(part, event, y, x); break;
     case kValue2Column: EditValue2(part, event, y, x); break;
@@ -204,6 +209,7 @@ void EditEventField(Part* part, Event* event, std::int32_t y, std::int32_t x, st
     default: NotUpdatable(); break;
   }
   PreviewedEvent = nullptr;
+  FieldDownKey = FieldDown::kOpensList;
   SavedContents() = {};
 }
 

@@ -1,6 +1,9 @@
 // The column positions and the info line of the event editors: a title row
 // and the columns of one event under it.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
 
 #include "controls/ControlBasics.h"
 #include "editing/session/EditSession.h"
@@ -67,17 +70,40 @@ InfoColumnPositions& TheInfoColumns() {
   return positions;
 }
 
-void LayoutInfoColumns(char kind, std::int32_t left, FontSize font) {
+void LayoutInfoColumns(char kind, std::int32_t left, FontSize font, std::int32_t widest) {
   const FontSize f = kind == kLayoutForEditor ? kMediumFont : font;
   const std::int32_t g = LargeDigitsWidth(1);
+  std::array<std::int32_t, kInfoColumnCount> widths = {
+      TypicalTextWidth(f, '0', 10) + g,
+      std::max(TextWidth("Type", f), TypicalTextWidth(f, 'a', 15)) + g,
+      IconSideFor(f) + TypicalTextWidth(f, 'a', 20) + 2 + g,
+      TypicalTextWidth(f, 'a', 15) + g,
+      TypicalTextWidth(f, '0', 5) + g,
+      TypicalTextWidth(f, '0', 10) + g};
+  // Two rounds: first down to short names, then to a few letters. The
+  // position, value 2 and length texts are padded to their columns and
+  // keep their widths.
+  const std::int32_t icon = IconSideFor(f) + 2;
+  const std::int32_t type = TextWidth("Type", f);
+  const std::pair<std::int32_t, std::int32_t> narrowable[] = {
+      {2, icon + TypicalTextWidth(f, 'a', 6) + g}, {3, TypicalTextWidth(f, 'a', 7) + g},
+      {1, std::max(type, TypicalTextWidth(f, 'a', 7)) + g}, {2, icon + TypicalTextWidth(f, 'a', 2) + g},
+      {3, TypicalTextWidth(f, 'a', 3) + g}, {1, TypicalTextWidth(f, 'a', 3) + g}};
+  std::int64_t excess = -std::int64_t{widest};
+  for (const std::int32_t w : widths) excess += w;
+  for (const auto& [column, least] : narrowable) {
+    std::int32_t& w = widths[static_cast<std::size_t>(column)];
+    const auto given = static_cast<std::int32_t>(std::clamp<std::int64_t>(excess, 0, std::max(w - least, 0)));
+    w -= given;
+    excess -= given;
+  }
   InfoColumnPositions& x = TheInfoColumns();
   x[0] = kind == kLayoutForEditor ? TheEditSession().lanes.left : left;
-  x[1] = x[0] + TypicalTextWidth(f, '0', 10) + g;
-  x[2] = x[1] + std::max(TextWidth("Type", f), TypicalTextWidth(f, 'a', 15)) + g;
-  x[3] = x[2] + IconSideFor(f) + TypicalTextWidth(f, 'a', 20) + 2 + g;
-  x[4] = x[3] + TypicalTextWidth(f, 'a', 15) + g;
-  x[5] = x[4] + TypicalTextWidth(f, '0', 5) + g;
-  x[6] = x[5] + TypicalTextWidth(f, '0', 10) + g;
+  // Narrower still, the last columns end at the edge (a column of no width shows nothing).
+  const std::int64_t edge = std::int64_t{x[0]} + std::max(widest, 0);
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    x[i + 1] = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x[i]} + widths[i], edge));
+  }
 }
 
 void DrawInfoTitles(char kind, std::int32_t y, std::int32_t x, FontSize font) {

@@ -11,6 +11,7 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -192,6 +193,8 @@ void InPlacePass(Sequence* sequence, const EventCondition& concerns, const Event
   for (Event* event = sequence->events; event != nullptr; event = event->Next()) {
     if (PassesEditFilter(*event) && (!concerns || concerns(*event))) change(*event);
   }
+  // A change in place (a type, say) may change which events a view shows.
+  StampEventListChange();
   if (reorder) ReorderEqualPositions(sequence);
 }
 

@@ -5,6 +5,7 @@
 #include "kernel/messages/Message.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/EventMarks.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
 
@@ -15,7 +16,7 @@ namespace {
 void PrepareEvents(Project& project) {
   for (Sequence* s = project.sequences; s != nullptr; s = s->Next()) {
     for (Event* e = s->events; e != nullptr; e = e->Next()) {
-      e->flags = static_cast<std::uint16_t>((e->flags | kInRange) & ~kSelected);
+      SetEventFlags(*e, static_cast<std::uint16_t>((e->flags | kInRange) & ~kSelected));
     }
   }
 }

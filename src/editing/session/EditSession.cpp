@@ -10,6 +10,7 @@
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/EventIndex.h"
+#include "model/EventMarks.h"
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -80,14 +81,13 @@ bool TypeShown(const EditSession& session, const Event& event) {
 
 void ResetEventFlags(EditSession& session, Sequence& sequence, std::int64_t length) {
   for (Event* event = sequence.events; event != nullptr; event = event->Next()) {
-    std::uint16_t flags = event->flags & ~(kSelected | kInRange | kShown);
+    auto flags = static_cast<std::uint16_t>(event->flags & ~(kSelected | kInRange | kShown));
     if (event->position < length) {
       flags |= kInRange;
       if (TypeShown(session, *event)) flags |= kShown;
     }
-    event->flags = flags;
+    SetEventFlags(*event, flags);
   }
-  StampEventListChange();
 }
 
 // True when any event changed.
@@ -99,22 +99,40 @@ bool UpdateEventFlags(const EditSession& session, Sequence& sequence, std::int64
     const bool inside = event->position < length;
     if (inside && (event->flags & kInRange) != 0 && TypeShown(session, *event)) {
       if ((event->flags & kShown) == 0) {
-        event->flags |= kShown;
+        SetEventFlags(*event, static_cast<std::uint16_t>(event->flags | kShown));
         changed = true;
       }
       if (event->IsSelected()) module.filter.onlySelected = true;
     } else if (inside) {
       if ((event->flags & kEditBits) != 0) {
-        event->flags &= ~(kShown | kSelected);
+        SetEventFlags(*event, static_cast<std::uint16_t>(event->flags & ~(kShown | kSelected)));
         changed = true;
       }
     } else if ((event->flags & kEditBits) != 0) {
-      event->flags &= ~kEditBits;
+      SetEventFlags(*event, static_cast<std::uint16_t>(event->flags & ~kEditBits));
       changed = true;
     }
   }
-  if (changed) StampEventListChange();
   return changed;
+}
+
+// The walks above read only the list and its events' marks, positions and
+// types, the shown types and the edited length: while none of them changed
+// since the last walk, another would find what that one found.
+VisibilityReading ReadingNow(const EditSession& session, const Sequence& sequence, std::int64_t length) {
+  VisibilityReading reading;
+  reading.sequence = &sequence;
+  reading.listStamp = EventListStamp();
+  reading.marksStamp = EventMarksStamp();
+  reading.length = length;
+  reading.shownTypes = session.shownTypes;
+  reading.valid = true;
+  return reading;
+}
+
+bool SameReading(const VisibilityReading& a, const VisibilityReading& b) {
+  return a.valid && b.valid && a.sequence == b.sequence && a.listStamp == b.listStamp &&
+         a.marksStamp == b.marksStamp && a.length == b.length && a.shownTypes == b.shownTypes;
 }
 
 }  // namespace
@@ -223,6 +241,7 @@ void UpdateEventVisibility(EditSession& session) {
   const std::int64_t length = EditedLength(*part);
   if (module.visibilityReset) {
     ResetEventFlags(session, *sequence, length);
+    module.visibilityRead = ReadingNow(session, *sequence, length);
     module.filter.onlyInRange = true;
     module.viewSelecteds = false;
     module.filter.onlySelected = false;
@@ -231,9 +250,13 @@ void UpdateEventVisibility(EditSession& session) {
     RedrawTimeBar('*');
     RedrawLaneHeaders('E', -1);
     RedrawLanes('E', -1);
+  } else if (SameReading(module.visibilityRead, ReadingNow(session, *sequence, length))) {
+    module.filter.onlySelected = module.visibilityRead.onlySelected;
   } else {
     module.filter.onlySelected = false;
     if (UpdateEventFlags(session, *sequence, length)) RedrawLanes('E', -1);
+    module.visibilityRead = ReadingNow(session, *sequence, length);
+    module.visibilityRead.onlySelected = module.filter.onlySelected;
   }
   module.visibilityReset = false;
 }

@@ -75,11 +75,24 @@ struct EditFilter {
   bool onlyMarked = false;
 };
 
+// What the edit session's last visibility walk read and found; a walk with
+// the same reading would change nothing, so it is skipped.
+struct VisibilityReading {
+  const Sequence* sequence = nullptr;
+  std::uint64_t listStamp = 0;   // model/EventIndex.h
+  std::uint64_t marksStamp = 0;  // model/EventMarks.h
+  std::int64_t length = 0;
+  std::array<std::uint8_t, 13> shownTypes{};
+  bool onlySelected = false;  // a shown event was selected
+  bool valid = false;
+};
+
 // Module state of EBSX beside the session.
 struct EditModuleState {
   Part* editedPart = nullptr;
   std::unique_ptr<Canvas> laneStrip;  // 8 rows as wide as the screen
   bool visibilityReset = false;
+  VisibilityReading visibilityRead;
   std::uint32_t redrawWord = 0;
   EditFilter filter;
   bool viewSelecteds = false;

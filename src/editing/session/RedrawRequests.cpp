@@ -2,7 +2,7 @@
 
 #include "editing/session/EditSession.h"
 #include "model/Event.h"
-#include "model/EventIndex.h"
+#include "model/EventMarks.h"
 #include "model/ObjectHeader.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
@@ -85,7 +85,11 @@ void SelectObject(ObjectHeader* object, int mode) {
     default: return;
   }
   if (select == selected) return;
-  object->flags = static_cast<std::uint16_t>(select ? object->flags | kSelected : object->flags & ~kSelected);
+  if (object->tag == kEventCode) {
+    SetEventSelected(*static_cast<Event*>(object), select);
+  } else {
+    object->flags = static_cast<std::uint16_t>(select ? object->flags | kSelected : object->flags & ~kSelected);
+  }
   object->flags |= kChanged;
   Request(kRedrawLanes);
 }
@@ -97,12 +101,11 @@ void UpdateInsertedEventFlags(const Sequence* sequence, Event* event) {
   const bool typeShown = event->type >= 0 && event->type < static_cast<int>(shown.size()) &&
                          shown[static_cast<std::size_t>(event->type)] != 0;
   if (typeShown) {
-    event->flags = static_cast<std::uint16_t>((event->flags | kInRange | kShown) & ~kSelected);
+    SetEventFlags(*event, static_cast<std::uint16_t>((event->flags | kInRange | kShown) & ~kSelected));
     MarkObjectChanged(event);
   } else {
-    event->flags = static_cast<std::uint16_t>((event->flags | kInRange) & ~(kShown | kSelected));
+    SetEventFlags(*event, static_cast<std::uint16_t>((event->flags | kInRange) & ~(kShown | kSelected)));
   }
-  StampEventListChange();
 }
 
 }  // namespace velto

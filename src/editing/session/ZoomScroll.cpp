@@ -24,7 +24,7 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
-#include "model/EventIndex.h"
+#include "model/EventMarks.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "shell/frames/MainWindowParts.h"
@@ -396,13 +396,9 @@ void ViewSelecteds() {
   const Part* part = module.editedPart;
   if (part == nullptr || part->sequence == nullptr) return;
   for (Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
-    if (e->IsSelected()) {
-      e->flags &= ~kSelected;
-    } else {
-      e->flags &= ~(kInRange | kShown);
-    }
+    const std::uint16_t dropped = e->IsSelected() ? kSelected : kInRange | kShown;
+    SetEventFlags(*e, static_cast<std::uint16_t>(e->flags & ~dropped));
   }
-  StampEventListChange();
   module.viewSelecteds = true;
   module.filter.onlySelected = false;
   RedrawLanes('E', -1);

@@ -34,6 +34,7 @@
 #include "gui/window/MainWindow.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/EventMarks.h"
 #include "model/MidiWords.h"
 #include "model/Part.h"
 #include "model/Program.h"
@@ -159,7 +160,7 @@ void DragLaneEvents(const Event& anchor, Ticks pressTime) {
       }
       moved->position = static_cast<Ticks>(std::max<std::int64_t>(std::int64_t{moved->position} + c.horizontalOffset, 0));
       InsertEvent(sequence, moved, previous != nullptr && previous->position <= moved->position ? previous : nullptr);
-      moved->flags |= kMarked | kSelected;
+      SetEventFlags(*moved, static_cast<std::uint16_t>(moved->flags | kMarked | kSelected));
       MarkObjectChanged(moved);
       previous = moved;
     }

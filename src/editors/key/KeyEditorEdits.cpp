@@ -10,6 +10,7 @@
 #include "editors/key/KeyGeometry.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/EventMarks.h"
 #include "model/MidiWords.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
@@ -51,7 +52,7 @@ void MoveSelectedNotes(std::int32_t laneOffset, Ticks timeOffset, bool copy) {
         SetMidiWordByte(moved->data, 1, static_cast<std::uint8_t>(std::clamp(NoteKey(*moved) - laneOffset, 0, 127)));
       }
       InsertEvent(sequence, moved, nullptr);
-      moved->flags |= kMarked | kSelected;
+      SetEventFlags(*moved, static_cast<std::uint16_t>(moved->flags | kMarked | kSelected));
       MarkObjectChanged(moved);
       RedrawNoteLane(*moved);
     }

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "controls/ControlBasics.h"
 #include "editing/events/EventColumns.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/EditorAreas.h"
+#include "editing/session/EditorDrawing.h"
+#include "editing/session/RedrawRequests.h"
 #include "editing/session/SongPosition.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/TextInRect.h"
@@ -24,6 +27,7 @@ namespace {
 constexpr std::size_t kListEditorToolBox = 4;  // Loop, Song, Key, Grafix, List
 constexpr std::int32_t kIconSide = 16;
 constexpr std::int32_t kRowMargin = 8;  // 4 above the first row, 4 below the last
+constexpr std::int32_t kTableMargins = 16;  // 8 left of the first column, 8 right of the last
 
 constexpr std::uint8_t kListTools[] = {kToolCross, kToolPencil, kToolGum, kToolGlass, 0xFF};
 
@@ -45,6 +49,17 @@ void SizeTitles(ListEditor& w) {
     SetupTextLabel(label, kMediumFont, kListColumnTitles[i], std::max(widths[i], 1), kAlignCentre, kAlignCentre);
   }
   w.rowsTop = w.titles[0].Bounds().height;
+}
+
+// The table is centred; in a frame too narrow for it beside the icon
+// buttons on its left and the row scroll bar on its right it gives up width
+// (its columns narrow) so that both stay inside the editor.
+void PlaceTable(ListEditor& w, std::int32_t wanted, std::int32_t width) {
+  const std::int32_t bar = IconSideOf(w.rowBar.iconSizeClass);
+  const std::int32_t room = width - kIconSide - bar;
+  w.tableWidth = std::max(std::min(wanted, room), kTableMargins);
+  const std::int32_t latest = std::max(width - w.tableWidth - bar, kIconSide);
+  w.tableLeft = std::clamp((width - w.tableWidth) >> 1, kIconSide, latest);
 }
 
 }  // namespace
@@ -85,10 +100,9 @@ void ListEditor::Layout(std::int32_t height, std::int32_t width) {
   LayoutInfoColumns(kLayoutAtX, 0, kMediumFont);
   const InfoColumnPositions& c = TheInfoColumns();
   editorHeight = height;
-  tableWidth = c[6] - c[0] + 16;
-  tableLeft = (width - tableWidth) >> 1;
+  PlaceTable(*this, c[6] - c[0] + kTableMargins, width);
   s.infoLine = MakeRect(0, tableLeft, 0, tableWidth);
-  LayoutInfoColumns(kLayoutAtX, tableLeft + 8, kMediumFont);
+  LayoutInfoColumns(kLayoutAtX, tableLeft + kTableMargins / 2, kMediumFont, tableWidth - kTableMargins);
   SizeTitles(*this);
   // The rows fit below the titles as they are drawn, and never outnumber
   // the session's row flags.

@@ -214,7 +214,7 @@ void EditListCells(std::int32_t column) {
     Event* event = NthShownEvent(w.focusRow);
     if (event == nullptr || !ListCellEditable(event->type, column)) return;
     const std::int32_t y = (w.focusRow - w.firstRow) * ListRowHeight() + w.rowsTop;
-    EditEventField(TheEditModule().editedPart, event, y, 0, column);
+    EditEventField(TheEditModule().editedPart, event, y, 0, column, FieldDown::kNextRow);
     if (column == 0) return ListRowsMoved();  // the event may have moved in the order
     DrawRow(w.focusRow);
   } while (StepToNextCell(column));

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "editing/events/EventColumns.h"
+#include "editing/events/EventCommands.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/RedrawRequests.h"
 #include "editing/session/SoundFocus.h"
