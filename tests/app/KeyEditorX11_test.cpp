@@ -1,21 +1,25 @@
-// The Key Editor as a user meets it, on a virtual X server of the test's
-// own: the program starts on the demo song, the user opens the Song
-// Composer with the Structure Frame's button and double-clicks the first
-// part, which opens the Key Editor on it. With the pencil from the Mouse
-// Tool Box the user draws three notes on the top lane, takes the cross and
-// drags the second note down five keys, undoes the move from the frame's
-// Edit menu, copies the third a bar later with Control held; with the
-// velocity tool turns the first note's velocity down on the knob that pops
-// up, leaves the knob with Esc, and chooses "Undo Last Edit" from the Edit
-// menu twice (the second undoes the first: the knob's value comes back).
-// Enter leaves the editor and the song is saved. The program then starts
-// again on the saved song, which holds the four notes where they were
-// drawn and copied, the first with its new velocity. Pictures of the
-// screen go to the build's pictures folder.
+// The Key Editor as a user meets it, on a virtual X server and a JACK server
+// of the test's own: the program starts on the demo song, the user opens the
+// Song Composer with the Structure Frame's button, gives the first part's
+// track MIDI player 0 (whose port a second JACK client listens at) from the
+// track header's list of players, and double-clicks the part, which opens
+// the Key Editor on it. With the pencil from the Mouse Tool Box the user
+// draws three notes on the top lane, takes the cross and drags the second
+// note down five keys, undoes the move from the frame's Edit menu, copies
+// the third a bar later with Control held; with the velocity tool turns the
+// first note's velocity down on the knob that pops up, leaves the knob with
+// Esc, and chooses "Undo Last Edit" from the Edit menu twice (the second
+// undoes the first: the knob's value comes back). The control panel's Play
+// then plays the song: the second client hears the part's notes as the part
+// now holds them, the drawn ones with them. Stop, Enter leaves the editor
+// and the song is saved. The program then starts again on the saved song,
+// which holds the four notes where they were drawn and copied, the first
+// with its new velocity. Pictures of the screen go to the build's pictures
+// folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,29 +27,24 @@
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "arrange/SongComposer.h"
-#include "editing/session/CoordinateMaps.h"
-#include "editing/session/EditSession.h"
-#include "editing/tools/MouseToolBox.h"
-#include "editors/key/KeyEditor.h"
+#include "arrange/TrackHeaders.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/widgets/KnobWidget.h"
+#include "editing/session/CoordinateMaps.h"
+#include "editing/session/EditSession.h"
+#include "editors/key/KeyEditor.h"
 #include "editors/key/KeyGeometry.h"
-#include "kernel/messages/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/MidiWords.h"
 #include "model/Part.h"
-#include "model/Project.h"
 #include "model/Sequence.h"
+#include "realtime/EngineDoor.h"
 #include "shell/commands/UserFuncMenus.h"
-#include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
-#include "shell/panel/ControlPanel.h"
 // Last: the X headers they bring define names the program uses.
-#include "DialogLookup.h"
-#include "XView.h"
+#include "PartEditorUser.h"
 
 namespace velto::key_editor_x11 {
 namespace {
@@ -54,14 +53,18 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr Ticks kBar = 3840;
-constexpr Ticks kBeat = 960;
+using test::HeardNote;
+constexpr Ticks kBar = test::kEditorBar;
+constexpr Ticks kBeat = test::kEditorBeat;
+// The song is heard up to here: past the drawn and copied notes.
+constexpr Ticks kHeardUntil = 3 * kBar;
+// MIDI player 0, whose port the second client listens at.
+constexpr PlayerId kListenedPlayer = 0;
 
 // The notes of one key in the first part's sequence, by position.
 std::vector<Ticks> NotesOnKey(std::int32_t key) {
   std::vector<Ticks> found;
-  const Composition* song = CurrentComposition();
-  const Part* part = song != nullptr ? song->parts : nullptr;
+  const Part* part = test::FirstPart();
   if (part == nullptr || part->sequence == nullptr) return found;
   for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
     if (e->type == kNoteEvent && NoteKey(*e) == key) found.push_back(e->position);
@@ -72,13 +75,28 @@ std::vector<Ticks> NotesOnKey(std::int32_t key) {
 // The velocity of the note of that key and position in the first part's
 // sequence; -1 when there is none.
 std::int32_t VelocityOf(std::int32_t key, Ticks at) {
-  const Composition* song = CurrentComposition();
-  const Part* part = song != nullptr ? song->parts : nullptr;
+  const Part* part = test::FirstPart();
   if (part == nullptr || part->sequence == nullptr) return -1;
   for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
     if (e->type == kNoteEvent && NoteKey(*e) == key && e->position == at) return MidiWordByte(e->data, 2);
   }
   return -1;
+}
+
+// The first part's notes that start in [from, until) of the song, as a
+// listener hears them, sorted.
+std::vector<HeardNote> PartNotesBetween(Ticks from, Ticks until) {
+  std::vector<HeardNote> notes;
+  const Part* part = test::FirstPart();
+  if (part == nullptr || part->sequence == nullptr) return notes;
+  for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
+    const Ticks at = PartStart(part) + e->position;
+    if (e->type == kNoteEvent && at >= from && at < until) {
+      notes.push_back({NoteKey(*e), MidiWordByte(e->data, 2)});
+    }
+  }
+  std::sort(notes.begin(), notes.end());
+  return notes;
 }
 
 // A point of the Key Editor's lanes in window coordinates: the key's lane,
@@ -91,14 +109,28 @@ Point KeyPoint(std::int32_t key, Ticks at) {
   return {w.top + LaneToY(LaneOfKey(key)) + TheEditSession().laneHeight / 2, w.left + PartTimeToX(at) + 1};
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForKeyEditor, WaitForPencil, DrawNote, WaitForNote,
-            WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, ChooseMoveUndo, WaitForUndo, CopyPress, CopyDrag,
-            CopyRelease, WaitForCopy, WaitForVelocityTool, VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity,
-            ChooseFirstUndo, WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForClose, Quit, Done };
+// The player's row of the open list of players, counted from the first
+// shown; -1 when it is not shown.
+std::int32_t ShownRowOfPlayer(const Chooser& list, PlayerId player) {
+  ChooserEntry entry;
+  for (std::int32_t i = list.firstRow; i < list.firstRow + list.visibleRows && GetChooserEntry(list, i, entry); ++i) {
+    if (entry.kindMark != kSeparatorMark && entry.value == static_cast<std::int32_t>(player)) return i - list.firstRow;
+  }
+  return -1;
+}
+
+enum Step { WaitForScreen, OpenComposer, WaitForComposer, ChoosePlayer, WaitForPlayer, WaitForKeyEditor,
+            WaitForPencil, DrawNote, WaitForNote, WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove,
+            ChooseMoveUndo, WaitForUndo, CopyPress, CopyDrag, CopyRelease, WaitForCopy, WaitForVelocityTool,
+            VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity, ChooseFirstUndo,
+            WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForMetronomeOff, StartPlaying, Listening, Stopping, WaitForEditorKeys,
+            WaitForClose,
+            Quit, Done };
 
 class KeyUser final : public test::PacedUser<Step> {
  public:
   explicit KeyUser(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  bool routed = false;
   std::int32_t key = -1;
   std::string title;
   std::vector<Ticks> drawn;
@@ -109,6 +141,9 @@ class KeyUser final : public test::PacedUser<Step> {
   std::int32_t velocityTurned = -1;
   std::int32_t velocityAfterUndo = -1;
   std::int32_t velocityAfterSecondUndo = -1;
+  Ticks playedFrom = -1;
+  std::vector<HeardNote> held;   // the part's notes to be heard, as it held them at Play
+  std::vector<HeardNote> heard;  // the first note-ons heard after Play, as many, sorted
   bool closed = false;
   bool saved = false;
 
@@ -118,45 +153,46 @@ class KeyUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::ProgramIsUp(hand_, now, lastClick_, Waited(now))) break;
         Advance(OpenComposer, now);
         break;
-      case OpenComposer: {
-        const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(kArrangeEditorCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+      case OpenComposer:
+        if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
+      case WaitForComposer:
+        if (!test::ComposerShowsFirstPart(Waited(now))) break;
+        SavePictureOfScreen("KeyEditor-Composer");
+        ClickTrackPlayer();
+        Advance(ChoosePlayer, now);
+        break;
+      case ChoosePlayer: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 300) break;
+        const std::int32_t row = ShownRowOfPlayer(*list, kListenedPlayer);
+        if (row < 0) break;
+        SavePictureOfScreen("KeyEditor-Players");
+        test::ClickListRow(hand_, *list, row);
+        Advance(WaitForPlayer, now);
+        break;
       }
-      case WaitForComposer: {
-        const SongComposer& composer = TheSongComposer();
-        const Composition* song = CurrentComposition();
-        if (StructureFrameHost().editor != &composer || !composer.IsShown() || song == nullptr ||
-            song->parts == nullptr || Waited(now) < 500) {
+      case WaitForPlayer: {
+        const Part* part = test::FirstPart();
+        if (part == nullptr || CurrentComposition()->trackPlayers[part->track] != kListenedPlayer ||
+            Waited(now) < 300) {
           break;
         }
-        SavePictureOfScreen("KeyEditor-Composer");
-        const Part* part = song->parts;
-        const Rect w = composer.Bounds();
-        const std::int32_t y = w.top + LaneToY(part->track) + TheEditSession().laneHeight / 2;
-        const std::int32_t x = w.left + TimeToX(part->start + kBeat);
-        hand_.Click(y, x);
-        hand_.Click(y, x);  // a double click opens the part's editor
+        routed = true;
+        test::ClickFirstPart(hand_, 2);  // a double click opens the part's editor
         Advance(WaitForKeyEditor, now);
         break;
       }
       case WaitForKeyEditor: {
-        const KeyEditor& editor = TheKeyEditor();
-        if (StructureFrameHost().editor != &editor || !editor.IsShown() || !TheMouseToolBox().IsShown() ||
-            Waited(now) < 500) {
-          break;
-        }
+        if (!test::StructureFrameShows(TheKeyEditor(), true, Waited(now))) break;
         title = StructureFrame().frameTitle.data();
-        key = KeyOfLane(editor.firstLane);  // the top lane: fitted 7 keys above the highest note
+        key = KeyOfLane(TheKeyEditor().firstLane);  // the top lane: fitted 7 keys above the highest note
         SavePictureOfScreen("KeyEditor-Opened");
-        ClickTool(1);  // the pencil
+        test::ClickMouseTool(hand_, 1);  // the pencil
         Advance(WaitForPencil, now);
         break;
       }
@@ -179,7 +215,7 @@ class KeyUser final : public test::PacedUser<Step> {
           break;
         }
         SavePictureOfScreen("KeyEditor-Drawn");
-        ClickTool(0);  // the cross, which selects and drags
+        test::ClickMouseTool(hand_, 0);  // the cross, which selects and drags
         Advance(WaitForCross, now);
         break;
       }
@@ -247,7 +283,7 @@ class KeyUser final : public test::PacedUser<Step> {
         if (NotesOnKey(key).size() != 4 || Waited(now) < 300) break;
         copied = NotesOnKey(key);
         SavePictureOfScreen("KeyEditor-Copied");
-        ClickTool(2);  // the velocity tool
+        test::ClickMouseTool(hand_, 2);  // the velocity tool
         Advance(WaitForVelocityTool, now);
         break;
       case WaitForVelocityTool:
@@ -311,100 +347,99 @@ class KeyUser final : public test::PacedUser<Step> {
         if (VelocityOf(key, kNotes[0]) == velocityBefore || Waited(now) < 300) break;
         velocityAfterSecondUndo = VelocityOf(key, kNotes[0]);
         SavePictureOfScreen("KeyEditor-UndoneTwice");
+        Advance(WaitForMetronomeOff, now);
+        break;
+      case WaitForMetronomeOff:
+        // The song's notes alone go to the listener.
+        if (!metronome_.Reached(hand_, false, now)) break;
+        // What the part holds now is what the listener must hear from here.
+        playedFrom = EngineSongPosition();
+        held = PartNotesBetween(playedFrom, kHeardUntil);
+        heardMark_ = test::NotesHeard::Now().Count();
+        Advance(StartPlaying, now);
+        break;
+      case StartPlaying:
+        if (!play_.Reached(hand_, true, now)) break;
+        Advance(Listening, now);
+        break;
+      case Listening: {
+        // The part's notes before kHeardUntil all sound before any later
+        // one: the first as many note-ons heard are those notes.
+        std::vector<HeardNote> notes = test::NotesHeard::Now().After(heardMark_);
+        if (notes.size() < held.size()) break;
+        notes.resize(held.size());
+        std::sort(notes.begin(), notes.end());
+        heard = notes;
+        SavePictureOfScreen("KeyEditor-Playing");
+        Advance(Stopping, now);
+        break;
+      }
+      case Stopping:
+        if (!play_.Reached(hand_, false, now)) break;
+        test::ClickStructureFrameTitle(hand_);  // the keys go to the editor again, not the panel
+        Advance(WaitForEditorKeys, now);
+        break;
+      case WaitForEditorKeys:
+        if (FocusIactor != &TheKeyEditor() || Waited(now) < 300) break;
         hand_.Key(XK_Return);  // keeps the edits and leaves the editor
         Advance(WaitForClose, now);
         break;
-      case WaitForClose: {
+      case WaitForClose:
         if (StructureFrameHost().editor == &TheKeyEditor() || Waited(now) < 300) break;
         closed = true;
-        ClearScriptedAnswers();
-        ScriptAnswers({0});  // "... already exists => Overwrite ?" -> Yes
-        const Project* project = CurrentProject();
-        const fs::path path = project != nullptr ? fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt" : fs::path();
-        std::error_code error;
-        const auto before = fs::last_write_time(path, error);
-        DoUserFunc(MakeCode("YSSP"));  // Save Project, as the Project menu runs it
-        saved = fs::last_write_time(path, error) != before;
+        saved = test::SaveProjectOver(test::DemoSongCopy());  // as the Project menu's Save Project
         Advance(Quit, now);
         break;
-      }
       default: break;
     }
   }
-  void ClickTool(int index) const {
-    const MouseToolBox& box = TheMouseToolBox();
-    const Rect b = box.Bounds();
-    const std::int32_t columns = std::max(box.grid.columns, 1);
-    hand_.Click(b.top + box.ClientOffsetY() + (index / columns) * kToolCell + kToolCell / 2,
-                b.left + box.ClientOffsetX() + (index % columns) * kToolCell + kToolCell / 2);
+  // The name cell of the first part's track header, which lists the players.
+  void ClickTrackPlayer() const {
+    const Part* part = test::FirstPart();
+    const EditSession& s = TheEditSession();
+    const Rect header = MakeRect(LaneToY(part->track), s.laneHeaders.left, s.laneHeight, s.laneHeaders.width);
+    const TrackHeaderCells cells = ComposerTrackHeaderGeometry(CurrentComposition(), header);
+    const Rect w = TheSongComposer().Bounds();
+    hand_.Click(w.top + cells.name.top + cells.name.height / 2, w.left + cells.name.left + cells.name.width / 2);
   }
   // The frame's Edit menu button, then its "Undo Last Edit" row once the
   // list is up.
-  void OpenEditMenu() const {
-    const Button* button = FindBarButton(StructureFrame().menuBar, static_cast<std::int32_t>(MakeCode("EDMN")));
-    if (button == nullptr) return;
-    const Rect b = button->Bounds();
-    hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-  }
+  void OpenEditMenu() const { test::ClickFrameMenu(hand_, MakeCode("EDMN")); }
   bool ChooseUndo(std::uint32_t now) const {
     const Chooser* list = test::OpenPopUpList();
     if (list == nullptr || Waited(now) < 300) return false;
     test::ClickListRow(hand_, *list, test::MenuRowOf(kEditGroup, MakeCode("EDUL")));
     return true;
   }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-  }
+  void SavePictureOfScreen(const std::string& name) const { test::SavePictureOfScreen(hand_, name); }
 
   const test::XView& hand_;
   std::uint32_t lastClick_ = 0;
+  test::PanelSwitch play_ = test::PlayButton();
+  test::PanelSwitch metronome_ = test::MetronomeButton();
+  int heardMark_ = 0;
 };
-
-// After the restart: reads the first part's notes once the screen is up.
-enum class AgainStep { WaitForScreen, Quit, Done };
-class AgainUser final : public test::PacedUser<AgainStep> {
- public:
-  explicit AgainUser(std::int32_t key) : PacedUser(AgainStep::WaitForScreen, AgainStep::Quit, AgainStep::Done), key_(key) {}
-  std::vector<Ticks> found;
-  std::int32_t velocity = -1;
-  bool looked = false;
-
- private:
-  void Act(std::uint32_t now) override {
-    if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) return;
-    found = NotesOnKey(key_);
-    velocity = VelocityOf(key_, kBar);
-    looked = true;
-    Advance(AgainStep::Quit, now);
-  }
-  std::int32_t key_;
-};
-
-// The demo song the program ships, as the song the run opens.
-bool CopyDemoSong(const fs::path& path) {
-  std::error_code error;
-  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", path, fs::copy_options::overwrite_existing,
-                error);
-  return !error;
-}
-bool KeepSong(const fs::path&) { return true; }
 
 #endif
 
 class KeyEditorOnX11 : public test::ProgramOnX11 {};
 
-TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopyTurnAVelocityUndoTwiceSaveAndFindThemAfterARestart) {
+TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopyTurnAVelocityUndoTwiceHearThemSaveAndFindThemAfterARestart) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const test::XView hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt";
+  const test::MidiListener listener(test::NotesHeard::Listen);
+  ASSERT_EQ(listener.Problem(), "");
+  const fs::path song = test::DemoSongCopy();
   KeyUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWithUser(user, song, CopyDemoSong), 0);
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ": " << user.screenWhenGivingUp;
+  EXPECT_EQ(test::RunProgramWithUser(user, song, test::CopyDemoSong, listener.Settings()), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ": " << user.screenWhenGivingUp << "; "
+                            << test::NotesHeard::Now().Count() << " note-ons heard";
+  EXPECT_TRUE(user.routed) << "the track header's list gives the track MIDI player 0";
   EXPECT_EQ(user.title.rfind("Key Editor : ", 0), 0u) << user.title;
   ASSERT_GE(user.key, 0);
   const std::vector<Ticks> expected{kBar, kBar + kBeat, kBar + 2 * kBeat};
@@ -417,17 +452,35 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopyTurnAVelocityUndo
   EXPECT_GE(user.velocityTurned, 0);
   EXPECT_EQ(user.velocityAfterUndo, user.velocityBefore) << "Undo takes the velocity back";
   EXPECT_EQ(user.velocityAfterSecondUndo, user.velocityTurned) << "and again undoes the undo";
+
+  EXPECT_EQ(user.playedFrom, 0) << "the song plays from its start";
+  const auto onKey = [&](const std::vector<HeardNote>& notes) {
+    std::vector<HeardNote> found;
+    std::copy_if(notes.begin(), notes.end(), std::back_inserter(found),
+                 [&](const HeardNote& n) { return n.key == user.key; });
+    return found;
+  };
+  const std::vector<HeardNote> edited{{user.key, user.velocityTurned}, {user.key, user.velocityBefore},
+                                      {user.key, user.velocityBefore}, {user.key, user.velocityBefore}};
+  auto sortedEdited = edited;
+  std::sort(sortedEdited.begin(), sortedEdited.end());
+  EXPECT_EQ(onKey(user.held), sortedEdited) << "the part holds the drawn and copied notes, one turned down";
+  EXPECT_GT(user.held.size(), edited.size()) << "and the notes it had";
+  EXPECT_EQ(user.heard, user.held) << "the second client hears the part's notes as the part holds them";
   EXPECT_TRUE(user.closed) << "Enter leaves the editor";
   EXPECT_TRUE(user.saved) << "Save Project writes the song";
 
-  AgainUser again(user.key);
-  ClearScriptedAnswers();
-  ScriptAnswers({0, 0, 0});
-  EXPECT_EQ(test::RunProgramWithUser(again, song, KeepSong), 0);
+  std::vector<Ticks> found;
+  std::int32_t velocity = -1;
+  test::LookAfterRestart again([&] {
+    found = NotesOnKey(user.key);
+    velocity = VelocityOf(user.key, kBar);
+  });
+  EXPECT_EQ(test::RunAgain(again, song, listener.Settings()), 0);
   EXPECT_FALSE(again.gaveUp);
   EXPECT_TRUE(again.looked);
-  EXPECT_EQ(again.found, withCopy) << "the saved song holds the notes";
-  EXPECT_EQ(again.velocity, user.velocityTurned) << "and the velocity as the knob left it";
+  EXPECT_EQ(found, withCopy) << "the saved song holds the notes";
+  EXPECT_EQ(velocity, user.velocityTurned) << "and the velocity as the knob left it";
 #endif
 }
 

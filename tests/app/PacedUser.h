@@ -226,11 +226,12 @@ int RunProgramLookedAt(User& user, const std::filesystem::path& project) {
   return result;
 }
 
-// The two together with the default skin: the usual whole-program run.
+// The two together with the default skin and the settings `more`: the
+// usual whole-program run.
 template <class User>
 int RunProgramWithUser(User& user, const std::filesystem::path& song,
-                       bool (*writeSong)(const std::filesystem::path&) = WriteEighths) {
-  WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+                       bool (*writeSong)(const std::filesystem::path&) = WriteEighths, const std::string& more = {}) {
+  WriteUserSettings("GrafXFolder=Skins\\Default\r\n" + more);
   WriteSongAtStart(song, writeSong);
   return RunProgramLookedAt(user, song);
 }
