@@ -380,6 +380,7 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(WaitForEditorKeys, now);
         break;
       case WaitForEditorKeys:
+        if (FocusIactor != &TheKeyEditor() && Waited(now) > 4000) Advance(Stopping, now);  // the click went astray
         if (FocusIactor != &TheKeyEditor() || Waited(now) < 300) break;
         hand_.Key(XK_Return);  // keeps the edits and leaves the editor
         Advance(WaitForClose, now);
