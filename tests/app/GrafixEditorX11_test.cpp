@@ -90,20 +90,17 @@ std::int32_t VolumeLane() {
   return -1;
 }
 
-struct Point {
-  std::int32_t y, x;
-};
-Point LanePoint(std::int32_t lane, std::int32_t value, Ticks at) {
+test::ScreenPoint LanePoint(std::int32_t lane, std::int32_t value, Ticks at) {
   const Rect w = TheGrafixEditor().Bounds();
   return {w.top + LaneValueY(lane, value), w.left + PartTimeToX(at) + 1};
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, OpenGrafix, WaitForGrafix, WaitForPencil, Press, Drag,
-            Release, WaitForCurve, StartPlaying, Playing, Stopping, WaitForUndo, Quit, Done };
+enum Step { ReachGrafix, WaitForPencil, DrawCurve, WaitForCurve, StartPlaying, Playing, Stopping, WaitForUndo, Quit,
+            Done };
 
 class GrafixUser final : public test::PacedUser<Step> {
  public:
-  explicit GrafixUser(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit GrafixUser(const test::XView& hand) : PacedUser(ReachGrafix, Quit, Done), hand_(hand) {}
   std::string title;
   std::int32_t lane = -1;
   int curveEvents = 0;
@@ -113,26 +110,8 @@ class GrafixUser final : public test::PacedUser<Step> {
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (!test::ProgramIsUp(hand_, now, lastClick_, Waited(now))) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer:
-        if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
-        Advance(WaitForComposer, now);
-        break;
-      case WaitForComposer:
-        if (!test::ComposerShowsFirstPart(Waited(now))) break;
-        test::ClickFirstPart(hand_, 1);  // the part becomes the current part
-        Advance(OpenGrafix, now);
-        break;
-      case OpenGrafix:
-        if (CurrentPart() == nullptr || Waited(now) < 300) break;
-        if (!test::ClickFrameButton(hand_, MakeCode("GFXE"))) break;
-        Advance(WaitForGrafix, now);
-        break;
-      case WaitForGrafix: {
-        if (!test::StructureFrameShows(TheGrafixEditor(), true, Waited(now))) break;
+      case ReachGrafix: {
+        if (!Walked(way_.Go(hand_, now), now)) break;
         title = StructureFrame().frameTitle.data();
         lane = VolumeLane();
         if (lane < 0) break;
@@ -143,25 +122,10 @@ class GrafixUser final : public test::PacedUser<Step> {
       }
       case WaitForPencil:
         if (TheGrafixEditor().Tool() != kToolPencil) break;
-        Advance(Press, now);
+        Advance(DrawCurve, now);
         break;
-      case Press: {
-        const Point from = LanePoint(lane, 10, kBar);
-        hand_.MoveTo(from.y, from.x);
-        hand_.Button(true);
-        Advance(Drag, now);
-        break;
-      }
-      case Drag: {
-        if (Waited(now) < 200) break;
-        const Point to = LanePoint(lane, 60, 3 * kBar);
-        hand_.MoveTo(to.y, to.x);
-        Advance(Release, now);
-        break;
-      }
-      case Release:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);
+      case DrawCurve:
+        if (!Walked(drag_.Go(hand_, now, LanePoint(lane, 10, kBar), LanePoint(lane, 60, 3 * kBar)), now)) break;
         Advance(WaitForCurve, now);
         break;
       case WaitForCurve:
@@ -195,7 +159,8 @@ class GrafixUser final : public test::PacedUser<Step> {
   }
 
   const test::XView& hand_;
-  std::uint32_t lastClick_ = 0;
+  test::WayToPartEditor way_{TheGrafixEditor(), MakeCode("GFXE"), true};
+  test::ButtonDrag drag_;
   test::PanelSwitch play_ = test::PlayButton();
 };
 

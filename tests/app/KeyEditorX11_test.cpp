@@ -100,13 +100,10 @@ std::vector<HeardNote> PartNotesBetween(Ticks from, Ticks until) {
 }
 
 // A point of the Key Editor's lanes in window coordinates: the key's lane,
-// a pixel after the tick of the part.
-struct Point {
-  std::int32_t y, x;
-};
-Point KeyPoint(std::int32_t key, Ticks at) {
+// `after` pixels after the tick of the part.
+test::ScreenPoint KeyPoint(std::int32_t key, Ticks at, std::int32_t after = 1) {
   const Rect w = TheKeyEditor().Bounds();
-  return {w.top + LaneToY(LaneOfKey(key)) + TheEditSession().laneHeight / 2, w.left + PartTimeToX(at) + 1};
+  return {w.top + LaneToY(LaneOfKey(key)) + TheEditSession().laneHeight / 2, w.left + PartTimeToX(at) + after};
 }
 
 // The player's row of the open list of players, counted from the first
@@ -119,9 +116,9 @@ std::int32_t ShownRowOfPlayer(const Chooser& list, PlayerId player) {
   return -1;
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, ChoosePlayer, WaitForPlayer, WaitForKeyEditor,
-            WaitForPencil, DrawNote, WaitForNote, WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove,
-            ChooseMoveUndo, WaitForUndo, CopyPress, CopyDrag, CopyRelease, WaitForCopy, WaitForVelocityTool,
+enum Step { ReachComposer, ChoosePlayer, WaitForPlayer, ReachKeyEditor, WaitForPencil, DrawNote, WaitForNote,
+            WaitForCross, Move, WaitForMove, ChooseMoveUndo, WaitForUndo, HoldControl, Copy, WaitForCopy,
+            WaitForVelocityTool,
             VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity, ChooseFirstUndo,
             WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForMetronomeOff, StartPlaying, Listening, Stopping, WaitForEditorKeys,
             WaitForClose,
@@ -129,7 +126,7 @@ enum Step { WaitForScreen, OpenComposer, WaitForComposer, ChoosePlayer, WaitForP
 
 class KeyUser final : public test::PacedUser<Step> {
  public:
-  explicit KeyUser(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit KeyUser(const test::XView& hand) : PacedUser(ReachComposer, Quit, Done), hand_(hand) {}
   bool routed = false;
   std::int32_t key = -1;
   std::string title;
@@ -152,16 +149,8 @@ class KeyUser final : public test::PacedUser<Step> {
 
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (!test::ProgramIsUp(hand_, now, lastClick_, Waited(now))) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer:
-        if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
-        Advance(WaitForComposer, now);
-        break;
-      case WaitForComposer:
-        if (!test::ComposerShowsFirstPart(Waited(now))) break;
+      case ReachComposer:
+        if (!Walked(way_.Go(hand_, now, true), now)) break;
         SavePictureOfScreen("KeyEditor-Composer");
         ClickTrackPlayer();
         Advance(ChoosePlayer, now);
@@ -183,12 +172,11 @@ class KeyUser final : public test::PacedUser<Step> {
           break;
         }
         routed = true;
-        test::ClickFirstPart(hand_, 2);  // a double click opens the part's editor
-        Advance(WaitForKeyEditor, now);
+        Advance(ReachKeyEditor, now);
         break;
       }
-      case WaitForKeyEditor: {
-        if (!test::StructureFrameShows(TheKeyEditor(), true, Waited(now))) break;
+      case ReachKeyEditor: {
+        if (!Walked(way_.Go(hand_, now), now)) break;
         title = StructureFrame().frameTitle.data();
         key = KeyOfLane(TheKeyEditor().firstLane);  // the top lane: fitted 7 keys above the highest note
         SavePictureOfScreen("KeyEditor-Opened");
@@ -201,7 +189,7 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(DrawNote, now);
         break;
       case DrawNote: {
-        const Point at = KeyPoint(key, kNotes[drawn.size()]);
+        const test::ScreenPoint at = KeyPoint(key, kNotes[drawn.size()]);
         hand_.Click(at.y, at.x);
         Advance(WaitForNote, now);
         break;
@@ -221,25 +209,10 @@ class KeyUser final : public test::PacedUser<Step> {
       }
       case WaitForCross:
         if (TheKeyEditor().Tool() != kToolCross) break;
-        Advance(MovePress, now);
+        Advance(Move, now);
         break;
-      case MovePress: {
-        const Point from = KeyPoint(key, kNotes[1]);
-        hand_.MoveTo(from.y, from.x + 2);
-        hand_.Button(true);
-        Advance(MoveDrag, now);
-        break;
-      }
-      case MoveDrag: {
-        if (Waited(now) < 200) break;
-        const Point to = KeyPoint(key - 5, kNotes[1]);
-        hand_.MoveTo(to.y, to.x + 2);
-        Advance(MoveRelease, now);
-        break;
-      }
-      case MoveRelease:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);
+      case Move:
+        if (!Walked(drag_.Go(hand_, now, KeyPoint(key, kNotes[1], 3), KeyPoint(key - 5, kNotes[1], 3)), now)) break;
         Advance(WaitForMove, now);
         break;
       case WaitForMove:
@@ -256,27 +229,15 @@ class KeyUser final : public test::PacedUser<Step> {
       case WaitForUndo:
         if (NotesOnKey(key).size() != 3 || Waited(now) < 300) break;
         undone = true;
-        Advance(CopyPress, now);
+        Advance(HoldControl, now);
         break;
-      case CopyPress: {
-        const Point from = KeyPoint(key, kNotes[2]);
+      case HoldControl:
         hand_.Control(true);
-        hand_.MoveTo(from.y, from.x + 2);
-        hand_.Button(true);
-        Advance(CopyDrag, now);
+        Advance(Copy, now);
         break;
-      }
-      case CopyDrag: {
-        if (Waited(now) < 200) break;
-        const Point to = KeyPoint(key, kNotes[2] + kBar);
-        hand_.MoveTo(to.y, to.x + 2);
-        Advance(CopyRelease, now);
-        break;
-      }
-      case CopyRelease:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);  // Control is let go only after the button, as a hand does
-        Advance(WaitForCopy, now);
+      case Copy:
+        if (!Walked(drag_.Go(hand_, now, KeyPoint(key, kNotes[2], 3), KeyPoint(key, kNotes[2] + kBar, 3)), now)) break;
+        Advance(WaitForCopy, now);  // Control is let go only after the button, as a hand does
         break;
       case WaitForCopy:
         if (Waited(now) >= 300) hand_.Control(false);
@@ -292,8 +253,8 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(VelocityPress, now);
         break;
       case VelocityPress: {
-        const Point on = KeyPoint(key, kNotes[0]);
-        hand_.MoveTo(on.y, on.x + 2);
+        const test::ScreenPoint on = KeyPoint(key, kNotes[0], 3);
+        hand_.MoveTo(on.y, on.x);
         hand_.Button(true);
         Advance(VelocityTurn, now);
         break;
@@ -415,7 +376,8 @@ class KeyUser final : public test::PacedUser<Step> {
   void SavePictureOfScreen(const std::string& name) const { test::SavePictureOfScreen(hand_, name); }
 
   const test::XView& hand_;
-  std::uint32_t lastClick_ = 0;
+  test::WayToPartEditor way_{TheKeyEditor(), 0, true};
+  test::ButtonDrag drag_;
   test::PanelSwitch play_ = test::PlayButton();
   test::PanelSwitch metronome_ = test::MetronomeButton();
   int heardMark_ = 0;

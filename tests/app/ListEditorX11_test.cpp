@@ -79,14 +79,13 @@ std::int32_t ControllerRow() {
   return -1;
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForSelected, OpenList, WaitForList, PressInsert,
-            OpenTypeList, ChooseType, WaitForSysexDialog, WaitForInsert, ClickVelocity, TypeVelocity,
-            WaitForVelocity, ClickPosition, TypePosition, KeepPosition, WaitForPosition, FocusController,
+enum Step { ReachList, PressInsert, OpenTypeList, ChooseType, WaitForSysexDialog, WaitForInsert, ClickVelocity,
+            TypeVelocity, WaitForVelocity, ClickPosition, TypePosition, KeepPosition, WaitForPosition, FocusController,
             DeleteController, WaitForDelete, WaitForUndo, WaitForClose, Quit, Done };
 
 class ListUser final : public test::PacedUser<Step> {
  public:
-  explicit ListUser(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit ListUser(const test::XView& hand) : PacedUser(ReachList, Quit, Done), hand_(hand) {}
   std::string title;
   std::int32_t eventsAtStart = -1;
   bool insertedController = false;
@@ -100,29 +99,8 @@ class ListUser final : public test::PacedUser<Step> {
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (!test::ProgramIsUp(hand_, now, lastClick_, Waited(now))) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer:
-        if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
-        Advance(WaitForComposer, now);
-        break;
-      case WaitForComposer:
-        if (!test::ComposerShowsFirstPart(Waited(now))) break;
-        test::ClickFirstPart(hand_, 1);  // the part becomes the current part
-        Advance(WaitForSelected, now);
-        break;
-      case WaitForSelected:
-        if (CurrentPart() != FirstPart() || Waited(now) < 300) break;
-        Advance(OpenList, now);
-        break;
-      case OpenList:
-        if (!test::ClickFrameButton(hand_, MakeCode("LEDT"))) break;
-        Advance(WaitForList, now);
-        break;
-      case WaitForList: {
-        if (!test::StructureFrameShows(TheListEditor(), false, Waited(now))) break;
+      case ReachList: {
+        if (!Walked(way_.Go(hand_, now), now)) break;
         title = StructureFrame().frameTitle.data();
         eventsAtStart = SeenInPart().events;
         SavePictureOfScreen("ListEditor-Opened");
@@ -287,7 +265,7 @@ class ListUser final : public test::PacedUser<Step> {
   void SavePictureOfScreen(const std::string& name) const { test::SavePictureOfScreen(hand_, name); }
 
   const test::XView& hand_;
-  std::uint32_t lastClick_ = 0;
+  test::WayToPartEditor way_{TheListEditor(), MakeCode("LEDT"), false};
   std::int32_t chosen_ = kControllerEvent;
 };
 

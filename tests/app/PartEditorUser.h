@@ -133,6 +133,97 @@ inline void ClickMouseTool(const XView& hand, int index) {
              b.left + box.ClientOffsetX() + (index % columns) * kToolCell + kToolCell / 2);
 }
 
+// The way from the program's start to the editor of the song's first part,
+// a stage at each look, at a user's pace: the program up, the Song
+// Composer opened with the Structure Frame's button, then either a double
+// click on the part (`button` 0) or a click that makes it the current part
+// and a click on the Structure Frame's button `button`, until the frame
+// shows `editor` (with the Mouse Tool Box where `withTools`). A walk may
+// stop at the composer (Go's `composer`) and go on from there later.
+class WayToPartEditor {
+ public:
+  WayToPartEditor(const Iactor& editor, FourCC button, bool withTools)
+      : editor_(editor), button_(button), withTools_(withTools) {}
+
+  Walk Go(const XView& hand, std::uint32_t now, bool composer = false) {
+    if (since_ == 0) since_ = now;
+    const std::uint32_t waited = now - since_;
+    switch (stage_) {
+      case kStarting:
+        if (!ProgramIsUp(hand, now, lastClick_, waited)) return Walk::Waiting;
+        return To(kOpeningComposer, now);
+      case kOpeningComposer:
+        if (!ClickFrameButton(hand, kArrangeEditorCode)) return Walk::Waiting;
+        return To(kComposerOpening, now);
+      case kComposerOpening:
+        if (!ComposerShowsFirstPart(waited)) return Walk::Waiting;
+        To(kAtComposer, now);
+        return composer ? Walk::Arrived : Walk::Stepped;
+      case kAtComposer:
+        if (composer) return Walk::Arrived;
+        ClickFirstPart(hand, button_ == 0 ? 2 : 1);  // a double click opens the part's editor
+        return To(button_ == 0 ? kEditorOpening : kPartClicked, now);
+      case kPartClicked:
+        if (CurrentPart() != FirstPart() || waited < 300 || !ClickFrameButton(hand, button_)) return Walk::Waiting;
+        return To(kEditorOpening, now);
+      case kEditorOpening:
+        if (!StructureFrameShows(editor_, withTools_, waited)) return Walk::Waiting;
+        To(kThere, now);
+        return Walk::Arrived;
+      case kThere: break;
+    }
+    return Walk::Arrived;
+  }
+
+ private:
+  enum Stage { kStarting, kOpeningComposer, kComposerOpening, kAtComposer, kPartClicked, kEditorOpening, kThere };
+  Walk To(Stage stage, std::uint32_t now) {
+    stage_ = stage;
+    since_ = now;
+    return Walk::Stepped;
+  }
+
+  const Iactor& editor_;
+  FourCC button_;
+  bool withTools_;
+  Stage stage_ = kStarting;
+  std::uint32_t since_ = 0;
+  std::uint32_t lastClick_ = 0;
+};
+
+// A point of the main window's client area.
+struct ScreenPoint {
+  std::int32_t y, x;
+};
+
+// A drag with the left button at a user's pace: pressed at `from`, moved to
+// `to` 200 ms later, let go 200 ms after that. Ready for the next drag once
+// arrived.
+class ButtonDrag {
+ public:
+  Walk Go(const XView& hand, std::uint32_t now, ScreenPoint from, ScreenPoint to) {
+    if (stage_ > 0 && now - since_ < 200) return Walk::Waiting;
+    since_ = now;
+    switch (stage_++) {
+      case 0:
+        hand.MoveTo(from.y, from.x);
+        hand.Button(true);
+        return Walk::Stepped;
+      case 1:
+        hand.MoveTo(to.y, to.x);
+        return Walk::Stepped;
+      default:
+        hand.Button(false);
+        stage_ = 0;
+        return Walk::Arrived;
+    }
+  }
+
+ private:
+  int stage_ = 0;
+  std::uint32_t since_ = 0;
+};
+
 // ---- playing
 
 // A switch of the control panel (Play, the metronome ...), pressed until
