@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,11 +119,9 @@ std::int32_t ShownRowOfPlayer(const Chooser& list, PlayerId player) {
 
 enum Step { ReachComposer, ChoosePlayer, WaitForPlayer, ReachKeyEditor, WaitForPencil, DrawNote, WaitForNote,
             WaitForCross, Move, WaitForMove, ChooseMoveUndo, WaitForUndo, HoldControl, Copy, WaitForCopy,
-            WaitForVelocityTool,
-            VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity, ChooseFirstUndo,
-            WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForMetronomeOff, StartPlaying, Listening, Stopping, WaitForEditorKeys,
-            WaitForClose,
-            Quit, Done };
+            WaitForVelocityTool, VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity,
+            ChooseFirstUndo, WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForMetronomeOff,
+            StartPlaying, Listening, Stopping, WaitForEditorKeys, WaitForClose, Quit, Done };
 
 class KeyUser final : public test::PacedUser<Step> {
  public:
@@ -264,17 +263,22 @@ class KeyUser final : public test::PacedUser<Step> {
         const auto* knob = dynamic_cast<const Knob*>(FocusIactor);
         if (knob == nullptr || !knob->IsShown() || Waited(now) < 300) break;
         SavePictureOfScreen("KeyEditor-VelocityKnob");
+        knobAtPress_ = knob->value;
         const Rect b = knob->Bounds();
         hand_.MoveTo(b.top + knob->bodyRect.top + knob->bodyRect.height / 2 + 60,
                      b.left + knob->bodyRect.left + knob->bodyRect.width / 2);
         Advance(VelocityRelease, now);
         break;
       }
-      case VelocityRelease:
-        if (Waited(now) < 300) break;
+      case VelocityRelease: {
+        // Let go once the knob has followed: it reads the pointer only
+        // while the button is down.
+        const auto* knob = dynamic_cast<const Knob*>(FocusIactor);
+        if (knob == nullptr || knob->value == knobAtPress_) break;
         hand_.Button(false);
         Advance(CloseKnob, now);
         break;
+      }
       case CloseKnob:
         if (Waited(now) < 300) break;
         hand_.Key(XK_Escape);  // the knob stays until the user leaves it
@@ -381,13 +385,14 @@ class KeyUser final : public test::PacedUser<Step> {
   test::PanelSwitch play_ = test::PlayButton();
   test::PanelSwitch metronome_ = test::MetronomeButton();
   int heardMark_ = 0;
+  std::int32_t knobAtPress_ = -1;
 };
 
 #endif
 
 class KeyEditorOnX11 : public test::ProgramOnX11 {};
 
-TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopyTurnAVelocityUndoTwiceHearThemSaveAndFindThemAfterARestart) {
+TEST_F(KeyEditorOnX11, DoubleClickAPartDrawMoveUndoCopyTurnAVelocityUndoTwiceHearItPlayedSaveAndFindItAfterARestart) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
@@ -423,11 +428,10 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopyTurnAVelocityUndo
                  [&](const HeardNote& n) { return n.key == user.key; });
     return found;
   };
+  // Sorted: the turned-down velocity is the lower.
   const std::vector<HeardNote> edited{{user.key, user.velocityTurned}, {user.key, user.velocityBefore},
                                       {user.key, user.velocityBefore}, {user.key, user.velocityBefore}};
-  auto sortedEdited = edited;
-  std::sort(sortedEdited.begin(), sortedEdited.end());
-  EXPECT_EQ(onKey(user.held), sortedEdited) << "the part holds the drawn and copied notes, one turned down";
+  EXPECT_EQ(onKey(user.held), edited) << "the part holds the drawn and copied notes, one turned down";
   EXPECT_GT(user.held.size(), edited.size()) << "and the notes it had";
   EXPECT_EQ(user.heard, user.held) << "the second client hears the part's notes as the part holds them";
   EXPECT_TRUE(user.closed) << "Enter leaves the editor";

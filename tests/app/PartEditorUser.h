@@ -1,16 +1,12 @@
 #pragma once
 // What a user does around the editors of a part in the whole-program tests:
-// opening the demo song, waiting for the program, opening the Song Composer
-// with the Structure Frame's button and clicking (or double-clicking) the
-// song's first part, choosing a tool of the Mouse Tool Box, starting and
-// stopping the song with the control panel's Play, saving over the opened
-// song, and looking at the song once the program has started again on it.
-// Also the second JACK client that listens at MIDI player 0's port and the
-// note-ons it heard, in order.
+// opening the demo song, the way from the program's start through the Song
+// Composer to the editor of the song's first part, choosing a tool of the
+// Mouse Tool Box, dragging, starting and stopping the song with the control
+// panel's switches, saving over the opened song, and looking at the song
+// once the program has started again on it.
 #if VELTO_HAVE_XTEST
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -20,21 +16,20 @@
 #include <utility>
 #include <vector>
 
+#include "MidiListener.h"
 #include "PacedUser.h"
 #include "ProgramRun.h"
 #include "arrange/SongComposer.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
 #include "editing/tools/MouseToolBox.h"
+#include "gui/InputSeams.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/MidiWords.h"
 #include "model/Part.h"
 #include "model/Project.h"
-#include "platform/MidiPorts.h"
-#include "realtime/JackServer.h"
-#include "realtime/MidiFake.h"
 #include "realtime/player/Player.h"
 #include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
@@ -52,7 +47,9 @@ inline constexpr Ticks kEditorBeat = 960;
 // ---- the song a run opens
 
 // Where a run keeps its copy of the demo song.
-inline std::filesystem::path DemoSongCopy() { return std::filesystem::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt"; }
+inline std::filesystem::path DemoSongCopy() {
+  return std::filesystem::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt";
+}
 
 // The demo song the program ships, as the song the run opens.
 inline bool CopyDemoSong(const std::filesystem::path& path) {
@@ -91,7 +88,9 @@ inline bool ClickBarButton(const XView& hand, ButtonBar& bar, FourCC code) {
 inline bool ClickFrameButton(const XView& hand, FourCC code) {
   return ClickBarButton(hand, StructureFrame().windowBar, code);
 }
-inline bool ClickFrameMenu(const XView& hand, FourCC code) { return ClickBarButton(hand, StructureFrame().menuBar, code); }
+inline bool ClickFrameMenu(const XView& hand, FourCC code) {
+  return ClickBarButton(hand, StructureFrame().menuBar, code);
+}
 
 // A click on the Structure Frame's title: the window it shows takes the
 // keys again (after a click on the control panel, say).
@@ -197,26 +196,31 @@ struct ScreenPoint {
 };
 
 // A drag with the left button at a user's pace: pressed at `from`, moved to
-// `to` 200 ms later, let go 200 ms after that. Ready for the next drag once
-// arrived.
+// `to` 200 ms later, let go once the program has seen the pointer there
+// with the button still down (a drag that reads the pointer only while the
+// button is down would otherwise miss a move that reached it with the
+// release), and 200 ms at least. Ready for the next drag once arrived.
 class ButtonDrag {
  public:
   Walk Go(const XView& hand, std::uint32_t now, ScreenPoint from, ScreenPoint to) {
     if (stage_ > 0 && now - since_ < 200) return Walk::Waiting;
-    since_ = now;
-    switch (stage_++) {
+    switch (stage_) {
       case 0:
         hand.MoveTo(from.y, from.x);
         hand.Button(true);
-        return Walk::Stepped;
+        break;
       case 1:
         hand.MoveTo(to.y, to.x);
-        return Walk::Stepped;
+        break;
       default:
+        if (CursorState.y != to.y || CursorState.x != to.x || CursorState.buttons == 0) return Walk::Waiting;
         hand.Button(false);
         stage_ = 0;
         return Walk::Arrived;
     }
+    ++stage_;
+    since_ = now;
+    return Walk::Stepped;
   }
 
  private:
@@ -296,92 +300,6 @@ inline int RunAgain(LookAfterRestart& user, const std::filesystem::path& song, c
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
   return RunProgramWithUser(user, song, KeepSong, more);
 }
-
-// ---- a second JACK client at MIDI player 0's port
-
-// A JACK server with its dummy back-end and a second client whose input
-// port (the program's output device ":MIDI In 8") `heard` is called for;
-// Problem() is empty once all is set up.
-class MidiListener {
- public:
-  static constexpr int kSlot = 7;
-
-  explicit MidiListener(platform::MidiInputCallback heard) {
-    if (!jack_.Up()) {
-      problem_ = "no JACK server: " + jack_.Log();
-      return;
-    }
-    platform::MidiSystem& host = platform::HostMidiSystem();
-    if (host.OpenInput(kSlot, platform::kMidiUnconnectedDevice, heard, nullptr, false) != platform::kMidiOk) {
-      problem_ = "the listening client did not open";
-      return;
-    }
-    open_ = true;
-    if (host.StartInput(kSlot) != platform::kMidiOk) {
-      problem_ = "the listening client did not start";
-      return;
-    }
-    device_ = FindDevice(ListMidiOutputs, ":MIDI In 8");
-    if (device_ < 0) problem_ = "the program lists no output device of the listening client";
-  }
-  ~MidiListener() {
-    if (open_) platform::HostMidiSystem().CloseInput(kSlot);
-  }
-  MidiListener(const MidiListener&) = delete;
-  MidiListener& operator=(const MidiListener&) = delete;
-
-  const std::string& Problem() const { return problem_; }
-  // The settings that give MIDI player 0 the listener's port.
-  std::string Settings() const { return "MidiOutDevice1=" + std::to_string(device_) + "\r\n"; }
-
- private:
-  JackServer jack_;
-  std::string problem_;
-  std::int32_t device_ = -1;
-  bool open_ = false;
-};
-
-// A note-on as heard: its key and velocity.
-struct HeardNote {
-  std::int32_t key;
-  std::int32_t velocity;
-  auto operator<=>(const HeardNote&) const = default;
-};
-
-// The note-ons the listener heard, in order (written on JACK's thread, the
-// only writer; those past its room are dropped).
-class NotesHeard {
- public:
-  static NotesHeard& Now() {
-    static NotesHeard heard;
-    return heard;
-  }
-  static void Listen(void*, platform::MidiInputEvent what, std::uint32_t word, platform::MidiLongBuffer*) {
-    if (what != platform::MidiInputEvent::Short || (MidiWordByte(word, 0) & 0xF0) != 0x90) return;
-    if (MidiWordByte(word, 2) == 0) return;  // a note-off
-    Now().Add(word & 0xFFFF00);
-  }
-  int Count() const { return count_.load(std::memory_order_acquire); }
-  // Those heard after the first `mark`.
-  std::vector<HeardNote> After(int mark) const {
-    std::vector<HeardNote> notes;
-    for (int i = mark; i < Count(); ++i) {
-      const std::uint32_t word = words_[static_cast<std::size_t>(i)].load(std::memory_order_relaxed);
-      notes.push_back({MidiWordByte(word, 1), MidiWordByte(word, 2)});
-    }
-    return notes;
-  }
-
- private:
-  void Add(std::uint32_t word) {
-    const int at = count_.load(std::memory_order_relaxed);
-    if (at >= static_cast<int>(words_.size())) return;
-    words_[static_cast<std::size_t>(at)].store(word, std::memory_order_relaxed);
-    count_.store(at + 1, std::memory_order_release);
-  }
-  std::array<std::atomic<std::uint32_t>, 1024> words_{};
-  std::atomic<int> count_{0};
-};
 
 }  // namespace velto::test
 #endif
