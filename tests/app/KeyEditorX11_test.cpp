@@ -4,14 +4,14 @@
 // track MIDI player 0 (whose port a second JACK client listens at) from the
 // track header's list of players, and double-clicks the part, which opens
 // the Key Editor on it. With the pencil from the Mouse Tool Box the user
-// draws three notes on the top lane, takes the cross and drags the second
-// note down five keys, undoes the move from the frame's Edit menu, copies
-// the third a bar later with Control held; with the velocity tool turns the
-// first note's velocity down on the knob that pops up, leaves the knob with
-// Esc, and chooses "Undo Last Edit" from the Edit menu twice (the second
-// undoes the first: the knob's value comes back). The control panel's Play
-// then plays the song: the second client hears the part's notes as the part
-// now holds them, the drawn ones with them. Stop, Enter leaves the editor
+// draws three notes an octave below the top lane, takes the cross and drags
+// the second note up an octave, undoes the move from the frame's Edit menu,
+// copies the third a bar later with Control held; with the velocity tool
+// turns the first note's velocity down on the knob that pops up, leaves the
+// knob with Esc, and chooses "Undo Last Edit" from the Edit menu twice (the
+// second undoes the first: the knob's value comes back). The control
+// panel's Play then plays the song: the second client hears the part's notes
+// as the part now holds them, the drawn ones with them. Stop, Enter leaves the editor
 // and the song is saved. The program then starts again on the saved song,
 // which holds the four notes where they were drawn and copied, the first
 // with its new velocity. Pictures of the screen go to the build's pictures
@@ -177,7 +177,9 @@ class KeyUser final : public test::PacedUser<Step> {
       case ReachKeyEditor: {
         if (!Walked(way_.Go(hand_, now), now)) break;
         title = StructureFrame().frameTitle.data();
-        key = KeyOfLane(TheKeyEditor().firstLane);  // the top lane: fitted 7 keys above the highest note
+        // An octave below the top lane (fitted 7 keys above the highest note).
+        key = KeyOfLane(TheKeyEditor().firstLane) - 12;
+        if (LaneOfKey(key) >= TheKeyEditor().lastLane) break;  // not shown
         SavePictureOfScreen("KeyEditor-Opened");
         test::ClickMouseTool(hand_, 1);  // the pencil
         Advance(WaitForPencil, now);
@@ -211,11 +213,11 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(Move, now);
         break;
       case Move:
-        if (!Walked(drag_.Go(hand_, now, KeyPoint(key, kNotes[1], 3), KeyPoint(key - 5, kNotes[1], 3)), now)) break;
+        if (!Walked(drag_.Go(hand_, now, KeyPoint(key, kNotes[1], 3), KeyPoint(key + 12, kNotes[1], 3)), now)) break;
         Advance(WaitForMove, now);
         break;
       case WaitForMove:
-        if (NotesOnKey(key - 5) != std::vector<Ticks>{kNotes[1]} || Waited(now) < 300) break;
+        if (NotesOnKey(key + 12) != std::vector<Ticks>{kNotes[1]} || Waited(now) < 300) break;
         moved = true;
         SavePictureOfScreen("KeyEditor-Moved");
         OpenEditMenu();
@@ -412,7 +414,7 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawMoveUndoCopyTurnAVelocityUndoTwiceHea
   ASSERT_GE(user.key, 0);
   const std::vector<Ticks> expected{kBar, kBar + kBeat, kBar + 2 * kBeat};
   EXPECT_EQ(user.drawn, expected) << "three notes drawn on the grid";
-  EXPECT_TRUE(user.moved) << "the cross drags a note five keys down";
+  EXPECT_TRUE(user.moved) << "the cross drags a note up an octave";
   EXPECT_TRUE(user.undone) << "Undo puts it back";
   const std::vector<Ticks> withCopy{kBar, kBar + kBeat, kBar + 2 * kBeat, 2 * kBar + 2 * kBeat};
   EXPECT_EQ(user.copied, withCopy) << "Control at the release copies";
