@@ -19,27 +19,17 @@
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "arrange/SongComposer.h"
 #include "editing/session/CoordinateMaps.h"
-#include "editing/session/EditSession.h"
-#include "editing/tools/MouseToolBox.h"
 #include "editors/grafix/GrafixEditor.h"
-#include "kernel/messages/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "platform/MidiPorts.h"
-#include "realtime/JackServer.h"
-#include "realtime/MidiFake.h"
-#include "realtime/player/Player.h"
 #include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
-#include "shell/panel/ControlPanel.h"
 // Last: the X headers they bring define names the program uses.
-#include "DialogLookup.h"
-#include "XView.h"
+#include "PartEditorUser.h"
 
 namespace velto::grafix_editor_x11 {
 namespace {
@@ -48,8 +38,7 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr int kPeerSlot = 7;
-constexpr Ticks kBar = 3840;
+constexpr Ticks kBar = test::kEditorBar;
 constexpr std::uint8_t kVolume = 7;
 constexpr std::uint8_t kFirstVolume = 100;
 
@@ -83,8 +72,7 @@ bool WriteVolumeSong(const fs::path& path) {
 
 // The volume events of the first part's sequence.
 int VolumeEvents() {
-  const Composition* song = CurrentComposition();
-  const Part* part = song != nullptr ? song->parts : nullptr;
+  const Part* part = test::FirstPart();
   int n = 0;
   for (const Event* e = part != nullptr && part->sequence != nullptr ? part->sequence->events : nullptr; e != nullptr;
        e = e->Next()) {
@@ -102,20 +90,17 @@ std::int32_t VolumeLane() {
   return -1;
 }
 
-struct Point {
-  std::int32_t y, x;
-};
-Point LanePoint(std::int32_t lane, std::int32_t value, Ticks at) {
+test::ScreenPoint LanePoint(std::int32_t lane, std::int32_t value, Ticks at) {
   const Rect w = TheGrafixEditor().Bounds();
   return {w.top + LaneValueY(lane, value), w.left + PartTimeToX(at) + 1};
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, OpenGrafix, WaitForGrafix, WaitForPencil, Press, Drag,
-            Release, WaitForCurve, StartPlaying, Playing, Stopping, WaitForUndo, Quit, Done };
+enum Step { ReachGrafix, WaitForPencil, DrawCurve, WaitForCurve, StartPlaying, Playing, Stopping, WaitForUndo, Quit,
+            Done };
 
 class GrafixUser final : public test::PacedUser<Step> {
  public:
-  explicit GrafixUser(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit GrafixUser(const test::XView& hand) : PacedUser(ReachGrafix, Quit, Done), hand_(hand) {}
   std::string title;
   std::int32_t lane = -1;
   int curveEvents = 0;
@@ -125,64 +110,22 @@ class GrafixUser final : public test::PacedUser<Step> {
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer: ClickFrameButton(kArrangeEditorCode, WaitForComposer, now); break;
-      case WaitForComposer: {
-        const SongComposer& composer = TheSongComposer();
-        const Composition* song = CurrentComposition();
-        if (StructureFrameHost().editor != &composer || !composer.IsShown() || song == nullptr ||
-            song->parts == nullptr || Waited(now) < 500) {
-          break;
-        }
-        const Rect w = composer.Bounds();
-        hand_.Click(w.top + LaneToY(song->parts->track) + TheEditSession().laneHeight / 2,
-                    w.left + TimeToX(song->parts->start + 960));  // the part becomes the current part
-        Advance(OpenGrafix, now);
-        break;
-      }
-      case OpenGrafix:
-        if (CurrentPart() == nullptr || Waited(now) < 300) break;
-        ClickFrameButton(MakeCode("GFXE"), WaitForGrafix, now);
-        break;
-      case WaitForGrafix: {
-        const GrafixEditor& editor = TheGrafixEditor();
-        if (StructureFrameHost().editor != &editor || !editor.IsShown() || !TheMouseToolBox().IsShown() ||
-            Waited(now) < 500) {
-          break;
-        }
+      case ReachGrafix: {
+        if (!Walked(way_.Go(hand_, now), now)) break;
         title = StructureFrame().frameTitle.data();
         lane = VolumeLane();
         if (lane < 0) break;
         test::SavePictureOfScreen(hand_, "GrafixEditor-Opened");
-        ClickTool(1);  // the pencil
+        test::ClickMouseTool(hand_, 1);  // the pencil
         Advance(WaitForPencil, now);
         break;
       }
       case WaitForPencil:
         if (TheGrafixEditor().Tool() != kToolPencil) break;
-        Advance(Press, now);
+        Advance(DrawCurve, now);
         break;
-      case Press: {
-        const Point from = LanePoint(lane, 10, kBar);
-        hand_.MoveTo(from.y, from.x);
-        hand_.Button(true);
-        Advance(Drag, now);
-        break;
-      }
-      case Drag: {
-        if (Waited(now) < 200) break;
-        const Point to = LanePoint(lane, 60, 3 * kBar);
-        hand_.MoveTo(to.y, to.x);
-        Advance(Release, now);
-        break;
-      }
-      case Release:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);
+      case DrawCurve:
+        if (!Walked(drag_.Go(hand_, now, LanePoint(lane, 10, kBar), LanePoint(lane, 60, 3 * kBar)), now)) break;
         Advance(WaitForCurve, now);
         break;
       case WaitForCurve:
@@ -192,24 +135,16 @@ class GrafixUser final : public test::PacedUser<Step> {
         Advance(StartPlaying, now);
         break;
       case StartPlaying:
-        ClickPanel(kPanelPlay);
+        if (!play_.Reached(hand_, true, now)) break;
         Advance(Playing, now);
         break;
       case Playing:
-        if (!IsPlaying()) {
-          if (Waited(now) > 4000) Advance(StartPlaying, now);
-          break;
-        }
         if (CurveVolumesHeard() < 10) break;
         heard = true;
-        ClickPanel(kPanelPlay);
         Advance(Stopping, now);
         break;
       case Stopping:
-        if (IsPlaying()) {
-          if (Waited(now) > 4000) Advance(Playing, now);
-          break;
-        }
+        if (!play_.Reached(hand_, false, now)) break;
         DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
@@ -222,28 +157,11 @@ class GrafixUser final : public test::PacedUser<Step> {
       default: break;
     }
   }
-  void ClickFrameButton(FourCC code, Step next, std::uint32_t now) {
-    const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(code));
-    if (button == nullptr) return;
-    const Rect b = button->Bounds();
-    hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-    Advance(next, now);
-  }
-  void ClickTool(int index) const {
-    const MouseToolBox& box = TheMouseToolBox();
-    const Rect b = box.Bounds();
-    const std::int32_t columns = std::max(box.grid.columns, 1);
-    hand_.Click(b.top + box.ClientOffsetY() + (index / columns) * kToolCell + kToolCell / 2,
-                b.left + box.ClientOffsetX() + (index % columns) * kToolCell + kToolCell / 2);
-  }
-  void ClickPanel(int element) const {
-    const Rect panel = TheControlPanel().Bounds();
-    const Rect r = ControlPanelElementRect(element);
-    hand_.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
-  }
 
   const test::XView& hand_;
-  std::uint32_t lastClick_ = 0;
+  test::WayToPartEditor way_{TheGrafixEditor(), MakeCode("GFXE"), true};
+  test::ButtonDrag drag_;
+  test::PanelSwitch play_ = test::PlayButton();
 };
 
 #endif
@@ -257,23 +175,14 @@ TEST_F(GrafixEditorOnX11, OpenFromTheFrameButtonDrawAVolumeCurveHearItPlayedAndU
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const test::XView hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  test::JackServer jack;
-  ASSERT_TRUE(jack.Up()) << jack.Log();
-  platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, CountVolumes, nullptr, false),
-            platform::kMidiOk);
-  ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
-  const std::int32_t device = test::FindDevice(ListMidiOutputs, ":MIDI In 8");
-  ASSERT_GE(device, 0);
-  test::WriteUserSettings("MidiOutDevice1=" + std::to_string(device) + "\r\nGrafXFolder=Skins\\Default\r\n");
+  const test::MidiListener listener(CountVolumes);
+  ASSERT_EQ(listener.Problem(), "");
   for (auto& count : VolumesHeard()) count.store(0);
 
   const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / "Volume.Vlt";
-  test::WriteSongAtStart(song, WriteVolumeSong);
   GrafixUser user(hand);
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
-  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
-  host.CloseInput(kPeerSlot);
+  EXPECT_EQ(test::RunProgramWithUser(user, song, WriteVolumeSong, listener.Settings()), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ": " << user.screenWhenGivingUp << "; "
                             << CurveVolumesHeard() << " volumes heard";
   EXPECT_EQ(user.title, "Grafix Editor : Eighths");

@@ -1,51 +1,51 @@
-// The Key Editor as a user meets it, on a virtual X server of the test's
-// own: the program starts on the demo song, the user opens the Song
-// Composer with the Structure Frame's button and double-clicks the first
-// part, which opens the Key Editor on it. With the pencil from the Mouse
-// Tool Box the user draws three notes on the top lane, takes the cross and
-// drags the second note down five keys, undoes the move from the frame's
-// Edit menu, copies the third a bar later with Control held; with the
-// velocity tool turns the first note's velocity down on the knob that pops
-// up, leaves the knob with Esc, and chooses "Undo Last Edit" from the Edit
-// menu twice (the second undoes the first: the knob's value comes back).
-// Enter leaves the editor and the song is saved. The program then starts
-// again on the saved song, which holds the four notes where they were
-// drawn and copied, the first with its new velocity. Pictures of the
-// screen go to the build's pictures folder.
+// The Key Editor as a user meets it, on a virtual X server and a JACK server
+// of the test's own: the program starts on the demo song, the user opens the
+// Song Composer with the Structure Frame's button, gives the first part's
+// track MIDI player 0 (whose port a second JACK client listens at) from the
+// track header's list of players, and double-clicks the part, which opens
+// the Key Editor on it. With the pencil from the Mouse Tool Box the user
+// draws three notes an octave below the top lane, takes the cross and drags
+// the second note up an octave, undoes the move from the frame's Edit menu,
+// copies the third a bar later with Control held; with the velocity tool
+// turns the first note's velocity down on the knob that pops up, leaves the
+// knob with Esc, and chooses "Undo Last Edit" from the Edit menu twice (the
+// second undoes the first: the knob's value comes back). The control
+// panel's Play then plays the song: the second client hears the part's notes
+// as the part now holds them, the drawn ones with them. Stop, Enter leaves the editor
+// and the song is saved. The program then starts again on the saved song,
+// which holds the four notes where they were drawn and copied, the first
+// with its new velocity. Pictures of the screen go to the build's pictures
+// folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "arrange/SongComposer.h"
-#include "editing/session/CoordinateMaps.h"
-#include "editing/session/EditSession.h"
-#include "editing/tools/MouseToolBox.h"
-#include "editors/key/KeyEditor.h"
+#include "arrange/TrackHeaders.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/widgets/KnobWidget.h"
+#include "editing/session/CoordinateMaps.h"
+#include "editing/session/EditSession.h"
+#include "editors/key/KeyEditor.h"
 #include "editors/key/KeyGeometry.h"
-#include "kernel/messages/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/MidiWords.h"
 #include "model/Part.h"
-#include "model/Project.h"
 #include "model/Sequence.h"
+#include "realtime/EngineDoor.h"
 #include "shell/commands/UserFuncMenus.h"
-#include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
-#include "shell/panel/ControlPanel.h"
 // Last: the X headers they bring define names the program uses.
-#include "DialogLookup.h"
-#include "XView.h"
+#include "PartEditorUser.h"
 
 namespace velto::key_editor_x11 {
 namespace {
@@ -54,14 +54,18 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr Ticks kBar = 3840;
-constexpr Ticks kBeat = 960;
+using test::HeardNote;
+constexpr Ticks kBar = test::kEditorBar;
+constexpr Ticks kBeat = test::kEditorBeat;
+// The song is heard up to here: past the drawn and copied notes.
+constexpr Ticks kHeardUntil = 3 * kBar;
+// MIDI player 0, whose port the second client listens at.
+constexpr PlayerId kListenedPlayer = 0;
 
 // The notes of one key in the first part's sequence, by position.
 std::vector<Ticks> NotesOnKey(std::int32_t key) {
   std::vector<Ticks> found;
-  const Composition* song = CurrentComposition();
-  const Part* part = song != nullptr ? song->parts : nullptr;
+  const Part* part = test::FirstPart();
   if (part == nullptr || part->sequence == nullptr) return found;
   for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
     if (e->type == kNoteEvent && NoteKey(*e) == key) found.push_back(e->position);
@@ -72,8 +76,7 @@ std::vector<Ticks> NotesOnKey(std::int32_t key) {
 // The velocity of the note of that key and position in the first part's
 // sequence; -1 when there is none.
 std::int32_t VelocityOf(std::int32_t key, Ticks at) {
-  const Composition* song = CurrentComposition();
-  const Part* part = song != nullptr ? song->parts : nullptr;
+  const Part* part = test::FirstPart();
   if (part == nullptr || part->sequence == nullptr) return -1;
   for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
     if (e->type == kNoteEvent && NoteKey(*e) == key && e->position == at) return MidiWordByte(e->data, 2);
@@ -81,24 +84,49 @@ std::int32_t VelocityOf(std::int32_t key, Ticks at) {
   return -1;
 }
 
-// A point of the Key Editor's lanes in window coordinates: the key's lane,
-// a pixel after the tick of the part.
-struct Point {
-  std::int32_t y, x;
-};
-Point KeyPoint(std::int32_t key, Ticks at) {
-  const Rect w = TheKeyEditor().Bounds();
-  return {w.top + LaneToY(LaneOfKey(key)) + TheEditSession().laneHeight / 2, w.left + PartTimeToX(at) + 1};
+// The first part's notes that start in [from, until) of the song, as a
+// listener hears them, sorted.
+std::vector<HeardNote> PartNotesBetween(Ticks from, Ticks until) {
+  std::vector<HeardNote> notes;
+  const Part* part = test::FirstPart();
+  if (part == nullptr || part->sequence == nullptr) return notes;
+  for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
+    const Ticks at = PartStart(part) + e->position;
+    if (e->type == kNoteEvent && at >= from && at < until) {
+      notes.push_back({NoteKey(*e), MidiWordByte(e->data, 2)});
+    }
+  }
+  std::sort(notes.begin(), notes.end());
+  return notes;
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForKeyEditor, WaitForPencil, DrawNote, WaitForNote,
-            WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, ChooseMoveUndo, WaitForUndo, CopyPress, CopyDrag,
-            CopyRelease, WaitForCopy, WaitForVelocityTool, VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity,
-            ChooseFirstUndo, WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForClose, Quit, Done };
+// A point of the Key Editor's lanes in window coordinates: the key's lane,
+// `after` pixels after the tick of the part.
+test::ScreenPoint KeyPoint(std::int32_t key, Ticks at, std::int32_t after = 1) {
+  const Rect w = TheKeyEditor().Bounds();
+  return {w.top + LaneToY(LaneOfKey(key)) + TheEditSession().laneHeight / 2, w.left + PartTimeToX(at) + after};
+}
+
+// The player's row of the open list of players, counted from the first
+// shown; -1 when it is not shown.
+std::int32_t ShownRowOfPlayer(const Chooser& list, PlayerId player) {
+  ChooserEntry entry;
+  for (std::int32_t i = list.firstRow; i < list.firstRow + list.visibleRows && GetChooserEntry(list, i, entry); ++i) {
+    if (entry.kindMark != kSeparatorMark && entry.value == static_cast<std::int32_t>(player)) return i - list.firstRow;
+  }
+  return -1;
+}
+
+enum Step { ReachComposer, ChoosePlayer, WaitForPlayer, ReachKeyEditor, WaitForPencil, DrawNote, WaitForNote,
+            WaitForCross, Move, WaitForMove, ChooseMoveUndo, WaitForUndo, HoldControl, Copy, WaitForCopy,
+            WaitForVelocityTool, VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity,
+            ChooseFirstUndo, WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForMetronomeOff,
+            StartPlaying, Listening, Stopping, WaitForEditorKeys, WaitForClose, Quit, Done };
 
 class KeyUser final : public test::PacedUser<Step> {
  public:
-  explicit KeyUser(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit KeyUser(const test::XView& hand) : PacedUser(ReachComposer, Quit, Done), hand_(hand) {}
+  bool routed = false;
   std::int32_t key = -1;
   std::string title;
   std::vector<Ticks> drawn;
@@ -109,6 +137,9 @@ class KeyUser final : public test::PacedUser<Step> {
   std::int32_t velocityTurned = -1;
   std::int32_t velocityAfterUndo = -1;
   std::int32_t velocityAfterSecondUndo = -1;
+  Ticks playedFrom = -1;
+  std::vector<HeardNote> held;   // the part's notes to be heard, as it held them at Play
+  std::vector<HeardNote> heard;  // the first note-ons heard after Play, as many, sorted
   bool closed = false;
   bool saved = false;
 
@@ -117,46 +148,40 @@ class KeyUser final : public test::PacedUser<Step> {
 
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer: {
-        const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(kArrangeEditorCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-        Advance(WaitForComposer, now);
-        break;
-      }
-      case WaitForComposer: {
-        const SongComposer& composer = TheSongComposer();
-        const Composition* song = CurrentComposition();
-        if (StructureFrameHost().editor != &composer || !composer.IsShown() || song == nullptr ||
-            song->parts == nullptr || Waited(now) < 500) {
-          break;
-        }
+      case ReachComposer:
+        if (!Walked(way_.Go(hand_, now, true), now)) break;
         SavePictureOfScreen("KeyEditor-Composer");
-        const Part* part = song->parts;
-        const Rect w = composer.Bounds();
-        const std::int32_t y = w.top + LaneToY(part->track) + TheEditSession().laneHeight / 2;
-        const std::int32_t x = w.left + TimeToX(part->start + kBeat);
-        hand_.Click(y, x);
-        hand_.Click(y, x);  // a double click opens the part's editor
-        Advance(WaitForKeyEditor, now);
+        ClickTrackPlayer();
+        Advance(ChoosePlayer, now);
+        break;
+      case ChoosePlayer: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr || Waited(now) < 300) break;
+        const std::int32_t row = ShownRowOfPlayer(*list, kListenedPlayer);
+        if (row < 0) break;
+        SavePictureOfScreen("KeyEditor-Players");
+        test::ClickListRow(hand_, *list, row);
+        Advance(WaitForPlayer, now);
         break;
       }
-      case WaitForKeyEditor: {
-        const KeyEditor& editor = TheKeyEditor();
-        if (StructureFrameHost().editor != &editor || !editor.IsShown() || !TheMouseToolBox().IsShown() ||
-            Waited(now) < 500) {
+      case WaitForPlayer: {
+        const Part* part = test::FirstPart();
+        if (part == nullptr || CurrentComposition()->trackPlayers[part->track] != kListenedPlayer ||
+            Waited(now) < 300) {
           break;
         }
+        routed = true;
+        Advance(ReachKeyEditor, now);
+        break;
+      }
+      case ReachKeyEditor: {
+        if (!Walked(way_.Go(hand_, now), now)) break;
         title = StructureFrame().frameTitle.data();
-        key = KeyOfLane(editor.firstLane);  // the top lane: fitted 7 keys above the highest note
+        // An octave below the top lane (fitted 7 keys above the highest note).
+        key = KeyOfLane(TheKeyEditor().firstLane) - 12;
+        if (LaneOfKey(key) >= TheKeyEditor().lastLane) break;  // not shown
         SavePictureOfScreen("KeyEditor-Opened");
-        ClickTool(1);  // the pencil
+        test::ClickMouseTool(hand_, 1);  // the pencil
         Advance(WaitForPencil, now);
         break;
       }
@@ -165,7 +190,7 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(DrawNote, now);
         break;
       case DrawNote: {
-        const Point at = KeyPoint(key, kNotes[drawn.size()]);
+        const test::ScreenPoint at = KeyPoint(key, kNotes[drawn.size()]);
         hand_.Click(at.y, at.x);
         Advance(WaitForNote, now);
         break;
@@ -179,35 +204,20 @@ class KeyUser final : public test::PacedUser<Step> {
           break;
         }
         SavePictureOfScreen("KeyEditor-Drawn");
-        ClickTool(0);  // the cross, which selects and drags
+        test::ClickMouseTool(hand_, 0);  // the cross, which selects and drags
         Advance(WaitForCross, now);
         break;
       }
       case WaitForCross:
         if (TheKeyEditor().Tool() != kToolCross) break;
-        Advance(MovePress, now);
+        Advance(Move, now);
         break;
-      case MovePress: {
-        const Point from = KeyPoint(key, kNotes[1]);
-        hand_.MoveTo(from.y, from.x + 2);
-        hand_.Button(true);
-        Advance(MoveDrag, now);
-        break;
-      }
-      case MoveDrag: {
-        if (Waited(now) < 200) break;
-        const Point to = KeyPoint(key - 5, kNotes[1]);
-        hand_.MoveTo(to.y, to.x + 2);
-        Advance(MoveRelease, now);
-        break;
-      }
-      case MoveRelease:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);
+      case Move:
+        if (!Walked(drag_.Go(hand_, now, KeyPoint(key, kNotes[1], 3), KeyPoint(key + 12, kNotes[1], 3)), now)) break;
         Advance(WaitForMove, now);
         break;
       case WaitForMove:
-        if (NotesOnKey(key - 5) != std::vector<Ticks>{kNotes[1]} || Waited(now) < 300) break;
+        if (NotesOnKey(key + 12) != std::vector<Ticks>{kNotes[1]} || Waited(now) < 300) break;
         moved = true;
         SavePictureOfScreen("KeyEditor-Moved");
         OpenEditMenu();
@@ -220,34 +230,22 @@ class KeyUser final : public test::PacedUser<Step> {
       case WaitForUndo:
         if (NotesOnKey(key).size() != 3 || Waited(now) < 300) break;
         undone = true;
-        Advance(CopyPress, now);
+        Advance(HoldControl, now);
         break;
-      case CopyPress: {
-        const Point from = KeyPoint(key, kNotes[2]);
+      case HoldControl:
         hand_.Control(true);
-        hand_.MoveTo(from.y, from.x + 2);
-        hand_.Button(true);
-        Advance(CopyDrag, now);
+        Advance(Copy, now);
         break;
-      }
-      case CopyDrag: {
-        if (Waited(now) < 200) break;
-        const Point to = KeyPoint(key, kNotes[2] + kBar);
-        hand_.MoveTo(to.y, to.x + 2);
-        Advance(CopyRelease, now);
-        break;
-      }
-      case CopyRelease:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);  // Control is let go only after the button, as a hand does
-        Advance(WaitForCopy, now);
+      case Copy:
+        if (!Walked(drag_.Go(hand_, now, KeyPoint(key, kNotes[2], 3), KeyPoint(key, kNotes[2] + kBar, 3)), now)) break;
+        Advance(WaitForCopy, now);  // Control is let go only after the button, as a hand does
         break;
       case WaitForCopy:
         if (Waited(now) >= 300) hand_.Control(false);
         if (NotesOnKey(key).size() != 4 || Waited(now) < 300) break;
         copied = NotesOnKey(key);
         SavePictureOfScreen("KeyEditor-Copied");
-        ClickTool(2);  // the velocity tool
+        test::ClickMouseTool(hand_, 2);  // the velocity tool
         Advance(WaitForVelocityTool, now);
         break;
       case WaitForVelocityTool:
@@ -256,8 +254,8 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(VelocityPress, now);
         break;
       case VelocityPress: {
-        const Point on = KeyPoint(key, kNotes[0]);
-        hand_.MoveTo(on.y, on.x + 2);
+        const test::ScreenPoint on = KeyPoint(key, kNotes[0], 3);
+        hand_.MoveTo(on.y, on.x);
         hand_.Button(true);
         Advance(VelocityTurn, now);
         break;
@@ -267,17 +265,22 @@ class KeyUser final : public test::PacedUser<Step> {
         const auto* knob = dynamic_cast<const Knob*>(FocusIactor);
         if (knob == nullptr || !knob->IsShown() || Waited(now) < 300) break;
         SavePictureOfScreen("KeyEditor-VelocityKnob");
+        knobAtPress_ = knob->value;
         const Rect b = knob->Bounds();
         hand_.MoveTo(b.top + knob->bodyRect.top + knob->bodyRect.height / 2 + 60,
                      b.left + knob->bodyRect.left + knob->bodyRect.width / 2);
         Advance(VelocityRelease, now);
         break;
       }
-      case VelocityRelease:
-        if (Waited(now) < 300) break;
+      case VelocityRelease: {
+        // Let go once the knob has followed: it reads the pointer only
+        // while the button is down.
+        const auto* knob = dynamic_cast<const Knob*>(FocusIactor);
+        if (knob == nullptr || knob->value == knobAtPress_) break;
         hand_.Button(false);
         Advance(CloseKnob, now);
         break;
+      }
       case CloseKnob:
         if (Waited(now) < 300) break;
         hand_.Key(XK_Escape);  // the knob stays until the user leaves it
@@ -311,105 +314,107 @@ class KeyUser final : public test::PacedUser<Step> {
         if (VelocityOf(key, kNotes[0]) == velocityBefore || Waited(now) < 300) break;
         velocityAfterSecondUndo = VelocityOf(key, kNotes[0]);
         SavePictureOfScreen("KeyEditor-UndoneTwice");
+        Advance(WaitForMetronomeOff, now);
+        break;
+      case WaitForMetronomeOff:
+        // The song's notes alone go to the listener.
+        if (!metronome_.Reached(hand_, false, now)) break;
+        // What the part holds now is what the listener must hear from here.
+        playedFrom = EngineSongPosition();
+        held = PartNotesBetween(playedFrom, kHeardUntil);
+        heardMark_ = test::NotesHeard::Now().Count();
+        Advance(StartPlaying, now);
+        break;
+      case StartPlaying:
+        if (!play_.Reached(hand_, true, now)) break;
+        Advance(Listening, now);
+        break;
+      case Listening: {
+        // The part's notes before kHeardUntil all sound before any later
+        // one: the first as many note-ons heard are those notes.
+        std::vector<HeardNote> notes = test::NotesHeard::Now().After(heardMark_);
+        if (notes.size() < held.size()) break;
+        notes.resize(held.size());
+        std::sort(notes.begin(), notes.end());
+        heard = notes;
+        SavePictureOfScreen("KeyEditor-Playing");
+        Advance(Stopping, now);
+        break;
+      }
+      case Stopping:
+        if (!play_.Reached(hand_, false, now)) break;
+        test::ClickStructureFrameTitle(hand_);  // the keys go to the editor again, not the panel
+        Advance(WaitForEditorKeys, now);
+        break;
+      case WaitForEditorKeys:
+        if (FocusIactor != &TheKeyEditor() && Waited(now) > 4000) Advance(Stopping, now);  // the click went astray
+        if (FocusIactor != &TheKeyEditor() || Waited(now) < 300) break;
         hand_.Key(XK_Return);  // keeps the edits and leaves the editor
         Advance(WaitForClose, now);
         break;
-      case WaitForClose: {
+      case WaitForClose:
         if (StructureFrameHost().editor == &TheKeyEditor() || Waited(now) < 300) break;
         closed = true;
-        ClearScriptedAnswers();
-        ScriptAnswers({0});  // "... already exists => Overwrite ?" -> Yes
-        const Project* project = CurrentProject();
-        const fs::path path = project != nullptr ? fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt" : fs::path();
-        std::error_code error;
-        const auto before = fs::last_write_time(path, error);
-        DoUserFunc(MakeCode("YSSP"));  // Save Project, as the Project menu runs it
-        saved = fs::last_write_time(path, error) != before;
+        saved = test::SaveProjectOver(test::DemoSongCopy());  // as the Project menu's Save Project
         Advance(Quit, now);
         break;
-      }
       default: break;
     }
   }
-  void ClickTool(int index) const {
-    const MouseToolBox& box = TheMouseToolBox();
-    const Rect b = box.Bounds();
-    const std::int32_t columns = std::max(box.grid.columns, 1);
-    hand_.Click(b.top + box.ClientOffsetY() + (index / columns) * kToolCell + kToolCell / 2,
-                b.left + box.ClientOffsetX() + (index % columns) * kToolCell + kToolCell / 2);
+  // The name cell of the first part's track header, which lists the players.
+  void ClickTrackPlayer() const {
+    const Part* part = test::FirstPart();
+    const EditSession& s = TheEditSession();
+    const Rect header = MakeRect(LaneToY(part->track), s.laneHeaders.left, s.laneHeight, s.laneHeaders.width);
+    const TrackHeaderCells cells = ComposerTrackHeaderGeometry(CurrentComposition(), header);
+    const Rect w = TheSongComposer().Bounds();
+    hand_.Click(w.top + cells.name.top + cells.name.height / 2, w.left + cells.name.left + cells.name.width / 2);
   }
   // The frame's Edit menu button, then its "Undo Last Edit" row once the
   // list is up.
-  void OpenEditMenu() const {
-    const Button* button = FindBarButton(StructureFrame().menuBar, static_cast<std::int32_t>(MakeCode("EDMN")));
-    if (button == nullptr) return;
-    const Rect b = button->Bounds();
-    hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-  }
+  void OpenEditMenu() const { test::ClickFrameMenu(hand_, MakeCode("EDMN")); }
   bool ChooseUndo(std::uint32_t now) const {
     const Chooser* list = test::OpenPopUpList();
     if (list == nullptr || Waited(now) < 300) return false;
     test::ClickListRow(hand_, *list, test::MenuRowOf(kEditGroup, MakeCode("EDUL")));
     return true;
   }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-  }
+  void SavePictureOfScreen(const std::string& name) const { test::SavePictureOfScreen(hand_, name); }
 
   const test::XView& hand_;
-  std::uint32_t lastClick_ = 0;
+  test::WayToPartEditor way_{TheKeyEditor(), 0, true};
+  test::ButtonDrag drag_;
+  test::PanelSwitch play_ = test::PlayButton();
+  test::PanelSwitch metronome_ = test::MetronomeButton();
+  int heardMark_ = 0;
+  std::int32_t knobAtPress_ = -1;
 };
-
-// After the restart: reads the first part's notes once the screen is up.
-enum class AgainStep { WaitForScreen, Quit, Done };
-class AgainUser final : public test::PacedUser<AgainStep> {
- public:
-  explicit AgainUser(std::int32_t key) : PacedUser(AgainStep::WaitForScreen, AgainStep::Quit, AgainStep::Done), key_(key) {}
-  std::vector<Ticks> found;
-  std::int32_t velocity = -1;
-  bool looked = false;
-
- private:
-  void Act(std::uint32_t now) override {
-    if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) return;
-    found = NotesOnKey(key_);
-    velocity = VelocityOf(key_, kBar);
-    looked = true;
-    Advance(AgainStep::Quit, now);
-  }
-  std::int32_t key_;
-};
-
-// The demo song the program ships, as the song the run opens.
-bool CopyDemoSong(const fs::path& path) {
-  std::error_code error;
-  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", path, fs::copy_options::overwrite_existing,
-                error);
-  return !error;
-}
-bool KeepSong(const fs::path&) { return true; }
 
 #endif
 
 class KeyEditorOnX11 : public test::ProgramOnX11 {};
 
-TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopyTurnAVelocityUndoTwiceSaveAndFindThemAfterARestart) {
+TEST_F(KeyEditorOnX11, DoubleClickAPartDrawMoveUndoCopyTurnAVelocityUndoTwiceHearItPlayedSaveAndFindItAfterARestart) {
 #if !VELTO_HAVE_XTEST
   GTEST_SKIP() << "built without the X11 client library and its test extension";
 #else
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const test::XView hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt";
+  const test::MidiListener listener(test::NotesHeard::Listen);
+  ASSERT_EQ(listener.Problem(), "");
+  const fs::path song = test::DemoSongCopy();
   KeyUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWithUser(user, song, CopyDemoSong), 0);
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ": " << user.screenWhenGivingUp;
+  EXPECT_EQ(test::RunProgramWithUser(user, song, test::CopyDemoSong, listener.Settings()), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ": " << user.screenWhenGivingUp << "; "
+                            << test::NotesHeard::Now().Count() << " note-ons heard";
+  EXPECT_TRUE(user.routed) << "the track header's list gives the track MIDI player 0";
   EXPECT_EQ(user.title.rfind("Key Editor : ", 0), 0u) << user.title;
   ASSERT_GE(user.key, 0);
   const std::vector<Ticks> expected{kBar, kBar + kBeat, kBar + 2 * kBeat};
   EXPECT_EQ(user.drawn, expected) << "three notes drawn on the grid";
-  EXPECT_TRUE(user.moved) << "the cross drags a note five keys down";
+  EXPECT_TRUE(user.moved) << "the cross drags a note up an octave";
   EXPECT_TRUE(user.undone) << "Undo puts it back";
   const std::vector<Ticks> withCopy{kBar, kBar + kBeat, kBar + 2 * kBeat, 2 * kBar + 2 * kBeat};
   EXPECT_EQ(user.copied, withCopy) << "Control at the release copies";
@@ -417,17 +422,34 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawNotesMoveOneUndoCopyTurnAVelocityUndo
   EXPECT_GE(user.velocityTurned, 0);
   EXPECT_EQ(user.velocityAfterUndo, user.velocityBefore) << "Undo takes the velocity back";
   EXPECT_EQ(user.velocityAfterSecondUndo, user.velocityTurned) << "and again undoes the undo";
+
+  EXPECT_EQ(user.playedFrom, 0) << "the song plays from its start";
+  const auto onKey = [&](const std::vector<HeardNote>& notes) {
+    std::vector<HeardNote> found;
+    std::copy_if(notes.begin(), notes.end(), std::back_inserter(found),
+                 [&](const HeardNote& n) { return n.key == user.key; });
+    return found;
+  };
+  // Sorted: the turned-down velocity is the lower.
+  const std::vector<HeardNote> edited{{user.key, user.velocityTurned}, {user.key, user.velocityBefore},
+                                      {user.key, user.velocityBefore}, {user.key, user.velocityBefore}};
+  EXPECT_EQ(onKey(user.held), edited) << "the part holds the drawn and copied notes, one turned down";
+  EXPECT_GT(user.held.size(), edited.size()) << "and the notes it had";
+  EXPECT_EQ(user.heard, user.held) << "the second client hears the part's notes as the part holds them";
   EXPECT_TRUE(user.closed) << "Enter leaves the editor";
   EXPECT_TRUE(user.saved) << "Save Project writes the song";
 
-  AgainUser again(user.key);
-  ClearScriptedAnswers();
-  ScriptAnswers({0, 0, 0});
-  EXPECT_EQ(test::RunProgramWithUser(again, song, KeepSong), 0);
+  std::vector<Ticks> found;
+  std::int32_t velocity = -1;
+  test::LookAfterRestart again([&] {
+    found = NotesOnKey(user.key);
+    velocity = VelocityOf(user.key, kBar);
+  });
+  EXPECT_EQ(test::RunAgain(again, song, listener.Settings()), 0);
   EXPECT_FALSE(again.gaveUp);
   EXPECT_TRUE(again.looked);
-  EXPECT_EQ(again.found, withCopy) << "the saved song holds the notes";
-  EXPECT_EQ(again.velocity, user.velocityTurned) << "and the velocity as the knob left it";
+  EXPECT_EQ(found, withCopy) << "the saved song holds the notes";
+  EXPECT_EQ(velocity, user.velocityTurned) << "and the velocity as the knob left it";
 #endif
 }
 

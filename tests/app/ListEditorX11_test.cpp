@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,15 +19,10 @@
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "arrange/SongComposer.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
-#include "editing/session/CoordinateMaps.h"
-#include "editing/session/EditSession.h"
 #include "editing/events/EventColumns.h"
 #include "editors/list/ListEditor.h"
-#include "kernel/messages/MessageBox.h"
-#include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/Part.h"
@@ -36,11 +30,8 @@
 #include "model/Sequence.h"
 #include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
-#include "shell/panel/ControlPanel.h"
 // Last: the X headers they bring define names the program uses.
-#include "DialogLookup.h"
-#include "XView.h"
+#include "PartEditorUser.h"
 
 namespace velto::list_editor_x11 {
 namespace {
@@ -49,12 +40,8 @@ namespace fs = std::filesystem;
 
 #if VELTO_HAVE_XTEST
 
-constexpr Ticks kBar = 3840;
-
-const Part* FirstPart() {
-  const Composition* song = CurrentComposition();
-  return song != nullptr ? song->parts : nullptr;
-}
+using test::FirstPart;
+constexpr Ticks kBar = test::kEditorBar;
 
 // What the first part's sequence holds that the user made.
 struct Seen {
@@ -92,14 +79,13 @@ std::int32_t ControllerRow() {
   return -1;
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForSelected, OpenList, WaitForList, PressInsert,
-            OpenTypeList, ChooseType, WaitForSysexDialog, WaitForInsert, ClickVelocity, TypeVelocity,
-            WaitForVelocity, ClickPosition, TypePosition, KeepPosition, WaitForPosition, FocusController,
+enum Step { ReachList, PressInsert, OpenTypeList, ChooseType, WaitForSysexDialog, WaitForInsert, ClickVelocity,
+            TypeVelocity, WaitForVelocity, ClickPosition, TypePosition, KeepPosition, WaitForPosition, FocusController,
             DeleteController, WaitForDelete, WaitForUndo, WaitForClose, Quit, Done };
 
 class ListUser final : public test::PacedUser<Step> {
  public:
-  explicit ListUser(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit ListUser(const test::XView& hand) : PacedUser(ReachList, Quit, Done), hand_(hand) {}
   std::string title;
   std::int32_t eventsAtStart = -1;
   bool insertedController = false;
@@ -113,38 +99,8 @@ class ListUser final : public test::PacedUser<Step> {
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer:
-        if (!ClickBarButton(StructureFrame().windowBar, kArrangeEditorCode)) break;
-        Advance(WaitForComposer, now);
-        break;
-      case WaitForComposer: {
-        const SongComposer& composer = TheSongComposer();
-        const Part* part = FirstPart();
-        if (StructureFrameHost().editor != &composer || !composer.IsShown() || part == nullptr || Waited(now) < 500) {
-          break;
-        }
-        const Rect w = composer.Bounds();
-        hand_.Click(w.top + LaneToY(part->track) + TheEditSession().laneHeight / 2,
-                    w.left + TimeToX(part->start + 960));
-        Advance(WaitForSelected, now);
-        break;
-      }
-      case WaitForSelected:
-        if (CurrentPart() != FirstPart() || Waited(now) < 300) break;
-        Advance(OpenList, now);
-        break;
-      case OpenList:
-        if (!ClickBarButton(StructureFrame().windowBar, MakeCode("LEDT"))) break;
-        Advance(WaitForList, now);
-        break;
-      case WaitForList: {
-        const ListEditor& editor = TheListEditor();
-        if (StructureFrameHost().editor != &editor || !editor.IsShown() || Waited(now) < 500) break;
+      case ReachList: {
+        if (!Walked(way_.Go(hand_, now), now)) break;
         title = StructureFrame().frameTitle.data();
         eventsAtStart = SeenInPart().events;
         SavePictureOfScreen("ListEditor-Opened");
@@ -288,18 +244,11 @@ class ListUser final : public test::PacedUser<Step> {
         hand_.Key(XK_Return);  // keeps the edits and leaves the editor
         Advance(WaitForClose, now);
         break;
-      case WaitForClose: {
+      case WaitForClose:
         if (StructureFrameHost().editor == &TheListEditor() || Waited(now) < 300) break;
-        ClearScriptedAnswers();
-        ScriptAnswers({0});  // "... already exists => Overwrite ?" -> Yes
-        const fs::path path = fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt";
-        std::error_code error;
-        const auto before = fs::last_write_time(path, error);
-        DoUserFunc(MakeCode("YSSP"));  // Save Project, as the Project menu runs it
-        saved = fs::last_write_time(path, error) != before;
+        saved = test::SaveProjectOver(test::DemoSongCopy());  // as the Project menu's Save Project
         Advance(Quit, now);
         break;
-      }
       default: break;
     }
   }
@@ -313,50 +262,26 @@ class ListUser final : public test::PacedUser<Step> {
                 b.left + TheInfoColumns()[static_cast<std::size_t>(column)] + 3);
     return true;
   }
-  bool ClickBarButton(ButtonBar& bar, FourCC code) const {
-    const Button* button = FindBarButton(bar, static_cast<std::int32_t>(code));
-    if (button == nullptr) return false;
-    const Rect b = button->Bounds();
-    hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-    return true;
-  }
-  void SavePictureOfScreen(const std::string& name) const {
-    if (auto shown = hand_.Grab(); shown != nullptr) test::SavePicture(*shown, name);
-  }
+  void SavePictureOfScreen(const std::string& name) const { test::SavePictureOfScreen(hand_, name); }
 
   const test::XView& hand_;
-  std::uint32_t lastClick_ = 0;
+  test::WayToPartEditor way_{TheListEditor(), MakeCode("LEDT"), false};
   std::int32_t chosen_ = kControllerEvent;
 };
 
-// After the restart: reads the first part's events once the screen is up.
-enum class AgainStep { WaitForScreen, Quit, Done };
-class AgainUser final : public test::PacedUser<AgainStep> {
- public:
-  AgainUser() : PacedUser(AgainStep::WaitForScreen, AgainStep::Quit, AgainStep::Done) {}
+// What the first part holds after the restart, the edited note at its
+// place in the song.
+struct SeenAgain {
   Seen seen;
   Ticks noteAt = -1;
-  bool looked = false;
-
- private:
-  void Act(std::uint32_t now) override {
-    if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) return;
-    seen = SeenInPart();
-    if (const Part* part = FirstPart(); part != nullptr && seen.notePosition >= 0) {
-      noteAt = seen.notePosition + PartStart(part);
-    }
-    looked = true;
-    Advance(AgainStep::Quit, now);
-  }
 };
-
-bool CopyDemoSong(const fs::path& path) {
-  std::error_code error;
-  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", path, fs::copy_options::overwrite_existing,
-                error);
-  return !error;
+SeenAgain SeenAfterRestart() {
+  SeenAgain again{SeenInPart()};
+  if (const Part* part = FirstPart(); part != nullptr && again.seen.notePosition >= 0) {
+    again.noteAt = again.seen.notePosition + PartStart(part);
+  }
+  return again;
 }
-bool KeepSong(const fs::path&) { return true; }
 
 #endif
 
@@ -369,10 +294,10 @@ TEST_F(ListEditorOnX11, OpenAPartsListInsertAControllerAndASysexEditANoteDeleteU
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const test::XView hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  const fs::path song = fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt";
+  const fs::path song = test::DemoSongCopy();
   ListUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramWithUser(user, song, CopyDemoSong), 0);
+  EXPECT_EQ(test::RunProgramWithUser(user, song, test::CopyDemoSong), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ": " << user.screenWhenGivingUp;
   EXPECT_EQ(user.title.rfind("List Editor : ", 0), 0u) << user.title;
   EXPECT_GT(user.eventsAtStart, 0);
@@ -384,16 +309,15 @@ TEST_F(ListEditorOnX11, OpenAPartsListInsertAControllerAndASysexEditANoteDeleteU
   EXPECT_TRUE(user.undone) << "Undo brings it back";
   EXPECT_TRUE(user.saved) << "Save Project writes the song";
 
-  AgainUser again;
-  ClearScriptedAnswers();
-  ScriptAnswers({0, 0, 0});
-  EXPECT_EQ(test::RunProgramWithUser(again, song, KeepSong), 0);
+  SeenAgain found;
+  test::LookAfterRestart again([&] { found = SeenAfterRestart(); });
+  EXPECT_EQ(test::RunAgain(again, song), 0);
   EXPECT_FALSE(again.gaveUp);
   EXPECT_TRUE(again.looked);
-  EXPECT_EQ(again.seen.controllers, 1);
-  EXPECT_EQ(again.seen.sysex, (std::vector<std::uint8_t>{0xF0, 0, 0, 0xF7}));
-  EXPECT_EQ(again.noteAt, 2 * kBar) << "the saved song holds the edited note";
-  EXPECT_EQ(again.seen.events, user.eventsAtStart + 2);
+  EXPECT_EQ(found.seen.controllers, 1);
+  EXPECT_EQ(found.seen.sysex, (std::vector<std::uint8_t>{0xF0, 0, 0, 0xF7}));
+  EXPECT_EQ(found.noteAt, 2 * kBar) << "the saved song holds the edited note";
+  EXPECT_EQ(found.seen.events, user.eventsAtStart + 2);
 #endif
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "MidiListener.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
@@ -29,8 +30,6 @@
 #include "kernel/files/Path.h"
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
-#include "realtime/JackServer.h"
-#include "realtime/MidiFake.h"
 #include "realtime/player/Player.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
@@ -52,7 +51,6 @@ namespace fs = std::filesystem;
 using test::SavePicture;
 using test::XView;
 
-constexpr int kPeerSlot = 7;
 constexpr std::uint32_t kPatienceMs = 30000;
 // A click the program did not see (a busy machine, a pop-up still closing)
 // is clicked again after this long.
@@ -378,15 +376,9 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
   const XView view(server_->Display());
   ASSERT_TRUE(view.Open());
 
-  test::JackServer jack;
-  ASSERT_TRUE(jack.Up()) << jack.Log();
-  platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, test::CountNoteOns, nullptr, false),
-            platform::kMidiOk);
-  ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
-  const std::int32_t device = test::FindDevice(ListMidiOutputs, ":MIDI In 8");
-  ASSERT_GE(device, 0);
-  test::WriteUserSettings("MidiOutDevice1=" + std::to_string(device) + "\r\nGrafXFolder=Skins\\Default\r\n");
+  const test::MidiListener listener(test::CountNoteOns);
+  ASSERT_EQ(listener.Problem(), "");
+  test::WriteUserSettings(listener.Settings() + "GrafXFolder=Skins\\Default\r\n");
   test::NoteOnsArrived().store(0);
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
@@ -416,7 +408,6 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
   // The default players are named after the port, whose name is long.
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
   EXPECT_EQ(test::RunProgramWith(song), 0);
-  host.CloseInput(kPeerSlot);
   TheUser() = nullptr;
   EXPECT_FALSE(user.gaveUp) << "gave up at step " << user.gaveUpAt << ", " << test::NoteOnsArrived().load()
                             << " notes, " << user.seenAtGivingUp;

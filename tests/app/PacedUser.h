@@ -103,6 +103,10 @@ inline void QuitWithoutSave() {
   DoUserFunc(MakeCode("YSQT"));
 }
 
+// How a walk of several stages inside one step of a user went at a look:
+// still waiting for its stage, a stage further, or at its end.
+enum class Walk { Waiting, Stepped, Arrived };
+
 // Steps of type `Step` (an enum whose `quit` step ends the program and
 // whose `done` step is the last): Act runs at most every 50 ms and never
 // inside itself; a step that waits longer than the patience gives up
@@ -152,6 +156,12 @@ class PacedUser {
   }
   // How long the present step has waited.
   std::uint32_t Waited(std::uint32_t now) const { return now - since_; }
+  // True once `walk` arrived; each stage it took gives the step its
+  // patience anew, as a step of its own would have.
+  bool Walked(Walk walk, std::uint32_t now) {
+    if (walk == Walk::Stepped) since_ = now;
+    return walk == Walk::Arrived;
+  }
 
  private:
   void QuitOnceReady() {
@@ -226,11 +236,12 @@ int RunProgramLookedAt(User& user, const std::filesystem::path& project) {
   return result;
 }
 
-// The two together with the default skin: the usual whole-program run.
+// The two together with the default skin and the settings `more`: the
+// usual whole-program run.
 template <class User>
 int RunProgramWithUser(User& user, const std::filesystem::path& song,
-                       bool (*writeSong)(const std::filesystem::path&) = WriteEighths) {
-  WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+                       bool (*writeSong)(const std::filesystem::path&) = WriteEighths, const std::string& more = {}) {
+  WriteUserSettings("GrafXFolder=Skins\\Default\r\n" + more);
   WriteSongAtStart(song, writeSong);
   return RunProgramLookedAt(user, song);
 }

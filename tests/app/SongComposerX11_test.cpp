@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "MidiListener.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "PacedUser.h"
@@ -36,8 +37,6 @@
 #include "platform/Display.h"
 #include "platform/MainWindow.h"
 #include "platform/MidiPorts.h"
-#include "realtime/JackServer.h"
-#include "realtime/MidiFake.h"
 #include "realtime/player/Player.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
@@ -59,7 +58,6 @@ using Hand = test::XView;
 
 constexpr std::uint32_t kPatienceMs = 30000;
 constexpr std::uint32_t kClickAgainMs = 4000;
-constexpr int kPeerSlot = 7;
 constexpr Ticks kBar = 3840;
 
 // The note-ons the second JACK client received, by MIDI channel (written on
@@ -372,15 +370,9 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
 
-  test::JackServer jack;
-  ASSERT_TRUE(jack.Up()) << jack.Log();
-  platform::MidiSystem& host = platform::HostMidiSystem();
-  ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, CountNotesByChannel, nullptr, false),
-            platform::kMidiOk);
-  ASSERT_EQ(host.StartInput(kPeerSlot), platform::kMidiOk);
-  const std::int32_t device = test::FindDevice(ListMidiOutputs, ":MIDI In 8");
-  ASSERT_GE(device, 0);
-  test::WriteUserSettings("MidiOutDevice1=" + std::to_string(device) + "\r\nGrafXFolder=Skins\\Default\r\n");
+  const test::MidiListener listener(CountNotesByChannel);
+  ASSERT_EQ(listener.Problem(), "");
+  test::WriteUserSettings(listener.Settings() + "GrafXFolder=Skins\\Default\r\n");
   for (auto& count : NotesByChannel()) count.store(0);
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
@@ -429,7 +421,6 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
   EXPECT_EQ(test::RunProgramWith(song), 0);
   TheRestartUser() = nullptr;
-  host.CloseInput(kPeerSlot);
   EXPECT_FALSE(again.gaveUp);
   const Arrangement& found = again.found;
   const Arrangement& saved = user.savedArrangement;
