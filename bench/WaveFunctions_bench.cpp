@@ -90,6 +90,13 @@ void BM_Reverse(benchmark::State& state) { RunFunction(state, RenderReversed, "g
 void BM_GainFade(benchmark::State& state) {
   RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, -60, 1}); }, "goal < 100 ms");
 }
+// Louder than full scale in places: each value folded back or limited.
+void BM_GainFolded(benchmark::State& state) {
+  RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, 12, 1}); }, "goal < 100 ms");
+}
+void BM_GainLimited(benchmark::State& state) {
+  RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, 12, 0}); }, "goal < 100 ms");
+}
 void BM_MixWith(benchmark::State& state) {
   RunFunction(state, [](const Wave* w) { return RenderMix(w, {Waves().source(), 50, -3}); }, "goal < 200 ms");
 }
@@ -133,6 +140,8 @@ BENCHMARK(BM_Normalize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GainFade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GainFolded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GainLimited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixWith)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeStretch)->Unit(benchmark::kMillisecond);
 

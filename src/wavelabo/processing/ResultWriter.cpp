@@ -70,10 +70,16 @@ void AddFrames(Wave* wave, std::int32_t first, const std::int32_t* pairs, std::i
   for (std::int32_t k = 0; k < count; ++k) AddSaturated(s[k], pairs[2 * k]);
 }
 
+// Plain minimum and maximum of 32-bit values: a loop of them vectorises.
 template <class Sample>
 Sample Saturated(std::int32_t value) {
-  return static_cast<Sample>(std::clamp<std::int64_t>(value, std::numeric_limits<Sample>::min(),
-                                                      std::numeric_limits<Sample>::max()));
+  if constexpr (sizeof(Sample) >= sizeof(std::int32_t)) {
+    return static_cast<Sample>(value);
+  } else {
+    constexpr std::int32_t kLow = std::numeric_limits<Sample>::min();
+    constexpr std::int32_t kHigh = std::numeric_limits<Sample>::max();
+    return static_cast<Sample>(std::min(std::max(value, kLow), kHigh));
+  }
 }
 
 // The frames are new: the values are stored as they saturate.
