@@ -18,7 +18,7 @@ struct StereoFrame {
   std::int32_t right = 0;
 };
 
-inline constexpr std::int32_t kRenderBlock = 4096;
+inline constexpr std::int32_t kRenderBlock = 1024;
 
 // A product made a sample value: + 0.5, truncated toward zero; held inside
 // 32 bits first, so a huge gain cannot make the conversion undefined.
@@ -55,13 +55,10 @@ inline StereoFrame FrameOfCursor(const WaveCursor& c, std::int32_t n) {
 // channel); every frame asked for lies inside the range.
 inline void ReadFramePairs(const WaveCursor& c, std::int32_t first, std::int32_t count, bool backwards,
                            std::int32_t* pairs) {
-  std::array<std::int16_t, 2 * kRenderBlock> raw{};
   const std::int32_t lowest = backwards ? first - count + 1 : first;
   const std::int32_t channels = c.channels == 2 ? 2 : 1;
-  // One copy of the block: the loops below then read aligned values.
-  std::memcpy(raw.data(), c.start + static_cast<std::int64_t>(lowest) * channels * 2,
-              static_cast<std::size_t>(count) * static_cast<std::size_t>(channels) * 2);
-  const std::int16_t* in = raw.data();
+  // Frames start on whole samples: the range is read as its values.
+  const std::int16_t* in = reinterpret_cast<const std::int16_t*>(c.start) + static_cast<std::int64_t>(lowest) * channels;
   if (channels == 2 && !backwards) {
     for (std::int32_t k = 0; k < 2 * count; ++k) pairs[k] = in[k];
   } else if (channels == 2) {
