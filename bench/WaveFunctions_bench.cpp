@@ -1,7 +1,8 @@
 // The sample editor's wave functions on a ten-minute stereo wave at
 // 44.1 kHz, its selection empty so the whole wave is processed: each level
-// function (goal: under 100 ms) and Mix With of two such waves (goal: under
-// 200 ms). Each run makes the result and drops it again. The time stretch
+// function (goal: under 100 ms), the fade also where it takes values past
+// full scale (folded back or limited), and Mix With of two such waves (goal:
+// under 200 ms). Each run makes the result and drops it again. The time stretch
 // of one minute of stereo music-like signal by 1.5 (goal: under 0.5 s) is
 // reported beside sox's tempo effect on the same signal in the same run.
 #include <benchmark/benchmark.h>

@@ -41,15 +41,13 @@ Wave* RenderLevels(const Wave* wave, Make make, bool backwards = false) {
 double AtLeast(double v, double low) { return v < low ? low : v; }
 double AtMost(double v, double high) { return v > high ? high : v; }
 
-// The largest magnitude among the values.
-std::int32_t BlockPeak(const std::int32_t* values, std::int32_t count) {
-  std::int32_t low = 0;
-  std::int32_t high = 0;
-  for (std::int32_t k = 0; k < count; ++k) {
-    low = std::min(low, values[k]);
-    high = std::max(high, values[k]);
-  }
-  return std::max(-low, high);
+// A bound of the largest magnitude among the values, at most twice it: the
+// bits of all magnitudes (less one for negative values) together, plus one.
+// Cheaper than the exact largest, which the test below does not need.
+std::int32_t MagnitudeBound(const std::int32_t* values, std::int32_t count) {
+  std::int32_t bits = 0;
+  for (std::int32_t k = 0; k < count; ++k) bits |= values[k] ^ (values[k] >> 31);
+  return bits + 1;
 }
 
 // A product made a sample limited to full scale. Truncation keeps the order
@@ -129,7 +127,7 @@ Wave* RenderGainFade(const Wave* wave, const GainFadeSettings& settings) {
       // The gain is monotonic over a block: its larger end bounds it. When
       // no value of the block can reach full scale, nothing folds or clips.
       const double most = base * std::max(step[0], step[count - 1]);
-      if (most * BlockPeak(in, 2 * count) + 0.5 < kFullScale) {
+      if (most * MagnitudeBound(in, 2 * count) + 0.5 < kFullScale) {
         for (std::int32_t k = 0; k < count; ++k) {
           const double gain = base * step[k];
           out[2 * k] = RoundedSmall(in[2 * k] * gain);
