@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/updaters/FramedUpdate.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/canvas/ColourSettings.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/files/Path.h"
@@ -427,7 +428,14 @@ TEST_F(WaveLaboWindowTest, EveryFunctionOfTheMenuChangesTheWaveAndIsUndone) {
 // selection is half as long again and Control-Z brings the wave back; the
 // new wave form is offered under "New Name" and played by a new patch.
 TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
+  static std::string docsShown;
+  struct DocsWatched {
+    decltype(TheFrameServiceSeams().showDocs) kept = TheFrameServiceSeams().showDocs;
+    DocsWatched() { TheFrameServiceSeams().showDocs = [](const char* anchor) { docsShown = anchor; }; }
+    ~DocsWatched() { TheFrameServiceSeams().showDocs = kept; }
+  } const watched;
   for (const char* skin : {"Default", "Light"}) {
+    docsShown.clear();
     SCOPED_TRACE(skin);
     UseSkin(skin);
     ForgetAllWaveOverviews();
@@ -458,11 +466,15 @@ TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
       Frame* dialog = ReadyFrontFrame();
       if (dialog == nullptr) return;
       ExpectPicture("stretch-dialog-" + name, dialog->Bounds());
+      Button* help = ButtonWithCode(dialog, kHelpButtonCode);
+      ASSERT_NE(help, nullptr) << "the dialog's Help button";
+      QueueClickOn(*help);
       QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
     });
     ShowDspMenu();
     EXPECT_TRUE(Idle().empty());
     Idle().clear();
+    EXPECT_EQ(docsShown, "WaveLabo:TimeStretch") << "Help opens the time stretch's section";
     EXPECT_NE(patch->wave, original);
     EXPECT_NEAR(WaveFrameCount(patch->wave), kFrames + 6000, 1600) << "the 12000-frame selection 1.5 times as long";
     EXPECT_GT(patch->wave->locators[1].frame, 30000) << "a locator behind the selection moves on";
