@@ -98,6 +98,14 @@ void BM_GainFolded(benchmark::State& state) {
 void BM_GainLimited(benchmark::State& state) {
   RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, 12, 0}); }, "goal < 100 ms");
 }
+// A second in the middle of the long wave: the rest is copied around it.
+void BM_ReverseSecond(benchmark::State& state) {
+  Wave* wave = Waves().edited();
+  wave->selectionStart = kFrames / 2;
+  wave->selectionEnd = kFrames / 2 + 44100;
+  RunFunction(state, RenderReversed, "goal < 100 ms");
+  wave->selectionStart = wave->selectionEnd = 0;
+}
 void BM_MixWith(benchmark::State& state) {
   RunFunction(state, [](const Wave* w) { return RenderMix(w, {Waves().source(), 50, -3}); }, "goal < 200 ms");
 }
@@ -143,6 +151,7 @@ BENCHMARK(BM_Reverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GainFade)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GainFolded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GainLimited)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReverseSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixWith)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeStretch)->Unit(benchmark::kMillisecond);
 
