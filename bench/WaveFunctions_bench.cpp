@@ -134,8 +134,9 @@ std::filesystem::path RawMinute() {
 }
 
 void BM_TimeStretch(benchmark::State& state) {
+  const Wave* minute = Waves().minute();  // made before the timing starts
   for (auto _ : state) {
-    if (RenderTimeStretch(Waves().minute(), {15000, 25, 25}) == nullptr) state.SkipWithError("no result");
+    if (RenderTimeStretch(minute, {15000, 25, 25}) == nullptr) state.SkipWithError("no result");
     DeleteResult();
   }
   const std::filesystem::path raw = RawMinute();
