@@ -98,6 +98,11 @@ void BM_GainFolded(benchmark::State& state) {
 void BM_GainLimited(benchmark::State& state) {
   RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, 12, 0}); }, "goal < 100 ms");
 }
+// The loop's last ten seconds faded into the ten before its start.
+void BM_CrossFade(benchmark::State& state) {
+  RunFunction(state, [](const Wave* w) { return RenderCrossFade(w, kFrames / 4, kFrames - 44100, 10 * 44100); },
+              "goal < 100 ms");
+}
 // A second in the middle of the long wave: the rest is copied around it.
 void BM_ReverseSecond(benchmark::State& state) {
   Wave* wave = Waves().edited();
@@ -152,6 +157,7 @@ BENCHMARK(BM_Reverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GainFade)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GainFolded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GainLimited)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossFade)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReverseSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixWith)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeStretch)->Unit(benchmark::kMillisecond);
