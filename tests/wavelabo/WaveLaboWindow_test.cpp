@@ -518,6 +518,51 @@ TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
 // "Process through MixDesk PlugIn" through the menu: an empty slot asks
 // again (cancelled); the Easy Delay of the desk's first slot in "Resize"
 // changes the wave, and Control-Z brings the wave back.
+// The dialogs of the menu's other rows, each pictured in both skins and
+// cancelled: nothing changes.
+TEST_F(WaveLaboWindowTest, TheDialogsOfTheSoundMakingRowsInBothSkins) {
+  struct Row {
+    std::int32_t row;
+    const char* picture;
+  };
+  for (const char* skin : {"Default", "Light"}) {
+    SCOPED_TRACE(skin);
+    UseSkin(skin);
+    ForgetAllWaveOverviews();
+    Patch* patch = MakePatch();
+    WaveLaboWindow& w = Open(patch);
+    SetFocus(w, true);
+    const Wave* original = patch->wave;
+    const int locators = CountLocators(original);
+    for (const Row r : {Row{12, "plugin-dialog"}, Row{15, "slice-dialog"}, Row{16, "peaks-dialog"},
+                        Row{17, "program-dialog"}, Row{18, "sequence-dialog"}, Row{19, "split-dialog"}}) {
+      SCOPED_TRACE(r.picture);
+      bool shown = false;
+      Idle().push_back([&r] { RetryLater() = !ChooseInPopUp(r.row); });
+      Idle().push_back([&] {
+        Frame* dialog = ReadyFrontFrame();
+        if (dialog == nullptr) return;
+        shown = true;
+        // Each switch starts on: overwrite the locators, end each slice at
+        // the next, make a part.
+        for (const char* label : {"Overwrite", "Create new Part", "Patches end at next loc."}) {
+          if (const Updater* field = FieldLabelled(dialog, label)) EXPECT_NE(GetUpdaterValue(*field), 0) << label;
+        }
+        ExpectPicture(std::string(r.picture) + "-" + skin, dialog->Bounds());
+        QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));
+      });
+      ShowDspMenu();
+      EXPECT_TRUE(Idle().empty());
+      Idle().clear();
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(patch->wave, original);
+      EXPECT_EQ(CountLocators(original), locators);
+    }
+    CloseIactor(w);
+    w.patch = nullptr;
+  }
+}
+
 TEST_F(WaveLaboWindowTest, ThePlugInRowProcessesTheWaveThroughADeskSlot) {
   UseSkin("Default");
   const SoundObjectSeams saved = TheSoundObjectSeams();
