@@ -80,14 +80,15 @@ inline void ReadFramePairs(const WaveCursor& c, std::int32_t first, std::int32_t
 // first + k, or first - k going backwards. Blocks of at most kRenderBlock
 // frames, the progress and its abort question once a block. True when the
 // range (or the result's room) ended, false when the user aborted. The
-// cursor steps one whole frame at a time.
-template <class Block>
+// cursor steps one whole frame at a time. A block that makes its frames
+// from nothing (`kReads` false) gets no frames read.
+template <bool kReads = true, class Block>
 bool RenderBlocks(WaveCursor& c, Block block, bool backwards = false) {
   std::array<std::int32_t, 2 * kRenderBlock> in{};
   std::array<std::int32_t, 2 * kRenderBlock> out{};
   for (std::int32_t at = WaveCursorPosition(c); at >= 0; at = WaveCursorPosition(c)) {
     const std::int32_t count = std::min(kRenderBlock, backwards ? at + 1 : WaveCursorLength(c) - at);
-    ReadFramePairs(c, at, count, backwards, in.data());
+    if constexpr (kReads) ReadFramePairs(c, at, count, backwards, in.data());
     block(static_cast<const std::int32_t*>(in.data()), out.data(), count, at);
     const std::int32_t written = AddStereoFrames(out.data(), count);
     SeekWaveCursor(c, backwards ? at - count : at + count, 0);

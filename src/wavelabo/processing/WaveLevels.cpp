@@ -102,7 +102,11 @@ Wave* RenderNormalized(const Wave* wave) {
 }
 
 Wave* RenderMuted(const Wave* wave) {
-  return RenderLevels(wave, [](std::int32_t, std::int32_t, std::int32_t) { return StereoFrame{}; });
+  return RenderLevelsWith(wave, [](WaveCursor& cursor) {
+    RenderBlocks<false>(cursor, [](const std::int32_t*, std::int32_t* out, std::int32_t count, std::int32_t) {
+      std::fill_n(out, 2 * count, 0);
+    });
+  });
 }
 
 Wave* RenderReversed(const Wave* wave) {
