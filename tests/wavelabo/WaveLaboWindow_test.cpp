@@ -102,6 +102,16 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
     return w;
   }
 
+  // A fresh patch opened in the skin's window, the window focused.
+  WaveLaboWindow& OpenFocusedIn(const char* skin, Patch*& patch) {
+    UseSkin(skin);
+    ForgetAllWaveOverviews();
+    patch = MakePatch();
+    WaveLaboWindow& w = Open(patch);
+    SetFocus(w, true);
+    return w;
+  }
+
   void ExpectPicture(const std::string& name, const Rect& area) {
     const std::vector<ColourWord> pixels = WindowPixels(area);
     std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
@@ -269,11 +279,8 @@ TEST_F(WaveLaboWindowTest, ValuesFromAFileAreBoundedBeforeUse) {
 TEST_F(WaveLaboWindowTest, TheDspMenuAndItsGainDialogInBothSkins) {
   for (const char* skin : {"Default", "Light"}) {
     SCOPED_TRACE(skin);
-    UseSkin(skin);
-    ForgetAllWaveOverviews();
-    Patch* patch = MakePatch();
-    WaveLaboWindow& w = Open(patch);
-    SetFocus(w, true);
+    Patch* patch = nullptr;
+    WaveLaboWindow& w = OpenFocusedIn(skin, patch);
     CursorState.y = 60;
     CursorState.x = 200;
     const std::string name(skin);
@@ -437,11 +444,8 @@ TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
   for (const char* skin : {"Default", "Light"}) {
     docsShown.clear();
     SCOPED_TRACE(skin);
-    UseSkin(skin);
-    ForgetAllWaveOverviews();
-    Patch* patch = MakePatch();
-    WaveLaboWindow& w = Open(patch);
-    SetFocus(w, true);
+    Patch* patch = nullptr;
+    WaveLaboWindow& w = OpenFocusedIn(skin, patch);
     const std::string name(skin);
     const Wave* original = patch->wave;
     Idle().push_back([] { RetryLater() = !ChooseInPopUp(11); });
@@ -515,9 +519,6 @@ TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
   }
 }
 
-// "Process through MixDesk PlugIn" through the menu: an empty slot asks
-// again (cancelled); the Easy Delay of the desk's first slot in "Resize"
-// changes the wave, and Control-Z brings the wave back.
 // The dialogs of the menu's other rows, each pictured in both skins and
 // cancelled: nothing changes.
 TEST_F(WaveLaboWindowTest, TheDialogsOfTheSoundMakingRowsInBothSkins) {
@@ -527,11 +528,8 @@ TEST_F(WaveLaboWindowTest, TheDialogsOfTheSoundMakingRowsInBothSkins) {
   };
   for (const char* skin : {"Default", "Light"}) {
     SCOPED_TRACE(skin);
-    UseSkin(skin);
-    ForgetAllWaveOverviews();
-    Patch* patch = MakePatch();
-    WaveLaboWindow& w = Open(patch);
-    SetFocus(w, true);
+    Patch* patch = nullptr;
+    WaveLaboWindow& w = OpenFocusedIn(skin, patch);
     const Wave* original = patch->wave;
     const int locators = CountLocators(original);
     for (const Row r : {Row{12, "plugin-dialog"}, Row{15, "slice-dialog"}, Row{16, "peaks-dialog"},
@@ -560,9 +558,13 @@ TEST_F(WaveLaboWindowTest, TheDialogsOfTheSoundMakingRowsInBothSkins) {
     }
     CloseIactor(w);
     w.patch = nullptr;
+    FreeGraphics();
   }
 }
 
+// "Process through MixDesk PlugIn" through the menu: an empty slot asks
+// again (cancelled); the Easy Delay of the desk's first slot in "Resize"
+// changes the wave, and Control-Z brings the wave back.
 TEST_F(WaveLaboWindowTest, ThePlugInRowProcessesTheWaveThroughADeskSlot) {
   UseSkin("Default");
   const SoundObjectSeams saved = TheSoundObjectSeams();
