@@ -544,7 +544,9 @@ TEST_F(WaveLaboWindowTest, TheDialogsOfTheSoundMakingRowsInBothSkins) {
         // Each switch starts on: overwrite the locators, end each slice at
         // the next, make a part.
         for (const char* label : {"Overwrite", "Create new Part", "Patches end at next loc."}) {
-          if (const Updater* field = FieldLabelled(dialog, label)) EXPECT_NE(GetUpdaterValue(*field), 0) << label;
+          if (const Updater* field = FieldLabelled(dialog, label)) {
+            EXPECT_NE(GetUpdaterValue(*field), 0) << label;
+          }
         }
         ExpectPicture(std::string(r.picture) + "-" + skin, dialog->Bounds());
         QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));
