@@ -1,7 +1,8 @@
 // The sample editor's wave functions on a ten-minute stereo wave at
 // 44.1 kHz, its selection empty so the whole wave is processed: each level
-// function (goal: under 100 ms) and Mix With of two such waves (goal: under
-// 200 ms). Each run makes the result and drops it again. The time stretch
+// function (goal: under 100 ms), the fade also where it takes values past
+// full scale (folded back or limited), and Mix With of two such waves (goal:
+// under 200 ms). Each run makes the result and drops it again. The time stretch
 // of one minute of stereo music-like signal by 1.5 (goal: under 0.5 s) is
 // reported beside sox's tempo effect on the same signal in the same run.
 #include <benchmark/benchmark.h>
@@ -90,6 +91,26 @@ void BM_Reverse(benchmark::State& state) { RunFunction(state, RenderReversed, "g
 void BM_GainFade(benchmark::State& state) {
   RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, -60, 1}); }, "goal < 100 ms");
 }
+// Louder than full scale in places: each value folded back or limited.
+void BM_GainFolded(benchmark::State& state) {
+  RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, 12, 1}); }, "goal < 100 ms");
+}
+void BM_GainLimited(benchmark::State& state) {
+  RunFunction(state, [](const Wave* w) { return RenderGainFade(w, {0, 12, 0}); }, "goal < 100 ms");
+}
+// The loop's last ten seconds faded into the ten before its start.
+void BM_CrossFade(benchmark::State& state) {
+  RunFunction(state, [](const Wave* w) { return RenderCrossFade(w, kFrames / 4, kFrames - 44100, 10 * 44100); },
+              "goal < 100 ms");
+}
+// A second in the middle of the long wave: the rest is copied around it.
+void BM_ReverseSecond(benchmark::State& state) {
+  Wave* wave = Waves().edited();
+  wave->selectionStart = kFrames / 2;
+  wave->selectionEnd = kFrames / 2 + 44100;
+  RunFunction(state, RenderReversed, "goal < 100 ms");
+  wave->selectionStart = wave->selectionEnd = 0;
+}
 void BM_MixWith(benchmark::State& state) {
   RunFunction(state, [](const Wave* w) { return RenderMix(w, {Waves().source(), 50, -3}); }, "goal < 200 ms");
 }
@@ -118,8 +139,9 @@ std::filesystem::path RawMinute() {
 }
 
 void BM_TimeStretch(benchmark::State& state) {
+  const Wave* minute = Waves().minute();  // made before the timing starts
   for (auto _ : state) {
-    if (RenderTimeStretch(Waves().minute(), {15000, 25, 25}) == nullptr) state.SkipWithError("no result");
+    if (RenderTimeStretch(minute, {15000, 25, 25}) == nullptr) state.SkipWithError("no result");
     DeleteResult();
   }
   const std::filesystem::path raw = RawMinute();
@@ -133,6 +155,10 @@ BENCHMARK(BM_Normalize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GainFade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GainFolded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GainLimited)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossFade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReverseSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixWith)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeStretch)->Unit(benchmark::kMillisecond);
 

@@ -33,6 +33,7 @@
 #include "model/WaveSearch.h"
 #include "model/Project.h"
 #include "model/Wave.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/panel/ControlPanel.h"
 #include "wavelabo/window/WaveLaboWindow.h"
@@ -234,6 +235,58 @@ class WaveUser final : public test::PacedUser<Step> {
   std::uint32_t lineSeenAt = 0;
 };
 
+// A note of the patch rendered offline, as the mixdown renders: short
+// blocks, each with the wave frame the voice stood at when it began and the
+// energy of the block's stereo output.
+struct NoteRender {
+  std::vector<std::int32_t> from;   // the block's first wave frame
+  std::vector<double> energy;       // the sum of its squared samples
+  std::vector<std::int16_t> sound;  // all of it, stereo
+};
+
+constexpr std::int32_t kNoteBlock = 64;  // frames of one block of the note's render
+
+NoteRender RenderPatchNote(Patch* patch, std::int32_t longest) {
+  NoteRender render;
+  const OfflineRenderHold hold;
+  const std::int32_t voice = StartPatchPreview(patch, 1.0, 1.0);
+  std::vector<std::uint8_t> bytes(4 * kNoteBlock);
+  for (std::int32_t done = 0; voice >= 0 && done < longest; done += kNoteBlock) {
+    const std::int32_t at = PatchPreviewFrame(voice);
+    if (at < 0) break;  // the note has played its wave
+    const RenderedBlock block = RenderOfflineStereo16(kNoteBlock, kEndless, bytes.data(), 'L');
+    double energy = 0.0;
+    for (std::int32_t k = 0; k < 2 * block.frames; ++k) {
+      const auto v = static_cast<std::int16_t>(bytes[static_cast<std::size_t>(2 * k)] |
+                                               bytes[static_cast<std::size_t>(2 * k + 1)] << 8);
+      render.sound.push_back(v);
+      energy += static_cast<double>(v) * v;
+    }
+    render.from.push_back(at);
+    render.energy.push_back(energy);
+  }
+  StopPatchPreview(voice);
+  return render;
+}
+
+// The energy of the blocks that began in wave frames [a, e).
+double EnergyBetween(const NoteRender& render, std::int32_t a, std::int32_t e) {
+  double sum = 0.0;
+  for (std::size_t b = 0; b < render.from.size(); ++b) {
+    if (render.from[b] >= a && render.from[b] < e) sum += render.energy[b];
+  }
+  return sum;
+}
+
+// The energy of each quarter of wave frames [a, e).
+std::vector<double> QuarterEnergies(const NoteRender& render, std::int32_t a, std::int32_t e) {
+  std::vector<double> quarters;
+  for (std::int32_t q = 0; q < 4; ++q) {
+    quarters.push_back(EnergyBetween(render, a + (e - a) * q / 4, a + (e - a) * (q + 1) / 4));
+  }
+  return quarters;
+}
+
 enum DspStep {
   DspWaitForScreen, DspOpenEditor, DspWaitForEditor, DspPress, DspDrag, DspRelease, DspWaitForSelection,
   OpenMenuForNormalize, ChooseNormalize, WaitForNormalized, OpenMenuForReverse, ChooseReverse, WaitForReversed,
@@ -242,11 +295,15 @@ enum DspStep {
 
 // Normalises a dragged selection through the DSP menu (key D), reverses it
 // through the same menu from the menu column's "DSP Funx", then Control-Z
-// twice: undone, then redone.
+// twice: undone, then redone. Before and after each step the patch plays a
+// note in an offline render, so the test hears what the user would.
 class DspUser final : public test::PacedUser<DspStep> {
  public:
   explicit DspUser(const Hand& hand) : PacedUser(DspWaitForScreen, DspQuit, DspDone), hand_(hand) {}
   std::vector<std::int16_t> original, normalized, reversed, undone, redone;
+  // The patch's note rendered offline before, after Normalize, after
+  // Reverse, after the undo and after the redo.
+  NoteRender heardOriginal, heardNormalized, heardReversed, heardUndone, heardRedone;
   std::int32_t selectionStart = 0, selectionEnd = 0, channels = 0;
   bool fullAlready = false;
 
@@ -275,6 +332,10 @@ class DspUser final : public test::PacedUser<DspStep> {
     hand_.Key(key);
     hand_.Control(false);
   }
+  // The whole wave and a second more: the note ends before.
+  NoteRender Heard() const {
+    return RenderPatchNote(W().patch, 2 * WaveFrameCount(EditedWave()) + static_cast<std::int32_t>(EngineSampleRate()));
+  }
 
   void Act(std::uint32_t now) override {
     const WaveView& view = W().view;
@@ -297,6 +358,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         }
         original = Samples();
         channels = EditedWave()->channels;
+        heardOriginal = Heard();
         Advance(DspPress, now);
         break;
       case DspPress:
@@ -332,6 +394,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         if ((!changed && Waited(now) < 3000) || Waited(now) < 300) break;
         fullAlready = !changed;
         normalized = Samples();
+        heardNormalized = Heard();
         test::ClickCentre(hand_, W().menu.titleButtons[5]);  // the menu column's "DSP Funx"
         Advance(ChooseReverse, now);
         break;
@@ -342,6 +405,7 @@ class DspUser final : public test::PacedUser<DspStep> {
       case WaitForReversed:
         if (Samples() == normalized || Waited(now) < 300) break;
         reversed = Samples();
+        heardReversed = Heard();
         test::SavePictureOfScreen(hand_, "WaveLabo-Reversed");
         Control(XK_z);
         Advance(WaitForUndone, now);
@@ -349,12 +413,14 @@ class DspUser final : public test::PacedUser<DspStep> {
       case WaitForUndone:
         if (Samples() == reversed || Waited(now) < 300) break;
         undone = Samples();
+        heardUndone = Heard();
         Control(XK_z);
         Advance(WaitForRedone, now);
         break;
       case WaitForRedone:
         if (Samples() == undone || Waited(now) < 300) break;
         redone = Samples();
+        heardRedone = Heard();
         Advance(DspQuit, now);
         break;
       default: break;
@@ -536,7 +602,10 @@ TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
   ASSERT_TRUE(hand.Open());
   const fs::path songs = CopyDemoToSongs();
   DspUser user(hand);
-  test::WriteUserSettings("DisableAudio=1\r\nDisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");
+  // Audio on (SDL's dummy driver): the patch's note is rendered offline.
+  test::WriteUserSettings(
+      "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
+      "GrafXFolder=Skins\\Default\r\n");
   ScriptAnswers({0, 0, 0});
   EXPECT_EQ(test::RunProgramLookedAt(user, songs / "Demo.Vlt"), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "\n" << user.screenWhenGivingUp;
@@ -561,6 +630,34 @@ TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
   }
   EXPECT_EQ(user.undone, user.normalized) << "Control-Z takes the reverse back";
   EXPECT_EQ(user.redone, user.reversed) << "a second Control-Z brings it again";
+
+  // What the patch sounds like: the selection louder by the factor, then
+  // its loudness running backwards; undo and redo heard as well.
+  const auto s0 = static_cast<std::int32_t>(a);
+  const auto s1 = static_cast<std::int32_t>(e);
+  const std::vector<double> before = QuarterEnergies(user.heardOriginal, s0, s1);
+  const std::vector<double> louder = QuarterEnergies(user.heardNormalized, s0, s1);
+  const std::vector<double> backwards = QuarterEnergies(user.heardReversed, s0, s1);
+  ASSERT_FALSE(user.fullAlready) << "the demo patch's wave leaves room to normalise";
+  const double factor = 32767.0 / peak;
+  ASSERT_GT(louder[0], 1.5 * louder[3]) << "the selection fades: its reversal can be heard";
+  for (std::size_t q = 0; q < 4; ++q) {
+    ASSERT_GT(before[q], 0.0) << "quarter " << q << " sounds";
+    EXPECT_NEAR(louder[q] / before[q], factor * factor, 0.1 * factor * factor) << "quarter " << q << " normalised";
+    EXPECT_NEAR(backwards[q] / louder[3 - q], 1.0, 0.15) << "quarter " << q << " reversed";
+  }
+  // Before the selection the note sounds as it did.
+  std::size_t head = 0;
+  while (head + 1 < user.heardOriginal.from.size() && user.heardOriginal.from[head + 1] <= s0) ++head;
+  ASSERT_GT(head, 0u);
+  const std::vector<std::int16_t>& o = user.heardOriginal.sound;
+  const std::vector<std::int16_t>& n = user.heardNormalized.sound;
+  const auto headSamples = static_cast<std::ptrdiff_t>(head * 2 * kNoteBlock);
+  ASSERT_GE(n.size(), static_cast<std::size_t>(headSamples));
+  EXPECT_TRUE(std::equal(o.begin(), o.begin() + headSamples, n.begin()))
+      << "the frames before the selection are unchanged";
+  EXPECT_EQ(user.heardUndone.sound, user.heardNormalized.sound) << "the undo is heard";
+  EXPECT_EQ(user.heardRedone.sound, user.heardReversed.sound) << "the redo is heard";
 #endif
 }
 

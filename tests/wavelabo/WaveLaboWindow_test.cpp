@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/updaters/FramedUpdate.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/canvas/ColourSettings.h"
 #include "kernel/KernelSettings.h"
 #include "kernel/files/Path.h"
@@ -98,6 +99,16 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
     OpenWaveLaboChildren(w);
     ZoomWaveToRange(w, 0, std::numeric_limits<std::int32_t>::max());
     Show();
+    return w;
+  }
+
+  // A fresh patch opened in the skin's window, the window focused.
+  WaveLaboWindow& OpenFocusedIn(const char* skin, Patch*& patch) {
+    UseSkin(skin);
+    ForgetAllWaveOverviews();
+    patch = MakePatch();
+    WaveLaboWindow& w = Open(patch);
+    SetFocus(w, true);
     return w;
   }
 
@@ -268,11 +279,8 @@ TEST_F(WaveLaboWindowTest, ValuesFromAFileAreBoundedBeforeUse) {
 TEST_F(WaveLaboWindowTest, TheDspMenuAndItsGainDialogInBothSkins) {
   for (const char* skin : {"Default", "Light"}) {
     SCOPED_TRACE(skin);
-    UseSkin(skin);
-    ForgetAllWaveOverviews();
-    Patch* patch = MakePatch();
-    WaveLaboWindow& w = Open(patch);
-    SetFocus(w, true);
+    Patch* patch = nullptr;
+    WaveLaboWindow& w = OpenFocusedIn(skin, patch);
     CursorState.y = 60;
     CursorState.x = 200;
     const std::string name(skin);
@@ -427,13 +435,17 @@ TEST_F(WaveLaboWindowTest, EveryFunctionOfTheMenuChangesTheWaveAndIsUndone) {
 // selection is half as long again and Control-Z brings the wave back; the
 // new wave form is offered under "New Name" and played by a new patch.
 TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
+  static std::string docsShown;
+  struct DocsWatched {
+    decltype(TheFrameServiceSeams().showDocs) kept = TheFrameServiceSeams().showDocs;
+    DocsWatched() { TheFrameServiceSeams().showDocs = [](const char* anchor) { docsShown = anchor; }; }
+    ~DocsWatched() { TheFrameServiceSeams().showDocs = kept; }
+  } const watched;
   for (const char* skin : {"Default", "Light"}) {
+    docsShown.clear();
     SCOPED_TRACE(skin);
-    UseSkin(skin);
-    ForgetAllWaveOverviews();
-    Patch* patch = MakePatch();
-    WaveLaboWindow& w = Open(patch);
-    SetFocus(w, true);
+    Patch* patch = nullptr;
+    WaveLaboWindow& w = OpenFocusedIn(skin, patch);
     const std::string name(skin);
     const Wave* original = patch->wave;
     Idle().push_back([] { RetryLater() = !ChooseInPopUp(11); });
@@ -458,11 +470,15 @@ TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
       Frame* dialog = ReadyFrontFrame();
       if (dialog == nullptr) return;
       ExpectPicture("stretch-dialog-" + name, dialog->Bounds());
+      Button* help = ButtonWithCode(dialog, kHelpButtonCode);
+      ASSERT_NE(help, nullptr) << "the dialog's Help button";
+      QueueClickOn(*help);
       QueueClickOn(*ButtonWithCode(dialog, kOkButtonCode));
     });
     ShowDspMenu();
     EXPECT_TRUE(Idle().empty());
     Idle().clear();
+    EXPECT_EQ(docsShown, "WaveLabo:TimeStretch") << "Help opens the time stretch's section";
     EXPECT_NE(patch->wave, original);
     EXPECT_NEAR(WaveFrameCount(patch->wave), kFrames + 6000, 1600) << "the 12000-frame selection 1.5 times as long";
     EXPECT_GT(patch->wave->locators[1].frame, 30000) << "a locator behind the selection moves on";
@@ -499,6 +515,51 @@ TEST_F(WaveLaboWindowTest, TheStretchAndCreateWaveDialogsInBothSkins) {
     CloseIactor(w);
     w.patch = nullptr;
     DiscardWaveLaboUndo();
+    FreeGraphics();
+  }
+}
+
+// The dialogs of the menu's other rows, each pictured in both skins and
+// cancelled: nothing changes.
+TEST_F(WaveLaboWindowTest, TheDialogsOfTheSoundMakingRowsInBothSkins) {
+  struct Row {
+    std::int32_t row;
+    const char* picture;
+  };
+  for (const char* skin : {"Default", "Light"}) {
+    SCOPED_TRACE(skin);
+    Patch* patch = nullptr;
+    WaveLaboWindow& w = OpenFocusedIn(skin, patch);
+    const Wave* original = patch->wave;
+    const int locators = CountLocators(original);
+    for (const Row r : {Row{12, "plugin-dialog"}, Row{15, "slice-dialog"}, Row{16, "peaks-dialog"},
+                        Row{17, "program-dialog"}, Row{18, "sequence-dialog"}, Row{19, "split-dialog"}}) {
+      SCOPED_TRACE(r.picture);
+      bool shown = false;
+      Idle().push_back([&r] { RetryLater() = !ChooseInPopUp(r.row); });
+      Idle().push_back([&] {
+        Frame* dialog = ReadyFrontFrame();
+        if (dialog == nullptr) return;
+        shown = true;
+        // Each switch starts on: overwrite the locators, end each slice at
+        // the next, make a part.
+        for (const char* label : {"Overwrite", "Create new Part", "Patches end at next loc."}) {
+          if (const Updater* field = FieldLabelled(dialog, label)) {
+            EXPECT_NE(GetUpdaterValue(*field), 0) << label;
+          }
+        }
+        ExpectPicture(std::string(r.picture) + "-" + skin, dialog->Bounds());
+        QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));
+      });
+      ShowDspMenu();
+      EXPECT_TRUE(Idle().empty());
+      Idle().clear();
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(patch->wave, original);
+      EXPECT_EQ(CountLocators(original), locators);
+    }
+    CloseIactor(w);
+    w.patch = nullptr;
     FreeGraphics();
   }
 }

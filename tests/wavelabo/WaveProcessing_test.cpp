@@ -5,6 +5,8 @@
 // reverses, normalises and amplifies the same real signal as an oracle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -265,6 +267,44 @@ TEST_F(WaveProcessingTest, GainAndFadeFromTheFirstToTheLastFrame) {
   EXPECT_EQ(Samples(TheResultWriter().wave), (std::vector<std::int16_t>{32767, -32767})) << "no overflow at +192 dB";
 }
 
+// Over several blocks of a long stereo wave some frames stay below full
+// scale and others fold or clip: every value is the one the fade's own
+// formula gives (10^(g / 20), g rising by the same step each frame).
+TEST_F(WaveProcessingTest, AFadeOverManyBlocksFoldsAndClipsEachValueByItsOwnGain) {
+  constexpr std::int32_t kFrames = 3 * kRenderBlock + 123;
+  std::vector<std::int16_t> samples(2 * kFrames);
+  std::uint32_t seed = 99;
+  for (std::int16_t& v : samples) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<std::int16_t>(seed >> 16);
+  }
+  samples[0] = -32768;
+  Wave* wave = MakeWave(samples, 2);
+  for (const GainFadeSettings settings : {GainFadeSettings{-40, 0, 1}, GainFadeSettings{-20, 20, 1},
+                                          GainFadeSettings{-20, 20, 0}, GainFadeSettings{30, -10, 1}}) {
+    ASSERT_NE(RenderGainFade(wave, settings), nullptr);
+    const std::vector<std::int16_t> made = Samples(TheResultWriter().wave);
+    ASSERT_EQ(made.size(), samples.size());
+    const double step = (settings.endDb - settings.startDb) / static_cast<double>(kFrames);
+    std::size_t off = 0;
+    for (std::int32_t f = 0; f < kFrames; ++f) {
+      const double gain = std::pow(10.0, (settings.startDb + f * step) / 20.0);
+      for (std::int32_t c = 0; c < 2; ++c) {
+        const std::size_t k = static_cast<std::size_t>(2 * f + c);
+        auto v = static_cast<std::int64_t>(samples[k] * gain + 0.5);
+        if (settings.fxClipping != 0) v = v > 32767 ? 65534 - v : v < -32767 ? -65534 - v : v;  // folded once
+        v = std::clamp<std::int64_t>(v, -32767, 32767);
+        // The gain is carried in a table: it may differ from pow in its last
+        // bits, which moves a value lying on a rounding edge by one.
+        if (made[k] != v) ++off;
+        ASSERT_LE(std::abs(made[k] - v), 1) << "frame " << f << " from " << settings.startDb << " to " << settings.endDb;
+      }
+    }
+    EXPECT_LT(off, samples.size() / 1000) << settings.startDb << " to " << settings.endDb;
+    DeleteResult();
+  }
+}
+
 TEST_F(WaveProcessingTest, CrossFadeBlendsTheLoopEndIntoWhatPrecedesTheLoopStart) {
   std::vector<std::int16_t> samples(6000);
   for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = k < 1000 ? -8000 : 8000;
@@ -303,6 +343,26 @@ TEST_F(WaveProcessingTest, MixPairsFramesAndAppendsTheSourcesOverhang) {
   Wave* stereo = MakeWave({100, 300, 100, 300}, 2, "Stereo");
   ASSERT_NE(RenderMix(wave, {stereo, 100, 0}), nullptr);
   EXPECT_EQ(At(TheResultWriter().wave, 0), 100) << "a stereo source mixes into mono by its left channel";
+  DeleteResult();
+  // A source that ends inside a block of a longer wave: the frames paired
+  // with it mix, those after it are the wave's alone (both with the gain).
+  constexpr std::int32_t kLong = 2 * kRenderBlock + 10;
+  constexpr std::int32_t kShort = kRenderBlock + 7;
+  std::vector<std::int16_t> own(kLong);
+  std::vector<std::int16_t> other(kShort);
+  for (std::int32_t k = 0; k < kLong; ++k) own[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % 2001 - 1000);
+  for (std::int32_t k = 0; k < kShort; ++k) other[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % 777);
+  Wave* longer = MakeWave(own, 1, "Longer");
+  Wave* shorter = MakeWave(other, 1, "Shorter");
+  ASSERT_NE(RenderMix(longer, {shorter, 30, -6}), nullptr);
+  const std::vector<std::int16_t> mixed = Samples(TheResultWriter().wave);
+  ASSERT_EQ(mixed.size(), own.size());
+  const auto gain = static_cast<float>(std::pow(10.0, -6 / 20.0));
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    auto v = static_cast<std::int32_t>(own[k] * 0.7f + 0.5);
+    if (k < other.size()) v = static_cast<std::int32_t>(v + other[k] * 0.3f + 0.5);
+    ASSERT_NEAR(mixed[k], static_cast<std::int32_t>(v * gain + 0.5), 1) << "frame " << k;
+  }
 }
 
 TEST_F(WaveProcessingTest, EditsMoveTheLocatorsWithTheFrames) {

@@ -130,6 +130,10 @@ class Updater : public Iactor {
 
 void ResetUpdater(Updater& updater);
 
+// The value of a switch field that is on; it shows any value outside -1 .. 0
+// as off.
+inline constexpr std::int8_t kSwitchFieldOn = -1;
+
 // ---- the 29 initialisers
 void InitTextField(Updater& u, const char* label, char* buffer, std::int32_t length);
 void InitPasswordField(Updater& u, const char* label, char* buffer, std::int32_t length);

@@ -40,13 +40,13 @@ constexpr int kMostNotes = 128;
 
 // Dialog values kept for the program run.
 std::int32_t peakSensitivity = 2;
-std::int32_t peakOverwrite = 1;
+std::int32_t peakOverwrite = kSwitchFieldOn;
 std::int8_t programFirstKey = 0;
-std::int32_t programEndsAtNext = 1;
+std::int32_t programEndsAtNext = kSwitchFieldOn;
 SliceSettings slicing;
 std::int32_t sequenceLoopLength = 3840;
 std::int8_t gridFillKey = -1;
-std::int8_t sequenceCreatesPart = 1;
+std::int8_t sequenceCreatesPart = kSwitchFieldOn;
 char splitNames[12] = "";
 std::int32_t splitThreshold = -36;
 

@@ -7,6 +7,8 @@
 // project at once: there is no result to accept and no undo.
 #include <cstdint>
 
+#include "controls/updaters/Updater.h"
+
 namespace velto {
 
 struct Patch;
@@ -40,7 +42,7 @@ struct SliceSettings {
   std::int32_t sensitivity = 2;    // used when the range has no locators
   std::int8_t firstKey = 36;       // the key of the first slice
   std::int8_t channel = 0;         // the mixing-desk channel the slices play through
-  std::int32_t createPart = 1;
+  std::int32_t createPart = kSwitchFieldOn;
 };
 // Slices the patch's wave at its locators (found first when the range has
 // none) into a program from the first key on, and with createPart a part

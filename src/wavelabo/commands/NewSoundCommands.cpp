@@ -116,6 +116,7 @@ bool AskStretch() {
   InitIntField(*AddUpdater(dialog), "Work Frequency (Hz)", &stretch.workFrequency, 1, 8000);
   InitPercentField(*AddUpdater(dialog), "Ramping", &stretch.ramping, 0, 100, 49, 0);
   SetExtraButton(dialog, nullptr, StretchCalculator, kToggleButton);
+  SetHelpKeyText(dialog, "WaveLabo:TimeStretch");  // its section of the documentation
   RunFramedUpdate(dialog, -1, -1, "TimeStretch");
   return dialog.resultByte == kFramedUpdateOk;
 }

@@ -190,7 +190,7 @@ void MixWaveWith() {
         FramedUpdate dialog;
         if (!InitWaveField(*AddUpdater(dialog), "Mix source with ", &mixSource, 0)) return false;
         InitWordField(*AddUpdater(dialog), "Balance (%)", &mixBalance, 0, 100);
-        InitWordField(*AddUpdater(dialog), "Gain (dB)", &mixGain, -48, 48);
+        InitWordField(*AddUpdater(dialog), "Gain (dB)", &mixGain, kMixGainDbLimits.first, kMixGainDbLimits.second);
         return Confirmed(dialog, nullptr) && NthWave(mixSource) != nullptr;
       },
       [] { return RenderMix(WindowWave(), {NthWave(mixSource), mixBalance, mixGain}); });

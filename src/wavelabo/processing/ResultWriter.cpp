@@ -70,10 +70,16 @@ void AddFrames(Wave* wave, std::int32_t first, const std::int32_t* pairs, std::i
   for (std::int32_t k = 0; k < count; ++k) AddSaturated(s[k], pairs[2 * k]);
 }
 
+// Plain minimum and maximum of 32-bit values: a loop of them vectorises.
 template <class Sample>
 Sample Saturated(std::int32_t value) {
-  return static_cast<Sample>(std::clamp<std::int64_t>(value, std::numeric_limits<Sample>::min(),
-                                                      std::numeric_limits<Sample>::max()));
+  if constexpr (sizeof(Sample) >= sizeof(std::int32_t)) {
+    return static_cast<Sample>(value);
+  } else {
+    constexpr std::int32_t kLow = std::numeric_limits<Sample>::min();
+    constexpr std::int32_t kHigh = std::numeric_limits<Sample>::max();
+    return static_cast<Sample>(std::min(std::max(value, kLow), kHigh));
+  }
 }
 
 // The frames are new: the values are stored as they saturate.
@@ -371,17 +377,33 @@ void CopyFrames(const Wave* source, std::int32_t first, std::int32_t count, Wave
   const bool known = in == 1 || (in == 2 && (out == 1 || out == 2));
   if (!known || (SampleBytes(destination) != 2 && SampleBytes(destination) != 4)) return;
   const std::int16_t* from = SamplesAs<std::int16_t>(source) + static_cast<std::int64_t>(first) * in;
+  if (kind != kCopyAdd && in == out && SampleBytes(destination) == 2) {
+    // Frames as they are: one block copy (the two may be one wave).
+    std::memmove(SamplesAs<std::int16_t>(destination) + static_cast<std::int64_t>(to) * out, from,
+                static_cast<std::size_t>(count) * static_cast<std::size_t>(in) * 2);
+    return;
+  }
+  // One loop for each pairing of channels and kind, so none tests them per
+  // sample.
   const auto put = [&](auto* samples) {
     auto* at = samples + static_cast<std::int64_t>(to) * out;
-    for (std::int32_t f = 0; f < count; ++f, from += in, at += out) {
-      for (int c = 0; c < out; ++c) {
-        const std::int32_t value = in == 1 ? from[0] : out == 1 ? (from[0] + from[1]) / 2 : from[c];
-        if (kind == kCopyAdd) {
-          AddSaturated(at[c], value);
-        } else {
-          at[c] = static_cast<std::remove_reference_t<decltype(at[c])>>(value);
-        }
+    using Sample = std::remove_reference_t<decltype(*at)>;
+    const auto store = [kind](Sample& to, std::int32_t value) {
+      if (kind == kCopyAdd) {
+        AddSaturated(to, value);
+      } else {
+        to = static_cast<Sample>(value);
       }
+    };
+    const auto frames = static_cast<std::int64_t>(count);
+    if (in == 1) {
+      for (std::int64_t f = 0; f < frames; ++f) {
+        for (int c = 0; c < out; ++c) store(at[f * out + c], from[f]);
+      }
+    } else if (out == 1) {
+      for (std::int64_t f = 0; f < frames; ++f) store(at[f], (from[2 * f] + from[2 * f + 1]) / 2);
+    } else {
+      for (std::int64_t k = 0; k < 2 * frames; ++k) store(at[k], from[k]);
     }
   };
   if (SampleBytes(destination) == 4) {

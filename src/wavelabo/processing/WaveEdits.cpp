@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <vector>
 
 #include "kernel/text/Text.h"
 #include "model/CommonMessage.h"
@@ -81,18 +82,26 @@ Wave* RenderMix(const Wave* wave, const MixSettings& settings) {
                    WaveFrameCount(wave) + overhang) == nullptr) {
     return nullptr;
   }
-  const float a = static_cast<float>(100 - settings.balance) / 100.0f;
-  const float b = static_cast<float>(settings.balance) / 100.0f;
-  const auto gain = static_cast<float>(DbToGain(settings.gainDb));
-  const bool whole = RenderFrames(own, [&](std::int32_t l, std::int32_t r, std::int32_t p) {
-    std::int32_t left = RoundedSample(l * a);
-    std::int32_t right = RoundedSample(r * a);
-    if (p < sourceFrames) {
-      const StereoFrame s = FrameInsideCursor(source, p);
-      left = RoundedSample(left + s.left * b);
-      right = RoundedSample(right + s.right * b);
-    }
-    return StereoFrame{RoundedSample(left * gain), RoundedSample(right * gain)};
+  // The ranges of the dialog's fields, which keep the sums below in bounds.
+  const std::int32_t balance = std::clamp(settings.balance, 0, 100);
+  const float a = static_cast<float>(100 - balance) / 100.0f;
+  const float b = static_cast<float>(balance) / 100.0f;
+  const auto gain = static_cast<float>(DbToGain(std::clamp(settings.gainDb, kMixGainDbLimits.first, kMixGainDbLimits.second)));
+  // Each step is made integer as it goes, in the precision it was made in.
+  // The sum stays within twice full scale and the gain below 252: far
+  // inside 32 bits.
+  const auto alone = [a](std::int32_t v) { return RoundedSmall(v * a); };
+  const auto mixed = [a, b](std::int32_t v, std::int32_t s) { return RoundedSmall(RoundedSmall(v * a) + s * b); };
+  const auto louder = [gain](std::int32_t v) { return RoundedSmall(v * gain); };
+  std::vector<std::int32_t> from(2 * kRenderBlock);
+  const bool whole = RenderBlocks(own, [&](const std::int32_t* in, std::int32_t* out, std::int32_t count,
+                                           std::int32_t first) {
+    // The frames paired with the source's, then those past its end.
+    const std::int32_t paired = std::clamp(sourceFrames - first, 0, count);
+    if (paired > 0) ReadFramePairs(source, first, paired, false, from.data());
+    const std::int32_t* s = from.data();
+    for (std::int32_t k = 0; k < 2 * paired; ++k) out[k] = louder(mixed(in[k], s[k]));
+    for (std::int32_t k = 2 * paired; k < 2 * count; ++k) out[k] = louder(alone(in[k]));
   });
   if (whole && SeekWaveCursor(source, ownFrames, 0)) RenderFrames(source, Unchanged);
   FinishResult(wave, kResultResize, true);

@@ -7,6 +7,7 @@
 // full dynamics) and nothing changed. An abort during rendering still
 // gives the result of the frames rendered so far.
 #include <cstdint>
+#include <utility>
 
 #include "wavelabo/processing/WaveRange.h"
 
@@ -40,9 +41,10 @@ Wave* RenderCrossFade(const Wave* wave, std::int32_t loopStart, std::int32_t loo
 Wave* RenderCopy(const Wave* wave, char (&name)[16]);
 struct MixSettings {
   const Wave* source = nullptr;
-  std::int32_t balance = 50;  // % of the source
-  std::int32_t gainDb = 0;
+  std::int32_t balance = 50;  // % of the source, 0 .. 100
+  std::int32_t gainDb = 0;    // within kMixGainDbLimits
 };
+inline constexpr std::pair<std::int32_t, std::int32_t> kMixGainDbLimits{-48, 48};
 Wave* RenderMix(const Wave* wave, const MixSettings& settings);
 // Patches of the wave's project that play it.
 int CountPatchesPlaying(const Wave* wave);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "kernel/messages/Message.h"
 #include "model/SoundValues.h"
@@ -16,23 +17,59 @@ namespace {
 
 constexpr std::int32_t kFullScale = 32767;
 
-// Renders the selection (or the wave) with `make`, finishes it with the
-// selection keeping its length.
-template <class Make>
-Wave* RenderLevels(const Wave* wave, Make make, bool backwards = false) {
+// Renders the selection (or the wave) with `render(cursor)`, finishes it
+// with the selection keeping its length.
+template <class Render>
+Wave* RenderLevelsWith(const Wave* wave, Render render, bool backwards = false) {
   if (wave == nullptr || NewResultLike(wave) == nullptr) return nullptr;
   WaveCursor cursor;
   InitCursorOnSelection(cursor, wave, kCursorUnitStep, true);
   if (backwards) SeekWaveCursor(cursor, WaveCursorLength(cursor) - 1, 0);
-  RenderFrames(cursor, make, backwards);
+  render(cursor);
   FinishResult(wave, kResultFixed, true);
   return TheResultWriter().wave;
 }
 
-std::int32_t Folded(std::int32_t v) {
-  if (v < -kFullScale) return -2 * kFullScale - v;
-  if (v > kFullScale) return 2 * kFullScale - v;
-  return v;
+// The same with every frame made by `make`.
+template <class Make>
+Wave* RenderLevels(const Wave* wave, Make make, bool backwards = false) {
+  return RenderLevelsWith(wave, [&](WaveCursor& cursor) { RenderFrames(cursor, make, backwards); }, backwards);
+}
+
+// Each of these compares one value with one limit: such a choice becomes a
+// single instruction, so loops of them vectorise.
+double AtLeast(double v, double low) { return v < low ? low : v; }
+double AtMost(double v, double high) { return v > high ? high : v; }
+
+// A bound of the largest magnitude among the values, at most twice it: the
+// bits of all magnitudes (less one for negative values) together, plus one.
+// Cheaper than the exact largest, which the test below does not need.
+std::int32_t MagnitudeBound(const std::int32_t* values, std::int32_t count) {
+  std::int32_t bits = 0;
+  for (std::int32_t k = 0; k < count; ++k) bits |= values[k] ^ (values[k] >> 31);
+  return bits + 1;
+}
+
+// A product made a sample limited to full scale. Truncation keeps the order
+// of values and the limits are whole, so limiting before it gives what
+// limiting the integer would.
+std::int32_t LimitedSample(double product) {
+  return static_cast<std::int32_t>(AtMost(AtLeast(product + 0.5, -kFullScale), kFullScale));
+}
+
+// The part of v above 0 and the part below it, without a branch: with
+// those the fold below vectorises.
+std::int32_t PartAbove0(std::int32_t v) { return v & ~(v >> 31); }
+std::int32_t PartBelow0(std::int32_t v) { return v & (v >> 31); }
+
+// A product made a sample folded back at full scale (32767 + k becomes
+// 32767 - k), then limited to it. Beyond three times full scale every value
+// ends at the limit, so the product is held inside that first.
+std::int32_t FoldedSample(double product) {
+  constexpr double kFoldedAway = 3.0 * kFullScale + 1;
+  const auto t = static_cast<std::int32_t>(AtMost(AtLeast(product + 0.5, -kFoldedAway), kFoldedAway));
+  const std::int32_t folded = t - 2 * PartAbove0(t - kFullScale) - 2 * PartBelow0(t + kFullScale);
+  return folded - PartAbove0(folded - kFullScale) - PartBelow0(folded + kFullScale);
 }
 
 }  // namespace
@@ -59,12 +96,17 @@ Wave* RenderNormalized(const Wave* wave) {
   // A silent range has no peak to scale by and stays silent.
   const double factor = peak == 0 ? 0.0 : kFullScale / static_cast<double>(peak);
   return RenderLevels(wave, [factor](std::int32_t l, std::int32_t r, std::int32_t) {
-    return StereoFrame{RoundedSample(l * factor), RoundedSample(r * factor)};
+    // At most full scale times the factor (under 32768): inside 32 bits.
+    return StereoFrame{RoundedSmall(l * factor), RoundedSmall(r * factor)};
   });
 }
 
 Wave* RenderMuted(const Wave* wave) {
-  return RenderLevels(wave, [](std::int32_t, std::int32_t, std::int32_t) { return StereoFrame{}; });
+  return RenderLevelsWith(wave, [](WaveCursor& cursor) {
+    RenderBlocks<false>(cursor, [](const std::int32_t*, std::int32_t* out, std::int32_t count, std::int32_t) {
+      std::fill_n(out, 2 * count, 0);
+    });
+  });
 }
 
 Wave* RenderReversed(const Wave* wave) {
@@ -77,23 +119,41 @@ Wave* RenderGainFade(const Wave* wave, const GainFadeSettings& settings) {
   const double start = settings.startDb;
   const double perFrame = (settings.endDb - start) / frames;
   const bool fold = settings.fxClipping != 0;
-  // The gain of frame p is 10^((start + p * perFrame) / 20): computed whole
-  // once a block and carried from frame to frame by the per-frame factor.
-  const double step = DbToGain(perFrame);
-  std::int32_t last = -2;
-  double gain = 1.0;
-  return RenderLevels(wave, [&](std::int32_t l, std::int32_t r, std::int32_t p) {
-    if (p == last + 1 && p % kRenderBlock != 0) {
-      gain *= step;
-    } else {
-      gain = DbToGain(start + p * perFrame);
-    }
-    last = p;
-    const auto level = [&](std::int32_t v) {
-      const std::int32_t made = RoundedSample(v * gain);
-      return std::clamp(fold ? Folded(made) : made, -kFullScale, kFullScale);
-    };
-    return StereoFrame{level(l), level(r)};
+  // The gain of frame p is 10^((start + p * perFrame) / 20): that of the
+  // block's first frame times that of the steps since, the latter once a
+  // render, so the frames of a block are made independently of each other.
+  std::vector<double> steps(kRenderBlock);
+  for (std::int32_t k = 0; k < kRenderBlock; ++k) steps[static_cast<std::size_t>(k)] = DbToGain(k * perFrame);
+  return RenderLevelsWith(wave, [&](WaveCursor& cursor) {
+    RenderBlocks(cursor, [&](const std::int32_t* in, std::int32_t* out, std::int32_t count, std::int32_t first) {
+      const double base = DbToGain(start + first * perFrame);
+      const double* step = steps.data();
+      // The gain is monotonic over a block: its larger end bounds it. When
+      // no value of the block can reach full scale, nothing folds or clips.
+      const double most = base * std::max(step[0], step[count - 1]);
+      if (most * MagnitudeBound(in, 2 * count) + 0.5 < kFullScale) {
+        for (std::int32_t k = 0; k < count; ++k) {
+          const double gain = base * step[k];
+          out[2 * k] = RoundedSmall(in[2 * k] * gain);
+          out[2 * k + 1] = RoundedSmall(in[2 * k + 1] * gain);
+        }
+        return;
+      }
+      if (!fold) {
+        for (std::int32_t k = 0; k < count; ++k) {
+          const double gain = base * step[k];
+          out[2 * k] = LimitedSample(in[2 * k] * gain);
+          out[2 * k + 1] = LimitedSample(in[2 * k + 1] * gain);
+        }
+        return;
+      }
+      const auto level = [](std::int32_t v, double gain) { return FoldedSample(v * gain); };
+      for (std::int32_t k = 0; k < count; ++k) {
+        const double gain = base * step[k];
+        out[2 * k] = level(in[2 * k], gain);
+        out[2 * k + 1] = level(in[2 * k + 1], gain);
+      }
+    });
   });
 }
 
