@@ -47,13 +47,15 @@ class RecordAudioDialog : public Frame {
   bool recording = false;
   Ticks startTick = 0;
   RecordedTake take;
-  // The most frames a take may hold: its wave's size field counts bytes in
-  // 31 bits.
+  // The most frames the take may hold, set when it starts: what the free
+  // object memory takes as a wave (a wave's size field counts bytes in 31
+  // bits). The progress bar shows how much of it the take has filled.
   std::int32_t frameLimit = 0;
 };
 
-// The command: the input's setup the first time in a run, the input opened
-// and started, the dialog run, the input closed again.
+// The command: the input's setup the first time in a run, the sample editor
+// opened (it shows the take once named), the input opened and started, the
+// dialog run, the input closed again.
 void OpenRecordAudio();
 // Binds the command to its user function ("Record Audio").
 void InstallRecordAudioAction();
