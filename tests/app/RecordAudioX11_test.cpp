@@ -203,7 +203,8 @@ class RecordUser final : public test::PacedUser<Step> {
           inputLatency = AudioInputLatencyFrames();
           outputLatency = AudioOutputLatencyFrames();
           musician_->latency.store(static_cast<std::uint32_t>(inputLatency + outputLatency));
-          test::ClickCentre(hand_, dialog->playField);
+          const Rect box = dialog->playField.Bounds();  // the switch: right of the label
+          hand_.Click(box.top + box.height / 2, box.left + box.width - 6);
           Advance(WaitForPlayOnRecord, now);
           break;
         }
