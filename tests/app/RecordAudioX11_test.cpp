@@ -298,7 +298,26 @@ class RecordUser final : public test::PacedUser<Step> {
 
 #endif
 
-class RecordAudioOnX11 : public test::ProgramOnX11 {};
+class RecordAudioOnX11 : public test::ProgramOnX11 {
+#if VELTO_HAVE_XTEST
+ protected:
+  // The program on the JACK server `jack` and the song `writeSong` makes,
+  // run with `user` as a fresh run meets Record Audio (its setup asked).
+  static void RunOnJack(const test::JackServer& jack, RecordUser& user, const char* songName,
+                        bool (*writeSong)(const fs::path&)) {
+    test::WriteUserSettings("DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=0\r\n"
+                            "AudioOutDeviceName=" + jack.Name() + "\r\nGrafXFolder=Skins\\Default\r\n");
+    const fs::path song = fs::path(std::getenv("HOME")) / songName;
+    test::WriteSongAtStart(song, writeSong);
+    ResetRecordAudioSetup();
+    ScriptAnswers({0, 0, 0});
+    EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+    EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+    EXPECT_EQ(user.step, Done);
+    EXPECT_TRUE(user.connected);
+  }
+#endif
+};
 
 TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
 #if !VELTO_HAVE_XTEST
@@ -314,18 +333,9 @@ TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
   std::string error;
   ASSERT_TRUE(client.Open(jack.Name(), "singer", 0, 0x1, {Sing}, &singer, error)) << error;
   ASSERT_TRUE(client.Activate(false));
-  test::WriteUserSettings("DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=0\r\n"
-                          "AudioOutDeviceName=" + jack.Name() + "\r\nGrafXFolder=Skins\\Default\r\n");
-  const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
-  test::WriteSongAtStart(song);
   RecordUser user(hand, client);
-  ResetRecordAudioSetup();  // a new run asks for the setup again
-  ScriptAnswers({0, 0, 0});
-  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  RunOnJack(jack, user, "Song.Vlt", test::WriteEighths);
   client.Close();
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, Done);
-  EXPECT_TRUE(user.connected);
   EXPECT_EQ(user.setupTitle, "JACK Inputs Setup");
   EXPECT_TRUE(user.metersMoved) << "the meters show the input before recording";
   EXPECT_TRUE(user.recorded);
@@ -358,19 +368,10 @@ TEST_F(RecordAudioOnX11, PlayingAlongWithTheSongTheTakeStartsWhereTheLatenciesSa
   ASSERT_TRUE(voice.Open(jack.Name(), "voice", 0, 0x1, {PlayAlong}, &musician, error)) << error;
   ASSERT_TRUE(ear.Activate(false));
   ASSERT_TRUE(voice.Activate(false));
-  test::WriteUserSettings("DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=0\r\n"
-                          "AudioOutDeviceName=" + jack.Name() + "\r\nGrafXFolder=Skins\\Default\r\n");
-  const fs::path song = fs::path(std::getenv("HOME")) / "Click.Vlt";
-  test::WriteSongAtStart(song, WriteSongOfAClickAtTheStart);
   RecordUser user(hand, voice, &musician, &ear);
-  ResetRecordAudioSetup();  // a new run asks for the setup again
-  ScriptAnswers({0, 0, 0});
-  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  RunOnJack(jack, user, "Click.Vlt", WriteSongOfAClickAtTheStart);
   ear.Close();
   voice.Close();
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, Done);
-  EXPECT_TRUE(user.connected);
   EXPECT_TRUE(musician.heard.load()) << "the song sounded at the output";
   EXPECT_GT(user.inputLatency, 0);
   EXPECT_GT(user.outputLatency, 0);
