@@ -6,11 +6,11 @@
 // move, clicks Record, lets two seconds pass, finishes the take with Esc,
 // names it with Return and closes with Esc. The take is a wave of the sine's
 // pitch and level, starting at its "Start" locator; the edited patch plays it
-// and the sample editor shows it. Then the user records with "Play on
-// Record" while a musician of the test's making listens to the song and
-// plays along: the take's "Start" locator marks where the song began, as
-// far as the input's and the output's latencies say. Pictures of the screen
-// go to the build's pictures folder.
+// and the sample editor shows it. Then the user records from the sample
+// editor's "Record", with "Play on Record", while a musician of the test's
+// making listens to the song and plays along: the take's "Start" locator
+// marks where the song began, as far as the input's and the output's
+// latencies say. Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,6 +26,7 @@
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
+#include "controls/widgets/Button.h"
 #include "gui/frames/Frame.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -148,9 +149,10 @@ using Hand = test::XView;
 enum Step { WaitForScreen, OpenTools, ChooseRecord, WaitForSetup, WaitForDialog, WaitForPlayOnRecord, WaitForTake,
             WaitForName, WaitForTaken, Quit, Done };
 
-// The user, who either records the singer alone or, with `musician` (the
-// singer its voice, `ear` its ear), records with "Play on Record" while the
-// musician plays along.
+// The user, who either records the singer alone from the Tools menu or,
+// with `musician` (the singer its voice, `ear` its ear), records from the
+// sample editor's "Record" with "Play on Record" while the musician plays
+// along.
 class RecordUser final : public test::PacedUser<Step> {
  public:
   RecordUser(const Hand& hand, platform::JackAudioClient& singer, Musician* musician = nullptr,
@@ -176,10 +178,22 @@ class RecordUser final : public test::PacedUser<Step> {
         Advance(OpenTools, now);
         break;
       case OpenTools:
-        test::ClickPanelElement(hand_, kPanelToolsMenu);
+        if (musician_ != nullptr) {  // through the sample editor
+          const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
+          if (button == nullptr) break;
+          test::ClickCentre(hand_, *button);
+        } else {
+          test::ClickPanelElement(hand_, kPanelToolsMenu);
+        }
         Advance(ChooseRecord, now);
         break;
       case ChooseRecord: {
+        if (musician_ != nullptr) {
+          if (SoundFrameHost().editor != &TheWaveLabo() || !TheWaveLabo().IsShown() || Waited(now) < 300) break;
+          test::ClickCentre(hand_, TheWaveLabo().menu.titleButtons[1]);  // the menu column's "Record"
+          Advance(WaitForSetup, now);
+          break;
+        }
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
         test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kRecordAudioCode));
