@@ -292,6 +292,19 @@ TEST_F(RecordAudioTest, TheSampleEditorOpensAfterTheSetupAndBeforeTheInputStarts
   EXPECT_FALSE(inputRanBeforeEditor) << "the input starts after the editor is open";
 }
 
+TEST(RecordProgressSpan, AMinuteAtFirstDoubledAsTheTakeGrowsNeverBeyondTheRoom) {
+  constexpr std::int64_t kMinute = 44100 * 60;
+  constexpr std::int64_t kPlenty = std::int64_t{1} << 30;
+  struct Case {
+    std::int64_t frames, room, span;
+  };
+  for (const Case c : {Case{0, kPlenty, kMinute}, Case{kMinute - 1, kPlenty, kMinute}, Case{kMinute, kPlenty, 2 * kMinute},
+                       Case{5 * kMinute, kPlenty, 8 * kMinute}, Case{100, 2000, 2000},
+                       Case{3 * kMinute, 3 * kMinute + 7, 3 * kMinute + 7}}) {
+    EXPECT_EQ(RecordProgressSpan(c.frames, 44100, c.room), c.span) << c.frames << " of " << c.room;
+  }
+}
+
 // The take may grow only as far as the free object memory takes it as a
 // wave; the progress bar shows how much of that room it has filled, and a
 // take that reaches it ends there with a message and is kept.

@@ -68,12 +68,12 @@ std::int32_t TakeBytes(const RecordAudioDialog& dialog) {
   return static_cast<std::int32_t>(dialog.take.samples.size() * sizeof(std::int16_t));
 }
 
-// The bar fills as the take fills the room it has (the free memory).
 void ShowProgress(RecordAudioDialog& dialog) {
+  const RecordedTake& take = dialog.take;
+  const std::int64_t span = RecordProgressSpan(take.Frames(), take.rate, dialog.frameLimit);
   const std::int64_t bytes = TakeBytes(dialog);
-  const std::int64_t limit = std::max<std::int64_t>(std::int64_t{dialog.frameLimit} * dialog.take.channels * 2, 1);
-  SetProgressBar(dialog.progress, static_cast<std::int32_t>(bytes * kProgressRange / limit), "Recorded %l Kbytes",
-                 static_cast<std::int32_t>(bytes / 1024));
+  SetProgressBar(dialog.progress, static_cast<std::int32_t>(std::int64_t{take.Frames()} * kProgressRange / span),
+                 "Recorded %l Kbytes", static_cast<std::int32_t>(bytes / 1024));
 }
 
 // Drains what the input captured; false once the take is as long as it may be.
@@ -146,6 +146,12 @@ RecordAudioOptions& KeptRecordAudioOptions() {
 }
 
 RecordAudioDialog* RunningRecordAudio() { return Running(); }
+
+std::int64_t RecordProgressSpan(std::int64_t frames, std::int64_t rate, std::int64_t room) {
+  std::int64_t span = std::max<std::int64_t>(rate * 60, 1);
+  while (span <= frames && span < room) span *= 2;
+  return std::max<std::int64_t>(std::min(span, room), 1);
+}
 
 void ResetRecordAudioSetup() { SetupDone() = false; }
 
