@@ -3,10 +3,13 @@
 // (reverb, equaliser, filter, distortion), rendered block by block with the
 // device locked and summed into 16-bit stereo as the file takes it.
 // realtime_factor is the song's length over the processor time the render
-// took (goal: at least 50 on one core).
+// took (goal: at least 50 on one core); last_block_peak shows the render
+// still sounds at its end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +62,13 @@ void BM_MixDownOfThreeMinutesWithSixteenVoicesAndFourEffects(benchmark::State& s
     cpu += 1e9 * bench::ThreadCpuSeconds() - started;
   }
   state.counters["realtime_factor"] = 180.0 * static_cast<double>(state.iterations()) / (cpu * 1e-9);
+  // The last block's loudest sample: a render of silence would be no measure.
+  std::int32_t peak = 0;
+  for (std::size_t i = 0; i + 1 < file.size(); i += 2) {
+    const auto sample = static_cast<std::int16_t>(file[i] | file[i + 1] << 8);
+    peak = std::max(peak, std::abs(static_cast<std::int32_t>(sample)));
+  }
+  state.counters["last_block_peak"] = peak;
   for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(&project, slot);
   SetEngineRate(44100);
 }

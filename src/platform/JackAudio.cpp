@@ -151,6 +151,7 @@ int JackAudioClient::OnProcess(std::uint32_t frames, void* self) {
   JackCycle cycle;
   cycle.frames = frames;
   cycle.framesSinceCycleStart = jack_frames_since_cycle_start(Client(me.client_));
+  cycle.firstFrameTime = jack_last_frame_time(Client(me.client_));
   cycle.inputs = me.inputBuffers_.data();
   cycle.outputs = me.outputBuffers_.data();
   cycle.inputCount = static_cast<int>(me.inputBuffers_.size());

@@ -19,6 +19,7 @@ inline constexpr int kJackMaxPorts = 32;
 struct JackCycle {
   std::uint32_t frames = 0;                 // this period's frames
   std::uint32_t framesSinceCycleStart = 0;  // how late the callback runs
+  std::uint32_t firstFrameTime = 0;         // the server's frame clock at the period's first frame
   const float* const* inputs = nullptr;     // one per input port
   float* const* outputs = nullptr;          // one per output port
   int inputCount = 0;

@@ -1,12 +1,16 @@
 // Record Audio as a user meets it, on a virtual X server of the test's own
-// with a JACK server (dummy back-end): a second JACK client sings a sine of
-// a known period into the program's inputs; the user opens "Record Audio"
-// from the control panel's Tools menu, confirms the JACK inputs page, sees
-// the input meters move, clicks Record, lets two seconds pass, finishes the
-// take with Esc, names it with Return and closes with Esc. The take is a
-// wave of the sine's pitch and level, starting at its "Start" locator, and
-// the edited patch plays it. Pictures of the screen go to the build's
-// pictures folder.
+// with a JACK server (dummy back-end). First a second JACK client sings a
+// sine of a known period into the program's inputs; the user opens "Record
+// Audio" from the control panel's Tools menu, confirms the JACK inputs page,
+// finds the sample editor opened beside the dialog, sees the input meters
+// move, clicks Record, lets two seconds pass, finishes the take with Esc,
+// names it with Return and closes with Esc. The take is a wave of the sine's
+// pitch and level, starting at its "Start" locator; the edited patch plays it
+// and the sample editor shows it. Then the user records from the sample
+// editor's "Record", with "Play on Record", while a musician of the test's
+// making listens to the song and plays along: the take's "Start" locator
+// marks where the song began, as far as the input's and the output's
+// latencies say. Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,18 +26,29 @@
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
+#include "controls/widgets/Button.h"
 #include "gui/frames/Frame.h"
+#include "model/Composition.h"
 #include "model/CurrentObjects.h"
+#include "model/Event.h"
+#include "model/InsertSequencePart.h"
+#include "model/Part.h"
 #include "model/Patch.h"
+#include "model/PlayerId.h"
 #include "model/Project.h"
+#include "model/Sequence.h"
 #include "model/Wave.h"
 #include "platform/JackAudio.h"
 #include "realtime/EngineDoor.h"
 #include "realtime/JackServer.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "shell/commands/UserFuncMenus.h"
+#include "shell/frames/MainFrames.h"
+#include "shell/frames/MainWindowParts.h"
 #include "shell/panel/ControlPanel.h"
+#include "sound/patch/PatchEditor.h"
 #include "sound/record/RecordAudio.h"
+#include "wavelabo/window/WaveLaboWindow.h"
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
@@ -60,21 +75,97 @@ void Sing(void* context, const platform::JackCycle& cycle) {
   }
 }
 
+// A musician who plays along with the song: the ear listens to the
+// program's output and, at the first sound of the song, has the voice sing
+// the sine as it would reach the input through real equipment, the output's
+// and the input's latency later. Both count in the server's frame clock;
+// the voice runs before the program in every period, the ear after it.
+struct Musician {
+  std::atomic<bool> listening{false};
+  std::atomic<bool> heard{false};
+  std::atomic<std::uint32_t> heardAt{0};    // frame clock of the song's first sound
+  std::atomic<std::uint32_t> latency{0};    // output + input, frames
+};
+
+void Listen(void* context, const platform::JackCycle& cycle) {
+  auto& musician = *static_cast<Musician*>(context);
+  if (cycle.inputCount < 1 || !musician.listening.load() || musician.heard.load()) return;
+  for (std::uint32_t f = 0; f < cycle.frames; ++f) {
+    if (std::fabs(cycle.inputs[0][f]) < 0.01f) continue;
+    musician.heardAt.store(cycle.firstFrameTime + f);
+    musician.heard.store(true);
+    return;
+  }
+}
+
+void PlayAlong(void* context, const platform::JackCycle& cycle) {
+  const auto& musician = *static_cast<const Musician*>(context);
+  if (cycle.outputCount < 1) return;
+  const bool heard = musician.heard.load();
+  const std::uint32_t from = musician.heardAt.load() + musician.latency.load();
+  for (std::uint32_t f = 0; f < cycle.frames; ++f) {
+    const auto since = static_cast<std::int32_t>(cycle.firstFrameTime + f - from);
+    cycle.outputs[0][f] =
+        heard && since >= 0
+            ? kAmplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * static_cast<double>(since % kPeriod) / kPeriod))
+            : 0.0f;
+  }
+}
+
+// A song whose first note sounds at its very start: a patch on a loud
+// square wave, one note at tick 0.
+bool WriteSongOfAClickAtTheStart(const fs::path& path) {
+  NewProject(kSongComposition);
+  Project* project = CurrentProject();
+  if (project == nullptr || CurrentComposition() == nullptr) return false;
+  constexpr std::int32_t kFrames = 24000;
+  Wave* wave = NewWave(project, "Click", kFrames * 2);
+  if (wave == nullptr) return false;
+  wave->sampleRate = 48000;
+  auto* samples = reinterpret_cast<std::int16_t*>(wave->Samples());
+  for (std::int32_t f = 0; f < kFrames; ++f) samples[f] = (f / 24) % 2 == 0 ? 16000 : -16000;
+  Patch* patch = NewPatch(project, true);
+  Sequence* sequence = NewSequence(project, "Click");
+  if (patch == nullptr || sequence == nullptr) return false;
+  patch->volume = 100;
+  SetPatchWave(patch, wave, true);
+  sequence->length = 3840;
+  const PlayerId sound = MakePlayerId(kPatchKind, patch->word);
+  Event* note = NewEventWith(kNoteEvent, sound, 0, MidiWord(0x90, 60, 127), 960);
+  if (note == nullptr) return false;
+  InsertEvent(sequence, note, nullptr);
+  if (InsertSequencePart(sequence, 0, kEndless, sound) == nullptr) return false;
+  const bool saved = Succeeded(SaveProject(test::ProgramPathOf(path).c_str()));
+  DeleteProject(project);
+  SetCurrentProjectPointer(nullptr);
+  SetLastProjectFile(nullptr);
+  return saved;
+}
+
 #if VELTO_HAVE_XTEST
 
 using Hand = test::XView;
 
-enum Step { WaitForScreen, OpenTools, ChooseRecord, WaitForSetup, WaitForDialog, WaitForTake, WaitForName,
-            WaitForTaken, Quit, Done };
+enum Step { WaitForScreen, OpenTools, ChooseRecord, WaitForSetup, WaitForDialog, WaitForPlayOnRecord, WaitForTake,
+            WaitForName, WaitForTaken, Quit, Done };
 
+// The user, who either records the singer alone from the Tools menu or,
+// with `musician` (the singer its voice, `ear` its ear), records from the
+// sample editor's "Record" with "Play on Record" while the musician plays
+// along.
 class RecordUser final : public test::PacedUser<Step> {
  public:
-  RecordUser(const Hand& hand, platform::JackAudioClient& singer) : PacedUser(WaitForScreen, Quit, Done), hand_(hand), singer_(singer) {}
+  RecordUser(const Hand& hand, platform::JackAudioClient& singer, Musician* musician = nullptr,
+             platform::JackAudioClient* ear = nullptr)
+      : PacedUser(WaitForScreen, Quit, Done), hand_(hand), singer_(singer), musician_(musician), ear_(ear) {}
   bool connected = false;
   bool metersMoved = false;
+  bool editorBesideDialog = false;
+  bool editorShowsTake = false;
   bool recorded = false;
   std::string setupTitle;
   std::int32_t inputLatency = 0;
+  std::int32_t outputLatency = 0;
 
  private:
   void Act(std::uint32_t now) override {
@@ -82,14 +173,27 @@ class RecordUser final : public test::PacedUser<Step> {
       case WaitForScreen:
         if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         connected = singer_.Connect(singer_.OutputPortName(0), JackInputPortName(0)) &&
-                    singer_.Connect(singer_.OutputPortName(0), JackInputPortName(1));
+                    singer_.Connect(singer_.OutputPortName(0), JackInputPortName(1)) &&
+                    (ear_ == nullptr || ear_->Connect(JackOutputPortName(0), ear_->InputPortName(0)));
         Advance(OpenTools, now);
         break;
       case OpenTools:
-        test::ClickPanelElement(hand_, kPanelToolsMenu);
+        if (musician_ != nullptr) {  // through the sample editor
+          const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
+          if (button == nullptr) break;
+          test::ClickCentre(hand_, *button);
+        } else {
+          test::ClickPanelElement(hand_, kPanelToolsMenu);
+        }
         Advance(ChooseRecord, now);
         break;
       case ChooseRecord: {
+        if (musician_ != nullptr) {
+          if (SoundFrameHost().editor != &TheWaveLabo() || !TheWaveLabo().IsShown() || Waited(now) < 300) break;
+          test::ClickCentre(hand_, TheWaveLabo().menu.titleButtons[1]);  // the menu column's "Record"
+          Advance(WaitForSetup, now);
+          break;
+        }
         const Chooser* list = test::OpenPopUpList();
         if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
         test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kRecordAudioCode));
@@ -108,19 +212,36 @@ class RecordUser final : public test::PacedUser<Step> {
       case WaitForDialog: {
         RecordAudioDialog* dialog = RunningRecordAudio();
         if (dialog == nullptr || Waited(now) < 300) break;
+        editorBesideDialog = SoundFrameHost().editor == &TheWaveLabo() && TheWaveLabo().IsShown();
+        if (musician_ != nullptr) {
+          inputLatency = AudioInputLatencyFrames();
+          outputLatency = AudioOutputLatencyFrames();
+          musician_->latency.store(static_cast<std::uint32_t>(inputLatency + outputLatency));
+          const Rect box = dialog->playField.Bounds();  // the switch: right of the label
+          hand_.Click(box.top + box.height / 2, box.left + box.width - 6);
+          Advance(WaitForPlayOnRecord, now);
+          break;
+        }
         metersMoved = metersMoved || dialog->leftMeter.level1 > 0.1f;
         if (!metersMoved && Waited(now) < 3000) break;
         test::SavePictureOfScreen(hand_, "RecordAudio-Dialog");
-        test::ClickCentre(hand_, dialog->buttons[1]);  // Record
-        Advance(WaitForTake, now);
+        ClickRecord(*dialog, now);
+        break;
+      }
+      case WaitForPlayOnRecord: {
+        RecordAudioDialog* dialog = RunningRecordAudio();
+        if (dialog == nullptr || dialog->options.playOnRecord == 0 || Waited(now) < 300) break;
+        musician_->listening.store(true);
+        ClickRecord(*dialog, now);
         break;
       }
       case WaitForTake: {
         RecordAudioDialog* dialog = RunningRecordAudio();
         if (dialog == nullptr || !dialog->recording || Waited(now) < 2000) break;
         recorded = true;
-        inputLatency = AudioInputLatencyFrames();
-        test::SavePictureOfScreen(hand_, "RecordAudio-Recording");
+        startTick = dialog->startTick;
+        if (musician_ == nullptr) inputLatency = AudioInputLatencyFrames();
+        test::SavePictureOfScreen(hand_, musician_ != nullptr ? "RecordAudio-PlayAlong" : "RecordAudio-Recording");
         hand_.Key(XK_Escape);
         Advance(WaitForName, now);
         break;
@@ -133,6 +254,9 @@ class RecordUser final : public test::PacedUser<Step> {
       case WaitForTaken:
         if (RunningRecordAudio() == nullptr || AsFrame(TopLevelList) != RunningRecordAudio() || Waited(now) < 300) break;
         Measure();
+        editorShowsTake = patchMade && TheWaveLabo().view.wave == EditedPatch()->wave;
+        if (!editorShowsTake && Waited(now) < 3000) break;
+        test::SavePictureOfScreen(hand_, "RecordAudio-Taken");
         hand_.Key(XK_Escape);
         Advance(Quit, now);
         break;
@@ -140,7 +264,13 @@ class RecordUser final : public test::PacedUser<Step> {
     }
   }
 
-  // The take as the edited patch plays it: length, pitch, level, start.
+  void ClickRecord(RecordAudioDialog& dialog, std::uint32_t now) {
+    test::ClickCentre(hand_, dialog.buttons[1]);
+    Advance(WaitForTake, now);
+  }
+
+  // The take as the edited patch plays it: length, pitch, level, start, the
+  // first frame that sounds, and the part that plays it.
   void Measure() {
     const Patch* patch = EditedPatch();
     if (patch == nullptr || patch->wave == nullptr) return;
@@ -153,26 +283,55 @@ class RecordUser final : public test::PacedUser<Step> {
     const int channels = std::max<int>(wave->channels, 1);
     std::int64_t crossings = 0;
     double squares = 0.0;
+    firstSound = -1;
     for (std::int32_t f = 1; f < frames; ++f) {
       crossings += (s[f * channels] < 0) != (s[(f - 1) * channels] < 0) ? 1 : 0;
       squares += static_cast<double>(s[f * channels]) * s[f * channels];
+      if (firstSound < 0 && std::abs(s[f * channels]) > 300) firstSound = f;
     }
     period = crossings > 0 ? 2.0 * frames / static_cast<double>(crossings) : 0.0;
     level = frames > 0 ? std::sqrt(squares / frames) / 32767.0 : 0.0;
+    const PlayerId sound = MakePlayerId(kPatchKind, patch->word);
+    const Composition* song = CurrentComposition();
+    for (const Part* part = song != nullptr ? song->parts : nullptr; part != nullptr; part = part->Next()) {
+      if (part->player == sound) takePartStart = part->start;
+    }
   }
 
   const Hand& hand_;
   platform::JackAudioClient& singer_;
+  Musician* musician_;
+  platform::JackAudioClient* ear_;
 
  public:
   bool patchMade = false;
-  std::int32_t rate = 0, startLocator = -1, frames = 0;
+  std::int32_t rate = 0, startLocator = -1, frames = 0, firstSound = -1;
+  Ticks startTick = -1, takePartStart = -1;
   double period = 0.0, level = 0.0;
 };
 
 #endif
 
-class RecordAudioOnX11 : public test::ProgramOnX11 {};
+class RecordAudioOnX11 : public test::ProgramOnX11 {
+#if VELTO_HAVE_XTEST
+ protected:
+  // The program on the JACK server `jack` and the song `writeSong` makes,
+  // run with `user` as a fresh run meets Record Audio (its setup asked).
+  static void RunOnJack(const test::JackServer& jack, RecordUser& user, const char* songName,
+                        bool (*writeSong)(const fs::path&)) {
+    test::WriteUserSettings("DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=0\r\n"
+                            "AudioOutDeviceName=" + jack.Name() + "\r\nGrafXFolder=Skins\\Default\r\n");
+    const fs::path song = fs::path(std::getenv("HOME")) / songName;
+    test::WriteSongAtStart(song, writeSong);
+    ResetRecordAudioSetup();
+    ScriptAnswers({0, 0, 0});
+    EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+    EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+    EXPECT_EQ(user.step, Done);
+    EXPECT_TRUE(user.connected);
+  }
+#endif
+};
 
 TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
 #if !VELTO_HAVE_XTEST
@@ -188,17 +347,9 @@ TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
   std::string error;
   ASSERT_TRUE(client.Open(jack.Name(), "singer", 0, 0x1, {Sing}, &singer, error)) << error;
   ASSERT_TRUE(client.Activate(false));
-  test::WriteUserSettings("DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=0\r\n"
-                          "AudioOutDeviceName=" + jack.Name() + "\r\nGrafXFolder=Skins\\Default\r\n");
-  const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
-  test::WriteSongAtStart(song);
   RecordUser user(hand, client);
-  ScriptAnswers({0, 0, 0});
-  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  RunOnJack(jack, user, "Song.Vlt", test::WriteEighths);
   client.Close();
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, Done);
-  EXPECT_TRUE(user.connected);
   EXPECT_EQ(user.setupTitle, "JACK Inputs Setup");
   EXPECT_TRUE(user.metersMoved) << "the meters show the input before recording";
   EXPECT_TRUE(user.recorded);
@@ -209,6 +360,41 @@ TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
   EXPECT_GE(user.frames, 2 * 48000 * 9 / 10) << "about two seconds";
   EXPECT_NEAR(user.period, kPeriod, 1.0) << "the sine's pitch";
   EXPECT_NEAR(user.level, kAmplitude / std::numbers::sqrt2, 0.02) << "the sine's level";
+  EXPECT_TRUE(user.editorBesideDialog) << "the sample editor opens with the dialog";
+  EXPECT_TRUE(user.editorShowsTake) << "and shows the take once it is named";
+#endif
+}
+
+TEST_F(RecordAudioOnX11, PlayingAlongWithTheSongTheTakeStartsWhereTheLatenciesSay) {
+#if !VELTO_HAVE_XTEST
+  GTEST_SKIP() << "built without the X11 client library and its test extension";
+#else
+  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  const Hand hand(server_->Display());
+  ASSERT_TRUE(hand.Open());
+  test::JackServer jack;
+  ASSERT_TRUE(jack.Up()) << jack.Log();
+  Musician musician;
+  platform::JackAudioClient ear;
+  platform::JackAudioClient voice;
+  std::string error;
+  ASSERT_TRUE(ear.Open(jack.Name(), "ear", 0x1, 0, {Listen}, &musician, error)) << error;
+  ASSERT_TRUE(voice.Open(jack.Name(), "voice", 0, 0x1, {PlayAlong}, &musician, error)) << error;
+  ASSERT_TRUE(ear.Activate(false));
+  ASSERT_TRUE(voice.Activate(false));
+  RecordUser user(hand, voice, &musician, &ear);
+  RunOnJack(jack, user, "Click.Vlt", WriteSongOfAClickAtTheStart);
+  ear.Close();
+  voice.Close();
+  EXPECT_TRUE(musician.heard.load()) << "the song sounded at the output";
+  EXPECT_GT(user.inputLatency, 0);
+  EXPECT_GT(user.outputLatency, 0);
+  ASSERT_TRUE(user.patchMade);
+  EXPECT_EQ(user.startTick, 0);
+  EXPECT_EQ(user.startLocator, user.inputLatency + user.outputLatency) << "the Start locator after both latencies";
+  EXPECT_NEAR(user.firstSound, user.startLocator, kPeriod)
+      << "the musician's first sound, played with the song's first, sits at the Start locator";
+  EXPECT_EQ(user.takePartStart, 0) << "a part plays the take from where recording began";
 #endif
 }
 

@@ -15,6 +15,9 @@
 #include "SoundFrameFixture.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputEvent.h"
+#include "gui/events/RunLoop.h"
+#include "kernel/memory/ObjectMemory.h"
+#include "kernel/messages/MessageBox.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
@@ -186,6 +189,15 @@ class RecordAudioTest : public SoundFrameTest {
     }
     DeliverCaptureBlock(AudioInputDevice(), pointers.data(), 2, frames);
   }
+  // As many frames in blocks of at most 500, as an input hands them over.
+  static void ArriveInBlocks(std::int32_t frames) {
+    for (std::int32_t left = frames; left > 0; left -= 500) Arrive(std::min(left, 500));
+  }
+  // The step runs again once the dialog's next poll is due.
+  static void WaitForPoll() {
+    SetTestTicks(TestTicks() + kPollInterval);
+    RetryLater() = true;
+  }
   static void Press(FourCC code) { QueueClickOn(*ButtonWithCode(RunningRecordAudio(), code)); }
 
   FakeAudioBackEnd alsa_{kDriverAlsa};
@@ -254,6 +266,103 @@ TEST_F(RecordAudioTest, ClosingWhileRecordingDropsTheTake) {
   DoUserFunc(kRecordAudioCode);
   EXPECT_EQ(EditedPatch(), nullptr);
   EXPECT_EQ(project_->waves, nullptr) << "no wave of a dropped take";
+}
+
+TEST_F(RecordAudioTest, TheSampleEditorOpensAfterTheSetupAndBeforeTheInputStarts) {
+  static int setups = 0;
+  static int editorOpenings = 0;
+  static int setupsBeforeEditor = -1;
+  static bool inputRanBeforeEditor = true;
+  setups = editorOpenings = 0;
+  setupsBeforeEditor = -1;
+  inputRanBeforeEditor = true;
+  TheAudioSetupSeams().runRecordSetup = [](RecordSetupChoices&) { return ++setups, true; };
+  ASSERT_TRUE(SetUserFuncAction(MakeCode("SDWL"), [](FourCC) {
+    ++editorOpenings;
+    setupsBeforeEditor = setups;
+    inputRanBeforeEditor = AudioInputDevice().IsDeviceStarted();
+  }));
+  Idle().push_back([] {
+    if (RunningRecordAudio() == nullptr || ReadyFrontFrame() == nullptr) return;
+    Press(kRecordCloseButton);
+  });
+  DoUserFunc(kRecordAudioCode);
+  EXPECT_EQ(editorOpenings, 1) << "once, no take made";
+  EXPECT_EQ(setupsBeforeEditor, 1) << "the setup is confirmed first";
+  EXPECT_FALSE(inputRanBeforeEditor) << "the input starts after the editor is open";
+}
+
+TEST(RecordProgressSpan, AMinuteAtFirstDoubledAsTheTakeGrowsNeverBeyondTheRoom) {
+  constexpr std::int64_t kMinute = 44100 * 60;
+  constexpr std::int64_t kPlenty = std::int64_t{1} << 30;
+  struct Case {
+    std::int64_t frames, room, span;
+  };
+  for (const Case c : {Case{0, kPlenty, kMinute}, Case{kMinute - 1, kPlenty, kMinute}, Case{kMinute, kPlenty, 2 * kMinute},
+                       Case{5 * kMinute, kPlenty, 8 * kMinute}, Case{100, 2000, 2000},
+                       Case{3 * kMinute, 3 * kMinute + 7, 3 * kMinute + 7}}) {
+    EXPECT_EQ(RecordProgressSpan(c.frames, 44100, c.room), c.span) << c.frames << " of " << c.room;
+  }
+}
+
+// The take may grow only as far as the free object memory takes it as a
+// wave; the progress bar shows how much of that room it has filled, and a
+// take that reaches it ends there with a message and is kept.
+TEST_F(RecordAudioTest, ATakeThatFillsTheFreeMemoryEndsThereAndIsKept) {
+  constexpr std::int64_t kRoomFrames = 2000;
+  const std::int64_t free = static_cast<std::int64_t>(TheObjectMemory().FreeBytes());
+  // The ballast's own header and the take's: a wave each.
+  const std::int64_t filler =
+      free - (std::int64_t{64} << 10) - 2 * static_cast<std::int64_t>(sizeof(Wave)) - kRoomFrames * 4 - 32;
+  ASSERT_GT(filler, 0);
+  Wave* ballast = NewWave(project_, "Ballast", static_cast<std::int32_t>(filler));
+  ASSERT_NE(ballast, nullptr);
+  static std::int32_t limit = 0;
+  static std::int32_t halfway = -1;
+  static int polls = 0;
+  limit = 0;
+  halfway = -1;
+  polls = 0;
+  Idle().push_back([] {
+    if (RunningRecordAudio() == nullptr || ReadyFrontFrame() == nullptr) return;
+    Press(kRecordButton);
+  });
+  Idle().push_back([] {
+    if (!RunningRecordAudio()->recording) return void(RetryLater() = true);
+    limit = RunningRecordAudio()->frameLimit;
+    ArriveInBlocks(limit / 2);
+  });
+  Idle().push_back([] {
+    const ProgressBar& bar = RunningRecordAudio()->progress;
+    if (bar.position == 0) return WaitForPoll();
+    halfway = bar.position;
+    ScriptAnswers({0});
+    ArriveInBlocks(limit);  // more than is left
+  });
+  Idle().push_back([] {
+    auto* naming = dynamic_cast<FramedUpdate*>(ReadyFrontFrame());
+    if (naming == nullptr && ++polls < 100) return WaitForPoll();  // the poll finds the room full
+    if (naming == nullptr) {
+      ADD_FAILURE() << "the take went on past the room it had";
+      Idle().clear();
+      return CloseIactor(*RunningRecordAudio());
+    }
+    QueueKeyDown('F', 0, 0, 0, 0);
+    QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
+  });
+  Idle().push_back([] {
+    if (RunningRecordAudio() == nullptr || ReadyFrontFrame() != RunningRecordAudio()) return void(RetryLater() = true);
+    QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  });
+  DoUserFunc(kRecordAudioCode);
+  EXPECT_NEAR(limit, kRoomFrames, 16) << "the room the free memory leaves";
+  EXPECT_NEAR(halfway, 5000, 2) << "half the room is half the bar";
+  EXPECT_EQ(LastShownBox().text, "There is no room for a longer take: recording ends here.");
+  const Patch* patch = EditedPatch();
+  ASSERT_NE(patch, nullptr);
+  ASSERT_NE(patch->wave, nullptr) << "the take is kept";
+  EXPECT_STREQ(patch->wave->name, "F");
+  EXPECT_EQ(WaveFrameCount(patch->wave), limit);
 }
 
 class RecordAudioPicture : public RecordAudioTest, public ::testing::WithParamInterface<const char*> {};

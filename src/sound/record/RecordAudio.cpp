@@ -7,6 +7,7 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/text/Text.h"
@@ -32,6 +33,26 @@ constexpr std::int32_t kProgressRange = 10000;
 // The take grows by this many seconds at a time, never all at once.
 constexpr std::int32_t kGrowthSeconds = 10;
 constexpr FourCC kRecordAudioModule = MakeCode("ADIO");
+// The sample editor opens with the dialog, so the take is there to be
+// worked on the moment it is named.
+constexpr FourCC kSampleEditorCode = MakeCode("SDWL");
+// Object memory left to the patch, the sequence and the name a take brings
+// along, and to what the program makes while it records.
+constexpr std::uint64_t kMemoryKeptFree = std::uint64_t{64} << 10;
+
+// The most frames a take of `channels` may hold: the wave it becomes must
+// fit in the free object memory, with the silence a negative time shift of
+// `timeShift` puts before it, and a wave's size field counts bytes in 31
+// bits.
+std::int32_t TakeFrameLimit(std::int32_t channels, std::int32_t timeShift) {
+  const std::uint64_t free = TheObjectMemory().FreeBytes();
+  const std::uint64_t room = free > kMemoryKeptFree + sizeof(Wave) ? free - kMemoryKeptFree - sizeof(Wave) : 0;
+  const std::int64_t frameBytes = std::int64_t{channels} * 2;
+  const std::int64_t inMemory = static_cast<std::int64_t>(room / static_cast<std::uint64_t>(frameBytes)) -
+                                std::max<std::int64_t>(-std::int64_t{timeShift}, 0);
+  const std::int64_t inSizeField = 0x7FFFFFFF / frameBytes - kLongestTimeShift;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::min(inMemory, inSizeField), 0, INT32_MAX));
+}
 
 RecordAudioDialog*& Running() {
   static RecordAudioDialog* running = nullptr;
@@ -48,10 +69,11 @@ std::int32_t TakeBytes(const RecordAudioDialog& dialog) {
 }
 
 void ShowProgress(RecordAudioDialog& dialog) {
+  const RecordedTake& take = dialog.take;
+  const std::int64_t span = RecordProgressSpan(take.Frames(), take.rate, dialog.frameLimit);
   const std::int64_t bytes = TakeBytes(dialog);
-  const std::int64_t limit = std::max<std::int64_t>(std::int64_t{dialog.frameLimit} * dialog.take.channels * 2, 1);
-  SetProgressBar(dialog.progress, static_cast<std::int32_t>(bytes * kProgressRange / limit), "Recorded %l Kbytes",
-                 static_cast<std::int32_t>(bytes / 1024));
+  SetProgressBar(dialog.progress, static_cast<std::int32_t>(std::int64_t{take.Frames()} * kProgressRange / span),
+                 "Recorded %l Kbytes", static_cast<std::int32_t>(bytes / 1024));
 }
 
 // Drains what the input captured; false once the take is as long as it may be.
@@ -125,6 +147,12 @@ RecordAudioOptions& KeptRecordAudioOptions() {
 
 RecordAudioDialog* RunningRecordAudio() { return Running(); }
 
+std::int64_t RecordProgressSpan(std::int64_t frames, std::int64_t rate, std::int64_t room) {
+  std::int64_t span = std::max<std::int64_t>(rate * 60, 1);
+  while (span <= frames && span < room) span *= 2;
+  return std::max<std::int64_t>(std::min(span, room), 1);
+}
+
 void ResetRecordAudioSetup() { SetupDone() = false; }
 
 void StartRecording(RecordAudioDialog& dialog) {
@@ -134,10 +162,14 @@ void StartRecording(RecordAudioDialog& dialog) {
   const bool wasPlaying = EngineIsPlaying();
   if (wasPlaying) EngineStopPlay();
   EngineLocateTo(dialog.qPosition);
+  dialog.frameLimit = TakeFrameLimit(channels, dialog.options.timeShift);
+  if (dialog.frameLimit <= 0) {
+    ReportOutOfMemory();
+    return;
+  }
   dialog.take = RecordedTake{};
   dialog.take.channels = channels;
   dialog.take.rate = AudioInputRate();
-  dialog.frameLimit = 0x7FFFFFFF / (channels * 2) - kLongestTimeShift;
   dialog.startTick = EngineSongPosition();
   if (wasPlaying) Message("Press any key to start recording ...");
   StartCapture();
@@ -165,7 +197,11 @@ void FinishRecording(RecordAudioDialog& dialog) {
     Message("No room for the take of %l frames", take.Frames());
     return;
   }
-  CompleteTake(project, wave, {dialog.startTick, endTick}, dialog.options.autoNormalize != 0);
+  const CompletedTake done = CompleteTake(project, wave, {dialog.startTick, endTick}, dialog.options.autoNormalize != 0);
+  // Behind the dialog the sample editor takes no polls, so it would follow
+  // the new edited patch only once the dialog closes: shown again, it shows
+  // the take now.
+  if (done.patch != nullptr) DoUserFunc(kSampleEditorCode);
 }
 
 void PollRecordAudio(RecordAudioDialog& dialog) {
@@ -174,7 +210,7 @@ void PollRecordAudio(RecordAudioDialog& dialog) {
   SetVuMeterLevels(dialog.rightMeter, level.right, level.right);
   if (!dialog.recording) return;
   if (!GatherTake(dialog)) {
-    Message("The take is as long as a wave can be: recording ends here.");
+    Message("There is no room for a longer take: recording ends here.");
     FinishRecording(dialog);
     return;
   }
@@ -223,6 +259,7 @@ void OpenRecordAudio() {
     if (!RunAudioInputSetup()) return;
     SetupDone() = true;
   }
+  DoUserFunc(kSampleEditorCode);
   OpenAudioInput();
   RecordAudioDialog dialog;
   dialog.options = KeptRecordAudioOptions();

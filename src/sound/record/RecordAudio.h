@@ -47,13 +47,16 @@ class RecordAudioDialog : public Frame {
   bool recording = false;
   Ticks startTick = 0;
   RecordedTake take;
-  // The most frames a take may hold: its wave's size field counts bytes in
-  // 31 bits.
+  // The most frames the take may hold, set when it starts: what the free
+  // object memory takes as a wave (a wave's size field counts bytes in 31
+  // bits). The progress bar spans a minute of the take, doubled as the take
+  // grows, up to this room.
   std::int32_t frameLimit = 0;
 };
 
-// The command: the input's setup the first time in a run, the input opened
-// and started, the dialog run, the input closed again.
+// The command: the input's setup the first time in a run, the sample editor
+// opened (it shows the take once named), the input opened and started, the
+// dialog run, the input closed again.
 void OpenRecordAudio();
 // Binds the command to its user function ("Record Audio").
 void InstallRecordAudioAction();
@@ -61,6 +64,12 @@ void InstallRecordAudioAction();
 RecordAudioDialog* RunningRecordAudio();
 // Forgets that the setup was confirmed in this run.
 void ResetRecordAudioSetup();
+
+// The frames the progress bar spans for a take of `frames` at `rate` with
+// `room` frames to fill: a minute of the input at first, doubled each time
+// the take reaches it, never more than the room, so the bar moves from the
+// first second on and is full only when the room is.
+std::int64_t RecordProgressSpan(std::int64_t frames, std::int64_t rate, std::int64_t room);
 
 // The dialog's steps, each as its button or key does it.
 void StartRecording(RecordAudioDialog& dialog);
