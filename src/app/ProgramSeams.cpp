@@ -219,8 +219,8 @@ void OfferControlPanelToFiles(FilesSeams& seams) {
 // zoomed out; the position texts follow the composition's beats per bar.
 void OfferOpenedProjectToFiles(FilesSeams& seams) {
   seams.showOpenedProject = [] {
-    DoUserFunc(MakeCode("SDMD"));
-    DoUserFunc(MakeCode("ARED"));
+    IgnoreOutcome(DoUserFunc(MakeCode("SDMD")), "a code that cannot run changes nothing the user would miss");
+    IgnoreOutcome(DoUserFunc(MakeCode("ARED")), "a code that cannot run changes nothing the user would miss");
     ZoomOut();
   };
   seams.fetchBeatsPerBar = [] { FetchBeatsPerBar(); };

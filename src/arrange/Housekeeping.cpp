@@ -175,7 +175,7 @@ void EditCompositionHeader() {
   }
   TheSoundObjectSeams().shell.clearStructureFrame();
   SetCurrentPart(&composition->initialPart, false);
-  DoUserFunc(MakeCode("SQLE"));
+  IgnoreOutcome(DoUserFunc(MakeCode("SQLE")), "a code that cannot run changes nothing the user would miss");
 }
 
 }  // namespace velto

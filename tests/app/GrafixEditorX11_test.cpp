@@ -210,7 +210,7 @@ class GrafixUser final : public test::PacedUser<Step> {
           if (Waited(now) > 4000) Advance(Playing, now);
           break;
         }
-        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:

@@ -323,7 +323,7 @@ class KeyUser final : public test::PacedUser<Step> {
         const fs::path path = project != nullptr ? fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt" : fs::path();
         std::error_code error;
         const auto before = fs::last_write_time(path, error);
-        DoUserFunc(MakeCode("YSSP"));  // Save Project, as the Project menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("YSSP")), Outcome::Done);  // Save Project, as the Project menu runs it
         saved = fs::last_write_time(path, error) != before;
         Advance(Quit, now);
         break;

@@ -278,7 +278,7 @@ class ListUser final : public test::PacedUser<Step> {
       case WaitForDelete:
         if (SeenInPart().controllers != 0 || Waited(now) < 300) break;
         deleted = std::string(CurrentProject()->undo.text) == "Delete event";
-        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
@@ -295,7 +295,7 @@ class ListUser final : public test::PacedUser<Step> {
         const fs::path path = fs::path(std::getenv("HOME")) / "Songs" / "Demo.Vlt";
         std::error_code error;
         const auto before = fs::last_write_time(path, error);
-        DoUserFunc(MakeCode("YSSP"));  // Save Project, as the Project menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("YSSP")), Outcome::Done);  // Save Project, as the Project menu runs it
         saved = fs::last_write_time(path, error) != before;
         Advance(Quit, now);
         break;

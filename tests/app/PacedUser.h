@@ -100,7 +100,7 @@ inline std::unique_ptr<EndAfterGivingUp> GiveUpOnTheRun(int step, std::string& s
 inline void QuitWithoutSave() {
   ClearScriptedAnswers();
   ScriptAnswers({1});
-  DoUserFunc(MakeCode("YSQT"));
+  EXPECT_EQ(DoUserFunc(MakeCode("YSQT")), Outcome::Done);
 }
 
 // Steps of type `Step` (an enum whose `quit` step ends the program and

@@ -253,7 +253,7 @@ void CloseSequenceEditor(FourCC code) {
     if (AnswerKey() == kYesKey) FullUndo(project);
   }
   const bool keyMap = part->composition != nullptr && part->composition->type == kKeyMapComposition;
-  DoUserFunc(keyMap ? MakeCode("XTKM") : kArrangeEditorCode);
+  IgnoreOutcome(DoUserFunc(keyMap ? MakeCode("XTKM") : kArrangeEditorCode), "a code that cannot run changes nothing the user would miss");
 }
 
 std::int32_t CountShownEvents() {

@@ -144,7 +144,7 @@ std::int32_t HandleGlobalKey() {
   const FourCC code = codes[SlotOfCombination(combination)];
   if (code == 0) return kNotHandled;
   RememberPreferredEditor(code);
-  DoUserFunc(code);
+  IgnoreOutcome(DoUserFunc(code), "a code that cannot run changes nothing the user would miss");
   return kHandled;
 }
 

@@ -29,7 +29,7 @@ void RunUserFuncOrNotice(FourCC code) {
     ShowUnderConstruction();
     return;
   }
-  DoUserFunc(code);
+  IgnoreOutcome(DoUserFunc(code), "a code that cannot run changes nothing the user would miss");
 }
 
 }  // namespace velto

@@ -306,7 +306,7 @@ std::int32_t MainFrame::HandleEvent() {
   if (CurrentEvent.kind == kMenu) {
     const auto code = static_cast<FourCC>(CurrentEvent.subKind);
     if (FindUserFunc(code) != nullptr) {
-      DoUserFunc(code);
+      IgnoreOutcome(DoUserFunc(code), "a code that cannot run changes nothing the user would miss");
     } else if (Iactor* window = Host().editor; window != nullptr && window->IsOpen()) {
       DispatchToIactor(*window);
     }

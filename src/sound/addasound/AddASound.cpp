@@ -92,7 +92,7 @@ std::int32_t AddSoundsKeepingTheProgram(Program* program) {
   const std::int32_t follows = SoundFrameFollowsFocusPlayer;
   SoundFrameFollowsFocusPlayer = 0;
   SetEditedProgram(program);
-  DoUserFunc(kProgramEditorCode);
+  IgnoreOutcome(DoUserFunc(kProgramEditorCode), "a code that cannot run changes nothing the user would miss");
   const std::int32_t made = JustAddSounds();
   SoundFrameFollowsFocusPlayer = follows;
   return made;

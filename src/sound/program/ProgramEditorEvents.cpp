@@ -68,7 +68,7 @@ void SelectThesePatches(ProgramEditorWindow& w) {
     }
   }
   BriefMessage("Selected %i patches", count);
-  if (count > 0) DoUserFunc(MakeCode("SDAE"));
+  if (count > 0) IgnoreOutcome(DoUserFunc(MakeCode("SDAE")), "a code that cannot run changes nothing the user would miss");
 }
 
 void AddPatchesFromPool(ProgramEditorWindow& w) {

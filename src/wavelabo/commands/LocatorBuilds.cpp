@@ -285,7 +285,7 @@ void RunCreateProgramFromLocators() {
   SoundFrameFollowsFocusPlayer = 0;
   SetEditedProgram(program);
   SoundFrameFollowsFocusPlayer = follows;
-  DoUserFunc(MakeCode("SDOE"));
+  IgnoreOutcome(DoUserFunc(MakeCode("SDOE")), "a code that cannot run changes nothing the user would miss");
 }
 
 void CreateSequenceFromLocators() {
