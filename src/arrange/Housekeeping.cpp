@@ -175,7 +175,7 @@ void EditCompositionHeader() {
   }
   TheSoundObjectSeams().shell.clearStructureFrame();
   SetCurrentPart(&composition->initialPart, false);
-  IgnoreOutcome(DoUserFunc(MakeCode("SQLE")), "a code that cannot run changes nothing the user would miss");
+  IgnoreOutcome(DoUserFunc(MakeCode("SQLE")), "it tells the user when no composition is open or the calls nest too deep");
 }
 
 }  // namespace velto

@@ -122,7 +122,7 @@ std::int32_t HandleKey(PlayRoom& w) {
     case kKeyEnter:
       if (w.grid.HasSlots()) RequestSwitch(w);
       return kHandled;
-    case kKeyEscape: IgnoreOutcome(DoUserFunc(kArrangeEditor), "a code that cannot run changes nothing the user would miss"); return kHandled;
+    case kKeyEscape: IgnoreOutcome(DoUserFunc(kArrangeEditor), "it tells the user when no composition is open or the calls nest too deep"); return kHandled;
     case kKeyArrowUp:
     case kKeyArrowDown:
     case kKeyArrowLeft:

@@ -122,7 +122,7 @@ const Binding kBindings[] = {
 }  // namespace
 
 void UserFunctionsForSoundObjects(SoundObjectSeams& seams) {
-  seams.shell.doUserFunc = [](FourCC code) { IgnoreOutcome(DoUserFunc(code), "a code that cannot run changes nothing the user would miss"); };
+  seams.shell.doUserFunc = [](FourCC code) { IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep"); };
   seams.shell.makeCompositionCurrent = SetCurrentComposition;
 }
 

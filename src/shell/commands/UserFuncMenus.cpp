@@ -29,7 +29,7 @@ void RunUserFuncOrNotice(FourCC code) {
     ShowUnderConstruction();
     return;
   }
-  IgnoreOutcome(DoUserFunc(code), "a code that cannot run changes nothing the user would miss");
+  IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep");
 }
 
 }  // namespace velto

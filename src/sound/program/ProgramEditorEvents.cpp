@@ -68,7 +68,7 @@ void SelectThesePatches(ProgramEditorWindow& w) {
     }
   }
   BriefMessage("Selected %i patches", count);
-  if (count > 0) IgnoreOutcome(DoUserFunc(MakeCode("SDAE")), "a code that cannot run changes nothing the user would miss");
+  if (count > 0) IgnoreOutcome(DoUserFunc(MakeCode("SDAE")), "it tells the user when no composition is open or the calls nest too deep");
 }
 
 void AddPatchesFromPool(ProgramEditorWindow& w) {
