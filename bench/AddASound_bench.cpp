@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMust.h"
 #include "BenchFolder.h"
 #include "BenchWorld.h"
 #include "files/audio/AudioFiles.h"
@@ -69,7 +70,7 @@ class HundredFiles {
       const std::vector<std::int16_t> samples = Tone(300.0 + i, kRate / 10);
       char path[256];
       HostToProgramPath((folder_.path() / name).c_str(), path);
-      WriteAudioFile(path, kWaveType, kRate, 1, 16, samples.data(), static_cast<std::int32_t>(samples.size() * 2), -1);
+      velto::bench::Must(WriteAudioFile(path, kWaveType, kRate, 1, 16, samples.data(), static_cast<std::int32_t>(samples.size() * 2), -1), "WriteAudioFile");
     }
     HostToProgramPath(folder_.path().c_str(), folder_text_);
   }

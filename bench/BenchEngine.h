@@ -4,6 +4,7 @@
 // blocks of `blockFrames`, and ended in reverse at the end.
 #include <cstdint>
 
+#include "BenchMust.h"
 #include "BenchWorld.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/RealTimeModule.h"
@@ -36,9 +37,9 @@ class BenchEngine {
       : world_(16u << 20, RealTimeAreaBytes(blockFrames) + SamplerAreaBytes() +
                               AudioEngineAreaBytes(kMaxEngineBlockFrames) + (1u << 20)) {
     for (const FourCC phase : {MakeCode("COLD"), MakeCode("HOT!")}) {
-      InitAdioModule(phase);
-      InitAengModule(phase);
-      InitRealTimeModule(phase);
+      velto::bench::Must(InitAdioModule(phase), "InitAdioModule");
+      velto::bench::Must(InitAengModule(phase), "InitAengModule");
+      velto::bench::Must(InitRealTimeModule(phase), "InitRealTimeModule");
     }
   }
   ~BenchEngine() {

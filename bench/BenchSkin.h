@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BenchMust.h"
 #include "gui/regions/Region.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/FileBuffers.h"
@@ -17,7 +18,7 @@ inline bool LoadDefaultSkin() {
     ::setenv("VELTO_HOME", VELTO_APP_DIR, 1);
     std::strcpy(GrafXFolder, "Skins\\Default");
     ErrorTreshold = 32000;
-    InitFileBuffers();
+    velto::bench::Must(InitFileBuffers(), "InitFileBuffers");
     InitRegionPool(16384);
     return Succeeded(LoadGraphics());
   }();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMust.h"
 #include "BenchFolder.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/FileObject.h"
@@ -25,7 +26,7 @@ const std::filesystem::path& BenchFile() {
   static const velto::bench::BenchFolder folder("velto-fileobject-bench");
   static const std::filesystem::path path = [] {
     ::setenv("VELTO_HOME", folder.path().c_str(), 1);
-    velto::InitFileBuffers();
+    velto::bench::Must(velto::InitFileBuffers(), "InitFileBuffers");
     std::vector<std::uint8_t> bytes(kFileSize);
     std::uint32_t seed = 1;
     for (auto& b : bytes) b = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
@@ -42,20 +43,22 @@ void FileObjectReads(benchmark::State& state, velto::ByteOrder order) {
   for (auto _ : state) {
     velto::FileObject file;
     file.SetName("@AF\\bench.bin");
-    file.UseBuffer(-1);
+    velto::bench::Must(file.UseBuffer(-1), "file.UseBuffer");
     file.SetByteOrder(order);
-    file.Open();
+    velto::bench::Must(file.Open(), "file.Open");
     T value = 0, sum = 0;
+    bool read = true;
     for (std::size_t i = 0; i < kFileSize / sizeof(T); ++i) {
       if constexpr (sizeof(T) == 2) {
-        file.ReadWord(value);
+        read = velto::Succeeded(file.ReadWord(value)) && read;
       } else {
-        file.ReadLong(value);
+        read = velto::Succeeded(file.ReadLong(value)) && read;
       }
       sum = T(sum + value);
     }
+    if (!read) state.SkipWithError("the file did not read to its end");
     benchmark::DoNotOptimize(sum);
-    file.Close();
+    velto::bench::Must(file.Close(), "file.Close");
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kFileSize));
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BenchMust.h"
 #include "gui/regions/Region.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/messages/Errors.h"
@@ -22,7 +23,7 @@ void UseDefaultSkin() {
     ::setenv("VELTO_HOME", VELTO_APP_DIR, 1);
     std::strcpy(GrafXFolder, "Skins\\Default");
     ErrorTreshold = 32000;
-    InitFileBuffers();
+    velto::bench::Must(InitFileBuffers(), "InitFileBuffers");
     InitRegionPool(16384);
     return true;
   }();

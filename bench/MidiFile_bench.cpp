@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMust.h"
 #include "BenchFolder.h"
 #include "BenchWorld.h"
 #include "files/midi/MidiFiles.h"
@@ -90,7 +91,7 @@ void BM_ImportEvents(benchmark::State& state) {
   const int events = static_cast<int>(state.range(0));
   const BenchFile& file = FileOfEvents(events);
   bench::BenchWorld world(std::size_t(768) << 20, 1 << 20);
-  InitFileBuffers();
+  velto::bench::Must(InitFileBuffers(), "InitFileBuffers");
   char path[1024];
   HostToProgramPath(file.path().string().c_str(), path);
   for (auto _ : state) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchMust.h"
 #include "BenchFolder.h"
 #include "PairTiming.h"
 #include "files/mp3/Mp3Decode.h"
@@ -49,7 +50,7 @@ bool CountBytes(void* user, const std::uint8_t*, std::int32_t bytes) {
 
 std::int64_t DecodeOurs(const char* programPath) {
   std::int64_t bytes = 0;
-  Mp3Decode(programPath, CountBytes, &bytes);
+  velto::bench::Must(Mp3Decode(programPath, CountBytes, &bytes), "Mp3Decode");
   return bytes;
 }
 

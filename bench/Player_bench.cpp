@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "BenchMust.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/memory/RawMemory.h"
 #include "model/Composition.h"
@@ -42,8 +43,8 @@ class Engine {
     SetCurrentProjectPointer(project);
     project->metronomeOn = 0;
     TheRawMemory().Allocate(RealTimeAreaBytes(kBlockFrames) + (1u << 20));
-    InitRealTimeModule(MakeCode("COLD"));
-    InitRealTimeModule(MakeCode("HOT!"));
+    velto::bench::Must(InitRealTimeModule(MakeCode("COLD")), "InitRealTimeModule");
+    velto::bench::Must(InitRealTimeModule(MakeCode("HOT!")), "InitRealTimeModule");
     BuildComposition(project);
     SetPlayerClock(static_cast<std::int64_t>(kSampleRate), 1);
     PositionPlayer(0);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMust.h"
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/messages/Message.h"
@@ -55,7 +56,7 @@ class BigProject {
     TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
     RegisterObjectTypes();
     ResetModelSeams();
-    InitFileBuffers();
+    velto::bench::Must(InitFileBuffers(), "InitFileBuffers");
     SetCurrentProjectPointer(NewProjectObject());
     Composition* song = NewComposition(CurrentProject(), kSongComposition, "Song");
     for (int track = 0; track < tracks; ++track) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "BenchMust.h"
 #include "BenchWorld.h"
 #include "FluidSynthPeer.h"
 #include "PairTiming.h"
@@ -35,10 +36,10 @@ class Sampler {
   Sampler()
       : world_(16u << 20, RealTimeAreaBytes(kBlockFrames) + SamplerAreaBytes() + (1u << 20)),
         samples_(2 * kChannelStripCount * kMaxEngineBlockFrames) {
-    InitRealTimeModule(MakeCode("COLD"));
-    InitAdioModule(MakeCode("COLD"));
-    InitRealTimeModule(MakeCode("HOT!"));
-    InitAdioModule(MakeCode("HOT!"));
+    velto::bench::Must(InitRealTimeModule(MakeCode("COLD")), "InitRealTimeModule");
+    velto::bench::Must(InitAdioModule(MakeCode("COLD")), "InitAdioModule");
+    velto::bench::Must(InitRealTimeModule(MakeCode("HOT!")), "InitRealTimeModule");
+    velto::bench::Must(InitAdioModule(MakeCode("HOT!")), "InitAdioModule");
     InterpolationType = 2;
     BuildBuffers();
     bench::StartSixteenVoices(world_.project());

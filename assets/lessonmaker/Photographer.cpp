@@ -152,7 +152,7 @@ class Photographer {
         if (!Started()) since_ = now;
         if (!Started() || !Settled(now)) break;
         TakeMainScreen();
-        velto::DoUserFunc(velto::kArrangeEditorCode);  // what the Composer button does
+        velto::IgnoreOutcome(velto::DoUserFunc(velto::kArrangeEditorCode), "the next step waits for its screen");  // what the Composer button does
         lastScreen_.reset();  // the Composer's screen settles anew
         step_ = Step::WaitForComposer;
         since_ = now;
@@ -202,7 +202,7 @@ class Photographer {
   void Quit() {
     done = true;
     velto::ScriptAnswers({1});  // "Quitting ..." -> Quit without Save
-    velto::DoUserFunc(velto::MakeCode("YSQT"));
+    velto::IgnoreOutcome(velto::DoUserFunc(velto::MakeCode("YSQT")), "the run ends either way");
   }
 
   std::function<void(const Studio&)> write_;

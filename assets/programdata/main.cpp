@@ -2,6 +2,7 @@
 //   velto_programdata <program folder>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <iostream>
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(program / "Projects" / "Startup.Vlt");
     std::filesystem::remove(program / "Projects" / "Startup.Vltb");
     ::setenv("VELTO_HOME", program.c_str(), 1);
-    velto::InitFileBuffers();
+    if (velto::Failed(velto::InitFileBuffers())) throw std::runtime_error("no file buffers");
     programdata::MakeStartUpFastKeys();
     programdata::MakeDemoSong();
   } catch (const std::exception& e) {

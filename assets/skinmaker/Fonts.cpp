@@ -126,11 +126,11 @@ void WriteFont(const velto::RawFontResult& font, const char* name) {
   velto::FileObject file;
   const std::string path = std::string("@GF\\") + name + ".Vft";
   file.SetName(path.c_str());
-  file.SetType(velto::TypeOfExtension("Vft"));  // keeps the extension's spelling
+  velto::IgnoreOutcome(file.SetType(velto::TypeOfExtension("Vft")), "refused only while the file is open, which it is not here");  // keeps the extension's spelling
   file.SetByteOrder(velto::ByteOrder::Big);
   bool ok = velto::Succeeded(file.Create(-1));
   ok = ok && velto::WriteFontData(file, font) != 0;
-  ok = ok ? velto::Succeeded(file.Close()) : (file.Abandon(), false);
+  ok = ok ? velto::Succeeded(file.Close()) : (velto::IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way"), false);
   if (!ok) throw std::runtime_error(std::string("cannot write ") + name);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <iostream>
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     const fs::path program = fs::absolute(argv[1]);
     skinmaker::SetProgramFolder(program);
     ::setenv("VELTO_HOME", program.c_str(), 1);
-    velto::InitFileBuffers();
+    if (velto::Failed(velto::InitFileBuffers())) throw std::runtime_error("no file buffers");
     const std::string fonts = argv[2];
     MakeSkin(program, fonts, "Default");
     skinmaker::MakeSplash(fonts);

@@ -50,7 +50,7 @@ void OfferPopUp(Composition* clicked, Chooser* list) {
       return;
     case kCopyRow:
       // As the menu's command, so that its dialog bears the command's name.
-      DoUserFunc(MakeCode("ARCP"));
+      IgnoreOutcome(DoUserFunc(MakeCode("ARCP")), "it tells the user when no composition is open or the calls nest too deep");
       return;
     case kDeleteRow:
       AskToDelete(clicked);
@@ -110,7 +110,7 @@ void OpenCompositionPoolColumn(Iactor& window, Chooser& list, Button& recordButt
 }
 
 void ToggleJamRecording(Button& recordButton) {
-  SetRecord(IsRecording() ? kRecordOff : kRecordJam);
+  IgnoreOutcome(SetRecord(IsRecording() ? kRecordOff : kRecordJam), "the mode always changes; without a composition nothing records");
   recordButton.state = IsRecording() ? kByteOn : 0;
   RedrawButton(recordButton);
 }

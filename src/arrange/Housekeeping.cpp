@@ -175,7 +175,7 @@ void EditCompositionHeader() {
   }
   TheSoundObjectSeams().shell.clearStructureFrame();
   SetCurrentPart(&composition->initialPart, false);
-  DoUserFunc(MakeCode("SQLE"));
+  IgnoreOutcome(DoUserFunc(MakeCode("SQLE")), "it tells the user when no composition is open or the calls nest too deep");
 }
 
 }  // namespace velto

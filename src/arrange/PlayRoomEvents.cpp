@@ -95,7 +95,7 @@ void ShowRecording(PlayRoom& w) {
 }
 
 void ToggleJamRecording(PlayRoom& w) {
-  SetRecord(IsRecording() ? kRecordOff : kRecordJam);
+  IgnoreOutcome(SetRecord(IsRecording() ? kRecordOff : kRecordJam), "the mode always changes; without a composition nothing records");
   ShowRecording(w);
 }
 
@@ -122,7 +122,7 @@ std::int32_t HandleKey(PlayRoom& w) {
     case kKeyEnter:
       if (w.grid.HasSlots()) RequestSwitch(w);
       return kHandled;
-    case kKeyEscape: DoUserFunc(kArrangeEditor); return kHandled;
+    case kKeyEscape: IgnoreOutcome(DoUserFunc(kArrangeEditor), "it tells the user when no composition is open or the calls nest too deep"); return kHandled;
     case kKeyArrowUp:
     case kKeyArrowDown:
     case kKeyArrowLeft:
@@ -155,7 +155,7 @@ std::int32_t HandlePlayRoomButton(PlayRoom& w) {
 }
 
 void LeavePlayRoom() {
-  if (IsRecording()) SetRecord(kRecordOff);
+  if (IsRecording()) IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
   WaitCompositionSwitch();
 }
 

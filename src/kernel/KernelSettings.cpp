@@ -58,7 +58,7 @@ constexpr std::int32_t kLongMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kLongMax = std::numeric_limits<std::int32_t>::max();
 
 void AddText(SettingsTable& table, const char* key, char* buffer) {
-  table.Add(key, 'S', buffer, 0, 255);
+  IgnoreOutcome(table.Add(key, 'S', buffer, 0, 255), kSettingTableFullIsTold);
 }
 
 // The table keeps only pointers to its keys, so they are constants.
@@ -71,44 +71,44 @@ constexpr const char* kFavoriteKeys[kFavoriteFilePaths] = {
 }  // namespace
 
 void RegisterPlatformSettings(SettingsTable& table) {
-  table.Add("SmoothGrafixTransfers", 'I', &SmoothGrafixTransfers, 0, 8);
-  table.Add("AutoNumLockOn", 'W', &AutoNumLockOn, 0, 1);
-  table.Add("SoftIactPolling", 'I', &SoftIactPolling, 0, 1000);
+  IgnoreOutcome(table.Add("SmoothGrafixTransfers", 'I', &SmoothGrafixTransfers, 0, 8), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AutoNumLockOn", 'W', &AutoNumLockOn, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("SoftIactPolling", 'I', &SoftIactPolling, 0, 1000), kSettingTableFullIsTold);
   AddText(table, "HtmlBrowser", HtmlBrowser);
 }
 
 void RegisterKernelSettings(SettingsTable& table) {
-  table.Add("OSWindow_Y", 'I', &OSWindow_Y, -32000, 32000);
-  table.Add("OSWindow_X", 'I', &OSWindow_X, -32000, 32000);
-  table.Add("OSWindow_H", 'I', &OSWindow_H, 480, 32000);
-  table.Add("OSWindow_W", 'I', &OSWindow_W, 640, 32000);
-  table.Add("FirstUserSession", 'W', &FirstUserSession, 0, 1);
-  table.Add("HighPriorityRefusalTold", 'W', &HighPriorityRefusalTold, 0, 1);
-  table.Add("ErrorTreshold", 'I', &ErrorTreshold, 0, 32000);
-  table.Add("FrameSpace", 'I', &FrameSpace, 50, 1000);
-  table.Add("RegionSpace", 'I', &RegionSpace, 0, 32000);
-  table.Add("GrayoutDisabledIactors", 'W', &GrayoutDisabledIactors, 0, 1);
-  table.Add("MouseOverHelp", 'W', &MouseOverHelp, 0, 1);
+  IgnoreOutcome(table.Add("OSWindow_Y", 'I', &OSWindow_Y, -32000, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("OSWindow_X", 'I', &OSWindow_X, -32000, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("OSWindow_H", 'I', &OSWindow_H, 480, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("OSWindow_W", 'I', &OSWindow_W, 640, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("FirstUserSession", 'W', &FirstUserSession, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("HighPriorityRefusalTold", 'W', &HighPriorityRefusalTold, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("ErrorTreshold", 'I', &ErrorTreshold, 0, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("FrameSpace", 'I', &FrameSpace, 50, 1000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RegionSpace", 'I', &RegionSpace, 0, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("GrayoutDisabledIactors", 'W', &GrayoutDisabledIactors, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("MouseOverHelp", 'W', &MouseOverHelp, 0, 1), kSettingTableFullIsTold);
   AddText(table, "GrafXFolder", GrafXFolder);
   AddText(table, "HelpText", HelpText);
   for (int i = 0; i < kFavoriteFilePaths; ++i) AddText(table, kFavoriteKeys[i], FavoriteFilePath[i]);
-  table.Add("RamUsage", 'L', &RamUsage, 0, kLongMax);
-  table.Add("LogFileSize", 'L', &LogFileSize, 0, 32000);
-  table.Add("LogFilter", 'L', &LogFilter, kLongMin, kLongMax);
-  table.Add("LogFileModus", 'I', &LogFileModus, 0, 32767);
-  table.Add("HandleTableSize", 'L', &HandleTableSize, 512, 524288);
-  table.Add("FileChooserEntries", 'I', &FileChooserEntries, 10, 100);
-  table.Add("FileChooserFont", 'I', &FileChooserFont, 0, 2);
-  table.Add("Shadowing", 'W', &Shadowing, 0, 1);
-  table.Add("ScrollBarType", 'I', &ScrollBarType, 0, 1);
+  IgnoreOutcome(table.Add("RamUsage", 'L', &RamUsage, 0, kLongMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("LogFileSize", 'L', &LogFileSize, 0, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("LogFilter", 'L', &LogFilter, kLongMin, kLongMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("LogFileModus", 'I', &LogFileModus, 0, 32767), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("HandleTableSize", 'L', &HandleTableSize, 512, 524288), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("FileChooserEntries", 'I', &FileChooserEntries, 10, 100), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("FileChooserFont", 'I', &FileChooserFont, 0, 2), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("Shadowing", 'W', &Shadowing, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("ScrollBarType", 'I', &ScrollBarType, 0, 1), kSettingTableFullIsTold);
 }
 
 void RegisterLayoutSettings(SettingsTable& table) {
   for (int i = 0; i < kLayoutSettingCount; ++i) {
-    table.Add(kLayoutSettingKeys[i], 'I', &LayoutSettings[i], 0, 99);
+    IgnoreOutcome(table.Add(kLayoutSettingKeys[i], 'I', &LayoutSettings[i], 0, 99), kSettingTableFullIsTold);
   }
-  table.Add("ShadowInSize", 'I', &ShadowInSize, 2, 256);
-  table.Add("ShadowOutSize", 'I', &ShadowOutSize, 2, 32);
+  IgnoreOutcome(table.Add("ShadowInSize", 'I', &ShadowInSize, 2, 256), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("ShadowOutSize", 'I', &ShadowOutSize, 2, 32), kSettingTableFullIsTold);
 }
 
 }  // namespace velto

@@ -248,7 +248,7 @@ void ShutDown() {
   ReleaseRawMemory();
   TheScreenBuffers = ScreenBuffers{};
   seams.killMainTimer();
-  if (SettingsLoaded != 0) SaveSettings();
+  if (SettingsLoaded != 0) IgnoreOutcome(SaveSettings(), "a failed write told the user; nothing more can be done while ending");
   SettingsLoaded = 0;
   ReleaseFileBuffers();
 }
@@ -264,7 +264,7 @@ int WinMain(int argc, char** argv) {
     // through an error holds none, so there is nothing to restart.
     if (!Ask("%s already active !\n\nA second one keeps its work in files of its own.\n\nContinue %s-startup ?",
              kStartUpProductName, kStartUpProductName)) {
-      Failed("another instance is running");
+      IgnoreOutcome(Failed("another instance is running"), "only the exit status's reason is wanted");
       return ExitStatus();  // the running instance's lock stays untouched
     }
     // Beside the first: files of its own, so neither overwrites the other's.
@@ -280,7 +280,7 @@ int WinMain(int argc, char** argv) {
     ShutDown();
     platform::EnableScreenSaver(screenSaverWasOn);
   } else {
-    Failed("colour depth");
+    IgnoreOutcome(Failed("colour depth"), "only the exit status's reason is wanted");
   }
   if (!lock.Release()) Message("Couldn't DeleteAtom");
   SetInstanceNumber(kFirstInstance);

@@ -15,12 +15,12 @@ char LastProjectFile[kLastProjectFileSize] = {};
 void SetLastProjectFile(const char* path) { StrCopy(path != nullptr ? path : "", LastProjectFile, kLastProjectFileSize - 1); }
 
 void RegisterModelSettings(SettingsTable& table) {
-  table.Add("SoundFrameFollowsFocusPlayer", 'W', &SoundFrameFollowsFocusPlayer, 0, 1);
-  table.Add("MidinPlayerFollowsFocusPlayer", 'W', &MidinPlayerFollowsFocusPlayer, 0, 1);
-  table.Add("ResetOnPlayerChange", 'W', &ResetOnPlayerChange, 0, 1);
-  table.Add("AutoUndo", 'W', &AutoUndo, 0, 1);
-  table.Add("GiveUndoMessage", 'W', &GiveUndoMessage, 0, 1);
-  table.Add("LastProjectFile", 'S', LastProjectFile, 0, kLastProjectFileSize - 1);
+  IgnoreOutcome(table.Add("SoundFrameFollowsFocusPlayer", 'W', &SoundFrameFollowsFocusPlayer, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("MidinPlayerFollowsFocusPlayer", 'W', &MidinPlayerFollowsFocusPlayer, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("ResetOnPlayerChange", 'W', &ResetOnPlayerChange, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AutoUndo", 'W', &AutoUndo, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("GiveUndoMessage", 'W', &GiveUndoMessage, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("LastProjectFile", 'S', LastProjectFile, 0, kLastProjectFileSize - 1), kSettingTableFullIsTold);
 }
 
 void ResetModelSettings() {

@@ -383,7 +383,7 @@ std::int32_t StartRealTime() {
   }
   WaitSlowly(OpenRltmSlowly);
   if (DisableMidi == 0) OpenMidiPorts();
-  if (RealTimePriority != 0) SetRealTimePriority(true);
+  if (RealTimePriority != 0) IgnoreOutcome(SetRealTimePriority(true), "a refusal is told once and logged after; the engine runs at normal priority");
   WaitSlowly(OpenRltmSlowly);
   StartOutput();
   WaitSlowly(OpenRltmSlowly);
@@ -397,7 +397,7 @@ std::int32_t StopRealTime(std::int32_t keepPeriod) {
   StopPlay(EventSource::User);
   StopOutput();
   ResetAudioEngine();
-  if (RealTimePriority != 0) SetRealTimePriority(false);
+  if (RealTimePriority != 0) IgnoreOutcome(SetRealTimePriority(false), "a refusal is told once and logged after; the engine runs at normal priority");
   StopTimer();
   SetPlayerDriven(false);
   if (keepPeriod == 0) EndTimerPeriod();

@@ -209,7 +209,7 @@ void RealTimeEngineForSoundObjects(SoundObjectSeams& seams) {
   sound.sendAllNotesOff = AllNotesOff;
   sound.holdPatch = HoldPatchPlay;
   sound.installMidiInputHook = InstallMidiInputHook;
-  sound.startPlaying = [] { StartPlay(EventSource::User); };
+  sound.startPlaying = [] { IgnoreOutcome(StartPlay(EventSource::User), "Failed only when playing already or without a composition"); };
 }
 
 }  // namespace velto

@@ -35,21 +35,21 @@ constexpr const char* kMidiOutKeys[8] = {"MidiOutDevice1", "MidiOutDevice2", "Mi
 void RegisterRealTimeSettings(SettingsTable& table) {
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-  table.Add("DisableAudio", 'W', &DisableAudio, 0, 1);
-  table.Add("DisableMidi", 'W', &DisableMidi, 0, 1);
-  table.Add("OpenRltmSlowly", 'I', &OpenRltmSlowly, 0, 2000);
-  table.Add("TimerResolution", 'I', &TimerResolution, 1, 5);
-  table.Add("RealTimePriority", 'I', &RealTimePriority, 0, kRealTimePriorityNeverChosen);
-  table.Add("Midi2AudioShift", 'I', &Midi2AudioShift, -32000, 32000);
-  table.Add("RecordSysexPort", 'I', &RecordSysexPort, -1, 7);
+  IgnoreOutcome(table.Add("DisableAudio", 'W', &DisableAudio, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("DisableMidi", 'W', &DisableMidi, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("OpenRltmSlowly", 'I', &OpenRltmSlowly, 0, 2000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("TimerResolution", 'I', &TimerResolution, 1, 5), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RealTimePriority", 'I', &RealTimePriority, 0, kRealTimePriorityNeverChosen), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("Midi2AudioShift", 'I', &Midi2AudioShift, -32000, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RecordSysexPort", 'I', &RecordSysexPort, -1, 7), kSettingTableFullIsTold);
   for (int i = 0; i < 8; ++i) {
-    table.Add(kMidiInKeys[i], 'L', &MidiInDevice[i], kMin, kMax);
-    table.Add(kMidiOutKeys[i], 'L', &MidiOutDevice[i], kMin, kMax);
+    IgnoreOutcome(table.Add(kMidiInKeys[i], 'L', &MidiInDevice[i], kMin, kMax), kSettingTableFullIsTold);
+    IgnoreOutcome(table.Add(kMidiOutKeys[i], 'L', &MidiOutDevice[i], kMin, kMax), kSettingTableFullIsTold);
   }
-  table.Add("RealTimeEventPoolSize", 'L', &RealTimeEventPoolSize, 0, 32000);
-  table.Add("RealTimeSysexPoolSize", 'L', &RealTimeSysexPoolSize, 0, 32000);
-  table.Add("RealNoteOff", 'W', &RealNoteOff, 0, 1);
-  table.Add("ResetRltmSetup", 'W', &ResetRltmSetup, 0, 1);
+  IgnoreOutcome(table.Add("RealTimeEventPoolSize", 'L', &RealTimeEventPoolSize, 0, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RealTimeSysexPoolSize", 'L', &RealTimeSysexPoolSize, 0, 32000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RealNoteOff", 'W', &RealNoteOff, 0, 1), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("ResetRltmSetup", 'W', &ResetRltmSetup, 0, 1), kSettingTableFullIsTold);
 }
 
 void ResetRealTimeSettings() {

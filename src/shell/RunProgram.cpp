@@ -119,7 +119,7 @@ void RunProgram() {
     PumpInputBetweenSteps();
   }
   WaitForSplash(splashShownAt);
-  afterStart();
+  IgnoreOutcome(afterStart(), "a step that stops the start tells the user why itself");
   ExitModules(kModuleCount - 1);
 }
 

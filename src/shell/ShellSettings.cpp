@@ -167,23 +167,23 @@ void ShellSettingsForFiles(FilesSeams& seams) {
 }
 
 void RegisterGeneralSettings(SettingsTable& table) {
-  for (const Key& key : kGeneralKeys) table.Add(key.name, key.type, key.variable, key.minimum, key.maximum);
+  for (const Key& key : kGeneralKeys) IgnoreOutcome(table.Add(key.name, key.type, key.variable, key.minimum, key.maximum), kSettingTableFullIsTold);
   for (int i = 0; i < kToolBoxEditorCount; ++i) {
     ToolBoxPlace& place = MouseToolBoxPlaces[static_cast<std::size_t>(i)];
-    table.Add(kToolBoxKeys[i][0], 'L', &place.mode, kAnyMin, kAnyMax);
-    table.Add(kToolBoxKeys[i][1], 'I', &place.top, -32000, 32000);
-    table.Add(kToolBoxKeys[i][2], 'I', &place.left, -32000, 32000);
+    IgnoreOutcome(table.Add(kToolBoxKeys[i][0], 'L', &place.mode, kAnyMin, kAnyMax), kSettingTableFullIsTold);
+    IgnoreOutcome(table.Add(kToolBoxKeys[i][1], 'I', &place.top, -32000, 32000), kSettingTableFullIsTold);
+    IgnoreOutcome(table.Add(kToolBoxKeys[i][2], 'I', &place.left, -32000, 32000), kSettingTableFullIsTold);
   }
 }
 
 void RegisterInterfaceSettings(SettingsTable& table) {
   for (int i = 0; i < kShellLayoutCount; ++i) {
-    table.Add(kLayoutKeys[i], 'I', &ShellLayouts[static_cast<std::size_t>(i)], 0, 99);
+    IgnoreOutcome(table.Add(kLayoutKeys[i], 'I', &ShellLayouts[static_cast<std::size_t>(i)], 0, 99), kSettingTableFullIsTold);
   }
   // A skin that lacks a colour keeps the default set here.
   SetColourDefaults();
   for (int i = 0; i < kShellColourCount; ++i) {
-    table.Add(kColourKeys[i].name, 'C', &ShellColours[static_cast<std::size_t>(i)], kAnyMin, kAnyMax);
+    IgnoreOutcome(table.Add(kColourKeys[i].name, 'C', &ShellColours[static_cast<std::size_t>(i)], kAnyMin, kAnyMax), kSettingTableFullIsTold);
   }
 }
 

@@ -88,17 +88,17 @@ class EmptyingUser final : public test::PacedUser<Step> {
         Advance(Empty, now);
         break;
       case Empty:
-        DoUserFunc(kEmptyStructureFrame);
+        EXPECT_EQ(DoUserFunc(kEmptyStructureFrame), Outcome::Done);
         Advance(LookEmpty, now);
         break;
       case LookEmpty:
         if (!Noted(now, "emptied", "EmptyStructureFrame")) break;
-        DoUserFunc(MakeCode("CT*O"));
+        EXPECT_EQ(DoUserFunc(MakeCode("CT*O")), Outcome::Done);
         Advance(LookSoundLarge, now);
         break;
       case LookSoundLarge:
         if (!Noted(now, "beside the large Sound Frame", "EmptyStructureFrame-Small")) break;
-        DoUserFunc(MakeCode("CT*O"));
+        EXPECT_EQ(DoUserFunc(MakeCode("CT*O")), Outcome::Done);
         Advance(LookEqualAgain, now);
         break;
       case LookEqualAgain:

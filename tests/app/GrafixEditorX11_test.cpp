@@ -145,7 +145,7 @@ class GrafixUser final : public test::PacedUser<Step> {
         break;
       case Stopping:
         if (!play_.Reached(hand_, false, now)) break;
-        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:

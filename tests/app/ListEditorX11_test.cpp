@@ -234,7 +234,7 @@ class ListUser final : public test::PacedUser<Step> {
       case WaitForDelete:
         if (SeenInPart().controllers != 0 || Waited(now) < 300) break;
         deleted = std::string(CurrentProject()->undo.text) == "Delete event";
-        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:

@@ -146,7 +146,7 @@ class LoopUser final : public test::PacedUser<Step> {
         if (PartOnTrack(0) != nullptr || Waited(now) < 300) break;
         deleted = true;
         test::SavePictureOfScreen(hand_, "LoopComposer-Deleted");
-        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:

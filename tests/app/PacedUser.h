@@ -100,7 +100,7 @@ inline std::unique_ptr<EndAfterGivingUp> GiveUpOnTheRun(int step, std::string& s
 inline void QuitWithoutSave() {
   ClearScriptedAnswers();
   ScriptAnswers({1});
-  DoUserFunc(MakeCode("YSQT"));
+  EXPECT_EQ(DoUserFunc(MakeCode("YSQT")), Outcome::Done);
 }
 
 // How a walk of several stages inside one step of a user went at a look:

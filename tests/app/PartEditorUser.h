@@ -270,7 +270,7 @@ inline bool SaveProjectOver(const std::filesystem::path& path) {
   ScriptAnswers({0});
   std::error_code error;
   const auto before = std::filesystem::last_write_time(path, error);
-  DoUserFunc(MakeCode("YSSP"));
+  EXPECT_EQ(DoUserFunc(MakeCode("YSSP")), Outcome::Done);
   return std::filesystem::last_write_time(path, error) != before;
 }
 

@@ -270,7 +270,7 @@ class ComposerUser final {
           if (now - since_ > kClickAgainMs) Advance(Playing, now);
           break;
         }
-        DoUserFunc(MakeCode("EDUL"));  // Undo Last Edit, as the Edit menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo: {
@@ -280,7 +280,7 @@ class ComposerUser final {
         const auto before = fs::last_write_time(song_, error);
         ClearScriptedAnswers();
         ScriptAnswers({0});  // "... already exists => Overwrite ?" -> Yes
-        DoUserFunc(MakeCode("YSSP"));  // Save Project, as the Project menu runs it
+        EXPECT_EQ(DoUserFunc(MakeCode("YSSP")), Outcome::Done);  // Save Project, as the Project menu runs it
         saved = fs::last_write_time(song_, error) != before;
         savedArrangement = ArrangementNow();
         Advance(Quit, now);

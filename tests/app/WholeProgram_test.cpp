@@ -101,16 +101,16 @@ class ScriptedUser final : public Frame {
     switch (step) {
       case WaitForProject:
         if (CurrentComposition() == nullptr) break;
-        DoUserFunc(MakeCode("CTP!"));
+        EXPECT_EQ(DoUserFunc(MakeCode("CTP!")), Outcome::Done);
         Advance(Playing, now);
         break;
       case Playing:
         if (now - since_ < kPlayMs || NoteOnsArrived().load() < 4) break;
-        DoUserFunc(MakeCode("CTST"));
+        EXPECT_EQ(DoUserFunc(MakeCode("CTST")), Outcome::Done);
         Advance(SaveAs, now);
         break;
       case SaveAs:
-        DoUserFunc(MakeCode("YSSA"));
+        EXPECT_EQ(DoUserFunc(MakeCode("YSSA")), Outcome::Done);
         Advance(Quit, now);
         break;
       case Quit:

@@ -26,7 +26,7 @@ class ComposerWindowTest : public PlayerWindowsTest {
     ResetShellSettings();
     ResetUserFuncActions();
     InstallArrangeUserFuncActions();
-    LoadLayouts();  // the built-in ones: the skin has none here
+    EXPECT_EQ(LoadLayouts(), Outcome::Done);  // the built-in ones: the skin has none here
     ClearUndo(project_);
   }
   void TearDown() override {

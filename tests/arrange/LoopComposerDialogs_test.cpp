@@ -136,7 +136,7 @@ TEST_F(LoopComposerDialogsTest, TheLengthCellChangesTheSequenceOnlyOnASecondClic
 }
 
 TEST_F(LoopComposerDialogsTest, TheCompositionListsCopyRowAsksUnderTheCopyCommandsName) {
-  DoUserFunc(MakeCode("ARIC"));  // another command ran last; a loop has no cycle to insert
+  EXPECT_EQ(DoUserFunc(MakeCode("ARIC")), Outcome::Done);  // another command ran last; a loop has no cycle to insert
   const int compositions = CompositionCount();
   Idle().push_back([] {  // the pop-up opens with its first row under the mouse; "Copy ..." is the third
     for (std::int32_t key : {kKeyArrowDown, kKeyArrowDown, kKeyEnter}) QueueKeyDown(key, 0, 0, 0, 0);

@@ -84,7 +84,7 @@ TEST_F(MergeSplitTest, MergingMakesOnePartOfANewUnpooledSequenceOnTheFirstTrack)
   Part* b = NotePart(song_, 5, 1920, 7680, kEndless, 70, 100);
   Select(a);
   Select(b);
-  DoUserFunc(MakeCode("ARXD"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARXD")), Outcome::Done);
   ASSERT_EQ(Rows(song_), (std::vector<PartRow>{{2, 0, 7680}}));
   const Part* merged = song_->parts;
   EXPECT_EQ(merged->player, OwnPlayerId);
@@ -129,10 +129,10 @@ TEST_F(MergeSplitTest, TheMergedNotesCarryEachPartsTransposeAndVelocityOffset) {
 TEST_F(MergeSplitTest, MergingWithAnEndlessPartOrNothingSelectedDoesNothing) {
   Part* a = NotePart(song_, 0, 0, 960, 960, 60);
   Part* b = NotePart(song_, 1, 0, kEndless, 960, 61);
-  DoUserFunc(MakeCode("ARXD"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARXD")), Outcome::Done);
   Select(a);
   Select(b);
-  DoUserFunc(MakeCode("ARXD"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARXD")), Outcome::Done);
   EXPECT_EQ(Rows(song_), (std::vector<PartRow>{{0, 0, 960}, {1, 0, kEndless}}));
 }
 

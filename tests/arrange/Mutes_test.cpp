@@ -140,7 +140,7 @@ TEST_F(MutesTest, TheTwelveGroupCommandsUseSlotsZeroToEightAndSixteenToEighteen)
     EXPECT_EQ(song_->muteGroups[c.slot][0], 0x40) << c.code;
     SetTrackMuteCount(song_, 1, 0);
     CurrentEvent.shift = 0;
-    DoUserFunc(CodeOf(c.code));
+    EXPECT_EQ(DoUserFunc(CodeOf(c.code)), Outcome::Done);
     EXPECT_EQ(TrackMuteCount(song_, 1), 1) << c.code << " recalled";
   }
 }
@@ -150,23 +150,23 @@ TEST_F(MutesTest, SoloAndUnsoloNestAndInverseMuteMakesAnyMutedPartAudible) {
   Part* b = NotePart(song_, 1, 0, 960, 960, 61);
   Part* c = NotePart(song_, 2, 0, 960, 960, 62);
   Select(a);
-  DoUserFunc(MakeCode("ARSL"));
-  DoUserFunc(MakeCode("ARSL"));
-  DoUserFunc(MakeCode("ARUS"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARSL")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(MakeCode("ARSL")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(MakeCode("ARUS")), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 0);
   EXPECT_EQ(PartMuteCount(b), 1);
   EXPECT_EQ(PartMuteCount(c), 1);
   SetPartMuteCount(a, 3);
-  DoUserFunc(MakeCode("ARIM"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARIM")), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 0);
-  DoUserFunc(MakeCode("ARIM"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARIM")), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 1);
-  DoUserFunc(MakeCode("ARMT"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARMT")), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 2);
-  DoUserFunc(MakeCode("ARUM"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARUM")), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 0);
   SetPartMuteCount(&song_->initialPart, 1);
-  DoUserFunc(MakeCode("ARMO"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARMO")), Outcome::Done);
   EXPECT_EQ(PartMuteCount(b), 0);
   EXPECT_EQ(PartMuteCount(c), 0);
   EXPECT_EQ(PartMuteCount(&song_->initialPart), 0);
@@ -179,11 +179,11 @@ TEST_F(MutesTest, PartCommandsLeaveLoopsAloneButAllMutesOffClearsThemToo) {
   Part* b = NotePart(loop, 1, 0, kEndless, 960, 61);
   Select(a);
   SetPartMuteCount(b, 2);
-  DoUserFunc(MakeCode("ARSL"));
-  DoUserFunc(MakeCode("ARMT"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARSL")), Outcome::Done);
+  EXPECT_EQ(DoUserFunc(MakeCode("ARMT")), Outcome::Done);
   EXPECT_EQ(PartMuteCount(a), 0);
   EXPECT_EQ(PartMuteCount(b), 2);
-  DoUserFunc(MakeCode("ARMO"));
+  EXPECT_EQ(DoUserFunc(MakeCode("ARMO")), Outcome::Done);
   EXPECT_EQ(PartMuteCount(b), 0);
 }
 

@@ -19,7 +19,7 @@ struct PlayRoomBench {
     SetFont(kSmallFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 5, 3))));
     SetFont(kLargeFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 9, 5))));
     ResetShellSettings();
-    LoadLayouts();  // the built-in ones: the skin has none here
+    EXPECT_EQ(LoadLayouts(), Outcome::Done);  // the built-in ones: the skin has none here
     for (const int id : {kPlayRoomLayout, kPlayRoomButtonsLayout, kLoopArrangeRecordLayout}) {
       ShellLayouts[static_cast<std::size_t>(id)] = k3DLayoutId;
     }

@@ -373,7 +373,7 @@ TEST_F(PlayRoomJamTest, TheRecordButtonFollowsRecordingSwitchedElsewhere) {
   MakeEvent(CurrentEvent, kDraw, kRedrawRequest);
   EXPECT_EQ(DispatchToIactor(room), -1);
   EXPECT_TRUE(room.recordButton.IsOn());
-  SetRecord(kRecordOff);
+  EXPECT_EQ(SetRecord(kRecordOff), Outcome::Done);
   MakeEvent(CurrentEvent, kDraw, kRedrawRequest);
   DispatchToIactor(room);
   EXPECT_FALSE(room.recordButton.IsOn());

@@ -34,7 +34,7 @@ class FileChoosers : public BigScreenTest {
  protected:
   void SetUp() override {
     BigScreenTest::SetUp();
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
     ClearScriptedAnswers();
     tree_ = folder_.path() / "tree";
     outside_ = folder_.path() / "outside";

@@ -233,10 +233,10 @@ TEST_F(FramedUpdateTest, TheSettingsEditorShowsTheTablesFieldsAndCancelRestoresT
   ColourWord colour = kRed;
   SettingsTable table;
   table.SetFileName("@GF\\Interface.Set");
-  table.Add("Tempo", 'I', &tempo, 20, 300);
-  table.Add("Name", 'S', name, 0, 0);
-  table.Add("Loud", 'W', &loud, 0, 0);
-  table.Add("Colour", 'C', &colour, 0, 0);
+  EXPECT_EQ(table.Add("Tempo", 'I', &tempo, 20, 300), Outcome::Done);
+  EXPECT_EQ(table.Add("Name", 'S', name, 0, 0), Outcome::Done);
+  EXPECT_EQ(table.Add("Loud", 'W', &loud, 0, 0), Outcome::Done);
+  EXPECT_EQ(table.Add("Colour", 'C', &colour, 0, 0), Outcome::Done);
   QueueKey('+');
   QueueKey(kKeyEscape);
   EditSettings(table, {&tempo, name, &loud, &colour});

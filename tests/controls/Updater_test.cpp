@@ -475,6 +475,15 @@ TEST_F(TextEditing, ClipboardCutCopyAndPaste) {
   EXPECT_EQ(Trimmed(), "");
 }
 
+TEST_F(TextEditing, PastingFromAnEmptyClipboardKeepsTheText) {
+  const platform::HostVideoScope video;
+  if (!video.Ready()) GTEST_SKIP() << "no SDL video driver could start, so there is no clipboard";
+  ASSERT_TRUE(platform::SetHostClipboardText(""));
+  ASSERT_FALSE(platform::HostClipboardText().has_value());
+  Key(u_, 'v', Control());
+  EXPECT_EQ(Trimmed(), "abc");
+}
+
 TEST_F(TextEditing, AClickBehindTheTextPutsTheCursorOnItsLastLetter) {
   Key(u_, kKeyArrowLeft);
   const Rect area = UpdaterValueTextArea(u_);

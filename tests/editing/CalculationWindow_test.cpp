@@ -111,14 +111,14 @@ TEST_F(CalculationWindowTest, StoredValuesAreOfferedAgainWhenTheyFit) {
     SaveEditingPicture("calculation-transpose-fix", window);
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  DoUserFunc(MakeCode("SQTR"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQTR")), Outcome::Done);
   TheCalculationValues().operation = kCalcPercent;
   TheCalculationValues().value1 = 900;  // beyond the Factor's 800
   WhenWindow([](CalculationWindow& window) {
     EXPECT_EQ(window.integer1, 0) << "a value that does not fit starts at 0";
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  DoUserFunc(MakeCode("SQVL"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQVL")), Outcome::Done);
   EXPECT_EQ(Velocity(), 100);
 }
 
@@ -143,7 +143,7 @@ TEST_F(CalculationWindowTest, CancelInTheRotateDialogChangesNothing) {
     SaveEditingPicture("rotate-dialog", dialog);
     QueueClickOn(*ButtonWithCode(&dialog, kCancelButtonCode));
   });
-  DoUserFunc(MakeCode("SQRO"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQRO")), Outcome::Done);
   EXPECT_EQ(Note().position, 130);
   EXPECT_STREQ(project_->undo.text, "Earlier");
 }
@@ -156,7 +156,7 @@ TEST_F(CalculationWindowTest, InsertTimeDialogShiftsFromTheStartTime) {
     SaveEditingPicture("insert-time-dialog", dialog);
     QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
   });
-  DoUserFunc(MakeCode("SQIT"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQIT")), Outcome::Done);
   EXPECT_EQ(Note().position, 130 + 960);
 }
 
@@ -167,7 +167,7 @@ TEST_F(CalculationWindowTest, ChangeTypeToANonMidiTypeIsRefusedWithAMessage) {
     SaveEditingPicture("change-type-dialog", dialog);
     QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
   });
-  DoUserFunc(MakeCode("SQCT"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQCT")), Outcome::Done);
   EXPECT_EQ(Note().type, kNoteEvent);
 }
 

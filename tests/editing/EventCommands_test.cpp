@@ -154,11 +154,11 @@ TEST_F(EventCommandsTest, SelectionCommandsAreUserFunctions) {
   InstallEditingUserFuncActions();
   Add(0, 48, false);
   Add(480, 50, false);
-  DoUserFunc(MakeCode("EDSA"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDSA")), Outcome::Done);
   EXPECT_TRUE(SequenceHasSelection(sequence_));
-  DoUserFunc(MakeCode("EDSN"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDSN")), Outcome::Done);
   EXPECT_FALSE(SequenceHasSelection(sequence_));
-  DoUserFunc(MakeCode("EDSI"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDSI")), Outcome::Done);
   EXPECT_TRUE(sequence_->events->Next()->IsSelected());
 }
 

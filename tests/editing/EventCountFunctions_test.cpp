@@ -73,7 +73,7 @@ TEST_F(EventCountTest, DeleteDoublesFromTheMenuReportsEachSequence) {
   AddEvent(sequence, kNoteEvent, 960, MidiWord(0x90, 60, 64));
   SelectedPartOf(sequence, 0);
   SelectedPartOf(MakeSequence("Clean", 3840), 3840, 1);
-  DoUserFunc(MakeCode("SQDD"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQDD")), Outcome::Done);
   EXPECT_EQ(Positions(sequence), (std::vector<Ticks>{480, 960}));
   EXPECT_EQ(Values(sequence, 2), (std::vector<int>{100, 64}));
   EXPECT_TRUE(ShowedMessage("Drums -> 1 events deleted"));

@@ -68,14 +68,14 @@ TEST_F(FunctionDialogsTest, FillingAnEndlessSequenceIsRefusedAndCancelChangesNot
   AddNote(0, 60);
   sequence_->length = kEndless;
   WhenDialog([](FramedUpdate& dialog) { QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode)); });
-  DoUserFunc(MakeCode("SQRP"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQRP")), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "Cannot fill non-loop sequence Seq");
   EXPECT_EQ(Positions(), std::vector<Ticks>{0});
 
   sequence_->length = 3840;
   TakeUndoSnapshot(project_, sequence_, false, "Before");
   WhenDialog([](FramedUpdate&) { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });
-  DoUserFunc(MakeCode("SQRP"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQRP")), Outcome::Done);
   EXPECT_EQ(Positions(), std::vector<Ticks>{0});
   EXPECT_STREQ(project_->undo.text, "Before") << "Cancel leaves the undo as it was";
 }
@@ -118,7 +118,7 @@ TEST_F(FunctionDialogsTest, KeyReplacerLetsTransportKeysThroughAndEndsOnAnyOther
     PlayNote(48, 90);
   });
   Idle().push_back([] { QueueKeyDown('d', 0, 0, 0, 0); });
-  DoUserFunc(MakeCode("SQKR"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQKR")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(StopsRun(), 1) << "the stop key ran its command and the loop went on";
   EXPECT_EQ(part_->sequence, sequence_) << "the other key ended the loop without running its command";
@@ -133,7 +133,7 @@ TEST_F(FunctionDialogsTest, KeyReplacerEndsOnARequestToQuitAndLeavesItForTheMain
     PlayNote(64, 90);
     QueueSystemEvent(kQuit);
   });
-  DoUserFunc(MakeCode("SQKR"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQKR")), Outcome::Done);
   EXPECT_EQ(Keys(), std::vector<int>{64});
   const InputEvent* left = NextQueuedEvent();
   ASSERT_NE(left, nullptr);
@@ -151,7 +151,7 @@ TEST_F(FunctionDialogsTest, GlobalLogicalCancelledLeavesEveryEventInRangeAndUnse
     if (ReadyFrontFrame() == nullptr) return;
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  DoUserFunc(MakeCode("SQGL"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQGL")), Outcome::Done);
   for (const Event* e : {sequence_->events, far}) {
     EXPECT_EQ(e->flags & (kSelected | kInRange), kInRange);
   }
@@ -172,7 +172,7 @@ TEST_F(FunctionDialogsTest, GlobalLogicalSelectsOverEverySequence) {
       QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
     }
   });
-  DoUserFunc(MakeCode("SQGL"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQGL")), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "3 events selected");
   EXPECT_EQ(other->LastEvent()->flags & kSelected, 0) << "the tempo event";
 }
@@ -194,7 +194,7 @@ TEST_F(FunctionDialogsTest, CheckSysexEventsListsTheFaultsInAWindow) {
     SaveEditingPicture("sysex-errors", *frame);
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
-  DoUserFunc(MakeCode("SQSX"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQSX")), Outcome::Done);
   EXPECT_EQ(title, "Sysex Errors");
   EXPECT_TRUE(Idle().empty());
 }
@@ -217,7 +217,7 @@ TEST_F(FunctionDialogsTest, MakeCycleIntoAnotherSequenceAsksBeforeItOverwrites) 
   };
   chooseTarget();
   ScriptAnswers({1});  // "Overwrite Target ?" No
-  DoUserFunc(MakeCode("SQMI"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQMI")), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "Overwrite Target ?");
   ASSERT_NE(target->events, nullptr);
   EXPECT_EQ(target->events->position, 5) << "the target keeps its events";
@@ -225,7 +225,7 @@ TEST_F(FunctionDialogsTest, MakeCycleIntoAnotherSequenceAsksBeforeItOverwrites) 
 
   chooseTarget();
   ScriptAnswers({0});  // Yes
-  DoUserFunc(MakeCode("SQMI"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQMI")), Outcome::Done);
   std::vector<Ticks> positions;
   for (const Event* e = target->events; e != nullptr; e = e->Next()) positions.push_back(e->position);
   EXPECT_EQ(positions, (std::vector<Ticks>{0, 480}));
@@ -283,7 +283,7 @@ TEST_F(FunctionDialogsTest, TheExtractorOffersNewPartsOnlyInThePlayingCompositio
     SaveEditingPicture("extractor-dialog", dialog);
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
-  DoUserFunc(MakeCode("SQEX"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQEX")), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "Created 1 new sequences");
   int parts = 0;
   for (const Part* p = song_->parts; p != nullptr; p = p->Next()) ++parts;

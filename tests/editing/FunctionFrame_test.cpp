@@ -53,7 +53,7 @@ TEST_F(FunctionFrameTest, ASequenceOfTwoSelectedPartsIsProcessedOnce) {
 TEST_F(FunctionFrameTest, OneSnapshotNamedAfterTheCommandUndoesEverySequence) {
   Part* first = SelectedPart({130});
   Part* second = SelectedPart({370});
-  DoUserFunc(MakeCode("SQQN"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQQN")), Outcome::Done);
   EXPECT_EQ(Positions(first->sequence), std::vector<Ticks>{240});
   EXPECT_EQ(Positions(second->sequence), std::vector<Ticks>{480});
   Undo(project());
@@ -65,7 +65,7 @@ TEST_F(FunctionFrameTest, WithoutSelectedPartsTheUndoIsDroppedAndNothingChanges)
   Part* part = SelectedPart({130});
   part->flags &= static_cast<std::uint16_t>(~kSelected);
   TakeUndoSnapshot(project(), part->sequence, false, "Before");
-  DoUserFunc(MakeCode("SQQN"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQQN")), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), std::vector<Ticks>{130});
   EXPECT_EQ(project()->undo.text[0], '\0');
   EXPECT_NE(TheEditModule().redrawWord & kRedrawLanes, 0u);

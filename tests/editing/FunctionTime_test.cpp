@@ -48,7 +48,7 @@ TEST_F(FunctionTimeTest, QuantizeTwiceAtHalfAddsTheShiftsAndOneUndoQuantizeResto
   QuantizeSequence(part->sequence, kNoteEvent, 50, project()->grid);
   EXPECT_EQ(Positions(part->sequence), std::vector<Ticks>{212});
   EXPECT_EQ(Shifts(part->sequence), std::vector<int>{-82});
-  DoUserFunc(MakeCode("SQUQ"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQUQ")), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), std::vector<Ticks>{130});
   EXPECT_EQ(Shifts(part->sequence), std::vector<int>{0});
 }
@@ -86,9 +86,9 @@ TEST_F(FunctionTimeTest, UndoQuantizeNeverGoesBeforeTheStart) {
 TEST_F(FunctionTimeTest, FixQuantizeClearsTheShiftAndMovesNothing) {
   Part* part = SelectedPart({130});
   QuantizeSequence(part->sequence, kNoteEvent, 100, project()->grid);
-  DoUserFunc(MakeCode("SQFQ"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQFQ")), Outcome::Done);
   EXPECT_EQ(Shifts(part->sequence), std::vector<int>{0});
-  DoUserFunc(MakeCode("SQUQ"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQUQ")), Outcome::Done);
   EXPECT_EQ(Positions(part->sequence), std::vector<Ticks>{240});
 }
 

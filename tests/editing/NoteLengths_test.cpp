@@ -81,7 +81,7 @@ TEST_F(NoteLengthsTest, QuantizeLengthFromTheMenuUndoesInOne) {
   project()->grid = BuiltInGrid(kQuarterNotes);
   Part* part = SelectedPart({100});
   part->sequence->events->length = 700;
-  DoUserFunc(MakeCode("SQQL"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SQQL")), Outcome::Done);
   EXPECT_EQ(Lengths(part->sequence), std::vector<int>{860});
   EXPECT_STREQ(project()->undo.text, "Quantize Length");
   Undo(project());

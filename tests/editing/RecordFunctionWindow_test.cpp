@@ -177,7 +177,7 @@ TEST_F(RecordFunctionWindowTest, AClickAsksForTheStepAndCancelStillHandsOver) {
     Played(21, 72, 0);
   });
   WhenRecorded(1, [](RecordFunctionWindow& window) { QueueClickOn(*ButtonWithCode(&window, kCancelButtonCode)); });
-  DoUserFunc(MakeCode("CTRS"));
+  EXPECT_EQ(DoUserFunc(MakeCode("CTRS")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   const Part* take = TakenPart();
   ASSERT_NE(take, nullptr) << "Cancel closes like OK";
@@ -206,7 +206,7 @@ TEST_F(RecordFunctionWindowTest, RecordOnACyclingSongStartsCycledRecordWhenAutoC
       opened = std::string(window.frameTitle.data()) == "Cycled Record";
       QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
     });
-    DoUserFunc(MakeCode("CTR!"));
+    EXPECT_EQ(DoUserFunc(MakeCode("CTR!")), Outcome::Done);
     EXPECT_EQ(opened, c.window);
     if (!c.window) {
       EXPECT_EQ(RecordMode.load(), kRecordMidi) << "a linear recording runs instead";
@@ -264,7 +264,7 @@ TEST_F(RecordFunctionWindowTest, CycledRecordClearsTheKeyPlayedUnlessEscEndsTheW
       ScriptAnswers({1});  // the take-over: not rotated into the cycle
       QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
     });
-    DoUserFunc(MakeCode("CTRC"));
+    EXPECT_EQ(DoUserFunc(MakeCode("CTRC")), Outcome::Done);
     EXPECT_TRUE(Idle().empty());
     ThePlayer().playing.store(0);
     const Part* take = TakenPart();

@@ -130,7 +130,7 @@ TEST_F(CycledRecordTest, APausedRecordingKeepsTheWindowOpenAndResumesArmed) {
   session.Resume();
   EXPECT_EQ(RecordMode.load(), kRecordArmed);
   EXPECT_TRUE(session.Poll());
-  SetRecord(kRecordOff);  // the transport ends the recording
+  EXPECT_EQ(SetRecord(kRecordOff), Outcome::Done);  // the transport ends the recording
   EXPECT_FALSE(session.Poll());
 }
 
@@ -275,7 +275,7 @@ TEST_F(RecordFunctionExitTest, TheTemporaryPartGoesAndTheTrackAndCurrentPartCome
       ASSERT_TRUE(session.Poll());
       Played(kTickCount + 900, 62, 100);  // after the last poll: dropped
       if (c.exit == Exit::RecordingEndedElsewhere) {
-        SetRecord(kRecordOff);
+        EXPECT_EQ(SetRecord(kRecordOff), Outcome::Done);
         EXPECT_FALSE(session.Poll());
       }
       if (c.exit != Exit::WindowNeverFinished) session.Finish();

@@ -32,7 +32,7 @@ class GrafixEditorTest : public SequenceEditorTest {
   }
 
   void Open() {
-    DoUserFunc(kGrafixEditorCode);
+    EXPECT_EQ(DoUserFunc(kGrafixEditorCode), Outcome::Done);
     ASSERT_EQ(StructureFrameHost().editor, &TheGrafixEditor());
     UpdateScreen();
   }

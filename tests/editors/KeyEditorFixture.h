@@ -25,7 +25,7 @@ class KeyEditorTest : public SequenceEditorTest {
   }
 
   void Open() {
-    DoUserFunc(kKeyEditorCode);
+    EXPECT_EQ(DoUserFunc(kKeyEditorCode), Outcome::Done);
     ASSERT_EQ(StructureFrameHost().editor, &TheKeyEditor());
     UpdateScreen();
   }

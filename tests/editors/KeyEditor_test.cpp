@@ -45,7 +45,7 @@ TEST_F(KeyEditorTest, OpensOnTheCurrentPartWithItsKeysFittedAndNamedInTheTitle) 
 TEST_F(KeyEditorTest, WithoutACurrentPartItSaysWhichPartAndLeavesTheFrameAlone) {
   SetCurrentPart(nullptr, false);
   RecordedBoxes boxes(0);
-  DoUserFunc(kKeyEditorCode);
+  EXPECT_EQ(DoUserFunc(kKeyEditorCode), Outcome::Done);
   ASSERT_FALSE(RecordedBoxTexts().empty());
   EXPECT_EQ(RecordedBoxTexts().front(), "Which part ?");
   EXPECT_NE(StructureFrameHost().editor, &TheKeyEditor());

@@ -33,7 +33,7 @@ class KeyboardMapperTest : public EditorWindowTest {
   }
   static KeyboardMapperWindow& Window() { return TheKeyboardMapper(); }
   void Open() {
-    DoUserFunc(MakeCode("XTKM"));
+    EXPECT_EQ(DoUserFunc(MakeCode("XTKM")), Outcome::Done);
     ASSERT_TRUE(Window().IsShown());
     UpdateScreen();
   }
@@ -56,7 +56,7 @@ TEST_F(KeyboardMapperTest, OpensFromTheToolsFunctionAndOnlyComesForwardWhenOpenA
   EXPECT_STREQ(Window().frameTitle.data(), "Keyboard Mapping");
   EXPECT_EQ(FocusIactor, &Window());
   const Rect before = Window().Bounds();
-  DoUserFunc(MakeCode("XTKM"));
+  EXPECT_EQ(DoUserFunc(MakeCode("XTKM")), Outcome::Done);
   EXPECT_TRUE(Window().IsShown());
   EXPECT_EQ(Window().Bounds().top, before.top);
   Press(kKeyEscape);

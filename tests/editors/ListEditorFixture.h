@@ -45,7 +45,7 @@ class ListEditorTest : public KeyEditorTest {
   }
 
   void OpenList() {
-    DoUserFunc(kListEditorCode);
+    EXPECT_EQ(DoUserFunc(kListEditorCode), Outcome::Done);
     ASSERT_EQ(StructureFrameHost().editor, &TheListEditor());
     UpdateScreen();
   }

@@ -613,7 +613,7 @@ TEST_F(ListEditorTest, TheRowScrollBarMovesTheFirstRowAndLeavesTheFocus) {
 TEST_F(ListEditorTest, WithoutACurrentPartItSaysWhichPart) {
   SetCurrentPart(nullptr, false);
   RecordedBoxes boxes(0);
-  DoUserFunc(kListEditorCode);
+  EXPECT_EQ(DoUserFunc(kListEditorCode), Outcome::Done);
   ASSERT_FALSE(RecordedBoxTexts().empty());
   EXPECT_EQ(RecordedBoxTexts().front(), "Which part ?");
   EXPECT_NE(StructureFrameHost().editor, &TheListEditor());

@@ -39,7 +39,7 @@ class MidiMixingDeskTest : public EditorWindowTest {
   }
   static MidiMixingDesk& Desk() { return TheMidiMixingDesk(); }
   void Open() {
-    DoUserFunc(kMidiMixingDeskCode);
+    EXPECT_EQ(DoUserFunc(kMidiMixingDeskCode), Outcome::Done);
     ASSERT_EQ(SoundFrameHost().editor, &Desk());
     UpdateScreen();
   }

@@ -53,7 +53,7 @@ inline std::vector<std::int16_t> DecodeOurs(const std::filesystem::path& path, i
     if (channels != nullptr) *channels = count;
     if (sampleRate != nullptr) *sampleRate = rate;
   }
-  Mp3Decode(programPath, CollectSamples, &samples);
+  IgnoreOutcome(Mp3Decode(programPath, CollectSamples, &samples), "a damaged file may fail: the callers judge the samples");
   return samples;
 }
 

@@ -61,7 +61,7 @@ TEST(SystemStreamDemux, JoinsTheAudioPacketsAndDropsTheRest) {
   Append(stream, {0x00, 0x00, 0x01, 0xB9, 0x00});
   Append(stream, Packet(0xC0, {0x0F}, Payload(30, 3)));                            // after the end code
   MemoryStream source;
-  source.Open(stream.data(), stream.size(), false);
+  EXPECT_EQ(source.Open(stream.data(), stream.size(), false), Outcome::Done);
   SystemStreamDemux demux;
   ASSERT_EQ(demux.Open(&source, 0xC0, 0), Outcome::Done);
   EXPECT_EQ(demux.Ctrl(StreamCtrl::kLength), 0);
@@ -77,7 +77,7 @@ TEST(SystemStreamDemux, PeekStaysInsideThePacket) {
   Append(stream, Packet(0xC0, {0x0F}, Payload(10, 1)));
   Append(stream, Packet(0xC0, {0x0F}, Payload(10, 2)));
   MemoryStream source;
-  source.Open(stream.data(), stream.size(), false);
+  EXPECT_EQ(source.Open(stream.data(), stream.size(), false), Outcome::Done);
   SystemStreamDemux demux;
   ASSERT_EQ(demux.Open(&source, 0xC0, 0), Outcome::Done);
   std::uint8_t bytes[20] = {};
@@ -103,7 +103,7 @@ TEST(SystemStreamDemux, RefusesStreamsWithoutTheAudio) {
   for (const Case& c : {Case{"unlisted", unlisted}, Case{"video only", videoOnly}, Case{"bad marker", badMarker},
                         Case{"ended", ended}, Case{"empty", {}}}) {
     MemoryStream source;
-    source.Open(c.stream.data(), c.stream.size(), true);
+    EXPECT_EQ(source.Open(c.stream.data(), c.stream.size(), true), Outcome::Done);
     SystemStreamDemux demux;
     EXPECT_EQ(demux.Open(&source, 0xC0, 0), Outcome::Failed) << c.name;
   }
@@ -114,7 +114,7 @@ TEST(SystemStreamDemux, ListCheckCanBeSkipped) {
   Append(stream, SystemHeader({0xE0}));
   Append(stream, Packet(0xC0, {0x0F}, Payload(10, 1)));
   MemoryStream source;
-  source.Open(stream.data(), stream.size(), true);
+  EXPECT_EQ(source.Open(stream.data(), stream.size(), true), Outcome::Done);
   SystemStreamDemux demux;
   ASSERT_EQ(demux.Open(&source, 0xC0, 1), Outcome::Done);
   EXPECT_EQ(ReadAll(demux), Payload(10, 1));

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -78,7 +79,7 @@ TEST_P(KilledSaveTest, LeavesTheOldOrTheNewProjectAtItsName) {
       {
         WatchSaveSteps(DieAt);
         Answer({0});
-        SaveProject(PathOf("Song.Vlt").c_str());
+        IgnoreOutcome(SaveProject(PathOf("Song.Vlt").c_str()), "the child ends inside the save");
         std::_Exit(1);
       },
       ::testing::ExitedWithCode(0), "");
@@ -123,7 +124,7 @@ TEST_F(ProjectSavingTest, AKillAtAnyMomentLeavesAWholeProjectAtItsName) {
     if (child == 0) {
       for (;;) {
         Answer({0});  // "already exists => Overwrite ?" Yes
-        SaveProject(path.c_str());
+        IgnoreOutcome(SaveProject(path.c_str()), "the child is killed while it saves");
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 120)(random)));
@@ -302,6 +303,29 @@ TEST_F(ProjectSavingTest, EmbeddingWavesStoresThemAndAFailedSaveRestoresTheLinks
   ASSERT_NE(loaded, nullptr);
   ASSERT_NE(loaded->patches->wave, nullptr);
   EXPECT_EQ(loaded->patches->wave->dataSize, 64);
+}
+
+// The user asks to save a changed wave over its own file, which cannot be
+// written: the project keeps the samples itself instead of a link to the
+// file that lacks the changes.
+TEST_F(ProjectSavingTest, AChangedWaveItsFileCannotTakeStaysInTheProject) {
+  Wave* wave = NewWave(project(), "Kick", 8);
+  const std::int16_t changed[4] = {11, -22, 33, -44};
+  std::memcpy(wave->Samples(), changed, sizeof changed);
+  std::strcpy(wave->sourcePath, PathOf("gone/Kick.wav").c_str());  // its folder is no more
+  wave->flags |= kWaveChanged;
+  Patch* patch = NewPatch(project(), false);
+  patch->wave = wave;
+  LinkPatch(project(), patch);
+  Answer({0, 0});  // keep the links; save the wave as its original file
+  ASSERT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Done);
+  EXPECT_TRUE(WasShown("Kick not yet saved !\nSave it as ..."));
+  EXPECT_STREQ(wave->sourcePath, "");
+  Project* loaded = ReadProject(PathOf("Song.Vlt").c_str());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->patches->wave, nullptr);
+  ASSERT_EQ(loaded->patches->wave->dataSize, 8);
+  EXPECT_EQ(std::memcmp(loaded->patches->wave->Samples(), changed, sizeof changed), 0);
 }
 
 TEST_F(ProjectSavingTest, AFailedOpenLeavesTheCurrentProjectAsItWas) {

@@ -26,7 +26,7 @@ VELTO_FUZZ_TARGET(BmpFileOnDisk) {
     ColourWord average = 0;
     BitmapHandle bitmap = LoadBitmapFile(file, 7, &average, bits);
     if (file.IsOpen()) __builtin_trap();
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     if (!bitmap) continue;
     const Canvas* canvas = BitmapCanvas(bitmap);
     if (canvas == nullptr || canvas->Height() <= 0 || canvas->Width() <= 0 || canvas->Height() > Canvas::kMaxSide ||

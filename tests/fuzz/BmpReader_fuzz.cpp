@@ -15,8 +15,8 @@ VELTO_FUZZ_TARGET(BmpReader) {
   for (const std::int32_t bits : {16, 32}) {
     std::vector<std::uint8_t> bytes(data, data + size);
     FileObject file;
-    file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                        static_cast<std::uint32_t>(bytes.size()));
+    IgnoreOutcome(file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                        static_cast<std::uint32_t>(bytes.size())), "refused only while the file is open, which it is not here");
     BmpHeader header;
     if (Failed(ReadBmpHeader(file, header, 0))) return 0;
     if (header.height <= 0 || header.width <= 0 || header.height > Canvas::kMaxSide ||
@@ -26,11 +26,11 @@ VELTO_FUZZ_TARGET(BmpReader) {
     if (Failed(CheckBmpDataPresent(file, header, 0))) continue;
     BitmapHandle bitmap = NewBitmap(header.height, header.width, bits);
     if (!bitmap) {
-      file.Close();
+      IgnoreOutcome(file.Close(), "only read: closing loses nothing");
       continue;
     }
     ColourWord average = 0;
-    ReadBmpPixels(file, header, *bitmap->canvas, 0, 0, &average, 0);
+    IgnoreOutcome(ReadBmpPixels(file, header, *bitmap->canvas, 0, 0, &average, 0), "hostile input may fail; only a crash or a leak is a finding");
     if (file.IsOpen()) __builtin_trap();
   }
   return 0;

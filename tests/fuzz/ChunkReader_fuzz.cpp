@@ -13,17 +13,17 @@ namespace {
 void Search(std::vector<std::uint8_t>& bytes, velto::ByteOrder order, velto::FourCC group,
             velto::FourCC form) {
   velto::FileObject file;
-  file.UseMemoryImage(bytes.data(), std::uint32_t(bytes.size()), std::uint32_t(bytes.size()));
+  IgnoreOutcome(file.UseMemoryImage(bytes.data(), std::uint32_t(bytes.size()), std::uint32_t(bytes.size())), "refused only while the file is open, which it is not here");
   file.SetByteOrder(order);
   std::uint32_t size = 0;
-  file.ReadFormHeader(group, form, &size);
+  IgnoreOutcome(file.ReadFormHeader(group, form, &size), "hostile input may fail; only a crash or a leak is a finding");
   for (const char* code : {"fmt ", "data", "COMM", "SSND", "smpl", "MARK", "INST"}) {
     if (file.FindChunk(velto::TextToCode(code), &size)) {
       std::uint8_t chunk[64];
-      file.Read(size < sizeof chunk ? size : sizeof chunk, chunk);
+      IgnoreOutcome(file.Read(size < sizeof chunk ? size : sizeof chunk, chunk), "hostile input may fail; only a crash or a leak is a finding");
     }
   }
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ Trace Run(const std::string& path, bool buffered, const std::uint8_t* script, st
   if (buffered && !Succeeded(file.UseBuffer(-1))) __builtin_trap();  // both buffers must be free again
   trace.push_back(Succeeded(file.Open()));
   for (std::size_t i = 0; i < steps && file.IsOpen(); ++i) Step(file, script[i], fileSize, trace);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   return trace;
 }
 

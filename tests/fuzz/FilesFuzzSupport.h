@@ -67,7 +67,7 @@ inline bool SetUpReaders() {
 // Imports the file ("Import" command) into the current project, which is
 // replaced by a fresh one every 32 imports so memory never runs out for good.
 inline void ImportNowAndThenAfresh(const char* path) {
-  ImportFileAt(path);
+  IgnoreOutcome(ImportFileAt(path), "hostile input may fail; only a crash or a leak is a finding");
   static int imports = 0;
   if (++imports % 32 == 0) {
     DeleteProject(CurrentProject());

@@ -18,8 +18,8 @@ VELTO_FUZZ_TARGET(FontReader) {
   (void)ready;
   std::vector<std::uint8_t> bytes(data, data + size);
   FileObject file;
-  file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                      static_cast<std::uint32_t>(bytes.size()));
+  IgnoreOutcome(file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                      static_cast<std::uint32_t>(bytes.size())), "refused only while the file is open, which it is not here");
   FontHandle font = ReadFontFile(file);
   if (!font) return 0;
   if (font->image.size() != static_cast<std::size_t>(font->height) * static_cast<std::size_t>(font->rowBytes)) {

@@ -38,7 +38,7 @@ class DiskFolder {
             ("velto-fuzz-" + std::to_string(random()) + "-" + std::to_string(random()));
     std::filesystem::create_directories(path_);
     ::setenv("VELTO_HOME", path_.c_str(), 1);
-    InitFileBuffers();
+    IgnoreOutcome(InitFileBuffers(), "without buffers the files work unbuffered");
   }
   ~DiskFolder() {
     std::error_code ignored;

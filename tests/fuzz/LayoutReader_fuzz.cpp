@@ -65,7 +65,7 @@ VELTO_FUZZ_TARGET(LayoutReader) {
     return 0;
   }
   ReadLayoutText(file, layout);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
 
   layout.bitmap = NewBitmap(height, width, data[2] & 1 ? 16 : 32);
   if (!layout.bitmap) return 0;

@@ -15,22 +15,22 @@ VELTO_FUZZ_TARGET(LineReader) {
   const int limit = size > 0 ? data[0] : 255;
   {
     velto::FileObject file;
-    file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size));
+    IgnoreOutcome(file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size)), "refused only while the file is open, which it is not here");
     std::vector<char> line(std::size_t(limit) + 1);
     while (file.ReadLine(line.data(), limit)) {
       if (std::strlen(line.data()) > std::size_t(limit)) __builtin_trap();
     }
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   }
   {
     velto::FileObject file;
-    file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size));
+    IgnoreOutcome(file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size)), "refused only while the file is open, which it is not here");
     char name[256], value[256];
     while (file.ReadSettingLine(name, value)) {
       if (std::strlen(name) > 255 || std::strlen(value) > 255) __builtin_trap();
     }
     file.FindSetting("GrafXFolder", value);
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   }
   return 0;
 }

@@ -13,7 +13,7 @@ VELTO_FUZZ_TARGET(MidiPlayersFile) {
   (void)ready;
   if (size > (1u << 20)) return 0;
   std::vector<std::uint8_t> bytes(data, data + size);
-  velto::ReadMidiPlayersImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  IgnoreOutcome(velto::ReadMidiPlayersImage(bytes.data(), static_cast<std::uint32_t>(bytes.size())), "hostile input may fail; only a crash or a leak is a finding");
   for (int i = 0; i < velto::kMidiPlayerCount; ++i) {
     const velto::MidiPlayer* player = velto::MidiPlayerAt(i);
     if (player->outputPort <= -8 || player->outputPort >= 8 || player->outputChannel > 15) __builtin_trap();

@@ -18,7 +18,7 @@ VELTO_FUZZ_TARGET(MpegAudio) {
   static constexpr std::int32_t kChannels[4] = {0, 1, 2, -2};
   for (const bool randomAccess : {true, false}) {
     MemoryStream source;
-    source.Open(data, size, randomAccess);
+    IgnoreOutcome(source.Open(data, size, randomAccess), "hostile input may fail; only a crash or a leak is a finding");
     auto decoder = std::make_unique<MpegAudioStream>();
     std::int32_t rate = 0, stereo = 0;
     if (Failed(decoder->Open(&source, &rate, &stereo, (choice & 1) != 0, (choice >> 1) & 3, kChannels[(choice >> 3) & 3])))

@@ -15,7 +15,7 @@ VELTO_FUZZ_TARGET(MpegSystemDemux) {
   using namespace velto;
   for (const std::int32_t skipListCheck : {0, 1}) {
     MemoryStream file;
-    file.Open(data, size, true);
+    IgnoreOutcome(file.Open(data, size, true), "hostile input may fail; only a crash or a leak is a finding");
     SystemStreamDemux demux;
     if (Failed(demux.Open(&file, 0xC0, skipListCheck))) continue;
     if (skipListCheck == 0) {

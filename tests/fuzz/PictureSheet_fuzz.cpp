@@ -50,7 +50,7 @@ VELTO_FUZZ_TARGET(PictureSheet) {
     return 0;
   }
   ReadSheetFields(file, sheet);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (sheet.fieldCount < 0 || sheet.fieldCount > kSheetFieldCapacity) __builtin_trap();
 
   auto target = Canvas::Create(PixelType::Rgb32, 12, 12);

@@ -21,7 +21,7 @@ VELTO_FUZZ_TARGET(PlugInDatabase) {
     return 0;
   }
   ReadPlugInEntries(file);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   SortPlugInDatabase();
   if (PlugInEntryCount() > 4096) __builtin_trap();
   for (std::int32_t i = 0; i < PlugInEntryCount(); ++i) {

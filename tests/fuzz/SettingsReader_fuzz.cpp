@@ -27,12 +27,12 @@ VELTO_FUZZ_TARGET(SettingsReader) {
   using namespace velto;
   Variables v;
   SettingsTable table;
-  table.Add("Colour", 'C', &v.colour, INT32_MIN, INT32_MAX);
-  table.Add("Small", 'I', &v.small, -32000, 32000);
-  table.Add("Large", 'L', &v.large, 0, 2147483647);
-  table.Add("Switch", 'W', &v.swtch, 0, 1);
-  table.Add("Text", 'S', v.text, 0, 255);
-  table.Add("Odd", 'Q', &v.odd, 0, 1);
+  IgnoreOutcome(table.Add("Colour", 'C', &v.colour, INT32_MIN, INT32_MAX), "six items fit the table");
+  IgnoreOutcome(table.Add("Small", 'I', &v.small, -32000, 32000), "six items fit the table");
+  IgnoreOutcome(table.Add("Large", 'L', &v.large, 0, 2147483647), "six items fit the table");
+  IgnoreOutcome(table.Add("Switch", 'W', &v.swtch, 0, 1), "six items fit the table");
+  IgnoreOutcome(table.Add("Text", 'S', v.text, 0, 255), "six items fit the table");
+  IgnoreOutcome(table.Add("Odd", 'Q', &v.odd, 0, 1), "six items fit the table");
   table.Sort();
 
   std::vector<std::uint8_t> bytes(data, data + size);
@@ -43,7 +43,7 @@ VELTO_FUZZ_TARGET(SettingsReader) {
     return 0;
   }
   table.ReadFrom(file);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
 
   if (v.small < -32000 || v.small > 32000 || v.large < 0) __builtin_trap();
   if (v.swtch != 0 && v.swtch != -1) __builtin_trap();

@@ -25,10 +25,10 @@ VELTO_FUZZ_TARGET(TextDocument) {
   if (!memory.IsInitialized()) memory.Init(Area().data(), Area().data() + Area().size(), kBlockAlignment, false);
   std::vector<std::uint8_t> bytes(data, data + size);
   FileObject file;
-  file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size));
+  IgnoreOutcome(file.UseMemoryImage(bytes.data(), std::uint32_t(size), std::uint32_t(size)), "refused only while the file is open, which it is not here");
   TextDocument document;
-  ReadTextFile(document, file, size > 0 ? data[0] % 4 : 2);
-  if (file.IsOpen()) file.Close();
+  IgnoreOutcome(ReadTextFile(document, file, size > 0 ? data[0] % 4 : 2), "hostile input may fail; only a crash or a leak is a finding");
+  if (file.IsOpen()) IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   std::int32_t lines = 0;
   for (TextLine* line = FirstTextLine(document); line != nullptr; line = NextTextLine(*line)) {
     ++lines;

@@ -57,7 +57,7 @@ VELTO_FUZZ_TARGET(VstPreset) {
       return 0;
     }
     velto::ReadPresetFile(&effect, file);
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   }
   return 0;
 }

@@ -41,7 +41,7 @@ class DefaultSkinTest : public GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
     CopySkin("Default");
     std::strcpy(GrafXFolder, "Skins\\Default");
   }

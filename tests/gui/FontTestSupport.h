@@ -157,8 +157,8 @@ inline std::string CutSmallText(const char* text, std::int32_t width, FourCC mod
 
 inline FontHandle ReadFontBytes(std::vector<std::uint8_t> bytes) {
   FileObject file;
-  file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                      static_cast<std::uint32_t>(bytes.size()));
+  EXPECT_EQ(file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                      static_cast<std::uint32_t>(bytes.size())), Outcome::Done);
   return ReadFontFile(file);
 }
 

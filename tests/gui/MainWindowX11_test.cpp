@@ -121,7 +121,7 @@ TEST_F(MainWindowOnX11, TheWindowShowsTheCanvasPixelForPixel) {
   EXPECT_EQ(differing, 0);
 
   // People look at the picture the server showed.
-  InitFileBuffers();
+  ASSERT_EQ(InitFileBuffers(), Outcome::Done);
   ASSERT_EQ(SaveBitmapFile(*shown, 0, 0, -1, -1, "@AF\\MainWindowUnderXvfb.Bmp"), Outcome::Done);
   const std::filesystem::path program = std::getenv("VELTO_HOME");
   std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);

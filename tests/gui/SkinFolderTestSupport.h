@@ -20,7 +20,7 @@ class SkinFolder {
   SkinFolder() {
     ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
     GrafXFolder[0] = '\0';
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
   }
   ~SkinFolder() { ::unsetenv("VELTO_HOME"); }
   SkinFolder(const SkinFolder&) = delete;

@@ -140,7 +140,7 @@ TEST_F(TextLabelTest, FramesTakeMarginsAndCornersFromTheirLayouts) {
 std::int32_t heldLayout = kLabelLayoutId;
 
 TEST_F(TextLabelTest, TheReportsListUnusedAndFullBlackLayouts) {
-  InterfaceSettings().Add("ReportTestLayout", 'I', &heldLayout, 0, 99);
+  ASSERT_EQ(InterfaceSettings().Add("ReportTestLayout", 'I', &heldLayout, 0, 99), Outcome::Done);
   Layout& unused = LayoutTableEntry(kLabelLayoutId + 1);
   unused.bitmap = NewBitmap(2, 2, 32);
   unused.maskCount = 1;

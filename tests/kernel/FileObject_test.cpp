@@ -77,7 +77,7 @@ class FileObjectMediumTest : public FileObjectTest, public ::testing::WithParamI
       return;
     }
     Name(file, "out.bin", GetParam() == Medium::Buffered);
-    file.SetType(MakeCode("BIN"));
+    EXPECT_EQ(file.SetType(MakeCode("BIN")), Outcome::Done);
     ASSERT_EQ(file.Create(-1), Outcome::Done);
   }
   Bytes Written(const FileObject& file, std::uint32_t imageSize) {
@@ -114,7 +114,7 @@ TEST_P(FileObjectMediumTest, ReadsNumbersInEachByteOrder) {
     EXPECT_EQ(word, c.word) << char(c.order);
     EXPECT_EQ(longValue, c.longValue) << char(c.order);
     EXPECT_EQ(file.ReadByte(*reinterpret_cast<std::uint8_t*>(&word)), Outcome::Failed) << "past the end";
-    file.Close();
+    EXPECT_EQ(file.Close(), Outcome::Done);
   }
 }
 
@@ -139,7 +139,7 @@ TEST_P(FileObjectMediumTest, WritesAndPatchesAcrossBufferBoundaries) {
   EXPECT_EQ(bytes[5 + 2 * 39999], 0x3F);
   EXPECT_EQ(bytes[4 + 2 * 20000], 0xBE);
   EXPECT_EQ(bytes[5 + 2 * 20000], 0xEF);
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 // Disk files, with and without a shared buffer.
@@ -154,7 +154,7 @@ TEST_P(FileObjectDiskTest, ShortReadDeliversWhatThereIsAndStopsAtTheEnd) {
   EXPECT_EQ(out[2], 3);
   EXPECT_EQ(file.Tell(), 3);
   EXPECT_TRUE(file.AtEnd());
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 // The block behind the buffers may be given back by the memory layer itself;
@@ -196,7 +196,7 @@ TEST_F(FileObjectTest, AMemoryImageRefusesAShortReadWhole) {
   EXPECT_EQ(file.Read(3, out), Outcome::Done) << "exactly what there is";
   EXPECT_EQ(out[2], 3);
   EXPECT_TRUE(file.AtEnd());
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 TEST_P(FileObjectMediumTest, ReadsLinesWithEveryLineEnd) {
@@ -218,7 +218,7 @@ TEST_P(FileObjectMediumTest, ReadsLinesWithEveryLineEnd) {
     char line[256];
     while (file.ReadLine(line, 255)) lines.emplace_back(line);
     EXPECT_EQ(lines, c.lines);
-    file.Close();
+    EXPECT_EQ(file.Close(), Outcome::Done);
   }
 }
 
@@ -231,7 +231,7 @@ TEST_P(FileObjectMediumTest, OverLongLineKeepsItsStartAndTheNextLineStaysWhole) 
   EXPECT_STREQ(line, "aaaaaaaaaa");
   ASSERT_TRUE(file.ReadLine(line, 10));
   EXPECT_STREQ(line, "next");
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 TEST_P(FileObjectMediumTest, ReadsSettingLines) {
@@ -253,7 +253,7 @@ TEST_P(FileObjectMediumTest, ReadsSettingLines) {
   EXPECT_STREQ(name, "later");
   EXPECT_STREQ(value, "1");
   EXPECT_FALSE(file.ReadSettingLine(name, value));
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 TEST_P(FileObjectMediumTest, SettingLineFailsAtEqualsAtTheEnd) {
@@ -262,7 +262,7 @@ TEST_P(FileObjectMediumTest, SettingLineFailsAtEqualsAtTheEnd) {
   OpenOver(file, Bytes(text.begin(), text.end()));
   char name[256], value[256];
   EXPECT_FALSE(file.ReadSettingLine(name, value));
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 TEST_P(FileObjectMediumTest, FindsSettingsByKeyWithoutCase) {
@@ -276,7 +276,7 @@ TEST_P(FileObjectMediumTest, FindsSettingsByKeyWithoutCase) {
   EXPECT_STREQ(value, "3=4");
   EXPECT_FALSE(file.FindSetting("SplashX", value)) << "keys are not trimmed";
   EXPECT_TRUE(file.FindSetting("SplashX ", value));
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 Bytes Chunk(const char* code, std::uint32_t size, std::size_t dataBytes) {
@@ -303,7 +303,7 @@ TEST_P(FileObjectMediumTest, FindsChunksBehindOddSizedOnes) {
   EXPECT_EQ(file.Tell(), 12 + 24 + 12 + 8);
   EXPECT_FALSE(file.FindChunk(MakeCode("smpl"), &size));
   EXPECT_EQ(file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), &size), Outcome::Failed);
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 TEST_P(FileObjectMediumTest, ChunkSizesThatLieFail) {
@@ -319,7 +319,7 @@ TEST_P(FileObjectMediumTest, ChunkSizesThatLieFail) {
     file.SetByteOrder(ByteOrder::Little);
     std::uint32_t size = 0;
     EXPECT_FALSE(file.FindChunk(MakeCode("data"), &size));
-    file.Close();
+    EXPECT_EQ(file.Close(), Outcome::Done);
   }
 }
 
@@ -335,13 +335,13 @@ TEST_P(FileObjectMediumTest, ReadsTextsAndCharacters) {
   EXPECT_EQ(file.ReadChars(out, 2), Outcome::Done);
   EXPECT_STREQ(out, "xy");
   EXPECT_EQ(file.ReadText(out, 3), Outcome::Failed) << "no terminator before the end";
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 TEST_F(FileObjectTest, WritesTheCanonicalWaveHeader) {
   FileObject file;
   Name(file, "h.wav");
-  file.SetType(MakeCode("WAV"));
+  EXPECT_EQ(file.SetType(MakeCode("WAV")), Outcome::Done);
   file.SetByteOrder(ByteOrder::Little);
   ASSERT_EQ(file.Create(-1), Outcome::Done);
   ASSERT_EQ(file.WriteWaveHeader(44100, 2, 16, 1000), Outcome::Done);
@@ -357,7 +357,7 @@ TEST_F(FileObjectTest, WritesTheCanonicalWaveHeader) {
 TEST_F(FileObjectTest, WritesTheAiffHeader) {
   FileObject file;
   Name(file, "h.aif");
-  file.SetType(MakeCode("AIF"));
+  EXPECT_EQ(file.SetType(MakeCode("AIF")), Outcome::Done);
   ASSERT_EQ(file.Create(-1), Outcome::Done);
   ASSERT_EQ(file.WriteAiffHeader(44100, 1, 8, 10), Outcome::Done);
   ASSERT_EQ(file.Close(), Outcome::Done);
@@ -384,13 +384,13 @@ TEST_F(FileObjectTest, TypeAndBufferStayWhileOpen) {
   PutText("a.txt", "x");
   FileObject file;
   Name(file, "a.txt");
-  file.SetType(MakeCode("TXT"));
+  EXPECT_EQ(file.SetType(MakeCode("TXT")), Outcome::Done);
   ASSERT_EQ(file.Open(), Outcome::Done);
   EXPECT_EQ(file.SetType(MakeCode("BIN")), Outcome::Failed);
   EXPECT_EQ(file.Type(), MakeCode("TXT"));
   EXPECT_EQ(file.UseBuffer(-1), Outcome::Failed);
   EXPECT_FALSE(file.HasBuffer());
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 TEST_F(FileObjectTest, MemoryImageBounds) {
@@ -410,7 +410,7 @@ TEST_F(FileObjectTest, MemoryImageBounds) {
   EXPECT_EQ(file.ImageSize(), 12u);
   EXPECT_TRUE(file.Exists());
   EXPECT_FALSE(file.IsFolder());
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 TEST_F(FileObjectTest, CreateNeedsAType) {
@@ -424,7 +424,7 @@ TEST_F(FileObjectTest, DestroyedOpenObjectWritesItsBuffer) {
   {
     FileObject file;
     Name(file, "left.txt", true);
-    file.SetType(MakeCode("TXT"));
+    EXPECT_EQ(file.SetType(MakeCode("TXT")), Outcome::Done);
     ASSERT_EQ(file.Create(-1), Outcome::Done);
     ASSERT_EQ(file.WriteLine("hello"), Outcome::Done);
   }
@@ -437,7 +437,7 @@ TEST_F(FileObjectTest, CreateRefusesOrReplaces) {
   PutText("keep.txt", "old");
   FileObject file;
   Name(file, "keep.txt");
-  file.SetType(MakeCode("TXT"));
+  EXPECT_EQ(file.SetType(MakeCode("TXT")), Outcome::Done);
   EXPECT_EQ(file.Create(0), Outcome::Failed);
   EXPECT_EQ(Get("keep.txt"), (Bytes{'o', 'l', 'd'}));
   ASSERT_EQ(file.Create(-1), Outcome::Done);
@@ -452,12 +452,14 @@ TEST_F(FileObjectTest, FailedWritingLeavesTheOldFileWhole) {
   PutText("song.Vlt", "old project");
   FileObject file;
   Name(file, "song.Vlt", true);
-  file.SetType(MakeCode("VLT"));
+  EXPECT_EQ(file.SetType(MakeCode("VLT")), Outcome::Done);
   file.SetMessages(0);
   {
     const test::FileSizeLimit diskFull(16 * 1024);
     ASSERT_EQ(file.Create(-1), Outcome::Done);
-    for (int i = 0; i < 20000; ++i) file.WriteLong(std::uint32_t(i));
+    int refused = 0;
+    for (int i = 0; i < 20000; ++i) refused += Failed(file.WriteLong(std::uint32_t(i))) ? 1 : 0;
+    EXPECT_GT(refused, 0) << "the full disk shows in the writes";
     EXPECT_EQ(file.Close(), Outcome::Failed);
   }
   EXPECT_EQ(Get("song.Vlt"), (Bytes{'o', 'l', 'd', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}));
@@ -468,7 +470,7 @@ TEST_F(FileObjectTest, AbandonKeepsTheOldFile) {
   PutText("a.Set", "Volume=1\r\n");
   FileObject file;
   Name(file, "a.Set");
-  file.SetType(MakeCode("SET"));
+  EXPECT_EQ(file.SetType(MakeCode("SET")), Outcome::Done);
   ASSERT_EQ(file.Create(-1), Outcome::Done);
   ASSERT_EQ(file.WriteLine("Vol"), Outcome::Done);
   EXPECT_EQ(file.Abandon(), Outcome::Done);
@@ -493,7 +495,7 @@ TEST_F(FileObjectTest, SkipAndSeekByOnABufferedFile) {
   ASSERT_EQ(file.Skip(100), Outcome::Done);
   EXPECT_EQ(file.Tell(), 50101);
   EXPECT_EQ(file.Size(), 100000);
-  file.Close();
+  EXPECT_EQ(file.Close(), Outcome::Done);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class HostileFilesTest : public ::testing::TestWithParam<Hostile> {
  protected:
   void SetUp() override {
     ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
     fs::create_directories(folder_.path() / "Data");
     const fs::path at = folder_.path() / "Data/Velto.Set";
     switch (GetParam()) {
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HostileFilesTest,
 TEST(HostileSettings, AnOversizedSettingsFileIsRefusedAndKept) {
   test::TempFolder folder;
   ::setenv("VELTO_HOME", folder.path().c_str(), 1);
-  InitFileBuffers();
+  EXPECT_EQ(InitFileBuffers(), Outcome::Done);
   const std::string huge(2 * 1024 * 1024, 'x');
   std::ofstream(folder.path() / "Big.Set", std::ios::binary) << huge;
   SettingsTable table;

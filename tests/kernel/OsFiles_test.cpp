@@ -58,10 +58,10 @@ TEST_F(OsFilesTest, CreateWriteSeekReadAndClose) {
 TEST_F(OsFilesTest, CreateGivesTheTypesExtension) {
   OsFileHandle handle = kNoFileHandle;
   ASSERT_EQ(OsCreateFile(Path("Take.Wav").c_str(), MakeCode("PRG"), handle, 0, true), Outcome::Done);
-  OsCloseFile(handle, true);
+  EXPECT_EQ(OsCloseFile(handle, true), Outcome::Done);
   EXPECT_TRUE(fs::exists(folder_.path() / "Take.Exe"));
   ASSERT_EQ(OsCreateFile(Path("Plain").c_str(), MakeCode("LSN"), handle, 0, true), Outcome::Done);
-  OsCloseFile(handle, true);
+  EXPECT_EQ(OsCloseFile(handle, true), Outcome::Done);
   EXPECT_TRUE(fs::exists(folder_.path() / "Plain.LSN"));
 }
 
@@ -89,11 +89,11 @@ TEST_F(OsFilesTest, OverwriteModesOfAnExistingFile) {
   EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, '?', true), Outcome::Done); }),
             host.size() > 48 ? "..." + host.substr(host.size() - 48) + " already exists => Overwrite ?"
                              : host + " already exists => Overwrite ?");
-  OsCloseFile(handle, true);
+  EXPECT_EQ(OsCloseFile(handle, true), Outcome::Done);
   EXPECT_EQ(ReadHostFile("Old.Txt"), "");
   WriteHostFile("Old.Txt", "again");
   EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, 'Y', true), Outcome::Done);
-  OsCloseFile(handle, true);
+  EXPECT_EQ(OsCloseFile(handle, true), Outcome::Done);
   EXPECT_EQ(ReadHostFile("Old.Txt"), "");
 }
 
@@ -102,7 +102,7 @@ TEST_F(OsFilesTest, LongPathsAreAskedAboutByTheirLast48Characters) {
   WriteHostFile(name, "x");
   const std::string path = Path(name);
   OsFileHandle handle = kNoFileHandle;
-  const std::string asked = test::BoxShownBy([&] { OsCreateFile(path.c_str(), 0, handle, '?', true); }, 1);
+  const std::string asked = test::BoxShownBy([&] { EXPECT_EQ(OsCreateFile(path.c_str(), 0, handle, '?', true), Outcome::Failed); }, 1);  // No
   EXPECT_EQ(asked, "..." + name.substr(name.size() - 48) + " already exists => Overwrite ?");
 
   // A name in the program's own folder is shown where it is on the system.
@@ -146,7 +146,7 @@ TEST_F(OsFilesTest, OpenFallsBackToReadOnly) {
     EXPECT_EQ(OsReadFile(handle, 3, read), 3);
     EXPECT_STREQ(read, "abc");
     EXPECT_EQ(OsWriteFile(handle, 1, "x"), -1);
-    OsCloseFile(handle, false);
+    EXPECT_EQ(OsCloseFile(handle, false), Outcome::Done);
   }));
   EXPECT_EQ(ReadHostFile("Locked.Bin"), "abc");
 }
@@ -183,7 +183,7 @@ TEST_F(OsFilesTest, WindowsNamesReachTheFileSystemAsUtf8) {
   const std::string name = "Caf\xE9 \x80.Txt";  // Windows-1252
   OsFileHandle handle = kNoFileHandle;
   ASSERT_EQ(OsCreateFile(Path(name).c_str(), 0, handle, 0, false), Outcome::Done);
-  OsCloseFile(handle, false);
+  EXPECT_EQ(OsCloseFile(handle, false), Outcome::Done);
   EXPECT_TRUE(fs::exists(folder_.path() / "Caf\xC3\xA9 \xE2\x82\xAC.Txt"));
   ASSERT_TRUE(FileExists(Path(name).c_str()));
   EXPECT_STREQ(FoundFile.name, name.c_str());
@@ -211,7 +211,7 @@ TEST_F(OsFilesTest, PositionsBeyond31BitsAreRefused) {
   EXPECT_EQ(OsWriteFile(handle, 64, buffer), -1);
   EXPECT_EQ(OsWriteFile(handle, 7, buffer), 7);   // up to the last position
   EXPECT_EQ(OsTell(handle), 0x7FFFFFFF);
-  OsCloseFile(handle, false);
+  EXPECT_EQ(OsCloseFile(handle, false), Outcome::Done);
 }
 
 TEST(OsFileWrites, LargeWritesGoInPiecesOf256Kb) {

@@ -25,7 +25,7 @@ class PathTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("VELTO_HOME", folder_.path().c_str(), 1);
     GrafXFolder[0] = '\0';
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
   }
   void TearDown() override {
     ::unsetenv("VELTO_HOME");

@@ -25,7 +25,7 @@ class SafeSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseProgramFolder(folder_.path());
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
   }
   void TearDown() override { ::unsetenv("VELTO_HOME"); }
 

@@ -34,11 +34,11 @@ struct SampleSettings {
   SettingsTable table;
 
   SampleSettings() {
-    table.Add("LogFileSize", 'L', &logSize, 0, 32000);
-    table.Add("OSWindow_H", 'I', &window, 480, 32000);
-    table.Add("TheGrayoutColor", 'C', &colour, INT32_MIN, INT32_MAX);
-    table.Add("FirstUserSession", 'W', &session, 0, 1);
-    table.Add("GrafXFolder", 'S', folder, 0, 255);
+    EXPECT_EQ(table.Add("LogFileSize", 'L', &logSize, 0, 32000), Outcome::Done);
+    EXPECT_EQ(table.Add("OSWindow_H", 'I', &window, 480, 32000), Outcome::Done);
+    EXPECT_EQ(table.Add("TheGrayoutColor", 'C', &colour, INT32_MIN, INT32_MAX), Outcome::Done);
+    EXPECT_EQ(table.Add("FirstUserSession", 'W', &session, 0, 1), Outcome::Done);
+    EXPECT_EQ(table.Add("GrafXFolder", 'S', folder, 0, 255), Outcome::Done);
     table.Sort();
   }
 };
@@ -49,7 +49,7 @@ class SettingsTest : public ::testing::Test {
     setenv("VELTO_HOME", folder_.path().c_str(), 1);
     ClearScriptedAnswers();
     GuiIsUp = 0;
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
   }
   void TearDown() override {
     ReleaseFileBuffers();
@@ -219,11 +219,11 @@ TEST_F(SettingsTest, ATextOfTheFullLengthSurvivesWritingAndReading) {
 std::int32_t loadedLogSize = 0;
 std::int32_t loadedLayout = 0;
 void RegisterProgram(SettingsTable& table) {
-  table.Add("LogFileSize", 'L', &loadedLogSize, 0, 32000);
-  table.Add("GrafXFolder", 'S', GrafXFolder, 0, 255);
+  EXPECT_EQ(table.Add("LogFileSize", 'L', &loadedLogSize, 0, 32000), Outcome::Done);
+  EXPECT_EQ(table.Add("GrafXFolder", 'S', GrafXFolder, 0, 255), Outcome::Done);
 }
 void RegisterInterface(SettingsTable& table) {
-  table.Add("MessageLayout", 'I', &loadedLayout, 0, 99);
+  EXPECT_EQ(table.Add("MessageLayout", 'I', &loadedLayout, 0, 99), Outcome::Done);
 }
 
 TEST_F(SettingsTest, LoadSettingsPicksTheSkinAndReadsBothTables) {

@@ -32,7 +32,7 @@ TEST_F(ClipboardsTest, ColdReservesTheSoundListFromTheStartUpArena) {
 }
 
 TEST_F(ClipboardsTest, ClearingFreesWhatTheClipboardsHold) {
-  BasxInit(MakeCode("HOT!"));
+  EXPECT_EQ(BasxInit(MakeCode("HOT!")), Outcome::Done);
   const std::uint32_t eventsBefore = TheObjectMemory().LiveCount(kEventCode);
   AddNote(&EventClipboard(), 0, 60);
   AddNote(&EventClipboard(), 480, 62);

@@ -102,13 +102,13 @@ TEST_F(MixerSlotsTest, EntriesAndDestinationsMoveWithTheSlots) {
   Event* elsewhere = AddNote(sequence, 20, 60);
   elsewhere->player = MixerPlayerId(1, 2, 4);
 
-  EditMixerSlots(project(), 0, 2, 2, kInsertSlot);
+  EXPECT_EQ(EditMixerSlots(project(), 0, 2, 2, kInsertSlot), Outcome::Done);
   EXPECT_EQ(event->player, MixerPlayerId(0, 2, 5));
   EXPECT_EQ(strip[3], kSlotSendEntry + 1);
   EXPECT_EQ(strip[2], 0u);
   EXPECT_FLOAT_EQ(project()->mixer.sendVolume[0][2][3], 0.5f);
-  EditMixerSlots(project(), 0, 2, 2, kDeleteSlot);
-  EditMixerSlots(project(), 0, 2, 2, kDeleteSlot);
+  EXPECT_EQ(EditMixerSlots(project(), 0, 2, 2, kDeleteSlot), Outcome::Done);
+  EXPECT_EQ(EditMixerSlots(project(), 0, 2, 2, kDeleteSlot), Outcome::Done);
   EXPECT_EQ(event->player, MixerPlayerId(0, 2, 3));
   EXPECT_EQ(strip15->player, MixerPlayerId(0, 2, 15));
   EXPECT_EQ(elsewhere->player, MixerPlayerId(1, 2, 4));
@@ -135,7 +135,7 @@ TEST_F(MixerSlotsTest, SlotPlugInsAndTheirNames) {
   ASSERT_NE(strings, nullptr);
   EXPECT_EQ(project()->plugIns, strings);  // the reverb went when its slot was cleared
   EXPECT_EQ(strings->Next(), nullptr);
-  EditMixerSlots(project(), 0, 0, 1, kClearSlot);
+  EXPECT_EQ(EditMixerSlots(project(), 0, 0, 1, kClearSlot), Outcome::Done);
   EXPECT_EQ(project()->plugIns, nullptr);
 
   project()->mixer.slots[0][3][0] = kSlotSendEntry + 0;

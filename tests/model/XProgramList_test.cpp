@@ -40,7 +40,7 @@ class XProgramListTest : public ModelTest {
           const std::ptrdiff_t index = player - Table().data();
           return index >= 0 && index < kMidiPlayerCount ? static_cast<int>(index) : -1;
         }};
-    ObjxInit(MakeCode("HOT!"));
+    EXPECT_EQ(ObjxInit(MakeCode("HOT!")), Outcome::Done);
   }
 
   void TearDown() override {

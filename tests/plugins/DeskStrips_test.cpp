@@ -46,7 +46,7 @@ class DeskStripsTest : public RenderTest {
   }
 
   void TearDown() override {
-    for (int slot = 0; slot < kMixerSlotCount; ++slot) EditMixerSlots(project(), kChannelsSection, 0, slot, kClearSlot);
+    for (int slot = 0; slot < kMixerSlotCount; ++slot) EXPECT_EQ(EditMixerSlots(project(), kChannelsSection, 0, slot, kClearSlot), Outcome::Done);
     ClearPlugInDatabase();
     RenderTest::TearDown();
   }

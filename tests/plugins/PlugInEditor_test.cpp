@@ -12,6 +12,8 @@
 #include "plugins/editor/InsertSlotMenu.h"
 #include "plugins/editor/PlugInChoosers.h"
 #include "shell/commands/UserFunctions.h"
+#include "shell/frames/MainFrames.h"
+#include "sound/mixer/MixingDesk.h"
 #include "plugins/ParameterRecording.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/vst/VstHostCallback.h"
@@ -255,7 +257,7 @@ TEST_F(PlugInEditorTest, ASlotChangedBehindTheEditorsBackClosesItAtTheNextEvent)
   const std::int32_t slot = Insert(kEasyDelay);
   OpenSlotEditor(slot, MixerPlayerId(0, 0, 0), false);
   ASSERT_TRUE(ThePlugInEditorFrame().IsShown());
-  EditMixerSlots(project_, kChannelsSection, 0, 0, kClearSlot);
+  EXPECT_EQ(EditMixerSlots(project_, kChannelsSection, 0, 0, kClearSlot), Outcome::Done);
   PlugInEditor& editor = ThePlugInEditor();
   SendEvent(editor, kFader, kFaderMove, 0, 5);
   EXPECT_FALSE(ThePlugInEditorFrame().IsOpen());
@@ -301,7 +303,7 @@ TEST_F(PlugInEditorTest, TheInsertEffectsMenuPutsAnEffectIntoASlotAndOpensItsEdi
     RetryLater() = list == nullptr || std::string(list->className.data()) != "AmixPlugChooser";
     if (!RetryLater()) ChooseInPopUp(2 + MenuIndexOf(kEasyDelay));  // below "No Effect" and the heading
   });
-  DoUserFunc(MakeCode("XTIE"));
+  EXPECT_EQ(DoUserFunc(MakeCode("XTIE")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   const AudioPlugIn* delay = MixerSlotPlugin(project_, kChannelsSection, 1, 2);
   ASSERT_NE(delay, nullptr);
@@ -315,10 +317,12 @@ TEST_F(PlugInEditorTest, TheInsertEffectsMenuPutsAnEffectIntoASlotAndOpensItsEdi
 // the user in a menu (it did, and every start stopped at it).
 TEST_F(PlugInEditorTest, OpeningTheMixingDeskByItsCodeAsksNothing) {
   InstallPlugInEditorActions();
+  InstallAudioMixingDeskActions();
   Idle().push_back([] { ChooseInPopUp(0); });
-  DoUserFunc(MakeCode("SDMD"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SDMD")), Outcome::Done);
   EXPECT_EQ(Idle().size(), 1u) << "a menu waited for the user";
   Idle().clear();
+  CloseFrameClient(SoundFrame());
 }
 
 TEST_F(PlugInEditorTest, TheSlotChooserListsSendsOnlyOutsideTheOutputsAndKeepsTheSameEffect) {

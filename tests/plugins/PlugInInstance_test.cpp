@@ -21,7 +21,7 @@ class InstanceTest : public EffectTest {
     EXPECT_NE(file.Open(), Outcome::Failed);
     EXPECT_EQ(WriteEffectState(instance, file), -1);
     bytes.resize(static_cast<std::size_t>(file.Tell()));
-    file.Close();
+    EXPECT_EQ(file.Close(), Outcome::Done);
     return bytes;
   }
   std::int32_t Read(AudioPlugIn& instance, std::vector<std::uint8_t> bytes) {
@@ -30,7 +30,7 @@ class InstanceTest : public EffectTest {
     const auto size = static_cast<std::uint32_t>(bytes.size());
     if (!Succeeded(file.UseMemoryImage(bytes.data(), size, size)) || !Succeeded(file.Open())) return 0;
     const std::int32_t result = ReadEffectState(instance, file, 100);
-    file.Close();
+    EXPECT_EQ(file.Close(), Outcome::Done);
     return result;
   }
   // Runs silent blocks until the effect stops; the number it ran on.

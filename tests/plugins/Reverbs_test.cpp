@@ -157,7 +157,7 @@ TEST_F(ReverbTest, LengthsReadFromAFileAreKeptWithinTheLines) {
   ASSERT_NE(out.Open(), Outcome::Failed);
   ASSERT_EQ(WriteEffectState(reverb, out), -1);
   const auto size = static_cast<std::uint32_t>(out.Tell());
-  out.Close();
+  EXPECT_EQ(out.Close(), Outcome::Done);
   // Lengths 0 and 32767 in the first two positions (after 17 + 14 bytes).
   bytes[31] = 0, bytes[32] = 0, bytes[33] = 0x7F, bytes[34] = 0xFF;
   FileObject in;
@@ -165,7 +165,7 @@ TEST_F(ReverbTest, LengthsReadFromAFileAreKeptWithinTheLines) {
   ASSERT_NE(in.UseMemoryImage(bytes.data(), size, size), Outcome::Failed);
   ASSERT_NE(in.Open(), Outcome::Failed);
   ASSERT_EQ(ReadEffectState(reverb, in, 100), -1);
-  in.Close();
+  EXPECT_EQ(in.Close(), Outcome::Done);
   EXPECT_EQ(GetReverbLengths(reverb)[0], 11);
   EXPECT_EQ(GetReverbLengths(reverb)[1], 4999);
   const std::vector<float> out1 = RunLeft(reverb, Impulse(12000), 256);

@@ -107,7 +107,7 @@ TEST_F(VstEditorOnX11, ThePlugInsEditorOpensInAChildWindowAndClosesOnce) {
       canvas->StoreRawPixel(y, x, canvas->PixelOf(MakeColour((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)));
     }
   }
-  InitFileBuffers();
+  EXPECT_EQ(InitFileBuffers(), Outcome::Done);
   ASSERT_EQ(SaveBitmapFile(*canvas, 0, 0, -1, -1, "@AF\\PlugInEditorUnderXvfb.Bmp"), Outcome::Done);
   fs::create_directories(VELTO_TEST_PICTURE_DIR);
   fs::copy_file(fs::path(std::getenv("VELTO_HOME")) / "PlugInEditorUnderXvfb.Bmp",

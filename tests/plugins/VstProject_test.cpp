@@ -73,7 +73,7 @@ TEST_F(VstProjectTest, APlugInTheDatabaseDoesNotKnowIsNamedAndTheRestOpens) {
   ASSERT_NE(SetMixerSlotPlugin(project(), 0, 0, 1, kVstEffectType, "TestChunk"), nullptr);
   ASSERT_EQ(SaveProject(PathOf("vst.vlt").c_str()), Outcome::Done);
   ASSERT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestChunk"))), 0) << "in use";
-  EditMixerSlots(project(), 0, 0, 1, kClearSlot);
+  EXPECT_EQ(EditMixerSlots(project(), 0, 0, 1, kClearSlot), Outcome::Done);
   ASSERT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestChunk"))), -1);
   Shown().clear();
   Project* read = ReadProject(PathOf("vst.vlt").c_str());
@@ -92,7 +92,7 @@ TEST_F(VstProjectTest, ManyPlugInsTheDatabaseDoesNotKnowAreCountedInOneMessage) 
   }
   ASSERT_EQ(SaveProject(PathOf("many.vlt").c_str()), Outcome::Done);
   for (int strip = 0; strip < 3; ++strip) {
-    for (int slot = 0; slot < 2; ++slot) EditMixerSlots(project(), 0, strip, slot, kClearSlot);
+    for (int slot = 0; slot < 2; ++slot) EXPECT_EQ(EditMixerSlots(project(), 0, strip, slot, kClearSlot), Outcome::Done);
   }
   ASSERT_EQ(RemovePlugInEntry(GetPlugInEntry(FindPlugInByName("TestChunk"))), -1);
   Shown().clear();

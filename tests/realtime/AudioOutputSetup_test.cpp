@@ -36,10 +36,10 @@ FakeBackEnds& Fakes() {
   return fakes;
 }
 
-std::int32_t FakeSetup(AudioOutputSetup& setup, FourCC mode) {
+Outcome FakeSetup(AudioOutputSetup& setup, FourCC mode) {
   Fakes().setups.emplace_back(setup.working.driverType, mode);
   if (mode == kSetupInit) setup.working.bufferSize = 1000 + setup.working.driverType;
-  return -1;
+  return Outcome::Done;
 }
 void FakeDialog(AudioOutputSetup& setup) {
   Fakes().sawCancelButton = !setup.reset;

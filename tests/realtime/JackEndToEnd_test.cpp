@@ -178,7 +178,7 @@ class JackEndToEndTest : public JackPeerTest {
     } else {
       EXPECT_TRUE(WaitFor([] { return NotesTakenIn().load() >= 8; }));
     }
-    SetRecord(kRecordOff);
+    EXPECT_EQ(SetRecord(kRecordOff), Outcome::Done);
     StopPlay(EventSource::User);
     if (take.lostInXrun) return take;
     const std::vector<platform::JackMidiStamp> sent = clocked_.Sent(from);

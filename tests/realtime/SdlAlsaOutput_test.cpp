@@ -179,20 +179,20 @@ class ListedOnly final : public AudioBackEnd {
   ListedOnly(AudioBackEnd& real, std::vector<std::string> names) : real_(real), names_(std::move(names)) {}
   std::int32_t opens = 0;
 
-  std::int32_t Open(AudioDevice& device) override {
+  Outcome Open(AudioDevice& device) override {
     ++opens;
     return real_.Open(device);
   }
-  std::int32_t Start(AudioDevice& device) override { return real_.Start(device); }
-  std::int32_t Stop(AudioDevice& device) override { return real_.Stop(device); }
-  std::int32_t Close(AudioDevice& device) override { return real_.Close(device); }
+  Outcome Start(AudioDevice& device) override { return real_.Start(device); }
+  Outcome Stop(AudioDevice& device) override { return real_.Stop(device); }
+  Outcome Close(AudioDevice& device) override { return real_.Close(device); }
   void Poll(AudioDevice& device) override { real_.Poll(device); }
   std::int32_t ListDevices(DeviceDirection, AudioDeviceList& list) override {
     list = AudioDeviceList{};
     for (std::size_t i = 0; i < names_.size(); ++i) AddAudioDevice(list, names_[i].c_str(), static_cast<std::int32_t>(i));
     return list.count;
   }
-  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return real_.Setup(setup, mode); }
+  Outcome Setup(AudioOutputSetup& setup, FourCC mode) override { return real_.Setup(setup, mode); }
   std::vector<std::string> ChannelNames() const override { return real_.ChannelNames(); }
 
  private:

@@ -85,7 +85,7 @@ TEST_F(TransportTest, StopPlaySwitchesASlowAudioEngineOnAgain) {
   QueueVoiceStart(NewPatch(project(), true), kNoteEvent, MidiWord(0x90, 60, 100), 0);
   ASSERT_EQ(PendingPatchNotes(), 1u);
   AudioEngineState = 48;
-  StartPlay(EventSource::User);
+  EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
   EXPECT_EQ(AudioEngineState, -1);
   EXPECT_EQ(PendingPatchNotes(), 0u) << "the audio engine was reset";
   StopPlay(EventSource::User);

@@ -173,7 +173,7 @@ TEST_F(AudioSetupDialogsTest, TheAlsaAndJackPagesShowTheirFields) {
   for (const Case& c : cases) {
     AudioOutputSetup setup = Working(c.type, 0);
     FillOutputDeviceChooser(setup, false);
-    InitDeviceSetup(setup);
+    EXPECT_EQ(InitDeviceSetup(setup), Outcome::Done);
     std::vector<std::string> found;
     std::string outputs;
     Idle().push_back([&] {
@@ -187,7 +187,7 @@ TEST_F(AudioSetupDialogsTest, TheAlsaAndJackPagesShowTheirFields) {
       SavePicture(c.picture, *page);
       QueueKey(kKeyEscape);
     });
-    EXPECT_EQ(EditDeviceSetup(setup), -1);
+    EXPECT_EQ(EditDeviceSetup(setup), Outcome::Done);
     EXPECT_TRUE(Idle().empty());
     EXPECT_EQ(found, c.labels) << c.picture;
     if (c.type == kDriverJack) {

@@ -102,7 +102,7 @@ class FastKeysTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     if (HasFatalFailure()) return;
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
     FastKeysTable = table_.data();
     ClearFastKeys();
     ClearFastKeyStates();

@@ -19,7 +19,7 @@ class ProgramFields : public test::RealTimeTest {
   void SetUp() override {
     RealTimeTest::SetUp();
     if (HasFatalFailure()) return;
-    ObjxInit(MakeCode("HOT!"));
+    EXPECT_EQ(ObjxInit(MakeCode("HOT!")), Outcome::Done);
     TxXProgOnUpdate = -1;
   }
   void TearDown() override {

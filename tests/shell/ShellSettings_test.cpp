@@ -157,7 +157,7 @@ TEST_F(ProgramSettingsTest, ValuesReadFromAFileStayInTheirRanges) {
 }
 
 TEST_F(ProgramSettingsTest, APriorityNeverChosenSurvivesTheSettingsFile) {
-  InitFileBuffers();
+  EXPECT_EQ(InitFileBuffers(), Outcome::Done);
   table_.SetFileName("@AF\\Shell.Set");
   ASSERT_EQ(RealTimePriority, kRealTimePriorityNeverChosen);
   ASSERT_EQ(table_.Write(), Outcome::Done);

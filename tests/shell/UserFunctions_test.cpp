@@ -110,8 +110,9 @@ TEST_F(DispatcherTest, SixteenNestedCallsRunTheSeventeenthIsRefused) {
   static int deepest = 0;
   deepest = 0;
   SetUserFuncAction(MakeCode("SDAS"), [](FourCC code) {
-    deepest = std::max(deepest, UserFuncDepth());
-    DoUserFunc(code);
+    const int depth = UserFuncDepth();
+    deepest = std::max(deepest, depth);
+    EXPECT_EQ(DoUserFunc(code), depth < kMaxUserFuncDepth ? Outcome::Done : Outcome::Failed);
   });
   Answers().clear();
   EXPECT_EQ(DoUserFunc(MakeCode("SDAS")), Outcome::Done);
@@ -127,9 +128,9 @@ TEST_F(DispatcherTest, TheRefusedCallReportsThatNothingRan) {
       refused = DoUserFunc(code);
       return;
     }
-    DoUserFunc(code);
+    EXPECT_EQ(DoUserFunc(code), Outcome::Done);
   });
-  DoUserFunc(MakeCode("SDAS"));
+  EXPECT_EQ(DoUserFunc(MakeCode("SDAS")), Outcome::Done);
   EXPECT_EQ(refused, Outcome::Failed);
 }
 
@@ -179,11 +180,11 @@ TEST_F(DispatcherTest, QuitAsksAndCancelKeepsTheProgram) {
   Iactor window;
   OpenIactor(window, nullptr, 0, 0);
   Answers().push_back(-1);  // Cancel
-  DoUserFunc(MakeCode("YSQT"));
+  EXPECT_EQ(DoUserFunc(MakeCode("YSQT")), Outcome::Done);
   EXPECT_TRUE(Showed("Quitting ..."));
   EXPECT_TRUE(window.IsOpen());
   Answers().push_back(1);  // Quit without Save
-  DoUserFunc(MakeCode("YSQT"));
+  EXPECT_EQ(DoUserFunc(MakeCode("YSQT")), Outcome::Done);
   EXPECT_FALSE(window.IsOpen());
 }
 
@@ -267,18 +268,18 @@ TEST_F(DispatcherTest, UndoCommandsWorkOnTheCurrentProject) {
   EXPECT_EQ(song->parts, nullptr);
   Iactor arrangement;
   StructureFrameHost() = {kArrangementClient, &arrangement};
-  DoUserFunc(MakeCode("EDUL"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);
   ASSERT_NE(song->parts, nullptr);
   EXPECT_EQ(song->parts->composition, song);
   EXPECT_EQ(song->trackPlayers[3], 7);
-  DoUserFunc(MakeCode("EDUI"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDUI")), Outcome::Done);
   EXPECT_TRUE(Showed("Current undo = Delete part(s)"));
 
   // Full Undo brings the sequence back to what it was when its editor opened.
   BeginEditSessionCopy(project(), song->parts);
   AddNote(sequence, 400, 64);
   EXPECT_TRUE(EditSessionChanged(project()));
-  DoUserFunc(MakeCode("EDUF"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDUF")), Outcome::Done);
   EXPECT_EQ(sequence->events, nullptr);
   EXPECT_FALSE(EditSessionChanged(project()));
   EXPECT_STREQ(project()->undo.text, "Full Undo");
@@ -288,7 +289,7 @@ TEST_F(DispatcherTest, UndoCommandsWorkOnTheCurrentProject) {
   for (FourCC code : {MakeCode("EDUL"), MakeCode("EDUF")}) {
     EXPECT_EQ(DoUserFunc(code), Outcome::Done) << "no project: nothing";
   }
-  DoUserFunc(MakeCode("EDUI"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDUI")), Outcome::Done);
   EXPECT_TRUE(Showed("No current Project"));
 }
 
@@ -311,11 +312,11 @@ TEST_F(DispatcherTest, ClipboardCommandsGoToTheEditorUnderTheFocus) {
   OpenIactor(inside, &structure, 0, 0);
   SoundFrameHost() = {MakeCode("SDMD"), &sound};
   StructureFrameHost() = {MakeCode("SQKE"), &structure};
-  DoUserFunc(MakeCode("EDCT"));  // no focus: nothing
+  EXPECT_EQ(DoUserFunc(MakeCode("EDCT")), Outcome::Done);  // no focus: nothing
   FocusIactor = &inside;
-  DoUserFunc(MakeCode("EDCP"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDCP")), Outcome::Done);
   FocusIactor = &sound;
-  DoUserFunc(MakeCode("EDPS"));
+  EXPECT_EQ(DoUserFunc(MakeCode("EDPS")), Outcome::Done);
   FocusIactor = nullptr;
   EXPECT_EQ(structure.received, std::vector<std::uint32_t>{kClipboardCopy});
   EXPECT_EQ(sound.received, std::vector<std::uint32_t>{kClipboardPaste});

@@ -170,12 +170,12 @@ TEST_F(WindowCommandsTest, SetMidiInputPlayerChoosesAndResetsTheOldPlayer) {
 
   ResetOnPlayerChange = 0;
   ChooseRow("No Player");
-  DoUserFunc(MakeCode("CTx1"));
+  EXPECT_EQ(DoUserFunc(MakeCode("CTx1")), Outcome::Done);
   EXPECT_EQ(project_->midiInputPlayer, NoPlayerId);
   EXPECT_EQ(CommandsSeen::notesOff.size(), 1u) << "without the setting the old player is left alone";
 
   EscapeList();  // no choice changes nothing
-  DoUserFunc(MakeCode("CTx1"));
+  EXPECT_EQ(DoUserFunc(MakeCode("CTx1")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->midiInputPlayer, NoPlayerId);
   ResetOnPlayerChange = -1;
@@ -219,7 +219,7 @@ TEST_F(WindowCommandsTest, MetronomeAndSyncChooseTheirPlayersInSoundFields) {
     ChooseInSoundField(*FieldLabelled(dialog, "Transmit MIDI Sync"), NoPlayerId);
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  DoUserFunc(MakeCode("YSSS"));
+  EXPECT_EQ(DoUserFunc(MakeCode("YSSS")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(project_->clockPlayer, MakePlayerId(kMidiPlayerKind, 0));
 }

@@ -120,10 +120,10 @@ class MixDownTest : public SoundFrameTest {
 
 TEST_F(MixDownTest, AudioSwitchedOffOrNoCompositionEndsWithItsMessage) {
   DisableAudio = 1;
-  DoUserFunc(kMixdownCode);
+  EXPECT_EQ(DoUserFunc(kMixdownCode), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "Technical Preferences : Audio is disabled.");
   DisableAudio = 0;
-  DoUserFunc(kMixdownCode);
+  EXPECT_EQ(DoUserFunc(kMixdownCode), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "No current Composition");
 }
 
@@ -184,7 +184,7 @@ TEST_F(MixDownTest, SelectedPartsOnlyMutesTheOthersForTheRunAndCancelGivesAllBac
 
   ScriptAnswers({0});  // "Only mixdown selected parts ?" Yes
   WhenDialog(kCancelButtonCode);
-  DoUserFunc(kMixdownCode);
+  EXPECT_EQ(DoUserFunc(kMixdownCode), Outcome::Done);
   EXPECT_EQ(LastShownBox().text, "Only mixdown selected parts ?");
   ASSERT_TRUE(Shown().shown);
   EXPECT_EQ(Shown().title, "Mixdown To File");
@@ -195,7 +195,7 @@ TEST_F(MixDownTest, SelectedPartsOnlyMutesTheOthersForTheRunAndCancelGivesAllBac
 
   ScriptAnswers({1});  // No: every part, the locator range
   WhenDialog(kCancelButtonCode);
-  DoUserFunc(kMixdownCode);
+  EXPECT_EQ(DoUserFunc(kMixdownCode), Outcome::Done);
   EXPECT_EQ(Shown().muteCounts, (std::vector<int>{0, 0}));
   EXPECT_EQ((std::array{Shown().from, Shown().to}), (std::array{0, 3840}));
 }
@@ -207,7 +207,7 @@ TEST_F(MixDownTest, AnEmptyRangeRendersNothingAndTheInterpolationComesBack) {
   WhenDialog(kOkButtonCode, [](FramedUpdate& dialog) {
     SetUpdaterValue(*FieldLabelled(&dialog, "Interpolation Type"), 1);
   });
-  DoUserFunc(kMixdownCode);  // returns: no file dialog waits for an answer
+  EXPECT_EQ(DoUserFunc(kMixdownCode), Outcome::Done);  // returns: no file dialog waits for an answer
   EXPECT_TRUE(Shown().shown);
   EXPECT_EQ(Shown().to, kEndless);
   EXPECT_TRUE(Idle().empty());
@@ -227,7 +227,7 @@ TEST_P(MixDownPicture, TheDialogShowsTheRangeAndTheInterpolation) {
     UpdateScreen();
     ExpectAreaMatchesReference(name, dialog.Bounds());
   });
-  DoUserFunc(kMixdownCode);
+  EXPECT_EQ(DoUserFunc(kMixdownCode), Outcome::Done);
   EXPECT_TRUE(Shown().shown);
 }
 
@@ -239,7 +239,7 @@ class MixdownFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearScriptedAnswers();
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
   }
   void TearDown() override { ClearScriptedAnswers(); }
   // Four frames: (1, -2), (0x1234, -32768), (32767, 0), (-1, 256).

@@ -52,7 +52,7 @@ class MixdownRenderTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     if (HasFatalFailure()) return;
-    InitFileBuffers();
+    EXPECT_EQ(InitFileBuffers(), Outcome::Done);
     ClearScriptedAnswers();
     auto [first, second] = TwoTrackSong(IdOf(SinePatch(100)), IdOf(SinePatch(64)));
     for (int i = 0; i < 6; ++i) AddNoteWith(first, i * 900 + 7, 60 + i, 700);

@@ -50,7 +50,7 @@ class PatchEditorTest : public SoundFrameTest {
 };
 
 TEST_F(PatchEditorTest, OpensOnTheEditedPatchOrTheFirstOrANewOne) {
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   ASSERT_TRUE(Hosted()) << "an empty project gets a patch";
   ASSERT_NE(EditedPatch(), nullptr);
   EXPECT_EQ(Editor().shown, EditedPatch());
@@ -59,7 +59,7 @@ TEST_F(PatchEditorTest, OpensOnTheEditedPatchOrTheFirstOrANewOne) {
   Wave* wave = AddWave("EPiano", 4410);
   Patch* piano = AddPatchOf(wave);
   SetEditedPatch(piano);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   EXPECT_EQ(Editor().shown, piano);
   EXPECT_EQ(Title(), "Patch Editor : EPiano");
   EXPECT_EQ(Editor().faders[kVolumeFader].value, piano->volume);
@@ -70,7 +70,7 @@ TEST_F(PatchEditorTest, OpensOnTheEditedPatchOrTheFirstOrANewOne) {
 TEST_F(PatchEditorTest, FadersWriteThePatchAsTheyMove) {
   Patch* patch = AddPatchOf(AddWave("EPiano", 4410));
   SetEditedPatch(patch);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   ASSERT_TRUE(Hosted());
   SetFaderValue(Editor().faders[kPitchFader], 1200, true);
   EXPECT_EQ(patch->pitchRatio, 2097152u);
@@ -99,7 +99,7 @@ TEST_F(PatchEditorTest, TheDeskJumpOpensTheDeskOnThePatchsStrip) {
   Patch* patch = AddPatchOf(AddWave("EPiano", 4410));
   patch->output = 5;
   SetEditedPatch(patch);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   ASSERT_TRUE(Hosted());
   TheAudioMixingDesk().section = kOutputsSection;
   const Rect b = Editor().mixJump.Bounds();
@@ -119,7 +119,7 @@ TEST_F(PatchEditorTest, FollowsTheEditedPatchAtEachPollAndLeavesWhenNoneIsLeft) 
   Patch* second = AddPatchOf(AddWave("EPiano", 4410));
   second->volume = 33;
   SetEditedPatch(first);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   SetEditedPatch(second);
   EXPECT_EQ(Editor().shown, first) << "until the next POLL";
   SendEvent(Editor(), kPoll);
@@ -137,7 +137,7 @@ TEST_F(PatchEditorTest, TheArrowKeysStepThroughThePatches) {
   Patch* bass = AddPatchOf(AddWave("Bass", 4410));
   Patch* piano = AddPatchOf(AddWave("EPiano", 4410));
   SetEditedPatch(bass);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   MakeEvent(CurrentEvent, kKeyDown, kKeyArrowRight);
   DispatchToIactor(Editor());
   EXPECT_EQ(Editor().shown, piano);
@@ -207,7 +207,7 @@ TEST_P(PatchEditorPicture, ShowsTheListFieldsAndFaders) {
   AddPatchOf(AddWave("Bass", 4410));
   AddPatchOf(nullptr);
   SetEditedPatch(piano);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   ASSERT_EQ(SoundFrameHost().editor, &ThePatchEditor());
   ExpectFrameMatchesReference(std::string("patch-editor-") + GetParam());
   ThePatchEditor().shown = nullptr;
@@ -234,7 +234,7 @@ TEST_F(PatchEditorTest, AReloadedWaveGoesBackToEveryPatchWithItsLocators) {
   Patch* other = AddPatchOf(AddWave("Other", 441));
   first->start = 0;
   SetEditedPatch(second);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   const std::uint32_t firstSlot = first->word, secondSlot = second->word, otherSlot = other->word;
 
   ASSERT_TRUE(ReloadPatchWave(wave));
@@ -292,7 +292,7 @@ class RecordedFaders : public PatchEditorTest {
 TEST_F(RecordedFaders, MovesWhileRecordingBecomeThePatchsControllers) {
   Patch* patch = AddPatchOf(AddWave("EPiano", 441));
   SetEditedPatch(patch);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   SetFaderValue(ThePatchEditor().faders[kVolumeFader], 90, true);
   EXPECT_TRUE(Recorded().empty()) << "nothing is recorded while not recording";
 
@@ -423,7 +423,7 @@ TEST_F(PatchEditorTest, UpdateSelectedPatchesFromTheOptionsPopUp) {
   source->volume = 99;
   target->flags |= kSelected;
   SetEditedPatch(source);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   Idle().push_back([] { RetryLater() = !ChooseInPopUp(7); });  // "Update selected patches"
   Idle().push_back([] {
     Frame* dialog = ReadyFrontFrame();
@@ -448,7 +448,7 @@ TEST_F(PatchEditorTest, DeleteFromTheListsPopUpDeletesEverySelectedPatch) {
   Patch* keep = AddPatchOf(AddWave("Keep", 441));
   for (const char* name : {"One", "Two", "Three"}) AddPatchOf(AddWave(name, 441))->flags |= kSelected;
   SetEditedPatch(keep);
-  DoUserFunc(kPatchEditorCode);
+  EXPECT_EQ(DoUserFunc(kPatchEditorCode), Outcome::Done);
   Idle().push_back([] { RetryLater() = !ChooseInPopUp(3); });  // "Delete"
   ScriptAnswers({0});  // "Sure to delete 3 patches ?" Yes
   MakeEvent(CurrentEvent, kChooser, kRowRightClick, kPatchListCode, 0);  // on "Keep", not selected

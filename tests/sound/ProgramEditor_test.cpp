@@ -126,7 +126,7 @@ class ProgramEditorTest : public SoundFrameTest {
 };
 
 TEST_F(ProgramEditorTest, OpensOnANewSplitProgramAndStepsItsKeys) {
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   ASSERT_TRUE(Hosted()) << "an empty project gets a program";
   ASSERT_NE(EditedProgram(), nullptr);
   EXPECT_STREQ(EditedProgram()->name, "Unnamed");
@@ -144,7 +144,7 @@ TEST_F(ProgramEditorTest, OpensOnANewSplitProgramAndStepsItsKeys) {
 }
 
 TEST_F(ProgramEditorTest, AClickOnTheStripMakesThatKeyCurrent) {
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   ProgramCurrentKey = 100;
   const Rect strip = Editor().strip;
   EXPECT_EQ(StripKeyAt(Editor(), strip.top + 2, strip.left + 1), 72);
@@ -160,7 +160,7 @@ TEST_F(ProgramEditorTest, AClickOnTheStripMakesThatKeyCurrent) {
 }
 
 TEST_F(ProgramEditorTest, ChangingTheModusAsksFirstAndLaysTheZonesOutAnew) {
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   Program* program = EditedProgram();
   program->zones[0].destination = MakePlayerId(kMidiPlayerKind, 1);
   ScriptAnswers({1});  // No
@@ -180,7 +180,7 @@ TEST_F(ProgramEditorTest, FollowsTheEditedProgramAtEachPoll) {
   Program* first = NewProgram(project_, "First");
   Program* second = NewProgram(project_, "Second");
   SetEditedProgram(first);
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   SetEditedProgram(second);
   SendEvent(Editor(), kPoll);
   EXPECT_EQ(Editor().shown, second);
@@ -191,7 +191,7 @@ TEST_F(ProgramEditorTest, FollowsTheEditedProgramAtEachPoll) {
 }
 
 TEST_F(ProgramEditorTest, TheAssignRangeDialogFillsTheKeysItNames) {
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   Program* program = EditedProgram();
   AddPlayer(2, "Drum Box");
   Idle().push_back([] {
@@ -215,7 +215,7 @@ TEST_F(ProgramEditorTest, TheAssignRangeDialogFillsTheKeysItNames) {
 }
 
 TEST_F(ProgramEditorTest, TheCopyRangeDialogAsksBeforeItOverwrites) {
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   Program* program = EditedProgram();
   for (int k = 10; k < 14; ++k) {
     program->zones[k].baseKey = static_cast<std::int8_t>(k);
@@ -243,7 +243,7 @@ TEST_F(ProgramEditorTest, TheCopyRangeDialogAsksBeforeItOverwrites) {
 }
 
 TEST_F(ProgramEditorTest, OptionsNameTheZonesAndClearMutesAndSolos) {
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   Program* program = EditedProgram();
   AddPlayer(1, "Strings");
   program->zones[60].destination = MakePlayerId(kMidiPlayerKind, 1);
@@ -261,7 +261,7 @@ TEST_F(ProgramEditorTest, OptionsNameTheZonesAndClearMutesAndSolos) {
 
 TEST_F(ProgramEditorTest, SelectThesePatchesSelectsTheZonesPatchesAndOpensThePatchEditor) {
   InstallPatchEditorAction();
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   Program* program = EditedProgram();
   Patch* kick = NewPatch(project_, true);
   Patch* snare = NewPatch(project_, true);
@@ -294,7 +294,7 @@ TEST_P(ProgramEditorPicture, ShowsTheListModusStripAndZoneFields) {
   SetZoneMute(drums, &drums->zones[38], true);
   ProgramCurrentKey = 38;
   SetEditedProgram(drums);
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   ASSERT_EQ(SoundFrameHost().editor, &TheProgramEditor());
   ExpectFrameMatchesReference(std::string("program-editor-") + GetParam());
   TheProgramEditor().shown = nullptr;
@@ -312,7 +312,7 @@ TEST_F(ProgramEditorTest, AClickOnALayersKeyFieldEditsItsKeyOffset) {
   Program* program = NewProgram(project_, "Layers");
   ApplyProgramModus(program, 0);
   SetEditedProgram(program);
-  DoUserFunc(kProgramEditorCode);
+  EXPECT_EQ(DoUserFunc(kProgramEditorCode), Outcome::Done);
   Show();
   Updater& key = Editor().fields[kLayerKey1];
   ASSERT_TRUE(key.IsShown());

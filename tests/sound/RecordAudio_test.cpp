@@ -234,7 +234,7 @@ TEST_F(RecordAudioTest, RecordEscAndANameMakeAWaveAndAPatchOfWhatArrived) {
     if (RunningRecordAudio() == nullptr || ReadyFrontFrame() != RunningRecordAudio()) return void(RetryLater() = true);
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);  // the second Esc closes
   });
-  DoUserFunc(kRecordAudioCode);
+  EXPECT_EQ(DoUserFunc(kRecordAudioCode), Outcome::Done);
   EXPECT_TRUE(recorded);
   EXPECT_EQ(RunningRecordAudio(), nullptr);
   EXPECT_FALSE(AudioInputDevice().IsDeviceStarted()) << "the input is closed with the dialog";
@@ -263,7 +263,7 @@ TEST_F(RecordAudioTest, ClosingWhileRecordingDropsTheTake) {
     Arrive(700);
     CloseIactor(*RunningRecordAudio());
   });
-  DoUserFunc(kRecordAudioCode);
+  EXPECT_EQ(DoUserFunc(kRecordAudioCode), Outcome::Done);
   EXPECT_EQ(EditedPatch(), nullptr);
   EXPECT_EQ(project_->waves, nullptr) << "no wave of a dropped take";
 }
@@ -378,7 +378,7 @@ TEST_P(RecordAudioPicture, TheDialogShowsItsFieldsMetersAndButtons) {
     ExpectAreaMatchesReference(name, RunningRecordAudio()->Bounds());
     Press(kRecordCloseButton);
   });
-  DoUserFunc(kRecordAudioCode);
+  EXPECT_EQ(DoUserFunc(kRecordAudioCode), Outcome::Done);
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, RecordAudioPicture, ::testing::Values("Default", "Light"));

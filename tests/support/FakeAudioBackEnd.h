@@ -29,18 +29,18 @@ class FakeAudioBackEnd final : public AudioBackEnd {
   std::vector<std::string> outputs;                // the devices listed
   std::vector<std::string> inputs;
   std::int32_t firstId = 0;                        // the first listed device's id
-  std::function<std::int32_t(AudioOutputSetup&, FourCC)> setup;  // null: the own back-end's
+  std::function<Outcome(AudioOutputSetup&, FourCC)> setup;  // null: the own back-end's
   bool needsPolls = true;                          // false: it renders on a thread of its own
 
-  std::int32_t Open(AudioDevice& device) override {
-    if (!opens) return 0;
+  Outcome Open(AudioDevice& device) override {
+    if (!opens) return Outcome::Failed;
     device.state.store(kDeviceOpen);
     if (onOpen) onOpen(device);
-    return -1;
+    return Outcome::Done;
   }
-  std::int32_t Start(AudioDevice& device) override { return Move(device, kDeviceStarted); }
-  std::int32_t Stop(AudioDevice& device) override { return Move(device, kDeviceOpen); }
-  std::int32_t Close(AudioDevice& device) override { return Move(device, 0); }
+  Outcome Start(AudioDevice& device) override { return Move(device, kDeviceStarted); }
+  Outcome Stop(AudioDevice& device) override { return Move(device, kDeviceOpen); }
+  Outcome Close(AudioDevice& device) override { return Move(device, 0); }
   void Poll(AudioDevice&) override {}
   bool NeedsPolls(const AudioDevice&) const override { return needsPolls; }
   std::int32_t ListDevices(DeviceDirection direction, AudioDeviceList& list) override {
@@ -50,17 +50,17 @@ class FakeAudioBackEnd final : public AudioBackEnd {
     }
     return list.count;
   }
-  std::int32_t Setup(AudioOutputSetup& given, FourCC mode) override {
+  Outcome Setup(AudioOutputSetup& given, FourCC mode) override {
     if (setup) return setup(given, mode);
-    return previous_ != nullptr ? previous_->Setup(given, mode) : 0;
+    return previous_ != nullptr ? previous_->Setup(given, mode) : Outcome::Failed;
   }
   std::vector<std::string> ChannelNames() const override { return {}; }
 
  private:
-  std::int32_t Move(AudioDevice& device, FourCC state) const {
-    if (!opens) return 0;
+  Outcome Move(AudioDevice& device, FourCC state) const {
+    if (!opens) return Outcome::Failed;
     device.state.store(state);
-    return -1;
+    return Outcome::Done;
   }
 
   std::int32_t driverType_;

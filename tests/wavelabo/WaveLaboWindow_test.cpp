@@ -60,7 +60,7 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
     RegisterColourSettings(table);
     RegisterInterfaceSettings(table);
     char path[256];
-    ProgramFilePathOf(("Skins\\" + name + "\\Interface.Set").c_str(), path);
+    EXPECT_EQ(ProgramFilePathOf(("Skins\\" + name + "\\Interface.Set").c_str(), path), Outcome::Done);
     table.SetFileName(path);
     ASSERT_EQ(table.Read(), Outcome::Done);
     ASSERT_EQ(LoadGraphics(), Outcome::Done);

@@ -82,7 +82,7 @@ bool AskNewName(FileChooser& chooser, const char* label, const char* path, char*
 void Rename(FileChooser& chooser) {
   char path[256], target[256];
   if (!GetChosenPath(chooser, path) || ExactEntryOf(path) == ExactEntry::kMissing) return;
-  if (AskNewName(chooser, "New Name", path, target)) RenameFile(path, target, true);
+  if (AskNewName(chooser, "New Name", path, target)) IgnoreOutcome(RenameFile(path, target, true), "it tells the user why itself");
   Refresh(chooser);
 }
 
@@ -98,7 +98,7 @@ void Delete(FileChooser& chooser) {
   if (exact != ExactEntry::kFile && exact != ExactEntry::kLink) return;
   const ShownFileName shown(path);
   Question_yn("Are you sure about deleting %s ?", shown.text);
-  if (AnswerKey() == kYesKey) RemoveFile(path, true);
+  if (AnswerKey() == kYesKey) IgnoreOutcome(RemoveFile(path, true), "it tells the user why itself");
   Refresh(chooser);
 }
 
@@ -121,7 +121,7 @@ void Duplicate(FileChooser& chooser) {
   std::int32_t size = 0;
   if (Succeeded(LoadFileToHandle(path, &data, size, -1))) {
     const char* start = static_cast<const char*>(HandleData(data));
-    SaveFile(target, CopyType(path, target), start, start + size, '?', -1);
+    IgnoreOutcome(SaveFile(target, CopyType(path, target), start, start + size, '?', -1), "it tells the user why itself");
   }
   if (data != nullptr) TheObjectMemory().FreeHandle(data);
   Refresh(chooser);
@@ -137,7 +137,7 @@ void NewFolder(FileChooser& chooser) {
   }
   char path[256];
   if (Failed(JoinPathOrSay(chooser.folder.data(), name, path))) return;
-  CreateFolder(path, true);
+  IgnoreOutcome(CreateFolder(path, true), "it tells the user why itself");
   Refresh(chooser);
 }
 

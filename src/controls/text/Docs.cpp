@@ -30,7 +30,7 @@ std::string DocsAnchor(const char* text) {
 
 std::string DocsTarget(const char* anchor) {
   char page[256];
-  ProgramFilePathOf("Docs\\Docs.Html", page);
+  IgnoreOutcome(ProgramFilePathOf("Docs\\Docs.Html", page), "a name too long leaves the path empty, which no file answers");
   return std::string(page) + "#" + anchor;
 }
 

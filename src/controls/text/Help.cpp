@@ -134,14 +134,14 @@ void DestroyHelpWidgets() { helpWindow.reset(); }
 
 void LoadHelp() {
   if (HelpText[0] != '\0') {
-    LoadHelpFile(TheHelpWindow(), HelpText);
+    IgnoreOutcome(LoadHelpFile(TheHelpWindow(), HelpText), "it tells the user why itself");
     return;
   }
   char path[256];
-  ProgramFilePathOf("Data\\Help.Txt", path);
+  IgnoreOutcome(ProgramFilePathOf("Data\\Help.Txt", path), "a name too long leaves the path empty, which no file answers");
   FileObject file;
   file.SetName(path);
-  if (file.Exists()) LoadHelpFile(TheHelpWindow(), path);
+  if (file.Exists()) IgnoreOutcome(LoadHelpFile(TheHelpWindow(), path), "it tells the user why itself");
 }
 
 void FreeHelp() {

@@ -259,10 +259,10 @@ void DrawTextLine(const TextLine& line, std::int32_t y, std::int32_t x, ColourWo
 Outcome LoadTextFile(TextDocument& document, const char* path, std::int32_t font) {
   FileObject file;
   file.SetName(path);
-  file.UseBuffer(-1);
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   const Outcome result = ReadTextFile(document, file, font);
-  if (file.IsOpen()) file.Close();
-  file.UseBuffer(0);
+  if (file.IsOpen()) IgnoreOutcome(file.Close(), "only read: closing loses nothing");
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   return result;
 }
 
@@ -290,7 +290,7 @@ Outcome SaveTextFile(const TextDocument& document, const char* path, std::int32_
   }
   FileObject file;
   file.SetName(path);
-  file.SetType(MakeCode("TXT"));
+  IgnoreOutcome(file.SetType(MakeCode("TXT")), "refused only while the file is open, which it is not here");
   if (Failed(file.Create(overwrite))) return Outcome::Failed;
   bool written = true;
   for (const TextLine* line = FirstTextLine(document); line != nullptr; line = NextTextLine(*line)) {

@@ -60,7 +60,7 @@ Outcome ExportTextAsHtml(const TextDocument& document, const char* path) {
   if (line == nullptr) return Outcome::Done;
   FileObject file;
   file.SetName(path);
-  file.SetType(MakeCode("HTML"));
+  IgnoreOutcome(file.SetType(MakeCode("HTML")), "refused only while the file is open, which it is not here");
   if (Failed(file.Create('?'))) return Outcome::Failed;
   bool written = true;
   const auto put = [&](const std::string& piece, bool lineEnd) {

@@ -99,7 +99,7 @@ void ClickIntoText(Updater& u) {
 
 void Paste(Updater& u) {
   char pasted[kEntryTextCapacity] = {};
-  PasteText(pasted, kEntryTextCapacity - 1, true);
+  if (Failed(PasteText(pasted, kEntryTextCapacity - 1, true))) return;  // nothing to paste: the text stays
   StrCopy(pasted, Buffer(u), TextLength(u));
   CursorBehindText(u);
   EnsurePadded(u);

@@ -87,16 +87,16 @@ RecordFunctionSession::RecordFunctionSession(Ticks start, Ticks end, RecordFunct
   if (composition == nullptr) return;
   // A recording that runs ends first, its take going where it belongs
   // before the temporary part is there.
-  SetRecord(kRecordOff);
+  IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
   part_.emplace(*composition, start, end, MidiInputPlayer(false));
   if (!part_->Made()) return;
   // Armed, the engine empties its recorded list and records without
   // starting playback.
-  SetRecord(kRecordArmed);
+  IgnoreOutcome(SetRecord(kRecordArmed), "recording was switched off above, so the mode changes");
   hooks_.Start(*this);
   if (play && !IsPlaying()) {
     ThePlayer().countInTicks.store(CountInBeats() * kTicksPerBeat);
-    StartPlay(EventSource::User);
+    IgnoreOutcome(StartPlay(EventSource::User), "Failed only when playing already or without a composition");
   }
 }
 
@@ -185,17 +185,17 @@ void RecordFunctionSession::Pause() {
   if (paused_) return;
   Poll();
   paused_ = true;
-  SetRecord(kRecordOff);
+  IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
 }
 
 void RecordFunctionSession::Resume() {
   if (!paused_) return;
   paused_ = false;
-  SetRecord(kRecordArmed);
+  IgnoreOutcome(SetRecord(kRecordArmed), "Pause switched recording off, so the mode changes");
 }
 
 Event* RecordFunctionSession::StopCollecting() {
-  SetRecord(kRecordOff);
+  IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
   FreeRecordedEvents();  // what came after the last poll
   for (Event* note : held_) FreeEvent(note);
   held_.clear();

@@ -286,7 +286,7 @@ bool ReadAiffLoop(FileObject& file, AudioLoop& loop) {
 Outcome HeaderResult(FileObject& file, bool read, bool messages, const char* kind) {
   if (read) return Outcome::Done;
   if (messages) Message("Couldn't open %s-file '%s'", kind, ShownFileName(file.Name()).text);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   return Outcome::Failed;
 }
 
@@ -329,7 +329,7 @@ Outcome ReadSamplesAndLoop(FileObject& file, const AudioFormat& format, std::int
     *loop = {};
     FinishLoop(format, loop, readLoop(file, *loop));
   }
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (read) return Outcome::Done;
   if (messages) Message("Couldn't load wave '%s'", ShownFileName(file.Name()).text);
   return Outcome::Failed;

@@ -87,17 +87,17 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
   if (const MessageText why = WhyWaveCannotHold(format); !why.empty()) {
     // Refused, and the user is told why rather than left with nothing.
     BriefMessage("Couldn't load that audiofile ... '%s': %s", ShownFileName(file.Name()).text, why.c_str());
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;
   }
   char name[16];
   if (!WaveName(file.Name(), given, name)) {
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;
   }
   Wave* wave = NewWave(project, name, format.frames * format.channels * 2);
   if (wave == nullptr) {
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;
   }
   auto* samples = reinterpret_cast<std::int16_t*>(wave->Samples());
@@ -140,7 +140,7 @@ Outcome WriteWholeFile(FileObject& file, FileTypeCode type, const AudioFormat& f
                          : file.WriteWaveHeader(std::uint32_t(format.rate), std::uint32_t(format.channels),
                                                 std::uint32_t(format.bits), frames);
   if (Failed(header) || !WriteSamples(file, format, samples, std::size_t(frames) * std::size_t(format.channels))) {
-    file.Abandon();
+    IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way");
     return Outcome::Failed;
   }
   return file.Close();
@@ -238,7 +238,7 @@ Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool a
   file.SetName(working);
   file.SetMessages(0);
   Wave* wave = ReadIntoNewWave(project, file, IsAiffType(type), name);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   return wave;
 }
 
@@ -261,7 +261,7 @@ Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, s
   format.frames = bytes / (channels * 2);
   FileObject file;
   file.SetName(path);
-  file.SetType(type);
+  IgnoreOutcome(file.SetType(type), "refused only while the file is open, which it is not here");
   file.SetByteOrder(format.order);
   if (!Succeeded(file.Create(overwrite))) return Outcome::Failed;
   if (!Succeeded(WriteWholeFile(file, type, format, samples))) {

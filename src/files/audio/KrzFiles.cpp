@@ -126,8 +126,8 @@ void WriteSample(const KrzSample& sample, void* context) {
   if (name[0] == '\0') Format("Sample-%l", name, conversion.written);
   char path[256];
   if (!FreePath(conversion.destination, name, path)) return;
-  WriteAudioFile(path, kWaveType, sample.rate, sample.channels, 16, sample.samples.data(),
-                 std::int32_t(std::min<std::size_t>(sample.samples.size() * 2, 0x7FFFFFFE)));
+  IgnoreOutcome(WriteAudioFile(path, kWaveType, sample.rate, sample.channels, 16, sample.samples.data(),
+                 std::int32_t(std::min<std::size_t>(sample.samples.size() * 2, 0x7FFFFFFE))), "it tells the user why itself");
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ std::vector<std::string> ReadListedFiles(const char* listPath) {
   FolderOf(listPath, folder);
   FileObject file;
   file.SetName(listPath);
-  file.UseBuffer(-1);
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   if (!Succeeded(file.Open())) {
-    file.UseBuffer(0);
+    IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
     return paths;
   }
   // One character more than a path may hold shows a line that is longer.
@@ -95,8 +95,8 @@ std::vector<std::string> ReadListedFiles(const char* listPath) {
       paths.push_back(std::move(path));
     }
   }
-  file.Close();
-  file.UseBuffer(0);
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   if (tooLong > 0) {
     Message("%l names in %s are longer than 255 characters with their folder: left out", tooLong,
             ShownFileName(listPath).text);

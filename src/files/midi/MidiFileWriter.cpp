@@ -248,8 +248,8 @@ Outcome ExportMidiFile() {
   const Project* project = CurrentProject();
   state.success = WriteMidiFile(*composition, used, usedCount, end, project->tempo);
   // A failed export leaves whatever file was there before.
-  state.success = state.success ? Succeeded(state.file.Close()) : (state.file.Abandon(), false);
-  state.file.UseBuffer(0);
+  state.success = state.success ? Succeeded(state.file.Close()) : (IgnoreOutcome(state.file.Abandon(), "the unfinished file is dropped and the old one kept either way"), false);
+  IgnoreOutcome(state.file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   return OutcomeOf(state.success);
 }
 

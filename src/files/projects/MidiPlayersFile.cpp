@@ -94,11 +94,11 @@ void SaveMidiPlayers() {
       const MidiPlayer* player = MidiPlayerAt(i);
       WritePlayerRecord(player != nullptr ? *player : MidiPlayer{});
     }
-    file.Close();
+    IgnoreOutcome(file.Close(), "a failed close told the user and kept the old file");
   } catch (const FileUnwind&) {
-    file.Abandon();
+    IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way");
   }
-  file.UseBuffer(0);
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
 }
 
 }  // namespace velto

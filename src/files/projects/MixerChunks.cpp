@@ -84,7 +84,7 @@ void ReadBlobState(AudioPlugIn& instance, std::uint32_t size) {
   image.SetByteOrder(ByteOrder::Big);
   if (!Succeeded(image.UseMemoryImage(bytes.data(), size, size)) || !Succeeded(image.Open())) FileError(kReadFault);
   const Outcome read = TheFilesSeams().readEffectState(&instance, image, TheLoadSave().fileVersion);
-  image.Close();
+  IgnoreOutcome(image.Close(), "only read: closing loses nothing");
   if (!Succeeded(read)) FileError(kReadFault);
 }
 

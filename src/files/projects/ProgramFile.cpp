@@ -136,11 +136,11 @@ void SaveProgramFile(Program* program, const char* path) {
   TheLoadSave().fileVersion = kProgramFileVersion;
   try {
     WriteProgramFileBody(*program);
-    file.Close();
+    IgnoreOutcome(file.Close(), "a failed close told the user and kept the old file");
   } catch (const FileUnwind&) {
-    file.Abandon();
+    IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way");
   }
-  file.UseBuffer(0);
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
 }
 
 }  // namespace velto

@@ -121,7 +121,7 @@ void BackupPath(const char* path, char* destination) {
 bool KeepBackup(const char* path) {
   char backup[256];
   BackupPath(path, backup);
-  if (FileExists(backup)) RemoveFile(backup, false);
+  if (FileExists(backup)) IgnoreOutcome(RemoveFile(backup, false), "an old backup in the way makes the copy below fail and ask");
   if (Succeeded(KeepCopyOfFile(path, backup, false))) return true;
   Question_yn("Couldn't rename original to .Vltb => Continue ?");
   return AnswerKey() == kYesKey;
@@ -166,9 +166,9 @@ bool WriteTarget(Project& project, const char* finalPath, bool backup) {
     state.success = Succeeded(file.Close());
     if (state.success) Reached(SaveStep::InPlace);
   } else {
-    file.Abandon();
+    IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way");
   }
-  file.UseBuffer(0);
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   StatusMessage();
   return state.success;
 }

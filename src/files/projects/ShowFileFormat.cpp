@@ -15,7 +15,7 @@ void ShowFileFormat() {
   if (Failed(file.Open()) || Failed(file.ReadCode(code))) return;
   std::uint8_t bytes[6] = {};
   const bool read = code == kFileMark && Succeeded(file.Read(sizeof bytes, bytes));
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (!read) {
     if (code != kFileMark) Message("Not a Velto File");
     return;

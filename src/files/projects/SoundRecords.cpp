@@ -103,10 +103,14 @@ void SettleChangedWave(Wave& wave) {
                                        "%s not yet saved !\nSave it as ...", wave.name);
   const FilesSeams& seams = TheFilesSeams();
   switch (answer) {
-    case 0: seams.saveAudioFile(&wave); break;
+    case 0:
+      // Unsaved, the link would name a file without the changes: the
+      // project keeps the samples itself.
+      if (Failed(seams.saveAudioFile(&wave))) wave.sourcePath[0] = '\0';
+      break;
     case 1:
       wave.sourcePath[0] = '\0';
-      seams.saveAudioFile(&wave);
+      IgnoreOutcome(seams.saveAudioFile(&wave), "unsaved, the wave stays in the project");
       break;
     case 2: wave.sourcePath[0] = '\0'; break;
     case 3: wave.flags = static_cast<std::uint16_t>(wave.flags & ~kWaveChanged); break;

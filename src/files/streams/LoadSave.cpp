@@ -135,9 +135,9 @@ bool OpenSharedFile(const char* path) {
   FileObject& file = File();
   file.SetName(path);
   file.SetByteOrder(ByteOrder::Big);
-  file.UseBuffer(-1);
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   if (!Succeeded(file.Open())) {
-    file.UseBuffer(0);
+    IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
     return false;
   }
   TheLoadSave().readSize = file.Size();
@@ -148,18 +148,18 @@ bool SharedFileBeginsWith(FourCC code) {
   FileObject& file = File();
   FourCC found = 0;
   const bool read = TheLoadSave().readSize >= 4 && Succeeded(file.Seek(0)) && Succeeded(file.ReadCode(found));
-  file.Seek(0);
-  return read && found == code;
+  const bool back = Succeeded(file.Seek(0));
+  return read && back && found == code;
 }
 
 bool CreateSharedFile(const char* path, FileTypeCode type, int overwrite) {
   FileObject& file = File();
   file.SetName(path);
   file.SetByteOrder(ByteOrder::Big);
-  file.SetType(type);
-  file.UseBuffer(-1);
+  IgnoreOutcome(file.SetType(type), "refused only while the file is open, which it is not here");
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   if (Succeeded(file.Create(overwrite))) return true;
-  file.UseBuffer(0);
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   return false;
 }
 
@@ -174,9 +174,9 @@ bool OpenSharedImage(std::uint8_t* data, std::uint32_t size) {
 
 void CloseSharedFile() {
   FileObject& file = File();
-  file.Close();
-  file.UseBuffer(0);
-  file.UseMemoryImage(nullptr, 0, 0);
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
+  IgnoreOutcome(file.UseMemoryImage(nullptr, 0, 0), "refused only while the file is open, which it is not here");
 }
 
 void LimitCount(std::int32_t count, std::int32_t most, const char* message) {

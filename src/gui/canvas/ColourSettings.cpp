@@ -11,10 +11,10 @@ void RegisterColourSettings(SettingsTable& table) {
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   ColourSettings& colours = InterfaceColours();
-  table.Add("TheGrayoutColor", 'C', &colours.theGrayoutColor, kMin, kMax);
-  table.Add("TextEditorBackGroundColor", 'C', &colours.textEditorBackGroundColor, kMin, kMax);
-  table.Add("TextEditorForeGroundColor", 'C', &colours.textEditorForeGroundColor, kMin, kMax);
-  table.Add("TextEditorLinkColor", 'C', &colours.textEditorLinkColor, kMin, kMax);
+  IgnoreOutcome(table.Add("TheGrayoutColor", 'C', &colours.theGrayoutColor, kMin, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("TextEditorBackGroundColor", 'C', &colours.textEditorBackGroundColor, kMin, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("TextEditorForeGroundColor", 'C', &colours.textEditorForeGroundColor, kMin, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("TextEditorLinkColor", 'C', &colours.textEditorLinkColor, kMin, kMax), kSettingTableFullIsTold);
 }
 
 }  // namespace velto

@@ -79,7 +79,7 @@ void FontCreator() {
         "Velto Font Creator", kEntries, static_cast<std::int32_t>(std::size(kEntries)));
     switch (choice) {
       case 0:
-        if (AskRange(LastRange())) CopyText(CharacterRun(LastRange().from, LastRange().to).c_str());
+        if (AskRange(LastRange())) IgnoreOutcome(CopyText(CharacterRun(LastRange().from, LastRange().to).c_str()), "the developer sees the clipboard unchanged");
         break;
       case 1: AnalyzeRawFont(); break;
       case 2:

@@ -123,7 +123,7 @@ void DeveloperClick(Iactor* target) {
   if (shifted || frame == nullptr) {
     SaveScreenAsBitmap();
   } else {
-    SaveFrameBitmap(*frame, nullptr);
+    IgnoreOutcome(SaveFrameBitmap(*frame, nullptr), "it tells the user why itself");
   }
 }
 

@@ -126,20 +126,20 @@ FontHandle ReadFontFile(FileObject& file) {
   file.SetByteOrder(ByteOrder::Big);
   file.SetMessages(0);
   // Without a free shared buffer the file is read unbuffered.
-  file.UseBuffer(-1);
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   if (!Succeeded(file.Open())) {
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;
   }
   FontHandle font;
   try {
     font = std::make_unique<BitmapFont>();
   } catch (const std::bad_alloc&) {
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;
   }
   const bool read = ReadFont(file, *font);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (!read) return nullptr;
   DeriveRunningCells(*font);
   return font;

@@ -153,16 +153,16 @@ std::int32_t ConvertRawFontFile(const char* rawPath, const char* fontPath) {
 
   FileObject file;
   file.SetName(fontPath);
-  file.SetType(MakeCode("VFT"));
+  IgnoreOutcome(file.SetType(MakeCode("VFT")), "refused only while the file is open, which it is not here");
   file.SetByteOrder(ByteOrder::Big);
-  file.UseBuffer(-1);
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   if (!Succeeded(file.Create('?'))) {
-    file.UseBuffer(0);
+    IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
     return 0;
   }
   const std::int32_t written = WriteFontData(file, font);
-  const Outcome closed = written != 0 ? file.Close() : (file.Abandon(), Outcome::Failed);
-  file.UseBuffer(0);
+  const Outcome closed = written != 0 ? file.Close() : (IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way"), Outcome::Failed);
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   if (!Succeeded(closed)) return 0;
   Message("Font succesfully saved :-))");
   return -1;

@@ -31,10 +31,10 @@ GraphicHandle LoadFileAsGraphic(FileObject& file, FourCC tag, std::int32_t id) {
   if (size < 0) return nullptr;
   GraphicHandle graphic = NewGraphicHandle(size);
   if (!graphic) return nullptr;
-  file.UseBuffer(-1);
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   const bool read = Succeeded(file.Open()) &&
                     (size == 0 || Succeeded(file.Read(static_cast<std::uint32_t>(size), graphic->data.data())));
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (!read) return nullptr;
   graphic->header.tag = tag;
   graphic->header.id = id;
@@ -78,7 +78,7 @@ BitmapHandle LoadBitmapFile(FileObject& file, std::int32_t id, ColourWord* avera
   if (bitsPerPixel == -1) bitsPerPixel = ScreenMetrics.bitsPerPixel;
   BitmapHandle bitmap = NewBitmap(header.height, header.width, bitsPerPixel);
   if (!bitmap) {
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;
   }
   if (Failed(ReadBmpPixels(file, header, *bitmap->canvas, 0, 0, average, -1))) return nullptr;

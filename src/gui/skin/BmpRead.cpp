@@ -58,7 +58,7 @@ bool PathFromAlias(const char* bitmapPath, char* destination) {
   if (!alias.Exists() || Failed(alias.Open())) return false;
   char line[256] = {};
   const bool read = alias.ReadLine(line, 255);
-  alias.Close();
+  IgnoreOutcome(alias.Close(), "only read: closing loses nothing");
   if (!read || !StrBeginsWith(line, kAliasKey, 0)) return false;
   char named[256];
   StrCopy(line + std::strlen(kAliasKey), named, 255);
@@ -226,10 +226,10 @@ Outcome ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages
   }
   if (found) {
     // Without a free shared buffer the file is read unbuffered.
-    file.UseBuffer(-1);
+    IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
     file.SetByteOrder(ByteOrder::Little);
     if (Succeeded(file.Open()) && ReadHeaderFields(file, header)) return Outcome::Done;
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   }
   if (messages != 0) Message("Couldn't open bitmap '%s'", shown.text);
   return Outcome::Failed;
@@ -238,7 +238,7 @@ Outcome ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages
 Outcome CheckBmpDataPresent(FileObject& file, const BmpHeader& header, std::int32_t messages) {
   if (file.Size() >= header.FileBytesNeeded()) return Outcome::Done;
   const ShownBitmapName shown(file.Name());
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (messages != 0) Message("Couldn't read bitmap '%s'", shown.text);
   return Outcome::Failed;
 }
@@ -248,7 +248,7 @@ Outcome ReadBmpPixels(FileObject& file, const BmpHeader& header, Canvas& destina
                       std::int32_t messages) {
   const bool read = ReadRows(file, header, destination, destinationY, destinationX, average);
   const ShownBitmapName shown(file.Name());
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (!read && messages != 0) Message("Couldn't read bitmap '%s'", shown.text);
   return OutcomeOf(read);
 }

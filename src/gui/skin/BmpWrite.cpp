@@ -85,8 +85,8 @@ Outcome SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x, std
 
   FileObject file;
   file.SetName(path);
-  file.SetType(kBmpType);
-  file.UseBuffer(-1);
+  IgnoreOutcome(file.SetType(kBmpType), "refused only while the file is open, which it is not here");
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   file.SetByteOrder(ByteOrder::Little);
   if (Failed(file.Create(kAskBeforeOverwrite))) return Outcome::Failed;
   const bool written = WriteHeaders(file, canvas, area) &&
@@ -96,7 +96,7 @@ Outcome SaveBitmapFile(const Canvas& canvas, std::int32_t y, std::int32_t x, std
     // The file layer reports a file it cannot make or close, not a write
     // that failed on the way (a full disk): that is told here.
     Message("Save error for %s", ShownFileName(path).text);
-    file.Abandon();
+    IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way");
     return Outcome::Failed;
   }
   return file.Close();

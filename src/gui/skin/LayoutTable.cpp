@@ -33,9 +33,9 @@ void LoadLayoutFile(std::int32_t id, Layout& layout) {
   const bool buffered = Succeeded(file.UseBuffer(-1));
   if (Succeeded(file.Open())) {
     ReadLayoutText(file, layout);
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   }
-  if (buffered) file.UseBuffer(0);
+  if (buffered) IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   file.SetExtension("Bmp");
   layout.bitmap = LoadBitmapFile(file, id + 1, nullptr, -1);
   if (!layout.bitmap) return;

@@ -134,9 +134,9 @@ std::int32_t LoadSheet(PictureSheet& sheet, const char* path, bool masked, std::
   const bool buffered = Succeeded(file.UseBuffer(-1));
   if (Succeeded(file.Open())) {
     ReadSheetFields(file, sheet);
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   }
-  if (buffered) file.UseBuffer(0);
+  if (buffered) IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   return 0;
 }
 

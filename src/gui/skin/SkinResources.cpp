@@ -95,7 +95,7 @@ Outcome SwitchSkinGraphics(const char* name) {
   if (Succeeded(LoadGraphics())) return Outcome::Done;
   FreeGraphics();
   std::memcpy(GrafXFolder, previous, sizeof GrafXFolder);
-  LoadGraphics();
+  IgnoreOutcome(LoadGraphics(), "the previous skin loaded before; the failure to switch is answered below");
   return Outcome::Failed;
 }
 

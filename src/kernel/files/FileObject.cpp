@@ -41,7 +41,7 @@ FileObject::FileObject() = default;
 FileObject::~FileObject() {
   if (open_) {
     ReportError(1, kKernel, kDestroyedWhileOpen);
-    Close();
+    IgnoreOutcome(Close(), "only read: closing loses nothing");
   }
   ReleaseBuffer();
 }
@@ -85,7 +85,7 @@ Outcome FileObject::UseBuffer(std::int32_t on) {
 }
 
 void FileObject::ReleaseBuffer() {
-  if (buffer_ != nullptr) GiveBackFileBuffer(buffer_);
+  if (buffer_ != nullptr) IgnoreOutcome(GiveBackFileBuffer(buffer_), "a buffer not taken from the pool is forgotten all the same");
   buffer_ = nullptr;
   EmptyBuffer(0);
 }
@@ -187,10 +187,10 @@ Outcome FileObject::Abandon() {
   writeFailed_ = true;
   dirty_ = false;
   open_ = false;
-  OsCloseFile(handle_, false);
+  IgnoreOutcome(OsCloseFile(handle_, false), "what was written is dropped anyway");
   handle_ = kNoFileHandle;
   ReleaseBuffer();
-  if (Replacing()) FinishReplacement(false);
+  if (Replacing()) IgnoreOutcome(FinishReplacement(false), "dropping the new file keeps the old one whatever it answers");
   return Outcome::Done;
 }
 
@@ -344,7 +344,7 @@ Outcome FileObject::SeekBy(std::int64_t distance) {
   return Seek(Tell() + distance);
 }
 
-void FileObject::StepBack() { SeekBy(-1); }
+void FileObject::StepBack() { IgnoreOutcome(SeekBy(-1), "at the start there is nothing to step back over"); }
 
 Outcome FileObject::ReadLongAs(std::uint32_t& value, const ByteOrder* order) {
   std::uint32_t raw;

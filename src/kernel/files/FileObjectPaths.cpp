@@ -20,9 +20,9 @@ void FileObject::SetExtension(const char* extension) { velto::SetExtension(path_
 
 void FileObject::SetJoinedPath(const char* folder, const char* name) { JoinPath(folder, name, path_); }
 
-void FileObject::SetAppPath(const char* name) { ProgramFilePathOf(name, path_); }
+void FileObject::SetAppPath(const char* name) { IgnoreOutcome(ProgramFilePathOf(name, path_), "a name too long leaves the path empty, which no file answers"); }
 
-void FileObject::SetGrafPath(const char* name, int kind) { SkinFilePathOf(name, kind, path_); }
+void FileObject::SetGrafPath(const char* name, int kind) { IgnoreOutcome(SkinFilePathOf(name, kind, path_), "a name too long leaves the path empty, which no file answers"); }
 
 void FileObject::GetName(char* destination, int n, std::int32_t withExtension) const {
   NameOf(path_, destination, n, withExtension);
@@ -55,7 +55,7 @@ Outcome FileObject::Save(FileTypeCode type, const void* start, const void* end, 
       GetName(name, 255, -1);
       Message("Save error for %s", name);
     }
-    Abandon();
+    IgnoreOutcome(Abandon(), "the unfinished file is dropped and the old one kept either way");
     return Outcome::Failed;
   }
   return Close();

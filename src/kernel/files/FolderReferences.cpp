@@ -93,7 +93,7 @@ std::int32_t InitFolderReferences() {
     // Relative to the folder the program was started in, as the user meant it.
     HoldHostPath(platform::AbsoluteHostPath(projectArgument), CommandLineProject, &projectRefusal);
   }
-  ReadDesktopFolder(DesktopFolder);
+  IgnoreOutcome(ReadDesktopFolder(DesktopFolder), "without a desktop the folder stays empty and the choosers start elsewhere");
   return -1;
 }
 

@@ -38,7 +38,7 @@ Outcome LoadFile(const char* path, void* start, void* end, std::int32_t& size, s
   file.SetMessages(messages);
   if (Failed(file.Open())) return Outcome::Failed;
   const Outcome read = file.Read(std::uint32_t(found), start);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (Failed(read)) {
     if (messages != 0) Message("Load error for %s", ShownFileName(path).text);
     return Outcome::Failed;

@@ -34,16 +34,17 @@ void AppendLineToFile(const char* path, std::string_view text) {
     if (OsSeek(handle, 'A', OsFileSize(handle)) >= 0 && WriteAll(handle, text)) {
       WriteAll(handle, kLogFileLineEnd);
     }
-    OsCloseFile(handle, false);
+    IgnoreOutcome(OsCloseFile(handle, false), "the log cannot report its own failures");
   }
   mirrorBusy.clear(std::memory_order_release);
 }
 
 void SaveLogFile(const char* path, std::string_view contents) {
   // Written beside the old log and renamed over it, so a failed save keeps it.
-  SaveFile(path, 0, contents.data(), contents.data() + contents.size(), kOverwrite, 0);
+  IgnoreOutcome(SaveFile(path, 0, contents.data(), contents.data() + contents.size(), kOverwrite, 0),
+               "the log cannot report its own failures; the old one stays");
 }
 
-void RemoveLogFile(const char* path) { RemoveFile(path, false); }
+void RemoveLogFile(const char* path) { IgnoreOutcome(RemoveFile(path, false), "the log cannot report its own failures"); }
 
 }  // namespace velto

@@ -27,6 +27,10 @@ struct SettingItem {
   std::int32_t maximum = 0;
 };
 
+// Why the program's own lists of settings drop what Add answers: a full
+// table has told KRNL 417 itself, and the item keeps its default.
+inline constexpr const char* kSettingTableFullIsTold = "a full table told KRNL 417; the item keeps its default";
+
 class SettingsTable {
  public:
   SettingsTable() = default;
@@ -39,6 +43,7 @@ class SettingsTable {
   void SetShippedFileName(const char* path);
 
   // Appends an item; Failed after error KRNL 417 when the table is full.
+  // The program's own lists drop that answer with kSettingTableFullIsTold.
   Outcome Add(const char* key, char type, void* variable, std::int32_t minimum,
                    std::int32_t maximum);
   // Forgets every item (the file name stays).

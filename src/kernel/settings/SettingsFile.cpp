@@ -40,12 +40,12 @@ Outcome SettingsTable::Read() {
   }
   if (file.Size() > kLargestSettingsFile || file.Size() < 0) {
     Message("%s is too big ...", ShownFileName(file.Name()).text);
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     ownFileUnreadable_ = ownFile;
     return Outcome::Failed;
   }
   ReadFrom(file);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   return Outcome::Done;
 }
 
@@ -54,7 +54,7 @@ bool SettingsTable::PutAsideUnreadableFile(char* aside) {
   if (!ownFileUnreadable_) return true;
   const std::string asideName = std::string(fileName_) + ".unreadable";
   if (asideName.size() > kMaxTextLength) return false;
-  if (FileExists(asideName.c_str())) RemoveFile(asideName.c_str(), false);
+  if (FileExists(asideName.c_str())) IgnoreOutcome(RemoveFile(asideName.c_str(), false), "the rename below fails while it stays");
   if (!Succeeded(RenameFile(fileName_, asideName.c_str(), false))) return false;
   ownFileUnreadable_ = false;
   StrCopy(asideName.c_str(), aside, kMaxTextLength);
@@ -65,7 +65,7 @@ Outcome SettingsTable::Write() const {
   if (fileName_[0] == '\0') return Outcome::Done;
   char folder[kTextBufferSize];
   FolderOf(fileName_, folder);
-  if (folder[0] != '\0') CreateFolder(folder, false);  // a later Create reports a failure
+  if (folder[0] != '\0') IgnoreOutcome(CreateFolder(folder, false), "the Create below reports a missing folder");
   FileObject file;
   file.SetName(fileName_);
   if (!Succeeded(file.SetType(kSettingsType)) || !Succeeded(file.UseBuffer(-1)) || !Succeeded(file.Create(-1))) {

@@ -29,7 +29,7 @@ void Register(SettingsTable& table, const char* userFile, const char* shippedFil
 bool SkinFolderExists() {
   if (!IsPlainSkinFolder(GrafXFolder)) return false;
   char path[kTextBufferSize];
-  ProgramFilePathOf(GrafXFolder, path);
+  IgnoreOutcome(ProgramFilePathOf(GrafXFolder, path), "a name too long leaves the path empty, which no file answers");
   return FileExists(path);
 }
 
@@ -37,7 +37,7 @@ bool SkinFolderExists() {
 // when there was more than one to choose from.
 bool ChooseSkinFolder() {
   char skins[kTextBufferSize];
-  ProgramFilePathOf("Skins", skins);
+  IgnoreOutcome(ProgramFilePathOf("Skins", skins), "a name too long leaves the path empty, which no file answers");
   int found = 0;
   for (std::int32_t more = OsFindFiles('1', skins, "*.*"); more != 0; more = OsFindFiles('N')) {
     if (FoundFile.folder == 0 || FoundFile.name[0] == '.') continue;
@@ -46,7 +46,7 @@ bool ChooseSkinFolder() {
     char interfaceFile[kTextBufferSize];
     char relative[kTextBufferSize];
     Format("%s\\Interface.Set", relative, folder);
-    ProgramFilePathOf(relative, interfaceFile);
+    IgnoreOutcome(ProgramFilePathOf(relative, interfaceFile), "a name too long leaves the path empty, which no file answers");
     if (!FileExists(interfaceFile)) continue;
     if (found++ == 0) StrCopy(folder, GrafXFolder, kMaxTextLength);
   }
@@ -70,7 +70,7 @@ Outcome LoadSettings(const SettingsRegistrars& registrars) {
 
   // Each skin keeps the user's interface settings apart.
   const std::string skin = ChosenSkinFolder();
-  UserFilePathOf(skin.empty() ? "Interface.Set" : (skin + "\\Interface.Set").c_str(), userFile);
+  IgnoreOutcome(UserFilePathOf(skin.empty() ? "Interface.Set" : (skin + "\\Interface.Set").c_str(), userFile), "a name too long leaves the path empty, which no file answers");
   Register(InterfaceSettings(), userFile, "@GF\\Interface.Set", registrars.interface);
   const Outcome interface = InterfaceSettings().Read();
   return OutcomeOf(Succeeded(program) && Succeeded(interface));

@@ -71,7 +71,7 @@ void LoadPresetFile(vst::AEffect* effect) {
   FileObject file;
   file.SetName(path);
   if (ReadPresetFile(effect, file) == 0) ShowBriefMessage("Couldn't load Vst file");
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   RedrawPlugInEditorFrame();
 }
 
@@ -84,7 +84,7 @@ void SavePresetFile(vst::AEffect* effect, bool program) {
   PathOfType(path, type, typed);
   FileObject file;
   file.SetName(typed);
-  file.SetType(type);
+  IgnoreOutcome(file.SetType(type), "refused only while the file is open, which it is not here");
   if (WritePresetFile(effect, file, program) == 0) ShowBriefMessage("Vst file not saved");
 }
 

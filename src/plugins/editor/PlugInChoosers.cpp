@@ -122,7 +122,7 @@ std::int32_t ApplySlotChoice(std::int32_t section, std::int32_t strip, std::int3
   const std::uint32_t index = code & ~kKindMask;
   if (code == kNoPlugInCode) {
     ClosePlugInEditor();
-    EditMixerSlots(project, section, strip, slot, kClearSlot);
+    if (Failed(EditMixerSlots(project, section, strip, slot, kClearSlot))) return 0;  // a place outside the desk
     return Changed(true);
   }
   switch (code & kKindMask) {
@@ -154,7 +154,7 @@ std::int32_t ApplySlotChoice(std::int32_t section, std::int32_t strip, std::int3
         return 0;
       }
       ClosePlugInEditor();
-      EditMixerSlots(project, section, strip, slot, kClearSlot);
+      if (Failed(EditMixerSlots(project, section, strip, slot, kClearSlot))) return 0;  // a place outside the desk
       project->mixer.slots[section][strip][slot] = kSlotSendEntry + index;
       return Changed(true);
     }

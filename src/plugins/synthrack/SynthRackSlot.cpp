@@ -80,7 +80,7 @@ void SaveInstrumentPreset(AudioPlugIn& instrument) {
   if (ChooseFileToSave(nullptr, "Save Vst file", path, {type}) == 0 || path[0] == '\0') return;
   FileObject file;
   file.SetName(path);
-  file.SetType(type);
+  IgnoreOutcome(file.SetType(type), "refused only while the file is open, which it is not here");
   if (WritePresetFile(VstEffectOf(instrument), file, program) == 0) BriefMessage("Vst file not saved");
 }
 

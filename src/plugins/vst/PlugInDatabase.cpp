@@ -234,11 +234,11 @@ std::int32_t ReadPlugInDatabase() {
   if (!file.Exists() || Failed(file.UseBuffer(-1)) || Failed(file.Open())) return 0;
   if (file.Size() > kLargestDatabaseFile) {
     Message("%s is too big ...", ShownPlace(kDatabaseFile).c_str());
-    file.Close();
+    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return 0;
   }
   ReadPlugInEntries(file);
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   SortPlugInDatabase();
   return -1;
 }
@@ -246,13 +246,13 @@ std::int32_t ReadPlugInDatabase() {
 std::int32_t WritePlugInDatabase() {
   char folder[kTextBufferSize];
   FolderOf(kDatabaseFile, folder);
-  CreateFolder(folder, false);
+  IgnoreOutcome(CreateFolder(folder, false), "the Create below reports a missing folder");
   FileObject file;
   file.SetName(kDatabaseFile);
   if (!Succeeded(file.SetType(kSettingsType)) || !Succeeded(file.UseBuffer(-1)) || !Succeeded(file.Create(-1))) return 0;
   for (const PlugInEntry& entry : TheDatabase().entries) {
     if (!WriteEntry(file, entry)) {
-      file.Abandon();
+      IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way");
       return 0;
     }
   }

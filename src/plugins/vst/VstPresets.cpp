@@ -242,12 +242,12 @@ std::int32_t OnFile(FileObject& file, bool create, Work work) {
     const bool ok = work();
     result = ok ? -1 : 0;
     if (create && !ok) {
-      file.Abandon();
+      IgnoreOutcome(file.Abandon(), "the unfinished file is dropped and the old one kept either way");
     } else if (!Succeeded(file.Close())) {
       result = 0;
     }
   }
-  if (borrowed) file.UseBuffer(0);
+  if (borrowed) IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   return result;
 }
 
@@ -256,7 +256,7 @@ std::int32_t OnFile(FileObject& file, bool create, Work work) {
 std::int32_t WritePresetFile(vst::AEffect* effect, FileObject& file, bool program) {
   if (effect == nullptr) return 0;
   file.SetByteOrder(ByteOrder::Big);
-  if (!file.IsOpen() && file.Type() == 0) file.SetType(TypeOfExtension(program ? "Fxp" : "Fxb"));
+  if (!file.IsOpen() && file.Type() == 0) IgnoreOutcome(file.SetType(TypeOfExtension(program ? "Fxp" : "Fxb")), "refused only while the file is open, which it is not here");
   return OnFile(file, true, [&] { return WritePreset(effect, file, program); });
 }
 

@@ -103,9 +103,9 @@ void DeliverToStaging(AudioBuffer* const* buffers, std::int32_t count, void* con
   }
 }
 
-std::int32_t OpenSide(AlsaDirection& side, AudioDevice& device, platform::PcmStream stream, int area) {
+Outcome OpenSide(AlsaDirection& side, AudioDevice& device, platform::PcmStream stream, int area) {
   side.staging = reinterpret_cast<std::int16_t*>(DeviceArea(area));
-  if (side.staging == nullptr) return 0;
+  if (side.staging == nullptr) return Outcome::Failed;
   const std::uint32_t period = PeriodFrames(device.settings.bufferSize);
   const auto count = static_cast<unsigned>(std::clamp(device.settings.bufferCount, kMinCount, kMaxCount));
   Log(kAudioEngineModule, 1111, "%s", NameOf(device).c_str());
@@ -113,7 +113,7 @@ std::int32_t OpenSide(AlsaDirection& side, AudioDevice& device, platform::PcmStr
                                   count);
   if (error < 0) {
     ReportOpenFailure(error);
-    return 0;
+    return Outcome::Failed;
   }
   // The device may choose a larger period than the staging area holds.
   side.periodFrames = std::min<std::uint32_t>(side.pcm.PeriodFrames(), kAreaBytes / kFrameBytes);
@@ -122,13 +122,13 @@ std::int32_t OpenSide(AlsaDirection& side, AudioDevice& device, platform::PcmStr
   device.settings.sampleRate = static_cast<std::int32_t>(side.pcm.Rate());
   device.bufferFrames.store(side.periodFrames);
   device.state.store(kDeviceOpen);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t CloseSide(AlsaDirection& side, AudioDevice& device) {
+Outcome CloseSide(AlsaDirection& side, AudioDevice& device) {
   side.pcm.Close();
   device.state.store(0);
-  return -1;
+  return Outcome::Done;
 }
 
 // Mono from the left or the right, or both: the capture buffers of one
@@ -179,7 +179,7 @@ bool ClampAlsaBuffers(std::int32_t& count, std::int32_t& sizeRow, std::int32_t r
 
 namespace {
 
-std::int32_t AlsaOutputSetup(AudioOutputSetup& setup, FourCC mode) {
+Outcome AlsaOutputSetup(AudioOutputSetup& setup, FourCC mode) {
   AudioDeviceSettings& working = setup.working;
   if (mode == kSetupInit) {
     working.sampleRate = 44100;
@@ -188,7 +188,7 @@ std::int32_t AlsaOutputSetup(AudioOutputSetup& setup, FourCC mode) {
     working.bufferCount = 72;
     working.bufferSize = 1024;
     working.modus = 0;
-    return -1;
+    return Outcome::Done;
   }
   AudioDevicePage page;
   page.kind = DevicePageKind::Alsa;
@@ -200,7 +200,7 @@ std::int32_t AlsaOutputSetup(AudioOutputSetup& setup, FourCC mode) {
   const auto size = std::find(kSizes.begin(), kSizes.end(), working.bufferSize);
   page.sizeRow = size != kSizes.end() ? static_cast<std::int32_t>(size - kSizes.begin()) : 0;
   page.useDevicePosition = (working.modus & 1) != 0;
-  if (!TheAudioSetupSeams().runDevicePage(page)) return -1;
+  if (!TheAudioSetupSeams().runDevicePage(page)) return Outcome::Done;
   working.sampleRate = RateOfRow(page.rates, page.rateRow, working.sampleRate);
   std::int32_t count = page.bufferCount;
   std::int32_t sizeRow = page.sizeRow;
@@ -208,18 +208,18 @@ std::int32_t AlsaOutputSetup(AudioOutputSetup& setup, FourCC mode) {
   working.bufferCount = count;
   working.bufferSize = kSizes[static_cast<std::size_t>(sizeRow)];
   working.modus = (working.modus & ~1) | (page.useDevicePosition ? 1 : 0);
-  return -1;
+  return Outcome::Done;
 }
 
 // ---- the output
 
-std::int32_t OpenAlsaOutput(AudioDevice& device) {
-  const std::int32_t opened = OpenSide(OutputSide(), device, platform::PcmStream::Playback, 0);
-  if (opened == -1) SetEngineRate(device.settings.sampleRate);
+Outcome OpenAlsaOutput(AudioDevice& device) {
+  const Outcome opened = OpenSide(OutputSide(), device, platform::PcmStream::Playback, 0);
+  if (Succeeded(opened)) SetEngineRate(device.settings.sampleRate);
   return opened;
 }
 
-std::int32_t StartAlsaOutput(AudioDevice& device) {
+Outcome StartAlsaOutput(AudioDevice& device) {
   AlsaDirection& side = OutputSide();
   side.frames = 0;
   device.latencyFrames.store(side.pcm.BufferFrames());
@@ -235,27 +235,27 @@ std::int32_t StartAlsaOutput(AudioDevice& device) {
   const int error = side.pcm.Start();
   if (error < 0) {
     ReportError(1, kAudioEngineModule, 1251, "ec=%i", error);
-    return 0;
+    return Outcome::Failed;
   }
   const auto rate = static_cast<std::uint32_t>(std::max(device.settings.sampleRate, 1));
   side.pacer.Start(platform::SystemMicroseconds(), side.frames, side.pcm.BufferFrames(),
                    side.periodFrames + rate / 100, device.settings.sampleRate);
   side.selfPaced.store(false);
   device.state.store(kDeviceStarted);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t StopAlsaOutput(AudioDevice& device) {
+Outcome StopAlsaOutput(AudioDevice& device) {
   const int error = OutputSide().pcm.Drop();
   if (error < 0) {
     ReportError(0, kAudioEngineModule, 1057, "%i", error);
-    return 0;
+    return Outcome::Failed;
   }
   device.state.store(kDeviceOpen);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t CloseAlsaOutput(AudioDevice& device) { return CloseSide(OutputSide(), device); }
+Outcome CloseAlsaOutput(AudioDevice& device) { return CloseSide(OutputSide(), device); }
 
 // Where the device is: its own report of what it played, or for a device
 // the clock paces, what was written less the buffer it stands for.
@@ -300,31 +300,31 @@ void PollAlsaOutput(AudioDevice& device) {
 
 // ---- the input (Record Audio with SDL or ALSA)
 
-std::int32_t OpenAlsaInput(AudioDevice& device) {
+Outcome OpenAlsaInput(AudioDevice& device) {
   return OpenSide(InputSide(), device, platform::PcmStream::Capture, 1);
 }
 
-std::int32_t StartAlsaInput(AudioDevice& device) {
+Outcome StartAlsaInput(AudioDevice& device) {
   AlsaDirection& side = InputSide();
   side.frames = 0;
   device.latencyFrames.store(kInputLatency);
   const int error = side.pcm.Start();
   if (error < 0) {
     ReportError(1, kAudioEngineModule, 1126, "ec=%i", error);
-    return 0;
+    return Outcome::Failed;
   }
   device.state.store(kDeviceStarted);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t StopAlsaInput(AudioDevice& device) {
+Outcome StopAlsaInput(AudioDevice& device) {
   device.state.store(kDeviceOpen);
   const int error = InputSide().pcm.Drop();
   if (error < 0) ReportError(1, kAudioEngineModule, 1132, "ec=%i", error);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t CloseAlsaInput(AudioDevice& device) { return CloseSide(InputSide(), device); }
+Outcome CloseAlsaInput(AudioDevice& device) { return CloseSide(InputSide(), device); }
 
 void PollAlsaInput(AudioDevice& device) {
   AlsaDirection& side = InputSide();
@@ -351,16 +351,16 @@ void PollAlsaInput(AudioDevice& device) {
 
 class AlsaSystem final : public AudioBackEnd {
  public:
-  std::int32_t Open(AudioDevice& device) override {
+  Outcome Open(AudioDevice& device) override {
     return device.IsOutput() ? OpenAlsaOutput(device) : OpenAlsaInput(device);
   }
-  std::int32_t Start(AudioDevice& device) override {
+  Outcome Start(AudioDevice& device) override {
     return device.IsOutput() ? StartAlsaOutput(device) : StartAlsaInput(device);
   }
-  std::int32_t Stop(AudioDevice& device) override {
+  Outcome Stop(AudioDevice& device) override {
     return device.IsOutput() ? StopAlsaOutput(device) : StopAlsaInput(device);
   }
-  std::int32_t Close(AudioDevice& device) override {
+  Outcome Close(AudioDevice& device) override {
     return device.IsOutput() ? CloseAlsaOutput(device) : CloseAlsaInput(device);
   }
   // An output whose device vanished goes on for the engine's sake, on silence.
@@ -377,7 +377,7 @@ class AlsaSystem final : public AudioBackEnd {
     return direction == DeviceDirection::Output ? ListNames(platform::PcmStream::Playback, list, "out")
                                                 : ListNames(platform::PcmStream::Capture, list, "in");
   }
-  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return AlsaOutputSetup(setup, mode); }
+  Outcome Setup(AudioOutputSetup& setup, FourCC mode) override { return AlsaOutputSetup(setup, mode); }
   std::vector<std::string> ChannelNames() const override { return {"ALSA Left*Right"}; }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "realtime/backends/AudioDevice.h"
 
@@ -24,11 +25,11 @@ class AudioBackEnd {
   virtual ~AudioBackEnd() = default;
 
   // The device operations, for either direction: each moves the device's
-  // state (OPEN, STRT, closed) and answers -1 when done, 0 when it failed.
-  virtual std::int32_t Open(AudioDevice& device) = 0;
-  virtual std::int32_t Start(AudioDevice& device) = 0;
-  virtual std::int32_t Stop(AudioDevice& device) = 0;
-  virtual std::int32_t Close(AudioDevice& device) = 0;
+  // state (OPEN, STRT, closed) and answers whether it did.
+  virtual Outcome Open(AudioDevice& device) = 0;
+  virtual Outcome Start(AudioDevice& device) = 0;
+  virtual Outcome Stop(AudioDevice& device) = 0;
+  virtual Outcome Close(AudioDevice& device) = 0;
   // The tick's turn with a started device: the refills of the back-ends the
   // timer feeds, and the silent drive of an output whose device vanished.
   virtual void Poll(AudioDevice& device) = 0;
@@ -42,8 +43,8 @@ class AudioBackEnd {
   // The devices of a direction; returns the count (0 when the system does
   // not answer).
   virtual std::int32_t ListDevices(DeviceDirection direction, AudioDeviceList& list) = 0;
-  // The output settings' defaults (INIT) or the back-end's page (EDIT); -1 or 0.
-  virtual std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) = 0;
+  // The output settings' defaults (INIT) or the back-end's page (EDIT).
+  virtual Outcome Setup(AudioOutputSetup& setup, FourCC mode) = 0;
   // The stereo outputs' names for the mixing desk.
   virtual std::vector<std::string> ChannelNames() const = 0;
 };

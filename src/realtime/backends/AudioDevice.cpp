@@ -42,7 +42,7 @@ std::int32_t AudioDevice::OpenDevice() {
   if (IsOutput()) ResetSilentDrive();
   AudioBackEnd* const backEnd = AudioBackEndOf(settings.driverType);
   backEnd_.store(backEnd);
-  return backEnd != nullptr ? backEnd->Open(*this) : 0;
+  return backEnd != nullptr && Succeeded(backEnd->Open(*this)) ? -1 : 0;
 }
 
 std::int32_t AudioDevice::StartDevice() {
@@ -55,18 +55,18 @@ std::int32_t AudioDevice::StartDevice() {
   askReset = ErrorTreshold == 0;
   showUnderrun = ErrorTreshold == 0;
   ResetDeviceClock();
-  return BackEnd()->Start(*this);
+  return Succeeded(BackEnd()->Start(*this)) ? -1 : 0;
 }
 
 std::int32_t AudioDevice::StopDevice() {
   if (state.load() != kDeviceStarted || BackEnd() == nullptr) return 0;
-  return BackEnd()->Stop(*this);
+  return Succeeded(BackEnd()->Stop(*this)) ? -1 : 0;
 }
 
 std::int32_t AudioDevice::CloseDevice() {
   if (state.load() != kDeviceOpen || BackEnd() == nullptr) return 0;
   if (IsOutput()) renderGate.WaitIdleFor(kRenderPatienceMs);
-  const std::int32_t closed = BackEnd()->Close(*this);
+  const std::int32_t closed = Succeeded(BackEnd()->Close(*this)) ? -1 : 0;
   if (state.load() == 0) backEnd_.store(nullptr);
   return closed;
 }

@@ -82,7 +82,7 @@ bool FirstDeviceOf(std::int32_t type, AudioDeviceSettings& settings, bool silent
     if (PlaysNothing(candidate) != silent) continue;
     setup.working.deviceIndex = row;
     FillOutputDeviceChooser(setup, false);
-    InitDeviceSetup(setup);
+    IgnoreOutcome(InitDeviceSetup(setup), "the driver type comes from the chooser of the three");
     settings = setup.working;
     return true;
   }

@@ -41,20 +41,20 @@ void CopyName(char* destination, std::size_t width, const char* source) {
 bool IsKnownDriverType(std::int32_t type) { return type >= 0 && type < kDriverTypeCount; }
 
 void RegisterAudioOutputSettings(SettingsTable& table) {
-  table.Add("AudioOutDriverType", 'L', &AudioOutDriverType, -1, 3);
-  table.Add("AudioOutDeviceSysId", 'L', &AudioOutDeviceSysId, kMin, kMax);
-  table.Add("AudioOutDeviceIndex", 'L', &AudioOutDeviceIndex, 0, kMax);
-  table.Add("AudioInChannelFlags", 'L', &AudioInChannelFlags, kMin, kMax);
-  table.Add("AudioOutChannelFlags", 'L', &AudioOutChannelFlags, kMin, kMax);
-  table.Add("AudioOutBufferCount", 'L', &AudioOutBufferCount, 2, kMax);
-  table.Add("AudioOutBufferSize", 'L', &AudioOutBufferSize, 0, kMax);
-  table.Add("AudioOutModus", 'L', &AudioOutModus, kMin, kMax);
-  table.Add("AudioOutDeviceName", 'S', AudioOutDeviceName, 0, 0);
-  table.Add("AudioOutNoticeTold", 'S', AudioOutNoticeTold, 0, 0);
-  table.Add("RecordInDeviceIndex", 'L', &RecordInDeviceIndex, 0, kMax);
-  table.Add("RecordInSampleRate", 'L', &RecordInSampleRate, 8000, 192000);
-  table.Add("RecordInChannels", 'L', &RecordInChannels, 0, kMax);
-  table.Add("RecordInDeviceName", 'S', RecordInDeviceName, 0, 0);
+  IgnoreOutcome(table.Add("AudioOutDriverType", 'L', &AudioOutDriverType, -1, 3), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutDeviceSysId", 'L', &AudioOutDeviceSysId, kMin, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutDeviceIndex", 'L', &AudioOutDeviceIndex, 0, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioInChannelFlags", 'L', &AudioInChannelFlags, kMin, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutChannelFlags", 'L', &AudioOutChannelFlags, kMin, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutBufferCount", 'L', &AudioOutBufferCount, 2, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutBufferSize", 'L', &AudioOutBufferSize, 0, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutModus", 'L', &AudioOutModus, kMin, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutDeviceName", 'S', AudioOutDeviceName, 0, 0), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutNoticeTold", 'S', AudioOutNoticeTold, 0, 0), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RecordInDeviceIndex", 'L', &RecordInDeviceIndex, 0, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RecordInSampleRate", 'L', &RecordInSampleRate, 8000, 192000), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RecordInChannels", 'L', &RecordInChannels, 0, kMax), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("RecordInDeviceName", 'S', RecordInDeviceName, 0, 0), kSettingTableFullIsTold);
 }
 
 void ResetAudioOutputSettings() {

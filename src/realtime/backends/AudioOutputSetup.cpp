@@ -102,13 +102,13 @@ void FillOutputDeviceChooser(AudioOutputSetup& setup, bool reset) {
   TakeChosenDevice(setup);
 }
 
-std::int32_t InitDeviceSetup(AudioOutputSetup& setup) {
-  if (!IsKnownDriverType(setup.working.driverType)) return 0;
+Outcome InitDeviceSetup(AudioOutputSetup& setup) {
+  if (!IsKnownDriverType(setup.working.driverType)) return Outcome::Failed;
   return AudioBackEndOf(setup.working.driverType)->Setup(setup, kSetupInit);
 }
 
-std::int32_t EditDeviceSetup(AudioOutputSetup& setup) {
-  if (!IsKnownDriverType(setup.working.driverType)) return 0;
+Outcome EditDeviceSetup(AudioOutputSetup& setup) {
+  if (!IsKnownDriverType(setup.working.driverType)) return Outcome::Failed;
   return AudioBackEndOf(setup.working.driverType)->Setup(setup, kSetupEdit);
 }
 
@@ -118,14 +118,14 @@ bool HandleAudioOutputEvent(AudioOutputSetup& setup, AudioOutputEvent event) {
   switch (event) {
     case AudioOutputEvent::DriverTypeChanged:
       FillOutputDeviceChooser(setup, false);
-      InitDeviceSetup(setup);
+      IgnoreOutcome(InitDeviceSetup(setup), "the driver type comes from the chooser of the three");
       return true;
     case AudioOutputEvent::DeviceChanged:
       TakeChosenDevice(setup);
-      InitDeviceSetup(setup);
+      IgnoreOutcome(InitDeviceSetup(setup), "the driver type comes from the chooser of the three");
       return true;
     case AudioOutputEvent::DeviceSetup:
-      EditDeviceSetup(setup);
+      IgnoreOutcome(EditDeviceSetup(setup), "the driver type comes from the chooser of the three");
       return true;
     case AudioOutputEvent::Cancel:
       Close(setup, 0);
@@ -147,7 +147,7 @@ bool HandleAudioOutputEvent(AudioOutputSetup& setup, AudioOutputEvent event) {
 void RunAudioOutputDialog(AudioOutputSetup& setup, bool reset) {
   FillDriverTypeChooser(setup, reset);
   FillOutputDeviceChooser(setup, reset);
-  if (reset) InitDeviceSetup(setup);
+  if (reset) IgnoreOutcome(InitDeviceSetup(setup), "the driver type comes from the chooser of the three");
   setup.reset = reset;
   setup.result = 0;
   setup.open = true;
@@ -169,7 +169,7 @@ void RunAudioOutputSetup(std::int32_t reset) {
     ForgetAudioOutputFallback();
   }
   StartRealTime();
-  if (wasPlaying) StartPlay(EventSource::User);
+  if (wasPlaying) IgnoreOutcome(StartPlay(EventSource::User), "Failed only when playing already or without a composition");
 }
 
 bool ChooseAudioOutputWhenNoneChosen() {
@@ -179,7 +179,7 @@ bool ChooseAudioOutputWhenNoneChosen() {
   FillDriverTypeChooser(setup, true);
   FillOutputDeviceChooser(setup, true);
   if (setup.working.name[0] == '\0') return false;
-  InitDeviceSetup(setup);
+  IgnoreOutcome(InitDeviceSetup(setup), "the driver type comes from the chooser of the three");
   StoreAudioOutputSettings(setup.working);
   Log(0, 0, "Audio output chosen : %s, %s", DriverTypeName(setup.working.driverType), setup.working.name);
   return true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "realtime/backends/AudioDevice.h"
 
@@ -142,8 +143,8 @@ void RunAudioOutputDialog(AudioOutputSetup& setup, bool reset);
 bool HandleAudioOutputEvent(AudioOutputSetup& setup, AudioOutputEvent event);
 void FillDriverTypeChooser(AudioOutputSetup& setup, bool reset);
 void FillOutputDeviceChooser(AudioOutputSetup& setup, bool reset);
-std::int32_t InitDeviceSetup(AudioOutputSetup& setup);
-std::int32_t EditDeviceSetup(AudioOutputSetup& setup);
+Outcome InitDeviceSetup(AudioOutputSetup& setup);
+Outcome EditDeviceSetup(AudioOutputSetup& setup);
 // The driver type of a fresh choice: JACK when a server answers, else SDL.
 std::int32_t FirstRunDriverType();
 // Without a device chosen yet (an empty name): the first-run choice made

@@ -208,14 +208,14 @@ std::int32_t JackDeviceList(AudioDeviceList& list) {
   return list.count;
 }
 
-std::int32_t JackSetup(AudioOutputSetup& setup, FourCC mode) {
+Outcome JackSetup(AudioOutputSetup& setup, FourCC mode) {
   AudioDeviceSettings& working = setup.working;
   if (mode == kSetupInit) {
     working.sampleRate = 44100;
     working.inputChannels = 3;
     working.outputChannels = static_cast<std::int32_t>(kChannelMask);
     working.bufferSize = 2048;
-    return -1;
+    return Outcome::Done;
   }
   AudioDevicePage page;
   page.kind = DevicePageKind::Jack;
@@ -226,19 +226,19 @@ std::int32_t JackSetup(AudioOutputSetup& setup, FourCC mode) {
   page.outputNames = ChannelNames("out_", kChannelMask);
   page.inputMask = working.inputChannels & static_cast<std::int32_t>(kChannelMask);
   page.outputMask = working.outputChannels & static_cast<std::int32_t>(kChannelMask);
-  if (!TheAudioSetupSeams().runDevicePage(page)) return -1;
+  if (!TheAudioSetupSeams().runDevicePage(page)) return Outcome::Done;
   working.sampleRate = RateOfRow(page.rates, page.rateRow, working.sampleRate);
   working.inputChannels = page.inputMask & static_cast<std::int32_t>(kChannelMask);
   working.outputChannels = page.outputMask & static_cast<std::int32_t>(kChannelMask);
-  return -1;
+  return Outcome::Done;
 }
 
 // ---- the output
 
-std::int32_t OpenJackOutput(AudioDevice& device) {
+Outcome OpenJackOutput(AudioDevice& device) {
   if (device.settings.name[0] == '\0') {
     Message(kNoServerText);
-    return 0;
+    return Outcome::Failed;
   }
   JackState& state = TheJackState();
   state.serverGone.store(false);
@@ -249,7 +249,7 @@ std::int32_t OpenJackOutput(AudioDevice& device) {
   std::string error;
   if (!state.client.Open(ServerOf(device), kClientName, inputs, outputs, callbacks, nullptr, error)) {
     Log(kJackModule, 0, "jack open failed : %s", error.c_str());
-    return 0;
+    return Outcome::Failed;
   }
   state.inputNames = ChannelNames("in_", inputs);
   state.outputNames = ChannelNames("out_", outputs);
@@ -261,7 +261,7 @@ std::int32_t OpenJackOutput(AudioDevice& device) {
             "choose another Audio Driver Type.",
             rate, kLowestEngineRate, kHighestEngineRate);
     state.client.Close();
-    return 0;
+    return Outcome::Failed;
   }
   if (rate != device.settings.sampleRate) {
     ReportError(0, kJackModule, 274, "Failed to set samplerate to %l Hz", device.settings.sampleRate);
@@ -274,13 +274,13 @@ std::int32_t OpenJackOutput(AudioDevice& device) {
   if (!state.client.Activate(true)) {
     Log(kJackModule, 0, "jack activate failed");
     state.client.Close();
-    return 0;
+    return Outcome::Failed;
   }
   device.state.store(kDeviceOpen);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t StartJackOutput(AudioDevice& device) {
+Outcome StartJackOutput(AudioDevice& device) {
   JackState& state = TheJackState();
   state.periods.Reset();
   state.framesSinceStart.store(0);
@@ -293,18 +293,18 @@ std::int32_t StartJackOutput(AudioDevice& device) {
   const std::uint32_t latency = state.client.OutputLatency();
   device.latencyFrames.store(latency != 0 ? latency : device.bufferFrames.load());
   device.state.store(kDeviceStarted);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t StopJackOutput(AudioDevice& device) {
+Outcome StopJackOutput(AudioDevice& device) {
   device.state.store(kDeviceOpen);
   // A period that began before the stop ends before the engine moves on.
   TheJackState().periods.WaitIdleFor(kPeriodPatienceMs);
   ReportGoneOnce(TheJackState());
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t CloseJackOutput(AudioDevice& device) {
+Outcome CloseJackOutput(AudioDevice& device) {
   JackState& state = TheJackState();
   state.client.Close();
   // A closed output has no server left to lose: what is told about a gone
@@ -312,23 +312,23 @@ std::int32_t CloseJackOutput(AudioDevice& device) {
   state.serverGone.store(false);
   state.goneReported.store(false);
   device.state.store(0);
-  return -1;
+  return Outcome::Done;
 }
 
 // ---- the input: follows the running output
 
 bool OutputRunsOnJack() { return Output().settings.driverType == kDriverJack && Output().IsDeviceStarted(); }
 
-std::int32_t OpenJackInput(AudioDevice& device) {
-  if (!OutputRunsOnJack() || device.state.load() != 0) return 0;
+Outcome OpenJackInput(AudioDevice& device) {
+  if (!OutputRunsOnJack() || device.state.load() != 0) return Outcome::Failed;
   device.settings.sampleRate = Output().settings.sampleRate;
   device.bufferFrames.store(Output().bufferFrames.load());
   device.state.store(kDeviceOpen);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t StartJackInput(AudioDevice& device) {
-  if (!OutputRunsOnJack() || device.state.load() != kDeviceOpen) return 0;
+Outcome StartJackInput(AudioDevice& device) {
+  if (!OutputRunsOnJack() || device.state.load() != kDeviceOpen) return Outcome::Failed;
   JackState& state = TheJackState();
   // What the server reports for the capture ports, else a period.
   const std::uint32_t latency = state.client.InputLatency();
@@ -336,19 +336,19 @@ std::int32_t StartJackInput(AudioDevice& device) {
   state.inputStartRequest.store(true, std::memory_order_release);
   WaitBounded([&] { return !state.inputStartRequest.load(std::memory_order_acquire); }, kInputStartPatienceMs);
   state.inputStartRequest.store(false);
-  return device.IsDeviceStarted() ? -1 : 0;
+  return OutcomeOf(device.IsDeviceStarted());
 }
 
-std::int32_t StopJackInput(AudioDevice& device) {
-  if (device.state.load() != kDeviceStarted) return 0;
+Outcome StopJackInput(AudioDevice& device) {
+  if (device.state.load() != kDeviceStarted) return Outcome::Failed;
   device.state.store(kDeviceOpen);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t CloseJackInput(AudioDevice& device) {
-  if (device.state.load() != kDeviceOpen) return 0;
+Outcome CloseJackInput(AudioDevice& device) {
+  if (device.state.load() != kDeviceOpen) return Outcome::Failed;
   device.state.store(0);
-  return -1;
+  return Outcome::Done;
 }
 
 // ---- the inputs Record Audio records: at most two of the created ones
@@ -410,16 +410,16 @@ namespace {
 
 class JackSystem final : public AudioBackEnd {
  public:
-  std::int32_t Open(AudioDevice& device) override {
+  Outcome Open(AudioDevice& device) override {
     return device.IsOutput() ? OpenJackOutput(device) : OpenJackInput(device);
   }
-  std::int32_t Start(AudioDevice& device) override {
+  Outcome Start(AudioDevice& device) override {
     return device.IsOutput() ? StartJackOutput(device) : StartJackInput(device);
   }
-  std::int32_t Stop(AudioDevice& device) override {
+  Outcome Stop(AudioDevice& device) override {
     return device.IsOutput() ? StopJackOutput(device) : StopJackInput(device);
   }
-  std::int32_t Close(AudioDevice& device) override {
+  Outcome Close(AudioDevice& device) override {
     return device.IsOutput() ? CloseJackOutput(device) : CloseJackInput(device);
   }
   // The server calls us for every period; only a server that went away
@@ -430,7 +430,7 @@ class JackSystem final : public AudioBackEnd {
   bool NeedsPolls(const AudioDevice& device) const override { return device.IsOutput() && JackServerGone(); }
   // The inputs ride on the output's client: one list, the server's.
   std::int32_t ListDevices(DeviceDirection, AudioDeviceList& list) override { return JackDeviceList(list); }
-  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return JackSetup(setup, mode); }
+  Outcome Setup(AudioOutputSetup& setup, FourCC mode) override { return JackSetup(setup, mode); }
   std::vector<std::string> ChannelNames() const override { return OutputPairNames(); }
 };
 

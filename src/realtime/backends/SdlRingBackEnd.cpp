@@ -124,14 +124,14 @@ std::int32_t SdlDeviceList(AudioDeviceList& list) {
   return list.count;
 }
 
-std::int32_t SdlSetup(AudioOutputSetup& setup, FourCC mode) {
+Outcome SdlSetup(AudioOutputSetup& setup, FourCC mode) {
   AudioDeviceSettings& working = setup.working;
   if (mode == kSetupInit) {
     working.sampleRate = 44100;
     working.inputChannels = 3;
     working.outputChannels = 3;
     working.bufferSize = 100;
-    return -1;
+    return Outcome::Done;
   }
   AudioDevicePage page;
   page.kind = DevicePageKind::Sdl;
@@ -139,36 +139,36 @@ std::int32_t SdlSetup(AudioOutputSetup& setup, FourCC mode) {
   page.rates = {11025, 22050, 32000, 44100, 48000, 88200, 96000};
   page.rateRow = RateRow(page.rates, working.sampleRate);
   page.latencyMs = std::clamp(working.bufferSize, 1, kMaxLatencyMs);
-  if (!TheAudioSetupSeams().runDevicePage(page)) return -1;
+  if (!TheAudioSetupSeams().runDevicePage(page)) return Outcome::Done;
   working.sampleRate = RateOfRow(page.rates, page.rateRow, working.sampleRate);
   working.bufferSize = std::clamp(page.latencyMs, 1, kMaxLatencyMs);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t OpenSdlOutput(AudioDevice& device) {
+Outcome OpenSdlOutput(AudioDevice& device) {
   SdlState& state = TheSdlState();
   state.ring = reinterpret_cast<std::int16_t*>(DeviceArea(0));
-  if (state.ring == nullptr) return 0;
+  if (state.ring == nullptr) return Outcome::Failed;
   const std::string name(device.settings.name, strnlen(device.settings.name, sizeof device.settings.name));
-  if (name.empty()) return 0;
+  if (name.empty()) return Outcome::Failed;
   std::vector<std::string> names;
   platform::SdlAudioOutputNames(names);
-  if (name != kDefaultDevice && std::find(names.begin(), names.end(), name) == names.end()) return 0;
+  if (name != kDefaultDevice && std::find(names.begin(), names.end(), name) == names.end()) return Outcome::Failed;
   std::string error;
   if (!state.output.Open(name == kDefaultDevice ? std::string() : name, device.settings.sampleRate, kSdlBufferFrames,
                          Fill, &device, error)) {
     ReportError(1, kAudioEngineModule, 945, "Couldn't open SDL audio device\nReason = %s", error.c_str());
-    return 0;
+    return Outcome::Failed;
   }
   device.settings.sampleRate = state.output.Rate();
   SetEngineRate(device.settings.sampleRate);
   state.sliceFrames = static_cast<std::uint32_t>(SliceFrames(device.settings.sampleRate));
   device.bufferFrames.store(state.sliceFrames);
   device.state.store(kDeviceOpen);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t StartSdlOutput(AudioDevice& device) {
+Outcome StartSdlOutput(AudioDevice& device) {
   SdlState& state = TheSdlState();
   std::fill_n(state.ring, 2 * kSdlRingFrames, std::int16_t{0});
   const std::uint32_t latency = SdlLatencyFrames(device.settings.bufferSize, device.settings.sampleRate, state.sliceFrames);
@@ -180,19 +180,19 @@ std::int32_t StartSdlOutput(AudioDevice& device) {
   state.written.store(latency, std::memory_order_release);
   state.output.Play(true);
   device.state.store(kDeviceStarted);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t StopSdlOutput(AudioDevice& device) {
+Outcome StopSdlOutput(AudioDevice& device) {
   TheSdlState().output.Play(false);
   device.state.store(kDeviceOpen);
-  return -1;
+  return Outcome::Done;
 }
 
-std::int32_t CloseSdlOutput(AudioDevice& device) {
+Outcome CloseSdlOutput(AudioDevice& device) {
   TheSdlState().output.Close();
   device.state.store(0);
-  return -1;
+  return Outcome::Done;
 }
 
 void PollSdlOutput(AudioDevice& device) {
@@ -218,16 +218,16 @@ void PollSdlOutput(AudioDevice& device) {
 
 class SdlSystem final : public AudioBackEnd {
  public:
-  std::int32_t Open(AudioDevice& device) override {
+  Outcome Open(AudioDevice& device) override {
     return device.IsOutput() ? OpenSdlOutput(device) : AlsaBackEnd().Open(device);
   }
-  std::int32_t Start(AudioDevice& device) override {
+  Outcome Start(AudioDevice& device) override {
     return device.IsOutput() ? StartSdlOutput(device) : AlsaBackEnd().Start(device);
   }
-  std::int32_t Stop(AudioDevice& device) override {
+  Outcome Stop(AudioDevice& device) override {
     return device.IsOutput() ? StopSdlOutput(device) : AlsaBackEnd().Stop(device);
   }
-  std::int32_t Close(AudioDevice& device) override {
+  Outcome Close(AudioDevice& device) override {
     return device.IsOutput() ? CloseSdlOutput(device) : AlsaBackEnd().Close(device);
   }
   void Poll(AudioDevice& device) override {
@@ -240,7 +240,7 @@ class SdlSystem final : public AudioBackEnd {
   std::int32_t ListDevices(DeviceDirection direction, AudioDeviceList& list) override {
     return direction == DeviceDirection::Output ? SdlDeviceList(list) : AlsaBackEnd().ListDevices(direction, list);
   }
-  std::int32_t Setup(AudioOutputSetup& setup, FourCC mode) override { return SdlSetup(setup, mode); }
+  Outcome Setup(AudioOutputSetup& setup, FourCC mode) override { return SdlSetup(setup, mode); }
   std::vector<std::string> ChannelNames() const override { return {"SDL Left*Right"}; }
 };
 

@@ -65,10 +65,10 @@ bool CarveBuffers(AudioEngine& engine) {
 // ---- settings
 
 void RegisterAudioEngineSettings(SettingsTable& table) {
-  table.Add("AudioStreamBufferSizeFactor", 'I', &AudioStreamBufferSizeFactor, 0, kMaxSizeFactor);
-  table.Add("AudioOutSampleRate", 'L', &AudioOutSampleRate, kLowestEngineRate, kHighestEngineRate);
-  table.Add("CPUUsageLimit", 'I', &CPUUsageLimit, -1, 100);
-  table.Add("SystemTooSlowTreshold", 'I', &SystemTooSlowTreshold, 0, 60);
+  IgnoreOutcome(table.Add("AudioStreamBufferSizeFactor", 'I', &AudioStreamBufferSizeFactor, 0, kMaxSizeFactor), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("AudioOutSampleRate", 'L', &AudioOutSampleRate, kLowestEngineRate, kHighestEngineRate), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("CPUUsageLimit", 'I', &CPUUsageLimit, -1, 100), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("SystemTooSlowTreshold", 'I', &SystemTooSlowTreshold, 0, 60), kSettingTableFullIsTold);
 }
 
 void ResetAudioEngineSettings() {

@@ -167,7 +167,7 @@ void LocateTo(EventSource source, Ticks position) {
   PositionPlayer(position);
   SendSongPositionPointer(ThePlayerPartState().songPosition);
   ChaseTo(source);
-  if (wasPlaying) StartPlay(EventSource::User);
+  if (wasPlaying) IgnoreOutcome(StartPlay(EventSource::User), "Failed only when playing already or without a composition");
 }
 
 }  // namespace velto

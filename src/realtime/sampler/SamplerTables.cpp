@@ -42,8 +42,8 @@ Tables& TheTables() {
 }  // namespace
 
 void RegisterSamplerSettings(SettingsTable& table) {
-  table.Add("InterpolationType", 'I', &InterpolationType, -1, 127);
-  table.Add("SilenceTreshold", 'I', &SilenceTreshold, -256, -24);
+  IgnoreOutcome(table.Add("InterpolationType", 'I', &InterpolationType, -1, 127), kSettingTableFullIsTold);
+  IgnoreOutcome(table.Add("SilenceTreshold", 'I', &SilenceTreshold, -256, -24), kSettingTableFullIsTold);
 }
 
 void ResetSamplerSettings() {

@@ -141,7 +141,7 @@ void Close(ListDialog& dialog) {
 std::int32_t SaveFastKeysText(const char* path) {
   FileObject file;
   file.SetName(path);
-  file.SetType(kTextType);
+  IgnoreOutcome(file.SetType(kTextType), "refused only while the file is open, which it is not here");
   if (!Succeeded(file.Create('?'))) return 0;
   bool written = true;
   for (const UserFuncGroup& group : UserFuncGroups()) {

@@ -65,7 +65,7 @@ void ToggleCycle(FourCC) {
 }
 
 void RevertProject(FourCC) {
-  if (LastProjectFile[0] != '\0') OpenProject(LastProjectFile);
+  if (LastProjectFile[0] != '\0') IgnoreOutcome(OpenProject(LastProjectFile), "it tells the user why itself");
 }
 
 const Binding kBindings[] = {
@@ -95,13 +95,13 @@ const Binding kBindings[] = {
     {MakeCode("EDCT"), [](FourCC) { CutCommand(); }},
     {MakeCode("EDCP"), [](FourCC) { CopyCommand(); }},
     {MakeCode("EDPS"), [](FourCC) { PasteCommand(); }},
-    {MakeCode("YSOP"), [](FourCC) { OpenProject(nullptr); }},
-    {MakeCode("YSXP"), [](FourCC) { MergeProjectFile(nullptr); }},
+    {MakeCode("YSOP"), [](FourCC) { IgnoreOutcome(OpenProject(nullptr), "it tells the user why itself"); }},
+    {MakeCode("YSXP"), [](FourCC) { IgnoreOutcome(MergeProjectFile(nullptr), "it tells the user why itself"); }},
     {MakeCode("YSRP"), RevertProject},
-    {MakeCode("YSSP"), [](FourCC) { SaveProjectWhereTheUserKeepsIt(); }},
-    {MakeCode("YSSA"), [](FourCC) { SaveProject(nullptr); }},
-    {MakeCode("YSOM"), [](FourCC) { ImportFile(); }},
-    {MakeCode("YSSM"), [](FourCC) { ExportMidiFile(); }},
+    {MakeCode("YSSP"), [](FourCC) { IgnoreOutcome(SaveProjectWhereTheUserKeepsIt(), "it tells the user why itself"); }},
+    {MakeCode("YSSA"), [](FourCC) { IgnoreOutcome(SaveProject(nullptr), "it tells the user why itself"); }},
+    {MakeCode("YSOM"), [](FourCC) { IgnoreOutcome(ImportFile(), "it tells the user why itself"); }},
+    {MakeCode("YSSM"), [](FourCC) { IgnoreOutcome(ExportMidiFile(), "it tells the user why itself"); }},
     {MakeCode("YSAH"), [](FourCC) { RunAudioOutputSetup(0); }},
     {MakeCode("YSMH"), [](FourCC) { RunMidiHardwareSetup(-1); }},
     {MakeCode("YSSL"), [](FourCC) { EnterSleepMode(); }},
@@ -122,7 +122,7 @@ const Binding kBindings[] = {
 }  // namespace
 
 void UserFunctionsForSoundObjects(SoundObjectSeams& seams) {
-  seams.shell.doUserFunc = [](FourCC code) { DoUserFunc(code); };
+  seams.shell.doUserFunc = [](FourCC code) { IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep"); };
   seams.shell.makeCompositionCurrent = SetCurrentComposition;
 }
 

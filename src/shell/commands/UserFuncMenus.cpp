@@ -29,7 +29,7 @@ void RunUserFuncOrNotice(FourCC code) {
     ShowUnderConstruction();
     return;
   }
-  DoUserFunc(code);
+  IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep");
 }
 
 }  // namespace velto

@@ -255,7 +255,7 @@ void ExportBasicForm() {
   const int level = ExportLevelOfKey(CurrentKey());
   if (level < 0) return;
   const std::vector<std::uint8_t> bytes = ExportLevelBytes(*state.table, level);
-  SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), kWavetableAskFirst, -1);
+  IgnoreOutcome(SaveFile(path, 0, bytes.data(), bytes.data() + bytes.size(), kWavetableAskFirst, -1), "it tells the user why itself");
 }
 
 void WavetableDialog() {

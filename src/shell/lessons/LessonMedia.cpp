@@ -35,7 +35,7 @@ BitmapHandle DecodePicture(FileObject& image) {
   if (Failed(ReadBmpHeader(image, header, 0)) || Failed(CheckBmpDataPresent(image, header, 0))) return nullptr;
   BitmapHandle bitmap = NewBitmap(header.height, header.width, ScreenMetrics.bitsPerPixel);
   if (!bitmap) {
-    image.Close();
+    IgnoreOutcome(image.Close(), "only read: closing loses nothing");
     return nullptr;
   }
   if (Failed(ReadBmpPixels(image, header, *bitmap->canvas, 0, 0, nullptr, 0))) FreeBitmap(bitmap);
@@ -51,7 +51,7 @@ std::int32_t ReadLessonSampleRate() {
   if (!file.Exists() || Failed(file.Open())) return kDefaultLessonRate;
   const std::int32_t size = std::clamp(file.Size(), 0, 16);
   const bool read = size > 0 && Succeeded(file.Read(static_cast<std::uint32_t>(size), text));
-  file.Close();
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (!read) return kDefaultLessonRate;
   const std::int32_t rate = TextToInt(text, -1);
   return rate == 11025 || rate == 22050 || rate == 44100 ? rate : kDefaultLessonRate;
@@ -131,7 +131,7 @@ BitmapHandle LessonMedia::LoadPicture(const char* name) {
     }
     if (size > 0) {
       FileObject image;
-      image.UseMemoryImage(load, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size));
+      IgnoreOutcome(image.UseMemoryImage(load, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size)), "refused only while the file is open, which it is not here");
       picture = DecodePicture(image);
     }
   }

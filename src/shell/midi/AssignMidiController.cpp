@@ -123,11 +123,11 @@ void WriteValue(PlayerId sound, std::int32_t eventKind, std::int32_t number, dou
   Event event{};
   if (!MakeValueEvent(sound, eventKind, number, value, event)) return;
   if (header) {
-    WriteEventToPart(&event, 0, &composition->initialPart);
+    IgnoreOutcome(WriteEventToPart(&event, 0, &composition->initialPart), "Failed only when the user cancelled the position: nothing to write");
     return;
   }
   const PublishedPositions positions = PublishedPlayerPositions();
-  WriteEventToPart(&event, positions.songPosition - positions.compositionOrigin - part->start, part);
+  IgnoreOutcome(WriteEventToPart(&event, positions.songPosition - positions.compositionOrigin - part->start, part), "Failed only when the user cancelled the position: nothing to write");
 }
 
 }  // namespace

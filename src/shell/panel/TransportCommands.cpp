@@ -88,7 +88,7 @@ void OfferAutoSave() {
   const Project* project = CurrentProject();
   if (project == nullptr || SaveRequestTime <= 0) return;
   const std::uint32_t waited = TickCount() - project->lastSaveTime;
-  if (waited >= static_cast<std::uint32_t>(SaveRequestTime) * 60000u) AutoSave('?');
+  if (waited >= static_cast<std::uint32_t>(SaveRequestTime) * 60000u) IgnoreOutcome(AutoSave('?'), "it tells the user why itself");
 }
 
 void LocateAndRemember(Composition* composition, Ticks target) {
@@ -143,7 +143,7 @@ void StartSequencer() {
     if (Question({"Yes", kCancel}, "Audio stream not running.\nRestart realtime engine ?") == 0) Panic(1);
     return;
   }
-  if (!IsPlaying()) StartPlay(EventSource::User);
+  if (!IsPlaying()) IgnoreOutcome(StartPlay(EventSource::User), "Failed only when playing already or without a composition");
 }
 
 void StopSequencer(bool offerAutoSave) {
@@ -151,7 +151,7 @@ void StopSequencer(bool offerAutoSave) {
   if (composition == nullptr || !IsPlaying()) return;
   composition->lastStopPosition = SongPosition();
   StopPlay(EventSource::User);
-  if (IsRecording()) SetRecord(kRecordOff);
+  if (IsRecording()) IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
   if (offerAutoSave) OfferAutoSave();
 }
 
@@ -186,14 +186,15 @@ void ToggleRecord() {
   const Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
   if (IsRecording()) {
-    SetRecord(kRecordOff);
+    IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
     return;
   }
   if (composition->cycle != 0 && AutoCycledRecord != 0) {
     if (UserFuncAction cycled = UserFuncActionOf(MakeCode("CTRC"))) cycled(MakeCode("CTRC"));
     return;
   }
-  SetRecord(FrameHostsOneOf(StructureFrameHost(), {MakeCode("PLRM")}) ? kRecordJam : kRecordMidi);
+  IgnoreOutcome(SetRecord(FrameHostsOneOf(StructureFrameHost(), {MakeCode("PLRM")}) ? kRecordJam : kRecordMidi),
+                "recording is off and a composition is there, so the mode changes");
 }
 
 void WindWhileHeld(char direction) {

@@ -77,14 +77,14 @@ void OfferAutoSavedProject(bool lastRunEndedRegularly) {
   AutoSaveFilePath(saved);
   if ((RegularShutdown != 0 && lastRunEndedRegularly) || !FileExists(saved)) return;
   Question_yn("Recover from last Auto Save ?");
-  if (AnswerKey() == kYesKey) OpenProject(saved);
+  if (AnswerKey() == kYesKey) IgnoreOutcome(OpenProject(saved), "it tells the user why itself");
 }
 
 void KeepAsBackup(const char* path) {
   char backup[256];
   StrCopy(path, backup, 255);
   SetExtension(backup, "Vltb");
-  RenameFile(path, backup, true);
+  IgnoreOutcome(RenameFile(path, backup, true), "it tells the user why itself");
 }
 
 bool AutoSaveLeft(int instance, char* saved) {
@@ -104,7 +104,7 @@ void OfferLeftAutoSave(int instance) {
   const int answer =
       Question({"Recover", "Later", "Delete"}, "A second Velto ended without saving its work.\n\nRecover %s ?", name);
   if (answer == kDelete) {
-    RemoveFile(saved, true);
+    IgnoreOutcome(RemoveFile(saved, true), "it tells the user why itself");
   } else if ((answer == kRecover && Succeeded(OpenProject(saved))) || instance == InstanceNumber()) {
     KeepAsBackup(saved);
   }
@@ -127,7 +127,7 @@ void RemoveLaterInstanceAutoSave() {
   if (InstanceNumber() == kFirstInstance || RegularShutdown != kShutdownRegular) return;
   char saved[256];
   AutoSaveFilePath(saved);
-  if (FileExists(saved)) RemoveFile(saved, true);
+  if (FileExists(saved)) IgnoreOutcome(RemoveFile(saved, true), "it tells the user why itself");
 }
 
 void AskForAProject() {
@@ -140,8 +140,8 @@ void AskForAProject() {
     answer = Question({"Open project ...", "New project"}, "Project to start with ?");
     if (answer >= 0) ++answer;  // both questions share the numbering
   }
-  if (answer == kButtonOpenLast) OpenProject(LastProjectFile);
-  if (answer == kButtonOpenChosen) OpenProject(nullptr);
+  if (answer == kButtonOpenLast) IgnoreOutcome(OpenProject(LastProjectFile), "it tells the user why itself");
+  if (answer == kButtonOpenChosen) IgnoreOutcome(OpenProject(nullptr), "it tells the user why itself");
 }
 
 // The project the command line names, or a message that says why it stays
@@ -156,7 +156,7 @@ void OpenCommandLineProject() {
   } else if (!FileExists(CommandLineProject)) {
     Message("Couldn't find %s", ShownPath(CommandLineProject).c_str());
   } else {
-    OpenProject(CommandLineProject);
+    IgnoreOutcome(OpenProject(CommandLineProject), "it tells the user why itself");
   }
 }
 
@@ -189,7 +189,7 @@ bool ChooseFirstProject(bool lastRunEndedRegularly) {
   OfferLaterInstanceAutoSaves();
   if (!HasProject()) OpenCommandLineProject();
   if (!HasProject() && FirstUserSession != 0 && FileExists(kStartUpProjectPath)) {
-    OpenProject(kStartUpProjectPath);
+    IgnoreOutcome(OpenProject(kStartUpProjectPath), "it tells the user why itself");
   }
   if (!HasProject()) AskForAProject();
   if (!HasProject()) {

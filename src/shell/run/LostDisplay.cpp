@@ -37,7 +37,7 @@ void KeepWorkAsTheDisplayCloses() {
   // left it, so an auto-save it left is still offered.
   if (!kept && RegularShutdown == kShutdownRunning) RegularShutdown = kShutdownRegular;
   SaveChangedFastKeys();
-  if (SettingsLoaded != 0) SaveSettings();
+  if (SettingsLoaded != 0) IgnoreOutcome(SaveSettings(), "a failed write told the user; nothing more can be done while ending");
   std::string line = "Velto: the display closed";
   if (kept) {
     char saved[256];

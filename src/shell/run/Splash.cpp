@@ -120,7 +120,7 @@ SplashSettings ReadSplashSettings() {
   // byte at a time.
   const bool buffered = Succeeded(file.UseBuffer(-1));
   if (!Succeeded(file.Open())) {
-    if (buffered) file.UseBuffer(0);
+    if (buffered) IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
     return settings;
   }
   char value[256];
@@ -134,8 +134,8 @@ SplashSettings ReadSplashSettings() {
   number("VersionH", settings.versionHeight);
   number("VersionW", settings.versionWidth);
   if (file.FindSetting("TextColor", value)) settings.textColour = TextToColor(value);
-  file.Close();
-  if (buffered) file.UseBuffer(0);
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
+  if (buffered) IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   return settings;
 }
 

@@ -177,7 +177,7 @@ void EditPreferences() {
       case 3: EditOtherPreferences(); break;
       case 4: EditAdvancedPreferences(); break;
       default:
-        ProgramSettings().Write();
+        IgnoreOutcome(ProgramSettings().Write(), "a failed write told the user; the settings stay in force for this run");
         return;
     }
   }

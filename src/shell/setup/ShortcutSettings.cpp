@@ -18,8 +18,8 @@ void ShortcutSettings() {
   RunFramedUpdate(dialog, -1, -1, "Desktop Settings");
   if (dialog.resultByte != kFramedUpdateOk) return;
   // A link that cannot be written is no reason to trouble the first start.
-  if (onDesktop != 0) CreateShortcut(ProgramFilePath, kShortcutDesktop);
-  if (inApplications != 0) CreateShortcut(ProgramFilePath, kShortcutStartMenu);
+  if (onDesktop != 0) IgnoreOutcome(CreateShortcut(ProgramFilePath, kShortcutDesktop), "a link that cannot be written is no reason to trouble the first start");
+  if (inApplications != 0) IgnoreOutcome(CreateShortcut(ProgramFilePath, kShortcutStartMenu), "a link that cannot be written is no reason to trouble the first start");
 }
 
 }  // namespace velto

@@ -38,7 +38,7 @@ constexpr FourCC kHelpButton = MakeCode("HELP");
 
 bool ProgramFileExists(const std::string& relative) {
   char path[256];
-  ProgramFilePathOf(relative.c_str(), path);
+  IgnoreOutcome(ProgramFilePathOf(relative.c_str(), path), "a name too long leaves the path empty, which no file answers");
   return FileExists(path);
 }
 
@@ -51,7 +51,7 @@ bool SameFolder(const std::string& a, const char* b) {
 void PointInterfaceSettingsAtSkin() {
   char userFile[256];
   const std::string skin = ChosenSkinFolder();
-  UserFilePathOf(skin.empty() ? "Interface.Set" : (skin + "\\Interface.Set").c_str(), userFile);
+  IgnoreOutcome(UserFilePathOf(skin.empty() ? "Interface.Set" : (skin + "\\Interface.Set").c_str(), userFile), "a name too long leaves the path empty, which no file answers");
   InterfaceSettings().SetFileName(userFile);
 }
 
@@ -148,7 +148,7 @@ std::vector<SkinEntry> ListSkins(std::int32_t* current) {
   std::vector<SkinEntry> skins;
   if (current != nullptr) *current = 0;
   char folder[256];
-  ProgramFilePathOf("Skins", folder);
+  IgnoreOutcome(ProgramFilePathOf("Skins", folder), "a name too long leaves the path empty, which no file answers");
   for (std::int32_t more = OsFindFiles('1', folder, "*.*"); more != 0 && skins.size() < kMaxSkins;
        more = OsFindFiles('N')) {
     if (FoundFile.folder == 0 || FoundFile.name[0] == '.') continue;
@@ -188,7 +188,7 @@ std::int32_t OpenSkinChooser(const std::vector<SkinEntry>& skins, std::int32_t c
 
 bool SwitchSkinTo(const std::string& folder) {
   StatusMessage("Switching to skin '%s'", folder.c_str());
-  InterfaceSettings().Write();
+  IgnoreOutcome(InterfaceSettings().Write(), "a failed write told the user; the switch goes on");
   const std::int32_t guiWasUp = GuiIsUp;
   GuiIsUp = 0;  // messages meanwhile go to the system's boxes
   char previous[256];

@@ -92,7 +92,7 @@ std::int32_t AddSoundsKeepingTheProgram(Program* program) {
   const std::int32_t follows = SoundFrameFollowsFocusPlayer;
   SoundFrameFollowsFocusPlayer = 0;
   SetEditedProgram(program);
-  DoUserFunc(kProgramEditorCode);
+  IgnoreOutcome(DoUserFunc(kProgramEditorCode), "it tells the user when no composition is open or the calls nest too deep");
   const std::int32_t made = JustAddSounds();
   SoundFrameFollowsFocusPlayer = follows;
   return made;

@@ -136,7 +136,7 @@ void RenderMixdown(MixdownFile& file, Composition& composition, const MixdownRan
   {
     const CycleOff cycle(composition);
     EngineLocateTo(range.start);
-    static_cast<void>(EngineStartPlay());
+    IgnoreOutcome(EngineStartPlay(), "Failed only when playing already or without a composition");
     Ticks lastBeats = -1;
     for (;;) {
       const Ticks position = OfflineRenderPosition();
@@ -160,7 +160,7 @@ void RenderMixdown(MixdownFile& file, Composition& composition, const MixdownRan
   EngineLocateTo(range.start);
   progress.end();
   if (writing) gatherer.Flush(block, true);
-  static_cast<void>(file.Finish(static_cast<std::uint32_t>(EngineSampleRate())));
+  IgnoreOutcome(file.Finish(static_cast<std::uint32_t>(EngineSampleRate())), "a failed finish reported its error itself");
 }
 
 

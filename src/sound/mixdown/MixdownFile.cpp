@@ -30,7 +30,7 @@ bool MixdownFormatOfPath(const char* path, MixdownFormat& format) {
 }
 
 MixdownFile::~MixdownFile() {
-  if (file_.IsOpen()) static_cast<void>(file_.Abandon());
+  if (file_.IsOpen()) IgnoreOutcome(file_.Abandon(), "the unfinished file is dropped and the old one kept either way");
 }
 
 Outcome MixdownFile::Create(const char* path, MixdownFormat format) {
@@ -38,13 +38,13 @@ Outcome MixdownFile::Create(const char* path, MixdownFormat format) {
   dataBytes_ = 0;
   file_.SetName(path);
   // The file takes the extension the program writes for its format.
-  static_cast<void>(file_.SetType(format == MixdownFormat::Aiff ? kAiffType : kWaveType));
+  IgnoreOutcome(file_.SetType(format == MixdownFormat::Aiff ? kAiffType : kWaveType), "refused only while the file is open, which it is not here");
   file_.SetByteOrder(format == MixdownFormat::Aiff ? ByteOrder::Big : ByteOrder::Little);
   if (Failed(file_.Create('?'))) return Outcome::Failed;
   const std::uint8_t zeros[kAiffHeaderBytes] = {};
   const std::uint32_t header = format == MixdownFormat::Aiff ? kAiffHeaderBytes : kWaveHeaderBytes;
   if (Failed(file_.Write(header, zeros))) {
-    static_cast<void>(file_.Abandon());
+    IgnoreOutcome(file_.Abandon(), "the unfinished file is dropped and the old one kept either way");
     return Outcome::Failed;
   }
   return Outcome::Done;

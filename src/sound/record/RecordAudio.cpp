@@ -174,7 +174,7 @@ void StartRecording(RecordAudioDialog& dialog) {
   if (wasPlaying) Message("Press any key to start recording ...");
   StartCapture();
   dialog.recording = true;
-  if (dialog.options.playOnRecord != 0) static_cast<void>(EngineStartPlay());
+  if (dialog.options.playOnRecord != 0) IgnoreOutcome(EngineStartPlay(), "Failed only when playing already or without a composition");
 }
 
 void FinishRecording(RecordAudioDialog& dialog) {
