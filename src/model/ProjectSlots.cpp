@@ -145,10 +145,16 @@ void RemovePlugIn(Project* project, std::int32_t slot) {
   if (slot < 0 || slot >= kPlugInSlotCount) return;
   AudioPlugIn* instance = project->slots.plugIns[slot];
   if (instance == nullptr) return;
+  // The audio output's render may be inside the instance this moment (the
+  // desk's slots are processed while the song stands still too): it closes
+  // and goes only while no render runs.
+  const ModelRealTimeSeams& engine = TheModelSeams().realTime;
+  engine.holdRender(true);
   TheSoundObjectSeams().plugIns.message(instance, kExitMessage);
   ObjectListRemove(&project->plugIns, instance);
   FreeModelObject(instance);
   project->slots.plugIns[slot] = nullptr;
+  engine.holdRender(false);
 }
 
 AudioPlugIn* MixerSlotPlugin(const Project* project, int section, int strip, int slot) {

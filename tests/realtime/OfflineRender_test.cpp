@@ -232,6 +232,38 @@ TEST_F(OfflineRenderTest, TheScopeHoldsTheLiveOutputAndGivesEverythingBack) {
   EXPECT_EQ(ActiveVoiceCount(), 0) << "no tail of the render reaches the live output";
 }
 
+TEST_F(OfflineRenderTest, ARenderStartsQuietWhateverTheLiveOutputLeftSounding) {
+  const std::vector<std::int16_t> clean = RenderOffline(1024, 960);
+  // The live output plays the song's first second and stops; the render
+  // comes while the voices still sound.
+  Fake() = FakeBackEnd{};
+  StartAudioPlay(0);
+  for (int block = 0; block < 43; ++block) {
+    RenderOutputBlock(Output(), 1024, FakeDeliver, nullptr);
+    ScheduledEventRing().Clear();
+    PositionStampRing().Clear();
+  }
+  StopPlayer(EventSource::User);
+  ASSERT_GT(ActiveVoiceCount(), 0);
+  std::vector<std::int16_t> samples;
+  {
+    const OfflineRenderScope scope;
+    EXPECT_EQ(ActiveVoiceCount(), 0) << "the voices the live output left";
+    LocateTo(EventSource::User, 0);
+    ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
+    for (bool reached = false; !reached;) {
+      const std::size_t at = samples.size();
+      samples.resize(at + 2048);
+      const OfflineBlock rendered = RenderOfflineBlock(1024, 960);
+      WriteOfflineStereo16(rendered.frames, reinterpret_cast<std::uint8_t*>(samples.data() + at), kLittleEndian);
+      samples.resize(at + 2 * static_cast<std::size_t>(rendered.frames));
+      reached = rendered.reachedEnd;
+    }
+    StopPlay(EventSource::User);
+  }
+  EXPECT_TRUE(samples == clean) << "the same samples as a render from a quiet engine";
+}
+
 TEST_F(OfflineRenderTest, TheSameSongGivesTheSameBytes) {
   const std::vector<std::int16_t> first = RenderSong(1024);
   ASSERT_EQ(first.size(), static_cast<std::size_t>(2 * kSongFrames));
