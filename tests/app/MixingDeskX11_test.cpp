@@ -9,12 +9,14 @@
 // JACK client listening at the program's outputs hears each reverb's tail
 // after the last note, and none once both slots are empty again. The user
 // mutes the bass strip and solos the drums: only the drums are heard; the
-// solo lifted, the piano comes back and the bass stays muted. The user saves
-// with the Save Project key; the program started again on the saved song
-// renders the same passage offline sample for sample as before the save.
-// Then another strip becomes the hot one with a click and the arrow key
-// walks to its neighbour. Pictures of the screen go to the build's pictures
-// folder.
+// solo lifted, the piano comes back and the bass stays muted. Right after
+// choosing the VST reverb the user saves with the Save Project key; the
+// program started again on the saved song renders the passage offline as
+// before the save: the desk sample for sample, the VST reverb with the same
+// settings and, since a VST effect may keep some memory of what it
+// processed, nearly the same samples. Then another strip becomes the hot one
+// with a click and the arrow key walks to its neighbour. Pictures of the
+// screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
