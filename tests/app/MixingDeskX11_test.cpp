@@ -367,9 +367,12 @@ class DeskUser final : public test::PacedUser<Step> {
       case EmptyReverbSlot: ChooseForSlot(0, "No Effect", now); break;
       case EmptyVstSlot: ChooseForSlot(1, "No Effect", now); break;
       case Locate:
-        // The position shown follows the locate within a period or so; Play
-        // starts from the locate in any case.
-        if (EngineSongPosition() != kLastBar && Waited(now) < 1000) break;
+        // The stop before may still be settling where the song stands: the
+        // user locates again until the position shows the left locator.
+        if (EngineSongPosition() != kLastBar) {
+          if (Waited(now) > 1000) StartPass(pass_, afterPass_, now);
+          break;
+        }
         passageStarted_ = false;
         test::ClickPanelElement(hand_, kPanelPlay);
         Advance(WaitForPlaying, now);
