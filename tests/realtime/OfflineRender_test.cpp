@@ -3,8 +3,9 @@
 // the same bytes every time and whatever the driver's hand-over size, sox
 // reads the file with the statistics the samples have, and a mix of two
 // voices comes out as worked out by hand. Rendered offline, block by block
-// with the device locked, the song gives the live render's samples and ends
-// on the sample where its end tick begins.
+// with the device locked, the song gives the live render's samples, ends
+// on the sample where its end tick begins and starts from a quiet engine,
+// whatever the live output left sounding.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,8 +174,13 @@ class OfflineRenderTest : public RenderTest {
     StopPlayer(EventSource::User);
     ResetAudioEngine();
     project()->mixer.pads[kChannelsSection][1].mainPan = 0.5f;
+    return RenderHeld(block, end);
+  }
+  // The same from the engine as it stands.
+  std::vector<std::int16_t> RenderHeld(std::int32_t block, Ticks end) {
     std::vector<std::int16_t> samples;
     const OfflineRenderScope scope;
+    voicesAtStart_ = ActiveVoiceCount();
     LocateTo(EventSource::User, 0);
     EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
     for (bool reached = false; !reached;) {
@@ -190,6 +196,7 @@ class OfflineRenderTest : public RenderTest {
   }
 
   TempFolder folder_;
+  int voicesAtStart_ = 0;
 };
 
 TEST_F(OfflineRenderTest, TheOfflineRenderGivesTheLiveSamplesAndEndsOnTheEndTick) {
@@ -245,22 +252,8 @@ TEST_F(OfflineRenderTest, ARenderStartsQuietWhateverTheLiveOutputLeftSounding) {
   }
   StopPlayer(EventSource::User);
   ASSERT_GT(ActiveVoiceCount(), 0);
-  std::vector<std::int16_t> samples;
-  {
-    const OfflineRenderScope scope;
-    EXPECT_EQ(ActiveVoiceCount(), 0) << "the voices the live output left";
-    LocateTo(EventSource::User, 0);
-    ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
-    for (bool reached = false; !reached;) {
-      const std::size_t at = samples.size();
-      samples.resize(at + 2048);
-      const OfflineBlock rendered = RenderOfflineBlock(1024, 960);
-      WriteOfflineStereo16(rendered.frames, reinterpret_cast<std::uint8_t*>(samples.data() + at), kLittleEndian);
-      samples.resize(at + 2 * static_cast<std::size_t>(rendered.frames));
-      reached = rendered.reachedEnd;
-    }
-    StopPlay(EventSource::User);
-  }
+  const std::vector<std::int16_t> samples = RenderHeld(1024, 960);
+  EXPECT_EQ(voicesAtStart_, 0) << "the voices the live output left";
   EXPECT_TRUE(samples == clean) << "the same samples as a render from a quiet engine";
 }
 
