@@ -168,6 +168,7 @@ TEST_F(MixerSlotsTest, APlugInClosesAndGoesOnlyWhileTheRenderIsHeld) {
       [this] { EditMixerSlots(project(), 0, 0, 0, kClearSlot); },                             // "No Effect"
       [this] { SetMixerSlotPlugin(project(), 0, 0, 0, kVstEffectType, "Strings"); },          // another effect
       [this] { EditMixerSlots(project(), 0, 0, 0, kDeleteSlot); },                            // "Delete"
+      [this] { SetMixerSlotSend(project(), 0, 0, 0, 2); },                                   // a send
   };
   for (const auto& empty : emptyings) {
     ASSERT_NE(SetMixerSlotPlugin(project(), 0, 0, 0, MakeCode("Rvb1"), nullptr), nullptr);

@@ -25,6 +25,9 @@ inline std::int32_t AddInstrument(const std::filesystem::path& library) {
   return FindPlugInByName(library.stem().c_str());
 }
 
+// A device's delivery that throws the block away (a render thread's own).
+inline void DiscardOutput(AudioBuffer* const*, std::int32_t, void*, std::int32_t, std::int32_t) {}
+
 // One of the plug-ins the tests build.
 inline std::filesystem::path TestPlugIn(const char* name) {
   return std::filesystem::path(VELTO_TEST_PLUGIN_DIR) / (std::string(name) + ".so");

@@ -11,8 +11,6 @@
 namespace velto::test {
 namespace {
 
-void Discard(AudioBuffer* const*, std::int32_t, void*, std::int32_t, std::int32_t) {}
-
 using SynthRackThreadsTest = SynthRackEngineTest;
 
 TEST_F(SynthRackThreadsTest, InstrumentsComeAndGoWhileTheRenderPlaysThem) {
@@ -22,7 +20,7 @@ TEST_F(SynthRackThreadsTest, InstrumentsComeAndGoWhileTheRenderPlaysThem) {
   std::atomic<int> blocks{0};
   std::thread render([&] {
     while (!stop.load()) {
-      RenderOutputBlock(Output(), 256, Discard, nullptr);
+      RenderOutputBlock(Output(), 256, DiscardOutput, nullptr);
       blocks.fetch_add(1);
     }
   });

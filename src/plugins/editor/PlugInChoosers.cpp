@@ -148,15 +148,13 @@ std::int32_t ApplySlotChoice(std::int32_t section, std::int32_t strip, std::int3
     }
     case kAuxEntryCode: {
       if (index >= kMixerStripCount) return 0;
-      std::uint32_t& matrix = project->mixer.slots[section][strip][slot];
+      const std::uint32_t matrix = project->mixer.slots[section][strip][slot];
       if (matrix == kSlotSendEntry + index) {
         ShowBriefMessage("Same Aux-Group => No change");
         return 0;
       }
       ClosePlugInEditor();
-      EditMixerSlots(project, section, strip, slot, kClearSlot);
-      project->mixer.slots[section][strip][slot] = kSlotSendEntry + index;
-      return Changed(true);
+      return Changed(Succeeded(SetMixerSlotSend(project, section, strip, slot, static_cast<int>(index))));
     }
     default: return 0;
   }
