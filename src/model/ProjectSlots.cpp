@@ -103,6 +103,7 @@ void DeleteMixerSlot(Project* project, int section, int strip, int slot) {
 }
 
 void ClearMixerSlot(Project* project, int section, int strip, int slot) {
+  const RenderHold hold;
   std::uint32_t& entry = project->mixer.slots[section][strip][slot];
   RemoveEntryPlugIn(project, entry);
   entry = 0;
