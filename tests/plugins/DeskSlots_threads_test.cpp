@@ -2,10 +2,8 @@
 // thread processes them: a slot takes a built-in effect, a VST effect, a send
 // and no effect in turn, and the render never meets an instance that is
 // being made or taken away, nor half of an entry.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 
 #include "plugins/EffectCatalogue.h"
 #include "plugins/editor/PlugInChoosers.h"
@@ -29,23 +27,14 @@ TEST_F(DeskSlotsThreadsTest, EffectsComeAndGoInASlotWhileTheRenderProcessesIt) {
   ASSERT_GE(gain, 0);
   const std::uint32_t choices[] = {SlotChoiceOf(MakeCode("Rvb1")), kVstEntryCode + static_cast<std::uint32_t>(gain),
                                    kAuxEntryCode + 1, kNoPlugInCode};
-  std::atomic<bool> stop{false};
-  std::atomic<int> blocks{0};
-  std::thread render([&] {
-    while (!stop.load()) {
-      RenderOutputBlock(Output(), 256, DiscardOutput, nullptr);
-      blocks.fetch_add(1);
-    }
-  });
+  RenderingThread render;
   int changes = 0;
-  for (int round = 0; round < 10 || blocks.load() < 40; ++round) {
+  for (int round = 0; round < 10 || render.Blocks() < 40; ++round) {
     for (const std::uint32_t choice : choices) changes += ApplySlotChoice(kChannelsSection, 0, 0, choice) != 0 ? 1 : 0;
     if (round > 10000) break;
   }
-  stop.store(true);
-  render.join();
+  EXPECT_GE(render.Stop(), 40);
   EXPECT_GE(changes, 40);
-  EXPECT_GE(blocks.load(), 40);
   EXPECT_EQ(project()->plugIns, nullptr) << "the last choice left the slot empty";
 }
 
