@@ -80,7 +80,8 @@ ModelSeams StandIns() {
                     .holdSequence = CountSequenceHold,
                     .schedulePart = NothingForPart,
                     .unschedulePart = NothingForPart,
-                    .setCycle = SetCycleFromLocators};
+                    .setCycle = SetCycleFromLocators,
+                    .holdRender = NothingWith};
   hooks.gui = {.broadcast = NoBroadcast,
                .textWindow = NoTextWindow,
                .markObjectChanged = MarkChangedFlag,

@@ -55,6 +55,9 @@ struct ModelRealTimeSeams {
   void (*unschedulePart)(Part* part);
   // Sets the composition's cycle from its locators after a reorganisation.
   void (*setCycle)(Composition* composition);
+  // On: returns once no render of the audio output runs, and none runs
+  // (the output plays silence) until off; a plug-in instance may then go.
+  void (*holdRender)(bool on);
 };
 
 // GUI, dialogs and editors.

@@ -280,6 +280,8 @@ const char* SynthSlotName(const Project* project, int rackSlot, char* text);
 // refused ("Couldn't insert empty slot") or the operation is none of the three.
 Outcome EditMixerSlots(Project* project, int section, int strip, int slot, FourCC operation);
 AudioPlugIn* SetMixerSlotPlugin(Project* project, int section, int strip, int slot, FourCC type, const char* name);
+// The slot becomes a send to aux group `group` (its plug-in, if any, goes).
+Outcome SetMixerSlotSend(Project* project, int section, int strip, int slot, int group);
 AudioPlugIn* SetSynthSlotPlugin(Project* project, int rackSlot, const char* name);
 
 void RelocateProject(ObjectMemory& heap, const void* oldData, void* newData);

@@ -18,6 +18,17 @@ constexpr FourCC kInitMessage = MakeCode("INIT");
 constexpr FourCC kExitMessage = MakeCode("EXIT");
 constexpr std::uint32_t kKindMask = 0xFF000000u;
 
+// While it lives the audio output's render stays out of the project's
+// slots: it processes the desk's effects while the song stands still too, so
+// an instance may close and an entry change only between two of its blocks.
+class RenderHold {
+ public:
+  RenderHold() { TheModelSeams().realTime.holdRender(true); }
+  ~RenderHold() { TheModelSeams().realTime.holdRender(false); }
+  RenderHold(const RenderHold&) = delete;
+  RenderHold& operator=(const RenderHold&) = delete;
+};
+
 bool InMatrix(int section, int strip, int slot) {
   return section >= 0 && section < kMixerSectionCount && strip >= 0 && strip < kMixerStripCount && slot >= 0 &&
          slot < kMixerSlotCount;
@@ -92,6 +103,7 @@ void DeleteMixerSlot(Project* project, int section, int strip, int slot) {
 }
 
 void ClearMixerSlot(Project* project, int section, int strip, int slot) {
+  const RenderHold hold;
   std::uint32_t& entry = project->mixer.slots[section][strip][slot];
   RemoveEntryPlugIn(project, entry);
   entry = 0;
@@ -145,6 +157,7 @@ void RemovePlugIn(Project* project, std::int32_t slot) {
   if (slot < 0 || slot >= kPlugInSlotCount) return;
   AudioPlugIn* instance = project->slots.plugIns[slot];
   if (instance == nullptr) return;
+  const RenderHold hold;
   TheSoundObjectSeams().plugIns.message(instance, kExitMessage);
   ObjectListRemove(&project->plugIns, instance);
   FreeModelObject(instance);
@@ -191,6 +204,7 @@ const char* SynthSlotName(const Project* project, int rackSlot, char* text) {
 
 Outcome EditMixerSlots(Project* project, int section, int strip, int slot, FourCC operation) {
   if (project == nullptr || !InMatrix(section, strip, slot)) return Outcome::Failed;
+  const RenderHold hold;
   if (operation == kInsertSlot) return InsertMixerSlot(project, section, strip, slot);
   if (operation == kDeleteSlot) {
     DeleteMixerSlot(project, section, strip, slot);
@@ -218,8 +232,21 @@ AudioPlugIn* SetMixerSlotPlugin(Project* project, int section, int strip, int sl
     RemovePlugIn(project, plugInSlot);
     return nullptr;
   }
+  // Made and started outside the hold (a VST library may take a while to
+  // open), the instance reaches the render with its entry.
+  const RenderHold hold;
   project->mixer.slots[section][strip][slot] = kSlotPlugInEntry + static_cast<std::uint32_t>(plugInSlot);
   return instance;
+}
+
+Outcome SetMixerSlotSend(Project* project, int section, int strip, int slot, int group) {
+  if (project == nullptr || !InMatrix(section, strip, slot) || group < 0 || group >= kMixerStripCount) {
+    return Outcome::Failed;
+  }
+  const RenderHold hold;
+  ClearMixerSlot(project, section, strip, slot);
+  project->mixer.slots[section][strip][slot] = kSlotSendEntry + static_cast<std::uint32_t>(group);
+  return Outcome::Done;
 }
 
 AudioPlugIn* SetSynthSlotPlugin(Project* project, int rackSlot, const char* name) {

@@ -4,6 +4,7 @@
 #include "kernel/memory/RawMemory.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
+#include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/player/EventDispatch.h"
@@ -121,6 +122,11 @@ void DispatchFromModel(int type, PlayerId player, std::uint32_t word, std::uint3
   DispatchUserEvent(player, type, word, second);
 }
 void AllNotesOff(PlayerId player) { DispatchUserEvent(player, kControllerEvent, MidiWord(0xB0, 123, 0), 0); }
+void HoldRender(bool on) {
+  AudioDevice& output = AudioOutputDevice();
+  output.LockDevice(on);
+  if (on) output.WaitUntilRenderIdle();
+}
 
 }  // namespace
 
@@ -200,6 +206,7 @@ void RealTimeEngineForModel(ModelSeams& seams) {
   hooks.schedulePart = SchedulePart;
   hooks.unschedulePart = UnschedulePart;
   hooks.setCycle = SetCycleFromLocators;
+  hooks.holdRender = HoldRender;
 }
 
 void RealTimeEngineForSoundObjects(SoundObjectSeams& seams) {

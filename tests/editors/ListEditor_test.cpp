@@ -168,9 +168,9 @@ TEST_F(ListEditorTest, EverySelectionCommandReachesTheNextRedraw) {
          ClickAt(kToolCross, YOfRow(2), XOfColumn(1), kLeftClick, shift);
        },
        true},
-      {"Select All", false, [] { DoUserFunc(MakeCode("EDSA")); }, true},
-      {"Select Invert", true, [] { DoUserFunc(MakeCode("EDSI")); }, false},
-      {"Select None", true, [] { DoUserFunc(MakeCode("EDSN")); }, false},
+      {"Select All", false, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSA")), Outcome::Done); }, true},
+      {"Select Invert", true, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSI")), Outcome::Done); }, false},
+      {"Select None", true, [] { EXPECT_EQ(DoUserFunc(MakeCode("EDSN")), Outcome::Done); }, false},
       {"the Logical Selector", false,
        [this] {
          ResetLogicalSelector();

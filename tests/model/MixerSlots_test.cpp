@@ -1,5 +1,7 @@
 // Plug-in slots, the mixer slot matrix and the names of kind-3 and kind-4 players.
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "ModelFixture.h"
 
@@ -148,6 +150,34 @@ TEST_F(MixerSlotsTest, SlotPlugInsAndTheirNames) {
   EXPECT_EQ(Name(MixerPlayerId(1, 2, 15)), "Aux 3 (basix)");
   EXPECT_EQ(Name(MixerPlayerId(1, 2, 9)), "Undefined");
   EXPECT_EQ(Name(MixerPlayerId(3, 0, 15)), "Undefined");
+}
+
+// The engine renders the desk's slots on its own thread, stopped or not: an
+// instance closes and goes only while that render is held, however its
+// slot is emptied.
+TEST_F(MixerSlotsTest, APlugInClosesAndGoesOnlyWhileTheRenderIsHeld) {
+  static int holds = 0;
+  static std::vector<int> holdsAtExit;
+  holds = 0;
+  holdsAtExit.clear();
+  TheModelSeams().realTime.holdRender = [](bool on) { holds += on ? 1 : -1; };
+  TheSoundObjectSeams().plugIns.message = [](AudioPlugIn*, FourCC kind) {
+    if (kind == MakeCode("EXIT")) holdsAtExit.push_back(holds);
+  };
+  const std::vector<std::function<void()>> emptyings = {
+      [this] { EXPECT_EQ(EditMixerSlots(project(), 0, 0, 0, kClearSlot), Outcome::Done); },   // "No Effect"
+      [this] { SetMixerSlotPlugin(project(), 0, 0, 0, kVstEffectType, "Strings"); },          // another effect
+      [this] { EXPECT_EQ(EditMixerSlots(project(), 0, 0, 0, kDeleteSlot), Outcome::Done); },  // "Delete"
+      [this] { EXPECT_EQ(SetMixerSlotSend(project(), 0, 0, 0, 2), Outcome::Done); },          // a send
+  };
+  for (const auto& empty : emptyings) {
+    ASSERT_NE(SetMixerSlotPlugin(project(), 0, 0, 0, MakeCode("Rvb1"), nullptr), nullptr);
+    holdsAtExit.clear();
+    empty();
+    ASSERT_EQ(holdsAtExit.size(), 1u);
+    EXPECT_GE(holdsAtExit[0], 1) << "the render held while the instance closes";
+    EXPECT_EQ(holds, 0) << "the render goes on afterwards";
+  }
 }
 
 TEST_F(MixerSlotsTest, SynthRackNamesCarryTheirTags) {

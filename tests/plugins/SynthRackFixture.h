@@ -5,9 +5,11 @@
 // folder.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/PlugInOffers.h"
@@ -24,6 +26,35 @@ inline std::int32_t AddInstrument(const std::filesystem::path& library) {
   if (AddPlugInEntry(target.c_str()) == nullptr) return -1;
   return FindPlugInByName(library.stem().c_str());
 }
+
+// The output device's render on a thread of its own, block after block of
+// 256 frames thrown away, until it goes.
+class RenderingThread {
+ public:
+  RenderingThread()
+      : thread_([this] {
+          while (!stop_.load()) {
+            RenderOutputBlock(AudioOutputDevice(), 256, Discard, nullptr);
+            blocks_.fetch_add(1);
+          }
+        }) {}
+  ~RenderingThread() { Stop(); }
+  RenderingThread(const RenderingThread&) = delete;
+  RenderingThread& operator=(const RenderingThread&) = delete;
+  int Blocks() const { return blocks_.load(); }
+  // Ends the thread; the blocks it rendered.
+  int Stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    return blocks_.load();
+  }
+
+ private:
+  static void Discard(AudioBuffer* const*, std::int32_t, void*, std::int32_t, std::int32_t) {}
+  std::atomic<bool> stop_{false};
+  std::atomic<int> blocks_{0};
+  std::thread thread_;
+};
 
 // One of the plug-ins the tests build.
 inline std::filesystem::path TestPlugIn(const char* name) {

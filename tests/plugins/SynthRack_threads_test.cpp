@@ -1,9 +1,6 @@
 // The Synth Rack's instruments changed on the GUI thread while the render
 // thread plays them: each change keeps the render out until it is done,
 // so no block ever runs an instrument that is being made or taken away.
-#include <atomic>
-#include <thread>
-
 #include "plugins/synthrack/SynthChooser.h"
 #include "plugins/synthrack/SynthOutputRouting.h"
 #include "SynthRackFixture.h"
@@ -11,32 +8,21 @@
 namespace velto::test {
 namespace {
 
-void Discard(AudioBuffer* const*, std::int32_t, void*, std::int32_t, std::int32_t) {}
-
 using SynthRackThreadsTest = SynthRackEngineTest;
 
 TEST_F(SynthRackThreadsTest, InstrumentsComeAndGoWhileTheRenderPlaysThem) {
   const std::int32_t synth = AddInstrument(TestPlugIn("TestSynth"));
   ASSERT_GE(synth, 0);
-  std::atomic<bool> stop{false};
-  std::atomic<int> blocks{0};
-  std::thread render([&] {
-    while (!stop.load()) {
-      RenderOutputBlock(Output(), 256, Discard, nullptr);
-      blocks.fetch_add(1);
-    }
-  });
+  RenderingThread render;
   int changes = 0;
-  for (int round = 0; round < 20 || blocks.load() < 40; ++round) {
+  for (int round = 0; round < 20 || render.Blocks() < 40; ++round) {
     changes += ApplySynthChoice(0, synth) != 0 ? 1 : 0;
     ResetSynthOutputRouting(project(), 0);
     changes += ApplySynthChoice(0, -1) != 0 ? 1 : 0;
     if (round > 10000) break;
   }
-  stop.store(true);
-  render.join();
+  EXPECT_GE(render.Stop(), 40);
   EXPECT_GE(changes, 40);
-  EXPECT_GE(blocks.load(), 40);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // the same bytes every time and whatever the driver's hand-over size, sox
 // reads the file with the statistics the samples have, and a mix of two
 // voices comes out as worked out by hand. Rendered offline, block by block
-// with the device locked, the song gives the live render's samples and ends
-// on the sample where its end tick begins.
+// with the device locked, the song gives the live render's samples, ends
+// on the sample where its end tick begins and starts from a quiet engine,
+// whatever the live output left sounding.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,8 +174,13 @@ class OfflineRenderTest : public RenderTest {
     StopPlayer(EventSource::User);
     ResetAudioEngine();
     project()->mixer.pads[kChannelsSection][1].mainPan = 0.5f;
+    return RenderHeld(block, end);
+  }
+  // The same from the engine as it stands.
+  std::vector<std::int16_t> RenderHeld(std::int32_t block, Ticks end) {
     std::vector<std::int16_t> samples;
     const OfflineRenderScope scope;
+    voicesAtStart_ = ActiveVoiceCount();
     LocateTo(EventSource::User, 0);
     EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
     for (bool reached = false; !reached;) {
@@ -190,6 +196,7 @@ class OfflineRenderTest : public RenderTest {
   }
 
   TempFolder folder_;
+  int voicesAtStart_ = 0;
 };
 
 TEST_F(OfflineRenderTest, TheOfflineRenderGivesTheLiveSamplesAndEndsOnTheEndTick) {
@@ -230,6 +237,24 @@ TEST_F(OfflineRenderTest, TheScopeHoldsTheLiveOutputAndGivesEverythingBack) {
   EXPECT_EQ(MidiOutputHold.load(), 0);
   EXPECT_FALSE(MixdownRunning.load());
   EXPECT_EQ(ActiveVoiceCount(), 0) << "no tail of the render reaches the live output";
+}
+
+TEST_F(OfflineRenderTest, ARenderStartsQuietWhateverTheLiveOutputLeftSounding) {
+  const std::vector<std::int16_t> clean = RenderOffline(1024, 960);
+  // The live output plays the song's first second and stops; the render
+  // comes while the voices still sound.
+  Fake() = FakeBackEnd{};
+  StartAudioPlay(0);
+  for (int block = 0; block < 43; ++block) {
+    RenderOutputBlock(Output(), 1024, FakeDeliver, nullptr);
+    ScheduledEventRing().Clear();
+    PositionStampRing().Clear();
+  }
+  StopPlayer(EventSource::User);
+  ASSERT_GT(ActiveVoiceCount(), 0);
+  const std::vector<std::int16_t> samples = RenderHeld(1024, 960);
+  EXPECT_EQ(voicesAtStart_, 0) << "the voices the live output left";
+  EXPECT_TRUE(samples == clean) << "the same samples as a render from a quiet engine";
 }
 
 TEST_F(OfflineRenderTest, TheSameSongGivesTheSameBytes) {

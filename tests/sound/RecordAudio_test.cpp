@@ -286,7 +286,7 @@ TEST_F(RecordAudioTest, TheSampleEditorOpensAfterTheSetupAndBeforeTheInputStarts
     if (RunningRecordAudio() == nullptr || ReadyFrontFrame() == nullptr) return;
     Press(kRecordCloseButton);
   });
-  DoUserFunc(kRecordAudioCode);
+  EXPECT_EQ(DoUserFunc(kRecordAudioCode), Outcome::Done);
   EXPECT_EQ(editorOpenings, 1) << "once, no take made";
   EXPECT_EQ(setupsBeforeEditor, 1) << "the setup is confirmed first";
   EXPECT_FALSE(inputRanBeforeEditor) << "the input starts after the editor is open";
@@ -354,7 +354,7 @@ TEST_F(RecordAudioTest, ATakeThatFillsTheFreeMemoryEndsThereAndIsKept) {
     if (RunningRecordAudio() == nullptr || ReadyFrontFrame() != RunningRecordAudio()) return void(RetryLater() = true);
     QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
   });
-  DoUserFunc(kRecordAudioCode);
+  EXPECT_EQ(DoUserFunc(kRecordAudioCode), Outcome::Done);
   EXPECT_NEAR(limit, kRoomFrames, 16) << "the room the free memory leaves";
   EXPECT_NEAR(halfway, 5000, 2) << "half the room is half the bar";
   EXPECT_EQ(LastShownBox().text, "There is no room for a longer take: recording ends here.");

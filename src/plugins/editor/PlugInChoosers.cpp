@@ -117,7 +117,9 @@ void FillSlotPlugInChooser(ChooserEntries& list) {
 
 std::int32_t ApplySlotChoice(std::int32_t section, std::int32_t strip, std::int32_t slot, std::uint32_t code) {
   Project* project = CurrentProject();
-  if (project == nullptr) return 0;
+  const bool onTheDesk = section >= 0 && section < kMixerSectionCount && strip >= 0 && strip < kMixerStripCount &&
+                         slot >= 0 && slot < kMixerSlotCount;
+  if (project == nullptr || !onTheDesk) return 0;
   AudioPlugIn* current = MixerSlotPlugin(project, section, strip, slot);
   const std::uint32_t index = code & ~kKindMask;
   if (code == kNoPlugInCode) {
@@ -148,15 +150,13 @@ std::int32_t ApplySlotChoice(std::int32_t section, std::int32_t strip, std::int3
     }
     case kAuxEntryCode: {
       if (index >= kMixerStripCount) return 0;
-      std::uint32_t& matrix = project->mixer.slots[section][strip][slot];
+      const std::uint32_t matrix = project->mixer.slots[section][strip][slot];
       if (matrix == kSlotSendEntry + index) {
         ShowBriefMessage("Same Aux-Group => No change");
         return 0;
       }
       ClosePlugInEditor();
-      if (Failed(EditMixerSlots(project, section, strip, slot, kClearSlot))) return 0;  // a place outside the desk
-      project->mixer.slots[section][strip][slot] = kSlotSendEntry + index;
-      return Changed(true);
+      return Changed(Succeeded(SetMixerSlotSend(project, section, strip, slot, static_cast<int>(index))));
     }
     default: return 0;
   }

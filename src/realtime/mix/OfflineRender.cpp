@@ -33,6 +33,10 @@ OfflineRenderScope::OfflineRenderScope() {
   // Posts to the player's mailbox are served by the poster now: no render
   // steps the player while the device is locked.
   SetPlayerDriven(false);
+  // What the live output left sounding (voices in their release, the tails
+  // of the desk's effects) stays out of the render: the same passage gives
+  // the same samples, whatever was heard before it.
+  ResetAudioEngine();
 }
 
 OfflineRenderScope::~OfflineRenderScope() {

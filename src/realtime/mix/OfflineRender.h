@@ -18,7 +18,8 @@ std::int32_t OfflineBlockFrames();
 // While it lives the offline render owns the engine: the output device is
 // locked and no render of it is running (it hands silence to its driver),
 // MIDI output is held, the desk meters are not fed and the player moves only
-// by RenderOfflineBlock. Everything is as before once it goes, and voices
+// by RenderOfflineBlock. The render starts from a quiet engine (voices
+// stopped, effects reset); everything is as before once it goes, and voices
 // the render left sounding are stopped so the live output starts clean.
 class OfflineRenderScope {
  public:

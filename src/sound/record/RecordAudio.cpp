@@ -201,7 +201,7 @@ void FinishRecording(RecordAudioDialog& dialog) {
   // Behind the dialog the sample editor takes no polls, so it would follow
   // the new edited patch only once the dialog closes: shown again, it shows
   // the take now.
-  if (done.patch != nullptr) DoUserFunc(kSampleEditorCode);
+  if (done.patch != nullptr) IgnoreOutcome(DoUserFunc(kSampleEditorCode), "it tells the user when the calls nest too deep");
 }
 
 void PollRecordAudio(RecordAudioDialog& dialog) {
@@ -259,7 +259,7 @@ void OpenRecordAudio() {
     if (!RunAudioInputSetup()) return;
     SetupDone() = true;
   }
-  DoUserFunc(kSampleEditorCode);
+  IgnoreOutcome(DoUserFunc(kSampleEditorCode), "the take goes on without the editor; it tells the user why");
   OpenAudioInput();
   RecordAudioDialog dialog;
   dialog.options = KeptRecordAudioOptions();
