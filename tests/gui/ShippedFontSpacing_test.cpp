@@ -15,17 +15,7 @@
 namespace velto {
 namespace {
 
-class ShippedFontSpacing : public test::DefaultSkinTest {
- protected:
-  void SetUp() override {
-    DefaultSkinTest::SetUp();
-    ASSERT_EQ(LoadFonts(), Outcome::Done);
-  }
-  void TearDown() override {
-    FreeFonts();
-    DefaultSkinTest::TearDown();
-  }
-};
+using ShippedFontSpacing = test::DefaultSkinFontsTest;
 
 std::string Shown(const std::vector<std::int32_t>& gaps) {
   std::string shown;

@@ -12,7 +12,6 @@
 
 #include "gui/DefaultSkinTestSupport.h"
 #include "gui/InkGaps.h"
-#include "gui/fonts/Font.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/Path.h"
 #include "shell/RunProgram.h"
@@ -87,17 +86,7 @@ TEST(SplashPlacement, TheVersionBoxIsTheLastLineOrTheGivenOne) {
   EXPECT_EQ(given.width, 352);
 }
 
-class SplashVersion : public test::DefaultSkinTest {
- protected:
-  void SetUp() override {
-    DefaultSkinTest::SetUp();
-    ASSERT_EQ(LoadFonts(), Outcome::Done);
-  }
-  void TearDown() override {
-    FreeFonts();
-    DefaultSkinTest::TearDown();
-  }
-};
+using SplashVersion = test::DefaultSkinFontsTest;
 
 TEST_F(SplashVersion, TheVersionReadsAsItsWords) {
   // Up to the build date, whose day may be padded with a second blank.
