@@ -1,7 +1,8 @@
 // The main frames' window buttons as a user meets them, on a virtual X
 // server of the test's own: the button of the window a frame hosts is lit
 // and the frame is titled after that window; when the window closes (the
-// Key Editor left by Return, the Add-A-Sound box by Escape) the frame's
+// Key Editor left by Return, the Add-A-Sound box by Escape) or does not
+// open (the Key Editor without a composition says so in a box) the frame's
 // buttons and title follow the window the frame shows then, on the screen
 // as well. Pictures of the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
@@ -15,8 +16,10 @@
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
+#include "controls/dialogs/MessageQuestion.h"
 #include "editing/session/EditSession.h"
 #include "kernel/messages/MessageBox.h"
+#include "model/CurrentObjects.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/panel/ControlPanel.h"
 // Last: the X headers it brings define names the program uses.
@@ -69,14 +72,15 @@ FrameSeen LookAt(const Canvas& screen, const MainFrame& frame, const char* when)
   return seen;
 }
 
-enum Step { WaitForScreen, SelectPart, OpenKeys, SeeKeys, SeeComposer, OpenAddASound, SeeBox, SeeSoundFrame, Quit,
-            Done };
+enum Step { WaitForScreen, SelectPart, OpenKeys, SeeKeys, SeeComposer, OpenAddASound, SeeBox, SeeSoundFrame,
+            LoseComposition, KeysWithoutComposition, SeeRefusal, SeeRefused, Quit, Done };
 
 class FrameUser final : public test::PacedUser<Step> {
  public:
   explicit FrameUser(const test::XView& view) : PacedUser(WaitForScreen, Quit, Done), view_(view) {}
   std::vector<FrameSeen> seen;
   std::string soundTitleBefore;
+  std::string refusal;
 
  private:
   void Act(std::uint32_t now) override {
@@ -128,11 +132,35 @@ class FrameUser final : public test::PacedUser<Step> {
         if (!Noted(now, SoundFrame(), test::OpenPopUpList() == nullptr, "the box closed", "FrameButtons-BoxClosed")) {
           break;
         }
+        Advance(LoseComposition, now);
+        break;
+      case LoseComposition:
+        // As in a song whose compositions are gone: the composer leaves
+        // the frame empty.
+        SetCurrentComposition(nullptr);
+        Advance(KeysWithoutComposition, now);
+        break;
+      case KeysWithoutComposition:
+        if (StructureFrameHost().editorCode != kEmptyStructureFrame || Waited(now) < 300) break;
+        ClearScriptedAnswers();  // the box waits for the user
+        ClickButton(StructureFrame(), MakeCode("KEDT"));
+        Advance(SeeRefusal, now);
+        break;
+      case SeeRefusal:
+        if (!ABoxIsUp()) break;
+        refusal = LastShownBox().text;
+        view_.Key(XK_Return);
+        Advance(SeeRefused, now);
+        break;
+      case SeeRefused:
+        if (!Noted(now, StructureFrame(), !ABoxIsUp(), "the Key Editor refused", "FrameButtons-Refused")) break;
         Advance(Quit, now);
         break;
       default: break;
     }
   }
+
+  static bool ABoxIsUp() { return dynamic_cast<const MessageQuestion*>(AsFrame(TopLevelList)) != nullptr; }
 
   void ClickButton(const MainFrame& frame, FourCC code) {
     if (const Button* button = WindowButton(frame, code)) test::ClickCentre(view_, *button);
@@ -172,7 +200,8 @@ TEST_F(FrameButtonsOnX11, TheLitButtonAndTheTitleFollowTheWindowTheFrameShows) {
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
   EXPECT_EQ(test::RunProgramWithUser(user, fs::path(std::getenv("HOME")) / "Songs" / "Tune.Vlt"), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  ASSERT_EQ(user.seen.size(), 4u);
+  ASSERT_EQ(user.seen.size(), 5u);
+  EXPECT_FALSE(user.refusal.empty()) << "the Key Editor said why it did not open";
   struct Expected {
     const char* titleStart;
     const char* lit;
@@ -182,6 +211,7 @@ TEST_F(FrameButtonsOnX11, TheLitButtonAndTheTitleFollowTheWindowTheFrameShows) {
       {"Song Composer : ", "ARED "},
       {user.soundTitleBefore.c_str(), "ADAS MXDK "},  // the box open over the Audio Mixing Desk
       {user.soundTitleBefore.c_str(), "MXDK "},
+      {"Structure Frame", ""},  // the pressed button goes out with the box
   };
   for (std::size_t i = 0; i < user.seen.size(); ++i) {
     const FrameSeen& look = user.seen[i];
