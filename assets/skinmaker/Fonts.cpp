@@ -138,7 +138,7 @@ void WriteFont(const velto::RawFontResult& font, const char* name) {
 
 void MakeFonts(const std::string& fontFolder) {
   for (const FontSpec& spec : kFonts) {
-    const TextFace face(fontFolder + "/" + spec.file, spec.pixels);
+    const TextFace face(fontFolder + "/" + spec.file, spec.pixels, TextFace::Fitting::GridFitted);
     const auto raw = RawFontBitmap(face);
     velto::RawFontResult font;
     if (velto::MakeFontFromRaw(*raw, font) != velto::RawFontOutcome::Made) {

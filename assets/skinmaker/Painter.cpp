@@ -223,7 +223,11 @@ std::unique_ptr<velto::Canvas> MaskedBands(const std::vector<const Painter*>& fr
 
 // ---- text ----
 
-TextFace::TextFace(const std::string& file, std::int32_t pixels) {
+TextFace::TextFace(const std::string& file, std::int32_t pixels, Fitting fitting) {
+  // The auto-hinter fits both axes in its normal mode; the font's own
+  // instructions are only applied vertically by current FreeType versions.
+  loadFlags_ = fitting == Fitting::GridFitted ? FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT
+                                              : FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
   library_ = library;
@@ -252,7 +256,7 @@ std::int32_t TextFace::TextWidth(const std::string& text) const {
 std::int32_t TextFace::Glyph(std::uint32_t codePoint, std::int32_t baseline, std::int32_t x,
                              const std::function<void(std::int32_t, std::int32_t, std::int32_t)>& draw) const {
   FT_Face face = FaceOf(face_);
-  if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return 0;
+  if (FT_Load_Char(face, codePoint, loadFlags_) != 0) return 0;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   for (std::uint32_t row = 0; row < bitmap.rows; ++row) {

@@ -77,7 +77,13 @@ std::unique_ptr<velto::Canvas> MaskedBands(const std::vector<const Painter*>& fr
 // A FreeType face at one pixel size.
 class TextFace {
  public:
-  TextFace(const std::string& file, std::int32_t pixels);
+  // Smooth: outlines placed as drawn, fitted to the pixel grid only
+  // vertically (pictures, where text is large or scaled). Grid-fitted: stems
+  // snapped to whole columns as well, for the bitmap fonts, whose cells are
+  // the glyphs' inked columns: a stem spread over two columns would widen
+  // every cell by a faint column and space the letters apart.
+  enum class Fitting { Smooth, GridFitted };
+  TextFace(const std::string& file, std::int32_t pixels, Fitting fitting = Fitting::Smooth);
   ~TextFace();
   TextFace(const TextFace&) = delete;
   TextFace& operator=(const TextFace&) = delete;
@@ -96,6 +102,7 @@ class TextFace {
   void* face_ = nullptr;
   std::int32_t ascent_ = 0;
   std::int32_t descent_ = 0;
+  std::int32_t loadFlags_ = 0;
 };
 
 }  // namespace skinmaker

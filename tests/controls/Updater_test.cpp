@@ -194,7 +194,9 @@ TEST_F(Updaters, LayoutSizesTheFieldFromItsParts) {
   const Layout& label = GetLayout(&LayoutSettings[kUpdateLabelLayout]);
   const Layout& valueLayout = GetLayout(&LayoutSettings[kUpdateValueLayout]);
   EXPECT_EQ(u.labelWidth, 4 * 3);
-  EXPECT_EQ(u.labelPartWidth, 12 + label.leftMargin + label.rightMargin);
+  // The built-in box's margin is its border: the label keeps a column more.
+  EXPECT_EQ(label.rightMargin, label.rightWidth);
+  EXPECT_EQ(u.labelPartWidth, 12 + label.leftMargin + label.rightWidth + 1);
   EXPECT_EQ(u.Bounds().height, 9 + valueLayout.topMargin + valueLayout.bottomMargin);
   EXPECT_EQ(u.Bounds().width, u.labelPartWidth + 6 * 5 + valueLayout.leftMargin + valueLayout.rightMargin);
   EXPECT_EQ(u.fieldRect.width, u.Bounds().width);
@@ -208,6 +210,23 @@ TEST_F(Updaters, LayoutSizesTheFieldFromItsParts) {
   EXPECT_EQ(v.pullDownColumn, 1);
   EXPECT_EQ(v.learnColumn, 2);
   EXPECT_EQ(v.Bounds().height, 16 + valueLayout.topMargin + valueLayout.bottomMargin);
+}
+
+TEST_F(Updaters, ARightAlignedLabelStopsAColumnShortOfTheBoxsBorder) {
+  std::int32_t value = 0;
+  Updater u;
+  InitIntField(u, "Label", &value, 0, 100);
+  Open(u, 10, 10);
+  UpdateScreen();
+  const Layout& label = GetLayout(&LayoutSettings[kUpdateLabelLayout]);
+  const std::int32_t border = 10 + u.labelPartWidth - label.rightWidth;  // its first column
+  std::int32_t lastInk = -1;
+  for (std::int32_t y = 10; y < 10 + u.Bounds().height; ++y) {
+    for (std::int32_t x = 10; x < border; ++x) {
+      if (test::TestWindow::pixels->ColourAt(y, x) == kBlack) lastInk = std::max(lastInk, x);
+    }
+  }
+  EXPECT_EQ(lastInk, border - 2) << "one clear column between the text and the border";
 }
 
 TEST_F(Updaters, FieldsRedrawOnFocusOnlyWithLayoutsOfSeveralStates) {
@@ -494,7 +513,7 @@ TEST_F(TextEditing, AClickBehindTheTextPutsTheCursorOnItsLastLetter) {
 }
 
 TEST_F(Updaters, TheCaretStandsRightBehindATypedBlank) {
-  // A font whose blank has the digits' advance of 6 but 3 in a name.
+  // A font whose blank has the digits' advance of 6 but 4 in a name.
   SetFont(kLargeFont, test::ReadFontBytes(test::FontFileBytes(test::FigureRuleFont())));
   char text[11] = "My";
   Updater u;
@@ -512,13 +531,13 @@ TEST_F(Updaters, TheCaretStandsRightBehindATypedBlank) {
   };
   Key(u, ' ');
   UpdateScreen();
-  // "My" is 8 wide, the typed blank 3: the caret cell (reversed to black on
-  // the light field) follows at 11, as wide as the blank behind the text.
-  EXPECT_EQ(inked(0, 16), "########---###--");
+  // "My" is 8 wide, the typed blank 4: the caret cell (reversed to black on
+  // the light field) follows at 12, as wide as the blank behind the text.
+  EXPECT_EQ(inked(0, 16), "########----####");
   Key(u, 'S');
   UpdateScreen();
   // The letter takes the caret's place and the caret moves behind it.
-  EXPECT_EQ(inked(0, 20), "########---#######--");
+  EXPECT_EQ(inked(0, 20), "########----########");
   EXPECT_STREQ(text, "My S      ");
 }
 

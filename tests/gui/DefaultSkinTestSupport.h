@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "gui/fonts/Font.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/messages/MessageBox.h"
@@ -69,6 +70,19 @@ class DefaultSkinTest : public GuiTest {
 
  private:
   TempFolder folder_;
+};
+
+// The default skin with its three fonts loaded.
+class DefaultSkinFontsTest : public DefaultSkinTest {
+ protected:
+  void SetUp() override {
+    DefaultSkinTest::SetUp();
+    ASSERT_EQ(LoadFonts(), Outcome::Done);
+  }
+  void TearDown() override {
+    FreeFonts();
+    DefaultSkinTest::TearDown();
+  }
 };
 
 }  // namespace velto::test

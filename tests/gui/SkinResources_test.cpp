@@ -207,7 +207,7 @@ TEST_F(DefaultSkin, RunningTextTakesNarrowBlanksAndDots) {
     EXPECT_EQ(TextWidth(" 95.500", f), TextWidth("120.000", f)) << f;
     const std::int32_t blank = TextWidth("My Song", f) - TextWidth("MySong", f);
     EXPECT_GE(blank, 2) << f;
-    EXPECT_LE(2 * blank, digit) << f;
+    EXPECT_LT(blank, digit) << f;
     const std::int32_t dot = TextWidth("MyFirstSong.Vlt", f) - TextWidth("MyFirstSongVlt", f);
     EXPECT_GE(dot, 2) << f;
     EXPECT_LT(dot, digit) << f;

@@ -22,7 +22,7 @@ using test::ReadFontBytes;
 
 struct Spaced {
   const char* text;
-  std::int32_t width;  // in FigureRuleFont: figures and blanks 6, letters 4; running blank and "." 3, signs 5
+  std::int32_t width;  // in FigureRuleFont: figures and blanks 6, letters 4; running blank 4, "." 3, signs 5
 };
 
 const Spaced kTexts[] = {
@@ -32,10 +32,12 @@ const Spaced kTexts[] = {
     {"-12", 18},              {"12.5", 24}, {"12 %", 22},
     {"  Name", 28},           // padding at the start stays padding
     {"MyFirstSong.Vlt", 59},  // a dot inside a name
-    {"My Song", 27},          {"Track 1", 29}, {"12 ms", 23},
+    {"My Song", 28},          {"Track 1", 30}, {"12 ms", 24},
     {"Re-record", 37},        {"Shft+F1", 31},
-    {"Song1.  ", 31},         // an edited name: the blanks behind it are its end
+    {"Song1.  ", 33},         // an edited name: the blanks behind it are its end
     {"Wait...", 25},          {"...123", 27},
+    {"Velto 0.1", 39},        // a number in a sentence: its dot too
+    {"V2.5", 19},
     {"", 0},
 };
 
@@ -57,7 +59,7 @@ class TextSpacing : public test::GuiTest {
 
 TEST_F(TextSpacing, TheFontGetsNarrowCellsForRunningText) {
   const BitmapFont& font = *FontData(kSmallFont);
-  EXPECT_EQ(font.runningWidths[' '], 3);  // half a digit
+  EXPECT_EQ(font.runningWidths[' '], 4);  // half a digit and a column
   EXPECT_EQ(font.runningWidths['.'], 3);  // its ink and one column before it
   EXPECT_EQ(font.runningOffsets['.'], font.xOffsets['.'] + 1);
   EXPECT_EQ(font.runningWidths['-'], 5);

@@ -1,7 +1,8 @@
 // The splash's placement by its type and the version box, the keys of
 // "Splash.Set" with their defaults, and the skin folders the chooser offers:
 // only folders with an "Interface.Set", no dot folders, at most 32, found by
-// their exact name and shown capitalised and shortened.
+// their exact name and shown capitalised and shortened; the version the
+// splash shows reads as words in the shipped small font.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +10,11 @@
 #include <filesystem>
 #include <string>
 
+#include "gui/DefaultSkinTestSupport.h"
+#include "gui/InkGaps.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/Path.h"
+#include "shell/RunProgram.h"
 #include "shell/setup/Skins.h"
 #include "shell/run/Splash.h"
 #include "support/FileText.h"
@@ -80,6 +84,17 @@ TEST(SplashPlacement, TheVersionBoxIsTheLastLineOrTheGivenOne) {
   EXPECT_EQ(given.left, 124);
   EXPECT_EQ(given.height, 16);
   EXPECT_EQ(given.width, 352);
+}
+
+using SplashVersion = test::DefaultSkinFontsTest;
+
+TEST_F(SplashVersion, TheVersionReadsAsItsWords) {
+  // Up to the build date, whose day may be padded with a second blank.
+  const std::string version = VersionText();
+  const auto linux = version.find(" Linux");
+  ASSERT_NE(linux, std::string::npos) << version;
+  const std::string words = version.substr(0, linux + 6);
+  EXPECT_TRUE(test::BlanksStandOut(kSmallFont, words.c_str()));
 }
 
 TEST_F(ProgramFolderTest, SplashSettingsKeepTheirDefaultsWhereTheFileIsSilent) {

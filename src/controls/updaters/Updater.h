@@ -206,6 +206,11 @@ const char (*ManufacturerIdNames())[16];
 // modes 0 and 1) stand right, everything else by `align`.
 std::uint8_t UpdaterAlignment(const Updater& u);
 void DrawUpdaterLabel(Updater& u);
+// The columns kept clear right of a label's text: the label layout's own
+// margin, and at least one column inside its border, so that a
+// right-aligned label's last letter ("l" of "Key Label") never touches the
+// box's bevel (a layout's margin is its border where the skin gives none).
+std::int32_t UpdaterLabelRightMargin(const Updater& u);
 void DrawUpdaterValue(Updater& u, bool pressed);
 Rect UpdaterValueTextArea(const Updater& u);
 bool IsUpdaterValueClick(Updater& u);

@@ -116,6 +116,11 @@ std::int32_t Updater::Draw(FourCC) {
   return 0;
 }
 
+std::int32_t UpdaterLabelRightMargin(const Updater& u) {
+  const Layout& layout = GetLayout(LabelLayoutOf(u));
+  return std::max<std::int32_t>(layout.rightMargin, layout.rightWidth + 1);
+}
+
 void DrawUpdaterLabel(Updater& u) {
   if (u.label == nullptr || LabelPart(u) == 0) return;
   BeginIactorDraw(u, false);
@@ -125,8 +130,8 @@ void DrawUpdaterLabel(Updater& u) {
   const Layout& layout = GetLayout(LabelLayoutOf(u));
   DrawLayout(layout, state, 0, 0, height, LabelPart(u));
   WithMergedText(LayoutFore(layout, state));
-  DrawTextInRect(MakeRect(0, 0, height, LabelPart(u) - layout.rightMargin), kSmallFont, u.label, kAlignCentre,
-                 kAlignRight, 0);
+  DrawTextInRect(MakeRect(0, 0, height, LabelPart(u) - UpdaterLabelRightMargin(u)), kSmallFont, u.label,
+                 kAlignCentre, kAlignRight, 0);
   EndMergedText();
   EndIactorDraw(u);
 }

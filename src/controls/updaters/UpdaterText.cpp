@@ -179,7 +179,7 @@ void LayoutUpdater(Updater& u) {
   if (labelLayout.stateCount > 1 || valueLayout.stateCount > 1) u.flags |= kShowsFocus;
   if (u.labelWidth == -1) u.labelWidth = ClampTo16(u.label != nullptr ? TextWidth(u.label, kSmallFont) : 0);
   u.labelPartWidth =
-      u.labelWidth == 0 ? 0 : ClampTo16(std::int32_t{u.labelWidth} + labelLayout.leftMargin + labelLayout.rightMargin);
+      u.labelWidth == 0 ? 0 : ClampTo16(std::int32_t{u.labelWidth} + labelLayout.leftMargin + UpdaterLabelRightMargin(u));
   u.pullDownColumn = u.pullDown != 0 ? static_cast<std::int8_t>(u.iconCount) : -1;
   u.learnColumn = u.learnKind != 0 ? static_cast<std::int8_t>(u.iconCount + (u.pullDown != 0 ? 1 : 0)) : -1;
   const std::int32_t right = AutomaticColumns(u) + u.iconCount;

@@ -47,13 +47,23 @@ bool NumberStartsAt(const char* text, std::int32_t i) {
 // The code before position i; none (0) at the start.
 std::uint8_t CodeBefore(const char* text, std::int32_t i) { return i > 0 ? CodeAt(text, i - 1) : 0; }
 
+// The number holding position i (its digits and dots) comes after a word,
+// with or without blanks between: "Velto 0.1", "V2.5". Such a number is part
+// of a sentence and lines up with nothing.
+bool NumberFollowsWord(const char* text, std::int32_t i) {
+  while (i > 0 && (IsFigureDigit(CodeAt(text, i - 1)) || text[i - 1] == '.')) --i;
+  while (i > 0 && text[i - 1] == ' ') --i;
+  return IsWordLetter(CodeBefore(text, i));
+}
+
 bool DotAmongFigures(const char* text, std::int32_t i) {
   if (TextEndsAt(text, i + 1)) return false;
   const std::uint8_t before = CodeBefore(text, i);
   const std::uint8_t after = CodeAt(text, i + 1);
   if (before == '.' || after == '.') return false;  // dots in a row are an ellipsis
   if (IsWordLetter(before) || IsWordLetter(after)) return false;
-  return IsFigureDigit(before) || IsFigureDigit(after);
+  if (!IsFigureDigit(before) && !IsFigureDigit(after)) return false;
+  return !NumberFollowsWord(text, i);
 }
 
 bool SignAmongFigures(const char* text, std::int32_t i) {
@@ -102,9 +112,12 @@ void DeriveRunningCells(BitmapFont& font) {
   for (const std::uint8_t code : {'.', '+', '-'}) {
     if (font.widths[code] == figure) NarrowToInk(font, code);
   }
-  // A blank is about half a digit wide in the usual text faces.
+  // A blank is about half a digit wide in the usual text faces. Letters
+  // bring the column their cell holds before the ink; a digit, centred in
+  // its cell, may not, so the blank takes that column itself and a number
+  // after a word stays apart from it.
   if (font.widths[' '] == figure && !CellHasInk(font, ' ')) {
-    font.runningWidths[' '] = static_cast<std::uint8_t>(std::max(1, figure / 2));
+    font.runningWidths[' '] = static_cast<std::uint8_t>(std::min(figure, figure / 2 + 1));
   }
 }
 

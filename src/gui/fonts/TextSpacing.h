@@ -7,11 +7,12 @@
 // text that advance leaves gaps: "My Song" and "MyFirstSong.Vlt" would read
 // "My  Song" and "MyFirstSong. Vlt". Each font therefore gets, once, a
 // narrower running cell for those four (their ink plus one column; the
-// blank half a digit), and a character takes the digits' advance only where
+// blank half a digit and a column), and a character takes the digits' advance only where
 // it stands among figures:
 // - a blank run at the start of the text (padding before a number), or one
 //   between a digit and a non-letter ("0: 1", "12 %", "1. 2.000");
-// - a "." next to a digit and to no letter or other ".";
+// - a "." next to a digit and to no letter or other ".", in a number that
+//   does not follow a word ("Velto 0.1" is a sentence, not a column);
 // - a "+" or "-" before a number, not after a letter.
 // Blanks at the end of a text (the padding of an edited name) count as its
 // end. Everything else is running text.

@@ -45,6 +45,39 @@ constexpr std::array<FrameButtonEntry, 5> kStructureWindows{{
     {kListEditorButton, MakeCode("LEDT")},
 }};
 
+// Each window button opens its window by the user function that hosts it,
+// whose code the frame keeps as the hosted window's.
+struct WindowRoute {
+  FourCC button;
+  FourCC function;
+};
+constexpr std::array<WindowRoute, 11> kWindowRoutes{{
+    {MakeCode("PAED"), MakeCode("SDAE")},
+    {MakeCode("PGED"), MakeCode("SDOE")},
+    {MakeCode("WVLB"), MakeCode("SDWL")},
+    {MakeCode("SYNT"), MakeCode("SDSR")},
+    {MakeCode("MXDK"), MakeCode("SDMD")},
+    {MakeCode("MXDK"), MakeCode("SDMM")},
+    {MakeCode("PLRM"), MakeCode("PLRM")},
+    {MakeCode("ARED"), MakeCode("ARED")},
+    {MakeCode("KEDT"), MakeCode("SQKE")},
+    {MakeCode("GFXE"), MakeCode("SQGE")},
+    {MakeCode("LEDT"), MakeCode("SQLE")},
+}};
+
+// The button of the window a frame hosts; 0 for an empty frame.
+FourCC WindowButtonOf(FourCC hosted) {
+  for (const WindowRoute& route : kWindowRoutes) {
+    if (route.function == hosted) return route.button;
+  }
+  return 0;
+}
+
+bool IsSoundWindowButton(FourCC code) {
+  return std::any_of(kSoundWindows.begin(), kSoundWindows.end(),
+                     [code](const FrameButtonEntry& entry) { return entry.code == code; });
+}
+
 std::int32_t PicturesWidth(std::span<const FrameButtonEntry> a, std::span<const FrameButtonEntry> b) {
   std::int32_t sum = 0;
   for (auto list : {a, b}) {
@@ -151,35 +184,26 @@ void HandleFrameMenuButton(std::int32_t code) {
 }
 
 void HandleFrameWindowButton(std::int32_t code) {
-  // Each window button opens its window by the user function that hosts it.
-  struct Route {
-    FourCC button;
-    FourCC function;
-  };
-  static constexpr std::array<Route, 9> kRoutes{{
-      {MakeCode("PAED"), MakeCode("SDAE")},
-      {MakeCode("PGED"), MakeCode("SDOE")},
-      {MakeCode("WVLB"), MakeCode("SDWL")},
-      {MakeCode("SYNT"), MakeCode("SDSR")},
-      {MakeCode("PLRM"), MakeCode("PLRM")},
-      {MakeCode("ARED"), MakeCode("ARED")},
-      {MakeCode("KEDT"), MakeCode("SQKE")},
-      {MakeCode("GFXE"), MakeCode("SQGE")},
-      {MakeCode("LEDT"), MakeCode("SQLE")},
-  }};
   const auto which = static_cast<FourCC>(code);
+  FourCC function = 0;
   if (which == MakeCode("ADAS")) {
-    RunUserFuncOrNotice(MakeCode("SDAS"));
-    Unlight(FindBarButton(SoundFrame().windowBar, code));
-    return;
+    function = MakeCode("SDAS");
+  } else if (which == MakeCode("MXDK")) {
+    function = !FrameModifierHeld() && DisableAudio == 0 ? MakeCode("SDMD") : MakeCode("SDMM");
+  } else {
+    for (const WindowRoute& route : kWindowRoutes) {
+      if (route.button == which) function = route.function;
+    }
   }
-  if (which == MakeCode("MXDK")) {
-    const bool audio = !FrameModifierHeld() && DisableAudio == 0;
-    return RunUserFuncOrNotice(audio ? MakeCode("SDMD") : MakeCode("SDMM"));
-  }
-  for (const Route& route : kRoutes) {
-    if (route.button == which) return RunUserFuncOrNotice(route.function);
-  }
+  if (function == 0) return;
+  RunUserFuncOrNotice(function);
+  // A pressed button lights at once; a window that opened lit its own
+  // button in the row it built. A function that opened no window (a box
+  // said why, or only asked something, as Add-A-Sound does) leaves the
+  // pressed button lit over the window the frame still shows: the row
+  // follows that window again.
+  MainFrame& frame = IsSoundWindowButton(which) ? SoundFrame() : StructureFrame();
+  SetFrameButton(frame, WindowButtonOf(frame.Host().editorCode));
 }
 
 }  // namespace velto
