@@ -548,6 +548,16 @@ TEST_F(WaveLaboWindowTest, TheDialogsOfTheSoundMakingRowsInBothSkins) {
             EXPECT_NE(GetUpdaterValue(*field), 0) << label;
           }
         }
+        // The plug-in dialog keeps its last choices for the run: the
+        // picture shows the first ones, whatever ran before.
+        for (const char* label : {"Section", "Channel", "Slot", "Result Mode"}) {
+          if (Updater* field = FieldLabelled(dialog, label)) SetUpdaterValue(*field, 0);
+        }
+        InvalidateIactor(*dialog, true);
+      });
+      Idle().push_back([&] {
+        Frame* dialog = ReadyFrontFrame();
+        if (dialog == nullptr) return;
         ExpectPicture(std::string(r.picture) + "-" + skin, dialog->Bounds());
         QueueClickOn(*ButtonWithCode(dialog, kCancelButtonCode));
       });
