@@ -433,3 +433,46 @@ void ResumeEngineAfterOffline(bool wasRunning) {
 }
 
 }  // namespace velto
+
+// ---- the sequence editors' session and the record functions (editing)
+#include "realtime/player/PlaybackProject.h"
+
+namespace velto {
+
+PlayPositions EnginePlayPositions() {
+  const PublishedPositions published = PublishedPlayerPositions();
+  return {published.tickCounter, published.songPosition, published.compositionOrigin};
+}
+
+void EngineSetCycle(Composition* composition, Ticks left, Ticks right) { SetCycle(composition, left, right); }
+
+static_assert(static_cast<std::int32_t>(EngineRecordMode::Off) == kRecordOff);
+static_assert(static_cast<std::int32_t>(EngineRecordMode::Midi) == kRecordMidi);
+static_assert(static_cast<std::int32_t>(EngineRecordMode::Jam) == kRecordJam);
+static_assert(static_cast<std::int32_t>(EngineRecordMode::Armed) == kRecordArmed);
+
+Outcome EngineSetRecord(EngineRecordMode mode) { return SetRecord(static_cast<std::int32_t>(mode)); }
+
+bool EngineRecordQuantiseOn() { return RecordQuantiseOn(); }
+
+void EngineCountInNextStart() { ThePlayer().countInTicks.store(CountInBeats() * kTicksPerBeat); }
+
+Event* EngineTakeRecordedEvents() {
+  Event* events = nullptr;
+  TakeRecordedEvents(EventSource::User, &events);
+  return events;
+}
+
+void EngineFreeRecordedEvents() { FreeRecordedEvents(); }
+
+void EngineTakeOverRecording(Ticks start, Event* events) {
+  SetRecordStart(start);
+  while (events != nullptr) {
+    Event* next = events->Next();
+    AppendRecordedEvent(events);
+    events = next;
+  }
+  TakeRecording();
+}
+
+}  // namespace velto

@@ -260,3 +260,37 @@ bool PauseEngineForOffline();
 void ResumeEngineAfterOffline(bool wasRunning);
 
 }  // namespace velto
+
+// ---- the sequence editors' session and the record functions (editing)
+namespace velto {
+
+struct Composition;
+
+// The positions the player last published: its tick counter, the song
+// position in it and where the current composition starts in song time.
+struct PlayPositions {
+  Ticks tickCounter = 0;
+  Ticks songPosition = 0;
+  Ticks compositionOrigin = 0;
+};
+PlayPositions EnginePlayPositions();
+// The composition's cycle between its locators, as the player keeps it.
+void EngineSetCycle(Composition* composition, Ticks left, Ticks right);
+// Recording switched on (Midi, Jam or Armed: recording without starting
+// playback) or off; Failed when it was so already.
+enum class EngineRecordMode : std::int32_t { Off = 0, Midi = 'R', Jam = 'A', Armed = 'S' };
+[[nodiscard]] Outcome EngineSetRecord(EngineRecordMode mode);
+// Note-on positions of a take snapped to the grid (the Quantise switch).
+bool EngineRecordQuantiseOn();
+// The next start of playback counts in the project's count-in beats first.
+void EngineCountInNextStart();
+// What the engine recorded since the last call, the caller's to keep or
+// free (null: nothing).
+Event* EngineTakeRecordedEvents();
+// What the engine recorded since the last call, thrown away.
+void EngineFreeRecordedEvents();
+// `events` (positions in song time) taken over as a recording that started
+// at `start`, as the transport takes over its own take when recording ends.
+void EngineTakeOverRecording(Ticks start, Event* events);
+
+}  // namespace velto
