@@ -6,7 +6,7 @@
 set -uo pipefail
 root=${1:-$(dirname "$0")/..}
 
-window_libraries=(editors sound wavelabo editing)
+window_libraries=(editors sound wavelabo editing arrange)
 folders=()
 for library in "${window_libraries[@]}"; do
   [[ -d $root/src/$library ]] && folders+=("$root/src/$library")

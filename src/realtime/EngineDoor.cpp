@@ -476,3 +476,26 @@ void EngineTakeOverRecording(Ticks start, Event* events) {
 }
 
 }  // namespace velto
+
+// ---- the arrangement, the composition switch and the Play Room (arrange)
+namespace velto {
+
+void EngineToggleJamRecording() {
+  // Failed only when the other state was reached meanwhile, which the
+  // buttons show on their next poll.
+  static_cast<void>(SetRecord(IsRecording() ? kRecordOff : kRecordJam));
+}
+
+void EngineSendInitialEvents(const Composition* composition) { SendInitialEvents(composition, EventSource::User); }
+
+Ticks EngineTickCounter() { return ThePlayer().tickCounter; }
+
+void EngineQueueCompositionSwitch(Composition* composition, Ticks time) { QueueCompositionSwitch(composition, time); }
+
+void EngineRecordCompositionSwitch(const Composition* composition, Ticks time) {
+  RecordCompositionSwitch(composition, time);
+}
+
+std::int32_t EngineTempo() { return PlayerTempo(); }
+
+}  // namespace velto

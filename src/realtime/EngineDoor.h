@@ -294,3 +294,23 @@ void EngineFreeRecordedEvents();
 void EngineTakeOverRecording(Ticks start, Event* events);
 
 }  // namespace velto
+
+// ---- the arrangement, the composition switch and the Play Room (arrange)
+namespace velto {
+
+// Recording switched off while it runs, else on as a jam session (the
+// Record Jam Session buttons).
+void EngineToggleJamRecording();
+// The composition's initial events (its header's) sent now.
+void EngineSendInitialEvents(const Composition* composition);
+// The player's own tick count as it stands (a RealTimeHold keeps it still).
+Ticks EngineTickCounter();
+// The player changes to `composition` when its tick count reaches `time`
+// (null, kEndless: a queued change is cancelled); the change recorded too,
+// so that a take plays it back.
+void EngineQueueCompositionSwitch(Composition* composition, Ticks time);
+void EngineRecordCompositionSwitch(const Composition* composition, Ticks time);
+// The tempo the player plays at, in thousandths of a beat per minute.
+std::int32_t EngineTempo();
+
+}  // namespace velto
