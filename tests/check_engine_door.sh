@@ -6,7 +6,11 @@
 set -uo pipefail
 root=${1:-$(dirname "$0")/..}
 
-window_libraries=(editors sound wavelabo editing arrange)
+# The plug-in host's windows are held to it; the host itself (the instance,
+# the effects, the VST 2 adaptor and its callback) runs inside the render's
+# block and implements the engine's plug-in interface with the engine's own
+# buffer types, so it stays beside the engine.
+window_libraries=(editors sound wavelabo editing arrange plugins/synthrack plugins/editor plugins/manager)
 folders=()
 for library in "${window_libraries[@]}"; do
   [[ -d $root/src/$library ]] && folders+=("$root/src/$library")

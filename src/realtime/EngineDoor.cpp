@@ -499,3 +499,29 @@ void EngineRecordCompositionSwitch(const Composition* composition, Ticks time) {
 std::int32_t EngineTempo() { return PlayerTempo(); }
 
 }  // namespace velto
+
+// ---- the Synth Rack (plugins)
+namespace velto {
+
+RenderHold::RenderHold() {
+  AudioDevice& device = AudioOutputDevice();
+  device.LockDevice(true);
+  device.WaitUntilRenderIdle();
+}
+
+RenderHold::~RenderHold() { AudioOutputDevice().LockDevice(false); }
+
+StereoLevel ReadSynthRackLevel(std::int32_t slot) {
+  auto& meters = SynthRackMeters();
+  if (slot < 0 || slot >= static_cast<std::int32_t>(meters.size())) return {};
+  const double rate = EngineRate();
+  const std::int32_t delay =
+      rate <= 0.0 ? 0
+                  : static_cast<std::int32_t>(AudioOutputDevice().latencyFrames.load(std::memory_order_relaxed) *
+                                              1000.0 / rate);
+  StereoLevel level;
+  ReadPeakMeter(meters[static_cast<std::size_t>(slot)], level.left, level.right, delay);
+  return level;
+}
+
+}  // namespace velto

@@ -314,3 +314,22 @@ void EngineRecordCompositionSwitch(const Composition* composition, Ticks time);
 std::int32_t EngineTempo();
 
 }  // namespace velto
+
+// ---- the Synth Rack (plugins)
+namespace velto {
+
+// Keeps the render out while it lives: the output device is locked (it
+// delivers silence) and a render that began before has returned, so an
+// instrument can be replaced or its state loaded.
+class RenderHold {
+ public:
+  RenderHold();
+  ~RenderHold();
+  RenderHold(const RenderHold&) = delete;
+  RenderHold& operator=(const RenderHold&) = delete;
+};
+// What a rack slot's meter shows now (slots 0..4), delayed by the output
+// device's latency.
+StereoLevel ReadSynthRackLevel(std::int32_t slot);
+
+}  // namespace velto
