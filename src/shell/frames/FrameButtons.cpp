@@ -9,7 +9,7 @@
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
 #include "model/ModelSettings.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
@@ -174,7 +174,7 @@ void HandleFrameWindowButton(std::int32_t code) {
     return;
   }
   if (which == MakeCode("MXDK")) {
-    const bool audio = !FrameModifierHeld() && DisableAudio == 0;
+    const bool audio = !FrameModifierHeld() && !EngineAudioDisabled();
     return RunUserFuncOrNotice(audio ? MakeCode("SDMD") : MakeCode("SDMM"));
   }
   for (const Route& route : kRoutes) {
