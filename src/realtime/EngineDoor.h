@@ -355,7 +355,7 @@ void RunMidiHardwareSetupDialog(std::int32_t restart);
 // The MIDI output ports: how many, and one's name.
 std::int32_t MidiOutputCount();
 const char* MidiOutputName(std::int32_t port);
-// The output rate the audio device was asked for.
+// The output rate the audio device was asked for (a plain read: any thread).
 std::int32_t AudioOutputRate();
 // A MIDI word sent now to a MIDI player's port and channel.
 void EngineSendMidiToPlayer(PlayerId player, std::uint32_t word);
