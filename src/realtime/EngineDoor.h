@@ -306,8 +306,8 @@ void EngineSendInitialEvents(const Composition* composition);
 // The player's own tick count as it stands (a RealTimeHold keeps it still).
 Ticks EngineTickCounter();
 // The player changes to `composition` when its tick count reaches `time`
-// (null, kEndless: a queued change is cancelled); the change recorded too,
-// so that a take plays it back.
+// (null, kEndless: a queued change is cancelled); recorded, the change
+// plays back with the take.
 void EngineQueueCompositionSwitch(Composition* composition, Ticks time);
 void EngineRecordCompositionSwitch(const Composition* composition, Ticks time);
 // The tempo the player plays at, in thousandths of a beat per minute.
