@@ -6,16 +6,29 @@
 set -uo pipefail
 root=${1:-$(dirname "$0")/..}
 
-window_libraries=(editors sound wavelabo)
+# The plug-in host's windows are held to it; the host itself (the instance,
+# the effects, the VST 2 adaptor and its callback) runs inside the render's
+# block and implements the engine's plug-in interface with the engine's own
+# buffer types, so it stays beside the engine.
+window_libraries=(editors sound wavelabo editing arrange plugins/synthrack plugins/editor plugins/manager shell)
+# What configures the engine itself keeps its headers: the audio and MIDI
+# setup dialogs and the technical preferences fill the engine's own setup
+# records and settings, and the Info Desk's performance test runs the
+# sampler's polyphony measure with the shell's boxes.
+kept='^src/shell/(setup/|developer/PerformanceTest\.h:)'
+
 folders=()
 for library in "${window_libraries[@]}"; do
   [[ -d $root/src/$library ]] && folders+=("$root/src/$library")
 done
 ((${#folders[@]})) || { echo "engine door: no window library yet"; exit 0; }
 
-if matches=$(grep -rnHE '#include[[:space:]]*"realtime/' --include='*.cpp' --include='*.h' "${folders[@]}" |
-             grep -vE '"realtime/(EngineDoor|EventSource)\.h"'); then
-  while IFS= read -r line; do echo "${line#"$root"/}"; done <<<"$matches"
+matches=$(grep -rnHE '#include[[:space:]]*"realtime/' --include='*.cpp' --include='*.h' "${folders[@]}" |
+          grep -vE '"realtime/(EngineDoor|EventSource)\.h"' |
+          while IFS= read -r line; do echo "${line#"$root"/}"; done |
+          grep -vE "$kept")
+if [[ -n $matches ]]; then
+  echo "$matches"
   echo "A window reaches the engine only through realtime/EngineDoor.h."
   exit 1
 fi

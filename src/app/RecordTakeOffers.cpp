@@ -1,5 +1,7 @@
 #include "app/RecordTakeOffers.h"
 
+#include "arrange/ArrangeDialogs.h"
+#include "arrange/PlayRoom.h"
 #include "controls/widgets/ProgressBar.h"
 #include "editing/session/EditSession.h"
 #include "editing/functions/SequenceLength.h"
@@ -39,5 +41,12 @@ void OfferProgressToRecordTake(RecordTakeSeams& seams) {
 void OfferEffectsToRecordTake(RecordTakeSeams& seams) {
   seams.forgetAutomation = [] { ResetAutomationMemory(CurrentProject()); };
 }
+
+void DialogsForRecordTake(RecordTakeSeams& seams) {
+  seams.newSequence = NewTakeSequence;
+  seams.askLength = AskTakeLength;
+}
+
+void PlayRoomForRecordTake(RecordTakeSeams& seams) { seams.newComposition = NewJamComposition; }
 
 }  // namespace velto

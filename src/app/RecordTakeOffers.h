@@ -11,5 +11,9 @@ struct RecordTakeSeams;
 void OfferEditingToRecordTake(RecordTakeSeams& seams);
 void OfferProgressToRecordTake(RecordTakeSeams& seams);
 void OfferEffectsToRecordTake(RecordTakeSeams& seams);
+// The arrangement's dialogs a take asks with: its new sequence, its new
+// length, a jam take's new song.
+void DialogsForRecordTake(RecordTakeSeams& seams);
+void PlayRoomForRecordTake(RecordTakeSeams& seams);
 
 }  // namespace velto

@@ -8,8 +8,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "realtime/player/Player.h"
-#include "realtime/RecordTakeSeams.h"
+#include "realtime/EngineDoor.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 
@@ -54,15 +53,14 @@ bool AskSignedByteAt(std::int8_t& value, std::int32_t range, std::int32_t y, std
   return true;
 }
 
-void DialogsForRecordTake(RecordTakeSeams& seams) {
-  // The dialog makes the sequence in the current project, which is the one
-  // the take belongs to.
-  seams.newSequence = [](Project*) { return NewSequenceDialog(nullptr, 0); };
-  seams.askLength = [](Sequence*, Ticks* length) { return AskLength("New Length ...", *length); };
-}
+// The dialog makes the sequence in the current project, which is the one
+// the take belongs to.
+Sequence* NewTakeSequence(Project*) { return NewSequenceDialog(nullptr, 0); }
+
+bool AskTakeLength(Sequence*, Ticks* length) { return AskLength("New Length ...", *length); }
 
 Ticks PositionInComposition() {
-  const PublishedPositions positions = PublishedPlayerPositions();
+  const PlayPositions positions = EnginePlayPositions();
   return std::max(positions.songPosition - positions.compositionOrigin, 0);
 }
 

@@ -6,7 +6,7 @@
 
 namespace velto {
 
-struct RecordTakeSeams;
+struct Project;
 struct Sequence;
 
 // A dialog of one song position field (bar.beat.tick); false on Cancel.
@@ -26,7 +26,9 @@ bool AskSignedByteAt(std::int8_t& value, std::int32_t range, std::int32_t y, std
 Ticks PositionInComposition();
 
 // A recording's dialogs: "New Sequence" for a take that goes into a new
-// part, and "New Length ..." when the take is longer than its sequence.
-void DialogsForRecordTake(RecordTakeSeams& seams);
+// part (null on Cancel), and "New Length ..." when the take is longer than
+// its sequence (false on Cancel).
+Sequence* NewTakeSequence(Project* project);
+bool AskTakeLength(Sequence* sequence, Ticks* length);
 
 }  // namespace velto

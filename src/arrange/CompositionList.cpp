@@ -15,8 +15,7 @@
 #include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/Project.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
 
@@ -95,7 +94,7 @@ void OpenCompositionPoolColumn(Iactor& window, Chooser& list, Button& recordButt
   recordButton.layoutReference = &ShellLayouts[kLoopArrangeRecordLayout];
   SetupMediumTextButton(recordButton, "Record Jam Session", static_cast<std::int32_t>(kRecordJamCode));
   recordButton.behaviour = kSwitchButton;
-  recordButton.state = IsRecording() ? kByteOn : 0;
+  recordButton.state = EngineIsRecording() ? kByteOn : 0;
   FitButton(recordButton, recordButton.Bounds().height, width);
   const std::int32_t buttonHeight = recordButton.Bounds().height;
   ResetChooser(list);
@@ -110,8 +109,8 @@ void OpenCompositionPoolColumn(Iactor& window, Chooser& list, Button& recordButt
 }
 
 void ToggleJamRecording(Button& recordButton) {
-  IgnoreOutcome(SetRecord(IsRecording() ? kRecordOff : kRecordJam), "the mode always changes; without a composition nothing records");
-  recordButton.state = IsRecording() ? kByteOn : 0;
+  EngineToggleJamRecording();
+  recordButton.state = EngineIsRecording() ? kByteOn : 0;
   RedrawButton(recordButton);
 }
 

@@ -10,10 +10,7 @@
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
 #include "platform/HostClock.h"
-#include "realtime/player/PlaybackProject.h"
-#include "realtime/player/Player.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 #include "shell/fields/PositionText.h"
 
 namespace velto {
@@ -34,30 +31,29 @@ Ticks ProjectPlaySnap() {
 
 void SwitchNow(Composition* composition) {
   SetCurrentComposition(composition);
-  SendInitialEvents(composition, EventSource::User);
-  LocateTo(0);
+  EngineSendInitialEvents(composition);
+  EngineLocateTo(0);
 }
 
 void QueueSwitch(Composition* composition) {
-  HoldRealTime(true);
+  const RealTimeHold hold;
   const PlayerPartState& state = ThePlayerPartState();
   const Ticks delay = CompositionSwitchDelay(state.songPosition - state.compositionOrigin, ProjectPlaySnap());
-  queuedSwitchTime = static_cast<Ticks>(static_cast<std::uint32_t>(ThePlayer().tickCounter) + delay);
+  queuedSwitchTime = static_cast<Ticks>(static_cast<std::uint32_t>(EngineTickCounter()) + delay);
   // Also rewinds the header's play cursor, so its initial events go out again.
-  QueueCompositionSwitch(composition, queuedSwitchTime);
-  if (IsRecording()) RecordCompositionSwitch(composition, queuedSwitchTime);
-  HoldRealTime(false);
+  EngineQueueCompositionSwitch(composition, queuedSwitchTime);
+  if (EngineIsRecording()) EngineRecordCompositionSwitch(composition, queuedSwitchTime);
 }
 
 // Milliseconds the player takes for `ticks` at the project's tempo
 // (thousandths of a beat per minute).
 std::uint64_t ExpectedMicroseconds(std::int64_t ticks) {
-  const std::int64_t tempo = std::max<std::int32_t>(PlayerTempo(), 1000);
+  const std::int64_t tempo = std::max<std::int32_t>(EngineTempo(), 1000);
   return static_cast<std::uint64_t>(std::max<std::int64_t>(ticks, 0) * 62'500'000 / tempo);
 }
 
 bool SwitchTickPlayed(Ticks switchTime) {
-  return TickDistance(PublishedPlayerPositions().tickCounter, switchTime) > 0;
+  return TickDistance(EnginePlayPositions().tickCounter, switchTime) > 0;
 }
 
 enum class WaitEnd { kSwitched, kStopped, kEscaped, kStalled };
@@ -66,11 +62,11 @@ enum class WaitEnd { kSwitched, kStopped, kEscaped, kStalled };
 // played. The deadline moves on whenever the engine advances, so only an
 // engine that stopped advancing runs into it.
 WaitEnd WaitForSwitchTick(Ticks switchTime) {
-  Ticks lastSeen = PublishedPlayerPositions().tickCounter;
+  Ticks lastSeen = EnginePlayPositions().tickCounter;
   std::uint64_t deadline = 0;
   bool fresh = true;
-  while (IsPlaying()) {
-    const Ticks now = PublishedPlayerPositions().tickCounter;
+  while (EngineIsPlaying()) {
+    const Ticks now = EnginePlayPositions().tickCounter;
     if (SwitchTickPlayed(switchTime)) return WaitEnd::kSwitched;
     const std::uint64_t clock = platform::SystemMicroseconds();
     if (fresh || now != lastSeen) {
@@ -87,7 +83,7 @@ WaitEnd WaitForSwitchTick(Ticks switchTime) {
 
 void ShowWaitingForSwitch(Ticks switchTime) {
   if (SwitchTickPlayed(switchTime)) return;
-  const Ticks now = PublishedPlayerPositions().tickCounter;
+  const Ticks now = EnginePlayPositions().tickCounter;
   BeginProgress("Waiting ...", now, std::max(switchTime, now), false);
   const WaitEnd end = WaitForSwitchTick(switchTime);
   if (end == WaitEnd::kEscaped || end == WaitEnd::kStalled) CancelCompositionSwitch();
@@ -105,7 +101,7 @@ Ticks CompositionSwitchDelay(Ticks inComposition, Ticks playSnap) {
 
 void MakeCompositionCurrent(Composition* composition) {
   if (composition == nullptr) return;
-  if (IsPlaying()) {
+  if (EngineIsPlaying()) {
     QueueSwitch(composition);
   } else {
     SwitchNow(composition);
@@ -113,7 +109,7 @@ void MakeCompositionCurrent(Composition* composition) {
 }
 
 Composition* WaitCompositionSwitch() {
-  if (IsPlaying() && queuedSwitchTime != kEndless) {
+  if (EngineIsPlaying() && queuedSwitchTime != kEndless) {
     ShowWaitingForSwitch(queuedSwitchTime);
   } else {
     CancelCompositionSwitch();
@@ -125,7 +121,7 @@ Composition* WaitCompositionSwitch() {
 
 void CancelCompositionSwitch() {
   queuedSwitchTime = kEndless;
-  QueueCompositionSwitch(nullptr, kEndless);
+  EngineQueueCompositionSwitch(nullptr, kEndless);
 }
 
 Ticks QueuedSwitchTime() { return queuedSwitchTime; }

@@ -11,7 +11,7 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
-#include "realtime/player/Player.h"
+#include "realtime/EngineDoor.h"
 #include "shell/commands/UserFunctions.h"
 
 namespace velto {
@@ -43,7 +43,7 @@ void CopySettings(const Composition& source, Composition& target) {
   target.lastSetPosition = source.lastSetPosition;
   target.lastStopPosition = source.lastStopPosition;
   std::copy(std::begin(source.cues), std::end(source.cues), std::begin(target.cues));
-  SetCycle(&target, source.leftLocator, source.rightLocator);
+  EngineSetCycle(&target, source.leftLocator, source.rightLocator);
   std::copy(std::begin(source.trackPlayers), std::end(source.trackPlayers), std::begin(target.trackPlayers));
   for (int track = 0; track < kTrackCount; ++track) {
     SetTrackMuteCount(&target, track, TrackMuteCount(&source, track));

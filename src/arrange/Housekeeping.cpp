@@ -16,7 +16,7 @@
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
 #include "model/Undo.h"
-#include "realtime/player/Player.h"
+#include "realtime/EngineDoor.h"
 #include "shell/fields/PositionText.h"
 #include "shell/commands/UserFunctions.h"
 
@@ -105,7 +105,7 @@ void CycleSelectedParts() {
     if (part->end < kEndless) hi = std::max(hi, part->end);
   }
   if (!any || !(lo < hi && hi < kEndless)) return;
-  SetCycle(composition, lo, hi);
+  EngineSetCycle(composition, lo, hi);
   composition->cycle = -1;
   RequestArrangementRedraw();
 }
@@ -125,24 +125,25 @@ void CleanupTracks(Composition* composition) {
   int count = 0;
   const std::array<int, kTrackCount> renumbered = RenumberedTracks(*composition, count);
   // The player reads the parts' tracks while it plays.
-  HoldRealTime(true);
-  for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
-    part->track = static_cast<std::uint8_t>(renumbered[part->track & 0x7F]);
+  {
+    const RealTimeHold hold;
+    for (Part* part = composition->parts; part != nullptr; part = part->Next()) {
+      part->track = static_cast<std::uint8_t>(renumbered[part->track & 0x7F]);
+    }
+    for (int track = 0; track < kTrackCount; ++track) {
+      const int to = renumbered[track];
+      if (to < 0) continue;
+      composition->trackPlayers[to] = composition->trackPlayers[track];
+      SetTrackMuteCount(composition, to, TrackMuteCount(composition, track));
+      SetTrackSoloCount(composition, to, TrackSoloCount(composition, track));
+    }
+    for (int track = count; track < kTrackCount; ++track) {
+      composition->trackPlayers[track] = NoPlayerId;
+      SetTrackMuteCount(composition, track, 0);
+      SetTrackSoloCount(composition, track, 0);
+    }
+    RenumberMuteGroups(*composition, renumbered);
   }
-  for (int track = 0; track < kTrackCount; ++track) {
-    const int to = renumbered[track];
-    if (to < 0) continue;
-    composition->trackPlayers[to] = composition->trackPlayers[track];
-    SetTrackMuteCount(composition, to, TrackMuteCount(composition, track));
-    SetTrackSoloCount(composition, to, TrackSoloCount(composition, track));
-  }
-  for (int track = count; track < kTrackCount; ++track) {
-    composition->trackPlayers[track] = NoPlayerId;
-    SetTrackMuteCount(composition, track, 0);
-    SetTrackSoloCount(composition, track, 0);
-  }
-  RenumberMuteGroups(*composition, renumbered);
-  HoldRealTime(false);
   RequestAllLanesRedraw();
 }
 

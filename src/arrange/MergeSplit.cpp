@@ -7,10 +7,10 @@
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
+#include "model/MidiWords.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "realtime/player/EventDispatch.h"
 
 namespace velto {
 namespace {

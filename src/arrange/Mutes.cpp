@@ -8,8 +8,7 @@
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/Part.h"
-#include "realtime/player/Player.h"
-#include "realtime/recording/Recording.h"
+#include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {
@@ -28,9 +27,9 @@ std::uint8_t TrackBit(int track) { return static_cast<std::uint8_t>(0x80 >> (tra
 // While recording with RecordTrackMutes, a mute move becomes a Track Mute
 // event at the engine's tick count, so that it plays back.
 void RecordTrackMute(int track, int value) {
-  if (!IsRecording() || RecordTrackMutes == 0) return;
-  RecordUserEvent(kTrackMuteEvent, 0, PublishedPlayerPositions().tickCounter,
-                  MidiWord(static_cast<std::uint8_t>(track), static_cast<std::uint8_t>(value), 0), 0);
+  if (!EngineIsRecording() || RecordTrackMutes == 0) return;
+  EngineRecordUserEvent(0, kTrackMuteEvent,
+                        MidiWord(static_cast<std::uint8_t>(track), static_cast<std::uint8_t>(value), 0), 0);
 }
 
 // The current composition for the part commands that leave loops alone.

@@ -12,7 +12,7 @@
 #include "model/ModelSeams.h"
 #include "model/Project.h"
 #include "model/Undo.h"
-#include "realtime/player/Player.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 namespace {
@@ -38,7 +38,7 @@ Ticks SnappedPastePosition() {
 
 void PasteIntoSong(Composition* composition) {
   Ticks position = SnappedPastePosition();
-  if (IsPlaying() && !AskPosition("Paste at position", position)) return;
+  if (EngineIsPlaying() && !AskPosition("Paste at position", position)) return;
   TakeUndoSnapshot(CurrentProject(), composition, false, "Paste part(s)");
   SelectAllParts(composition, 0);
   const Composition& clipboard = PartClipboard();

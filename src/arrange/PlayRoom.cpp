@@ -10,7 +10,7 @@
 #include "gui/skin/Layout.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
-#include "realtime/recording/Recording.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/ShellSettings.h"
 
@@ -52,7 +52,7 @@ void SetUpButtons(PlayRoom& w) {
   w.recordButton.layoutReference = &ShellLayouts[kLoopArrangeRecordLayout];
   SetupButton(w.recordButton, -1, -1, kLargeFont, TextFace("Record Jam Session"), kSwitchButton,
               static_cast<std::int32_t>(kRecordJamCode));
-  w.recordButton.state = IsRecording() ? kByteOn : 0;
+  w.recordButton.state = EngineIsRecording() ? kByteOn : 0;
   SetupSmallTextButton(w.optionsButton, "Options", static_cast<std::int32_t>(kOptionsCode));
 }
 

@@ -14,7 +14,7 @@
 namespace velto {
 
 struct Composition;
-struct RecordTakeSeams;
+struct Project;
 
 inline constexpr FourCC kPlayRoomCode = MakeCode("PLRM");
 // The window's own request to switch to the cursor slot's composition.
@@ -95,8 +95,9 @@ Composition* PlayRoomComposition(std::int32_t slot);
 // The slot of the current composition; 0 without one.
 std::int32_t CurrentCompositionSlot();
 
-// A jam take asks for its new song with the "New Composition" dialog.
-void PlayRoomForRecordTake(RecordTakeSeams& seams);
+// A jam take asks for its new song with the "New Composition" dialog (null
+// on Cancel).
+Composition* NewJamComposition(Project* project);
 
 // ---- drawing
 void DrawPlayRoomButtons();

@@ -14,9 +14,7 @@
 #include "gui/window/MainWindow.h"
 #include "kernel/messages/Question.h"
 #include "model/Composition.h"
-#include "realtime/RecordTakeSeams.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
@@ -88,14 +86,14 @@ void SwitchToCursorSlot(PlayRoom& w) {
 
 // The button shows whether the engine records, whoever switched it.
 void ShowRecording(PlayRoom& w) {
-  const std::uint8_t state = IsRecording() ? kByteOn : 0;
+  const std::uint8_t state = EngineIsRecording() ? kByteOn : 0;
   if (w.recordButton.state == state) return;
   w.recordButton.state = state;
   RedrawButton(w.recordButton);
 }
 
 void ToggleJamRecording(PlayRoom& w) {
-  IgnoreOutcome(SetRecord(IsRecording() ? kRecordOff : kRecordJam), "the mode always changes; without a composition nothing records");
+  EngineToggleJamRecording();
   ShowRecording(w);
 }
 
@@ -155,7 +153,7 @@ std::int32_t HandlePlayRoomButton(PlayRoom& w) {
 }
 
 void LeavePlayRoom() {
-  if (IsRecording()) IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
+  if (EngineIsRecording()) IgnoreOutcome(EngineSetRecord(EngineRecordMode::Off), "Failed: stopped meanwhile");
   WaitCompositionSwitch();
 }
 
@@ -190,8 +188,6 @@ std::int32_t HandlePlayRoomEvent(PlayRoom& window) {
   return kNotHandled;
 }
 
-void PlayRoomForRecordTake(RecordTakeSeams& seams) {
-  seams.newComposition = [](Project*) { return NewCompositionDialog(kSongComposition); };
-}
+Composition* NewJamComposition(Project*) { return NewCompositionDialog(kSongComposition); }
 
 }  // namespace velto

@@ -42,8 +42,6 @@
 #include "model/Sequence.h"
 #include "model/ObjectNotice.h"
 #include "model/Undo.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/fields/PositionText.h"
 #include "shell/commands/ShellCommands.h"

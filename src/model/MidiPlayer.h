@@ -37,6 +37,8 @@ MidiPlayer* NewMidiPlayer();
 // passed, controller 123 filtered).
 void InitMidiPlayer(MidiPlayer* player);
 void DeleteMidiPlayer(MidiPlayer* player);
+// The record at 0..127 (existing or not), null outside it or without a table.
+MidiPlayer* MidiPlayerRecord(std::int32_t index);
 // 0..127, or -1 for a record outside the table.
 std::int32_t MidiPlayerIndex(const MidiPlayer* player);
 // The first existing player, 0 when there is none.

@@ -34,6 +34,8 @@ void SetListName(MidiPlayer& player, const char* name) {
 
 }  // namespace
 
+MidiPlayer* MidiPlayerRecord(std::int32_t index) { return PlayerAt(index); }
+
 void InitMidiPlayer(MidiPlayer* player) {
   std::memset(player, 0, sizeof *player);
   StrCopy(kNewPlayerName, player->name, kMidiPlayerNameSize - 1);

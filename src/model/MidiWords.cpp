@@ -81,6 +81,16 @@ std::uint32_t MaskMidiWord(std::uint32_t word, std::uint32_t mask) {
   return word & inMemoryOrder;
 }
 
+std::uint32_t ApplyKeyVelocityOffsets(std::uint32_t word, int keyOffset, int velocityOffset) {
+  SetMidiWordByte(word, 1, static_cast<std::uint8_t>(std::clamp(MidiWordByte(word, 1) + keyOffset, 0, 127)));
+  // A lowered note stays a note: velocity 0 would make it a note-off, which
+  // silences it and may end the same key sounding from another part.
+  const int velocity = MidiWordByte(word, 2);
+  const int quietest = velocity == 0 ? 0 : 1;
+  SetMidiWordByte(word, 2, static_cast<std::uint8_t>(std::clamp(velocity + velocityOffset, quietest, 127)));
+  return word;
+}
+
 int LastControllerValue(int port, int channel, int controller) {
   if (!InTable(port, channel, controller)) return 0;
   return Tables().controllers[port][channel][controller].load(std::memory_order_relaxed) & 0x7F;

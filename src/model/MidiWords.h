@@ -25,6 +25,9 @@ bool IsSameNote(std::uint32_t a, std::uint32_t b, bool withChannel);
 // ANDs with a mask written big-endian in stream order (0xF0FF0000 keeps the
 // message kind and data byte 1).
 std::uint32_t MaskMidiWord(std::uint32_t word, std::uint32_t mask);
+// Key + key offset and velocity + velocity offset, each kept in 0..127; a
+// velocity above 0 stays above 0.
+std::uint32_t ApplyKeyVelocityOffsets(std::uint32_t word, int keyOffset, int velocityOffset);
 
 inline constexpr int kOutputPortCount = 8;
 // The state tables; ports outside 0..7 read 0 and write nothing. Single

@@ -9,6 +9,7 @@
 #include "platform/HostClock.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/synthrack/SynthRackSlot.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 namespace {
@@ -51,7 +52,7 @@ std::int64_t TimeBlocks(AudioPlugIn& instance, NoiseBlock& block) {
 std::int64_t MeasurePlugInCpuWeight(AudioPlugIn& instance) {
   std::int64_t factor = 0;
   {
-    const RenderPause pause;
+    const RenderHold pause;
     NoiseBlock block;
     const float bypass = GetEffectParam(instance, kBypassParam);
     SetEffectParam(instance, kBypassParam, 1.0f);

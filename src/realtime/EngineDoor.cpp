@@ -433,3 +433,238 @@ void ResumeEngineAfterOffline(bool wasRunning) {
 }
 
 }  // namespace velto
+
+// ---- the sequence editors' session and the record functions (editing)
+#include "realtime/player/PlaybackProject.h"
+
+namespace velto {
+
+PlayPositions EnginePlayPositions() {
+  const PublishedPositions published = PublishedPlayerPositions();
+  return {published.tickCounter, published.songPosition, published.compositionOrigin};
+}
+
+void EngineSetCycle(Composition* composition, Ticks left, Ticks right) { SetCycle(composition, left, right); }
+
+static_assert(static_cast<std::int32_t>(EngineRecordMode::Off) == kRecordOff);
+static_assert(static_cast<std::int32_t>(EngineRecordMode::Midi) == kRecordMidi);
+static_assert(static_cast<std::int32_t>(EngineRecordMode::Jam) == kRecordJam);
+static_assert(static_cast<std::int32_t>(EngineRecordMode::Armed) == kRecordArmed);
+
+Outcome EngineSetRecord(EngineRecordMode mode) { return SetRecord(static_cast<std::int32_t>(mode)); }
+
+bool EngineRecordQuantiseOn() { return RecordQuantiseOn(); }
+
+void EngineCountInNextStart() { ThePlayer().countInTicks.store(CountInBeats() * kTicksPerBeat); }
+
+Event* EngineTakeRecordedEvents() {
+  Event* events = nullptr;
+  TakeRecordedEvents(EventSource::User, &events);
+  return events;
+}
+
+void EngineFreeRecordedEvents() { FreeRecordedEvents(); }
+
+void EngineTakeOverRecording(Ticks start, Event* events) {
+  SetRecordStart(start);
+  while (events != nullptr) {
+    Event* next = events->Next();
+    AppendRecordedEvent(events);
+    events = next;
+  }
+  TakeRecording();
+}
+
+}  // namespace velto
+
+// ---- the arrangement, the composition switch and the Play Room (arrange)
+namespace velto {
+
+void EngineToggleJamRecording() {
+  IgnoreOutcome(SetRecord(IsRecording() ? kRecordOff : kRecordJam),
+                "Failed only when the other state was reached meanwhile, which the buttons show on their next poll");
+}
+
+void EngineSendInitialEvents(const Composition* composition) { SendInitialEvents(composition, EventSource::User); }
+
+Ticks EngineTickCounter() { return ThePlayer().tickCounter; }
+
+void EngineQueueCompositionSwitch(Composition* composition, Ticks time) { QueueCompositionSwitch(composition, time); }
+
+void EngineRecordCompositionSwitch(const Composition* composition, Ticks time) {
+  RecordCompositionSwitch(composition, time);
+}
+
+std::int32_t EngineTempo() { return PlayerTempo(); }
+
+}  // namespace velto
+
+// ---- the Synth Rack (plugins)
+namespace velto {
+
+RenderHold::RenderHold() {
+  AudioDevice& device = AudioOutputDevice();
+  device.LockDevice(true);
+  device.WaitUntilRenderIdle();
+}
+
+RenderHold::~RenderHold() { AudioOutputDevice().LockDevice(false); }
+
+StereoLevel ReadSynthRackLevel(std::int32_t slot) {
+  auto& meters = SynthRackMeters();
+  if (slot < 0 || slot >= static_cast<std::int32_t>(meters.size())) return {};
+  const double rate = EngineRate();
+  const std::int32_t delay =
+      rate <= 0.0 ? 0
+                  : static_cast<std::int32_t>(AudioOutputDevice().latencyFrames.load(std::memory_order_relaxed) *
+                                              1000.0 / rate);
+  StereoLevel level;
+  ReadPeakMeter(meters[static_cast<std::size_t>(slot)], level.left, level.right, delay);
+  return level;
+}
+
+}  // namespace velto
+
+// ---- the shell's commands, fields and run states (shell)
+#include "realtime/midi/MidiDriver.h"
+#include "realtime/midi/MidiHardwareSetup.h"
+
+namespace velto {
+
+void EngineStartRealTime() { StartRealTime(); }
+void EngineStopRealTime(bool keepTimerPeriod) { StopRealTime(keepTimerPeriod ? -1 : 0); }
+bool EngineRealTimeStarted() { return RealTimeStarted(); }
+std::int32_t DeviceSettleMs() { return OpenRltmSlowly; }
+void EngineKeepRecordingUnasked() { KeepRecordingUnasked(); }
+void RunAudioOutputSetupDialog(std::int32_t reset) { RunAudioOutputSetup(reset); }
+void RunMidiHardwareSetupDialog(std::int32_t restart) { RunMidiHardwareSetup(restart); }
+std::int32_t MidiOutputCount() { return MidiOutputPortCount; }
+const char* MidiOutputName(std::int32_t port) { return MidiOutPortName(port); }
+std::int32_t AudioOutputRate() { return AudioOutSampleRate; }
+void EngineSendMidiToPlayer(PlayerId player, std::uint32_t word) { SendMidiToPlayer(player, word); }
+void EngineResetMidiPorts() { ResetAllPorts(); }
+void EngineResetAudio() { ResetAudioEngine(); }
+
+}  // namespace velto
+
+// ---- the control panel and the Tempo Controller (shell)
+#include "realtime/RealTimeErrors.h"
+#include "realtime/midi/MidiInput.h"
+
+namespace velto {
+
+static_assert(kSlowestTempo == kMinTempo && kFastestTempo == kMaxTempo);
+static_assert(kSongPositionEnd == kSongPositionLimit);
+
+void EngineSetTempo(std::int64_t tempo) { SetProjectTempo(tempo); }
+void EngineSetRecordQuantise(bool on) { SetRecordQuantise(on); }
+bool MidiInputGoesToPlayer() { return CurrentMidiInputHook() == PlayMidiInput; }
+
+TempoControl ReadTempoControl() {
+  const TempoControllerSetting& setting = TheTempoController();
+  return {setting.controller.load(), setting.centre.load(), setting.range.load()};
+}
+
+void WriteTempoControl(const TempoControl& control) {
+  TempoControllerSetting& setting = TheTempoController();
+  setting.centre.store(control.centre);
+  setting.range.store(control.range);
+  setting.controller.store(control.controller);
+}
+
+EngineTimeCode ReadEngineTimeCode() {
+  const SmpteClock clock = PublishedTimeCode();
+  return {clock.hours, clock.minutes, clock.seconds, clock.quarterFrames};
+}
+
+OutputTiming ReadOutputTiming() {
+  const AudioDevice& output = AudioOutputDevice();
+  return {output.latencyFrames.load(), output.settings.sampleRate};
+}
+
+double EngineRenderLoad() { return AudioCpuLoad.load(std::memory_order_relaxed); }
+std::uint8_t TakeMidiInputActivity() { return TakeLastReceivedStatus(); }
+std::uint8_t TakeMidiOutputActivity() { return LastMidiStatusSent.exchange(0, std::memory_order_relaxed); }
+
+void ShowEngineAlerts() {
+  ShowRealTimeErrors();
+  ServiceAudioEngineAlerts();
+}
+
+}  // namespace velto
+
+// ---- the MIDI Monitor, the Info Desk's MIDI figures and the MIDI Players (shell)
+#include "realtime/midi/MidiPlayerTable.h"
+#include "realtime/midi/MidiSysex.h"
+
+namespace velto {
+
+struct MidiInputWatch::Watchers {
+  RingWatcher<MidiInputEntry> shortMessages{MidiInputRing()};
+  RingWatcher<std::uint8_t*> sysexMessages{SysexMessageRing()};
+};
+
+MidiInputWatch::MidiInputWatch() : watchers_(std::make_unique<Watchers>()) {}
+MidiInputWatch::~MidiInputWatch() = default;
+
+bool MidiInputWatch::NextShort(std::uint32_t& word) {
+  MidiInputEntry entry{};
+  if (!watchers_->shortMessages.Next(entry)) return false;
+  word = entry.word;
+  return true;
+}
+
+bool MidiInputWatch::NextSysex(std::vector<std::uint8_t>& bytes) {
+  std::uint8_t* buffer = nullptr;
+  if (!watchers_->sysexMessages.Next(buffer)) return false;
+  // A buffer's first byte counts the bytes behind it.
+  const std::size_t length = buffer != nullptr ? std::min<std::size_t>(buffer[0], 255) : 0;
+  bytes.assign(buffer != nullptr ? buffer + 1 : nullptr, buffer != nullptr ? buffer + 1 + length : nullptr);
+  return true;
+}
+
+MidiTraffic ReadMidiTraffic() {
+  const MidiDriverCounters& midi = MidiCounters();
+  const SysexInputCounters& sysex = SysexCounters();
+  const auto count = [](const std::atomic<std::uint32_t>& counter) { return counter.load(std::memory_order_relaxed); };
+  return {count(midi.inData),       count(midi.inError),   count(midi.inLongDone), count(midi.inLongError),
+          count(midi.outData),      count(midi.outError),  count(midi.sysexRequests), count(midi.sysexDone),
+          count(sysex.messages),    count(sysex.ignored),  count(sysex.errors)};
+}
+
+void ClearMidiTraffic() {
+  ClearMidiCounters();
+  SysexInputCounters& sysex = SysexCounters();
+  sysex.messages.store(0);
+  sysex.ignored.store(0);
+  sysex.errors.store(0);
+}
+
+SysexBufferReading ReadSysexInputBuffer(std::int32_t index) {
+  const SysexBufferState state = SysexInputBufferState(index);
+  return {state.flags, state.bytesReceived};
+}
+
+static_assert(kMidiOutputPortLimit == kMidiPorts);
+
+void EngineClearMidiPlayers() { ClearMidiPlayers(); }
+
+}  // namespace velto
+
+// ---- the program's start (shell)
+namespace velto {
+
+bool HardwareSetupAsked() { return ResetRltmSetup != 0; }
+void ForgetHardwareSetupAsk() { ResetRltmSetup = 0; }
+
+void SetUpHardwareAfresh() {
+  TimerResolution = 1;
+  if (RealTimePriority == kRealTimePriorityNeverChosen) RealTimePriority = 0;
+  RunAudioOutputSetup(-1);
+  RunMidiHardwareSetup(0);
+}
+
+bool ChooseAudioOutputIfNone() { return ChooseAudioOutputWhenNoneChosen(); }
+void NameMidiOutputPorts() { NameMidiOutputs(); }
+
+}  // namespace velto

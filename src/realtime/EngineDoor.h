@@ -260,3 +260,229 @@ bool PauseEngineForOffline();
 void ResumeEngineAfterOffline(bool wasRunning);
 
 }  // namespace velto
+
+// ---- the sequence editors' session and the record functions (editing)
+namespace velto {
+
+struct Composition;
+
+// The positions the player last published: its tick counter, the song
+// position in it and where the current composition starts in song time.
+struct PlayPositions {
+  Ticks tickCounter = 0;
+  Ticks songPosition = 0;
+  Ticks compositionOrigin = 0;
+};
+PlayPositions EnginePlayPositions();
+// The composition's cycle between its locators, as the player keeps it.
+void EngineSetCycle(Composition* composition, Ticks left, Ticks right);
+// Recording switched on (Midi, Jam or Armed: recording without starting
+// playback) or off; Failed when it was so already.
+enum class EngineRecordMode : std::int32_t { Off = 0, Midi = 'R', Jam = 'A', Armed = 'S' };
+[[nodiscard]] Outcome EngineSetRecord(EngineRecordMode mode);
+// Note-on positions of a take snapped to the grid (the Quantise switch).
+bool EngineRecordQuantiseOn();
+// The next start of playback counts in the project's count-in beats first.
+void EngineCountInNextStart();
+// What the engine recorded since the last call, the caller's to keep or
+// free (null: nothing).
+Event* EngineTakeRecordedEvents();
+// What the engine recorded since the last call, thrown away.
+void EngineFreeRecordedEvents();
+// `events` (positions in song time) taken over as a recording that started
+// at `start`, as the transport takes over its own take when recording ends.
+void EngineTakeOverRecording(Ticks start, Event* events);
+
+}  // namespace velto
+
+// ---- the arrangement, the composition switch and the Play Room (arrange)
+namespace velto {
+
+// Recording switched off while it runs, else on as a jam session (the
+// Record Jam Session buttons).
+void EngineToggleJamRecording();
+// The composition's initial events (its header's) sent now.
+void EngineSendInitialEvents(const Composition* composition);
+// The player's own tick count as it stands (a RealTimeHold keeps it still).
+Ticks EngineTickCounter();
+// The player changes to `composition` when its tick count reaches `time`
+// (null, kEndless: a queued change is cancelled); recorded, the change
+// plays back with the take.
+void EngineQueueCompositionSwitch(Composition* composition, Ticks time);
+void EngineRecordCompositionSwitch(const Composition* composition, Ticks time);
+// The tempo the player plays at, in thousandths of a beat per minute.
+std::int32_t EngineTempo();
+
+}  // namespace velto
+
+// ---- the Synth Rack (plugins)
+namespace velto {
+
+// Keeps the render out while it lives: the output device is locked (it
+// delivers silence) and a render that began before has returned, so an
+// instrument can be replaced or its state loaded.
+class RenderHold {
+ public:
+  RenderHold();
+  ~RenderHold();
+  RenderHold(const RenderHold&) = delete;
+  RenderHold& operator=(const RenderHold&) = delete;
+};
+// What a rack slot's meter shows now (slots 0..4), delayed by the output
+// device's latency.
+StereoLevel ReadSynthRackLevel(std::int32_t slot);
+
+}  // namespace velto
+
+// ---- the shell's commands, fields and run states (shell)
+namespace velto {
+
+// The engine started (timer, devices, MIDI ports) or stopped; stopped with
+// `keepTimerPeriod` when it starts again at once.
+void EngineStartRealTime();
+void EngineStopRealTime(bool keepTimerPeriod);
+bool EngineRealTimeStarted();
+// The milliseconds a driver is given after letting a device go and before
+// taking it back (the technical preferences' slow opening).
+std::int32_t DeviceSettleMs();
+// A take under way goes into the project without the questions a take asks
+// (no one can answer them as the display closes).
+void EngineKeepRecordingUnasked();
+// The setup dialogs of the audio output (`reset` non-zero: from the first
+// page) and of the MIDI ports (`restart` -1: the engine restarts with them).
+void RunAudioOutputSetupDialog(std::int32_t reset);
+void RunMidiHardwareSetupDialog(std::int32_t restart);
+// The MIDI output ports: how many, and one's name.
+std::int32_t MidiOutputCount();
+const char* MidiOutputName(std::int32_t port);
+// The output rate the audio device was asked for (a plain read: any thread).
+std::int32_t AudioOutputRate();
+// A MIDI word sent now to a MIDI player's port and channel.
+void EngineSendMidiToPlayer(PlayerId player, std::uint32_t word);
+// Every MIDI output port silenced and reset, and the audio engine's voices
+// and effect tails with it (Panic).
+void EngineResetMidiPorts();
+void EngineResetAudio();
+
+}  // namespace velto
+
+// ---- the control panel and the Tempo Controller (shell)
+namespace velto {
+
+// The tempo range the player plays, in thousandths of a beat per minute.
+inline constexpr std::int32_t kSlowestTempo = 40000;
+inline constexpr std::int32_t kFastestTempo = 500000;
+// The first song position the player cannot reach.
+inline constexpr Ticks kSongPositionEnd = 0x3FFFFFF;
+// The project's tempo as the player takes it up at once.
+void EngineSetTempo(std::int64_t tempo);
+// The Auto Quantize switch of the transport (read by EngineRecordQuantiseOn).
+void EngineSetRecordQuantise(bool on);
+// True while the MIDI input goes to the MIDI input player (not to a window
+// that took it, nor to nobody).
+bool MidiInputGoesToPlayer();
+// The controller that sets the tempo from the MIDI input (255: none), and
+// the tempo its middle and its full range give.
+struct TempoControl {
+  std::int32_t controller = 255;
+  std::int32_t centre = 0;
+  std::int32_t range = 0;
+};
+TempoControl ReadTempoControl();
+void WriteTempoControl(const TempoControl& control);
+// The time code as the player counts it.
+struct EngineTimeCode {
+  std::int32_t hours = 0;
+  std::int32_t minutes = 0;
+  std::int32_t seconds = 0;
+  std::int32_t quarterFrames = 0;
+};
+EngineTimeCode ReadEngineTimeCode();
+// The output device's latency in frames and the rate it was set up with, as
+// its record holds them.
+struct OutputTiming {
+  std::uint32_t latencyFrames = 0;
+  std::int32_t sampleRate = 0;
+};
+OutputTiming ReadOutputTiming();
+// The share of a block's time the last render took (0 to 1 and above).
+double EngineRenderLoad();
+// The status byte of the last MIDI message received or sent since the last
+// call (0: none), for the panel's activity lamps.
+std::uint8_t TakeMidiInputActivity();
+std::uint8_t TakeMidiOutputActivity();
+// What the engine's threads left for the user: errors and the audio
+// device's alerts, shown now.
+void ShowEngineAlerts();
+
+}  // namespace velto
+
+// ---- the MIDI Monitor, the Info Desk's MIDI figures and the MIDI Players (shell)
+namespace velto {
+
+// A reader beside the engine's own of everything the MIDI input brings
+// from its making on; the engine loses nothing by it.
+class MidiInputWatch {
+ public:
+  MidiInputWatch();
+  ~MidiInputWatch();
+  MidiInputWatch(const MidiInputWatch&) = delete;
+  MidiInputWatch& operator=(const MidiInputWatch&) = delete;
+  // The next short message's MIDI word; false when none is new.
+  bool NextShort(std::uint32_t& word);
+  // The next system-exclusive message's bytes (at most 255 of them) into
+  // `bytes`; false when none is new.
+  bool NextSysex(std::vector<std::uint8_t>& bytes);
+
+ private:
+  struct Watchers;
+  std::unique_ptr<Watchers> watchers_;
+};
+// The MIDI drivers' counts since the program started or they were cleared.
+struct MidiTraffic {
+  std::uint32_t inData = 0;         // short messages received
+  std::uint32_t inError = 0;        // malformed short messages
+  std::uint32_t inLongDone = 0;     // sysex buffers returned
+  std::uint32_t inLongError = 0;    // sysex lost for want of a buffer
+  std::uint32_t outData = 0;        // short messages sent
+  std::uint32_t outError = 0;       // short messages refused or lost
+  std::uint32_t sysexRequests = 0;  // sysex messages asked to go out
+  std::uint32_t sysexDone = 0;      // sysex messages gone out
+  std::uint32_t sysexMessages = 0;  // whole sysex messages received
+  std::uint32_t sysexIgnored = 0;   // sysex ends without a valid message
+  std::uint32_t sysexErrors = 0;    // bytes outside a sysex message
+};
+MidiTraffic ReadMidiTraffic();
+void ClearMidiTraffic();
+// One of the 128 sysex input buffers: its flags (bit 0 the port is through
+// with it, bit 1 the buffers are lent to a port) and the bytes it holds.
+struct SysexBufferReading {
+  std::uint32_t flags = 0;
+  std::uint32_t bytesReceived = 0;
+};
+SysexBufferReading ReadSysexInputBuffer(std::int32_t index);
+// The MIDI output ports a player may name.
+inline constexpr std::int32_t kMidiOutputPortLimit = 8;
+// Every MIDI player record emptied.
+void EngineClearMidiPlayers();
+
+}  // namespace velto
+
+// ---- the program's start (shell)
+namespace velto {
+
+// True when the user asked for the real-time setup afresh (the technical
+// preferences' reset); the ask is forgotten once it is done.
+bool HardwareSetupAsked();
+void ForgetHardwareSetupAsk();
+// The audio and MIDI hardware set up again as that reset asks: the finest
+// timer resolution, the default priority when none was ever chosen, then
+// the audio output's and the MIDI ports' setup dialogs.
+void SetUpHardwareAfresh();
+// The audio output chosen when the settings name none; false when none is
+// there to choose.
+bool ChooseAudioOutputIfNone();
+// The MIDI output ports named from the system's devices before they open.
+void NameMidiOutputPorts();
+
+}  // namespace velto

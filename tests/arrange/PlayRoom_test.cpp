@@ -12,7 +12,6 @@
 #include "arrange/CompositionSwitch.h"
 #include "arrange/PlayRoom.h"
 #include "model/Composition.h"
-#include "realtime/RecordTakeSeams.h"
 #include "realtime/recording/Recording.h"
 #include "realtime/player/Transport.h"
 #include "shell/PlayerWindowsTestSupport.h"
@@ -415,16 +414,13 @@ namespace velto::test {
 namespace {
 
 TEST_F(PlayRoomTest, AJamTakeAsksForItsNewSongAndCancelMakesNone) {
-  RecordTakeSeams seams{};
-  PlayRoomForRecordTake(seams);
-  ASSERT_NE(seams.newComposition, nullptr);
   for (const bool ok : {true, false}) {
     Idle().push_back([ok] {
       Frame* frame = ReadyFrontFrame();
       if (frame == nullptr) return;
       QueueClickOn(*ButtonWithCode(frame, ok ? kOkButtonCode : kCancelButtonCode));
     });
-    Composition* made = seams.newComposition(project_);
+    Composition* made = NewJamComposition(project_);
     EXPECT_TRUE(Idle().empty());
     if (!ok) {
       EXPECT_EQ(made, nullptr);

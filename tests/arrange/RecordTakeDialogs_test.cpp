@@ -9,7 +9,6 @@
 #include "controls/ControlSeams.h"
 #include "gui/events/EventQueue.h"
 #include "model/Sequence.h"
-#include "realtime/RecordTakeSeams.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/fields/PositionText.h"
@@ -19,10 +18,6 @@ namespace {
 
 class RecordTakeDialogsTest : public PlayerWindowsTest {
  protected:
-  void SetUp() override {
-    PlayerWindowsTest::SetUp();
-    DialogsForRecordTake(seams_);
-  }
   // The next dialog's first field gets `value` (when not negative) and
   // its OK or Cancel button is clicked.
   static void AnswerNextDialog(bool ok, std::int32_t value = -1) {
@@ -39,18 +34,16 @@ class RecordTakeDialogsTest : public PlayerWindowsTest {
     for (const Sequence* s = project_->sequences; s != nullptr; s = s->Next()) ++count;
     return count;
   }
-  RecordTakeSeams seams_{};
 };
 
 TEST_F(RecordTakeDialogsTest, NewSequenceMakesOneInTheProjectOnlyAfterOk) {
-  ASSERT_NE(seams_.newSequence, nullptr);
   const int before = SequenceCount();
   AnswerNextDialog(false);
-  EXPECT_EQ(seams_.newSequence(project_), nullptr);
+  EXPECT_EQ(NewTakeSequence(project_), nullptr);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(SequenceCount(), before);
   AnswerNextDialog(true);
-  const Sequence* made = seams_.newSequence(project_);
+  const Sequence* made = NewTakeSequence(project_);
   EXPECT_TRUE(Idle().empty());
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->owner, project_);
@@ -73,7 +66,7 @@ TEST_F(RecordTakeDialogsTest, NewSequenceShowsAndTakesItsLengthAsBarsBeatsAndTic
     for (const char key : std::string("2.2")) QueueKeyDown(static_cast<unsigned char>(key), 0, 0, 0, 0);
     QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   });
-  const Sequence* made = seams_.newSequence(project_);
+  const Sequence* made = NewTakeSequence(project_);
   PositionBeatsPerBar = beatsPerBar;
   ResetControlSeams();
   EXPECT_EQ(shown, "   1.0.000");  // one bar of the current beats per bar
@@ -82,7 +75,6 @@ TEST_F(RecordTakeDialogsTest, NewSequenceShowsAndTakesItsLengthAsBarsBeatsAndTic
 }
 
 TEST_F(RecordTakeDialogsTest, NewLengthGivesTheTypedLengthAndCancelKeepsTheProposal) {
-  ASSERT_NE(seams_.askLength, nullptr);
   Sequence* sequence = NewSequence(project_, "Take");
   const struct {
     bool ok;
@@ -93,7 +85,7 @@ TEST_F(RecordTakeDialogsTest, NewLengthGivesTheTypedLengthAndCancelKeepsThePropo
   for (const auto& c : cases) {
     Ticks length = 3840;
     AnswerNextDialog(c.ok, c.typed);
-    EXPECT_EQ(seams_.askLength(sequence, &length), c.answer) << c.typed;
+    EXPECT_EQ(AskTakeLength(sequence, &length), c.answer) << c.typed;
     EXPECT_TRUE(Idle().empty());
     EXPECT_EQ(length, c.length) << c.typed;
   }

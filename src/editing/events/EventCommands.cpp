@@ -25,7 +25,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "realtime/player/Player.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
@@ -79,7 +79,7 @@ bool PasteTarget(const Part& part, Ticks& position) {
   position = DisplayedSongPosition();
   SnapPosition(position);
   const bool outside = position < PartStart(&part) || position >= PartEnd(&part);
-  if (!IsPlaying() && !outside) return true;
+  if (!EngineIsPlaying() && !outside) return true;
   std::int32_t asked = position;
   FramedUpdate dialog;
   InitPositionField(*AddUpdater(dialog), "Position", &asked, kSongPosition);

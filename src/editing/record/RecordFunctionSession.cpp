@@ -10,10 +10,7 @@
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "realtime/player/PlaybackProject.h"
-#include "realtime/player/Player.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 namespace {
@@ -87,16 +84,16 @@ RecordFunctionSession::RecordFunctionSession(Ticks start, Ticks end, RecordFunct
   if (composition == nullptr) return;
   // A recording that runs ends first, its take going where it belongs
   // before the temporary part is there.
-  IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
+  IgnoreOutcome(EngineSetRecord(EngineRecordMode::Off), "Failed: none ran");
   part_.emplace(*composition, start, end, MidiInputPlayer(false));
   if (!part_->Made()) return;
   // Armed, the engine empties its recorded list and records without
   // starting playback.
-  IgnoreOutcome(SetRecord(kRecordArmed), "recording was switched off above, so the mode changes");
+  IgnoreOutcome(EngineSetRecord(EngineRecordMode::Armed), "off just above");
   hooks_.Start(*this);
-  if (play && !IsPlaying()) {
-    ThePlayer().countInTicks.store(CountInBeats() * kTicksPerBeat);
-    IgnoreOutcome(StartPlay(EventSource::User), "Failed only when playing already or without a composition");
+  if (play && !EngineIsPlaying()) {
+    EngineCountInNextStart();
+    IgnoreOutcome(EngineStartPlay(), "not playing, and a composition is current");
   }
 }
 
@@ -106,11 +103,9 @@ RecordFunctionSession::~RecordFunctionSession() {
 
 bool RecordFunctionSession::Poll() {
   if (paused_) return true;
-  if (!IsRecording()) return false;
+  if (!EngineIsRecording()) return false;
   hooks_.Poll(*this);
-  Event* events = nullptr;
-  TakeRecordedEvents(EventSource::User, &events);
-  Take(events);
+  Take(EngineTakeRecordedEvents());
   return true;
 }
 
@@ -185,18 +180,18 @@ void RecordFunctionSession::Pause() {
   if (paused_) return;
   Poll();
   paused_ = true;
-  IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
+  IgnoreOutcome(EngineSetRecord(EngineRecordMode::Off), "Failed: the user stopped it already");
 }
 
 void RecordFunctionSession::Resume() {
   if (!paused_) return;
   paused_ = false;
-  IgnoreOutcome(SetRecord(kRecordArmed), "Pause switched recording off, so the mode changes");
+  IgnoreOutcome(EngineSetRecord(EngineRecordMode::Armed), "Failed: recording again already");
 }
 
 Event* RecordFunctionSession::StopCollecting() {
-  IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
-  FreeRecordedEvents();  // what came after the last poll
+  IgnoreOutcome(EngineSetRecord(EngineRecordMode::Off), "Failed: stopped already");
+  EngineFreeRecordedEvents();  // what came after the last poll
   for (Event* note : held_) FreeEvent(note);
   held_.clear();
   return part_.has_value() ? part_->Close() : nullptr;
@@ -208,14 +203,10 @@ void RecordFunctionSession::Finish() {
   Event* events = StopCollecting();
   if (events == nullptr) return;
   // The take-over reads the engine's recorded list, in song time.
-  SetRecordStart(start_);
-  while (events != nullptr) {
-    Event* next = events->Next();
-    events->position = static_cast<Ticks>(std::min<std::int64_t>(std::int64_t{events->position} + start_, kEndless - 1));
-    AppendRecordedEvent(events);
-    events = next;
+  for (Event* e = events; e != nullptr; e = e->Next()) {
+    e->position = static_cast<Ticks>(std::min<std::int64_t>(std::int64_t{e->position} + start_, kEndless - 1));
   }
-  TakeRecording();
+  EngineTakeOverRecording(start_, events);
 }
 
 void ClearRecordedEvents(RecordFunctionSession& session, const std::function<bool(const Event&)>& matches) {

@@ -18,8 +18,7 @@
 #include "model/MidiWords.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "realtime/player/Player.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 
@@ -48,7 +47,7 @@ Ticks FoldIntoRecording(RecordFunctionSession& session, Ticks position) {
 
 // The position inside the playing composition.
 Ticks PositionInComposition() {
-  const PublishedPositions positions = PublishedPlayerPositions();
+  const PlayPositions positions = EnginePlayPositions();
   return positions.songPosition - positions.compositionOrigin;
 }
 
@@ -91,13 +90,13 @@ void AskStepPosition(RecordFunctionSession& session, const Frame& window) {
 // ---- Cycled Record
 
 void CycledRecordHooks::Start(RecordFunctionSession& session) {
-  const Ticks tickCount = PublishedPlayerPositions().tickCounter;
+  const Ticks tickCount = EnginePlayPositions().tickCounter;
   session.reference = tickCount - (PositionInComposition() - session.Start());
   Poll(session);
 }
 
 void CycledRecordHooks::Poll(RecordFunctionSession& session) {
-  const Ticks tickCount = PublishedPlayerPositions().tickCounter;
+  const Ticks tickCount = EnginePlayPositions().tickCounter;
   session.position =
       session.Start() + static_cast<Ticks>(FloorMod(std::int64_t{tickCount} - session.reference, CycleLength(session)));
 }
@@ -108,7 +107,7 @@ bool CycledRecordHooks::Accept(RecordFunctionSession& session, Event& event, std
   Ticks p = played < 0 ? 0 : static_cast<Ticks>(played % cycle);
   event.position = p;
   const bool note = event.type == kNoteEvent;
-  if (note && RecordQuantiseOn()) SnapToGrid(&p, RecordFunctionGrid(), kSnapNearest);
+  if (note && EngineRecordQuantiseOn()) SnapToGrid(&p, RecordFunctionGrid(), kSnapNearest);
   event.quantizeShift = static_cast<std::int16_t>(std::clamp<std::int64_t>(std::int64_t{event.position} - p, -32768, 32767));
   event.position = FoldIntoRecording(session, p);
   if (note && event.length >= static_cast<std::uint32_t>(cycle)) event.length = static_cast<std::uint32_t>(std::max(cycle - 1, 1));
@@ -164,12 +163,13 @@ void ClearCycle(RecordFunctionSession& session, std::int32_t key) {
 }
 
 void MoveIntoCycle(Composition& composition) {
-  HoldRealTime(true);
-  const Ticks inside = PositionInComposition();
-  HoldRealTime(false);
+  const Ticks inside = [] {
+    const RealTimeHold hold;
+    return PositionInComposition();
+  }();
   if (inside < composition.leftLocator || inside >= composition.rightLocator) {
-    if (IsPlaying()) StopPlay(EventSource::User);
-    LocateTo(composition.leftLocator);
+    if (EngineIsPlaying()) EngineStopPlay();
+    EngineLocateTo(composition.leftLocator);
   }
   composition.cycle = -1;
 }
@@ -196,7 +196,7 @@ void CycledRecord() {
 
 void SteppedRecordHooks::Start(RecordFunctionSession& session) {
   session.position = session.Start();
-  session.reference = PublishedPlayerPositions().tickCounter;
+  session.reference = EnginePlayPositions().tickCounter;
 }
 
 bool SteppedRecordHooks::Accept(RecordFunctionSession& session, Event& event, std::int32_t heldCount) {

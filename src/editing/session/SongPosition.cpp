@@ -28,9 +28,7 @@
 #include "model/CurrentObjects.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
-#include "realtime/player/Player.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
@@ -68,13 +66,13 @@ Ticks SnappedTimeAt(std::int32_t x) {
 }
 
 void SetLocators(Composition& composition, Locators cycle) {
-  SetCycle(&composition, cycle.left, cycle.right);
+  EngineSetCycle(&composition, cycle.left, cycle.right);
   DrawTimeBar(TheEditSession());
 }
 
 void LocateToClick(Composition& composition, Ticks at) {
   composition.lastSetPosition = at;
-  LocateTo(at);
+  EngineLocateTo(at);
 }
 
 void DragCycleOrLocate(Composition& composition, std::int32_t x, Ticks left) {
@@ -108,7 +106,7 @@ void EditLocatorsInDialog(Composition& composition) {
   const Rect& bar = TheEditSession().timeBar;
   RunFramedUpdate(dialog, at.top + bar.Bottom() + bar.height, CurrentEvent.mouse.globalX, nullptr);
   if (dialog.resultByte != kFramedUpdateOk) return;
-  if (left < right) SetCycle(&composition, left, right);
+  if (left < right) EngineSetCycle(&composition, left, right);
   composition.beatsPerBar = static_cast<std::uint8_t>(std::clamp(beatsPerBar, 1, kMaxBeatsPerBar));
   FetchBeatsPerBar();
   DrawTimeBar(TheEditSession());
@@ -133,7 +131,7 @@ void HandleClickAt(Composition& composition, std::int32_t x, bool left) {
 }  // namespace
 
 Ticks DisplayedSongPosition() {
-  const PublishedPositions positions = PublishedPlayerPositions();
+  const PlayPositions positions = EnginePlayPositions();
   const std::int64_t wind = WindPosition;
   const std::int64_t engine =
       wind >= 0 ? wind - (std::int64_t{positions.tickCounter} - positions.songPosition) : positions.songPosition;
@@ -202,7 +200,7 @@ std::int32_t HandleTimeBarClick() {
   const std::int32_t x = MouseX();
   if (!session.timeBar.RectContains(y, x)) return kNotHandled;
   Composition* composition = CurrentComposition();
-  if (IsRecording()) {
+  if (EngineIsRecording()) {
     BriefMessage("Not while recording");
   } else if (composition != nullptr) {
     HandleClickAt(*composition, x, left);

@@ -19,7 +19,7 @@
 #include "model/Program.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "realtime/player/EventDispatch.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/commands/UserFunctions.h"
 
@@ -185,16 +185,10 @@ void JumpToPlayerEditor() {
 }
 
 void PreviewNote(PlayerId sound, std::int32_t key) {
-  Event note;
-  InitEvent(&note);
-  note.player = sound;
-  MakeMidiWord(&note.data, kNoteEvent, key, 127);
-  note.length = 0;
-  SendEventNow(&note, OwnPlayerId, 0, 0);
+  StartNotePreview(sound, key, 127);
   while (ButtonHeld()) {
   }
-  note.data = NoteOffWord(note.data);
-  SendEventNow(&note, OwnPlayerId, 0, 0);
+  StopNotePreview(sound, key);
 }
 
 // Parts carry no transpose or velocity offset of their own in this object
@@ -206,12 +200,12 @@ void PreviewEvent(const Event& event) {
   const PlayerId destination = part != nullptr ? PartPlayer(part) : OwnPlayerId;
   const bool note = copy.type == kNoteEvent;
   if (note) copy.length = 0;
-  SendEventNow(&copy, destination, 0, 0);
+  PlayEventNow(copy, destination);
   while (TabOrButtonHeld()) {
   }
   if (note && event.length != 0) {
     copy.data = NoteOffWord(copy.data);
-    SendEventNow(&copy, destination, 0, 0);
+    PlayEventNow(copy, destination);
   }
   FlushKeyEvents();
   WaitMouseRelease();

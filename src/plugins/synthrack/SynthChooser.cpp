@@ -13,6 +13,7 @@
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/synthrack/SynthRackSlot.h"
 #include "plugins/vst/VstEffect.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 namespace {
@@ -66,7 +67,7 @@ std::int32_t ApplySynthChoice(int rackSlot, std::int32_t index) {
   if (project == nullptr || rackSlot < 0 || rackSlot >= kSynthRackSlotCount) return 0;
   if (index < 0) {
     ClosePlugInEditor();
-    const RenderPause pause;
+    const RenderHold pause;
     SetSynthSlotPlugin(project, rackSlot, nullptr);
     InvalidateAll();
     return -1;
@@ -84,7 +85,7 @@ std::int32_t ApplySynthChoice(int rackSlot, std::int32_t index) {
   std::memcpy(name, entry->name, sizeof name);
   bool made = false;
   {
-    const RenderPause pause;
+    const RenderHold pause;
     made = SetSynthSlotPlugin(project, rackSlot, name) != nullptr;
   }
   InvalidateAll();

@@ -17,9 +17,7 @@
 #include "model/CurrentObjects.h"
 #include "plugins/synthrack/SynthRack.h"
 #include "plugins/synthrack/SynthRackSlot.h"
-#include "realtime/backends/AudioDevice.h"
-#include "realtime/mix/AudioEngine.h"
-#include "realtime/mix/PeakMeter.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
 
@@ -47,12 +45,6 @@ void DrawNameBox(const Rect& box, const char* text) {
 
 void DrawArrow(const Rect& box, std::int32_t icon) {
   if (IconPicture* picture = SkinIconPicture(icon); picture != nullptr) DrawIconInRect(*picture, box, 0);
-}
-
-std::int32_t MeterDelayMs() {
-  const double rate = EngineRate();
-  if (rate <= 0.0) return 0;
-  return static_cast<std::int32_t>(AudioOutputDevice().latencyFrames.load(std::memory_order_relaxed) * 1000.0 / rate);
 }
 
 void DrawMeter(const SynthRackWindow& window, int slot, float level) {
@@ -125,13 +117,10 @@ std::int32_t SynthRackWindow::Draw(FourCC) {
 
 void DrawSynthRackMeters(SynthRackWindow& window) {
   if (!window.IsShown()) return;
-  const std::int32_t delay = MeterDelayMs();
   BeginIactorDraw(window, false);
   for (int slot = window.firstShown; slot < window.firstShown + window.VisibleRows(true); ++slot) {
-    float left = 0.0f;
-    float right = 0.0f;
-    ReadPeakMeter(SynthRackMeters()[static_cast<std::size_t>(slot)], left, right, delay);
-    DrawMeter(window, slot, std::min((left + right) / 2.0f, 1.0f));
+    const StereoLevel level = ReadSynthRackLevel(slot);
+    DrawMeter(window, slot, std::min((level.left + level.right) / 2.0f, 1.0f));
   }
   EndIactorDraw(window);
 }

@@ -11,7 +11,7 @@
 #include "kernel/messages/Message.h"
 #include "plugins/vst/VstEffect.h"
 #include "plugins/vst/VstPresets.h"
-#include "realtime/backends/AudioDevice.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 namespace {
@@ -21,14 +21,6 @@ constexpr FileTypeCode kBankFileType = MakeCode("FXB");
 constexpr int kSlotProgramNameLength = 23;
 
 }  // namespace
-
-RenderPause::RenderPause() {
-  AudioDevice& device = AudioOutputDevice();
-  device.LockDevice(true);
-  device.WaitUntilRenderIdle();
-}
-
-RenderPause::~RenderPause() { AudioOutputDevice().LockDevice(false); }
 
 void CurrentProgramName(AudioPlugIn& instrument, char (&name)[kProgramNameCapacity]) {
   std::memset(name, 0, sizeof name);
@@ -66,7 +58,7 @@ void LoadInstrumentPreset(AudioPlugIn& instrument) {
   }
   FileObject file;
   file.SetName(path);
-  const RenderPause pause;
+  const RenderHold pause;
   if (ReadPresetFile(VstEffectOf(instrument), file) == 0) BriefMessage("Couldn't load Vst file");
 }
 

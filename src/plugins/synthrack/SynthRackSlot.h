@@ -13,17 +13,6 @@ namespace velto {
 
 struct AudioPlugIn;
 
-// Keeps the render out while it lives: the output device is locked (it
-// delivers silence) and a render that began before has returned, so an
-// instrument can be replaced or its state loaded.
-class RenderPause {
- public:
-  RenderPause();
-  ~RenderPause();
-  RenderPause(const RenderPause&) = delete;
-  RenderPause& operator=(const RenderPause&) = delete;
-};
-
 // A program name as plug-ins write it (24 characters), with room to spare.
 inline constexpr std::int32_t kProgramNameCapacity = 256;
 

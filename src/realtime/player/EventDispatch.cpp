@@ -357,16 +357,6 @@ void SendRingEvent(const RingEvent& entry, EventSource source) {
   DispatchEvent(source, entry.destination, entry.type & 0xFF, entry.data1, entry.data2, entry.data3);
 }
 
-std::uint32_t ApplyKeyVelocityOffsets(std::uint32_t word, int keyOffset, int velocityOffset) {
-  SetMidiWordByte(word, 1, static_cast<std::uint8_t>(std::clamp(Byte(word, 1) + keyOffset, 0, 127)));
-  // A lowered note stays a note: velocity 0 would make it a note-off, which
-  // silences it and may end the same key sounding from another part.
-  const int velocity = Byte(word, 2);
-  const int quietest = velocity == 0 ? 0 : 1;
-  SetMidiWordByte(word, 2, static_cast<std::uint8_t>(std::clamp(velocity + velocityOffset, quietest, 127)));
-  return word;
-}
-
 void SendMidiToPlayer(PlayerId id, std::uint32_t word) {
   const MidiPlayer* player = MidiPlayerOf(id);
   if (player == nullptr) return;

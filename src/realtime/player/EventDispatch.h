@@ -35,9 +35,6 @@ void SendRingEvent(const RingEvent& entry, EventSource source);
 // What an event carries as data 1 through the dispatcher.
 std::uintptr_t EventData1(const Event& event);
 
-// Key + key offset and velocity + velocity offset, each kept in 0..127; a
-// velocity above 0 stays above 0.
-std::uint32_t ApplyKeyVelocityOffsets(std::uint32_t word, int keyOffset, int velocityOffset);
 void SendMidiToPlayer(PlayerId player, std::uint32_t word);
 void SendMidiToPort(std::int32_t port, std::uint32_t word);
 // All notes off, then reset all controllers, on every port and channel.

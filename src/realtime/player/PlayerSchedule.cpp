@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "model/MidiWords.h"
 #include "model/Program.h"
 #include "model/Project.h"
 #include "realtime/player/EventDispatch.h"

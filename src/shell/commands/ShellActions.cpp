@@ -10,9 +10,7 @@
 #include "model/Reorganise.h"
 #include "model/Undo.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/midi/MidiHardwareSetup.h"
-#include "realtime/recording/Recording.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainScreen.h"
 #include "shell/commands/FastKeysWindow.h"
 #include "shell/midi/FreeMidiPlayer.h"
@@ -60,7 +58,7 @@ void ToggleMetronome(FourCC) {
 
 void ToggleCycle(FourCC) {
   Composition* composition = CurrentComposition();
-  if (composition == nullptr || IsRecording()) return;
+  if (composition == nullptr || EngineIsRecording()) return;
   composition->cycle = composition->cycle == 0 ? -1 : 0;
 }
 
@@ -102,8 +100,8 @@ const Binding kBindings[] = {
     {MakeCode("YSSA"), [](FourCC) { IgnoreOutcome(SaveProject(nullptr), "it tells the user why itself"); }},
     {MakeCode("YSOM"), [](FourCC) { IgnoreOutcome(ImportFile(), "it tells the user why itself"); }},
     {MakeCode("YSSM"), [](FourCC) { IgnoreOutcome(ExportMidiFile(), "it tells the user why itself"); }},
-    {MakeCode("YSAH"), [](FourCC) { RunAudioOutputSetup(0); }},
-    {MakeCode("YSMH"), [](FourCC) { RunMidiHardwareSetup(-1); }},
+    {MakeCode("YSAH"), [](FourCC) { RunAudioOutputSetupDialog(0); }},
+    {MakeCode("YSMH"), [](FourCC) { RunMidiHardwareSetupDialog(-1); }},
     {MakeCode("YSSL"), [](FourCC) { EnterSleepMode(); }},
     {MakeCode("YSQT"), [](FourCC) { QuitProgram(kQuitAsking); }},
     {MakeCode("YSID"), [](FourCC) { OpenInfoDesk(); }},

@@ -12,9 +12,7 @@
 #include "gui/fonts/FontDrawing.h"
 #include "gui/InputSeams.h"
 #include "gui/events/InputTests.h"
-#include "realtime/midi/MidiSysex.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RingWatcher.h"
+#include "realtime/EngineDoor.h"
 #include "shell/developer/FullScreenTool.h"
 #include "shell/Modules.h"
 
@@ -124,13 +122,6 @@ void EditMonitorSetup() {
 }
 
 // Copies a sysex message out of its buffer: the length byte, then the bytes.
-std::span<const std::uint8_t> CopySysex(const std::uint8_t* buffer, std::array<std::uint8_t, 256>& copy) {
-  if (buffer == nullptr) return {};
-  const std::size_t length = std::min<std::size_t>(buffer[0], copy.size() - 1);
-  std::copy_n(buffer + 1, length, copy.begin());
-  return {copy.data(), length};
-}
-
 enum class KeyAnswer { Leave, Stay };
 
 KeyAnswer HandleMonitorKey(MonitorScreen& screen) {
@@ -198,22 +189,20 @@ void MidiMonitor() {
     screen.ClearAll();
     InfoShown() = true;
   }
-  RingWatcher<MidiInputEntry> shortMessages(MidiInputRing());
-  RingWatcher<std::uint8_t*> sysexMessages(SysexMessageRing());
+  MidiInputWatch input;
+  std::vector<std::uint8_t> sysex;
   for (;;) {
     if (WaitForKey(false)) {
       if (HandleMonitorKey(screen) == KeyAnswer::Leave) break;
       continue;
     }
-    MidiInputEntry entry{};
-    if (shortMessages.Next(entry)) {
-      if (MonitorShows(entry.word, TheMidiMonitorSettings())) screen.ShowShort(entry.word);
+    std::uint32_t word = 0;
+    if (input.NextShort(word)) {
+      if (MonitorShows(word, TheMidiMonitorSettings())) screen.ShowShort(word);
       continue;
     }
-    std::uint8_t* buffer = nullptr;
-    if (sysexMessages.Next(buffer)) {
-      std::array<std::uint8_t, 256> copy{};
-      screen.ShowSysex(CopySysex(buffer, copy));
+    if (input.NextSysex(sysex)) {
+      screen.ShowSysex(sysex);
       continue;
     }
     TheInputSeams().waitForInput(1);

@@ -13,8 +13,7 @@
 #include "gui/events/InputTests.h"
 #include "kernel/text/Format.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "realtime/midi/MidiDriver.h"
-#include "realtime/midi/MidiSysex.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 namespace {
@@ -90,19 +89,16 @@ std::array<std::string, 5> MemoryInfoLines(const HeapStatistics& statistics) {
 }
 
 std::array<std::string, 12> MidiInfoLines() {
-  const MidiDriverCounters& midi = MidiCounters();
-  const SysexInputCounters& sysex = SysexCounters();
-  const auto count = [](const std::atomic<std::uint32_t>& counter) {
-    return static_cast<std::int32_t>(counter.load(std::memory_order_relaxed));
-  };
+  const MidiTraffic midi = ReadMidiTraffic();
+  const auto count = [](std::uint32_t counter) { return static_cast<std::int32_t>(counter); };
   const std::int32_t requests = count(midi.sysexRequests), done = count(midi.sysexDone);
   return {Formatted("Mid_data_cnt=%6i", {count(midi.inData)}),
           Formatted("Mid_error_cnt=%6i", {count(midi.inError)}),
           Formatted("Mid_lgdt_cnt=%6i", {count(midi.inLongDone)}),
           Formatted("Mid_lger_cnt=%6i", {count(midi.inLongError)}),
-          Formatted("Xid_data_cnt=%6i", {count(sysex.messages)}),
-          Formatted("Xid_ignrd_cnt=%6i", {count(sysex.ignored)}),
-          Formatted("Xid_error_cnt=%6i", {count(sysex.errors)}),
+          Formatted("Xid_data_cnt=%6i", {count(midi.sysexMessages)}),
+          Formatted("Xid_ignrd_cnt=%6i", {count(midi.sysexIgnored)}),
+          Formatted("Xid_error_cnt=%6i", {count(midi.sysexErrors)}),
           Formatted("Mod_data_cnt=%6i", {count(midi.outData)}),
           Formatted("Mod_error_cnt=%6i", {count(midi.outError)}),
           Formatted("Xod_rqst_cnt=%6i", {requests}),
@@ -118,18 +114,12 @@ std::array<std::string, 8> DiagnosticValueLines() {
   return lines;
 }
 
-void ClearMidiInfoCounters() {
-  ClearMidiCounters();
-  SysexInputCounters& sysex = SysexCounters();
-  sysex.messages.store(0);
-  sysex.ignored.store(0);
-  sysex.errors.store(0);
-}
+void ClearMidiInfoCounters() { ClearMidiTraffic(); }
 
 std::array<std::string, 128> SysexBufferLines() {
   std::array<std::string, 128> lines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const SysexBufferState state = SysexInputBufferState(static_cast<std::int32_t>(i));
+    const SysexBufferReading state = ReadSysexInputBuffer(static_cast<std::int32_t>(i));
     lines[i] = Formatted("Flags=%l,br=%l", {static_cast<std::int32_t>(state.flags),
                                             static_cast<std::int32_t>(state.bytesReceived)});
   }

@@ -12,7 +12,7 @@
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/WholeFile.h"
-#include "realtime/mix/AudioEngine.h"
+#include "realtime/EngineDoor.h"
 #include "shell/developer/SystemMenu.h"
 
 namespace velto {
@@ -163,7 +163,7 @@ void RenderOscillatorAt(OscillatorState& state, std::int32_t sampleRate, std::sp
 
 void RenderOscillator(std::int32_t* buffer, std::int32_t frames) {
   if (buffer == nullptr || frames <= 0) return;
-  RenderOscillatorAt(TheOscillator(), AudioOutSampleRate, {buffer, static_cast<std::size_t>(frames) * 2});
+  RenderOscillatorAt(TheOscillator(), AudioOutputRate(), {buffer, static_cast<std::size_t>(frames) * 2});
 }
 
 void FillSaw(WavetableStorage& table) {

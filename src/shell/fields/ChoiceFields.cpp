@@ -3,8 +3,7 @@
 
 #include "gui/fonts/Font.h"
 #include "model/Wave.h"
-#include "realtime/player/EventDispatch.h"
-#include "realtime/midi/MidiDriver.h"
+#include "realtime/EngineDoor.h"
 #include "shell/fields/MusicalFields.h"
 
 namespace velto {
@@ -40,7 +39,7 @@ Updater& InitEventTypeField(Updater& field, const char* label, std::int8_t* vari
 }
 
 Updater& InitPortField(Updater& field, const char* label, std::int8_t* variable) {
-  InitByteField(field, label, variable, -1, MidiOutputPortCount - 1);
+  InitByteField(field, label, variable, -1, MidiOutputCount() - 1);
   field.pullDown = 1;
   field.valueWidth = LetterWidths(31);
   field.displayCallback = PortFieldText;
@@ -60,7 +59,7 @@ Updater& InitLocatorField(Updater& field, const char* label, std::int32_t* varia
 void PortFieldText(Updater& field, ChooserEntry& entry) {
   const std::int32_t port = GetUpdaterValue(field);
   const char* name = port == -1                                ? "OFF"
-                     : port >= 0 && port < MidiOutputPortCount ? MidiOutPortName(port)
+                     : port >= 0 && port < MidiOutputCount() ? MidiOutputName(port)
                                                                : "Unknown Port";
   std::strncpy(entry.text.data(), name, entry.text.size() - 1);
 }

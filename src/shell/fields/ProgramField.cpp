@@ -8,7 +8,7 @@
 #include "model/MidiPlayer.h"
 #include "model/Project.h"
 #include "model/XProgramList.h"
-#include "realtime/player/EventDispatch.h"
+#include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {
@@ -77,7 +77,7 @@ void SendProgram(PlayerId sound, const XProgramValue& value) {
   event.player = sound;
   const std::uint8_t bytes[4] = {value.format, value.values[0], value.values[1], value.values[2]};
   std::memcpy(&event.data, bytes, sizeof bytes);
-  SendEventNow(&event, OwnPlayerId, 0, 0);
+  PlayEventNow(event, OwnPlayerId);
 }
 
 }  // namespace

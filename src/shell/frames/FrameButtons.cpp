@@ -9,7 +9,7 @@
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
 #include "model/ModelSettings.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
@@ -189,7 +189,7 @@ void HandleFrameWindowButton(std::int32_t code) {
   if (which == MakeCode("ADAS")) {
     function = MakeCode("SDAS");
   } else if (which == MakeCode("MXDK")) {
-    function = !FrameModifierHeld() && DisableAudio == 0 ? MakeCode("SDMD") : MakeCode("SDMM");
+    function = !FrameModifierHeld() && !EngineAudioDisabled() ? MakeCode("SDMD") : MakeCode("SDMM");
   } else {
     for (const WindowRoute& route : kWindowRoutes) {
       if (route.button == which) function = route.function;

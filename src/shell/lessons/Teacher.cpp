@@ -15,8 +15,7 @@
 #include "kernel/text/Text.h"
 #include "model/CommonMessage.h"
 #include "model/Reorganise.h"
-#include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/EngineDoor.h"
 #include "shell/run/AfterStart.h"
 #include "shell/developer/FullScreenTool.h"
 #include "shell/lessons/LessonMedia.h"
@@ -97,16 +96,16 @@ struct EngineRest {
 };
 
 EngineRest RestEngine() {
-  if (IsPlaying()) StopSequencer(false);
-  EngineRest rest{RealTimeStarted()};
-  if (rest.wasRunning) StopRealTime(-1);
+  if (EngineIsPlaying()) StopSequencer(false);
+  EngineRest rest{EngineRealTimeStarted()};
+  if (rest.wasRunning) EngineStopRealTime(true);
   ReorganiseObjects();
   return rest;
 }
 
 void WakeEngine(const EngineRest& rest) {
   ReorganiseObjects();
-  if (rest.wasRunning) StartRealTime();
+  if (rest.wasRunning) EngineStartRealTime();
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "model/Part.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "realtime/player/Player.h"
 #include "shell/fields/ControllerFields.h"
 
 namespace velto {

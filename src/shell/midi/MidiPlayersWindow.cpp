@@ -19,9 +19,7 @@
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
 #include "model/XProgramList.h"
-#include "realtime/player/EventDispatch.h"
-#include "realtime/midi/MidiDriver.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "realtime/EngineDoor.h"
 #include "shell/midi/ControllerMapping.h"
 #include "shell/fields/MusicalFields.h"
 
@@ -38,7 +36,7 @@ constexpr std::int32_t kListMargin = 16;
 
 void FillPlayers(ChooserEntries& list) {
   for (std::int32_t i = 0; i < kMidiPlayerCount; ++i) {
-    const MidiPlayer* player = MidiPlayerAt(i);
+    const MidiPlayer* player = MidiPlayerRecord(i);
     if (player == nullptr || player->name[0] == '\0') continue;
     ChooserEntry entry;
     StrCopy(player->name, entry.text.data(), kMidiPlayerNameSize - 1);
@@ -51,7 +49,7 @@ void FillPlayers(ChooserEntries& list) {
 MidiPlayer* CurrentRowPlayer(ListDialog& dialog) {
   ChooserEntry entry;
   if (!GetCurrentChooserEntry(dialog.list, entry)) return nullptr;
-  return MidiPlayerAt(entry.value);
+  return MidiPlayerRecord(entry.value);
 }
 
 void RefillPlayers(ListDialog& dialog) { ScrollChooserToCurrent(dialog.list, false); }
@@ -205,12 +203,12 @@ void NewMidiPlayers() {
 }
 
 void MakeDefaultMidiPlayers() {
-  ClearMidiPlayers();
+  EngineClearMidiPlayers();
   LongNames choice = LongNames::NotAsked;
-  const std::int32_t ports = std::clamp(MidiOutputPortCount, 0, kMidiPorts);
+  const std::int32_t ports = std::clamp(MidiOutputCount(), 0, kMidiOutputPortLimit);
   for (std::int32_t port = 0; port < ports; ++port) {
     char shortName[kFormatCapacity] = {};
-    ShortPortName(MidiOutPortName(port), choice, shortName);
+    ShortPortName(MidiOutputName(port), choice, shortName);
     for (std::int32_t channel = 0; channel < 16; ++channel) {
       MidiPlayer* player = NewMidiPlayer();
       if (player == nullptr) continue;

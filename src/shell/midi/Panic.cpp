@@ -4,10 +4,7 @@
 #include "model/Event.h"
 #include "model/MidiWords.h"
 #include "model/Project.h"
-#include "realtime/mix/AudioEngine.h"
-#include "realtime/player/EventDispatch.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 namespace {
@@ -23,9 +20,9 @@ std::uint32_t ControllerWord(std::uint32_t channel, std::uint32_t controller) {
 
 }  // namespace
 
-void SendAllNotesOff(PlayerId player) { SendMidiToPlayer(player, ControllerWord(0, kAllNotesOffNumber)); }
+void SendAllNotesOff(PlayerId player) { EngineSendMidiToPlayer(player, ControllerWord(0, kAllNotesOffNumber)); }
 
-void SendResetAllControllers(PlayerId player) { SendMidiToPlayer(player, ControllerWord(0, kResetControllers)); }
+void SendResetAllControllers(PlayerId player) { EngineSendMidiToPlayer(player, ControllerWord(0, kResetControllers)); }
 
 void ResetSynthRack() {
   const Project* project = CurrentProject();
@@ -35,21 +32,21 @@ void ResetSynthRack() {
     for (int channel = 0; channel < kChannels; ++channel) {
       const PlayerId instrument = SynthRackPlayerId(slot, channel);
       const auto on = static_cast<std::uint32_t>(channel);
-      DispatchUserEvent(instrument, kControllerEvent, ControllerWord(on, kAllNotesOffNumber), 0);
-      DispatchUserEvent(instrument, kControllerEvent, ControllerWord(on, kResetControllers), 0);
+      EngineSendUserEvent(instrument, kControllerEvent, ControllerWord(on, kAllNotesOffNumber), 0);
+      EngineSendUserEvent(instrument, kControllerEvent, ControllerWord(on, kResetControllers), 0);
     }
   }
 }
 
 void Panic(std::int32_t hard) {
-  if (hard != 0 && RealTimeStarted()) {
-    StopRealTime(-1);  // keeps the raised timer resolution for the restart
-    StartRealTime();
+  if (hard != 0 && EngineRealTimeStarted()) {
+    EngineStopRealTime(true);  // keeps the raised timer resolution for the restart
+    EngineStartRealTime();
   }
-  ResetAllPorts();
+  EngineResetMidiPorts();
   ResetSynthRack();
-  ResetAudioEngine();
-  if (const Composition* composition = CurrentComposition()) SendInitialEvents(composition, EventSource::User);
+  EngineResetAudio();
+  if (const Composition* composition = CurrentComposition()) EngineSendInitialEvents(composition);
 }
 
 }  // namespace velto

@@ -13,15 +13,12 @@
 #include "kernel/messages/Message.h"
 #include "kernel/system/OsClock.h"
 #include "kernel/messages/Question.h"
-#include "realtime/player/Player.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "model/CurrentObjects.h"
 #include "model/Composition.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
-#include "realtime/midi/MidiInput.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 #include "shell/commands/HelpMenu.h"
 #include "shell/frames/MainArrangement.h"
 #include "shell/frames/MainPictures.h"
@@ -151,10 +148,10 @@ void UpdateTexts(ControlPanelFrame& panel, const Project& project) {
   char text[256];
   if (Changed(shown.project, &project)) DrawPanelText(kPanelProject, ProjectDisplayName(&project), kAlignLeft);
   const bool playerChanged = Changed(shown.inputPlayer, project.midiInputPlayer);
-  const bool hookChanged = Changed(shown.inputHook, CurrentMidiInputHook());
-  if (playerChanged || hookChanged || !shown.inputPlayerShown) {
+  const bool receiverChanged = Changed(shown.inputToPlayer, MidiInputGoesToPlayer());
+  if (playerChanged || receiverChanged || !shown.inputPlayerShown) {
     shown.inputPlayerShown = true;
-    DrawInputPlayer(project.midiInputPlayer, shown.inputHook == PlayMidiInput);
+    DrawInputPlayer(project.midiInputPlayer, shown.inputToPlayer);
   }
   if (Changed(shown.tempo, project.tempo)) {
     std::int32_t tempo = project.tempo;
@@ -170,7 +167,7 @@ void UpdateTexts(ControlPanelFrame& panel, const Project& project) {
 
 void UpdatePositions(ControlPanelFrame& panel) {
   ControlPanelFrame::Shown& shown = panel.shown;
-  const PublishedPositions positions = PublishedPlayerPositions();
+  const PlayPositions positions = EnginePlayPositions();
   const bool moved = Changed(shown.songPosition, positions.tickCounter);
   const bool winding = Changed(shown.windPosition, WindPosition) || WindPosition >= 0;
   if (!moved && !winding) return;
@@ -192,9 +189,11 @@ void UpdateSwitches(ControlPanelFrame& panel, const Project& project) {
   if (const Composition* composition = CurrentComposition(); composition != nullptr) {
     if (Changed(shown.cycle, composition->cycle != 0 ? 1 : 0)) DrawSwitch(kPanelCycle, shown.cycle != 0);
   }
-  if (Changed(shown.autoQuantize, RecordQuantiseOn() ? 1 : 0)) DrawSwitch(kPanelAutoQuantize, shown.autoQuantize != 0);
-  if (Changed(shown.playing, IsPlaying() ? 1 : 0)) DrawSwitch(kPanelPlay, shown.playing != 0);
-  if (Changed(shown.recording, IsRecording() ? 1 : 0)) DrawSwitch(kPanelRecord, shown.recording != 0);
+  if (Changed(shown.autoQuantize, EngineRecordQuantiseOn() ? 1 : 0)) {
+    DrawSwitch(kPanelAutoQuantize, shown.autoQuantize != 0);
+  }
+  if (Changed(shown.playing, EngineIsPlaying() ? 1 : 0)) DrawSwitch(kPanelPlay, shown.playing != 0);
+  if (Changed(shown.recording, EngineIsRecording() ? 1 : 0)) DrawSwitch(kPanelRecord, shown.recording != 0);
   if (Changed(shown.rewind, geometry.lit[kPanelRewind] ? 1 : 0)) DrawSwitch(kPanelRewindSwitch, shown.rewind != 0);
   if (Changed(shown.forward, geometry.lit[kPanelForward] ? 1 : 0)) DrawSwitch(kPanelForwardSwitch, shown.forward != 0);
 }
@@ -393,7 +392,7 @@ bool ControlPanelFrame::ClickElement(int element) {
     case kPanelCycle: IgnoreOutcome(DoUserFunc(MakeCode("CTTC")), "it tells the user when no composition is open or the calls nest too deep"); break;
     case kPanelAutoQuantize:
       // The transport's switch is the one the record take-over reads.
-      SetRecordQuantise(!RecordQuantiseOn());
+      EngineSetRecordQuantise(!EngineRecordQuantiseOn());
       break;
     case kPanelPlay:
       if (IsLeftClick() != 0 && !ModifierHeld()) {

@@ -12,7 +12,7 @@
 #include "gui/canvas/Rect.h"
 #include "model/MusicalTime.h"
 #include "model/PlayerId.h"
-#include "realtime/midi/MidiInput.h"
+#include "realtime/EngineDoor.h"
 #include "shell/frames/MainWindowParts.h"
 
 namespace velto {
@@ -66,9 +66,9 @@ class ControlPanelFrame final : public Frame {
     std::int32_t forward = -2;
     PlayerId inputPlayer = -1;  // -1 is a real one too ("No Player"): inputPlayerShown tells
     bool inputPlayerShown = false;
-    // The engine's MIDI input receiver drawn last: the player's name shows
-    // only while the input goes to the player.
-    MidiInputHook inputHook = nullptr;
+    // Whether the MIDI input went to its player when last drawn: the
+    // player's name shows only while it does.
+    bool inputToPlayer = false;
     std::int32_t tempo = 0;
     Ticks songPosition = -1;
     Ticks windPosition = -2;

@@ -13,10 +13,7 @@
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/Project.h"
-#include "realtime/midi/MidiInput.h"
-#include "realtime/player/PlaybackProject.h"
-#include "realtime/player/Player.h"
-#include "realtime/recording/Recording.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 namespace {
@@ -37,30 +34,28 @@ void TempoFaderText(Fader&, std::int32_t value, char* text) { TempoText(TempoOfF
 // The centre, range and controller are edited on copies: the real-time
 // input reads the setting while the dialog runs.
 void RunTempoSetup() {
-  TempoControllerSetting& setting = TheTempoController();
-  std::int32_t centre = setting.centre.load();
-  std::int32_t range = setting.range.load();
-  const std::int32_t stored = setting.controller.load();
+  TempoControl setting = ReadTempoControl();
+  std::int32_t centre = setting.centre;
+  std::int32_t range = setting.range;
+  const std::int32_t stored = setting.controller;
   std::int8_t controller = static_cast<std::int8_t>(stored >= 0 && stored < 128 ? stored : -1);
   FramedUpdate dialog;
-  InitLongField(*AddUpdater(dialog), "Center Tempo", &centre, kMinTempo, kMaxTempo);
-  InitLongField(*AddUpdater(dialog), "Tempo Range", &range, kMinTempo, kMaxTempo);
+  InitLongField(*AddUpdater(dialog), "Center Tempo", &centre, kSlowestTempo, kFastestTempo);
+  InitLongField(*AddUpdater(dialog), "Tempo Range", &range, kSlowestTempo, kFastestTempo);
   InitMidiData1Field(*AddUpdater(dialog), "Midi Controller", &controller, 'c');
   RunFramedUpdate(dialog, -1, -1, "Tempo Controller Setup");
-  setting.centre.store(centre);
-  setting.range.store(range);
-  setting.controller.store(controller < 0 ? kNoController : controller);
+  setting.centre = centre;
+  setting.range = range;
+  setting.controller = controller < 0 ? kNoController : controller;
+  WriteTempoControl(setting);
 }
 
 void FollowFader(std::int32_t value) {
   Project* project = CurrentProject();
   if (project == nullptr) return;
   const std::int32_t tempo = TempoOfFaderValue(value);
-  SetProjectTempo(tempo);
-  if (IsRecording()) {
-    RecordUserEvent(kTempoEvent, project->midiInputPlayer, PublishedPlayerPositions().tickCounter,
-                    static_cast<std::uint32_t>(tempo), 0);
-  }
+  EngineSetTempo(tempo);
+  EngineRecordUserEvent(project->midiInputPlayer, kTempoEvent, static_cast<std::uint32_t>(tempo), 0);
 }
 
 std::int32_t HandleTempoControllerEvent(Frame& frame) {
@@ -99,9 +94,10 @@ TempoControllerWindow& TheTempoControllerWindow() {
 void DestroyTempoControllerWindow() { WindowStore().reset(); }
 
 std::int32_t TempoOfFaderValue(std::int32_t f) {
-  const TempoControllerSetting& setting = TheTempoController();
-  const double tempo = setting.centre.load() + static_cast<double>(f) * setting.range.load() / 128.0;
-  return static_cast<std::int32_t>(std::clamp(tempo, static_cast<double>(kMinTempo), static_cast<double>(kMaxTempo)));
+  const TempoControl setting = ReadTempoControl();
+  const double tempo = setting.centre + static_cast<double>(f) * setting.range / 128.0;
+  return static_cast<std::int32_t>(
+      std::clamp(tempo, static_cast<double>(kSlowestTempo), static_cast<double>(kFastestTempo)));
 }
 
 void TempoText(std::int32_t tempo, char* text) {

@@ -16,12 +16,7 @@
 #include "model/Part.h"
 #include "model/Project.h"
 #include "files/projects/ProjectFiles.h"
-#include "realtime/backends/AudioDevice.h"
-#include "realtime/player/Player.h"
-#include "realtime/player/PlaybackProject.h"
-#include "realtime/RealTimeSettings.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 #include "shell/frames/MainWindowParts.h"
@@ -69,7 +64,7 @@ bool RightButtonDown() {
 }
 
 Ticks PlayOffset() {
-  const PublishedPositions positions = PublishedPlayerPositions();
+  const PlayPositions positions = EnginePlayPositions();
   return positions.tickCounter - positions.songPosition;
 }
 
@@ -82,7 +77,7 @@ void FlushTransportKeys() {
   });
 }
 
-bool AudioStreamRunning() { return AudioOutputDevice().state.load() == kDeviceStarted; }
+bool AudioStreamRunning() { return EngineOutputRunning(); }
 
 void OfferAutoSave() {
   const Project* project = CurrentProject();
@@ -92,7 +87,7 @@ void OfferAutoSave() {
 }
 
 void LocateAndRemember(Composition* composition, Ticks target) {
-  LocateTo(target);
+  EngineLocateTo(target);
   composition->lastSetPosition = target;
 }
 
@@ -115,17 +110,17 @@ Ticks MarkPosition(const Composition& composition, int mark) {
 
 }  // namespace
 
-Ticks SongPosition() { return PublishedPlayerPositions().songPosition; }
+Ticks SongPosition() { return EnginePlayPositions().songPosition; }
 
 void ForgetHeldCommandKeys() { heldKeys = {-1, -1, -1, -1}; }
 
 HeldTempos TemposWhileHeld(std::int32_t tempo, FourCC mode) {
   if (mode == kTempoSlow) {
-    const std::int32_t first = std::max(tempo / 2, kMinTempo);
-    return {first, std::max(first / 2, kMinTempo)};
+    const std::int32_t first = std::max(tempo / 2, kSlowestTempo);
+    return {first, std::max(first / 2, kSlowestTempo)};
   }
-  const std::int32_t first = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{tempo} * 2, kMaxTempo));
-  return {first, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{first} * 2, kMaxTempo))};
+  const std::int32_t first = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{tempo} * 2, kFastestTempo));
+  return {first, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{first} * 2, kFastestTempo))};
 }
 
 Ticks WindStep(bool large, std::int32_t beatsPerBar, std::int32_t windowBeats) {
@@ -139,34 +134,34 @@ void StartSequencer() {
     CommonMessage(kNoCurrentComposition);
     return;
   }
-  if (DisableAudio == 0 && !AudioStreamRunning()) {
+  if (!EngineAudioDisabled() && !AudioStreamRunning()) {
     if (Question({"Yes", kCancel}, "Audio stream not running.\nRestart realtime engine ?") == 0) Panic(1);
     return;
   }
-  if (!IsPlaying()) IgnoreOutcome(StartPlay(EventSource::User), "Failed only when playing already or without a composition");
+  if (!EngineIsPlaying()) IgnoreOutcome(EngineStartPlay(), "checked just before");
 }
 
 void StopSequencer(bool offerAutoSave) {
   Composition* composition = CurrentComposition();
-  if (composition == nullptr || !IsPlaying()) return;
+  if (composition == nullptr || !EngineIsPlaying()) return;
   composition->lastStopPosition = SongPosition();
-  StopPlay(EventSource::User);
-  if (IsRecording()) IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
+  EngineStopPlay();
+  if (EngineIsRecording()) IgnoreOutcome(EngineSetRecord(EngineRecordMode::Off), "Failed: stopped meanwhile");
   if (offerAutoSave) OfferAutoSave();
 }
 
 void StopRewind() {
   const Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
-  if (IsPlaying()) {
+  if (EngineIsPlaying()) {
     StopSequencer(true);
     return;
   }
-  LocateTo(SongPosition() > composition->lastSetPosition ? composition->lastSetPosition : 0);
+  EngineLocateTo(SongPosition() > composition->lastSetPosition ? composition->lastSetPosition : 0);
 }
 
 void TogglePlayStop() {
-  if (IsPlaying()) {
+  if (EngineIsPlaying()) {
     StopSequencer(true);
   } else {
     StartSequencer();
@@ -174,7 +169,7 @@ void TogglePlayStop() {
 }
 
 void TogglePlayStopRewind() {
-  if (!IsPlaying()) {
+  if (!EngineIsPlaying()) {
     StartSequencer();
     return;
   }
@@ -185,16 +180,17 @@ void TogglePlayStopRewind() {
 void ToggleRecord() {
   const Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
-  if (IsRecording()) {
-    IgnoreOutcome(SetRecord(kRecordOff), "Failed only when recording is off already");
+  if (EngineIsRecording()) {
+    IgnoreOutcome(EngineSetRecord(EngineRecordMode::Off), "Failed: stopped meanwhile");
     return;
   }
   if (composition->cycle != 0 && AutoCycledRecord != 0) {
     if (UserFuncAction cycled = UserFuncActionOf(MakeCode("CTRC"))) cycled(MakeCode("CTRC"));
     return;
   }
-  IgnoreOutcome(SetRecord(FrameHostsOneOf(StructureFrameHost(), {MakeCode("PLRM")}) ? kRecordJam : kRecordMidi),
-                "recording is off and a composition is there, so the mode changes");
+  const bool jam = FrameHostsOneOf(StructureFrameHost(), {MakeCode("PLRM")});
+  IgnoreOutcome(EngineSetRecord(jam ? EngineRecordMode::Jam : EngineRecordMode::Midi),
+                "Failed: it started meanwhile, which the panel shows");
 }
 
 void WindWhileHeld(char direction) {
@@ -203,7 +199,7 @@ void WindWhileHeld(char direction) {
   const Composition* composition = CurrentComposition();
   LightPanelElement(element, true);
   const Ticks offset = PlayOffset();
-  WindPosition = PublishedPlayerPositions().tickCounter;
+  WindPosition = EnginePlayPositions().tickCounter;
   const std::int32_t key = HeldCommandKey(rewind ? MakeCode("CTRW") : MakeCode("CTFW"));
   while (StillHeld(key)) {
     const std::uint32_t roundStart = TickCount();
@@ -216,7 +212,7 @@ void WindWhileHeld(char direction) {
     if (spent < kWindRoundMs) WaitMs(static_cast<std::int32_t>(kWindRoundMs - spent));
     TheInputSeams().updateScreen();
   }
-  LocateTo(WindPosition - offset);
+  EngineLocateTo(WindPosition - offset);
   WindPosition = -1;
   FlushTransportKeys();
   LightPanelElement(element, false);
@@ -225,24 +221,24 @@ void WindWhileHeld(char direction) {
 void PlayTempoWhileHeld(FourCC mode) {
   Project* project = CurrentProject();
   if (project == nullptr) return;
-  const HeldTempos tempos = TemposWhileHeld(PlayerTempo(), mode);
+  const HeldTempos tempos = TemposWhileHeld(EngineTempo(), mode);
   const std::int32_t key = HeldCommandKey(mode == kTempoSlow ? MakeCode("CTHT") : MakeCode("CTDT"));
   const std::int32_t kept = project->tempo;
-  SetProjectTempo(tempos.first);
-  const bool wasPlaying = IsPlaying();
+  EngineSetTempo(tempos.first);
+  const bool wasPlaying = EngineIsPlaying();
   if (!wasPlaying) StartSequencer();
   while (StillHeld(key)) {
     ReadModifiers();
-    SetProjectTempo(CurrentEvent.shift != 0 ? tempos.shifted : tempos.first);
+    EngineSetTempo(CurrentEvent.shift != 0 ? tempos.shifted : tempos.first);
     TheInputSeams().updateScreen();
   }
-  SetProjectTempo(kept);
+  EngineSetTempo(kept);
   if (!wasPlaying) StopSequencer(false);
   FlushTransportKeys();
 }
 
 void AskSongPosition() {
-  std::int32_t position = PublishedPlayerPositions().tickCounter / kTransportBeat * kTransportBeat;
+  std::int32_t position = EnginePlayPositions().tickCounter / kTransportBeat * kTransportBeat;
   FramedUpdate dialog;
   // Bars, beats and ticks as the panel shows them ("5.1.000", or "5").
   FetchBeatsPerBar();
@@ -258,7 +254,7 @@ void PositionAt(int mark) {
   Composition* composition = CurrentComposition();
   if (composition == nullptr) return;
   const Ticks target = MarkPosition(*composition, mark);
-  if (target < 0 || target >= kSongPositionLimit) return;
+  if (target < 0 || target >= kSongPositionEnd) return;
   LocateAndRemember(composition, target);
 }
 
@@ -267,7 +263,7 @@ void SetLeftLocator() {
   if (composition == nullptr) return;
   const Ticks position = SongPosition();
   if (position > composition->rightLocator - kTransportBeat) return;
-  SetCycle(composition, position, composition->rightLocator);
+  EngineSetCycle(composition, position, composition->rightLocator);
 }
 
 void SetRightLocator() {
@@ -275,7 +271,7 @@ void SetRightLocator() {
   if (composition == nullptr) return;
   const Ticks position = SongPosition();
   if (position < composition->leftLocator + kTransportBeat) return;
-  SetCycle(composition, composition->leftLocator, position);
+  EngineSetCycle(composition, composition->leftLocator, position);
 }
 
 void SetCue(int cue) {

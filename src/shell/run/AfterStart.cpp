@@ -20,11 +20,7 @@
 #include "model/Project.h"
 #include "platform/CrashJournal.h"
 #include "platform/StopSignals.h"
-#include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/midi/MidiDriver.h"
-#include "realtime/midi/MidiHardwareSetup.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/EngineDoor.h"
 #include "shell/commands/FastKeysFile.h"
 #include "shell/run/MainLoop.h"
 #include "shell/ShellSettings.h"
@@ -51,21 +47,12 @@ constexpr std::int32_t kButtonOpenChosen = 1;
 
 bool HasProject() { return CurrentProject() != nullptr; }
 
-// The audio and MIDI hardware set up again, as a reset of the real-time
-// set-up asked.
-void SetUpRealTimeHardware() {
-  TimerResolution = 1;
-  if (RealTimePriority == kRealTimePriorityNeverChosen) RealTimePriority = 0;
-  RunAudioOutputSetup(-1);
-  RunMidiHardwareSetup(0);
-}
-
 // A failed read of the players always falls back to the default players, so
 // that the program never starts without any.
 void LoadMidiPlayers() {
   if (Succeeded(ReadMidiPlayers())) return;
   // The ports open later, with the real time; the players take their names now.
-  NameMidiOutputs();
+  NameMidiOutputPorts();
   TheShellStartSeams().makeDefaultMidiPlayers();
 }
 
@@ -233,19 +220,19 @@ Outcome AfterStart() {
   if (ShowLegal != 0 && ShowLegalText() == 0) return Outcome::Failed;
   if (FirstUserSession != 0) ShortcutSettings();
   OfferStartUpLesson();
-  if (ResetRltmSetup != 0) {
-    SetUpRealTimeHardware();
+  if (HardwareSetupAsked()) {
+    SetUpHardwareAfresh();
     LoadMidiPlayers();
-    ResetRltmSetup = 0;
+    ForgetHardwareSetupAsk();
   } else {
-    ChooseAudioOutputWhenNoneChosen();
+    ChooseAudioOutputIfNone();
     LoadMidiPlayers();
   }
-  StartRealTime();
+  EngineStartRealTime();
   seams.openMainWindow();
   if (!ChooseFirstProject(lastRunEndedRegularly)) {
     CommonMessage(kNoCurrentProject);
-    StopRealTime(0);
+    EngineStopRealTime(false);
     return Outcome::Failed;
   }
   // A stop that came before the user could do anything leaves no work of
@@ -257,7 +244,7 @@ Outcome AfterStart() {
   const bool stoppedBeforeWork = platform::StopSignalReceived() != 0;
   if (!stoppedBeforeWork) RegularShutdown = kShutdownRunning;
   RunMainLoop();
-  StopRealTime(0);
+  EngineStopRealTime(false);
   SaveChangedFastKeys();
   FreeAllProjects();
   if (stoppedBeforeWork) {

@@ -8,8 +8,7 @@
 #include "kernel/files/PathHost.h"
 #include "kernel/settings/Settings.h"
 #include "platform/StopSignals.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/FastKeysFile.h"
 #include "shell/commands/ShellCommands.h"
@@ -26,11 +25,11 @@ bool LoadOrSaveUnderWay() { return TheLoadSave().file.IsOpen(); }
 }  // namespace
 
 void KeepWorkAsTheDisplayCloses() {
-  StopRealTime(0);
+  EngineStopRealTime(false);
   const bool fileFree = !LoadOrSaveUnderWay();
   // A take under way is work too: it goes into the project before the save,
   // without the questions a take asks (no one can answer them now).
-  if (fileFree) KeepRecordingUnasked();
+  if (fileFree) EngineKeepRecordingUnasked();
   const bool kept = fileFree && KeepWorkUnasked();
   // Without a project saved this run leaves nothing for the next start to
   // offer; a loss before the main loop ran leaves the state as the last run

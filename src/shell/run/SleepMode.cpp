@@ -5,10 +5,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/system/Watchdog.h"
 #include "platform/MainWindow.h"
-#include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeSettings.h"
-#include "realtime/player/Transport.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
 
@@ -18,17 +15,17 @@ constexpr std::int32_t kMaximisedWindow = -2;
 
 void EnterSleepMode() {
   WatchdogPause();
-  if (IsPlaying()) StopPlay(EventSource::User);
-  StopRealTime(0);
+  if (EngineIsPlaying()) EngineStopPlay();
+  EngineStopRealTime(false);
   // Drivers that have just let go of a device need a moment before it is
   // free for others, and again before it is taken back.
-  WaitMs(OpenRltmSlowly);
+  WaitMs(DeviceSettleMs());
   platform::MinimiseMainWindow();
   Message("Press / Click anything to wake-up ...");
   platform::RestoreMainWindow(OSWindow_Y == kMaximisedWindow);
-  WaitMs(OpenRltmSlowly);
-  StartRealTime();
-  LocateTo(EventSource::User, 0);
+  WaitMs(DeviceSettleMs());
+  EngineStartRealTime();
+  EngineLocateTo(0);
   WatchdogResume();
 }
 

@@ -24,9 +24,7 @@ void KeepWorkFromTimeToTime(std::uint32_t now) {
   }
   if (now - *last < kKeepWorkEveryMs) return;
   last = now;
-  // A failed turn is tried again at the next: the user's own save is the
-  // place for messages, this one only keeps what it can.
-  static_cast<void>(KeepWorkInAutoSave());
+  IgnoreOutcome(KeepWorkInAutoSave(), "a failed turn is tried again at the next; the user's own save tells why");
 }
 
 void ResetWorkKeeper() { LastTurn().reset(); }

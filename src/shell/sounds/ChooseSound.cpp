@@ -6,7 +6,7 @@
 #include "gui/events/InputTests.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/text/Text.h"
-#include "realtime/player/Player.h"
+#include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/sounds/SoundList.h"
@@ -60,7 +60,7 @@ bool AnyModifier() {
 
 bool AuditionInTarget(PlayerId target) {
   return SoundPreviewMode == kPreviewInTarget ||
-         (SoundPreviewMode == kAutoPreview && IsPlaying() && target != NoPlayerId);
+         (SoundPreviewMode == kAutoPreview && EngineIsPlaying() && target != NoPlayerId);
 }
 
 // A click on a row's speaker: the sound is heard, either as a preview note

@@ -10,8 +10,7 @@
 #include "model/Patch.h"
 #include "model/Project.h"
 #include "model/Wave.h"
-#include "realtime/backends/AudioDevice.h"
-#include "realtime/player/Player.h"
+#include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
 
@@ -69,7 +68,7 @@ bool StopPreview(const char* path) {
 }
 
 bool AuditionFromDisk() {
-  return SoundPreviewMode == kPreviewInTarget || (SoundPreviewMode == kAutoPreview && IsPlaying() &&
+  return SoundPreviewMode == kPreviewInTarget || (SoundPreviewMode == kAutoPreview && EngineIsPlaying() &&
                                                   Preview.target != nullptr && *Preview.target != NoPlayerId);
 }
 
@@ -77,7 +76,7 @@ bool AuditionFromDisk() {
 // nothing when no audio output runs (a stopped device never asks for the
 // sound).
 void PlayInTarget(const char* path) {
-  if (Preview.target == nullptr || !AudioOutputDevice().IsDeviceStarted()) return;
+  if (Preview.target == nullptr || !EngineOutputRunning()) return;
   Patch* patch = NewMonitorPatchFromFile(path);
   if (patch == nullptr) return;
   Preview.wave = patch->wave;
