@@ -1,5 +1,6 @@
 #include "controls/widgets/Fader.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,13 @@ class Faders : public ControlsTest {
     return MakeRect(f.top + fader_.bodyRect.top, f.left + fader_.bodyRect.left, fader_.bodyRect.height,
                     fader_.bodyRect.width);
   }
-  // A left press in the body at `y` held through the rows `ys` and let go.
-  void Drag(std::int32_t y, const std::vector<std::int32_t>& ys, ModifierBytes modifiers = {}) {
+  // A left press in the body at `y` held through the rows `ys` and let go
+  // there, or at `releaseRow` when given (the last move comes with the release).
+  void Drag(std::int32_t y, const std::vector<std::int32_t>& ys, ModifierBytes modifiers = {},
+            std::optional<std::int32_t> releaseRow = std::nullopt) {
     const std::int32_t x = Body().left + Body().width / 2;
     for (std::int32_t row : ys) test::ScriptedInput::steps.push_back({row, x, kLeftButton, 10, modifiers});
-    test::ScriptedInput::steps.push_back({ys.empty() ? y : ys.back(), x, 0, 10, modifiers});
+    test::ScriptedInput::steps.push_back({releaseRow.value_or(ys.empty() ? y : ys.back()), x, 0, 10, modifiers});
     test::ScriptedInput::held = modifiers;
     CursorState.y = static_cast<std::int16_t>(y);
     CursorState.x = static_cast<std::int16_t>(x);
@@ -113,6 +116,12 @@ TEST_F(Faders, DragStepsFollowTheRangeOverTheTrack) {
   Drag(y, {y - 1, y - 2, y - 3, y - 4, y - 5});
   EXPECT_EQ(fader_.value, 1);
   EXPECT_EQ(parent_.heard.back(), Moved(1));
+  CloseIactor(fader_);
+
+  // A quick flick: the last move arrives with the release and still counts.
+  OpenVertical(100, 0, 128);
+  Drag(y, {y - 10}, {}, y - 20);
+  EXPECT_EQ(fader_.value, 26);  // 20 pixels of 1.28
 }
 
 TEST_F(Faders, ValueBoxesMeasureTheirTextsAndWidenByTheEightyPercentRule) {

@@ -71,26 +71,31 @@ void JumpToClick(Fader& fader) {
   fader.SetValue(LimitFaderValue(fader, static_cast<std::int64_t>(fader.minimum) + step), true);
 }
 
-// The relative drag: movement since the reference point over the track
-// length (the screen with Control held) times the range.
-void DragThumb(Fader& fader) {
+// The relative drag: the pointer's movement since `reference` (where the
+// last whole step left it) over the track length (the screen with Control
+// held) times the range.
+void FollowPointer(Fader& fader, std::int32_t& reference) {
   const bool vertical = fader.IsVertical();
-  std::int32_t reference = vertical ? CurrentEvent.mouse.globalY : CurrentEvent.mouse.globalX;
+  const std::int32_t now = vertical ? CurrentEvent.mouse.globalY : CurrentEvent.mouse.globalX;
+  const std::int32_t moved = vertical ? reference - now : now - reference;
+  const std::int32_t screen = vertical ? ScreenMetrics.clientHeight : ScreenMetrics.clientWidth;
+  const std::int32_t scale = CurrentEvent.control != 0 ? screen : FaderTrackLength(fader);
+  if (scale <= 0 || moved == 0) return;
+  const double span = static_cast<double>(fader.maximum) - fader.minimum;
+  const std::int32_t step = RoundHalfAway(moved * span / scale);
+  if (step == 0) return;
+  reference = now;
+  fader.SetValue(LimitFaderValue(fader, static_cast<std::int64_t>(fader.value) + step), true);
+}
+
+// The pointer is followed until the button is let go, the position that
+// came with the release too: a quick flick keeps its last step.
+void DragThumb(Fader& fader) {
+  std::int32_t reference = fader.IsVertical() ? CurrentEvent.mouse.globalY : CurrentEvent.mouse.globalX;
   while (IsMouseDown() != 0) {
-    const std::int32_t now = vertical ? CurrentEvent.mouse.globalY : CurrentEvent.mouse.globalX;
-    const std::int32_t moved = vertical ? reference - now : now - reference;
-    const std::int32_t screen = vertical ? ScreenMetrics.clientHeight : ScreenMetrics.clientWidth;
-    const std::int32_t scale = CurrentEvent.control != 0 ? screen : FaderTrackLength(fader);
-    if (scale > 0 && moved != 0) {
-      const double span = static_cast<double>(fader.maximum) - fader.minimum;
-      const std::int32_t step = RoundHalfAway(moved * span / scale);
-      if (step != 0) {
-        reference = now;
-        fader.SetValue(LimitFaderValue(fader, static_cast<std::int64_t>(fader.value) + step), true);
-      }
-    }
     UpdateScreen();
     PollMouse();
+    FollowPointer(fader, reference);
   }
 }
 
