@@ -66,7 +66,6 @@ class PlugInCrashTest : public ::testing::Test {
     fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestFault.so", Library(), fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
-    TheInputSeams().pumpMessages = pump_;
     ClearScriptedAnswers();
     ResetProgramSeams();
     test::ResetProgramSettings();
@@ -95,8 +94,6 @@ class PlugInCrashTest : public ::testing::Test {
     SetLastProjectFile(nullptr);
     return OutcomeOf(made);
   }
-
-  void (*pump_)() = TheInputSeams().pumpMessages;
 };
 
 TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt) {
@@ -125,14 +122,16 @@ TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt
   static OpeningUser* user = nullptr;
   OpeningUser opening;
   user = &opening;
+  // The program's own pump (wired by the fixture), then the user's look.
   static void (*pump)() = nullptr;
-  pump = pump_;
+  pump = TheInputSeams().pumpMessages;
   TheInputSeams().pumpMessages = [] {
     pump();
     if (user != nullptr) user->Look();
   };
   ScriptAnswers({0, 0, 0, 0});
   EXPECT_EQ(test::RunProgramWith(Song()), 0);
+  TheInputSeams().pumpMessages = pump;
   opening.RunEnded();
   user = nullptr;
   EXPECT_FALSE(opening.gaveUp) << opening.screenWhenGivingUp;
