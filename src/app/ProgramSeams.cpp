@@ -220,8 +220,8 @@ void OfferControlPanelToFiles(FilesSeams& seams) {
 // zoomed out; the position texts follow the composition's beats per bar.
 void OfferOpenedProjectToFiles(FilesSeams& seams) {
   seams.showOpenedProject = [] {
-    IgnoreOutcome(DoUserFunc(MakeCode("SDMD")), "it tells the user when no composition is open or the calls nest too deep");
-    IgnoreOutcome(DoUserFunc(MakeCode("ARED")), "it tells the user when no composition is open or the calls nest too deep");
+    RunUserFunc(MakeCode("SDMD"));
+    RunUserFunc(MakeCode("ARED"));
     ZoomOut();
   };
   seams.fetchBeatsPerBar = [] { FetchBeatsPerBar(); };

@@ -31,7 +31,7 @@ std::int32_t CheckComposerComposition(const Iactor& window, const Composition* s
   if (window.Bounds().height <= 0) return 0;
   if (shown != nullptr && shown == CurrentComposition()) return -1;
   if (CurrentComposition() != nullptr) {
-    IgnoreOutcome(DoUserFunc(kArrangeEditorCode), "it tells the user when no composition is open or the calls nest too deep");
+    RunUserFunc(kArrangeEditorCode);
   } else {
     ClearStructureFrame();
   }

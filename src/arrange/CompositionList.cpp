@@ -49,7 +49,7 @@ void OfferPopUp(Composition* clicked, Chooser* list) {
       return;
     case kCopyRow:
       // As the menu's command, so that its dialog bears the command's name.
-      IgnoreOutcome(DoUserFunc(MakeCode("ARCP")), "it tells the user when no composition is open or the calls nest too deep");
+      RunUserFunc(MakeCode("ARCP"));
       return;
     case kDeleteRow:
       AskToDelete(clicked);

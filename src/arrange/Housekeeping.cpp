@@ -176,7 +176,7 @@ void EditCompositionHeader() {
   }
   TheSoundObjectSeams().shell.clearStructureFrame();
   SetCurrentPart(&composition->initialPart, false);
-  IgnoreOutcome(DoUserFunc(MakeCode("SQLE")), "it tells the user when no composition is open or the calls nest too deep");
+  RunUserFunc(MakeCode("SQLE"));
 }
 
 }  // namespace velto

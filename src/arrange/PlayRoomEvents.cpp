@@ -120,7 +120,7 @@ std::int32_t HandleKey(PlayRoom& w) {
     case kKeyEnter:
       if (w.grid.HasSlots()) RequestSwitch(w);
       return kHandled;
-    case kKeyEscape: IgnoreOutcome(DoUserFunc(kArrangeEditor), "it tells the user when no composition is open or the calls nest too deep"); return kHandled;
+    case kKeyEscape: RunUserFunc(kArrangeEditor); return kHandled;
     case kKeyArrowUp:
     case kKeyArrowDown:
     case kKeyArrowLeft:

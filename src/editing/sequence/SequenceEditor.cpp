@@ -185,7 +185,7 @@ void OpenSequenceEditor(SequenceEditor& editor, bool restore) {
   Part* part = CurrentPart();
   if (part == nullptr) {
     BriefMessage("Which part ?");
-    IgnoreOutcome(DoUserFunc(kArrangeEditorCode), "it tells the user when no composition is open or the calls nest too deep");
+    RunUserFunc(kArrangeEditorCode);
     return;
   }
   TheEditModule().editedPart = part;
@@ -210,14 +210,14 @@ std::int32_t SyncEditedPart(SequenceEditor& editor) {
   if (editor.Bounds().height <= 0) return 0;
   if (module.editedPart == nullptr) {
     // The part went away under the editor: the arrangement takes over.
-    if (StructureFrameHost().editor == &editor) IgnoreOutcome(DoUserFunc(kArrangeEditorCode), "it tells the user when no composition is open or the calls nest too deep");
+    if (StructureFrameHost().editor == &editor) RunUserFunc(kArrangeEditorCode);
     return 0;
   }
   Part* current = CurrentPart();
   if (current == module.editedPart) return -1;
   module.editedPart = current;
   if (current == nullptr) {
-    IgnoreOutcome(DoUserFunc(kArrangeEditorCode), "it tells the user when no composition is open or the calls nest too deep");
+    RunUserFunc(kArrangeEditorCode);
     return 0;
   }
   module.redrawWord = 0xFFFFFFFFu;

@@ -276,7 +276,7 @@ void CloseSequenceEditor(FourCC code) {
     if (AnswerKey() == kYesKey) FullUndo(project);
   }
   const bool keyMap = part->composition != nullptr && part->composition->type == kKeyMapComposition;
-  IgnoreOutcome(DoUserFunc(keyMap ? MakeCode("XTKM") : kArrangeEditorCode), "it tells the user when no composition is open or the calls nest too deep");
+  RunUserFunc(keyMap ? MakeCode("XTKM") : kArrangeEditorCode);
 }
 
 std::int32_t CountShownEvents() {

@@ -50,7 +50,7 @@ void ShowStripOnDesk(int section, int strip) {
 bool SoundFrameShows(std::initializer_list<FourCC> codes) { return FrameHostsOneOf(SoundFrameHost(), codes); }
 
 void RunUnlessShown(bool open, FourCC code, std::initializer_list<FourCC> shown) {
-  if (open && !SoundFrameShows(shown)) IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep");
+  if (open && !SoundFrameShows(shown)) RunUserFunc(code);
 }
 
 void FocusProgram(Program& program, std::int32_t key, bool open) {
@@ -69,7 +69,7 @@ void FocusSound(PlayerId sound, std::int32_t key, bool open) {
     case kMidiPlayerKind:
       if (const MidiPlayer* player = MidiPlayerOf(sound)) {
         SetCurrentMidiPlayer(player);
-        if (open) IgnoreOutcome(DoUserFunc(kMidiMixingDesk), "it tells the user when no composition is open or the calls nest too deep");
+        if (open) RunUserFunc(kMidiMixingDesk);
       }
       break;
     case kPatchKind:
@@ -165,7 +165,7 @@ FourCC PartEditorCode(const Sequence* sequence) {
 void OpenPartEditor() {
   const Part* part = CurrentPart();
   if (part == nullptr) return CommonMessage(kNoCurrentPart);
-  IgnoreOutcome(DoUserFunc(PartEditorCode(part->sequence)), "it tells the user when no composition is open or the calls nest too deep");
+  RunUserFunc(PartEditorCode(part->sequence));
 }
 
 void JumpToPlayerEditor() {

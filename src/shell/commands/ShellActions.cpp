@@ -120,7 +120,7 @@ const Binding kBindings[] = {
 }  // namespace
 
 void UserFunctionsForSoundObjects(SoundObjectSeams& seams) {
-  seams.shell.doUserFunc = [](FourCC code) { IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep"); };
+  seams.shell.doUserFunc = [](FourCC code) { RunUserFunc(code); };
   seams.shell.makeCompositionCurrent = SetCurrentComposition;
 }
 

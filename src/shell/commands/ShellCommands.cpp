@@ -144,7 +144,7 @@ std::int32_t HandleGlobalKey() {
   const FourCC code = codes[SlotOfCombination(combination)];
   if (code == 0) return kNotHandled;
   RememberPreferredEditor(code);
-  IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep");
+  RunUserFunc(code);
   return kHandled;
 }
 

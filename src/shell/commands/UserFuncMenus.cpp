@@ -29,7 +29,7 @@ void RunUserFuncOrNotice(FourCC code) {
     ShowUnderConstruction();
     return;
   }
-  IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep");
+  RunUserFunc(code);
 }
 
 }  // namespace velto

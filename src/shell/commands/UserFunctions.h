@@ -51,6 +51,11 @@ extern Composition* FunctionComposition;
 // action, the Sequence group found no composition, or the calls nest deeper
 // than 16 ("DoUserFunc goes deep ...", nothing runs).
 Outcome DoUserFunc(FourCC code);
+// DoUserFunc for a caller with nothing to add to a failure: a missing
+// composition and too deep a nesting are told to the user by the run itself.
+inline void RunUserFunc(FourCC code) {
+  IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep");
+}
 inline constexpr int kMaxUserFuncDepth = 16;
 std::int32_t UserFuncDepth();
 

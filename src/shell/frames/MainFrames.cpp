@@ -306,7 +306,7 @@ std::int32_t MainFrame::HandleEvent() {
   if (CurrentEvent.kind == kMenu) {
     const auto code = static_cast<FourCC>(CurrentEvent.subKind);
     if (FindUserFunc(code) != nullptr) {
-      IgnoreOutcome(DoUserFunc(code), "it tells the user when no composition is open or the calls nest too deep");
+      RunUserFunc(code);
     } else if (Iactor* window = Host().editor; window != nullptr && window->IsOpen()) {
       DispatchToIactor(*window);
     }

@@ -225,7 +225,7 @@ void ProjectMenu() {
   const std::int32_t chosen = ChooseFromListAtMouse(
       nullptr, {"Open Project", "Merge Project", "Revert Project", "#", "Save Project", "Save Project as ..."});
   if (chosen < 0 || chosen >= static_cast<std::int32_t>(kCodes.size())) return;
-  if (kCodes[static_cast<std::size_t>(chosen)] != 0) IgnoreOutcome(DoUserFunc(kCodes[static_cast<std::size_t>(chosen)]), "it tells the user when no composition is open or the calls nest too deep");
+  if (kCodes[static_cast<std::size_t>(chosen)] != 0) RunUserFunc(kCodes[static_cast<std::size_t>(chosen)]);
 }
 
 void RecordMenu() {
@@ -234,7 +234,7 @@ void RecordMenu() {
   switch (chosen) {
     case 0:
       if (Composition* composition = CurrentComposition(); composition != nullptr) composition->cycle = 0;
-      IgnoreOutcome(DoUserFunc(MakeCode("CTR!")), "it tells the user when no composition is open or the calls nest too deep");
+      RunUserFunc(MakeCode("CTR!"));
       break;
     case 1: RunUserFuncOrNotice(MakeCode("CTRC")); break;
     case 2: RunUserFuncOrNotice(MakeCode("CTRS")); break;
@@ -387,9 +387,9 @@ bool ControlPanelFrame::ClickElement(int element) {
     case kPanelCpu: CpuMessage(); break;
     case kPanelRam: RamQuestion(); break;
     case kPanelMetronome:
-      IgnoreOutcome(DoUserFunc(IsLeftClick() != 0 ? MakeCode("CTTM") : MakeCode("YSCS")), "it tells the user when no composition is open or the calls nest too deep");
+      RunUserFunc(IsLeftClick() != 0 ? MakeCode("CTTM") : MakeCode("YSCS"));
       break;
-    case kPanelCycle: IgnoreOutcome(DoUserFunc(MakeCode("CTTC")), "it tells the user when no composition is open or the calls nest too deep"); break;
+    case kPanelCycle: RunUserFunc(MakeCode("CTTC")); break;
     case kPanelAutoQuantize:
       // The transport's switch is the one the record take-over reads.
       EngineSetRecordQuantise(!EngineRecordQuantiseOn());
@@ -403,7 +403,7 @@ bool ControlPanelFrame::ClickElement(int element) {
       break;
     case kPanelRecord:
       if (IsLeftClick() != 0) {
-        IgnoreOutcome(DoUserFunc(MakeCode("CTR!")), "it tells the user when no composition is open or the calls nest too deep");
+        RunUserFunc(MakeCode("CTR!"));
       } else {
         RecordMenu();
       }

@@ -92,7 +92,7 @@ std::int32_t AddSoundsKeepingTheProgram(Program* program) {
   const std::int32_t follows = SoundFrameFollowsFocusPlayer;
   SoundFrameFollowsFocusPlayer = 0;
   SetEditedProgram(program);
-  IgnoreOutcome(DoUserFunc(kProgramEditorCode), "it tells the user when no composition is open or the calls nest too deep");
+  RunUserFunc(kProgramEditorCode);
   const std::int32_t made = JustAddSounds();
   SoundFrameFollowsFocusPlayer = follows;
   return made;

@@ -68,7 +68,7 @@ void SelectThesePatches(ProgramEditorWindow& w) {
     }
   }
   BriefMessage("Selected %i patches", count);
-  if (count > 0) IgnoreOutcome(DoUserFunc(MakeCode("SDAE")), "it tells the user when no composition is open or the calls nest too deep");
+  if (count > 0) RunUserFunc(MakeCode("SDAE"));
 }
 
 void AddPatchesFromPool(ProgramEditorWindow& w) {

@@ -285,7 +285,7 @@ void RunCreateProgramFromLocators() {
   SoundFrameFollowsFocusPlayer = 0;
   SetEditedProgram(program);
   SoundFrameFollowsFocusPlayer = follows;
-  IgnoreOutcome(DoUserFunc(MakeCode("SDOE")), "it tells the user when no composition is open or the calls nest too deep");
+  RunUserFunc(MakeCode("SDOE"));
 }
 
 void CreateSequenceFromLocators() {
