@@ -66,6 +66,10 @@ class PlugInCrashTest : public ::testing::Test {
     fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestFault.so", Library(), fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
+    // Nothing of the faulty plug-in stays for a later test in this process.
+    std::error_code gone;
+    fs::remove(Library(), gone);
+    ClearPlugInDatabase();
     ClearScriptedAnswers();
     ResetProgramSeams();
     test::ResetProgramSettings();
