@@ -23,6 +23,7 @@
 #include "shell/ShellSettings.h"
 #include "shell/frames/MainPictures.h"
 #include "sound/mixer/MixingDesk.h"
+#include "sound/SoundSettings.h"
 
 namespace velto {
 namespace {
@@ -34,7 +35,7 @@ bool UseDefaultSkin() {
   static const bool loaded = [] {
     if (!bench::LoadDefaultSkin()) return false;
     LoadMainTemplates();
-    ShellLayouts[kAudioMixingDeskLayout] = 35;  // as the default skin's settings name them
+    SoundLayouts[kAudioMixingDeskLayout] = 35;  // as the default skin's settings name them
     return HotStripSheet().fieldCount > 0;
   }();
   return loaded;

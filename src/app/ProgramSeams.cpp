@@ -119,6 +119,12 @@
 #include "shell/fields/PositionText.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
+#include "editors/EditorsSettings.h"
+#include "plugins/PlugInWindowSettings.h"
+#include "sound/SoundSettings.h"
+#include "wavelabo/WaveLaboSettings.h"
 #include "shell/lessons/Teacher.h"
 #include "shell/run/Splash.h"
 #include "shell/sounds/SoundChoice.h"
@@ -176,7 +182,11 @@ void OfferPlugInHostToStart(ShellStartSeams& seams) { seams.markCrashedPlugIn = 
 const std::array<SettingsRegistrar, 6> kProgramRegistrars = {
     RegisterRealTimeSettings,    RegisterSamplerSettings,     RegisterAudioEngineSettings,
     RegisterModelSettings,       RegisterAudioOutputSettings, RegisterGeneralSettings};
-const std::array<SettingsRegistrar, 2> kInterfaceRegistrars = {RegisterColourSettings, RegisterInterfaceSettings};
+// Each window library registers its own layouts and colours.
+const std::array<SettingsRegistrar, 8> kInterfaceRegistrars = {
+    RegisterColourSettings,           RegisterInterfaceSettings,        RegisterEditingInterfaceSettings,
+    RegisterArrangeInterfaceSettings, RegisterEditorsInterfaceSettings, RegisterSoundInterfaceSettings,
+    RegisterPlugInInterfaceSettings,  RegisterWaveLaboInterfaceSettings};
 
 // Each family starts from its stand-ins, takes what the libraries above it
 // offer, and is installed whole.

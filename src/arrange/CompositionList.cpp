@@ -18,6 +18,7 @@
 #include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {
@@ -91,7 +92,7 @@ void FillCompositionPoolList(ChooserEntries& list) {
 
 void OpenCompositionPoolColumn(Iactor& window, Chooser& list, Button& recordButton, std::int32_t width) {
   const std::int32_t height = window.Bounds().height;
-  recordButton.layoutReference = &ShellLayouts[kLoopArrangeRecordLayout];
+  recordButton.layoutReference = &ArrangeLayouts[kLoopArrangeRecordLayout];
   SetupMediumTextButton(recordButton, "Record Jam Session", static_cast<std::int32_t>(kRecordJamCode));
   recordButton.behaviour = kSwitchButton;
   recordButton.state = EngineIsRecording() ? kByteOn : 0;

@@ -25,6 +25,7 @@
 #include "model/ModelSeams.h"
 #include "model/Project.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {
@@ -35,8 +36,8 @@ constexpr std::int32_t kLargestRowContent = 32;
 constexpr std::int32_t kFontRowGap = 5;
 constexpr std::int32_t kCouldNotMakeComposition = 131;
 
-const Layout& TitlesLayout() { return GetLayout(&ShellLayouts[kLoopArrangeTitlesLayout]); }
-const Layout& LaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
+const Layout& TitlesLayout() { return GetLayout(&ArrangeLayouts[kLoopArrangeTitlesLayout]); }
+const Layout& LaneLayout() { return GetLayout(&ArrangeLayouts[kComposerTrackLaneLayout]); }
 
 std::int32_t Insets(std::int16_t a, std::int16_t b) { return MarginOrNone(a) + MarginOrNone(b); }
 

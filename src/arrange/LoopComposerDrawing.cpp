@@ -22,6 +22,7 @@
 #include "model/Sequence.h"
 #include "shell/fields/PositionText.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {
@@ -30,9 +31,9 @@ constexpr std::int32_t kLoopBarHeight = 5;
 constexpr std::int32_t kFractionScale = 256;
 constexpr const char* kLoopColumnTitles[kLoopColumnCount] = {"Player", "Sequence", "Length", "Transpose", "Velocity"};
 
-const Layout& LoopLaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
-const Layout& LoopTitlesLayout() { return GetLayout(&ShellLayouts[kLoopArrangeTitlesLayout]); }
-const Layout& LooperLayout() { return GetLayout(&ShellLayouts[kLoopArrangeLooperLayout]); }
+const Layout& LoopLaneLayout() { return GetLayout(&ArrangeLayouts[kComposerTrackLaneLayout]); }
+const Layout& LoopTitlesLayout() { return GetLayout(&ArrangeLayouts[kLoopArrangeTitlesLayout]); }
+const Layout& LooperLayout() { return GetLayout(&ArrangeLayouts[kLoopArrangeLooperLayout]); }
 
 LoopComposer& LoopDrawingWindow() { return TheLoopComposer(); }
 

@@ -28,6 +28,8 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -246,9 +248,9 @@ std::int32_t HandleLoopComposerEvent(LoopComposer& window) {
     return kHandled;
   }
   if (event.kind == kEditLayout) {
-    EditLayoutSettings({&ShellLayouts[kLoopArrangeTitlesLayout], &ShellLayouts[kComposerTrackHeaderLayout],
-                        &ShellLayouts[kComposerTrackHeaderButtonLayout], &ShellLayouts[kComposerTrackLaneLayout],
-                        &ShellLayouts[kLoopArrangeLooperLayout]});
+    EditLayoutSettings({&ArrangeLayouts[kLoopArrangeTitlesLayout], &EditingLayouts[kComposerTrackHeaderLayout],
+                        &ArrangeLayouts[kComposerTrackHeaderButtonLayout], &ArrangeLayouts[kComposerTrackLaneLayout],
+                        &ArrangeLayouts[kLoopArrangeLooperLayout]});
     return kHandled;
   }
   return kNotHandled;

@@ -13,6 +13,7 @@
 #include "realtime/EngineDoor.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {
@@ -32,7 +33,7 @@ std::int32_t FitCount(std::int32_t room, std::int32_t step) { return step > 0 ? 
 FontSize ButtonFont() { return std::clamp(PlayRoomFontSize, 0, 2); }
 
 PlayRoomRoom RoomFor(std::int32_t height, std::int32_t width, const PlayRoom& w) {
-  const Layout& buttons = GetLayout(&ShellLayouts[kPlayRoomButtonsLayout]);
+  const Layout& buttons = GetLayout(&ArrangeLayouts[kPlayRoomButtonsLayout]);
   const std::int32_t top = MarginOrNone(buttons.topMargin), bottom = MarginOrNone(buttons.bottomMargin);
   const std::int32_t left = MarginOrNone(buttons.leftMargin), right = MarginOrNone(buttons.rightMargin);
   PlayRoomRoom room;
@@ -49,7 +50,7 @@ PlayRoomRoom RoomFor(std::int32_t height, std::int32_t width, const PlayRoom& w)
 }
 
 void SetUpButtons(PlayRoom& w) {
-  w.recordButton.layoutReference = &ShellLayouts[kLoopArrangeRecordLayout];
+  w.recordButton.layoutReference = &ArrangeLayouts[kLoopArrangeRecordLayout];
   SetupButton(w.recordButton, -1, -1, kLargeFont, TextFace("Record Jam Session"), kSwitchButton,
               static_cast<std::int32_t>(kRecordJamCode));
   w.recordButton.state = EngineIsRecording() ? kByteOn : 0;
@@ -173,7 +174,7 @@ void LayoutPlayRoom(std::int32_t height, std::int32_t width) {
     return;
   }
   SetIactorSize(w, height, width);
-  w.layoutReference = &ShellLayouts[kPlayRoomLayout];
+  w.layoutReference = &ArrangeLayouts[kPlayRoomLayout];
   w.font = ButtonFont();
   SetUpButtons(w);
   w.grid = FitPlayRoomGrid(RoomFor(height, width, w));

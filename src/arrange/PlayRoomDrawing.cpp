@@ -9,12 +9,13 @@
 #include "gui/skin/Layout.h"
 #include "model/Composition.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {
 
-const Layout& WindowLayout() { return GetLayout(&ShellLayouts[kPlayRoomLayout]); }
-const Layout& ButtonsLayout() { return GetLayout(&ShellLayouts[kPlayRoomButtonsLayout]); }
+const Layout& WindowLayout() { return GetLayout(&ArrangeLayouts[kPlayRoomLayout]); }
+const Layout& ButtonsLayout() { return GetLayout(&ArrangeLayouts[kPlayRoomButtonsLayout]); }
 
 // Draws on the window while it is shown; each drawing step can run alone.
 class PlayRoomWindowDrawing {

@@ -18,6 +18,7 @@
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {
@@ -182,7 +183,7 @@ std::int32_t HandlePlayRoomEvent(PlayRoom& window) {
     return kHandled;
   }
   if (event.kind == kEditLayout) {
-    EditLayoutSettings({&ShellLayouts[kPlayRoomLayout], &ShellLayouts[kPlayRoomButtonsLayout]});
+    EditLayoutSettings({&ArrangeLayouts[kPlayRoomLayout], &ArrangeLayouts[kPlayRoomButtonsLayout]});
     return kHandled;
   }
   return kNotHandled;

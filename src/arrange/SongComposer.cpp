@@ -27,6 +27,7 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -56,7 +57,7 @@ void LayoutJumpButtons(SongComposer& w) {
 }
 
 std::int32_t MinimumTrackHeight() {
-  const Layout& header = GetLayout(&ShellLayouts[kComposerTrackHeaderLayout]);
+  const Layout& header = GetLayout(&EditingLayouts[kComposerTrackHeaderLayout]);
   return MarginOrNone(header.topMargin) + MarginOrNone(header.bottomMargin) + FontHeight(kSmallFont);
 }
 

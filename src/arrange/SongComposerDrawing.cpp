@@ -32,14 +32,16 @@
 #include "model/Sequence.h"
 #include "shell/fields/PositionText.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
 
 constexpr std::int32_t kLoopMarkSpacingMax = 0x7FFF;
 
-const Layout& PartLayout() { return GetLayout(&ShellLayouts[kComposerPartLayout]); }
-const Layout& SongLaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
+const Layout& PartLayout() { return GetLayout(&ArrangeLayouts[kComposerPartLayout]); }
+const Layout& SongLaneLayout() { return GetLayout(&ArrangeLayouts[kComposerTrackLaneLayout]); }
 
 std::int32_t SongStateCount(const Layout& layout) { return std::max<std::int32_t>(layout.stateCount, 1); }
 
@@ -131,9 +133,9 @@ void DrawPlayerColumn(const Part* part, std::int32_t y, ColourWord text, ColourW
 // colours, not the window's, so they sit on it like the texts beside them.
 void FillInfoLineBackground(const EditSession& s) {
   const std::int32_t titles = std::min<std::int32_t>(FontHeight(kSmallFont), s.infoLine.height);
-  FillRect(s.infoLine.top, s.infoLine.left, titles, s.infoLine.width, ShellColours[kUpdateCurrentObjectTitleColor]);
+  FillRect(s.infoLine.top, s.infoLine.left, titles, s.infoLine.width, EditingColours[kUpdateCurrentObjectTitleColor]);
   FillRect(s.infoLine.top + titles, s.infoLine.left, s.infoLine.height - titles, s.infoLine.width,
-           ShellColours[kUpdateCurrentObjectBackColor]);
+           EditingColours[kUpdateCurrentObjectBackColor]);
 }
 
 }  // namespace
@@ -173,7 +175,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
   MoveSongComposerView();
   const std::uint32_t word = module.redrawWord;
   if (word == kRedrawAll) {
-    const Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
+    const Layout& filler = GetLayout(&EditingLayouts[kStructureEditorsFillerLayout]);
     for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
     DrawInfoTitles(kPartTitles, s.infoLine.top, 0, kSmallFont);
     DrawSongComposerInfoLine();
@@ -332,7 +334,7 @@ void DrawSongComposerInfoLine() {
   const InfoColumnPositions& x = TheInfoColumns();
   const std::int32_t y = s.infoLine.top + FontHeight(kSmallFont);
   const std::int32_t height = FontHeight(kMediumFont);
-  const ColourWord back = ShellColours[kUpdateCurrentObjectBackColor];
+  const ColourWord back = EditingColours[kUpdateCurrentObjectBackColor];
   SongWindowDrawing drawing;
   FillRect(y, x[0], height, s.infoLine.width, back);
   for (std::size_t i = 1; i <= 5; ++i) {

@@ -46,6 +46,8 @@
 #include "shell/fields/PositionText.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -543,11 +545,11 @@ bool SongChecked() { return CheckSongComposerComposition() != 0; }
 // The developer's layout editing: the layouts and colours this window draws with.
 void EditLayouts(SongComposer& window) {
   EditSettings(InterfaceSettings(),
-               {&ShellLayouts[kStructureEditorsTimebarLayout], &ShellLayouts[kComposerTrackHeaderLayout],
-                &ShellLayouts[kComposerTrackHeaderButtonLayout], &ShellLayouts[kComposerTrackLaneLayout],
-                &ShellLayouts[kComposerPartLayout], &ShellColours[kUpdateCurrentObjectTitleColor],
-                &ShellColours[kUpdateCurrentObjectForeColor], &ShellColours[kUpdateCurrentObjectBackColor],
-                &ShellColours[kDragObjectsColor]});
+               {&EditingLayouts[kStructureEditorsTimebarLayout], &EditingLayouts[kComposerTrackHeaderLayout],
+                &ArrangeLayouts[kComposerTrackHeaderButtonLayout], &ArrangeLayouts[kComposerTrackLaneLayout],
+                &ArrangeLayouts[kComposerPartLayout], &EditingColours[kUpdateCurrentObjectTitleColor],
+                &EditingColours[kUpdateCurrentObjectForeColor], &EditingColours[kUpdateCurrentObjectBackColor],
+                &EditingColours[kDragObjectsColor]});
   RedrawEditor('A');
   InvalidateIactor(window, false);
 }

@@ -18,6 +18,7 @@
 #include "gui/skin/Layout.h"
 #include "model/Composition.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {
@@ -43,7 +44,7 @@ LaneView& DrawnView() {
   return view;
 }
 
-const Layout& RowLaneLayout() { return GetLayout(&ShellLayouts[kComposerTrackLaneLayout]); }
+const Layout& RowLaneLayout() { return GetLayout(&ArrangeLayouts[kComposerTrackLaneLayout]); }
 
 Rect Rows(const Rect& column, const LaneView& view) {
   return MakeRect(view.lanes.top, column.left, (view.endLane - view.firstLane) * view.laneHeight, column.width);

@@ -28,6 +28,8 @@
 #include "model/Sequence.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -43,8 +45,8 @@ std::array<std::int8_t, kTrackCount>& ShownMutes() {
   return bytes;
 }
 
-const Layout& RowLayout() { return GetLayout(&ShellLayouts[kComposerTrackHeaderLayout]); }
-const Layout& ButtonLayout() { return GetLayout(&ShellLayouts[kComposerTrackHeaderButtonLayout]); }
+const Layout& RowLayout() { return GetLayout(&EditingLayouts[kComposerTrackHeaderLayout]); }
+const Layout& ButtonLayout() { return GetLayout(&ArrangeLayouts[kComposerTrackHeaderButtonLayout]); }
 
 std::int32_t StateCount(const Layout& layout) { return std::max<std::int32_t>(layout.stateCount, 1); }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "files/FilesSeams.h"
+#include "kernel/settings/SettingKeys.h"
 #include "kernel/settings/Settings.h"
 #include "model/ModelSeams.h"
 
@@ -50,18 +51,9 @@ namespace {
 constexpr std::int32_t kAnyMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kAnyMax = std::numeric_limits<std::int32_t>::max();
 
-// One settings key of a plain 32-bit variable.
-struct Key {
-  const char* name;
-  char type;
-  std::int32_t* variable;
-  std::int32_t minimum;
-  std::int32_t maximum;
-  std::int32_t initial;
-};
 
 // Switches are registered 0 to 1: the table reads any non-zero value as on.
-const Key kGeneralKeys[] = {
+const PlainSettingKey kGeneralKeys[] = {
     {"ShowLegal", 'W', &ShowLegal, 0, 1, -1},
     {"ShowReadMe", 'W', &ShowReadMe, 0, 1, -1},
     {"RegularShutdown", 'I', &RegularShutdown, 0, 127, kShutdownRegular},
@@ -106,55 +98,13 @@ const char* const kToolBoxKeys[kToolBoxEditorCount][3] = {
 const char* const kLayoutKeys[kShellLayoutCount] = {
     "MainMenuContourLayout", "MainFrameMenuContourLayout", "MainFrameMenuButtonLayout",
     "SoundFrameTitleLayout", "SoundFrameWorkLayout", "StructureFrameTitleLayout",
-    "StructureFrameWorkLayout", "MainFrameClientHorBorderLayout", "MouseToolBoxLayout",
-    "MouseToolBoxInfoLayout", "EditorButtonLayout", "StructureEditorsTimebarLayout",
-    "StructureEditorsFillerLayout", "ComposerTrackHeaderLayout", "ComposerTrackHeaderButtonLayout",
-    "ComposerTrackLaneLayout", "ComposerPartLayout", "LoopArrangeTitlesLayout",
-    "LoopArrangeLooperLayout", "LoopArrangeRecordLayout", "PlayRoomLayout", "PlayRoomButtonsLayout",
-    "ListEditTitlesLayout", "ListEditLineLayout", "PatchEditorLayout", "ProgramEditorLayout",
-    "AudioMixingDeskLayout", "MidiMixingDeskLayout", "PifxEditorLayout", "PifxEditorDisplayLayout",
-    "SynthRackContourLayout", "SynthSlotLayout", "SynthSlotDisplayLayout", "WaveLaboTimebarLayout",
-    "WaveLaboLocatorLayout", "KeybMapperTitleLayout", "KeybMapperFieldLayout",
-    "KeybMapperEditButtonLayout", "KeybMapperBottomLayout", "TeacherOutterLayout",
+    "StructureFrameWorkLayout", "MainFrameClientHorBorderLayout", "TeacherOutterLayout",
     "TeacherInnerLayout", "TeacherClockLayout", "CPUIndicatorLayout", "RAMIndicatorLayout",
     "TipOfTheDayTitleLayout", "TipOfTheDayWorkLayout"};
 
-struct ColourKey {
-  const char* name;
-  std::int32_t red, green, blue;
-};
-const ColourKey kColourKeys[kShellColourCount] = {
+const ColourSettingKey kColourKeys[kShellColourCount] = {
     {"MainAreaColor", 0, 0, 0},
-    {"KeyEditorAreaColor", 255, 255, 255},
-    {"KeyEditorLaneDefinitionColor", 0, 96, 255},
-    {"KeyEditorSelectedColor", 0, 0, 0},
-    {"KeyEditorNoteColor", 0, 96, 255},
-    {"GrafixEditorAreaColor", 255, 255, 255},
-    {"GrafixEditorLaneDefinitionColor", 0, 96, 255},
-    {"GrafixEditorEventColor", 0, 96, 255},
-    {"GrafixEditorSelectedColor", 0, 0, 0},
-    {"ListEditorAreaColor", 255, 255, 255},
-    {"ListEditorFocusColor", 0, 0, 0},
-    {"ListEditorSelectedColor", 128, 128, 128},
-    {"UpdateCurrentObjectTitleColor", 0, 96, 255},
-    {"UpdateCurrentObjectForeColor", 255, 255, 255},
-    {"UpdateCurrentObjectBackColor", 0, 0, 0},
-    {"DragObjectsColor", 128, 128, 128},
-    {"ProgramEditorKeyIndicatorColor", 255, 0, 0},
-    {"WaveLaboDefaultBackColor", 0, 0, 0},
-    {"WaveLaboDefaultForeColor", 64, 64, 192},
-    {"WaveLaboSelectionBackColor", 255, 255, 255},
-    {"WaveLaboSelectionForeColor", 64, 64, 128},
-    {"WaveLaboDefaultLocatorColor", 255, 0, 0},
-    {"WaveLaboSelectionLocatorColor", 255, 0, 0},
 };
-
-void SetColourDefaults() {
-  for (int i = 0; i < kShellColourCount; ++i) {
-    const ColourKey& key = kColourKeys[i];
-    ShellColours[static_cast<std::size_t>(i)] = MakeColour(key.red, key.green, key.blue);
-  }
-}
 
 }  // namespace
 
@@ -167,7 +117,7 @@ void ShellSettingsForFiles(FilesSeams& seams) {
 }
 
 void RegisterGeneralSettings(SettingsTable& table) {
-  for (const Key& key : kGeneralKeys) IgnoreOutcome(table.Add(key.name, key.type, key.variable, key.minimum, key.maximum), kSettingTableFullIsTold);
+  RegisterPlainKeys(table, kGeneralKeys);
   for (int i = 0; i < kToolBoxEditorCount; ++i) {
     ToolBoxPlace& place = MouseToolBoxPlaces[static_cast<std::size_t>(i)];
     IgnoreOutcome(table.Add(kToolBoxKeys[i][0], 'L', &place.mode, kAnyMin, kAnyMax), kSettingTableFullIsTold);
@@ -177,21 +127,15 @@ void RegisterGeneralSettings(SettingsTable& table) {
 }
 
 void RegisterInterfaceSettings(SettingsTable& table) {
-  for (int i = 0; i < kShellLayoutCount; ++i) {
-    IgnoreOutcome(table.Add(kLayoutKeys[i], 'I', &ShellLayouts[static_cast<std::size_t>(i)], 0, 99), kSettingTableFullIsTold);
-  }
-  // A skin that lacks a colour keeps the default set here.
-  SetColourDefaults();
-  for (int i = 0; i < kShellColourCount; ++i) {
-    IgnoreOutcome(table.Add(kColourKeys[i].name, 'C', &ShellColours[static_cast<std::size_t>(i)], kAnyMin, kAnyMax), kSettingTableFullIsTold);
-  }
+  RegisterLayoutKeys(table, kLayoutKeys, ShellLayouts);
+  RegisterColourKeys(table, kColourKeys, ShellColours);
 }
 
 void ResetShellSettings() {
-  for (const Key& key : kGeneralKeys) *key.variable = key.initial;
+  ResetPlainKeys(kGeneralKeys);
   MouseToolBoxPlaces = {};
   ShellLayouts = {};
-  SetColourDefaults();
+  SetColourDefaults(kColourKeys, ShellColours);
 }
 
 }  // namespace velto

@@ -2,7 +2,8 @@
 // The settings that serve the whole program and have no other owner: start-up
 // state, the main window, editing, the engine's priority scheme, plug-in and
 // record set-up, the structure editors' tool boxes, and the skin's layout ids
-// and colours of the editors. Plain variables registered under their own
+// and colours of the main screen, its frames and the lessons (each window
+// library registers its own). Plain variables registered under their own
 // name; switches are -1 (on) or 0 (off).
 #include <array>
 #include <cstdint>
@@ -68,31 +69,15 @@ extern std::array<ToolBoxPlace, kToolBoxEditorCount> MouseToolBoxPlaces;
 enum ShellLayout : int {
   kMainMenuContourLayout, kMainFrameMenuContourLayout, kMainFrameMenuButtonLayout,
   kSoundFrameTitleLayout, kSoundFrameWorkLayout, kStructureFrameTitleLayout,
-  kStructureFrameWorkLayout, kMainFrameClientHorBorderLayout, kMouseToolBoxLayout,
-  kMouseToolBoxInfoLayout, kEditorButtonLayout, kStructureEditorsTimebarLayout,
-  kStructureEditorsFillerLayout, kComposerTrackHeaderLayout, kComposerTrackHeaderButtonLayout,
-  kComposerTrackLaneLayout, kComposerPartLayout, kLoopArrangeTitlesLayout,
-  kLoopArrangeLooperLayout, kLoopArrangeRecordLayout, kPlayRoomLayout, kPlayRoomButtonsLayout,
-  kListEditTitlesLayout, kListEditLineLayout, kPatchEditorLayout, kProgramEditorLayout,
-  kAudioMixingDeskLayout, kMidiMixingDeskLayout, kPifxEditorLayout, kPifxEditorDisplayLayout,
-  kSynthRackContourLayout, kSynthSlotLayout, kSynthSlotDisplayLayout, kWaveLaboTimebarLayout,
-  kWaveLaboLocatorLayout, kKeybMapperTitleLayout, kKeybMapperFieldLayout,
-  kKeybMapperEditButtonLayout, kKeybMapperBottomLayout, kTeacherOutterLayout,
+  kStructureFrameWorkLayout, kMainFrameClientHorBorderLayout, kTeacherOutterLayout,
   kTeacherInnerLayout, kTeacherClockLayout, kCPUIndicatorLayout, kRAMIndicatorLayout,
   kTipOfTheDayTitleLayout, kTipOfTheDayWorkLayout, kShellLayoutCount
 };
 extern std::array<std::int32_t, kShellLayoutCount> ShellLayouts;
 
-// The editors' colours, in registration order.
+// The main screen's colours, in registration order.
 enum ShellColour : int {
-  kMainAreaColor, kKeyEditorAreaColor, kKeyEditorLaneDefinitionColor, kKeyEditorSelectedColor,
-  kKeyEditorNoteColor, kGrafixEditorAreaColor, kGrafixEditorLaneDefinitionColor,
-  kGrafixEditorEventColor, kGrafixEditorSelectedColor, kListEditorAreaColor,
-  kListEditorFocusColor, kListEditorSelectedColor, kUpdateCurrentObjectTitleColor,
-  kUpdateCurrentObjectForeColor, kUpdateCurrentObjectBackColor, kDragObjectsColor,
-  kProgramEditorKeyIndicatorColor, kWaveLaboDefaultBackColor, kWaveLaboDefaultForeColor,
-  kWaveLaboSelectionBackColor, kWaveLaboSelectionForeColor, kWaveLaboDefaultLocatorColor,
-  kWaveLaboSelectionLocatorColor, kShellColourCount
+  kMainAreaColor, kShellColourCount
 };
 extern std::array<ColourWord, kShellColourCount> ShellColours;
 

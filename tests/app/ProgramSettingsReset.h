@@ -8,6 +8,12 @@
 #include "realtime/RealTimeSettings.h"
 #include "realtime/sampler/SamplerTables.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
+#include "editors/EditorsSettings.h"
+#include "plugins/PlugInWindowSettings.h"
+#include "sound/SoundSettings.h"
+#include "wavelabo/WaveLaboSettings.h"
 
 namespace velto::test {
 
@@ -18,6 +24,12 @@ inline void ResetProgramSettings() {
   ResetModelSettings();
   ResetAudioOutputSettings();
   ResetShellSettings();
+  ResetArrangeInterfaceSettings();
+  ResetEditingInterfaceSettings();
+  ResetEditorsInterfaceSettings();
+  ResetPlugInInterfaceSettings();
+  ResetSoundInterfaceSettings();
+  ResetWaveLaboInterfaceSettings();
 }
 
 }  // namespace velto::test

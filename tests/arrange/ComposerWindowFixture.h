@@ -15,6 +15,8 @@
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto::test {
 
@@ -24,6 +26,8 @@ class ComposerWindowTest : public PlayerWindowsTest {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     ResetShellSettings();
+    ResetArrangeInterfaceSettings();
+    ResetEditingInterfaceSettings();
     ResetUserFuncActions();
     InstallArrangeUserFuncActions();
     EXPECT_EQ(LoadLayouts(), Outcome::Done);  // the built-in ones: the skin has none here
@@ -35,6 +39,8 @@ class ComposerWindowTest : public PlayerWindowsTest {
     ResetUserFuncActions();
     FreeLayouts();
     ResetShellSettings();
+    ResetArrangeInterfaceSettings();
+    ResetEditingInterfaceSettings();
     PlayerWindowsTest::TearDown();
   }
 

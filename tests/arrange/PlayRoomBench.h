@@ -10,6 +10,8 @@
 #include "gui/events/MidiRing.h"
 #include "gui/regions/Region.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto::test {
 
@@ -19,9 +21,11 @@ struct PlayRoomBench {
     SetFont(kSmallFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 5, 3))));
     SetFont(kLargeFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 9, 5))));
     ResetShellSettings();
+    ResetArrangeInterfaceSettings();
+    ResetEditingInterfaceSettings();
     EXPECT_EQ(LoadLayouts(), Outcome::Done);  // the built-in ones: the skin has none here
     for (const int id : {kPlayRoomLayout, kPlayRoomButtonsLayout, kLoopArrangeRecordLayout}) {
-      ShellLayouts[static_cast<std::size_t>(id)] = k3DLayoutId;
+      ArrangeLayouts[static_cast<std::size_t>(id)] = k3DLayoutId;
     }
     ClearEventQueue();
   }
@@ -30,6 +34,8 @@ struct PlayRoomBench {
     ClearEventQueue();
     CurrentEvent = InputEvent{};
     ResetShellSettings();
+    ResetArrangeInterfaceSettings();
+    ResetEditingInterfaceSettings();
     FreeLayouts();
     for (FontSize size : {kSmallFont, kLargeFont}) SetFont(size, nullptr);
   }

@@ -17,6 +17,8 @@
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto::test {
 namespace {
@@ -46,6 +48,8 @@ class PlayRoomTest : public PlayerWindowsTest {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     ResetShellSettings();
+    ResetArrangeInterfaceSettings();
+    ResetEditingInterfaceSettings();
     ResetUserFuncActions();
     InstallArrangeUserFuncActions();
     WriteLayout(kWindowLayoutId, "d", {});
@@ -56,9 +60,9 @@ class PlayRoomTest : public PlayerWindowsTest {
     WriteLayout(kRecordLayoutId, "rR", {"topmargin=2", "bottommargin=2", "leftmargin=4", "rightmargin=4"});
     FreeLayouts();
     ASSERT_EQ(LoadLayouts(), Outcome::Done);
-    ShellLayouts[kPlayRoomLayout] = kWindowLayoutId;
-    ShellLayouts[kPlayRoomButtonsLayout] = kButtonsLayoutId;
-    ShellLayouts[kLoopArrangeRecordLayout] = kRecordLayoutId;
+    ArrangeLayouts[kPlayRoomLayout] = kWindowLayoutId;
+    ArrangeLayouts[kPlayRoomButtonsLayout] = kButtonsLayoutId;
+    ArrangeLayouts[kLoopArrangeRecordLayout] = kRecordLayoutId;
     CancelCompositionSwitch();
   }
   void TearDown() override {
@@ -66,6 +70,8 @@ class PlayRoomTest : public PlayerWindowsTest {
     RecordMode.store(kRecordOff);
     CancelCompositionSwitch();
     ResetShellSettings();
+    ResetArrangeInterfaceSettings();
+    ResetEditingInterfaceSettings();
     ResetUserFuncActions();
     PlayerWindowsTest::TearDown();
   }

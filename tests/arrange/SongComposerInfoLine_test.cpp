@@ -10,6 +10,7 @@
 #include "gui/objects/Iactor.h"
 #include "model/CurrentObjects.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto::test {
 namespace {
@@ -37,7 +38,7 @@ class SongComposerInfoLineTest : public SongComposerWindowTest {
     const EditSession& s = TheEditSession();
     const InfoColumnPositions& x = TheInfoColumns();
     const ButtonSpot buttons[] = {InWindow(TheSongComposer().sequenceButton), InWindow(TheSongComposer().playerButton)};
-    const std::uint32_t back = PixelOf(ShellColours[kUpdateCurrentObjectBackColor]);
+    const std::uint32_t back = PixelOf(EditingColours[kUpdateCurrentObjectBackColor]);
     const std::int32_t top = s.infoLine.top + FontHeight(kSmallFont);
     std::string marks;
     for (std::int32_t y = top; y < top + FontHeight(kMediumFont); ++y) {
@@ -52,7 +53,7 @@ class SongComposerInfoLineTest : public SongComposerWindowTest {
   }
   // How many pixels of a button's row differ from the info line's colour.
   static int InkInRow(const ButtonSpot& b, std::int32_t row) {
-    const std::uint32_t back = PixelOf(ShellColours[kUpdateCurrentObjectBackColor]);
+    const std::uint32_t back = PixelOf(EditingColours[kUpdateCurrentObjectBackColor]);
     int ink = 0;
     for (std::int32_t x = b.left; x < b.left + kJumpSide; ++x) ink += WindowPixel(b.top + row, x) != back ? 1 : 0;
     return ink;
@@ -63,7 +64,7 @@ TEST_F(SongComposerInfoLineTest, WithoutACurrentPartTheRowIsEmptyAndTheJumpIcons
   // The dark skin's two near colours: a button that shows the window's
   // colour stands out on the row as a box.
   ShellColours[kMainAreaColor] = MakeColour(24, 26, 31);
-  ShellColours[kUpdateCurrentObjectBackColor] = MakeColour(30, 33, 39);
+  EditingColours[kUpdateCurrentObjectBackColor] = MakeColour(30, 33, 39);
   SetCurrentPart(nullptr, false);
   Open(32, 0);
   EXPECT_EQ(StrayMarks(), "");
@@ -76,7 +77,7 @@ TEST_F(SongComposerInfoLineTest, WithoutACurrentPartTheRowIsEmptyAndTheJumpIcons
     EXPECT_EQ(b.top + kJumpSide, rowBottom) << "at the foot of the info line";
     constexpr std::int32_t kCorners[][2] = {{0, 0}, {0, kJumpSide - 1}, {kJumpSide - 1, 0}, {kJumpSide - 1, kJumpSide - 1}};
     for (const auto& [row, x] : kCorners) {
-      EXPECT_EQ(WindowPixel(b.top + row, b.left + x), PixelOf(ShellColours[kUpdateCurrentObjectBackColor]))
+      EXPECT_EQ(WindowPixel(b.top + row, b.left + x), PixelOf(EditingColours[kUpdateCurrentObjectBackColor]))
           << "corner " << row << "," << x << " shows the row behind the icon";
     }
     EXPECT_GE(InkInRow(b, 10), 5) << "the icon's foot is drawn whole";

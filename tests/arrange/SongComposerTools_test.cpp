@@ -15,6 +15,8 @@
 #include "kernel/settings/Settings.h"
 #include "model/ModelSeams.h"
 #include "shell/frames/MainFrames.h"
+#include "arrange/ArrangeSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto::test {
 namespace {
@@ -207,6 +209,8 @@ std::vector<std::string>& OfferedKeys() {
 TEST_F(SongComposerToolsTest, TheDeveloperLayoutMessageOffersTheComposersLayoutsAndColours) {
   InterfaceSettings().Clear();
   RegisterInterfaceSettings(InterfaceSettings());
+  RegisterEditingInterfaceSettings(InterfaceSettings());
+  RegisterArrangeInterfaceSettings(InterfaceSettings());
   OfferedKeys().clear();
   SettingsDialogSeams seams;
   seams.run = [](const SettingsTable& table, std::span<const int> items) {

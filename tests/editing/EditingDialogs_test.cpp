@@ -17,6 +17,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/Message.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto::test {
 namespace {
@@ -193,9 +194,9 @@ TEST_F(EditingDialogsTest, InfoColumnsLieLeftToRight) {
 }
 
 TEST_F(EditingDialogsTest, TheTitleRowTakesTheTitleColourAndNamesTheColumnsOfItsKind) {
-  const auto colours = ShellColours;
-  ShellColours[kUpdateCurrentObjectTitleColor] = MakeColour(0, 96, 255);
-  ShellColours[kUpdateCurrentObjectForeColor] = kWhite;
+  const auto colours = EditingColours;
+  EditingColours[kUpdateCurrentObjectTitleColor] = MakeColour(0, 96, 255);
+  EditingColours[kUpdateCurrentObjectForeColor] = kWhite;
   TheEditSession().infoLine = MakeRect(300, 0, 40, 640);
   LayoutInfoColumns(kLayoutAtX, 0, kSmallFont);
   const Rect row = MakeRect(300, 0, FontHeight(kSmallFont), 640);
@@ -208,12 +209,12 @@ TEST_F(EditingDialogsTest, TheTitleRowTakesTheTitleColourAndNamesTheColumnsOfIts
     UpdateScreen();
     seen.push_back(WindowPixels(row));
     const std::vector<ColourWord>& pixels = seen.back();
-    EXPECT_EQ(pixels.back(), ShellColours[kUpdateCurrentObjectTitleColor]) << kind << ": the row's end";
-    EXPECT_NE(std::count(pixels.begin(), pixels.end(), ShellColours[kUpdateCurrentObjectForeColor]), 0)
+    EXPECT_EQ(pixels.back(), EditingColours[kUpdateCurrentObjectTitleColor]) << kind << ": the row's end";
+    EXPECT_NE(std::count(pixels.begin(), pixels.end(), EditingColours[kUpdateCurrentObjectForeColor]), 0)
         << kind << ": titles in the fore colour";
   }
   EXPECT_NE(seen[0], seen[1]) << "\"Position\" ... for events, \"Sequence\" ... for parts";
-  ShellColours = colours;
+  EditingColours = colours;
   ResetEditSession();
 }
 

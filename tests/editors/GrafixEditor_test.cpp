@@ -16,6 +16,7 @@
 #include "model/Undo.h"
 #include "shell/commands/UserFunctions.h"
 #include "support/RecordedBoxes.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto::test {
 namespace {
@@ -53,9 +54,9 @@ TEST_F(GrafixEditorTest, OpeningAnalysesTheSequenceIntoOneLanePerMaskWithHeaders
   const EditSession& s = TheEditSession();
   const std::int32_t top = IactorTopInFrame(w), left = IactorLeftInFrame(w);
   EXPECT_EQ(canvas->ColourAt(top + LaneToY(2) + 3, left + s.laneHeaders.left + 3),
-            ShellColours[kGrafixEditorLaneDefinitionColor]);
+            EditorsColours[kGrafixEditorLaneDefinitionColor]);
   EXPECT_EQ(canvas->ColourAt(top + LaneValueY(0, 10), left + PartTimeToX(0) + 1),
-            ShellColours[kGrafixEditorEventColor]);
+            EditorsColours[kGrafixEditorEventColor]);
   // A window of fewer beats: the auto beams widen as all lanes are drawn anew.
   const std::int32_t before = w.autoBeamWidth;
   SetTimeWindow(0, 4);

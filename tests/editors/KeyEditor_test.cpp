@@ -23,6 +23,7 @@
 #include "model/Undo.h"
 #include "shell/commands/UserFunctions.h"
 #include "support/RecordedBoxes.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto::test {
 namespace {
@@ -179,7 +180,7 @@ TEST_F(KeyEditorTest, AProgramOfOneZoneAKeyShowsItsZonesInTheKeyColumn) {
   const Canvas* canvas = StructureFrame().FrameCanvas();
   const std::int32_t y = IactorTopInFrame(w) + LaneToY(LaneOfKey(40)) + s.laneHeight / 2;
   const std::int32_t x = IactorLeftInFrame(w) + s.laneHeaders.left + 3;
-  EXPECT_EQ(canvas->ColourAt(y, x), ShellColours[kKeyEditorLaneDefinitionColor]) << "a zone box, not a piano key";
+  EXPECT_EQ(canvas->ColourAt(y, x), EditorsColours[kKeyEditorLaneDefinitionColor]) << "a zone box, not a piano key";
   Rect area;
   SaveWindowPicture("key-editor-split-map", area);
   // A plain click of the pencil takes the zone's length: a trigger.

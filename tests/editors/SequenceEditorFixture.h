@@ -12,6 +12,7 @@
 
 #include "arrange/ComposerWindowFixture.h"
 #include "editing/EditingModule.h"
+#include "editors/EditorsSettings.h"
 #include "editing/sequence/SequenceEditor.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
@@ -38,6 +39,7 @@ class SequenceEditorTest : public ComposerWindowTest {
   void SetUpEditor(SequenceEditor& editor, void (*install)()) {
     ComposerWindowTest::SetUp();
     if (HasFatalFailure()) return;
+    ResetEditorsInterfaceSettings();
     UseSkin("Default");
     if (HasFatalFailure()) return;
     StructureFrameHost() = {};
@@ -66,6 +68,7 @@ class SequenceEditorTest : public ComposerWindowTest {
     ResetModelSeams();
     FreeGraphics();
     GrafXFolder[0] = '\0';
+    ResetEditorsInterfaceSettings();
     ComposerWindowTest::TearDown();
   }
 

@@ -26,6 +26,7 @@
 #include "shell/frames/MainWindowParts.h"
 #include "sound/mixer/DeskPlugIns.h"
 #include "sound/mixer/MixingDesk.h"
+#include "sound/SoundSettings.h"
 
 namespace velto::test {
 
@@ -43,6 +44,7 @@ class MixingDeskTest : public PlayerWindowsTest {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     ResetShellSettings();
+    ResetSoundInterfaceSettings();
     ResetUserFuncActions();
   }
   void TearDown() override {
@@ -58,6 +60,7 @@ class MixingDeskTest : public PlayerWindowsTest {
     TheAudioMixingDesk().selectedStrip = {};
     ResetUserFuncActions();
     ResetShellSettings();
+    ResetSoundInterfaceSettings();
     PlayerWindowsTest::TearDown();
   }
 
@@ -72,7 +75,7 @@ class MixingDeskTest : public PlayerWindowsTest {
     std::strcpy(GrafXFolder, ("Skins\\" + name).c_str());
     ASSERT_EQ(LoadGraphics(), Outcome::Done);
     LoadMainTemplates();
-    ShellLayouts[kAudioMixingDeskLayout] = InterfaceValue(skin, "AudioMixingDeskLayout");
+    SoundLayouts[kAudioMixingDeskLayout] = InterfaceValue(skin, "AudioMixingDeskLayout");
     LayoutSettings[kMenuContourLayout] = InterfaceValue(skin, "MenuContourLayout");
     SoundFrameHost() = {};
     MainFramesForModel(TheModelSeams());

@@ -29,6 +29,7 @@
 #include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/window/WaveLaboWindow.h"
+#include "wavelabo/WaveLaboSettings.h"
 
 namespace velto::test {
 namespace {
@@ -59,6 +60,7 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
     RegisterLayoutSettings(table);
     RegisterColourSettings(table);
     RegisterInterfaceSettings(table);
+    RegisterWaveLaboInterfaceSettings(table);
     char path[256];
     EXPECT_EQ(ProgramFilePathOf(("Skins\\" + name + "\\Interface.Set").c_str(), path), Outcome::Done);
     table.SetFileName(path);

@@ -19,6 +19,7 @@
 #include "shell/frames/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -112,8 +113,8 @@ void DrawInfoTitles(char kind, std::int32_t y, std::int32_t x, FontSize font) {
   static constexpr const char* kPartTitleTexts[kInfoColumnCount] = {"Sequence", "Length", "Player",
                                                                     "Trp",      "Vel",    "Extra"};
   const Rect& line = TheEditSession().infoLine;
-  FillRect(y, line.left, FontHeight(font), line.width, ShellColours[kUpdateCurrentObjectTitleColor]);
-  SetColours(ShellColours[kUpdateCurrentObjectForeColor], ShellColours[kUpdateCurrentObjectTitleColor]);
+  FillRect(y, line.left, FontHeight(font), line.width, EditingColours[kUpdateCurrentObjectTitleColor]);
+  SetColours(EditingColours[kUpdateCurrentObjectForeColor], EditingColours[kUpdateCurrentObjectTitleColor]);
   const auto& titles = kind == kPartTitles ? kPartTitleTexts : kEventTitleTexts;
   const InfoColumnPositions& columns = TheInfoColumns();
   for (std::int32_t i = 0; i < kInfoColumnCount; ++i) DrawInFont(font, y, x + columns[i], titles[i]);
@@ -147,7 +148,7 @@ void DrawCurrentEventInfo() {
   const Part* part = CurrentPart();
   if (part == nullptr) return;
   DrawEventInfo(part, FirstSelectedEvent(part->sequence), TheEditSession().infoLine.top + FontHeight(kSmallFont),
-                kMediumFont, ShellColours[kUpdateCurrentObjectBackColor]);
+                kMediumFont, EditingColours[kUpdateCurrentObjectBackColor]);
 }
 
 }  // namespace velto

@@ -30,6 +30,7 @@
 #include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -271,7 +272,7 @@ void OpenLaneEditorWidgets(SequenceEditor& editor, std::initializer_list<FooterB
 void DrawLaneEditorFrame(std::uint32_t word) {
   EditSession& s = TheEditSession();
   if (word == kRedrawAll) {
-    const struct Layout& filler = GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]);
+    const struct Layout& filler = GetLayout(&EditingLayouts[kStructureEditorsFillerLayout]);
     for (const Rect& r : {s.corner, s.footer, s.zoomCorner}) DrawLayout(filler, 0, r.top, r.left, r.height, r.width);
     DrawEventInfoHeader();
     DrawCurrentEventInfo();

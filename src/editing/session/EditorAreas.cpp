@@ -15,6 +15,7 @@
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -117,7 +118,7 @@ void FitLaneView(EditSession& s) {
 
 std::int32_t LaneHeaderWidth(char kind) {
   if (kind == kArrangeAreas) {
-    const Layout& layout = GetLayout(&ShellLayouts[kComposerTrackHeaderLayout]);
+    const Layout& layout = GetLayout(&EditingLayouts[kComposerTrackHeaderLayout]);
     return (MarginOrZero(layout.leftMargin) + MarginOrZero(layout.rightMargin) + kTrackHeaderBase) *
            TrackHeaderFactor();
   }

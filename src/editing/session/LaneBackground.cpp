@@ -15,6 +15,7 @@
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -148,7 +149,7 @@ void DrawLaneFiller(char kind) {
   const std::int32_t height = s.laneHeaders.Bottom() - y;
   if (height <= 0) return;
   const Rect& column = kind == 'A' ? s.laneHeaders : s.lanes;
-  DrawLayout(GetLayout(&ShellLayouts[kStructureEditorsFillerLayout]), 0, y, column.left, height, column.width);
+  DrawLayout(GetLayout(&EditingLayouts[kStructureEditorsFillerLayout]), 0, y, column.left, height, column.width);
 }
 
 }  // namespace velto

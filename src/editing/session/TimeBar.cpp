@@ -16,6 +16,7 @@
 #include "model/CurrentObjects.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -76,7 +77,7 @@ std::int32_t TimeBarLabelStep(std::int32_t beatsPerBar, std::int32_t windowBeats
 void DrawTimeBar(EditSession& session) {
   Iactor* editor = StructureFrameHost().editor;
   if (editor != nullptr) BeginIactorDraw(*editor, false);
-  const Layout& layout = GetLayout(&ShellLayouts[kStructureEditorsTimebarLayout]);
+  const Layout& layout = GetLayout(&EditingLayouts[kStructureEditorsTimebarLayout]);
   const Rect& bar = session.timeBar;
   DrawLayout(layout, 0, bar.top, bar.left, bar.height, bar.width);
   const Composition* composition = CurrentComposition();

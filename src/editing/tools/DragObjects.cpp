@@ -19,6 +19,7 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/fields/PositionText.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -72,7 +73,7 @@ void DrawDragOutline(const Iactor& editor, std::int32_t top, std::int32_t left, 
   BeginScreenDraw();
   FillRect(top, left, bottom - top + 1, right - left + 1, kBlack);
   if (bottom - top > 1 && right - left > 1) {
-    FillRect(top + 1, left + 1, bottom - top - 1, right - left - 1, ShellColours[kDragObjectsColor]);
+    FillRect(top + 1, left + 1, bottom - top - 1, right - left - 1, EditingColours[kDragObjectsColor]);
   }
   EndScreenDraw();
 }

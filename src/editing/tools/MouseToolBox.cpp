@@ -20,6 +20,7 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {
@@ -32,7 +33,7 @@ std::int32_t CountTools(const std::uint8_t* tools) {
   return n;
 }
 
-const Layout& InfoLayout() { return GetLayout(&ShellLayouts[kMouseToolBoxInfoLayout]); }
+const Layout& InfoLayout() { return GetLayout(&EditingLayouts[kMouseToolBoxInfoLayout]); }
 
 std::int32_t InfoWidth() {
   const Layout& layout = InfoLayout();
@@ -247,7 +248,7 @@ void SetMouseToolBoxTools(Iactor* owner, const std::uint8_t* tools, ToolInfoCall
   const MouseToolBoxSize size = MouseToolBoxSizeFor(tools, yInfo != nullptr, xInfo != nullptr);
   box.info = lines > 0 ? MakeRect(box.grid.rows * kToolCell, 0, size.height - box.grid.rows * kToolCell, size.width)
                        : Rect{};
-  box.workLayout = &ShellLayouts[kMouseToolBoxLayout];
+  box.workLayout = &EditingLayouts[kMouseToolBoxLayout];
   SetupFrame(box, nullptr, nullptr, size.height, size.width, nullptr);
   box.flags = (box.flags | kRedrawAlways) & ~kFocusOnClick;
   SetTitleText(box, "This is the Mouse Tool Box");

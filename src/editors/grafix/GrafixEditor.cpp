@@ -23,6 +23,8 @@
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
+#include "editing/session/EditingSettings.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -114,9 +116,9 @@ void GrafixEditor::AfterInput() { DrawCurrentEventInfo(); }
 
 void GrafixEditor::EditLayouts() {
   EditSettings(InterfaceSettings(),
-               {&ShellLayouts[kStructureEditorsTimebarLayout], &ShellColours[kGrafixEditorAreaColor],
-                &ShellColours[kGrafixEditorLaneDefinitionColor], &ShellColours[kGrafixEditorEventColor],
-                &ShellColours[kGrafixEditorSelectedColor]});
+               {&EditingLayouts[kStructureEditorsTimebarLayout], &EditorsColours[kGrafixEditorAreaColor],
+                &EditorsColours[kGrafixEditorLaneDefinitionColor], &EditorsColours[kGrafixEditorEventColor],
+                &EditorsColours[kGrafixEditorSelectedColor]});
   RedrawEditor('E');
   InvalidateIactor(*this, false);
 }

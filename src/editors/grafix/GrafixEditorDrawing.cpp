@@ -33,6 +33,7 @@
 #include "model/Sequence.h"
 #include "shell/ShellSettings.h"
 #include "shell/midi/ControllerNames.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -141,7 +142,7 @@ void DrawRuns(std::int32_t lane, const LaneColumns& columns, bool bipolar) {
         if (end > top + kLaneMargin) StampLaneBackground(top + kLaneMargin, run.left, end - top - kLaneMargin, width);
       }
       if (y != bottom) DrawHLine(y, run.left, run.right, kBlack);
-      const ColourWord colour = ShellColours[selected ? kGrafixEditorSelectedColor : kGrafixEditorEventColor];
+      const ColourWord colour = EditorsColours[selected ? kGrafixEditorSelectedColor : kGrafixEditorEventColor];
       if (!bipolar) {
         if (bottom > y + 1) FillRect(y + 1, run.left, bottom - y - 1, width, colour);
       } else if (y < middle) {
@@ -203,7 +204,7 @@ void DrawLaneHeader(std::int32_t lane) {
   const GrafixEditor& w = TheGrafixEditor();
   const std::int32_t h = s.laneHeight;
   const Rect header = MakeRect(LaneToY(lane), s.laneHeaders.left, h, s.laneHeaders.width);
-  const ColourWord colour = ShellColours[kGrafixEditorLaneDefinitionColor];
+  const ColourWord colour = EditorsColours[kGrafixEditorLaneDefinitionColor];
   header.Draw3DBox(colour, false);
   const std::int32_t font = FontHeight(kSmallFont);
   if (h < font) return;
@@ -271,7 +272,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
     DrawLaneFiller('A');
   }
   if ((word & kRedrawLanes) != 0 && s.laneHeight > 0) {
-    DrawLaneBackgroundStrip(ShellColours[kGrafixEditorAreaColor]);
+    DrawLaneBackgroundStrip(EditorsColours[kGrafixEditorAreaColor]);
     const Project* project = CurrentProject();
     autoBeamWidth = AutoBeamWidth(project != nullptr ? project->grid : nullptr, s.windowEnd - s.windowStart,
                                   s.lanes.width, CharWidth(kLargeFont, 'a'));

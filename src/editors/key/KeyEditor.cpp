@@ -18,6 +18,8 @@
 #include "model/Event.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
+#include "editing/session/EditingSettings.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -86,9 +88,9 @@ void KeyEditor::AfterInput() { DrawCurrentEventInfo(); }
 
 void KeyEditor::EditLayouts() {
   EditSettings(InterfaceSettings(),
-               {&ShellLayouts[kStructureEditorsTimebarLayout], &ShellColours[kKeyEditorAreaColor],
-                &ShellColours[kKeyEditorLaneDefinitionColor], &ShellColours[kKeyEditorSelectedColor],
-                &ShellColours[kKeyEditorNoteColor]});
+               {&EditingLayouts[kStructureEditorsTimebarLayout], &EditorsColours[kKeyEditorAreaColor],
+                &EditorsColours[kKeyEditorLaneDefinitionColor], &EditorsColours[kKeyEditorSelectedColor],
+                &EditorsColours[kKeyEditorNoteColor]});
   RedrawEditor('E');
   InvalidateIactor(*this, false);
 }

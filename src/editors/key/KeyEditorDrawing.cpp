@@ -31,6 +31,7 @@
 #include "model/Sequence.h"
 #include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -113,7 +114,7 @@ void DrawLaneRuns(std::int32_t lane, const std::vector<const Event*>& notes) {
     }
     const bool closed = stop <= right && run[static_cast<std::size_t>(stop)] == kRunEnd;
     const bool selected = x + 1 <= right && run[static_cast<std::size_t>(x + 1)] == kRunSelected;
-    const ColourWord colour = ShellColours[selected ? kKeyEditorSelectedColor : kKeyEditorNoteColor];
+    const ColourWord colour = EditorsColours[selected ? kKeyEditorSelectedColor : kKeyEditorNoteColor];
     DrawBevelBox(top, x, bottom, closed ? stop + 1 : stop, colour, closed);
     x = run[static_cast<std::size_t>(stop)] == kRunStart ? stop : stop + 1;
   }
@@ -133,7 +134,7 @@ void DrawSplitMapColumn(const Program& map) {
     const Rect box = MakeRect(s.lanes.top + (keys - 1 - i) * column.boxHeight, s.laneHeaders.left, column.boxHeight,
                               s.laneHeaders.width);
     DrawBoxText(box, -1, map.zones[key].label[0] != '\0' ? map.zones[key].label : nullptr,
-                ShellColours[kKeyEditorLaneDefinitionColor], false);
+                EditorsColours[kKeyEditorLaneDefinitionColor], false);
   }
   if (column.fillEnd > column.fillTop) {
     FillRect(column.fillTop, s.laneHeaders.left, column.fillEnd - column.fillTop, s.laneHeaders.width, kBlack);
@@ -261,7 +262,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
   DrawLaneEditorFrame(word);
   if ((word & kRedrawLaneHeaders) != 0) RedrawKeyColumnNow();
   if ((word & kRedrawLanes) != 0) {
-    DrawLaneBackgroundStrip(ShellColours[kKeyEditorAreaColor]);
+    DrawLaneBackgroundStrip(EditorsColours[kKeyEditorAreaColor]);
     DrawNoteLanes(false);
     if (Sequence* sequence = module.editedPart->sequence; sequence != nullptr) {
       for (Event* e = sequence->events; e != nullptr; e = e->Next()) e->flags &= static_cast<std::uint16_t>(~kChanged);

@@ -17,6 +17,7 @@
 #include "editors/key/KeyGeometry.h"
 #include "gui/canvas/DrawingContext.h"
 #include "shell/ShellSettings.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -52,7 +53,7 @@ bool EveryLaneFlagged() {
 }
 
 void DrawColumnsOfEveryLane(const LaneView& now, std::int32_t dx) {
-  DrawLaneBackgroundStrip(ShellColours[kKeyEditorAreaColor]);
+  DrawLaneBackgroundStrip(EditorsColours[kKeyEditorAreaColor]);
   Rect saved;
   GetClipRect(saved);
   for (const Columns& c : ColumnsToDraw(now.lanes, dx)) {

@@ -16,6 +16,7 @@
 #include "realtime/EngineDoor.h"
 #include "shell/commands/UserFunctions.h"
 #include "shell/ShellSettings.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -36,7 +37,7 @@ std::unique_ptr<KeyboardMapperWindow>& WindowStore() {
 }
 
 std::int32_t MapperMargin(std::int16_t margin) { return margin == kMarginNotGiven ? 0 : margin; }
-const Layout& MapperLayout(std::int32_t index) { return GetLayout(&ShellLayouts[static_cast<std::size_t>(index)]); }
+const Layout& MapperLayout(std::int32_t index) { return GetLayout(&EditorsLayouts[static_cast<std::size_t>(index)]); }
 std::int32_t MapperVerticalMargins(const Layout& layout) {
   return MapperMargin(layout.topMargin) + MapperMargin(layout.bottomMargin);
 }
@@ -79,7 +80,7 @@ void LayoutTable(KeyboardMapperWindow& window) {
   for (std::int32_t column = 0; column < kKeyMapperColumns; ++column) {
     window.columnLeft[static_cast<std::size_t>(column)] = x;
     TextLabel& title = window.titles[static_cast<std::size_t>(column)];
-    title.layoutReference = &ShellLayouts[kKeybMapperTitleLayout];
+    title.layoutReference = &EditorsLayouts[kKeybMapperTitleLayout];
     const std::int32_t width = ColumnWidth(window, column);
     SetupTextLabel(title, window.font, kColumnTitles[static_cast<std::size_t>(column)], width, kAlignCentre,
                    kAlignCentre);

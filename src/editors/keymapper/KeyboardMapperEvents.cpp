@@ -23,6 +23,7 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -131,7 +132,7 @@ void EditQuantize(KeyboardMapperWindow& window, std::int32_t key) {
 void EditKeySequence(KeyboardMapperWindow& window, std::int32_t key) {
   SelectKeyRow(window, key);
   const Rect cell = KeyMapperCell(window, key, kMapEditColumn);
-  if (!TrackLayoutButton(window, cell, GetLayout(&ShellLayouts[kKeybMapperEditButtonLayout]), "Edit",
+  if (!TrackLayoutButton(window, cell, GetLayout(&EditorsLayouts[kKeybMapperEditButtonLayout]), "Edit",
                          window.font)) {
     return;
   }

@@ -20,6 +20,8 @@
 #include "model/Event.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
+#include "editing/session/EditingSettings.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -45,7 +47,7 @@ void SizeTitles(ListEditor& w) {
   for (std::size_t i = 0; i < w.titles.size(); ++i) {
     TextLabel& label = w.titles[i];
     CloseIactor(label);
-    label.layoutReference = &ShellLayouts[kListEditTitlesLayout];
+    label.layoutReference = &EditorsLayouts[kListEditTitlesLayout];
     SetupTextLabel(label, kMediumFont, kListColumnTitles[i], std::max(widths[i], 1), kAlignCentre, kAlignCentre);
   }
   w.rowsTop = w.titles[0].Bounds().height;
@@ -147,9 +149,9 @@ void ListEditor::OpenWidgets() {
 
 void ListEditor::EditLayouts() {
   EditSettings(InterfaceSettings(),
-               {&ShellLayouts[kStructureEditorsTimebarLayout], &ShellLayouts[kListEditTitlesLayout],
-                &ShellLayouts[kListEditLineLayout], &ShellColours[kListEditorAreaColor],
-                &ShellColours[kListEditorFocusColor], &ShellColours[kListEditorSelectedColor]});
+               {&EditingLayouts[kStructureEditorsTimebarLayout], &EditorsLayouts[kListEditTitlesLayout],
+                &EditorsLayouts[kListEditLineLayout], &EditorsColours[kListEditorAreaColor],
+                &EditorsColours[kListEditorFocusColor], &EditorsColours[kListEditorSelectedColor]});
   RedrawEditor('E');
   InvalidateIactor(*this, false);
 }

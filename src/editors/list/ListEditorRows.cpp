@@ -17,6 +17,7 @@
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "shell/ShellSettings.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -24,10 +25,10 @@ namespace {
 const Part* ListedPart() { return TheEditModule().editedPart; }
 
 ColourWord RowColour(std::int32_t index, const Event* e) {
-  if (e == nullptr) return ShellColours[kListEditorAreaColor];
-  if (index == TheListEditor().focusRow) return ShellColours[kListEditorFocusColor];
-  if (e->IsSelected()) return ShellColours[kListEditorSelectedColor];
-  return ShellColours[kListEditorAreaColor];
+  if (e == nullptr) return EditorsColours[kListEditorAreaColor];
+  if (index == TheListEditor().focusRow) return EditorsColours[kListEditorFocusColor];
+  if (e->IsSelected()) return EditorsColours[kListEditorSelectedColor];
+  return EditorsColours[kListEditorAreaColor];
 }
 
 class ListDrawing {
@@ -45,7 +46,7 @@ void DrawFlaggedRows() {
   const FontSize font = kMediumFont;
   for (std::int32_t r = 0; r < w.rowCount; ++r) {
     if (s.laneRedraw[static_cast<std::size_t>(r)] != 0) {
-      DrawEventInfo(part, nullptr, ListRowY(r), font, ShellColours[kListEditorAreaColor]);
+      DrawEventInfo(part, nullptr, ListRowY(r), font, EditorsColours[kListEditorAreaColor]);
     }
   }
   // After deletions of any size the rows start inside the list again and
@@ -120,7 +121,7 @@ std::int32_t ListEditor::Draw(FourCC code) {
   if (word == kRedrawAll) {
     FillRect(0, 0, Bounds().height, Bounds().width, ShellColours[kMainAreaColor]);
     const Rect table = MakeRect(rowsTop, tableLeft, editorHeight - rowsTop, tableWidth);
-    table.Draw3DBox(ShellColours[kListEditorAreaColor], false);
+    table.Draw3DBox(EditorsColours[kListEditorAreaColor], false);
   }
   if ((word & kRedrawLanes) != 0) DrawFlaggedRows();
   ClearRedrawFlags();

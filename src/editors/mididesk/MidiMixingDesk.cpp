@@ -23,6 +23,7 @@
 #include "shell/midi/ControllerNames.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
+#include "editors/EditorsSettings.h"
 
 namespace velto {
 namespace {
@@ -35,7 +36,7 @@ constexpr std::int32_t kFaderRange = 128;        // one above the highest value
 constexpr std::int32_t kPitchBendCentre = 64;
 
 std::int32_t DeskMargin(std::int16_t margin) { return margin == kMarginNotGiven ? 0 : margin; }
-const Layout& DeskLayout() { return GetLayout(&ShellLayouts[kMidiMixingDeskLayout]); }
+const Layout& DeskLayout() { return GetLayout(&EditorsLayouts[kMidiMixingDeskLayout]); }
 
 // The port and channel whose last sent controller values the faders show.
 struct DeskChannel {
@@ -89,7 +90,7 @@ std::int32_t FaderLength(const MidiMixingDesk& desk, std::int32_t fadersTop) {
 
 void LayoutMidiMixingDesk(MidiMixingDesk& desk, std::int32_t height, std::int32_t width) {
   CloseDeskChildren(desk);
-  desk.layoutReference = &ShellLayouts[kMidiMixingDeskLayout];
+  desk.layoutReference = &EditorsLayouts[kMidiMixingDeskLayout];
   if (height <= 0 || width <= 0) {
     SetIactorSize(desk, 0, 0);
     return;

@@ -26,6 +26,7 @@
 #include "shell/midi/AssignMidiController.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
+#include "plugins/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {
@@ -50,7 +51,7 @@ constexpr KnobSpot kKnobs[] = {
     {kBalanceKnob, kBalanceParam, "Balance", &FxPanelPlaces::balance, &FxOptionsPanel::drawnBalance},
 };
 
-const std::int32_t* PanelLayout() { return &ShellLayouts[kPifxEditorLayout]; }
+const std::int32_t* PanelLayout() { return &PlugInLayouts[kPifxEditorLayout]; }
 const std::int32_t* ButtonLayout() { return &LayoutSettings[kStandardButtonLayout]; }
 
 std::int32_t KnobSizeFor(std::int32_t room) {

@@ -25,6 +25,7 @@
 #include "shell/frames/MainPictures.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
+#include "plugins/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {
@@ -49,8 +50,8 @@ EditorStore& Editors() {
   return *store;
 }
 
-const std::int32_t* EditorLayout() { return &ShellLayouts[kPifxEditorLayout]; }
-const std::int32_t* BoxLayout() { return &ShellLayouts[kPifxEditorDisplayLayout]; }
+const std::int32_t* EditorLayout() { return &PlugInLayouts[kPifxEditorLayout]; }
+const std::int32_t* BoxLayout() { return &PlugInLayouts[kPifxEditorDisplayLayout]; }
 
 AudioPlugIn* SlotInstance(std::int32_t slot) {
   const Project* project = CurrentProject();

@@ -20,12 +20,13 @@
 #include "realtime/EngineDoor.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
+#include "plugins/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {
 
-const Layout& SlotLayout() { return GetLayout(&ShellLayouts[kSynthSlotLayout]); }
-const Layout& DisplayLayout() { return GetLayout(&ShellLayouts[kSynthSlotDisplayLayout]); }
+const Layout& SlotLayout() { return GetLayout(&PlugInLayouts[kSynthSlotLayout]); }
+const Layout& DisplayLayout() { return GetLayout(&PlugInLayouts[kSynthSlotDisplayLayout]); }
 const Layout& RackButtonLayout() { return GetLayout(&LayoutSettings[kStandardButtonLayout]); }
 
 ColourWord Given(ColourWord colour, ColourWord otherwise) { return colour == kColourNotGiven ? otherwise : colour; }
@@ -103,7 +104,7 @@ std::int32_t SynthRackWindow::Draw(FourCC) {
   const Rect bounds = Bounds();
   FillRect(0, 0, bounds.height, bounds.width, ShellColours[kMainAreaColor]);
   if (row.height > 0) {
-    const Layout& contour = GetLayout(&ShellLayouts[kSynthRackContourLayout]);
+    const Layout& contour = GetLayout(&PlugInLayouts[kSynthRackContourLayout]);
     const Rect first = row.fields[kSlotField];
     const std::int32_t left = first.left - MarginOrNone(contour.leftMargin);
     const std::int32_t width = first.width + MarginOrNone(contour.leftMargin) + MarginOrNone(contour.rightMargin);

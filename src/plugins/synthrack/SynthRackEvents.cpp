@@ -32,6 +32,7 @@
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFuncMenus.h"
+#include "plugins/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {
@@ -206,8 +207,8 @@ void HandleClick(SynthRackWindow& window) {
 }
 
 void EditLayouts() {
-  EditSettings(InterfaceSettings(), {&ShellLayouts[kSynthRackContourLayout], &ShellLayouts[kSynthSlotLayout],
-                                     &ShellLayouts[kSynthSlotDisplayLayout]});
+  EditSettings(InterfaceSettings(), {&PlugInLayouts[kSynthRackContourLayout], &PlugInLayouts[kSynthSlotLayout],
+                                     &PlugInLayouts[kSynthSlotDisplayLayout]});
   InvalidateIactor(TheSynthRack(), false);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
+#include "plugins/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {
@@ -112,8 +113,8 @@ SynthRowMetrics MeasureSynthRow() {
   m.editWidth = TextWidth("Edit", kSmallFont);
   m.loadSaveWidth = std::max(TextWidth("Load", kSmallFont), TextWidth("Save", kSmallFont));
   m.optionsWidth = TextWidth("Options", kSmallFont);
-  m.slot = BordersOf(&ShellLayouts[kSynthSlotLayout]);
-  m.display = BordersOf(&ShellLayouts[kSynthSlotDisplayLayout]);
+  m.slot = BordersOf(&PlugInLayouts[kSynthSlotLayout]);
+  m.display = BordersOf(&PlugInLayouts[kSynthSlotDisplayLayout]);
   m.button = BordersOf(&LayoutSettings[kStandardButtonLayout]);
   return m;
 }
@@ -161,7 +162,7 @@ void LayOutSynthRack(std::int32_t height, std::int32_t width) {
     return;
   }
   w.row = LayOutSynthRow(MeasureSynthRow(), width - kRackScrollBarWidth);
-  w.rowsTop = BordersOf(&ShellLayouts[kSynthRackContourLayout]).top;
+  w.rowsTop = BordersOf(&PlugInLayouts[kSynthRackContourLayout]).top;
   SetIactorSize(w, height, width);
   w.firstShown = std::clamp(w.firstShown, 0, kSynthRackSlotCount - 1);
   w.flags |= kRedrawAlways | kFocusOnClick;

@@ -19,6 +19,7 @@
 #include "shell/ShellSettings.h"
 #include "sound/mixer/DeskAccess.h"
 #include "sound/mixer/MixingDesk.h"
+#include "sound/SoundSettings.h"
 
 namespace velto {
 namespace {
@@ -74,7 +75,7 @@ void FieldText(const PictureSheet& sheet, std::uint32_t colours, const Rect& pla
   canvas->pen.copyMode = mode;
 }
 
-const Layout& StripLayout() { return GetLayout(&ShellLayouts[kAudioMixingDeskLayout]); }
+const Layout& StripLayout() { return GetLayout(&SoundLayouts[kAudioMixingDeskLayout]); }
 
 const MixerStripSettings& Mixer() { return DrawnProject()->mixer; }
 

@@ -17,6 +17,7 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "sound/mixer/MixingDesk.h"
+#include "sound/SoundSettings.h"
 
 namespace velto {
 namespace {
@@ -29,7 +30,7 @@ constexpr std::int32_t kSectionButtons[kMixerSectionCount] = {kChannelsButton, k
 constexpr const char* kSectionTexts[kMixerSectionCount] = {"Channels", "Aux-Groups", "Outputs"};
 
 StripSizes SizesOfSkin() {
-  const Layout& layout = GetLayout(&ShellLayouts[kAudioMixingDeskLayout]);
+  const Layout& layout = GetLayout(&SoundLayouts[kAudioMixingDeskLayout]);
   StripSizes sizes;
   sizes.hot = HotStripSheet().picture.frameWidth;
   sizes.small = SmallStripSheet().picture.frameWidth;
@@ -93,7 +94,7 @@ void OpenDeskChildren(AudioMixingDesk& desk) {
 }
 
 void EditDeskLayout() {
-  EditSettings(InterfaceSettings(), {&ShellLayouts[kAudioMixingDeskLayout]});
+  EditSettings(InterfaceSettings(), {&SoundLayouts[kAudioMixingDeskLayout]});
   InvalidateIactor(TheAudioMixingDesk(), true);
 }
 
@@ -117,7 +118,7 @@ std::int32_t AudioMixingDesk::Draw(FourCC) { return kHandled; }
 
 void LayoutAudioMixingDesk(std::int32_t height, std::int32_t width) {
   AudioMixingDesk& desk = TheAudioMixingDesk();
-  desk.layoutReference = &ShellLayouts[kAudioMixingDeskLayout];
+  desk.layoutReference = &SoundLayouts[kAudioMixingDeskLayout];
   if (height <= 0 || width <= 0) {
     SetIactorSize(desk, 0, 0);
     return;

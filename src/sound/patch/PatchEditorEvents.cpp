@@ -26,6 +26,7 @@
 #include "shell/ShellSettings.h"
 #include "sound/mixer/MixingDesk.h"
 #include "sound/patch/PatchEditor.h"
+#include "sound/SoundSettings.h"
 
 namespace velto {
 namespace {
@@ -245,7 +246,7 @@ std::int32_t PatchEditorWindow::HandleEvent() {
     return kHandled;
   }
   if (event.kind == kEditLayout) {
-    EditSettings(InterfaceSettings(), {&ShellLayouts[kPatchEditorLayout]});
+    EditSettings(InterfaceSettings(), {&SoundLayouts[kPatchEditorLayout]});
     InvalidateIactor(*this, false);
     return kHandled;
   }

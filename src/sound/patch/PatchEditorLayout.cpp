@@ -22,6 +22,7 @@
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
 #include "sound/patch/PatchEditor.h"
+#include "sound/SoundSettings.h"
 
 namespace velto {
 namespace {
@@ -299,7 +300,7 @@ void OpenPatchEditor(bool restore) {
 std::int32_t PatchEditorWindow::Draw(FourCC) {
   BeginIactorDraw(*this, false);
   const Rect bounds = Bounds();
-  DrawLayout(GetLayout(&ShellLayouts[kPatchEditorLayout]), 0, 0, 0, bounds.height, bounds.width);
+  DrawLayout(GetLayout(&SoundLayouts[kPatchEditorLayout]), 0, 0, 0, bounds.height, bounds.width);
   EndIactorDraw(*this);
   return 0;
 }

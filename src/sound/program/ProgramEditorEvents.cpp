@@ -37,6 +37,7 @@
 #include "shell/sounds/SoundList.h"
 #include "sound/program/ProgramEditor.h"
 #include "sound/program/ProgramRanges.h"
+#include "sound/SoundSettings.h"
 
 namespace velto {
 
@@ -338,7 +339,7 @@ std::int32_t ProgramEditorWindow::HandleEvent() {
   }
   if (event.kind == kEditLayout) {
     EditSettings(InterfaceSettings(),
-                 {&ShellLayouts[kProgramEditorLayout], &ShellColours[kProgramEditorKeyIndicatorColor]});
+                 {&SoundLayouts[kProgramEditorLayout], &SoundColours[kProgramEditorKeyIndicatorColor]});
     InvalidateIactor(*this, false);
     return kHandled;
   }

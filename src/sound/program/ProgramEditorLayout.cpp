@@ -30,6 +30,7 @@
 #include "shell/sounds/SoundList.h"
 #include "sound/program/ProgramEditor.h"
 #include "sound/program/ProgramRanges.h"
+#include "sound/SoundSettings.h"
 
 namespace velto {
 
@@ -349,7 +350,7 @@ std::int32_t StripKeyAt(const ProgramEditorWindow& w, std::int32_t y, std::int32
 std::int32_t ProgramEditorWindow::Draw(FourCC) {
   BeginIactorDraw(*this, false);
   const Rect bounds = Bounds();
-  DrawLayout(GetLayout(&ShellLayouts[kProgramEditorLayout]), 0, 0, 0, bounds.height, bounds.width);
+  DrawLayout(GetLayout(&SoundLayouts[kProgramEditorLayout]), 0, 0, 0, bounds.height, bounds.width);
   EndIactorDraw(*this);
   if (strip.width > 0) {
     const std::int32_t first = KeyStripFirstKey(ProgramCurrentKey);
@@ -357,7 +358,7 @@ std::int32_t ProgramEditorWindow::Draw(FourCC) {
     BeginIactorDraw(*this, false);
     const std::int32_t keyWidth = strip.width / kStripKeys;
     const Rect marker = MakeRect(strip.Bottom(), strip.left + (ProgramCurrentKey - first) * keyWidth, 4, keyWidth);
-    marker.Draw3DBox(ShellColours[kProgramEditorKeyIndicatorColor], false);
+    marker.Draw3DBox(SoundColours[kProgramEditorKeyIndicatorColor], false);
     EndIactorDraw(*this);
     drawnKey = ProgramCurrentKey;
   }

@@ -20,6 +20,7 @@
 #include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/commands/WaveLaboCommands.h"
 #include "wavelabo/window/WaveLaboWindow.h"
+#include "wavelabo/WaveLaboSettings.h"
 
 namespace velto {
 namespace {
@@ -103,10 +104,10 @@ void ReportFromView(FourCC what, std::int32_t a, std::int32_t b, std::int32_t c)
 
 void EditLayouts() {
   EditSettings(InterfaceSettings(),
-               {&ShellLayouts[kWaveLaboTimebarLayout], &ShellLayouts[kWaveLaboLocatorLayout],
-                &ShellColours[kWaveLaboDefaultBackColor], &ShellColours[kWaveLaboDefaultForeColor],
-                &ShellColours[kWaveLaboSelectionBackColor], &ShellColours[kWaveLaboSelectionForeColor],
-                &ShellColours[kWaveLaboDefaultLocatorColor], &ShellColours[kWaveLaboSelectionLocatorColor]});
+               {&WaveLaboLayouts[kWaveLaboTimebarLayout], &WaveLaboLayouts[kWaveLaboLocatorLayout],
+                &WaveLaboColours[kWaveLaboDefaultBackColor], &WaveLaboColours[kWaveLaboDefaultForeColor],
+                &WaveLaboColours[kWaveLaboSelectionBackColor], &WaveLaboColours[kWaveLaboSelectionForeColor],
+                &WaveLaboColours[kWaveLaboDefaultLocatorColor], &WaveLaboColours[kWaveLaboSelectionLocatorColor]});
   InvalidateIactor(TheWaveLabo(), true);
 }
 

@@ -24,13 +24,14 @@
 #include "shell/ShellSettings.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/sounds/WaveOverview.h"
+#include "wavelabo/WaveLaboSettings.h"
 
 namespace velto {
 namespace {
 
-const Layout& TimeBarLayout() { return GetLayout(&ShellLayouts[kWaveLaboTimebarLayout]); }
-const Layout& LocatorLayout() { return GetLayout(&ShellLayouts[kWaveLaboLocatorLayout]); }
-ColourWord Colour(int which) { return ShellColours[static_cast<std::size_t>(which)]; }
+const Layout& TimeBarLayout() { return GetLayout(&WaveLaboLayouts[kWaveLaboTimebarLayout]); }
+const Layout& LocatorLayout() { return GetLayout(&WaveLaboLayouts[kWaveLaboLocatorLayout]); }
+ColourWord Colour(int which) { return WaveLaboColours[static_cast<std::size_t>(which)]; }
 ColourWord Fore(const Layout& layout) {
   return layout.foreColours[0] == kColourNotGiven ? kWhite : layout.foreColours[0];
 }

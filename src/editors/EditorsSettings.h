@@ -1,0 +1,31 @@
+#pragma once
+// The skin's layout ids and colours of the Key, Grafix and List Editors, the Keyboard Mapper and the MIDI Mixing Desk,
+// registered with the interface settings under their own names.
+#include <array>
+#include <cstdint>
+
+#include "kernel/bytes/ColourWord.h"
+
+namespace velto {
+
+class SettingsTable;
+
+enum EditorsLayout : int {
+  kListEditTitlesLayout, kListEditLineLayout, kMidiMixingDeskLayout, kKeybMapperTitleLayout,
+  kKeybMapperFieldLayout, kKeybMapperEditButtonLayout, kKeybMapperBottomLayout, kEditorsLayoutCount
+};
+extern std::array<std::int32_t, kEditorsLayoutCount> EditorsLayouts;
+
+enum EditorsColour : int {
+  kKeyEditorAreaColor, kKeyEditorLaneDefinitionColor, kKeyEditorSelectedColor, kKeyEditorNoteColor,
+  kGrafixEditorAreaColor, kGrafixEditorLaneDefinitionColor, kGrafixEditorEventColor,
+  kGrafixEditorSelectedColor, kListEditorAreaColor, kListEditorFocusColor,
+  kListEditorSelectedColor, kEditorsColourCount
+};
+extern std::array<ColourWord, kEditorsColourCount> EditorsColours;
+
+void RegisterEditorsInterfaceSettings(SettingsTable& table);
+// Back to the built-in layouts and the default colours (tests).
+void ResetEditorsInterfaceSettings();
+
+}  // namespace velto
