@@ -42,6 +42,7 @@
 #include "realtime/player/Player.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {

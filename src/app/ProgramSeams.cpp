@@ -179,9 +179,10 @@ Outcome LogStandInsThenStart() {
 void OfferMidiPlayersToStart(ShellStartSeams& seams) { seams.makeDefaultMidiPlayers = MakeDefaultMidiPlayers; }
 void OfferPlugInHostToStart(ShellStartSeams& seams) { seams.markCrashedPlugIn = MarkCrashedPlugIn; }
 
-const std::array<SettingsRegistrar, 6> kProgramRegistrars = {
+const std::array<SettingsRegistrar, 9> kProgramRegistrars = {
     RegisterRealTimeSettings,    RegisterSamplerSettings,     RegisterAudioEngineSettings,
-    RegisterModelSettings,       RegisterAudioOutputSettings, RegisterGeneralSettings};
+    RegisterModelSettings,       RegisterAudioOutputSettings, RegisterGeneralSettings,
+    RegisterEditingSettings,     RegisterArrangeSettings,     RegisterPlugInSettings};
 // Each window library registers its own layouts and colours.
 const std::array<SettingsRegistrar, 8> kInterfaceRegistrars = {
     RegisterColourSettings,           RegisterInterfaceSettings,        RegisterEditingInterfaceSettings,

@@ -1,12 +1,18 @@
 #pragma once
-// The skin's layout ids and colours of the Song Composer, the Loop Composer and the Play Room,
-// registered with the interface settings under their own names.
+// The settings of the Song Composer, the Loop Composer and the Play Room
+// (program settings) and the skin's layout ids of their parts, each
+// registered under its own name.
 #include <array>
 #include <cstdint>
 
 namespace velto {
 
 class SettingsTable;
+
+extern std::int32_t LoopComposerTrackSize;
+extern std::int32_t ShowSongComposerPool;
+extern std::int32_t PlayRoomFontSize;
+extern std::int32_t PlayRoomReceivesProgChanges;
 
 enum ArrangeLayout : int {
   kComposerTrackHeaderButtonLayout, kComposerTrackLaneLayout, kComposerPartLayout,
@@ -15,8 +21,9 @@ enum ArrangeLayout : int {
 };
 extern std::array<std::int32_t, kArrangeLayoutCount> ArrangeLayouts;
 
+void RegisterArrangeSettings(SettingsTable& table);
 void RegisterArrangeInterfaceSettings(SettingsTable& table);
-// Back to the built-in layouts and the default colours (tests).
-void ResetArrangeInterfaceSettings();
+// Every setting of these windows back to its default (tests).
+void ResetArrangeSettings();
 
 }  // namespace velto

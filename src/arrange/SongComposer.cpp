@@ -28,6 +28,7 @@
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFunctions.h"
 #include "editing/session/EditingSettings.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto {
 namespace {

@@ -34,7 +34,7 @@ void RegisterEditorsInterfaceSettings(SettingsTable& table) {
   RegisterColourKeys(table, kColourKeys, EditorsColours);
 }
 
-void ResetEditorsInterfaceSettings() {
+void ResetEditorsSettings() {
   EditorsLayouts = {};
   SetColourDefaults(kColourKeys, EditorsColours);
 }

@@ -25,7 +25,7 @@ enum EditorsColour : int {
 extern std::array<ColourWord, kEditorsColourCount> EditorsColours;
 
 void RegisterEditorsInterfaceSettings(SettingsTable& table);
-// Back to the built-in layouts and the default colours (tests).
-void ResetEditorsInterfaceSettings();
+// Every setting of these windows back to its default (tests).
+void ResetEditorsSettings();
 
 }  // namespace velto

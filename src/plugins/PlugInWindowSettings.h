@@ -1,6 +1,7 @@
 #pragma once
-// The skin's layout ids and colours of the plug-in editor and the Synth Rack,
-// registered with the interface settings under their own names.
+// The settings of the plug-in editor and the Synth Rack: where the editor
+// window was last (program settings) and the skin's layout ids of both, each
+// registered under its own name.
 #include <array>
 #include <cstdint>
 
@@ -8,14 +9,19 @@ namespace velto {
 
 class SettingsTable;
 
+// The plug-in editor window's last place; one outside the screen gives the default.
+extern std::int32_t PifxEditorWindowY;
+extern std::int32_t PifxEditorWindowX;
+
 enum PlugInLayout : int {
   kPifxEditorLayout, kPifxEditorDisplayLayout, kSynthRackContourLayout, kSynthSlotLayout,
   kSynthSlotDisplayLayout, kPlugInLayoutCount
 };
 extern std::array<std::int32_t, kPlugInLayoutCount> PlugInLayouts;
 
+void RegisterPlugInSettings(SettingsTable& table);
 void RegisterPlugInInterfaceSettings(SettingsTable& table);
-// Back to the built-in layouts and the default colours (tests).
-void ResetPlugInInterfaceSettings();
+// Every setting of these windows back to its default (tests).
+void ResetPlugInSettings();
 
 }  // namespace velto

@@ -20,13 +20,6 @@ std::int32_t MainWindowSetup = static_cast<std::int32_t>(MakeCode("UCO"));
 std::int32_t MainWindowsExpandFully = 0;
 std::int32_t EditorPoolWidth = 144;
 std::int32_t PosLineWidth = 2;
-std::int32_t LoopComposerTrackSize = 3;
-std::int32_t ShowSongComposerPool = -1;
-std::int32_t ComposerTrackHeaderWidth = static_cast<std::int32_t>(MakeCode("MEDM"));
-std::int32_t PlayRoomFontSize = 0;
-std::int32_t PlayRoomReceivesProgChanges = -1;
-std::int32_t PifxEditorWindowY = -1;
-std::int32_t PifxEditorWindowX = -1;
 std::int32_t VstEditorKnobMode = 2;
 
 std::int32_t AutoPlay = -1;
@@ -42,7 +35,6 @@ std::int32_t MacAudioEngineMode = 0;
 std::int32_t CheckPluginLoad = 0;
 std::int32_t AudioInSettings = 0;
 
-std::array<ToolBoxPlace, kToolBoxEditorCount> MouseToolBoxPlaces{};
 std::array<std::int32_t, kShellLayoutCount> ShellLayouts{};
 std::array<ColourWord, kShellColourCount> ShellColours{};
 
@@ -64,14 +56,6 @@ const PlainSettingKey kGeneralKeys[] = {
     {"MainWindowsExpandFully", 'W', &MainWindowsExpandFully, 0, 1, 0},
     {"EditorPoolWidth", 'I', &EditorPoolWidth, 64, 256, 144},
     {"PosLineWidth", 'I', &PosLineWidth, 0, 4, 2},
-    {"LoopComposerTrackSize", 'I', &LoopComposerTrackSize, 0, 3, 3},
-    {"ShowSongComposerPool", 'W', &ShowSongComposerPool, 0, 1, -1},
-    {"ComposerTrackHeaderWidth", 'L', &ComposerTrackHeaderWidth, kAnyMin, kAnyMax,
-     static_cast<std::int32_t>(MakeCode("MEDM"))},
-    {"PlayRoomFontSize", 'I', &PlayRoomFontSize, 0, 2, 0},
-    {"PlayRoomReceivesProgChanges", 'W', &PlayRoomReceivesProgChanges, 0, 1, -1},
-    {"PifxEditorWindowY", 'I', &PifxEditorWindowY, -1, 32000, -1},
-    {"PifxEditorWindowX", 'I', &PifxEditorWindowX, -1, 32000, -1},
     {"VstEditorKnobMode", 'I', &VstEditorKnobMode, 0, 2, 2},
     {"AutoPlay", 'W', &AutoPlay, 0, 1, -1},
     {"AutoCreateNames", 'W', &AutoCreateNames, 0, 1, 0},
@@ -84,15 +68,6 @@ const PlainSettingKey kGeneralKeys[] = {
     {"MacAudioEngineMode", 'I', &MacAudioEngineMode, 0, 2, 0},
     {"CheckPluginLoad", 'W', &CheckPluginLoad, 0, 1, 0},
     {"AudioInSettings", 'L', &AudioInSettings, kAnyMin, kAnyMax, 0},
-};
-
-// The table keeps pointers to its keys, so they are constants.
-const char* const kToolBoxKeys[kToolBoxEditorCount][3] = {
-    {"LoopComposerMouseToolBoxMode", "LoopComposerMouseToolBoxY", "LoopComposerMouseToolBoxX"},
-    {"SongComposerMouseToolBoxMode", "SongComposerMouseToolBoxY", "SongComposerMouseToolBoxX"},
-    {"KeyEditorMouseToolBoxMode", "KeyEditorMouseToolBoxY", "KeyEditorMouseToolBoxX"},
-    {"GrafixEditorMouseToolBoxMode", "GrafixEditorMouseToolBoxY", "GrafixEditorMouseToolBoxX"},
-    {"ListEditorMouseToolBoxMode", "ListEditorMouseToolBoxY", "ListEditorMouseToolBoxX"},
 };
 
 const char* const kLayoutKeys[kShellLayoutCount] = {
@@ -118,12 +93,6 @@ void ShellSettingsForFiles(FilesSeams& seams) {
 
 void RegisterGeneralSettings(SettingsTable& table) {
   RegisterPlainKeys(table, kGeneralKeys);
-  for (int i = 0; i < kToolBoxEditorCount; ++i) {
-    ToolBoxPlace& place = MouseToolBoxPlaces[static_cast<std::size_t>(i)];
-    IgnoreOutcome(table.Add(kToolBoxKeys[i][0], 'L', &place.mode, kAnyMin, kAnyMax), kSettingTableFullIsTold);
-    IgnoreOutcome(table.Add(kToolBoxKeys[i][1], 'I', &place.top, -32000, 32000), kSettingTableFullIsTold);
-    IgnoreOutcome(table.Add(kToolBoxKeys[i][2], 'I', &place.left, -32000, 32000), kSettingTableFullIsTold);
-  }
 }
 
 void RegisterInterfaceSettings(SettingsTable& table) {
@@ -133,7 +102,6 @@ void RegisterInterfaceSettings(SettingsTable& table) {
 
 void ResetShellSettings() {
   ResetPlainKeys(kGeneralKeys);
-  MouseToolBoxPlaces = {};
   ShellLayouts = {};
   SetColourDefaults(kColourKeys, ShellColours);
 }

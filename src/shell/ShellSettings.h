@@ -1,7 +1,7 @@
 #pragma once
 // The settings that serve the whole program and have no other owner: start-up
 // state, the main window, editing, the engine's priority scheme, plug-in and
-// record set-up, the structure editors' tool boxes, and the skin's layout ids
+// record set-up, and the skin's layout ids
 // and colours of the main screen, its frames and the lessons (each window
 // library registers its own). Plain variables registered under their own
 // name; switches are -1 (on) or 0 (off).
@@ -32,13 +32,6 @@ extern std::int32_t MainWindowSetup;  // three-character code of C, O and U
 extern std::int32_t MainWindowsExpandFully;
 extern std::int32_t EditorPoolWidth;
 extern std::int32_t PosLineWidth;
-extern std::int32_t LoopComposerTrackSize;
-extern std::int32_t ShowSongComposerPool;
-extern std::int32_t ComposerTrackHeaderWidth;
-extern std::int32_t PlayRoomFontSize;
-extern std::int32_t PlayRoomReceivesProgChanges;
-extern std::int32_t PifxEditorWindowY;
-extern std::int32_t PifxEditorWindowX;
 extern std::int32_t VstEditorKnobMode;
 
 // Editing.
@@ -55,15 +48,6 @@ extern std::int32_t SoundPreviewMode;
 extern std::int32_t MacAudioEngineMode;
 extern std::int32_t CheckPluginLoad;
 extern std::int32_t AudioInSettings;
-
-// The Mouse Tool Box of each structure editor: state, top, left.
-struct ToolBoxPlace {
-  std::int32_t mode = 0;
-  std::int32_t top = 0;
-  std::int32_t left = 0;
-};
-inline constexpr int kToolBoxEditorCount = 5;  // Loop, Song, Key, Grafix, List
-extern std::array<ToolBoxPlace, kToolBoxEditorCount> MouseToolBoxPlaces;
 
 // Layout ids of the shell's elements, in registration order.
 enum ShellLayout : int {

@@ -23,7 +23,7 @@ void RegisterSoundInterfaceSettings(SettingsTable& table) {
   RegisterColourKeys(table, kColourKeys, SoundColours);
 }
 
-void ResetSoundInterfaceSettings() {
+void ResetSoundSettings() {
   SoundLayouts = {};
   SetColourDefaults(kColourKeys, SoundColours);
 }

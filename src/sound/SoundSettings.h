@@ -21,7 +21,7 @@ enum SoundColour : int {
 extern std::array<ColourWord, kSoundColourCount> SoundColours;
 
 void RegisterSoundInterfaceSettings(SettingsTable& table);
-// Back to the built-in layouts and the default colours (tests).
-void ResetSoundInterfaceSettings();
+// Every setting of these windows back to its default (tests).
+void ResetSoundSettings();
 
 }  // namespace velto

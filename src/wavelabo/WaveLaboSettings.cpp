@@ -28,7 +28,7 @@ void RegisterWaveLaboInterfaceSettings(SettingsTable& table) {
   RegisterColourKeys(table, kColourKeys, WaveLaboColours);
 }
 
-void ResetWaveLaboInterfaceSettings() {
+void ResetWaveLaboSettings() {
   WaveLaboLayouts = {};
   SetColourDefaults(kColourKeys, WaveLaboColours);
 }

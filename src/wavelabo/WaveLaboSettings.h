@@ -23,7 +23,7 @@ enum WaveLaboColour : int {
 extern std::array<ColourWord, kWaveLaboColourCount> WaveLaboColours;
 
 void RegisterWaveLaboInterfaceSettings(SettingsTable& table);
-// Back to the built-in layouts and the default colours (tests).
-void ResetWaveLaboInterfaceSettings();
+// Every setting of these windows back to its default (tests).
+void ResetWaveLaboSettings();
 
 }  // namespace velto

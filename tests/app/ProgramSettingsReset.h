@@ -24,12 +24,12 @@ inline void ResetProgramSettings() {
   ResetModelSettings();
   ResetAudioOutputSettings();
   ResetShellSettings();
-  ResetArrangeInterfaceSettings();
-  ResetEditingInterfaceSettings();
-  ResetEditorsInterfaceSettings();
-  ResetPlugInInterfaceSettings();
-  ResetSoundInterfaceSettings();
-  ResetWaveLaboInterfaceSettings();
+  ResetArrangeSettings();
+  ResetEditingSettings();
+  ResetEditorsSettings();
+  ResetPlugInSettings();
+  ResetSoundSettings();
+  ResetWaveLaboSettings();
 }
 
 }  // namespace velto::test

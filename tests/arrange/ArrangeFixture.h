@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "arrange/ArrangeCommands.h"
+#include "arrange/ArrangeSettings.h"
 #include "arrange/CompositionSwitch.h"
 #include "arrange/CopyComposition.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
+#include "editing/session/EditingSettings.h"
 #include "model/Clipboards.h"
 #include "model/Undo.h"
 #include "realtime/player/Player.h"
@@ -38,6 +40,8 @@ class ArrangeTest : public ShellTest {
   void SetUp() override {
     ShellTest::SetUp();
     if (HasFatalFailure()) return;
+    ResetArrangeSettings();
+    ResetEditingSettings();
     InstallArrangeUserFuncActions();
     ResetCopyCompositionOptions();
     ClearPartClipboard();
@@ -49,6 +53,8 @@ class ArrangeTest : public ShellTest {
     ClearPartClipboard();
     CurrentEvent = InputEvent{};
     ClearEventQueue();
+    ResetArrangeSettings();
+    ResetEditingSettings();
     ShellTest::TearDown();
   }
 

@@ -26,8 +26,8 @@ class ComposerWindowTest : public PlayerWindowsTest {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     ResetShellSettings();
-    ResetArrangeInterfaceSettings();
-    ResetEditingInterfaceSettings();
+    ResetArrangeSettings();
+    ResetEditingSettings();
     ResetUserFuncActions();
     InstallArrangeUserFuncActions();
     EXPECT_EQ(LoadLayouts(), Outcome::Done);  // the built-in ones: the skin has none here
@@ -39,8 +39,8 @@ class ComposerWindowTest : public PlayerWindowsTest {
     ResetUserFuncActions();
     FreeLayouts();
     ResetShellSettings();
-    ResetArrangeInterfaceSettings();
-    ResetEditingInterfaceSettings();
+    ResetArrangeSettings();
+    ResetEditingSettings();
     PlayerWindowsTest::TearDown();
   }
 

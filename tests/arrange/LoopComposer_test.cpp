@@ -15,6 +15,7 @@
 #include "model/Undo.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/ShellSettings.h"
+#include "arrange/ArrangeSettings.h"
 
 namespace velto::test {
 namespace {

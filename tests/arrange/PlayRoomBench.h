@@ -21,8 +21,8 @@ struct PlayRoomBench {
     SetFont(kSmallFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 5, 3))));
     SetFont(kLargeFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 9, 5))));
     ResetShellSettings();
-    ResetArrangeInterfaceSettings();
-    ResetEditingInterfaceSettings();
+    ResetArrangeSettings();
+    ResetEditingSettings();
     EXPECT_EQ(LoadLayouts(), Outcome::Done);  // the built-in ones: the skin has none here
     for (const int id : {kPlayRoomLayout, kPlayRoomButtonsLayout, kLoopArrangeRecordLayout}) {
       ArrangeLayouts[static_cast<std::size_t>(id)] = k3DLayoutId;
@@ -34,8 +34,8 @@ struct PlayRoomBench {
     ClearEventQueue();
     CurrentEvent = InputEvent{};
     ResetShellSettings();
-    ResetArrangeInterfaceSettings();
-    ResetEditingInterfaceSettings();
+    ResetArrangeSettings();
+    ResetEditingSettings();
     FreeLayouts();
     for (FontSize size : {kSmallFont, kLargeFont}) SetFont(size, nullptr);
   }

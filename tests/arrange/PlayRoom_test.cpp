@@ -48,8 +48,8 @@ class PlayRoomTest : public PlayerWindowsTest {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     ResetShellSettings();
-    ResetArrangeInterfaceSettings();
-    ResetEditingInterfaceSettings();
+    ResetArrangeSettings();
+    ResetEditingSettings();
     ResetUserFuncActions();
     InstallArrangeUserFuncActions();
     WriteLayout(kWindowLayoutId, "d", {});
@@ -70,8 +70,8 @@ class PlayRoomTest : public PlayerWindowsTest {
     RecordMode.store(kRecordOff);
     CancelCompositionSwitch();
     ResetShellSettings();
-    ResetArrangeInterfaceSettings();
-    ResetEditingInterfaceSettings();
+    ResetArrangeSettings();
+    ResetEditingSettings();
     ResetUserFuncActions();
     PlayerWindowsTest::TearDown();
   }

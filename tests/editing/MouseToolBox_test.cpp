@@ -6,6 +6,7 @@
 #include "editing/session/EditSession.h"
 #include "editing/tools/MouseToolBox.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto::test {
 namespace {

@@ -39,7 +39,7 @@ class SequenceEditorTest : public ComposerWindowTest {
   void SetUpEditor(SequenceEditor& editor, void (*install)()) {
     ComposerWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetEditorsInterfaceSettings();
+    ResetEditorsSettings();
     UseSkin("Default");
     if (HasFatalFailure()) return;
     StructureFrameHost() = {};
@@ -68,7 +68,7 @@ class SequenceEditorTest : public ComposerWindowTest {
     ResetModelSeams();
     FreeGraphics();
     GrafXFolder[0] = '\0';
-    ResetEditorsInterfaceSettings();
+    ResetEditorsSettings();
     ComposerWindowTest::TearDown();
   }
 

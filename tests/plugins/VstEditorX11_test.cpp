@@ -24,6 +24,7 @@
 #include "support/WaitFor.h"
 #include "support/XvfbServer.h"
 #include "vst/TestPlugInState.h"
+#include "plugins/PlugInWindowSettings.h"
 
 namespace velto::test {
 namespace {

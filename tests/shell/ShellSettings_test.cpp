@@ -65,13 +65,6 @@ const KeyRow kGeneralKeys[] = {
     {"MainWindowsExpandFully", 'W', 0, 1, 0},
     {"EditorPoolWidth", 'I', 64, 256, 144},
     {"PosLineWidth", 'I', 0, 4, 2},
-    {"LoopComposerTrackSize", 'I', 0, 3, 3},
-    {"ShowSongComposerPool", 'W', 0, 1, -1},
-    {"ComposerTrackHeaderWidth", 'L', kMin, kMax, static_cast<std::int32_t>(MakeCode("MEDM"))},
-    {"PlayRoomFontSize", 'I', 0, 2, 0},
-    {"PlayRoomReceivesProgChanges", 'W', 0, 1, -1},
-    {"PifxEditorWindowY", 'I', -1, 32000, -1},
-    {"PifxEditorWindowX", 'I', -1, 32000, -1},
     {"VstEditorKnobMode", 'I', 0, 2, 2},
     {"AutoPlay", 'W', 0, 1, -1},
     {"AutoUndo", 'W', 0, 1, -1},
@@ -112,9 +105,6 @@ const KeyRow kGeneralKeys[] = {
     {"AudioInSettings", 'L', kMin, kMax, 0},
     {"MidiInDevice1", 'L', kMin, kMax, -1},
     {"MidiOutDevice8", 'L', kMin, kMax, -1},
-    {"LoopComposerMouseToolBoxMode", 'L', kMin, kMax, 0},
-    {"ListEditorMouseToolBoxX", 'I', -32000, 32000, 0},
-    {"SongComposerMouseToolBoxY", 'I', -32000, 32000, 0},
 };
 
 TEST_F(ProgramSettingsTest, EveryGeneralKeyHasItsTypeRangeAndDefault) {
@@ -134,7 +124,7 @@ TEST_F(ProgramSettingsTest, EachKeyIsRegisteredOnce) {
   for (int i = 1; i < table_.Count(); ++i) {
     EXPECT_STRNE(table_.Item(i - 1).key, table_.Item(i).key);
   }
-  EXPECT_EQ(table_.Count(), 97);  // the general keys of every library
+  EXPECT_EQ(table_.Count(), 75);  // the general keys of the libraries up to the shell
 }
 
 TEST_F(ProgramSettingsTest, ValuesReadFromAFileStayInTheirRanges) {

@@ -44,7 +44,7 @@ class MixingDeskTest : public PlayerWindowsTest {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
     ResetShellSettings();
-    ResetSoundInterfaceSettings();
+    ResetSoundSettings();
     ResetUserFuncActions();
   }
   void TearDown() override {
@@ -60,7 +60,7 @@ class MixingDeskTest : public PlayerWindowsTest {
     TheAudioMixingDesk().selectedStrip = {};
     ResetUserFuncActions();
     ResetShellSettings();
-    ResetSoundInterfaceSettings();
+    ResetSoundSettings();
     PlayerWindowsTest::TearDown();
   }
 

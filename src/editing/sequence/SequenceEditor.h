@@ -14,6 +14,7 @@
 #include "editing/tools/MouseToolBox.h"
 #include "gui/objects/Iactor.h"
 #include "kernel/bytes/FourCC.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 

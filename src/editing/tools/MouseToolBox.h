@@ -7,6 +7,7 @@
 
 #include "gui/frames/Frame.h"
 #include "kernel/bytes/FourCC.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 

@@ -43,6 +43,7 @@
 #include "model/Undo.h"
 #include "realtime/EngineDoor.h"
 #include "shell/frames/MainFrames.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {

@@ -40,6 +40,7 @@
 #include "shell/ShellSettings.h"
 #include "shell/fields/PositionText.h"
 #include "shell/frames/MainFrames.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {

@@ -16,6 +16,7 @@
 #include "model/Event.h"
 #include "model/Sequence.h"
 #include "shell/ShellSettings.h"
+#include "editing/session/EditingSettings.h"
 
 namespace velto {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/PlugInEditorWindow.h"
 #include "plugins/vst/VstEffect.h"
 #include "shell/ShellSettings.h"
+#include "plugins/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {
