@@ -26,6 +26,7 @@
 #include "kernel/system/OsClock.h"
 #include "platform/StopSignals.h"
 #include "shell/Modules.h"
+#include "shell/ShellSettings.h"
 #include "shell/commands/UserFuncMenus.h"
 #include "shell/commands/UserFunctions.h"
 
@@ -111,8 +112,9 @@ enum class Walk { Waiting, Stepped, Arrived };
 // whose `done` step is the last): Act runs at most every 50 ms and never
 // inside itself; a step that waits longer than the patience gives up
 // (GiveUpOnTheRun) and goes to `quit`. The `quit` step is the base's own:
-// once the user is ready to quit (ReadyToQuit), or has given up, it goes to
-// `done` and quits without saving; Act never sees it.
+// once the main loop runs and the user is ready to quit (ReadyToQuit), or
+// has given up, it goes to `done` and quits without saving; Act never sees
+// it. A program still running a patience after that is stopped too.
 template <class Step>
 class PacedUser {
  public:
@@ -128,13 +130,17 @@ class PacedUser {
   std::string screenWhenGivingUp;
 
   void Look() {
-    if (step == done_ || busy_) return;
+    if (busy_) return;
     const std::uint32_t now = TickCount();
     if (now - lastLook_ < 50) return;
     lastLook_ = now;
+    if (step == done_) {
+      WatchTheEnd(now);
+      return;
+    }
     busy_ = true;
     if (since_ == 0) since_ = now;
-    if (now - since_ > patienceMs_ && step != quit_) GiveUp(now);
+    if (now - since_ > patienceMs_ && !gaveUp) GiveUp(now);
     if (step == quit_) {
       QuitOnceReady();
     } else {
@@ -164,10 +170,22 @@ class PacedUser {
   }
 
  private:
+  // A quit before the main loop runs would close windows the loop has not
+  // opened yet, and the program would go on without its user.
   void QuitOnceReady() {
-    if (!gaveUp && !ReadyToQuit()) return;
+    if (!gaveUp && !(RegularShutdown == kShutdownRunning && ReadyToQuit())) return;
     step = done_;
+    since_ = TickCount();
     QuitWithoutSave();
+  }
+  // The user has quit: a program still running a patience later has not
+  // taken the quit (a box in the way, a question answered otherwise), and
+  // is stopped as a stop signal would, with the screen in the failure,
+  // instead of waiting for a user who has gone.
+  void WatchTheEnd(std::uint32_t now) {
+    if (ending_ != nullptr || now - since_ <= patienceMs_) return;
+    gaveUp = true;
+    ending_ = GiveUpOnTheRun(static_cast<int>(done_), screenWhenGivingUp);
   }
   void GiveUp(std::uint32_t now) {
     gaveUp = true;

@@ -28,13 +28,15 @@ TEST_F(ParametersThreadsTest, TheGuiSetsWhileTheRenderProcesses) {
       blocks.fetch_add(1);
     }
   });
-  for (int round = 0; round < 300 || blocks.load() < 50; ++round) {
+  // The settings go on until the render has run its blocks beside them,
+  // however long a loaded machine keeps the render thread waiting.
+  for (long long round = 0; round < 300 || blocks.load() < 50; ++round) {
     const float value = static_cast<float>(round % 10) / 10.0f;
     for (AudioPlugIn* instance : instances) {
       for (int p : {0, 1, 2, 3, 20, 21, 22, 23}) SetEffectParam(*instance, p, p == 3 ? 0.0f : value);
     }
-    ChooseReverbMenuRow(*instances[0], round % 5);
-    if (round > 100000) break;
+    ChooseReverbMenuRow(*instances[0], static_cast<int>(round % 5));
+    if (round >= 300) std::this_thread::yield();
   }
   stop.store(true);
   render.join();
