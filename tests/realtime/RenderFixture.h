@@ -12,6 +12,7 @@
 #include "AudioEngineFixture.h"
 #include "support/FakeAudioBackEnd.h"
 #include "realtime/backends/SampleFormats.h"
+#include "realtime/RealTimeEngine.h"
 
 namespace velto::test {
 
@@ -74,6 +75,9 @@ class RenderTest : public AudioEngineTest {
     Output().LockDevice(false);
     Output().StopDevice();
     Output().CloseDevice();
+    // As after the engine's own stop: no render serves the player's mailbox,
+    // so a later post must not wait for one.
+    SetPlayerDriven(false);
     AudioEngineTest::TearDown();
   }
 
