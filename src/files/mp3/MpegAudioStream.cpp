@@ -94,6 +94,7 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
   if (!firstUnit_ && unitChannels_ != 0 && unitChannels_ != sourceChannels_) {
     sourceChannels_ = unitChannels_;
     ConfigureChannels();
+    if (MixesIntoOne()) RemakeMixedHistory();
   }
   if (firstUnit_) {
     sourceChannels_ = unitChannels_ != 0 ? unitChannels_ : (header_.mode == kModeSingle ? 1 : 2);

@@ -120,6 +120,10 @@ class MpegAudioStream : public Stream {
   void ConfigureChannels();
   void ClearSynthesis();
   void Synthesize(std::uint8_t* output);
+  void MixSlot(const float* l, const float* r, float* left, float* right) const;
+  bool MixesIntoOne() const;
+  void RemakeMixedHistory();
+  void KeepRecentSlots();
   void SynthesizeChannel(int channel, const float* values, float* samples);
   void WriteSlot(std::uint8_t* output, const float* left, const float* right, int count) const;
   void SetGain(const float* gain);
@@ -201,6 +205,9 @@ class MpegAudioStream : public Stream {
   bool subbandEqOn_ = false;
   std::array<std::array<float, 16 * 64>, 2> history_{};
   std::int32_t ringPosition_ = 0;
+  // The last slots of each channel, as many as the ring keeps before the next.
+  static constexpr int kRecentSlots = 15;
+  std::array<std::array<float, kMpegSubbands>, kRecentSlots> recent_[2]{};
 
   // Layers I and II scratch.
   std::int32_t allocation_[2][kMpegSubbands] = {};

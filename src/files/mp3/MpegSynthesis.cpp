@@ -94,6 +94,17 @@ VELTO_MPEG_INLINE void DctOf(const float* in, float* out, int n, const Synthesis
   }
 }
 
+// One slot's n subband values matrixed into the 2n values the ring keeps.
+VELTO_MPEG_INLINE void MatrixSlot(const float* values, int n, float* v, const SynthesisTables& tables) {
+  const int half = n / 2;
+  float dct[32];
+  DctOf(values, dct, n, tables);
+  for (int i = 0; i < half; ++i) v[i] = dct[i + half];
+  v[half] = 0.0f;
+  for (int i = half + 1; i <= 3 * half; ++i) v[i] = -dct[3 * half - i];
+  for (int i = 3 * half + 1; i < 2 * n; ++i) v[i] = -dct[i - 3 * half];
+}
+
 // The windowed sums of one slot over the ring of the last 16 matrixed slots;
 // a fixed count of samples lets the compiler vectorise the sums.
 template <int N>
@@ -151,6 +162,8 @@ VELTO_MPEG_INLINE void PutFrames(std::uint8_t* output, const float* const* sourc
 
 void MpegAudioStream::ClearSynthesis() {
   for (auto& channel : history_) channel.fill(0.0f);
+  for (auto& channel : recent_)
+    for (auto& slot : channel) slot.fill(0.0f);
   ringPosition_ = 0;
 }
 
@@ -197,15 +210,8 @@ void MpegAudioStream::SetSubbandEq(const float* gains) {
 VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float* samples) {
   const SynthesisTables& tables = TheSynthesisTables();
   const int n = kMpegSubbands >> downsampleShift_;
-  const int half = n / 2;
-  float dct[32];
-  DctOf(values, dct, n, tables);
   float* ring = history_[channel].data();
-  float* v = ring + ringPosition_ * 64;
-  for (int i = 0; i < half; ++i) v[i] = dct[i + half];
-  v[half] = 0.0f;
-  for (int i = half + 1; i <= 3 * half; ++i) v[i] = -dct[3 * half - i];
-  for (int i = 3 * half + 1; i < 2 * n; ++i) v[i] = -dct[i - 3 * half];
+  MatrixSlot(values, n, ring + ringPosition_ * 64, tables);
 
   const float* window = tables.window[downsampleShift_];
   switch (n) {
@@ -225,28 +231,59 @@ VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::WriteSlot(std::uint8_t* output, c
   else PutFrames<float>(output, sources, levels, outputChannels_, count);
 }
 
+// The values the filterbanks take for one slot of the source's channels:
+// mixed, levelled and equalised.
+void MpegAudioStream::MixSlot(const float* l, const float* r, float* left, float* right) const {
+  const int n = kMpegSubbands >> downsampleShift_;
+  for (int k = 0; k < n; ++k) {
+    float a = l[k], b = r[k];
+    if (mixOn_) {
+      if (mixToMono_) a = mix_[6] * l[k] + mix_[7] * r[k];
+      else if (sourceChannels_ == 2) { a = mix_[0] * l[k] + mix_[1] * r[k]; b = mix_[3] * l[k] + mix_[4] * r[k]; }
+      else a = mix_[8] * l[k];
+    } else if (mixToMono_) {
+      a = (l[k] + r[k]) * 0.5f;
+    }
+    if (gain_ != 1.0f) { a *= gain_; b *= gain_; }
+    if (subbandEqOn_) { a *= subbandEq_[k]; b *= subbandEq_[k]; }
+    left[k] = a;
+    right[k] = b;
+  }
+}
+
+bool MpegAudioStream::MixesIntoOne() const { return monoOnBoth_ || outputChannels_ == 1; }
+
+// A mix into one channel runs one filterbank, whose memory then holds the
+// mix of the channels' pasts. Where the source changes between one channel
+// and two, that memory is made again from each channel's recent slots, so
+// that the output is what mixing two separately synthesised channels gives:
+// the first channel goes on, the second picks up where it last was
+// (silence, the first time).
+void MpegAudioStream::RemakeMixedHistory() {
+  const SynthesisTables& tables = TheSynthesisTables();
+  const int n = kMpegSubbands >> downsampleShift_;
+  for (int back = 1; back <= kRecentSlots; ++back) {
+    float left[32], right[32];
+    MixSlot(recent_[0][kRecentSlots - back].data(), recent_[1][kRecentSlots - back].data(), left, right);
+    MatrixSlot(left, n, history_[0].data() + ((ringPosition_ + back) & 15) * 64, tables);
+  }
+}
+
+// The slots the filterbank's memory reaches back to, for RemakeMixedHistory;
+// the second channel's only from units that had it.
+void MpegAudioStream::KeepRecentSlots() {
+  const int channels = sourceChannels_ == 2 ? 2 : 1;
+  for (int ch = 0; ch < channels; ++ch)
+    std::copy(subbands_[ch].end() - kRecentSlots, subbands_[ch].end(), recent_[ch].begin());
+}
+
 void MpegAudioStream::Synthesize(std::uint8_t* output) {
   const int n = kMpegSubbands >> downsampleShift_;
   const bool rightSynthesised = synthChannels_ == 2;
   const std::int32_t slotBytes = bytesPerSample_ * outputChannels_ * n;
   for (int slot = 0; slot < kMpegSlots; ++slot) {
     float left[32], right[32];
-    const float* l = subbands_[0][slot].data();
-    const float* r = subbands_[1][slot].data();
-    for (int k = 0; k < n; ++k) {
-      float a = l[k], b = r[k];
-      if (mixOn_) {
-        if (mixToMono_) a = mix_[6] * l[k] + mix_[7] * r[k];
-        else if (sourceChannels_ == 2) { a = mix_[0] * l[k] + mix_[1] * r[k]; b = mix_[3] * l[k] + mix_[4] * r[k]; }
-        else a = mix_[8] * l[k];
-      } else if (mixToMono_) {
-        a = (l[k] + r[k]) * 0.5f;
-      }
-      if (gain_ != 1.0f) { a *= gain_; b *= gain_; }
-      if (subbandEqOn_) { a *= subbandEq_[k]; b *= subbandEq_[k]; }
-      left[k] = a;
-      right[k] = b;
-    }
+    MixSlot(subbands_[0][slot].data(), subbands_[1][slot].data(), left, right);
     float pcmLeft[32], pcmRight[32];
     SynthesizeChannel(0, left, pcmLeft);
     if (rightSynthesised) SynthesizeChannel(1, right, pcmRight);
@@ -256,6 +293,7 @@ void MpegAudioStream::Synthesize(std::uint8_t* output) {
       output += slotBytes;
     }
   }
+  if (MixesIntoOne()) KeepRecentSlots();
 }
 
 }  // namespace velto
