@@ -227,7 +227,7 @@ TEST_P(RandomFrames, DecodeAsTheReferenceDecoderDoes) {
   const FrameFormat& f = GetParam();
   std::mt19937 random(1234);
   BitWriter out;
-  const int frames = f.layer == 1 ? 60 : 20;
+  const int frames = f.layer == 1 ? 61 : 20;
   for (int i = 0; i < frames; ++i) {
     if (f.layer == 1) PutLayer1Frame(out, f, random);
     else PutLayer2Frame(out, f, random);
@@ -241,8 +241,9 @@ TEST_P(RandomFrames, DecodeAsTheReferenceDecoderDoes) {
   ASSERT_FALSE(reference.empty());
   EXPECT_EQ(rate, f.sampleRate);
   EXPECT_EQ(channels, f.mode == 3 ? 1 : 2);
-  // One more unit follows the last frame: silence.
-  ASSERT_EQ(ours.size(), reference.size() + static_cast<std::size_t>(1152 * channels));
+  // As long as the reference's, also where layer I's three-frame units end
+  // after one frame or two.
+  ASSERT_EQ(ours.size(), reference.size());
   EXPECT_GT(RmsDb(reference), -40.0);  // the frames carry real signal
   EXPECT_LT(RmsDifferenceDb(ours, reference, reference.size()), -90.0) << "level " << RmsDb(reference);
 }
@@ -278,7 +279,7 @@ TEST_P(Twolame, LayerTwoFilesMatchTheReferenceDecoder) {
   const std::vector<std::int16_t> ours = DecodeOurs(mp2);
   const std::vector<std::int16_t> reference = DecodeReference(mp2);
   ASSERT_FALSE(reference.empty());
-  ASSERT_EQ(ours.size(), reference.size() + static_cast<std::size_t>(1152 * c.channels));
+  ASSERT_EQ(ours.size(), reference.size());
   EXPECT_LT(RmsDifferenceDb(ours, reference, reference.size()), -90.0);
 }
 

@@ -55,13 +55,9 @@ TEST_P(Layer3Accuracy, MatchesTheReferenceDecoder) {
   const std::vector<std::int16_t> reference = DecodeReference(mp3);
   ASSERT_FALSE(reference.empty());
   EXPECT_EQ(rate, c.rate);
-  // Our decoder adds one unit at the end, holding the last granule's
-  // overlap tail. A unit of the lower rates is two frames: after an odd
-  // number of frames the tail shares the last unit and one silent unit follows.
-  const std::size_t unit = static_cast<std::size_t>(1152 * channels);
-  const std::size_t extra = ours.size() - reference.size();
-  if (c.rate >= 32000) EXPECT_EQ(extra, unit);
-  else EXPECT_TRUE(extra == unit || extra == unit + unit / 2) << extra;
+  // As long as the reference's, also where the lower rates' two-frame units
+  // end after an odd number of frames.
+  EXPECT_EQ(ours.size(), reference.size());
   const std::size_t common = std::min(ours.size(), reference.size());
   EXPECT_LT(RmsDifferenceDb(ours, reference, common), -90.0)
       << "reference level " << RmsDb(reference) << " dB";

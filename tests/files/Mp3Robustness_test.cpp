@@ -184,9 +184,10 @@ TEST_F(Mp3Damage, TwoFilesOfDifferentModesOneAfterTheOtherBothDecode) {
   const std::vector<std::int16_t> joined = DecodeBytes(both, &known);
   EXPECT_EQ(known, Outcome::Done);
   ASSERT_GT(firstBytes, 0u);
-  // Every unit of both files; the second file's Info frame adds no audio.
-  ASSERT_EQ(joined.size(), first.size() + alone.size() / 2);
-  const std::size_t offset = first.size();
+  // Every frame of both files; the second file's Info frame in between
+  // plays as one frame of silence, as the reference decoder plays it.
+  ASSERT_EQ(joined.size(), first.size() + 1152 + alone.size() / 2);
+  const std::size_t offset = first.size() + 1152;
   EXPECT_TRUE(std::equal(first.begin(), first.end(), joined.begin())) << "the first file decodes as it does alone";
   int largest = 0;
   std::size_t worst = 0;

@@ -64,8 +64,12 @@ TEST_P(MpegCompliance, DecodesToFullAccuracy) {
   EXPECT_TRUE(std::all_of(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(silent),
                           [](std::int16_t v) { return v == 0; }));
   ours.erase(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(silent));
-  // Every frame of the stream is decoded (ours adds the last unit's tail).
-  ASSERT_GE(ours.size(), c.paddedReference ? SignalEnd(reference) : reference.size());
+  // Every frame of the stream is decoded. (The layer I and II references go
+  // on after the last frame with what the filterbank still holds, under 512
+  // samples; ours stops with the last frame, as the reference decoder of the
+  // other tests does.)
+  const std::size_t signal = c.paddedReference ? SignalEnd(reference) : reference.size();
+  ASSERT_GT(ours.size() + static_cast<std::size_t>(512 * channels), signal);
   const Accuracy accuracy = CompareWithReference(ours, reference, std::min(ours.size(), reference.size()));
   EXPECT_TRUE(accuracy.FullAccuracy()) << "RMS " << accuracy.rmsLsb << " steps, largest difference "
                                        << accuracy.largest << " at sample " << accuracy.at;

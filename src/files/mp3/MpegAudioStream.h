@@ -81,12 +81,15 @@ class MpegAudioStream : public Stream {
   void UseInputBits() { bits_.Set(input_.data(), kInputCapacity, inputBit_); }
   void KeepInputBits() { inputBit_ = bits_.position; }
 
-  // Units (MpegAudioStream.cpp).
-  bool DecodeUnit(std::uint8_t* output);
+  // Units (MpegAudioStream.cpp). DecodeUnit answers the bytes of PCM it
+  // wrote: a whole block, less where the stream ends inside the unit, 0 at
+  // its end.
+  std::int32_t DecodeUnit(std::uint8_t* output);
   bool DecodeNextIntoBlock();
   bool IsInfoFrame() const;
   bool SkipInfoFrame();
   void NoteFrameChannels(int firstSlot, int slots);
+  void EndUnitAt(int slots);
 
   // Layers I and II (MpegLayer12.cpp).
   void SetLayer12UnitSize(std::int32_t averageBitRate);
@@ -100,7 +103,6 @@ class MpegAudioStream : public Stream {
   void SetUpLayer3(std::int32_t averageBitRate);
   void DecodeLayer3Unit();
   void DecodeLayer3Frame(int frame);
-  void FlushLayer3(int firstGranule);
   bool ReadLayer3SideInfo(bool keep);
   void ReadGranuleInfo(int granule, int channel, std::int32_t& bitStart);
   void FillReservoir(std::int32_t mainDataBegin);
@@ -165,9 +167,9 @@ class MpegAudioStream : public Stream {
   MpegBitReader bits_;
 
   MpegHeader header_;
-  bool haveFrame_ = false;          // false when no further frame was found
   std::int32_t frameStartBit_ = 0;  // the current frame's first bit in the input
   std::int32_t unitChannels_ = 0;   // channels of the unit's frames (0: no frame)
+  std::int32_t unitSlots_ = 0;      // slots of the unit that frames filled
   MpegHeader reference_;
   bool firstUnit_ = false;
 
@@ -183,6 +185,7 @@ class MpegAudioStream : public Stream {
   std::int32_t heldUnit_ = 0;
   std::int32_t blockUnit_ = 0;  // the unit whose PCM the block holds (0 none)
   std::int32_t readPosition_ = 0;
+  std::int32_t blockFill_ = 0;  // bytes of the block that hold samples
   std::int32_t unitCount_ = 0;
   std::int32_t blockSize_ = 0;
   bool endOfInput_ = false;

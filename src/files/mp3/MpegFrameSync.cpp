@@ -78,14 +78,12 @@ bool MpegAudioStream::ParseHeader(bool first) {
     if (taken) {
       if (h.crc) ReadBits(16);  // the check word is not compared
       header_ = h;
-      haveFrame_ = true;
       KeepInputBits();
       return true;
     }
     bits_.position -= kHeaderBitsAfterSync - 1;
     KeepInputBits();
   }
-  haveFrame_ = false;
   return false;
 }
 

@@ -111,17 +111,4 @@ void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
                 {subbands, active, gi.blockType, gi.mixed != 0}, tables);
 }
 
-void MpegAudioStream::FlushLayer3(int firstGranule) {
-  for (int g = firstGranule; g < 2; ++g) {
-    for (int ch = 0; ch < 2; ++ch) {
-      for (int sb = 0; sb < kMpegSubbands; ++sb) {
-        float* overlap = overlap_[ch][sb];
-        const bool odd = (sb & 1) != 0;
-        for (int i = 0; i < 18; ++i) subbands_[ch][18 * g + i][sb] = odd && (i & 1) != 0 ? -overlap[i] : overlap[i];
-        std::fill(overlap, overlap + 18, 0.0f);
-      }
-    }
-  }
-}
-
 }  // namespace velto

@@ -268,11 +268,9 @@ void MpegAudioStream::DecodeLayer3Frame(int frame) {
 
 void MpegAudioStream::DecodeLayer3Unit() {
   const int frames = reference_.version == kMpeg1 ? 1 : 2;
-  const int granulesPerFrame = reference_.version == kMpeg1 ? 2 : 1;
   for (int f = 0; f < frames; ++f) {
-    if (f > 0) ParseHeader(false);
-    if (!haveFrame_) {
-      FlushLayer3(f * granulesPerFrame);
+    if (f > 0 && !ParseHeader(false)) {
+      EndUnitAt(kMpegSlots / frames * f);
       return;
     }
     DecodeLayer3Frame(f);
