@@ -34,6 +34,10 @@ constexpr EncodeCase kCases[] = {
     {"crc_protected_mono", "sine 300-3000", 22050, 1, "-b 32 -m m -p"},
     {"info_frame_vbr", "sine 200-5000 sine 330", 44100, 2, "-V 4 -m j", true},
     {"info_frame_mpeg2", "sine 440", 24000, 1, "-b 48 -m m", true},
+    // Free format with frames longer than 2 KB: 2,304 bytes (and a square
+    // wave near full scale, so big scale factors), and 2,880 bytes.
+    {"free_mpeg25_256", "square 300", 8000, 1, "--freeformat -b 256", true},
+    {"free_mpeg1_640", "whitenoise", 32000, 2, "--freeformat -b 640", true},
 };
 
 class Layer3Accuracy : public ::testing::TestWithParam<EncodeCase> {};

@@ -8,7 +8,10 @@
 namespace velto {
 
 namespace {
-constexpr std::int32_t kSequentialTopUp = 2048;  // more than the longest frame
+// Input kept ahead of a header: the frame, the next one (a free-format
+// frame is measured by the header after it, which is checked by the one
+// after that) and their headers.
+constexpr std::int32_t kSequentialTopUp = 3 * kMpegLongestFrame;
 constexpr int kHeaderBitsAfterSync = 21;
 }  // namespace
 

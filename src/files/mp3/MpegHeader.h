@@ -8,6 +8,10 @@ namespace velto {
 inline constexpr int kMpegLayer1 = 0, kMpegLayer2 = 1, kMpegLayer3 = 2;
 inline constexpr int kMpeg1 = 0, kMpeg2 = 1, kMpeg25 = 2;
 inline constexpr int kModeStereo = 0, kModeJoint = 1, kModeDual = 2, kModeSingle = 3;
+// The longest frame taken: more than any the standard allows (2,880 bytes,
+// layer III free format at 640 kbit/s and 32 kHz) and what encoders make of
+// the layers' free format beyond it.
+inline constexpr std::int32_t kMpegLongestFrame = 4096;
 
 struct MpegHeader {
   std::int32_t version = 0;      // 0 MPEG-1, 1 MPEG-2, 2 MPEG-2.5, 3 reserved
