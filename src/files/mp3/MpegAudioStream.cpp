@@ -31,6 +31,7 @@ Outcome MpegAudioStream::Open(Stream* source, std::int32_t* sampleRate, std::int
   blockUnit_ = 0;
   readPosition_ = 0;
   firstUnit_ = true;
+  passedOverFrames_ = 0;
   blockFill_ = DecodeUnit(block_.data());
   if (blockFill_ == 0) {
     source_ = nullptr;
@@ -275,6 +276,7 @@ std::int32_t MpegAudioStream::DoCtrl(int code, void* pointer, std::int32_t value
       return before;
     }
     case MpegCtrl::kGetFastSeek: return fastSeek_ ? 1 : 0;
+    case MpegCtrl::kGetPassedOverFrames: return passedOverFrames_;
     case StreamCtrl::kAtEnd: return readPosition_ >= blockFill_ && endOfInput_ ? 1 : 0;
     default: return Stream::DoCtrl(code, pointer, value);
   }

@@ -41,6 +41,7 @@ inline constexpr int kSetSubbandEq = 4098;   // pointer to 32 floats; null = off
 inline constexpr int kSetLineEq = 4099;      // pointer to 576 floats; null = off
 inline constexpr int kSetFastSeek = 4100;    // integer; answers the previous flag
 inline constexpr int kGetFastSeek = 4101;
+inline constexpr int kGetPassedOverFrames = 4102;  // frames found but not decodable
 }  // namespace MpegCtrl
 
 inline constexpr int kMpegUnitSamples = 1152;
@@ -76,6 +77,7 @@ class MpegAudioStream : public Stream {
   void Refill();
   bool FindSync();
   bool ParseHeader(bool first);
+  bool SizeFreeFrame(std::int32_t at, MpegHeader& header);
   std::uint32_t ReadBits(int n) { return bits_.Read(n); }
   std::int32_t FrameBytes() const;
   void UseInputBits() { bits_.Set(input_.data(), kInputCapacity, inputBit_); }
@@ -172,6 +174,7 @@ class MpegAudioStream : public Stream {
   std::int32_t unitSlots_ = 0;      // slots of the unit that frames filled
   MpegHeader reference_;
   bool firstUnit_ = false;
+  std::int32_t passedOverFrames_ = 0;
 
   std::int32_t slotSize_ = 1;
   std::int32_t slotsPerUnit_ = 0;

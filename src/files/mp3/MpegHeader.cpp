@@ -41,17 +41,6 @@ bool TagAt(const std::uint8_t* p, std::int32_t left) {
   return is("TAG") || is("APETAGEX") || is("LYRICSBEGIN") || is("ID3");
 }
 
-// Whether the free-format frame `header` of `slots` slots at `at` is followed
-// by a header of the same stream, a tag or the end of the data.
-bool FreeFrameFollowed(const std::uint8_t* data, std::int32_t size, std::int32_t at, const MpegHeader& header,
-                       std::int32_t slots) {
-  const std::int32_t next = at + (slots + header.padding) * SlotBytes(header);
-  if (next + 4 > size) return true;
-  MpegHeader following;
-  if (ParseMpegHeaderBytes(data + next, following)) return SameStream(header, following) && following.bitRateIndex == 0;
-  return TagAt(data + next, size - next);
-}
-
 // Slots of a free-format frame from the distance to the next free-format
 // header of the same stream, one that is followed in its turn by a header
 // at its own frame's distance (audio bytes may look like one header, hardly
@@ -69,7 +58,8 @@ std::int32_t FreeFormatSlots(const std::uint8_t* data, std::int32_t size, std::i
       continue;
     }
     const std::int32_t slots = distance / SlotBytes(header) - header.padding;
-    if (slots > 0 && FreeFrameFollowed(data, size, p, next, slots)) return slots;
+    next.freeSlots = slots;
+    if (slots > 0 && MpegFreeFrameFollowed(data, size, p, next)) return slots;
   }
   return 0;
 }
@@ -123,6 +113,14 @@ bool ParseMpegHeaderBytes(const std::uint8_t* h, MpegHeader& header) {
   if (header.version == 3 || header.layer == 3) return false;
   if (header.version == kMpeg25 && header.layer != kMpegLayer3) return false;
   return header.sampleRateIndex != 3 && header.bitRateIndex != 15;
+}
+
+bool MpegFreeFrameFollowed(const std::uint8_t* data, std::int32_t size, std::int32_t at, const MpegHeader& header) {
+  const std::int32_t next = at + MpegFrameBytes(header);
+  if (next + 4 > size) return true;
+  MpegHeader following;
+  if (ParseMpegHeaderBytes(data + next, following)) return SameStream(header, following) && following.bitRateIndex == 0;
+  return TagAt(data + next, size - next);
 }
 
 bool MpegFrameConfirmed(const std::uint8_t* data, std::int32_t size, std::int32_t at, MpegHeader& header) {

@@ -46,6 +46,10 @@ bool ParseMpegHeaderBytes(const std::uint8_t* bytes, MpegHeader& header);
 // frame is measured by the distance to the next such header (its slots go
 // into `header`); one whose next header is not found is not taken.
 bool MpegFrameConfirmed(const std::uint8_t* data, std::int32_t size, std::int32_t at, MpegHeader& header);
+// Whether the free-format frame `header` (its slots measured) read at
+// `data[at]` is followed by a free-format header of the same stream, a tag
+// or the end of the data.
+bool MpegFreeFrameFollowed(const std::uint8_t* data, std::int32_t size, std::int32_t at, const MpegHeader& header);
 // The first confirmed frame header in the bytes, or -1.
 std::int32_t FindFirstMpegFrame(const std::uint8_t* data, std::int32_t size, MpegHeader& header);
 
