@@ -245,7 +245,7 @@ TEST_F(AudioFiles, MpegFilesThatCannotBeDecodedWhollyAreNamed) {
   const Wave* wave = Load("gap.mp3");
   ASSERT_NE(wave, nullptr);
   EXPECT_EQ(wave->dataSize, static_cast<std::int32_t>((starts.size() - 1) * 1152 * 2));
-  EXPECT_TRUE(WasShown("'gap.mp3': 1 of its frames could not be decoded and are left out"))
+  EXPECT_TRUE(WasShown("'gap.mp3': frames that could not be decoded are left out (1)"))
       << (Shown().empty() ? "nothing shown" : Shown().front());
 }
 

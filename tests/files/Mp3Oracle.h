@@ -69,8 +69,10 @@ inline std::vector<std::int16_t> DecodeReference(const std::filesystem::path& pa
 // The frame starts of an MPEG-1 layer III stream of one bit rate.
 inline std::vector<std::size_t> Mpeg1FrameStarts(const std::vector<std::uint8_t>& stream, int kbps, int rate) {
   std::vector<std::size_t> starts;
-  for (std::size_t at = 0; at + 4 <= stream.size(); at += static_cast<std::size_t>(144000 * kbps / rate + ((stream[at + 2] >> 1) & 1)))
+  for (std::size_t at = 0; at + 4 <= stream.size();) {
     starts.push_back(at);
+    at += static_cast<std::size_t>(144000 * kbps / rate + ((stream[at + 2] >> 1) & 1));
+  }
   return starts;
 }
 

@@ -41,14 +41,7 @@ class Mp3Damage : public ::testing::Test {
     return programPath;
   }
   // Offsets of the frame headers of the clean file (all 417 or 418 bytes long).
-  std::vector<std::size_t> FrameStarts() const {
-    std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at + 4 <= clean_.size();) {
-      starts.push_back(at);
-      at += 144 * 128000 / 44100 + ((clean_[at + 2] >> 1) & 1);
-    }
-    return starts;
-  }
+  std::vector<std::size_t> FrameStarts() const { return Mpeg1FrameStarts(clean_, 128, 44100); }
   TempFolder folder_;
   Bytes clean_;
   std::vector<std::int16_t> reference_;
@@ -164,7 +157,8 @@ TEST_F(Mp3Damage, FreeFormatFilesOfTwoRatesJoinedBothDecode) {
   ASSERT_EQ(joined.size(), reference_.size() + alone.size());
   EXPECT_TRUE(std::equal(reference_.begin(), reference_.end(), joined.begin()));
   // After its first unit (the filterbanks still ring with the first file).
-  const std::vector<std::int16_t> rest(joined.begin() + static_cast<std::ptrdiff_t>(reference_.size() + 2304), joined.end());
+  const auto secondStart = static_cast<std::ptrdiff_t>(reference_.size() + 2304);
+  const std::vector<std::int16_t> rest(joined.begin() + secondStart, joined.end());
   const std::vector<std::int16_t> expected(alone.begin() + 2304, alone.end());
   EXPECT_LT(RmsDifferenceDb(rest, expected, expected.size()), -90.0);
 }

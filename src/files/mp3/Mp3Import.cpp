@@ -83,7 +83,8 @@ Wave* ImportMp3(Project* project, const char* path) {
     return nullptr;
   }
   // The rest of the file came in; what could not be decoded is left out, and said.
-  if (passedOver > 0) BriefMessage("'%s': %l of its frames could not be decoded and are left out", ShownFileName(path).text, passedOver);
+  if (passedOver > 0)
+    BriefMessage("'%s': frames that could not be decoded are left out (%l)", ShownFileName(path).text, passedOver);
   ShrinkWave(wave, context.copied);
   const char* end = std::find(path, path + (kWavePathSize - 1), '\0');
   std::copy(path, end, wave->sourcePath);
