@@ -482,6 +482,33 @@ TEST_F(VstHostTest, ARealPlugInFromThePackagesChangesTheSignalDeterministically)
   EXPECT_EQ(once, twice);
 }
 
+// A plug-in with one output (a mono compressor with a side-chain input)
+// sounds on both sides of the strip; what the right output held before is
+// gone whether or not the host clears the outputs first.
+TEST_F(VstHostTest, AOneOutputPlugInFillsBothSides) {
+  const fs::path real = "/usr/lib/vst/ZamComp-vst.so";
+  if (!fs::exists(real)) GTEST_SKIP() << "zam-plugins is not installed (./setup installs it)";
+  fs::copy_file(real, folder_ / "ZamComp-vst.so");
+  ASSERT_NE(AddPlugInEntry((folder_ / "ZamComp-vst.so").c_str()), nullptr);
+  const std::int32_t index = FindPlugInByName("ZamComp-vst");
+  for (const std::uint8_t clearFirst : {std::uint8_t{255}, std::uint8_t{0}}) {
+    SCOPED_TRACE(testing::Message() << "clear first " << int{clearFirst});
+    GetPlugInEntry(index)->clearBeforeProcessReplacing = clearFirst;
+    AudioPlugIn* instance = Bind(index);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(VstEffectOf(*instance)->numOutputs, 1);
+    StereoBlock in(256);
+    StereoBlock out(256);
+    std::vector<float> tone(256);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    in.Fill(tone);
+    out.Fill(std::vector<float>(256, 0.75f), std::vector<float>(256, -0.75f));  // stale samples
+    ASSERT_NE(ProcessEffect(*instance, in.Pair(), out.Pair(), 256), 0);
+    EXPECT_NE(out.Left(), std::vector<float>(256, 0.75f));
+    EXPECT_EQ(out.Right(), out.Left());
+  }
+}
+
 }  // namespace
 }  // namespace velto::test
 
