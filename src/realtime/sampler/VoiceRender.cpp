@@ -265,19 +265,24 @@ std::int32_t RenderInsideRun(const RegionReader<Channels>& reader, const SliceSe
       // them itself.
       const auto firstPhase = static_cast<std::uint32_t>(phase);
       const auto phaseStep = static_cast<std::uint32_t>(slice.step);
+      // The frame before each one as a full-width index of the data, which
+      // the reads take as it is.
+      std::ptrdiff_t before = static_cast<std::ptrdiff_t>(position - 1) * Channels;
       for (std::int32_t k = 0; k < n; ++k) {
+        const std::int16_t* const around = reader.samples + before;
         for (int c = 0; c < Channels; ++c) {
-          xm1[c][k] = reader.At(position - 1, c);
-          x0[c][k] = reader.At(position, c);
-          x1[c][k] = reader.At(position + 1, c);
-          x2[c][k] = reader.At(position + 2, c);
+          xm1[c][k] = around[c];
+          x0[c][k] = around[Channels + c];
+          x1[c][k] = around[2 * Channels + c];
+          x2[c][k] = around[3 * Channels + c];
         }
         if (releasing) levels[k] = level;
         level -= slice.releaseStep;
         phase += slice.step;
-        position += phase >> 20;
+        before += static_cast<std::ptrdiff_t>(phase >> 20) * Channels;
         phase &= kPhaseMask;
       }
+      position = static_cast<std::int32_t>(before / Channels) + 1;
       for (int c = 0; c < Channels; ++c) {
         for (std::int32_t k = 0; k < n; ++k) {
           values[c][k] = CubicValue(static_cast<float>(xm1[c][k]), static_cast<float>(x0[c][k]),
