@@ -56,6 +56,64 @@ VELTO_MPEG_INLINE void ShortImdct(const float* in, float* out, const Layer3Table
   }
 }
 
+// Eight subbands side by side, one a lane.
+typedef float SubbandLanes __attribute__((vector_size(32)));
+typedef std::uint32_t SubbandBits __attribute__((vector_size(32)));
+constexpr int kSubbandLanes = 8;
+
+// LongImdct and ShortImdct of eight neighbouring blocks of one type at once,
+// each lane taking the same steps as they do in the same order: the sums of
+// one block fill vectors only in part, those of eight fill them whole.
+VELTO_MPEG_INLINE void LongImdctLanes(const SubbandLanes* in, const float* window, SubbandLanes* out,
+                                      const Layer3Tables& tables) {
+  SubbandLanes half[18] = {};
+  for (int k = 0; k < 18; ++k) {
+    for (int row = 0; row < 18; ++row) half[row] += tables.imdctLong[k][row] * in[k];
+  }
+  for (int i = 0; i < 9; ++i) {
+    out[i] = half[i] * window[i];
+    out[17 - i] = -half[i] * window[17 - i];
+    out[18 + i] = half[9 + i] * window[18 + i];
+    out[35 - i] = half[9 + i] * window[35 - i];
+  }
+}
+
+VELTO_MPEG_INLINE void ShortImdctLanes(const SubbandLanes* in, SubbandLanes* out, const Layer3Tables& tables) {
+  for (int i = 0; i < 36; ++i) out[i] = SubbandLanes{};
+  const float* window = tables.windows[2];
+  for (int w = 0; w < 3; ++w) {
+    SubbandLanes sum[12] = {};
+    for (int k = 0; k < 6; ++k) {
+      for (int i = 0; i < 12; ++i) sum[i] += tables.imdctShort[k][i] * in[3 * k + w];
+    }
+    for (int i = 0; i < 12; ++i) out[6 + 6 * w + i] += sum[i] * window[i];
+  }
+}
+
+// Eight blocks from `first` on, with the overlap and the frequency inversion.
+VELTO_MPEG_INLINE void ImdctLanes(const float* lines, float (*overlaps)[18], std::array<float, kMpegSubbands>* slots,
+                                  int first, int type, const Layer3Tables& tables) {
+  SubbandLanes in[18];
+  for (int k = 0; k < 18; ++k) {
+    for (int lane = 0; lane < kSubbandLanes; ++lane) in[k][lane] = lines[18 * (first + lane) + k];
+  }
+  SubbandLanes windowed[36];
+  if (type == 2) ShortImdctLanes(in, windowed, tables);
+  else LongImdctLanes(in, tables.windows[type & 3], windowed, tables);
+  // The odd subbands' odd slots change sign: their sign bit flips.
+  const SubbandBits oddLanes = {0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u};
+  for (int i = 0; i < 18; ++i) {
+    SubbandLanes result = windowed[i];
+    for (int lane = 0; lane < kSubbandLanes; ++lane) {
+      float* overlap = overlaps[first + lane];
+      result[lane] = windowed[i][lane] + overlap[i];
+      overlap[i] = windowed[18 + i][lane];
+    }
+    if ((i & 1) != 0) result = reinterpret_cast<SubbandLanes>(reinterpret_cast<SubbandBits>(result) ^ oddLanes);
+    std::memcpy(slots[i].data() + first, &result, sizeof result);
+  }
+}
+
 // The IMDCT of each subband with the overlap of the granule before, frequency
 // inverted into 18 slots of 32 subbands; subbands from `active` up only pass
 // their overlap on.
@@ -63,27 +121,46 @@ struct SubbandBlocks {
   int subbands, active, blockType;
   bool mixed;
 };
+
+VELTO_MPEG_INLINE int BlockTypeOf(const SubbandBlocks& blocks, int sb) {
+  return blocks.mixed && sb < 2 ? 0 : blocks.blockType;
+}
+
+VELTO_MPEG_INLINE void ImdctSubband(const float* lines, float* overlap, std::array<float, kMpegSubbands>* slots,
+                                    int sb, const SubbandBlocks& blocks, const Layer3Tables& tables) {
+  float result[18];
+  if (sb < blocks.active) {
+    float windowed[36];
+    const int type = BlockTypeOf(blocks, sb);
+    if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
+    else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
+    for (int i = 0; i < 18; ++i) {
+      result[i] = windowed[i] + overlap[i];
+      overlap[i] = windowed[18 + i];
+    }
+  } else {
+    std::copy(overlap, overlap + 18, result);
+    std::fill(overlap, overlap + 18, 0.0f);
+  }
+  const bool odd = (sb & 1) != 0;
+  for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
+}
+
 VELTO_MPEG_VECTOR_CLONES void ImdctSubbands(const float* lines, float (*overlaps)[18],
                                             std::array<float, kMpegSubbands>* slots, SubbandBlocks blocks,
                                             const Layer3Tables& tables) {
-  for (int sb = 0; sb < blocks.subbands; ++sb) {
-    float* overlap = overlaps[sb];
-    float result[18];
-    if (sb < blocks.active) {
-      float windowed[36];
-      const int type = blocks.mixed && sb < 2 ? 0 : blocks.blockType;
-      if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
-      else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
-      for (int i = 0; i < 18; ++i) {
-        result[i] = windowed[i] + overlap[i];
-        overlap[i] = windowed[18 + i];
-      }
-    } else {
-      std::copy(overlap, overlap + 18, result);
-      std::fill(overlap, overlap + 18, 0.0f);
+  // Eight active blocks of one type go together; any other group of eight
+  // goes one subband at a time.
+  for (int first = 0; first < blocks.subbands; first += kSubbandLanes) {
+    const int last = std::min(first + kSubbandLanes, blocks.subbands);
+    const int type = BlockTypeOf(blocks, first);
+    const bool together =
+        last - first == kSubbandLanes && last <= blocks.active && BlockTypeOf(blocks, last - 1) == type;
+    if (together) {
+      ImdctLanes(lines, overlaps, slots, first, type, tables);
+      continue;
     }
-    const bool odd = (sb & 1) != 0;
-    for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
+    for (int sb = first; sb < last; ++sb) ImdctSubband(lines, overlaps[sb], slots, sb, blocks, tables);
   }
 }
 
