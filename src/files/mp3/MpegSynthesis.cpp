@@ -3,6 +3,7 @@
 // fast DCT whose 2n outputs follow from n by symmetry; the windowing runs over
 // a ring of the last 16 matrixed slots.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <bit>
@@ -96,9 +97,10 @@ constexpr int kLanes = 8;
 // The DCTs of `count` slots of N values each, eight slots at a time: one
 // slot's DCT is a chain of dependent steps with little for a vector to do,
 // eight slots' are the same steps eight times over.
+using SlotValues = std::array<float, kMpegSubbands>;
+
 template <int N>
-VELTO_MPEG_INLINE void DctSlots(const float (*in)[kMpegSubbands], float (*out)[kMpegSubbands], int count,
-                                const SynthesisTables& tables) {
+VELTO_MPEG_INLINE void DctSlots(const SlotValues* in, SlotValues* out, int count, const SynthesisTables& tables) {
   for (int first = 0; first < count; first += kLanes) {
     const int lanes = std::min(kLanes, count - first);
     SlotLanes values[N], matrixed[N];
@@ -112,8 +114,7 @@ VELTO_MPEG_INLINE void DctSlots(const float (*in)[kMpegSubbands], float (*out)[k
   }
 }
 
-VELTO_MPEG_VECTOR_CLONES void DctOfSlots(const float (*in)[kMpegSubbands], float (*out)[kMpegSubbands], int count,
-                                         int n) {
+VELTO_MPEG_VECTOR_CLONES void DctOfSlots(const SlotValues* in, SlotValues* out, int count, int n) {
   const SynthesisTables& tables = TheSynthesisTables();
   switch (n) {
     case 32: DctSlots<32>(in, out, count, tables); break;
@@ -304,13 +305,15 @@ void MpegAudioStream::Synthesize(std::uint8_t* output) {
   const std::int32_t slotBytes = bytesPerSample_ * outputChannels_ * n;
   // The subband values after the mix, gain and equaliser, then matrixed:
   // all slots of the unit first, so the matrixing runs on several at once.
-  float mixed[2][kMpegSlots][kMpegSubbands];
-  float matrixed[2][kMpegSlots][kMpegSubbands];
-  for (int slot = 0; slot < kMpegSlots; ++slot) {
+  // Without any of the three they are matrixed as they stand.
+  const bool asTheyStand = !mixOn_ && !mixToMono_ && gain_ == 1.0f && !subbandEqOn_;
+  Slots mixed[2];
+  Slots matrixed[2];
+  for (int slot = 0; slot < kMpegSlots && !asTheyStand; ++slot) {
     const float* l = subbands_[0][slot].data();
     const float* r = subbands_[1][slot].data();
-    float* left = mixed[0][slot];
-    float* right = mixed[1][slot];
+    float* left = mixed[0][slot].data();
+    float* right = mixed[1][slot].data();
     for (int k = 0; k < n; ++k) {
       float a = l[k], b = r[k];
       if (mixOn_) {
@@ -326,12 +329,13 @@ void MpegAudioStream::Synthesize(std::uint8_t* output) {
       right[k] = b;
     }
   }
-  DctOfSlots(mixed[0], matrixed[0], kMpegSlots, n);
-  if (rightSynthesised) DctOfSlots(mixed[1], matrixed[1], kMpegSlots, n);
+  const Slots* values = asTheyStand ? subbands_ : mixed;
+  DctOfSlots(values[0].data(), matrixed[0].data(), kMpegSlots, n);
+  if (rightSynthesised) DctOfSlots(values[1].data(), matrixed[1].data(), kMpegSlots, n);
   for (int slot = 0; slot < kMpegSlots; ++slot) {
     float pcmLeft[32], pcmRight[32];
-    SynthesizeChannel(0, matrixed[0][slot], pcmLeft);
-    if (rightSynthesised) SynthesizeChannel(1, matrixed[1][slot], pcmRight);
+    SynthesizeChannel(0, matrixed[0][slot].data(), pcmLeft);
+    if (rightSynthesised) SynthesizeChannel(1, matrixed[1][slot].data(), pcmRight);
     ringPosition_ = (ringPosition_ + 15) & 15;
     if (output != nullptr) {
       WriteSlot(output, pcmLeft, rightSynthesised ? pcmRight : pcmLeft, n);
