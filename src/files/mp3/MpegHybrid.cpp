@@ -24,15 +24,18 @@ void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
   }
 }
 
-// 36 windowed outputs of one long block from its 18 lines.
-VELTO_MPEG_INLINE void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
+// 36 windowed outputs of one long block from its 18 lines. T is a float, or
+// a vector of eight floats for eight blocks side by side: every lane takes
+// the same steps in the same order, so a block comes out the same either way.
+template <typename T, int kRows>
+VELTO_MPEG_INLINE void LongImdct(const T* in, const float* window, T* out, const Layer3Tables& tables) {
   // Line by line over all outputs, so the inner loop runs over whole
   // vectors of neighbours; a line of zero adds nothing, and testing for it
   // would cost more than the sums.
-  alignas(32) float half[kImdctLongRow] = {};
+  alignas(32) T half[kRows] = {};
   for (int k = 0; k < 18; ++k) {
-    const float x = in[k];
-    for (int row = 0; row < kImdctLongRow; ++row) half[row] += tables.imdctLong[k][row] * x;
+    const T x = in[k];
+    for (int row = 0; row < kRows; ++row) half[row] += tables.imdctLong[k][row] * x;
   }
   for (int i = 0; i < 9; ++i) {
     out[i] = half[i] * window[i];
@@ -43,54 +46,28 @@ VELTO_MPEG_INLINE void LongImdct(const float* in, const float* window, float* ou
 }
 
 // Three 12-point IMDCTs of the interleaved windows, placed at 6, 12 and 18.
-VELTO_MPEG_INLINE void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
-  std::fill(out, out + 36, 0.0f);
+template <typename T>
+VELTO_MPEG_INLINE void ShortImdct(const T* in, T* out, const Layer3Tables& tables) {
+  std::fill(out, out + 36, T{});
   const float* window = tables.windows[2];
   for (int w = 0; w < 3; ++w) {
-    float sum[12] = {};
+    T sum[12] = {};
     for (int k = 0; k < 6; ++k) {
-      const float x = in[3 * k + w];
+      const T x = in[3 * k + w];
       for (int i = 0; i < 12; ++i) sum[i] += tables.imdctShort[k][i] * x;
     }
     for (int i = 0; i < 12; ++i) out[6 + 6 * w + i] += sum[i] * window[i];
   }
 }
 
-// Eight subbands side by side, one a lane.
+// Eight subbands side by side, one a lane: the sums of one block fill
+// vectors only in part, those of eight fill them whole.
 typedef float SubbandLanes __attribute__((vector_size(32)));
 typedef std::uint32_t SubbandBits __attribute__((vector_size(32)));
 constexpr int kSubbandLanes = 8;
 
-// LongImdct and ShortImdct of eight neighbouring blocks of one type at once,
-// each lane taking the same steps as they do in the same order: the sums of
-// one block fill vectors only in part, those of eight fill them whole.
-VELTO_MPEG_INLINE void LongImdctLanes(const SubbandLanes* in, const float* window, SubbandLanes* out,
-                                      const Layer3Tables& tables) {
-  SubbandLanes half[18] = {};
-  for (int k = 0; k < 18; ++k) {
-    for (int row = 0; row < 18; ++row) half[row] += tables.imdctLong[k][row] * in[k];
-  }
-  for (int i = 0; i < 9; ++i) {
-    out[i] = half[i] * window[i];
-    out[17 - i] = -half[i] * window[17 - i];
-    out[18 + i] = half[9 + i] * window[18 + i];
-    out[35 - i] = half[9 + i] * window[35 - i];
-  }
-}
-
-VELTO_MPEG_INLINE void ShortImdctLanes(const SubbandLanes* in, SubbandLanes* out, const Layer3Tables& tables) {
-  for (int i = 0; i < 36; ++i) out[i] = SubbandLanes{};
-  const float* window = tables.windows[2];
-  for (int w = 0; w < 3; ++w) {
-    SubbandLanes sum[12] = {};
-    for (int k = 0; k < 6; ++k) {
-      for (int i = 0; i < 12; ++i) sum[i] += tables.imdctShort[k][i] * in[3 * k + w];
-    }
-    for (int i = 0; i < 12; ++i) out[6 + 6 * w + i] += sum[i] * window[i];
-  }
-}
-
-// Eight blocks from `first` on, with the overlap and the frequency inversion.
+// Eight blocks of one type from `first` on, with the overlap and the
+// frequency inversion.
 VELTO_MPEG_INLINE void ImdctLanes(const float* lines, float (*overlaps)[18], std::array<float, kMpegSubbands>* slots,
                                   int first, int type, const Layer3Tables& tables) {
   SubbandLanes in[18];
@@ -98,8 +75,8 @@ VELTO_MPEG_INLINE void ImdctLanes(const float* lines, float (*overlaps)[18], std
     for (int lane = 0; lane < kSubbandLanes; ++lane) in[k][lane] = lines[18 * (first + lane) + k];
   }
   SubbandLanes windowed[36];
-  if (type == 2) ShortImdctLanes(in, windowed, tables);
-  else LongImdctLanes(in, tables.windows[type & 3], windowed, tables);
+  if (type == 2) ShortImdct(in, windowed, tables);
+  else LongImdct<SubbandLanes, 18>(in, tables.windows[type & 3], windowed, tables);
   // The odd subbands' odd slots change sign: their sign bit flips.
   const SubbandBits oddLanes = {0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u};
   for (int i = 0; i < 18; ++i) {
@@ -133,7 +110,7 @@ VELTO_MPEG_INLINE void ImdctSubband(const float* lines, float* overlap, std::arr
     float windowed[36];
     const int type = BlockTypeOf(blocks, sb);
     if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
-    else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
+    else LongImdct<float, kImdctLongRow>(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
     for (int i = 0; i < 18; ++i) {
       result[i] = windowed[i] + overlap[i];
       overlap[i] = windowed[18 + i];
