@@ -1,18 +1,30 @@
-// Loading a minute of stereo audio into a wave, for every sample format a
-// file commonly has, next to libsndfile reading the same file into 16-bit
-// samples in the same run (goal: at or below libsndfile's time). The files
-// are made once per run with sox in a temporary folder.
+// Loading stereo audio into a wave, one minute for every sample format a
+// file commonly has and ten minutes of the 16-bit ones, next to libsndfile
+// reading the same file into 16-bit samples in the same run (goal: at or
+// below libsndfile's time). The files are made once per run with sox in a
+// temporary folder.
 //
-// Both sides convert into memory that was touched before, so the pairing
-// times the reading and converting and not the system's first touches of
-// fresh pages (here dearer than the conversion): our wave takes the block
-// of the object memory the previous round's wave gave back (the memory is
-// cleared once, before the rounds, when the world is made), libsndfile
-// fills a vector kept between rounds. Neither side clears its samples
-// before filling them.
+// What makes the pairing fair:
+// - Both sides convert into memory that was touched before, so the pairing
+//   times the reading and converting and not the system's first touches of
+//   fresh pages (here dearer than the conversion): each side runs once
+//   untimed first; afterwards our wave takes the block of the object memory
+//   the previous round's wave gave back, libsndfile fills a vector kept
+//   between rounds. Neither side clears its samples before filling them.
+// - libsndfile reads integer files with sf_readf_short, its own fast path
+//   (16-bit data read straight into the caller's buffer). For float files it
+//   has no 16-bit read at full scale (without scaling it rounds the values
+//   of ±1.0 to 0, 1 or -1; scaled, it first scans the whole file for its
+//   peak), so it reads floats, its plain copy, a block at a time and the
+//   bench rounds them to 16 bits as ours does.
+// - The outputs are compared after the untimed runs: equal for 16-bit and
+//   float files, within 1 for 24 bits (libsndfile drops the lowest byte,
+//   ours rounds).
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,9 +32,11 @@
 #include <vector>
 
 #include "BenchFolder.h"
+#include "BenchMust.h"
 #include "BenchWorld.h"
 #include "PairTiming.h"
 #include "files/audio/AudioFiles.h"
+#include "kernel/files/FileBuffers.h"
 #include "kernel/files/PathHost.h"
 
 namespace velto {
@@ -31,11 +45,13 @@ namespace {
 struct Kind {
   const char* name;
   const char* soxOptions;
+  double tolerance;  // the largest difference of one sample allowed between the two outputs
+  bool floats;
 };
 constexpr Kind kKinds[] = {
-    {"wav16", "-b 16 -e signed-integer"}, {"wav24", "-b 24 -e signed-integer"},
-    {"wav32f", "-b 32 -e floating-point"}, {"aiff16", "-b 16 -e signed-integer"},
-    {"aiff24", "-b 24 -e signed-integer"},
+    {"wav16", "-b 16 -e signed-integer", 0, false}, {"wav24", "-b 24 -e signed-integer", 1, false},
+    {"wav32f", "-b 32 -e floating-point", 0, true}, {"aiff16", "-b 16 -e signed-integer", 0, false},
+    {"aiff24", "-b 24 -e signed-integer", 1, false},
 };
 
 // One file per kind, made on first use.
@@ -43,16 +59,16 @@ class BenchFiles {
  public:
   BenchFiles() : folder_("velto-wave-bench") {}
   // Empty when sox could not make it.
-  std::filesystem::path Of(const Kind& kind) {
-    auto found = made_.find(kind.name);
+  std::filesystem::path Of(const Kind& kind, int minutes) {
+    const std::string name = std::string(kind.name) + "-" + std::to_string(minutes);
+    auto found = made_.find(name);
     if (found != made_.end()) return found->second;
-    const std::string name(kind.name);
     const std::filesystem::path file =
         folder_.path() / (name + (name.rfind("aiff", 0) == 0 ? ".aiff" : ".wav"));
     const std::string make = "sox -n -r 44100 -c 2 " + std::string(kind.soxOptions) + " '" + file.string() +
-                             "' synth 60 sine 110-4400 vol 0.4";
+                             "' synth " + std::to_string(60 * minutes) + " sine 110-4400 vol 0.4";
     const bool ok = std::system(make.c_str()) == 0;
-    return made_[kind.name] = ok ? file : std::filesystem::path();
+    return made_[name] = ok ? file : std::filesystem::path();
   }
 
  private:
@@ -65,48 +81,87 @@ BenchFiles& TheBenchFiles() {
   return files;
 }
 
-bool ReadWithLibsndfile(const std::filesystem::path& file, std::vector<short>& samples) {
+// Floats rounded to 16 bits as our reader does: times 32768, halves to
+// even, saturated.
+void RoundFloats(const float* floats, std::size_t count, short* samples) {
+  for (std::size_t i = 0; i < count; ++i) {
+    samples[i] = static_cast<short>(std::clamp(std::lrintf(floats[i] * 32768.0f), -32768L, 32767L));
+  }
+}
+
+// Float frames read a block at a time, a block that stays in the cache.
+sf_count_t ReadFloatsAsShorts(SNDFILE* sound, const SF_INFO& info, short* samples) {
+  constexpr sf_count_t kFramesPerBlock = 8192;
+  static std::vector<float> block;
+  block.resize(static_cast<std::size_t>(kFramesPerBlock * info.channels));
+  sf_count_t done = 0;
+  while (done < info.frames) {
+    const sf_count_t got = sf_readf_float(sound, block.data(), std::min(kFramesPerBlock, info.frames - done));
+    if (got <= 0) break;
+    RoundFloats(block.data(), static_cast<std::size_t>(got * info.channels), samples + done * info.channels);
+    done += got;
+  }
+  return done;
+}
+
+bool ReadWithLibsndfile(const std::filesystem::path& file, bool floats, std::vector<short>& samples) {
   SF_INFO info{};
   SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
   if (sound == nullptr) return false;
   samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-  const sf_count_t read = sf_readf_short(sound, samples.data(), info.frames);
+  const sf_count_t read = floats ? ReadFloatsAsShorts(sound, info, samples.data())
+                                 : sf_readf_short(sound, samples.data(), info.frames);
   sf_close(sound);
   return read == info.frames;
 }
 
-void BM_LoadAMinuteOfAudio(benchmark::State& state) {
+// Arguments: the kind's index and the minutes of sound.
+void BM_LoadAudio(benchmark::State& state) {
   const Kind& kind = kKinds[state.range(0)];
-  state.SetLabel(kind.name);
-  const std::filesystem::path file = TheBenchFiles().Of(kind);
+  const int minutes = static_cast<int>(state.range(1));
+  state.SetLabel(std::string(kind.name) + ", " + std::to_string(minutes) + " min");
+  const std::filesystem::path file = TheBenchFiles().Of(kind, minutes);
   if (file.empty()) {
     state.SkipWithError("sox missing");
     return;
   }
-  bench::BenchWorld world(std::size_t(32) << 20, 1 << 20);
+  // Room for the wave and the heap's own objects.
+  bench::BenchWorld world((std::size_t(12) << 20) * static_cast<std::size_t>(minutes) + (std::size_t(8) << 20),
+                          1 << 20);
+  // The file buffers the program takes at start-up.
+  bench::Must(InitFileBuffers(), "InitFileBuffers");
   char path[1024];
   HostToProgramPath(file.string().c_str(), path);
   std::vector<short> peerSamples;
+  std::vector<std::int16_t> oursFirst;  // what the untimed run loaded
   bool failed = false;
-  bench::TimePair(
-      state,
-      [&] {
-        Wave* wave = LoadAudioFile(world.project(), path, "bench", true);
-        if (wave == nullptr) {
-          failed = true;
-          return;
-        }
-        benchmark::DoNotOptimize(wave->Samples()[wave->dataSize - 1]);
-        DeleteWave(wave);
-      },
-      [&] {
-        failed |= !ReadWithLibsndfile(file, peerSamples);
-        benchmark::DoNotOptimize(peerSamples.data());
-      },
-      1e3, "ms");
-  if (failed) state.SkipWithError("a load failed");
+  const auto ours = [&] {
+    Wave* wave = LoadAudioFile(world.project(), path, "bench", true);
+    if (wave == nullptr) {
+      failed = true;
+      return;
+    }
+    const auto* samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
+    if (oursFirst.empty()) oursFirst.assign(samples, samples + wave->dataSize / 2);
+    benchmark::DoNotOptimize(wave->Samples()[wave->dataSize - 1]);
+    DeleteWave(wave);
+  };
+  const auto peer = [&] {
+    failed |= !ReadWithLibsndfile(file, kind.floats, peerSamples);
+    benchmark::DoNotOptimize(peerSamples.data());
+  };
+  const auto differs = [&]() -> std::string {
+    if (failed) return "a load failed";
+    if (oursFirst.size() != peerSamples.size()) return "the two loads hold different counts of samples";
+    return bench::DifferenceBeyond(oursFirst.data(), peerSamples.data(), oursFirst.size(), kind.tolerance);
+  };
+  if (bench::TimeComparedPair(state, ours, peer, differs, 1e3, "ms") && failed) state.SkipWithError("a load failed");
 }
-BENCHMARK(BM_LoadAMinuteOfAudio)->DenseRange(0, std::size(kKinds) - 1)->Iterations(10);
+BENCHMARK(BM_LoadAudio)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kKinds) - 1, 1), {1}})
+    ->Args({0, 10})
+    ->Args({3, 10})
+    ->Iterations(10);
 
 }  // namespace
 }  // namespace velto

@@ -7,7 +7,12 @@
 // - side by side with sox's effect of the same kind over the same noise:
 //   sox's time with the effect less its time without it (reading the file
 //   and writing nothing), per frame; ratio = ours / sox's (goal at or
-//   below 1.0);
+//   below 1.0). Each side is warmed first (our effect runs 200 blocks
+//   untimed, sox's time is the least of three runs). The two are effects of
+//   one kind, not one design, so their outputs are not compared; the
+//   reverbs are paired by equal work instead: on stereo noise sox's reverb
+//   runs 24 delay lines (eight combs and four all-passes a channel) against
+//   our 4, 9 or 12, so their ratio is of the time per delay line;
 // - the mixing desk's 24 strips, each carrying sound and two effects, as a
 //   share of the 256-frame period (goal under 15 %). A project holds 15
 //   plug-in instances, so the 48 inserts take turns over 15 instances: each
@@ -32,6 +37,7 @@
 #include "plugins/EffectCatalogue.h"
 #include "plugins/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
+#include "plugins/effects/ReverbNetwork.h"
 #include "realtime/mix/AudioPlugIns.h"
 
 namespace velto::bench {
@@ -179,13 +185,14 @@ struct SoxPair {
   const char* ours;
   const char* kind;
   const char* soxEffect;
+  std::int32_t soxLines = 0;  // a reverb's delay lines on stereo input; 0 for the other kinds
 };
 // sox's counterparts: its reverb (a damped comb and all-pass network, like
 // ours), a peaking equaliser, two-pole low- and high-pass biquads, its
 // overdrive and a one-tap echo with feedback.
 constexpr SoxPair kSoxPairs[] = {
-    {"Rvb1", "reverb", "reverb"},         {"Rvb2", "reverb", "reverb"},
-    {"Rvb3", "reverb", "reverb"},         {"MfEq", "equalizer", "equalizer 1000 1q 6"},
+    {"Rvb1", "reverb", "reverb", 24},     {"Rvb2", "reverb", "reverb", 24},
+    {"Rvb3", "reverb", "reverb", 24},     {"MfEq", "equalizer", "equalizer 1000 1q 6"},
     {"MfLp", "lowpass", "lowpass 2000"},  {"MfHp", "highpass", "highpass 500"},
     {"DstA", "overdrive", "overdrive 20"}, {"DstB", "overdrive", "overdrive 20"},
     {"EDly", "echo", "echo 0.8 0.9 250 0.5"},
@@ -208,7 +215,14 @@ void BM_AgainstSox(benchmark::State& state, SoxPair pair) {
   const double ours = OurNsPerFrame(CodeOf(pair.ours), nullptr);
   state.counters["ours_ns_per_frame"] = ours;
   state.counters["sox_ns_per_frame"] = soxNs;
-  state.counters["ratio"] = soxNs > 0 ? ours / soxNs : 0.0;
+  // Equal work: the time of one delay line against one of sox's.
+  const double ourShare = pair.soxLines > 0 ? 1.0 / WorkingLines(VariantOf(CodeOf(pair.ours))) : 1.0;
+  const double soxShare = pair.soxLines > 0 ? 1.0 / pair.soxLines : 1.0;
+  if (pair.soxLines > 0) {
+    state.counters["ours_ns_per_line"] = ours * ourShare;
+    state.counters["sox_ns_per_line"] = soxNs * soxShare;
+  }
+  state.counters["ratio"] = soxNs > 0 ? (ours * ourShare) / (soxNs * soxShare) : 0.0;
   state.SetLabel(std::string(pair.ours) + " against sox " + pair.kind);
 }
 

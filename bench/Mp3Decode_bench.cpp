@@ -3,13 +3,23 @@
 // The file is made once per run with sox and lame in a temporary folder; a
 // file named on the command line (Mp3Decode_bench [options] FILE.mp3) is
 // decoded the same way beside it.
+//
+// What makes the pairing fair: both decode at the stream's own rate and
+// channel count (libmpg123 is offered every rate, 16-bit, in the channels
+// of the first frame, so it converts no more than ours: only a stream that
+// changes its channel count is mixed, by both), libmpg123 with its own choice of the
+// fastest code for this processor; both run once untimed, and their PCM is
+// compared over the length both give (within 2 LSB: each rounds its own
+// floats; libmpg123 ends a frame or two earlier).
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchMust.h"
 #include "BenchFolder.h"
@@ -43,49 +53,77 @@ const BenchFile& TheBenchFile() {
   return file;
 }
 
-bool CountBytes(void* user, const std::uint8_t*, std::int32_t bytes) {
-  *static_cast<std::int64_t*>(user) += bytes;
+// What a decoder gave: its bytes, and its samples when asked to keep them.
+struct Pcm {
+  std::int64_t bytes = 0;
+  bool keep = false;
+  std::vector<std::int16_t> samples;
+
+  void Take(const void* data, std::size_t count) {
+    bytes += static_cast<std::int64_t>(count);
+    if (!keep) return;
+    const auto* first = static_cast<const std::int16_t*>(data);
+    samples.insert(samples.end(), first, first + count / 2);
+  }
+};
+
+bool TakeBlock(void* user, const std::uint8_t* data, std::int32_t bytes) {
+  static_cast<Pcm*>(user)->Take(data, static_cast<std::size_t>(bytes));
   return true;
 }
 
-std::int64_t DecodeOurs(const char* programPath) {
-  std::int64_t bytes = 0;
-  velto::bench::Must(Mp3Decode(programPath, CountBytes, &bytes), "Mp3Decode");
-  return bytes;
+void DecodeOurs(const char* programPath, Pcm& pcm) {
+  velto::bench::Must(Mp3Decode(programPath, TakeBlock, &pcm), "Mp3Decode");
 }
 
-// The same file decoded by libmpg123 into 16-bit samples, with its own choice
-// of the fastest code for this processor, as the mpg123 program decodes it.
-std::int64_t DecodeMpg123(const std::filesystem::path& file) {
+// The same file decoded by libmpg123 into 16-bit samples at the stream's own
+// rate, as the mpg123 program decodes it, in `channels` (those of the
+// stream's first frame, as ours gives them all through).
+void DecodeMpg123(const std::filesystem::path& file, int channels, Pcm& pcm) {
   mpg123_handle* handle = mpg123_new(nullptr, nullptr);
-  if (handle == nullptr) return 0;
-  std::int64_t bytes = 0;
+  if (handle == nullptr) return;
   mpg123_param(handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
   mpg123_format_none(handle);
-  mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  const long* rates = nullptr;
+  std::size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (std::size_t i = 0; i < rateCount; ++i) {
+    mpg123_format(handle, rates[i], channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  }
   if (mpg123_open(handle, file.string().c_str()) == MPG123_OK) {
     static unsigned char buffer[1 << 16];
     std::size_t done = 0;
     for (int status = MPG123_OK; status == MPG123_OK || status == MPG123_NEW_FORMAT;) {
       status = mpg123_read(handle, buffer, sizeof buffer, &done);
-      bytes += static_cast<std::int64_t>(done);
+      pcm.Take(buffer, done);
     }
     mpg123_close(handle);
   }
   mpg123_delete(handle);
-  return bytes;
 }
 
 // Processor time of both, one after the other in each iteration (goal: a
-// ratio at or below 1.2).
+// ratio at or below 0.9).
 void DecodeBoth(benchmark::State& state, const std::filesystem::path& file) {
   char path[1024];
   HostToProgramPath(file.string().c_str(), path);
-  std::int64_t ours = 0, peer = 0;
-  bench::TimePair(
-      state, [&] { ours = DecodeOurs(path); }, [&] { peer = DecodeMpg123(file); }, 1e3, "ms");
-  state.counters["pcm_MB"] = static_cast<double>(ours) / 1e6;
-  state.counters["peer_pcm_MB"] = static_cast<double>(peer) / 1e6;
+  std::int32_t channels = 2;
+  velto::bench::Must(Mp3GetInfo(path, nullptr, &channels, nullptr), "Mp3GetInfo");
+  Pcm ours, peer;
+  ours.keep = peer.keep = true;
+  const auto differs = [&] {
+    if (ours.samples.empty() || peer.samples.empty()) return std::string("a decoder gave nothing");
+    const std::size_t common = std::min(ours.samples.size(), peer.samples.size());
+    std::string why = bench::DifferenceBeyond(ours.samples.data(), peer.samples.data(), common, 2);
+    ours = Pcm{};
+    peer = Pcm{};
+    return why;
+  };
+  bench::TimeComparedPair(
+      state, [&] { ours.bytes = 0, DecodeOurs(path, ours); }, [&] { peer.bytes = 0, DecodeMpg123(file, channels, peer); },
+      differs, 1e3, "ms");
+  state.counters["pcm_MB"] = static_cast<double>(ours.bytes) / 1e6;
+  state.counters["peer_pcm_MB"] = static_cast<double>(peer.bytes) / 1e6;
 }
 
 void BM_Mp3DecodeNextToMpg123(benchmark::State& state) {
@@ -113,7 +151,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("BM_Mp3DecodeGivenFile/" + given.filename().string()).c_str(),
                                  [given](benchmark::State& state) { velto::DecodeBoth(state, given); })
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(4);
+        ->MinTime(2.0);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

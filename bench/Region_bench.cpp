@@ -1,10 +1,13 @@
 // Region speed against pixman's regions on the same rectangles: the union of
 // 1,000 random rectangles one by one, and union, intersection and subtraction
-// of two such regions.
+// of two such regions. What makes the pairings fair: both keep their regions
+// in the same banded form, so both run once untimed and must give the very
+// same rectangles in the same order before they are timed.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "PairTiming.h"
@@ -36,6 +39,30 @@ void PeerUnionOfRects(const std::vector<Rect>& rects, pixman_region32_t& region)
   }
 }
 
+// The rectangles of a region as top, left, bottom, right, band by band.
+std::vector<std::int32_t> BoxesOf(const Region& region) {
+  std::vector<std::int32_t> boxes;
+  region.ForEachNode([&](const RegionNode& node) { boxes.insert(boxes.end(), {node.y1, node.x1, node.y2, node.x2}); });
+  return boxes;
+}
+
+std::vector<std::int32_t> BoxesOf(pixman_region32_t& region) {
+  int count = 0;
+  const pixman_box32_t* box = pixman_region32_rectangles(&region, &count);
+  std::vector<std::int32_t> boxes;
+  for (int i = 0; i < count; ++i) boxes.insert(boxes.end(), {box[i].y1, box[i].x1, box[i].y2, box[i].x2});
+  return boxes;
+}
+
+// The first results of both sides, compared once both have run.
+struct FirstResults {
+  std::vector<std::int32_t> ours, peer;
+  std::string Differs() const {
+    if (ours.size() != peer.size()) return "the two regions hold different counts of rectangles";
+    return bench::DifferenceBeyond(ours.data(), peer.data(), ours.size(), 0);
+  }
+};
+
 void BM_UnionOfThousandRects(benchmark::State& state) {
   InitRegionPool(32000);
   const std::vector<Rect> rects = RandomRects(1000);
@@ -54,20 +81,24 @@ void BM_UnionOfThousandRectsVsPixman(benchmark::State& state) {
   InitRegionPool(32000);
   const std::vector<Rect> rects = RandomRects(1000);
   std::int64_t nodes = 0, peerNodes = 0;
-  bench::TimePair(
+  FirstResults first;
+  bench::TimeComparedPair(
       state,
       [&] {
         Region region;
         if (!UnionOfRects(rects, region)) state.SkipWithError("region pool exhausted");
         nodes = region.Count();
+        if (first.ours.empty()) first.ours = BoxesOf(region);
       },
       [&] {
         pixman_region32_t region;
         pixman_region32_init(&region);
         PeerUnionOfRects(rects, region);
         peerNodes = pixman_region32_n_rects(&region);
+        if (first.peer.empty()) first.peer = BoxesOf(region);
         pixman_region32_fini(&region);
-      });
+      },
+      [&] { return first.Differs(); });
   state.counters["rectangles"] = static_cast<double>(nodes);
   state.counters["peer_rectangles"] = static_cast<double>(peerNodes);
 }
@@ -87,20 +118,24 @@ void CombineVsPixman(benchmark::State& state, Ours ours, Peer peer) {
   PeerUnionOfRects(RandomRects(1000, 1), peerA);
   PeerUnionOfRects(RandomRects(1000, 2), peerB);
   std::int64_t nodes = 0, peerNodes = 0;
-  bench::TimePair(
+  FirstResults first;
+  bench::TimeComparedPair(
       state,
       [&] {
         Region result;
         if (!ours(a, b, result)) state.SkipWithError("region pool exhausted");
         nodes = result.Count();
+        if (first.ours.empty()) first.ours = BoxesOf(result);
       },
       [&] {
         pixman_region32_t result;
         pixman_region32_init(&result);
         peer(&result, &peerA, &peerB);
         peerNodes = pixman_region32_n_rects(&result);
+        if (first.peer.empty()) first.peer = BoxesOf(result);
         pixman_region32_fini(&result);
-      });
+      },
+      [&] { return first.Differs(); });
   state.counters["rectangles"] = static_cast<double>(nodes);
   state.counters["peer_rectangles"] = static_cast<double>(peerNodes);
   pixman_region32_fini(&peerA);

@@ -22,6 +22,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/StartUp.h"
 #include "shell/panel/ControlPanel.h"
+#include "shell/ShellSettings.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/setup/Skins.h"
 
@@ -57,7 +58,10 @@ void (*programPump)() = nullptr;
 void PumpAndSwitch() {
   programPump();
   Switches& switches = TheSwitches();
-  if (switches.done || !velto::TheControlPanel().built) return;
+  // The panel stands before the main loop runs, while the song still loads:
+  // a quit from there would close the windows the main loop has not opened
+  // yet, and the loop would then wait for a user forever.
+  if (switches.done || !velto::TheControlPanel().built || velto::RegularShutdown != velto::kShutdownRunning) return;
   switches.done = true;
   for (int i = 0; i < kSwitchPairs && !switches.failed; ++i) {
     switches.milliseconds.push_back(TimedSwitch("Light"));

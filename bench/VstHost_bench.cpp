@@ -79,18 +79,32 @@ void BM_HostAgainstDirect(benchmark::State& state) {
   float* inputs[2] = {block.left.data(), block.right.data()};
   float* outputs[2] = {block.outLeft.data(), block.outRight.data()};
   constexpr int kBlocksPerTurn = 64;
-  TimePair(
+  // Both drive the same instance, the input a constant level: once its
+  // envelope has settled, a block through the host and one called directly
+  // come out alike (within 1e-5, the settling left).
+  std::vector<float> hostLeft, hostRight;
+  const auto differs = [&] {
+    std::vector<float> direct(block.outLeft);
+    direct.insert(direct.end(), block.outRight.begin(), block.outRight.end());
+    return DifferenceBeyond(hostLeft.data(), direct.data(), direct.size(), 1e-5);
+  };
+  TimeComparedPair(
       state,
       [&] {
         for (int i = 0; i < kBlocksPerTurn; ++i) {
           ProcessEffect(*instance, block.In(), block.Out(), kFrames);
+        }
+        if (hostLeft.empty()) {
+          hostLeft = block.outLeft;
+          hostLeft.insert(hostLeft.end(), block.outRight.begin(), block.outRight.end());
         }
         benchmark::DoNotOptimize(block.outLeft.data());
       },
       [&] {
         for (int i = 0; i < kBlocksPerTurn; ++i) effect->processReplacing(effect, inputs, outputs, kFrames);
         benchmark::DoNotOptimize(block.outLeft.data());
-      });
+      },
+      differs);
 }
 BENCHMARK(BM_HostAgainstDirect)->Arg(1)->Arg(0);
 

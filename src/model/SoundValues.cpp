@@ -20,7 +20,12 @@ RatioTable BuildRatioTable() {
 
 OctaveSteps BuildOctaveSteps() {
   OctaveSteps built{};
-  for (std::size_t i = 0; i < built.size(); ++i) built[i] = std::exp2(static_cast<double>(i) / kStepsPerOctave);
+  constexpr int kIntoExponent = 52 - kStepBits;
+  const std::uint64_t shiftBits = std::bit_cast<std::uint64_t>(kRoundShift) << kIntoExponent;
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    const auto power = std::bit_cast<std::uint64_t>(std::exp2(static_cast<double>(i) / kStepsPerOctave));
+    built[i] = power - (std::uint64_t{i} << kIntoExponent) - shiftBits;
+  }
   return built;
 }
 

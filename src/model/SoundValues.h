@@ -25,34 +25,47 @@ using RatioTable = std::array<std::uint32_t, kMostCents - kLeastCents + 1>;
 extern const RatioTable kRatios;
 std::uint32_t ComputeRatio(std::int32_t cents);
 
-// Gains as powers of two: 2^(i / 2048) for the steps of one octave (16 KB,
-// kept in the cache by a rendering sampler), and the octaves themselves put
-// straight into a double's exponent. The rest of a step, below 1/4096
-// octave, takes a short series, so a gain costs a few multiplications
-// instead of a call of exp.
-inline constexpr int kStepBits = 11;
+// Gains as powers of two, 2^(t / 512) for t steps of 1/512 octave: the
+// nearest whole step from a table of one octave's steps (4 KB, kept in the
+// cache by a rendering sampler), its octaves added straight into the
+// double's exponent, and the rest of a step, under 1/1024 octave, from a
+// cubic. No division, no call of exp, one branch taken only past a
+// thousand octaves.
+inline constexpr int kStepBits = 9;
 inline constexpr std::int64_t kStepsPerOctave = std::int64_t{1} << kStepBits;
-using OctaveSteps = std::array<double, kStepsPerOctave>;
+// Adding 1.5 x 2^52 to a step count leaves the nearest whole step in the
+// low bits of the sum.
+inline constexpr double kRoundShift = 0x1.8p52;
+// Per step i of an octave, the bits of 2^(i / 512) less what the sum's bits
+// bring along once shifted into the exponent (the step i itself and the
+// round shift): adding the shifted sum to the entry leaves 2^(i / 512) with
+// the step's whole octaves in its exponent.
+using OctaveSteps = std::array<std::uint64_t, kStepsPerOctave>;
 extern const OctaveSteps kOctaveSteps;
 // Octaves whose power of two is a normal double; beyond (and NaN) exp2 answers.
-inline constexpr double kMostOctaves = 1000.0;
+inline constexpr std::int64_t kMostSteps = 1000 * kStepsPerOctave;
 double Exp2(double octaves);
 
 // 2^(t / kStepsPerOctave).
 inline double PowerOfTwoInSteps(double t) {
-  constexpr double kMostSteps = kMostOctaves * kStepsPerOctave;
-  if (!(std::abs(t) < kMostSteps)) return Exp2(t / kStepsPerOctave);
-  // Adding 1.5 × 2^52 leaves the nearest whole step in the low bits.
-  constexpr double kRoundShift = 0x1.8p52;
   const double shifted = t + kRoundShift;
-  const std::int64_t step = std::bit_cast<std::int64_t>(shifted) - std::bit_cast<std::int64_t>(kRoundShift);
-  const double x = (t - (shifted - kRoundShift)) * (std::numbers::ln2 / kStepsPerOctave);  // |x| < 0.00017
-  const double rest = 1.0 + x * (1.0 + x * (1.0 / 2 + x * (1.0 / 6)));
-  // The whole octaves go into the exponent of the step's power of two
-  // (rounding down for negative steps too).
-  const std::uint64_t octave = static_cast<std::uint64_t>(step >> kStepBits) << 52;
-  const auto power = std::bit_cast<std::uint64_t>(kOctaveSteps[static_cast<std::size_t>(step & (kStepsPerOctave - 1))]);
-  return std::bit_cast<double>(power + octave) * rest;
+  const auto bits = std::bit_cast<std::uint64_t>(shifted);
+  // Read as a whole number, the sum's bits hold the step; a t past 2^51
+  // steps, infinite or NaN leaves bits far outside the range as well.
+  const std::uint64_t step = bits - std::bit_cast<std::uint64_t>(kRoundShift);
+  if (step + static_cast<std::uint64_t>(kMostSteps) > static_cast<std::uint64_t>(2 * kMostSteps)) [[unlikely]] {
+    return Exp2(t / kStepsPerOctave);
+  }
+  const double rest = t - (shifted - kRoundShift);  // |rest| <= 1/2 step
+  // e^(a x) for a = ln 2 / 512: the Taylor cubic with its square term raised
+  // so that its error is spread over the half step (1.5e-15 at most), while
+  // a rest of 0, as at 0 dB, still gives exactly 1.
+  constexpr double a = std::numbers::ln2 / kStepsPerOctave;
+  constexpr double kSquare = a * a / 2 + (std::numbers::sqrt2 - 1) / 12 * (a * a / 4) * (a * a);
+  // In two halves that the processor works on side by side.
+  const double fraction = (1.0 + a * rest) + (rest * rest) * (kSquare + rest * (a * a * a / 6));
+  const std::uint64_t power = kOctaveSteps[bits & (kStepsPerOctave - 1)] + (bits << (52 - kStepBits));
+  return std::bit_cast<double>(power) * fraction;
 }
 
 }  // namespace sound_values
@@ -69,8 +82,9 @@ inline std::uint32_t CentsToRatio(std::int32_t cents) {
 // from CentsToRatio(k). A ratio of 0 counts as the smallest, 1.
 std::int32_t RatioToCents(std::uint32_t ratio);
 
-// 10^(dB / 20), as 2^(dB × log2(10) / 20); within 1e-14 of the exact value,
-// relatively, from -400 to 400 dB.
+// 10^(dB / 20), as 2^(dB × log2(10) / 20); within 5e-15 of the exact value,
+// relatively, wherever the gain is a normal double (about -6000..6000 dB);
+// exactly 1 at 0 dB, 0 at -inf and below, inf above, NaN for NaN.
 inline double DbToGain(double decibels) {
   constexpr double kStepsPerDecibel = std::numbers::ln10 / std::numbers::ln2 / 20.0 * sound_values::kStepsPerOctave;
   return sound_values::PowerOfTwoInSteps(decibels * kStepsPerDecibel);

@@ -187,7 +187,11 @@ bool ProcessEffectFrame(AudioPlugIn& plugIn, StereoSample in, StereoSample& out)
 WetDryGains ComputeWetDryGains(const EffectInstance& instance) {
   const float wetDry = LoadShared(instance.common.wetDry);
   const float balance = LoadShared(instance.common.balance);
-  const float gain = FaderValueGain(LoadShared(instance.common.gain));
+  const float fader = LoadShared(instance.common.gain);
+  // The usual setting, all wet at unity in the centre, runs with every
+  // block: its gains are known without the fader table.
+  if (wetDry == 1.0f && balance == 0.5f && fader == kUnityFader) return {0.0f, 0.0f, 1.0f, 1.0f};
+  const float gain = FaderValueGain(fader);
   const float dry = (1.0f - wetDry) * gain;
   WetDryGains gains{dry, dry, wetDry * gain, wetDry * gain};
   if (balance < 0.5f) {

@@ -224,6 +224,31 @@ TEST_F(AudioFiles, FormatsAWaveCannotHoldAreRefusedSayingWhy) {
   EXPECT_EQ(CountWaves(), 0);
 }
 
+// An MP3 that holds no stream is refused naming the file; one with a frame
+// that cannot be decoded comes in without it, and the user is told.
+TEST_F(AudioFiles, MpegFilesThatCannotBeDecodedWhollyAreNamed) {
+  WriteBytesTo(HostPathOf("noise.mp3"), std::vector<std::uint8_t>(6000, 0x5A));
+  EXPECT_EQ(Load("noise.mp3"), nullptr);
+  EXPECT_TRUE(WasShown("Couldn't load that audiofile ... 'noise.mp3': it holds no MPEG audio this program reads"));
+  if (!HaveTool("sox") || !HaveTool("lame")) GTEST_SKIP() << "sox or lame is not installed";
+  const auto wav = HostPathOf("in.wav");
+  const auto mp3 = HostPathOf("in.mp3");
+  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 1 -b 16 " + Quoted(wav) + " synth 0.5 sine 440 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("lame --quiet -t -b 128 -m m " + Quoted(wav) + " " + Quoted(mp3)));
+  // Free format, and a frame followed by more bytes than any frame holds.
+  std::vector<std::uint8_t> bytes = AsFreeFormat(ReadBytes(mp3), 128, 44100);
+  const std::vector<std::size_t> starts = Mpeg1FrameStarts(bytes, 128, 44100);
+  ASSERT_GT(starts.size(), 10u);
+  bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(starts[6]), 5000, 0x11);
+  WriteBytesTo(HostPathOf("gap.mp3"), bytes);
+  Shown().clear();
+  const Wave* wave = Load("gap.mp3");
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(wave->dataSize, static_cast<std::int32_t>((starts.size() - 1) * 1152 * 2));
+  EXPECT_TRUE(WasShown("'gap.mp3': frames that could not be decoded are left out (1)"))
+      << (Shown().empty() ? "nothing shown" : Shown().front());
+}
+
 // A-law and mu-law (in WAVE and AIFF-C) and big-endian RIFX files decode
 // to what sox makes of them (sox and libsndfile expand G.711 alike).
 TEST_F(AudioFiles, CompandedAndBigEndianWaveFilesDecodeAsSoxReadsThem) {

@@ -25,11 +25,10 @@ class Mp3Import : public ModelTest {
     ASSERT_TRUE(RunTool("sox -n -r 32000 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 vol 0.5 2>/dev/null"));
     ASSERT_TRUE(RunTool("lame --quiet -t -b 96 -m j '" + wav.string() + "' '" + mp3_.string() + "'"));
     HostToProgramPath(mp3_.string().c_str(), path_);
-    // What the wave must hold comes from the reference decoder; ours adds
-    // one unit at the end, the last granule's tail.
+    // What the wave must hold comes from the reference decoder.
     reference_ = DecodeReference(mp3_);
     ASSERT_FALSE(reference_.empty());
-    decodedBytes_ = static_cast<std::int32_t>((reference_.size() + 2 * 1152) * 2);
+    decodedBytes_ = static_cast<std::int32_t>(reference_.size() * 2);
   }
   // The largest difference between the wave's first samples and the reference's.
   static int LargestDifference(const Wave* wave, const std::vector<std::int16_t>& reference) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <random>
 
 #include "files/Mp3Oracle.h"
@@ -227,7 +228,7 @@ TEST_P(RandomFrames, DecodeAsTheReferenceDecoderDoes) {
   const FrameFormat& f = GetParam();
   std::mt19937 random(1234);
   BitWriter out;
-  const int frames = f.layer == 1 ? 60 : 20;
+  const int frames = f.layer == 1 ? 61 : 20;
   for (int i = 0; i < frames; ++i) {
     if (f.layer == 1) PutLayer1Frame(out, f, random);
     else PutLayer2Frame(out, f, random);
@@ -241,8 +242,9 @@ TEST_P(RandomFrames, DecodeAsTheReferenceDecoderDoes) {
   ASSERT_FALSE(reference.empty());
   EXPECT_EQ(rate, f.sampleRate);
   EXPECT_EQ(channels, f.mode == 3 ? 1 : 2);
-  // One more unit follows the last frame: silence.
-  ASSERT_EQ(ours.size(), reference.size() + static_cast<std::size_t>(1152 * channels));
+  // As long as the reference's, also where layer I's three-frame units end
+  // after one frame or two.
+  ASSERT_EQ(ours.size(), reference.size());
   EXPECT_GT(RmsDb(reference), -40.0);  // the frames carry real signal
   EXPECT_LT(RmsDifferenceDb(ours, reference, reference.size()), -90.0) << "level " << RmsDb(reference);
 }
@@ -278,12 +280,45 @@ TEST_P(Twolame, LayerTwoFilesMatchTheReferenceDecoder) {
   const std::vector<std::int16_t> ours = DecodeOurs(mp2);
   const std::vector<std::int16_t> reference = DecodeReference(mp2);
   ASSERT_FALSE(reference.empty());
-  ASSERT_EQ(ours.size(), reference.size() + static_cast<std::size_t>(1152 * c.channels));
+  ASSERT_EQ(ours.size(), reference.size());
   EXPECT_LT(RmsDifferenceDb(ours, reference, reference.size()), -90.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoded, Twolame, ::testing::ValuesIn(kTwolameCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Free format at rates beyond those the standard allows a layer II channel
+// (mono above 192 kbit/s, two channels above 384). At 44.1 kHz the reference
+// decoder turns such files into full-scale noise; ours decodes the encoded
+// signal, every frame of it. The sweep comes back a fixed 481 samples late.
+TEST(Layer2FreeFormat, RatesBeyondTheStandardDecodeToTheirSignal) {
+  if (!HaveTool("twolame") || !HaveTool("sox") || !HaveTool("mpg123")) GTEST_SKIP() << "tools missing";
+  constexpr int kDelay = 481;
+  struct Case {
+    const char* options;
+    int channels;
+  };
+  for (const auto [options, channels] : {Case{"-b 400 -m m", 1}, Case{"-b 448 -m s", 2}}) {
+    TempFolder folder;
+    const auto wav = folder.path() / "in.wav";
+    const auto raw = folder.path() / "in.raw";
+    const auto mp2 = folder.path() / "in.mp2";
+    const std::string make = "sox -n -r 44100 -c " + std::to_string(channels) + " -b 16 '";
+    ASSERT_TRUE(RunTool(make + wav.string() + "' synth 2 sine 300-5000 vol 0.5 2>/dev/null"));
+    ASSERT_TRUE(RunTool(make + raw.string() + "' synth 2 sine 300-5000 vol 0.5 2>/dev/null"));
+    ASSERT_TRUE(RunTool(std::string("twolame --quiet --freeformat ") + options + " '" + wav.string() + "' '" +
+                        mp2.string() + "'"));
+    const std::vector<std::uint8_t> bytes = ReadBytes(raw);
+    std::vector<std::int16_t> source(bytes.size() / 2);
+    std::memcpy(source.data(), bytes.data(), source.size() * 2);
+    const std::vector<std::int16_t> ours = DecodeOurs(mp2);
+    EXPECT_EQ(ours.size(), DecodeReference(mp2).size()) << options;
+    const auto lag = static_cast<std::size_t>(kDelay * channels);
+    ASSERT_GT(ours.size(), source.size() / 2 + lag) << options;
+    const std::vector<std::int16_t> late(ours.begin() + static_cast<std::ptrdiff_t>(lag), ours.end());
+    EXPECT_LT(RmsDifferenceDb(late, source, source.size() / 2), -60.0) << options;
+  }
+}
 
 }  // namespace
 }  // namespace velto::test

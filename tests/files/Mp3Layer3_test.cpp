@@ -34,6 +34,10 @@ constexpr EncodeCase kCases[] = {
     {"crc_protected_mono", "sine 300-3000", 22050, 1, "-b 32 -m m -p"},
     {"info_frame_vbr", "sine 200-5000 sine 330", 44100, 2, "-V 4 -m j", true},
     {"info_frame_mpeg2", "sine 440", 24000, 1, "-b 48 -m m", true},
+    // Free format with frames longer than 2 KB: 2,304 bytes (and a square
+    // wave near full scale, so big scale factors), and 2,880 bytes.
+    {"free_mpeg25_256", "square 300", 8000, 1, "--freeformat -b 256", true},
+    {"free_mpeg1_640", "whitenoise", 32000, 2, "--freeformat -b 640", true},
 };
 
 class Layer3Accuracy : public ::testing::TestWithParam<EncodeCase> {};
@@ -55,13 +59,9 @@ TEST_P(Layer3Accuracy, MatchesTheReferenceDecoder) {
   const std::vector<std::int16_t> reference = DecodeReference(mp3);
   ASSERT_FALSE(reference.empty());
   EXPECT_EQ(rate, c.rate);
-  // Our decoder adds one unit at the end, holding the last granule's
-  // overlap tail. A unit of the lower rates is two frames: after an odd
-  // number of frames the tail shares the last unit and one silent unit follows.
-  const std::size_t unit = static_cast<std::size_t>(1152 * channels);
-  const std::size_t extra = ours.size() - reference.size();
-  if (c.rate >= 32000) EXPECT_EQ(extra, unit);
-  else EXPECT_TRUE(extra == unit || extra == unit + unit / 2) << extra;
+  // As long as the reference's, also where the lower rates' two-frame units
+  // end after an odd number of frames.
+  EXPECT_EQ(ours.size(), reference.size());
   const std::size_t common = std::min(ours.size(), reference.size());
   EXPECT_LT(RmsDifferenceDb(ours, reference, common), -90.0)
       << "reference level " << RmsDb(reference) << " dB";

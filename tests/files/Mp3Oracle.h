@@ -66,6 +66,22 @@ inline std::vector<std::int16_t> DecodeReference(const std::filesystem::path& pa
   return samples;
 }
 
+// The frame starts of an MPEG-1 layer III stream of one bit rate.
+inline std::vector<std::size_t> Mpeg1FrameStarts(const std::vector<std::uint8_t>& stream, int kbps, int rate) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at + 4 <= stream.size();) {
+    starts.push_back(at);
+    at += static_cast<std::size_t>(144000 * kbps / rate + ((stream[at + 2] >> 1) & 1));
+  }
+  return starts;
+}
+
+// The stream in free format: every frame's bit rate index 0.
+inline std::vector<std::uint8_t> AsFreeFormat(std::vector<std::uint8_t> stream, int kbps, int rate) {
+  for (const std::size_t at : Mpeg1FrameStarts(stream, kbps, rate)) stream[at + 2] &= 0x0F;
+  return stream;
+}
+
 inline double RmsDifferenceDb(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b,
                        std::size_t count) {
   double sum = 0;

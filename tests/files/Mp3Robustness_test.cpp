@@ -41,14 +41,7 @@ class Mp3Damage : public ::testing::Test {
     return programPath;
   }
   // Offsets of the frame headers of the clean file (all 417 or 418 bytes long).
-  std::vector<std::size_t> FrameStarts() const {
-    std::vector<std::size_t> starts;
-    for (std::size_t at = 0; at + 4 <= clean_.size();) {
-      starts.push_back(at);
-      at += 144 * 128000 / 44100 + ((clean_[at + 2] >> 1) & 1);
-    }
-    return starts;
-  }
+  std::vector<std::size_t> FrameStarts() const { return Mpeg1FrameStarts(clean_, 128, 44100); }
   TempFolder folder_;
   Bytes clean_;
   std::vector<std::int16_t> reference_;
@@ -148,6 +141,61 @@ TEST_F(Mp3Damage, FreeFormatAndOffsetStartsDecode) {
   }
 }
 
+// Free-format files of two rates one after the other: the second file's
+// frames are measured again where the first's length no longer leads to a
+// header, instead of being read at that length (which makes noise of them).
+TEST_F(Mp3Damage, FreeFormatFilesOfTwoRatesJoinedBothDecode) {
+  const auto wav = folder_.path() / "second.wav";
+  const auto faster = folder_.path() / "faster.mp3";
+  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 300 sine 900 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("lame --quiet -t -b 192 -m j '" + wav.string() + "' '" + faster.string() + "'"));
+  const Bytes second = AsFreeFormat(ReadBytes(faster), 192, 44100);
+  Bytes both = AsFreeFormat(clean_, 128, 44100);
+  both.insert(both.end(), second.begin(), second.end());
+  const std::vector<std::int16_t> alone = DecodeOurs(faster);
+  const std::vector<std::int16_t> joined = DecodeBytes(both);
+  ASSERT_EQ(joined.size(), reference_.size() + alone.size());
+  EXPECT_TRUE(std::equal(reference_.begin(), reference_.end(), joined.begin()));
+  // After its first unit (the filterbanks still ring with the first file).
+  const auto secondStart = static_cast<std::ptrdiff_t>(reference_.size() + 2304);
+  const std::vector<std::int16_t> rest(joined.begin() + secondStart, joined.end());
+  const std::vector<std::int16_t> expected(alone.begin() + 2304, alone.end());
+  EXPECT_LT(RmsDifferenceDb(rest, expected, expected.size()), -90.0);
+}
+
+// A free-format frame whose length cannot be measured (no header within
+// reach after it) is left out and counted; the frames after it that need its
+// data are silent, not noise, and the rest decodes.
+// A lost frame: one whose header is damaged, and in free format one whose
+// length cannot be measured (no header within reach after it; such a frame
+// is counted). The frames after it whose data lay in the lost frame are
+// silent, not noise, and the rest decodes.
+TEST_F(Mp3Damage, AFrameLostInTheStreamLeavesNoNoise) {
+  const std::vector<std::size_t> starts = FrameStarts();
+  Bytes damagedHeader = clean_;
+  damagedHeader[starts[20] + 1] = 0x00;
+  Bytes unmeasurable = AsFreeFormat(clean_, 128, 44100);
+  unmeasurable.insert(unmeasurable.begin() + static_cast<std::ptrdiff_t>(starts[21]), 5000, 0x11);
+  const auto loudest = [](const std::vector<std::int16_t>& samples) {
+    int peak = 0;
+    for (const std::int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return peak;
+  };
+  for (const auto& [bytes, counted] : {std::pair{damagedHeader, 0}, std::pair{unmeasurable, 1}}) {
+    WriteBytes(DamagedPath(), bytes);
+    std::vector<std::int16_t> samples;
+    std::int32_t passedOver = -1;
+    EXPECT_EQ(Mp3Decode(DamagedProgramPath().c_str(), CollectSamples, &samples, &passedOver), Outcome::Done);
+    EXPECT_EQ(passedOver, counted);
+    ASSERT_EQ(samples.size(), reference_.size() - 2304) << counted;
+    EXPECT_TRUE(std::equal(reference_.begin(), reference_.begin() + 2304 * 20, samples.begin()));
+    EXPECT_LE(loudest(samples), loudest(reference_) * 11 / 10) << counted;
+    const std::vector<std::int16_t> tail(samples.end() - 2304 * 10, samples.end());
+    const std::vector<std::int16_t> expected(reference_.end() - 2304 * 10, reference_.end());
+    EXPECT_LT(RmsDifferenceDb(tail, expected, expected.size()), -90.0) << counted;
+  }
+}
+
 TEST_F(Mp3Damage, ASingleFrameBeforeATagDecodes) {
   const std::vector<std::size_t> starts = FrameStarts();
   Bytes single(clean_.begin(), clean_.begin() + static_cast<std::ptrdiff_t>(starts[1]));
@@ -184,9 +232,10 @@ TEST_F(Mp3Damage, TwoFilesOfDifferentModesOneAfterTheOtherBothDecode) {
   const std::vector<std::int16_t> joined = DecodeBytes(both, &known);
   EXPECT_EQ(known, Outcome::Done);
   ASSERT_GT(firstBytes, 0u);
-  // Every unit of both files; the second file's Info frame adds no audio.
-  ASSERT_EQ(joined.size(), first.size() + alone.size() / 2);
-  const std::size_t offset = first.size();
+  // Every frame of both files; the second file's Info frame in between
+  // plays as one frame of silence, as the reference decoder plays it.
+  ASSERT_EQ(joined.size(), first.size() + 1152 + alone.size() / 2);
+  const std::size_t offset = first.size() + 1152;
   EXPECT_TRUE(std::equal(first.begin(), first.end(), joined.begin())) << "the first file decodes as it does alone";
   int largest = 0;
   std::size_t worst = 0;

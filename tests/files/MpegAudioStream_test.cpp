@@ -127,9 +127,9 @@ TEST_F(DecoderStream, SeekingToTheStartPassesOverWhatIsNotAudio) {
   WriteBytes(folder_.path() / "lead.mp3", bytes);
   ASSERT_EQ(Open("lead.mp3"), Outcome::Done);
   const std::vector<std::int16_t> whole = ReadAll16();
-  // As long as the reference decoder's output, plus our last unit's tail.
+  // As long as the reference decoder's output.
   if (HaveTool("mpg123")) {
-    EXPECT_EQ(whole.size(), DecodeReference(tagged).size() + 2304);
+    EXPECT_EQ(whole.size(), DecodeReference(tagged).size());
   }
   EXPECT_EQ(decoder_->Seek(0), 0);
   std::vector<std::int16_t> again(2304 * 3);
@@ -148,7 +148,7 @@ TEST_F(DecoderStream, AnInfoFrameBehindACheckWordIsPassedOver) {
   ASSERT_EQ(Open("checked.mp3"), Outcome::Done);
   const std::vector<std::int16_t> whole = ReadAll16();
   const std::vector<std::int16_t> reference = DecodeReference(checked);
-  EXPECT_EQ(whole.size(), reference.size() + 2304);
+  EXPECT_EQ(whole.size(), reference.size());
   // The sound starts where the reference's does, not a frame of silence later.
   ASSERT_GE(whole.size(), 4608u);
   ASSERT_GE(reference.size(), 4608u);
@@ -172,9 +172,42 @@ TEST_F(DecoderStream, ASequentialSourcePassesOverTagsAndLeadingBytes) {
   ASSERT_EQ(decoder_->Open(&source, &rate_, &stereo_, true, 0, 0), Outcome::Done);
   EXPECT_EQ(rate_, 44100);
   const std::vector<std::int16_t> read = ReadAll16();
-  ASSERT_GE(read.size(), plain.size() - 2304);
-  EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + std::ptrdiff_t(plain.size() - 2304), read.begin()));
+  EXPECT_EQ(read, plain);
   decoder_.reset();
+}
+
+// A unit of the lower rates is two frames. A stream of an odd number of
+// them ends half-way through its last unit, for reads and seeks alike.
+TEST_F(DecoderStream, AStreamEndsWithItsLastFrameInsideAUnit) {
+  Make("low.mp3", 1, "sine 700", "-b 32 -m m --resample 22.05");
+  std::vector<std::uint8_t> bytes = ReadBytes(folder_.path() / "low.mp3");
+  // Cut after an odd number of frames (MPEG-2 layer III: 72000 x kbit/s / rate bytes).
+  std::size_t at = 0;
+  for (int frame = 0; frame < 25; ++frame) at += 72000 * 32 / 22050 + ((bytes[at + 2] >> 1) & 1);
+  ASSERT_LE(at, bytes.size());
+  bytes.resize(at);
+  WriteBytes(folder_.path() / "odd.mp3", bytes);
+  ASSERT_EQ(Open("odd.mp3"), Outcome::Done);
+  EXPECT_EQ(rate_, 22050);
+  const std::vector<std::int16_t> whole = ReadAll16();
+  ASSERT_EQ(whole.size(), 25u * 576);
+  if (HaveTool("mpg123")) {
+    const std::vector<std::int16_t> reference = DecodeReference(folder_.path() / "odd.mp3");
+    ASSERT_EQ(reference.size(), whole.size());
+    EXPECT_LT(RmsDifferenceDb(whole, reference, whole.size()), -90.0);
+  }
+  EXPECT_EQ(decoder_->Ctrl(StreamCtrl::kAtEnd), 1);
+  // Into the last half unit: its samples up to the end, then nothing.
+  const auto end = static_cast<std::int32_t>(whole.size() * 2);
+  ASSERT_EQ(decoder_->Seek(end - 200), end - 200);
+  std::vector<std::int16_t> tail(500);
+  ASSERT_EQ(decoder_->Read(tail.data(), 1000), 200);
+  EXPECT_LT(RmsDifferenceDb(std::vector<std::int16_t>(tail.begin(), tail.begin() + 100),
+                            std::vector<std::int16_t>(whole.end() - 100, whole.end()), 100),
+            -90.0);
+  // Past the end: the end.
+  EXPECT_EQ(decoder_->Seek(end + 300), end);
+  EXPECT_EQ(decoder_->Read(tail.data(), 1000), 0);
 }
 
 TEST_F(DecoderStream, SeekingIntoTheMiddleMatchesAStraightRead) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "files/mp3/Mp3Decode.h"
 
@@ -63,8 +64,12 @@ TEST_P(MpegCompliance, DecodesToFullAccuracy) {
   EXPECT_TRUE(std::all_of(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(silent),
                           [](std::int16_t v) { return v == 0; }));
   ours.erase(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(silent));
-  // Every frame of the stream is decoded (ours adds the last unit's tail).
-  ASSERT_GE(ours.size(), c.paddedReference ? SignalEnd(reference) : reference.size());
+  // Every frame of the stream is decoded. (The layer I and II references go
+  // on after the last frame with what the filterbank still holds, under 512
+  // samples; ours stops with the last frame, as the reference decoder of the
+  // other tests does.)
+  const std::size_t signal = c.paddedReference ? SignalEnd(reference) : reference.size();
+  ASSERT_GT(ours.size() + static_cast<std::size_t>(512 * channels), signal);
   const Accuracy accuracy = CompareWithReference(ours, reference, std::min(ours.size(), reference.size()));
   EXPECT_TRUE(accuracy.FullAccuracy()) << "RMS " << accuracy.rmsLsb << " steps, largest difference "
                                        << accuracy.largest << " at sample " << accuracy.at;
@@ -114,26 +119,22 @@ TEST_F(ComplianceStreams, FramesChangingTheirChannelModeDecodeToFullAccuracy) {
                                        << accuracy.largest << " at sample " << accuracy.at;
 
   // The import keeps the first frame's single channel: the two-channel
-  // frames come as the mean of their channels, and none is lost.
+  // frames come as the mean of their channels, and none is lost. The frames
+  // where the channels change are held to the same accuracy as the rest.
   int channels = 0;
   const std::vector<std::int16_t> imported = DecodeOurs(folder_ / "l3-he_mode.bit", &channels);
   EXPECT_EQ(channels, 1);
   ASSERT_GE(imported.size(), frameChannels.size() * 1152);
-  int largest = 0;
+  double largest = 0;
   std::size_t worst = 0;
   for (std::size_t i = 0; i < expected.size() / 2; ++i) {
-    // Where the frames change their channels, the filterbank's memory of
-    // the one channel carries into both; the reference starts the second
-    // from silence. The first granule after a change differs for that.
-    const std::size_t frame = i / 1152;
-    if (frame > 0 && frameChannels[frame] != frameChannels[frame - 1] && i % 1152 < 576) continue;
-    const int mean = (expected[2 * i] + expected[2 * i + 1]) / 2;
+    const double mean = (expected[2 * i] + expected[2 * i + 1]) / 2.0;
     if (std::abs(imported[i] - mean) > largest) {
       largest = std::abs(imported[i] - mean);
       worst = i;
     }
   }
-  EXPECT_LE(largest, 2) << "at frame " << worst / 1152 << " sample " << worst % 1152;
+  EXPECT_LE(largest, 1.0) << "at frame " << worst / 1152 << " sample " << worst % 1152;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,38 @@ TEST_P(FileObjectDiskTest, ShortReadDeliversWhatThereIsAndStopsAtTheEnd) {
   EXPECT_EQ(out[2], 3);
   EXPECT_EQ(file.Tell(), 3);
   EXPECT_TRUE(file.AtEnd());
+  EXPECT_EQ(file.Close(), Outcome::Done);
+}
+
+// Reads longer than the buffer, between small ones and after seeks back into
+// what was read, give the file's bytes in order and keep the position; one
+// running past the end delivers what there is and stops there.
+TEST_P(FileObjectDiskTest, LongReadsBetweenSmallOnesKeepTheirPlace) {
+  Bytes bytes(3 * FileObject::kBufferCapacity + 100);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7 + i / 251);
+  FileObject file;
+  OpenOver(file, bytes);
+  Bytes got(bytes.size());
+  const std::uint32_t lengths[] = {3, FileObject::kBufferCapacity + 5, 1, FileObject::kBufferCapacity, 2};
+  std::uint32_t at = 0;
+  for (const std::uint32_t length : lengths) {
+    ASSERT_EQ(file.Read(length, got.data() + at), Outcome::Done) << at;
+    at += length;
+    EXPECT_EQ(file.Tell(), std::int32_t(at));
+  }
+  EXPECT_TRUE(std::equal(got.begin(), got.begin() + at, bytes.begin()));
+  ASSERT_EQ(file.Seek(10), Outcome::Done);
+  ASSERT_EQ(file.Read(FileObject::kBufferCapacity * 2, got.data()), Outcome::Done);
+  EXPECT_TRUE(std::equal(got.begin(), got.begin() + FileObject::kBufferCapacity * 2, bytes.begin() + 10));
+  std::uint8_t next = 0;
+  ASSERT_EQ(file.ReadByte(next), Outcome::Done);
+  EXPECT_EQ(next, bytes[10 + FileObject::kBufferCapacity * 2]);
+
+  const std::uint32_t rest = std::uint32_t(bytes.size()) - std::uint32_t(file.Tell());
+  Bytes tail(rest + FileObject::kBufferCapacity);
+  EXPECT_EQ(file.Read(std::uint32_t(tail.size()), tail.data()), Outcome::Failed) << "past the end";
+  EXPECT_TRUE(std::equal(tail.begin(), tail.begin() + rest, bytes.end() - rest));
+  EXPECT_EQ(file.Tell(), std::int32_t(bytes.size()));
   EXPECT_EQ(file.Close(), Outcome::Done);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "model/SoundValues.h"
 
@@ -43,13 +45,37 @@ TEST(SoundValues, DecibelsAndGains) {
   for (double db = -96.0; db <= 24.0; db += 0.5) EXPECT_NEAR(GainToDb(DbToGain(db)), db, 1e-9);
 }
 
+// The gain's rounding grows with the level, as that of pow's own argument
+// dB / 20 does: 2e-15 at 0 dB, 1.2e-14 at 400 dB.
+double GainTolerance(double decibels) { return 2e-15 + 2.5e-17 * std::abs(decibels); }
+
 TEST(SoundValues, GainsAgreeWithPow) {
   for (double db = -400.0; db <= 400.0; db += 0.0137) {
-    const double exact = std::pow(10.0, db / 20.0);
-    ASSERT_NEAR(DbToGain(db) / exact, 1.0, 1e-13) << db << " dB";
+    const double exact = static_cast<double>(std::pow(10.0L, static_cast<long double>(db) / 20.0L));
+    ASSERT_NEAR(DbToGain(db) / exact, 1.0, GainTolerance(db)) << db << " dB";
   }
+}
+
+TEST(SoundValues, GainsAtTheEndsOfEveryDecibelField) {
+  // Gain fade -192..192, silence threshold -256..-24, mix gain -48..48, and
+  // where the gain leaves the normal doubles.
+  for (const double db : {-256.0, -192.0, -96.0, -48.0, -24.0, -6.0, -0.25, 0.25, 6.0, 24.0, 48.0, 192.0, -6000.0, 6000.0}) {
+    const double exact = static_cast<double>(std::pow(10.0L, static_cast<long double>(db) / 20.0L));
+    EXPECT_NEAR(DbToGain(db) / exact, 1.0, GainTolerance(db)) << db << " dB";
+  }
+  EXPECT_EQ(DbToGain(0.0), 1.0) << "0 dB leaves a sample as it is";
+  const struct {
+    double db;
+    std::int32_t level;  // trunc(gain x 32767 + 0.5), as the wave functions take it
+  } levels[] = {{-48.0, 130}, {0.0, 32767}, {-96.0, 1}};
+  for (const auto& c : levels) EXPECT_EQ(static_cast<std::int32_t>(DbToGain(c.db) * 32767 + 0.5), c.level) << c.db;
+  // Mute and beyond: what pow answers.
+  EXPECT_EQ(DbToGain(-std::numeric_limits<double>::infinity()), 0.0);
   EXPECT_EQ(DbToGain(-1e6), 0.0);
+  EXPECT_GT(DbToGain(-6300.0), 0.0) << "a subnormal gain, as pow gives";
+  EXPECT_NEAR(DbToGain(-6300.0) / std::pow(10.0, -315.0), 1.0, 1e-6);
   EXPECT_TRUE(std::isinf(DbToGain(1e6)));
+  EXPECT_TRUE(std::isinf(DbToGain(std::numeric_limits<double>::infinity())));
   EXPECT_TRUE(std::isnan(DbToGain(std::nan(""))));
 }
 

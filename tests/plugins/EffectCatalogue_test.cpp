@@ -148,6 +148,24 @@ TEST_F(CatalogueTest, BalanceActsOnTheWetSignalOnly) {
   }
 }
 
+// All wet at the unity fader leaves the wet signal as it is, whether the
+// fader holds unity exactly or a value that rounds to its step.
+TEST_F(CatalogueTest, UnityGainsAreExactAtAndNearTheUnityFader) {
+  AudioPlugIn& instance = Make("Lpf1");
+  const struct {
+    float fader;
+    float wet;
+  } cases[] = {{kUnityFader, 1.0f}, {100.3f / 127.0f, 1.0f}, {99.7f / 127.0f, 1.0f}, {110.0f / 127.0f, 1.21f}};
+  for (const auto& c : cases) {
+    SetEffectParam(instance, kGainParam, c.fader);
+    const WetDryGains g = ComputeWetDryGains(AsEffect(instance));
+    EXPECT_EQ(g.dryLeft, 0.0f) << c.fader;
+    EXPECT_EQ(g.dryRight, 0.0f) << c.fader;
+    EXPECT_FLOAT_EQ(g.wetLeft, c.wet) << c.fader;
+    EXPECT_FLOAT_EQ(g.wetRight, c.wet) << c.fader;
+  }
+}
+
 TEST_F(CatalogueTest, RunsOutOfSlotsAfterFifteen) {
   for (int k = 0; k < kPlugInSlotCount; ++k) EXPECT_EQ(InsertPlugIn(project(), CodeOf("Rvb3")), k);
   EXPECT_EQ(InsertPlugIn(project(), CodeOf("VlPn")), -1);

@@ -68,6 +68,17 @@ class VstHostTest : public EffectTest {
     if (CreateVstPlugIn(index, instance) == 0) return nullptr;
     return &instance;
   }
+  // Copies the plug-in `name` of the system's packages into the scanned
+  // folder and adds it: its database index, -1 when it was not added, or
+  // kNotInstalled.
+  static constexpr std::int32_t kNotInstalled = -2;
+  std::int32_t AddSystemPlugIn(const std::string& name) {
+    const fs::path real = fs::path("/usr/lib/vst") / (name + ".so");
+    if (!fs::exists(real)) return kNotInstalled;
+    fs::copy_file(real, folder_ / real.filename());
+    if (AddPlugInEntry((folder_ / real.filename()).c_str()) == nullptr) return -1;
+    return FindPlugInByName(name.c_str());
+  }
   static TestPlugInState& StateOf(AudioPlugIn& instance) {
     return *static_cast<TestPlugInState*>(VstEffectOf(instance)->object);
   }
@@ -466,11 +477,9 @@ TEST_F(VstHostTest, IdleCallsStopWhenThePlugInAnswersZero) {
 
 // A real plug-in from the system's packages, where installed.
 TEST_F(VstHostTest, ARealPlugInFromThePackagesChangesTheSignalDeterministically) {
-  const fs::path real = "/usr/lib/vst/MVerb-vst.so";
-  if (!fs::exists(real)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  fs::copy_file(real, folder_ / "MVerb-vst.so");
-  ASSERT_NE(AddPlugInEntry((folder_ / "MVerb-vst.so").c_str()), nullptr);
-  const std::int32_t index = FindPlugInByName("MVerb-vst");
+  const std::int32_t index = AddSystemPlugIn("MVerb-vst");
+  if (index == kNotInstalled) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
+  ASSERT_GE(index, 0);
   std::vector<float> input = Impulse(4096);
   AudioPlugIn* first = Bind(index);
   ASSERT_NE(first, nullptr);
@@ -480,6 +489,31 @@ TEST_F(VstHostTest, ARealPlugInFromThePackagesChangesTheSignalDeterministically)
   const std::vector<float> twice = RunLeft(*second, input);
   EXPECT_NE(once, input);
   EXPECT_EQ(once, twice);
+}
+
+// A plug-in with one output (a mono compressor with a side-chain input)
+// sounds on both sides of the strip; what the right output held before is
+// gone whether or not the host clears the outputs first.
+TEST_F(VstHostTest, AOneOutputPlugInFillsBothSides) {
+  const std::int32_t index = AddSystemPlugIn("ZamComp-vst");
+  if (index == kNotInstalled) GTEST_SKIP() << "zam-plugins is not installed (./setup installs it)";
+  ASSERT_GE(index, 0);
+  for (const std::uint8_t clearFirst : {std::uint8_t{255}, std::uint8_t{0}}) {
+    SCOPED_TRACE(testing::Message() << "clear first " << int{clearFirst});
+    GetPlugInEntry(index)->clearBeforeProcessReplacing = clearFirst;
+    AudioPlugIn* instance = Bind(index);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(VstEffectOf(*instance)->numOutputs, 1);
+    StereoBlock in(256);
+    StereoBlock out(256);
+    std::vector<float> tone(256);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    in.Fill(tone);
+    out.Fill(std::vector<float>(256, 0.75f), std::vector<float>(256, -0.75f));  // stale samples
+    ASSERT_NE(ProcessEffect(*instance, in.Pair(), out.Pair(), 256), 0);
+    EXPECT_NE(out.Left(), std::vector<float>(256, 0.75f));
+    EXPECT_EQ(out.Right(), out.Left());
+  }
 }
 
 }  // namespace

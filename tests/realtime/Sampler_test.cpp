@@ -190,6 +190,68 @@ TEST_F(SamplerTest, CubicNeighboursWrapIntoTheLoop) {
   EXPECT_EQ(left[17] * 32768.0f, 425.0f);
 }
 
+// The frames of a voice inside its region, computed as the sampler defines
+// them one by one: the cubic through the four neighbours in float, then the
+// level (a 64-bit product). Full-scale noise at an odd pitch step, at levels
+// whose factor has low bits and at the largest level, held and releasing,
+// mono and stereo: the sampler's block-wise, vectorised frames must be these
+// exactly.
+struct ExactCubicCase {
+  int channels;
+  int volume;
+  float gain;
+  bool releasing;
+};
+
+TEST_F(SamplerTest, CubicFramesInsideTheRegionAreTheFormulasExactly) {
+  const ExactCubicCase cases[] = {{1, 127, 1.0f, false}, {1, 100, 0.3f, false}, {1, 127, 8.0f, false},
+                                  {1, 90, 0.77f, true},  {2, 127, 1.0f, false}, {2, 110, 0.6f, true}};
+  for (const ExactCubicCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, volume " << c.volume << ", gain " << c.gain
+                                    << (c.releasing ? ", releasing" : ""));
+    ResetSamplerVoices();
+    std::uint32_t noise = 12345;
+    Wave* wave = MakeWave(60000, c.channels, [&noise](int, int) {
+      noise = noise * 1103515245u + 12345u;
+      return static_cast<int>(noise >> 16) - 32768;
+    });
+    const auto* samples = reinterpret_cast<const std::int16_t*>(wave->Samples());
+    Patch* patch = MakePatch(wave);
+    patch->volume = static_cast<std::uint8_t>(c.volume);
+    patch->interpolation = 2;
+    patch->release = 5000;
+    SamplerVoice* voice = Start(patch, 1.3719f, c.gain);
+    ASSERT_NE(voice, nullptr);
+    RenderBlock(512);  // away from the region's start; the level and release are set
+    if (c.releasing) {
+      ReleaseVoice(voice);
+      RenderBlock(512);
+      ASSERT_GT(voice->releaseStep, 0);
+    }
+    std::int32_t position = voice->position, phase = voice->phase, level = voice->level;
+    const std::int32_t step = voice->increment, releaseStep = c.releasing ? voice->releaseStep : 0;
+    RenderBlock(1024);
+    const std::vector<float> left = Left();
+    for (std::size_t k = 0; k < left.size(); ++k) {
+      const auto at = [&](int offset) {
+        return static_cast<float>(samples[static_cast<std::ptrdiff_t>(position + offset) * c.channels]);
+      };
+      const float xm1 = at(-1), x0 = at(0), x1 = at(1), x2 = at(2);
+      const float t = static_cast<float>(phase) / static_cast<float>(kPhaseOne);
+      const float c3 = ((x0 - x1) * 3.0f - xm1 + x2) / 2.0f;
+      const float c2 = (2.0f * x1 + xm1) - (5.0f * x0 + x2) / 2.0f;
+      const float c1 = (x1 - xm1) / 2.0f;
+      const auto value = static_cast<std::int32_t>(x0 + ((c3 * t + c2) * t + c1) * t);
+      const auto scaled = static_cast<std::int32_t>(static_cast<std::int64_t>(value) * (level >> 4) >> 14);
+      ASSERT_EQ(left[k] * 32768.0f, static_cast<float>(scaled)) << "frame " << k;
+      level -= releaseStep;
+      phase += step;
+      position += phase >> 20;
+      phase &= kPhaseOne - 1;
+    }
+  }
+}
+
 // ---- loops, regions and release
 
 TEST_F(SamplerTest, LoopedRegionPlaysPastTheWavesEndUntilReleased) {

@@ -237,8 +237,13 @@ Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool a
   FileObject file;
   file.SetName(working);
   file.SetMessages(0);
+  // The headers and the loop are read a few bytes at a time: through the
+  // buffer they cost no call to the system each. The sample data, far longer
+  // than the buffer, passes it by.
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
   Wave* wave = ReadIntoNewWave(project, file, IsAiffType(type), name);
   IgnoreOutcome(file.Close(), "only read: closing loses nothing");
+  IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
   return wave;
 }
 

@@ -267,6 +267,32 @@ bool DecodeMultiByteSigned(const std::uint8_t* coded, int width, ByteOrder order
   }
 }
 
+// 16-bit samples are read straight into the wave, one system copy and no
+// other: in the host's byte order all in one call (each call costs the
+// system a fresh walk), in the other order in pieces small enough to stay in
+// the cache while their words are turned round in place.
+constexpr std::int64_t kTurnedWordsPerPiece = 1 << 19;
+
+void TurnWordsRound(std::int16_t* samples, std::int64_t count) {
+  for (std::int64_t i = 0; i < count; ++i) {
+    const auto word = static_cast<std::uint16_t>(samples[i]);
+    samples[i] = static_cast<std::int16_t>(__builtin_bswap16(word));
+  }
+}
+
+bool ReadWordsInPlace(FileObject& file, ByteOrder order, std::int16_t* samples, std::int64_t count) {
+  const bool turned = (order == ByteOrder::Big) != (NativeByteOrder() == ByteOrder::Big);
+  // A wave's bytes are countable in 32 bits, and so is one read.
+  const std::int64_t perPiece = turned ? kTurnedWordsPerPiece : std::int64_t{0x7FFFFFFF} / 2;
+  for (std::int64_t done = 0; done < count;) {
+    const std::int64_t n = std::min(count - done, perPiece);
+    if (Failed(file.Read(std::uint32_t(n * 2), samples + done))) return false;
+    if (turned) TurnWordsRound(samples + done, n);
+    done += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DecodeSamples(const std::uint8_t* coded, const AudioFormat& format, std::int16_t* samples,
@@ -283,11 +309,11 @@ void DecodeSamples(const std::uint8_t* coded, const AudioFormat& format, std::in
 
 bool ReadCodedSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, std::int64_t count) {
   if (count <= 0) return count == 0;
-  // The data comes a block at a time into a buffer that stays in the cache
-  // and is converted from there into the wave, even 16-bit samples in the
-  // host's order: the system's copy into a warm buffer and ours on into the
-  // wave cost less than one system copy straight into the wave's cold
-  // memory, and turning words round in the wave would walk it twice.
+  if (format.coding == SampleCoding::Signed && format.bits > 8 && format.bits <= 16) {
+    return ReadWordsInPlace(file, format.order, samples, count);
+  }
+  // Other codings come a block at a time into a buffer that stays in the
+  // cache and are converted from there into the wave.
   const std::size_t width = std::size_t(format.bits + 7) / 8;
   const std::size_t perBlock = kCodedBytesPerBlock / width / 8 * 8;
   std::vector<std::uint8_t> block(perBlock * width);

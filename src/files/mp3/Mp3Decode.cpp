@@ -20,7 +20,7 @@ Outcome Mp3GetInfo(const char* path, std::int32_t* sampleRate, std::int32_t* cha
   return Outcome::Done;
 }
 
-Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user) {
+Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user, std::int32_t* passedOver) {
   Mp3Source source;
   if (!source.Open(path)) return Outcome::Failed;
   auto decoder = std::make_unique<MpegAudioStream>();
@@ -34,6 +34,7 @@ Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user) {
     if (got <= 0) break;
     if (!callback(user, block, got)) break;
   }
+  if (passedOver != nullptr) *passedOver = decoder->Ctrl(MpegCtrl::kGetPassedOverFrames);
   decoder->Close();
   return Outcome::Done;
 }

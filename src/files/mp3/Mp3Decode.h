@@ -17,7 +17,8 @@ inline constexpr std::int32_t kMp3BlockBytes = 4608;  // one stereo 16-bit unit
 Outcome Mp3GetInfo(const char* path, std::int32_t* sampleRate, std::int32_t* channels,
                    std::int32_t* bitsPerSample);
 // Done when decoding ran, to the end or until the callback stopped it;
-// Failed when the file could not be opened or decoded.
-Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user);
+// Failed when the file could not be opened or decoded. `passedOver` (when
+// given) gets the count of frames found that could not be decoded.
+Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user, std::int32_t* passedOver = nullptr);
 
 }  // namespace velto

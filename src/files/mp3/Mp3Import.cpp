@@ -7,6 +7,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
+#include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/MessageText.h"
 #include "kernel/memory/ObjectMemory.h"
@@ -55,7 +56,12 @@ bool ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t byte
 Wave* ImportMp3(Project* project, const char* path) {
   const WatchdogBracket pause;  // a long import is not a starved GUI
   std::int32_t rate = 0, channels = 0, bits = 0;
-  if (Failed(Mp3GetInfo(path, &rate, &channels, &bits))) return nullptr;
+  if (Failed(Mp3GetInfo(path, &rate, &channels, &bits))) {
+    // The user may have chosen many files at once: the message names this one.
+    BriefMessage("Couldn't load that audiofile ... '%s': it holds no MPEG audio this program reads",
+                 ShownFileName(path).text);
+    return nullptr;
+  }
   char name[16] = {};
   NameOf(path, name, 15, 0);
   Wave* wave = NewWave(project, name, kWholeFreeBlock);
@@ -67,13 +73,18 @@ Wave* ImportMp3(Project* project, const char* path) {
 
   ShowStatus(path);
   Mp3ImportContext context{wave, 0};
-  const Outcome decoded = Mp3Decode(path, ImportMp3Block, &context);
+  std::int32_t passedOver = 0;
+  const Outcome decoded = Mp3Decode(path, ImportMp3Block, &context, &passedOver);
   CloseStatus();
   if (Failed(decoded)) {
+    BriefMessage("Couldn't load that audiofile ... '%s'", ShownFileName(path).text);
     UnlinkWave(wave);
     TheObjectMemory().FreeObject(wave);
     return nullptr;
   }
+  // The rest of the file came in; what could not be decoded is left out, and said.
+  if (passedOver > 0)
+    BriefMessage("'%s': frames that could not be decoded are left out (%l)", ShownFileName(path).text, passedOver);
   ShrinkWave(wave, context.copied);
   const char* end = std::find(path, path + (kWavePathSize - 1), '\0');
   std::copy(path, end, wave->sourcePath);

@@ -31,7 +31,9 @@ Outcome MpegAudioStream::Open(Stream* source, std::int32_t* sampleRate, std::int
   blockUnit_ = 0;
   readPosition_ = 0;
   firstUnit_ = true;
-  if (!DecodeUnit(block_.data())) {
+  passedOverFrames_ = 0;
+  blockFill_ = DecodeUnit(block_.data());
+  if (blockFill_ == 0) {
     source_ = nullptr;
     return Outcome::Failed;
   }
@@ -53,30 +55,33 @@ std::int32_t MpegAudioStream::CloseDevice() {
   return 0;
 }
 
-bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
+std::int32_t MpegAudioStream::DecodeUnit(std::uint8_t* output) {
   std::int32_t averageBitRate = 0;
   if (firstUnit_) {
     sequentialSource_ = (source_->Mode() & kStreamRandomAccess) == 0;
     std::int32_t layer = 0, version = 0, rate = 0, stereo = 0;
-    if (!ProbeMpegAudio(source_, &layer, &version, &rate, &stereo, &averageBitRate)) return false;
+    if (!ProbeMpegAudio(source_, &layer, &version, &rate, &stereo, &averageBitRate)) return 0;
     if (sequentialSource_) averageBitRate = 0;
     endOfInput_ = false;
   }
-  if (endOfInput_) return false;
+  if (endOfInput_) return 0;
   if (firstUnit_) {
-    if (!ParseHeader(true)) return false;
-    if (SkipInfoFrame() && !ParseHeader(false)) return false;
+    if (!ParseHeader(true)) return 0;
+    if (SkipInfoFrame() && !ParseHeader(false)) return 0;
     // Seeks count from here: bytes before the stream and an Info frame are not audio.
     streamStart_ = inputBase_ + (frameStartBit_ >> 3);
   } else if (!ParseHeader(false)) {
+    // The stream ends with its last frame, as the standard's decoder ends
+    // it: the last granule's overlap is not played out as a unit of its own.
     endOfInput_ = true;
+    return 0;
   }
   if (firstUnit_) {
     preRollUnits_ = 0;
     sampleRate_ = MpegSampleRate(reference_.version, reference_.sampleRateIndex);
     if (reference_.layer == kMpegLayer3) SetUpLayer3(averageBitRate);
     else if (reference_.layer <= kMpegLayer2) SetLayer12UnitSize(averageBitRate);
-    else return false;
+    else return 0;
     unitCount_ = 0;
     if (averageBitRate != 0) {
       const double length = source_->Ctrl(StreamCtrl::kLength);
@@ -86,6 +91,7 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
     }
   }
   unitChannels_ = 0;
+  unitSlots_ = kMpegSlots;
   switch (reference_.layer) {
     case kMpegLayer1: DecodeLayer1Unit(); break;
     case kMpegLayer2: DecodeLayer2Unit(); break;
@@ -94,6 +100,7 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
   if (!firstUnit_ && unitChannels_ != 0 && unitChannels_ != sourceChannels_) {
     sourceChannels_ = unitChannels_;
     ConfigureChannels();
+    if (MixesIntoOne()) RemakeMixedHistory();
   }
   if (firstUnit_) {
     sourceChannels_ = unitChannels_ != 0 ? unitChannels_ : (header_.mode == kModeSingle ? 1 : 2);
@@ -105,7 +112,7 @@ bool MpegAudioStream::DecodeUnit(std::uint8_t* output) {
     if (output == block_.data()) blockUnit_ = 1;
   }
   Synthesize(output);
-  return true;
+  return blockSize_ / kMpegSlots * unitSlots_;
 }
 
 // A layer III frame that carries a Xing, Info or VBRI header instead of
@@ -146,8 +153,19 @@ void MpegAudioStream::NoteFrameChannels(int firstSlot, int slots) {
   std::copy(subbands_[0].begin() + firstSlot, subbands_[0].begin() + firstSlot + slots, subbands_[1].begin() + firstSlot);
 }
 
+// The stream ends inside the unit, after `slots` slots: the rest is silence
+// that no reader gets.
+void MpegAudioStream::EndUnitAt(int slots) {
+  endOfInput_ = true;
+  unitSlots_ = slots;
+  for (auto& channel : subbands_)
+    for (auto slot = channel.begin() + slots; slot != channel.end(); ++slot) slot->fill(0.0f);
+}
+
 bool MpegAudioStream::DecodeNextIntoBlock() {
-  if (!DecodeUnit(block_.data())) return false;
+  const std::int32_t bytes = DecodeUnit(block_.data());
+  if (bytes == 0) return false;
+  blockFill_ = bytes;
   readPosition_ = 0;
   ++heldUnit_;
   blockUnit_ = heldUnit_;
@@ -159,17 +177,18 @@ std::int32_t MpegAudioStream::RawRead(void* buffer, std::int32_t count) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::int32_t delivered = 0;
   while (delivered < count) {
-    if (readPosition_ >= blockSize_) {
+    if (readPosition_ >= blockFill_) {
       if (count - delivered >= blockSize_ && out != nullptr) {
         // Whole units go straight into the caller's buffer.
-        if (!DecodeUnit(out + delivered)) break;
+        const std::int32_t bytes = DecodeUnit(out + delivered);
+        if (bytes == 0) break;
         ++heldUnit_;
-        delivered += blockSize_;
+        delivered += bytes;
         continue;
       }
       if (!DecodeNextIntoBlock()) break;
     }
-    const std::int32_t take = std::min(blockSize_ - readPosition_, count - delivered);
+    const std::int32_t take = std::min(blockFill_ - readPosition_, count - delivered);
     if (out != nullptr) std::memcpy(out + delivered, block_.data() + readPosition_, static_cast<std::size_t>(take));
     readPosition_ += take;
     delivered += take;
@@ -179,8 +198,8 @@ std::int32_t MpegAudioStream::RawRead(void* buffer, std::int32_t count) {
 
 std::int32_t MpegAudioStream::RawPeek(void* buffer, std::int32_t count) {
   if (source_ == nullptr || blockSize_ <= 0 || count <= 0) return 0;
-  if (readPosition_ >= blockSize_ && !DecodeNextIntoBlock()) return 0;
-  const std::int32_t take = std::min(blockSize_ - readPosition_, count);
+  if (readPosition_ >= blockFill_ && !DecodeNextIntoBlock()) return 0;
+  const std::int32_t take = std::min(blockFill_ - readPosition_, count);
   std::memcpy(buffer, block_.data() + readPosition_, static_cast<std::size_t>(take));
   return take;
 }
@@ -191,8 +210,8 @@ std::int32_t MpegAudioStream::RawSeek(std::int32_t position) {
   // A place inside the block that is held needs no decoding. (The unit
   // count is an estimate, so this comes before the clamp to it.)
   if (position >= 0 && blockUnit_ == heldUnit_ && blockUnit_ == position / blockSize_ + 1) {
-    readPosition_ = position % blockSize_;
-    return position;
+    readPosition_ = std::min(position % blockSize_, blockFill_);
+    return position - position % blockSize_ + readPosition_;
   }
   const std::int64_t end = static_cast<std::int64_t>(unitCount_) * blockSize_;
   const std::int64_t target = std::clamp<std::int64_t>(position, 0, end);
@@ -215,8 +234,13 @@ std::int32_t MpegAudioStream::RawSeek(std::int32_t position) {
       if (deficit == preRollUnits_ + 1) ClearSynthesis();
       else DecodeUnit(nullptr);
     }
-    if (offset != 0 && DecodeUnit(block_.data())) blockUnit_ = heldUnit_ = unit + 1;
-    else offset = blockSize_;
+    blockFill_ = offset != 0 ? DecodeUnit(block_.data()) : 0;
+    if (blockFill_ != 0) {
+      blockUnit_ = heldUnit_ = unit + 1;
+      offset = std::min(offset, blockFill_);  // a place past the stream's end is its end
+    } else {
+      offset = blockSize_;
+    }
   }
   readPosition_ = offset;
   return (heldUnit_ - 1) * blockSize_ + offset;
@@ -252,7 +276,8 @@ std::int32_t MpegAudioStream::DoCtrl(int code, void* pointer, std::int32_t value
       return before;
     }
     case MpegCtrl::kGetFastSeek: return fastSeek_ ? 1 : 0;
-    case StreamCtrl::kAtEnd: return readPosition_ >= blockSize_ && endOfInput_ ? 1 : 0;
+    case MpegCtrl::kGetPassedOverFrames: return passedOverFrames_;
+    case StreamCtrl::kAtEnd: return readPosition_ >= blockFill_ && endOfInput_ ? 1 : 0;
     default: return Stream::DoCtrl(code, pointer, value);
   }
 }

@@ -41,6 +41,7 @@ inline constexpr int kSetSubbandEq = 4098;   // pointer to 32 floats; null = off
 inline constexpr int kSetLineEq = 4099;      // pointer to 576 floats; null = off
 inline constexpr int kSetFastSeek = 4100;    // integer; answers the previous flag
 inline constexpr int kGetFastSeek = 4101;
+inline constexpr int kGetPassedOverFrames = 4102;  // frames found but not decodable
 }  // namespace MpegCtrl
 
 inline constexpr int kMpegUnitSamples = 1152;
@@ -76,17 +77,21 @@ class MpegAudioStream : public Stream {
   void Refill();
   bool FindSync();
   bool ParseHeader(bool first);
+  bool SizeFreeFrame(std::int32_t at, MpegHeader& header);
   std::uint32_t ReadBits(int n) { return bits_.Read(n); }
   std::int32_t FrameBytes() const;
   void UseInputBits() { bits_.Set(input_.data(), kInputCapacity, inputBit_); }
   void KeepInputBits() { inputBit_ = bits_.position; }
 
-  // Units (MpegAudioStream.cpp).
-  bool DecodeUnit(std::uint8_t* output);
+  // Units (MpegAudioStream.cpp). DecodeUnit answers the bytes of PCM it
+  // wrote: a whole block, less where the stream ends inside the unit, 0 at
+  // its end.
+  std::int32_t DecodeUnit(std::uint8_t* output);
   bool DecodeNextIntoBlock();
   bool IsInfoFrame() const;
   bool SkipInfoFrame();
   void NoteFrameChannels(int firstSlot, int slots);
+  void EndUnitAt(int slots);
 
   // Layers I and II (MpegLayer12.cpp).
   void SetLayer12UnitSize(std::int32_t averageBitRate);
@@ -100,7 +105,6 @@ class MpegAudioStream : public Stream {
   void SetUpLayer3(std::int32_t averageBitRate);
   void DecodeLayer3Unit();
   void DecodeLayer3Frame(int frame);
-  void FlushLayer3(int firstGranule);
   bool ReadLayer3SideInfo(bool keep);
   void ReadGranuleInfo(int granule, int channel, std::int32_t& bitStart);
   void FillReservoir(std::int32_t mainDataBegin);
@@ -120,6 +124,10 @@ class MpegAudioStream : public Stream {
   void ConfigureChannels();
   void ClearSynthesis();
   void Synthesize(std::uint8_t* output);
+  void MixSlot(const float* l, const float* r, float* left, float* right) const;
+  bool MixesIntoOne() const;
+  void RemakeMixedHistory();
+  void KeepRecentSlots();
   void SynthesizeChannel(int channel, const float* values, float* samples);
   void WriteSlot(std::uint8_t* output, const float* left, const float* right, int count) const;
   void SetGain(const float* gain);
@@ -161,11 +169,12 @@ class MpegAudioStream : public Stream {
   MpegBitReader bits_;
 
   MpegHeader header_;
-  bool haveFrame_ = false;          // false when no further frame was found
   std::int32_t frameStartBit_ = 0;  // the current frame's first bit in the input
   std::int32_t unitChannels_ = 0;   // channels of the unit's frames (0: no frame)
+  std::int32_t unitSlots_ = 0;      // slots of the unit that frames filled
   MpegHeader reference_;
   bool firstUnit_ = false;
+  std::int32_t passedOverFrames_ = 0;
 
   std::int32_t slotSize_ = 1;
   std::int32_t slotsPerUnit_ = 0;
@@ -179,6 +188,7 @@ class MpegAudioStream : public Stream {
   std::int32_t heldUnit_ = 0;
   std::int32_t blockUnit_ = 0;  // the unit whose PCM the block holds (0 none)
   std::int32_t readPosition_ = 0;
+  std::int32_t blockFill_ = 0;  // bytes of the block that hold samples
   std::int32_t unitCount_ = 0;
   std::int32_t blockSize_ = 0;
   bool endOfInput_ = false;
@@ -201,6 +211,9 @@ class MpegAudioStream : public Stream {
   bool subbandEqOn_ = false;
   std::array<std::array<float, 16 * 64>, 2> history_{};
   std::int32_t ringPosition_ = 0;
+  // The last slots of each channel, as many as the ring keeps before the next.
+  static constexpr int kRecentSlots = 15;
+  std::array<std::array<float, kMpegSubbands>, kRecentSlots> recent_[2]{};
 
   // Layers I and II scratch.
   std::int32_t allocation_[2][kMpegSubbands] = {};

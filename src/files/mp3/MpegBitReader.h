@@ -88,6 +88,18 @@ class MpegBitCache {
     return value;
   }
   std::uint32_t ReadBit() { return Read(1); }
+  // Makes sure at least n bits (n <= 57) wait in the register, so that the
+  // peeks and reads of a group of fields need no refill check each.
+  void Reserve(int n) {
+    if (have_ < n) Refill();
+  }
+  // Up to 32 of the bits reserved, unconsumed.
+  std::uint32_t PeekReserved(int n) const { return static_cast<std::uint32_t>(cache_ >> (64 - n)); }
+  std::uint32_t ReadReserved(int n) {
+    const std::uint32_t value = PeekReserved(n);
+    Skip(n);
+    return value;
+  }
   std::int32_t Position() const {
     const std::int64_t at = static_cast<std::int64_t>(start_) + used_;
     return static_cast<std::int32_t>(at < end_ * 8 ? at : std::int64_t{end_} * 8);
@@ -121,6 +133,13 @@ class MpegBitCache {
   std::int64_t used_ = 0;
   std::uint64_t cache_ = 0;  // the next bits, most significant first
   int have_ = 0;             // how many of them are counted
+};
+
+// Reading from bits reserved in the cache, for the code lookups.
+struct ReservedBits {
+  MpegBitCache& cache;
+  std::uint32_t Peek(int n) const { return cache.PeekReserved(n); }
+  void Skip(int n) const { cache.Skip(n); }
 };
 
 }  // namespace velto

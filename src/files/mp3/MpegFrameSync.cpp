@@ -8,7 +8,10 @@
 namespace velto {
 
 namespace {
-constexpr std::int32_t kSequentialTopUp = 2048;  // more than the longest frame
+// Input kept ahead of a header: the frame, the next one (a free-format
+// frame is measured by the header after it, which is checked by the one
+// after that) and their headers.
+constexpr std::int32_t kSequentialTopUp = 3 * kMpegLongestFrame;
 constexpr int kHeaderBitsAfterSync = 21;
 }  // namespace
 
@@ -55,6 +58,7 @@ bool MpegAudioStream::FindSync() {
 }
 
 bool MpegAudioStream::ParseHeader(bool first) {
+  const std::int32_t expected = inputBase_ + ((inputBit_ + 7) >> 3);  // where the last frame ended
   while (FindSync()) {
     frameStartBit_ = inputBit_ - 11;
     const std::int32_t at = frameStartBit_ >> 3;
@@ -70,22 +74,43 @@ bool MpegAudioStream::ParseHeader(bool first) {
       taken = sane && MpegFrameConfirmed(input_.data(), inputFill_, at, h);
       if (taken) reference_ = h;
     } else {
-      // The channel mode may change from frame to frame; the format may not.
-      if (h.bitRateIndex == 0) h.freeSlots = reference_.bitRateIndex == 0 ? reference_.freeSlots : 0;
+      // The channel mode may change from frame to frame; the format may not,
+      // free format included.
+      const bool freeFormat = reference_.bitRateIndex == 0;
       taken = sane && h.version == reference_.version && h.layer == reference_.layer &&
-              h.sampleRateIndex == reference_.sampleRateIndex && (h.bitRateIndex != 0 || h.freeSlots > 0);
+              h.sampleRateIndex == reference_.sampleRateIndex &&
+              (freeFormat ? h.bitRateIndex == 0 && SizeFreeFrame(at, h) : h.bitRateIndex != 0);
     }
     if (taken) {
+      // Bytes passed over before the header may have been a frame, whose
+      // main data the frames after it would take from the reservoir: they
+      // are silent until it holds their data again, rather than noise.
+      if (inputBase_ + at != expected) reservoirHeld_ = 0;
       if (h.crc) ReadBits(16);  // the check word is not compared
       header_ = h;
-      haveFrame_ = true;
       KeepInputBits();
       return true;
     }
     bits_.position -= kHeaderBitsAfterSync - 1;
     KeepInputBits();
   }
-  haveFrame_ = false;
+  return false;
+}
+
+// A free-format frame is as long as the first one, unless the next header
+// is not where that puts it (files of other rates joined, a damaged header):
+// then it is measured again. One that cannot be is passed over and counted,
+// rather than read at a length that is not its own, which turns the frames
+// after it into noise.
+bool MpegAudioStream::SizeFreeFrame(std::int32_t at, MpegHeader& header) {
+  header.freeSlots = reference_.freeSlots;
+  if (MpegFreeFrameFollowed(input_.data(), inputFill_, at, header)) return true;
+  if (MpegFrameConfirmed(input_.data(), inputFill_, at, header)) {
+    reference_.freeSlots = header.freeSlots;
+    return true;
+  }
+  ++passedOverFrames_;
+  reservoirHeld_ = 0;  // the frame's main data is not in the reservoir
   return false;
 }
 

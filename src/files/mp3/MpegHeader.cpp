@@ -16,9 +16,10 @@ constexpr short kBitRates[2][3][16] = {
      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}},
 };
 constexpr int kBaseRates[3] = {44100, 48000, 32000};
-// The longest free-format frame looked for; the decoder keeps this much
-// input ahead of every header.
-constexpr std::int32_t kLongestFreeFrame = 2048;
+// Candidates for the next free-format header looked at from one frame:
+// audio bytes can look like headers, but rarely this many within a frame.
+// The bound keeps the search over bytes made of such look-alikes linear.
+constexpr int kFreeFormatCandidates = 16;
 
 // Bytes per bit per second of one frame: the K of K x bit rate / sample rate.
 int SlotFactor(const MpegHeader& header) {
@@ -41,20 +42,24 @@ bool TagAt(const std::uint8_t* p, std::int32_t left) {
 }
 
 // Slots of a free-format frame from the distance to the next free-format
-// header of the same stream; 0 when none lies within reach. The search ends
-// at the first sync whose second byte equals this header's, so that a run
-// of candidates costs no more than one pass over the bytes.
+// header of the same stream, one that is followed in its turn by a header
+// at its own frame's distance (audio bytes may look like one header, hardly
+// like two a frame apart); 0 when none lies within reach.
 std::int32_t FreeFormatSlots(const std::uint8_t* data, std::int32_t size, std::int32_t at, const MpegHeader& header) {
-  const std::int32_t end = std::min(size - 4, at + kLongestFreeFrame);
-  for (std::int32_t p = at + 4; p <= end; ++p) {
+  const std::int32_t end = std::min(size - 4, at + kMpegLongestFrame);
+  int candidates = 0;
+  for (std::int32_t p = at + 4; p <= end && candidates < kFreeFormatCandidates; ++p) {
     if (data[p] != 0xFF || data[p + 1] != data[at + 1]) continue;
+    ++candidates;
     MpegHeader next;
     const std::int32_t distance = p - at;
     if (!ParseMpegHeaderBytes(data + p, next) || !SameStream(header, next) || next.bitRateIndex != 0 ||
         distance % SlotBytes(header) != 0) {
-      return 0;
+      continue;
     }
-    return std::max(0, distance / SlotBytes(header) - header.padding);
+    const std::int32_t slots = distance / SlotBytes(header) - header.padding;
+    next.freeSlots = slots;
+    if (slots > 0 && MpegFreeFrameFollowed(data, size, p, next)) return slots;
   }
   return 0;
 }
@@ -108,6 +113,14 @@ bool ParseMpegHeaderBytes(const std::uint8_t* h, MpegHeader& header) {
   if (header.version == 3 || header.layer == 3) return false;
   if (header.version == kMpeg25 && header.layer != kMpegLayer3) return false;
   return header.sampleRateIndex != 3 && header.bitRateIndex != 15;
+}
+
+bool MpegFreeFrameFollowed(const std::uint8_t* data, std::int32_t size, std::int32_t at, const MpegHeader& header) {
+  const std::int32_t next = at + MpegFrameBytes(header);
+  if (next + 4 > size) return true;
+  MpegHeader following;
+  if (ParseMpegHeaderBytes(data + next, following)) return SameStream(header, following) && following.bitRateIndex == 0;
+  return TagAt(data + next, size - next);
 }
 
 bool MpegFrameConfirmed(const std::uint8_t* data, std::int32_t size, std::int32_t at, MpegHeader& header) {

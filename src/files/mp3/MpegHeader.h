@@ -8,6 +8,10 @@ namespace velto {
 inline constexpr int kMpegLayer1 = 0, kMpegLayer2 = 1, kMpegLayer3 = 2;
 inline constexpr int kMpeg1 = 0, kMpeg2 = 1, kMpeg25 = 2;
 inline constexpr int kModeStereo = 0, kModeJoint = 1, kModeDual = 2, kModeSingle = 3;
+// The longest frame taken: more than any the standard allows (2,880 bytes,
+// layer III free format at 640 kbit/s and 32 kHz) and what encoders make of
+// the layers' free format beyond it.
+inline constexpr std::int32_t kMpegLongestFrame = 4096;
 
 struct MpegHeader {
   std::int32_t version = 0;      // 0 MPEG-1, 1 MPEG-2, 2 MPEG-2.5, 3 reserved
@@ -42,6 +46,10 @@ bool ParseMpegHeaderBytes(const std::uint8_t* bytes, MpegHeader& header);
 // frame is measured by the distance to the next such header (its slots go
 // into `header`); one whose next header is not found is not taken.
 bool MpegFrameConfirmed(const std::uint8_t* data, std::int32_t size, std::int32_t at, MpegHeader& header);
+// Whether the free-format frame `header` (its slots measured) read at
+// `data[at]` is followed by a free-format header of the same stream, a tag
+// or the end of the data.
+bool MpegFreeFrameFollowed(const std::uint8_t* data, std::int32_t size, std::int32_t at, const MpegHeader& header);
 // The first confirmed frame header in the bytes, or -1.
 std::int32_t FindFirstMpegFrame(const std::uint8_t* data, std::int32_t size, MpegHeader& header);
 

@@ -24,15 +24,18 @@ void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
   }
 }
 
-// 36 windowed outputs of one long block from its 18 lines.
-VELTO_MPEG_INLINE void LongImdct(const float* in, const float* window, float* out, const Layer3Tables& tables) {
+// 36 windowed outputs of one long block from its 18 lines. T is a float, or
+// a vector of eight floats for eight blocks side by side: every lane takes
+// the same steps in the same order, so a block comes out the same either way.
+template <typename T, int kRows>
+VELTO_MPEG_INLINE void LongImdct(const T* in, const float* window, T* out, const Layer3Tables& tables) {
   // Line by line over all outputs, so the inner loop runs over whole
   // vectors of neighbours; a line of zero adds nothing, and testing for it
   // would cost more than the sums.
-  alignas(32) float half[kImdctLongRow] = {};
+  alignas(32) T half[kRows] = {};
   for (int k = 0; k < 18; ++k) {
-    const float x = in[k];
-    for (int row = 0; row < kImdctLongRow; ++row) half[row] += tables.imdctLong[k][row] * x;
+    const T x = in[k];
+    for (int row = 0; row < kRows; ++row) half[row] += tables.imdctLong[k][row] * x;
   }
   for (int i = 0; i < 9; ++i) {
     out[i] = half[i] * window[i];
@@ -43,16 +46,48 @@ VELTO_MPEG_INLINE void LongImdct(const float* in, const float* window, float* ou
 }
 
 // Three 12-point IMDCTs of the interleaved windows, placed at 6, 12 and 18.
-VELTO_MPEG_INLINE void ShortImdct(const float* in, float* out, const Layer3Tables& tables) {
-  std::fill(out, out + 36, 0.0f);
+template <typename T>
+VELTO_MPEG_INLINE void ShortImdct(const T* in, T* out, const Layer3Tables& tables) {
+  std::fill(out, out + 36, T{});
   const float* window = tables.windows[2];
   for (int w = 0; w < 3; ++w) {
-    float sum[12] = {};
+    T sum[12] = {};
     for (int k = 0; k < 6; ++k) {
-      const float x = in[3 * k + w];
+      const T x = in[3 * k + w];
       for (int i = 0; i < 12; ++i) sum[i] += tables.imdctShort[k][i] * x;
     }
     for (int i = 0; i < 12; ++i) out[6 + 6 * w + i] += sum[i] * window[i];
+  }
+}
+
+// Eight subbands side by side, one a lane: the sums of one block fill
+// vectors only in part, those of eight fill them whole.
+typedef float SubbandLanes __attribute__((vector_size(32)));
+typedef std::uint32_t SubbandBits __attribute__((vector_size(32)));
+constexpr int kSubbandLanes = 8;
+
+// Eight blocks of one type from `first` on, with the overlap and the
+// frequency inversion.
+VELTO_MPEG_INLINE void ImdctLanes(const float* lines, float (*overlaps)[18], std::array<float, kMpegSubbands>* slots,
+                                  int first, int type, const Layer3Tables& tables) {
+  SubbandLanes in[18];
+  for (int k = 0; k < 18; ++k) {
+    for (int lane = 0; lane < kSubbandLanes; ++lane) in[k][lane] = lines[18 * (first + lane) + k];
+  }
+  SubbandLanes windowed[36];
+  if (type == 2) ShortImdct(in, windowed, tables);
+  else LongImdct<SubbandLanes, 18>(in, tables.windows[type & 3], windowed, tables);
+  // The odd subbands' odd slots change sign: their sign bit flips.
+  const SubbandBits oddLanes = {0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u};
+  for (int i = 0; i < 18; ++i) {
+    SubbandLanes result = windowed[i];
+    for (int lane = 0; lane < kSubbandLanes; ++lane) {
+      float* overlap = overlaps[first + lane];
+      result[lane] = windowed[i][lane] + overlap[i];
+      overlap[i] = windowed[18 + i][lane];
+    }
+    if ((i & 1) != 0) result = reinterpret_cast<SubbandLanes>(reinterpret_cast<SubbandBits>(result) ^ oddLanes);
+    std::memcpy(slots[i].data() + first, &result, sizeof result);
   }
 }
 
@@ -63,27 +98,46 @@ struct SubbandBlocks {
   int subbands, active, blockType;
   bool mixed;
 };
+
+VELTO_MPEG_INLINE int BlockTypeOf(const SubbandBlocks& blocks, int sb) {
+  return blocks.mixed && sb < 2 ? 0 : blocks.blockType;
+}
+
+VELTO_MPEG_INLINE void ImdctSubband(const float* lines, float* overlap, std::array<float, kMpegSubbands>* slots,
+                                    int sb, const SubbandBlocks& blocks, const Layer3Tables& tables) {
+  float result[18];
+  if (sb < blocks.active) {
+    float windowed[36];
+    const int type = BlockTypeOf(blocks, sb);
+    if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
+    else LongImdct<float, kImdctLongRow>(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
+    for (int i = 0; i < 18; ++i) {
+      result[i] = windowed[i] + overlap[i];
+      overlap[i] = windowed[18 + i];
+    }
+  } else {
+    std::copy(overlap, overlap + 18, result);
+    std::fill(overlap, overlap + 18, 0.0f);
+  }
+  const bool odd = (sb & 1) != 0;
+  for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
+}
+
 VELTO_MPEG_VECTOR_CLONES void ImdctSubbands(const float* lines, float (*overlaps)[18],
                                             std::array<float, kMpegSubbands>* slots, SubbandBlocks blocks,
                                             const Layer3Tables& tables) {
-  for (int sb = 0; sb < blocks.subbands; ++sb) {
-    float* overlap = overlaps[sb];
-    float result[18];
-    if (sb < blocks.active) {
-      float windowed[36];
-      const int type = blocks.mixed && sb < 2 ? 0 : blocks.blockType;
-      if (type == 2) ShortImdct(lines + 18 * sb, windowed, tables);
-      else LongImdct(lines + 18 * sb, tables.windows[type & 3], windowed, tables);
-      for (int i = 0; i < 18; ++i) {
-        result[i] = windowed[i] + overlap[i];
-        overlap[i] = windowed[18 + i];
-      }
-    } else {
-      std::copy(overlap, overlap + 18, result);
-      std::fill(overlap, overlap + 18, 0.0f);
+  // Eight active blocks of one type go together; any other group of eight
+  // goes one subband at a time.
+  for (int first = 0; first < blocks.subbands; first += kSubbandLanes) {
+    const int last = std::min(first + kSubbandLanes, blocks.subbands);
+    const int type = BlockTypeOf(blocks, first);
+    const bool together =
+        last - first == kSubbandLanes && last <= blocks.active && BlockTypeOf(blocks, last - 1) == type;
+    if (together) {
+      ImdctLanes(lines, overlaps, slots, first, type, tables);
+      continue;
     }
-    const bool odd = (sb & 1) != 0;
-    for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
+    for (int sb = first; sb < last; ++sb) ImdctSubband(lines, overlaps[sb], slots, sb, blocks, tables);
   }
 }
 
@@ -109,19 +163,6 @@ void MpegAudioStream::HybridSynthesis(int granule, int channel, int firstSlot) {
   const int active = std::min(subbands, (nonZero + 17) / 18 + 1);
   ImdctSubbands(lines, overlap_[channel], subbands_[channel].data() + firstSlot,
                 {subbands, active, gi.blockType, gi.mixed != 0}, tables);
-}
-
-void MpegAudioStream::FlushLayer3(int firstGranule) {
-  for (int g = firstGranule; g < 2; ++g) {
-    for (int ch = 0; ch < 2; ++ch) {
-      for (int sb = 0; sb < kMpegSubbands; ++sb) {
-        float* overlap = overlap_[ch][sb];
-        const bool odd = (sb & 1) != 0;
-        for (int i = 0; i < 18; ++i) subbands_[ch][18 * g + i][sb] = odd && (i & 1) != 0 ? -overlap[i] : overlap[i];
-        std::fill(overlap, overlap + 18, 0.0f);
-      }
-    }
-  }
 }
 
 }  // namespace velto

@@ -155,11 +155,9 @@ void MpegAudioStream::DecodeLayer1Frame(int part) {
 
 void MpegAudioStream::DecodeLayer1Unit() {
   for (int part = 0; part < 3; ++part) {
-    if (part > 0) ParseHeader(false);
-    if (!haveFrame_) {
-      for (auto& channel : subbands_)
-        for (int slot = 12 * part; slot < 12 * part + 12; ++slot) channel[slot].fill(0.0f);
-      continue;
+    if (part > 0 && !ParseHeader(false)) {
+      EndUnitAt(12 * part);
+      return;
     }
     const std::int32_t frameEnd = frameStartBit_ + FrameBytes() * 8;
     DecodeLayer1Frame(part);
@@ -230,11 +228,6 @@ void MpegAudioStream::ReadLayer2Samples(int coded, int bound, int granule) {
 }
 
 void MpegAudioStream::DecodeLayer2Unit() {
-  if (!haveFrame_) {
-    for (auto& channel : subbands_)
-      for (auto& slot : channel) slot.fill(0.0f);
-    return;
-  }
   const Layer2Table& table = Layer2TableFor(header_);
   const int bound = BoundOf(header_, table.coded);
   const std::int32_t frameEnd = frameStartBit_ + FrameBytes() * 8;

@@ -61,7 +61,7 @@ const IdentityOrder kIdentityOrder;
 // A magnitude with the sign bit that follows a value that is not zero (zero
 // has none). Without a branch: the signs are a coin toss to the processor.
 float WithSign(MpegBitCache& bits, float magnitude, bool hasSign) {
-  const std::uint32_t sign = bits.Peek(1) & static_cast<std::uint32_t>(hasSign);
+  const std::uint32_t sign = bits.PeekReserved(1) & static_cast<std::uint32_t>(hasSign);
   bits.Skip(static_cast<int>(hasSign));
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) | sign << 31);
 }
@@ -71,6 +71,11 @@ int NonZeroEnd(const float* lines, int end) {
   while (end > 0 && lines[end - 1] == 0.0f) --end;
   return end;
 }
+
+// The most bits one pair can take: a code of up to 19 bits, two values'
+// linbits of up to 13 and two signs. A quadruple takes at most 6 + 4.
+constexpr int kLongestPairBits = 19 + 2 * 13 + 2;
+constexpr int kLongestQuadBits = 6 + 4;
 
 }  // namespace
 
@@ -98,18 +103,22 @@ void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
     // A value with its linbits and sign, stored at once as sign x |x|^(4/3)
     // (|x| is at most 15 + 2^13 - 1 = 8206, the table's last entry).
     auto put = [&](int at, int value) {
-      if (value == 15 && linbits != 0) value += static_cast<int>(bits.Read(linbits));
+      if (value == 15 && linbits != 0) value += static_cast<int>(bits.ReadReserved(linbits));
       lines[order[at]] = WithSign(bits, pow43[value], value != 0);
     };
     for (; line < end; line += 2) {
-      const int symbol = lookup.Decode(bits);
+      bits.Reserve(kLongestPairBits);
+      ReservedBits reserved{bits};
+      const int symbol = lookup.Decode(reserved);
       put(line, symbol >> 4);
       put(line + 1, symbol & 15);
     }
   }
   const HuffmanLookup& quads = huffman.quads[gi.count1Table];
   while (line + 4 <= kMpegLines && bits.Position() < gi.end) {
-    const int symbol = quads.Decode(bits);
+    bits.Reserve(kLongestQuadBits);
+    ReservedBits reserved{bits};
+    const int symbol = quads.Decode(reserved);
     float values[4];
     for (int i = 0; i < 4; ++i) {
       const int one = (symbol >> (3 - i)) & 1;
@@ -268,11 +277,9 @@ void MpegAudioStream::DecodeLayer3Frame(int frame) {
 
 void MpegAudioStream::DecodeLayer3Unit() {
   const int frames = reference_.version == kMpeg1 ? 1 : 2;
-  const int granulesPerFrame = reference_.version == kMpeg1 ? 2 : 1;
   for (int f = 0; f < frames; ++f) {
-    if (f > 0) ParseHeader(false);
-    if (!haveFrame_) {
-      FlushLayer3(f * granulesPerFrame);
+    if (f > 0 && !ParseHeader(false)) {
+      EndUnitAt(kMpegSlots / frames * f);
       return;
     }
     DecodeLayer3Frame(f);

@@ -3,6 +3,7 @@
 // fast DCT whose 2n outputs follow from n by symmetry; the windowing runs over
 // a ring of the last 16 matrixed slots.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <bit>
@@ -64,21 +65,24 @@ const SynthesisTables& TheSynthesisTables() {
 }
 
 // DCT-II by Lee's recursion: out[m] = sum in[k] cos(m (2k + 1) pi / 2N).
-template <int N>
-VELTO_MPEG_INLINE void FastDct(const float* in, float* out, const SynthesisTables& tables) {
+// T is a float or a vector of floats, one slot a lane: every lane takes the
+// same steps in the same order, so a slot's values come out the same either
+// way.
+template <int N, typename T>
+VELTO_MPEG_INLINE void FastDct(const T* in, T* out, const SynthesisTables& tables) {
   if constexpr (N == 1) {
     out[0] = in[0];
   } else {
     constexpr int kHalf = N / 2;
     constexpr int kLog = std::countr_zero(static_cast<unsigned>(N));
-    float even[kHalf], odd[kHalf], evenOut[kHalf], oddOut[kHalf + 1];
+    T even[kHalf], odd[kHalf], evenOut[kHalf], oddOut[kHalf + 1];
     for (int k = 0; k < kHalf; ++k) {
       even[k] = in[k] + in[N - 1 - k];
       odd[k] = (in[k] - in[N - 1 - k]) * tables.dctFactors[kLog][k];
     }
     FastDct<kHalf>(even, evenOut, tables);
     FastDct<kHalf>(odd, oddOut, tables);
-    oddOut[kHalf] = 0;
+    oddOut[kHalf] = T{};
     for (int m = 0; m < kHalf; ++m) {
       out[2 * m] = evenOut[m];
       out[2 * m + 1] = oddOut[m] + oddOut[m + 1];
@@ -86,12 +90,55 @@ VELTO_MPEG_INLINE void FastDct(const float* in, float* out, const SynthesisTable
   }
 }
 
-VELTO_MPEG_INLINE void DctOf(const float* in, float* out, int n, const SynthesisTables& tables) {
-  switch (n) {
-    case 32: FastDct<32>(in, out, tables); break;
-    case 16: FastDct<16>(in, out, tables); break;
-    default: FastDct<8>(in, out, tables); break;
+// Eight slots side by side, one a lane.
+typedef float SlotLanes __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+
+// The DCTs of `count` slots of N values each, eight slots at a time: one
+// slot's DCT is a chain of dependent steps with little for a vector to do,
+// eight slots' are the same steps eight times over.
+using SlotValues = std::array<float, kMpegSubbands>;
+
+template <int N>
+VELTO_MPEG_INLINE void DctSlots(const SlotValues* in, SlotValues* out, int count, const SynthesisTables& tables) {
+  for (int first = 0; first < count; first += kLanes) {
+    const int lanes = std::min(kLanes, count - first);
+    SlotLanes values[N], matrixed[N];
+    for (int k = 0; k < N; ++k) {
+      for (int lane = 0; lane < kLanes; ++lane) values[k][lane] = lane < lanes ? in[first + lane][k] : 0.0f;
+    }
+    FastDct<N>(values, matrixed, tables);
+    for (int lane = 0; lane < lanes; ++lane) {
+      for (int m = 0; m < N; ++m) out[first + lane][m] = matrixed[m][lane];
+    }
   }
+}
+
+VELTO_MPEG_VECTOR_CLONES void DctOfSlots(const SlotValues* in, SlotValues* out, int count, int n) {
+  const SynthesisTables& tables = TheSynthesisTables();
+  switch (n) {
+    case 32: DctSlots<32>(in, out, count, tables); break;
+    case 16: DctSlots<16>(in, out, count, tables); break;
+    default: DctSlots<8>(in, out, count, tables); break;
+  }
+}
+
+// One slot's n matrixed values placed as the 2n values the ring keeps.
+VELTO_MPEG_INLINE void PlaceMatrixed(const float* dct, int n, float* v) {
+  const int half = n / 2;
+  for (int i = 0; i < half; ++i) v[i] = dct[i + half];
+  v[half] = 0.0f;
+  for (int i = half + 1; i <= 3 * half; ++i) v[i] = -dct[3 * half - i];
+  for (int i = 3 * half + 1; i < 2 * n; ++i) v[i] = -dct[i - 3 * half];
+}
+
+// One slot's n subband values matrixed into the 2n values the ring keeps.
+void MatrixSlot(const float* values, int n, float* v) {
+  SlotValues in{};
+  SlotValues out;
+  std::copy(values, values + n, in.begin());
+  DctOfSlots(&in, &out, 1, n);
+  PlaceMatrixed(out.data(), n, v);
 }
 
 // The windowed sums of one slot over the ring of the last 16 matrixed slots;
@@ -141,16 +188,63 @@ VELTO_MPEG_INLINE void PutFrames(std::uint8_t* output, const float* const* sourc
   std::memcpy(output, frames, sizeof(T) * static_cast<std::size_t>(Channels * count));
 }
 
+// The 16-bit samples eight at a time, each exactly as To16 makes it: the
+// clamps as selects (a NaN fails both tests as it does there), the same
+// rounding by the bias.
+typedef float EightFloats __attribute__((vector_size(32)));
+typedef std::int32_t EightInts __attribute__((vector_size(32)));
+typedef std::int16_t EightShorts __attribute__((vector_size(16)));
+typedef std::int16_t SixteenShorts __attribute__((vector_size(32)));
+
+VELTO_MPEG_INLINE EightShorts EightTo16(const float* from, float level) {
+  EightFloats v;
+  std::memcpy(&v, from, sizeof v);
+  v = v * level;
+  const EightFloats highest = EightFloats{} + 32767.0f, lowest = EightFloats{} - 32768.0f;
+  const EightInts below = v <= highest;
+  v = reinterpret_cast<EightFloats>((reinterpret_cast<EightInts>(v) & below) |
+                                    (reinterpret_cast<EightInts>(highest) & ~below));
+  const EightInts above = v >= lowest;
+  v = reinterpret_cast<EightFloats>((reinterpret_cast<EightInts>(v) & above) |
+                                    (reinterpret_cast<EightInts>(lowest) & ~above));
+  constexpr float kRoundingBias = 12582912.0f;
+  const EightInts rounded = reinterpret_cast<EightInts>(v + kRoundingBias) - std::bit_cast<std::int32_t>(kRoundingBias);
+  return __builtin_convertvector(rounded, EightShorts);
+}
+
+// 16-bit frames of one or two channels; count is a multiple of eight.
+template <int Channels>
+VELTO_MPEG_INLINE void PutFrames16(std::uint8_t* output, const float* const* sources, const float* levels, int count) {
+  for (int j = 0; j < count; j += 8) {
+    const EightShorts left = EightTo16(sources[0] + j, levels[0]);
+    if constexpr (Channels == 1) {
+      std::memcpy(output + 2 * j, &left, sizeof left);
+    } else {
+      const EightShorts right = EightTo16(sources[1] + j, levels[1]);
+      const SixteenShorts frames =
+          __builtin_shufflevector(left, right, 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+      std::memcpy(output + 4 * j, &frames, sizeof frames);
+    }
+  }
+}
+
 template <typename T>
 VELTO_MPEG_INLINE void PutFrames(std::uint8_t* output, const float* const* sources, const float* levels, int channels, int count) {
-  if (channels == 1) PutFrames<T, 1>(output, sources, levels, count);
-  else PutFrames<T, 2>(output, sources, levels, count);
+  if constexpr (std::is_same_v<T, std::int16_t>) {
+    if (channels == 1) PutFrames16<1>(output, sources, levels, count);
+    else PutFrames16<2>(output, sources, levels, count);
+  } else {
+    if (channels == 1) PutFrames<T, 1>(output, sources, levels, count);
+    else PutFrames<T, 2>(output, sources, levels, count);
+  }
 }
 
 }  // namespace
 
 void MpegAudioStream::ClearSynthesis() {
   for (auto& channel : history_) channel.fill(0.0f);
+  for (auto& channel : recent_)
+    for (auto& slot : channel) slot.fill(0.0f);
   ringPosition_ = 0;
 }
 
@@ -194,18 +288,13 @@ void MpegAudioStream::SetSubbandEq(const float* gains) {
   }
 }
 
-VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannel(int channel, const float* values, float* samples) {
+// One slot of one channel from its matrixed values: they enter the ring,
+// and the window over the ring gives the slot's samples.
+VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannel(int channel, const float* dct, float* samples) {
   const SynthesisTables& tables = TheSynthesisTables();
   const int n = kMpegSubbands >> downsampleShift_;
-  const int half = n / 2;
-  float dct[32];
-  DctOf(values, dct, n, tables);
   float* ring = history_[channel].data();
-  float* v = ring + ringPosition_ * 64;
-  for (int i = 0; i < half; ++i) v[i] = dct[i + half];
-  v[half] = 0.0f;
-  for (int i = half + 1; i <= 3 * half; ++i) v[i] = -dct[3 * half - i];
-  for (int i = 3 * half + 1; i < 2 * n; ++i) v[i] = -dct[i - 3 * half];
+  PlaceMatrixed(dct, n, ring + ringPosition_ * 64);
 
   const float* window = tables.window[downsampleShift_];
   switch (n) {
@@ -225,37 +314,78 @@ VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::WriteSlot(std::uint8_t* output, c
   else PutFrames<float>(output, sources, levels, outputChannels_, count);
 }
 
+// The values the filterbanks take for one slot of the source's channels:
+// mixed, levelled and equalised.
+void MpegAudioStream::MixSlot(const float* l, const float* r, float* left, float* right) const {
+  const int n = kMpegSubbands >> downsampleShift_;
+  for (int k = 0; k < n; ++k) {
+    float a = l[k], b = r[k];
+    if (mixOn_) {
+      if (mixToMono_) a = mix_[6] * l[k] + mix_[7] * r[k];
+      else if (sourceChannels_ == 2) { a = mix_[0] * l[k] + mix_[1] * r[k]; b = mix_[3] * l[k] + mix_[4] * r[k]; }
+      else a = mix_[8] * l[k];
+    } else if (mixToMono_) {
+      a = (l[k] + r[k]) * 0.5f;
+    }
+    if (gain_ != 1.0f) { a *= gain_; b *= gain_; }
+    if (subbandEqOn_) { a *= subbandEq_[k]; b *= subbandEq_[k]; }
+    left[k] = a;
+    right[k] = b;
+  }
+}
+
+bool MpegAudioStream::MixesIntoOne() const { return monoOnBoth_ || outputChannels_ == 1; }
+
+// A mix into one channel runs one filterbank, whose memory then holds the
+// mix of the channels' pasts. Where the source changes between one channel
+// and two, that memory is made again from each channel's recent slots, so
+// that the output is what mixing two separately synthesised channels gives:
+// the first channel goes on, the second picks up where it last was
+// (silence, the first time).
+void MpegAudioStream::RemakeMixedHistory() {
+  const int n = kMpegSubbands >> downsampleShift_;
+  for (int back = 1; back <= kRecentSlots; ++back) {
+    float left[32], right[32];
+    MixSlot(recent_[0][kRecentSlots - back].data(), recent_[1][kRecentSlots - back].data(), left, right);
+    MatrixSlot(left, n, history_[0].data() + ((ringPosition_ + back) & 15) * 64);
+  }
+}
+
+// The slots the filterbank's memory reaches back to, for RemakeMixedHistory;
+// the second channel's only from units that had it.
+void MpegAudioStream::KeepRecentSlots() {
+  const int channels = sourceChannels_ == 2 ? 2 : 1;
+  for (int ch = 0; ch < channels; ++ch)
+    std::copy(subbands_[ch].end() - kRecentSlots, subbands_[ch].end(), recent_[ch].begin());
+}
+
 void MpegAudioStream::Synthesize(std::uint8_t* output) {
   const int n = kMpegSubbands >> downsampleShift_;
   const bool rightSynthesised = synthChannels_ == 2;
   const std::int32_t slotBytes = bytesPerSample_ * outputChannels_ * n;
+  // The subband values after the mix, gain and equaliser, then matrixed:
+  // all slots of the unit first, so the matrixing runs on several at once.
+  // Without any of the three they are matrixed as they stand.
+  const bool asTheyStand = !mixOn_ && !mixToMono_ && gain_ == 1.0f && !subbandEqOn_;
+  Slots mixed[2];
+  Slots matrixed[2];
+  for (int slot = 0; slot < kMpegSlots && !asTheyStand; ++slot) {
+    MixSlot(subbands_[0][slot].data(), subbands_[1][slot].data(), mixed[0][slot].data(), mixed[1][slot].data());
+  }
+  const Slots* values = asTheyStand ? subbands_ : mixed;
+  DctOfSlots(values[0].data(), matrixed[0].data(), kMpegSlots, n);
+  if (rightSynthesised) DctOfSlots(values[1].data(), matrixed[1].data(), kMpegSlots, n);
   for (int slot = 0; slot < kMpegSlots; ++slot) {
-    float left[32], right[32];
-    const float* l = subbands_[0][slot].data();
-    const float* r = subbands_[1][slot].data();
-    for (int k = 0; k < n; ++k) {
-      float a = l[k], b = r[k];
-      if (mixOn_) {
-        if (mixToMono_) a = mix_[6] * l[k] + mix_[7] * r[k];
-        else if (sourceChannels_ == 2) { a = mix_[0] * l[k] + mix_[1] * r[k]; b = mix_[3] * l[k] + mix_[4] * r[k]; }
-        else a = mix_[8] * l[k];
-      } else if (mixToMono_) {
-        a = (l[k] + r[k]) * 0.5f;
-      }
-      if (gain_ != 1.0f) { a *= gain_; b *= gain_; }
-      if (subbandEqOn_) { a *= subbandEq_[k]; b *= subbandEq_[k]; }
-      left[k] = a;
-      right[k] = b;
-    }
     float pcmLeft[32], pcmRight[32];
-    SynthesizeChannel(0, left, pcmLeft);
-    if (rightSynthesised) SynthesizeChannel(1, right, pcmRight);
+    SynthesizeChannel(0, matrixed[0][slot].data(), pcmLeft);
+    if (rightSynthesised) SynthesizeChannel(1, matrixed[1][slot].data(), pcmRight);
     ringPosition_ = (ringPosition_ + 15) & 15;
     if (output != nullptr) {
       WriteSlot(output, pcmLeft, rightSynthesised ? pcmRight : pcmLeft, n);
       output += slotBytes;
     }
   }
+  if (MixesIntoOne()) KeepRecentSlots();
 }
 
 }  // namespace velto

@@ -276,6 +276,7 @@ bool FileObject::ReadUnbuffered(std::uint32_t n, void* destination) {
 bool FileObject::ReadBuffered(std::uint32_t n, void* destination) {
   auto* out = static_cast<std::uint8_t*>(destination);
   while (n > 0) {
+    if (bufferPos_ == fill_ && out != nullptr && n >= bufferCapacity_) return ReadPastBuffer(n, out);
     if (bufferPos_ == fill_ && !RefillBuffer()) return false;
     const std::uint32_t take = std::min(fill_ - bufferPos_, n);
     if (out != nullptr) {
@@ -286,6 +287,19 @@ bool FileObject::ReadBuffered(std::uint32_t n, void* destination) {
     n -= take;
   }
   return true;
+}
+
+// A read of a buffer or more, once the buffer is used up, goes straight to
+// its destination: passing it through the buffer would only copy it twice.
+// The buffer starts again empty where the read ended.
+bool FileObject::ReadPastBuffer(std::uint32_t n, std::uint8_t* destination) {
+  if (!FlushBuffer()) return false;
+  const std::int64_t start = bufferStart_ + fill_;
+  const bool read = ReadUnbuffered(n, destination);
+  // After a short read the system's position says where the file ended.
+  const std::int64_t end = read ? start + n : OsTell(handle_);
+  EmptyBuffer(end < 0 ? start : end);
+  return read;
 }
 
 // The system's position stands at buffer start + fill whenever the buffer

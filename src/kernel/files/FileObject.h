@@ -179,6 +179,7 @@ class FileObject {
   bool ReadFromImage(std::uint32_t n, void* destination);
   bool ReadUnbuffered(std::uint32_t n, void* destination);
   bool ReadBuffered(std::uint32_t n, void* destination);
+  bool ReadPastBuffer(std::uint32_t n, std::uint8_t* destination);
   bool WriteBuffered(std::uint32_t n, const void* source);
   bool FlushBuffer();
   bool RefillBuffer();

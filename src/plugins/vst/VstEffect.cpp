@@ -74,7 +74,15 @@ void RunPlugIn(const VstEffectOwnData& own, float** inputs, float** outputs, std
   const platform::CrashJournalMark calling(LibraryOf(own));
   vst::AEffect* effect = own.effect;
   const bool replacing = (effect->flags & vst::effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;
-  if (!replacing || own.clearBeforeProcessReplacing != 0) ClearStereoBuffers(left, right, frames);
+  if (!replacing || own.clearBeforeProcessReplacing != 0) {
+    // A one-output plug-in's right side becomes a copy of its left after it
+    // ran: clearing it first would be work thrown away.
+    if (effect->numOutputs == 1) {
+      ClearSilentBuffer(left, frames);
+    } else {
+      ClearStereoBuffers(left, right, frames);
+    }
+  }
   if (replacing) {
     effect->processReplacing(effect, inputs, outputs, frames);
   } else if (effect->process != nullptr) {
@@ -89,9 +97,7 @@ void MixWetAndDry(StripBuffers in, StripBuffers out, std::int32_t frames, const 
   const float* dryRight = in.right->data;
   float* left = out.left->data;
   float* right = out.right->data;
-  if (monoOut) {
-    for (std::int32_t i = 0; i < frames; ++i) right[i] = left[i];
-  }
+  if (monoOut) std::copy_n(left, frames, right);
   const bool allWet =
       gains.dryLeft == 0.0f && gains.dryRight == 0.0f && gains.wetLeft == 1.0f && gains.wetRight == 1.0f;
   if (allWet) return;

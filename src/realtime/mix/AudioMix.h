@@ -41,6 +41,8 @@ void ClearAudioBuffer(AudioBuffer& buffer);
 void ScanAudioBuffer(AudioBuffer& buffer);
 // The sampler's interleaved 32-bit sums into a pair of float buffers.
 void ConvertVoiceMix(const std::int32_t* sums, AudioBuffer& left, AudioBuffer& right, std::int32_t frames);
+// `frames` frames (within the capacity) of silence, known as such.
+void ClearSilentBuffer(AudioBuffer& buffer, std::int32_t frames);
 void ClearStereoBuffers(AudioBuffer& left, AudioBuffer& right, std::int32_t frames);
 // Channels named by a 32-bit channel mask.
 std::int32_t CountDeviceChannels(std::uint32_t mask);

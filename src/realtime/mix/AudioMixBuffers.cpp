@@ -182,13 +182,16 @@ void ConvertVoiceMix(const std::int32_t* sums, AudioBuffer& left, AudioBuffer& r
   right.state = kBufferUnscannedSignal;
 }
 
+void ClearSilentBuffer(AudioBuffer& buffer, std::int32_t frames) {
+  buffer.frames = std::clamp(frames, 0, std::max(buffer.capacity, 0));
+  ClearAudioBuffer(buffer);
+  buffer.state = kBufferScannedSilent;
+  buffer.peak = 0.0f;
+}
+
 void ClearStereoBuffers(AudioBuffer& left, AudioBuffer& right, std::int32_t frames) {
-  for (AudioBuffer* buffer : {&left, &right}) {
-    buffer->frames = std::clamp(frames, 0, std::max(buffer->capacity, 0));
-    ClearAudioBuffer(*buffer);
-    buffer->state = kBufferScannedSilent;
-    buffer->peak = 0.0f;
-  }
+  ClearSilentBuffer(left, frames);
+  ClearSilentBuffer(right, frames);
 }
 
 std::int32_t CountDeviceChannels(std::uint32_t mask) { return std::popcount(mask); }

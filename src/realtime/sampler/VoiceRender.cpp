@@ -166,6 +166,18 @@ std::int32_t Scale(std::int32_t value, std::int32_t level) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * (level >> 4) >> 14);
 }
 
+// Scale at one level for many values, in 32-bit steps that the compiler
+// computes several at a time: the level's factor split at bit 14 gives
+// value x high + (value x low >> 14), which is Scale's value exactly while
+// the products stay inside 32 bits. They do for levels up to kMaxLevel
+// (high at most 8) and the cubic's values: its weights add up to at most
+// 1.25 in size, so 16-bit samples give values below 2^16.
+struct HeldScale {
+  explicit HeldScale(std::int32_t level) : high((level >> 4) >> 14), low((level >> 4) & 0x3FFF) {}
+  std::int32_t operator()(std::int32_t value) const { return value * high + ((value * low) >> 14); }
+  std::int32_t high, low;
+};
+
 // Where a voice is while its frames are computed.
 struct VoiceCursor {
   std::int32_t position;
@@ -234,6 +246,8 @@ std::int32_t RenderInsideRun(const RegionReader<Channels>& reader, const SliceSe
   constexpr std::int32_t kBlock = 64;
   const std::int32_t frames = std::min(count, FramesUntilSilent(at.level, slice.releaseStep));
   std::int32_t position = at.position, phase = at.phase, level = at.level;
+  // A held note keeps its level through the slice.
+  const bool releasing = slice.releaseStep != 0;
   for (std::int32_t done = 0; done < frames;) {
     const std::int32_t n = std::min(kBlock, frames - done);
     std::int32_t* values[Channels];
@@ -244,28 +258,45 @@ std::int32_t RenderInsideRun(const RegionReader<Channels>& reader, const SliceSe
       // The samples are gathered as they are and turned into floats in the
       // vector loop, several at a time.
       std::int32_t xm1[Channels][kBlock], x0[Channels][kBlock], x1[Channels][kBlock], x2[Channels][kBlock];
-      std::int32_t phases[kBlock], levels[kBlock];
+      std::int32_t levels[kBlock];
+      // The phase after k steps: its 20 bits come out the same whether they
+      // are cut at every step or once at the end (in unsigned arithmetic,
+      // whose wrap past 2^32 leaves them alone), so the vector loop counts
+      // them itself.
+      const auto firstPhase = static_cast<std::uint32_t>(phase);
+      const auto phaseStep = static_cast<std::uint32_t>(slice.step);
+      // The frame before each one as a full-width index of the data, which
+      // the reads take as it is.
+      std::ptrdiff_t before = static_cast<std::ptrdiff_t>(position - 1) * Channels;
       for (std::int32_t k = 0; k < n; ++k) {
+        const std::int16_t* const around = reader.samples + before;
         for (int c = 0; c < Channels; ++c) {
-          xm1[c][k] = reader.At(position - 1, c);
-          x0[c][k] = reader.At(position, c);
-          x1[c][k] = reader.At(position + 1, c);
-          x2[c][k] = reader.At(position + 2, c);
+          xm1[c][k] = around[c];
+          x0[c][k] = around[Channels + c];
+          x1[c][k] = around[2 * Channels + c];
+          x2[c][k] = around[3 * Channels + c];
         }
-        phases[k] = phase;
-        levels[k] = level;
+        if (releasing) levels[k] = level;
         level -= slice.releaseStep;
         phase += slice.step;
-        position += phase >> 20;
+        before += static_cast<std::ptrdiff_t>(phase >> 20) * Channels;
         phase &= kPhaseMask;
       }
+      position = static_cast<std::int32_t>(before / Channels) + 1;
       for (int c = 0; c < Channels; ++c) {
         for (std::int32_t k = 0; k < n; ++k) {
           values[c][k] = CubicValue(static_cast<float>(xm1[c][k]), static_cast<float>(x0[c][k]),
                                     static_cast<float>(x1[c][k]), static_cast<float>(x2[c][k]),
-                                    static_cast<float>(phases[k]) / static_cast<float>(kPhaseOne));
+                                    static_cast<float>((firstPhase + static_cast<std::uint32_t>(k) * phaseStep) &
+                                                       static_cast<std::uint32_t>(kPhaseMask)) /
+                                        static_cast<float>(kPhaseOne));
         }
-        for (std::int32_t k = 0; k < n; ++k) values[c][k] = Scale(values[c][k], levels[k]);
+        if (releasing) {
+          for (std::int32_t k = 0; k < n; ++k) values[c][k] = Scale(values[c][k], levels[k]);
+        } else {
+          const HeldScale held(level);
+          for (std::int32_t k = 0; k < n; ++k) values[c][k] = held(values[c][k]);
+        }
       }
     } else {
       for (std::int32_t k = 0; k < n; ++k) {
