@@ -9,7 +9,8 @@
 // a temporary copy of the program folder; the first frame is there when the
 // skin's background shows in the window, the main screen when the window's
 // title names the song the main loop shows. Last, the same start to a
-// titled window for a program of SDL alone, the floor beneath the goals.
+// titled window for a program of SDL alone, the floor beneath the goals,
+// and the main screen against that floor, started by turns.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -226,5 +227,60 @@ void BM_SdlFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SdlFloor)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The main screen against the SDL floor, started by turns in one run on one
+// virtual X server, so that both meet the same load of the machine: the
+// ratio of their medians (goal: at most 1.5), and of the processor time
+// each took, which the load hardly moves.
+void BM_MainScreenAgainstSdlFloor(benchmark::State& state) {
+  velto::test::XvfbServer server(1024, 768);
+  if (!server.Running()) {
+    state.SkipWithError("Xvfb could not start");
+    return;
+  }
+  ProgramProcess program("velto-mainscreen-pair", server.Display(), {"Skins", "Data", "Projects"});
+  const std::string song = (program.Home() / "Projects" / "Startup.Vlt").string();
+  const std::string settings =
+      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+  program.WriteSettings(settings);
+  if (const TitleRun first = StartToMainScreen(program, server.Display(), song); first.error != nullptr) {
+    state.SkipWithError(first.error);
+    return;
+  }
+  ProgramProcess floor("velto-sdlfloor-pair", server.Display(), {});
+  floor.UseExecutable(VELTO_SDL_FLOOR);
+  floor.AddEnvironment("DBUS_SESSION_BUS_ADDRESS=disabled:");
+  std::vector<double> ours, floors, ourCpu, floorCpu;
+  for (auto _ : state) {
+    program.RewriteSettingsFile(settings);
+    const TitleRun run = StartToMainScreen(program, server.Display(), song);
+    const TitleRun bare = StartUntilTitle(floor, server.Display(), {}, "SDL floor", false);
+    if (run.error != nullptr || bare.error != nullptr) {
+      state.SkipWithError(run.error != nullptr ? run.error : bare.error);
+      return;
+    }
+    ours.push_back(run.ms);
+    floors.push_back(bare.ms);
+    ourCpu.push_back(program.CpuMilliseconds());
+    floorCpu.push_back(floor.CpuMilliseconds());
+    state.SetIterationTime(run.ms / 1000.0);
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  const double ratio = median(ours) / std::max(median(floors), 1e-3);
+  const double cpuRatio = median(ourCpu) / std::max(median(floorCpu), 1e-3);
+  state.counters["MainScreenMs"] = median(ours);
+  state.counters["SdlFloorMs"] = median(floors);
+  state.counters["Ratio"] = ratio;
+  state.counters["CpuRatio"] = cpuRatio;
+  char label[200];
+  std::snprintf(label, sizeof label, "main screen %.0f ms, SDL floor %.0f ms: %.2fx, %s the 1.5x goal (processor time %.2fx)",
+                median(ours), median(floors), ratio, ratio <= 1.5 ? "within" : "OVER", cpuRatio);
+  state.SetLabel(label);
+}
+
+BENCHMARK(BM_MainScreenAgainstSdlFloor)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
