@@ -175,8 +175,27 @@ void TimeStarts(benchmark::State& state, const ProgramProcess& program, Verdict 
   verdict.Report(state);
 }
 
-TitleRun StartToMainScreen(ProgramProcess& program, const std::string& display, const std::string& song) {
-  return StartUntilTitle(program, display, {song}, "Velto - Startup.Vlt", true);
+// Past the first session and the licence, without sound, the shipped song
+// named on the command line: nothing asks before the main screen.
+constexpr char kMainScreenSettings[] =
+    "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+
+std::string ShippedSong(const ProgramProcess& program) {
+  return (program.Home() / "Projects" / "Startup.Vlt").string();
+}
+
+// A start to the main screen with the settings written anew.
+TitleRun StartToMainScreen(ProgramProcess& program, const std::string& display) {
+  program.RewriteSettingsFile(kMainScreenSettings);
+  return StartUntilTitle(program, display, {ShippedSong(program)}, "Velto - Startup.Vlt", true);
+}
+
+// A user past the first session has the files the first start wrote (the
+// MIDI players, the skin's interface settings): one start, not timed,
+// writes them, and each timed start finds them. Null, or what went wrong.
+const char* FirstStartToMainScreen(ProgramProcess& program, const std::string& display) {
+  program.WriteSettings(kMainScreenSettings);
+  return StartToMainScreen(program, display).error;
 }
 
 void BM_MainScreen(benchmark::State& state) {
@@ -186,23 +205,12 @@ void BM_MainScreen(benchmark::State& state) {
     return;
   }
   ProgramProcess program("velto-mainscreen", server.Display(), {"Skins", "Data", "Projects"});
-  const std::string song = (program.Home() / "Projects" / "Startup.Vlt").string();
-  // Past the first session and the licence, without sound, the shipped song
-  // named on the command line: nothing asks before the main screen.
-  const std::string settings =
-      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
-  // A user past the first session has the files the first start wrote
-  // (the MIDI players, the skin's interface settings): one start, not
-  // timed, writes them, and each timed start finds them.
-  program.WriteSettings(settings);
-  if (const TitleRun first = StartToMainScreen(program, server.Display(), song); first.error != nullptr) {
-    state.SkipWithError(first.error);
+  if (const char* error = FirstStartToMainScreen(program, server.Display()); error != nullptr) {
+    state.SkipWithError(error);
     return;
   }
-  TimeStarts(state, program, Verdict{"main screen", 50, 40}, [&] {
-    program.RewriteSettingsFile(settings);
-    return StartToMainScreen(program, server.Display(), song);
-  });
+  TimeStarts(state, program, Verdict{"main screen", 50, 40},
+             [&] { return StartToMainScreen(program, server.Display()); });
 }
 
 BENCHMARK(BM_MainScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -239,12 +247,8 @@ void BM_MainScreenAgainstSdlFloor(benchmark::State& state) {
     return;
   }
   ProgramProcess program("velto-mainscreen-pair", server.Display(), {"Skins", "Data", "Projects"});
-  const std::string song = (program.Home() / "Projects" / "Startup.Vlt").string();
-  const std::string settings =
-      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
-  program.WriteSettings(settings);
-  if (const TitleRun first = StartToMainScreen(program, server.Display(), song); first.error != nullptr) {
-    state.SkipWithError(first.error);
+  if (const char* error = FirstStartToMainScreen(program, server.Display()); error != nullptr) {
+    state.SkipWithError(error);
     return;
   }
   ProgramProcess floor("velto-sdlfloor-pair", server.Display(), {});
@@ -252,8 +256,7 @@ void BM_MainScreenAgainstSdlFloor(benchmark::State& state) {
   floor.AddEnvironment("DBUS_SESSION_BUS_ADDRESS=disabled:");
   std::vector<double> ours, floors, ourCpu, floorCpu;
   for (auto _ : state) {
-    program.RewriteSettingsFile(settings);
-    const TitleRun run = StartToMainScreen(program, server.Display(), song);
+    const TitleRun run = StartToMainScreen(program, server.Display());
     const TitleRun bare = StartUntilTitle(floor, server.Display(), {}, "SDL floor", false);
     if (run.error != nullptr || bare.error != nullptr) {
       state.SkipWithError(run.error != nullptr ? run.error : bare.error);

@@ -8,12 +8,8 @@ namespace velto::platform {
 
 bool JackClientWatch::Open(const std::string& server, const std::string& name, std::string& error) {
   Close();
-  unsigned status = 0;
-  auto* client = static_cast<jack_client_t*>(OpenJackClient(server, name, status));
-  if (client == nullptr) {
-    error = "the JACK server refused the client (status " + std::to_string(status) + ")";
-    return false;
-  }
+  auto* client = static_cast<jack_client_t*>(OpenJackClient(server, name, error));
+  if (client == nullptr) return false;
   client_ = client;
   age_ = JackClientAge();
   joined_.store(0, std::memory_order_release);
