@@ -191,7 +191,7 @@ void BM_SongComposerFullRedraw(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(w.endTrack - w.firstTrack) + " tracks shown");
 }
-BENCHMARK(BM_SongComposerFullRedraw)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongComposerFullRedraw)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // One arrow key a step, back and forth: the window then draws what the
 // scroll asked for, as after the user's key.
@@ -220,17 +220,17 @@ void ScrollSteps(benchmark::State& state, std::uint32_t forth, std::uint32_t bac
 }
 
 void BM_SongComposerScrollStep(benchmark::State& state) { ScrollSteps(state, kKeyArrowRight, kKeyArrowLeft); }
-BENCHMARK(BM_SongComposerScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongComposerScrollStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The step falls between pixels in the window above, which is then drawn
 // anew; here it is a whole number of pixels.
 void BM_SongComposerWholePixelScrollStep(benchmark::State& state) {
   ScrollSteps(state, kKeyArrowRight, kKeyArrowLeft, true);
 }
-BENCHMARK(BM_SongComposerWholePixelScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongComposerWholePixelScrollStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_SongComposerTrackScrollStep(benchmark::State& state) { ScrollSteps(state, kKeyArrowDown, kKeyArrowUp); }
-BENCHMARK(BM_SongComposerTrackScrollStep)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongComposerTrackScrollStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The mouse as the drag loop polls it: a script of places, the button held
 // until the last one.

@@ -9,7 +9,8 @@
 // a temporary copy of the program folder; the first frame is there when the
 // skin's background shows in the window, the main screen when the window's
 // title names the song the main loop shows. Last, the same start to a
-// titled window for a program of SDL alone, the floor beneath the goals.
+// titled window for a program of SDL alone, the floor beneath the goals,
+// and the main screen against that floor, started by turns.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -174,8 +175,27 @@ void TimeStarts(benchmark::State& state, const ProgramProcess& program, Verdict 
   verdict.Report(state);
 }
 
-TitleRun StartToMainScreen(ProgramProcess& program, const std::string& display, const std::string& song) {
-  return StartUntilTitle(program, display, {song}, "Velto - Startup.Vlt", true);
+// Past the first session and the licence, without sound, the shipped song
+// named on the command line: nothing asks before the main screen.
+constexpr char kMainScreenSettings[] =
+    "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+
+std::string ShippedSong(const ProgramProcess& program) {
+  return (program.Home() / "Projects" / "Startup.Vlt").string();
+}
+
+// A start to the main screen with the settings written anew.
+TitleRun StartToMainScreen(ProgramProcess& program, const std::string& display) {
+  program.RewriteSettingsFile(kMainScreenSettings);
+  return StartUntilTitle(program, display, {ShippedSong(program)}, "Velto - Startup.Vlt", true);
+}
+
+// A user past the first session has the files the first start wrote (the
+// MIDI players, the skin's interface settings): one start, not timed,
+// writes them, and each timed start finds them. Null, or what went wrong.
+const char* FirstStartToMainScreen(ProgramProcess& program, const std::string& display) {
+  program.WriteSettings(kMainScreenSettings);
+  return StartToMainScreen(program, display).error;
 }
 
 void BM_MainScreen(benchmark::State& state) {
@@ -185,23 +205,12 @@ void BM_MainScreen(benchmark::State& state) {
     return;
   }
   ProgramProcess program("velto-mainscreen", server.Display(), {"Skins", "Data", "Projects"});
-  const std::string song = (program.Home() / "Projects" / "Startup.Vlt").string();
-  // Past the first session and the licence, without sound, the shipped song
-  // named on the command line: nothing asks before the main screen.
-  const std::string settings =
-      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
-  // A user past the first session has the files the first start wrote
-  // (the MIDI players, the skin's interface settings): one start, not
-  // timed, writes them, and each timed start finds them.
-  program.WriteSettings(settings);
-  if (const TitleRun first = StartToMainScreen(program, server.Display(), song); first.error != nullptr) {
-    state.SkipWithError(first.error);
+  if (const char* error = FirstStartToMainScreen(program, server.Display()); error != nullptr) {
+    state.SkipWithError(error);
     return;
   }
-  TimeStarts(state, program, Verdict{"main screen", 50, 40}, [&] {
-    program.RewriteSettingsFile(settings);
-    return StartToMainScreen(program, server.Display(), song);
-  });
+  TimeStarts(state, program, Verdict{"main screen", 50, 40},
+             [&] { return StartToMainScreen(program, server.Display()); });
 }
 
 BENCHMARK(BM_MainScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -226,5 +235,55 @@ void BM_SdlFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SdlFloor)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The main screen against the SDL floor, started by turns in one run on one
+// virtual X server, so that both meet the same load of the machine: the
+// ratio of their medians (goal: at most 1.5), and of the processor time
+// each took, which the load hardly moves.
+void BM_MainScreenAgainstSdlFloor(benchmark::State& state) {
+  velto::test::XvfbServer server(1024, 768);
+  if (!server.Running()) {
+    state.SkipWithError("Xvfb could not start");
+    return;
+  }
+  ProgramProcess program("velto-mainscreen-pair", server.Display(), {"Skins", "Data", "Projects"});
+  if (const char* error = FirstStartToMainScreen(program, server.Display()); error != nullptr) {
+    state.SkipWithError(error);
+    return;
+  }
+  ProgramProcess floor("velto-sdlfloor-pair", server.Display(), {});
+  floor.UseExecutable(VELTO_SDL_FLOOR);
+  floor.AddEnvironment("DBUS_SESSION_BUS_ADDRESS=disabled:");
+  std::vector<double> ours, floors, ourCpu, floorCpu;
+  for (auto _ : state) {
+    const TitleRun run = StartToMainScreen(program, server.Display());
+    const TitleRun bare = StartUntilTitle(floor, server.Display(), {}, "SDL floor", false);
+    if (run.error != nullptr || bare.error != nullptr) {
+      state.SkipWithError(run.error != nullptr ? run.error : bare.error);
+      return;
+    }
+    ours.push_back(run.ms);
+    floors.push_back(bare.ms);
+    ourCpu.push_back(program.CpuMilliseconds());
+    floorCpu.push_back(floor.CpuMilliseconds());
+    state.SetIterationTime(run.ms / 1000.0);
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+  };
+  const double ratio = median(ours) / std::max(median(floors), 1e-3);
+  const double cpuRatio = median(ourCpu) / std::max(median(floorCpu), 1e-3);
+  state.counters["MainScreenMs"] = median(ours);
+  state.counters["SdlFloorMs"] = median(floors);
+  state.counters["Ratio"] = ratio;
+  state.counters["CpuRatio"] = cpuRatio;
+  char label[200];
+  std::snprintf(label, sizeof label, "main screen %.0f ms, SDL floor %.0f ms: %.2fx, %s the 1.5x goal (processor time %.2fx)",
+                median(ours), median(floors), ratio, ratio <= 1.5 ? "within" : "OVER", cpuRatio);
+  state.SetLabel(label);
+}
+
+BENCHMARK(BM_MainScreenAgainstSdlFloor)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

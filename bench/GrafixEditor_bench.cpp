@@ -38,11 +38,11 @@ constexpr std::int32_t kWidth = 1920;
 constexpr Ticks kBar = 3840;
 constexpr int kLanes = 16;
 
-// `count` events over 400 bars: notes on one player, then controllers 0 to
-// 15 in turn, every one shown.
-Sequence* ControllerSequence(Project* project, int count, bool notes) {
+// `count` events over `bars` bars: notes on one player, then controllers 0
+// to 15 in turn, every one shown.
+Sequence* ControllerSequence(Project* project, int count, bool notes, Ticks bars = 400) {
   Sequence* sequence = NewSequence(project, "Controllers");
-  sequence->length = 400 * kBar;
+  sequence->length = bars * kBar;
   Event* last = nullptr;
   for (int i = 0; i < count; ++i) {
     const Ticks at = static_cast<Ticks>(std::int64_t{i} * sequence->length / count);
@@ -70,11 +70,11 @@ void BM_GrafixAnalyseMillionEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_GrafixAnalyseMillionEvents)->Unit(benchmark::kMillisecond);
 
-// The Grafix Editor hosted in a full-screen frame on the part, showing
-// eight bars from bar 9 in 16 lanes.
+// The Grafix Editor hosted in a full-screen frame on a part of `events`
+// controllers, 250 a bar, showing eight bars from bar 9 in 16 lanes.
 class GrafixEditorScene {
  public:
-  GrafixEditorScene() : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
+  explicit GrafixEditorScene(int events) : world_(std::size_t{512} << 20, 1u << 21), frameArea_(std::size_t{64} << 20) {
     TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
     ScreenMetrics.clientHeight = kHeight;
     ScreenMetrics.clientWidth = kWidth;
@@ -90,7 +90,7 @@ class GrafixEditorScene {
     SetCurrentComposition(song);
     Part* part = NewPart();
     InitPart(part);
-    part->sequence = ControllerSequence(project, 100000, false);
+    part->sequence = ControllerSequence(project, events, false, events / 250);
     part->start = 0;
     part->end = part->sequence->length;
     InsertPart(song, part, nullptr);
@@ -130,7 +130,7 @@ class GrafixEditorScene {
 
 void BM_GrafixEditorFullRedraw(benchmark::State& state) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  GrafixEditorScene scene;
+  GrafixEditorScene scene(static_cast<int>(state.range(0)));
   GrafixEditor& w = TheGrafixEditor();
   for (auto _ : state) {
     RedrawEditor('E');
@@ -139,7 +139,7 @@ void BM_GrafixEditorFullRedraw(benchmark::State& state) {
   state.SetLabel(std::to_string(w.lanes.endLane - w.lanes.firstLane) + " lanes shown, " +
                  std::to_string(TheEditSession().laneHeight) + " pixels high");
 }
-BENCHMARK(BM_GrafixEditorFullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrafixEditorFullRedraw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto

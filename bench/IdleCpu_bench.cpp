@@ -251,7 +251,8 @@ void BM_PlayingWithSound(benchmark::State& state) {
   state.counters["JackSongRestUsPerCycle"] =
       (jackSong.program - jackSong.gui - jackSong.timer) / 100.0 * 1e6 * kJackPeriod / kJackRate;
   char verdict[200];
-  const double most = std::max(jackNew.program, jackSong.program);
+  // Every way of playing with sound counts: JACK's and SDL's.
+  const double most = std::max({jackNew.program, jackSong.program, sdlSong.program});
   std::snprintf(verdict, sizeof verdict,
                 "with sound %s the %.0f %% goal (JACK: new song %.2f %%, start-up song %.2f %%; SDL: %.2f %%)",
                 most < kPlayingGoalPercent ? "within" : "OVER", kPlayingGoalPercent, jackNew.program,

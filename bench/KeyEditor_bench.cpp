@@ -52,13 +52,13 @@ constexpr int kDragSteps = 20;
 
 bool UseDefaultSkin() { return bench::LoadDefaultSkin(); }
 
-// 250 notes a bar over 400 bars, on keys 36 to 83.
-Sequence* BusySequence(Project* project) {
+// 250 notes a bar (over 400 bars for the notes of the goals), on keys 36 to 83.
+Sequence* BusySequence(Project* project, int notes) {
   Sequence* sequence = NewSequence(project, "Busy");
-  sequence->length = 400 * kBar;
+  sequence->length = notes / 250 * kBar;
   Event* last = nullptr;
-  for (int i = 0; i < kNotes; ++i) {
-    const Ticks at = static_cast<Ticks>(std::int64_t{i} * sequence->length / kNotes);
+  for (int i = 0; i < notes; ++i) {
+    const Ticks at = static_cast<Ticks>(std::int64_t{i} * sequence->length / notes);
     Event* note = NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, static_cast<std::uint8_t>(36 + i % 48), 100), 120);
     InsertEvent(sequence, note, last);
     last = note;
@@ -70,7 +70,7 @@ Sequence* BusySequence(Project* project) {
 // eight bars from bar 9.
 class KeyEditorScene {
  public:
-  KeyEditorScene() : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
+  explicit KeyEditorScene(int notes = kNotes) : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
     TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
     ScreenMetrics.clientHeight = kHeight;
     ScreenMetrics.clientWidth = kWidth;
@@ -86,7 +86,7 @@ class KeyEditorScene {
     SetCurrentComposition(song);
     Part* part = NewPart();
     InitPart(part);
-    part->sequence = BusySequence(project);
+    part->sequence = BusySequence(project, notes);
     part->start = 0;
     part->end = part->sequence->length;
     InsertPart(song, part, nullptr);
@@ -144,7 +144,7 @@ class KeyEditorScene {
 
 void BM_KeyEditorFullRedraw(benchmark::State& state) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  KeyEditorScene scene;
+  KeyEditorScene scene(static_cast<int>(state.range(0)));
   KeyEditor& w = TheKeyEditor();
   for (auto _ : state) {
     RedrawEditor('E');
@@ -152,13 +152,13 @@ void BM_KeyEditorFullRedraw(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(w.lastLane - w.firstLane) + " keys shown");
 }
-BENCHMARK(BM_KeyEditorFullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyEditorFullRedraw)->Arg(kNotes)->Arg(10 * kNotes)->Unit(benchmark::kMillisecond);
 
 // One arrow key a step, back and forth; the window draws what the step
 // asked for at once.
 void ScrollSteps(benchmark::State& state, bool wholePixels) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  KeyEditorScene scene;
+  KeyEditorScene scene(static_cast<int>(state.range(0)));
   KeyEditor& w = TheKeyEditor();
   if (wholePixels) scene.NarrowToWholePixelSteps();
   const EditSession& s = TheEditSession();
@@ -176,11 +176,11 @@ void ScrollSteps(benchmark::State& state, bool wholePixels) {
 
 // The step falls between pixels here, and the lanes are drawn anew.
 void BM_KeyEditorScrollStep(benchmark::State& state) { ScrollSteps(state, false); }
-BENCHMARK(BM_KeyEditorScrollStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyEditorScrollStep)->Arg(kNotes)->Arg(10 * kNotes)->Unit(benchmark::kMillisecond);
 
 // A whole number of pixels: the lanes' pixels move.
 void BM_KeyEditorWholePixelScrollStep(benchmark::State& state) { ScrollSteps(state, true); }
-BENCHMARK(BM_KeyEditorWholePixelScrollStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyEditorWholePixelScrollStep)->Arg(kNotes)->Arg(10 * kNotes)->Unit(benchmark::kMillisecond);
 
 struct MousePlace {
   std::int32_t y, x;

@@ -39,12 +39,12 @@ constexpr int kEvents = 1000000;
 constexpr std::int32_t kRows = 60;
 
 // A note and a controller by turns, 250 events a bar.
-Sequence* LongSequence(Project* project) {
+Sequence* LongSequence(Project* project, int events) {
   Sequence* sequence = NewSequence(project, "Long");
-  sequence->length = 4000 * kBar;
+  sequence->length = events / 250 * kBar;
   Event* last = nullptr;
-  for (int i = 0; i < kEvents; ++i) {
-    const Ticks at = static_cast<Ticks>(std::int64_t{i} * sequence->length / kEvents);
+  for (int i = 0; i < events; ++i) {
+    const Ticks at = static_cast<Ticks>(std::int64_t{i} * sequence->length / events);
     const auto key = static_cast<std::uint8_t>(36 + i % 48);
     const auto value = static_cast<std::uint8_t>(i % 128);
     Event* e = i % 2 == 0 ? NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, key, 100), 120)
@@ -58,7 +58,7 @@ Sequence* LongSequence(Project* project) {
 // The List Editor hosted in a frame 60 rows high on the long part.
 class ListEditorScene {
  public:
-  ListEditorScene() : world_(std::size_t{512} << 20, 1u << 21), frameArea_(std::size_t{64} << 20) {
+  explicit ListEditorScene(int events) : world_(std::size_t{512} << 20, 1u << 21), frameArea_(std::size_t{64} << 20) {
     const std::int32_t height = FontHeight(kMediumFont) * (kRows + 2) + 8;
     TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
     ScreenMetrics.clientHeight = height;
@@ -73,7 +73,7 @@ class ListEditorScene {
     SetCurrentComposition(song);
     Part* part = NewPart();
     InitPart(part);
-    part->sequence = LongSequence(project);
+    part->sequence = LongSequence(project, events);
     part->start = 0;
     part->end = part->sequence->length;
     InsertPart(song, part, nullptr);
@@ -114,7 +114,7 @@ class ListEditorScene {
 void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back, bool polled = false,
                  bool shift = false) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  ListEditorScene scene;
+  ListEditorScene scene(static_cast<int>(state.range(0)));
   ListEditor& w = TheListEditor();
   bool forward = true;
   for (auto _ : state) {
@@ -132,24 +132,24 @@ void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back,
 }
 
 void BM_ListEditorPage(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp); }
-BENCHMARK(BM_ListEditorPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEditorPage)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
 
 void BM_ListEditorHomeEnd(benchmark::State& state) { KeysByTurns(state, kKeyEnd, kKeyHome); }
-BENCHMARK(BM_ListEditorHomeEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEditorHomeEnd)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
 
 void BM_ListEditorPagePolled(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp, true); }
-BENCHMARK(BM_ListEditorPagePolled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEditorPagePolled)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
 
 // Shift+Down and Shift+Up change the selection, which the poll's visibility
 // update must then walk the list for.
 void BM_ListEditorShiftStepPolled(benchmark::State& state) {
   KeysByTurns(state, kKeyArrowDown, kKeyArrowUp, true, true);
 }
-BENCHMARK(BM_ListEditorShiftStepPolled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEditorShiftStepPolled)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
 
 void BM_ListEditorFullRedraw(benchmark::State& state) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  ListEditorScene scene;
+  ListEditorScene scene(static_cast<int>(state.range(0)));
   ListEditor& w = TheListEditor();
   for (auto _ : state) {
     MarkAllRowsChanged();
@@ -157,7 +157,7 @@ void BM_ListEditorFullRedraw(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(w.rowCount) + " rows");
 }
-BENCHMARK(BM_ListEditorFullRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEditorFullRedraw)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto

@@ -77,6 +77,11 @@ void DrawSongComposerPart(Part* part);
 void DrawSongComposerInfoLine();
 // The part's box (top, left, height, width) in window coordinates; width 0 when not shown.
 Rect SongComposerPartBox(const Part* part);
+// True when neither this part nor any after it in its composition's list
+// can show in the window: the list is sorted by where parts play, and a box
+// begins at most a shift later. Walks of what is shown end there, so that
+// they cost what lies before the window's end, not the whole song.
+bool PartsBeyondSongWindow(const Part* part);
 // The same onto the window's canvas while it is being drawn, within the
 // clipping the caller chose.
 void PaintSongComposerLane(int track);

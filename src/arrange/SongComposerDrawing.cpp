@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "arrange/SongComposer.h"
@@ -25,6 +27,7 @@
 #include "gui/skin/Icon.h"
 #include "gui/skin/Layout.h"
 #include "gui/skin/SkinResources.h"
+#include "model/ChangedMarks.h"
 #include "model/Clipboards.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -44,6 +47,23 @@ const Layout& PartLayout() { return GetLayout(&ArrangeLayouts[kComposerPartLayou
 const Layout& SongLaneLayout() { return GetLayout(&ArrangeLayouts[kComposerTrackLaneLayout]); }
 
 std::int32_t SongStateCount(const Layout& layout) { return std::max<std::int32_t>(layout.stateCount, 1); }
+
+// The composition whose every part the lanes' last sweep visited, and the
+// count of changed marks then: while neither moved, no part outside the
+// window carries a mark, and a pass visits only the parts that may show.
+struct SweptMarks {
+  const Composition* composition = nullptr;
+  std::uint64_t stamp = 0;
+};
+SweptMarks& LastSweep() {
+  static SweptMarks swept;
+  return swept;
+}
+
+bool MarksMayLieOutside(const Composition* composition) {
+  const SweptMarks& swept = LastSweep();
+  return swept.composition != composition || swept.stamp != ChangedMarksStamp();
+}
 
 bool SongTrackShownInDrawing(int track) {
   const SongComposer& w = TheSongComposer();
@@ -193,7 +213,9 @@ std::int32_t SongComposer::Draw(FourCC code) {
       if (s.laneRedraw[static_cast<std::size_t>(t)] != 0) DrawSongComposerLane(t);
     }
     FreshLaneBoxes fresh;
+    const bool sweep = MarksMayLieOutside(composition);
     for (Part* p = composition->parts; p != nullptr; p = p->Next()) {
+      if (!sweep && PartsBeyondSongWindow(p)) break;
       if (s.laneRedraw[p->track] != 0) {
         fresh.Draw(p);
       } else if ((p->flags & kChanged) != 0) {
@@ -201,6 +223,7 @@ std::int32_t SongComposer::Draw(FourCC code) {
       }
       p->flags &= static_cast<std::uint16_t>(~kChanged);
     }
+    if (sweep) LastSweep() = {composition, ChangedMarksStamp()};
     DrawSongComposerInfoLine();
     SongWindowDrawing drawing;
     DrawLaneFiller('B');
@@ -313,6 +336,11 @@ Rect SongComposerPartBox(const Part* part) {
   const std::int32_t left = std::max<std::int32_t>(TimeToX(part->start), s.lanes.left);
   const std::int32_t right = std::min(std::max(TimeToX(part->end), left + 3), lanesRight);
   return MakeRect(LaneToY(part->track), left, s.laneHeight, right - left);
+}
+
+bool PartsBeyondSongWindow(const Part* part) {
+  constexpr std::int64_t kLongestShift = std::int64_t{std::numeric_limits<std::int16_t>::max()} + 1;
+  return PartStart(part) >= std::int64_t{TheEditSession().windowEnd} + kLongestShift;
 }
 
 void DrawSongComposerPart(Part* part) {

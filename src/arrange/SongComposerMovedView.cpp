@@ -65,6 +65,7 @@ std::vector<Columns> ColumnsToDraw(const Rect& lanes, std::int32_t dx) {
 std::vector<ShownPart> ShownPartsByTrack(const Composition* composition) {
   std::vector<ShownPart> shown;
   for (const Part* p = composition != nullptr ? composition->parts : nullptr; p != nullptr; p = p->Next()) {
+    if (PartsBeyondSongWindow(p)) break;
     const Rect box = SongComposerPartBox(p);
     if (box.width > 0) shown.push_back({p, box});
   }

@@ -2,6 +2,7 @@
 
 #include "kernel/messages/Log.h"
 #include "kernel/text/Text.h"
+#include "model/ChangedMarks.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Grids.h"
@@ -48,7 +49,10 @@ void SetCycleFromLocators(Composition* composition) {
 
 void NoBroadcast(FourCC, FourCC) {}
 void NoTextWindow(const char*, const char*) {}
-void MarkChangedFlag(void* object) { static_cast<ObjectHeader*>(object)->flags |= kChanged; }
+void MarkChangedFlag(void* object) {
+  static_cast<ObjectHeader*>(object)->flags |= kChanged;
+  StampChangedMark();
+}
 void NoLaneRedraw(char, int) {}
 void NoEditorRedraw(char) {}
 Part** NoEditSessionPart() { return nullptr; }

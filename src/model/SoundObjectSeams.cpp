@@ -1,6 +1,7 @@
 #include "model/SoundObjectSeams.h"
 
 #include "kernel/text/Format.h"
+#include "model/ChangedMarks.h"
 #include "model/Event.h"
 #include "model/EventMarks.h"
 #include "model/Patch.h"
@@ -42,6 +43,7 @@ void PlainPositionText(Ticks position, char* text) {
 bool CancelPosition(Ticks*) { return false; }
 void MarkInsertedFlags(Sequence*, Event* event) {
   SetEventFlags(*event, static_cast<std::uint16_t>((event->flags & ~kSelected) | kInRange | kShown | kChanged));
+  StampChangedMark();
 }
 void NoUserFunc(FourCC) {}
 std::int32_t NoMidiPrograms(AudioPlugIn*, std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) { return 0; }

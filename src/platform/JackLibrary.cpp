@@ -56,6 +56,13 @@ void* OpenJackClient(const std::string& server, const std::string& name, unsigne
   }
 }
 
+void* OpenJackClient(const std::string& server, const std::string& name, std::string& error) {
+  unsigned status = 0;
+  void* client = OpenJackClient(server, name, status);
+  if (client == nullptr) error = "the JACK server refused the client (status " + std::to_string(status) + ")";
+  return client;
+}
+
 void KeepJackOrphan(void* client) {
   static std::mutex lock;
   static auto* orphans = new std::vector<void*>;

@@ -25,6 +25,8 @@ std::uint64_t JackCleanUps();
 // server; nullptr with JACK's status bits in `status` when it fails. A
 // server too busy to finish the handshake is asked again a few times.
 void* OpenJackClient(const std::string& server, const std::string& name, unsigned& status);
+// The same, saying in `error` why it failed.
+void* OpenJackClient(const std::string& server, const std::string& name, std::string& error);
 
 // Keeps a client whose server went away, or that the library already
 // freed, reachable and never closed (closing it touches the dead server's

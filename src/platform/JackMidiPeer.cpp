@@ -36,12 +36,8 @@ std::vector<JackMidiStamp> JackMidiPeer::StampList::From(int from) const {
 
 bool JackMidiPeer::Open(const std::string& server, const std::string& name, std::string& error) {
   Close();
-  unsigned status = 0;
-  auto* client = static_cast<jack_client_t*>(OpenJackClient(server, name, status));
-  if (client == nullptr) {
-    error = "the JACK server refused the client (status " + std::to_string(status) + ")";
-    return false;
-  }
+  auto* client = static_cast<jack_client_t*>(OpenJackClient(server, name, error));
+  if (client == nullptr) return false;
   client_ = client;
   serverGone_.store(false);
   age_ = JackClientAge();

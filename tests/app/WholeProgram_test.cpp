@@ -36,6 +36,8 @@
 #include "model/PlayerId.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
+#include "platform/JackClientWatch.h"
+#include "platform/JackAudio.h"
 #include "platform/MidiPorts.h"
 #include "realtime/JackServer.h"
 #include "realtime/midi/MidiDriver.h"
@@ -44,6 +46,7 @@
 #include "shell/commands/UserFunctions.h"
 #include "support/IsolatedFolders.h"
 #include "support/FileText.h"
+#include "support/WaitFor.h"
 
 namespace velto {
 namespace {
@@ -267,6 +270,52 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   const std::string settings = ReadFileText(test::UserSettingsFolder() / "Velto.Set");
   EXPECT_NE(settings.find("LastProjectFile=" + ProgramPath(savedAs)), std::string::npos) << settings;
   EXPECT_NE(settings.find("RegularShutdown=1"), std::string::npos) << settings;
+}
+
+// Ends the run as soon as the main loop shows the song.
+class QuitsOnceShown final : public Frame {
+ public:
+  bool quitting = false;
+  std::int32_t HandleEvent() override {
+    if (CurrentEvent.kind != kPoll || quitting || CurrentComposition() == nullptr) return Frame::HandleEvent();
+    quitting = true;
+    test::QuitWithoutSave();
+    return -1;
+  }
+};
+
+// Audio switched off: the start leaves a JACK server that runs alone (the
+// program used to ask it whether it could play there, and so joined it).
+TEST_F(WholeProgramTest, WithAudioDisabledTheStartJoinsNoJackServer) {
+  platform::JackClientWatch watch;
+  std::string why;
+  std::string refused;
+  const auto server = test::StartJackServerFor(
+      [&](test::JackServer& s) { return watch.Open(s.Name(), "watch", refused); }, why);
+  ASSERT_NE(server, nullptr) << why << refused;
+  WriteSettings("");
+  const fs::path documents = fs::path(std::getenv("HOME")) / "Songs";
+  fs::create_directories(documents);
+  SongPath() = documents / "Quiet.Vlt";
+  static QuitsOnceShown user;
+  user.quitting = false;
+  SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
+    if (!Succeeded(WriteSongWhileStarting(phase))) return Outcome::Failed;
+    if (phase != kPhaseHot) return Outcome::Done;
+    user.flags |= kTakesPoll;
+    OpenIactor(user, nullptr, 0, 0);
+    return Outcome::Done;
+  }, nullptr);
+  TheFilesSeams().redirectMidiPlayer = [](const char*, std::int32_t*) { return true; };
+  ScriptAnswers({0});
+  EXPECT_EQ(RunVelto(SongPath()), 0);
+  EXPECT_TRUE(user.quitting);
+  // A client of our own after the run: once the watch has seen it, it has
+  // seen whatever joined before.
+  EXPECT_TRUE(platform::JackServerAnswers(server->Name()));
+  EXPECT_TRUE(test::WaitFor([&] { return watch.Joined() >= 1; }));
+  EXPECT_EQ(watch.Joined(), 1) << "the program joined the server";
+  watch.Close();
 }
 
 // A start that cannot go on says why and ends before it touches what the

@@ -2,6 +2,7 @@
 // came into view; after every step, in every direction and of every size,
 // the window must look exactly as when it is drawn anew.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "SongComposerWindowFixture.h"
@@ -118,6 +119,41 @@ TEST_F(SongComposerScrollTest, BoxesCopiedFromTheirLookAlikesLookAsDrawnOneByOne
     for (Part* p = song_->parts; p != nullptr; p = p->Next()) DrawSongComposerPart(p);
     EXPECT_EQ(FirstDifference(redrawn, WindowPixels()), "");
   }
+}
+
+// The lanes' walk ends after the view, by where parts play; a box is drawn
+// where the part begins before its shift. Parts shifted as far as a shift
+// goes sort well after the parts beyond the view, and must still show: on a
+// redraw, and when a step brings one into view.
+TEST_F(SongComposerScrollTest, PartsShiftedFarBeyondTheViewStillShowWhereTheyBegin) {
+  Open(16, 0);
+  const EditSession& s = TheEditSession();
+  Sequence* loop = NewLoop("Shifted", 960);
+  const auto addShifted = [&](int track, Ticks start) {
+    Part* part = AddPartTo(song_, track, start, start + kBarTicks, loop);
+    RemovePart(part);
+    part->shift = std::numeric_limits<std::int16_t>::max();
+    InsertPart(song_, part, nullptr);
+    return part;
+  };
+  const Part* shown = addShifted(1, 9 * kBarTicks);
+  const Part* coming = addShifted(2, s.windowEnd);
+  ASSERT_GE(PartStart(shown), s.windowEnd);
+  ASSERT_GT(SongComposerPartBox(shown).width, 0);
+  const auto drawnOneByOne = [] {
+    SongComposer& w = TheSongComposer();
+    for (int t = w.firstTrack; t < w.endTrack; ++t) DrawSongComposerLane(t);
+    for (Part* p = w.composition->parts; p != nullptr; p = p->Next()) DrawSongComposerPart(p);
+    return WindowPixels();
+  };
+  RedrawnAnew();  // the pass after the new parts visits every part
+  const std::vector<std::uint32_t> redrawn = RedrawnAnew();
+  EXPECT_EQ(FirstDifference(redrawn, drawnOneByOne()), "");
+  RedrawnAnew();
+  Take({"a beat right", true, 1});
+  ASSERT_GT(SongComposerPartBox(coming).width, 0);
+  const std::vector<std::uint32_t> moved = WindowPixels();
+  EXPECT_EQ(FirstDifference(moved, drawnOneByOne()), "");
 }
 
 TEST_F(SongComposerScrollTest, ShiftsAreWholePixelsAlongOneAxisWithinTheView) {

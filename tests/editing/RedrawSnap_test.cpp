@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "EditingFixture.h"
+#include "editing/session/EventChangeMarks.h"
 #include "editing/session/RedrawRequests.h"
 #include "editing/session/Snapping.h"
 #include "model/Grids.h"
+#include "model/ModelSeams.h"
 
 namespace velto::test {
 namespace {
@@ -117,6 +119,34 @@ TEST_F(RedrawTest, SelectingMarksAndRequestsOnlyWhatActuallyChanges) {
     EXPECT_EQ(note->IsSelected(), c.after);
     EXPECT_EQ((note->flags & kChanged) != 0, c.changed);
     EXPECT_EQ(Word(), c.changed ? 0x1000u : 0u);
+  }
+}
+
+// A pass's sweep clears every changed mark of the list, and is left out
+// only while no mark can have come since: each way of marking, after a
+// sweep, is swept again.
+TEST_F(RedrawTest, EveryChangedMarkIsClearedByTheNextSweepOfItsList) {
+  Sequence* sequence = MakeSequence("S", 3840);
+  Event* first = AddNote(sequence, 0, 60);
+  Event* last = AddNote(sequence, 1920, 62);
+  Host(kKeyEditorCode);
+  const auto marked = [&] { return ((first->flags | last->flags) & kChanged) != 0; };
+  ClearEventChangeMarks(sequence);
+  ASSERT_FALSE(marked());
+  const struct {
+    const char* how;
+    void (*mark)(Event*);
+  } ways[] = {
+      {"changed", [](Event* e) { MarkObjectChanged(e); }},
+      {"selected", [](Event* e) { SelectObject(e, kToggleSelection); }},
+      {"through the model", [](Event* e) { TheModelSeams().gui.markObjectChanged(e); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    way.mark(last);
+    ASSERT_TRUE(marked());
+    ClearEventChangeMarks(sequence);
+    EXPECT_FALSE(marked());
   }
 }
 

@@ -212,6 +212,20 @@ TEST_F(AudioOutputSetupTest, AFreshProgramChoosesAndKeepsItsOutputOnce) {
   EXPECT_EQ(AudioOutDriverType, kDriverSdl);
 }
 
+// Audio switched off: the choice waits, so the start asks no server (asking
+// JACK joins it); the first start with audio makes it.
+TEST_F(AudioOutputSetupTest, WithAudioDisabledNoOutputIsChosenAndNoSetupRuns) {
+  JackAnswers(true);
+  DisableAudio = 1;
+  EXPECT_FALSE(ChooseAudioOutputWhenNoneChosen());
+  EXPECT_STREQ(AudioOutDeviceName, "");
+  EXPECT_TRUE(Fakes().setups.empty());
+  DisableAudio = 0;
+  EXPECT_TRUE(ChooseAudioOutputWhenNoneChosen());
+  EXPECT_EQ(AudioOutDriverType, kDriverJack);
+  EXPECT_STREQ(AudioOutDeviceName, "default");
+}
+
 TEST_F(AudioOutputSetupTest, TheSettingsAreRegisteredWithTheirRanges) {
   SettingsTable table;
   RegisterAudioOutputSettings(table);

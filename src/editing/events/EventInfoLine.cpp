@@ -14,6 +14,8 @@
 #include "gui/skin/Icon.h"
 #include "gui/objects/Iactor.h"
 #include "model/CurrentObjects.h"
+#include "model/EventIndex.h"
+#include "model/EventMarks.h"
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "shell/frames/MainWindowParts.h"
@@ -26,11 +28,30 @@ namespace {
 
 std::int32_t IconSideFor(FontSize font) { return IconSideOf(font); }
 
-const Event* FirstSelectedEvent(const Sequence* sequence) {
-  for (const Event* e = sequence != nullptr ? sequence->events : nullptr; e != nullptr; e = e->Next()) {
-    if (e->IsSelected()) return e;
+// The answer of the last search, with what the list looked like then: the
+// selection of a linked event moves the count of edit marks, and any other
+// list at the same address was relinked, which moves the count of links.
+struct SelectedSearch {
+  const Sequence* sequence = nullptr;
+  const Event* head = nullptr;
+  std::uint64_t linked = 0;
+  std::uint64_t marked = 0;
+  const Event* first = nullptr;
+  bool Answers(const Sequence* s) const {
+    return s == sequence && s->events == head && linked == EventListStamp() && marked == EventMarksStamp();
   }
-  return nullptr;
+};
+
+// The info line is drawn with every pass of an editor: a long sequence
+// without a selection is searched once, not at each redraw.
+const Event* FirstSelectedEvent(const Sequence* sequence) {
+  if (sequence == nullptr) return nullptr;
+  static SelectedSearch last;
+  if (last.Answers(sequence)) return last.first;
+  const Event* first = sequence->events;
+  while (first != nullptr && !first->IsSelected()) first = first->Next();
+  last = {sequence, sequence->events, EventListStamp(), EventMarksStamp(), first};
+  return first;
 }
 
 std::int32_t ColumnWidth(const InfoColumnPositions& x, std::int32_t i) { return x[i + 1] - x[i] - 4; }

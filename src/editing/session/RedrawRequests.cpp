@@ -1,6 +1,7 @@
 #include "editing/session/RedrawRequests.h"
 
 #include "editing/session/EditSession.h"
+#include "model/ChangedMarks.h"
 #include "model/Event.h"
 #include "model/EventMarks.h"
 #include "model/ObjectHeader.h"
@@ -69,6 +70,7 @@ void ClearRedrawFlags() {
 void MarkObjectChanged(ObjectHeader* object) {
   if (object == nullptr) return;
   object->flags |= kChanged;
+  StampChangedMark();
   const bool part = object->tag == kPartCode;
   const bool event = object->tag == kEventCode;
   if ((part && ArrangementHosted()) || (event && !ArrangementHosted())) Request(kRedrawLanes);
@@ -91,6 +93,7 @@ void SelectObject(ObjectHeader* object, int mode) {
     object->flags = static_cast<std::uint16_t>(select ? object->flags | kSelected : object->flags & ~kSelected);
   }
   object->flags |= kChanged;
+  StampChangedMark();
   Request(kRedrawLanes);
 }
 

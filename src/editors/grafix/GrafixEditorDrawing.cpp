@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editing/events/EventColumns.h"
+#include "editing/session/EventChangeMarks.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/EditorAreas.h"
@@ -281,9 +282,7 @@ std::int32_t GrafixEditor::Draw(FourCC code) {
       if (flag == kClearLane) ClearLane(lane);
       DrawLaneValues(lane, flag);
     }
-    if (Sequence* sequence = module.editedPart->sequence; sequence != nullptr) {
-      for (Event* e = sequence->events; e != nullptr; e = e->Next()) e->flags &= static_cast<std::uint16_t>(~kChanged);
-    }
+    ClearEventChangeMarks(module.editedPart->sequence);
     DrawLaneFiller('B');
     DrawCurrentEventInfo();
     DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew

@@ -14,6 +14,7 @@
 #include "editors/grafix/lanes/LaneGeometry.h"
 #include "kernel/messages/Question.h"
 #include "kernel/system/OsClock.h"
+#include "model/ChangedMarks.h"
 #include "model/CurrentObjects.h"
 #include "model/Event.h"
 #include "model/MidiWords.h"
@@ -64,6 +65,7 @@ void BuildEvent(Event& e, const LaneMask& mask, Ticks time, std::int32_t value) 
     default: MakeMidiWord(&e.data, mask.eventType, number, value); break;
   }
   e.flags |= kInRange | kShown | kChanged;
+  StampChangedMark();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editing/events/EventColumns.h"
+#include "editing/session/EventChangeMarks.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/EditorAreas.h"
@@ -264,9 +265,7 @@ std::int32_t KeyEditor::Draw(FourCC code) {
   if ((word & kRedrawLanes) != 0) {
     DrawLaneBackgroundStrip(EditorsColours[kKeyEditorAreaColor]);
     DrawNoteLanes(false);
-    if (Sequence* sequence = module.editedPart->sequence; sequence != nullptr) {
-      for (Event* e = sequence->events; e != nullptr; e = e->Next()) e->flags &= static_cast<std::uint16_t>(~kChanged);
-    }
+    ClearEventChangeMarks(module.editedPart->sequence);
     DrawLaneFiller('B');
     DrawCurrentEventInfo();
     DrawSongPosition(s, -1);  // the lanes were drawn over it: the line comes anew

@@ -11,6 +11,7 @@
 #include "realtime/EngineSeams.h"
 #include "realtime/player/Player.h"
 #include "realtime/RealTimeEngine.h"
+#include "realtime/RealTimeSettings.h"
 #include "realtime/sampler/Sampler.h"
 #include "realtime/player/Transport.h"
 
@@ -173,7 +174,9 @@ void RunAudioOutputSetup(std::int32_t reset) {
 }
 
 bool ChooseAudioOutputWhenNoneChosen() {
-  if (AudioOutDeviceName[0] != '\0') return false;
+  // Choosing asks JACK whether a server runs, and that joins it: a user who
+  // switched audio off has no business with another program's server.
+  if (DisableAudio != 0 || AudioOutDeviceName[0] != '\0') return false;
   AudioOutputSetup setup;
   setup.working = AudioOutputSettings();
   FillDriverTypeChooser(setup, true);

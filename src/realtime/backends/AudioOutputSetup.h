@@ -148,7 +148,9 @@ Outcome EditDeviceSetup(AudioOutputSetup& setup);
 // The driver type of a fresh choice: JACK when a server answers, else SDL.
 std::int32_t FirstRunDriverType();
 // Without a device chosen yet (an empty name): the first-run choice made
-// without a dialog and stored in the settings; true when it was made.
+// without a dialog and stored in the settings; true when it was made. With
+// audio disabled nothing is chosen and no sound server is asked: the choice
+// waits for the start that enables audio.
 bool ChooseAudioOutputWhenNoneChosen();
 
 // ---- the output device from the settings (StartRealTime, StopRealTime)

@@ -13,6 +13,7 @@
 #include "kernel/settings/Settings.h"
 #include "kernel/text/Text.h"
 #include "model/ModelSettings.h"
+#include "realtime/EngineDoor.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeSettings.h"
@@ -75,6 +76,8 @@ void ApplyEngineChoices(const EngineChoices& before, const EngineChoices& after)
   StopRealTime(kStopForSettings);
   DisableAudio = after.disableAudio;
   DisableMidi = after.disableMidi;
+  // A program started with audio disabled chose no output yet.
+  ChooseAudioOutputIfNone();
   StartRealTime();
   ResetAudioEngine();
 }
