@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "SoundFileMaker.h"
-#include "SoundFrameFixture.h"
+#include "SoundWindowFixture.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/choosers/FileChooser.h"
 #include "gui/events/EventQueue.h"
@@ -36,17 +36,17 @@
 namespace velto::test {
 namespace {
 
-class AddASoundTest : public SoundFrameTest {
+class AddASoundTest : public SoundWindowTest {
  protected:
   void SetUp() override {
-    SoundFrameTest::SetUp();
+    SoundWindowTest::SetUp();
     if (HasFatalFailure()) return;
     project_->tempo = 120000;
     project_->grid = BuiltInGrid(kNewProjectGrid);
   }
   void TearDown() override {
     ThePlayerPartState() = {};
-    SoundFrameTest::TearDown();
+    SoundWindowTest::TearDown();
   }
   std::string Folder() const { return ProgramPathOf(folder_.path()); }
   std::string File(const std::string& name, const WaveFileSpec& spec = {}) const {

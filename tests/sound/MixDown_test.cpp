@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundFrameFixture.h"
+#include "SoundWindowFixture.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/MessageBox.h"
@@ -46,10 +46,10 @@ std::string ProgramPath(const fs::path& path) {
   return text;
 }
 
-class MixDownTest : public SoundFrameTest {
+class MixDownTest : public SoundWindowTest {
  protected:
   void SetUp() override {
-    SoundFrameTest::SetUp();
+    SoundWindowTest::SetUp();
     if (HasFatalFailure()) return;
     InstallMixDownAction();
     DisableAudio = 0;
@@ -59,7 +59,7 @@ class MixDownTest : public SoundFrameTest {
     Idle().clear();
     SetGlobalInterpolationType(-1);
     SetCurrentComposition(nullptr);
-    SoundFrameTest::TearDown();
+    SoundWindowTest::TearDown();
   }
 
   Composition* Song(char type) {

@@ -8,7 +8,7 @@
 #include <vector>
 #include <string>
 
-#include "SoundFrameFixture.h"
+#include "SoundWindowFixture.h"
 #include "gui/events/InputEvent.h"
 #include "gui/frames/Frame.h"
 #include "kernel/messages/MessageBox.h"
@@ -32,17 +32,17 @@
 namespace velto::test {
 namespace {
 
-class PatchEditorTest : public SoundFrameTest {
+class PatchEditorTest : public SoundWindowTest {
  protected:
   void SetUp() override {
-    SoundFrameTest::SetUp();
+    SoundWindowTest::SetUp();
     if (HasFatalFailure()) return;
     InstallPatchEditorAction();
     UseSkin("Default");
   }
   void TearDown() override {
     ThePatchEditor().shown = nullptr;
-    SoundFrameTest::TearDown();
+    SoundWindowTest::TearDown();
   }
   static PatchEditorWindow& Editor() { return ThePatchEditor(); }
   static bool Hosted() { return SoundFrameHost().editor == &Editor() && SoundFrameHost().editorCode == kPatchEditorCode; }
@@ -191,7 +191,7 @@ TEST_F(PatchEditorTest, SetPatchWaveResetsTheLocatorsAndSortsTheList) {
   EXPECT_EQ(NthPatch(1), patch) << "named after its new wave, it moved to the end";
 }
 
-class PatchEditorPicture : public SoundFrameTest, public ::testing::WithParamInterface<const char*> {};
+class PatchEditorPicture : public SoundWindowTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PatchEditorPicture, ShowsTheListFieldsAndFaders) {
   InstallPatchEditorAction();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundFrameFixture.h"
+#include "SoundWindowFixture.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputEvent.h"
 #include "gui/frames/Frame.h"
@@ -104,10 +104,10 @@ TEST_F(ProgramRangesTest, ClearingMutesAndSolosLetsEveryZoneSound) {
   }
 }
 
-class ProgramEditorTest : public SoundFrameTest {
+class ProgramEditorTest : public SoundWindowTest {
  protected:
   void SetUp() override {
-    SoundFrameTest::SetUp();
+    SoundWindowTest::SetUp();
     if (HasFatalFailure()) return;
     InstallProgramEditorAction();
     UseSkin("Default");
@@ -115,7 +115,7 @@ class ProgramEditorTest : public SoundFrameTest {
   }
   void TearDown() override {
     TheProgramEditor().shown = nullptr;
-    SoundFrameTest::TearDown();
+    SoundWindowTest::TearDown();
   }
   static ProgramEditorWindow& Editor() { return TheProgramEditor(); }
   static bool Hosted() { return SoundFrameHost().editor == &Editor(); }
@@ -281,7 +281,7 @@ TEST_F(ProgramEditorTest, SelectThesePatchesSelectsTheZonesPatchesAndOpensThePat
   ThePatchEditor().shown = nullptr;
 }
 
-class ProgramEditorPicture : public SoundFrameTest, public ::testing::WithParamInterface<const char*> {};
+class ProgramEditorPicture : public SoundWindowTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ProgramEditorPicture, ShowsTheListModusStripAndZoneFields) {
   InstallProgramEditorAction();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundFrameFixture.h"
+#include "SoundWindowFixture.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/RunLoop.h"
@@ -42,12 +42,12 @@ RecordedTake Ramp(std::int32_t frames, std::int32_t channels) {
   return take;
 }
 
-class RecordTakeTest : public SoundFrameTest {
+class RecordTakeTest : public SoundWindowTest {
  protected:
   void TearDown() override {
     SetCurrentComposition(nullptr);
     SetEditedPatch(nullptr);
-    SoundFrameTest::TearDown();
+    SoundWindowTest::TearDown();
   }
   Composition* Song(char type) {
     Composition* song = NewComposition(project_, type, "Song");
@@ -140,10 +140,10 @@ TEST_F(RecordTakeTest, AutoNormalizeBringsTheTakeToFullScale) {
 
 // ---- the dialog on an input of the test's making
 
-class RecordAudioTest : public SoundFrameTest {
+class RecordAudioTest : public SoundWindowTest {
  protected:
   void SetUp() override {
-    SoundFrameTest::SetUp();
+    SoundWindowTest::SetUp();
     if (HasFatalFailure()) return;
     InstallRecordAudioAction();
     ResetRecordAudioSetup();
@@ -169,7 +169,7 @@ class RecordAudioTest : public SoundFrameTest {
     RecordInChannels = 0;
     RecordInDeviceName[0] = '\0';
     SetEditedPatch(nullptr);
-    SoundFrameTest::TearDown();
+    SoundWindowTest::TearDown();
   }
 
   // `frames` stereo frames arrive at the input: left rises, right falls.

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "SoundFileMaker.h"
-#include "SoundFrameFixture.h"
+#include "SoundWindowFixture.h"
 #include "controls/ControlBasics.h"
 #include "files/audio/AudioFiles.h"
 #include "gui/events/EventQueue.h"
@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 // with a rising zero crossing, where a trimmed range ends.
 constexpr std::int32_t kToneFrames = 1949;
 
-class WaveManagerTest : public SoundFrameTest {
+class WaveManagerTest : public SoundWindowTest {
  protected:
   // A wave of the given samples (frames × channels values).
   Wave* WaveOf(const char* name, const std::vector<std::int16_t>& samples, std::int32_t channels = 1,
