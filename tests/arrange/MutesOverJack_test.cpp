@@ -2,7 +2,6 @@
 // client: a track muted while it plays goes silent at the client, and a
 // composition switch lands on the play snap.
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 #include "arrange/CompositionSwitch.h"
@@ -46,6 +45,7 @@ TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap)
   SetCurrentComposition(first);
   project()->playSnap = 960;
   LocateTo(0);
+  LateWatch late(clocked_);
   ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   ASSERT_TRUE(WaitFor([&] { return CountKey(NoteOnsArrived(), 70) >= 2; }));
 
@@ -74,18 +74,15 @@ TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap)
   const platform::JackMidiStamp& lastOfFirst = notes[firstOfSecond - 1];
   const platform::JackMidiStamp& before = notes[firstOfSecond - 2];
   EXPECT_EQ(MidiWordByte(lastOfFirst.word, 1), 60);
-  // Measured on the server's clock while it kept time. The engine runs on
-  // its own timer: when a busy machine starved it so that even the notes
-  // before the switch lost their spacing, the switch's spacing says nothing
-  // about the switch.
-  const ServerClock clock = Clock();
-  const double quarterBeat = 240 * kMicrosecondsPerTick;
-  const double gap = clock.Microseconds(lastOfFirst, notes[firstOfSecond]);
-  const double gapBefore = clock.Microseconds(before, lastOfFirst);
-  if (clock.KeptTime(before, notes[firstOfSecond]) && std::abs(gapBefore - quarterBeat) <= quarterBeat / 2) {
-    EXPECT_NEAR(gap, quarterBeat, quarterBeat / 2) << "the notes before the switch were " << gapBefore << " us apart";
-  }
   for (std::size_t i = firstOfSecond; i < notes.size(); ++i) EXPECT_EQ(MidiWordByte(notes[i].word, 1), 80) << i;
+  // Measured on the monotonic clock at the peer's cycles. The engine runs
+  // on its own timer: when a busy machine made it or the server late, the
+  // switch's spacing says nothing about the switch.
+  if (!late.Judgeable()) GTEST_SKIP() << "the spacing at the switch is not judged: " << late.Why();
+  const PeerClock clock = Clock();
+  const double quarterBeat = 240 * kMicrosecondsPerTick;
+  EXPECT_NEAR(clock.Microseconds(before, lastOfFirst), quarterBeat, quarterBeat / 2) << "before the switch";
+  EXPECT_NEAR(clock.Microseconds(lastOfFirst, notes[firstOfSecond]), quarterBeat, quarterBeat / 2) << "at the switch";
 }
 
 }  // namespace
