@@ -36,7 +36,7 @@ class MutesOverJackTest : public JackPeerTest {
 
 TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap) {
   StartEngineWithClockedPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   Composition* first = MakeComposition(kSongComposition, "First");
   Composition* second = MakeComposition(kSongComposition, "Second");
   QuarterBeats(first, 0, 60);

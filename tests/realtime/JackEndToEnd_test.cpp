@@ -93,8 +93,9 @@ class JackEndToEndTest : public JackPeerTest {
   int ReceivedAfterMarker() {
     const std::uint32_t marker = MidiWord(0xB0, kMarkerController, static_cast<std::uint8_t>(++markers_ & 0x7F));
     SendMidiToPort(0, marker);
+    const std::uint64_t cycles = clocked_.Cycles();
     int after = -1;
-    EXPECT_TRUE(WaitFor([&] {
+    const bool arrived = WaitFor([&] {
       const std::vector<platform::JackMidiStamp> received = clocked_.Received(0);
       for (std::size_t i = received.size(); i-- > 0;) {
         if (received[i].word == marker) {
@@ -103,7 +104,8 @@ class JackEndToEndTest : public JackPeerTest {
         }
       }
       return false;
-    })) << "the marker never reached the peer";
+    });
+    if (!arrived) Starved(cycles, "the marker never reached the peer");
     return after < 0 ? clocked_.ReceivedCount() : after;
   }
 
@@ -114,19 +116,22 @@ class JackEndToEndTest : public JackPeerTest {
   // while its estimate goes on with the time of day.
   std::vector<platform::JackMidiStamp> PlaySongOnce() {
     const int from = ReceivedAfterMarker();
+    if (!starved_.empty()) return {};
     const auto arrived = [&] { return NoteOns(clocked_.Received(from)); };
     LocateTo(0);
     EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
     std::uint64_t passedEnd = 0;
     bool passed = false;
-    EXPECT_TRUE(WaitFor([&] {
+    const bool ended = WaitFor([&] {
       if (arrived().size() >= 8) return true;
       if (!passed && PublishedPlayerPositions().songPosition >= 3840) {
         passed = true;
         passedEnd = clocked_.Cycles();
       }
       return passed && CyclesRanSince(passedEnd, 4);
-    })) << "the server ran no cycles";
+    });
+    EXPECT_TRUE(ended || passed) << "the player never passed the song's end";
+    if (!ended && passed) Starved(passedEnd, "the notes past the song's end");
     StopPlay(EventSource::User);
     std::vector<platform::JackMidiStamp> notes = arrived();
     if (notes.size() > 8) notes.resize(8);
@@ -167,8 +172,12 @@ class JackEndToEndTest : public JackPeerTest {
       if (allSentAt == 0 && clocked_.SentCount() - from >= 8) allSentAt = clocked_.Cycles();
       return allSentAt != 0 && CyclesRanSince(allSentAt, count);
     };
-    EXPECT_TRUE(WaitFor([&] { return MidiCounters().inData.load() >= 8 || allSentCyclesAgo(4); }))
-        << "the server ran no cycles";
+    const std::uint64_t cycles = clocked_.Cycles();
+    if (!WaitFor([&] { return MidiCounters().inData.load() >= 8 || allSentCyclesAgo(4); })) {
+      Starved(cycles, "the take's notes");
+      StopPlay(EventSource::User);
+      return take;
+    }
     if (MidiCounters().inData.load() < 8 && clocked_.Xruns() != xruns) {
       take.lostInXrun = true;
     } else {
@@ -193,7 +202,24 @@ class JackEndToEndTest : public JackPeerTest {
     return take;
   }
 
+  // Why the test judges nothing, when the server ran too few cycles to carry
+  // what it waited for in a minute: a machine starved it.
+  std::string starved_;
+
  private:
+  // Waiting for `what` ended at the limit: a server that ran fewer than
+  // four cycles since `cycles` was starved; one that ran them carried no
+  // such thing, a fault.
+  void Starved(std::uint64_t cycles, const std::string& what) {
+    const std::uint64_t ran = clocked_.Cycles() - cycles;
+    if (ran < 4) {
+      starved_ = "waiting for " + what + ", the server ran " + std::to_string(ran) + " cycles in a minute:\n" +
+                 server_->Log();
+    } else {
+      ADD_FAILURE() << "waiting for " << what << ": the server ran " << ran << " cycles without them";
+    }
+  }
+
   // A controller no player of the song sends.
   static constexpr std::uint8_t kMarkerController = 0x66;
   int markers_ = 0;
@@ -204,11 +230,11 @@ TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {
   StartServerTaking([&](JackServer&) {
     return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk;
   });
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   EXPECT_GE(FindDevice(ListMidiInputs, ":MIDI Out 8"), 0);
   server_.reset();  // the server goes away under our clients
   StartServerTaking(TakesAProbeClient);
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   EXPECT_EQ(FindDevice(ListMidiInputs, ":MIDI Out 8"), -1);  // that port died with its server
   EXPECT_EQ(host.CloseOutput(kPeerSlot), platform::kMidiOk);
   ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk);
@@ -222,7 +248,7 @@ TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {
 // busy for that in every attempt leaves the distances unjudged: skipped.
 TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
   StartEngineWithClockedPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   MakeThreeTrackSong();
   static constexpr Ticks kTicks[] = {0, 240, 480, 960, 1440, 1920, 2400, 2880};
   std::vector<double> expectedUs;
@@ -238,6 +264,7 @@ TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
     const std::uint32_t xruns = clocked_.Xruns();
     late.Restart();
     const std::vector<platform::JackMidiStamp> notes = PlaySongOnce();
+    if (!starved_.empty()) GTEST_SKIP() << starved_;
     // A server that lost cycles may drop what its ports held then.
     if (notes.size() < 8 && clocked_.Xruns() != xruns) {
       unjudged += "attempt " + std::to_string(attempt) + ": the server lost cycles and notes\n";
@@ -265,7 +292,7 @@ TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
 // take allows for how late the machine ran things meanwhile, as above.
 TEST_F(JackEndToEndTest, NotesTheClientPlaysAreRecordedWhereTheyWerePlayed) {
   StartEngineWithClockedPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   InitMidiPlayer(MidiPlayerAt(0));
   project()->midiInputPlayer = 0;
   for (PlayerId& route : project()->midiInputRouting) route = MidiInputPlayerId;
@@ -280,6 +307,7 @@ TEST_F(JackEndToEndTest, NotesTheClientPlaysAreRecordedWhereTheyWerePlayed) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     late.Restart();
     Take attemptTake = RecordFourNotes();
+    if (!starved_.empty()) GTEST_SKIP() << starved_;
     if (attemptTake.lostInXrun) {  // a server that lost cycles may drop what its ports held then
       unjudged += "take " + std::to_string(attempt) + ": the server lost cycles and notes\n";
       continue;

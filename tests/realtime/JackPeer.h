@@ -145,7 +145,7 @@ class JackPeerTest : public TransportTest {
     StartServerTaking([&](JackServer&) {
       return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk;
     });
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     // A server that went away under a busy machine says why in its log.
     ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
               platform::kMidiOk)
@@ -157,7 +157,7 @@ class JackPeerTest : public TransportTest {
   // The same with the clocked peer in place of the host's ports.
   void StartEngineWithClockedPeer() {
     StartServerWithClockedPeer();
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     StartEngineOn(clocked_.OutputPortName(), clocked_.InputPortName());
   }
 
@@ -165,16 +165,22 @@ class JackPeerTest : public TransportTest {
   void StartServerWithClockedPeer() {
     std::string error;
     StartServerTaking([&](JackServer& server) { return clocked_.Open(server.Name(), "peer", error); });
+    if (Stopped()) return;
     ASSERT_TRUE(clocked_.IsOpen()) << error;
   }
 
-  // A server that took the client `opens` makes on it, or a fatal failure.
+  // A server that took the client `opens` makes on it; a skip, with what
+  // the servers said, when the machine could start none in time (that
+  // judges nothing of the program); else a fatal failure.
   template <class Opens>
   void StartServerTaking(Opens&& opens, int period = 1024) {
     std::string why;
     server_ = StartJackServerFor(opens, why, std::chrono::seconds(60), period);
+    if (server_ == nullptr && why.starts_with(kNoJackServer)) GTEST_SKIP() << why;
     ASSERT_NE(server_, nullptr) << "the peer found no working server:\n" << why;
   }
+  // After a start: the test cannot go on (a fatal failure, or a skip).
+  bool Stopped() const { return HasFatalFailure() || IsSkipped(); }
 
   // The engine with input port 1 on `peerOutput` and output port 1 on
   // `peerInput` (ends of the devices' names).
