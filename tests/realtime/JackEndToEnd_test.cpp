@@ -73,17 +73,6 @@ class JackEndToEndTest : public JackPeerTest {
     JackPeerTest::TearDown();
   }
 
-  // A song of three tracks (key, tick) on MIDI player 0.
-  void MakeThreeTrackSong() {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    const std::vector<std::vector<Ticks>> tracks = {{0, 960, 1920, 2880}, {480, 1440}, {240, 2400}};
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-      Sequence* sequence = MakeSequence("T", kEndless);
-      for (Ticks at : tracks[t]) AddNoteWith(sequence, at, 60 + 4 * static_cast<int>(t), 120);
-      AddSongPart(song, sequence, static_cast<int>(t), 0, kEndless);
-    }
-  }
 
   // The index at the peer just past a marker the engine's output port sent
   // after everything it had sent before. An attempt given up after an xrun
@@ -249,10 +238,12 @@ TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {
 TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
   StartEngineWithClockedPeer();
   if (Stopped()) return;
-  MakeThreeTrackSong();
-  static constexpr Ticks kTicks[] = {0, 240, 480, 960, 1440, 1920, 2400, 2880};
+  std::vector<int> expectedKeys;
   std::vector<double> expectedUs;
-  for (const Ticks t : kTicks) expectedUs.push_back(static_cast<double>(t) * kMicrosecondsPerTick);
+  for (const auto& [tick, key] : MakeThreeTrackSong()) {
+    expectedKeys.push_back(key);
+    expectedUs.push_back(static_cast<double>(tick) * kMicrosecondsPerTick);
+  }
   const PeerClock clock = Clock();
   const double tolerance = clock.PeriodMicroseconds() + kTimerSlackUs;
   double worst = 0;
@@ -272,8 +263,7 @@ TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
     }
     std::vector<int> keys;
     for (const platform::JackMidiStamp& note : notes) keys.push_back(MidiWordByte(note.word, 1));
-    ASSERT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60})) << "attempt " << attempt << ", received:\n"
-                                                                         << Described(clocked_.Received());
+    ASSERT_EQ(keys, expectedKeys) << "attempt " << attempt << ", received:\n" << Described(clocked_.Received());
     if (!late.Judgeable()) {
       unjudged += "attempt " + std::to_string(attempt) + ": " + late.Why() + "\n";
       continue;
@@ -341,7 +331,8 @@ TEST_F(JackEndToEndTest, ASongArrivesOnTheAlsaSequencerToo) {
   DisableAudio = 1;
   StartRealTime();
   ASSERT_TRUE(MidiOutputIsOpen(0));
-  MakeThreeTrackSong();
+  std::vector<int> expectedKeys;
+  for (const auto& note : MakeThreeTrackSong()) expectedKeys.push_back(note[1]);
   LocateTo(0);
   ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   std::vector<int> keys;
@@ -356,7 +347,7 @@ TEST_F(JackEndToEndTest, ASongArrivesOnTheAlsaSequencerToo) {
   };
   EXPECT_TRUE(WaitFor(arrived));
   StopPlay(EventSource::User);
-  EXPECT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60}));
+  EXPECT_EQ(keys, expectedKeys);
   ::unsetenv("JACK_DEFAULT_SERVER");
 }
 

@@ -62,19 +62,6 @@ class LateTimerTest : public RealTimeTest {
     SetTimerPeriodHook(nullptr);
     RealTimeTest::TearDown();
   }
-
-  // Three tracks whose notes interleave: (tick, key) in the song's order.
-  std::vector<std::array<int, 2>> MakeThreeTrackSong() {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    const std::vector<std::vector<Ticks>> tracks = {{0, 960, 1920, 2880}, {480, 1440}, {240, 2400}};
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-      Sequence* sequence = MakeSequence("T", kEndless);
-      for (Ticks at : tracks[t]) AddNoteWith(sequence, at, 60 + 4 * static_cast<int>(t), 120);
-      AddSongPart(song, sequence, static_cast<int>(t), 0, kEndless);
-    }
-    return {{0, 60}, {240, 68}, {480, 64}, {960, 60}, {1440, 64}, {1920, 60}, {2400, 68}, {2880, 60}};
-  }
 };
 
 bool IsNoteOn(std::uint32_t word) { return (MidiWordByte(word, 0) & 0xF0) == 0x90 && MidiWordByte(word, 2) != 0; }
