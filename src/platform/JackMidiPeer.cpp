@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/HostClock.h"
 #include "platform/MidiPorts.h"
 
 namespace velto::platform {
@@ -41,6 +42,8 @@ bool JackMidiPeer::Open(const std::string& server, const std::string& name, std:
   client_ = client;
   serverGone_.store(false);
   age_ = JackClientAge();
+  lastCycleUs_ = 0;  // before the process thread starts
+  longestGapUs_.store(0);
   input_ = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   output_ = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   jack_set_process_callback(client, OnProcess, this);
@@ -103,6 +106,7 @@ bool JackMidiPeer::SendAt(std::uint32_t word, std::uint32_t frame) {
 
 int JackMidiPeer::OnProcess(std::uint32_t frames, void* self) {
   auto& me = *static_cast<JackMidiPeer*>(self);
+  const std::uint64_t steady = SystemMicroseconds();
   jack_nframes_t cycleStart = 0;
   jack_time_t cycleMicroseconds = 0;
   jack_time_t nextMicroseconds = 0;
@@ -111,9 +115,17 @@ int JackMidiPeer::OnProcess(std::uint32_t frames, void* self) {
                            &periodMicroseconds) != 0) {
     cycleStart = jack_last_frame_time(PeerClient(me.client_));
   }
-  const JackMidiStamp cycle{.cycleFrame = cycleStart, .cycleMicroseconds = cycleMicroseconds, .xruns = me.Xruns()};
+  const JackMidiStamp cycle{.cycleFrame = cycleStart,
+                            .cycleMicroseconds = cycleMicroseconds,
+                            .xruns = me.Xruns(),
+                            .steadyMicroseconds = steady};
   me.Receive(jack_port_get_buffer(PeerPort(me.input_), frames), cycleStart, cycle);
   me.Transmit(jack_port_get_buffer(PeerPort(me.output_), frames), frames, cycleStart, cycle);
+  me.cycles_.fetch_add(1, std::memory_order_acq_rel);
+  if (me.lastCycleUs_ != 0 && steady - me.lastCycleUs_ > me.longestGapUs_.load(std::memory_order_relaxed)) {
+    me.longestGapUs_.store(steady - me.lastCycleUs_, std::memory_order_release);
+  }
+  me.lastCycleUs_ = steady;
   return 0;
 }
 

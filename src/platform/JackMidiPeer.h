@@ -26,6 +26,10 @@ struct JackMidiStamp {
   std::uint32_t cycleFrame = 0;
   std::uint64_t cycleMicroseconds = 0;
   std::uint32_t xruns = 0;
+  // The system's monotonic clock (microseconds) as the peer's process
+  // callback for the cycle began: unlike the frame clock of a server
+  // starved of processor time, it keeps time.
+  std::uint64_t steadyMicroseconds = 0;
 };
 
 class JackMidiPeer {
@@ -51,6 +55,15 @@ class JackMidiPeer {
   // The server's estimate of the frame now.
   std::uint32_t FrameNow() const;
   std::uint32_t Xruns() const { return xruns_.load(std::memory_order_acquire); }
+  // The cycles the server has run with this client so far. A starved
+  // server runs fewer than its frame clock's estimate (FrameNow) suggests:
+  // waits for the server to have done something count these.
+  std::uint64_t Cycles() const { return cycles_.load(std::memory_order_acquire); }
+  // The longest time between two cycles' callbacks since the last restart,
+  // on the system's monotonic clock: a period, or more when the machine
+  // made the server late.
+  std::uint64_t LongestCycleGapMicroseconds() const { return longestGapUs_.load(std::memory_order_acquire); }
+  void RestartCycleGaps() { longestGapUs_.store(0, std::memory_order_release); }
 
   // Queues `word` to go out at `frame`, or in the next cycle when that
   // frame has passed; words go out in the order they were queued. False
@@ -96,6 +109,9 @@ class JackMidiPeer {
   std::atomic<std::uint32_t> queueRead_{0};
   std::atomic<std::uint32_t> queueWrite_{0};
   std::atomic<std::uint32_t> xruns_{0};
+  std::atomic<std::uint64_t> cycles_{0};
+  std::atomic<std::uint64_t> longestGapUs_{0};
+  std::uint64_t lastCycleUs_ = 0;  // the process thread's
   std::atomic<bool> serverGone_{false};
   JackClientAge age_;
 };

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <string_view>
 
 #include "platform/HostEnvironment.h"
@@ -39,6 +41,15 @@ bool UserBusSocketExists() {
 
 }  // namespace
 
+bool ProcessHasOneThread() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10) == 1;
+  }
+  return false;  // cannot tell: as if others ran
+}
+
 bool SessionBusReachable(const std::string& launcherFolder) {
   const std::optional<std::string> address = EnvironmentValue(kAddressVariable);
   if (address) return true;  // set, even empty: the library's own affair
@@ -46,12 +57,13 @@ bool SessionBusReachable(const std::string& launcherFolder) {
 }
 
 UnreachableSessionBusSkipped::UnreachableSessionBusSkipped() {
-  if (SessionBusReachable()) return;
+  if (SessionBusReachable() || !ProcessHasOneThread()) return;
   skipped_ = ::setenv(kAddressVariable, kNoAddress, 0) == 0;
 }
 
 UnreachableSessionBusSkipped::~UnreachableSessionBusSkipped() {
-  if (skipped_) ::unsetenv(kAddressVariable);
+  // The video start may have started threads of its own meanwhile.
+  if (skipped_ && ProcessHasOneThread()) ::unsetenv(kAddressVariable);
 }
 
 }  // namespace velto::platform

@@ -78,6 +78,7 @@ struct Engine {
   std::atomic<std::uint64_t> audioSkipEnd{0};
   // Set by WakeRealTimeTimer: the quiet time starts again.
   std::atomic<bool> woken{false};
+  std::atomic<TimerPeriodHook> periodHook{nullptr};
   // Set by the GUI or the player; the tick, the stamps' one reader, empties them.
   std::atomic<bool> dropPositionStamps{false};
   // Held by the transport's stop while it flushes the ScheduledEventRing.
@@ -331,6 +332,7 @@ FourCC TimerState() { return TheEngine().timerState.load(); }
 void TimerCallback() {
   Engine& engine = TheEngine();
   if (engine.timerState.load() != kTimerRunning) return;
+  if (const TimerPeriodHook hook = engine.periodHook.load(std::memory_order_acquire)) hook();
   const RealTimeLogScope realTimeLog;
   EngineActivity.fetch_add(1);
   engine.audioSkipEnd.store(0);
@@ -353,6 +355,8 @@ void WakeRealTimeTimer() {
 bool RealTimeTimerResting() { return TheEngine().timer.Resting(); }
 
 std::uint64_t RealTimeTimerCalls() { return TheEngine().timer.Calls(); }
+
+void SetTimerPeriodHook(TimerPeriodHook hook) { TheEngine().periodHook.store(hook, std::memory_order_release); }
 
 // ---- engine start and stop
 

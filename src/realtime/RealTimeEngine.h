@@ -49,6 +49,11 @@ void WakeRealTimeTimer();
 bool RealTimeTimerResting();
 // How many timer periods have been called so far (for tests).
 std::uint64_t RealTimeTimerCalls();
+// Called on the timer thread at the start of every period, before the
+// period's work, when set (none by default). Tests stall the thread there,
+// as a busy machine that wakes it late would, to see what a late timer does.
+using TimerPeriodHook = void (*)();
+void SetTimerPeriodHook(TimerPeriodHook hook);
 
 // ---- the engine
 std::int32_t StartRealTime();

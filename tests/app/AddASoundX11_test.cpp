@@ -167,9 +167,17 @@ class SoundUser final : public test::PacedUser<Step> {
         hand_.Key(XK_Tab);  // the same file again: it stops
         Advance(ChooseFile, now);
         break;
-      case ChooseFile:
-        if (Waited(now) < 300) break;
-        if (Waited(now) < 600) {
+      case ChooseFile: {
+        // Silence is listened for once the program took the key and stopped
+        // the preview (on a busy or single processor that comes late), after
+        // the output has played what it held then.
+        if (previewStoppedAt_ == 0) {
+          if (PreviewedPatch() != nullptr && Waited(now) < 5000) break;
+          previewStoppedAt_ = now;
+        }
+        const std::uint32_t sinceStop = now - previewStoppedAt_;
+        if (sinceStop < 300) break;
+        if (sinceStop < 600) {
           mark_ = Stretch::Now(heard_);
           break;
         }
@@ -180,6 +188,7 @@ class SoundUser final : public test::PacedUser<Step> {
         hand_.Key(XK_Return);
         Advance(WaitForPart, now);
         break;
+      }
       case WaitForPart: {
         Patch* patch = NewPatch();
         const Composition* song = CurrentComposition();
@@ -348,6 +357,7 @@ class SoundUser final : public test::PacedUser<Step> {
   platform::JackAudioClient ear_;
   Ear heard_;
   Stretch mark_;
+  std::uint32_t previewStoppedAt_ = 0;
 };
 
 // The program started again on the saved song: what it holds of the wave.

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "ProgramRun.h"
+#include "SplashKey.h"
 #include "controls/choosers/Chooser.h"
 #include "gui/InputSeams.h"
 #include "controls/dialogs/MessageQuestion.h"
@@ -26,6 +27,7 @@
 #include "kernel/system/OsClock.h"
 #include "platform/StopSignals.h"
 #include "shell/Modules.h"
+#include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFuncMenus.h"
 #include "shell/commands/UserFunctions.h"
@@ -140,6 +142,7 @@ class PacedUser {
     }
     busy_ = true;
     if (since_ == 0) since_ = now;
+    EndSplash(now);
     if (now - since_ > patienceMs_ && !gaveUp) GiveUp(now);
     if (step == quit_) {
       QuitOnceReady();
@@ -170,6 +173,19 @@ class PacedUser {
   }
 
  private:
+  // The splash is ended with a key rather than waited for: pressed again
+  // while it stays (a key that came before the window could take it is not
+  // seen), but only early in its time, so that no key can come after it
+  // ended by itself and reach the main window.
+  void EndSplash(std::uint32_t now) {
+    if (SplashEndingKey() == nullptr || !TheProgramStartSeams().splashIsOpen()) return;
+    if (splashSeenAt_ == 0) splashSeenAt_ = now;
+    if (now - splashSeenAt_ > kSplashSecondsToKey * 1000 || now - splashKeyAt_ < 250) return;
+    splashKeyAt_ = now;
+    SplashEndingKey()();
+  }
+  static constexpr std::uint32_t kSplashSecondsToKey = 1;
+
   // A quit before the main loop runs would close windows the loop has not
   // opened yet, and the program would go on without its user.
   void QuitOnceReady() {
@@ -200,6 +216,8 @@ class PacedUser {
   std::uint32_t since_ = 0;
   std::uint32_t lastLook_ = 0;
   bool busy_ = false;
+  std::uint32_t splashSeenAt_ = 0;
+  std::uint32_t splashKeyAt_ = 0;
   std::unique_ptr<EndAfterGivingUp> ending_;
 };
 

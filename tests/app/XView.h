@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SplashKey.h"
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Canvas.h"
 #include "platform/MainWindow.h"
@@ -22,6 +23,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+#include "support/XUser.h"
 // The requests of the X server's test extension the user's hand needs.
 extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
 extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
@@ -160,6 +163,16 @@ class XView {
 
   Display* display_;
 };
+
+// F12 (no FastKey's) pressed into the program's window through the test's
+// X server ($DISPLAY): a key ends the splash.
+inline void PressF12ToEndSplash() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr) return;
+  XUser user(display);
+  if (user.Connected() && user.FindWindow()) user.Press(XK_F12);
+}
+inline const bool kSplashEndsWithAKey = (SplashEndingKey() = &PressF12ToEndSplash, true);
 
 // Saves what the X server shows for people to look at.
 inline void SavePicture(const Canvas& canvas, const std::string& name) {

@@ -37,7 +37,7 @@ class MutesOverJackTest : public JackPeerTest {
 
 TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap) {
   StartEngineWithClockedPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   Composition* first = MakeComposition(kSongComposition, "First");
   Composition* second = MakeComposition(kSongComposition, "Second");
   QuarterBeats(first, 0, 60);
@@ -46,6 +46,7 @@ TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap)
   SetCurrentComposition(first);
   project()->playSnap = 960;
   LocateTo(0);
+  LateWatch late(clocked_);
   ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   ASSERT_TRUE(WaitFor([&] { return CountKey(NoteOnsArrived(), 70) >= 2; }));
 
@@ -56,6 +57,7 @@ TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap)
   // What was on its way when the mute came may still arrive: one of each.
   EXPECT_LE(CountKey(Stamps(afterMute.begin() + static_cast<std::ptrdiff_t>(atMute) + 2, afterMute.end()), 70), 0);
 
+  late.Restart();  // the notes around the switch are judged
   MakeCompositionCurrent(second);
   const Ticks due = QueuedSwitchTime();
   ASSERT_TRUE(WaitFor([due] { return static_cast<std::int32_t>(PublishedPlayerPositions().tickCounter - due) > 0; }));
@@ -74,18 +76,20 @@ TEST_F(MutesOverJackTest, AMutedTracksNotesStopArrivingAndASwitchLandsOnTheSnap)
   const platform::JackMidiStamp& lastOfFirst = notes[firstOfSecond - 1];
   const platform::JackMidiStamp& before = notes[firstOfSecond - 2];
   EXPECT_EQ(MidiWordByte(lastOfFirst.word, 1), 60);
-  // Measured on the server's clock while it kept time. The engine runs on
-  // its own timer: when a busy machine starved it so that even the notes
-  // before the switch lost their spacing, the switch's spacing says nothing
-  // about the switch.
-  const ServerClock clock = Clock();
-  const double quarterBeat = 240 * kMicrosecondsPerTick;
-  const double gap = clock.Microseconds(lastOfFirst, notes[firstOfSecond]);
-  const double gapBefore = clock.Microseconds(before, lastOfFirst);
-  if (clock.KeptTime(before, notes[firstOfSecond]) && std::abs(gapBefore - quarterBeat) <= quarterBeat / 2) {
-    EXPECT_NEAR(gap, quarterBeat, quarterBeat / 2) << "the notes before the switch were " << gapBefore << " us apart";
-  }
   for (std::size_t i = firstOfSecond; i < notes.size(); ++i) EXPECT_EQ(MidiWordByte(notes[i].word, 1), 80) << i;
+  // Measured on the monotonic clock at the peer's cycles. The engine runs
+  // on its own timer: when a busy machine made it or the server late, the
+  // switch's spacing says nothing about the switch.
+  // The note before the last of the first composition may have come before
+  // the watch began: when its distance is off, the machine made it late.
+  const PeerClock clock = Clock();
+  const double quarterBeat = 240 * kMicrosecondsPerTick;
+  const double gapBefore = clock.Microseconds(before, lastOfFirst);
+  if (!late.Judgeable() || std::abs(gapBefore - quarterBeat) > quarterBeat / 2) {
+    GTEST_SKIP() << "the spacing at the switch is not judged: " << late.Why() << "; the notes before it were "
+                 << gapBefore << " us apart";
+  }
+  EXPECT_NEAR(clock.Microseconds(lastOfFirst, notes[firstOfSecond]), quarterBeat, quarterBeat / 2) << "at the switch";
 }
 
 }  // namespace

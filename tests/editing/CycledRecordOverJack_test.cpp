@@ -56,7 +56,7 @@ class CycledRecordOverJackTest : public JackPeerTest {
 
 TEST_F(CycledRecordOverJackTest, NotesOfThreePassesLandWhereTheEngineStampedThem) {
   StartEngineWithClockedPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   InitMidiPlayer(MidiPlayerAt(0));
   for (PlayerId& route : project()->midiInputRouting) route = MidiInputPlayerId;
   project()->countIn = 0;

@@ -1,13 +1,17 @@
 // Where a session bus can be found, the video start looks for it; where it
 // cannot, the start is spared the failing launch and the environment is left
-// as it was.
+// as it was. The environment is never changed while another thread may
+// read it: a user's thread opening a display read it as the video started
+// and crashed in getenv.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/SessionBus.h"
 #include "support/TempFolder.h"
@@ -62,6 +66,7 @@ class SessionBusTest : public ::testing::Test {
 TEST_F(SessionBusTest, NoAddressNoSocketAndNoLauncherIsUnreachableAndSkippedForAWhile) {
   EXPECT_FALSE(SessionBusReachable(Folder("fixed")));
   if (SessionBusReachable()) GTEST_SKIP() << "this machine has dbus-launch in its fixed folder";
+  if (!ProcessHasOneThread()) GTEST_SKIP() << "another test left a thread running in this process";
   {
     const UnreachableSessionBusSkipped skipped;
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
@@ -98,6 +103,22 @@ TEST_F(SessionBusTest, AnyWayToTheBusCountsAndIsLeftAlone) {
     EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/nowhere");
   }
   EXPECT_STREQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=/nowhere");
+}
+
+TEST_F(SessionBusTest, WhileAnotherThreadRunsTheEnvironmentIsLeftAlone) {
+  if (SessionBusReachable()) GTEST_SKIP() << "this machine has dbus-launch in its fixed folder";
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop.load()) (void)std::getenv("HOME");
+  });
+  EXPECT_FALSE(ProcessHasOneThread());
+  {
+    const UnreachableSessionBusSkipped untouched;
+    EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
+  }
+  stop.store(true);
+  reader.join();
+  EXPECT_EQ(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(SynthRackOverJackTest, NotesFromAnotherClientSoundThroughTheRackAtTheOutp
   StartServerTaking(
       [&](JackServer&) { return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk; },
       kPeriod);
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   PutInstrumentInTheRack();
   if (HasFatalFailure()) return;
   MidiInDevice[0] = FindDevice(ListMidiInputs, ":MIDI Out 8");

@@ -308,6 +308,10 @@ TEST_F(EngineThreadsTest, WithAudioMidiDueBeforeTheTimerComesBackWakesIt) {
   for (const AudioClockedPlay::Message& message : play.Messages()) {
     waits.push_back(static_cast<std::int32_t>(message.sent - message.scheduled));
   }
+  if (Median(waits) >= PeriodFrames() && play.LateWakeShare() > 0.1) {
+    GTEST_SKIP() << "the machine starved the test's own render thread (" << play.LateWakeShare() * 100
+                 << " % of its wakes more than two periods late): how soon the timer woke cannot be judged";
+  }
   EXPECT_LT(Median(waits), PeriodFrames()) << "frames from scheduled to sent";
 }
 

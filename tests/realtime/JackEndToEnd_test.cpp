@@ -7,10 +7,11 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "JackPeer.h"
-#include "WakeWatch.h"
 #include "realtime/midi/MidiInput.h"
 #include "support/WaitFor.h"
 
@@ -21,14 +22,15 @@ namespace {
 constexpr double kMicrosecondsPerTick = 500000.0 / 960.0;
 // The engine's timer sends a note within one of its periods (at most 2 ms)
 // of its time; the MIDI library puts it at the start of the next JACK
-// cycle. A note's distance from another on the server's clock is off the
-// time its ticks stand for by at most one JACK period and the timer's
-// period (with room for the timer's jitter).
+// cycle. A note's distance from another, on the clock of the peer's cycles,
+// is off the time its ticks stand for by at most one JACK period and the
+// timer's period (with room for the timer's jitter).
 constexpr double kTimerSlackUs = 4000.0;
-// A machine busy with other work can starve the engine's timer (a thread of
-// ordinary priority in these tests), which is then late in any clock: each
-// attempt allows besides how late a thread of the test's own was woken
-// meanwhile, and there are this many attempts.
+// A machine busy with other work can starve the engine's timer and the
+// server (neither runs with real-time scheduling in these tests), which are
+// then late in any clock: an attempt allows besides how late the machine
+// ran things meanwhile (LateWatch), is not judged when that was too late,
+// and there are this many attempts.
 constexpr int kAttempts = 3;
 
 // Records played: how many notes the engine's timer took in so far (it
@@ -42,27 +44,26 @@ void CountAndPlay(const MidiInputRecord& record) {
   NotesTakenIn().fetch_add(1, std::memory_order_acq_rel);
 }
 
-// How well notes kept their distances on the server's clock: the worst
-// error and how many notes could be judged. A note is judged against the
-// first of the notes before it with which the server's clock kept time.
-struct Spacing {
-  double worstUs = 0;
-  int judged = 0;
-};
-Spacing SpacingOf(const ServerClock& clock, const std::vector<platform::JackMidiStamp>& notes,
-                  const std::vector<double>& expectedUs) {
-  Spacing spacing;
-  std::size_t anchor = 0;
+// How far the notes' distances from the first note are off the times their
+// ticks stand for, at worst.
+double WorstSpacingError(const PeerClock& clock, const std::vector<platform::JackMidiStamp>& notes,
+                         const std::vector<double>& expectedUs) {
+  double worst = 0;
   for (std::size_t i = 1; i < notes.size() && i < expectedUs.size(); ++i) {
-    if (!clock.KeptTime(notes[anchor], notes[i])) {
-      anchor = i;  // the server lost time in between
-      continue;
-    }
-    const double error = clock.Microseconds(notes[anchor], notes[i]) - (expectedUs[i] - expectedUs[anchor]);
-    spacing.worstUs = std::max(spacing.worstUs, std::abs(error));
-    ++spacing.judged;
+    const double error = clock.Microseconds(notes[0], notes[i]) - (expectedUs[i] - expectedUs[0]);
+    worst = std::max(worst, std::abs(error));
   }
-  return spacing;
+  return worst;
+}
+
+// What the peer received, one stamp a line, for a failure message.
+std::string Described(const std::vector<platform::JackMidiStamp>& stamps) {
+  std::ostringstream text;
+  for (std::size_t i = 0; i < stamps.size(); ++i) {
+    text << i << ": " << std::hex << stamps[i].word << std::dec << " at frame " << stamps[i].frame << " (cycle "
+         << stamps[i].cycleFrame << ", xruns " << stamps[i].xruns << ")\n";
+  }
+  return text.str();
 }
 
 class JackEndToEndTest : public JackPeerTest {
@@ -72,22 +73,6 @@ class JackEndToEndTest : public JackPeerTest {
     JackPeerTest::TearDown();
   }
 
-  // A song of three tracks (key, tick) on MIDI player 0.
-  void MakeThreeTrackSong() {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    const std::vector<std::vector<Ticks>> tracks = {{0, 960, 1920, 2880}, {480, 1440}, {240, 2400}};
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-      Sequence* sequence = MakeSequence("T", kEndless);
-      for (Ticks at : tracks[t]) AddNoteWith(sequence, at, 60 + 4 * static_cast<int>(t), 120);
-      AddSongPart(song, sequence, static_cast<int>(t), 0, kEndless);
-    }
-  }
-
-  // Whether the server has run `cycles` cycles since frame `since`.
-  bool CyclesRan(std::uint32_t since, std::uint32_t cycles) const {
-    return static_cast<std::int32_t>(clocked_.FrameNow() - since) > static_cast<std::int32_t>(cycles * clocked_.PeriodFrames());
-  }
 
   // The index at the peer just past a marker the engine's output port sent
   // after everything it had sent before. An attempt given up after an xrun
@@ -97,8 +82,9 @@ class JackEndToEndTest : public JackPeerTest {
   int ReceivedAfterMarker() {
     const std::uint32_t marker = MidiWord(0xB0, kMarkerController, static_cast<std::uint8_t>(++markers_ & 0x7F));
     SendMidiToPort(0, marker);
+    const std::uint64_t cycles = clocked_.Cycles();
     int after = -1;
-    EXPECT_TRUE(WaitFor([&] {
+    const bool arrived = WaitFor([&] {
       const std::vector<platform::JackMidiStamp> received = clocked_.Received(0);
       for (std::size_t i = received.size(); i-- > 0;) {
         if (received[i].word == marker) {
@@ -107,28 +93,34 @@ class JackEndToEndTest : public JackPeerTest {
         }
       }
       return false;
-    })) << "the marker never reached the peer";
+    });
+    if (!arrived) Starved(cycles, "the marker never reached the peer");
     return after < 0 ? clocked_.ReceivedCount() : after;
   }
 
   // Plays the song once from the start; the first eight note-ons that
   // arrived at the clocked peer, fewer when the player passed the song's
-  // end and the server ran a few cycles more without them.
+  // end and the server ran a few cycles more without them. Cycles run, not
+  // the server's estimate of its frame: a starved server runs few cycles
+  // while its estimate goes on with the time of day.
   std::vector<platform::JackMidiStamp> PlaySongOnce() {
     const int from = ReceivedAfterMarker();
+    if (!starved_.empty()) return {};
     const auto arrived = [&] { return NoteOns(clocked_.Received(from)); };
     LocateTo(0);
     EXPECT_EQ(StartPlay(EventSource::User), Outcome::Done);
-    std::uint32_t passedEnd = 0;
+    std::uint64_t passedEnd = 0;
     bool passed = false;
-    EXPECT_TRUE(WaitFor([&] {
+    const bool ended = WaitFor([&] {
       if (arrived().size() >= 8) return true;
       if (!passed && PublishedPlayerPositions().songPosition >= 3840) {
         passed = true;
-        passedEnd = clocked_.FrameNow();
+        passedEnd = clocked_.Cycles();
       }
-      return passed && CyclesRan(passedEnd, 4);
-    }));
+      return passed && CyclesRanSince(passedEnd, 4);
+    });
+    EXPECT_TRUE(ended || passed) << "the player never passed the song's end";
+    if (!ended && passed) Starved(passedEnd, "the notes past the song's end");
     StopPlay(EventSource::User);
     std::vector<platform::JackMidiStamp> notes = arrived();
     if (notes.size() > 8) notes.resize(8);
@@ -136,18 +128,13 @@ class JackEndToEndTest : public JackPeerTest {
   }
 
   // Records four notes the peer plays 250 ms apart on the server's clock
-  // into a new song: the keys recorded, how far (ticks) the worst position
-  // or length is off the distances on the server's clock, and how many of
-  // those could be judged (the server kept time between the two stamps).
+  // into a new song: the keys recorded and how far (ticks) the worst
+  // position or length is off the distances the peer's cycles gave them.
   struct Take {
     std::vector<int> keys;
     double worstTicks = 0;
-    int judged = 0;
     bool lostInXrun = false;  // a message never arrived, and the server lost cycles
-    void Judge(double ticks, double expected) {
-      worstTicks = std::max(worstTicks, std::abs(ticks - expected));
-      ++judged;
-    }
+    void Judge(double ticks, double expected) { worstTicks = std::max(worstTicks, std::abs(ticks - expected)); }
   };
   Take RecordFourNotes() {
     static constexpr int kKeys[] = {60, 62, 64, 65};
@@ -169,10 +156,17 @@ class JackEndToEndTest : public JackPeerTest {
       EXPECT_TRUE(clocked_.SendAt(MidiWord(0x80, static_cast<std::uint8_t>(kKeys[i]), 0), on + rate / 10));
     }
     // What the server carried reaches the engine's port in the same cycle.
-    const auto allSent = [&] { return clocked_.SentCount() - from >= 8; };
-    EXPECT_TRUE(WaitFor([&] {
-      return MidiCounters().inData.load() >= 8 || (allSent() && CyclesRan(clocked_.Sent(from).back().frame, 4));
-    }));
+    std::uint64_t allSentAt = 0;
+    const auto allSentCyclesAgo = [&](std::uint64_t count) {
+      if (allSentAt == 0 && clocked_.SentCount() - from >= 8) allSentAt = clocked_.Cycles();
+      return allSentAt != 0 && CyclesRanSince(allSentAt, count);
+    };
+    const std::uint64_t cycles = clocked_.Cycles();
+    if (!WaitFor([&] { return MidiCounters().inData.load() >= 8 || allSentCyclesAgo(4); })) {
+      Starved(cycles, "the take's notes");
+      StopPlay(EventSource::User);
+      return take;
+    }
     if (MidiCounters().inData.load() < 8 && clocked_.Xruns() != xruns) {
       take.lostInXrun = true;
     } else {
@@ -185,24 +179,36 @@ class JackEndToEndTest : public JackPeerTest {
     const Composition* song = CurrentComposition();
     if (song->parts == nullptr || sent.size() < 8) return take;
     const std::vector<NoteRow> notes = Notes(song->parts->sequence);
-    const ServerClock clock = Clock();
+    const PeerClock clock = Clock();
     const auto ticksBetween = [&](std::size_t first, std::size_t second) {
       return clock.Microseconds(sent[first], sent[second]) / kMicrosecondsPerTick;
     };
-    std::size_t anchor = 0;  // the note positions are measured from
     for (std::size_t i = 0; i < notes.size() && 2 * i + 1 < sent.size(); ++i) {
       take.keys.push_back(notes[i].key);
-      if (clock.KeptTime(sent[2 * i], sent[2 * i + 1])) take.Judge(notes[i].length, ticksBetween(2 * i, 2 * i + 1));
-      if (!clock.KeptTime(sent[2 * anchor], sent[2 * i])) {
-        anchor = i;  // the server lost time in between
-      } else if (i != anchor) {
-        take.Judge(notes[i].position - notes[anchor].position, ticksBetween(2 * anchor, 2 * i));
-      }
+      take.Judge(notes[i].length, ticksBetween(2 * i, 2 * i + 1));
+      take.Judge(notes[i].position - notes[0].position, ticksBetween(0, 2 * i));
     }
     return take;
   }
 
+  // Why the test judges nothing, when the server ran too few cycles to carry
+  // what it waited for in a minute: a machine starved it.
+  std::string starved_;
+
  private:
+  // Waiting for `what` ended at the limit: a server that ran fewer than
+  // four cycles since `cycles` was starved; one that ran them carried no
+  // such thing, a fault.
+  void Starved(std::uint64_t cycles, const std::string& what) {
+    const std::uint64_t ran = clocked_.Cycles() - cycles;
+    if (ran < 4) {
+      starved_ = "waiting for " + what + ", the server ran " + std::to_string(ran) + " cycles in a minute:\n" +
+                 server_->Log();
+    } else {
+      ADD_FAILURE() << "waiting for " << what << ": the server ran " << ran << " cycles without them";
+    }
+  }
+
   // A controller no player of the song sends.
   static constexpr std::uint8_t kMarkerController = 0x66;
   int markers_ = 0;
@@ -213,11 +219,11 @@ TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {
   StartServerTaking([&](JackServer&) {
     return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk;
   });
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   EXPECT_GE(FindDevice(ListMidiInputs, ":MIDI Out 8"), 0);
   server_.reset();  // the server goes away under our clients
   StartServerTaking(TakesAProbeClient);
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   EXPECT_EQ(FindDevice(ListMidiInputs, ":MIDI Out 8"), -1);  // that port died with its server
   EXPECT_EQ(host.CloseOutput(kPeerSlot), platform::kMidiOk);
   ASSERT_EQ(host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice), platform::kMidiOk);
@@ -226,44 +232,57 @@ TEST_F(JackEndToEndTest, ListingDevicesSurvivesAServerThatStoppedAndANewOne) {
 
 // The engine runs on its own timer, not on the server's cycles, so the
 // test judges what it honestly can: the order, that no note is lost, and
-// the notes' distances on the server's clock while that clock kept time,
-// allowing for how late the machine woke threads meanwhile.
+// the notes' distances on the monotonic clock at the peer's cycles,
+// allowing for how late the machine ran things meanwhile. A machine too
+// busy for that in every attempt leaves the distances unjudged: skipped.
 TEST_F(JackEndToEndTest, ASongOfThreeTracksArrivesAtTheClientInOrderAndOnTime) {
   StartEngineWithClockedPeer();
-  if (HasFatalFailure()) return;
-  MakeThreeTrackSong();
-  static constexpr Ticks kTicks[] = {0, 240, 480, 960, 1440, 1920, 2400, 2880};
+  if (Stopped()) return;
+  std::vector<int> expectedKeys;
   std::vector<double> expectedUs;
-  for (const Ticks t : kTicks) expectedUs.push_back(static_cast<double>(t) * kMicrosecondsPerTick);
-  const ServerClock clock = Clock();
+  for (const auto& [tick, key] : MakeThreeTrackSong()) {
+    expectedKeys.push_back(key);
+    expectedUs.push_back(static_cast<double>(tick) * kMicrosecondsPerTick);
+  }
+  const PeerClock clock = Clock();
   const double tolerance = clock.PeriodMicroseconds() + kTimerSlackUs;
-  Spacing spacing;
+  double worst = 0;
   double allowed = tolerance;
-  WakeWatch watch;
+  bool judged = false;
+  std::string unjudged;
+  LateWatch late(clocked_);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::uint32_t xruns = clocked_.Xruns();
-    watch.Restart();
+    late.Restart();
     const std::vector<platform::JackMidiStamp> notes = PlaySongOnce();
+    if (!starved_.empty()) GTEST_SKIP() << starved_;
     // A server that lost cycles may drop what its ports held then.
-    if (notes.size() < 8 && clocked_.Xruns() != xruns) continue;
+    if (notes.size() < 8 && clocked_.Xruns() != xruns) {
+      unjudged += "attempt " + std::to_string(attempt) + ": the server lost cycles and notes\n";
+      continue;
+    }
     std::vector<int> keys;
     for (const platform::JackMidiStamp& note : notes) keys.push_back(MidiWordByte(note.word, 1));
-    ASSERT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60}));
-    spacing = SpacingOf(clock, notes, expectedUs);
-    allowed = tolerance + watch.WorstLateMicroseconds();
-    if (spacing.judged > 0 && spacing.worstUs <= allowed) break;
+    ASSERT_EQ(keys, expectedKeys) << "attempt " << attempt << ", received:\n" << Described(clocked_.Received());
+    if (!late.Judgeable()) {
+      unjudged += "attempt " + std::to_string(attempt) + ": " + late.Why() + "\n";
+      continue;
+    }
+    judged = true;
+    worst = WorstSpacingError(clock, notes, expectedUs);
+    allowed = tolerance + late.WorstMicroseconds();
+    if (worst <= allowed) break;
   }
-  RecordProperty("notes_judged", spacing.judged);
-  if (spacing.judged == 0) GTEST_SKIP() << "the server lost time or notes in every attempt:\n" << server_->Log();
-  EXPECT_LE(spacing.worstUs, allowed) << "the machine woke threads up to " << allowed - tolerance << " us late";
+  if (!judged) GTEST_SKIP() << "the distances could not be judged in any attempt:\n" << unjudged << server_->Log();
+  EXPECT_LE(worst, allowed) << "the machine ran things up to " << allowed - tolerance << " us late";
 }
 
 // What the peer plays at exact frames is recorded at the distances the
-// server's clock gives them; the engine stamps them from its own timer, so
-// a take allows for how late the machine woke threads meanwhile, as above.
+// peer's cycles give them; the engine stamps them from its own timer, so a
+// take allows for how late the machine ran things meanwhile, as above.
 TEST_F(JackEndToEndTest, NotesTheClientPlaysAreRecordedWhereTheyWerePlayed) {
   StartEngineWithClockedPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   InitMidiPlayer(MidiPlayerAt(0));
   project()->midiInputPlayer = 0;
   for (PlayerId& route : project()->midiInputRouting) route = MidiInputPlayerId;
@@ -272,19 +291,29 @@ TEST_F(JackEndToEndTest, NotesTheClientPlaysAreRecordedWhereTheyWerePlayed) {
   const double toleranceTicks = (Clock().PeriodMicroseconds() + kTimerSlackUs) / kMicrosecondsPerTick;
   Take take;
   double allowedTicks = toleranceTicks;
-  WakeWatch watch;
+  bool judged = false;
+  std::string unjudged;
+  LateWatch late(clocked_);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    watch.Restart();
+    late.Restart();
     Take attemptTake = RecordFourNotes();
-    if (attemptTake.lostInXrun) continue;  // a server that lost cycles may drop what its ports held then
+    if (!starved_.empty()) GTEST_SKIP() << starved_;
+    if (attemptTake.lostInXrun) {  // a server that lost cycles may drop what its ports held then
+      unjudged += "take " + std::to_string(attempt) + ": the server lost cycles and notes\n";
+      continue;
+    }
+    ASSERT_EQ(attemptTake.keys, (std::vector<int>{60, 62, 64, 65}));
+    if (!late.Judgeable()) {
+      unjudged += "take " + std::to_string(attempt) + ": " + late.Why() + "\n";
+      continue;
+    }
+    judged = true;
     take = attemptTake;
-    ASSERT_EQ(take.keys, (std::vector<int>{60, 62, 64, 65}));
-    allowedTicks = toleranceTicks + watch.WorstLateMicroseconds() / kMicrosecondsPerTick;
-    if (take.judged > 0 && take.worstTicks <= allowedTicks) break;
+    allowedTicks = toleranceTicks + late.WorstMicroseconds() / kMicrosecondsPerTick;
+    if (take.worstTicks <= allowedTicks) break;
   }
-  RecordProperty("distances_judged", take.judged);
-  if (take.judged == 0) GTEST_SKIP() << "the server lost time or notes in every take:\n" << server_->Log();
-  EXPECT_LE(take.worstTicks, allowedTicks) << "the machine woke threads up to "
+  if (!judged) GTEST_SKIP() << "the distances could not be judged in any take:\n" << unjudged << server_->Log();
+  EXPECT_LE(take.worstTicks, allowedTicks) << "the machine ran things up to "
                                            << (allowedTicks - toleranceTicks) * kMicrosecondsPerTick << " us late";
 }
 
@@ -302,7 +331,8 @@ TEST_F(JackEndToEndTest, ASongArrivesOnTheAlsaSequencerToo) {
   DisableAudio = 1;
   StartRealTime();
   ASSERT_TRUE(MidiOutputIsOpen(0));
-  MakeThreeTrackSong();
+  std::vector<int> expectedKeys;
+  for (const auto& note : MakeThreeTrackSong()) expectedKeys.push_back(note[1]);
   LocateTo(0);
   ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
   std::vector<int> keys;
@@ -317,7 +347,7 @@ TEST_F(JackEndToEndTest, ASongArrivesOnTheAlsaSequencerToo) {
   };
   EXPECT_TRUE(WaitFor(arrived));
   StopPlay(EventSource::User);
-  EXPECT_EQ(keys, (std::vector<int>{60, 68, 64, 60, 64, 60, 68, 60}));
+  EXPECT_EQ(keys, expectedKeys);
   ::unsetenv("JACK_DEFAULT_SERVER");
 }
 

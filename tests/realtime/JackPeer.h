@@ -5,7 +5,9 @@
 // MIDI driver on the host's ports.
 //
 // Tests that judge timing use the clocked peer instead, a JACK client of
-// its own that stamps what passes its ports with the server's frame clock.
+// its own that stamps what passes its ports with its cycle's time on the
+// system's monotonic clock and the frame within the cycle.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "JackServer.h"
 #include "MidiFake.h"
 #include "TransportFixture.h"
+#include "WakeWatch.h"
 #include "model/Project.h"
 #include "platform/JackMidiPeer.h"
 #include "realtime/midi/MidiDriver.h"
@@ -54,34 +57,59 @@ inline std::vector<platform::JackMidiStamp> NoteOns(const std::vector<platform::
   return notes;
 }
 
-// Distances on the server's clock. The frame clock measures time only while
-// the server keeps its cycles: a dummy server that woke too late reports an
-// xrun and goes on from the frame it had reached, so its frame clock falls
-// behind by the time it lost. Two stamps are comparable when no xrun came
-// between them and the distance of their cycles in frames agrees with the
-// server's own microseconds within one period (a cycle may wake that late
-// without losing time).
-class ServerClock {
+// Distances between stamps on the system's monotonic clock, as the peer's
+// process callback read it for each stamp's cycle, plus the frames within
+// the cycle. The server's own frame clock is no measure: a server started
+// without real-time scheduling (as the tests' is) counts fewer frames a
+// second than its rate when the machine starves it.
+class PeerClock {
  public:
-  ServerClock(std::uint32_t rate, std::uint32_t period) : rate_(rate), period_(period) {}
+  PeerClock(std::uint32_t rate, std::uint32_t period) : rate_(rate), period_(period) {}
 
   double Microseconds(const platform::JackMidiStamp& from, const platform::JackMidiStamp& to) const {
-    return FramesToMicroseconds(to.frame - from.frame);
+    const auto steady = static_cast<double>(static_cast<std::int64_t>(to.steadyMicroseconds - from.steadyMicroseconds));
+    return steady + FramesToMicroseconds(InCycle(to) - InCycle(from));
   }
-  double PeriodMicroseconds() const { return FramesToMicroseconds(period_); }
-  bool KeptTime(const platform::JackMidiStamp& from, const platform::JackMidiStamp& to) const {
-    if (from.xruns != to.xruns) return false;
-    const double byClock = static_cast<double>(to.cycleMicroseconds) - static_cast<double>(from.cycleMicroseconds);
-    return std::abs(byClock - FramesToMicroseconds(to.cycleFrame - from.cycleFrame)) <= PeriodMicroseconds();
-  }
+  double PeriodMicroseconds() const { return FramesToMicroseconds(static_cast<std::int32_t>(period_)); }
 
  private:
-  double FramesToMicroseconds(std::uint32_t frames) const {
-    return static_cast<double>(static_cast<std::int32_t>(frames)) * 1e6 / rate_;
+  static std::int32_t InCycle(const platform::JackMidiStamp& stamp) {
+    return static_cast<std::int32_t>(stamp.frame - stamp.cycleFrame);
   }
+  double FramesToMicroseconds(std::int32_t frames) const { return static_cast<double>(frames) * 1e6 / rate_; }
 
   double rate_;
   std::uint32_t period_;
+};
+
+// How late the machine ran things since the last restart: a thread of the
+// test's own woken late (the engine's timer is a thread like it) or the
+// server's cycles coming late at the peer. A timing check allows for that
+// much more; past kMostLateToJudgeUs it judges nothing of the engine and
+// is not made.
+inline constexpr double kMostLateToJudgeUs = 20000.0;
+class LateWatch {
+ public:
+  explicit LateWatch(platform::JackMidiPeer& peer) : peer_(peer) {}
+  void Restart() {
+    wake_.Restart();
+    peer_.RestartCycleGaps();
+  }
+  double WorstMicroseconds() const {
+    const double period = static_cast<double>(peer_.PeriodFrames()) * 1e6 / std::max<std::uint32_t>(peer_.SampleRate(), 1);
+    const double cycleLate = static_cast<double>(peer_.LongestCycleGapMicroseconds()) - period;
+    return std::max(wake_.WorstLateMicroseconds(), cycleLate);
+  }
+  bool Judgeable() const { return WorstMicroseconds() <= kMostLateToJudgeUs; }
+  // Why a check was not made, for a skip.
+  std::string Why() const {
+    return "the machine ran the test's threads or the server's cycles up to " +
+           std::to_string(static_cast<int>(WorstMicroseconds() / 1000)) + " ms late";
+  }
+
+ private:
+  WakeWatch wake_;
+  platform::JackMidiPeer& peer_;
 };
 
 class JackPeerTest : public TransportTest {
@@ -117,7 +145,7 @@ class JackPeerTest : public TransportTest {
     StartServerTaking([&](JackServer&) {
       return host.OpenOutput(kPeerSlot, platform::kMidiUnconnectedDevice) == platform::kMidiOk;
     });
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     // A server that went away under a busy machine says why in its log.
     ASSERT_EQ(host.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, PeerInput, nullptr, false),
               platform::kMidiOk)
@@ -129,7 +157,7 @@ class JackPeerTest : public TransportTest {
   // The same with the clocked peer in place of the host's ports.
   void StartEngineWithClockedPeer() {
     StartServerWithClockedPeer();
-    if (HasFatalFailure()) return;
+    if (Stopped()) return;
     StartEngineOn(clocked_.OutputPortName(), clocked_.InputPortName());
   }
 
@@ -137,16 +165,22 @@ class JackPeerTest : public TransportTest {
   void StartServerWithClockedPeer() {
     std::string error;
     StartServerTaking([&](JackServer& server) { return clocked_.Open(server.Name(), "peer", error); });
+    if (Stopped()) return;
     ASSERT_TRUE(clocked_.IsOpen()) << error;
   }
 
-  // A server that took the client `opens` makes on it, or a fatal failure.
+  // A server that took the client `opens` makes on it; a skip, with what
+  // the servers said, when the machine could start none in time (that
+  // judges nothing of the program); else a fatal failure.
   template <class Opens>
   void StartServerTaking(Opens&& opens, int period = 1024) {
     std::string why;
     server_ = StartJackServerFor(opens, why, std::chrono::seconds(60), period);
+    if (server_ == nullptr && why.starts_with(kNoJackServer)) GTEST_SKIP() << why;
     ASSERT_NE(server_, nullptr) << "the peer found no working server:\n" << why;
   }
+  // After a start: the test cannot go on (a fatal failure, or a skip).
+  bool Stopped() const { return HasFatalFailure() || IsSkipped(); }
 
   // The engine with input port 1 on `peerOutput` and output port 1 on
   // `peerInput` (ends of the devices' names).
@@ -162,7 +196,10 @@ class JackPeerTest : public TransportTest {
     ASSERT_TRUE(MidiOutputIsOpen(0)) << server_->Log();
   }
 
-  ServerClock Clock() const { return ServerClock(clocked_.SampleRate(), clocked_.PeriodFrames()); }
+  PeerClock Clock() const { return PeerClock(clocked_.SampleRate(), clocked_.PeriodFrames()); }
+  // Whether the server has run `count` cycles with the clocked peer since
+  // it had run `since`.
+  bool CyclesRanSince(std::uint64_t since, std::uint64_t count) const { return clocked_.Cycles() - since >= count; }
 
   std::unique_ptr<JackServer> server_;
   platform::JackMidiPeer clocked_;

@@ -6,6 +6,7 @@
 // block by block as the render cycle will.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -141,6 +142,20 @@ class RealTimeTest : public ModelTest {
     Sequence* sequence = MakeSequence("S", length);
     AddSongPart(song, sequence, 0, 0, kEndless);
     return sequence;
+  }
+
+  // A new current song of three tracks whose notes interleave, on MIDI
+  // player 0: its note-ons as (tick, key), in the song's order.
+  std::vector<std::array<int, 2>> MakeThreeTrackSong() {
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    SetCurrentComposition(song);
+    const std::vector<std::vector<Ticks>> tracks = {{0, 960, 1920, 2880}, {480, 1440}, {240, 2400}};
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+      Sequence* sequence = MakeSequence("T", kEndless);
+      for (Ticks at : tracks[t]) AddNoteWith(sequence, at, 60 + 4 * static_cast<int>(t), 120);
+      AddSongPart(song, sequence, static_cast<int>(t), 0, kEndless);
+    }
+    return {{0, 60}, {240, 68}, {480, 64}, {960, 60}, {1440, 64}, {1920, 60}, {2400, 68}, {2880, 60}};
   }
 
   Event* AddNoteWith(Sequence* sequence, Ticks position, int key, Ticks length, PlayerId player = 0) {

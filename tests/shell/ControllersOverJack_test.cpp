@@ -58,7 +58,7 @@ class ControllersOverJackTest : public JackPeerTest {
 
 TEST_F(ControllersOverJackTest, TheTempoFollowsItsMidiController) {
   StartEngineWithPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   TheTempoController().controller.store(16);  // what the Tempo Controller's Setup stores
   const struct {
     std::uint8_t value;
@@ -91,7 +91,7 @@ TEST_F(ControllersOverJackTest, MappedAndAssignedControllersMoveTheirTargets) {
   choice.global = -1;
   StoreControllerAssignment(*project(), choice, MakePlayerId(kMidiPlayerKind, 0), kControllerEvent, 74);
   StartEngineWithPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
 
   PeerSends(0xB0, 7, 100);   // Volume becomes Panning
   PeerSends(0xB0, 123, 0);   // All Notes Off is dropped

@@ -65,7 +65,7 @@ class GlobalToolsOverJackTest : public JackPeerTest {
 
 TEST_F(GlobalToolsOverJackTest, PanicSendsAllNotesOffAndResetOnEveryChannel) {
   StartEngineWithPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   for (const std::int32_t hard : {0, 1}) {
     ArrivalCount().store(0);
     PlayHangingNote(2);
@@ -83,7 +83,7 @@ TEST_F(GlobalToolsOverJackTest, PanicSendsAllNotesOffAndResetOnEveryChannel) {
 TEST_F(GlobalToolsOverJackTest, TheSingleControllerSendersUseThePlayersChannel) {
   MidiPlayerAt(0)->outputChannel = 2;
   StartEngineWithPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   SendAllNotesOff(MakePlayerId(kMidiPlayerKind, 0));
   SendResetAllControllers(MakePlayerId(kMidiPlayerKind, 0));
   const bool arrived = WaitFor([] { return WordsArrived().size() >= 2; });
@@ -99,7 +99,7 @@ TEST_F(GlobalToolsOverJackTest, TheSingleControllerSendersUseThePlayersChannel) 
 TEST_F(GlobalToolsOverJackTest, TheMonitorSeesNotesAndSysexWhileTheEngineKeepsThem) {
   RecordSysexPort = 0;
   StartEngineWithPeer();
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   RingWatcher<MidiInputEntry> shortMessages(MidiInputRing());
   RingWatcher<std::uint8_t*> sysexMessages(SysexMessageRing());
   platform::MidiSystem& peer = platform::HostMidiSystem();

@@ -119,7 +119,7 @@ class PatchOverJackTest : public JackPeerTest {
 
 TEST_F(PatchOverJackTest, TheFadersValuesAreHeardAtTheOutputPorts) {
   StartServerTaking([](JackServer&) { return true; }, 256);
-  if (HasFatalFailure()) return;
+  if (Stopped()) return;
   DisableAudio = 1;  // the output is opened here, on the test's server
   StartRealTime();
   OpenOutputAndEar();
