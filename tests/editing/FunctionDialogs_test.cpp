@@ -275,6 +275,41 @@ TEST_F(FunctionDialogsTest, AnEditPastTheEndOffersTheLengthAndJoinsItsUndo) {
   ClearScriptedAnswers();
 }
 
+// Sequence -> Length run as a user runs it: the dialog's length, the
+// question how the events follow, then Undo takes all of it back.
+TEST_F(FunctionDialogsTest, LengthFromTheMenuIsTakenBackByOneUndo) {
+  AddNote(0, 60);
+  AddNote(960, 62);
+  const struct {
+    const char* what;
+    Ticks length;
+    std::int32_t how;  // the answer to "Length increase/decrease ..."
+    std::vector<Ticks> positions;
+  } cases[] = {
+      {"grown, repeated", 7680, 0, {0, 960, 3840, 4800}},
+      {"shortened, cut", 480, 0, {0}},
+      {"shortened, rotated", 720, 1, {0, 240}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WhenDialog([length = c.length](FramedUpdate& dialog) {
+      EXPECT_STREQ(dialog.frameTitle.data(), "Sequence Length");
+      SetUpdaterValue(*LastUpdater(dialog), length);
+      QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
+    });
+    ScriptAnswers({c.how});
+    ASSERT_EQ(DoUserFunc(MakeCode("SQLN")), Outcome::Done);
+    EXPECT_TRUE(Idle().empty());
+    EXPECT_EQ(ScriptedAnswersLeft(), 0);
+    EXPECT_EQ(sequence_->length, c.length);
+    EXPECT_EQ(Positions(), c.positions);
+    EXPECT_STREQ(project_->undo.text, "Change sequence length");
+    Undo(project_);
+    EXPECT_EQ(sequence_->length, 3840) << "Undo gives the length back";
+    EXPECT_EQ(Positions(), (std::vector<Ticks>{0, 960})) << "and the events as they were";
+  }
+}
+
 TEST_F(FunctionDialogsTest, TheExtractorOffersNewPartsOnlyInThePlayingComposition) {
   AddNote(0, 60);
   WhenDialog([](FramedUpdate& dialog) {
