@@ -332,6 +332,30 @@ TEST_F(LoopComposerTest, TheEraserTakesOnlyTheFirstPartOfEachTrackAndItsPlayer) 
   EXPECT_STREQ(CurrentProject()->undo.text, "Delete part(s)");
 }
 
+// Every track of the band loses its part, the first and the last too, and
+// no track beside it does.
+TEST_F(LoopComposerTest, TheEraserTakesEveryTrackOfItsBandToBothEnds) {
+  const struct {
+    int first, last;
+  } bands[] = {{1, 3}, {4, 4}, {0, 1}, {kTrackCount - 2, kTrackCount - 1}};
+  for (const auto& band : bands) {
+    SCOPED_TRACE(testing::Message() << band.first << " to " << band.last);
+    while (Part* p = loop_->parts) {
+      RemovePart(p);
+      FreePart(p);
+    }
+    const int from = std::max(band.first - 1, 0);
+    const int to = std::min(band.last + 1, kTrackCount - 1);
+    for (int t = from; t <= to; ++t) PartOn(t);
+    EraseTrackParts(band.first, band.last);
+    for (int t = from; t <= to; ++t) {
+      const bool inBand = t >= band.first && t <= band.last;
+      EXPECT_EQ(FirstPartOnTrack(t) == nullptr, inBand) << "track " << t;
+      EXPECT_EQ(loop_->trackPlayers[t] == NoPlayerId, inBand) << "track " << t;
+    }
+  }
+}
+
 TEST_F(LoopComposerTest, SoloingATrackTwiceBringsTheOtherMutesBack) {
   PartOn(0);
   PartOn(1);

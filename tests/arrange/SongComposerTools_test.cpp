@@ -119,6 +119,23 @@ TEST_F(SongComposerToolsTest, ScissorsSplitAtTheNearestBarAndUndoJoinsAgain) {
   EXPECT_EQ(Rows(), (std::vector<Row>{{0, 0, 4 * kToolsBar}}));
 }
 
+// A click that splits nothing (on the part's own start or end bar) takes no
+// undo snapshot: the step before stays the one Undo takes back.
+TEST_F(SongComposerToolsTest, ScissorsThatSplitNothingKeepThePreviousUndo) {
+  Sequence* riff = NewLoop("Riff", kToolsBar);
+  const Ticks start = kToolsBar, end = 3 * kToolsBar;
+  for (const Ticks at : {start, start + 100, end - 100}) {
+    SCOPED_TRACE(at);
+    RemoveAllParts(song_);
+    AddSongPart(0, start, end, riff);
+    ClearUndo(project_);
+    TakeUndoSnapshot(project_, song_, false, "Before");
+    Click(kScissors, YOf(0), XOf(at));  // snaps to the part's own start or end
+    EXPECT_EQ(Rows(), (std::vector<Row>{{0, start, end}}));
+    EXPECT_EQ(UndoText(), "Before");
+  }
+}
+
 TEST_F(SongComposerToolsTest, CutAndDuplicateGivesThePassUnderTheMouseASequenceOfItsOwn) {
   Sequence* riff = NewLoop("Riff", kToolsBar);
   AddSongPart(0, 0, 4 * kToolsBar, riff);

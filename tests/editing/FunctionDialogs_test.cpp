@@ -275,6 +275,89 @@ TEST_F(FunctionDialogsTest, AnEditPastTheEndOffersTheLengthAndJoinsItsUndo) {
   ClearScriptedAnswers();
 }
 
+// Sequence -> Length run as a user runs it: the dialog's length, the
+// question how the events follow, then Undo takes all of it back.
+TEST_F(FunctionDialogsTest, LengthFromTheMenuIsTakenBackByOneUndo) {
+  AddNote(0, 60);
+  AddNote(960, 62);
+  const struct {
+    const char* what;
+    Ticks length;
+    std::int32_t how;  // the answer to "Length increase/decrease ..."
+    std::vector<Ticks> positions;
+  } cases[] = {
+      {"grown, repeated", 7680, 0, {0, 960, 3840, 4800}},
+      {"shortened, cut", 480, 0, {0}},
+      {"shortened, rotated", 720, 1, {0, 240}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WhenDialog([length = c.length](FramedUpdate& dialog) {
+      EXPECT_STREQ(dialog.frameTitle.data(), "Sequence Length");
+      SetUpdaterValue(*LastUpdater(dialog), length);
+      QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
+    });
+    ScriptAnswers({c.how});
+    ASSERT_EQ(DoUserFunc(MakeCode("SQLN")), Outcome::Done);
+    EXPECT_TRUE(Idle().empty());
+    EXPECT_EQ(ScriptedAnswersLeft(), 0);
+    EXPECT_EQ(sequence_->length, c.length);
+    EXPECT_EQ(Positions(), c.positions);
+    EXPECT_STREQ(project_->undo.text, "Change sequence length");
+    Undo(project_);
+    EXPECT_EQ(sequence_->length, 3840) << "Undo gives the length back";
+    EXPECT_EQ(Positions(), (std::vector<Ticks>{0, 960})) << "and the events as they were";
+  }
+}
+
+// Each Sequence-menu command with options, run as a user runs it: its
+// dialog answered with OK, then Undo gives back every event as it was.
+TEST_F(FunctionDialogsTest, EachCommandWithADialogIsTakenBackByOneUndo) {
+  const auto eventsText = [this] {
+    std::string text;
+    for (const Event* e = sequence_->events; e != nullptr; e = e->Next()) {
+      text += std::to_string(e->position) + " " + std::to_string(e->type) + " " +
+              std::to_string(MidiWordByte(e->data, 1)) + " " + std::to_string(e->length) + " " +
+              std::to_string(e->player) + ", ";
+    }
+    return text + "| " + std::to_string(sequence_->length);
+  };
+  using Answers = std::vector<std::pair<const char*, std::int32_t>>;
+  const struct {
+    const char* what;
+    FourCC code;
+    Answers fields;  // label, value
+  } commands[] = {
+      {"Quantize", MakeCode("SQQT"), {{"Q Factor", 50}}},
+      {"Rotate", MakeCode("SQRO"), {{"Rotate-factor", 480}}},
+      {"Insert time", MakeCode("SQIT"), {{"Start time", 0}, {"Length", 480}}},
+      {"Delete time", MakeCode("SQDT"), {{"Start time", 0}, {"Length", 480}}},
+      {"Change type", MakeCode("SQCT"), {{"New Type", kPolyPressureEvent}}},
+      {"Legato", MakeCode("SQLL"), {{"Overlap", 10}}},
+      {"Note-off at", MakeCode("SQNF"), {{"Note-off at", 3000}}},
+      {"Repeat/Echo/Fill", MakeCode("SQRP"), {{"Interval", 480}, {"Count", 2}}},
+  };
+  for (const Ticks at : {130, 700, 2000}) AddNote(at, 60 + at % 7);
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.what);
+    ResetSequenceFunctionOptions();
+    const std::string before = eventsText();
+    WhenDialog([fields = c.fields](FramedUpdate& dialog) {
+      for (const auto& [label, value] : fields) {
+        Updater* field = FieldLabelled(&dialog, label);
+        ASSERT_NE(field, nullptr) << label;
+        SetUpdaterValue(*field, value);
+      }
+      QueueClickOn(*ButtonWithCode(&dialog, kOkButtonCode));
+    });
+    ASSERT_EQ(DoUserFunc(c.code), Outcome::Done);
+    EXPECT_TRUE(Idle().empty()) << "the dialog was shown";
+    EXPECT_NE(eventsText(), before) << "the command changed the events";
+    Undo(project_);
+    EXPECT_EQ(eventsText(), before) << "one Undo gives them back";
+  }
+}
+
 TEST_F(FunctionDialogsTest, TheExtractorOffersNewPartsOnlyInThePlayingComposition) {
   AddNote(0, 60);
   WhenDialog([](FramedUpdate& dialog) {

@@ -1,12 +1,18 @@
 // The frame of the Sequence-menu functions: which sequences, how often,
 // the filter around the cut, undo, and the in-place changes of type,
 // player and key with the order they leave.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "FunctionFixture.h"
 #include "editing/functions/Calculation.h"
 #include "editing/functions/FunctionEvents.h"
 #include "editing/session/RedrawRequests.h"
 #include "kernel/messages/Errors.h"
 #include "model/Event.h"
+#include "model/ModelSeams.h"
+#include "editing/functions/SequenceLength.h"
 
 namespace velto::test {
 namespace {
@@ -81,6 +87,112 @@ TEST_F(FunctionFrameTest, TheMovePassLeavesTheFilterAsItWasAndConcernsOnlySelect
   EXPECT_TRUE(TheEditModule().filter.onlyInRange);
   EXPECT_TRUE(TheEditModule().filter.onlySelected);
   EXPECT_FALSE(TheEditModule().filter.onlyMarked);
+}
+
+// What a playing engine could see of a sequence: its events as text.
+std::string EventsSeen(const Sequence* sequence) {
+  std::string seen;
+  for (const Event* e = sequence->events; e != nullptr; e = e->Next()) {
+    seen += std::to_string(e->position) + ":" + std::to_string(MidiWordByte(e->data, 1)) + "/" +
+            std::to_string(e->length) + " ";
+  }
+  return seen + "| " + std::to_string(sequence->length);
+}
+
+// The holds of one sequence, with what it held when each outer hold began
+// and ended: every change must fall between the two. Watches while it
+// lives; the seam is given back however the test ends.
+class HoldWatch {
+ public:
+  explicit HoldWatch(const Sequence* sequence) {
+    watched = sequence;
+    atOuterHolds.clear();
+    inner = TheModelSeams().realTime.holdSequence;
+    TheModelSeams().realTime.holdSequence = Hold;
+  }
+  ~HoldWatch() {
+    TheModelSeams().realTime.holdSequence = inner;
+    watched = nullptr;
+  }
+  HoldWatch(const HoldWatch&) = delete;
+  HoldWatch& operator=(const HoldWatch&) = delete;
+
+  // What the sequence held at each outer hold's begin and end, in turn.
+  static const std::vector<std::string>& Seen() { return atOuterHolds; }
+
+ private:
+  static void Hold(Sequence* sequence, bool on) {
+    if (sequence == watched && on && sequence->holdCount == 0) atOuterHolds.push_back(EventsSeen(sequence));
+    inner(sequence, on);
+    if (sequence == watched && !on && sequence->holdCount == 0) atOuterHolds.push_back(EventsSeen(sequence));
+  }
+  static inline const Sequence* watched = nullptr;
+  static inline void (*inner)(Sequence*, bool) = nullptr;
+  static inline std::vector<std::string> atOuterHolds;
+};
+
+// Each pass that takes events out, changes them or puts them back, or sets
+// the length, does so while the sequence is held, so a playing engine never
+// walks a list being relinked nor loops on a length that does not fit the
+// events: checked without ThreadSanitizer, by what the sequence held
+// whenever its hold began and ended.
+TEST_F(FunctionFrameTest, EveryPassChangesTheSequenceOnlyWhileItIsHeld) {
+  static const Sequence* changed = nullptr;
+  static int changesUnheld = 0;
+  const auto noteUnheld = [] { changesUnheld += changed->holdCount == 0 ? 1 : 0; };
+  const auto allShifted = [](Sequence* s) {
+    for (Event* e = s->events; e != nullptr; e = e->Next()) e->quantizeShift = 5;
+  };
+  const struct {
+    const char* what;
+    std::function<void(Sequence*)> pass;
+  } passes[] = {
+      {"move pass", [&](Sequence* s) { MovePass(s, nullptr, [&](Event& e) { noteUnheld(); e.position += 7; }, "Moving"); }},
+      {"move pass, untitled", [&](Sequence* s) { MovePass(s, nullptr, [&](Event& e) { noteUnheld(); e.position /= 2; }, nullptr); }},
+      {"in-place pass", [&](Sequence* s) {
+         InPlacePass(s, nullptr, [&](Event& e) { noteUnheld(); e.data = MidiWord(0x90, 40, 90); }, true);
+       }},
+      {"quantize", [this](Sequence* s) { QuantizeSequence(s, kNoteEvent, 100, project()->grid); }},
+      {"undo quantize", [&](Sequence* s) { allShifted(s); UndoQuantizeSequence(s); }},
+      {"stretch", [](Sequence* s) { StretchSequence(s, 1.5, true); }},
+      {"length: repeat", [](Sequence* s) { ChangeSequenceLength(s, 7680, kRepeat); }},
+      {"length: stretch", [](Sequence* s) {
+         ScriptAnswers({1});  // not the note lengths
+         ChangeSequenceLength(s, 7680, kStretch);
+       }},
+      {"length: cut", [](Sequence* s) { ChangeSequenceLength(s, 500, kCut); }},
+      {"length: rotate", [](Sequence* s) { ChangeSequenceLength(s, 500, kRotate); }},
+      {"length: shrink", [](Sequence* s) {
+         ScriptAnswers({0});  // the note lengths too
+         ChangeSequenceLength(s, 1920, kShrink);
+       }},
+  };
+  for (const auto& p : passes) {
+    SCOPED_TRACE(p.what);
+    Sequence* sequence = MakeSequence("Held", 3840);
+    for (const Ticks at : {130, 370, 1000, 2000}) AddNote(sequence, at, 60);
+    changed = sequence;
+    changesUnheld = 0;
+    const std::string before = EventsSeen(sequence);
+    {
+      const HoldWatch watch(sequence);
+      p.pass(sequence);
+      EXPECT_EQ(ScriptedAnswersLeft(), 0);
+      EXPECT_EQ(changesUnheld, 0);
+      EXPECT_NE(EventsSeen(sequence), before) << "the pass changed nothing";
+      const std::vector<std::string>& seen = HoldWatch::Seen();
+      EXPECT_FALSE(seen.empty()) << "no hold taken";
+      std::string last = before;
+      for (std::size_t i = 0; i < seen.size(); i += 2) {
+        EXPECT_EQ(seen[i], last) << "changed before hold " << i / 2;
+        if (i + 1 < seen.size()) last = seen[i + 1];
+      }
+      EXPECT_EQ(EventsSeen(sequence), last) << "changed after the last hold";
+    }
+    EXPECT_EQ(sequence->holdCount, 0);
+    ClearScriptedAnswers();
+  }
+  changed = nullptr;
 }
 
 TEST_F(FunctionFrameTest, CutMarkedEventsKeepsTheirOrderOrFreesThem) {

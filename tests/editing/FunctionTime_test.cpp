@@ -19,7 +19,11 @@ TEST_F(FunctionTimeTest, QuantizePullsTowardTheGridByTheFactor) {
     Ticks moved;
     int shift;
   } cases[] = {{130, 100, 240, -110}, {130, 50, 185, -55}, {120, 100, 0, 120}, {119, 100, 0, 119},
-               {121, 100, 240, -119}, {240, 100, 240, 0},  {0, 1, 0, 0},        {350, 10, 339, 11}};
+               {121, 100, 240, -119}, {240, 100, 240, 0},  {0, 1, 0, 0},        {350, 10, 339, 11},
+               // Shares that do not divide evenly move short of the share,
+               // toward where the event was, whichever way it goes.
+               {130, 33, 166, -36},   {350, 33, 314, 36},  {121, 1, 122, -1},   {359, 99, 242, 117},
+               {1, 50, 1, 0},         {239, 50, 239, 0},   {238, 67, 239, -1}};
   for (const auto& c : cases) {
     Sequence* sequence = MakeSequence("Q", 3840);
     AddNote(sequence, c.position, 60);

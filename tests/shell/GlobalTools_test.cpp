@@ -128,6 +128,53 @@ TEST_F(GlobalToolsTest, FreePlayersAreOfferedOneByOneUntilYes) {
   EXPECT_EQ(project_->midiInputPlayer, Midi(2));
 }
 
+// The ends of the player range: the first and the last player are offered
+// like any other, and one used at either end is not.
+TEST_F(GlobalToolsTest, TheFirstAndTheLastPlayerAreOfferedWhenFree) {
+  constexpr std::int32_t kLast = kMidiPlayerCount - 1;
+  const struct {
+    const char* what;
+    std::vector<std::int32_t> used;
+    const char* offered;  // the first question asked; empty: none
+  } cases[] = {
+      {"both free", {}, "First is free. Set as MIDI Input player ?"},
+      {"the first used", {0}, "Last is free. Set as MIDI Input player ?"},
+      {"both used", {0, kLast}, ""},
+  };
+  AddPlayer(0, "First");
+  AddPlayer(kLast, "Last");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (project_->sequences != nullptr) DeleteSequence(project_->sequences);
+    std::vector<PlayerId> players;
+    for (const std::int32_t index : c.used) players.push_back(Midi(static_cast<std::uint32_t>(index)));
+    if (!players.empty()) {
+      Sequence* sequence = NewSequence(project_, "Notes");
+      Ticks at = 0;
+      for (const PlayerId player : players) {
+        InsertEvent(sequence, NewEventWith(kNoteEvent, player, at += 10, MidiWord(0x90, 60, 100), 100), nullptr);
+      }
+    }
+    project_->midiInputPlayer = NoPlayerId;
+    ChooseRow(2);  // "All Sequences"
+    ScriptAnswers({0});
+    SearchFreeMidiPlayer();
+    if (c.offered[0] == '\0') {
+      EXPECT_EQ(ScriptedAnswersLeft(), 1) << "no player was offered";
+      ClearScriptedAnswers();
+      EXPECT_EQ(project_->midiInputPlayer, NoPlayerId);
+    } else {
+      EXPECT_EQ(LastShownBox().text, c.offered);
+      EXPECT_NE(project_->midiInputPlayer, NoPlayerId);
+    }
+  }
+  UsedPlayers used{};
+  Sequence* last = NewSequence(project_, "Last");
+  InsertEvent(last, NewEventWith(kNoteEvent, Midi(kLast), 0, MidiWord(0x90, 60, 100), 100), nullptr);
+  MarkPlayersOfSequences(*project_, used);
+  EXPECT_TRUE(used[kLast]) << "the last player's events mark it";
+}
+
 TEST_F(GlobalToolsTest, TheCurrentCompositionScopeNeedsOne) {
   AddPlayer(0, "Piano");
   SetCurrentComposition(nullptr);

@@ -48,8 +48,11 @@ class XvfbServer {
   void Start(const std::string& screen) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    // Without GLX: the program draws into its window's own surface and never
+    // asks for OpenGL, and loading the GL drivers was four fifths of the
+    // server's start (about a second of processor time each).
     const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                          "-noreset", "-br", nullptr};
+                          "-noreset", "-br", "-extension", "GLX", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);

@@ -97,6 +97,17 @@ void CutOrRotate(Sequence* sequence, Ticks newLength, bool rotate) {
   HoldSequencePlay(sequence, false);
 }
 
+// The events and the length change under one hold: a playing engine never
+// loops over the new length with the old positions, or the other way round.
+// The question about the note lengths is asked before, so the sequence
+// keeps playing while the user answers.
+void StretchToLength(Sequence* sequence, Ticks old, Ticks newLength, bool noteLengths) {
+  HoldSequencePlay(sequence, true);
+  sequence->length = newLength;
+  StretchSequence(sequence, static_cast<double>(newLength) / old, noteLengths);
+  HoldSequencePlay(sequence, false);
+}
+
 bool MarkEventsFrom(Sequence* sequence, Ticks from) {
   bool any = false;
   for (Event* event = sequence->events; event != nullptr; event = event->Next()) {
@@ -119,9 +130,7 @@ void Grow(Sequence* sequence, Ticks old, Ticks newLength, char how) {
   switch (how) {
     case kRepeat: return RepeatEvents(sequence, old, newLength);
     case kStretch:
-      sequence->length = newLength;
-      return StretchSequence(sequence, static_cast<double>(newLength) / old,
-                             AskNoteLengths("Stretch also Note lengths ?"));
+      return StretchToLength(sequence, old, newLength, AskNoteLengths("Stretch also Note lengths ?"));
     case kIncreaseOnly: return SetLengthHeld(sequence, newLength);
     default: return;
   }
@@ -138,9 +147,7 @@ void Shorten(Sequence* sequence, Ticks old, Ticks newLength, char how) {
       return CutOrRotate(sequence, newLength, true);
     case kShrink:
       if (old <= 0) return;
-      StretchSequence(sequence, static_cast<double>(newLength) / old, AskNoteLengths("Shrink also Note lengths ?"));
-      sequence->length = newLength;
-      return;
+      return StretchToLength(sequence, old, newLength, AskNoteLengths("Shrink also Note lengths ?"));
     default: return;
   }
 }
