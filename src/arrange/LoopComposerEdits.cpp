@@ -85,8 +85,14 @@ void AssignSequenceToTrack(int track, char mode) {
 void EraseTrackParts(int first, int last) {
   Composition* loop = Loop();
   if (loop == nullptr) return;
+  first = std::max(first, 0);
+  last = std::min(last, kTrackCount - 1);
+  // A stroke over empty rows leaves the undo step before it in place.
+  bool anyPart = false;
+  for (int t = first; t <= last && !anyPart; ++t) anyPart = FirstPartOnTrack(t) != nullptr;
+  if (!anyPart) return;
   Snapshot("Delete part(s)");
-  for (int t = std::max(first, 0); t <= std::min(last, kTrackCount - 1); ++t) {
+  for (int t = first; t <= last; ++t) {
     Part* part = FirstPartOnTrack(t);
     if (part == nullptr) continue;
     loop->trackPlayers[t] = NoPlayerId;

@@ -294,9 +294,12 @@ void CrossTool() {
   MakeFirstSelectedPartCurrent(Song());
 }
 
+// A band over no part changes nothing, so it leaves the undo step before it
+// in place.
 void Eraser() {
-  SongSnapshot("Delete part(s)");
   SelectPartsInBand(true);
+  if (!HasSelectedParts(Song())) return;
+  SongSnapshot("Delete part(s)");
   DeleteSelectedParts();
 }
 
@@ -358,8 +361,9 @@ void GlueTool() {
     RequestLaneRedraw(part->track);
     return MakeOnlySelected(part);
   }
-  SongSnapshot("Mix part(s)");
   SelectPartsInBand(true);
+  if (!HasSelectedParts(Song())) return;
+  SongSnapshot("Mix part(s)");
   MergeSelectedParts();
 }
 

@@ -356,6 +356,20 @@ TEST_F(LoopComposerTest, TheEraserTakesEveryTrackOfItsBandToBothEnds) {
   }
 }
 
+// A stroke over rows without parts changes nothing: the step before it stays
+// the one Undo takes back; a stroke that erases takes its own.
+TEST_F(LoopComposerTest, TheEraserOverEmptyRowsKeepsThePreviousUndo) {
+  PartOn(5);
+  for (const auto& [first, last, undo] : {std::tuple{1, 3, "Before"}, std::tuple{4, 6, "Delete part(s)"}}) {
+    SCOPED_TRACE(testing::Message() << first << " to " << last);
+    ClearUndo(CurrentProject());
+    TakeUndoSnapshot(CurrentProject(), loop_, false, "Before");
+    EraseTrackParts(first, last);
+    EXPECT_EQ(std::string(CurrentProject()->undo.text), undo);
+  }
+  EXPECT_EQ(FirstPartOnTrack(5), nullptr);
+}
+
 TEST_F(LoopComposerTest, SoloingATrackTwiceBringsTheOtherMutesBack) {
   PartOn(0);
   PartOn(1);

@@ -22,7 +22,7 @@ namespace velto::test {
 namespace {
 
 constexpr Ticks kToolsBar = 3840;
-constexpr std::int8_t kScissors = 6, kGlue = 7, kMuteTool = 12, kDeleteTime = 10, kInsertTime = 11;
+constexpr std::int8_t kEraser = 5, kScissors = 6, kGlue = 7, kMuteTool = 12, kDeleteTime = 10, kInsertTime = 11;
 
 // A part as (track, start, end) and whether it plays the first sequence.
 struct Row {
@@ -133,6 +133,27 @@ TEST_F(SongComposerToolsTest, ScissorsThatSplitNothingKeepThePreviousUndo) {
     Click(kScissors, YOf(0), XOf(at));  // snaps to the part's own start or end
     EXPECT_EQ(Rows(), (std::vector<Row>{{0, start, end}}));
     EXPECT_EQ(UndoText(), "Before");
+  }
+}
+
+// The eraser's band and the glue's mix band over no part change nothing and
+// keep the step before; over a part they take their own.
+TEST_F(SongComposerToolsTest, BandsOverNoPartKeepThePreviousUndo) {
+  Sequence* riff = NewLoop("Riff", kToolsBar);
+  const struct {
+    std::int8_t tool;
+    int track;
+    const char* undo;
+  } cases[] = {{kEraser, 3, "Before"}, {kGlue, 3, "Before"}, {kEraser, 0, "Delete part(s)"}, {kGlue, 0, "Merge Parts"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tool " << int{c.tool} << ", track " << c.track);
+    RemoveAllParts(song_);
+    AddSongPart(0, kToolsBar, 2 * kToolsBar, riff);
+    AddSongPart(0, 2 * kToolsBar, 3 * kToolsBar, riff);
+    ClearUndo(project_);
+    TakeUndoSnapshot(project_, song_, false, "Before");
+    Drag(c.tool, YOf(c.track), XOf(kToolsBar / 2), YOf(c.track), XOf(3 * kToolsBar + kToolsBar / 2));
+    EXPECT_EQ(UndoText(), c.undo);
   }
 }
 
