@@ -171,7 +171,10 @@ Outcome LogStandInsThenStart() {
 }
 
 void OfferMidiPlayersToStart(ShellStartSeams& seams) { seams.makeDefaultMidiPlayers = MakeDefaultMidiPlayers; }
-void OfferPlugInHostToStart(ShellStartSeams& seams) { seams.markCrashedPlugIn = MarkCrashedPlugIn; }
+void OfferPlugInHostToStart(ShellStartSeams& seams) {
+  seams.markCrashedPlugIn = MarkCrashedPlugIn;
+  seams.markStuckPlugIn = MarkStuckPlugIn;
+}
 
 const std::array<SettingsRegistrar, 6> kProgramRegistrars = {
     RegisterRealTimeSettings,    RegisterSamplerSettings,     RegisterAudioEngineSettings,

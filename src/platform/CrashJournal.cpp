@@ -1,9 +1,12 @@
 #include "platform/CrashJournal.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace velto::platform {
@@ -21,6 +24,51 @@ std::array<struct sigaction, kFaultSignals.size()> previousFaultActions{};
 bool journalArmed = false;
 
 thread_local const char* threadCallingInto = nullptr;
+
+// One watch per thread that calls foreign code, taken at its first call;
+// threads beyond the table are not watched.
+struct CallWatch {
+  std::atomic<const char*> what{nullptr};
+  std::atomic<std::uint64_t> call{0};
+  std::atomic<std::int64_t> startedMs{0};
+};
+constexpr int kWatchedThreads = 32;
+std::array<CallWatch, kWatchedThreads> watches;
+std::atomic<int> watchesTaken{0};
+thread_local int threadWatch = -1;
+
+std::int64_t NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+CallWatch* ThisThreadsWatch() {
+  if (threadWatch < 0) {
+    const int taken = watchesTaken.fetch_add(1);
+    threadWatch = taken < kWatchedThreads ? taken : kWatchedThreads;
+  }
+  return threadWatch < kWatchedThreads ? &watches[static_cast<std::size_t>(threadWatch)] : nullptr;
+}
+
+MarkedCall Reading(const CallWatch& watch) {
+  MarkedCall call;
+  call.call = watch.call.load();
+  call.startedMs = watch.startedMs.load();
+  call.what = watch.what.load();
+  return call;
+}
+
+// The marked calls of the other threads, each as it is now.
+template <class Visit>
+void ForOtherThreadsCalls(Visit&& visit) {
+  const int taken = std::min(watchesTaken.load(), kWatchedThreads);
+  for (int i = 0; i < taken; ++i) {
+    if (i == threadWatch) continue;
+    const MarkedCall call = Reading(watches[static_cast<std::size_t>(i)]);
+    if (call.what != nullptr && !visit(watches[static_cast<std::size_t>(i)], call)) return;
+  }
+}
 
 bool WriteAll(int file, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -101,7 +149,48 @@ void DisarmCrashJournal(bool keep) {
 
 void LeaveCrashJournalToParent() { DisarmCrashJournal(true); }
 
-CrashJournalMark::CrashJournalMark(const char* what) : previous_(threadCallingInto) { threadCallingInto = what; }
-CrashJournalMark::~CrashJournalMark() { threadCallingInto = previous_; }
+CrashJournalMark::CrashJournalMark(const char* what) : previous_(threadCallingInto) {
+  threadCallingInto = what;
+  if (previous_ != nullptr || what == nullptr) return;
+  if (CallWatch* watch = ThisThreadsWatch()) {
+    watch->startedMs.store(NowMs());
+    watch->call.fetch_add(1);
+    watch->what.store(what);
+  }
+}
+
+CrashJournalMark::~CrashJournalMark() {
+  if (previous_ == nullptr && threadCallingInto != nullptr) {
+    if (CallWatch* watch = ThisThreadsWatch()) watch->what.store(nullptr);
+  }
+  threadCallingInto = previous_;
+}
+
+MarkedCall MarkedCallRunningFor(std::int64_t ms) {
+  MarkedCall found;
+  const std::int64_t now = NowMs();
+  ForOtherThreadsCalls([&](const CallWatch&, const MarkedCall& call) {
+    if (now - call.startedMs < ms) return true;
+    found = call;
+    return false;
+  });
+  return found;
+}
+
+MarkedCall WaitForMarkedCalls(std::int64_t ms) {
+  MarkedCall stuck;
+  ForOtherThreadsCalls([&](const CallWatch& watch, const MarkedCall& call) {
+    for (;;) {
+      const MarkedCall now = Reading(watch);
+      if (now.what == nullptr || now.call != call.call) return true;  // it returned
+      if (NowMs() - call.startedMs >= ms) break;
+      const timespec pause{0, 5 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+    stuck = call;
+    return false;
+  });
+  return stuck;
+}
 
 }  // namespace velto::platform

@@ -367,13 +367,33 @@ std::int32_t ScanVstFolders() {
   return added;
 }
 
-bool MarkCrashedPlugIn(const char* libraryPath) {
+// The entry of the library marked bad and the database written; null when
+// no entry has that path.
+const PlugInEntry* MarkBadAndWrite(const char* libraryPath, bool& written) {
   PlugInEntry* entry = GetPlugInEntry(IndexOfPlugInPath(libraryPath));
-  if (entry == nullptr) return false;
+  if (entry == nullptr) return nullptr;
   MarkBad(*entry);
-  const bool written = WritePlugInDatabase() != 0;
+  written = WritePlugInDatabase() != 0;
+  return entry;
+}
+
+bool MarkCrashedPlugIn(const char* libraryPath) {
+  bool written = false;
+  const PlugInEntry* entry = MarkBadAndWrite(libraryPath, written);
+  if (entry == nullptr) return false;
   Message("Velto ended while '%s' was working.\nIt is marked as bad and will not be loaded%s.", entry->name,
           written ? "" : " in this session");
+  return true;
+}
+
+bool MarkStuckPlugIn(const char* libraryPath) {
+  SwitchOffVstBindingsOf(libraryPath);
+  bool written = false;
+  const PlugInEntry* entry = MarkBadAndWrite(libraryPath, written);
+  if (entry == nullptr) return false;
+  Message("'%s' stopped answering while playing.\nIt is switched off and marked as bad; it will not be loaded%s.\n"
+          "Your work is kept in the auto-save.",
+          entry->name, written ? " again" : " again in this session");
   return true;
 }
 

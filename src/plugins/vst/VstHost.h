@@ -69,6 +69,11 @@ std::int32_t ScanVstFolders();
 // database written, and the user told which plug-in and why. False when no
 // entry has that path.
 bool MarkCrashedPlugIn(const char* libraryPath);
+// While the program runs, a call into the plug-in library at `libraryPath`
+// has not returned in time: its instances are switched off (silent), the
+// entry marked bad and the database written, and the user told. False when
+// no entry has that path.
+bool MarkStuckPlugIn(const char* libraryPath);
 
 // The PIFX module: the database is read and the folders scanned at HOT!.
 Outcome InitPifxModule(FourCC phase);
