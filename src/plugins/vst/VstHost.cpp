@@ -240,6 +240,8 @@ std::int32_t ProbePlugInHere(PlugInEntry& entry) {
 
 std::int32_t ProbePlugIn(PlugInEntry& entry) {
   if (!HasLibraryExtension(entry.path) || !IsInVstPlugInFolder(entry.path)) return 0;
+  // The library as it is now, before the check: a change after it is seen.
+  const std::optional<platform::HostEntry> checked = platform::HostLookUp(entry.path);
   const auto work = [&entry]() {
     InProbeChild() = true;
     PlugInEntry probed = entry;
@@ -274,6 +276,8 @@ std::int32_t ProbePlugIn(PlugInEntry& entry) {
   entry.version = probed.version;
   entry.clearBeforeProcessReplacing = probed.clearBeforeProcessReplacing;
   entry.isMultiTimbral = probed.isMultiTimbral;
+  entry.checkedSize = checked ? static_cast<std::int64_t>(checked->size) : 0;
+  entry.checkedTimeNs = checked ? checked->modifiedNs : 0;
   return -1;
 }
 
@@ -281,7 +285,9 @@ void SetProbeTimeout(std::int32_t milliseconds) { ProbeTimeout() = milliseconds;
 
 std::int32_t CreateVstPlugIn(std::int32_t index, AudioPlugIn& instance) {
   PlugInEntry* entry = GetPlugInEntry(index);
-  if (entry != nullptr && entry->type == kVstPlugInType && BindVstEffect(instance, *entry)) return -1;
+  if (entry != nullptr && entry->type == kVstPlugInType && StillAsChecked(*entry) && BindVstEffect(instance, *entry)) {
+    return -1;
+  }
   ReportError(0, kPifx, 2878, "Couldn't create Vst Plugin");
   return 0;
 }
@@ -375,6 +381,25 @@ const PlugInEntry* MarkBadAndWrite(const char* libraryPath, bool& written) {
   MarkBad(*entry);
   written = WritePlugInDatabase() != 0;
   return entry;
+}
+
+bool StillAsChecked(PlugInEntry& entry) {
+  if (entry.checkedSize == 0 && entry.checkedTimeNs == 0) return true;  // not known: loaded as before
+  const std::optional<platform::HostEntry> now = platform::HostLookUp(entry.path);
+  if (!now || (static_cast<std::int64_t>(now->size) == entry.checkedSize && now->modifiedNs == entry.checkedTimeNs)) {
+    return true;  // a missing library fails to load with its own message
+  }
+  const bool passes = ProbePlugIn(entry) != 0;
+  // A crash or a hang in the check marked it and said why; any other failure is told here.
+  const bool told = passes || entry.type == kBadPlugInType;
+  if (!passes) MarkBad(entry);
+  const bool written = WritePlugInDatabase() != 0;
+  if (!told) {
+    Message("'%s' changed on the disk since it was checked and does not pass its check now.\n"
+            "It is marked as bad and will not be loaded%s.",
+            entry.name, written ? "" : " in this session");
+  }
+  return passes;
 }
 
 bool MarkCrashedPlugIn(const char* libraryPath) {
