@@ -1,6 +1,5 @@
 #include "platform/CrashJournal.h"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <csignal>
@@ -25,17 +24,28 @@ bool journalArmed = false;
 
 thread_local const char* threadCallingInto = nullptr;
 
-// One watch per thread that calls foreign code, taken at its first call;
-// threads beyond the table are not watched.
+// One watch per thread that calls foreign code, taken at its first call and
+// given back when the thread ends (a render thread is made anew with each
+// start of the audio); threads beyond the table are not watched.
 struct CallWatch {
+  std::atomic<bool> taken{false};
   std::atomic<const char*> what{nullptr};
   std::atomic<std::uint64_t> call{0};
   std::atomic<std::int64_t> startedMs{0};
 };
-constexpr int kWatchedThreads = 32;
+constexpr int kWatchedThreads = 64;
 std::array<CallWatch, kWatchedThreads> watches;
-std::atomic<int> watchesTaken{0};
-thread_local int threadWatch = -1;
+
+struct ThreadsWatch {
+  CallWatch* watch = nullptr;
+  bool sought = false;
+  ~ThreadsWatch() {
+    if (watch == nullptr) return;
+    watch->what.store(nullptr);
+    watch->taken.store(false);
+  }
+};
+thread_local ThreadsWatch threadWatch;
 
 std::int64_t NowMs() {
   timespec now{};
@@ -44,11 +54,16 @@ std::int64_t NowMs() {
 }
 
 CallWatch* ThisThreadsWatch() {
-  if (threadWatch < 0) {
-    const int taken = watchesTaken.fetch_add(1);
-    threadWatch = taken < kWatchedThreads ? taken : kWatchedThreads;
+  if (!threadWatch.sought) {
+    threadWatch.sought = true;
+    for (CallWatch& watch : watches) {
+      if (!watch.taken.exchange(true)) {
+        threadWatch.watch = &watch;
+        break;
+      }
+    }
   }
-  return threadWatch < kWatchedThreads ? &watches[static_cast<std::size_t>(threadWatch)] : nullptr;
+  return threadWatch.watch;
 }
 
 MarkedCall Reading(const CallWatch& watch) {
@@ -62,11 +77,10 @@ MarkedCall Reading(const CallWatch& watch) {
 // The marked calls of the other threads, each as it is now.
 template <class Visit>
 void ForOtherThreadsCalls(Visit&& visit) {
-  const int taken = std::min(watchesTaken.load(), kWatchedThreads);
-  for (int i = 0; i < taken; ++i) {
-    if (i == threadWatch) continue;
-    const MarkedCall call = Reading(watches[static_cast<std::size_t>(i)]);
-    if (call.what != nullptr && !visit(watches[static_cast<std::size_t>(i)], call)) return;
+  for (const CallWatch& watch : watches) {
+    if (&watch == threadWatch.watch) continue;
+    const MarkedCall call = Reading(watch);
+    if (call.what != nullptr && !visit(watch, call)) return;
   }
 }
 
