@@ -24,28 +24,18 @@ bool journalArmed = false;
 
 thread_local const char* threadCallingInto = nullptr;
 
-// One watch per thread that calls foreign code, taken at its first call and
-// given back when the thread ends (a render thread is made anew with each
-// start of the audio); threads beyond the table are not watched.
+// The outermost marked call of each thread takes a free watch for its time
+// (no lock, no allocation); calls beyond the table are not watched.
 struct CallWatch {
   std::atomic<bool> taken{false};
   std::atomic<const char*> what{nullptr};
   std::atomic<std::uint64_t> call{0};
   std::atomic<std::int64_t> startedMs{0};
 };
-constexpr int kWatchedThreads = 64;
-std::array<CallWatch, kWatchedThreads> watches;
-
-struct ThreadsWatch {
-  CallWatch* watch = nullptr;
-  bool sought = false;
-  ~ThreadsWatch() {
-    if (watch == nullptr) return;
-    watch->what.store(nullptr);
-    watch->taken.store(false);
-  }
-};
-thread_local ThreadsWatch threadWatch;
+constexpr int kWatchedCalls = 64;
+std::array<CallWatch, kWatchedCalls> watches;
+std::atomic<std::uint64_t> callCount{0};
+thread_local CallWatch* threadWatch = nullptr;  // this thread's outermost call's
 
 std::int64_t NowMs() {
   timespec now{};
@@ -53,17 +43,11 @@ std::int64_t NowMs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-CallWatch* ThisThreadsWatch() {
-  if (!threadWatch.sought) {
-    threadWatch.sought = true;
-    for (CallWatch& watch : watches) {
-      if (!watch.taken.exchange(true)) {
-        threadWatch.watch = &watch;
-        break;
-      }
-    }
+CallWatch* TakeWatch() {
+  for (CallWatch& watch : watches) {
+    if (!watch.taken.exchange(true)) return &watch;
   }
-  return threadWatch.watch;
+  return nullptr;
 }
 
 MarkedCall Reading(const CallWatch& watch) {
@@ -78,7 +62,7 @@ MarkedCall Reading(const CallWatch& watch) {
 template <class Visit>
 void ForOtherThreadsCalls(Visit&& visit) {
   for (const CallWatch& watch : watches) {
-    if (&watch == threadWatch.watch) continue;
+    if (&watch == threadWatch) continue;
     const MarkedCall call = Reading(watch);
     if (call.what != nullptr && !visit(watch, call)) return;
   }
@@ -165,17 +149,20 @@ void LeaveCrashJournalToParent() { DisarmCrashJournal(true); }
 
 CrashJournalMark::CrashJournalMark(const char* what) : previous_(threadCallingInto) {
   threadCallingInto = what;
-  if (previous_ != nullptr || what == nullptr) return;
-  if (CallWatch* watch = ThisThreadsWatch()) {
+  if (previous_ != nullptr || what == nullptr || threadWatch != nullptr) return;
+  if (CallWatch* watch = TakeWatch()) {
     watch->startedMs.store(NowMs());
-    watch->call.fetch_add(1);
+    watch->call.store(callCount.fetch_add(1) + 1);
     watch->what.store(what);
+    threadWatch = watch;
   }
 }
 
 CrashJournalMark::~CrashJournalMark() {
-  if (previous_ == nullptr && threadCallingInto != nullptr) {
-    if (CallWatch* watch = ThisThreadsWatch()) watch->what.store(nullptr);
+  if (previous_ == nullptr && threadCallingInto != nullptr && threadWatch != nullptr) {
+    threadWatch->what.store(nullptr);
+    threadWatch->taken.store(false);
+    threadWatch = nullptr;
   }
   threadCallingInto = previous_;
 }

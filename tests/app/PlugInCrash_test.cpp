@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -177,33 +178,36 @@ TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt
 // clock every process reads alike, written by the run's process.
 fs::path SignalledAtFile() { return fs::path(std::getenv("HOME")) / "Signalled.At"; }
 
-// Once the program says the plug-in stopped answering: the user asks the
-// program to end.
-class StoppingUser final : public test::PacedUser<int> {
- public:
-  enum { WaitForReport, Quit, Done };
-  StoppingUser() : PacedUser(WaitForReport, Quit, Done) {}
+// Whether the database on the disk has the entry of `library` marked bad.
+bool MarkedBadOnDisk(const fs::path& library) {
+  const std::string database = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
+  const std::size_t entry = database.find("pluginfile=" + library.string());
+  if (entry == std::string::npos) return false;
+  const std::string fields = database.substr(entry, database.find("pluginfile=", entry + 1) - entry);
+  return fields.find("type=" + std::to_string(static_cast<std::int32_t>(kBadPlugInType))) != std::string::npos;
+}
 
- private:
-  void Act(std::uint32_t now) override {
-    if (LastShownBox().text.find("'TestStall' stopped answering") == std::string::npos) return;
-    const auto at = std::chrono::steady_clock::now().time_since_epoch().count();
-    test::WriteFileText(SignalledAtFile(), std::to_string(at));
-    ::kill(::getpid(), SIGTERM);
-    Advance(Done, now);
-  }
-};
+// Once the program has reported the plug-in (it marks the entry bad on the
+// disk before it says so), the user asks the program to end.
+void SignalOnceReported(fs::path library) {
+  if (!test::WaitFor([&] { return MarkedBadOnDisk(library); })) return;
+  const auto at = std::chrono::steady_clock::now().time_since_epoch().count();
+  test::WriteFileText(SignalledAtFile(), std::to_string(at));
+  ::kill(::getpid(), SIGTERM);
+}
 
 TEST_F(PlugInCrashTest, APlugInThatNeverReturnsIsReportedAndAStopSignalStillEndsTheProgram) {
   UsePlugIn("TestStall");
+  std::error_code none;
+  fs::remove(SignalledAtFile(), none);
   std::vector<std::uint8_t> answer;
   const platform::IsolatedRun run = platform::RunIsolated(
       []() -> std::vector<std::uint8_t> {
         SetProbeTimeout(test::kGenerousLimitMs);
         ScriptAnswers({0, 0, 0, 0, 0});  // the scan's offer, then the report
         SetModuleHooks(MakeCode("WLAB"), WriteSong, nullptr);
-        StoppingUser user;
-        test::RunProgramLookedAt(user, Song());
+        std::thread(SignalOnceReported, Library()).detach();  // the process ends without it
+        test::RunProgramWith(Song());
         return {};  // not reached: the program ends its process
       },
       kRunLimitMs, 4, answer);

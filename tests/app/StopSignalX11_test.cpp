@@ -30,8 +30,7 @@
 #include "support/WaitFor.h"
 // Last: the X headers they bring define names the program uses.
 #if VELTO_HAVE_XTEST
-#include "DialogLookup.h"
-#include "XView.h"
+#include "ToolsMenuWalk.h"
 #endif
 #if VELTO_HAVE_X11
 #include <X11/Xlib.h>
@@ -195,37 +194,22 @@ TEST_F(StopSignalOnX11, ASignalWhileTheSystemBoxAsksClosesItAndEndsTheProgramNor
 
 using Hand = test::XView;
 
-enum LessonStepOfUser { WaitForScreen, OpenTools, ChooseLessons, PickLesson, Watching, Stopped, Quit, Done };
+enum LessonStepOfUser { ChooseLessons, PickLesson, Watching, Stopped, Quit, Done };
 
 // Opens the Teacher from the Tools menu, starts the long lesson, and sends
 // SIGTERM while it plays.
 class StoppingUser final : public test::PacedUser<LessonStepOfUser> {
  public:
-  explicit StoppingUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit StoppingUser(const Hand& hand) : PacedUser(ChooseLessons, Quit, Done), hand_(hand) {}
   Clock::time_point signalledAt{};
   bool signalled = false;
 
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenTools, now);
+      case ChooseLessons:
+        if (Walked(way_.Go(hand_, now), now)) Advance(PickLesson, now);
         break;
-      case OpenTools: {
-        const Rect panel = TheControlPanel().Bounds();
-        const Rect r = ControlPanelElementRect(kPanelToolsMenu);
-        hand_.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
-        Advance(ChooseLessons, now);
-        break;
-      }
-      case ChooseLessons: {
-        const Chooser* menu = dynamic_cast<Chooser*>(FocusIactor);
-        if (menu == nullptr || menu->rowHeight <= 0 || Waited(now) < 300) break;
-        test::ClickListRow(hand_, *menu, test::MenuRowOf(kToolsGroup, MakeCode("XTLN")));
-        Advance(PickLesson, now);
-        break;
-      }
       case PickLesson: {
         const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
         if (TheControlPanel().IsShown() || list == nullptr || list->rowHeight <= 0 || Waited(now) < 500) break;
@@ -245,6 +229,7 @@ class StoppingUser final : public test::PacedUser<LessonStepOfUser> {
     }
   }
   const Hand& hand_;
+  test::WayToToolsCommand way_{MakeCode("XTLN")};
 };
 
 TEST_F(StopSignalOnX11, ASignalWhileALessonPlaysEndsTheProgramWithoutWaitingForTheLesson) {
