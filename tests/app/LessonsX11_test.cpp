@@ -69,9 +69,8 @@ class LessonUser final : public test::PacedUser<LessonStepOfUser> {
         if (Walked(way_.Go(hand_, now), now)) Advance(PickLesson, now);
         break;
       case PickLesson: {
-        // The Teacher has put the main screen away and lists its lessons.
-        const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (TheControlPanel().IsShown() || list == nullptr || list->rowHeight <= 0 || Waited(now) < 500) break;
+        const Chooser* list = test::ShownLessonList(Waited(now));
+        if (list == nullptr) break;
         for (const char* text : list->popUpTexts) listed.emplace_back(text);
         test::SavePictureOfScreen(hand_, "Lessons-List");
         ClearScriptedAnswers();

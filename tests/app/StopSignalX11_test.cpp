@@ -211,8 +211,8 @@ class StoppingUser final : public test::PacedUser<LessonStepOfUser> {
         if (Walked(way_.Go(hand_, now), now)) Advance(PickLesson, now);
         break;
       case PickLesson: {
-        const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (TheControlPanel().IsShown() || list == nullptr || list->rowHeight <= 0 || Waited(now) < 500) break;
+        const Chooser* list = test::ShownLessonList(Waited(now));
+        if (list == nullptr) break;
         test::ClickListRow(hand_, *list, 0);
         Advance(Watching, now);
         break;

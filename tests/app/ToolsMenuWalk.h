@@ -54,4 +54,12 @@ class WayToToolsCommand {
   std::uint32_t since_ = 0;
 };
 
+// The Teacher's list of lessons once it is laid out and has stood `waited`
+// ms (the Teacher has put the main screen away), else null.
+inline const Chooser* ShownLessonList(std::uint32_t waited) {
+  const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
+  if (TheControlPanel().IsShown() || list == nullptr || list->rowHeight <= 0 || waited < 500) return nullptr;
+  return list;
+}
+
 }  // namespace velto::test
