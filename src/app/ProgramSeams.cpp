@@ -177,7 +177,10 @@ Outcome LogStandInsThenStart() {
 }
 
 void OfferMidiPlayersToStart(ShellStartSeams& seams) { seams.makeDefaultMidiPlayers = MakeDefaultMidiPlayers; }
-void OfferPlugInHostToStart(ShellStartSeams& seams) { seams.markCrashedPlugIn = MarkCrashedPlugIn; }
+void OfferPlugInHostToStart(ShellStartSeams& seams) {
+  seams.markCrashedPlugIn = MarkCrashedPlugIn;
+  seams.markStuckPlugIn = MarkStuckPlugIn;
+}
 
 const std::array<SettingsRegistrar, 9> kProgramRegistrars = {
     RegisterRealTimeSettings,    RegisterSamplerSettings,     RegisterAudioEngineSettings,

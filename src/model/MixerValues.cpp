@@ -49,6 +49,8 @@ void ValidateMixerStrip(Project& project, int section, int strip) {
     if (!EntryKept(project, entry)) entry = 0;
     float& send = mixer.sendVolume[section][strip][slot];
     send = Sound(send, 0.0f);
+    float& spare = mixer.spareSlotValue[section][strip][slot];
+    if (!std::isfinite(spare)) spare = 0.0f;
   }
 }
 

@@ -208,7 +208,8 @@ void NormalizeSamples32(std::int32_t* begin, std::int32_t* end) {
 
 std::int32_t LocatorPosition(const Wave* wave, int locator, FourCC code) {
   if (locator >= 0 && locator < kWaveLocatorCount && wave->locators[locator].frame >= 0) {
-    return wave->locators[locator].frame;
+    // The wave may have been cut shorter since the locator was set.
+    return std::min(wave->locators[locator].frame, WaveFrameCount(wave));
   }
   return code == kLocatorStart ? 0 : WaveFrameCount(wave);
 }

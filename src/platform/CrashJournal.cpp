@@ -1,9 +1,11 @@
 #include "platform/CrashJournal.h"
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace velto::platform {
@@ -21,6 +23,50 @@ std::array<struct sigaction, kFaultSignals.size()> previousFaultActions{};
 bool journalArmed = false;
 
 thread_local const char* threadCallingInto = nullptr;
+
+// The outermost marked call of each thread takes a free watch for its time
+// (no lock, no allocation); calls beyond the table are not watched.
+struct CallWatch {
+  std::atomic<bool> taken{false};
+  std::atomic<const char*> what{nullptr};
+  std::atomic<std::uint64_t> call{0};
+  std::atomic<std::int64_t> startedMs{0};
+};
+constexpr int kWatchedCalls = 64;
+std::array<CallWatch, kWatchedCalls> watches;
+std::atomic<std::uint64_t> callCount{0};
+thread_local CallWatch* threadWatch = nullptr;  // this thread's outermost call's
+
+std::int64_t NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+CallWatch* TakeWatch() {
+  for (CallWatch& watch : watches) {
+    if (!watch.taken.exchange(true)) return &watch;
+  }
+  return nullptr;
+}
+
+MarkedCall Reading(const CallWatch& watch) {
+  MarkedCall call;
+  call.call = watch.call.load();
+  call.startedMs = watch.startedMs.load();
+  call.what = watch.what.load();
+  return call;
+}
+
+// The marked calls of the other threads, each as it is now.
+template <class Visit>
+void ForOtherThreadsCalls(Visit&& visit) {
+  for (const CallWatch& watch : watches) {
+    if (&watch == threadWatch) continue;
+    const MarkedCall call = Reading(watch);
+    if (call.what != nullptr && !visit(watch, call)) return;
+  }
+}
 
 bool WriteAll(int file, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -101,7 +147,51 @@ void DisarmCrashJournal(bool keep) {
 
 void LeaveCrashJournalToParent() { DisarmCrashJournal(true); }
 
-CrashJournalMark::CrashJournalMark(const char* what) : previous_(threadCallingInto) { threadCallingInto = what; }
-CrashJournalMark::~CrashJournalMark() { threadCallingInto = previous_; }
+CrashJournalMark::CrashJournalMark(const char* what) : previous_(threadCallingInto) {
+  threadCallingInto = what;
+  if (previous_ != nullptr || what == nullptr || threadWatch != nullptr) return;
+  if (CallWatch* watch = TakeWatch()) {
+    watch->startedMs.store(NowMs());
+    watch->call.store(callCount.fetch_add(1) + 1);
+    watch->what.store(what);
+    threadWatch = watch;
+  }
+}
+
+CrashJournalMark::~CrashJournalMark() {
+  if (previous_ == nullptr && threadCallingInto != nullptr && threadWatch != nullptr) {
+    threadWatch->what.store(nullptr);
+    threadWatch->taken.store(false);
+    threadWatch = nullptr;
+  }
+  threadCallingInto = previous_;
+}
+
+MarkedCall MarkedCallRunningFor(std::int64_t ms) {
+  MarkedCall found;
+  const std::int64_t now = NowMs();
+  ForOtherThreadsCalls([&](const CallWatch&, const MarkedCall& call) {
+    if (now - call.startedMs < ms) return true;
+    found = call;
+    return false;
+  });
+  return found;
+}
+
+MarkedCall WaitForMarkedCalls(std::int64_t ms) {
+  MarkedCall stuck;
+  ForOtherThreadsCalls([&](const CallWatch& watch, const MarkedCall& call) {
+    for (;;) {
+      const MarkedCall now = Reading(watch);
+      if (now.what == nullptr || now.call != call.call) return true;  // it returned
+      if (NowMs() - call.startedMs >= ms) break;
+      const timespec pause{0, 5 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+    stuck = call;
+    return false;
+  });
+  return stuck;
+}
 
 }  // namespace velto::platform

@@ -5,6 +5,7 @@
 // was calling into (a plug-in library's path). The next start can then offer
 // the work kept since, and switch off a plug-in that took the program down
 // instead of opening the same project into the same crash.
+#include <cstdint>
 #include <string>
 
 namespace velto::platform {
@@ -35,6 +36,8 @@ void LeaveCrashJournalToParent();
 
 // While it lives, a fault on this thread names `what` in the journal. The
 // text must stay valid for the scope's life; scopes nest.
+// The outermost mark of a thread also starts a watch of the call: another
+// thread can see how long it has been inside (no lock, no allocation).
 class CrashJournalMark {
  public:
   explicit CrashJournalMark(const char* what);
@@ -45,5 +48,19 @@ class CrashJournalMark {
  private:
   const char* previous_;
 };
+
+// A marked call another thread is inside: what it names and which call of
+// that thread it is. `what` is null for none.
+struct MarkedCall {
+  const char* what = nullptr;
+  std::uint64_t call = 0;
+  std::int64_t startedMs = 0;  // on the monotonic clock
+};
+// A marked call another thread has been inside for `ms` or longer now.
+MarkedCall MarkedCallRunningFor(std::int64_t ms);
+// Waits until each marked call other threads are inside now has returned
+// or has run for `ms`; the first that is still inside then (stuck: its
+// thread cannot be waited for), else none.
+MarkedCall WaitForMarkedCalls(std::int64_t ms);
 
 }  // namespace velto::platform

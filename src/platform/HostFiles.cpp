@@ -256,6 +256,7 @@ std::optional<HostEntry> HostLookUp(const std::string& path) {
   entry.name = HostNamePart(path);
   entry.folder = S_ISDIR(info.st_mode);
   entry.size = entry.folder ? 0 : static_cast<std::uint64_t>(info.st_size);
+  entry.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   return entry;
 }
 

@@ -79,6 +79,7 @@ struct HostEntry {
   std::string name;  // UTF-8, no folder part
   bool folder = false;
   std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;  // last change, ns since the epoch; a look-up's only
 };
 
 // Looks a path up (following symbolic links).

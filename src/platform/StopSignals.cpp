@@ -48,6 +48,11 @@ int StopSignalReceived() { return received.load(); }
 
 void NoteStop(int number) { NoteStopSignal(number); }
 
+void EndProcessNow(int status) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+
 void WriteErrorLine(const std::string& text) {
   std::fputs((text + "\n").c_str(), stderr);
   std::fflush(stderr);

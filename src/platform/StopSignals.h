@@ -33,6 +33,10 @@ int StopSignalReceived();
 // announces otherwise (the display hanging up).
 void NoteStop(int number);
 
+// Ends the process at once with `status`, its output streams flushed, for
+// an end that cannot wait for a thread stuck in foreign code.
+[[noreturn]] void EndProcessNow(int status);
+
 // One line on the standard error stream, for what the user must see even
 // when no window could be opened.
 void WriteErrorLine(const std::string& text);

@@ -1,6 +1,7 @@
 #include "plugins/PlugInInstance.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "kernel/files/FileObject.h"
 #include "kernel/text/Format.h"
@@ -120,6 +121,9 @@ float GetEffectParam(const AudioPlugIn& plugIn, std::int32_t number) {
 }
 
 void SetEffectParam(AudioPlugIn& plugIn, std::int32_t number, float value) {
+  // A value from a file (a stored state, a parameter event) may be no number:
+  // it would reach the mix and the plug-in's own arithmetic.
+  if (!std::isfinite(value)) return;
   EffectInstance& instance = AsEffect(plugIn);
   switch (number) {
     case kWetDryParam: StoreShared(instance.common.wetDry, value); return;

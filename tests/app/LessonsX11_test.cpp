@@ -28,6 +28,7 @@
 #include "PacedUser.h"
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
+#include "ToolsMenuWalk.h"
 #include "XView.h"
 
 namespace velto::lessons_x11 {
@@ -49,13 +50,12 @@ std::int32_t LessonLength(const fs::path& file) {
 }
 
 enum LessonStepOfUser {
-  WaitForScreen, OpenTools, ChooseLessons, PickLesson, WaitForStart, Watching, WatchingOn, WaitForEnd,
-  WaitForMainScreen, Quit, Done
+  ChooseLessons, PickLesson, WaitForStart, Watching, WatchingOn, WaitForEnd, WaitForMainScreen, Quit, Done
 };
 
 class LessonUser final : public test::PacedUser<LessonStepOfUser> {
  public:
-  explicit LessonUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit LessonUser(const Hand& hand) : PacedUser(ChooseLessons, Quit, Done), hand_(hand) {}
   std::vector<std::string> listed;  // the Teacher's list
   std::uint32_t watchedMs = 0;      // from the lesson's start to the list coming back
   bool endedWithMessage = false;   // "End of Lesson" took its answer
@@ -65,28 +65,12 @@ class LessonUser final : public test::PacedUser<LessonStepOfUser> {
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenTools, now);
+      case ChooseLessons:
+        if (Walked(way_.Go(hand_, now), now)) Advance(PickLesson, now);
         break;
-      case OpenTools: {
-        const Rect panel = TheControlPanel().Bounds();
-        const Rect r = ControlPanelElementRect(kPanelToolsMenu);
-        hand_.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
-        Advance(ChooseLessons, now);
-        break;
-      }
-      case ChooseLessons: {
-        const Chooser* menu = dynamic_cast<Chooser*>(FocusIactor);
-        if (menu == nullptr || menu->rowHeight <= 0 || Waited(now) < 300) break;
-        test::ClickListRow(hand_, *menu, test::MenuRowOf(kToolsGroup, MakeCode("XTLN")));
-        Advance(PickLesson, now);
-        break;
-      }
       case PickLesson: {
-        // The Teacher has put the main screen away and lists its lessons.
-        const Chooser* list = dynamic_cast<Chooser*>(FocusIactor);
-        if (TheControlPanel().IsShown() || list == nullptr || list->rowHeight <= 0 || Waited(now) < 500) break;
+        const Chooser* list = test::ShownLessonList(Waited(now));
+        if (list == nullptr) break;
         for (const char* text : list->popUpTexts) listed.emplace_back(text);
         test::SavePictureOfScreen(hand_, "Lessons-List");
         ClearScriptedAnswers();
@@ -143,6 +127,7 @@ class LessonUser final : public test::PacedUser<LessonStepOfUser> {
   }
 
   const Hand& hand_;
+  test::WayToToolsCommand way_{MakeCode("XTLN")};
   std::uint32_t started_ = 0;
 };
 

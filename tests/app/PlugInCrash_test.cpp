@@ -1,8 +1,15 @@
 // A plug-in that passes its check and then faults while the project plays
 // takes the program down. The next start names it, marks it bad, and opens
-// the project without it, instead of the same crash at every open.
+// the project without it, instead of the same crash at every open. One that
+// never returns from processing is reported while the program runs, and a
+// stop signal still ends the program, the work kept.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -61,9 +68,14 @@ class PlugInCrashTest : public ::testing::Test {
     test::WriteUserSettings("DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\n"
                             "AudioOutDeviceName=Default\r\n");
     Song() = fs::path(std::getenv("HOME")) / "Faulty.Vlt";
-    Library() = fs::path(std::getenv("VST_PATH")) / "TestFault.so";
+  }
+  // The test plug-in `name` in the user's plug-in folder, for the song.
+  static void UsePlugIn(const char* name) {
+    PlugInName() = name;
+    Library() = fs::path(std::getenv("VST_PATH")) / (std::string(name) + ".so");
     fs::create_directories(Library().parent_path());
-    fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestFault.so", Library(), fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / (std::string(name) + ".so"), Library(),
+                  fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
     // Nothing of the faulty plug-in stays for a later test in this process.
@@ -81,17 +93,31 @@ class PlugInCrashTest : public ::testing::Test {
   }
   // The first instance's journal, beside its auto-save file.
   static fs::path Journal() { return fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects" / "Saved.Run"; }
+  // The database as the program left it: the entry marked bad.
+  static void ExpectMarkedBadInTheDatabase() {
+    const std::string database = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
+    const std::size_t entry = database.find("pluginfile=" + Library().string());
+    ASSERT_NE(entry, std::string::npos) << database;
+    const std::string fields = database.substr(entry, database.find("pluginfile=", entry + 1) - entry);
+    EXPECT_NE(fields.find("enabled=0"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("type=" + std::to_string(static_cast<std::int32_t>(kBadPlugInType))), std::string::npos)
+        << fields;
+  }
   static fs::path& Library() {
     static fs::path path;
     return path;
   }
-  // The song, written while the program starts: the faulty plug-in in the
-  // first insert slot of the first Channels strip.
+  static std::string& PlugInName() {
+    static std::string name;
+    return name;
+  }
+  // The song, written while the program starts: the plug-in in the first
+  // insert slot of the first Channels strip.
   static Outcome WriteSong(FourCC phase) {
     if (phase != kPhaseHot) return Outcome::Done;
     NewProject(kSongComposition);
     Project* project = CurrentProject();
-    const bool made = SetMixerSlotPlugin(project, kChannelsSection, 0, 0, kVstEffectType, "TestFault") != nullptr &&
+    const bool made = SetMixerSlotPlugin(project, kChannelsSection, 0, 0, kVstEffectType, PlugInName().c_str()) != nullptr &&
                       Succeeded(SaveProject(test::ProgramPathOf(Song()).c_str()));
     DeleteProject(project);
     SetCurrentProjectPointer(nullptr);
@@ -101,6 +127,7 @@ class PlugInCrashTest : public ::testing::Test {
 };
 
 TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt) {
+  UsePlugIn("TestFault");
   // The first run, in a process of its own: the scan offers the new plug-in
   // ("Yes"), the song is written with it and opened, and the first block
   // rendered through the slot faults.
@@ -143,14 +170,58 @@ TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt
   EXPECT_NE(opening.shown.find("Couldn't install VST PlugIn 'TestFault'"), std::string::npos)
       << "the project opened without the plug-in: " << opening.shown;
 
-  // The database as the program left it: the entry marked bad.
-  const std::string database = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
-  const std::size_t entry = database.find("pluginfile=" + Library().string());
-  ASSERT_NE(entry, std::string::npos) << database;
-  const std::string fields = database.substr(entry, database.find("pluginfile=", entry + 1) - entry);
-  EXPECT_NE(fields.find("enabled=0"), std::string::npos) << fields;
-  EXPECT_NE(fields.find("type=" + std::to_string(static_cast<std::int32_t>(kBadPlugInType))), std::string::npos) << fields;
+  ExpectMarkedBadInTheDatabase();
   EXPECT_FALSE(fs::exists(Journal())) << "the second run ended regularly";
+}
+
+// The moment the program's user sent the stop signal, on the monotonic
+// clock every process reads alike, written by the run's process.
+fs::path SignalledAtFile() { return fs::path(std::getenv("HOME")) / "Signalled.At"; }
+
+// Whether the database on the disk has the entry of `library` marked bad.
+bool MarkedBadOnDisk(const fs::path& library) {
+  const std::string database = test::ReadFileText(test::UserSettingsFolder() / "Plugins.Set");
+  const std::size_t entry = database.find("pluginfile=" + library.string());
+  if (entry == std::string::npos) return false;
+  const std::string fields = database.substr(entry, database.find("pluginfile=", entry + 1) - entry);
+  return fields.find("type=" + std::to_string(static_cast<std::int32_t>(kBadPlugInType))) != std::string::npos;
+}
+
+// Once the program has reported the plug-in (it marks the entry bad on the
+// disk before it says so), the user asks the program to end.
+void SignalOnceReported(fs::path library) {
+  if (!test::WaitFor([&] { return MarkedBadOnDisk(library); })) return;
+  const auto at = std::chrono::steady_clock::now().time_since_epoch().count();
+  test::WriteFileText(SignalledAtFile(), std::to_string(at));
+  ::kill(::getpid(), SIGTERM);
+}
+
+TEST_F(PlugInCrashTest, APlugInThatNeverReturnsIsReportedAndAStopSignalStillEndsTheProgram) {
+  UsePlugIn("TestStall");
+  std::error_code none;
+  fs::remove(SignalledAtFile(), none);
+  std::vector<std::uint8_t> answer;
+  const platform::IsolatedRun run = platform::RunIsolated(
+      []() -> std::vector<std::uint8_t> {
+        SetProbeTimeout(test::kGenerousLimitMs);
+        ScriptAnswers({0, 0, 0, 0, 0});  // the scan's offer, then the report
+        SetModuleHooks(MakeCode("WLAB"), WriteSong, nullptr);
+        std::thread(SignalOnceReported, Library()).detach();  // the process ends without it
+        test::RunProgramWith(Song());
+        return {};  // not reached: the program ends its process
+      },
+      kRunLimitMs, 4, answer);
+  const auto ended = std::chrono::steady_clock::now().time_since_epoch().count();
+  ASSERT_NE(run, platform::IsolatedRun::TimedOut) << "the program never ended";
+  ASSERT_TRUE(fs::exists(SignalledAtFile())) << "the hang was reported";
+  const auto signalled = std::stoll(test::ReadFileText(SignalledAtFile()));
+  EXPECT_LT(std::chrono::steady_clock::duration(ended - signalled), std::chrono::seconds(15))
+      << "the end waited for the plug-in";
+  ExpectMarkedBadInTheDatabase();
+  // The work is in the auto-save, and the journal left says the run did not
+  // end regularly: the next start offers it.
+  EXPECT_TRUE(fs::exists(Journal().replace_extension("Vlt")));
+  EXPECT_EQ(platform::ReadCrashJournal(Journal()).end, platform::LastRunEnd::Killed);
 }
 
 }  // namespace

@@ -3,16 +3,20 @@
 // into before the fault ends the process as it would have without it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/CrashJournal.h"
 #include "platform/PlugInLibrary.h"
 #include "support/TempFolder.h"
+#include "support/WaitFor.h"
 
 namespace velto::platform {
 namespace {
@@ -115,6 +119,60 @@ TEST(CrashJournal, AForeignOrCutJournalIsReadSafely) {
     EXPECT_EQ(last.end, c.end) << c.text.substr(0, 40);
     EXPECT_EQ(last.callingInto, c.named) << c.text.substr(0, 40);
   }
+}
+
+}  // namespace
+}  // namespace velto::platform
+
+namespace velto::platform {
+namespace {
+
+// A thread inside a marked call until the test lets it go.
+class CallingThread {
+ public:
+  explicit CallingThread(const char* what)
+      : thread_([this, what] {
+          const CrashJournalMark calling(what);
+          const CrashJournalMark nested("inner");  // only the outermost call is watched
+          inside_ = true;
+          while (!release_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }) {
+    while (!inside_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~CallingThread() {
+    Release();
+    thread_.join();
+  }
+  CallingThread(const CallingThread&) = delete;
+  CallingThread& operator=(const CallingThread&) = delete;
+  void Release() { release_ = true; }
+
+ private:
+  std::atomic<bool> inside_{false};
+  std::atomic<bool> release_{false};
+  std::thread thread_;
+};
+
+TEST(MarkedCalls, ACallThatDoesNotReturnIsSeenAndOneThatReturnsIsNot) {
+  static const char kLibrary[] = "/plug-ins/Stuck.so";
+  EXPECT_EQ(MarkedCallRunningFor(0).what, nullptr) << "no other thread is calling";
+  {
+    CallingThread stuck(kLibrary);
+    EXPECT_EQ(MarkedCallRunningFor(0).what, kLibrary);
+    EXPECT_EQ(MarkedCallRunningFor(test::kGenerousLimitMs).what, nullptr) << "not yet past a long deadline";
+    // It never leaves while waited for: past the deadline it is stuck.
+    EXPECT_EQ(WaitForMarkedCalls(20).what, kLibrary);
+    // This thread's own calls are not watched by itself.
+    const CrashJournalMark own("/plug-ins/Own.so");
+    EXPECT_EQ(MarkedCallRunningFor(0).what, kLibrary);
+  }
+  {
+    CallingThread returning(kLibrary);
+    std::thread release([&] { returning.Release(); });
+    EXPECT_EQ(WaitForMarkedCalls(test::kGenerousLimitMs).what, nullptr) << "it returned";
+    release.join();
+  }
+  EXPECT_EQ(MarkedCallRunningFor(0).what, nullptr);
 }
 
 }  // namespace

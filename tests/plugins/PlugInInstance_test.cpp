@@ -1,6 +1,7 @@
 // The tail logic of ProcessEffect and the effect state in project files.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "EffectFixture.h"
 #include "kernel/files/FileObject.h"
@@ -95,6 +96,20 @@ TEST_F(InstanceTest, StaleInputsAreZeroedBeforeTheEffectReadsThem) {
   EXPECT_EQ(in.Right()[3], 0.7f);
   EXPECT_EQ(out.LeftBuffer().state, kBufferUnscannedSignal);
   EXPECT_EQ(out.LeftBuffer().frames, 8);
+}
+
+// Parameter values come from files too (stored states, parameter events of
+// a sequence): one that is no number leaves the parameter as it was.
+TEST_F(InstanceTest, AValueThatIsNoNumberLeavesTheParameterAsItWas) {
+  AudioPlugIn& filter = Make("MfEq");
+  for (const std::int32_t number : {kWetDryParam, kGainParam, kOwnParam}) {
+    SetEffectParam(filter, number, 0.25f);
+    for (const float hostile : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity()}) {
+      SetEffectParam(filter, number, hostile);
+      EXPECT_EQ(GetEffectParam(filter, number), 0.25f) << number << " set to " << hostile;
+    }
+  }
 }
 
 TEST_F(InstanceTest, TheStateHoldsTheCommonPartAndThenTheParameters) {

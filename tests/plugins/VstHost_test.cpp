@@ -384,6 +384,46 @@ TEST_F(VstHostTest, APlugInThatFaultsWhileProcessingIsNamedByTheJournalAndMarked
   fs::remove(journal);
 }
 
+// A library replaced on the disk after its check is checked again before
+// it is loaded into a project: one that now crashes is marked bad and not
+// loaded (the program survives it); one that passes loads as what it is now.
+TEST_F(VstHostTest, ALibraryReplacedSinceItsCheckIsCheckedAgainBeforeItLoads) {
+  const struct {
+    const char* replacement;
+    bool loads;
+  } cases[] = {{"TestCrash", false}, {"TestChunk", true}};
+  for (const auto& c : cases) {
+    ClearPlugInDatabase();
+    const std::int32_t index = Add("TestGain");
+    ASSERT_GE(index, 0);
+    PlugInEntry* entry = GetPlugInEntry(index);
+    ASSERT_NE(entry->checkedSize, 0) << "the check recorded the library";
+    ASSERT_EQ(entry->flags & vst::effFlagsProgramChunks, 0);
+    // Another library under the same name, as an update or a mistake would put there.
+    const fs::path library = folder_ / "TestGain.so";
+    fs::remove(library);
+    fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / (std::string(c.replacement) + ".so"), library);
+    Messages().clear();
+    AudioPlugIn* instance = Bind(index);
+    EXPECT_EQ(instance != nullptr, c.loads) << c.replacement;
+    if (c.loads) {
+      EXPECT_NE(entry->flags & vst::effFlagsProgramChunks, 0) << "the entry describes the library now there";
+      EXPECT_EQ(entry->checkedSize, static_cast<std::int64_t>(fs::file_size(library)));
+    } else {
+      EXPECT_EQ(entry->type, kBadPlugInType) << c.replacement;
+      ASSERT_FALSE(Messages().empty());
+      EXPECT_NE(Messages()[0].find("'TestGain'"), std::string::npos) << Messages()[0];
+    }
+    // The database keeps what the new check found.
+    ASSERT_EQ(ReadPlugInDatabase(), -1);
+    const PlugInEntry* stored = GetPlugInEntry(FindPlugInByName("TestGain"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->type == kBadPlugInType, !c.loads) << c.replacement;
+    for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project(), slot);
+    fs::remove(library);
+  }
+}
+
 // Every answer is kept and every library checked is recorded, so that the
 // next start asks about none of them: one declined ("No"), one that is no
 // plug-in at all (its probe fails without a crash).

@@ -248,7 +248,7 @@ std::vector<std::string>& LessonsRun() {
 TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
   LessonsRun().clear();
   InstallShellStartSeams({[] {}, [] {}, [] {}, [](const char* path) { LessonsRun().emplace_back(path); },
-                          [](const char*) { return false; }});
+                          [](const char*) { return false; }, [](const char*) { return false; }});
   const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
   OfferStartUpLesson();
   EXPECT_TRUE(LessonsRun().empty());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,30 @@ TEST(LessonScriptFormat, TheReaderRefusesWhatNoLessonFileHolds) {
   }
 }
 
+// A lesson plays until the clock reaches its steps: a step before 0 or far
+// beyond any lesson's length would hold the Teacher without end.
+TEST(LessonScriptFormat, StepsAtImpossibleTimesAreRefused) {
+  const struct {
+    std::int32_t time;
+    bool reads;
+  } cases[] = {
+      {0, true},
+      {kLatestLessonStepMs, true},
+      {-1, false},
+      {std::numeric_limits<std::int32_t>::min(), false},
+      {kLatestLessonStepMs + 1, false},
+      {0x7FFFFFF0, false},
+      {std::numeric_limits<std::int32_t>::max(), false},
+  };
+  for (const auto& c : cases) {
+    LessonScript script = ScriptOf(3);
+    script.Steps()[2].time = c.time;  // the last step: the ones before it read well
+    LessonScript read;
+    EXPECT_EQ(ParseLesson(SerializeLesson(script), read), c.reads) << c.time;
+    EXPECT_EQ(read.Count(), c.reads ? 3 : 0) << c.time;
+  }
+}
+
 // A name from a file names a file of the lesson folder and nothing else.
 TEST(LessonScriptFormat, NamesFromFilesArePlainNamesCutAtThirtyOneCharacters) {
   const struct {
@@ -200,6 +225,12 @@ TEST_F(LessonFileTest, ALessonSavedLoadsAgainAndAFailedLoadSaysWhich) {
   EXPECT_FALSE(LoadLesson("@AF\\Lessons\\Bad.Lsn", read));
   EXPECT_EQ(read.Count(), 0);
   EXPECT_TRUE(Showed("Couldn't load lesson '" + Place("Bad.Lsn") + "'"));
+
+  LessonScript endless = ScriptOf(2);
+  endless.Steps()[1].time = std::numeric_limits<std::int32_t>::min();
+  Write("Endless.Lsn", SerializeLesson(endless));
+  EXPECT_FALSE(LoadLesson("@AF\\Lessons\\Endless.Lsn", read));
+  EXPECT_TRUE(Showed("Couldn't load lesson '" + Place("Endless.Lsn") + "'"));
 }
 
 TEST_F(LessonFileTest, AnEditLessonThatIsMissingOrEmptyBeginsEmptyAnyOtherIsRefused) {

@@ -229,6 +229,26 @@ TEST_F(WaveManagerTest, MakingWavesExternalWritesThemIntoTheFolderAskingBeforeRe
   EXPECT_EQ(EqualWaves(*read, *internal), -1);
 }
 
+// A folder the files cannot be written into (a path under a plain file,
+// which even the superuser cannot create): every wave stays as it was,
+// inside the project, and the user is told.
+TEST_F(WaveManagerTest, MakingWavesExternalWhereNothingCanBeWrittenLeavesThemAsTheyWere) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "NotAFolder") << "a plain file";
+  const std::string target = ProgramPathOf(folder.path() / "NotAFolder" / "Sounds");
+  Wave* internal = WaveOf("Kick", Tone(1000));
+  ASSERT_NE(internal, nullptr);
+  internal->flags |= kSelected;
+  const std::uint16_t flags = internal->flags;
+
+  const RecordedBoxes boxes(0);
+  EXPECT_EQ(MakeSelectedsExternal(target.c_str(), kWaveType), 0);
+  EXPECT_EQ(internal->sourcePath[0], 0) << "still inside the project: " << internal->sourcePath;
+  EXPECT_EQ(internal->flags, flags);
+  ASSERT_FALSE(RecordedBoxTexts().empty());
+  EXPECT_NE(RecordedBoxTexts().back().find("could not be written"), std::string::npos) << RecordedBoxTexts().back();
+}
+
 class WaveManagerWindowTest : public WaveManagerTest {
  protected:
   static WaveManagerWindow& Window() { return *RunningWaveManager(); }

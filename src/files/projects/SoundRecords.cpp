@@ -31,10 +31,14 @@ void WriteLocators(const Wave& wave) {
   }
 }
 
+// A locator the wave cannot hold (beyond its last frame) is read as unused:
+// the sampler would otherwise start or loop outside the samples.
 void ReadLocators(Wave& wave) {
+  const std::int32_t frames = WaveFrameCount(&wave);
   for (WaveLocator& locator : wave.locators) {
     ReadFixedText(locator.label, sizeof locator.label);
     locator.frame = ReadLong();
+    if (locator.frame > frames) locator.frame = -1;
   }
 }
 

@@ -75,7 +75,13 @@ void FillWindowBlack() {
 // A stop signal asks the program to end as closing the window does.
 void QueueQuitOnStopSignal() {
   MainWindowInput& input = TheMainWindowInput();
-  if (input.quitQueuedForSignal || platform::StopSignalReceived() == 0) return;
+  // The latch belongs to the stop that set it: a later run in the same
+  // process (one stopped run after another) must queue its own QUIT.
+  if (platform::StopSignalReceived() == 0) {
+    input.quitQueuedForSignal = false;
+    return;
+  }
+  if (input.quitQueuedForSignal) return;
   input.quitQueuedForSignal = QueueSystemEvent(kQuit);
 }
 

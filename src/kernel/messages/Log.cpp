@@ -11,6 +11,7 @@
 #include "kernel/system/OsClock.h"
 #include "kernel/messages/Question.h"
 #include "kernel/settings/Settings.h"
+#include "platform/StopSignals.h"
 
 namespace velto {
 
@@ -168,6 +169,12 @@ void ResetLogDialogSeams() { logDialogs = LogDialogSeams{}; }
 void StartLog() {
   if (GuiIsUp == 0 && LogFileSize != 0) {
     Question_yn("Continue Logging ?");
+    // A stop signal closed the question: no one said No, and the setting
+    // the settings file keeps stays as the user left it.
+    if (platform::StopSignalReceived() != 0) {
+      RemoveLogFile(kDebugFile);
+      return;
+    }
     if (AnswerKey() != kYesKey) {
       LogFileSize = 0;
       LogFilter = 0;

@@ -1,7 +1,9 @@
 #include "plugins/vst/PlugInDatabase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kernel/files/FileObject.h"
@@ -100,6 +102,10 @@ void ApplyLine(PlugInEntry& entry, const char* line) {
     entry.clearBeforeProcessReplacing = 255;
   } else if (starts("#IsMultiTimbral")) {
     entry.isMultiTimbral = 255;
+  } else if (starts("checkedsize=")) {
+    entry.checkedSize = std::strtoll(line + 12, nullptr, 10);
+  } else if (starts("checkedtime=")) {
+    entry.checkedTimeNs = std::strtoll(line + 12, nullptr, 10);
   } else {
     for (const NumberKey& number : kNumbers) {
       if (starts(number.key)) {
@@ -122,7 +128,10 @@ bool WriteEntry(FileObject& file, const PlugInEntry& entry) {
          put("numinputs=%l", entry.inputs) && put("numoutputs=%l", entry.outputs) && put("flags=%l", entry.flags) &&
          put("uniqueid=%l", entry.uniqueId) && put("version=%l", entry.version) &&
          (entry.clearBeforeProcessReplacing == 0 || Succeeded(file.WriteLine("#ClearBeforeProcessReplacing"))) &&
-         (entry.isMultiTimbral == 0 || Succeeded(file.WriteLine("#IsMultiTimbral")));
+         (entry.isMultiTimbral == 0 || Succeeded(file.WriteLine("#IsMultiTimbral"))) &&
+         (entry.checkedSize == 0 ||
+          (Succeeded(file.WriteLine(("checkedsize=" + std::to_string(entry.checkedSize)).c_str())) &&
+           Succeeded(file.WriteLine(("checkedtime=" + std::to_string(entry.checkedTimeNs)).c_str()))));
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ struct PlugInEntry {
   std::int32_t useCount;           // libraries now loaded from it; not stored
   std::uint8_t clearBeforeProcessReplacing;
   std::uint8_t isMultiTimbral;
+  // The library as it was when it passed its check (size and last change);
+  // 0 and 0 when not known (a database written before they were kept).
+  std::int64_t checkedSize;
+  std::int64_t checkedTimeNs;
 };
 
 // Sets the entry to a fresh state for `path`: every field cleared, the path

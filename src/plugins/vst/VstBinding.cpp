@@ -1,5 +1,7 @@
 #include "plugins/vst/VstBinding.h"
 
+#include <cstring>
+
 #include <array>
 
 namespace velto {
@@ -19,6 +21,7 @@ std::int32_t TakeVstBinding() {
     if (binding.inUse.load()) continue;
     binding.needsIdle.store(false);
     binding.isSynth.store(false);
+    binding.switchedOff.store(false);
     binding.lastAutomatedParam.store(-1);
     binding.lastAutomatedValue.store(-1.0f);
     binding.inUse.store(true);
@@ -34,6 +37,16 @@ void GiveBackVstBinding(std::int32_t index) {
 VstBinding* VstBindingAt(std::int32_t index) {
   if (index < 0 || index >= kVstBindingCount) return nullptr;
   return &Bindings()[static_cast<std::size_t>(index)];
+}
+
+std::int32_t SwitchOffVstBindingsOf(const char* libraryPath) {
+  std::int32_t count = 0;
+  for (VstBinding& binding : Bindings()) {
+    if (!binding.inUse.load() || std::strncmp(binding.library, libraryPath, kPlugInPathSize) != 0) continue;
+    binding.switchedOff.store(true);
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace velto

@@ -22,6 +22,9 @@ struct VstBinding {
   // The library's path, written when the record is taken (before the
   // plug-in is rendered): a fault inside the plug-in names it.
   char library[kPlugInPathSize] = {};
+  // Set when a call into the plug-in did not return in time: the render
+  // passes it by (its slot silent) should it ever come back.
+  std::atomic<bool> switchedOff{false};
 };
 
 inline constexpr std::int32_t kVstBindingCount = 256;
@@ -31,5 +34,8 @@ std::int32_t TakeVstBinding();
 void GiveBackVstBinding(std::int32_t index);
 // Null for an index outside the table.
 VstBinding* VstBindingAt(std::int32_t index);
+// Switches off every binding in use of the library at `libraryPath`; the
+// number switched off.
+std::int32_t SwitchOffVstBindingsOf(const char* libraryPath);
 
 }  // namespace velto

@@ -68,8 +68,18 @@ const char* LibraryOf(const VstEffectOwnData& own) {
   return binding != nullptr ? binding->library : nullptr;
 }
 
+// A plug-in that once did not answer in time is not called again.
+bool SwitchedOff(const VstEffectOwnData& own) {
+  const VstBinding* binding = VstBindingAt(own.binding);
+  return binding != nullptr && binding->switchedOff.load(std::memory_order_relaxed);
+}
+
 void RunPlugIn(const VstEffectOwnData& own, float** inputs, float** outputs, std::int32_t frames,
                AudioBuffer& left, AudioBuffer& right) {
+  if (SwitchedOff(own)) {
+    ClearStereoBuffers(left, right, frames);
+    return;
+  }
   const RenderCallScope inRender;
   const platform::CrashJournalMark calling(LibraryOf(own));
   vst::AEffect* effect = own.effect;
@@ -286,6 +296,7 @@ void SendVstEvents(AudioPlugIn& instance, const InstrumentMidiEvent* events, std
   list.numEvents = std::min(count, kInstrumentEventLimit);
   list.reserved = 0;
   for (std::int32_t i = 0; i < list.numEvents; ++i) list.events[static_cast<std::size_t>(i)] = &events[i];
+  if (SwitchedOff(Own(AsEffect(instance)))) return;
   const RenderCallScope inRender;
   const platform::CrashJournalMark calling(LibraryOf(Own(AsEffect(instance))));
   Dispatch(effect, vst::effProcessEvents, 0, 0, &list);
@@ -295,6 +306,11 @@ void ProcessVstInstrument(AudioPlugIn& instance, float* const* inputs, float* co
                           bool replacing) {
   vst::AEffect* effect = VstEffectOf(instance);
   if (effect == nullptr || frames <= 0) return;
+  if (SwitchedOff(Own(AsEffect(instance)))) {
+    const std::int32_t outputCount = std::clamp(effect->numOutputs, 0, kInstrumentOutputLimit);
+    for (std::int32_t i = 0; i < outputCount; ++i) std::fill_n(outputs[i], frames, 0.0f);
+    return;
+  }
   const RenderCallScope inRender;
   const platform::CrashJournalMark calling(LibraryOf(Own(AsEffect(instance))));
   auto** in = const_cast<float**>(inputs);

@@ -240,6 +240,8 @@ std::int32_t ProbePlugInHere(PlugInEntry& entry) {
 
 std::int32_t ProbePlugIn(PlugInEntry& entry) {
   if (!HasLibraryExtension(entry.path) || !IsInVstPlugInFolder(entry.path)) return 0;
+  // The library as it is now, before the check: a change after it is seen.
+  const std::optional<platform::HostEntry> checked = platform::HostLookUp(entry.path);
   const auto work = [&entry]() {
     InProbeChild() = true;
     PlugInEntry probed = entry;
@@ -274,6 +276,8 @@ std::int32_t ProbePlugIn(PlugInEntry& entry) {
   entry.version = probed.version;
   entry.clearBeforeProcessReplacing = probed.clearBeforeProcessReplacing;
   entry.isMultiTimbral = probed.isMultiTimbral;
+  entry.checkedSize = checked ? static_cast<std::int64_t>(checked->size) : 0;
+  entry.checkedTimeNs = checked ? checked->modifiedNs : 0;
   return -1;
 }
 
@@ -281,7 +285,9 @@ void SetProbeTimeout(std::int32_t milliseconds) { ProbeTimeout() = milliseconds;
 
 std::int32_t CreateVstPlugIn(std::int32_t index, AudioPlugIn& instance) {
   PlugInEntry* entry = GetPlugInEntry(index);
-  if (entry != nullptr && entry->type == kVstPlugInType && BindVstEffect(instance, *entry)) return -1;
+  if (entry != nullptr && entry->type == kVstPlugInType && StillAsChecked(*entry) && BindVstEffect(instance, *entry)) {
+    return -1;
+  }
   ReportError(0, kPifx, 2878, "Couldn't create Vst Plugin");
   return 0;
 }
@@ -367,13 +373,52 @@ std::int32_t ScanVstFolders() {
   return added;
 }
 
-bool MarkCrashedPlugIn(const char* libraryPath) {
+// The entry of the library marked bad and the database written; null when
+// no entry has that path.
+const PlugInEntry* MarkBadAndWrite(const char* libraryPath, bool& written) {
   PlugInEntry* entry = GetPlugInEntry(IndexOfPlugInPath(libraryPath));
-  if (entry == nullptr) return false;
+  if (entry == nullptr) return nullptr;
   MarkBad(*entry);
+  written = WritePlugInDatabase() != 0;
+  return entry;
+}
+
+bool StillAsChecked(PlugInEntry& entry) {
+  if (entry.checkedSize == 0 && entry.checkedTimeNs == 0) return true;  // not known: loaded as before
+  const std::optional<platform::HostEntry> now = platform::HostLookUp(entry.path);
+  if (!now || (static_cast<std::int64_t>(now->size) == entry.checkedSize && now->modifiedNs == entry.checkedTimeNs)) {
+    return true;  // a missing library fails to load with its own message
+  }
+  const bool passes = ProbePlugIn(entry) != 0;
+  // A crash or a hang in the check marked it and said why; any other failure is told here.
+  const bool told = passes || entry.type == kBadPlugInType;
+  if (!passes) MarkBad(entry);
   const bool written = WritePlugInDatabase() != 0;
+  if (!told) {
+    Message("'%s' changed on the disk since it was checked and does not pass its check now.\n"
+            "It is marked as bad and will not be loaded%s.",
+            entry.name, written ? "" : " in this session");
+  }
+  return passes;
+}
+
+bool MarkCrashedPlugIn(const char* libraryPath) {
+  bool written = false;
+  const PlugInEntry* entry = MarkBadAndWrite(libraryPath, written);
+  if (entry == nullptr) return false;
   Message("Velto ended while '%s' was working.\nIt is marked as bad and will not be loaded%s.", entry->name,
           written ? "" : " in this session");
+  return true;
+}
+
+bool MarkStuckPlugIn(const char* libraryPath) {
+  SwitchOffVstBindingsOf(libraryPath);
+  bool written = false;
+  const PlugInEntry* entry = MarkBadAndWrite(libraryPath, written);
+  if (entry == nullptr) return false;
+  Message("'%s' stopped answering while playing.\nIt is switched off and marked as bad; it will not be loaded%s.\n"
+          "Your work is kept in the auto-save.",
+          entry->name, written ? " again" : " again in this session");
   return true;
 }
 

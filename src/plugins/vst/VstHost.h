@@ -64,11 +64,21 @@ void IdleVstPlugIns(Project* project);
 // database when something was added. The number of entries added.
 std::int32_t ScanVstFolders();
 
+// Before an instance of the entry is made: a library whose size or last
+// change differs from when it passed its check is checked again (written to
+// the database), and marked bad when it fails now. True when it may load.
+bool StillAsChecked(PlugInEntry& entry);
+
 // After a run that ended by a fault inside the plug-in library at
 // `libraryPath`: the entry is marked bad (so no project loads it again), the
 // database written, and the user told which plug-in and why. False when no
 // entry has that path.
 bool MarkCrashedPlugIn(const char* libraryPath);
+// While the program runs, a call into the plug-in library at `libraryPath`
+// has not returned in time: its instances are switched off (silent), the
+// entry marked bad and the database written, and the user told. False when
+// no entry has that path.
+bool MarkStuckPlugIn(const char* libraryPath);
 
 // The PIFX module: the database is read and the folders scanned at HOT!.
 Outcome InitPifxModule(FourCC phase);

@@ -28,6 +28,7 @@
 #include "kernel/settings/Settings.h"
 #include "kernel/text/Text.h"
 #include "model/CommonMessage.h"
+#include "platform/StopSignals.h"
 #include "shell/lessons/LessonMedia.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UnderConstruction.h"
@@ -250,6 +251,8 @@ bool LessonPlayer::PlayStep(const LessonStep& step) {
 }
 
 bool LessonPlayer::Pass() {
+  // Asked to end: the lesson ends now, not when its last step has played.
+  if (platform::StopSignalReceived() != 0) return false;
   DrawClock();
   if (playing_) {
     const std::uint32_t elapsed = TickCount() - startTick_;
@@ -470,6 +473,7 @@ void LessonPlayer::End() {
   StopWavPlayback();
   CloseLessonAudio();
   ForgetLessonPointer(frame_);
+  if (platform::StopSignalReceived() != 0) return;  // no one is there to answer
   if (editMode_) {
     Question_yn("Save ?");
     if (AnswerKey() == kYesKey) SaveLesson(kEditLessonPath, script_);

@@ -127,7 +127,12 @@ bool ParseLesson(std::span<const std::uint8_t> bytes, LessonScript& script) {
   const std::size_t needed = kLessonHeaderBytes + std::size_t(count) * kLessonFileRecordBytes;
   if (bytes.size() < needed) return false;
   for (std::int32_t i = 0; i < count; ++i) {
-    script.Append(StepFromRecord(bytes.data() + kLessonHeaderBytes + std::size_t(i) * kLessonFileRecordBytes));
+    const LessonStep step = StepFromRecord(bytes.data() + kLessonHeaderBytes + std::size_t(i) * kLessonFileRecordBytes);
+    if (step.time < 0 || step.time > kLatestLessonStepMs) {
+      script.Clear();
+      return false;
+    }
+    script.Append(step);
   }
   return true;
 }

@@ -49,6 +49,10 @@ inline constexpr std::int32_t kLessonStepCapacity = kLessonStepAreaBytes / kLess
 inline constexpr std::int32_t kMaxLessonStepsRead = 665;
 inline constexpr std::int32_t kLessonHeaderBytes = 12;
 inline constexpr std::int32_t kLessonFileRecordBytes = 46;
+// The latest time a step may lie at: a day. A lesson's clock counts up
+// from 0, so a step beyond that (or before 0) would hold the lesson open
+// without end.
+inline constexpr std::int32_t kLatestLessonStepMs = 24 * 60 * 60 * 1000;
 
 // The steps of one lesson, in ascending time; equal times keep the order in
 // which they were inserted.
@@ -77,7 +81,8 @@ bool IsPlainLessonName(const char* name);
 std::array<char, kLessonNameBytes> LessonNameFromField(std::span<const std::uint8_t> field);
 
 // Reads a lesson file's bytes; false for a wrong magic, a version other than
-// 0, a count outside 1 to 665 or fewer bytes than the count's records.
+// 0, a count outside 1 to 665, fewer bytes than the count's records or a
+// step whose time lies outside 0 to kLatestLessonStepMs.
 bool ParseLesson(std::span<const std::uint8_t> bytes, LessonScript& script);
 // The file's bytes: 12 + 46 per step.
 std::vector<std::uint8_t> SerializeLesson(const LessonScript& script);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "controls/choosers/Chooser.h"
+#include "gui/events/EventQueue.h"
 #include "gui/frames/Frame.h"
 #include "gui/skin/Layout.h"
 #include "gui/screen/Screen.h"
@@ -15,6 +16,7 @@
 #include "kernel/text/Text.h"
 #include "model/CommonMessage.h"
 #include "model/Reorganise.h"
+#include "platform/StopSignals.h"
 #include "realtime/EngineDoor.h"
 #include "shell/run/AfterStart.h"
 #include "shell/developer/FullScreenTool.h"
@@ -81,7 +83,8 @@ void ChooseAndPlayLessons(LessonMedia& media) {
   }
   std::vector<const char*> texts;
   for (const std::string& name : names) texts.push_back(name.c_str());
-  for (;;) {
+  // A stop signal ends the Teacher with the lesson it ended.
+  while (platform::StopSignalReceived() == 0) {
     const std::int32_t chosen = ChooseFromListV(-1, -1, "Lessons", texts);
     if (chosen < 0 || chosen >= static_cast<std::int32_t>(names.size())) return;
     char path[256];
@@ -153,6 +156,9 @@ void RunLessons(const char* path) {
     CloseIactor(TheLessonFrame());
   }
   WakeEngine(rest);
+  // The lesson's own loop may have taken the QUIT a stop signal queued:
+  // the main loop must see one to end.
+  if (platform::StopSignalReceived() != 0) QueueSystemEvent(kQuit);
 }
 
 void TeacherForStart(ShellStartSeams& seams) { seams.runLessons = RunLessons; }

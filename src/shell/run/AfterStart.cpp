@@ -35,7 +35,9 @@ void Nothing() {}
 void NoLessons(const char*) {}
 bool NoPlugIns(const char*) { return false; }
 
-ShellStartSeams ShellStartStandIns() { return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons, NoPlugIns}; }
+ShellStartSeams ShellStartStandIns() {
+  return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons, NoPlugIns, NoPlugIns};
+}
 
 ShellStartSeams& InstalledShellStart() {
   static ShellStartSeams seams = ShellStartStandIns();
@@ -244,6 +246,7 @@ Outcome AfterStart() {
   const bool stoppedBeforeWork = platform::StopSignalReceived() != 0;
   if (!stoppedBeforeWork) RegularShutdown = kShutdownRunning;
   RunMainLoop();
+  EndNowIfAPlugInHangs();
   EngineStopRealTime(false);
   SaveChangedFastKeys();
   FreeAllProjects();

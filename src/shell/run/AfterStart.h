@@ -36,6 +36,9 @@ struct ShellStartSeams {
   // After a run that ended by a fault inside that plug-in library: marks it
   // bad and says so; false when it is unknown.
   bool (*markCrashedPlugIn)(const char* libraryPath);
+  // While the program runs, a call into that plug-in library did not return
+  // in time: switches it off, marks it bad and says so; false when unknown.
+  bool (*markStuckPlugIn)(const char* libraryPath);
 };
 ShellStartSeams& TheShellStartSeams();
 void InstallShellStartSeams(const ShellStartSeams& seams);

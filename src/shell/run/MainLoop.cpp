@@ -36,6 +36,7 @@ class LoopKeeper final : public Frame {
     if (CurrentEvent.kind != kPoll) return Frame::HandleEvent();
     FollowProject();
     KeepWorkFromTimeToTime(TickCount());
+    WatchForHangingPlugIns();
     return kHandled;
   }
   void FollowProject() {

@@ -5,6 +5,12 @@
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
+#include "kernel/KernelSettings.h"
+#include "kernel/StartUp.h"
+#include "kernel/settings/Settings.h"
+#include "platform/CrashJournal.h"
+#include "platform/StopSignals.h"
+#include "shell/run/AfterStart.h"
 
 namespace velto {
 namespace {
@@ -12,6 +18,12 @@ namespace {
 std::optional<std::uint32_t>& LastTurn() {
   static std::optional<std::uint32_t> last;
   return last;
+}
+
+// The hanging call reported last: it is reported once.
+platform::MarkedCall& ReportedHang() {
+  static platform::MarkedCall reported;
+  return reported;
 }
 
 }  // namespace
@@ -27,7 +39,33 @@ void KeepWorkFromTimeToTime(std::uint32_t now) {
   IgnoreOutcome(KeepWorkInAutoSave(), "a failed turn is tried again at the next; the user's own save tells why");
 }
 
-void ResetWorkKeeper() { LastTurn().reset(); }
+void ResetWorkKeeper() {
+  LastTurn().reset();
+  ReportedHang() = {};
+}
+
+void WatchForHangingPlugIns() {
+  const platform::MarkedCall call = platform::MarkedCallRunningFor(kPlugInAnswerMs);
+  if (call.what == nullptr || (call.what == ReportedHang().what && call.call == ReportedHang().call)) return;
+  ReportedHang() = call;
+  const std::string library = call.what;
+  IgnoreOutcome(KeepWorkInAutoSave(), "the user's own save tells why it failed");
+  TheShellStartSeams().markStuckPlugIn(library.c_str());
+}
+
+void EndNowIfAPlugInHangs() {
+  const platform::MarkedCall stuck = platform::WaitForMarkedCalls(kPlugInAnswerMs);
+  if (stuck.what == nullptr) return;
+  const std::string library = stuck.what;
+  IgnoreOutcome(KeepWorkInAutoSave(), "nothing more can be done while ending");
+  if (stuck.what != ReportedHang().what || stuck.call != ReportedHang().call) {
+    TheShellStartSeams().markStuckPlugIn(library.c_str());
+  }
+  if (SettingsLoaded != 0) IgnoreOutcome(SaveSettings(), "a failed write told the user; nothing more can be done");
+  const int signal = platform::StopSignalReceived();
+  platform::WriteErrorLine("Velto: ended without waiting for the plug-in " + library + ", which did not return");
+  platform::EndProcessNow(signal != 0 ? 128 + signal : 0);
+}
 
 std::string RunJournalPath() {
   char path[256];

@@ -185,23 +185,39 @@ std::int32_t MakeSelectedsExternal(const char* folder, FileTypeCode internalType
   struct Move {
     Wave* wave;
     std::string ownPath;  // the file it came from, empty for an internal wave
+    std::uint16_t ownFlags;
+    // Not written: the wave stays as it was, keeping the file it had (or
+    // its samples inside the project), never a link to a file not there.
+    void Undo() const {
+      StrCopy(ownPath.c_str(), wave->sourcePath, kMaxTextLength);
+      wave->flags = ownFlags;
+    }
   };
   std::vector<Move> moved;
   for (Wave* wave : SelectedWaves()) {
-    std::string own = wave->sourcePath;
-    if (MoveIntoFolder(*wave, folder, internalType)) moved.push_back({wave, std::move(own)});
+    Move move{wave, wave->sourcePath, wave->flags};
+    if (MoveIntoFolder(*wave, folder, internalType)) moved.push_back(std::move(move));
   }
-  if (CheckDuplicateWaveFileNames() != 0) return 0;
+  if (CheckDuplicateWaveFileNames() != 0) {
+    for (const Move& move : moved) move.Undo();
+    return 0;
+  }
   std::int32_t written = 0;
+  std::int32_t failed = 0;
   for (const Move& move : moved) {
     Wave& wave = *move.wave;
     if (!MayWrite(wave.sourcePath, move.ownPath.c_str())) {
-      // Not written: the wave keeps the file it had.
-      StrCopy(move.ownPath.c_str(), wave.sourcePath, kMaxTextLength);
+      move.Undo();
       continue;
     }
-    if (SaveAudioFile(&wave, internalType) != nullptr) ++written;
+    if (SaveAudioFile(&wave, internalType) != nullptr) {
+      ++written;
+    } else {
+      move.Undo();
+      ++failed;
+    }
   }
+  if (failed > 0) Message("%i wave(s) could not be written into '%s' and stay as they were", failed, folder);
   return written;
 }
 

@@ -8,6 +8,8 @@
 //   5 "TestWide": an effect with 4 inputs (a layout hosts refuse)
 //   6 "TestFault": a gain that loads and checks well, then faults in its
 //     first processing call (a memory fault, as a broken plug-in would)
+//   7 "TestStall": a gain that loads and checks well, then never returns
+//     from its first processing call
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -91,6 +93,10 @@ void ProcessReplacing(vst::AEffect* effect, float** inputs, float** outputs, std
   if (TEST_PLUGIN_KIND == 6) {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
+  }
+  if (TEST_PLUGIN_KIND == 7) {
+    for (volatile bool forever = true; forever;) {
+    }
   }
   Plug& plug = PlugOf(effect);
   ReadTime(plug);
