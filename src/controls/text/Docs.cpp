@@ -1,5 +1,6 @@
 // The documentation: the program's own HTML page opened in the user's
-// browser at an anchor made from a topic text.
+// browser at an anchor made from a topic text, or the same guide in the
+// program's own window when no browser can be launched.
 #include <string>
 
 #include "controls/text/Help.h"
@@ -45,7 +46,11 @@ void ShowDocs(const char* topic) {
   if (target.size() > kMaxTextLength) return;  // LaunchBrowser takes one text of 255 characters
   char address[256];
   StrCopy(target.c_str(), address, kMaxTextLength);
-  if (!Succeeded(LaunchBrowser(address, ErrorTreshold == 0))) {
+  // The guide's window says itself why it shows; the launcher's own box
+  // would only say it first.
+  const bool guideReady = GuideInWindowReady();
+  if (!Succeeded(LaunchBrowser(address, ErrorTreshold == 0 && !guideReady)) &&
+      !(guideReady && ShowGuideInWindow(anchor.c_str()))) {
     Message("Your default browser couldn't be launched.\nYou can find the documentation in the 'Docs' folder "
             "within the %s folder.",
             "Velto");
