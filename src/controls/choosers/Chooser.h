@@ -58,6 +58,10 @@ class Chooser : public Iactor, public ChooserEntries {
   ScrollBar scrollBar;
   std::uint8_t spacing = 0;
   std::vector<const char*> popUpTexts;  // read by FillFromTexts
+  // Where the pointer stood when a list opened under it (-1: nowhere): a
+  // fast list lights no row for the pointer until it moves from there.
+  std::int32_t openedUnderY = -1;
+  std::int32_t openedUnderX = -1;
   NameTable table;                      // read by FillFromTable
   void* user = nullptr;                 // the owner's word (a pull-down's field)
 };

@@ -116,7 +116,14 @@ std::int32_t ChooseFromListV(std::int32_t y, std::int32_t x, const char* title, 
   list.layoutReference = LayoutSetting(kMenuEntryLayout);
   ConfigurePopUp(list, 1, 0, 0);
   list.popUpTexts = texts;
-  return RunPopUp(list, y, x, title, FillFromTexts, nullptr);
+  SetupChooser(list, -1, -1, FillFromTexts, 0);
+  // A list of choices opens as a menu does, with no row lit, so that a
+  // hasty Return chooses nothing; the pointer it opens under lights a row
+  // only once it moves.
+  list.current = -1;
+  list.openedUnderY = CursorState.y;
+  list.openedUnderX = CursorState.x;
+  return RunChooserWindow(y, x, title, list, nullptr);
 }
 
 std::int32_t ChooseFromListAt(std::int32_t y, std::int32_t x, const char* title,
