@@ -59,7 +59,7 @@ class ScanUser final : public test::PacedUser<ScanStep> {
       // the pointer is given again.
       if (now - lastClick_ < 500) return;
       for (Button& button : box->buttons) {
-        if (button.IsOpen() && button.text != nullptr && std::string(button.text) == "No") {
+        if (button.IsOpen() && button.face.text != nullptr && std::string(button.face.text) == "No") {
           test::ClickCentre(hand_, button);
           lastClick_ = now;
         }
@@ -113,9 +113,11 @@ TEST_F(PlugInScanOnX11, ANewPlugInIsAskedAboutOnceAndTheAnswerIsKeptForTheNextSt
   EXPECT_NE(database.find("TestGain"), std::string::npos) << "the answer is kept:\n" << database;
 
   ClearPlugInDatabase();  // the next start knows only what the file kept
-  test::WriteSongAtStart(song);
+  ClearScriptedAnswers();  // the quit's answer, left unused, would answer the scan
+  const fs::path next = fs::path(std::getenv("HOME")) / "Scan2.Vlt";
+  test::WriteSongAtStart(next);
   ScanUser second(hand);
-  EXPECT_EQ(test::RunProgramLookedAt(second, song), 0);
+  EXPECT_EQ(test::RunProgramLookedAt(second, next), 0);
   EXPECT_FALSE(second.gaveUp) << "stuck at step " << second.stuckAt << ": " << second.screenWhenGivingUp;
   EXPECT_EQ(second.questions, 0) << "the next start asks again";
 #endif
