@@ -1,6 +1,6 @@
 // Help on a machine without a browser, as a user meets it on a virtual X
 // server of the test's own: the desktop's opener is there but finds nothing
-// to open with and ends at once with a failing status. The user opens the
+// to open with and ends with a failing status, at once or seconds later. The user opens the
 // control panel's Help menu and chooses "Help !"; the program shows its
 // guide in a window of its own, at the section of the focused window (the
 // control panel, whose menu it is), under a line that
@@ -120,29 +120,38 @@ TEST_F(HelpWithoutBrowserOnX11, HelpShowsTheGuideInTheProgramsOwnWindowAndSaysWh
   if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
   const Hand hand(server_->Display());
   ASSERT_TRUE(hand.Open());
-  // The opener as it behaves where no browser is installed.
-  const fs::path opener = fs::path(std::getenv("HOME")) / "opener-without-browser";
-  std::ofstream(opener) << "#!/bin/sh\nexit 3\n";
-  fs::permissions(opener, fs::perms::owner_all);
   const fs::path docs = fs::path(std::getenv("VELTO_HOME")) / "Docs";
   fs::create_directories(docs);
   fs::copy_file(fs::path(VELTO_APP_DIR) / "Docs" / "Guide.Txt", docs / "Guide.Txt");
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\nHtmlBrowser=" + test::ProgramPathOf(opener) + "\r\n");
-
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   fs::create_directories(songs);
-  const fs::path song = songs / "Help.Vlt";
-  test::WriteSongAtStart(song);
-  HelpUser user(hand);
-  ScriptAnswers({0, 0, 0});  // notices about MIDI ports: their first answer
-  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
-  ClearScriptedAnswers();
-  std::strcpy(HtmlBrowser, "Lookup");  // the setting outlives the run in this process
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, Done);
-  EXPECT_EQ(user.firstLine, "Your default browser couldn't be launched, so Velto shows its guide here.");
-  EXPECT_EQ(user.topLine, "{Title=The Control Panel}") << "the guide opens at the focused window's section";
-  EXPECT_EQ(user.boxBefore.find("browser"), std::string::npos) << "a box said it first: " << user.boxBefore;
+  // The opener as it behaves where no browser is installed: it ends failing
+  // at once, or (a desktop's opener trying one way after another) seconds
+  // after the launch stopped watching it.
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  for (const Case& c : {Case{"at-once", "#!/bin/sh\nexit 3\n"}, Case{"late", "#!/bin/sh\nsleep 3\nexit 3\n"}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path opener = fs::path(std::getenv("HOME")) / (std::string("opener-") + c.name);
+    std::ofstream(opener) << c.script;
+    fs::permissions(opener, fs::perms::owner_all);
+    test::WriteUserSettings("GrafXFolder=Skins\\Default\r\nHtmlBrowser=" + test::ProgramPathOf(opener) + "\r\n");
+    const fs::path song = songs / (std::string("Help-") + c.name + ".Vlt");
+    test::WriteSongAtStart(song);
+    HelpUser user(hand);
+    ClearScriptedAnswers();
+    ScriptAnswers({0, 0, 0});  // notices about MIDI ports: their first answer
+    EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+    ClearScriptedAnswers();
+    std::strcpy(HtmlBrowser, "Lookup");  // the setting outlives the run in this process
+    EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+    EXPECT_EQ(user.step, Done);
+    EXPECT_EQ(user.firstLine, "Your default browser couldn't be launched, so Velto shows its guide here.");
+    EXPECT_EQ(user.topLine, "{Title=The Control Panel}") << "the guide opens at the focused window's section";
+    EXPECT_EQ(user.boxBefore.find("browser"), std::string::npos) << "a box said it first: " << user.boxBefore;
+  }
 #endif
 }
 

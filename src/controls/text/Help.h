@@ -67,6 +67,10 @@ std::string DocsTarget(const char* anchor);
 // help key, else "TableOfContents"); where no browser can be launched, the
 // guide shows in the program's own window instead.
 void ShowDocs(const char* topic);
+// Follows a launch of the documentation whose opener still ran when the
+// launch's watch ended: when it ends failing (no browser to open with), the
+// guide shows in the program's own window after all. Called while idle.
+void FollowUpDocsLaunch();
 // Whether the guide's text for the program's own window is there to show.
 bool GuideInWindowReady();
 // The whole guide in a modal text window, opened at the anchor's section
