@@ -384,7 +384,9 @@ TEST_F(FileChoosers, FavouritesStaySortedAndASeventeenthDropsTheLastPlace) {
         return;
       }
       CursorState = {};  // away from the pop-up, whose rows follow the mouse
-      for (int i = 0; i < index; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+      // The list the tools button opened lights no row: the first Down
+      // lights the first.
+      for (int i = 0; i <= index; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
       QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
     };
   };

@@ -117,10 +117,11 @@ std::int32_t ChooseFromListV(std::int32_t y, std::int32_t x, const char* title, 
   ConfigurePopUp(list, 1, 0, 0);
   list.popUpTexts = texts;
   SetupChooser(list, -1, -1, FillFromTexts, 0);
-  // A list of choices opens as a menu does, with no row lit, so that a
-  // hasty Return chooses nothing; the pointer it opens under lights a row
-  // only once it moves.
-  list.current = -1;
+  // A list a click opened lights no row, as a menu does, so that a hasty
+  // Return chooses nothing; one a key opened starts on its first row, for
+  // the keys that follow. The pointer it opens under lights a row only
+  // once it moves.
+  if (CurrentEvent.kind != kKeyDown) list.current = -1;
   list.openedUnderY = CursorState.y;
   list.openedUnderX = CursorState.x;
   return RunChooserWindow(y, x, title, list, nullptr);
