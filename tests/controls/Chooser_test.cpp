@@ -263,15 +263,16 @@ TEST_F(Choosers, TheScrollBarMovesTheRows) {
 
 TEST_F(Choosers, PopUpTextListsChooseByMouseKeyOrShortcut) {
   CursorState = {20, 20, 0};
-  // A list a click opens lights no row, as a menu does: a hasty Enter
-  // chooses nothing (Escape then closes it).
-  MakeEvent(CurrentEvent, kMouse, kLeftClick, 20, 20);
+  // A list a click opens (at the mouse) lights no row, as a menu does: a
+  // hasty Enter chooses nothing (Escape then closes it); Down lights the
+  // first row.
   QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
   QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
-  EXPECT_EQ(ChooseFromListAt(10, 10, nullptr, {"Add-A-Sound & create Part", "Just add some sound(s)"}), -1);
-  // A list a key opens starts on its first row: Down three times and Enter
-  // choose "Paste" (the separator counts as a row).
-  MakeEvent(CurrentEvent, kKeyDown, kKeyF1 + 1);
+  EXPECT_EQ(ChooseFromListAtMouse(nullptr, {"Add-A-Sound & create Part", "Just add some sound(s)"}), -1);
+  QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+  QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
+  EXPECT_EQ(ChooseFromListAtClick(10, 10, nullptr, {"One", "Two"}), 0);
+  // Down twice and Enter choose "Paste" (the separator counts as a row).
   QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
   QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
   QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);

@@ -384,9 +384,7 @@ TEST_F(FileChoosers, FavouritesStaySortedAndASeventeenthDropsTheLastPlace) {
         return;
       }
       CursorState = {};  // away from the pop-up, whose rows follow the mouse
-      // The list the tools button opened lights no row: the first Down
-      // lights the first.
-      for (int i = 0; i <= index; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+      for (int i = 0; i < index; ++i) QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
       QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
     };
   };
