@@ -12,9 +12,7 @@ namespace {
 
 snd_pcm_t* Pcm(void* pcm) { return static_cast<snd_pcm_t*>(pcm); }
 
-// ALSA prints every failed look-up; the caller reports what matters.
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
-void QuietAlsa() { snd_lib_error_set_handler(Quiet); }
 
 int SetHardware(snd_pcm_t* pcm, unsigned& rate, snd_pcm_uframes_t& period, snd_pcm_uframes_t& buffer) {
   snd_pcm_hw_params_t* hw = nullptr;
@@ -47,7 +45,7 @@ int SetSoftware(snd_pcm_t* pcm, snd_pcm_uframes_t period, snd_pcm_uframes_t buff
 
 int AlsaPcm::Open(const std::string& name, PcmStream stream, unsigned rate, unsigned periodFrames, unsigned periods) {
   Close();
-  QuietAlsa();
+  QuietAlsaMessages();
   snd_pcm_t* pcm = nullptr;
   const snd_pcm_stream_t direction = stream == PcmStream::Playback ? SND_PCM_STREAM_PLAYBACK : SND_PCM_STREAM_CAPTURE;
   int error = snd_pcm_open(&pcm, name.c_str(), direction, SND_PCM_NONBLOCK);
@@ -135,7 +133,7 @@ std::string AlsaPcm::ErrorText(int code) { return snd_strerror(code); }
 
 std::vector<std::string> AlsaPcmNames(PcmStream stream, std::size_t limit) {
   std::vector<std::string> names;
-  QuietAlsa();
+  QuietAlsaMessages();
   void** hints = nullptr;
   if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) return names;
   const char* unwanted = stream == PcmStream::Playback ? "Input" : "Output";
@@ -151,5 +149,7 @@ std::vector<std::string> AlsaPcmNames(PcmStream stream, std::size_t limit) {
 }
 
 bool AlsaDeviceGone(int code) { return code == -ENODEV || code == -EBADFD || code == -ENXIO; }
+
+void QuietAlsaMessages() { snd_lib_error_set_handler(Quiet); }
 
 }  // namespace velto::platform

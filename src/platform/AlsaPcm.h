@@ -58,5 +58,9 @@ std::vector<std::string> AlsaPcmNames(PcmStream stream, std::size_t limit);
 
 // True when error code `code` means the device has gone.
 bool AlsaDeviceGone(int code);
+// ALSA prints every failed look-up of a device to standard error (eight
+// lines at each start on a machine without a sound card); the program
+// reports what matters itself. Also for the ALSA that SDL's audio uses.
+void QuietAlsaMessages();
 
 }  // namespace velto::platform

@@ -49,11 +49,16 @@ class FolderChange {
   posix_spawn_file_actions_t actions_;
 };
 
-void ReapInBackground(pid_t child) {
-  std::thread([child] {
+int FailureOf(int status);
+
+// Reaps the child when it ends; `end` (when given) then holds its failing status.
+void ReapInBackground(pid_t child, LaterEnd end = nullptr) {
+  std::thread([child, end] {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = -1;
+    while ((ended = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (end != nullptr) end->store(ended == child ? FailureOf(status) : 0);
   }).detach();
 }
 
@@ -93,6 +98,13 @@ int StartProgram(const std::string& program, const std::vector<std::string>& arg
 
 int StartProgramWatched(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& workingFolder, int watchMs) {
+  LaterEnd unused;
+  return StartProgramWatched(program, arguments, workingFolder, watchMs, unused);
+}
+
+int StartProgramWatched(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& workingFolder, int watchMs, LaterEnd& later) {
+  later.reset();
   pid_t child = 0;
   const int error = Spawn(program, arguments, workingFolder, child);
   if (error != 0) return error;
@@ -104,7 +116,8 @@ int StartProgramWatched(const std::string& program, const std::vector<std::strin
     if (ended < 0 && errno != EINTR) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
   }
-  ReapInBackground(child);
+  later = std::make_shared<std::atomic<int>>(kStillRunning);
+  ReapInBackground(child, later);
   return 0;
 }
 

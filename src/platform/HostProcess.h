@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,17 @@ int StartProgram(const std::string& program, const std::vector<std::string>& arg
 // the background. The system's error number when it could not be started.
 int StartProgramWatched(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& workingFolder, int watchMs);
+
+// How a watched program that was still running when its watch ended ends
+// later (a desktop's opener may take seconds to find that nothing can open
+// the address): kStillRunning until it ends, then its failing status as
+// StartProgramWatched gives it. Shared with the thread that reaps it.
+inline constexpr int kStillRunning = -1;
+using LaterEnd = std::shared_ptr<std::atomic<int>>;
+// StartProgramWatched that, when the program is still running after the
+// watch, fills `later` with how it ends.
+int StartProgramWatched(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& workingFolder, int watchMs, LaterEnd& later);
 
 // The first executable file called `name` in the absolute folders of
 // `searchPath` (a colon-separated list; the PATH environment variable when

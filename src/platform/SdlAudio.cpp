@@ -3,12 +3,24 @@
 
 #include <SDL.h>
 
+#include "platform/AlsaPcm.h"
+
 namespace velto::platform {
+namespace {
+
+// SDL's audio looks for devices through ALSA, which would print its failed
+// look-ups to standard error.
+int InitSdlAudio() {
+  QuietAlsaMessages();
+  return SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
 
 bool SdlAudioOutput::Open(const std::string& device, int rate, int frames, SdlAudioFill fill, void* context,
                           std::string& error) {
   Close();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (InitSdlAudio() != 0) {
     error = SDL_GetError();
     return false;
   }
@@ -56,7 +68,7 @@ void SdlAudioOutput::OnAudio(void* self, std::uint8_t* stream, int bytes) {
 
 bool SdlAudioOutputNames(std::vector<std::string>& names) {
   names.clear();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (InitSdlAudio() != 0) return false;
   const int count = SDL_GetNumAudioDevices(0);
   for (int i = 0; i < count; ++i) {
     const char* name = SDL_GetAudioDeviceName(i, 0);
@@ -67,7 +79,7 @@ bool SdlAudioOutputNames(std::vector<std::string>& names) {
 }
 
 std::string SdlAudioDriverName() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return {};
+  if (InitSdlAudio() != 0) return {};
   const char* name = SDL_GetCurrentAudioDriver();
   std::string driver = name != nullptr ? name : "";
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

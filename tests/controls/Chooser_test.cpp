@@ -204,6 +204,28 @@ TEST_F(Choosers, FastListsFollowTheMouse) {
   EXPECT_EQ(list_.choice, 3);
 }
 
+// A list that opens under the pointer (the pop-ups chosen at the mouse)
+// lights no row for it until it moves: a hasty Return must not choose the
+// row that happened to lie under it. A click there still chooses that row.
+TEST_F(Choosers, AFastListLightsNoRowForThePointerItOpenedUnderUntilItMoves) {
+  list_.choiceMode = kChooseFast;
+  Open(Numbered(5));
+  list_.current = -1;
+  list_.openedUnderY = RowY(0);
+  list_.openedUnderX = TextX();
+  MakeEvent(CurrentEvent, kMouse, kMove, RowY(0), TextX(), 0);
+  DispatchToIactor(list_);
+  EXPECT_EQ(list_.current, -1) << "the pointer has not moved";
+  MakeEvent(CurrentEvent, kMouse, kMove, RowY(1), TextX(), 0);
+  DispatchToIactor(list_);
+  EXPECT_EQ(list_.current, 1);
+  list_.current = -1;
+  CursorState = {static_cast<std::int16_t>(RowY(2)), static_cast<std::int16_t>(TextX()), 0};
+  test::ScriptedInput::steps = {{RowY(2), TextX(), 0}};
+  Click(list_, RowY(2), TextX());
+  EXPECT_EQ(list_.choice, 2);
+}
+
 TEST_F(Choosers, SelectAllMarksEverySelectableEntry) {
   list_.checkColumn = 1;
   Open({"a", "!b", "c", "#"});
@@ -241,6 +263,15 @@ TEST_F(Choosers, TheScrollBarMovesTheRows) {
 
 TEST_F(Choosers, PopUpTextListsChooseByMouseKeyOrShortcut) {
   CursorState = {20, 20, 0};
+  // A list a click opens (at the mouse) lights no row, as a menu does: a
+  // hasty Enter chooses nothing (Escape then closes it); Down lights the
+  // first row.
+  QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
+  QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+  EXPECT_EQ(ChooseFromListAtMouse(nullptr, {"Add-A-Sound & create Part", "Just add some sound(s)"}), -1);
+  QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
+  QueueKeyDown(kKeyEnter, 0, 0, 0, 0);
+  EXPECT_EQ(ChooseFromListAtClick(10, 10, nullptr, {"One", "Two"}), 0);
   // Down twice and Enter choose "Paste" (the separator counts as a row).
   QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);
   QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);

@@ -2,12 +2,20 @@
 // documentation anchors, and the tool tip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "DialogTestSupport.h"
 #include "controls/text/Help.h"
+#include "controls/text/TextEditor.h"
+#include "gui/InputSeams.h"
 #include "controls/tracking/MouseOver.h"
 #include "kernel/system/Browser.h"
 #include "kernel/messages/MessageBox.h"
@@ -122,6 +130,107 @@ TEST_F(HelpTest, AFailedBrowserLaunchTellsWhereTheDocumentationLies) {
             "Your default browser couldn't be launched.\nYou can find the documentation in the 'Docs' folder within "
             "the Velto folder.");
   std::copy_n(saved.begin(), 256, HtmlBrowser);
+}
+
+// Where no browser can be launched, the guide shows in the program's own
+// text window, opened at the asked section, and no box says the same first.
+class GuideWindowTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    std::copy_n(HtmlBrowser, 256, saved_.begin());
+    std::snprintf(HtmlBrowser, sizeof HtmlBrowser, "%s", (folder.path() / "no-such-browser").c_str());
+  }
+  void TearDown() override {
+    std::copy_n(saved_.begin(), 256, HtmlBrowser);
+    TheInputSeams().pumpMessages = nullptr;
+    DialogTest::TearDown();
+  }
+  static void WriteGuide() {
+    const std::filesystem::path docs = std::filesystem::path(std::getenv("VELTO_HOME")) / "Docs";
+    std::filesystem::create_directories(docs);
+    std::ofstream guide(docs / "Guide.Txt", std::ios::binary);
+    for (const char* anchor : {"TableOfContents", "TheKeyEditor", "TheListEditor"}) {
+      guide << "#" << anchor << "\r\n{Title=Heading of " << anchor << "}\r\n";
+      for (int i = 0; i < 60; ++i) guide << "A line of " << anchor << "\r\n";
+      guide << "\r\n";
+    }
+  }
+  // What the window showed: its title and the line at the top of its view.
+  static inline std::string title;
+  static inline std::string topLine;
+  static void NoteWindowThenEscape() {
+    title.clear();
+    topLine.clear();
+    TheInputSeams().pumpMessages = [] {
+      const Frame* window = AsFrame(TopLevelList);
+      const auto* editor = dynamic_cast<const TextEditor*>(FocusIactor);
+      if (window == nullptr || editor == nullptr || !title.empty()) return;
+      title = window->frameTitle.data();
+      std::int32_t y = 0;
+      for (const TextLine* line = FirstTextLine(*editor->document); line != nullptr; line = NextTextLine(*line)) {
+        if (y >= editor->scrollOffset) {
+          topLine = line->Text();
+          break;
+        }
+        y += line->height;
+      }
+      QueueKey(kKeyEscape);
+    };
+  }
+
+ private:
+  test::TempFolder folder;
+  std::array<char, 256> saved_{};
+};
+
+TEST_F(GuideWindowTest, WithoutABrowserTheGuideOpensAtTheAskedSectionInTheProgramsOwnWindow) {
+  WriteGuide();
+  struct Case {
+    const char* topic;
+    const char* top;
+  };
+  for (const Case& c : {Case{"The List Editor", "{Title=Heading of TheListEditor}"},
+                        Case{"Nothing the guide knows", "Your default browser couldn't be launched, so Velto shows its guide here."}}) {
+    SCOPED_TRACE(c.topic);
+    OsMessageBox("Before");
+    NoteWindowThenEscape();
+    ShowDocs(c.topic);
+    EXPECT_EQ(title, "Velto guide");
+    EXPECT_EQ(topLine, c.top);
+    EXPECT_EQ(LastShownBox().text, "Before") << "a box said it first";
+  }
+}
+
+// Every window's help button and the Help menu find a section of the
+// guide the build ships, under a heading written for people.
+TEST(ShippedGuide, EveryHelpKeyOfTheProgramHasASectionWithAReadableHeading) {
+  std::ifstream file(std::filesystem::path(VELTO_APP_DIR) / "Docs" / "Guide.Txt", std::ios::binary);
+  ASSERT_TRUE(file) << "the build ships no guide";
+  std::map<std::string, std::string> headings;
+  std::string anchor;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("#")) anchor = line.substr(1);
+    else if (line.starts_with("{Title=") && !anchor.empty()) headings[anchor] = line.substr(7, line.size() - 8);
+  }
+  for (const char* key :
+       {"TableOfContents", "FastKeys", "FileAndFolderChooser", "LogicalSelector", "Messages",
+        "MidiPlayers:ControllerMapping", "MouseToolBox", "Overview", "RecordingAudio", "SysexEditor",
+        "SystemMenu:MidiPlayers", "SystemMenu:PluginManager", "SystemMenu:Skin", "SystemMenu:AudioHardware",
+        "SystemMenu:MidiHardware", "SystemMenu:Grafical Preferences", "SystemMenu:Musical Preferences",
+        "SystemMenu:Technical Preferences", "SystemMenu:Other Preferences", "The Audio Mixing Desk",
+        "The Control Panel", "The Grafix Editor", "The Key Editor", "The List Editor", "The Loop Composer",
+        "The Midi Mixing Desk", "The Patch Editor", "The Play Room", "The Program Editor", "The Song Composer",
+        "The Synth Rack", "The Vozi Zade", "ToolsMenu:KeyboardMapper", "ToolsMenu:TempoController",
+        "ToolsMenu:WaveManager", "WaveLabo:TimeStretch", "Position ...Window", "Velocity Window"}) {
+    SCOPED_TRACE(key);
+    const auto found = headings.find(DocsAnchor(key));
+    ASSERT_NE(found, headings.end()) << "no section";
+    const std::string& heading = found->second;
+    if (std::string(key).find(' ') != std::string::npos) EXPECT_NE(heading.find(' '), std::string::npos) << heading;
+    for (const char* id : {"->", "Menu:", "TheMidi"}) EXPECT_EQ(heading.find(id), std::string::npos) << heading;
+  }
 }
 
 class MouseOverTest : public DialogTest {};

@@ -72,9 +72,10 @@ TEST_F(ObjectPoolsTest, TheCurrentSequenceStaysAndAnotherLeavesThePoolOrTheProje
   Sequence* b = NewSequence(project_, "B");
   NewSequence(project_, "C");
   // Delete on the current row (the window's current sequence), then on B:
-  // "Out of pool"; then on the next row, C: "Out of project" and Yes.
-  KeysWhenIdle({kKeyDelete, kKeyArrowDown, kKeyDelete, kKeyEnter});
-  KeysWhenIdle({kKeyArrowDown, kKeyDelete, kKeyArrowDown, kKeyEnter, kKeyEscape});
+  // "Out of pool"; then on the next row, C: "Out of project" and Yes. The
+  // list of the two opens with no row lit: Down lights the first.
+  KeysWhenIdle({kKeyDelete, kKeyArrowDown, kKeyDelete, kKeyArrowDown, kKeyEnter});
+  KeysWhenIdle({kKeyArrowDown, kKeyDelete, kKeyArrowDown, kKeyArrowDown, kKeyEnter, kKeyEscape});
   EXPECT_EQ(OpenSequencePool(a, false), nullptr);
   EXPECT_EQ(SequenceNames(project_), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(b->flags & kInSequencePool, 0);

@@ -221,7 +221,7 @@ TEST_F(TimerFedOutputTest, AFallbackThatPlaysNothingIsToldOnceAndTheFailedOutput
   RealTimePriority = 0;
   AudioDevice& device = AudioOutputDevice();
   GuiIsUp = -1;  // questions of several buttons are asked only then
-  ScriptAnswers({0, 0});  // the open's failure, then "OK"
+  ScriptAnswers({0});  // "OK": the open's own error goes to the log only
   StartRealTime();
   EXPECT_TRUE(device.IsDeviceStarted());
   EXPECT_STREQ(device.settings.name, "null");
@@ -231,7 +231,7 @@ TEST_F(TimerFedOutputTest, AFallbackThatPlaysNothingIsToldOnceAndTheFailedOutput
   EXPECT_NE(told.find("ALSA 'velto-no-such-device' did not open"), std::string::npos) << told;
   EXPECT_NE(told.find("nothing will be heard"), std::string::npos) << told;
   EXPECT_NE(told.find("\"Audio Hardware\""), std::string::npos) << told;
-  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(ScriptedAnswersLeft(), 0) << "one box, in words";
   ASSERT_TRUE(WaitFor([] {
     ServiceAudioOutputNotices();
     return AudioOutputSelfPaced();
@@ -250,13 +250,11 @@ TEST_F(TimerFedOutputTest, AFallbackThatPlaysNothingIsToldOnceAndTheFailedOutput
   // is only logged.
   StopRealTime(1);
   ForgetAudioOutputFallback();
-  ScriptAnswers({0});  // the open's failure
   StartRealTime();
   EXPECT_STREQ(device.settings.name, "null");
   EXPECT_TRUE(WaitFor([] { return AudioOutputSelfPaced(); }));
   ServiceAudioOutputNotices();
-  EXPECT_EQ(LastShownBox().text.find("nothing will be heard"), std::string::npos) << LastShownBox().text;
-  EXPECT_EQ(ScriptedAnswersLeft(), 0);
+  EXPECT_EQ(LastShownBox().text, told) << "nothing is shown at the next run";
 
   GuiIsUp = 0;
   StopRealTime(0);

@@ -291,7 +291,8 @@ TEST_F(GlobalToolsTest, OnlyControlAltSOpensTheDeveloperMenu) {
 // whether to go on; Esc there stops before any voice starts.
 TEST_F(GlobalToolsTest, ThePerformanceTestRunsFromTheSystemListAndStopsOnEscape) {
   ScriptAnswers({-1});
-  QueueKeyDown(kKeyReturn, 0, 0, 0, 0);  // the list's first row
+  QueueKeyDown(kKeyArrowDown, 0, 0, 0, 0);  // the list at the mouse opens with no row lit
+  QueueKeyDown(kKeyReturn, 0, 0, 0, 0);     // its first row
   ShowSystemList();
   EXPECT_EQ(LastShownBox().text.rfind("ProcessorSpeed=+- ", 0), 0u) << LastShownBox().text;
   EXPECT_EQ(LastShownBox().buttonCount, 1);

@@ -58,6 +58,10 @@ class Chooser : public Iactor, public ChooserEntries {
   ScrollBar scrollBar;
   std::uint8_t spacing = 0;
   std::vector<const char*> popUpTexts;  // read by FillFromTexts
+  // Where the pointer stood when a list opened under it (-1: nowhere): a
+  // fast list lights no row for the pointer until it moves from there.
+  std::int32_t openedUnderY = -1;
+  std::int32_t openedUnderX = -1;
   NameTable table;                      // read by FillFromTable
   void* user = nullptr;                 // the owner's word (a pull-down's field)
 };
@@ -95,6 +99,10 @@ std::int32_t RunChooserWindow(std::int32_t y, std::int32_t x, const char* title,
 std::int32_t ChooseFromListV(std::int32_t y, std::int32_t x, const char* title, const std::vector<const char*>& texts);
 std::int32_t ChooseFromListAt(std::int32_t y, std::int32_t x, const char* title,
                               std::initializer_list<const char*> texts);
+// A list a click opened at (y, x): it lights no row, as a menu does, so
+// that a hasty Return chooses nothing (so do the lists at the mouse below).
+std::int32_t ChooseFromListAtClick(std::int32_t y, std::int32_t x, const char* title,
+                                   std::initializer_list<const char*> texts);
 std::int32_t ChooseFromList(const char* title, std::initializer_list<const char*> texts);
 std::int32_t ChooseFromListAtMouse(const char* title, std::initializer_list<const char*> texts);
 // The untitled list of `count` texts at the mouse ("#" a separator).

@@ -162,6 +162,7 @@ void ChooseOnRelease(Chooser& list) {
 void ClickText(Chooser& list, std::int32_t row) {
   if (!Choosable(list, row)) return;
   if (list.choiceMode == kChooseFast) {
+    if (list.current < 0) MakeCurrent(list, row);  // a click where the list opened is a choice too
     ChooseOnRelease(list);
   } else if (list.choiceMode == kChooseDoubleClick) {
     MakeCurrent(list, row);
@@ -201,6 +202,10 @@ void Click(Chooser& list) {
 }
 
 void FollowMouse(Chooser& list) {
+  if (list.openedUnderY >= 0) {
+    if (CurrentEvent.mouse.globalY == list.openedUnderY && CurrentEvent.mouse.globalX == list.openedUnderX) return;
+    list.openedUnderY = list.openedUnderX = -1;
+  }
   const std::int32_t row = ChooserRowAtMouse(list);
   if (row < 0 || row == list.current) return;
   MakeCurrent(list, row);

@@ -53,6 +53,24 @@ void ConfigurePopUp(Chooser& list, std::int32_t fontSize, std::int32_t firstRow,
   list.current = current;
 }
 
+// A pop-up list of texts at (y, x). One a click opened (`noRowLit`) lights
+// no row, as a menu does, so that a hasty Return chooses nothing; the
+// pointer it opens under lights a row only once it moves.
+std::int32_t RunTextList(std::int32_t y, std::int32_t x, const char* title, const std::vector<const char*>& texts,
+                         bool noRowLit) {
+  Chooser list;
+  list.layoutReference = LayoutSetting(kMenuEntryLayout);
+  ConfigurePopUp(list, 1, 0, 0);
+  list.popUpTexts = texts;
+  SetupChooser(list, -1, -1, FillFromTexts, 0);
+  if (noRowLit) {
+    list.current = -1;
+    list.openedUnderY = CursorState.y;
+    list.openedUnderX = CursorState.x;
+  }
+  return RunChooserWindow(y, x, title, list, nullptr);
+}
+
 }  // namespace
 
 void FillFromTexts(ChooserEntries& entries) {
@@ -112,11 +130,7 @@ std::int32_t RunChooserWindow(std::int32_t y, std::int32_t x, const char* title,
 }
 
 std::int32_t ChooseFromListV(std::int32_t y, std::int32_t x, const char* title, const std::vector<const char*>& texts) {
-  Chooser list;
-  list.layoutReference = LayoutSetting(kMenuEntryLayout);
-  ConfigurePopUp(list, 1, 0, 0);
-  list.popUpTexts = texts;
-  return RunPopUp(list, y, x, title, FillFromTexts, nullptr);
+  return RunTextList(y, x, title, texts, false);
 }
 
 std::int32_t ChooseFromListAt(std::int32_t y, std::int32_t x, const char* title,
@@ -124,16 +138,21 @@ std::int32_t ChooseFromListAt(std::int32_t y, std::int32_t x, const char* title,
   return ChooseFromListV(y, x, title, std::vector<const char*>(texts));
 }
 
+std::int32_t ChooseFromListAtClick(std::int32_t y, std::int32_t x, const char* title,
+                                   std::initializer_list<const char*> texts) {
+  return RunTextList(y, x, title, std::vector<const char*>(texts), true);
+}
+
 std::int32_t ChooseFromList(const char* title, std::initializer_list<const char*> texts) {
   return ChooseFromListAt(std::max(CursorState.y - 8, 0), std::max(CursorState.x - 8, 0), title, texts);
 }
 
 std::int32_t ChooseFromListAtMouse(const char* title, std::initializer_list<const char*> texts) {
-  return ChooseFromListAt(CursorState.y, CursorState.x, title, texts);
+  return ChooseFromListAtClick(CursorState.y, CursorState.x, title, texts);
 }
 
 std::int32_t ChooseFromTextsAtMouse(const char* const* texts, std::int32_t count) {
-  return ChooseFromListV(CursorState.y, CursorState.x, nullptr, std::vector<const char*>(texts, texts + count));
+  return RunTextList(CursorState.y, CursorState.x, nullptr, std::vector<const char*>(texts, texts + count), true);
 }
 
 std::int32_t ChooseFromTable(std::int32_t y, std::int32_t x, const char* title, std::int32_t fontSize,

@@ -1,5 +1,6 @@
 // The documentation: the program's own HTML page opened in the user's
-// browser at an anchor made from a topic text.
+// browser at an anchor made from a topic text, or the same guide in the
+// program's own window when no browser can be launched.
 #include <string>
 
 #include "controls/text/Help.h"
@@ -7,12 +8,32 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"
+#include "kernel/system/OsClock.h"
 #include "kernel/text/Text.h"
 
 namespace velto {
 namespace {
 
 bool IsLetterByte(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// How long an opener that still ran after the launch's watch is followed.
+constexpr std::uint32_t kOpenerPatienceMs = 20000;
+
+// A launch whose opener still ran when the launch's watch ended.
+struct PendingLaunch {
+  platform::LaterEnd end;
+  std::string anchor;
+  std::uint32_t since = 0;
+};
+PendingLaunch pendingLaunch;
+
+// The guide in the program's own window, or the word where it lies.
+void ShowDocsWithoutBrowser(const char* anchor, bool guideReady) {
+  if (guideReady && ShowGuideInWindow(anchor)) return;
+  Message("Your default browser couldn't be launched.\nYou can find the documentation in the 'Docs' folder "
+          "within the %s folder.",
+          "Velto");
+}
 
 }  // namespace
 
@@ -45,11 +66,30 @@ void ShowDocs(const char* topic) {
   if (target.size() > kMaxTextLength) return;  // LaunchBrowser takes one text of 255 characters
   char address[256];
   StrCopy(target.c_str(), address, kMaxTextLength);
-  if (!Succeeded(LaunchBrowser(address, ErrorTreshold == 0))) {
-    Message("Your default browser couldn't be launched.\nYou can find the documentation in the 'Docs' folder "
-            "within the %s folder.",
-            "Velto");
+  // The guide's window says itself why it shows; the launcher's own box
+  // would only say it first.
+  const bool guideReady = GuideInWindowReady();
+  platform::LaterEnd later;
+  if (Succeeded(LaunchBrowser(address, ErrorTreshold == 0 && !guideReady, later))) {
+    pendingLaunch = {later, anchor, TickCount()};
+    return;
   }
+  pendingLaunch = {};
+  ShowDocsWithoutBrowser(anchor.c_str(), guideReady);
+}
+
+void FollowUpDocsLaunch() {
+  if (pendingLaunch.end == nullptr) return;
+  const int failure = pendingLaunch.end->load();
+  if (failure == platform::kStillRunning) {
+    // A browser that stays is the launch's success; an opener that finds
+    // nothing ends within seconds.
+    if (TicksBetween(pendingLaunch.since, TickCount()) > kOpenerPatienceMs) pendingLaunch = {};
+    return;
+  }
+  const std::string anchor = pendingLaunch.anchor;
+  pendingLaunch = {};
+  if (failure != 0) ShowDocsWithoutBrowser(anchor.c_str(), GuideInWindowReady());
 }
 
 }  // namespace velto

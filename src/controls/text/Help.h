@@ -64,8 +64,18 @@ std::string DocsAnchor(const char* text);
 // "Docs\Docs.Html#" + anchor in the program folder (program notation).
 std::string DocsTarget(const char* anchor);
 // Opens the documentation at the topic's anchor (null: the focused window's
-// help key, else "TableOfContents").
+// help key, else "TableOfContents"); where no browser can be launched, the
+// guide shows in the program's own window instead.
 void ShowDocs(const char* topic);
+// Follows a launch of the documentation whose opener still ran when the
+// launch's watch ended: when it ends failing (no browser to open with), the
+// guide shows in the program's own window after all. Called while idle.
+void FollowUpDocsLaunch();
+// Whether the guide's text for the program's own window is there to show.
+bool GuideInWindowReady();
+// The whole guide in a modal text window, opened at the anchor's section
+// (at the top when it has none); false when the guide's text cannot be read.
+bool ShowGuideInWindow(const char* anchor);
 // The help key of the focused object or its nearest parent that has one.
 const char* FocusedHelpKey();
 

@@ -46,8 +46,10 @@ void SetTextEditorDocument(TextEditor& editor, std::int32_t height, std::int32_t
 bool TextEditorScrolls(const TextEditor& editor);
 
 // A modal window with the document (font -1 keeps the lines' fonts) and OK;
-// y and x -1 centre it.
-void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocument& document, std::int32_t font);
+// y and x -1 centre it. The view starts `scrolledTo` pixels down the
+// document (as far as the document goes).
+void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocument& document, std::int32_t font,
+                    std::int32_t scrolledTo = 0);
 // The text split at line feeds, shown in a text window in the medium font.
 void ShowTextInWindow(const char* title, const std::string& text);
 

@@ -10,7 +10,8 @@
 
 namespace velto {
 
-void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocument& document, std::int32_t font) {
+void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocument& document, std::int32_t font,
+                    std::int32_t scrolledTo) {
   Frame window;
   TextEditor editor;
   Button ok;
@@ -22,6 +23,7 @@ void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocum
   window.alwaysInFront = kByteOn;
   SetupFrame(window, title, "C", -1, -1, nullptr);
   SetTextEditorDocument(editor, viewHeight, viewWidth, &document);
+  editor.scrollOffset = std::clamp(scrolledTo, 0, std::max(0, document.totalHeight - viewHeight));
   OpenIactor(editor, &window, 0, 0);
   Iactor* const row[] = {&ok};
   AddButtonRow(window, row, 2, {{"OK", kCloseButtonCode}});

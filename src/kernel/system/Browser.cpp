@@ -103,6 +103,12 @@ Outcome DefaultBrowser(char* out) {
 }
 
 Outcome LaunchBrowser(char* target, bool messages) {
+  platform::LaterEnd unused;
+  return LaunchBrowser(target, messages, unused);
+}
+
+Outcome LaunchBrowser(char* target, bool messages, platform::LaterEnd& later) {
+  later.reset();
   if (!RunsAtNormalPriority()) {
     if (messages) Message("Cannot launch HTML browser while Velto is not in normal priority");
     return Outcome::Failed;
@@ -121,7 +127,7 @@ Outcome LaunchBrowser(char* target, bool messages) {
     // An opener with no browser to open with (no desktop, nothing
     // installed) ends at once with a failing status: that is a browser that
     // could not be launched, not a launch.
-    error = platform::StartProgramWatched(*browser, {address.address}, address.workingFolder, kLaunchWatchMs);
+    error = platform::StartProgramWatched(*browser, {address.address}, address.workingFolder, kLaunchWatchMs, later);
   }
   if (error == 0) {
     if (messages) BriefMessage("Launching HTML browser ... please be patient");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kernel/Outcome.h"
+#include "platform/HostProcess.h"
 
 namespace velto {
 
@@ -18,6 +19,10 @@ extern char HtmlBrowser[256];
 // its one argument, never through a shell. Refused while the calling thread
 // is not at normal priority. Done when a browser was started.
 Outcome LaunchBrowser(char* target, bool messages);
+// LaunchBrowser that, when what it started still runs after the launch's
+// watch, fills `later` with how it ends: a desktop's opener that ends
+// failing seconds later found nothing to open the address with.
+Outcome LaunchBrowser(char* target, bool messages, platform::LaterEnd& later);
 
 // The desktop's opener (xdg-open found on PATH) as a program path in `out`
 // (256 bytes); Failed when there is none.

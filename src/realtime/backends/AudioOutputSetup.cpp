@@ -2,8 +2,10 @@
 // open, start, stop and close from the settings.
 #include "realtime/backends/AudioOutputSetup.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "kernel/messages/Errors.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Question.h"
 #include "realtime/backends/AudioBackEnd.h"
@@ -190,10 +192,32 @@ bool ChooseAudioOutputWhenNoneChosen() {
 
 // ---- the output device
 
+namespace {
+
+// While the fallback is at hand it tells in words what did not open and
+// what plays instead, once; a back-end's own error box would only say it
+// first, and at every start. Its report goes to the log meanwhile.
+class BackEndErrorsLogged {
+ public:
+  explicit BackEndErrorsLogged(bool logged) : kept_(ErrorTreshold) {
+    if (logged) ErrorTreshold = std::max(kept_, kBoxedLevelAbove);
+  }
+  ~BackEndErrorsLogged() { ErrorTreshold = kept_; }
+  BackEndErrorsLogged(const BackEndErrorsLogged&) = delete;
+  BackEndErrorsLogged& operator=(const BackEndErrorsLogged&) = delete;
+
+ private:
+  static constexpr std::int32_t kBoxedLevelAbove = 2;  // the back-ends report at level 1
+  std::int32_t kept_;
+};
+
+}  // namespace
+
 std::int32_t OpenAudioOutput() {
   AudioDevice& device = AudioOutputDevice();
   if (device.state.load() != 0) return 0;
   device.settings = AudioOutputSettings();
+  const BackEndErrorsLogged logged(IsKnownDriverType(AudioOutDriverType) && AudioOutDeviceName[0] != '\0');
   // A choice that did not open before in this run is not tried again (and
   // its failure not reported again) until the settings change.
   std::int32_t opened = ChosenOutputFailedBefore(device.settings) ? 0 : device.OpenDevice();

@@ -15,8 +15,8 @@ void ShowHelpMenu() {
     const ControlPanelFrame& panel = TheControlPanel();
     const Rect element = ControlPanelElementRect(kPanelHelpMenu);
     const char* mouseOver = MouseOverHelp != 0 ? "Disable 'MouseOver Help'" : "Enable 'MouseOver Help'";
-    choice = ChooseFromListAt(panel.Bounds().top + element.top, panel.Bounds().left + element.left, nullptr,
-                              {"Help !", "#", "Tip Of The Day", "#", mouseOver});
+    choice = ChooseFromListAtClick(panel.Bounds().top + element.top, panel.Bounds().left + element.left, nullptr,
+                                   {"Help !", "#", "Tip Of The Day", "#", mouseOver});
   }
   switch (choice) {
     case 0: ShowDocs(nullptr); break;

@@ -1,5 +1,6 @@
 #include "shell/panel/PanelService.h"
 
+#include "controls/text/Help.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
@@ -32,6 +33,7 @@ std::uint8_t TakeMidiOutputStatus() { return TakeMidiOutputActivity(); }
 
 void RunPanelServices() {
   ShowEngineAlerts();
+  FollowUpDocsLaunch();
   ThePlugInParameterSeams().idlePlugIns();
 }
 

@@ -189,8 +189,8 @@ void AddALoop() {
 }
 
 void DoAddASound() {
-  switch (ChooseFromList(nullptr, {"Add-A-Sound & create Part", "Add-A-Loop & create Part", "#",
-                                   "Add some sound(s) into new Program", "Just add some sound(s)"})) {
+  switch (ChooseFromListAtMouse(nullptr, {"Add-A-Sound & create Part", "Add-A-Loop & create Part", "#",
+                                          "Add some sound(s) into new Program", "Just add some sound(s)"})) {
     case 0: AddASound(true); break;
     case 1: AddALoop(); break;
     case 3: AddSoundsIntoNewProgram(); break;
