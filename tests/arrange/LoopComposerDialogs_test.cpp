@@ -138,8 +138,8 @@ TEST_F(LoopComposerDialogsTest, TheLengthCellChangesTheSequenceOnlyOnASecondClic
 TEST_F(LoopComposerDialogsTest, TheCompositionListsCopyRowAsksUnderTheCopyCommandsName) {
   EXPECT_EQ(DoUserFunc(MakeCode("ARIC")), Outcome::Done);  // another command ran last; a loop has no cycle to insert
   const int compositions = CompositionCount();
-  Idle().push_back([] {  // the pop-up opens with its first row under the mouse; "Copy ..." is the third
-    for (std::int32_t key : {kKeyArrowDown, kKeyArrowDown, kKeyEnter}) QueueKeyDown(key, 0, 0, 0, 0);
+  Idle().push_back([] {  // the pop-up a click opened lights no row; Down lights the first, "Copy ..." is the third
+    for (std::int32_t key : {kKeyArrowDown, kKeyArrowDown, kKeyArrowDown, kKeyEnter}) QueueKeyDown(key, 0, 0, 0, 0);
   });
   Idle().push_back([] { QueueKeyDown(kKeyEscape, 0, 0, 0, 0); });  // the Copy dialog
   MakeEvent(CurrentEvent, kChooser, kRowRightClick, kCompositionListCode, 0);
