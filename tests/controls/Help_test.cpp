@@ -228,7 +228,9 @@ TEST(ShippedGuide, EveryHelpKeyOfTheProgramHasASectionWithAReadableHeading) {
     const auto found = headings.find(DocsAnchor(key));
     ASSERT_NE(found, headings.end()) << "no section";
     const std::string& heading = found->second;
-    if (std::string(key).find(' ') != std::string::npos) EXPECT_NE(heading.find(' '), std::string::npos) << heading;
+    if (std::string(key).find(' ') != std::string::npos) {
+      EXPECT_NE(heading.find(' '), std::string::npos) << heading;
+    }
     for (const char* id : {"->", "Menu:", "TheMidi"}) EXPECT_EQ(heading.find(id), std::string::npos) << heading;
   }
 }
