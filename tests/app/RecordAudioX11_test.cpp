@@ -237,7 +237,10 @@ class RecordUser final : public test::PacedUser<Step> {
       }
       case WaitForTake: {
         RecordAudioDialog* dialog = RunningRecordAudio();
-        if (dialog == nullptr || !dialog->recording || Waited(now) < 2000) break;
+        // Two seconds of the input, counted in the frames the take holds: a
+        // server starved by a busy machine delivers them later than the
+        // wall clock says.
+        if (dialog == nullptr || !dialog->recording || dialog->take.Frames() < 2 * dialog->take.rate) break;
         recorded = true;
         startTick = dialog->startTick;
         if (musician_ == nullptr) inputLatency = AudioInputLatencyFrames();

@@ -153,7 +153,10 @@ std::int64_t RecordProgressSpan(std::int64_t frames, std::int64_t rate, std::int
   return std::max<std::int64_t>(std::min(span, room), 1);
 }
 
-void ResetRecordAudioSetup() { SetupDone() = false; }
+void ResetRecordAudioSetup() {
+  SetupDone() = false;
+  KeptRecordAudioOptions() = {};
+}
 
 void StartRecording(RecordAudioDialog& dialog) {
   if (dialog.recording || !AudioInputRuns()) return;

@@ -62,7 +62,9 @@ void OpenRecordAudio();
 void InstallRecordAudioAction();
 // The dialog while it runs (null otherwise): tests and the help look at it.
 RecordAudioDialog* RunningRecordAudio();
-// Forgets that the setup was confirmed in this run.
+// Forgets what this run kept: the confirmed setup and the dialog's options,
+// so that a new run (a test's next start in the same process) begins at the
+// defaults.
 void ResetRecordAudioSetup();
 
 // The frames the progress bar spans for a take of `frames` at `rate` with
