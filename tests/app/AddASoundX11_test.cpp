@@ -394,7 +394,7 @@ TEST_F(AddASoundOnX11, TheSoundFramesButtonAddsAFileAsAPartAndTheWaveManagerList
   ASSERT_TRUE(hand.Open());
   test::TempFolder sounds;
   const fs::path tone = sounds.path() / "Tone.wav";
-  const std::string sox = "sox -q -n -r 44100 -c 1 -b 16 '" + tone.string() + "' synth 1 sine 440 gain -6";
+  const std::string sox = "sox -q -R -n -r 44100 -c 1 -b 16 '" + tone.string() + "' synth 1 sine 440 gain -6";
   if (std::system(sox.c_str()) != 0 || !fs::exists(tone)) GTEST_SKIP() << "sox could not make the sound file";
   fs::create_directories(sounds.path() / "Out");
   char folder[256] = {};

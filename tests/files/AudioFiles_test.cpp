@@ -233,7 +233,7 @@ TEST_F(AudioFiles, MpegFilesThatCannotBeDecodedWhollyAreNamed) {
   if (!HaveTool("sox") || !HaveTool("lame")) GTEST_SKIP() << "sox or lame is not installed";
   const auto wav = HostPathOf("in.wav");
   const auto mp3 = HostPathOf("in.mp3");
-  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 1 -b 16 " + Quoted(wav) + " synth 0.5 sine 440 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("sox -R -n -r 44100 -c 1 -b 16 " + Quoted(wav) + " synth 0.5 sine 440 vol 0.5 2>/dev/null"));
   ASSERT_TRUE(RunTool("lame --quiet -t -b 128 -m m " + Quoted(wav) + " " + Quoted(mp3)));
   // Free format, and a frame followed by more bytes than any frame holds.
   std::vector<std::uint8_t> bytes = AsFreeFormat(ReadBytes(mp3), 128, 44100);

@@ -22,7 +22,7 @@ class Mp3Import : public ModelTest {
     if (!HaveTool("lame") || !HaveTool("sox") || !HaveTool("mpg123")) GTEST_SKIP() << "tools missing";
     const auto wav = folder_.path() / "in.wav";
     mp3_ = folder_.path() / "A rather long song name.mp3";
-    ASSERT_TRUE(RunTool("sox -n -r 32000 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 vol 0.5 2>/dev/null"));
+    ASSERT_TRUE(RunTool("sox -R -n -r 32000 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 vol 0.5 2>/dev/null"));
     ASSERT_TRUE(RunTool("lame --quiet -t -b 96 -m j '" + wav.string() + "' '" + mp3_.string() + "'"));
     HostToProgramPath(mp3_.string().c_str(), path_);
     // What the wave must hold comes from the reference decoder.

@@ -274,7 +274,7 @@ TEST_P(Twolame, LayerTwoFilesMatchTheReferenceDecoder) {
   TempFolder folder;
   const auto wav = folder.path() / "in.wav";
   const auto mp2 = folder.path() / "in.mp2";
-  ASSERT_TRUE(RunTool("sox -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) + " -b 16 '" +
+  ASSERT_TRUE(RunTool("sox -R -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) + " -b 16 '" +
                       wav.string() + "' synth 2 sine 200-9000 vol 0.6 2>/dev/null"));
   ASSERT_TRUE(RunTool(std::string("twolame --quiet ") + c.options + " '" + wav.string() + "' '" + mp2.string() + "'"));
   const std::vector<std::int16_t> ours = DecodeOurs(mp2);
@@ -303,7 +303,7 @@ TEST(Layer2FreeFormat, RatesBeyondTheStandardDecodeToTheirSignal) {
     const auto wav = folder.path() / "in.wav";
     const auto raw = folder.path() / "in.raw";
     const auto mp2 = folder.path() / "in.mp2";
-    const std::string make = "sox -n -r 44100 -c " + std::to_string(channels) + " -b 16 '";
+    const std::string make = "sox -R -n -r 44100 -c " + std::to_string(channels) + " -b 16 '";
     ASSERT_TRUE(RunTool(make + wav.string() + "' synth 2 sine 300-5000 vol 0.5 2>/dev/null"));
     ASSERT_TRUE(RunTool(make + raw.string() + "' synth 2 sine 300-5000 vol 0.5 2>/dev/null"));
     ASSERT_TRUE(RunTool(std::string("twolame --quiet --freeformat ") + options + " '" + wav.string() + "' '" +

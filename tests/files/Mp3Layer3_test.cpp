@@ -48,7 +48,7 @@ TEST_P(Layer3Accuracy, MatchesTheReferenceDecoder) {
   TempFolder folder;
   const auto wav = folder.path() / "in.wav";
   const auto mp3 = folder.path() / "in.mp3";
-  ASSERT_TRUE(RunTool("sox -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) + " -b 16 '" +
+  ASSERT_TRUE(RunTool("sox -R -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) + " -b 16 '" +
                   wav.string() + "' synth 2.5 " + c.signal + " vol 0.7 2>/dev/null"));
   // -t: no information frame; where one is written, neither decoder takes
   // it for audio.

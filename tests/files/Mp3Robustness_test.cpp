@@ -21,7 +21,7 @@ class Mp3Damage : public ::testing::Test {
     if (!HaveTool("lame") || !HaveTool("sox")) GTEST_SKIP() << "encoder tools missing";
     const auto wav = folder_.path() / "in.wav";
     const auto mp3 = folder_.path() / "clean.mp3";
-    ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 sine 700 vol 0.5 2>/dev/null"));
+    ASSERT_TRUE(RunTool("sox -R -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 sine 700 vol 0.5 2>/dev/null"));
     ASSERT_TRUE(RunTool("lame --quiet -t -b 128 -m j '" + wav.string() + "' '" + mp3.string() + "'"));
     clean_ = ReadBytes(mp3);
     ASSERT_GT(clean_.size(), 4000u);
@@ -147,7 +147,7 @@ TEST_F(Mp3Damage, FreeFormatAndOffsetStartsDecode) {
 TEST_F(Mp3Damage, FreeFormatFilesOfTwoRatesJoinedBothDecode) {
   const auto wav = folder_.path() / "second.wav";
   const auto faster = folder_.path() / "faster.mp3";
-  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 300 sine 900 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("sox -R -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 300 sine 900 vol 0.5 2>/dev/null"));
   ASSERT_TRUE(RunTool("lame --quiet -t -b 192 -m j '" + wav.string() + "' '" + faster.string() + "'"));
   const Bytes second = AsFreeFormat(ReadBytes(faster), 192, 44100);
   Bytes both = AsFreeFormat(clean_, 128, 44100);
@@ -189,7 +189,9 @@ TEST_F(Mp3Damage, AFrameLostInTheStreamLeavesNoNoise) {
     EXPECT_EQ(passedOver, counted);
     ASSERT_EQ(samples.size(), reference_.size() - 2304) << counted;
     EXPECT_TRUE(std::equal(reference_.begin(), reference_.begin() + 2304 * 20, samples.begin()));
-    EXPECT_LE(loudest(samples), loudest(reference_) * 11 / 10) << counted;
+    // The gap a lost frame leaves makes the filterbanks ring, up to about an
+    // eighth above the loudest clean sample; misread data reaches full scale.
+    EXPECT_LE(loudest(samples), loudest(reference_) * 5 / 4) << counted;
     const std::vector<std::int16_t> tail(samples.end() - 2304 * 10, samples.end());
     const std::vector<std::int16_t> expected(reference_.end() - 2304 * 10, reference_.end());
     EXPECT_LT(RmsDifferenceDb(tail, expected, expected.size()), -90.0) << counted;
@@ -215,7 +217,7 @@ TEST_F(Mp3Damage, TwoFilesOfDifferentModesOneAfterTheOtherBothDecode) {
   const auto wav = folder_.path() / "second.wav";
   const auto mono = folder_.path() / "mono.mp3";
   const auto stereo = folder_.path() / "stereo.mp3";
-  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 300 sine 900 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("sox -R -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 300 sine 900 vol 0.5 2>/dev/null"));
   ASSERT_TRUE(RunTool("lame --quiet -b 128 -m m '" + wav.string() + "' '" + mono.string() + "'"));
   ASSERT_TRUE(RunTool("lame --quiet -b 128 -m j '" + wav.string() + "' '" + stereo.string() + "'"));
   Bytes both = ReadBytes(mono);

@@ -50,7 +50,7 @@ class DecoderStream : public ::testing::Test {
   }
   void Make(const char* name, int channels, const char* signal, const char* options) {
     const auto wav = folder_.path() / "in.wav";
-    ASSERT_TRUE(RunTool("sox -n -r 44100 -c " + std::to_string(channels) + " -b 16 '" + wav.string() +
+    ASSERT_TRUE(RunTool("sox -R -n -r 44100 -c " + std::to_string(channels) + " -b 16 '" + wav.string() +
                         "' synth 1.5 " + signal + " vol 0.5 2>/dev/null"));
     ASSERT_TRUE(RunTool(std::string("lame --quiet -t ") + options + " '" + wav.string() + "' '" +
                         (folder_.path() / name).string() + "'"));
@@ -118,7 +118,7 @@ TEST_F(DecoderStream, SeekingToTheStartRepeatsTheFirstRead) {
 TEST_F(DecoderStream, SeekingToTheStartPassesOverWhatIsNotAudio) {
   // Bytes that are not a stream, then lame's Info frame, then the audio.
   const auto wav = folder_.path() / "in.wav";
-  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 440 sine 660 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("sox -R -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 440 sine 660 vol 0.5 2>/dev/null"));
   const auto tagged = folder_.path() / "tagged.mp3";
   ASSERT_TRUE(RunTool("lame --quiet -b 128 -m j '" + wav.string() + "' '" + tagged.string() + "'"));
   std::vector<std::uint8_t> bytes(300, 0x11);
@@ -142,7 +142,7 @@ TEST_F(DecoderStream, SeekingToTheStartPassesOverWhatIsNotAudio) {
 TEST_F(DecoderStream, AnInfoFrameBehindACheckWordIsPassedOver) {
   if (!HaveTool("mpg123")) GTEST_SKIP() << "mpg123 is not installed";
   const auto wav = folder_.path() / "in.wav";
-  ASSERT_TRUE(RunTool("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 440 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("sox -R -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 440 vol 0.5 2>/dev/null"));
   const auto checked = folder_.path() / "checked.mp3";
   ASSERT_TRUE(RunTool("lame --quiet -p -b 128 -m j '" + wav.string() + "' '" + checked.string() + "'"));
   ASSERT_EQ(Open("checked.mp3"), Outcome::Done);

@@ -125,7 +125,7 @@ TEST(SystemStreamDemux, Mp3ImportDecodesTheAudioOfASystemStream) {
   TempFolder folder;
   const auto wav = folder.path() / "in.wav";
   const auto mp2 = folder.path() / "in.mp2";
-  ASSERT_TRUE(RunTool("sox -n -r 48000 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 vol 0.5 2>/dev/null"));
+  ASSERT_TRUE(RunTool("sox -R -n -r 48000 -c 2 -b 16 '" + wav.string() + "' synth 1 sine 500 vol 0.5 2>/dev/null"));
   ASSERT_TRUE(RunTool("twolame --quiet -b 192 '" + wav.string() + "' '" + mp2.string() + "'"));
   const Bytes audio = ReadBytes(mp2);
   Bytes stream = PackHeader();

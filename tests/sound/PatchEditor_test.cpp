@@ -223,7 +223,7 @@ namespace {
 
 TEST_F(PatchEditorTest, AReloadedWaveGoesBackToEveryPatchWithItsLocators) {
   const std::string path = (programFolder_ / "Tone.wav").string();
-  ASSERT_EQ(std::system(("sox -n -r 44100 -c 1 -b 16 " + path + " synth 0.2 sine 440 2>/dev/null").c_str()), 0)
+  ASSERT_EQ(std::system(("sox -R -n -r 44100 -c 1 -b 16 " + path + " synth 0.2 sine 440 2>/dev/null").c_str()), 0)
       << "sox makes the file";
   Wave* wave = LoadAudioFile(project_, path.c_str(), "Tone", true);
   ASSERT_NE(wave, nullptr);
@@ -349,7 +349,7 @@ namespace {
 
 TEST_F(PatchEditorTest, ASoundFileBecomesAPatchNamedAfterIt) {
   const std::string host = (programFolder_ / "Snare Hit.wav").string();
-  ASSERT_EQ(std::system(("sox -n -r 22050 -c 1 -b 16 '" + host + "' synth 0.05 noise 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(("sox -R -n -r 22050 -c 1 -b 16 '" + host + "' synth 0.05 noise 2>/dev/null").c_str()), 0);
   // As the file chooser gives it: in the program's notation.
   char path[256] = {};
   HostToProgramPath(host.c_str(), path);
