@@ -538,7 +538,7 @@ TEST_F(WaveProcessingTest, SoxAgreesOnARealSignal) {
   const fs::path& folder = temp.path();
   const std::string raw = " -t raw -r 44100 -e signed -b 16 -c 2 -L ";
   const fs::path in = folder / "in.raw";
-  const std::string make = "sox -R -n -R" + raw + "'" + in.string() + "' synth 0.25 sine 220 sine 331 vol 0.4 2>/dev/null";
+  const std::string make = "sox -n -R" + raw + "'" + in.string() + "' synth 0.25 sine 220 sine 331 vol 0.4 2>/dev/null";
   ASSERT_EQ(std::system(make.c_str()), 0);
   const std::vector<std::int16_t> signal = ReadRaw(in);
   ASSERT_GT(signal.size(), 1000u);
