@@ -176,7 +176,6 @@ Outcome LogStandInsThenStart() {
   return AfterStart();
 }
 
-void OfferMidiPlayersToStart(ShellStartSeams& seams) { seams.makeDefaultMidiPlayers = MakeDefaultMidiPlayers; }
 void OfferPlugInHostToStart(ShellStartSeams& seams) {
   seams.markCrashedPlugIn = MarkCrashedPlugIn;
   seams.markStuckPlugIn = MarkStuckPlugIn;
@@ -345,7 +344,7 @@ void InstallProgramSeams() {
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart,
        OfferFilePreviewToStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
-       {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart, OfferPlugInHostToStart});
+       {TeacherForStart, OfferPlugInHostToStart});
   Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});
   SetMidiSetupDialog(RunMidiSetupDialog);
   SetShowDeskStrip([](int section, int strip) { SelectMixingDeskSection(section, strip); });

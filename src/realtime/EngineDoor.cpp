@@ -594,7 +594,7 @@ void ShowEngineAlerts() {
 }  // namespace velto
 
 // ---- the MIDI Monitor, the Info Desk's MIDI figures and the MIDI Players (shell)
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
 
 namespace velto {

@@ -91,7 +91,6 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(model.first.gui.broadcast, model.second.gui.broadcast);
   EXPECT_NE(model.first.shell.currentBeatsPerBar, model.second.shell.currentBeatsPerBar);
   const auto sound = NowAndStandIns(TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams);
-  EXPECT_NE(sound.first.players.playerAt, sound.second.players.playerAt);
   EXPECT_NE(sound.first.shell.dispatchUserEvent, sound.second.shell.dispatchUserEvent);
   const auto engine = NowAndStandIns(TheEngineSeams, ResetEngineSeams, InstallEngineSeams);
   EXPECT_NE(engine.first.gui.escapePressed, engine.second.gui.escapePressed);
@@ -113,7 +112,7 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(controls.first.controllerName, controls.second.controllerName);
   EXPECT_NE(model.first.gui.structureFrameClient, model.second.gui.structureFrameClient);
   const auto start = NowAndStandIns(TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams);
-  EXPECT_EQ(start.first.makeDefaultMidiPlayers, MakeDefaultMidiPlayers);
+  EXPECT_NE(start.first.runLessons, start.second.runLessons);
 }
 
 TEST_F(WiringTest, TheObjectModelsSettingsAndModuleHooksAreRegistered) {
@@ -157,12 +156,7 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
 // structure editors' dialogs, the developer tools, the layout settings editor) come later,
 // or the stand-in is the owning library's own function.
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
-  using M = ModelSeams;
-  EXPECT_STAND_INS(Model,
-                   // the model's own
-                   SlotOf(&M::shell, &ModelShellSeams::randomName),
-                   SlotOf(&M::shell, &ModelShellSeams::reportOutOfMemory),
-                   SlotOf(&M::shell, &ModelShellSeams::builtInGrid));
+  EXPECT_STAND_INS(Model);
   using S = SoundObjectSeams;
   EXPECT_STAND_INS(SoundObject,
                    // the Synth Rack instruments' program names

@@ -27,7 +27,7 @@
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "shell/sounds/SoundList.h"
 
 namespace velto::test {
@@ -39,7 +39,6 @@ class PlayerWindowsTest : public BigScreenTest {
     ASSERT_TRUE(RegisterObjectTypes());
     ResetSoundObjectSeams();
     AttachMidiPlayerTable(players_);
-    TheSoundObjectSeams().players = MidiPlayerTableForSoundObjects();
     ClearMidiPlayers();
     project_ = NewProjectObject();
     ASSERT_NE(project_, nullptr);
