@@ -338,7 +338,6 @@ void InstallProgramSeams() {
   Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams,
        {PlayRoomForRecordTake, DialogsForRecordTake, OfferEditingToRecordTake, OfferProgressToRecordTake,
         OfferEffectsToRecordTake});
-  Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart,
@@ -395,7 +394,6 @@ void ResetProgramSeams() {
   ResetFilesSeams();
   ResetControlSeams();
   ResetRecordTakeSeams();
-  ResetKeyMapperSeams();
   ResetMidiPlayerDialogSeams();
   ResetSoundChoiceSeams();
   ResetDeveloperToolSeams();

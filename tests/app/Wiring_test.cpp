@@ -173,7 +173,6 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::editFrameLayouts),
                    SlotOf(&FrameServiceSeams::developerHook));
   EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
-  EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));
   EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
   // Wired whole.
   EXPECT_STAND_INS(SoundChoice);

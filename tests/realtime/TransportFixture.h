@@ -40,7 +40,6 @@ class TransportTest : public RealTimeTest {
     Boxes().clear();
     Answers().clear();
     ResetRecordTakeSeams();
-    ResetKeyMapperSeams();
     SetRecordQuantise(false);
     GuiIsUp = -1;
     TheMessageBoxSeams().showBox = AnswerBox;
@@ -53,7 +52,6 @@ class TransportTest : public RealTimeTest {
     TheMessageBoxSeams().showBox = nullptr;
     ClearScriptedAnswers();
     ResetRecordTakeSeams();
-    ResetKeyMapperSeams();
     RealTimeTest::TearDown();
   }
 
