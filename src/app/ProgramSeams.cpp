@@ -99,7 +99,7 @@
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
 #include "realtime/RealTimeSettings.h"
-#include "realtime/RecordTakeSeams.h"
+#include "realtime/RecordingNotices.h"
 #include "realtime/sampler/Sampler.h"
 #include "realtime/sampler/SamplerTables.h"
 #include "shell/run/AfterStart.h"
@@ -335,9 +335,7 @@ void InstallProgramSeams() {
        {ControllerNamesForControls, PositionFieldsForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});
-  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams,
-       {PlayRoomForRecordTake, DialogsForRecordTake, OfferEditingToRecordTake, OfferProgressToRecordTake,
-        OfferEffectsToRecordTake});
+  Wire("RecordingNotice", TheRecordingNotices, ResetRecordingNotices, InstallRecordingNotices, {TakesForRecording});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart,
@@ -393,7 +391,7 @@ void ResetProgramSeams() {
   ResetFrameServiceSeams();
   ResetFilesSeams();
   ResetControlSeams();
-  ResetRecordTakeSeams();
+  ResetRecordingNotices();
   ResetMidiPlayerDialogSeams();
   ResetSoundChoiceSeams();
   ResetDeveloperToolSeams();

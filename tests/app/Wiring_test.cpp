@@ -28,7 +28,7 @@
 #include "realtime/mix/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/midi/MidiInput.h"
-#include "realtime/RecordTakeSeams.h"
+#include "realtime/RecordingNotices.h"
 #include "shell/run/AfterStart.h"
 #include "shell/midi/MidiPlayersWindow.h"
 #include "shell/Modules.h"
@@ -152,9 +152,10 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
   ExpectOnlyAllowedStandIns(#Family, The##Family##Seams, Reset##Family##Seams, Install##Family##Seams, {__VA_ARGS__})
 
 // Every family the program wires, with the members that may stay stand-ins
-// and why: their owners (the sound editors and the Wave Laboratory, the
-// structure editors' dialogs, the developer tools, the layout settings editor) come later,
-// or the stand-in is the owning library's own function.
+// and why: their owners (the Synth Rack's program names, the main window's
+// layout mode, the developer tools, the layout settings editor, the dialogs
+// of several sound files and of a folder, the MIDI Player dialog) come
+// later. What a library owns itself is a plain call, never a stand-in here.
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(Model);
   using S = SoundObjectSeams;
@@ -185,7 +186,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(AudioSetup);
   EXPECT_STAND_INS(Input);
   EXPECT_STAND_INS(PlugInParameter);
-  EXPECT_STAND_INS(RecordTake);
+  ExpectOnlyAllowedStandIns("RecordingNotice", TheRecordingNotices, ResetRecordingNotices, InstallRecordingNotices, {});
   EXPECT_STAND_INS(ShellStart);
   EXPECT_STAND_INS(MixingDesk);
 }
