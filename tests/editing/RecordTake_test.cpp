@@ -48,30 +48,30 @@ TEST_F(RecordTakeTest, QuantisedNotesKeepTheirDifferenceInTheShiftField) {
   EXPECT_EQ(note->length, 220u);
 }
 
+// A note-off rotated before its note-on gets the cycle added to its length.
 TEST_F(RecordTakeTest, ARecordingRotatesIntoTheCycle) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  song->cycle = -1;
-  song->leftLocator = 1920;
-  song->rightLocator = 5760;
-  Answers().push_back(0);  // Yes
-  AnswerNextDialog(true);
-  RecordNotes({{6000, 60, 100}, {6100, 60, 0}});
-  ASSERT_NE(song->parts, nullptr);
-  EXPECT_TRUE(Showed("Rotate recording into cycle ?"));
-  EXPECT_EQ(PartStart(song->parts), 1920);
-  EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{{240, 60, 100}}));
-}
-
-TEST_F(RecordTakeTest, ANoteOffRotatedBeforeItsNoteOnGetsTheCycleAdded) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  song->cycle = -1;
-  song->leftLocator = 0;
-  song->rightLocator = 3840;
-  Answers().push_back(0);
-  AnswerNextDialog(true);
-  RecordNotes({{3800, 60, 100}, {3900, 60, 0}});
-  ASSERT_NE(song->parts, nullptr);
-  EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{{3800, 60, 100}}));
+  const struct {
+    Ticks left, right, on, off;
+    NoteRow note;
+  } cases[] = {
+      {1920, 5760, 6000, 6100, {240, 60, 100}},
+      {0, 3840, 3800, 3900, {3800, 60, 100}},
+  };
+  for (const auto& c : cases) {
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    SetCurrentComposition(song);
+    song->cycle = -1;
+    song->leftLocator = c.left;
+    song->rightLocator = c.right;
+    Answers().push_back(0);  // Yes
+    AnswerNextDialog(true);
+    RecordNotes({{c.on, 60, 100}, {c.off, 60, 0}});
+    ASSERT_NE(song->parts, nullptr);
+    EXPECT_TRUE(Showed("Rotate recording into cycle ?"));
+    EXPECT_EQ(PartStart(song->parts), c.left);
+    EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{c.note}));
+    Boxes().clear();
+  }
 }
 
 TEST_F(RecordTakeTest, ACycleOfNoLengthIsNeverRotatedInto) {
