@@ -65,6 +65,16 @@ class RecordTakeTest : public PlayerWindowsTest, public RecordBoxes {
     composition->trackPlayers[track] = OwnPlayerId;
     return ModelTest::AddPart(composition, sequence, track, start, end);
   }
+  // A new current song whose current part plays a new sequence `name` of
+  // `length`, holding one note of key 50 at 0.
+  static Sequence* SongWithCurrentPart(const char* name, Ticks length, Ticks noteLength) {
+    Composition* song = MakeComposition(kSongComposition, "Song");
+    SetCurrentComposition(song);
+    Sequence* sequence = MakeSequence(name, length);
+    AddNoteWith(sequence, 0, 50, noteLength);
+    SetCurrentPart(AddSongPart(song, sequence, 0, 0, length), true);
+    return sequence;
+  }
   // An event the engine recorded, in the list a take takes.
   static void Recorded(int type, PlayerId player, Ticks time, std::uint32_t data, std::uint32_t length) {
     AppendRecordedEvent(NewEventWith(type, player, time, data, length));

@@ -99,12 +99,8 @@ TEST_F(RecordTakeTest, WithACurrentPartTheUserChoosesWhereTheTakeGoes) {
       {-1, {{0, 50, 239}}, 1, true},                   // Cancel
   };
   for (const auto& c : cases) {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    Sequence* sequence = MakeSequence("Old", 3840);
-    AddNoteWith(sequence, 0, 50, 239);
-    Part* part = AddSongPart(song, sequence, 0, 0, 3840);
-    SetCurrentPart(part, true);
+    Sequence* sequence = SongWithCurrentPart("Old", 3840, 239);
+    const Composition* song = CurrentComposition();
     Answers().push_back(c.answer);
     if (c.answer == 2) AnswerNextDialog(true);
     RecordNotes({{100, 60, 100}});
@@ -128,12 +124,7 @@ TEST_F(RecordTakeTest, ATakeTooLongForItsSequenceAdaptsTheLengthOrFoldsTheEvents
     Ticks position;
   } cases[] = {{0, 4080, 4000}, {1, 960, 160}};  // 4000 + 1 snapped up on the 1/16 grid
   for (const auto& c : cases) {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    Sequence* sequence = MakeSequence("Short", 960);
-    AddNoteWith(sequence, 0, 50, 10);
-    Part* part = AddSongPart(song, sequence, 0, 0, 960);
-    SetCurrentPart(part, true);
+    Sequence* sequence = SongWithCurrentPart("Short", 960, 10);
     Answers() = {0, c.answer, 2};  // Merge, the length question, Increase Only
     if (c.answer == 0) AnswerNextDialog(true);
     RecordNotes({{4000, 60, 100}});
@@ -146,10 +137,7 @@ TEST_F(RecordTakeTest, ATakeTooLongForItsSequenceAdaptsTheLengthOrFoldsTheEvents
 }
 
 TEST_F(RecordTakeTest, ACancelledLengthDialogFoldsInsteadOfAskingAgain) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("Short", 960);
-  AddNoteWith(sequence, 0, 50, 10);
-  SetCurrentPart(AddSongPart(song, sequence, 0, 0, 960), true);
+  Sequence* sequence = SongWithCurrentPart("Short", 960, 10);
   Answers() = {0, 0};
   AnswerNextDialog(false);
   RecordNotes({{4000, 60, 100}});
@@ -177,11 +165,8 @@ TEST_F(RecordTakeTest, UndoTakesTheWholeTakeBackAndASecondUndoBringsItBack) {
       {"New Part", {2}, true, 100, {{0, 50, 239}}, 960, 2},
   };
   for (const auto& c : cases) {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    Sequence* sequence = MakeSequence("Old", 960);
-    AddNoteWith(sequence, 0, 50, 239);
-    SetCurrentPart(AddSongPart(song, sequence, 0, 0, 960), true);
+    Sequence* sequence = SongWithCurrentPart("Old", 960, 239);
+    const Composition* song = CurrentComposition();
     const auto parts = [song] {
       int count = 0;
       for (const Part* p = song->parts; p != nullptr; p = p->Next()) ++count;
