@@ -99,7 +99,7 @@
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
 #include "realtime/RealTimeSettings.h"
-#include "realtime/RecordTakeSeams.h"
+#include "realtime/RecordingNotices.h"
 #include "realtime/sampler/Sampler.h"
 #include "realtime/sampler/SamplerTables.h"
 #include "shell/run/AfterStart.h"
@@ -176,7 +176,6 @@ Outcome LogStandInsThenStart() {
   return AfterStart();
 }
 
-void OfferMidiPlayersToStart(ShellStartSeams& seams) { seams.makeDefaultMidiPlayers = MakeDefaultMidiPlayers; }
 void OfferPlugInHostToStart(ShellStartSeams& seams) {
   seams.markCrashedPlugIn = MarkCrashedPlugIn;
   seams.markStuckPlugIn = MarkStuckPlugIn;
@@ -336,16 +335,13 @@ void InstallProgramSeams() {
        {ControllerNamesForControls, PositionFieldsForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});
-  Wire("RecordTake", TheRecordTakeSeams, ResetRecordTakeSeams, InstallRecordTakeSeams,
-       {PlayRoomForRecordTake, DialogsForRecordTake, OfferEditingToRecordTake, OfferProgressToRecordTake,
-        OfferEffectsToRecordTake});
-  Wire("KeyMapper", TheKeyMapperSeams, ResetKeyMapperSeams, InstallKeyMapperSeams, {});
+  Wire("RecordingNotice", TheRecordingNotices, ResetRecordingNotices, InstallRecordingNotices, {TakesForRecording});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart,
        OfferFilePreviewToStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
-       {OfferMidiPlayersToStart, MainWindowForStart, TeacherForStart, OfferPlugInHostToStart});
+       {TeacherForStart, OfferPlugInHostToStart});
   Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});
   SetMidiSetupDialog(RunMidiSetupDialog);
   SetShowDeskStrip([](int section, int strip) { SelectMixingDeskSection(section, strip); });
@@ -395,8 +391,7 @@ void ResetProgramSeams() {
   ResetFrameServiceSeams();
   ResetFilesSeams();
   ResetControlSeams();
-  ResetRecordTakeSeams();
-  ResetKeyMapperSeams();
+  ResetRecordingNotices();
   ResetMidiPlayerDialogSeams();
   ResetSoundChoiceSeams();
   ResetDeveloperToolSeams();

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "controls/updaters/FramedUpdate.h"
-#include "controls/pools/ObjectPools.h"
 #include "editing/functions/SequenceLength.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
@@ -13,24 +12,6 @@
 #include "shell/fields/PositionText.h"
 
 namespace velto {
-
-namespace {
-
-bool AskTicks(const char* title, Ticks& ticks, char kind) {
-  std::int32_t value = std::max(ticks, LeastPosition(kind));
-  FramedUpdate dialog;
-  InitPositionField(*AddUpdater(dialog), nullptr, &value, kind);
-  RunFramedUpdate(dialog, -1, -1, title);
-  if (dialog.resultByte != kFramedUpdateOk) return false;
-  ticks = value;
-  return true;
-}
-
-}  // namespace
-
-bool AskPosition(const char* title, Ticks& position) { return AskTicks(title, position, kSongPosition); }
-
-bool AskLength(const char* title, Ticks& length) { return AskTicks(title, length, kLength); }
 
 bool EditSequenceLengthAt(Sequence* sequence, std::int32_t y, std::int32_t x) {
   std::int32_t length = sequence->length;
@@ -52,12 +33,6 @@ bool AskSignedByteAt(std::int8_t& value, std::int32_t range, std::int32_t y, std
   value = edited;
   return true;
 }
-
-// The dialog makes the sequence in the current project, which is the one
-// the take belongs to.
-Sequence* NewTakeSequence(Project*) { return NewSequenceDialog(nullptr, 0); }
-
-bool AskTakeLength(Sequence*, Ticks* length) { return AskLength("New Length ...", *length); }
 
 Ticks PositionInComposition() {
   const PlayPositions positions = EnginePlayPositions();

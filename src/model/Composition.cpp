@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 
+#include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/MuteBytes.h"
 #include "model/ObjectNotice.h"
@@ -44,7 +45,7 @@ void ReplaceCurrent(Project& project, Composition& going) {
 Composition* NewComposition(Project* project, char type, const char* name) {
   Composition* composition = NewModelObject<Composition>(kCompositionCode);
   if (composition == nullptr) {
-    TheModelSeams().shell.reportOutOfMemory();
+    ReportOutOfMemory();
     return nullptr;
   }
   InitComposition(composition, type);

@@ -9,6 +9,7 @@
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
+#include "model/MidiPlayerTable.h"
 #include "model/SoundObjectSeams.h"
 
 namespace velto {
@@ -111,15 +112,12 @@ AudioPlugIn* PlugInList() { return Field(&Project::plugIns); }
 const char* CurrentMidiPlayerName() {
   const Project* project = CurrentProject();
   if (project == nullptr) return nullptr;
-  const MidiPlayerTableSeams& table = TheSoundObjectSeams().players;
-  const MidiPlayer* player = table.playerAt(project->currentMidiPlayer & 0x7F);
-  if (player == nullptr) return nullptr;
-  const char* name = table.playerName(player);
-  return name != nullptr && name[0] != '\0' ? name : nullptr;
+  const MidiPlayer* player = MidiPlayerAt(project->currentMidiPlayer & 0x7F);
+  return player != nullptr && player->name[0] != '\0' ? player->name : nullptr;
 }
 
 std::int32_t SetCurrentMidiPlayer(const MidiPlayer* player) {
-  const std::int32_t index = TheSoundObjectSeams().players.playerIndex(player);
+  const std::int32_t index = MidiPlayerIndex(player);
   if (Project* project = CurrentProject(); project != nullptr && index >= 0) project->currentMidiPlayer = index;
   return index;
 }

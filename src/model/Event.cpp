@@ -8,6 +8,7 @@
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/messages/Question.h"
 #include "model/Composition.h"
+#include "model/CurrentObjects.h"
 #include "model/EventIndex.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectTypes.h"
@@ -35,7 +36,7 @@ constexpr bool kEventTypeFields[kEventTypeCount][6] = {
 
 bool IsChannelMessage(int type) { return type >= kNoteEvent && type <= kPitchBendEvent; }
 
-void ReportEventsOutOfMemory() { TheModelSeams().shell.reportOutOfMemory(); }
+void ReportEventsOutOfMemory() { ReportOutOfMemory(); }
 
 SysexData* NewSysexDataFor(FourCC caller, std::int32_t byteCount, bool report) {
   if (byteCount < -1) return nullptr;  // no such size: nothing to ask the heap for

@@ -1,8 +1,7 @@
 #pragma once
 // MIDI players: 128 program-wide records, each a MIDI output port and
 // channel with the filters applied to the MIDI input routed to it. The
-// table itself is carved by the real-time module and reached through the
-// sound objects' seams (model/SoundObjectSeams.h).
+// table itself is model/MidiPlayerTable.h.
 #include <cstdint>
 #include <type_traits>
 
@@ -37,10 +36,6 @@ MidiPlayer* NewMidiPlayer();
 // passed, controller 123 filtered).
 void InitMidiPlayer(MidiPlayer* player);
 void DeleteMidiPlayer(MidiPlayer* player);
-// The record at 0..127 (existing or not), null outside it or without a table.
-MidiPlayer* MidiPlayerRecord(std::int32_t index);
-// 0..127, or -1 for a record outside the table.
-std::int32_t MidiPlayerIndex(const MidiPlayer* player);
 // The first existing player, 0 when there is none.
 std::int32_t FirstMidiPlayerIndex();
 // The first existing player on this port and channel, -1 when none.

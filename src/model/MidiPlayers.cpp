@@ -4,7 +4,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/text/Text.h"
 #include "model/MidiPlayer.h"
-#include "model/SoundObjectSeams.h"
+#include "model/MidiPlayerTable.h"
 #include "model/XProgramList.h"
 
 namespace velto {
@@ -14,7 +14,6 @@ constexpr const char* kNewPlayerName = "MIDI Player";
 constexpr int kAllNotesOffController = 123;
 constexpr std::uint8_t kFiltered = 255;
 
-MidiPlayer* PlayerAt(int index) { return TheSoundObjectSeams().players.playerAt(index); }
 bool Exists(const MidiPlayer* player) { return player != nullptr && player->name[0] != '\0'; }
 
 void NoDialog(MidiPlayer*, const char*, std::int32_t, std::int32_t*) {}
@@ -34,8 +33,6 @@ void SetListName(MidiPlayer& player, const char* name) {
 
 }  // namespace
 
-MidiPlayer* MidiPlayerRecord(std::int32_t index) { return PlayerAt(index); }
-
 void InitMidiPlayer(MidiPlayer* player) {
   std::memset(player, 0, sizeof *player);
   StrCopy(kNewPlayerName, player->name, kMidiPlayerNameSize - 1);
@@ -47,7 +44,7 @@ void InitMidiPlayer(MidiPlayer* player) {
 
 MidiPlayer* NewMidiPlayer() {
   for (int i = 0; i < kMidiPlayerCount; ++i) {
-    MidiPlayer* player = PlayerAt(i);
+    MidiPlayer* player = MidiPlayerAt(i);
     if (player != nullptr && !Exists(player)) {
       InitMidiPlayer(player);
       return player;
@@ -61,18 +58,16 @@ void DeleteMidiPlayer(MidiPlayer* player) {
   if (player != nullptr) player->name[0] = '\0';
 }
 
-std::int32_t MidiPlayerIndex(const MidiPlayer* player) { return TheSoundObjectSeams().players.playerIndex(player); }
-
 std::int32_t FirstMidiPlayerIndex() {
   for (int i = 0; i < kMidiPlayerCount; ++i) {
-    if (Exists(PlayerAt(i))) return i;
+    if (Exists(MidiPlayerAt(i))) return i;
   }
   return 0;
 }
 
 std::int32_t FindMidiPlayer(std::int32_t port, std::int32_t channel) {
   for (int i = 0; i < kMidiPlayerCount; ++i) {
-    const MidiPlayer* player = PlayerAt(i);
+    const MidiPlayer* player = MidiPlayerAt(i);
     if (Exists(player) && player->outputPort == port && player->outputChannel == channel) return i;
   }
   return -1;

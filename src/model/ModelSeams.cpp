@@ -63,7 +63,6 @@ void NoFilter(bool) {}
 int FirstTrack() { return 0; }
 
 int FourBeats() { return 4; }
-Sequence* NewProjectGrid() { return BuiltInGrid(kNewProjectGrid); }
 
 ModelSeams StandIns() {
   ModelSeams hooks{};
@@ -101,10 +100,7 @@ ModelSeams StandIns() {
                .setOnlySelected = NoFilter,
                .loopComposerTrack = FirstTrack};
   hooks.shell = {.currentBeatsPerBar = FourBeats,
-                 .autoCreateNames = No,
-                 .randomName = RandomName,
-                 .reportOutOfMemory = ReportOutOfMemory,
-                 .builtInGrid = NewProjectGrid};
+                 .autoCreateNames = No};
   return hooks;
 }
 

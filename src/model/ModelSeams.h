@@ -90,9 +90,6 @@ struct ModelGuiSeams {
 struct ModelShellSeams {
   int (*currentBeatsPerBar)();
   bool (*autoCreateNames)();
-  void (*randomName)(char* destination, int length);
-  void (*reportOutOfMemory)();   // "Out of memory", at most once a second
-  Sequence* (*builtInGrid)();    // the built-in grid " 1/16"
 };
 
 struct ModelSeams {

@@ -12,7 +12,7 @@ void SetObjectName(char* field, const char* source) {
 void FixObjectName(char* field) {
   TrimBlanks(field);
   if (field[0] != '\0') return;
-  if (TheModelSeams().shell.autoCreateNames()) TheModelSeams().shell.randomName(field, kObjectNameLength);
+  if (TheModelSeams().shell.autoCreateNames()) RandomName(field, kObjectNameLength);
   if (field[0] == '\0') SetObjectName(field, "Unnamed");
 }
 

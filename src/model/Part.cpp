@@ -4,6 +4,7 @@
 
 #include "model/Clipboards.h"
 #include "model/Composition.h"
+#include "model/CurrentObjects.h"
 #include "model/ModelSeams.h"
 #include "model/MuteBytes.h"
 #include "model/ObjectTypes.h"
@@ -74,7 +75,7 @@ Ticks ClampedAtZero(std::int64_t value) { return static_cast<Ticks>(std::max<std
 Part* NewPart() {
   Part* part = NewModelObject<Part>(kPartCode);
   if (part == nullptr) {
-    TheModelSeams().shell.reportOutOfMemory();
+    ReportOutOfMemory();
     return nullptr;
   }
   InitPart(part);

@@ -8,6 +8,7 @@
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
+#include "model/MidiPlayerTable.h"
 #include "model/SoundObjectSeams.h"
 
 namespace velto {
@@ -99,11 +100,8 @@ std::int32_t PlayerKindSize(std::uint32_t kind) {
 
 MidiPlayer* MidiPlayerOf(PlayerId id) {
   if (PlayerKindOf(id) != kMidiPlayerKind || PlayerIndexOf(id) > 127) return nullptr;
-  const MidiPlayerTableSeams& table = TheSoundObjectSeams().players;
-  MidiPlayer* player = table.playerAt(static_cast<int>(PlayerIndexOf(id)));
-  if (player == nullptr) return nullptr;
-  const char* name = table.playerName(player);
-  return name != nullptr && name[0] != '\0' ? player : nullptr;
+  MidiPlayer* player = MidiPlayerAt(static_cast<std::int32_t>(PlayerIndexOf(id)));
+  return player != nullptr && player->name[0] != '\0' ? player : nullptr;
 }
 
 Patch* PatchOf(const Project* project, PlayerId id) {
@@ -125,7 +123,7 @@ void PlayerName(const Project* project, PlayerId id, char* text, FourCC context)
   switch (PlayerKindOf(id)) {
     case kMidiPlayerKind: {
       const MidiPlayer* player = MidiPlayerOf(id);
-      Write(text, player != nullptr ? TheSoundObjectSeams().players.playerName(player) : "?");
+      Write(text, player != nullptr ? player->name : "?");
       return;
     }
     case kPatchKind: {

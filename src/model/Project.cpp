@@ -6,6 +6,7 @@
 #include "kernel/system/OsClock.h"
 #include "kernel/text/Text.h"
 #include "model/AudioPlugIn.h"
+#include "model/CurrentObjects.h"
 #include "model/Grids.h"
 #include "model/ModelSeams.h"
 #include "model/ModelSettings.h"
@@ -136,7 +137,7 @@ void SetCurrentProjectPointer(Project* project) { current = project; }
 Project* NewProjectObject() {
   Project* project = NewModelObject<Project>(kProjectCode);
   if (project == nullptr) {
-    TheModelSeams().shell.reportOutOfMemory();
+    ReportOutOfMemory();
     return nullptr;
   }
   InitProject(project);

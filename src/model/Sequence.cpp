@@ -3,7 +3,9 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/text/Format.h"
 #include "model/Composition.h"
+#include "model/CurrentObjects.h"
 #include "model/EventIndex.h"
+#include "model/Grids.h"
 #include "model/ModelSeams.h"
 #include "model/ObjectNotice.h"
 #include "model/Undo.h"
@@ -66,7 +68,7 @@ Event* Sequence::LastEvent() const { return LastEventOf(*this); }
 Sequence* NewSequence(Project* project, const char* name) {
   Sequence* sequence = NewModelObject<Sequence>(kSequenceCode);
   if (sequence == nullptr) {
-    TheModelSeams().shell.reportOutOfMemory();
+    ReportOutOfMemory();
     return nullptr;
   }
   InitSequence(sequence);
@@ -163,7 +165,7 @@ void DeleteSequence(Sequence* sequence) {
   }
   Project* project = sequence->owner;
   ForgetSequenceInUndo(sequence);
-  if (project != nullptr && project->grid == sequence) project->grid = TheModelSeams().shell.builtInGrid();
+  if (project != nullptr && project->grid == sequence) project->grid = BuiltInGrid(kNewProjectGrid);
   ClearSequence(sequence);
   UnlinkSequence(sequence);
   FreeModelObject(sequence);

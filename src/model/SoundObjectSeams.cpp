@@ -9,10 +9,6 @@
 namespace velto {
 namespace {
 
-MidiPlayer* NoPlayer(int) { return nullptr; }
-const char* NoName(const MidiPlayer*) { return ""; }
-int NoIndex(const MidiPlayer*) { return -1; }
-
 std::int32_t NotListed(FourCC) { return 0; }
 bool NoInit(AudioPlugIn*, FourCC) { return false; }
 void NoMessage(AudioPlugIn*, FourCC) {}
@@ -51,7 +47,6 @@ void NoComposition(Composition*) {}
 
 SoundObjectSeams SoundObjectStandIns() {
   SoundObjectSeams hooks{};
-  hooks.players = {.playerAt = NoPlayer, .playerName = NoName, .playerIndex = NoIndex};
   hooks.plugIns = {.instanceSize = NotListed,
                    .initInstance = NoInit,
                    .message = NoMessage,

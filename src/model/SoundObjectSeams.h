@@ -1,7 +1,7 @@
 #pragma once
 // Seams between the object model's sound objects (players, patches,
 // programs, waves, plug-in slots) and the subsystems that own the rest: the
-// MIDI player table, the plug-in host, the shell's settings and dialogs, the
+// plug-in host, the shell's settings and dialogs, the
 // editors and the real-time dispatch. Each is a plain function pointer with a
 // harmless stand-in so the model works alone; the program's wiring (src/app)
 // installs the real functions and tests set fakes (ResetSoundObjectSeams
@@ -17,16 +17,8 @@ namespace velto {
 struct AudioPlugIn;
 struct Composition;
 struct Event;
-struct MidiPlayer;
 struct Patch;
 struct Sequence;
-
-// The program-wide MIDI player table.
-struct MidiPlayerTableSeams {
-  MidiPlayer* (*playerAt)(int index);           // the record at 0..127, null when none
-  const char* (*playerName)(const MidiPlayer* player);
-  int (*playerIndex)(const MidiPlayer* player);  // -1 when not in the table
-};
 
 // The effect catalogue, the plug-in database and the instances' callbacks.
 struct PlugInSeams {
@@ -71,7 +63,6 @@ struct SoundShellSeams {
 };
 
 struct SoundObjectSeams {
-  MidiPlayerTableSeams players;
   PlugInSeams plugIns;
   SoundShellSeams shell;
 };

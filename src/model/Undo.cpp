@@ -54,7 +54,7 @@ void AppendEventCopies(const Sequence& source, Sequence& target) {
 
 void CopyComposition(Project& project, const Composition& live) {
   Composition* copy = NewModelObject<Composition>(kCompositionCode);
-  if (copy == nullptr) return TheModelSeams().shell.reportOutOfMemory();
+  if (copy == nullptr) return ReportOutOfMemory();
   *copy = live;
   copy->next = nullptr;
   copy->previous = nullptr;

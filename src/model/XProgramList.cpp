@@ -13,6 +13,7 @@
 #include "kernel/files/WholeFile.h"
 #include "model/CommonMessage.h"
 #include "model/MidiPlayer.h"
+#include "model/MidiPlayerTable.h"
 #include "model/SoundObjectSeams.h"
 
 namespace velto {
@@ -256,9 +257,8 @@ void FreeAllXProgramLists() {
 
 void ReloadXProgramLists() {
   FreeAllXProgramLists();
-  MidiPlayerTableSeams& players = TheSoundObjectSeams().players;
   for (int i = 0; i < kMidiPlayerCount; ++i) {
-    MidiPlayer* player = players.playerAt(i);
+    MidiPlayer* player = MidiPlayerAt(i);
     if (player == nullptr) continue;
     player->loadedList = kNoLoadedList;
     if (player->name[0] == '\0' || player->xProgramList[0] == '\0') continue;

@@ -21,6 +21,7 @@
 #include "realtime/mix/PeakMeter.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeSettings.h"
+#include "realtime/RecordingNotices.h"
 #include "realtime/RingWatcher.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/Player.h"
@@ -472,7 +473,7 @@ void EngineTakeOverRecording(Ticks start, Event* events) {
     AppendRecordedEvent(events);
     events = next;
   }
-  TakeRecording();
+  TheRecordingNotices().stopped(kRecordMidi, true);
 }
 
 }  // namespace velto
@@ -594,7 +595,7 @@ void ShowEngineAlerts() {
 }  // namespace velto
 
 // ---- the MIDI Monitor, the Info Desk's MIDI figures and the MIDI Players (shell)
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
 
 namespace velto {
@@ -666,5 +667,20 @@ void SetUpHardwareAfresh() {
 
 bool ChooseAudioOutputIfNone() { return ChooseAudioOutputWhenNoneChosen(); }
 void NameMidiOutputPorts() { NameMidiOutputs(); }
+
+}  // namespace velto
+
+// ---- the recording take (editing, arrange)
+namespace velto {
+
+Ticks EngineRecordStart() { return RecordStart(); }
+
+std::uint32_t EngineCompositionSwitchNumber(const Composition* composition) {
+  return CompositionSwitchNumber(composition);
+}
+
+std::int32_t EngineCompositionHeaderOffset(const Composition* composition) {
+  return CompositionHeaderOffset(composition);
+}
 
 }  // namespace velto

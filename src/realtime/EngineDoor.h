@@ -290,7 +290,7 @@ Event* EngineTakeRecordedEvents();
 // What the engine recorded since the last call, thrown away.
 void EngineFreeRecordedEvents();
 // `events` (positions in song time) taken over as a recording that started
-// at `start`, as the transport takes over its own take when recording ends.
+// at `start`: the take above is told, as when a MIDI recording ends.
 void EngineTakeOverRecording(Ticks start, Event* events);
 
 }  // namespace velto
@@ -484,5 +484,16 @@ void SetUpHardwareAfresh();
 bool ChooseAudioOutputIfNone();
 // The MIDI output ports named from the system's devices before they open.
 void NameMidiOutputPorts();
+
+
+// ---- the recording take (editing, arrange)
+// Where the take begins, a tick counter value (realtime/RecordingNotices.h
+// tells the take when recording starts and stops).
+Ticks EngineRecordStart();
+// The number a recorded composition switch names the composition by.
+std::uint32_t EngineCompositionSwitchNumber(const Composition* composition);
+// Where the player starts a composition's parts after its header (its
+// initial events lie before it), in ticks.
+std::int32_t EngineCompositionHeaderOffset(const Composition* composition);
 
 }  // namespace velto

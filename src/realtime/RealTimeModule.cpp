@@ -9,7 +9,7 @@
 #include "realtime/EngineSeams.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/midi/MidiInput.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/player/Player.h"
@@ -210,7 +210,6 @@ void RealTimeEngineForModel(ModelSeams& seams) {
 }
 
 void RealTimeEngineForSoundObjects(SoundObjectSeams& seams) {
-  seams.players = MidiPlayerTableForSoundObjects();
   SoundShellSeams& sound = seams.shell;
   sound.dispatchUserEvent = DispatchFromModel;
   sound.sendAllNotesOff = AllNotesOff;

@@ -10,7 +10,8 @@
 #include "model/Grids.h"
 #include "model/ModelSeams.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/RecordTakeSeams.h"
+#include "model/Project.h"
+#include "realtime/RecordingNotices.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/commands/UserFunctions.h"
@@ -57,27 +58,25 @@ TEST_F(EditingWiringTest, TheModelReachesTheSession) {
 }
 
 TEST_F(EditingWiringTest, ARecordingSnapsWithTheArrangementOnlyWhileItIsShown) {
-  const Sequence* beat = BuiltInGrid(0);
+  // The engine's tick counter stands at 1000 as recording starts; there is
+  // no project, so no project grid.
   const struct {
     FourCC hosted;
     char mode;
-    bool arrangement;
-    const Sequence* grid;
+    Ticks start;
   } cases[] = {
-      {kArrangeEditorCode, kSnapBars, true, nullptr},
-      {kArrangeEditorCode, kSnapBeats, true, beat},
-      {kArrangeEditorCode, kSnapGrid, true, nullptr},  // the project's grid
-      {kKeyEditorCode, kSnapBeats, false, nullptr},
-      {0, kSnapBars, false, nullptr},
+      {kArrangeEditorCode, kSnapBars, 0},
+      {kArrangeEditorCode, kSnapBeats, 960},  // the one-beat grid
+      {kArrangeEditorCode, kSnapGrid, 1000},  // the project's grid
+      {kKeyEditorCode, kSnapBeats, 1000},
+      {0, kSnapBars, 1000},
   };
+  ASSERT_EQ(CurrentProject(), nullptr);
   const FourCC hosted = StructureFrameHost().editorCode;
   for (const auto& c : cases) {
     StructureFrameHost().editorCode = c.hosted;
     TheEditModule().arrangeSnapMode = c.mode;
-    const StructureSnap snap = TheRecordTakeSeams().structureSnap();
-    EXPECT_EQ(snap.arrangementEditor, c.arrangement) << c.mode;
-    EXPECT_EQ(snap.mode, c.arrangement ? c.mode : 0) << c.mode;
-    EXPECT_EQ(snap.grid, c.grid) << c.mode;
+    EXPECT_EQ(TheRecordingNotices().takeStart(1000), c.start) << c.mode;
   }
   StructureFrameHost().editorCode = hosted;
 }

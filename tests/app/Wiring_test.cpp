@@ -28,7 +28,7 @@
 #include "realtime/mix/AudioPlugIns.h"
 #include "realtime/EngineSeams.h"
 #include "realtime/midi/MidiInput.h"
-#include "realtime/RecordTakeSeams.h"
+#include "realtime/RecordingNotices.h"
 #include "shell/run/AfterStart.h"
 #include "shell/midi/MidiPlayersWindow.h"
 #include "shell/Modules.h"
@@ -91,7 +91,6 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(model.first.gui.broadcast, model.second.gui.broadcast);
   EXPECT_NE(model.first.shell.currentBeatsPerBar, model.second.shell.currentBeatsPerBar);
   const auto sound = NowAndStandIns(TheSoundObjectSeams, ResetSoundObjectSeams, InstallSoundObjectSeams);
-  EXPECT_NE(sound.first.players.playerAt, sound.second.players.playerAt);
   EXPECT_NE(sound.first.shell.dispatchUserEvent, sound.second.shell.dispatchUserEvent);
   const auto engine = NowAndStandIns(TheEngineSeams, ResetEngineSeams, InstallEngineSeams);
   EXPECT_NE(engine.first.gui.escapePressed, engine.second.gui.escapePressed);
@@ -113,7 +112,7 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(controls.first.controllerName, controls.second.controllerName);
   EXPECT_NE(model.first.gui.structureFrameClient, model.second.gui.structureFrameClient);
   const auto start = NowAndStandIns(TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams);
-  EXPECT_EQ(start.first.makeDefaultMidiPlayers, MakeDefaultMidiPlayers);
+  EXPECT_NE(start.first.runLessons, start.second.runLessons);
 }
 
 TEST_F(WiringTest, TheObjectModelsSettingsAndModuleHooksAreRegistered) {
@@ -153,16 +152,12 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
   ExpectOnlyAllowedStandIns(#Family, The##Family##Seams, Reset##Family##Seams, Install##Family##Seams, {__VA_ARGS__})
 
 // Every family the program wires, with the members that may stay stand-ins
-// and why: their owners (the sound editors and the Wave Laboratory, the
-// structure editors' dialogs, the developer tools, the layout settings editor) come later,
-// or the stand-in is the owning library's own function.
+// and why: their owners (the Synth Rack's program names, the main window's
+// layout mode, the developer tools, the layout settings editor, the dialogs
+// of several sound files and of a folder, the MIDI Player dialog) come
+// later. What a library owns itself is a plain call, never a stand-in here.
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
-  using M = ModelSeams;
-  EXPECT_STAND_INS(Model,
-                   // the model's own
-                   SlotOf(&M::shell, &ModelShellSeams::randomName),
-                   SlotOf(&M::shell, &ModelShellSeams::reportOutOfMemory),
-                   SlotOf(&M::shell, &ModelShellSeams::builtInGrid));
+  EXPECT_STAND_INS(Model);
   using S = SoundObjectSeams;
   EXPECT_STAND_INS(SoundObject,
                    // the Synth Rack instruments' program names
@@ -179,7 +174,6 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::editFrameLayouts),
                    SlotOf(&FrameServiceSeams::developerHook));
   EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
-  EXPECT_STAND_INS(KeyMapper, SlotOf(&KeyMapperSeams::midiInput));
   EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
   // Wired whole.
   EXPECT_STAND_INS(SoundChoice);
@@ -192,7 +186,7 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(AudioSetup);
   EXPECT_STAND_INS(Input);
   EXPECT_STAND_INS(PlugInParameter);
-  EXPECT_STAND_INS(RecordTake);
+  ExpectOnlyAllowedStandIns("RecordingNotice", TheRecordingNotices, ResetRecordingNotices, InstallRecordingNotices, {});
   EXPECT_STAND_INS(ShellStart);
   EXPECT_STAND_INS(MixingDesk);
 }

@@ -3,7 +3,12 @@
 // bench: block fonts and the built-in layouts to size its buttons, the
 // window opened as the Structure Frame would host it (nothing is drawn),
 // and the input the GUI's loop would hand it.
+#include "arrange/JamTake.h"
 #include "arrange/PlayRoom.h"
+#include "model/Composition.h"
+#include "model/Project.h"
+#include "realtime/RecordingNotices.h"
+#include "realtime/recording/Recording.h"
 #include "gui/events/EventQueue.h"
 #include "gui/FontTestSupport.h"
 #include "gui/skin/Layout.h"
@@ -28,8 +33,20 @@ struct PlayRoomBench {
       ArrangeLayouts[static_cast<std::size_t>(id)] = k3DLayoutId;
     }
     ClearEventQueue();
+    TakeJamsIntoANewSong();
+  }
+  // A jam session's take goes into a new song "Jam" without its dialog
+  // (there is no screen for it here).
+  static void TakeJamsIntoANewSong() {
+    RecordingNotices notices = TheRecordingNotices();
+    notices.stopped = [](std::int32_t mode, bool asking) {
+      if (mode != kRecordJam || !asking || RecordedEvents() == nullptr) return;
+      TakeJamRecordingInto(NewComposition(CurrentProject(), kSongComposition, "Jam"));
+    };
+    InstallRecordingNotices(notices);
   }
   static void TearDown() {
+    ResetRecordingNotices();
     CloseIactor(ThePlayRoom());
     ClearEventQueue();
     CurrentEvent = InputEvent{};

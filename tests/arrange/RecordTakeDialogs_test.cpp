@@ -5,7 +5,7 @@
 // neither.
 #include <string>
 
-#include "arrange/ArrangeDialogs.h"
+#include "editing/take/RecordTake.h"
 #include "controls/ControlSeams.h"
 #include "gui/events/EventQueue.h"
 #include "model/Sequence.h"
@@ -18,17 +18,6 @@ namespace {
 
 class RecordTakeDialogsTest : public PlayerWindowsTest {
  protected:
-  // The next dialog's first field gets `value` (when not negative) and
-  // its OK or Cancel button is clicked.
-  static void AnswerNextDialog(bool ok, std::int32_t value = -1) {
-    Idle().push_back([ok, value] {
-      Frame* frame = ReadyFrontFrame();
-      if (frame == nullptr) return;
-      if (value >= 0) SetUpdaterValue(*FindInside<Updater>(frame, [](Updater&) { return true; }), value);
-      UpdateScreen();
-      QueueClickOn(*ButtonWithCode(frame, ok ? kOkButtonCode : kCancelButtonCode));
-    });
-  }
   int SequenceCount() const {
     int count = 0;
     for (const Sequence* s = project_->sequences; s != nullptr; s = s->Next()) ++count;

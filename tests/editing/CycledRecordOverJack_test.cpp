@@ -48,8 +48,13 @@ void StampAndPlay(const MidiInputRecord& record) {
 
 class CycledRecordOverJackTest : public JackPeerTest {
  protected:
+  void SetUp() override {
+    JackPeerTest::SetUp();
+    HandedTake::Listen();
+  }
   void TearDown() override {
     SetMidiInputHook(nullptr);
+    HandedTake::Forget();
     JackPeerTest::TearDown();
   }
 };
@@ -134,11 +139,9 @@ TEST_F(CycledRecordOverJackTest, NotesOfThreePassesLandWhereTheEngineStampedThem
   ASSERT_EQ(expected.size(), 9u);
   EXPECT_GT(Stamps()[static_cast<std::size_t>(stamped - 1)].tick - Stamps()[0].tick, 2 * kBar)
       << "the notes were played over three passes";
-  const Part* take = song->parts;
-  ASSERT_NE(take, nullptr) << "the take-over made a part";
-  EXPECT_EQ(take->Next(), nullptr) << "and the temporary part went";
-  EXPECT_EQ(take->start, 0);
-  const std::vector<RecordedNote> recorded = RecordedNotes(*take->sequence);
+  EXPECT_EQ(song->parts, nullptr) << "the temporary part went";
+  EXPECT_EQ(HandedTake::Start(), 0) << "the take starts where the cycle does";
+  const std::vector<RecordedNote> recorded = HandedTake::Notes();
   ASSERT_EQ(recorded.size(), 9u);
   for (const RecordedNote& want : expected) {
     SCOPED_TRACE(testing::PrintToString(want));

@@ -9,6 +9,9 @@
 
 #include "editing/record/RecordFunctionSession.h"
 #include "editing/record/RecordFunctions.h"
+#include "editing/RecordedEvents.h"
+#include "realtime/EngineDoor.h"
+#include "realtime/RecordingNotices.h"
 #include "model/Grids.h"
 #include "model/MidiWords.h"
 #include "realtime/TransportFixture.h"
@@ -37,6 +40,48 @@ inline std::vector<RecordedNote> RecordedNotes(const Sequence& sequence) {
   return notes;
 }
 
+// The take itself is the windows' (tests/editing/RecordTake_test.cpp): here
+// what a take-over hands to it when the MIDI recording stops is kept.
+struct HandedTake {
+  static void Listen() {
+    RecordingNotices notices = TheRecordingNotices();
+    notices.stopped = Keep;
+    InstallRecordingNotices(notices);
+  }
+  static void Forget() {
+    FreeEventList(Events());
+    Events() = nullptr;
+    ResetRecordingNotices();
+  }
+  // Where the last take starts.
+  static Ticks& Start() {
+    static Ticks start = 0;
+    return start;
+  }
+  // The notes handed over, placed from where the take starts; they are let go.
+  static std::vector<RecordedNote> Notes() {
+    std::vector<RecordedNote> notes;
+    for (const Event* e = Events(); e != nullptr; e = e->Next()) {
+      notes.push_back({e->position - Start(), MidiWordByte(e->data, 1), e->length, e->quantizeShift});
+    }
+    FreeEventList(Events());
+    Events() = nullptr;
+    return notes;
+  }
+
+ private:
+  static Event*& Events() {
+    static Event* events = nullptr;
+    return events;
+  }
+  static void Keep(std::int32_t mode, bool) {
+    if (mode != kRecordMidi) return;
+    FreeEventList(Events());
+    Events() = EngineTakeRecordedEvents();
+    Start() = EngineRecordStart();
+  }
+};
+
 class RecordFunctionTest : public TransportTest {
  protected:
   static constexpr Ticks kLeft = 1920;
@@ -57,9 +102,11 @@ class RecordFunctionTest : public TransportTest {
     project()->grid = BuiltInGrid(kNewProjectGrid);  // 1/16: 240 ticks
     // Playing at the left locator.
     PublishPositions(kTickCount, kLeft, 0);
+    HandedTake::Listen();
   }
   void TearDown() override {
     SetRecordQuantise(false);
+    HandedTake::Forget();
     TransportTest::TearDown();
   }
 
@@ -89,13 +136,6 @@ class RecordFunctionTest : public TransportTest {
     int count = 0;
     for (const Part* p = song_->parts; p != nullptr; p = p->Next()) count += p->track == kRecordFunctionTrack ? 1 : 0;
     return count;
-  }
-  // The part the take-over made: on neither track 127 nor `other`.
-  Part* TakePart(const Part* other) const {
-    for (Part* p = song_->parts; p != nullptr; p = p->Next()) {
-      if (p->track != kRecordFunctionTrack && p != other) return p;
-    }
-    return nullptr;
   }
 
   Composition* song_ = nullptr;

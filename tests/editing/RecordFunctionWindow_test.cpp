@@ -18,7 +18,8 @@
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "realtime/player/Player.h"
-#include "realtime/RecordTakeSeams.h"
+#include "realtime/RecordingNotices.h"
+#include "RecordTakeFixture.h"
 #include "realtime/recording/Recording.h"
 #include "realtime/player/Transport.h"
 #include "shell/PlayerWindowsTestSupport.h"
@@ -35,7 +36,7 @@ class RecordFunctionWindowTest : public PlayerWindowsTest {
     if (HasFatalFailure()) return;
     SetTestTickStep(1);  // the clock moves, so the window is polled
     ResetEditSession();
-    ResetRecordTakeSeams();
+    InstallRecordingNotices({.takeStart = TakeStartAt, .stopped = TakeMidiRecording});
     ResetUserFuncActions();
     InstallSequenceFunctionActions();
     RecordMode.store(kRecordOff);
@@ -57,7 +58,7 @@ class RecordFunctionWindowTest : public PlayerWindowsTest {
     FreeRecordedEvents();
     PublishPositions(0, 0, 0);
     ResetUserFuncActions();
-    ResetRecordTakeSeams();
+    ResetRecordingNotices();
     ResetEditSession();
     SetTestTickStep(0);
     PlayerWindowsTest::TearDown();
@@ -149,6 +150,7 @@ TEST_F(RecordFunctionWindowTest, SteppedRecordPlacesScriptedNotesAndOkHandsThemO
     EXPECT_EQ(window.session->position, 960);
     QueueClickOn(*ButtonWithCode(&window, kOkButtonCode));
   });
+  AnswerNextDialog(true);  // the take's "New Sequence"
   ASSERT_EQ(DoUserFunc(MakeCode("CTRS")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   EXPECT_EQ(RecordMode.load(), kRecordOff);
@@ -177,6 +179,7 @@ TEST_F(RecordFunctionWindowTest, AClickAsksForTheStepAndCancelStillHandsOver) {
     Played(21, 72, 0);
   });
   WhenRecorded(1, [](RecordFunctionWindow& window) { QueueClickOn(*ButtonWithCode(&window, kCancelButtonCode)); });
+  AnswerNextDialog(true);
   EXPECT_EQ(DoUserFunc(MakeCode("CTRS")), Outcome::Done);
   EXPECT_TRUE(Idle().empty());
   const Part* take = TakenPart();
@@ -264,6 +267,7 @@ TEST_F(RecordFunctionWindowTest, CycledRecordClearsTheKeyPlayedUnlessEscEndsTheW
       ScriptAnswers({1});  // the take-over: not rotated into the cycle
       QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
     });
+    AnswerNextDialog(true);
     EXPECT_EQ(DoUserFunc(MakeCode("CTRC")), Outcome::Done);
     EXPECT_TRUE(Idle().empty());
     ThePlayer().playing.store(0);

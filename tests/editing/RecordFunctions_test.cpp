@@ -57,9 +57,7 @@ TEST_F(CycledRecordTest, AQuantisedNoteKeepsItsShiftThroughTheTakeOver) {
     ASSERT_TRUE(session.Poll());
     session.Finish();
   }
-  const Part* take = TakePart(nullptr);
-  ASSERT_NE(take, nullptr);
-  EXPECT_EQ(NotesOf(*take->sequence), (std::vector<RecordedNote>{{240, 60, 240, -110}}))
+  EXPECT_EQ(HandedTake::Notes(), (std::vector<RecordedNote>{{240, 60, 240, -110}}))
       << "Undo Quantize can still take it back to where it was played";
 }
 
@@ -222,12 +220,12 @@ TEST_F(SteppedRecordTest, ClearPositionTakesOnlyTheStepsEvents) {
 
 // ---- every way out
 
-enum class Exit { OkWithNotes, OkWithNothing, RecordingEndedElsewhere, WindowNeverFinished, TakeOverCancelled };
+enum class Exit { OkWithNotes, OkWithNothing, RecordingEndedElsewhere, WindowNeverFinished };
 
 struct ExitCase {
   const char* what;
   Exit exit;
-  bool takePart;  // the take-over made a part with the notes
+  bool handed;  // the take-over handed the notes to the take
 };
 
 class RecordFunctionExitTest : public RecordFunctionTest {
@@ -258,11 +256,9 @@ TEST_F(RecordFunctionExitTest, TheTemporaryPartGoesAndTheTrackAndCurrentPartCome
       {"OK with nothing recorded", Exit::OkWithNothing, false},
       {"the recording ended by the transport", Exit::RecordingEndedElsewhere, true},
       {"the window never finished", Exit::WindowNeverFinished, false},
-      {"the take-over cancelled", Exit::TakeOverCancelled, false},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Answers() = {c.exit == Exit::TakeOverCancelled ? -1 : 2};  // "New Part", or Cancel
     {
       CycledRecordHooks hooks;
       RecordFunctionSession session(kLeft, kRight, hooks, NoteLengths::Played, false);
@@ -281,19 +277,16 @@ TEST_F(RecordFunctionExitTest, TheTemporaryPartGoesAndTheTrackAndCurrentPartCome
       if (c.exit != Exit::WindowNeverFinished) session.Finish();
     }
     ExpectPutBack();
-    Part* take = TakePart(former_);
-    if (c.takePart) {
-      ASSERT_NE(take, nullptr);
-      EXPECT_EQ(take->start, kLeft) << "the take starts where the cycle does";
-      EXPECT_EQ(NotesOf(*take->sequence), (std::vector<RecordedNote>{{480, 60, 240, 0}}));
-      RemovePart(take);
-      FreePart(take);
+    const Ticks start = HandedTake::Start();
+    const std::vector<RecordedNote> handed = HandedTake::Notes();
+    if (c.handed) {
+      EXPECT_EQ(start, kLeft) << "the take starts where the cycle does";
+      EXPECT_EQ(handed, (std::vector<RecordedNote>{{480, 60, 240, 0}}));
     } else {
-      EXPECT_EQ(take, nullptr);
+      EXPECT_TRUE(handed.empty());
     }
     SetCurrentPart(former_, false);
   }
-  EXPECT_TRUE(Showed("Recording undone")) << "the take-over's Cancel";
 }
 
 }  // namespace

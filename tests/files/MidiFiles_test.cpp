@@ -17,7 +17,7 @@
 #include "model/Part.h"
 #include "model/Sequence.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 
 namespace velto::test {
 namespace {
@@ -46,7 +46,6 @@ class MidiFiles : public FilesTest {
       players_[c].outputChannel = std::uint8_t(c);
     }
     project()->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
-    TheSoundObjectSeams().players = MidiPlayerTableForSoundObjects();
   }
   void TearDown() override {
     FilesTest::TearDown();

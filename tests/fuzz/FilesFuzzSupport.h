@@ -17,7 +17,7 @@
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 
 namespace velto::fuzz {
 

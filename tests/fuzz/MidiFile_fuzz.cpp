@@ -8,16 +8,10 @@
 #include "FuzzTarget.h"
 #include "files/midi/MidiFiles.h"
 #include "model/Project.h"
-#include "realtime/midi/MidiPlayerTable.h"
 
 VELTO_FUZZ_TARGET(MidiFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
-  static const bool routed = [] {
-    velto::TheSoundObjectSeams().players = velto::MidiPlayerTableForSoundObjects();
-    return true;
-  }();
   (void)ready;
-  (void)routed;
   if (size > (1u << 20)) return 0;
   const std::string path = velto::fuzz::DiskFolder::The().Put("input.mid", data, size);
   velto::fuzz::ImportNowAndThenAfresh(path.c_str());

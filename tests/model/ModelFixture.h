@@ -39,6 +39,12 @@ class ModelTest : public ::testing::Test {
   // What every question answers: a button index, or -1 for Cancel.
   static BoxAnswer& QuestionAnswer();
 
+  // Small builders, in the current project (other fixtures use them too).
+  static Sequence* MakeSequence(const char* name, Ticks length);
+  static Event* AddNote(Sequence* sequence, Ticks position, int key);
+  static Composition* MakeComposition(char type, const char* name);
+  static Part* AddPart(Composition* composition, Sequence* sequence, int track, Ticks start, Ticks end);
+
  protected:
   explicit ModelTest(std::size_t heapBytes = 4u << 20) : area_(heapBytes) {}
   void SetUp() override;
@@ -48,12 +54,6 @@ class ModelTest : public ::testing::Test {
   void ExpectSoundAfterMove();
   // Every link of every project points back the way it should.
   static void ExpectConsistent();
-
-  // Small builders.
-  Sequence* MakeSequence(const char* name, Ticks length);
-  Event* AddNote(Sequence* sequence, Ticks position, int key);
-  Composition* MakeComposition(char type, const char* name);
-  Part* AddPart(Composition* composition, Sequence* sequence, int track, Ticks start, Ticks end);
 
   Project* project() const { return CurrentProject(); }
 
@@ -236,7 +236,7 @@ inline void ModelTest::ExpectConsistent() {
 }
 
 inline Sequence* ModelTest::MakeSequence(const char* name, Ticks length) {
-  Sequence* sequence = NewSequence(project(), name);
+  Sequence* sequence = NewSequence(CurrentProject(), name);
   if (sequence != nullptr) sequence->length = length;
   return sequence;
 }
@@ -249,7 +249,7 @@ inline Event* ModelTest::AddNote(Sequence* sequence, Ticks position, int key) {
 }
 
 inline Composition* ModelTest::MakeComposition(char type, const char* name) {
-  Composition* composition = NewComposition(project(), type, name);
+  Composition* composition = NewComposition(CurrentProject(), type, name);
   if (composition != nullptr && CurrentComposition() == nullptr) SetCurrentComposition(composition);
   return composition;
 }

@@ -1,10 +1,12 @@
 // Player ids, MIDI words, the state tables, grid snapping, writing events
 // into parts and the common messages.
+#include <cstring>
 #include <vector>
 
 #include "ModelFixture.h"
 #include "model/CommonMessage.h"
 #include "model/Grids.h"
+#include "model/MidiPlayerTable.h"
 #include "model/MidiWords.h"
 #include "support/TestTicks.h"
 
@@ -59,16 +61,16 @@ TEST_F(PlayerIdTest, KindsSizesAndSpecialNames) {
 }
 
 TEST_F(PlayerIdTest, MidiPlayersResolveOnlyWithANonEmptyName) {
-  static const char* names[2] = {"Synth", ""};
-  TheSoundObjectSeams().players.playerAt = [](int index) {
-    return index < 2 ? reinterpret_cast<MidiPlayer*>(&names[index]) : nullptr;
-  };
-  TheSoundObjectSeams().players.playerName = [](const MidiPlayer* p) { return *reinterpret_cast<const char* const*>(p); };
+  static MidiPlayer table[kMidiPlayerCount];
+  std::memset(table, 0, sizeof table);
+  std::strcpy(table[0].name, "Synth");
+  AttachMidiPlayerTable(table);
   EXPECT_NE(MidiPlayerOf(0), nullptr);
   EXPECT_EQ(MidiPlayerOf(1), nullptr);
   EXPECT_EQ(MidiPlayerOf(MakePlayerId(kPatchKind, 0)), nullptr);
   EXPECT_EQ(Name(0), "Synth");
   EXPECT_EQ(Name(1), "?");
+  AttachMidiPlayerTable(nullptr);
 }
 
 TEST_F(PlayerIdTest, PreviewCyclesThroughFourOctaves) {

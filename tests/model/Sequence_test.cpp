@@ -1,4 +1,5 @@
 #include "ModelFixture.h"
+#include "model/Grids.h"
 
 #include <cstring>
 #include <string>
@@ -81,8 +82,6 @@ TEST_F(SequenceTest, CopyIntoAFullMemoryLeavesNothingHalfMade) {
 }
 
 TEST_F(SequenceTest, DeleteSequenceRemovesItsPartsAndResetsTheGrid) {
-  static Sequence* builtIn = nullptr;
-  TheModelSeams().shell.builtInGrid = [] { return builtIn; };
   Composition* c = MakeComposition(kSongComposition, "Song");
   Sequence* grid = MakeSequence("Grid", 960);
   project()->grid = grid;
@@ -94,7 +93,7 @@ TEST_F(SequenceTest, DeleteSequenceRemovesItsPartsAndResetsTheGrid) {
   DeleteSequence(s);
   DeleteSequence(grid);
   EXPECT_EQ(c->parts, nullptr);
-  EXPECT_EQ(project()->grid, nullptr);
+  EXPECT_EQ(project()->grid, BuiltInGrid(kNewProjectGrid));
   EXPECT_EQ(TheObjectMemory().LiveCount(kPartCode), 0u);
   EXPECT_EQ(TheObjectMemory().LiveCount(kEventCode), 0u);
 }

@@ -11,6 +11,7 @@
 #include "kernel/text/Format.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/MidiPlayer.h"
+#include "model/MidiPlayerTable.h"
 #include "model/MidiWords.h"
 #include "model/XProgramList.h"
 
@@ -33,18 +34,13 @@ class XProgramListTest : public ModelTest {
       std::memset(&player, 0, sizeof player);
       player.loadedList = kNoLoadedList;
     }
-    TheSoundObjectSeams().players = {
-        .playerAt = [](int index) { return index >= 0 && index < kMidiPlayerCount ? &Table()[index] : nullptr; },
-        .playerName = [](const MidiPlayer* player) { return player->name; },
-        .playerIndex = [](const MidiPlayer* player) {
-          const std::ptrdiff_t index = player - Table().data();
-          return index >= 0 && index < kMidiPlayerCount ? static_cast<int>(index) : -1;
-        }};
+    AttachMidiPlayerTable(Table().data());
     EXPECT_EQ(ObjxInit(MakeCode("HOT!")), Outcome::Done);
   }
 
   void TearDown() override {
     ObjxExit();
+    AttachMidiPlayerTable(nullptr);
     ClearScriptedAnswers();
     ResetMidiPlayerDialogSeams();
     ::unsetenv("VELTO_HOME");

@@ -127,8 +127,8 @@ class JackEndToEndTest : public JackPeerTest {
     return notes;
   }
 
-  // Records four notes the peer plays 250 ms apart on the server's clock
-  // into a new song: the keys recorded and how far (ticks) the worst
+  // Records four notes the peer plays 250 ms apart on the server's clock,
+  // as the engine hands them to the take: the keys recorded and how far (ticks) the worst
   // position or length is off the distances the peer's cycles gave them.
   struct Take {
     std::vector<int> keys;
@@ -176,9 +176,19 @@ class JackEndToEndTest : public JackPeerTest {
     StopPlay(EventSource::User);
     if (take.lostInXrun) return take;
     const std::vector<platform::JackMidiStamp> sent = clocked_.Sent(from);
-    const Composition* song = CurrentComposition();
-    if (song->parts == nullptr || sent.size() < 8) return take;
-    const std::vector<NoteRow> notes = Notes(song->parts->sequence);
+    if (sent.size() < 8) return take;
+    // What the engine hands the take: each note-on and note-off where the
+    // tick counter stood; a note lasts to the next event of its key.
+    std::vector<NoteRow> notes;
+    for (const Event* on = RecordedEvents(); on != nullptr; on = on->Next()) {
+      if (on->type != kNoteEvent || (MidiWordByte(on->data, 0) & 0xF0) != 0x90 || MidiWordByte(on->data, 2) == 0) continue;
+      const Event* off = on->Next();
+      while (off != nullptr && (off->type != kNoteEvent || MidiWordByte(off->data, 1) != MidiWordByte(on->data, 1))) {
+        off = off->Next();
+      }
+      const Ticks length = off != nullptr ? off->position - on->position : 0;
+      notes.push_back({on->position, MidiWordByte(on->data, 1), static_cast<std::uint32_t>(length)});
+    }
     const PeerClock clock = Clock();
     const auto ticksBetween = [&](std::size_t first, std::size_t second) {
       return clock.Microseconds(sent[first], sent[second]) / kMicrosecondsPerTick;

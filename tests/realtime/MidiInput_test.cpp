@@ -4,6 +4,7 @@
 #include "TransportFixture.h"
 #include "model/MidiPlayer.h"
 #include "realtime/midi/MidiSysex.h"
+#include "realtime/player/KeyMapPlayer.h"
 
 namespace velto::test {
 namespace {
@@ -182,11 +183,14 @@ TEST_F(MidiInputTest, WhileRecordingNotesAreRecordedWithTheirLengthsLeftOpen) {
 }
 
 TEST_F(MidiInputTest, SoundDestinationsGoToTheirRingsAndTheKeyMapperGetsOnlyItsOwn) {
-  static std::vector<std::uint32_t> mapped;
-  mapped.clear();
-  InstallKeyMapperSeams({.midiInput = [](EventSource, PlayerId, std::int32_t, std::uint32_t word, std::uint32_t) {
-    mapped.push_back(word);
-  }});
+  // Keys 60 to 62 are Chordal keys of one note each: a key sounds only when
+  // its note reached the KeyMap Player.
+  for (int key = 60; key <= 62; ++key) {
+    Sequence* mapped = MakeSequence("Mapped", 3840);
+    AddNoteWith(mapped, 0, key + 12, 100);
+    project()->keyMapParts[key].mode = kChordalMode;
+    AssignKeyMapSequence(&project()->keyMapParts[key], mapped, MakePlayerId(kMidiPlayerKind, 0));
+  }
   project()->midiInputRouting[1] = MakePlayerId(kPatchKind, 3);
   project()->midiInputRouting[2] = KeyMapPlayerId;
   project()->midiInputRouting[3] = NoPlayerId;
@@ -196,7 +200,9 @@ TEST_F(MidiInputTest, SoundDestinationsGoToTheirRingsAndTheKeyMapperGetsOnlyItsO
   EXPECT_EQ(TimerClockRings().Ring(OutputRingKind::Patch).Count(), 1u);
   EXPECT_EQ(TimerClockRings().Ring(OutputRingKind::Extra).Count(), 2u);
   PassInputToKeyMapper(ThePlayer());
-  EXPECT_EQ(mapped, std::vector<std::uint32_t>{MidiWord(0x92, 61, 100)});
+  EXPECT_EQ(SoundingChordNotes(&project()->keyMapParts[60]), 0);
+  EXPECT_EQ(SoundingChordNotes(&project()->keyMapParts[61]), 1);
+  EXPECT_EQ(SoundingChordNotes(&project()->keyMapParts[62]), 0);
   EXPECT_TRUE(TimerClockRings().Ring(OutputRingKind::Extra).IsEmpty());
   int recorded = 0;
   for (const Event* e = RecordedEvents(); e != nullptr; e = e->Next()) ++recorded;

@@ -19,7 +19,7 @@
 #include "realtime/EngineSeams.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/midi/MidiDriver.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/player/PlaybackProject.h"

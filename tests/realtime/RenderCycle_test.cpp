@@ -11,6 +11,9 @@
 #include "kernel/system/OsClock.h"
 #include "kernel/system/Watchdog.h"
 #include "realtime/midi/MidiInput.h"
+#include "model/MidiPlayerTable.h"
+#include "model/Project.h"
+#include "realtime/player/KeyMapPlayer.h"
 #include "realtime/player/OutputRings.h"
 #include "platform/HostClock.h"
 #include "support/TestTicks.h"
@@ -49,19 +52,20 @@ TEST_F(RenderCycleTest, AHandOverIsCutIntoWholeBlocksEachWithItsPlayerStep) {
 }
 
 TEST_F(RenderCycleTest, EachSliceHandsTheKeyboardMapperItsMidiInput) {
-  static std::vector<std::uint32_t> mapped;
-  mapped.clear();
-  InstallKeyMapperSeams({.midiInput = [](EventSource, PlayerId, std::int32_t, std::uint32_t word, std::uint32_t) {
-    mapped.push_back(word);
-  }});
+  // Key 60 is a Chordal key of one note through MIDI player 0.
+  InitMidiPlayer(MidiPlayerAt(0));
+  Part* key = &project()->keyMapParts[0x3C];
+  Sequence* mapped = MakeSequence("Mapped", 3840);
+  AddNoteWith(mapped, 0, 72, 100);
+  key->mode = kChordalMode;
+  AssignKeyMapSequence(key, mapped, MakePlayerId(kMidiPlayerKind, 0));
   FixedRing<RingEvent>& extra = TimerClockRings().Ring(OutputRingKind::Extra);
   ASSERT_TRUE(extra.Push(RingEvent{.time = 0, .destination = KeyMapPlayerId, .type = kNoteEvent, .data2 = 0, .data1 = 0x403C90, .data3 = 0}));
   ASSERT_TRUE(extra.Push(RingEvent{.time = 0, .destination = MakePlayerId(kPatchKind, 1), .type = kNoteEvent, .data2 = 0, .data1 = 1, .data3 = 0}));
   StartAudioPlay();
   RenderOutputBlock(Output(), 1024, FakeDeliver, nullptr);
-  EXPECT_EQ(mapped, std::vector<std::uint32_t>{0x403C90});
+  EXPECT_EQ(SoundingChordNotes(key), 1);
   EXPECT_TRUE(extra.IsEmpty());
-  ResetKeyMapperSeams();
 }
 
 TEST_F(RenderCycleTest, ALockedDeviceGetsSilenceAndThePlayerStandsStill) {

@@ -1,46 +1,29 @@
 #pragma once
-// The real-time fixture with the program's boxes answered from a queue:
-// questions take the next queued answer (Cancel when none is left), every
-// box's text is kept, and the take's dialogs are the stand-ins.
+// The real-time fixture with the program's boxes answered from a queue
+// (RecordBoxes.h); recording is told to no take (the stand-ins).
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "RealTimeFixture.h"
+#include "RecordBoxes.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/MessageText.h"
 #include "realtime/midi/MidiInput.h"
-#include "realtime/RecordTakeSeams.h"
+#include "realtime/RecordingNotices.h"
 #include "realtime/player/Transport.h"
 
 namespace velto::test {
 
-class TransportTest : public RealTimeTest {
- public:
-  static std::vector<std::string>& Boxes() {
-    static std::vector<std::string> boxes;
-    return boxes;
-  }
-  static std::deque<int>& Answers() {
-    static std::deque<int> answers;
-    return answers;
-  }
-  static bool Showed(const std::string& text) {
-    for (const std::string& box : Boxes()) {
-      if (box == text) return true;
-    }
-    return false;
-  }
-
+class TransportTest : public RealTimeTest, public RecordBoxes {
  protected:
   void SetUp() override {
     RealTimeTest::SetUp();
     if (HasFatalFailure()) return;
     Boxes().clear();
     Answers().clear();
-    ResetRecordTakeSeams();
-    ResetKeyMapperSeams();
+    ResetRecordingNotices();
     SetRecordQuantise(false);
     GuiIsUp = -1;
     TheMessageBoxSeams().showBox = AnswerBox;
@@ -52,8 +35,7 @@ class TransportTest : public RealTimeTest {
     GuiIsUp = 0;
     TheMessageBoxSeams().showBox = nullptr;
     ClearScriptedAnswers();
-    ResetRecordTakeSeams();
-    ResetKeyMapperSeams();
+    ResetRecordingNotices();
     RealTimeTest::TearDown();
   }
 
@@ -74,30 +56,6 @@ class TransportTest : public RealTimeTest {
       if (sent == text) return true;
     }
     return false;
-  }
-
-  // The events of a sequence as (position, key, length) triples.
-  struct NoteRow {
-    Ticks position;
-    int key;
-    std::uint32_t length;
-    bool operator==(const NoteRow&) const = default;
-  };
-  static std::vector<NoteRow> Notes(const Sequence* sequence) {
-    std::vector<NoteRow> rows;
-    for (const Event* e = sequence->events; e != nullptr; e = e->Next()) {
-      rows.push_back({e->position, MidiWordByte(e->data, 1), e->length});
-    }
-    return rows;
-  }
-
- private:
-  static BoxAnswer AnswerBox(const BoxRequest& request) {
-    Boxes().emplace_back(request.text);
-    if (request.kind != BoxKind::Question || Answers().empty()) return -1;
-    const int answer = Answers().front();
-    Answers().pop_front();
-    return answer;
   }
 };
 

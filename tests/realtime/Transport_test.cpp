@@ -1,8 +1,10 @@
 #include <array>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "TransportFixture.h"
+#include "realtime/EngineDoor.h"
 #include "model/ModelSeams.h"
 #include "model/Patch.h"
 #include "model/Undo.h"
@@ -234,227 +236,30 @@ TEST_F(TransportTest, RecordingStartsPlayWithTheCountInAndItsStartOnTheGrid) {
   StopPlay(EventSource::User);
 }
 
-// Records notes while armed (no playback) and takes them.
-void RecordNotes(std::initializer_list<std::array<std::int32_t, 3>> notes) {  // time, key, velocity
+// The take is the windows': the transport asks it where a take starts and
+// tells it which recording stopped, and whether anyone can be asked.
+TEST_F(TransportTest, RecordingTellsTheTakeWhenItStartsAndStops) {
+  static std::vector<std::string> told;
+  told.clear();
+  InstallRecordingNotices({.takeStart = [](Ticks now) {
+                             told.push_back("start at " + std::to_string(now));
+                             return now + 1;
+                           },
+                           .stopped = [](std::int32_t mode, bool asking) {
+                             told.push_back(std::string("stopped ") + static_cast<char>(mode) + (asking ? " asking" : ""));
+                           }});
+  MakeComposition(kSongComposition, "Song");
+  PublishPositions(500, 500, 0);
   ASSERT_EQ(SetRecord(kRecordArmed), Outcome::Done);
-  for (const auto& n : notes) {
-    RecordUserEvent(kNoteEvent, 0, n[0], MidiWord(0x90, static_cast<std::uint8_t>(n[1]), static_cast<std::uint8_t>(n[2])),
-                    0xFFFFFFFFu);
-  }
+  EXPECT_EQ(RecordStart(), 501);
   ASSERT_EQ(SetRecord(kRecordOff), Outcome::Done);
-  TakeRecording();
-}
-
-TEST_F(TransportTest, ATakeFindsNoteLengthsFromItsNoteOffsAndGivesHeldNotes239) {
-  MakeComposition(kSongComposition, "Song");
-  RecordNotes({{0, 60, 100}, {100, 62, 90}, {480, 60, 0}, {500, 64, 80}, {600, 62, 0}});
-  Composition* song = CurrentComposition();
-  ASSERT_NE(song->parts, nullptr);
-  const Sequence* sequence = song->parts->sequence;
-  EXPECT_EQ(Notes(sequence), (std::vector<NoteRow>{{0, 60, 480}, {100, 62, 500}, {500, 64, 239}}));
-  EXPECT_EQ(sequence->length, 720);  // the last time + 1 snapped up on the 1/16 grid
-  EXPECT_EQ(PartStart(song->parts), 0);
-}
-
-TEST_F(TransportTest, QuantisedNotesKeepTheirDifferenceInTheShiftField) {
-  MakeComposition(kSongComposition, "Song");
-  SetRecordQuantise(true);
-  RecordNotes({{250, 60, 100}, {470, 60, 0}});
-  const Event* note = CurrentComposition()->parts->sequence->events;
-  ASSERT_NE(note, nullptr);
-  EXPECT_EQ(note->position, 240);
-  EXPECT_EQ(note->quantizeShift, 10);
-  EXPECT_EQ(note->length, 220u);
-}
-
-TEST_F(TransportTest, ARecordingRotatesIntoTheCycle) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  song->cycle = -1;
-  song->leftLocator = 1920;
-  song->rightLocator = 5760;
-  Answers().push_back(0);  // Yes
-  RecordNotes({{6000, 60, 100}, {6100, 60, 0}});
-  ASSERT_NE(song->parts, nullptr);
-  EXPECT_TRUE(Showed("Rotate recording into cycle ?"));
-  EXPECT_EQ(PartStart(song->parts), 1920);
-  EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{{240, 60, 100}}));
-}
-
-TEST_F(TransportTest, ANoteOffRotatedBeforeItsNoteOnGetsTheCycleAdded) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  song->cycle = -1;
-  song->leftLocator = 0;
-  song->rightLocator = 3840;
-  Answers().push_back(0);
-  RecordNotes({{3800, 60, 100}, {3900, 60, 0}});
-  EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{{3800, 60, 100}}));
-}
-
-TEST_F(TransportTest, ACycleOfNoLengthIsNeverRotatedInto) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  song->cycle = -1;
-  song->leftLocator = 1920;
-  song->rightLocator = 1920;
-  RecordNotes({{6000, 60, 100}});
-  EXPECT_FALSE(Showed("Rotate recording into cycle ?"));
-  ASSERT_NE(song->parts, nullptr);
-  EXPECT_EQ(Notes(song->parts->sequence), (std::vector<NoteRow>{{6000, 60, 239}}));
-}
-
-TEST_F(TransportTest, WithACurrentPartTheUserChoosesWhereTheTakeGoes) {
-  const struct {
-    int answer;
-    std::vector<NoteRow> inPart;
-    int parts;
-    bool undone;
-  } cases[] = {
-      {0, {{0, 50, 239}, {100, 60, 239}}, 1, false},  // Merge
-      {1, {{100, 60, 239}}, 1, false},                 // Overwrite
-      {2, {{0, 50, 239}}, 2, false},                   // New Part
-      {-1, {{0, 50, 239}}, 1, true},                   // Cancel
-  };
-  for (const auto& c : cases) {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    Sequence* sequence = MakeSequence("Old", 3840);
-    AddNoteWith(sequence, 0, 50, 239);
-    Part* part = AddSongPart(song, sequence, 0, 0, 3840);
-    SetCurrentPart(part, true);
-    Answers().push_back(c.answer);
-    RecordNotes({{100, 60, 100}});
-    EXPECT_TRUE(Showed(MessageText("Put recording into %s ?", SequenceDisplayName(sequence)).c_str()));
-    EXPECT_EQ(Notes(sequence), c.inPart) << c.answer;
-    int parts = 0;
-    for (const Part* p = song->parts; p != nullptr; p = p->Next()) ++parts;
-    EXPECT_EQ(parts, c.parts) << c.answer;
-    EXPECT_EQ(Showed("Recording undone"), c.undone) << c.answer;
-    Boxes().clear();
-    EXPECT_EQ(RecordedEvents(), nullptr);
-  }
-}
-
-TEST_F(TransportTest, ATakeTooLongForItsSequenceAdaptsTheLengthOrFoldsTheEvents) {
-  const struct {
-    int answer;  // 0 Adapt length, 1 Rotate events
-    Ticks length;
-    Ticks position;
-  } cases[] = {{0, 4080, 4000}, {1, 960, 160}};  // 4000 + 1 snapped up on the 1/16 grid
-  for (const auto& c : cases) {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    Sequence* sequence = MakeSequence("Short", 960);
-    AddNoteWith(sequence, 0, 50, 10);
-    Part* part = AddSongPart(song, sequence, 0, 0, 960);
-    SetCurrentPart(part, true);
-    Answers() = {0, c.answer};  // Merge, then the length question
-    RecordNotes({{4000, 60, 100}});
-    EXPECT_TRUE(Showed("Recording exceeds sequence-length"));
-    EXPECT_EQ(sequence->length, c.length) << c.answer;
-    ASSERT_NE(sequence->events->Next(), nullptr);
-    EXPECT_EQ(sequence->events->Next()->position, c.position) << c.answer;
-  }
-}
-
-TEST_F(TransportTest, ACancelledLengthDialogFoldsInsteadOfAskingAgain) {
-  Composition* song = MakeComposition(kSongComposition, "Song");
-  Sequence* sequence = MakeSequence("Short", 960);
-  AddNoteWith(sequence, 0, 50, 10);
-  SetCurrentPart(AddSongPart(song, sequence, 0, 0, 960), true);
-  RecordTakeSeams seams = TheRecordTakeSeams();
-  seams.askLength = [](Sequence*, Ticks*) { return false; };
-  InstallRecordTakeSeams(seams);
-  Answers() = {0, 0};
-  RecordNotes({{4000, 60, 100}});
-  EXPECT_EQ(sequence->length, 960);
-  EXPECT_EQ(sequence->events->Next()->position, 160);
-}
-
-// One Undo takes the whole take back, whatever it changed: the events, the
-// sequence's length, the overwritten events or the new part; a second Undo
-// brings the take back. Parts undo while the arrangement is shown.
-TEST_F(TransportTest, UndoTakesTheWholeTakeBackAndASecondUndoBringsItBack) {
-  TheModelSeams().gui.structureFrameClient = [] { return kArrangementClient; };
-  const struct {
-    const char* name;
-    std::vector<int> answers;  // where the take goes, then "Adapt length"
-    Ticks playedAt;
-    std::vector<NoteRow> taken;
-    Ticks lengthTaken;
-    int partsTaken;
-  } cases[] = {
-      {"Merge", {0}, 100, {{0, 50, 239}, {100, 60, 239}}, 960, 1},
-      {"Overwrite", {1}, 100, {{100, 60, 239}}, 240, 1},  // emptied, so it takes the take's length
-      {"Merge, Adapt length", {0, 0}, 4000, {{0, 50, 239}, {4000, 60, 239}}, 4080, 1},
-      {"New Part", {2}, 100, {{0, 50, 239}}, 960, 2},
-  };
-  for (const auto& c : cases) {
-    Composition* song = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song);
-    Sequence* sequence = MakeSequence("Old", 960);
-    AddNoteWith(sequence, 0, 50, 239);
-    SetCurrentPart(AddSongPart(song, sequence, 0, 0, 960), true);
-    const auto parts = [song] {
-      int count = 0;
-      for (const Part* p = song->parts; p != nullptr; p = p->Next()) ++count;
-      return count;
-    };
-    Answers().assign(c.answers.begin(), c.answers.end());
-    RecordNotes({{c.playedAt, 60, 100}});
-    EXPECT_STREQ(project()->undo.text, "New Recording") << c.name;
-    const auto taken = std::make_tuple(Notes(sequence), sequence->length, parts());
-    EXPECT_EQ(taken, std::make_tuple(c.taken, c.lengthTaken, c.partsTaken)) << c.name;
-    Undo(project());
-    EXPECT_EQ(std::make_tuple(Notes(sequence), sequence->length, parts()),
-              std::make_tuple(std::vector<NoteRow>{{0, 50, 239}}, 960, 1))
-        << c.name;
-    Undo(project());
-    EXPECT_EQ(std::make_tuple(Notes(sequence), sequence->length, parts()), taken) << c.name;
-    ClearUndo(project());
-  }
-}
-
-TEST_F(TransportTest, ATakeWhileStillRecordingTakesNothing) {
-  MakeComposition(kSongComposition, "Song");
-  RecordMode.store(kRecordMidi);
-  RecordUserEvent(kNoteEvent, 0, 0, MidiWord(0x90, 60, 100), 0xFFFFFFFFu);
-  DrainRecordRings(EventSource::Timer);
-  TakeRecording();
-  TakeJamRecording();
-  EXPECT_EQ(CurrentComposition()->parts, nullptr);
-  EXPECT_NE(RecordedEvents(), nullptr);
-}
-
-TEST_F(TransportTest, AJamTakeCopiesEachSwitchedCompositionsPartsCutAtTheNextSwitch) {
-  Composition* first = MakeComposition(kLoopComposition, "First");
-  Sequence* a = MakeSequence("A", 960);
-  AddNoteWith(a, 0, 60, 100);
-  AddPart(first, a, 2, 0, kEndless);
-  Composition* second = MakeComposition(kLoopComposition, "Second");
-  Sequence* b = MakeSequence("B", 960);
-  AddPart(second, b, 5, 0, 1920);
-  SetCurrentComposition(first);
-  RecordMode.store(kRecordJam);
-  const auto number = [](const Composition* c) {
-    int n = 0;
-    while (NthComposition(n) != nullptr && NthComposition(n) != c) ++n;
-    return static_cast<std::uint32_t>(n);
-  };
-  RecordUserEvent(kCompositionSwitchEvent, MidiInputPlayerId, 0, number(first), 0);
-  RecordUserEvent(kCompositionSwitchEvent, MidiInputPlayerId, 3840, number(second), 0);
-  RecordMode.store(kRecordOff);
-  DrainRecordRings(EventSource::User);
-  TakeJamRecording();
-  Composition* jam = nullptr;
-  for (Composition* c = project()->compositions; c != nullptr; c = c->Next()) {
-    if (c->type == kSongComposition) jam = c;
-  }
-  ASSERT_NE(jam, nullptr);
-  std::vector<std::array<Ticks, 3>> parts;  // track, start, end
-  for (const Part* p = jam->parts; p != nullptr; p = p->Next()) parts.push_back({p->track, p->start, p->end});
-  EXPECT_EQ(parts, (std::vector<std::array<Ticks, 3>>{{2, 0, 3840}, {5, 3840, 5760}}));
-  EXPECT_EQ(jam->trackPlayers[2], OwnPlayerId);
-  EXPECT_EQ(jam->trackPlayers[5], OwnPlayerId);
-  EXPECT_EQ(RecordedEvents(), nullptr);
+  ASSERT_EQ(SetRecord(kRecordArmed), Outcome::Done);
+  KeepRecordingUnasked();
+  EXPECT_FALSE(IsRecording());
+  KeepRecordingUnasked();  // nothing records: nothing to tell
+  EngineTakeOverRecording(0, nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{"start at 500", "stopped S asking", "start at 500", "stopped S",
+                                            "stopped R asking"}));
 }
 
 TEST_F(TransportTest, AJamRecordStartsWithTheCurrentCompositionWhenNotPlaying) {

@@ -247,7 +247,7 @@ std::vector<std::string>& LessonsRun() {
 // to change: "No" turns the user's own setting off and the file stays.
 TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
   LessonsRun().clear();
-  InstallShellStartSeams({[] {}, [] {}, [] {}, [](const char* path) { LessonsRun().emplace_back(path); },
+  InstallShellStartSeams({[](const char* path) { LessonsRun().emplace_back(path); },
                           [](const char*) { return false; }, [](const char*) { return false; }});
   const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
   OfferStartUpLesson();

@@ -13,6 +13,7 @@
 #include "kernel/memory/RawMemory.h"
 #include "model/BasxModule.h"
 #include "model/MidiPlayer.h"
+#include "model/MidiPlayerTable.h"
 #include "model/SoundObjectSeams.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
@@ -35,13 +36,11 @@ class ChooseASound : public test::BigScreenTest {
     std::strcpy(Players()[0].name, "Bass Synth");
     std::strcpy(Players()[3].name, "Drums");
     ResetSoundObjectSeams();
-    TheSoundObjectSeams().players = {
-        .playerAt = [](int index) { return index >= 0 && index < kMidiPlayerCount ? &Players()[index] : nullptr; },
-        .playerName = [](const MidiPlayer* player) { return player->name; },
-        .playerIndex = [](const MidiPlayer* player) { return static_cast<int>(player - Players().data()); }};
+    AttachMidiPlayerTable(Players().data());
     SoundPreviewMode = kPreviewInTarget;
   }
   void TearDown() override {
+    AttachMidiPlayerTable(nullptr);
     ResetSoundObjectSeams();
     SoundPreviewMode = kAutoPreview;
     TheRawMemory().Release();

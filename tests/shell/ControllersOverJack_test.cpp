@@ -10,7 +10,7 @@
 #include "model/MidiPlayer.h"
 #include "realtime/JackPeer.h"
 #include "realtime/midi/MidiInput.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "realtime/player/Transport.h"
 #include "shell/midi/AssignMidiController.h"
 #include "shell/midi/ControllerMapping.h"

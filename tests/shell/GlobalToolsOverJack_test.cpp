@@ -9,7 +9,7 @@
 #include "realtime/player/EventDispatch.h"
 #include "realtime/JackPeer.h"
 #include "realtime/midi/MidiInput.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
 #include "realtime/RingWatcher.h"
 #include "shell/midi/Panic.h"

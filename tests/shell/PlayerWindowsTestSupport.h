@@ -15,6 +15,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/Updater.h"
 #include "gui/frames/Frame.h"
+#include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/messages/Message.h"
@@ -27,7 +28,7 @@
 #include "model/ObjectTypes.h"
 #include "model/Project.h"
 #include "model/SoundObjectSeams.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "shell/sounds/SoundList.h"
 
 namespace velto::test {
@@ -39,7 +40,6 @@ class PlayerWindowsTest : public BigScreenTest {
     ASSERT_TRUE(RegisterObjectTypes());
     ResetSoundObjectSeams();
     AttachMidiPlayerTable(players_);
-    TheSoundObjectSeams().players = MidiPlayerTableForSoundObjects();
     ClearMidiPlayers();
     project_ = NewProjectObject();
     ASSERT_NE(project_, nullptr);
@@ -111,6 +111,17 @@ class PlayerWindowsTest : public BigScreenTest {
   }
   static Button* ButtonWithCode(Iactor* root, FourCC code) {
     return FindInside<Button>(root, [code](Button& b) { return b.code == static_cast<std::int32_t>(code); });
+  }
+  // The next dialog's first field gets `value` (when not negative) and its
+  // OK or Cancel button is clicked.
+  static void AnswerNextDialog(bool ok, std::int32_t value = -1) {
+    Idle().push_back([ok, value] {
+      Frame* frame = ReadyFrontFrame();
+      if (frame == nullptr) return;
+      if (value >= 0) SetUpdaterValue(*FindInside<Updater>(frame, [](Updater&) { return true; }), value);
+      UpdateScreen();
+      QueueClickOn(*ButtonWithCode(frame, ok ? kOkButtonCode : kCancelButtonCode));
+    });
   }
   static Updater* FieldLabelled(Iactor* root, const std::string& label) {
     return FindInside<Updater>(root, [&](Updater& u) { return u.label != nullptr && label == u.label; });

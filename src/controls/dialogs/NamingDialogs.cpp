@@ -29,7 +29,7 @@ NameBuffer StartingName(const char* given) {
   if (given != nullptr) {
     StrCopy(given, name.data(), kNameLength);
   } else if (TheModelSeams().shell.autoCreateNames()) {
-    TheModelSeams().shell.randomName(name.data(), kNameLength);
+    RandomName(name.data(), kNameLength);
   }
   return name;
 }

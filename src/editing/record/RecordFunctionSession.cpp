@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/RecordedEvents.h"
 #include "editing/session/RedrawRequests.h"
 #include "model/Composition.h"
 #include "model/CurrentObjects.h"
@@ -14,18 +15,6 @@
 
 namespace velto {
 namespace {
-
-void FreeEventList(Event* first) {
-  while (first != nullptr) {
-    Event* next = first->Next();
-    FreeEvent(first);
-    first = next;
-  }
-}
-
-bool IsNoteOn(const Event& e) {
-  return e.type == kNoteEvent && (MidiWordByte(e.data, 0) & 0xF0) == 0x90 && MidiWordByte(e.data, 2) != 0;
-}
 
 // The recording's length: the span, endless when the end is.
 Ticks RecordingLength(Ticks start, Ticks end) { return end >= kEndless ? kEndless : std::max<Ticks>(end - start, 1); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editing/RecordedEvents.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "editing/events/MidiValueTexts.h"
@@ -28,11 +29,6 @@ namespace {
 const Sequence* RecordFunctionGrid() {
   const Project* project = CurrentProject();
   return project != nullptr ? project->grid : nullptr;
-}
-
-std::int64_t FloorMod(std::int64_t value, std::int64_t modulus) {
-  const std::int64_t r = value % modulus;
-  return r < 0 ? r + modulus : r;
 }
 
 // The cycle's length; a session exists only for a cycle of some length.

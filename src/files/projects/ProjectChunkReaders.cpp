@@ -14,7 +14,7 @@
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 
 namespace velto {
 namespace {

@@ -258,13 +258,12 @@ void PassInputToKeyMapper(SequencerPlayer& player) {
   if (!pass) return;
   player.unitsDone = 0;  // what a key sends at once lies at the slice's start
   FixedRing<RingEvent>& ring = TimerClockRings().Ring(OutputRingKind::Extra);
-  const KeyMapperSeams& seams = TheKeyMapperSeams();
   // Taken one by one rather than visited and then cleared, so a record the
   // timer writes meanwhile waits for the next slice instead of being lost.
   RingEvent entry{};
   while (ring.Pop(entry)) {
     if (entry.destination != KeyMapPlayerId) continue;
-    seams.midiInput(player.source, entry.destination, entry.type, static_cast<std::uint32_t>(entry.data1), entry.data2);
+    KeyboardMapperMidiInput(player.source, entry.destination, entry.type, static_cast<std::uint32_t>(entry.data1), entry.data2);
   }
 }
 
@@ -282,12 +281,5 @@ TempoControllerSetting& TheTempoController() {
   static TempoControllerSetting setting;
   return setting;
 }
-
-KeyMapperSeams& TheKeyMapperSeams() {
-  static KeyMapperSeams seams{.midiInput = KeyboardMapperMidiInput};
-  return seams;
-}
-void InstallKeyMapperSeams(const KeyMapperSeams& seams) { TheKeyMapperSeams() = seams; }
-void ResetKeyMapperSeams() { TheKeyMapperSeams() = KeyMapperSeams{.midiInput = KeyboardMapperMidiInput}; }
 
 }  // namespace velto

@@ -52,14 +52,5 @@ TempoControllerSetting& TheTempoController();
 // The tempo a controller value gives, kept inside the playable range.
 std::int32_t TempoFromController(std::int32_t value);
 
-// The Keyboard Mapper's MIDI-input hook: KeyboardMapperMidiInput unless a
-// test puts its own in.
-struct KeyMapperSeams {
-  void (*midiInput)(EventSource source, PlayerId destination, std::int32_t type, std::uint32_t word1,
-                    std::uint32_t word2);
-};
-KeyMapperSeams& TheKeyMapperSeams();
-void InstallKeyMapperSeams(const KeyMapperSeams& seams);
-void ResetKeyMapperSeams();
 
 }  // namespace velto

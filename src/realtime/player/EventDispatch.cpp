@@ -18,7 +18,7 @@
 #include "realtime/EngineSeams.h"
 #include "realtime/Mailbox.h"
 #include "realtime/midi/MidiDriver.h"
-#include "realtime/midi/MidiPlayerTable.h"
+#include "model/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/RealTimeErrors.h"

@@ -15,13 +15,11 @@
 #include "realtime/player/Player.h"
 #include "realtime/RealTimeEngine.h"
 #include "realtime/RealTimeErrors.h"
-#include "realtime/RecordTakeSeams.h"
+#include "realtime/RecordingNotices.h"
 #include "realtime/recording/Recording.h"
-#include "realtime/player/TransportInternal.h"
 
 namespace velto {
 
-using transport_detail::FloorMod;
 
 namespace {
 
@@ -65,41 +63,19 @@ void SendSongPositionPointer(Ticks position) {
 
 void StartRecording(std::int32_t mode) {
   TransportState& state = TheTransport();
-  state.recordStart = transport_detail::SnapToStructure(PublishedPlayerPositions().tickCounter, kSnapAtOrBefore);
-  TheRecordTakeSeams().forgetAutomation();
+  state.recordStart = TheRecordingNotices().takeStart(PublishedPlayerPositions().tickCounter);
   FreeRecordedEvents();
   RecordMode.store(mode, std::memory_order_release);
 }
 
 }  // namespace
 
-namespace transport_detail {
-
-std::uint32_t CompositionNumber(const Composition* composition) {
+std::uint32_t CompositionSwitchNumber(const Composition* composition) {
   int n = 0;
   for (const Composition* c = NthComposition(0); c != nullptr && c != composition; c = NthComposition(++n)) {
   }
   return static_cast<std::uint32_t>(n);
 }
-
-Ticks SnapToStructure(Ticks position, int mode) {
-  const StructureSnap snap = TheRecordTakeSeams().structureSnap();
-  if (snap.arrangementEditor && snap.mode == 'B') {
-    const Composition* composition = CurrentComposition();
-    const std::int64_t bar =
-        std::int64_t{kTicksPerBeat} * std::max<int>(composition != nullptr ? composition->beatsPerBar : 4, 1);
-    const std::int64_t down = position - FloorMod(position, bar);
-    const bool up = (mode == kSnapAtOrAfter && down != position) || mode == kSnapAfter;
-    return static_cast<Ticks>(std::min<std::int64_t>(up ? down + bar : down, kEndless - 1));
-  }
-  const Project* project = CurrentProject();
-  const Sequence* grid = snap.arrangementEditor && snap.mode == 'b' ? snap.grid : nullptr;
-  if (grid == nullptr && project != nullptr) grid = project->grid;
-  SnapToGrid(&position, grid, mode);
-  return position;
-}
-
-}  // namespace transport_detail
 
 Outcome StartPlay(EventSource source) {
   if (IsPlaying() || CurrentComposition() == nullptr) return Outcome::Failed;
@@ -128,8 +104,7 @@ Outcome SetRecord(std::int32_t mode) {
     RecordMode.store(kRecordOff, std::memory_order_release);
     DrainRecordRings(EventSource::User);
     ResetRecordRings();
-    if (old == kRecordJam) TakeJamRecording();
-    if (old == kRecordMidi) TakeRecording();
+    TheRecordingNotices().stopped(old, true);
     return Outcome::Done;
   }
   Composition* composition = CurrentComposition();
@@ -139,15 +114,24 @@ Outcome SetRecord(std::int32_t mode) {
   const bool playing = IsPlaying();
   if (mode == kRecordJam && !playing) {
     RecordUserEvent(kCompositionSwitchEvent, MidiInputPlayerId, RecordStart(),
-                    transport_detail::CompositionNumber(composition), 0);
+                    CompositionSwitchNumber(composition), 0);
   }
   if (mode == kRecordArmed || playing) return Outcome::Done;
   ThePlayer().countInTicks.store(CountInBeats() * kTicksPerBeat);
   return StartPlay(EventSource::User);
 }
 
+void KeepRecordingUnasked() {
+  const std::int32_t mode = RecordMode.load(std::memory_order_acquire);
+  if (mode == kRecordOff) return;
+  RecordMode.store(kRecordOff, std::memory_order_release);
+  DrainRecordRings(EventSource::User);
+  ResetRecordRings();
+  TheRecordingNotices().stopped(mode, false);
+}
+
 void RecordCompositionSwitch(const Composition* composition, Ticks time) {
-  RecordUserEvent(kCompositionSwitchEvent, 0, time, transport_detail::CompositionNumber(composition), 0);
+  RecordUserEvent(kCompositionSwitchEvent, 0, time, CompositionSwitchNumber(composition), 0);
 }
 
 void LocateTo(Ticks position) { LocateTo(EventSource::User, position); }

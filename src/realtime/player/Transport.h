@@ -27,7 +27,7 @@ Outcome SetRecord(std::int32_t mode);
 Ticks RecordStart();
 // Forgets where the last take began, as the engine starts.
 void ResetRecordStart();
-// Where the take that TakeRecording turns into project data begins: the
+// Where the take that the windows turn into project data begins: the
 // record functions hand over events already placed in song time.
 void SetRecordStart(Ticks start);
 // The control panel's record-quantise switch: recorded notes are snapped to
@@ -35,14 +35,12 @@ void SetRecordStart(Ticks start);
 bool RecordQuantiseOn();
 void SetRecordQuantise(bool on);
 
-// A MIDI take into the current composition, and a jam take into a new song
-// composition; both run when recording is switched off.
-void TakeRecording();
-void TakeJamRecording();
+// Composition switches are recorded by the composition's place among the
+// project's compositions (NthComposition).
+std::uint32_t CompositionSwitchNumber(const Composition* composition);
 // Ends a recording under way where no one can be asked (the display went):
-// a MIDI take goes whole into a new sequence "Recording" in a new part of the
-// current composition; a jam take or the events of an armed record function
-// are let go. Call with the engine stopped.
+// the take above is told to keep it unasked (realtime/RecordingNotices.h).
+// Call with the engine stopped.
 void KeepRecordingUnasked();
 
 // Locates the player to `position`, rounded towards 0 to a quarter note.

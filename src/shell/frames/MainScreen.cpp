@@ -1,7 +1,6 @@
 #include "shell/frames/MainScreen.h"
 
 #include "kernel/system/ScreenMetrics.h"
-#include "shell/run/AfterStart.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/commands/HelpMenu.h"
 #include "shell/frames/MainArrangement.h"
@@ -68,9 +67,5 @@ void InstallMainScreenActions() {
   SetUserFuncAction(MakeCode("YSIF"), [](FourCC) { SwitchSkin(); });
 }
 
-void MainWindowForStart(ShellStartSeams& seams) {
-  seams.openMainWindow = OpenMainWindow;
-  seams.chooseSkin = SwitchSkin;
-}
 
 }  // namespace velto

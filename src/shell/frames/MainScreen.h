@@ -5,8 +5,6 @@
 
 namespace velto {
 
-struct ShellStartSeams;
-
 // Builds the panel, opens both frames with their empty content and arranges
 // them as MainWindowSetup says.
 void OpenMainWindow();
@@ -16,7 +14,5 @@ void RebuildMainWindow();
 // The user functions of the main screen: the empty frames, the Help menu,
 // the toggles of the enlarged frames.
 void InstallMainScreenActions();
-// The start opens the main screen and the Skin Chooser through this.
-void MainWindowForStart(ShellStartSeams& seams);
 
 }  // namespace velto

@@ -18,6 +18,7 @@
 #include "kernel/system/PlatformIds.h"
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
+#include "model/MidiPlayerTable.h"
 #include "model/XProgramList.h"
 #include "realtime/EngineDoor.h"
 #include "shell/midi/ControllerMapping.h"
@@ -36,7 +37,7 @@ constexpr std::int32_t kListMargin = 16;
 
 void FillPlayers(ChooserEntries& list) {
   for (std::int32_t i = 0; i < kMidiPlayerCount; ++i) {
-    const MidiPlayer* player = MidiPlayerRecord(i);
+    const MidiPlayer* player = MidiPlayerAt(i);
     if (player == nullptr || player->name[0] == '\0') continue;
     ChooserEntry entry;
     StrCopy(player->name, entry.text.data(), kMidiPlayerNameSize - 1);
@@ -49,7 +50,7 @@ void FillPlayers(ChooserEntries& list) {
 MidiPlayer* CurrentRowPlayer(ListDialog& dialog) {
   ChooserEntry entry;
   if (!GetCurrentChooserEntry(dialog.list, entry)) return nullptr;
-  return MidiPlayerRecord(entry.value);
+  return MidiPlayerAt(entry.value);
 }
 
 void RefillPlayers(ListDialog& dialog) { ScrollChooserToCurrent(dialog.list, false); }

@@ -22,21 +22,23 @@
 #include "platform/StopSignals.h"
 #include "realtime/EngineDoor.h"
 #include "shell/commands/FastKeysFile.h"
+#include "shell/frames/MainScreen.h"
+#include "shell/midi/MidiPlayersWindow.h"
 #include "shell/run/MainLoop.h"
 #include "shell/ShellSettings.h"
 #include "shell/setup/ShortcutSettings.h"
+#include "shell/setup/Skins.h"
 #include "shell/run/StartUpTexts.h"
 #include "shell/run/WorkKeeper.h"
 
 namespace velto {
 namespace {
 
-void Nothing() {}
 void NoLessons(const char*) {}
 bool NoPlugIns(const char*) { return false; }
 
 ShellStartSeams ShellStartStandIns() {
-  return ShellStartSeams{Nothing, Nothing, Nothing, NoLessons, NoPlugIns, NoPlugIns};
+  return ShellStartSeams{NoLessons, NoPlugIns, NoPlugIns};
 }
 
 ShellStartSeams& InstalledShellStart() {
@@ -55,7 +57,7 @@ void LoadMidiPlayers() {
   if (Succeeded(ReadMidiPlayers())) return;
   // The ports open later, with the real time; the players take their names now.
   NameMidiOutputPorts();
-  TheShellStartSeams().makeDefaultMidiPlayers();
+  MakeDefaultMidiPlayers();
 }
 
 // A run that did not end regularly (the journal says so, or the settings
@@ -212,12 +214,11 @@ platform::LastRun TakeOverRunJournal() {
 }
 
 Outcome AfterStart() {
-  const ShellStartSeams& seams = TheShellStartSeams();
   RemoveLeftoversOfKilledSaves();
   const platform::LastRun lastRun = TakeOverRunJournal();
   const bool lastRunEndedRegularly = lastRun.end == platform::LastRunEnd::Regular;
   JournalEnd journalEnd{!lastRunEndedRegularly};
-  if (SkinChoiceRequested != 0) seams.chooseSkin();
+  if (SkinChoiceRequested != 0) SwitchSkin();
   ShowReadMeText();
   if (ShowLegal != 0 && ShowLegalText() == 0) return Outcome::Failed;
   if (FirstUserSession != 0) ShortcutSettings();
@@ -231,7 +232,7 @@ Outcome AfterStart() {
     LoadMidiPlayers();
   }
   EngineStartRealTime();
-  seams.openMainWindow();
+  OpenMainWindow();
   if (!ChooseFirstProject(lastRunEndedRegularly)) {
     CommonMessage(kNoCurrentProject);
     EngineStopRealTime(false);

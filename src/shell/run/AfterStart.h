@@ -26,12 +26,9 @@ inline constexpr const char* kStartUpLessonPath = "@AF\\Lessons\\Startup.Lsn";
 // at the next start too; "No" turns the user's TeachAtStartup off.
 void OfferStartUpLesson();
 
-// The steps of the start that belong to windows not built into the shell
-// yet. Each stand-in does nothing.
+// The steps of the start that belong to code above the start itself. Each
+// stand-in does nothing.
 struct ShellStartSeams {
-  void (*chooseSkin)();              // several skins and none chosen
-  void (*makeDefaultMidiPlayers)();  // the players of the MIDI output ports
-  void (*openMainWindow)();          // control panel and main frames
   void (*runLessons)(const char* path);  // the Teacher on a lesson file
   // After a run that ended by a fault inside that plug-in library: marks it
   // bad and says so; false when it is unknown.

@@ -1,18 +1,18 @@
 // A jam take: the composition switches played live become one new song
 // composition holding the parts each switch played, cut at the next switch.
+#include "arrange/JamTake.h"
+
 #include <algorithm>
 
+#include "arrange/PlayRoom.h"
+#include "editing/RecordedEvents.h"
+#include "editing/take/RecordTake.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
+#include "model/Composition.h"
 #include "model/CurrentObjects.h"
 #include "model/Project.h"
-#include "model/SoundObjectSeams.h"
-#include "realtime/player/PlaybackProject.h"
-#include "realtime/player/PlayerInternal.h"
-#include "realtime/RecordTakeSeams.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
-#include "realtime/player/TransportInternal.h"
+#include "shell/commands/UserFunctions.h"
 
 namespace velto {
 namespace {
@@ -27,21 +27,13 @@ struct JamTake {
   bool usedTracks[kTrackCount] = {};
 };
 
-void FreeEvents(Event* first) {
-  while (first != nullptr) {
-    Event* next = first->Next();
-    FreeEvent(first);
-    first = next;
-  }
-}
-
 Ticks ShiftTime(std::int64_t time, std::int64_t by) {
   const std::int64_t shifted = time + by;
   return static_cast<Ticks>(std::clamp<std::int64_t>(shifted, 0, kEndless - 1));
 }
 
 void CopyInitialEvents(JamTake& jam, const Composition* source, Ticks switchTime) {
-  const std::int32_t offset = CompositionHeaderOffset(source);
+  const std::int32_t offset = EngineCompositionHeaderOffset(source);
   for (const Event* e = source->initialEvents.events; e != nullptr; e = e->Next()) {
     Event* copy = CopyEvent(e, nullptr);
     if (copy == nullptr) return;
@@ -50,7 +42,7 @@ void CopyInitialEvents(JamTake& jam, const Composition* source, Ticks switchTime
       copy->position = ShiftTime(time, 0);
       InsertEvent(jam.initial, copy, nullptr);
     } else {
-      copy->position = ShiftTime(time, CompositionHeaderOffset(jam.target));
+      copy->position = ShiftTime(time, EngineCompositionHeaderOffset(jam.target));
       InsertEvent(&jam.target->initialEvents, copy, nullptr);
     }
   }
@@ -67,7 +59,7 @@ void CopyPart(JamTake& jam, const Composition* source, const Part* part, Ticks s
   copy->start = ShiftTime(PartStart(part), switchTime);
   const Ticks end = PartEnd(part) >= kEndless ? kEndless : ShiftTime(PartEnd(part), switchTime);
   copy->end = std::min(end, cut);
-  copy->muteCount = player_detail::TrackSilent(source, part->track) ? 1 : 0;
+  copy->muteCount = IsTrackMuted(source, part->track) ? 1 : 0;
   copy->sequence = part->sequence;
   InsertPart(jam.target, copy, nullptr);
   jam.usedTracks[part->track & 0x7F] = true;
@@ -113,29 +105,16 @@ void PlaceInitialEvents(JamTake& jam) {
   target->trackPlayers[track] = OwnPlayerId;
 }
 
-}  // namespace
-
-void TakeJamRecording() {
-  if (IsRecording()) {
-    ReportError(0, kRealTimeModule, kJamTakeWhileRecording);
-    return;
-  }
-  Event* events = nullptr;
-  TakeRecordedEvents(EventSource::User, &events);
-  if (events == nullptr) return;
+// The switches recorded (`events`, freed here) become the parts of `target`.
+void FillJamComposition(Composition* target, Event* events) {
   Project* project = CurrentProject();
   JamTake jam;
-  jam.target = project != nullptr ? TheRecordTakeSeams().newComposition(project) : nullptr;
-  if (jam.target == nullptr) {
-    FreeEvents(events);
-    BriefMessage("Recording undone");
-    return;
-  }
+  jam.target = target;
   // Switches name compositions by their place in the project; the new one
   // took a place among them.
-  const std::uint32_t added = transport_detail::CompositionNumber(jam.target);
+  const std::uint32_t added = EngineCompositionSwitchNumber(jam.target);
   for (Event* e = events; e != nullptr; e = e->Next()) {
-    e->position = ShiftTime(e->position, -std::int64_t{RecordStart()});
+    e->position = ShiftTime(e->position, -std::int64_t{EngineRecordStart()});
     if (e->type == kCompositionSwitchEvent && e->data >= added) ++e->data;
   }
   jam.initial = NewSequence(project, "Initial Events");
@@ -144,9 +123,47 @@ void TakeJamRecording() {
       if (e->type == kCompositionSwitchEvent) CopySwitch(jam, *e, NextSwitchTime(e));
     }
   }
-  FreeEvents(events);
+  FreeEventList(events);
   if (jam.initial != nullptr) PlaceInitialEvents(jam);
-  TheSoundObjectSeams().shell.doUserFunc(kOpenArrangementEditor);
+}
+
+}  // namespace
+
+void TakeJamRecording() {
+  if (EngineIsRecording()) {
+    ReportError(0, kRealTimeModule, kJamTakeWhileRecording);
+    return;
+  }
+  Event* events = EngineTakeRecordedEvents();
+  if (events == nullptr) return;
+  Project* project = CurrentProject();
+  Composition* target = project != nullptr ? NewJamComposition(project) : nullptr;
+  if (target == nullptr) {
+    FreeEventList(events);
+    BriefMessage("Recording undone");
+    return;
+  }
+  FillJamComposition(target, events);
+  RunUserFunc(kOpenArrangementEditor);
+}
+
+void TakeJamRecordingInto(Composition* target) {
+  Event* events = EngineTakeRecordedEvents();
+  if (target == nullptr) {
+    FreeEventList(events);
+    return;
+  }
+  FillJamComposition(target, events);
+}
+
+void TakeStoppedRecording(EngineRecordMode mode, bool asking) {
+  if (mode == EngineRecordMode::Midi && asking) {
+    TakeRecording();
+  } else if (mode == EngineRecordMode::Jam && asking) {
+    TakeJamRecording();
+  } else if (!asking) {
+    KeepTakeUnasked(mode == EngineRecordMode::Midi);
+  }
 }
 
 }  // namespace velto

@@ -1,25 +1,29 @@
 // A MIDI take: the recorded events become events of a sequence, in a new
 // part or in the current part's sequence.
+#include "editing/take/RecordTake.h"
+
 #include <algorithm>
 
+#include "controls/pools/ObjectPools.h"
+#include "controls/widgets/ProgressBar.h"
+#include "editing/RecordedEvents.h"
+#include "editing/functions/SequenceLength.h"
+#include "editing/session/EditSession.h"
+#include "editing/session/PositionDialogs.h"
+#include "editing/session/Snapping.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
+#include "model/Composition.h"
 #include "model/CurrentObjects.h"
+#include "model/Grids.h"
 #include "model/MidiWords.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
 #include "model/Undo.h"
-#include "realtime/player/Player.h"
-#include "realtime/RecordTakeSeams.h"
-#include "realtime/recording/Recording.h"
-#include "realtime/player/Transport.h"
-#include "realtime/player/TransportInternal.h"
+#include "realtime/EngineDoor.h"
 
 namespace velto {
-
-using transport_detail::FloorMod;
-using transport_detail::SnapToStructure;
 
 namespace {
 
@@ -30,6 +34,26 @@ constexpr std::uint32_t kTakeUnknownLength = 0xFFFFFFFFu;
 constexpr char kTakeUndoText[] = "New Recording";
 constexpr char kInsertingTitle[] = "Inserting recording ...";
 constexpr char kKeptTakeName[] = "Recording";
+constexpr int kOneBeatGrid = 0;
+
+// The arrangement snaps by its own mode ('B' whole bars, 'b' the one-beat
+// grid) only while it is the hosted editor; else the project's grid.
+Ticks SnapToStructure(Ticks position, int mode) {
+  const char snap = ArrangementHosted() ? TheEditModule().arrangeSnapMode : 0;
+  if (snap == 'B') {
+    const Composition* composition = CurrentComposition();
+    const std::int64_t bar =
+        std::int64_t{kTicksPerBeat} * std::max<int>(composition != nullptr ? composition->beatsPerBar : 4, 1);
+    const std::int64_t down = position - FloorMod(position, bar);
+    const bool up = (mode == kSnapAtOrAfter && down != position) || mode == kSnapAfter;
+    return static_cast<Ticks>(std::min<std::int64_t>(up ? down + bar : down, kEndless - 1));
+  }
+  const Project* project = CurrentProject();
+  const Sequence* grid = snap == kSnapBeats ? BuiltInGrid(kOneBeatGrid) : nullptr;
+  if (grid == nullptr && project != nullptr) grid = project->grid;
+  SnapToGrid(&position, grid, mode);
+  return position;
+}
 
 struct Take {
   Event* events = nullptr;
@@ -42,16 +66,8 @@ struct Take {
   Ticks last = 0;    // the largest time in the take
 };
 
-void FreeTakeEvents(Event* first) {
-  while (first != nullptr) {
-    Event* next = first->Next();
-    FreeEvent(first);
-    first = next;
-  }
-}
-
 void Undone(Take& take) {
-  FreeTakeEvents(take.events);
+  FreeEventList(take.events);
   take.events = nullptr;
   BriefMessage("Recording undone");
 }
@@ -80,7 +96,7 @@ bool ChooseSequence(Take& take) {
       return true;
     }
   }
-  take.sequence = TheRecordTakeSeams().newSequence(project);
+  take.sequence = NewTakeSequence(project);
   return take.sequence != nullptr;
 }
 
@@ -100,7 +116,7 @@ void AskRotation(Take& take) {
 
 // Recorded TickCounter values become sequence times.
 void PlaceTimes(Take& take) {
-  const Ticks origin = PublishedPlayerPositions().compositionOrigin;
+  const Ticks origin = EnginePlayPositions().compositionOrigin;
   take.last = 0;
   for (Event* e = take.events; e != nullptr; e = e->Next()) {
     std::int64_t t = e->position;
@@ -119,9 +135,8 @@ Ticks ProposedLength(Ticks last) {
 
 void FitLength(Take& take) {
   Sequence* sequence = take.sequence;
-  RecordTakeSeams& seams = TheRecordTakeSeams();
   if (sequence->events == nullptr) {
-    seams.changeLength(sequence, ProposedLength(take.last));
+    ChangeSequenceLength(sequence, ProposedLength(take.last), kAskHow);
     return;
   }
   if (sequence->length >= kEndless || take.last < sequence->length) return;
@@ -129,17 +144,13 @@ void FitLength(Take& take) {
   if (answer != 0) return;  // events beyond the end are folded
   // A cancelled length dialog folds the events instead of asking for ever.
   Ticks length = ProposedLength(take.last);
-  while (seams.askLength(sequence, &length)) {
+  while (AskTakeLength(sequence, &length)) {
     if (length > take.last) {
-      seams.changeLength(sequence, length);
+      ChangeSequenceLength(sequence, length, kAskHow);
       return;
     }
     length = ProposedLength(take.last);
   }
-}
-
-bool IsNoteOn(const Event& e) {
-  return e.type == kNoteEvent && (MidiWordByte(e.data, 0) & 0xF0) == 0x90 && MidiWordByte(e.data, 2) != 0;
 }
 
 // Note-offs only serve to find lengths; composition switches belong to jam takes.
@@ -178,15 +189,15 @@ void Quantise(Event& e) {
 void InsertTake(Take& take, bool shown) {
   Sequence* sequence = take.sequence;
   const bool loops = sequence->length > 0 && sequence->length < kEndless;
-  RecordTakeSeams& seams = TheRecordTakeSeams();
   const Ticks first = take.events != nullptr ? take.events->position : 0;
-  if (shown) seams.beginProgress(kInsertingTitle, first, take.last);
+  // Escape cannot stop a take half inserted: the rest of it would be lost.
+  if (shown) BeginProgress(kInsertingTitle, first, take.last, false);
   HoldSequencePlay(sequence, true);
   for (Event* e = take.events; e != nullptr; e = e->Next()) {
     if (!Kept(*e)) continue;
     e->flags = 0;
     if (e->type == kNoteEvent && e->length == kTakeUnknownLength) e->length = static_cast<std::uint32_t>(NoteLength(take, *e));
-    if (e->type == kNoteEvent && RecordQuantiseOn()) Quantise(*e);
+    if (e->type == kNoteEvent && EngineRecordQuantiseOn()) Quantise(*e);
     if (loops && e->position >= sequence->length) e->position %= sequence->length;
   }
   // Lengths are known now; note-offs and switches go, the rest moves in.
@@ -200,14 +211,14 @@ void InsertTake(Take& take, bool shown) {
     if (Kept(*e)) {
       InsertEvent(sequence, e, previous);
       previous = e;
-      if (shown) seams.showProgress(e->position);
+      if (shown) UpdateProgress(e->position, nullptr);
     } else {
       FreeEvent(e);
     }
     e = next;
   }
   HoldSequencePlay(sequence, false);
-  if (shown) seams.endProgress();
+  if (shown) EndProgress();
 }
 
 void AddTakePart(const Take& take) {
@@ -229,15 +240,23 @@ void AddTakePart(const Take& take) {
 
 }  // namespace
 
+Ticks TakeStartAt(Ticks now) { return SnapToStructure(now, kSnapAtOrBefore); }
+
+// The dialog makes the sequence in the current project, which is the one
+// the take belongs to.
+Sequence* NewTakeSequence(Project*) { return NewSequenceDialog(nullptr, 0); }
+
+bool AskTakeLength(Sequence*, Ticks* length) { return AskLength("New Length ...", *length); }
+
 void TakeRecording() {
-  if (IsRecording()) {
+  if (EngineIsRecording()) {
     ReportError(0, kTakeRealTimeModule, kTakeWhileRecording);
     return;
   }
   Take take;
-  TakeRecordedEvents(EventSource::User, &take.events);
+  take.events = EngineTakeRecordedEvents();
   if (take.events == nullptr) return;
-  take.start = RecordStart();
+  take.start = EngineRecordStart();
   if (!ChooseSequence(take)) {
     Undone(take);
     return;
@@ -249,23 +268,18 @@ void TakeRecording() {
   if (take.newPart) AddTakePart(take);
 }
 
-void KeepRecordingUnasked() {
-  const std::int32_t mode = RecordMode.load(std::memory_order_acquire);
-  if (mode == kRecordOff) return;
-  RecordMode.store(kRecordOff, std::memory_order_release);
-  DrainRecordRings(EventSource::User);
-  ResetRecordRings();
+void KeepTakeUnasked(bool midi) {
   Take take;
-  TakeRecordedEvents(EventSource::User, &take.events);
+  take.events = EngineTakeRecordedEvents();
   if (take.events == nullptr) return;
-  take.start = RecordStart();
+  take.start = EngineRecordStart();
   // What the take would ask is answered as a new part would have it; the
   // new sequence is in no part yet, so its length is set directly.
-  if (mode == kRecordMidi && CurrentComposition() != nullptr) {
+  if (midi && CurrentComposition() != nullptr) {
     take.sequence = NewSequence(CurrentProject(), kKeptTakeName);
   }
   if (take.sequence == nullptr) {
-    FreeTakeEvents(take.events);
+    FreeEventList(take.events);
     return;
   }
   PlaceTimes(take);
