@@ -27,15 +27,32 @@ void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
 // 36 windowed outputs of one long block from its 18 lines. T is a float, or
 // a vector of eight floats for eight blocks side by side: every lane takes
 // the same steps in the same order, so a block comes out the same either way.
-template <typename T, int kRows>
-VELTO_MPEG_INLINE void LongImdct(const T* in, const float* window, T* out, const Layer3Tables& tables) {
-  // Line by line over all outputs, so the inner loop runs over whole
-  // vectors of neighbours; a line of zero adds nothing, and testing for it
-  // would cost more than the sums.
-  alignas(32) T half[kRows] = {};
+//
+// The sums of kCount rows from kFirst on, line by line over all of them, so
+// the inner loop runs over whole vectors of neighbours; a line of zero adds
+// nothing, and testing for it would cost more than the sums. Few enough rows
+// at once that their sums stay in registers: every row still adds its lines
+// in the same order.
+template <typename T, int kFirst, int kCount>
+VELTO_MPEG_INLINE void SumRows(const T* in, T* half, const Layer3Tables& tables) {
+  T sum[kCount] = {};
   for (int k = 0; k < 18; ++k) {
     const T x = in[k];
-    for (int row = 0; row < kRows; ++row) half[row] += tables.imdctLong[k][row] * x;
+    for (int row = 0; row < kCount; ++row) sum[row] += tables.imdctLong[k][kFirst + row] * x;
+  }
+  for (int row = 0; row < kCount; ++row) half[kFirst + row] = sum[row];
+}
+
+template <typename T, int kRows>
+VELTO_MPEG_INLINE void LongImdct(const T* in, const float* window, T* out, const Layer3Tables& tables) {
+  static_assert(kRows == 18 || kRows == kImdctLongRow);
+  alignas(32) T half[kRows];
+  if constexpr (kRows == 18) {
+    SumRows<T, 0, 9>(in, half, tables);
+    SumRows<T, 9, 9>(in, half, tables);
+  } else {
+    SumRows<T, 0, 16>(in, half, tables);
+    SumRows<T, 16, kRows - 16>(in, half, tables);
   }
   for (int i = 0; i < 9; ++i) {
     out[i] = half[i] * window[i];
