@@ -133,11 +133,28 @@ VELTO_MPEG_INLINE void ImdctSubband(const float* lines, float* overlap, std::arr
       overlap[i] = windowed[18 + i];
     }
   } else {
-    std::copy(overlap, overlap + 18, result);
+    // Straight from the overlap: a copy into `result` first would be read
+    // back wider than it was written, which stalls.
+    const bool odd = (sb & 1) != 0;
+    for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -overlap[i] : overlap[i];
     std::fill(overlap, overlap + 18, 0.0f);
+    return;
   }
   const bool odd = (sb & 1) != 0;
   for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
+}
+
+// Eight subbands above the active ones: their overlaps pass on, frequency
+// inverted, and are spent.
+VELTO_MPEG_INLINE void PassOverlapLanes(float (*overlaps)[18], std::array<float, kMpegSubbands>* slots, int first) {
+  const SubbandBits oddLanes = {0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u};
+  for (int i = 0; i < 18; ++i) {
+    SubbandLanes result;
+    for (int lane = 0; lane < kSubbandLanes; ++lane) result[lane] = overlaps[first + lane][i];
+    if ((i & 1) != 0) result = reinterpret_cast<SubbandLanes>(reinterpret_cast<SubbandBits>(result) ^ oddLanes);
+    std::memcpy(slots[i].data() + first, &result, sizeof result);
+  }
+  for (int lane = 0; lane < kSubbandLanes; ++lane) std::fill(overlaps[first + lane], overlaps[first + lane] + 18, 0.0f);
 }
 
 VELTO_MPEG_VECTOR_CLONES void ImdctSubbands(const float* lines, float (*overlaps)[18],
@@ -152,6 +169,10 @@ VELTO_MPEG_VECTOR_CLONES void ImdctSubbands(const float* lines, float (*overlaps
         last - first == kSubbandLanes && last <= blocks.active && BlockTypeOf(blocks, last - 1) == type;
     if (together) {
       ImdctLanes(lines, overlaps, slots, first, type, tables);
+      continue;
+    }
+    if (last - first == kSubbandLanes && first >= blocks.active) {
+      PassOverlapLanes(overlaps, slots, first);
       continue;
     }
     for (int sb = first; sb < last; ++sb) ImdctSubband(lines, overlaps[sb], slots, sb, blocks, tables);
