@@ -160,13 +160,16 @@ VELTO_MPEG_INLINE void PassOverlapLanes(float (*overlaps)[18], std::array<float,
 VELTO_MPEG_VECTOR_CLONES void ImdctSubbands(const float* lines, float (*overlaps)[18],
                                             std::array<float, kMpegSubbands>* slots, SubbandBlocks blocks,
                                             const Layer3Tables& tables) {
-  // Eight active blocks of one type go together; any other group of eight
-  // goes one subband at a time.
+  // Eight blocks of one type go together when any of them is active: the
+  // lines above the active ones are zero, so their blocks give their
+  // overlap on as passing it would (a zero may differ in sign only, which
+  // no sample shows). Eight inactive ones pass their overlaps on together;
+  // any other group of eight goes one subband at a time.
   for (int first = 0; first < blocks.subbands; first += kSubbandLanes) {
     const int last = std::min(first + kSubbandLanes, blocks.subbands);
     const int type = BlockTypeOf(blocks, first);
     const bool together =
-        last - first == kSubbandLanes && last <= blocks.active && BlockTypeOf(blocks, last - 1) == type;
+        last - first == kSubbandLanes && first < blocks.active && BlockTypeOf(blocks, last - 1) == type;
     if (together) {
       ImdctLanes(lines, overlaps, slots, first, type, tables);
       continue;
