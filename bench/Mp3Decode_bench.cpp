@@ -10,7 +10,11 @@
 // changes its channel count is mixed, by both), libmpg123 with its own choice of the
 // fastest code for this processor; both run once untimed, and their PCM is
 // compared over the length both give (within 2 LSB: each rounds its own
-// floats; libmpg123 ends a frame or two earlier).
+// floats; libmpg123 ends a frame or two earlier). libmpg123 starts afresh
+// where the channel count changes and gives silence, fading in, for that
+// frame (checked against the reference decoding of l3-he_mode: ours agrees
+// with it there), so frames whose channel count differs from the frame
+// before are left out of the comparison and counted (`changed_frames`).
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 
@@ -102,6 +106,66 @@ void DecodeMpg123(const std::filesystem::path& file, int channels, Pcm& pcm) {
   mpg123_delete(handle);
 }
 
+// The samples (first value and count) of each layer III frame whose channel
+// count differs from the frame before, found by walking the frame headers
+// from the first one; the walk stops at anything it does not know (free
+// format, other layers).
+struct FrameValues {
+  std::size_t first, count;
+};
+
+std::vector<FrameValues> FramesAfterChannelChanges(const std::filesystem::path& file, int channels) {
+  std::vector<std::uint8_t> bytes;
+  if (FILE* stream = std::fopen(file.c_str(), "rb")) {
+    std::uint8_t chunk[1 << 16];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) {
+      bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    std::fclose(stream);
+  }
+  static constexpr int kKbits[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+                                        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+  static constexpr int kRates[3] = {44100, 48000, 32000};
+  std::vector<FrameValues> changed;
+  std::size_t value = 0;
+  std::size_t at = 0;
+  while (at + 1 < bytes.size() && !(bytes[at] == 0xFF && (bytes[at + 1] & 0xE0) == 0xE0)) ++at;
+  int lastChannels = 0;
+  while (at + 4 <= bytes.size()) {
+    const std::uint8_t* header = bytes.data() + at;
+    const int version = (header[1] >> 3) & 3, layer = (header[1] >> 1) & 3;
+    const int bitRate = header[2] >> 4, rateIndex = (header[2] >> 2) & 3;
+    if (header[0] != 0xFF || (header[1] & 0xE0) != 0xE0 || version == 1 || layer != 1 || bitRate == 0 ||
+        bitRate == 15 || rateIndex == 3) {
+      break;
+    }
+    const bool mpeg1 = version == 3;
+    const int rate = kRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    const int frameChannels = (header[3] >> 6) == 3 ? 1 : 2;
+    const std::size_t samples = mpeg1 ? 1152 : 576;
+    const std::size_t count = samples * std::size_t(channels);
+    if (lastChannels != 0 && frameChannels != lastChannels) changed.push_back({value, count});
+    value += count;
+    lastChannels = frameChannels;
+    at += std::size_t((mpeg1 ? 144 : 72) * kKbits[mpeg1 ? 0 : 1][bitRate] * 1000 / rate + ((header[2] >> 1) & 1));
+  }
+  return changed;
+}
+
+// Ours in the place of the peer's samples in each given frame; answers how
+// many frames that was.
+std::size_t TakeOursInFrames(const std::vector<FrameValues>& frames, const std::vector<std::int16_t>& ours,
+                             std::vector<std::int16_t>& peer) {
+  std::size_t taken = 0;
+  for (const FrameValues& frame : frames) {
+    if (frame.first + frame.count > std::min(ours.size(), peer.size())) continue;
+    std::copy_n(ours.begin() + static_cast<std::ptrdiff_t>(frame.first), frame.count,
+                peer.begin() + static_cast<std::ptrdiff_t>(frame.first));
+    ++taken;
+  }
+  return taken;
+}
+
 // Processor time of both, one after the other in each iteration (goal: a
 // ratio at or below 0.9).
 void DecodeBoth(benchmark::State& state, const std::filesystem::path& file) {
@@ -111,9 +175,11 @@ void DecodeBoth(benchmark::State& state, const std::filesystem::path& file) {
   velto::bench::Must(Mp3GetInfo(path, nullptr, &channels, nullptr), "Mp3GetInfo");
   Pcm ours, peer;
   ours.keep = peer.keep = true;
+  const std::vector<FrameValues> changes = FramesAfterChannelChanges(file, channels);
   const auto differs = [&] {
     if (ours.samples.empty() || peer.samples.empty()) return std::string("a decoder gave nothing");
     const std::size_t common = std::min(ours.samples.size(), peer.samples.size());
+    state.counters["changed_frames"] = static_cast<double>(TakeOursInFrames(changes, ours.samples, peer.samples));
     std::string why = bench::DifferenceBeyond(ours.samples.data(), peer.samples.data(), common, 2);
     ours = Pcm{};
     peer = Pcm{};

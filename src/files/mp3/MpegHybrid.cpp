@@ -27,15 +27,32 @@ void AliasReduce(float* lines, int boundaries, const Layer3Tables& tables) {
 // 36 windowed outputs of one long block from its 18 lines. T is a float, or
 // a vector of eight floats for eight blocks side by side: every lane takes
 // the same steps in the same order, so a block comes out the same either way.
-template <typename T, int kRows>
-VELTO_MPEG_INLINE void LongImdct(const T* in, const float* window, T* out, const Layer3Tables& tables) {
-  // Line by line over all outputs, so the inner loop runs over whole
-  // vectors of neighbours; a line of zero adds nothing, and testing for it
-  // would cost more than the sums.
-  alignas(32) T half[kRows] = {};
+//
+// The sums of kCount rows from kFirst on, line by line over all of them, so
+// the inner loop runs over whole vectors of neighbours; a line of zero adds
+// nothing, and testing for it would cost more than the sums. Few enough rows
+// at once that their sums stay in registers: every row still adds its lines
+// in the same order.
+template <typename T, int kFirst, int kCount>
+VELTO_MPEG_INLINE void SumRows(const T* in, T* half, const Layer3Tables& tables) {
+  T sum[kCount] = {};
   for (int k = 0; k < 18; ++k) {
     const T x = in[k];
-    for (int row = 0; row < kRows; ++row) half[row] += tables.imdctLong[k][row] * x;
+    for (int row = 0; row < kCount; ++row) sum[row] += tables.imdctLong[k][kFirst + row] * x;
+  }
+  for (int row = 0; row < kCount; ++row) half[kFirst + row] = sum[row];
+}
+
+template <typename T, int kRows>
+VELTO_MPEG_INLINE void LongImdct(const T* in, const float* window, T* out, const Layer3Tables& tables) {
+  static_assert(kRows == 18 || kRows == kImdctLongRow);
+  alignas(32) T half[kRows];
+  if constexpr (kRows == 18) {
+    SumRows<T, 0, 9>(in, half, tables);
+    SumRows<T, 9, 9>(in, half, tables);
+  } else {
+    SumRows<T, 0, 16>(in, half, tables);
+    SumRows<T, 16, kRows - 16>(in, half, tables);
   }
   for (int i = 0; i < 9; ++i) {
     out[i] = half[i] * window[i];
@@ -116,25 +133,49 @@ VELTO_MPEG_INLINE void ImdctSubband(const float* lines, float* overlap, std::arr
       overlap[i] = windowed[18 + i];
     }
   } else {
-    std::copy(overlap, overlap + 18, result);
+    // Straight from the overlap: a copy into `result` first would be read
+    // back wider than it was written, which stalls.
+    const bool odd = (sb & 1) != 0;
+    for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -overlap[i] : overlap[i];
     std::fill(overlap, overlap + 18, 0.0f);
+    return;
   }
   const bool odd = (sb & 1) != 0;
   for (int i = 0; i < 18; ++i) slots[i][sb] = odd && (i & 1) != 0 ? -result[i] : result[i];
 }
 
+// Eight subbands above the active ones: their overlaps pass on, frequency
+// inverted, and are spent.
+VELTO_MPEG_INLINE void PassOverlapLanes(float (*overlaps)[18], std::array<float, kMpegSubbands>* slots, int first) {
+  const SubbandBits oddLanes = {0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u, 0, 0x80000000u};
+  for (int i = 0; i < 18; ++i) {
+    SubbandLanes result;
+    for (int lane = 0; lane < kSubbandLanes; ++lane) result[lane] = overlaps[first + lane][i];
+    if ((i & 1) != 0) result = reinterpret_cast<SubbandLanes>(reinterpret_cast<SubbandBits>(result) ^ oddLanes);
+    std::memcpy(slots[i].data() + first, &result, sizeof result);
+  }
+  for (int lane = 0; lane < kSubbandLanes; ++lane) std::fill(overlaps[first + lane], overlaps[first + lane] + 18, 0.0f);
+}
+
 VELTO_MPEG_VECTOR_CLONES void ImdctSubbands(const float* lines, float (*overlaps)[18],
                                             std::array<float, kMpegSubbands>* slots, SubbandBlocks blocks,
                                             const Layer3Tables& tables) {
-  // Eight active blocks of one type go together; any other group of eight
-  // goes one subband at a time.
+  // Eight blocks of one type go together when any of them is active: the
+  // lines above the active ones are zero, so their blocks give their
+  // overlap on as passing it would (a zero may differ in sign only, which
+  // no sample shows). Eight inactive ones pass their overlaps on together;
+  // any other group of eight goes one subband at a time.
   for (int first = 0; first < blocks.subbands; first += kSubbandLanes) {
     const int last = std::min(first + kSubbandLanes, blocks.subbands);
     const int type = BlockTypeOf(blocks, first);
     const bool together =
-        last - first == kSubbandLanes && last <= blocks.active && BlockTypeOf(blocks, last - 1) == type;
+        last - first == kSubbandLanes && first < blocks.active && BlockTypeOf(blocks, last - 1) == type;
     if (together) {
       ImdctLanes(lines, overlaps, slots, first, type, tables);
+      continue;
+    }
+    if (last - first == kSubbandLanes && first >= blocks.active) {
+      PassOverlapLanes(overlaps, slots, first);
       continue;
     }
     for (int sb = first; sb < last; ++sb) ImdctSubband(lines, overlaps[sb], slots, sb, blocks, tables);

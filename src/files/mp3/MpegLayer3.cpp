@@ -186,6 +186,9 @@ void MpegAudioStream::ProcessIntensity(int granule, int limit) {
   const bool mpeg1 = header_.version == kMpeg1;
   float* left = lines_[0];
   float* right = lines_[1];
+  // Lines past both channels' last values stay zero: every factor below is
+  // at least zero, and the middle and side of two zeros are zero.
+  const int end = std::min(limit, std::max(nonZeroEnd_[0], nonZeroEnd_[1]));
   auto middleSide = [&](int i) {
     if (!midSide || i >= limit) return;
     const float m = left[i], s = right[i];
@@ -231,7 +234,7 @@ void MpegAudioStream::ProcessIntensity(int granule, int limit) {
       }
     }
     if (gi.mixed == 0) {
-      nonZeroEnd_[0] = nonZeroEnd_[1] = std::min(limit, kMpegLines);
+      nonZeroEnd_[0] = nonZeroEnd_[1] = end;
       return;
     }
   }
@@ -249,7 +252,7 @@ void MpegAudioStream::ProcessIntensity(int granule, int limit) {
       else middleSide(i);
     }
   }
-  nonZeroEnd_[0] = nonZeroEnd_[1] = std::min(limit, kMpegLines);
+  nonZeroEnd_[0] = nonZeroEnd_[1] = end;
 }
 
 void MpegAudioStream::DecodeLayer3Frame(int frame) {

@@ -33,6 +33,10 @@ Outcome FileStream::Open(const char* hostPath, std::int32_t openMode) {
   if (fileMode == nullptr || hostPath == nullptr) return Outcome::Failed;
   file_ = std::fopen(hostPath, fileMode);
   if (file_ == nullptr) return Outcome::Failed;
+  // One buffer wide enough that seeks within a small file, and the look at
+  // its end for a tag, find their bytes already read.
+  buffer_.resize(std::size_t{64} << 10);
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   const std::int32_t flags = kModeFlags[openMode & 3];
   std::int32_t length = 0;
   if (flags != kStreamWritable) {

@@ -2,6 +2,7 @@
 // A stream on a file of the host, through the standard library's buffered
 // file handle.
 #include <cstdio>
+#include <vector>
 
 #include "files/streams/Stream.h"
 
@@ -24,6 +25,7 @@ class FileStream : public Stream {
 
  private:
   std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;  // the file handle's, kept while it is open
 };
 
 }  // namespace velto
