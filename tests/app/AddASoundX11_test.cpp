@@ -52,6 +52,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::add_a_sound_x11 {
 namespace {
@@ -383,15 +384,11 @@ class RestartUser final : public test::PacedUser<RestartStep> {
 
 #endif
 
-class AddASoundOnX11 : public test::ProgramOnX11 {};
+class AddASoundOnX11 : public test::HandOnX11 {};
 
 TEST_F(AddASoundOnX11, TheSoundFramesButtonAddsAFileAsAPartAndTheWaveManagerListsIt) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   test::TempFolder sounds;
   const fs::path tone = sounds.path() / "Tone.wav";
   const std::string sox = "sox -q -R -n -r 44100 -c 1 -b 16 '" + tone.string() + "' synth 1 sine 440 gain -6";

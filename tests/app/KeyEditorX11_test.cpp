@@ -46,6 +46,7 @@
 #include "shell/frames/MainWindowParts.h"
 // Last: the X headers they bring define names the program uses.
 #include "PartEditorUser.h"
+#include "HandOnX11.h"
 
 namespace velto::key_editor_x11 {
 namespace {
@@ -57,8 +58,9 @@ namespace fs = std::filesystem;
 using test::HeardNote;
 constexpr Ticks kBar = test::kEditorBar;
 constexpr Ticks kBeat = test::kEditorBeat;
-// The song is heard up to here: past the drawn and copied notes.
-constexpr Ticks kHeardUntil = 3 * kBar;
+// The song is heard up to here: just past the last of the drawn and copied
+// notes (the copy a bar after the third).
+constexpr Ticks kHeardUntil = 2 * kBar + 2 * kBeat + 1;
 // MIDI player 0, whose port the second client listens at.
 constexpr PlayerId kListenedPlayer = 0;
 
@@ -392,15 +394,11 @@ class KeyUser final : public test::PacedUser<Step> {
 
 #endif
 
-class KeyEditorOnX11 : public test::ProgramOnX11 {};
+class KeyEditorOnX11 : public test::HandOnX11 {};
 
 TEST_F(KeyEditorOnX11, DoubleClickAPartDrawMoveUndoCopyTurnAVelocityUndoTwiceHearItPlayedSaveAndFindItAfterARestart) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   const test::MidiListener listener(test::NotesHeard::Listen);
   ASSERT_EQ(listener.Problem(), "");
   const fs::path song = test::DemoSongCopy();

@@ -32,6 +32,7 @@
 #include "shell/frames/MainFrames.h"
 // Last: the X headers they bring define names the program uses.
 #include "PartEditorUser.h"
+#include "HandOnX11.h"
 
 namespace velto::list_editor_x11 {
 namespace {
@@ -285,15 +286,11 @@ SeenAgain SeenAfterRestart() {
 
 #endif
 
-class ListEditorOnX11 : public test::ProgramOnX11 {};
+class ListEditorOnX11 : public test::HandOnX11 {};
 
 TEST_F(ListEditorOnX11, OpenAPartsListInsertAControllerAndASysexEditANoteDeleteUndoSaveAndFindThemAfterARestart) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   const fs::path song = test::DemoSongCopy();
   ListUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer

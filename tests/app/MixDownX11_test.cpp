@@ -34,6 +34,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::mixdown_x11 {
 namespace {
@@ -135,16 +136,12 @@ class MixUser final : public test::PacedUser<Step> {
 
 #endif
 
-class MixDownOnX11 : public test::ProgramOnX11 {};
+class MixDownOnX11 : public test::HandOnX11 {};
 
 TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesThatSoxReadsAlike) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
 
   const fs::path home = std::getenv("HOME");
   const fs::path songs = home / "Songs";

@@ -58,6 +58,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::mixing_desk_x11 {
 namespace {
@@ -216,10 +217,16 @@ void ListenToCycle(void* context, const platform::JackCycle& cycle) {
 enum Pass { BuiltInTail, BothTails, Soloed, SoloLifted, VstTail, NoTail, kPassCount };
 using Levels = std::array<double, kStripsHeard>;
 
-// Where a pass listens, from the start of play at the left locator: a beat
-// into the last bar, or a beat after its last note.
+// Where a pass listens: a beat into the last bar, or a beat after its last
+// note.
 constexpr Ticks ListenFrom(Pass pass) {
   return pass == Soloed || pass == SoloLifted ? kLastBar + kTicksPerBeat : kNotesEnd + kTicksPerBeat;
+}
+// Where a pass plays from: the left locator, or for a tail the last beat of
+// notes, which feeds the reverbs as the whole bar would and spares the
+// listener a bar of waiting.
+constexpr Ticks PlayFrom(Pass pass) {
+  return pass == Soloed || pass == SoloLifted ? kLastBar : kNotesEnd - kTicksPerBeat;
 }
 
 enum Step { WaitForScreen, OpenDesk, WaitForDesk, WaitForSlotList, WaitForSlot, AddVst, MuteBass, WaitForMute,
@@ -368,8 +375,8 @@ class DeskUser final : public test::PacedUser<Step> {
       case EmptyVstSlot: ChooseForSlot(1, "No Effect", now); break;
       case Locate:
         // The stop before may still be settling where the song stands: the
-        // user locates again until the position shows the left locator.
-        if (EngineSongPosition() != kLastBar) {
+        // user locates again until the position shows the pass's start.
+        if (EngineSongPosition() != PlayFrom(pass_)) {
           if (Waited(now) > 1000) StartPass(pass_, afterPass_, now);
           break;
         }
@@ -437,12 +444,12 @@ class DeskUser final : public test::PacedUser<Step> {
     Advance(WaitForSlotList, now);
   }
 
-  // A pass of listening: the song position to the left locator, Play, the
+  // A pass of listening: the song position to the pass's start, Play, the
   // levels heard from the pass's place on, Stop, then `next`.
   void StartPass(Pass pass, Step next, std::uint32_t now) {
     pass_ = pass;
     afterPass_ = next;
-    EngineLocateTo(kLastBar);
+    EngineLocateTo(PlayFrom(pass));
     Advance(Locate, now);
   }
 
@@ -522,16 +529,12 @@ class ReturningUser final : public test::PacedUser<ReopenStep> {
 
 #endif
 
-class MixingDeskOnX11 : public test::ProgramOnX11 {};
+class MixingDeskOnX11 : public test::HandOnX11 {};
 
 TEST_F(MixingDeskOnX11, TheDeskTakesTwoReverbsWhoseTailsAreHeardMutesAndSolosStripsAndKeepsItsSoundThroughASave) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(kVstReverb)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
 

@@ -33,6 +33,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::patch_editor_x11 {
 namespace {
@@ -199,15 +200,11 @@ class PatchUser final : public test::PacedUser<Step> {
 
 #endif
 
-class PatchEditorOnX11 : public test::ProgramOnX11 {};
+class PatchEditorOnX11 : public test::HandOnX11 {};
 
 TEST_F(PatchEditorOnX11, TheSoundFramesButtonOpensTheSongsPatchAndItsFadersChangeIt) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
 
   PatchUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer

@@ -29,6 +29,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::plugin_manager_x11 {
 namespace {
@@ -142,15 +143,11 @@ class ManagerUser final : public test::PacedUser<ManagerStep> {
 
 #endif
 
-class PluginManagerOnX11 : public test::ProgramOnX11 {};
+class PluginManagerOnX11 : public test::HandOnX11 {};
 
 TEST_F(PluginManagerOnX11, TheToolsMenuOpensTheManagerWhoseEnabledMarkIsSavedOnClosing) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
   WriteDatabase();
 

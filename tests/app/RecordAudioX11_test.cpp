@@ -52,6 +52,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::record_audio_x11 {
 namespace {
@@ -315,7 +316,7 @@ class RecordUser final : public test::PacedUser<Step> {
 
 #endif
 
-class RecordAudioOnX11 : public test::ProgramOnX11 {
+class RecordAudioOnX11 : public test::HandOnX11 {
 #if VELTO_HAVE_XTEST
  protected:
   // The program on the JACK server `jack` and the song `writeSong` makes,
@@ -337,12 +338,8 @@ class RecordAudioOnX11 : public test::ProgramOnX11 {
 };
 
 TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
   Singer singer;
@@ -369,12 +366,8 @@ TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
 }
 
 TEST_F(RecordAudioOnX11, PlayingAlongWithTheSongTheTakeStartsWhereTheLatenciesSay) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
   Musician musician;

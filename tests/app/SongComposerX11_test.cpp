@@ -45,6 +45,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "XView.h"
 #include "DialogLookup.h"
+#include "HandOnX11.h"
 
 
 namespace velto::song_composer_x11 {
@@ -360,15 +361,11 @@ Arrangement& TheDrawn() {
 
 #endif
 
-class SongComposerOnX11 : public test::ProgramOnX11 {};
+class SongComposerOnX11 : public test::HandOnX11 {};
 
 TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
 
   const test::MidiListener listener(CountNotesByChannel);
   ASSERT_EQ(listener.Problem(), "");

@@ -31,6 +31,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::synth_rack_x11 {
 namespace {
@@ -139,16 +140,12 @@ class RackUser final : public test::PacedUser<Step> {
 
 #endif
 
-class SynthRackOnX11 : public test::ProgramOnX11 {};
+class SynthRackOnX11 : public test::HandOnX11 {};
 
 TEST_F(SynthRackOnX11, TheRackOpensFromTheSoundFrameAndTakesAnInstrumentFromItsList) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(kInstrument)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   RackUser user(hand);

@@ -40,6 +40,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::wavelabo_x11 {
 namespace {
@@ -554,17 +555,13 @@ fs::path CopyDemoToSongs() {
 
 #endif
 
-class WaveLaboOnX11 : public test::ProgramOnX11 {};
+class WaveLaboOnX11 : public test::HandOnX11 {};
 
 TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
   if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
   const fs::path songs = CopyDemoToSongs();
   const fs::path saved = songs / "Saved.Wav";
   WaveUser user(hand, saved);
@@ -593,13 +590,9 @@ TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
 }
 
 TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
   const fs::path songs = CopyDemoToSongs();
   DspUser user(hand);
   // Audio on (SDL's dummy driver): the patch's note is rendered offline.
@@ -662,13 +655,9 @@ TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
 }
 
 TEST_F(WaveLaboOnX11, PeaksFoundInTheWaveBecomeAProgramOfSlices) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
   const fs::path songs = CopyDemoToSongs();
   SliceUser user(hand);
   test::WriteUserSettings("DisableAudio=1\r\nDisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");
