@@ -41,6 +41,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 #include "HandOnX11.h"
+#include "SoundFrameWalk.h"
 
 namespace velto::wavelabo_x11 {
 namespace {
@@ -51,15 +52,23 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
+// The way to the sample editor, through the Sound Frame's button, until it
+// shows a wave.
+test::WayToSoundEditor WayToTheSampleEditor() {
+  return test::WayToSoundEditor(kWaveLaboButtonCode, kWaveLaboCode, TheWaveLabo(), [] {
+    return TheWaveLabo().patch != nullptr && TheWaveLabo().patch->wave != nullptr;
+  });
+}
+
 enum Step {
-  WaitForScreen, OpenEditor, WaitForEditor, PressInWave, DragInWave, ReleaseInWave, WaitForSelection, ClickTimeBar,
+  OpenEditor, PressInWave, DragInWave, ReleaseInWave, WaitForSelection, ClickTimeBar,
   WaitForLabel, WaitForLocator, RightClickLabel, WaitForLocatorMenu, WaitForLoop, StartPreview, StopPreview,
   DeleteSelection, WaitForDeleted, UndoDelete, WaitForUndo, OpenFileMenu, WaitForFileMenu, WaitForSaved, Quit, Done
 };
 
 class WaveUser final : public test::PacedUser<Step> {
  public:
-  WaveUser(const Hand& hand, fs::path saved) : PacedUser(WaitForScreen, Quit, Done), hand_(hand), saved_(std::move(saved)) {}
+  WaveUser(const Hand& hand, fs::path saved) : PacedUser(OpenEditor, Quit, Done), hand_(hand), saved_(std::move(saved)) {}
   std::string title;
   std::int32_t frames = 0, selectionStart = 0, selectionEnd = 0, cutFrames = 0, undoneFrames = 0;
   int locator = -1;
@@ -87,23 +96,8 @@ class WaveUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     WaveView& view = W().view;
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenEditor, now);
-        break;
-      case OpenEditor: {
-        const Button* button =
-            FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
-        Advance(WaitForEditor, now);
-        break;
-      }
-      case WaitForEditor:
-        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
-            Waited(now) < 500) {
-          break;
-        }
+      case OpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
         title = SoundFrame().frameTitle.data();
         frames = WaveFrameCount(EditedWave());
         test::SavePictureOfScreen(hand_, "WaveLabo-Opened");
@@ -232,6 +226,7 @@ class WaveUser final : public test::PacedUser<Step> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_ = WayToTheSampleEditor();
   fs::path saved_;
   std::uint32_t lineSeenAt = 0;
 };
@@ -289,7 +284,7 @@ std::vector<double> QuarterEnergies(const NoteRender& render, std::int32_t a, st
 }
 
 enum DspStep {
-  DspWaitForScreen, DspOpenEditor, DspWaitForEditor, DspPress, DspDrag, DspRelease, DspWaitForSelection,
+  DspOpenEditor, DspPress, DspDrag, DspRelease, DspWaitForSelection,
   OpenMenuForNormalize, ChooseNormalize, WaitForNormalized, OpenMenuForReverse, ChooseReverse, WaitForReversed,
   UndoReverse, WaitForUndone, RedoReverse, WaitForRedone, DspQuit, DspDone
 };
@@ -300,7 +295,7 @@ enum DspStep {
 // note in an offline render, so the test hears what the user would.
 class DspUser final : public test::PacedUser<DspStep> {
  public:
-  explicit DspUser(const Hand& hand) : PacedUser(DspWaitForScreen, DspQuit, DspDone), hand_(hand) {}
+  explicit DspUser(const Hand& hand) : PacedUser(DspOpenEditor, DspQuit, DspDone), hand_(hand) {}
   std::vector<std::int16_t> original, normalized, reversed, undone, redone;
   // The patch's note rendered offline before, after Normalize, after
   // Reverse, after the undo and after the redo.
@@ -341,22 +336,8 @@ class DspUser final : public test::PacedUser<DspStep> {
   void Act(std::uint32_t now) override {
     const WaveView& view = W().view;
     switch (step) {
-      case DspWaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(DspOpenEditor, now);
-        break;
-      case DspOpenEditor: {
-        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
-        Advance(DspWaitForEditor, now);
-        break;
-      }
-      case DspWaitForEditor:
-        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
-            Waited(now) < 500) {
-          break;
-        }
+      case DspOpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
         original = Samples();
         channels = EditedWave()->channels;
         heardOriginal = Heard();
@@ -429,10 +410,11 @@ class DspUser final : public test::PacedUser<DspStep> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_ = WayToTheSampleEditor();
 };
 
 enum SliceStep {
-  SliceWaitForScreen, SliceOpenEditor, SliceWaitForEditor, OpenMenuForPeaks, ChoosePeaks, ConfirmPeaks,
+  SliceOpenEditor, OpenMenuForPeaks, ChoosePeaks, ConfirmPeaks,
   WaitForPeaks, OpenMenuForProgram, ChooseProgram, ConfirmProgram, DeclineJump, WaitForProgram, SliceQuit, SliceDone
 };
 
@@ -442,7 +424,7 @@ enum SliceStep {
 // jump to the Program Editor declined with Escape.
 class SliceUser final : public test::PacedUser<SliceStep> {
  public:
-  explicit SliceUser(const Hand& hand) : PacedUser(SliceWaitForScreen, SliceQuit, SliceDone), hand_(hand) {}
+  explicit SliceUser(const Hand& hand) : PacedUser(SliceOpenEditor, SliceQuit, SliceDone), hand_(hand) {}
   std::vector<std::int32_t> locators;
   int programsBefore = 0;
   std::vector<PlayerId> zones;  // the new program's, once made
@@ -472,22 +454,8 @@ class SliceUser final : public test::PacedUser<SliceStep> {
 
   void Act(std::uint32_t now) override {
     switch (step) {
-      case SliceWaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(SliceOpenEditor, now);
-        break;
-      case SliceOpenEditor: {
-        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
-        Advance(SliceWaitForEditor, now);
-        break;
-      }
-      case SliceWaitForEditor:
-        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
-            Waited(now) < 500) {
-          break;
-        }
+      case SliceOpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
         programsBefore = CountPrograms();
         patchPlayer = MakePlayerId(kPatchKind, W().patch->word);
         Advance(OpenMenuForPeaks, now);
@@ -538,6 +506,7 @@ class SliceUser final : public test::PacedUser<SliceStep> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_ = WayToTheSampleEditor();
 };
 
 
