@@ -32,6 +32,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 #include "HandOnX11.h"
+#include "SoundFrameWalk.h"
 
 namespace velto::synth_rack_x11 {
 namespace {
@@ -48,12 +49,11 @@ using Hand = test::XView;
 fs::path Installed() { return fs::path(std::getenv("VST_PATH")) / kInstrument.filename(); }
 using test::SavePicture;
 
-enum Step { WaitForScreen, OpenRack, WaitForRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, Quit,
-            Done };
+enum Step { OpenRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, Quit, Done };
 
 class RackUser final : public test::PacedUser<Step> {
  public:
-  explicit RackUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit RackUser(const Hand& hand) : PacedUser(OpenRack, Quit, Done), hand_(hand) {}
   bool rackOpened = false;
   bool routingShown = false;
   std::string held;
@@ -63,21 +63,8 @@ class RackUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     SynthRackWindow& rack = TheSynthRack();
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenRack, now);
-        break;
       case OpenRack: {
-        const Button* button =
-            FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kSynthRackButtonCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-        Advance(WaitForRack, now);
-        break;
-      }
-      case WaitForRack: {
-        if (SoundFrameHost().editorCode != kSynthRackCode || !rack.IsShown() || Waited(now) < 500) break;
+        if (!Walked(way_.Go(hand_, now), now)) break;
         rackOpened = true;
         test::SavePictureOfScreen(hand_, "SynthRack-Opened");
         // The user installs an instrument now, and the Plugin Manager adds it.
@@ -136,6 +123,7 @@ class RackUser final : public test::PacedUser<Step> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_{kSynthRackButtonCode, kSynthRackCode, TheSynthRack()};
 };
 
 #endif
