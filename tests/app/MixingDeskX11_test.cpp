@@ -260,9 +260,7 @@ class DeskUser final : public test::PacedUser<Step> {
     Project* project = CurrentProject();
     switch (step) {
       case WaitForScreen:
-        if (project == nullptr || CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) {
-          break;
-        }
+        if (!Settled(project != nullptr && CurrentComposition() != nullptr && TheControlPanel().built)) break;
         ArrangeDemoSong(*project, *CurrentComposition());
         if (!OpenEar()) {
           Advance(Quit, now);
@@ -280,14 +278,14 @@ class DeskUser final : public test::PacedUser<Step> {
         break;
       }
       case WaitForDesk:
-        if (SoundFrameHost().editorCode != kAudioMixingDeskCode || !desk.IsShown() || Waited(now) < 500) break;
+        if (!Settled(SoundFrameHost().editorCode == kAudioMixingDeskCode && desk.IsShown())) break;
         deskOpened = true;
         test::SavePictureOfScreen(hand_, "MixingDesk-Opened");
         ChooseForSlot(0, "", now);
         break;
       case WaitForSlotList: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || std::string(list->className.data()) != "AmixPlugChooser" || Waited(now) < 300) break;
+        if (!Settled(list != nullptr && std::string(list->className.data()) == "AmixPlugChooser")) break;
         const std::int32_t row = choice_.empty() ? ReverbRow() : ShownRowOf(*list, choice_.c_str());
         if (row < 0) {
           Advance(Quit, now);
@@ -299,13 +297,13 @@ class DeskUser final : public test::PacedUser<Step> {
         Advance(WaitForSlot, now);
         break;
       }
-      case WaitForSlot:
-        if (Waited(now) < 500) break;
-        if (choice_ == "No Effect") {
-          if (MixerSlotPlugin(project, kChannelsSection, kDrumStrip, slot_) != nullptr) break;
+      case WaitForSlot: {
+        AudioPlugIn* plugIn = MixerSlotPlugin(project, kChannelsSection, kDrumStrip, slot_);
+        if (!Settled((plugIn == nullptr) == (choice_ == "No Effect"))) break;
+        if (plugIn == nullptr) {
           slotsEmptied = slot_ == 1;
           StartPass(slot_ == 0 ? VstTail : NoTail, slot_ == 0 ? EmptyVstSlot : SelectStrip, now);
-        } else if (AudioPlugIn* plugIn = MixerSlotPlugin(project, kChannelsSection, kDrumStrip, slot_)) {
+        } else {
           const std::string name = MixerSlotName(project, kChannelsSection, kDrumStrip, slot_, nullptr);
           (slot_ == 0 ? reverbType : vstType) = plugIn->type;
           (slot_ == 0 ? slotName : vstSlotName) = name;
@@ -319,6 +317,7 @@ class DeskUser final : public test::PacedUser<Step> {
           }
         }
         break;
+      }
       case AddVst:
         // The user installs a VST reverb now, and the Plugin Manager adds it.
         fs::create_directories(InstalledVst().parent_path());
@@ -334,13 +333,13 @@ class DeskUser final : public test::PacedUser<Step> {
         Advance(WaitForMute, now);
         break;
       case WaitForMute:
-        if (project->mixer.muteSolo[0][kBassStrip][0] < 1 || Waited(now) < 300) break;
+        if (!Settled(project->mixer.muteSolo[0][kBassStrip][0] >= 1)) break;
         mutedByClick = project->mixer.muteSolo[0][kBassStrip][0];
         ClickField(kDrumStrip, MakeCode("solr"));
         Advance(WaitForSolo, now);
         break;
       case WaitForSolo:
-        if (project->mixer.muteSolo[0][kDrumStrip][1] < 1 || Waited(now) < 300) break;
+        if (!Settled(project->mixer.muteSolo[0][kDrumStrip][1] >= 1)) break;
         for (int strip = 1; strip < kMixerStripCount; ++strip) mutedBySolo += project->mixer.muteSolo[0][strip][0] > 0;
         test::SavePictureOfScreen(hand_, "MixingDesk-Solo");
         StartPass(Soloed, LiftSolo, now);
@@ -350,7 +349,7 @@ class DeskUser final : public test::PacedUser<Step> {
         Advance(WaitForSoloLifted, now);
         break;
       case WaitForSoloLifted:
-        if (project->mixer.muteSolo[0][kDrumStrip][1] > 0 || Waited(now) < 300) break;
+        if (!Settled(project->mixer.muteSolo[0][kDrumStrip][1] <= 0)) break;
         StartPass(SoloLifted, EmptyReverbSlot, now);
         break;
       case RenderAndSave:
@@ -420,7 +419,7 @@ class DeskUser final : public test::PacedUser<Step> {
         Advance(WaitForSelect, now);
         break;
       case WaitForSelect:
-        if (desk.SelectedStrip() != 4 || Waited(now) < 300) break;
+        if (!Settled(desk.SelectedStrip() == 4)) break;
         selected = desk.SelectedStrip();
         hand_.Key(XK_Right);
         Advance(WaitForArrow, now);
@@ -511,7 +510,7 @@ class ReturningUser final : public test::PacedUser<ReopenStep> {
     Project* project = CurrentProject();
     switch (step) {
       case WaitForSong:
-        if (project == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!Settled(project != nullptr && TheControlPanel().built)) break;
         Advance(Render, now);
         break;
       case Render:

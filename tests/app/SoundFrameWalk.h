@@ -2,7 +2,7 @@
 // A user's way from the program's start to an editor of the Sound Frame:
 // once the main screen is up with a project, a click on the frame's window
 // button, until the frame shows the editor and `ready` holds. Go answers
-// each look; Arrived once the editor has stood half a second.
+// each look; Arrived once the program has rested with the editor shown.
 #include <cstdint>
 
 #include "PacedUser.h"
@@ -22,25 +22,23 @@ class WayToSoundEditor {
   WayToSoundEditor(FourCC button, FourCC editor, const Iactor& window, bool (*ready)() = nullptr)
       : button_(button), editor_(editor), window_(window), ready_(ready) {}
 
-  Walk Go(const XView& hand, std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    const std::uint32_t waited = now - since_;
+  Walk Go(const XView& hand, std::uint32_t) {
     switch (stage_) {
       case kStarting:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || waited < 500) return Walk::Waiting;
-        return To(kClicking, now);
+        if (!rest_.Settled(CurrentProject() != nullptr && TheControlPanel().built)) return Walk::Waiting;
+        return To(kClicking);
       case kClicking: {
         const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(button_));
         if (button == nullptr) return Walk::Waiting;
         ClickCentre(hand, *button);
-        return To(kOpening, now);
+        return To(kOpening);
       }
       case kOpening:
-        if (SoundFrameHost().editorCode != editor_ || !window_.IsShown() || (ready_ != nullptr && !ready_()) ||
-            waited < 500) {
+        if (!rest_.Settled(SoundFrameHost().editorCode == editor_ && window_.IsShown() &&
+                           (ready_ == nullptr || ready_()))) {
           return Walk::Waiting;
         }
-        To(kThere, now);
+        To(kThere);
         return Walk::Arrived;
       case kThere: break;
     }
@@ -49,9 +47,9 @@ class WayToSoundEditor {
 
  private:
   enum Stage { kStarting, kClicking, kOpening, kThere };
-  Walk To(Stage stage, std::uint32_t now) {
+  Walk To(Stage stage) {
     stage_ = stage;
-    since_ = now;
+    rest_.Reset();
     return Walk::Stepped;
   }
 
@@ -60,7 +58,7 @@ class WayToSoundEditor {
   const Iactor& window_;
   bool (*ready_)();
   Stage stage_ = kStarting;
-  std::uint32_t since_ = 0;
+  RestWatch rest_;
 };
 
 }  // namespace velto::test
