@@ -28,6 +28,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 #include "HandOnX11.h"
+#include "PartEditorUser.h"
 
 namespace velto::loop_composer_x11 {
 namespace {
@@ -92,17 +93,13 @@ class LoopUser final : public test::PacedUser<Step> {
     LoopComposer& composer = TheLoopComposer();
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
         Advance(OpenComposer, now);
         break;
-      case OpenComposer: {
-        const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(kArrangeEditorCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+      case OpenComposer:
+        if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
-      }
       case WaitForComposer:
         if (StructureFrameHost().editorCode != kArrangeEditorCode || !composer.IsShown() || Waited(now) < 500) break;
         test::SavePictureOfScreen(hand_, "LoopComposer-Opened");

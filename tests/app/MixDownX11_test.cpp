@@ -35,6 +35,7 @@
 #include "DialogLookup.h"
 #include "XView.h"
 #include "HandOnX11.h"
+#include "ToolsMenuWalk.h"
 
 namespace velto::mixdown_x11 {
 namespace {
@@ -45,11 +46,11 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
-enum Step { WaitForScreen, OpenTools, ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFile, Quit, Done };
+enum Step { ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFile, Quit, Done };
 
 class MixUser final : public test::PacedUser<Step> {
  public:
-  MixUser(const Hand& hand, fs::path folder) : PacedUser(WaitForScreen, Quit, Done), hand_(hand), folder_(std::move(folder)) {}
+  MixUser(const Hand& hand, fs::path folder) : PacedUser(ChooseMixdown, Quit, Done), hand_(hand), folder_(std::move(folder)) {}
   std::vector<std::string> names{"mix.wav", "mix.aif"};
   std::size_t made = 0;
   std::string dialogTitle;
@@ -60,22 +61,9 @@ class MixUser final : public test::PacedUser<Step> {
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenTools, now);
+      case ChooseMixdown:
+        if (Walked(way_.Go(hand_, now), now)) Advance(WaitForDialog, now);
         break;
-      case OpenTools:
-        if (Waited(now) < 300) break;
-        test::ClickPanelElement(hand_, kPanelToolsMenu);
-        Advance(ChooseMixdown, now);
-        break;
-      case ChooseMixdown: {
-        const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kMixdownCode));
-        Advance(WaitForDialog, now);
-        break;
-      }
       case WaitForDialog: {
         auto* dialog = dynamic_cast<FramedUpdate*>(test::DialogTitled("Mixdown To File"));
         if (dialog == nullptr || Waited(now) < 300) break;
@@ -102,7 +90,8 @@ class MixUser final : public test::PacedUser<Step> {
         // The file takes its name only once it is whole and closed.
         if (Found(names[made]).empty() || Waited(now) < 500) break;
         ++made;
-        Advance(made < names.size() ? OpenTools : Quit, now);
+        way_ = test::WayToToolsCommand(kMixdownCode);  // the next file the same way
+        Advance(made < names.size() ? ChooseMixdown : Quit, now);
         break;
       default: break;
     }
@@ -131,6 +120,7 @@ class MixUser final : public test::PacedUser<Step> {
 
  private:
   const Hand& hand_;
+  test::WayToToolsCommand way_{kMixdownCode};
   fs::path folder_;
 };
 

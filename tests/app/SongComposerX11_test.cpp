@@ -46,6 +46,7 @@
 #include "XView.h"
 #include "DialogLookup.h"
 #include "HandOnX11.h"
+#include "PartEditorUser.h"
 
 
 namespace velto::song_composer_x11 {
@@ -148,14 +149,10 @@ class ComposerUser final : public test::PacedUser<Step> {
         if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
         Advance(OpenComposer, now);
         break;
-      case OpenComposer: {
-        const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(kArrangeEditorCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+      case OpenComposer:
+        if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
-      }
       case WaitForComposer: {
         if (!Settled(StructureFrameHost().editorCode == kArrangeEditorCode && composer.IsShown())) break;
         SavePictureOfScreen("SongComposer-Opened");
