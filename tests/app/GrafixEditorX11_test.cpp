@@ -130,7 +130,7 @@ class GrafixUser final : public test::PacedUser<Step> {
         Advance(WaitForCurve, now);
         break;
       case WaitForCurve:
-        if (VolumeEvents() < 10 || Waited(now) < 300) break;
+        if (!Settled(VolumeEvents() >= 10)) break;
         curveEvents = VolumeEvents();
         test::SavePictureOfScreen(hand_, "GrafixEditor-Curve");
         Advance(StartPlaying, now);
@@ -150,7 +150,7 @@ class GrafixUser final : public test::PacedUser<Step> {
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
-        if (VolumeEvents() != 1 || Waited(now) < 300) break;
+        if (!Settled(VolumeEvents() == 1)) break;
         undone = true;
         test::SavePictureOfScreen(hand_, "GrafixEditor-Undone");
         Advance(Quit, now);

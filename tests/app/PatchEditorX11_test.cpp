@@ -152,7 +152,7 @@ class PatchUser final : public test::PacedUser<Step> {
   // The modus row of the pop-up, the reset question answered Yes.
   void ChooseModus(std::int32_t row, std::uint32_t now, Step next) {
     const Chooser* list = test::OpenPopUpList();
-    if (list == nullptr || Waited(now) < 300) return;
+    if (!Settled(list != nullptr)) return;
     ClearScriptedAnswers();
     ScriptAnswers({0});
     test::ClickListRow(hand_, *list, row);

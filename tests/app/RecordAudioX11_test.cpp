@@ -172,7 +172,7 @@ class RecordUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
         connected = singer_.Connect(singer_.OutputPortName(0), JackInputPortName(0)) &&
                     singer_.Connect(singer_.OutputPortName(0), JackInputPortName(1)) &&
                     (ear_ == nullptr || ear_->Connect(JackOutputPortName(0), ear_->InputPortName(0)));
@@ -190,20 +190,20 @@ class RecordUser final : public test::PacedUser<Step> {
         break;
       case ChooseRecord: {
         if (musician_ != nullptr) {
-          if (SoundFrameHost().editor != &TheWaveLabo() || !TheWaveLabo().IsShown() || Waited(now) < 300) break;
+          if (!Settled(SoundFrameHost().editor == &TheWaveLabo() && TheWaveLabo().IsShown())) break;
           test::ClickCentre(hand_, TheWaveLabo().menu.titleButtons[1]);  // the menu column's "Record"
           Advance(WaitForSetup, now);
           break;
         }
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        if (!Settled(list != nullptr && list->IsShown())) break;
         test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kRecordAudioCode));
         Advance(WaitForSetup, now);
         break;
       }
       case WaitForSetup: {
         const Frame* page = AsFrame(TopLevelList);
-        if (page == nullptr || RunningRecordAudio() != nullptr || Waited(now) < 500) break;
+        if (!Settled(page != nullptr && RunningRecordAudio() == nullptr)) break;
         setupTitle = page->frameTitle.data();
         test::SavePictureOfScreen(hand_, "RecordAudio-Setup");
         hand_.Key(XK_Return);
@@ -212,7 +212,7 @@ class RecordUser final : public test::PacedUser<Step> {
       }
       case WaitForDialog: {
         RecordAudioDialog* dialog = RunningRecordAudio();
-        if (dialog == nullptr || Waited(now) < 300) break;
+        if (!Settled(dialog != nullptr)) break;
         editorBesideDialog = SoundFrameHost().editor == &TheWaveLabo() && TheWaveLabo().IsShown();
         if (musician_ != nullptr) {
           inputLatency = AudioInputLatencyFrames();
@@ -231,7 +231,7 @@ class RecordUser final : public test::PacedUser<Step> {
       }
       case WaitForPlayOnRecord: {
         RecordAudioDialog* dialog = RunningRecordAudio();
-        if (dialog == nullptr || dialog->options.playOnRecord == 0 || Waited(now) < 300) break;
+        if (!Settled(dialog != nullptr && dialog->options.playOnRecord != 0)) break;
         musician_->listening.store(true);
         ClickRecord(*dialog, now);
         break;
@@ -251,12 +251,12 @@ class RecordUser final : public test::PacedUser<Step> {
         break;
       }
       case WaitForName:
-        if (test::DialogTitled("New Recording") == nullptr || Waited(now) < 300) break;
+        if (!Settled(test::DialogTitled("New Recording") != nullptr)) break;
         hand_.Key(XK_Return);
         Advance(WaitForTaken, now);
         break;
       case WaitForTaken:
-        if (RunningRecordAudio() == nullptr || AsFrame(TopLevelList) != RunningRecordAudio() || Waited(now) < 300) break;
+        if (!Settled(RunningRecordAudio() != nullptr && AsFrame(TopLevelList) == RunningRecordAudio())) break;
         Measure();
         editorShowsTake = patchMade && TheWaveLabo().view.wave == EditedPatch()->wave;
         if (!editorShowsTake && Waited(now) < 3000) break;

@@ -120,7 +120,7 @@ class WaveUser final : public test::PacedUser<Step> {
         Advance(WaitForSelection, now);
         break;
       case WaitForSelection:
-        if (EditedWave()->selectionStart >= EditedWave()->selectionEnd || Waited(now) < 300) break;
+        if (!Settled(EditedWave()->selectionStart < EditedWave()->selectionEnd)) break;
         selectionStart = EditedWave()->selectionStart;
         selectionEnd = EditedWave()->selectionEnd;
         test::SavePictureOfScreen(hand_, "WaveLabo-Selected");
@@ -131,7 +131,7 @@ class WaveUser final : public test::PacedUser<Step> {
         Advance(WaitForLabel, now);
         break;
       case WaitForLabel:
-        if (dynamic_cast<FramedUpdate*>(TopLevelList) == nullptr || Waited(now) < 300) break;
+        if (!Settled(dynamic_cast<FramedUpdate*>(TopLevelList) != nullptr)) break;
         hand_.Key(XK_Return);
         Advance(WaitForLocator, now);
         break;
@@ -139,7 +139,7 @@ class WaveUser final : public test::PacedUser<Step> {
         for (int k = 0; k < kWaveLocatorCount && locator < 0; ++k) {
           if (EditedWave()->locators[k].frame >= 0 && view.labels[static_cast<std::size_t>(k)].width > 0) locator = k;
         }
-        if (locator < 0 || Waited(now) < 300) break;
+        if (!Settled(locator >= 0)) break;
         Advance(RightClickLabel, now);
         break;
       case RightClickLabel: {
@@ -151,14 +151,14 @@ class WaveUser final : public test::PacedUser<Step> {
       }
       case WaitForLocatorMenu: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        if (!Settled(list != nullptr && list->IsShown())) break;
         test::SavePictureOfScreen(hand_, "WaveLabo-LocatorMenu");
         test::ClickListRow(hand_, *list, 3);  // Edit, separator, Start, Loop
         Advance(WaitForLoop, now);
         break;
       }
       case WaitForLoop:
-        if (W().patch->loopStart != locator || Waited(now) < 300) break;
+        if (!Settled(W().patch->loopStart == locator)) break;
         loopStart = W().patch->loopStart;
         hand_.ShiftedKey(XK_space);  // the patch as set: it loops from the locator to the end
         Advance(StartPreview, now);
@@ -180,7 +180,7 @@ class WaveUser final : public test::PacedUser<Step> {
         Advance(WaitForDeleted, now);
         break;
       case WaitForDeleted:
-        if (EditedWave() == nullptr || WaveFrameCount(EditedWave()) == frames || Waited(now) < 300) break;
+        if (!Settled(EditedWave() != nullptr && WaveFrameCount(EditedWave()) != frames)) break;
         cutFrames = WaveFrameCount(EditedWave());
         hand_.Control(true);
         hand_.Key(XK_z);
@@ -188,7 +188,7 @@ class WaveUser final : public test::PacedUser<Step> {
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
-        if (EditedWave() == nullptr || WaveFrameCount(EditedWave()) != frames || Waited(now) < 300) break;
+        if (!Settled(EditedWave() != nullptr && WaveFrameCount(EditedWave()) == frames)) break;
         undoneFrames = WaveFrameCount(EditedWave());
         Advance(OpenFileMenu, now);
         break;
@@ -204,13 +204,13 @@ class WaveUser final : public test::PacedUser<Step> {
       }
       case WaitForFileMenu: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        if (!Settled(list != nullptr && list->IsShown())) break;
         test::ClickListRow(hand_, *list, 1);  // Save
         Advance(WaitForSaved, now);
         break;
       }
       case WaitForSaved:
-        if (!fs::exists(saved_) || Waited(now) < 500) break;
+        if (!Settled(fs::exists(saved_))) break;
         saved = true;
         {
           const Wave* wave = EditedWave();
@@ -360,7 +360,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         Advance(DspWaitForSelection, now);
         break;
       case DspWaitForSelection:
-        if (EditedWave()->selectionStart >= EditedWave()->selectionEnd || Waited(now) < 300) break;
+        if (!Settled(EditedWave()->selectionStart < EditedWave()->selectionEnd)) break;
         selectionStart = EditedWave()->selectionStart;
         selectionEnd = EditedWave()->selectionEnd;
         hand_.Key(XK_d);
@@ -373,7 +373,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         const bool changed = Samples() != original;
         // A selection already at full scale stays as it was ("... already
         // has full dynamics").
-        if ((!changed && Waited(now) < 3000) || Waited(now) < 300) break;
+        if (!Settled(changed || Waited(now) >= 3000)) break;
         fullAlready = !changed;
         normalized = Samples();
         heardNormalized = Heard();
@@ -385,7 +385,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         ChooseRow(2, now, WaitForReversed);
         break;
       case WaitForReversed:
-        if (Samples() == normalized || Waited(now) < 300) break;
+        if (!Settled(Samples() != normalized)) break;
         reversed = Samples();
         heardReversed = Heard();
         test::SavePictureOfScreen(hand_, "WaveLabo-Reversed");
@@ -393,14 +393,14 @@ class DspUser final : public test::PacedUser<DspStep> {
         Advance(WaitForUndone, now);
         break;
       case WaitForUndone:
-        if (Samples() == reversed || Waited(now) < 300) break;
+        if (!Settled(Samples() != reversed)) break;
         undone = Samples();
         heardUndone = Heard();
         Control(XK_z);
         Advance(WaitForRedone, now);
         break;
       case WaitForRedone:
-        if (Samples() == undone || Waited(now) < 300) break;
+        if (!Settled(Samples() != undone)) break;
         redone = Samples();
         heardRedone = Heard();
         Advance(DspQuit, now);
@@ -446,7 +446,7 @@ class SliceUser final : public test::PacedUser<SliceStep> {
     return true;
   }
   void Confirm(const char* title, std::uint32_t now, SliceStep next) {
-    if (test::DialogTitled(title) == nullptr || Waited(now) < 300) return;
+    if (!Settled(test::DialogTitled(title) != nullptr)) return;
     test::SavePictureOfScreen(hand_, std::string("WaveLabo-") + (next == WaitForPeaks ? "Peaks" : "Program"));
     hand_.Key(XK_Return);
     Advance(next, now);
@@ -471,7 +471,7 @@ class SliceUser final : public test::PacedUser<SliceStep> {
         Confirm("Analyze Peaks", now, WaitForPeaks);
         break;
       case WaitForPeaks:
-        if (CountLocators(EditedWave()) == 0 || Waited(now) < 300) break;
+        if (!Settled(CountLocators(EditedWave()) != 0)) break;
         for (int i = 0; i < kWaveLocatorCount; ++i) {
           if (IsLocatorUsed(EditedWave(), i)) locators.push_back(EditedWave()->locators[i].frame);
         }
@@ -489,12 +489,12 @@ class SliceUser final : public test::PacedUser<SliceStep> {
         Confirm("Create Program using Locators", now, DeclineJump);
         break;
       case DeclineJump:
-        if (CountPrograms() == programsBefore || Waited(now) < 500) break;
+        if (!Settled(CountPrograms() != programsBefore)) break;
         hand_.Key(XK_Escape);  // "Jump to Program Editor ?": Cancel
         Advance(WaitForProgram, now);
         break;
       case WaitForProgram:
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         for (const Program* p = CurrentProject()->programs; p != nullptr; p = p->Next()) {
           if (std::strcmp(p->name, EditedWave()->name) != 0) continue;
           for (const ProgramZone& zone : p->zones) zones.push_back(zone.destination);
