@@ -59,8 +59,9 @@ namespace fs = std::filesystem;
 using test::HeardNote;
 constexpr Ticks kBar = test::kEditorBar;
 constexpr Ticks kBeat = test::kEditorBeat;
-// The song is heard up to here: past the drawn and copied notes.
-constexpr Ticks kHeardUntil = 3 * kBar;
+// The song is heard up to here: just past the last of the drawn and copied
+// notes (the copy of the third, a bar later).
+constexpr Ticks kHeardUntil = 2 * kBar + 2 * kBeat + 1;
 // MIDI player 0, whose port the second client listens at.
 constexpr PlayerId kListenedPlayer = 0;
 
