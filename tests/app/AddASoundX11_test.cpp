@@ -52,6 +52,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::add_a_sound_x11 {
 namespace {
@@ -136,13 +137,13 @@ class SoundUser final : public test::PacedUser<Step> {
       }
       case ChooseWay: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || Waited(now) < 300) break;
+        if (!Settled(list != nullptr)) break;
         test::ClickListRow(hand_, *list, 0);  // "Add-A-Sound & create Part"
         Advance(WaitForChooser, now);
         break;
       }
       case WaitForChooser:
-        if (!chooser.IsShown() || chooser.fileList.rowHeight <= 0 || Waited(now) < 500) break;
+        if (!Settled(chooser.IsShown() && chooser.fileList.rowHeight > 0)) break;
         chooserShown = true;
         test::SavePictureOfScreen(hand_, "AddASound-Chooser");
         Advance(PickFile, now);
@@ -152,7 +153,7 @@ class SoundUser final : public test::PacedUser<Step> {
         Advance(Listen, now);
         break;
       case Listen:
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         hand_.Key(XK_Tab);
         Advance(StopListening, now);
         break;
@@ -192,7 +193,7 @@ class SoundUser final : public test::PacedUser<Step> {
       case WaitForPart: {
         Patch* patch = NewPatch();
         const Composition* song = CurrentComposition();
-        if (patch == nullptr || song == nullptr || Waited(now) < 500) break;
+        if (!Settled(patch != nullptr && song != nullptr)) break;
         waveMade = patch->wave->sourcePath[0] != 0;
         for (const Part* part = song->parts; part != nullptr; part = part->Next()) {
           partMade = partMade || PartPlayer(part) == MakePlayerId(kPatchKind, patch->word);
@@ -226,20 +227,20 @@ class SoundUser final : public test::PacedUser<Step> {
         Advance(OpenTools, now);
         break;
       case OpenTools:
-        if (EngineIsPlaying() || Waited(now) < 300) break;
+        if (!Settled(!EngineIsPlaying())) break;
         test::ClickPanelElement(hand_, kPanelToolsMenu);
         Advance(ChooseManager, now);
         break;
       case ChooseManager: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || Waited(now) < 300) break;
+        if (!Settled(list != nullptr)) break;
         test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kWaveManagerCode));
         Advance(WaitForManager, now);
         break;
       }
       case WaitForManager: {
         WaveManagerWindow* window = RunningWaveManager();
-        if (window == nullptr || !window->IsShown() || Waited(now) < 500) break;
+        if (!Settled(window != nullptr && window->IsShown())) break;
         managerShown = true;
         test::SavePictureOfScreen(hand_, "WaveManager-Opened");
         const Rect b = window->Bounds();
@@ -260,7 +261,7 @@ class SoundUser final : public test::PacedUser<Step> {
         break;
       }
       case WaitForNameDialog:
-        if (test::DialogTitled("Wave Name") == nullptr || Waited(now) < 300) break;
+        if (!Settled(test::DialogTitled("Wave Name") != nullptr)) break;
         test::SavePictureOfScreen(hand_, "WaveManager-WaveName");
         hand_.Control(true);
         hand_.Key(XK_a);  // the whole name, replaced by what is typed
@@ -273,7 +274,7 @@ class SoundUser final : public test::PacedUser<Step> {
       case WaitForRename: {
         const Wave* first = WaveList();
         if (first != nullptr) nameSeen = first->name;
-        if (first == nullptr || std::string(first->name) != "Bell" || Waited(now) < 300) break;
+        if (!Settled(first != nullptr && std::string(first->name) == "Bell")) break;
         renamed = true;
         test::ClickCentre(hand_, RunningWaveManager()->buttons[0]);  // Options
         Advance(WaitForOptions, now);
@@ -281,7 +282,7 @@ class SoundUser final : public test::PacedUser<Step> {
       }
       case WaitForOptions: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || Waited(now) < 300) break;
+        if (!Settled(list != nullptr)) break;
         // The folder chooser starts where the sounds are, over their "Out" folder.
         StrCopy(folder_.c_str(), TheSoundFileChooser().folder.data(), kMaxTextLength);
         test::ClickListRow(hand_, *list, 7);  // "Make Selecteds External ..."
@@ -289,13 +290,13 @@ class SoundUser final : public test::PacedUser<Step> {
         break;
       }
       case WaitForFolderChooser:
-        if (!TheSoundFileChooser().IsShown() || Waited(now) < 500) break;
+        if (!Settled(TheSoundFileChooser().IsShown())) break;
         test::SavePictureOfScreen(hand_, "WaveManager-DestinationFolder");
         test::ClickListRow(hand_, TheSoundFileChooser().fileList, RowOf(TheSoundFileChooser().fileList, "Out"));
         Advance(ChooseFolder, now);
         break;
       case ChooseFolder:
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         ClearScriptedAnswers();
         ScriptAnswers({0});  // writing outside the project's folder: Yes
         test::ClickCentre(hand_, TheSoundFileChooser().bottomButtons[0]);  // OK
@@ -303,7 +304,7 @@ class SoundUser final : public test::PacedUser<Step> {
         break;
       case WaitForExternal: {
         const Wave* first = WaveList();
-        if (TheSoundFileChooser().IsShown() || first == nullptr || Waited(now) < 500) break;
+        if (!Settled(!TheSoundFileChooser().IsShown() && first != nullptr)) break;
         // Files are written with the type's own extension.
         madeExternal = std::string(first->sourcePath) == folder_ + "\\Out\\Tone.Wav";
         test::SavePictureOfScreen(hand_, "WaveManager-External");
@@ -316,7 +317,7 @@ class SoundUser final : public test::PacedUser<Step> {
         Advance(SaveSong, now);
         break;
       case SaveSong:
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         ClearScriptedAnswers();
         ScriptAnswers({0, 0});  // "... already exists => Overwrite ?" and any wave question: Yes
         saved = Succeeded(DoUserFunc(MakeCode("YSSP")));  // Save Project, as the System menu runs it
@@ -371,7 +372,7 @@ class RestartUser final : public test::PacedUser<RestartStep> {
  private:
   void Act(std::uint32_t now) override {
     if (step != RestartStep::WaitForScreen) return;
-    if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) return;
+    if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) return;
     if (const Wave* wave = WaveList()) {
       name = wave->name;
       source = wave->sourcePath;
@@ -383,15 +384,11 @@ class RestartUser final : public test::PacedUser<RestartStep> {
 
 #endif
 
-class AddASoundOnX11 : public test::ProgramOnX11 {};
+class AddASoundOnX11 : public test::HandOnX11 {};
 
 TEST_F(AddASoundOnX11, TheSoundFramesButtonAddsAFileAsAPartAndTheWaveManagerListsIt) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   test::TempFolder sounds;
   const fs::path tone = sounds.path() / "Tone.wav";
   const std::string sox = "sox -q -R -n -r 44100 -c 1 -b 16 '" + tone.string() + "' synth 1 sine 440 gain -6";

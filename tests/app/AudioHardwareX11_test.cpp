@@ -37,6 +37,7 @@
 
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::audio_hardware_x11 {
 namespace {
@@ -148,15 +149,11 @@ class User final : public test::PacedUser<Step> {
 
 #endif
 
-class AudioHardwareOnX11 : public test::ProgramOnX11 {};
+class AudioHardwareOnX11 : public test::HandOnX11 {};
 
 TEST_F(AudioHardwareOnX11, TheUserSwitchesTheOutputFromSdlToJackThroughTheSystemMenu) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
   test::WriteUserSettings(

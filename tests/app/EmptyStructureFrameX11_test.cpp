@@ -22,6 +22,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::empty_structure_frame_x11 {
 namespace {
@@ -129,15 +130,11 @@ class EmptyingUser final : public test::PacedUser<Step> {
 
 #endif
 
-class EmptyStructureFrameOnX11 : public test::ProgramOnX11 {};
+class EmptyStructureFrameOnX11 : public test::HandOnX11 {};
 
 TEST_F(EmptyStructureFrameOnX11, TheEmptiedFrameKeepsItsWindowAndMenuButtonsOnTheScreen) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView view(server_->Display());
-  ASSERT_TRUE(view.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& view = TheHand();
   EmptyingUser user(view);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
   EXPECT_EQ(test::RunProgramWithUser(user, fs::path(std::getenv("HOME")) / "Songs" / "Tune.Vlt"), 0);

@@ -25,6 +25,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::frame_buttons_x11 {
 namespace {
@@ -187,15 +188,11 @@ class FrameUser final : public test::PacedUser<Step> {
 
 #endif
 
-class FrameButtonsOnX11 : public test::ProgramOnX11 {};
+class FrameButtonsOnX11 : public test::HandOnX11 {};
 
 TEST_F(FrameButtonsOnX11, TheLitButtonAndTheTitleFollowTheWindowTheFrameShows) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView view(server_->Display());
-  ASSERT_TRUE(view.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& view = TheHand();
   FrameUser user(view);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
   EXPECT_EQ(test::RunProgramWithUser(user, fs::path(std::getenv("HOME")) / "Songs" / "Tune.Vlt"), 0);

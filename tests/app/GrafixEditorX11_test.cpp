@@ -30,6 +30,7 @@
 #include "shell/frames/MainFrames.h"
 // Last: the X headers they bring define names the program uses.
 #include "PartEditorUser.h"
+#include "HandOnX11.h"
 
 namespace velto::grafix_editor_x11 {
 namespace {
@@ -129,7 +130,7 @@ class GrafixUser final : public test::PacedUser<Step> {
         Advance(WaitForCurve, now);
         break;
       case WaitForCurve:
-        if (VolumeEvents() < 10 || Waited(now) < 300) break;
+        if (!Settled(VolumeEvents() >= 10)) break;
         curveEvents = VolumeEvents();
         test::SavePictureOfScreen(hand_, "GrafixEditor-Curve");
         Advance(StartPlaying, now);
@@ -149,7 +150,7 @@ class GrafixUser final : public test::PacedUser<Step> {
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
-        if (VolumeEvents() != 1 || Waited(now) < 300) break;
+        if (!Settled(VolumeEvents() == 1)) break;
         undone = true;
         test::SavePictureOfScreen(hand_, "GrafixEditor-Undone");
         Advance(Quit, now);
@@ -166,15 +167,11 @@ class GrafixUser final : public test::PacedUser<Step> {
 
 #endif
 
-class GrafixEditorOnX11 : public test::ProgramOnX11 {};
+class GrafixEditorOnX11 : public test::HandOnX11 {};
 
 TEST_F(GrafixEditorOnX11, OpenFromTheFrameButtonDrawAVolumeCurveHearItPlayedAndUndoIt) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   const test::MidiListener listener(CountVolumes);
   ASSERT_EQ(listener.Problem(), "");
   for (auto& count : VolumesHeard()) count.store(0);

@@ -27,6 +27,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::help_without_browser_x11 {
 namespace {
@@ -111,15 +112,11 @@ class HelpUser final : public test::PacedUser<HelpStep> {
 
 #endif
 
-class HelpWithoutBrowserOnX11 : public test::ProgramOnX11 {};
+class HelpWithoutBrowserOnX11 : public test::HandOnX11 {};
 
 TEST_F(HelpWithoutBrowserOnX11, HelpShowsTheGuideInTheProgramsOwnWindowAndSaysWhy) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   const fs::path docs = fs::path(std::getenv("VELTO_HOME")) / "Docs";
   fs::create_directories(docs);
   fs::copy_file(fs::path(VELTO_APP_DIR) / "Docs" / "Guide.Txt", docs / "Guide.Txt");

@@ -9,9 +9,10 @@
 // copies the third a bar later with Control held; with the velocity tool
 // turns the first note's velocity down on the knob that pops up, leaves the
 // knob with Esc, and chooses "Undo Last Edit" from the Edit menu twice (the
-// second undoes the first: the knob's value comes back). The control
-// panel's Play then plays the song: the second client hears the part's notes
-// as the part now holds them, the drawn ones with them. Stop, Enter leaves the editor
+// second undoes the first: the knob's value comes back). The song, located
+// to the bar of the drawn notes, then plays from the control panel's Play:
+// the second client hears the part's notes as the part now holds them, the
+// drawn ones with them. Stop, Enter leaves the editor
 // and the song is saved. The program then starts again on the saved song,
 // which holds the four notes where they were drawn and copied, the first
 // with its new velocity. Pictures of the screen go to the build's pictures
@@ -46,6 +47,7 @@
 #include "shell/frames/MainWindowParts.h"
 // Last: the X headers they bring define names the program uses.
 #include "PartEditorUser.h"
+#include "HandOnX11.h"
 
 namespace velto::key_editor_x11 {
 namespace {
@@ -57,8 +59,9 @@ namespace fs = std::filesystem;
 using test::HeardNote;
 constexpr Ticks kBar = test::kEditorBar;
 constexpr Ticks kBeat = test::kEditorBeat;
-// The song is heard up to here: past the drawn and copied notes.
-constexpr Ticks kHeardUntil = 3 * kBar;
+// The song is heard up to here: just past the last of the drawn and copied
+// notes (the copy of the third, a bar later).
+constexpr Ticks kHeardUntil = 2 * kBar + 2 * kBeat + 1;
 // MIDI player 0, whose port the second client listens at.
 constexpr PlayerId kListenedPlayer = 0;
 
@@ -120,7 +123,7 @@ std::int32_t ShownRowOfPlayer(const Chooser& list, PlayerId player) {
 enum Step { ReachComposer, ChoosePlayer, WaitForPlayer, ReachKeyEditor, WaitForPencil, DrawNote, WaitForNote,
             WaitForCross, Move, WaitForMove, ChooseMoveUndo, WaitForUndo, HoldControl, Copy, WaitForCopy,
             WaitForVelocityTool, VelocityPress, VelocityTurn, VelocityRelease, CloseKnob, WaitForVelocity,
-            ChooseFirstUndo, WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForMetronomeOff,
+            ChooseFirstUndo, WaitForFirstUndo, ChooseSecondUndo, WaitForSecondUndo, WaitForMetronomeOff, Locating,
             StartPlaying, Listening, Stopping, WaitForEditorKeys, WaitForClose, Quit, Done };
 
 class KeyUser final : public test::PacedUser<Step> {
@@ -137,6 +140,7 @@ class KeyUser final : public test::PacedUser<Step> {
   std::int32_t velocityTurned = -1;
   std::int32_t velocityAfterUndo = -1;
   std::int32_t velocityAfterSecondUndo = -1;
+  Ticks standingAt = -1;  // where the song stood after the edits
   Ticks playedFrom = -1;
   std::vector<HeardNote> held;   // the part's notes to be heard, as it held them at Play
   std::vector<HeardNote> heard;  // the first note-ons heard after Play, as many, sorted
@@ -156,7 +160,7 @@ class KeyUser final : public test::PacedUser<Step> {
         break;
       case ChoosePlayer: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || Waited(now) < 300) break;
+        if (!Settled(list != nullptr)) break;
         const std::int32_t row = ShownRowOfPlayer(*list, kListenedPlayer);
         if (row < 0) break;
         SavePictureOfScreen("KeyEditor-Players");
@@ -166,10 +170,7 @@ class KeyUser final : public test::PacedUser<Step> {
       }
       case WaitForPlayer: {
         const Part* part = test::FirstPart();
-        if (part == nullptr || CurrentComposition()->trackPlayers[part->track] != kListenedPlayer ||
-            Waited(now) < 300) {
-          break;
-        }
+        if (!Settled(part != nullptr && CurrentComposition()->trackPlayers[part->track] == kListenedPlayer)) break;
         routed = true;
         Advance(ReachKeyEditor, now);
         break;
@@ -197,7 +198,7 @@ class KeyUser final : public test::PacedUser<Step> {
       }
       case WaitForNote: {
         const std::vector<Ticks> notes = NotesOnKey(key);
-        if (notes.size() <= drawn.size() || Waited(now) < 200) break;
+        if (!Settled(notes.size() > drawn.size())) break;
         drawn = notes;
         if (drawn.size() < 3) {
           Advance(DrawNote, now);
@@ -217,18 +218,18 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(WaitForMove, now);
         break;
       case WaitForMove:
-        if (NotesOnKey(key + 12) != std::vector<Ticks>{kNotes[1]} || Waited(now) < 300) break;
+        if (!Settled(NotesOnKey(key + 12) == std::vector<Ticks>{kNotes[1]})) break;
         moved = true;
         SavePictureOfScreen("KeyEditor-Moved");
         OpenEditMenu();
         Advance(ChooseMoveUndo, now);
         break;
       case ChooseMoveUndo:
-        if (!ChooseUndo(now)) break;
+        if (!ChooseUndo()) break;
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
-        if (NotesOnKey(key).size() != 3 || Waited(now) < 300) break;
+        if (!Settled(NotesOnKey(key).size() == 3)) break;
         undone = true;
         Advance(HoldControl, now);
         break;
@@ -282,13 +283,12 @@ class KeyUser final : public test::PacedUser<Step> {
         break;
       }
       case CloseKnob:
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         hand_.Key(XK_Escape);  // the knob stays until the user leaves it
         Advance(WaitForVelocity, now);
         break;
       case WaitForVelocity:
-        if (dynamic_cast<const Knob*>(FocusIactor) != nullptr || VelocityOf(key, kNotes[0]) == velocityBefore ||
-            Waited(now) < 300) {
+        if (!Settled(dynamic_cast<const Knob*>(FocusIactor) == nullptr && VelocityOf(key, kNotes[0]) != velocityBefore)) {
           break;
         }
         velocityTurned = VelocityOf(key, kNotes[0]);
@@ -297,21 +297,21 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(ChooseFirstUndo, now);
         break;
       case ChooseFirstUndo:
-        if (!ChooseUndo(now)) break;
+        if (!ChooseUndo()) break;
         Advance(WaitForFirstUndo, now);
         break;
       case WaitForFirstUndo:
-        if (VelocityOf(key, kNotes[0]) != velocityBefore || Waited(now) < 300) break;
+        if (!Settled(VelocityOf(key, kNotes[0]) == velocityBefore)) break;
         velocityAfterUndo = VelocityOf(key, kNotes[0]);
         OpenEditMenu();
         Advance(ChooseSecondUndo, now);
         break;
       case ChooseSecondUndo:
-        if (!ChooseUndo(now)) break;
+        if (!ChooseUndo()) break;
         Advance(WaitForSecondUndo, now);
         break;
       case WaitForSecondUndo:
-        if (VelocityOf(key, kNotes[0]) == velocityBefore || Waited(now) < 300) break;
+        if (!Settled(VelocityOf(key, kNotes[0]) != velocityBefore)) break;
         velocityAfterSecondUndo = VelocityOf(key, kNotes[0]);
         SavePictureOfScreen("KeyEditor-UndoneTwice");
         Advance(WaitForMetronomeOff, now);
@@ -319,8 +319,15 @@ class KeyUser final : public test::PacedUser<Step> {
       case WaitForMetronomeOff:
         // The song's notes alone go to the listener.
         if (!metronome_.Reached(hand_, false, now)) break;
+        standingAt = EngineSongPosition();
+        // The first bar holds none of the drawn notes: no need to hear it.
+        EngineLocateTo(kBar);
+        Advance(Locating, now);
+        break;
+      case Locating:
+        if (EngineSongPosition() != kBar) break;
         // What the part holds now is what the listener must hear from here.
-        playedFrom = EngineSongPosition();
+        playedFrom = kBar;
         held = PartNotesBetween(playedFrom, kHeardUntil);
         heardMark_ = test::NotesHeard::Now().Count();
         Advance(StartPlaying, now);
@@ -348,12 +355,12 @@ class KeyUser final : public test::PacedUser<Step> {
         break;
       case WaitForEditorKeys:
         if (FocusIactor != &TheKeyEditor() && Waited(now) > 4000) Advance(Stopping, now);  // the click went astray
-        if (FocusIactor != &TheKeyEditor() || Waited(now) < 300) break;
+        if (!Settled(FocusIactor == &TheKeyEditor())) break;
         hand_.Key(XK_Return);  // keeps the edits and leaves the editor
         Advance(WaitForClose, now);
         break;
       case WaitForClose:
-        if (StructureFrameHost().editor == &TheKeyEditor() || Waited(now) < 300) break;
+        if (!Settled(StructureFrameHost().editor != &TheKeyEditor())) break;
         closed = true;
         saved = test::SaveProjectOver(test::DemoSongCopy());  // as the Project menu's Save Project
         Advance(Quit, now);
@@ -373,9 +380,9 @@ class KeyUser final : public test::PacedUser<Step> {
   // The frame's Edit menu button, then its "Undo Last Edit" row once the
   // list is up.
   void OpenEditMenu() const { test::ClickFrameMenu(hand_, MakeCode("EDMN")); }
-  bool ChooseUndo(std::uint32_t now) const {
+  bool ChooseUndo() {
     const Chooser* list = test::OpenPopUpList();
-    if (list == nullptr || Waited(now) < 300) return false;
+    if (!Settled(list != nullptr)) return false;
     test::ClickListRow(hand_, *list, test::MenuRowOf(kEditGroup, MakeCode("EDUL")));
     return true;
   }
@@ -392,15 +399,11 @@ class KeyUser final : public test::PacedUser<Step> {
 
 #endif
 
-class KeyEditorOnX11 : public test::ProgramOnX11 {};
+class KeyEditorOnX11 : public test::HandOnX11 {};
 
 TEST_F(KeyEditorOnX11, DoubleClickAPartDrawMoveUndoCopyTurnAVelocityUndoTwiceHearItPlayedSaveAndFindItAfterARestart) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   const test::MidiListener listener(test::NotesHeard::Listen);
   ASSERT_EQ(listener.Problem(), "");
   const fs::path song = test::DemoSongCopy();
@@ -423,7 +426,8 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawMoveUndoCopyTurnAVelocityUndoTwiceHea
   EXPECT_EQ(user.velocityAfterUndo, user.velocityBefore) << "Undo takes the velocity back";
   EXPECT_EQ(user.velocityAfterSecondUndo, user.velocityTurned) << "and again undoes the undo";
 
-  EXPECT_EQ(user.playedFrom, 0) << "the song plays from its start";
+  EXPECT_EQ(user.standingAt, 0) << "the edits leave the song at its start";
+  EXPECT_EQ(user.playedFrom, kBar) << "the song plays from where it was located";
   const auto onKey = [&](const std::vector<HeardNote>& notes) {
     std::vector<HeardNote> found;
     std::copy_if(notes.begin(), notes.end(), std::back_inserter(found),

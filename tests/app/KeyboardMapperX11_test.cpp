@@ -40,6 +40,7 @@
 // Last: the X headers they bring define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::keyboard_mapper_x11 {
 namespace {
@@ -235,15 +236,11 @@ class User final : public test::PacedUser<Step> {
 
 #endif
 
-class KeyboardMapperOnX11 : public test::ProgramOnX11 {};
+class KeyboardMapperOnX11 : public test::HandOnX11 {};
 
 TEST_F(KeyboardMapperOnX11, AChordAssignedToAKeyPlaysFromTheMidiInputAndTheDeskSendsAController) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
   platform::MidiSystem& host = platform::HostMidiSystem();

@@ -30,6 +30,7 @@
 #include "DialogLookup.h"
 #include "ToolsMenuWalk.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::lessons_x11 {
 namespace {
@@ -133,15 +134,11 @@ class LessonUser final : public test::PacedUser<LessonStepOfUser> {
 
 #endif
 
-class LessonsOnX11 : public test::ProgramOnX11 {};
+class LessonsOnX11 : public test::HandOnX11 {};
 
 TEST_F(LessonsOnX11, TheShippedLessonPlaysFromTheToolsMenuToItsEnd) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   const fs::path shipped = fs::path(VELTO_APP_DIR) / "Lessons";
   const fs::path lessons = fs::path(std::getenv("VELTO_HOME")) / "Lessons";
   fs::copy(shipped, lessons, fs::copy_options::recursive);

@@ -32,6 +32,7 @@
 #include "shell/frames/MainFrames.h"
 // Last: the X headers they bring define names the program uses.
 #include "PartEditorUser.h"
+#include "HandOnX11.h"
 
 namespace velto::list_editor_x11 {
 namespace {
@@ -116,7 +117,7 @@ class ListUser final : public test::PacedUser<Step> {
         break;
       case OpenTypeList: {
         auto* dialog = dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList));
-        if (dialog == nullptr || Waited(now) < 300) break;
+        if (!Settled(dialog != nullptr)) break;
         SavePictureOfScreen("ListEditor-InsertEventType-" + std::to_string(chosen_));
         hand_.Key(XK_Down);  // the list of the 13 types opens
         Advance(ChooseType, now);
@@ -124,11 +125,12 @@ class ListUser final : public test::PacedUser<Step> {
       }
       case ChooseType: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || Waited(now) < 300) break;
+        if (!Settled(list != nullptr)) break;
         const std::int32_t row = chosen_ - list->firstRow;
         if (row < 0 || row >= list->visibleRows) break;
         SavePictureOfScreen("ListEditor-EventTypes-" + std::to_string(chosen_));
         test::ClickListRow(hand_, *list, row);
+        typeKept_ = false;
         Advance(chosen_ == kSysexEvent ? WaitForSysexDialog : WaitForInsert, now);
         break;
       }
@@ -137,10 +139,10 @@ class ListUser final : public test::PacedUser<Step> {
         auto* dialog = dynamic_cast<const FramedUpdate*>(front);
         if (dialog == nullptr || std::string(dialog->frameTitle.data()) != "Create new Sysex") {
           // The type list may close into the type dialog first: it ends with Return.
-          if (dialog != nullptr && Waited(now) > 600 && Waited(now) < 700) hand_.Key(XK_Return);
+          if (dialog != nullptr) KeepType(now);
           break;
         }
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         SavePictureOfScreen("ListEditor-CreateNewSysex");
         hand_.Key(XK_Return);  // the offered two bytes
         Advance(WaitForInsert, now);
@@ -151,13 +153,10 @@ class ListUser final : public test::PacedUser<Step> {
         const bool done = chosen_ == kControllerEvent ? seen.controllers == 1 : !seen.sysex.empty();
         if (!done) {
           // A list choice may leave the bare type dialog open: Return keeps it.
-          if (dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) != nullptr && Waited(now) > 600 &&
-              Waited(now) < 700) {
-            hand_.Key(XK_Return);
-          }
+          if (dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) != nullptr) KeepType(now);
           break;
         }
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         SavePictureOfScreen("ListEditor-Inserted-" + std::to_string(chosen_));
         if (chosen_ == kControllerEvent) {
           insertedController = true;
@@ -174,7 +173,7 @@ class ListUser final : public test::PacedUser<Step> {
         Advance(TypeVelocity, now);
         break;
       case TypeVelocity: {
-        if (dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) == nullptr || Waited(now) < 300) break;
+        if (!Settled(dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) != nullptr)) break;
         SavePictureOfScreen("ListEditor-EditVelocity");
         // A number field takes the digits typed after it opens as its value.
         hand_.Key(XK_5);
@@ -184,7 +183,7 @@ class ListUser final : public test::PacedUser<Step> {
         break;
       }
       case WaitForVelocity:
-        if (SeenInPart().notePosition < 0 || Waited(now) < 300) break;
+        if (!Settled(SeenInPart().notePosition >= 0)) break;
         SavePictureOfScreen("ListEditor-Velocity");
         typedVelocity = true;
         Advance(ClickPosition, now);
@@ -199,7 +198,7 @@ class ListUser final : public test::PacedUser<Step> {
         break;
       }
       case TypePosition: {
-        if (dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) == nullptr || Waited(now) < 300) break;
+        if (!Settled(dynamic_cast<FramedUpdate*>(AsFrame(TopLevelList)) != nullptr)) break;
         SavePictureOfScreen("ListEditor-EditPosition");
         // A digit typed into a position field is its bar: bar 3 of the song.
         hand_.Key(XK_3);
@@ -207,7 +206,7 @@ class ListUser final : public test::PacedUser<Step> {
         break;
       }
       case KeepPosition: {
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         SavePictureOfScreen("ListEditor-TypedPosition");
         hand_.Key(XK_Return);
         Advance(WaitForPosition, now);
@@ -216,7 +215,7 @@ class ListUser final : public test::PacedUser<Step> {
       case WaitForPosition: {
         const Part* part = FirstPart();
         const Ticks at = SeenInPart().notePosition;
-        if (part == nullptr || at < 0 || at + PartStart(part) != 2 * kBar || Waited(now) < 300) break;
+        if (!Settled(part != nullptr && at >= 0 && at + PartStart(part) == 2 * kBar)) break;
         movedTo = at + PartStart(part);
         SavePictureOfScreen("ListEditor-Edited");
         Advance(FocusController, now);
@@ -227,25 +226,25 @@ class ListUser final : public test::PacedUser<Step> {
         Advance(DeleteController, now);
         break;
       case DeleteController:
-        if (TheListEditor().focusRow != ControllerRow() || Waited(now) < 300) break;
+        if (!Settled(TheListEditor().focusRow == ControllerRow())) break;
         hand_.Key(XK_Delete);
         Advance(WaitForDelete, now);
         break;
       case WaitForDelete:
-        if (SeenInPart().controllers != 0 || Waited(now) < 300) break;
+        if (!Settled(SeenInPart().controllers == 0)) break;
         deleted = std::string(CurrentProject()->undo.text) == "Delete event";
         EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
-        if (SeenInPart().controllers != 1 || Waited(now) < 300) break;
+        if (!Settled(SeenInPart().controllers == 1)) break;
         undone = true;
         SavePictureOfScreen("ListEditor-Undone");
         hand_.Key(XK_Return);  // keeps the edits and leaves the editor
         Advance(WaitForClose, now);
         break;
       case WaitForClose:
-        if (StructureFrameHost().editor == &TheListEditor() || Waited(now) < 300) break;
+        if (!Settled(StructureFrameHost().editor != &TheListEditor())) break;
         saved = test::SaveProjectOver(test::DemoSongCopy());  // as the Project menu's Save Project
         Advance(Quit, now);
         break;
@@ -263,8 +262,16 @@ class ListUser final : public test::PacedUser<Step> {
     return true;
   }
   void SavePictureOfScreen(const std::string& name) const { test::SavePictureOfScreen(hand_, name); }
+  // Return on the bare type dialog, once, when it has stood 600 ms after the
+  // type was chosen (a look may come late on a busy machine, so no upper bound).
+  void KeepType(std::uint32_t now) {
+    if (typeKept_ || Waited(now) <= 600) return;
+    hand_.Key(XK_Return);
+    typeKept_ = true;
+  }
 
   const test::XView& hand_;
+  bool typeKept_ = false;
   test::WayToPartEditor way_{TheListEditor(), MakeCode("LEDT"), false};
   std::int32_t chosen_ = kControllerEvent;
 };
@@ -285,15 +292,11 @@ SeenAgain SeenAfterRestart() {
 
 #endif
 
-class ListEditorOnX11 : public test::ProgramOnX11 {};
+class ListEditorOnX11 : public test::HandOnX11 {};
 
 TEST_F(ListEditorOnX11, OpenAPartsListInsertAControllerAndASysexEditANoteDeleteUndoSaveAndFindThemAfterARestart) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   const fs::path song = test::DemoSongCopy();
   ListUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer

@@ -27,6 +27,8 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
+#include "PartEditorUser.h"
 
 namespace velto::loop_composer_x11 {
 namespace {
@@ -91,17 +93,13 @@ class LoopUser final : public test::PacedUser<Step> {
     LoopComposer& composer = TheLoopComposer();
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
         Advance(OpenComposer, now);
         break;
-      case OpenComposer: {
-        const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(kArrangeEditorCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+      case OpenComposer:
+        if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
-      }
       case WaitForComposer:
         if (StructureFrameHost().editorCode != kArrangeEditorCode || !composer.IsShown() || Waited(now) < 500) break;
         test::SavePictureOfScreen(hand_, "LoopComposer-Opened");
@@ -163,15 +161,11 @@ class LoopUser final : public test::PacedUser<Step> {
 
 #endif
 
-class LoopComposerOnX11 : public test::ProgramOnX11 {};
+class LoopComposerOnX11 : public test::HandOnX11 {};
 
 TEST_F(LoopComposerOnX11, TheComposerButtonOpensTheLoopComposerWhereAKnobTransposesAndDeleteClearsATrack) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   LoopUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer

@@ -40,6 +40,7 @@
 #include "XView.h"
 #include "DialogLookup.h"
 #include "PacedUser.h"
+#include "HandOnX11.h"
 
 namespace velto::main_screen_x11 {
 namespace {
@@ -351,10 +352,10 @@ XUser*& TheUser() {
 
 #endif
 
-class MainScreenOnX11 : public test::ProgramOnX11 {
+class MainScreenOnX11 : public test::HandOnX11 {
  protected:
   void SetUp() override {
-    ProgramOnX11::SetUp();
+    HandOnX11::SetUp();
     const fs::path home = std::getenv("VELTO_HOME");
     // The light skin beside the default one, and a copy without fonts that
     // cannot load.
@@ -369,12 +370,8 @@ class MainScreenOnX11 : public test::ProgramOnX11 {
 };
 
 TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const XView view(server_->Display());
-  ASSERT_TRUE(view.Open());
+#if VELTO_HAVE_XTEST
+  const XView& view = TheHand();
 
   const test::MidiListener listener(test::CountNoteOns);
   ASSERT_EQ(listener.Problem(), "");

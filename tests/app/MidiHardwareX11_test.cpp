@@ -29,6 +29,7 @@
 
 #include "PacedUser.h"
 #include "DialogLookup.h"
+#include "HandOnX11.h"
 
 namespace velto::midi_hardware_x11 {
 namespace {
@@ -142,15 +143,11 @@ class User final : public test::PacedUser<MidiStep> {
 
 #endif
 
-class MidiHardwareOnX11 : public test::ProgramOnX11 {};
+class MidiHardwareOnX11 : public test::HandOnX11 {};
 
 TEST_F(MidiHardwareOnX11, TheUserChoosesAnOutputPortThroughTheSystemMenuAndAnswersWithTheKeyboard) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
   // A second client's input port: an output device the program can list.

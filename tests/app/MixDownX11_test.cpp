@@ -34,6 +34,8 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
+#include "ToolsMenuWalk.h"
 
 namespace velto::mixdown_x11 {
 namespace {
@@ -44,11 +46,11 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
-enum Step { WaitForScreen, OpenTools, ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFile, Quit, Done };
+enum Step { ChooseMixdown, WaitForDialog, WaitForChooser, WaitForFile, Quit, Done };
 
 class MixUser final : public test::PacedUser<Step> {
  public:
-  MixUser(const Hand& hand, fs::path folder) : PacedUser(WaitForScreen, Quit, Done), hand_(hand), folder_(std::move(folder)) {}
+  MixUser(const Hand& hand, fs::path folder) : PacedUser(ChooseMixdown, Quit, Done), hand_(hand), folder_(std::move(folder)) {}
   std::vector<std::string> names{"mix.wav", "mix.aif"};
   std::size_t made = 0;
   std::string dialogTitle;
@@ -59,22 +61,9 @@ class MixUser final : public test::PacedUser<Step> {
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenTools, now);
+      case ChooseMixdown:
+        if (Walked(way_.Go(hand_, now), now)) Advance(WaitForDialog, now);
         break;
-      case OpenTools:
-        if (Waited(now) < 300) break;
-        test::ClickPanelElement(hand_, kPanelToolsMenu);
-        Advance(ChooseMixdown, now);
-        break;
-      case ChooseMixdown: {
-        const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
-        test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kMixdownCode));
-        Advance(WaitForDialog, now);
-        break;
-      }
       case WaitForDialog: {
         auto* dialog = dynamic_cast<FramedUpdate*>(test::DialogTitled("Mixdown To File"));
         if (dialog == nullptr || Waited(now) < 300) break;
@@ -101,7 +90,8 @@ class MixUser final : public test::PacedUser<Step> {
         // The file takes its name only once it is whole and closed.
         if (Found(names[made]).empty() || Waited(now) < 500) break;
         ++made;
-        Advance(made < names.size() ? OpenTools : Quit, now);
+        way_ = test::WayToToolsCommand(kMixdownCode);  // the next file the same way
+        Advance(made < names.size() ? ChooseMixdown : Quit, now);
         break;
       default: break;
     }
@@ -130,21 +120,18 @@ class MixUser final : public test::PacedUser<Step> {
 
  private:
   const Hand& hand_;
+  test::WayToToolsCommand way_{kMixdownCode};
   fs::path folder_;
 };
 
 #endif
 
-class MixDownOnX11 : public test::ProgramOnX11 {};
+class MixDownOnX11 : public test::HandOnX11 {};
 
 TEST_F(MixDownOnX11, TheDemoSongIsMixedDownFromTheToolsMenuIntoWaveAndAiffFilesThatSoxReadsAlike) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
 
   const fs::path home = std::getenv("HOME");
   const fs::path songs = home / "Songs";

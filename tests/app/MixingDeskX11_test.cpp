@@ -58,6 +58,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::mixing_desk_x11 {
 namespace {
@@ -216,10 +217,16 @@ void ListenToCycle(void* context, const platform::JackCycle& cycle) {
 enum Pass { BuiltInTail, BothTails, Soloed, SoloLifted, VstTail, NoTail, kPassCount };
 using Levels = std::array<double, kStripsHeard>;
 
-// Where a pass listens, from the start of play at the left locator: a beat
-// into the last bar, or a beat after its last note.
+// Where a pass listens: a beat into the last bar, or a beat after its last
+// note.
 constexpr Ticks ListenFrom(Pass pass) {
   return pass == Soloed || pass == SoloLifted ? kLastBar + kTicksPerBeat : kNotesEnd + kTicksPerBeat;
+}
+// Where a pass plays from: the left locator, or for a tail the last beat of
+// notes, which feeds the reverbs as the whole bar would and spares the
+// listener a bar of waiting.
+constexpr Ticks PlayFrom(Pass pass) {
+  return pass == Soloed || pass == SoloLifted ? kLastBar : kNotesEnd - kTicksPerBeat;
 }
 
 enum Step { WaitForScreen, OpenDesk, WaitForDesk, WaitForSlotList, WaitForSlot, AddVst, MuteBass, WaitForMute,
@@ -253,9 +260,7 @@ class DeskUser final : public test::PacedUser<Step> {
     Project* project = CurrentProject();
     switch (step) {
       case WaitForScreen:
-        if (project == nullptr || CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) {
-          break;
-        }
+        if (!Settled(project != nullptr && CurrentComposition() != nullptr && TheControlPanel().built)) break;
         ArrangeDemoSong(*project, *CurrentComposition());
         if (!OpenEar()) {
           Advance(Quit, now);
@@ -273,14 +278,14 @@ class DeskUser final : public test::PacedUser<Step> {
         break;
       }
       case WaitForDesk:
-        if (SoundFrameHost().editorCode != kAudioMixingDeskCode || !desk.IsShown() || Waited(now) < 500) break;
+        if (!Settled(SoundFrameHost().editorCode == kAudioMixingDeskCode && desk.IsShown())) break;
         deskOpened = true;
         test::SavePictureOfScreen(hand_, "MixingDesk-Opened");
         ChooseForSlot(0, "", now);
         break;
       case WaitForSlotList: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || std::string(list->className.data()) != "AmixPlugChooser" || Waited(now) < 300) break;
+        if (!Settled(list != nullptr && std::string(list->className.data()) == "AmixPlugChooser")) break;
         const std::int32_t row = choice_.empty() ? ReverbRow() : ShownRowOf(*list, choice_.c_str());
         if (row < 0) {
           Advance(Quit, now);
@@ -292,13 +297,13 @@ class DeskUser final : public test::PacedUser<Step> {
         Advance(WaitForSlot, now);
         break;
       }
-      case WaitForSlot:
-        if (Waited(now) < 500) break;
-        if (choice_ == "No Effect") {
-          if (MixerSlotPlugin(project, kChannelsSection, kDrumStrip, slot_) != nullptr) break;
+      case WaitForSlot: {
+        AudioPlugIn* plugIn = MixerSlotPlugin(project, kChannelsSection, kDrumStrip, slot_);
+        if (!Settled((plugIn == nullptr) == (choice_ == "No Effect"))) break;
+        if (plugIn == nullptr) {
           slotsEmptied = slot_ == 1;
           StartPass(slot_ == 0 ? VstTail : NoTail, slot_ == 0 ? EmptyVstSlot : SelectStrip, now);
-        } else if (AudioPlugIn* plugIn = MixerSlotPlugin(project, kChannelsSection, kDrumStrip, slot_)) {
+        } else {
           const std::string name = MixerSlotName(project, kChannelsSection, kDrumStrip, slot_, nullptr);
           (slot_ == 0 ? reverbType : vstType) = plugIn->type;
           (slot_ == 0 ? slotName : vstSlotName) = name;
@@ -312,6 +317,7 @@ class DeskUser final : public test::PacedUser<Step> {
           }
         }
         break;
+      }
       case AddVst:
         // The user installs a VST reverb now, and the Plugin Manager adds it.
         fs::create_directories(InstalledVst().parent_path());
@@ -327,13 +333,13 @@ class DeskUser final : public test::PacedUser<Step> {
         Advance(WaitForMute, now);
         break;
       case WaitForMute:
-        if (project->mixer.muteSolo[0][kBassStrip][0] < 1 || Waited(now) < 300) break;
+        if (!Settled(project->mixer.muteSolo[0][kBassStrip][0] >= 1)) break;
         mutedByClick = project->mixer.muteSolo[0][kBassStrip][0];
         ClickField(kDrumStrip, MakeCode("solr"));
         Advance(WaitForSolo, now);
         break;
       case WaitForSolo:
-        if (project->mixer.muteSolo[0][kDrumStrip][1] < 1 || Waited(now) < 300) break;
+        if (!Settled(project->mixer.muteSolo[0][kDrumStrip][1] >= 1)) break;
         for (int strip = 1; strip < kMixerStripCount; ++strip) mutedBySolo += project->mixer.muteSolo[0][strip][0] > 0;
         test::SavePictureOfScreen(hand_, "MixingDesk-Solo");
         StartPass(Soloed, LiftSolo, now);
@@ -343,7 +349,7 @@ class DeskUser final : public test::PacedUser<Step> {
         Advance(WaitForSoloLifted, now);
         break;
       case WaitForSoloLifted:
-        if (project->mixer.muteSolo[0][kDrumStrip][1] > 0 || Waited(now) < 300) break;
+        if (!Settled(project->mixer.muteSolo[0][kDrumStrip][1] <= 0)) break;
         StartPass(SoloLifted, EmptyReverbSlot, now);
         break;
       case RenderAndSave:
@@ -368,8 +374,8 @@ class DeskUser final : public test::PacedUser<Step> {
       case EmptyVstSlot: ChooseForSlot(1, "No Effect", now); break;
       case Locate:
         // The stop before may still be settling where the song stands: the
-        // user locates again until the position shows the left locator.
-        if (EngineSongPosition() != kLastBar) {
+        // user locates again until the position shows the pass's start.
+        if (EngineSongPosition() != PlayFrom(pass_)) {
           if (Waited(now) > 1000) StartPass(pass_, afterPass_, now);
           break;
         }
@@ -413,7 +419,7 @@ class DeskUser final : public test::PacedUser<Step> {
         Advance(WaitForSelect, now);
         break;
       case WaitForSelect:
-        if (desk.SelectedStrip() != 4 || Waited(now) < 300) break;
+        if (!Settled(desk.SelectedStrip() == 4)) break;
         selected = desk.SelectedStrip();
         hand_.Key(XK_Right);
         Advance(WaitForArrow, now);
@@ -437,12 +443,12 @@ class DeskUser final : public test::PacedUser<Step> {
     Advance(WaitForSlotList, now);
   }
 
-  // A pass of listening: the song position to the left locator, Play, the
+  // A pass of listening: the song position to the pass's start, Play, the
   // levels heard from the pass's place on, Stop, then `next`.
   void StartPass(Pass pass, Step next, std::uint32_t now) {
     pass_ = pass;
     afterPass_ = next;
-    EngineLocateTo(kLastBar);
+    EngineLocateTo(PlayFrom(pass));
     Advance(Locate, now);
   }
 
@@ -504,7 +510,7 @@ class ReturningUser final : public test::PacedUser<ReopenStep> {
     Project* project = CurrentProject();
     switch (step) {
       case WaitForSong:
-        if (project == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!Settled(project != nullptr && TheControlPanel().built)) break;
         Advance(Render, now);
         break;
       case Render:
@@ -522,16 +528,12 @@ class ReturningUser final : public test::PacedUser<ReopenStep> {
 
 #endif
 
-class MixingDeskOnX11 : public test::ProgramOnX11 {};
+class MixingDeskOnX11 : public test::HandOnX11 {};
 
 TEST_F(MixingDeskOnX11, TheDeskTakesTwoReverbsWhoseTailsAreHeardMutesAndSolosStripsAndKeepsItsSoundThroughASave) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(kVstReverb)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -106,6 +107,34 @@ inline void QuitWithoutSave() {
   EXPECT_EQ(DoUserFunc(MakeCode("YSQT")), Outcome::Done);
 }
 
+// How often the program has rested in the run a user looks at: waited for
+// input with nothing queued and nothing left to draw, its gesture handled.
+inline std::uint64_t& ProgramRests() {
+  static std::uint64_t rests = 0;
+  return rests;
+}
+
+// Whether what a user's gesture set off has ended: true once `ready` holds
+// and the program has rested since it first held (a drag's tracking, a wait
+// for a second click, a redraw are over), so that the next gesture meets
+// the program at rest, however slow the machine, instead of after a fixed
+// pause that a slow machine may outlast.
+class RestWatch {
+ public:
+  bool Settled(bool ready) {
+    if (!ready) {
+      restsWhenReady_.reset();
+      return false;
+    }
+    if (!restsWhenReady_) restsWhenReady_ = ProgramRests();
+    return ProgramRests() > *restsWhenReady_;
+  }
+  void Reset() { restsWhenReady_.reset(); }
+
+ private:
+  std::optional<std::uint64_t> restsWhenReady_;
+};
+
 // How a walk of several stages inside one step of a user went at a look:
 // still waiting for its stage, a stage further, or at its end.
 enum class Walk { Waiting, Stepped, Arrived };
@@ -162,7 +191,11 @@ class PacedUser {
   void Advance(Step next, std::uint32_t now) {
     step = next;
     since_ = now;
+    rest_.Reset();
   }
+  // True once `ready` holds in this step and the program has rested since
+  // (RestWatch).
+  bool Settled(bool ready) { return rest_.Settled(ready); }
   // How long the present step has waited.
   std::uint32_t Waited(std::uint32_t now) const { return now - since_; }
   // True once `walk` arrived; each stage it took gives the step its
@@ -211,6 +244,7 @@ class PacedUser {
   }
 
   std::uint32_t patienceMs_;
+  RestWatch rest_;
   Step quit_;
   Step done_;
   std::uint32_t since_ = 0;
@@ -258,15 +292,22 @@ inline void WriteSongAtStart(const std::filesystem::path& song,
 template <class User>
 int RunProgramLookedAt(User& user, const std::filesystem::path& project) {
   static void (*programPump)() = nullptr;
+  static void (*programWait)(std::uint32_t) = nullptr;
   static User* looking = nullptr;
   looking = &user;
   programPump = TheInputSeams().pumpMessages;
+  programWait = TheInputSeams().waitForInput;
   TheInputSeams().pumpMessages = [] {
     programPump();
     if (looking != nullptr) looking->Look();
   };
+  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+    ++ProgramRests();
+    programWait(ms);
+  };
   const int result = RunProgramWith(project);
   user.RunEnded();
+  TheInputSeams().waitForInput = programWait;
   TheInputSeams().pumpMessages = programPump;
   looking = nullptr;
   return result;

@@ -21,6 +21,7 @@
 
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::panel_entries_x11 {
 namespace {
@@ -111,15 +112,11 @@ class User final : public test::PacedUser<Step> {
 
 #endif
 
-class PanelEntriesOnX11 : public test::ProgramOnX11 {};
+class PanelEntriesOnX11 : public test::HandOnX11 {};
 
 TEST_F(PanelEntriesOnX11, TheTempoAndThePositionAreTypedAsThePanelShowsThem) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const test::XView hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
   test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
   const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
   test::WriteSongAtStart(song);

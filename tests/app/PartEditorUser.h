@@ -68,12 +68,11 @@ inline Part* FirstPart() {
 
 // ---- steps on the way to a part's editor
 
-// True once the program shows a project and its control panel, `waited` ms
-// into the step; until then a question for a MIDI player the song names is
-// answered OK.
-inline bool ProgramIsUp(const XView& hand, std::uint32_t now, std::uint32_t& lastClick, std::uint32_t waited) {
+// True once the program shows a project and its control panel; until then
+// a question for a MIDI player the song names is answered OK.
+inline bool ProgramIsUp(const XView& hand, std::uint32_t now, std::uint32_t& lastClick) {
   if (ConfirmMissingMidiPlayer(hand, now, lastClick)) return false;
-  return CurrentProject() != nullptr && TheControlPanel().built && waited >= 500;
+  return CurrentProject() != nullptr && TheControlPanel().built;
 }
 
 // A click on the button `code` of a bar; false while it has none.
@@ -101,16 +100,13 @@ inline void ClickStructureFrameTitle(const XView& hand) {
 }
 
 // True once `editor` is what the Structure Frame shows (with the Mouse Tool
-// Box where `withTools`), `waited` ms into the step.
-inline bool StructureFrameShows(const Iactor& editor, bool withTools, std::uint32_t waited) {
-  return StructureFrameHost().editor == &editor && editor.IsShown() && (!withTools || TheMouseToolBox().IsShown()) &&
-         waited >= 500;
+// Box where `withTools`).
+inline bool StructureFrameShows(const Iactor& editor, bool withTools) {
+  return StructureFrameHost().editor == &editor && editor.IsShown() && (!withTools || TheMouseToolBox().IsShown());
 }
 
 // True once the Song Composer shows the song and its first part.
-inline bool ComposerShowsFirstPart(std::uint32_t waited) {
-  return FirstPart() != nullptr && StructureFrameShows(TheSongComposer(), false, waited);
-}
+inline bool ComposerShowsFirstPart() { return FirstPart() != nullptr && StructureFrameShows(TheSongComposer(), false); }
 
 // Clicks the first part in the Song Composer a beat after its start: once
 // makes it the current part, twice opens its editor.
@@ -145,17 +141,15 @@ class WayToPartEditor {
       : editor_(editor), button_(button), withTools_(withTools) {}
 
   Walk Go(const XView& hand, std::uint32_t now, bool composer = false) {
-    if (since_ == 0) since_ = now;
-    const std::uint32_t waited = now - since_;
     switch (stage_) {
       case kStarting:
-        if (!ProgramIsUp(hand, now, lastClick_, waited)) return Walk::Waiting;
+        if (!rest_.Settled(ProgramIsUp(hand, now, lastClick_))) return Walk::Waiting;
         return To(kOpeningComposer, now);
       case kOpeningComposer:
         if (!ClickFrameButton(hand, kArrangeEditorCode)) return Walk::Waiting;
         return To(kComposerOpening, now);
       case kComposerOpening:
-        if (!ComposerShowsFirstPart(waited)) return Walk::Waiting;
+        if (!rest_.Settled(ComposerShowsFirstPart())) return Walk::Waiting;
         To(kAtComposer, now);
         return composer ? Walk::Arrived : Walk::Stepped;
       case kAtComposer:
@@ -163,10 +157,10 @@ class WayToPartEditor {
         ClickFirstPart(hand, button_ == 0 ? 2 : 1);  // a double click opens the part's editor
         return To(button_ == 0 ? kEditorOpening : kPartClicked, now);
       case kPartClicked:
-        if (CurrentPart() != FirstPart() || waited < 300 || !ClickFrameButton(hand, button_)) return Walk::Waiting;
+        if (!rest_.Settled(CurrentPart() == FirstPart()) || !ClickFrameButton(hand, button_)) return Walk::Waiting;
         return To(kEditorOpening, now);
       case kEditorOpening:
-        if (!StructureFrameShows(editor_, withTools_, waited)) return Walk::Waiting;
+        if (!rest_.Settled(StructureFrameShows(editor_, withTools_))) return Walk::Waiting;
         To(kThere, now);
         return Walk::Arrived;
       case kThere: break;
@@ -176,9 +170,9 @@ class WayToPartEditor {
 
  private:
   enum Stage { kStarting, kOpeningComposer, kComposerOpening, kAtComposer, kPartClicked, kEditorOpening, kThere };
-  Walk To(Stage stage, std::uint32_t now) {
+  Walk To(Stage stage, std::uint32_t) {
     stage_ = stage;
-    since_ = now;
+    rest_.Reset();
     return Walk::Stepped;
   }
 
@@ -186,7 +180,7 @@ class WayToPartEditor {
   FourCC button_;
   bool withTools_;
   Stage stage_ = kStarting;
-  std::uint32_t since_ = 0;
+  RestWatch rest_;
   std::uint32_t lastClick_ = 0;
 };
 
@@ -285,7 +279,7 @@ class LookAfterRestart final : public PacedUser<LookStep> {
 
  private:
   void Act(std::uint32_t now) override {
-    if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) return;
+    if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) return;
     look_();
     looked = true;
     Advance(LookStep::Quit, now);

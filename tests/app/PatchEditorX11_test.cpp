@@ -33,6 +33,8 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
+#include "SoundFrameWalk.h"
 
 namespace velto::patch_editor_x11 {
 namespace {
@@ -53,13 +55,13 @@ bool CopyDemoSong(const fs::path& path) {
   return !error;
 }
 
-enum Step { WaitForScreen, OpenEditor, WaitForEditor, GrabVolume, LiftVolume, ReleaseVolume, GrabPitch, LowerPitch,
+enum Step { OpenEditor, GrabVolume, LiftVolume, ReleaseVolume, GrabPitch, LowerPitch,
             ReleasePitch, WaitForMoves, OpenPrograms, WaitForPrograms, WaitForModusList, WaitForQuad,
             WaitForModusListAgain, WaitForSplit, Quit, Done };
 
 class PatchUser final : public test::PacedUser<Step> {
  public:
-  explicit PatchUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit PatchUser(const Hand& hand) : PacedUser(OpenEditor, Quit, Done), hand_(hand) {}
   bool opened = false;
   bool patchHasWave = false;
   bool jumpShown = false;
@@ -74,24 +76,8 @@ class PatchUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     PatchEditorWindow& editor = ThePatchEditor();
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenEditor, now);
-        break;
-      case OpenEditor: {
-        const Button* button =
-            FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kPatchEditorButtonCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-        Advance(WaitForEditor, now);
-        break;
-      }
-      case WaitForEditor:
-        if (SoundFrameHost().editorCode != kPatchEditorCode || !editor.IsShown() || editor.shown == nullptr ||
-            Waited(now) < 500) {
-          break;
-        }
+      case OpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
         opened = true;
         jumpShown = editor.waveJump.IsShown() && editor.mixJump.IsShown();
         patchHasWave = editor.shown->wave != nullptr;
@@ -166,7 +152,7 @@ class PatchUser final : public test::PacedUser<Step> {
   // The modus row of the pop-up, the reset question answered Yes.
   void ChooseModus(std::int32_t row, std::uint32_t now, Step next) {
     const Chooser* list = test::OpenPopUpList();
-    if (list == nullptr || Waited(now) < 300) return;
+    if (!Settled(list != nullptr)) return;
     ClearScriptedAnswers();
     ScriptAnswers({0});
     test::ClickListRow(hand_, *list, row);
@@ -194,20 +180,18 @@ class PatchUser final : public test::PacedUser<Step> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_{kPatchEditorButtonCode, kPatchEditorCode, ThePatchEditor(),
+                              [] { return ThePatchEditor().shown != nullptr; }};
   std::int32_t grabY_ = 0, grabX_ = 0;
 };
 
 #endif
 
-class PatchEditorOnX11 : public test::ProgramOnX11 {};
+class PatchEditorOnX11 : public test::HandOnX11 {};
 
 TEST_F(PatchEditorOnX11, TheSoundFramesButtonOpensTheSongsPatchAndItsFadersChangeIt) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
 
   PatchUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer

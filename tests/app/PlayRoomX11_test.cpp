@@ -26,6 +26,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::play_room_x11 {
 namespace {
@@ -108,15 +109,11 @@ class RoomUser final : public test::PacedUser<Step> {
 
 #endif
 
-class PlayRoomOnX11 : public test::ProgramOnX11 {};
+class PlayRoomOnX11 : public test::HandOnX11 {};
 
 TEST_F(PlayRoomOnX11, ThePlayRoomOpensFromItsFrameButtonAndAClickSwitchesTheComposition) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   RoomUser user(hand);
   ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer

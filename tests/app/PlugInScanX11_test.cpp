@@ -22,6 +22,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::plug_in_scan_x11 {
 namespace {
@@ -80,24 +81,20 @@ class ScanUser final : public test::PacedUser<ScanStep> {
 
 #endif
 
-class PlugInScanOnX11 : public test::ProgramOnX11 {
+class PlugInScanOnX11 : public test::HandOnX11 {
  protected:
   void TearDown() override {
     std::error_code gone;
     fs::remove(library_, gone);
     ClearPlugInDatabase();
-    ProgramOnX11::TearDown();
+    HandOnX11::TearDown();
   }
   fs::path library_;
 };
 
 TEST_F(PlugInScanOnX11, ANewPlugInIsAskedAboutOnceAndTheAnswerIsKeptForTheNextStart) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   library_ = fs::path(std::getenv("VST_PATH")) / "TestGain.so";
   fs::create_directories(library_.parent_path());
   fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestGain.so", library_, fs::copy_options::overwrite_existing);

@@ -29,6 +29,8 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
+#include "ToolsMenuWalk.h"
 
 namespace velto::plugin_manager_x11 {
 namespace {
@@ -65,11 +67,11 @@ void WriteDatabase() {
   test::WriteFileText(test::UserSettingsFolder() / "Plugins.Set", text);
 }
 
-enum ManagerStep { WaitForScreen, OpenTools, ChooseManager, WaitForManager, WaitForToggle, WaitForClose, Quit, Done };
+enum ManagerStep { ChooseManager, WaitForManager, WaitForToggle, WaitForClose, Quit, Done };
 
 class ManagerUser final : public test::PacedUser<ManagerStep> {
  public:
-  explicit ManagerUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit ManagerUser(const Hand& hand) : PacedUser(ChooseManager, Quit, Done), hand_(hand) {}
   bool sawManager = false;
   ColourWord emptyRow = kWhite;
   ColourWord listBack = 0;
@@ -78,25 +80,9 @@ class ManagerUser final : public test::PacedUser<ManagerStep> {
  private:
   void Act(std::uint32_t now) override {
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenTools, now);
+      case ChooseManager:
+        if (Walked(way_.Go(hand_, now), now)) Advance(WaitForManager, now);
         break;
-      case OpenTools: {
-        const Rect panel = TheControlPanel().Bounds();
-        const Rect r = ControlPanelElementRect(kPanelToolsMenu);
-        hand_.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
-        Advance(ChooseManager, now);
-        break;
-      }
-      case ChooseManager: {
-        const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || Waited(now) < 300) break;
-        const std::int32_t row = test::MenuRowOf(kToolsGroup, MakeCode("XTPM"));
-        test::ClickListRow(hand_, *list, row);
-        Advance(WaitForManager, now);
-        break;
-      }
       case WaitForManager: {
         PluginManagerWindow* window = OpenPluginManager();
         if (window == nullptr || !window->IsShown() || Waited(now) < 500) break;
@@ -138,19 +124,16 @@ class ManagerUser final : public test::PacedUser<ManagerStep> {
   bool ReadyToQuit() const override { return OpenPluginManager() == nullptr; }
 
   const Hand& hand_;
+  test::WayToToolsCommand way_{MakeCode("XTPM")};
 };
 
 #endif
 
-class PluginManagerOnX11 : public test::ProgramOnX11 {};
+class PluginManagerOnX11 : public test::HandOnX11 {};
 
 TEST_F(PluginManagerOnX11, TheToolsMenuOpensTheManagerWhoseEnabledMarkIsSavedOnClosing) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
   WriteDatabase();
 

@@ -52,6 +52,7 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
 
 namespace velto::record_audio_x11 {
 namespace {
@@ -171,7 +172,7 @@ class RecordUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
         connected = singer_.Connect(singer_.OutputPortName(0), JackInputPortName(0)) &&
                     singer_.Connect(singer_.OutputPortName(0), JackInputPortName(1)) &&
                     (ear_ == nullptr || ear_->Connect(JackOutputPortName(0), ear_->InputPortName(0)));
@@ -189,20 +190,20 @@ class RecordUser final : public test::PacedUser<Step> {
         break;
       case ChooseRecord: {
         if (musician_ != nullptr) {
-          if (SoundFrameHost().editor != &TheWaveLabo() || !TheWaveLabo().IsShown() || Waited(now) < 300) break;
+          if (!Settled(SoundFrameHost().editor == &TheWaveLabo() && TheWaveLabo().IsShown())) break;
           test::ClickCentre(hand_, TheWaveLabo().menu.titleButtons[1]);  // the menu column's "Record"
           Advance(WaitForSetup, now);
           break;
         }
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        if (!Settled(list != nullptr && list->IsShown())) break;
         test::ClickListRow(hand_, *list, test::MenuRowOf(kToolsGroup, kRecordAudioCode));
         Advance(WaitForSetup, now);
         break;
       }
       case WaitForSetup: {
         const Frame* page = AsFrame(TopLevelList);
-        if (page == nullptr || RunningRecordAudio() != nullptr || Waited(now) < 500) break;
+        if (!Settled(page != nullptr && RunningRecordAudio() == nullptr)) break;
         setupTitle = page->frameTitle.data();
         test::SavePictureOfScreen(hand_, "RecordAudio-Setup");
         hand_.Key(XK_Return);
@@ -211,7 +212,7 @@ class RecordUser final : public test::PacedUser<Step> {
       }
       case WaitForDialog: {
         RecordAudioDialog* dialog = RunningRecordAudio();
-        if (dialog == nullptr || Waited(now) < 300) break;
+        if (!Settled(dialog != nullptr)) break;
         editorBesideDialog = SoundFrameHost().editor == &TheWaveLabo() && TheWaveLabo().IsShown();
         if (musician_ != nullptr) {
           inputLatency = AudioInputLatencyFrames();
@@ -230,7 +231,7 @@ class RecordUser final : public test::PacedUser<Step> {
       }
       case WaitForPlayOnRecord: {
         RecordAudioDialog* dialog = RunningRecordAudio();
-        if (dialog == nullptr || dialog->options.playOnRecord == 0 || Waited(now) < 300) break;
+        if (!Settled(dialog != nullptr && dialog->options.playOnRecord != 0)) break;
         musician_->listening.store(true);
         ClickRecord(*dialog, now);
         break;
@@ -250,12 +251,12 @@ class RecordUser final : public test::PacedUser<Step> {
         break;
       }
       case WaitForName:
-        if (test::DialogTitled("New Recording") == nullptr || Waited(now) < 300) break;
+        if (!Settled(test::DialogTitled("New Recording") != nullptr)) break;
         hand_.Key(XK_Return);
         Advance(WaitForTaken, now);
         break;
       case WaitForTaken:
-        if (RunningRecordAudio() == nullptr || AsFrame(TopLevelList) != RunningRecordAudio() || Waited(now) < 300) break;
+        if (!Settled(RunningRecordAudio() != nullptr && AsFrame(TopLevelList) == RunningRecordAudio())) break;
         Measure();
         editorShowsTake = patchMade && TheWaveLabo().view.wave == EditedPatch()->wave;
         if (!editorShowsTake && Waited(now) < 3000) break;
@@ -315,7 +316,7 @@ class RecordUser final : public test::PacedUser<Step> {
 
 #endif
 
-class RecordAudioOnX11 : public test::ProgramOnX11 {
+class RecordAudioOnX11 : public test::HandOnX11 {
 #if VELTO_HAVE_XTEST
  protected:
   // The program on the JACK server `jack` and the song `writeSong` makes,
@@ -337,12 +338,8 @@ class RecordAudioOnX11 : public test::ProgramOnX11 {
 };
 
 TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
   Singer singer;
@@ -369,12 +366,8 @@ TEST_F(RecordAudioOnX11, TwoSecondsOfASungSineBecomeAWaveOfItsPitchAndLevel) {
 }
 
 TEST_F(RecordAudioOnX11, PlayingAlongWithTheSongTheTakeStartsWhereTheLatenciesSay) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   test::JackServer jack;
   ASSERT_TRUE(jack.Up()) << jack.Log();
   Musician musician;

@@ -45,6 +45,8 @@
 // Last: the X headers it brings define names the program uses.
 #include "XView.h"
 #include "DialogLookup.h"
+#include "HandOnX11.h"
+#include "PartEditorUser.h"
 
 
 namespace velto::song_composer_x11 {
@@ -56,7 +58,6 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
-constexpr std::uint32_t kPatienceMs = 30000;
 constexpr std::uint32_t kClickAgainMs = 4000;
 constexpr Ticks kBar = 3840;
 
@@ -122,57 +123,38 @@ Point LanePoint(int track, Ticks at) {
   return {w.top + LaneToY(track) + TheEditSession().laneHeight / 2, w.left + TimeToX(at) + 3};
 }
 
-class ComposerUser final {
+enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForCurrent, WaitForPencil, PressAt, DragTo,
+            Release, WaitForPart, WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, StartPlaying,
+            Playing, Stopping, WaitForUndo, Quit, Done };
+
+class ComposerUser final : public test::PacedUser<Step> {
  public:
-  enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForCurrent, WaitForPencil, PressAt, DragTo,
-              Release, WaitForPart, WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, StartPlaying,
-              Playing, Stopping, WaitForUndo, Quit, Done };
   bool moved = false;
   bool played = false;
   bool undone = false;
   bool saved = false;
+  Arrangement drawn;  // the drawn part as it first appeared
   Arrangement savedArrangement;
-  ComposerUser(const Hand& hand, fs::path song) : hand_(hand), song_(std::move(song)) {}
-  Step step = WaitForScreen;
-  bool gaveUp = false;
-  int stuckAt = -1;
-
-  void Look() {
-    if (step == Done || busy_) return;
-    const std::uint32_t now = TickCount();
-    if (now - lastLook_ < 60) return;
-    lastLook_ = now;
-    busy_ = true;
-    Act(now);
-    busy_ = false;
-  }
+  ComposerUser(const Hand& hand, fs::path song)
+      : PacedUser(WaitForScreen, Quit, Done), hand_(hand), song_(std::move(song)) {}
 
  private:
-  void Act(std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    if (now - since_ > kPatienceMs && step != Quit) {
-      gaveUp = true;
-      stuckAt = step;
-      Advance(Quit, now);
-    }
+  void Act(std::uint32_t now) override {
+    if (const Arrangement seen = ArrangementNow(); seen.parts == 2 && drawn.parts == 0) drawn = seen;
     SongComposer& composer = TheSongComposer();
     switch (step) {
       case WaitForScreen:
         // The song was written before MIDI player 0 existed.
         if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
-        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
         Advance(OpenComposer, now);
         break;
-      case OpenComposer: {
-        const Button* button = FindBarButton(StructureFrame().windowBar, static_cast<std::int32_t>(kArrangeEditorCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
+      case OpenComposer:
+        if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
-      }
       case WaitForComposer: {
-        if (StructureFrameHost().editorCode != kArrangeEditorCode || !composer.IsShown() || now - since_ < 500) break;
+        if (!Settled(StructureFrameHost().editorCode == kArrangeEditorCode && composer.IsShown())) break;
         SavePictureOfScreen("SongComposer-Opened");
         const Point part = LanePoint(0, 1920);
         hand_.Click(part.y, part.x);
@@ -199,21 +181,21 @@ class ComposerUser final {
         break;
       }
       case DragTo: {
-        if (now - since_ < 200) break;
+        if (Waited(now) < 200) break;
         const Point to = LanePoint(2, 4 * 3840);
         hand_.MoveTo(to.y, to.x);
         Advance(Release, now);
         break;
       }
       case Release:
-        if (now - since_ < 200) break;
+        if (Waited(now) < 200) break;
         hand_.Button(false);
         hand_.Control(false);
         Advance(WaitForPart, now);
         break;
       case WaitForPart: {
         const Composition* song = CurrentComposition();
-        if (song == nullptr || song->parts == nullptr || song->parts->Next() == nullptr || now - since_ < 500) break;
+        if (!Settled(song != nullptr && song->parts != nullptr && song->parts->Next() != nullptr)) break;
         SavePictureOfScreen("SongComposer-Drawn");
         ClickTool(0);  // back to the cross, which selects and drags
         Advance(WaitForCross, now);
@@ -231,19 +213,19 @@ class ComposerUser final {
         break;
       }
       case MoveDrag: {
-        if (now - since_ < 200) break;
+        if (Waited(now) < 200) break;
         const Point to = LanePoint(4, 3 * 3840);
         hand_.MoveTo(to.y, to.x);
         Advance(MoveRelease, now);
         break;
       }
       case MoveRelease:
-        if (now - since_ < 200) break;
+        if (Waited(now) < 200) break;
         hand_.Button(false);
         Advance(WaitForMove, now);
         break;
       case WaitForMove: {
-        if (SecondTrack() != 4 || now - since_ < 500) break;
+        if (!Settled(SecondTrack() == 4)) break;
         moved = true;
         SavePictureOfScreen("SongComposer-Moved");
         Advance(StartPlaying, now);
@@ -255,7 +237,7 @@ class ComposerUser final {
         break;
       case Playing:
         if (!IsPlaying()) {
-          if (now - since_ > kClickAgainMs) Advance(StartPlaying, now);
+          if (Waited(now) > kClickAgainMs) Advance(StartPlaying, now);
           break;
         }
         // The first part from bar 1, the moved one from bar 3.
@@ -267,14 +249,14 @@ class ComposerUser final {
         break;
       case Stopping:
         if (IsPlaying()) {
-          if (now - since_ > kClickAgainMs) Advance(Playing, now);
+          if (Waited(now) > kClickAgainMs) Advance(Playing, now);
           break;
         }
         EXPECT_EQ(DoUserFunc(MakeCode("EDUL")), Outcome::Done);  // Undo Last Edit, as the Edit menu runs it
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo: {
-        if (SecondTrack() != 2 || now - since_ < 300) break;
+        if (!Settled(SecondTrack() == 2)) break;
         undone = true;
         std::error_code error;
         const auto before = fs::last_write_time(song_, error);
@@ -286,10 +268,6 @@ class ComposerUser final {
         Advance(Quit, now);
         break;
       }
-      case Quit:
-        step = Done;
-        test::QuitWithoutSave();
-        break;
       default: break;
     }
   }
@@ -307,20 +285,13 @@ class ComposerUser final {
     hand_.Click(b.top + box.ClientOffsetY() + kToolCell / 2,
                 b.left + box.ClientOffsetX() + index * kToolCell + kToolCell / 2);
   }
-  void Advance(Step next, std::uint32_t now) {
-    step = next;
-    since_ = now;
-  }
   void SavePictureOfScreen(const std::string& name) const {
     if (auto shown = hand_.Grab(); shown != nullptr) SavePicture(*shown, name);
   }
 
   const Hand& hand_;
   const fs::path song_;
-  std::uint32_t since_ = 0;
-  std::uint32_t lastLook_ = 0;
   std::uint32_t lastClick_ = 0;
-  bool busy_ = false;
 };
 
 // After the restart: looks at the song once the screen is up, and quits.
@@ -334,7 +305,7 @@ class RestartUser final : public test::PacedUser<RestartStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case RestartStep::WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
         found = ArrangementNow();
         Advance(RestartStep::Quit, now);
         break;
@@ -343,32 +314,13 @@ class RestartUser final : public test::PacedUser<RestartStep> {
   }
 };
 
-RestartUser*& TheRestartUser() {
-  static RestartUser* user = nullptr;
-  return user;
-}
-
-ComposerUser*& TheUser() {
-  static ComposerUser* user = nullptr;
-  return user;
-}
-
-Arrangement& TheDrawn() {
-  static Arrangement drawn;
-  return drawn;
-}
-
 #endif
 
-class SongComposerOnX11 : public test::ProgramOnX11 {};
+class SongComposerOnX11 : public test::HandOnX11 {};
 
 TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
 
   const test::MidiListener listener(CountNotesByChannel);
   ASSERT_EQ(listener.Problem(), "");
@@ -380,28 +332,15 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
   static fs::path song;
   song = songs / "Composed.Vlt";
   ComposerUser user(hand, song);
-  TheUser() = &user;
-  TheDrawn() = {};
   SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
     return OutcomeOf(phase != kPhaseHot || WriteComposerSong(song));
   }, nullptr);
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
-    if (TheRestartUser() != nullptr) TheRestartUser()->Look();
-    if (TheUser() == nullptr) return;
-    TheUser()->Look();
-    // The drawn part as it first appeared, read while the program holds it.
-    if (const Arrangement now = ArrangementNow(); now.parts == 2 && TheDrawn().parts == 0) TheDrawn() = now;
-  };
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheUser() = nullptr;
+  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << ", notes " << NotesByChannel()[0].load() << "/"
                             << NotesByChannel()[1].load();
-  EXPECT_EQ(user.step, ComposerUser::Done);
-  const Arrangement& drawn = TheDrawn();
+  EXPECT_EQ(user.step, Done);
+  const Arrangement& drawn = user.drawn;
   EXPECT_EQ(drawn.parts, 2);
   EXPECT_EQ(drawn.track, 2);
   EXPECT_EQ(drawn.start, 2 * kBar);
@@ -416,11 +355,9 @@ TEST_F(SongComposerOnX11, DrawMovePlayUndoSaveAndFindTheSongAgainAfterARestart) 
   // The program starts again on the saved song.
   SetModuleHooks(MakeCode("WLAB"), [](FourCC) -> Outcome { return Outcome::Done; }, nullptr);
   RestartUser again;
-  TheRestartUser() = &again;
   ClearScriptedAnswers();
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
-  EXPECT_EQ(test::RunProgramWith(song), 0);
-  TheRestartUser() = nullptr;
+  EXPECT_EQ(test::RunProgramLookedAt(again, song), 0);
   EXPECT_FALSE(again.gaveUp);
   const Arrangement& found = again.found;
   const Arrangement& saved = user.savedArrangement;

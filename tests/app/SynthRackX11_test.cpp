@@ -31,6 +31,8 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
+#include "SoundFrameWalk.h"
 
 namespace velto::synth_rack_x11 {
 namespace {
@@ -47,12 +49,11 @@ using Hand = test::XView;
 fs::path Installed() { return fs::path(std::getenv("VST_PATH")) / kInstrument.filename(); }
 using test::SavePicture;
 
-enum Step { WaitForScreen, OpenRack, WaitForRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, Quit,
-            Done };
+enum Step { OpenRack, WaitForList, WaitForSynth, WaitForRouting, WaitForClosed, Quit, Done };
 
 class RackUser final : public test::PacedUser<Step> {
  public:
-  explicit RackUser(const Hand& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+  explicit RackUser(const Hand& hand) : PacedUser(OpenRack, Quit, Done), hand_(hand) {}
   bool rackOpened = false;
   bool routingShown = false;
   std::string held;
@@ -62,21 +63,8 @@ class RackUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     SynthRackWindow& rack = TheSynthRack();
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenRack, now);
-        break;
       case OpenRack: {
-        const Button* button =
-            FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kSynthRackButtonCode));
-        if (button == nullptr) break;
-        const Rect b = button->Bounds();
-        hand_.Click(b.top + b.height / 2, b.left + b.width / 2);
-        Advance(WaitForRack, now);
-        break;
-      }
-      case WaitForRack: {
-        if (SoundFrameHost().editorCode != kSynthRackCode || !rack.IsShown() || Waited(now) < 500) break;
+        if (!Walked(way_.Go(hand_, now), now)) break;
         rackOpened = true;
         test::SavePictureOfScreen(hand_, "SynthRack-Opened");
         // The user installs an instrument now, and the Plugin Manager adds it.
@@ -135,20 +123,17 @@ class RackUser final : public test::PacedUser<Step> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_{kSynthRackButtonCode, kSynthRackCode, TheSynthRack()};
 };
 
 #endif
 
-class SynthRackOnX11 : public test::ProgramOnX11 {};
+class SynthRackOnX11 : public test::HandOnX11 {};
 
 TEST_F(SynthRackOnX11, TheRackOpensFromTheSoundFrameAndTakesAnInstrumentFromItsList) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(kInstrument)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
 
   const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
   RackUser user(hand);

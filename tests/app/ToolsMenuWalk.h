@@ -18,22 +18,20 @@ class WayToToolsCommand {
  public:
   explicit WayToToolsCommand(FourCC command) : command_(command) {}
 
-  Walk Go(const XView& hand, std::uint32_t now) {
-    if (since_ == 0) since_ = now;
-    const std::uint32_t waited = now - since_;
+  Walk Go(const XView& hand, std::uint32_t) {
     switch (stage_) {
       case kStarting: {
-        if (CurrentProject() == nullptr || !TheControlPanel().built || waited < 500) return Walk::Waiting;
+        if (!rest_.Settled(CurrentProject() != nullptr && TheControlPanel().built)) return Walk::Waiting;
         const Rect panel = TheControlPanel().Bounds();
         const Rect r = ControlPanelElementRect(kPanelToolsMenu);
         hand.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);
-        return To(kMenuOpening, now);
+        return To(kMenuOpening);
       }
       case kMenuOpening: {
         const Chooser* menu = dynamic_cast<Chooser*>(FocusIactor);
-        if (menu == nullptr || menu->rowHeight <= 0 || waited < 300) return Walk::Waiting;
+        if (!rest_.Settled(menu != nullptr && menu->rowHeight > 0)) return Walk::Waiting;
         ClickListRow(hand, *menu, MenuRowOf(kToolsGroup, command_));
-        To(kChosen, now);
+        To(kChosen);
         return Walk::Arrived;
       }
       case kChosen: break;
@@ -43,15 +41,15 @@ class WayToToolsCommand {
 
  private:
   enum Stage { kStarting, kMenuOpening, kChosen };
-  Walk To(Stage stage, std::uint32_t now) {
+  Walk To(Stage stage) {
     stage_ = stage;
-    since_ = now;
+    rest_.Reset();
     return Walk::Stepped;
   }
 
   FourCC command_;
   Stage stage_ = kStarting;
-  std::uint32_t since_ = 0;
+  RestWatch rest_;
 };
 
 // The Teacher's list of lessons once it is laid out and has stood `waited`

@@ -40,6 +40,8 @@
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"
+#include "HandOnX11.h"
+#include "SoundFrameWalk.h"
 
 namespace velto::wavelabo_x11 {
 namespace {
@@ -50,15 +52,23 @@ namespace fs = std::filesystem;
 
 using Hand = test::XView;
 
+// The way to the sample editor, through the Sound Frame's button, until it
+// shows a wave.
+test::WayToSoundEditor WayToTheSampleEditor() {
+  return test::WayToSoundEditor(kWaveLaboButtonCode, kWaveLaboCode, TheWaveLabo(), [] {
+    return TheWaveLabo().patch != nullptr && TheWaveLabo().patch->wave != nullptr;
+  });
+}
+
 enum Step {
-  WaitForScreen, OpenEditor, WaitForEditor, PressInWave, DragInWave, ReleaseInWave, WaitForSelection, ClickTimeBar,
+  OpenEditor, PressInWave, DragInWave, ReleaseInWave, WaitForSelection, ClickTimeBar,
   WaitForLabel, WaitForLocator, RightClickLabel, WaitForLocatorMenu, WaitForLoop, StartPreview, StopPreview,
   DeleteSelection, WaitForDeleted, UndoDelete, WaitForUndo, OpenFileMenu, WaitForFileMenu, WaitForSaved, Quit, Done
 };
 
 class WaveUser final : public test::PacedUser<Step> {
  public:
-  WaveUser(const Hand& hand, fs::path saved) : PacedUser(WaitForScreen, Quit, Done), hand_(hand), saved_(std::move(saved)) {}
+  WaveUser(const Hand& hand, fs::path saved) : PacedUser(OpenEditor, Quit, Done), hand_(hand), saved_(std::move(saved)) {}
   std::string title;
   std::int32_t frames = 0, selectionStart = 0, selectionEnd = 0, cutFrames = 0, undoneFrames = 0;
   int locator = -1;
@@ -86,23 +96,8 @@ class WaveUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     WaveView& view = W().view;
     switch (step) {
-      case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(OpenEditor, now);
-        break;
-      case OpenEditor: {
-        const Button* button =
-            FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
-        Advance(WaitForEditor, now);
-        break;
-      }
-      case WaitForEditor:
-        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
-            Waited(now) < 500) {
-          break;
-        }
+      case OpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
         title = SoundFrame().frameTitle.data();
         frames = WaveFrameCount(EditedWave());
         test::SavePictureOfScreen(hand_, "WaveLabo-Opened");
@@ -125,7 +120,7 @@ class WaveUser final : public test::PacedUser<Step> {
         Advance(WaitForSelection, now);
         break;
       case WaitForSelection:
-        if (EditedWave()->selectionStart >= EditedWave()->selectionEnd || Waited(now) < 300) break;
+        if (!Settled(EditedWave()->selectionStart < EditedWave()->selectionEnd)) break;
         selectionStart = EditedWave()->selectionStart;
         selectionEnd = EditedWave()->selectionEnd;
         test::SavePictureOfScreen(hand_, "WaveLabo-Selected");
@@ -136,7 +131,7 @@ class WaveUser final : public test::PacedUser<Step> {
         Advance(WaitForLabel, now);
         break;
       case WaitForLabel:
-        if (dynamic_cast<FramedUpdate*>(TopLevelList) == nullptr || Waited(now) < 300) break;
+        if (!Settled(dynamic_cast<FramedUpdate*>(TopLevelList) != nullptr)) break;
         hand_.Key(XK_Return);
         Advance(WaitForLocator, now);
         break;
@@ -144,7 +139,7 @@ class WaveUser final : public test::PacedUser<Step> {
         for (int k = 0; k < kWaveLocatorCount && locator < 0; ++k) {
           if (EditedWave()->locators[k].frame >= 0 && view.labels[static_cast<std::size_t>(k)].width > 0) locator = k;
         }
-        if (locator < 0 || Waited(now) < 300) break;
+        if (!Settled(locator >= 0)) break;
         Advance(RightClickLabel, now);
         break;
       case RightClickLabel: {
@@ -156,14 +151,14 @@ class WaveUser final : public test::PacedUser<Step> {
       }
       case WaitForLocatorMenu: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        if (!Settled(list != nullptr && list->IsShown())) break;
         test::SavePictureOfScreen(hand_, "WaveLabo-LocatorMenu");
         test::ClickListRow(hand_, *list, 3);  // Edit, separator, Start, Loop
         Advance(WaitForLoop, now);
         break;
       }
       case WaitForLoop:
-        if (W().patch->loopStart != locator || Waited(now) < 300) break;
+        if (!Settled(W().patch->loopStart == locator)) break;
         loopStart = W().patch->loopStart;
         hand_.ShiftedKey(XK_space);  // the patch as set: it loops from the locator to the end
         Advance(StartPreview, now);
@@ -185,7 +180,7 @@ class WaveUser final : public test::PacedUser<Step> {
         Advance(WaitForDeleted, now);
         break;
       case WaitForDeleted:
-        if (EditedWave() == nullptr || WaveFrameCount(EditedWave()) == frames || Waited(now) < 300) break;
+        if (!Settled(EditedWave() != nullptr && WaveFrameCount(EditedWave()) != frames)) break;
         cutFrames = WaveFrameCount(EditedWave());
         hand_.Control(true);
         hand_.Key(XK_z);
@@ -193,7 +188,7 @@ class WaveUser final : public test::PacedUser<Step> {
         Advance(WaitForUndo, now);
         break;
       case WaitForUndo:
-        if (EditedWave() == nullptr || WaveFrameCount(EditedWave()) != frames || Waited(now) < 300) break;
+        if (!Settled(EditedWave() != nullptr && WaveFrameCount(EditedWave()) == frames)) break;
         undoneFrames = WaveFrameCount(EditedWave());
         Advance(OpenFileMenu, now);
         break;
@@ -209,13 +204,13 @@ class WaveUser final : public test::PacedUser<Step> {
       }
       case WaitForFileMenu: {
         const Chooser* list = test::OpenPopUpList();
-        if (list == nullptr || !list->IsShown() || Waited(now) < 300) break;
+        if (!Settled(list != nullptr && list->IsShown())) break;
         test::ClickListRow(hand_, *list, 1);  // Save
         Advance(WaitForSaved, now);
         break;
       }
       case WaitForSaved:
-        if (!fs::exists(saved_) || Waited(now) < 500) break;
+        if (!Settled(fs::exists(saved_))) break;
         saved = true;
         {
           const Wave* wave = EditedWave();
@@ -231,6 +226,7 @@ class WaveUser final : public test::PacedUser<Step> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_ = WayToTheSampleEditor();
   fs::path saved_;
   std::uint32_t lineSeenAt = 0;
 };
@@ -288,7 +284,7 @@ std::vector<double> QuarterEnergies(const NoteRender& render, std::int32_t a, st
 }
 
 enum DspStep {
-  DspWaitForScreen, DspOpenEditor, DspWaitForEditor, DspPress, DspDrag, DspRelease, DspWaitForSelection,
+  DspOpenEditor, DspPress, DspDrag, DspRelease, DspWaitForSelection,
   OpenMenuForNormalize, ChooseNormalize, WaitForNormalized, OpenMenuForReverse, ChooseReverse, WaitForReversed,
   UndoReverse, WaitForUndone, RedoReverse, WaitForRedone, DspQuit, DspDone
 };
@@ -299,7 +295,7 @@ enum DspStep {
 // note in an offline render, so the test hears what the user would.
 class DspUser final : public test::PacedUser<DspStep> {
  public:
-  explicit DspUser(const Hand& hand) : PacedUser(DspWaitForScreen, DspQuit, DspDone), hand_(hand) {}
+  explicit DspUser(const Hand& hand) : PacedUser(DspOpenEditor, DspQuit, DspDone), hand_(hand) {}
   std::vector<std::int16_t> original, normalized, reversed, undone, redone;
   // The patch's note rendered offline before, after Normalize, after
   // Reverse, after the undo and after the redo.
@@ -340,22 +336,8 @@ class DspUser final : public test::PacedUser<DspStep> {
   void Act(std::uint32_t now) override {
     const WaveView& view = W().view;
     switch (step) {
-      case DspWaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(DspOpenEditor, now);
-        break;
-      case DspOpenEditor: {
-        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
-        Advance(DspWaitForEditor, now);
-        break;
-      }
-      case DspWaitForEditor:
-        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
-            Waited(now) < 500) {
-          break;
-        }
+      case DspOpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
         original = Samples();
         channels = EditedWave()->channels;
         heardOriginal = Heard();
@@ -378,7 +360,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         Advance(DspWaitForSelection, now);
         break;
       case DspWaitForSelection:
-        if (EditedWave()->selectionStart >= EditedWave()->selectionEnd || Waited(now) < 300) break;
+        if (!Settled(EditedWave()->selectionStart < EditedWave()->selectionEnd)) break;
         selectionStart = EditedWave()->selectionStart;
         selectionEnd = EditedWave()->selectionEnd;
         hand_.Key(XK_d);
@@ -391,7 +373,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         const bool changed = Samples() != original;
         // A selection already at full scale stays as it was ("... already
         // has full dynamics").
-        if ((!changed && Waited(now) < 3000) || Waited(now) < 300) break;
+        if (!Settled(changed || Waited(now) >= 3000)) break;
         fullAlready = !changed;
         normalized = Samples();
         heardNormalized = Heard();
@@ -403,7 +385,7 @@ class DspUser final : public test::PacedUser<DspStep> {
         ChooseRow(2, now, WaitForReversed);
         break;
       case WaitForReversed:
-        if (Samples() == normalized || Waited(now) < 300) break;
+        if (!Settled(Samples() != normalized)) break;
         reversed = Samples();
         heardReversed = Heard();
         test::SavePictureOfScreen(hand_, "WaveLabo-Reversed");
@@ -411,14 +393,14 @@ class DspUser final : public test::PacedUser<DspStep> {
         Advance(WaitForUndone, now);
         break;
       case WaitForUndone:
-        if (Samples() == reversed || Waited(now) < 300) break;
+        if (!Settled(Samples() != reversed)) break;
         undone = Samples();
         heardUndone = Heard();
         Control(XK_z);
         Advance(WaitForRedone, now);
         break;
       case WaitForRedone:
-        if (Samples() == undone || Waited(now) < 300) break;
+        if (!Settled(Samples() != undone)) break;
         redone = Samples();
         heardRedone = Heard();
         Advance(DspQuit, now);
@@ -428,10 +410,11 @@ class DspUser final : public test::PacedUser<DspStep> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_ = WayToTheSampleEditor();
 };
 
 enum SliceStep {
-  SliceWaitForScreen, SliceOpenEditor, SliceWaitForEditor, OpenMenuForPeaks, ChoosePeaks, ConfirmPeaks,
+  SliceOpenEditor, OpenMenuForPeaks, ChoosePeaks, ConfirmPeaks,
   WaitForPeaks, OpenMenuForProgram, ChooseProgram, ConfirmProgram, DeclineJump, WaitForProgram, SliceQuit, SliceDone
 };
 
@@ -441,7 +424,7 @@ enum SliceStep {
 // jump to the Program Editor declined with Escape.
 class SliceUser final : public test::PacedUser<SliceStep> {
  public:
-  explicit SliceUser(const Hand& hand) : PacedUser(SliceWaitForScreen, SliceQuit, SliceDone), hand_(hand) {}
+  explicit SliceUser(const Hand& hand) : PacedUser(SliceOpenEditor, SliceQuit, SliceDone), hand_(hand) {}
   std::vector<std::int32_t> locators;
   int programsBefore = 0;
   std::vector<PlayerId> zones;  // the new program's, once made
@@ -463,7 +446,7 @@ class SliceUser final : public test::PacedUser<SliceStep> {
     return true;
   }
   void Confirm(const char* title, std::uint32_t now, SliceStep next) {
-    if (test::DialogTitled(title) == nullptr || Waited(now) < 300) return;
+    if (!Settled(test::DialogTitled(title) != nullptr)) return;
     test::SavePictureOfScreen(hand_, std::string("WaveLabo-") + (next == WaitForPeaks ? "Peaks" : "Program"));
     hand_.Key(XK_Return);
     Advance(next, now);
@@ -471,22 +454,8 @@ class SliceUser final : public test::PacedUser<SliceStep> {
 
   void Act(std::uint32_t now) override {
     switch (step) {
-      case SliceWaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
-        Advance(SliceOpenEditor, now);
-        break;
-      case SliceOpenEditor: {
-        const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(kWaveLaboButtonCode));
-        if (button == nullptr) break;
-        test::ClickCentre(hand_, *button);
-        Advance(SliceWaitForEditor, now);
-        break;
-      }
-      case SliceWaitForEditor:
-        if (SoundFrameHost().editorCode != kWaveLaboCode || !W().IsShown() || EditedWave() == nullptr ||
-            Waited(now) < 500) {
-          break;
-        }
+      case SliceOpenEditor:
+        if (!Walked(way_.Go(hand_, now), now)) break;
         programsBefore = CountPrograms();
         patchPlayer = MakePlayerId(kPatchKind, W().patch->word);
         Advance(OpenMenuForPeaks, now);
@@ -502,7 +471,7 @@ class SliceUser final : public test::PacedUser<SliceStep> {
         Confirm("Analyze Peaks", now, WaitForPeaks);
         break;
       case WaitForPeaks:
-        if (CountLocators(EditedWave()) == 0 || Waited(now) < 300) break;
+        if (!Settled(CountLocators(EditedWave()) != 0)) break;
         for (int i = 0; i < kWaveLocatorCount; ++i) {
           if (IsLocatorUsed(EditedWave(), i)) locators.push_back(EditedWave()->locators[i].frame);
         }
@@ -520,12 +489,12 @@ class SliceUser final : public test::PacedUser<SliceStep> {
         Confirm("Create Program using Locators", now, DeclineJump);
         break;
       case DeclineJump:
-        if (CountPrograms() == programsBefore || Waited(now) < 500) break;
+        if (!Settled(CountPrograms() != programsBefore)) break;
         hand_.Key(XK_Escape);  // "Jump to Program Editor ?": Cancel
         Advance(WaitForProgram, now);
         break;
       case WaitForProgram:
-        if (Waited(now) < 300) break;
+        if (!Settled(true)) break;
         for (const Program* p = CurrentProject()->programs; p != nullptr; p = p->Next()) {
           if (std::strcmp(p->name, EditedWave()->name) != 0) continue;
           for (const ProgramZone& zone : p->zones) zones.push_back(zone.destination);
@@ -537,6 +506,7 @@ class SliceUser final : public test::PacedUser<SliceStep> {
   }
 
   const Hand& hand_;
+  test::WayToSoundEditor way_ = WayToTheSampleEditor();
 };
 
 
@@ -554,17 +524,13 @@ fs::path CopyDemoToSongs() {
 
 #endif
 
-class WaveLaboOnX11 : public test::ProgramOnX11 {};
+class WaveLaboOnX11 : public test::HandOnX11 {};
 
 TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
   if (!test::HaveSox()) GTEST_SKIP() << "sox is not installed (./setup installs it)";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
   const fs::path songs = CopyDemoToSongs();
   const fs::path saved = songs / "Saved.Wav";
   WaveUser user(hand, saved);
@@ -593,13 +559,9 @@ TEST_F(WaveLaboOnX11, TheSampleEditorSelectsLocatesPreviewsUndoesAndSaves) {
 }
 
 TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
   const fs::path songs = CopyDemoToSongs();
   DspUser user(hand);
   // Audio on (SDL's dummy driver): the patch's note is rendered offline.
@@ -662,13 +624,9 @@ TEST_F(WaveLaboOnX11, TheDspMenuNormalisesAndReversesASelectionAndUndoes) {
 }
 
 TEST_F(WaveLaboOnX11, PeaksFoundInTheWaveBecomeAProgramOfSlices) {
-#if !VELTO_HAVE_XTEST
-  GTEST_SKIP() << "built without the X11 client library and its test extension";
-#else
+#if VELTO_HAVE_XTEST
+  const Hand& hand = TheHand();
   if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
-  if (!StartServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  const Hand hand(server_->Display());
-  ASSERT_TRUE(hand.Open());
   const fs::path songs = CopyDemoToSongs();
   SliceUser user(hand);
   test::WriteUserSettings("DisableAudio=1\r\nDisableMidi=1\r\nRealTimePriority=0\r\nGrafXFolder=Skins\\Default\r\n");

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "PacedUser.h"
+#include "ProgramRun.h"
 #include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
@@ -55,12 +56,6 @@ namespace fs = std::filesystem;
 
 using test::ReadFileText;
 using test::WriteFileText;
-
-std::string ProgramPath(const fs::path& host) {
-  char path[256];
-  HostToProgramPath(host.c_str(), path);
-  return path;
-}
 
 // The note-ons the second client received (written on JACK's thread).
 std::atomic<int>& NoteOnsArrived() {
@@ -142,10 +137,7 @@ class WholeProgramTest : public ::testing::Test {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     home_ = std::getenv("VELTO_HOME");
-    fs::create_directories(home_ / "Data");
-    fs::create_directories(home_ / "Skins" / "Default");
-    fs::copy(VELTO_DEFAULT_SKIN_DIR, home_ / "Skins" / "Default",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    test::CopyDefaultSkin(home_);
     test::ResetProgramSettings();
     ResetModuleHooks();
     InstallProgramSeams();
@@ -167,13 +159,6 @@ class WholeProgramTest : public ::testing::Test {
               "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\n" + more);
   }
 
-  static int RunVelto(const fs::path& project) {
-    char name[] = "velto";
-    std::string argument = project.string();
-    char* argv[] = {name, argument.data()};
-    return WinMain(project.empty() ? 1 : 2, argv);
-  }
-
   fs::path home_;
 };
 
@@ -185,32 +170,7 @@ fs::path& SongPath() {
   return path;
 }
 Outcome WriteSongWhileStarting(FourCC phase) {
-  if (phase != kPhaseHot) return Outcome::Done;
-  NewProject(kSongComposition);
-  Project* project = CurrentProject();
-  Composition* song = CurrentComposition();
-  if (project == nullptr || song == nullptr) return Outcome::Failed;
-  Sequence* sequence = NewSequence(project, "Eighths");
-  if (sequence == nullptr) return Outcome::Failed;
-  sequence->length = 3840 * 4;
-  for (Ticks at = 0; at < sequence->length; at += 480) {
-    Event* note = NewEventWith(kNoteEvent, 0, at, MidiWord(0x90, 60, 100), 240);
-    if (note == nullptr) return Outcome::Failed;
-    InsertEvent(sequence, note, nullptr);
-  }
-  Part* part = NewPart();
-  if (part == nullptr) return Outcome::Failed;
-  part->sequence = sequence;
-  part->track = 0;
-  part->start = 0;
-  part->end = kEndless;
-  song->trackPlayers[0] = OwnPlayerId;
-  InsertPart(song, part, nullptr);
-  const bool saved = Succeeded(SaveProject(ProgramPath(SongPath()).c_str()));
-  DeleteProject(project);
-  SetCurrentProjectPointer(nullptr);
-  SetLastProjectFile(nullptr);
-  return OutcomeOf(saved);
+  return OutcomeOf(phase != kPhaseHot || test::WriteEighthsSong(SongPath()));
 }
 
 ScriptedUser& User() {
@@ -245,7 +205,7 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   }, nullptr);
   // "Save Project as ..." takes the new name as the file dialog's answer.
   TheFilesSeams().chooseFile = [](FourCC, const char*, FileTypeCode, char* path) {
-    std::snprintf(path, 256, "%s", ProgramPath(savedAs).c_str());
+    std::snprintf(path, 256, "%s", test::ProgramPathOf(savedAs).c_str());
     return 1;
   };
 
@@ -254,7 +214,7 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   TheFilesSeams().redirectMidiPlayer = [](const char*, std::int32_t*) { return true; };
   // The default players are named after the port, whose name is long.
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename
-  EXPECT_EQ(RunVelto(SongPath()), 0);
+  EXPECT_EQ(test::RunProgramWith(SongPath()), 0);
   host.CloseInput(kPeerSlot);
   EXPECT_FALSE(User().gaveUp) << "step " << User().step << ", " << NoteOnsArrived().load() << " notes";
   EXPECT_EQ(User().step, ScriptedUser::Done);
@@ -268,7 +228,7 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   EXPECT_EQ(first.substr(0, 8), "VLT!SONG");
   EXPECT_EQ(second.substr(0, 8), "VLT!SONG");
   const std::string settings = ReadFileText(test::UserSettingsFolder() / "Velto.Set");
-  EXPECT_NE(settings.find("LastProjectFile=" + ProgramPath(savedAs)), std::string::npos) << settings;
+  EXPECT_NE(settings.find("LastProjectFile=" + test::ProgramPathOf(savedAs)), std::string::npos) << settings;
   EXPECT_NE(settings.find("RegularShutdown=1"), std::string::npos) << settings;
 }
 
@@ -308,7 +268,7 @@ TEST_F(WholeProgramTest, WithAudioDisabledTheStartJoinsNoJackServer) {
   }, nullptr);
   TheFilesSeams().redirectMidiPlayer = [](const char*, std::int32_t*) { return true; };
   ScriptAnswers({0});
-  EXPECT_EQ(RunVelto(SongPath()), 0);
+  EXPECT_EQ(test::RunProgramWith(SongPath()), 0);
   EXPECT_TRUE(user.quitting);
   // A client of our own after the run: once the watch has seen it, it has
   // seen whatever joined before.
@@ -357,7 +317,7 @@ TEST_F(WholeProgramTest, AFailedStartEndsWithItsMessageAndLeavesTheUsersFilesAlo
     if (c.module != 0) SetModuleHooks(c.module, c.init, nullptr);
     WriteSettings(c.settings);
     ScriptAnswers({0});  // the message's OK
-    EXPECT_EQ(RunVelto(songs / "Mine.Vlt"), c.exitStatus);
+    EXPECT_EQ(test::RunProgramWith(songs / "Mine.Vlt"), c.exitStatus);
     EXPECT_EQ(LastShownBox().text, c.message);
     EXPECT_EQ(ScriptedAnswersLeft(), 0);
     for (const auto& file : userFiles) EXPECT_EQ(ReadFileText(file.path), file.bytes) << file.path;

@@ -213,11 +213,22 @@ class ControlsTest : public FrameTest {
   // compares it pixel for pixel with the reference picture of that name
   // (VELTO_UPDATE_REFERENCES=1 writes the reference instead).
   static void ExpectMatchesReference(const std::string& name, const Rect& area) {
-    const std::vector<ColourWord> pixels = WindowPixels(area);
-    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/controls-" + name + ".bmp", area, pixels);
-    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/controls/reference/" + name + ".bmp";
+    ExpectPixelsMatchReference("controls", name, area, WindowPixels(area));
+  }
+
+  // `pixels` of `area`, kept as <library>-<name>.bmp in the build's picture
+  // folder for people to look at (unless `save` is false: kept already), and
+  // compared pixel for pixel with tests/<library>/reference/<name>.bmp
+  // (VELTO_UPDATE_REFERENCES=1 writes the reference instead).
+  static void ExpectPixelsMatchReference(const std::string& library, const std::string& name, const Rect& area,
+                                         const std::vector<ColourWord>& pixels, bool save = true) {
+    if (save) {
+      std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+      WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/" + library + "-" + name + ".bmp", area, pixels);
+    }
+    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/" + library + "/reference/" + name + ".bmp";
     if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) {
+      std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
       WriteBmp32(reference, area, pixels);
       return;
     }

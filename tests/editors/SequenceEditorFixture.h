@@ -123,13 +123,7 @@ class SequenceEditorTest : public ComposerWindowTest {
   static void SaveAndCompare(const Iactor& editor, const std::string& name) {
     Rect area;
     const std::vector<ColourWord> pixels = SaveEditorPicture(editor, name, area);
-    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/editors/reference/" + name + ".bmp";
-    if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) return WriteBmp32(reference, area, pixels);
-    const std::vector<ColourWord> expected = ReadBmp32(reference, area);
-    ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
-    std::int32_t differing = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0) << name << " differs from its reference in " << differing << " pixels";
+    ExpectPixelsMatchReference("editors", name, area, pixels, false);
   }
 
   Composition* song_ = nullptr;

@@ -68,19 +68,7 @@ class DeskRenderTest : public RenderTest {
     }
   }
 
-  std::vector<std::int16_t> RenderSong(std::int32_t handOver) {
-    StopPlayer(EventSource::User);
-    ResetAudioEngine();
-    Fake() = FakeBackEnd{};
-    StartAudioPlay(0);
-    for (std::int64_t done = 0; done < kSongFrames; done += handOver) {
-      const auto now = static_cast<std::int32_t>(std::min<std::int64_t>(handOver, kSongFrames - done));
-      RenderOutputBlock(Output(), now, FakeDeliver, nullptr);
-      ScheduledEventRing().Clear();
-      PositionStampRing().Clear();
-    }
-    return Fake().samples;
-  }
+  std::vector<std::int16_t> RenderSong(std::int32_t handOver) { return PlaySongFromStart(kSongFrames, handOver); }
 };
 
 // The first frame where two renders differ, -1 when they do not.

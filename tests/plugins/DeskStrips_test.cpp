@@ -61,18 +61,7 @@ class DeskStripsTest : public RenderTest {
     return patch;
   }
 
-  std::vector<std::int16_t> RenderSong() {
-    StopPlayer(EventSource::User);
-    ResetAudioEngine();
-    Fake() = FakeBackEnd{};
-    StartAudioPlay(0);
-    for (std::int64_t done = 0; done < kFrames; done += 512) {
-      RenderOutputBlock(Output(), 512, FakeDeliver, nullptr);
-      ScheduledEventRing().Clear();
-      PositionStampRing().Clear();
-    }
-    return Fake().samples;
-  }
+  std::vector<std::int16_t> RenderSong() { return PlaySongFromStart(kFrames, 512); }
 
   static double Energy(const std::vector<std::int16_t>& samples, std::int64_t from, std::int64_t to) {
     double sum = 0.0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "EffectFixture.h"
+#include "EffectsInProjects.h"
 #include "files/FilesFixture.h"
 #include "plugins/PlugInOffers.h"
 
@@ -16,11 +17,7 @@ class ProjectEffectsTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     if (HasFatalFailure()) return;
-    EffectsForSoundObjects(TheSoundObjectSeams());
-    FilesSeams seams = TheFilesSeams();
-    EffectsForFiles(seams);
-    InstallFilesSeams(seams);
-    SetEngineRate(44100);
+    WireEffectsIntoProjects();
     ResetPreviousReverbLengths();
   }
   void TearDown() override {

@@ -16,6 +16,7 @@
 #include "plugins/synthrack/SynthOutputRouting.h"
 #include "plugins/vst/VstEffect.h"
 #include "SynthRackFixture.h"
+#include "EffectsInProjects.h"
 
 namespace velto::test {
 namespace {
@@ -39,16 +40,9 @@ class SynthRackRenderTest : public SynthRackEngineTest {
 
   // The song rendered through the fake device: its interleaved samples.
   std::vector<std::int16_t> RenderSong() {
+    std::vector<std::int16_t> samples = PlaySongFromStart(kRackSongFrames, 1024, false);
     StopPlayer(EventSource::User);
-    Fake() = FakeBackEnd{};
-    StartAudioPlay(0);
-    for (std::int64_t done = 0; done < kRackSongFrames; done += 1024) {
-      RenderOutputBlock(Output(), 1024, FakeDeliver, nullptr);
-      ScheduledEventRing().Clear();
-      PositionStampRing().Clear();
-    }
-    StopPlayer(EventSource::User);
-    return Fake().samples;
+    return samples;
   }
 
   static std::int64_t LoudSamples(const std::vector<std::int16_t>& samples, int side) {
@@ -132,11 +126,7 @@ class SynthRackProjectTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     if (HasFatalFailure()) return;
-    EffectsForSoundObjects(TheSoundObjectSeams());
-    FilesSeams seams = TheFilesSeams();
-    EffectsForFiles(seams);
-    InstallFilesSeams(seams);
-    SetEngineRate(44100);
+    WireEffectsIntoProjects();
     ClearPlugInDatabase();
   }
   void TearDown() override {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "EffectFixture.h"
+#include "EffectsInProjects.h"
 #include "files/FilesFixture.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/PlugInOffers.h"
@@ -22,11 +23,7 @@ class VstProjectTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     if (HasFatalFailure()) return;
-    EffectsForSoundObjects(TheSoundObjectSeams());
-    FilesSeams seams = TheFilesSeams();
-    EffectsForFiles(seams);
-    InstallFilesSeams(seams);
-    SetEngineRate(44100);
+    WireEffectsIntoProjects();
     ClearPlugInDatabase();
     const fs::path folder = std::getenv("VST_PATH");
     for (const char* name : {"TestGain", "TestChunk"}) {

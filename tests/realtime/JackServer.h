@@ -14,7 +14,9 @@
 // of that name then starts but turns every client away. A server that takes
 // no client marks its name spoilt (Spoil), and no later server of this
 // process uses it again.
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cerrno>
@@ -137,10 +139,10 @@ class JackServer {
 
   void Stop() {
     if (pid_ > 0) {
-      Run("kill " + std::to_string(pid_) + " 2>/dev/null");
+      ::kill(pid_, SIGTERM);
       // Wait (a while) until it has gone, so its shared memory is cleaned up.
-      for (int i = 0; i < 100 && Alive(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (int i = 0; i < 500 && Alive(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       pid_ = 0;
     }
@@ -153,7 +155,13 @@ class JackServer {
     lock_ = -1;
   }
 
-  bool Alive() const { return Run("kill -0 " + std::to_string(pid_) + " 2>/dev/null"); }
+  // Asked of the system directly: a shell for each look would copy this
+  // whole (sanitized, large) process a few times a second. A server that
+  // ended as this process's child (a reaper of orphans) is reaped here.
+  bool Alive() const {
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+    return ::kill(pid_, 0) == 0;
+  }
 
   std::string ReadLog() const {
     std::ifstream file(folder_ / "jackd.log");

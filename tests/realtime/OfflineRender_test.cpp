@@ -153,19 +153,8 @@ class OfflineRenderTest : public RenderTest {
 
   // The whole song from the start in hand-overs of `handOver` frames.
   std::vector<std::int16_t> RenderSong(std::int32_t handOver) {
-    StopPlayer(EventSource::User);
-    ResetAudioEngine();
     project()->mixer.pads[kChannelsSection][1].mainPan = 0.5f;
-    Fake() = FakeBackEnd{};
-    StartAudioPlay(0);
-    for (std::int64_t done = 0; done < kSongFrames; done += handOver) {
-      const auto now = static_cast<std::int32_t>(std::min<std::int64_t>(handOver, kSongFrames - done));
-      RenderOutputBlock(Output(), now, FakeDeliver, nullptr);
-      // Nobody releases the stamped MIDI and positions here.
-      ScheduledEventRing().Clear();
-      PositionStampRing().Clear();
-    }
-    return Fake().samples;
+    return PlaySongFromStart(kSongFrames, handOver);
   }
 
   // The song from the start through the offline render, as MixDown takes

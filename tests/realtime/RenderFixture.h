@@ -13,6 +13,9 @@
 #include "support/FakeAudioBackEnd.h"
 #include "realtime/backends/SampleFormats.h"
 #include "realtime/RealTimeEngine.h"
+#include "realtime/mix/AudioEngine.h"
+#include "realtime/player/OutputRings.h"
+#include "realtime/player/Player.h"
 
 namespace velto::test {
 
@@ -99,12 +102,30 @@ class RenderTest : public AudioEngineTest {
   // In the place of the default driver type's (the device's settings are the defaults).
   FakeAudioBackEnd backEnd_{kDriverJack};
 
-  // `frames` frames in hand-overs of `handOver` frames.
-  static void Render(std::int64_t frames, std::int32_t handOver) {
+  // `frames` frames in hand-overs of `handOver` frames; where `dropStamps`,
+  // the MIDI and positions each stamped are dropped, since nobody releases
+  // them here.
+  static void Render(std::int64_t frames, std::int32_t handOver, bool dropStamps = false) {
     for (std::int64_t done = 0; done < frames; done += handOver) {
       const auto now = static_cast<std::int32_t>(std::min<std::int64_t>(handOver, frames - done));
       RenderOutputBlock(Output(), now, FakeDeliver, nullptr);
+      if (dropStamps) {
+        ScheduledEventRing().Clear();
+        PositionStampRing().Clear();
+      }
     }
+  }
+
+  // The song played from its start through the device (the engine reset
+  // first where `reset`), `frames` frames in hand-overs of `handOver`: the
+  // interleaved samples it was given.
+  std::vector<std::int16_t> PlaySongFromStart(std::int64_t frames, std::int32_t handOver, bool reset = true) {
+    StopPlayer(EventSource::User);
+    if (reset) ResetAudioEngine();
+    Fake() = FakeBackEnd{};
+    StartAudioPlay(0);
+    Render(frames, handOver, true);
+    return Fake().samples;
   }
 };
 

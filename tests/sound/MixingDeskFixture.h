@@ -139,20 +139,7 @@ class MixingDeskTest : public PlayerWindowsTest {
   static void ExpectDeskMatches(const std::string& name) {
     const Iactor& desk = TheAudioMixingDesk();
     const Rect area = MakeRect(0, 0, desk.Bounds().height, desk.Bounds().width);
-    const std::vector<ColourWord> pixels = DeskPixels();
-    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/sound-" + name + ".bmp", area, pixels);
-    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/sound/reference/" + name + ".bmp";
-    if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) {
-      std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-      WriteBmp32(reference, area, pixels);
-      return;
-    }
-    const std::vector<ColourWord> expected = ReadBmp32(reference, area);
-    ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
-    std::int32_t differing = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0) << name << " differs from its reference in " << differing << " pixels";
+    ExpectPixelsMatchReference("sound", name, area, DeskPixels());
   }
 
  private:

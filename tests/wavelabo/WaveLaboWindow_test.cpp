@@ -115,16 +115,7 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
   }
 
   void ExpectPicture(const std::string& name, const Rect& area) {
-    const std::vector<ColourWord> pixels = WindowPixels(area);
-    std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
-    WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/wavelabo-" + name + ".bmp", area, pixels);
-    const std::string reference = std::string(VELTO_TEST_SOURCE_DIR) + "/wavelabo/reference/" + name + ".bmp";
-    if (std::getenv("VELTO_UPDATE_REFERENCES") != nullptr) return WriteBmp32(reference, area, pixels);
-    const std::vector<ColourWord> expected = ReadBmp32(reference, area);
-    ASSERT_EQ(expected.size(), pixels.size()) << "no reference picture " << reference;
-    std::int32_t differing = 0;
-    for (std::size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0) << name << " differs from its reference in " << differing << " pixels";
+    ExpectPixelsMatchReference("wavelabo", name, area, WindowPixels(area));
   }
 };
 
