@@ -66,6 +66,10 @@ TEST_F(RenderCycleTest, EachSliceHandsTheKeyboardMapperItsMidiInput) {
   RenderOutputBlock(Output(), 1024, FakeDeliver, nullptr);
   EXPECT_EQ(SoundingChordNotes(key), 1);
   EXPECT_TRUE(extra.IsEmpty());
+  // The chord is the engine's, not the project's: release it so that no
+  // later test meets its note.
+  StopKeyMap(EventSource::User, key);
+  EXPECT_EQ(SoundingChordNotes(key), 0);
 }
 
 TEST_F(RenderCycleTest, ALockedDeviceGetsSilenceAndThePlayerStandsStill) {
