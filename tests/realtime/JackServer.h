@@ -28,6 +28,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "platform/JackAudio.h"
@@ -137,7 +138,7 @@ class JackServer {
 
   void Stop() {
     if (pid_ > 0) {
-      Run("kill " + std::to_string(pid_) + " 2>/dev/null");
+      ::kill(static_cast<pid_t>(pid_), SIGTERM);
       // Wait (a while) until it has gone, so its shared memory is cleaned up.
       for (int i = 0; i < 100 && Alive(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -153,7 +154,9 @@ class JackServer {
     lock_ = -1;
   }
 
-  bool Alive() const { return Run("kill -0 " + std::to_string(pid_) + " 2>/dev/null"); }
+  // Asked of the system directly: a shell for each look (every 50-100 ms
+  // while a server starts or stops) cost a fork of the whole test process.
+  bool Alive() const { return ::kill(static_cast<pid_t>(pid_), 0) == 0; }
 
   std::string ReadLog() const {
     std::ifstream file(folder_ / "jackd.log");
