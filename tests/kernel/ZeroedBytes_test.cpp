@@ -3,7 +3,9 @@
 // the sanitizers, so a test that runs over its memory stops.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
+
+#include "support/AddressSanitizer.h"
+#if defined(VELTO_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -30,7 +32,7 @@ bool Readable(const std::byte* byte) {
 }
 
 bool Guarded(const std::byte* byte) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
   if (__asan_address_is_poisoned(byte) != 0) return true;
 #endif
   return !Readable(byte);
@@ -44,7 +46,7 @@ TEST(ZeroedBytesTest, ABlockIsZeroedAlignedAndGuardedAtBothEnds) {
   // Whole pages lie between two guard pages in every build; other sizes
   // leave room beside the block that only AddressSanitizer guards.
   std::vector<std::size_t> sizes = {4096, std::size_t{4} << 20};
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
   sizes.insert(sizes.end(), {1, 24, 5000});
 #endif
   for (const std::size_t size : sizes) {

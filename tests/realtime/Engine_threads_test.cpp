@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "RealTimeFixture.h"
@@ -108,16 +110,17 @@ TEST_F(EngineThreadsTest, TheTimerRestsWhileStoppedAndNotWhilePlaying) {
   DisableAudio = 1;
   SongWithLoop(60);
   ASSERT_EQ(StartRealTime(), 1);
-  ASSERT_TRUE(WaitFor([] { return RealTimeTimerResting(); }));
+  ASSERT_TRUE(WaitFor([] { return RealTimeTimerResting(); })) << "waited for the stopped timer to rest";
   ASSERT_EQ(StartPlay(EventSource::User), Outcome::Done);
-  ASSERT_TRUE(WaitFor([] { return !RealTimeTimerResting(); }));
+  ASSERT_TRUE(WaitFor([] { return !RealTimeTimerResting(); })) << "waited for play to wake the timer";
   const bool played = WaitFor([] {
     EXPECT_FALSE(RealTimeTimerResting() && IsPlaying());
     return PlayedEnough();
   });
   StopPlay(EventSource::User);
-  EXPECT_TRUE(played);
-  EXPECT_TRUE(WaitFor([] { return RealTimeTimerResting(); }));
+  EXPECT_TRUE(played) << "waited for 200 ticks and 5 notes; saw " << PublishedPlayerPositions().tickCounter
+                      << " ticks, " << SentCount() << " notes";
+  EXPECT_TRUE(WaitFor([] { return RealTimeTimerResting(); })) << "waited for the timer to rest after the stop";
   StopRealTime(1);
   EXPECT_EQ(PendingNoteOffs(), 0);
 }
@@ -141,16 +144,18 @@ TEST_F(EngineThreadsTest, TheTimerSleepsThroughThePeriodsBetweenTheNotes) {
   const int sent = SentCount();
   StopPlay(EventSource::User);
   StopRealTime(1);
-  ASSERT_TRUE(played);
+  ASSERT_TRUE(played) << "waited for 1920 ticks; saw " << ticks;
   EXPECT_LT(calls, periods / 2) << calls << " calls in " << periods << " periods";
   EXPECT_GE(sent, ticks / 120 * 2 - 2);
   EXPECT_EQ(PendingNoteOffs(), 0);
 }
 
-// Where each short message left, as the output's frame then (timer thread).
+// Where each short message left, as the output's frame then, and when on
+// the steady clock (timer thread).
 struct SendFrames {
   static constexpr int kMost = 4096;
   std::array<std::uint32_t, kMost> frames{};
+  std::array<std::uint64_t, kMost> micros{};
   std::atomic<int> count{0};
   static SendFrames& Of() {
     static SendFrames sends;
@@ -161,7 +166,43 @@ struct SendFrames {
     const int at = sends.count.load(std::memory_order_relaxed);
     if (at >= kMost) return;
     sends.frames[static_cast<std::size_t>(at)] = AudioOutputDevice().GetDevicePosition();
+    sends.micros[static_cast<std::size_t>(at)] = platform::MonotonicMicroseconds();
     sends.count.store(at + 1, std::memory_order_release);
+  }
+};
+
+// When each of the timer's periods began (timer thread, through the period
+// hook): a gap far longer than the engine's longest sleep between periods
+// is a timer thread the machine did not run when its own sleep ended.
+struct TimerPeriods {
+  static constexpr int kMost = 1 << 16;
+  std::array<std::uint64_t, kMost> micros{};
+  std::atomic<int> count{0};
+  static TimerPeriods& Of() {
+    static TimerPeriods periods;
+    return periods;
+  }
+  static void Record() {
+    TimerPeriods& periods = Of();
+    const int at = periods.count.load(std::memory_order_relaxed);
+    if (at >= kMost) return;
+    periods.micros[static_cast<std::size_t>(at)] = platform::MonotonicMicroseconds();
+    periods.count.store(at + 1, std::memory_order_release);
+  }
+  // Whether the timer went without a period for longer than `longest`
+  // somewhere between `from` and `to` (steady microseconds).
+  bool StarvedBetween(std::uint64_t from, std::uint64_t to, std::uint64_t longest) const {
+    if (to <= from) return false;
+    const int recorded = count.load(std::memory_order_acquire);
+    std::uint64_t previous = from;
+    for (int i = 0; i < recorded; ++i) {
+      const std::uint64_t at = micros[static_cast<std::size_t>(i)];
+      if (at <= from) continue;
+      if (std::min(at, to) - previous > longest) return true;
+      if (at >= to) return false;
+      previous = at;
+    }
+    return to - previous > longest;
   }
 };
 
@@ -175,9 +216,11 @@ class AudioClockedPlay {
   static constexpr std::int32_t kRate = 44100;
 
   struct Message {
-    std::uint32_t stamp;      // the output frame it was scheduled for
-    std::uint32_t scheduled;  // the output's frame when it was scheduled
-    std::uint32_t sent;       // the output's frame when it left
+    std::uint32_t stamp;            // the output frame it was scheduled for
+    std::uint32_t scheduled;        // the output's frame when it was scheduled
+    std::uint32_t sent;             // the output's frame when it left
+    std::uint64_t scheduledMicros;  // the steady clock when it was scheduled
+    std::uint64_t sentMicros;       // the steady clock when it left
   };
 
   AudioClockedPlay() {
@@ -186,21 +229,25 @@ class AudioClockedPlay {
     AudioOutDriverType = kDriverJack;
     std::snprintf(AudioOutDeviceName, sizeof AudioOutDeviceName, "%s", "Test output");
     SendFrames::Of().count.store(0);
+    TimerPeriods::Of().count.store(0);
     RealTimeTest::Midi().onShort = &SendFrames::Record;
+    SetTimerPeriodHook(&TimerPeriods::Record);
   }
   ~AudioClockedPlay() {
     StopRealTime(1);  // closes the output before its back-end goes
+    SetTimerPeriodHook(nullptr);
     RealTimeTest::Midi().onShort = nullptr;
   }
   AudioClockedPlay(const AudioClockedPlay&) = delete;
   AudioClockedPlay& operator=(const AudioClockedPlay&) = delete;
 
-  // Plays; false when the messages did not all come.
+  // Plays; false when the messages did not all come, with what it waited
+  // for in Why().
   bool Play(int messages, std::uint32_t latency) {
-    if (StartRealTime() != 1 || !AudioOutputDevice().IsDeviceStarted()) return false;
+    if (StartRealTime() != 1 || !AudioOutputDevice().IsDeviceStarted()) return Fails("the engine did not start");
     AudioOutputDevice().bufferFrames.store(kBlock);
     AudioOutputDevice().latencyFrames.store(latency);
-    if (Failed(StartPlay(EventSource::User))) return false;
+    if (Failed(StartPlay(EventSource::User))) return Fails("play did not start");
     std::atomic<bool> stop{false};
     const std::uint64_t callsBefore = RealTimeTimerCalls();
     const std::uint64_t startUs = platform::MonotonicMicroseconds();
@@ -214,14 +261,23 @@ class AudioClockedPlay {
     const int sent = SendFrames::Of().count.load(std::memory_order_acquire);
     StopPlay(EventSource::User);
     StopRealTime(1);
-    if (static_cast<std::size_t>(sent) != scheduled_.size()) return false;
+    if (!played) {
+      return Fails("waited for " + std::to_string(messages) + " messages; " +
+                   std::to_string(RealTimeTest::SentCount()) + " were sent");
+    }
+    if (!sentAll) return Fails("waited for the scheduled messages to be all sent");
+    if (static_cast<std::size_t>(sent) != scheduled_.size()) {
+      return Fails(std::to_string(scheduled_.size()) + " messages scheduled, " + std::to_string(sent) + " sent");
+    }
     for (int i = 0; i < sent; ++i) {
       const auto at = static_cast<std::size_t>(i);
-      played_.push_back({scheduled_[at].stamp, scheduled_[at].scheduled, SendFrames::Of().frames[at]});
+      played_.push_back({scheduled_[at].stamp, scheduled_[at].scheduled, SendFrames::Of().frames[at],
+                         scheduled_[at].scheduledMicros, SendFrames::Of().micros[at]});
     }
-    return played && sentAll;
+    return true;
   }
 
+  const std::string& Why() const { return why_; }
   const std::vector<Message>& Messages() const { return played_; }
   double periods = 0;
   double calls = 0;
@@ -244,8 +300,9 @@ class AudioClockedPlay {
       const std::uint32_t base = output.framesDone.load() + output.latencyFrames.load() +
                                  static_cast<std::uint32_t>(Midi2AudioShift);
       const std::uint32_t now = output.GetDevicePosition();
+      const std::uint64_t nowMicros = platform::MonotonicMicroseconds();
       AudioClockRings().Ring(OutputRingKind::Midi).ForEachUnread([&](const RingEvent& entry) {
-        scheduled_.push_back({base + static_cast<std::uint32_t>(entry.time), now, 0});
+        scheduled_.push_back({base + static_cast<std::uint32_t>(entry.time), now, 0, nowMicros, 0});
       });
       FeedScheduledEvents(ThePlayer());
       output.framesDone.fetch_add(kBlock);
@@ -256,7 +313,13 @@ class AudioClockedPlay {
     }
   }
 
+  bool Fails(std::string why) {
+    why_ = std::move(why);
+    return false;
+  }
+
   FakeAudioBackEnd backEnd_{kDriverJack};
+  std::string why_;
   std::vector<Message> scheduled_;  // render thread until it ends
   std::vector<Message> played_;
   int wakes_ = 0;      // render thread until it ends
@@ -277,7 +340,7 @@ std::int32_t Median(std::vector<std::int32_t> values) {
 TEST_F(EngineThreadsTest, WithAudioTheTimerSleepsUntilTheNextScheduledMessage) {
   AudioClockedPlay play;
   SongWithLoop(60);
-  ASSERT_TRUE(play.Play(40, AudioClockedPlay::kBlock / 2));
+  ASSERT_TRUE(play.Play(40, AudioClockedPlay::kBlock / 2)) << play.Why();
   EXPECT_LT(play.calls, play.periods / 2) << play.calls << " calls in " << play.periods << " periods";
   const std::int32_t period = PeriodFrames();
   int late = 0;
@@ -303,16 +366,33 @@ TEST_F(EngineThreadsTest, WithAudioMidiDueBeforeTheTimerComesBackWakesIt) {
   AudioClockedPlay play;
   SongWithLoop(60);
   Midi2AudioShift = -AudioClockedPlay::kBlock;
-  ASSERT_TRUE(play.Play(40, 0));
+  ASSERT_TRUE(play.Play(40, 0)) << play.Why();
+  // Only the waits through which the timer thread ran whenever its own
+  // sleep ended say whether a message woke it: while playing, the engine
+  // sleeps at most 8 ms between periods, so a far longer gap is the
+  // machine's, not a wake the engine missed.
+  const std::uint64_t starvedMicros = 20000;
   std::vector<std::int32_t> waits;
+  int starved = 0;
   for (const AudioClockedPlay::Message& message : play.Messages()) {
+    if (TimerPeriods::Of().StarvedBetween(message.scheduledMicros, message.sentMicros, starvedMicros)) {
+      ++starved;
+      continue;
+    }
     waits.push_back(static_cast<std::int32_t>(message.sent - message.scheduled));
+  }
+  const auto sent = static_cast<int>(play.Messages().size());
+  if (static_cast<int>(waits.size()) < sent / 2) {
+    GTEST_SKIP() << "the machine starved the timer thread (no period for over " << starvedMicros / 1000
+                 << " ms) while " << starved << " of " << sent
+                 << " messages waited: how soon the timer woke cannot be judged";
   }
   if (Median(waits) >= PeriodFrames() && play.LateWakeShare() > 0.1) {
     GTEST_SKIP() << "the machine starved the test's own render thread (" << play.LateWakeShare() * 100
                  << " % of its wakes more than two periods late): how soon the timer woke cannot be judged";
   }
-  EXPECT_LT(Median(waits), PeriodFrames()) << "frames from scheduled to sent";
+  EXPECT_LT(Median(waits), PeriodFrames()) << "frames from scheduled to sent, of the " << waits.size() << " of "
+                                           << sent << " messages through whose wait the timer thread ran";
 }
 
 // The output device runs on a back-end of the test's: its position moves

@@ -1,5 +1,7 @@
 #include "support/ForkEachTest.h"
 
+#include "support/AddressSanitizer.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,7 +10,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -117,7 +119,7 @@ std::vector<std::string> SelectedTests() {
   return tests;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
 // How a child (and the runner) ends under AddressSanitizer. The program's
 // static objects still end and the leak check still runs, as at the end of a
 // test program started for that test; what a normal end does after them is
@@ -132,8 +134,9 @@ extern "C" void EndAfterStatics() {
   if (!end_after_statics) {
     return;
   }
-  __lsan_do_leak_check();
+  // Written out first: a leak report ends the process at once.
   std::fflush(nullptr);
+  __lsan_do_leak_check();
   ::_exit(end_status);
 }
 

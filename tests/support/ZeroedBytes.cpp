@@ -1,8 +1,10 @@
 #include "support/ZeroedBytes.h"
 
+#include "support/AddressSanitizer.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -20,13 +22,13 @@ std::size_t RoundUp(const std::size_t size, const std::size_t unit) { return (si
 
 // Marks bytes a test may not touch (or may again) for AddressSanitizer.
 void MarkUnaddressable([[maybe_unused]] std::byte* from, [[maybe_unused]] std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
   __asan_poison_memory_region(from, size);
 #endif
 }
 
 void MarkAddressable([[maybe_unused]] std::byte* from, [[maybe_unused]] std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
   __asan_unpoison_memory_region(from, size);
 #endif
 }
