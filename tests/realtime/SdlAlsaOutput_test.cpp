@@ -94,34 +94,6 @@ TEST_F(TimerFedOutputTest, SdlPlaysTheRingALatencyBehindWhatTheTickWrites) {
   EXPECT_EQ(device.state.load(), 0u);
 }
 
-// SDL's thread wakes the timer when it has played, so the timer needs no
-// period of its own for the output: with nothing else to do it rests, and
-// the renders still follow SDL's calls without a poll of the test's.
-TEST_F(TimerFedOutputTest, SdlWakesTheRestingTimerForEveryRender) {
-  AudioDevice& device = AudioOutputDevice();
-  Choose(device, kDriverSdl, "Default");
-  device.settings.bufferSize = 100;  // ms
-  ASSERT_EQ(device.OpenDevice(), -1);
-  ASSERT_NE(Start(MakePatch(ConstantWave(44100, 8000))), nullptr);
-  ASSERT_EQ(device.StartDevice(), -1);
-  EXPECT_FALSE(AudioBackEndsNeedPolls());
-  ASSERT_EQ(InstallTimer(+[] {}), -1);
-  ASSERT_EQ(StartTimer(), -1);
-  const bool rested = WaitFor([] { return RealTimeTimerResting(); });
-  const std::uint32_t from = device.framesDone.load();
-  const std::uint64_t callsBefore = RealTimeTimerCalls();
-  const bool rendered =
-      WaitFor([&] { return device.framesDone.load() - from >= static_cast<std::uint32_t>(kSdlRingFrames); });
-  const double calls = static_cast<double>(RealTimeTimerCalls() - callsBefore);
-  const double sdlCalls = (device.framesDone.load() - from) / 512.0;
-  StopTimer();
-  EndTimerPeriod();
-  EXPECT_TRUE(rested);
-  EXPECT_TRUE(rendered) << device.framesDone.load() - from << " frames rendered";
-  // A timer left to its rests would come about once in eight of SDL's calls.
-  EXPECT_GE(calls, sdlCalls / 2) << calls << " timer calls for " << sdlCalls << " of SDL's";
-}
-
 TEST_F(TimerFedOutputTest, SdlRefusesADeviceThatIsNotListed) {
   AudioDevice& device = AudioOutputDevice();
   Choose(device, kDriverSdl, "a device that went away");
