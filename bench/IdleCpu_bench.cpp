@@ -134,8 +134,11 @@ void BM_IdleCpu(benchmark::State& state) {
   }
   // Past the first session, the licence and the skin chooser, without
   // sound: the first thing shown is the question which project to start with.
+  // Play starts with the space key: with Auto Play on, the song named on the
+  // command line would start at its opening and the key would stop it.
   const std::string settings =
-      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nAutoPlay=0\r\nLogFileSize=0\r\n"
+      "GrafXFolder=Skins\\Default\r\n";
   velto::bench::ProgramProcess program("velto-idle", server.Display(), {"Skins", "Data"});
   program.WriteSettings(settings);
   // A home of its own: the first program's auto-save would be offered.
@@ -246,8 +249,9 @@ void BM_PlayingWithSound(benchmark::State& state) {
     return;
   }
   const pid_t jackPid = JackServerPid(jack.Name());
+  // Play starts with the space key (see BM_IdleCpu).
   const std::string settings =
-      "ShowLegal=0\r\nFirstUserSession=0\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+      "ShowLegal=0\r\nFirstUserSession=0\r\nAutoPlay=0\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
   // The first start chooses the output: the JACK server when one answers.
   // Each run has a home of its own: the last run's auto-save would be offered.
   velto::bench::ProgramProcess jackNewProgram("velto-jack-new", server.Display(), {"Skins", "Data"});
