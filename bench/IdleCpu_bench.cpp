@@ -61,13 +61,31 @@ std::string ProcFolder(pid_t pid) { return "/proc/" + std::to_string(pid); }
 double CpuSeconds(pid_t pid) { return pid > 0 ? CpuSecondsOf(ProcFolder(pid) + "/stat") : 0; }
 double GuiThreadCpuSeconds(pid_t pid) { return CpuSecondsOf(ProcFolder(pid) + "/task/" + std::to_string(pid) + "/stat"); }
 
-// The engine's timer thread goes by its name.
-double TimerThreadCpuSeconds(pid_t pid) {
+// The engine's timer thread's folder under /proc; empty when there is none.
+std::filesystem::path TimerThreadFolder(pid_t pid) {
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(ProcFolder(pid) + "/task", error)) {
     std::string name;
     std::getline(std::ifstream(task.path() / "comm"), name);
-    if (name == "velto-timer") return CpuSecondsOf((task.path() / "stat").string());
+    if (name == "velto-timer") return task.path();
+  }
+  return {};
+}
+
+// The engine's timer thread goes by its name.
+double TimerThreadCpuSeconds(pid_t pid) {
+  const std::filesystem::path folder = TimerThreadFolder(pid);
+  return folder.empty() ? 0 : CpuSecondsOf((folder / "stat").string());
+}
+
+// How often the timer thread went to sleep so far: its wakes.
+double TimerThreadSleeps(pid_t pid) {
+  const std::filesystem::path folder = TimerThreadFolder(pid);
+  if (folder.empty()) return 0;
+  std::ifstream in(folder / "status");
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(key.size()));
   }
   return 0;
 }
@@ -79,17 +97,20 @@ struct Shares {
   double gui = 0;
   double timer = 0;
   double other = 0;
+  double timerWakesPerSecond = 0;
 };
 
 Shares PercentOverSpan(pid_t pid, pid_t other = 0) {
   const double before = CpuSeconds(pid), guiBefore = GuiThreadCpuSeconds(pid);
   const double timerBefore = TimerThreadCpuSeconds(pid), otherBefore = CpuSeconds(other);
+  const double sleepsBefore = TimerThreadSleeps(pid);
   const auto start = Clock::now();
   std::this_thread::sleep_for(kSpan);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const auto percent = [seconds](double used) { return 100.0 * used / seconds; };
   return {percent(CpuSeconds(pid) - before), percent(GuiThreadCpuSeconds(pid) - guiBefore),
-          percent(TimerThreadCpuSeconds(pid) - timerBefore), percent(CpuSeconds(other) - otherBefore)};
+          percent(TimerThreadCpuSeconds(pid) - timerBefore), percent(CpuSeconds(other) - otherBefore),
+          (TimerThreadSleeps(pid) - sleepsBefore) / seconds};
 }
 
 double IdlePercent(pid_t pid) { return PercentOverSpan(pid).program; }
@@ -113,8 +134,11 @@ void BM_IdleCpu(benchmark::State& state) {
   }
   // Past the first session, the licence and the skin chooser, without
   // sound: the first thing shown is the question which project to start with.
+  // Play starts with the space key: with Auto Play on, the song named on the
+  // command line would start at its opening and the key would stop it.
   const std::string settings =
-      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+      "ShowLegal=0\r\nFirstUserSession=0\r\nDisableAudio=1\r\nAutoPlay=0\r\nLogFileSize=0\r\n"
+      "GrafXFolder=Skins\\Default\r\n";
   velto::bench::ProgramProcess program("velto-idle", server.Display(), {"Skins", "Data"});
   program.WriteSettings(settings);
   // A home of its own: the first program's auto-save would be offered.
@@ -208,6 +232,7 @@ void Report(benchmark::State& state, const std::string& name, const Shares& shar
   state.counters[name + "Percent"] = shares.program;
   state.counters[name + "GuiPercent"] = shares.gui;
   state.counters[name + "TimerPercent"] = shares.timer;
+  state.counters[name + "TimerWakesPerSecond"] = shares.timerWakesPerSecond;
   // The render thread and the libraries' own threads.
   state.counters[name + "RestPercent"] = shares.program - shares.gui - shares.timer;
 }
@@ -224,8 +249,9 @@ void BM_PlayingWithSound(benchmark::State& state) {
     return;
   }
   const pid_t jackPid = JackServerPid(jack.Name());
+  // Play starts with the space key (see BM_IdleCpu).
   const std::string settings =
-      "ShowLegal=0\r\nFirstUserSession=0\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
+      "ShowLegal=0\r\nFirstUserSession=0\r\nAutoPlay=0\r\nLogFileSize=0\r\nGrafXFolder=Skins\\Default\r\n";
   // The first start chooses the output: the JACK server when one answers.
   // Each run has a home of its own: the last run's auto-save would be offered.
   velto::bench::ProgramProcess jackNewProgram("velto-jack-new", server.Display(), {"Skins", "Data"});

@@ -207,8 +207,9 @@ void SkipQuietTimerPeriods(Engine& engine) {
 // that a timer of a period each would have sent it in. Position stamps wait
 // for that period (the GUI's positions then move in steps of up to
 // kLongestSkipMs). MIDI the render thread schedules sooner wakes the timer
-// (FeedScheduledEvents). Only for a back-end that renders on a thread of its
-// own: one the tick polls needs every period.
+// (FeedScheduledEvents). Only while no back-end needs the tick at every
+// period: JACK renders on a thread of its own, SDL's thread wakes the timer
+// when it has played what the tick renders after.
 void SkipToScheduledEvents(Engine& engine) {
   const AudioDevice& output = AudioOutputDevice();
   const double rate = EngineRate();
@@ -351,6 +352,8 @@ void WakeRealTimeTimer() {
   engine.woken.store(true);
   engine.timer.Wake();
 }
+
+void WakeTimerForOutput() { TheEngine().timer.Wake(); }
 
 bool RealTimeTimerResting() { return TheEngine().timer.Resting(); }
 

@@ -45,6 +45,11 @@ void TimerCallback();
 // input arrives, the GUI changed the player). Any thread; no lock, and a
 // system call only while the timer sleeps.
 void WakeRealTimeTimer();
+// An output's own thread played what the tick rendered and made room for
+// the next render: a sleeping timer comes at once, without counting as work
+// (a program at rest with an output open still rests between the output's
+// calls). Any thread; no lock, and a system call only while the timer sleeps.
+void WakeTimerForOutput();
 // Whether the timer thread rests now (for tests).
 bool RealTimeTimerResting();
 // How many timer periods have been called so far (for tests).

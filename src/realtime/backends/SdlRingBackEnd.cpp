@@ -1,7 +1,9 @@
 // The SDL back-end (driver type 1): a ring of 24,576 stereo frames in the
-// output area. SDL's audio thread plays it and moves the frames-played
-// cursor; the timer tick renders a slice a fixed latency ahead of the cursor
-// for every slice the cursor has moved.
+// output area. SDL's audio thread plays it, moves the frames-played cursor
+// and wakes the timer; the timer tick renders a slice a fixed latency ahead
+// of the cursor for every slice the cursor has moved. The timer need not
+// come at every period for that (SDL takes 512 frames at a time), so while
+// it plays it sleeps until SDL's next call or the next scheduled MIDI.
 //
 // The two threads share the ring through two counters: SDL's thread
 // publishes what it played (release) before the tick overwrites it, and the
@@ -21,6 +23,7 @@
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/backends/SampleFormats.h"
+#include "realtime/RealTimeEngine.h"
 
 namespace velto {
 namespace {
@@ -70,6 +73,9 @@ void Fill(void* context, std::int16_t* frames, int count) {
     device.underrunCount.fetch_add(1);
   }
   state.played.store(played + static_cast<std::uint32_t>(count), std::memory_order_release);
+  // The tick renders the slices just played: a timer asleep until the next
+  // scheduled MIDI (or at rest) comes for them now instead.
+  WakeTimerForOutput();
 }
 
 void ConvertPair(AudioBuffer* const* buffers, std::int32_t from, std::int32_t frames, std::uint8_t* bytes) {
@@ -229,6 +235,10 @@ class SdlSystem final : public AudioBackEnd {
   }
   Outcome Close(AudioDevice& device) override {
     return device.IsOutput() ? CloseSdlOutput(device) : AlsaBackEnd().Close(device);
+  }
+  // SDL's thread wakes the timer for the output (Fill); the input is ALSA's.
+  bool NeedsPolls(const AudioDevice& device) const override {
+    return !device.IsOutput() && AlsaBackEnd().NeedsPolls(device);
   }
   void Poll(AudioDevice& device) override {
     if (device.IsOutput()) {

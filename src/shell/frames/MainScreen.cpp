@@ -30,10 +30,16 @@ void ReopenFrame(MainFrame& frame, void (*clear)()) {
 
 void OpenMainWindow() {
   if (BuildControlPanel()) ShowControlPanel();
+  // The frames open unseen and are arranged before anything draws on them:
+  // drawn at full screen first, each would paint a screen-sized picture of
+  // itself only to throw it away at its real size, a noticeable part of
+  // the start. Arranged again once their bars are in, which sets their
+  // reduced heights.
   for (MainFrame* frame : {&SoundFrame(), &StructureFrame()}) {
     frame->state = kFrameEqual;
-    if (!frame->IsOpen()) OpenFrameFullScreen(*frame);
+    if (!frame->IsOpen()) PlaceMainFrame(*frame, 0, 0, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth);
   }
+  ArrangeMainWindow(kArrangeInit);
   ClearSoundFrame();
   ClearStructureFrame();
   ArrangeMainWindow(kArrangeInit);
