@@ -202,8 +202,10 @@ void BM_SongComposerFullRedraw(benchmark::State& state) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
   SongComposerScene scene(static_cast<int>(state.range(0)), state.range(1));
   SongComposer& w = TheSongComposer();
-  RedrawEditor('A');
-  w.Draw(0);  // the first pass after the song was made visits every part
+  for (int pass = 0; pass < 2; ++pass) {  // the first pass after the song was made visits every part
+    RedrawEditor('A');
+    w.Draw(0);
+  }
   bench::SizeTimer timer(state, std::string("Song Composer redraw") + PlaceName(state.range(1)));
   for (auto _ : state) {
     RedrawEditor('A');
@@ -228,8 +230,10 @@ void ScrollSteps(benchmark::State& state, const char* name, std::uint32_t forth,
   SongComposerScene scene(static_cast<int>(state.range(0)), state.range(1));
   if (wholePixels) scene.NarrowToWholePixelSteps();
   SongComposer& w = TheSongComposer();
-  RedrawEditor('A');
-  w.Draw(0);
+  for (int pass = 0; pass < 2; ++pass) {  // the first pass after the song was made visits every part
+    RedrawEditor('A');
+    w.Draw(0);
+  }
   UpdateScreen();  // whatever else the layout asked for, before the steps
   const EditSession& s = TheEditSession();
   const auto where = [&] { return std::pair{s.windowStart, w.firstTrack}; };

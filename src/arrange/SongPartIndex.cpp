@@ -36,6 +36,9 @@ void SongPartIndex::Follow(const Composition* composition) {
 
 std::size_t SongPartIndex::NextEndingAfter(std::size_t from, Ticks time) const {
   if (from >= parts_.size()) return parts_.size();
+  // Where the parts are shown they mostly follow one another: the next one
+  // is taken without a descent of the tree.
+  if (latestEnd_[leaves_ + from] > time) return from;
   const std::size_t found = Search(1, 0, leaves_, from, time);
   return found == kNone ? parts_.size() : found;
 }
