@@ -63,4 +63,16 @@ class SizeTimer {
   std::clock_t start_;
 };
 
+// A view near the start of what is edited (0) or near its end (1).
+inline const char* PlaceName(std::int64_t place) { return place == 0 ? " near the start" : " near the end"; }
+
+// Runs at `small` and at ten times as many, with the view near the start
+// and near the end.
+template <std::int64_t small>
+void SizesNearStartAndEnd(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t place : {0, 1}) {
+    for (const std::int64_t size : {small, 10 * small}) b->Args({size, place});
+  }
+}
+
 }  // namespace velto::bench
