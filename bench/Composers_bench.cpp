@@ -1,7 +1,10 @@
 // The composers drawing in a full-HD window with the default skin. The Song
 // Composer on a song of 128 tracks with 10,000 one-bar parts: a full redraw
 // (goal under 8 ms) and one scroll step to the right or left, or a track up
-// or down, with its redraw (goal under 4 ms). A drag of 100 selected parts with the cross from press
+// or down, with its redraw (goal under 4 ms). The same at 1,000,000 parts
+// (a hundred times as long) must cost at most 1.2 times as much, with the
+// view near the song's start, in its middle and near its end; the program
+// prints each pair's ratio with its verdict when it ends. A drag of 100 selected parts with the cross from press
 // to release, the drop and its redraw included (goal under 20 ms; the input
 // arrives at once, so nothing is spent waiting for it). The Loop Composer's
 // periodic redraw while 64 tracks play, when nothing but the loop bars
@@ -11,10 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "BenchSkin.h"
+#include "SizeRatio.h"
 #include "BenchWorld.h"
 #include "arrange/LoopComposer.h"
 #include "arrange/SongComposer.h"
@@ -133,14 +138,26 @@ class ComposerScene {
   Frame host_;
 };
 
+// Where the view lies in the song: its first bar.
+enum ViewPlace : std::int64_t { kNearStart, kInMiddle, kNearEnd };
+const char* PlaceName(std::int64_t place) {
+  return place == kNearStart ? " near the start" : place == kInMiddle ? " in the middle" : " near the end";
+}
+Ticks ViewStart(int parts, std::int64_t place) {
+  const Ticks bars = parts / kTrackCount;
+  if (place == kInMiddle) return bars / 2 * kBar;
+  if (place == kNearEnd) return (bars - 40) * kBar;
+  return 8 * kBar;
+}
+
 // The Song Composer on a song of `parts` parts, showing 32 bars from bar 9
-// and as many tracks as fit.
+// (or from the middle, or 40 bars before the end) and as many tracks as fit.
 class SongComposerScene : public ComposerScene {
  public:
-  explicit SongComposerScene(int parts) {
+  explicit SongComposerScene(int parts, std::int64_t place = kNearStart) {
     SetCurrentComposition(BigSong(project(), parts));
     EditModuleState& module = TheEditModule();
-    module.arrangeWindowStart = 8 * kBar;
+    module.arrangeWindowStart = ViewStart(parts, place);
     module.arrangeWindowBeats = 128;
     SongComposer& w = TheSongComposer();
     w.composition = CurrentComposition();
@@ -183,31 +200,47 @@ class LoopComposerScene : public ComposerScene {
 
 void BM_SongComposerFullRedraw(benchmark::State& state) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  SongComposerScene scene(static_cast<int>(state.range(0)));
+  SongComposerScene scene(static_cast<int>(state.range(0)), state.range(1));
   SongComposer& w = TheSongComposer();
+  for (int pass = 0; pass < 2; ++pass) {  // the first pass after the song was made visits every part
+    RedrawEditor('A');
+    w.Draw(0);
+  }
+  bench::SizeTimer timer(state, std::string("Song Composer redraw") + PlaceName(state.range(1)));
   for (auto _ : state) {
     RedrawEditor('A');
     w.Draw(0);
   }
-  state.SetLabel(std::to_string(w.endTrack - w.firstTrack) + " tracks shown");
+  timer.Stop();
+  state.SetLabel(std::to_string(w.endTrack - w.firstTrack) + " tracks shown" + PlaceName(state.range(1)));
 }
-BENCHMARK(BM_SongComposerFullRedraw)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// Both sizes at each place of the view.
+void SizesAndPlaces(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t place : {kNearStart, kInMiddle, kNearEnd}) {
+    for (const std::int64_t parts : {10000, 1000000}) b->Args({parts, place});
+  }
+}
+BENCHMARK(BM_SongComposerFullRedraw)->Apply(SizesAndPlaces)->Unit(benchmark::kMillisecond);
 
 // One arrow key a step, back and forth: the window then draws what the
 // scroll asked for, as after the user's key.
-void ScrollSteps(benchmark::State& state, std::uint32_t forth, std::uint32_t back, bool wholePixels = false) {
+void ScrollSteps(benchmark::State& state, const char* name, std::uint32_t forth, std::uint32_t back,
+                 bool wholePixels = false) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  SongComposerScene scene(static_cast<int>(state.range(0)));
+  SongComposerScene scene(static_cast<int>(state.range(0)), state.range(1));
   if (wholePixels) scene.NarrowToWholePixelSteps();
   SongComposer& w = TheSongComposer();
-  RedrawEditor('A');
-  w.Draw(0);
+  for (int pass = 0; pass < 2; ++pass) {  // the first pass after the song was made visits every part
+    RedrawEditor('A');
+    w.Draw(0);
+  }
   UpdateScreen();  // whatever else the layout asked for, before the steps
   const EditSession& s = TheEditSession();
   const auto where = [&] { return std::pair{s.windowStart, w.firstTrack}; };
   const auto before = where();
   bool forward = true;
   bool moved = true;
+  bench::SizeTimer timer(state, std::string(name) + PlaceName(state.range(1)));
   for (auto _ : state) {
     MakeEvent(CurrentEvent, kKeyDown, forward ? forth : back);
     HandleSongComposerEvent(w);
@@ -215,22 +248,28 @@ void ScrollSteps(benchmark::State& state, std::uint32_t forth, std::uint32_t bac
     moved = moved && (where() != before) == forward;
     forward = !forward;
   }
+  timer.Stop();
+  state.SetLabel(PlaceName(state.range(1)));
   // A step that scrolled nothing would time nothing.
   if (!moved) return state.SkipWithError("the view did not move");
 }
 
-void BM_SongComposerScrollStep(benchmark::State& state) { ScrollSteps(state, kKeyArrowRight, kKeyArrowLeft); }
-BENCHMARK(BM_SongComposerScrollStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+void BM_SongComposerScrollStep(benchmark::State& state) {
+  ScrollSteps(state, "Song Composer scroll step", kKeyArrowRight, kKeyArrowLeft);
+}
+BENCHMARK(BM_SongComposerScrollStep)->Apply(SizesAndPlaces)->Unit(benchmark::kMillisecond);
 
 // The step falls between pixels in the window above, which is then drawn
 // anew; here it is a whole number of pixels.
 void BM_SongComposerWholePixelScrollStep(benchmark::State& state) {
-  ScrollSteps(state, kKeyArrowRight, kKeyArrowLeft, true);
+  ScrollSteps(state, "Song Composer whole-pixel scroll step", kKeyArrowRight, kKeyArrowLeft, true);
 }
-BENCHMARK(BM_SongComposerWholePixelScrollStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongComposerWholePixelScrollStep)->Apply(SizesAndPlaces)->Unit(benchmark::kMillisecond);
 
-void BM_SongComposerTrackScrollStep(benchmark::State& state) { ScrollSteps(state, kKeyArrowDown, kKeyArrowUp); }
-BENCHMARK(BM_SongComposerTrackScrollStep)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+void BM_SongComposerTrackScrollStep(benchmark::State& state) {
+  ScrollSteps(state, "Song Composer track scroll step", kKeyArrowDown, kKeyArrowUp);
+}
+BENCHMARK(BM_SongComposerTrackScrollStep)->Apply(SizesAndPlaces)->Unit(benchmark::kMillisecond);
 
 // The mouse as the drag loop polls it: a script of places, the button held
 // until the last one.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchSkin.h"
+#include "SizeRatio.h"
 #include "BenchWorld.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/EditorAreas.h"
@@ -74,7 +75,7 @@ BENCHMARK(BM_GrafixAnalyseMillionEvents)->Unit(benchmark::kMillisecond);
 // controllers, 250 a bar, showing eight bars from bar 9 in 16 lanes.
 class GrafixEditorScene {
  public:
-  explicit GrafixEditorScene(int events) : world_(std::size_t{512} << 20, 1u << 21), frameArea_(std::size_t{64} << 20) {
+  explicit GrafixEditorScene(int events, bool nearEnd = false) : world_(std::size_t{512} << 20, 1u << 21), frameArea_(std::size_t{64} << 20) {
     TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
     ScreenMetrics.clientHeight = kHeight;
     ScreenMetrics.clientWidth = kWidth;
@@ -104,7 +105,7 @@ class GrafixEditorScene {
     w.OpenWidgets();
     ShowIactor(host_, true, true);
     AnalyseEditedLanes(true);
-    SetTimeWindow(8 * kBar, 32);
+    SetTimeWindow(nearEnd ? (part->end / kBar - 12) * kBar : 8 * kBar, 32);
     UpdateHorizontalScrollBar(TheEditSession());
     RedrawEditor('*');
     w.Draw(0);
@@ -130,16 +131,18 @@ class GrafixEditorScene {
 
 void BM_GrafixEditorFullRedraw(benchmark::State& state) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  GrafixEditorScene scene(static_cast<int>(state.range(0)));
+  GrafixEditorScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
   GrafixEditor& w = TheGrafixEditor();
+  bench::SizeTimer timer(state, std::string("Grafix Editor redraw") + bench::PlaceName(state.range(1)));
   for (auto _ : state) {
     RedrawEditor('E');
     w.Draw(0);
   }
+  timer.Stop();
   state.SetLabel(std::to_string(w.lanes.endLane - w.lanes.firstLane) + " lanes shown, " +
-                 std::to_string(TheEditSession().laneHeight) + " pixels high");
+                 std::to_string(TheEditSession().laneHeight) + " pixels high" + bench::PlaceName(state.range(1)));
 }
-BENCHMARK(BM_GrafixEditorFullRedraw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrafixEditorFullRedraw)->Apply(bench::SizesNearStartAndEnd<100000>)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchSkin.h"
+#include "SizeRatio.h"
 #include "BenchWorld.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
@@ -70,7 +71,7 @@ Sequence* BusySequence(Project* project, int notes) {
 // eight bars from bar 9.
 class KeyEditorScene {
  public:
-  explicit KeyEditorScene(int notes = kNotes) : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
+  explicit KeyEditorScene(int notes = kNotes, bool nearEnd = false) : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
     TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
     ScreenMetrics.clientHeight = kHeight;
     ScreenMetrics.clientWidth = kWidth;
@@ -99,7 +100,7 @@ class KeyEditorScene {
     OpenIactor(w, &host_, 0, 0);
     w.OpenWidgets();
     ShowIactor(host_, true, true);
-    SetTimeWindow(8 * kBar, 32);
+    SetTimeWindow(nearEnd ? (part->end / kBar - 12) * kBar : 8 * kBar, 32);
     UpdateHorizontalScrollBar(TheEditSession());
     RedrawEditor('*');
     w.Draw(0);
@@ -144,43 +145,50 @@ class KeyEditorScene {
 
 void BM_KeyEditorFullRedraw(benchmark::State& state) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  KeyEditorScene scene(static_cast<int>(state.range(0)));
+  KeyEditorScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
   KeyEditor& w = TheKeyEditor();
+  bench::SizeTimer timer(state, std::string("Key Editor redraw") + bench::PlaceName(state.range(1)));
   for (auto _ : state) {
     RedrawEditor('E');
     w.Draw(0);
   }
-  state.SetLabel(std::to_string(w.lastLane - w.firstLane) + " keys shown");
+  timer.Stop();
+  state.SetLabel(std::to_string(w.lastLane - w.firstLane) + " keys shown" + bench::PlaceName(state.range(1)));
 }
-BENCHMARK(BM_KeyEditorFullRedraw)->Arg(kNotes)->Arg(10 * kNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyEditorFullRedraw)->Apply(bench::SizesNearStartAndEnd<kNotes>)->Unit(benchmark::kMillisecond);
 
 // One arrow key a step, back and forth; the window draws what the step
 // asked for at once.
 void ScrollSteps(benchmark::State& state, bool wholePixels) {
   if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
-  KeyEditorScene scene(static_cast<int>(state.range(0)));
+  KeyEditorScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
   KeyEditor& w = TheKeyEditor();
   if (wholePixels) scene.NarrowToWholePixelSteps();
   const EditSession& s = TheEditSession();
   const Ticks before = s.windowStart;
   bool forward = true;
   bool moved = true;
+  bench::SizeTimer timer(state, std::string(wholePixels ? "Key Editor whole-pixel scroll step" : "Key Editor scroll step") +
+                                    bench::PlaceName(state.range(1)));
   for (auto _ : state) {
     MakeEvent(CurrentEvent, kKeyDown, forward ? kKeyArrowRight : kKeyArrowLeft);
     w.HandleEvent();
     moved = moved && (s.windowStart != before) == forward;
     forward = !forward;
   }
+  timer.Stop();
   if (!moved) return state.SkipWithError("the view did not move");
 }
 
 // The step falls between pixels here, and the lanes are drawn anew.
 void BM_KeyEditorScrollStep(benchmark::State& state) { ScrollSteps(state, false); }
-BENCHMARK(BM_KeyEditorScrollStep)->Arg(kNotes)->Arg(10 * kNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyEditorScrollStep)->Apply(bench::SizesNearStartAndEnd<kNotes>)->Unit(benchmark::kMillisecond);
 
 // A whole number of pixels: the lanes' pixels move.
 void BM_KeyEditorWholePixelScrollStep(benchmark::State& state) { ScrollSteps(state, true); }
-BENCHMARK(BM_KeyEditorWholePixelScrollStep)->Arg(kNotes)->Arg(10 * kNotes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyEditorWholePixelScrollStep)
+    ->Apply(bench::SizesNearStartAndEnd<kNotes>)
+    ->Unit(benchmark::kMillisecond);
 
 struct MousePlace {
   std::int32_t y, x;

@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchSkin.h"
+#include "SizeRatio.h"
 #include "BenchWorld.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/RedrawRequests.h"
@@ -111,12 +114,21 @@ class ListEditorScene {
 // The keys by turns, each drawn at once as the poll would, or through the
 // poll itself, which first brings the edit session's shown marks up to date
 // as the running program does.
-void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back, bool polled = false,
-                 bool shift = false) {
+// Near the list's end the keys go the other way first, so that both move.
+void KeysByTurns(benchmark::State& state, const char* name, std::int32_t there, std::int32_t back,
+                 bool polled = false, bool shift = false) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
   ListEditorScene scene(static_cast<int>(state.range(0)));
   ListEditor& w = TheListEditor();
+  const bool nearEnd = state.range(1) != 0;
+  if (nearEnd) {
+    MakeEvent(CurrentEvent, kKeyDown, kKeyEnd);
+    w.HandleEvent();
+    w.Poll();
+    std::swap(there, back);
+  }
   bool forward = true;
+  bench::SizeTimer timer(state, std::string(name) + bench::PlaceName(state.range(1)));
   for (auto _ : state) {
     MakeEvent(CurrentEvent, kKeyDown, forward ? there : back);
     CurrentEvent.shift = shift ? -1 : 0;
@@ -128,36 +140,47 @@ void KeysByTurns(benchmark::State& state, std::int32_t there, std::int32_t back,
     }
     forward = !forward;
   }
-  state.SetLabel(std::to_string(w.rowCount) + " rows of " + std::to_string(ShownEventCount()));
+  timer.Stop();
+  state.SetLabel(std::to_string(w.rowCount) + " rows of " + std::to_string(ShownEventCount()) +
+                 bench::PlaceName(state.range(1)));
 }
 
-void BM_ListEditorPage(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp); }
-BENCHMARK(BM_ListEditorPage)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
+void BM_ListEditorPage(benchmark::State& state) { KeysByTurns(state, "List Editor page", kKeyPageDown, kKeyPageUp); }
+BENCHMARK(BM_ListEditorPage)->Apply(bench::SizesNearStartAndEnd<kEvents / 10>)->Unit(benchmark::kMillisecond);
 
-void BM_ListEditorHomeEnd(benchmark::State& state) { KeysByTurns(state, kKeyEnd, kKeyHome); }
-BENCHMARK(BM_ListEditorHomeEnd)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
+void BM_ListEditorHomeEnd(benchmark::State& state) { KeysByTurns(state, "List Editor Home/End", kKeyEnd, kKeyHome); }
+BENCHMARK(BM_ListEditorHomeEnd)->Apply(bench::SizesNearStartAndEnd<kEvents / 10>)->Unit(benchmark::kMillisecond);
 
-void BM_ListEditorPagePolled(benchmark::State& state) { KeysByTurns(state, kKeyPageDown, kKeyPageUp, true); }
-BENCHMARK(BM_ListEditorPagePolled)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
+void BM_ListEditorPagePolled(benchmark::State& state) {
+  KeysByTurns(state, "List Editor page through the poll", kKeyPageDown, kKeyPageUp, true);
+}
+BENCHMARK(BM_ListEditorPagePolled)->Apply(bench::SizesNearStartAndEnd<kEvents / 10>)->Unit(benchmark::kMillisecond);
 
 // Shift+Down and Shift+Up change the selection, which the poll's visibility
 // update must then walk the list for.
 void BM_ListEditorShiftStepPolled(benchmark::State& state) {
-  KeysByTurns(state, kKeyArrowDown, kKeyArrowUp, true, true);
+  KeysByTurns(state, "List Editor Shift step through the poll", kKeyArrowDown, kKeyArrowUp, true, true);
 }
-BENCHMARK(BM_ListEditorShiftStepPolled)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEditorShiftStepPolled)->Apply(bench::SizesNearStartAndEnd<kEvents / 10>)->Unit(benchmark::kMillisecond);
 
 void BM_ListEditorFullRedraw(benchmark::State& state) {
   if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
   ListEditorScene scene(static_cast<int>(state.range(0)));
   ListEditor& w = TheListEditor();
+  if (state.range(1) != 0) {
+    MakeEvent(CurrentEvent, kKeyDown, kKeyEnd);
+    w.HandleEvent();
+    w.Poll();
+  }
+  bench::SizeTimer timer(state, std::string("List Editor redraw") + bench::PlaceName(state.range(1)));
   for (auto _ : state) {
     MarkAllRowsChanged();
     w.Draw(0);
   }
-  state.SetLabel(std::to_string(w.rowCount) + " rows");
+  timer.Stop();
+  state.SetLabel(std::to_string(w.rowCount) + " rows" + bench::PlaceName(state.range(1)));
 }
-BENCHMARK(BM_ListEditorFullRedraw)->Arg(kEvents / 10)->Arg(kEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEditorFullRedraw)->Apply(bench::SizesNearStartAndEnd<kEvents / 10>)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto

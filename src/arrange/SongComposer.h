@@ -10,6 +10,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/widgets/ScrollBar.h"
+#include "arrange/SongPartIndex.h"
 #include "gui/objects/Iactor.h"
 #include "model/MusicalTime.h"
 #include "model/Part.h"
@@ -82,6 +83,22 @@ Rect SongComposerPartBox(const Part* part);
 // begins at most a shift later. Walks of what is shown end there, so that
 // they cost what lies before the window's end, not the whole song.
 bool PartsBeyondSongWindow(const Part* part);
+// Every part of `composition` that may show in the window, in list order:
+// the parts that end after the window's start, up to where
+// PartsBeyondSongWindow holds. The parts that end before the window are
+// passed over through the part table, so a view far into a long song costs
+// what it shows.
+template <class Visit>
+void ForEachPartReachingSongWindow(const Composition* composition, Ticks windowStart, Visit visit) {
+  SongPartIndex& index = TheSongPartIndex();
+  index.Follow(composition);
+  for (std::size_t i = index.NextEndingAfter(0, windowStart); i < index.Count();
+       i = index.NextEndingAfter(i + 1, windowStart)) {
+    Part* part = index.At(i);
+    if (PartsBeyondSongWindow(part)) return;
+    visit(part);
+  }
+}
 // The same onto the window's canvas while it is being drawn, within the
 // clipping the caller chose.
 void PaintSongComposerLane(int track);

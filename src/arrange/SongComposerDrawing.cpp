@@ -213,17 +213,22 @@ std::int32_t SongComposer::Draw(FourCC code) {
       if (s.laneRedraw[static_cast<std::size_t>(t)] != 0) DrawSongComposerLane(t);
     }
     FreshLaneBoxes fresh;
-    const bool sweep = MarksMayLieOutside(composition);
-    for (Part* p = composition->parts; p != nullptr; p = p->Next()) {
-      if (!sweep && PartsBeyondSongWindow(p)) break;
+    const auto draw = [&](Part* p) {
       if (s.laneRedraw[p->track] != 0) {
         fresh.Draw(p);
       } else if ((p->flags & kChanged) != 0) {
         DrawSongComposerPart(p);
       }
       p->flags &= static_cast<std::uint16_t>(~kChanged);
+    };
+    if (MarksMayLieOutside(composition)) {
+      for (Part* p = composition->parts; p != nullptr; p = p->Next()) draw(p);
+      LastSweep() = {composition, ChangedMarksStamp()};
+    } else {
+      // No part carries a mark, and a part that ends before the window
+      // draws nothing: only the parts reaching into the window are visited.
+      ForEachPartReachingSongWindow(composition, s.windowStart, draw);
     }
-    if (sweep) LastSweep() = {composition, ChangedMarksStamp()};
     DrawSongComposerInfoLine();
     SongWindowDrawing drawing;
     DrawLaneFiller('B');

@@ -64,11 +64,10 @@ std::vector<Columns> ColumnsToDraw(const Rect& lanes, std::int32_t dx) {
 // The shown parts in list order (their drawing order), grouped by track.
 std::vector<ShownPart> ShownPartsByTrack(const Composition* composition) {
   std::vector<ShownPart> shown;
-  for (const Part* p = composition != nullptr ? composition->parts : nullptr; p != nullptr; p = p->Next()) {
-    if (PartsBeyondSongWindow(p)) break;
+  ForEachPartReachingSongWindow(composition, TheEditSession().windowStart, [&shown](const Part* p) {
     const Rect box = SongComposerPartBox(p);
     if (box.width > 0) shown.push_back({p, box});
-  }
+  });
   std::stable_sort(shown.begin(), shown.end(),
                    [](const ShownPart& a, const ShownPart& b) { return a.part->track < b.part->track; });
   return shown;

@@ -10,6 +10,7 @@
 #include "model/Undo.h"
 #include "model/ObjectNames.h"
 #include "model/ObjectTypes.h"
+#include "model/PartListStamp.h"
 #include "model/Project.h"
 
 namespace velto {
@@ -132,6 +133,7 @@ void ClearComposition(Composition* composition) {
     FreePart(part);
   }
   composition->parts = nullptr;
+  StampPartListChange();
   ClearSequence(&composition->initialEvents);
   if (isCurrent) TheModelSeams().gui.redrawEditor('A');
 }
@@ -226,6 +228,7 @@ void ClearPartListBackLink(Composition* composition) {
 
 void RelocateComposition(ObjectMemory&, const void* oldData, void* newData) {
   auto* composition = static_cast<Composition*>(newData);
+  StampPartListChange();
   Project* project = composition->owner;
   if (project != nullptr) {
     if (project->currentComposition == oldData) project->currentComposition = composition;

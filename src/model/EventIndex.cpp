@@ -301,6 +301,18 @@ Event* LastEventOf(const Sequence& sequence) {
   return last;
 }
 
+Event* FirstEventFrom(Sequence& sequence, Ticks position) {
+  Event* event = sequence.events;
+  if (Index* index = Usable(sequence); index != nullptr) {
+    // The anchors' own positions, not the copies, which an edit in place may have left stale.
+    const std::size_t before = CountBefore(
+        index->anchors, [position](const Anchor& anchor) { return anchor.event->position < position; });
+    if (before > 0) event = index->anchors[before - 1].event;
+  }
+  while (event != nullptr && event->position < position) event = event->Next();
+  return event;
+}
+
 void ForgetEventIndex(Sequence& sequence) {
   StampEventListChange();
   if (Index* index = Find(sequence)) Release(*index);

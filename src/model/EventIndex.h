@@ -17,6 +17,8 @@
 // player walks the list itself and never sees them.
 #include <cstdint>
 
+#include "model/MusicalTime.h"
+
 namespace velto {
 
 struct Event;
@@ -36,6 +38,10 @@ void LinkEventInOrder(Sequence& sequence, Event* event, Event* start);
 void EventLeaving(Sequence& sequence, Event* event);
 // The last event, found from the last anchor when there is an index.
 Event* LastEventOf(const Sequence& sequence);
+// The first event at or after `position`, found from the anchors when there
+// is an index (so a view far into a long list does not walk all before
+// it); null when every event lies before.
+Event* FirstEventFrom(Sequence& sequence, Ticks position);
 
 // After a list was relinked directly: its index is dropped and rebuilt by a
 // later long walk.

@@ -5,6 +5,7 @@
 #include "model/Event.h"
 #include "model/EventIndex.h"
 #include "model/Part.h"
+#include "model/PartListStamp.h"
 #include "model/Patch.h"
 #include "model/Program.h"
 #include "model/Project.h"
@@ -47,8 +48,9 @@ bool RegisterObjectTypes() {
     all = heap.RegisterType(type.code, type.fixedSize, type.pooled, type.relocate, type.check) && all;
   }
   heap.SetReorganizeBracket(OnReorganise);
-  // A new heap: no index may name events of the one before.
+  // A new heap: no index may name events or parts of the one before.
   ForgetAllEventIndexes();
+  StampPartListChange();
   return all;
 }
 

@@ -8,6 +8,7 @@
 #include "model/ModelSeams.h"
 #include "model/MuteBytes.h"
 #include "model/ObjectTypes.h"
+#include "model/PartListStamp.h"
 #include "model/Project.h"
 #include "model/Sequence.h"
 
@@ -97,6 +98,7 @@ namespace {
 void EnterComposition(Composition* composition, Part* part, Part* start) {
   part->composition = composition;
   ObjectListInsert<Part>(&composition->parts, part, start, CompareParts);
+  StampPartListChange();
   if (IsCurrent(composition)) OfferAsNextToStart(*part);
   OfferAsFirstAfterLeft(*composition, *part);
   UpdatePartCursor(part);
@@ -107,6 +109,7 @@ void LeaveComposition(Part* part) {
   Composition* composition = part->composition;
   Part* successor = part->Next();
   if (composition != nullptr) ObjectListRemove(&composition->parts, part);
+  StampPartListChange();
   if (ThePlayerPartState().nextPart == part) FindNextToStart(successor);
   if (composition != nullptr && composition->firstPartAfterLeft == part) composition->firstPartAfterLeft = successor;
   TheModelSeams().realTime.unschedulePart(part);
@@ -154,6 +157,7 @@ void FreePart(Part* part) {
   // The edit session must not keep a part that is gone: the sequence
   // editors and the model's own checks would read freed memory.
   if (Part** edited = TheModelSeams().gui.editSessionPart(); edited != nullptr && *edited == part) *edited = nullptr;
+  StampPartListChange();
   FreeModelObject(part);
 }
 
@@ -197,6 +201,7 @@ void SetPartLength(Part* part, Ticks end) {
   realTime.holdPart(part, true);
   const bool longer = end > part->end;
   part->end = end;
+  StampPartListChange();
   if (part->composition != nullptr) part->composition->firstPartAfterLeft = FindFirstPartAfterLeft(part->composition);
   UpdatePartCursor(part);
   realTime.holdPart(part, false);
@@ -296,6 +301,7 @@ void RelocatePart(ObjectMemory&, const void* oldData, void* newData) {
                            ? static_cast<Composition*>(part->previous)
                            : nullptr;
   RelinkMovedMember<Part>(part, owner != nullptr ? &owner->parts : nullptr);
+  StampPartListChange();
   if (Part** edited = TheModelSeams().gui.editSessionPart(); edited != nullptr && *edited == oldData) *edited = part;
 }
 

@@ -16,6 +16,7 @@
 #include "model/ModelSettings.h"
 #include "model/ObjectTypes.h"
 #include "model/Part.h"
+#include "model/PartListStamp.h"
 #include "model/Project.h"
 #include "model/EventIndex.h"
 #include "model/EventMarks.h"
@@ -158,6 +159,7 @@ void UndoCompositionCopy(Composition& copy) {
     for (Part* part = live.parts; part != nullptr; part = part->Next()) realTime.unschedulePart(part);
   }
   std::swap(live.parts, copy.parts);
+  StampPartListChange();
   for (Part* part = live.parts; part != nullptr; part = part->Next()) part->composition = &live;
   for (Part* part = copy.parts; part != nullptr; part = part->Next()) part->composition = &copy;
   realTime.setCycle(&live);

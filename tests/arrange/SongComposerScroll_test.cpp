@@ -156,6 +156,30 @@ TEST_F(SongComposerScrollTest, PartsShiftedFarBeyondTheViewStillShowWhereTheyBeg
   EXPECT_EQ(FirstDifference(moved, drawnOneByOne()), "");
 }
 
+// Far into the song the walks pass over the parts that end before the view;
+// the part that spans the song from its start must still show, on a redraw
+// and after every step.
+TEST_F(SongComposerScrollTest, AViewFarIntoTheSongShowsThePartReachingItFromTheStart) {
+  Open(WholePixelBeats(), 5);
+  const Part* spanning = song_->parts;
+  while (spanning != nullptr && !(spanning->track == 9 && spanning->end == 80 * kBarTicks)) spanning = spanning->Next();
+  ASSERT_NE(spanning, nullptr);
+  Take({"fifty bars right", true, 200});
+  ASSERT_GT(TheEditSession().windowStart, 40 * kBarTicks);
+  ASSERT_GT(SongComposerPartBox(spanning).width, 0);
+  EXPECT_EQ(FirstDifference(WindowPixels(), RedrawnAnew()), "");
+  const Step steps[] = {{"a beat right", true, 1}, {"a bar left", true, -4}, {"a track down", false, 1}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Take(step);
+    const std::vector<std::uint32_t> moved = WindowPixels();
+    SongComposer& w = TheSongComposer();
+    for (int t = w.firstTrack; t < w.endTrack; ++t) DrawSongComposerLane(t);
+    for (Part* p = song_->parts; p != nullptr; p = p->Next()) DrawSongComposerPart(p);
+    EXPECT_EQ(FirstDifference(moved, WindowPixels()), "");
+  }
+}
+
 TEST_F(SongComposerScrollTest, ShiftsAreWholePixelsAlongOneAxisWithinTheView) {
   LaneView drawn;
   drawn.windowStart = 10 * 960;

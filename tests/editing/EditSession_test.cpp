@@ -1,11 +1,13 @@
 // The edit session: event visibility, fitting the window, entering and
 // leaving the sequence editors with the edit-session copy, and what the
 // model's undo asks of it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "EditingFixture.h"
+#include "editing/session/RedrawRequests.h"
 #include "model/EventMarks.h"
 #include "model/Undo.h"
 #include "support/RecordedBoxes.h"
@@ -78,6 +80,88 @@ TEST_F(EditSessionTest, EventsBeyondAShortPartStayOutOfRangeThroughResetAndIncre
   UpdateEventVisibility(TheEditSession());
   EXPECT_TRUE(TheEditModule().filter.onlySelected) << "a selected shown event switches the filter on";
   EXPECT_EQ(CountShownEvents(), 2);
+}
+
+// The visibility reading counts the selected shown events, and a selection
+// of a shown event through SelectEditedEvent keeps it current without a
+// walk; whatever way the selection changed, the next update must leave the
+// count and the filter as a walk of the list finds them.
+TEST_F(EditSessionTest, TheCountOfSelectedShownEventsStaysTrueThroughEveryWayOfSelecting) {
+  const auto nth = [](const Part* part, int n) {
+    Event* e = part->sequence->events;
+    for (int i = 0; i < n; ++i) e = e->Next();
+    return e;
+  };
+  const struct {
+    const char* name;
+    std::function<void(Part*)> change;
+    bool walkSkipped;  // the reading stays current without a walk (else the update walks)
+  } cases[] = {
+      {"a shown event selected", [&](Part* p) { EXPECT_TRUE(SelectEditedEvent(*nth(p, 1), kSelect)); }, true},
+      {"a shown event toggled on and off",
+       [&](Part* p) {
+         EXPECT_TRUE(SelectEditedEvent(*nth(p, 2), kToggleSelection));
+         EXPECT_TRUE(SelectEditedEvent(*nth(p, 2), kToggleSelection)) << "the fourth stays selected";
+         EXPECT_FALSE(SelectEditedEvent(*nth(p, 3), kToggleSelection));
+       },
+       true},
+      {"an event beyond the part selected", [&](Part* p) { EXPECT_TRUE(SelectEditedEvent(*nth(p, 4), kSelect)); },
+       false},
+      {"events selected behind the session's back",
+       [&](Part* p) {
+         SetEventSelected(*nth(p, 0), true);
+         SelectEditedEvent(*nth(p, 3), kSelect);
+       },
+       false},
+      {"every event selected",
+       [&](Part* p) {
+         for (Event* e = p->sequence->events; e != nullptr; e = e->Next()) SelectObject(e, kSelect);
+       },
+       false},
+      {"a selected event deleted",
+       [&](Part* p) {
+         SelectEditedEvent(*nth(p, 1), kSelect);
+         Event* gone = nth(p, 1);
+         RemoveEvent(p->sequence, gone);
+         FreeEvent(gone);
+       },
+       false},
+      {"the selected type hidden",
+       [&](Part* p) {
+         SelectEditedEvent(*nth(p, 0), kSelect);
+         ShowTypes({kControllerEvent});
+       },
+       false},
+      {"the session begun anew",
+       [&](Part* p) {
+         SelectEditedEvent(*nth(p, 0), kSelect);
+         TheEditModule().visibilityReset = true;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Part* part = EditedPartWith(2 * kSessionBar, 0, kSessionBar, {0, 100, 200, 300, kSessionBar + 10});
+    Host(kListEditorCode);
+    TheEditModule().visibilityReset = true;
+    UpdateEventVisibility(TheEditSession());
+    SelectEditedEvent(*nth(part, 3), kSelect);
+    UpdateEventVisibility(TheEditSession());
+    c.change(part);
+    const VisibilityReading& read = TheEditModule().visibilityRead;
+    if (c.walkSkipped) EXPECT_EQ(read.marksStamp, EventMarksStamp()) << "the reading kept current";
+    UpdateEventVisibility(TheEditSession());
+    std::int64_t walked = 0;
+    for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
+      if ((e->flags & kShown) != 0 && e->IsSelected()) ++walked;
+    }
+    EXPECT_EQ(read.selectedShown, walked);
+    EXPECT_EQ(TheEditModule().filter.onlySelected, walked > 0);
+    EXPECT_EQ(TheEditModule().filter.onlySelected, SequenceHasSelection(part->sequence));
+    TheEditModule().editedPart = nullptr;
+    RemovePart(part);
+    FreePart(part);
+  }
 }
 
 TEST_F(EditSessionTest, TypesNotShownLoseShownAndSelectedButKeepTheirRange) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GrafixEditorFixture.h"
+#include "model/EventIndex.h"
 #include "editing/session/EditorAreas.h"
 #include "editors/grafix/LaneMaskDialog.h"
 #include "gui/events/EventQueue.h"
@@ -362,6 +363,51 @@ TEST_P(GrafixEditorPictureTest, TheGrafixEditorShowsBeamsCurvesAndTheSelection) 
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, GrafixEditorPictureTest, ::testing::Values("Default", "Light"));
+
+}  // namespace
+}  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+// Far into a long sequence the lanes start from the window's first event,
+// found through the list's index, and a curve enters from the lane's last
+// event before the window, however many other events lie between: the
+// window must look as when every event is walked from the head.
+TEST_F(GrafixEditorTest, AViewFarIntoALongSequenceLooksAsAWalkFromTheHeadDrawsIt) {
+  constexpr int kBars = 200;
+  SetPartLength(part_, kBars * kBar);
+  riff_->length = kBars * kBar;
+  Add(kControllerEvent, kBar, 10, 90);  // the lane's only event, long before the window
+  for (int i = 0; i < kBars * 8; ++i) {
+    Add(kControllerEvent, i * kBar / 8, 7, static_cast<std::uint8_t>(20 + i % 90));
+  }
+  Open();
+  GrafixEditor& w = TheGrafixEditor();
+  ASSERT_EQ(w.lanes.masks[1].number, 10);
+  for (const std::uint8_t display : {kDisplayAutoBeams, kDisplayUniPolar}) {
+    SCOPED_TRACE(static_cast<int>(display));
+    w.lanes.masks[0].display = display;
+    w.lanes.masks[1].display = display;
+    SetTimeWindow(150 * kBar + kSixteenth, 16);
+    RedrawEditor('E');
+    w.Draw(0);
+    Rect area;
+    const std::string name = std::string("grafix-far-") + (display == kDisplayAutoBeams ? "beams" : "curve");
+    const std::vector<ColourWord> indexed = SaveEditorPicture(w, name, area);
+    if (display == kDisplayUniPolar) {
+      const Canvas* canvas = StructureFrame().FrameCanvas();
+      EXPECT_EQ(canvas->ColourAt(area.top + LaneValueY(1, 45), area.left + PartTimeToX(152 * kBar)),
+                EditorsColours[kGrafixEditorEventColor])
+          << "the curve from bar 2 reaches through the window";
+    }
+    ForgetEventIndex(*riff_);
+    RedrawEditor('E');
+    w.Draw(0);
+    EXPECT_TRUE(indexed == SaveEditorPicture(w, name + "-walked", area));
+    RebuildEventIndex(*riff_);
+  }
+}
 
 }  // namespace
 }  // namespace velto::test

@@ -380,3 +380,42 @@ INSTANTIATE_TEST_SUITE_P(BothSkins, KeyEditorPictureTest, ::testing::Values("Def
 
 }  // namespace
 }  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+// Far into a long sequence the notes are collected from where the longest
+// note would have to start: a note from near the sequence's start that
+// reaches into the window still shows, and so does one lengthened in place
+// after the window was drawn.
+TEST_F(KeyEditorTest, AViewFarIntoALongSequenceShowsTheNotesReachingItFromLongBefore) {
+  constexpr int kBars = 200;
+  SetPartLength(part_, kBars * kBar);
+  riff_->length = kBars * kBar;
+  for (int i = 0; i < kBars * 8; ++i) AddNote(i * kBar / 8, 40, kSixteenth);
+  AddNote(kBar, 50, 160 * kBar);
+  Event* lengthened = AddNote(2 * kBar, 52, kSixteenth);
+  Open();
+  SetTimeWindow(150 * kBar, 16);
+  const KeyEditor& shown = TheKeyEditor();
+  ASSERT_TRUE(LaneOfKey(53) >= shown.firstLane && LaneOfKey(40) < shown.lastLane);
+  const auto colourAt = [](std::int32_t key) {
+    RedrawEditor('E');
+    TheKeyEditor().Draw(0);
+    const Canvas* canvas = StructureFrame().FrameCanvas();
+    const KeyEditor& w = TheKeyEditor();
+    return canvas->ColourAt(IactorTopInFrame(w) + YOfKey(key) - w.Bounds().top,
+                            IactorLeftInFrame(w) + PartTimeToX(152 * kBar));
+  };
+  const ColourWord empty = colourAt(53);  // a white key's lane, as the others looked at
+  EXPECT_NE(colourAt(50), empty) << "the note from bar 2 reaches bar 153";
+  EXPECT_EQ(colourAt(52), empty);
+  lengthened->length = 160 * kBar;  // as an edit in place does, with its redraw mark
+  MarkObjectChanged(lengthened);
+  EXPECT_NE(colourAt(52), empty) << "lengthened in place";
+  Rect area;
+  SaveWindowPicture("key-far", area);
+}
+
+}  // namespace
+}  // namespace velto::test

@@ -227,3 +227,31 @@ TEST_F(EventIndexTest, TheObjectCheckFindsAnAnchorUnlinkedBehindTheIndexsBack) {
 
 }  // namespace
 }  // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+// The first event at or after a position, from the anchors, is the one a
+// walk from the head finds: with an index, with none, and for positions
+// before, between, on and after the events.
+TEST_F(EventIndexTest, TheFirstEventFromAPositionIsTheOneAWalkFinds) {
+  for (int i = 0; i < 1000; ++i) Insert(Plain{static_cast<Ticks>(i / 3) * 10, i % 3, static_cast<std::uint32_t>(i)}, false);
+  ASSERT_GT(EventIndexAnchorCount(*sequence_), 1);
+  const auto walked = [this](Ticks position) {
+    Event* e = sequence_->events;
+    while (e != nullptr && e->position < position) e = e->Next();
+    return e;
+  };
+  for (const bool indexed : {true, false}) {
+    if (!indexed) ForgetEventIndex(*sequence_);
+    for (const Ticks position : {-5, 0, 1, 10, 15, 1600, 1605, 3320, 3321, 99999}) {
+      SCOPED_TRACE(std::to_string(position) + (indexed ? " indexed" : " walked"));
+      EXPECT_EQ(FirstEventFrom(*sequence_, position), walked(position));
+    }
+  }
+  Sequence* empty = MakeSequence("Empty", kEndless);
+  EXPECT_EQ(FirstEventFrom(*empty, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace velto::test

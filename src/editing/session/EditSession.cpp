@@ -90,11 +90,12 @@ void ResetEventFlags(EditSession& session, Sequence& sequence, std::int64_t leng
   }
 }
 
-// True when any event changed.
-bool UpdateEventFlags(const EditSession& session, Sequence& sequence, std::int64_t length) {
-  EditModuleState& module = TheEditModule();
+// True when any event changed. Counts the shown events that are selected.
+bool UpdateEventFlags(const EditSession& session, Sequence& sequence, std::int64_t length,
+                      std::int64_t& selectedShown) {
   constexpr std::uint16_t kEditBits = kSelected | kInRange | kShown;
   bool changed = false;
+  selectedShown = 0;
   for (Event* event = sequence.events; event != nullptr; event = event->Next()) {
     const bool inside = event->position < length;
     if (inside && (event->flags & kInRange) != 0 && TypeShown(session, *event)) {
@@ -102,7 +103,7 @@ bool UpdateEventFlags(const EditSession& session, Sequence& sequence, std::int64
         SetEventFlags(*event, static_cast<std::uint16_t>(event->flags | kShown));
         changed = true;
       }
-      if (event->IsSelected()) module.filter.onlySelected = true;
+      if (event->IsSelected()) ++selectedShown;
     } else if (inside) {
       if ((event->flags & kEditBits) != 0) {
         SetEventFlags(*event, static_cast<std::uint16_t>(event->flags & ~(kShown | kSelected)));
@@ -253,12 +254,36 @@ void UpdateEventVisibility(EditSession& session) {
   } else if (SameReading(module.visibilityRead, ReadingNow(session, *sequence, length))) {
     module.filter.onlySelected = module.visibilityRead.onlySelected;
   } else {
-    module.filter.onlySelected = false;
-    if (UpdateEventFlags(session, *sequence, length)) RedrawLanes('E', -1);
+    std::int64_t selectedShown = 0;
+    if (UpdateEventFlags(session, *sequence, length, selectedShown)) RedrawLanes('E', -1);
     module.visibilityRead = ReadingNow(session, *sequence, length);
-    module.visibilityRead.onlySelected = module.filter.onlySelected;
+    module.visibilityRead.selectedShown = selectedShown;
+    module.visibilityRead.onlySelected = selectedShown > 0;
+    module.filter.onlySelected = selectedShown > 0;
   }
   module.visibilityReset = false;
+}
+
+bool SelectEditedEvent(Event& event, int mode) {
+  EditModuleState& module = TheEditModule();
+  const Part* part = module.editedPart;
+  Sequence* sequence = part != nullptr ? part->sequence : nullptr;
+  if (sequence == nullptr) {
+    SelectObject(&event, mode);
+    return false;
+  }
+  VisibilityReading& read = module.visibilityRead;
+  // A reading that is current found every shown event consistent: turning
+  // the selection of one of them keeps it so, and only the count changes.
+  const bool kept = (event.flags & kShown) != 0 && !module.visibilityReset &&
+                    SameReading(read, ReadingNow(TheEditSession(), *sequence, EditedLength(*part)));
+  const bool was = event.IsSelected();
+  SelectObject(&event, mode);
+  if (!kept) return SequenceHasSelection(sequence);
+  read.selectedShown += (event.IsSelected() ? 1 : 0) - (was ? 1 : 0);
+  read.onlySelected = read.selectedShown > 0;
+  read.marksStamp = EventMarksStamp();
+  return read.onlySelected;
 }
 
 void FitWindow(EditSession&) {

@@ -18,6 +18,7 @@
 
 namespace velto {
 
+struct Event;
 struct Part;
 struct Sequence;
 
@@ -84,6 +85,7 @@ struct VisibilityReading {
   std::int64_t length = 0;
   std::array<std::uint8_t, 13> shownTypes{};
   bool onlySelected = false;  // a shown event was selected
+  std::int64_t selectedShown = 0;  // how many shown events are selected
   bool valid = false;
 };
 
@@ -132,6 +134,12 @@ bool PrepareLaneStrip(PixelType type, std::int32_t width);
 // ---- opening, updating and leaving
 std::int32_t BeginEditSession();
 void UpdateEventVisibility(EditSession& session);
+// Selects, unselects or toggles `event` of the edited sequence (mode as
+// SelectObject). When the event is shown and the visibility reading was
+// current, the reading stays current and counts the change, so that the
+// next update need not walk the list. Answers whether the edited sequence
+// has a selected event.
+bool SelectEditedEvent(Event& event, int mode);
 void FitWindow(EditSession& session);
 inline constexpr FourCC kCloseUndo = MakeCode("undo");
 inline constexpr FourCC kCloseKeep = MakeCode("KEEP");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "editing/events/EventColumns.h"
@@ -26,6 +27,7 @@
 #include "gui/fonts/TextInRect.h"
 #include "gui/skin/Layout.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
 #include "model/NoteName.h"
 #include "model/Part.h"
 #include "model/Program.h"
@@ -78,18 +80,25 @@ const std::vector<LaneEvent>& LaneEventsInWindow(const LaneMask& mask) {
   found.clear();
   const EditSession& s = TheEditSession();
   const Part* part = TheEditModule().editedPart;
-  const Sequence* sequence = part != nullptr ? part->sequence : nullptr;
-  const std::int64_t start = part != nullptr ? PartStart(part) : 0;
+  Sequence* sequence = part != nullptr ? part->sequence : nullptr;
+  if (sequence == nullptr) return found;
+  const std::int64_t start = PartStart(part);
   const PlayerId player = EditedPartPlayer();
-  for (const Event* e = sequence != nullptr ? sequence->events : nullptr; e != nullptr; e = e->Next()) {
-    if ((e->flags & kShown) == 0 || !EventMatchesMask(mask, player, *e)) continue;
-    const LaneEvent here{e, start + e->position};
-    if (!found.empty() && found.back().time < s.windowStart && here.time < s.windowStart) {
-      found.back() = here;
-    } else {
-      found.push_back(here);
-    }
-    if (here.time >= s.windowEnd) break;
+  const auto matches = [&](const Event& e) { return (e.flags & kShown) != 0 && EventMatchesMask(mask, player, e); };
+  // The window's first event is found through the list's index; of the
+  // events before it only the latest in the lane counts, where a curve
+  // enters the window from the left.
+  const auto from = static_cast<Ticks>(std::clamp<std::int64_t>(std::int64_t{s.windowStart} - start,
+                                                                 std::numeric_limits<Ticks>::min(),
+                                                                 std::numeric_limits<Ticks>::max()));
+  const Event* first = FirstEventFrom(*sequence, from);
+  const Event* before = first != nullptr ? first->Previous() : LastEventOf(*sequence);
+  while (before != nullptr && !matches(*before)) before = before->Previous();
+  if (before != nullptr) found.push_back({before, start + before->position});
+  for (const Event* e = first; e != nullptr; e = e->Next()) {
+    if (!matches(*e)) continue;
+    found.push_back({e, start + e->position});
+    if (found.back().time >= s.windowEnd) break;
   }
   return found;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "editing/events/EventColumns.h"
@@ -25,7 +26,10 @@
 #include "gui/objects/Iactor.h"
 #include "gui/skin/Layout.h"
 #include "gui/window/MainWindow.h"
+#include "model/ChangedMarks.h"
 #include "model/Event.h"
+#include "model/EventIndex.h"
+#include "model/EventMarks.h"
 #include "model/Part.h"
 #include "model/PlayerId.h"
 #include "model/Program.h"
@@ -62,15 +66,47 @@ struct LaneNotes {
   std::array<bool, kKeyLaneCount> marked{};
 };
 
+// The longest note of the sequence, found by a walk when the list, its
+// edit marks or a changed mark moved since the last (an edit of a note's
+// length marks it changed for its redraw): a note that starts further
+// before the window than this cannot reach into it.
+std::int64_t LongestNote(const Sequence& sequence) {
+  struct Reading {
+    const Sequence* sequence = nullptr;
+    std::uint64_t list = 0, marks = 0, changed = 0;
+    std::int64_t longest = 0;
+  };
+  static Reading read;
+  const Reading now{&sequence, EventListStamp(), EventMarksStamp(), ChangedMarksStamp(), 0};
+  if (read.sequence == now.sequence && read.list == now.list && read.marks == now.marks &&
+      read.changed == now.changed) {
+    return read.longest;
+  }
+  read = now;
+  for (const Event* e = sequence.events; e != nullptr; e = e->Next()) {
+    if (e->type == kNoteEvent) read.longest = std::max<std::int64_t>(read.longest, e->length);
+  }
+  return read.longest;
+}
+
+// The first event a note reaching into the window may be: found through
+// the list's index, from where the longest note would have to start.
+const Event* FirstNoteReachingWindow(Sequence& sequence, std::int64_t partStart) {
+  const std::int64_t from = std::int64_t{TheEditSession().windowStart} - partStart - LongestNote(sequence);
+  if (from <= 0) return sequence.events;
+  return FirstEventFrom(sequence, static_cast<Ticks>(std::min<std::int64_t>(from, std::numeric_limits<Ticks>::max())));
+}
+
 LaneNotes& CollectNotes(bool all) {
   static LaneNotes lanes;
   for (auto& list : lanes.notes) list.clear();
   lanes.marked.fill(false);
   const EditSession& s = TheEditSession();
   const Part* part = TheEditModule().editedPart;
-  const Sequence* sequence = part != nullptr ? part->sequence : nullptr;
+  Sequence* sequence = part != nullptr ? part->sequence : nullptr;
   const std::int64_t start = part != nullptr ? PartStart(part) : 0;
-  for (const Event* e = sequence != nullptr ? sequence->events : nullptr; e != nullptr; e = e->Next()) {
+  for (const Event* e = sequence != nullptr ? FirstNoteReachingWindow(*sequence, start) : nullptr; e != nullptr;
+       e = e->Next()) {
     if (start + e->position >= s.windowEnd) break;
     if (e->type != kNoteEvent || !NoteVisible(*e)) continue;
     const auto lane = static_cast<std::size_t>(LaneOfKey(NoteKey(*e)));

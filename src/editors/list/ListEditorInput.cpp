@@ -27,8 +27,7 @@ void ToggleFocusSelection() {
   ListEditor& w = TheListEditor();
   Event* e = NthShownEvent(w.focusRow);
   if (e == nullptr) return;
-  SelectObject(e, kToggleSelection);
-  TheEditModule().filter.onlySelected = SequenceHasSelection(SequenceBeingEdited());
+  TheEditModule().filter.onlySelected = SelectEditedEvent(*e, kToggleSelection);
 }
 
 void FocusUp() {
@@ -82,11 +81,12 @@ void PageDown() {
 
 void SelectShownRange(std::int32_t from, std::int32_t to) {
   Event* e = NthShownEvent(from);
+  bool any = false;
   for (std::int32_t i = from; i <= to && e != nullptr; ++i) {
-    SelectObject(e, kSelect);
+    any = SelectEditedEvent(*e, kSelect);
     e = NextShownEvent(e);
   }
-  TheEditModule().filter.onlySelected = SequenceHasSelection(SequenceBeingEdited());
+  TheEditModule().filter.onlySelected = any || SequenceHasSelection(SequenceBeingEdited());
 }
 
 void Home() {
