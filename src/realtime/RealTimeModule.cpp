@@ -168,6 +168,8 @@ void ExitRealTimeModule() {
   AttachPlayerStorage(nullptr, nullptr, nullptr, nullptr, nullptr);
   ThePlayer().freeNoteOffs = nullptr;
   ThePlayer().freeWheelNodes = nullptr;
+  // The MIDI player records lay there too; the model's lookups find none.
+  AttachMidiPlayerTable(nullptr);
 }
 
 Outcome InitHardModule(FourCC phase) {
