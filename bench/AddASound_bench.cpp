@@ -15,9 +15,9 @@
 #include "BenchWorld.h"
 #include "files/audio/AudioFiles.h"
 #include "kernel/files/PathHost.h"
-#include "model/CurrentObjects.h"
-#include "model/Patch.h"
-#include "model/Wave.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Wave.h"
 #include "sound/addasound/AddASound.h"
 #include "sound/wavemanager/WaveManager.h"
 

@@ -3,13 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWorld.h"
-#include "arrange/CompositionTime.h"
-#include "arrange/CopyComposition.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "arrange/compositions/CompositionTime.h"
+#include "arrange/compositions/CopyComposition.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -9,11 +9,11 @@
 
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/memory/RawMemory.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectTypes.h"
-#include "model/Patch.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 #include "realtime/sampler/Sampler.h"
 #include "realtime/sampler/SamplerTables.h"
 

@@ -8,9 +8,9 @@
 
 #include "BenchWorld.h"
 #include "editing/functions/EventCountFunctions.h"
-#include "model/Event.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

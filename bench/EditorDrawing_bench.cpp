@@ -14,12 +14,12 @@
 #include "gui/canvas/DrawingContext.h"
 #include "gui/regions/Region.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "model/Composition.h"
-#include "model/Grids.h"
-#include "model/ObjectTypes.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Grids.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

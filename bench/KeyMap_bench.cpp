@@ -8,10 +8,10 @@
 #include <chrono>
 
 #include "BenchEngine.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 #include "realtime/midi/MidiInput.h"
 #include "realtime/player/KeyMapPlayer.h"
 #include "realtime/player/OutputRings.h"

@@ -15,8 +15,8 @@
 
 #include "BenchEngine.h"
 #include "PairTiming.h"
-#include "model/SoundObjectSeams.h"
-#include "plugins/EffectInstance.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "plugins/base/EffectInstance.h"
 #include "plugins/PlugInOffers.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioPlugIns.h"

@@ -18,13 +18,13 @@
 #include "kernel/messages/Message.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/files/PathHost.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectTypes.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

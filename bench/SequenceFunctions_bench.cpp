@@ -8,10 +8,10 @@
 #include "BenchWorld.h"
 #include "editing/functions/Calculation.h"
 #include "editing/functions/FunctionTime.h"
-#include "model/Event.h"
-#include "model/Grids.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Grids.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

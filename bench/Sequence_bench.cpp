@@ -13,12 +13,12 @@
 
 #include "PairTiming.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "model/Event.h"
-#include "model/EventIndex.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectTypes.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/EventIndex.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "app/ProgramSeams.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/StartUp.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/ShellCommands.h"
-#include "shell/setup/Skins.h"
+#include "shell/run/Skins.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PairTiming.h"
-#include "model/SoundValues.h"
+#include "model/sound/SoundValues.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <numbers>
 
 #include "BenchWorld.h"
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 #include "wavelabo/processing/ResultWriter.h"
 #include "wavelabo/processing/WaveFunctions.h"
 

@@ -10,7 +10,7 @@
 
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 #include "shell/sounds/WaveOverview.h"
 #include "wavelabo/view/WaveView.h"
 

@@ -1,7 +1,7 @@
 #include "kernel/StartUp.h"
 #include "app/InformationOptions.h"
 #include "app/ProgramSeams.h"
-#include "platform/VirtualMemory.h"
+#include "platform/system/VirtualMemory.h"
 
 int main(int argc, char** argv) {
   velto::platform::KeepFreedBuffersForReuse();

@@ -24,7 +24,7 @@ done
 ((${#folders[@]})) || { echo "engine door: no window library yet"; exit 0; }
 
 matches=$(grep -rnHE '#include[[:space:]]*"realtime/' --include='*.cpp' --include='*.h' "${folders[@]}" |
-          grep -vE '"realtime/(EngineDoor|EventSource)\.h"' |
+          grep -vE '"realtime/(EngineDoor|core/EventSource)\.h"' |
           while IFS= read -r line; do echo "${line#"$root"/}"; done |
           grep -vE "$kept")
 if [[ -n $matches ]]; then

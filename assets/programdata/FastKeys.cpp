@@ -10,7 +10,7 @@
 #include "shell/commands/FastKeysFile.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace programdata {
 namespace {

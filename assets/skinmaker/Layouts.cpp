@@ -10,7 +10,7 @@
 
 #include "Output.h"
 #include "Palette.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 
 namespace skinmaker {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/StopSignals.h"
+#include "platform/system/StopSignals.h"
 #include "shell/RunProgram.h"
 
 namespace velto {

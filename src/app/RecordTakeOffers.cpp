@@ -1,10 +1,10 @@
 #include "app/RecordTakeOffers.h"
 
-#include "arrange/JamTake.h"
+#include "arrange/playroom/JamTake.h"
 #include "editing/take/RecordTake.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 #include "plugins/vst/VstEffect.h"
-#include "realtime/RecordingNotices.h"
+#include "realtime/core/RecordingNotices.h"
 
 namespace velto {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/ChangedMarks.h"
-#include "model/Composition.h"
+#include "model/base/ChangedMarks.h"
+#include "model/objects/Composition.h"
 #include "model/PartListStamp.h"
 
 namespace velto {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -1,7 +1,7 @@
 #include "controls/ControlBasics.h"
 
 #include "gui/events/EventQueue.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 
 namespace velto {
 

@@ -5,11 +5,11 @@
 
 #include "gui/objects/Iactor.h"
 #include "gui/events/EventQueue.h"
-#include "gui/IactorSeams.h"
+#include "gui/objects/IactorSeams.h"
 #include "gui/screen/Screen.h"
 #include "gui/skin/Icon.h"
 #include "gui/skin/Layout.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/text/Text.h"
 
 namespace velto {

@@ -4,7 +4,7 @@
 
 #include "controls/updaters/Updater.h"
 #include "kernel/text/Format.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 namespace {

@@ -12,10 +12,10 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectHeader.h"
-#include "model/SoundObjectSeams.h"
-#include "shell/commands/UserFunctions.h"
+#include "model/objects/ModelSeams.h"
+#include "model/base/ObjectHeader.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -3,7 +3,7 @@
 // owns, and what it offers the object model.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {

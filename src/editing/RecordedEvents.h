@@ -4,8 +4,8 @@
 // and times folded into a cycle.
 #include <cstdint>
 
-#include "model/Event.h"
-#include "model/MidiWords.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
 
 namespace velto {
 

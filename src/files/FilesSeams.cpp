@@ -1,6 +1,6 @@
 #include "files/FilesSeams.h"
 
-#include "model/SoundObjectSeams.h"
+#include "model/objects/SoundObjectSeams.h"
 
 namespace velto {
 namespace {

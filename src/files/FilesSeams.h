@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

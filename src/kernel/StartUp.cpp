@@ -7,7 +7,7 @@
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/FolderReferences.h"
 #include "kernel/system/Instances.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
 #include "kernel/memory/ObjectMemory.h"
@@ -16,9 +16,9 @@
 #include "kernel/memory/RawMemory.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/memory/Stack.h"
-#include "platform/Display.h"
-#include "platform/InstanceLock.h"
-#include "platform/StopSignals.h"
+#include "platform/window/Display.h"
+#include "platform/system/InstanceLock.h"
+#include "platform/system/StopSignals.h"
 
 namespace velto {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/settings/Settings.h"
 
 namespace velto {

@@ -1,7 +1,7 @@
 #include "model/BasxModule.h"
 
 #include "kernel/memory/RawMemory.h"
-#include "model/Clipboards.h"
+#include "model/objects/Clipboards.h"
 
 namespace velto {
 namespace {

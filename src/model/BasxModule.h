@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/MixerValues.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Sequence.h"
-#include "model/Wave.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/sound/MixerValues.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Wave.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/backends/AudioOutputSetup.h"
@@ -19,10 +19,10 @@
 #include "realtime/mix/AudioMix.h"
 #include "realtime/mix/OfflineRender.h"
 #include "realtime/mix/PeakMeter.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeSettings.h"
-#include "realtime/RecordingNotices.h"
-#include "realtime/RingWatcher.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/RealTimeSettings.h"
+#include "realtime/core/RecordingNotices.h"
+#include "realtime/core/RingWatcher.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/Player.h"
 #include "realtime/player/Transport.h"
@@ -549,7 +549,7 @@ void EngineResetAudio() { ResetAudioEngine(); }
 }  // namespace velto
 
 // ---- the control panel and the Tempo Controller (shell)
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 #include "realtime/midi/MidiInput.h"
 
 namespace velto {
@@ -595,7 +595,7 @@ void ShowEngineAlerts() {
 }  // namespace velto
 
 // ---- the MIDI Monitor, the Info Desk's MIDI figures and the MIDI Players (shell)
-#include "model/MidiPlayerTable.h"
+#include "model/objects/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
 
 namespace velto {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Outcome.h"
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
-#include "realtime/EventSource.h"
+#include "kernel/base/Outcome.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/EventSource.h"
 
 namespace velto {
 
@@ -487,7 +487,7 @@ void NameMidiOutputPorts();
 
 
 // ---- the recording take (editing, arrange)
-// Where the take begins, a tick counter value (realtime/RecordingNotices.h
+// Where the take begins, a tick counter value (realtime/core/RecordingNotices.h
 // tells the take when recording starts and stops).
 Ticks EngineRecordStart();
 // The number a recorded composition switch names the composition by.

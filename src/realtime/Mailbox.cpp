@@ -1,11 +1,11 @@
-#include "realtime/Mailbox.h"
+#include "realtime/core/Mailbox.h"
 
 #include <thread>
 
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/OutputRings.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "realtime/recording/Recording.h"
 #include "realtime/sampler/Sampler.h"
 

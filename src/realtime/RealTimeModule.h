@@ -5,10 +5,10 @@
 // `HOT!` they set their tables up.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/ModelSeams.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/SoundObjectSeams.h"
 
 namespace velto {
 

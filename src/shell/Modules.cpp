@@ -4,7 +4,7 @@
 
 #include "kernel/messages/Message.h"
 #include "kernel/memory/RawMemory.h"
-#include "shell/MainModule.h"
+#include "shell/run/MainModule.h"
 
 namespace velto {
 

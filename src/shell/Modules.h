@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "controls/ControlBasics.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "shell/Modules.h"
 
 namespace velto {

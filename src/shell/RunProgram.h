@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "controls/choosers/FileChooser.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

@@ -5,7 +5,7 @@
 #include "files/FilesSeams.h"
 #include "kernel/settings/SettingKeys.h"
 #include "kernel/settings/Settings.h"
-#include "model/ModelSeams.h"
+#include "model/objects/ModelSeams.h"
 
 namespace velto {
 

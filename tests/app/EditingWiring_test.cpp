@@ -7,14 +7,14 @@
 #include "editing/session/EditSession.h"
 #include "editing/EditingModule.h"
 #include "editing/session/Snapping.h"
-#include "model/Grids.h"
-#include "model/ModelSeams.h"
-#include "model/SoundObjectSeams.h"
-#include "model/Project.h"
-#include "realtime/RecordingNotices.h"
+#include "model/objects/Grids.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "model/objects/Project.h"
+#include "realtime/core/RecordingNotices.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/SoundObjectSeams.h"
 #include "realtime/mix/AudioPlugIns.h"
 #include "shell/PlugInParameterSeams.h"
 

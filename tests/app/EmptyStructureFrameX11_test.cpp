@@ -18,7 +18,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"
 #include "XView.h"

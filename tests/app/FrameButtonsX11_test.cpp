@@ -19,7 +19,7 @@
 #include "controls/dialogs/MessageQuestion.h"
 #include "editing/session/EditSession.h"
 #include "kernel/messages/MessageBox.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/panel/ControlPanel.h"
 // Last: the X headers it brings define names the program uses.

@@ -7,7 +7,7 @@
 #include "editing/session/EditSession.h"
 #include "editing/functions/FunctionFrame.h"
 #include "shell/Modules.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -27,7 +27,7 @@
 #include "shell/frames/MainWindowParts.h"
 #include "shell/developer/SystemFunx.h"
 #include "shell/commands/UserFuncMenus.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 #include "PacedUser.h"
 #include "XHand.h"

@@ -20,7 +20,7 @@
 #include "controls/text/TextEditor.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/system/Browser.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 #include "shell/panel/ControlPanel.h"
 #include "support/IsolatedFolders.h"
 #include "PacedUser.h"

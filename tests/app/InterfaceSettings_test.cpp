@@ -13,7 +13,7 @@
 #include "app/ProgramSeams.h"
 #include "app/ProgramSettingsReset.h"
 #include "kernel/bytes/FourCC.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/settings/Settings.h"
 #include "kernel/StartUp.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Event.h"
-#include "platform/MidiPorts.h"
+#include "model/objects/Event.h"
+#include "platform/midi/MidiPorts.h"
 #include "realtime/JackServer.h"
 #include "realtime/MidiFake.h"
 #include "realtime/midi/MidiDriver.h"

@@ -7,9 +7,9 @@
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
 #include "files/projects/ProjectFiles.h"
-#include "model/Composition.h"
+#include "model/objects/Composition.h"
 #include "shell/PlayerWindowsTestSupport.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 #include "shell/fields/PositionText.h"
 
 namespace velto {

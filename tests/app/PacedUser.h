@@ -21,17 +21,17 @@
 #include "ProgramRun.h"
 #include "SplashKey.h"
 #include "controls/choosers/Chooser.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "controls/dialogs/MessageQuestion.h"
 #include "gui/frames/Frame.h"
 #include "kernel/messages/MessageBox.h"
-#include "kernel/system/OsClock.h"
-#include "platform/StopSignals.h"
+#include "kernel/base/OsClock.h"
+#include "platform/system/StopSignals.h"
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/UserFuncMenus.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto::test {
 

@@ -13,9 +13,9 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "gui/frames/Frame.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
 #include "realtime/player/Player.h"
 #include "shell/panel/ControlPanel.h"
 

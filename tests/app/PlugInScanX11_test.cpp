@@ -13,7 +13,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/dialogs/MessageQuestion.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "shell/panel/ControlPanel.h"
 #include "support/FileText.h"

@@ -11,7 +11,7 @@
 #include "controls/dialogs/SettingsEditor.h"
 #include "gui/FrameServiceSeams.h"
 #include "kernel/settings/Settings.h"
-#include "model/ModelSeams.h"
+#include "model/objects/ModelSeams.h"
 #include "shell/PlayerWindowsTestSupport.h"
 
 namespace velto {

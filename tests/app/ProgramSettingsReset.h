@@ -2,16 +2,16 @@
 // The whole program runs many times in one test program. A setting one run's
 // file named stays in its variable when the next run's file lacks it (a
 // real process starts from the defaults), so every run starts from them.
-#include "model/ModelSettings.h"
+#include "model/base/ModelSettings.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeSettings.h"
 #include "realtime/sampler/SamplerTables.h"
 #include "shell/ShellSettings.h"
-#include "arrange/ArrangeSettings.h"
+#include "arrange/base/ArrangeSettings.h"
 #include "editing/session/EditingSettings.h"
 #include "editors/EditorsSettings.h"
-#include "plugins/PlugInWindowSettings.h"
+#include "plugins/base/PlugInWindowSettings.h"
 #include "sound/SoundSettings.h"
 #include "wavelabo/WaveLaboSettings.h"
 

@@ -1,8 +1,8 @@
 // Sleep mode: playback and the engine stop, the user is asked to wake the
 // program, and afterwards the engine runs again from the song's start.
 #include "kernel/messages/MessageBox.h"
-#include "kernel/system/Watchdog.h"
-#include "platform/HostClock.h"
+#include "kernel/base/Watchdog.h"
+#include "platform/system/HostClock.h"
 #include "realtime/RealTimeFixture.h"
 #include "realtime/player/Transport.h"
 #include "shell/run/SleepMode.h"

@@ -7,7 +7,7 @@
 
 #include "PacedUser.h"
 #include "controls/widgets/Button.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/panel/ControlPanel.h"

@@ -13,8 +13,8 @@
 #include "PacedUser.h"
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
-#include "model/CurrentObjects.h"
-#include "platform/MainWindow.h"
+#include "model/objects/CurrentObjects.h"
+#include "platform/window/MainWindow.h"
 #include "shell/panel/ControlPanel.h"
 #include "support/XUser.h"
 

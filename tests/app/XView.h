@@ -16,7 +16,7 @@
 #include "SplashKey.h"
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Canvas.h"
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 
 #if VELTO_HAVE_XTEST
 #include <X11/Xlib.h>

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "arrange/ArrangeCommands.h"
-#include "arrange/ArrangeSettings.h"
-#include "arrange/CompositionSwitch.h"
-#include "arrange/CopyComposition.h"
+#include "arrange/base/ArrangeSettings.h"
+#include "arrange/compositions/CompositionSwitch.h"
+#include "arrange/compositions/CopyComposition.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
 #include "editing/session/EditingSettings.h"
-#include "model/Clipboards.h"
-#include "model/Undo.h"
+#include "model/objects/Clipboards.h"
+#include "model/objects/Undo.h"
 #include "realtime/player/Player.h"
 #include "shell/ShellFixture.h"
 

@@ -3,8 +3,8 @@
 // header offset before the switch; and the wait that follows, which ends
 // however the engine behaves.
 #include "ArrangeFixture.h"
-#include "arrange/CompositionList.h"
-#include "arrange/CompositionSwitch.h"
+#include "arrange/compositions/CompositionList.h"
+#include "arrange/compositions/CompositionSwitch.h"
 #include "controls/choosers/Chooser.h"
 #include "gui/events/EventQueue.h"
 #include "realtime/player/Transport.h"

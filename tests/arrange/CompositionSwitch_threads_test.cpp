@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "ArrangeFixture.h"
-#include "arrange/Mutes.h"
+#include "arrange/compositions/Mutes.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

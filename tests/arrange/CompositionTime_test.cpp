@@ -1,9 +1,9 @@
 // Inserting and deleting the cycle's time, splitting a composition at a
 // position, and copying compositions.
 #include "ArrangeFixture.h"
-#include "arrange/CompositionTime.h"
-#include "arrange/CopyComposition.h"
-#include "arrange/Mutes.h"
+#include "arrange/compositions/CompositionTime.h"
+#include "arrange/compositions/CopyComposition.h"
+#include "arrange/compositions/Mutes.h"
 
 namespace velto::test {
 namespace {

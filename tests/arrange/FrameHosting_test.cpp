@@ -7,14 +7,14 @@
 #include <string>
 
 #include "ComposerWindowFixture.h"
-#include "arrange/SongComposer.h"
+#include "arrange/songcomposer/SongComposer.h"
 #include "editing/session/EditSession.h"
 #include "gui/objects/ObjectNotices.h"
-#include "model/Composition.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectNotice.h"
-#include "model/Project.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/Composition.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/ObjectNotice.h"
+#include "model/objects/Project.h"
+#include "model/objects/SoundObjectSeams.h"
 
 #include "shell/frames/MainFrames.h"
 

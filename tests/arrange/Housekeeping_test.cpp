@@ -1,8 +1,8 @@
 // Related parts, unused sequences, the cycle around the selected parts,
 // endless parts and the cleanup of tracks.
 #include "ArrangeFixture.h"
-#include "arrange/Housekeeping.h"
-#include "arrange/Mutes.h"
+#include "arrange/compositions/Housekeeping.h"
+#include "arrange/compositions/Mutes.h"
 
 namespace velto::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "arrange/JamTake.h"
+#include "arrange/playroom/JamTake.h"
 #include "editing/RecordTakeFixture.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 
 namespace velto::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ComposerWindowFixture.h"
-#include "arrange/CompositionList.h"
-#include "arrange/LoopComposer.h"
+#include "arrange/compositions/CompositionList.h"
+#include "arrange/loopcomposer/LoopComposer.h"
 #include "editing/session/EditSession.h"
 #include "shell/frames/MainFrames.h"
 

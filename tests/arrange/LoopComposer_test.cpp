@@ -2,20 +2,20 @@
 // row under a point, the knobs' values, and the keys and clicks of a user
 // walking the tracks, selecting rows, erasing, soloing and copying.
 #include "ArrangeFixture.h"
-#include "arrange/LoopComposer.h"
-#include "arrange/Mutes.h"
-#include "arrange/PartClipboardCommands.h"
-#include "arrange/TrackHeaders.h"
+#include "arrange/loopcomposer/LoopComposer.h"
+#include "arrange/compositions/Mutes.h"
+#include "arrange/parts/PartClipboardCommands.h"
+#include "arrange/tracks/TrackHeaders.h"
 #include "editing/session/EditSession.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
 #include "gui/regions/Region.h"
-#include "model/Clipboards.h"
-#include "model/ModelSeams.h"
-#include "model/Undo.h"
+#include "model/objects/Clipboards.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/Undo.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/ShellSettings.h"
-#include "arrange/ArrangeSettings.h"
+#include "arrange/base/ArrangeSettings.h"
 
 namespace velto::test {
 namespace {

@@ -1,9 +1,9 @@
 // Collecting what marked parts play, merging the selected parts into one
 // and splitting a part at and across loop boundaries.
 #include "ArrangeFixture.h"
-#include "arrange/MergeSplit.h"
-#include "arrange/PartCopies.h"
-#include "model/ModelSettings.h"
+#include "arrange/parts/MergeSplit.h"
+#include "arrange/parts/PartCopies.h"
+#include "model/base/ModelSettings.h"
 
 namespace velto::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <thread>
 
-#include "arrange/CompositionSwitch.h"
-#include "arrange/Mutes.h"
+#include "arrange/compositions/CompositionSwitch.h"
+#include "arrange/compositions/Mutes.h"
 #include "realtime/JackPeer.h"
 #include "support/WaitFor.h"
 

@@ -1,7 +1,7 @@
 // Track mutes, part mutes, solo and the mute groups, what is recorded of
 // them, and what the player plays while they change.
 #include "ArrangeFixture.h"
-#include "arrange/Mutes.h"
+#include "arrange/compositions/Mutes.h"
 
 namespace velto::test {
 namespace {

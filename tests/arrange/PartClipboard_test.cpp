@@ -1,8 +1,8 @@
 // Cut, copy and paste of parts through the part clipboard.
 #include "ArrangeFixture.h"
-#include "arrange/PartClipboardCommands.h"
+#include "arrange/parts/PartClipboardCommands.h"
 #include "editing/session/EditSession.h"
-#include "model/ModelSeams.h"
+#include "model/objects/ModelSeams.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/fields/PositionText.h"
 

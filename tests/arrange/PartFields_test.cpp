@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ComposerWindowFixture.h"
-#include "arrange/SongComposer.h"
+#include "arrange/songcomposer/SongComposer.h"
 #include "support/RecordedBoxes.h"
 
 namespace velto::test {

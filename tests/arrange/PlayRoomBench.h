@@ -3,11 +3,11 @@
 // bench: block fonts and the built-in layouts to size its buttons, the
 // window opened as the Structure Frame would host it (nothing is drawn),
 // and the input the GUI's loop would hand it.
-#include "arrange/JamTake.h"
-#include "arrange/PlayRoom.h"
-#include "model/Composition.h"
-#include "model/Project.h"
-#include "realtime/RecordingNotices.h"
+#include "arrange/playroom/JamTake.h"
+#include "arrange/playroom/PlayRoom.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Project.h"
+#include "realtime/core/RecordingNotices.h"
 #include "realtime/recording/Recording.h"
 #include "gui/events/EventQueue.h"
 #include "gui/FontTestSupport.h"
@@ -15,7 +15,7 @@
 #include "gui/events/MidiRing.h"
 #include "gui/regions/Region.h"
 #include "shell/ShellSettings.h"
-#include "arrange/ArrangeSettings.h"
+#include "arrange/base/ArrangeSettings.h"
 #include "editing/session/EditingSettings.h"
 
 namespace velto::test {

@@ -12,7 +12,7 @@
 #include "realtime/midi/MidiInput.h"
 #include "realtime/player/Player.h"
 #include "realtime/recording/Recording.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

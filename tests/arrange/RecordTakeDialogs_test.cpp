@@ -8,7 +8,7 @@
 #include "editing/take/RecordTake.h"
 #include "controls/ControlSeams.h"
 #include "gui/events/EventQueue.h"
-#include "model/Sequence.h"
+#include "model/objects/Sequence.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/fields/PositionText.h"

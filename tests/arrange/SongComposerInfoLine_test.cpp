@@ -8,7 +8,7 @@
 #include "controls/widgets/Button.h"
 #include "editing/events/EventColumns.h"
 #include "gui/objects/Iactor.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 #include "shell/ShellSettings.h"
 #include "editing/session/EditingSettings.h"
 

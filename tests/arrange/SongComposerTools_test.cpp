@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "ComposerWindowFixture.h"
-#include "arrange/SongComposer.h"
+#include "arrange/songcomposer/SongComposer.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/RedrawRequests.h"
 #include "kernel/settings/Settings.h"
-#include "model/ModelSeams.h"
+#include "model/objects/ModelSeams.h"
 #include "shell/frames/MainFrames.h"
-#include "arrange/ArrangeSettings.h"
+#include "arrange/base/ArrangeSettings.h"
 #include "editing/session/EditingSettings.h"
 
 namespace velto::test {

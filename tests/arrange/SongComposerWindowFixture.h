@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ComposerWindowFixture.h"
-#include "arrange/SongComposer.h"
+#include "arrange/songcomposer/SongComposer.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/RedrawRequests.h"
 #include "gui/canvas/Canvas.h"
@@ -18,7 +18,7 @@
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/Path.h"
-#include "model/ModelSeams.h"
+#include "model/objects/ModelSeams.h"
 #include "shell/frames/MainFrames.h"
 
 namespace velto::test {

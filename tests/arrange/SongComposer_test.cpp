@@ -2,19 +2,19 @@
 // header, the tracks it fits to the parts, the scroll range, the part box
 // states, track moves and the moving and copying of dragged parts.
 #include "ArrangeFixture.h"
-#include "arrange/PartClipboardCommands.h"
-#include "arrange/PartCopies.h"
-#include "arrange/PartDrag.h"
-#include "arrange/SongComposer.h"
-#include "arrange/TrackHeaders.h"
+#include "arrange/parts/PartClipboardCommands.h"
+#include "arrange/parts/PartCopies.h"
+#include "arrange/parts/PartDrag.h"
+#include "arrange/songcomposer/SongComposer.h"
+#include "arrange/tracks/TrackHeaders.h"
 #include "editing/tools/DragObjects.h"
 #include "editing/session/EditSession.h"
 #include "editing/events/EventColumns.h"
 #include "gui/skin/Layout.h"
-#include "model/Clipboards.h"
-#include "model/ModelSettings.h"
-#include "model/Undo.h"
-#include "model/ModelSeams.h"
+#include "model/objects/Clipboards.h"
+#include "model/base/ModelSettings.h"
+#include "model/objects/Undo.h"
+#include "model/objects/ModelSeams.h"
 #include "shell/frames/MainWindowParts.h"
 
 namespace velto::test {

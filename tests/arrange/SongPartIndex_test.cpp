@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "ArrangeFixture.h"
-#include "arrange/MergeSplit.h"
-#include "arrange/PartClipboardCommands.h"
+#include "arrange/parts/MergeSplit.h"
+#include "arrange/parts/PartClipboardCommands.h"
 #include "arrange/SongPartIndex.h"
 #include "files/projects/ProjectFiles.h"
-#include "model/ModelSeams.h"
-#include "model/Reorganise.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/Reorganise.h"
 
 namespace velto::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "controls/widgets/Button.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/EventQueue.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "support/ZeroedBytes.h"
 
 namespace velto::test {

@@ -22,9 +22,9 @@
 #include "gui/LayoutTestSupport.h"
 #include "gui/SkinFolderTestSupport.h"
 #include "gui/fonts/TextInRect.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 #include "support/ZeroedBytes.h"
 
 namespace velto::test {

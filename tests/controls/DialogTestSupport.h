@@ -8,7 +8,7 @@
 #include "controls/widgets/ProgramWidgets.h"
 #include "gui/events/EventQueue.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "kernel/messages/Message.h"
 
 namespace velto::test {

@@ -14,7 +14,7 @@
 #include "gui/events/InputTests.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/text/Format.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"

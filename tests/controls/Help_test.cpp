@@ -15,7 +15,7 @@
 #include "DialogTestSupport.h"
 #include "controls/text/Help.h"
 #include "controls/text/TextEditor.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "controls/tracking/MouseOver.h"
 #include "kernel/system/Browser.h"
 #include "kernel/messages/MessageBox.h"

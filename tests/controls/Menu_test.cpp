@@ -6,9 +6,9 @@
 #include "ControlsTestSupport.h"
 #include "controls/dialogs/ListDialog.h"
 #include "gui/events/EventQueue.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 
 namespace velto {
 namespace {

@@ -9,7 +9,7 @@
 #include "DialogTestSupport.h"
 #include "controls/dialogs/MessageQuestion.h"
 #include "kernel/messages/MessageBox.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
 
 namespace velto {

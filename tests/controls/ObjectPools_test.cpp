@@ -13,12 +13,12 @@
 #include "controls/pools/PoolWindow.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectTypes.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -8,7 +8,7 @@
 #include "DialogTestSupport.h"
 #include "controls/text/TextDocument.h"
 #include "controls/text/TextEditor.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {

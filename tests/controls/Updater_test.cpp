@@ -10,7 +10,7 @@
 #include "gui/events/InputTests.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
-#include "platform/HostClipboard.h"
+#include "platform/window/HostClipboard.h"
 
 namespace velto {
 namespace {

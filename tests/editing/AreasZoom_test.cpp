@@ -7,7 +7,7 @@
 #include "editing/session/ZoomScroll.h"
 #include "gui/fonts/Font.h"
 #include "gui/events/InputEvent.h"
-#include "model/Grids.h"
+#include "model/objects/Grids.h"
 
 namespace velto::test {
 namespace {

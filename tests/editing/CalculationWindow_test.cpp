@@ -12,12 +12,12 @@
 #include "editing/functions/FunctionEvents.h"
 #include "editing/functions/FunctionTime.h"
 #include "gui/events/EventQueue.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
-#include "model/Undo.h"
-#include "shell/commands/UserFunctions.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Undo.h"
+#include "shell/UserFunctions.h"
 
 namespace velto::test {
 namespace {

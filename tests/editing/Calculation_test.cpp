@@ -1,7 +1,7 @@
 // The calculation window's arithmetic on events: the examples as a table.
 #include "FunctionFixture.h"
 #include "editing/functions/Calculation.h"
-#include "model/Event.h"
+#include "model/objects/Event.h"
 
 namespace velto::test {
 namespace {

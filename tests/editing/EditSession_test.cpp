@@ -8,8 +8,8 @@
 
 #include "EditingFixture.h"
 #include "editing/session/RedrawRequests.h"
-#include "model/EventMarks.h"
-#include "model/Undo.h"
+#include "model/objects/EventMarks.h"
+#include "model/objects/Undo.h"
 #include "support/RecordedBoxes.h"
 
 namespace velto::test {

@@ -10,13 +10,13 @@
 #include "editing/session/EditorDrawing.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/regions/Region.h"
-#include "model/ModelSeams.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/SoundObjectSeams.h"
 #include "realtime/player/Player.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/fields/PositionText.h"
 #include "shell/panel/TransportCommands.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto::test {
 

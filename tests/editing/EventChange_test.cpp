@@ -5,7 +5,7 @@
 #include "EditingFixture.h"
 #include "editing/events/EventChange.h"
 #include "editing/events/EventColumns.h"
-#include "model/Undo.h"
+#include "model/objects/Undo.h"
 
 namespace velto::test {
 namespace {

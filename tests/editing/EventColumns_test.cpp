@@ -7,7 +7,7 @@
 #include "controls/updaters/Updater.h"
 #include "editing/events/EventColumns.h"
 #include "editing/events/EventFields.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto::test {
 namespace {

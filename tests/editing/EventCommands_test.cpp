@@ -5,8 +5,8 @@
 #include "EditingFixture.h"
 #include "editing/events/EventCommands.h"
 #include "editing/session/RedrawRequests.h"
-#include "model/Clipboards.h"
-#include "model/Undo.h"
+#include "model/objects/Clipboards.h"
+#include "model/objects/Undo.h"
 
 namespace velto::test {
 namespace {

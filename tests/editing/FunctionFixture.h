@@ -16,13 +16,13 @@
 #include "editing/functions/KeyFunctions.h"
 #include "editing/functions/NoteLengths.h"
 #include "editing/functions/WholeSequenceFunctions.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Grids.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
-#include "model/Undo.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Grids.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Undo.h"
 
 namespace velto::test {
 

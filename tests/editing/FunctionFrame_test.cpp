@@ -10,8 +10,8 @@
 #include "editing/functions/FunctionEvents.h"
 #include "editing/session/RedrawRequests.h"
 #include "kernel/messages/Errors.h"
-#include "model/Event.h"
-#include "model/ModelSeams.h"
+#include "model/objects/Event.h"
+#include "model/objects/ModelSeams.h"
 #include "editing/functions/SequenceLength.h"
 
 namespace velto::test {

@@ -5,7 +5,7 @@
 
 #include "FunctionFixture.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/Event.h"
+#include "model/objects/Event.h"
 
 namespace velto::test {
 namespace {

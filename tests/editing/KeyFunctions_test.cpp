@@ -4,8 +4,8 @@
 #include <random>
 
 #include "FunctionFixture.h"
-#include "model/Clipboards.h"
-#include "model/Event.h"
+#include "model/objects/Clipboards.h"
+#include "model/objects/Event.h"
 
 namespace velto::test {
 namespace {

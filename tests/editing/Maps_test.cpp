@@ -6,7 +6,7 @@
 #include "editing/session/CoordinateMaps.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
-#include "model/Grids.h"
+#include "model/objects/Grids.h"
 
 namespace velto::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "FunctionFixture.h"
 #include "editing/session/EditSession.h"
-#include "model/Event.h"
+#include "model/objects/Event.h"
 
 namespace velto::test {
 namespace {

@@ -11,9 +11,9 @@
 #include "editing/record/RecordFunctions.h"
 #include "editing/RecordedEvents.h"
 #include "realtime/EngineDoor.h"
-#include "realtime/RecordingNotices.h"
-#include "model/Grids.h"
-#include "model/MidiWords.h"
+#include "realtime/core/RecordingNotices.h"
+#include "model/objects/Grids.h"
+#include "model/objects/MidiWords.h"
 #include "realtime/TransportFixture.h"
 #include "shell/panel/ControlPanel.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "RecordFunctionFixture.h"
-#include "model/CurrentObjects.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto::test {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "RecordTakeFixture.h"
 #include "kernel/messages/MessageText.h"
-#include "model/CurrentObjects.h"
-#include "model/ModelSeams.h"
-#include "model/Undo.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/Undo.h"
 
 namespace velto::test {
 namespace {

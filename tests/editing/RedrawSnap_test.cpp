@@ -7,8 +7,8 @@
 #include "editing/session/EventChangeMarks.h"
 #include "editing/session/RedrawRequests.h"
 #include "editing/session/Snapping.h"
-#include "model/Grids.h"
-#include "model/ModelSeams.h"
+#include "model/objects/Grids.h"
+#include "model/objects/ModelSeams.h"
 
 namespace velto::test {
 namespace {

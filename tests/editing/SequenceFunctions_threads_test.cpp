@@ -9,12 +9,12 @@
 #include "editing/functions/FunctionFrame.h"
 #include "editing/functions/FunctionTime.h"
 #include "editing/functions/SequenceLength.h"
-#include "model/Composition.h"
-#include "model/Grids.h"
-#include "model/Project.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Grids.h"
+#include "model/objects/Project.h"
 #include "realtime/player/Player.h"
 #include "shell/ShellFixture.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -4,7 +4,7 @@
 
 #include "FunctionFixture.h"
 #include "editing/functions/SequenceLength.h"
-#include "model/Event.h"
+#include "model/objects/Event.h"
 
 namespace velto::test {
 namespace {

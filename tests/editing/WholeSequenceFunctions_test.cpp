@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "FunctionFixture.h"
-#include "model/Event.h"
-#include "model/PlayerId.h"
+#include "model/objects/Event.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto::test {
 namespace {

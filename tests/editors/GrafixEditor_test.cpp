@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "GrafixEditorFixture.h"
-#include "model/EventIndex.h"
+#include "model/objects/EventIndex.h"
 #include "editing/session/EditorAreas.h"
 #include "editors/grafix/LaneMaskDialog.h"
 #include "gui/events/EventQueue.h"
-#include "model/Program.h"
-#include "model/Undo.h"
-#include "shell/commands/UserFunctions.h"
+#include "model/objects/Program.h"
+#include "model/objects/Undo.h"
+#include "shell/UserFunctions.h"
 #include "support/RecordedBoxes.h"
 #include "editors/EditorsSettings.h"
 

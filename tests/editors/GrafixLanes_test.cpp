@@ -14,11 +14,11 @@
 #include "editors/grafix/lanes/LaneGeometry.h"
 #include "editors/grafix/lanes/LaneMask.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "model/Event.h"
-#include "model/Grids.h"
-#include "model/ObjectHeader.h"
-#include "model/ObjectTypes.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Grids.h"
+#include "model/base/ObjectHeader.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Sequence.h"
 #include "support/ZeroedBytes.h"
 
 namespace velto::test {

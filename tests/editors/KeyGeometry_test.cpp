@@ -6,12 +6,12 @@
 #include <string>
 
 #include "editors/key/KeyGeometry.h"
-#include "model/Event.h"
-#include "model/Grids.h"
-#include "model/ObjectHeader.h"
-#include "model/ObjectTypes.h"
-#include "model/Program.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Grids.h"
+#include "model/base/ObjectHeader.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Program.h"
+#include "model/objects/Sequence.h"
 #include "support/ZeroedBytes.h"
 #include "kernel/memory/ObjectMemory.h"
 

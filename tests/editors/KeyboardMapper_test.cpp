@@ -11,8 +11,8 @@
 #include "gui/events/InputEvent.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/Question.h"
-#include "model/NoteName.h"
-#include "model/Sequence.h"
+#include "model/base/NoteName.h"
+#include "model/objects/Sequence.h"
 #include "realtime/player/KeyMapPlayer.h"
 
 namespace velto::test {

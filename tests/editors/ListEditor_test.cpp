@@ -20,9 +20,9 @@
 #include "editing/tools/MouseToolBox.h"
 #include "gui/fonts/Font.h"
 #include "kernel/messages/MessageBox.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
-#include "model/Undo.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
+#include "model/objects/Undo.h"
 #include "support/RecordedBoxes.h"
 
 namespace velto::test {

@@ -11,11 +11,11 @@
 #include "editors/mididesk/MidiMixingDesk.h"
 #include "gui/events/InputEvent.h"
 #include "kernel/messages/MessageBox.h"
-#include "shell/midi/ControllerNames.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Sequence.h"
+#include "shell/fields/ControllerNames.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Sequence.h"
 
 namespace velto::test {
 namespace {

@@ -22,9 +22,9 @@
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/Path.h"
-#include "model/Grids.h"
-#include "model/MidiWords.h"
-#include "model/ModelSeams.h"
+#include "model/objects/Grids.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/ModelSeams.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
 

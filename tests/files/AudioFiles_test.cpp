@@ -12,8 +12,8 @@
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
 #include "kernel/files/FileObject.h"
-#include "model/Patch.h"
-#include "model/Wave.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Wave.h"
 
 namespace velto::test {
 namespace {

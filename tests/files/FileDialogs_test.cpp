@@ -8,13 +8,13 @@
 #include <unistd.h>
 
 #include "controls/choosers/FileChooser.h"
-#include "files/FileDialogs.h"
+#include "files/projects/FileDialogs.h"
 #include "files/FilesFixture.h"
 #include "files/projects/ProjectFiles.h"
-#include "model/Project.h"
+#include "model/objects/Project.h"
 #include "support/TempFolder.h"
 #include "kernel/files/PathHost.h"
-#include "model/ModelSettings.h"
+#include "model/base/ModelSettings.h"
 
 namespace velto::test {
 namespace {

@@ -24,7 +24,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/files/PathHost.h"
 #include "model/ModelFixture.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/MidiPlayerTable.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {

@@ -11,9 +11,9 @@
 
 #include "files/FilesFixture.h"
 #include "files/ProjectSamples.h"
-#include "model/MixerValues.h"
-#include "model/Patch.h"
-#include "model/Wave.h"
+#include "model/sound/MixerValues.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Wave.h"
 
 namespace velto::test {
 namespace {

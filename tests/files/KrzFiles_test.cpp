@@ -7,7 +7,7 @@
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
 #include "files/audio/KrzFiles.h"
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 
 namespace velto::test {
 namespace {

@@ -10,14 +10,14 @@
 #include "files/FilesFixture.h"
 #include "files/midi/MidiFiles.h"
 #include "files/MidiFilesTestSupport.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/MidiPlayer.h"
-#include "model/MidiWords.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
-#include "model/SoundObjectSeams.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "model/objects/MidiPlayerTable.h"
 
 namespace velto::test {
 namespace {

@@ -6,11 +6,11 @@
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
 #include "files/midi/MidiFiles.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto::test {
 namespace {

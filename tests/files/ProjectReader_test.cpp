@@ -5,9 +5,9 @@
 #include "files/FilesFixture.h"
 #include "files/projects/ProjectChunks.h"
 #include "files/ProjectSamples.h"
-#include "model/Grids.h"
-#include "model/Reorganise.h"
-#include "platform/StopSignals.h"
+#include "model/objects/Grids.h"
+#include "model/objects/Reorganise.h"
+#include "platform/system/StopSignals.h"
 
 #include <csignal>
 #include <cstring>

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "files/projects/Notepad.h"
-#include "model/ObjectNames.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/Grids.h"
-#include "model/Part.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
-#include "model/Wave.h"
+#include "model/objects/ObjectNames.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/Grids.h"
+#include "model/objects/Part.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Wave.h"
 #include "files/FilesSeams.h"
 
 namespace velto::test {

@@ -14,9 +14,9 @@
 
 #include "files/FilesFixture.h"
 #include "kernel/files/OsFind.h"
-#include "kernel/system/OsClock.h"
-#include "model/ModelSettings.h"
-#include "model/Undo.h"
+#include "kernel/base/OsClock.h"
+#include "model/base/ModelSettings.h"
+#include "model/objects/Undo.h"
 #include "realtime/player/Player.h"
 
 namespace velto::test {

@@ -8,8 +8,8 @@
 #include "FuzzDiskFile.h"
 #include "FuzzTarget.h"
 #include "files/audio/AudioFiles.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 
 VELTO_FUZZ_TARGET(AudioFile) {
   static const bool ready = velto::fuzz::SetUpReaders();

@@ -13,11 +13,11 @@
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "model/AudioPlugIn.h"
-#include "model/ObjectTypes.h"
-#include "model/Project.h"
-#include "model/SoundObjectSeams.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/AudioPlugIn.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Project.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "model/objects/MidiPlayerTable.h"
 
 namespace velto::fuzz {
 

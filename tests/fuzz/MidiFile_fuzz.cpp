@@ -7,7 +7,7 @@
 #include "FuzzDiskFile.h"
 #include "FuzzTarget.h"
 #include "files/midi/MidiFiles.h"
-#include "model/Project.h"
+#include "model/objects/Project.h"
 
 VELTO_FUZZ_TARGET(MidiFile) {
   static const bool ready = velto::fuzz::SetUpReaders();

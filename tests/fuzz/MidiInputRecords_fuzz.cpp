@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "FuzzTarget.h"
-#include "model/Project.h"
+#include "model/objects/Project.h"
 #include "realtime/midi/MidiInput.h"
 
 VELTO_FUZZ_TARGET(MidiInputRecords) {

@@ -13,12 +13,12 @@
 #include "FuzzTarget.h"
 #include "kernel/bytes/FourCC.h"
 #include "kernel/memory/RawMemory.h"
-#include "platform/MidiPorts.h"
+#include "platform/midi/MidiPorts.h"
 #include "realtime/midi/MidiDriver.h"
 #include "realtime/midi/MidiSysex.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "realtime/RealTimeModule.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeSettings.h"
 
 namespace {
 

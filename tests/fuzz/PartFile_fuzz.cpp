@@ -8,7 +8,7 @@
 #include "FuzzDiskFile.h"
 #include "FuzzTarget.h"
 #include "files/midi/MidiFiles.h"
-#include "model/Project.h"
+#include "model/objects/Project.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "FilesFuzzSupport.h"
 #include "FuzzTarget.h"
 #include "files/audio/SoundFiles.h"
-#include "model/Program.h"
+#include "model/objects/Program.h"
 
 VELTO_FUZZ_TARGET(ProgramFile) {
   static const bool ready = velto::fuzz::SetUpReaders();

@@ -9,7 +9,7 @@
 #include "FilesFuzzSupport.h"
 #include "FuzzTarget.h"
 #include "files/projects/ProjectFiles.h"
-#include "model/Reorganise.h"
+#include "model/objects/Reorganise.h"
 
 VELTO_FUZZ_TARGET(ProjectReader) {
   static const bool ready = velto::fuzz::SetUpReaders();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FuzzTarget.h"
-#include "model/XProgramList.h"
+#include "model/objects/XProgramList.h"
 
 VELTO_FUZZ_TARGET(XProgramList) {
   if (size > 1 << 20) return 0;

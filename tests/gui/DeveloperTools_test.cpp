@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DefaultSkinTestSupport.h"
-#include "gui/DeveloperToolSeams.h"
+#include "gui/developer/DeveloperToolSeams.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/Font.h"

@@ -14,9 +14,9 @@
 #include "gui/canvas/DrawingContext.h"
 #include "gui/frames/Frame.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "support/ZeroedBytes.h"
 

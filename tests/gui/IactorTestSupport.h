@@ -11,13 +11,13 @@
 #include "GuiTestSupport.h"
 #include "gui/events/EventQueue.h"
 #include "gui/objects/Iactor.h"
-#include "gui/IactorSeams.h"
-#include "gui/InputSeams.h"
+#include "gui/objects/IactorSeams.h"
+#include "gui/events/InputSeams.h"
 #include "kernel/messages/MessageBox.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "kernel/system/Watchdog.h"
+#include "kernel/base/Watchdog.h"
 #include "support/TestTicks.h"
 
 namespace velto::test {

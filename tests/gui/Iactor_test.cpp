@@ -7,9 +7,9 @@
 #include "IactorTestSupport.h"
 #include "gui/events/InputTests.h"
 #include "gui/KernelSeam.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "model/ModelSeams.h"
+#include "model/objects/ModelSeams.h"
 
 namespace velto {
 namespace {

@@ -3,7 +3,7 @@
 #include "IactorTestSupport.h"
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Question.h"
-#include "kernel/system/Watchdog.h"
+#include "kernel/base/Watchdog.h"
 
 namespace velto {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/events/EventQueue.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/MidiRing.h"
 #include "support/WaitFor.h"
 

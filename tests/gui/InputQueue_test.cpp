@@ -4,7 +4,7 @@
 
 #include "IactorTestSupport.h"
 #include "gui/events/EventQueue.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
 
 namespace velto {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gui/FontTestSupport.h"
-#include "gui/IactorSeams.h"
+#include "gui/objects/IactorSeams.h"
 #include "gui/KernelSeam.h"
 #include "gui/skin/Layout.h"
 #include "gui/LayoutTestSupport.h"

@@ -9,15 +9,15 @@
 
 #include "GuiTestSupport.h"
 #include "gui/events/EventQueue.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "platform/MainWindow.h"
-#include "platform/StopSignals.h"
-#include "platform/WindowEventInjection.h"
+#include "platform/window/MainWindow.h"
+#include "platform/system/StopSignals.h"
+#include "platform/window/WindowEventInjection.h"
 #include "support/TestTicks.h"
 
 namespace velto {

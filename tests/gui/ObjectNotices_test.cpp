@@ -6,8 +6,8 @@
 
 #include "FrameTestSupport.h"
 #include "gui/objects/ObjectNotices.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectNotice.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/ObjectNotice.h"
 
 namespace velto {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "FrameTestSupport.h"
 #include "gui/events/EventQueue.h"
-#include "gui/InputSeams.h"
-#include "gui/events/RunLoop.h"
+#include "gui/events/InputSeams.h"
+#include "gui/screen/RunLoop.h"
 #include "kernel/memory/Stack.h"
 
 namespace velto {

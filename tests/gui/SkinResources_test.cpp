@@ -12,7 +12,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/skin/Knob.h"
 #include "gui/skin/Layout.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "kernel/system/LessonAudio.h"
 #include "kernel/messages/MessageBox.h"
-#include "platform/WaveOutput.h"
+#include "platform/audio/WaveOutput.h"
 
 namespace velto {
 namespace {

@@ -8,7 +8,7 @@
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
 #include "support/IsolatedFolders.h"
 #include "support/TempFolder.h"

@@ -10,7 +10,7 @@
 #include "kernel/system/Browser.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/OsTestSupport.h"
-#include "platform/HostPriority.h"
+#include "platform/system/HostPriority.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kernel/system/Clipboard.h"
-#include "platform/HostClipboard.h"
+#include "platform/window/HostClipboard.h"
 
 namespace velto {
 namespace {

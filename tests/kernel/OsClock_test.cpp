@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/memory/OsMemory.h"
-#include "kernel/system/Watchdog.h"
+#include "kernel/base/Watchdog.h"
 #include "support/TestTicks.h"
 
 namespace velto {

@@ -11,7 +11,7 @@
 #include "kernel/files/OsFiles.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/OsTestSupport.h"
-#include "platform/UnprivilegedThread.h"
+#include "platform/system/UnprivilegedThread.h"
 #include "support/TempFolder.h"
 
 namespace velto {

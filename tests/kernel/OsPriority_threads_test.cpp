@@ -7,8 +7,8 @@
 
 #include "kernel/system/OsPriority.h"
 #include "kernel/OsTestSupport.h"
-#include "platform/HostPriority.h"
-#include "platform/UnprivilegedThread.h"
+#include "platform/system/HostPriority.h"
+#include "platform/system/UnprivilegedThread.h"
 #include "support/WaitFor.h"
 
 namespace velto {

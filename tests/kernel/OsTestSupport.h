@@ -6,7 +6,7 @@
 
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
-#include "platform/HostNames.h"
+#include "platform/system/HostNames.h"
 
 namespace velto::test {
 

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/memory/OsMemory.h"
 #include "kernel/settings/Settings.h"

@@ -1,4 +1,4 @@
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 #include <gtest/gtest.h>
 

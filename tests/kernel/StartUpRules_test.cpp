@@ -7,7 +7,7 @@
 
 #include "kernel/files/FolderReferences.h"
 #include "kernel/bytes/FourCC.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/StartUp.h"

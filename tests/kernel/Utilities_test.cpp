@@ -15,7 +15,7 @@
 #include "kernel/memory/Stack.h"
 #include "kernel/memory/WidgetList.h"
 #include "kernel/bytes/Wide64.h"
-#include "platform/HostClock.h"
+#include "platform/system/HostClock.h"
 #include "support/TestTicks.h"
 
 namespace velto {

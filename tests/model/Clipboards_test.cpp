@@ -3,7 +3,7 @@
 #include "ModelFixture.h"
 #include "kernel/memory/RawMemory.h"
 #include "model/BasxModule.h"
-#include "model/Clipboards.h"
+#include "model/objects/Clipboards.h"
 
 namespace velto::test {
 namespace {

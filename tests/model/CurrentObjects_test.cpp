@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/settings/Settings.h"
 #include "support/TestTicks.h"
 

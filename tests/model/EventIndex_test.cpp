@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "model/EventIndex.h"
+#include "model/objects/EventIndex.h"
 
 namespace velto::test {
 namespace {

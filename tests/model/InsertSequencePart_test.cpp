@@ -1,8 +1,8 @@
 // The command "Insert part".
-#include "model/InsertSequencePart.h"
+#include "model/edits/InsertSequencePart.h"
 
 #include "ModelFixture.h"
-#include "model/Undo.h"
+#include "model/objects/Undo.h"
 
 namespace velto::test {
 namespace {

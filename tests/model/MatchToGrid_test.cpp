@@ -1,5 +1,5 @@
 // Grid events stretched piecewise onto a target's own events.
-#include "model/MatchToGrid.h"
+#include "model/edits/MatchToGrid.h"
 
 #include <vector>
 

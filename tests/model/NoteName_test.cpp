@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/NoteName.h"
+#include "model/base/NoteName.h"
 
 namespace velto {
 namespace {

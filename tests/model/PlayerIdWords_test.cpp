@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "model/CommonMessage.h"
-#include "model/Grids.h"
-#include "model/MidiPlayerTable.h"
-#include "model/MidiWords.h"
+#include "model/objects/CommonMessage.h"
+#include "model/objects/Grids.h"
+#include "model/objects/MidiPlayerTable.h"
+#include "model/objects/MidiWords.h"
 #include "support/TestTicks.h"
 
 namespace velto::test {

@@ -5,8 +5,8 @@
 
 #include "ModelFixture.h"
 #include "kernel/bytes/Bits.h"
-#include "kernel/system/OsClock.h"
-#include "model/Grids.h"
+#include "kernel/base/OsClock.h"
+#include "model/objects/Grids.h"
 
 namespace velto::test {
 namespace {

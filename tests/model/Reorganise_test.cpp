@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/Undo.h"
+#include "model/objects/Undo.h"
 
 namespace velto::test {
 namespace {

@@ -1,5 +1,5 @@
 #include "ModelFixture.h"
-#include "model/Grids.h"
+#include "model/objects/Grids.h"
 
 #include <cstring>
 #include <string>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "model/SoundValues.h"
+#include "model/sound/SoundValues.h"
 
 namespace velto {
 namespace {

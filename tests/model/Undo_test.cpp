@@ -8,8 +8,8 @@
 #include "support/RecordedBoxes.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
-#include "model/ModelSettings.h"
-#include "model/Undo.h"
+#include "model/base/ModelSettings.h"
+#include "model/objects/Undo.h"
 
 namespace velto::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "model/WaveSearch.h"
+#include "model/sound/WaveSearch.h"
 
 namespace velto::test {
 namespace {

@@ -10,10 +10,10 @@
 #include "support/TempFolder.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/MessageBox.h"
-#include "model/MidiPlayer.h"
-#include "model/MidiPlayerTable.h"
-#include "model/MidiWords.h"
-#include "model/XProgramList.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/MidiPlayerTable.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/XProgramList.h"
 
 namespace velto::test {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/CrashJournal.h"
-#include "platform/PlugInLibrary.h"
+#include "platform/system/CrashJournal.h"
+#include "platform/system/PlugInLibrary.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/HostCaseLookup.h"
+#include "platform/files/HostCaseLookup.h"
 #include "support/TempFolder.h"
 
 namespace velto::platform {

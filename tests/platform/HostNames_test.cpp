@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/HostNames.h"
+#include "platform/system/HostNames.h"
 
 namespace velto::platform {
 namespace {

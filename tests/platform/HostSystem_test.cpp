@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/HostDrives.h"
-#include "platform/HostFiles.h"
-#include "platform/HostFolderSearch.h"
-#include "platform/HostProcess.h"
+#include "platform/files/HostDrives.h"
+#include "platform/files/HostFiles.h"
+#include "platform/files/HostFolderSearch.h"
+#include "platform/system/HostProcess.h"
 #include "support/TempFolder.h"
 #include "support/WaitFor.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "platform/InstanceLock.h"
-#include "platform/UserFolders.h"
+#include "platform/system/InstanceLock.h"
+#include "platform/files/UserFolders.h"
 #include "support/TempFolder.h"
 
 namespace velto::platform {

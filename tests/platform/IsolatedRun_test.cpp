@@ -10,8 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/PlugInLibrary.h"
-#include "platform/StopSignals.h"
+#include "platform/system/PlugInLibrary.h"
+#include "platform/system/StopSignals.h"
 
 namespace velto::platform {
 namespace {

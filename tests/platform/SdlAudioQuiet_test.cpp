@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/SdlAudio.h"
+#include "platform/audio/SdlAudio.h"
 #include "support/FileText.h"
 #include "support/TempFolder.h"
 

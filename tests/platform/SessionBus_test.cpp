@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/SessionBus.h"
+#include "platform/window/SessionBus.h"
 #include "support/TempFolder.h"
 
 namespace velto::platform {

@@ -11,8 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/StopSignals.h"
-#include "platform/SystemBox.h"
+#include "platform/system/StopSignals.h"
+#include "platform/window/SystemBox.h"
 #include "support/WaitFor.h"
 
 namespace velto::platform {

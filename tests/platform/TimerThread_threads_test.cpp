@@ -7,7 +7,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/TimerThread.h"
+#include "platform/system/TimerThread.h"
 #include "support/WaitFor.h"
 
 namespace velto::platform {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/VirtualMemory.h"
+#include "platform/system/VirtualMemory.h"
 
 namespace velto::platform {
 namespace {

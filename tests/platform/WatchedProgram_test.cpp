@@ -3,7 +3,7 @@
 // when the watch ends is followed, and its later end is told too.
 #include <gtest/gtest.h>
 
-#include "platform/HostProcess.h"
+#include "platform/system/HostProcess.h"
 #include "support/WaitFor.h"
 
 namespace velto::platform {

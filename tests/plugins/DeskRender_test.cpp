@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "plugins/PlugInOffers.h"
-#include "platform/FloatMode.h"
-#include "plugins/PlugInInstance.h"
+#include "platform/system/FloatMode.h"
+#include "plugins/base/PlugInInstance.h"
 #include "realtime/RenderFixture.h"
 
 namespace velto::test {

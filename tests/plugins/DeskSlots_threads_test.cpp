@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugins/EffectCatalogue.h"
+#include "plugins/effects/EffectCatalogue.h"
 #include "plugins/editor/PlugInChoosers.h"
 #include "SynthRackFixture.h"
 

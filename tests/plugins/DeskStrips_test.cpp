@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "plugins/EffectCatalogue.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/effects/EffectCatalogue.h"
+#include "plugins/base/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/editor/PlugInChoosers.h"
 #include "plugins/vst/PlugInDatabase.h"
@@ -16,8 +16,8 @@
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/PathHost.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
 #include "realtime/RenderFixture.h"
 #include "sound/mixer/StripActions.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "model/ModelFixture.h"
-#include "plugins/EffectCatalogue.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/effects/EffectCatalogue.h"
+#include "plugins/base/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/effects/Reverbs.h"
 #include "realtime/mix/AudioEngine.h"

@@ -2,7 +2,7 @@
 // The effect catalogue wired as the program wires it for projects: into the
 // sound objects and into the project files, with the engine at 44.1 kHz.
 #include "files/FilesSeams.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/SoundObjectSeams.h"
 #include "plugins/PlugInOffers.h"
 #include "realtime/mix/AudioEngine.h"
 

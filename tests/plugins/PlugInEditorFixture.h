@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "model/Event.h"
-#include "model/ModelSeams.h"
+#include "model/objects/Event.h"
+#include "model/objects/ModelSeams.h"
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/PlugInOffers.h"
 #include "realtime/mix/AudioPlugIns.h"
 #include "realtime/recording/Recording.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/PlayerWindowsTestSupport.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto::test {
 

@@ -6,16 +6,16 @@
 #include <limits>
 
 #include "PlugInEditorFixture.h"
-#include "model/MidiWords.h"
-#include "plugins/EffectCatalogue.h"
+#include "model/objects/MidiWords.h"
+#include "plugins/effects/EffectCatalogue.h"
 #include "plugins/editor/FxOptionsMenu.h"
 #include "plugins/editor/InsertSlotMenu.h"
 #include "plugins/editor/PlugInChoosers.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 #include "sound/mixer/MixingDesk.h"
-#include "plugins/ParameterRecording.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/vst/ParameterRecording.h"
+#include "plugins/base/PlugInInstance.h"
 #include "plugins/vst/VstHostCallback.h"
 #include "realtime/player/EventDispatch.h"
 

@@ -5,8 +5,8 @@
 
 #include "EffectFixture.h"
 #include "kernel/files/FileObject.h"
-#include "model/Project.h"
-#include "plugins/PlugInCpuWeight.h"
+#include "model/objects/Project.h"
+#include "plugins/base/PlugInCpuWeight.h"
 
 namespace velto::test {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/JackAudio.h"
+#include "platform/audio/JackAudio.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/synthrack/SynthChooser.h"

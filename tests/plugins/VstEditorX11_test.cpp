@@ -14,9 +14,9 @@
 #include "kernel/bytes/ColourWord.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "platform/Display.h"
-#include "platform/MainWindow.h"
-#include "platform/PlugInEditorWindow.h"
+#include "platform/window/Display.h"
+#include "platform/window/MainWindow.h"
+#include "platform/window/PlugInEditorWindow.h"
 #include "plugins/EffectFixture.h"
 #include "plugins/editor/PlugInEditorWindow.h"
 #include "plugins/vst/VstEffect.h"
@@ -24,7 +24,7 @@
 #include "support/WaitFor.h"
 #include "support/XvfbServer.h"
 #include "vst/TestPlugInState.h"
-#include "plugins/PlugInWindowSettings.h"
+#include "plugins/base/PlugInWindowSettings.h"
 
 namespace velto::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "AudioEngineFixture.h"
-#include "model/MidiWords.h"
+#include "model/objects/MidiWords.h"
 #include "realtime/player/OutputRings.h"
 
 namespace velto::test {

@@ -13,12 +13,12 @@
 #include "RealTimeFixture.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/settings/Settings.h"
-#include "platform/HostClock.h"
+#include "platform/system/HostClock.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto::test {
 namespace {

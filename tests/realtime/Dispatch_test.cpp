@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "SamplerFixture.h"
-#include "model/MidiWords.h"
-#include "model/Patch.h"
-#include "model/Program.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
 
 namespace velto::test {
 namespace {

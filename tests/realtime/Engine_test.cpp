@@ -1,7 +1,7 @@
 #include "RealTimeFixture.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/MessageBox.h"
-#include "platform/HostClock.h"
+#include "platform/system/HostClock.h"
 #include "support/FakeAudioBackEnd.h"
 
 namespace velto::test {

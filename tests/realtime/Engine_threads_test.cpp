@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "RealTimeFixture.h"
-#include "platform/HostClock.h"
+#include "platform/system/HostClock.h"
 #include "realtime/player/Transport.h"
 #include "support/FakeAudioBackEnd.h"
 #include "support/WaitFor.h"

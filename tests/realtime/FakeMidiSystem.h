@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MidiPorts.h"
+#include "platform/midi/MidiPorts.h"
 
 namespace velto::test {
 

@@ -16,7 +16,7 @@
 #include "JackServer.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
-#include "platform/JackAudio.h"
+#include "platform/audio/JackAudio.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"

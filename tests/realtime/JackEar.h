@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/JackAudio.h"
+#include "platform/audio/JackAudio.h"
 
 namespace velto::test {
 

@@ -20,10 +20,10 @@
 #include "MidiFake.h"
 #include "TransportFixture.h"
 #include "WakeWatch.h"
-#include "model/Project.h"
-#include "platform/JackMidiPeer.h"
+#include "model/objects/Project.h"
+#include "platform/midi/JackMidiPeer.h"
 #include "realtime/midi/MidiDriver.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeSettings.h"
 
 namespace velto::test {
 

@@ -32,7 +32,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/JackAudio.h"
+#include "platform/audio/JackAudio.h"
 
 namespace velto::test {
 

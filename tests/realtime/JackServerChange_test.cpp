@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "JackServer.h"
-#include "platform/JackLibrary.h"
-#include "platform/MidiPorts.h"
+#include "platform/jack/JackLibrary.h"
+#include "platform/midi/MidiPorts.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

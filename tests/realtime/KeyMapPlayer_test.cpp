@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TransportFixture.h"
-#include "model/MidiPlayer.h"
-#include "model/MidiWords.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/MidiWords.h"
 #include "realtime/midi/MidiDriver.h"
 #include "realtime/player/KeyMapPlayer.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "RealTimeFixture.h"
-#include "model/Sequence.h"
+#include "model/objects/Sequence.h"
 #include "realtime/midi/MidiInput.h"
 #include "realtime/player/KeyMapPlayer.h"
 #include "support/WaitFor.h"

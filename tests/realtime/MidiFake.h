@@ -8,8 +8,8 @@
 
 #include "FakeMidiSystem.h"
 #include "RealTimeFixture.h"
-#include "platform/HostClock.h"
-#include "platform/TimerThread.h"
+#include "platform/system/HostClock.h"
+#include "platform/system/TimerThread.h"
 #include "realtime/midi/MidiDriver.h"
 #include "realtime/midi/MidiSysex.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "TransportFixture.h"
-#include "model/MidiPlayer.h"
+#include "model/objects/MidiPlayer.h"
 #include "realtime/midi/MidiSysex.h"
 #include "realtime/player/KeyMapPlayer.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "JackServer.h"
-#include "platform/JackConnectionWait.h"
-#include "platform/JackLibrary.h"
-#include "platform/MidiPorts.h"
+#include "platform/jack/JackConnectionWait.h"
+#include "platform/jack/JackLibrary.h"
+#include "platform/midi/MidiPorts.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

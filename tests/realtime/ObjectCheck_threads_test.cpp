@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "RealTimeFixture.h"
-#include "model/Reorganise.h"
+#include "model/objects/Reorganise.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

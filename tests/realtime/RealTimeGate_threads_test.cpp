@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "realtime/RealTimeGate.h"
+#include "realtime/core/RealTimeGate.h"
 #include "support/WaitFor.h"
 
 namespace velto {

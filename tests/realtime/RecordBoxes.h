@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "kernel/messages/MessageBox.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Sequence.h"
 
 namespace velto::test {
 

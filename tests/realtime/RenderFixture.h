@@ -11,8 +11,8 @@
 
 #include "AudioEngineFixture.h"
 #include "support/FakeAudioBackEnd.h"
-#include "realtime/backends/SampleFormats.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/SampleFormats.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/player/Player.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "RenderFixture.h"
-#include "realtime/Mailbox.h"
+#include "realtime/core/Mailbox.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "realtime/RingWatcher.h"
+#include "realtime/core/RingWatcher.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "realtime/backends/SampleFormats.h"
+#include "realtime/core/SampleFormats.h"
 #include "TestAudioBuffer.h"
 
 namespace velto {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "realtime/mix/AudioBuffer.h"
+#include "realtime/core/AudioBuffer.h"
 #include "RealTimeFixture.h"
 #include "realtime/sampler/Sampler.h"
 #include "realtime/sampler/SamplerTables.h"

@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "SamplerFixture.h"
-#include "realtime/Mailbox.h"
+#include "realtime/core/Mailbox.h"
 
 namespace velto::test {
 namespace {

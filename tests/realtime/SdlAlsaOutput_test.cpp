@@ -13,13 +13,13 @@
 #include "AudioEngineFixture.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
-#include "platform/AlsaPcm.h"
-#include "platform/HostClock.h"
+#include "platform/audio/AlsaPcm.h"
+#include "platform/system/HostClock.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/RealTimeSettings.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

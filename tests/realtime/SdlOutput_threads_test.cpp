@@ -10,7 +10,7 @@
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

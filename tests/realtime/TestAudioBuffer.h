@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "realtime/mix/AudioBuffer.h"
+#include "realtime/core/AudioBuffer.h"
 
 namespace velto::test {
 

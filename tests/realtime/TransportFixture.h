@@ -11,7 +11,7 @@
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/MessageText.h"
 #include "realtime/midi/MidiInput.h"
-#include "realtime/RecordingNotices.h"
+#include "realtime/core/RecordingNotices.h"
 #include "realtime/player/Transport.h"
 
 namespace velto::test {

@@ -5,9 +5,9 @@
 
 #include "TransportFixture.h"
 #include "realtime/EngineDoor.h"
-#include "model/ModelSeams.h"
-#include "model/Patch.h"
-#include "model/Undo.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Undo.h"
 #include "realtime/sampler/Sampler.h"
 #include "support/WaitFor.h"
 

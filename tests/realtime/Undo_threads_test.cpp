@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "RealTimeFixture.h"
-#include "model/Undo.h"
+#include "model/objects/Undo.h"
 #include "support/WaitFor.h"
 
 namespace velto::test {

@@ -8,9 +8,9 @@
 #include "PlayerWindowsTestSupport.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/EventQueue.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
 
 namespace velto {
 namespace {

@@ -12,9 +12,9 @@
 #include "gui/screen/Screen.h"
 #include "kernel/memory/RawMemory.h"
 #include "model/BasxModule.h"
-#include "model/MidiPlayer.h"
-#include "model/MidiPlayerTable.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/MidiPlayerTable.h"
+#include "model/objects/SoundObjectSeams.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
 

@@ -1,12 +1,12 @@
 // Controller names per sound, the lists of controllers each sound accepts,
 // the controller and synth parameter fields.
-#include "shell/midi/ControllerNames.h"
+#include "shell/fields/ControllerNames.h"
 
 #include <string>
 
 #include "PlayerWindowsTestSupport.h"
-#include "model/AudioPlugIn.h"
-#include "model/Program.h"
+#include "model/objects/AudioPlugIn.h"
+#include "model/objects/Program.h"
 #include "shell/fields/ControllerFields.h"
 #include "shell/PlugInParameterSeams.h"
 

@@ -7,10 +7,10 @@
 #include <array>
 #include <vector>
 
-#include "model/MidiPlayer.h"
+#include "model/objects/MidiPlayer.h"
 #include "realtime/JackPeer.h"
 #include "realtime/midi/MidiInput.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/MidiPlayerTable.h"
 #include "realtime/player/Transport.h"
 #include "shell/midi/AssignMidiController.h"
 #include "shell/midi/ControllerMapping.h"

@@ -20,7 +20,7 @@
 #include "shell/commands/FastKeysFile.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/files/PathHost.h"
 #include "support/IsolatedFolders.h"

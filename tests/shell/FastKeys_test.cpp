@@ -16,7 +16,7 @@
 #include "kernel/files/PathHost.h"
 #include "shell/commands/FastKeyEvents.h"
 #include "shell/commands/FastKeysFile.h"
-#include "shell/MainModule.h"
+#include "shell/run/MainModule.h"
 #include "support/FileSizeLimit.h"
 #include "support/IsolatedFolders.h"
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/MidiPlayer.h"
-#include "platform/JackLibrary.h"
+#include "model/objects/MidiPlayer.h"
+#include "platform/jack/JackLibrary.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/JackPeer.h"
 #include "realtime/midi/MidiInput.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/MidiPlayerTable.h"
 #include "realtime/midi/MidiSysex.h"
-#include "realtime/RingWatcher.h"
+#include "realtime/core/RingWatcher.h"
 #include "shell/midi/Panic.h"
 #include "support/WaitFor.h"
 

@@ -7,11 +7,11 @@
 
 #include "ShellFixture.h"
 #include "controls/text/Help.h"
-#include "model/Grids.h"
+#include "model/objects/Grids.h"
 #include "shell/panel/GridCommands.h"
 #include "shell/setup/MetronomeSync.h"
 #include "shell/setup/Preferences.h"
-#include "shell/run/StartUpTexts.h"
+#include "shell/StartUpTexts.h"
 
 namespace velto::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "controls/ControlsTestSupport.h"
 #include "gui/events/EventQueue.h"
 #include "gui/skin/Layout.h"
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/midi/MidiDriver.h"
 #include "shell/fields/MusicalFields.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ControlPanelTestSupport.h"
-#include "model/PlayerId.h"
-#include "model/Project.h"
+#include "model/objects/PlayerId.h"
+#include "model/objects/Project.h"
 
 namespace velto::test {
 namespace {

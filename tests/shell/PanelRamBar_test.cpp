@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ControlPanelTestSupport.h"
-#include "model/ObjectTypes.h"
+#include "model/objects/ObjectTypes.h"
 #include "shell/panel/PanelService.h"
 #include "support/TestTicks.h"
 

@@ -23,12 +23,12 @@
 #include "kernel/files/Path.h"
 #include "kernel/memory/RawMemory.h"
 #include "model/BasxModule.h"
-#include "model/CurrentObjects.h"
-#include "model/MidiPlayer.h"
-#include "model/ObjectTypes.h"
-#include "model/Project.h"
-#include "model/SoundObjectSeams.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Project.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "model/objects/MidiPlayerTable.h"
 #include "shell/sounds/SoundList.h"
 
 namespace velto::test {

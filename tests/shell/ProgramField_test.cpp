@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/MidiPlayer.h"
-#include "model/XProgramList.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/XProgramList.h"
 #include "realtime/RealTimeFixture.h"
 #include "shell/fields/ProgramField.h"
 #include "shell/ShellSettings.h"

@@ -9,10 +9,10 @@
 
 #include "ShellFixture.h"
 #include "controls/choosers/FileChooser.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/RunLoop.h"
-#include "kernel/system/OsClock.h"
+#include "gui/screen/RunLoop.h"
+#include "kernel/base/OsClock.h"
 #include "shell/RunProgram.h"
 #include "support/TestTicks.h"
 

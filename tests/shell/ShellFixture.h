@@ -4,12 +4,12 @@
 // FastKeys table, audio disabled (no stream to ask about) and the keys of
 // the hold commands forgotten.
 #include "realtime/TransportFixture.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/ShellSettings.h"
 #include "shell/panel/TransportCommands.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto::test {
 

@@ -6,10 +6,10 @@
 
 #include "kernel/files/FileBuffers.h"
 #include "kernel/settings/Settings.h"
-#include "model/ModelSettings.h"
+#include "model/base/ModelSettings.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeSettings.h"
 #include "realtime/sampler/SamplerTables.h"
 #include "shell/ShellSettings.h"
 

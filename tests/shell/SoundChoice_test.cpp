@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/BasxModule.h"
-#include "model/Patch.h"
+#include "model/objects/Patch.h"
 #include "realtime/RealTimeFixture.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/sounds/SoundList.h"

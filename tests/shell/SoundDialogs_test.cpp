@@ -7,7 +7,7 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "files/FilesSeams.h"
 #include "files/projects/ProjectFiles.h"
-#include "model/Composition.h"
+#include "model/objects/Composition.h"
 #include "gui/events/InputEvent.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/sounds/SoundChoice.h"

@@ -15,7 +15,7 @@
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/Path.h"
 #include "shell/RunProgram.h"
-#include "shell/setup/Skins.h"
+#include "shell/run/Skins.h"
 #include "shell/run/Splash.h"
 #include "support/FileText.h"
 

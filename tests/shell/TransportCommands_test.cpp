@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
-#include "model/Part.h"
+#include "model/objects/Part.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/recording/Recording.h"
 #include "support/TestTicks.h"

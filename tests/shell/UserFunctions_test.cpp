@@ -11,12 +11,12 @@
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/PathHost.h"
 #include "support/TempFolder.h"
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 #include "kernel/messages/Log.h"
-#include "model/ModelSettings.h"
-#include "model/Undo.h"
+#include "model/base/ModelSettings.h"
+#include "model/objects/Undo.h"
 #include "shell/commands/ShellCommands.h"
-#include "shell/commands/UserFunctionTable.h"
+#include "shell/UserFunctionTable.h"
 
 namespace velto::test {
 namespace {

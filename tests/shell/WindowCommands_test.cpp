@@ -9,13 +9,13 @@
 #include "controls/dialogs/ListDialog.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
-#include "model/ModelSettings.h"
+#include "model/base/ModelSettings.h"
 #include "realtime/midi/MidiSysex.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/developer/SystemFunx.h"
 #include "shell/developer/SystemMenu.h"
 #include "shell/panel/TempoController.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 #include "support/IsolatedFolders.h"
 
 namespace velto {

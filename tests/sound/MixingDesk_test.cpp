@@ -7,10 +7,10 @@
 
 #include "MixingDeskFixture.h"
 #include "gui/canvas/Canvas.h"
-#include "model/AudioPlugIn.h"
+#include "model/objects/AudioPlugIn.h"
 #include "editing/session/SoundFocus.h"
-#include "model/MixerValues.h"
-#include "model/Patch.h"
+#include "model/sound/MixerValues.h"
+#include "model/objects/Patch.h"
 #include "realtime/mix/PeakMeter.h"
 #include "sound/mixer/MixerChannelChooser.h"
 

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <string>
 
-#include "platform/JackAudio.h"
+#include "platform/audio/JackAudio.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/EngineDoor.h"

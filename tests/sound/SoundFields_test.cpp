@@ -6,7 +6,7 @@
 #include <string>
 
 #include "controls/updaters/Updater.h"
-#include "model/Patch.h"
+#include "model/objects/Patch.h"
 #include "sound/fields/LengthUnits.h"
 #include "sound/fields/SoundFields.h"
 #include "sound/fields/SoundTexts.h"

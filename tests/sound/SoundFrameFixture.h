@@ -17,14 +17,14 @@
 #include "gui/skin/Layout.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/Path.h"
-#include "model/ModelSeams.h"
-#include "model/Patch.h"
-#include "model/Wave.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Wave.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto::test {
 

@@ -8,11 +8,11 @@
 #include <limits>
 
 #include "MixingDeskFixture.h"
-#include "model/AudioPlugIn.h"
-#include "model/MixerValues.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Patch.h"
+#include "model/objects/AudioPlugIn.h"
+#include "model/sound/MixerValues.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Patch.h"
 #include "realtime/EngineDoor.h"
 #include "realtime/recording/Recording.h"
 #include "sound/mixer/DeskSources.h"

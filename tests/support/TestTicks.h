@@ -2,7 +2,7 @@
 // The program's one test clock, read and set in the tick count's milliseconds.
 #include <cstdint>
 
-#include "platform/HostClock.h"
+#include "platform/system/HostClock.h"
 
 namespace velto::test {
 

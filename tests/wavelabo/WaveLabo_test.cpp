@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/WaveUndo.h"
+#include "model/objects/WaveUndo.h"
 #include "shell/ShellFixture.h"
 #include "kernel/messages/MessageBox.h"
 #include "wavelabo/commands/WaveFunctionCommands.h"

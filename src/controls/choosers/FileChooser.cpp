@@ -6,7 +6,7 @@
 #include <string>
 
 #include "controls/ControlBasics.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"

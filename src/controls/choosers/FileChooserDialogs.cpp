@@ -5,7 +5,7 @@
 #include "controls/ControlBasics.h"
 #include "controls/dialogs/ModalRun.h"
 #include "controls/choosers/FileChooser.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "kernel/files/ExactEntry.h"
 #include "kernel/messages/Message.h"
 #include "kernel/system/ScreenMetrics.h"

@@ -7,11 +7,11 @@
 #include "controls/ControlBasics.h"
 #include "controls/choosers/FileChooser.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
 #include "kernel/files/ExactEntry.h"
 #include "kernel/files/FolderReferences.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Message.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/files/OsFind.h"
@@ -21,8 +21,8 @@
 #include "kernel/bytes/Sorting.h"
 #include "kernel/text/Text.h"
 #include "kernel/files/WholeFile.h"
-#include "platform/HostEnvironment.h"
-#include "platform/UserFolders.h"
+#include "platform/system/HostEnvironment.h"
+#include "platform/files/UserFolders.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 #include "controls/dialogs/ModalRun.h"
 #include "controls/dialogs/ListDialog.h"
 #include "gui/events/InputTests.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 
 namespace velto {
 namespace {

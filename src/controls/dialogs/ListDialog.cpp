@@ -5,7 +5,7 @@
 
 #include "controls/ControlBasics.h"
 #include "controls/dialogs/ModalRun.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {

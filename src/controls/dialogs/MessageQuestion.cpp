@@ -4,13 +4,13 @@
 
 #include "controls/ControlBasics.h"
 #include "controls/ControlSeams.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/events/InputTests.h"
-#include "gui/events/RunLoop.h"
-#include "kernel/KernelSettings.h"
-#include "kernel/system/OsClock.h"
+#include "gui/screen/RunLoop.h"
+#include "kernel/system/KernelSettings.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {

@@ -3,7 +3,7 @@
 // objects, the run loop runs it in the mode, and afterwards it is closed and
 // the focus goes back where it was.
 #include "gui/frames/Frame.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 
 namespace velto {
 

@@ -6,7 +6,7 @@
 #include "controls/menus/Menu.h"
 #include "gui/frames/Frame.h"
 #include "gui/events/InputTests.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {

@@ -4,10 +4,10 @@
 #include "controls/pools/PoolWindow.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/ModelSeams.h"
-#include "model/Project.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 namespace {

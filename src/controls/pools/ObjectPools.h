@@ -1,7 +1,7 @@
 #pragma once
 // The pool windows of the project's objects and the dialogs that make and
 // name them. Each pool returns the object chosen with OK, or null.
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

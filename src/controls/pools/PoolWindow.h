@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/dialogs/ListDialog.h"
-#include "model/ObjectHeader.h"
+#include "model/base/ObjectHeader.h"
 
 namespace velto {
 

@@ -3,8 +3,8 @@
 #include "controls/pools/PoolWindow.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 namespace {

@@ -4,11 +4,11 @@
 #include "controls/pools/ObjectPools.h"
 #include "controls/pools/PoolWindow.h"
 #include "kernel/messages/Question.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -3,11 +3,11 @@
 #include "controls/pools/PoolWindow.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "model/CurrentObjects.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 
 namespace velto {
 namespace {

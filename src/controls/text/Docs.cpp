@@ -8,7 +8,7 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/text/Text.h"
 
 namespace velto {

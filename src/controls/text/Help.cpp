@@ -8,7 +8,7 @@
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputTests.h"
 #include "kernel/files/FileObject.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"
 #include "kernel/system/ScreenMetrics.h"

@@ -12,7 +12,7 @@
 #include "kernel/bytes/ColourWord.h"
 #include "kernel/text/Format.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

@@ -4,7 +4,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/text/TextEditor.h"
 #include "gui/frames/Frame.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
 

@@ -7,13 +7,13 @@
 #include "controls/text/Help.h"
 #include "controls/widgets/ProgramWidgets.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/InputSeams.h"
-#include "gui/IactorSeams.h"
+#include "gui/events/InputSeams.h"
+#include "gui/objects/IactorSeams.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Picture.h"
 #include "gui/skin/SkinResources.h"
 #include "gui/fonts/TextInRect.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {

@@ -5,7 +5,7 @@
 
 #include "controls/ControlBasics.h"
 #include "gui/events/InputTests.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/system/ScreenMetrics.h"
 

@@ -12,7 +12,7 @@
 #include "kernel/text/Format.h"
 #include "kernel/text/Number.h"
 #include "kernel/text/Text.h"
-#include "model/NoteName.h"
+#include "model/base/NoteName.h"
 
 namespace velto {
 namespace {

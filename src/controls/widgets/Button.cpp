@@ -12,7 +12,7 @@
 #include "gui/skin/Picture.h"
 #include "gui/fonts/TextInRect.h"
 #include "gui/skin/SkinResources.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 
 namespace velto {
 namespace {

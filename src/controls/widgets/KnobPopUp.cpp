@@ -5,7 +5,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/frames/Frame.h"
 #include "gui/events/InputTests.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/system/ScreenMetrics.h"
 

@@ -11,7 +11,7 @@
 #include "gui/events/InputTests.h"
 #include "gui/fonts/TextInRect.h"
 #include "kernel/system/BusyWait.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {

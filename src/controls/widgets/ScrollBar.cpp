@@ -10,7 +10,7 @@
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "gui/window/MainWindow.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 
 namespace velto {
 namespace {

@@ -8,9 +8,9 @@
 #include "editing/session/EditSession.h"
 #include "editing/session/RedrawRequests.h"
 #include "kernel/messages/Question.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -4,8 +4,8 @@
 // the same difference (relative) or by the same ratio (proportional).
 #include <cstdint>
 
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

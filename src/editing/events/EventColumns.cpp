@@ -9,12 +9,12 @@
 #include "kernel/text/Format.h"
 #include "kernel/text/Number.h"
 #include "kernel/text/Text.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Program.h"
-#include "model/Sequence.h"
-#include "model/XProgramList.h"
-#include "shell/midi/ControllerNames.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Program.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/XProgramList.h"
+#include "shell/fields/ControllerNames.h"
 #include "shell/fields/PositionText.h"
 
 namespace velto {

@@ -9,7 +9,7 @@
 
 #include "gui/fonts/Font.h"
 #include "kernel/bytes/ColourWord.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

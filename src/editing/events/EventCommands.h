@@ -4,7 +4,7 @@
 // and the selection commands of every structure editor.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -5,7 +5,7 @@
 
 #include "controls/updaters/Updater.h"
 #include "editing/events/EventColumns.h"
-#include "model/Event.h"
+#include "model/objects/Event.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 #include "shell/sounds/SoundChoice.h"

@@ -5,8 +5,8 @@
 // record: loaded from the event, edited, stored back.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 #include "shell/fields/ControllerFields.h"
 #include "shell/fields/ProgramField.h"
 

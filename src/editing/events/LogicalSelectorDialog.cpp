@@ -10,7 +10,7 @@
 #include "gui/events/InputTests.h"
 #include "gui/skin/Layout.h"
 #include "kernel/text/Text.h"
-#include "model/Event.h"
+#include "model/objects/Event.h"
 #include "shell/fields/ControllerFields.h"
 
 namespace velto {

@@ -3,7 +3,7 @@
 // the names of sysex manufacturers. Texts are at most 255 characters.
 #include <cstdint>
 
-#include "model/NoteName.h"
+#include "model/base/NoteName.h"
 
 namespace velto {
 

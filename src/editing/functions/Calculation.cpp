@@ -4,8 +4,8 @@
 
 #include "editing/functions/FunctionFrame.h"
 #include "kernel/bytes/Random.h"
-#include "model/Event.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -4,7 +4,7 @@
 // the results kept inside the field's range.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

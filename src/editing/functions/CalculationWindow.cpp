@@ -10,15 +10,15 @@
 #include "editing/session/RedrawRequests.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
-#include "gui/events/RunLoop.h"
-#include "model/CurrentObjects.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
-#include "model/Undo.h"
+#include "gui/screen/RunLoop.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Undo.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

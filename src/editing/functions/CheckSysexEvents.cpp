@@ -11,9 +11,9 @@
 #include "editing/events/SysexChecks.h"
 #include "editing/functions/WholeSequenceFunctions.h"
 #include "kernel/messages/Message.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 #include "shell/fields/PositionText.h"
 
 namespace velto {

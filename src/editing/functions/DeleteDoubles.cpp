@@ -7,10 +7,10 @@
 #include "editing/functions/EventCountFunctions.h"
 #include "editing/functions/FunctionFrame.h"
 #include "kernel/messages/Message.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

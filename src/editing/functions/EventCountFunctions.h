@@ -6,8 +6,8 @@
 // events of one kind that follow each other too closely.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

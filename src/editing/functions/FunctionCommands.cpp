@@ -11,9 +11,9 @@
 #include "editing/functions/SequenceLength.h"
 #include "editing/functions/WholeSequenceFunctions.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/CurrentObjects.h"
-#include "model/Part.h"
-#include "shell/commands/UserFunctions.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Part.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

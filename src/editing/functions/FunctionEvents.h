@@ -4,7 +4,7 @@
 // part a copy of its sequence.
 #include <cstdint>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 #include "realtime/EngineDoor.h"  // SequenceHold
 
 namespace velto {

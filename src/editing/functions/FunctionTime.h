@@ -4,7 +4,7 @@
 // sequence length, and insert or delete time from a position.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -3,11 +3,11 @@
 #include "editing/events/LogicalSelector.h"
 #include "editing/functions/WholeSequenceFunctions.h"
 #include "kernel/messages/Message.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/EventMarks.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/EventMarks.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

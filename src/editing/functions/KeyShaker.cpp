@@ -7,9 +7,9 @@
 #include "editing/functions/FunctionFrame.h"
 #include "editing/functions/KeyFunctions.h"
 #include "kernel/bytes/Random.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -7,13 +7,13 @@
 #include "editing/functions/WholeSequenceFunctions.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
-#include "model/Undo.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Undo.h"
 
 namespace velto {
 namespace {

@@ -1,11 +1,11 @@
 // Match to Current Grid: the project's grid fitted onto each selected sequence.
 #include "editing/functions/FunctionFrame.h"
 #include "editing/functions/WholeSequenceFunctions.h"
-#include "model/CurrentObjects.h"
-#include "model/MatchToGrid.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/edits/MatchToGrid.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 

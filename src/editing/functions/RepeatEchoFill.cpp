@@ -8,12 +8,12 @@
 #include "controls/choosers/ChooserEntry.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Message.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

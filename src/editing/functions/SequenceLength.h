@@ -3,7 +3,7 @@
 // of the events when a sequence grows or shrinks (repeat, stretch, cut,
 // rotate or shrink); the composers, the part dialog, the sequence editors
 // and the engine's recording take-over call it too.
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -7,10 +7,10 @@
 #include "editing/session/RedrawRequests.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "model/Clipboards.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Clipboards.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

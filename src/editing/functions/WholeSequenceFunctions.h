@@ -7,7 +7,7 @@
 // the Extractor splits their events into new sequences by player or key.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

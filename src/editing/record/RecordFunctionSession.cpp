@@ -4,13 +4,13 @@
 
 #include "editing/RecordedEvents.h"
 #include "editing/session/RedrawRequests.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 #include "realtime/EngineDoor.h"
 
 namespace velto {

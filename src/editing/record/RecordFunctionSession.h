@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

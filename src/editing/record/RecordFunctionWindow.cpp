@@ -6,7 +6,7 @@
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
 #include "gui/window/MainWindow.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "shell/fields/PositionText.h"
 
 namespace velto {

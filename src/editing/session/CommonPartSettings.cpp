@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "editing/session/EditSession.h"
-#include "model/CurrentObjects.h"
-#include "model/Part.h"
-#include "model/PlayerId.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Part.h"
+#include "model/objects/PlayerId.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

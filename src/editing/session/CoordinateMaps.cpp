@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "editing/session/EditSession.h"
-#include "model/Part.h"
+#include "model/objects/Part.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 // from the edited part's start.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -14,7 +14,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/Rect.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 
@@ -80,8 +80,8 @@ struct EditFilter {
 // the same reading would change nothing, so it is skipped.
 struct VisibilityReading {
   const Sequence* sequence = nullptr;
-  std::uint64_t listStamp = 0;   // model/EventIndex.h
-  std::uint64_t marksStamp = 0;  // model/EventMarks.h
+  std::uint64_t listStamp = 0;   // model/objects/EventIndex.h
+  std::uint64_t marksStamp = 0;  // model/objects/EventMarks.h
   std::int64_t length = 0;
   std::array<std::uint8_t, 13> shownTypes{};
   bool onlySelected = false;  // a shown event was selected

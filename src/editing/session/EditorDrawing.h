@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "kernel/bytes/ColourWord.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "model/ChangedMarks.h"
-#include "model/Event.h"
-#include "model/EventIndex.h"
-#include "model/EventMarks.h"
-#include "model/Sequence.h"
+#include "model/base/ChangedMarks.h"
+#include "model/objects/Event.h"
+#include "model/objects/EventIndex.h"
+#include "model/objects/EventMarks.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -12,7 +12,7 @@
 #include "gui/objects/Iactor.h"
 #include "gui/canvas/Rect.h"
 #include "kernel/text/Format.h"
-#include "model/NoteName.h"
+#include "model/base/NoteName.h"
 
 namespace velto {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "gui/canvas/Rect.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Dialogs of one position field, shown as bar.beat.tick.
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -11,7 +11,7 @@
 #include "gui/objects/Iactor.h"
 #include "gui/skin/Picture.h"
 #include "gui/screen/Screen.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/ShellSettings.h"

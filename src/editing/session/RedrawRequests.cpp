@@ -1,12 +1,12 @@
 #include "editing/session/RedrawRequests.h"
 
 #include "editing/session/EditSession.h"
-#include "model/ChangedMarks.h"
-#include "model/Event.h"
-#include "model/EventMarks.h"
-#include "model/ObjectHeader.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/base/ChangedMarks.h"
+#include "model/objects/Event.h"
+#include "model/objects/EventMarks.h"
+#include "model/base/ObjectHeader.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "editing/session/EditSession.h"
-#include "model/Grids.h"
-#include "model/MidiWords.h"
-#include "model/Project.h"
+#include "model/objects/Grids.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Project.h"
 #include "shell/fields/PositionText.h"
 
 namespace velto {

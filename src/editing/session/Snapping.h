@@ -2,7 +2,7 @@
 // Snapping a position to the snap points in force: while the arrangement is
 // hosted its own mode ('B' bars, 'b' beats, 'Q' the project's grid), in the
 // sequence editors always the project's current grid.
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -5,7 +5,7 @@
 // time bar and the position under the mouse.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

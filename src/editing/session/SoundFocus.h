@@ -5,7 +5,7 @@
 // and hearing a note or an event while the mouse button (or Tab) is held.
 #include <cstdint>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

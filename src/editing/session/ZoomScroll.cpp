@@ -21,12 +21,12 @@
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
 #include "gui/screen/Screen.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/EventMarks.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/EventMarks.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 #include "shell/frames/MainWindowParts.h"
 
 namespace velto {

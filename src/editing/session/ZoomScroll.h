@@ -5,7 +5,7 @@
 // the time window keeps windowBeats whole and within 1..4096.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

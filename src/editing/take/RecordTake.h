@@ -1,9 +1,9 @@
 #pragma once
 // A MIDI take: when recording stops, the recorded events become events of
 // a sequence, in the current part's sequence or in a new part. The engine
-// tells the program when (realtime/RecordingNotices.h); this runs on the
+// tells the program when (realtime/core/RecordingNotices.h); this runs on the
 // GUI thread, asks the user and takes one undo step for the whole take.
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

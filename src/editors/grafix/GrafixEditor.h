@@ -9,7 +9,7 @@
 #include "controls/widgets/Button.h"
 #include "editing/sequence/SequenceEditor.h"
 #include "editors/grafix/lanes/LaneAnalysis.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

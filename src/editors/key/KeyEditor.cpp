@@ -14,10 +14,10 @@
 #include "gui/objects/Iactor.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/settings/Settings.h"
-#include "model/Part.h"
-#include "model/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Event.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 #include "editing/session/EditingSettings.h"
 #include "editors/EditorsSettings.h"
 

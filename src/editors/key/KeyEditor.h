@@ -7,7 +7,7 @@
 
 #include "controls/widgets/Button.h"
 #include "editing/sequence/SequenceEditor.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

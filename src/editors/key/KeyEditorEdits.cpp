@@ -8,12 +8,12 @@
 #include "editing/session/RedrawRequests.h"
 #include "editors/key/KeyEditor.h"
 #include "editors/key/KeyGeometry.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/EventMarks.h"
-#include "model/MidiWords.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/EventMarks.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 #include "realtime/EngineDoor.h"
 
 namespace velto {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/NoteName.h"
-#include "model/ObjectHeader.h"
-#include "model/Program.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/base/NoteName.h"
+#include "model/base/ObjectHeader.h"
+#include "model/objects/Program.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 // of the Mouse Tool Box, and the lengths the pencil makes on the grid.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

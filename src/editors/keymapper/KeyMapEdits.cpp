@@ -10,11 +10,11 @@
 #include "gui/events/MidiRing.h"
 #include "kernel/messages/Message.h"
 #include "kernel/text/Format.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 #include "realtime/EngineDoor.h"
 
 namespace velto {

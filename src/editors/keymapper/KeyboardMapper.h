@@ -13,7 +13,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/fonts/TextLabel.h"
 #include "gui/frames/Frame.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -17,9 +17,9 @@
 #include "gui/fonts/TextInRect.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/settings/Settings.h"
-#include "model/Event.h"
+#include "model/objects/Event.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 #include "editing/session/EditingSettings.h"
 #include "editors/EditorsSettings.h"
 

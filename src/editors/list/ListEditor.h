@@ -10,7 +10,7 @@
 #include "controls/widgets/ScrollBar.h"
 #include "editing/sequence/SequenceEditor.h"
 #include "gui/fonts/TextLabel.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

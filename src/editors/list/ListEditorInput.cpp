@@ -13,8 +13,8 @@
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
 #include "gui/window/MainWindow.h"
-#include "model/Event.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Sequence.h"
 #include "shell/ShellSettings.h"
 #include "editing/session/EditingSettings.h"
 

@@ -13,9 +13,9 @@
 #include "gui/canvas/DrawingContext.h"
 #include "gui/canvas/Rect.h"
 #include "gui/objects/Iactor.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 #include "shell/ShellSettings.h"
 #include "editors/EditorsSettings.h"
 

@@ -9,10 +9,10 @@
 
 #include "editing/session/EditSession.h"
 #include "editors/list/ListEditor.h"
-#include "model/Event.h"
-#include "model/EventIndex.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/EventIndex.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

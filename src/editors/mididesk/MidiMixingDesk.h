@@ -13,8 +13,8 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
 #include "gui/objects/Iactor.h"
-#include "model/Event.h"
-#include "model/PlayerId.h"
+#include "model/objects/Event.h"
+#include "model/objects/PlayerId.h"
 #include "shell/fields/ProgramField.h"
 
 namespace velto {

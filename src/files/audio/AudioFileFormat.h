@@ -6,7 +6,7 @@
 // the bytes the file really holds.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/files/FileObject.h"
 
 namespace velto {

@@ -18,8 +18,8 @@
 #include "kernel/files/Path.h"
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 // then the user is asked where it is.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
 

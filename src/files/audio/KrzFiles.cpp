@@ -15,7 +15,7 @@
 #include "kernel/bytes/Random.h"
 #include "kernel/text/Text.h"
 #include "kernel/files/WholeFile.h"
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 
 namespace velto {
 namespace {

@@ -2,7 +2,7 @@
 // The MIDI players file and program files.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

@@ -12,7 +12,7 @@
 #include "kernel/files/PathHost.h"
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
-#include "platform/HostFiles.h"
+#include "platform/files/HostFiles.h"
 
 namespace velto {
 namespace {

@@ -14,12 +14,12 @@
 #include "files/midi/MidiFiles.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Message.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -6,8 +6,8 @@
 #include "files/midi/MidiFiles.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"
-#include "model/ModelSeams.h"
-#include "model/Reorganise.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/Reorganise.h"
 #include "realtime/player/Player.h"
 #include "realtime/player/Transport.h"
 

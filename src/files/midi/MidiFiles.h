@@ -5,7 +5,7 @@
 // file with 960 ticks per quarter note.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
 

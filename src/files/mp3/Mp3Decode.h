@@ -3,7 +3,7 @@
 // and the decoding of a whole file into a callback.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

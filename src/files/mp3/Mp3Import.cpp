@@ -13,8 +13,8 @@
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/Question.h"
-#include "kernel/system/Watchdog.h"
-#include "model/Wave.h"
+#include "kernel/base/Watchdog.h"
+#include "model/objects/Wave.h"
 
 namespace velto {
 

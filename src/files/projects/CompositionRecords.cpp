@@ -4,9 +4,9 @@
 #include "files/streams/LoadSave.h"
 #include "files/projects/PendingObject.h"
 #include "files/projects/ProjectRecords.h"
-#include "model/Composition.h"
-#include "model/ObjectTypes.h"
-#include "model/Part.h"
+#include "model/objects/Composition.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Part.h"
 
 namespace velto {
 namespace {

@@ -4,9 +4,9 @@
 #include "files/streams/LoadSave.h"
 #include "files/projects/PendingObject.h"
 #include "files/projects/ProjectRecords.h"
-#include "model/Event.h"
-#include "model/ObjectTypes.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

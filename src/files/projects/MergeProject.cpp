@@ -5,12 +5,12 @@
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/Message.h"
-#include "model/Composition.h"
-#include "model/Part.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Part.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 
 namespace velto {
 namespace {

@@ -4,7 +4,7 @@
 #include "files/streams/LoadSave.h"
 #include "files/projects/ProjectChunks.h"
 #include "files/audio/SoundFiles.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/MidiPlayerTable.h"
 
 namespace velto {
 namespace {

@@ -7,10 +7,10 @@
 #include "files/projects/ProjectChunks.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Message.h"
-#include "model/AudioPlugIn.h"
-#include "model/MixerValues.h"
-#include "model/Project.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/AudioPlugIn.h"
+#include "model/sound/MixerValues.h"
+#include "model/objects/Project.h"
+#include "model/objects/SoundObjectSeams.h"
 
 namespace velto {
 namespace {

@@ -2,8 +2,8 @@
 #include "files/projects/ProjectRecords.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/Question.h"
-#include "model/Composition.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -10,12 +10,12 @@
 #include "files/projects/ProjectFiles.h"
 #include "files/projects/ProjectRecords.h"
 #include "kernel/messages/Message.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectTypes.h"
-#include "model/Part.h"
-#include "model/Project.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
 #include "realtime/player/Player.h"
 
 namespace velto {

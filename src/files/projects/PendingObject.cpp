@@ -1,15 +1,15 @@
 #include "files/projects/PendingObject.h"
 
 #include "files/streams/LoadSave.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/ObjectTypes.h"
-#include "model/Part.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
-#include "model/Wave.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Part.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Wave.h"
 
 namespace velto {
 

@@ -1,7 +1,7 @@
 #include "files/projects/ProjectFiles.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 namespace {

@@ -8,10 +8,10 @@
 #include "files/audio/SoundFiles.h"
 #include "kernel/messages/Message.h"
 #include "kernel/text/Text.h"
-#include "model/ObjectTypes.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 namespace {

@@ -8,13 +8,13 @@
 #include "files/projects/ProjectChunks.h"
 #include "files/projects/ProjectRecords.h"
 #include "kernel/messages/Message.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/ObjectTypes.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "model/objects/MidiPlayerTable.h"
 
 namespace velto {
 namespace {

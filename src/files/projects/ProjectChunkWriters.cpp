@@ -4,12 +4,12 @@
 #include "files/projects/Notepad.h"
 #include "files/projects/ProjectChunks.h"
 #include "files/projects/ProjectRecords.h"
-#include "model/Composition.h"
-#include "model/Grids.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
-#include "model/MidiPlayerTable.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Grids.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "model/objects/MidiPlayerTable.h"
 
 namespace velto {
 namespace {

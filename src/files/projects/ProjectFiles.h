@@ -3,8 +3,8 @@
 // Opening, reading, saving and merging projects.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
-#include "model/PlayerId.h"
+#include "kernel/base/Outcome.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

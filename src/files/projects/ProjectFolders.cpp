@@ -10,9 +10,9 @@
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"
-#include "model/ModelSettings.h"
-#include "platform/HostFiles.h"
-#include "platform/UserFolders.h"
+#include "model/base/ModelSettings.h"
+#include "platform/files/HostFiles.h"
+#include "platform/files/UserFolders.h"
 
 namespace velto {
 namespace {

@@ -8,12 +8,12 @@
 #include "files/projects/ProjectRecords.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/messages/Question.h"
-#include "model/ObjectTypes.h"
-#include "model/Patch.h"
-#include "model/Program.h"
-#include "model/Project.h"
-#include "model/Wave.h"
-#include "platform/HostFiles.h"
+#include "model/objects/ObjectTypes.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
+#include "platform/files/HostFiles.h"
 
 namespace velto {
 namespace {

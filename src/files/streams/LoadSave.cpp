@@ -8,7 +8,7 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"
-#include "platform/StopSignals.h"
+#include "platform/system/StopSignals.h"
 
 namespace velto {
 

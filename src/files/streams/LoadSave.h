@@ -10,8 +10,8 @@
 
 #include "kernel/files/FileObject.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

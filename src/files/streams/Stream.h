@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

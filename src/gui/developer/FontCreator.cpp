@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/DeveloperToolSeams.h"
+#include "gui/developer/DeveloperToolSeams.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/fonts/FontDrawing.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gui/DeveloperToolSeams.h"
+#include "gui/developer/DeveloperToolSeams.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/FontDrawing.h"

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/MidiRing.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
-#include "kernel/system/Watchdog.h"
+#include "kernel/base/Watchdog.h"
 
 namespace velto {
 namespace {

@@ -1,9 +1,9 @@
 #include "gui/events/InputEvent.h"
 
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/text/Format.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 
 namespace velto {
 namespace {

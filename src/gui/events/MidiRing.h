@@ -7,7 +7,7 @@
 // once completely written. The GUI thread owns the read position.
 #include <cstdint>
 
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto {
 

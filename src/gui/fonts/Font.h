@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gui/skin/Bitmap.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

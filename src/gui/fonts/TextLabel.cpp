@@ -3,7 +3,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/objects/IactorLayout.h"
-#include "gui/IactorSeams.h"
+#include "gui/objects/IactorSeams.h"
 #include "gui/skin/Layout.h"
 #include "gui/fonts/TextInRect.h"
 

@@ -7,10 +7,10 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/fonts/Font.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/InputSeams.h"
-#include "gui/events/RunLoop.h"
+#include "gui/events/InputSeams.h"
+#include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
 

@@ -18,7 +18,7 @@
 #include "gui/objects/Iactor.h"
 #include "gui/regions/Region.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

@@ -7,7 +7,7 @@
 #include "gui/fonts/FontDrawing.h"
 #include "gui/frames/Frame.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/IactorSeams.h"
+#include "gui/objects/IactorSeams.h"
 #include "kernel/text/Text.h"
 
 namespace velto {

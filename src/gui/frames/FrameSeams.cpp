@@ -2,8 +2,8 @@
 // and composition offered to the seams through which the object tree and the
 // input code reach them.
 #include "gui/frames/Frame.h"
-#include "gui/IactorSeams.h"
-#include "gui/InputSeams.h"
+#include "gui/objects/IactorSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/screen/Screen.h"
 
 namespace velto {

@@ -1,6 +1,6 @@
 #include "gui/objects/Iactor.h"
 
-#include "gui/IactorSeams.h"
+#include "gui/objects/IactorSeams.h"
 #include "kernel/text/Text.h"
 
 namespace velto {

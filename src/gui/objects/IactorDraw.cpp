@@ -2,7 +2,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/objects/Iactor.h"
-#include "gui/IactorSeams.h"
+#include "gui/objects/IactorSeams.h"
 
 namespace velto {
 namespace {

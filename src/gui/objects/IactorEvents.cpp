@@ -3,9 +3,9 @@
 
 #include "gui/events/EventQueue.h"
 #include "gui/objects/Iactor.h"
-#include "gui/IactorSeams.h"
-#include "kernel/KernelSettings.h"
-#include "model/ModelSeams.h"
+#include "gui/objects/IactorSeams.h"
+#include "kernel/system/KernelSettings.h"
+#include "model/objects/ModelSeams.h"
 
 namespace velto {
 

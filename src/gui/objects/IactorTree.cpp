@@ -3,7 +3,7 @@
 #include <array>
 
 #include "gui/objects/Iactor.h"
-#include "gui/IactorSeams.h"
+#include "gui/objects/IactorSeams.h"
 #include "gui/KernelSeam.h"
 #include "kernel/system/ScreenMetrics.h"
 

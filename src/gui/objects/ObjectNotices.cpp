@@ -5,8 +5,8 @@
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
 #include "gui/screen/ScreenInternal.h"
-#include "model/ModelSeams.h"
-#include "model/ObjectNotice.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/ObjectNotice.h"
 
 namespace velto {
 namespace {

@@ -5,11 +5,11 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/frames/Frame.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"
 #include "gui/screen/ScreenInternal.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 
 namespace velto {
 namespace {

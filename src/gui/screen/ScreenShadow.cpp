@@ -5,7 +5,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/frames/Frame.h"
 #include "gui/screen/Screen.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 
 namespace velto {
 namespace {

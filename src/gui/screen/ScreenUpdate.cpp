@@ -6,11 +6,11 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/frames/Frame.h"
 #include "gui/KernelSeam.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"
 #include "gui/screen/ScreenInternal.h"
-#include "kernel/system/OsClock.h"
-#include "platform/MainWindow.h"
+#include "kernel/base/OsClock.h"
+#include "platform/window/MainWindow.h"
 
 namespace velto {
 namespace {

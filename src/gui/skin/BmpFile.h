@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "gui/canvas/Canvas.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

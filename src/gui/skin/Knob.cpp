@@ -5,7 +5,7 @@
 
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
 #include "kernel/system/ScreenMetrics.h"
 

@@ -15,7 +15,7 @@
 #include "gui/skin/Bitmap.h"
 #include "gui/fonts/Font.h"
 #include "gui/regions/Region.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

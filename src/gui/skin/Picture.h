@@ -7,7 +7,7 @@
 
 #include "gui/skin/Bitmap.h"
 #include "gui/canvas/Rect.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

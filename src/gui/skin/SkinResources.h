@@ -11,7 +11,7 @@
 #include "gui/skin/Bitmap.h"
 #include "gui/skin/Icon.h"
 #include "gui/skin/Picture.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "gui/events/InputEvent.h"
-#include "platform/WindowEventQueue.h"
+#include "platform/window/WindowEventQueue.h"
 
 namespace velto {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <array>
 
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/window/MainWindow.h"
 #include "gui/window/MouseFormHotSpots.h"
 #include "gui/skin/SkinResources.h"
-#include "platform/MainWindow.h"
-#include "platform/MouseCursors.h"
+#include "platform/window/MainWindow.h"
+#include "platform/window/MouseCursors.h"
 
 namespace velto {
 namespace {

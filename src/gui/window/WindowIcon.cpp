@@ -4,7 +4,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/Colour.h"
 #include "kernel/files/FileObject.h"
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 
 namespace velto {
 

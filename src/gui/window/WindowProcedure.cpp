@@ -3,12 +3,12 @@
 #include "gui/events/EventQueue.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Message.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "kernel/system/Watchdog.h"
-#include "platform/MainWindow.h"
-#include "realtime/RealTimeEngine.h"
+#include "kernel/base/Watchdog.h"
+#include "platform/window/MainWindow.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto {
 namespace {

@@ -9,9 +9,9 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/Colour.h"
 #include "gui/window/MainWindow.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "platform/MainWindow.h"
+#include "platform/window/MainWindow.h"
 
 namespace velto {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "kernel/files/Path.h"
-#include "platform/HostEntryKind.h"
-#include "platform/HostNames.h"
+#include "platform/files/HostEntryKind.h"
+#include "platform/system/HostNames.h"
 
 namespace velto {
 

@@ -4,7 +4,7 @@
 // operation allocates; at most two buffered files are open at a time.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

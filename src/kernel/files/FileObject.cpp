@@ -15,7 +15,7 @@
 #include "kernel/system/PlatformIds.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/messages/Question.h"
-#include "platform/HostFiles.h"
+#include "platform/files/HostFiles.h"
 
 namespace velto {
 

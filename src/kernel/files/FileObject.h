@@ -20,7 +20,7 @@
 #include "kernel/files/FileTypes.h"
 #include "kernel/bytes/FourCC.h"
 #include "kernel/files/OsFiles.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

@@ -6,9 +6,9 @@
 #include "kernel/messages/Message.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"
-#include "platform/HostEnvironment.h"
-#include "platform/HostNames.h"
-#include "platform/UserFolders.h"
+#include "platform/system/HostEnvironment.h"
+#include "platform/system/HostNames.h"
+#include "platform/files/UserFolders.h"
 
 namespace velto {
 

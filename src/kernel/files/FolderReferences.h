@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

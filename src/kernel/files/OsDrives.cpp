@@ -6,8 +6,8 @@
 
 #include "kernel/bytes/FourCC.h"
 #include "kernel/messages/Log.h"
-#include "platform/HostDrives.h"
-#include "platform/HostNames.h"
+#include "platform/files/HostDrives.h"
+#include "platform/system/HostNames.h"
 
 namespace velto {
 namespace {

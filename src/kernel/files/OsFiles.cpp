@@ -12,8 +12,8 @@
 #include "kernel/files/OsFilePieces.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/Question.h"
-#include "kernel/system/Watchdog.h"
-#include "platform/HostFiles.h"
+#include "kernel/base/Watchdog.h"
+#include "platform/files/HostFiles.h"
 
 namespace velto {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "kernel/files/FileTypes.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 #include "kernel/files/PathHost.h"  // ToOsPath
 
-#include "platform/HostReplacement.h"
+#include "platform/files/HostReplacement.h"
 
 namespace velto {
 

@@ -5,9 +5,9 @@
 
 #include "kernel/files/Path.h"
 #include "kernel/files/OsFiles.h"
-#include "platform/HostFiles.h"
-#include "platform/HostFolderSearch.h"
-#include "platform/HostNames.h"
+#include "platform/files/HostFiles.h"
+#include "platform/files/HostFolderSearch.h"
+#include "platform/system/HostNames.h"
 
 namespace velto {
 

@@ -8,8 +8,8 @@
 #include "kernel/files/FolderReferences.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/messages/Message.h"
-#include "platform/HostEnvironment.h"
-#include "platform/UserFolders.h"
+#include "platform/system/HostEnvironment.h"
+#include "platform/files/UserFolders.h"
 
 namespace velto {
 

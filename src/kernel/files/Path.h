@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

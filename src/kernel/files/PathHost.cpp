@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "kernel/files/Path.h"
-#include "platform/HostCaseLookup.h"
-#include "platform/HostEnvironment.h"
-#include "platform/HostNames.h"
-#include "platform/UserFolders.h"
+#include "platform/files/HostCaseLookup.h"
+#include "platform/system/HostEnvironment.h"
+#include "platform/system/HostNames.h"
+#include "platform/files/UserFolders.h"
 
 namespace velto {
 

@@ -7,7 +7,7 @@
 
 #include "kernel/files/FileTypes.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

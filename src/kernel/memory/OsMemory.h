@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

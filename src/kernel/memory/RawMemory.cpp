@@ -8,7 +8,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/memory/ObjectMemoryReport.h"
-#include "platform/VirtualMemory.h"
+#include "platform/system/VirtualMemory.h"
 
 namespace velto {
 namespace {

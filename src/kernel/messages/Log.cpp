@@ -8,10 +8,10 @@
 
 #include "kernel/messages/LogFile.h"
 #include "kernel/messages/Message.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
 #include "kernel/settings/Settings.h"
-#include "platform/StopSignals.h"
+#include "platform/system/StopSignals.h"
 
 namespace velto {
 

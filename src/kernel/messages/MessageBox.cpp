@@ -3,8 +3,8 @@
 #include <deque>
 
 #include "kernel/messages/Message.h"
-#include "kernel/system/Watchdog.h"
-#include "platform/SystemBox.h"
+#include "kernel/base/Watchdog.h"
+#include "platform/window/SystemBox.h"
 
 namespace velto {
 namespace {

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <span>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

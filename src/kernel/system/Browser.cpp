@@ -9,11 +9,11 @@
 #include "kernel/files/OsFiles.h"
 #include "kernel/system/OsPriority.h"
 #include "kernel/text/Text.h"
-#include "kernel/system/Watchdog.h"
-#include "platform/HostEnvironment.h"
-#include "platform/HostFiles.h"
-#include "platform/HostNames.h"
-#include "platform/HostProcess.h"
+#include "kernel/base/Watchdog.h"
+#include "platform/system/HostEnvironment.h"
+#include "platform/files/HostFiles.h"
+#include "platform/system/HostNames.h"
+#include "platform/system/HostProcess.h"
 
 namespace velto {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "kernel/Outcome.h"
-#include "platform/HostProcess.h"
+#include "kernel/base/Outcome.h"
+#include "platform/system/HostProcess.h"
 
 namespace velto {
 

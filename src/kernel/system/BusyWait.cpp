@@ -1,7 +1,7 @@
 #include "kernel/system/BusyWait.h"
 
-#include "kernel/system/OsClock.h"
-#include "platform/HostClock.h"
+#include "kernel/base/OsClock.h"
+#include "platform/system/HostClock.h"
 
 namespace velto {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/HostClipboard.h"
-#include "platform/HostNames.h"
+#include "platform/window/HostClipboard.h"
+#include "platform/system/HostNames.h"
 
 namespace velto {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

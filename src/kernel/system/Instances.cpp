@@ -1,6 +1,6 @@
 #include "kernel/system/Instances.h"
 
-#include "platform/InstanceLock.h"
+#include "platform/system/InstanceLock.h"
 
 namespace velto {
 namespace {

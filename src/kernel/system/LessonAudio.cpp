@@ -2,7 +2,7 @@
 
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
-#include "platform/WaveOutput.h"
+#include "platform/audio/WaveOutput.h"
 
 namespace velto {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "kernel/messages/Errors.h"
 #include "kernel/bytes/FourCC.h"
-#include "platform/HostPriority.h"
+#include "platform/system/HostPriority.h"
 
 namespace velto {
 

@@ -4,8 +4,8 @@
 
 #include "kernel/messages/Errors.h"
 #include "kernel/bytes/FourCC.h"
-#include "kernel/KernelSettings.h"
-#include "platform/Display.h"
+#include "kernel/system/KernelSettings.h"
+#include "platform/window/Display.h"
 
 namespace velto {
 

@@ -3,8 +3,8 @@
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"
-#include "platform/HostFiles.h"
-#include "platform/UserFolders.h"
+#include "platform/files/HostFiles.h"
+#include "platform/files/UserFolders.h"
 
 namespace velto {
 namespace {

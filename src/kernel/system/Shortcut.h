@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kernel/bytes/FourCC.h"
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 
 namespace velto {
 

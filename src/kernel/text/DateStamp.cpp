@@ -2,7 +2,7 @@
 
 #include "kernel/text/Format.h"
 #include "kernel/text/Number.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/text/Text.h"
 
 namespace velto {

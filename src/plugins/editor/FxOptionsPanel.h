@@ -8,7 +8,7 @@
 
 #include "gui/objects/Iactor.h"
 #include "gui/canvas/Rect.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

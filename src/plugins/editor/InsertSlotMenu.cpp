@@ -6,12 +6,12 @@
 
 #include "controls/choosers/Chooser.h"
 #include "kernel/text/Format.h"
-#include "model/CurrentObjects.h"
-#include "model/PlayerId.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/PlayerId.h"
+#include "model/objects/Project.h"
 #include "plugins/editor/PlugInChoosers.h"
 #include "plugins/editor/PlugInEditor.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -11,13 +11,13 @@
 #include "gui/events/InputTests.h"
 #include "gui/skin/Layout.h"
 #include "gui/fonts/TextInRect.h"
-#include "kernel/KernelSettings.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/Project.h"
-#include "plugins/ParameterRecording.h"
+#include "kernel/system/KernelSettings.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/Project.h"
+#include "plugins/vst/ParameterRecording.h"
 #include "plugins/editor/PlugInEditorWindow.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/base/PlugInInstance.h"
 #include "plugins/effects/Reverbs.h"
 #include "plugins/vst/VstEffect.h"
 #include "plugins/vst/VstHostCallback.h"
@@ -25,7 +25,7 @@
 #include "shell/frames/MainPictures.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
-#include "plugins/PlugInWindowSettings.h"
+#include "plugins/base/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {

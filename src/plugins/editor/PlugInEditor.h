@@ -12,7 +12,7 @@
 #include "controls/widgets/Fader.h"
 #include "controls/widgets/ScrollBar.h"
 #include "gui/frames/Frame.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 #include "plugins/editor/FxOptionsPanel.h"
 
 namespace velto {

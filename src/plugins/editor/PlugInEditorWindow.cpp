@@ -5,12 +5,12 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
-#include "platform/PlugInEditorWindow.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
+#include "platform/window/PlugInEditorWindow.h"
 #include "plugins/vst/VstEffect.h"
 #include "shell/ShellSettings.h"
-#include "plugins/PlugInWindowSettings.h"
+#include "plugins/base/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {

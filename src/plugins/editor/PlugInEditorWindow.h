@@ -5,7 +5,7 @@
 // state from any thread.
 #include <cstdint>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 #include "plugins/vst/VstInterface.h"
 
 namespace velto {

@@ -10,7 +10,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/text/Text.h"
 #include "plugins/editor/FxOptionsPanel.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/base/PlugInInstance.h"
 #include "plugins/vst/VstEffect.h"
 
 namespace velto {

@@ -4,7 +4,7 @@
 // catalogue names which codes belong to which family.
 #include <cstdint>
 
-#include "plugins/EffectInstance.h"
+#include "plugins/base/EffectInstance.h"
 
 namespace velto {
 

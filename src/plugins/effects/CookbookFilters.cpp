@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "plugins/effects/ParameterEffect.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/base/PlugInInstance.h"
 
 namespace velto {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "kernel/text/Format.h"
 #include "plugins/effects/BuiltInEffects.h"
-#include "plugins/EffectCatalogue.h"
-#include "plugins/EffectInstance.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/effects/EffectCatalogue.h"
+#include "plugins/base/EffectInstance.h"
+#include "plugins/base/PlugInInstance.h"
 #include "realtime/mix/AudioEngine.h"
 
 namespace velto {

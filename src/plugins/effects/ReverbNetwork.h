@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/base/PlugInInstance.h"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 
 #include "kernel/files/FileObject.h"
 #include "plugins/effects/ParameterEffect.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/base/PlugInInstance.h"
 
 namespace velto {
 namespace {

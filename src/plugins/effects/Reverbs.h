@@ -4,7 +4,7 @@
 // pending slot that the render takes whole at its next block.
 #include <cstdint>
 
-#include "plugins/EffectInstance.h"
+#include "plugins/base/EffectInstance.h"
 #include "plugins/effects/ReverbNetwork.h"
 
 namespace velto {

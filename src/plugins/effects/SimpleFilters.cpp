@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "plugins/effects/ParameterEffect.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/base/PlugInInstance.h"
 
 namespace velto {
 namespace {

@@ -1,7 +1,7 @@
 // Volume & Panning: a 2 x 2 gain matrix from two gains, two pannings, the
 // instance's gain as master and its balance.
 #include "plugins/effects/ParameterEffect.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/base/PlugInInstance.h"
 #include "sound/fields/SoundTexts.h"
 #include "realtime/mix/AudioMix.h"
 

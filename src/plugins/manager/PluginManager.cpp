@@ -15,9 +15,9 @@
 #include "kernel/files/PathHost.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
-#include "platform/HostFiles.h"
+#include "platform/files/HostFiles.h"
 #include "plugins/vst/PlugInDatabase.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

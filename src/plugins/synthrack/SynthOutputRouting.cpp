@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "model/MuteBytes.h"
+#include "model/base/MuteBytes.h"
 #include "plugins/vst/VstEffect.h"
 
 namespace velto {

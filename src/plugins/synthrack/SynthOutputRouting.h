@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "model/Project.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 

@@ -11,7 +11,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/objects/Iactor.h"
 #include "gui/canvas/Rect.h"
-#include "model/Project.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 

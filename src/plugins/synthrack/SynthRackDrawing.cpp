@@ -13,14 +13,14 @@
 #include "gui/skin/SkinResources.h"
 #include "gui/fonts/TextInRect.h"
 #include "kernel/text/Format.h"
-#include "kernel/KernelSettings.h"
-#include "model/CurrentObjects.h"
+#include "kernel/system/KernelSettings.h"
+#include "model/objects/CurrentObjects.h"
 #include "plugins/synthrack/SynthRack.h"
 #include "plugins/synthrack/SynthRackSlot.h"
 #include "realtime/EngineDoor.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
-#include "plugins/PlugInWindowSettings.h"
+#include "plugins/base/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {

@@ -8,13 +8,13 @@
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
 #include "gui/skin/SkinResources.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "plugins/synthrack/SynthRack.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFunctions.h"
-#include "plugins/PlugInWindowSettings.h"
+#include "shell/UserFunctions.h"
+#include "plugins/base/PlugInWindowSettings.h"
 
 namespace velto {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 #include "plugins/synthrack/SynthRack.h"
 
 namespace velto {

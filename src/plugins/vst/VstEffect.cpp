@@ -8,14 +8,14 @@
 
 #include "kernel/files/FileObject.h"
 #include "kernel/text/Text.h"
-#include "model/Project.h"
+#include "model/objects/Project.h"
 #include "plugins/effects/BuiltInEffects.h"
 #include "plugins/editor/PlugInEditorWindow.h"
-#include "plugins/PlugInInstance.h"
+#include "plugins/base/PlugInInstance.h"
 #include "plugins/vst/VstBinding.h"
 #include "plugins/vst/VstHostCallback.h"
 #include "plugins/vst/VstPresets.h"
-#include "platform/CrashJournal.h"
+#include "platform/system/CrashJournal.h"
 #include "realtime/mix/AudioMix.h"
 
 namespace velto {

@@ -5,7 +5,7 @@
 // serves mixing-desk inserts and Synth Rack instruments.
 #include <cstdint>
 
-#include "plugins/EffectInstance.h"
+#include "plugins/base/EffectInstance.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/vst/VstHost.h"
 #include "realtime/mix/AudioPlugIns.h"

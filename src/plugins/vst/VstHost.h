@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/vst/VstInterface.h"
 

@@ -7,17 +7,17 @@
 #include <cstring>
 
 #include "kernel/text/Text.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/Project.h"
-#include "plugins/ParameterRecording.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/Project.h"
+#include "plugins/vst/ParameterRecording.h"
 #include "plugins/editor/PlugInEditorWindow.h"
 #include "plugins/vst/VstBinding.h"
 #include "plugins/vst/VstEffect.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "realtime/recording/Recording.h"
 
 namespace velto {

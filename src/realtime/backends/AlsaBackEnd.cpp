@@ -10,15 +10,15 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
-#include "platform/AlsaPcm.h"
-#include "platform/HostClock.h"
+#include "platform/audio/AlsaPcm.h"
+#include "platform/system/HostClock.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/backends/OutputPacer.h"
-#include "realtime/RealTimeErrors.h"
-#include "realtime/backends/SampleFormats.h"
+#include "realtime/core/RealTimeErrors.h"
+#include "realtime/core/SampleFormats.h"
 
 namespace velto {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "realtime/backends/AudioDevice.h"
 

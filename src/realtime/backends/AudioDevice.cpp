@@ -8,7 +8,7 @@
 #include "kernel/memory/RawMemory.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto {
 namespace {

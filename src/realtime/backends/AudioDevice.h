@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
-#include "realtime/mix/AudioBuffer.h"
-#include "realtime/RealTimeGate.h"
+#include "realtime/core/AudioBuffer.h"
+#include "realtime/core/RealTimeGate.h"
 
 namespace velto {
 

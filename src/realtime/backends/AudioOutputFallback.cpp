@@ -8,12 +8,12 @@
 
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/RealTimeSettings.h"
 
 namespace velto {
 namespace {

@@ -10,10 +10,10 @@
 #include "kernel/messages/Question.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/core/EngineSeams.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/RealTimeSettings.h"
 #include "realtime/sampler/Sampler.h"
 #include "realtime/player/Transport.h"
 

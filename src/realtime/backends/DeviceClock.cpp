@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "realtime/backends/AudioDevice.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto {
 namespace {

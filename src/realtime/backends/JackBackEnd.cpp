@@ -9,15 +9,15 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
-#include "platform/HostClock.h"
-#include "platform/JackAudio.h"
+#include "platform/system/HostClock.h"
+#include "platform/audio/JackAudio.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/BoundedWait.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/backends/SampleFormats.h"
+#include "realtime/core/BoundedWait.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/SampleFormats.h"
 
 namespace velto {
 namespace {

@@ -17,13 +17,13 @@
 
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Log.h"
-#include "platform/SdlAudio.h"
+#include "platform/audio/SdlAudio.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/backends/SampleFormats.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/SampleFormats.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto {
 namespace {

@@ -4,7 +4,7 @@
 // its MIDI go on until the user restarts the engine.
 #include <algorithm>
 
-#include "platform/HostClock.h"
+#include "platform/system/HostClock.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/mix/AudioEngine.h"
 

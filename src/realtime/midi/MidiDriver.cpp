@@ -10,7 +10,7 @@
 #include "realtime/midi/MidiDriverInternal.h"
 #include "realtime/midi/MidiInput.h"
 #include "realtime/midi/MidiShortQueue.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeSettings.h"
 
 namespace velto {
 namespace {

@@ -16,7 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/MidiPorts.h"
+#include "platform/midi/MidiPorts.h"
 
 namespace velto {
 

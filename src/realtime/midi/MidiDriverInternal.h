@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/MidiPorts.h"
-#include "realtime/FixedRing.h"
+#include "platform/midi/MidiPorts.h"
+#include "realtime/core/FixedRing.h"
 #include "realtime/midi/MidiDriver.h"
 #include "realtime/midi/MidiSysex.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto {
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "kernel/messages/Question.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/core/EngineSeams.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/midi/MidiDriver.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/RealTimeSettings.h"
 #include "realtime/player/Transport.h"
 
 namespace velto {

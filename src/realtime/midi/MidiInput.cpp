@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/CurrentObjects.h"
-#include "model/MidiPlayer.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/Project.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/KeyMapPlayer.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/player/PlaybackProject.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeSettings.h"
 #include "realtime/recording/Recording.h"
 
 namespace velto {

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "model/PlayerId.h"
-#include "realtime/EventSource.h"
-#include "realtime/RealTimeEngine.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/EventSource.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto {
 

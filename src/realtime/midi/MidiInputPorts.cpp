@@ -5,8 +5,8 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Log.h"
 #include "realtime/midi/MidiDriverInternal.h"
-#include "realtime/RealTimeErrors.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeErrors.h"
+#include "realtime/core/RealTimeSettings.h"
 
 namespace velto {
 namespace {

@@ -8,10 +8,10 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
-#include "kernel/system/OsClock.h"
-#include "realtime/EngineSeams.h"
+#include "kernel/base/OsClock.h"
+#include "realtime/core/EngineSeams.h"
 #include "realtime/midi/MidiDriverInternal.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeSettings.h"
 
 namespace velto {
 namespace {

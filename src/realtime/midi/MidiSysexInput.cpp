@@ -6,9 +6,9 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Log.h"
 #include "realtime/midi/MidiDriverInternal.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 #include "realtime/RealTimeModule.h"
-#include "realtime/RealTimeSettings.h"
+#include "realtime/core/RealTimeSettings.h"
 
 namespace velto {
 namespace {

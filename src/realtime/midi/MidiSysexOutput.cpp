@@ -7,11 +7,11 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
-#include "realtime/EngineSeams.h"
+#include "realtime/core/EngineSeams.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/midi/MidiDriverInternal.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 
 namespace velto {
 namespace {

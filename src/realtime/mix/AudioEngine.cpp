@@ -5,16 +5,16 @@
 
 #include "kernel/memory/RawMemory.h"
 #include "kernel/settings/Settings.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
-#include "model/SoundObjectSeams.h"
-#include "platform/FloatMode.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "platform/system/FloatMode.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioInstruments.h"
 #include "realtime/mix/AudioMix.h"
 #include "realtime/mix/PeakMeter.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 
 namespace velto {
 

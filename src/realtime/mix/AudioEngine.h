@@ -12,9 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
-#include "realtime/mix/AudioBuffer.h"
+#include "realtime/core/AudioBuffer.h"
 #include "realtime/sampler/Sampler.h"
 
 namespace velto {

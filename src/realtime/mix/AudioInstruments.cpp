@@ -6,10 +6,10 @@
 #include <array>
 #include <bit>
 
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/MuteBytes.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/base/MuteBytes.h"
+#include "model/objects/Project.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioInstruments.h"
 #include "realtime/mix/AudioMix.h"

@@ -4,8 +4,8 @@
 // silent strip costs nothing: it is neither faded nor added anywhere.
 #include <cstdint>
 
-#include "model/Project.h"
-#include "realtime/mix/AudioBuffer.h"
+#include "model/objects/Project.h"
+#include "realtime/core/AudioBuffer.h"
 
 namespace velto {
 

@@ -4,8 +4,8 @@
 // the block so that a change acts at its frame.
 #include <algorithm>
 
-#include "model/CurrentObjects.h"
-#include "model/MixerValues.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/sound/MixerValues.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
 #include "realtime/mix/AudioPlugIns.h"

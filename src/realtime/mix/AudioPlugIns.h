@@ -7,7 +7,7 @@
 // strip as it is and no instrument exists.
 #include <cstdint>
 
-#include "realtime/mix/AudioBuffer.h"
+#include "realtime/core/AudioBuffer.h"
 
 namespace velto {
 

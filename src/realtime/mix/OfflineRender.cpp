@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "model/ModelSeams.h"
+#include "model/objects/ModelSeams.h"
 
 #include "realtime/backends/AudioDevice.h"
-#include "realtime/backends/SampleFormats.h"
+#include "realtime/core/SampleFormats.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
 #include "realtime/mix/PeakMeter.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 
 namespace velto {
 

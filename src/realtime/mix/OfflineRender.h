@@ -6,7 +6,7 @@
 // into a file with it; offline processing of waves shares it.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 
 namespace velto {
 

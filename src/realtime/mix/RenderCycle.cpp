@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernel/system/OsClock.h"
-#include "kernel/system/Watchdog.h"
+#include "kernel/base/OsClock.h"
+#include "kernel/base/Watchdog.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
@@ -16,8 +16,8 @@
 #include "realtime/player/OutputRings.h"
 #include "realtime/mix/PeakMeter.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/RealTimeErrors.h"
 
 namespace velto {
 

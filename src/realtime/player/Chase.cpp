@@ -9,14 +9,14 @@
 
 #include "kernel/messages/Message.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
 #include "realtime/player/EventDispatch.h"
-#include "realtime/Mailbox.h"
+#include "realtime/core/Mailbox.h"
 #include "realtime/midi/MidiSysex.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/PlayerInternal.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "realtime/player/Transport.h"
 
 namespace velto {

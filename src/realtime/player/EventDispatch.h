@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "model/Event.h"
-#include "model/PlayerId.h"
-#include "realtime/EventSource.h"
+#include "model/objects/Event.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/EventSource.h"
 #include "realtime/player/OutputRings.h"
 
 namespace velto {

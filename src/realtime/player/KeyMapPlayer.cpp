@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/MidiWords.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/PlayerInternal.h"
 

@@ -12,10 +12,10 @@
 // here allocates or waits on the real-time side.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
-#include "model/Part.h"
-#include "model/PlayerId.h"
-#include "realtime/EventSource.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/Part.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/EventSource.h"
 
 namespace velto {
 

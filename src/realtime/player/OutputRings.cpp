@@ -1,6 +1,6 @@
 #include "realtime/player/OutputRings.h"
 
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 
 namespace velto {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
-#include "model/PlayerId.h"
-#include "realtime/FixedRing.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/FixedRing.h"
 
 namespace velto {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "model/Project.h"
-#include "realtime/RealTimeEngine.h"
+#include "model/objects/Project.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "realtime/player/Player.h"
 
 namespace velto {

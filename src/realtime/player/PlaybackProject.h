@@ -5,9 +5,9 @@
 // never counts with a tempo of 0 or a clock offset outside the quarter.
 #include <cstdint>
 
-#include "model/Event.h"
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/objects/Event.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

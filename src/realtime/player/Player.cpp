@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/Project.h"
+#include "model/objects/Project.h"
 #include "realtime/mix/AudioPlugIns.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/PlaybackProject.h"

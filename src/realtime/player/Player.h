@@ -11,16 +11,16 @@
 #include <atomic>
 #include <cstdint>
 
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/ModelSeams.h"
-#include "model/MusicalTime.h"
-#include "model/Part.h"
-#include "model/PlayerId.h"
-#include "realtime/EventSource.h"
-#include "realtime/Mailbox.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/ModelSeams.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/Part.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/EventSource.h"
+#include "realtime/core/Mailbox.h"
 #include "realtime/player/OutputRings.h"
-#include "realtime/RealTimeGate.h"
+#include "realtime/core/RealTimeGate.h"
 
 namespace velto {
 

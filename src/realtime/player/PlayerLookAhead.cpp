@@ -4,7 +4,7 @@
 // Every test here must match a step of PlayOneTick; a tick taken for
 // acting when it does not only costs a wake-up, the other way round an
 // event would leave late.
-#include "model/Project.h"
+#include "model/objects/Project.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/PlayerInternal.h"
 

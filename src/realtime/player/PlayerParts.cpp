@@ -3,10 +3,10 @@
 // switch, and the GUI's scheduling under the hold.
 #include <algorithm>
 
-#include "model/Patch.h"
-#include "model/Project.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Project.h"
 #include "realtime/player/PlaybackProject.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "realtime/player/PlayerInternal.h"
 #include "realtime/sampler/Sampler.h"
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 
-#include "model/MidiWords.h"
-#include "model/Program.h"
-#include "model/Project.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/PlayerInternal.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 
 namespace velto {
 

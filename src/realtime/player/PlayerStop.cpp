@@ -5,8 +5,8 @@
 #include "realtime/player/OutputRings.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/RealTimeErrors.h"
 
 namespace velto {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/PlayerInternal.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 
 namespace velto {
 

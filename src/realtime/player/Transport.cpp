@@ -6,16 +6,16 @@
 
 #include "kernel/system/BusyWait.h"
 #include "kernel/messages/Message.h"
-#include "model/CurrentObjects.h"
-#include "model/MidiWords.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Project.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeEngine.h"
-#include "realtime/RealTimeErrors.h"
-#include "realtime/RecordingNotices.h"
+#include "realtime/core/RealTimeEngine.h"
+#include "realtime/core/RealTimeErrors.h"
+#include "realtime/core/RecordingNotices.h"
 #include "realtime/recording/Recording.h"
 
 namespace velto {

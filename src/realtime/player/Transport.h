@@ -5,11 +5,11 @@
 // here runs on the GUI thread; StopPlay is also called by the player itself.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
-#include "model/Event.h"
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
-#include "realtime/EventSource.h"
+#include "kernel/base/Outcome.h"
+#include "model/objects/Event.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/EventSource.h"
 
 namespace velto {
 
@@ -39,7 +39,7 @@ void SetRecordQuantise(bool on);
 // project's compositions (NthComposition).
 std::uint32_t CompositionSwitchNumber(const Composition* composition);
 // Ends a recording under way where no one can be asked (the display went):
-// the take above is told to keep it unasked (realtime/RecordingNotices.h).
+// the take above is told to keep it unasked (realtime/core/RecordingNotices.h).
 // Call with the engine stopped.
 void KeepRecordingUnasked();
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "kernel/memory/ObjectMemory.h"
-#include "model/ObjectTypes.h"
-#include "realtime/Mailbox.h"
-#include "realtime/RealTimeErrors.h"
-#include "realtime/RealTimeGate.h"
-#include "realtime/RealTimeSettings.h"
+#include "model/objects/ObjectTypes.h"
+#include "realtime/core/Mailbox.h"
+#include "realtime/core/RealTimeErrors.h"
+#include "realtime/core/RealTimeGate.h"
+#include "realtime/core/RealTimeSettings.h"
 
 namespace velto {
 

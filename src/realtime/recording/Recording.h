@@ -12,10 +12,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "model/Event.h"
-#include "model/PlayerId.h"
-#include "realtime/EventSource.h"
-#include "realtime/FixedRing.h"
+#include "model/objects/Event.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/EventSource.h"
+#include "realtime/core/FixedRing.h"
 
 namespace velto {
 

@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "kernel/memory/RawMemory.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/Patch.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/player/EventDispatch.h"
-#include "realtime/Mailbox.h"
+#include "realtime/core/Mailbox.h"
 #include "realtime/player/Player.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 #include "realtime/sampler/SamplerState.h"
 #include "realtime/sampler/SamplerTables.h"
 

@@ -12,10 +12,10 @@
 #include <array>
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
-#include "realtime/mix/AudioBuffer.h"
-#include "realtime/EventSource.h"
+#include "realtime/core/AudioBuffer.h"
+#include "realtime/core/EventSource.h"
 #include "realtime/sampler/SamplerVoice.h"
 
 namespace velto {

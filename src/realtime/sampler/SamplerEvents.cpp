@@ -4,10 +4,10 @@
 // the channel strips' buffers.
 #include <algorithm>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/OutputRings.h"
-#include "realtime/RealTimeErrors.h"
+#include "realtime/core/RealTimeErrors.h"
 #include "realtime/mix/RingSlices.h"
 #include "realtime/sampler/SamplerState.h"
 

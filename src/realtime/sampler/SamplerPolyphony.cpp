@@ -3,11 +3,11 @@
 #include <cstddef>
 
 #include "kernel/text/Format.h"
-#include "model/Patch.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 #include "realtime/mix/AudioEngine.h"
-#include "realtime/RealTimeEngine.h"
+#include "realtime/core/RealTimeEngine.h"
 #include "realtime/sampler/SamplerState.h"
 
 namespace velto {

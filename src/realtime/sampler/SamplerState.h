@@ -6,11 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "model/Patch.h"
-#include "model/PlayerId.h"
-#include "realtime/FixedRing.h"
+#include "model/objects/Patch.h"
+#include "model/objects/PlayerId.h"
+#include "realtime/core/FixedRing.h"
 #include "realtime/player/OutputRings.h"
-#include "realtime/RealTimeGate.h"
+#include "realtime/core/RealTimeGate.h"
 #include "realtime/sampler/Sampler.h"
 
 namespace velto {

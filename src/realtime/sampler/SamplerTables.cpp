@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "kernel/settings/Settings.h"
-#include "model/Program.h"
+#include "model/objects/Program.h"
 
 namespace velto {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/CurrentObjects.h"
-#include "model/Patch.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 #include "realtime/sampler/SamplerState.h"
 #include "realtime/sampler/SamplerTables.h"
 

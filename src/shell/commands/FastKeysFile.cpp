@@ -10,10 +10,10 @@
 #include "kernel/files/OsFind.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/files/WholeFile.h"
-#include "model/CommonMessage.h"
+#include "model/objects/CommonMessage.h"
 #include "shell/commands/FastKeyEvents.h"
 #include "shell/frames/MainWindowParts.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -18,7 +18,7 @@
 #include "shell/commands/FastKeysFile.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/panel/TransportCommands.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -3,9 +3,9 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/text/Help.h"
 #include "gui/events/InputEvent.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "shell/panel/ControlPanel.h"
-#include "shell/run/StartUpTexts.h"
+#include "shell/StartUpTexts.h"
 
 namespace velto {
 

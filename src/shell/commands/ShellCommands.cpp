@@ -7,16 +7,16 @@
 #include "kernel/messages/Errors.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "model/ModelSettings.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
-#include "model/Reorganise.h"
-#include "platform/StopSignals.h"
+#include "model/base/ModelSettings.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Reorganise.h"
+#include "platform/system/StopSignals.h"
 #include "shell/commands/FastKeyEvents.h"
 #include "shell/frames/MainWindowParts.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

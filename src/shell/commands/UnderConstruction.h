@@ -3,7 +3,7 @@
 // module, which takes part in the start and the end without work of its own.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {

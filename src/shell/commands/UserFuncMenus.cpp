@@ -4,7 +4,7 @@
 
 #include "controls/menus/Menu.h"
 #include "shell/commands/UnderConstruction.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Reorganise.h"
+#include "model/objects/Reorganise.h"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {

@@ -4,7 +4,7 @@
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
-#include "model/MidiWords.h"
+#include "model/objects/MidiWords.h"
 #include "shell/panel/TransportCommands.h"
 
 namespace velto {

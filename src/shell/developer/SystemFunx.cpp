@@ -2,7 +2,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "kernel/messages/Question.h"
-#include "model/Reorganise.h"
+#include "model/objects/Reorganise.h"
 #include "shell/developer/SystemMenu.h"
 
 namespace velto {

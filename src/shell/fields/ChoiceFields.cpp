@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "gui/fonts/Font.h"
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 #include "realtime/EngineDoor.h"
 #include "shell/fields/MusicalFields.h"
 

@@ -9,7 +9,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/events/InputTests.h"
 #include "kernel/text/Text.h"
-#include "shell/midi/ControllerNames.h"
+#include "shell/fields/ControllerNames.h"
 
 namespace velto {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/Composition.h"
-#include "model/ModelSeams.h"
-#include "model/Project.h"
+#include "model/objects/Composition.h"
+#include "model/objects/ModelSeams.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 

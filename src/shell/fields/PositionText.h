@@ -4,7 +4,7 @@
 // text becomes a value again.
 #include <cstdint>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

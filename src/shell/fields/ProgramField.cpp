@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "gui/fonts/Font.h"
-#include "model/Event.h"
-#include "model/MidiPlayer.h"
-#include "model/Project.h"
-#include "model/XProgramList.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/Project.h"
+#include "model/objects/XProgramList.h"
 #include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 

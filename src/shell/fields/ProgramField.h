@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "controls/updaters/Updater.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
-#include "model/ModelSettings.h"
+#include "model/base/ModelSettings.h"
 #include "realtime/EngineDoor.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"

@@ -13,10 +13,10 @@
 #include "gui/objects/ObjectNotices.h"
 #include "gui/fonts/TextInRect.h"
 #include "kernel/text/Text.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/SoundObjectSeams.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/frames/MainWindowParts.h"
 
 #include "gui/objects/Iactor.h"
-#include "model/ModelSeams.h"
+#include "model/objects/ModelSeams.h"
 #include "shell/Modules.h"
 
 namespace velto {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gui/IactorSeams.h"
+#include "gui/objects/IactorSeams.h"
 #include "gui/canvas/Rect.h"
 #include "shell/lessons/LessonScript.h"
 

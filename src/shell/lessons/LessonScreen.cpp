@@ -9,7 +9,7 @@
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/frames/Frame.h"
-#include "gui/InputSeams.h"
+#include "gui/events/InputSeams.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/BusyWait.h"

@@ -14,9 +14,9 @@
 #include "kernel/files/OsFind.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
-#include "model/CommonMessage.h"
-#include "model/Reorganise.h"
-#include "platform/StopSignals.h"
+#include "model/objects/CommonMessage.h"
+#include "model/objects/Reorganise.h"
+#include "platform/system/StopSignals.h"
 #include "realtime/EngineDoor.h"
 #include "shell/run/AfterStart.h"
 #include "shell/developer/FullScreenTool.h"
@@ -24,7 +24,7 @@
 #include "shell/lessons/LessonPlayer.h"
 #include "shell/ShellSettings.h"
 #include "shell/panel/TransportCommands.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

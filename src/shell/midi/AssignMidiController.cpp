@@ -10,15 +10,16 @@
 #include "gui/events/MidiRing.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Question.h"
-#include "model/CommonMessage.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/MidiPlayer.h"
-#include "model/MidiWords.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/CommonMessage.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
+#include "realtime/EngineDoor.h"
 #include "shell/fields/ControllerFields.h"
 
 namespace velto {
@@ -125,7 +126,7 @@ void WriteValue(PlayerId sound, std::int32_t eventKind, std::int32_t number, dou
     IgnoreOutcome(WriteEventToPart(&event, 0, &composition->initialPart), "Failed only when the user cancelled the position: nothing to write");
     return;
   }
-  const PublishedPositions positions = PublishedPlayerPositions();
+  const PlayPositions positions = EnginePlayPositions();
   IgnoreOutcome(WriteEventToPart(&event, positions.songPosition - positions.compositionOrigin - part->start, part), "Failed only when the user cancelled the position: nothing to write");
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -11,7 +11,7 @@
 #include "controls/updaters/Updater.h"
 #include "gui/frames/Frame.h"
 #include "gui/events/InputTests.h"
-#include "model/MidiPlayer.h"
+#include "model/objects/MidiPlayer.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/sounds/SoundList.h"
 

@@ -4,7 +4,7 @@
 // edited map; the window has no Cancel.
 #include <cstdint>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

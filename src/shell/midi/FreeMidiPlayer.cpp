@@ -2,13 +2,13 @@
 
 #include "controls/choosers/Chooser.h"
 #include "kernel/messages/Question.h"
-#include "model/CommonMessage.h"
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/CommonMessage.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

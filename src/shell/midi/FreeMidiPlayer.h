@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "model/MidiPlayer.h"
+#include "model/objects/MidiPlayer.h"
 
 namespace velto {
 

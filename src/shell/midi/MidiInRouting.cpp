@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "controls/updaters/FramedUpdate.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/sounds/SoundList.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

@@ -3,7 +3,7 @@
 // MIDI input in the current project.
 #include <array>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -4,7 +4,7 @@
 // players for every MIDI output port.
 #include <cstdint>
 
-#include "model/MidiPlayer.h"
+#include "model/objects/MidiPlayer.h"
 
 namespace velto {
 

@@ -1,9 +1,9 @@
 #include "shell/midi/Panic.h"
 
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/MidiWords.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Project.h"
 #include "realtime/EngineDoor.h"
 
 namespace velto {

@@ -2,7 +2,7 @@
 // Silencing everything that sounds, and the two single-controller senders.
 #include <cstdint>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -11,13 +11,13 @@
 #include "gui/fonts/TextInRect.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
-#include "kernel/system/OsClock.h"
+#include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "model/CurrentObjects.h"
-#include "model/Composition.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 #include "realtime/EngineDoor.h"
 #include "shell/commands/HelpMenu.h"
 #include "shell/frames/MainArrangement.h"
@@ -31,7 +31,7 @@
 #include "shell/panel/TransportCommands.h"
 #include "shell/panel/GridCommands.h"
 #include "shell/commands/UserFuncMenus.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 

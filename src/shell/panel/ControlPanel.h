@@ -10,8 +10,8 @@
 
 #include "gui/frames/Frame.h"
 #include "gui/canvas/Rect.h"
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 #include "realtime/EngineDoor.h"
 #include "shell/frames/MainWindowParts.h"
 

@@ -6,10 +6,10 @@
 #include "controls/ControlBasics.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputTests.h"
-#include "model/Event.h"
-#include "model/Grids.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Grids.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 #include "shell/frames/MainWindowParts.h"
 
 namespace velto {

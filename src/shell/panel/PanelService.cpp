@@ -2,9 +2,9 @@
 
 #include "controls/text/Help.h"
 #include "kernel/memory/ObjectMemory.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
-#include "model/Reorganise.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
+#include "model/objects/Reorganise.h"
 #include "realtime/EngineDoor.h"
 #include "shell/PlugInParameterSeams.h"
 

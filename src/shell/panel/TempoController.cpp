@@ -10,9 +10,9 @@
 #include "gui/fonts/Font.h"
 #include "gui/events/InputTests.h"
 #include "kernel/text/Format.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/objects/Project.h"
 #include "realtime/EngineDoor.h"
 
 namespace velto {

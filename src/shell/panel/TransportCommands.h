@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

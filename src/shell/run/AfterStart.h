@@ -2,8 +2,8 @@
 // What runs between the modules' start and their end: the first-run steps,
 // the real-time engine, the main window, the first project, the main loop
 // and what follows it.
-#include "kernel/Outcome.h"
-#include "platform/CrashJournal.h"
+#include "kernel/base/Outcome.h"
+#include "platform/system/CrashJournal.h"
 
 namespace velto {
 

@@ -7,7 +7,7 @@
 #include "kernel/StartUp.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/settings/Settings.h"
-#include "platform/StopSignals.h"
+#include "platform/system/StopSignals.h"
 #include "realtime/EngineDoor.h"
 #include "shell/ShellSettings.h"
 #include "shell/commands/FastKeysFile.h"

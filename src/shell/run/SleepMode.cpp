@@ -1,10 +1,10 @@
 #include "shell/run/SleepMode.h"
 
 #include "kernel/system/BusyWait.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Message.h"
-#include "kernel/system/Watchdog.h"
-#include "platform/MainWindow.h"
+#include "kernel/base/Watchdog.h"
+#include "platform/window/MainWindow.h"
 #include "realtime/EngineDoor.h"
 
 namespace velto {

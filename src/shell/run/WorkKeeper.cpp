@@ -5,11 +5,11 @@
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
-#include "kernel/KernelSettings.h"
+#include "kernel/system/KernelSettings.h"
 #include "kernel/StartUp.h"
 #include "kernel/settings/Settings.h"
-#include "platform/CrashJournal.h"
-#include "platform/StopSignals.h"
+#include "platform/system/CrashJournal.h"
+#include "platform/system/StopSignals.h"
 #include "shell/run/AfterStart.h"
 
 namespace velto {

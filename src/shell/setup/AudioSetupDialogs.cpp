@@ -12,7 +12,7 @@
 #include "controls/dialogs/ModalRun.h"
 #include "gui/fonts/Font.h"
 #include "gui/events/InputTests.h"
-#include "gui/events/RunLoop.h"
+#include "gui/screen/RunLoop.h"
 #include "realtime/backends/AudioOutputSetup.h"
 #include "shell/setup/ListFieldRows.h"
 

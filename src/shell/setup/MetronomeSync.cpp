@@ -6,12 +6,12 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "kernel/messages/Message.h"
-#include "model/Event.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/sounds/SoundList.h"
-#include "shell/commands/UserFunctions.h"
+#include "shell/UserFunctions.h"
 
 namespace velto {
 namespace {

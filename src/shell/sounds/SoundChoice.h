@@ -8,7 +8,7 @@
 
 #include "controls/updaters/Updater.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -6,7 +6,7 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "files/FilesSeams.h"
 #include "kernel/text/Format.h"
-#include "model/MidiPlayer.h"
+#include "model/objects/MidiPlayer.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/sounds/SoundList.h"
 

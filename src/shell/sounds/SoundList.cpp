@@ -5,9 +5,9 @@
 #include "kernel/bytes/Sorting.h"
 #include "kernel/text/Text.h"
 #include "model/BasxModule.h"
-#include "model/MidiPlayer.h"
-#include "model/Project.h"
-#include "model/SoundObjectSeams.h"
+#include "model/objects/MidiPlayer.h"
+#include "model/objects/Project.h"
+#include "model/objects/SoundObjectSeams.h"
 
 namespace velto {
 namespace {

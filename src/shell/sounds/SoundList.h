@@ -6,7 +6,7 @@
 #include <span>
 
 #include "kernel/bytes/FourCC.h"
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 
 namespace velto {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "kernel/bytes/FourCC.h"
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -3,8 +3,8 @@
 // request (another file, the same file again, or the chooser's close)
 // stops it and takes the wave and the patch out of the project again.
 #include "kernel/text/Text.h"
-#include "model/Patch.h"
-#include "model/Wave.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Wave.h"
 #include "realtime/EngineDoor.h"
 #include "shell/sounds/SoundChoice.h"
 #include "sound/addasound/AddASound.h"

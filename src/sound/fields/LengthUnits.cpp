@@ -1,8 +1,8 @@
 #include "sound/fields/LengthUnits.h"
 
 #include "kernel/bytes/Integers.h"
-#include "model/MusicalTime.h"
-#include "model/Project.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 

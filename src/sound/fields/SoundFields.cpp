@@ -11,8 +11,8 @@
 #include "gui/skin/SkinResources.h"
 #include "kernel/messages/Message.h"
 #include "kernel/text/Number.h"
-#include "model/SoundValues.h"
-#include "model/Wave.h"
+#include "model/sound/SoundValues.h"
+#include "model/objects/Wave.h"
 #include "shell/fields/PositionText.h"
 #include "sound/fields/LengthUnits.h"
 

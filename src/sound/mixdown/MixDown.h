@@ -5,7 +5,7 @@
 // into a 16-bit stereo AIFF or WAVE file. A modal operation of the GUI
 // thread with a progress box that Esc can stop.
 #include "kernel/bytes/FourCC.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

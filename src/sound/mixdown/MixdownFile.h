@@ -6,7 +6,7 @@
 // render never destroys the previous good file.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
+#include "kernel/base/Outcome.h"
 #include "kernel/files/FileObject.h"
 
 namespace velto {

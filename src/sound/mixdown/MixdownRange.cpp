@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "model/Composition.h"
-#include "model/Part.h"
-#include "model/Sequence.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Part.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

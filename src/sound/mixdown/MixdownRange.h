@@ -5,7 +5,7 @@
 // takes.
 #include <vector>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Short ways to the desk, the current project and the shown section for the
 // desk's own files.
-#include "model/CurrentObjects.h"
+#include "model/objects/CurrentObjects.h"
 #include "sound/mixer/MixingDesk.h"
 
 namespace velto::desk {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/MixerValues.h"
+#include "model/sound/MixerValues.h"
 
 namespace velto {
 

@@ -6,7 +6,7 @@
 // installs the host's (PlugInEditorsForMixingDesk).
 #include <cstdint>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -4,9 +4,9 @@
 #include "controls/text/TextEditor.h"
 #include "kernel/messages/Message.h"
 #include "kernel/text/Format.h"
-#include "model/CurrentObjects.h"
-#include "model/MixerValues.h"
-#include "model/Patch.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/sound/MixerValues.h"
+#include "model/objects/Patch.h"
 #include "sound/mixer/DeskPlugIns.h"
 
 namespace velto {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Project.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 

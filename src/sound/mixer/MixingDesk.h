@@ -11,7 +11,7 @@
 #include "controls/widgets/Button.h"
 #include "gui/objects/Iactor.h"
 #include "gui/skin/PictureSheet.h"
-#include "model/Project.h"
+#include "model/objects/Project.h"
 #include "sound/mixer/DeskGeometry.h"
 
 namespace velto {

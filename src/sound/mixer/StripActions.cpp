@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "model/Event.h"
-#include "model/MixerValues.h"
-#include "model/PlayerId.h"
+#include "model/objects/Event.h"
+#include "model/sound/MixerValues.h"
+#include "model/objects/PlayerId.h"
 #include "realtime/EngineDoor.h"
 #include "shell/midi/AssignMidiController.h"
 #include "sound/mixer/DeskAccess.h"

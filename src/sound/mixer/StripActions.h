@@ -4,8 +4,8 @@
 // Every value is written whole, at once, without holding the engine.
 #include <cstdint>
 
-#include "kernel/Outcome.h"
-#include "model/Project.h"
+#include "kernel/base/Outcome.h"
+#include "model/objects/Project.h"
 
 namespace velto {
 

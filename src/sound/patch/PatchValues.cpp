@@ -4,8 +4,8 @@
 #include <atomic>
 #include <limits>
 
-#include "model/Patch.h"
-#include "model/SoundValues.h"
+#include "model/objects/Patch.h"
+#include "model/sound/SoundValues.h"
 
 namespace velto {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/CurrentObjects.h"
-#include "model/Patch.h"
-#include "model/Program.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Program.h"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "model/PlayerId.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

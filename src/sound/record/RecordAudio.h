@@ -14,7 +14,7 @@
 #include "controls/widgets/SmallWidgets.h"
 #include "gui/frames/Frame.h"
 #include "kernel/bytes/FourCC.h"
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 #include "sound/record/RecordTake.h"
 
 namespace velto {

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/Composition.h"
-#include "model/CurrentObjects.h"
-#include "model/Event.h"
-#include "model/InsertSequencePart.h"
-#include "model/MidiWords.h"
-#include "model/Patch.h"
-#include "model/PlayerId.h"
-#include "model/Project.h"
-#include "model/Sequence.h"
-#include "model/Wave.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Event.h"
+#include "model/edits/InsertSequencePart.h"
+#include "model/objects/MidiWords.h"
+#include "model/objects/Patch.h"
+#include "model/objects/PlayerId.h"
+#include "model/objects/Project.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Wave.h"
 #include "sound/patch/PatchEditor.h"
 
 namespace velto {

@@ -4,16 +4,16 @@
 // events of a sequence no part plays yet); a wave stays while a remaining
 // patch plays it.
 #include "kernel/messages/Message.h"
-#include "model/Composition.h"
-#include "model/Event.h"
-#include "model/Part.h"
-#include "model/Patch.h"
-#include "model/PlayerId.h"
-#include "model/Program.h"
-#include "model/Project.h"
-#include "model/Reorganise.h"
-#include "model/Sequence.h"
-#include "model/Wave.h"
+#include "model/objects/Composition.h"
+#include "model/objects/Event.h"
+#include "model/objects/Part.h"
+#include "model/objects/Patch.h"
+#include "model/objects/PlayerId.h"
+#include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "model/objects/Reorganise.h"
+#include "model/objects/Sequence.h"
+#include "model/objects/Wave.h"
 #include "sound/wavemanager/WaveManager.h"
 
 namespace velto {

@@ -11,12 +11,12 @@
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "kernel/system/Watchdog.h"
+#include "kernel/base/Watchdog.h"
 #include "kernel/text/Format.h"
-#include "model/CurrentObjects.h"
-#include "model/SoundValues.h"
-#include "model/Wave.h"
-#include "model/WaveSearch.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/sound/SoundValues.h"
+#include "model/objects/Wave.h"
+#include "model/sound/WaveSearch.h"
 #include "sound/wavemanager/WaveManager.h"
 
 namespace velto {

@@ -13,8 +13,8 @@
 #include "gui/skin/SkinResources.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/Text.h"
-#include "model/CurrentObjects.h"
-#include "model/Wave.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Wave.h"
 #include "sound/wavemanager/WaveManager.h"
 
 namespace velto {

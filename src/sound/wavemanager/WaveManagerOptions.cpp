@@ -14,8 +14,8 @@
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
-#include "model/CurrentObjects.h"
-#include "model/Wave.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Wave.h"
 #include "sound/addasound/AddASound.h"
 #include "sound/wavemanager/WaveManager.h"
 

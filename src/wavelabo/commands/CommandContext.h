@@ -2,7 +2,7 @@
 // What every sample-editor command starts from: the window's patch and its
 // wave, and the run of a titled dialog.
 #include "controls/updaters/FramedUpdate.h"
-#include "model/Patch.h"
+#include "model/objects/Patch.h"
 #include "wavelabo/window/WaveLaboWindow.h"
 
 namespace velto {

@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "model/CommonMessage.h"
-#include "model/Wave.h"
-#include "model/WaveSearch.h"
+#include "model/objects/CommonMessage.h"
+#include "model/objects/Wave.h"
+#include "model/sound/WaveSearch.h"
 #include "wavelabo/processing/FrameRender.h"
 #include "wavelabo/processing/WaveFunctions.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/Wave.h"
-#include "plugins/PlugInInstance.h"
+#include "model/objects/Wave.h"
+#include "plugins/base/PlugInInstance.h"
 #include "wavelabo/processing/FrameRender.h"
 #include "wavelabo/processing/WaveFunctions.h"
 

@@ -9,10 +9,10 @@
 #include "gui/events/EventQueue.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
-#include "kernel/system/OsClock.h"
-#include "model/CurrentObjects.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "kernel/base/OsClock.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 #include "wavelabo/processing/WaveRange.h"
 
 namespace velto {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/Wave.h"
-#include "model/WaveSearch.h"
+#include "model/objects/Wave.h"
+#include "model/sound/WaveSearch.h"
 #include "wavelabo/processing/FrameRender.h"
 #include "wavelabo/processing/WaveFunctions.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 #include "wavelabo/processing/WaveRange.h"
 
 namespace velto {

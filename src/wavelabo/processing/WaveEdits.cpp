@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "kernel/text/Text.h"
-#include "model/CommonMessage.h"
-#include "model/Patch.h"
-#include "model/Project.h"
-#include "model/SoundValues.h"
-#include "model/Wave.h"
+#include "model/objects/CommonMessage.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Project.h"
+#include "model/sound/SoundValues.h"
+#include "model/objects/Wave.h"
 #include "realtime/EngineDoor.h"
 #include "shell/sounds/WaveOverview.h"
 #include "wavelabo/processing/FrameRender.h"

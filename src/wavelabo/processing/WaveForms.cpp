@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "kernel/bytes/Random.h"
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 #include "wavelabo/processing/FrameRender.h"
 #include "wavelabo/processing/WaveFunctions.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kernel/messages/Message.h"
-#include "model/SoundValues.h"
-#include "model/Wave.h"
+#include "model/sound/SoundValues.h"
+#include "model/objects/Wave.h"
 #include "wavelabo/processing/FrameRender.h"
 #include "wavelabo/processing/WaveFunctions.h"
 

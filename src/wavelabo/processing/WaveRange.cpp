@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/Wave.h"
+#include "model/objects/Wave.h"
 
 namespace velto {
 

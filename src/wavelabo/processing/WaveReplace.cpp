@@ -1,9 +1,9 @@
 #include "wavelabo/processing/WaveReplace.h"
 
-#include "model/CurrentObjects.h"
-#include "model/Patch.h"
-#include "model/Project.h"
-#include "model/Wave.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Patch.h"
+#include "model/objects/Project.h"
+#include "model/objects/Wave.h"
 #include "realtime/EngineDoor.h"
 #include "shell/sounds/WaveOverview.h"
 #include "wavelabo/processing/ResultWriter.h"

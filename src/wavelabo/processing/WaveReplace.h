@@ -6,7 +6,7 @@
 // swaps the two back.
 #include <cstdint>
 
-#include "model/WaveUndo.h"
+#include "model/objects/WaveUndo.h"
 
 namespace velto {
 

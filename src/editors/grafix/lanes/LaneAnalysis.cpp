@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "model/Event.h"
-#include "model/ObjectHeader.h"
-#include "model/Program.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/base/ObjectHeader.h"
+#include "model/objects/Program.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/Event.h"
-#include "model/Sequence.h"
+#include "model/objects/Event.h"
+#include "model/objects/Sequence.h"
 
 namespace velto {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/MusicalTime.h"
+#include "model/base/MusicalTime.h"
 
 namespace velto {
 

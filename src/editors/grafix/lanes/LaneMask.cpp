@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 
-#include "model/Event.h"
-#include "model/Program.h"
+#include "model/objects/Event.h"
+#include "model/objects/Program.h"
 
 namespace velto {
 namespace {

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "model/MusicalTime.h"
-#include "model/PlayerId.h"
+#include "model/base/MusicalTime.h"
+#include "model/objects/PlayerId.h"
 
 namespace velto {
 

@@ -1,0 +1,22 @@
+#include "arrange/base/ArrangeRedraw.h"
+
+#include "model/objects/ModelSeams.h"
+
+namespace velto {
+namespace {
+
+constexpr char kArrangement = 'A';
+constexpr char kEveryEditor = '*';
+constexpr int kAllLanes = -1;
+
+}  // namespace
+
+void RequestLaneRedraw(int track) { TheModelSeams().gui.redrawLanes(kArrangement, track); }
+// The lane redraw of the arrangement includes its header.
+void RequestLaneHeaderRedraw(int track) { RequestLaneRedraw(track); }
+void RequestAllLanesRedraw() { RequestLaneRedraw(kAllLanes); }
+void RequestArrangementRedraw() { TheModelSeams().gui.redrawEditor(kArrangement); }
+void RequestEditorsRedraw() { TheModelSeams().gui.redrawEditor(kEveryEditor); }
+void MarkPartChanged(Part* part) { TheModelSeams().gui.markObjectChanged(part); }
+
+}  // namespace velto

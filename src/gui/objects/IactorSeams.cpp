@@ -1,0 +1,41 @@
+#include "gui/objects/IactorSeams.h"
+
+#include "gui/objects/Iactor.h"
+
+namespace velto {
+namespace {
+
+void NoRecompose() {}
+void NoShadow(Iactor&, bool) {}
+void NoCopy(Iactor&, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+
+void NoMouseOver(Iactor&) {}
+void NoLayoutEditing(Iactor&) {}
+LayoutBorders NoBorders(const std::int32_t*) { return {}; }
+void NoLayoutDrawing(const std::int32_t*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
+  dy = 0;
+  dx = 0;
+}
+
+IactorSeams IactorStandIns() {
+  IactorSeams iactorSeams{};
+  iactorSeams.screen = ScreenSeam{
+      .recomposeScreen = NoRecompose, .invalidateShadowArea = NoShadow, .copyFrameToScreen = NoCopy};
+  iactorSeams.widgets = WidgetSeam{.showMouseOver = NoMouseOver,
+                             .editLayoutId = NoLayoutEditing,
+                             .layoutBorders = NoBorders,
+                             .drawLayout = NoLayoutDrawing,
+                             .dragRectangle = NoDrag};
+  return iactorSeams;
+}
+
+IactorSeams iactorSeams = IactorStandIns();
+
+}  // namespace
+
+IactorSeams& TheIactorSeams() { return iactorSeams; }
+void InstallIactorSeams(const IactorSeams& installed) { iactorSeams = installed; }
+void ResetIactorSeams() { iactorSeams = IactorStandIns(); }
+
+}  // namespace velto

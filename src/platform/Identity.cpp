@@ -1,9 +1,0 @@
-#include "platform/Identity.h"
-
-#include <bit>
-
-namespace velto::platform {
-
-bool HostIsBigEndian() { return std::endian::native == std::endian::big; }
-
-}  // namespace velto::platform

@@ -1,0 +1,93 @@
+#include "platform/files/UserFolders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include "platform/files/HostFiles.h"
+
+namespace velto::platform {
+namespace {
+
+std::string Home() {
+  const char* home = std::getenv("HOME");
+  return (home != nullptr && home[0] == '/') ? home : "";
+}
+
+// $XDG_CONFIG_HOME, else ~/.config; empty when neither is known.
+std::filesystem::path ConfigHome(const std::string& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return config;
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / ".config";
+}
+
+// One line of user-dirs.dirs: XDG_DESKTOP_DIR="$HOME/Desktop".
+std::string DesktopFromUserDirs(const std::string& home) {
+  const std::filesystem::path folder = ConfigHome(home);
+  // A sane user-dirs.dirs is a few hundred bytes; anything that is not a
+  // small regular file is ignored rather than read (a FIFO would block).
+  constexpr std::size_t kLimit = 64 * 1024;
+  const std::optional<std::string> text = HostReadSmallFile((folder / "user-dirs.dirs").string(), kLimit);
+  std::istringstream file(text.value_or(std::string()));
+  std::string line;
+  const std::string key = "XDG_DESKTOP_DIR=";
+  while (std::getline(file, line)) {
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    return value;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string DesktopFolder() {
+  const std::string home = Home();
+  if (home.empty()) return "";
+  std::string desktop = DesktopFromUserDirs(home);
+  if (desktop.empty()) desktop = home + "/Desktop";
+  std::error_code error;
+  return std::filesystem::is_directory(desktop, error) ? desktop : "";
+}
+
+namespace {
+
+// $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
+std::filesystem::path DataHome() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return data;
+  const std::string home = Home();
+  if (home.empty()) return {};
+  return std::filesystem::path(home) / ".local" / "share";
+}
+
+std::string MadeFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error) ? folder.string() : "";
+}
+
+// The folder below the data home, made when missing; empty when unknown.
+std::string MadeDataFolder(const std::filesystem::path& below) {
+  const std::filesystem::path base = DataHome();
+  return base.empty() ? "" : MadeFolder(base / below);
+}
+
+}  // namespace
+
+std::string UserConfigFolder() {
+  const std::filesystem::path base = ConfigHome(Home());
+  return base.empty() ? "" : MadeFolder(base / "Velto");
+}
+
+std::string UserProjectsFolder() { return MadeDataFolder(std::filesystem::path("Velto") / "Projects"); }
+
+std::string UserApplicationsFolder() { return MadeDataFolder("applications"); }
+
+}  // namespace velto::platform

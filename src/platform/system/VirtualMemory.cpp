@@ -1,0 +1,65 @@
+#include "platform/system/VirtualMemory.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace velto::platform {
+
+void* MapAnonymous(std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+  void* const block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return block == MAP_FAILED ? nullptr : block;
+}
+
+bool UnmapAnonymous(void* block, std::size_t bytes) {
+  if (block == nullptr) return true;
+  return munmap(block, bytes) == 0;
+}
+
+void KeepFreedBuffersForReuse() {
+  // Larger blocks (long samples) still get mappings of their own, which go
+  // back to the system when freed.
+  constexpr int kKeptBytes = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kKeptBytes);
+  mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+}
+
+LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, std::size_t grownBytes) {
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  // A heap that is not the program break (a replaced allocator, a break that
+  // could not grow) is left to its owner.
+  if (block >= heapEnd || heapEnd - block > grownBytes) return {};
+  const std::uintptr_t first = (block + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t end = heapEnd & ~(kLargePage - 1);
+  if (end <= first) return {};
+  return {first, static_cast<std::size_t>(end - first)};
+}
+
+void BackHeapWithLargePages() {
+  // Untouched heap costs no memory; 32 MB holds what the start takes.
+  constexpr std::size_t kGrowth = std::size_t{32} << 20;
+  constexpr std::size_t kProbe = std::size_t{1} << 20;
+  mallopt(M_TOP_PAD, static_cast<int>(kGrowth));
+  // A block larger than the heap's free top makes it grow by the whole step
+  // now; freed, it stays in the heap (below the trim threshold).
+  void* const probe = std::malloc(kProbe);
+  if (probe == nullptr) return;
+  const auto block = reinterpret_cast<std::uintptr_t>(probe);
+  std::free(probe);
+  const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const LargePageSpan span = HeapLargePageSpan(block, heapEnd, kGrowth + 2 * kProbe);
+  // Only advice: a system without large pages keeps its small ones.
+  if (span.bytes != 0) madvise(reinterpret_cast<void*>(span.first), span.bytes, MADV_HUGEPAGE);
+}
+
+std::uint64_t PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+}  // namespace velto::platform

@@ -1,0 +1,37 @@
+#include "platform/window/DisplayLoss.h"
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/system/StopSignals.h"
+
+namespace velto::platform {
+namespace {
+
+std::atomic<DisplayLossHandler> installedHandler{nullptr};
+std::atomic<bool> lost{false};
+
+// Xlib must never get control back: when this returns, Xlib calls exit().
+// A second loss while the handler runs (it touched the display after all)
+// ends the process at once.
+extern "C" int LeaveOnDisplayLoss(Display*) {
+  if (lost.exchange(true)) std::_Exit(DisplayLostStatus());
+  NoteStop(SIGHUP);
+  if (const DisplayLossHandler handler = installedHandler.load()) handler();
+  std::_Exit(DisplayLostStatus());
+}
+
+}  // namespace
+
+void SetDisplayLossHandler(DisplayLossHandler handler) { installedHandler.store(handler); }
+
+int DisplayLostStatus() { return 128 + SIGHUP; }
+
+void WatchForDisplayLoss() { XSetIOErrorHandler(LeaveOnDisplayLoss); }
+
+bool DisplayLost() { return lost.load(); }
+
+}  // namespace velto::platform
