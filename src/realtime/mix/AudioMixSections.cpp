@@ -4,6 +4,7 @@
 // the block so that a change acts at its frame.
 #include <algorithm>
 
+#include "kernel/base/OsClock.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/sound/MixerValues.h"
 #include "realtime/mix/AudioEngine.h"
@@ -75,12 +76,12 @@ void InsertEffect(const Project& project, std::uint32_t plugInSlot, StripBuffers
 // The scan rounds the faintest samples to silence, so it runs during a
 // MixDown too: the file sounds as the live output does; only the meter is
 // left alone then.
-void Meter(int strip, StripBuffers pair, std::int32_t& meterSlot) {
+void Meter(int strip, StripBuffers pair, std::uint32_t meterTime) {
   ScanAudioBuffer(*pair.left);
   ScanAudioBuffer(*pair.right);
   if (MixdownRunning.load(std::memory_order_relaxed)) return;
-  meterSlot = PutPeakMeter(MixerStripMeters().meters[static_cast<std::size_t>(strip)], pair.left->peak,
-                           pair.right->peak, meterSlot);
+  PutPeakMeterAt(MixerStripMeters().meters[static_cast<std::size_t>(strip)], pair.left->peak, pair.right->peak,
+                 meterTime);
 }
 
 StripBuffers RouteTarget(int section, int route, const StripBuffers* outputs) {
@@ -89,7 +90,7 @@ StripBuffers RouteTarget(int section, int route, const StripBuffers* outputs) {
 }
 
 void RunStrip(const Project& project, int section, int strip, StripBuffers pair, std::int32_t frames,
-              const StripBuffers* outputs, std::int32_t& meterSlot) {
+              const StripBuffers* outputs, std::uint32_t meterTime) {
   const MixerStripSettings& mixer = project.mixer;
   const int faderPosition = std::min<int>(LoadDeskValue(mixer.faderPosition[section][strip]), kFaderAfterAll);
   int scratch = 0;
@@ -105,7 +106,7 @@ void RunStrip(const Project& project, int section, int strip, StripBuffers pair,
   }
   if (faderPosition == kFaderAfterAll) FaderStage(mixer, section, strip, pair, frames);
   if (MixerStripMeters().section.load(std::memory_order_relaxed) == section) {
-    Meter(strip, pair, meterSlot);
+    Meter(strip, pair, meterTime);
   }
   const int route = LoadDeskValue(mixer.output[section][strip]);
   if ((IsAudible(*pair.left) || IsAudible(*pair.right)) && route >= 0 && route < kStripsPerGroup) {
@@ -181,17 +182,18 @@ void MixSlice(std::int32_t offset, std::int32_t frames) {
 void RunMixerSections(const StripBuffers* channels, std::int32_t frames, const StripBuffers* outputs) {
   const Project* project = CurrentProject();
   if (project == nullptr) return;
-  std::int32_t meterSlot = -1;
+  // One clock reading for the whole pass: every strip's meter fills the same slot.
+  const std::uint32_t meterTime = TickCount();
   const std::array<StripBuffers, kStripsPerGroup> aux = GroupPairs(BufferGroup::Aux);
   const std::array<StripBuffers, kStripsPerGroup> outs = GroupPairs(BufferGroup::Outputs);
   for (int strip = 0; strip < kStripsPerGroup; ++strip) {
-    RunStrip(*project, kChannelsSection, strip, channels[strip], frames, outputs, meterSlot);
+    RunStrip(*project, kChannelsSection, strip, channels[strip], frames, outputs, meterTime);
   }
   for (int strip = 0; strip < kStripsPerGroup; ++strip) {
-    RunStrip(*project, kAuxSection, strip, aux[static_cast<std::size_t>(strip)], frames, outputs, meterSlot);
+    RunStrip(*project, kAuxSection, strip, aux[static_cast<std::size_t>(strip)], frames, outputs, meterTime);
   }
   for (int strip = 0; strip < kStripsPerGroup; ++strip) {
-    RunStrip(*project, kOutputsSection, strip, outs[static_cast<std::size_t>(strip)], frames, outputs, meterSlot);
+    RunStrip(*project, kOutputsSection, strip, outs[static_cast<std::size_t>(strip)], frames, outputs, meterTime);
   }
 }
 

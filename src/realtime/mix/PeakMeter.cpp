@@ -57,10 +57,9 @@ void InitPeakMeter(PeakMeter& meter) {
   meter.everRead = false;
 }
 
-std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_t slot) {
-  const std::uint32_t now = TickCount();
-  const std::int32_t target =
-      slot == -1 ? SlotAt(now) : ((slot % kPeakMeterSlots) + kPeakMeterSlots) % kPeakMeterSlots;
+namespace {
+
+void PutIntoSlot(PeakMeter& meter, float left, float right, std::int32_t target, std::uint32_t now) {
   std::int32_t write = meter.writeSlot.load(std::memory_order_relaxed);
   while (write != target) {
     write = NextSlot(write);
@@ -72,7 +71,20 @@ std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_
   meter.everPut.store(true, std::memory_order_relaxed);
   RaisePeak(Peak(meter, target, 0), left);
   RaisePeak(Peak(meter, target, 1), right);
+}
+
+}  // namespace
+
+std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_t slot) {
+  const std::uint32_t now = TickCount();
+  const std::int32_t target =
+      slot == -1 ? SlotAt(now) : ((slot % kPeakMeterSlots) + kPeakMeterSlots) % kPeakMeterSlots;
+  PutIntoSlot(meter, left, right, target, now);
   return target;
+}
+
+void PutPeakMeterAt(PeakMeter& meter, float left, float right, std::uint32_t now) {
+  PutIntoSlot(meter, left, right, SlotAt(now), now);
 }
 
 void ReadPeakMeter(PeakMeter& meter, float& left, float& right, std::int32_t delayMs) {
