@@ -15,6 +15,7 @@
 #include "FuzzTarget.h"
 #include "editing/record/RecordFunctionSession.h"
 #include "editing/record/RecordFunctions.h"
+#include "editing/take/RecordTake.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/memory/ObjectMemory.h"
@@ -28,6 +29,7 @@
 #include "realtime/player/Player.h"
 #include "realtime/recording/Recording.h"
 #include "realtime/player/Transport.h"
+#include "realtime/core/RecordingNotices.h"
 
 namespace {
 
@@ -44,6 +46,10 @@ bool SetUpRecording() {
   RegisterObjectTypes();
   GuiIsUp = -1;
   TheMessageBoxSeams().showBox = AnswerInTurn;
+  // The program's MIDI take behind the engine's notices, in the form that
+  // asks nothing (its dialogs would wait for a user): the take goes whole
+  // into a new part.
+  InstallRecordingNotices({.takeStart = TakeStartAt, .stopped = [](std::int32_t, bool) { KeepTakeUnasked(true); }});
   return true;
 }
 
