@@ -149,7 +149,9 @@ TEST_F(EditSessionTest, TheCountOfSelectedShownEventsStaysTrueThroughEveryWayOfS
     UpdateEventVisibility(TheEditSession());
     c.change(part);
     const VisibilityReading& read = TheEditModule().visibilityRead;
-    if (c.walkSkipped) EXPECT_EQ(read.marksStamp, EventMarksStamp()) << "the reading kept current";
+    if (c.walkSkipped) {
+      EXPECT_EQ(read.marksStamp, EventMarksStamp()) << "the reading kept current";
+    }
     UpdateEventVisibility(TheEditSession());
     std::int64_t walked = 0;
     for (const Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
