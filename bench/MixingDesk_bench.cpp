@@ -96,7 +96,7 @@ void BM_MixingDeskPlayingFrame(benchmark::State& state) {
     ++frame;
     for (int strip = 0; strip < kMixerStripCount; ++strip) {
       const float level = static_cast<float>((frame * 7 + strip * 13) % 100) / 100.0f;
-      PutPeakMeter(MixerStripMeters().meters[static_cast<std::size_t>(strip)], level, 1.0f - level, -1);
+      PutPeakMeter(MixerStripMeters().meters[static_cast<std::size_t>(strip)], level, 1.0f - level);
     }
     pad.mainVolume = static_cast<float>(frame % 50) / 50.0f;
     RefreshMixingDesk();

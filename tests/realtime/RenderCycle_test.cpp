@@ -241,7 +241,7 @@ TEST_F(RenderCycleTest, BlockSizesForLatencies) {
 TEST_F(RenderCycleTest, MetersHoldTheirLimitAndFallToZero) {
   PeakMeter meter;
   InitPeakMeter(meter);
-  PutPeakMeter(meter, 5.0f, 1.0f, -1);
+  PutPeakMeter(meter, 5.0f, 1.0f);
   float left = 0.0f;
   float right = 0.0f;
   ReadPeakMeter(meter, left, right, 0);
@@ -259,9 +259,9 @@ TEST_F(RenderCycleTest, MetersReadWithADelayShowAnEarlierSlot) {
   PeakMeter meter;
   InitPeakMeter(meter);
   test::SetTestTicks(1000);  // slot 0
-  PutPeakMeter(meter, 0.5f, 0.5f, -1);
+  PutPeakMeter(meter, 0.5f, 0.5f);
   test::SetTestTicks(1100);  // slot 2
-  PutPeakMeter(meter, 0.25f, 0.25f, -1);
+  PutPeakMeter(meter, 0.25f, 0.25f);
   float left = 0.0f;
   float right = 0.0f;
   ReadPeakMeter(meter, left, right, 100);  // up to slot 0
@@ -282,7 +282,7 @@ TEST_F(RenderCycleTest, AMetersFirstReadShowsThePeaksOfTheSecondBefore) {
     PeakMeter meter;
     InitPeakMeter(meter);
     test::SetTestTicks(c.putAt);
-    PutPeakMeter(meter, 0.5f, 0.5f, -1);
+    PutPeakMeter(meter, 0.5f, 0.5f);
     test::SetTestTicks(2010);  // slot 0 of the next second
     float left = 0.0f;
     float right = 0.0f;
@@ -309,12 +309,12 @@ TEST_F(RenderCycleTest, PeaksOlderThanTheRingShowNothing) {
     test::SetTestTicks(1000);
     if (c.readBefore) ReadPeakMeter(meter, left, right, 0);
     test::SetTestTicks(1010);
-    PutPeakMeter(meter, 0.5f, 0.5f, -1);
+    PutPeakMeter(meter, 0.5f, 0.5f);
     test::SetTestTicks(c.readAt);
     ReadPeakMeter(meter, left, right, 0);
     EXPECT_FLOAT_EQ(left, c.shown) << "read at " << c.readAt << (c.readBefore ? ", read before" : "");
   }
-  PutPeakMeter(MixerStripMeters().meters[3], 0.5f, 0.5f, -1);
+  PutPeakMeter(MixerStripMeters().meters[3], 0.5f, 0.5f);
   ClearPeakMeters();
   float left = 1.0f;
   float right = 1.0f;

@@ -266,7 +266,7 @@ TEST_F(DeskWindowTest, ClipLightsLatchOnlyInTheOutputs) {
     desk.section = section;
     Open();
     for (PeakMeter& meter : MixerStripMeters().meters) InitPeakMeter(meter);
-    PutPeakMeter(MixerStripMeters().meters[1], 1.5f, 0.2f, -1);
+    PutPeakMeter(MixerStripMeters().meters[1], 1.5f, 0.2f);
     RefreshMixingDesk();
     EXPECT_EQ(desk.clipShown[2], 1) << section << ": the light is on";
     for (int pass = 0; pass < 3; ++pass) {

@@ -180,7 +180,7 @@ void RouteOutputs(const Project& project, int slot, std::int32_t outputs, std::i
   }
   if (routed > 0) {
     const float average = peakSum / static_cast<float>(routed);
-    PutPeakMeter(SynthRackMeters()[static_cast<std::size_t>(slot)], average, average, -1);
+    PutPeakMeter(SynthRackMeters()[static_cast<std::size_t>(slot)], average, average);
   }
 }
 

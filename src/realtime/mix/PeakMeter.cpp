@@ -57,9 +57,10 @@ void InitPeakMeter(PeakMeter& meter) {
   meter.everRead = false;
 }
 
-namespace {
+void PutPeakMeter(PeakMeter& meter, float left, float right) { PutPeakMeterAt(meter, left, right, TickCount()); }
 
-void PutIntoSlot(PeakMeter& meter, float left, float right, std::int32_t target, std::uint32_t now) {
+void PutPeakMeterAt(PeakMeter& meter, float left, float right, std::uint32_t now) {
+  const std::int32_t target = SlotAt(now);
   std::int32_t write = meter.writeSlot.load(std::memory_order_relaxed);
   while (write != target) {
     write = NextSlot(write);
@@ -71,20 +72,6 @@ void PutIntoSlot(PeakMeter& meter, float left, float right, std::int32_t target,
   meter.everPut.store(true, std::memory_order_relaxed);
   RaisePeak(Peak(meter, target, 0), left);
   RaisePeak(Peak(meter, target, 1), right);
-}
-
-}  // namespace
-
-std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_t slot) {
-  const std::uint32_t now = TickCount();
-  const std::int32_t target =
-      slot == -1 ? SlotAt(now) : ((slot % kPeakMeterSlots) + kPeakMeterSlots) % kPeakMeterSlots;
-  PutIntoSlot(meter, left, right, target, now);
-  return target;
-}
-
-void PutPeakMeterAt(PeakMeter& meter, float left, float right, std::uint32_t now) {
-  PutIntoSlot(meter, left, right, SlotAt(now), now);
 }
 
 void ReadPeakMeter(PeakMeter& meter, float& left, float& right, std::int32_t delayMs) {

@@ -27,11 +27,8 @@ struct PeakMeter {
 
 // Everything 0.
 void InitPeakMeter(PeakMeter& meter);
-// Feeds the slot (-1: the slot of the present tick count); returns it so the
-// other meters of the same pass use the same one.
-std::int32_t PutPeakMeter(PeakMeter& meter, float left, float right, std::int32_t slot);
-// Feeds the slot of `now` (a tick count): a pass over many meters reads the
-// clock once and hands every meter the same moment.
+// Feeds the slot of the present tick count.
+void PutPeakMeter(PeakMeter& meter, float left, float right);
 void PutPeakMeterAt(PeakMeter& meter, float left, float right, std::uint32_t now);
 // The shown values `delayMs` behind the present: the largest peaks since the
 // last read (the first read: of the whole second the slots hold), falling by

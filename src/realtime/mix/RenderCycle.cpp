@@ -171,7 +171,7 @@ void DeliverCaptureBlock(AudioDevice& device, AudioBuffer* const* buffers, std::
   device.blocksDone.fetch_add(1, std::memory_order_relaxed);
   const std::int32_t c = buffers == nullptr ? 0 : std::clamp(channels, 0, kDeviceOutputBuffers);
   std::int32_t n = CaptureFrames(buffers, c, frames);
-  if (c >= 1) PutPeakMeter(InputPeakMeter(), ScannedPeak(buffers[0]), c >= 2 ? ScannedPeak(buffers[1]) : 0.0f, -1);
+  if (c >= 1) PutPeakMeter(InputPeakMeter(), ScannedPeak(buffers[0]), c >= 2 ? ScannedPeak(buffers[1]) : 0.0f);
   if (device.recordBegin != nullptr && c >= 1) {
     std::int32_t expected = -1;
     device.recordStartFrame.compare_exchange_strong(expected,
