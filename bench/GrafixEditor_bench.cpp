@@ -17,7 +17,7 @@
 #include "editing/tools/MouseToolBox.h"
 #include "editors/grafix/GrafixEditor.h"
 #include "editors/grafix/lanes/LaneAnalysis.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/objects/Iactor.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/ScreenMetrics.h"

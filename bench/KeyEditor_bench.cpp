@@ -23,7 +23,7 @@
 #include "editors/key/KeyGeometry.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "gui/objects/Iactor.h"
 #include "gui/regions/Region.h"

@@ -19,7 +19,7 @@
 #include "editing/tools/MouseToolBox.h"
 #include "editors/list/ListEditor.h"
 #include "gui/events/InputEvent.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/fonts/Font.h"
 #include "gui/objects/Iactor.h"
 #include "gui/screen/Screen.h"

@@ -10,7 +10,7 @@
 
 #include "BenchSkin.h"
 #include "BenchWorld.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/objects/Iactor.h"
 #include "gui/regions/Region.h"
 #include "gui/screen/Screen.h"

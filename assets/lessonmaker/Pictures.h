@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gui/canvas/Canvas.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace lessonmaker {
 

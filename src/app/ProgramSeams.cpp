@@ -26,7 +26,7 @@
 #include "files/projects/FileDialogs.h"
 #include "files/FilesSeams.h"
 #include "controls/choosers/Chooser.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/widgets/Button.h"
 #include "controls/ControlSeams.h"
 #include "controls/updaters/FramedUpdate.h"
@@ -40,7 +40,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/Colour.h"
 #include "gui/events/EventQueue.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/Screen.h"
 #include "gui/objects/Iactor.h"
 #include "gui/objects/IactorSeams.h"
@@ -128,7 +128,7 @@
 #include "shell/lessons/Teacher.h"
 #include "shell/run/Splash.h"
 #include "shell/sounds/SoundChoice.h"
-#include "shell/commands/UnderConstruction.h"
+#include "shell/UnderConstruction.h"
 #include "shell/UserFunctions.h"
 
 #include "wavelabo/commands/LocatorBuilds.h"
@@ -329,7 +329,7 @@ void InstallProgramSeams() {
        {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles,
         OfferControlPanelToFiles, SoundDialogsForFiles, OfferOpenedProjectToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
-       {ButtonsForFrames, FontCreatorForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames,
+       {ButtonsForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames,
         OfferDeveloperToolsToFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
        {ControllerNamesForControls, PositionFieldsForControls});

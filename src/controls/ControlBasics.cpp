@@ -5,6 +5,8 @@
 
 namespace velto {
 
+Rect MessageArea{};
+
 bool IsStillOpen(const Iactor* object) {
   for (const Iactor* o = OpenList; o != nullptr; o = o->openListNext) {
     if (o == object) return true;

@@ -38,6 +38,10 @@ inline ColourWord LayoutBack(const Layout& layout, std::int32_t state) {
   return layout.backColours[ColourSlot(layout, state)];
 }
 
+// Where an operation wants its boxes and its progress centred; zero (the
+// default) centres them between the mouse and the middle of the screen.
+extern Rect MessageArea;
+
 // Whether the object is open now; safe on a pointer kept from before a run,
 // whose object may have been closed meanwhile (the pointer is only compared).
 bool IsStillOpen(const Iactor* object);

@@ -60,7 +60,6 @@ struct FrameServiceSeams {
   void (*chooseInterfaceSettings)();
   // The text window showing a list (the developer reports).
   void (*showTextWindow)(const char* title, const char* text);
-  void (*startFontConverter)();
   void (*developerHook)();  // Ctrl+Alt+F3
   // Pumps until both mouse buttons are up.
   void (*waitMouseRelease)();

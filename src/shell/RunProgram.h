@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "kernel/base/Outcome.h"
 
 namespace velto {

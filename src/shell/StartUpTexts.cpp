@@ -6,7 +6,7 @@
 #include "controls/text/Help.h"
 #include "controls/text/TextDocument.h"
 #include "controls/text/TextEditor.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/text/Format.h"

@@ -20,7 +20,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/Updater.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
@@ -31,7 +31,7 @@
 #include "realtime/JackServer.h"
 #include "shell/setup/AudioSetupDialogs.h"
 #include "shell/panel/ControlPanel.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
 

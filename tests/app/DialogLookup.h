@@ -9,7 +9,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/choosers/ChooserEntry.h"
 #include "controls/updaters/Updater.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "shell/panel/ControlPanel.h"
 #include "XView.h"
 

@@ -42,7 +42,7 @@
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
 #include "realtime/EngineDoor.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
 // Last: the X headers they bring define names the program uses.

@@ -23,7 +23,7 @@
 #include "kernel/base/OsClock.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/lessons/LessonScript.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "PacedUser.h"
 // Last: the X headers it brings define names the program uses.

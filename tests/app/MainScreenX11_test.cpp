@@ -23,7 +23,7 @@
 #include "files/FilesSeams.h"
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Canvas.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
@@ -34,7 +34,7 @@
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/run/Skins.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 
 #include "XView.h"

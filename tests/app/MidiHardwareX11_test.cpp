@@ -23,7 +23,7 @@
 #include "realtime/midi/MidiHardwareSetup.h"
 #include "realtime/core/RealTimeSettings.h"
 #include "shell/panel/ControlPanel.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
 

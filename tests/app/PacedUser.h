@@ -23,14 +23,14 @@
 #include "controls/choosers/Chooser.h"
 #include "gui/events/InputSeams.h"
 #include "controls/dialogs/MessageQuestion.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "platform/system/StopSignals.h"
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 
 namespace velto::test {

@@ -12,7 +12,7 @@
 #include "PacedUser.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"

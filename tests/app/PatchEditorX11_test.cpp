@@ -17,7 +17,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/widgets/Fader.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/base/OsClock.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Patch.h"

@@ -33,7 +33,7 @@
 #include "plugins/vst/VstEffect.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 
 #if VELTO_HAVE_XTEST

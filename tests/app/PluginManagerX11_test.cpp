@@ -21,7 +21,7 @@
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/manager/PluginManager.h"
 #include "shell/panel/ControlPanel.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"

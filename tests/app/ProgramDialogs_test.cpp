@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/ProgramSeams.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/dialogs/SettingsEditor.h"
 #include "gui/FrameServiceSeams.h"
 #include "kernel/settings/Settings.h"

@@ -19,7 +19,7 @@
 #include "ProgramRun.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "editing/record/RecordFunctionWindow.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -33,7 +33,7 @@
 #include "editing/session/EditSession.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainWindowParts.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 
 #include "XHand.h"

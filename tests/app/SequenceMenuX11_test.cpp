@@ -34,7 +34,7 @@
 #include "model/objects/Sequence.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 // Last: the X headers it brings define names the program uses.
 #include "DialogLookup.h"

@@ -14,7 +14,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/dialogs/MessageQuestion.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"

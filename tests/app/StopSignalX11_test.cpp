@@ -22,7 +22,7 @@
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
 #include "kernel/base/OsClock.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "shell/lessons/LessonScript.h"
 #include "shell/panel/ControlPanel.h"

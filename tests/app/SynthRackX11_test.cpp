@@ -16,7 +16,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"

@@ -6,7 +6,7 @@
 
 #include "PacedUser.h"
 #include "controls/choosers/Chooser.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/panel/ControlPanel.h"
 // Last: the X headers they bring define names the program uses.
 #include "DialogLookup.h"

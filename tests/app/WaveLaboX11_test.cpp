@@ -24,7 +24,7 @@
 #include "SoxFiles.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/files/PathHost.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Patch.h"

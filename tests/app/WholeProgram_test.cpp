@@ -21,7 +21,7 @@
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
 #include "files/projects/ProjectFiles.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputEvent.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/messages/MessageBox.h"

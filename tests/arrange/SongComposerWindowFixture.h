@@ -14,7 +14,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/Font.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/Path.h"

@@ -1,7 +1,7 @@
 // The colour dialog driven by keys: OK keeps or builds the colour from the
 // type, the three bytes and the texture (counted from one on the screen);
 // Cancel leaves it; a click on a colour field opens it.
-#include "controls/choosers/ChooseColour.h"
+#include "controls/updaters/ChooseColour.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 // The file dialog on a real folder tree: names that differ only in case,
 // blanks, names in and outside the program's code page, a name holding a
 // backslash, hidden entries and a symbolic link leading out of the folder.
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 
 #include <algorithm>
 #include <cstring>

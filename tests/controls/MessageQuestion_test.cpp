@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
+#include "controls/ControlBasics.h"
 #include "controls/dialogs/MessageQuestion.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
+#include "controls/ControlBasics.h"
 #include "controls/dialogs/MessageQuestion.h"
 #include "controls/widgets/ProgressBar.h"
 #include "controls/widgets/SmallWidgets.h"

@@ -18,7 +18,7 @@
 #include "editing/session/EditSession.h"
 #include "editing/session/RedrawRequests.h"
 #include "gui/canvas/Canvas.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/Path.h"

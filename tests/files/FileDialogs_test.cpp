@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "files/projects/FileDialogs.h"
 #include "files/FilesFixture.h"
 #include "files/projects/ProjectFiles.h"

@@ -8,7 +8,7 @@
 
 #include "gui/FontTestSupport.h"
 #include "gui/SkinFolderTestSupport.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 namespace {

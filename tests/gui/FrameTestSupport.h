@@ -12,7 +12,7 @@
 
 #include "IactorTestSupport.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"

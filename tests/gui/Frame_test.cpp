@@ -5,6 +5,7 @@
 #include "FrameTestSupport.h"
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/Font.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

@@ -5,6 +5,7 @@
 #include "IactorTestSupport.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/ObjectInputTests.h"
 
 namespace velto {
 namespace {

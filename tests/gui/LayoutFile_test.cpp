@@ -10,6 +10,7 @@
 #include "gui/objects/IactorSeams.h"
 #include "gui/KernelSeam.h"
 #include "gui/skin/Layout.h"
+#include "gui/fonts/LayoutText.h"
 #include "gui/LayoutTestSupport.h"
 #include "kernel/messages/Errors.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestSupport.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {

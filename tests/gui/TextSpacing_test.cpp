@@ -12,7 +12,7 @@
 #include "gui/fonts/FontDrawing.h"
 #include "gui/FontTestSupport.h"
 #include "gui/GuiTestSupport.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 namespace {

@@ -15,7 +15,7 @@
 #include "controls/BigScreenTestSupport.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/fonts/Font.h"
 #include "gui/screen/RunLoop.h"

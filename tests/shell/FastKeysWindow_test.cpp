@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlayerWindowsTestSupport.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/dialogs/ListDialog.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"

@@ -14,7 +14,7 @@
 #include "controls/BigScreenTestSupport.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/Updater.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/FileBuffers.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ShellFixture.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "gui/events/InputSeams.h"
 #include "gui/events/EventQueue.h"
 #include "gui/screen/RunLoop.h"

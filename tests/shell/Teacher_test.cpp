@@ -15,7 +15,7 @@
 #include "controls/BigScreenTestSupport.h"
 #include "controls/choosers/Chooser.h"
 #include "gui/events/EventQueue.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "gui/skin/Layout.h"
 #include "kernel/files/FileBuffers.h"

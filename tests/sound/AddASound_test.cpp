@@ -10,7 +10,7 @@
 #include "SoundFileMaker.h"
 #include "SoundWindowFixture.h"
 #include "controls/choosers/Chooser.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
 #include "kernel/text/Text.h"

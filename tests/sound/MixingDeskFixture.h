@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gui/canvas/Canvas.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/Screen.h"
 #include "gui/skin/Layout.h"
 #include "gui/skin/SkinResources.h"

@@ -10,7 +10,7 @@
 
 #include "SoundWindowFixture.h"
 #include "gui/events/InputEvent.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/sound/SoundValues.h"

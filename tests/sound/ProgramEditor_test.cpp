@@ -11,7 +11,7 @@
 #include "SoundWindowFixture.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputEvent.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/Question.h"
 #include "model/objects/CurrentObjects.h"

@@ -6,7 +6,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/widgets/Button.h"
 #include "gui/skin/Layout.h"
-#include "controls/pools/ObjectPools.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "gui/events/InputEvent.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/messages/Message.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/dialogs/NamingDialogs.h"
 #include "controls/pools/ObjectPools.h"
 #include "controls/widgets/ProgressBar.h"
 #include "model/objects/Composition.h"

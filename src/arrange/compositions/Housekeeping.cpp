@@ -6,7 +6,7 @@
 #include "arrange/base/ArrangeRedraw.h"
 #include "arrange/compositions/CompositionSwitch.h"
 #include "controls/updaters/FramedUpdate.h"
-#include "controls/pools/ObjectPools.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "editing/session/RedrawRequests.h"
 #include "gui/events/InputEvent.h"
 #include "model/objects/Clipboards.h"

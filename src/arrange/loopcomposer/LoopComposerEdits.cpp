@@ -7,6 +7,7 @@
 
 #include "arrange/loopcomposer/LoopComposer.h"
 #include "arrange/parts/PartClipboardCommands.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "controls/pools/ObjectPools.h"
 #include "editing/session/EditSession.h"
 #include "model/objects/Composition.h"

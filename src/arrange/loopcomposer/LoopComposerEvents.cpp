@@ -15,7 +15,7 @@
 #include "editing/session/EditSession.h"
 #include "editing/tools/MouseToolBox.h"
 #include "editing/session/RedrawRequests.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
 #include "gui/objects/ObjectNotices.h"

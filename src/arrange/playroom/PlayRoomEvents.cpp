@@ -9,7 +9,7 @@
 #include "arrange/playroom/PlayRoom.h"
 #include "controls/ControlSeams.h"
 #include "controls/tracking/MouseTracking.h"
-#include "controls/pools/ObjectPools.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "gui/events/InputTests.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/messages/Question.h"

@@ -9,7 +9,7 @@
 
 #include "gui/fonts/Font.h"
 #include "gui/skin/Layout.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "kernel/bytes/ColourWord.h"
 #include "kernel/bytes/FourCC.h"
 

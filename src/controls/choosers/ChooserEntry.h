@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "gui/fonts/Font.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "kernel/bytes/FourCC.h"
 #include "kernel/memory/ObjectMemory.h"
 

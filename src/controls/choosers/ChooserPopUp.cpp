@@ -3,8 +3,8 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
-#include "controls/dialogs/ModalRun.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/ModalRun.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/RunLoop.h"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "controls/updaters/Updater.h"
 #include "kernel/text/Text.h"
 
 namespace velto {
@@ -21,11 +20,6 @@ bool BeginsWith(const char* name, const TypeAheadState& state) {
   return true;
 }
 
-void Count(TypeAheadState& state, std::int32_t index, const char* name) {
-  if (!BeginsWith(name, state)) return;
-  if (state.matches++ == 0) state.firstMatch = index;
-}
-
 void SearchList(TypeAheadState& state) {
   ChooserEntry entry;
   std::int32_t index = 0;
@@ -33,18 +27,16 @@ void SearchList(TypeAheadState& state) {
        p = NextPackedEntry(*state.list, p), ++index) {
     UnpackChooserEntry(*state.list, p, entry);
     if (entry.kindMark != 0) continue;
-    Count(state, index, state.rightTexts ? entry.rightText.data() : entry.text.data());
+    CountTypeAheadMatch(state, index, state.rightTexts ? entry.rightText.data() : entry.text.data());
   }
 }
 
-// Every value of the field, named by its value text.
-void SearchField(TypeAheadState& state) {
-  ForEachUpdaterValue(*state.field, [&](std::int32_t index, const ChooserEntry& entry) {
-    Count(state, index, entry.text.data());
-  });
-}
-
 }  // namespace
+
+void CountTypeAheadMatch(TypeAheadState& state, std::int32_t index, const char* name) {
+  if (!BeginsWith(name, state)) return;
+  if (state.matches++ == 0) state.firstMatch = index;
+}
 
 const char* TableName(const NameTable& table, std::int32_t i) {
   if (table.data == nullptr || i < 0 || i >= table.count) return nullptr;
@@ -72,17 +64,17 @@ void TypeAheadSearch(TypeAheadState& state, std::int32_t key) {
       if (state.list != nullptr) SearchList(state);
       break;
     case TypeAheadState::Source::kField:
-      if (state.field != nullptr) SearchField(state);
+      if (state.field != nullptr && state.countFieldValues != nullptr) state.countFieldValues(state);
       break;
     case TypeAheadState::Source::kTable:
-      for (std::int32_t i = 0; i < state.table.count; ++i) Count(state, i, TableName(state.table, i));
+      for (std::int32_t i = 0; i < state.table.count; ++i) CountTypeAheadMatch(state, i, TableName(state.table, i));
       break;
     case TypeAheadState::Source::kCallback: {
       ChooserEntry entry;
       for (std::int32_t i = 0; i < state.callbackCount && state.callback != nullptr; ++i) {
         ClearChooserEntry(entry);
         state.callback(state.user, i, entry);
-        Count(state, i, entry.text.data());
+        CountTypeAheadMatch(state, i, entry.text.data());
       }
       break;
     }

@@ -35,6 +35,9 @@ struct TypeAheadState {
   ChooserEntries* list = nullptr;
   bool rightTexts = false;  // a list compares its right texts
   Updater* field = nullptr;
+  // Counts the field's values with CountTypeAheadMatch; set together with
+  // `field` by the value fields, which are built on the lists.
+  void (*countFieldValues)(TypeAheadState& state) = nullptr;
   NameTable table;
   EntryCallback callback = nullptr;
   std::int32_t callbackCount = 0;
@@ -45,6 +48,8 @@ extern TypeAheadState TypeAhead;
 
 // Empties the whole record (text, matches and source).
 void ClearTypeAhead();
+// Counts the name at `index` when it begins with the typed text.
+void CountTypeAheadMatch(TypeAheadState& state, std::int32_t index, const char* name);
 // Key 0 (or any key below 32) empties the typed text.
 void TypeAheadSearch(TypeAheadState& state, std::int32_t key);
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "controls/ControlBasics.h"
-#include "controls/dialogs/ModalRun.h"
+#include "gui/screen/ModalRun.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"
 

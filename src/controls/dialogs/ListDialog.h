@@ -9,7 +9,7 @@
 
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

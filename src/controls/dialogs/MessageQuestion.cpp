@@ -15,8 +15,6 @@
 
 namespace velto {
 
-Rect MessageArea{};
-
 namespace {
 
 constexpr std::int32_t kLastTextByte = kBoxTextCapacity - 1;

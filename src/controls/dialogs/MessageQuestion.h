@@ -11,8 +11,8 @@
 #include <span>
 
 #include "controls/widgets/Button.h"
-#include "gui/frames/Frame.h"
-#include "gui/canvas/Rect.h"
+#include "gui/screen/Frame.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 
@@ -23,10 +23,6 @@ inline constexpr FourCC kErrorBoxKind = MakeCode("EROR");
 inline constexpr std::int32_t kBoxTextCapacity = 256;  // 255 bytes and the zero
 inline constexpr std::int32_t kBoxButtonSlots = 8;
 inline constexpr std::uint8_t kNoButtonChosen = 255;
-
-// Where an operation wants its boxes and its progress centred; zero (the
-// default) centres them between the mouse and the middle of the screen.
-extern Rect MessageArea;
 
 class MessageQuestion : public Frame {
  public:

@@ -1,10 +1,11 @@
 // The dialogs that make and name sequences, compositions, waves and
 // programs.
+#include "controls/dialogs/NamingDialogs.h"
+
 #include <array>
 
 #include "controls/ControlSeams.h"
 #include "controls/updaters/FramedUpdate.h"
-#include "controls/pools/ObjectPools.h"
 #include "kernel/text/Text.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"

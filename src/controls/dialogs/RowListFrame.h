@@ -12,7 +12,7 @@
 #include "controls/widgets/ScrollBar.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

@@ -2,9 +2,9 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
-#include "controls/dialogs/ModalRun.h"
+#include "gui/screen/ModalRun.h"
 #include "controls/menus/Menu.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"

@@ -7,6 +7,7 @@
 #include "controls/widgets/ProgramWidgets.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/ObjectInputTests.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Message.h"

@@ -3,7 +3,7 @@
 
 #include "controls/widgets/Button.h"
 #include "controls/text/TextEditor.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"

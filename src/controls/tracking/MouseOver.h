@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "controls/widgets/Button.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

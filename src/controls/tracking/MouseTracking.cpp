@@ -6,7 +6,7 @@
 
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/objects/IactorSeams.h"
 #include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"

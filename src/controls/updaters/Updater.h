@@ -15,7 +15,7 @@
 
 #include "controls/choosers/ChooserEntry.h"
 #include "gui/objects/Iactor.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "kernel/bytes/ColourWord.h"
 
 namespace velto {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "controls/choosers/ChooseColour.h"
+#include "controls/updaters/ChooseColour.h"
 #include "controls/ControlBasics.h"
 #include "controls/ControlSeams.h"
 #include "controls/choosers/TypeAhead.h"
@@ -13,6 +13,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/ObjectInputTests.h"
 #include "gui/events/MidiRing.h"
 #include "gui/screen/Screen.h"
 #include "gui/window/MainWindow.h"
@@ -232,13 +233,24 @@ void TypeDigit(Updater& u, std::int32_t digit) {
   SetUpdaterValue(u, static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)));
 }
 
+// Every value of the field, named by its value text.
+void CountFieldValues(TypeAheadState& state) {
+  ForEachUpdaterValue(*state.field, [&](std::int32_t index, const ChooserEntry& entry) {
+    CountTypeAheadMatch(state, index, entry.text.data());
+  });
+}
+
+// The type-ahead searches this field's values from now on.
+void TakeFieldTypeAhead(Updater& u) {
+  ClearTypeAhead();
+  TypeAhead.source = TypeAheadState::Source::kField;
+  TypeAhead.field = &u;
+  TypeAhead.countFieldValues = CountFieldValues;
+}
+
 // The first value from the minimum up whose text begins with the typed keys.
 void TypeAheadValue(Updater& u, std::int32_t key) {
-  if (TypeAhead.source != TypeAheadState::Source::kField || TypeAhead.field != &u) {
-    ClearTypeAhead();
-    TypeAhead.source = TypeAheadState::Source::kField;
-    TypeAhead.field = &u;
-  }
+  if (TypeAhead.source != TypeAheadState::Source::kField || TypeAhead.field != &u) TakeFieldTypeAhead(u);
   TypeAheadSearch(TypeAhead, key);
   if (TypeAhead.matches == 0) return;
   SetUpdaterValue(u, static_cast<std::int32_t>(std::int64_t{u.minimum} + TypeAhead.firstMatch));
@@ -372,11 +384,7 @@ void GainFocus(Updater& u) {
     UpdaterUndoValue = GetUpdaterValue(u);
     u.typedNumber = 0;
   }
-  if (u.pullDown != 0) {
-    ClearTypeAhead();
-    TypeAhead.source = TypeAheadState::Source::kField;
-    TypeAhead.field = &u;
-  }
+  if (u.pullDown != 0) TakeFieldTypeAhead(u);
   if (u.learnKind != 0) SetWantsMidi(u, MidiLearning);
   SendEventToParent(u, kValueField, kFocusGained);
 }

@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 #include "gui/objects/Iactor.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 

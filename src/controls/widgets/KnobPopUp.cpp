@@ -3,7 +3,7 @@
 #include "controls/ControlBasics.h"
 #include "controls/widgets/KnobWidget.h"
 #include "gui/events/EventQueue.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/RunLoop.h"
 #include "gui/window/MainWindow.h"

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "controls/ControlBasics.h"
-#include "controls/dialogs/MessageQuestion.h"
 #include "controls/widgets/ProgramWidgets.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/text/Format.h"
 
 namespace velto {

@@ -8,7 +8,7 @@
 
 #include "controls/widgets/Button.h"
 #include "gui/objects/Iactor.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 

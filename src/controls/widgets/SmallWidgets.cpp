@@ -4,6 +4,7 @@
 
 #include "controls/ControlBasics.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/ObjectInputTests.h"
 #include "gui/skin/Picture.h"
 #include "gui/skin/SkinResources.h"
 

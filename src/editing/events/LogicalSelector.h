@@ -10,7 +10,7 @@
 #include "controls/updaters/Updater.h"
 #include "editing/events/EventColumns.h"
 #include "editing/events/EventFields.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

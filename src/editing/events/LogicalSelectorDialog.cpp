@@ -12,6 +12,7 @@
 #include "kernel/text/Text.h"
 #include "model/objects/Event.h"
 #include "shell/fields/ControllerFields.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

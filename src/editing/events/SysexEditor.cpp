@@ -18,6 +18,7 @@
 #include "kernel/text/Format.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

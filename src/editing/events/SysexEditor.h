@@ -10,7 +10,7 @@
 
 #include "controls/widgets/Button.h"
 #include "controls/widgets/ScrollBar.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

@@ -8,7 +8,7 @@
 
 #include "controls/widgets/Button.h"
 #include "controls/updaters/Updater.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

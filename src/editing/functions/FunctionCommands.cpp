@@ -1,6 +1,6 @@
 #include "editing/functions/FunctionCommands.h"
 
-#include "controls/pools/ObjectPools.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "editing/functions/CalculationWindow.h"
 #include "editing/functions/EventCountFunctions.h"
 #include "editing/functions/FunctionEvents.h"

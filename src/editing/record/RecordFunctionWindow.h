@@ -9,7 +9,7 @@
 
 #include "controls/widgets/Button.h"
 #include "editing/record/RecordFunctionSession.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

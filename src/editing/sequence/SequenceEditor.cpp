@@ -13,7 +13,7 @@
 #include "controls/widgets/Button.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/objects/ObjectNotices.h"
 #include "gui/skin/Layout.h"
 #include "gui/skin/SkinResources.h"

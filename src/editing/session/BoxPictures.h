@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 

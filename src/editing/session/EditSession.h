@@ -12,7 +12,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/ScrollBar.h"
 #include "gui/canvas/Canvas.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/base/MusicalTime.h"
 

@@ -10,7 +10,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/objects/Iactor.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "kernel/text/Format.h"
 #include "model/base/NoteName.h"
 

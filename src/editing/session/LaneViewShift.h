@@ -6,7 +6,7 @@
 // only what came into view.
 #include <cstdint>
 
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "model/base/MusicalTime.h"
 
 namespace velto {

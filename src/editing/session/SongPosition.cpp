@@ -14,7 +14,7 @@
 #include "editing/session/Snapping.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/events/EventQueue.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"

@@ -17,7 +17,7 @@
 #include "editing/session/RedrawRequests.h"
 #include "editing/session/Snapping.h"
 #include "gui/events/EventQueue.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
 #include "gui/screen/Screen.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "controls/pools/ObjectPools.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "controls/widgets/ProgressBar.h"
 #include "editing/RecordedEvents.h"
 #include "editing/functions/SequenceLength.h"

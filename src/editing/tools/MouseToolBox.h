@@ -5,7 +5,7 @@
 // remembers per editor where the user put it (anchor code and offsets).
 #include <cstdint>
 
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/bytes/FourCC.h"
 #include "editing/session/EditingSettings.h"
 

@@ -21,7 +21,7 @@
 #include "editors/grafix/lanes/LaneGeometry.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/events/InputSeams.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/TextInRect.h"

@@ -33,6 +33,7 @@
 #include "shell/fields/PositionText.h"
 #include "shell/fields/ControllerNames.h"
 #include "shell/sounds/SoundChoice.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

@@ -9,7 +9,7 @@
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
 #include "editors/grafix/lanes/LaneMask.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "shell/fields/ControllerFields.h"
 
 namespace velto {

@@ -19,7 +19,7 @@
 #include "editors/key/KeyGeometry.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
 #include "gui/fonts/TextInRect.h"

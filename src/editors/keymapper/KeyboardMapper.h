@@ -9,10 +9,10 @@
 
 #include "controls/widgets/Button.h"
 #include "controls/widgets/ScrollBar.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/TextLabel.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "model/objects/PlayerId.h"
 
 namespace velto {

@@ -11,7 +11,7 @@
 #include "editors/list/ListEditor.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/objects/Iactor.h"
 #include "model/objects/Event.h"
 #include "model/objects/Part.h"

@@ -17,7 +17,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/XProgramList.h"
 #include "realtime/EngineDoor.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/fields/ControllerNames.h"

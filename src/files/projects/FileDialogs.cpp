@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "files/FilesSeams.h"
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/ExactEntry.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "kernel/bytes/ColourWord.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/regions/Region.h"
 
 namespace velto {

@@ -3,7 +3,7 @@
 
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 

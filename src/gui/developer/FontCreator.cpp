@@ -4,7 +4,6 @@
 
 #include "gui/developer/DeveloperToolSeams.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/FrameServiceSeams.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/fonts/RawFont.h"
 #include "kernel/system/Clipboard.h"
@@ -89,7 +88,5 @@ void FontCreator() {
     }
   }
 }
-
-void FontCreatorForFrames(FrameServiceSeams& seams) { seams.startFontConverter = FontCreator; }
 
 }  // namespace velto

@@ -19,11 +19,8 @@ void AnalyzeRawFont();
 // medium and large font, black on white, over a mid-grey screen.
 void ShowCurrentFonts(std::int32_t from, std::int32_t to);
 
-// The menu "Velto Font Creator"; returns when it is closed without a choice.
+// The menu "Velto Font Creator" (the run loop's developer menu, "VLT Font
+// Converter"); returns when it is closed without a choice.
 void FontCreator();
-
-// Offers the font creator as the developer menu's "VLT Font Converter".
-struct FrameServiceSeams;
-void FontCreatorForFrames(FrameServiceSeams& seams);
 
 }  // namespace velto

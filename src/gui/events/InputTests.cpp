@@ -1,6 +1,5 @@
 #include "gui/events/InputTests.h"
 
-#include "gui/objects/Iactor.h"
 #include "kernel/text/Text.h"
 
 namespace velto {
@@ -70,11 +69,6 @@ std::int32_t PassesMouseTest(MouseTest test) {
     case MouseTest::Move: return Answer(e.subKind == kMove);
   }
   return 0;
-}
-
-std::int32_t PassesMouseTestOn(MouseTest test, const Iactor& object) {
-  if (PassesMouseTest(test) == 0) return 0;
-  return Answer(HitTest(object, TestedEvent().mouse.globalY, TestedEvent().mouse.globalX) != 0);
 }
 
 std::int32_t PassesMouseTestIn(MouseTest test, std::int32_t top, std::int32_t left, std::int32_t height,

@@ -5,11 +5,9 @@
 #include <initializer_list>
 
 #include "gui/events/InputEvent.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
-
-class Iactor;
 
 // The upper-cased key code of a KEYB event, else 0.
 std::int32_t CurrentKey();
@@ -29,8 +27,6 @@ std::int32_t MouseX(std::int32_t which = 0);
 // The mouse tests, and where each may be asked.
 enum class MouseTest { LeftClick, RightClick, Click, LeftButton, RightButton, AnyButton, Hold, Move };
 std::int32_t PassesMouseTest(MouseTest test);
-// The same, and HitTest of the object at the event's global position.
-std::int32_t PassesMouseTestOn(MouseTest test, const Iactor& object);
 // The same, and the event's position (by its marker) in the rectangle.
 std::int32_t PassesMouseTestIn(MouseTest test, std::int32_t top, std::int32_t left, std::int32_t height,
                                std::int32_t width);
@@ -43,16 +39,6 @@ inline std::int32_t IsRightButtonDown() { return PassesMouseTest(MouseTest::Righ
 inline std::int32_t IsMouseDown() { return PassesMouseTest(MouseTest::AnyButton); }
 inline std::int32_t IsHold() { return PassesMouseTest(MouseTest::Hold); }
 inline std::int32_t IsMouseMove() { return PassesMouseTest(MouseTest::Move); }
-
-inline std::int32_t IsLeftClickOnIactor(const Iactor& o) { return PassesMouseTestOn(MouseTest::LeftClick, o); }
-inline std::int32_t IsRightClickOnIactor(const Iactor& o) { return PassesMouseTestOn(MouseTest::RightClick, o); }
-inline std::int32_t IsClickOnIactor(const Iactor& o) { return PassesMouseTestOn(MouseTest::Click, o); }
-inline std::int32_t IsLeftButtonDownOnIactor(const Iactor& o) { return PassesMouseTestOn(MouseTest::LeftButton, o); }
-inline std::int32_t IsRightButtonDownOnIactor(const Iactor& o) {
-  return PassesMouseTestOn(MouseTest::RightButton, o);
-}
-inline std::int32_t IsMouseDownOnIactor(const Iactor& o) { return PassesMouseTestOn(MouseTest::AnyButton, o); }
-inline std::int32_t IsHoldOnIactor(const Iactor& o) { return PassesMouseTestOn(MouseTest::Hold, o); }
 
 inline std::int32_t PassesMouseTestInRect(MouseTest test, const Rect& r) {
   return PassesMouseTestIn(test, r.top, r.left, r.height, r.width);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gui/fonts/Font.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/fonts/TextSpacing.h"
 #include "kernel/text/Text.h"
 

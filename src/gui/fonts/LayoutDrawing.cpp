@@ -5,6 +5,7 @@
 #include "gui/fonts/FontDrawing.h"
 #include "gui/objects/IactorSeams.h"
 #include "gui/skin/Layout.h"
+#include "gui/fonts/LayoutText.h"
 
 namespace velto {
 namespace {

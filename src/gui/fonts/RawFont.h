@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "gui/skin/Bitmap.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 

@@ -7,6 +7,7 @@
 #include "gui/skin/Icon.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Layout.h"
+#include "gui/fonts/LayoutText.h"
 
 namespace velto {
 

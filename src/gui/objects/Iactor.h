@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "gui/events/InputEvent.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/regions/Region.h"
 #include "kernel/text/Format.h"
 

@@ -4,14 +4,11 @@
 #include "gui/events/EventQueue.h"
 #include "gui/objects/Iactor.h"
 #include "gui/objects/IactorSeams.h"
+#include "gui/objects/OpenList.h"
 #include "kernel/system/KernelSettings.h"
 #include "model/objects/ModelSeams.h"
 
 namespace velto {
-
-namespace iactor_detail {
-extern std::uint32_t openListGeneration;
-}  // namespace iactor_detail
 
 namespace {
 
@@ -20,13 +17,6 @@ WidgetSeam& Widgets() { return TheIactorSeams().widgets; }
 // Kinds that an object never passes on to its parent.
 bool StaysWithObject(FourCC kind) {
   return kind == kInit || kind == kExit || kind == kEnable || kind == kFocus || kind == kDraw || kind == kPoll;
-}
-
-bool OnOpenList(const Iactor* object) {
-  for (const Iactor* o = OpenList; o != nullptr; o = o->openListNext) {
-    if (o == object) return true;
-  }
-  return false;
 }
 
 std::int32_t PassToParent(Iactor& object) {

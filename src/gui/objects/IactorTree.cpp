@@ -4,6 +4,7 @@
 
 #include "gui/objects/Iactor.h"
 #include "gui/objects/IactorSeams.h"
+#include "gui/objects/OpenList.h"
 #include "gui/KernelSeam.h"
 #include "kernel/system/ScreenMetrics.h"
 
@@ -130,6 +131,13 @@ namespace iactor_detail {
 // Bumped by every rebuild, so a broadcast notices a list that changed under it.
 std::uint32_t openListGeneration = 0;
 }  // namespace iactor_detail
+
+bool OnOpenList(const Iactor* object) {
+  for (const Iactor* o = OpenList; o != nullptr; o = o->openListNext) {
+    if (o == object) return true;
+  }
+  return false;
+}
 
 void OpenIactor(Iactor& object, Iactor* parent, std::int32_t y, std::int32_t x) {
   if (object.open != 0) return;

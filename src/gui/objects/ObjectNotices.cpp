@@ -4,7 +4,7 @@
 
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
-#include "gui/screen/ScreenInternal.h"
+#include "gui/objects/OpenList.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/ObjectNotice.h"
 
@@ -21,7 +21,7 @@ void CarryNotice(InputEvent& event, const ObjectNotice& notice) {
 
 void DeliverNotice(const ObjectNotice& notice) {
   if (!PushEvent(CurrentEvent)) return;
-  screen_detail::ForEachOpenObject([&](Iactor& object) {
+  ForEachOpenObject([&](Iactor& object) {
     if (object.isFrame == 0 || (object.flags & kTakesNotices) == 0) return;
     // Each frame gets the message fresh: a handler may change CurrentEvent.
     BuildEvent(CurrentEvent, kProgramBroadcast, nullptr, 0);

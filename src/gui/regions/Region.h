@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 

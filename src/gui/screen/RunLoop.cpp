@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "gui/developer/DeveloperReports.h"
+#include "gui/developer/FontCreator.h"
 #include "gui/events/EventQueue.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputSeams.h"
 #include "gui/screen/Screen.h"
+#include "gui/objects/OpenList.h"
 #include "gui/screen/ScreenInternal.h"
 #include "gui/screen/ScreenPicture.h"
 #include "gui/objects/TabFocus.h"
@@ -92,7 +94,7 @@ void RunDeveloperMenu() {
     case 4: LoopServices().chooseInterfaceSettings(); break;
     case 5: ReportUnusedGraphics(); break;
     case 6: ReportFullBlackMaskLayouts(); break;
-    case 7: LoopServices().startFontConverter(); break;
+    case 7: FontCreator(); break;
     default: break;
   }
 }
@@ -222,7 +224,7 @@ void SendHoldWhenResting(std::uint32_t now) {
 void SendPollWhenDue(std::uint32_t now) {
   LoopState& state = TheLoopState();
   if (TicksBetween(state.lastPoll, now) < kPollInterval) return;
-  screen_detail::ForEachOpenObject([](Iactor& object) {
+  ForEachOpenObject([](Iactor& object) {
     if ((object.flags & kTakesPoll) == 0 || object.polling != 0) return;
     object.polling = kByteOn;
     SendEvent(object, kPoll);

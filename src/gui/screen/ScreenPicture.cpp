@@ -4,7 +4,7 @@
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/screen/Screen.h"
 #include "gui/screen/ScreenInternal.h"

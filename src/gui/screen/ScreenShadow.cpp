@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/canvas/Canvas.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/KernelSettings.h"
 

@@ -90,12 +90,5 @@ void TransferToWindow(const Canvas& canvas, std::int32_t top, std::int32_t left,
   TheScreenState().transfer(canvas, top, left, height, width, dy, dx);
 }
 
-bool OnOpenList(const Iactor* object) {
-  for (const Iactor* o = OpenList; o != nullptr; o = o->openListNext) {
-    if (o == object) return true;
-  }
-  return false;
-}
-
 }  // namespace screen_detail
 }  // namespace velto

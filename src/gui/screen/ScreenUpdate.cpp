@@ -4,10 +4,11 @@
 #include <array>
 
 #include "gui/canvas/Canvas.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/KernelSeam.h"
 #include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"
+#include "gui/objects/OpenList.h"
 #include "gui/screen/ScreenInternal.h"
 #include "kernel/base/OsClock.h"
 #include "platform/window/MainWindow.h"
@@ -98,7 +99,7 @@ void PaintPendingBackground() {
 
 // With nothing to draw, objects that redraw on their own are asked to.
 void SendIdleRedrawRequests() {
-  screen_detail::ForEachOpenObject([](Iactor& object) {
+  ForEachOpenObject([](Iactor& object) {
     if ((object.flags & (kRedrawOnce | kRedrawAlways)) == 0) return;
     object.flags &= ~kRedrawOnce;
     SendEvent(object, kDraw, kRedrawRequest);
@@ -125,7 +126,7 @@ void UpdateScreen() {
     const auto at = static_cast<std::size_t>(i);
     collected.held[at] = HoldFrameCanvas(*collected.frames[at]);
   }
-  screen_detail::ForEachOpenObject(RedrawDirtyObject);
+  ForEachOpenObject(RedrawDirtyObject);
   for (std::int32_t i = collected.count - 1; i >= 0; --i) {
     const auto at = static_cast<std::size_t>(i);
     Frame& frame = *collected.frames[at];

@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "gui/skin/Bitmap.h"
-#include "gui/fonts/Font.h"
 #include "gui/regions/Region.h"
 #include "kernel/base/Outcome.h"
 
@@ -134,15 +133,6 @@ struct LayoutCentre {
   std::int32_t y = 0, x = 0, height = 0, width = 0;
 };
 LayoutCentre LayoutCentreRect(const Layout& layout, std::int32_t state);
-
-// The layout box over the whole rectangle in state 1 when pressed, else 0,
-// with the text (none: null) centred in it in the layout's fore colour of
-// that state, merged over the box. Font -1 chooses by the rectangle's height.
-void DrawLayoutBoxText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
-                       bool pressed);
-// The same in any state of the layout.
-void DrawLayoutStateText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
-                         std::int32_t state);
 
 // Lets the object tree draw and measure layouts through these functions.
 void LayoutsForIactors(IactorSeams& seams);

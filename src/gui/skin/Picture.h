@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gui/skin/Bitmap.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "kernel/base/Outcome.h"
 
 namespace velto {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputTests.h"
 #include "kernel/files/FileObject.h"

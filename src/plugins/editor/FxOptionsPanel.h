@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "gui/objects/Iactor.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "model/objects/PlayerId.h"
 
 namespace velto {

@@ -11,7 +11,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
 #include "controls/widgets/ScrollBar.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "model/objects/PlayerId.h"
 #include "plugins/editor/FxOptionsPanel.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "controls/choosers/Chooser.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputTests.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Message.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "controls/ControlBasics.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/Help.h"
 #include "controls/tracking/IactorTracking.h"
@@ -18,6 +18,7 @@
 #include "platform/files/HostFiles.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "shell/UserFunctions.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

@@ -8,7 +8,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/skin/Icon.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/text/Text.h"
 #include "plugins/vst/PlugInDatabase.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/menus/Menu.h"
 #include "controls/text/TextEditor.h"

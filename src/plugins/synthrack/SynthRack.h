@@ -10,7 +10,7 @@
 #include "controls/widgets/ScrollBar.h"
 #include "gui/fonts/Font.h"
 #include "gui/objects/Iactor.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "model/objects/Project.h"
 
 namespace velto {

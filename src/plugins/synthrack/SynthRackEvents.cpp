@@ -31,7 +31,7 @@
 #include "shell/fields/ControllerNames.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "plugins/base/PlugInWindowSettings.h"
 
 namespace velto {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/choosers/Chooser.h"
 #include "kernel/files/FileObject.h"

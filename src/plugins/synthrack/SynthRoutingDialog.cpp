@@ -8,7 +8,7 @@
 #include "editing/events/MidiValueTexts.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/Font.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
@@ -16,7 +16,8 @@
 #include "gui/canvas/Canvas.h"
 #include "plugins/synthrack/SynthOutputRouting.h"
 #include "plugins/synthrack/SynthRack.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/files/PathHost.h"

@@ -1,7 +1,7 @@
 #include "shell/commands/FastKeysWindow.h"
 
 #include "controls/choosers/Chooser.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/text/Help.h"
 #include "controls/dialogs/ListDialog.h"
 #include "controls/menus/Menu.h"

@@ -4,7 +4,7 @@
 // frame over the whole window that the tool draws into.
 #include <cstdint>
 
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

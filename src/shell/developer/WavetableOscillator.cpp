@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "controls/choosers/Chooser.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"

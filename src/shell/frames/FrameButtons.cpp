@@ -13,7 +13,7 @@
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 
 namespace velto {
 namespace {

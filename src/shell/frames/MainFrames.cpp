@@ -9,6 +9,7 @@
 #include "gui/fonts/Font.h"
 #include "gui/objects/IactorLayout.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/ObjectInputTests.h"
 #include "gui/skin/Layout.h"
 #include "gui/objects/ObjectNotices.h"
 #include "gui/fonts/TextInRect.h"

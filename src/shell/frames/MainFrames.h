@@ -16,8 +16,8 @@
 #include <initializer_list>
 
 #include "controls/widgets/Button.h"
-#include "gui/frames/Frame.h"
-#include "gui/canvas/Rect.h"
+#include "gui/screen/Frame.h"
+#include "gui/regions/Rect.h"
 #include "shell/frames/MainArrangement.h"
 #include "shell/frames/MainWindowParts.h"
 

@@ -4,17 +4,18 @@
 #include <cstring>
 
 #include "controls/choosers/Chooser.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/tracking/MouseTracking.h"
 #include "controls/updaters/Updater.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/Font.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Layout.h"
+#include "gui/fonts/LayoutText.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"
 #include "kernel/text/Format.h"
@@ -31,7 +32,7 @@
 #include "platform/system/StopSignals.h"
 #include "shell/lessons/LessonMedia.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UnderConstruction.h"
+#include "shell/UnderConstruction.h"
 
 namespace velto {
 namespace {

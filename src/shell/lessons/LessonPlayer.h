@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gui/objects/IactorSeams.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "shell/lessons/LessonScript.h"
 
 namespace velto {

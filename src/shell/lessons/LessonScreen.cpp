@@ -8,7 +8,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"

@@ -5,7 +5,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "gui/events/EventQueue.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/skin/Layout.h"
 #include "gui/screen/Screen.h"
 #include "kernel/text/Format.h"

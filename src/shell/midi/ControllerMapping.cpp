@@ -9,11 +9,12 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/Help.h"
 #include "controls/updaters/Updater.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputTests.h"
 #include "model/objects/MidiPlayer.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/sounds/SoundList.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

@@ -7,6 +7,7 @@
 #include "gui/canvas/DrawingContext.h"
 #include "gui/skin/Icon.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/ObjectInputTests.h"
 #include "gui/skin/Layout.h"
 #include "gui/fonts/TextInRect.h"
 #include "kernel/messages/Log.h"
@@ -19,7 +20,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "realtime/EngineDoor.h"
-#include "shell/commands/HelpMenu.h"
+#include "shell/panel/HelpMenu.h"
 #include "shell/frames/MainArrangement.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/midi/Panic.h"
@@ -30,7 +31,7 @@
 #include "shell/panel/TempoController.h"
 #include "shell/panel/TransportCommands.h"
 #include "shell/panel/GridCommands.h"
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {

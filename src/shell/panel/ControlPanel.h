@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "gui/frames/Frame.h"
-#include "gui/canvas/Rect.h"
+#include "gui/screen/Frame.h"
+#include "gui/regions/Rect.h"
 #include "model/base/MusicalTime.h"
 #include "model/objects/PlayerId.h"
 #include "realtime/EngineDoor.h"

@@ -8,7 +8,7 @@
 
 #include "controls/widgets/Button.h"
 #include "controls/widgets/Fader.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 namespace velto {
 

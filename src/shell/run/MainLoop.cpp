@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/screen/Screen.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/RunLoop.h"

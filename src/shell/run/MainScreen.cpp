@@ -2,7 +2,7 @@
 
 #include "kernel/system/ScreenMetrics.h"
 #include "shell/panel/ControlPanel.h"
-#include "shell/commands/HelpMenu.h"
+#include "shell/panel/HelpMenu.h"
 #include "shell/frames/MainArrangement.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/run/Skins.h"

@@ -7,7 +7,7 @@
 #include "controls/updaters/Updater.h"
 #include "gui/skin/Bitmap.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
@@ -25,6 +25,7 @@
 #include "shell/setup/Preferences.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/ShellSettings.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

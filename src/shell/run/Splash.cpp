@@ -8,7 +8,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/Font.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/skin/Layout.h"
 #include "gui/screen/Screen.h"
 #include "gui/fonts/TextInRect.h"

@@ -6,7 +6,7 @@
 // pictures are missing.
 #include <cstdint>
 
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 namespace velto {
 

@@ -2,7 +2,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/text/Text.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "files/audio/AudioFiles.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/files/OsFind.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/choosers/Chooser.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "files/audio/SoundFiles.h"
 #include "kernel/files/FileTypes.h"
@@ -26,7 +26,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UnderConstruction.h"
+#include "shell/UnderConstruction.h"
 #include "shell/UserFunctions.h"
 #include "sound/patch/PatchFromFile.h"
 #include "sound/program/ProgramEditor.h"

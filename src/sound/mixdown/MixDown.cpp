@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/widgets/ProgressBar.h"
 #include "kernel/messages/Errors.h"

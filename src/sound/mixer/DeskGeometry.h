@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "model/objects/Project.h"
 
 namespace velto {

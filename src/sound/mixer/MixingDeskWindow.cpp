@@ -13,7 +13,7 @@
 #include "shell/ShellSettings.h"
 #include "shell/commands/ShellCommands.h"
 #include "shell/UserFunctions.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "sound/mixer/MixingDesk.h"

@@ -5,11 +5,11 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
-#include "controls/pools/ObjectPools.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/events/InputSeams.h"
 #include "files/audio/AudioFiles.h"
 #include "kernel/messages/Message.h"

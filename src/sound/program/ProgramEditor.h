@@ -13,7 +13,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/Updater.h"
 #include "controls/widgets/Button.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/objects/Iactor.h"
 #include "shell/sounds/SoundList.h"
 

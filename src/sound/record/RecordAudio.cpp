@@ -20,6 +20,7 @@
 #include "shell/UserFunctions.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

@@ -12,7 +12,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/widgets/ProgressBar.h"
 #include "controls/widgets/SmallWidgets.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/bytes/FourCC.h"
 #include "model/base/MusicalTime.h"
 #include "sound/record/RecordTake.h"

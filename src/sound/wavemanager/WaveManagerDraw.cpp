@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "gui/canvas/ClipGuard.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/skin/Icon.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "controls/menus/Menu.h"
 #include "files/audio/AudioFiles.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/files/Path.h"

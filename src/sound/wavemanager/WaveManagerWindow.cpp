@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "controls/ControlBasics.h"
-#include "controls/pools/ObjectPools.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "controls/text/Help.h"
 #include "controls/tracking/IactorTracking.h"
 #include "controls/updaters/FramedUpdate.h"
@@ -19,6 +19,7 @@
 #include "shell/UserFunctions.h"
 #include "sound/patch/PatchEditor.h"
 #include "sound/wavemanager/WaveManager.h"
+#include "gui/screen/ModalRun.h"
 
 namespace velto {
 namespace {

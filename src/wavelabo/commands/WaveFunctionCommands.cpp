@@ -20,7 +20,7 @@
 #include "model/objects/Wave.h"
 #include "model/objects/WaveUndo.h"
 #include "shell/ShellSettings.h"
-#include "shell/commands/UnderConstruction.h"
+#include "shell/UnderConstruction.h"
 #include "sound/fields/SoundFields.h"
 #include "sound/patch/PatchEditor.h"
 #include "wavelabo/commands/LocatorBuilds.h"

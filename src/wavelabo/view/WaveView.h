@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 #include "gui/objects/Iactor.h"
 #include "wavelabo/processing/WaveRange.h"
 #include "wavelabo/view/WaveViewMath.h"

@@ -129,7 +129,6 @@ inline void AddButtonRow(Frame& frame, std::span<Iactor* const> buttons, std::in
 }
 void PlaceFrameAtMouse(Frame& frame, bool towardsCentre);
 void CentreFrame(Frame& frame);
-void RunModal(Frame& frame);
 void DeferRedraw(Frame* frame);
 void ResumeRedraw(Frame* frame);
 void InvalidateFrame(Frame& frame);

@@ -1,5 +1,5 @@
 // Frame construction, set-up and geometry.
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,6 @@
 #include "gui/fonts/Font.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputSeams.h"
-#include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/system/ScreenMetrics.h"
@@ -238,12 +237,6 @@ void CentreFrame(Frame& frame) {
   const Rect bounds = frame.Bounds();
   MoveIactor(frame, '=', (ScreenMetrics.clientHeight - bounds.height) / 2, '=',
              (ScreenMetrics.clientWidth - bounds.width) / 2, 0, 0, 0, 0);
-}
-
-void RunModal(Frame& frame) {
-  ShowIactor(frame, true, true);
-  SetFocus(frame, true);
-  RunFrame(&frame, kRunHard);
 }
 
 void DeferRedraw(Frame* frame) {

@@ -1,8 +1,9 @@
 // A frame's own events: moving by keys, the title-bar buttons, clicks into
 // the client area and dragging by the title bar or the borders.
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/ObjectInputTests.h"
 
 namespace velto {
 namespace {

@@ -15,7 +15,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/Updater.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "kernel/files/FileTypes.h"
 
 namespace velto {

@@ -63,7 +63,6 @@ FrameServiceSeams StandIns() {
                        .chooseFromListAtMouse = NoChoice,
                        .chooseInterfaceSettings = Nothing,
                        .showTextWindow = TextAsMessage,
-                       .startFontConverter = Nothing,
                        .developerHook = Nothing,
                        .waitMouseRelease = Nothing,
                        .setMouseForm = NoMouseForm};

@@ -1,4 +1,4 @@
-#include "controls/choosers/ChooseColour.h"
+#include "controls/updaters/ChooseColour.h"
 
 #include "controls/updaters/FramedUpdate.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "controls/ControlBasics.h"
-#include "controls/dialogs/ModalRun.h"
-#include "controls/choosers/FileChooser.h"
+#include "gui/screen/ModalRun.h"
+#include "controls/filechooser/FileChooser.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/files/ExactEntry.h"
 #include "kernel/messages/Message.h"

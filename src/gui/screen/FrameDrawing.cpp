@@ -5,7 +5,7 @@
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/objects/IactorSeams.h"
 #include "kernel/text/Text.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "controls/ControlBasics.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"

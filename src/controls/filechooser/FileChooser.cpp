@@ -1,4 +1,4 @@
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "controls/ControlBasics.h"
-#include "controls/dialogs/ModalRun.h"
+#include "gui/screen/ModalRun.h"
 #include "controls/dialogs/ListDialog.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "gui/canvas/Rect.h"
+#include "gui/regions/Rect.h"
 
 #include <algorithm>
 

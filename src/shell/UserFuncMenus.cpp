@@ -1,9 +1,9 @@
-#include "shell/commands/UserFuncMenus.h"
+#include "shell/UserFuncMenus.h"
 
 #include <vector>
 
 #include "controls/menus/Menu.h"
-#include "shell/commands/UnderConstruction.h"
+#include "shell/UnderConstruction.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {

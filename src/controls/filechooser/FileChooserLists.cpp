@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "controls/ControlBasics.h"
-#include "controls/choosers/FileChooser.h"
+#include "controls/filechooser/FileChooser.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/ExactEntry.h"
 #include "kernel/messages/Log.h"

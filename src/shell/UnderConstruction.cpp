@@ -1,4 +1,4 @@
-#include "shell/commands/UnderConstruction.h"
+#include "shell/UnderConstruction.h"
 
 #include "kernel/messages/Message.h"
 #include "shell/RunProgram.h"

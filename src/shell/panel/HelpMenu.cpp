@@ -1,4 +1,4 @@
-#include "shell/commands/HelpMenu.h"
+#include "shell/panel/HelpMenu.h"
 
 #include "controls/choosers/Chooser.h"
 #include "controls/text/Help.h"

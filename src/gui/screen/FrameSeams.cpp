@@ -1,7 +1,7 @@
 // The Frame's answers to the object tree, and the run loop's screen update
 // and composition offered to the seams through which the object tree and the
 // input code reach them.
-#include "gui/frames/Frame.h"
+#include "gui/screen/Frame.h"
 #include "gui/objects/IactorSeams.h"
 #include "gui/events/InputSeams.h"
 #include "gui/screen/Screen.h"
