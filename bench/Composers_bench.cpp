@@ -45,7 +45,7 @@
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
 #include "realtime/player/Player.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 #include "arrange/base/ArrangeSettings.h"
 

@@ -18,7 +18,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "realtime/player/Player.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto {
 namespace {

@@ -8,7 +8,7 @@
 #include "kernel/bytes/FourCC.h"
 #include "shell/commands/FastKeyEvents.h"
 #include "shell/commands/FastKeysFile.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
 

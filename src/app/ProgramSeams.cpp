@@ -104,12 +104,13 @@
 #include "realtime/sampler/SamplerTables.h"
 #include "shell/run/AfterStart.h"
 #include "shell/run/LostDisplay.h"
+#include "shell/run/MainModule.h"
 #include "shell/setup/AudioSetupDialogs.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/fields/ControllerNames.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/run/MainScreen.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/developer/MidiMonitor.h"
 #include "shell/midi/MidiPlayersWindow.h"
 #include "shell/setup/MidiSetupDialog.h"
@@ -290,6 +291,7 @@ void RegisterModules() {
   SetModuleHooks(MakeCode("FUNC"), InitSequenceFunctionsModule, ExitSequenceFunctionsModule);
   SetModuleHooks(MakeCode("RLTM"), InitRealTimeModule, ExitRealTimeModule);
   SetModuleHooks(MakeCode("HARD"), InitHardModule, ExitHardModule);
+  SetModuleHooks(MakeCode("MAIN"), InitMainModule, ExitMainModule);
   SetModuleHooks(MakeCode("MMIX"), InitMmixModule, ExitMmixModule);
   SetModuleHooks(MakeCode("OBJX"), ObjxInit, ObjxExit);
   SetModuleHooks(MakeCode("PIFX"), InitPifxModule, ExitPifxModule);
@@ -341,7 +343,7 @@ void InstallProgramSeams() {
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart,
        OfferFilePreviewToStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
-       {TeacherForStart, OfferPlugInHostToStart});
+       {OfferPlugInHostToStart});
   Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});
   SetMidiSetupDialog(RunMidiSetupDialog);
   SetShowDeskStrip([](int section, int strip) { SelectMixingDeskSection(section, strip); });

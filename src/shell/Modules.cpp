@@ -4,7 +4,6 @@
 
 #include "kernel/messages/Message.h"
 #include "kernel/memory/RawMemory.h"
-#include "shell/run/MainModule.h"
 
 namespace velto {
 
@@ -22,15 +21,7 @@ std::array<Module, kModuleCount> MakeTable() {
 }
 
 std::array<Module, kModuleCount>& Table() {
-  static std::array<Module, kModuleCount> table = [] {
-    auto made = MakeTable();
-    for (Module& m : made) {
-      if (m.code != MakeCode("MAIN")) continue;
-      m.init = InitMainModule;
-      m.exit = ExitMainModule;
-    }
-    return made;
-  }();
+  static std::array<Module, kModuleCount> table = MakeTable();
   return table;
 }
 
@@ -62,7 +53,6 @@ bool SetModuleHooks(FourCC code, ModuleInit init, ModuleExit exit) {
 
 void ResetModuleHooks() {
   Table() = MakeTable();
-  SetModuleHooks(MakeCode("MAIN"), InitMainModule, ExitMainModule);
 }
 
 Outcome InitAllModules() {

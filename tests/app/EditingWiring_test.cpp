@@ -12,7 +12,7 @@
 #include "model/objects/SoundObjectSeams.h"
 #include "model/objects/Project.h"
 #include "realtime/core/RecordingNotices.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
 

@@ -24,7 +24,7 @@
 #include "kernel/files/Path.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/developer/FullScreenTool.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/developer/SystemFunx.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"

@@ -44,7 +44,7 @@
 #include "realtime/EngineDoor.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 // Last: the X headers they bring define names the program uses.
 #include "PartEditorUser.h"
 #include "HandOnX11.h"

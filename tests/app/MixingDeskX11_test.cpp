@@ -51,7 +51,7 @@
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/player/Player.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/panel/ControlPanel.h"
 #include "sound/mixer/MixingDesk.h"
 #include "support/FileText.h"

@@ -33,7 +33,7 @@
 #include "realtime/player/Player.h"
 #include "shell/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/panel/ControlPanel.h"
 // Last: the X headers they bring define names the program uses.
 #include "DialogLookup.h"

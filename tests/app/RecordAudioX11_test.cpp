@@ -44,7 +44,7 @@
 #include "realtime/backends/AudioBackEnds.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/panel/ControlPanel.h"
 #include "sound/patch/PatchEditor.h"
 #include "sound/record/RecordAudio.h"

@@ -32,7 +32,7 @@
 #include "realtime/player/Transport.h"
 #include "editing/session/EditSession.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 

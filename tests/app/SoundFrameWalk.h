@@ -9,7 +9,7 @@
 #include "controls/widgets/Button.h"
 #include "model/objects/CurrentObjects.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/panel/ControlPanel.h"
 // Last: the X headers they bring define names the program uses.
 #include "DialogLookup.h"

@@ -32,6 +32,7 @@
 #include "shell/run/AfterStart.h"
 #include "shell/midi/MidiPlayersWindow.h"
 #include "shell/Modules.h"
+#include "shell/run/MainModule.h"
 #include "shell/PlugInParameterSeams.h"
 #include "sound/mixer/DeskPlugIns.h"
 #include "shell/RunProgram.h"
@@ -112,7 +113,7 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(controls.first.controllerName, controls.second.controllerName);
   EXPECT_NE(model.first.gui.structureFrameClient, model.second.gui.structureFrameClient);
   const auto start = NowAndStandIns(TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams);
-  EXPECT_NE(start.first.runLessons, start.second.runLessons);
+  EXPECT_NE(start.first.markCrashedPlugIn, start.second.markCrashedPlugIn);
 }
 
 TEST_F(WiringTest, TheObjectModelsSettingsAndModuleHooksAreRegistered) {
@@ -123,6 +124,9 @@ TEST_F(WiringTest, TheObjectModelsSettingsAndModuleHooksAreRegistered) {
   bool basx = false;
   for (const Module& module : Modules()) basx = basx || (module.code == MakeCode("BASX") && module.init == BasxInit);
   EXPECT_TRUE(basx);
+  bool main = false;
+  for (const Module& module : Modules()) main = main || (module.code == MakeCode("MAIN") && module.init == InitMainModule);
+  EXPECT_TRUE(main);
 }
 
 // The place of a member in its family, counted in function pointers.

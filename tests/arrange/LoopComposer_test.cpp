@@ -13,7 +13,7 @@
 #include "model/objects/Clipboards.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/Undo.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 #include "arrange/base/ArrangeSettings.h"
 

@@ -3,7 +3,7 @@
 #include "arrange/parts/PartClipboardCommands.h"
 #include "editing/session/EditSession.h"
 #include "model/objects/ModelSeams.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/fields/PositionText.h"
 
 namespace velto::test {

@@ -15,7 +15,7 @@
 #include "model/base/ModelSettings.h"
 #include "model/objects/Undo.h"
 #include "model/objects/ModelSeams.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "model/objects/ModelSeams.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "realtime/player/Player.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/fields/PositionText.h"
 #include "shell/panel/TransportCommands.h"
 #include "shell/UserFunctions.h"

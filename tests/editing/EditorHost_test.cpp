@@ -28,7 +28,7 @@
 #include "model/objects/Sequence.h"
 #include "realtime/player/Player.h"
 #include "shell/frames/MainPictures.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 #include "support/RecordedBoxes.h"
 

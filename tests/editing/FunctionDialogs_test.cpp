@@ -8,7 +8,7 @@
 #include "model/objects/Event.h"
 #include "model/objects/Undo.h"
 #include "shell/commands/FastKeyEvents.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 
 namespace velto::test {

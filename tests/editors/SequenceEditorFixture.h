@@ -26,7 +26,7 @@
 #include "model/objects/MidiWords.h"
 #include "model/objects/ModelSeams.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto::test {
 

@@ -10,7 +10,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/messages/MessageBox.h"
 #include "shell/commands/FastKeysFile.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
 

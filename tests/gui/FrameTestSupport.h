@@ -15,6 +15,7 @@
 #include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/screen/RunLoop.h"
+#include "gui/canvas/Colour.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/memory/ObjectMemory.h"

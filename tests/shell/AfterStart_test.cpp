@@ -238,40 +238,6 @@ TEST_F(LaterInstanceTest, ALaterInstanceLeavesTheFirstOnesAutoSaveAlone) {
   SetCurrentProjectPointer(nullptr);
 }
 
-std::vector<std::string>& LessonsRun() {
-  static std::vector<std::string> run;
-  return run;
-}
-
-// The start-up lesson lies in the program folder, which is not the user's
-// to change: "No" turns the user's own setting off and the file stays.
-TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
-  LessonsRun().clear();
-  InstallShellStartSeams({[](const char* path) { LessonsRun().emplace_back(path); },
-                          [](const char*) { return false; }, [](const char*) { return false; }});
-  const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
-  OfferStartUpLesson();
-  EXPECT_TRUE(LessonsRun().empty());
-  EXPECT_FALSE(Showed("Teach You on next startup ?")) << "no lesson, no question";
-  std::filesystem::create_directories(lesson.parent_path());
-  std::ofstream(lesson, std::ios::binary) << "VLT!LESN";
-  const struct {
-    int answer;
-    bool runs;
-    std::int32_t teachAfter;
-  } cases[] = {{0, true, -1}, {0, true, -1}, {1, true, 0}, {0, false, 0}};  // Yes, Yes, No, then not asked
-  for (const auto& c : cases) {
-    LessonsRun().clear();
-    Boxes().clear();
-    if (c.runs) Answers().push_back(c.answer);
-    OfferStartUpLesson();
-    EXPECT_EQ(LessonsRun().size(), c.runs ? 1u : 0u);
-    EXPECT_EQ(Showed("Teach You on next startup ?"), c.runs);
-    EXPECT_EQ(TeachAtStartup, c.teachAfter);
-    EXPECT_TRUE(std::filesystem::exists(lesson)) << "the program folder stays as it was";
-  }
-}
-
 // A project named on the command line that cannot be opened is named in a
 // message, never dropped without a word; the program goes on to the choice
 // of a project.

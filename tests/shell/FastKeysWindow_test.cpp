@@ -18,7 +18,7 @@
 #include "gui/events/InputEvent.h"
 #include "shell/commands/FastKeyEvents.h"
 #include "shell/commands/FastKeysFile.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/UserFunctions.h"
 #include "kernel/messages/MessageBox.h"

@@ -5,7 +5,7 @@
 // the hold commands forgotten.
 #include "realtime/TransportFixture.h"
 #include "gui/events/InputSeams.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/ShellSettings.h"
 #include "shell/panel/TransportCommands.h"

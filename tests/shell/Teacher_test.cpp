@@ -498,6 +498,31 @@ TEST_F(TeacherTest, WithoutLessonsTheTeacherSaysSo) {
   EXPECT_TRUE(Showed("No Lessons found"));
 }
 
+// The start-up lesson lies in the program folder, which is not the user's
+// to change: "No" turns the user's own setting off and the file stays. Here
+// the lesson is only a header, so the Teacher, once it ran, ends in its list,
+// which finds no other lesson.
+TEST_F(TeacherTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
+  TeachAtStartup = -1;
+  OfferStartUpLesson();
+  EXPECT_TRUE(RecordedBoxTexts().empty()) << "no lesson, no question";
+  Write("Startup.Lsn", {'V', 'L', 'T', '!', 'L', 'E', 'S', 'N'});
+  const struct {
+    BoxAnswer answer;
+    bool runs;
+    std::int32_t teachAfter;
+  } cases[] = {{0, true, -1}, {0, true, -1}, {1, true, 0}, {0, false, 0}};  // Yes, Yes, No, then not asked
+  for (const auto& c : cases) {
+    RecordedBoxTexts().clear();
+    test::RecordedBoxAnswer() = c.answer;
+    OfferStartUpLesson();
+    EXPECT_EQ(Showed("No Lessons found"), c.runs);
+    EXPECT_EQ(Showed("Teach You on next startup ?"), c.runs);
+    EXPECT_EQ(TeachAtStartup, c.teachAfter);
+    EXPECT_TRUE(std::filesystem::exists(lessons_ / "Startup.Lsn")) << "the program folder stays as it was";
+  }
+}
+
 // The whole Teacher as the Tools menu starts it: the list, one lesson played
 // through to its end, the list again, cancelled.
 TEST_F(TeacherTest, TheTeacherPlaysAChosenLessonThroughAndRestoresTheScreen) {

@@ -23,7 +23,7 @@
 #include "shell/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "sound/mixer/DeskPlugIns.h"
 #include "sound/mixer/MixingDesk.h"
 #include "sound/SoundSettings.h"

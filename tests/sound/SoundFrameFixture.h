@@ -21,7 +21,7 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Wave.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"

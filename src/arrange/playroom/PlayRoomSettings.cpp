@@ -8,7 +8,7 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 #include "shell/ShellSettings.h"

@@ -26,7 +26,7 @@
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
 #include "realtime/EngineDoor.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 #include "shell/UserFunctions.h"

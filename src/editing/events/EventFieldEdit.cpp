@@ -22,7 +22,7 @@
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
 #include "realtime/EngineDoor.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto {
 namespace {

@@ -18,7 +18,7 @@
 #include "model/objects/EventMarks.h"
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
 #include "editing/session/EditingSettings.h"

@@ -17,7 +17,7 @@
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
 #include "shell/commands/FastKeyEvents.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/commands/ShellCommands.h"
 
 namespace velto {

@@ -29,7 +29,7 @@
 #include "shell/commands/ShellCommands.h"
 #include "shell/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "editing/session/EditingSettings.h"
 
 namespace velto {

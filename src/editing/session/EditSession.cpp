@@ -15,7 +15,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/panel/TransportCommands.h"
 #include "shell/UserFunctions.h"
 

@@ -13,7 +13,7 @@
 #include "gui/screen/Screen.h"
 #include "kernel/base/OsClock.h"
 #include "shell/frames/MainPictures.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {

@@ -29,7 +29,7 @@
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
 #include "realtime/EngineDoor.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
 #include "shell/panel/TransportCommands.h"

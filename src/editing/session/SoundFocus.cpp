@@ -20,7 +20,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 #include "realtime/EngineDoor.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {

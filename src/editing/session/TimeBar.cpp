@@ -14,7 +14,7 @@
 #include "gui/skin/Layout.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 #include "editing/session/EditingSettings.h"
 

@@ -27,7 +27,7 @@
 #include "model/objects/EventMarks.h"
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto {
 namespace {

@@ -18,7 +18,7 @@
 #include "gui/screen/Screen.h"
 #include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 #include "editing/session/EditingSettings.h"
 

@@ -216,6 +216,13 @@ const std::array<std::uint8_t, 256>& GreyIndex() { return Tables().grey; }
 
 // --- Textures ------------------------------------------------------------------
 
+namespace {
+const Canvas* backgroundTexture = nullptr;
+}  // namespace
+
+void SetBackgroundTexture(const Canvas* texture) { backgroundTexture = texture; }
+const Canvas* BackgroundTextureCanvas() { return backgroundTexture; }
+
 void SetTextureBitmap(std::int32_t n, const Canvas* bitmap) {
   if (n >= 0 && n < 64) ColourTextures().bitmaps[n] = bitmap;
 }

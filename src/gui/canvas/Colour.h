@@ -64,4 +64,9 @@ ColourWord TextureAverage(std::int32_t n);
 const Canvas* TextureCanvas(ColourWord colour);
 void ForgetTextureBitmap(const Canvas* bitmap);
 
+// The skin's background texture, which the screen paints where no frame
+// lies (owned by the skin); null paints black.
+void SetBackgroundTexture(const Canvas* texture);
+const Canvas* BackgroundTextureCanvas();
+
 }  // namespace velto

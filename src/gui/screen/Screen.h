@@ -40,8 +40,6 @@ bool SetUpScreenCanvases(std::int32_t height, std::int32_t width, std::int32_t b
 void FreeScreenCanvases();
 Canvas* ScreenCanvas();
 Canvas* ShadowMask();  // null without shadows
-// The skin's background texture (owned by the skin); null paints black.
-void SetBackgroundTexture(const Canvas* texture);
 
 // ---- program-wide state of the composition
 Region& BackgroundRegion();   // window area covered by no shown frame

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/canvas/Canvas.h"
+#include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/screen/Frame.h"
 #include "gui/screen/RunLoop.h"
@@ -82,7 +83,7 @@ void PaintBandOnScreen(const RegionNode& band, bool shadowed) {
   const std::int32_t height = band.y2 - band.y1;
   const std::int32_t width = band.x2 - band.x1;
   BeginScreenDraw();
-  if (const Canvas* texture = screen_detail::BackgroundTexture()) {
+  if (const Canvas* texture = BackgroundTextureCanvas()) {
     TileBitmap(band.y1, band.x1, height, width, *texture, 0, 0, texture->Height(), texture->Width(), 0, 0,
                kMaskNone, 0);
   } else {
@@ -160,7 +161,7 @@ void PaintBackground(std::int32_t y, std::int32_t x, std::int32_t height, std::i
   Region shadowed;
   IntersectRegions(direct, ShadowRegion(), shadowed);
   direct.SubtractRegion(shadowed);
-  const Canvas* texture = screen_detail::BackgroundTexture();
+  const Canvas* texture = BackgroundTextureCanvas();
   direct.ForEachNode([&](const RegionNode& band) {
     if (texture != nullptr) {
       SendTextureTiles(*texture, band);

@@ -12,7 +12,6 @@ namespace screen_detail {
 void TransferToWindow(const Canvas& canvas, std::int32_t top, std::int32_t left, std::int32_t height,
                       std::int32_t width, std::int32_t dy, std::int32_t dx);
 
-const Canvas* BackgroundTexture();
 
 }  // namespace screen_detail
 }  // namespace velto

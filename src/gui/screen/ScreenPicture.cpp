@@ -3,6 +3,7 @@
 #include "gui/skin/Bitmap.h"
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Canvas.h"
+#include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
@@ -22,7 +23,7 @@ void DrawFrameParts(Frame& frame) {
 }
 
 void DrawBackground() {
-  const Canvas* texture = screen_detail::BackgroundTexture();
+  const Canvas* texture = BackgroundTextureCanvas();
   BackgroundRegion().ForEachNode([&](const RegionNode& band) {
     const std::int32_t height = band.y2 - band.y1;
     const std::int32_t width = band.x2 - band.x1;

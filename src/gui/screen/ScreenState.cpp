@@ -17,7 +17,6 @@ void NoTransfer(const Canvas&, std::int32_t, std::int32_t, std::int32_t, std::in
 struct ScreenState {
   std::unique_ptr<Canvas> screen;
   std::unique_ptr<Canvas> shadowMask;
-  const Canvas* backgroundTexture = nullptr;
   WindowTransfer transfer = NoTransfer;
   std::uint32_t transfers = 0;
   Region background;
@@ -74,14 +73,11 @@ void FreeScreenCanvases() {
 
 Canvas* ScreenCanvas() { return TheScreenState().screen.get(); }
 Canvas* ShadowMask() { return TheScreenState().shadowMask.get(); }
-void SetBackgroundTexture(const Canvas* texture) { TheScreenState().backgroundTexture = texture; }
 
 Region& BackgroundRegion() { return TheScreenState().background; }
 Region& PendingBackground() { return TheScreenState().pendingBackground; }
 
 namespace screen_detail {
-
-const Canvas* BackgroundTexture() { return TheScreenState().backgroundTexture; }
 
 void TransferToWindow(const Canvas& canvas, std::int32_t top, std::int32_t left, std::int32_t height,
                       std::int32_t width, std::int32_t dy, std::int32_t dx) {

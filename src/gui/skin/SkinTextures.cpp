@@ -1,7 +1,6 @@
 // The skin's textures: the required background texture behind all frames
 // and up to sixteen optional textures that texture colours fill with.
 #include "gui/canvas/Colour.h"
-#include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/text/Format.h"

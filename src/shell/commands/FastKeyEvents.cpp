@@ -1,7 +1,7 @@
 #include "shell/commands/FastKeyEvents.h"
 
 #include "gui/events/InputEvent.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto {
 namespace {

@@ -12,7 +12,7 @@
 #include "kernel/files/WholeFile.h"
 #include "model/objects/CommonMessage.h"
 #include "shell/commands/FastKeyEvents.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {

@@ -16,8 +16,7 @@
 #include "kernel/text/Text.h"
 #include "shell/commands/FastKeyEvents.h"
 #include "shell/commands/FastKeysFile.h"
-#include "shell/frames/MainWindowParts.h"
-#include "shell/panel/TransportCommands.h"
+#include "shell/MainWindowParts.h"
 #include "shell/UserFunctions.h"
 
 namespace velto {
@@ -131,7 +130,7 @@ void Extra(ListDialog& dialog) {
 void Close(ListDialog& dialog) {
   if (FastKeysChanged) {
     if (SaveFastKeys(kStartUpFastKeysPath) == -1) FastKeysChanged = false;
-    ForgetHeldCommandKeys();
+    NoteFastKeysRebound();
   }
   CloseIactor(dialog);
 }

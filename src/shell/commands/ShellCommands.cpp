@@ -14,7 +14,7 @@
 #include "model/objects/Reorganise.h"
 #include "platform/system/StopSignals.h"
 #include "shell/commands/FastKeyEvents.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
 

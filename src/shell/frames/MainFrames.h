@@ -19,7 +19,7 @@
 #include "gui/screen/Frame.h"
 #include "gui/regions/Rect.h"
 #include "shell/frames/MainArrangement.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto {
 

@@ -10,6 +10,7 @@
 #include "gui/screen/Screen.h"
 #include "kernel/text/Format.h"
 #include "kernel/messages/Message.h"
+#include "kernel/messages/Question.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/system/ScreenMetrics.h"
@@ -18,7 +19,6 @@
 #include "model/objects/Reorganise.h"
 #include "platform/system/StopSignals.h"
 #include "realtime/EngineDoor.h"
-#include "shell/run/AfterStart.h"
 #include "shell/developer/FullScreenTool.h"
 #include "shell/lessons/LessonMedia.h"
 #include "shell/lessons/LessonPlayer.h"
@@ -161,7 +161,14 @@ void RunLessons(const char* path) {
   if (platform::StopSignalReceived() != 0) QueueSystemEvent(kQuit);
 }
 
-void TeacherForStart(ShellStartSeams& seams) { seams.runLessons = RunLessons; }
+void OfferStartUpLesson() {
+  if (TeachAtStartup == 0 || !FileExists(kStartUpLessonPath)) return;
+  RunLessons(kStartUpLessonPath);
+  Question_yn("Teach You on next startup ?");
+  // The lesson lies in the program folder, which the user may not change:
+  // the answer is the user's own setting.
+  if (AnswerKey() == kNoKey) TeachAtStartup = 0;
+}
 
 void InstallTeacherActions() {
   SetUserFuncAction(kLessonsUserFunc, [](FourCC) { RunLessons(nullptr); });

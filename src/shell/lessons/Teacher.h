@@ -9,8 +9,6 @@
 
 namespace velto {
 
-struct ShellStartSeams;
-
 inline constexpr FourCC kLessonsUserFunc = MakeCode("XTLN");
 inline constexpr std::int32_t kMaxListedLessons = 32;
 inline constexpr std::int32_t kMaxLessonNameLength = 22;
@@ -28,8 +26,12 @@ void RunLessons(const char* path);
 // to case.
 std::vector<std::string> FindLessonNames();
 
-// The start-up lesson and the Tools menu's "Lessons".
-void TeacherForStart(ShellStartSeams& seams);
+inline constexpr const char* kStartUpLessonPath = "@AF\\Lessons\\Startup.Lsn";
+// When the start-up lesson exists: runs it, then asks whether it is to run
+// at the next start too; "No" turns the user's TeachAtStartup off.
+void OfferStartUpLesson();
+
+// The Tools menu's "Lessons".
 void InstallTeacherActions();
 
 }  // namespace velto

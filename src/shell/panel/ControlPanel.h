@@ -13,7 +13,7 @@
 #include "model/base/MusicalTime.h"
 #include "model/objects/PlayerId.h"
 #include "realtime/EngineDoor.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto {
 

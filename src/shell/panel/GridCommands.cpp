@@ -10,7 +10,7 @@
 #include "model/objects/Grids.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 namespace velto {
 namespace {

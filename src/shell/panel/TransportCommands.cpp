@@ -19,7 +19,7 @@
 #include "realtime/EngineDoor.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 #include "shell/midi/Panic.h"
 #include "shell/ShellSettings.h"
 #include "shell/sounds/SoundChoice.h"
@@ -37,12 +37,18 @@ namespace {
 constexpr Ticks kTransportBeat = kTicksPerBeat;
 constexpr std::uint32_t kWindRoundMs = 10;
 
-// The keys of CTRW, CTFW, CTHT and CTDT, each -1 until first asked.
+// The keys of CTRW, CTFW, CTHT and CTDT, each -1 until first asked (again
+// after the FastKeys were rebound).
 std::array<std::int32_t, 4> heldKeys = {-1, -1, -1, -1};
+std::uint32_t heldKeysRebindings = 0;
 constexpr std::array<FourCC, 4> kHeldCommands = {MakeCode("CTRW"), MakeCode("CTFW"), MakeCode("CTHT"),
                                                  MakeCode("CTDT")};
 
 std::int32_t HeldCommandKey(FourCC command) {
+  if (heldKeysRebindings != FastKeysRebindings()) {
+    heldKeys = {-1, -1, -1, -1};
+    heldKeysRebindings = FastKeysRebindings();
+  }
   for (std::size_t i = 0; i < kHeldCommands.size(); ++i) {
     if (kHeldCommands[i] != command) continue;
     if (heldKeys[i] < 0) heldKeys[i] = FindFastKey(command);

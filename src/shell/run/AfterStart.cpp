@@ -27,6 +27,7 @@
 #include "shell/run/MainLoop.h"
 #include "shell/ShellSettings.h"
 #include "shell/setup/ShortcutSettings.h"
+#include "shell/lessons/Teacher.h"
 #include "shell/run/Skins.h"
 #include "shell/StartUpTexts.h"
 #include "shell/run/WorkKeeper.h"
@@ -34,11 +35,10 @@
 namespace velto {
 namespace {
 
-void NoLessons(const char*) {}
 bool NoPlugIns(const char*) { return false; }
 
 ShellStartSeams ShellStartStandIns() {
-  return ShellStartSeams{NoLessons, NoPlugIns, NoPlugIns};
+  return ShellStartSeams{NoPlugIns, NoPlugIns};
 }
 
 ShellStartSeams& InstalledShellStart() {
@@ -164,16 +164,6 @@ void FreeAllProjects() {
 ShellStartSeams& TheShellStartSeams() { return InstalledShellStart(); }
 void InstallShellStartSeams(const ShellStartSeams& seams) { InstalledShellStart() = seams; }
 void ResetShellStartSeams() { InstalledShellStart() = ShellStartStandIns(); }
-
-void OfferStartUpLesson() {
-  if (TeachAtStartup == 0 || !FileExists(kStartUpLessonPath)) return;
-  // A wiring that offers no Teacher leaves its member empty.
-  if (void (*run)(const char*) = TheShellStartSeams().runLessons) run(kStartUpLessonPath);
-  Question_yn("Teach You on next startup ?");
-  // The lesson lies in the program folder, which the user may not change:
-  // the answer is the user's own setting.
-  if (AnswerKey() == kNoKey) TeachAtStartup = 0;
-}
 
 bool ChooseFirstProject(bool lastRunEndedRegularly) {
   if (!HasProject()) OfferAutoSavedProject(lastRunEndedRegularly);

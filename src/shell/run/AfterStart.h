@@ -20,16 +20,10 @@ bool ChooseFirstProject(bool lastRunEndedRegularly = true);
 platform::LastRun TakeOverRunJournal();
 
 inline constexpr const char* kStartUpProjectPath = "@AF\\Projects\\Startup.Vlt";
-inline constexpr const char* kStartUpLessonPath = "@AF\\Lessons\\Startup.Lsn";
-
-// When the start-up lesson exists: runs it, then asks whether it is to run
-// at the next start too; "No" turns the user's TeachAtStartup off.
-void OfferStartUpLesson();
 
 // The steps of the start that belong to code above the start itself. Each
 // stand-in does nothing.
 struct ShellStartSeams {
-  void (*runLessons)(const char* path);  // the Teacher on a lesson file
   // After a run that ended by a fault inside that plug-in library: marks it
   // bad and says so; false when it is unknown.
   bool (*markCrashedPlugIn)(const char* libraryPath);

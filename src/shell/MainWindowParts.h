@@ -60,6 +60,10 @@ std::int32_t FindFastKey(FourCC code);
 void ClearFastKeys();
 // Set by the FastKeys window when an assignment changed.
 extern bool FastKeysChanged;
+// How many times the FastKeys window closed on changed assignments: code that
+// keeps the key of a command looked up looks it up again once this moved on.
+std::uint32_t FastKeysRebindings();
+void NoteFastKeysRebound();
 
 // The model asks which editor the Structure Frame hosts (an undo of
 // compositions needs the arrangement there).

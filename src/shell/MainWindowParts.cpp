@@ -1,4 +1,4 @@
-#include "shell/frames/MainWindowParts.h"
+#include "shell/MainWindowParts.h"
 
 #include "gui/objects/Iactor.h"
 #include "model/objects/ModelSeams.h"
@@ -7,6 +7,13 @@
 namespace velto {
 
 bool FastKeysChanged = false;
+
+namespace {
+std::uint32_t rebindings = 0;
+}  // namespace
+
+std::uint32_t FastKeysRebindings() { return rebindings; }
+void NoteFastKeysRebound() { ++rebindings; }
 
 namespace {
 
