@@ -8,7 +8,7 @@
 #include "Output.h"
 #include "Painter.h"
 #include "Palette.h"
-#include "gui/fonts/RawFont.h"
+#include "gui/developer/RawFont.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/files/FileTypes.h"
 

@@ -17,6 +17,7 @@
 #include "gui/FontTestSupport.h"
 #include "gui/FrameTestSupport.h"
 #include "gui/skin/Icon.h"
+#include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
 #include "gui/skin/SkinResources.h"
 #include "gui/LayoutTestSupport.h"

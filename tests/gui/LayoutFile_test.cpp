@@ -9,8 +9,8 @@
 #include "gui/FontTestSupport.h"
 #include "gui/objects/IactorSeams.h"
 #include "gui/KernelSeam.h"
+#include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
-#include "gui/fonts/LayoutText.h"
 #include "gui/LayoutTestSupport.h"
 #include "kernel/messages/Errors.h"
 

@@ -5,7 +5,7 @@
 #include "DefaultSkinTestSupport.h"
 #include "gui/skin/BmpFile.h"
 #include "gui/fonts/Font.h"
-#include "gui/fonts/RawFont.h"
+#include "gui/developer/RawFont.h"
 #include "kernel/files/FileObject.h"
 
 namespace velto {

@@ -11,7 +11,7 @@
 #include "gui/developer/DeveloperReports.h"
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
-#include "gui/fonts/TextLabel.h"
+#include "gui/objects/TextLabel.h"
 #include "kernel/settings/Settings.h"
 
 namespace velto {

@@ -24,6 +24,7 @@
 #include "gui/window/MainWindow.h"
 #include "gui/skin/SkinResources.h"
 #include "gui/fonts/TextInRect.h"
+#include "gui/objects/PressTracking.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Project.h"

@@ -7,7 +7,6 @@
 #include "editing/session/EditorDrawing.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/skin/Layout.h"
-#include "gui/fonts/LayoutText.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Format.h"
 #include "model/objects/CurrentObjects.h"

@@ -11,7 +11,7 @@
 #include "controls/widgets/ScrollBar.h"
 #include "gui/regions/Rect.h"
 #include "gui/fonts/Font.h"
-#include "gui/fonts/TextLabel.h"
+#include "gui/objects/TextLabel.h"
 #include "gui/screen/Frame.h"
 #include "model/objects/PlayerId.h"
 

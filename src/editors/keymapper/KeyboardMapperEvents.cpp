@@ -13,6 +13,7 @@
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"
 #include "gui/fonts/TextInRect.h"
+#include "gui/objects/PressTracking.h"
 #include "gui/skin/Layout.h"
 #include "kernel/messages/Question.h"
 #include "model/objects/CurrentObjects.h"

@@ -9,7 +9,7 @@
 
 #include "controls/widgets/ScrollBar.h"
 #include "editing/sequence/SequenceEditor.h"
-#include "gui/fonts/TextLabel.h"
+#include "gui/objects/TextLabel.h"
 #include "model/base/MusicalTime.h"
 
 namespace velto {

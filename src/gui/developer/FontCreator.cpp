@@ -5,7 +5,7 @@
 #include "gui/developer/DeveloperToolSeams.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/FontDrawing.h"
-#include "gui/fonts/RawFont.h"
+#include "gui/developer/RawFont.h"
 #include "kernel/system/Clipboard.h"
 
 namespace velto {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/skin/Bitmap.h"
+#include "gui/canvas/GraphicHeader.h"
 #include "kernel/base/Outcome.h"
 
 namespace velto {
@@ -57,6 +57,8 @@ FontHandle ReadFontFile(FileObject& file);
 // Reads "@GF\SmallFont.Vft", "@GF\MediumFont.Vft" and "@GF\LargeFont.Vft" in
 // this order; Failed at the first that fails (those read stay loaded).
 Outcome LoadFonts();
+// The font file the last LoadFonts could not read ("" when none failed).
+const char* FailedFontFile();
 void FreeFonts();
 // Installs a font in place of the one of that size (tests and tools); a
 // font with a glyph outside its image is refused.

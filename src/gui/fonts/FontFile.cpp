@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <string>
 
 #include "gui/fonts/Font.h"
-#include "gui/skin/SkinResources.h"
 #include "gui/fonts/TextSpacing.h"
 #include "kernel/files/FileObject.h"
 
@@ -23,6 +23,11 @@ std::uint8_t MediumFontAverageWidth = 0;
 std::uint8_t LargeFontAverageWidth = 0;
 
 namespace {
+
+std::string& FailedFontPath() {
+  static std::string path;
+  return path;
+}
 
 constexpr FourCC kMagic = MakeCode("VLT!");
 constexpr FourCC kFontKind = MakeCode("FONT");
@@ -146,12 +151,13 @@ FontHandle ReadFontFile(FileObject& file) {
 }
 
 Outcome LoadFonts() {
+  FailedFontPath().clear();
   for (FontSize size = kSmallFont; size <= kLargeFont; ++size) {
     FileObject file;
     file.SetName(kFontPaths[size]);
     FontHandle font = ReadFontFile(file);
     if (!font) {
-      NoteSkinFileFailure(file.Name());
+      FailedFontPath() = file.Name();
       return Outcome::Failed;
     }
     Fonts()[size] = std::move(font);
@@ -159,6 +165,8 @@ Outcome LoadFonts() {
   RecordMetrics();
   return Outcome::Done;
 }
+
+const char* FailedFontFile() { return FailedFontPath().c_str(); }
 
 void FreeFonts() {
   for (FontHandle& font : Fonts()) font.reset();

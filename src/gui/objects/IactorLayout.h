@@ -24,4 +24,8 @@ struct FrameServiceSeams;
 // Offers the layouts' margins, colours and corner cut-outs to frames.
 void LayoutsForFrames(FrameServiceSeams& seams);
 
+struct IactorSeams;
+// Lets the object tree draw and measure layouts through these functions.
+void LayoutsForIactors(IactorSeams& seams);
+
 }  // namespace velto

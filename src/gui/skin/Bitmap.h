@@ -12,19 +12,13 @@
 #include <vector>
 
 #include "gui/canvas/Canvas.h"
+#include "gui/canvas/GraphicHeader.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {
 
 class FileObject;
 
-struct GraphicHeader {
-  FourCC tag = 0;        // kBitmapTag and the others below; 0 for graphics made in memory
-  std::int32_t id = 0;   // given by the loader
-  char name[256] = {};   // the path of the file it was read from
-  std::uint32_t size = 0;  // bytes of data behind the header
-};
-static_assert(std::is_trivially_copyable_v<GraphicHeader>);
 
 inline constexpr FourCC kBitmapTag = MakeCode("BMAP");
 inline constexpr FourCC kPictureTag = MakeCode("PCTR");

@@ -12,13 +12,12 @@
 #include <array>
 #include <cstdint>
 
+#include "gui/fonts/Font.h"
 #include "gui/skin/Bitmap.h"
 #include "gui/regions/Region.h"
 #include "kernel/base/Outcome.h"
 
 namespace velto {
-
-struct IactorSeams;
 
 class FileObject;
 
@@ -134,7 +133,13 @@ struct LayoutCentre {
 };
 LayoutCentre LayoutCentreRect(const Layout& layout, std::int32_t state);
 
-// Lets the object tree draw and measure layouts through these functions.
-void LayoutsForIactors(IactorSeams& seams);
+// The layout box over the whole rectangle in state 1 when pressed, else 0,
+// with the text (none: null) centred in it in the layout's fore colour of
+// that state, merged over the box. Font -1 chooses by the rectangle's height.
+void DrawLayoutBoxText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
+                       bool pressed);
+// The same in any state of the layout.
+void DrawLayoutStateText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
+                         std::int32_t state);
 
 }  // namespace velto

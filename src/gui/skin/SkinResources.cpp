@@ -19,8 +19,15 @@ struct Group {
   Outcome (*load)();
 };
 
+// The fonts' group: a font file that does not read fails the skin.
+Outcome LoadSkinFonts() {
+  if (Succeeded(LoadFonts())) return Outcome::Done;
+  NoteSkinFileFailure(FailedFontFile());
+  return Outcome::Failed;
+}
+
 // The loading order; FreeGraphics walks the same groups backwards.
-constexpr std::array<Group, 7> kGroups{{{"fonts", LoadFonts},
+constexpr std::array<Group, 7> kGroups{{{"fonts", LoadSkinFonts},
                                         {"mouseforms", LoadMouseFormPictures},
                                         {"icons", LoadIcons},
                                         {"knobs", LoadKnobs},
@@ -49,7 +56,7 @@ void ReportFailedGroup(const Group& group) {
 Outcome LoadGroups() {
   FailureReason().clear();
   for (const Group& group : kGroups) {
-    const bool allowed = group.load != LoadFonts || SkinFolderAllowed();
+    const bool allowed = group.load != LoadSkinFonts || SkinFolderAllowed();
     if (!allowed) FailureReason() = std::string(GrafXFolder) + " is not a folder inside Skins";
     if (!allowed || !Succeeded(group.load())) {
       ReportFailedGroup(group);

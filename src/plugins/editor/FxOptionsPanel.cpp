@@ -14,7 +14,6 @@
 #include "gui/events/InputTests.h"
 #include "gui/skin/Knob.h"
 #include "gui/skin/Layout.h"
-#include "gui/fonts/LayoutText.h"
 #include "gui/fonts/TextInRect.h"
 #include "kernel/system/KernelSettings.h"
 #include "model/objects/CurrentObjects.h"

@@ -9,7 +9,6 @@
 #include "gui/fonts/Font.h"
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
-#include "gui/fonts/LayoutText.h"
 #include "gui/skin/Picture.h"
 #include "gui/skin/SkinResources.h"
 #include "gui/fonts/TextInRect.h"

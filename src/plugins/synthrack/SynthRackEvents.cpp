@@ -12,6 +12,7 @@
 #include "gui/skin/Layout.h"
 #include "gui/skin/SkinResources.h"
 #include "gui/fonts/TextInRect.h"
+#include "gui/objects/PressTracking.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/messages/MessageText.h"
 #include "kernel/settings/Settings.h"

@@ -4,13 +4,21 @@
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
 #include "kernel/system/ScreenMetrics.h"
-#include "shell/panel/ControlPanel.h"
 #include "shell/frames/MainFrames.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/ShellSettings.h"
 
 namespace velto {
 namespace {
+
+std::int32_t NoPanelHeight() { return 0; }
+std::int32_t PanelAtTheTop() { return 0; }
+void PanelStays(std::int32_t) {}
+
+PanelPlace& Panel() {
+  static PanelPlace place{NoPanelHeight, PanelAtTheTop, PanelStays};
+  return place;
+}
 
 struct Heights {
   std::int32_t sound;
@@ -88,6 +96,8 @@ Arrangement ComputeArrangement(const ArrangementInput& in) {
   return out;
 }
 
+void SetPanelPlace(const PanelPlace& place) { Panel() = place; }
+
 std::int32_t SetupFromTops(std::int32_t s, std::int32_t u, std::int32_t p) {
   if (s <= u) return p <= s ? kSetupCOU : p <= u ? kSetupOCU : kSetupOUC;
   return p <= u ? kSetupCUO : p <= s ? kSetupUCO : kSetupUOC;
@@ -108,7 +118,7 @@ void ArrangeMainWindow(FourCC mode) {
   in.setup = MainWindowSetup;
   in.expandFully = MainWindowsExpandFully != 0;
   in.screenHeight = ScreenMetrics.clientHeight;
-  in.panelHeight = ControlPanelHeight();
+  in.panelHeight = Panel().height();
   in.equalSoundHeight = EqualSoundFrameHeight();
   in.reducedSoundHeight = ReducedHeight(sound);
   in.reducedStructureHeight = ReducedHeight(structure);
@@ -117,7 +127,7 @@ void ArrangeMainWindow(FourCC mode) {
   if (!a.done) return;
   sound.state = a.soundState;
   structure.state = a.structureState;
-  MoveControlPanelTo(a.panelTop);
+  Panel().moveTo(a.panelTop);
   PlaceOrHide(sound, a.soundTop, a.soundHeight);
   PlaceOrHide(structure, a.structureTop, a.structureHeight);
 }
@@ -126,7 +136,7 @@ std::int32_t DeriveMainWindowSetup() {
   const MainFrame& sound = SoundFrame();
   const MainFrame& structure = StructureFrame();
   if (!sound.IsOpen() || !structure.IsOpen()) return MainWindowSetup;
-  return SetupFromTops(sound.Bounds().top, structure.Bounds().top, ControlPanelTop());
+  return SetupFromTops(sound.Bounds().top, structure.Bounds().top, Panel().top());
 }
 
 void ReorderAfterDrag() {

@@ -61,6 +61,17 @@ Arrangement ComputeArrangement(const ArrangementInput& input);
 // The order of three tops, a tie counting as "above".
 std::int32_t SetupFromTops(std::int32_t soundTop, std::int32_t structureTop, std::int32_t panelTop);
 
+// What the arrangement needs of the control panel, which is built on the
+// frames (it shows their pictures and rearranges them when it is dragged):
+// the panel sets it when it is first built. Until then the panel takes no
+// height, lies at the top and does not move, as an unbuilt panel does.
+struct PanelPlace {
+  std::int32_t (*height)();  // 0 while the panel is not built and open
+  std::int32_t (*top)();
+  void (*moveTo)(std::int32_t top);
+};
+void SetPanelPlace(const PanelPlace& place);
+
 // The program's arrangement on its screen, panel and frames.
 void ArrangeMainWindow(FourCC mode);
 std::int32_t EqualSoundFrameHeight();

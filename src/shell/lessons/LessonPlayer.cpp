@@ -15,7 +15,6 @@
 #include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Layout.h"
-#include "gui/fonts/LayoutText.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"
 #include "kernel/text/Format.h"

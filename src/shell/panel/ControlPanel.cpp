@@ -276,6 +276,7 @@ void ResetControlPanelCache() {
 }
 
 bool BuildControlPanel() {
+  SetPanelPlace({ControlPanelHeight, ControlPanelTop, MoveControlPanelTo});
   ControlPanelFrame& panel = TheControlPanel();
   panel.built = false;
   const PictureSheet& sheet = Template();

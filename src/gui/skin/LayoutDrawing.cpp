@@ -3,9 +3,7 @@
 
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/FontDrawing.h"
-#include "gui/objects/IactorSeams.h"
 #include "gui/skin/Layout.h"
-#include "gui/fonts/LayoutText.h"
 
 namespace velto {
 namespace {
@@ -144,28 +142,6 @@ void DrawLayoutStateText(const Rect& rect, FontSize font, const char* text, cons
   canvas->pen.resetTextSettings = 1;
   DrawText(placement.y, placement.x, text);
   canvas->pen.copyMode = 0;
-}
-
-void LayoutsForIactors(IactorSeams& seams) {
-  WidgetSeam& widgets = seams.widgets;
-  widgets.layoutBorders = [](const std::int32_t* layoutReference) {
-    const Layout& layout = GetLayout(layoutReference);
-    // Bit order of the seam: top-left, top, top-right, left, centre, right,
-    // bottom-left, bottom, bottom-right.
-    static constexpr LayoutPart kSeamOrder[] = {kPartTopLeft,    kPartTop,    kPartTopRight,
-                                                kPartLeft,       kPartCentre, kPartRight,
-                                                kPartBottomLeft, kPartBottom, kPartBottomRight};
-    LayoutBorders borders{layout.topHeight, layout.bottomHeight, layout.leftWidth, layout.rightWidth, 0};
-    for (std::uint32_t bit = 0; bit < 9; ++bit) {
-      const FourCC kind = layout.partMasks[kSeamOrder[bit]];
-      if (kind != kMaskNone && kind != kMaskBlack) borders.transparentParts |= 1u << bit;
-    }
-    return borders;
-  };
-  widgets.drawLayout = [](const std::int32_t* layoutReference, std::int32_t state, std::int32_t y,
-                          std::int32_t x, std::int32_t height, std::int32_t width) {
-    DrawLayout(GetLayout(layoutReference), state, y, x, height, width);
-  };
 }
 
 }  // namespace velto

@@ -1,4 +1,4 @@
-#include "gui/fonts/RawFont.h"
+#include "gui/developer/RawFont.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "gui/fonts/TextLabel.h"
+#include "gui/objects/TextLabel.h"
 
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
