@@ -127,7 +127,6 @@
 #include "sound/SoundSettings.h"
 #include "wavelabo/WaveLaboSettings.h"
 #include "shell/lessons/Teacher.h"
-#include "shell/run/Splash.h"
 #include "shell/sounds/SoundChoice.h"
 #include "shell/UnderConstruction.h"
 #include "shell/UserFunctions.h"
@@ -340,8 +339,7 @@ void InstallProgramSeams() {
   Wire("RecordingNotice", TheRecordingNotices, ResetRecordingNotices, InstallRecordingNotices, {TakesForRecording});
   Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
-  Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {SplashForStart,
-       OfferFilePreviewToStart});
+  Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {OfferFilePreviewToStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
        {OfferPlugInHostToStart});
   Wire("MixingDesk", TheMixingDeskSeams, ResetMixingDeskSeams, InstallMixingDeskSeams, {PlugInEditorsForMixingDesk});

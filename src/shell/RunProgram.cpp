@@ -11,6 +11,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/base/OsClock.h"
 #include "shell/Modules.h"
+#include "shell/Splash.h"
 
 namespace velto {
 namespace {
@@ -18,10 +19,8 @@ namespace {
 Outcome NoAfterStart() { return Outcome::Failed; }
 Outcome NoObjectTypes() { return Outcome::Done; }
 
-void NoSplash() {}
-bool SplashClosed() { return false; }
 
-ProgramStartSeams ProgramStartStandIns() { return ProgramStartSeams{NoSplash, SplashClosed, NoSplash, nullptr}; }
+ProgramStartSeams ProgramStartStandIns() { return ProgramStartSeams{nullptr}; }
 
 ProgramStartSeams& Installed() {
   static ProgramStartSeams seams = ProgramStartStandIns();
@@ -76,8 +75,7 @@ void InstallProgramStartSeams(const ProgramStartSeams& seams) { Installed() = se
 void ResetProgramStartSeams() { Installed() = ProgramStartStandIns(); }
 
 void WaitForSplash(std::uint32_t shownAt) {
-  const ProgramStartSeams& seams = TheProgramStartSeams();
-  if (!seams.splashIsOpen()) return;
+  if (!SplashIsOpen()) return;
   const std::uint32_t deadline = shownAt + kSplashMilliseconds;
   for (;;) {
     const std::uint32_t now = TickCount();
@@ -87,7 +85,7 @@ void WaitForSplash(std::uint32_t shownAt) {
     // asking again and again would, without a processor's worth of asking.
     TheInputSeams().waitForInput(std::min(TicksBetween(now, deadline), kPollInterval));
   }
-  seams.closeSplash();
+  CloseSplash();
 }
 
 const char* VersionText() { return "Velto 0.1 Linux " __DATE__; }
@@ -100,10 +98,10 @@ void SetObjectTypeRegistrar(ObjectTypeRegistrar registrar) {
 
 void RunProgram() {
   Log(0, 0, "VLT version = %s", VersionText());
-  TheProgramStartSeams().showSplash();
+  ShowSplash();
   const std::uint32_t splashShownAt = TickCount();
   if (!InitObjectTypes()) {
-    TheProgramStartSeams().closeSplash();
+    CloseSplash();
     Message("Initialization A%i failed", 0);
     return;
   }
@@ -111,7 +109,7 @@ void RunProgram() {
     const Module& m = Modules()[static_cast<std::size_t>(i)];
     Log(0, 0, "%s %L", "Init", m.code);
     if (!Succeeded(m.init(kPhaseHot))) {
-      TheProgramStartSeams().closeSplash();
+      CloseSplash();
       Message("Initialization B%i failed", i);
       ExitModules(i);  // the failing module's exit runs too
       return;

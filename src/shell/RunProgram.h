@@ -17,12 +17,9 @@ void SetAfterStart(AfterStartStep step);
 using ObjectTypeRegistrar = Outcome (*)();
 void SetObjectTypeRegistrar(ObjectTypeRegistrar registrar);
 
-// The splash window and the wave-file preview belong to windows the shell's
-// start only calls. The stand-ins show no splash and preview nothing.
+// The wave-file preview belongs to a window the shell's start only hands
+// on. The stand-in previews nothing.
 struct ProgramStartSeams {
-  void (*showSplash)();     // opens the splash window
-  bool (*splashIsOpen)();   // true while it is shown
-  void (*closeSplash)();
   FilePreview previewWaveFile;  // what file choosers play a file with
 };
 ProgramStartSeams& TheProgramStartSeams();

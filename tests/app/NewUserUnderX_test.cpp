@@ -33,6 +33,7 @@
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
 #include "shell/UserFunctions.h"
+#include "shell/Splash.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"
 #include "support/WaitFor.h"
@@ -189,7 +190,7 @@ std::atomic<int>& RestCount() {
 }
 void (*restingWait)(std::uint32_t) = nullptr;
 void CountedRest(std::uint32_t ms) {
-  if (!TheProgramStartSeams().splashIsOpen()) RestCount().fetch_add(1);
+  if (!SplashIsOpen()) RestCount().fetch_add(1);
   restingWait(ms);
 }
 

@@ -32,6 +32,7 @@
 #include "shell/ShellSettings.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
+#include "shell/Splash.h"
 
 namespace velto::test {
 
@@ -211,7 +212,7 @@ class PacedUser {
   // seen), but only early in its time, so that no key can come after it
   // ended by itself and reach the main window.
   void EndSplash(std::uint32_t now) {
-    if (SplashEndingKey() == nullptr || !TheProgramStartSeams().splashIsOpen()) return;
+    if (SplashEndingKey() == nullptr || !SplashIsOpen()) return;
     if (splashSeenAt_ == 0) splashSeenAt_ = now;
     if (now - splashSeenAt_ > kSplashSecondsToKey * 1000 || now - splashKeyAt_ < 250) return;
     splashKeyAt_ = now;

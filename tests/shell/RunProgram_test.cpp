@@ -14,6 +14,7 @@
 #include "gui/screen/RunLoop.h"
 #include "kernel/base/OsClock.h"
 #include "shell/RunProgram.h"
+#include "shell/Splash.h"
 #include "support/TestTicks.h"
 
 namespace velto::test {
@@ -24,35 +25,36 @@ std::vector<std::string>& Steps() {
   return steps;
 }
 
-void Pump() { Steps().emplace_back("pump"); }
+// Each step the run takes is written down; before it, "splash" or "splash
+// closed" when the splash came or went since the step before.
+bool splashSeen = false;
+void Record(const char* step) {
+  if (SplashIsOpen() != splashSeen) {
+    splashSeen = SplashIsOpen();
+    Steps().emplace_back(splashSeen ? "splash" : "splash closed");
+  }
+  Steps().emplace_back(step);
+}
+
+void Pump() { Record("pump"); }
 Outcome StartModule(FourCC phase) {
-  Steps().emplace_back(phase == kPhaseHot ? "start" : "cold");
+  Record(phase == kPhaseHot ? "start" : "cold");
   return Outcome::Done;
 }
 Outcome FailModule(FourCC) {
-  Steps().emplace_back("fail");
+  Record("fail");
   return Outcome::Failed;
 }
-void EndModule() { Steps().emplace_back("end"); }
+void EndModule() { Record("end"); }
 Outcome RunAfterStart() {
-  Steps().emplace_back("after start");
+  Record("after start");
   return Outcome::Done;
 }
-Outcome RefuseObjectTypes() { return Outcome::Failed; }
+Outcome RefuseObjectTypes() {
+  Record("types refused");
+  return Outcome::Failed;
+}
 void Preview(FourCC, const char*) {}
-
-bool splashOpen = false;
-std::uint32_t splashClosedAt = 0;
-void ShowSplash() {
-  splashOpen = true;
-  Steps().emplace_back("splash");
-}
-bool SplashIsOpen() { return splashOpen; }
-void CloseSplash() {
-  splashOpen = false;
-  splashClosedAt = TickCount();
-  Steps().emplace_back("splash closed");
-}
 
 class RunProgramTest : public ShellTest {
  protected:
@@ -61,16 +63,16 @@ class RunProgramTest : public ShellTest {
     if (HasFatalFailure()) return;
     Steps().clear();
     ClearEventQueue();
-    splashOpen = false;
-    splashClosedAt = 0;
+    splashSeen = false;
     for (FourCC code : kModuleOrder) SetModuleHooks(code, StartModule, EndModule);
     SetAfterStart(RunAfterStart);
     TheInputSeams().pumpMessages = Pump;
-    InstallProgramStartSeams({ShowSplash, SplashIsOpen, CloseSplash, Preview});
+    InstallProgramStartSeams({Preview});
     FilePreviewCallback = nullptr;
   }
 
   void TearDown() override {
+    CloseSplash();
     StopTestTicks();
     ClearEventQueue();
     ResetProgramStartSeams();
@@ -91,10 +93,14 @@ class RunProgramTest : public ShellTest {
 };
 
 TEST_F(RunProgramTest, InputIsHandledAfterEveryStartAndThePreviewHandedOver) {
-  TheProgramStartSeams().splashIsOpen = [] { return false; };
+  // The clock passes the splash's time at its first reading: no wait.
+  UseTestTicks(1000);
+  SetTestTickStep(kSplashMilliseconds);
   RunProgram();
+  SetTestTickStep(0);
   std::vector<std::string> expected{"splash"};
   for (const std::string& step : StartedSteps(kModuleCount)) expected.push_back(step);
+  expected.emplace_back("splash closed");
   expected.emplace_back("after start");
   expected.insert(expected.end(), kModuleCount, "end");
   EXPECT_EQ(Steps(), expected);
@@ -102,22 +108,22 @@ TEST_F(RunProgramTest, InputIsHandledAfterEveryStartAndThePreviewHandedOver) {
 }
 
 TEST_F(RunProgramTest, AFailingModuleGetsNoPumpAndEndsWithThoseBefore) {
-  TheProgramStartSeams().showSplash = [] {};
   SetModuleHooks(kModuleOrder[5], FailModule, EndModule);
   RunProgram();
-  std::vector<std::string> expected = StartedSteps(5);
+  std::vector<std::string> expected{"splash"};
+  for (const std::string& step : StartedSteps(5)) expected.push_back(step);
   expected.emplace_back("fail");
-  expected.emplace_back("splash closed");  // before the message, on the failed start too
+  expected.emplace_back("splash closed");  // on the failed start too
   expected.insert(expected.end(), 6, "end");
   EXPECT_EQ(Steps(), expected);
   EXPECT_TRUE(Showed("Initialization B5 failed"));
 }
 
 TEST_F(RunProgramTest, RefusedObjectTypesStartNothingAndSetNoPreview) {
-  TheProgramStartSeams().showSplash = [] {};
   SetObjectTypeRegistrar(RefuseObjectTypes);
   RunProgram();
-  EXPECT_EQ(Steps(), std::vector<std::string>{"splash closed"});  // and nothing started
+  EXPECT_EQ(Steps(), (std::vector<std::string>{"splash", "types refused"}));  // and nothing started
+  EXPECT_FALSE(SplashIsOpen());
   EXPECT_EQ(FilePreviewCallback, nullptr);
   EXPECT_TRUE(Showed("Initialization A0 failed"));
 }
@@ -136,18 +142,21 @@ TEST_F(RunProgramTest, TheSplashStaysItsTimeUnlessAKeyOrAClickEndsIt) {
       {"a click", false, true, false, 0, kShownAt, kShownAt + 1},
   };
   for (const auto& c : cases) {
+    ShowSplash();
     UseTestTicks(kShownAt);
     ClearEventQueue();
     if (c.key) QueueKeyDown(' ', 0, 0, 0, 0);
     if (c.click) QueueMouseEvent(kLeftClick, 10, 10, 0, 0, 0, 0);
     if (c.move) QueueMouseEvent(kMove, 10, 10, 0, 0, 0, 0);
-    splashOpen = true;
     SetTestTickStep(c.step);
     WaitForSplash(kShownAt);
+    // Closing the splash reads the clock once (the pointer's hover is found
+    // anew); this reading is the next one.
+    const std::uint32_t closedAt = TickCount() - c.step;
     SetTestTickStep(0);
-    EXPECT_FALSE(splashOpen) << c.name;
-    EXPECT_GE(splashClosedAt, c.closedFrom) << c.name;
-    EXPECT_LT(splashClosedAt, c.closedBefore) << c.name;
+    EXPECT_FALSE(SplashIsOpen()) << c.name;
+    EXPECT_GE(closedAt, c.closedFrom) << c.name;
+    EXPECT_LT(closedAt, c.closedBefore) << c.name;
     StopTestTicks();
   }
 }
@@ -167,10 +176,10 @@ TEST_F(RunProgramTest, TheSplashsTimePassesInTheWindowSystemsWait) {
     SplashWaits().push_back(ms);
     SetTestTicks(TestTicks() + ms);  // asleep until the wait is over
   };
-  splashOpen = true;
+  ShowSplash();
   WaitForSplash(kShownAt);
-  EXPECT_FALSE(splashOpen);
-  EXPECT_EQ(splashClosedAt, kShownAt + kSplashMilliseconds);
+  EXPECT_FALSE(SplashIsOpen());
+  EXPECT_EQ(TickCount(), kShownAt + kSplashMilliseconds);
   ASSERT_EQ(SplashWaits().size(), std::size_t{kSplashMilliseconds / kPollInterval});
   EXPECT_EQ(SplashWaits().front(), kPollInterval);
   EXPECT_EQ(SplashWaits().back(), kPollInterval - 10) << "no longer than the splash's time";

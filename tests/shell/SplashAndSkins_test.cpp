@@ -16,7 +16,7 @@
 #include "kernel/files/Path.h"
 #include "shell/RunProgram.h"
 #include "shell/run/Skins.h"
-#include "shell/run/Splash.h"
+#include "shell/Splash.h"
 #include "support/FileText.h"
 
 namespace velto {

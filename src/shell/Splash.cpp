@@ -1,4 +1,4 @@
-#include "shell/run/Splash.h"
+#include "shell/Splash.h"
 
 #include <algorithm>
 #include <cstring>
@@ -192,11 +192,5 @@ void CloseSplash() {
 }
 
 bool SplashFellBack() { return TheSplash().fellBack; }
-
-void SplashForStart(ProgramStartSeams& seams) {
-  seams.showSplash = ShowSplash;
-  seams.splashIsOpen = SplashIsOpen;
-  seams.closeSplash = CloseSplash;
-}
 
 }  // namespace velto

@@ -10,8 +10,6 @@
 
 namespace velto {
 
-struct ProgramStartSeams;
-
 // What "Splash.Set" says, with the defaults of the keys it leaves out.
 struct SplashSettings {
   std::int32_t type = 1;  // 1 to 4: how the foreground picture's bands are used
@@ -44,8 +42,5 @@ bool SplashIsOpen();
 void CloseSplash();
 // True when the last splash had to fall back to the black screen.
 bool SplashFellBack();
-
-// The program's start shows the splash through this.
-void SplashForStart(ProgramStartSeams& seams);
 
 }  // namespace velto
