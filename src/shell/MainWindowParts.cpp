@@ -9,15 +9,9 @@ namespace velto {
 bool FastKeysChanged = false;
 
 namespace {
-std::uint32_t rebindings = 0;
-}  // namespace
-
-std::uint32_t FastKeysRebindings() { return rebindings; }
-void NoteFastKeysRebound() { ++rebindings; }
-
-namespace {
 
 constexpr std::size_t kFastKeysHeaderBytes = 16;
+std::uint32_t rebindings = 0;
 
 bool HoldsFocus(const MainFrameHost& host) {
   return host.editor != nullptr && FocusIactor != nullptr &&
@@ -87,6 +81,9 @@ std::int32_t FindFastKey(FourCC code) {
   }
   return 0;
 }
+
+std::uint32_t FastKeysRebindings() { return rebindings; }
+void NoteFastKeysRebound() { ++rebindings; }
 
 void ClearFastKeys() {
   FourCC* codes = FastKeyCodes();
