@@ -38,7 +38,7 @@
 #include "plugins/base/PlugInInstance.h"
 #include "plugins/PlugInOffers.h"
 #include "plugins/effects/ReverbNetwork.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 
 namespace velto::bench {
 namespace {

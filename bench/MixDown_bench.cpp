@@ -19,8 +19,8 @@
 #include "plugins/base/EffectInstance.h"
 #include "plugins/PlugInOffers.h"
 #include "realtime/mix/AudioEngine.h"
-#include "realtime/mix/AudioPlugIns.h"
-#include "realtime/mix/OfflineRender.h"
+#include "realtime/core/AudioPlugIns.h"
+#include "realtime/backends/OfflineRender.h"
 #include "realtime/sampler/SamplerTables.h"
 
 namespace velto {

@@ -11,6 +11,9 @@ root=${1:-$(dirname "$0")/..}
 # block and implements the engine's plug-in interface with the engine's own
 # buffer types, so it stays beside the engine.
 window_libraries=(editors sound wavelabo editing arrange plugins/synthrack plugins/editor plugins/manager shell)
+# The plug-in's own editor window lies with the VST host it serves, yet it is
+# a window all the same.
+window_files=(plugins/vst/PlugInEditorWindow.h plugins/vst/PlugInEditorWindow.cpp)
 # What configures the engine itself keeps its headers: the audio and MIDI
 # setup dialogs and the technical preferences fill the engine's own setup
 # records and settings, and the Info Desk's performance test runs the
@@ -20,6 +23,9 @@ kept='^src/shell/(setup/|developer/PerformanceTest\.h:)'
 folders=()
 for library in "${window_libraries[@]}"; do
   [[ -d $root/src/$library ]] && folders+=("$root/src/$library")
+done
+for file in "${window_files[@]}"; do
+  [[ -f $root/src/$file ]] && folders+=("$root/src/$file")
 done
 ((${#folders[@]})) || { echo "engine door: no window library yet"; exit 0; }
 

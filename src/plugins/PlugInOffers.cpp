@@ -7,11 +7,11 @@
 #include "model/objects/SoundObjectSeams.h"
 #include "plugins/effects/EffectCatalogue.h"
 #include "plugins/editor/PlugInEditor.h"
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 #include "plugins/base/PlugInInstance.h"
 #include "plugins/vst/VstEffect.h"
 #include "plugins/vst/VstHostCallback.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "shell/PlugInParameterSeams.h"
 
 namespace velto {

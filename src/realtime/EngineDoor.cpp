@@ -17,7 +17,7 @@
 #include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
-#include "realtime/mix/OfflineRender.h"
+#include "realtime/backends/OfflineRender.h"
 #include "realtime/mix/PeakMeter.h"
 #include "realtime/core/RealTimeEngine.h"
 #include "realtime/core/RealTimeSettings.h"

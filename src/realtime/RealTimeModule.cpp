@@ -6,6 +6,7 @@
 #include "model/objects/SoundObjectSeams.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
+#include "realtime/mix/PeakMeter.h"
 #include "realtime/core/EngineSeams.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/midi/MidiInput.h"
@@ -16,6 +17,7 @@
 #include "realtime/core/RealTimeEngine.h"
 #include "realtime/core/RealTimeSettings.h"
 #include "realtime/recording/Recording.h"
+#include "realtime/sampler/Sampler.h"
 #include "realtime/player/Transport.h"
 
 namespace velto {
@@ -30,8 +32,6 @@ constexpr std::uint32_t kOutputRingEntries = 256;
 constexpr std::uint32_t kScheduledEntries = 512;
 constexpr std::uint32_t kPositionStamps = 4096;
 constexpr std::uint32_t kSysexInputBuffers = 128;
-
-std::uint8_t* sysexInputBuffers = nullptr;
 
 // A zeroed array of `count` records from the arena (whose areas come
 // zeroed), or null when it is full.
@@ -174,8 +174,9 @@ void ExitRealTimeModule() {
 
 Outcome InitHardModule(FourCC phase) {
   if (phase == kModulePhaseCold) {
-    sysexInputBuffers = Carve<std::uint8_t>(kSysexInputBuffers * kSysexMessageBytes);
-    return OutcomeOf(sysexInputBuffers != nullptr);
+    std::uint8_t* buffers = Carve<std::uint8_t>(kSysexInputBuffers * kSysexMessageBytes);
+    AttachSysexInputBuffers(buffers);
+    return OutcomeOf(buffers != nullptr);
   }
   MidiOutputPortCount = 0;
   for (int port = 0; port < 8; ++port) {
@@ -186,7 +187,26 @@ Outcome InitHardModule(FourCC phase) {
 
 void ExitHardModule() {}
 
-std::uint8_t* SysexInputBuffers() { return sysexInputBuffers; }
+std::size_t AudioEngineAreaBytes(std::int32_t blockFrames) {
+  return AudioEngineBufferBytes(blockFrames) + 2 * (kDeviceAreaBytes + 8);
+}
+
+// The devices take their area between the block size and the buffers, so
+// that the arena is laid out as it always was.
+Outcome InitAengModule(FourCC phase) {
+  if (phase == kModulePhaseCold) {
+    PrepareAudioEngine();
+    if (!InitDeviceModule()) return Outcome::Failed;
+    return OutcomeOf(CarveAudioEngineBuffers());
+  }
+  SetEngineRate(AudioOutSampleRate);
+  return Outcome::Done;
+}
+
+void ExitAengModule() {
+  ExitDeviceModule();
+  ClearPeakMeters();
+}
 
 void RealTimeEngineForModel(ModelSeams& seams) {
   ModelRealTimeSeams& hooks = seams.realTime;

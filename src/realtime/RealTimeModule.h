@@ -1,6 +1,7 @@
 #pragma once
 // The module hooks of the real-time engine: `RLTM` (player, transport,
-// dispatch) and `HARD` (timer and MIDI port driver). At `COLD` they carve
+// dispatch), `HARD` (timer and MIDI port driver) and `AENG` (the audio
+// engine's buffers and the audio devices). At `COLD` they carve
 // their fixed areas from the start-up arena (never freed or resized); at
 // `HOT!` they set their tables up.
 #include <cstdint>
@@ -17,11 +18,15 @@ Outcome InitRealTimeModule(FourCC phase);
 void ExitRealTimeModule();
 Outcome InitHardModule(FourCC phase);
 void ExitHardModule();
+// COLD: block size, the device module's areas, every buffer carved. HOT!:
+// the engine rate. Failed when there was no room.
+Outcome InitAengModule(FourCC phase);
+void ExitAengModule();
+// Arena bytes AENG's COLD takes with a block of `blockFrames`.
+std::size_t AudioEngineAreaBytes(std::int32_t blockFrames);
 
 // Bytes the RLTM module carves at COLD (with an engine block of `blockFrames`).
 std::size_t RealTimeAreaBytes(std::int32_t blockFrames);
-// The 128 sysex input buffers of 256 bytes the HARD module carves at COLD.
-std::uint8_t* SysexInputBuffers();
 
 // What the engine offers the object model: its real-time seams, and the
 // MIDI player table, dispatch, all-notes-off, patch hold and start of

@@ -6,7 +6,7 @@
 #include "app/ProgramSeams.h"
 #include "files/FilesSeams.h"
 #include "model/objects/SoundObjectSeams.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "shell/PlugInParameterSeams.h"
 
 namespace velto {

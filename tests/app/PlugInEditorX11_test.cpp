@@ -28,7 +28,7 @@
 #include "plugins/editor/InsertSlotMenu.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/editor/PlugInEditor.h"
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 #include "plugins/base/PlugInInstance.h"
 #include "plugins/vst/VstEffect.h"
 #include "shell/panel/ControlPanel.h"

@@ -25,7 +25,7 @@
 #include "model/base/ModelSettings.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "realtime/backends/AudioOutputSetup.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "realtime/core/EngineSeams.h"
 #include "realtime/midi/MidiInput.h"
 #include "realtime/core/RecordingNotices.h"

@@ -8,7 +8,7 @@
 #include "ArrangeFixture.h"
 #include "arrange/parts/MergeSplit.h"
 #include "arrange/parts/PartClipboardCommands.h"
-#include "arrange/SongPartIndex.h"
+#include "arrange/songcomposer/SongPartIndex.h"
 #include "files/projects/ProjectFiles.h"
 #include "model/objects/ModelSeams.h"
 #include "model/objects/Reorganise.h"

@@ -1,4 +1,5 @@
 #include "kernel/bytes/Sorting.h"
+#include "kernel/text/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "model/objects/ModelSeams.h"
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/PlugInOffers.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "realtime/recording/Recording.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/PlayerWindowsTestSupport.h"

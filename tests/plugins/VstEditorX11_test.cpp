@@ -18,7 +18,7 @@
 #include "platform/window/MainWindow.h"
 #include "platform/window/PlugInEditorWindow.h"
 #include "plugins/EffectFixture.h"
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 #include "plugins/vst/VstEffect.h"
 #include "shell/ShellSettings.h"
 #include "support/WaitFor.h"

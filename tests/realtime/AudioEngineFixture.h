@@ -8,10 +8,11 @@
 
 #include "SamplerFixture.h"
 #include "realtime/backends/AudioDevice.h"
+#include "realtime/RealTimeModule.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioInstruments.h"
 #include "realtime/mix/AudioMix.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "realtime/mix/PeakMeter.h"
 
 namespace velto::test {

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "RenderFixture.h"
-#include "realtime/mix/OfflineRender.h"
+#include "realtime/backends/OfflineRender.h"
 #include "realtime/player/EventDispatch.h"
+#include "realtime/player/Transport.h"
 #include "support/TempFolder.h"
 
 namespace velto::test {

@@ -272,7 +272,7 @@ TEST_F(PlayerTest, ANewRateMidPlayKeepsTheTickPhase) {
 }
 
 TEST_F(PlayerTest, AnEngineRateOfZeroKeepsTheClockItHad) {
-  TheAudioEngine().engineRate.store(0);
+  EngineRateWord().store(0);
   SetPlayerClockBase(ThePlayer());
   EXPECT_DOUBLE_EQ(ThePlayer().unitsPerSecond, 44100.0);
   SetPlayerClock(0, 1);

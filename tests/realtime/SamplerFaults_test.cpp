@@ -96,7 +96,7 @@ TEST_F(SamplerFaultTest, WavesTheEngineCannotPlayAreRefused) {
 
 TEST_F(SamplerFaultTest, EngineRateOfZeroStartsNothing) {
   Patch* patch = MakePatch(ConstantWave(1000, 100));
-  TheAudioEngine().engineRate.store(0);
+  EngineRateWord().store(0);
   EXPECT_EQ(Start(patch), nullptr);
 }
 

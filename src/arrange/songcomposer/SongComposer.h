@@ -10,7 +10,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/widgets/ScrollBar.h"
-#include "arrange/SongPartIndex.h"
+#include "arrange/songcomposer/SongPartIndex.h"
 #include "gui/objects/Iactor.h"
 #include "model/base/MusicalTime.h"
 #include "model/objects/Part.h"

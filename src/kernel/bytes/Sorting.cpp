@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "kernel/bytes/Bytes.h"
-#include "kernel/messages/Errors.h"
-#include "kernel/text/Text.h"
 
 namespace velto {
 namespace {
 
 constexpr int kInsertionLimit = 7;
+// The smaller part is always sorted first, so at most log2(count) < 32
+// ranges ever wait: the stack never fills.
 constexpr int kPendingRanges = 64;
 
 using Byte = unsigned char;
@@ -99,8 +99,7 @@ void QuickSort(void* base, std::int32_t count, std::int32_t size, RecordCompare 
     Range larger{low, j};
     Range smaller{i, high};
     if (j - low <= high - i) std::swap(larger, smaller);
-    if (pendingCount == kPendingRanges - 1) {
-      SystemError(MakeCode("KRNL"), 16997);
+    if (pendingCount == kPendingRanges - 1) {  // cannot happen (see kPendingRanges); a guard all the same
       records.InsertionSort(larger.low, larger.high);
     } else {
       pending[pendingCount++] = larger;
@@ -108,10 +107,6 @@ void QuickSort(void* base, std::int32_t count, std::int32_t size, RecordCompare 
     low = smaller.low;
     high = smaller.high;
   }
-}
-
-int CompareNames(void* /*context*/, const void* a, const void* b) {
-  return StrCompare(static_cast<const char*>(a), static_cast<const char*>(b), kMaxTextLength, -1);
 }
 
 }  // namespace velto

@@ -12,7 +12,5 @@ void BubbleSort(void* base, std::int32_t count, std::int32_t size, RecordCompare
 // Median-of-three quicksort without recursion (a fixed stack of 64 pending
 // ranges); ranges of at most 7 records are sorted by insertion.
 void QuickSort(void* base, std::int32_t count, std::int32_t size, RecordCompare compare, void* context);
-// Case-sensitive text compare for records that begin with a name.
-int CompareNames(void* context, const void* a, const void* b);
 
 }  // namespace velto

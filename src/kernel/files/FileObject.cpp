@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
+#include "kernel/bytes/PlatformCode.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/FileTypes.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/files/Path.h"
-#include "kernel/system/PlatformIds.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/messages/Question.h"
 #include "platform/files/HostFiles.h"

@@ -153,8 +153,6 @@ class FileObject {
   Outcome WriteText(const char* text, int n);
   Outcome WriteLine(const char* text, int n = -1);
   Outcome WriteLineEnd();
-  // The settings line of one item ("key=value") and the line end.
-  Outcome WriteSetting(const char* key, char typeLetter, const void* variable);
   // The canonical 44-byte PCM header of a WAVE file (byte order L).
   Outcome WriteWaveHeader(std::uint32_t rate, std::uint32_t channels, std::uint32_t bits,
                           std::uint32_t frames);

@@ -6,11 +6,10 @@
 #include <new>
 #include <thread>
 
-#include "kernel/messages/LogFile.h"
+#include "kernel/messages/LogOutlets.h"
 #include "kernel/messages/Message.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
-#include "kernel/settings/Settings.h"
 #include "platform/system/StopSignals.h"
 
 namespace velto {
@@ -110,13 +109,7 @@ void WriteHeader() {
   Log(0, 0, "Allocated Memory=%l Kb", static_cast<std::int32_t>(headerFacts.allocatedBytes / 1024));
   static constexpr const char* kRule = "=========================================";  // 41
   LogLine(kRule);
-  const SettingsTable& settings = ProgramSettings();
-  for (int i = 0; i < settings.Count(); ++i) {
-    const SettingItem& item = settings.Item(i);
-    char line[kFormatCapacity];
-    SettingToText(line, item.key, item.type, item.variable);
-    LogLine(line);
-  }
+  kLogOutlets.logSettings();
   LogLine(kRule);
 }
 
@@ -156,7 +149,7 @@ void LogCoded(FourCC module, std::int32_t number, const char* text) {
   LogLine(line.view());
 }
 
-void AppendDebugText(std::string_view text) { AppendLineToFile(kDebugFile, text); }
+void AppendDebugText(std::string_view text) { kLogOutlets.appendLineToFile(kDebugFile, text); }
 
 RealTimeLogScope::RealTimeLogScope() { ++realTimeDepth; }
 RealTimeLogScope::~RealTimeLogScope() { --realTimeDepth; }
@@ -172,14 +165,14 @@ void StartLog() {
     // A stop signal closed the question: no one said No, and the setting
     // the settings file keeps stays as the user left it.
     if (platform::StopSignalReceived() != 0) {
-      RemoveLogFile(kDebugFile);
+      kLogOutlets.removeFile(kDebugFile);
       return;
     }
     if (AnswerKey() != kYesKey) {
       LogFileSize = 0;
       LogFilter = 0;
     }
-    RemoveLogFile(kDebugFile);
+    kLogOutlets.removeFile(kDebugFile);
   }
   FreeBlock();
   if (LogFileSize <= 0) return;
@@ -209,7 +202,7 @@ std::string LogContents() {
 void SaveLog(const char* path) {
   const std::string contents = LogContents();
   if (contents.empty()) return;
-  SaveLogFile(path != nullptr ? path : kDefaultLogFile, contents);
+  kLogOutlets.saveFile(path != nullptr ? path : kDefaultLogFile, contents);
 }
 
 void EndLog() {

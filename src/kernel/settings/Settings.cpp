@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kernel/messages/Errors.h"
+#include "kernel/messages/Log.h"
 #include "kernel/text/Format.h"
 #include "kernel/text/Number.h"
 #include "kernel/text/Text.h"
@@ -111,6 +112,16 @@ void SettingToText(char* destination, const char* key, char type, const void* va
 SettingsTable& ProgramSettings() {
   static SettingsTable table;
   return table;
+}
+
+void LogProgramSettings() {
+  const SettingsTable& settings = ProgramSettings();
+  for (int i = 0; i < settings.Count(); ++i) {
+    const SettingItem& item = settings.Item(i);
+    char line[kFormatCapacity];
+    SettingToText(line, item.key, item.type, item.variable);
+    LogLine(line);
+  }
 }
 
 SettingsTable& InterfaceSettings() {

@@ -94,6 +94,9 @@ void SettingToText(char* destination, const char* key, char type, const void* va
 // The two program-wide tables.
 SettingsTable& ProgramSettings();
 SettingsTable& InterfaceSettings();
+// Logs every item of ProgramSettings as its settings-file line (the log's
+// header).
+void LogProgramSettings();
 
 // Set by LoadSettings when it chose the skin folder itself among several.
 extern std::int32_t SkinChoiceRequested;

@@ -1,4 +1,5 @@
 // Reading and writing the file of a settings table.
+#include <cstring>
 #include <string>
 
 #include "kernel/files/FileObject.h"
@@ -16,6 +17,22 @@ constexpr FileTypeCode kSettingsType = MakeCode("SET");
 // 256 items of a few hundred characters each make well under this; a larger
 // file is not a settings file, and reading it could take for ever.
 constexpr std::int32_t kLargestSettingsFile = 1024 * 1024;
+
+// The settings line of one item ("key=value") and the line end.
+Outcome WriteSettingLine(FileObject& file, const char* key, char typeLetter, const void* variable) {
+  if (typeLetter == 'S' && variable != nullptr) {
+    // Written in pieces: a text of 255 characters would not fit one line
+    // buffer with its key, and would lose its tail on every save.
+    const char* text = static_cast<const char*>(variable);
+    const bool written = Succeeded(file.WriteChars(key, -1)) && Succeeded(file.WriteChars("=", -1)) &&
+                         Succeeded(file.WriteChars(text, static_cast<int>(::strnlen(text, 255)))) &&
+                         Succeeded(file.WriteLineEnd());
+    return OutcomeOf(written);
+  }
+  char line[256];
+  SettingToText(line, key, typeLetter, variable);
+  return file.WriteLine(line);
+}
 
 }  // namespace
 
@@ -73,7 +90,7 @@ Outcome SettingsTable::Write() const {
   }
   Outcome result = Outcome::Done;
   for (int i = 0; i < count_ && Succeeded(result); ++i) {
-    if (Failed(file.WriteSetting(items_[i].key, items_[i].type, items_[i].variable))) result = Outcome::Failed;
+    if (Failed(WriteSettingLine(file, items_[i].key, items_[i].type, items_[i].variable))) result = Outcome::Failed;
   }
   if (!Succeeded(file.Close())) result = Outcome::Failed;
   return result;

@@ -6,7 +6,6 @@
 
 namespace velto {
 
-FourCC PlatformCode = MakeCode("WIN");
 FourCC OsVersionCode = 0;
 char HostByteOrderLetter = 'L';
 std::int32_t ValueEditStyle = 2;

@@ -2,12 +2,11 @@
 #include <cstdint>
 
 #include "kernel/bytes/FourCC.h"
+#include "kernel/bytes/PlatformCode.h"
 
 namespace velto {
 
-// Who the program runs on. The code stays `WIN`: text files keep CR LF line
-// ends and every Windows behaviour of the program holds on this platform.
-extern FourCC PlatformCode;
+// Who the program runs on: PlatformCode (kernel/bytes/PlatformCode.h).
 // The system version's code; 0 here, since no version table entry applies.
 extern FourCC OsVersionCode;
 // 'B' when the host stores numbers most significant byte first, else 'L'.

@@ -86,6 +86,10 @@ bool StrEqual(const char* a, const char* b, std::int32_t caseFlag) {
   return StrCompare(a, b, kMaxTextLength, caseFlag) == 0;
 }
 
+int CompareNames(void* /*context*/, const void* a, const void* b) {
+  return StrCompare(static_cast<const char*>(a), static_cast<const char*>(b), kMaxTextLength, -1);
+}
+
 bool StrBeginsWith(const char* text, const char* prefix, std::int32_t caseFlag) {
   return StrCompare(text, prefix, StrLength(prefix), caseFlag) == 0;
 }

@@ -28,6 +28,9 @@ void JoinCommonPrefix(const char* first, const char* second, char* destination);
 // Comparison: -1, 0 or 1; n < 0 means 255.
 int StrCompare(const char* a, const char* b, int n, std::int32_t caseFlag);
 bool StrEqual(const char* a, const char* b, std::int32_t caseFlag);
+// Case-sensitive compare of records that begin with a name (a RecordCompare
+// of kernel/bytes/Sorting.h; the context is not used).
+int CompareNames(void* context, const void* a, const void* b);
 bool StrBeginsWith(const char* text, const char* prefix, std::int32_t caseFlag);
 
 // In-place edits.

@@ -10,7 +10,7 @@
 #include "model/objects/Undo.h"
 #include "model/objects/ObjectNames.h"
 #include "model/objects/ObjectTypes.h"
-#include "model/PartListStamp.h"
+#include "model/base/PartListStamp.h"
 #include "model/objects/Project.h"
 
 namespace velto {

@@ -5,7 +5,7 @@
 #include "model/objects/Event.h"
 #include "model/objects/EventIndex.h"
 #include "model/objects/Part.h"
-#include "model/PartListStamp.h"
+#include "model/base/PartListStamp.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Program.h"
 #include "model/objects/Project.h"

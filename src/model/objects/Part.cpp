@@ -8,7 +8,7 @@
 #include "model/objects/ModelSeams.h"
 #include "model/base/MuteBytes.h"
 #include "model/objects/ObjectTypes.h"
-#include "model/PartListStamp.h"
+#include "model/base/PartListStamp.h"
 #include "model/objects/Project.h"
 #include "model/objects/Sequence.h"
 

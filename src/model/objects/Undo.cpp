@@ -16,7 +16,7 @@
 #include "model/base/ModelSettings.h"
 #include "model/objects/ObjectTypes.h"
 #include "model/objects/Part.h"
-#include "model/PartListStamp.h"
+#include "model/base/PartListStamp.h"
 #include "model/objects/Project.h"
 #include "model/objects/EventIndex.h"
 #include "model/objects/EventMarks.h"

@@ -8,7 +8,6 @@
 #include "model/objects/Project.h"
 #include "platform/system/HostClock.h"
 #include "plugins/base/PlugInInstance.h"
-#include "plugins/synthrack/SynthRackSlot.h"
 #include "realtime/EngineDoor.h"
 
 namespace velto {

@@ -17,7 +17,7 @@
 #include "plugins/vst/ParameterRecording.h"
 #include "plugins/base/PlugInCpuWeight.h"
 #include "plugins/editor/PlugInEditor.h"
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 #include "plugins/base/PlugInInstance.h"
 #include "plugins/vst/VstEffect.h"
 #include "plugins/vst/VstHostCallback.h"

@@ -14,7 +14,7 @@
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/base/PlugInInstance.h"
-#include "plugins/synthrack/SynthOutputRouting.h"
+#include "plugins/vst/VstOutputs.h"
 #include "plugins/vst/VstEffect.h"
 #include "sound/mixer/DeskPlugIns.h"
 

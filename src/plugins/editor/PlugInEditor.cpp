@@ -16,7 +16,7 @@
 #include "model/objects/Event.h"
 #include "model/objects/Project.h"
 #include "plugins/vst/ParameterRecording.h"
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 #include "plugins/base/PlugInInstance.h"
 #include "plugins/effects/Reverbs.h"
 #include "plugins/vst/VstEffect.h"

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "model/base/MuteBytes.h"
-#include "plugins/vst/VstEffect.h"
 
 namespace velto {
 namespace {
@@ -17,13 +15,6 @@ constexpr std::int32_t kLastChannel = kMixerStripCount - 1;
 
 std::uint8_t& ChannelByte(SynthOutputRouting& routing, int output) { return routing.strips[output / 2][output % 2]; }
 std::uint8_t& PanByte(SynthOutputRouting& routing, int output) { return routing.pans[output / 2][output % 2]; }
-
-bool AskPinProperties(AudioPlugIn& instrument, int output, vst::VstPinProperties& properties) {
-  std::memset(&properties, 0, sizeof properties);
-  vst::AEffect* effect = VstEffectOf(instrument);
-  if (effect == nullptr || output < 0 || output >= effect->numOutputs) return false;
-  return vst::Dispatch(effect, vst::effGetOutputProperties, output, 0, &properties) != 0;
-}
 
 }  // namespace
 
@@ -62,23 +53,6 @@ void RouteOutputsByDefault(SynthOutputRouting& routing, std::span<const bool> st
       channel = std::min(channel + 1, kLastChannel);
     }
   }
-}
-
-bool IsStereoOutput(AudioPlugIn& instrument, int output) {
-  vst::VstPinProperties properties;
-  return AskPinProperties(instrument, output, properties) && (properties.flags & vst::kVstPinIsStereo) != 0;
-}
-
-void OutputLabel(AudioPlugIn& instrument, int output, char (&label)[64]) {
-  vst::VstPinProperties properties;
-  AskPinProperties(instrument, output, properties);
-  std::memcpy(label, properties.label, sizeof label);
-  label[sizeof label - 1] = '\0';
-}
-
-std::int32_t InstrumentOutputCount(AudioPlugIn& instrument) {
-  const vst::AEffect* effect = VstEffectOf(instrument);
-  return effect != nullptr ? std::clamp(effect->numOutputs, 0, kSynthRouteCount) : 0;
 }
 
 void ResetSynthOutputRouting(Project* project, int rackSlot) {

@@ -7,12 +7,12 @@
 #include <span>
 
 #include "model/objects/Project.h"
+#include "plugins/vst/VstOutputs.h"
 
 namespace velto {
 
 struct AudioPlugIn;
 
-inline constexpr int kSynthRouteCount = 32;
 inline constexpr std::int32_t kNoSynthOutput = -1;
 inline constexpr std::int32_t kCentrePan = 64;
 
@@ -29,13 +29,6 @@ void SetRoutedPan(SynthOutputRouting& routing, int output, std::int32_t pan);
 // channel of its own, centred; channels past the eighth are shared by the
 // rest. Entries past the outputs keep their values.
 void RouteOutputsByDefault(SynthOutputRouting& routing, std::span<const bool> stereo);
-
-// The plug-in's word on its output j (a cleared record first, so a plug-in
-// that answers nothing counts as mono).
-bool IsStereoOutput(AudioPlugIn& instrument, int output);
-// The output's label as the plug-in gives it.
-void OutputLabel(AudioPlugIn& instrument, int output, char (&label)[64]);
-std::int32_t InstrumentOutputCount(AudioPlugIn& instrument);
 
 // Gives the slot's outputs their default routing; nothing for an empty slot.
 void ResetSynthOutputRouting(Project* project, int rackSlot);

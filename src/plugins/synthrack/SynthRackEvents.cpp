@@ -20,7 +20,7 @@
 #include "model/objects/Event.h"
 #include "plugins/editor/FxOptionsPanel.h"
 #include "plugins/editor/PlugInEditor.h"
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 #include "plugins/base/PlugInInstance.h"
 #include "plugins/synthrack/SynthChooser.h"
 #include "plugins/synthrack/SynthOutputRouting.h"

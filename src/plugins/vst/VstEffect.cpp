@@ -10,7 +10,7 @@
 #include "kernel/text/Text.h"
 #include "model/objects/Project.h"
 #include "plugins/effects/BuiltInEffects.h"
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 #include "plugins/base/PlugInInstance.h"
 #include "plugins/vst/VstBinding.h"
 #include "plugins/vst/VstHostCallback.h"

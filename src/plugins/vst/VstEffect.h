@@ -8,7 +8,7 @@
 #include "plugins/base/EffectInstance.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/vst/VstHost.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 
 namespace velto {
 

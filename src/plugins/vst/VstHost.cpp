@@ -17,7 +17,6 @@
 #include "platform/files/HostFiles.h"
 #include "platform/system/PlugInLibrary.h"
 #include "plugins/base/EffectInstance.h"
-#include "plugins/editor/PlugInEditor.h"
 #include "plugins/vst/VstBinding.h"
 #include "plugins/vst/VstEffect.h"
 #include "plugins/vst/VstHostCallback.h"
@@ -420,16 +419,6 @@ bool MarkStuckPlugIn(const char* libraryPath) {
           "Your work is kept in the auto-save.",
           entry->name, written ? " again" : " again in this session");
   return true;
-}
-
-Outcome InitPifxModule(FourCC phase) {
-  if (phase == MakeCode("HOT!")) ScanVstFolders();
-  return Outcome::Done;
-}
-
-void ExitPifxModule() {
-  DestroyPlugInEditor();
-  ClearPlugInDatabase();
 }
 
 }  // namespace velto

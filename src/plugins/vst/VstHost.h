@@ -80,8 +80,4 @@ bool MarkCrashedPlugIn(const char* libraryPath);
 // no entry has that path.
 bool MarkStuckPlugIn(const char* libraryPath);
 
-// The PIFX module: the database is read and the folders scanned at HOT!.
-Outcome InitPifxModule(FourCC phase);
-void ExitPifxModule();
-
 }  // namespace velto

@@ -11,7 +11,7 @@
 #include "model/objects/Event.h"
 #include "model/objects/Project.h"
 #include "plugins/vst/ParameterRecording.h"
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 #include "plugins/vst/VstBinding.h"
 #include "plugins/vst/VstEffect.h"
 #include "realtime/backends/AudioDevice.h"

@@ -40,6 +40,9 @@ bool SysexQueuesEmpty();
 void ResetSysexQueue(std::int32_t port);
 
 // ---- input
+// The 128 sysex input buffers of 256 bytes: the HARD module carves them at
+// COLD and attaches them here; null before.
+void AttachSysexInputBuffers(std::uint8_t* buffers);
 // GUI, opening the sysex port: lends the 128 buffers; false when one was refused.
 bool LendSysexInputBuffers(std::int32_t port);
 // GUI, closing a port: when it is the sysex port its buffers are no longer taken up.

@@ -7,7 +7,6 @@
 #include "kernel/messages/Log.h"
 #include "realtime/midi/MidiDriverInternal.h"
 #include "realtime/core/RealTimeErrors.h"
-#include "realtime/RealTimeModule.h"
 #include "realtime/core/RealTimeSettings.h"
 
 namespace velto {
@@ -46,7 +45,11 @@ void LendAgain(SysexInput& input, std::int32_t port, platform::MidiLongBuffer& h
   }
 }
 
+std::uint8_t* sysexInputBuffers = nullptr;
+
 }  // namespace
+
+void AttachSysexInputBuffers(std::uint8_t* buffers) { sysexInputBuffers = buffers; }
 
 SysexInputCounters& SysexCounters() { return TheSysexInput().counters; }
 
@@ -72,7 +75,7 @@ void ResetSysexInput() {
 
 bool LendSysexInputBuffers(std::int32_t port) {
   SysexInput& input = TheSysexInput();
-  std::uint8_t* memory = SysexInputBuffers();
+  std::uint8_t* memory = sysexInputBuffers;
   if (memory == nullptr) return false;
   platform::MidiSystem& system = CurrentMidiSystem();
   for (std::int32_t j = 0; j < kSysexInputBufferCount; ++j) {

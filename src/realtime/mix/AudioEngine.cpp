@@ -9,7 +9,6 @@
 #include "model/objects/Project.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "platform/system/FloatMode.h"
-#include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioInstruments.h"
 #include "realtime/mix/AudioMix.h"
 #include "realtime/mix/PeakMeter.h"
@@ -25,8 +24,6 @@ std::int32_t SystemTooSlowTreshold = 10;
 
 namespace {
 
-constexpr FourCC kPhaseCold = MakeCode("COLD");
-constexpr FourCC kResetMessage = MakeCode("RSET");
 constexpr std::int32_t kMaxSizeFactor = 4;
 constexpr int kEngineBufferCount = kScratchBufferCount + kBufferGroupCount * kGroupBufferCount + 1;
 
@@ -86,10 +83,6 @@ AudioEngine& TheAudioEngine() {
 }
 
 std::int32_t EngineBlockFrames() { return TheAudioEngine().blockFrames; }
-double EngineRate() { return TheAudioEngine().engineRate.load(std::memory_order_relaxed); }
-void SetEngineRate(std::int32_t rate) {
-  TheAudioEngine().engineRate.store(std::clamp(rate, kLowestEngineRate, kHighestEngineRate), std::memory_order_relaxed);
-}
 
 AudioBuffer& GroupBuffer(BufferGroup group, int index) {
   return TheAudioEngine().groups[static_cast<std::size_t>(group)][static_cast<std::size_t>(index)];
@@ -108,28 +101,17 @@ void ResetBufferGroup(BufferGroup group, std::int32_t frames) {
 
 // ---- module
 
-std::size_t AudioEngineAreaBytes(std::int32_t blockFrames) {
+std::size_t AudioEngineBufferBytes(std::int32_t blockFrames) {
   const std::size_t buffer = static_cast<std::size_t>(blockFrames) * sizeof(float) + 8;
-  return kEngineBufferCount * buffer + 2 * (kDeviceAreaBytes + 8);
+  return kEngineBufferCount * buffer;
 }
 
-Outcome InitAengModule(FourCC phase) {
-  AudioEngine& engine = TheAudioEngine();
-  if (phase == kPhaseCold) {
-    ClearPeakMeters();
-    engine.blockFrames = BlockFramesFromSetting();
-    if (!InitDeviceModule()) return Outcome::Failed;
-    if (!CarveBuffers(engine)) return Outcome::Failed;
-    return Outcome::Done;
-  }
-  SetEngineRate(AudioOutSampleRate);
-  return Outcome::Done;
-}
-
-void ExitAengModule() {
-  ExitDeviceModule();
+void PrepareAudioEngine() {
   ClearPeakMeters();
+  TheAudioEngine().blockFrames = BlockFramesFromSetting();
 }
+
+bool CarveAudioEngineBuffers() { return CarveBuffers(TheAudioEngine()); }
 
 // ---- render
 
@@ -146,15 +128,6 @@ void RenderAudioBlock(std::int32_t frames) {
   PlayVoiceEvents(n, engine.channelStrips);
   RenderInstruments(n);
   MixSections(n);
-}
-
-void ResetAudioEngine() {
-  ResetSamplerVoices();
-  const Project* project = CurrentProject();
-  if (project == nullptr) return;
-  for (AudioPlugIn* instance : project->slots.plugIns) {
-    if (instance != nullptr) TheSoundObjectSeams().plugIns.message(instance, kResetMessage);
-  }
 }
 
 }  // namespace velto

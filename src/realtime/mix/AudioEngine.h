@@ -4,8 +4,8 @@
 // render of one block (voices, Synth Rack instruments, the mixing desk) and
 // the switch that turns rendering off when the system is too slow.
 //
-// Everything here runs on the render thread except the module hooks and
-// ResetAudioEngine (GUI thread). The buffers are carved from the start-up
+// Everything here runs on the render thread except the module's share
+// (GUI thread). The buffers are carved from the start-up
 // arena at COLD and never move, so a render allocates nothing.
 #include <array>
 #include <atomic>
@@ -15,6 +15,7 @@
 #include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
 #include "realtime/core/AudioBuffer.h"
+#include "realtime/core/EngineRate.h"
 #include "realtime/sampler/Sampler.h"
 
 namespace velto {
@@ -43,7 +44,6 @@ enum class BufferGroup : int { Channels = 0, Aux, Outputs, DeviceOutputs, Captur
 inline constexpr int kBufferGroupCount = 5;
 
 struct AudioEngine {
-  std::atomic<std::int32_t> engineRate{44100};
   std::int32_t blockFrames = 1024;
   std::array<AudioBuffer, kScratchBufferCount> scratch{};
   std::array<std::array<AudioBuffer, kGroupBufferCount>, kBufferGroupCount> groups{};
@@ -54,13 +54,6 @@ struct AudioEngine {
 AudioEngine& TheAudioEngine();
 // Frames of one engine block (fixed at COLD).
 std::int32_t EngineBlockFrames();
-double EngineRate();
-// The rates the engine renders at.
-inline constexpr std::int32_t kLowestEngineRate = 11025;
-inline constexpr std::int32_t kHighestEngineRate = 96000;
-// Sets the rate the engine renders at (a back-end that opened a device),
-// kept within the engine's rates.
-void SetEngineRate(std::int32_t rate);
 
 // Buffer `index` (0 to 15: strip s left = 2s, right = 2s + 1) of a group.
 AudioBuffer& GroupBuffer(BufferGroup group, int index);
@@ -68,22 +61,18 @@ StripBuffers GroupPair(BufferGroup group, int strip);
 // Frames := `frames`, state 0 for the 16 buffers of the group.
 void ResetBufferGroup(BufferGroup group, std::int32_t frames);
 
-// ---- module AENG
-// COLD: block size, the device module's areas, every buffer carved. HOT!:
-// the engine rate. Failed when there was no room.
-Outcome InitAengModule(FourCC phase);
-void ExitAengModule();
-// Arena bytes COLD takes with a block of `blockFrames`.
-std::size_t AudioEngineAreaBytes(std::int32_t blockFrames);
+// ---- the engine's share of the module AENG (realtime/RealTimeModule.h)
+// COLD, first: the meters cleared, the block size taken from the setting.
+void PrepareAudioEngine();
+// COLD, after the devices took their area: every buffer carved from the
+// start-up arena; false when there was no room.
+bool CarveAudioEngineBuffers();
+// Arena bytes of the buffers with a block of `blockFrames`.
+std::size_t AudioEngineBufferBytes(std::int32_t blockFrames);
 
 // ---- render thread
 // `AudioEngineState` (RealTimeErrors.h) -1: voices, instruments and the
 // mix into the device outputs; otherwise the device outputs stay silent.
 void RenderAudioBlock(std::int32_t frames);
-
-// ---- GUI thread
-// Every voice freed, the queued notes dropped, the effects told to clear
-// their tails.
-void ResetAudioEngine();
 
 }  // namespace velto

@@ -13,7 +13,7 @@
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioInstruments.h"
 #include "realtime/mix/AudioMix.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/mix/PeakMeter.h"

@@ -9,10 +9,10 @@
 #include "model/sound/MixerValues.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/mix/PeakMeter.h"
-#include "realtime/mix/RingSlices.h"
+#include "realtime/player/RingSlices.h"
 
 namespace velto {
 namespace {

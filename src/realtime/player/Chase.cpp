@@ -13,9 +13,9 @@
 #include "model/objects/Project.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/core/Mailbox.h"
-#include "realtime/midi/MidiSysex.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/PlayerInternal.h"
+#include "realtime/player/PlayerOutlets.h"
 #include "realtime/core/RealTimeEngine.h"
 #include "realtime/player/Transport.h"
 
@@ -229,7 +229,7 @@ void SendMtc(PlayerId player, const std::uint8_t* bytes) {
   const std::uint32_t start = ReadMicrosecondClock();
   for (std::int32_t polls = 0; remaining->load(std::memory_order_acquire) > 0 && polls < kMtcMaxPolls; ++polls) {
     if (ReadMicrosecondClock() - start >= kMtcWaitMicroseconds) return;
-    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) PumpSysexOutput();
+    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) kPlayerOutlets.pumpSysexOutput();
     std::this_thread::yield();
   }
 }

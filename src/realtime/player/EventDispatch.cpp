@@ -14,17 +14,14 @@
 #include "model/objects/Project.h"
 #include "model/sound/SoundValues.h"
 #include "model/objects/XProgramList.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "realtime/core/EngineSeams.h"
 #include "realtime/core/Mailbox.h"
-#include "realtime/midi/MidiDriver.h"
 #include "model/objects/MidiPlayerTable.h"
-#include "realtime/midi/MidiSysex.h"
 #include "realtime/player/PlaybackProject.h"
+#include "realtime/player/PlayerOutlets.h"
 #include "realtime/core/RealTimeErrors.h"
 #include "realtime/core/RealTimeSettings.h"
-#include "realtime/sampler/Sampler.h"
-#include "realtime/sampler/SamplerTables.h"
 
 namespace velto {
 
@@ -92,72 +89,6 @@ void MidiPlayerHandler(EventSource source, PlayerId destination, std::int32_t ty
     }
     default:
       SendMidiToPort(player->outputPort, word);
-  }
-}
-
-// ---- patches
-
-constexpr double kUnitPitchRatio = kUnitPitch;
-
-void PatchNote(EventSource source, Patch& patch, std::uint32_t word) {
-  const int key = Byte(word, 1) & 0x7F;
-  const int velocity = Byte(word, 2) & 0x7F;
-  if (const std::int16_t sounding = patch.keyVoices[key]; sounding != 0) {
-    ReleaseVoice(VoiceAt(sounding - 1));
-    patch.keyVoices[key] = 0;
-    if (patch.voiceCount > 0) --patch.voiceCount;
-  }
-  if (velocity == 0) return;
-  const SamplerVoice* voice = StartVoice(source, &patch, SemitoneRatioOf(key), static_cast<float>(velocity / 127.0), 0);
-  if (voice == nullptr) return;
-  patch.keyVoices[key] = static_cast<std::int16_t>(voice->index + 1);
-  if (patch.voiceCount < 255) ++patch.voiceCount;
-}
-
-void PatchController(Patch& patch, int number, int value) {
-  switch (number) {
-    case 0:
-      patch.pitchRatio = CentsToRatio(value == 127 ? 2400 : static_cast<std::int32_t>(std::trunc(value * 37.5 - 2400.0)));
-      return;
-    case 5: patch.portamento = static_cast<std::uint16_t>(value >= 125 ? 250 : 2 * value); return;
-    case 7: patch.volume = static_cast<std::uint8_t>(value); return;
-    case 10: patch.pan = static_cast<std::int8_t>(value == 127 ? 64 : value - 64); return;
-    case 12: patch.release = static_cast<std::uint16_t>(value == 0 ? 1 : 24 * value); return;
-    case 24: patch.filter = static_cast<std::int16_t>(value); return;
-    default: return;
-  }
-}
-
-void PatchPitchBend(Patch& patch, int value) {
-  const double range = patch.bendRange / kUnitPitchRatio;
-  double factor = 1.0;
-  if (value > 64) {
-    factor = 1.0 + (value - 64) * (range - 1.0) / 64.0;
-  } else if (value < 64) {
-    factor = 1.0 / (1.0 + (64 - value) * (range - 1.0) / 64.0);
-  }
-  patch.bendFactor = static_cast<float>(factor);
-}
-
-void PatchHandler(EventSource source, PlayerId destination, std::int32_t type, std::uint32_t word) {
-  Patch* patch = PatchOf(destination);
-  if (patch == nullptr) return;
-  switch (type) {
-    case kNoteEvent:
-      if (source == EventSource::User) {
-        QueueVoiceStart(patch, kNoteEvent, word, 0);
-      } else {
-        PatchNote(source, *patch, word);
-      }
-      return;
-    case kControllerEvent:
-      if (Byte(word, 1) <= 24) PatchController(*patch, Byte(word, 1), Byte(word, 2) & 0x7F);
-      return;
-    case kPitchBendEvent:
-      PatchPitchBend(*patch, Byte(word, 2) & 0x7F);
-      return;
-    default:
-      return;
   }
 }
 
@@ -328,7 +259,7 @@ void DispatchEvent(EventSource source, PlayerId destination, std::int32_t type, 
   const auto word = static_cast<std::uint32_t>(data1);
   switch (PlayerKindOf(destination)) {
     case kMidiPlayerKind: MidiPlayerHandler(source, destination, type, data1, data3); return;
-    case kPatchKind: PatchHandler(source, destination, type, word); return;
+    case kPatchKind: kPlayerOutlets.patchEvent(source, destination, type, word); return;
     case kProgramKind: ProgramHandler(source, destination, type, word, data2); return;
     case kMixerKind: MixerHandler(destination, type, word); return;
     case kSynthRackKind: InstrumentHandler(source, destination, type, data1, data2); return;
@@ -367,7 +298,7 @@ void SendMidiToPlayer(PlayerId id, std::uint32_t word) {
 
 void SendMidiToPort(std::int32_t port, std::uint32_t word) {
   if (port < 0 || port >= MidiOutputPortCount || MidiOutputHold.load(std::memory_order_relaxed) > 0) return;
-  SendShortMidi(port, word);
+  kPlayerOutlets.sendShortMidi(port, word);
   const std::uint8_t status = Byte(word, 0);
   const int channel = status & 0x0F;
   if ((status & 0xF0) == 0xB0) {
@@ -408,7 +339,7 @@ const std::atomic<std::int32_t>* TransmitSysex(EventSource source, PlayerId id, 
     }
     case EventSource::Timer: {
       if (length <= 0) return nullptr;
-      const auto* remaining = QueueSysexOutput(player->outputPort, bytes, length);
+      const auto* remaining = kPlayerOutlets.queueSysexOutput(player->outputPort, bytes, length);
       LastMidiStatusSent.store(0xF0, std::memory_order_relaxed);
       return remaining;
     }
@@ -423,12 +354,12 @@ bool SendSysexAndWait(PlayerId player, const std::uint8_t* bytes, std::int32_t l
   if (remaining == nullptr) return false;
   while (remaining->load(std::memory_order_acquire) > 0) {
     if (TheEngineSeams().gui.escapePressed()) {
-      EmptySysexQueues();
+      kPlayerOutlets.emptySysexQueues();
       BriefMessage("Send Sysex aborted ...");
       return false;
     }
     // Without a running timer nobody else moves the queue on.
-    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) PumpSysexOutput();
+    if (!TimerMailbox().serverRunning.load(std::memory_order_acquire)) kPlayerOutlets.pumpSysexOutput();
   }
   return true;
 }

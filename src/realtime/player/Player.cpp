@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/objects/Project.h"
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/PlayerInternal.h"

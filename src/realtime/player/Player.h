@@ -167,9 +167,6 @@ void HoldPartPlay(Part* part, bool on);
 // The engine's side of the model's HoldSequencePlay: the sequence's parts
 // leave the schedule while it is edited and come back with fresh cursors.
 void HoldSequenceParts(Sequence* sequence, bool on);
-// Under the audio-engine lock: the patch's voices stop and its busy count
-// rises (the sampler starts no voice of a busy patch); off lowers it.
-void HoldPatchPlay(Patch* patch, bool on);
 void SetCycle(Composition* composition, Ticks left, Ticks right);
 // Queues a switch to `composition` at TickCounter `switchTime`.
 void QueueCompositionSwitch(Composition* composition, Ticks switchTime);

@@ -3,12 +3,10 @@
 // switch, and the GUI's scheduling under the hold.
 #include <algorithm>
 
-#include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/core/RealTimeEngine.h"
 #include "realtime/player/PlayerInternal.h"
-#include "realtime/sampler/Sampler.h"
 
 namespace velto {
 
@@ -301,18 +299,6 @@ void HoldSequenceParts(Sequence* sequence, bool on) {
     }
   }
   HoldRealTime(false);
-}
-
-void HoldPatchPlay(Patch* patch, bool on) {
-  if (patch == nullptr) return;
-  LockAudioEngine(true);
-  if (on) {
-    StopPatchVoices(patch);
-    if (patch->busyCount < 255) ++patch->busyCount;
-  } else if (patch->busyCount > 0) {
-    --patch->busyCount;
-  }
-  LockAudioEngine(false);
 }
 
 void SetCycle(Composition* composition, Ticks left, Ticks right) {

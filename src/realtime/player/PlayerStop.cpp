@@ -1,10 +1,10 @@
 // The player's share of stopping playback: every sounding note gets its
 // note-off once, and nothing scheduled for later goes out.
-#include "realtime/mix/AudioEngine.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/Player.h"
+#include "realtime/player/PlayerOutlets.h"
 #include "realtime/core/RealTimeEngine.h"
 #include "realtime/core/RealTimeErrors.h"
 
@@ -50,7 +50,7 @@ void StopPlayer(EventSource source) {
   if (clock != NoPlayerId) SendMidiToPlayer(clock, player.stopWord);
   player.countInTicks.store(0);
   if (AudioEngineState != -1) {
-    if (fromGui) ResetAudioEngine();
+    if (fromGui) kPlayerOutlets.resetAudioEngine();
     AudioEngineState = -1;
   }
 }

@@ -9,10 +9,10 @@
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/MidiWords.h"
 #include "model/objects/Project.h"
-#include "realtime/mix/AudioEngine.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/player/Player.h"
+#include "realtime/player/PlayerOutlets.h"
 #include "realtime/core/RealTimeEngine.h"
 #include "realtime/core/RealTimeErrors.h"
 #include "realtime/core/RecordingNotices.h"
@@ -38,7 +38,7 @@ TransportState& TheTransport() {
 // A stopped audio engine (too slow, or reported) renders again.
 void WakeAudioEngine(EventSource source) {
   if (AudioEngineState == -1) return;
-  if (source == EventSource::User) ResetAudioEngine();
+  if (source == EventSource::User) kPlayerOutlets.resetAudioEngine();
   AudioEngineState = -1;
 }
 

@@ -9,7 +9,8 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
-#include "realtime/mix/AudioEngine.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "realtime/core/EngineRate.h"
 #include "realtime/player/EventDispatch.h"
 #include "realtime/core/Mailbox.h"
 #include "realtime/player/Player.h"
@@ -21,6 +22,8 @@ namespace velto {
 namespace {
 
 constexpr FourCC kSamplerPhaseCold = MakeCode("COLD");
+// What tells a plug-in to clear its tails.
+constexpr FourCC kResetMessage = MakeCode("RSET");
 // Largest increment: 256 source frames per output frame.
 constexpr double kMaxIncrement = 256.0 * kPhaseOne;
 
@@ -273,6 +276,18 @@ void StopPatchVoices(Patch* patch) {
   LockAudioEngine(false);
 }
 
+void HoldPatchPlay(Patch* patch, bool on) {
+  if (patch == nullptr) return;
+  LockAudioEngine(true);
+  if (on) {
+    StopPatchVoices(patch);
+    if (patch->busyCount < 255) ++patch->busyCount;
+  } else if (patch->busyCount > 0) {
+    --patch->busyCount;
+  }
+  LockAudioEngine(false);
+}
+
 // ---- lock
 
 void LockAudioEngine(bool on) {
@@ -300,6 +315,15 @@ void ResetSamplerVoices() {
   state.notes.Clear();
   state.dropKept.store(true);
   LockAudioEngine(false);
+}
+
+void ResetAudioEngine() {
+  ResetSamplerVoices();
+  const Project* project = CurrentProject();
+  if (project == nullptr) return;
+  for (AudioPlugIn* instance : project->slots.plugIns) {
+    if (instance != nullptr) TheSoundObjectSeams().plugIns.message(instance, kResetMessage);
+  }
 }
 
 // ---- notes from the GUI

@@ -14,6 +14,7 @@
 
 #include "kernel/base/Outcome.h"
 #include "kernel/bytes/FourCC.h"
+#include "model/objects/PlayerId.h"
 #include "realtime/core/AudioBuffer.h"
 #include "realtime/core/EventSource.h"
 #include "realtime/sampler/SamplerVoice.h"
@@ -54,6 +55,13 @@ void StopVoice(EventSource source, SamplerVoice* voice);
 void ReleaseVoice(SamplerVoice* voice);
 // Stops (flags) every voice of the patch under the lock.
 void StopPatchVoices(Patch* patch);
+// The dispatcher's event to a patch: a note starts or releases its voice
+// (from the GUI it is queued for the render); controllers 0, 5, 7, 10, 12
+// and 24 and the pitch bend set its sound; other types do nothing.
+void PlayPatchEvent(EventSource source, PlayerId destination, std::int32_t type, std::uint32_t word);
+// GUI, under the audio-engine lock: the patch's voices stop and its busy
+// count rises (the sampler starts no voice of a busy patch); off lowers it.
+void HoldPatchPlay(Patch* patch, bool on);
 
 // ---- the audio-engine lock
 // On: raises the lock count and waits until no voice operation or render
@@ -65,6 +73,9 @@ std::int32_t AudioEngineLockCount();
 // voice freed, every patch of the current project without sounding voices,
 // the PatchNoteRing and the events kept back emptied.
 void ResetSamplerVoices();
+// GUI thread: every voice freed, the queued notes dropped, the effects told
+// to clear their tails.
+void ResetAudioEngine();
 
 // ---- notes from the GUI thread
 inline constexpr int kPatchNoteRingSize = 100;

@@ -8,7 +8,7 @@
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/core/RealTimeErrors.h"
-#include "realtime/mix/RingSlices.h"
+#include "realtime/player/RingSlices.h"
 #include "realtime/sampler/SamplerState.h"
 
 namespace velto {

@@ -6,7 +6,7 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
-#include "realtime/mix/AudioEngine.h"
+#include "realtime/sampler/Sampler.h"
 #include "realtime/core/RealTimeEngine.h"
 #include "realtime/sampler/SamplerState.h"
 

@@ -1,11 +1,11 @@
-#include "arrange/SongPartIndex.h"
+#include "arrange/songcomposer/SongPartIndex.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "model/base/ChangedMarks.h"
 #include "model/objects/Composition.h"
-#include "model/PartListStamp.h"
+#include "model/base/PartListStamp.h"
 
 namespace velto {
 namespace {

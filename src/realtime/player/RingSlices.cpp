@@ -1,4 +1,4 @@
-#include "realtime/mix/RingSlices.h"
+#include "realtime/player/RingSlices.h"
 
 #include <algorithm>
 #include <limits>

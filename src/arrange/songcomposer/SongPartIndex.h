@@ -4,7 +4,7 @@
 // finds the parts that reach into it without walking every part before it.
 //
 // The table is made anew from the list whenever the composition, the part
-// list stamp (model/PartListStamp.h: every relink, length change, free or
+// list stamp (model/base/PartListStamp.h: every relink, length change, free or
 // move of a part) or the changed-mark stamp moved since it was made; while
 // they stand still it names exactly the list's members with their ends.
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "plugins/editor/PlugInEditorWindow.h"
+#include "plugins/vst/PlugInEditorWindow.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "realtime/mix/AudioPlugIns.h"
+#include "realtime/core/AudioPlugIns.h"
 
 namespace velto {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/PartListStamp.h"
+#include "model/base/PartListStamp.h"
 
 namespace velto {
 namespace {

@@ -1,4 +1,4 @@
-#include "realtime/mix/OfflineRender.h"
+#include "realtime/backends/OfflineRender.h"
 
 #include <algorithm>
 

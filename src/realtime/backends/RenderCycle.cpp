@@ -11,7 +11,7 @@
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/mix/AudioMix.h"
-#include "realtime/mix/OfflineRender.h"
+#include "realtime/backends/OfflineRender.h"
 #include "realtime/midi/MidiInput.h"
 #include "realtime/player/OutputRings.h"
 #include "realtime/mix/PeakMeter.h"

@@ -1,4 +1,4 @@
-#include "kernel/messages/LogFile.h"
+#include "kernel/files/LogFile.h"
 
 #include <atomic>
 #include <thread>

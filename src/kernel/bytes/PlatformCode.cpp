@@ -1,0 +1,7 @@
+#include "kernel/bytes/PlatformCode.h"
+
+namespace velto {
+
+FourCC PlatformCode = MakeCode("WIN");
+
+}  // namespace velto
