@@ -1,10 +1,16 @@
 #include "files/streams/StreamFile.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace velto {
 
 namespace {
+
+// The file handle's buffer; a read-only file no longer than this is kept
+// whole in memory.
+constexpr std::size_t kHandleBuffer = std::size_t{64} << 10;
 
 constexpr std::int32_t kModeFlags[4] = {
     kStreamReadable, kStreamWritable, kStreamReadable | kStreamRandomAccess,
@@ -35,7 +41,7 @@ Outcome FileStream::Open(const char* hostPath, std::int32_t openMode) {
   if (file_ == nullptr) return Outcome::Failed;
   // One buffer wide enough that seeks within a small file, and the look at
   // its end for a tag, find their bytes already read.
-  buffer_.resize(std::size_t{64} << 10);
+  buffer_.resize(kHandleBuffer);
   std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   const std::int32_t flags = kModeFlags[openMode & 3];
   std::int32_t length = 0;
@@ -45,19 +51,52 @@ Outcome FileStream::Open(const char* hostPath, std::int32_t openMode) {
     // Positions are 32-bit: a larger file shows its first 2 GB.
     length = end < 0 ? 0 : static_cast<std::int32_t>(end > INT_MAX ? INT_MAX : end);
     std::fseek(file_, 0, SEEK_SET);
+    // Finding the end read the whole of a small file into the buffer.
+    if (std::strcmp(fileMode, "rb") == 0 && length <= static_cast<std::int32_t>(kHandleBuffer)) {
+      ReadWhole(length);
+    }
   }
   Init(flags, 0, length);
   return Outcome::Done;
+}
+
+bool FileStream::ReadWhole(std::int32_t length) {
+  auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(length) + 1);
+  const std::size_t wanted = static_cast<std::size_t>(length);
+  if (std::fread(bytes.get(), 1, wanted, file_) != wanted) {
+    std::clearerr(file_);
+    std::fseek(file_, 0, SEEK_SET);
+    return false;
+  }
+  std::fclose(file_);
+  file_ = nullptr;
+  buffer_ = {};
+  whole_ = std::move(bytes);
+  wholeLength_ = length;
+  wholeAt_ = 0;
+  return true;
 }
 
 std::int32_t FileStream::CloseDevice() {
   Stream::CloseDevice();
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
+  whole_.reset();
+  wholeLength_ = wholeAt_ = 0;
   return 0;
 }
 
 std::int32_t FileStream::RawRead(void* buffer, std::int32_t count) {
+  if (whole_ != nullptr && count > 0) {
+    if (buffer == nullptr) {  // a skip, which may go past the end
+      const std::int32_t before = wholeAt_;
+      wholeAt_ = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{wholeAt_} + count, INT_MAX));
+      return wholeAt_ - before;
+    }
+    const std::int32_t got = PeekWhole(buffer, count);
+    wholeAt_ += got;
+    return got;
+  }
   if (file_ == nullptr || count <= 0) return 0;
   if (buffer == nullptr) {
     const long before = std::ftell(file_);
@@ -67,7 +106,18 @@ std::int32_t FileStream::RawRead(void* buffer, std::int32_t count) {
   return static_cast<std::int32_t>(std::fread(buffer, 1, static_cast<std::size_t>(count), file_));
 }
 
+std::int32_t FileStream::PeekWhole(void* buffer, std::int32_t count) const {
+  const std::int32_t left = std::max(wholeLength_ - wholeAt_, 0);
+  const std::int32_t got = std::min(count, left);
+  if (got > 0) std::memcpy(buffer, whole_.get() + wholeAt_, static_cast<std::size_t>(got));
+  return got;
+}
+
 std::int32_t FileStream::RawPeek(void* buffer, std::int32_t count) {
+  if (whole_ != nullptr) {
+    if (count <= 0) return 0;
+    return buffer != nullptr ? PeekWhole(buffer, count) : count;  // a skip's distance
+  }
   const std::int32_t got = RawRead(buffer, count);
   if (got > 0) std::fseek(file_, -got, SEEK_CUR);
   return got;
@@ -79,6 +129,11 @@ std::int32_t FileStream::RawWrite(const void* buffer, std::int32_t count) {
 }
 
 std::int32_t FileStream::RawSeek(std::int32_t position) {
+  if (whole_ != nullptr) {
+    // A seek before the start fails and leaves the position, as fseek does.
+    if (position >= 0) wholeAt_ = position;
+    return wholeAt_;
+  }
   if (file_ == nullptr) return 0;
   std::fseek(file_, position, SEEK_SET);
   const long at = std::ftell(file_);
