@@ -315,22 +315,31 @@ VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::WriteSlot(std::uint8_t* output, c
 }
 
 // The values the filterbanks take for one slot of the source's channels:
-// mixed, levelled and equalised.
+// mixed, levelled and equalised. Each step runs over the whole slot, so
+// that the loops vectorise; every value takes the same operations in the
+// same order as it would one value at a time.
 void MpegAudioStream::MixSlot(const float* l, const float* r, float* left, float* right) const {
   const int n = kMpegSubbands >> downsampleShift_;
-  for (int k = 0; k < n; ++k) {
-    float a = l[k], b = r[k];
-    if (mixOn_) {
-      if (mixToMono_) a = mix_[6] * l[k] + mix_[7] * r[k];
-      else if (sourceChannels_ == 2) { a = mix_[0] * l[k] + mix_[1] * r[k]; b = mix_[3] * l[k] + mix_[4] * r[k]; }
-      else a = mix_[8] * l[k];
-    } else if (mixToMono_) {
-      a = (l[k] + r[k]) * 0.5f;
+  if (mixOn_ && mixToMono_) {
+    for (int k = 0; k < n; ++k) left[k] = mix_[6] * l[k] + mix_[7] * r[k];
+  } else if (mixOn_ && sourceChannels_ == 2) {
+    for (int k = 0; k < n; ++k) {
+      left[k] = mix_[0] * l[k] + mix_[1] * r[k];
+      right[k] = mix_[3] * l[k] + mix_[4] * r[k];
     }
-    if (gain_ != 1.0f) { a *= gain_; b *= gain_; }
-    if (subbandEqOn_) { a *= subbandEq_[k]; b *= subbandEq_[k]; }
-    left[k] = a;
-    right[k] = b;
+  } else if (mixOn_) {
+    for (int k = 0; k < n; ++k) left[k] = mix_[8] * l[k];
+  } else if (mixToMono_) {
+    for (int k = 0; k < n; ++k) left[k] = (l[k] + r[k]) * 0.5f;
+  } else {
+    std::copy(l, l + n, left);
+  }
+  if (!mixOn_ || sourceChannels_ != 2 || mixToMono_) std::copy(r, r + n, right);
+  if (gain_ != 1.0f) {
+    for (int k = 0; k < n; ++k) left[k] *= gain_, right[k] *= gain_;
+  }
+  if (subbandEqOn_) {
+    for (int k = 0; k < n; ++k) left[k] *= subbandEq_[k], right[k] *= subbandEq_[k];
   }
 }
 
