@@ -9,7 +9,7 @@ namespace velto {
 namespace {
 
 // The file handle's buffer; a read-only file no longer than this is kept
-// whole in memory.
+// whole in memory instead.
 constexpr std::size_t kHandleBuffer = std::size_t{64} << 10;
 
 constexpr std::int32_t kModeFlags[4] = {
@@ -39,11 +39,22 @@ Outcome FileStream::Open(const char* hostPath, std::int32_t openMode) {
   if (fileMode == nullptr || hostPath == nullptr) return Outcome::Failed;
   file_ = std::fopen(hostPath, fileMode);
   if (file_ == nullptr) return Outcome::Failed;
-  // One buffer wide enough that seeks within a small file, and the look at
-  // its end for a tag, find their bytes already read.
+  const std::int32_t flags = kModeFlags[openMode & 3];
+  if (std::strcmp(fileMode, "rb") == 0) {
+    if (ReadWholeIfSmall()) {
+      Init(flags, 0, wholeLength_);
+      return Outcome::Done;
+    }
+    // The look at its size read from the handle, so the buffer below
+    // needs one that is new.
+    std::fclose(file_);
+    file_ = std::fopen(hostPath, fileMode);
+    if (file_ == nullptr) return Outcome::Failed;
+  }
+  // One buffer wide enough that seeks within a file, and the look at its
+  // end for a tag, mostly find their bytes already read.
   buffer_.resize(kHandleBuffer);
   std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
-  const std::int32_t flags = kModeFlags[openMode & 3];
   std::int32_t length = 0;
   if (flags != kStreamWritable) {
     std::fseek(file_, 0, SEEK_END);
@@ -51,28 +62,27 @@ Outcome FileStream::Open(const char* hostPath, std::int32_t openMode) {
     // Positions are 32-bit: a larger file shows its first 2 GB.
     length = end < 0 ? 0 : static_cast<std::int32_t>(end > INT_MAX ? INT_MAX : end);
     std::fseek(file_, 0, SEEK_SET);
-    // Finding the end read the whole of a small file into the buffer.
-    if (std::strcmp(fileMode, "rb") == 0 && length <= static_cast<std::int32_t>(kHandleBuffer)) {
-      ReadWhole(length);
-    }
   }
   Init(flags, 0, length);
   return Outcome::Done;
 }
 
-bool FileStream::ReadWhole(std::int32_t length) {
-  auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(length) + 1);
-  const std::size_t wanted = static_cast<std::size_t>(length);
-  if (std::fread(bytes.get(), 1, wanted, file_) != wanted) {
-    std::clearerr(file_);
-    std::fseek(file_, 0, SEEK_SET);
-    return false;
-  }
+// Memory for exactly the file's bytes and no buffer of the handle's: the
+// decoder that reads a small file is taken and given back right after, and
+// memory of that size comes and goes without being handed back to the
+// system each time.
+bool FileStream::ReadWholeIfSmall() {
+  if (std::fseek(file_, 0, SEEK_END) != 0) return false;
+  const long end = std::ftell(file_);
+  if (end < 0 || end > static_cast<long>(kHandleBuffer) || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+  const auto length = static_cast<std::size_t>(end);
+  // One byte more than the file holds, to see that it did not grow.
+  auto bytes = std::make_unique_for_overwrite<char[]>(length + 1);
+  if (std::fread(bytes.get(), 1, length + 1, file_) != length || std::feof(file_) == 0) return false;
   std::fclose(file_);
   file_ = nullptr;
-  buffer_ = {};
   whole_ = std::move(bytes);
-  wholeLength_ = length;
+  wholeLength_ = static_cast<std::int32_t>(length);
   wholeAt_ = 0;
   return true;
 }

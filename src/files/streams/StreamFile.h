@@ -1,9 +1,8 @@
 #pragma once
 // A stream on a file of the host, through the standard library's buffered
-// file handle. A file opened only for reading that fits into the handle's
-// buffer is read whole at open and served from memory: its probe, tag check
-// and decoding seek back and forth, and each such seek of the file handle
-// costs a system call.
+// file handle. A small file opened only for reading is read whole at open
+// and served from memory: its probe, tag check and decoding seek back and
+// forth, and each such seek of the file handle costs a system call.
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -28,9 +27,9 @@ class FileStream : public Stream {
   std::int32_t RawSeek(std::int32_t position) override;
 
  private:
-  // Reads a read-only file of length bytes into whole_ and closes the
-  // handle; false, with the handle as it was, when it cannot.
-  bool ReadWhole(std::int32_t length);
+  // Reads a small file opened for reading into whole_ and closes the
+  // handle; false, with the handle read from, for any other file.
+  bool ReadWholeIfSmall();
   // Copies up to count bytes of whole_ from the position, without moving it.
   std::int32_t PeekWhole(void* buffer, std::int32_t count) const;
 
