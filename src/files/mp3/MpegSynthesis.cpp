@@ -141,19 +141,61 @@ void MatrixSlot(const float* values, int n, float* v) {
   PlaceMatrixed(out.data(), n, v);
 }
 
-// The windowed sums of one slot over the ring of the last 16 matrixed slots;
-// a fixed count of samples lets the compiler vectorise the sums.
+// The windowed sums of one slot over the ring of the last 16 matrixed
+// slots. The sums are eight-float vectors held in registers all through (as
+// a float array they go through memory at every step); each sample's sum
+// adds the same products in the same order as one sample at a time would.
+typedef float WindowLanes __attribute__((vector_size(32)));
+
 template <int N>
 VELTO_MPEG_INLINE void WindowSlot(const float* ring, int ringPosition, const float* window, float* samples) {
-  float out[N] = {};
+  constexpr int kVectors = N / 8;
+  WindowLanes sums[kVectors] = {};
   for (int i = 0; i < 8; ++i) {
     const float* newer = ring + ((ringPosition + 2 * i) & 15) * 64;
     const float* older = ring + ((ringPosition + 2 * i + 1) & 15) * 64 + N;
     const float* w0 = window + 2 * N * i;
     const float* w1 = w0 + N;
-    for (int j = 0; j < N; ++j) out[j] += w0[j] * newer[j] + w1[j] * older[j];
+#pragma GCC unroll 4
+    for (int v = 0; v < kVectors; ++v) {
+      WindowLanes tap0, tap1, newValues, oldValues;
+      std::memcpy(&tap0, w0 + 8 * v, sizeof tap0);
+      std::memcpy(&tap1, w1 + 8 * v, sizeof tap1);
+      std::memcpy(&newValues, newer + 8 * v, sizeof newValues);
+      std::memcpy(&oldValues, older + 8 * v, sizeof oldValues);
+      sums[v] += tap0 * newValues + tap1 * oldValues;
+    }
   }
-  std::copy(out, out + N, samples);
+  std::memcpy(samples, sums, sizeof sums);
+}
+
+// WindowSlot for both channels of a slot at once: they share the ring
+// position and so the window's taps, which are read once for the two.
+template <int N>
+VELTO_MPEG_INLINE void WindowSlotPair(const float* leftRing, const float* rightRing, int ringPosition,
+                                      const float* window, float* left, float* right) {
+  constexpr int kVectors = N / 8;
+  WindowLanes sumLeft[kVectors] = {}, sumRight[kVectors] = {};
+  for (int i = 0; i < 8; ++i) {
+    const int newer = ((ringPosition + 2 * i) & 15) * 64;
+    const int older = ((ringPosition + 2 * i + 1) & 15) * 64 + N;
+    const float* w0 = window + 2 * N * i;
+    const float* w1 = w0 + N;
+#pragma GCC unroll 4
+    for (int v = 0; v < kVectors; ++v) {
+      WindowLanes tap0, tap1, newLeft, oldLeft, newRight, oldRight;
+      std::memcpy(&tap0, w0 + 8 * v, sizeof tap0);
+      std::memcpy(&tap1, w1 + 8 * v, sizeof tap1);
+      std::memcpy(&newLeft, leftRing + newer + 8 * v, sizeof newLeft);
+      std::memcpy(&oldLeft, leftRing + older + 8 * v, sizeof oldLeft);
+      std::memcpy(&newRight, rightRing + newer + 8 * v, sizeof newRight);
+      std::memcpy(&oldRight, rightRing + older + 8 * v, sizeof oldRight);
+      sumLeft[v] += tap0 * newLeft + tap1 * oldLeft;
+      sumRight[v] += tap0 * newRight + tap1 * oldRight;
+    }
+  }
+  std::memcpy(left, sumLeft, sizeof sumLeft);
+  std::memcpy(right, sumRight, sizeof sumRight);
 }
 
 // Rounded to the nearest value after the clamp (truncation would put half
@@ -304,6 +346,22 @@ VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannel(int channel, co
   }
 }
 
+VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannels(const float* leftDct, const float* rightDct,
+                                                                   float* left, float* right) {
+  const SynthesisTables& tables = TheSynthesisTables();
+  const int n = kMpegSubbands >> downsampleShift_;
+  float* leftRing = history_[0].data();
+  float* rightRing = history_[1].data();
+  PlaceMatrixed(leftDct, n, leftRing + ringPosition_ * 64);
+  PlaceMatrixed(rightDct, n, rightRing + ringPosition_ * 64);
+  const float* window = tables.window[downsampleShift_];
+  switch (n) {
+    case 32: WindowSlotPair<32>(leftRing, rightRing, ringPosition_, window, left, right); break;
+    case 16: WindowSlotPair<16>(leftRing, rightRing, ringPosition_, window, left, right); break;
+    default: WindowSlotPair<8>(leftRing, rightRing, ringPosition_, window, left, right); break;
+  }
+}
+
 VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::WriteSlot(std::uint8_t* output, const float* left, const float* right,
                                 int count) const {
   // A duplicated mono signal goes to both sides, at the matrix's levels when it is on.
@@ -386,8 +444,11 @@ void MpegAudioStream::Synthesize(std::uint8_t* output) {
   if (rightSynthesised) DctOfSlots(values[1].data(), matrixed[1].data(), kMpegSlots, n);
   for (int slot = 0; slot < kMpegSlots; ++slot) {
     float pcmLeft[32], pcmRight[32];
-    SynthesizeChannel(0, matrixed[0][slot].data(), pcmLeft);
-    if (rightSynthesised) SynthesizeChannel(1, matrixed[1][slot].data(), pcmRight);
+    if (rightSynthesised) {
+      SynthesizeChannels(matrixed[0][slot].data(), matrixed[1][slot].data(), pcmLeft, pcmRight);
+    } else {
+      SynthesizeChannel(0, matrixed[0][slot].data(), pcmLeft);
+    }
     ringPosition_ = (ringPosition_ + 15) & 15;
     if (output != nullptr) {
       WriteSlot(output, pcmLeft, rightSynthesised ? pcmRight : pcmLeft, n);
