@@ -99,17 +99,49 @@ constexpr int kLanes = 8;
 // eight slots' are the same steps eight times over.
 using SlotValues = std::array<float, kMpegSubbands>;
 
+// Turns eight rows of eight floats into eight columns, by shuffles that
+// stay within halves of a vector first and cross them last.
+VELTO_MPEG_INLINE void Transpose8(SlotLanes* rows) {
+  SlotLanes t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = __builtin_shufflevector(rows[i], rows[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+    t[i + 1] = __builtin_shufflevector(rows[i], rows[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = __builtin_shufflevector(t[i], t[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[i + 1] = __builtin_shufflevector(t[i], t[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+    u[i + 2] = __builtin_shufflevector(t[i + 1], t[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[i + 3] = __builtin_shufflevector(t[i + 1], t[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+  }
+  for (int i = 0; i < 4; ++i) {
+    rows[i] = __builtin_shufflevector(u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+    rows[i + 4] = __builtin_shufflevector(u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+  }
+}
+
+// The slots' values come in as rows (one slot's subbands side by side) and
+// go to the DCT as columns (one subband's slots side by side), eight by
+// eight; the results go back the same way. Slots past count read as zero.
 template <int N>
 VELTO_MPEG_INLINE void DctSlots(const SlotValues* in, SlotValues* out, int count, const SynthesisTables& tables) {
   for (int first = 0; first < count; first += kLanes) {
     const int lanes = std::min(kLanes, count - first);
     SlotLanes values[N], matrixed[N];
-    for (int k = 0; k < N; ++k) {
-      for (int lane = 0; lane < kLanes; ++lane) values[k][lane] = lane < lanes ? in[first + lane][k] : 0.0f;
+    for (int block = 0; block < N; block += 8) {
+      SlotLanes* const rows = values + block;
+      for (int lane = 0; lane < kLanes; ++lane) {
+        rows[lane] = SlotLanes{};
+        if (lane < lanes) std::memcpy(&rows[lane], in[first + lane].data() + block, sizeof(SlotLanes));
+      }
+      Transpose8(rows);
     }
     FastDct<N>(values, matrixed, tables);
-    for (int lane = 0; lane < lanes; ++lane) {
-      for (int m = 0; m < N; ++m) out[first + lane][m] = matrixed[m][lane];
+    for (int block = 0; block < N; block += 8) {
+      SlotLanes* const rows = matrixed + block;
+      Transpose8(rows);
+      for (int lane = 0; lane < lanes; ++lane) {
+        std::memcpy(out[first + lane].data() + block, &rows[lane], sizeof(SlotLanes));
+      }
     }
   }
 }
