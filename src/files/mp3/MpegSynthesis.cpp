@@ -198,7 +198,10 @@ VELTO_MPEG_INLINE void WindowSlot(const float* ring, int ringPosition, const flo
       sums[v] += tap0 * newValues + tap1 * oldValues;
     }
   }
-  std::memcpy(samples, sums, sizeof sums);
+  // Stored a vector at a time: one copy of the whole array would keep the
+  // sums in memory all along.
+#pragma GCC unroll 4
+  for (int v = 0; v < kVectors; ++v) std::memcpy(samples + 8 * v, &sums[v], sizeof(WindowLanes));
 }
 
 // WindowSlot for both channels of a slot at once: they share the ring
@@ -226,8 +229,11 @@ VELTO_MPEG_INLINE void WindowSlotPair(const float* leftRing, const float* rightR
       sumRight[v] += tap0 * newRight + tap1 * oldRight;
     }
   }
-  std::memcpy(left, sumLeft, sizeof sumLeft);
-  std::memcpy(right, sumRight, sizeof sumRight);
+#pragma GCC unroll 4
+  for (int v = 0; v < kVectors; ++v) {
+    std::memcpy(left + 8 * v, &sumLeft[v], sizeof(WindowLanes));
+    std::memcpy(right + 8 * v, &sumRight[v], sizeof(WindowLanes));
+  }
 }
 
 // Rounded to the nearest value after the clamp (truncation would put half
