@@ -106,6 +106,33 @@ TEST(FileStream, SkippingAdvancesThroughPieces) {
   EXPECT_EQ(file.ReadU8(), 600 & 0xFF);
 }
 
+// A small file is served from memory, a large one through the file handle;
+// both answer seeks, peeks, skips and reads past the end alike.
+TEST(FileStream, SmallAndLargeFilesReadAlike) {
+  for (const std::size_t size : {std::size_t{1000}, std::size_t{200000}}) {
+    SCOPED_TRACE(size);
+    TempFolder folder;
+    const auto path = MakeFile(folder, size);
+    FileStream file;
+    ASSERT_EQ(file.Open(path.c_str(), 2), Outcome::Done);
+    const auto length = static_cast<std::int32_t>(size);
+    EXPECT_EQ(file.Ctrl(StreamCtrl::kLength), length);
+    EXPECT_EQ(file.SeekFromEnd(-3), length - 3);
+    EXPECT_EQ(file.PeekU8(), (size - 3) & 0xFF);
+    std::uint8_t tail[3] = {};
+    EXPECT_EQ(file.Read(tail, 3), 3);
+    EXPECT_EQ(tail[2], (size - 1) & 0xFF);
+    EXPECT_EQ(file.Read(tail, 1), 0);
+    EXPECT_EQ(file.Seek(-5), 0);
+    EXPECT_EQ(file.Seek(500), 500);
+    EXPECT_EQ(file.Read(nullptr, 20), 20);
+    EXPECT_EQ(file.ReadU16BE(), ((520 & 0xFF) << 8) | (521 & 0xFF));
+    EXPECT_EQ(file.Seek(0), 0);
+    EXPECT_EQ(file.ReadU8(), 0);
+    EXPECT_EQ(file.Close(), 0);
+  }
+}
+
 TEST(FileStream, WriteOnlyStreamIsExhaustedForInput) {
   TempFolder folder;
   FileStream file;

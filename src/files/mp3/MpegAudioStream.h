@@ -129,6 +129,7 @@ class MpegAudioStream : public Stream {
   void RemakeMixedHistory();
   void KeepRecentSlots();
   void SynthesizeChannel(int channel, const float* values, float* samples);
+  void SynthesizeChannels(const float* leftValues, const float* rightValues, float* left, float* right);
   void WriteSlot(std::uint8_t* output, const float* left, const float* right, int count) const;
   void SetGain(const float* gain);
   void SetMixMatrix(const float* matrix);

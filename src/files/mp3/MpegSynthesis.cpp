@@ -99,17 +99,49 @@ constexpr int kLanes = 8;
 // eight slots' are the same steps eight times over.
 using SlotValues = std::array<float, kMpegSubbands>;
 
+// Turns eight rows of eight floats into eight columns, by shuffles that
+// stay within halves of a vector first and cross them last.
+VELTO_MPEG_INLINE void Transpose8(SlotLanes* rows) {
+  SlotLanes t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = __builtin_shufflevector(rows[i], rows[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+    t[i + 1] = __builtin_shufflevector(rows[i], rows[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = __builtin_shufflevector(t[i], t[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[i + 1] = __builtin_shufflevector(t[i], t[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+    u[i + 2] = __builtin_shufflevector(t[i + 1], t[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[i + 3] = __builtin_shufflevector(t[i + 1], t[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+  }
+  for (int i = 0; i < 4; ++i) {
+    rows[i] = __builtin_shufflevector(u[i], u[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+    rows[i + 4] = __builtin_shufflevector(u[i], u[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+  }
+}
+
+// The slots' values come in as rows (one slot's subbands side by side) and
+// go to the DCT as columns (one subband's slots side by side), eight by
+// eight; the results go back the same way. Slots past count read as zero.
 template <int N>
 VELTO_MPEG_INLINE void DctSlots(const SlotValues* in, SlotValues* out, int count, const SynthesisTables& tables) {
   for (int first = 0; first < count; first += kLanes) {
     const int lanes = std::min(kLanes, count - first);
     SlotLanes values[N], matrixed[N];
-    for (int k = 0; k < N; ++k) {
-      for (int lane = 0; lane < kLanes; ++lane) values[k][lane] = lane < lanes ? in[first + lane][k] : 0.0f;
+    for (int block = 0; block < N; block += 8) {
+      SlotLanes* const rows = values + block;
+      for (int lane = 0; lane < kLanes; ++lane) {
+        rows[lane] = SlotLanes{};
+        if (lane < lanes) std::memcpy(&rows[lane], in[first + lane].data() + block, sizeof(SlotLanes));
+      }
+      Transpose8(rows);
     }
     FastDct<N>(values, matrixed, tables);
-    for (int lane = 0; lane < lanes; ++lane) {
-      for (int m = 0; m < N; ++m) out[first + lane][m] = matrixed[m][lane];
+    for (int block = 0; block < N; block += 8) {
+      SlotLanes* const rows = matrixed + block;
+      Transpose8(rows);
+      for (int lane = 0; lane < lanes; ++lane) {
+        std::memcpy(out[first + lane].data() + block, &rows[lane], sizeof(SlotLanes));
+      }
     }
   }
 }
@@ -141,19 +173,67 @@ void MatrixSlot(const float* values, int n, float* v) {
   PlaceMatrixed(out.data(), n, v);
 }
 
-// The windowed sums of one slot over the ring of the last 16 matrixed slots;
-// a fixed count of samples lets the compiler vectorise the sums.
+// The windowed sums of one slot over the ring of the last 16 matrixed
+// slots. The sums are eight-float vectors held in registers all through (as
+// a float array they go through memory at every step); each sample's sum
+// adds the same products in the same order as one sample at a time would.
+typedef float WindowLanes __attribute__((vector_size(32)));
+
 template <int N>
 VELTO_MPEG_INLINE void WindowSlot(const float* ring, int ringPosition, const float* window, float* samples) {
-  float out[N] = {};
+  constexpr int kVectors = N / 8;
+  WindowLanes sums[kVectors] = {};
   for (int i = 0; i < 8; ++i) {
     const float* newer = ring + ((ringPosition + 2 * i) & 15) * 64;
     const float* older = ring + ((ringPosition + 2 * i + 1) & 15) * 64 + N;
     const float* w0 = window + 2 * N * i;
     const float* w1 = w0 + N;
-    for (int j = 0; j < N; ++j) out[j] += w0[j] * newer[j] + w1[j] * older[j];
+#pragma GCC unroll 4
+    for (int v = 0; v < kVectors; ++v) {
+      WindowLanes tap0, tap1, newValues, oldValues;
+      std::memcpy(&tap0, w0 + 8 * v, sizeof tap0);
+      std::memcpy(&tap1, w1 + 8 * v, sizeof tap1);
+      std::memcpy(&newValues, newer + 8 * v, sizeof newValues);
+      std::memcpy(&oldValues, older + 8 * v, sizeof oldValues);
+      sums[v] += tap0 * newValues + tap1 * oldValues;
+    }
   }
-  std::copy(out, out + N, samples);
+  // Stored a vector at a time: one copy of the whole array would keep the
+  // sums in memory all along.
+#pragma GCC unroll 4
+  for (int v = 0; v < kVectors; ++v) std::memcpy(samples + 8 * v, &sums[v], sizeof(WindowLanes));
+}
+
+// WindowSlot for both channels of a slot at once: they share the ring
+// position and so the window's taps, which are read once for the two.
+template <int N>
+VELTO_MPEG_INLINE void WindowSlotPair(const float* leftRing, const float* rightRing, int ringPosition,
+                                      const float* window, float* left, float* right) {
+  constexpr int kVectors = N / 8;
+  WindowLanes sumLeft[kVectors] = {}, sumRight[kVectors] = {};
+  for (int i = 0; i < 8; ++i) {
+    const int newer = ((ringPosition + 2 * i) & 15) * 64;
+    const int older = ((ringPosition + 2 * i + 1) & 15) * 64 + N;
+    const float* w0 = window + 2 * N * i;
+    const float* w1 = w0 + N;
+#pragma GCC unroll 4
+    for (int v = 0; v < kVectors; ++v) {
+      WindowLanes tap0, tap1, newLeft, oldLeft, newRight, oldRight;
+      std::memcpy(&tap0, w0 + 8 * v, sizeof tap0);
+      std::memcpy(&tap1, w1 + 8 * v, sizeof tap1);
+      std::memcpy(&newLeft, leftRing + newer + 8 * v, sizeof newLeft);
+      std::memcpy(&oldLeft, leftRing + older + 8 * v, sizeof oldLeft);
+      std::memcpy(&newRight, rightRing + newer + 8 * v, sizeof newRight);
+      std::memcpy(&oldRight, rightRing + older + 8 * v, sizeof oldRight);
+      sumLeft[v] += tap0 * newLeft + tap1 * oldLeft;
+      sumRight[v] += tap0 * newRight + tap1 * oldRight;
+    }
+  }
+#pragma GCC unroll 4
+  for (int v = 0; v < kVectors; ++v) {
+    std::memcpy(left + 8 * v, &sumLeft[v], sizeof(WindowLanes));
+    std::memcpy(right + 8 * v, &sumRight[v], sizeof(WindowLanes));
+  }
 }
 
 // Rounded to the nearest value after the clamp (truncation would put half
@@ -304,6 +384,22 @@ VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannel(int channel, co
   }
 }
 
+VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::SynthesizeChannels(const float* leftDct, const float* rightDct,
+                                                                   float* left, float* right) {
+  const SynthesisTables& tables = TheSynthesisTables();
+  const int n = kMpegSubbands >> downsampleShift_;
+  float* leftRing = history_[0].data();
+  float* rightRing = history_[1].data();
+  PlaceMatrixed(leftDct, n, leftRing + ringPosition_ * 64);
+  PlaceMatrixed(rightDct, n, rightRing + ringPosition_ * 64);
+  const float* window = tables.window[downsampleShift_];
+  switch (n) {
+    case 32: WindowSlotPair<32>(leftRing, rightRing, ringPosition_, window, left, right); break;
+    case 16: WindowSlotPair<16>(leftRing, rightRing, ringPosition_, window, left, right); break;
+    default: WindowSlotPair<8>(leftRing, rightRing, ringPosition_, window, left, right); break;
+  }
+}
+
 VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::WriteSlot(std::uint8_t* output, const float* left, const float* right,
                                 int count) const {
   // A duplicated mono signal goes to both sides, at the matrix's levels when it is on.
@@ -315,22 +411,31 @@ VELTO_MPEG_VECTOR_CLONES void MpegAudioStream::WriteSlot(std::uint8_t* output, c
 }
 
 // The values the filterbanks take for one slot of the source's channels:
-// mixed, levelled and equalised.
+// mixed, levelled and equalised. Each step runs over the whole slot, so
+// that the loops vectorise; every value takes the same operations in the
+// same order as it would one value at a time.
 void MpegAudioStream::MixSlot(const float* l, const float* r, float* left, float* right) const {
   const int n = kMpegSubbands >> downsampleShift_;
-  for (int k = 0; k < n; ++k) {
-    float a = l[k], b = r[k];
-    if (mixOn_) {
-      if (mixToMono_) a = mix_[6] * l[k] + mix_[7] * r[k];
-      else if (sourceChannels_ == 2) { a = mix_[0] * l[k] + mix_[1] * r[k]; b = mix_[3] * l[k] + mix_[4] * r[k]; }
-      else a = mix_[8] * l[k];
-    } else if (mixToMono_) {
-      a = (l[k] + r[k]) * 0.5f;
+  if (mixOn_ && mixToMono_) {
+    for (int k = 0; k < n; ++k) left[k] = mix_[6] * l[k] + mix_[7] * r[k];
+  } else if (mixOn_ && sourceChannels_ == 2) {
+    for (int k = 0; k < n; ++k) {
+      left[k] = mix_[0] * l[k] + mix_[1] * r[k];
+      right[k] = mix_[3] * l[k] + mix_[4] * r[k];
     }
-    if (gain_ != 1.0f) { a *= gain_; b *= gain_; }
-    if (subbandEqOn_) { a *= subbandEq_[k]; b *= subbandEq_[k]; }
-    left[k] = a;
-    right[k] = b;
+  } else if (mixOn_) {
+    for (int k = 0; k < n; ++k) left[k] = mix_[8] * l[k];
+  } else if (mixToMono_) {
+    for (int k = 0; k < n; ++k) left[k] = (l[k] + r[k]) * 0.5f;
+  } else {
+    std::copy(l, l + n, left);
+  }
+  if (!mixOn_ || sourceChannels_ != 2 || mixToMono_) std::copy(r, r + n, right);
+  if (gain_ != 1.0f) {
+    for (int k = 0; k < n; ++k) left[k] *= gain_, right[k] *= gain_;
+  }
+  if (subbandEqOn_) {
+    for (int k = 0; k < n; ++k) left[k] *= subbandEq_[k], right[k] *= subbandEq_[k];
   }
 }
 
@@ -377,8 +482,11 @@ void MpegAudioStream::Synthesize(std::uint8_t* output) {
   if (rightSynthesised) DctOfSlots(values[1].data(), matrixed[1].data(), kMpegSlots, n);
   for (int slot = 0; slot < kMpegSlots; ++slot) {
     float pcmLeft[32], pcmRight[32];
-    SynthesizeChannel(0, matrixed[0][slot].data(), pcmLeft);
-    if (rightSynthesised) SynthesizeChannel(1, matrixed[1][slot].data(), pcmRight);
+    if (rightSynthesised) {
+      SynthesizeChannels(matrixed[0][slot].data(), matrixed[1][slot].data(), pcmLeft, pcmRight);
+    } else {
+      SynthesizeChannel(0, matrixed[0][slot].data(), pcmLeft);
+    }
     ringPosition_ = (ringPosition_ + 15) & 15;
     if (output != nullptr) {
       WriteSlot(output, pcmLeft, rightSynthesised ? pcmRight : pcmLeft, n);

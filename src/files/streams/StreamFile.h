@@ -1,7 +1,10 @@
 #pragma once
 // A stream on a file of the host, through the standard library's buffered
-// file handle.
+// file handle. A small file opened only for reading is read whole at open
+// and served from memory: its probe, tag check and decoding seek back and
+// forth, and each such seek of the file handle costs a system call.
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "files/streams/Stream.h"
@@ -24,8 +27,18 @@ class FileStream : public Stream {
   std::int32_t RawSeek(std::int32_t position) override;
 
  private:
+  // Reads a small file opened for reading into whole_ and closes the
+  // handle; false, with the handle read from, for any other file.
+  bool ReadWholeIfSmall();
+  // Copies up to count bytes of whole_ from the position, without moving it.
+  std::int32_t PeekWhole(void* buffer, std::int32_t count) const;
+
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;  // the file handle's, kept while it is open
+  // A small read-only file's bytes, and the position in them (past the
+  // end after a seek there, as with a file handle).
+  std::unique_ptr<char[]> whole_;
+  std::int32_t wholeLength_ = 0, wholeAt_ = 0;
 };
 
 }  // namespace velto

@@ -103,6 +103,9 @@ inline void ReadList(RectArray& target, std::int32_t first, std::int32_t count) 
     // next four are then known to begin where these end.
     while (total - at >= 4 && node <= lastGroupStart) {
       const RegionNode* const group = pool + node;
+      // An operand was mostly pushed out of the first-level cache since it
+      // was written; asking for the nodes four groups ahead hides the wait.
+      __builtin_prefetch(group + 16);
       if (((group[0].next - node - 1) | (group[1].next - node - 2) | (group[2].next - node - 3) |
            (group[3].next - node - 4)) != 0) {
         break;
