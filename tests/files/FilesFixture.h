@@ -89,6 +89,9 @@ class FilesTest : public ModelTest {
     ClearScriptedAnswers();
     Answers().clear();
     InstallTestPlugIns();
+    // The program notes the project it starts with; a test's project is its
+    // own, never compared with the one an earlier test opened or saved.
+    NoteProjectAsUnchanged(project()->midiInputPlayer);
   }
 
   void TearDown() override {
