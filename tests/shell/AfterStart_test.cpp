@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/choosers/FileChooser.h"
 #include "ShellFixture.h"
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/FolderReferences.h"
@@ -250,6 +251,7 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
   InstallShellStartSeams({[](const char* path) { LessonsRun().emplace_back(path); },
                           [](const char*) { return false; }, [](const char*) { return false; }});
   const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
+  ScriptFileChoices({""});  // the project dialog the lesson's run leads to: Cancel
   OfferStartUpLesson();
   EXPECT_TRUE(LessonsRun().empty());
   EXPECT_FALSE(Showed("Teach You on next startup ?")) << "no lesson, no question";
@@ -270,6 +272,7 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
     EXPECT_EQ(TeachAtStartup, c.teachAfter);
     EXPECT_TRUE(std::filesystem::exists(lesson)) << "the program folder stays as it was";
   }
+  EXPECT_EQ(ScriptedFileChoicesLeft(), 0);
 }
 
 // A project named on the command line that cannot be opened is named in a
@@ -277,6 +280,7 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
 // of a project.
 TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
   const test::TempFolder folder;
+  ScriptFileChoices({""});  // the project dialog: Cancel
   const std::filesystem::path loop = folder.path() / "Loop.Vlt";
   std::filesystem::create_symlink(loop, loop);
   const std::string missing = (folder.path() / "Missing.Vlt").string();
@@ -313,6 +317,7 @@ TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
   }
   SetCommandLine(0, nullptr);
   ASSERT_NE(InitFolderReferences(), 0);
+  EXPECT_EQ(ScriptedFileChoicesLeft(), 0);
 }
 
 // The first session opens the song the build ships, quietly, and it plays

@@ -19,7 +19,6 @@
 
 namespace velto {
 
-struct IactorSeams;
 
 class FileObject;
 
@@ -143,8 +142,5 @@ void DrawLayoutBoxText(const Rect& rect, FontSize font, const char* text, const 
 // The same in any state of the layout.
 void DrawLayoutStateText(const Rect& rect, FontSize font, const char* text, const Layout& layout,
                          std::int32_t state);
-
-// Lets the object tree draw and measure layouts through these functions.
-void LayoutsForIactors(IactorSeams& seams);
 
 }  // namespace velto
