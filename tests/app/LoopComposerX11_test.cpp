@@ -78,7 +78,7 @@ const Part* PartOnTrack(int track) {
   return nullptr;
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, KnobPress, KnobLift, KnobRelease, WaitForKnob,
+enum Step { WaitForScreen, OpenComposer, WaitForComposer, KnobPress, KnobLift, WaitForKnob,
             WaitForUp, WaitForDelete, WaitForUndo, Quit, Done };
 
 class LoopUser final : public test::PacedUser<Step> {
@@ -114,18 +114,15 @@ class LoopUser final : public test::PacedUser<Step> {
         break;
       }
       case KnobLift: {
-        if (Waited(now) < 200) break;
         const Rect w = composer.Bounds();
         const Rect knob = LoopComposerCellRect(1, kTransposeCell, kKnobPiece);
-        hand_.MoveTo(w.top + knob.top + knob.height / 2 - kKnobLift, w.left + knob.left + knob.width / 2);
-        Advance(KnobRelease, now);
-        break;
-      }
-      case KnobRelease:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);
+        if (!PacedDragEnd(hand_, w.top + knob.top + knob.height / 2 - kKnobLift, w.left + knob.left + knob.width / 2,
+                          now)) {
+          break;
+        }
         Advance(WaitForKnob, now);
         break;
+      }
       case WaitForKnob: {
         const Part* part = PartOnTrack(1);
         if (part == nullptr || PartTranspose(part) <= 0 || Waited(now) < 500) break;

@@ -357,18 +357,11 @@ TEST_P(GrafixEditorPictureTest, TheGrafixEditorShowsBeamsCurvesAndTheSelection) 
   for (int i = 0; i < 8; ++i) Add(kPitchBendEvent, i * kBar / 2, 0, static_cast<std::uint8_t>(64 + (i % 4) * 16 - 24));
   Open();
   SelectObject(riff_->events->Next(), kSelect);
-  TheGrafixEditor().Draw(0);
-  UpdateScreen();
-  SaveAndCompare(TheGrafixEditor(), "grafix-editor-" + skin);
+  DrawAndCompare(TheGrafixEditor(), "grafix-editor-" + skin);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, GrafixEditorPictureTest, ::testing::Values("Default", "Light"));
 
-}  // namespace
-}  // namespace velto::test
-
-namespace velto::test {
-namespace {
 
 // Far into a long sequence the lanes start from the window's first event,
 // found through the list's index, and a curve enters from the lane's last

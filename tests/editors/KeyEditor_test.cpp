@@ -371,18 +371,11 @@ TEST_P(KeyEditorPictureTest, TheKeyEditorShowsKeysLanesNotesAndTheSelection) {
   AddNote(3 * kSixteenth, 60, 2 * kSixteenth);  // overlaps the first note
   Open();
   SelectObject(riff_->events->Next(), kSelect);
-  TheKeyEditor().Draw(0);
-  UpdateScreen();
-  SaveAndCompare(TheKeyEditor(), "key-editor-" + skin);
+  DrawAndCompare(TheKeyEditor(), "key-editor-" + skin);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, KeyEditorPictureTest, ::testing::Values("Default", "Light"));
 
-}  // namespace
-}  // namespace velto::test
-
-namespace velto::test {
-namespace {
 
 // Far into a long sequence the notes are collected from where the longest
 // note would have to start: a note from near the sequence's start that

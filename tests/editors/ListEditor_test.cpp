@@ -644,9 +644,7 @@ TEST_P(ListEditorPictureTest, TheListEditorShowsItsColumnsRowsFocusAndSelection)
   SelectObject(NthShownEvent(3), kSelect);
   TheListEditor().focusRow = 5;
   MarkAllRowsChanged();
-  TheListEditor().Draw(0);
-  UpdateScreen();
-  SaveAndCompare(TheListEditor(), "list-editor-" + skin);
+  DrawAndCompare(TheListEditor(), "list-editor-" + skin);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, ListEditorPictureTest, ::testing::Values("Default", "Light"));

@@ -125,6 +125,12 @@ class SequenceEditorTest : public ComposerWindowTest {
     const std::vector<ColourWord> pixels = SaveEditorPicture(editor, name, area);
     ExpectPixelsMatchReference("editors", name, area, pixels, false);
   }
+  // The editor drawn anew and shown, then saved and compared as above.
+  static void DrawAndCompare(Iactor& editor, const std::string& name) {
+    editor.Draw(0);
+    UpdateScreen();
+    SaveAndCompare(editor, name);
+  }
 
   Composition* song_ = nullptr;
   Sequence* riff_ = nullptr;
