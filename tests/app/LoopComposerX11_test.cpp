@@ -78,7 +78,7 @@ const Part* PartOnTrack(int track) {
   return nullptr;
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, KnobPress, KnobLift, WaitForKnob,
+enum Step { WaitForScreen, WaitForComposer, KnobPress, KnobLift, WaitForKnob,
             WaitForUp, WaitForDelete, WaitForUndo, Quit, Done };
 
 class LoopUser final : public test::PacedUser<Step> {
@@ -93,10 +93,8 @@ class LoopUser final : public test::PacedUser<Step> {
     LoopComposer& composer = TheLoopComposer();
     switch (step) {
       case WaitForScreen:
+        // The screen up and quiet, the composer's frame button is clicked.
         if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer:
         if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;

@@ -123,7 +123,7 @@ Point LanePoint(int track, Ticks at) {
   return {w.top + LaneToY(track) + TheEditSession().laneHeight / 2, w.left + TimeToX(at) + 3};
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForCurrent, WaitForPencil, PressAt, DragTo,
+enum Step { WaitForScreen, WaitForComposer, WaitForCurrent, WaitForPencil, PressAt, DragTo,
             WaitForPart, WaitForCross, MovePress, MoveDrag, WaitForMove, StartPlaying,
             Playing, Stopping, WaitForUndo, Quit, Done };
 
@@ -147,9 +147,6 @@ class ComposerUser final : public test::PacedUser<Step> {
         // The song was written before MIDI player 0 existed.
         if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
         if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer:
         if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
