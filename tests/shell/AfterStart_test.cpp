@@ -251,7 +251,6 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
   InstallShellStartSeams({[](const char* path) { LessonsRun().emplace_back(path); },
                           [](const char*) { return false; }, [](const char*) { return false; }});
   const std::filesystem::path lesson = ToOsPath(kStartUpLessonPath);
-  ScriptFileChoices({""});  // the project dialog the lesson's run leads to: Cancel
   OfferStartUpLesson();
   EXPECT_TRUE(LessonsRun().empty());
   EXPECT_FALSE(Showed("Teach You on next startup ?")) << "no lesson, no question";
@@ -272,7 +271,6 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
     EXPECT_EQ(TeachAtStartup, c.teachAfter);
     EXPECT_TRUE(std::filesystem::exists(lesson)) << "the program folder stays as it was";
   }
-  EXPECT_EQ(ScriptedFileChoicesLeft(), 0);
 }
 
 // A project named on the command line that cannot be opened is named in a
@@ -280,7 +278,6 @@ TEST_F(FirstProjectTest, TheStartUpLessonRunsUntilTheUserAnswersNo) {
 // of a project.
 TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
   const test::TempFolder folder;
-  ScriptFileChoices({""});  // the project dialog: Cancel
   const std::filesystem::path loop = folder.path() / "Loop.Vlt";
   std::filesystem::create_symlink(loop, loop);
   const std::string missing = (folder.path() / "Missing.Vlt").string();
@@ -297,10 +294,12 @@ TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
   const struct {
     std::string argument;
     std::string message;
+    bool asksForAProject;  // the project dialog comes up (and is cancelled)
   } cases[] = {
-      {missing, "Couldn't find " + asTheUserKnowsIt(missing)},
-      {loop.string(), "Couldn't find " + asTheUserKnowsIt(loop.string())},
-      {longName, "Couldn't open " + ShownPath(programPath(longName).c_str()) + ": the name is longer than 255 characters"},
+      {missing, "Couldn't find " + asTheUserKnowsIt(missing), true},
+      {loop.string(), "Couldn't find " + asTheUserKnowsIt(loop.string()), false},
+      {longName, "Couldn't open " + ShownPath(programPath(longName).c_str()) + ": the name is longer than 255 characters",
+       true},
   };
   for (const auto& c : cases) {
     char program[] = "velto";
@@ -310,14 +309,15 @@ TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
     Boxes().clear();
     Answers().push_back(0);  // the message
     Answers().push_back(1);  // New project
+    if (c.asksForAProject) ScriptFileChoices({""});
     EXPECT_TRUE(ChooseFirstProject());
+    EXPECT_EQ(ScriptedFileChoicesLeft(), 0) << c.argument;
     EXPECT_TRUE(Showed(c.message)) << c.message << " / " << (Boxes().empty() ? "" : Boxes().front());
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);
   }
   SetCommandLine(0, nullptr);
   ASSERT_NE(InitFolderReferences(), 0);
-  EXPECT_EQ(ScriptedFileChoicesLeft(), 0);
 }
 
 // The first session opens the song the build ships, quietly, and it plays
