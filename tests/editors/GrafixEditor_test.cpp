@@ -369,8 +369,7 @@ INSTANTIATE_TEST_SUITE_P(BothSkins, GrafixEditorPictureTest, ::testing::Values("
 // window must look as when every event is walked from the head.
 TEST_F(GrafixEditorTest, AViewFarIntoALongSequenceLooksAsAWalkFromTheHeadDrawsIt) {
   constexpr int kBars = 200;
-  SetPartLength(part_, kBars * kBar);
-  riff_->length = kBars * kBar;
+  LengthenRiff(kBars);
   Add(kControllerEvent, kBar, 10, 90);  // the lane's only event, long before the window
   for (int i = 0; i < kBars * 8; ++i) {
     Add(kControllerEvent, i * kBar / 8, 7, static_cast<std::uint8_t>(20 + i % 90));

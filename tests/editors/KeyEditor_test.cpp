@@ -383,8 +383,7 @@ INSTANTIATE_TEST_SUITE_P(BothSkins, KeyEditorPictureTest, ::testing::Values("Def
 // after the window was drawn.
 TEST_F(KeyEditorTest, AViewFarIntoALongSequenceShowsTheNotesReachingItFromLongBefore) {
   constexpr int kBars = 200;
-  SetPartLength(part_, kBars * kBar);
-  riff_->length = kBars * kBar;
+  LengthenRiff(kBars);
   for (int i = 0; i < kBars * 8; ++i) AddNote(i * kBar / 8, 40, kSixteenth);
   AddNote(kBar, 50, 160 * kBar);
   Event* lengthened = AddNote(2 * kBar, 52, kSixteenth);

@@ -125,6 +125,12 @@ class SequenceEditorTest : public ComposerWindowTest {
     const std::vector<ColourWord> pixels = SaveEditorPicture(editor, name, area);
     ExpectPixelsMatchReference("editors", name, area, pixels, false);
   }
+  // The riff and its part made `bars` bars long.
+  void LengthenRiff(int bars) {
+    SetPartLength(part_, bars * kBar);
+    riff_->length = bars * kBar;
+  }
+
   // The editor drawn anew and shown, then saved and compared as above.
   static void DrawAndCompare(Iactor& editor, const std::string& name) {
     editor.Draw(0);
