@@ -344,11 +344,8 @@ class GrafixEditorPictureTest : public GrafixEditorTest, public ::testing::WithP
 
 TEST_P(GrafixEditorPictureTest, TheGrafixEditorShowsBeamsCurvesAndTheSelection) {
   const std::string skin = GetParam();
-  if (skin != "Default") {
-    FreeGraphics();
-    UseSkin(skin);
-    if (HasFatalFailure()) return;
-  }
+  SwitchToSkin(skin);
+  if (HasFatalFailure()) return;
   const std::int32_t keys[] = {60, 64, 67, 72, 62, 65, 69, 57};
   for (int i = 0; i < 8; ++i) Add(kNoteEvent, i * 2 * kSixteenth * 4, static_cast<std::uint8_t>(keys[i]),
                                   static_cast<std::uint8_t>(40 + 10 * i), 6 * kSixteenth);

@@ -361,11 +361,8 @@ class KeyEditorPictureTest : public KeyEditorTest, public ::testing::WithParamIn
 
 TEST_P(KeyEditorPictureTest, TheKeyEditorShowsKeysLanesNotesAndTheSelection) {
   const std::string skin = GetParam();
-  if (skin != "Default") {
-    FreeGraphics();
-    UseSkin(skin);
-    if (HasFatalFailure()) return;
-  }
+  SwitchToSkin(skin);
+  if (HasFatalFailure()) return;
   const std::int32_t keys[] = {60, 64, 67, 72, 62, 65, 69, 57};
   for (int i = 0; i < 8; ++i) AddNote(i * 2 * kSixteenth * 4, keys[i], 6 * kSixteenth);
   AddNote(3 * kSixteenth, 60, 2 * kSixteenth);  // overlaps the first note

@@ -125,6 +125,13 @@ class SequenceEditorTest : public ComposerWindowTest {
     const std::vector<ColourWord> pixels = SaveEditorPicture(editor, name, area);
     ExpectPixelsMatchReference("editors", name, area, pixels, false);
   }
+  // The skin of that name in place of the default one the fixture loaded.
+  void SwitchToSkin(const std::string& skin) {
+    if (skin == "Default") return;
+    FreeGraphics();
+    UseSkin(skin);
+  }
+
   // The riff and its part made `bars` bars long.
   void LengthenRiff(int bars) {
     SetPartLength(part_, bars * kBar);
