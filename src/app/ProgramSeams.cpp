@@ -22,8 +22,6 @@
 #include "editing/functions/FunctionCommands.h"
 #include "editing/functions/FunctionFrame.h"
 #include "editing/session/ZoomScroll.h"
-#include "files/audio/AudioFiles.h"
-#include "files/projects/FileDialogs.h"
 #include "files/FilesSeams.h"
 #include "controls/choosers/Chooser.h"
 #include "controls/filechooser/FileChooser.h"
@@ -49,10 +47,8 @@
 #include "gui/developer/DeveloperToolSeams.h"
 #include "gui/developer/FontCreator.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/objects/IactorLayout.h"
 #include "gui/objects/ObjectNotices.h"
 #include "gui/skin/SkinResources.h"
-#include "gui/skin/Layout.h"
 #include "gui/window/MainWindow.h"
 #include "gui/canvas/ColourSettings.h"
 #include "gui/regions/Region.h"
@@ -324,14 +320,14 @@ void InstallProgramSeams() {
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioSetupDialogsForAudioSetup});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
-       {ScreenCompositionForIactors, LayoutsForIactors, TrackingForIactors, TipsForIactors});
+       {ScreenCompositionForIactors, TrackingForIactors, TipsForIactors});
   Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput, MainWindowForInput});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
-       {AudioFilesForFiles, FileChooserForFiles, OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles,
+       {OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles,
         OfferControlPanelToFiles, SoundDialogsForFiles, OfferOpenedProjectToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
-       {ButtonsForFrames, LayoutsForFrames, HelpForFrames, MainWindowForFrames,
+       {ButtonsForFrames, HelpForFrames, MainWindowForFrames,
         OfferDeveloperToolsToFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
        {ControllerNamesForControls, PositionFieldsForControls});

@@ -5,12 +5,9 @@
 namespace velto {
 namespace {
 
-int NoChoice(FourCC, const char*, FileTypeCode, char*) { return 0; }
 int NoChoices(const char*, char*, std::array<char, 256>*, int) { return 0; }
 int NoFolder(const char*, char*) { return 0; }
 bool NoPlayerChosen(const char*, PlayerId*) { return false; }
-Wave* NoAudioFile(Project*, const char*) { return nullptr; }
-Outcome NoAudioSave(Wave*) { return Outcome::Failed; }
 // Without a dialog the preset text stands, as if OK was pressed at once.
 bool KeepText(const char*, const char*, char*, int) { return true; }
 void NoHelp(const char*) {}
@@ -23,12 +20,8 @@ bool NoRedirect(const char*, std::int32_t*) { return false; }
 void Nothing() {}
 bool Off() { return false; }
 
-constexpr FilesSeams kStandIns{.chooseFile = NoChoice,
-                               .chooseSoundFile = NoChoice,
-                               .chooseSoundFiles = NoChoices,
+constexpr FilesSeams kStandIns{.chooseSoundFiles = NoChoices,
                                .chooseFolder = NoFolder,
-                               .loadAudioFile = NoAudioFile,
-                               .saveAudioFile = NoAudioSave,
                                .editText = KeepText,
                                .showHelp = NoHelp,
                                .askPlayer = NoPlayerChosen,

@@ -1,9 +1,9 @@
 #pragma once
-// What the project files need of the subsystems above them: the file dialog,
-// the audio-file loader and saver, the plug-in host's effect states, the
+// What the project files need of the subsystems above them: the dialogs
+// choosing several files or a folder, the plug-in host's effect states, the
 // MIDI player redirect dialog and the windows opened after a project load.
 // The stand-ins let the readers and writers work alone: no dialog answers
-// (cancel), no audio file loads, effect states are empty.
+// (cancel), effect states are empty.
 #include <array>
 #include <cstdint>
 
@@ -19,27 +19,12 @@ struct AudioPlugIn;
 struct Project;
 struct Wave;
 
-inline constexpr FourCC kLoadMode = MakeCode("LOAD");
-inline constexpr FourCC kSaveMode = MakeCode("SAVE");
-
 struct FilesSeams {
-  // The module's file dialog: 1 and the path (256 bytes) when a file was
-  // chosen, 0 when cancelled.
-  int (*chooseFile)(FourCC mode, const char* title, FileTypeCode type, char* path);
-  // The sound file dialog of the audio module (program files).
-  int (*chooseSoundFile)(FourCC mode, const char* title, FileTypeCode type, char* path);
   // The sound file dialog choosing several files: their folder and up to
   // `most` names; the number chosen, 0 when cancelled.
   int (*chooseSoundFiles)(const char* title, char* folder, std::array<char, 256>* names, int most);
   // The program's file dialog choosing a folder: 1 and its path, 0 when cancelled.
   int (*chooseFolder)(const char* title, char* path);
-  // Loads an audio file into a new wave of the project (linked, named after
-  // the file); null when it cannot. A null path starts a new round of
-  // questions about missing files (a project load begins with it).
-  Wave* (*loadAudioFile)(Project* project, const char* path);
-  // Saves a wave to its source path, or asks for a format and name when the
-  // path is empty (the chosen name becomes its path); Done when saved.
-  Outcome (*saveAudioFile)(Wave* wave);
   // A small dialog with one text field of at most `length` characters,
   // preset with `text`: true and the edited text on OK, false on Cancel.
   // The title may be null.

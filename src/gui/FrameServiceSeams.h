@@ -1,7 +1,6 @@
 #pragma once
 // What Frame and the run loop need of code built elsewhere: the controls
-// library's Button (title-bar and row buttons), the layouts' margins,
-// colours and shaped corners, the help window and the documentation, the
+// library's Button (title-bar and row buttons), the help window and the documentation, the
 // file dialog, the settings editor and the developer tools. Each need is a
 // plain function pointer preset to a stand-in, so frames work alone (tests,
 // and until the program's wiring in src/app installs the real ones).
@@ -9,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "kernel/bytes/ColourWord.h"
 #include "kernel/bytes/FourCC.h"
 
 namespace velto {
@@ -23,10 +21,6 @@ constexpr std::int32_t TitleIconSide(std::int32_t sizeClass) {
   return sizeClass == 0 ? 8 : sizeClass == 1 ? 12 : 16;
 }
 
-struct LayoutMargins {
-  std::int32_t top = 0, left = 0, bottom = 0, right = 0;
-};
-
 struct FrameServiceSeams {
   // ---- buttons (the controls library)
   // A new, unopened Button.
@@ -36,15 +30,6 @@ struct FrameServiceSeams {
   void (*setupIconButton)(Iactor& button, std::int32_t sizeClass, const char* iconPath, FourCC code);
   // Sets the button up as a text button (behaviour TOGL) in the font.
   void (*setupTextButton)(Iactor& button, std::int32_t fontSize, const char* text, FourCC code);
-
-  // ---- layouts
-  LayoutMargins (*layoutMargins)(const std::int32_t* layoutReference);
-  ColourWord (*layoutBackColour)(const std::int32_t* layoutReference, std::int32_t state);
-  ColourWord (*layoutForeColour)(const std::int32_t* layoutReference, std::int32_t state);
-  // Cuts the layout's transparent corners out of the object's shape at the
-  // rectangle (relative to the object).
-  void (*cutLayoutCorners)(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t height,
-                           std::int32_t width, const std::int32_t* layoutReference);
 
   // ---- help, documentation, files, settings
   void (*showHelp)(const char* topic);

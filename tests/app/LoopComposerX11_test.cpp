@@ -78,7 +78,7 @@ const Part* PartOnTrack(int track) {
   return nullptr;
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, KnobPress, KnobLift, KnobRelease, WaitForKnob,
+enum Step { WaitForScreen, WaitForComposer, KnobPress, KnobLift, WaitForKnob,
             WaitForUp, WaitForDelete, WaitForUndo, Quit, Done };
 
 class LoopUser final : public test::PacedUser<Step> {
@@ -93,10 +93,8 @@ class LoopUser final : public test::PacedUser<Step> {
     LoopComposer& composer = TheLoopComposer();
     switch (step) {
       case WaitForScreen:
+        // The screen up and quiet, the composer's frame button is clicked.
         if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer:
         if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
@@ -114,18 +112,15 @@ class LoopUser final : public test::PacedUser<Step> {
         break;
       }
       case KnobLift: {
-        if (Waited(now) < 200) break;
         const Rect w = composer.Bounds();
         const Rect knob = LoopComposerCellRect(1, kTransposeCell, kKnobPiece);
-        hand_.MoveTo(w.top + knob.top + knob.height / 2 - kKnobLift, w.left + knob.left + knob.width / 2);
-        Advance(KnobRelease, now);
-        break;
-      }
-      case KnobRelease:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);
+        if (!PacedDragEnd(hand_, w.top + knob.top + knob.height / 2 - kKnobLift, w.left + knob.left + knob.width / 2,
+                          now)) {
+          break;
+        }
         Advance(WaitForKnob, now);
         break;
+      }
       case WaitForKnob: {
         const Part* part = PartOnTrack(1);
         if (part == nullptr || PartTranspose(part) <= 0 || Waited(now) < 500) break;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/filechooser/FileChooser.h"
 #include "MidiListener.h"
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
@@ -397,10 +398,7 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
     if (TheUser() != nullptr) TheUser()->Look();
   };
   // The file dialog of "Save Project as ..." answers with the new name.
-  TheFilesSeams().chooseFile = [](FourCC, const char*, FileTypeCode, char* path) {
-    std::snprintf(path, 256, "%s", test::ProgramPathOf(savedAs).c_str());
-    return 1;
-  };
+  ScriptFileChoices({test::ProgramPathOf(savedAs)});
 
   // The default players are named after the port, whose name is long.
   ScriptAnswers({0});  // "Some MIDI port names are too long" -> Auto Rename

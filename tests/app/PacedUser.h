@@ -199,6 +199,23 @@ class PacedUser {
   bool Settled(bool ready) { return rest_.Settled(ready); }
   // How long the present step has waited.
   std::uint32_t Waited(std::uint32_t now) const { return now - since_; }
+  // The end of a drag whose button went down as the step began, paced as a
+  // hand moves: the hand (anything with MoveTo and Button) moves to (y, x)
+  // a pace after the press and lets go a pace after the move; true once it
+  // let go.
+  template <class Hand>
+  bool PacedDragEnd(Hand& hand, std::int32_t y, std::int32_t x, std::uint32_t now) {
+    if (movedAt_ == 0) {
+      if (Waited(now) < kDragPaceMs) return false;
+      hand.MoveTo(y, x);
+      movedAt_ = now;
+      return false;
+    }
+    if (now - movedAt_ < kDragPaceMs) return false;
+    hand.Button(false);
+    movedAt_ = 0;
+    return true;
+  }
   // True once `walk` arrived; each stage it took gives the step its
   // patience anew, as a step of its own would have.
   bool Walked(Walk walk, std::uint32_t now) {
@@ -219,6 +236,9 @@ class PacedUser {
     SplashEndingKey()();
   }
   static constexpr std::uint32_t kSplashSecondsToKey = 1;
+
+  static constexpr std::uint32_t kDragPaceMs = 200;
+  std::uint32_t movedAt_ = 0;  // when PacedDragEnd moved the hand, 0 before
 
   // A quit before the main loop runs would close windows the loop has not
   // opened yet, and the program would go on without its user.

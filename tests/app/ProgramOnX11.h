@@ -37,11 +37,7 @@ class ProgramOnX11 : public ::testing::Test {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) runtimeFolder_ = runtime;
     runtime_ = std::make_unique<TempFolder>();
     ::setenv("XDG_RUNTIME_DIR", runtime_->path().c_str(), 1);
-    CopyDefaultSkin(std::getenv("VELTO_HOME"));
-    ResetModuleHooks();
-    InstallProgramSeams();
-    ClearScriptedAnswers();
-    GrafXFolder[0] = '\0';
+    ReadyProgramStart(std::getenv("VELTO_HOME"));
   }
   void TearDown() override {
     ClearScriptedAnswers();

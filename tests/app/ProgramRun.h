@@ -10,8 +10,10 @@
 
 #include "files/projects/ProjectFiles.h"
 #include "kernel/system/KernelSettings.h"
+#include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/StartUp.h"
+#include "kernel/messages/MessageBox.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Event.h"
@@ -24,6 +26,7 @@
 #include "platform/midi/MidiPorts.h"
 #include "realtime/midi/MidiDriver.h"
 #include "shell/Modules.h"
+#include "app/ProgramSeams.h"
 #include "support/FileText.h"
 #include "support/IsolatedFolders.h"
 
@@ -52,6 +55,16 @@ inline void CopyDefaultSkin(const std::filesystem::path& home) {
 // a setting the file leaves out keeps what an earlier run in the process
 // read; `more` comes later and wins). An opened song waits for the user's
 // Play (AutoPlay off), as the steps of every test expect.
+// The program ready to start in `home` with the default skin: every seam
+// wired, no module hooks, no scripted answers, no skin chosen yet.
+inline void ReadyProgramStart(const std::filesystem::path& home) {
+  CopyDefaultSkin(home);
+  ResetModuleHooks();
+  InstallProgramSeams();
+  ClearScriptedAnswers();
+  GrafXFolder[0] = '\0';
+}
+
 inline void WriteUserSettings(const std::string& more) {
   std::filesystem::create_directories(UserSettingsFolder());
   WriteFileText(UserSettingsFolder() / "Velto.Set",

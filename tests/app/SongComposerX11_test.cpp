@@ -123,8 +123,8 @@ Point LanePoint(int track, Ticks at) {
   return {w.top + LaneToY(track) + TheEditSession().laneHeight / 2, w.left + TimeToX(at) + 3};
 }
 
-enum Step { WaitForScreen, OpenComposer, WaitForComposer, WaitForCurrent, WaitForPencil, PressAt, DragTo,
-            Release, WaitForPart, WaitForCross, MovePress, MoveDrag, MoveRelease, WaitForMove, StartPlaying,
+enum Step { WaitForScreen, WaitForComposer, WaitForCurrent, WaitForPencil, PressAt, DragTo,
+            WaitForPart, WaitForCross, MovePress, MoveDrag, WaitForMove, StartPlaying,
             Playing, Stopping, WaitForUndo, Quit, Done };
 
 class ComposerUser final : public test::PacedUser<Step> {
@@ -147,9 +147,6 @@ class ComposerUser final : public test::PacedUser<Step> {
         // The song was written before MIDI player 0 existed.
         if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
         if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
-        Advance(OpenComposer, now);
-        break;
-      case OpenComposer:
         if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
@@ -181,18 +178,12 @@ class ComposerUser final : public test::PacedUser<Step> {
         break;
       }
       case DragTo: {
-        if (Waited(now) < 200) break;
         const Point to = LanePoint(2, 4 * 3840);
-        hand_.MoveTo(to.y, to.x);
-        Advance(Release, now);
-        break;
-      }
-      case Release:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);
+        if (!PacedDragEnd(hand_, to.y, to.x, now)) break;
         hand_.Control(false);
         Advance(WaitForPart, now);
         break;
+      }
       case WaitForPart: {
         const Composition* song = CurrentComposition();
         if (!Settled(song != nullptr && song->parts != nullptr && song->parts->Next() != nullptr)) break;
@@ -213,17 +204,11 @@ class ComposerUser final : public test::PacedUser<Step> {
         break;
       }
       case MoveDrag: {
-        if (Waited(now) < 200) break;
         const Point to = LanePoint(4, 3 * 3840);
-        hand_.MoveTo(to.y, to.x);
-        Advance(MoveRelease, now);
-        break;
-      }
-      case MoveRelease:
-        if (Waited(now) < 200) break;
-        hand_.Button(false);
+        if (!PacedDragEnd(hand_, to.y, to.x, now)) break;
         Advance(WaitForMove, now);
         break;
+      }
       case WaitForMove: {
         if (!Settled(SecondTrack() == 4)) break;
         moved = true;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "controls/filechooser/FileChooser.h"
 #include "PacedUser.h"
 #include "ProgramRun.h"
 #include "ProgramSettingsReset.h"
@@ -137,12 +138,8 @@ class WholeProgramTest : public ::testing::Test {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     home_ = std::getenv("VELTO_HOME");
-    test::CopyDefaultSkin(home_);
     test::ResetProgramSettings();
-    ResetModuleHooks();
-    InstallProgramSeams();
-    ClearScriptedAnswers();
-    GrafXFolder[0] = '\0';
+    test::ReadyProgramStart(home_);
   }
   void TearDown() override {
     ClearScriptedAnswers();
@@ -193,8 +190,7 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
   const fs::path documents = fs::path(std::getenv("HOME")) / "Songs";
   fs::create_directories(documents);
   SongPath() = documents / "First.Vlt";
-  static fs::path savedAs;
-  savedAs = documents / "Second.Vlt";
+  const fs::path savedAs = documents / "Second.Vlt";
   // The last module to start writes the song; then the user's script opens.
   SetModuleHooks(MakeCode("WLAB"), [](FourCC phase) -> Outcome {
     if (!Succeeded(WriteSongWhileStarting(phase))) return Outcome::Failed;
@@ -204,10 +200,7 @@ TEST_F(WholeProgramTest, OpensTheNamedProjectPlaysItToJackSavesItAsAndQuits) {
     return Outcome::Done;
   }, nullptr);
   // "Save Project as ..." takes the new name as the file dialog's answer.
-  TheFilesSeams().chooseFile = [](FourCC, const char*, FileTypeCode, char* path) {
-    std::snprintf(path, 256, "%s", test::ProgramPathOf(savedAs).c_str());
-    return 1;
-  };
+  ScriptFileChoices({test::ProgramPathOf(savedAs)});
 
   // The song was written before the players were named after the ports, so
   // its player 0 has no name: the user keeps player 0 when asked for it.

@@ -126,4 +126,16 @@ class ArrangeTest : public ShellTest {
   }
 };
 
+// The arrangement with a current song composition, "Song".
+class SongTest : public ArrangeTest {
+ protected:
+  void SetUp() override {
+    ArrangeTest::SetUp();
+    if (HasFatalFailure()) return;
+    song_ = MakeComposition(kSongComposition, "Song");
+    SetCurrentComposition(song_);
+  }
+  Composition* song_ = nullptr;
+};
+
 }  // namespace velto::test

@@ -12,6 +12,7 @@
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Undo.h"
+#include "ArrangeWindowSettings.h"
 #include "shell/PlayerWindowsTestSupport.h"
 #include "shell/ShellSettings.h"
 #include "shell/UserFunctions.h"
@@ -25,22 +26,15 @@ class ComposerWindowTest : public PlayerWindowsTest {
   void SetUp() override {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetShellSettings();
-    ResetArrangeSettings();
-    ResetEditingSettings();
-    ResetUserFuncActions();
-    InstallArrangeUserFuncActions();
+    FreshArrangeWindowSettings();
     EXPECT_EQ(LoadLayouts(), Outcome::Done);  // the built-in ones: the skin has none here
     ClearUndo(project_);
   }
   void TearDown() override {
     ClearEventQueue();
     ScriptedInput::steps.clear();
-    ResetUserFuncActions();
     FreeLayouts();
-    ResetShellSettings();
-    ResetArrangeSettings();
-    ResetEditingSettings();
+    ForgetArrangeWindowSettings();
     PlayerWindowsTest::TearDown();
   }
 

@@ -11,19 +11,13 @@ namespace {
 constexpr Ticks kBar = 3840;
 constexpr Ticks Bar(int n) { return (n - 1) * kBar; }
 
-class CompositionTimeTest : public ArrangeTest {
+class CompositionTimeTest : public SongTest {
  protected:
-  void SetUp() override {
-    ArrangeTest::SetUp();
-    song_ = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song_);
-  }
   void Locators(Ticks left, Ticks right) {
     song_->leftLocator = left;
     song_->rightLocator = right;
   }
   Part* OneBarLoop(int track, Ticks start, Ticks end) { return NotePart(song_, track, start, end, kBar, 60 + track); }
-  Composition* song_ = nullptr;
 };
 
 TEST_F(CompositionTimeTest, InsertCycleSplitsAtTheLeftLocatorAndMovesWhatFollows) {

@@ -7,15 +7,7 @@
 namespace velto::test {
 namespace {
 
-class HousekeepingTest : public ArrangeTest {
- protected:
-  void SetUp() override {
-    ArrangeTest::SetUp();
-    song_ = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song_);
-  }
-  Composition* song_ = nullptr;
-};
+class HousekeepingTest : public SongTest {};
 
 TEST_F(HousekeepingTest, SelectRelatedsSelectsThePartsOfTheSequenceInEveryComposition) {
   Part* current = NotePart(song_, 0, 0, 960, 960, 60);

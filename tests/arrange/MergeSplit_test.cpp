@@ -8,13 +8,8 @@
 namespace velto::test {
 namespace {
 
-class MergeSplitTest : public ArrangeTest {
+class MergeSplitTest : public SongTest {
  protected:
-  void SetUp() override {
-    ArrangeTest::SetUp();
-    song_ = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song_);
-  }
   // Note positions (with keys) of a sequence.
   static std::vector<std::pair<Ticks, int>> NotesOf(const Sequence* sequence) {
     std::vector<std::pair<Ticks, int>> notes;
@@ -30,7 +25,6 @@ class MergeSplitTest : public ArrangeTest {
     song_->trackPlayers[track] = 0;
     return AddPart(song_, sequence, track, start, end);
   }
-  Composition* song_ = nullptr;
 };
 
 TEST_F(MergeSplitTest, CollectingPlaysEachMarkedPartPassAfterPassInTheRange) {

@@ -6,13 +6,8 @@
 namespace velto::test {
 namespace {
 
-class MutesTest : public ArrangeTest {
+class MutesTest : public SongTest {
  protected:
-  void SetUp() override {
-    ArrangeTest::SetUp();
-    song_ = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song_);
-  }
   // Ends the recording and reads what the recorder holds.
   struct Recorded {
     int type;
@@ -35,7 +30,6 @@ class MutesTest : public ArrangeTest {
     RecordMode.store(kRecordMidi);
     PublishPositions(tickCount, tickCount, 0);
   }
-  Composition* song_ = nullptr;
 };
 
 TEST_F(MutesTest, ToggleCountsMutesUpAndDownAndLeavesSolosAlone) {

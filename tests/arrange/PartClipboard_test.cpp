@@ -9,15 +9,7 @@
 namespace velto::test {
 namespace {
 
-class PartClipboardTest : public ArrangeTest {
- protected:
-  void SetUp() override {
-    ArrangeTest::SetUp();
-    song_ = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song_);
-  }
-  Composition* song_ = nullptr;
-};
+class PartClipboardTest : public SongTest {};
 
 TEST_F(PartClipboardTest, CutMovesTheSelectedPartsRelativeToTheFirstAndPasteRepeats) {
   Part* a = NotePart(song_, 1, 7680, 9600, 960, 60);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArrangeFixture.h"
+#include "ArrangeWindowSettings.h"
 #include "PlayRoomBench.h"
 #include "arrange/ArrangeCommands.h"
 #include "arrange/compositions/CompositionSwitch.h"
@@ -47,11 +48,7 @@ class PlayRoomTest : public PlayerWindowsTest {
   void SetUp() override {
     PlayerWindowsTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetShellSettings();
-    ResetArrangeSettings();
-    ResetEditingSettings();
-    ResetUserFuncActions();
-    InstallArrangeUserFuncActions();
+    FreshArrangeWindowSettings();
     WriteLayout(kWindowLayoutId, "d", {});
     // Empty, normal, playing and cursor.
     WriteLayout(kButtonsLayoutId, "gBGY",
@@ -69,10 +66,7 @@ class PlayRoomTest : public PlayerWindowsTest {
     CloseIactor(ThePlayRoom());
     RecordMode.store(kRecordOff);
     CancelCompositionSwitch();
-    ResetShellSettings();
-    ResetArrangeSettings();
-    ResetEditingSettings();
-    ResetUserFuncActions();
+    ForgetArrangeWindowSettings();
     PlayerWindowsTest::TearDown();
   }
 

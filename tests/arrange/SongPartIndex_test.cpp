@@ -16,13 +16,11 @@
 namespace velto::test {
 namespace {
 
-class SongPartIndexTest : public ArrangeTest {
+class SongPartIndexTest : public SongTest {
  public:
   void SetUp() override {
-    ArrangeTest::SetUp();
+    SongTest::SetUp();
     if (HasFatalFailure()) return;
-    song_ = MakeComposition(kSongComposition, "Song");
-    SetCurrentComposition(song_);
     sequence_ = MakeSequence("Seq", 960);
   }
   Part* Add(int track, Ticks start, Ticks end) { return AddPart(song_, sequence_, track, start, end); }
@@ -41,7 +39,7 @@ class SongPartIndexTest : public ArrangeTest {
     }
     return found;
   }
-  Composition* song_ = nullptr;
+  using SongTest::song_;  // the cases' changes reach it from outside
   Sequence* sequence_ = nullptr;
 };
 

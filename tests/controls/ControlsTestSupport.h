@@ -132,13 +132,15 @@ class ControlsTest : public FrameTest {
     savedScrollBarType_ = ScrollBarType;
     ScrollBarType = 1;
     for (std::int32_t& id : LayoutSettings) id = -2;
+    // The bench's host frame is no window of its own: borderless, so the
+    // controls sit where the test opens them.
+    LayoutSettings[kStandardUntitledFrameLayout] = kGreyLayoutId;
     SetFont(kSmallFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 5, 3))));
     SetFont(kMediumFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 7, 4))));
     SetFont(kLargeFont, ReadFontBytes(FontFileBytes(UniformFont(32, 256, 9, 5))));
     ASSERT_EQ(LoadLayouts(), Outcome::Done);
     FreeIcons();
     for (const auto& [icon, letters] : kTestIcons) LoadTestIcon(icon, letters);
-    LayoutsForIactors(TheIactorSeams());
     ResetControlSeams();
     ScriptedInput::steps.clear();
     ScriptedInput::held = {};

@@ -344,11 +344,8 @@ class GrafixEditorPictureTest : public GrafixEditorTest, public ::testing::WithP
 
 TEST_P(GrafixEditorPictureTest, TheGrafixEditorShowsBeamsCurvesAndTheSelection) {
   const std::string skin = GetParam();
-  if (skin != "Default") {
-    FreeGraphics();
-    UseSkin(skin);
-    if (HasFatalFailure()) return;
-  }
+  SwitchToSkin(skin);
+  if (HasFatalFailure()) return;
   const std::int32_t keys[] = {60, 64, 67, 72, 62, 65, 69, 57};
   for (int i = 0; i < 8; ++i) Add(kNoteEvent, i * 2 * kSixteenth * 4, static_cast<std::uint8_t>(keys[i]),
                                   static_cast<std::uint8_t>(40 + 10 * i), 6 * kSixteenth);
@@ -357,18 +354,11 @@ TEST_P(GrafixEditorPictureTest, TheGrafixEditorShowsBeamsCurvesAndTheSelection) 
   for (int i = 0; i < 8; ++i) Add(kPitchBendEvent, i * kBar / 2, 0, static_cast<std::uint8_t>(64 + (i % 4) * 16 - 24));
   Open();
   SelectObject(riff_->events->Next(), kSelect);
-  TheGrafixEditor().Draw(0);
-  UpdateScreen();
-  SaveAndCompare(TheGrafixEditor(), "grafix-editor-" + skin);
+  DrawAndCompare(TheGrafixEditor(), "grafix-editor-" + skin);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, GrafixEditorPictureTest, ::testing::Values("Default", "Light"));
 
-}  // namespace
-}  // namespace velto::test
-
-namespace velto::test {
-namespace {
 
 // Far into a long sequence the lanes start from the window's first event,
 // found through the list's index, and a curve enters from the lane's last
@@ -376,8 +366,7 @@ namespace {
 // window must look as when every event is walked from the head.
 TEST_F(GrafixEditorTest, AViewFarIntoALongSequenceLooksAsAWalkFromTheHeadDrawsIt) {
   constexpr int kBars = 200;
-  SetPartLength(part_, kBars * kBar);
-  riff_->length = kBars * kBar;
+  LengthenRiff(kBars);
   Add(kControllerEvent, kBar, 10, 90);  // the lane's only event, long before the window
   for (int i = 0; i < kBars * 8; ++i) {
     Add(kControllerEvent, i * kBar / 8, 7, static_cast<std::uint8_t>(20 + i % 90));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editors/LoneSequenceTest.h"
 #include "editors/grafix/lanes/LaneAnalysis.h"
 #include "editors/grafix/lanes/LaneColumns.h"
 #include "editors/grafix/lanes/LaneGeometry.h"
@@ -19,7 +20,6 @@
 #include "model/base/ObjectHeader.h"
 #include "model/objects/ObjectTypes.h"
 #include "model/objects/Sequence.h"
-#include "support/ZeroedBytes.h"
 
 namespace velto::test {
 namespace {
@@ -245,16 +245,8 @@ TEST(GrafixLanes, MaskDialogRulesFollowTheType) {
   EXPECT_EQ(mask.eventType, kNoteEvent);
 }
 
-class LaneAnalysisTest : public ::testing::Test {
+class LaneAnalysisTest : public LoneSequenceTest {
  protected:
-  void SetUp() override {
-    memory_.Assign(1 << 20);
-    ASSERT_TRUE(TheObjectMemory().Init(memory_.data(), memory_.data() + memory_.size(), kBlockAlignment, false));
-    ASSERT_TRUE(RegisterObjectTypes());
-    sequence_ = NewSequence(nullptr, nullptr);
-    ASSERT_NE(sequence_, nullptr);
-  }
-  void TearDown() override { TheObjectMemory().Reset(); }
   void Add(std::int32_t type, PlayerId player, Ticks at, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     Event* e = NewEventWith(type, player, at, MidiWord(status, data1, data2), 10);
     ASSERT_NE(e, nullptr);
@@ -271,8 +263,6 @@ class LaneAnalysisTest : public ::testing::Test {
     }
     return out;
   }
-  ZeroedBytes memory_;
-  Sequence* sequence_ = nullptr;
 };
 
 TEST_F(LaneAnalysisTest, NotesAndOneControllerGiveTwoLanesAndAnEmptyOne) {

@@ -361,28 +361,18 @@ class KeyEditorPictureTest : public KeyEditorTest, public ::testing::WithParamIn
 
 TEST_P(KeyEditorPictureTest, TheKeyEditorShowsKeysLanesNotesAndTheSelection) {
   const std::string skin = GetParam();
-  if (skin != "Default") {
-    FreeGraphics();
-    UseSkin(skin);
-    if (HasFatalFailure()) return;
-  }
+  SwitchToSkin(skin);
+  if (HasFatalFailure()) return;
   const std::int32_t keys[] = {60, 64, 67, 72, 62, 65, 69, 57};
   for (int i = 0; i < 8; ++i) AddNote(i * 2 * kSixteenth * 4, keys[i], 6 * kSixteenth);
   AddNote(3 * kSixteenth, 60, 2 * kSixteenth);  // overlaps the first note
   Open();
   SelectObject(riff_->events->Next(), kSelect);
-  TheKeyEditor().Draw(0);
-  UpdateScreen();
-  SaveAndCompare(TheKeyEditor(), "key-editor-" + skin);
+  DrawAndCompare(TheKeyEditor(), "key-editor-" + skin);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, KeyEditorPictureTest, ::testing::Values("Default", "Light"));
 
-}  // namespace
-}  // namespace velto::test
-
-namespace velto::test {
-namespace {
 
 // Far into a long sequence the notes are collected from where the longest
 // note would have to start: a note from near the sequence's start that
@@ -390,8 +380,7 @@ namespace {
 // after the window was drawn.
 TEST_F(KeyEditorTest, AViewFarIntoALongSequenceShowsTheNotesReachingItFromLongBefore) {
   constexpr int kBars = 200;
-  SetPartLength(part_, kBars * kBar);
-  riff_->length = kBars * kBar;
+  LengthenRiff(kBars);
   for (int i = 0; i < kBars * 8; ++i) AddNote(i * kBar / 8, 40, kSixteenth);
   AddNote(kBar, 50, 160 * kBar);
   Event* lengthened = AddNote(2 * kBar, 52, kSixteenth);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "editors/LoneSequenceTest.h"
 #include "editors/key/KeyGeometry.h"
 #include "model/objects/Event.h"
 #include "model/objects/Grids.h"
@@ -12,7 +13,6 @@
 #include "model/objects/ObjectTypes.h"
 #include "model/objects/Program.h"
 #include "model/objects/Sequence.h"
-#include "support/ZeroedBytes.h"
 #include "kernel/memory/ObjectMemory.h"
 
 namespace velto::test {
@@ -113,23 +113,13 @@ TEST(KeyGeometry, TheKeyInfoNamesTheKeyAndItsNumber) {
   }
 }
 
-class KeyFitTest : public ::testing::Test {
+class KeyFitTest : public LoneSequenceTest {
  protected:
-  void SetUp() override {
-    memory_.Assign(1 << 20);
-    ASSERT_TRUE(TheObjectMemory().Init(memory_.data(), memory_.data() + memory_.size(), kBlockAlignment, false));
-    ASSERT_TRUE(RegisterObjectTypes());
-    sequence_ = NewSequence(nullptr, nullptr);
-    ASSERT_NE(sequence_, nullptr);
-  }
-  void TearDown() override { TheObjectMemory().Reset(); }
   void AddShownNote(std::int32_t key) {
     Event* note = NewEventWith(kNoteEvent, 0, 0, MidiWord(0x90, static_cast<std::uint8_t>(key), 100), 10);
     note->flags |= kShown;
     InsertEvent(sequence_, note, nullptr);
   }
-  ZeroedBytes memory_;
-  Sequence* sequence_ = nullptr;
 };
 
 TEST_F(KeyFitTest, TheKeysShownAfterAResetFollowTheNotesOrTheSplitMap) {

@@ -624,11 +624,8 @@ class ListEditorPictureTest : public ListEditorTest, public ::testing::WithParam
 
 TEST_P(ListEditorPictureTest, TheListEditorShowsItsColumnsRowsFocusAndSelection) {
   const std::string skin = GetParam();
-  if (skin != "Default") {
-    FreeGraphics();
-    UseSkin(skin);
-    if (HasFatalFailure()) return;
-  }
+  SwitchToSkin(skin);
+  if (HasFatalFailure()) return;
   const std::int32_t keys[] = {60, 64, 67, 72, 62, 65};
   for (int i = 0; i < 6; ++i) AddNote(i * kSixteenth * 4, keys[i], 6 * kSixteenth, 100 - i);
   AddEvent(kControllerEvent, kBar + 10, MidiWord(0xB0, 7, 100));
@@ -644,9 +641,7 @@ TEST_P(ListEditorPictureTest, TheListEditorShowsItsColumnsRowsFocusAndSelection)
   SelectObject(NthShownEvent(3), kSelect);
   TheListEditor().focusRow = 5;
   MarkAllRowsChanged();
-  TheListEditor().Draw(0);
-  UpdateScreen();
-  SaveAndCompare(TheListEditor(), "list-editor-" + skin);
+  DrawAndCompare(TheListEditor(), "list-editor-" + skin);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, ListEditorPictureTest, ::testing::Values("Default", "Light"));

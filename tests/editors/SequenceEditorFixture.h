@@ -125,6 +125,25 @@ class SequenceEditorTest : public ComposerWindowTest {
     const std::vector<ColourWord> pixels = SaveEditorPicture(editor, name, area);
     ExpectPixelsMatchReference("editors", name, area, pixels, false);
   }
+  // The skin of that name in place of the default one the fixture loaded.
+  void SwitchToSkin(const std::string& skin) {
+    if (skin == "Default") return;
+    FreeGraphics();
+    UseSkin(skin);
+  }
+
+  // The riff and its part made `bars` bars long.
+  void LengthenRiff(int bars) {
+    SetPartLength(part_, bars * kBar);
+    riff_->length = bars * kBar;
+  }
+
+  // The editor drawn anew and shown, then saved and compared as above.
+  static void DrawAndCompare(Iactor& editor, const std::string& name) {
+    editor.Draw(0);
+    UpdateScreen();
+    SaveAndCompare(editor, name);
+  }
 
   Composition* song_ = nullptr;
   Sequence* riff_ = nullptr;

@@ -575,7 +575,7 @@ TEST_F(AudioFiles, AMovedFileIsFoundInAFolderWhereOneWasFoundBefore) {
   WriteBytesTo(HostPathOf("moved/a.wav"), bytes);
   WriteBytesTo(HostPathOf("moved/b.wav"), bytes);
 
-  DialogAnswer() = PathOf("moved/a.wav");
+  AnswerFileDialogs({PathOf("moved/a.wav")});
   Answer({0});  // Locate
   Wave* a = Load("a.wav");
   ASSERT_NE(a, nullptr);
@@ -626,11 +626,11 @@ TEST_F(AudioFiles, AnInternalWaveIsSavedWhereTheUserSaysAndOnlyThenLinked) {
   Answer({-1});  // Cancel the format question
   EXPECT_EQ(SaveAudioFile(wave, 0), nullptr);
 
-  DialogAnswer() = PathOf("no such folder/inner.Aif");
+  AnswerFileDialogs({PathOf("no such folder/inner.Aif")});
   EXPECT_EQ(SaveAudioFile(wave, kAiffType), nullptr);
   EXPECT_STREQ(wave->sourcePath, "");
 
-  DialogAnswer() = PathOf("inner.Aif");
+  AnswerFileDialogs({PathOf("inner.Aif")});
   Answer({0});  // AIFF Format
   EXPECT_EQ(SaveAudioFile(wave, 0), wave);
   EXPECT_STREQ(wave->sourcePath, PathOf("inner.Aif").c_str());
@@ -644,7 +644,6 @@ TEST_F(AudioFiles, AnotherTypeOfFileIsRefused) {
 }
 
 TEST_F(AudioFiles, AProjectFindsItsMovedWaveFileAgain) {
-  AudioFilesForFiles(TheFilesSeams());
   WriteBytesTo(HostPathOf("drum.wav"), WaveFile({Chunk("fmt ", WaveFmt(1, 1, 8000, 16), false),
                                                  Chunk("data", {1, 0, 2, 0}, false)}));
   Wave* wave = Load("drum.wav");
@@ -654,7 +653,7 @@ TEST_F(AudioFiles, AProjectFindsItsMovedWaveFileAgain) {
   std::filesystem::create_directories(HostPathOf("moved"));
   std::filesystem::rename(HostPathOf("drum.wav"), HostPathOf("moved/drum.wav"));
 
-  DialogAnswer() = PathOf("moved/drum.wav");
+  AnswerFileDialogs({PathOf("moved/drum.wav")});
   Answer({0});  // Locate
   Project* read = ReadProject(PathOf("song.Vlt").c_str());
   ASSERT_NE(read, nullptr);

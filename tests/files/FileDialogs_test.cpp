@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "controls/filechooser/FileChooser.h"
-#include "files/projects/FileDialogs.h"
+#include "files/FileDialogs.h"
 #include "files/FilesFixture.h"
 #include "files/projects/ProjectFiles.h"
 #include "model/objects/Project.h"

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "controls/filechooser/FileChooser.h"
 #include "files/FilesSeams.h"
 #include "files/streams/LoadSave.h"
 #include "files/projects/ProjectFiles.h"
@@ -50,11 +51,8 @@ class FilesTest : public ModelTest {
     }
     return false;
   }
-  // The next file dialog answers with this path (empty: cancel).
-  static std::string& DialogAnswer() {
-    static std::string answer;
-    return answer;
-  }
+  // The next file dialogs answer with these paths, in order (empty: Cancel).
+  static void AnswerFileDialogs(std::initializer_list<std::string_view> paths) { ScriptFileChoices(paths); }
   // Answers of the next boxes, in order (a box without one answers -1:
   // No, Cancel or Esc).
   static std::deque<int>& Answers() {
@@ -82,7 +80,7 @@ class FilesTest : public ModelTest {
     std::strcpy(players_[3].name, "Bass");
     std::strcpy(players_[7].name, "Drums");
     Shown().clear();
-    DialogAnswer().clear();
+    ClearScriptedFileChoices();
     FailEffectWrites() = false;
     GuiIsUp = -1;
     TheMessageBoxSeams().showBox = RecordBox;
@@ -101,6 +99,8 @@ class FilesTest : public ModelTest {
     ResetMessageBoxSeams();
     GuiIsUp = 0;
     ClearScriptedAnswers();
+    EXPECT_EQ(ScriptedFileChoicesLeft(), 0) << "a file dialog the test answered was never asked";
+    ClearScriptedFileChoices();
     ::unsetenv("VELTO_HOME");
     ::unsetenv("XDG_DATA_HOME");
   }
@@ -155,12 +155,6 @@ class FilesTest : public ModelTest {
   static Outcome ReadState(AudioPlugIn* instance, FileObject& file, int) {
     return file.Read(kTestStateSize, TestState(instance));
   }
-  static int Choose(FourCC, const char*, FileTypeCode, char* path) {
-    if (DialogAnswer().empty()) return 0;
-    std::strcpy(path, DialogAnswer().c_str());
-    return 1;
-  }
-
   void InstallTestPlugIns() {
     PlugInSeams& host = TheSoundObjectSeams().plugIns;
     host.instanceSize = InstanceSize;
@@ -171,8 +165,6 @@ class FilesTest : public ModelTest {
     seams.writeEffectState = WriteState;
     seams.readEffectState = ReadState;
     seams.plugInEntryName = EntryName;
-    seams.chooseFile = Choose;
-    seams.chooseSoundFile = Choose;
     InstallFilesSeams(seams);
   }
 };

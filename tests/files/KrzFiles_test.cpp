@@ -171,6 +171,7 @@ TEST_F(ListedFiles, OnlyAgreedDeletionsOfFilesInsideTheListsFolderHappen) {
 }
 
 TEST_F(ListedFiles, ACancelledChoiceDeletesNothing) {
+  AnswerFileDialogs({""});  // Cancel
   DeleteListedFiles(nullptr);
   EXPECT_TRUE(Shown().empty());
   EXPECT_TRUE(std::filesystem::exists(HostPathOf("list/a.wav")));

@@ -69,7 +69,7 @@ TEST_F(MergeProjectTest, AChosenFileJoinsTheCurrentProjectWhole) {
   DeleteProject(other);
   SetCurrentProjectPointer(destination);
 
-  DialogAnswer() = PathOf("Theirs.Vlt");
+  AnswerFileDialogs({PathOf("Theirs.Vlt")});
   EXPECT_EQ(MergeProjectFile(nullptr), Outcome::Done);
   EXPECT_EQ(CurrentProject(), destination);
   EXPECT_EQ(ProjectList(), destination);
@@ -86,7 +86,7 @@ TEST_F(MergeProjectTest, AChosenFileJoinsTheCurrentProjectWhole) {
   EXPECT_STREQ(destination->slots.patches[1]->wave->name, "Kick");
   EXPECT_EQ(destination->sequences->events->player, MakePlayerId(kPatchKind, 1));
 
-  DialogAnswer() = PathOf("Missing.Vlt");
+  AnswerFileDialogs({PathOf("Missing.Vlt")});
   EXPECT_EQ(MergeProjectFile(nullptr), Outcome::Failed);
   EXPECT_TRUE(WasShown("Couldn't open project 'Missing.Vlt'"));
   EXPECT_EQ(CurrentProject(), destination);
@@ -103,7 +103,7 @@ TEST_F(MergeProjectTest, ShowFileFormatTellsTheVersion) {
                         {FileBytes().Code("RIFF").Zeros(6), "Not a Velto File"}};
   for (const Case& c : cases) {
     WriteBytesTo(HostPathOf("probe.Vlt"), c.bytes.bytes());
-    DialogAnswer() = PathOf("probe.Vlt");
+    AnswerFileDialogs({PathOf("probe.Vlt")});
     Shown().clear();
     ShowFileFormat();
     EXPECT_TRUE(WasShown(c.message)) << (Shown().empty() ? "nothing" : Shown().back());

@@ -111,7 +111,7 @@ TEST_F(MidiFiles, WhatMidoWritesImportsWithEveryEventAtItsTickAndExportsBackTheS
   EXPECT_STREQ(PartOnTrack(imported, 2)->sequence->name, "Drums");
   EXPECT_EQ(imported->trackPlayers[2], MakePlayerId(kMidiPlayerKind, 9));
 
-  DialogAnswer() = PathOf("exported.Mid");
+  AnswerFileDialogs({PathOf("exported.Mid")});
   ASSERT_EQ(ExportMidiFile(), Outcome::Done);
   const std::vector<std::string> exported = Mido(folder_.path(), "list", HostPathOf("exported.Mid"));
   EXPECT_EQ(Without(exported, "tempo"), Without(expected, "tempo"));
@@ -343,7 +343,7 @@ class MidiExport : public MidiFiles {
     InsertPart(composition, part, nullptr);
   }
   std::vector<std::uint8_t> Export() {
-    DialogAnswer() = PathOf("out.Mid");
+    AnswerFileDialogs({PathOf("out.Mid")});
     EXPECT_EQ(ExportMidiFile(), Outcome::Done);
     return Bytes(HostPathOf("out.Mid"));
   }

@@ -1,7 +1,10 @@
 // Saving and loading projects: every kind of object and field comes back, and
 // saving the loaded project again gives the same bytes.
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "files/AudioFilesTestSupport.h"
 #include "files/projects/Notepad.h"
 #include "files/FilesFixture.h"
 #include "files/ProjectSamples.h"
@@ -11,12 +14,11 @@ namespace {
 
 class ProjectRoundTrip : public FilesTest, public ::testing::WithParamInterface<unsigned> {};
 
-// Loads a linked wave as a wave of 100 frames named after the file.
-Wave* LoadLinked(Project* project, const char* path) {
-  if (path == nullptr) return nullptr;
-  Wave* wave = NewWave(project, "linked", 200);
-  if (wave != nullptr) std::strcpy(wave->sourcePath, path);
-  return wave;
+// A real mono 16-bit WAVE file of 100 frames, the linked wave's file.
+std::vector<std::uint8_t> LinkedWaveFile() {
+  std::vector<std::uint8_t> samples(200);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 7);
+  return WaveFile({Chunk("fmt ", WaveFmt(1, 1, 22050, 16), false), Chunk("data", samples, false)});
 }
 
 // Saves the current project, reads it back, compares the two and makes the
@@ -40,10 +42,7 @@ std::vector<std::uint8_t> SaveReadAndReplace(FilesTest& test, const std::string&
 
 TEST_P(ProjectRoundTrip, EveryObjectComesBackAndSavesToTheSameBytes) {
   const std::string linkedPath = PathOf("linked.wav");
-  WriteBytesTo(HostPathOf("linked.wav"), {1, 2, 3});
-  FilesSeams seams = TheFilesSeams();
-  seams.loadAudioFile = LoadLinked;
-  InstallFilesSeams(seams);
+  WriteBytesTo(HostPathOf("linked.wav"), LinkedWaveFile());
 
   ProjectBuilder builder(project(), GetParam());
   builder.linkedWavePath_ = linkedPath;

@@ -275,8 +275,9 @@ TEST_F(ProjectSavingTest, ABackupExtensionIsQuestioned) {
 }
 
 TEST_F(ProjectSavingTest, TheFileDialogNamesTheTargetAndCancelSavesNothing) {
+  AnswerFileDialogs({""});  // Cancel
   EXPECT_EQ(SaveProject(nullptr), Outcome::Failed);
-  DialogAnswer() = PathOf("Chosen");
+  AnswerFileDialogs({PathOf("Chosen")});
   EXPECT_EQ(SaveProject(""), Outcome::Done);
   EXPECT_TRUE(std::filesystem::exists(HostPathOf("Chosen.Vlt")));
 }
@@ -288,7 +289,7 @@ TEST_F(ProjectSavingTest, EmbeddingWavesStoresThemAndAFailedSaveRestoresTheLinks
   patch->wave = wave;
   LinkPatch(project(), patch);
   AddEffect();
-  DialogAnswer() = PathOf("Embedded.Vlt");
+  AnswerFileDialogs({PathOf("Embedded.Vlt"), PathOf("Embedded.Vlt")});  // both saves ask
   FailEffectWrites() = true;
   Answer({1});
   EXPECT_EQ(SaveProject(nullptr), Outcome::Failed);
@@ -336,7 +337,8 @@ TEST_F(ProjectSavingTest, AFailedOpenLeavesTheCurrentProjectAsItWas) {
   EXPECT_EQ(project(), before);
   EXPECT_STREQ(project()->compositions->name, "Song");
   EXPECT_EQ(project()->Next(), nullptr);
-  EXPECT_EQ(OpenProject(nullptr), Outcome::Failed);  // the dialog is cancelled
+  AnswerFileDialogs({""});  // Cancel
+  EXPECT_EQ(OpenProject(nullptr), Outcome::Failed);
   EXPECT_EQ(project(), before);
 }
 

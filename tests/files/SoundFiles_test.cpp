@@ -153,6 +153,7 @@ TEST_F(SoundFilesTest, ProgramFilesOfOtherKindsOrAgesAreRefused) {
   WriteBytesTo(HostPathOf("Old.VPG"), FileBytes().Code("VLT!").Code("PROG").Word(87).bytes());
   EXPECT_EQ(LoadProgramFile(PathOf("Old.VPG").c_str()), nullptr);
   EXPECT_TRUE(WasShown("This file is too old (file version=0057).\nUse a previous Velto to upgrade this file."));
+  AnswerFileDialogs({""});  // Cancel
   EXPECT_EQ(LoadProgramFile(nullptr), nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "MemoryFile.h"
 #include "FuzzTarget.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/skin/Layout.h"
@@ -59,11 +60,7 @@ VELTO_FUZZ_TARGET(LayoutReader) {
 
   Layout layout;
   FileObject file;
-  if (!Succeeded(file.UseMemoryImage(text.data(), static_cast<std::uint32_t>(text.size()),
-                          static_cast<std::uint32_t>(text.size()))) ||
-      !Succeeded(file.Open())) {
-    return 0;
-  }
+  if (!velto::fuzz::OpenInMemory(file, text)) return 0;
   ReadLayoutText(file, layout);
   IgnoreOutcome(file.Close(), "only read: closing loses nothing");
 

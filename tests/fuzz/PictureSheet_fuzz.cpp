@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "MemoryFile.h"
 #include "FuzzTarget.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
@@ -44,11 +45,7 @@ VELTO_FUZZ_TARGET(PictureSheet) {
   sheet.fieldCount = 0;
   std::vector<std::uint8_t> text(data, data + size);
   FileObject file;
-  if (!Succeeded(file.UseMemoryImage(text.data(), static_cast<std::uint32_t>(text.size()),
-                          static_cast<std::uint32_t>(text.size()))) ||
-      !Succeeded(file.Open())) {
-    return 0;
-  }
+  if (!velto::fuzz::OpenInMemory(file, text)) return 0;
   ReadSheetFields(file, sheet);
   IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (sheet.fieldCount < 0 || sheet.fieldCount > kSheetFieldCapacity) __builtin_trap();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "MemoryFile.h"
 #include "FuzzTarget.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/settings/Settings.h"
@@ -37,11 +38,7 @@ VELTO_FUZZ_TARGET(SettingsReader) {
 
   std::vector<std::uint8_t> bytes(data, data + size);
   FileObject file;
-  if (!Succeeded(file.UseMemoryImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                          static_cast<std::uint32_t>(bytes.size()))) ||
-      !Succeeded(file.Open())) {
-    return 0;
-  }
+  if (!velto::fuzz::OpenInMemory(file, bytes)) return 0;
   table.ReadFrom(file);
   IgnoreOutcome(file.Close(), "only read: closing loses nothing");
 

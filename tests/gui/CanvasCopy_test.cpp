@@ -4,14 +4,9 @@
 
 #include "GuiTestSupport.h"
 
-namespace velto {
+namespace velto::test {
 namespace {
 
-using test::AllDepths;
-using test::CanvasFrom;
-using test::DepthName;
-using test::GuiTest;
-using test::PictureRows;
 using Rows = std::vector<std::string>;
 
 class CanvasCopyTest : public GuiTest {};
@@ -222,4 +217,4 @@ TEST_F(CanvasCopyTest, SaveAndRestoreAnArea) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::test

@@ -6,14 +6,9 @@
 #include "GuiTestSupport.h"
 #include "gui/canvas/LineClip.h"
 
-namespace velto {
+namespace velto::test {
 namespace {
 
-using test::AllDepths;
-using test::CanvasFrom;
-using test::DepthName;
-using test::GuiTest;
-using test::PictureRows;
 using Rows = std::vector<std::string>;
 
 class CanvasDrawingTest : public GuiTest {};
@@ -263,4 +258,4 @@ TEST_F(CanvasDrawingTest, BadInputDrawsNothingOutside) {
 }
 
 }  // namespace
-}  // namespace velto
+}  // namespace velto::test

@@ -5,15 +5,21 @@
 // and record their events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "IactorTestSupport.h"
+#include "LayoutTestSupport.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
+#include "gui/objects/IactorLayout.h"
+#include "gui/skin/Layout.h"
 #include "gui/screen/RunLoop.h"
 #include "gui/canvas/Colour.h"
 #include "gui/screen/Screen.h"
@@ -84,6 +90,7 @@ class FrameTest : public InputTest {
     ScreenCompositionForIactors(TheIactorSeams());
     ScreenUpdateForInput(TheInputSeams());
     MakeScreen(false);
+    std::copy(std::begin(LayoutSettings), std::end(LayoutSettings), savedLayouts_.begin());
   }
 
   void TearDown() override {
@@ -94,6 +101,9 @@ class FrameTest : public InputTest {
     TestWindow::pixels.reset();
     TestWindow::sent.clear();
     TheFrameMemory().Reset();
+    FreeLayouts();
+    skin_.reset();
+    std::copy(savedLayouts_.begin(), savedLayouts_.end(), std::begin(LayoutSettings));
     ResetFrameServiceSeams();
     ResetScreenState();
     ResetRunLoopState();
@@ -125,9 +135,34 @@ class FrameTest : public InputTest {
     UpdateScreen();
   }
 
+  // A skin whose every frame layout keeps the work margins and whose frame
+  // title layout keeps the title margins, loaded; in light grey with black
+  // text, as frames are without a skin. TearDown frees it.
+  void UseLayoutMargins(const LayoutMargins& title, const LayoutMargins& work) {
+    skin_.emplace();
+    const auto settings = [](const LayoutMargins& m) {
+      return std::vector<std::string>{"topheight=1",  "bottomheight=1", "leftwidth=1", "rightwidth=1",
+                                      "statecount=1", "backcolor=192,192,192", "forecolor=0,0,0",
+                                      "topmargin=" + std::to_string(m.top), "leftmargin=" + std::to_string(m.left),
+                                      "bottommargin=" + std::to_string(m.bottom),
+                                      "rightmargin=" + std::to_string(m.right)};
+    };
+    const std::vector<std::string> rows{"ggg", "ggg", "ggg"};
+    WriteLayoutFiles(*skin_, kTitleLayoutId, settings(title), rows);
+    WriteLayoutFiles(*skin_, kWorkLayoutId, settings(work), rows);
+    ASSERT_EQ(LoadLayouts(), Outcome::Done);
+    for (std::int32_t& id : LayoutSettings) id = kWorkLayoutId;
+    LayoutSettings[kStandardFrameTitleLayout] = kTitleLayoutId;
+  }
+
   static constexpr std::size_t kFrameMemoryBytes = 128 * 1024;
 
  private:
+  static constexpr std::int32_t kTitleLayoutId = 1;
+  static constexpr std::int32_t kWorkLayoutId = 2;
+  std::optional<SkinFolder> skin_;
+  std::array<std::int32_t, kLayoutSettingCount> savedLayouts_{};
+
   struct Settings {
     std::int32_t shadowing, outSize, inSize, grayout, mouseOverHelp;
   };

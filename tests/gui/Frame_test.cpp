@@ -24,9 +24,7 @@ class FrameLayoutTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     MakeScreen(false, 300, 600);
-    TheFrameServiceSeams().layoutMargins = [](const std::int32_t* layout) {
-      return layout == &LayoutSettings[kStandardFrameTitleLayout] ? kTitleMargins : kWorkMargins;
-    };
+    UseLayoutMargins(kTitleMargins, kWorkMargins);
   }
   // The object's rectangle relative to the frame's corner.
   static Rect InFrame(const Iactor& object) {
@@ -142,7 +140,7 @@ TEST_F(FrameEventTest, ShiftArrowsMoveTheFrame) {
 }
 
 TEST_F(FrameEventTest, AClickInTheClientAreaArrivesRelativeToTheClientCorner) {
-  TheFrameServiceSeams().layoutMargins = [](const std::int32_t*) { return LayoutMargins{3, 2, 3, 2}; };
+  UseLayoutMargins({3, 2, 3, 2}, {3, 2, 3, 2});
   PaintedFrame frame("f", kWhite, -1);
   SetupFrameSized(frame, nullptr, nullptr, 20, 30, frame.clientCallback);
   OpenIactor(frame, nullptr, 10, 20);
@@ -166,7 +164,7 @@ TEST_F(FrameEventTest, AClickInTheClientAreaArrivesRelativeToTheClientCorner) {
 }
 
 TEST_F(FrameEventTest, AShortDragOnTheBorderBringsTheFrameToTheFrontALongOneMovesIt) {
-  TheFrameServiceSeams().layoutMargins = [](const std::int32_t*) { return LayoutMargins{3, 3, 3, 3}; };
+  UseLayoutMargins({3, 3, 3, 3}, {3, 3, 3, 3});
   static std::int32_t dragY = 0;
   TheIactorSeams().widgets.dragRectangle = [](Iactor&, std::int32_t& dy, std::int32_t& dx) {
     dy = dragY;

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "IactorTestSupport.h"
+#include "LayoutTestSupport.h"
+#include "gui/objects/IactorLayout.h"
+#include "gui/skin/Layout.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/InputTests.h"
 #include "gui/objects/ObjectInputTests.h"
@@ -135,10 +138,20 @@ TEST_F(IactorDrawTest, TransparentLayoutPartsLetTheParentDrawItsBackground) {
   SetIactorSize(child, 4, 4);
   OpenIactor(child, &b, 1, 1);
   ShowIactor(child, false, true);
-  // Borders of 1 all round; only the centre is transparent.
-  TheIactorSeams().widgets.layoutBorders = [](const std::int32_t*) {
-    return LayoutBorders{.top = 1, .bottom = 1, .left = 1, .right = 1, .transparentParts = 1u << 4};
-  };
+  // A skin layout of borders 1 all round whose mask lets only the centre
+  // through (white), over one red state.
+  const test::SkinFolder skin;
+  test::WriteLayoutFiles(skin, 7,
+                         {"topheight=1", "bottomheight=1", "leftwidth=1", "rightwidth=1", "statecount=1",
+                          "maskcount=1"},
+                         {"....", ".WW.", ".WW.", "....", "RRRR", "RRRR", "RRRR", "RRRR"});
+  struct LoadedLayouts {
+    LoadedLayouts() { EXPECT_EQ(LoadLayouts(), Outcome::Done); }
+    ~LoadedLayouts() { FreeLayouts(); }
+  } const loaded;
+  const std::int32_t layout = 7;
+  child.layoutReference = &layout;
+  ASSERT_EQ(LayoutBordersOf(&layout).transparentParts, 1u << 4) << "the skin's layout as the test means it";
   BeginIactorDraw(child, true);
   DrawParentBehindLayout(child, nullptr, 0, 0, -1, -1);
   EndIactorDraw(child);

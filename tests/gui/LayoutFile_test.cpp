@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gui/FontTestSupport.h"
-#include "gui/objects/IactorSeams.h"
+#include "gui/objects/IactorLayout.h"
 #include "gui/KernelSeam.h"
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
@@ -24,14 +24,12 @@ class LayoutFiles : public test::SkinDrawingTest {
  protected:
   void TearDown() override {
     FreeLayouts();
-    ResetIactorSeams();
     SkinDrawingTest::TearDown();
   }
 
   void WriteLayout(std::int32_t id, const std::vector<std::string>& text,
-                   const std::vector<std::string>& rows) {
-    WriteText("Layout" + std::to_string(id) + ".Set", text);
-    if (!rows.empty()) WriteBmp("Layout" + std::to_string(id) + ".Bmp", rows);
+                   const std::vector<std::string>& rows) const {
+    test::WriteLayoutFiles(skin_, id, text, rows);
   }
 
   // Loads the layouts with messages shown; returns the last box's text.
@@ -293,9 +291,8 @@ TEST_F(LayoutFiles, BoxTextTakesTheForeColourOfItsState) {
 
 TEST_F(LayoutFiles, TheObjectTreeMeasuresAndDrawsThroughTheTable) {
   ASSERT_EQ(Load(), "");
-  LayoutsForIactors(TheIactorSeams());
   const std::int32_t id = -2;
-  const LayoutBorders borders = TheIactorSeams().widgets.layoutBorders(&id);
+  const LayoutBorders borders = LayoutBordersOf(&id);
   EXPECT_EQ(borders.top, 2);
   EXPECT_EQ(borders.bottom, 2);
   EXPECT_EQ(borders.left, 2);
@@ -303,7 +300,7 @@ TEST_F(LayoutFiles, TheObjectTreeMeasuresAndDrawsThroughTheTable) {
   EXPECT_EQ(borders.transparentParts, 0x145u);  // the four corners
   Canvas& canvas = Target(4, 4, kRed);
   const std::int32_t grey = -1;
-  TheIactorSeams().widgets.drawLayout(&grey, 0, 0, 0, 4, 4);
+  DrawLayoutOf(&grey, 0, 0, 0, 4, 4);
   EXPECT_EQ(canvas.ColourAt(0, 0), kGrey);
 }
 

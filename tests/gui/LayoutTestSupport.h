@@ -60,6 +60,15 @@ inline std::string TextLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// Layout `id` of the skin folder: its settings file and, when rows are
+// given, its bitmap.
+inline void WriteLayoutFiles(const SkinFolder& skin, std::int32_t id, const std::vector<std::string>& settings,
+                             const std::vector<std::string>& rows) {
+  const std::string text = TextLines(settings);
+  skin.Write("Layout" + std::to_string(id) + ".Set", std::vector<std::uint8_t>(text.begin(), text.end()));
+  if (!rows.empty()) skin.Write("Layout" + std::to_string(id) + ".Bmp", BmpBytes(rows));
+}
+
 inline std::int32_t BitsOf(PixelType type) {
   switch (type) {
     case PixelType::Index8: return 8;

@@ -121,7 +121,6 @@ TEST_F(TextLabelTest, CornerCutOutsMoveToTheCornersOfTheRectangle) {
 }
 
 TEST_F(TextLabelTest, FramesTakeMarginsAndCornersFromTheirLayouts) {
-  LayoutsForFrames(TheFrameServiceSeams());
   LayoutTableEntry(kLabelLayoutId).corners[kCornerTopLeft].SetRegionRect(0, 0, 1, 1);
   PaintedFrame frame("f");
   SetupFrame(frame, nullptr, nullptr, -1, -1, frame.clientCallback);

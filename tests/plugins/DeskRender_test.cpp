@@ -10,6 +10,7 @@
 #include "plugins/PlugInOffers.h"
 #include "platform/system/FloatMode.h"
 #include "plugins/base/PlugInInstance.h"
+#include "plugins/EffectsRenderTest.h"
 #include "realtime/RenderFixture.h"
 
 namespace velto::test {
@@ -17,13 +18,11 @@ namespace {
 
 constexpr std::int64_t kSongFrames = 44100;
 
-class DeskRenderTest : public RenderTest {
+class DeskRenderTest : public EffectsRenderTest {
  protected:
   void SetUp() override {
-    RenderTest::SetUp();
+    EffectsRenderTest::SetUp();
     if (HasFatalFailure()) return;
-    EffectsForSoundObjects(TheSoundObjectSeams());
-    EffectsForAudioPlugIns(TheAudioPlugInSeams());
     BuildSong();
     FillInserts();
   }

@@ -18,6 +18,7 @@
 #include "kernel/files/PathHost.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
+#include "plugins/EffectsRenderTest.h"
 #include "realtime/RenderFixture.h"
 #include "sound/mixer/StripActions.h"
 
@@ -27,13 +28,11 @@ namespace {
 constexpr std::int64_t kFrames = 44100;
 constexpr std::int64_t kTailFrom = 30000;  // long after the short sounds ended
 
-class DeskStripsTest : public RenderTest {
+class DeskStripsTest : public EffectsRenderTest {
  protected:
   void SetUp() override {
-    RenderTest::SetUp();
+    EffectsRenderTest::SetUp();
     if (HasFatalFailure()) return;
-    EffectsForSoundObjects(TheSoundObjectSeams());
-    EffectsForAudioPlugIns(TheAudioPlugInSeams());
     ClearPlugInDatabase();
     // A short burst on strip 0 and one on strip 1, each ending in a tenth of a second.
     Patch* first = Burst(0);

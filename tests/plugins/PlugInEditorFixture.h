@@ -15,6 +15,7 @@
 #include "plugins/editor/PlugInEditor.h"
 #include "plugins/PlugInOffers.h"
 #include "realtime/core/AudioPlugIns.h"
+#include "realtime/TestRecordRings.h"
 #include "realtime/recording/Recording.h"
 #include "shell/frames/MainPictures.h"
 #include "shell/PlayerWindowsTestSupport.h"
@@ -37,16 +38,13 @@ class PlugInEditorTest : public PlayerWindowsTest {
       }
     }
     LoadMainPictures();
-    AttachRecordRings(GuiRecords().data(), AudioRecords().data());
-    RecordMode.store(kRecordOff);
+    rings_.Attach(kRecordOff);
   }
 
   void TearDown() override {
     DestroyPlugInEditor();
     ResetUserFuncActions();
-    RecordMode.store(kRecordOff);
-    ResetRecordRings();
-    FreeRecordedEvents();
+    TestRecordRings::Release();
     FreeMainPictures();
     ResetAudioPlugInSeams();
     TheModelSeams().gui.closePlugInEditor = modelClosesEditor_;
@@ -73,25 +71,10 @@ class PlugInEditorTest : public PlayerWindowsTest {
     WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/plugins-" + name + ".bmp", area, WindowPixels(area));
   }
 
-  // What the record rings hold, handed over as the engine does once
-  // recording has stopped.
-  static std::vector<Event> Recorded() {
-    RecordMode.store(kRecordOff);
-    DrainRecordRings(EventSource::User);
-    std::vector<Event> events;
-    for (const Event* e = RecordedEvents(); e != nullptr; e = e->Next()) events.push_back(*e);
-    return events;
-  }
+  static std::vector<Event> Recorded() { return TestRecordRings::Recorded(); }
 
  private:
-  static std::array<Event*, kRecordRingSize + 1>& GuiRecords() {
-    static std::array<Event*, kRecordRingSize + 1> records{};
-    return records;
-  }
-  static std::array<AudioRecord, kRecordRingSize + 1>& AudioRecords() {
-    static std::array<AudioRecord, kRecordRingSize + 1> records{};
-    return records;
-  }
+  TestRecordRings rings_;
 };
 
 }  // namespace velto::test

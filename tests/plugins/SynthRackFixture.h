@@ -13,6 +13,7 @@
 
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/PlugInOffers.h"
+#include "plugins/EffectsRenderTest.h"
 #include "realtime/RenderFixture.h"
 
 namespace velto::test {
@@ -61,13 +62,11 @@ inline std::filesystem::path TestPlugIn(const char* name) {
   return std::filesystem::path(VELTO_TEST_PLUGIN_DIR) / (std::string(name) + ".so");
 }
 
-class SynthRackEngineTest : public RenderTest {
+class SynthRackEngineTest : public EffectsRenderTest {
  protected:
   void SetUp() override {
-    RenderTest::SetUp();
+    EffectsRenderTest::SetUp();
     if (HasFatalFailure()) return;
-    EffectsForSoundObjects(TheSoundObjectSeams());
-    EffectsForAudioPlugIns(TheAudioPlugInSeams());
     ClearPlugInDatabase();
   }
   void TearDown() override {

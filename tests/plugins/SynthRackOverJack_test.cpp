@@ -18,6 +18,7 @@
 #include "plugins/PlugInOffers.h"
 #include "plugins/synthrack/SynthChooser.h"
 #include "plugins/synthrack/SynthOutputRouting.h"
+#include "realtime/JackOutput.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/RealTimeModule.h"
 #include "realtime/mix/AudioEngine.h"
@@ -56,10 +57,7 @@ class SynthRackOverJackTest : public JackPeerTest {
   void SetUp() override {
     JackPeerTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetAudioEngineSettings();
-    SystemTooSlowTreshold = 0;
-    AudioEngineState.store(-1);
-    MixdownRunning.store(false);
+    ResetEngineForJackRun();
     for (PeakMeter& meter : SynthRackMeters()) InitPeakMeter(meter);
     ASSERT_EQ(InitAengModule(MakeCode("COLD")), Outcome::Done);
     ASSERT_EQ(InitAengModule(MakeCode("HOT!")), Outcome::Done);
@@ -68,11 +66,7 @@ class SynthRackOverJackTest : public JackPeerTest {
     ClearPlugInDatabase();
   }
   void TearDown() override {
-    AudioDevice& device = AudioOutputDevice();
-    device.StopDevice();
-    device.CloseDevice();
-    ear_.Close();
-    StopRealTime(0);
+    StopJackOutputAndEar(ear_);
     for (int slot = 0; slot < kSynthRackSlotCount; ++slot) SetSynthSlotPlugin(project(), slot, nullptr);
     ClearPlugInDatabase();
     ResetAudioPlugInSeams();
@@ -95,12 +89,7 @@ class SynthRackOverJackTest : public JackPeerTest {
   // The program's output on the server, its first two ports heard by the ear.
   void OpenOutputAndEar() {
     AudioDevice& device = AudioOutputDevice();
-    device.state.store(0);
-    device.settings = AudioDeviceSettings{};
-    device.settings.driverType = kDriverJack;
-    std::strncpy(device.settings.name, server_->Name().c_str(), sizeof device.settings.name - 1);
-    device.settings.sampleRate = 48000;
-    device.settings.outputChannels = 0x3;
+    SetJackOutput(device, server_->Name(), 48000, 0x3);
     ASSERT_EQ(device.OpenDevice(), -1);
     std::string error;
     ASSERT_TRUE(ear_.Open(server_->Name(), "ear", 0x3, 0, {Listen}, &heard_, error)) << error;

@@ -120,15 +120,8 @@ TEST_F(SynthRackRenderTest, ARealInstrumentSoundsInTheRack) {
   EXPECT_GT(LoudSamples(samples, 0) + LoudSamples(samples, 1), 1000);
 }
 
-class SynthRackProjectTest : public FilesTest {
-
+class SynthRackProjectTest : public EffectsProjectTest {
  protected:
-  void SetUp() override {
-    FilesTest::SetUp();
-    if (HasFatalFailure()) return;
-    WireEffectsIntoProjects();
-    ClearPlugInDatabase();
-  }
   void TearDown() override {
     ClearPlugInDatabase();
     FilesTest::TearDown();

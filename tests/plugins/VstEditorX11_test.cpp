@@ -54,6 +54,17 @@ class VstEditorOnX11 : public EffectTest {
     EffectTest::TearDown();
   }
 
+  // The test plug-in TestGain installed and known, made a VST effect; null
+  // when any of it failed.
+  AudioPlugIn* TestGain() {
+    const fs::path folder = std::getenv("VST_PATH");
+    fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestGain.so", folder / "TestGain.so");
+    ClearPlugInDatabase();
+    if (AddPlugInEntry((folder / "TestGain.so").c_str()) == nullptr) return nullptr;
+    AudioPlugIn& instance = Make(kVstEffectType);
+    return CreateVstPlugIn(FindPlugInByName("TestGain"), instance) == -1 ? &instance : nullptr;
+  }
+
   std::unique_ptr<XvfbServer> server_;
   ScreenMetricsRecord savedMetrics_ = ScreenMetrics;
 };
@@ -67,12 +78,9 @@ TEST_F(VstEditorOnX11, ThePlugInsEditorOpensInAChildWindowAndClosesOnce) {
   ASSERT_TRUE(platform::StartVideo());
   ASSERT_TRUE(platform::OpenMainWindow("Velto", platform::WindowPlacement{}));
 
-  const fs::path folder = std::getenv("VST_PATH");
-  fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestGain.so", folder / "TestGain.so");
-  ClearPlugInDatabase();
-  ASSERT_NE(AddPlugInEntry((folder / "TestGain.so").c_str()), nullptr);
-  AudioPlugIn& instance = Make(kVstEffectType);
-  ASSERT_EQ(CreateVstPlugIn(FindPlugInByName("TestGain"), instance), -1);
+  AudioPlugIn* const made = TestGain();
+  ASSERT_NE(made, nullptr);
+  AudioPlugIn& instance = *made;
   auto& state = *static_cast<TestPlugInState*>(VstEffectOf(instance)->object);
 
   // The stored place is kept where it lies inside the main window's client
@@ -121,12 +129,7 @@ TEST_F(VstEditorOnX11, ThePlugInsEditorOpensInAChildWindowAndClosesOnce) {
 }
 
 TEST_F(VstEditorOnX11, WithoutAnX11WindowTheEditorIsRefused) {
-  const fs::path folder = std::getenv("VST_PATH");
-  fs::copy_file(fs::path(VELTO_TEST_PLUGIN_DIR) / "TestGain.so", folder / "TestGain.so");
-  ClearPlugInDatabase();
-  ASSERT_NE(AddPlugInEntry((folder / "TestGain.so").c_str()), nullptr);
-  AudioPlugIn& instance = Make(kVstEffectType);
-  ASSERT_EQ(CreateVstPlugIn(FindPlugInByName("TestGain"), instance), -1);
+  ASSERT_NE(TestGain(), nullptr);
   EXPECT_FALSE(OpenPlugInEditorWindow(0, 7));
   EXPECT_FALSE(PlugInEditorWindow().open);
 }

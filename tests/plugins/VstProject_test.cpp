@@ -18,13 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VstProjectTest : public FilesTest {
+class VstProjectTest : public EffectsProjectTest {
  protected:
   void SetUp() override {
-    FilesTest::SetUp();
+    EffectsProjectTest::SetUp();
     if (HasFatalFailure()) return;
-    WireEffectsIntoProjects();
-    ClearPlugInDatabase();
     const fs::path folder = std::getenv("VST_PATH");
     for (const char* name : {"TestGain", "TestChunk"}) {
       const std::string file = std::string(name) + ".so";

@@ -71,27 +71,32 @@ TEST_F(AudioMixTest, PanMatrixEntriesBelowTheSilenceLevelAreZero) {
   EXPECT_EQ(m.lr, 0.0f);  // 1e-7 is below -96 dB
 }
 
+// A strip fader case: 1.0 on the left input and 0.5 on the right, in these
+// buffer states, and what each output holds after the fader.
+struct FaderCase {
+  std::uint8_t leftState;
+  std::uint8_t rightState;
+  float left;
+  float right;
+};
+
+void ExpectFaded(const StripSettings& strip, const FaderCase& c) {
+  TestBuffer left(8, 1.0f, c.leftState);
+  TestBuffer right(8, 0.5f, c.rightState);
+  ApplyStripFader(strip, left.buffer, right.buffer, 8);
+  EXPECT_FLOAT_EQ(left.samples[7], c.left);
+  EXPECT_FLOAT_EQ(right.samples[7], c.right);
+  EXPECT_EQ(left.buffer.state, kBufferUnscannedSignal);
+  EXPECT_EQ(right.buffer.state, kBufferUnscannedSignal);
+}
+
 TEST_F(AudioMixTest, StripFaderActsOnTheAudibleSides) {
   const StripSettings centred{kUnity, 0.5f, kUnity, 0.5f, kUnity, 0.5f};
-  struct Case {
-    std::uint8_t leftState;
-    std::uint8_t rightState;
-    float left;
-    float right;
-  };
   // Each input centred: half of it on each side; a silent side adds nothing.
-  const Case cases[] = {{kBufferUnscannedSignal, kBufferSilent, 0.5f, 0.5f},
-                        {kBufferSilent, kBufferUnscannedSignal, 0.25f, 0.25f},
-                        {kBufferUnscannedSignal, kBufferUnscannedSignal, 0.75f, 0.75f}};
-  for (const Case& c : cases) {
-    TestBuffer left(8, 1.0f, c.leftState);
-    TestBuffer right(8, 0.5f, c.rightState);
-    ApplyStripFader(centred, left.buffer, right.buffer, 8);
-    EXPECT_FLOAT_EQ(left.samples[7], c.left);
-    EXPECT_FLOAT_EQ(right.samples[7], c.right);
-    EXPECT_EQ(left.buffer.state, kBufferUnscannedSignal);
-    EXPECT_EQ(right.buffer.state, kBufferUnscannedSignal);
-  }
+  const FaderCase cases[] = {{kBufferUnscannedSignal, kBufferSilent, 0.5f, 0.5f},
+                             {kBufferSilent, kBufferUnscannedSignal, 0.25f, 0.25f},
+                             {kBufferUnscannedSignal, kBufferUnscannedSignal, 0.75f, 0.75f}};
+  for (const FaderCase& c : cases) ExpectFaded(centred, c);
   TestBuffer left(8, 1.0f, kBufferSilent);
   TestBuffer right(8, 1.0f, kBufferScannedSilent);
   ApplyStripFader(centred, left.buffer, right.buffer, 8);
@@ -103,22 +108,10 @@ TEST_F(AudioMixTest, StripFaderActsOnTheAudibleSides) {
 // a swapped cross term changes both sides.
 TEST_F(AudioMixTest, StripFaderSendsEachInputToEachOutputByItsOwnPan) {
   const StripSettings apart{kUnity, 0.25f, kUnity, 0.875f, kUnity, 0.5f};  // ll .75, lr .25, rl .125, rr .875
-  struct Case {
-    std::uint8_t leftState;
-    std::uint8_t rightState;
-    float left;
-    float right;
-  };
-  const Case cases[] = {{kBufferUnscannedSignal, kBufferSilent, 0.75f, 0.25f},
-                        {kBufferSilent, kBufferUnscannedSignal, 0.0625f, 0.4375f},
-                        {kBufferUnscannedSignal, kBufferUnscannedSignal, 0.8125f, 0.6875f}};
-  for (const Case& c : cases) {
-    TestBuffer left(8, 1.0f, c.leftState);
-    TestBuffer right(8, 0.5f, c.rightState);
-    ApplyStripFader(apart, left.buffer, right.buffer, 8);
-    EXPECT_FLOAT_EQ(left.samples[7], c.left);
-    EXPECT_FLOAT_EQ(right.samples[7], c.right);
-  }
+  const FaderCase cases[] = {{kBufferUnscannedSignal, kBufferSilent, 0.75f, 0.25f},
+                             {kBufferSilent, kBufferUnscannedSignal, 0.0625f, 0.4375f},
+                             {kBufferUnscannedSignal, kBufferUnscannedSignal, 0.8125f, 0.6875f}};
+  for (const FaderCase& c : cases) ExpectFaded(apart, c);
 }
 
 TEST_F(AudioMixTest, MixPairCopiesIntoSilenceAndAddsIntoSignal) {

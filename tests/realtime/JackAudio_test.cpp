@@ -17,6 +17,7 @@
 #include "kernel/messages/Log.h"
 #include "kernel/messages/Message.h"
 #include "platform/audio/JackAudio.h"
+#include "realtime/JackOutput.h"
 #include "realtime/backends/AudioBackEnd.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
@@ -78,12 +79,7 @@ class JackAudioTest : public AudioEngineTest {
     if (server_ == nullptr && why.starts_with(kNoJackServer)) GTEST_SKIP() << why;
     ASSERT_NE(server_, nullptr) << why;
     AudioDevice& device = AudioOutputDevice();
-    device.state.store(0);
-    device.settings = AudioDeviceSettings{};
-    device.settings.driverType = kDriverJack;
-    std::strncpy(device.settings.name, server_->Name().c_str(), sizeof device.settings.name - 1);
-    device.settings.sampleRate = 48000;
-    device.settings.outputChannels = 0x3;
+    SetJackOutput(device, server_->Name(), 48000, 0x3);
     device.settings.inputChannels = 0x3;
     StartMemoryLog(4);
   }

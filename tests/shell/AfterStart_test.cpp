@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/filechooser/FileChooser.h"
 #include "ShellFixture.h"
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/FolderReferences.h"
@@ -259,10 +260,12 @@ TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
   const struct {
     std::string argument;
     std::string message;
+    bool asksForAProject;  // the project dialog comes up (and is cancelled)
   } cases[] = {
-      {missing, "Couldn't find " + asTheUserKnowsIt(missing)},
-      {loop.string(), "Couldn't find " + asTheUserKnowsIt(loop.string())},
-      {longName, "Couldn't open " + ShownPath(programPath(longName).c_str()) + ": the name is longer than 255 characters"},
+      {missing, "Couldn't find " + asTheUserKnowsIt(missing), true},
+      {loop.string(), "Couldn't find " + asTheUserKnowsIt(loop.string()), false},
+      {longName, "Couldn't open " + ShownPath(programPath(longName).c_str()) + ": the name is longer than 255 characters",
+       true},
   };
   for (const auto& c : cases) {
     char program[] = "velto";
@@ -272,7 +275,9 @@ TEST_F(FirstProjectTest, ACommandLineProjectThatCannotOpenSaysWhy) {
     Boxes().clear();
     Answers().push_back(0);  // the message
     Answers().push_back(1);  // New project
+    if (c.asksForAProject) ScriptFileChoices({""});
     EXPECT_TRUE(ChooseFirstProject());
+    EXPECT_EQ(ScriptedFileChoicesLeft(), 0) << c.argument;
     EXPECT_TRUE(Showed(c.message)) << c.message << " / " << (Boxes().empty() ? "" : Boxes().front());
     DeleteProject(CurrentProject());
     SetCurrentProjectPointer(nullptr);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/LessonSteps.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/messages/MessageBox.h"
@@ -21,13 +22,7 @@ namespace {
 
 LessonStep Step(std::int32_t time, LessonCommand command, const char* name = "", std::int16_t y = 0,
                 std::int16_t x = 0) {
-  LessonStep step;
-  step.time = time;
-  step.command = command;
-  std::strncpy(step.name.data(), name, kLessonNameBytes - 1);
-  step.y = y;
-  step.x = x;
-  return step;
+  return test::MakeLessonStep(time, command, name, y, x);
 }
 
 LessonScript ScriptOf(std::int32_t count) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/LessonSteps.h"
 #include "controls/BigScreenTestSupport.h"
 #include "controls/choosers/Chooser.h"
 #include "gui/events/EventQueue.h"
@@ -45,15 +46,7 @@ std::vector<std::string> SolidRows(std::int32_t height, std::int32_t width, char
 
 LessonStep TeacherStep(std::int32_t time, LessonCommand command, const char* name = "", std::int16_t y = 0,
                 std::int16_t x = 0, std::int16_t height = 0, std::int16_t width = 0) {
-  LessonStep step;
-  step.time = time;
-  step.command = command;
-  std::strncpy(step.name.data(), name, kLessonNameBytes - 1);
-  step.y = y;
-  step.x = x;
-  step.height = height;
-  step.width = width;
-  return step;
+  return test::MakeLessonStep(time, command, name, y, x, height, width);
 }
 
 class TeacherTest : public test::BigScreenTest {

@@ -64,6 +64,29 @@ class MixingDeskTest : public PlayerWindowsTest {
     PlayerWindowsTest::TearDown();
   }
 
+  // A plug-in host that makes plain instances, named by `name`.
+  static void InstallPlainPlugIns(const char* (*name)(const AudioPlugIn*)) {
+    PlugInSeams& host = TheSoundObjectSeams().plugIns;
+    host.instanceSize = [](FourCC) { return static_cast<std::int32_t>(sizeof(AudioPlugIn)); };
+    host.initInstance = [](AudioPlugIn*, FourCC) { return true; };
+    host.message = [](AudioPlugIn*, FourCC) {};
+    host.name = name;
+  }
+  // The next pop-up list that takes the focus chooses the row, or is left
+  // with Escape (row -1).
+  static void AnswerNextPopUp(std::int32_t row) {
+    Idle().push_back([row] {
+      auto* list = dynamic_cast<Chooser*>(FocusIactor);
+      RetryLater() = list == nullptr;
+      if (list == nullptr) return;
+      if (row >= 0) {
+        ChooseInPopUp(row);
+      } else {
+        Key(*list, kKeyEscape);
+      }
+    });
+  }
+
   // The skin of that name, the desk's two layout settings as it sets them,
   // and the Sound Frame across the top of the screen.
   void UseSkin(const std::string& name) {

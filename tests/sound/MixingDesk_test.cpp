@@ -22,11 +22,7 @@ class DeskWindowTest : public MixingDeskTest {
   void SetUp() override {
     MixingDeskTest::SetUp();
     if (HasFatalFailure()) return;
-    PlugInSeams& host = TheSoundObjectSeams().plugIns;
-    host.instanceSize = [](FourCC) { return static_cast<std::int32_t>(sizeof(AudioPlugIn)); };
-    host.initInstance = [](AudioPlugIn*, FourCC) { return true; };
-    host.message = [](AudioPlugIn*, FourCC) {};
-    host.name = [](const AudioPlugIn*) { return "Reverb I"; };
+    InstallPlainPlugIns([](const AudioPlugIn*) { return "Reverb I"; });
   }
 
   // A desk with something in every kind of place.
@@ -163,16 +159,7 @@ TEST_F(DeskWindowTest, ChannelChooserCodes) {
   const Case cases[] = {{MakeCode("out"), 0, -1}, {MakeCode("out"), 3, 2},  {MakeCode("chan"), -1, -2},
                         {MakeCode("OUT"), 0, 0},  {MakeCode("AUX"), 7, 7},  {MakeCode("CHAN"), -1, -1}};
   for (const Case& c : cases) {
-    Idle().push_back([row = c.row] {
-      auto* list = dynamic_cast<Chooser*>(FocusIactor);
-      RetryLater() = list == nullptr;
-      if (list == nullptr) return;
-      if (row >= 0) {
-        ChooseInPopUp(row);
-      } else {
-        Key(*list, kKeyEscape);
-      }
-    });
+    AnswerNextPopUp(c.row);
     EXPECT_EQ(ChooseMixerChannel(10, 10, nullptr, c.code), c.result) << c.row;
     Idle().clear();
   }
@@ -215,16 +202,7 @@ TEST_F(DeskWindowTest, TheOutputListStoresNoneAndALeftListKeepsTheOutput) {
   Open();
   project_->mixer.output[0][0] = 3;
   const auto choose = [](std::int32_t row) {
-    Idle().push_back([row] {
-      auto* list = dynamic_cast<Chooser*>(FocusIactor);
-      RetryLater() = list == nullptr;
-      if (list == nullptr) return;
-      if (row >= 0) {
-        ChooseInPopUp(row);
-      } else {
-        Key(*list, kKeyEscape);
-      }
-    });
+    AnswerNextPopUp(row);
     ClickField(0, MakeCode("o_sl"));
     Idle().clear();
   };

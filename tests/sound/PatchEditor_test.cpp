@@ -19,6 +19,7 @@
 #include "model/objects/Event.h"
 #include "model/objects/MidiWords.h"
 #include "model/objects/PlayerId.h"
+#include "realtime/TestRecordRings.h"
 #include "realtime/recording/Recording.h"
 #include "sound/fields/LengthUnits.h"
 #include "sound/fields/SoundFields.h"
@@ -266,27 +267,16 @@ class RecordedFaders : public PatchEditorTest {
   void SetUp() override {
     PatchEditorTest::SetUp();
     if (HasFatalFailure()) return;
-    AttachRecordRings(guiRecords_.data(), audioRecords_.data());
-    RecordMode.store(kRecordOff);
+    rings_.Attach(kRecordOff);
   }
   void TearDown() override {
-    RecordMode.store(kRecordOff);
-    ResetRecordRings();
-    FreeRecordedEvents();
+    TestRecordRings::Release();
     PatchEditorTest::TearDown();
   }
-  // What the record rings hold, handed over as the engine does once recording stops.
-  static std::vector<Event> Recorded() {
-    RecordMode.store(kRecordOff);
-    DrainRecordRings(EventSource::User);
-    std::vector<Event> events;
-    for (const Event* e = RecordedEvents(); e != nullptr; e = e->Next()) events.push_back(*e);
-    return events;
-  }
+  static std::vector<Event> Recorded() { return TestRecordRings::Recorded(); }
 
  private:
-  std::array<Event*, kRecordRingSize + 1> guiRecords_{};
-  std::array<AudioRecord, kRecordRingSize + 1> audioRecords_{};
+  TestRecordRings rings_;
 };
 
 TEST_F(RecordedFaders, MovesWhileRecordingBecomeThePatchsControllers) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/audio/JackAudio.h"
+#include "realtime/JackOutput.h"
 #include "realtime/backends/AudioBackEnds.h"
 #include "realtime/backends/AudioOutputSetup.h"
 #include "realtime/EngineDoor.h"
@@ -42,21 +43,14 @@ class PatchOverJackTest : public JackPeerTest {
   void SetUp() override {
     JackPeerTest::SetUp();
     if (HasFatalFailure()) return;
-    ResetAudioEngineSettings();
-    SystemTooSlowTreshold = 0;
-    AudioEngineState.store(-1);
-    MixdownRunning.store(false);
+    ResetEngineForJackRun();
     ASSERT_EQ(InitAdioModule(MakeCode("COLD")), Outcome::Done);
     ASSERT_EQ(InitAdioModule(MakeCode("HOT!")), Outcome::Done);
     ASSERT_EQ(InitAengModule(MakeCode("COLD")), Outcome::Done);
     ASSERT_EQ(InitAengModule(MakeCode("HOT!")), Outcome::Done);
   }
   void TearDown() override {
-    AudioDevice& device = AudioOutputDevice();
-    device.StopDevice();
-    device.CloseDevice();
-    ear_.Close();
-    StopRealTime(0);
+    StopJackOutputAndEar(ear_);
     ResetSamplerVoices();
     ExitAengModule();
     ExitAdioModule();
@@ -66,12 +60,7 @@ class PatchOverJackTest : public JackPeerTest {
 
   void OpenOutputAndEar() {
     AudioDevice& device = AudioOutputDevice();
-    device.state.store(0);
-    device.settings = AudioDeviceSettings{};
-    device.settings.driverType = kDriverJack;
-    std::strncpy(device.settings.name, server_->Name().c_str(), sizeof device.settings.name - 1);
-    device.settings.sampleRate = kRate;
-    device.settings.outputChannels = 0x3;
+    SetJackOutput(device, server_->Name(), kRate, 0x3);
     ASSERT_EQ(device.OpenDevice(), -1);
     std::string error;
     ASSERT_TRUE(ear_.Open(server_->Name(), "ear", 0x1, 0, {ListenToCycle}, &heard_, error)) << error;

@@ -14,6 +14,7 @@
 #include "model/objects/MidiWords.h"
 #include "model/objects/Patch.h"
 #include "realtime/EngineDoor.h"
+#include "realtime/TestRecordRings.h"
 #include "realtime/recording/Recording.h"
 #include "sound/mixer/DeskSources.h"
 #include "sound/mixer/StripActions.h"
@@ -27,11 +28,8 @@ class StripActionsTest : public MixingDeskTest {
     MixingDeskTest::SetUp();
     if (HasFatalFailure()) return;
     // A plug-in host that makes plain instances named by their type.
-    PlugInSeams& host = TheSoundObjectSeams().plugIns;
-    host.instanceSize = [](FourCC) { return static_cast<std::int32_t>(sizeof(AudioPlugIn)); };
-    host.initInstance = [](AudioPlugIn*, FourCC) { return true; };
-    host.message = [](AudioPlugIn*, FourCC) {};
-    host.name = [](const AudioPlugIn* instance) { return instance->type == MakeCode("Rvb1") ? "Reverb" : "Delay"; };
+    InstallPlainPlugIns(
+        [](const AudioPlugIn* instance) { return instance->type == MakeCode("Rvb1") ? "Reverb" : "Delay"; });
   }
   std::int8_t Mute(int strip) const { return project_->mixer.muteSolo[0][strip][0]; }
   std::int8_t Solo(int strip) const { return project_->mixer.muteSolo[0][strip][1]; }
@@ -203,24 +201,16 @@ class DeskRecordingTest : public StripActionsTest {
   void SetUp() override {
     StripActionsTest::SetUp();
     if (HasFatalFailure()) return;
-    static std::array<Event*, kRecordRingSize + 1> gui{};
-    static std::array<AudioRecord, kRecordRingSize + 1> audio{};
-    AttachRecordRings(gui.data(), audio.data());
-    RecordMode.store(kRecordMidi);
+    rings_.Attach(kRecordMidi);
   }
   void TearDown() override {
-    RecordMode.store(kRecordOff);
-    ResetRecordRings();
-    FreeRecordedEvents();
+    TestRecordRings::Release();
     StripActionsTest::TearDown();
   }
-  static std::vector<Event> Recorded() {
-    RecordMode.store(kRecordOff);
-    DrainRecordRings(EventSource::User);
-    std::vector<Event> events;
-    for (const Event* e = RecordedEvents(); e != nullptr; e = e->Next()) events.push_back(*e);
-    return events;
-  }
+  static std::vector<Event> Recorded() { return TestRecordRings::Recorded(); }
+
+ private:
+  TestRecordRings rings_;
 };
 
 TEST_F(DeskRecordingTest, MuteSoloAndControllersAreRecordedForTheStrip) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <span>
 #include <string>
 
@@ -113,9 +114,22 @@ void Run(FileChooser& chooser, const char* title, bool keepFocus) {
   CloseIactor(chooser);
 }
 
+std::deque<std::string>& ScriptedChoices() {
+  static std::deque<std::string> choices;
+  return choices;
+}
+
+bool TakeScriptedChoice(char* path) {
+  if (ScriptedChoices().empty()) return false;
+  StrCopy(ScriptedChoices().front().c_str(), path, 255);
+  ScriptedChoices().pop_front();
+  return true;
+}
+
 std::int32_t RunSingle(FileChooser* given, FourCC mode, const char* title, char* path,
                        std::initializer_list<FileTypeCode> types) {
   path[0] = '\0';
+  if (TakeScriptedChoice(path)) return path[0] != '\0' ? 1 : 0;
   FileChooser& chooser = Prepare(given, mode, false, types);
   Run(chooser, title, true);
   if (chooser.chosen != kFileChooserOk) return 0;
@@ -234,6 +248,12 @@ std::int32_t ChooseFileToSave(FileChooser* chooser, const char* title, char* pat
 std::int32_t ChooseFolder(FileChooser* chooser, const char* title, char* path) {
   return RunSingle(chooser, kFolderChoice, title, path, {});
 }
+
+void ScriptFileChoices(std::initializer_list<std::string_view> paths) {
+  for (const std::string_view path : paths) ScriptedChoices().emplace_back(path);
+}
+void ClearScriptedFileChoices() { ScriptedChoices().clear(); }
+std::int32_t ScriptedFileChoicesLeft() { return static_cast<std::int32_t>(ScriptedChoices().size()); }
 
 std::int32_t FilesResultSize(std::int32_t folderLength, std::int32_t count, std::int32_t namesLength) {
   const auto pointers = static_cast<std::int64_t>(sizeof(char*)) * (count + 1);

@@ -11,6 +11,8 @@
 // TheFileChooser().
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
@@ -78,6 +80,12 @@ std::int32_t ChooseFileToLoad(FileChooser* chooser, const char* title, char* pat
 std::int32_t ChooseFileToSave(FileChooser* chooser, const char* title, char* path,
                               std::initializer_list<FileTypeCode> types = {});
 std::int32_t ChooseFolder(FileChooser* chooser, const char* title, char* path);
+// Tests answer the single choices ahead, as they answer boxes: while
+// answers are queued, each single choice takes the next one instead of
+// showing the dialog (a path is chosen, an empty text cancels).
+void ScriptFileChoices(std::initializer_list<std::string_view> paths);
+void ClearScriptedFileChoices();
+std::int32_t ScriptedFileChoicesLeft();
 // Several files: the number chosen. The buffer receives n + 1 pointers (the
 // folder, then the names in list order), then the texts they point to, each
 // ended by a zero byte, and one more zero byte. When that does not fit,

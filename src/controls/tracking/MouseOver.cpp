@@ -6,6 +6,7 @@
 #include "controls/ControlBasics.h"
 #include "controls/text/Help.h"
 #include "controls/widgets/ProgramWidgets.h"
+#include "gui/objects/IactorLayout.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/InputSeams.h"
 #include "gui/objects/IactorSeams.h"
@@ -139,10 +140,15 @@ void ShowMouseOver(MouseOver& tip, Iactor& object, std::int32_t y, std::int32_t 
   const Rect place = MakeRect(std::clamp(top, 0, std::max(0, ScreenMetrics.clientHeight - height)),
                               std::clamp(left, 0, std::max(0, ScreenMetrics.clientWidth - width)), height, width);
   tip.workLayout = LayoutSetting(kMouseOverHelpLayout);
-  SetupFrameSized(tip, nullptr, nullptr, height, width, nullptr);
+  // The sizes above are the whole tip's, its layout's margins included; the
+  // frame adds the margins it takes from the same layout around its client.
+  const LayoutMargins margins = LayoutMarginsOf(tip.workLayout);
+  const std::int32_t clientHeight = height - margins.top - margins.bottom;
+  const std::int32_t clientWidth = width - margins.left - margins.right;
+  SetupFrameSized(tip, nullptr, nullptr, clientHeight, clientWidth, nullptr);
   if (withHelp) {
     const Rect button = tip.helpButton.Bounds();
-    OpenIactor(tip.helpButton, &tip, (height - button.height) / 2, width - layout.rightMargin - button.width);
+    OpenIactor(tip.helpButton, &tip, (height - button.height) / 2 - margins.top, clientWidth - button.width);
   }
   OpenIactor(tip, nullptr, place.top, place.left);
   ShowIactor(tip, true, true);

@@ -20,6 +20,7 @@
 #include "kernel/text/Text.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 namespace {
@@ -201,19 +202,19 @@ bool ChooseSavePath(const Wave* wave, FileTypeCode& type, char* path, int& overw
   if (type == 0 && (type = AskFileType(wave, true)) == 0) return false;
   path[0] = '\0';
   const char* title = type == kAiffType ? "Save AIFF File" : "Save WAVE File";
-  return TheFilesSeams().chooseSoundFile(kSaveMode, title, type, path) != 0 && path[0] != '\0';
+  return ChooseSoundFile(kSaveMode, title, type, path) != 0 && path[0] != '\0';
 }
 
-Wave* LoadFromSeam(Project* project, const char* path) {
+}  // namespace
+
+Wave* LoadLinkedAudioFile(Project* project, const char* path) {
   if (path == nullptr) return LoadAudioFile(nullptr, nullptr, nullptr, false);
   char name[16];
   NameOf(path, name, 15, 0);
   return LoadAudioFile(project, path, name, false);
 }
 
-Outcome SaveFromSeam(Wave* wave) { return OutcomeOf(SaveAudioFile(wave, 0) != nullptr); }
-
-}  // namespace
+Outcome SaveWaveFile(Wave* wave) { return OutcomeOf(SaveAudioFile(wave, 0) != nullptr); }
 
 Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool alwaysNew) {
   if (path == nullptr) {
@@ -292,11 +293,6 @@ Wave* SaveAudioFile(Wave* wave, FileTypeCode type) {
   CopyPath(written, wave->sourcePath);
   wave->flags = std::uint16_t(wave->flags & ~kWaveChanged);
   return wave;
-}
-
-void AudioFilesForFiles(FilesSeams& seams) {
-  seams.loadAudioFile = LoadFromSeam;
-  seams.saveAudioFile = SaveFromSeam;
 }
 
 }  // namespace velto

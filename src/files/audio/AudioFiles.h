@@ -11,7 +11,6 @@
 
 namespace velto {
 
-struct FilesSeams;
 struct Project;
 struct Wave;
 
@@ -40,7 +39,12 @@ Outcome WriteAudioFile(const char* path, FileTypeCode type, std::int32_t rate, s
 // tests start without any.
 void ForgetLocatedFolders();
 
-// The audio-file loader and saver for the project files.
-void AudioFilesForFiles(FilesSeams& seams);
+// What a project file's linked wave is loaded with: the wave of the file,
+// named after it, or null when it cannot be had. A null path starts a new
+// round of questions about missing files (a project load begins with it).
+Wave* LoadLinkedAudioFile(Project* project, const char* path);
+// Saves a wave to its source path, or asks for a format and name when the
+// path is empty (the chosen name becomes its path); Done when saved.
+Outcome SaveWaveFile(Wave* wave);
 
 }  // namespace velto

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "files/FilesSeams.h"
 #include "files/audio/KrzFiles.h"
 #include "files/audio/WaveLocating.h"
 #include "kernel/files/FileObject.h"
@@ -17,6 +16,7 @@
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
 #include "platform/files/HostFiles.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 namespace {
@@ -109,7 +109,7 @@ std::vector<std::string> ReadListedFiles(const char* listPath) {
 void DeleteListedFiles(const char* path) {
   char chosen[256] = {};
   if (path == nullptr) {
-    if (TheFilesSeams().chooseFile(kLoadMode, "", kTextType, chosen) == 0 || chosen[0] == '\0') return;
+    if (ChooseFile(kLoadMode, "", kTextType, chosen) == 0 || chosen[0] == '\0') return;
     path = chosen;
   }
   const std::vector<std::string> paths = ReadListedFiles(path);

@@ -13,6 +13,7 @@
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
 #include "platform/files/HostFiles.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 namespace {
@@ -62,7 +63,7 @@ void LetUserLocate(char* path, char* fileName) {
   char title[256];
   Format("Locate Audiofile for '%s' ...", title, fileName);
   char chosen[256] = {};
-  if (TheFilesSeams().chooseSoundFile(kLoadMode, title, 0, chosen) == 0 || chosen[0] == '\0') return;
+  if (ChooseSoundFile(kLoadMode, title, 0, chosen) == 0 || chosen[0] == '\0') return;
   StrCopy(chosen, path, 255);
   NameOf(path, fileName, 255, -1);
   RememberFolder(path);

@@ -1,6 +1,5 @@
 // The "Import" command: a MIDI file or a part file of another sequencer
 // becomes a new composition of the current project.
-#include "files/FilesSeams.h"
 #include "files/midi/ForeignPartFile.h"
 #include "files/streams/LoadSave.h"
 #include "files/midi/MidiFiles.h"
@@ -10,6 +9,7 @@
 #include "model/objects/Reorganise.h"
 #include "realtime/player/Player.h"
 #include "realtime/player/Transport.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 
@@ -42,7 +42,7 @@ Outcome ImportFileAt(const char* path) {
 Outcome ImportFile() {
   if (IsPlaying()) StopPlay(EventSource::User);
   char path[256] = {};
-  if (TheFilesSeams().chooseFile(kLoadMode, "Import file ...", kMidiFileType, path) == 0 || path[0] == '\0') return Outcome::Failed;
+  if (ChooseFile(kLoadMode, "Import file ...", kMidiFileType, path) == 0 || path[0] == '\0') return Outcome::Failed;
   return ImportFileAt(path);
 }
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include "files/FilesSeams.h"
 #include "files/streams/LoadSave.h"
 #include "files/midi/MidiFiles.h"
 #include "kernel/messages/Message.h"
@@ -22,6 +21,7 @@
 #include "realtime/player/EventDispatch.h"
 #include "realtime/player/Player.h"
 #include "realtime/player/Transport.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 namespace {
@@ -242,7 +242,7 @@ Outcome ExportMidiFile() {
   // An endless composition is written for 32 bars.
   if (end >= kEndless) end = std::max(composition->beatsPerBar, std::uint8_t(1)) * 32 * kQuarter;
   char path[256] = {};
-  if (TheFilesSeams().chooseFile(kSaveMode, "Save MIDI File", kMidiFileType, path) == 0 || path[0] == '\0') return Outcome::Failed;
+  if (ChooseFile(kSaveMode, "Save MIDI File", kMidiFileType, path) == 0 || path[0] == '\0') return Outcome::Failed;
   if (!CreateSharedFile(path, kMidiFileType, '?')) return Outcome::Failed;
   LoadSaveState& state = TheLoadSave();
   const Project* project = CurrentProject();

@@ -1,6 +1,5 @@
 #include <cstring>
 
-#include "files/FilesSeams.h"
 #include "files/streams/LoadSave.h"
 #include "files/projects/PendingObject.h"
 #include "files/projects/ProjectChunks.h"
@@ -12,6 +11,7 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Program.h"
 #include "model/objects/Project.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 namespace {
@@ -111,7 +111,7 @@ Program* LoadProgramFile(const char* path) {
   char chosen[256] = {};
   if (path != nullptr && path[0] != '\0') {
     StrCopy(path, chosen, 255);
-  } else if (TheFilesSeams().chooseSoundFile(kLoadMode, "Open Program", kProgramType, chosen) == 0) {
+  } else if (ChooseSoundFile(kLoadMode, "Open Program", kProgramType, chosen) == 0) {
     return nullptr;
   }
   if (CurrentProject() == nullptr || !OpenSharedFile(chosen)) return nullptr;
@@ -128,7 +128,7 @@ void SaveProgramFile(Program* program, const char* path) {
   char chosen[256] = {};
   if (path != nullptr && path[0] != '\0') {
     StrCopy(path, chosen, 255);
-  } else if (TheFilesSeams().chooseSoundFile(kSaveMode, "Save Program", kProgramType, chosen) == 0) {
+  } else if (ChooseSoundFile(kSaveMode, "Save Program", kProgramType, chosen) == 0) {
     return;
   }
   if (!CreateSharedFile(chosen, kProgramType, '?')) return;

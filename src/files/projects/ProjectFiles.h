@@ -76,10 +76,6 @@ bool IsOwnRecoveryFile(const char* path);
 // the auto-save folder and the last project's folder. Other folders are
 // cleaned by the next save into them.
 void RemoveLeftoversOfKilledSaves();
-// The folder a project from `path` is saved to unless the user chooses
-// another: its own, when that is the user's to write (not the program
-// folder, which may be shared or read-only), else the user's Projects folder.
-void DefaultSaveFolderOf(const char* path, char* destination);
 // "Save Project" and "Save before Quit": the project's own file when its
 // folder is the user's, else a file of the same name in the user's Projects
 // folder; a project never saved asks for a name.

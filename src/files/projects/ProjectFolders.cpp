@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "files/ProjectFolder.h"
 #include "files/projects/ProjectFiles.h"
 #include "kernel/system/Instances.h"
 #include "kernel/files/OsFiles.h"
@@ -16,30 +17,6 @@
 
 namespace velto {
 namespace {
-
-// The user's projects folder, else the program folder's "Projects".
-void SavedProjectFolder(char* destination) {
-  const std::string folder = platform::UserProjectsFolder();
-  if (folder.empty()) {
-    AppPath("Projects", destination);
-  } else {
-    HostToProgramPath(folder.c_str(), destination);
-  }
-}
-
-// The program folder and anything below it are the installation's, even for
-// a user who may write there.
-bool InsideProgramFolder(const std::string& host) {
-  const std::string program = ToOsPath("@AF\\");
-  const std::string folder = program.empty() || program.back() != '/' ? program : program.substr(0, program.size() - 1);
-  return !folder.empty() && (host == folder || host.rfind(folder + "/", 0) == 0);
-}
-
-bool IsTheUsersFolder(const char* folder) {
-  if (folder[0] == '\0') return false;
-  const std::string host = ToOsPath(folder);
-  return !host.empty() && !InsideProgramFolder(host) && platform::HostIsWritableFolder(host);
-}
 
 void SavedProjectPath(const char* name, char* destination) {
   char folder[256];
@@ -66,14 +43,6 @@ int LaterInstanceOfAutoSave(const char* name) {
 }
 
 }  // namespace
-
-void DefaultSaveFolderOf(const char* path, char* destination) {
-  if (path != nullptr && path[0] != '\0') {
-    FolderOf(path, destination);
-    if (IsTheUsersFolder(destination)) return;
-  }
-  SavedProjectFolder(destination);
-}
 
 Outcome SaveProjectWhereTheUserKeepsIt() {
   if (LastProjectFile[0] == '\0') return SaveProject(LastProjectFile);

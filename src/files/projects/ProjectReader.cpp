@@ -22,6 +22,8 @@
 #include "model/objects/Reorganise.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "realtime/player/Player.h"
+#include "files/audio/AudioFiles.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 namespace {
@@ -152,7 +154,7 @@ Project* ReadOpenedProject() {
   state.notInstalled.clear();
   Project* project = nullptr;
   // Every project load asks again about linked files that are missing.
-  TheFilesSeams().loadAudioFile(nullptr, nullptr);
+  LoadLinkedAudioFile(nullptr, nullptr);
   try {
     ReadProjectBody(project);
   } catch (const FileUnwind&) {
@@ -202,7 +204,7 @@ bool ChooseProjectToRead(const char* path, const char* title, char* chosen) {
     StrCopy(path, chosen, 255);
     return true;
   }
-  return TheFilesSeams().chooseFile(kLoadMode, title, kProjectType, chosen) != 0;
+  return ChooseFile(kLoadMode, title, kProjectType, chosen) != 0;
 }
 
 Outcome OpenProject(const char* path) {

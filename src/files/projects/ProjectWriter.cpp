@@ -23,6 +23,7 @@
 #include "model/objects/SoundObjectSeams.h"
 #include "model/objects/Wave.h"
 #include "realtime/player/Player.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 namespace {
@@ -88,7 +89,7 @@ bool ChooseTarget(Project& project, const char* path, SaveKind kind, SaveTarget&
     StrCopy(path, target.path, 255);
     return true;
   }
-  if (TheFilesSeams().chooseFile(kSaveMode, "Save Velto project", kProjectType, target.path) == 0) return false;
+  if (ChooseFile(kSaveMode, "Save Velto project", kProjectType, target.path) == 0) return false;
   OfferToEmbedWaves(project, links);
   return true;
 }

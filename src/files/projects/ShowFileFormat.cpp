@@ -1,14 +1,14 @@
-#include "files/FilesSeams.h"
 #include "files/projects/ProjectChunks.h"
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/messages/Message.h"
+#include "files/FileDialogs.h"
 
 namespace velto {
 
 void ShowFileFormat() {
   char path[256] = {};
-  if (TheFilesSeams().chooseFile(kLoadMode, "", MakeCode("VLT"), path) == 0) return;
+  if (ChooseFile(kLoadMode, "", MakeCode("VLT"), path) == 0) return;
   FileObject file;
   file.SetName(path);
   FourCC code = 0;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/FilesSeams.h"
 #include "kernel/files/OsFind.h"
 #include "files/streams/LoadSave.h"
 #include "files/projects/PendingObject.h"
@@ -14,6 +13,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
 #include "platform/files/HostFiles.h"
+#include "files/audio/AudioFiles.h"
 
 namespace velto {
 namespace {
@@ -105,16 +105,15 @@ void SettleChangedWave(Wave& wave) {
   if (wave.sourcePath[0] == '\0' || (wave.flags & kWaveChanged) == 0) return;
   const std::int32_t answer = Question({"Original file", "Another file", "Internal wave", "Don't bother"},
                                        "%s not yet saved !\nSave it as ...", wave.name);
-  const FilesSeams& seams = TheFilesSeams();
   switch (answer) {
     case 0:
       // Unsaved, the link would name a file without the changes: the
       // project keeps the samples itself.
-      if (Failed(seams.saveAudioFile(&wave))) wave.sourcePath[0] = '\0';
+      if (Failed(SaveWaveFile(&wave))) wave.sourcePath[0] = '\0';
       break;
     case 1:
       wave.sourcePath[0] = '\0';
-      IgnoreOutcome(seams.saveAudioFile(&wave), "unsaved, the wave stays in the project");
+      IgnoreOutcome(SaveWaveFile(&wave), "unsaved, the wave stays in the project");
       break;
     case 2: wave.sourcePath[0] = '\0'; break;
     case 3: wave.flags = static_cast<std::uint16_t>(wave.flags & ~kWaveChanged); break;
@@ -146,7 +145,7 @@ Wave* ReadLinkedWave(bool keep) {
   // A plain file, or a missing one the loader may find again; never a device,
   // a fifo or a folder.
   if (wave == nullptr && (IsRegularFile(stored.sourcePath) || !FileExists(stored.sourcePath))) {
-    wave = TheFilesSeams().loadAudioFile(TheLoadSave().target, stored.sourcePath);
+    wave = LoadLinkedAudioFile(TheLoadSave().target, stored.sourcePath);
     // The wave keeps the name it had in the project, whatever the file is called.
     if (wave != nullptr && std::strcmp(wave->name, stored.name) != 0) RenameWave(wave, stored.name);
   }

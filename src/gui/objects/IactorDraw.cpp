@@ -2,6 +2,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/objects/Iactor.h"
+#include "gui/objects/IactorLayout.h"
 #include "gui/objects/IactorSeams.h"
 
 namespace velto {
@@ -181,7 +182,7 @@ std::int32_t DrawIactor(Iactor& object, FourCC code) {
   BeginIactorDraw(object, true);
   DrawParentBehindLayout(object, nullptr, 0, 0, -1, -1);
   const Rect bounds = object.Bounds();
-  TheIactorSeams().widgets.drawLayout(object.layoutReference, 0, 0, 0, bounds.height, bounds.width);
+  DrawLayoutOf(object.layoutReference, 0, 0, 0, bounds.height, bounds.width);
   EndIactorDraw(object);
   return 0;
 }
@@ -193,7 +194,7 @@ void DrawParentBehindLayout(Iactor& object, const std::int32_t* layoutReference,
   if (layoutReference == nullptr) layoutReference = object.layoutReference;
   if (height == -1) height = bounds.height;
   if (width == -1) width = bounds.width;
-  const LayoutBorders layout = TheIactorSeams().widgets.layoutBorders(layoutReference);
+  const LayoutBorders layout = LayoutBordersOf(layoutReference);
   std::int32_t top = layout.top, bottom = layout.bottom, left = layout.left, right = layout.right;
   std::int32_t middle = 0;
   if (height < top + bottom) {

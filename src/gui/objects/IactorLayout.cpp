@@ -1,18 +1,10 @@
 #include "gui/objects/IactorLayout.h"
 
-#include "gui/FrameServiceSeams.h"
 #include "gui/objects/Iactor.h"
-#include "gui/objects/IactorSeams.h"
 #include "gui/skin/Layout.h"
 
 namespace velto {
 namespace {
-
-LayoutMargins MarginsOf(const std::int32_t* layoutReference) {
-  const Layout& layout = GetLayout(layoutReference);
-  return {MarginOrNone(layout.topMargin), MarginOrNone(layout.leftMargin), MarginOrNone(layout.bottomMargin),
-          MarginOrNone(layout.rightMargin)};
-}
 
 ColourWord ColourOf(const std::array<ColourWord, kLayoutColourStates>& colours, const Layout& layout,
                     std::int32_t state) {
@@ -21,21 +13,46 @@ ColourWord ColourOf(const std::array<ColourWord, kLayoutColourStates>& colours, 
   return colours[static_cast<std::size_t>(index)];
 }
 
-ColourWord BackColourOf(const std::int32_t* layoutReference, std::int32_t state) {
-  const Layout& layout = GetLayout(layoutReference);
-  return ColourOf(layout.backColours, layout, state);
-}
-
-ColourWord ForeColourOf(const std::int32_t* layoutReference, std::int32_t state) {
-  const Layout& layout = GetLayout(layoutReference);
-  return ColourOf(layout.foreColours, layout, state);
-}
-
 }  // namespace
 
 std::int32_t MarginOrNone(std::int16_t margin) { return margin == kMarginNotGiven ? 0 : margin; }
 
 const Layout& IactorLayout(const Iactor& object) { return GetLayout(object.layoutReference); }
+
+LayoutBorders LayoutBordersOf(const std::int32_t* layoutReference) {
+  const Layout& layout = GetLayout(layoutReference);
+  // The parts in the order of LayoutBorders' bits.
+  static constexpr LayoutPart kBitOrder[] = {kPartTopLeft, kPartTop,        kPartTopRight,
+                                             kPartLeft,    kPartCentre,     kPartRight,
+                                             kPartBottomLeft, kPartBottom, kPartBottomRight};
+  LayoutBorders borders{layout.topHeight, layout.bottomHeight, layout.leftWidth, layout.rightWidth, 0};
+  for (std::uint32_t bit = 0; bit < 9; ++bit) {
+    const FourCC kind = layout.partMasks[kBitOrder[bit]];
+    if (kind != kMaskNone && kind != kMaskBlack) borders.transparentParts |= 1u << bit;
+  }
+  return borders;
+}
+
+LayoutMargins LayoutMarginsOf(const std::int32_t* layoutReference) {
+  const Layout& layout = GetLayout(layoutReference);
+  return {MarginOrNone(layout.topMargin), MarginOrNone(layout.leftMargin), MarginOrNone(layout.bottomMargin),
+          MarginOrNone(layout.rightMargin)};
+}
+
+ColourWord LayoutBackColour(const std::int32_t* layoutReference, std::int32_t state) {
+  const Layout& layout = GetLayout(layoutReference);
+  return ColourOf(layout.backColours, layout, state);
+}
+
+ColourWord LayoutForeColour(const std::int32_t* layoutReference, std::int32_t state) {
+  const Layout& layout = GetLayout(layoutReference);
+  return ColourOf(layout.foreColours, layout, state);
+}
+
+void DrawLayoutOf(const std::int32_t* layoutReference, std::int32_t state, std::int32_t y, std::int32_t x,
+                  std::int32_t height, std::int32_t width) {
+  DrawLayout(GetLayout(layoutReference), state, y, x, height, width);
+}
 
 void CutLayoutCorners(Iactor& object, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width,
                       const std::int32_t* layoutReference) {
@@ -57,35 +74,6 @@ void CutLayoutCorners(Iactor& object, std::int32_t y, std::int32_t x, std::int32
     cutOut.CopyRegion(placed, top + offsets[corner][0], left + offsets[corner][1]);
     object.shape.SubtractRegion(placed);
   }
-}
-
-void LayoutsForFrames(FrameServiceSeams& seams) {
-  seams.layoutMargins = MarginsOf;
-  seams.layoutBackColour = BackColourOf;
-  seams.layoutForeColour = ForeColourOf;
-  seams.cutLayoutCorners = CutLayoutCorners;
-}
-
-void LayoutsForIactors(IactorSeams& seams) {
-  WidgetSeam& widgets = seams.widgets;
-  widgets.layoutBorders = [](const std::int32_t* layoutReference) {
-    const Layout& layout = GetLayout(layoutReference);
-    // Bit order of the seam: top-left, top, top-right, left, centre, right,
-    // bottom-left, bottom, bottom-right.
-    static constexpr LayoutPart kSeamOrder[] = {kPartTopLeft,    kPartTop,    kPartTopRight,
-                                                kPartLeft,       kPartCentre, kPartRight,
-                                                kPartBottomLeft, kPartBottom, kPartBottomRight};
-    LayoutBorders borders{layout.topHeight, layout.bottomHeight, layout.leftWidth, layout.rightWidth, 0};
-    for (std::uint32_t bit = 0; bit < 9; ++bit) {
-      const FourCC kind = layout.partMasks[kSeamOrder[bit]];
-      if (kind != kMaskNone && kind != kMaskBlack) borders.transparentParts |= 1u << bit;
-    }
-    return borders;
-  };
-  widgets.drawLayout = [](const std::int32_t* layoutReference, std::int32_t state, std::int32_t y,
-                          std::int32_t x, std::int32_t height, std::int32_t width) {
-    DrawLayout(GetLayout(layoutReference), state, y, x, height, width);
-  };
 }
 
 }  // namespace velto

@@ -11,8 +11,6 @@ void NoCopy(Iactor&, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 
 void NoMouseOver(Iactor&) {}
 void NoLayoutEditing(Iactor&) {}
-LayoutBorders NoBorders(const std::int32_t*) { return {}; }
-void NoLayoutDrawing(const std::int32_t*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
   dy = 0;
   dx = 0;
@@ -24,8 +22,6 @@ IactorSeams IactorStandIns() {
       .recomposeScreen = NoRecompose, .invalidateShadowArea = NoShadow, .copyFrameToScreen = NoCopy};
   iactorSeams.widgets = WidgetSeam{.showMouseOver = NoMouseOver,
                              .editLayoutId = NoLayoutEditing,
-                             .layoutBorders = NoBorders,
-                             .drawLayout = NoLayoutDrawing,
                              .dragRectangle = NoDrag};
   return iactorSeams;
 }

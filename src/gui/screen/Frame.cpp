@@ -8,6 +8,8 @@
 #include "gui/fonts/Font.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputSeams.h"
+#include "gui/objects/IactorLayout.h"
+#include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/system/ScreenMetrics.h"
@@ -32,8 +34,8 @@ constexpr std::array<TitleButtonKind, kTitleButtonSlots> kTitleButtons{{
 }};
 
 
-LayoutMargins TitleMargins(const Frame& frame) { return Services().layoutMargins(frame.titleLayout); }
-LayoutMargins WorkMargins(const Frame& frame) { return Services().layoutMargins(frame.workLayout); }
+LayoutMargins TitleMargins(const Frame& frame) { return LayoutMarginsOf(frame.titleLayout); }
+LayoutMargins WorkMargins(const Frame& frame) { return LayoutMarginsOf(frame.workLayout); }
 
 // The frame's height and width around a client area of the given size.
 std::int32_t FrameHeightFor(const Frame& frame, std::int32_t clientHeight) {
@@ -182,9 +184,9 @@ void UpdateFrameGeometry(Frame& frame) {
   // The rectangles are relative to the frame's corner.
   const Rect bounds = frame.Bounds();
   if (frame.hasTitleBar != 0) {
-    Services().cutLayoutCorners(frame, 0, 0, frame.titleBarHeight, bounds.width, frame.titleLayout);
+    CutLayoutCorners(frame, 0, 0, frame.titleBarHeight, bounds.width, frame.titleLayout);
   }
-  Services().cutLayoutCorners(frame, frame.titleBarHeight, 0, bounds.height - frame.titleBarHeight, bounds.width,
+  CutLayoutCorners(frame, frame.titleBarHeight, 0, bounds.height - frame.titleBarHeight, bounds.width,
                               frame.workLayout);
 }
 
@@ -257,8 +259,8 @@ void InvalidateFrame(Frame& frame) {
   }
 }
 
-ColourWord FrameBackColour(const Frame& frame) { return Services().layoutBackColour(frame.workLayout, 0); }
-ColourWord FrameForeColour(const Frame& frame) { return Services().layoutForeColour(frame.workLayout, 0); }
+ColourWord FrameBackColour(const Frame& frame) { return LayoutBackColour(frame.workLayout, 0); }
+ColourWord FrameForeColour(const Frame& frame) { return LayoutForeColour(frame.workLayout, 0); }
 
 void MoveFrame(Frame& frame, std::int32_t dy, std::int32_t dx, std::int32_t dh, std::int32_t dw) {
   const bool shown = frame.shown != 0;

@@ -7,26 +7,24 @@
 #include "gui/fonts/FontDrawing.h"
 #include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/objects/IactorSeams.h"
+#include "gui/objects/IactorLayout.h"
 #include "kernel/text/Text.h"
 
 namespace velto {
 namespace {
 
-FrameServiceSeams& DrawingServices() { return TheFrameServiceSeams(); }
-
 
 void DrawLayoutBox(const std::int32_t* layout, std::int32_t y, std::int32_t x, std::int32_t height,
                    std::int32_t width) {
   if (height <= 0 || width <= 0) return;
-  TheIactorSeams().widgets.drawLayout(layout, 0, y, x, height, width);
+  DrawLayoutOf(layout, 0, y, x, height, width);
 }
 
 // The title centred in the title bar's text rectangle, merged over the bar.
 void DrawTitleText(const Frame& frame) {
   Canvas* canvas = CurrentCanvas();
   if (canvas == nullptr || frame.frameTitle[0] == '\0') return;
-  const LayoutMargins margins = DrawingServices().layoutMargins(frame.titleLayout);
+  const LayoutMargins margins = LayoutMarginsOf(frame.titleLayout);
   const FontSize font = frame.titleFontSize;
   const Rect area = MakeRect(margins.top, margins.left, FontHeight(font),
                              frame.Bounds().width - margins.left - margins.right -
@@ -39,7 +37,7 @@ void DrawTitleText(const Frame& frame) {
                                               TextWidth(text, font));
   Pen& pen = canvas->pen;
   pen.font = font;
-  pen.fore = DrawingServices().layoutForeColour(frame.titleLayout, 0);
+  pen.fore = LayoutForeColour(frame.titleLayout, 0);
   pen.copyMode = 1;
   pen.literalText = kByteOn;
   DrawTextWith(*canvas, place.y, place.x, text, FormatArgs{});

@@ -36,10 +36,6 @@ void SetUpTextStandIn(Iactor& button, std::int32_t fontSize, const char* text, F
   SetUpStandIn(button, FontHeight(fontSize) + 4, TextWidth(text, fontSize) + 8, code);
 }
 
-LayoutMargins NoMargins(const std::int32_t*) { return {}; }
-ColourWord GreyBack(const std::int32_t*, std::int32_t) { return kLightGrey; }
-ColourWord BlackFore(const std::int32_t*, std::int32_t) { return kBlack; }
-void NoCorners(Iactor&, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*) {}
 void NoText(const char*) {}
 bool NoFile(const char*, char (&)[256]) { return false; }
 void Nothing() {}
@@ -52,10 +48,6 @@ FrameServiceSeams StandIns() {
   return FrameServiceSeams{.makeButton = MakeStandInButton,
                        .setupIconButton = SetUpIconStandIn,
                        .setupTextButton = SetUpTextStandIn,
-                       .layoutMargins = NoMargins,
-                       .layoutBackColour = GreyBack,
-                       .layoutForeColour = BlackFore,
-                       .cutLayoutCorners = NoCorners,
                        .showHelp = NoText,
                        .showDocs = NoText,
                        .askSavePath = NoFile,

@@ -10,8 +10,8 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/Help.h"
 #include "controls/tracking/IactorTracking.h"
-#include "gui/FrameServiceSeams.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/IactorLayout.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
@@ -140,7 +140,7 @@ void Close(PluginManagerWindow& window) {
 void SetUp(PluginManagerWindow& window) {
   const char* title = UserFuncName(kPluginManagerCode);
   SetupFrame(window, title != nullptr ? title : "Plugin Manager", nullptr, -1, -1, PluginManagerCallback);
-  const LayoutMargins margins = TheFrameServiceSeams().layoutMargins(window.workLayout);
+  const LayoutMargins margins = LayoutMarginsOf(window.workLayout);
   window.layout = MeasurePluginManager(ScreenMetrics.clientHeight, ScreenMetrics.clientWidth,
                                        margins.left + margins.right);
   SetUpRowList(window, PlugInEntryCount(), kManagerScrollCode, kOptionsCode);

@@ -8,8 +8,8 @@
 #include "controls/text/Help.h"
 #include "controls/tracking/IactorTracking.h"
 #include "controls/updaters/FramedUpdate.h"
-#include "gui/FrameServiceSeams.h"
 #include "gui/events/InputTests.h"
+#include "gui/objects/IactorLayout.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
 #include "model/objects/CurrentObjects.h"
@@ -143,7 +143,7 @@ bool HandleCellClick(WaveManagerWindow& window) {
 
 void SetUp(WaveManagerWindow& window) {
   SetupFrame(window, "Wave Manager", nullptr, -1, -1, WaveManagerEvent);
-  const LayoutMargins margins = TheFrameServiceSeams().layoutMargins(window.workLayout);
+  const LayoutMargins margins = LayoutMarginsOf(window.workLayout);
   window.layout = MeasureWaveManager(ScreenMetrics.clientHeight, ScreenMetrics.clientWidth, margins.left + margins.right);
   SetUpRowList(window, CountWaves(), kScrollCode, kOptionsCode);
 }

@@ -11,7 +11,6 @@
 #include "controls/text/TextEditor.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
-#include "files/FilesSeams.h"
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
@@ -35,6 +34,7 @@
 #include "wavelabo/commands/WaveFunctionCommands.h"
 #include "wavelabo/processing/WaveReplace.h"
 #include "wavelabo/window/WaveLaboWindow.h"
+#include "files/audio/AudioFiles.h"
 
 namespace velto {
 namespace {
@@ -156,7 +156,7 @@ void SaveEditedWave(bool ask) {
   Wave* wave = EditedWave();
   if (wave == nullptr) return;
   if (ask) wave->sourcePath[0] = '\0';
-  if (Succeeded(TheFilesSeams().saveAudioFile(wave))) wave->flags &= static_cast<std::uint16_t>(~kWaveChanged);
+  if (Succeeded(SaveWaveFile(wave))) wave->flags &= static_cast<std::uint16_t>(~kWaveChanged);
   Redraw();
 }
 

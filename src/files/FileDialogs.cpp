@@ -1,10 +1,9 @@
-#include "files/projects/FileDialogs.h"
+#include "files/FileDialogs.h"
 
 #include <string>
 
 #include "controls/filechooser/FileChooser.h"
-#include "files/FilesSeams.h"
-#include "files/projects/ProjectFiles.h"
+#include "files/ProjectFolder.h"
 #include "kernel/files/ExactEntry.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
@@ -28,6 +27,8 @@ struct SoundDialogMemory {
   std::array<char, kFileNameLength + 1> nameFilter{};
 };
 
+}  // namespace
+
 int ChooseSoundFile(FourCC mode, const char* title, FileTypeCode type, char* path) {
   static SoundDialogMemory memory;
   FileChooser chooser;
@@ -44,8 +45,6 @@ int ChooseSoundFile(FourCC mode, const char* title, FileTypeCode type, char* pat
   return chosen;
 }
 
-}  // namespace
-
 // The program folder may not be the user's to write to, so the dialog never
 // starts there on its own: the last project's folder when it is the user's,
 // else the user's Projects folder.
@@ -57,12 +56,9 @@ void StartInTheUsersFolder(FileChooser& chooser) {
   StrCopy(folder, chooser.folder.data(), 255);
 }
 
-void FileChooserForFiles(FilesSeams& seams) {
-  seams.chooseFile = [](FourCC mode, const char* title, FileTypeCode type, char* path) {
-    StartInTheUsersFolder(TheFileChooser());
-    return Choose(nullptr, mode, title, type, path);
-  };
-  seams.chooseSoundFile = ChooseSoundFile;
+int ChooseFile(FourCC mode, const char* title, FileTypeCode type, char* path) {
+  StartInTheUsersFolder(TheFileChooser());
+  return Choose(nullptr, mode, title, type, path);
 }
 
 }  // namespace velto
