@@ -112,9 +112,8 @@ void BM_LoadHundredFiles(benchmark::State& state) {
   bench::BenchWorld world(std::size_t{64} << 20, std::size_t{1} << 20);
   for (auto _ : state) {
     for (const std::string& name : Files().Names()) {
-      char path[256];
-      std::snprintf(path, sizeof path, "%s\\%s", Files().Folder(), name.c_str());
-      benchmark::DoNotOptimize(LoadAudioFile(world.project(), path, "Sound", true));
+      const std::string path = std::string(Files().Folder()) + "\\" + name;
+      benchmark::DoNotOptimize(LoadAudioFile(world.project(), path.c_str(), "Sound", true));
     }
     state.PauseTiming();
     ClearSounds(world.project());
@@ -132,9 +131,9 @@ class WaveManagerScene {
   WaveManagerScene(std::int64_t count, std::int64_t place)
       : world_(std::size_t{64} << 20, std::size_t{1} << 20), canvas_(Canvas::Create(PixelType::Rgb32, 1080, 1920)) {
     for (std::int64_t i = 0; i < count; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "W%06lld", static_cast<long long>(i));
-      Wave* wave = NewWave(world_.project(), name, 64);
+      std::string name = std::to_string(1000000 + i);  // names sort as made
+      name[0] = 'W';
+      Wave* wave = NewWave(world_.project(), name.c_str(), 64);
       wave->sampleRate = kRate;
     }
     window_.layout = MeasureWaveManager(1080, 1920, 0);
