@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "BenchSkin.h"
 #include "SizeRatio.h"
 #include "BenchWorld.h"
@@ -107,13 +108,8 @@ Composition* BusyLoop(Project* project) {
 class ComposerScene {
  public:
   ComposerScene() : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
-    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
-    ScreenMetrics.clientHeight = kHeight;
-    ScreenMetrics.clientWidth = kWidth;
-    ScreenMetrics.bitsPerPixel = 32;
-    SetUpScreenCanvases(kHeight, kWidth, 32, false);
-    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
-    OpenIactor(host_, nullptr, 0, 0);
+    bench::SetUpBenchScreen(frameArea_, kHeight, kWidth);
+    bench::OpenBenchHost(host_, kHeight, kWidth);
   }
   ~ComposerScene() {
     StructureFrameHost() = {};

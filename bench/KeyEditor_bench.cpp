@@ -11,6 +11,7 @@
 #include <deque>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "BenchSkin.h"
 #include "SizeRatio.h"
 #include "BenchWorld.h"
@@ -72,14 +73,9 @@ Sequence* BusySequence(Project* project, int notes) {
 class KeyEditorScene {
  public:
   explicit KeyEditorScene(int notes = kNotes, bool nearEnd = false) : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
-    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
-    ScreenMetrics.clientHeight = kHeight;
-    ScreenMetrics.clientWidth = kWidth;
-    ScreenMetrics.bitsPerPixel = 32;
-    SetUpScreenCanvases(kHeight, kWidth, 32, false);
+    bench::SetUpBenchScreen(frameArea_, kHeight, kWidth);
     PrepareLaneStrip(ScreenCanvas()->Type(), kWidth);
-    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
-    OpenIactor(host_, nullptr, 0, 0);
+    bench::OpenBenchHost(host_, kHeight, kWidth);
     BuildGrids();
     Project* project = world_.project();
     project->grid = BuiltInGrid(kNewProjectGrid);

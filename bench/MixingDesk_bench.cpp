@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "BenchSkin.h"
 #include "BenchWorld.h"
 #include "SizeRatio.h"
@@ -60,13 +61,8 @@ class DeskScene {
   explicit DeskScene(std::int64_t patches = 0, std::int64_t parts = 0)
       : world_(std::size_t{128} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
     FillProject(patches, parts);
-    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
-    ScreenMetrics.clientHeight = kHeight;
-    ScreenMetrics.clientWidth = kWidth;
-    ScreenMetrics.bitsPerPixel = 32;
-    SetUpScreenCanvases(kHeight, kWidth, 32, false);
-    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
-    OpenIactor(host_, nullptr, 0, 0);
+    bench::SetUpBenchScreen(frameArea_, kHeight, kWidth);
+    bench::OpenBenchHost(host_, kHeight, kWidth);
     MixerStripSettings& m = world_.project()->mixer;
     for (int slot = 0; slot < kMixerSlotCount; ++slot) {
       m.slots[0][0][slot] = kSlotSendEntry + static_cast<std::uint32_t>(slot);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "BenchSkin.h"
 #include "BenchWorld.h"
 #include "SizeRatio.h"
@@ -39,13 +40,8 @@ class SoundEditorScene {
  public:
   SoundEditorScene(Editor editor, std::int64_t count, std::int64_t place)
       : editor_(editor), world_(std::size_t{64} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
-    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
-    ScreenMetrics.clientHeight = kHeight;
-    ScreenMetrics.clientWidth = kWidth;
-    ScreenMetrics.bitsPerPixel = 32;
-    SetUpScreenCanvases(kHeight, kWidth, 32, false);
-    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
-    OpenIactor(host_, nullptr, 0, 0);
+    bench::SetUpBenchScreen(frameArea_, kHeight, kWidth);
+    bench::OpenBenchHost(host_, kHeight, kWidth);
     const std::int64_t shown = place == 0 ? 3 : count - 3;
     for (std::int64_t i = 0; i < count; ++i) {
       if (editor_ == Editor::Patch) {
