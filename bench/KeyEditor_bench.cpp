@@ -153,6 +153,20 @@ void BM_KeyEditorFullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyEditorFullRedraw)->Apply(bench::SizesNearStartAndEnd<kNotes>)->Unit(benchmark::kMillisecond);
 
+// What a click finds under the mouse: the note in the middle of the window
+// on the lowest key shown.
+void BM_KeyEditorNoteUnderTheMouse(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  KeyEditorScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const EditSession& s = TheEditSession();
+  const std::int32_t y = LaneToY(TheKeyEditor().lastLane - 1) + s.laneHeight / 2;
+  const std::int32_t x = (s.lanes.left + s.lanes.Right()) / 2;
+  bench::SizeTimer timer(state, std::string("Key Editor note under the mouse") + bench::PlaceName(state.range(1)));
+  for (auto _ : state) benchmark::DoNotOptimize(NoteAt(y, x));
+  timer.Stop();
+}
+BENCHMARK(BM_KeyEditorNoteUnderTheMouse)->Apply(bench::SizesNearStartAndEnd<kNotes>)->Unit(benchmark::kMicrosecond);
+
 // One arrow key a step, back and forth; the window draws what the step
 // asked for at once.
 void ScrollSteps(benchmark::State& state, bool wholePixels) {
