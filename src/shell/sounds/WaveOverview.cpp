@@ -80,8 +80,8 @@ std::uint32_t SerialOf(const Wave* wave) {
 }
 
 bool Matches(const WaveOverviewData& o, const Wave* wave) {
-  return o.wave == wave && o.serial == SerialOf(wave) && o.dataSize == wave->dataSize && o.channels == wave->channels &&
-         o.fingerprint == Fingerprint(wave);
+  return o.wave == wave && o.serial == SerialOf(wave) && o.dataSize == wave->dataSize &&
+         o.channels == wave->channels && o.fingerprint == Fingerprint(wave);
 }
 
 OverviewBlock ScanSamples(const std::int16_t* s, std::int64_t count) {

@@ -33,7 +33,8 @@ const std::vector<Wave*>& CurrentWaves() {
 
 Wave* ListedWave(std::int32_t index) {
   const std::vector<Wave*>& waves = CurrentWaves();
-  return index >= 0 && static_cast<std::size_t>(index) < waves.size() ? waves[static_cast<std::size_t>(index)] : nullptr;
+  const auto at = static_cast<std::size_t>(index);
+  return index >= 0 && at < waves.size() ? waves[at] : nullptr;
 }
 
 std::int32_t ListedWaveCount() { return static_cast<std::int32_t>(CurrentWaves().size()); }
