@@ -218,6 +218,29 @@ void SizesAndPlaces(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_SongComposerFullRedraw)->Apply(SizesAndPlaces)->Unit(benchmark::kMillisecond);
 
+// A shown part's selection toggled, as a click does, and the window's
+// redraw of the change: the marks of a whole song are swept after it.
+void BM_SongComposerSelectionStep(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  SongComposerScene scene(static_cast<int>(state.range(0)), state.range(1));
+  SongComposer& w = TheSongComposer();
+  for (int pass = 0; pass < 2; ++pass) {
+    RedrawEditor('A');
+    w.Draw(0);
+  }
+  const Ticks shown = TheEditModule().arrangeWindowStart + 2 * kBar;
+  Part* part = w.composition->parts;
+  while (part != nullptr && (part->start != shown || part->track != 0)) part = part->Next();
+  if (part == nullptr) return state.SkipWithError("no part in the window");
+  bench::SizeTimer timer(state, std::string("Song Composer selection step") + PlaceName(state.range(1)));
+  for (auto _ : state) {
+    SelectObject(part, kToggleSelection);
+    RedrawSongComposerChanges();
+  }
+  timer.Stop();
+}
+BENCHMARK(BM_SongComposerSelectionStep)->Apply(SizesAndPlaces)->Unit(benchmark::kMillisecond);
+
 // One arrow key a step, back and forth: the window then draws what the
 // scroll asked for, as after the user's key.
 void ScrollSteps(benchmark::State& state, const char* name, std::uint32_t forth, std::uint32_t back,
