@@ -1,19 +1,27 @@
 // Adding sounds and comparing waves at the sizes users reach: "Compare
 // Waves" over 200 one-second waves (goal: under 1 s), and a hundred WAVE
 // files added at once (goal: under 2 s more than loading the same files
-// into waves alone, measured beside it).
+// into waves alone, measured beside it). Then the Wave Manager's list of 100
+// and of 10,000 waves, shown near its start and near its end: a redraw and
+// a scroll step by a row cost what the rows show, so the long list's time
+// stays within 1.2x of the short's.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchMust.h"
+#include "BenchSkin.h"
+#include "SizeRatio.h"
 #include "BenchFolder.h"
 #include "BenchWorld.h"
 #include "files/audio/AudioFiles.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/canvas/DrawingContext.h"
 #include "kernel/files/PathHost.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Patch.h"
@@ -104,9 +112,8 @@ void BM_LoadHundredFiles(benchmark::State& state) {
   bench::BenchWorld world(std::size_t{64} << 20, std::size_t{1} << 20);
   for (auto _ : state) {
     for (const std::string& name : Files().Names()) {
-      char path[256];
-      std::snprintf(path, sizeof path, "%s\\%s", Files().Folder(), name.c_str());
-      benchmark::DoNotOptimize(LoadAudioFile(world.project(), path, "Sound", true));
+      const std::string path = std::string(Files().Folder()) + "\\" + name;
+      benchmark::DoNotOptimize(LoadAudioFile(world.project(), path.c_str(), "Sound", true));
     }
     state.PauseTiming();
     ClearSounds(world.project());
@@ -114,6 +121,70 @@ void BM_LoadHundredFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadHundredFiles)->Unit(benchmark::kMillisecond);
+
+// ---- the Wave Manager's list at two lengths
+
+// `count` short waves, named in order, the window's measures for a full-HD
+// screen and the rows near the list's start or its end.
+class WaveManagerScene {
+ public:
+  WaveManagerScene(std::int64_t count, std::int64_t place)
+      : world_(std::size_t{64} << 20, std::size_t{1} << 20), canvas_(Canvas::Create(PixelType::Rgb32, 1080, 1920)) {
+    for (std::int64_t i = 0; i < count; ++i) {
+      std::string name = std::to_string(1000000 + i);  // names sort as made
+      name[0] = 'W';
+      Wave* wave = NewWave(world_.project(), name.c_str(), 64);
+      wave->sampleRate = kRate;
+    }
+    window_.layout = MeasureWaveManager(1080, 1920, 0);
+    const std::int32_t rows = window_.layout.visibleRows;
+    window_.firstRow = place == 0 ? 2 : static_cast<std::int32_t>(count) - rows - 2;
+    Draw();
+  }
+  void Draw() {
+    PushCanvas(canvas_.get());
+    ResetPen(canvas_->pen);
+    DrawWaveManager(window_);
+    PopCanvas();
+    benchmark::ClobberMemory();
+  }
+  WaveManagerWindow& window() { return window_; }
+
+ private:
+  bench::BenchWorld world_;
+  std::unique_ptr<Canvas> canvas_;
+  WaveManagerWindow window_;
+};
+
+void HundredAndTenThousandWaves(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t place : {0, 1}) {
+    for (const std::int64_t count : {100, 10000}) b->Args({count, place});
+  }
+}
+
+void BM_WaveManagerRedraw(benchmark::State& state) {
+  if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  WaveManagerScene scene(state.range(0), state.range(1));
+  bench::SizeTimer timer(state, std::string("Wave Manager redraw") + bench::PlaceName(state.range(1)));
+  for (auto _ : state) scene.Draw();
+  timer.Stop();
+}
+BENCHMARK(BM_WaveManagerRedraw)->Apply(HundredAndTenThousandWaves)->Unit(benchmark::kMillisecond);
+
+// A row down and back up, each with its redraw.
+void BM_WaveManagerScrollStep(benchmark::State& state) {
+  if (!bench::LoadDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  WaveManagerScene scene(state.range(0), state.range(1));
+  std::int32_t step = 1;
+  bench::SizeTimer timer(state, std::string("Wave Manager scroll step") + bench::PlaceName(state.range(1)));
+  for (auto _ : state) {
+    scene.window().firstRow += step;
+    scene.Draw();
+    step = -step;
+  }
+  timer.Stop();
+}
+BENCHMARK(BM_WaveManagerScrollStep)->Apply(HundredAndTenThousandWaves)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velto

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "BenchSkin.h"
 #include "SizeRatio.h"
 #include "BenchWorld.h"
@@ -107,13 +108,8 @@ Composition* BusyLoop(Project* project) {
 class ComposerScene {
  public:
   ComposerScene() : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
-    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
-    ScreenMetrics.clientHeight = kHeight;
-    ScreenMetrics.clientWidth = kWidth;
-    ScreenMetrics.bitsPerPixel = 32;
-    SetUpScreenCanvases(kHeight, kWidth, 32, false);
-    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
-    OpenIactor(host_, nullptr, 0, 0);
+    bench::SetUpBenchScreen(frameArea_, kHeight, kWidth);
+    bench::OpenBenchHost(host_, kHeight, kWidth);
   }
   ~ComposerScene() {
     StructureFrameHost() = {};
@@ -221,6 +217,29 @@ void SizesAndPlaces(benchmark::internal::Benchmark* b) {
   }
 }
 BENCHMARK(BM_SongComposerFullRedraw)->Apply(SizesAndPlaces)->Unit(benchmark::kMillisecond);
+
+// A shown part's selection toggled, as a click does, and the window's
+// redraw of the change: the marks of a whole song are swept after it.
+void BM_SongComposerSelectionStep(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  SongComposerScene scene(static_cast<int>(state.range(0)), state.range(1));
+  SongComposer& w = TheSongComposer();
+  for (int pass = 0; pass < 2; ++pass) {
+    RedrawEditor('A');
+    w.Draw(0);
+  }
+  const Ticks shown = TheEditModule().arrangeWindowStart + 2 * kBar;
+  Part* part = w.composition->parts;
+  while (part != nullptr && (part->start != shown || part->track != 0)) part = part->Next();
+  if (part == nullptr) return state.SkipWithError("no part in the window");
+  bench::SizeTimer timer(state, std::string("Song Composer selection step") + PlaceName(state.range(1)));
+  for (auto _ : state) {
+    SelectObject(part, kToggleSelection);
+    RedrawSongComposerChanges();
+  }
+  timer.Stop();
+}
+BENCHMARK(BM_SongComposerSelectionStep)->Apply(SizesAndPlaces)->Unit(benchmark::kMillisecond);
 
 // One arrow key a step, back and forth: the window then draws what the
 // scroll asked for, as after the user's key.

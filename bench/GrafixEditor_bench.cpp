@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "BenchSkin.h"
 #include "SizeRatio.h"
 #include "BenchWorld.h"
@@ -76,14 +77,9 @@ BENCHMARK(BM_GrafixAnalyseMillionEvents)->Unit(benchmark::kMillisecond);
 class GrafixEditorScene {
  public:
   explicit GrafixEditorScene(int events, bool nearEnd = false) : world_(std::size_t{512} << 20, 1u << 21), frameArea_(std::size_t{64} << 20) {
-    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
-    ScreenMetrics.clientHeight = kHeight;
-    ScreenMetrics.clientWidth = kWidth;
-    ScreenMetrics.bitsPerPixel = 32;
-    SetUpScreenCanvases(kHeight, kWidth, 32, false);
+    bench::SetUpBenchScreen(frameArea_, kHeight, kWidth);
     PrepareLaneStrip(ScreenCanvas()->Type(), kWidth);
-    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
-    OpenIactor(host_, nullptr, 0, 0);
+    bench::OpenBenchHost(host_, kHeight, kWidth);
     BuildGrids();
     Project* project = world_.project();
     project->grid = BuiltInGrid(kNewProjectGrid);

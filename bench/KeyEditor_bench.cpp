@@ -11,6 +11,7 @@
 #include <deque>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "BenchSkin.h"
 #include "SizeRatio.h"
 #include "BenchWorld.h"
@@ -72,14 +73,9 @@ Sequence* BusySequence(Project* project, int notes) {
 class KeyEditorScene {
  public:
   explicit KeyEditorScene(int notes = kNotes, bool nearEnd = false) : world_(std::size_t{256} << 20, 1u << 20), frameArea_(std::size_t{64} << 20) {
-    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
-    ScreenMetrics.clientHeight = kHeight;
-    ScreenMetrics.clientWidth = kWidth;
-    ScreenMetrics.bitsPerPixel = 32;
-    SetUpScreenCanvases(kHeight, kWidth, 32, false);
+    bench::SetUpBenchScreen(frameArea_, kHeight, kWidth);
     PrepareLaneStrip(ScreenCanvas()->Type(), kWidth);
-    SetupFrameSized(host_, nullptr, nullptr, kHeight, kWidth, nullptr);
-    OpenIactor(host_, nullptr, 0, 0);
+    bench::OpenBenchHost(host_, kHeight, kWidth);
     BuildGrids();
     Project* project = world_.project();
     project->grid = BuiltInGrid(kNewProjectGrid);
@@ -156,6 +152,20 @@ void BM_KeyEditorFullRedraw(benchmark::State& state) {
   state.SetLabel(std::to_string(w.lastLane - w.firstLane) + " keys shown" + bench::PlaceName(state.range(1)));
 }
 BENCHMARK(BM_KeyEditorFullRedraw)->Apply(bench::SizesNearStartAndEnd<kNotes>)->Unit(benchmark::kMillisecond);
+
+// What a click finds under the mouse: the note in the middle of the window
+// on the lowest key shown.
+void BM_KeyEditorNoteUnderTheMouse(benchmark::State& state) {
+  if (!UseDefaultSkin()) return state.SkipWithError("the default skin does not load");
+  KeyEditorScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const EditSession& s = TheEditSession();
+  const std::int32_t y = LaneToY(TheKeyEditor().lastLane - 1) + s.laneHeight / 2;
+  const std::int32_t x = (s.lanes.left + s.lanes.Right()) / 2;
+  bench::SizeTimer timer(state, std::string("Key Editor note under the mouse") + bench::PlaceName(state.range(1)));
+  for (auto _ : state) benchmark::DoNotOptimize(NoteAt(y, x));
+  timer.Stop();
+}
+BENCHMARK(BM_KeyEditorNoteUnderTheMouse)->Apply(bench::SizesNearStartAndEnd<kNotes>)->Unit(benchmark::kMicrosecond);
 
 // One arrow key a step, back and forth; the window draws what the step
 // asked for at once.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchScreen.h"
 #include "BenchSkin.h"
 #include "SizeRatio.h"
 #include "BenchWorld.h"
@@ -63,13 +64,8 @@ class ListEditorScene {
  public:
   explicit ListEditorScene(int events) : world_(std::size_t{512} << 20, 1u << 21), frameArea_(std::size_t{64} << 20) {
     const std::int32_t height = FontHeight(kMediumFont) * (kRows + 2) + 8;
-    TheFrameMemory().Init(frameArea_.data(), frameArea_.data() + frameArea_.size(), 4, true, 1024);
-    ScreenMetrics.clientHeight = height;
-    ScreenMetrics.clientWidth = kWidth;
-    ScreenMetrics.bitsPerPixel = 32;
-    SetUpScreenCanvases(height, kWidth, 32, false);
-    SetupFrameSized(host_, nullptr, nullptr, height, kWidth, nullptr);
-    OpenIactor(host_, nullptr, 0, 0);
+    bench::SetUpBenchScreen(frameArea_, height, kWidth);
+    bench::OpenBenchHost(host_, height, kWidth);
     BuildGrids();
     Project* project = world_.project();
     Composition* song = NewComposition(project, kSongComposition, "Song");

@@ -33,7 +33,7 @@ class SizeRatios {
       const auto& [small, smallTime] = *bySize.begin();
       const auto& [large, largeTime] = *bySize.rbegin();
       const double ratio = smallTime > 0 ? largeTime / smallTime : 0;
-      std::printf("%s: %.3f ms at %lld, %.3f ms at %lld, ratio %.2f: %s\n", name.c_str(), smallTime * 1e3,
+      std::printf("%s: %.4g ms at %lld, %.4g ms at %lld, ratio %.2f: %s\n", name.c_str(), smallTime * 1e3,
                   static_cast<long long>(small), largeTime * 1e3, static_cast<long long>(large), ratio,
                   ratio <= kMostGrowth ? "within 1.2x" : "OVER 1.2x");
     }

@@ -180,6 +180,30 @@ TEST_F(SongComposerScrollTest, AViewFarIntoTheSongShowsThePartReachingItFromTheS
   }
 }
 
+// A part selected far before the view is drawn and unmarked by the next
+// pass, which visits the parts on record as marked, not the whole song; no
+// part keeps a mark, and scrolled back to, the part shows as the window
+// drawn anew shows it.
+TEST_F(SongComposerScrollTest, APartSelectedOutsideTheViewIsUnmarkedByThePassAndShowsWhenScrolledTo) {
+  Open(WholePixelBeats(), 5);
+  Take({"fifty bars right", true, 200});
+  const Ticks start = TheEditSession().windowStart;
+  ASSERT_GT(start, 40 * kBarTicks);
+  RedrawnAnew();  // the pass after the scroll may visit every part
+  RedrawnAnew();
+  Part* early = song_->parts;
+  while (early != nullptr && (early->end > start || early->IsSelected())) early = early->Next();
+  ASSERT_NE(early, nullptr);
+  SelectObject(early, kSelect);
+  RedrawSongComposerChanges();
+  for (const Part* p = song_->parts; p != nullptr; p = p->Next()) {
+    ASSERT_EQ(p->flags & kChanged, 0) << "a part of track " << int{p->track} << " from " << p->start;
+  }
+  Take({"back to the song's start", true, -400});
+  ASSERT_LT(TheEditSession().windowStart, early->end);
+  EXPECT_EQ(FirstDifference(WindowPixels(), RedrawnAnew()), "");
+}
+
 TEST_F(SongComposerScrollTest, ShiftsAreWholePixelsAlongOneAxisWithinTheView) {
   LaneView drawn;
   drawn.windowStart = 10 * 960;

@@ -382,7 +382,7 @@ TEST_F(KeyEditorTest, AViewFarIntoALongSequenceShowsTheNotesReachingItFromLongBe
   constexpr int kBars = 200;
   LengthenRiff(kBars);
   for (int i = 0; i < kBars * 8; ++i) AddNote(i * kBar / 8, 40, kSixteenth);
-  AddNote(kBar, 50, 160 * kBar);
+  Event* reaching = AddNote(kBar, 50, 160 * kBar);
   Event* lengthened = AddNote(2 * kBar, 52, kSixteenth);
   Open();
   SetTimeWindow(150 * kBar, 16);
@@ -402,6 +402,11 @@ TEST_F(KeyEditorTest, AViewFarIntoALongSequenceShowsTheNotesReachingItFromLongBe
   lengthened->length = 160 * kBar;  // as an edit in place does, with its redraw mark
   MarkObjectChanged(lengthened);
   EXPECT_NE(colourAt(52), empty) << "lengthened in place";
+  const auto noteAt = [](std::int32_t key) {
+    return NoteAt(LaneToY(LaneOfKey(key)) + TheEditSession().laneHeight / 2, PartTimeToX(152 * kBar));
+  };
+  EXPECT_EQ(noteAt(50), reaching) << "under the mouse";
+  EXPECT_EQ(noteAt(52), lengthened);
   Rect area;
   SaveWindowPicture("key-far", area);
 }

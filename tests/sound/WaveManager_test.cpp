@@ -27,9 +27,12 @@
 #include "model/objects/Patch.h"
 #include "model/objects/PlayerId.h"
 #include "model/objects/Program.h"
+#include "model/objects/Project.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/objects/Sequence.h"
 #include "model/objects/Wave.h"
 #include "sound/wavemanager/WaveManager.h"
+#include "sound/wavemanager/WaveRows.h"
 #include "support/RecordedBoxes.h"
 #include "support/TempFolder.h"
 
@@ -247,6 +250,49 @@ TEST_F(WaveManagerTest, MakingWavesExternalWhereNothingCanBeWrittenLeavesThemAsT
   EXPECT_EQ(internal->flags, flags);
   ASSERT_FALSE(RecordedBoxTexts().empty());
   EXPECT_NE(RecordedBoxTexts().back().find("could not be written"), std::string::npos) << RecordedBoxTexts().back();
+}
+
+// The rows read the list from a table kept beside it: after every way the
+// list changes, each row shows the wave a walk from the list's head finds.
+TEST_F(WaveManagerTest, TheRowsFollowEveryChangeOfTheWaveList) {
+  for (const char* name : {"B", "D", "F", "H"}) ASSERT_NE(WaveOf(name, Tone(16)), nullptr);
+  const auto expectRowsAsWalked = [](const std::string& change) {
+    SCOPED_TRACE(change);
+    ASSERT_EQ(ListedWaveCount(), CountWaves());
+    for (std::int32_t i = 0; i <= CountWaves(); ++i) EXPECT_EQ(ListedWave(i), NthWave(i)) << "row " << i;
+    EXPECT_EQ(ListedWave(-1), nullptr);
+  };
+  Project* first = project_;
+  Project* other = nullptr;
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"a wave added in the middle", [this] { WaveOf("C", Tone(16)); }},
+      {"the first wave made deleted", [] { DeleteWave(NthWave(0)); }},
+      {"a wave renamed to the end", [] { RenameWave(NthWave(0), "Z"); }},
+      {"the object memory reorganised", [&first] {
+         const Wave* last = NthWave(CountWaves() - 1);
+         ASSERT_TRUE(TheObjectMemory().Reorganize());
+         EXPECT_NE(NthWave(CountWaves() - 1), last) << "moved into the first wave's place";
+         first = CurrentProject();  // moved with the rest
+       }},
+      {"another project made current", [&other] {
+         other = NewProjectObject();
+         SetCurrentProjectPointer(other);
+       }},
+      {"its wave added", [] { ASSERT_NE(NewWave(CurrentProject(), "Other", 32), nullptr); }},
+      {"the first project current again", [&first] { SetCurrentProjectPointer(first); }},
+      {"the other project deleted and a new one made current in its place", [&other] {
+         DeleteProject(other);
+         SetCurrentProjectPointer(NewProjectObject());
+       }},
+  };
+  expectRowsAsWalked("the waves made");
+  for (const auto& [change, make] : changes) {
+    make();
+    if (HasFatalFailure()) return;
+    expectRowsAsWalked(change);
+  }
+  SetCurrentProjectPointer(first);
+  project_ = first;
 }
 
 class WaveManagerWindowTest : public WaveManagerTest {

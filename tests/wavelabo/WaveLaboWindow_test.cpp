@@ -3,13 +3,18 @@
 // whose label goes left of its line), its menu column, time bar, scroll bar
 // and ZOOM button. Each picture is kept under build/pictures and compared
 // with its reference; the keys zoom and scroll the view as their rules say.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "controls/updaters/FramedUpdate.h"
+#include "gui/canvas/Canvas.h"
+#include "gui/canvas/DrawingContext.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/canvas/ColourSettings.h"
 #include "kernel/system/KernelSettings.h"
@@ -638,6 +643,109 @@ TEST_F(WaveLaboWindowTest, ThePlugInRowProcessesTheWaveThroughADeskSlot) {
   CloseIactor(w);
   w.patch = nullptr;
   TheSoundObjectSeams() = saved;
+}
+
+// The peaks of a range read from the overview are those of its samples, for
+// ranges inside one block, across the edges of every block size, wide ones
+// that take whole runs of blocks, ones reaching the wave's unfinished last
+// blocks, and many drawn at random; loud samples lie at odd places.
+TEST_F(WaveLaboWindowTest, ThePeaksOfAnyRangeAreThoseOfItsSamples) {
+  constexpr std::int32_t frames = 3 * 65536 + 2 * 4096 + 300 + 7;
+  Wave* wave = NewWave(project_, "Noise", frames * 4);
+  ASSERT_NE(wave, nullptr);
+  ShrinkWave(wave, frames * 4);
+  wave->channels = 2;
+  auto* s = reinterpret_cast<std::int16_t*>(wave->Samples());
+  std::uint32_t noise = 99;
+  for (std::int32_t i = 0; i < 2 * frames; ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    s[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(noise >> 20) - 2048);
+  }
+  for (const std::int32_t loud : {171, 4097 * 2 + 1, 70001 * 2, 131071 * 2 + 1, frames * 2 - 3}) {
+    s[loud] = static_cast<std::int16_t>(loud % 2 == 0 ? -32768 : 32767);
+  }
+  const auto scan = [&](std::int32_t from, std::int32_t to) {
+    SamplePeaks p;
+    for (std::int32_t i = 2 * from; i < 2 * to; ++i) {
+      p.low = std::min<std::int32_t>(p.low, s[i]);
+      p.high = std::max<std::int32_t>(p.high, s[i]);
+    }
+    return p;
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges = {
+      {0, 0},        {5, 9},           {0, 16},          {15, 33},     {170, 266},         {250, 4200},
+      {4000, 70005}, {4096, 69632},    {1, frames},      {0, frames},  {frames - 5000, frames},
+      {65530, 131080}, {131071, 196609}, {200000, frames}, {69000, 69632}, {69632, 73744}};
+  std::mt19937 random(7);
+  for (int k = 0; k < 3000; ++k) {
+    const std::int32_t width = static_cast<std::int32_t>(std::exp2(std::uniform_real_distribution<>(0, 17.6)(random)));
+    const std::int32_t from = std::uniform_int_distribution<std::int32_t>(0, frames - 1)(random);
+    ranges.emplace_back(from, std::min(from + width, frames));
+  }
+  const WavePeakReader reader(wave);
+  for (const auto& [from, to] : ranges) {
+    SCOPED_TRACE(std::to_string(from) + ".." + std::to_string(to));
+    const SamplePeaks want = scan(from, to);
+    const SamplePeaks got = reader.Peaks(from, to);
+    ASSERT_EQ(got.low, want.low);
+    ASSERT_EQ(got.high, want.high);
+  }
+}
+
+// A wave made where a deleted one lay, as long as it and with the same
+// samples at the places the overview's fingerprint reads, is drawn from
+// its own samples: the clicks in its middle show. The picture is kept under
+// build/pictures (wavelabo-reused-place.bmp).
+TEST_F(WaveLaboWindowTest, AWaveMadeWhereADeletedOneLayIsDrawnFromItsOwnSamples) {
+  UseSkin("Default");
+  constexpr std::int32_t height = 120;
+  constexpr std::int32_t width = 480;
+  const std::unique_ptr<Canvas> canvas = Canvas::Create(PixelType::Rgb32, height, width);
+  WaveView view;
+  view.waveArea = MakeRect(0, 0, height, width);
+  const auto draw = [&](Wave* wave) {
+    view.wave = wave;
+    view.span = WaveViewSpan{WaveFrameCount(wave), width, 1, 0};
+    ZoomSpanToRange(view.span, 0, view.span.frames);
+    PushCanvas(canvas.get());
+    ResetPen(canvas->pen);
+    DrawWaveArea(view);
+    PopCanvas();
+    std::vector<ColourWord> pixels;
+    for (std::int32_t y = 0; y < height; ++y) {
+      for (std::int32_t x = 0; x < width; ++x) pixels.push_back(canvas->ColourAt(y, x));
+    }
+    return pixels;
+  };
+  const auto quiet = [](std::int32_t f) { return static_cast<std::int16_t>((f % 400 < 200 ? 1 : -1) * 1000); };
+  Wave* first = NewWave(project_, "Quiet", kFrames * 2);
+  ShrinkWave(first, kFrames * 2);
+  first->channels = 1;
+  for (std::int32_t f = 0; f < kFrames; ++f) reinterpret_cast<std::int16_t*>(first->Samples())[f] = quiet(f);
+  draw(first);
+  DeleteWave(first);
+  Wave* second = NewWave(project_, "Burst", kFrames * 2);
+  ASSERT_EQ(second, first) << "the new wave takes the deleted one's place";
+  ShrinkWave(second, kFrames * 2);
+  second->channels = 1;
+  // Loud clicks in the middle third, between the fingerprint's samples
+  // (every 1,500th frame) and in the middle of their columns, where the
+  // column's peaks come from the overview alone.
+  auto* s = reinterpret_cast<std::int16_t*>(second->Samples());
+  for (std::int32_t f = 0; f < kFrames; ++f) {
+    const bool middle = f > kFrames / 3 && f < 2 * kFrames / 3;
+    s[f] = quiet(f);
+    if (middle && f % 1500 == 750) s[f] = 30000;
+    if (middle && f % 1500 == 751) s[f] = -30000;
+  }
+  const std::vector<ColourWord> drawn = draw(second);
+  std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+  WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/wavelabo-reused-place.bmp", MakeRect(0, 0, height, width), drawn);
+  ForgetAllWaveOverviews();
+  EXPECT_EQ(drawn, draw(second)) << "as drawn from a new overview";
+  const ColourWord trace = WaveLaboColours[kWaveLaboDefaultForeColor];
+  EXPECT_EQ(drawn[static_cast<std::size_t>(15 * width + 247)], trace) << "a click in the middle reaches the top";
+  EXPECT_NE(drawn[static_cast<std::size_t>(15 * width + width / 10)], trace) << "the quiet start does not";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "arrange/songcomposer/SongComposer.h"
 #include "arrange/tracks/TrackHeaders.h"
@@ -27,12 +28,15 @@
 #include "gui/skin/Icon.h"
 #include "gui/skin/Layout.h"
 #include "gui/skin/SkinResources.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/base/ChangedMarks.h"
 #include "model/objects/Clipboards.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/PlayerId.h"
+#include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
+#include "model/base/PartListStamp.h"
 #include "shell/fields/PositionText.h"
 #include "shell/ShellSettings.h"
 #include "arrange/base/ArrangeSettings.h"
@@ -48,12 +52,15 @@ const Layout& SongLaneLayout() { return GetLayout(&ArrangeLayouts[kComposerTrack
 
 std::int32_t SongStateCount(const Layout& layout) { return std::max<std::int32_t>(layout.stateCount, 1); }
 
-// The composition whose every part the lanes' last sweep visited, and the
-// count of changed marks then: while neither moved, no part outside the
-// window carries a mark, and a pass visits only the parts that may show.
+// The composition whose every part the lanes' last sweep visited, the count
+// of changed marks then and the part list's stamp: while none moved, no part
+// outside the window carries a mark, and a pass visits only the parts that
+// may show. When only marks came since, and each is on record, the pass
+// visits the parts that may show and the marked ones.
 struct SweptMarks {
   const Composition* composition = nullptr;
   std::uint64_t stamp = 0;
+  std::uint64_t partList = 0;
 };
 SweptMarks& LastSweep() {
   static SweptMarks swept;
@@ -63,6 +70,26 @@ SweptMarks& LastSweep() {
 bool MarksMayLieOutside(const Composition* composition) {
   const SweptMarks& swept = LastSweep();
   return swept.composition != composition || swept.stamp != ChangedMarksStamp();
+}
+
+// The parts of `composition` marked since the last sweep, when every mark
+// since is on record and no part came, went or moved; false otherwise.
+bool MarkedPartsSinceSweep(const Composition* composition, std::vector<Part*>& parts) {
+  static std::vector<MarkedObject> marked;
+  parts.clear();
+  const SweptMarks& swept = LastSweep();
+  if (swept.composition != composition || swept.partList != PartListStamp() ||
+      !ObjectsMarkedSince(swept.stamp, marked)) {
+    return false;
+  }
+  for (const MarkedObject& m : marked) {
+    // The part list stood still, so a part on record is still a part;
+    // checked anyway, as the record keeps no object alive.
+    if (m.tag != kPartCode || !TheObjectMemory().IsObjectOfType(m.object, kPartCode)) continue;
+    auto* part = static_cast<Part*>(const_cast<ObjectHeader*>(m.object));
+    if (part->composition == composition) parts.push_back(part);
+  }
+  return true;
 }
 
 bool SongTrackShownInDrawing(int track) {
@@ -221,9 +248,17 @@ std::int32_t SongComposer::Draw(FourCC code) {
       }
       p->flags &= static_cast<std::uint16_t>(~kChanged);
     };
-    if (MarksMayLieOutside(composition)) {
+    static std::vector<Part*> marked;
+    if (MarksMayLieOutside(composition) && MarkedPartsSinceSweep(composition, marked)) {
+      ForEachPartReachingSongWindow(composition, s.windowStart, draw);
+      // Those outside the window (the window's own are drawn and unmarked).
+      for (Part* p : marked) {
+        if ((p->flags & kChanged) != 0) draw(p);
+      }
+      LastSweep() = {composition, ChangedMarksStamp(), PartListStamp()};
+    } else if (MarksMayLieOutside(composition)) {
       for (Part* p = composition->parts; p != nullptr; p = p->Next()) draw(p);
-      LastSweep() = {composition, ChangedMarksStamp()};
+      LastSweep() = {composition, ChangedMarksStamp(), PartListStamp()};
     } else {
       // No part carries a mark, and a part that ends before the window
       // draws nothing: only the parts reaching into the window are visited.

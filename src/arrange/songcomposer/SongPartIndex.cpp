@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/base/ChangedMarks.h"
 #include "model/objects/Composition.h"
 #include "model/base/PartListStamp.h"
 
@@ -16,13 +15,10 @@ constexpr Ticks kNoEnd = std::numeric_limits<Ticks>::min();
 }  // namespace
 
 void SongPartIndex::Follow(const Composition* composition) {
-  if (made_ && composition == composition_ && listStamp_ == PartListStamp() && marksStamp_ == ChangedMarksStamp()) {
-    return;
-  }
+  if (made_ && composition == composition_ && listStamp_ == PartListStamp()) return;
   made_ = true;
   composition_ = composition;
   listStamp_ = PartListStamp();
-  marksStamp_ = ChangedMarksStamp();
   parts_.clear();
   for (Part* p = composition != nullptr ? composition->parts : nullptr; p != nullptr; p = p->Next()) {
     parts_.push_back(p);

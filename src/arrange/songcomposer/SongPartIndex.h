@@ -3,10 +3,11 @@
 // the latest end of every run of them, so that a view far into a long song
 // finds the parts that reach into it without walking every part before it.
 //
-// The table is made anew from the list whenever the composition, the part
+// The table is made anew from the list whenever the composition or the part
 // list stamp (model/base/PartListStamp.h: every relink, length change, free or
-// move of a part) or the changed-mark stamp moved since it was made; while
-// they stand still it names exactly the list's members with their ends.
+// move of a part) moved since it was made; while they stand still it names
+// exactly the list's members with their ends. (Every edit that moves a
+// listed part's start or end takes it out of the list and puts it back.)
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,7 +38,6 @@ class SongPartIndex {
 
   const Composition* composition_ = nullptr;
   std::uint64_t listStamp_ = 0;
-  std::uint64_t marksStamp_ = 0;
   bool made_ = false;
   std::vector<Part*> parts_;
   std::size_t leaves_ = 0;        // a power of two at least the part count

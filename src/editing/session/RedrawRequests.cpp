@@ -70,7 +70,7 @@ void ClearRedrawFlags() {
 void MarkObjectChanged(ObjectHeader* object) {
   if (object == nullptr) return;
   object->flags |= kChanged;
-  StampChangedMark();
+  StampChangedMark(object);
   const bool part = object->tag == kPartCode;
   const bool event = object->tag == kEventCode;
   if ((part && ArrangementHosted()) || (event && !ArrangementHosted())) Request(kRedrawLanes);
@@ -93,7 +93,7 @@ void SelectObject(ObjectHeader* object, int mode) {
     object->flags = static_cast<std::uint16_t>(select ? object->flags | kSelected : object->flags & ~kSelected);
   }
   object->flags |= kChanged;
-  StampChangedMark();
+  StampChangedMark(object);
   Request(kRedrawLanes);
 }
 

@@ -65,7 +65,7 @@ void BuildEvent(Event& e, const LaneMask& mask, Ticks time, std::int32_t value) 
     default: MakeMidiWord(&e.data, mask.eventType, number, value); break;
   }
   e.flags |= kInRange | kShown | kChanged;
-  StampChangedMark();
+  StampChangedMark(&e);
 }
 
 }  // namespace

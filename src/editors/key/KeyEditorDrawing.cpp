@@ -91,7 +91,7 @@ std::int64_t LongestNote(const Sequence& sequence) {
 
 // The first event a note reaching into the window may be: found through
 // the list's index, from where the longest note would have to start.
-const Event* FirstNoteReachingWindow(Sequence& sequence, std::int64_t partStart) {
+Event* FirstNoteReachingWindow(Sequence& sequence, std::int64_t partStart) {
   const std::int64_t from = std::int64_t{TheEditSession().windowStart} - partStart - LongestNote(sequence);
   if (from <= 0) return sequence.events;
   return FirstEventFrom(sequence, static_cast<Ticks>(std::min<std::int64_t>(from, std::numeric_limits<Ticks>::max())));
@@ -204,7 +204,8 @@ Event* NoteAt(std::int32_t y, std::int32_t x) {
   const std::int32_t key = KeyAtY(y);
   const std::int64_t start = PartStart(part);
   Event* found = nullptr;
-  for (Event* e = part->sequence->events; e != nullptr; e = e->Next()) {
+  // Only a note that reaches into the window can be under the mouse.
+  for (Event* e = FirstNoteReachingWindow(*part->sequence, start); e != nullptr; e = e->Next()) {
     if (start + e->position >= s.windowEnd) break;
     if (e->type != kNoteEvent || NoteKey(*e) != key || !NoteVisible(*e)) continue;
     const NoteSpan span = NoteSpanOnScreen(*e);

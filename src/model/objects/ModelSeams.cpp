@@ -51,7 +51,7 @@ void NoBroadcast(FourCC, FourCC) {}
 void NoTextWindow(const char*, const char*) {}
 void MarkChangedFlag(void* object) {
   static_cast<ObjectHeader*>(object)->flags |= kChanged;
-  StampChangedMark();
+  StampChangedMark(static_cast<ObjectHeader*>(object));
 }
 void NoLaneRedraw(char, int) {}
 void NoEditorRedraw(char) {}

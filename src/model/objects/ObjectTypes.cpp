@@ -51,6 +51,7 @@ bool RegisterObjectTypes() {
   // A new heap: no index may name events or parts of the one before.
   ForgetAllEventIndexes();
   StampPartListChange();
+  StampWaveListChange();
   return all;
 }
 

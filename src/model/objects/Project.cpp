@@ -203,6 +203,7 @@ void DeleteProject(Project* project) {
     TheModelSeams().gui.discardWaveLaboUndo();
   }
   FreeList(project->waves);
+  StampWaveListChange();
   for (int slot = 0; slot < kPlugInSlotCount; ++slot) RemovePlugIn(project, slot);
   Event& undoEvent = project->undo.eventCopy;
   if (project->undo.kind == kEventCode && undoEvent.type == kSysexEvent && undoEvent.sysex != nullptr) {

@@ -39,7 +39,7 @@ void PlainPositionText(Ticks position, char* text) {
 bool CancelPosition(Ticks*) { return false; }
 void MarkInsertedFlags(Sequence*, Event* event) {
   SetEventFlags(*event, static_cast<std::uint16_t>((event->flags & ~kSelected) | kInRange | kShown | kChanged));
-  StampChangedMark();
+  StampChangedMark(event);
 }
 void NoUserFunc(FourCC) {}
 std::int32_t NoMidiPrograms(AudioPlugIn*, std::int32_t, char*, std::int32_t*, std::int32_t*, std::int32_t*) { return 0; }

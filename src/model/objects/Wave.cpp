@@ -78,6 +78,7 @@ void LinkWave(Project* project, Wave* wave) {
   FixObjectName(wave->name);
   ObjectListInsert<Wave>(&project->waves, wave, nullptr, CompareByName);
   wave->owner = project;
+  StampWaveListChange();
 }
 
 void UnlinkWave(Wave* wave) {
@@ -85,7 +86,18 @@ void UnlinkWave(Wave* wave) {
   if (project == nullptr) return;
   ObjectListRemove(&project->waves, wave);
   wave->owner = nullptr;
+  StampWaveListChange();
 }
+
+namespace {
+std::uint64_t& WaveListStampValue() {
+  static std::uint64_t stamp = 0;
+  return stamp;
+}
+}  // namespace
+
+std::uint64_t WaveListStamp() { return WaveListStampValue(); }
+void StampWaveListChange() { ++WaveListStampValue(); }
 
 void DeleteWave(Wave* wave) {
   ForgetWaveUndoOf(wave);
@@ -249,6 +261,7 @@ void RelocateWave(ObjectMemory&, const void* oldData, void* newData) {
   auto* wave = static_cast<Wave*>(newData);
   Project* project = wave->owner;
   RelinkMovedMember<Wave>(wave, project != nullptr ? &project->waves : nullptr);
+  StampWaveListChange();
   if (project == nullptr) return;
   for (Patch* p = project->patches; p != nullptr; p = p->Next()) {
     if (p->wave == oldData) p->wave = wave;

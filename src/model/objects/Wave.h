@@ -55,6 +55,13 @@ Wave* NthWave(int n);
 int CountWaves();
 // Gives the wave a new name; it and every patch that plays it are re-sorted.
 void RenameWave(Wave* wave, const char* name);
+// A count that moves whenever a project's wave list may have changed: a
+// wave linked or unlinked (a rename re-sorts through these), a wave moved in
+// the object memory, a project's waves freed, a new heap. A view keeping its
+// own table of a wave list keeps it while the count stands still. GUI
+// thread only, as every change of the list.
+std::uint64_t WaveListStamp();
+void StampWaveListChange();
 
 // Bytes per frame (at least 1) and whole frames of the sample data.
 std::int32_t WaveFrameBytes(const Wave* wave);

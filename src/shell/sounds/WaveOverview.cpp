@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "kernel/memory/ObjectMemory.h"
+#include "model/base/ObjectHeader.h"
 #include "model/objects/Wave.h"
 
 namespace velto {
@@ -19,12 +21,24 @@ struct OverviewBlock {
   std::int16_t high;
 };
 
+// The peaks of a block's run inside its parent (the block of the next
+// size): from the parent's start through the block, and from the block
+// through the parent's end. A range's end pieces at a level cost one look-up
+// each instead of up to fifteen, so a wide column costs about what a narrow
+// one does.
+struct BlockRuns {
+  OverviewBlock prefix;
+  OverviewBlock suffix;
+};
+
 struct WaveOverviewData {
   const Wave* wave = nullptr;
+  std::uint32_t serial = 0;
   std::int32_t dataSize = 0;
   std::int32_t channels = 0;
   std::array<std::int16_t, kOverviewFingerprint> fingerprint{};
   std::array<std::vector<OverviewBlock>, kOverviewLevels> levels;
+  std::array<std::vector<BlockRuns>, kOverviewLevels - 1> runs;
   std::uint64_t lastUse = 0;
 };
 
@@ -58,9 +72,16 @@ std::array<std::int16_t, kOverviewFingerprint> Fingerprint(const Wave* wave) {
   return print;
 }
 
+// The object memory's serial of the wave's block (0 for a wave outside it):
+// a wave made where a freed one lay, of its size and with its samples at the
+// fingerprint's places, is still another wave.
+std::uint32_t SerialOf(const Wave* wave) {
+  return TheObjectMemory().IsObjectOfType(wave, kWaveCode) ? MemoryBlock::Of(wave)->serial : 0;
+}
+
 bool Matches(const WaveOverviewData& o, const Wave* wave) {
-  return o.wave == wave && o.dataSize == wave->dataSize && o.channels == wave->channels &&
-         o.fingerprint == Fingerprint(wave);
+  return o.wave == wave && o.serial == SerialOf(wave) && o.dataSize == wave->dataSize &&
+         o.channels == wave->channels && o.fingerprint == Fingerprint(wave);
 }
 
 OverviewBlock ScanSamples(const std::int16_t* s, std::int64_t count) {
@@ -73,8 +94,25 @@ OverviewBlock ScanSamples(const std::int16_t* s, std::int64_t count) {
   return {low, high};
 }
 
+OverviewBlock Joined(OverviewBlock a, OverviewBlock b) {
+  return {std::min(a.low, b.low), std::max(a.high, b.high)};
+}
+
+void BuildRuns(const std::vector<OverviewBlock>& blocks, std::vector<BlockRuns>& runs) {
+  runs.resize(blocks.size());
+  const std::size_t factor = kOverviewLevelFactor;
+  for (std::size_t first = 0; first < blocks.size(); first += factor) {
+    const std::size_t end = std::min(first + factor, blocks.size());
+    OverviewBlock prefix{0, 0};
+    for (std::size_t b = first; b < end; ++b) runs[b].prefix = prefix = Joined(prefix, blocks[b]);
+    OverviewBlock suffix{0, 0};
+    for (std::size_t b = end; b-- > first;) runs[b].suffix = suffix = Joined(suffix, blocks[b]);
+  }
+}
+
 void Build(WaveOverviewData& o, const Wave* wave) {
   o.wave = wave;
+  o.serial = SerialOf(wave);
   o.dataSize = wave->dataSize;
   o.channels = std::max<std::int32_t>(wave->channels, 1);
   o.fingerprint = Fingerprint(wave);
@@ -99,6 +137,7 @@ void Build(WaveOverviewData& o, const Wave* wave) {
       blocks[c] = peaks;
     }
   }
+  for (std::size_t level = 0; level + 1 < kOverviewLevels; ++level) BuildRuns(o.levels[level], o.runs[level]);
 }
 
 const WaveOverviewData& OverviewOf(const Wave* wave) {
@@ -140,18 +179,36 @@ SamplePeaks PeaksWith(const Wave* wave, const WaveOverviewData* o, std::int32_t 
     return peaks;
   }
   if (o == nullptr) o = &OverviewOf(wave);
-  const auto take = [&](std::size_t level, std::int32_t at) {
-    Take(peaks, o->levels[level][static_cast<std::size_t>(at / kOverviewBlockFrames[level])]);
+  const auto block = [&](std::size_t level, std::int32_t at) {
+    return static_cast<std::size_t>(at / kOverviewBlockFrames[level]);
   };
-  // Up the sizes to the largest blocks that fit, then down again.
+  const auto take = [&](std::size_t level, std::int32_t at) { Take(peaks, o->levels[level][block(level, at)]); };
+  // Up the sizes to the largest blocks that fit, each level's blocks to its
+  // parent's end in one run; then down again, each level's blocks from its
+  // parent's start in one run. A range inside one parent takes its blocks
+  // one by one.
   std::int32_t f = std::min((from + kOverviewBlockFrames[0] - 1) / kOverviewBlockFrames[0] * kOverviewBlockFrames[0], to);
   raw(from, f);
   for (std::size_t level = 0; level + 1 < kOverviewLevels; ++level) {
-    const std::int32_t size = kOverviewBlockFrames[level];
-    for (; f + size <= to && f % kOverviewBlockFrames[level + 1] != 0; f += size) take(level, f);
+    const std::int32_t parent = kOverviewBlockFrames[level + 1];
+    if (f % parent == 0) continue;
+    const std::int32_t parentEnd = (f / parent + 1) * parent;
+    if (parentEnd > to) break;
+    Take(peaks, o->runs[level][block(level, f)].suffix);
+    f = parentEnd;
   }
-  for (std::size_t level = kOverviewLevels; level-- > 0;) {
-    for (; f + kOverviewBlockFrames[level] <= to; f += kOverviewBlockFrames[level]) take(level, f);
+  const std::int32_t top = kOverviewBlockFrames[kOverviewLevels - 1];
+  for (; f + top <= to; f += top) take(kOverviewLevels - 1, f);
+  for (std::size_t level = kOverviewLevels - 1; level-- > 0;) {
+    const std::int32_t size = kOverviewBlockFrames[level];
+    const std::int32_t end = to / size * size;
+    if (end <= f) continue;
+    if (f % kOverviewBlockFrames[level + 1] == 0) {
+      Take(peaks, o->runs[level][block(level, end - size)].prefix);
+      f = end;
+    } else {
+      for (; f < end; f += size) take(level, f);
+    }
   }
   raw(f, to);
   return peaks;

@@ -1,10 +1,11 @@
 #pragma once
 // The overview of a wave's signal that every window drawing waves reads: the
-// smallest and largest sample of each block of 16, 256 and 4096 frames, so
-// the peaks of any frame range cost a few block look-ups and at most two
-// short scans at its ends. A few waves are kept; a wave whose samples change in
-// place, or whose memory is reused, is noticed by its size and a sampled
-// fingerprint, and the windows forget what they know may have changed.
+// smallest and largest sample of each block of 16, 256 and 4096 frames,
+// and of each smaller block's run to its parent's start and to its end, so
+// the peaks of any frame range, however wide, cost about a dozen look-ups
+// and at most two short scans at its ends. A few waves are kept; a wave whose samples change in
+// place, or whose memory is reused, is noticed by its size, its block's
+// serial in the object memory and a sampled fingerprint, and the windows forget what they know may have changed.
 #include <cstdint>
 
 namespace velto {

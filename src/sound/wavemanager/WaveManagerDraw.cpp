@@ -16,6 +16,7 @@
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/Wave.h"
 #include "sound/wavemanager/WaveManager.h"
+#include "sound/wavemanager/WaveRows.h"
 
 namespace velto {
 namespace {
@@ -148,7 +149,7 @@ void DrawWaveManager(WaveManagerWindow& window) {
     const std::int32_t y = layout.listTop + row * layout.rowHeight;
     FillRect(y, 0, layout.rowHeight - 1, layout.scrollBarLeft, kWhite);
     DrawHLine(y + layout.rowHeight - 1, 0, layout.scrollBarLeft - 1, kBlack);
-    if (const Wave* wave = NthWave(window.firstRow + row)) DrawWaveRow(layout, y, *wave);
+    if (const Wave* wave = ListedWave(window.firstRow + row)) DrawWaveRow(layout, y, *wave);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "sound/patch/PatchEditor.h"
 #include "sound/wavemanager/WaveManager.h"
 #include "gui/screen/ModalRun.h"
+#include "sound/wavemanager/WaveRows.h"
 
 namespace velto {
 namespace {
@@ -47,7 +48,7 @@ void ToggleBandRows(WaveManagerWindow& window) {
   std::int32_t last = std::max(WaveManagerRowAt(window, y2 - top), 0);
   if (first > last) std::swap(first, last);
   for (std::int32_t index = first; index <= last; ++index) {
-    if (Wave* wave = NthWave(index)) wave->flags = static_cast<std::uint16_t>(wave->flags ^ kSelected);
+    if (Wave* wave = ListedWave(index)) wave->flags = static_cast<std::uint16_t>(wave->flags ^ kSelected);
   }
   Redraw(window);
 }
@@ -123,7 +124,7 @@ bool HandleCellClick(WaveManagerWindow& window) {
     ToggleBandRows(window);
     return true;
   }
-  Wave* wave = NthWave(WaveManagerRowAt(window, MouseY()));
+  Wave* wave = ListedWave(WaveManagerRowAt(window, MouseY()));
   if (wave == nullptr) return true;
   switch (column) {
     case kWaveNameColumn:
@@ -145,14 +146,14 @@ void SetUp(WaveManagerWindow& window) {
   SetupFrame(window, "Wave Manager", nullptr, -1, -1, WaveManagerEvent);
   const LayoutMargins margins = LayoutMarginsOf(window.workLayout);
   window.layout = MeasureWaveManager(ScreenMetrics.clientHeight, ScreenMetrics.clientWidth, margins.left + margins.right);
-  SetUpRowList(window, CountWaves(), kScrollCode, kOptionsCode);
+  SetUpRowList(window, ListedWaveCount(), kScrollCode, kOptionsCode);
 }
 
 }  // namespace
 
 std::int32_t WaveManagerRowAt(const WaveManagerWindow& window, std::int32_t y) { return RowListRowAt(window, y); }
 
-void RefreshWaveManagerList(WaveManagerWindow& window) { RefreshRowList(window, CountWaves()); }
+void RefreshWaveManagerList(WaveManagerWindow& window) { RefreshRowList(window, ListedWaveCount()); }
 
 std::int32_t WaveManagerEvent(Frame& frame) {
   auto& window = static_cast<WaveManagerWindow&>(frame);

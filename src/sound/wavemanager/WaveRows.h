@@ -1,0 +1,17 @@
+#pragma once
+// The current project's waves in list order, for the Wave Manager's rows:
+// a table made again whenever the project or WaveListStamp() moved, so a
+// row costs one look-up however long the list and wherever it is scrolled.
+// GUI thread.
+#include <cstdint>
+
+namespace velto {
+
+struct Wave;
+
+// The wave at `index` in the current project's list, or null (no project,
+// or an index outside the list).
+Wave* ListedWave(std::int32_t index);
+std::int32_t ListedWaveCount();
+
+}  // namespace velto
