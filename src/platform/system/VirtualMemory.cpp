@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velto::platform {
@@ -40,6 +41,11 @@ LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, st
 
 namespace {
 
+LargePageSpan& AdvisedSpan() {
+  static LargePageSpan span;
+  return span;
+}
+
 // The heap's head below its first whole 2 MB page stays in small pages. The
 // start's first large blocks (the screen's canvas) would be carved from it
 // and touch hundreds of small pages there; a block that spans the head,
@@ -53,6 +59,20 @@ void StartHeapAtLargePages(std::uintptr_t top, std::uintptr_t firstLargePage) {
   const std::uintptr_t gap = firstLargePage - top;
   if (head != nullptr || gap < 4 * kSizeWord || gap % (2 * kSizeWord) != 0) return;
   head = std::malloc(gap - kSizeWord);
+}
+
+// The start touches about 10 MB of the heap (screen canvases, frames, the
+// skin, the song) one page at a time. Asked for in one call, the pages come
+// in one pass of the system, without a fault for each page: on a virtual
+// machine that is much cheaper than the faults, with large pages or without.
+// A system that cannot (before Linux 5.14) leaves them to the faults.
+void PrepareHeapTheStartUses(const LargePageSpan& span) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::size_t kStartsHeap = std::size_t{10} << 20;
+  madvise(reinterpret_cast<void*>(span.first), std::min(span.bytes, kStartsHeap), MADV_POPULATE_WRITE);
+#else
+  static_cast<void>(span);
+#endif
 }
 
 }  // namespace
@@ -73,7 +93,11 @@ void BackHeapWithLargePages() {
   // Only advice: a system without large pages keeps its small ones.
   if (span.bytes == 0 || madvise(reinterpret_cast<void*>(span.first), span.bytes, MADV_HUGEPAGE) != 0) return;
   StartHeapAtLargePages(block, span.first);
+  PrepareHeapTheStartUses(span);
+  AdvisedSpan() = span;
 }
+
+LargePageSpan HeapSpanWithLargePages() { return AdvisedSpan(); }
 
 std::uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
