@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,24 @@ TEST(HostFiles, SeekAndSizeAreSixtyFourBit) {
   EXPECT_EQ(HostSeek(file, -1, SeekFrom::kEnd, error), far);
   EXPECT_TRUE(HostCloseFile(file, error));
   EXPECT_EQ(HostLookUp(path)->size, static_cast<std::uint64_t>(far + 1));
+}
+
+// Opened without waiting (a FIFO would hold the open), a file is then read
+// and written as usual: a read waits for its data, never returns early.
+TEST(HostFiles, AnOpenedFileWaitsForItsReadsAndWrites) {
+  test::TempFolder folder;
+  const std::string path = (folder.path() / "song").string();
+  std::ofstream(path) << "data";
+  int error = 0;
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
+    const HostFile file = readOnly ? HostOpenRegularFile(path, O_RDONLY, error) : HostOpenFile(path, error);
+    ASSERT_NE(file, kNoHostFile) << error;
+    const int flags = ::fcntl(file, F_GETFL);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, readOnly ? O_RDONLY : O_RDWR);
+    EXPECT_TRUE(HostCloseFile(file, error));
+  }
 }
 
 TEST(HostFiles, CreateFolderTakesOneLevelAndAcceptsAnExistingOne) {

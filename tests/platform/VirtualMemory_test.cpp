@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/system/VirtualMemory.h"
 
@@ -29,6 +30,26 @@ TEST(HeapLargePageSpan, CoversTheWholeLargePagesBetweenTheBlockAndTheHeapsEnd) {
       EXPECT_EQ(span.first, c.first) << std::hex << c.block;
     }
   }
+}
+
+// A screen-sized block taken after the heap was prepared lies wholly in its
+// 2 MB pages, not in the small pages of the heap's head. Run in a fresh
+// process: blocks freed by other tests would serve it from elsewhere.
+TEST(BackHeapWithLargePages, LaterLargeBlocksLieInTheLargePages) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // As the program's start prepares its heap.
+        KeepFreedBuffersForReuse();
+        BackHeapWithLargePages();
+        const LargePageSpan span = HeapSpanWithLargePages();
+        // A sanitizer's allocator is not the program break: nothing to prepare.
+        if (span.bytes == 0) std::_Exit(0);
+        constexpr std::size_t kScreen = 1024 * 768 * 4;
+        const auto first = reinterpret_cast<std::uintptr_t>(std::malloc(kScreen));
+        std::_Exit(first >= span.first && first + kScreen <= span.first + span.bytes ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

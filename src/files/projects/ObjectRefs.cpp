@@ -38,8 +38,8 @@ std::uint32_t MakeObjectRef(const Sequence* sequence) {
 Composition* ResolveCompositionRef(std::uint32_t ref) {
   if (ref == 0) return nullptr;
   const std::uint32_t index = ref & 0xFFFF;
-  if (Names(ref, 'A') && index < kMaxCompositions && TheLoadSave().compositions[index] != nullptr) {
-    return TheLoadSave().compositions[index];
+  if (Composition* composition = Names(ref, 'A') ? ReadObjectAt(TheLoadSave().compositions, index) : nullptr) {
+    return composition;
   }
   Refused();
   return nullptr;
@@ -48,8 +48,8 @@ Composition* ResolveCompositionRef(std::uint32_t ref) {
 Sequence* ResolveSequenceRef(std::uint32_t ref) {
   if (ref == 0) return nullptr;
   const std::uint32_t index = ref & 0xFFFF;
-  if (Names(ref, 'S') && index < kMaxSequences && TheLoadSave().sequences[index] != nullptr) {
-    return TheLoadSave().sequences[index];
+  if (Sequence* sequence = Names(ref, 'S') ? ReadObjectAt(TheLoadSave().sequences, index) : nullptr) {
+    return sequence;
   }
   Refused();
   return nullptr;

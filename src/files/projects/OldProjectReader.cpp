@@ -235,7 +235,7 @@ void ReadArrangementSections(OldLayout& layout) {
   LimitCount(compositions, kMaxCompositions, "Sorry, too many compositions in this file");
   for (std::int32_t i = 0; i < compositions; ++i) {
     Composition* composition = ReadOldComposition(layout);
-    state.compositions[i] = composition;
+    NoteReadObject(state.compositions, i, composition);
     LinkComposition(state.target, composition);
   }
   ExpectCode(MakeCode("TRAX"));
@@ -248,7 +248,7 @@ void ReadArrangementSections(OldLayout& layout) {
     PendingObject<Sequence, FreeUnlinkedSequence> sequence(NewSequence(state.target, nullptr));
     if (sequence.get() == nullptr) Abort();
     ReadOldSequence(*sequence.get(), layout.drums);
-    state.sequences[i] = sequence.get();
+    NoteReadObject(state.sequences, i, sequence.get());
     LinkSequence(state.target, sequence.Release());
   }
 }

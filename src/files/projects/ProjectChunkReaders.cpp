@@ -113,7 +113,7 @@ void ReadCompositions() {
   LimitCount(count, kMaxCompositions, "Sorry, too many compositions in this file");
   for (std::int32_t i = 0; i < count; ++i) {
     Composition* composition = ReadCompositionRecord();
-    state.compositions[i] = composition;
+    NoteReadObject(state.compositions, i, composition);
     LinkComposition(state.target, composition);
   }
   ChunkTarget().currentComposition = ResolveCompositionRef(static_cast<std::uint32_t>(ReadLong()));
@@ -128,7 +128,7 @@ void ReadSequences() {
     PendingObject<Sequence, FreeUnlinkedSequence> sequence(NewSequence(state.target, nullptr));
     if (sequence.get() == nullptr) Abort();
     ReadSequenceRecord(*sequence.get());
-    state.sequences[i] = sequence.get();
+    NoteReadObject(state.sequences, i, sequence.get());
     LinkSequence(state.target, sequence.Release());
   }
 }

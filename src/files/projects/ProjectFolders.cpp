@@ -74,12 +74,16 @@ void AutoSaveFilePath(char* destination) { AutoSaveFilePathOf(InstanceNumber(), 
 void ErrorFilePath(char* destination) { InstanceFilePath("Error", InstanceNumber(), destination); }
 
 bool IsOwnRecoveryFile(const char* path) {
+  // The folder is looked up (and made when missing) once, not for each of
+  // the two hundred names: every project opened asks this.
+  char folder[256];
+  SavedProjectFolder(folder);
   char own[256];
   for (int instance = 0; instance <= kMostInstances; ++instance) {
-    InstanceFilePath("Saved", instance, own);
-    if (std::strcmp(path, own) == 0) return true;
-    InstanceFilePath("Error", instance, own);
-    if (std::strcmp(path, own) == 0) return true;
+    for (const char* stem : {"Saved", "Error"}) {
+      JoinPath(folder, InstanceFileName(stem, instance).c_str(), own);
+      if (std::strcmp(path, own) == 0) return true;
+    }
   }
   return false;
 }

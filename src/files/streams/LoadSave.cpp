@@ -19,8 +19,8 @@ LoadSaveState& TheLoadSave() {
 
 void ClearLoadSaveTables() {
   LoadSaveState& state = TheLoadSave();
-  std::memset(state.compositions, 0, sizeof state.compositions);
-  std::memset(state.sequences, 0, sizeof state.sequences);
+  state.compositions.clear();
+  state.sequences.clear();
   for (int i = 0; i < 128; ++i) state.midiPlayerMap[i] = i;
   // Slots that no stored patch or program settles keep their ids as stored.
   std::fill(std::begin(state.patchMap), std::end(state.patchMap), -1);

@@ -52,8 +52,11 @@ struct LoadSaveState {
   int fileVersion = kProjectFileVersion;
   double timeFactor = 1.0;
   Project* target = nullptr;
-  Composition* compositions[kMaxCompositions] = {};
-  Sequence* sequences[kMaxSequences] = {};
+  // The compositions and sequences read so far, by their index in the file.
+  // They grow with the file: a table of the largest count a file may hold
+  // would be cleared, page by page, for every project read.
+  std::vector<Composition*> compositions;
+  std::vector<Sequence*> sequences;
   std::int32_t midiPlayerMap[128] = {};
   std::int32_t patchMap[1024] = {};
   std::int32_t programMap[128] = {};
@@ -72,6 +75,21 @@ struct LoadSaveState {
   std::vector<std::string> notInstalled;
 };
 LoadSaveState& TheLoadSave();
+
+// Notes `object` as the file's `index`-th of its kind (`index` within the
+// file's count, which the reader has bounded).
+template <class T>
+void NoteReadObject(std::vector<T*>& table, std::int32_t index, T* object) {
+  const auto slot = static_cast<std::size_t>(index);
+  if (table.size() <= slot) table.resize(slot + 1, nullptr);
+  table[slot] = object;
+}
+
+// The object read as the file's `index`-th of its kind; null when none was.
+template <class T>
+T* ReadObjectAt(const std::vector<T*>& table, std::uint32_t index) {
+  return index < table.size() ? table[index] : nullptr;
+}
 // Clears the tables and maps; the MIDI-player map becomes the identity, so
 // ids that the stored players do not settle keep their index.
 void ClearLoadSaveTables();

@@ -131,7 +131,10 @@ HostFile HostOpenRegularFile(const std::string& path, int flags, int& error) {
     ::close(fd);
     return kNoHostFile;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // The status flags are the ones asked for, without O_NONBLOCK (the access
+  // mode in `flags` is not a status flag; F_SETFL leaves it): one call, not
+  // a read of the flags first, for every file the program opens.
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   error = 0;
   return fd;
 }

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velto::platform {
@@ -38,6 +39,44 @@ LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, st
   return {first, static_cast<std::size_t>(end - first)};
 }
 
+namespace {
+
+LargePageSpan& AdvisedSpan() {
+  static LargePageSpan span;
+  return span;
+}
+
+// The heap's head below its first whole 2 MB page stays in small pages. The
+// start's first large blocks (the screen's canvas) would be carved from it
+// and touch hundreds of small pages there; a block that spans the head,
+// kept for the program's life and never touched beyond its header, makes
+// every later block begin inside the large pages. `top` is the heap's free
+// top, where the next block would begin.
+void StartHeapAtLargePages(std::uintptr_t top, std::uintptr_t firstLargePage) {
+  static void* head = nullptr;
+  // A block of n bytes takes n plus its 8-byte size word, in steps of 16.
+  constexpr std::uintptr_t kSizeWord = sizeof(std::size_t);
+  const std::uintptr_t gap = firstLargePage - top;
+  if (head != nullptr || gap < 4 * kSizeWord || gap % (2 * kSizeWord) != 0) return;
+  head = std::malloc(gap - kSizeWord);
+}
+
+// The start touches about 10 MB of the heap (screen canvases, frames, the
+// skin, the song) one page at a time. Asked for in one call, the pages come
+// in one pass of the system, without a fault for each page: on a virtual
+// machine that is much cheaper than the faults, with large pages or without.
+// A system that cannot (before Linux 5.14) leaves them to the faults.
+void PrepareHeapTheStartUses(const LargePageSpan& span) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::size_t kStartsHeap = std::size_t{10} << 20;
+  madvise(reinterpret_cast<void*>(span.first), std::min(span.bytes, kStartsHeap), MADV_POPULATE_WRITE);
+#else
+  static_cast<void>(span);
+#endif
+}
+
+}  // namespace
+
 void BackHeapWithLargePages() {
   // Untouched heap costs no memory; 32 MB holds what the start takes.
   constexpr std::size_t kGrowth = std::size_t{32} << 20;
@@ -52,8 +91,13 @@ void BackHeapWithLargePages() {
   const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
   const LargePageSpan span = HeapLargePageSpan(block, heapEnd, kGrowth + 2 * kProbe);
   // Only advice: a system without large pages keeps its small ones.
-  if (span.bytes != 0) madvise(reinterpret_cast<void*>(span.first), span.bytes, MADV_HUGEPAGE);
+  if (span.bytes == 0 || madvise(reinterpret_cast<void*>(span.first), span.bytes, MADV_HUGEPAGE) != 0) return;
+  StartHeapAtLargePages(block, span.first);
+  PrepareHeapTheStartUses(span);
+  AdvisedSpan() = span;
 }
+
+LargePageSpan HeapSpanWithLargePages() { return AdvisedSpan(); }
 
 std::uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);

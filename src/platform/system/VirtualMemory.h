@@ -18,7 +18,9 @@ void KeepFreedBuffersForReuse();
 // back it with 2 MB pages where it can: the start draws its canvases and
 // reads its skin into some megabytes of fresh heap, and on a virtual machine
 // each 4 KB page touched for the first time costs tens of microseconds of
-// waiting, a 2 MB page hardly more than one of them. Call it once, early.
+// waiting, a 2 MB page hardly more than one of them. The blocks taken after
+// it begin inside those pages, and the part the start uses is asked for at
+// once. Call it once, early.
 void BackHeapWithLargePages();
 
 // The whole 2 MB pages inside a heap block at `block` when the heap, grown
@@ -29,6 +31,9 @@ struct LargePageSpan {
   std::size_t bytes = 0;
 };
 LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, std::size_t grownBytes);
+// The heap's span that BackHeapWithLargePages backed with 2 MB pages; size 0
+// before it ran, or when the heap was not the C library's program break.
+LargePageSpan HeapSpanWithLargePages();
 // Physical memory of the machine in bytes (0 when unknown).
 std::uint64_t PhysicalMemoryBytes();
 
