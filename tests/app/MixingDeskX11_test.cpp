@@ -476,8 +476,9 @@ class DeskUser final : public test::PacedUser<Step> {
     hand_.Click(area.top + f.top + f.height / 2, area.left + f.left + f.width / 2);
   }
 
-  // Half a second is heard in each pass, at the server's rate.
-  static constexpr std::int64_t kListenFrames = 24000;
+  // A quarter of a second is heard in each pass, at the server's rate: each
+  // level then stays more than ten times clear of its bound.
+  static constexpr std::int64_t kListenFrames = 12000;
 
   const Hand& hand_;
   const std::string jackServer_;

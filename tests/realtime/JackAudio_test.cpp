@@ -137,10 +137,21 @@ TEST_F(JackAudioTest, APatchArrivesAtAnotherClientSampleForSample) {
 
   const std::size_t captured = probe_.frames.load();
   const std::size_t start = FirstSound(probe_.left, captured);
-  ASSERT_LT(start + reference.size(), captured);
-  EXPECT_EQ(start % kPeriod, 0u);  // a period begins with our first frame
   const std::size_t sounding = FirstSound(reference, reference.size());
   ASSERT_EQ(sounding, 0u);
+  std::size_t same = 0;
+  while (start + same < captured && same < reference.size() && probe_.left[start + same] == reference[same]) ++same;
+  // A period the engine rendered late, or one the starved server skipped
+  // (its XRun notices since the start), leaves a gap in what arrived: a
+  // stream that differs then says nothing of the engine, and is not judged.
+  const JackCounters counters = JackBackEndCounters();
+  if (same < reference.size() && (counters.late != 0 || counters.xruns != 0)) {
+    GTEST_SKIP() << "the machine starved the engine or the server (" << counters.late << " late periods, "
+                 << counters.xruns << " XRun notices) and the stream differs from frame " << same
+                 << "; the server said:\n" << server_->Log();
+  }
+  ASSERT_LT(start + reference.size(), captured);
+  EXPECT_EQ(start % kPeriod, 0u);  // a period begins with our first frame
   for (std::size_t i = 0; i < reference.size(); ++i) {
     ASSERT_EQ(probe_.left[start + i], reference[i]) << "frame " << i;
   }

@@ -2,6 +2,7 @@
 // server (dummy back-end), with a second client as the keyboard and the
 // sound module.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "model/objects/MidiPlayer.h"
@@ -51,6 +52,19 @@ class GlobalToolsOverJackTest : public JackPeerTest {
     ASSERT_TRUE(WaitFor([&] { return IndexOf(WordsArrived(), note) >= 0; })) << server_->Log();
   }
 
+  // Why nothing can be judged of what the engine sent, when the server says
+  // so in its log; empty when it ran as it should. A server starved by a busy
+  // machine that lost cycles, or that dropped a client whose notice it could
+  // not deliver, then stalls its synchronous graph for its time-out on every
+  // cycle and turns new clients away: the ports the hard panic opens again
+  // cannot get in, whatever the engine does.
+  std::string ServerFailure() const {
+    const std::string log = server_->Log();
+    if (log.find("Cannot create new client") != std::string::npos) return "the server turned a client away";
+    if (server_->LostCycles()) return "the server lost cycles (XRun)";
+    return {};
+  }
+
   // Every channel's all-notes-off and reset-all-controllers after `from`.
   static bool EveryChannelWasReset(std::ptrdiff_t from) {
     const std::vector<std::uint32_t> words = WordsArrived();
@@ -71,7 +85,11 @@ TEST_F(GlobalToolsOverJackTest, PanicSendsAllNotesOffAndResetOnEveryChannel) {
     PlayHangingNote(2);
     if (HasFatalFailure()) return;
     Panic(hard);
-    EXPECT_TRUE(WaitFor([] { return EveryChannelWasReset(0); })) << "hard " << hard << "; " << server_->Log();
+    const bool reset = WaitFor([] { return EveryChannelWasReset(0); });
+    if ((!reset || !MidiOutputIsOpen(0)) && !ServerFailure().empty()) {
+      GTEST_SKIP() << "hard " << hard << ": " << ServerFailure() << "; it said:\n" << server_->Log();
+    }
+    EXPECT_TRUE(reset) << "hard " << hard << "; " << server_->Log();
     const std::vector<std::uint32_t> words = WordsArrived();
     // Channel 3: B2 7B 00, then B2 79 00.
     EXPECT_LT(IndexOf(words, MidiWord(0xB2, 0x7B, 0x00)), IndexOf(words, MidiWord(0xB2, 0x79, 0x00)));

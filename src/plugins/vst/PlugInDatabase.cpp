@@ -13,7 +13,6 @@
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
 #include "kernel/text/Text.h"
-#include "plugins/vst/VstHost.h"
 
 namespace velto {
 namespace {
@@ -190,15 +189,6 @@ PlugInEntry* AppendPlugInEntry(const PlugInEntry& entry) {
   database.entries.push_back(added);
   SortPlugInDatabase();
   return FindPlugInEntryById(added.id);
-}
-
-PlugInEntry* AddPlugInEntry(const char* path) {
-  if (FindPlugInPath(path) != 0) return nullptr;
-  PlugInEntry entry;
-  ResetPlugInEntry(entry, path);
-  if (ProbePlugIn(entry) == 0) return nullptr;
-  entry.enabled = 255;
-  return AppendPlugInEntry(entry);
 }
 
 std::int32_t RemovePlugInEntry(PlugInEntry* entry) {

@@ -65,7 +65,8 @@ std::int32_t IndexOfPlugInPath(const char* path);
 
 void ClearPlugInDatabase();
 // Probes the library (ProbePlugIn) and adds it enabled; the new entry, or
-// null when the path is known already or the probe failed.
+// null when the path is known already or the probe failed. Defined beside
+// the probe (VstHost.cpp): the list itself needs nothing of the host.
 PlugInEntry* AddPlugInEntry(const char* path);
 // Appends an entry whose properties the caller has filled (the probe's
 // result); its id is given here. The entry as it stands after sorting.

@@ -280,6 +280,15 @@ std::int32_t ProbePlugIn(PlugInEntry& entry) {
   return -1;
 }
 
+PlugInEntry* AddPlugInEntry(const char* path) {
+  if (FindPlugInPath(path) != 0) return nullptr;
+  PlugInEntry entry;
+  ResetPlugInEntry(entry, path);
+  if (ProbePlugIn(entry) == 0) return nullptr;
+  entry.enabled = 255;
+  return AppendPlugInEntry(entry);
+}
+
 void SetProbeTimeout(std::int32_t milliseconds) { ProbeTimeout() = milliseconds; }
 
 std::int32_t CreateVstPlugIn(std::int32_t index, AudioPlugIn& instance) {
