@@ -78,9 +78,9 @@ double TimerThreadCpuSeconds(pid_t pid) {
   return folder.empty() ? 0 : CpuSecondsOf((folder / "stat").string());
 }
 
-// How often the timer thread went to sleep so far: its wakes.
-double TimerThreadSleeps(pid_t pid) {
-  const std::filesystem::path folder = TimerThreadFolder(pid);
+// How often the thread whose folder under /proc this is went to sleep so
+// far: its wakes.
+double ThreadSleeps(const std::filesystem::path& folder) {
   if (folder.empty()) return 0;
   std::ifstream in(folder / "status");
   const std::string key = "voluntary_ctxt_switches:";
@@ -90,6 +90,9 @@ double TimerThreadSleeps(pid_t pid) {
   return 0;
 }
 
+double TimerThreadSleeps(pid_t pid) { return ThreadSleeps(TimerThreadFolder(pid)); }
+double GuiThreadSleeps(pid_t pid) { return ThreadSleeps(ProcFolder(pid) + "/task/" + std::to_string(pid)); }
+
 // The share of one core the whole program, its GUI thread, the engine's
 // timer thread and `other` (another process) used over the span.
 struct Shares {
@@ -98,19 +101,20 @@ struct Shares {
   double timer = 0;
   double other = 0;
   double timerWakesPerSecond = 0;
+  double guiWakesPerSecond = 0;
 };
 
 Shares PercentOverSpan(pid_t pid, pid_t other = 0) {
   const double before = CpuSeconds(pid), guiBefore = GuiThreadCpuSeconds(pid);
   const double timerBefore = TimerThreadCpuSeconds(pid), otherBefore = CpuSeconds(other);
-  const double sleepsBefore = TimerThreadSleeps(pid);
+  const double sleepsBefore = TimerThreadSleeps(pid), guiSleepsBefore = GuiThreadSleeps(pid);
   const auto start = Clock::now();
   std::this_thread::sleep_for(kSpan);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   const auto percent = [seconds](double used) { return 100.0 * used / seconds; };
   return {percent(CpuSeconds(pid) - before), percent(GuiThreadCpuSeconds(pid) - guiBefore),
           percent(TimerThreadCpuSeconds(pid) - timerBefore), percent(CpuSeconds(other) - otherBefore),
-          (TimerThreadSleeps(pid) - sleepsBefore) / seconds};
+          (TimerThreadSleeps(pid) - sleepsBefore) / seconds, (GuiThreadSleeps(pid) - guiSleepsBefore) / seconds};
 }
 
 double IdlePercent(pid_t pid) { return PercentOverSpan(pid).program; }
@@ -233,6 +237,7 @@ void Report(benchmark::State& state, const std::string& name, const Shares& shar
   state.counters[name + "GuiPercent"] = shares.gui;
   state.counters[name + "TimerPercent"] = shares.timer;
   state.counters[name + "TimerWakesPerSecond"] = shares.timerWakesPerSecond;
+  state.counters[name + "GuiWakesPerSecond"] = shares.guiWakesPerSecond;
   // The render thread and the libraries' own threads.
   state.counters[name + "RestPercent"] = shares.program - shares.gui - shares.timer;
 }

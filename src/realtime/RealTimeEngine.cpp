@@ -51,6 +51,13 @@ constexpr std::int32_t kRestMs = 100;
 // the GUI reads move only when the timer steps the player, and a change
 // nobody wakes the timer for (the metronome switched on) waits no longer.
 constexpr std::int32_t kLongestSkipMs = 8;
+// While the output renders the player, the timer sleeps until the next
+// scheduled MIDI, at most this many milliseconds at a time: MIDI and
+// changes wake it, and only the positions the GUI reads wait for it. It is
+// a frame of a 60 Hz screen, finer than the GUI redraws them; an output
+// whose thread wakes the timer more often (SDL's, at every call) moves them
+// at its own pace.
+constexpr std::int32_t kLongestAudioSkipMs = 16;
 // While the output renders the player, the timer comes back this long before
 // the next scheduled event falls due: the device clock it predicts from may
 // move a little when the render thread next corrects it.
@@ -204,10 +211,10 @@ void SkipQuietTimerPeriods(Engine& engine) {
 // Audio-clocked play: the render thread plays the player and stamps its MIDI
 // with output frames; the tick only sends each stamp at the first period in
 // which the output has reached it. The timer sleeps until a margin before the
-// first stamp falls due, at most kLongestSkipMs, and comes back at the period
-// that a timer of a period each would have sent it in. Position stamps wait
-// for that period (the GUI's positions then move in steps of up to
-// kLongestSkipMs). MIDI the render thread schedules sooner wakes the timer
+// first stamp falls due, at most kLongestAudioSkipMs, and comes back at the
+// period that a timer of a period each would have sent it in. Position
+// stamps wait for that period (the GUI's positions then move in steps of up
+// to kLongestAudioSkipMs). MIDI the render thread schedules sooner wakes the timer
 // (FeedScheduledEvents). Only while no back-end needs the tick at every
 // period: JACK renders on a thread of its own, SDL's thread wakes the timer
 // when it has played what the tick renders after.
@@ -217,7 +224,7 @@ void SkipToScheduledEvents(Engine& engine) {
   if (!output.IsDeviceStarted() || !(rate >= 1.0)) return;
   const std::uint32_t position = output.GetDevicePosition();
   const std::uint64_t now = platform::MonotonicMicroseconds();
-  std::uint32_t end = position + static_cast<std::uint32_t>(kLongestSkipMs * rate / 1000.0);
+  std::uint32_t end = position + static_cast<std::uint32_t>(kLongestAudioSkipMs * rate / 1000.0);
   // Said before the ring is read, by a read-modify-write the render thread's
   // own on the same word is ordered with: MIDI it stamps is either in the
   // read below or checked by it against this end (WakeTimerForStamp).

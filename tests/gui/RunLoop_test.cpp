@@ -325,6 +325,33 @@ TEST_F(TimingTest, AnIdleLoopSleepsForInputUntilTheNextPollIsDue) {
   EXPECT_LT(waits.size(), 4u * 5u);
 }
 
+// What a POLL draws is shown in the same pass, before the loop rests, not by
+// a pass right after it: that pass would look at the input again at once
+// (within the same millisecond, after a sleep). One look at the input a POLL.
+TEST_F(TimingTest, WhatAPollDrawsIsShownBeforeTheLoopRests) {
+  static std::int32_t pumps = 0;
+  pumps = 0;
+  TheInputSeams().pumpMessages = [] { ++pumps; };
+  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+    EXPECT_FALSE(ScreenUpdatePending);
+    test::SetTestTicks(test::TestTicks() + ms);  // slept that long
+  };
+  std::int32_t polls = 0;
+  hover.react = [&] {
+    if (CurrentEvent.kind != kPoll) return -1;
+    InvalidateIactor(hover, false);
+    EXPECT_TRUE(ScreenUpdatePending);
+    if (++polls == 4) CloseIactor(main);
+    return -1;
+  };
+  CloseIactor(popup);
+  HoverIactor = nullptr;
+  RunFrame(nullptr, kRunSlow);
+  ResetInputSeams();
+  ASSERT_EQ(polls, 4);
+  EXPECT_LE(pumps, polls + 1);
+}
+
 TEST_F(RunLoopTest, ControlAltFunctionKeysBelongToTheDeveloperTools) {
   static std::int32_t menus = 0;
   menus = 0;  // the test may run more than once in a program

@@ -369,9 +369,9 @@ TEST_F(EngineThreadsTest, WithAudioMidiDueBeforeTheTimerComesBackWakesIt) {
   ASSERT_TRUE(play.Play(40, 0)) << play.Why();
   // Only the waits through which the timer thread ran whenever its own
   // sleep ended say whether a message woke it: while playing, the engine
-  // sleeps at most 8 ms between periods, so a far longer gap is the
+  // sleeps at most 16 ms between periods, so a far longer gap is the
   // machine's, not a wake the engine missed.
-  const std::uint64_t starvedMicros = 20000;
+  const std::uint64_t starvedMicros = 40000;
   std::vector<std::int32_t> waits;
   int starved = 0;
   for (const AudioClockedPlay::Message& message : play.Messages()) {

@@ -274,6 +274,10 @@ std::int32_t RunOnePass(LeftOverHandler leftOver = nullptr) {
   const std::uint32_t now = TickCount();
   SendHoldWhenResting(now);
   SendPollWhenDue(now);
+  // What HOLD and POLL drew is shown before the loop rests, rather than by
+  // a pass at once after this one: that pass would pump again within the
+  // same millisecond and sleep first (SoftIactPolling), a wake of its own.
+  if (ScreenUpdatePending) UpdateScreen();
   RestWhenIdle();
   return kHandled;
 }

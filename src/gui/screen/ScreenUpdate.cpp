@@ -97,8 +97,11 @@ void PaintPendingBackground() {
   });
 }
 
-// With nothing to draw, objects that redraw on their own are asked to.
+// With nothing to draw, objects that redraw on their own are asked to. What
+// they all drew reaches the display in one go: each sending of its own waits
+// for the display once, a wake of the program each.
 void SendIdleRedrawRequests() {
+  const platform::ShownRectsTogether together;
   ForEachOpenObject([](Iactor& object) {
     if ((object.flags & (kRedrawOnce | kRedrawAlways)) == 0) return;
     object.flags &= ~kRedrawOnce;

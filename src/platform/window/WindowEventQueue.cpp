@@ -42,12 +42,17 @@ EventState& TheEventState() {
 // The video is up and its display still there to ask.
 bool DisplayAnswers() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !DisplayLost(); }
 
-void PumpSystemEvents() {
+// SDL has just asked the display server for what it has.
+void NotePumped() {
   EventState& state = TheEventState();
-  const std::uint64_t now = SystemMicroseconds();
-  if (state.pumped && now - state.pumpedAtUs < kPumpIntervalUs) return;
   state.pumped = true;
-  state.pumpedAtUs = now;
+  state.pumpedAtUs = SystemMicroseconds();
+}
+
+void PumpSystemEvents() {
+  const EventState& state = TheEventState();
+  if (state.pumped && SystemMicroseconds() - state.pumpedAtUs < kPumpIntervalUs) return;
+  NotePumped();
   SDL_PumpEvents();
 }
 
@@ -282,6 +287,9 @@ void WaitForWindowEvent(std::uint32_t timeoutMs) {
   if (TheEventState().pendingAt < TheEventState().pendingText.size()) return;
   // Without an event structure the event stays in the queue for NextWindowEvent.
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 1000)));
+  // SDL asked the display server before it returned, for what woke it too:
+  // the pass that follows need not ask again within the same millisecond.
+  NotePumped();
 }
 
 bool KeyDownWaiting() {

@@ -131,12 +131,19 @@ void Process(void*, const platform::JackCycle& cycle) {
     delivery.destinations[static_cast<std::size_t>(i)] = reinterpret_cast<std::uint8_t*>(cycle.outputs[i]);
   }
   // The render's own processor time: what it cost, not how long the
-  // machine let the thread wait.
+  // machine let the thread wait. Each reading of that clock is a system
+  // call; the system clock's is not, and a render that took no longer than
+  // the period by it cannot have cost more, so the second reading is taken
+  // only for a render that did.
+  const std::uint64_t wallBegin = platform::SystemMicroseconds();
   const std::uint64_t begin = platform::ThreadCpuMicroseconds();
   RenderOutputBlock(output, static_cast<std::int32_t>(cycle.frames), DeliverToPorts, &delivery);
-  const std::uint64_t spent = platform::ThreadCpuMicroseconds() - begin;
-  if (spent * static_cast<std::uint64_t>(std::max(output.settings.sampleRate, 1)) >
-      static_cast<std::uint64_t>(cycle.frames) * 1'000'000u) {
+  const auto overPeriod = [&](std::uint64_t us) {
+    return us * static_cast<std::uint64_t>(std::max(output.settings.sampleRate, 1)) >
+           static_cast<std::uint64_t>(cycle.frames) * 1'000'000u;
+  };
+  if (overPeriod(platform::SystemMicroseconds() - wallBegin) &&
+      overPeriod(platform::ThreadCpuMicroseconds() - begin)) {
     state.late.fetch_add(1, std::memory_order_relaxed);
   }
   state.framesSinceStart.fetch_add(cycle.frames, std::memory_order_relaxed);
