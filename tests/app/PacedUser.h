@@ -216,6 +216,11 @@ class PacedUser {
     movedAt_ = 0;
     return true;
   }
+  // Whether the program's main loop runs: before it, the project on the
+  // screen may be one the start-up makes and drops (the song a test writes
+  // while the program starts), and what the user did to it is no work of
+  // the run.
+  static bool MainLoopRuns() { return RegularShutdown == kShutdownRunning; }
   // True once `walk` arrived; each stage it took gives the step its
   // patience anew, as a step of its own would have.
   bool Walked(Walk walk, std::uint32_t now) {
@@ -243,7 +248,7 @@ class PacedUser {
   // A quit before the main loop runs would close windows the loop has not
   // opened yet, and the program would go on without its user.
   void QuitOnceReady() {
-    if (!gaveUp && !(RegularShutdown == kShutdownRunning && ReadyToQuit())) return;
+    if (!gaveUp && !(MainLoopRuns() && ReadyToQuit())) return;
     step = done_;
     since_ = TickCount();
     QuitWithoutSave();

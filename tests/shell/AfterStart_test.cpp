@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,12 +16,15 @@
 #include "kernel/system/KernelSettings.h"
 #include "kernel/files/OsFiles.h"
 #include "kernel/files/PathHost.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
 #include "model/objects/MidiPlayer.h"
 #include "model/objects/Patch.h"
 #include "model/objects/PlayerId.h"
 #include "model/objects/Wave.h"
 #include "platform/system/InstanceLock.h"
 #include "shell/run/AfterStart.h"
+#include "shell/commands/ShellCommands.h"
 #include "shell/run/WorkKeeper.h"
 #include "support/FileText.h"
 #include "support/TempFolder.h"
@@ -327,6 +331,36 @@ TEST_F(FirstProjectTest, TheFirstSessionOpensTheShippedSongWhichNeedsNoMidiInstr
   char inputPlayer[256];
   PlayerName(song->midiInputPlayer, inputPlayer, 0);
   EXPECT_STREQ(inputPlayer, "E-Piano") << "a keyboard plays the piano, and the panel says so";
+}
+
+// Work kept without asking (a stop signal, the display closing) is kept
+// only once the main loop runs: a project on the screen before it is not
+// the user's work of this run, and saving it would replace the auto-save an
+// earlier run left for this start to offer; the shutdown state stays as
+// the last run left it.
+TEST_F(FirstProjectTest, WorkIsKeptUnaskedOnlyOnceTheMainLoopRuns) {
+  struct Case {
+    std::int32_t shutdown;
+    bool kept;
+    std::int32_t shutdownAfter;
+  };
+  for (const Case c : {Case{kShutdownRegular, false, kShutdownRegular}, Case{0, false, 0},
+                       Case{kShutdownRunning, true, 0}}) {
+    SCOPED_TRACE(c.shutdown);
+    WriteAutoSaveFile();
+    NewProject(kSongComposition);
+    std::snprintf(CurrentComposition()->name, sizeof CurrentComposition()->name, "%s", "Renamed");
+    RegularShutdown = c.shutdown;
+    EXPECT_EQ(KeepWorkUnasked(), c.kept);
+    EXPECT_EQ(RegularShutdown, c.shutdownAfter);
+    char saved[256];
+    AutoSaveFilePath(saved);
+    const std::string text = ReadFileText(ToOsPath(saved));
+    EXPECT_EQ(text.find("Renamed") != std::string::npos, c.kept) << "the auto-save holds the renamed song";
+    EXPECT_EQ(text == "not a project", !c.kept) << "the earlier run's auto-save stays";
+    DeleteProject(CurrentProject());
+    SetCurrentProjectPointer(nullptr);
+  }
 }
 
 // "x.Vlt.bak" names the backup, not the x.Vlt its name begins with.
