@@ -14,6 +14,7 @@
 VELTO_FUZZ_TARGET(AudioFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
+  velto::fuzz::CancelEveryFileChooser();
   if (size < 1 || size > (1u << 20)) return 0;
   const char* name = (data[0] & 1) != 0 ? "input.aif" : "input.wav";
   const std::string path = velto::fuzz::DiskFolder::The().Put(name, data + 1, size - 1);

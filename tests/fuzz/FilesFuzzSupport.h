@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "controls/filechooser/FileChooser.h"
 #include "files/FilesSeams.h"
 #include "files/midi/MidiFiles.h"
 #include "kernel/files/FileObject.h"
@@ -62,6 +63,14 @@ inline bool SetUpReaders() {
   seams.readEffectState = TestReadState;
   InstallFilesSeams(seams);
   return true;
+}
+
+// A reader that misses a linked wave lets the user locate it in the file
+// chooser, which with no screen would wait for ever: every chooser an input
+// opens is cancelled (an input opens at most one for each wave it links).
+inline void CancelEveryFileChooser() {
+  constexpr std::int32_t kCancels = 1 << 16;
+  while (ScriptedFileChoicesLeft() < kCancels) ScriptFileChoices({""});
 }
 
 // Imports the file ("Import" command) into the current project, which is

@@ -12,6 +12,7 @@
 VELTO_FUZZ_TARGET(MidiFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
+  velto::fuzz::CancelEveryFileChooser();
   if (size > (1u << 20)) return 0;
   const std::string path = velto::fuzz::DiskFolder::The().Put("input.mid", data, size);
   velto::fuzz::ImportNowAndThenAfresh(path.c_str());

@@ -11,6 +11,7 @@
 VELTO_FUZZ_TARGET(MidiPlayersFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
+  velto::fuzz::CancelEveryFileChooser();
   if (size > (1u << 20)) return 0;
   std::vector<std::uint8_t> bytes(data, data + size);
   IgnoreOutcome(velto::ReadMidiPlayersImage(bytes.data(), static_cast<std::uint32_t>(bytes.size())), "hostile input may fail; only a crash or a leak is a finding");

@@ -10,6 +10,7 @@
 VELTO_FUZZ_TARGET(OldProjectReader) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
+  velto::fuzz::CancelEveryFileChooser();
   if (size > (4u << 20)) return 0;
   std::vector<std::uint8_t> bytes = {'V', 'L', 'T', '!', 0x47};
   bytes.insert(bytes.end(), data, data + size);

@@ -12,6 +12,7 @@
 VELTO_FUZZ_TARGET(ProgramFile) {
   static const bool ready = velto::fuzz::SetUpReaders();
   (void)ready;
+  velto::fuzz::CancelEveryFileChooser();
   if (size > (4u << 20)) return 0;
   std::vector<std::uint8_t> bytes(data, data + size);
   velto::LoadProgramImage(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
