@@ -63,7 +63,9 @@ class User final : public test::PacedUser<MidiStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        // Not before the main loop: the song the start writes is dropped again,
+        // and a menu opened over it would find no song.
+        if (!MainLoopRuns() || CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
         iconWords = hand_.WindowIcon().size();
         Advance(OpenSystemMenu, now);
         break;
