@@ -87,17 +87,20 @@ class ManagerUser final : public test::PacedUser<ManagerStep> {
         PluginManagerWindow* window = OpenPluginManager();
         if (window == nullptr || !window->IsShown() || Waited(now) < 500) break;
         sawManager = true;
-        test::SavePictureOfScreen(hand_, "PluginManager-Opened");
         const Rect b = window->Bounds();
         const PluginManagerLayout& layout = window->layout;
         // An empty row, as the X server shows it, in the dark skin's list
-        // colour rather than glaring white.
+        // colour rather than glaring white. On a busy machine the server may
+        // show the window's pixels some time after the program drew them:
+        // look again until it does (the patience judges one that never does).
         if (auto shown = hand_.Grab(); shown != nullptr) {
           emptyRow = shown->ColourAt(b.top + window->clientOffsetY + layout.listTop +
                                          (layout.visibleRows - 1) * layout.rowHeight + layout.rowHeight / 2,
                                      b.left + window->clientOffsetX + layout.left[kPathColumn] + 4);
           listBack = GetLayout(LayoutSetting(kChooserEntryLayout)).backColours[0];
         }
+        if (emptyRow != listBack) break;
+        test::SavePictureOfScreen(hand_, "PluginManager-Opened");
         hand_.Click(b.top + window->clientOffsetY + layout.listTop + layout.rowHeight / 2,
                     b.left + window->clientOffsetX + layout.left[kEnabledColumn] + layout.width[kEnabledColumn] / 2);
         Advance(WaitForToggle, now);

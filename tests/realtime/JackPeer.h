@@ -187,6 +187,11 @@ class JackPeerTest : public TransportTest {
   void StartEngineOn(const std::string& peerOutput, const std::string& peerInput) {
     MidiInDevice[0] = FindDevice(ListMidiInputs, peerOutput);
     MidiOutDevice[0] = FindDevice(ListMidiOutputs, peerInput);
+    // Listing the ports is a client of its own: a starved server may turn
+    // it away, and then no port of the peer can be found.
+    if ((MidiInDevice[0] < 0 || MidiOutDevice[0] < 0) && !ServerFailure().empty()) {
+      GTEST_SKIP() << "listing the ports: " << ServerFailure() << "; it said:\n" << server_->Log();
+    }
     ASSERT_GE(MidiInDevice[0], 0) << server_->Log();
     ASSERT_GE(MidiOutDevice[0], 0) << server_->Log();
     project()->midiInputPlayer = MakePlayerId(kMidiPlayerKind, 0);
@@ -194,6 +199,18 @@ class JackPeerTest : public TransportTest {
     StartRealTime();
     ASSERT_TRUE(MidiInputIsOpen(0)) << server_->Log();
     ASSERT_TRUE(MidiOutputIsOpen(0)) << server_->Log();
+  }
+
+  // Why nothing can be judged of what passed through the server, when the
+  // server says so in its log; empty when it ran as it should. A server
+  // starved by a busy machine that lost cycles, or that dropped a client
+  // whose notice it could not deliver, then stalls its synchronous graph
+  // for its time-out on every cycle and turns new clients away.
+  std::string ServerFailure() const {
+    const std::string log = server_->Log();
+    if (log.find("Cannot create new client") != std::string::npos) return "the server turned a client away";
+    if (server_->LostCycles()) return "the server lost cycles (XRun)";
+    return {};
   }
 
   PeerClock Clock() const { return PeerClock(clocked_.SampleRate(), clocked_.PeriodFrames()); }

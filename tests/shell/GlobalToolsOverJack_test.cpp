@@ -44,25 +44,11 @@ class GlobalToolsOverJackTest : public JackPeerTest {
     JackPeerTest::TearDown();
   }
 
-
   // Sends a note through the engine's output and waits until the peer has it.
   void PlayHangingNote(std::uint8_t channel) {
     const std::uint32_t note = MidiWord(static_cast<std::uint8_t>(0x90 | channel), 60, 100);
     SendMidiToPort(0, note);
     ASSERT_TRUE(WaitFor([&] { return IndexOf(WordsArrived(), note) >= 0; })) << server_->Log();
-  }
-
-  // Why nothing can be judged of what the engine sent, when the server says
-  // so in its log; empty when it ran as it should. A server starved by a busy
-  // machine that lost cycles, or that dropped a client whose notice it could
-  // not deliver, then stalls its synchronous graph for its time-out on every
-  // cycle and turns new clients away: the ports the hard panic opens again
-  // cannot get in, whatever the engine does.
-  std::string ServerFailure() const {
-    const std::string log = server_->Log();
-    if (log.find("Cannot create new client") != std::string::npos) return "the server turned a client away";
-    if (server_->LostCycles()) return "the server lost cycles (XRun)";
-    return {};
   }
 
   // Every channel's all-notes-off and reset-all-controllers after `from`.
