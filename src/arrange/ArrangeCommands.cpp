@@ -9,6 +9,7 @@
 #include "arrange/loopcomposer/LoopComposer.h"
 #include "arrange/playroom/PlayRoom.h"
 #include "arrange/songcomposer/SongComposer.h"
+#include "controls/dialogs/NamingDialogs.h"
 #include "editing/tools/MouseToolBox.h"
 #include "gui/events/InputEvent.h"
 #include "model/objects/Composition.h"
@@ -32,12 +33,17 @@ void MuteGroupCommand(FourCC code) {
                          MuteGroupSlotOf(code));
 }
 
+void NameCurrentComposition() {
+  if (Composition* composition = CurrentComposition()) CompositionNameDialog(composition);
+}
+
 void SelectRelatedsCommand(FourCC) {
   if (const Part* part = CurrentPart()) SelectRelatedParts(part->sequence, true);
 }
 
 const Binding kBindings[] = {
     {MakeCode("ARNW"), [](FourCC) { AskNewComposition(); }},
+    {MakeCode("ARNM"), [](FourCC) { NameCurrentComposition(); }},
     {MakeCode("ARPL"), [](FourCC) { ChooseCompositionFromPool(); }},
     {MakeCode("ARCP"), [](FourCC) { CopyComposition(nullptr, nullptr); }},
     {MakeCode("ARIC"), [](FourCC) { InsertCycle(); }},

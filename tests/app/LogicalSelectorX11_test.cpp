@@ -4,9 +4,9 @@
 // chooses "Select Logically" from the Structure Frame's Edit menu, steps the
 // Player condition from "All" to "Equal" with a right click (the bound is
 // the first MIDI player) and presses "Do It": only the first player's part
-// ends selected and current. Every row of the Edit menu has its command
-// once the program runs. Pictures of the screen go to the pictures
-// folder.
+// ends selected and current. Every row of every command menu (the Edit
+// menu among them) has its command once the program runs. Pictures of the
+// screen go to the pictures folder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -86,7 +86,7 @@ class SelectingUser final : public test::PacedUser<Step> {
   explicit SelectingUser(const std::string& display)
       : PacedUser(Step::WaitForScreen, Step::Quit, Step::Done), hand_(display) {}
 
-  std::string withoutAction;  // the Edit menu's rows that run nothing
+  std::string withoutAction;  // the command menus' rows that run nothing
   std::string title;
   std::string songName;
   std::string message;
@@ -99,8 +99,10 @@ class SelectingUser final : public test::PacedUser<Step> {
     switch (step) {
       case Step::WaitForScreen:
         if (!hand_.SeesProgram(Waited(now))) break;
-        for (const UserFunc& row : UserFuncGroups()[static_cast<std::size_t>(kEditGroup)].rows) {
-          if (row.code != 0 && UserFuncActionOf(row.code) == nullptr) withoutAction += std::string(row.name) + "; ";
+        for (const auto& group : UserFuncGroups()) {
+          for (const UserFunc& row : group.rows) {
+            if (row.code != 0 && UserFuncActionOf(row.code) == nullptr) withoutAction += std::string(row.name) + "; ";
+          }
         }
         Advance(Step::OpenComposer, now);
         break;
@@ -202,7 +204,7 @@ TEST_F(LogicalSelectorOnX11, SelectLogicallyFromTheEditMenuSelectsThePartsOfOneP
   ResetLogicalSelector();
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << static_cast<int>(user.stuckAt);
   EXPECT_EQ(user.step, Step::Done);
-  EXPECT_EQ(user.withoutAction, "") << "every row of the Edit menu runs its command";
+  EXPECT_EQ(user.withoutAction, "") << "every row of every command menu runs its command";
   EXPECT_EQ(user.title, "Logical Select in Composition '" + user.songName + "'");
   EXPECT_EQ(user.message, "1 parts selected");
   EXPECT_TRUE(user.firstSelected) << "the part of the first MIDI player";

@@ -231,6 +231,51 @@ TEST_F(ProjectSavingTest, KeepingTheWorkWritesTheAutoSaveOnlyForNewWorkAndLeaves
   ExpectNoLeftovers();
 }
 
+// "New Project": Cancel keeps the project; OK makes an empty, unnamed one
+// that quitting does not ask about; with a template in the program folder,
+// "Template" opens a copy of it that the user's first save cannot write over.
+TEST_F(ProjectSavingTest, NewProjectIsEmptyOrACopyOfTheTemplateAndUnchangedUntilEdited) {
+  std::strcpy(project()->path, "Mine.Vlt");
+  SetLastProjectFile("Mine.Vlt");
+  const Project* mine = project();
+  Answer({-1});
+  AskNewProject();
+  EXPECT_EQ(project(), mine);
+  EXPECT_STREQ(Shown().back().c_str(), "New project will clear this project => Proceed ?");
+
+  Answer({0});
+  AskNewProject();
+  ASSERT_NE(project(), nullptr);
+  EXPECT_EQ(project()->compositions, nullptr);
+  EXPECT_STREQ(ProjectDisplayName(project()), "Unnamed");
+  EXPECT_STREQ(LastProjectFile, "");
+  EXPECT_TRUE(ProjectMatchesItsFile()) << "quitting a new project asks nothing";
+  MakeComposition(kSongComposition, "Song");
+  EXPECT_FALSE(ProjectMatchesItsFile()) << "an edited one is asked about";
+
+  ASSERT_EQ(SaveProject(PathOf("Template.Vlt").c_str()), Outcome::Done);
+  const std::vector<std::uint8_t> templateBytes = Bytes(HostPathOf("Template.Vlt"));
+  for (const int choice : {-1, 0, 1}) {  // Cancel, "Default", "Template"
+    SCOPED_TRACE(choice);
+    Shown().clear();
+    Answer({0, choice});
+    AskNewProject();
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_STREQ(Shown().back().c_str(), "New project ...");
+    const Composition* song = project()->compositions;
+    if (choice == -1) EXPECT_STREQ(LastProjectFile, PathOf("Template.Vlt").c_str()) << "nothing changed";
+    if (choice == 0) EXPECT_EQ(song, nullptr);
+    if (choice == 1) {
+      ASSERT_NE(song, nullptr);
+      EXPECT_STREQ(song->name, "Song");
+      EXPECT_STREQ(ProjectDisplayName(project()), "Unnamed");
+      EXPECT_STREQ(LastProjectFile, "") << "the first save asks for a name";
+      EXPECT_TRUE(ProjectMatchesItsFile());
+    }
+  }
+  EXPECT_EQ(Bytes(HostPathOf("Template.Vlt")), templateBytes);
+}
+
 // The later instances' auto-save files are found in one read of the folder,
 // by the names FileExists would find, whatever their case.
 TEST_F(ProjectSavingTest, TheLaterInstancesAutoSavesAreFoundByTheirNames) {

@@ -22,7 +22,5 @@ Project* OpenProjectPool(Project* current, bool tickColumn);
 // Opens the project pool on the current project and makes the chosen one
 // current.
 void SwitchProject();
-// Asks before a new empty project replaces the current one.
-void AskNewProject();
 
 }  // namespace velto

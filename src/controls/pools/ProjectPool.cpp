@@ -40,9 +40,4 @@ void SwitchProject() {
   if (Project* chosen = OpenProjectPool(CurrentProject(), false)) SetCurrentProject(chosen);
 }
 
-void AskNewProject() {
-  if (Question({"OK", kCancel}, "New project will clear this project => Proceed ?") != 0) return;
-  NewProject(0);
-}
-
 }  // namespace velto

@@ -90,6 +90,10 @@ Project* ReadProjectImage(std::uint8_t* data, std::uint32_t size);
 // Reads a project (null path: the file dialog) and makes it current; Done
 // when it opened. A failed or cancelled open leaves the current project.
 Outcome OpenProject(const char* path);
+// The "New Project" command: asks first, offers the program folder's
+// template when there is one, and leaves a project that quits unasked
+// until it is changed.
+void AskNewProject();
 
 // Rewrites every walked PlayerId of the project through the maps (null: that
 // kind stays); an index outside its map stays.

@@ -5,6 +5,7 @@
 #include "files/midi/MidiFiles.h"
 #include "files/projects/ProjectFiles.h"
 #include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
 #include "model/base/ModelSettings.h"
 #include "model/objects/Project.h"
 #include "model/objects/Reorganise.h"
@@ -93,6 +94,8 @@ const Binding kBindings[] = {
     {MakeCode("EDCT"), [](FourCC) { CutCommand(); }},
     {MakeCode("EDCP"), [](FourCC) { CopyCommand(); }},
     {MakeCode("EDPS"), [](FourCC) { PasteCommand(); }},
+    {MakeCode("YSNP"), [](FourCC) { AskNewProject(); }},
+    {MakeCode("CTx2"), [](FourCC) { MidiInputToFocus(); }},
     {MakeCode("YSOP"), [](FourCC) { IgnoreOutcome(OpenProject(nullptr), "it tells the user why itself"); }},
     {MakeCode("YSXP"), [](FourCC) { IgnoreOutcome(MergeProjectFile(nullptr), "it tells the user why itself"); }},
     {MakeCode("YSRP"), RevertProject},

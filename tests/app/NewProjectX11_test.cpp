@@ -1,0 +1,137 @@
+// "New Project" from the control panel's System menu, as a user reaches it
+// on a virtual X server of the test's own: the menu row opens the question,
+// a click on OK puts a new, unnamed project in place of the opened song and
+// offers a new composition; declined with Escape, the arrangement window
+// makes the loop it needs by itself. The project, as it was made, is not one
+// the program asks about saving when it quits.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "PacedUser.h"
+#include "ProgramOnX11.h"
+#include "ProgramRun.h"
+#include "controls/choosers/Chooser.h"
+#include "controls/dialogs/MessageQuestion.h"
+#include "files/projects/ProjectFiles.h"
+#include "model/base/ModelSettings.h"
+#include "model/objects/Composition.h"
+#include "model/objects/CurrentObjects.h"
+#include "model/objects/Project.h"
+#include "shell/UserFunctions.h"
+#include "shell/panel/ControlPanel.h"
+
+#include "DialogLookup.h"
+#include "XView.h"
+#include "HandOnX11.h"
+
+namespace velto::new_project_x11 {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if VELTO_HAVE_XTEST
+
+enum Step { WaitForScreen, ChooseNewProject, AnswerOk, DeclineComposition, WaitForNewProject, Quit, Done };
+
+// The question box in front, when it asks `text`.
+MessageQuestion* QuestionAsking(const char* text) {
+  auto* box = dynamic_cast<MessageQuestion*>(AsFrame(TopLevelList));
+  if (box == nullptr || box->kind != kQuestionBoxKind || std::strcmp(box->Line(0), text) != 0) return nullptr;
+  return box;
+}
+
+class User final : public test::PacedUser<Step> {
+ public:
+  explicit User(const test::XView& hand) : PacedUser(WaitForScreen, Quit, Done), hand_(hand) {}
+
+  bool asked = false;
+  bool offeredComposition = false;
+  bool replaced = false;
+  int compositions = 0;
+  std::string shownName;
+  std::string lastFile = "?";
+  bool unchanged = false;
+
+ private:
+  void Act(std::uint32_t now) override {
+    switch (step) {
+      case WaitForScreen:
+        if (!MainLoopRuns() || CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        song_ = CurrentProject();
+        test::ClickPanelElement(hand_, kPanelSystemMenu);
+        Advance(ChooseNewProject, now);
+        break;
+      case ChooseNewProject: {
+        const Chooser* list = test::OpenPopUpList();
+        if (list == nullptr) break;
+        test::ClickListRow(hand_, *list, test::MenuRowOf(kSystemGroup, MakeCode("YSNP")));
+        Advance(AnswerOk, now);
+        break;
+      }
+      case AnswerOk: {
+        MessageQuestion* box = QuestionAsking("New project will clear this project => Proceed ?");
+        if (box == nullptr || Waited(now) < 300) break;
+        asked = true;
+        test::SavePictureOfScreen(hand_, "NewProject-Question");
+        test::ClickCentre(hand_, box->buttons[0]);
+        Advance(DeclineComposition, now);
+        break;
+      }
+      case DeclineComposition:
+        if (test::DialogTitled("New Composition") == nullptr || Waited(now) < 300) break;
+        offeredComposition = true;
+        hand_.Key(XK_Escape);
+        Advance(WaitForNewProject, now);
+        break;
+      case WaitForNewProject: {
+        const Project* project = CurrentProject();
+        if (project == nullptr || project == song_ || test::DialogTitled("New Composition") != nullptr ||
+            Waited(now) < 300) {
+          break;
+        }
+        replaced = true;
+        for (const Composition* c = project->compositions; c != nullptr; c = c->Next()) ++compositions;
+        shownName = ProjectDisplayName(project);
+        lastFile = LastProjectFile;
+        unchanged = ProjectMatchesItsFile();
+        Advance(Quit, now);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  const test::XView& hand_;
+  const Project* song_ = nullptr;
+};
+
+#endif
+
+class NewProjectOnX11 : public test::HandOnX11 {};
+
+TEST_F(NewProjectOnX11, TheSystemMenuReplacesTheSongWithANewProjectThatQuitsUnasked) {
+#if VELTO_HAVE_XTEST
+  const test::XView& hand = TheHand();
+  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
+  const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
+  test::WriteSongAtStart(song);
+  User user(hand);
+  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
+  EXPECT_TRUE(user.asked);
+  EXPECT_TRUE(user.offeredComposition);
+  EXPECT_TRUE(user.replaced);
+  EXPECT_EQ(user.compositions, 1) << "only the loop the arrangement window makes";
+  EXPECT_EQ(user.shownName, "Unnamed");
+  EXPECT_EQ(user.lastFile, "") << "its first save asks for a name";
+  EXPECT_TRUE(user.unchanged) << "quitting would ask about a project nobody changed";
+#endif
+}
+
+}  // namespace
+}  // namespace velto::new_project_x11
