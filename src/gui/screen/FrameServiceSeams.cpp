@@ -54,8 +54,7 @@ FrameServiceSeams StandIns() {
                        .chooseFromListAtMouse = NoChoice,
                        .chooseInterfaceSettings = Nothing,
                        .showTextWindow = TextAsMessage,
-                       .developerHook = Nothing,
-  };
+                       .developerHook = Nothing};
 }
 
 FrameServiceSeams seams = StandIns();
