@@ -32,7 +32,10 @@
 #include "gui/screen/Frame.h"
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
+#include "gui/window/MainWindow.h"
+#include "kernel/system/KernelSettings.h"
 #include "gui/regions/Region.h"
 #include "gui/screen/Screen.h"
 #include "gui/skin/SkinResources.h"
@@ -300,16 +303,21 @@ std::deque<MousePlace>& MouseScript() {
   static std::deque<MousePlace> script;
   return script;
 }
-void PollScriptedMouse() {
+// The hand moves to the next place at each look at the mouse, and lets go
+// where it is once the script ends.
+void MoveScriptedMouse() {
+  MainWindowInput& hand = TheMainWindowInput();
   if (MouseScript().empty()) {
-    CursorState.buttons = 0;
+    hand.mouseY = CursorState.y;
+    hand.mouseX = CursorState.x;
+    hand.buttons = 0;
     return;
   }
   const MousePlace place = MouseScript().front();
   MouseScript().pop_front();
-  CursorState.y = static_cast<std::int16_t>(place.y);
-  CursorState.x = static_cast<std::int16_t>(place.x);
-  CursorState.buttons = place.buttons;
+  hand.mouseY = static_cast<std::int16_t>(place.y);
+  hand.mouseX = static_cast<std::int16_t>(place.x);
+  hand.buttons = place.buttons;
 }
 
 // Selects the parts of tracks 0..9 that start in bars 9..18: 100 parts.
@@ -354,9 +362,10 @@ void BM_SongComposerDragHundredParts(benchmark::State& state) {
   SelectHundredParts(song);
   RedrawEditor('A');
   w.Draw(0);
-  const InputSeams savedInput = TheInputSeams();
-  TheInputSeams().pollInput = PollScriptedMouse;
-  TheInputSeams().waitForInput = [](std::uint32_t) {};
+  TheInputWatch().looking = MoveScriptedMouse;
+  // The drag's own work is timed, not the pump's yield to other programs.
+  const std::int32_t softPolling = SoftIactPolling;
+  SoftIactPolling = 0;
   // Two bars to the right and a track down, then back.
   bool out = true;
   for (auto _ : state) {
@@ -367,7 +376,8 @@ void BM_SongComposerDragHundredParts(benchmark::State& state) {
     }
     out = !out;
   }
-  TheInputSeams() = savedInput;
+  SoftIactPolling = softPolling;
+  TheInputWatch().looking = nullptr;
   // A drag that moved nothing would time nothing: the selection must have
   // ended where the last drag took it.
   int selected = 0, where = 0;

@@ -25,7 +25,10 @@
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
+#include "gui/window/MainWindow.h"
+#include "kernel/system/KernelSettings.h"
 #include "gui/objects/Iactor.h"
 #include "gui/regions/Region.h"
 #include "gui/screen/Screen.h"
@@ -208,16 +211,21 @@ std::deque<MousePlace>& MouseScript() {
   static std::deque<MousePlace> script;
   return script;
 }
-void PollScriptedMouse() {
+// The hand moves to the next place at each look at the mouse, and lets go
+// where it is once the script ends.
+void MoveScriptedMouse() {
+  MainWindowInput& hand = TheMainWindowInput();
   if (MouseScript().empty()) {
-    CursorState.buttons = 0;
+    hand.mouseY = CursorState.y;
+    hand.mouseX = CursorState.x;
+    hand.buttons = 0;
     return;
   }
   const MousePlace place = MouseScript().front();
   MouseScript().pop_front();
-  CursorState.y = static_cast<std::int16_t>(place.y);
-  CursorState.x = static_cast<std::int16_t>(place.x);
-  CursorState.buttons = place.buttons;
+  hand.mouseY = static_cast<std::int16_t>(place.y);
+  hand.mouseX = static_cast<std::int16_t>(place.x);
+  hand.buttons = place.buttons;
 }
 
 // The first 1,000 notes from bar 9 on.
@@ -259,16 +267,18 @@ void BM_KeyEditorDragThousandNotes(benchmark::State& state) {
   KeyEditor& w = TheKeyEditor();
   w.toolSlots = {kToolCross, kToolCross};
   Event* anchor = SelectThousandNotes(scene.sequence());
-  const InputSeams savedInput = TheInputSeams();
-  TheInputSeams().pollInput = PollScriptedMouse;
-  TheInputSeams().waitForInput = [](std::uint32_t) {};
+  TheInputWatch().looking = MoveScriptedMouse;
+  // The drag's own work is timed, not the pump's yield to other programs.
+  const std::int32_t softPolling = SoftIactPolling;
+  SoftIactPolling = 0;
   bool out = true;
   const std::int32_t keyBefore = NoteKey(*anchor);
   for (auto _ : state) {
     DragNotes(*anchor, out ? 1 : -1, out ? 1 : -1);
     out = !out;
   }
-  TheInputSeams() = savedInput;
+  SoftIactPolling = softPolling;
+  TheInputWatch().looking = nullptr;
   const bool movedBack = NoteKey(*anchor) == (out ? keyBefore : keyBefore + 1);
   if (!movedBack) return state.SkipWithError("the drag did not move the notes");
   state.counters["per step"] =

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "app/ProgramSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
+#include "gui/screen/Screen.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/StartUp.h"
 #include "shell/panel/ControlPanel.h"
@@ -49,14 +50,11 @@ Switches& TheSwitches() {
 double TimedSwitch(const char* folder) {
   const auto start = Clock::now();
   if (!velto::SwitchSkinTo(folder)) TheSwitches().failed = true;
-  velto::TheInputSeams().updateScreen();
+  velto::UpdateScreen();
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void (*programPump)() = nullptr;
-
-void PumpAndSwitch() {
-  programPump();
+void SwitchAfterPump() {
   Switches& switches = TheSwitches();
   // The panel stands before the main loop runs, while the song still loads:
   // a quit from there would close the windows the main loop has not opened
@@ -95,8 +93,7 @@ void BM_SkinSwitch(benchmark::State& state) {
   const fs::path home = fs::temp_directory_path() / ("velto-skinswitch-" + std::to_string(::getpid()));
   SetUpFolders(home);
   velto::InstallProgramSeams();
-  programPump = velto::TheInputSeams().pumpMessages;
-  velto::TheInputSeams().pumpMessages = PumpAndSwitch;
+  velto::TheInputWatch().pumped = SwitchAfterPump;
   char name[] = "velto";
   std::string song = (home / "Projects" / "Startup.Vlt").string();
   char* argv[] = {name, song.data()};

@@ -9,7 +9,7 @@
 #include "controls/widgets/Button.h"
 #include "editing/session/EditSession.h"
 #include "files/projects/ProjectFiles.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/files/PathHost.h"
@@ -236,10 +236,7 @@ std::string PhotographAndWrite(const std::filesystem::path& song, const std::fun
   }, nullptr);
   Photographer photographer(write);
   ThePhotographer() = &photographer;
-  static void (*programPump)() = nullptr;
-  programPump = velto::TheInputSeams().pumpMessages;
-  velto::TheInputSeams().pumpMessages = [] {
-    programPump();
+  velto::TheInputWatch().pumped = [] {
     if (ThePhotographer() != nullptr) ThePhotographer()->Look();
   };
   velto::ScriptAnswers({0, 0, 0});  // a notice about MIDI ports: its first answer
@@ -248,6 +245,7 @@ std::string PhotographAndWrite(const std::filesystem::path& song, const std::fun
   char* argv[] = {name, argument.data()};
   const int result = velto::WinMain(2, argv);
   ThePhotographer() = nullptr;
+  velto::ResetInputWatch();
   if (!photographer.done) return "the program ended before its pictures were taken (" + std::to_string(result) + ")";
   return {};
 }

@@ -43,7 +43,6 @@
 #include "gui/objects/Iactor.h"
 #include "gui/objects/IactorSeams.h"
 #include "gui/events/InputEvent.h"
-#include "gui/events/InputSeams.h"
 #include "gui/developer/DeveloperToolSeams.h"
 #include "gui/developer/FontCreator.h"
 #include "gui/FrameServiceSeams.h"
@@ -319,16 +318,13 @@ void InstallProgramSeams() {
   Wire("Engine", TheEngineSeams, ResetEngineSeams, InstallEngineSeams, {OfferKeysAndDocsToEngine});
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioSetupDialogsForAudioSetup});
-  Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams,
-       {ScreenCompositionForIactors, TrackingForIactors, TipsForIactors});
-  Wire("Input", TheInputSeams, ResetInputSeams, InstallInputSeams, {ScreenUpdateForInput, MainWindowForInput});
+  Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams, {TrackingForIactors, TipsForIactors});
   Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
        {OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles,
         OfferControlPanelToFiles, SoundDialogsForFiles, OfferOpenedProjectToFiles});
   Wire("FrameService", TheFrameServiceSeams, ResetFrameServiceSeams, InstallFrameServiceSeams,
-       {ButtonsForFrames, HelpForFrames, MainWindowForFrames,
-        OfferDeveloperToolsToFrames});
+       {ButtonsForFrames, HelpForFrames, OfferDeveloperToolsToFrames});
   Wire("Control", TheControlSeams, ResetControlSeams, InstallControlSeams,
        {ControllerNamesForControls, PositionFieldsForControls});
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
@@ -384,7 +380,6 @@ void ResetProgramSeams() {
   ResetAudioPlugInSeams();
   ResetAudioSetupSeams();
   ResetIactorSeams();
-  ResetInputSeams();
   ResetFrameServiceSeams();
   ResetFilesSeams();
   ResetControlSeams();

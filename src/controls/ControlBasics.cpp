@@ -1,7 +1,6 @@
 #include "controls/ControlBasics.h"
 
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
 
 namespace velto {
 

@@ -46,10 +46,6 @@ struct FrameServiceSeams {
   // The text window showing a list (the developer reports).
   void (*showTextWindow)(const char* title, const char* text);
   void (*developerHook)();  // Ctrl+Alt+F3
-  // Pumps until both mouse buttons are up.
-  void (*waitMouseRelease)();
-  // Selects one of the program's mouse forms.
-  void (*setMouseForm)(std::int32_t index);
 };
 
 // The seams as now installed: read them, and tests may set single members.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "controls/ControlBasics.h"
-#include "gui/events/InputSeams.h"
 #include "gui/events/EventQueue.h"
 #include "gui/screen/RunLoop.h"
 #include "gui/window/MainWindow.h"
@@ -83,7 +82,7 @@ void WaitForSplash(std::uint32_t shownAt) {
     // A key or a click wakes the window system's wait: sleeping there until
     // input comes (or the next poll is due) ends the splash as soon as
     // asking again and again would, without a processor's worth of asking.
-    TheInputSeams().waitForInput(std::min(TicksBetween(now, deadline), kPollInterval));
+    WaitForWindowInput(std::min(TicksBetween(now, deadline), kPollInterval));
   }
   CloseSplash();
 }

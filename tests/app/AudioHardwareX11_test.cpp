@@ -21,7 +21,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/Updater.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/files/Path.h"

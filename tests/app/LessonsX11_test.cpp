@@ -18,7 +18,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "shell/panel/ControlPanel.h"

@@ -18,7 +18,7 @@
 #include "app/ProgramSeams.h"
 #include "arrange/loopcomposer/LoopComposer.h"
 #include "editing/session/EditSession.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "shell/panel/ControlPanel.h"

@@ -25,7 +25,7 @@
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Canvas.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/files/Path.h"
@@ -391,10 +391,7 @@ TEST_F(MainScreenOnX11, PlayStopAndSaveAsWithTheMouseThroughTheXServer) {
     return OutcomeOf(phase != kPhaseHot || test::WriteEighthsSong(song));
   }, nullptr);
   // The user looks at the screen whenever the program reads its input.
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
+  TheInputWatch().pumped = [] {
     if (TheUser() != nullptr) TheUser()->Look();
   };
   // The file dialog of "Save Project as ..." answers with the new name.

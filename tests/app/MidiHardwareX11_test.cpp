@@ -16,7 +16,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "platform/midi/MidiPorts.h"
 #include "realtime/JackServer.h"

@@ -18,7 +18,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/files/Path.h"
 #include "platform/window/Display.h"
@@ -188,10 +188,8 @@ std::atomic<int>& RestCount() {
   static std::atomic<int> count{0};
   return count;
 }
-void (*restingWait)(std::uint32_t) = nullptr;
-void CountedRest(std::uint32_t ms) {
+void CountedRest(std::uint32_t) {
   if (!SplashIsOpen()) RestCount().fetch_add(1);
-  restingWait(ms);
 }
 
 // The shipped demo lies in the program folder, which is not the user's: a
@@ -224,8 +222,7 @@ TEST_F(NewUserUnderX, TheShippedDemoIsSavedIntoTheUsersProjectsAndNothingIsAsked
     });
     return Outcome::Done;
   }, nullptr);
-  restingWait = TheInputSeams().waitForInput;
-  TheInputSeams().waitForInput = CountedRest;
+  TheInputWatch().resting = CountedRest;
   for (const bool save : {false, true}) {
     SCOPED_TRACE(save ? "saved first" : "quit at once");
     ScriptAnswers({0});
@@ -273,7 +270,7 @@ TEST_F(NewUserUnderX, TheShippedDemoIsSavedIntoTheUsersProjectsAndNothingIsAsked
     EXPECT_NE(LastShownBox().text, "Quitting ...") << "nothing changed, yet quitting asked";
     EXPECT_EQ(test::ReadFileText(demo), shipped) << "the program folder's demo stays as shipped";
   }
-  TheInputSeams().waitForInput = restingWait;
+  TheInputWatch().resting = nullptr;
   EXPECT_EQ(test::ReadFileText(saved).substr(0, 8), "VLT!SONG");
   const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");
   EXPECT_NE(settings.find("LastProjectFile=" + test::ProgramPathOf(saved)), std::string::npos) << settings;
@@ -325,8 +322,7 @@ TEST_F(NewUserUnderX, TheFirstRunDialogsAreAnsweredFromTheKeyboard) {
                       "RamUsage=16000\r\nLogFileSize=0\r\nShowLegal=1\r\nShowReadMe=0\r\nFirstUserSession=1\r\n"
                       "DisableAudio=1\r\nHighPriorityRefusalTold=1\r\n");
   RestCount() = 0;
-  restingWait = TheInputSeams().waitForInput;
-  TheInputSeams().waitForInput = CountedRest;
+  TheInputWatch().resting = CountedRest;
   static constexpr Stage kStages[] = {
       {"FirstRunLicence", XK_Return, 0},
       {"FirstRunDesktopSettings", XK_Escape, 0},
@@ -348,7 +344,7 @@ TEST_F(NewUserUnderX, TheFirstRunDialogsAreAnsweredFromTheKeyboard) {
   });
   EXPECT_EQ(RunVelto(), 0);
   user.join();
-  TheInputSeams().waitForInput = restingWait;
+  TheInputWatch().resting = nullptr;
   EXPECT_EQ(reached.load(), static_cast<int>(std::size(kStages)));
   EXPECT_NE(LastShownBox().text, "Quitting ...") << "nothing was made, yet quitting asked";
   const std::string settings = test::ReadFileText(test::UserSettingsFolder() / "Velto.Set");

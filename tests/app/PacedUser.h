@@ -21,7 +21,7 @@
 #include "ProgramRun.h"
 #include "SplashKey.h"
 #include "controls/choosers/Chooser.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "controls/dialogs/MessageQuestion.h"
 #include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
@@ -317,24 +317,16 @@ inline void WriteSongAtStart(const std::filesystem::path& song,
 // reads its input; returns the program's result.
 template <class User>
 int RunProgramLookedAt(User& user, const std::filesystem::path& project) {
-  static void (*programPump)() = nullptr;
-  static void (*programWait)(std::uint32_t) = nullptr;
   static User* looking = nullptr;
   looking = &user;
-  programPump = TheInputSeams().pumpMessages;
-  programWait = TheInputSeams().waitForInput;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
+  TheInputWatch().pumped = [] {
     if (looking != nullptr) looking->Look();
   };
-  TheInputSeams().waitForInput = [](std::uint32_t ms) {
-    ++ProgramRests();
-    programWait(ms);
-  };
+  TheInputWatch().resting = [](std::uint32_t) { ++ProgramRests(); };
   const int result = RunProgramWith(project);
   user.RunEnded();
-  TheInputSeams().waitForInput = programWait;
-  TheInputSeams().pumpMessages = programPump;
+  TheInputWatch().resting = nullptr;
+  TheInputWatch().pumped = nullptr;
   looking = nullptr;
   return result;
 }

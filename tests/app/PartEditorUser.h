@@ -23,7 +23,7 @@
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
 #include "editing/tools/MouseToolBox.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"

@@ -16,7 +16,7 @@
 #include "ProgramRun.h"
 #include "app/ProgramSeams.h"
 #include "arrange/playroom/PlayRoom.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "model/objects/Composition.h"

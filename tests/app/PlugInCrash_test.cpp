@@ -19,7 +19,7 @@
 #include "ProgramRun.h"
 #include "ProgramSettingsReset.h"
 #include "app/ProgramSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "kernel/messages/MessageBox.h"
 #include "model/objects/AudioPlugIn.h"
 #include "model/objects/Project.h"
@@ -153,16 +153,13 @@ TEST_F(PlugInCrashTest, TheNextStartMarksThePlugInBadAndOpensTheProjectWithoutIt
   static OpeningUser* user = nullptr;
   OpeningUser opening;
   user = &opening;
-  // The program's own pump (wired by the fixture), then the user's look.
-  static void (*pump)() = nullptr;
-  pump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    pump();
+  // After the program's own pump, the user's look.
+  TheInputWatch().pumped = [] {
     if (user != nullptr) user->Look();
   };
   ScriptAnswers({0, 0, 0, 0});
   EXPECT_EQ(test::RunProgramWith(Song()), 0);
-  TheInputSeams().pumpMessages = pump;
+  TheInputWatch().pumped = nullptr;
   opening.RunEnded();
   user = nullptr;
   EXPECT_FALSE(opening.gaveUp) << opening.screenWhenGivingUp;

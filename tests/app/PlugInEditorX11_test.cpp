@@ -18,7 +18,7 @@
 #include "ProgramOnX11.h"
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "model/objects/CurrentObjects.h"
@@ -265,10 +265,7 @@ void RunWith(EditorUser& user, const char* songName) {
     return OutcomeOf(phase != kPhaseHot || test::WriteEighthsSong(song));
   }, nullptr);
   TheUser() = &user;
-  static void (*programPump)() = nullptr;
-  programPump = TheInputSeams().pumpMessages;
-  TheInputSeams().pumpMessages = [] {
-    programPump();
+  TheInputWatch().pumped = [] {
     if (TheUser() != nullptr) TheUser()->Look();
   };
   EXPECT_EQ(test::RunProgramWith(song), 0);

@@ -15,7 +15,7 @@
 #include "ProgramRun.h"
 #include "controls/ControlBasics.h"
 #include "controls/choosers/Chooser.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "plugins/vst/PlugInDatabase.h"

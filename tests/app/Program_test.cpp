@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "kernel/system/Instances.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/messages/Message.h"
@@ -103,17 +103,14 @@ void AnswerNewProject() { ScriptAnswers({0, 1}); }
 // tempo) and then closes the window, so that quitting asks.
 void ChangeTheProjectThenClose() {
   SetModuleHooks(MakeCode("TOOL"), [](FourCC) { return Outcome::Done; }, nullptr);
-  static void (*programWait)(std::uint32_t) = nullptr;
   static bool changed = false;
-  programWait = TheInputSeams().waitForInput;
   changed = false;
-  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+  TheInputWatch().resting = [](std::uint32_t) {
     if (Project* project = CurrentProject(); project != nullptr && !changed) {
       project->tempo += 1000;
       changed = true;
       platform::InjectCloseRequest();
     }
-    programWait(ms);
   };
 }
 

@@ -23,7 +23,7 @@
 #include "editing/functions/CalculationWindow.h"
 #include "editing/session/CoordinateMaps.h"
 #include "editing/session/EditSession.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "model/objects/Composition.h"

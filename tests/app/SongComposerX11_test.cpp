@@ -30,7 +30,7 @@
 #include "editing/tools/MouseToolBox.h"
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Canvas.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/files/Path.h"

@@ -17,7 +17,7 @@
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "model/objects/CurrentObjects.h"

@@ -13,7 +13,6 @@
 #include "gui/developer/DeveloperToolSeams.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/objects/IactorSeams.h"
-#include "gui/events/InputSeams.h"
 #include "kernel/messages/Log.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/messages/Question.h"
@@ -97,9 +96,6 @@ TEST_F(WiringTest, TheLibrariesOfferedFunctionsReplaceTheStandIns) {
   EXPECT_NE(engine.first.gui.escapePressed, engine.second.gui.escapePressed);
   const auto iactor = NowAndStandIns(TheIactorSeams, ResetIactorSeams, InstallIactorSeams);
   EXPECT_NE(iactor.first.widgets.dragRectangle, iactor.second.widgets.dragRectangle);
-  EXPECT_NE(iactor.first.screen.recomposeScreen, iactor.second.screen.recomposeScreen);
-  const auto input = NowAndStandIns(TheInputSeams, ResetInputSeams, InstallInputSeams);
-  EXPECT_NE(input.first.updateScreen, input.second.updateScreen);
   const auto files = NowAndStandIns(TheFilesSeams, ResetFilesSeams, InstallFilesSeams);
   EXPECT_NE(files.first.editText, files.second.editText);
   EXPECT_NE(files.first.writeEffectState, files.second.writeEffectState);
@@ -187,7 +183,6 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(SettingsDialog);
   EXPECT_STAND_INS(AudioPlugIn);
   EXPECT_STAND_INS(AudioSetup);
-  EXPECT_STAND_INS(Input);
   EXPECT_STAND_INS(PlugInParameter);
   ExpectOnlyAllowedStandIns("RecordingNotice", TheRecordingNotices, ResetRecordingNotices, InstallRecordingNotices, {});
   EXPECT_STAND_INS(ShellStart);

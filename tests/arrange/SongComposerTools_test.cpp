@@ -86,9 +86,10 @@ class SongComposerToolsTest : public ComposerWindowTest {
     CursorState.y = static_cast<std::int16_t>(y);
     CursorState.x = static_cast<std::int16_t>(x);
     CursorState.buttons = kLeftButton;
-    ScriptedInput::held = ModifierBytes{0, control, 0, 0};
-    for (int i = 0; i < 3; ++i) ScriptedInput::steps.push_back({y2, x2, kLeftButton, 10, ScriptedInput::held});
-    ScriptedInput::steps.push_back({y2, x2, 0, 10, ScriptedInput::held});
+    const ModifierBytes held{0, control, 0, 0};
+    HoldModifiers(held);
+    for (int i = 0; i < 3; ++i) ScriptedInput::steps.push_back({y2, x2, kLeftButton, 10, held});
+    ScriptedInput::steps.push_back({y2, x2, 0, 10, held});
     ASSERT_TRUE(QueueMouseEvent(kLeftClick, y, x, 0, control, 0, 0));
     const InputEvent* event = NextQueuedEvent();
     ASSERT_NE(event, nullptr);
@@ -97,7 +98,7 @@ class SongComposerToolsTest : public ComposerWindowTest {
     ToLocalMouse(TheSongComposer());
     EXPECT_EQ(HandleSongComposerEvent(TheSongComposer()), -1);
     ScriptedInput::steps.clear();
-    ScriptedInput::held = {};
+    HoldModifiers({});
   }
   static void Click(std::int8_t tool, std::int32_t y, std::int32_t x, std::int8_t control = 0) {
     Drag(tool, y, x, y, x, control);

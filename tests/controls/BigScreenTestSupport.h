@@ -9,7 +9,8 @@
 #include "controls/widgets/Button.h"
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
 #include "support/ZeroedBytes.h"
 
 namespace velto::test {
@@ -33,7 +34,7 @@ class BigScreenTest : public ControlsTest {
     OpenIactor(parent_, &host_, 0, 0);
     ButtonsForFrames(TheFrameServiceSeams());  // the frames' button rows
     Idle().clear();
-    TheInputSeams().pumpMessages = [] {
+    TheInputWatch().pumped = [] {
       if (Idle().empty() || QueuedEventCount() != 0 || !ScriptedInput::steps.empty()) return;
       const std::function<void()> next = Idle().front();
       Idle().erase(Idle().begin());

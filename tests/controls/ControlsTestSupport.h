@@ -16,6 +16,8 @@
 #include "gui/canvas/Colour.h"
 #include "gui/FontTestSupport.h"
 #include "gui/FrameTestSupport.h"
+#include "gui/ScriptedHands.h"
+#include "gui/events/InputWatch.h"
 #include "gui/skin/Icon.h"
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Layout.h"
@@ -39,25 +41,22 @@ struct MouseStep {
   ModifierBytes modifiers{};
 };
 
-// What the input host reports: scripted mouse states, then the last
-// position with no button held.
+// What the user's hand does at each look at the mouse: scripted mouse
+// states, then the last position with no button held.
 struct ScriptedInput {
   static inline std::deque<MouseStep> steps;
-  static inline ModifierBytes held{};
   static inline std::int32_t polls = 0;
   static void Poll() {
     ++polls;
     if (steps.empty()) {
-      CursorState.buttons = 0;
+      PutMouse(CursorState.y, CursorState.x, 0);
       SetTestTicks(TestTicks() + 10);
       return;
     }
     const MouseStep step = steps.front();
     steps.pop_front();
-    CursorState.y = static_cast<std::int16_t>(step.y);
-    CursorState.x = static_cast<std::int16_t>(step.x);
-    CursorState.buttons = step.buttons;
-    held = step.modifiers;
+    PutMouse(step.y, step.x, step.buttons);
+    HoldModifiers(step.modifiers);
     SetTestTicks(TestTicks() + step.ms);
   }
 };
@@ -143,13 +142,11 @@ class ControlsTest : public FrameTest {
     for (const auto& [icon, letters] : kTestIcons) LoadTestIcon(icon, letters);
     ResetControlSeams();
     ScriptedInput::steps.clear();
-    ScriptedInput::held = {};
     ScriptedInput::polls = 0;
     warps_ = {};
     platform::RecordPointerWarps(&warps_);
     CursorState = {};
-    TheInputSeams().pollInput = ScriptedInput::Poll;
-    TheInputSeams().modifierFlags = [] { return ScriptedInput::held; };
+    TheInputWatch().looking = ScriptedInput::Poll;
     host_.OpenAt(0, 0, kScreenHeight, kScreenWidth);
     SetIactorSize(parent_, kScreenHeight, kScreenWidth);
     OpenIactor(parent_, &host_, 0, 0);
@@ -190,10 +187,10 @@ class ControlsTest : public FrameTest {
     return DispatchToIactor(object);
   }
   static std::int32_t Key(Iactor& object, std::int32_t code, ModifierBytes modifiers = {}) {
-    ScriptedInput::held = modifiers;
+    HoldModifiers(modifiers);
     MakeEvent(CurrentEvent, kKeyDown, code);
     const std::int32_t answer = DispatchToIactor(object);
-    ScriptedInput::held = {};
+    HoldModifiers({});
     return answer;
   }
   // Polls after this hold the buttons at (y, x) for `ms`, then let go.

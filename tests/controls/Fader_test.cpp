@@ -47,13 +47,13 @@ class Faders : public ControlsTest {
     const std::int32_t x = Body().left + Body().width / 2;
     for (std::int32_t row : ys) test::ScriptedInput::steps.push_back({row, x, kLeftButton, 10, modifiers});
     test::ScriptedInput::steps.push_back({releaseRow.value_or(ys.empty() ? y : ys.back()), x, 0, 10, modifiers});
-    test::ScriptedInput::held = modifiers;
+    test::HoldModifiers(modifiers);
     CursorState.y = static_cast<std::int16_t>(y);
     CursorState.x = static_cast<std::int16_t>(x);
     MakeEvent(CurrentEvent, kMouse, kLeftClick, y, x, 0);
     CursorState.buttons = kLeftButton;
     DispatchToIactor(fader_);
-    test::ScriptedInput::held = {};
+    test::HoldModifiers({});
   }
   Heard Moved(std::int32_t value) const { return {kFader, kFaderMove, {5u, static_cast<std::uint32_t>(value), 0u}}; }
 

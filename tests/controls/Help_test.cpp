@@ -15,7 +15,8 @@
 #include "DialogTestSupport.h"
 #include "controls/text/Help.h"
 #include "controls/text/TextEditor.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
 #include "controls/tracking/MouseOver.h"
 #include "kernel/system/Browser.h"
 #include "kernel/messages/MessageBox.h"
@@ -143,7 +144,7 @@ class GuideWindowTest : public DialogTest {
   }
   void TearDown() override {
     std::copy_n(saved_.begin(), 256, HtmlBrowser);
-    TheInputSeams().pumpMessages = nullptr;
+    TheInputWatch().pumped = nullptr;
     DialogTest::TearDown();
   }
   static void WriteGuide() {
@@ -162,7 +163,7 @@ class GuideWindowTest : public DialogTest {
   static void NoteWindowThenEscape() {
     title.clear();
     topLine.clear();
-    TheInputSeams().pumpMessages = [] {
+    TheInputWatch().pumped = [] {
       const Frame* window = AsFrame(TopLevelList);
       const auto* editor = dynamic_cast<const TextEditor*>(FocusIactor);
       if (window == nullptr || editor == nullptr || !title.empty()) return;

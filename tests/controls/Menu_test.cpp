@@ -6,7 +6,7 @@
 #include "ControlsTestSupport.h"
 #include "controls/dialogs/ListDialog.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/RunLoop.h"
 
@@ -70,7 +70,7 @@ class Menus : public ControlsTest {
   void SetUp() override {
     ControlsTest::SetUp();
     PopUpView::Reset();
-    TheInputSeams().pumpMessages = [] { PopUpView::Look(); };
+    TheInputWatch().pumped = [] { PopUpView::Look(); };
   }
   void TearDown() override {
     CloseIactor(menu_);
@@ -122,7 +122,7 @@ TEST_F(Menus, KeysChooseAnItemButNeverADisabledOne) {
 TEST_F(Menus, AMenuOpensWithNoRowLitAndItsRowsRunRound) {
   static std::int32_t currentAtOpen = 0;
   currentAtOpen = 0;
-  TheInputSeams().pumpMessages = [] {
+  TheInputWatch().pumped = [] {
     PopUpView::Look();
     const auto* list = dynamic_cast<Chooser*>(FocusIactor);
     if (currentAtOpen == 0 && list != nullptr) currentAtOpen = list->current;
@@ -182,7 +182,7 @@ TEST_F(Menus, APopUpTallerThanTheScreenFitsAndScrollsToItsLastRow) {
   items.push_back({nullptr, 0, 0, 0});
   static Rect listRect{};
   static std::int32_t firstRowAtEnd = -1;
-  TheInputSeams().pumpMessages = [] {
+  TheInputWatch().pumped = [] {
     PopUpView::Look();
     auto* list = dynamic_cast<Chooser*>(FocusIactor);
     if (list == nullptr) return;
@@ -279,7 +279,7 @@ TEST_F(Menus, RowsSpreadTheTitlesAndColumnsStackThem) {
 
 TEST_F(Menus, LookOfAMenuWithItsListOpen) {
   OpenBar({{"File", kFileItems}, {"Play", kPlayItems}});
-  TheInputSeams().pumpMessages = [] {
+  TheInputWatch().pumped = [] {
     if (PopUpView::picture) return;
     PopUpView::picture = true;
     ExpectMatchesReference("menu", MakeRect(0, 0, 80, 90));

@@ -191,7 +191,7 @@ TEST_F(Tracking, WheelCodesAndArrowKeys) {
       {0, {}, 0, 0},
   };
   for (const Case& c : cases) {
-    test::ScriptedInput::held = c.modifiers;
+    test::HoldModifiers(c.modifiers);
     MakeEvent(CurrentEvent, kMouse, kWheel, 10, 10, c.amount);
     EXPECT_EQ(WheelCode(), c.code) << c.amount;
     EXPECT_EQ(WheelToArrowKey(), c.code != 0);

@@ -171,7 +171,7 @@ TEST_F(ScrollBars, ArrowsStepAndRepeatWhileHeld) {
   // Both buttons held: the large step.
   const std::int32_t before = bar_.viewStart;
   test::ScriptedInput::steps.push_back({forward.top + 2, forward.left + 2, 0});
-  test::ScriptedInput::held.shift = -1;
+  TheMainWindowInput().shift = -1;
   MakeEvent(CurrentEvent, kMouse, kLeftClick, forward.top + 2, forward.left + 2, 0);
   DispatchToIactor(bar_.arrowForward);
   EXPECT_EQ(bar_.viewStart, before + 10);
@@ -182,12 +182,12 @@ TEST_F(ScrollBars, ZoomButtonsSendTheirAmounts) {
   Show();
   const Rect in = bar_.zoomIn.Bounds();
   HoldThenRelease(in.top + 2, in.left + 2, kLeftButton, 60);
-  test::ScriptedInput::held.shift = -1;
+  TheMainWindowInput().shift = -1;
   MakeEvent(CurrentEvent, kMouse, kLeftClick, in.top + 2, in.left + 2, 0);
   DispatchToIactor(bar_.zoomIn);
   ASSERT_EQ(parent_.heard.size(), 1u);  // 60 ms is before the first repeat
   EXPECT_EQ(parent_.heard[0], (Heard{kScrollBar, kZoomIn, {77u, 10u, 0u}}));
-  test::ScriptedInput::held = {};
+  test::HoldModifiers({});
   const Rect out = bar_.zoomOut.Bounds();
   test::ScriptedInput::steps.push_back({out.top + 2, out.left + 2, 0});
   Click(bar_.zoomOut, out.top + 2, out.left + 2);

@@ -8,7 +8,7 @@
 #include "DialogTestSupport.h"
 #include "controls/text/TextDocument.h"
 #include "controls/text/TextEditor.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
@@ -27,7 +27,7 @@ TEST_F(TextWindowTest, ALongLineNeverMakesTheWindowWiderThanTheScreen) {
     TextDocument document;
     AddTextLineText(document, std::string(letters, 'w').c_str(), 1);
     widest = 0;
-    TheInputSeams().pumpMessages = [] {
+    TheInputWatch().pumped = [] {
       if (const Frame* window = AsFrame(TopLevelList)) widest = std::max<std::int32_t>(widest, window->Bounds().width);
     };
     QueueKey(kKeyEscape);  // ends the window's run
@@ -47,7 +47,7 @@ TEST_F(TextWindowTest, TheWheelScrollsTheTextAndLeavesTheWindowOpen) {
   static std::int32_t offset = 0;
   wheeled = openAfterWheel = false;
   offset = 0;
-  TheInputSeams().pumpMessages = [] {
+  TheInputWatch().pumped = [] {
     Frame* window = AsFrame(TopLevelList);
     if (window == nullptr) return;
     auto* editor = dynamic_cast<TextEditor*>(FocusIactor);

@@ -365,7 +365,7 @@ TEST_F(Updaters, TheWheelAddsItsCount) {
   MakeEvent(CurrentEvent, kMouse, kWheel, 0, 0, 3);
   DispatchToIactor(u);
   EXPECT_EQ(value, 8);
-  test::ScriptedInput::held.shift = -1;
+  TheMainWindowInput().shift = -1;
   MakeEvent(CurrentEvent, kMouse, kWheel, 0, 0, -1);
   DispatchToIactor(u);
   EXPECT_EQ(value, 0);
@@ -634,7 +634,7 @@ TEST_F(Updaters, DraggingAFloatWritesWithoutReporting) {
   Click(u, y, x);
   EXPECT_FLOAT_EQ(level, 0.7f);  // 24 rows of a 120-row screen
   EXPECT_TRUE(parent_.heard.empty());
-  test::ScriptedInput::held.control = -1;
+  TheMainWindowInput().control = -1;
   test::ScriptedInput::steps = {{y, x + 3, kLeftButton, 10, {0, -1, 0, 0}}, {y, x + 3, 0}};
   MakeEvent(CurrentEvent, kMouse, kLeftClick, y, x, 0);
   CursorState = {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x), kLeftButton};

@@ -207,9 +207,9 @@ TEST_F(EditorHostTest, ClicksAndKeysInTheHostedEditorReachTheSession) {
   OpenEditor(200, 400);
   Show();
   const EditSession& s = TheEditSession();
-  ScriptedInput::held.shift = -1;  // Shift+left click in the time bar: the cycle starts there
+  TheMainWindowInput().shift = -1;  // Shift+left click in the time bar: the cycle starts there
   Click(editor_, 20 + s.timeBar.top + 5, 20 + TimeToX(3 * kHostBar));
-  ScriptedInput::held = {};
+  HoldModifiers({});
   EXPECT_EQ(song_->leftLocator, 3 * kHostBar);
   EXPECT_EQ(song_->rightLocator, 4 * kHostBar);
   EXPECT_EQ(Key(editor_, kKeyArrowRight), -1);  // through the open scroll bar and back

@@ -71,13 +71,13 @@ class ListEditorTest : public KeyEditorTest {
     w.toolSlots[static_cast<std::size_t>(w.activeToolSlot)] = tool;
     CursorState.y = static_cast<std::int16_t>(y);
     CursorState.x = static_cast<std::int16_t>(x);
-    ScriptedInput::held = held;
+    HoldModifiers(held);
     MakeEvent(CurrentEvent, kMouse, kind, y, x, 0);
     CurrentEvent.shift = held.shift;
     CursorState.buttons = kLeftButton;
     EXPECT_EQ(DispatchToIactor(w), -1);
     ScriptedInput::steps.clear();
-    ScriptedInput::held = {};
+    HoldModifiers({});
   }
 
   // Once the next dialog is ready: the first field takes the value and the

@@ -89,7 +89,7 @@ class SequenceEditorTest : public ComposerWindowTest {
     editor.toolSlots[static_cast<std::size_t>(editor.activeToolSlot)] = tool;
     CursorState.y = static_cast<std::int16_t>(y);
     CursorState.x = static_cast<std::int16_t>(x);
-    ScriptedInput::held = held;
+    HoldModifiers(held);
     for (int i = 0; i < moves; ++i) ScriptedInput::steps.push_back({y2, x2, kLeftButton, 10, held});
     ScriptedInput::steps.push_back({y2, x2, 0, 10, held});
     MakeEvent(CurrentEvent, kMouse, kLeftClick, y, x, 0);
@@ -99,7 +99,7 @@ class SequenceEditorTest : public ComposerWindowTest {
     CursorState.buttons = kLeftButton;
     EXPECT_EQ(DispatchToIactor(editor), -1);
     ScriptedInput::steps.clear();
-    ScriptedInput::held = {};
+    HoldModifiers({});
   }
 
   // The editor as the frame's canvas holds it, kept in the build's pictures

@@ -87,8 +87,6 @@ class FrameTest : public InputTest {
     ResetScreenState();
     ResetRunLoopState();
     ResetFrameMemoryWarning();
-    ScreenCompositionForIactors(TheIactorSeams());
-    ScreenUpdateForInput(TheInputSeams());
     MakeScreen(false);
     std::copy(std::begin(LayoutSettings), std::end(LayoutSettings), savedLayouts_.begin());
   }

@@ -51,7 +51,6 @@ class IactorDrawTest : public test::InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    test::InstallTestFrameSeams();
     frame.bitmap = test::MakeCanvas(PixelType::Rgb32, 20, 20, kBlack);
     SetIactorSize(frame, 20, 20);  // the region pool exists only from SetUp on
     OpenIactor(frame, nullptr, 100, 200);

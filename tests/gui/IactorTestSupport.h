@@ -12,7 +12,9 @@
 #include "gui/events/EventQueue.h"
 #include "gui/objects/Iactor.h"
 #include "gui/objects/IactorSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/window/MainWindow.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
@@ -37,6 +39,9 @@ class TestFrame : public Iactor {
   Canvas* FrameCanvas() override { return bitmap.get(); }
   Canvas* AllocateFrameCanvas() override { return bitmap.get(); }
   void DiscardFrameCanvas() override { ++discards; }
+  void CopyToScreen(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) override {
+    copied.push_back(MakeRect(y, x, height, width));
+  }
   std::int32_t offsetY;
   std::int32_t offsetX;
   std::unique_ptr<Canvas> bitmap;  // null: drawing goes nowhere
@@ -46,13 +51,6 @@ class TestFrame : public Iactor {
 
 inline TestFrame& AsTestFrame(Iactor& frame) { return static_cast<TestFrame&>(frame); }
 inline const TestFrame& AsTestFrame(const Iactor& frame) { return static_cast<const TestFrame&>(frame); }
-
-inline void InstallTestFrameSeams() {
-  TheIactorSeams().screen.copyFrameToScreen = [](Iactor& frame, std::int32_t y, std::int32_t x, std::int32_t h,
-                                                 std::int32_t w) {
-    AsTestFrame(frame).copied.push_back(MakeRect(y, x, h, w));
-  };
-}
 
 // What the probes received, as "name:KIND" or "name:KIND/SUB" lines.
 inline std::vector<std::string>& Received() {
@@ -92,7 +90,8 @@ class InputTest : public GuiTest {
     GuiTest::SetUp();
     ScriptAnswers({0, 0, 0, 0, 0, 0, 0, 0});  // system error boxes never show
     UseTestTicks(1000);
-    ResetInputSeams();
+    ResetInputWatch();
+    ResetMainWindowInput();
     ClearEventQueue();
     ResetEventStack();
     CurrentEvent = InputEvent{};
@@ -107,7 +106,8 @@ class InputTest : public GuiTest {
     ScreenMetrics = savedMetrics_;
     ResetIactorTree();
     ResetIactorSeams();
-    ResetInputSeams();
+    ResetInputWatch();
+    ResetMainWindowInput();
     StopTestTicks();
     ResetQuestionSeams();
     WatchdogStop();

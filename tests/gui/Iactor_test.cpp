@@ -19,13 +19,7 @@ using test::Received;
 using test::TestFrame;
 using Lines = std::vector<std::string>;
 
-class IactorTest : public test::InputTest {
- protected:
-  void SetUp() override {
-    InputTest::SetUp();
-    test::InstallTestFrameSeams();
-  }
-};
+class IactorTest : public test::InputTest {};
 
 // Opens `object` into `parent` with the given size at (y, x).
 void OpenSized(Iactor& object, Iactor* parent, std::int32_t y, std::int32_t x, std::int32_t h, std::int32_t w) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "IactorTestSupport.h"
+#include "ScriptedHands.h"
 #include "gui/events/InputTests.h"
 #include "kernel/messages/Question.h"
 #include "kernel/base/Watchdog.h"
@@ -47,7 +48,7 @@ TEST_F(InputEventTest, WidgetWordsGoWhereTheirKindPutsThem) {
 
 TEST_F(InputEventTest, BuildingClearsTheRecordStampsTimeAndModifiers) {
   SetTestTicks(4321);
-  TheInputSeams().modifierFlags = [] { return ModifierBytes{-1, 0, -1, 0}; };
+  test::HoldModifiers(ModifierBytes{-1, 0, -1, 0});
   InputEvent event;
   event.sender = reinterpret_cast<const Iactor*>(&event);
   event.mouse.localY = 99;
@@ -139,7 +140,7 @@ TEST_F(InputEventTest, WidgetIndexTestsAnswerMinusOneForOtherEvents) {
 }
 
 TEST_F(InputEventTest, ModifiersMatchTakesAStarForEither) {
-  TheInputSeams().modifierFlags = [] { return ModifierBytes{-1, 0, 0, 0}; };
+  test::HoldModifiers(ModifierBytes{-1, 0, 0, 0});
   InjectKey('A');
   EXPECT_EQ(ModifiersMatch(-1, 0, 0, 0), -1);
   EXPECT_EQ(ModifiersMatch(0, 0, 0, 0), 0);

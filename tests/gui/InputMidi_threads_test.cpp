@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "gui/events/MidiRing.h"
 #include "support/WaitFor.h"
 
@@ -46,7 +46,7 @@ TEST(InputMidiThreads, EveryPublishedRecordArrivesOnceInOrder) {
   std::vector<std::uint8_t> sysexBuffers(128 * 256);
   std::vector<MidiInputRecord> guiMidi(384);
   AttachInputRings(midiInput.data(), sysexPointers.data(), sysexBuffers.data(), guiMidi.data());
-  ResetInputSeams();
+  ResetInputWatch();
   ClearEventQueue();
 
   std::atomic<bool> done{false};

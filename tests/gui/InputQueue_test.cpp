@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "IactorTestSupport.h"
+#include "ScriptedHands.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
 #include "gui/events/InputTests.h"
 
 namespace velto {
@@ -114,7 +116,7 @@ TEST_F(InputQueueTest, WaitingForAKeyConsumesTheMouseEventsBeforeIt) {
 TEST_F(InputQueueTest, WaitingPumpsTheWindowUntilAnEventArrives) {
   static int pumps = 0;
   pumps = 0;
-  TheInputSeams().pumpMessages = [] {
+  TheInputWatch().pumped = [] {
     if (++pumps == 5) QueueKeyDown(kKeyReturn, 0, 0, 0, 0);
   };
   EXPECT_TRUE(WaitForKeyOrMidi(true));
@@ -130,7 +132,7 @@ TEST_F(InputQueueTest, WaitingSleepsBetweenEmptyLooksAndWakesForTheEvent) {
   static std::uint32_t longest = 0;
   sleeps = 0;
   longest = 0;
-  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+  TheInputWatch().resting = [](std::uint32_t ms) {
     longest = std::max(longest, ms);
     if (++sleeps == 3) QueueMidiEvent(0, 0, 0x90, 60, 100, 0);
   };
@@ -149,7 +151,7 @@ TEST_F(InputQueueTest, WaitingSleepsBetweenEmptyLooksAndWakesForTheEvent) {
 }
 
 TEST_F(InputQueueTest, PollMouseReportsTheCursorAndHeldButtons) {
-  TheInputSeams().pollInput = [] { CursorState = RememberedMouse{17, 23, kRightButton}; };
+  test::PutMouse(17, 23, kRightButton);
   InjectKey('A');
   PollMouse();
   EXPECT_EQ(CurrentEvent.kind, kMouse);
@@ -166,6 +168,7 @@ void DeliverClick() {
   Click(kLeftClick, 100, 100);
   ASSERT_TRUE(Take());
   CursorState = RememberedMouse{100, 100, kLeftButton};
+  test::PutMouse(100, 100, kLeftButton);  // the hand stays where it clicked
 }
 
 TEST_F(InputQueueTest, ASecondClickNearbyInTimeIsADoubleClick) {
@@ -189,10 +192,9 @@ TEST_F(InputQueueTest, ASecondClickFourPixelsAwayIsNot) {
 TEST_F(InputQueueTest, AMovedCursorOrASlowReleaseEndsTheWait) {
   SetTestTickStep(1);
   DeliverClick();
-  TheInputSeams().pollInput = [] { CursorState.y = 96; };
+  test::PutMouse(96, 100, kLeftButton);
   EXPECT_FALSE(IsDoubleClick());
 
-  TheInputSeams().pollInput = [] {};
   DeliverClick();
   SetTestTicks(CurrentEvent.time + 10);
   Click(kLeftUp, 100, 100);  // released after 10 ms: give up after 40 ms
@@ -203,7 +205,7 @@ TEST_F(InputQueueTest, AMovedCursorOrASlowReleaseEndsTheWait) {
 
 TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
   SetTestTickStep(1);
-  TheInputSeams().isKeyDown = [](std::int32_t) { return true; };
+  test::HoldCharacterKey('A', true);
   RepeatWait('I', 'A');
   std::uint32_t start = TestTicks();
   RepeatWait('W', 'A');
@@ -213,7 +215,7 @@ TEST_F(InputQueueTest, RepeatWaitPacesWhileAKeyIsHeld) {
   RepeatWait('W', 'A');
   EXPECT_GE(TestTicks() - start, 20u);
   EXPECT_LT(TestTicks() - start, 30u);
-  TheInputSeams().isKeyDown = [](std::int32_t) { return false; };
+  test::HoldCharacterKey('A', false);
   start = TestTicks();
   RepeatWait('W', 'A');  // nothing held: at once
   EXPECT_LT(TestTicks() - start, 5u);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "gui/LayoutTestSupport.h"
+#include "gui/ScriptedHands.h"
+#include "gui/objects/Iactor.h"
 
 namespace velto {
 namespace {
@@ -77,7 +79,7 @@ TEST_F(KnobLooks, WithoutBitmapARaisedBoxWithARedPointer) {
   EXPECT_EQ(canvas.ColourAt(0, 0), kBlack);  // the box's corner keeps what was there
 }
 
-// The mouse as the input polling sees it, one step per poll.
+// The mouse as the input polling sees it, one step per look.
 struct MouseStep {
   std::int16_t y, x;
   std::uint16_t buttons;
@@ -85,7 +87,8 @@ struct MouseStep {
 std::vector<MouseStep> script;
 std::size_t scriptPosition = 0;
 std::vector<std::pair<float, std::intptr_t>> reported;
-int screenUpdates = 0;
+int looks = 0;
+int looksAtAStaleScreen = 0;  // a value reported but not yet shown
 
 class KnobDragging : public test::SkinDrawingTest {
  protected:
@@ -95,15 +98,18 @@ class KnobDragging : public test::SkinDrawingTest {
     ScreenMetrics.clientHeight = 400;
     scriptPosition = 0;
     reported.clear();
-    screenUpdates = 0;
-    TheInputSeams().pollInput = [] {
+    looks = 0;
+    looksAtAStaleScreen = 0;
+    TheInputWatch().looking = [] {
+      ++looks;
+      if (ScreenUpdatePending) ++looksAtAStaleScreen;
       const MouseStep step = scriptPosition < script.size() ? script[scriptPosition++] : MouseStep{0, 0, 0};
-      CursorState = RememberedMouse{step.y, step.x, step.buttons};
+      test::PutMouse(step.y, step.x, step.buttons);
     };
-    TheInputSeams().updateScreen = [] { ++screenUpdates; };
   }
   void TearDown() override {
-    ResetInputSeams();
+    ResetInputWatch();
+    ResetMainWindowInput();
     ScreenMetrics.clientHeight = savedHeight_;
     SkinDrawingTest::TearDown();
   }
@@ -116,7 +122,11 @@ class KnobDragging : public test::SkinDrawingTest {
     CurrentEvent.mouse.globalY = 200;
     CurrentEvent.mouse.globalX = 200;
     CurrentEvent.mouse.buttons = kLeftButton;
-    return TrackKnob(SmallKnob(), value, [](float v, std::intptr_t data) { reported.emplace_back(v, data); }, 77);
+    // The knob's owner draws each value it is told.
+    return TrackKnob(SmallKnob(), value, [](float v, std::intptr_t data) {
+      reported.emplace_back(v, data);
+      ScreenUpdatePending = true;
+    }, 77);
   }
 
  private:
@@ -133,7 +143,8 @@ TEST_F(KnobDragging, AQuarterOfTheScreenSweepsTheRange) {
   EXPECT_FLOAT_EQ(reported[0].first, 0.75f);
   EXPECT_EQ(reported[0].second, 77);
   EXPECT_FLOAT_EQ(reported[1].first, 0.85f);
-  EXPECT_EQ(screenUpdates, 4);
+  EXPECT_EQ(looks, 4);
+  EXPECT_EQ(looksAtAStaleScreen, 0) << "each value is on the screen before the next look at the mouse";
 }
 
 TEST_F(KnobDragging, DownAndLeftLowerTheValueWithinTheRange) {
@@ -144,7 +155,7 @@ TEST_F(KnobDragging, DownAndLeftLowerTheValueWithinTheRange) {
 }
 
 TEST_F(KnobDragging, ControlMakesTheWholeScreenTheRange) {
-  TheInputSeams().modifierFlags = [] { return ModifierBytes{0, -1, 0, 0}; };
+  test::HoldModifiers(ModifierBytes{0, -1, 0, 0});
   Drag(0.0f, {{160, 200, kLeftButton}, {160, 200, 0}});
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_FLOAT_EQ(reported[0].first, 0.1f);
@@ -155,7 +166,7 @@ TEST_F(KnobDragging, NoButtonNoDrag) {
   CurrentEvent = InputEvent{};
   CurrentEvent.kind = kMouse;
   EXPECT_EQ(TrackKnob(SmallKnob(), 0.3f, nullptr, 0), 0);
-  EXPECT_EQ(screenUpdates, 0);
+  EXPECT_EQ(looks, 0);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "gui/skin/BmpFile.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/system/KernelSettings.h"

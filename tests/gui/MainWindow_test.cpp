@@ -9,7 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "gui/events/InputTests.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"
@@ -61,7 +61,7 @@ class MainWindowTest : public test::GuiTest {
     KillMainTimer();
     platform::CloseMainWindow();
     ResetMainWindowInput();
-    ResetInputSeams();
+    ResetInputWatch();
     saved_.Restore();
     GuiTest::TearDown();
   }
@@ -359,18 +359,15 @@ TEST_F(MainWindowTest, APreviewIsHeldByTabOrAMouseButtonAndNeverWithoutAWindow) 
 // input comes or the time is up, never returning early without either.
 TEST_F(MainWindowTest, WaitingSleepsInTheWindowSystemUntilInputOrTheTimeout) {
   using Clock = std::chrono::steady_clock;
-  InputSeams seams = TheInputSeams();
-  MainWindowForInput(seams);
-  InstallInputSeams(seams);
   KillMainTimer();  // its ticks are events too
   platform::DropWaitingEvents();
   const Clock::time_point quiet = Clock::now();
-  TheInputSeams().waitForInput(40);
+  WaitForWindowInput(40);
   EXPECT_GE(Clock::now() - quiet, std::chrono::milliseconds(35));
   ASSERT_TRUE(platform::InjectKey("A", true));
   ASSERT_TRUE(platform::InjectKey("A", false));
   const Clock::time_point keyed = Clock::now();
-  TheInputSeams().waitForInput(20000);
+  WaitForWindowInput(20000);
   EXPECT_LT(Clock::now() - keyed, std::chrono::milliseconds(15000));
   EXPECT_TRUE(WaitForKey(true));
   EXPECT_EQ(IsKey('A'), -1);
@@ -382,9 +379,6 @@ TEST_F(MainWindowTest, WaitingSleepsInTheWindowSystemUntilInputOrTheTimeout) {
 // sleep would come at every second pump.
 TEST_F(MainWindowTest, PumpingBetweenStepsNeverSleepsAndPollingDoes) {
   using Clock = std::chrono::steady_clock;
-  InputSeams seams = TheInputSeams();
-  MainWindowForInput(seams);
-  InstallInputSeams(seams);
   test::UseTestTicks(1000);
   SoftIactPolling = 300;
   const Clock::time_point between = Clock::now();

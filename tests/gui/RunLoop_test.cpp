@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "FrameTestSupport.h"
+#include "ScriptedHands.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/memory/Stack.h"
 
@@ -289,6 +291,7 @@ TEST_F(RunLoopTest, TheMainLoopHandsWhatNoObjectUsedToTheGlobalHandler) {
 TEST_F(RunLoopTest, AClickGoesToTheObjectUnderItsOwnPlaceWithoutAMoveBefore) {
   LeftOvers().clear();
   CloseIactor(popup);
+  test::PutMouse(25, 35, 0);  // where the last move left it
   CursorState.y = 25;
   CursorState.x = 35;
   QueueMouseEvent(kLeftClick, 3, 3, 0, 0, 0, 0);
@@ -303,7 +306,7 @@ TEST_F(RunLoopTest, AClickGoesToTheObjectUnderItsOwnPlaceWithoutAMoveBefore) {
 TEST_F(TimingTest, AnIdleLoopSleepsForInputUntilTheNextPollIsDue) {
   static std::vector<std::uint32_t> waits;
   waits.clear();
-  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+  TheInputWatch().resting = [](std::uint32_t ms) {
     waits.push_back(ms);
     test::SetTestTicks(test::TestTicks() + ms);  // slept that long
   };
@@ -315,7 +318,7 @@ TEST_F(TimingTest, AnIdleLoopSleepsForInputUntilTheNextPollIsDue) {
   CloseIactor(popup);
   HoverIactor = nullptr;
   RunFrame(nullptr, kRunSlow);
-  ResetInputSeams();
+  ResetInputWatch();
   ASSERT_FALSE(waits.empty());
   for (const std::uint32_t ms : waits) {
     EXPECT_GT(ms, 0u);
@@ -331,8 +334,8 @@ TEST_F(TimingTest, AnIdleLoopSleepsForInputUntilTheNextPollIsDue) {
 TEST_F(TimingTest, WhatAPollDrawsIsShownBeforeTheLoopRests) {
   static std::int32_t pumps = 0;
   pumps = 0;
-  TheInputSeams().pumpMessages = [] { ++pumps; };
-  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+  TheInputWatch().pumped = [] { ++pumps; };
+  TheInputWatch().resting = [](std::uint32_t ms) {
     EXPECT_FALSE(ScreenUpdatePending);
     test::SetTestTicks(test::TestTicks() + ms);  // slept that long
   };
@@ -347,7 +350,7 @@ TEST_F(TimingTest, WhatAPollDrawsIsShownBeforeTheLoopRests) {
   CloseIactor(popup);
   HoverIactor = nullptr;
   RunFrame(nullptr, kRunSlow);
-  ResetInputSeams();
+  ResetInputWatch();
   ASSERT_EQ(polls, 4);
   EXPECT_LE(pumps, polls + 1);
 }

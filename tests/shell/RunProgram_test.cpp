@@ -9,10 +9,11 @@
 
 #include "ShellFixture.h"
 #include "controls/filechooser/FileChooser.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "gui/events/EventQueue.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/base/OsClock.h"
+#include "kernel/system/KernelSettings.h"
 #include "shell/RunProgram.h"
 #include "shell/Splash.h"
 #include "support/TestTicks.h"
@@ -66,7 +67,11 @@ class RunProgramTest : public ShellTest {
     splashSeen = false;
     for (FourCC code : kModuleOrder) SetModuleHooks(code, StartModule, EndModule);
     SetAfterStart(RunAfterStart);
-    TheInputSeams().pumpMessages = Pump;
+    TheInputWatch().pumped = Pump;
+    // The splash's clock readings are counted: the window's pump, which reads
+    // the clock to yield between pumps, yields not.
+    softPolling_ = SoftIactPolling;
+    SoftIactPolling = 0;
     InstallProgramStartSeams({Preview});
     FilePreviewCallback = nullptr;
   }
@@ -80,6 +85,7 @@ class RunProgramTest : public ShellTest {
     SetAfterStart(nullptr);
     SetObjectTypeRegistrar(nullptr);
     FilePreviewCallback = nullptr;
+    SoftIactPolling = softPolling_;
     ShellTest::TearDown();
   }
 
@@ -90,6 +96,9 @@ class RunProgramTest : public ShellTest {
     for (int i = 0; i < started; ++i) steps.insert(steps.end(), {"start", "pump"});
     return steps;
   }
+
+ private:
+  std::int32_t softPolling_ = 0;
 };
 
 TEST_F(RunProgramTest, InputIsHandledAfterEveryStartAndThePreviewHandedOver) {
@@ -172,7 +181,7 @@ TEST_F(RunProgramTest, TheSplashsTimePassesInTheWindowSystemsWait) {
   constexpr std::uint32_t kShownAt = 50'000;
   UseTestTicks(kShownAt + 10);
   SplashWaits().clear();
-  TheInputSeams().waitForInput = [](std::uint32_t ms) {
+  TheInputWatch().resting = [](std::uint32_t ms) {
     SplashWaits().push_back(ms);
     SetTestTicks(TestTicks() + ms);  // asleep until the wait is over
   };

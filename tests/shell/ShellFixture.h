@@ -4,7 +4,8 @@
 // FastKeys table, audio disabled (no stream to ask about) and the keys of
 // the hold commands forgotten.
 #include "realtime/TransportFixture.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
+#include "gui/window/MainWindow.h"
 #include "shell/MainWindowParts.h"
 #include "shell/Modules.h"
 #include "shell/ShellSettings.h"
@@ -20,7 +21,8 @@ class ShellTest : public TransportTest {
     if (HasFatalFailure()) return;
     ResetShellSettings();
     ResetUserFuncActions();
-    ResetInputSeams();
+    ResetInputWatch();
+    ResetMainWindowInput();
     SoundFrameHost() = {};
     StructureFrameHost() = {};
     ControlPanel() = {};
@@ -33,7 +35,8 @@ class ShellTest : public TransportTest {
 
   void TearDown() override {
     FastKeysTable = nullptr;
-    ResetInputSeams();
+    ResetInputWatch();
+    ResetMainWindowInput();
     ResetUserFuncActions();
     TransportTest::TearDown();
   }

@@ -17,7 +17,7 @@
 #include "controls/choosers/Chooser.h"
 #include "gui/events/EventQueue.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputWatch.h"
 #include "gui/skin/Layout.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/system/KernelSettings.h"
@@ -433,12 +433,11 @@ TEST_F(TeacherTest, APassWithNothingToAnswerRestsUntilInputComes) {
   ASSERT_TRUE(player.Begin("@AF\\Lessons\\Rest.Lsn"));
   static std::vector<std::uint32_t> waits;
   waits.clear();
-  const InputSeams saved = TheInputSeams();
-  TheInputSeams().waitForInput = [](std::uint32_t ms) { waits.push_back(ms); };
+  TheInputWatch().resting = [](std::uint32_t ms) { waits.push_back(ms); };
   const bool rested = player.Pass();
   QueueKeyDown(' ', 0, 0, 0, 0);
   const bool answered = player.Pass();
-  TheInputSeams() = saved;
+  TheInputWatch().resting = nullptr;
   player.End();
   EXPECT_TRUE(rested);
   EXPECT_TRUE(answered);

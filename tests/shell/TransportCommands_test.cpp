@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ShellFixture.h"
+#include "gui/ScriptedHands.h"
+#include "gui/events/InputWatch.h"
 #include "model/objects/Part.h"
 #include "realtime/player/PlaybackProject.h"
 #include "realtime/recording/Recording.h"
@@ -13,6 +15,7 @@ class TransportCommandsTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    BoundKey() = 0;
     song_ = MakeComposition(kSongComposition, "Song");
     song_->leftLocator = 0;
     song_->rightLocator = 4 * 960;
@@ -22,19 +25,25 @@ class TransportCommandsTest : public ShellTest {
     ShellTest::TearDown();
   }
 
-  // isKeyDown answers "held" for the next `rounds` questions.
+  // The bound key stays held for the next `rounds` questions whether it is.
   static int& HeldRounds() {
     static int rounds = 0;
     return rounds;
   }
+  static char& BoundKey() {
+    static char key = 0;
+    return key;
+  }
+  static void HoldOrLetGo() { test::HoldCharacterKey(BoundKey(), HeldRounds()-- > 0); }
   static void HoldKeyFor(int rounds) {
     HeldRounds() = rounds;
-    TheInputSeams().isKeyDown = [](std::int32_t) { return HeldRounds()-- > 0; };
+    TheInputWatch().askingKey = [](std::int32_t) { HoldOrLetGo(); };
   }
   // Binds the command to a FastKey, so that the hold loops ask for the key.
-  void BindKey(FourCC command, int key) {
+  void BindKey(FourCC command, char key) {
     FastKeysTable = fastKeys_.data();
-    FastKeyCodes()[key] = command;
+    FastKeyCodes()[static_cast<unsigned char>(key)] = command;
+    BoundKey() = key;
   }
 
   Composition* song_ = nullptr;
@@ -154,9 +163,9 @@ TEST_F(TransportCommandsTest, HalfTempoWhileHeldRestoresTheTempo) {
   BindKey(MakeCode("CTHT"), 'H');
   static std::int32_t heardTempo = 0;
   HeldRounds() = 2;
-  TheInputSeams().isKeyDown = [](std::int32_t) {
+  TheInputWatch().askingKey = [](std::int32_t) {
     heardTempo = PlayerTempo();
-    return HeldRounds()-- > 0;
+    HoldOrLetGo();
   };
   PlayTempoWhileHeld(kTempoSlow);
   EXPECT_EQ(heardTempo, 60000);

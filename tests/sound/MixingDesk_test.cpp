@@ -193,7 +193,7 @@ TEST_F(DeskWindowTest, ThePadDragMovesTheNearestMarker) {
     EXPECT_FLOAT_EQ(now.leftVolume, unity) << c.what;
     EXPECT_FLOAT_EQ(now.rightPan, 1.0f) << c.what;
   }
-  ScriptedInput::held = {};
+  HoldModifiers({});
 }
 
 TEST_F(DeskWindowTest, TheOutputListStoresNoneAndALeftListKeepsTheOutput) {

@@ -207,7 +207,7 @@ void PressOnView(WaveView& view, FourCC click, std::int32_t y, std::int32_t x, c
   const std::uint16_t button = click == kRightClick ? kRightButton : kLeftButton;
   for (std::int32_t at : xs) ScriptedInput::steps.push_back({b.top + y, b.left + at, button, 10, modifiers});
   ScriptedInput::steps.push_back({b.top + y, b.left + (xs.empty() ? x : xs.back()), 0, 10, modifiers});
-  ScriptedInput::held = modifiers;
+  HoldModifiers(modifiers);
   CursorState.y = static_cast<std::int16_t>(b.top + y);
   CursorState.x = static_cast<std::int16_t>(b.left + x);
   MakeEvent(CurrentEvent, kMouse, click, b.top + y, b.left + x, 0);
@@ -215,7 +215,7 @@ void PressOnView(WaveView& view, FourCC click, std::int32_t y, std::int32_t x, c
   CurrentEvent.control = modifiers.control;
   CursorState.buttons = button;
   DispatchToIactor(view);
-  ScriptedInput::held = {};
+  HoldModifiers({});
   ScriptedInput::steps.clear();
 }
 

@@ -6,8 +6,7 @@
 #include "controls/ControlBasics.h"
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/objects/IactorSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/fonts/TextInRect.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/system/ScreenMetrics.h"
@@ -121,8 +120,8 @@ void ScrollDrawnRows(Chooser& list, std::int32_t rows) {
   EndIactorDraw(list);
   // Moved pixels count as drawn nowhere: the moved area goes to the window.
   if (drawn && list.frame != nullptr) {
-    TheIactorSeams().screen.copyFrameToScreen(*list.frame, IactorTopInFrame(list) + inset,
-                                              IactorLeftInFrame(list) + inset, height, list.textWidth);
+    list.frame->CopyToScreen(IactorTopInFrame(list) + inset, IactorLeftInFrame(list) + inset, height,
+                             list.textWidth);
   }
 }
 

@@ -5,7 +5,7 @@
 #include "controls/ControlSeams.h"
 #include "controls/tracking/MouseTracking.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/system/PlatformIds.h"

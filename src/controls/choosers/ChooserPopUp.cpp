@@ -5,7 +5,7 @@
 #include "controls/ControlBasics.h"
 #include "gui/screen/ModalRun.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/messages/Log.h"

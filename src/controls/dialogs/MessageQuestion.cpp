@@ -4,11 +4,12 @@
 
 #include "controls/ControlBasics.h"
 #include "controls/ControlSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/RunLoop.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/system/ScreenMetrics.h"
@@ -67,7 +68,7 @@ void PlaceBox(MessageQuestion& box, std::int32_t& top, std::int32_t& left) {
     top = MessageArea.top + (MessageArea.height - h) / 2;
     left = MessageArea.left + (MessageArea.width - w) / 2;
   } else {
-    TheInputSeams().pollInput();
+    PollInput();
     top = TowardsCentre(CursorState.y, h, screenHeight);
     left = TowardsCentre(CursorState.x, w, screenWidth);
   }

@@ -7,7 +7,7 @@
 #include "controls/choosers/Chooser.h"
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/text/TextEditor.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/Log.h"
 #include "kernel/files/Path.h"
 #include "kernel/settings/Settings.h"

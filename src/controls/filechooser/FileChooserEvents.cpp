@@ -7,7 +7,7 @@
 #include "controls/ControlBasics.h"
 #include "controls/filechooser/FileChooser.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/InputTests.h"
 #include "kernel/files/ExactEntry.h"
 #include "kernel/files/FolderReferences.h"

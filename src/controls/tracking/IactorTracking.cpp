@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "gui/objects/Iactor.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/window/MainWindow.h"
 
 namespace velto {

@@ -8,12 +8,13 @@
 #include "controls/widgets/ProgramWidgets.h"
 #include "gui/objects/IactorLayout.h"
 #include "gui/canvas/DrawingContext.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/objects/IactorSeams.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Picture.h"
 #include "gui/skin/SkinResources.h"
 #include "gui/fonts/TextInRect.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/system/ScreenMetrics.h"
 
@@ -49,7 +50,7 @@ bool AnyObjectUnderMouse() {
 
 // The POLL of an open tip: true when it closed.
 bool ClosedOnPoll(MouseOver& tip) {
-  TheInputSeams().pollInput();
+  PollInput();
   const std::int32_t y = CursorState.y, x = CursorState.x;
   if (tip.justOpened != 0 && (y != tip.openY || x != tip.openX)) {
     if (y < tip.openY || x < tip.openX) {
@@ -119,7 +120,7 @@ void ShowMouseOver(MouseOver& tip, Iactor& object, std::int32_t y, std::int32_t 
   tip.text = object.title;
   tip.justOpened = kByteOn;
   tip.time = TickCount();
-  TheInputSeams().pollInput();
+  PollInput();
   tip.openY = CursorState.y;
   tip.openX = CursorState.x;
   const Layout& layout = TipLayout();

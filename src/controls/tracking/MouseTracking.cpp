@@ -8,7 +8,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/screen/Frame.h"
 #include "gui/objects/IactorSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Picture.h"
 #include "gui/screen/Screen.h"

@@ -11,7 +11,7 @@
 #include "controls/updaters/Updater.h"
 #include "controls/updaters/UpdaterPullDown.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/InputTests.h"
 #include "gui/objects/ObjectInputTests.h"
 #include "gui/events/MidiRing.h"

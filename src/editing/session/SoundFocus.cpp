@@ -6,7 +6,6 @@
 #include "gui/events/EventQueue.h"
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
-#include "gui/events/InputSeams.h"
 #include "gui/window/MainWindow.h"
 #include "model/objects/CommonMessage.h"
 #include "model/objects/Composition.h"
@@ -124,7 +123,7 @@ bool ButtonHeld() {
   return CurrentEvent.mouse.buttons != 0;
 }
 
-bool TabOrButtonHeld() { return TheInputSeams().isKeyDown(kKeyTab) || ButtonHeld(); }
+bool TabOrButtonHeld() { return IsKeyDown(kKeyTab) || ButtonHeld(); }
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/objects/Iactor.h"
 #include "gui/events/InputEvent.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/screen/Screen.h"
 #include "kernel/text/Number.h"
 #include "model/objects/Event.h"

@@ -10,7 +10,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Layout.h"
 #include "gui/objects/IactorLayout.h"

@@ -22,7 +22,7 @@
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/regions/Rect.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/TextInRect.h"
 #include "gui/skin/Layout.h"

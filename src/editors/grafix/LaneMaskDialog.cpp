@@ -15,7 +15,7 @@
 #include "editing/session/EditSession.h"
 #include "editors/grafix/GrafixEditor.h"
 #include "editors/grafix/lanes/LaneAnalysis.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
 #include "gui/events/InputTests.h"

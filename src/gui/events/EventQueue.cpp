@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
 #include "gui/events/MidiRing.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
@@ -69,6 +70,8 @@ bool MovedFrom(std::int32_t y, std::int32_t x, std::int32_t y0, std::int32_t x0)
 }
 
 }  // namespace
+
+RememberedMouse CursorState;
 
 namespace event_queue_detail {
 InputEvent* Slots() { return queue.slots.data(); }
@@ -158,12 +161,13 @@ void ClearEventQueue() {
 }
 
 void PumpInput() {
-  TheInputSeams().pumpMessages();
+  kInputOutlets.pumpMessages();
+  if (const auto pumped = TheInputWatch().pumped) pumped();
   PumpMidiRing();
 }
 
 void ClearInputState() {
-  TheInputSeams().saveNumLock();
+  kInputOutlets.saveNumLock();
   ClearEventQueue();
   CurrentEvent = InputEvent{};
   WatchdogStart();
@@ -172,14 +176,14 @@ void ClearInputState() {
 
 bool WaitForEvent(bool keys, bool mouse, bool midi, bool any, bool wait) {
   for (;;) {
-    TheInputSeams().updateScreen();
+    kInputOutlets.updateScreen();
     PumpInput();
     const InputEvent* event = NextQueuedEvent();
     if (event == nullptr) {
       if (!wait) return false;
       // Sleep in the window system's wait rather than asking again at once;
       // MIDI input wakes nothing there, so the sleep is short.
-      TheInputSeams().waitForInput(kInputWaitMs);
+      kInputOutlets.waitForInput(kInputWaitMs);
       continue;
     }
     const bool wanted = any || (keys && event->kind == kKeyDown) || (mouse && event->kind == kMouse) ||
@@ -197,7 +201,7 @@ bool WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true, false,
 
 void PollMouse() {
   PumpInput();
-  TheInputSeams().pollInput();
+  kInputOutlets.pollInput();
   CurrentEvent.kind = kMouse;
   CurrentEvent.subKind = 0;
   CurrentEvent.mouse.marker = kGlobalMarker;
@@ -227,7 +231,7 @@ bool IsDoubleClick() {
   const std::int32_t y0 = CurrentEvent.mouse.globalY;
   const std::int32_t x0 = CurrentEvent.mouse.globalX;
   const std::uint32_t t0 = CurrentEvent.time;
-  const std::uint32_t interval = TheInputSeams().doubleClickTime();
+  const std::uint32_t interval = kInputOutlets.doubleClickTime();
   const FourCC clickKind = CurrentEvent.subKind;
   while (TicksBetween(t0, TickCount()) < interval) {
     PumpInput();
@@ -254,7 +258,7 @@ bool IsDoubleClick() {
       return true;
     });
     if (answer) return *answer;
-    TheInputSeams().pollInput();
+    kInputOutlets.pollInput();
     if (MovedFrom(CursorState.y, CursorState.x, y0, x0)) return false;
   }
   return false;
@@ -269,7 +273,7 @@ void RepeatWait(char mode, std::int32_t key) {
     return;
   }
   while (TicksBetween(lastReturn, TickCount()) < delay) {
-    const bool keyHeld = key != 0 && TheInputSeams().isKeyDown(key);
+    const bool keyHeld = key != 0 && kInputOutlets.isKeyDown(key);
     bool buttonHeld = false;
     if (!keyHeld) {
       PollMouse();

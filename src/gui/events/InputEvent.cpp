@@ -1,6 +1,6 @@
 #include "gui/events/InputEvent.h"
 
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "kernel/messages/Errors.h"
 #include "kernel/text/Format.h"
 #include "kernel/base/OsClock.h"
@@ -78,7 +78,7 @@ void FillWords(InputEvent& event, FourCC kind, const std::int32_t* words, std::i
 }
 
 void CopyModifiers(InputEvent& event) {
-  const ModifierBytes present = TheInputSeams().modifierFlags();
+  const ModifierBytes present = kInputOutlets.modifierFlags();
   event.shift = present.shift;
   event.control = present.control;
   event.alt = present.alt;

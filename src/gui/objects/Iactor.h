@@ -95,6 +95,12 @@ class Iactor {
   // Empties both screen regions of a frame being closed.
   virtual void ClearScreenRegions() {}
   virtual std::int32_t RedrawDeferral() const { return 0; }
+  // The frame's screen: a rectangle of its bitmap (frame coordinates) copied
+  // to the window, its shadow to be drawn again, and the whole screen
+  // composed again once it was shown, hidden, closed or brought to the front.
+  virtual void CopyToScreen(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+  virtual void InvalidateShadow() {}
+  virtual void ScreenOrderChanged() {}
 
   Rect Bounds() const { return shape.Bounds(); }
   bool IsOpen() const { return open != 0; }

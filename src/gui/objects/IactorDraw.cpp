@@ -3,12 +3,9 @@
 #include "gui/canvas/DrawingContext.h"
 #include "gui/objects/Iactor.h"
 #include "gui/objects/IactorLayout.h"
-#include "gui/objects/IactorSeams.h"
 
 namespace velto {
 namespace {
-
-ScreenSeam& DrawingScreen() { return TheIactorSeams().screen; }
 
 void MarkForFullRedraw(Iactor& object) {
   object.flags |= kFullRedraw;
@@ -25,7 +22,7 @@ bool ShowOne(Iactor& object) {
       for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) {
         if (m->shown != 0) MarkForFullRedraw(*m);
       }
-      DrawingScreen().invalidateShadowArea(object, false);
+      object.InvalidateShadow();
     }
   } else {
     MarkForFullRedraw(object);
@@ -36,7 +33,7 @@ bool ShowOne(Iactor& object) {
 // Hides one shown object (not its descendants).
 void HideOne(Iactor& object) {
   if (object.isFrame != 0) {
-    DrawingScreen().invalidateShadowArea(object, false);
+    object.InvalidateShadow();
     if (Region* pending = object.PendingScreen()) pending->ClearRegion();
   }
   if (HoverIactor == &object) HoverIactor = nullptr;
@@ -68,18 +65,22 @@ bool AnyTransparent(const LayoutBorders& layout, std::uint32_t parts) {
 }  // namespace
 
 void ShowIactor(Iactor& object, bool withChildren, bool atOnce) {
-  bool shownFrame = false;
+  Iactor* shownFrame = nullptr;
   bool shownOther = false;
   const auto show = [&](Iactor& member) {
     if (!ShowOne(member)) return;
-    (member.isFrame != 0 ? shownFrame : shownOther) = true;
+    if (member.isFrame == 0) {
+      shownOther = true;
+    } else if (shownFrame == nullptr) {
+      shownFrame = &member;
+    }
   };
   show(object);
   if (withChildren && object.open != 0) {
     for (Iactor* m = WalkDescendants(object, '1'); m != nullptr; m = WalkDescendants(object, 'N')) show(*m);
   }
   if (!atOnce) return;
-  if (shownFrame) DrawingScreen().recomposeScreen();
+  if (shownFrame != nullptr) shownFrame->ScreenOrderChanged();
   if (shownOther && object.frame != nullptr) ComputeVisibleRegions(*object.frame);
 }
 
@@ -99,7 +100,7 @@ void HideIactor(Iactor& object, bool withChildren, bool atOnce) {
   if (object.isFrame != 0 && stillShown == 0) object.DiscardFrameCanvas();
   if (!atOnce || !wasShown) return;
   if (object.isFrame != 0) {
-    DrawingScreen().recomposeScreen();
+    object.ScreenOrderChanged();
   } else {
     ComputeVisibleRegions(*object.frame);
   }
@@ -171,7 +172,7 @@ void EndIactorDraw(Iactor& object) {
   Iactor& frame = *object.frame;
   const std::int32_t height = changed.bottom - changed.top;
   const std::int32_t width = changed.right - changed.left;
-  DrawingScreen().copyFrameToScreen(frame, changed.top, changed.left, height, width);
+  frame.CopyToScreen(changed.top, changed.left, height, width);
   if (Region* pending = frame.PendingScreen()) {
     pending->SubtractRectRegion(MakeRect(changed.top, changed.left, height, width));
   }

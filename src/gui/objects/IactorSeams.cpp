@@ -5,10 +5,6 @@
 namespace velto {
 namespace {
 
-void NoRecompose() {}
-void NoShadow(Iactor&, bool) {}
-void NoCopy(Iactor&, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
-
 void NoMouseOver(Iactor&) {}
 void NoLayoutEditing(Iactor&) {}
 void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
@@ -18,8 +14,6 @@ void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
 
 IactorSeams IactorStandIns() {
   IactorSeams iactorSeams{};
-  iactorSeams.screen = ScreenSeam{
-      .recomposeScreen = NoRecompose, .invalidateShadowArea = NoShadow, .copyFrameToScreen = NoCopy};
   iactorSeams.widgets = WidgetSeam{.showMouseOver = NoMouseOver,
                              .editLayoutId = NoLayoutEditing,
                              .dragRectangle = NoDrag};

@@ -1,27 +1,17 @@
 #pragma once
-// What Iactor needs of the code built on it: the run loop's screen
-// composition, the widgets' mouse-over help and drag tracking, and the
-// settings editor. Each need is one plain function pointer preset to
-// a stand-in that lets the object tree work alone (in tests, and until the
-// program's wiring in src/app installs the real ones). What the tree asks of
-// a frame are Iactor's own virtual functions, which Frame overrides.
+// What Iactor needs of the code built on it in other libraries: the
+// widgets' mouse-over help and drag tracking, and the settings editor. Each
+// need is one plain function pointer preset to a stand-in that lets the
+// object tree work alone (in tests, and until the program's wiring in
+// src/app installs the real ones). What the tree asks of a frame, its screen
+// composition included, are Iactor's own virtual functions, which Frame
+// overrides.
 // ResetIactorSeams() puts the stand-ins back.
 #include <cstdint>
 
 namespace velto {
 
-class Canvas;
 class Iactor;
-class Region;
-
-// The run loop's composition of frames onto the window.
-struct ScreenSeam {
-  void (*recomposeScreen)();
-  void (*invalidateShadowArea)(Iactor& frame, bool withChildren);
-  // Copies a rectangle of the frame's bitmap (frame coordinates) to the window.
-  void (*copyFrameToScreen)(Iactor& frame, std::int32_t y, std::int32_t x, std::int32_t height,
-                            std::int32_t width);
-};
 
 // Widgets and settings.
 struct WidgetSeam {
@@ -35,7 +25,6 @@ struct WidgetSeam {
 };
 
 struct IactorSeams {
-  ScreenSeam screen;
   WidgetSeam widgets;
 };
 

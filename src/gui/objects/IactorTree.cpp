@@ -3,7 +3,6 @@
 #include <array>
 
 #include "gui/objects/Iactor.h"
-#include "gui/objects/IactorSeams.h"
 #include "gui/objects/OpenList.h"
 #include "gui/KernelSeam.h"
 #include "kernel/system/ScreenMetrics.h"
@@ -13,8 +12,6 @@ namespace {
 
 constexpr std::int32_t kErrorNoParent = 8738;
 constexpr std::int32_t kErrorTooManyOpen = 9109;
-
-ScreenSeam& TreeScreen() { return TheIactorSeams().screen; }
 
 Iactor* DeepestFirstChild(Iactor* object) {
   while (object->firstChild != nullptr) object = object->firstChild;
@@ -184,7 +181,7 @@ void CloseIactor(Iactor& object) {
   RebuildOpenList();
   if (!hidSomething) return;
   if (object.isFrame != 0) {
-    TreeScreen().recomposeScreen();
+    object.ScreenOrderChanged();
   } else if (formerFrame != nullptr && formerFrame->open != 0) {
     ComputeVisibleRegions(*formerFrame);
   }
@@ -197,14 +194,14 @@ void KickIactor(Iactor& object) {
   const bool shown = object.shown != 0;
   if (shown) {
     for (Iactor* o = OpenList; o != nullptr && o != &object; o = o->openListNext) {
-      if (o->isFrame != 0) TreeScreen().invalidateShadowArea(*o, false);
+      if (o->isFrame != 0) o->InvalidateShadow();
     }
   }
   RebuildOpenList();
   if (!shown) return;
   if (object.isFrame != 0) {
-    TreeScreen().recomposeScreen();
-    TreeScreen().invalidateShadowArea(object, false);
+    object.ScreenOrderChanged();
+    object.InvalidateShadow();
   } else if (object.frame != nullptr) {
     // Siblings it now covers lose what it covers of them.
     ComputeVisibleRegions(*object.frame);

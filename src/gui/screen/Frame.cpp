@@ -7,7 +7,7 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/fonts/Font.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/objects/IactorLayout.h"
 #include "gui/screen/RunLoop.h"
 #include "gui/screen/Screen.h"
@@ -218,7 +218,7 @@ void AddButtonRow(Frame& frame, std::span<Iactor* const> buttons, std::int32_t f
 }
 
 void PlaceFrameAtMouse(Frame& frame, bool towardsCentre) {
-  TheInputSeams().pollInput();
+  kInputOutlets.pollInput();
   const Rect bounds = frame.Bounds();
   const auto place = [&](std::int32_t cursor, std::int32_t size, std::int32_t window) {
     std::int32_t value = cursor - size / 2;

@@ -22,8 +22,6 @@
 
 namespace velto {
 
-struct IactorSeams;
-struct InputSeams;
 
 class Canvas;
 
@@ -67,6 +65,9 @@ class Frame : public Iactor {
   Region* PendingScreen() override { return &pendingScreen; }
   void ClearScreenRegions() override;
   std::int32_t RedrawDeferral() const override { return redrawDeferral; }
+  void CopyToScreen(std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width) override;
+  void InvalidateShadow() override;
+  void ScreenOrderChanged() override;
 
   std::array<char, kFrameTitleCapacity> frameTitle{};  // drawn centred in the title bar
   std::uint8_t titleFontSize = 2;
@@ -156,10 +157,5 @@ void ResetFrameMemoryWarning();
 
 // ---- the frame's branch of MoveIactor (changes relative)
 void MoveFrame(Frame& frame, std::int32_t dy, std::int32_t dx, std::int32_t dh, std::int32_t dw);
-
-// The run loop's screen composition for the object tree's seams, and its
-// screen update for the input code's.
-void ScreenCompositionForIactors(IactorSeams& seams);
-void ScreenUpdateForInput(InputSeams& seams);
 
 }  // namespace velto

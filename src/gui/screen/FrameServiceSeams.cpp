@@ -42,7 +42,6 @@ void Nothing() {}
 std::int32_t NoChoice(const char* const*, std::int32_t) { return -1; }
 // Until the text window exists the list is shown as a plain message.
 void TextAsMessage(const char*, const char* text) { ShowMessage(text); }
-void NoMouseForm(std::int32_t) {}
 
 FrameServiceSeams StandIns() {
   return FrameServiceSeams{.makeButton = MakeStandInButton,
@@ -55,9 +54,7 @@ FrameServiceSeams StandIns() {
                        .chooseFromListAtMouse = NoChoice,
                        .chooseInterfaceSettings = Nothing,
                        .showTextWindow = TextAsMessage,
-                       .developerHook = Nothing,
-                       .waitMouseRelease = Nothing,
-                       .setMouseForm = NoMouseForm};
+                       .developerHook = Nothing};
 }
 
 FrameServiceSeams seams = StandIns();

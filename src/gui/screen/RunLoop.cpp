@@ -9,7 +9,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/screen/Frame.h"
 #include "gui/FrameServiceSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/screen/Screen.h"
 #include "gui/objects/OpenList.h"
 #include "gui/screen/ScreenInternal.h"
@@ -110,7 +110,7 @@ bool TookDeveloperKey() {
 }
 
 void DeveloperClick(Iactor* target) {
-  LoopServices().waitMouseRelease();
+  kInputOutlets.waitMouseRelease();
   const bool shifted = CurrentEvent.shift != 0;
   if (DeveloperClickMode == kDeveloperEditLayouts) {
     if (shifted) {
@@ -214,7 +214,7 @@ std::int32_t DeliverEvent() {
 
 void SendHoldWhenResting(std::uint32_t now) {
   if (HoverIactor == nullptr || HoverTime == 0 || TicksBetween(HoverTime, now) < kHoldDelay) return;
-  TheInputSeams().pollInput();
+  kInputOutlets.pollInput();
   MakeEvent(CurrentEvent, kMouse, kHold, CursorState.y, CursorState.x);
   Iactor& hover = *HoverIactor;
   HoverTime = 0;
@@ -249,7 +249,7 @@ std::uint32_t IdleSpan(std::uint32_t now) {
 void RestWhenIdle() {
   if (ScreenUpdatePending || QueuedEventCount() != 0) return;
   const std::uint32_t span = IdleSpan(TickCount());
-  if (span != 0) TheInputSeams().waitForInput(span);
+  if (span != 0) kInputOutlets.waitForInput(span);
 }
 
 // A key or system event goes first to the focus; one it did not use goes to
@@ -368,7 +368,7 @@ void TrackHover() {
     Iactor* old = HoverIactor;
     if (old != nullptr) SendEvent(*old, kMouse, kLeave, 0, 0);
     HoverIactor = candidate;
-    if (candidate->mouseForm >= 0) LoopServices().setMouseForm(candidate->mouseForm);
+    if (candidate->mouseForm >= 0) kInputOutlets.setMouseForm(candidate->mouseForm);
     SendEvent(*candidate, kMouse, kEnter, 0, 0);
   }
   const std::uint32_t now = TickCount();

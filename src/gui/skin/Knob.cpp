@@ -5,7 +5,7 @@
 
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/InputTests.h"
 #include "kernel/system/ScreenMetrics.h"
 
@@ -74,7 +74,7 @@ std::int32_t TrackKnob(const Picture&, float value, KnobCallback callback, std::
       lastY = y;
       lastX = x;
     }
-    TheInputSeams().updateScreen();
+    kInputOutlets.updateScreen();
     PollMouse();
   }
   return 0;

@@ -2,7 +2,7 @@
 // files in a fixed order and fails at the first one that does not load.
 #include <string_view>
 
-#include "gui/FrameServiceSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/skin/Knob.h"
 #include "gui/skin/SkinResources.h"
 #include "kernel/text/Format.h"
@@ -97,7 +97,7 @@ Outcome LoadMouseFormPictures() {
   for (std::int32_t i = 0; i < kMouseFormCount; ++i) {
     if (!Succeeded(LoadSkinPicture(kMouseFormNames[i], Skin().mouseForms[i], true, 1))) return Outcome::Failed;
   }
-  TheFrameServiceSeams().setMouseForm(kMsfArow);
+  kInputOutlets.setMouseForm(kMsfArow);
   return Outcome::Done;
 }
 

@@ -2,6 +2,7 @@
 // on the keyboard again.
 #include <array>
 
+#include "gui/events/InputWatch.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/text/Text.h"
 #include "platform/window/KeyboardState.h"
@@ -98,6 +99,7 @@ bool KeyTableBit(std::int32_t scanCode) {
 }
 
 bool IsKeyDown(std::int32_t code) {
+  if (const auto askingKey = TheInputWatch().askingKey) askingKey(code);
   if (code >= 0 && code < 256) code = static_cast<unsigned char>(UpperChar(static_cast<char>(code)));
   const std::uint8_t scanCode = ScanCodeOfCode(code);
   if (scanCode == 0) return false;

@@ -4,8 +4,8 @@
 
 #include "gui/canvas/Canvas.h"
 #include "gui/events/EventQueue.h"
-#include "gui/FrameServiceSeams.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
+#include "gui/events/InputWatch.h"
 #include "gui/screen/Screen.h"
 #include "gui/window/WindowIcon.h"
 #include "kernel/system/KernelSettings.h"
@@ -97,11 +97,12 @@ void ShutDownWindow() {
 // How long a poll for a held key or button sleeps when no input comes.
 constexpr std::uint32_t kHeldInputWaitMs = 10;
 
+}  // namespace
+
 void WaitForWindowInput(std::uint32_t ms) {
+  if (const auto resting = TheInputWatch().resting) resting(ms);
   if (GuiIsUp != 0) platform::WaitForWindowEvent(ms);
 }
-
-}  // namespace
 
 MainWindowInput& TheMainWindowInput() {
   static MainWindowInput input;
@@ -158,6 +159,7 @@ void PumpInputBetweenSteps() {
 
 void PollInput() {
   PumpMessages();
+  if (const auto looking = TheInputWatch().looking) looking();
   const MainWindowInput& input = TheMainWindowInput();
   CursorState.y = input.mouseY;
   CursorState.x = input.mouseX;
@@ -207,21 +209,6 @@ void SaveNumLock() {
 void MainWindowForStartUp(StartUpSeams& seams) {
   seams.createMainWindow = [] { return CreateMainWindow() != 0; };
   seams.killMainTimer = ShutDownWindow;
-}
-
-void MainWindowForInput(InputSeams& seams) {
-  seams.pumpMessages = PumpMessages;
-  seams.pollInput = PollInput;
-  seams.modifierFlags = GetModifierFlags;
-  seams.saveNumLock = SaveNumLock;
-  seams.isKeyDown = IsKeyDown;
-  seams.doubleClickTime = DoubleClickTime;
-  seams.waitForInput = WaitForWindowInput;
-}
-
-void MainWindowForFrames(FrameServiceSeams& seams) {
-  seams.waitMouseRelease = WaitMouseRelease;
-  seams.setMouseForm = SetMouseForm;
 }
 
 }  // namespace velto

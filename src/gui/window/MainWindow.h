@@ -13,8 +13,6 @@
 namespace velto {
 
 class Canvas;
-struct FrameServiceSeams;
-struct InputSeams;
 struct StartUpSeams;
 
 inline constexpr const char* kMainWindowTitle = "Velto";
@@ -65,6 +63,9 @@ void PumpMessages();
 void PumpInputBetweenSteps();
 // Pumps, then stores the mouse position and buttons in CursorState.
 void PollInput();
+// Sleeps until window input arrives or `ms` have passed; returns at once
+// without a window.
+void WaitForWindowInput(std::uint32_t ms);
 ModifierBytes GetModifierFlags();
 // Clears every queued KEYB event; Num Lock on again with AutoNumLockOn;
 // Alt up.
@@ -136,7 +137,5 @@ void CopyPaletteTable();
 
 // Offers the window to the start-up, the input code and the frames.
 void MainWindowForStartUp(StartUpSeams& seams);
-void MainWindowForInput(InputSeams& seams);
-void MainWindowForFrames(FrameServiceSeams& seams);
 
 }  // namespace velto

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/window/MainWindow.h"
 #include "gui/window/MouseFormHotSpots.h"
 #include "gui/skin/SkinResources.h"

@@ -10,8 +10,8 @@
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
-#include "gui/events/InputSeams.h"
 #include "gui/events/InputTests.h"
+#include "gui/window/MainWindow.h"
 #include "realtime/EngineDoor.h"
 #include "shell/developer/FullScreenTool.h"
 #include "shell/Modules.h"
@@ -205,7 +205,7 @@ void MidiMonitor() {
       screen.ShowSysex(sysex);
       continue;
     }
-    TheInputSeams().waitForInput(1);
+    WaitForWindowInput(1);
   }
   frame.Close();
 }

@@ -12,7 +12,7 @@
 #include "gui/events/EventQueue.h"
 #include "gui/fonts/Font.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Layout.h"
 #include "gui/window/MainWindow.h"
@@ -272,7 +272,7 @@ bool LessonPlayer::Pass() {
     // Nothing to answer: rest until input comes or a step could be due,
     // instead of drawing the clock again at once and taking a whole
     // processor for as long as the lesson plays.
-    TheInputSeams().waitForInput(kInputWaitMs);
+    WaitForWindowInput(kInputWaitMs);
     return true;
   }
   return HandleInput();

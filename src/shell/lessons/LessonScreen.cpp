@@ -9,7 +9,7 @@
 #include "gui/canvas/Colour.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
+#include "gui/events/InputOutlets.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"
 #include "kernel/system/BusyWait.h"

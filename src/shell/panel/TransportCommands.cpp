@@ -6,7 +6,6 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
-#include "gui/events/InputSeams.h"
 #include "kernel/system/BusyWait.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/messages/Question.h"
@@ -16,6 +15,8 @@
 #include "model/objects/Part.h"
 #include "model/objects/Project.h"
 #include "files/projects/ProjectFiles.h"
+#include "gui/screen/Screen.h"
+#include "gui/window/MainWindow.h"
 #include "realtime/EngineDoor.h"
 #include "shell/fields/MusicalFields.h"
 #include "shell/fields/PositionText.h"
@@ -59,7 +60,7 @@ std::int32_t HeldCommandKey(FourCC command) {
 
 // Key 0 is never held, so without a FastKey only a mouse button keeps it going.
 bool StillHeld(std::int32_t key) {
-  if (key != 0 && TheInputSeams().isKeyDown(key)) return true;
+  if (key != 0 && IsKeyDown(key)) return true;
   PollMouse();
   return CurrentEvent.mouse.buttons != 0;
 }
@@ -216,7 +217,7 @@ void WindWhileHeld(char direction) {
     WindPosition = std::max(rewind ? WindPosition - step : WindPosition + step, offset);
     const std::uint32_t spent = TickCount() - roundStart;
     if (spent < kWindRoundMs) WaitMs(static_cast<std::int32_t>(kWindRoundMs - spent));
-    TheInputSeams().updateScreen();
+    UpdateScreen();
   }
   EngineLocateTo(WindPosition - offset);
   WindPosition = -1;
@@ -236,7 +237,7 @@ void PlayTempoWhileHeld(FourCC mode) {
   while (StillHeld(key)) {
     ReadModifiers();
     EngineSetTempo(CurrentEvent.shift != 0 ? tempos.shifted : tempos.first);
-    TheInputSeams().updateScreen();
+    UpdateScreen();
   }
   EngineSetTempo(kept);
   if (!wasPlaying) StopSequencer(false);

@@ -9,9 +9,9 @@
 #include "controls/updaters/FramedUpdate.h"
 #include "controls/updaters/Updater.h"
 #include "editing/session/RedrawRequests.h"
-#include "gui/events/InputSeams.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputTests.h"
+#include "gui/screen/Screen.h"
 #include "gui/skin/Knob.h"
 #include "gui/window/MainWindow.h"
 #include "kernel/messages/Message.h"
@@ -220,7 +220,7 @@ void TrackStripPad(int strip) {
       lastY = y;
       lastX = x;
     }
-    TheInputSeams().updateScreen();
+    UpdateScreen();
     PollMouse();
   }
   DrawFrameTitleText(SoundFrame(), nullptr);

@@ -10,8 +10,8 @@
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
 #include "gui/screen/Frame.h"
-#include "gui/events/InputSeams.h"
 #include "files/audio/AudioFiles.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/messages/Message.h"
 #include "kernel/messages/Question.h"
 #include "kernel/text/Text.h"
@@ -40,7 +40,7 @@ constexpr char kInterpolationTexts[3][16] = {"None", "Linear", "Cubic Hermite"};
 
 bool TabOrButtonHeld() {
   PollMouse();
-  return CurrentEvent.mouse.buttons != 0 || TheInputSeams().isKeyDown(kKeyTab);
+  return CurrentEvent.mouse.buttons != 0 || IsKeyDown(kKeyTab);
 }
 
 void ShowNewPatch(PatchEditorWindow& w, Patch* patch) {
@@ -134,10 +134,10 @@ void Reload(PatchEditorWindow& w) {
 void PreviewPatch(Patch* patch) {
   if (patch == nullptr) return;
   const std::int32_t voice = StartPatchPreview(patch, 1.0, 1.0);
-  while (TabOrButtonHeld()) TheInputSeams().waitForInput(5);
+  while (TabOrButtonHeld()) WaitForWindowInput(5);
   const double rate = EngineSampleRate();
   const double bufferMs = rate > 0 ? 4096.0 * 1000.0 / rate : 0.0;
-  TheInputSeams().waitForInput(static_cast<std::uint32_t>(bufferMs > 100 ? 100 : bufferMs));
+  WaitForWindowInput(static_cast<std::uint32_t>(bufferMs > 100 ? 100 : bufferMs));
   if (PatchPreviewFrame(voice) >= 0) StopPatchPreview(voice);
 }
 

@@ -1,17 +1,17 @@
 #pragma once
-// What the input-event code needs of the main window's input polling and of
-// the run loop's screen update. Those live in the window layer and the run
-// loop; until the program's wiring (src/app) installs them the stand-ins
-// below answer (no window messages, no keys or buttons held, a 500 ms
-// double-click time, no screen to update). Tests set fakes and put the
-// stand-ins back with ResetInputSeams().
+// What the input-event code, the skin and the run loop need of the main
+// window's input polling, its mouse forms and the run loop's screen update,
+// which lie in the folders above them (window/, screen/). The window folder
+// fills the table (InputOutlets.cpp there) with constants, so it is complete
+// before anything runs and never changes. Code in other libraries calls
+// those functions directly.
 #include <cstdint>
 
 #include "gui/events/InputEvent.h"
 
 namespace velto {
 
-struct InputSeams {
+struct InputOutlets {
   // Processes the waiting window messages; the window procedure queues the
   // input events they carry (PumpMessages).
   void (*pumpMessages)();
@@ -28,17 +28,16 @@ struct InputSeams {
   std::uint32_t (*doubleClickTime)();
   // Redraws what is dirty and copies it to the window (UpdateScreen).
   void (*updateScreen)();
-  // Sleeps until window input arrives or `ms` have passed (the idle run
-  // loop); the stand-in returns at once, so headless runs keep their pace.
+  // Sleeps until window input arrives or `ms` have passed; at once without a
+  // window (WaitForWindowInput).
   void (*waitForInput)(std::uint32_t ms);
+  // Pumps until both mouse buttons are up (WaitMouseRelease).
+  void (*waitMouseRelease)();
+  // Selects one of the program's mouse forms (SetMouseForm).
+  void (*setMouseForm)(std::int32_t index);
 };
 
-// The seams as now installed: read them, and tests may set single members.
-InputSeams& TheInputSeams();
-// Replaces the whole family (the program's wiring does this once).
-void InstallInputSeams(const InputSeams& seams);
-// Puts the stand-ins back.
-void ResetInputSeams();
+extern const InputOutlets kInputOutlets;
 
 // The cursor position (window client coordinates, vertical first) and the
 // held button bits, as the input polling last saw them. The run loop also
