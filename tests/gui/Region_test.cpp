@@ -187,6 +187,57 @@ TEST_F(RegionTest, AlgebraOfLongAndShortRegionsMatchesPixelSets) {
   EXPECT_EQ(FreeRegionNodeCount(), 8192);
 }
 
+// Rebuilds two regions with their rectangles appended in turns, so that no
+// node of either list lies next to the one it links to: the algebra reads
+// operands where they lie and must follow every band across such breaks.
+void InterleaveNodes(Region& a, Region& b) {
+  const std::vector<RegionSpan> rectsA = Rects(a), rectsB = Rects(b);
+  a.ClearRegion();
+  b.ClearRegion();
+  for (std::size_t i = 0; i < std::max(rectsA.size(), rectsB.size()); ++i) {
+    for (auto [target, rects] : {std::pair{&a, &rectsA}, std::pair{&b, &rectsB}}) {
+      if (i >= rects->size()) continue;
+      const RegionSpan& r = (*rects)[i];
+      ASSERT_TRUE(target->AppendRegionRect(r.y1, r.x1, r.y2, r.x2));
+    }
+  }
+  a.RecalcRegionBounds();
+  b.RecalcRegionBounds();
+}
+
+TEST_F(RegionTest, AlgebraOfRegionsOnScatteredNodesMatchesPixelSets) {
+  std::mt19937 random(3107);
+  for (int round = 0; round < 200; ++round) {
+    auto [a, pixelsA] = RandomRegion(random, 12);
+    auto [b, pixelsB] = RandomRegion(random, 12);
+    InterleaveNodes(a, b);
+    ASSERT_EQ(PixelSetOf(a), pixelsA);
+    ASSERT_EQ(PixelSetOf(b), pixelsB);
+    struct Case {
+      const char* name;
+      bool (*operation)(const Region&, const Region&, Region&);
+      PixelSet expected;
+    };
+    const Case cases[] = {{"union", UnionRegions, pixelsA | pixelsB},
+                          {"intersection", IntersectRegions, pixelsA & pixelsB},
+                          {"subtraction", SubtractRegions, pixelsA & ~pixelsB},
+                          {"reversed subtraction", [](const Region& x, const Region& y, Region& r) {
+                             return SubtractRegions(y, x, r);
+                           }, pixelsB & ~pixelsA}};
+    for (const Case& c : cases) {
+      Region result;
+      ASSERT_TRUE(c.operation(a, b, result)) << c.name;
+      EXPECT_EQ(PixelSetOf(result), c.expected) << c.name << " in round " << round;
+      ExpectBandedForm(result);
+    }
+    // The union into the target reads only the target's middle bands.
+    ASSERT_TRUE(a.UnionRegion(b));
+    EXPECT_EQ(PixelSetOf(a), pixelsA | pixelsB) << "union into the target in round " << round;
+    ExpectBandedForm(a);
+  }
+  EXPECT_EQ(FreeRegionNodeCount(), 8192);
+}
+
 TEST_F(RegionTest, UnionOfAThousandRectanglesMatchesThePixels) {
   std::mt19937 random(7);
   Region region;
