@@ -53,7 +53,9 @@ class BandReader {
   std::int32_t RunInBand(std::int32_t node, std::int16_t top) const {
     const RegionNode* const pool = region_detail::poolNodes;
     const std::int32_t stop = node + left_ - 1;
-    while (node != stop && pool[node].next == node + 1 && pool[node + 1].y1 == top) ++node;
+    while (node != stop && pool[node].next == node + 1 && pool[node + 1].y1 == top) {
+      ++node;
+    }
     return node;
   }
 
@@ -78,17 +80,24 @@ class BandReader {
     const std::size_t most = length + static_cast<std::size_t>(left_);
     if (copies_.size() < most) copies_.resize(most);
     RegionNode* const copy = copies_.data();
-    std::memcpy(copy, begin, length * sizeof(RegionNode));
-    std::size_t at = length;
-    while (left_ > 0 && node_ >= 0 && pool[node_].y1 == top) {
-      const std::int32_t last = RunInBand(node_, top);
-      const auto run = static_cast<std::size_t>(last + 1 - node_);
-      std::memcpy(copy + at, pool + node_, run * sizeof(RegionNode));
-      at += run;
-      left_ -= static_cast<std::int32_t>(run);
-      node_ = pool[last].next;
+    RegionNode* out = CopyNodes(begin, length, copy);
+    // Node by node: the pieces are mostly a few nodes long.
+    std::int32_t node = node_;
+    for (; left_ > 0 && node >= 0 && pool[node].y1 == top; --left_) {
+      *out++ = pool[node];
+      node = FollowLink(node, pool[node].next);
     }
-    return {copy, copy + at};
+    node_ = node;
+    return {copy, out};
+  }
+
+  // A plain loop: the library's copy costs more than the few nodes it moves.
+  static RegionNode* CopyNodes(const RegionNode* from, std::size_t count, RegionNode* to) {
+    for (std::size_t i = 0; i < count; ++i) {
+      asm("" ::: "memory");
+      to[i] = from[i];
+    }
+    return to + count;
   }
 
   std::int32_t node_;

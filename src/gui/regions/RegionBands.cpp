@@ -8,21 +8,6 @@
 namespace velto {
 namespace {
 
-// The node after current, whose link is link. Lists are mostly laid out in
-// rising node order (LinkRects), and so is the head of the free list. Going
-// on at the node after this one while its link is still on its way, and
-// only turning back when the link says otherwise, lets the processor load
-// the nodes of such a run side by side instead of one after the other. The
-// empty asm keeps the compiler from seeing that both ways give the link.
-std::int32_t FollowLink(std::int32_t current, std::int32_t link) {
-  std::int32_t guess = current + 1;
-  if (link == guess) {
-    asm("" : "+r"(guess));
-    return guess;
-  }
-  return link;
-}
-
 // The nodes a result takes, in the order they are linked.
 std::vector<std::int32_t>& TakenNodes() {
   static std::vector<std::int32_t> taken;
