@@ -121,6 +121,26 @@ std::pair<Region, PixelSet> RandomRegion(std::mt19937& random, std::int32_t most
   return {std::move(region), pixels};
 }
 
+// Union, intersection and subtraction of a and b into a third region give
+// the pixels of the set operations, in the banded form.
+void ExpectCombinationsMatchPixelSets(const Region& a, const Region& b, const PixelSet& pixelsA,
+                                      const PixelSet& pixelsB, int round) {
+  struct Case {
+    const char* name;
+    bool (*operation)(const Region&, const Region&, Region&);
+    PixelSet expected;
+  };
+  const Case cases[] = {{"union", UnionRegions, pixelsA | pixelsB},
+                        {"intersection", IntersectRegions, pixelsA & pixelsB},
+                        {"subtraction", SubtractRegions, pixelsA & ~pixelsB}};
+  for (const Case& c : cases) {
+    Region result;
+    ASSERT_TRUE(c.operation(a, b, result)) << c.name;
+    EXPECT_EQ(PixelSetOf(result), c.expected) << c.name << " in round " << round;
+    ExpectBandedForm(result);
+  }
+}
+
 class RegionTest : public GuiTest {};
 
 TEST_F(RegionTest, AlgebraMatchesPixelSetsOnRandomRegions) {
@@ -168,20 +188,7 @@ TEST_F(RegionTest, AlgebraOfLongAndShortRegionsMatchesPixelSets) {
       const Region& b = longFirst ? shorter : longer;
       const PixelSet& pixelsA = longFirst ? longerPixels : shorterPixels;
       const PixelSet& pixelsB = longFirst ? shorterPixels : longerPixels;
-      struct Case {
-        const char* name;
-        bool (*operation)(const Region&, const Region&, Region&);
-        PixelSet expected;
-      };
-      const Case cases[] = {{"union", UnionRegions, pixelsA | pixelsB},
-                            {"intersection", IntersectRegions, pixelsA & pixelsB},
-                            {"subtraction", SubtractRegions, pixelsA & ~pixelsB}};
-      for (const Case& c : cases) {
-        Region result;
-        ASSERT_TRUE(c.operation(a, b, result)) << c.name;
-        EXPECT_EQ(PixelSetOf(result), c.expected) << c.name << " in round " << round;
-        ExpectBandedForm(result);
-      }
+      ExpectCombinationsMatchPixelSets(a, b, pixelsA, pixelsB, round);
     }
   }
   EXPECT_EQ(FreeRegionNodeCount(), 8192);
@@ -213,23 +220,8 @@ TEST_F(RegionTest, AlgebraOfRegionsOnScatteredNodesMatchesPixelSets) {
     InterleaveNodes(a, b);
     ASSERT_EQ(PixelSetOf(a), pixelsA);
     ASSERT_EQ(PixelSetOf(b), pixelsB);
-    struct Case {
-      const char* name;
-      bool (*operation)(const Region&, const Region&, Region&);
-      PixelSet expected;
-    };
-    const Case cases[] = {{"union", UnionRegions, pixelsA | pixelsB},
-                          {"intersection", IntersectRegions, pixelsA & pixelsB},
-                          {"subtraction", SubtractRegions, pixelsA & ~pixelsB},
-                          {"reversed subtraction", [](const Region& x, const Region& y, Region& r) {
-                             return SubtractRegions(y, x, r);
-                           }, pixelsB & ~pixelsA}};
-    for (const Case& c : cases) {
-      Region result;
-      ASSERT_TRUE(c.operation(a, b, result)) << c.name;
-      EXPECT_EQ(PixelSetOf(result), c.expected) << c.name << " in round " << round;
-      ExpectBandedForm(result);
-    }
+    ExpectCombinationsMatchPixelSets(a, b, pixelsA, pixelsB, round);
+    ExpectCombinationsMatchPixelSets(b, a, pixelsB, pixelsA, round);
     // The union into the target reads only the target's middle bands.
     ASSERT_TRUE(a.UnionRegion(b));
     EXPECT_EQ(PixelSetOf(a), pixelsA | pixelsB) << "union into the target in round " << round;
