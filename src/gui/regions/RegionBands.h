@@ -25,8 +25,6 @@ static_assert(sizeof(FlatRect) == 8 && offsetof(RegionNode, y1) == 0 &&
 // region met and is kept, so after the first few operations none allocates.
 class RectArray {
  public:
-  const FlatRect* Begin() const { return rects_.data(); }
-  const FlatRect* End() const { return rects_.data() + count_; }
   std::uint32_t Count() const { return count_; }
   const FlatRect& operator[](std::uint32_t index) const { return rects_[index]; }
 
