@@ -121,6 +121,26 @@ std::pair<Region, PixelSet> RandomRegion(std::mt19937& random, std::int32_t most
   return {std::move(region), pixels};
 }
 
+// Union, intersection and subtraction of a and b into a third region give
+// the pixels of the set operations, in the banded form.
+void ExpectCombinationsMatchPixelSets(const Region& a, const Region& b, const PixelSet& pixelsA,
+                                      const PixelSet& pixelsB, int round) {
+  struct Case {
+    const char* name;
+    bool (*operation)(const Region&, const Region&, Region&);
+    PixelSet expected;
+  };
+  const Case cases[] = {{"union", UnionRegions, pixelsA | pixelsB},
+                        {"intersection", IntersectRegions, pixelsA & pixelsB},
+                        {"subtraction", SubtractRegions, pixelsA & ~pixelsB}};
+  for (const Case& c : cases) {
+    Region result;
+    ASSERT_TRUE(c.operation(a, b, result)) << c.name;
+    EXPECT_EQ(PixelSetOf(result), c.expected) << c.name << " in round " << round;
+    ExpectBandedForm(result);
+  }
+}
+
 class RegionTest : public GuiTest {};
 
 TEST_F(RegionTest, AlgebraMatchesPixelSetsOnRandomRegions) {
@@ -168,21 +188,44 @@ TEST_F(RegionTest, AlgebraOfLongAndShortRegionsMatchesPixelSets) {
       const Region& b = longFirst ? shorter : longer;
       const PixelSet& pixelsA = longFirst ? longerPixels : shorterPixels;
       const PixelSet& pixelsB = longFirst ? shorterPixels : longerPixels;
-      struct Case {
-        const char* name;
-        bool (*operation)(const Region&, const Region&, Region&);
-        PixelSet expected;
-      };
-      const Case cases[] = {{"union", UnionRegions, pixelsA | pixelsB},
-                            {"intersection", IntersectRegions, pixelsA & pixelsB},
-                            {"subtraction", SubtractRegions, pixelsA & ~pixelsB}};
-      for (const Case& c : cases) {
-        Region result;
-        ASSERT_TRUE(c.operation(a, b, result)) << c.name;
-        EXPECT_EQ(PixelSetOf(result), c.expected) << c.name << " in round " << round;
-        ExpectBandedForm(result);
-      }
+      ExpectCombinationsMatchPixelSets(a, b, pixelsA, pixelsB, round);
     }
+  }
+  EXPECT_EQ(FreeRegionNodeCount(), 8192);
+}
+
+// Rebuilds two regions with their rectangles appended in turns, so that no
+// node of either list lies next to the one it links to: the algebra reads
+// operands where they lie and must follow every band across such breaks.
+void InterleaveNodes(Region& a, Region& b) {
+  const std::vector<RegionSpan> rectsA = Rects(a), rectsB = Rects(b);
+  a.ClearRegion();
+  b.ClearRegion();
+  for (std::size_t i = 0; i < std::max(rectsA.size(), rectsB.size()); ++i) {
+    for (auto [target, rects] : {std::pair{&a, &rectsA}, std::pair{&b, &rectsB}}) {
+      if (i >= rects->size()) continue;
+      const RegionSpan& r = (*rects)[i];
+      ASSERT_TRUE(target->AppendRegionRect(r.y1, r.x1, r.y2, r.x2));
+    }
+  }
+  a.RecalcRegionBounds();
+  b.RecalcRegionBounds();
+}
+
+TEST_F(RegionTest, AlgebraOfRegionsOnScatteredNodesMatchesPixelSets) {
+  std::mt19937 random(3107);
+  for (int round = 0; round < 200; ++round) {
+    auto [a, pixelsA] = RandomRegion(random, 12);
+    auto [b, pixelsB] = RandomRegion(random, 12);
+    InterleaveNodes(a, b);
+    ASSERT_EQ(PixelSetOf(a), pixelsA);
+    ASSERT_EQ(PixelSetOf(b), pixelsB);
+    ExpectCombinationsMatchPixelSets(a, b, pixelsA, pixelsB, round);
+    ExpectCombinationsMatchPixelSets(b, a, pixelsB, pixelsA, round);
+    // The union into the target reads only the target's middle bands.
+    ASSERT_TRUE(a.UnionRegion(b));
+    EXPECT_EQ(PixelSetOf(a), pixelsA | pixelsB) << "union into the target in round " << round;
+    ExpectBandedForm(a);
   }
   EXPECT_EQ(FreeRegionNodeCount(), 8192);
 }

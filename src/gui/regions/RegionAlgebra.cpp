@@ -1,5 +1,5 @@
 // Union, subtraction and intersection of regions by a sweep over the y bands
-// of both operands, read into arrays first (RegionBands.h). The result is
+// of both operands, read where they lie (RegionBandReader.h). The result is
 // built apart, linked into the work region and swapped into the target only
 // when it is complete, so the target may be an operand and a failed
 // operation leaves the target as it was.
@@ -7,9 +7,11 @@
 #include <climits>
 #include <cstddef>
 #include <type_traits>
+#include <vector>
 
 #include "gui/regions/Region.h"
 #include "gui/regions/RegionBandIndex.h"
+#include "gui/regions/RegionBandReader.h"
 #include "gui/regions/RegionBands.h"
 #include "gui/regions/RegionPool.h"
 
@@ -60,14 +62,12 @@ BandMerge MergeTouchingBands(std::int32_t prevStart, std::int32_t curStart,
   return {pairs, prevLast, b};
 }
 
-// The two operands of the operation under way and its result; operations
-// never nest.
-RectArray& Operand(std::size_t which) {
-  static RectArray operands[2];
-  return operands[which];
+// The copies of scattered bands of the two operands of the operation under
+// way, and its result; operations never nest.
+std::vector<RegionNode>& OperandCopies(std::size_t which) {
+  static std::vector<RegionNode> copies[2];
+  return copies[which];
 }
-RectArray& FirstOperand() { return Operand(0); }
-RectArray& SecondOperand() { return Operand(1); }
 RectArray& ResultRects() {
   static RectArray result;
   return result;
@@ -77,36 +77,16 @@ BandStarts& ResultBands() {
   return bands;
 }
 
-// Reads firstCount nodes of the first operand's list from first on, and the
-// whole of second.
-void ReadOperands(std::int32_t first, std::int32_t firstCount, const Region& second) {
-  ReadList(FirstOperand(), first, firstCount);
-  ReadList(SecondOperand(), second.FirstNode(), second.Count());
-}
-
 // A result can never hold more rectangles than the pool has nodes.
 std::uint32_t ResultRoom() { return static_cast<std::uint32_t>(RegionPool().capacity); }
 
-// Steps through the bands of an operand read by ReadList: End gives the
-// end of the band that begins where the last one ended.
-class BandEnds {
- public:
-  explicit BandEnds(const RectArray& rects)
-      : rects_(rects.Begin()), next_(rects.BandBegins() + 1) {}
-  const FlatRect* End() { return rects_ + *next_++; }
-
- private:
-  const FlatRect* rects_;
-  const std::uint32_t* next_;
-};
-
 // The band functions fill the band the sweep opened; its top and bottom are
 // the sweep's business.
-using OverlapFunction = bool (*)(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd,
-                                 const FlatRect* q, const FlatRect* qEnd);
-using BandFunction = bool (*)(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd);
+using OverlapFunction = bool (*)(RectBuilder& out, const RegionNode* p, const RegionNode* pEnd,
+                                 const RegionNode* q, const RegionNode* qEnd);
+using BandFunction = bool (*)(RectBuilder& out, const RegionNode* band, const RegionNode* bandEnd);
 
-bool CopyBand(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd) {
+bool CopyBand(RectBuilder& out, const RegionNode* band, const RegionNode* bandEnd) {
   return out.AppendAll(band, bandEnd);
 }
 
@@ -126,8 +106,8 @@ bool Emit(RectBuilder& out, std::int32_t x1, std::int32_t x2) {
 // result has room for one span per rectangle of the two bands, else the one
 // that checks every span.
 template <OverlapFunction RoomKnown, OverlapFunction Checked>
-bool WithRoomOnce(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
-                  const FlatRect* qEnd) {
+bool WithRoomOnce(RectBuilder& out, const RegionNode* p, const RegionNode* pEnd, const RegionNode* q,
+                  const RegionNode* qEnd) {
   const auto most = static_cast<std::uint32_t>((pEnd - p) + (qEnd - q));
   return out.HasRoomFor(most) ? RoomKnown(out, p, pEnd, q, qEnd) : Checked(out, p, pEnd, q, qEnd);
 }
@@ -136,8 +116,8 @@ bool WithRoomOnce(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, con
 // Each merged span is appended once, when the next one leaves a gap; none
 // is empty, as each holds a rectangle.
 template <bool kRoomKnown>
-bool UnionSpans(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
-                const FlatRect* qEnd) {
+bool UnionSpans(RectBuilder& out, const RegionNode* p, const RegionNode* pEnd, const RegionNode* q,
+                const RegionNode* qEnd) {
   // Both bands hold at least one rectangle.
   std::int32_t x1, x2;
   if (p->x1 < q->x1) {
@@ -146,7 +126,7 @@ bool UnionSpans(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const
     x1 = q->x1, x2 = q->x2, ++q;
   }
   const auto append = [&] { return Emit<kRoomKnown>(out, x1, x2); };
-  const auto take = [&](const FlatRect* taken) {
+  const auto take = [&](const RegionNode* taken) {
     if (taken->x1 <= x2) {
       x2 = std::max<std::int32_t>(x2, taken->x2);
       return true;
@@ -178,8 +158,8 @@ bool UnionSpans(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const
 
 constexpr OverlapFunction UnionBand = WithRoomOnce<UnionSpans<true>, UnionSpans<false>>;
 
-bool IntersectBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
-                   const FlatRect* qEnd) {
+bool IntersectBand(RectBuilder& out, const RegionNode* p, const RegionNode* pEnd, const RegionNode* q,
+                   const RegionNode* qEnd) {
   while (p != pEnd && q != qEnd) {
     const std::int32_t x1 = std::max(p->x1, q->x1);
     const std::int32_t x2 = std::min(p->x2, q->x2);
@@ -191,8 +171,8 @@ bool IntersectBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, co
   return true;
 }
 
-bool SubtractBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, const FlatRect* q,
-                  const FlatRect* qEnd) {
+bool SubtractBand(RectBuilder& out, const RegionNode* p, const RegionNode* pEnd, const RegionNode* q,
+                  const RegionNode* qEnd) {
   std::int32_t x1 = p->x1;
   // After the subtrahend's rectangle ends at x1: the minuend's rectangle is
   // used up when x1 reached its end, else the next subtrahend comes.
@@ -205,8 +185,8 @@ bool SubtractBand(RectBuilder& out, const FlatRect* p, const FlatRect* pEnd, con
     }
   };
   while (p != pEnd && q != qEnd) {
-    const FlatRect& minuend = *p;
-    const FlatRect& subtrahend = *q;
+    const RegionNode& minuend = *p;
+    const RegionNode& subtrahend = *q;
     if (subtrahend.x2 <= x1) {
       ++q;
     } else if (subtrahend.x1 <= x1) {
@@ -244,18 +224,15 @@ bool OutputBand(RectBuilder& out, std::int32_t y1, std::int32_t y2, Fill&& fill)
   return true;
 }
 
-// bandEnd: the end of the band at band when ends gave it already, else band.
+// The bands left of one operand once the other's ended.
 template <auto NonOverlap>
-bool SweepRemaining(RectBuilder& out, const FlatRect* band, const FlatRect* bandEnd,
-                    const FlatRect* end, BandEnds& ends, std::int32_t ybot) {
+bool SweepRemaining(RectBuilder& out, BandSpan band, BandReader& bands, std::int32_t ybot) {
   constexpr BandFunction nonOverlap = NonOverlap;
-  while (band != end) {
-    if (bandEnd == band) bandEnd = ends.End();
-    if (!OutputBand(out, std::max<std::int32_t>(band->y1, ybot), band->y2,
-                    [&] { return nonOverlap(out, band, bandEnd); })) {
+  for (; !band.Empty(); band = bands.Read()) {
+    if (!OutputBand(out, std::max<std::int32_t>(band.begin->y1, ybot), band.begin->y2,
+                    [&] { return nonOverlap(out, band.begin, band.end); })) {
       return false;
     }
-    band = bandEnd;
   }
   return true;
 }
@@ -263,20 +240,15 @@ bool SweepRemaining(RectBuilder& out, const FlatRect* band, const FlatRect* band
 // restAtEnd: the first operand's bands were all used before the second's
 // ended, so whatever follows them in its list comes next.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int32_t ybot,
+bool RegionOp(RectBuilder& out, BandReader& r, BandReader& s, std::int32_t ybot,
               bool* restAtEnd = nullptr) {
   constexpr OverlapFunction overlap = Overlap;
-  const FlatRect *p = r.Begin(), *q = s.Begin();
-  const FlatRect* const pLast = r.End();
-  const FlatRect* const qLast = s.End();
   // A band that reaches further down than the other's is met again.
-  const FlatRect *pEnd = p, *qEnd = q;
-  BandEnds pEnds(r), qEnds(s);
+  BandSpan a = r.Read(), b = s.Read();
 
-  while (p != pLast && q != qLast) {
-    if (pEnd == p) pEnd = pEnds.End();
-    if (qEnd == q) qEnd = qEnds.End();
-    const std::int32_t aTop = p->y1, aBottom = p->y2, bTop = q->y1, bBottom = q->y2;
+  while (!a.Empty() && !b.Empty()) {
+    const std::int32_t aTop = a.begin->y1, aBottom = a.begin->y2;
+    const std::int32_t bTop = b.begin->y1, bBottom = b.begin->y2;
 
     std::int32_t ytop;
     if (aTop < bTop) {
@@ -284,7 +256,7 @@ bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int
       const std::int32_t bottom = std::min(aBottom, bTop);
       if constexpr (kGiven<NonOverlap1>) {
         if (top != bottom &&
-            !OutputBand(out, top, bottom, [&] { return NonOverlap1(out, p, pEnd); })) {
+            !OutputBand(out, top, bottom, [&] { return NonOverlap1(out, a.begin, a.end); })) {
           return false;
         }
       }
@@ -294,7 +266,7 @@ bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int
       const std::int32_t bottom = std::min(bBottom, aTop);
       if constexpr (kGiven<NonOverlap2>) {
         if (top != bottom &&
-            !OutputBand(out, top, bottom, [&] { return NonOverlap2(out, q, qEnd); })) {
+            !OutputBand(out, top, bottom, [&] { return NonOverlap2(out, b.begin, b.end); })) {
           return false;
         }
       }
@@ -305,20 +277,20 @@ bool RegionOp(RectBuilder& out, const RectArray& r, const RectArray& s, std::int
 
     ybot = std::min(aBottom, bBottom);
     if (ytop < ybot &&
-        !OutputBand(out, ytop, ybot, [&] { return overlap(out, p, pEnd, q, qEnd); })) {
+        !OutputBand(out, ytop, ybot, [&] { return overlap(out, a.begin, a.end, b.begin, b.end); })) {
       return false;
     }
 
-    if (aBottom == ybot) p = pEnd;
-    if (bBottom == ybot) q = qEnd;
+    if (aBottom == ybot) a = r.Read();
+    if (bBottom == ybot) b = s.Read();
   }
 
-  if (restAtEnd != nullptr) *restAtEnd = p == pLast;
+  if (restAtEnd != nullptr) *restAtEnd = a.Empty();
   if constexpr (kGiven<NonOverlap1>) {
-    if (!SweepRemaining<NonOverlap1>(out, p, pEnd, pLast, pEnds, ybot)) return false;
+    if (!SweepRemaining<NonOverlap1>(out, a, r, ybot)) return false;
   }
   if constexpr (kGiven<NonOverlap2>) {
-    if (!SweepRemaining<NonOverlap2>(out, q, qEnd, qLast, qEnds, ybot)) return false;
+    if (!SweepRemaining<NonOverlap2>(out, b, s, ybot)) return false;
   }
   return true;
 }
@@ -330,13 +302,16 @@ struct SpareNodes {
   std::int32_t first = kNoNode, last = kNoNode;
 };
 
-// Runs the sweep over the operands read into FirstOperand and SecondOperand
-// into ResultRects. False when the result cannot fit into the pool.
+// Runs the sweep over firstCount nodes of the first operand's list from
+// first on and the whole of second into ResultRects. False when the result
+// cannot fit into the pool.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool SweepIntoResultRects(std::int32_t ybot, bool* restAtEnd = nullptr) {
+bool SweepIntoResultRects(std::int32_t first, std::int32_t firstCount, const Region& second,
+                          std::int32_t ybot, bool* restAtEnd = nullptr) {
   RectBuilder out(ResultRects(), ResultBands(), ResultRoom());
-  return RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, FirstOperand(), SecondOperand(), ybot,
-                                                     restAtEnd);
+  BandReader r(first, firstCount, OperandCopies(0));
+  BandReader s(second.FirstNode(), second.Count(), OperandCopies(1));
+  return RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, r, s, ybot, restAtEnd);
 }
 
 // Links ResultRects into the work region (emptied first, which also frees
@@ -384,9 +359,10 @@ bool CopyResult(const Region& source, Region& result) {
 // frees them.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
 bool SweepInto(Region& result, const Region& r, const Region& s) {
-  ReadOperands(r.FirstNode(), r.Count(), s);
   const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
-  if (!SweepIntoResultRects<Overlap, NonOverlap1, NonOverlap2>(ybot)) return false;
+  if (!SweepIntoResultRects<Overlap, NonOverlap1, NonOverlap2>(r.FirstNode(), r.Count(), s, ybot)) {
+    return false;
+  }
   // The operands are read. A target whose nodes lie just below the free run
   // gives them back to it first when the result is sure to fit there, so
   // the result takes their place instead of moving the free run on.
@@ -417,12 +393,12 @@ class UnionInPlace {
   bool Run() {
     FindUnchangedBands();
     bool restAtStop = false;
-    ReadOperands(middleStart_, middleCount_, other_);
     LinkedBands built;
     const SpareNodes middle = middleCount_ != 0 ? SpareNodes{middleStart_, middleLast_} : SpareNodes{};
     // A part of a list takes the nodes it replaces, never the free run: the
     // free run is kept for whole results.
-    if (!SweepIntoResultRects<UnionBand, CopyBand, CopyBand>(ybot_, &restAtStop) ||
+    if (!SweepIntoResultRects<UnionBand, CopyBand, CopyBand>(middleStart_, middleCount_, other_,
+                                                             ybot_, &restAtStop) ||
         !LinkIntoWorkRegion(built, false, middle)) {
       return false;  // the target was not touched
     }

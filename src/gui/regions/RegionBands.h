@@ -8,12 +8,10 @@
 
 #include "gui/regions/RegionPool.h"
 
-// Regions as plain arrays of rectangles, for the region algebra. The sweep
-// reads both operands' lists into arrays, builds the result into a third
-// and only then links it into pool nodes, in one pass. Walking a node list
-// is a chain of dependent loads from places spread over the pool, and
+// A result of the region algebra as a plain array of rectangles. The sweep
+// builds it there and only then links it into pool nodes, in one pass:
 // building a list node by node (and merging bands by walking nodes again)
-// costs more than the sweep's own work; arrays are read and written in order.
+// costs more than the sweep's own work; an array is written in order.
 namespace velto {
 
 // A rectangle as the first eight bytes of its RegionNode.
@@ -23,106 +21,23 @@ struct FlatRect {
 static_assert(sizeof(FlatRect) == 8 && offsetof(RegionNode, y1) == 0 &&
               offsetof(RegionNode, x2) == 6);
 
-// The rectangles of a region in list order. The array grows to the largest
+// The rectangles of a result in list order. The array grows to the largest
 // region met and is kept, so after the first few operations none allocates.
 class RectArray {
  public:
-  const FlatRect* Begin() const { return rects_.data(); }
-  const FlatRect* End() const { return rects_.data() + count_; }
   std::uint32_t Count() const { return count_; }
   const FlatRect& operator[](std::uint32_t index) const { return rects_[index]; }
-  // Filled by ReadList: where each band begins, then Count(). The sweep
-  // finds a band's end there instead of scanning for it.
-  const std::uint32_t* BandBegins() const { return bandBegins_.data(); }
 
  private:
-  friend void ReadList(RectArray& target, std::int32_t first, std::int32_t count);
   friend class RectBuilder;
   FlatRect* MakeRoom(std::size_t count) {
     if (rects_.size() < count) rects_.resize(count);
     return rects_.data();
   }
-  std::uint32_t* MakeBandRoom(std::size_t count) {
-    if (bandBegins_.size() < count + 1) bandBegins_.resize(count + 1);
-    return bandBegins_.data();
-  }
 
   std::vector<FlatRect> rects_;
-  std::vector<std::uint32_t> bandBegins_;
   std::uint32_t count_ = 0;
 };
-
-// The node after current, whose link is link. Lists are mostly laid out in
-// rising node order (LinkRects), and so is the head of the free list. Going
-// on at the node after this one while its link is still on its way, and
-// only turning back when the link says otherwise, lets the processor load
-// the nodes of such a run side by side instead of one after the other. The
-// empty asm keeps the compiler from seeing that both ways give the link.
-inline std::int32_t FollowLink(std::int32_t current, std::int32_t link) {
-  std::int32_t guess = current + 1;
-  if (link == guess) {
-    asm("" : "+r"(guess));
-    return guess;
-  }
-  return link;
-}
-
-// Copies count nodes of a list from first on into target (fewer when the
-// list ends before) and notes where its bands begin. Lists are mostly runs
-// of nodes each linked to the next index (LinkRects), so inside a run four
-// nodes are copied at a time once their links say they follow each other:
-// their places are known before the links are read, and one question
-// covers four nodes. A band begins about once in eight rectangles, so the
-// question whether one begins is well predicted and its note is written
-// only then.
-inline void ReadList(RectArray& target, std::int32_t first, std::int32_t count) {
-  const auto total = static_cast<std::uint32_t>(std::max(count, 0));
-  FlatRect* const rects = target.MakeRoom(total);
-  std::uint32_t* const bandBegins = target.MakeBandRoom(total);
-  std::uint32_t at = 0, bands = 0;
-  std::int32_t top = INT32_MIN;  // no rectangle's top
-  const auto copy = [&](const RegionNode& node) {
-    std::memcpy(&rects[at], &node, sizeof(FlatRect));
-    if (node.y1 != top) {
-      bandBegins[bands++] = at;
-      top = node.y1;
-    }
-    ++at;
-  };
-  const RegionNode* const pool = region_detail::poolNodes;
-  // Four nodes from node on lie inside the pool.
-  const std::int32_t lastGroupStart = region_detail::poolCapacity - 4;
-  for (std::int32_t node = first; at != total;) {
-    if (node < 0) {
-      if (node != region_detail::kStaticNodeIndex) break;
-      copy(region_detail::staticNode);
-      node = region_detail::staticNode.next;
-      continue;
-    }
-    // Four nodes linked each to the next index, the fourth included: the
-    // next four are then known to begin where these end.
-    while (total - at >= 4 && node <= lastGroupStart) {
-      const RegionNode* const group = pool + node;
-      // An operand was mostly pushed out of the first-level cache since it
-      // was written; asking for the nodes four groups ahead hides the wait.
-      __builtin_prefetch(group + 16);
-      if (((group[0].next - node - 1) | (group[1].next - node - 2) | (group[2].next - node - 3) |
-           (group[3].next - node - 4)) != 0) {
-        break;
-      }
-      copy(group[0]);
-      copy(group[1]);
-      copy(group[2]);
-      copy(group[3]);
-      node += 4;
-    }
-    if (at == total) break;
-    copy(pool[node]);
-    node = pool[node].next;
-  }
-  bandBegins[bands] = at;
-  target.count_ = at;
-}
 
 // Where each band of a result begins in its RectArray.
 using BandStarts = std::vector<std::uint32_t>;
@@ -166,7 +81,7 @@ class RectBuilder {
     std::memcpy(&rects_[at_++], &bits, sizeof(FlatRect));
   }
 
-  bool AppendAll(const FlatRect* begin, const FlatRect* end) {
+  bool AppendAll(const RegionNode* begin, const RegionNode* end) {
     if (static_cast<std::uint32_t>(end - begin) > room_ - at_) return false;
     for (; begin != end; ++begin) Put(begin->x1, begin->x2);
     return true;

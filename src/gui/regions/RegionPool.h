@@ -38,6 +38,21 @@ inline RegionNode& MutableRegionNode(std::int32_t index) {
   return const_cast<RegionNode&>(RegionNodeAt(index));
 }
 
+// The node after current, whose link is link. Lists are mostly laid out in
+// rising node order (LinkRects), and so is the head of the free list. Going
+// on at the node after this one while its link is still on its way, and
+// only turning back when the link says otherwise, lets the processor load
+// the nodes of such a run side by side instead of one after the other. The
+// empty asm keeps the compiler from seeing that both ways give the link.
+inline std::int32_t FollowLink(std::int32_t current, std::int32_t link) {
+  std::int32_t guess = current + 1;
+  if (link == guess) {
+    asm("" : "+r"(guess));
+    return guess;
+  }
+  return link;
+}
+
 // The list fields of a region, for the algebra that splices lists.
 struct RegionBuilder {
   static std::int32_t& Count(Region& region) { return region.count_; }
