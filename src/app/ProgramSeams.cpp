@@ -109,6 +109,7 @@
 #include "shell/run/MainScreen.h"
 #include "shell/MainWindowParts.h"
 #include "shell/developer/MidiMonitor.h"
+#include "shell/midi/MidiPlayerDialog.h"
 #include "shell/midi/MidiPlayersWindow.h"
 #include "shell/setup/MidiSetupDialog.h"
 #include "shell/fields/MusicalFields.h"
@@ -334,7 +335,8 @@ void InstallProgramSeams() {
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});
   Wire("RecordingNotice", TheRecordingNotices, ResetRecordingNotices, InstallRecordingNotices, {TakesForRecording});
-  Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
+  Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams,
+       {MidiPlayerDialogForModel});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {OfferFilePreviewToStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,
