@@ -34,10 +34,6 @@ class MidiPlayerDialogTest : public test::PlayerWindowsTest {
     }
   }
   void TearDown() override {
-    if (skinned_) {
-      FreeGraphics();
-      GrafXFolder[0] = '\0';
-    }
     MidiOutputPortCount = savedPortCount_;
     SetMidiOutPortName(1, savedPortName_.c_str());
     ResetMidiPlayerDialogSeams();
@@ -68,15 +64,8 @@ class MidiPlayerDialogTest : public test::PlayerWindowsTest {
     static inline std::string list, port, channel;
   };
 
-  // The picture shows the dialog as the program draws it.
-  void WithSkin() {
-    skinned_ = true;
-    UseDefaultSkin();
-  }
-
   std::int32_t savedPortCount_ = 0;
   std::string savedPortName_;
-  bool skinned_ = false;
 };
 
 TEST_F(MidiPlayerDialogTest, OkKeepsTheEditsAndAnEmptiedNameBecomesMidiPlayer) {
