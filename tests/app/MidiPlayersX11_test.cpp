@@ -140,10 +140,9 @@ class User final : public test::PacedUser<PlayersStep> {
         nameShown.erase(nameShown.find_last_not_of(' ') + 1);  // the focused field pads its text
         for (std::int32_t i = 0; i < dialog->fieldCount; ++i) labels.emplace_back(dialog->fields[static_cast<std::size_t>(i)].label);
         test::SavePictureOfScreen(hand_, "MidiPlayers-MidiPlayerDialog");
-        // Control+A selects the whole name; what is typed replaces it.
-        hand_.Control(true);
-        hand_.Key(XK_a);
-        hand_.Control(false);
+        // Home empties the name: Shift, let go in the quick "Bass", must not
+        // still count as held.
+        hand_.Key(XK_Home);
         TypeName("Organ");
         hand_.Key(XK_Return);
         Advance(CloseWindow, now);
