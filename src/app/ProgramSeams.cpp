@@ -108,6 +108,7 @@
 #include "shell/run/MainScreen.h"
 #include "shell/MainWindowParts.h"
 #include "shell/developer/MidiMonitor.h"
+#include "shell/midi/MidiPlayerDialog.h"
 #include "shell/midi/MidiPlayersWindow.h"
 #include "shell/setup/MidiSetupDialog.h"
 #include "shell/fields/MusicalFields.h"
@@ -330,7 +331,8 @@ void InstallProgramSeams() {
   Wire("PlugInParameter", ThePlugInParameterSeams, ResetPlugInParameterSeams, InstallPlugInParameterSeams,
        {EffectsForPlugInParameters});
   Wire("RecordingNotice", TheRecordingNotices, ResetRecordingNotices, InstallRecordingNotices, {TakesForRecording});
-  Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams, {});
+  Wire("MidiPlayerDialog", TheMidiPlayerDialogSeams, ResetMidiPlayerDialogSeams, InstallMidiPlayerDialogSeams,
+       {MidiPlayerDialogForModel});
   Wire("SoundChoice", TheSoundChoiceSeams, ResetSoundChoiceSeams, InstallSoundChoiceSeams, {PatchesForSoundChoice});
   Wire("ProgramStart", TheProgramStartSeams, ResetProgramStartSeams, InstallProgramStartSeams, {OfferFilePreviewToStart});
   Wire("ShellStart", TheShellStartSeams, ResetShellStartSeams, InstallShellStartSeams,

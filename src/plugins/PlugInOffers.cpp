@@ -1,5 +1,7 @@
 #include "plugins/PlugInOffers.h"
 
+#include <cstring>
+
 #include "files/FilesSeams.h"
 #include "kernel/text/Text.h"
 #include "model/objects/CurrentObjects.h"
@@ -11,6 +13,7 @@
 #include "plugins/base/PlugInInstance.h"
 #include "plugins/vst/VstEffect.h"
 #include "plugins/vst/VstHostCallback.h"
+#include "plugins/vst/VstMidiPrograms.h"
 #include "realtime/core/AudioPlugIns.h"
 #include "shell/PlugInParameterSeams.h"
 
@@ -71,6 +74,17 @@ bool MultiTimbral(const AudioPlugIn* instance) {
   return IsMultiTimbralSlot(*const_cast<AudioPlugIn*>(instance)) != 0;
 }
 
+std::int32_t MidiProgramName(AudioPlugIn* instance, std::int32_t index, char* name, std::int32_t* program,
+                             std::int32_t* bankMsb, std::int32_t* bankLsb) {
+  InstrumentProgram asked;
+  const std::int32_t count = instance != nullptr ? AskMidiProgram(*instance, index, asked) : 0;
+  std::memcpy(name, asked.name, sizeof asked.name);
+  *program = asked.program;
+  *bankMsb = asked.bankMsb;
+  *bankLsb = asked.bankLsb;
+  return count;
+}
+
 bool DescribeInstrument(AudioPlugIn* instance, InstrumentInfo& info) {
   const vst::AEffect* effect = VstEffectOf(*instance);
   if (effect == nullptr || (effect->flags & vst::effFlagsIsSynth) == 0) return false;
@@ -115,6 +129,7 @@ void EffectsForSoundObjects(SoundObjectSeams& seams) {
   host.createVst = CreateVst;
   host.databaseId = DatabaseId;
   host.isMultiTimbral = MultiTimbral;
+  host.midiProgramName = MidiProgramName;
 }
 
 void EffectsForAudioPlugIns(AudioPlugInSeams& seams) {

@@ -151,18 +151,12 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
   ExpectOnlyAllowedStandIns(#Family, The##Family##Seams, Reset##Family##Seams, Install##Family##Seams, {__VA_ARGS__})
 
 // Every family the program wires, with the members that may stay stand-ins
-// and why: their owners (the Synth Rack's program names, the main window's
-// layout mode, the developer tools, the layout settings editor, the dialogs
-// of several sound files and of a folder, the MIDI Player dialog) come
-// later. What a library owns itself is a plain call, never a stand-in here.
+// and why: their owners (the developer tools, the layout settings editor,
+// the dialogs of several sound files and of a folder) come later. What a
+// library owns itself is a plain call, never a stand-in here.
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(Model);
-  using S = SoundObjectSeams;
-  EXPECT_STAND_INS(SoundObject,
-                   // the Synth Rack instruments' program names
-                   SlotOf(&S::plugIns, &PlugInSeams::midiProgramName),
-                   // the main window's layout mode setting
-                   SlotOf(&S::shell, &SoundShellSeams::layoutIsMini));
+  EXPECT_STAND_INS(SoundObject);
   EXPECT_STAND_INS(Engine);
   EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
   // The developer tools' dialogs.
@@ -173,9 +167,9 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::editFrameLayouts),
                    SlotOf(&FrameServiceSeams::developerHook));
   EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
-  EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
   // Wired whole.
   EXPECT_STAND_INS(SoundChoice);
+  EXPECT_STAND_INS(MidiPlayerDialog);
   EXPECT_STAND_INS(ProgramStart);
   EXPECT_STAND_INS(Question);
   EXPECT_STAND_INS(MessageBox);

@@ -249,17 +249,33 @@ TEST_F(MainWindowTest, ModifiersAreNotKeptInTheKeyTable) {
   for (std::int32_t scan = 0; scan < 256; ++scan) EXPECT_FALSE(KeyTableBit(scan)) << scan;
 }
 
-TEST_F(MainWindowTest, ReleasingShiftWhileAKeyPressWaitsKeepsShiftForThatKey) {
+// A capital typed quickly: Shift is let go just before the letter is
+// pressed; the letter still counts as shifted, what follows does not.
+TEST_F(MainWindowTest, ReleasingShiftWhileAKeyPressWaitsKeepsShiftForThatKeyOnly) {
   platform::InjectKey("Left Shift", true);
   Pumped();
   platform::InjectKey("Left Shift", false);
   platform::InjectKey("B", true);
+  platform::InjectKey("B", false);
+  platform::InjectKey("A", true);
+  const std::vector<InputEvent> events = Pumped();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].shift, -1);
+  EXPECT_EQ(events[2].kind, kKeyDown);
+  EXPECT_EQ(events[2].shift, 0) << "the next key is not shifted";
+  EXPECT_EQ(GetModifierFlags().shift, 0) << "nor is anything after it";
+}
+
+TEST_F(MainWindowTest, ShiftPressedAgainBeforeTheWaitingKeyStaysHeld) {
+  platform::InjectKey("Left Shift", true);
+  Pumped();
+  platform::InjectKey("Left Shift", false);
+  platform::InjectKey("Left Shift", true);
+  platform::InjectKey("B", true);
   const std::vector<InputEvent> events = Pumped();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].shift, -1);
-  platform::InjectKey("Left Shift", false);
-  Pumped();
-  EXPECT_EQ(GetModifierFlags().shift, 0);
+  EXPECT_EQ(GetModifierFlags().shift, -1) << "Shift is held";
 }
 
 TEST_F(MainWindowTest, LosingTheFocusClearsTheModifiers) {

@@ -15,13 +15,17 @@
 #include "kernel/files/FileBuffers.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/files/PathHost.h"
+#include "model/objects/SoundObjectSeams.h"
+#include "model/objects/XProgramList.h"
 #include "platform/system/CrashJournal.h"
 #include "platform/system/PlugInLibrary.h"
 #include "plugins/EffectFixture.h"
 #include "plugins/vst/PlugInDatabase.h"
 #include "plugins/vst/VstEffect.h"
 #include "plugins/vst/VstHost.h"
+#include "plugins/vst/VstBinding.h"
 #include "plugins/vst/VstHostCallback.h"
+#include "plugins/vst/VstMidiPrograms.h"
 #include "plugins/vst/VstPresets.h"
 #include "shell/ShellSettings.h"
 #include "support/IsolatedFolders.h"
@@ -503,6 +507,93 @@ TEST_F(VstHostTest, AnInstrumentPlaysTheNotesItIsSent) {
   ProcessVstInstrument(*instance, nullptr, outputs, 256, true);
   EXPECT_EQ(StateOf(*instance).notesOn, 1);
   EXPECT_EQ(left[100], 0.25f);
+}
+
+// The XProgram list of a Synth Rack instrument, read from the MIDI program
+// names it gives.
+class InstrumentProgramsTest : public VstHostTest {
+ protected:
+  void SetUp() override {
+    VstHostTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(ObjxInit(MakeCode("HOT!")), Outcome::Done);
+    instance_ = Bind(Add("TestSynth"));
+    ASSERT_NE(instance_, nullptr);
+  }
+  void TearDown() override {
+    ObjxExit();
+    VstHostTest::TearDown();
+  }
+  struct Entry {
+    std::string name;
+    int format, v0, v1, v2;
+    bool operator==(const Entry&) const = default;
+  };
+  // The list made from the instrument, freed again; empty when none was made.
+  std::vector<Entry> ListFromInstrument() {
+    const std::int32_t index = XProgramListFromPlugIn(instance_);
+    const XProgramList* list = XProgramListData(index);
+    std::vector<Entry> entries;
+    if (list == nullptr) return entries;
+    EXPECT_STREQ(list->name, "TestSynth");
+    for (std::int32_t i = 0; i < list->count; ++i) {
+      const XProgramEntry& e = list->Entries()[i];
+      entries.push_back({e.name, e.format, e.values[0], e.values[1], e.values[2]});
+    }
+    FreeXProgramList(index);
+    return entries;
+  }
+  AudioPlugIn* instance_ = nullptr;
+};
+
+TEST_F(InstrumentProgramsTest, TheNamedProgramsBecomeEntriesWithTheirBankSelects) {
+  const std::vector<Entry> expected = {
+      {"Grand Piano", 0, 0, 0, 0},        {"Warm Strings", 2, 1, 48, 0},
+      {"Room Kit", 3, 8, 0, 0},           {"Orchestra Kit", 4, 120, 2, 48},
+      {"AProgramNameMuchTooLongFrAnyLst", 0, 5, 0, 0}, {"Silence", 255, 0, 0, 0},
+  };
+  const std::vector<Entry> entries = ListFromInstrument();
+  ASSERT_EQ(entries.size(), expected.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_TRUE(entries[i] == expected[i]) << "entry " << i << " " << entries[i].name << " format "
+                                           << entries[i].format;
+  }
+  EXPECT_EQ(StateOf(*instance_).programNameCalls, 7) << "the count, then each program once";
+}
+
+TEST_F(InstrumentProgramsTest, AnInstrumentAnsweringGarbageIsBounded) {
+  TestPlugInState& state = StateOf(*instance_);
+  state.programNaming = TestPlugInState::kNegativeCount;
+  EXPECT_TRUE(ListFromInstrument().empty()) << "a negative count names no program";
+
+  state.programNaming = TestPlugInState::kEndlessGarbage;
+  char name[64];
+  std::int32_t program = 0, msb = 0, lsb = 0;
+  EXPECT_EQ(TheSoundObjectSeams().plugIns.midiProgramName(instance_, 3, name, &program, &msb, &lsb),
+            kMostMidiPrograms);
+  EXPECT_EQ(std::string(name), std::string(63, 'Z')) << "the name ends inside its 64 bytes";
+  EXPECT_EQ(program, 'Z');
+  state.programNameCalls = 0;
+  const std::vector<Entry> entries = ListFromInstrument();
+  ASSERT_FALSE(entries.empty());
+  EXPECT_LE(entries.size(), static_cast<std::size_t>(kMostMidiPrograms));
+  EXPECT_EQ(state.programNameCalls, static_cast<std::int32_t>(entries.size()) + 1) << "no call beyond the list's room";
+  EXPECT_LE(entries.back().name.size(), 31u);
+}
+
+TEST_F(InstrumentProgramsTest, AnEffectOrAnInstrumentSwitchedOffNamesNoProgram) {
+  AudioPlugIn* gain = Bind(Add("TestGain"));
+  ASSERT_NE(gain, nullptr);
+  InstrumentProgram asked;
+  EXPECT_EQ(AskMidiProgram(*gain, 0, asked), 0);
+  EXPECT_EQ(AskMidiProgram(*instance_, 0, asked), 6);
+  EXPECT_STREQ(asked.name, "Grand Piano");
+  VstBindingOf(*instance_)->switchedOff.store(true);
+  const std::int32_t calls = StateOf(*instance_).programNameCalls;
+  EXPECT_EQ(AskMidiProgram(*instance_, 0, asked), 0);
+  EXPECT_EQ(asked.name[0], '\0');
+  EXPECT_EQ(StateOf(*instance_).programNameCalls, calls) << "a plug-in that hung once is not called again";
+  VstBindingOf(*instance_)->switchedOff.store(false);
 }
 
 TEST_F(VstHostTest, IdleCallsStopWhenThePlugInAnswersZero) {

@@ -57,6 +57,10 @@ class PlayerWindowsTest : public BigScreenTest {
   }
 
   void TearDown() override {
+    if (skinned_) {
+      FreeGraphics();
+      GrafXFolder[0] = '\0';
+    }
     ClearScriptedAnswers();
     GuiIsUp = 0;
     while (Project* project = ProjectList()) DeleteProject(project);
@@ -76,6 +80,13 @@ class PlayerWindowsTest : public BigScreenTest {
                           std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     std::strcpy(GrafXFolder, "Skins\\Default");
     ASSERT_EQ(LoadGraphics(), Outcome::Done);
+  }
+
+  // Pictures show the dialogs as the program draws them, with the default
+  // skin, freed again after the test.
+  void WithSkin() {
+    skinned_ = true;
+    UseDefaultSkin();
   }
 
   MidiPlayer& AddPlayer(std::int32_t index, const char* name) {
@@ -154,6 +165,7 @@ class PlayerWindowsTest : public BigScreenTest {
   }
 
   MidiPlayer players_[kMidiPlayerCount] = {};
+  bool skinned_ = false;
   Project* project_ = nullptr;
   std::filesystem::path programFolder_;
 };

@@ -35,20 +35,9 @@ class SoundDialogsTest : public test::PlayerWindowsTest {
     SeenSoundDialog::centred = false;
   }
   void TearDown() override {
-    if (skinned_) {
-      FreeGraphics();
-      GrafXFolder[0] = '\0';
-    }
     ResetFilesSeams();
     PlayerWindowsTest::TearDown();
   }
-
-  // The picture shows the dialog as the program draws it.
-  void WithSkin() {
-    skinned_ = true;
-    UseDefaultSkin();
-  }
-  bool skinned_ = false;
 
   // The next dialog is read, then answered: a player chosen and Return, or
   // Escape when `choice` is null.

@@ -204,6 +204,7 @@ void SaveNumLock() {
   input.numLockWasOn = platform::NumLockOn();
   if (AutoNumLockOn != 0) platform::SetNumLock(true);
   input.shift = input.control = input.alt = 0;
+  input.shiftEndsAfterNextKey = false;
 }
 
 void MainWindowForStartUp(StartUpSeams& seams) {

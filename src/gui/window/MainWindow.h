@@ -21,6 +21,9 @@ inline constexpr std::uint32_t kWindowTimerMs = 50;
 // What the window keeps of the keyboard and the mouse.
 struct MainWindowInput {
   std::int32_t shift = 0;  // 0 or -1 each
+  // Shift was released while a key press waited: it counts for that key
+  // only, and ends once the key is queued.
+  bool shiftEndsAfterNextKey = false;
   std::int32_t control = 0;
   std::int32_t alt = 0;
   // One bit per key place (scan code), set while that key is down; bit n

@@ -1,5 +1,7 @@
 // The main window's procedure: the system's events become the program's
 // input events in the event queue.
+#include <utility>
+
 #include "gui/events/EventQueue.h"
 #include "gui/window/MainWindow.h"
 #include "gui/screen/Screen.h"
@@ -73,19 +75,28 @@ void Wheel(const WindowEvent& event) {
 }
 
 void KeyDown(const platform::KeyPress& key) {
+  MainWindowInput& input = TheMainWindowInput();
+  if (key.named == NamedKey::Shift) input.shiftEndsAfterNextKey = false;  // held again
   if (!IsModifierOrLock(key)) SetKeyBit(key.scanCode, true);
   const std::int32_t code = TranslateKey(key);
   if (code == 0) return;
   const ModifierBytes m = GetModifierFlags();
   QueueKeyDown(code, m.shift, m.control, m.alt, 0);
+  if (std::exchange(input.shiftEndsAfterNextKey, false)) input.shift = 0;
 }
 
 void KeyUp(const platform::KeyPress& key) {
   MainWindowInput& input = TheMainWindowInput();
   switch (key.named) {
     case NamedKey::Shift:
-      // Shift typed quickly before the next key must still count for it.
-      if (!platform::KeyDownWaiting()) input.shift = 0;
+      // Shift typed quickly before the next key must still count for it,
+      // and for no key after it: left held, every later key, click and
+      // wheel turn would count as shifted until Shift was pressed again.
+      if (platform::KeyDownWaiting()) {
+        input.shiftEndsAfterNextKey = true;
+      } else {
+        input.shift = 0;
+      }
       return;
     case NamedKey::Control:
       input.control = 0;
@@ -122,6 +133,7 @@ void Moved(const WindowEvent& event) {
 void ClearModifiers() {
   MainWindowInput& input = TheMainWindowInput();
   input.shift = input.control = input.alt = 0;
+  input.shiftEndsAfterNextKey = false;
   // A button released while another window had the pointer sends no
   // release here; waiting for one would wait forever.
   input.buttons = 0;

@@ -85,6 +85,7 @@ enum : std::int32_t {
   effIdle = 53,
   effGetVstVersion = 58,
   effSetEditKnobMode = 61,
+  effGetMidiProgramName = 62,
 };
 
 // Host callback opcodes.
@@ -154,6 +155,21 @@ struct VstPinProperties {
   char future[48];
 };
 static_assert(sizeof(VstPinProperties) == 128);
+
+// One MIDI program an instrument names on a channel: the host sets the
+// index of the program it asks for, the plug-in fills in the rest. Program
+// number and bank selects are -1 where the program does not use them.
+struct MidiProgramName {
+  std::int32_t thisProgramIndex;
+  char name[64];
+  std::int8_t midiProgram;
+  std::int8_t midiBankMsb;
+  std::int8_t midiBankLsb;
+  char reserved;
+  std::int32_t parentCategoryIndex;
+  std::int32_t flags;
+};
+static_assert(sizeof(MidiProgramName) == 80);
 
 inline constexpr std::int32_t kVstMidiType = 1;
 

@@ -219,6 +219,9 @@ void ClearSoundFrame() { ShowEmptyContent(SoundFrame(), kEmptySoundFrame, "Sound
 void ClearStructureFrame() { ShowEmptyContent(StructureFrame(), kEmptyStructureFrame, "Structure Frame"); }
 
 void MainFramesForSoundObjects(SoundObjectSeams& seams) {
+  // The Sound Frame reduced to its title bar and buttons has no room to show
+  // an editor, so the focus player opens none there.
+  seams.shell.layoutIsMini = [] { return SoundFrame().state == kFrameMinimised; };
   seams.shell.soundFrameEditor = [] { return SoundFrameHost().editorCode; };
   seams.shell.focusInSoundFrame = [] {
     const MainFrameHost* host = nullptr;

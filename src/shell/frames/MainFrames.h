@@ -82,8 +82,9 @@ void SetFrameButton(MainFrame& frame, FourCC buttonCode);
 // Both frames show their empty content (also the user functions _DSD, _DST).
 void ClearSoundFrame();
 void ClearStructureFrame();
-// The sound objects ask which editor the Sound Frame hosts and whether it
-// holds the focus, and empty both frames when another project becomes current.
+// The sound objects ask which editor the Sound Frame hosts, whether it holds
+// the focus and whether it is minimised, and empty both frames when another
+// project becomes current.
 void MainFramesForSoundObjects(SoundObjectSeams& seams);
 // A status text in the frame's title bar while a drag runs; null restores
 // the title.

@@ -2,7 +2,8 @@
 // TEST_PLUGIN_KIND:
 //   0 "TestGain": stereo effect, 4 parameters, 4 programs; output = input x 2 x p0
 //   1 "TestChunk": the same, keeping its programs as chunks
-//   2 "TestSynth": instrument, no inputs, 2 outputs; a held note plays 0.25
+//   2 "TestSynth": instrument, no inputs, 2 outputs; a held note plays 0.25;
+//     names its MIDI programs (as TestPlugInState::programNaming says)
 //   3 "TestCrash": crashes when its entry is called
 //   4 "TestHang": never returns from its entry
 //   5 "TestWide": an effect with 4 inputs (a layout hosts refuse)
@@ -149,6 +150,42 @@ std::intptr_t Events(Plug& plug, void* pointer) {
   return 1;
 }
 
+// The MIDI programs TestSynth names: one of each use of the bank selects,
+// one without a program change and one name longer than a list keeps.
+struct NamedProgram {
+  const char* name;
+  std::int8_t program, msb, lsb;
+};
+constexpr NamedProgram kNamedPrograms[] = {
+    {"Grand Piano", 0, -1, -1},
+    {"Warm Strings", 48, 1, -1},
+    {"Room Kit", 0, -1, 8},
+    {"Orchestra Kit", 48, 120, 2},
+    {"A Program Name Much Too Long For Any List", 5, -1, -1},
+    {"Silence", -1, -1, -1},
+};
+constexpr std::intptr_t kNamedProgramCount = sizeof kNamedPrograms / sizeof kNamedPrograms[0];
+
+std::intptr_t NameMidiProgram(TestPlugInState& state, std::int32_t channel, void* pointer) {
+  ++state.programNameCalls;
+  auto* record = static_cast<vst::MidiProgramName*>(pointer);
+  if (state.programNaming == TestPlugInState::kNegativeCount) return -3;
+  if (state.programNaming == TestPlugInState::kEndlessGarbage) {
+    // Every byte of the record set, the name without a terminator, and more
+    // programs than any host could hold.
+    std::memset(record, 'Z', sizeof *record);
+    return static_cast<std::intptr_t>(0x7FFFFFFF) + 5;
+  }
+  const std::int32_t index = record->thisProgramIndex;
+  if (channel != 0 || index < 0 || index >= kNamedProgramCount) return 0;
+  const NamedProgram& named = kNamedPrograms[index];
+  std::strcpy(record->name, named.name);
+  record->midiProgram = named.program;
+  record->midiBankMsb = named.msb;
+  record->midiBankLsb = named.lsb;
+  return kNamedProgramCount;
+}
+
 std::intptr_t Dispatcher(vst::AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
                          void* pointer, float option) {
   Plug& plug = PlugOf(effect);
@@ -200,6 +237,7 @@ std::intptr_t Dispatcher(vst::AEffect* effect, std::int32_t opcode, std::int32_t
       return state.idleAnswers-- > 0 ? 1 : 0;
     case vst::effGetVstVersion: return 2400;
     case vst::effSetEditKnobMode: state.knobMode = static_cast<std::int32_t>(value); return 0;
+    case vst::effGetMidiProgramName: return TEST_PLUGIN_KIND == 2 ? NameMidiProgram(state, index, pointer) : 0;
     default: return 0;
   }
 }

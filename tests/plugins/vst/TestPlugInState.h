@@ -25,6 +25,11 @@ struct TestPlugInState {
   std::int32_t idleAnswers;        // effIdle answers 1 this many more times
   std::int32_t editorCloses;
   std::int32_t editorIdles;
+  // How TestSynth names its MIDI programs: kSoundPrograms as an instrument
+  // should, the others as broken ones do.
+  enum ProgramNaming : std::int32_t { kSoundPrograms, kNegativeCount, kEndlessGarbage };
+  std::int32_t programNaming;
+  std::int32_t programNameCalls;   // effGetMidiProgramName calls answered
 };
 
 }  // namespace velto::test
