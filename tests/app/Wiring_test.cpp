@@ -168,17 +168,13 @@ TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
                    // the main window's layout mode setting
                    SlotOf(&S::shell, &SoundShellSeams::layoutIsMini));
   EXPECT_STAND_INS(Engine);
-  EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
-  // The developer tools' dialogs.
-  EXPECT_STAND_INS(DeveloperTool, 0, 1, 2, 3, 4);
-  // The sound files' dialog of several files, and the folder dialog.
-  EXPECT_STAND_INS(Files, SlotOf(&FilesSeams::chooseSoundFiles), SlotOf(&FilesSeams::chooseFolder));
-  // The layout settings editor and the developer's own hook.
-  EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::editFrameLayouts),
-                   SlotOf(&FrameServiceSeams::developerHook));
-  EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
   EXPECT_STAND_INS(MidiPlayerDialog, SlotOf(&MidiPlayerDialogSeams::edit));
   // Wired whole.
+  EXPECT_STAND_INS(Iactor);
+  EXPECT_STAND_INS(DeveloperTool);
+  EXPECT_STAND_INS(Files);
+  EXPECT_STAND_INS(FrameService);
+  EXPECT_STAND_INS(Control);
   EXPECT_STAND_INS(SoundChoice);
   EXPECT_STAND_INS(ProgramStart);
   EXPECT_STAND_INS(Question);

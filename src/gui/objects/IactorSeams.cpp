@@ -10,7 +10,6 @@ void NoShadow(Iactor&, bool) {}
 void NoCopy(Iactor&, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 
 void NoMouseOver(Iactor&) {}
-void NoLayoutEditing(Iactor&) {}
 void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
   dy = 0;
   dx = 0;
@@ -20,9 +19,7 @@ IactorSeams IactorStandIns() {
   IactorSeams iactorSeams{};
   iactorSeams.screen = ScreenSeam{
       .recomposeScreen = NoRecompose, .invalidateShadowArea = NoShadow, .copyFrameToScreen = NoCopy};
-  iactorSeams.widgets = WidgetSeam{.showMouseOver = NoMouseOver,
-                             .editLayoutId = NoLayoutEditing,
-                             .dragRectangle = NoDrag};
+  iactorSeams.widgets = WidgetSeam{.showMouseOver = NoMouseOver, .dragRectangle = NoDrag};
   return iactorSeams;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // What Iactor needs of the code built on it: the run loop's screen
-// composition, the widgets' mouse-over help and drag tracking, and the
-// settings editor. Each need is one plain function pointer preset to
+// composition and the widgets' mouse-over help and drag tracking. Each need is one plain function pointer preset to
 // a stand-in that lets the object tree work alone (in tests, and until the
 // program's wiring in src/app installs the real ones). What the tree asks of
 // a frame are Iactor's own virtual functions, which Frame overrides.
@@ -23,12 +22,10 @@ struct ScreenSeam {
                             std::int32_t width);
 };
 
-// Widgets and settings.
+// Widgets.
 struct WidgetSeam {
   // Shows the object's title next to the mouse (mouse-over help).
   void (*showMouseOver)(Iactor& object);
-  // Developer layout editing: the settings editor on the object's layout id.
-  void (*editLayoutId)(Iactor& object);
   // Drags an outline of the object's size while a button is held; yields the
   // displacement (DragRectangle).
   void (*dragRectangle)(Iactor& object, std::int32_t& dy, std::int32_t& dx);

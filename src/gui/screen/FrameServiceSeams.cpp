@@ -51,11 +51,9 @@ FrameServiceSeams StandIns() {
                        .showHelp = NoText,
                        .showDocs = NoText,
                        .askSavePath = NoFile,
-                       .editFrameLayouts = Nothing,
                        .chooseFromListAtMouse = NoChoice,
                        .chooseInterfaceSettings = Nothing,
                        .showTextWindow = TextAsMessage,
-                       .developerHook = Nothing,
                        .waitMouseRelease = Nothing,
                        .setMouseForm = NoMouseForm};
 }
