@@ -126,15 +126,9 @@ class DeveloperUser final : public test::PacedUser<Step> {
         Advance(Step::OnRange, now);
         break;
       }
-      case Step::OnRange: {
-        FramedUpdate* dialog = DialogInFront();
-        if (dialog == nullptr || !Settled(true)) break;
-        rangeFields = FieldLabels(*dialog);
-        hand_.Picture("FontCreator-Range");
-        hand_.ClickButton(*dialog, kOkButtonCode);
-        Advance(Step::OnFontsShown, now);
+      case Step::OnRange:
+        if (AnsweredDialog(rangeFields, "FontCreator-Range", kOkButtonCode)) Advance(Step::OnFontsShown, now);
         break;
-      }
       case Step::OnFontsShown:
         // The menu comes back after each action, over the fonts shown.
         if (ListTitled(kFontCreatorTitle) == nullptr || !Settled(true)) break;
@@ -154,15 +148,9 @@ class DeveloperUser final : public test::PacedUser<Step> {
         Advance(Step::OnLayoutEditor, now);
         break;
       }
-      case Step::OnLayoutEditor: {
-        FramedUpdate* dialog = DialogInFront();
-        if (dialog == nullptr || !Settled(true)) break;
-        editorFields = FieldLabels(*dialog);
-        hand_.Picture("LayoutEditing-Settings");
-        hand_.ClickButton(*dialog, kCancelButtonCode);
-        Advance(Step::StopEditing, now);
+      case Step::OnLayoutEditor:
+        if (AnsweredDialog(editorFields, "LayoutEditing-Settings", kCancelButtonCode)) Advance(Step::StopEditing, now);
         break;
-      }
       case Step::StopEditing:
         if (DialogInFront() != nullptr || !Settled(true)) break;
         menuRow_ = kStopRow;
@@ -174,6 +162,17 @@ class DeveloperUser final : public test::PacedUser<Step> {
   }
   // The font creator's menu and the settings editor go before the program quits.
   bool ReadyToQuit() const override { return test::OpenPopUpList() == nullptr && DialogInFront() == nullptr; }
+
+  // Once the dialog in front has settled: its field labels noted, its
+  // picture taken and the button clicked.
+  bool AnsweredDialog(std::vector<std::string>& fields, const char* picture, FourCC button) {
+    FramedUpdate* dialog = DialogInFront();
+    if (dialog == nullptr || !Settled(true)) return false;
+    fields = FieldLabels(*dialog);
+    hand_.Picture(picture);
+    hand_.ClickButton(*dialog, button);
+    return true;
+  }
 
   Step AfterMenu() const {
     if (menuRow_ == kFontConverterRow) return Step::OnFontCreator;
