@@ -1,7 +1,7 @@
 #pragma once
 // What Frame and the run loop need of code built elsewhere: the controls
-// library's Button (title-bar and row buttons), the help window and the documentation, the
-// file dialog and the developer tools. Each need is a
+// library's Button (title-bar and row buttons), the help window and the
+// documentation, the file dialog and the developer tools. Each need is a
 // plain function pointer preset to a stand-in, so frames work alone (tests,
 // and until the program's wiring in src/app installs the real ones).
 // ResetFrameServiceSeams() puts the stand-ins back.

@@ -1,7 +1,8 @@
 #pragma once
 // What Iactor needs of the code built on it: the run loop's screen
-// composition and the widgets' mouse-over help and drag tracking. Each need is one plain function pointer preset to
-// a stand-in that lets the object tree work alone (in tests, and until the
+// composition and the widgets' mouse-over help and drag tracking. Each need
+// is one plain function pointer preset to a stand-in that lets the object
+// tree work alone (in tests, and until the
 // program's wiring in src/app installs the real ones). What the tree asks of
 // a frame are Iactor's own virtual functions, which Frame overrides.
 // ResetIactorSeams() puts the stand-ins back.
