@@ -24,6 +24,7 @@
 #include "editing/session/ZoomScroll.h"
 #include "files/FilesSeams.h"
 #include "controls/choosers/Chooser.h"
+#include "controls/developer/DeveloperToolDialogs.h"
 #include "controls/filechooser/FileChooser.h"
 #include "controls/widgets/Button.h"
 #include "controls/ControlSeams.h"
@@ -320,7 +321,8 @@ void InstallProgramSeams() {
   Wire("AudioPlugIn", TheAudioPlugInSeams, ResetAudioPlugInSeams, InstallAudioPlugInSeams, {EffectsForAudioPlugIns});
   Wire("AudioSetup", TheAudioSetupSeams, ResetAudioSetupSeams, InstallAudioSetupSeams, {AudioSetupDialogsForAudioSetup});
   Wire("Iactor", TheIactorSeams, ResetIactorSeams, InstallIactorSeams, {TrackingForIactors, TipsForIactors});
-  Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams, {});
+  Wire("DeveloperTool", TheDeveloperToolSeams, ResetDeveloperToolSeams, InstallDeveloperToolSeams,
+       {DeveloperToolDialogsForGui});
   Wire("Files", TheFilesSeams, ResetFilesSeams, InstallFilesSeams,
        {OfferDialogsToFiles, ShellSettingsForFiles, EffectsForFiles,
         OfferControlPanelToFiles, SoundDialogsForFiles, OfferOpenedProjectToFiles});

@@ -5,8 +5,6 @@
 namespace velto {
 namespace {
 
-int NoChoices(const char*, char*, std::array<char, 256>*, int) { return 0; }
-int NoFolder(const char*, char*) { return 0; }
 bool NoPlayerChosen(const char*, PlayerId*) { return false; }
 // Without a dialog the preset text stands, as if OK was pressed at once.
 bool KeepText(const char*, const char*, char*, int) { return true; }
@@ -20,9 +18,7 @@ bool NoRedirect(const char*, std::int32_t*) { return false; }
 void Nothing() {}
 bool Off() { return false; }
 
-constexpr FilesSeams kStandIns{.chooseSoundFiles = NoChoices,
-                               .chooseFolder = NoFolder,
-                               .editText = KeepText,
+constexpr FilesSeams kStandIns{.editText = KeepText,
                                .showHelp = NoHelp,
                                .askPlayer = NoPlayerChosen,
                                .writeEffectState = NoState,

@@ -1,10 +1,9 @@
 #pragma once
-// What the project files need of the subsystems above them: the dialogs
-// choosing several files or a folder, the plug-in host's effect states, the
-// MIDI player redirect dialog and the windows opened after a project load.
+// What the project files need of the subsystems above them: the one-field
+// text dialog, the plug-in host's effect states, the MIDI player redirect
+// dialog and the windows opened after a project load.
 // The stand-ins let the readers and writers work alone: no dialog answers
 // (cancel), effect states are empty.
-#include <array>
 #include <cstdint>
 
 #include "kernel/base/Outcome.h"
@@ -20,11 +19,6 @@ struct Project;
 struct Wave;
 
 struct FilesSeams {
-  // The sound file dialog choosing several files: their folder and up to
-  // `most` names; the number chosen, 0 when cancelled.
-  int (*chooseSoundFiles)(const char* title, char* folder, std::array<char, 256>* names, int most);
-  // The program's file dialog choosing a folder: 1 and its path, 0 when cancelled.
-  int (*chooseFolder)(const char* title, char* path);
   // A small dialog with one text field of at most `length` characters,
   // preset with `text`: true and the edited text on OK, false on Cancel.
   // The title may be null.

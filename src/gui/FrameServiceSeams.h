@@ -1,7 +1,7 @@
 #pragma once
 // What Frame and the run loop need of code built elsewhere: the controls
-// library's Button (title-bar and row buttons), the help window and the documentation, the
-// file dialog, the settings editor and the developer tools. Each need is a
+// library's Button (title-bar and row buttons), the help window and the
+// documentation, the file dialog and the developer tools. Each need is a
 // plain function pointer preset to a stand-in, so frames work alone (tests,
 // and until the program's wiring in src/app installs the real ones).
 // ResetFrameServiceSeams() puts the stand-ins back.
@@ -36,8 +36,6 @@ struct FrameServiceSeams {
   void (*showDocs)(const char* anchor);
   // The file dialog asking where to save a BMP file: false when cancelled.
   bool (*askSavePath)(const char* prompt, char (&path)[256]);
-  // The interface settings editor on the six frame layout ids.
-  void (*editFrameLayouts)();
 
   // ---- the run loop's developer tools
   // The pop-up list at the mouse: the chosen row (separators count) or -1.
@@ -45,7 +43,6 @@ struct FrameServiceSeams {
   void (*chooseInterfaceSettings)();
   // The text window showing a list (the developer reports).
   void (*showTextWindow)(const char* title, const char* text);
-  void (*developerHook)();  // Ctrl+Alt+F3
 };
 
 // The seams as now installed: read them, and tests may set single members.

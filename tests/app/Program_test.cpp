@@ -137,8 +137,9 @@ TEST_F(ProgramTest, StartsAndStopsLeavingLogAndSettingsBehind) {
   EXPECT_NE(log.find("VLT version = Velto"), std::string::npos) << log;
   EXPECT_NE(log.find("Init ADIO"), std::string::npos) << log;
   EXPECT_NE(log.find("Init WLAB"), std::string::npos) << log;
-  // Nothing offers the frame services yet: start-up says so.
-  EXPECT_NE(log.find("Seams on stand-ins : FrameService"), std::string::npos) << log;
+  // The frame services and the questions are wired whole: start-up names
+  // neither among the seams left on stand-ins.
+  EXPECT_EQ(log.find("Seams on stand-ins : FrameService"), std::string::npos) << log;
   EXPECT_EQ(log.find("Seams on stand-ins : Question"), std::string::npos) << log;
   const std::string settings = ReadFileText(User("Velto.Set"));
   EXPECT_NE(settings.find("FirstUserSession=0"), std::string::npos) << settings;

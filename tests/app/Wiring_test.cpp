@@ -150,24 +150,20 @@ void ExpectOnlyAllowedStandIns(const char* family, Seams& (*the)(), void (*reset
 #define EXPECT_STAND_INS(Family, ...) \
   ExpectOnlyAllowedStandIns(#Family, The##Family##Seams, Reset##Family##Seams, Install##Family##Seams, {__VA_ARGS__})
 
-// Every family the program wires, with the members that may stay stand-ins
-// and why: their owners (the developer tools, the layout settings editor,
-// the dialogs of several sound files and of a folder) come later. What a
-// library owns itself is a plain call, never a stand-in here.
+// Every family the program wires, each with no member left on its stand-in:
+// a member that stays a stand-in is a feature that silently does nothing in
+// the running program. What a library owns itself is a plain call, never a
+// seam.
 TEST_F(WiringTest, OnlyAllowedMembersStayStandIns) {
   EXPECT_STAND_INS(Model);
   EXPECT_STAND_INS(SoundObject);
   EXPECT_STAND_INS(Engine);
-  EXPECT_STAND_INS(Iactor, SlotOf(&IactorSeams::widgets, &WidgetSeam::editLayoutId));
-  // The developer tools' dialogs.
-  EXPECT_STAND_INS(DeveloperTool, 0, 1, 2, 3, 4);
-  // The sound files' dialog of several files, and the folder dialog.
-  EXPECT_STAND_INS(Files, SlotOf(&FilesSeams::chooseSoundFiles), SlotOf(&FilesSeams::chooseFolder));
-  // The layout settings editor and the developer's own hook.
-  EXPECT_STAND_INS(FrameService, SlotOf(&FrameServiceSeams::editFrameLayouts),
-                   SlotOf(&FrameServiceSeams::developerHook));
-  EXPECT_STAND_INS(Control, SlotOf(&ControlSeams::editLayoutSettings));
   // Wired whole.
+  EXPECT_STAND_INS(Iactor);
+  EXPECT_STAND_INS(DeveloperTool);
+  EXPECT_STAND_INS(Files);
+  EXPECT_STAND_INS(FrameService);
+  EXPECT_STAND_INS(Control);
   EXPECT_STAND_INS(SoundChoice);
   EXPECT_STAND_INS(MidiPlayerDialog);
   EXPECT_STAND_INS(ProgramStart);

@@ -21,6 +21,7 @@
 // The requests of the X server's test extension the hand needs.
 extern "C" int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
 extern "C" int XTestFakeButtonEvent(Display* display, unsigned int button, int press, unsigned long delay);
+extern "C" int XTestFakeKeyEvent(Display* display, unsigned int keycode, int press, unsigned long delay);
 
 namespace velto::test {
 
@@ -50,6 +51,14 @@ class XHand {
     XTestFakeMotionEvent(hand_, -1, area.x + x, area.y + y, 0);
     XTestFakeButtonEvent(hand_, button, True, 0);
     XTestFakeButtonEvent(hand_, button, False, 0);
+    XFlush(hand_);
+  }
+  // A left click with Control held (the developer's clicks).
+  void ControlClick(std::int32_t y, std::int32_t x) const {
+    const unsigned int control = XKeysymToKeycode(hand_, XK_Control_L);
+    XTestFakeKeyEvent(hand_, control, True, 0);
+    Click(y, x);
+    XTestFakeKeyEvent(hand_, control, False, 0);
     XFlush(hand_);
   }
   void ClickPanel(int element, unsigned button = kLeft) const {

@@ -3,6 +3,7 @@
 // only agreed deletions of regular files inside the list's folder.
 #include <gtest/gtest.h>
 
+#include "controls/filechooser/FileChooser.h"
 #include "files/audio/AudioFiles.h"
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
@@ -137,6 +138,26 @@ TEST_F(KrzFiles, RangesOutsideTheFileAreSkipped) {
   Shown().clear();
   EXPECT_EQ(ConvertKrzFile(PathOf("missing.krz").c_str(), PathOf("out").c_str()), 0);
   EXPECT_TRUE(WasShown("Couldn't find missing.krz"));
+}
+
+// "Convert KRZ File(s)": the files of the sound files' chooser go into the
+// folder of the folder dialog; a cancelled dialog converts nothing.
+TEST_F(KrzFiles, TheChosenFilesGoIntoTheChosenFolder) {
+  WriteBytesTo(HostPathOf("bank.krz"), KrzFile({{"Bell", false, 0, 4}}, {1, 2, 3, 4}));
+  const std::string bank = PathOf("bank.krz");
+  const std::string out = PathOf("out");
+  AnswerFileDialogs({bank, ""});  // no destination folder
+  ConvertKrzFiles();
+  EXPECT_TRUE(Written().empty());
+  AnswerFileDialogs({"", out});  // no KRZ file: the folder is not asked for
+  ConvertKrzFiles();
+  EXPECT_EQ(ScriptedFileChoicesLeft(), 1);
+  ClearScriptedFileChoices();
+  EXPECT_TRUE(Written().empty());
+  AnswerFileDialogs({bank, out});
+  ConvertKrzFiles();
+  EXPECT_EQ(ScriptedFileChoicesLeft(), 0);
+  EXPECT_EQ(Written(), std::vector<std::string>{"Bell.Wav"});
 }
 
 class ListedFiles : public FilesTest {

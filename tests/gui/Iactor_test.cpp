@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "IactorTestSupport.h"
 #include "gui/events/InputTests.h"
 #include "gui/KernelSeam.h"
+#include "kernel/settings/Settings.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "model/objects/ModelSeams.h"
@@ -373,15 +375,27 @@ TEST_F(DeliveryTest, WantedEventsFollowTheFlags) {
   EXPECT_EQ(WantsEvent(left, click), -1);
 }
 
-TEST_F(DeliveryTest, TheDefaultHandlerEditsTheLayoutOnEdlo) {
-  static int edits = 0;
-  edits = 0;
-  TheIactorSeams().widgets.editLayoutId = [](Iactor&) { ++edits; };
+TEST_F(DeliveryTest, TheDefaultHandlerEditsTheLayoutIdOnEdlo) {
+  static std::vector<std::string> offered;
+  offered.clear();
+  std::int32_t layout = 7;
+  InterfaceSettings().Clear();
+  ASSERT_EQ(InterfaceSettings().Add("PlainLayout", 'I', &layout, 0, 99), Outcome::Done);
+  SettingsDialogSeams editor;
+  editor.run = [](const SettingsTable& table, std::span<const int> items) {
+    for (const int i : items) offered.emplace_back(table.Item(i).key);
+  };
+  InstallSettingsDialogSeams(editor);
   Iactor plain;
   OpenIactor(plain, &window, 0, 0);
   EXPECT_EQ(SendEvent(plain, kEditLayout), -1);
-  EXPECT_EQ(edits, 1);
+  EXPECT_TRUE(offered.empty()) << "an object without a layout id opens no editor";
+  plain.layoutReference = &layout;
+  EXPECT_EQ(SendEvent(plain, kEditLayout), -1);
+  EXPECT_EQ(offered, std::vector<std::string>{"PlainLayout"});
   EXPECT_EQ(plain.Query(kQueryCan, static_cast<std::int32_t>(kQueryMaximise), 0, 0, 0), 0);
+  ResetSettingsDialogSeams();
+  InterfaceSettings().Clear();
 }
 
 }  // namespace

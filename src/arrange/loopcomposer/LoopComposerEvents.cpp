@@ -11,7 +11,7 @@
 #include "arrange/loopcomposer/LoopComposer.h"
 #include "arrange/parts/PartClipboardCommands.h"
 #include "arrange/tracks/TrackHeaders.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "editing/session/EditSession.h"
 #include "editing/tools/MouseToolBox.h"
 #include "editing/session/RedrawRequests.h"

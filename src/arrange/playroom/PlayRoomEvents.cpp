@@ -7,7 +7,7 @@
 
 #include "arrange/compositions/CompositionSwitch.h"
 #include "arrange/playroom/PlayRoom.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "controls/tracking/MouseTracking.h"
 #include "controls/dialogs/NamingDialogs.h"
 #include "gui/events/InputTests.h"

@@ -104,6 +104,8 @@ std::int32_t ChooseFromListAt(std::int32_t y, std::int32_t x, const char* title,
 std::int32_t ChooseFromListAtClick(std::int32_t y, std::int32_t x, const char* title,
                                    std::initializer_list<const char*> texts);
 std::int32_t ChooseFromList(const char* title, std::initializer_list<const char*> texts);
+// The titled list of `count` texts just above and left of the mouse.
+std::int32_t ChooseFromTexts(const char* title, const char* const* texts, std::int32_t count);
 std::int32_t ChooseFromListAtMouse(const char* title, std::initializer_list<const char*> texts);
 // The untitled list of `count` texts at the mouse ("#" a separator).
 std::int32_t ChooseFromTextsAtMouse(const char* const* texts, std::int32_t count);

@@ -2,7 +2,7 @@
 
 #include "controls/choosers/Chooser.h"
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "controls/tracking/MouseTracking.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputOutlets.h"

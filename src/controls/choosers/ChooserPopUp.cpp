@@ -144,7 +144,12 @@ std::int32_t ChooseFromListAtClick(std::int32_t y, std::int32_t x, const char* t
 }
 
 std::int32_t ChooseFromList(const char* title, std::initializer_list<const char*> texts) {
-  return ChooseFromListAt(std::max(CursorState.y - 8, 0), std::max(CursorState.x - 8, 0), title, texts);
+  return ChooseFromTexts(title, texts.begin(), static_cast<std::int32_t>(texts.size()));
+}
+
+std::int32_t ChooseFromTexts(const char* title, const char* const* texts, std::int32_t count) {
+  return ChooseFromListV(std::max(CursorState.y - 8, 0), std::max(CursorState.x - 8, 0), title,
+                         std::vector<const char*>(texts, texts + std::max(count, 0)));
 }
 
 std::int32_t ChooseFromListAtMouse(const char* title, std::initializer_list<const char*> texts) {

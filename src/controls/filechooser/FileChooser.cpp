@@ -5,6 +5,8 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "controls/ControlBasics.h"
 #include "gui/screen/RunLoop.h"
@@ -162,6 +164,41 @@ ChosenNames CollectChosenNames(FileChooser& chooser) {
   return chosen;
 }
 
+// Pointers first, then the texts they point to: the folder, the names and
+// one more zero byte; 0 with a message when that does not fit.
+std::int32_t WriteChosenFiles(const char* folder, const ChosenNames& chosen, void* buffer, std::int32_t size) {
+  if (chosen.count == 0) return 0;
+  const auto folderLength = static_cast<std::int32_t>(std::strlen(folder));
+  const auto namesLength = static_cast<std::int32_t>(chosen.texts.size()) - chosen.count;
+  if (buffer == nullptr || FilesResultSize(folderLength, chosen.count, namesLength) > size) {
+    Message("Too many files (Please make a smaller selection)");
+    return 0;
+  }
+  const std::span<char*> pointers(static_cast<char**>(buffer), static_cast<std::size_t>(chosen.count) + 1);
+  char* text = static_cast<char*>(buffer) + pointers.size_bytes();
+  pointers[0] = text;
+  std::memcpy(text, folder, static_cast<std::size_t>(folderLength) + 1);
+  text += folderLength + 1;
+  std::memcpy(text, chosen.texts.data(), chosen.texts.size());
+  for (std::size_t i = 1; i < pointers.size(); ++i) {
+    pointers[i] = text;
+    text += std::strlen(text) + 1;
+  }
+  *text = '\0';
+  return chosen.count;
+}
+
+// A scripted path chooses the one file it names; an empty one cancels.
+std::int32_t WriteScriptedFile(const char* path, void* buffer, std::int32_t size) {
+  const std::string_view text(path);
+  const std::size_t slash = text.rfind('\\');
+  if (slash == std::string_view::npos || slash + 1 == text.size()) return 0;
+  ChosenNames chosen;
+  chosen.texts = std::string(text.substr(slash + 1)) + '\0';
+  chosen.count = 1;
+  return WriteChosenFiles(std::string(text.substr(0, slash)).c_str(), chosen, buffer, size);
+}
+
 }  // namespace
 
 FileChooser::FileChooser() { SetClassName(*this, "FileChooser"); }
@@ -263,30 +300,24 @@ std::int32_t FilesResultSize(std::int32_t folderLength, std::int32_t count, std:
 
 std::int32_t ChooseFilesToLoad(FileChooser* given, const char* title, void* buffer, std::int32_t size,
                                std::initializer_list<FileTypeCode> types) {
+  char scripted[256];
+  if (TakeScriptedChoice(scripted)) return WriteScriptedFile(scripted, buffer, size);
   FileChooser& chooser = Prepare(given, kLoad, true, types);
   Run(chooser, title, false);
   if (chooser.chosen != kFileChooserOk || chooser.folder[0] == '\0') return 0;
-  const ChosenNames chosen = CollectChosenNames(chooser);
-  if (chosen.count == 0) return 0;
-  const auto folderLength = static_cast<std::int32_t>(std::strlen(chooser.folder.data()));
-  const auto namesLength = static_cast<std::int32_t>(chosen.texts.size()) - chosen.count;
-  if (buffer == nullptr || FilesResultSize(folderLength, chosen.count, namesLength) > size) {
-    Message("Too many files (Please make a smaller selection)");
-    return 0;
-  }
-  // Pointers first, then the texts they point to.
-  const std::span<char*> pointers(static_cast<char**>(buffer), static_cast<std::size_t>(chosen.count) + 1);
-  char* text = static_cast<char*>(buffer) + pointers.size_bytes();
-  pointers[0] = text;
-  std::memcpy(text, chooser.folder.data(), static_cast<std::size_t>(folderLength) + 1);
-  text += folderLength + 1;
-  std::memcpy(text, chosen.texts.data(), chosen.texts.size());
-  for (std::size_t i = 1; i < pointers.size(); ++i) {
-    pointers[i] = text;
-    text += std::strlen(text) + 1;
-  }
-  *text = '\0';
-  return chosen.count;
+  return WriteChosenFiles(chooser.folder.data(), CollectChosenNames(chooser), buffer, size);
+}
+
+ChosenFiles ChooseSeveralFiles(FileChooser* chooser, const char* title, std::int32_t size,
+                               std::initializer_list<FileTypeCode> types) {
+  // Pointers lead the result, so the buffer is one of pointers.
+  std::vector<char*> buffer((static_cast<std::size_t>(std::max(size, 0)) + sizeof(char*) - 1) / sizeof(char*));
+  const std::int32_t count = ChooseFilesToLoad(chooser, title, buffer.data(), size, types);
+  ChosenFiles chosen;
+  if (count <= 0) return chosen;
+  chosen.folder = buffer[0];
+  for (std::int32_t i = 1; i <= count; ++i) chosen.names.emplace_back(buffer[static_cast<std::size_t>(i)]);
+  return chosen;
 }
 
 }  // namespace velto

@@ -12,7 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls/widgets/Button.h"
 #include "controls/choosers/Chooser.h"
@@ -80,9 +82,10 @@ std::int32_t ChooseFileToLoad(FileChooser* chooser, const char* title, char* pat
 std::int32_t ChooseFileToSave(FileChooser* chooser, const char* title, char* path,
                               std::initializer_list<FileTypeCode> types = {});
 std::int32_t ChooseFolder(FileChooser* chooser, const char* title, char* path);
-// Tests answer the single choices ahead, as they answer boxes: while
-// answers are queued, each single choice takes the next one instead of
-// showing the dialog (a path is chosen, an empty text cancels).
+// Tests answer the choices ahead, as they answer boxes: while answers are
+// queued, each choice takes the next one instead of showing the dialog (a
+// path is chosen, an empty text cancels; a choice of several files takes the
+// one file the path names).
 void ScriptFileChoices(std::initializer_list<std::string_view> paths);
 void ClearScriptedFileChoices();
 std::int32_t ScriptedFileChoicesLeft();
@@ -94,6 +97,14 @@ std::int32_t ChooseFilesToLoad(FileChooser* chooser, const char* title, void* bu
                                std::initializer_list<FileTypeCode> types = {});
 // The bytes ChooseFilesToLoad needs for a folder and names of these lengths.
 std::int32_t FilesResultSize(std::int32_t folderLength, std::int32_t count, std::int32_t namesLength);
+// ChooseFilesToLoad with a buffer of `size` bytes, read back: the folder and
+// the names chosen, none when cancelled.
+struct ChosenFiles {
+  std::string folder;
+  std::vector<std::string> names;
+};
+ChosenFiles ChooseSeveralFiles(FileChooser* chooser, const char* title, std::int32_t size,
+                               std::initializer_list<FileTypeCode> types = {});
 
 // ---- the dialog's parts (shared by its files)
 void SetupFileChooser(FileChooser& chooser, const char* title);

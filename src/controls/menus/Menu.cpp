@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Layout.h"
 

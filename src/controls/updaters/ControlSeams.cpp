@@ -1,7 +1,5 @@
 #include "controls/ControlSeams.h"
 
-#include <vector>
-
 #include "controls/updaters/Updater.h"
 #include "kernel/text/Format.h"
 #include "model/base/MusicalTime.h"
@@ -11,7 +9,6 @@ namespace {
 
 ControlSeams StandIns() {
   return ControlSeams{
-      .editLayoutSettings = [](const std::int32_t* const*, std::int32_t) {},
       .controllerName = [](std::int32_t number, char* text) { Format("Controller %l", text, number); },
       .lengthField = [](Updater& field, const char* label, std::int32_t* ticks) {
         InitLongField(field, label, ticks, 1, kEndless - 1);
@@ -29,10 +26,5 @@ ControlSeams& Current() {
 ControlSeams& TheControlSeams() { return Current(); }
 void InstallControlSeams(const ControlSeams& seams) { Current() = seams; }
 void ResetControlSeams() { Current() = StandIns(); }
-
-void EditLayoutSettings(std::initializer_list<const std::int32_t*> settings) {
-  const std::vector<const std::int32_t*> list(settings);
-  Current().editLayoutSettings(list.data(), static_cast<std::int32_t>(list.size()));
-}
 
 }  // namespace velto

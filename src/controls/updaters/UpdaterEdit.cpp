@@ -6,7 +6,7 @@
 
 #include "controls/updaters/ChooseColour.h"
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "controls/choosers/TypeAhead.h"
 #include "controls/updaters/Updater.h"
 #include "controls/updaters/UpdaterPullDown.h"

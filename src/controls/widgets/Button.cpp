@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/EventQueue.h"
 #include "gui/skin/Icon.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/events/InputTests.h"
 #include "gui/fonts/TextInRect.h"

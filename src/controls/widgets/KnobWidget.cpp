@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "gui/events/InputTests.h"
 #include "gui/skin/Knob.h"
 #include "kernel/system/ScreenMetrics.h"

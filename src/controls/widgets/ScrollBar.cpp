@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "controls/ControlBasics.h"
-#include "controls/ControlSeams.h"
+#include "kernel/settings/Settings.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputTests.h"
 #include "gui/screen/Screen.h"

@@ -1,11 +1,12 @@
 #include "files/audio/KrzFiles.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "controls/filechooser/FileChooser.h"
 #include "files/audio/AudioFiles.h"
 #include "files/FilesSeams.h"
 #include "kernel/text/Format.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr std::size_t kObjectsStart = 36;
 constexpr std::uint16_t kSampleObject = 0x9800;
 constexpr std::size_t kSampleHeaderBytes = 42;
-constexpr int kMostFiles = 256;
+// The chooser's result (pointers, folder and names) fits in these.
+constexpr std::int32_t kChosenFilesBytes = 4096;
 constexpr int kMostRenames = 1000;
 // Larger files are refused ("%s is too big ...").
 constexpr std::int64_t kMostKrzBytes = std::int64_t(512) << 20;
@@ -170,20 +172,17 @@ std::int32_t ConvertKrzFile(const char* path, const char* destination) {
 }
 
 void ConvertKrzFiles() {
-  const FilesSeams& seams = TheFilesSeams();
-  char folder[256] = {};
-  std::vector<std::array<char, 256>> names(kMostFiles);
-  const int count = seams.chooseSoundFiles("Choose those KRZ Files", folder, names.data(), kMostFiles);
-  if (count <= 0) return;
+  const ChosenFiles chosen = ChooseSeveralFiles(&TheSoundFileChooser(), "Choose those KRZ Files", kChosenFilesBytes);
+  if (chosen.names.empty()) return;
   char destination[256] = {};
-  if (seams.chooseFolder("Choose destination folder", destination) == 0) return;
-  for (int i = 0; i < std::min(count, kMostFiles); ++i) {
-    if (!FitsJoinedPath(folder, names[std::size_t(i)].data())) {
-      Message("Couldn't open %s: the path is longer than 255 characters", names[std::size_t(i)].data());
+  if (ChooseFolder(nullptr, "Choose destination folder", destination) == 0) return;
+  for (const std::string& name : chosen.names) {
+    if (!FitsJoinedPath(chosen.folder.c_str(), name.c_str())) {
+      Message("Couldn't open %s: the path is longer than 255 characters", name.c_str());
       continue;
     }
     char path[256];
-    JoinPath(folder, names[std::size_t(i)].data(), path);
+    JoinPath(chosen.folder.c_str(), name.c_str(), path);
     ConvertKrzFile(path, destination);
   }
 }

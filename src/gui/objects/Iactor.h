@@ -222,7 +222,11 @@ std::int32_t SendEventToParent(Iactor& object, FourCC kind, Words... words);
 template <class... Words>
 void BroadcastEvent(FourCC kind, Words... words);
 std::int32_t DispatchToIactor(Iactor& object);
+// The default handling: the event callback, else EDLO edits the layout id.
 std::int32_t HandleIactorEvent(Iactor& object);
+// Developer layout editing: the interface settings editor on the object's
+// layout-id setting (nothing for an object without one).
+void EditLayoutId(const Iactor& object);
 std::int32_t WantsEvent(const Iactor& object, const InputEvent& event);
 void ToLocalMouse(const Iactor& object);
 void PollLocalMouse(const Iactor& object);

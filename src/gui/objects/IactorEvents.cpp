@@ -5,6 +5,7 @@
 #include "gui/objects/Iactor.h"
 #include "gui/objects/IactorSeams.h"
 #include "gui/objects/OpenList.h"
+#include "kernel/settings/Settings.h"
 #include "kernel/system/KernelSettings.h"
 #include "model/objects/ModelSeams.h"
 
@@ -79,10 +80,12 @@ std::int32_t DispatchToIactor(Iactor& object) {
   return passes ? PassToParent(object) : 0;
 }
 
+void EditLayoutId(const Iactor& object) { EditLayoutSettings({object.layoutReference}); }
+
 std::int32_t HandleIactorEvent(Iactor& object) {
   if (object.eventCallback != nullptr) return object.eventCallback(object);
   if (CurrentEvent.kind == kEditLayout) {
-    Widgets().editLayoutId(object);
+    EditLayoutId(object);
     return kHandled;
   }
   return kNotHandled;

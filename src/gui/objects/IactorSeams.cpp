@@ -6,7 +6,6 @@ namespace velto {
 namespace {
 
 void NoMouseOver(Iactor&) {}
-void NoLayoutEditing(Iactor&) {}
 void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
   dy = 0;
   dx = 0;
@@ -14,9 +13,7 @@ void NoDrag(Iactor&, std::int32_t& dy, std::int32_t& dx) {
 
 IactorSeams IactorStandIns() {
   IactorSeams iactorSeams{};
-  iactorSeams.widgets = WidgetSeam{.showMouseOver = NoMouseOver,
-                             .editLayoutId = NoLayoutEditing,
-                             .dragRectangle = NoDrag};
+  iactorSeams.widgets = WidgetSeam{.showMouseOver = NoMouseOver, .dragRectangle = NoDrag};
   return iactorSeams;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 // What Iactor needs of the code built on it in other libraries: the
-// widgets' mouse-over help and drag tracking, and the settings editor. Each
-// need is one plain function pointer preset to a stand-in that lets the
-// object tree work alone (in tests, and until the program's wiring in
-// src/app installs the real ones). What the tree asks of a frame, its screen
-// composition included, are Iactor's own virtual functions, which Frame
-// overrides.
+// widgets' mouse-over help and drag tracking. Each need is one plain
+// function pointer preset to a stand-in that lets the object tree work
+// alone (in tests, and until the program's wiring in src/app installs the
+// real ones). What the tree asks of a frame, its screen composition
+// included, are Iactor's own virtual functions, which Frame overrides.
 // ResetIactorSeams() puts the stand-ins back.
 #include <cstdint>
 
@@ -13,12 +12,10 @@ namespace velto {
 
 class Iactor;
 
-// Widgets and settings.
+// Widgets.
 struct WidgetSeam {
   // Shows the object's title next to the mouse (mouse-over help).
   void (*showMouseOver)(Iactor& object);
-  // Developer layout editing: the settings editor on the object's layout id.
-  void (*editLayoutId)(Iactor& object);
   // Drags an outline of the object's size while a button is held; yields the
   // displacement (DragRectangle).
   void (*dragRectangle)(Iactor& object, std::int32_t& dy, std::int32_t& dx);

@@ -3,7 +3,6 @@
 #include "gui/canvas/Canvas.h"
 #include "gui/canvas/DrawingContext.h"
 #include "gui/objects/IactorLayout.h"
-#include "gui/objects/IactorSeams.h"
 #include "gui/skin/Layout.h"
 #include "gui/fonts/TextInRect.h"
 
@@ -48,7 +47,7 @@ std::int32_t DrawTextLabel(TextLabel& label) {
 
 std::int32_t HandleTextLabelEvent(TextLabel& label) {
   if (CurrentEvent.kind != kEditLayout) return kNotHandled;
-  TheIactorSeams().widgets.editLayoutId(label);
+  EditLayoutId(label);
   return kHandled;
 }
 

@@ -4,6 +4,8 @@
 #include "gui/FrameServiceSeams.h"
 #include "gui/events/InputTests.h"
 #include "gui/objects/ObjectInputTests.h"
+#include "kernel/settings/Settings.h"
+#include "kernel/system/KernelSettings.h"
 
 namespace velto {
 namespace {
@@ -47,6 +49,13 @@ bool HandledTitleButton(Frame& frame) {
   }
 }
 
+// Every frame and option dialog shares these, so any frame edits all six.
+void EditFrameLayouts() {
+  EditLayoutSettings({&LayoutSettings[kStandardUntitledFrameLayout], &LayoutSettings[kStandardFrameTitleLayout],
+                      &LayoutSettings[kStandardFrameWorkLayout], &LayoutSettings[kFramedUpdateSingleLayout],
+                      &LayoutSettings[kFramedUpdateTitleLayout], &LayoutSettings[kFramedUpdateWorkLayout]});
+}
+
 std::int32_t ToClient(Frame& frame) {
   return frame.clientCallback != nullptr ? frame.clientCallback(frame) : 0;
 }
@@ -63,7 +72,7 @@ std::int32_t HandleFrameEvent(Frame& frame) {
   if (MovedByKey(frame) || HandledTitleButton(frame)) return kHandled;
   if (IsClickOnIactor(frame) == 0) {
     if (CurrentEvent.kind == kEditLayout) {
-      EventServices().editFrameLayouts();
+      EditFrameLayouts();
       return kHandled;
     }
     return ToClient(frame);

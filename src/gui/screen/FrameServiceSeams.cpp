@@ -50,11 +50,9 @@ FrameServiceSeams StandIns() {
                        .showHelp = NoText,
                        .showDocs = NoText,
                        .askSavePath = NoFile,
-                       .editFrameLayouts = Nothing,
                        .chooseFromListAtMouse = NoChoice,
                        .chooseInterfaceSettings = Nothing,
-                       .showTextWindow = TextAsMessage,
-                       .developerHook = Nothing};
+                       .showTextWindow = TextAsMessage};
 }
 
 FrameServiceSeams seams = StandIns();

@@ -99,13 +99,16 @@ void RunDeveloperMenu() {
   }
 }
 
+// Ctrl+Alt+F3: a place for a developer to call what is being worked on.
+void DeveloperHook() {}
+
 // Ctrl+Alt+F1 to F12 belong to the developer tools.
 bool TookDeveloperKey() {
   if (CurrentEvent.kind != kKeyDown || !ModifiersAreDeveloperKeys()) return false;
   const auto key = static_cast<std::int32_t>(CurrentEvent.subKind);
   if (key < kKeyF1 || key > kKeyF1 + 11) return false;
   if (key == kKeyF1 + 3) RunDeveloperMenu();
-  if (key == kKeyF1 + 2) LoopServices().developerHook();
+  if (key == kKeyF1 + 2) DeveloperHook();
   return true;
 }
 

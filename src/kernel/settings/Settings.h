@@ -134,5 +134,8 @@ void ResetSettingsDialogSeams();  // nothing installed
 int SettingsDialogItems(const SettingsTable& table, std::initializer_list<const void*> variables,
                         int* items);  // items holds 32; returns the count
 void EditSettings(const SettingsTable& table, std::initializer_list<const void*> variables);
+// EditSettings on the interface settings: what the developer's layout
+// editing (EDLO) opens on an object's layout ids and colours.
+void EditLayoutSettings(std::initializer_list<const void*> variables);
 
 }  // namespace velto

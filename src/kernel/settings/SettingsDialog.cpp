@@ -35,6 +35,8 @@ void EditSettings(const SettingsTable& table, std::initializer_list<const void*>
   }
 }
 
+void EditLayoutSettings(std::initializer_list<const void*> variables) { EditSettings(InterfaceSettings(), variables); }
+
 void SettingsTable::Choose() {
   // The key list is a chooser of the interface library; it edits the
   // chosen variable through EditSettings.

@@ -1,7 +1,6 @@
 // The Plugin Manager's Options pop-up and the edits of the database behind
 // it. Options that have something to say collect lines and show them in
 // "Plugin Manager Messages".
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,15 +112,11 @@ void DescribeFlags(std::string& lines, std::int32_t flags) {
 // The host paths the multi-selection file dialog chose; only those whose
 // folder and name fit the program's 255 characters.
 std::vector<std::string> ChooseLibraries() {
-  alignas(char*) std::array<char, kChosenFilesBuffer> buffer{};
-  const std::int32_t count = ChooseFilesToLoad(&TheFileChooser(), "Choose Plugin(s)", buffer.data(), kChosenFilesBuffer);
+  const ChosenFiles chosen = ChooseSeveralFiles(&TheFileChooser(), "Choose Plugin(s)", kChosenFilesBuffer);
   std::vector<std::string> paths;
-  if (count <= 0) return paths;
-  char* const* names = reinterpret_cast<char* const*>(buffer.data());
-  const char* folder = names[0];
-  for (std::int32_t i = 1; i <= count; ++i) {
+  for (const std::string& name : chosen.names) {
     char path[kTextBufferSize];
-    if (Failed(JoinPathOrSay(folder, names[i], path))) continue;
+    if (Failed(JoinPathOrSay(chosen.folder.c_str(), name.c_str(), path))) continue;
     paths.push_back(ToOsPath(path));
   }
   return paths;

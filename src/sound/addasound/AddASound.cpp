@@ -2,7 +2,6 @@
 // the project.
 #include "sound/addasound/AddASound.h"
 
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -61,15 +60,6 @@ Patch* ChooseOneSound() {
   Patch* patch = NewPatchFromWaveFile(path);
   if (patch != nullptr) MakeOnlyEditedPatch(patch);
   return patch;
-}
-
-// The folder and the names ChooseFilesToLoad left in its buffer.
-std::vector<std::string> ChosenNames(const void* buffer, std::int32_t count, std::string& folder) {
-  const auto* texts = static_cast<const char* const*>(buffer);
-  folder = texts[0];
-  std::vector<std::string> names;
-  for (std::int32_t i = 1; i <= count; ++i) names.emplace_back(texts[i]);
-  return names;
 }
 
 // "New Program": its name, the first key and whether a part is made. False
@@ -140,13 +130,10 @@ std::int32_t AddSoundFiles(const char* folder, std::span<const std::string> name
 std::int32_t JustAddSounds() {
   const WatchdogBracket paused;  // the chooser's wait is no hang
   DeselectAllPatches();
-  std::vector<std::byte> buffer(kChosenFilesBuffer);
-  const std::int32_t count = ChooseFilesToLoad(&TheSoundFileChooser(), kTitle, buffer.data(), kChosenFilesBuffer,
-                                               {kProgramFileType, kAif, kWav, kMp3, kRex});
-  if (count <= 0) return 0;
-  std::string folder;
-  const std::vector<std::string> names = ChosenNames(buffer.data(), count, folder);
-  return AddSoundFiles(folder.c_str(), names);
+  const ChosenFiles chosen = ChooseSeveralFiles(&TheSoundFileChooser(), kTitle, kChosenFilesBuffer,
+                                                {kProgramFileType, kAif, kWav, kMp3, kRex});
+  if (chosen.names.empty()) return 0;
+  return AddSoundFiles(chosen.folder.c_str(), chosen.names);
 }
 
 void AddSoundsIntoNewProgram() {
