@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -549,6 +550,11 @@ class ReturningUser final : public test::PacedUser<ReopenStep> {
 class MixingDeskOnX11 : public test::HandOnX11 {
 #if VELTO_HAVE_XTEST
  protected:
+  void TearDown() override {
+    user_.reset();  // its ear leaves the server before the server stops
+    jack_.reset();
+    HandOnX11::TearDown();
+  }
   // The demo song in the user's Songs folder with the FastKeys the program
   // ships (among them Control+S for Save Project), and settings that send
   // the program's sound to `jack`; the song's path.
@@ -568,11 +574,20 @@ class MixingDeskOnX11 : public test::HandOnX11 {
     return "DisableAudio=0\r\nRealTimePriority=0\r\nAudioOutDriverType=0\r\nAudioOutDeviceName=" + jack.Name() +
            "\r\nGrafXFolder=Skins\\Default\r\n";
   }
-  // The user's session with the desk on the demo song; the user as the
-  // program's run left it.
-  static void RunSession(DeskUser& user, const fs::path& demo) {
+  // The user's `session` with the desk on the demo song, on a JACK server
+  // of the test's own (skipped for the reverbs without the VST's package);
+  // the user as the program's run left it stays in user_.
+  void RunSession(Session session) {
+    if (session != Session::MutesAndSolos && !fs::exists(kVstReverb)) {
+      GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
+    }
+    jack_ = std::make_unique<test::JackServer>();
+    ASSERT_TRUE(jack_->Up()) << jack_->Log();
+    demo_ = ReadyDemoSong(*jack_);
+    user_ = std::make_unique<DeskUser>(TheHand(), session, jack_->Name(), demo_);
+    const DeskUser& user = *user_;
     ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-    EXPECT_EQ(test::RunProgramLookedAt(user, demo), 0);
+    EXPECT_EQ(test::RunProgramLookedAt(*user_, demo_), 0);
     EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
     EXPECT_EQ(user.step, Done);
     EXPECT_TRUE(user.deskOpened) << "the mixing desk button opens the desk";
@@ -593,18 +608,20 @@ class MixingDeskOnX11 : public test::HandOnX11 {
       RecordProperty("pass" + std::to_string(pass), levels);
     }
   }
+  // Whether the test goes on after RunSession.
+  bool SessionRan() const { return !IsSkipped() && !HasFatalFailure(); }
+
+  std::unique_ptr<test::JackServer> jack_;
+  fs::path demo_;
+  std::unique_ptr<DeskUser> user_;
 #endif
 };
 
 TEST_F(MixingDeskOnX11, TheDeskTakesTwoReverbsWhoseTailsAreHeardUntilTheirSlotsAreEmptied) {
 #if VELTO_HAVE_XTEST
-  const Hand& hand = TheHand();
-  if (!fs::exists(kVstReverb)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  test::JackServer jack;
-  ASSERT_TRUE(jack.Up()) << jack.Log();
-  const fs::path demo = ReadyDemoSong(jack);
-  DeskUser user(hand, Session::ReverbTails, jack.Name(), demo);
-  RunSession(user, demo);
+  RunSession(Session::ReverbTails);
+  if (!SessionRan()) return;
+  const DeskUser& user = *user_;
   ExpectBothReverbs(user);
   // Tails: a beat after the last note, a quarter of a second of the drum strip.
   const auto tail = [&user](Pass pass) { return user.heard[pass][kDrumStrip]; };
@@ -619,13 +636,9 @@ TEST_F(MixingDeskOnX11, TheDeskTakesTwoReverbsWhoseTailsAreHeardUntilTheirSlotsA
 
 TEST_F(MixingDeskOnX11, TheDeskKeepsItsTwoReverbsAndTheirSoundThroughASave) {
 #if VELTO_HAVE_XTEST
-  const Hand& hand = TheHand();
-  if (!fs::exists(kVstReverb)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  test::JackServer jack;
-  ASSERT_TRUE(jack.Up()) << jack.Log();
-  const fs::path demo = ReadyDemoSong(jack);
-  DeskUser user(hand, Session::ReverbsSaved, jack.Name(), demo);
-  RunSession(user, demo);
+  RunSession(Session::ReverbsSaved);
+  if (!SessionRan()) return;
+  const DeskUser& user = *user_;
   ExpectBothReverbs(user);
 
   // The saved song, opened by the program started again, sounds the same.
@@ -636,10 +649,10 @@ TEST_F(MixingDeskOnX11, TheDeskKeepsItsTwoReverbsAndTheirSoundThroughASave) {
   EXPECT_GT(RmsOf(whole, 0), 300.0) << "the passage is heard";
   EXPECT_GT(RmsOf(whole, tailFrom), 3.0) << "the reverbs' tail is in the render";
   ASSERT_EQ(user.rendered.withoutVst.size(), whole.size());
-  test::WriteUserSettings(Settings(jack));
+  test::WriteUserSettings(Settings(*jack_));
   ReturningUser next;
   ScriptAnswers({0, 0, 0});
-  EXPECT_EQ(test::RunProgramLookedAt(next, demo), 0);
+  EXPECT_EQ(test::RunProgramLookedAt(next, demo_), 0);
   EXPECT_FALSE(next.gaveUp) << "stuck at step " << next.stuckAt;
   EXPECT_EQ(next.reverbType, kLiteReverb);
   EXPECT_EQ(next.vstType, kVstEffectType);
@@ -669,12 +682,9 @@ TEST_F(MixingDeskOnX11, TheDeskKeepsItsTwoReverbsAndTheirSoundThroughASave) {
 
 TEST_F(MixingDeskOnX11, TheDeskMutesAndSolosStripsAndTheArrowKeyWalksFromTheHotStripToItsNeighbour) {
 #if VELTO_HAVE_XTEST
-  const Hand& hand = TheHand();
-  test::JackServer jack;
-  ASSERT_TRUE(jack.Up()) << jack.Log();
-  const fs::path demo = ReadyDemoSong(jack);
-  DeskUser user(hand, Session::MutesAndSolos, jack.Name(), demo);
-  RunSession(user, demo);
+  RunSession(Session::MutesAndSolos);
+  if (!SessionRan()) return;
+  const DeskUser& user = *user_;
   EXPECT_EQ(user.mutedByClick, 1);
   EXPECT_EQ(user.mutedBySolo, 7) << "soloing strip 1 mutes the other seven";
   // The bass muted by its button, the drums soloed, then the solo lifted.
