@@ -119,7 +119,7 @@ class SoundUser final : public test::PacedUser<Step> {
     FileChooser& chooser = TheSoundFileChooser();
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || !AudioOutputDevice().IsDeviceStarted() ||
+        if (!test::MainScreenIsUp() || !AudioOutputDevice().IsDeviceStarted() ||
             Waited(now) < 500) {
           break;
         }
@@ -372,7 +372,7 @@ class RestartUser final : public test::PacedUser<RestartStep> {
  private:
   void Act(std::uint32_t now) override {
     if (step != RestartStep::WaitForScreen) return;
-    if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) return;
+    if (!Settled(test::MainScreenIsUp())) return;
     if (const Wave* wave = WaveList()) {
       name = wave->name;
       source = wave->sourcePath;

@@ -70,7 +70,7 @@ class User final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         playingTypeBefore = AudioOutputDevice().settings.driverType;
         Advance(OpenSystemMenu, now);
         break;

@@ -53,7 +53,7 @@ class RenamingUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForSong:
-        if (!MainLoopRuns() || CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || CurrentComposition() == nullptr || Waited(now) < 500) break;
         Advance(Rename, now);
         break;
       case Rename:
@@ -86,7 +86,7 @@ class RecordingUser final : public test::PacedUser<TakeStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitToRecord:
-        if (!MainLoopRuns() || CurrentComposition() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || CurrentComposition() == nullptr || Waited(now) < 500) break;
         if (Succeeded(SetRecord(kRecordMidi))) Advance(WaitForPlay, now);
         break;
       case WaitForPlay:
@@ -132,7 +132,7 @@ class ReturningUser final : public test::PacedUser<NextStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForRecovery:
-        if (!MainLoopRuns() || CurrentComposition() == nullptr || !TheControlPanel().built) break;
+        if (!test::MainScreenIsUp() || CurrentComposition() == nullptr) break;
         question = LastShownBox().text;
         shownName = CurrentComposition()->name;
         NoteTheTake();

@@ -85,7 +85,7 @@ class EmptyingUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         Advance(Empty, now);
         break;
       case Empty:

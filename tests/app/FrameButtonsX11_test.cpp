@@ -87,7 +87,7 @@ class FrameUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         Advance(SelectPart, now);
         break;
       case SelectPart: {

@@ -4,8 +4,8 @@
 // client. The user opens the Song Composer with the Structure Frame's
 // button, clicks the part, opens the Grafix Editor with its frame button,
 // takes the pencil from the Mouse Tool Box and draws a volume curve across
-// the volume lane through the X server; the song plays, and the second
-// client hears the curve's volumes. Undo takes the curve back. Pictures of
+// the volume lane through the X server; the song plays from the curve's
+// bar, and the second client hears the curve's volumes. Undo takes the curve back. Pictures of
 // the screen go to the build's pictures folder.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "model/objects/Part.h"
 #include "model/objects/Sequence.h"
 #include "platform/midi/MidiPorts.h"
+#include "realtime/EngineDoor.h"
 #include "shell/UserFunctions.h"
 #include "shell/frames/MainFrames.h"
 // Last: the X headers they bring define names the program uses.
@@ -96,8 +97,8 @@ test::ScreenPoint LanePoint(std::int32_t lane, std::int32_t value, Ticks at) {
   return {w.top + LaneValueY(lane, value), w.left + PartTimeToX(at) + 1};
 }
 
-enum Step { ReachGrafix, WaitForPencil, DrawCurve, WaitForCurve, StartPlaying, Playing, Stopping, WaitForUndo, Quit,
-            Done };
+enum Step { ReachGrafix, WaitForPencil, DrawCurve, WaitForCurve, Locating, StartPlaying, Playing, Stopping, WaitForUndo,
+            Quit, Done };
 
 class GrafixUser final : public test::PacedUser<Step> {
  public:
@@ -133,6 +134,12 @@ class GrafixUser final : public test::PacedUser<Step> {
         if (!Settled(VolumeEvents() >= 10)) break;
         curveEvents = VolumeEvents();
         test::SavePictureOfScreen(hand_, "GrafixEditor-Curve");
+        // The bar before the curve holds only the song's own volume.
+        EngineLocateTo(kBar);
+        Advance(Locating, now);
+        break;
+      case Locating:
+        if (EngineSongPosition() != kBar) break;
         Advance(StartPlaying, now);
         break;
       case StartPlaying:

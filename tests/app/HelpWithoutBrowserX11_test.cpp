@@ -68,7 +68,7 @@ class HelpUser final : public test::PacedUser<HelpStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         Advance(OpenHelp, now);
         break;
       case OpenHelp: {

@@ -6,7 +6,7 @@
 // the Key Editor on it. With the pencil from the Mouse Tool Box the user
 // draws three notes an octave below the top lane, takes the cross and drags
 // the second note up an octave, undoes the move from the frame's Edit menu,
-// copies the third a bar later with Control held; with the velocity tool
+// copies the third a beat later with Control held; with the velocity tool
 // turns the first note's velocity down on the knob that pops up, leaves the
 // knob with Esc, and chooses "Undo Last Edit" from the Edit menu twice (the
 // second undoes the first: the knob's value comes back). The song, located
@@ -60,8 +60,8 @@ using test::HeardNote;
 constexpr Ticks kBar = test::kEditorBar;
 constexpr Ticks kBeat = test::kEditorBeat;
 // The song is heard up to here: just past the last of the drawn and copied
-// notes (the copy of the third, a bar later).
-constexpr Ticks kHeardUntil = 2 * kBar + 2 * kBeat + 1;
+// notes (the copy of the third, a beat later).
+constexpr Ticks kHeardUntil = kBar + 3 * kBeat + 1;
 // MIDI player 0, whose port the second client listens at.
 constexpr PlayerId kListenedPlayer = 0;
 
@@ -238,12 +238,14 @@ class KeyUser final : public test::PacedUser<Step> {
         Advance(Copy, now);
         break;
       case Copy:
-        if (!Walked(drag_.Go(hand_, now, KeyPoint(key, kNotes[2], 3), KeyPoint(key, kNotes[2] + kBar, 3)), now)) break;
-        Advance(WaitForCopy, now);  // Control is let go only after the button, as a hand does
+        if (!Walked(drag_.Go(hand_, now, KeyPoint(key, kNotes[2], 3), KeyPoint(key, kNotes[2] + kBeat, 3)), now)) break;
+        Advance(WaitForCopy, now);
         break;
       case WaitForCopy:
-        if (Waited(now) >= 300) hand_.Control(false);
-        if (NotesOnKey(key).size() != 4 || Waited(now) < 300) break;
+        // Control is let go only after the button, as a hand does: once the
+        // copy is there and the program has rested since.
+        if (!Settled(NotesOnKey(key).size() == 4)) break;
+        hand_.Control(false);
         copied = NotesOnKey(key);
         SavePictureOfScreen("KeyEditor-Copied");
         test::ClickMouseTool(hand_, 2);  // the velocity tool
@@ -419,7 +421,7 @@ TEST_F(KeyEditorOnX11, DoubleClickAPartDrawMoveUndoCopyTurnAVelocityUndoTwiceHea
   EXPECT_EQ(user.drawn, expected) << "three notes drawn on the grid";
   EXPECT_TRUE(user.moved) << "the cross drags a note up an octave";
   EXPECT_TRUE(user.undone) << "Undo puts it back";
-  const std::vector<Ticks> withCopy{kBar, kBar + kBeat, kBar + 2 * kBeat, 2 * kBar + 2 * kBeat};
+  const std::vector<Ticks> withCopy{kBar, kBar + kBeat, kBar + 2 * kBeat, kBar + 3 * kBeat};
   EXPECT_EQ(user.copied, withCopy) << "Control at the release copies";
   EXPECT_LT(user.velocityTurned, user.velocityBefore) << "the knob turned down sets the note's velocity";
   EXPECT_GE(user.velocityTurned, 0);

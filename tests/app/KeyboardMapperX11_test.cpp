@@ -113,7 +113,7 @@ class User final : public test::PacedUser<Step> {
     switch (step) {
       case WaitForScreen:
         if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         Advance(OpenToolsMenu, now);
         break;
       case OpenToolsMenu:

@@ -94,7 +94,7 @@ class LoopUser final : public test::PacedUser<Step> {
     switch (step) {
       case WaitForScreen:
         // The screen up and quiet, the composer's frame button is clicked.
-        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
+        if (!Settled(test::MainScreenIsUp())) break;
         if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;

@@ -151,7 +151,7 @@ class XUser final {
           break;
         }
         // Once the project is current and the screen had time to show it.
-        if (CurrentProject() == nullptr || !TheControlPanel().built || now - since_ < 500) break;
+        if (!test::MainScreenIsUp() || now - since_ < 500) break;
         if (auto shown = view_.Grab(); shown != nullptr) {
           SavePicture(*shown, "MainScreen-Default");
           position_ = Signature(*shown, ElementOnScreen(kPanelAbsolutePosition));

@@ -65,7 +65,7 @@ class User final : public test::PacedUser<MidiStep> {
       case WaitForScreen:
         // Not before the main loop: the song the start writes is dropped again,
         // and a menu opened over it would find no song.
-        if (!MainLoopRuns() || CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         iconWords = hand_.WindowIcon().size();
         Advance(OpenSystemMenu, now);
         break;

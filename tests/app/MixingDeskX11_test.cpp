@@ -5,18 +5,19 @@
 // and the locators around the song's last bar and two empty bars after it.
 // The user clicks the Sound Frame's mixing desk button, picks the built-in
 // reverb for the first strip's first insert slot from its list, installs a
-// VST reverb of the system's packages and picks it for the second slot; a
-// JACK client listening at the program's outputs hears each reverb's tail
-// after the last note, and none once both slots are empty again. The user
-// mutes the bass strip and solos the drums: only the drums are heard; the
-// solo lifted, the piano comes back and the bass stays muted. Right after
-// choosing the VST reverb the user saves with the Save Project key; the
-// program started again on the saved song renders the passage offline as
-// before the save: the desk sample for sample, the VST reverb with the same
-// settings and, since a VST effect may keep some memory of what it
-// processed, nearly the same samples. Then another strip becomes the hot one
-// with a click and the arrow key walks to its neighbour. Pictures of the
-// screen go to the build's pictures folder.
+// VST reverb of the system's packages and picks it for the second slot. In
+// one session a JACK client listening at the program's outputs hears each
+// reverb's tail after the last note, and none once both slots are empty
+// again. In another the user saves with the Save Project key right after
+// choosing the VST reverb; the program started again on the saved song
+// renders the passage offline as before the save: the desk sample for
+// sample, the VST reverb with the same settings and, since a VST effect may
+// keep some memory of what it processed, nearly the same samples. In a
+// third the user mutes the bass strip and solos the drums: only the drums
+// are heard; the solo lifted, the piano comes back and the bass stays
+// muted; then another strip becomes the hot one with a click and the arrow
+// key walks to its neighbour. Pictures of the screen go to the build's
+// pictures folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -213,7 +215,10 @@ void ListenToCycle(void* context, const platform::JackCycle& cycle) {
 }
 
 // What the ear heard in each pass, by strip: the level (RMS) of the left
-// port of the strip's output pair.
+// port of the strip's output pair; a strip is heard above kHeard (a tail
+// above a tenth of it), silent below kSilent.
+constexpr double kHeard = 1e-3;
+constexpr double kSilent = 1e-6;
 enum Pass { BuiltInTail, BothTails, Soloed, SoloLifted, VstTail, NoTail, kPassCount };
 using Levels = std::array<double, kStripsHeard>;
 
@@ -234,10 +239,18 @@ enum Step { WaitForScreen, OpenDesk, WaitForDesk, WaitForSlotList, WaitForSlot, 
             Locate, WaitForPlaying, WaitForPassage, Listening, WaitForStop, SelectStrip, WaitForSelect,
             WaitForArrow, Quit, Done };
 
+// What the user does with the desk once it is open: the reverbs of the
+// insert slots, heard or saved, or the strips' mute, solo and selection.
+enum class Session { ReverbTails, ReverbsSaved, MutesAndSolos };
+
 class DeskUser final : public test::PacedUser<Step> {
  public:
-  DeskUser(const Hand& hand, std::string jackServer, fs::path song)
-      : PacedUser(WaitForScreen, Quit, Done), hand_(hand), jackServer_(std::move(jackServer)), song_(std::move(song)) {}
+  DeskUser(const Hand& hand, Session session, std::string jackServer, fs::path song)
+      : PacedUser(WaitForScreen, Quit, Done),
+        hand_(hand),
+        session_(session),
+        jackServer_(std::move(jackServer)),
+        song_(std::move(song)) {}
   ~DeskUser() override { ear_.Close(); }
   bool deskOpened = false;
   FourCC reverbType = 0;
@@ -260,7 +273,7 @@ class DeskUser final : public test::PacedUser<Step> {
     Project* project = CurrentProject();
     switch (step) {
       case WaitForScreen:
-        if (!Settled(project != nullptr && CurrentComposition() != nullptr && TheControlPanel().built)) break;
+        if (!Settled(test::MainScreenIsUp() && CurrentComposition() != nullptr)) break;
         ArrangeDemoSong(*project, *CurrentComposition());
         if (!OpenEar()) {
           Advance(Quit, now);
@@ -281,7 +294,11 @@ class DeskUser final : public test::PacedUser<Step> {
         if (!Settled(SoundFrameHost().editorCode == kAudioMixingDeskCode && desk.IsShown())) break;
         deskOpened = true;
         test::SavePictureOfScreen(hand_, "MixingDesk-Opened");
-        ChooseForSlot(0, "", now);
+        if (session_ == Session::MutesAndSolos) {
+          Advance(MuteBass, now);
+        } else {
+          ChooseForSlot(0, "", now);
+        }
         break;
       case WaitForSlotList: {
         const Chooser* list = test::OpenPopUpList();
@@ -302,7 +319,7 @@ class DeskUser final : public test::PacedUser<Step> {
         if (!Settled((plugIn == nullptr) == (choice_ == "No Effect"))) break;
         if (plugIn == nullptr) {
           slotsEmptied = slot_ == 1;
-          StartPass(slot_ == 0 ? VstTail : NoTail, slot_ == 0 ? EmptyVstSlot : SelectStrip, now);
+          StartPass(slot_ == 0 ? VstTail : NoTail, slot_ == 0 ? EmptyVstSlot : Quit, now);
         } else {
           const std::string name = MixerSlotName(project, kChannelsSection, kDrumStrip, slot_, nullptr);
           (slot_ == 0 ? reverbType : vstType) = plugIn->type;
@@ -310,10 +327,10 @@ class DeskUser final : public test::PacedUser<Step> {
           // The user sets the effect's first setting in its editor.
           SetEffectParam(*plugIn, kOwnParam, kFirstSetting[slot_]);
           test::SavePictureOfScreen(hand_, slot_ == 0 ? "MixingDesk-Reverb" : "MixingDesk-Vst");
-          if (slot_ == 0) {
-            StartPass(BuiltInTail, AddVst, now);
+          if (session_ == Session::ReverbsSaved) {
+            Advance(slot_ == 0 ? AddVst : RenderAndSave, now);
           } else {
-            Advance(RenderAndSave, now);
+            StartPass(slot_ == 0 ? BuiltInTail : BothTails, slot_ == 0 ? AddVst : EmptyReverbSlot, now);
           }
         }
         break;
@@ -350,7 +367,7 @@ class DeskUser final : public test::PacedUser<Step> {
         break;
       case WaitForSoloLifted:
         if (!Settled(project->mixer.muteSolo[0][kDrumStrip][1] <= 0)) break;
-        StartPass(SoloLifted, EmptyReverbSlot, now);
+        StartPass(SoloLifted, SelectStrip, now);
         break;
       case RenderAndSave:
         // Before the VST reverb has sounded: a VST effect may keep its
@@ -368,7 +385,7 @@ class DeskUser final : public test::PacedUser<Step> {
       case WaitForSave:
         if (test::ReadFileText(song_) == unsaved_) break;
         saved = true;
-        StartPass(BothTails, MuteBass, now);
+        Advance(Quit, now);
         break;
       case EmptyReverbSlot: ChooseForSlot(0, "No Effect", now); break;
       case EmptyVstSlot: ChooseForSlot(1, "No Effect", now); break;
@@ -481,6 +498,7 @@ class DeskUser final : public test::PacedUser<Step> {
   static constexpr std::int64_t kListenFrames = 12000;
 
   const Hand& hand_;
+  const Session session_;
   const std::string jackServer_;
   const fs::path song_;
   int slot_ = 0;
@@ -511,7 +529,7 @@ class ReturningUser final : public test::PacedUser<ReopenStep> {
     Project* project = CurrentProject();
     switch (step) {
       case WaitForSong:
-        if (!Settled(project != nullptr && TheControlPanel().built)) break;
+        if (!Settled(test::MainScreenIsUp())) break;
         Advance(Render, now);
         break;
       case Render:
@@ -529,67 +547,99 @@ class ReturningUser final : public test::PacedUser<ReopenStep> {
 
 #endif
 
-class MixingDeskOnX11 : public test::HandOnX11 {};
-
-TEST_F(MixingDeskOnX11, TheDeskTakesTwoReverbsWhoseTailsAreHeardMutesAndSolosStripsAndKeepsItsSoundThroughASave) {
+class MixingDeskOnX11 : public test::HandOnX11 {
 #if VELTO_HAVE_XTEST
-  const Hand& hand = TheHand();
-  if (!fs::exists(kVstReverb)) GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
-  test::JackServer jack;
-  ASSERT_TRUE(jack.Up()) << jack.Log();
+ protected:
+  void TearDown() override {
+    user_.reset();  // its ear leaves the server before the server stops
+    jack_.reset();
+    HandOnX11::TearDown();
+  }
+  // The demo song in the user's Songs folder with the FastKeys the program
+  // ships (among them Control+S for Save Project), and settings that send
+  // the program's sound to `jack`; the song's path.
+  static fs::path ReadyDemoSong(const test::JackServer& jack) {
+    const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
+    fs::create_directories(songs);
+    const fs::path demo = songs / "Startup.Vlt";
+    fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", demo, fs::copy_options::overwrite_existing);
+    const fs::path data = fs::path(std::getenv("VELTO_HOME")) / "Data";
+    fs::create_directories(data);
+    fs::copy_file(fs::path(VELTO_APP_DIR) / "Data" / "Startup.Fky", data / "Startup.Fky",
+                  fs::copy_options::overwrite_existing);
+    test::WriteUserSettings(Settings(jack));
+    return demo;
+  }
+  static std::string Settings(const test::JackServer& jack) {
+    return "DisableAudio=0\r\nRealTimePriority=0\r\nAudioOutDriverType=0\r\nAudioOutDeviceName=" + jack.Name() +
+           "\r\nGrafXFolder=Skins\\Default\r\n";
+  }
+  // The user's `session` with the desk on the demo song, on a JACK server
+  // of the test's own (skipped for the reverbs without the VST's package);
+  // the user as the program's run left it stays in user_.
+  void RunSession(Session session) {
+    if (session != Session::MutesAndSolos && !fs::exists(kVstReverb)) {
+      GTEST_SKIP() << "dpf-plugins-vst is not installed (./setup installs it)";
+    }
+    jack_ = std::make_unique<test::JackServer>();
+    ASSERT_TRUE(jack_->Up()) << jack_->Log();
+    demo_ = ReadyDemoSong(*jack_);
+    user_ = std::make_unique<DeskUser>(TheHand(), session, jack_->Name(), demo_);
+    const DeskUser& user = *user_;
+    ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
+    EXPECT_EQ(test::RunProgramLookedAt(*user_, demo_), 0);
+    EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
+    EXPECT_EQ(user.step, Done);
+    EXPECT_TRUE(user.deskOpened) << "the mixing desk button opens the desk";
+    EXPECT_EQ(user.earError, "");
+  }
+  // The built-in reverb and the VST one, each in its slot from its list.
+  static void ExpectBothReverbs(const DeskUser& user) {
+    EXPECT_EQ(user.reverbType, kLiteReverb);
+    EXPECT_FALSE(user.slotName.empty());
+    EXPECT_EQ(user.vstType, kVstEffectType) << "the VST reverb from the list";
+    EXPECT_EQ(user.vstSlotName, kVstName);
+  }
+  // The levels of every pass, in the test's report.
+  static void RecordLevels(const DeskUser& user) {
+    for (int pass = 0; pass < kPassCount; ++pass) {
+      std::string levels;
+      for (const double level : user.heard[static_cast<std::size_t>(pass)]) levels += " " + std::to_string(level);
+      RecordProperty("pass" + std::to_string(pass), levels);
+    }
+  }
+  // Whether the test goes on after RunSession.
+  bool SessionRan() const { return !IsSkipped() && !HasFatalFailure(); }
 
-  const fs::path songs = fs::path(std::getenv("HOME")) / "Songs";
-  fs::create_directories(songs);
-  const fs::path demo = songs / "Startup.Vlt";
-  fs::copy_file(fs::path(VELTO_APP_DIR) / "Projects" / "Startup.Vlt", demo, fs::copy_options::overwrite_existing);
-  // The FastKeys the program ships, among them Control+S for Save Project.
-  const fs::path data = fs::path(std::getenv("VELTO_HOME")) / "Data";
-  fs::create_directories(data);
-  fs::copy_file(fs::path(VELTO_APP_DIR) / "Data" / "Startup.Fky", data / "Startup.Fky",
-                fs::copy_options::overwrite_existing);
-  const std::string settings = "DisableAudio=0\r\nRealTimePriority=0\r\nAudioOutDriverType=0\r\nAudioOutDeviceName=" +
-                               jack.Name() + "\r\nGrafXFolder=Skins\\Default\r\n";
-  test::WriteUserSettings(settings);
-  DeskUser user(hand, jack.Name(), demo);
-  ScriptAnswers({0, 0, 0});  // any notice about MIDI ports: its first answer
-  EXPECT_EQ(test::RunProgramLookedAt(user, demo), 0);
-  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt;
-  EXPECT_EQ(user.step, Done);
-  EXPECT_TRUE(user.deskOpened) << "the mixing desk button opens the desk";
-  EXPECT_EQ(user.reverbType, kLiteReverb);
-  EXPECT_FALSE(user.slotName.empty());
-  EXPECT_EQ(user.vstType, kVstEffectType) << "the VST reverb from the list";
-  EXPECT_EQ(user.vstSlotName, kVstName);
-  EXPECT_EQ(user.earError, "");
-  EXPECT_EQ(user.mutedByClick, 1);
-  EXPECT_EQ(user.mutedBySolo, 7) << "soloing strip 1 mutes the other seven";
-  EXPECT_EQ(user.selected, 4);
-  EXPECT_EQ(user.afterArrow, 5);
+  std::unique_ptr<test::JackServer> jack_;
+  fs::path demo_;
+  std::unique_ptr<DeskUser> user_;
+#endif
+};
 
-  // Tails: a beat after the last note, half a second of the drum strip.
+TEST_F(MixingDeskOnX11, TheDeskTakesTwoReverbsWhoseTailsAreHeardUntilTheirSlotsAreEmptied) {
+#if VELTO_HAVE_XTEST
+  RunSession(Session::ReverbTails);
+  if (!SessionRan()) return;
+  const DeskUser& user = *user_;
+  ExpectBothReverbs(user);
+  // Tails: a beat after the last note, a quarter of a second of the drum strip.
   const auto tail = [&user](Pass pass) { return user.heard[pass][kDrumStrip]; };
-  constexpr double kHeard = 1e-3;
-  constexpr double kSilent = 1e-6;
   EXPECT_GT(tail(BuiltInTail), kHeard / 10) << "the built-in reverb's tail";
   EXPECT_GT(tail(BothTails), kHeard / 10) << "both reverbs' tail";
   EXPECT_GT(tail(VstTail), kHeard / 10) << "the VST reverb's tail";
   EXPECT_TRUE(user.slotsEmptied);
   EXPECT_LT(tail(NoTail), kSilent) << "no effect, no tail";
-  // Mute and solo: the bass muted by its button, the drums soloed, then
-  // the solo lifted.
-  const Levels& soloed = user.heard[Soloed];
-  EXPECT_GT(soloed[kDrumStrip], kHeard) << "the soloed strip is heard";
-  EXPECT_LT(soloed[kPianoStrip], kSilent) << "the solo mutes the piano";
-  EXPECT_LT(soloed[kBassStrip], kSilent) << "the muted bass";
-  const Levels& lifted = user.heard[SoloLifted];
-  EXPECT_GT(lifted[kDrumStrip], kHeard);
-  EXPECT_GT(lifted[kPianoStrip], kHeard) << "the piano is back once the solo is lifted";
-  EXPECT_LT(lifted[kBassStrip], kSilent) << "the bass stays muted by its own button";
-  for (int pass = 0; pass < kPassCount; ++pass) {
-    std::string levels;
-    for (const double level : user.heard[static_cast<std::size_t>(pass)]) levels += " " + std::to_string(level);
-    RecordProperty("pass" + std::to_string(pass), levels);
-  }
+  RecordLevels(user);
+#endif
+}
+
+TEST_F(MixingDeskOnX11, TheDeskKeepsItsTwoReverbsAndTheirSoundThroughASave) {
+#if VELTO_HAVE_XTEST
+  RunSession(Session::ReverbsSaved);
+  if (!SessionRan()) return;
+  const DeskUser& user = *user_;
+  ExpectBothReverbs(user);
 
   // The saved song, opened by the program started again, sounds the same.
   EXPECT_TRUE(user.saved) << "the Save Project key writes the song";
@@ -599,10 +649,10 @@ TEST_F(MixingDeskOnX11, TheDeskTakesTwoReverbsWhoseTailsAreHeardMutesAndSolosStr
   EXPECT_GT(RmsOf(whole, 0), 300.0) << "the passage is heard";
   EXPECT_GT(RmsOf(whole, tailFrom), 3.0) << "the reverbs' tail is in the render";
   ASSERT_EQ(user.rendered.withoutVst.size(), whole.size());
-  test::WriteUserSettings(settings);
+  test::WriteUserSettings(Settings(*jack_));
   ReturningUser next;
   ScriptAnswers({0, 0, 0});
-  EXPECT_EQ(test::RunProgramLookedAt(next, demo), 0);
+  EXPECT_EQ(test::RunProgramLookedAt(next, demo_), 0);
   EXPECT_FALSE(next.gaveUp) << "stuck at step " << next.stuckAt;
   EXPECT_EQ(next.reverbType, kLiteReverb);
   EXPECT_EQ(next.vstType, kVstEffectType);
@@ -627,6 +677,28 @@ TEST_F(MixingDeskOnX11, TheDeskTakesTwoReverbsWhoseTailsAreHeardMutesAndSolosStr
   EXPECT_LT(std::sqrt(movedSquares / count), 3.0) << "with the VST reverb the same sound after the reload";
   RecordProperty("vst", std::to_string(std::sqrt(vstSquares / count)));
   RecordProperty("moved", std::to_string(std::sqrt(movedSquares / count)));
+#endif
+}
+
+TEST_F(MixingDeskOnX11, TheDeskMutesAndSolosStripsAndTheArrowKeyWalksFromTheHotStripToItsNeighbour) {
+#if VELTO_HAVE_XTEST
+  RunSession(Session::MutesAndSolos);
+  if (!SessionRan()) return;
+  const DeskUser& user = *user_;
+  EXPECT_EQ(user.mutedByClick, 1);
+  EXPECT_EQ(user.mutedBySolo, 7) << "soloing strip 1 mutes the other seven";
+  // The bass muted by its button, the drums soloed, then the solo lifted.
+  const Levels& soloed = user.heard[Soloed];
+  EXPECT_GT(soloed[kDrumStrip], kHeard) << "the soloed strip is heard";
+  EXPECT_LT(soloed[kPianoStrip], kSilent) << "the solo mutes the piano";
+  EXPECT_LT(soloed[kBassStrip], kSilent) << "the muted bass";
+  const Levels& lifted = user.heard[SoloLifted];
+  EXPECT_GT(lifted[kDrumStrip], kHeard);
+  EXPECT_GT(lifted[kPianoStrip], kHeard) << "the piano is back once the solo is lifted";
+  EXPECT_LT(lifted[kBassStrip], kSilent) << "the bass stays muted by its own button";
+  RecordLevels(user);
+  EXPECT_EQ(user.selected, 4);
+  EXPECT_EQ(user.afterArrow, 5);
 #endif
 }
 

@@ -26,10 +26,12 @@
 #include "gui/screen/Frame.h"
 #include "kernel/messages/MessageBox.h"
 #include "kernel/base/OsClock.h"
+#include "model/objects/CurrentObjects.h"
 #include "platform/system/StopSignals.h"
 #include "shell/Modules.h"
 #include "shell/RunProgram.h"
 #include "shell/ShellSettings.h"
+#include "shell/panel/ControlPanel.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "shell/Splash.h"
@@ -51,6 +53,18 @@ inline std::string WhatTheScreenShowed() {
   }
   return shown + "the last box presented said \"" + LastShownBox().text + "\"";
 }
+
+// Whether the program's main loop runs: before it, the project on the
+// screen may be one the start-up makes and drops (the song a test writes
+// while the program starts), and what the user did to it is no work of the
+// run; a click or a menu then may be dropped or go to the wrong window.
+inline bool MainLoopRuns() { return RegularShutdown == kShutdownRunning; }
+
+// Whether the main screen is up for its user: the main loop runs on a
+// current project and the control panel is built. A test whose user
+// answers a question of the start (a first run's, a missing player's)
+// answers it before asking this.
+inline bool MainScreenIsUp() { return MainLoopRuns() && CurrentProject() != nullptr && TheControlPanel().built; }
 
 // Ends the test's process, and its process group when it leads one (the
 // servers it started), once the program has not ended in time after its
@@ -216,11 +230,6 @@ class PacedUser {
     movedAt_ = 0;
     return true;
   }
-  // Whether the program's main loop runs: before it, the project on the
-  // screen may be one the start-up makes and drops (the song a test writes
-  // while the program starts), and what the user did to it is no work of
-  // the run.
-  static bool MainLoopRuns() { return RegularShutdown == kShutdownRunning; }
   // True once `walk` arrived; each stage it took gives the step its
   // patience anew, as a step of its own would have.
   bool Walked(Walk walk, std::uint32_t now) {

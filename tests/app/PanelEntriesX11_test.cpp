@@ -55,7 +55,7 @@ class User final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || CurrentComposition() == nullptr || !TheControlPanel().built ||
+        if (!test::MainScreenIsUp() || CurrentComposition() == nullptr ||
             Waited(now) < 500) {
           break;
         }

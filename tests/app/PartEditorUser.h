@@ -72,7 +72,7 @@ inline Part* FirstPart() {
 // a question for a MIDI player the song names is answered OK.
 inline bool ProgramIsUp(const XView& hand, std::uint32_t now, std::uint32_t& lastClick) {
   if (ConfirmMissingMidiPlayer(hand, now, lastClick)) return false;
-  return CurrentProject() != nullptr && TheControlPanel().built;
+  return MainScreenIsUp();
 }
 
 // A click on the button `code` of a bar; false while it has none.
@@ -279,7 +279,7 @@ class LookAfterRestart final : public PacedUser<LookStep> {
 
  private:
   void Act(std::uint32_t now) override {
-    if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) return;
+    if (!Settled(MainScreenIsUp())) return;
     look_();
     looked = true;
     Advance(LookStep::Quit, now);

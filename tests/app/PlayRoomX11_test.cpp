@@ -70,7 +70,7 @@ class RoomUser final : public test::PacedUser<Step> {
     PlayRoom& room = ThePlayRoom();
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         Advance(OpenRoom, now);
         break;
       case OpenRoom: {

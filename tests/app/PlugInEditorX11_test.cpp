@@ -80,7 +80,7 @@ class EditorUser final : public test::PacedUser<EditorStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (CurrentProject() == nullptr || !TheControlPanel().built || !SoundFrame().IsShown() || Waited(now) < 500) {
+        if (!test::MainScreenIsUp() || !SoundFrame().IsShown() || Waited(now) < 500) {
           break;
         }
         if (!user_.FindWindow()) break;

@@ -68,7 +68,7 @@ class ScanUser final : public test::PacedUser<ScanStep> {
       return;
     }
     asking_ = false;
-    if (CurrentProject() == nullptr || !TheControlPanel().built) return;
+    if (!test::MainScreenIsUp()) return;
     if (shownSince_ == 0) shownSince_ = now;
     if (now - shownSince_ > 1500) Advance(Quit, now);
   }

@@ -18,6 +18,7 @@
 #include "platform/window/Display.h"
 #include "platform/window/MainWindow.h"
 #include "shell/Modules.h"
+#include "sound/mixer/MixingDesk.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
 
@@ -27,6 +28,7 @@ class ProgramOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramSettings();
+    ResetWindowState();
     if (const char* driver = std::getenv("SDL_VIDEODRIVER")) videoDriver_ = driver;
     // A developer's Wayland session must not reach the test's own X server.
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY")) wayland_ = wayland;
@@ -74,6 +76,16 @@ class ProgramOnX11 : public ::testing::Test {
   std::unique_ptr<XvfbServer> server_;
 
  private:
+  // What windows keep of their own lives as long as the process, while a
+  // real program starts each run in a new one: the mixing desk on its first
+  // section, each section's first strip the hot one (whose insert slots a
+  // user picks from).
+  static void ResetWindowState() {
+    AudioMixingDesk& desk = TheAudioMixingDesk();
+    desk.section = kChannelsSection;
+    desk.selectedStrip.fill(0);
+  }
+
   std::string videoDriver_;
   std::string wayland_;
   std::string runtimeFolder_;

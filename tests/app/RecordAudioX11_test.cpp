@@ -172,7 +172,7 @@ class RecordUser final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
+        if (!Settled(test::MainScreenIsUp())) break;
         connected = singer_.Connect(singer_.OutputPortName(0), JackInputPortName(0)) &&
                     singer_.Connect(singer_.OutputPortName(0), JackInputPortName(1)) &&
                     (ear_ == nullptr || ear_->Connect(JackOutputPortName(0), ear_->InputPortName(0)));

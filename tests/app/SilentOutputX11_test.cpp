@@ -68,7 +68,7 @@ class User final : public test::PacedUser<Step> {
             break;
           }
         }
-        if (CurrentProject() == nullptr || !TheControlPanel().built) break;
+        if (!test::MainScreenIsUp()) break;
         // Without a notice due, the user waits a while for one that would come.
         if (!expectNotice_ && Waited(now) > 2000) Advance(Play, now);
         break;
@@ -82,7 +82,7 @@ class User final : public test::PacedUser<Step> {
           hand_.Key(XK_Return);  // "OK"
           break;
         }
-        if (CurrentProject() == nullptr || !TheControlPanel().built) break;
+        if (!test::MainScreenIsUp()) break;
         Advance(Play, now);
         break;
       case Play:

@@ -146,7 +146,7 @@ class ComposerUser final : public test::PacedUser<Step> {
       case WaitForScreen:
         // The song was written before MIDI player 0 existed.
         if (test::ConfirmMissingMidiPlayer(hand_, now, lastClick_)) break;
-        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
+        if (!Settled(test::MainScreenIsUp())) break;
         if (!test::ClickFrameButton(hand_, kArrangeEditorCode)) break;
         Advance(WaitForComposer, now);
         break;
@@ -290,7 +290,7 @@ class RestartUser final : public test::PacedUser<RestartStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case RestartStep::WaitForScreen:
-        if (!Settled(CurrentProject() != nullptr && TheControlPanel().built)) break;
+        if (!Settled(test::MainScreenIsUp())) break;
         found = ArrangementNow();
         Advance(RestartStep::Quit, now);
         break;

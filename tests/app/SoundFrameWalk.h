@@ -25,7 +25,7 @@ class WayToSoundEditor {
   Walk Go(const XView& hand, std::uint32_t) {
     switch (stage_) {
       case kStarting:
-        if (!rest_.Settled(CurrentProject() != nullptr && TheControlPanel().built)) return Walk::Waiting;
+        if (!rest_.Settled(MainScreenIsUp())) return Walk::Waiting;
         return To(kClicking);
       case kClicking: {
         const Button* button = FindBarButton(SoundFrame().windowBar, static_cast<std::int32_t>(button_));

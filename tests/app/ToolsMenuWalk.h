@@ -21,7 +21,7 @@ class WayToToolsCommand {
   Walk Go(const XView& hand, std::uint32_t) {
     switch (stage_) {
       case kStarting: {
-        if (!rest_.Settled(CurrentProject() != nullptr && TheControlPanel().built)) return Walk::Waiting;
+        if (!rest_.Settled(MainScreenIsUp())) return Walk::Waiting;
         const Rect panel = TheControlPanel().Bounds();
         const Rect r = ControlPanelElementRect(kPanelToolsMenu);
         hand.Click(panel.top + r.top + r.height / 2, panel.left + r.left + r.width / 2);

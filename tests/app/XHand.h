@@ -43,7 +43,7 @@ class XHand {
   // True once the program shows its control panel and a composition and
   // the window has been there for half a second (`waited` ms of the step).
   bool SeesProgram(std::uint32_t waited) {
-    return CurrentComposition() != nullptr && TheControlPanel().built && waited >= 500 && SeesWindow();
+    return MainScreenIsUp() && CurrentComposition() != nullptr && waited >= 500 && SeesWindow();
   }
 
   void Click(std::int32_t y, std::int32_t x, unsigned button = kLeft) const {

@@ -157,10 +157,25 @@ class JackServer {
 
   // Asked of the system directly: a shell for each look would copy this
   // whole (sanitized, large) process a few times a second. A server that
-  // ended as this process's child (a reaper of orphans) is reaped here.
+  // ended as this process's child (a reaper of orphans) is reaped here; one
+  // that ended as another's waits, defunct, until that one reaps it (the
+  // system's first process may take a second or more), but has already
+  // let go of its name and memory.
   bool Alive() const {
     if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
-    return ::kill(pid_, 0) == 0;
+    return ::kill(pid_, 0) == 0 && !Defunct();
+  }
+  // Ended, and waiting to be reaped.
+  bool Defunct() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command's name, which may hold anything but
+    // ends at the last parenthesis.
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return false;
+    const char state = line[nameEnd + 2];
+    return state == 'Z' || state == 'X';
   }
 
   std::string ReadLog() const {
