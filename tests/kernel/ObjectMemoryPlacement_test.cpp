@@ -32,7 +32,9 @@ TEST(ObjectMemoryPlacement, DataBeginsAtTheOffsetWhereverTheRoomLies) {
     for (const std::int64_t filler : kFillers) {
       TestHeap heap(200'000);
       heap.RegisterTestTypes();
-      if (filler > 0) ASSERT_NE(heap->NewObject(kPlainType, filler), nullptr);
+      if (filler > 0) {
+        ASSERT_NE(heap->NewObject(kPlainType, filler), nullptr);
+      }
       void* const placed = heap->NewObjectAtPageOffset(kPlainType, 5000, placement.offset);
       ASSERT_NE(placed, nullptr) << placement.offset << " after " << filler;
       EXPECT_EQ(PageOffsetOf(placed), placement.expected) << placement.offset << " after " << filler;
@@ -40,7 +42,9 @@ TEST(ObjectMemoryPlacement, DataBeginsAtTheOffsetWhereverTheRoomLies) {
       EXPECT_EQ(ObjectTypeOf(placed), kPlainType);
       EXPECT_EQ(heap->LiveCount(kPlainType), filler > 0 ? 2u : 1u);
       EXPECT_TRUE(heap->CheckHeap()) << placement.offset << " after " << filler;
-      // The room in front and behind is free: another block fits there.
+      // Only the two blocks are live: the room the placing took is free again.
+      const auto taken = [](std::int64_t size) { return size > 0 ? std::uint64_t(size) + 16 : 0; };
+      EXPECT_EQ(heap->Statistics().live, taken(5000) + taken(filler)) << placement.offset << " after " << filler;
       EXPECT_NE(heap->NewObject(kPlainType, 16), nullptr);
       EXPECT_TRUE(heap->FreeObject(placed));
       EXPECT_TRUE(heap->CheckHeap()) << placement.offset << " after " << filler;
