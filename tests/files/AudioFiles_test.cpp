@@ -12,6 +12,7 @@
 #include "files/AudioFilesTestSupport.h"
 #include "files/FilesFixture.h"
 #include "kernel/files/FileObject.h"
+#include "kernel/memory/ObjectMemory.h"
 #include "model/objects/Patch.h"
 #include "model/objects/Wave.h"
 
@@ -135,6 +136,35 @@ TEST_F(AudioFiles, OddAndUnknownChunksAreSteppedOver) {
   Wave* wave = Load("odd.wav");
   ASSERT_NE(wave, nullptr);
   EXPECT_EQ(SamplesOf(wave), (std::vector<std::int16_t>{0x1234, -1}));
+}
+
+// 16-bit samples, read straight into the wave, lie there page for page like
+// the file's data wherever the data begins; the wave holds exactly the
+// file's samples, however much room the placing took.
+TEST_F(AudioFiles, SixteenBitSamplesLiePageForPageLikeTheFilesData) {
+  std::vector<std::uint8_t> data;
+  for (int i = 0; i < 3000; ++i) data.push_back(std::uint8_t(i * 37 + 11));
+  const std::vector<std::int16_t> expected = [&] {
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 0; i < data.size(); i += 2) samples.push_back(std::int16_t(data[i] | (data[i + 1] << 8)));
+    return samples;
+  }();
+  for (const std::size_t junk : {std::size_t{0}, std::size_t{1}, std::size_t{20}, std::size_t{4001}, std::size_t{6000}}) {
+    std::vector<std::vector<std::uint8_t>> chunks;
+    if (junk > 0) chunks.push_back(Chunk("junk", std::vector<std::uint8_t>(junk), false));
+    chunks.push_back(Chunk("fmt ", WaveFmt(1, 2, 44100, 16), false));
+    chunks.push_back(Chunk("data", data, false));
+    const std::string name = "placed" + std::to_string(junk) + ".wav";
+    WriteBytesTo(HostPathOf(name), WaveFile(chunks));
+    const std::size_t dataStart = 12 + (junk > 0 ? 8 + junk + junk % 2 : 0) + 8 + 16 + 8;
+    Wave* wave = Load(name, true);
+    ASSERT_NE(wave, nullptr) << junk;
+    EXPECT_EQ(SamplesOf(wave), expected) << junk;
+    const auto samplesAt = reinterpret_cast<std::uintptr_t>(wave->Samples());
+    EXPECT_LT((samplesAt - dataStart) % 4096, 8u) << junk;
+    EXPECT_TRUE(TheObjectMemory().CheckHeap()) << junk;
+    DeleteWave(wave);
+  }
 }
 
 TEST_F(AudioFiles, LoopsBecomeLocatorsWhenTheyMakeSense) {
@@ -537,7 +567,8 @@ TEST_F(AudioFiles, AFileCutShortLoadsItsWholeFramesAndNothingStale) {
                            Chunk("data", std::vector<std::uint8_t>(std::size_t(c.frames) * 4, 0x7F), false)}));
     Wave* loud = Load(loudName);
     ASSERT_NE(loud, nullptr) << c.name;
-    const void* const stale = loud->Samples();
+    const std::uint8_t* const stale = loud->Samples();
+    const std::uint8_t* const staleEnd = stale + loud->dataSize;
     DeleteWave(loud);
 
     const std::vector<std::int16_t> signal = Signal(2, false, c.frames);
@@ -545,7 +576,9 @@ TEST_F(AudioFiles, AFileCutShortLoadsItsWholeFramesAndNothingStale) {
     std::filesystem::resize_file(file, std::filesystem::file_size(file) - 100 * std::uintmax_t(c.frameBytes) - 1);
     Wave* wave = Load(c.name);
     ASSERT_NE(wave, nullptr) << c.name;
-    ASSERT_EQ(static_cast<const void*>(wave->Samples()), stale) << c.name << ": the loud wave's memory is taken again";
+    // Where stale samples would show: the wave's end lies in the loud one's.
+    const std::uint8_t* const end = wave->Samples() + wave->dataSize;
+    ASSERT_TRUE(end > stale && end <= staleEnd) << c.name << ": the loud wave's memory is taken again";
     EXPECT_EQ(SamplesOf(wave), std::vector<std::int16_t>(signal.begin(), signal.end() - 2 * 101)) << c.name;
     DeleteWave(wave);
   }

@@ -77,6 +77,15 @@ void SetLoopLocators(Wave* wave, AudioLoop loop) {
   AddLocator(wave, "LpEnd", end);
 }
 
+// Samples read straight from the file into the wave lie there page for
+// page like the file's: the system copies each cached page of the file onto
+// whole pages of the wave, its fastest copy here.
+Wave* NewWaveFor(Project* project, const char* name, const AudioFormat& format) {
+  const std::int32_t bytes = format.frames * format.channels * 2;
+  if (!ReadsStraightIntoSamples(format)) return NewWave(project, name, bytes);
+  return NewWaveForFileData(project, name, bytes, format.dataStart);
+}
+
 Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char* given) {
   AudioFormat format;
   const Outcome header = aiff ? ReadAiffHeader(file, format, false) : ReadWaveHeader(file, format, false);
@@ -96,7 +105,7 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
     IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;
   }
-  Wave* wave = NewWave(project, name, format.frames * format.channels * 2);
+  Wave* wave = NewWaveFor(project, name, format);
   if (wave == nullptr) {
     IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;

@@ -307,9 +307,13 @@ void DecodeSamples(const std::uint8_t* coded, const AudioFormat& format, std::in
   for (std::size_t i = 0; i < count; ++i) samples[i] = DecodeOne(coded + i * std::size_t(width), format, width);
 }
 
+bool ReadsStraightIntoSamples(const AudioFormat& format) {
+  return format.coding == SampleCoding::Signed && format.bits > 8 && format.bits <= 16;
+}
+
 bool ReadCodedSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, std::int64_t count) {
   if (count <= 0) return count == 0;
-  if (format.coding == SampleCoding::Signed && format.bits > 8 && format.bits <= 16) {
+  if (ReadsStraightIntoSamples(format)) {
     return ReadWordsInPlace(file, format.order, samples, count);
   }
   // Other codings come a block at a time into a buffer that stays in the

@@ -13,6 +13,10 @@ namespace velto {
 void DecodeSamples(const std::uint8_t* coded, const AudioFormat& format, std::int16_t* samples,
                    std::size_t count);
 
+// True for samples of 9 to 16 bits, which ReadCodedSamples reads straight
+// into the samples given, with no buffer between.
+bool ReadsStraightIntoSamples(const AudioFormat& format);
+
 // Reads `count` samples from the file's position into `samples`; false when
 // the file ends first.
 bool ReadCodedSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, std::int64_t count);

@@ -183,6 +183,13 @@ class ObjectMemory {
   // Data-address forms of Operate. `size` kLargestBlock asks for the largest block.
   void* NewObject(FourCC code, std::int64_t size) { return NewObjectFor(kCallerUser, code, size); }
   void* NewObjectFor(FourCC caller, FourCC code, std::int64_t size);
+  // A NEW whose data begins `pageOffset` bytes into a 4 KB page, the offset
+  // rounded up to the heap's alignment (a wave read from a file lies page
+  // for page like the file's data: the system copies each cached page onto
+  // whole pages of the wave, its fastest copy). The bytes in front of it
+  // stay free. GUI thread only; null when it does not fit or the type is
+  // pooled.
+  void* NewObjectAtPageOffset(FourCC code, std::int64_t size, std::uint32_t pageOffset);
   bool ShrinkObject(void* data, std::int64_t newSize);
   // A null address is freed successfully.
   bool FreeObject(void* data) { return FreeObjectFor(kCallerUser, data); }
@@ -263,6 +270,8 @@ class ObjectMemory {
   MemoryBlock* OperateLocked(FourCC caller, const MemoryRequest& request);
   MemoryBlock* New(FourCC caller, FourCC code, std::int64_t size);
   MemoryBlock* NewLargest(FourCC caller, ObjectType& type);
+  MemoryBlock* NewAtPageOffset(FourCC code, std::int64_t size, std::uint32_t pageOffset);
+  MemoryBlock* FreeFront(MemoryBlock* block, std::uint32_t frontBytes);
   MemoryBlock* TakeFromFreeList(std::uint32_t size);
   MemoryBlock* TakeFromTop(std::uint64_t size);
   MemoryBlock* HandOut(MemoryBlock* block, ObjectType& type, std::uint32_t size, FourCC caller);

@@ -192,6 +192,49 @@ MemoryBlock* ObjectMemory::NewLargest(FourCC caller, ObjectType& type) {
   return HandOut(TakeFromTop(topRoom), type, static_cast<std::uint32_t>(topRoom), caller);
 }
 
+void* ObjectMemory::NewObjectAtPageOffset(FourCC code, std::int64_t size, std::uint32_t pageOffset) {
+  const BusyScope busy(*this, kCallerUser);
+  if (!busy.Entered() || !IsInitialized()) return nullptr;
+  MemoryBlock* const block = NewAtPageOffset(code, size, pageOffset);
+  return block != nullptr ? block->Data() : nullptr;
+}
+
+// A block a page and three headers larger than asked for always holds the
+// placed one, with a free block in front of it (or none) and behind it a
+// rest of at least a header, which the shrink gives back.
+MemoryBlock* ObjectMemory::NewAtPageOffset(FourCC code, std::int64_t size, std::uint32_t pageOffset) {
+  constexpr std::uint64_t kPage = 4096;
+  constexpr std::uint64_t kSlack = kPage + 3 * kHeaderBytes;
+  const ObjectType* const type = TypeOf(code);
+  const bool placeable = type != nullptr && !type->pooled && alignment_ <= kHeaderBytes && size >= 0 &&
+                         static_cast<std::uint64_t>(size) <= kMaxHeapBytes - kSlack;
+  if (!placeable) return New(kCallerUser, code, size);
+  MemoryBlock* const block = New(kCallerUser, code, size + static_cast<std::int64_t>(kSlack));
+  if (block == nullptr) return nullptr;
+  const std::uint64_t wanted = (std::uint64_t{pageOffset} + alignment_ - 1) & ~std::uint64_t{alignment_ - 1};
+  std::uint64_t front = (wanted - reinterpret_cast<std::uintptr_t>(block->Data())) % kPage;
+  if (front != 0 && front < kHeaderBytes) front += kPage;
+  MemoryBlock* const placed = FreeFront(block, static_cast<std::uint32_t>(front));
+  if (Shrink(placed, size) == nullptr) {
+    Delete(kCallerUser, placed);
+    return nullptr;
+  }
+  return placed;
+}
+
+// The block's first `frontBytes` (a multiple of the alignment, 0 or at least
+// a header) become a free block; the block, its type and serial kept, begins
+// behind them. Its data stays where it was: nobody has seen it yet.
+MemoryBlock* ObjectMemory::FreeFront(MemoryBlock* block, std::uint32_t frontBytes) {
+  if (frontBytes == 0) return block;
+  const MemoryBlock header = *block;
+  auto* const moved = reinterpret_cast<MemoryBlock*>(BytesOf(block) + frontBytes);
+  *moved = MemoryBlock{header.type, header.size - frontBytes, 0, header.serial};
+  *block = MemoryBlock{kFreeBlockType, frontBytes - static_cast<std::uint32_t>(kHeaderBytes), 0, 0};
+  InsertFree(block);
+  return moved;
+}
+
 // Best fit while the list is sorted: the first block of exactly the size is
 // taken whole, the first one large enough for a free rest is split.
 MemoryBlock* ObjectMemory::TakeFromFreeList(std::uint32_t size) {

@@ -42,12 +42,10 @@ void ForPatchesOf(Project& project, const Wave* wave, Action action) {
   }
 }
 
-}  // namespace
-
-Wave* NewWave(Project* project, const char* name, std::int32_t dataSize) {
-  const std::int64_t size = dataSize == kWholeFreeBlock ? kLargestBlock
-                                                        : static_cast<std::int64_t>(sizeof(Wave)) + std::max(dataSize, 0);
-  auto* wave = static_cast<Wave*>(TheObjectMemory().NewObject(kWaveCode, size));
+// A wave made of a block the object memory gave; null (and the user told)
+// without one or when it has no room for samples.
+Wave* MadeWave(void* block, Project* project, const char* name) {
+  auto* wave = static_cast<Wave*>(block);
   if (wave != nullptr && ObjectSize(wave) <= sizeof(Wave)) {
     FreeModelObject(wave);
     wave = nullptr;
@@ -63,6 +61,21 @@ Wave* NewWave(Project* project, const char* name, std::int32_t dataSize) {
     if (project != nullptr) LinkWave(project, wave);
   }
   return wave;
+}
+
+}  // namespace
+
+Wave* NewWave(Project* project, const char* name, std::int32_t dataSize) {
+  const std::int64_t size = dataSize == kWholeFreeBlock ? kLargestBlock
+                                                        : static_cast<std::int64_t>(sizeof(Wave)) + std::max(dataSize, 0);
+  return MadeWave(TheObjectMemory().NewObject(kWaveCode, size), project, name);
+}
+
+Wave* NewWaveForFileData(Project* project, const char* name, std::int32_t dataSize, std::int64_t fileDataStart) {
+  const std::int64_t size = static_cast<std::int64_t>(sizeof(Wave)) + std::max(dataSize, 0);
+  constexpr std::int64_t kPage = 4096;
+  const auto samplesOffset = static_cast<std::uint32_t>(((fileDataStart - std::int64_t{sizeof(Wave)}) % kPage + kPage) % kPage);
+  return MadeWave(TheObjectMemory().NewObjectAtPageOffset(kWaveCode, size, samplesOffset), project, name);
 }
 
 void InitWave(Wave* wave) {

@@ -45,6 +45,10 @@ static_assert(std::is_trivially_copyable_v<Wave>);
 // A wave with room for `dataSize` sample bytes (kWholeFreeBlock: the largest
 // free block); with a name it is named, and linked when a project is given.
 Wave* NewWave(Project* project, const char* name, std::int32_t dataSize);
+// A NewWave whose samples lie in memory page for page like the file's
+// sample data beginning at byte `fileDataStart`, for a load that reads them
+// straight into the wave.
+Wave* NewWaveForFileData(Project* project, const char* name, std::int32_t dataSize, std::int64_t fileDataStart);
 void InitWave(Wave* wave);
 void LinkWave(Project* project, Wave* wave);
 void UnlinkWave(Wave* wave);
