@@ -32,6 +32,42 @@ TEST(HeapLargePageSpan, CoversTheWholeLargePagesBetweenTheBlockAndTheHeapsEnd) {
   }
 }
 
+TEST(WholePagesWithin, KeepsToThePagesWhollyInsideTheBlock) {
+  constexpr std::size_t kPage = 4096;
+  const struct {
+    std::uintptr_t block;
+    std::size_t bytes;
+    std::uintptr_t first;
+    std::size_t pages;
+  } cases[] = {
+      {0x10000, 3 * kPage, 0x10000, 3 * kPage},                // aligned both ends
+      {0x10000 + 16, 3 * kPage, 0x11000, 2 * kPage},           // a part page at each end stays out
+      {0x10000 + 16, kPage, 0, 0},                             // no whole page
+      {0x10000, 0, 0, 0},                                      // empty
+      {UINTPTR_MAX - kPage, 2 * kPage, 0, 0},                  // past the end of the addresses
+  };
+  for (const auto& c : cases) {
+    const PageSpan span = WholePagesWithin(c.block, c.bytes, kPage);
+    EXPECT_EQ(span.bytes, c.pages) << std::hex << c.block;
+    if (c.pages != 0) {
+      EXPECT_EQ(span.first, c.first) << std::hex << c.block;
+    }
+  }
+}
+
+// The pages asked for keep what the block held, and only the block's own
+// whole pages are asked for: its neighbours' bytes stay as they were.
+TEST(PreparePagesForWriting, LeavesTheContentsAsTheyWere) {
+  constexpr std::size_t kBytes = 64 * 4096;
+  auto* block = static_cast<std::uint8_t*>(MapAnonymous(kBytes));
+  ASSERT_NE(block, nullptr);
+  for (std::size_t i = 0; i < kBytes; i += 997) block[i] = static_cast<std::uint8_t>(i % 251 + 1);
+  PreparePagesForWriting(block + 100, kBytes - 200);
+  PreparePagesForWriting(nullptr, kBytes);
+  for (std::size_t i = 0; i < kBytes; i += 997) EXPECT_EQ(block[i], static_cast<std::uint8_t>(i % 251 + 1)) << i;
+  EXPECT_TRUE(UnmapAnonymous(block, kBytes));
+}
+
 // A screen-sized block taken after the heap was prepared lies wholly in its
 // 2 MB pages, not in the small pages of the heap's head. Run in a fresh
 // process: blocks freed by other tests would serve it from elsewhere.

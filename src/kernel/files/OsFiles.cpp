@@ -13,6 +13,7 @@
 #include "kernel/files/Path.h"
 #include "kernel/messages/Question.h"
 #include "kernel/base/Watchdog.h"
+#include "platform/files/HostAnyCase.h"
 #include "platform/files/HostFiles.h"
 
 namespace velto {
@@ -106,7 +107,7 @@ Outcome OsBeginReplacement(const char* path, FileTypeCode type, platform::HostRe
 Outcome OsOpenFile(const char* path, OsFileHandle& handle, bool messages) {
   handle = kNoFileHandle;
   int error = 0;
-  const platform::HostFile file = platform::HostOpenFile(ToOsPath(path), error);
+  const platform::HostFile file = platform::HostOpenFileAnyCase(ToOsPathAsWritten(path), error);
   if (file == platform::kNoHostFile) {
     // The system's reason tells a missing file from a locked or broken one.
     if (messages) Message("Couldn't open %s (%s)", NamePart(path).text, platform::HostErrorText(error).c_str());

@@ -5,6 +5,8 @@
 
 #include "kernel/files/Path.h"
 #include "kernel/files/OsFiles.h"
+#include "kernel/files/PathHost.h"
+#include "platform/files/HostAnyCase.h"
 #include "platform/files/HostFiles.h"
 #include "platform/files/HostFolderSearch.h"
 #include "platform/system/HostNames.h"
@@ -46,7 +48,7 @@ void RecordFoundFile(const platform::HostEntry& entry) {
 }
 
 bool FileExists(const char* path) {
-  return Deliver(platform::HostLookUp(ToOsPath(path))) != 0;
+  return Deliver(platform::HostLookUpAnyCase(ToOsPathAsWritten(path))) != 0;
 }
 
 std::int32_t OsFindFiles(char mode, const char* folder, const char* pattern) {

@@ -82,18 +82,15 @@ std::optional<std::string> HostPrefixFolder(char letter) {
 
 }  // namespace
 
-std::string ToOsPath(const char* path) {
+std::string ToOsPathAsWritten(const char* path) {
   const std::string_view text(path, ::strnlen(path, 255));
-  std::string host;
-  if (!text.empty() && text.front() == '@') {
-    const std::optional<std::string> folder = text.size() > 1 ? HostPrefixFolder(text[1]) : std::nullopt;
-    if (!folder) return {};
-    host = *folder + "/" + (text.size() > 4 ? HostText(text.substr(4)) : std::string());
-  } else {
-    host = HostText(text);
-  }
-  return platform::ResolveCaseInsensitive(host);
+  if (text.empty() || text.front() != '@') return HostText(text);
+  const std::optional<std::string> folder = text.size() > 1 ? HostPrefixFolder(text[1]) : std::nullopt;
+  if (!folder) return {};
+  return *folder + "/" + (text.size() > 4 ? HostText(text.substr(4)) : std::string());
 }
+
+std::string ToOsPath(const char* path) { return platform::ResolveCaseInsensitive(ToOsPathAsWritten(path)); }
 
 std::string ShownPlace(const char* path) {
   char shown[256];

@@ -14,6 +14,9 @@ namespace velto {
 // names here, never through program notation, so the 255-character and
 // Windows-1252 limits bind only the program's names inside those folders.
 std::string ToOsPath(const char* path);
+// The same without the look for a name in another case: for the calls that
+// try the path as written first (platform/files/HostAnyCase.h).
+std::string ToOsPathAsWritten(const char* path);
 
 // Where a program path lies on the disk, as messages show it to the user: the
 // host path in program notation, so no "@" folder the user never sees.

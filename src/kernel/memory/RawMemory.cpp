@@ -119,6 +119,11 @@ bool InitObjectMemory(std::uint32_t handleTableSize) {
   std::size_t bytes = 0;
   auto* const area = static_cast<std::byte*>(TheRawMemory().ReserveRest(&bytes));
   if (area == nullptr) return false;
+  // The handle table and the first project read at the start fill the
+  // area's beginning: its pages are asked for in one call rather than one
+  // fault at a time as the reading first touches them.
+  constexpr std::size_t kFirstProjectBytes = std::size_t{1} << 20;
+  platform::PreparePagesForWriting(area, std::min(bytes, handleTableSize * sizeof(void*) + kFirstProjectBytes));
   return TheObjectMemory().Init(area, area + bytes, kBlockAlignment, false, handleTableSize);
 }
 

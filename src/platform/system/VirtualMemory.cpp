@@ -99,6 +99,28 @@ void BackHeapWithLargePages() {
 
 LargePageSpan HeapSpanWithLargePages() { return AdvisedSpan(); }
 
+PageSpan WholePagesWithin(std::uintptr_t block, std::size_t bytes, std::size_t pageBytes) {
+  if (pageBytes == 0 || bytes < pageBytes || block > UINTPTR_MAX - bytes) return {};
+  const std::uintptr_t first = (block + pageBytes - 1) & ~(pageBytes - 1);
+  const std::uintptr_t end = (block + bytes) & ~(pageBytes - 1);
+  if (end <= first) return {};
+  return {first, static_cast<std::size_t>(end - first)};
+}
+
+void PreparePagesForWriting(void* block, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const long pageBytes = sysconf(_SC_PAGESIZE);
+  if (block == nullptr || pageBytes <= 0) return;
+  // Only the pages wholly inside: a neighbour's page is none of the caller's.
+  const PageSpan pages =
+      WholePagesWithin(reinterpret_cast<std::uintptr_t>(block), bytes, static_cast<std::size_t>(pageBytes));
+  if (pages.bytes != 0) madvise(reinterpret_cast<void*>(pages.first), pages.bytes, MADV_POPULATE_WRITE);
+#else
+  static_cast<void>(block);
+  static_cast<void>(bytes);
+#endif
+}
+
 std::uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);

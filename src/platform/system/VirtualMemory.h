@@ -34,6 +34,19 @@ LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, st
 // The heap's span that BackHeapWithLargePages backed with 2 MB pages; size 0
 // before it ran, or when the heap was not the C library's program break.
 LargePageSpan HeapSpanWithLargePages();
+// The whole pages inside [block, block + bytes): {first, size}, size 0 when
+// not one whole page fits.
+struct PageSpan {
+  std::uintptr_t first = 0;
+  std::size_t bytes = 0;
+};
+PageSpan WholePagesWithin(std::uintptr_t block, std::size_t bytes, std::size_t pageBytes);
+// Asks the system for the pages of a writable block about to be written
+// whole (the window's pixels) in one call, instead of a fault for each page
+// as the writing first touches it: on a virtual machine that is a fraction
+// of the faults' cost. Only advice: the contents stay as they are, and a
+// system that cannot leaves the pages to the faults.
+void PreparePagesForWriting(void* block, std::size_t bytes);
 // Physical memory of the machine in bytes (0 when unknown).
 std::uint64_t PhysicalMemoryBytes();
 

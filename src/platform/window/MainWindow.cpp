@@ -10,6 +10,7 @@
 #include "platform/window/Display.h"
 #include "platform/window/DisplayLoss.h"
 #include "platform/system/HostNames.h"
+#include "platform/system/VirtualMemory.h"
 #include "platform/window/WindowEventQueue.h"
 
 namespace velto::platform {
@@ -30,6 +31,8 @@ struct WindowState {
   std::vector<PixelRect> keptRects;
   int keepDepth = 0;
   std::uint64_t displayUpdates = 0;
+  // The pixels last handed out, their pages already asked for.
+  const void* preparedPixels = nullptr;
 };
 
 WindowState& State() {
@@ -73,6 +76,16 @@ bool SystemRefusesWarps() {
 SDL_Surface* Surface() {
   WindowState& state = State();
   return state.window != nullptr ? SDL_GetWindowSurface(state.window) : nullptr;
+}
+
+// A new surface (a new window, a new size) is filled whole before it is
+// first shown: its pages are asked for in one call rather than one fault at
+// a time, which on a virtual machine costs several times as much.
+void PrepareNewPixels(const SDL_Surface& surface) {
+  WindowState& state = State();
+  if (surface.pixels == state.preparedPixels || surface.pitch <= 0 || surface.h <= 0) return;
+  state.preparedPixels = surface.pixels;
+  PreparePagesForWriting(surface.pixels, static_cast<std::size_t>(surface.pitch) * static_cast<std::size_t>(surface.h));
 }
 
 void ApplyIcon(WindowState& state) {
@@ -141,6 +154,7 @@ void CloseMainWindow() {
   state.staging.clear();
   state.stagingWidth = state.stagingHeight = 0;
   state.keptRects.clear();
+  state.preparedPixels = nullptr;
 }
 
 ClientArea MainWindowClientArea() {
@@ -180,6 +194,7 @@ bool WindowPixelBuffer(WindowPixels& buffer) {
   SDL_Surface* surface = Surface();
   if (surface == nullptr) return false;
   if (IsXrgb(*surface)) {
+    PrepareNewPixels(*surface);
     buffer = WindowPixels{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->h, surface->w};
     return true;
   }
