@@ -85,7 +85,7 @@ class User final : public test::PacedUser<PlayersStep> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (!MainLoopRuns() || CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         Advance(OpenSystemMenu, now);
         break;
       case OpenSystemMenu:

@@ -61,7 +61,7 @@ class User final : public test::PacedUser<Step> {
   void Act(std::uint32_t now) override {
     switch (step) {
       case WaitForScreen:
-        if (!MainLoopRuns() || CurrentProject() == nullptr || !TheControlPanel().built || Waited(now) < 500) break;
+        if (!test::MainScreenIsUp() || Waited(now) < 500) break;
         song_ = CurrentProject();
         test::ClickPanelElement(hand_, kPanelSystemMenu);
         Advance(ChooseNewProject, now);
