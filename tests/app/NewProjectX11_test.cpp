@@ -117,11 +117,8 @@ class NewProjectOnX11 : public test::HandOnX11 {};
 TEST_F(NewProjectOnX11, TheSystemMenuReplacesTheSongWithANewProjectThatQuitsUnasked) {
 #if VELTO_HAVE_XTEST
   const test::XView& hand = TheHand();
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-  const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
-  test::WriteSongAtStart(song);
   User user(hand);
-  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  EXPECT_EQ(test::RunProgramWithUser(user, fs::path(std::getenv("HOME")) / "Song.Vlt"), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
   EXPECT_TRUE(user.asked);
   EXPECT_TRUE(user.offeredComposition);

@@ -117,11 +117,8 @@ class PanelEntriesOnX11 : public test::HandOnX11 {};
 TEST_F(PanelEntriesOnX11, TheTempoAndThePositionAreTypedAsThePanelShowsThem) {
 #if VELTO_HAVE_XTEST
   const test::XView& hand = TheHand();
-  test::WriteUserSettings("GrafXFolder=Skins\\Default\r\n");
-  const fs::path song = fs::path(std::getenv("HOME")) / "Song.Vlt";
-  test::WriteSongAtStart(song);
   User user(hand);
-  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  EXPECT_EQ(test::RunProgramWithUser(user, fs::path(std::getenv("HOME")) / "Song.Vlt"), 0);
   EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "; " << user.screenWhenGivingUp;
   EXPECT_EQ(user.tempoTyped, 120500) << "typed 120.5";
   EXPECT_EQ(user.tempoAfterReturn, 120500);
