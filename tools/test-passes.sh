@@ -335,7 +335,8 @@ ctest_tests_passed() { # dir names...
 }
 
 # Runs the CTest phase of build `dir` with the options given (and
-# $ctest_jobs jobs, else $jobs): of each program that passed it before and has not changed, no test;
+# $ctest_jobs jobs, else $jobs; only the checks with ctest_programs=0): of
+# each program that passed it before and has not changed, no test;
 # of one that changed, the suites holding the tests that reached code that
 # changed (select_tests), or all; the tests of no program when they did not
 # pass unchanged. Records a pass (and the coverage) for each program whose
@@ -350,7 +351,7 @@ ctest_selected() { # dir phase lines-shown ctest-options...
   remember_inputs "$dir"
   hits=$(mktemp -d)
   for program in "$dir"/tests/velto_*_tests; do
-    [[ -x $program ]] || continue
+    [[ -x $program && ${ctest_programs:-1} != 0 ]] || continue
     name=$(basename "$program")
     remember_program "$program"
     key=$(pass_key "$dir" "$phase" "$program" "$environment" "$@")

@@ -252,8 +252,13 @@ class SoundUser final : public test::PacedUser<Step> {
       }
       case WaitForMark: {
         const Wave* first = WaveList();
-        // Long enough after the last click that the next is no double click.
-        if (first == nullptr || !first->IsSelected() || Waited(now) < 1000) break;
+        if (first == nullptr || !first->IsSelected()) break;
+        // Long enough after the program took the last click that the next is
+        // no double click: counted from when it was sent, a program that read
+        // it late (on a busy machine) took the two as one double click, and
+        // the name cell's click never asked for the name.
+        if (markSeenAt_ == 0) markSeenAt_ = now;
+        if (now - markSeenAt_ < 1000) break;
         markSet = true;
         test::SavePictureOfScreen(hand_, "WaveManager-Marked");
         ClickCell(kWaveNameColumn);
@@ -359,6 +364,7 @@ class SoundUser final : public test::PacedUser<Step> {
   Ear heard_;
   Stretch mark_;
   std::uint32_t previewStoppedAt_ = 0;
+  std::uint32_t markSeenAt_ = 0;  // when the program had taken the click that marks the wave
 };
 
 // The program started again on the saved song: what it holds of the wave.
