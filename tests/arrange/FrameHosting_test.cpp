@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ComposerWindowFixture.h"
+#include "arrange/loopcomposer/LoopComposer.h"
 #include "arrange/songcomposer/SongComposer.h"
 #include "editing/session/EditSession.h"
 #include "gui/objects/ObjectNotices.h"
@@ -17,6 +18,7 @@
 #include "model/objects/SoundObjectSeams.h"
 
 #include "shell/frames/MainFrames.h"
+#include "support/RecordedBoxes.h"
 
 namespace velto::test {
 namespace {
@@ -147,6 +149,33 @@ TEST_F(FrameHostingTest, RenamingTheShownSongRetitlesTheFrameOfTheSongComposer) 
   CloseFrameClient(StructureFrame());
   TheSongComposer().composition = nullptr;
   ResetEditSession();
+}
+
+// The main window is arranged at start before the first project is chosen:
+// a composer resized while no composition is current tells the user
+// nothing, and opening a composition lays it out at the frame's new size.
+TEST_F(FrameHostingTest, AComposerResizedWithoutACompositionSaysNothingAndIsLaidOutWhenOneOpens) {
+  for (const char type : {kSongComposition, kLoopComposition}) {
+    SCOPED_TRACE(type);
+    Composition* composition = NewComposition(project_, type, "Tune");
+    SetCurrentComposition(composition);
+    EditComposition();
+    Iactor* composer = StructureFrameHost().editor;
+    ASSERT_NE(composer, nullptr);
+    SetCurrentComposition(nullptr);
+    {
+      RecordedBoxes boxes(-1);
+      PlaceMainFrame(StructureFrame(), 0, 0, 500, 700);
+      EXPECT_TRUE(RecordedBoxTexts().empty()) << RecordedBoxTexts().front();
+    }
+    SetCurrentComposition(composition);
+    EditComposition();
+    EXPECT_EQ(composer->Bounds().width, GetFrameClientRect(StructureFrame(), false).width);
+    CloseFrameClient(StructureFrame());
+    PlaceMainFrame(StructureFrame(), 0, 0, 400, 600);
+    ResetEditSession();
+  }
+  TheSongComposer().composition = nullptr;
 }
 
 // The sound objects see which editor the Sound Frame hosts and whether it

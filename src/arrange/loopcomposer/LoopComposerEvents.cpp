@@ -224,7 +224,11 @@ std::int32_t HandleLoopComposerEvent(LoopComposer& window) {
     CheckLoopComposerComposition();
     return RefillPool(window), -1;
   }
-  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenLoopComposer(false), -1;
+  // As the Song Composer: no composition yet, nothing to lay out or say.
+  if (event.kind == kFrameNotice && event.subKind == kResized) {
+    if (CurrentComposition() != nullptr) OpenLoopComposer(false);
+    return -1;
+  }
   if (HandleGlobalKey() != 0) return kHandled;
   if (event.kind == kDraw && event.subKind == kRedrawRequest) {
     if (LoopChecked()) RedrawLoopComposerChanges();

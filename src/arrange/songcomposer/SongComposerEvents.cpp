@@ -597,7 +597,13 @@ std::int32_t HandleSongComposerEvent(SongComposer& window) {
   }
   if (event.kind == kExit) return ResetChooser(window.poolList), -1;
   if (event.kind == kProgramBroadcast && event.subKind == kReorganised) return CheckSongComposerComposition(), -1;
-  if (event.kind == kFrameNotice && event.subKind == kResized) return OpenSongComposer(false), -1;
+  // The main window is arranged at start before the first project is chosen:
+  // a resize then has no composition to lay out and nothing to tell the
+  // user; opening a composition lays the composer out again.
+  if (event.kind == kFrameNotice && event.subKind == kResized) {
+    if (CurrentComposition() != nullptr) OpenSongComposer(false);
+    return -1;
+  }
   if (HandleGlobalKey() != 0) return kHandled;
   if (HandleTimeBarClick() != 0) return kHandled;
   if (HandleScrollAndZoom(nullptr, nullptr) != 0) return kHandled;
