@@ -151,5 +151,42 @@ TEST_F(MidiJackOpenTest, WhatANewOutputSendsAtOnceArrives) {
   EXPECT_EQ(lostRounds, 0) << "of " << kRounds << " rounds";
 }
 
+// The same for an input: once OpenInput returns, the server runs the
+// connection from its device, so what the device sends at once arrives (a
+// test of the driver that sent a note the moment its input opened lost it
+// once in a shuffled run; as for outputs, the race is rare).
+TEST_F(MidiJackOpenTest, AnInputIsConnectedWhenItsOpenReturns) {
+  constexpr int kFreshInputSlot = 2;  // "MIDI In 3", opened anew every round
+  std::string why;
+  server_ = StartJackServerFor(
+      [&](JackServer&) {
+        return host_.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, CountInput, nullptr, false) ==
+               platform::kMidiOk;
+      },
+      why);
+  ASSERT_NE(server_, nullptr) << why;
+  ASSERT_EQ(host_.OpenOutput(kFenceSlot, PeerDevice()), platform::kMidiOk) << server_->Log();
+  // Our fence output, "MIDI Out 2", as a device an input can open on.
+  int device = -1;
+  std::string source;
+  for (int d = 0; d < host_.InputCount() && device < 0; ++d) {
+    if (host_.InputName(d, source) && platform::IsClientPort(source, "Velto", "MIDI Out 2")) device = d;
+  }
+  ASSERT_GE(device, 0) << server_->Log();
+  unsigned status = 0;
+  watcher_ = platform::OpenJackClient(server_->Name(), "test watch", status);
+  ASSERT_NE(watcher_, nullptr) << "status " << status << "\n" << server_->Log();
+  constexpr int kRounds = 10;
+  int notYetConnected = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_EQ(host_.OpenInput(kFreshInputSlot, device, CountInput, nullptr, false), platform::kMidiOk);
+    if (!platform::WaitForJackConnection(watcher_, "Velto", "MIDI In 3", source, std::chrono::milliseconds(0))) {
+      ++notYetConnected;
+    }
+    ASSERT_EQ(host_.CloseInput(kFreshInputSlot), platform::kMidiOk);
+  }
+  EXPECT_EQ(notYetConnected, 0) << "of " << kRounds << " rounds";
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -291,15 +291,15 @@ std::string DeviceName(Port& midi, int device, ErrorRecord& errors) {
 // open for long.
 constexpr std::chrono::milliseconds kConnectionLimit{500};
 
-// Waits until the output port `slot` is connected to `device` in the graph
-// the server runs (at most kConnectionLimit), asking through a client made
-// for that alone.
-void WaitUntilConnected(int slot, const std::string& device) {
+// Waits until our port `portName` is connected to `device` in the graph the
+// server runs (at most kConnectionLimit), asking through a client made for
+// that alone.
+void WaitUntilConnected(const std::string& portName, const std::string& device) {
   unsigned status = 0;
   void* watcher = OpenJackClient("", "Velto watch", status);
   if (watcher == nullptr) return;
   const ClientBirth birth = BirthFor(RtMidi::UNIX_JACK);
-  WaitForJackConnection(watcher, kClientName, PortName("Out", slot), device, kConnectionLimit);
+  WaitForJackConnection(watcher, kClientName, portName, device, kConnectionLimit);
   CloseJackClient(watcher, birth.Gone());
 }
 
@@ -331,10 +331,14 @@ class HostMidi final : public MidiSystem {
     input.running.store(false, std::memory_order_release);
     midi->setCallback(OnMidiInput, &input);
     midi->ignoreTypes(!receiveSysex, false, true);
+    const std::string deviceName = api_ == RtMidi::UNIX_JACK ? DeviceName(*midi, device, input.errors) : "";
     const int result = OpenPort(*midi, device, PortName("In", slot), input.errors);
     if (result != kMidiOk) return result;
     input.midi = std::move(midi);
     inputBirths_[slot] = BirthFor(api_);
+    // What the device sends before the server runs the new connection
+    // would be lost, as for an output.
+    if (!deviceName.empty()) WaitUntilConnected(PortName("In", slot), deviceName);
     return kMidiOk;
   }
   int StartInput(int slot) override { return SetRunning(slot, true); }
@@ -375,7 +379,7 @@ class HostMidi final : public MidiSystem {
     outputBirths_[slot] = BirthFor(api_);
     // After the birth: should the watcher's open free the port's client,
     // sending on it is refused.
-    if (!deviceName.empty()) WaitUntilConnected(slot, deviceName);
+    if (!deviceName.empty()) WaitUntilConnected(PortName("Out", slot), deviceName);
     return kMidiOk;
   }
   int SendShort(int slot, std::uint32_t word) override {
