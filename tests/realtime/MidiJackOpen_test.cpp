@@ -79,6 +79,18 @@ class MidiJackOpenTest : public ::testing::Test {
     return -1;
   }
 
+  // A server on which the peer's counting input is open.
+  void StartServerWithPeerInput() {
+    std::string why;
+    server_ = StartJackServerFor(
+        [&](JackServer&) {
+          return host_.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, CountInput, nullptr, false) ==
+                 platform::kMidiOk;
+        },
+        why);
+    ASSERT_NE(server_, nullptr) << why;
+  }
+
   // One fence through the output that stays open, waited for.
   bool FenceArrives() {
     const int before = Fences().load(std::memory_order_acquire);
@@ -101,14 +113,8 @@ class MidiJackOpenTest : public ::testing::Test {
 TEST_F(MidiJackOpenTest, WhatANewOutputSendsAtOnceArrives) {
   Notes().store(0);
   Fences().store(0);
-  std::string why;
-  server_ = StartJackServerFor(
-      [&](JackServer&) {
-        return host_.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, CountInput, nullptr, false) ==
-               platform::kMidiOk;
-      },
-      why);
-  ASSERT_NE(server_, nullptr) << why;
+  StartServerWithPeerInput();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(host_.StartInput(kPeerSlot), platform::kMidiOk);
   const int device = PeerDevice();
   ASSERT_GE(device, 0) << server_->Log();
@@ -157,14 +163,8 @@ TEST_F(MidiJackOpenTest, WhatANewOutputSendsAtOnceArrives) {
 // once in a shuffled run; as for outputs, the race is rare).
 TEST_F(MidiJackOpenTest, AnInputIsConnectedWhenItsOpenReturns) {
   constexpr int kFreshInputSlot = 2;  // "MIDI In 3", opened anew every round
-  std::string why;
-  server_ = StartJackServerFor(
-      [&](JackServer&) {
-        return host_.OpenInput(kPeerSlot, platform::kMidiUnconnectedDevice, CountInput, nullptr, false) ==
-               platform::kMidiOk;
-      },
-      why);
-  ASSERT_NE(server_, nullptr) << why;
+  StartServerWithPeerInput();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(host_.OpenOutput(kFenceSlot, PeerDevice()), platform::kMidiOk) << server_->Log();
   // Our fence output, "MIDI Out 2", as a device an input can open on.
   int device = -1;
