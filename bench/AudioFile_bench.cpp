@@ -20,6 +20,12 @@
 // - The outputs are compared after the untimed runs: equal for 16-bit and
 //   float files, within 1 for 24 bits (libsndfile drops the lowest byte,
 //   ours rounds).
+// - The figure is robust to a shared machine: 41 short rounds, each timing
+//   both sides back to back in alternating order, and `ratio` is the median
+//   of the rounds' own ours / libsndfile ratios (TimePairByRounds). A
+//   single run used to be the ratio of 10 rounds' sums, which one round
+//   slowed by another program could swing by 5-10 % either way;
+//   `mean_ratio` still gives that figure.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
@@ -155,13 +161,13 @@ void BM_LoadAudio(benchmark::State& state) {
     if (oursFirst.size() != peerSamples.size()) return "the two loads hold different counts of samples";
     return bench::DifferenceBeyond(oursFirst.data(), peerSamples.data(), oursFirst.size(), kind.tolerance);
   };
-  if (bench::TimeComparedPair(state, ours, peer, differs, 1e3, "ms") && failed) state.SkipWithError("a load failed");
+  if (bench::TimeComparedRounds(state, ours, peer, differs, 1e3, "ms") && failed) state.SkipWithError("a load failed");
 }
 BENCHMARK(BM_LoadAudio)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kKinds) - 1, 1), {1}})
     ->Args({0, 10})
     ->Args({3, 10})
-    ->Iterations(10);
+    ->Iterations(41);
 
 }  // namespace
 }  // namespace velto

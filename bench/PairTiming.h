@@ -7,10 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace velto::bench {
 
@@ -21,29 +23,85 @@ inline double ThreadCpuSeconds() {
   return static_cast<double>(time.tv_sec) + 1e-9 * static_cast<double>(time.tv_nsec);
 }
 
+struct RoundTimes {
+  double ours = 0;
+  double peer = 0;
+};
+
+// One round: both sides timed back to back, `oursFirst` choosing the order.
+template <class Ours, class Peer>
+RoundTimes TimedRound(Ours& ours, Peer& peer, bool oursFirst) {
+  RoundTimes times;
+  for (int turn = 0; turn < 2; ++turn) {
+    const bool runOurs = (turn == 0) == oursFirst;
+    const double start = ThreadCpuSeconds();
+    if (runOurs) {
+      ours();
+    } else {
+      peer();
+    }
+    (runOurs ? times.ours : times.peer) = ThreadCpuSeconds() - start;
+  }
+  return times;
+}
+
 template <class Ours, class Peer>
 void TimePair(benchmark::State& state, Ours&& ours, Peer&& peer, double unitsPerSecond = 1e6,
               const char* unit = "us") {
-  const auto now = ThreadCpuSeconds;
   double oursTime = 0, peerTime = 0;
   bool oursFirst = true;
   for (auto _ : state) {
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool runOurs = (turn == 0) == oursFirst;
-      const double start = now();
-      if (runOurs) {
-        ours();
-      } else {
-        peer();
-      }
-      (runOurs ? oursTime : peerTime) += now() - start;
-    }
+    const RoundTimes times = TimedRound(ours, peer, oursFirst);
+    oursTime += times.ours;
+    peerTime += times.peer;
     oursFirst = !oursFirst;
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters[std::string("ours_") + unit] = oursTime * unitsPerSecond / runs;
   state.counters[std::string("peer_") + unit] = peerTime * unitsPerSecond / runs;
   state.counters["ratio"] = oursTime / peerTime;
+}
+
+// The middle value (the mean of the two middle ones for an even count).
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const std::size_t half = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
+  const double upper = values[half];
+  if (values.size() % 2 != 0) return upper;
+  return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half))) / 2;
+}
+
+// TimePair for pairings whose rounds swing with the load other programs put
+// on a shared machine. Each round times the two sides back to back (which
+// one goes first alternates), so both meet the same load; the figure
+// `ratio` is the median of the rounds' own ratios, so a round slowed by
+// someone else decides nothing, whichever side it hit. The times reported
+// are the medians of each side's rounds; `mean_ratio` (ours / peer summed
+// over the rounds, TimePair's figure) stands beside it for comparison.
+template <class Ours, class Peer>
+void TimePairByRounds(benchmark::State& state, Ours&& ours, Peer&& peer, double unitsPerSecond = 1e6,
+                      const char* unit = "us") {
+  std::vector<double> oursTimes, peerTimes, ratios;
+  const auto rounds = static_cast<std::size_t>(state.max_iterations);
+  oursTimes.reserve(rounds);
+  peerTimes.reserve(rounds);
+  ratios.reserve(rounds);
+  bool oursFirst = true;
+  for (auto _ : state) {
+    const RoundTimes times = TimedRound(ours, peer, oursFirst);
+    oursTimes.push_back(times.ours);
+    peerTimes.push_back(times.peer);
+    if (times.peer > 0) ratios.push_back(times.ours / times.peer);
+    oursFirst = !oursFirst;
+  }
+  double oursTotal = 0, peerTotal = 0;
+  for (const double time : oursTimes) oursTotal += time;
+  for (const double time : peerTimes) peerTotal += time;
+  state.counters[std::string("ours_") + unit] = Median(oursTimes) * unitsPerSecond;
+  state.counters[std::string("peer_") + unit] = Median(peerTimes) * unitsPerSecond;
+  state.counters["ratio"] = Median(ratios);
+  state.counters["mean_ratio"] = peerTotal > 0 ? oursTotal / peerTotal : 0.0;
 }
 
 // Why two outputs of `count` values differ by more than `tolerance` (the
@@ -83,6 +141,15 @@ bool TimeComparedPair(benchmark::State& state, Ours&& ours, Peer&& peer, Differs
                       double unitsPerSecond = 1e6, const char* unit = "us") {
   if (!WarmedAndAgreeing(state, ours, peer, differs)) return false;
   TimePair(state, ours, peer, unitsPerSecond, unit);
+  return true;
+}
+
+// TimePairByRounds after WarmedAndAgreeing, when the outputs agree.
+template <class Ours, class Peer, class Differs>
+bool TimeComparedRounds(benchmark::State& state, Ours&& ours, Peer&& peer, Differs&& differs,
+                        double unitsPerSecond = 1e6, const char* unit = "us") {
+  if (!WarmedAndAgreeing(state, ours, peer, differs)) return false;
+  TimePairByRounds(state, ours, peer, unitsPerSecond, unit);
   return true;
 }
 
