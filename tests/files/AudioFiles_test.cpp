@@ -213,6 +213,44 @@ TEST_F(AudioFiles, LoopsBecomeLocatorsWhenTheyMakeSense) {
   EXPECT_EQ(backwards->locators[0].frame, -1);
 }
 
+// The loop is looked for before the samples are read; behind sample data
+// longer than the file's buffer it lies far from the header, and the samples
+// must still come whole from where they begin.
+TEST_F(AudioFiles, LoopsBehindLongSampleDataAreFoundAndTheSamplesStayWhole) {
+  constexpr std::int32_t kLongFrames = 50001;  // mono 16 bit: three buffers and more
+  std::vector<std::uint8_t> little, big;
+  std::vector<std::int16_t> expected;
+  for (std::int32_t i = 0; i < kLongFrames; ++i) {
+    const auto value = std::uint16_t(i * 7919 + 3);
+    little.insert(little.end(), {std::uint8_t(value), std::uint8_t(value >> 8)});
+    big.insert(big.end(), {std::uint8_t(value >> 8), std::uint8_t(value)});
+    expected.push_back(std::int16_t(value));
+  }
+  std::vector<std::uint8_t> smpl(60, 0);
+  smpl[28] = 1;     // one loop
+  smpl[44] = 0x10;  // start 16
+  smpl[48] = 0x50;  // last frame 50000
+  smpl[49] = 0xC3;
+  const auto mark = ChunkBytes().Be16(2).Be16(1).Be32(16).Byte(0).Byte(0).Be16(2).Be32(50001).Byte(0).Byte(0);
+  const auto inst = ChunkBytes().Be32(0).Be32(0).Be16(1).Be16(1).Be16(2).Be16(0).Be16(0).Be16(0);
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
+      {"long.wav", WaveFile({Chunk("fmt ", WaveFmt(1, 1, 44100, 16), false), Chunk("data", little, false),
+                             Chunk("smpl", smpl, false)})},
+      {"long.aif", AiffFile({Chunk("COMM", AiffComm(1, kLongFrames, 16, 44100), true),
+                             Chunk("SSND", AiffSsnd(big), true), Chunk("MARK", mark.Get(), true),
+                             Chunk("INST", inst.Get(), true)})},
+  };
+  for (const auto& [name, bytes] : files) {
+    WriteBytesTo(HostPathOf(name), bytes);
+    Wave* wave = Load(name);
+    ASSERT_NE(wave, nullptr) << name;
+    EXPECT_EQ(SamplesOf(wave), expected) << name;
+    EXPECT_STREQ(wave->locators[0].label, "LpStart") << name;
+    EXPECT_EQ(wave->locators[0].frame, 16) << name;
+    EXPECT_EQ(wave->locators[1].frame, 50001) << name;
+  }
+}
+
 TEST_F(AudioFiles, ARexFileIsReadAsAiffAndOnePathGivesOneWave) {
   WriteBytesTo(HostPathOf("beat.rex"), AiffFile({Chunk("COMM", AiffComm(2, 1, 16, 48000), true),
                                                  Chunk("SSND", AiffSsnd({0, 1, 0, 2}), true)}));

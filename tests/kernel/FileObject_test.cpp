@@ -356,6 +356,26 @@ TEST_P(FileObjectMediumTest, ChunkSizesThatLieFail) {
   }
 }
 
+// The chunk walk stops where no further chunk header fits in the file, but
+// only after asking the file's size again: a chunk that another program
+// appended since the file was opened is found behind a long data chunk.
+TEST_P(FileObjectDiskTest, FindsAChunkAppendedAfterOpening) {
+  FileObject file;
+  OpenOver(file, Wave({Chunk("fmt ", 16, 16), Chunk("data", 40000, 40000)}));
+  file.SetByteOrder(ByteOrder::Little);
+  std::uint32_t size = 0;
+  EXPECT_FALSE(file.FindChunk(MakeCode("smpl"), &size));
+  {
+    std::ofstream out(Host("data.bin"), std::ios::binary | std::ios::app);
+    const Bytes smpl = Chunk("smpl", 4, 4);
+    out.write(reinterpret_cast<const char*>(smpl.data()), std::streamsize(smpl.size()));
+  }
+  ASSERT_TRUE(file.FindChunk(MakeCode("smpl"), &size));
+  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(file.Tell(), 12 + 24 + 8 + 40000 + 8);
+  EXPECT_EQ(file.Close(), Outcome::Done);
+}
+
 TEST_P(FileObjectMediumTest, ReadsTextsAndCharacters) {
   const std::string text = std::string("abc\0defghij\0xy", 14);
   FileObject file;

@@ -320,14 +320,19 @@ void FinishLoop(const AudioFormat& format, AudioLoop* loop, bool found) {
   loop->end = std::clamp(loop->end, 0, format.frames);
 }
 
-// The samples, then the loop the format's own reader finds; the file is
-// closed either way.
+// The samples and the loop the format's own reader finds; the file is
+// closed either way. The loop is looked for first, while the buffer still
+// holds the header the chunk walk passes through: then a file with no chunks
+// behind its sample data costs no read for it, one with some a single read
+// of its end, and the samples follow in one read straight into place.
 Outcome ReadSamplesAndLoop(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,
                            bool messages, bool (*readLoop)(FileObject&, AudioLoop&)) {
+  AudioLoop found;
+  const bool hasLoop = loop != nullptr && readLoop(file, found);
   const bool read = ReadSampleData(file, format, samples);
   if (read && loop != nullptr) {
-    *loop = {};
-    FinishLoop(format, loop, readLoop(file, *loop));
+    *loop = found;
+    FinishLoop(format, loop, hasLoop);
   }
   IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (read) return Outcome::Done;

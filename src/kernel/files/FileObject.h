@@ -174,6 +174,8 @@ class FileObject {
   bool TakeInPlace(std::uint32_t n, void* destination);
   bool PutInPlace(std::uint32_t n, const void* source);
 
+  // True when the file holds at least `end` bytes.
+  bool HoldsBytesTo(std::uint64_t end);
   bool ReadFromImage(std::uint32_t n, void* destination);
   bool ReadUnbuffered(std::uint32_t n, void* destination);
   bool ReadBuffered(std::uint32_t n, void* destination);

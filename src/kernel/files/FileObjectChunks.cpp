@@ -1,6 +1,9 @@
 // Group headers and chunks of RIFF and AIFF files, and the header writers of
 // the WAVE and AIFF formats.
 #include "kernel/files/FileObject.h"
+
+#include <algorithm>
+
 #include "kernel/text/Number.h"
 
 namespace velto {
@@ -27,8 +30,18 @@ bool FileObject::FindChunk(FourCC code, std::uint32_t* size) {
     }
     // Chunks of odd size are followed by a pad byte.
     const std::uint64_t skip = std::uint64_t(chunkSize) + (chunkSize & 1);
-    if (skip > 0xFFFFFFFF || Failed(Skip(std::uint32_t(skip)))) return false;
+    // A walk that would step to where no chunk header fits before the end
+    // ends here: a search past a file's sample data, which usually ends the
+    // file, then costs neither a seek nor a read.
+    const std::uint64_t nextHeaderEnd = std::uint64_t(std::max(Tell(), 0)) + skip + 8;
+    if (skip > 0xFFFFFFFF || !HoldsBytesTo(nextHeaderEnd) || Failed(Skip(std::uint32_t(skip)))) return false;
   }
+}
+
+bool FileObject::HoldsBytesTo(std::uint64_t end) {
+  if (end <= knownSize_) return true;
+  // The known size may be older than the file: asked again before saying no.
+  return Size() >= 0 && end <= knownSize_;
 }
 
 namespace {
