@@ -84,5 +84,34 @@ TEST(ObjectMemoryPlacement, WhatCannotBePlacedIsAPlainNew) {
   EXPECT_EQ(heap->LiveCount(kPlainType), 0u);
 }
 
+// A placed block is written whole at once, so the pages of it that no block
+// ever lay on are asked of the system before it is returned: the highest
+// top since Init tells which those are. It rises with every block taken
+// from the top and never falls while the heap lives: memory below it may
+// have been written, and asking for it again would cost as much as the
+// faults the asking saves.
+TEST(ObjectMemoryPlacement, TheHighestTopMarksMemoryNoBlockEverLayOn) {
+  TestHeap heap(200'000);
+  heap.RegisterTestTypes();
+  EXPECT_EQ(heap->HighestTop(), heap->Top());
+  void* const first = heap->NewObjectAtPageOffset(kPlainType, 50'000, 44);
+  ASSERT_NE(first, nullptr);
+  // The placing took a page more from the top for a moment.
+  std::byte* const mark = heap->HighestTop();
+  EXPECT_GE(mark, static_cast<std::byte*>(first) + 50'000);
+  EXPECT_GE(mark, heap->Top());
+  ASSERT_TRUE(heap->FreeObject(first));
+  EXPECT_EQ(heap->HighestTop(), mark);
+  void* const smaller = heap->NewObjectAtPageOffset(kPlainType, 20'000, 44);
+  ASSERT_NE(smaller, nullptr);
+  EXPECT_EQ(heap->HighestTop(), mark);
+  EXPECT_TRUE(heap->Reorganize());
+  EXPECT_EQ(heap->HighestTop(), mark);
+  void* const larger = heap->NewObjectAtPageOffset(kPlainType, 90'000, 44);
+  ASSERT_NE(larger, nullptr);
+  EXPECT_GE(heap->HighestTop(), static_cast<std::byte*>(larger) + 90'000);
+  EXPECT_TRUE(heap->CheckHeap());
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -187,8 +187,11 @@ class ObjectMemory {
   // rounded up to the heap's alignment (a wave read from a file lies page
   // for page like the file's data: the system copies each cached page onto
   // whole pages of the wave, its fastest copy). The bytes in front of it
-  // stay free. GUI thread only; null when it does not fit or the type is
-  // pooled.
+  // stay free. The block is for writing whole at once: the pages of it that
+  // no block ever lay on are asked of the system in one call, after the
+  // operation (so the real-time side never waits for it), instead of one
+  // fault per page as the writing first touches them. GUI thread only;
+  // null when it does not fit or the type is pooled.
   void* NewObjectAtPageOffset(FourCC code, std::int64_t size, std::uint32_t pageOffset);
   bool ShrinkObject(void* data, std::int64_t newSize);
   // A null address is freed successfully.
@@ -235,6 +238,8 @@ class ObjectMemory {
   // The heap's shape, for start-up, tests and the memory figures.
   std::byte* Bottom() const { return bottom_; }
   std::byte* Top() const { return top_.load(std::memory_order_relaxed); }
+  // The highest the top has been since Init: no block ever lay above it.
+  std::byte* HighestTop() const { return highestTop_; }
   std::byte* End() const { return end_; }
   std::uint32_t Alignment() const { return alignment_; }
   bool ReorganizesOnDemand() const { return reorganizeOnDemand_; }
@@ -265,7 +270,10 @@ class ObjectMemory {
   void RefillUserStock(ObjectType& type);
   void SpillFullUserStock(ObjectType& type);
   std::uint32_t NextSerial(FourCC caller);
-  void SetTop(std::byte* top) { top_.store(top, std::memory_order_relaxed); }
+  void SetTop(std::byte* top) {
+    top_.store(top, std::memory_order_relaxed);
+    if (reinterpret_cast<std::uintptr_t>(top) > reinterpret_cast<std::uintptr_t>(highestTop_)) highestTop_ = top;
+  }
 
   MemoryBlock* OperateLocked(FourCC caller, const MemoryRequest& request);
   MemoryBlock* New(FourCC caller, FourCC code, std::int64_t size);
@@ -302,6 +310,7 @@ class ObjectMemory {
   // the GUI thread's stock reads it outside one (relaxed: a live block of its
   // own always ends at or below it).
   std::atomic<std::byte*> top_{nullptr};
+  std::byte* highestTop_ = nullptr;  // changed only inside an operation, as the top
   std::byte* end_ = nullptr;
   std::uint32_t alignment_ = kBlockAlignment;
   bool reorganizeOnDemand_ = false;

@@ -7,6 +7,7 @@
 #include "kernel/memory/ObjectMemory.h"
 #include "kernel/memory/ObjectMemoryInternal.h"
 #include "kernel/memory/ObjectMemoryReport.h"
+#include "platform/system/VirtualMemory.h"
 
 namespace velto {
 namespace {
@@ -54,6 +55,7 @@ bool ObjectMemory::Init(void* areaStart, void* areaEnd, std::uint32_t alignment,
 
 void ObjectMemory::Reset() {
   base_ = bottom_ = end_ = nullptr;
+  highestTop_ = nullptr;
   SetTop(nullptr);
   handles_ = nullptr;
   handleCount_ = 0;
@@ -193,10 +195,22 @@ MemoryBlock* ObjectMemory::NewLargest(FourCC caller, ObjectType& type) {
 }
 
 void* ObjectMemory::NewObjectAtPageOffset(FourCC code, std::int64_t size, std::uint32_t pageOffset) {
-  const BusyScope busy(*this, kCallerUser);
-  if (!busy.Entered() || !IsInitialized()) return nullptr;
-  MemoryBlock* const block = NewAtPageOffset(code, size, pageOffset);
-  return block != nullptr ? block->Data() : nullptr;
+  std::byte* data = nullptr;
+  std::byte* neverTouched = nullptr;
+  {
+    const BusyScope busy(*this, kCallerUser);
+    if (!busy.Entered() || !IsInitialized()) return nullptr;
+    neverTouched = HighestTop();
+    MemoryBlock* const block = NewAtPageOffset(code, size, pageOffset);
+    if (block == nullptr) return nullptr;
+    data = static_cast<std::byte*>(block->Data());
+  }
+  // Memory above the highest top was never written (touching it again
+  // would cost as much as the faults saved); below it, some was.
+  std::byte* const end = data + ObjectSize(data);
+  std::byte* const fresh = AddressOf(neverTouched) > AddressOf(data) ? neverTouched : data;
+  if (AddressOf(fresh) < AddressOf(end)) platform::PreparePagesForWriting(fresh, static_cast<std::size_t>(end - fresh));
+  return data;
 }
 
 // A block a page and three headers larger than asked for always holds the
