@@ -20,7 +20,7 @@
 // - The outputs are compared after the untimed runs: equal for 16-bit and
 //   float files, within 1 for 24 bits (libsndfile drops the lowest byte,
 //   ours rounds).
-// - The figure is robust to a shared machine: 41 short rounds, each timing
+// - The figure is robust to a shared machine: 40 short rounds, each timing
 //   both sides back to back in alternating order, and `ratio` is the median
 //   of the rounds' own ours / libsndfile ratios (TimePairByRounds). A
 //   single run used to be the ratio of 10 rounds' sums, which one round
@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchFolder.h"
@@ -110,15 +111,31 @@ sf_count_t ReadFloatsAsShorts(SNDFILE* sound, const SF_INFO& info, short* sample
   return done;
 }
 
-bool ReadWithLibsndfile(const std::filesystem::path& file, bool floats, std::vector<short>& samples) {
+// The file's samples into the memory `place` gives for a count of samples
+// (null when it has no room for them).
+template <class Place>
+bool ReadWithLibsndfileInto(const std::filesystem::path& file, bool floats, Place&& place) {
   SF_INFO info{};
   SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
   if (sound == nullptr) return false;
-  samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-  const sf_count_t read = floats ? ReadFloatsAsShorts(sound, info, samples.data())
-                                 : sf_readf_short(sound, samples.data(), info.frames);
+  short* const samples = place(static_cast<std::size_t>(info.frames * info.channels));
+  const sf_count_t read = samples == nullptr ? 0
+                          : floats           ? ReadFloatsAsShorts(sound, info, samples)
+                                             : sf_readf_short(sound, samples, info.frames);
   sf_close(sound);
   return read == info.frames;
+}
+
+bool ReadWithLibsndfile(const std::filesystem::path& file, bool floats, std::vector<short>& samples) {
+  return ReadWithLibsndfileInto(file, floats, [&](std::size_t count) {
+    samples.resize(count);
+    return samples.data();
+  });
+}
+
+// Room for the wave and the heap's own objects.
+std::size_t HeapBytesFor(int minutes) {
+  return (std::size_t(12) << 20) * static_cast<std::size_t>(minutes) + (std::size_t(8) << 20);
 }
 
 // Arguments: the kind's index and the minutes of sound.
@@ -131,9 +148,7 @@ void BM_LoadAudio(benchmark::State& state) {
     state.SkipWithError("sox missing");
     return;
   }
-  // Room for the wave and the heap's own objects.
-  bench::BenchWorld world((std::size_t(12) << 20) * static_cast<std::size_t>(minutes) + (std::size_t(8) << 20),
-                          1 << 20);
+  bench::BenchWorld world(HeapBytesFor(minutes), 1 << 20);
   // The file buffers the program takes at start-up.
   bench::Must(InitFileBuffers(), "InitFileBuffers");
   char path[1024];
@@ -167,7 +182,70 @@ BENCHMARK(BM_LoadAudio)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kKinds) - 1, 1), {1}})
     ->Args({0, 10})
     ->Args({3, 10})
-    ->Iterations(41);
+    ->Iterations(40);
+
+// A first load: the program's heap, as after its start, has never touched
+// the memory the wave lands in, so the load meets the system's first
+// touches of fresh pages (dearer here than the read). libsndfile reads into
+// a fresh mapping of the samples' size, never touched either. Each round
+// makes both anew outside its timing; one untimed round first compares the
+// outputs as BM_LoadAudio does. The figures as BM_LoadAudio's.
+void BM_FirstLoadAudio(benchmark::State& state) {
+  const Kind& kind = kKinds[state.range(0)];
+  const int minutes = static_cast<int>(state.range(1));
+  state.SetLabel(std::string(kind.name) + ", " + std::to_string(minutes) + " min, first load");
+  const std::filesystem::path file = TheBenchFiles().Of(kind, minutes);
+  if (file.empty()) {
+    state.SkipWithError("sox missing");
+    return;
+  }
+  char path[1024];
+  HostToProgramPath(file.string().c_str(), path);
+  bool failed = false;
+  // One round on fresh memory: ours, then the peer's, in the order asked;
+  // its times, and whether the two loads agree when `compare` is asked.
+  const auto round = [&](bool oursFirst, bool compare) {
+    bench::BenchWorld world(HeapBytesFor(minutes), 1 << 20, bench::HeapMemory::Fresh);
+    bench::Must(InitFileBuffers(), "InitFileBuffers");
+    bench::FreshPages peerPages(HeapBytesFor(minutes));
+    Wave* wave = nullptr;
+    std::size_t peerCount = 0;
+    const auto ours = [&] { wave = LoadAudioFile(world.project(), path, "bench", true); };
+    const auto peer = [&] {
+      failed |= !ReadWithLibsndfileInto(file, kind.floats, [&](std::size_t count) -> short* {
+        peerCount = count;
+        return count * sizeof(short) <= peerPages.size() ? reinterpret_cast<short*>(peerPages.data()) : nullptr;
+      });
+    };
+    const bench::RoundTimes times = bench::TimedRound(ours, peer, oursFirst);
+    failed |= wave == nullptr;
+    std::string why;
+    if (compare && !failed) {
+      why = wave->dataSize / 2 != static_cast<std::int32_t>(peerCount)
+                ? "the two loads hold different counts of samples"
+                : bench::DifferenceBeyond(reinterpret_cast<const std::int16_t*>(wave->Samples()),
+                                          reinterpret_cast<const short*>(peerPages.data()), peerCount, kind.tolerance);
+    }
+    if (failed) why = "a load failed";
+    return std::make_pair(times, why);
+  };
+  if (const std::string why = round(true, true).second; !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  std::vector<bench::RoundTimes> rounds;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    rounds.push_back(round(oursFirst, false).first);
+    oursFirst = !oursFirst;
+  }
+  if (failed) {
+    state.SkipWithError("a load failed");
+    return;
+  }
+  bench::ReportRounds(state, rounds, 1e3, "ms");
+}
+BENCHMARK(BM_FirstLoadAudio)->Args({0, 1})->Args({0, 10})->Args({3, 1})->Args({3, 10})->Iterations(10);
 
 }  // namespace
 }  // namespace velto

@@ -14,15 +14,41 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
+#include "platform/system/VirtualMemory.h"
 #include "realtime/sampler/Sampler.h"
 #include "realtime/sampler/SamplerTables.h"
 
 namespace velto::bench {
 
+// Memory fresh from the system, never touched: what a program's first use
+// of a large block meets (a fault per page on its first touch).
+class FreshPages {
+ public:
+  explicit FreshPages(std::size_t bytes)
+      : bytes_(bytes), start_(static_cast<std::byte*>(platform::MapAnonymous(bytes))) {}
+  ~FreshPages() { static_cast<void>(platform::UnmapAnonymous(start_, bytes_)); }
+  FreshPages(const FreshPages&) = delete;
+  FreshPages& operator=(const FreshPages&) = delete;
+
+  std::byte* data() const { return start_; }
+  std::size_t size() const { return start_ != nullptr ? bytes_ : 0; }
+
+ private:
+  std::size_t bytes_;
+  std::byte* start_;
+};
+
+// The heap's memory: touched before (as in a program that has run a while)
+// or fresh from the system.
+enum class HeapMemory { Touched, Fresh };
+
 class BenchWorld {
  public:
-  BenchWorld(std::size_t heapBytes, std::size_t arenaBytes) : area_(heapBytes) {
-    TheObjectMemory().Init(area_.data(), area_.data() + area_.size(), kBlockAlignment, false);
+  BenchWorld(std::size_t heapBytes, std::size_t arenaBytes, HeapMemory memory = HeapMemory::Touched)
+      : touched_(memory == HeapMemory::Touched ? heapBytes : 0), fresh_(memory == HeapMemory::Fresh ? heapBytes : 0) {
+    std::byte* const area = memory == HeapMemory::Touched ? touched_.data() : fresh_.data();
+    const std::size_t areaBytes = memory == HeapMemory::Touched ? touched_.size() : fresh_.size();
+    TheObjectMemory().Init(area, area + areaBytes, kBlockAlignment, false);
     RegisterObjectTypes();
     ResetModelSeams();
     project_ = NewProjectObject();
@@ -42,7 +68,8 @@ class BenchWorld {
   Project* project() const { return project_; }
 
  private:
-  std::vector<std::byte> area_;
+  std::vector<std::byte> touched_;
+  FreshPages fresh_;
   Project* project_ = nullptr;
 };
 

@@ -72,36 +72,43 @@ inline double Median(std::vector<double> values) {
   return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half))) / 2;
 }
 
-// TimePair for pairings whose rounds swing with the load other programs put
-// on a shared machine. Each round times the two sides back to back (which
-// one goes first alternates), so both meet the same load; the figure
-// `ratio` is the median of the rounds' own ratios, so a round slowed by
-// someone else decides nothing, whichever side it hit. The times reported
-// are the medians of each side's rounds; `mean_ratio` (ours / peer summed
-// over the rounds, TimePair's figure) stands beside it for comparison.
-template <class Ours, class Peer>
-void TimePairByRounds(benchmark::State& state, Ours&& ours, Peer&& peer, double unitsPerSecond = 1e6,
-                      const char* unit = "us") {
+// The figures of paired rounds, robust to the load other programs put on
+// a shared machine: `ratio` is the median of the rounds' own ratios, so a
+// round slowed by someone else decides nothing, whichever side it hit (each
+// round timed the two sides back to back, so both met the same load). The
+// times reported are the medians of each side's rounds; `mean_ratio` (ours
+// / peer summed over the rounds, TimePair's figure) stands beside it for
+// comparison. An even count of rounds lets each side go first equally often.
+inline void ReportRounds(benchmark::State& state, const std::vector<RoundTimes>& rounds, double unitsPerSecond,
+                         const char* unit) {
   std::vector<double> oursTimes, peerTimes, ratios;
-  const auto rounds = static_cast<std::size_t>(state.max_iterations);
-  oursTimes.reserve(rounds);
-  peerTimes.reserve(rounds);
-  ratios.reserve(rounds);
-  bool oursFirst = true;
-  for (auto _ : state) {
-    const RoundTimes times = TimedRound(ours, peer, oursFirst);
-    oursTimes.push_back(times.ours);
-    peerTimes.push_back(times.peer);
-    if (times.peer > 0) ratios.push_back(times.ours / times.peer);
-    oursFirst = !oursFirst;
-  }
   double oursTotal = 0, peerTotal = 0;
-  for (const double time : oursTimes) oursTotal += time;
-  for (const double time : peerTimes) peerTotal += time;
+  for (const RoundTimes& round : rounds) {
+    oursTimes.push_back(round.ours);
+    peerTimes.push_back(round.peer);
+    if (round.peer > 0) ratios.push_back(round.ours / round.peer);
+    oursTotal += round.ours;
+    peerTotal += round.peer;
+  }
   state.counters[std::string("ours_") + unit] = Median(oursTimes) * unitsPerSecond;
   state.counters[std::string("peer_") + unit] = Median(peerTimes) * unitsPerSecond;
   state.counters["ratio"] = Median(ratios);
   state.counters["mean_ratio"] = peerTotal > 0 ? oursTotal / peerTotal : 0.0;
+}
+
+// TimePair judged by ReportRounds, for pairings whose rounds swing with the
+// machine's load.
+template <class Ours, class Peer>
+void TimePairByRounds(benchmark::State& state, Ours&& ours, Peer&& peer, double unitsPerSecond = 1e6,
+                      const char* unit = "us") {
+  std::vector<RoundTimes> rounds;
+  rounds.reserve(static_cast<std::size_t>(state.max_iterations));
+  bool oursFirst = true;
+  for (auto _ : state) {
+    rounds.push_back(TimedRound(ours, peer, oursFirst));
+    oursFirst = !oursFirst;
+  }
+  ReportRounds(state, rounds, unitsPerSecond, unit);
 }
 
 // Why two outputs of `count` values differ by more than `tolerance` (the
