@@ -138,16 +138,26 @@ std::size_t HeapBytesFor(int minutes) {
   return (std::size_t(12) << 20) * static_cast<std::size_t>(minutes) + (std::size_t(8) << 20);
 }
 
-// Arguments: the kind's index and the minutes of sound.
-void BM_LoadAudio(benchmark::State& state) {
+// A run's case, from its arguments: the kind's index and the minutes of
+// sound. The file is empty (and the run says why) when sox could not make it.
+struct LoadCase {
+  const Kind& kind;
+  int minutes;
+  std::filesystem::path file;
+};
+
+LoadCase CaseOf(benchmark::State& state, const char* labelEnd) {
   const Kind& kind = kKinds[state.range(0)];
   const int minutes = static_cast<int>(state.range(1));
-  state.SetLabel(std::string(kind.name) + ", " + std::to_string(minutes) + " min");
-  const std::filesystem::path file = TheBenchFiles().Of(kind, minutes);
-  if (file.empty()) {
-    state.SkipWithError("sox missing");
-    return;
-  }
+  state.SetLabel(std::string(kind.name) + ", " + std::to_string(minutes) + " min" + labelEnd);
+  LoadCase loadCase{kind, minutes, TheBenchFiles().Of(kind, minutes)};
+  if (loadCase.file.empty()) state.SkipWithError("sox missing");
+  return loadCase;
+}
+
+void BM_LoadAudio(benchmark::State& state) {
+  const auto [kind, minutes, file] = CaseOf(state, "");
+  if (file.empty()) return;
   bench::BenchWorld world(HeapBytesFor(minutes), 1 << 20);
   // The file buffers the program takes at start-up.
   bench::Must(InitFileBuffers(), "InitFileBuffers");
@@ -176,7 +186,9 @@ void BM_LoadAudio(benchmark::State& state) {
     if (oursFirst.size() != peerSamples.size()) return "the two loads hold different counts of samples";
     return bench::DifferenceBeyond(oursFirst.data(), peerSamples.data(), oursFirst.size(), kind.tolerance);
   };
-  if (bench::TimeComparedRounds(state, ours, peer, differs, 1e3, "ms") && failed) state.SkipWithError("a load failed");
+  if (!bench::WarmedAndAgreeing(state, ours, peer, differs)) return;
+  bench::TimePairByRounds(state, ours, peer, 1e3, "ms");
+  if (failed) state.SkipWithError("a load failed");
 }
 BENCHMARK(BM_LoadAudio)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kKinds) - 1, 1), {1}})
@@ -191,14 +203,8 @@ BENCHMARK(BM_LoadAudio)
 // makes both anew outside its timing; one untimed round first compares the
 // outputs as BM_LoadAudio does. The figures as BM_LoadAudio's.
 void BM_FirstLoadAudio(benchmark::State& state) {
-  const Kind& kind = kKinds[state.range(0)];
-  const int minutes = static_cast<int>(state.range(1));
-  state.SetLabel(std::string(kind.name) + ", " + std::to_string(minutes) + " min, first load");
-  const std::filesystem::path file = TheBenchFiles().Of(kind, minutes);
-  if (file.empty()) {
-    state.SkipWithError("sox missing");
-    return;
-  }
+  const auto [kind, minutes, file] = CaseOf(state, ", first load");
+  if (file.empty()) return;
   char path[1024];
   HostToProgramPath(file.string().c_str(), path);
   bool failed = false;

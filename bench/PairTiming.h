@@ -151,13 +151,4 @@ bool TimeComparedPair(benchmark::State& state, Ours&& ours, Peer&& peer, Differs
   return true;
 }
 
-// TimePairByRounds after WarmedAndAgreeing, when the outputs agree.
-template <class Ours, class Peer, class Differs>
-bool TimeComparedRounds(benchmark::State& state, Ours&& ours, Peer&& peer, Differs&& differs,
-                        double unitsPerSecond = 1e6, const char* unit = "us") {
-  if (!WarmedAndAgreeing(state, ours, peer, differs)) return false;
-  TimePairByRounds(state, ours, peer, unitsPerSecond, unit);
-  return true;
-}
-
 }  // namespace velto::bench
