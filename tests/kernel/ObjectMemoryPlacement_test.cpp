@@ -88,8 +88,8 @@ TEST(ObjectMemoryPlacement, WhatCannotBePlacedIsAPlainNew) {
 // ever lay on are asked of the system before it is returned: the highest
 // top since Init tells which those are. It rises with every block taken
 // from the top and never falls while the heap lives: memory below it may
-// have been written, and asking for it again would cost as much as the
-// faults the asking saves.
+// have been written, and asking again for pages already there is work
+// wasted on every reload.
 TEST(ObjectMemoryPlacement, TheHighestTopMarksMemoryNoBlockEverLayOn) {
   TestHeap heap(200'000);
   heap.RegisterTestTypes();

@@ -205,8 +205,9 @@ void* ObjectMemory::NewObjectAtPageOffset(FourCC code, std::int64_t size, std::u
     if (block == nullptr) return nullptr;
     data = static_cast<std::byte*>(block->Data());
   }
-  // Memory above the highest top was never written (touching it again
-  // would cost as much as the faults saved); below it, some was.
+  // Memory above the highest top was never written; below it, most of it
+  // usually was, and asking again for pages already there would be work
+  // wasted on every reload of a file.
   std::byte* const end = data + ObjectSize(data);
   std::byte* const fresh = AddressOf(neverTouched) > AddressOf(data) ? neverTouched : data;
   if (AddressOf(fresh) < AddressOf(end)) platform::PreparePagesForWriting(fresh, static_cast<std::size_t>(end - fresh));
