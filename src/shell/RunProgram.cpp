@@ -40,7 +40,10 @@ bool IsClickInput(const InputEvent& event) {
 
 // True when the waiting input ends the splash's time.
 bool InputEndsSplash() {
-  PumpInput();
+  // Between its looks the splash waits in the window system's wait, so its
+  // look needs no sleep of the pump's own; with one, the first look, right
+  // after the last module's pump, would only delay a waiting key.
+  PumpInputBetweenSteps();
   // A request to quit ends the splash and stays where it is for the main loop.
   bool quit = false;
   ForEachQueuedEvent([&quit](const InputEvent& event) {

@@ -535,6 +535,31 @@ TEST_F(MainWindowTest, AnExposedWindowIsRecomposed) {
   EXPECT_EQ(platform::WindowPixelAt(240, 320) & 0xFFFFFF, 0u);
 }
 
+// An exposure that waited while the whole window was shown asks for nothing
+// that showing did not do: the start shows its splash whole right after the
+// window first appears, and recomposing the screen for the window's first
+// exposure only sent the same picture again. Shown in part, the window is
+// still recomposed.
+TEST_F(MainWindowTest, AnExposureTheWholeWindowsShowingAnsweredRecomposesNothing) {
+  const struct {
+    const char* name;
+    std::int32_t shownHeight, shownWidth;
+    std::uint32_t centre;  // the window's pixel at the centre after the exposure
+  } cases[] = {
+      {"whole window shown", 480, 640, 0x00FF00u},
+      {"part shown", 100, 100, 0u},  // recomposed (the centre was red): no frame open, the background paints black
+  };
+  for (const auto& c : cases) {
+    auto red = test::MakeCanvas(PixelType::Rgb32, 480, 640, kRed);
+    UpdateScreenRect(*red, 0, 0, 480, 640, 0, 0);
+    platform::InjectExposed();
+    auto green = test::MakeCanvas(PixelType::Rgb32, 480, 640, kGreen);
+    UpdateScreenRect(*green, 0, 0, c.shownHeight, c.shownWidth, 0, 0);
+    Pumped();
+    EXPECT_EQ(platform::WindowPixelAt(240, 320) & 0xFFFFFF, c.centre) << c.name;
+  }
+}
+
 TEST(LogicalPalette, HoldsTheReservedColoursTheCubeAndTheFixedColours) {
   std::array<PaletteEntry, 20> reserved{};
   for (std::size_t i = 0; i < reserved.size(); ++i) reserved[i] = PaletteEntry{static_cast<std::uint8_t>(i), 1, 2, false};

@@ -3,6 +3,7 @@
 // handed to the file choosers, and the splash's wait.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "gui/events/InputWatch.h"
 #include "gui/events/EventQueue.h"
 #include "gui/screen/RunLoop.h"
+#include "gui/window/MainWindow.h"
 #include "kernel/base/OsClock.h"
 #include "kernel/system/KernelSettings.h"
 #include "shell/RunProgram.h"
@@ -168,6 +170,24 @@ TEST_F(RunProgramTest, TheSplashStaysItsTimeUnlessAKeyOrAClickEndsIt) {
     EXPECT_LT(closedAt, c.closedBefore) << c.name;
     StopTestTicks();
   }
+}
+
+// A key pressed while the modules started ends the splash as soon as they
+// stand: the look for it follows the last module's pump within the same
+// millisecond, where a polling pump would first sleep SoftIactPolling ms
+// (set long here, so that such a sleep stands out from any load).
+TEST_F(RunProgramTest, AKeyWaitingWhenTheModulesStandEndsTheSplashWithoutASleep) {
+  using Clock = std::chrono::steady_clock;
+  UseTestTicks(50'000);
+  SoftIactPolling = 8000;
+  ShowSplash();
+  PumpInputBetweenSteps();  // the last module's
+  QueueKeyDown(' ', 0, 0, 0, 0);
+  const Clock::time_point start = Clock::now();
+  WaitForSplash(50'000);
+  const Clock::duration took = Clock::now() - start;
+  EXPECT_FALSE(SplashIsOpen());
+  EXPECT_LT(took, std::chrono::milliseconds(6000));
 }
 
 // The splash's time passes asleep in the window system's wait, a poll's

@@ -21,6 +21,7 @@
 #include "model/objects/Project.h"
 #include "model/objects/Reorganise.h"
 #include "model/objects/SoundObjectSeams.h"
+#include "platform/window/MainWindow.h"
 #include "realtime/player/Player.h"
 #include "files/audio/AudioFiles.h"
 #include "files/FileDialogs.h"
@@ -226,6 +227,11 @@ Outcome OpenProject(const char* path) {
     return Outcome::Failed;
   }
   if (TheLoadSave().hasNotepad) std::memcpy(NotepadArea(), TheLoadSave().notepad, kNotepadSize);
+  // What the opened project changes on the screen (its name and positions,
+  // the desk, its editor) reaches the display in one go instead of a piece
+  // at a time, each piece a wait for the display; a question asked meanwhile
+  // still shows at once.
+  const platform::ShownRectsTogether shownTogether;
   SetCurrentProject(project);
   // The file a recovered project came from is the program's own: saving the
   // recovered work must ask where it goes, and the next start must not offer

@@ -10,6 +10,7 @@
 #include "kernel/files/FileTypes.h"
 #include "kernel/messages/Message.h"
 #include "kernel/base/OsClock.h"
+#include "kernel/bytes/Digest.h"
 #include "kernel/files/OsFiles.h"
 #include "kernel/files/OsFind.h"
 #include "kernel/files/Path.h"
@@ -263,12 +264,6 @@ Baseline& TheBaseline() {
   return baseline;
 }
 
-std::uint64_t Digest(const std::uint8_t* bytes, std::size_t size) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  return hash;
-}
-
 // Writes the project as its baseline's MIDI input had it, then puts the
 // input back.
 bool WriteComparableImage(Project& project, std::vector<std::uint8_t>& image, std::uint32_t& written) {
@@ -292,7 +287,7 @@ bool MatchesDigest(Project& project, const Baseline& baseline) {
   std::vector<std::uint8_t> fresh(static_cast<std::size_t>(baseline.size) + 1);
   std::uint32_t written = 0;
   return WriteComparableImage(project, fresh, written) && written == baseline.size &&
-         Digest(fresh.data(), written) == baseline.digest;
+         DigestOfBytes(fresh.data(), written) == baseline.digest;
 }
 
 // A digest of the current project's image of at most `room` bytes.
@@ -305,7 +300,7 @@ void ImageBaseline(std::size_t room) {
   Baseline& baseline = TheBaseline();
   baseline.imaged = true;
   baseline.size = written;
-  baseline.digest = Digest(image.data(), written);
+  baseline.digest = DigestOfBytes(image.data(), written);
 }
 
 // The digest of the project's image, in a buffer grown until it holds it.
@@ -314,7 +309,7 @@ bool DigestOfImage(Project& project, std::uint64_t& digest) {
     std::vector<std::uint8_t> image(room);
     std::uint32_t written = 0;
     if (WriteComparableImage(project, image, written)) {
-      digest = Digest(image.data(), written);
+      digest = DigestOfBytes(image.data(), written);
       return true;
     }
   }

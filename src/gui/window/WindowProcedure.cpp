@@ -168,7 +168,7 @@ void MainWindowProc(const WindowEvent& event) {
       return;
     case WindowEventKind::KeyUp: KeyUp(event.key); return;
     case WindowEventKind::Exposed:
-      RedrawScreenArea(0, 0, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth);
+      if (!event.alreadyShown) RedrawScreenArea(0, 0, ScreenMetrics.clientHeight, ScreenMetrics.clientWidth);
       return;
     case WindowEventKind::CloseRequest: QueueSystemEvent(kQuit); return;
     case WindowEventKind::FocusLost: ClearModifiers(); return;

@@ -228,6 +228,12 @@ bool PrepareShownRect(SDL_Surface& surface, const PixelRect& shown, SDL_Rect& re
   return true;
 }
 
+bool CoversWholeSurface(const SDL_Surface& surface, const std::vector<SDL_Rect>& rects) {
+  return std::any_of(rects.begin(), rects.end(), [&](const SDL_Rect& rect) {
+    return rect.x == 0 && rect.y == 0 && rect.w == surface.w && rect.h == surface.h;
+  });
+}
+
 }  // namespace
 
 void ShowWindowPixels(int y, int x, int height, int width) {
@@ -250,6 +256,7 @@ void ShowWindowPixelRects(std::span<const PixelRect> rects) {
   }
   // SDL sends every rectangle and then waits for the display once.
   if (shown.empty()) return;
+  if (CoversWholeSurface(*surface, shown)) NoteWholeWindowShown();
   SDL_UpdateWindowSurfaceRects(state.window, shown.data(), static_cast<int>(shown.size()));
   ++state.displayUpdates;
 }

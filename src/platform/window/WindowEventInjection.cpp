@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/window/MainWindow.h"
+
 namespace velto::platform {
 namespace {
 
@@ -16,6 +18,7 @@ void PushWindowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.event = kind;
+  event.window.windowID = MainWindowId();
   event.window.data1 = data1;
   event.window.data2 = data2;
   Push(event);

@@ -71,6 +71,28 @@ bool TakeTimerEvent(WindowEvent& event) {
   return true;
 }
 
+// SDL's own exposures carry 0 here; the one that stands for exposures the
+// whole window's showing answered carries this.
+constexpr Sint32 kShownExposure = 0x53484F57;
+
+// The exposures of one window taken from the queue, and how many.
+struct ExposuresTaken {
+  Uint32 windowId = 0;
+  int count = 0;
+};
+
+// An SDL event filter: keeps every event but the window's exposures, which
+// it counts.
+int KeepAllButExposures(void* taken, SDL_Event* sdl) {
+  auto& exposures = *static_cast<ExposuresTaken*>(taken);
+  if (sdl->type != SDL_WINDOWEVENT || sdl->window.event != SDL_WINDOWEVENT_EXPOSED ||
+      sdl->window.windowID != exposures.windowId) {
+    return 1;
+  }
+  ++exposures.count;
+  return 0;
+}
+
 int ButtonOf(Uint8 sdlButton) {
   if (sdlButton == SDL_BUTTON_LEFT) return 1;
   if (sdlButton == SDL_BUTTON_RIGHT) return 2;
@@ -187,6 +209,9 @@ bool TakePendingText(WindowEvent& event) {
 bool FromWindowEvent(const SDL_WindowEvent& sdl, WindowEvent& event) {
   switch (sdl.event) {
     case SDL_WINDOWEVENT_EXPOSED:
+      event.kind = WindowEventKind::Exposed;
+      event.alreadyShown = sdl.data1 == kShownExposure;
+      return true;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       event.kind = WindowEventKind::Exposed;
       return true;
@@ -290,6 +315,26 @@ void WaitForWindowEvent(std::uint32_t timeoutMs) {
   // SDL asked the display server before it returned, for what woke it too:
   // the pass that follows need not ask again within the same millisecond.
   NotePumped();
+}
+
+void NoteWholeWindowShown() {
+  if (!DisplayAnswers()) return;
+  // What the display sent so far, exposures among it, reaches the queue first.
+  NotePumped();
+  SDL_PumpEvents();
+  ExposuresTaken taken{MainWindowId(), 0};
+  SDL_FilterEvents(KeepAllButExposures, &taken);
+  if (taken.count == 0) return;
+  // One stays, so that whoever waits for the window to be exposed sees it;
+  // should SDL expose the window anew, it drops this one as it drops every
+  // older exposure.
+  SDL_Event shown{};
+  shown.type = SDL_WINDOWEVENT;
+  shown.window.event = SDL_WINDOWEVENT_EXPOSED;
+  shown.window.windowID = taken.windowId;
+  shown.window.data1 = kShownExposure;
+  shown.common.timestamp = SDL_GetTicks();
+  SDL_PushEvent(&shown);
 }
 
 bool KeyDownWaiting() {

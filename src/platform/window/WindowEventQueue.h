@@ -73,6 +73,9 @@ struct WindowEvent {
   bool doubleClick = false;  // the second press of a double click
   int wheelDelta = 0;        // 120 per notch, positive away from the user
   KeyPress key;
+  // Exposed: the whole window was shown after this exposure came, so what
+  // it asked for is on the screen already.
+  bool alreadyShown = false;
 };
 
 // Readies the event queue for the window (text input on); called when the
@@ -84,6 +87,12 @@ bool NextWindowEvent(WindowEvent& event);
 // first; returns at once without a window. The idle run loop waits here
 // instead of asking again and again.
 void WaitForWindowEvent(std::uint32_t timeoutMs);
+// The whole window is about to be shown: the exposures that already wait
+// ask for nothing that this showing will not do, and come as one that says
+// so (alreadyShown). They came before it, and the display handles the
+// showing after everything that came before; an exposure that comes after
+// it still asks for a redraw.
+void NoteWholeWindowShown();
 // True when a key-down event is already waiting in the system's queue.
 bool KeyDownWaiting();
 // The window timer: a Timer event every `periodMs`, from the clock. It is
