@@ -55,7 +55,7 @@ bool PathFromAlias(const char* bitmapPath, char* destination) {
   FileObject alias;
   alias.SetName(aliasPath);
   alias.SetMessages(0);
-  if (!alias.Exists() || Failed(alias.Open())) return false;
+  if (Failed(alias.OpenForReading())) return false;
   char line[256] = {};
   const bool read = alias.ReadLine(line, 255);
   IgnoreOutcome(alias.Close(), "only read: closing loses nothing");
@@ -218,19 +218,17 @@ std::int64_t BmpHeader::FileBytesNeeded() const {
 
 Outcome ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages) {
   const ShownBitmapName shown(file.Name());
-  bool found = file.Exists();
-  if (!found) {
-    char target[256];
-    found = PathFromAlias(file.Name(), target);
-    if (found) file.SetName(target);
+  // Without a free shared buffer the file is read unbuffered.
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
+  file.SetByteOrder(ByteOrder::Little);
+  bool opened = Succeeded(file.OpenForReading());
+  // Only a bitmap that is not there may be named by an alias file.
+  if (char target[256]; !opened && file.OpeningFoundNoFile() && PathFromAlias(file.Name(), target)) {
+    file.SetName(target);
+    opened = Succeeded(file.OpenForReading());
   }
-  if (found) {
-    // Without a free shared buffer the file is read unbuffered.
-    IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
-    file.SetByteOrder(ByteOrder::Little);
-    if (Succeeded(file.Open()) && ReadHeaderFields(file, header)) return Outcome::Done;
-    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
-  }
+  if (opened && ReadHeaderFields(file, header)) return Outcome::Done;
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (messages != 0) Message("Couldn't open bitmap '%s'", shown.text);
   return Outcome::Failed;
 }
