@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "kernel/files/OsFind.h"
@@ -65,9 +66,16 @@ void ReadSamples(Wave& wave) {
   auto* samples = wave.Samples();
   const auto total = static_cast<std::uint32_t>(wave.dataSize);
   ReadBytes(samples, total);
-  for (std::uint32_t i = 0; i + 1 < total; i += 2) {
-    const auto value = static_cast<std::int16_t>((samples[i] << 8) | samples[i + 1]);
-    std::memcpy(samples + i, &value, 2);
+  if constexpr (std::endian::native == std::endian::little) {
+    // Whole 16-bit words swapped in a counted loop, which the compiler turns
+    // into wide shuffles: the start song's waves pass through here.
+    const std::size_t count = total / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint16_t value;
+      std::memcpy(&value, samples + 2 * i, 2);
+      value = static_cast<std::uint16_t>(value << 8 | value >> 8);
+      std::memcpy(samples + 2 * i, &value, 2);
+    }
   }
 }
 
