@@ -376,14 +376,14 @@ TEST_F(ProjectSavingTest, AChangedWaveItsFileCannotTakeStaysInTheProject) {
 }
 
 // The samples a project keeps itself are big-endian in the file, every one
-// of them: a wave long enough to be turned round in wide pieces, with an
-// odd count that leaves a rest, reads back as it was saved.
+// of them: a wave read in more than one piece, with an odd count of samples
+// that leaves a rest to the wide shuffles, reads back as it was saved.
 TEST_F(ProjectSavingTest, AnInternalWaveIsStoredBigEndianAndReadsBackWhole) {
-  constexpr int kCount = 1001;
+  constexpr int kCount = 10001;
   Wave* wave = NewWave(project(), "Pad", 2 * kCount);
   ASSERT_NE(wave, nullptr);
   std::vector<std::int16_t> samples(kCount);
-  for (int i = 0; i < kCount; ++i) samples[i] = static_cast<std::int16_t>(i * 67 - 30000);
+  for (int i = 0; i < kCount; ++i) samples[i] = static_cast<std::int16_t>(i * 67 % 65536 - 32768);
   std::memcpy(wave->Samples(), samples.data(), 2 * kCount);
   Patch* patch = NewPatch(project(), false);
   patch->wave = wave;
