@@ -622,5 +622,24 @@ TEST_F(FileObjectTest, AFileThatMayNotBeReadSaysWhyAndOneBehindALockedFolderIsMi
   fs::permissions(Host("Locked"), fs::perms::owner_all);
 }
 
+// A buffered read near the largest position the file's numbers can express
+// stops there, as an unbuffered one does: the rest lies beyond reach, and
+// the position stays where it was.
+TEST_F(FileObjectTest, ABufferedReadStopsBeforeTheLargestPosition) {
+  { std::ofstream create(Host("Huge.Bin")); }
+  std::filesystem::resize_file(Host("Huge.Bin"), 3'000'000'000ull);
+  FileObject file;
+  Name(file, "Huge.Bin", true);
+  ASSERT_EQ(file.OpenForReading(), Outcome::Done);
+  EXPECT_EQ(file.Size(), 0x7FFFFFFF);
+  std::uint8_t byte = 1;
+  ASSERT_EQ(file.ReadByte(byte), Outcome::Done);
+  EXPECT_EQ(byte, 0);
+  ASSERT_EQ(file.Seek(0x7FFFFFF0), Outcome::Done);
+  EXPECT_EQ(file.ReadByte(byte), Outcome::Failed);
+  EXPECT_EQ(file.Tell(), 0x7FFFFFF0);
+  EXPECT_EQ(file.Close(), Outcome::Done);
+}
+
 }  // namespace
 }  // namespace velto

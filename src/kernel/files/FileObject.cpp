@@ -324,11 +324,12 @@ bool FileObject::ReadPastBuffer(std::uint32_t n, std::uint8_t* destination) {
 }
 
 // The system's position stands at buffer start + fill whenever the buffer
-// holds no unwritten bytes, so the next block follows at once.
+// holds no unwritten bytes, so the next block follows at once, and the read
+// need not ask the system where it stands.
 bool FileObject::RefillBuffer() {
   if (!FlushBuffer()) return false;
   const std::int64_t start = bufferStart_ + fill_;
-  const std::int32_t got = OsReadFile(handle_, std::int32_t(bufferCapacity_), buffer_);
+  const std::int32_t got = OsReadFileAt(handle_, start, std::int32_t(bufferCapacity_), buffer_);
   EmptyBuffer(start);
   if (got <= 0) return false;
   fill_ = std::uint32_t(got);

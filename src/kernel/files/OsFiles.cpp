@@ -127,8 +127,13 @@ void TellCouldNotOpen(const char* path, int error) {
 
 std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer) {
   const platform::HostFile file = FileOf(handle);
+  if (file == platform::kNoHostFile) return -1;
+  return OsReadFileAt(handle, platform::HostTell(file), count, buffer);
+}
+
+std::int32_t OsReadFileAt(OsFileHandle handle, std::int64_t position, std::int32_t count, void* buffer) {
+  const platform::HostFile file = FileOf(handle);
   if (file == platform::kNoHostFile || count < 0) return -1;
-  const std::int64_t position = platform::HostTell(file);
   if (position < 0 || position > kLargestFilePosition) return -1;
   // Never read past the largest position the results can express.
   const std::int64_t allowed = std::min<std::int64_t>(count, kLargestFilePosition - position);

@@ -54,6 +54,9 @@ void TellCouldNotOpen(const char* path, int error);
 
 // Bytes read (0 at the end of the file), or -1.
 std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer);
+// The same for a caller that keeps the file's position itself (`position`,
+// where the system's position stands): the read needs no question for it.
+std::int32_t OsReadFileAt(OsFileHandle handle, std::int64_t position, std::int32_t count, void* buffer);
 
 // Bytes written (all of them), or -1 when any piece fails or falls short.
 std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data);
