@@ -1,5 +1,6 @@
 // Saving never loses the previous good file: backups, failed saves, the
 // auto-save and error files, and opening that fails or is cancelled.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -372,6 +373,36 @@ TEST_F(ProjectSavingTest, AChangedWaveItsFileCannotTakeStaysInTheProject) {
   ASSERT_NE(loaded->patches->wave, nullptr);
   ASSERT_EQ(loaded->patches->wave->dataSize, 8);
   EXPECT_EQ(std::memcmp(loaded->patches->wave->Samples(), changed, sizeof changed), 0);
+}
+
+// The samples a project keeps itself are big-endian in the file, every one
+// of them: a wave read in more than one piece, with an odd count of samples
+// that leaves a rest to the wide shuffles, reads back as it was saved.
+TEST_F(ProjectSavingTest, AnInternalWaveIsStoredBigEndianAndReadsBackWhole) {
+  constexpr int kCount = 10001;
+  Wave* wave = NewWave(project(), "Pad", 2 * kCount);
+  ASSERT_NE(wave, nullptr);
+  std::vector<std::int16_t> samples(kCount);
+  for (int i = 0; i < kCount; ++i) samples[i] = static_cast<std::int16_t>(i * 67 % 65536 - 32768);
+  std::memcpy(wave->Samples(), samples.data(), 2 * kCount);
+  Patch* patch = NewPatch(project(), false);
+  patch->wave = wave;
+  LinkPatch(project(), patch);
+  ASSERT_EQ(SaveProject(PathOf("Pad.Vlt").c_str()), Outcome::Done);
+
+  std::vector<std::uint8_t> bigEndian;
+  for (const std::int16_t sample : samples) {
+    bigEndian.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8));
+    bigEndian.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+  }
+  const std::vector<std::uint8_t> file = Bytes(HostPathOf("Pad.Vlt"));
+  EXPECT_NE(std::search(file.begin(), file.end(), bigEndian.begin(), bigEndian.end()), file.end());
+
+  Project* loaded = ReadProject(PathOf("Pad.Vlt").c_str());
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->patches->wave, nullptr);
+  ASSERT_EQ(loaded->patches->wave->dataSize, 2 * kCount);
+  EXPECT_EQ(std::memcmp(loaded->patches->wave->Samples(), samples.data(), 2 * kCount), 0);
 }
 
 TEST_F(ProjectSavingTest, AFailedOpenLeavesTheCurrentProjectAsItWas) {

@@ -286,6 +286,22 @@ TEST_F(BmpFiles, AliasNamesAnotherBitmapInsideItsFolder) {
   }
 }
 
+// Only a bitmap that is not there goes by its alias: one that is there is
+// read, and one that is there but cannot be read stays unread.
+TEST_F(BmpFiles, AnAliasStandsInOnlyForAMissingBitmap) {
+  Write("Skin/Real.Bmp", BmpBytes(Spec24({"RGB"})));
+  Write("Skin/Knob.Bmp", BmpBytes(Spec24({"WWW"})));
+  Write("Skin/Knob.Bm#", Bytes{'B', 'M', 'P', '=', 'R', 'e', 'a', 'l', '.', 'B', 'm', 'p'});
+  const BitmapHandle present = Load("Skin\\Knob.Bmp");
+  ASSERT_TRUE(present);
+  EXPECT_EQ(test::PictureRows(*present->canvas), (std::vector<std::string>{"WWW"}));
+
+  std::filesystem::remove(folder() / "Skin" / "Knob.Bmp");
+  std::filesystem::create_directory(folder() / "Skin" / "Knob.Bmp");
+  EXPECT_FALSE(Load("Skin\\Knob.Bmp"));
+  EXPECT_EQ(message, "Couldn't open bitmap 'Knob'");
+}
+
 // ---- Writing ---------------------------------------------------------------
 
 Bytes HeaderBytes(std::uint32_t fileSize, std::uint32_t offset, std::int32_t width,

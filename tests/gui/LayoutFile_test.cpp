@@ -121,6 +121,15 @@ TEST_F(LayoutFiles, BadFilesFallBackWithTheirMessage) {
   }
 }
 
+// A skin leaves out the layouts it keeps as they are: a bitmap without its
+// settings file is no layout, and its absence is no fault worth a word.
+TEST_F(LayoutFiles, ABitmapWithoutItsSettingsFileIsNoLayout) {
+  WriteLayout(3, {"statecount=1"}, {"R"});
+  std::filesystem::remove(skin_.path() / "Layout3.Set");
+  EXPECT_EQ(Load(), "");
+  EXPECT_FALSE(LayoutTableEntry(3).bitmap);
+}
+
 TEST_F(LayoutFiles, LookupFallsBackToTheBuiltInLayouts) {
   WriteLayout(0, {"statecount=1"}, {"R"});
   EXPECT_EQ(Load(), "");

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/OsTestSupport.h"
 #include "kernel/files/FileBuffers.h"
 #include "kernel/memory/OsMemory.h"
+#include "platform/system/UnprivilegedThread.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 
@@ -548,6 +550,114 @@ TEST_F(FileObjectTest, SkipAndSeekByOnABufferedFile) {
   ASSERT_EQ(file.Skip(100), Outcome::Done);
   EXPECT_EQ(file.Tell(), 50101);
   EXPECT_EQ(file.Size(), 100000);
+  EXPECT_EQ(file.Close(), Outcome::Done);
+}
+
+// Either way of opening answers for itself whether the file is there: a
+// missing one fails without a word and says it found nothing, one that is
+// there but no file to read says why, a name in another case finds the
+// file, and the size is the file's.
+TEST_F(FileObjectTest, OpeningTellsAMissingFileFromOneThatCannotBeOpened) {
+  PutText("Song.Vlt", "12345");
+  std::filesystem::create_directory(Host("Folder.Vlt"));
+  const struct {
+    const char* name;
+    Outcome opened;
+    bool foundNoFile;
+    const char* message;
+  } cases[] = {
+      {"Song.Vlt", Outcome::Done, false, ""},
+      {"SONG.vlt", Outcome::Done, false, ""},
+      {"Gone.Vlt", Outcome::Failed, true, ""},
+      {"Gone\\Song.Vlt", Outcome::Failed, true, ""},
+      {"Song.Vlt\\Inside.Vlt", Outcome::Failed, true, ""},
+      {"Folder.Vlt", Outcome::Failed, false, "Couldn't open Folder.Vlt (Is a directory)"},
+  };
+  for (const auto& c : cases) {
+    for (const bool forReading : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (forReading ? " for reading" : " for reading and writing"));
+      FileObject file;
+      Name(file, c.name);
+      const std::string message = test::BoxShownBy([&] {
+        EXPECT_EQ(forReading ? file.OpenForReading() : file.Open(), c.opened);
+      });
+      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(file.OpeningFoundNoFile(), c.foundNoFile);
+      if (c.opened == Outcome::Failed) continue;
+      EXPECT_EQ(file.Size(), 5);
+      char text[6] = {};
+      EXPECT_EQ(file.ReadChars(text, 5), Outcome::Done);
+      EXPECT_STREQ(text, "12345");
+      EXPECT_EQ(file.Close(), Outcome::Done);
+    }
+  }
+}
+
+// A file the user may only read opens for reading at once; nothing written
+// through it reaches the file.
+TEST_F(FileObjectTest, AReadOnlyFileOpensForReadingAndStaysWhole) {
+  PutText("Locked.Set", "a=1");
+  std::filesystem::permissions(Host("Locked.Set"), std::filesystem::perms::owner_read);
+  ASSERT_TRUE(platform::RunUnprivileged([this] {
+    FileObject file;
+    Name(file, "Locked.Set", true);
+    file.SetMessages(0);
+    ASSERT_EQ(file.OpenForReading(), Outcome::Done);
+    char name[256] = {}, value[256] = {};
+    EXPECT_TRUE(file.ReadSettingLine(name, value));
+    EXPECT_STREQ(value, "1");
+    IgnoreOutcome(file.Write(1, "x"), "the buffer takes it; the file never does");
+    EXPECT_EQ(file.Close(), Outcome::Failed);
+  }));
+  EXPECT_EQ(Get("Locked.Set"), (Bytes{'a', '=', '1'}));
+}
+
+// Run as an ordinary user would: a file that may not be read is there and
+// says why; one behind a folder that may not be searched cannot be seen, and
+// is missing as it always was.
+TEST_F(FileObjectTest, AFileThatMayNotBeReadSaysWhyAndOneBehindALockedFolderIsMissing) {
+  namespace fs = std::filesystem;
+  PutText("Secret.Vlt", "x");
+  fs::permissions(Host("Secret.Vlt"), fs::perms::none);
+  fs::create_directory(Host("Locked"));
+  PutText("Locked/Song.Vlt", "x");
+  fs::permissions(Host("Locked"), fs::perms::none);
+  ASSERT_TRUE(platform::RunUnprivileged([this] {
+    const struct {
+      const char* name;
+      bool foundNoFile;
+      const char* message;
+    } cases[] = {
+        {"Secret.Vlt", false, "Couldn't open Secret.Vlt (Permission denied)"},
+        {"Locked\\Song.Vlt", true, ""},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      FileObject file;
+      Name(file, c.name);
+      EXPECT_EQ(test::BoxShownBy([&] { EXPECT_EQ(file.OpenForReading(), Outcome::Failed); }), c.message);
+      EXPECT_EQ(file.OpeningFoundNoFile(), c.foundNoFile);
+    }
+  }));
+  fs::permissions(Host("Locked"), fs::perms::owner_all);
+}
+
+// A buffered read near the largest position the file's numbers can express
+// stops there, as an unbuffered one does: the rest lies beyond reach, and
+// the position stays where it was.
+TEST_F(FileObjectTest, ABufferedReadStopsBeforeTheLargestPosition) {
+  { std::ofstream create(Host("Huge.Bin")); }
+  std::filesystem::resize_file(Host("Huge.Bin"), 3'000'000'000ull);
+  FileObject file;
+  Name(file, "Huge.Bin", true);
+  ASSERT_EQ(file.OpenForReading(), Outcome::Done);
+  EXPECT_EQ(file.Size(), 0x7FFFFFFF);
+  std::uint8_t byte = 1;
+  ASSERT_EQ(file.ReadByte(byte), Outcome::Done);
+  EXPECT_EQ(byte, 0);
+  ASSERT_EQ(file.Seek(0x7FFFFFF0), Outcome::Done);
+  EXPECT_EQ(file.ReadByte(byte), Outcome::Failed);
+  EXPECT_EQ(file.Tell(), 0x7FFFFFF0);
   EXPECT_EQ(file.Close(), Outcome::Done);
 }
 

@@ -35,7 +35,7 @@ TEST(AnyCaseFiles, FindAndOpenTheFileWhateverTheCaseAsked) {
     const std::string asked = c.asked[0] == '\0' ? std::string() : root + c.asked;
     const std::optional<HostEntry> entry = HostLookUpAnyCase(asked);
     int error = 0;
-    const HostFile file = HostOpenFileAnyCase(asked, error);
+    const HostFile file = HostOpenFileAnyCase(asked, HostAccess::kReadWrite, error).file;
     if (c.name == nullptr) {
       EXPECT_FALSE(entry) << c.asked;
       EXPECT_EQ(file, kNoHostFile) << c.asked;
@@ -62,7 +62,7 @@ TEST(AnyCaseFiles, AFolderIsNoFileToOpen) {
   ASSERT_TRUE(entry);
   EXPECT_TRUE(entry->folder);
   int error = 0;
-  EXPECT_EQ(HostOpenFileAnyCase(asked, error), kNoHostFile);
+  EXPECT_EQ(HostOpenFileAnyCase(asked, HostAccess::kRead, error).file, kNoHostFile);
   EXPECT_NE(error, 0);
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "kernel/files/OsFind.h"
@@ -61,13 +62,33 @@ void WriteSamples(const Wave& wave) {
   }
 }
 
+// Big-endian 16-bit samples in place as the host's own.
+void BigEndianToHost(std::uint8_t* samples, std::uint32_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Whole words swapped in a counted loop, which the compiler turns into
+    // wide shuffles.
+    const std::size_t count = bytes / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint16_t value;
+      std::memcpy(&value, samples + 2 * i, 2);
+      value = static_cast<std::uint16_t>(value << 8 | value >> 8);
+      std::memcpy(samples + 2 * i, &value, 2);
+    }
+  }
+}
+
 void ReadSamples(Wave& wave) {
   auto* samples = wave.Samples();
   const auto total = static_cast<std::uint32_t>(wave.dataSize);
-  ReadBytes(samples, total);
-  for (std::uint32_t i = 0; i + 1 < total; i += 2) {
-    const auto value = static_cast<std::int16_t>((samples[i] << 8) | samples[i + 1]);
-    std::memcpy(samples + i, &value, 2);
+  // In pieces smaller than the file's buffer, each turned round while it is
+  // still in the cache: read whole into its place and turned round after,
+  // a wave went through memory twice (the start song's waves come here).
+  constexpr std::uint32_t kPiece = 16384;
+  for (std::uint32_t done = 0; done < total;) {
+    const std::uint32_t n = std::min(kPiece, total - done);
+    ReadBytes(samples + done, n);
+    BigEndianToHost(samples + done, n);
+    done += n;
   }
 }
 

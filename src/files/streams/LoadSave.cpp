@@ -136,7 +136,7 @@ bool OpenSharedFile(const char* path) {
   file.SetName(path);
   file.SetByteOrder(ByteOrder::Big);
   IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
-  if (!Succeeded(file.Open())) {
+  if (!Succeeded(file.OpenForReading())) {
     IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
     return false;
   }

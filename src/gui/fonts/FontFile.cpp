@@ -132,7 +132,7 @@ FontHandle ReadFontFile(FileObject& file) {
   file.SetMessages(0);
   // Without a free shared buffer the file is read unbuffered.
   IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
-  if (!Succeeded(file.Open())) {
+  if (!Succeeded(file.OpenForReading())) {
     IgnoreOutcome(file.Close(), "only read: closing loses nothing");
     return nullptr;
   }

@@ -32,7 +32,7 @@ GraphicHandle LoadFileAsGraphic(FileObject& file, FourCC tag, std::int32_t id) {
   GraphicHandle graphic = NewGraphicHandle(size);
   if (!graphic) return nullptr;
   IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
-  const bool read = Succeeded(file.Open()) &&
+  const bool read = Succeeded(file.OpenForReading()) &&
                     (size == 0 || Succeeded(file.Read(static_cast<std::uint32_t>(size), graphic->data.data())));
   IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (!read) return nullptr;

@@ -6,6 +6,7 @@
 
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Colour.h"
+#include "gui/canvas/PixelRows.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"
@@ -55,7 +56,7 @@ bool PathFromAlias(const char* bitmapPath, char* destination) {
   FileObject alias;
   alias.SetName(aliasPath);
   alias.SetMessages(0);
-  if (!alias.Exists() || Failed(alias.Open())) return false;
+  if (Failed(alias.OpenForReading())) return false;
   char line[256] = {};
   const bool read = alias.ReadLine(line, 255);
   IgnoreOutcome(alias.Close(), "only read: closing loses nothing");
@@ -115,7 +116,7 @@ bool ReadHeaderFields(FileObject& file, BmpHeader& header) {
 class RowDecoder {
  public:
   RowDecoder(const BmpHeader& header, Canvas& destination)
-      : header_(header), destination_(destination) {
+      : header_(header), destination_(destination), bytesPerPixel_(destination.BitsPerPixel() / 8) {
     // Palette entries are matched to the destination once, not per pixel.
     for (std::int32_t i = 0; i < kMaxPaletteEntries; ++i) {
       const ColourWord entry = header.palette[i];
@@ -124,28 +125,33 @@ class RowDecoder {
     }
   }
 
+  // One loop per depth: the depth is asked once a row, not once a pixel.
   void Decode(const std::uint8_t* row, std::int32_t y, std::int32_t x) {
-    for (std::int32_t column = 0; column < header_.width; ++column) {
-      switch (header_.bitsPerPixel) {
-        case 4: {
+    out_ = destination_.PixelAddress(y, x);
+    const std::int32_t width = header_.width;
+    switch (header_.bitsPerPixel) {
+      case 4:
+        for (std::int32_t column = 0; column < width; ++column) {
           const std::uint8_t byte = row[column / 2];
-          FromPalette(column % 2 == 0 ? byte >> 4 : byte & 0x0F, y, x + column);
-          break;
+          FromPalette(column % 2 == 0 ? byte >> 4 : byte & 0x0F, column);
         }
-        case 8: FromPalette(row[column], y, x + column); break;
-        case 16: {
+        break;
+      case 8:
+        for (std::int32_t column = 0; column < width; ++column) FromPalette(row[column], column);
+        break;
+      case 16:
+        for (std::int32_t column = 0; column < width; ++column) {
           const std::uint32_t word = row[2 * column] | std::uint32_t{row[2 * column + 1]} << 8;
-          FromColour(MakeColour(Widen5((word >> 10) & 31), Widen5((word >> 5) & 31),
-                                Widen5(word & 31)),
-                     y, x + column);
-          break;
+          FromColour(MakeColour(Widen5((word >> 10) & 31), Widen5((word >> 5) & 31), Widen5(word & 31)), column);
         }
-        default: {
-          const std::int32_t step = header_.bitsPerPixel / 8;
+        break;
+      default: {
+        const std::int32_t step = header_.bitsPerPixel / 8;
+        for (std::int32_t column = 0; column < width; ++column) {
           const std::uint8_t* bgr = row + static_cast<std::ptrdiff_t>(column) * step;
-          FromColour(MakeColour(bgr[2], bgr[1], bgr[0]), y, x + column);
-          break;
+          FromColour(MakeColour(bgr[2], bgr[1], bgr[0]), column);
         }
+        break;
       }
     }
   }
@@ -167,20 +173,36 @@ class RowDecoder {
     blue_ += static_cast<std::uint64_t>(BlueOf(colour));
   }
 
-  void FromPalette(std::uint32_t index, std::int32_t y, std::int32_t x) {
-    Add(paletteColours_[index]);
-    destination_.StoreRawPixel(y, x, palettePixels_[index]);
+  void Store(std::int32_t column, std::uint32_t pixel) {
+    FillPixels(out_ + static_cast<std::ptrdiff_t>(column) * bytesPerPixel_, 1, bytesPerPixel_, pixel);
   }
 
-  void FromColour(ColourWord colour, std::int32_t y, std::int32_t x) {
+  void FromPalette(std::uint32_t index, std::int32_t column) {
+    Add(paletteColours_[index]);
+    Store(column, palettePixels_[index]);
+  }
+
+  // Skin pictures are runs of few colours: a colour is matched to the
+  // destination once a run.
+  void FromColour(ColourWord colour, std::int32_t column) {
     Add(colour);
-    destination_.StoreRawPixel(y, x, destination_.PixelOf(colour));
+    if (!matched_ || colour != lastColour_) {
+      lastColour_ = colour;
+      lastPixel_ = destination_.PixelOf(colour);
+      matched_ = true;
+    }
+    Store(column, lastPixel_);
   }
 
   const BmpHeader& header_;
   Canvas& destination_;
+  const std::int32_t bytesPerPixel_;
+  std::uint8_t* out_ = nullptr;  // the row's first pixel in the destination
   std::array<ColourWord, kMaxPaletteEntries> paletteColours_{};
   std::array<std::uint32_t, kMaxPaletteEntries> palettePixels_{};
+  bool matched_ = false;
+  ColourWord lastColour_ = 0;
+  std::uint32_t lastPixel_ = 0;
   // 64-bit sums: a large image's channel sums do not fit 32 bits.
   std::uint64_t red_ = 0, green_ = 0, blue_ = 0;
 };
@@ -218,19 +240,17 @@ std::int64_t BmpHeader::FileBytesNeeded() const {
 
 Outcome ReadBmpHeader(FileObject& file, BmpHeader& header, std::int32_t messages) {
   const ShownBitmapName shown(file.Name());
-  bool found = file.Exists();
-  if (!found) {
-    char target[256];
-    found = PathFromAlias(file.Name(), target);
-    if (found) file.SetName(target);
+  // Without a free shared buffer the file is read unbuffered.
+  IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
+  file.SetByteOrder(ByteOrder::Little);
+  bool opened = Succeeded(file.OpenForReading());
+  // Only a bitmap that is not there may be named by an alias file.
+  if (char target[256]; !opened && file.OpeningFoundNoFile() && PathFromAlias(file.Name(), target)) {
+    file.SetName(target);
+    opened = Succeeded(file.OpenForReading());
   }
-  if (found) {
-    // Without a free shared buffer the file is read unbuffered.
-    IgnoreOutcome(file.UseBuffer(-1), "without a free buffer the file works unbuffered");
-    file.SetByteOrder(ByteOrder::Little);
-    if (Succeeded(file.Open()) && ReadHeaderFields(file, header)) return Outcome::Done;
-    IgnoreOutcome(file.Close(), "only read: closing loses nothing");
-  }
+  if (opened && ReadHeaderFields(file, header)) return Outcome::Done;
+  IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   if (messages != 0) Message("Couldn't open bitmap '%s'", shown.text);
   return Outcome::Failed;
 }

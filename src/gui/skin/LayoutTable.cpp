@@ -29,13 +29,15 @@ void LoadLayoutFile(std::int32_t id, Layout& layout) {
   Format("Layout%i.Set", name, id);
   FileObject file;
   file.SetGrafPath(name, 0);
-  if (!file.Exists()) return;
   const bool buffered = Succeeded(file.UseBuffer(-1));
-  if (Succeeded(file.Open())) {
+  const bool opened = Succeeded(file.OpenForReading());
+  if (opened) {
     ReadLayoutText(file, layout);
     IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   }
   if (buffered) IgnoreOutcome(file.UseBuffer(0), "giving the buffer back fails only while the file is open");
+  // A skin leaves out the layouts it does not change.
+  if (!opened && file.OpeningFoundNoFile()) return;
   file.SetExtension("Bmp");
   layout.bitmap = LoadBitmapFile(file, id + 1, nullptr, -1);
   if (!layout.bitmap) return;

@@ -130,9 +130,8 @@ std::int32_t LoadSheet(PictureSheet& sheet, const char* path, bool masked, std::
   FileObject file;
   file.SetName(path);
   file.SetExtension("Set");
-  if (!file.Exists()) return 0;
   const bool buffered = Succeeded(file.UseBuffer(-1));
-  if (Succeeded(file.Open())) {
+  if (Succeeded(file.OpenForReading())) {
     ReadSheetFields(file, sheet);
     IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   }

@@ -30,6 +30,8 @@ std::uint32_t ClampedSize(std::int64_t size) {
   return size < 0 ? 0 : size > 0xFFFFFFFF ? 0xFFFFFFFFu : std::uint32_t(size);
 }
 
+std::uint32_t ClampedSize(std::uint64_t size) { return size > 0xFFFFFFFF ? 0xFFFFFFFFu : std::uint32_t(size); }
+
 // Text files end their lines with CR LF, or CR alone on the MAC and BOS
 // platform codes.
 bool LineEndIsCrAlone() { return PlatformCode == MakeCode("MAC") || PlatformCode == MakeCode("BOS"); }
@@ -130,33 +132,50 @@ Outcome FileObject::CreateFile(int overwrite) {
   if (FileExists(finalPath) && FoundFile.folder == 0) {
     // Refusal (with the raw layer's own message) or the question come first;
     // the old file is not touched by either.
-    if (overwrite == 0) return Succeeded(OsCreateFile(path_, type_, handle_, 0, messages_)) ? Opened(0) : Outcome::Failed;
+    if (overwrite == 0) {
+      return Succeeded(OsCreateFile(path_, type_, handle_, 0, messages_)) ? Opened(0, false) : Outcome::Failed;
+    }
     if (overwrite == '?' && !UserAllowsOverwrite(finalPath)) return Outcome::Failed;
   }
   // Never written in place: when the new file cannot be made beside the old
   // one, the save fails and the old file stays as it was.
-  return Succeeded(OsBeginReplacement(path_, type_, replacement_, handle_, messages_)) ? Opened(0) : Outcome::Failed;
+  const bool begun = Succeeded(OsBeginReplacement(path_, type_, replacement_, handle_, messages_));
+  return begun ? Opened(0, false) : Outcome::Failed;
 }
 
-Outcome FileObject::Opened(std::uint32_t knownSize) {
+Outcome FileObject::Opened(std::uint32_t knownSize, bool readOnly) {
   knownSize_ = knownSize;
   EmptyBuffer(0);
   writeFailed_ = false;
+  readOnly_ = readOnly;
   open_ = true;
   return Outcome::Done;
 }
 
-Outcome FileObject::Open() {
+Outcome FileObject::Open() { return OpenExisting(platform::HostAccess::kReadWrite); }
+
+Outcome FileObject::OpenForReading() { return OpenExisting(platform::HostAccess::kRead); }
+
+// The opening itself answers whether the file is there: a missing file
+// fails without a message, one that is there but cannot be opened says why.
+// Only a failure the system's reason leaves open (a folder on the way that
+// may not be searched) looks the path up.
+Outcome FileObject::OpenExisting(platform::HostAccess access) {
+  foundNoFile_ = false;
   if (open_) return Outcome::Done;
   if (image_ != nullptr) {
     imagePos_ = 0;
-    return Opened(imageSize_);
+    return Opened(imageSize_, false);
   }
-  if (!FileExists(path_)) return Outcome::Failed;
-  const std::uint32_t size = FoundFile.sizeHigh != 0 ? 0xFFFFFFFFu : FoundFile.sizeLow;
-  if (!Succeeded(OsOpenFile(path_, handle_, messages_))) return Outcome::Failed;
+  int error = 0;
+  const std::optional<std::uint64_t> size = OsOpenExisting(path_, access, handle_, error);
+  if (!size) {
+    foundNoFile_ = platform::HostErrorMeansMissing(error) || !FileExists(path_);
+    if (messages_ && !foundNoFile_) TellCouldNotOpen(path_, error);
+    return Outcome::Failed;
+  }
   replacement_ = {};
-  return Opened(size);
+  return Opened(ClampedSize(*size), access == platform::HostAccess::kRead);
 }
 
 Outcome FileObject::Close() {
@@ -221,6 +240,8 @@ bool FileObject::IsFolder() const {
 std::int32_t FileObject::Size() {
   if (image_ != nullptr) {
     knownSize_ = imageSize_;
+  } else if (open_ && readOnly_) {
+    // Nothing was written through it: the size at the opening stands.
   } else if (open_) {
     const std::int64_t written = buffer_ != nullptr ? bufferStart_ + fill_ : 0;
     knownSize_ = ClampedSize(std::max<std::int64_t>(OsFileSize(handle_), written));
@@ -303,11 +324,12 @@ bool FileObject::ReadPastBuffer(std::uint32_t n, std::uint8_t* destination) {
 }
 
 // The system's position stands at buffer start + fill whenever the buffer
-// holds no unwritten bytes, so the next block follows at once.
+// holds no unwritten bytes, so the next block follows at once, and the read
+// need not ask the system where it stands.
 bool FileObject::RefillBuffer() {
   if (!FlushBuffer()) return false;
   const std::int64_t start = bufferStart_ + fill_;
-  const std::int32_t got = OsReadFile(handle_, std::int32_t(bufferCapacity_), buffer_);
+  const std::int32_t got = OsReadFileAt(handle_, start, std::int32_t(bufferCapacity_), buffer_);
   EmptyBuffer(start);
   if (got <= 0) return false;
   fill_ = std::uint32_t(got);

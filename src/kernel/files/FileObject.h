@@ -82,7 +82,16 @@ class FileObject {
   // Creates the file for writing. `overwrite`: 0 refuses an existing file,
   // '?' asks, anything else (callers pass -1) overwrites.
   Outcome Create(int overwrite);
+  // Opens an existing file for reading and writing (reading only when
+  // writing is refused). A missing file fails without a message; one that is
+  // there but cannot be opened says why when messages are on.
   Outcome Open();
+  // The same for a file that is only read: no writing is asked of the
+  // system, and the size it had when opened stays the known size.
+  Outcome OpenForReading();
+  // After an opening failed: true when no file of that name was there (in
+  // any case), so that a caller need not look the path up once more.
+  bool OpeningFoundNoFile() const { return foundNoFile_; }
   Outcome Close();
   // Closes without keeping what was written: a file being created is
   // dropped and the previous file stays as it was.
@@ -186,7 +195,9 @@ class FileObject {
   void EmptyBuffer(std::int64_t start);
   void StepBack();
   void ReleaseBuffer();
-  Outcome Opened(std::uint32_t knownSize);
+  // `readOnly`: opened only to be read.
+  Outcome Opened(std::uint32_t knownSize, bool readOnly);
+  Outcome OpenExisting(platform::HostAccess access);
   // Create for any type code (0 keeps the path's extension).
   Outcome CreateFile(int overwrite);
   Outcome FinishReplacement(bool written);
@@ -205,6 +216,8 @@ class FileObject {
   bool open_ = false;
   bool messages_ = true;
   bool writeFailed_ = false;        // a write of this session went wrong
+  bool readOnly_ = false;           // opened only to be read
+  bool foundNoFile_ = false;        // the last opening found nothing there
   ByteOrder byteOrder_ = ByteOrder::Big;
 
   std::uint8_t* image_ = nullptr;

@@ -105,22 +105,35 @@ Outcome OsBeginReplacement(const char* path, FileTypeCode type, platform::HostRe
 }
 
 Outcome OsOpenFile(const char* path, OsFileHandle& handle, bool messages) {
-  handle = kNoFileHandle;
   int error = 0;
-  const platform::HostFile file = platform::HostOpenFileAnyCase(ToOsPathAsWritten(path), error);
-  if (file == platform::kNoHostFile) {
-    // The system's reason tells a missing file from a locked or broken one.
-    if (messages) Message("Couldn't open %s (%s)", NamePart(path).text, platform::HostErrorText(error).c_str());
-    return Outcome::Failed;
-  }
-  handle = HandleOf(file);
-  return Outcome::Done;
+  if (OsOpenExisting(path, platform::HostAccess::kReadWrite, handle, error)) return Outcome::Done;
+  if (messages) TellCouldNotOpen(path, error);
+  return Outcome::Failed;
+}
+
+std::optional<std::uint64_t> OsOpenExisting(const char* path, platform::HostAccess access, OsFileHandle& handle,
+                                            int& error) {
+  handle = kNoFileHandle;
+  const platform::HostOpenedFile opened = platform::HostOpenFileAnyCase(ToOsPathAsWritten(path), access, error);
+  if (opened.file == platform::kNoHostFile) return std::nullopt;
+  handle = HandleOf(opened.file);
+  return opened.size;
+}
+
+void TellCouldNotOpen(const char* path, int error) {
+  // The system's reason tells a missing file from a locked or broken one.
+  Message("Couldn't open %s (%s)", NamePart(path).text, platform::HostErrorText(error).c_str());
 }
 
 std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer) {
   const platform::HostFile file = FileOf(handle);
+  if (file == platform::kNoHostFile) return -1;
+  return OsReadFileAt(handle, platform::HostTell(file), count, buffer);
+}
+
+std::int32_t OsReadFileAt(OsFileHandle handle, std::int64_t position, std::int32_t count, void* buffer) {
+  const platform::HostFile file = FileOf(handle);
   if (file == platform::kNoHostFile || count < 0) return -1;
-  const std::int64_t position = platform::HostTell(file);
   if (position < 0 || position > kLargestFilePosition) return -1;
   // Never read past the largest position the results can express.
   const std::int64_t allowed = std::min<std::int64_t>(count, kLargestFilePosition - position);

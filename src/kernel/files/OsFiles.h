@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "kernel/files/FileTypes.h"
@@ -7,6 +8,7 @@
 
 #include "kernel/files/PathHost.h"  // ToOsPath
 
+#include "platform/files/HostFiles.h"
 #include "platform/files/HostReplacement.h"
 
 namespace velto {
@@ -43,8 +45,18 @@ Outcome OsBeginReplacement(const char* path, FileTypeCode type, platform::HostRe
 // Opens an existing file for reading and writing, or read only when writing is refused.
 Outcome OsOpenFile(const char* path, OsFileHandle& handle, bool messages);
 
+// Opens an existing file for `access` without a word: its size when it was
+// opened, or nothing with the system's reason in `error`.
+std::optional<std::uint64_t> OsOpenExisting(const char* path, platform::HostAccess access, OsFileHandle& handle,
+                                            int& error);
+// "Couldn't open %s (%s)": the name and the system's reason.
+void TellCouldNotOpen(const char* path, int error);
+
 // Bytes read (0 at the end of the file), or -1.
 std::int32_t OsReadFile(OsFileHandle handle, std::int32_t count, void* buffer);
+// The same for a caller that keeps the file's position itself (`position`,
+// where the system's position stands): the read needs no question for it.
+std::int32_t OsReadFileAt(OsFileHandle handle, std::int64_t position, std::int32_t count, void* buffer);
 
 // Bytes written (all of them), or -1 when any piece fails or falls short.
 std::int32_t OsWriteFile(OsFileHandle handle, std::int32_t count, const void* data);

@@ -1,7 +1,5 @@
 #include "platform/files/HostAnyCase.h"
 
-#include <cerrno>
-
 #include "platform/files/HostCaseLookup.h"
 
 namespace velto::platform {
@@ -14,13 +12,13 @@ std::optional<HostEntry> HostLookUpAnyCase(const std::string& writtenPath) {
   return HostLookUp(resolved);
 }
 
-HostFile HostOpenFileAnyCase(const std::string& writtenPath, int& error) {
-  const HostFile file = HostOpenFile(writtenPath, error);
+HostOpenedFile HostOpenFileAnyCase(const std::string& writtenPath, HostAccess access, int& error) {
+  const HostOpenedFile opened = HostOpenExisting(writtenPath, access, error);
   // Only a missing name (or folder on the way) can be there in another case.
-  if (file != kNoHostFile || (error != ENOENT && error != ENOTDIR)) return file;
+  if (opened.file != kNoHostFile || !HostErrorMeansMissing(error)) return opened;
   const std::string resolved = ResolveCaseInsensitive(writtenPath);
-  if (resolved == writtenPath) return file;
-  return HostOpenFile(resolved, error);
+  if (resolved == writtenPath) return opened;
+  return HostOpenExisting(resolved, access, error);
 }
 
 }  // namespace velto::platform

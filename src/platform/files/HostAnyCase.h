@@ -15,8 +15,8 @@ namespace velto::platform {
 // (ResolveCaseInsensitive); nothing when neither exists.
 std::optional<HostEntry> HostLookUpAnyCase(const std::string& writtenPath);
 
-// HostOpenFile of `writtenPath`, or else of its case-resolved path when the
-// written one is missing; `error` is the last attempt's reason.
-HostFile HostOpenFileAnyCase(const std::string& writtenPath, int& error);
+// HostOpenExisting of `writtenPath`, or else of its case-resolved path when
+// the written one is missing; `error` is the last attempt's reason.
+HostOpenedFile HostOpenFileAnyCase(const std::string& writtenPath, HostAccess access, int& error);
 
 }  // namespace velto::platform

@@ -93,14 +93,11 @@ bool FindIn(const std::vector<std::string>& names, const std::string& folder, st
   return false;
 }
 
-// The entry of `folder` whose name equals `name` without regard to case.
-// Only the names are read: a name asked for that is not there (a numbered
-// file probed for the next free number) reads the folder once, not the
-// details of every file in it.
-bool FindEntryIgnoringCase(const std::string& folder, std::string_view name, std::string& found) {
-  struct stat info {};
-  const std::string opened = folder.empty() ? std::string(".") : folder;
-  if (::stat(opened.c_str(), &info) != 0) return false;
+// The entry of `folder` (whose status is `info`) whose name equals `name`
+// without regard to case. Only the names are read: a name asked for that is
+// not there (a numbered file probed for the next free number) reads the
+// folder once, not the details of every file in it.
+bool FindEntryIn(const std::string& folder, const struct stat& info, std::string_view name, std::string& found) {
   const std::lock_guard<std::mutex> guard(KeptFoldersLock());
   std::vector<FolderNames>& kept = KeptFolders();
   for (const FolderNames& names : kept) {
@@ -116,6 +113,12 @@ bool FindEntryIgnoringCase(const std::string& folder, std::string_view name, std
     kept.push_back(std::move(read));
   }
   return matched;
+}
+
+bool FindEntryIgnoringCase(const std::string& folder, std::string_view name, std::string& found) {
+  struct stat info {};
+  const std::string opened = folder.empty() ? std::string(".") : folder;
+  return ::stat(opened.c_str(), &info) == 0 && FindEntryIn(folder, info, name, found);
 }
 
 std::vector<std::string_view> Steps(std::string_view path) {
@@ -138,9 +141,13 @@ bool OnlyLastStepMissing(const std::string& hostPath, std::string& resolved) {
   // The step by step walk writes doubled slashes once; so does this.
   if (hostPath.find("//") != std::string::npos) return false;
   const std::string folder = hostPath.substr(0, slash);
-  if (!Exists(folder)) return false;
+  // One look at the folder both says it is there and whether its kept names
+  // still hold; a folder that is not there as written (or a link to
+  // nothing) is left to the walk step by step.
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return false;
   const std::string_view name = std::string_view(hostPath).substr(slash + 1);
-  if (!FindEntryIgnoringCase(folder, name, resolved)) resolved = hostPath;
+  if (!FindEntryIn(folder, info, name, resolved)) resolved = hostPath;
   return true;
 }
 

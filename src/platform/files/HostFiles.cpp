@@ -115,6 +115,24 @@ int Whence(SeekFrom from) {
   return SEEK_CUR;
 }
 
+HostOpenedFile OpenRegular(const std::string& path, int flags, int& error) {
+  // Without O_NONBLOCK the open itself would wait for ever on a FIFO.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {Opened(fd, error), 0};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return {};
+  }
+  // The status flags are the ones asked for, without O_NONBLOCK (the access
+  // mode in `flags` is not a status flag; F_SETFL leaves it): one call, not
+  // a read of the flags first, for every file the program opens.
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  error = 0;
+  return {fd, static_cast<std::uint64_t>(info.st_size)};
+}
+
 }  // namespace
 
 HostFile HostCreateFile(const std::string& path, int& error) {
@@ -122,21 +140,7 @@ HostFile HostCreateFile(const std::string& path, int& error) {
 }
 
 HostFile HostOpenRegularFile(const std::string& path, int flags, int& error) {
-  // Without O_NONBLOCK the open itself would wait for ever on a FIFO.
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Opened(fd, error);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    return kNoHostFile;
-  }
-  // The status flags are the ones asked for, without O_NONBLOCK (the access
-  // mode in `flags` is not a status flag; F_SETFL leaves it): one call, not
-  // a read of the flags first, for every file the program opens.
-  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  error = 0;
-  return fd;
+  return OpenRegular(path, flags, error).file;
 }
 
 std::optional<std::string> HostReadSmallFile(const std::string& path, std::size_t limit) {
@@ -155,14 +159,19 @@ std::optional<std::string> HostReadSmallFile(const std::string& path, std::size_
 }
 
 HostFile HostOpenFile(const std::string& path, int& error) {
-  HostFile fd = HostOpenRegularFile(path, O_RDWR, error);
-  if (fd == kNoHostFile && (error == EACCES || error == EROFS || error == EPERM)) {
-    fd = HostOpenRegularFile(path, O_RDONLY, error);
-  }
-  return fd;
+  return HostOpenExisting(path, HostAccess::kReadWrite, error).file;
+}
+
+HostOpenedFile HostOpenExisting(const std::string& path, HostAccess access, int& error) {
+  if (access == HostAccess::kRead) return OpenRegular(path, O_RDONLY, error);
+  const HostOpenedFile opened = OpenRegular(path, O_RDWR, error);
+  if (opened.file != kNoHostFile || (error != EACCES && error != EROFS && error != EPERM)) return opened;
+  return OpenRegular(path, O_RDONLY, error);
 }
 
 std::string HostErrorText(int error) { return std::system_category().message(error); }
+
+bool HostErrorMeansMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 bool HostCloseFile(HostFile file, int& error) { return Succeeded(::close(file), error); }
 

@@ -25,12 +25,30 @@ HostFile HostOpenRegularFile(const std::string& path, int flags, int& error);
 // refused (read-only file or medium) it opens it for reading only.
 HostFile HostOpenFile(const std::string& path, int& error);
 
+// What an existing file is opened for: reading and writing (reading only
+// when writing is refused, as HostOpenFile), or reading only, which a file
+// the program only reads needs no second try for.
+enum class HostAccess { kReadWrite, kRead };
+
+// An opened regular file and its size at the opening, which the opening
+// learns anyway: asking for it again would cost another call.
+struct HostOpenedFile {
+  HostFile file = kNoHostFile;
+  std::uint64_t size = 0;
+};
+
+// Opens an existing regular file as HostOpenRegularFile does, for `access`.
+HostOpenedFile HostOpenExisting(const std::string& path, HostAccess access, int& error);
+
 // The whole text of a regular file of at most `limit` bytes; nothing when it
 // is missing, not a regular file or larger.
 std::optional<std::string> HostReadSmallFile(const std::string& path, std::size_t limit);
 
 // The system's own words for an error code the calls here hand out.
 std::string HostErrorText(int error);
+// True when an opening's error says that nothing is there by that name: the
+// name, or a folder on its way, is missing.
+bool HostErrorMeansMissing(int error);
 
 bool HostCloseFile(HostFile file, int& error);
 // Waits until the file's data has reached the disk.
