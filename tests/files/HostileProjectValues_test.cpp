@@ -49,7 +49,7 @@ TEST_F(HostileProjectValues, ALocatorBeyondTheWaveIsReadAsUnused) {
   Wave* wave = builder.InternalWave(kWaveFrames, 1);
   ASSERT_NE(wave, nullptr);
   for (std::size_t k = 0; k < std::size(cases); ++k) {
-    std::snprintf(wave->locators[k].label, sizeof wave->locators[k].label, "Hostl%zu", k);
+    std::snprintf(wave->locators[k].label, sizeof wave->locators[k].label, "Hostl%u", static_cast<unsigned>(k % 100));
     wave->locators[k].frame = 1;
   }
   ASSERT_NE(builder.AddPatch(wave), nullptr);

@@ -264,8 +264,12 @@ TEST_F(ProjectSavingTest, NewProjectIsEmptyOrACopyOfTheTemplateAndUnchangedUntil
     ASSERT_EQ(Shown().size(), 2u);
     EXPECT_STREQ(Shown().back().c_str(), "New project ...");
     const Composition* song = project()->compositions;
-    if (choice == -1) EXPECT_STREQ(LastProjectFile, PathOf("Template.Vlt").c_str()) << "nothing changed";
-    if (choice == 0) EXPECT_EQ(song, nullptr);
+    if (choice == -1) {
+      EXPECT_STREQ(LastProjectFile, PathOf("Template.Vlt").c_str()) << "nothing changed";
+    }
+    if (choice == 0) {
+      EXPECT_EQ(song, nullptr);
+    }
     if (choice == 1) {
       ASSERT_NE(song, nullptr);
       EXPECT_STREQ(song->name, "Song");
