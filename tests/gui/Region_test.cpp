@@ -475,11 +475,12 @@ TEST_F(RegionTest, WholeResultsTakeOneRunOfNodesAndGiveItBack) {
   EXPECT_EQ(FreeRegionNodeCount(), 8192);
 }
 
-// A region built by unions into it, lying where the free run begins, stays
+// A region changed by unions into it, lying where the free run begins, stays
 // one run there: its rebuilt bands are written in place and the bands below
-// them move as it grows or shrinks. Operands made before it, rectangles
+// them move as it grows or shrinks. Rectangles taken away give a whole
+// result, made where the region was. Operands made before it, rectangles
 // and regions alike, take no node of its run.
-TEST_F(RegionTest, ARegionBuiltByUnionsStaysOneRunBelowTheFreeRun) {
+TEST_F(RegionTest, ARegionChangedInPlaceStaysOneRunBelowTheFreeRun) {
   std::mt19937 random(3301);
   std::vector<std::pair<Region, PixelSet>> operands;
   for (int i = 0; i < 4; ++i) operands.push_back(RandomRegion(random, 8));
@@ -494,6 +495,10 @@ TEST_F(RegionTest, ARegionBuiltByUnionsStaysOneRunBelowTheFreeRun) {
       const auto& [operand, operandPixels] = operands[static_cast<std::size_t>(step / 5) % operands.size()];
       ASSERT_TRUE(region.UnionRegion(operand));
       pixels |= operandPixels;
+    } else if (step % 7 == 6) {
+      const RegionSpan s = RandomSpan(random);
+      ASSERT_TRUE(region.SubtractRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
+      pixels &= ~PixelSetOf(s);
     } else {
       const RegionSpan s = RandomSpan(random);
       ASSERT_TRUE(region.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));

@@ -338,8 +338,9 @@ bool Region::UnionRectRegion(const Rect& rect) {
 }
 
 bool Region::SubtractRectRegion(const Rect& rect) {
-  Region single;
-  return single.SetRegionToRect(rect) && SubtractRegion(single);
+  RegionNode node{};
+  if (!NodeOfRect(rect.top, rect.left, rect.Bottom(), rect.Right(), node)) return false;
+  return node.y1 == node.y2 || SubtractNodeFromRegion(*this, node);
 }
 
 }  // namespace velto

@@ -402,9 +402,9 @@ bool CopyResult(const Region& source, Region& result) {
 // complete; the swap hands the target's old nodes to the work region, which
 // frees them.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool SweepInto(Region& result, const Region& r, const Region& s) {
-  const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
-  if (!SweepIntoResultRects<Overlap, NonOverlap1, NonOverlap2>(Operand::Of(r), Operand::Of(s), ybot)) {
+bool SweepInto(Region& result, const Operand& r, const Operand& s) {
+  const std::int32_t ybot = std::min(r.bounds.top, s.bounds.top);
+  if (!SweepIntoResultRects<Overlap, NonOverlap1, NonOverlap2>(r, s, ybot)) {
     return false;
   }
   // The operands are read. A target whose nodes lie just below the free run
@@ -697,13 +697,19 @@ bool UnionNodeIntoRegion(Region& target, const RegionNode& node) {
   return UnionInPlace(target, rect).Run();
 }
 
+bool SubtractNodeFromRegion(Region& target, const RegionNode& node) {
+  const Operand rect = Operand::Of(node);
+  if (target.IsEmpty() || !target.Bounds().RectsOverlap(rect.bounds)) return true;
+  return SweepInto<SubtractBand, CopyBand, nullptr>(target, Operand::Of(target), rect);
+}
+
 bool UnionRegions(const Region& a, const Region& b, Region& result) {
   if (&a == &b || a.IsEmpty()) return CopyResult(b, result);
   if (b.IsEmpty()) return CopyResult(a, result);
   if (IsSingleRect(a) && a.Bounds().RectInsideRect(b.Bounds())) return CopyResult(a, result);
   if (IsSingleRect(b) && b.Bounds().RectInsideRect(a.Bounds())) return CopyResult(b, result);
   if (&result == &a) return UnionInPlace(result, Operand::Of(b)).Run();
-  return SweepInto<UnionBand, CopyBand, CopyBand>(result, a, b);
+  return SweepInto<UnionBand, CopyBand, CopyBand>(result, Operand::Of(a), Operand::Of(b));
 }
 
 bool SubtractRegions(const Region& minuend, const Region& subtrahend, Region& result) {
@@ -711,7 +717,8 @@ bool SubtractRegions(const Region& minuend, const Region& subtrahend, Region& re
       !minuend.Bounds().RectsOverlap(subtrahend.Bounds())) {
     return CopyResult(minuend, result);
   }
-  return SweepInto<SubtractBand, CopyBand, nullptr>(result, minuend, subtrahend);
+  return SweepInto<SubtractBand, CopyBand, nullptr>(result, Operand::Of(minuend),
+                                                    Operand::Of(subtrahend));
 }
 
 bool IntersectRegions(const Region& a, const Region& b, Region& result) {
@@ -719,7 +726,7 @@ bool IntersectRegions(const Region& a, const Region& b, Region& result) {
     result.ClearRegion();
     return true;
   }
-  return SweepInto<IntersectBand, nullptr, nullptr>(result, a, b);
+  return SweepInto<IntersectBand, nullptr, nullptr>(result, Operand::Of(a), Operand::Of(b));
 }
 
 }  // namespace velto

@@ -73,9 +73,10 @@ struct RegionBuilder {
   static void MarkCurrent(Region& region) { region.generation_ = RegionPool().generation; }
 };
 
-// The union of target and one rectangle, given as a node outside the pool
-// (not empty, inside the region range), so that adding a rectangle takes
-// no node of its own.
+// The union of target and one rectangle, and target less one rectangle,
+// given as a node outside the pool (not empty, inside the region range), so
+// that adding or taking away a rectangle takes no node of its own.
 bool UnionNodeIntoRegion(Region& target, const RegionNode& node);
+bool SubtractNodeFromRegion(Region& target, const RegionNode& node);
 
 }  // namespace velto
