@@ -452,10 +452,8 @@ class UnionInPlace {
   }
 
  private:
-  Operand Middle() const {
-    Operand middle{middleStart_, middleCount_, RegionBuilder::IsRun(target_)};
-    return middle;
-  }
+  // The target's bands the other region reaches, as the sweep reads them.
+  Operand Middle() const { return Operand{middleStart_, middleCount_, RegionBuilder::IsRun(target_)}; }
 
   // A target that is one run ending where the free run begins stays one
   // run: the rebuilt part is written where it was, and the bands below it
@@ -497,10 +495,8 @@ class UnionInPlace {
     if (chainAfter != kNoNode) chainAfter += growth;
 
     RegionPoolState& pool = RegionPool();
-    NodeSupply supply{kNoNode, start, true};
     LinkedBands built;
-    const bool linked = LinkRects(ResultRects(), ResultBands(), supply, built);
-    (void)linked;  // the room was made above
+    LinkRectsAt(ResultRects(), ResultBands(), start, built);
     pool.freeRunStart += growth;
     if (keptCount != 0) pool.nodes[built.last].next = built.last + 1;
     RegionBuilder::Last(target_) = last + growth;
