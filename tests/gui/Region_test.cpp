@@ -406,6 +406,26 @@ TEST_F(RegionTest, ExhaustedPoolFailsAndLeavesTheTargetUnchanged) {
   EXPECT_TRUE(empty.IsEmpty());
 }
 
+// A rectangle added to a region or taken away from it is read where the
+// caller holds it, so a pool with no node to spare for it still does what
+// needs no more nodes than the result takes.
+TEST_F(RegionTest, RectanglesAddedOrTakenAwayTakeNoNodeOfTheirOwn) {
+  InitRegionPool(3);
+  Region region = RectRegion(0, 0, 10, 10);
+  const Region above = RectRegion(20, 0, 1, 1);
+  ASSERT_EQ(FreeRegionNodeCount(), 1);
+  // The result takes the one free node, then gives back the old one.
+  ASSERT_TRUE(region.SubtractRectRegion(MakeRect(0, 0, 2, 10)));
+  EXPECT_EQ(Rects(region), (std::vector<RegionSpan>{{2, 0, 10, 10}}));
+  const Region filler = RectRegion(30, 0, 1, 1);
+  ASSERT_EQ(FreeRegionNodeCount(), 0);
+  // Widening the one rectangle rebuilds it on its own node.
+  ASSERT_TRUE(region.UnionRectRegion(MakeRect(2, 10, 8, 5)));
+  EXPECT_EQ(Rects(region), (std::vector<RegionSpan>{{2, 0, 10, 15}}));
+  EXPECT_FALSE(region.UnionRectRegion(MakeRect(12, 0, 1, 1))) << "a second rectangle needs a node";
+  EXPECT_EQ(Rects(region), (std::vector<RegionSpan>{{2, 0, 10, 15}}));
+}
+
 // Bands are merged as the result is built, so a result that fits the pool
 // once merged is made even when its pieces before merging would not fit.
 TEST_F(RegionTest, AResultThatFitsOnceItsBandsAreMergedIsMade) {
