@@ -491,7 +491,7 @@ class UnionInPlace {
     const bool afterOnChain = !seeds.after.Empty() && chainAfter == suffixStart_;
     if (afterOnChain) chainAfter = BandLink(suffixStart_);
     const std::int32_t keptCount = last + 1 - kept;
-    if (keptCount != 0) MoveKeptNodes(kept, keptCount, growth, chainAfter);
+    if (keptCount != 0) MoveKeptNodes(kept, keptCount, growth);
     if (chainAfter != kNoNode) chainAfter += growth;
 
     RegionPoolState& pool = RegionPool();
@@ -516,21 +516,32 @@ class UnionInPlace {
 
   // Moves count nodes from first on, with their band chain links, by
   // distance, and links them anew, each to the next.
-  static void MoveKeptNodes(std::int32_t first, std::int32_t count, std::int32_t distance,
-                            std::int32_t chainFirst) {
+  static void MoveKeptNodes(std::int32_t first, std::int32_t count, std::int32_t distance) {
     if (distance == 0) return;
     RegionPoolState& pool = RegionPool();
     const auto size = static_cast<std::size_t>(count);
-    std::memmove(pool.nodes + first + distance, pool.nodes + first, size * sizeof(RegionNode));
     std::memmove(pool.bandLinks + first + distance, pool.bandLinks + first,
                  size * sizeof(std::int32_t));
+    // Each node is written once, with its new link: the far end first when
+    // the nodes move up, so that none is overwritten before it is read.
     const std::int32_t end = first + distance + count;
-    for (std::int32_t i = first + distance; i < end; ++i) pool.nodes[i].next = i + 1;
+    const auto move = [&pool, distance](std::int32_t to) {
+      RegionNode node = pool.nodes[to - distance];
+      node.next = to + 1;
+      pool.nodes[to] = node;
+    };
+    if (distance > 0) {
+      for (std::int32_t to = end - 1; to >= first + distance; --to) move(to);
+    } else {
+      for (std::int32_t to = first + distance; to < end; ++to) move(to);
+    }
     pool.nodes[end - 1].next = kNoNode;
-    // The chain's links name nodes; those below the moved ones move too.
-    for (std::int32_t node = chainFirst == kNoNode ? kNoNode : chainFirst + distance; node != kNoNode;
-         node = pool.bandLinks[node]) {
-      if (pool.bandLinks[node] != kNoNode) pool.bandLinks[node] += distance;
+    // A link of the chain names a node further down, so it moves with it.
+    // The links of nodes off the chain are never read; moving them all in
+    // one straight pass costs less than hopping along the chain, which in
+    // a region built bottom up holds every band.
+    for (std::int32_t i = first + distance; i < end; ++i) {
+      pool.bandLinks[i] += pool.bandLinks[i] != kNoNode ? distance : 0;
     }
   }
 
