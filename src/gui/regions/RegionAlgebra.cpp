@@ -346,9 +346,11 @@ bool SeedBand(RectBuilder& out, BandSpan band) {
 }
 
 // Runs the sweep over both operands into ResultRects. False when the
-// result cannot fit into the pool.
+// result cannot fit into the pool. Its loops are where every combination
+// spends its time; starting it on a cache line of its own keeps their
+// speed from shifting with unrelated code placed before it.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool SweepIntoResultRects(const Operand& first, const Operand& second, std::int32_t ybot,
+[[gnu::aligned(64)]] bool SweepIntoResultRects(const Operand& first, const Operand& second, std::int32_t ybot,
                           bool* restAtEnd = nullptr, Seeds seeds = {}) {
   RectBuilder out(ResultRects(), ResultBands(), ResultRoom());
   BandReader r = first.Reader(OperandCopies(0));
@@ -400,9 +402,9 @@ bool CopyResult(const Region& source, Region& result) {
 
 // Builds the result in the work region and swaps it into the target when
 // complete; the swap hands the target's old nodes to the work region, which
-// frees them.
+// frees them. The sweep may be inlined here: aligned for the same reason.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool SweepInto(Region& result, const Operand& r, const Operand& s) {
+[[gnu::aligned(64)]] bool SweepInto(Region& result, const Operand& r, const Operand& s) {
   const std::int32_t ybot = std::min(r.bounds.top, s.bounds.top);
   if (!SweepIntoResultRects<Overlap, NonOverlap1, NonOverlap2>(r, s, ybot)) {
     return false;
