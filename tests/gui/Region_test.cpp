@@ -7,6 +7,7 @@
 
 #include "GuiTestSupport.h"
 #include "gui/regions/Region.h"
+#include "gui/regions/RegionBandIndex.h"
 #include "gui/regions/RegionPool.h"
 
 namespace velto {
@@ -405,6 +406,26 @@ TEST_F(RegionTest, ExhaustedPoolFailsAndLeavesTheTargetUnchanged) {
   EXPECT_TRUE(empty.IsEmpty());
 }
 
+// A rectangle added to a region or taken away from it is read where the
+// caller holds it, so a pool with no node to spare for it still does what
+// needs no more nodes than the result takes.
+TEST_F(RegionTest, RectanglesAddedOrTakenAwayTakeNoNodeOfTheirOwn) {
+  InitRegionPool(3);
+  Region region = RectRegion(0, 0, 10, 10);
+  const Region above = RectRegion(20, 0, 1, 1);
+  ASSERT_EQ(FreeRegionNodeCount(), 1);
+  // The result takes the one free node, then gives back the old one.
+  ASSERT_TRUE(region.SubtractRectRegion(MakeRect(0, 0, 2, 10)));
+  EXPECT_EQ(Rects(region), (std::vector<RegionSpan>{{2, 0, 10, 10}}));
+  const Region filler = RectRegion(30, 0, 1, 1);
+  ASSERT_EQ(FreeRegionNodeCount(), 0);
+  // Widening the one rectangle rebuilds it on its own node.
+  ASSERT_TRUE(region.UnionRectRegion(MakeRect(2, 10, 8, 5)));
+  EXPECT_EQ(Rects(region), (std::vector<RegionSpan>{{2, 0, 10, 15}}));
+  EXPECT_FALSE(region.UnionRectRegion(MakeRect(12, 0, 1, 1))) << "a second rectangle needs a node";
+  EXPECT_EQ(Rects(region), (std::vector<RegionSpan>{{2, 0, 10, 15}}));
+}
+
 // Bands are merged as the result is built, so a result that fits the pool
 // once merged is made even when its pieces before merging would not fit.
 TEST_F(RegionTest, AResultThatFitsOnceItsBandsAreMergedIsMade) {
@@ -472,6 +493,73 @@ TEST_F(RegionTest, WholeResultsTakeOneRunOfNodesAndGiveItBack) {
   b.ClearRegion();
   holder.ClearRegion();
   EXPECT_EQ(FreeRegionNodeCount(), 8192);
+}
+
+// A region changed by unions into it, lying where the free run begins, stays
+// one run there: its rebuilt bands are written in place and the bands below
+// them move as it grows or shrinks. Rectangles taken away give a whole
+// result, made where the region was. Operands made before it, rectangles
+// and regions alike, take no node of its run.
+TEST_F(RegionTest, ARegionChangedInPlaceStaysOneRunBelowTheFreeRun) {
+  std::mt19937 random(3301);
+  std::vector<std::pair<Region, PixelSet>> operands;
+  for (int i = 0; i < 4; ++i) operands.push_back(RandomRegion(random, 8));
+  std::int32_t operandNodes = 0;
+  for (const auto& operand : operands) operandNodes += operand.first.Count();
+  Region region;
+  PixelSet pixels;
+  bool shrank = false;
+  for (int step = 0; step < 500; ++step) {
+    const std::int32_t before = region.Count();
+    if (step % 5 == 4) {
+      const auto& [operand, operandPixels] = operands[static_cast<std::size_t>(step / 5) % operands.size()];
+      ASSERT_TRUE(region.UnionRegion(operand));
+      pixels |= operandPixels;
+    } else if (step % 7 == 6) {
+      const RegionSpan s = RandomSpan(random);
+      ASSERT_TRUE(region.SubtractRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
+      pixels &= ~PixelSetOf(s);
+    } else {
+      const RegionSpan s = RandomSpan(random);
+      ASSERT_TRUE(region.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
+      pixels |= PixelSetOf(s);
+    }
+    shrank = shrank || region.Count() < before;
+    ASSERT_EQ(PixelSetOf(region), pixels) << "step " << step;
+    ASSERT_NO_FATAL_FAILURE(ExpectBandedForm(region));
+    ASSERT_TRUE(IsOneRun(region)) << "step " << step;
+    ASSERT_EQ(region.FirstNode() + region.Count(), RegionPool().freeRunStart) << "step " << step;
+    ASSERT_TRUE(BandChainIsSound(region)) << "step " << step;
+    ASSERT_EQ(FreeRegionNodeCount(), 8192 - operandNodes - region.Count()) << "step " << step;
+  }
+  EXPECT_TRUE(shrank) << "no union merged rectangles away";
+  region.ClearRegion();
+  operands.clear();
+  EXPECT_EQ(FreeRegionNodeCount(), 8192);
+}
+
+// When the free run cannot take what such a region grows by, the union
+// fails and leaves it as it was; a union that fits still keeps it one run.
+TEST_F(RegionTest, ARunWhoseGrowthDoesNotFitIsLeftUnchanged) {
+  InitRegionPool(6);
+  Region target;
+  for (const RegionSpan& s : {RegionSpan{0, 0, 2, 10}, RegionSpan{4, 0, 6, 3}, RegionSpan{4, 5, 6, 9}, RegionSpan{8, 0, 9, 4}}) {
+    ASSERT_TRUE(target.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1)));
+  }
+  ASSERT_TRUE(IsOneRun(target));
+  const std::vector<RegionSpan> before = Rects(target);
+  // A column beside every band splits them: ten rectangles where four were.
+  EXPECT_FALSE(target.UnionRectRegion(MakeRect(1, 11, 8, 1)));
+  EXPECT_EQ(Rects(target), before);
+  EXPECT_EQ(FreeRegionNodeCount(), 2);
+  EXPECT_TRUE(IsOneRun(target));
+  // Filling the gap in the second band and adding one row below: two more.
+  ASSERT_TRUE(target.UnionRectRegion(MakeRect(4, 3, 2, 2)));
+  ASSERT_TRUE(target.UnionRectRegion(MakeRect(12, 0, 1, 1)));
+  ASSERT_TRUE(target.UnionRectRegion(MakeRect(14, 0, 1, 1)));
+  EXPECT_EQ(Rects(target), (std::vector<RegionSpan>{{0, 0, 2, 10}, {4, 0, 6, 9}, {8, 0, 9, 4}, {12, 0, 13, 1}, {14, 0, 15, 1}}));
+  EXPECT_TRUE(IsOneRun(target));
+  EXPECT_EQ(FreeRegionNodeCount(), 1);
 }
 
 // Results are linked through their nodes in rising order also when the free

@@ -20,6 +20,20 @@ std::int16_t ClampCoordinate(std::int64_t value) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(value, -kRegionLimit, kRegionLimit));
 }
 
+// The node of the rectangle y1, x1 .. y2, x2 kept inside the region range,
+// with no rows when it is empty. False, reporting it, when it is inverted.
+bool NodeOfRect(std::int32_t y1, std::int32_t x1, std::int32_t y2, std::int32_t x2,
+                RegionNode& node) {
+  if (y2 < y1 || x2 < x1) {
+    KernelSeam::ReportKernelError(0, kErrorInvertedRect);
+    return false;
+  }
+  node = RegionNode{ClampCoordinate(y1), ClampCoordinate(x1), ClampCoordinate(y2),
+                    ClampCoordinate(x2), kNoNode};
+  if (node.x1 == node.x2) node.y2 = node.y1;
+  return true;
+}
+
 Region& MutableUnboundedRegion() {
   static Region region;
   return region;
@@ -206,18 +220,14 @@ void Region::ClearRegion() {
 
 bool Region::AppendRegionRect(std::int32_t y1, std::int32_t x1, std::int32_t y2,
                               std::int32_t x2) {
-  if (y2 < y1 || x2 < x1) {
-    KernelSeam::ReportKernelError(0, kErrorInvertedRect);
-    return false;
-  }
-  const std::int16_t top = ClampCoordinate(y1), bottom = ClampCoordinate(y2);
-  const std::int16_t left = ClampCoordinate(x1), right = ClampCoordinate(x2);
-  if (top == bottom || left == right) return true;
+  RegionNode node{};
+  if (!NodeOfRect(y1, x1, y2, x2, node)) return false;
+  if (node.y1 == node.y2) return true;
   ForgetStaleNodes();
   const std::int32_t index = TakeOneNode();
   if (index == kNoNode) return false;
   RegionPoolState& pool = RegionPool();
-  pool.nodes[index] = RegionNode{top, left, bottom, right, kNoNode};
+  pool.nodes[index] = node;
   if (first_ == kNoNode) {
     first_ = index;
     run_ = true;
@@ -322,13 +332,15 @@ bool Region::IntersectRegion(const Region& other) {
 }
 
 bool Region::UnionRectRegion(const Rect& rect) {
-  Region single;
-  return single.SetRegionToRect(rect) && UnionRegion(single);
+  RegionNode node{};
+  if (!NodeOfRect(rect.top, rect.left, rect.Bottom(), rect.Right(), node)) return false;
+  return node.y1 == node.y2 || UnionNodeIntoRegion(*this, node);
 }
 
 bool Region::SubtractRectRegion(const Rect& rect) {
-  Region single;
-  return single.SetRegionToRect(rect) && SubtractRegion(single);
+  RegionNode node{};
+  if (!NodeOfRect(rect.top, rect.left, rect.Bottom(), rect.Right(), node)) return false;
+  return node.y1 == node.y2 || SubtractNodeFromRegion(*this, node);
 }
 
 }  // namespace velto

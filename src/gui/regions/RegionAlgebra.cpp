@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -76,6 +77,37 @@ BandStarts& ResultBands() {
   static BandStarts bands;
   return bands;
 }
+
+// An operand as the sweep reads it: count nodes of a list from first on, or
+// one rectangle of the caller's standing in for a list of its own.
+struct Operand {
+  std::int32_t first = kNoNode, count = 0;
+  bool run = false;  // the nodes are consecutive
+  std::int32_t top = 0, bottom = 0;
+  Rect bounds{};
+  const RegionNode* outside = &region_detail::staticNode;
+
+  // The bounds a region keeps may be stale when it was appended to without
+  // a recount; its first and last nodes are not.
+  static Operand Of(const Region& region) {
+    Operand operand{region.FirstNode(), region.Count(), RegionBuilder::IsRun(region)};
+    if (operand.count != 0) {
+      operand.top = NodeAt(operand.first).y1;
+      operand.bottom = NodeAt(RegionBuilder::LastOf(region)).y2;
+    }
+    operand.bounds = region.Bounds();
+    return operand;
+  }
+  static Operand Of(const RegionNode& node) {
+    Operand operand{kStaticNode, 1, false, node.y1, node.y2};
+    operand.bounds = MakeRect(node.y1, node.x1, node.y2 - node.y1, node.x2 - node.x1);
+    operand.outside = &node;
+    return operand;
+  }
+  BandReader Reader(std::vector<RegionNode>& copies) const {
+    return BandReader(first, count, run, outside, copies);
+  }
+};
 
 // A result can never hold more rectangles than the pool has nodes.
 std::uint32_t ResultRoom() { return static_cast<std::uint32_t>(RegionPool().capacity); }
@@ -302,16 +334,30 @@ struct SpareNodes {
   std::int32_t first = kNoNode, last = kNoNode;
 };
 
-// Runs the sweep over firstCount nodes of the first operand's list from
-// first on and the whole of second into ResultRects. False when the result
-// cannot fit into the pool.
+// Bands put into a result unchanged before and after the sweep's, and
+// merged with its first and last band where they touch and match.
+struct Seeds {
+  BandSpan before, after;
+};
+
+bool SeedBand(RectBuilder& out, BandSpan band) {
+  return band.Empty() || OutputBand(out, band.begin->y1, band.begin->y2,
+                                    [&] { return CopyBand(out, band.begin, band.end); });
+}
+
+// Runs the sweep over both operands into ResultRects. False when the
+// result cannot fit into the pool. Its loops are where every combination
+// spends its time; starting it on a cache line of its own keeps their
+// speed from shifting with unrelated code placed before it.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool SweepIntoResultRects(std::int32_t first, std::int32_t firstCount, const Region& second,
-                          std::int32_t ybot, bool* restAtEnd = nullptr) {
+[[gnu::aligned(64)]] bool SweepIntoResultRects(const Operand& first, const Operand& second, std::int32_t ybot,
+                          bool* restAtEnd = nullptr, Seeds seeds = {}) {
   RectBuilder out(ResultRects(), ResultBands(), ResultRoom());
-  BandReader r(first, firstCount, OperandCopies(0));
-  BandReader s(second.FirstNode(), second.Count(), OperandCopies(1));
-  return RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, r, s, ybot, restAtEnd);
+  BandReader r = first.Reader(OperandCopies(0));
+  BandReader s = second.Reader(OperandCopies(1));
+  return SeedBand(out, seeds.before) &&
+         RegionOp<Overlap, NonOverlap1, NonOverlap2>(out, r, s, ybot, restAtEnd) &&
+         SeedBand(out, seeds.after);
 }
 
 // Links ResultRects into the work region (emptied first, which also frees
@@ -356,11 +402,11 @@ bool CopyResult(const Region& source, Region& result) {
 
 // Builds the result in the work region and swaps it into the target when
 // complete; the swap hands the target's old nodes to the work region, which
-// frees them.
+// frees them. The sweep may be inlined here: aligned for the same reason.
 template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
-bool SweepInto(Region& result, const Region& r, const Region& s) {
-  const std::int32_t ybot = std::min(r.Bounds().top, s.Bounds().top);
-  if (!SweepIntoResultRects<Overlap, NonOverlap1, NonOverlap2>(r.FirstNode(), r.Count(), s, ybot)) {
+[[gnu::aligned(64)]] bool SweepInto(Region& result, const Operand& r, const Operand& s) {
+  const std::int32_t ybot = std::min(r.bounds.top, s.bounds.top);
+  if (!SweepIntoResultRects<Overlap, NonOverlap1, NonOverlap2>(r, s, ybot)) {
     return false;
   }
   // The operands are read. A target whose nodes lie just below the free run
@@ -388,17 +434,17 @@ bool IsSingleRect(const Region& region) { return region.Count() == 1; }
 // make where the rebuilt part meets them are made when it is put in place.
 class UnionInPlace {
  public:
-  UnionInPlace(Region& target, const Region& other) : target_(target), other_(other) {}
+  UnionInPlace(Region& target, const Operand& other) : target_(target), other_(other) {}
 
   bool Run() {
     FindUnchangedBands();
+    if (RegionBuilder::RunBelowFreeRun(target_) && RunStaysRun()) return true;
     bool restAtStop = false;
     LinkedBands built;
     const SpareNodes middle = middleCount_ != 0 ? SpareNodes{middleStart_, middleLast_} : SpareNodes{};
     // A part of a list takes the nodes it replaces, never the free run: the
     // free run is kept for whole results.
-    if (!SweepIntoResultRects<UnionBand, CopyBand, CopyBand>(middleStart_, middleCount_, other_,
-                                                             ybot_, &restAtStop) ||
+    if (!SweepIntoResultRects<UnionBand, CopyBand, CopyBand>(Middle(), other_, ybot_, &restAtStop) ||
         !LinkIntoWorkRegion(built, false, middle)) {
       return false;  // the target was not touched
     }
@@ -408,12 +454,104 @@ class UnionInPlace {
   }
 
  private:
+  // The target's bands the other region reaches, as the sweep reads them.
+  Operand Middle() const { return Operand{middleStart_, middleCount_, RegionBuilder::IsRun(target_)}; }
+
+  // A target that is one run ending where the free run begins stays one
+  // run: the rebuilt part is written where it was, and the bands below it
+  // move up or down by what it grew or shrank, into or out of the free run.
+  // Regions built rectangle by rectangle stay one run so, and every later
+  // reading of them runs straight through memory. The prefix's last band
+  // and the suffix's first are rebuilt too, so that the merges with them
+  // happen while the result is still an array. False, with nothing
+  // changed, when the free run cannot take the growth.
+  bool RunStaysRun() {
+    const RegionNode* const nodes = region_detail::poolNodes;
+    const std::int32_t last = RegionBuilder::LastOf(target_);
+    Seeds seeds;
+    std::int32_t start = middleStart_;
+    if (prefixLastBand_ != kNoNode) {
+      seeds.before = {nodes + prefixLastBand_, nodes + prefixLast_ + 1};
+      start = prefixLastBand_;
+    }
+    // The first node that keeps its rectangle and moves.
+    std::int32_t kept = last + 1;
+    if (suffixStart_ != kNoNode) {
+      kept = suffixStart_ + 1;
+      while (kept <= last && nodes[kept].y1 == nodes[suffixStart_].y1) ++kept;
+      seeds.after = {nodes + suffixStart_, nodes + kept};
+    }
+    if (!SweepIntoResultRects<UnionBand, CopyBand, CopyBand>(Middle(), other_, ybot_, nullptr,
+                                                             seeds)) {
+      return false;
+    }
+    const auto length = static_cast<std::int32_t>(ResultRects().Count());
+    const std::int32_t growth = length - (kept - start);
+    if (growth > FreeRunLength()) return false;
+    // The suffix's first band is rebuilt, so the chain goes on after it.
+    std::int32_t chainAfter = chainAfter_;
+    const bool afterOnChain = !seeds.after.Empty() && chainAfter == suffixStart_;
+    if (afterOnChain) chainAfter = BandLink(suffixStart_);
+    const std::int32_t keptCount = last + 1 - kept;
+    if (keptCount != 0) MoveKeptNodes(kept, keptCount, growth);
+    if (chainAfter != kNoNode) chainAfter += growth;
+
+    RegionPoolState& pool = RegionPool();
+    LinkedBands built;
+    LinkRectsAt(ResultRects(), ResultBands(), start, built);
+    pool.freeRunStart += growth;
+    if (keptCount != 0) pool.nodes[built.last].next = built.last + 1;
+    RegionBuilder::Last(target_) = last + growth;
+    RegionBuilder::Count(target_) += growth;
+    // The rebuilt list's last band takes the chain's place of the band it
+    // was rebuilt from; else regions built bottom up, whose rebuilt part is
+    // always short, would never get links.
+    std::int32_t chainTail = built.chainTail;
+    if (afterOnChain && built.lastBand != chainTail) {
+      pool.bandLinks[chainTail] = built.lastBand;
+      chainTail = built.lastBand;
+    }
+    JoinBandChains(start, false, chainTail, chainAfter);
+    SetUnionBounds();
+    return true;
+  }
+
+  // Moves count nodes from first on, with their band chain links, by
+  // distance, and links them anew, each to the next.
+  static void MoveKeptNodes(std::int32_t first, std::int32_t count, std::int32_t distance) {
+    if (distance == 0) return;
+    RegionPoolState& pool = RegionPool();
+    const auto size = static_cast<std::size_t>(count);
+    std::memmove(pool.bandLinks + first + distance, pool.bandLinks + first,
+                 size * sizeof(std::int32_t));
+    // Each node is written once, with its new link: the far end first when
+    // the nodes move up, so that none is overwritten before it is read.
+    const std::int32_t end = first + distance + count;
+    const auto move = [&pool, distance](std::int32_t to) {
+      RegionNode node = pool.nodes[to - distance];
+      node.next = to + 1;
+      pool.nodes[to] = node;
+    };
+    if (distance > 0) {
+      for (std::int32_t to = end - 1; to >= first + distance; --to) move(to);
+    } else {
+      for (std::int32_t to = first + distance; to < end; ++to) move(to);
+    }
+    pool.nodes[end - 1].next = kNoNode;
+    // A link of the chain names a node further down, so it moves with it.
+    // The links of nodes off the chain are never read; moving them all in
+    // one straight pass costs less than hopping along the chain, which in
+    // a region built bottom up holds every band.
+    for (std::int32_t i = first + distance; i < end; ++i) {
+      pool.bandLinks[i] += pool.bandLinks[i] != kNoNode ? distance : 0;
+    }
+  }
+
   // Prefix: whole bands ending at or above the other region's top. Suffix:
   // bands starting at or below its bottom. The middle lies between.
   void FindUnchangedBands() {
-    const std::int32_t otherTop = NodeAt(other_.FirstNode()).y1;
-    // Bands are sorted: the last node ends lowest.
-    const std::int32_t otherBottom = NodeAt(RegionBuilder::LastOf(other_)).y2;
+    const std::int32_t otherTop = other_.top;
+    const std::int32_t otherBottom = other_.bottom;
     const std::int32_t first = target_.FirstNode();
     // Hop along the band chain over the prefix, then walk the bands left of
     // it one by one, putting them on the chain for the next time. A band's
@@ -463,7 +601,7 @@ class UnionInPlace {
     }
     // What the whole sweep has done when it reaches the middle.
     ybot_ = prefixLast_ != kNoNode ? NodeAt(prefixLast_).y2
-                                   : std::min(target_.Bounds().top, other_.Bounds().top);
+                                   : std::min<std::int32_t>(target_.Bounds().top, other_.bounds.top);
   }
 
   // Puts the work region's list, built on the middle's nodes, where the middle
@@ -473,7 +611,6 @@ class UnionInPlace {
     const std::int32_t builtFirst = RegionBuilder::First(work);
     const std::int32_t builtLast = RegionBuilder::Last(work);
     const std::int32_t builtCount = RegionBuilder::Count(work);
-    const Rect oldBounds = target_.Bounds(), otherBounds = other_.Bounds();
     RegionPoolState& pool = RegionPool();
     work.InitRegion();  // its nodes now belong to the target
 
@@ -504,8 +641,14 @@ class UnionInPlace {
       if (merge.removed != 0 && chainAfter == suffixStart_) chainAfter = linkPastSuffixStart;
     }
     JoinBandChains(builtFirst, builtFirstMerged, builtChainTail, chainAfter);
-    // A union's bounds hold both operands' bounds and nothing more.
-    const std::int32_t top = NodeAt(first).y1, bottom = NodeAt(last).y2;
+    SetUnionBounds();
+  }
+
+  // A union's bounds hold both operands' bounds and nothing more.
+  void SetUnionBounds() {
+    const Rect oldBounds = target_.Bounds(), otherBounds = other_.bounds;
+    const std::int32_t top = NodeAt(target_.FirstNode()).y1;
+    const std::int32_t bottom = NodeAt(RegionBuilder::LastOf(target_)).y2;
     const std::int32_t left = std::min(oldBounds.left, otherBounds.left);
     const std::int32_t right = std::max(oldBounds.Right(), otherBounds.Right());
     RegionBuilder::SetBounds(target_, MakeRect(top, left, bottom - top, right - left));
@@ -520,7 +663,9 @@ class UnionInPlace {
     std::int32_t* const links = RegionPool().bandLinks;
     const std::int32_t prefixTail = prefixChain_.Tail();
     if (prefixTail == kStaticNode) return;  // a chain is kept for pool nodes only
-    if (prefixTail == kNoNode) {  // the built list begins the region
+    // The built list begins the region, or begins at the prefix's last link
+    // (its last band was rebuilt), so the chain laid over it goes on from there.
+    if (prefixTail == kNoNode || prefixTail == builtFirst) {
       links[builtChainTail] = chainAfter;
       return;
     }
@@ -536,7 +681,7 @@ class UnionInPlace {
   }
 
   Region& target_;
-  const Region& other_;
+  const Operand other_;
   BandChainLayer prefixChain_;
   std::int32_t chainAfter_ = kNoNode;
   std::int32_t prefixLastBand_ = kNoNode, prefixLast_ = kNoNode;
@@ -547,13 +692,33 @@ class UnionInPlace {
 
 }  // namespace
 
+bool UnionNodeIntoRegion(Region& target, const RegionNode& node) {
+  const Operand rect = Operand::Of(node);
+  const auto becomeRect = [&] {
+    target.ClearRegion();
+    if (!target.AppendRegionRect(node.y1, node.x1, node.y2, node.x2)) return false;
+    target.RecalcRegionBounds();
+    return true;
+  };
+  if (target.IsEmpty()) return becomeRect();
+  if (IsSingleRect(target) && target.Bounds().RectInsideRect(rect.bounds)) return true;
+  if (rect.bounds.RectInsideRect(target.Bounds())) return becomeRect();
+  return UnionInPlace(target, rect).Run();
+}
+
+bool SubtractNodeFromRegion(Region& target, const RegionNode& node) {
+  const Operand rect = Operand::Of(node);
+  if (target.IsEmpty() || !target.Bounds().RectsOverlap(rect.bounds)) return true;
+  return SweepInto<SubtractBand, CopyBand, nullptr>(target, Operand::Of(target), rect);
+}
+
 bool UnionRegions(const Region& a, const Region& b, Region& result) {
   if (&a == &b || a.IsEmpty()) return CopyResult(b, result);
   if (b.IsEmpty()) return CopyResult(a, result);
   if (IsSingleRect(a) && a.Bounds().RectInsideRect(b.Bounds())) return CopyResult(a, result);
   if (IsSingleRect(b) && b.Bounds().RectInsideRect(a.Bounds())) return CopyResult(b, result);
-  if (&result == &a) return UnionInPlace(result, b).Run();
-  return SweepInto<UnionBand, CopyBand, CopyBand>(result, a, b);
+  if (&result == &a) return UnionInPlace(result, Operand::Of(b)).Run();
+  return SweepInto<UnionBand, CopyBand, CopyBand>(result, Operand::Of(a), Operand::Of(b));
 }
 
 bool SubtractRegions(const Region& minuend, const Region& subtrahend, Region& result) {
@@ -561,7 +726,8 @@ bool SubtractRegions(const Region& minuend, const Region& subtrahend, Region& re
       !minuend.Bounds().RectsOverlap(subtrahend.Bounds())) {
     return CopyResult(minuend, result);
   }
-  return SweepInto<SubtractBand, CopyBand, nullptr>(result, minuend, subtrahend);
+  return SweepInto<SubtractBand, CopyBand, nullptr>(result, Operand::Of(minuend),
+                                                    Operand::Of(subtrahend));
 }
 
 bool IntersectRegions(const Region& a, const Region& b, Region& result) {
@@ -569,7 +735,7 @@ bool IntersectRegions(const Region& a, const Region& b, Region& result) {
     result.ClearRegion();
     return true;
   }
-  return SweepInto<IntersectBand, nullptr, nullptr>(result, a, b);
+  return SweepInto<IntersectBand, nullptr, nullptr>(result, Operand::Of(a), Operand::Of(b));
 }
 
 }  // namespace velto

@@ -10,7 +10,9 @@
 // Lists are mostly runs of nodes each linked to the next index (LinkRects),
 // so a band is nearly always a stretch of consecutive pool nodes: the sweep
 // then reads its rectangles in the pool itself, and only a band whose list
-// leaves the run half-way is gathered into a copy. Copying whole operands
+// leaves the run half-way is gathered into a copy. A list known to be one
+// run (regions built by unions into them stay one) is read without
+// following its links at all. Copying whole operands
 // into arrays before the sweep cost a third of a combination: every
 // rectangle was written and read back once more, through memory the first
 // cache could not hold.
@@ -26,10 +28,13 @@ struct BandSpan {
 class BandReader {
  public:
   // Reads count nodes of a list from first on (fewer when it ends before).
-  // A band gathered from scattered nodes goes into copies, which is kept
-  // between operations so that it stops growing.
-  BandReader(std::int32_t first, std::int32_t count, std::vector<RegionNode>& copies)
-      : node_(first), left_(count), copies_(copies) {}
+  // run: the nodes are consecutive, each linked to the next, so bands end
+  // only where the top changes. A band gathered from scattered nodes goes
+  // into copies, which is kept between operations so that it stops growing.
+  // outside: the node behind kStaticNode for this list.
+  BandReader(std::int32_t first, std::int32_t count, bool run, const RegionNode* outside,
+             std::vector<RegionNode>& copies)
+      : node_(first), left_(count), run_(run), outside_(outside), copies_(copies) {}
 
   // The next band. It stays valid until the band after it is read.
   [[gnu::always_inline]] BandSpan Read() {
@@ -37,6 +42,15 @@ class BandReader {
     const RegionNode* const pool = region_detail::poolNodes;
     const std::int16_t top = pool[node_].y1;
     const std::int32_t first = node_;
+    if (run_) {
+      // No link to follow: the band ends where the top changes.
+      std::int32_t end = first + 1;
+      const std::int32_t stop = first + left_;
+      while (end != stop && pool[end].y1 == top) ++end;
+      left_ -= end - first;
+      node_ = end;
+      return {pool + first, pool + end};
+    }
     const std::int32_t last = RunInBand(first, top);
     const std::int32_t next = pool[last].next;
     const auto length = static_cast<std::size_t>(last + 1 - first);
@@ -65,7 +79,7 @@ class BandReader {
       left_ = 0;
       return {};
     }
-    const RegionNode* const node = &region_detail::staticNode;
+    const RegionNode* const node = outside_;
     --left_;
     node_ = node->next;
     return {node, node + 1};
@@ -102,6 +116,8 @@ class BandReader {
 
   std::int32_t node_;
   std::int32_t left_;
+  bool run_;
+  const RegionNode* outside_;
   std::vector<RegionNode>& copies_;
 };
 

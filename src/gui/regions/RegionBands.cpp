@@ -129,6 +129,16 @@ void DescribeList(const RectArray& rects, const BandStarts& bands, NodeOf nodeOf
 
 }  // namespace
 
+void LinkRectsAt(const RectArray& rects, const BandStarts& bands, std::int32_t start,
+                 LinkedBands& linked) {
+  linked = LinkedBands{};
+  if (rects.Count() == 0) return;
+  FillRun(rects, start);
+  DescribeList(rects, bands, [start](std::uint32_t i) { return start + static_cast<std::int32_t>(i); },
+               linked);
+  linked.run = true;
+}
+
 bool LinkRects(const RectArray& rects, const BandStarts& bands, NodeSupply& supply,
                LinkedBands& linked) {
   linked = LinkedBands{};
@@ -136,11 +146,7 @@ bool LinkRects(const RectArray& rects, const BandStarts& bands, NodeSupply& supp
   if (count == 0) return true;
   if (supply.runFirst &&
       count <= static_cast<std::uint32_t>(RegionPool().capacity - supply.runStart)) {
-    const std::int32_t start = supply.runStart;
-    FillRun(rects, start);
-    DescribeList(rects, bands, [start](std::uint32_t i) { return start + static_cast<std::int32_t>(i); },
-                 linked);
-    linked.run = true;
+    LinkRectsAt(rects, bands, supply.runStart, linked);
     supply.runStart += static_cast<std::int32_t>(count);
     return true;
   }

@@ -162,4 +162,9 @@ struct NodeSupply {
 bool LinkRects(const RectArray& rects, const BandStarts& bands, NodeSupply& supply,
                LinkedBands& linked);
 
+// Fills the nodes from start on with the rectangles, as one run, and lays
+// its band chain. The caller has made sure the pool holds them there.
+void LinkRectsAt(const RectArray& rects, const BandStarts& bands, std::int32_t start,
+                 LinkedBands& linked);
+
 }  // namespace velto

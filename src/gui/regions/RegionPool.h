@@ -63,6 +63,7 @@ struct RegionBuilder {
   // Whether the list is one run of nodes linked in index order; whoever
   // changes a list's links says so.
   static void SetRun(Region& region, bool run) { region.run_ = run; }
+  static bool IsRun(const Region& region) { return region.run_ && region.FirstNode() >= 0; }
   // The list is one run that ends where the pool's free run begins, so
   // clearing it lengthens the free run.
   static bool RunBelowFreeRun(const Region& region) {
@@ -71,5 +72,11 @@ struct RegionBuilder {
   // Ties a list built outside AppendRegionRect to the pool it came from.
   static void MarkCurrent(Region& region) { region.generation_ = RegionPool().generation; }
 };
+
+// The union of target and one rectangle, and target less one rectangle,
+// given as a node outside the pool (not empty, inside the region range), so
+// that adding or taking away a rectangle takes no node of its own.
+bool UnionNodeIntoRegion(Region& target, const RegionNode& node);
+bool SubtractNodeFromRegion(Region& target, const RegionNode& node);
 
 }  // namespace velto
