@@ -69,5 +69,31 @@ TEST_F(TextWindowTest, TheWheelScrollsTheTextAndLeavesTheWindowOpen) {
   EXPECT_GT(offset, 0) << "the text did not scroll";
 }
 
+// The window that showed the text has the keys again once it is closed,
+// with OK's key or Escape: a user goes on typing there without a click.
+TEST_F(TextWindowTest, ClosingGivesTheKeysBackToTheWindowThatHadThem) {
+  Frame owner;
+  Iactor field;
+  SetupFrame(owner, "Owner", nullptr, -1, -1, nullptr);
+  SetIactorSize(field, 20, 40);
+  OpenIactor(field, &owner, 0, 0);
+  FitFrame(owner, -1, -1);
+  OpenIactor(owner, nullptr, -1, -1);
+  ShowIactor(owner, true, true);
+  for (const std::int32_t key : {kKeyEscape, kKeyReturn}) {
+    SCOPED_TRACE(key);
+    SetFocus(field, true);
+    ASSERT_EQ(FocusIactor, &field);
+    TextDocument document;
+    AddTextLineText(document, "Samplerate = 44100 Hz", 1);
+    QueueKey(key);
+    ShowTextWindow(-1, -1, "Bass", document, -1);
+    FreeText(document);
+    EXPECT_EQ(AsFrame(TopLevelList), &owner) << "the text window closed";
+    EXPECT_EQ(FocusIactor, &field);
+  }
+  CloseIactor(owner);
+}
+
 }  // namespace
 }  // namespace velto

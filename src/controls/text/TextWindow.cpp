@@ -4,6 +4,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/text/TextEditor.h"
 #include "gui/screen/Frame.h"
+#include "gui/screen/ModalRun.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
@@ -29,10 +30,9 @@ void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocum
   AddButtonRow(window, row, 2, {{"OK", kCloseButtonCode}});
   FitFrame(window, -1, -1);
   OpenIactor(window, nullptr, y, x);
-  ShowIactor(window, true, true);
-  SetFocus(editor, true);
-  RunFrame(&window, kRunSlow);
-  CloseIactor(window);
+  // The keys go back to the window that showed the text: a user reading
+  // a report goes on typing there without clicking it first.
+  RunWithFocus(window, editor, kRunSlow);
 }
 
 void ShowTextInWindow(const char* title, const std::string& text) {
