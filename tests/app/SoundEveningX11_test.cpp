@@ -22,12 +22,9 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
-#include "model/objects/AudioPlugIn.h"
-#include "plugins/effects/EffectCatalogue.h"
 #include "sound/mixer/MixingDesk.h"
 #include "support/FileText.h"
 #include "shell/panel/ControlPanel.h"
-#include "shell/UserFunctions.h"
 #include "realtime/EngineDoor.h"
 #include "model/sound/WaveSearch.h"
 #include "shell/frames/MainFrames.h"
@@ -179,6 +176,27 @@ std::int32_t EffectRow(int nth) {
   return 2 + nth;  // below "No Effect" and the heading
 }
 
+// A drag of a pad marker (where it is now: `at`) by (dy, dx), as a hand
+// presses, moves and lets go; `done` tells the drag did what it should.
+void DragMarker(std::vector<Gesture>& g, const std::string& name,
+                std::function<std::pair<std::int32_t, std::int32_t>()> at, std::int32_t dy, std::int32_t dx,
+                std::function<bool()> done) {
+  g.push_back({name + "Press",
+               [at](const Hand& hand) {
+                 const auto [y, x] = at();
+                 hand.MoveTo(y, x);
+                 hand.Button(true);
+               },
+               nullptr});
+  g.push_back({name + "Drag",
+               [at, dy, dx](const Hand& hand) {
+                 const auto [y, x] = at();
+                 hand.MoveTo(y + dy, x + dx);
+               },
+               nullptr});
+  g.push_back({name + "Release", [](const Hand& hand) { hand.Button(false); }, std::move(done)});
+}
+
 test::WayToSoundEditor WayToTheDesk() {
   return test::WayToSoundEditor(kMixingDeskButtonCode, kAudioMixingDeskCode, TheAudioMixingDesk());
 }
@@ -242,43 +260,41 @@ TEST_F(SoundEveningOnX11, TheSampleEditorsMenusDoWhatTheySay) {
   g.push_back({"Drag", [](const Hand& hand) { AtWave(hand, W().view.waveArea.width / 2, false); }, nullptr});
   g.push_back({"Release", [](const Hand& hand) { AtWave(hand, W().view.waveArea.width / 2 + 1, false); hand.Button(false); },
                [] { return EditedWave()->selectionEnd > EditedWave()->selectionStart; }});
-  g.push_back(KeyFor("EditMenu2", XK_e, ListOpen));
-  g.push_back({"ZoomSelection", [&](const Hand& hand) { zoom = W().view.span.zoom; test::ClickListRow(hand, *test::OpenPopUpList(), 10); },
-               [&] { return W().view.span.zoom < zoom; }});
-  g.push_back(KeyFor("EditMenu3", XK_e, ListOpen));
-  g.push_back(Row("ZoomOut", 9, [&] { return W().view.span.zoom == zoom; }));
-  g.push_back(KeyFor("EditMenu4", XK_e, ListOpen));
-  g.push_back(Row("PutLocators", 6, [] { return CountLocators(EditedWave()) >= 2; }));
-  g.push_back(KeyFor("EditMenu5", XK_e, ListOpen));
-  g.push_back(Row("Info", 15, front("Bass")));
-  g.push_back(KeyFor("InfoClosed", XK_Escape, noDialog));
-  g.push_back(KeyFor("EditMenu6", XK_e, ListOpen));
-  g.push_back(Row("Settings", 14, dialog));
-  g.push_back(KeyFor("SettingsClosed", XK_Escape, noDialog));
-  g.push_back(KeyFor("EditMenu7", XK_e, ListOpen));
-  g.push_back(Row("Between", 4, dialog));
-  g.push_back(KeyFor("BetweenDone", XK_Return, noDialog));
-  g.push_back(KeyFor("EditMenu8", XK_e, ListOpen));
-  g.push_back(Row("AddEvery", 7, dialog));
-  g.push_back(KeyFor("AddEveryClosed", XK_Escape, noDialog));
-  g.push_back(KeyFor("Dsp1", XK_d, ListOpen));
-  g.push_back(Row("GainFade", 3, dialog));
-  g.push_back(KeyFor("GainFadeClosed", XK_Escape, noDialog));
-  g.push_back(KeyFor("Dsp2", XK_d, ListOpen));
-  g.push_back(Row("Repeat", 10, dialog));
-  g.push_back(KeyFor("RepeatClosed", XK_Escape, noDialog));
-  g.push_back(KeyFor("Dsp3", XK_d, ListOpen));
-  g.push_back(Row("TimeStretch", 11, dialog));
-  g.push_back(KeyFor("TimeStretchClosed", XK_Escape, noDialog));
-  g.push_back(KeyFor("Dsp4", XK_d, ListOpen));
-  g.push_back(Row("WaveForm", 13, dialog));
-  g.push_back(KeyFor("WaveFormClosed", XK_Escape, noDialog));
-  g.push_back(KeyFor("Dsp5", XK_d, ListOpen));
-  g.push_back(Row("MixWith", 6, dialog));
-  g.push_back(KeyFor("MixWithClosed", XK_Escape, noDialog));
-  g.push_back(KeyFor("Dsp6", XK_d, ListOpen));
-  g.push_back(Row("CrossFade", 4, [] { return true; }));
-  g.push_back(KeyFor("CrossFadeClosed", XK_Escape, noDialog));
+  // Each entry: the menu's key, the row chosen, what shows then, and the
+  // key that closes or confirms it.
+  struct MenuEntry {
+    const char* name;
+    unsigned long menu;
+    std::int32_t row;
+    std::function<bool()> shown;
+    unsigned long close;
+  };
+  const MenuEntry entries[] = {
+      {"ZoomSelection", XK_e, 10, [&] { return W().view.span.zoom < zoom; }, 0},
+      {"ZoomOut", XK_e, 9, [&] { return W().view.span.zoom == zoom; }, 0},
+      {"PutLocators", XK_e, 6, [] { return CountLocators(EditedWave()) >= 2; }, 0},
+      {"Info", XK_e, 15, front("Bass"), XK_Escape},
+      {"Settings", XK_e, 14, dialog, XK_Escape},
+      {"Between", XK_e, 4, dialog, XK_Return},
+      {"AddEvery", XK_e, 7, dialog, XK_Escape},
+      {"GainFade", XK_d, 3, dialog, XK_Escape},
+      {"Repeat", XK_d, 10, dialog, XK_Escape},
+      {"TimeStretch", XK_d, 11, dialog, XK_Escape},
+      {"WaveForm", XK_d, 13, dialog, XK_Escape},
+      {"MixWith", XK_d, 6, dialog, XK_Escape},
+      {"CrossFade", XK_d, 4, [] { return true; }, XK_Escape},  // the demo's bass has no loop: a brief message
+  };
+  for (const MenuEntry& e : entries) {
+    const std::string name = e.name;
+    g.push_back({name + "Menu",
+                 [&zoom, menu = e.menu](const Hand& hand) {
+                   if (zoom == 0) zoom = W().view.span.zoom;
+                   hand.Key(menu);
+                 },
+                 ListOpen});
+    g.push_back(Row(name, e.row, e.shown));
+    if (e.close != 0) g.push_back(KeyFor(name + "Closed", e.close, noDialog));
+  }
   g.push_back(KeyFor("Dsp7", XK_d, ListOpen));
   g.push_back({"CopyTo", [&](const Hand& hand) { waves = countWaves(); test::ClickListRow(hand, *test::OpenPopUpList(), 5); },
                dialog});
@@ -325,41 +341,11 @@ TEST_F(SoundEveningOnX11, TheDeskKeepsFadersPansEffectsAndMutesThroughASave) {
   std::vector<Gesture> g;
   g.push_back(ClickField("PadMenu", 0, MakeCode("2Dvp"), listOf(nullptr), true));
   g.push_back(Row("ResetAll", 15, [] { return DeskProject().mixer.pads[0][0].mainVolume == 100.0f / 127; }));
-  g.push_back({"PadPress",
-               [&](const Hand& hand) {
-                 const MixerStripPad& pad = DeskProject().mixer.pads[0][0];
-                 mainVolume = pad.mainVolume;
-                 const auto [y, x] = PadPoint(pad.mainVolume, pad.mainPan);
-                 hand.MoveTo(y, x);
-                 hand.Button(true);
-               },
-               nullptr});
-  g.push_back({"PadDrag",
-               [](const Hand& hand) {
-                 const MixerStripPad& pad = DeskProject().mixer.pads[0][0];
-                 const auto [y, x] = PadPoint(pad.mainVolume, pad.mainPan);
-                 hand.MoveTo(y + 8, x);
-               },
-               nullptr});
-  g.push_back({"PadRelease", [](const Hand& hand) { hand.Button(false); },
-               [&] { return DeskProject().mixer.pads[0][0].mainVolume < mainVolume; }});
-  g.push_back({"LeftPress",
-               [](const Hand& hand) {
-                 const MixerStripPad& pad = DeskProject().mixer.pads[0][0];
-                 const auto [y, x] = PadPoint(pad.leftVolume, pad.leftPan);
-                 hand.MoveTo(y, x);
-                 hand.Button(true);
-               },
-               nullptr});
-  g.push_back({"LeftDrag",
-               [](const Hand& hand) {
-                 const MixerStripPad& pad = DeskProject().mixer.pads[0][0];
-                 const auto [y, x] = PadPoint(pad.leftVolume, pad.leftPan);
-                 hand.MoveTo(y, x + 6);
-               },
-               nullptr});
-  g.push_back({"LeftRelease", [](const Hand& hand) { hand.Button(false); },
-               [] { return DeskProject().mixer.pads[0][0].leftPan > 0.0f; }});
+  g.push_back({"NoteVolume", [&](const Hand&) { mainVolume = DeskProject().mixer.pads[0][0].mainVolume; }, nullptr});
+  DragMarker(g, "Main", [] { return PadPoint(DeskProject().mixer.pads[0][0].mainVolume, DeskProject().mixer.pads[0][0].mainPan); },
+             8, 0, [&] { return DeskProject().mixer.pads[0][0].mainVolume < mainVolume; });
+  DragMarker(g, "Left", [] { return PadPoint(DeskProject().mixer.pads[0][0].leftVolume, DeskProject().mixer.pads[0][0].leftPan); },
+             0, 6, [] { return DeskProject().mixer.pads[0][0].leftPan > 0.0f; });
   g.push_back(ClickField("Label3", 0, MakeCode("lbl3"), [] { return DeskProject().mixer.faderPosition[0][0] == 3; }));
   g.push_back(ClickField("Slot0", 0, MakeCode("sl_0"), listOf("AmixPlugChooser")));
   g.push_back(Row("Effect0", EffectRow(0), [] { return DeskProject().mixer.slots[0][0][0] != 0; }));
