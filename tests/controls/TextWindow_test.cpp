@@ -10,6 +10,9 @@
 #include "controls/text/TextEditor.h"
 #include "gui/events/InputWatch.h"
 #include "kernel/system/ScreenMetrics.h"
+#include "gui/FrameServiceSeams.h"
+#include "gui/fonts/Font.h"
+#include "gui/objects/IactorLayout.h"
 
 namespace velto {
 namespace {
@@ -67,6 +70,56 @@ TEST_F(TextWindowTest, TheWheelScrollsTheTextAndLeavesTheWindowOpen) {
   FreeText(document);
   EXPECT_TRUE(openAfterWheel) << "the wheel closed the window";
   EXPECT_GT(offset, 0) << "the text did not scroll";
+}
+
+// A few short lines under a long title: the window is as wide as its title
+// needs, so that the title is not cut to "Audi... ...".
+TEST_F(TextWindowTest, ShortLinesUnderALongTitleLeaveTheTitleWhole) {
+  static std::int32_t width = 0, needed = 0;
+  width = needed = 0;
+  TextDocument document;
+  AddTextLineText(document, "Patch 'Bass'", 1);
+  AddTextLineText(document, "Patch 'Kick'", 1);
+  TheInputWatch().pumped = [] {
+    const Frame* window = AsFrame(TopLevelList);
+    if (window == nullptr || width != 0) return;
+    width = window->Bounds().width;
+    // Title bar: its margins, the close box and the title's own width.
+    const LayoutMargins bar = LayoutMarginsOf(window->titleLayout);
+    needed = TextWidth("Audio comes from ...", window->titleFontSize) + bar.left + bar.right +
+             window->buttonCount * TitleIconSide(window->titleFontSize);
+    QueueKey(kKeyEscape);
+  };
+  ShowTextWindow(-1, -1, "Audio comes from ...", document, 1);
+  FreeText(document);
+  ASSERT_GT(width, 0) << "the window was shown";
+  EXPECT_GE(width, needed);
+}
+
+// The window that showed the text has the keys again once it is closed,
+// with OK's key or Escape: a user goes on typing there without a click.
+TEST_F(TextWindowTest, ClosingGivesTheKeysBackToTheWindowThatHadThem) {
+  Frame owner;
+  Iactor field;
+  SetupFrame(owner, "Owner", nullptr, -1, -1, nullptr);
+  SetIactorSize(field, 20, 40);
+  OpenIactor(field, &owner, 0, 0);
+  FitFrame(owner, -1, -1);
+  OpenIactor(owner, nullptr, -1, -1);
+  ShowIactor(owner, true, true);
+  for (const std::int32_t key : {kKeyEscape, kKeyReturn}) {
+    SCOPED_TRACE(key);
+    SetFocus(field, true);
+    ASSERT_EQ(FocusIactor, &field);
+    TextDocument document;
+    AddTextLineText(document, "Samplerate = 44100 Hz", 1);
+    QueueKey(key);
+    ShowTextWindow(-1, -1, "Bass", document, -1);
+    FreeText(document);
+    EXPECT_EQ(AsFrame(TopLevelList), &owner) << "the text window closed";
+    EXPECT_EQ(FocusIactor, &field);
+  }
+  CloseIactor(owner);
 }
 
 }  // namespace

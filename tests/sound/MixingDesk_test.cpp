@@ -289,5 +289,34 @@ TEST_F(DeskWindowTest, TheCurrentSoundShowsItsStrip) {
   SetShowDeskStrip(nullptr);
 }
 
+// A strip name wider than its field loses its middle to "..." and keeps
+// both ends inside the field, instead of running to the field's edges and
+// being cut there mid-letter: the field's first and last columns look as
+// they do without a name.
+TEST_F(DeskWindowTest, ANameWiderThanItsFieldIsShortenedInside) {
+  UseSkin("Default");
+  if (HasFatalFailure()) return;
+  Open();
+  const Rect field = DeskFieldRect(0, MakeCode("name"));
+  ASSERT_GT(field.width, 2);
+  const auto edges = [&field] {
+    const Iactor& strips = TheAudioMixingDesk().strips;
+    const Canvas* canvas = SoundFrame().FrameCanvas();
+    std::vector<ColourWord> pixels;
+    for (const std::int32_t x : {std::int32_t{field.left}, field.left + field.width - 1}) {
+      for (std::int32_t y = field.top; y < field.top + field.height; ++y) {
+        pixels.push_back(canvas->ColourAt(IactorTopInFrame(strips) + y, IactorLeftInFrame(strips) + x));
+      }
+    }
+    return pixels;
+  };
+  project_->mixer.names[0][0][0] = '\0';
+  DrawHotName();
+  const std::vector<ColourWord> unnamed = edges();
+  std::strcpy(project_->mixer.names[0][0], "WWWWWWWWWWWWWWW");
+  DrawHotName();
+  EXPECT_EQ(edges(), unnamed);
+}
+
 }  // namespace
 }  // namespace velto::test

@@ -4,6 +4,7 @@
 #include "controls/widgets/Button.h"
 #include "controls/text/TextEditor.h"
 #include "gui/screen/Frame.h"
+#include "gui/screen/ModalRun.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"
 #include "kernel/text/Text.h"
@@ -17,11 +18,14 @@ void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocum
   Button ok;
   if (font != -1) SetTextFont(document, font);
   const std::int32_t viewHeight = std::min(document.totalHeight, ScreenMetrics.clientHeight * 2 / 3);
-  // Never wider than the screen: a long line is cut at the window's edge
-  // instead of pushing the window, its title and its OK button off screen.
-  const std::int32_t viewWidth = std::min(document.widestWidth, ScreenMetrics.clientWidth * 9 / 10);
   window.alwaysInFront = kByteOn;
   SetupFrame(window, title, "C", -1, -1, nullptr);
+  // As wide as the text or the title, whichever is wider (short lines under
+  // a long title would cut the title), but never wider than the screen: a
+  // long line is cut at the window's edge instead of pushing the window,
+  // its title and its OK button off screen.
+  const std::int32_t viewWidth =
+      std::min(std::max(document.widestWidth, ClientWidthForTitle(window)), ScreenMetrics.clientWidth * 9 / 10);
   SetTextEditorDocument(editor, viewHeight, viewWidth, &document);
   editor.scrollOffset = std::clamp(scrolledTo, 0, std::max(0, document.totalHeight - viewHeight));
   OpenIactor(editor, &window, 0, 0);
@@ -29,10 +33,9 @@ void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocum
   AddButtonRow(window, row, 2, {{"OK", kCloseButtonCode}});
   FitFrame(window, -1, -1);
   OpenIactor(window, nullptr, y, x);
-  ShowIactor(window, true, true);
-  SetFocus(editor, true);
-  RunFrame(&window, kRunSlow);
-  CloseIactor(window);
+  // The keys go back to the window that showed the text: a user reading
+  // a report goes on typing there without clicking it first.
+  RunWithFocus(window, editor, kRunSlow);
 }
 
 void ShowTextInWindow(const char* title, const std::string& text) {

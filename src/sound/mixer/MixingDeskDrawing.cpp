@@ -13,6 +13,8 @@
 #include "gui/objects/IactorLayout.h"
 #include "gui/skin/Knob.h"
 #include "gui/skin/Layout.h"
+#include "kernel/text/Format.h"
+#include "kernel/text/Text.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/sound/MixerValues.h"
 #include "realtime/EngineDoor.h"
@@ -68,10 +70,17 @@ void FieldText(const PictureSheet& sheet, std::uint32_t colours, const Rect& pla
   const SheetField* field = FindSheetField(sheet, colours);
   Canvas* canvas = CurrentCanvas();
   if (field == nullptr || place.width <= 0 || canvas == nullptr || text[0] == '\0') return;
+  // A name wider than its field (a device's output pair, a long strip
+  // name) loses its middle to "..." rather than being cut off mid-letter,
+  // a pixel kept free at each end so that its ends show whole.
+  if (font == -1) font = ChooseFontForHeight(place.height, FontHeight(kMediumFont), FontHeight(kLargeFont));
+  char fitted[kFormatCapacity];
+  StrCopy(text, fitted, static_cast<int>(kFormatCapacity) - 1);
+  if (TextWidth(fitted, font) > place.width) CutTextToWidth(fitted, font, place.width - 2, kAlignCentre);
   const std::int32_t mode = canvas->pen.copyMode;
   canvas->pen.copyMode = 1;
   SetColours(field->fore, field->back);
-  DrawTextInRect(place, font, text, kAlignCentre, kAlignCentre, 0);
+  DrawTextInRect(place, font, fitted, kAlignCentre, kAlignCentre, 0);
   canvas->pen.copyMode = mode;
 }
 
