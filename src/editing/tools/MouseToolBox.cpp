@@ -186,7 +186,12 @@ std::int32_t MouseToolBox::Draw(FourCC code) {
     DrawLayout(layout, 0, info.top, info.left, info.height, info.width);
     std::int32_t y = info.top + MarginOrNone(layout.topMargin);
     const std::int32_t x = info.left + MarginOrNone(layout.leftMargin);
-    SetColours(kBlack, -1);
+    // In the field's own text colour, merged over the field: a box of
+    // another colour behind each text would patch the field.
+    SetColours(layout.foreColours[0], kBlack);
+    Canvas* canvas = CurrentCanvas();
+    const auto mode = canvas != nullptr ? canvas->pen.copyMode : 0;
+    if (canvas != nullptr) canvas->pen.copyMode = 1;
     // The value under the mouse above its position, each on a line of its own.
     for (const auto& [label, callback] : {std::pair{"Y :", yInfo}, std::pair{"X :", xInfo}}) {
       if (callback == nullptr) continue;
@@ -196,6 +201,7 @@ std::int32_t MouseToolBox::Draw(FourCC code) {
       DrawSmallText(y, info.Right() - MarginOrNone(layout.rightMargin) - TextWidth(text, kSmallFont), "%s", text);
       y += FontHeight(kSmallFont);
     }
+    if (canvas != nullptr) canvas->pen.copyMode = mode;
   }
   EndIactorDraw(*this);
   return 0;
