@@ -230,6 +230,20 @@ TEST_F(KeyEditorTest, TheTimeToolsInsertAndDeleteTheDraggedSpan) {
   EXPECT_EQ(positions, (std::vector<Ticks>{0, 2 * kBar}));
 }
 
+// While a time tool drags, the frame's title shows the span; once let go
+// the editor's own title comes back.
+TEST_F(KeyEditorTest, TheFrameTitleComesBackAfterATimeToolDrag) {
+  AddNote(0, 60, 200);
+  Open();
+  const std::string title = StructureFrame().frameTitle.data();
+  ASSERT_EQ(title, "Key Editor : Riff");
+  const std::int32_t y = YOfKey(65);
+  for (const std::uint8_t tool : {kToolInsertTime, kToolDeleteTime}) {
+    Drag(tool, y, XOf(kBar), y, XOf(2 * kBar));
+    EXPECT_EQ(std::string(StructureFrame().frameTitle.data()), title) << static_cast<int>(tool);
+  }
+}
+
 TEST_F(KeyEditorTest, CutCopyAndPasteReachTheEventClipboard) {
   AddNote(0, 60, 200);
   Event* b = AddNote(kBar, 62, 200);
