@@ -8,7 +8,10 @@
 #include "DialogTestSupport.h"
 #include "controls/text/TextDocument.h"
 #include "controls/text/TextEditor.h"
+#include "gui/FrameServiceSeams.h"
 #include "gui/events/InputWatch.h"
+#include "gui/fonts/Font.h"
+#include "gui/objects/IactorLayout.h"
 #include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
@@ -36,6 +39,28 @@ TEST_F(TextWindowTest, ALongLineNeverMakesTheWindowWiderThanTheScreen) {
     EXPECT_GT(widest, 0) << "the window was shown";
     EXPECT_LE(widest, ScreenMetrics.clientWidth);
   }
+}
+
+// A window of a few short lines is still as wide as its title: "Edit
+// Session Info" read "Edi...Info".
+TEST_F(TextWindowTest, AShortTextLeavesTheTitleWhole) {
+  TextDocument document;
+  AddTextLineText(document, "Total : 25", 1);
+  static std::int32_t titleRoom = 0, titleWidth = 0;
+  titleRoom = titleWidth = 0;
+  TheInputWatch().pumped = [] {
+    const Frame* window = AsFrame(TopLevelList);
+    if (window == nullptr || std::string(window->frameTitle.data()) != "Edit Session Info") return;
+    const LayoutMargins margins = LayoutMarginsOf(window->titleLayout);
+    titleRoom = window->Bounds().width - margins.left - margins.right -
+                window->buttonCount * TitleIconSide(window->titleFontSize);
+    titleWidth = TextWidth(window->frameTitle.data(), window->titleFontSize);
+  };
+  QueueKey(kKeyEscape);
+  ShowTextWindow(-1, -1, "Edit Session Info", document, -1);
+  FreeText(document);
+  EXPECT_GT(titleWidth, 0) << "the window was shown";
+  EXPECT_GE(titleRoom, titleWidth);
 }
 
 // A wheel step over the text scrolls it; the window stays until OK or

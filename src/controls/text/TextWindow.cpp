@@ -3,6 +3,9 @@
 
 #include "controls/widgets/Button.h"
 #include "controls/text/TextEditor.h"
+#include "gui/FrameServiceSeams.h"
+#include "gui/fonts/Font.h"
+#include "gui/objects/IactorLayout.h"
 #include "gui/screen/Frame.h"
 #include "gui/screen/RunLoop.h"
 #include "kernel/system/ScreenMetrics.h"
@@ -19,9 +22,15 @@ void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocum
   const std::int32_t viewHeight = std::min(document.totalHeight, ScreenMetrics.clientHeight * 2 / 3);
   // Never wider than the screen: a long line is cut at the window's edge
   // instead of pushing the window, its title and its OK button off screen.
-  const std::int32_t viewWidth = std::min(document.widestWidth, ScreenMetrics.clientWidth * 9 / 10);
   window.alwaysInFront = kByteOn;
   SetupFrame(window, title, "C", -1, -1, nullptr);
+  // A few short lines still leave room for the whole title beside its
+  // buttons, instead of a title cut to "Edi...Info".
+  const LayoutMargins margins = LayoutMarginsOf(window.titleLayout);
+  const std::int32_t titleWidth = TextWidth(title, window.titleFontSize) + margins.left + margins.right +
+                                  window.buttonCount * TitleIconSide(window.titleFontSize);
+  const std::int32_t viewWidth =
+      std::min(std::max(document.widestWidth, titleWidth), ScreenMetrics.clientWidth * 9 / 10);
   SetTextEditorDocument(editor, viewHeight, viewWidth, &document);
   editor.scrollOffset = std::clamp(scrolledTo, 0, std::max(0, document.totalHeight - viewHeight));
   OpenIactor(editor, &window, 0, 0);
