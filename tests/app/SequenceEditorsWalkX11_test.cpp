@@ -6,9 +6,9 @@
 // out of the part with the delete-time tool and undoes it, zooms to a
 // rectangle with the glass and back with the zoom button, looks at the
 // Step Replacer and the edit session's Info, plays the song with the
-// editor open. In the List Editor he types two velocities row after row,
-// inserts a copy of a note and deletes it again; in the Grafix Editor he
-// opens the lane's mask from its header. Enter leaves, the song is saved,
+// editor open. In the List Editor, whose tools stand clear of its rows, he
+// types two velocities row after row, inserts a copy of a note and deletes
+// it again; in the Grafix Editor he opens the lane's mask from its header. Enter leaves, the song is saved,
 // and the program started again on it holds what he made. Each step leaves
 // a picture of the screen in the build's pictures folder.
 #include <gtest/gtest.h>
@@ -154,6 +154,8 @@ struct Seen {
   bool stepReplacerAsks = false;
   std::string sessionInfo;
   bool played = false;
+  std::int32_t toolBoxLeft = -1;  // the List Editor's Mouse Tool Box, as first placed
+  std::int32_t rowBarRight = 0;
   std::vector<std::int32_t> typedRows;  // rows 2 and 3 after typing
   std::int32_t inserted = 0;
   std::int32_t deleted = 0;
@@ -317,8 +319,12 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
                },
                [] { return !IsPlaying(); }});
   // ---- the List Editor
-  g.push_back({"ListEditor", [&hand] { test::ClickFrameButton(hand, MakeCode("LEDT")); },
-               [] { return test::StructureFrameShows(TheListEditor(), false); }});
+  g.push_back({"ListEditor", [&hand] { test::ClickFrameButton(hand, MakeCode("LEDT")); }, [&seen] {
+                 if (!test::StructureFrameShows(TheListEditor(), true)) return false;
+                 seen.toolBoxLeft = TheMouseToolBox().Bounds().left;
+                 seen.rowBarRight = TheListEditor().rowBar.Bounds().Right();
+                 return true;
+               }});
   g.push_back({"Row2Velocity", [&hand, listCell] {
                  const test::ScreenPoint p = listCell(2, 4);
                  hand.Click(p.y, p.x);
@@ -394,6 +400,7 @@ TEST_F(SequenceEditorsWalkOnX11, DrawCopyTypeCutZoomPlayListAndMaskThenSaveAndFi
   EXPECT_TRUE(seen.stepReplacerAsks) << "the Step Replacer asks what to replace";
   EXPECT_EQ(seen.sessionInfo, "Edit Session Info");
   EXPECT_TRUE(seen.played) << "the song plays with the editor open";
+  EXPECT_GE(seen.toolBoxLeft, seen.rowBarRight) << "the List Editor's tools stand right of its rows, not on them";
   EXPECT_EQ(seen.typedRows, (std::vector<std::int32_t>{90, 80})) << "a velocity typed row after row";
   EXPECT_EQ(seen.inserted, seen.events + 1) << "Insert copies the focus row's note";
   EXPECT_EQ(seen.deleted, seen.events) << "Delete takes the focus row's event";
