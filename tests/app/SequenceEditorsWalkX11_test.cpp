@@ -98,35 +98,35 @@ struct SeenNote {
   bool operator==(const SeenNote&) const = default;
 };
 
-std::vector<SeenNote> NotesOnKey(std::int32_t key) {
-  std::vector<SeenNote> notes;
+// Each event of the first part's sequence, in order.
+template <class Visit>
+void ForEachPartEvent(Visit visit) {
   const Part* part = test::FirstPart();
   for (const Event* e = part != nullptr && part->sequence != nullptr ? part->sequence->events : nullptr; e != nullptr;
        e = e->Next()) {
-    if (e->type == kNoteEvent && NoteKey(*e) == key) {
-      notes.push_back({e->position, static_cast<Ticks>(e->length), MidiWordByte(e->data, 2)});
-    }
+    visit(*e);
   }
+}
+
+std::vector<SeenNote> NotesOnKey(std::int32_t key) {
+  std::vector<SeenNote> notes;
+  ForEachPartEvent([&](const Event& e) {
+    if (e.type == kNoteEvent && NoteKey(e) == key) {
+      notes.push_back({e.position, static_cast<Ticks>(e.length), MidiWordByte(e.data, 2)});
+    }
+  });
   return notes;
 }
 
 std::int32_t EventCount() {
   std::int32_t n = 0;
-  const Part* part = test::FirstPart();
-  for (const Event* e = part != nullptr && part->sequence != nullptr ? part->sequence->events : nullptr; e != nullptr;
-       e = e->Next()) {
-    ++n;
-  }
+  ForEachPartEvent([&](const Event&) { ++n; });
   return n;
 }
 
 std::int32_t SelectedCount() {
   std::int32_t n = 0;
-  const Part* part = test::FirstPart();
-  for (const Event* e = part != nullptr && part->sequence != nullptr ? part->sequence->events : nullptr; e != nullptr;
-       e = e->Next()) {
-    n += e->IsSelected() ? 1 : 0;
-  }
+  ForEachPartEvent([&](const Event& e) { n += e.IsSelected() ? 1 : 0; });
   return n;
 }
 
