@@ -176,12 +176,12 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
   auto clock = std::make_shared<std::uint32_t>(0);
   const auto always = [] { return true; };
   std::vector<Gesture> g;
-  const auto press = [&](const char* name, unsigned long keysym, std::function<void()> then = [] {}) {
-    g.push_back({name, [&hand, keysym] { hand.Key(keysym); }, [then] {
-                   then();
-                   return true;
-                 }});
+  // A key; the gesture is done once `handled` says the program took it (a
+  // key that only types into a field needs no sign).
+  const auto press = [&](const char* name, unsigned long keysym, std::function<bool()> handled = [] { return true; }) {
+    g.push_back({name, [&hand, keysym] { hand.Key(keysym); }, std::move(handled)});
   };
+  const auto focusOn = [](const Iactor& window) { return [&window] { return FocusIactor == &window; }; };
   const auto tool = [&](const char* name, int index) {
     g.push_back({name, [&hand, index] { test::ClickMouseTool(hand, index); }, always});
   };
@@ -235,8 +235,9 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
                    } else if (look == 10) {
                      hand.Button(false);
                    }
-                   if (look < 14) return false;
-                   if (look == 14) then();
+                   // Done once the program has seen the button let go.
+                   if (look < 14 || CursorState.buttons != 0) return false;
+                   then();
                    return true;
                  }});
   };
@@ -284,7 +285,10 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
   infoLineClick("Velocity", 4);
   press("Type6", XK_6);
   press("Type4", XK_4);
-  press("Keep", XK_Return, [&seen, &key] { seen.typedVelocity = NotesOnKey(key); });
+  press("Keep", XK_Return, [&seen, &key] {
+    seen.typedVelocity = NotesOnKey(key);
+    return FocusIactor == &TheKeyEditor();
+  });
   edit("SelectNoneForTime", MakeCode("EDSN"));
   tool("DeleteTime", 5);
   drag("CutABeat", [=] { return keyPoint(3 * kBar); }, [=] { return keyPoint(3 * kBar + kBeat); }, [&seen] {
@@ -298,19 +302,19 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
   g.push_back({"ZoomButton", [&hand] { test::ClickCentre(hand, TheEditSession().zoomButton); },
                [&seen] {
                  seen.zoomedOutBeats = TheEditSession().windowBeats;
-                 return true;
+                 return seen.zoomedOutBeats != seen.zoomedBeats;
                }});
   tool("CrossAgain", 0);
   popUp("StepReplacer", [] { return &TheEditSession().cornerButtons[0]; }, 0, [&seen] {
     seen.stepReplacerAsks = dynamic_cast<const FramedUpdate*>(AsFrame(TopLevelList)) != nullptr;
     return seen.stepReplacerAsks;
   });
-  press("LeaveReplacer", XK_Escape);
+  press("LeaveReplacer", XK_Escape, focusOn(TheKeyEditor()));
   popUp("SessionInfo", [] { return &TheEditSession().footerButtons[1]; }, 2, [&seen] {
     seen.sessionInfo = FrontTitle();
     return seen.sessionInfo == "Edit Session Info";
   });
-  press("LeaveInfo", XK_Escape);
+  press("LeaveInfo", XK_Escape, focusOn(TheKeyEditor()));
   g.push_back({"Play", [&hand] { test::ClickPanelElement(hand, kPanelPlay); },
                [] { return IsPlaying() && EngineSongPosition() > kBar; }});
   g.push_back({"Stop", [&hand, &seen] {
@@ -335,10 +339,19 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
   press("NextRow", XK_Down);
   press("Type8", XK_8);
   press("TypeZero", XK_0);
-  press("KeepRows", XK_Return, [&seen] { seen.typedRows = {RowVelocity(2), RowVelocity(3)}; });
+  press("KeepRows", XK_Return, [&seen] {
+    seen.typedRows = {RowVelocity(2), RowVelocity(3)};
+    return FocusIactor == &TheListEditor();
+  });
   g.push_back({"Insert", [&hand] { hand.Key(XK_Insert); }, [] { return FrontTitle() == "Insert Event Type"; }});
-  press("InsertANote", XK_Return, [&seen] { seen.inserted = EventCount(); });
-  press("Delete", XK_Delete, [&seen] { seen.deleted = EventCount(); });
+  press("InsertANote", XK_Return, [&seen] {
+    seen.inserted = EventCount();
+    return FrontTitle() != "Insert Event Type" && FocusIactor == &TheListEditor();
+  });
+  press("Delete", XK_Delete, [&seen] {
+    seen.deleted = EventCount();
+    return seen.deleted != seen.inserted;
+  });
   // ---- the Grafix Editor
   g.push_back({"GrafixEditor", [&hand] { test::ClickFrameButton(hand, MakeCode("GFXE")); },
                [] { return test::StructureFrameShows(TheGrafixEditor(), false); }});
@@ -356,7 +369,7 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
                  seen.laneMask = FrontTitle();
                  return seen.laneMask == "Edit Lane Mask";
                }});
-  press("LeaveMask", XK_Escape);
+  press("LeaveMask", XK_Escape, focusOn(TheGrafixEditor()));
   g.push_back({"Leave", [&hand] { hand.Key(XK_Return); }, [&seen] {
                  if (StructureFrameHost().editor == &TheGrafixEditor()) return false;
                  seen.closed = true;
