@@ -321,10 +321,11 @@ TEST_F(KeyEditorTest, TheMouseToolBoxWritesItsInfoOnItsFieldInTheFieldsTextColou
   const Layout& field = GetLayout(&EditingLayouts[kMouseToolBoxInfoLayout]);
   // The values only: right of the labels, within the margins.
   const std::int32_t labels = TextWidth("Y :", kSmallFont) + 4;
-  const Rect values = MakeRect(b.top + box.ClientOffsetY() + box.info.top + MarginOrNone(field.topMargin),
-                               b.left + box.ClientOffsetX() + box.info.left + MarginOrNone(field.leftMargin) + labels,
-                               box.info.height - MarginOrNone(field.topMargin) - MarginOrNone(field.bottomMargin),
-                               box.info.width - MarginOrNone(field.leftMargin) - MarginOrNone(field.rightMargin) - labels);
+  const std::int32_t top = MarginOrNone(field.topMargin), left = MarginOrNone(field.leftMargin);
+  const Rect values = MakeRect(b.top + box.ClientOffsetY() + box.info.top + top,
+                               b.left + box.ClientOffsetX() + box.info.left + left + labels,
+                               box.info.height - top - MarginOrNone(field.bottomMargin),
+                               box.info.width - left - MarginOrNone(field.rightMargin) - labels);
   const auto drawnWith = [&](ToolInfoCallback text) {
     box.yInfo = text;
     box.xInfo = text;

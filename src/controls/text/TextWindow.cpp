@@ -20,12 +20,12 @@ void ShowTextWindow(std::int32_t y, std::int32_t x, const char* title, TextDocum
   Button ok;
   if (font != -1) SetTextFont(document, font);
   const std::int32_t viewHeight = std::min(document.totalHeight, ScreenMetrics.clientHeight * 2 / 3);
-  // Never wider than the screen: a long line is cut at the window's edge
-  // instead of pushing the window, its title and its OK button off screen.
   window.alwaysInFront = kByteOn;
   SetupFrame(window, title, "C", -1, -1, nullptr);
   // A few short lines still leave room for the whole title beside its
-  // buttons, instead of a title cut to "Edi...Info".
+  // buttons, instead of a title cut to "Edi...Info". Never wider than the
+  // screen: a long line is cut at the window's edge instead of pushing the
+  // window, its title and its OK button off screen.
   const LayoutMargins margins = LayoutMarginsOf(window.titleLayout);
   const std::int32_t titleWidth = TextWidth(title, window.titleFontSize) + margins.left + margins.right +
                                   window.buttonCount * TitleIconSide(window.titleFontSize);

@@ -219,8 +219,9 @@ void TimeBarDragTitle(std::int32_t flag, std::int32_t* startX, std::int32_t, std
   }
   // Every drag that shows its span here gets its title back when it ends,
   // whichever window started it.
-  if (titleBeforeDrag[0] == '\0') {
-    if (const Frame* frame = EditorFrame()) StrCopy(frame->frameTitle.data(), titleBeforeDrag.data(), kFormatCapacity - 1);
+  const Frame* frame = EditorFrame();
+  if (titleBeforeDrag[0] == '\0' && frame != nullptr) {
+    StrCopy(frame->frameTitle.data(), titleBeforeDrag.data(), kFormatCapacity - 1);
   }
   const Ticks left = SnappedTimeAt(*startX);
   Ticks right = SnappedTimeAt(*currentX);
