@@ -255,13 +255,17 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
   };
 
   // ---- the Key Editor
-  g.push_back({"KeyEditor", [] {}, [&hand, &seen, &key, way, clock] {
+  g.push_back({"KeyEditor", [] {}, [&hand, &seen, way, clock] {
                  *clock += 50;
                  if (way->Go(hand, *clock) != test::Walk::Arrived) return false;
                  seen.keyTitle = StructureFrame().frameTitle.data();
-                 key = KeyOfLane(TheKeyEditor().firstLane) - 3;
                  return true;
                }});
+  // Home shows the whole part, however an earlier visit left the view.
+  press("Home", XK_Home, [&key] {
+    key = KeyOfLane(TheKeyEditor().firstLane) - 3;
+    return TheEditSession().windowStart == 0;
+  });
   tool("Pencil", 1);
   drag("Draw", [=] { return keyPoint(kBar); }, [=] { return keyPoint(kBar + kBeat); },
        [&seen, &key] { seen.drawn = NotesOnKey(key); });
@@ -329,6 +333,7 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
                  seen.rowBarRight = TheListEditor().rowBar.Bounds().Right();
                  return true;
                }});
+  tool("ListCross", 0);  // the tool that edits the clicked cell
   g.push_back({"Row2Velocity", [&hand, listCell] {
                  const test::ScreenPoint p = listCell(2, 4);
                  hand.Click(p.y, p.x);
@@ -344,10 +349,21 @@ std::vector<Gesture> Evening(const test::XView& hand, Seen& seen, std::int32_t& 
     return FocusIactor == &TheListEditor();
   });
   g.push_back({"Insert", [&hand] { hand.Key(XK_Insert); }, [] { return FrontTitle() == "Insert Event Type"; }});
-  press("InsertANote", XK_Return, [&seen] {
-    seen.inserted = EventCount();
-    return FrontTitle() != "Insert Event Type" && FocusIactor == &TheListEditor();
-  });
+  // The type last chosen stays for the next insertion: the user picks Note.
+  press("TypeList", XK_Down, [] { return test::OpenPopUpList() != nullptr; });
+  g.push_back({"ChooseNote", [&hand] {
+                 const Chooser* list = test::OpenPopUpList();
+                 test::ClickListRow(hand, *list, kNoteEvent - list->firstRow);
+               },
+               [] { return test::OpenPopUpList() == nullptr; }});
+  // A choice from the list may leave the type dialog open: Return keeps it.
+  g.push_back({"InsertANote", [&hand] {
+                 if (FrontTitle() == "Insert Event Type") hand.Key(XK_Return);
+               },
+               [&seen] {
+                 seen.inserted = EventCount();
+                 return FrontTitle() != "Insert Event Type" && FocusIactor == &TheListEditor();
+               }});
   press("Delete", XK_Delete, [&seen] {
     seen.deleted = EventCount();
     return seen.deleted != seen.inserted;
