@@ -8,11 +8,11 @@
 #include "DialogTestSupport.h"
 #include "controls/text/TextDocument.h"
 #include "controls/text/TextEditor.h"
-#include "gui/events/InputWatch.h"
-#include "kernel/system/ScreenMetrics.h"
 #include "gui/FrameServiceSeams.h"
+#include "gui/events/InputWatch.h"
 #include "gui/fonts/Font.h"
 #include "gui/objects/IactorLayout.h"
+#include "kernel/system/ScreenMetrics.h"
 
 namespace velto {
 namespace {

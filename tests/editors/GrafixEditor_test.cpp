@@ -13,6 +13,7 @@
 #include "editing/session/EditorAreas.h"
 #include "editors/grafix/LaneMaskDialog.h"
 #include "gui/events/EventQueue.h"
+#include "gui/fonts/Font.h"
 #include "model/objects/Program.h"
 #include "model/objects/Undo.h"
 #include "shell/UserFunctions.h"
@@ -238,6 +239,24 @@ TEST_F(GrafixEditorTest, TheLaneMaskDialogRebuildsItsFieldsByTypeAndRefusesTypes
   EXPECT_EQ(taken.eventType, kControllerEvent) << "the lane keeps its mask";
   ASSERT_FALSE(RecordedBoxTexts().empty());
   EXPECT_EQ(RecordedBoxTexts().back(), "Cannot edit Tempo events here");
+}
+
+// The Display field is cut at its right edge: each of its choices fits whole
+// ("Beams AutoWidth" lost its last letter).
+TEST_F(GrafixEditorTest, EveryDisplayChoiceFitsTheLaneMaskDialogsField) {
+  Open();
+  LaneMask mask;
+  MakeLaneMask(mask, kNoteEvent, EditedPartPlayer(), 36, -1, 239);
+  LaneMaskDialog dialog;
+  SetupLaneMaskDialog(dialog, mask);
+  const Updater* display = nullptr;
+  for (const Updater& field : dialog.fields) {
+    if (field.IsOpen() && std::string(field.label) == "Display") display = &field;
+  }
+  ASSERT_NE(display, nullptr);
+  for (const auto& text : DisplayTexts()) {
+    EXPECT_LE(TextWidth(text.data(), display->font), display->valueWidth) << text.data();
+  }
 }
 
 TEST_F(GrafixEditorTest, ListenToMidiTakesTheLastControllerOrNoteBeforeAKey) {

@@ -4,6 +4,7 @@
 // undo it takes and what Undo brings back; pictures of the window in both
 // skins are kept in the build's pictures folder and compared with their
 // references.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,10 @@
 #include "KeyEditorFixture.h"
 #include "editing/session/EditorAreas.h"
 #include "editing/tools/MouseToolBox.h"
+#include "editing/session/EditingSettings.h"
+#include "gui/fonts/Font.h"
+#include "gui/objects/IactorLayout.h"
+#include "gui/skin/Layout.h"
 #include "model/objects/ObjectNotice.h"
 #include "model/objects/Program.h"
 #include "editing/events/EventColumns.h"
@@ -225,6 +230,20 @@ TEST_F(KeyEditorTest, TheTimeToolsInsertAndDeleteTheDraggedSpan) {
   EXPECT_EQ(positions, (std::vector<Ticks>{0, 2 * kBar}));
 }
 
+// While a time tool drags, the frame's title shows the span; once let go
+// the editor's own title comes back.
+TEST_F(KeyEditorTest, TheFrameTitleComesBackAfterATimeToolDrag) {
+  AddNote(0, 60, 200);
+  Open();
+  const std::string title = StructureFrame().frameTitle.data();
+  ASSERT_EQ(title, "Key Editor : Riff");
+  const std::int32_t y = YOfKey(65);
+  for (const std::uint8_t tool : {kToolInsertTime, kToolDeleteTime}) {
+    Drag(tool, y, XOf(kBar), y, XOf(2 * kBar));
+    EXPECT_EQ(std::string(StructureFrame().frameTitle.data()), title) << static_cast<int>(tool);
+  }
+}
+
 TEST_F(KeyEditorTest, CutCopyAndPasteReachTheEventClipboard) {
   AddNote(0, 60, 200);
   Event* b = AddNote(kBar, 62, 200);
@@ -288,6 +307,52 @@ TEST_F(KeyEditorTest, ToolsComeFromTheMouseToolBoxIntoTheActiveSlot) {
   EXPECT_EQ(w.Tool(), kToolCross) << "the other slot";
   SwitchToolHand();
   EXPECT_EQ(w.Tool(), kToolPencil) << "twice returns to the first";
+}
+
+// The key and position under the mouse are written into the box's field in
+// the field's own text colour; a box of another colour behind each text left
+// a patchwork of the field and the boxes.
+TEST_F(KeyEditorTest, TheMouseToolBoxWritesItsInfoOnItsFieldInTheFieldsTextColour) {
+  Open();
+  MouseToolBox& box = TheMouseToolBox();
+  ASSERT_TRUE(box.IsShown());
+  ASSERT_GT(box.info.height, 0);
+  const Rect b = box.Bounds();
+  const Layout& field = GetLayout(&EditingLayouts[kMouseToolBoxInfoLayout]);
+  // The values only: right of the labels, within the margins.
+  const std::int32_t labels = TextWidth("Y :", kSmallFont) + 4;
+  const std::int32_t top = MarginOrNone(field.topMargin), left = MarginOrNone(field.leftMargin);
+  const Rect values = MakeRect(b.top + box.ClientOffsetY() + box.info.top + top,
+                               b.left + box.ClientOffsetX() + box.info.left + left + labels,
+                               box.info.height - top - MarginOrNone(field.bottomMargin),
+                               box.info.width - left - MarginOrNone(field.rightMargin) - labels);
+  const auto drawnWith = [&](ToolInfoCallback text) {
+    box.yInfo = text;
+    box.xInfo = text;
+    box.Draw(0);
+    UpdateScreen();
+    return WindowPixels(values);
+  };
+  const std::vector<ColourWord> empty = drawnWith([](char* text) { text[0] = '\0'; });
+  const std::vector<ColourWord> written = drawnWith([](char* text) { std::snprintf(text, 16, "%s", "G1/ 43"); });
+  ASSERT_EQ(empty.size(), written.size());
+  // Each channel of a written pixel lies between the field's and the ink's
+  // (the letters' edges blend the two).
+  const auto between = [](ColourWord c, ColourWord a, ColourWord b) {
+    for (const int shift : {8, 16, 24}) {
+      const auto v = (c >> shift) & 0xFF, lo = std::min((a >> shift) & 0xFF, (b >> shift) & 0xFF),
+                 hi = std::max((a >> shift) & 0xFF, (b >> shift) & 0xFF);
+      if (v + 1 < lo || v > hi + 1) return false;
+    }
+    return true;
+  };
+  std::size_t ink = 0, foreign = 0;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == empty[i]) continue;
+    ++(between(written[i], empty[i], field.foreColours[0]) ? ink : foreign);
+  }
+  EXPECT_GT(ink, 0u) << "the texts are written";
+  EXPECT_EQ(foreign, 0u) << "nothing but the texts' ink changes the field";
 }
 
 TEST_F(KeyEditorTest, RenamingTheSequenceRenamesTheFrame) {

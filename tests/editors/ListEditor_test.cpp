@@ -59,6 +59,20 @@ TEST_F(ListEditorTest, OpensWithItsTitleColumnTitlesRowsAndRowScrollBar) {
   EXPECT_EQ(TheEditSession().footerButtons[1].code, static_cast<std::int32_t>(MakeCode("VIEW")));
 }
 
+// The cells are cut at their right edge: a column narrower than its padded
+// number loses the last digit (a velocity of 120 read "12").
+TEST_F(ListEditorTest, APaddedNumberFitsItsCellWhole) {
+  const Event* note = AddNote(15 * kTicksPerBeat + 959, 60, 99 * 4 * kTicksPerBeat, 120);
+  OpenList();
+  const InfoColumnPositions& c = TheInfoColumns();
+  for (const std::int32_t column : {kPositionColumn, kValue2Column, kLengthColumn}) {
+    char text[kColumnTextSize];
+    EventFieldText(nullptr, note, column, text);
+    const auto i = static_cast<std::size_t>(InfoColumnIndex(column));
+    EXPECT_LE(TextWidth(text, kMediumFont), c[i + 1] - c[i] - 4) << "\"" << text << "\"";
+  }
+}
+
 TEST_F(ListEditorTest, EveryEventTypeIsShownInSequenceOrder) {
   for (int type = 0; type < kEventTypeCount; ++type) AddEvent(type, type * kSixteenth);
   OpenList();

@@ -92,6 +92,10 @@ InfoColumnPositions& TheInfoColumns() {
   return positions;
 }
 
+// Value 2 is a number padded to six places (a velocity reads "   120"): its
+// column holds all six, or the last digit is cut at the column's edge.
+constexpr std::int32_t kValue2Digits = 6;
+
 void LayoutInfoColumns(char kind, std::int32_t left, FontSize font, std::int32_t widest) {
   const FontSize f = kind == kLayoutForEditor ? kMediumFont : font;
   const std::int32_t g = LargeDigitsWidth(1);
@@ -100,7 +104,7 @@ void LayoutInfoColumns(char kind, std::int32_t left, FontSize font, std::int32_t
       std::max(TextWidth("Type", f), TypicalTextWidth(f, 'a', 15)) + g,
       IconSideFor(f) + TypicalTextWidth(f, 'a', 20) + 2 + g,
       TypicalTextWidth(f, 'a', 15) + g,
-      TypicalTextWidth(f, '0', 5) + g,
+      TypicalTextWidth(f, '0', kValue2Digits) + g,
       TypicalTextWidth(f, '0', 10) + g};
   // Two rounds: first down to short names, then to a few letters. The
   // position, value 2 and length texts are padded to their columns and

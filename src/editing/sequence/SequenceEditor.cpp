@@ -1,5 +1,7 @@
 #include "editing/sequence/SequenceEditor.h"
 
+#include <algorithm>
+
 #include "editing/events/EventColumns.h"
 #include "editing/events/EventCommands.h"
 #include "editing/session/EditorDrawing.h"
@@ -293,8 +295,10 @@ void PlaceToolBoxCentred(const SequenceEditor& editor) {
                                                     editor.Kind().xInfo != nullptr);
   ToolBoxPlace& place = PlaceOf(editor);
   place.mode = static_cast<std::int32_t>(kAnchorStructureTopLeft);
+  const std::int32_t width = editor.Bounds().width;
+  const std::int32_t room = std::clamp(editor.ToolBoxRoomLeft(), 0, width);
   place.top = (editor.Bounds().height - size.height) / 2;
-  place.left = (editor.Bounds().width - size.width) / 2;
+  place.left = std::clamp(room + (width - room - size.width) / 2, 0, std::max(width - size.width, 0));
 }
 
 }  // namespace velto

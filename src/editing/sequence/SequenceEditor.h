@@ -69,6 +69,10 @@ class SequenceEditor : public Iactor {
   virtual const Event* EventToPreview() const;
   // A SBAR event of an editor without the session's scroll bars.
   virtual void HandleOwnScrollBar() {}
+  // Where the room free for the Mouse Tool Box begins, from the editor's
+  // left: an editor without lanes first places the box there, clear of
+  // what it shows.
+  virtual std::int32_t ToolBoxRoomLeft() const { return 0; }
 
   std::uint8_t activeToolSlot = 0;
   std::array<std::uint8_t, 2> toolSlots{};
@@ -97,7 +101,9 @@ Event* FirstSelectedEditedEvent();
 // The default Mouse Tool Box place of a lane editor: its bottom right corner
 // a shadow's width above the horizontal and left of the vertical scroll bar.
 void PlaceToolBoxAtLanesCorner(const SequenceEditor& editor);
-// The default place of an editor without lanes: centred on it.
+// The default place of an editor without lanes: centred up and down, and
+// across the room right of what it shows (inside the editor when that room
+// is narrower than the box).
 void PlaceToolBoxCentred(const SequenceEditor& editor);
 
 // ---- what the editors with lanes (Key, Grafix) share

@@ -217,6 +217,12 @@ void TimeBarDragTitle(std::int32_t flag, std::int32_t* startX, std::int32_t, std
     titleBeforeDrag[0] = '\0';
     return;
   }
+  // Every drag that shows its span here gets its title back when it ends,
+  // whichever window started it.
+  const Frame* frame = EditorFrame();
+  if (titleBeforeDrag[0] == '\0' && frame != nullptr) {
+    StrCopy(frame->frameTitle.data(), titleBeforeDrag.data(), kFormatCapacity - 1);
+  }
   const Ticks left = SnappedTimeAt(*startX);
   Ticks right = SnappedTimeAt(*currentX);
   const std::int32_t screenRight = ScreenWidth() - 1;

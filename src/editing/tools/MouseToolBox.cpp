@@ -1,6 +1,7 @@
 #include "editing/tools/MouseToolBox.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -175,27 +176,41 @@ MouseToolBox& TheMouseToolBox() {
 }
 
 std::int32_t MouseToolBox::Draw(FourCC code) {
+  // The owners' texts first: reading the mouse pumps input, which may close
+  // the box (and free what it draws into) before a line is drawn.
+  const bool infoShown = (xInfo != nullptr || yInfo != nullptr) && info.height > 0;
+  std::array<std::array<char, 256>, 2> texts{};
+  const std::pair<const char*, ToolInfoCallback> lines[] = {{"Y :", yInfo}, {"X :", xInfo}};
+  for (std::size_t i = 0; i < texts.size() && infoShown; ++i) {
+    if (lines[i].second != nullptr) lines[i].second(texts[i].data());
+  }
+  if (!IsOpen()) return 0;
   DrawFrame(*this, code);
   BeginIactorDraw(*this, true);
   for (std::int32_t i = 0; i < toolCount && grid.columns > 0; ++i) {
     DrawToolSymbol(i / grid.columns * kToolCell + 1, i % grid.columns * kToolCell + 1, tools[i],
                    static_cast<ColourWord>(-1));
   }
-  if ((xInfo != nullptr || yInfo != nullptr) && info.height > 0) {
+  if (infoShown) {
     const Layout& layout = InfoLayout();
     DrawLayout(layout, 0, info.top, info.left, info.height, info.width);
     std::int32_t y = info.top + MarginOrNone(layout.topMargin);
     const std::int32_t x = info.left + MarginOrNone(layout.leftMargin);
-    SetColours(kBlack, -1);
+    // In the field's own text colour, merged over the field: a box of
+    // another colour behind each text would patch the field.
+    SetColours(layout.foreColours[0], kBlack);
+    Canvas* canvas = CurrentCanvas();
+    const auto mode = canvas != nullptr ? canvas->pen.copyMode : 0;
+    if (canvas != nullptr) canvas->pen.copyMode = 1;
     // The value under the mouse above its position, each on a line of its own.
-    for (const auto& [label, callback] : {std::pair{"Y :", yInfo}, std::pair{"X :", xInfo}}) {
-      if (callback == nullptr) continue;
-      char text[256] = {};
-      callback(text);
-      DrawSmallText(y, x, label);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (lines[i].second == nullptr) continue;
+      const char* text = texts[i].data();
+      DrawSmallText(y, x, lines[i].first);
       DrawSmallText(y, info.Right() - MarginOrNone(layout.rightMargin) - TextWidth(text, kSmallFont), "%s", text);
       y += FontHeight(kSmallFont);
     }
+    if (canvas != nullptr) canvas->pen.copyMode = mode;
   }
   EndIactorDraw(*this);
   return 0;

@@ -4,6 +4,7 @@
 #include "editors/grafix/LaneMaskDialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -56,6 +57,14 @@ void LoadWorking(LaneMaskDialog& d) {
   d.keyWord = static_cast<std::int8_t>(d.working.number & 0xFF);  // -1 stays -1
 }
 
+// The display choices are names wider than as many typical letters: the
+// field holds the widest whole instead of cutting its last letter.
+void FitDisplayChoices(Updater& field) {
+  std::int32_t widest = field.valueWidth;
+  for (const auto& text : DisplayTexts()) widest = std::max(widest, TextWidth(text.data(), field.font));
+  field.valueWidth = static_cast<std::int16_t>(std::min<std::int32_t>(widest, INT16_MAX));
+}
+
 void InitField(LaneMaskDialog& d, Updater& field, const char* label) {
   const std::string_view name = label;
   if (name == "Player") {
@@ -71,6 +80,7 @@ void InitField(LaneMaskDialog& d, Updater& field, const char* label) {
     InitPositionField(field, label, &d.working.defaultLength, kTriggerLength);
   } else {
     InitByteListField(field, label, &d.display, DisplayTexts().data(), kDisplayCount, kDisplayTextSize, 0);
+    FitDisplayChoices(field);
   }
 }
 

@@ -70,6 +70,9 @@ ListEditor::ListEditor() : SequenceEditor(kListEditorKind) {
   std::snprintf(className.data(), className.size(), "%s", "ListEditor");
 }
 
+// The room right of the row scroll bar, where the Mouse Tool Box hides no row.
+std::int32_t ListEditor::ToolBoxRoomLeft() const { return tableLeft + tableWidth + IconSideOf(rowBar.iconSizeClass); }
+
 ListEditor& TheListEditor() {
   static ListEditor editor;
   return editor;

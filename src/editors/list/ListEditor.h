@@ -30,6 +30,7 @@ class ListEditor final : public SequenceEditor {
   void DeleteKey() override;
   const Event* EventToPreview() const override;
   void HandleOwnScrollBar() override;
+  std::int32_t ToolBoxRoomLeft() const override;
 
   std::int32_t rowsTop = 0;      // below the column titles
   std::int32_t tableLeft = 0;    // the table is centred
