@@ -1,7 +1,8 @@
 #pragma once
 // The whole program runs many times in one test program. A setting one run's
 // file named stays in its variable when the next run's file lacks it (a
-// real process starts from the defaults), so every run starts from them.
+// real process starts from the defaults), so every run starts from them,
+// and meets Record Audio's setup as a fresh process does.
 #include "model/base/ModelSettings.h"
 #include "realtime/mix/AudioEngine.h"
 #include "realtime/backends/AudioOutputSetup.h"
@@ -13,6 +14,7 @@
 #include "editors/EditorsSettings.h"
 #include "plugins/base/PlugInWindowSettings.h"
 #include "sound/SoundSettings.h"
+#include "sound/record/RecordAudio.h"
 #include "wavelabo/WaveLaboSettings.h"
 
 namespace velto::test {
@@ -30,6 +32,7 @@ inline void ResetProgramSettings() {
   ResetPlugInSettings();
   ResetSoundSettings();
   ResetWaveLaboSettings();
+  ResetRecordAudioSetup();
 }
 
 }  // namespace velto::test
