@@ -93,6 +93,20 @@ TEST_F(SongComposerScrollTest, EveryScrollStepLooksAsTheWindowDrawnAnew) {
   }
 }
 
+// Opened on a view beyond the song, the horizontal bar brings the view back
+// while the window is being hosted; the window drawn by the next screen
+// update shows that view and looks as drawn anew.
+TEST_F(SongComposerScrollTest, OpeningBeyondTheSongShowsTheViewTheBarBroughtBack) {
+  Open(32, 40);
+  TheEditModule().arrangeWindowStart = 500 * kBarTicks;
+  OpenSongComposer(false);
+  UpdateScreen();
+  const EditSession& s = TheEditSession();
+  EXPECT_LT(s.windowStart, 500 * kBarTicks);
+  EXPECT_EQ(s.hScrollBar.viewStart, static_cast<std::int32_t>(s.windowStart / kTicksPerBeat));
+  EXPECT_EQ(FirstDifference(WindowPixels(), RedrawnAnew()), "");
+}
+
 TEST_F(SongComposerScrollTest, StepsBetweenPixelsAndWindowsOfOtherSizesAreDrawnAnewAlike) {
   for (const std::int32_t extra : {1, 7}) {
     Open(WholePixelBeats() + extra, 20);

@@ -179,6 +179,25 @@ TEST_F(BmpFiles, DecodesPaletteAndDirectPixels) {
       EXPECT_EQ(bitmap->canvas->ColourAt(0, static_cast<std::int32_t>(x)), c.expected[x])
           << c.name << " column " << x;
     }
+    // Every screen depth holds the pixel its canvas makes of the colour, and
+    // the average is the row's (one row high).
+    std::int32_t red = 0, green = 0, blue = 0;
+    for (const ColourWord colour : c.expected) {
+      red += RedOf(colour);
+      green += GreenOf(colour);
+      blue += BlueOf(colour);
+    }
+    const auto count = static_cast<std::int32_t>(c.expected.size());
+    for (const std::int32_t bits : {8, 16, 32}) {
+      ColourWord average = 0;
+      const BitmapHandle deep = Load("Case.Bmp", bits, &average);
+      ASSERT_TRUE(deep) << c.name << " " << bits;
+      EXPECT_EQ(average, MakeColour(red / count, green / count, blue / count)) << c.name << " " << bits;
+      for (std::size_t x = 0; x < c.expected.size(); ++x) {
+        EXPECT_EQ(deep->canvas->RawPixel(0, static_cast<std::int32_t>(x)), deep->canvas->PixelOf(c.expected[x]))
+            << c.name << " " << bits << " bits, column " << x;
+      }
+    }
   }
 }
 

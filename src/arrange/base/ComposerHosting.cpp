@@ -4,6 +4,7 @@
 #include "controls/choosers/Chooser.h"
 #include "editing/session/EditSession.h"
 #include "editing/session/RedrawRequests.h"
+#include "editing/session/ZoomScroll.h"
 #include "gui/objects/Iactor.h"
 #include "model/objects/CurrentObjects.h"
 #include "model/objects/ObjectNotice.h"
@@ -20,9 +21,12 @@ void HostComposer(Iactor& window, bool restore, const ComposerSteps& steps) {
   if (restore) RestoreMinimisedFrame(frame);
   SetStructureFrameButtons();
   const Rect room = GetFrameClientRect(frame, false);
-  steps.layout(room.height, room.width);
-  ShowInFrame(frame, kArrangeEditorCode, steps.title(), window, true);
-  steps.openWidgets();
+  {
+    const EditorBeingHosted hosting;
+    steps.layout(room.height, room.width);
+    ShowInFrame(frame, kArrangeEditorCode, steps.title(), window, true);
+    steps.openWidgets();
+  }
   SetFrameButton(frame, kArrangeEditorCode);
   RedrawEditor('*');
 }

@@ -38,6 +38,7 @@ constexpr std::int32_t kLargeZoom = 10;
 
 ScrollBar* arrangementHorizontal = nullptr;
 ScrollBar* arrangementVertical = nullptr;
+std::int32_t editorsBeingHosted = 0;
 
 Ticks Earliest(Ticks a, Ticks b) { return std::min(a, b); }
 
@@ -142,6 +143,7 @@ void ApplyHorizontalZoom(bool zoomIn, std::int32_t value, ScrollBar& bar) {
 // drawing its widgets or the rest of its window anew.
 void DrawMovedView(bool horizontal) {
   RedrawMovedView('*', horizontal);
+  if (editorsBeingHosted > 0) return;
   Iactor* editor = StructureFrameHost().editor;
   if (editor != nullptr && editor->IsOpen()) SendEvent(*editor, kDraw, kRedrawRequest);
   UpdateScreen();
@@ -386,8 +388,11 @@ void RedrawEditorClient() {
   Iactor* editor = StructureFrameHost().editor;
   if (editor == nullptr || !editor->IsOpen()) return;
   InvalidateIactor(*editor, true);
-  UpdateScreen();
+  if (editorsBeingHosted == 0) UpdateScreen();
 }
+
+EditorBeingHosted::EditorBeingHosted() { ++editorsBeingHosted; }
+EditorBeingHosted::~EditorBeingHosted() { --editorsBeingHosted; }
 
 // ---- the view pop-up
 

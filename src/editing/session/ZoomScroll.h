@@ -31,6 +31,18 @@ void TrackZoomRectangle();
 std::int32_t HandleScrollAndZoom(ScrollBar* horizontal, ScrollBar* vertical);
 void RedrawEditorClient();
 
+// While an editor is being hosted, its scroll bars' first values come back
+// to it as scrolls. Hosting ends by asking for the whole editor, so for as
+// long as one of these lives a scroll moves the view and only marks what
+// to draw: the editor is drawn once, by the next screen update.
+class EditorBeingHosted {
+ public:
+  EditorBeingHosted();
+  ~EditorBeingHosted();
+  EditorBeingHosted(const EditorBeingHosted&) = delete;
+  EditorBeingHosted& operator=(const EditorBeingHosted&) = delete;
+};
+
 // The view pop-up's choices.
 inline constexpr std::int32_t kViewSelecteds = 1;
 inline constexpr std::int32_t kViewAll = 2;

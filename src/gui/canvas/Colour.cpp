@@ -1,4 +1,5 @@
 #include "gui/canvas/Colour.h"
+#include "gui/canvas/Pixel32.h"
 
 #include <algorithm>
 #include <bit>
@@ -91,9 +92,8 @@ ColourWord Pixel15ToColour(std::uint32_t pixel) {
 
 std::uint32_t ColourToPixel32(ColourWord colour) {
   const ColourWord plain = PlainColour(colour);
-  if constexpr (kColourBigEndianHost) return plain & 0xFFFFFF00u;
-  return static_cast<std::uint32_t>(RedOf(plain)) << 16 |
-         static_cast<std::uint32_t>(GreenOf(plain)) << 8 | static_cast<std::uint32_t>(BlueOf(plain));
+  return ChannelsToPixel32(static_cast<std::uint32_t>(RedOf(plain)), static_cast<std::uint32_t>(GreenOf(plain)),
+                           static_cast<std::uint32_t>(BlueOf(plain)));
 }
 
 ColourWord Pixel32ToColour(std::uint32_t pixel) {

@@ -6,7 +6,7 @@
 
 #include "gui/skin/BmpFile.h"
 #include "gui/canvas/Colour.h"
-#include "gui/canvas/PixelRows.h"
+#include "gui/canvas/Pixel32.h"
 #include "kernel/files/FileObject.h"
 #include "kernel/messages/Message.h"
 #include "kernel/files/Path.h"
@@ -125,81 +125,109 @@ class RowDecoder {
     }
   }
 
-  // One loop per depth: the depth is asked once a row, not once a pixel.
+  // One loop per destination depth and file depth, both asked once a row:
+  // the start decodes whole skins, so the pixel loops stay free of calls.
   void Decode(const std::uint8_t* row, std::int32_t y, std::int32_t x) {
-    out_ = destination_.PixelAddress(y, x);
+    std::uint8_t* out = destination_.PixelAddress(y, x);
+    switch (bytesPerPixel_) {
+      case 1: return DecodeAs<std::uint8_t>(row, out);
+      case 2: return DecodeAs<std::uint16_t>(row, out);
+      default: return DecodeAs<std::uint32_t>(row, out);
+    }
+  }
+
+  ColourWord Average() const {
+    std::uint64_t red = red_, green = green_, blue = blue_;
+    for (std::size_t i = 0; i < paletteUses_.size(); ++i) {
+      red += paletteUses_[i] * static_cast<std::uint64_t>(RedOf(paletteColours_[i]));
+      green += paletteUses_[i] * static_cast<std::uint64_t>(GreenOf(paletteColours_[i]));
+      blue += paletteUses_[i] * static_cast<std::uint64_t>(BlueOf(paletteColours_[i]));
+    }
+    const std::uint64_t count =
+        static_cast<std::uint64_t>(header_.width) * static_cast<std::uint64_t>(header_.height);
+    return MakeColour(static_cast<std::int32_t>(red / count), static_cast<std::int32_t>(green / count),
+                      static_cast<std::int32_t>(blue / count));
+  }
+
+ private:
+  static std::int32_t Widen5(std::uint32_t v) { return static_cast<std::int32_t>(v * 8 + v / 4); }
+
+  template <typename Pixel>
+  static void Put(std::uint8_t* out, std::int32_t column, Pixel pixel) {
+    std::memcpy(out + static_cast<std::ptrdiff_t>(column) * static_cast<std::ptrdiff_t>(sizeof(Pixel)), &pixel,
+                sizeof(Pixel));
+  }
+
+  template <typename Pixel>
+  void DecodeAs(const std::uint8_t* row, std::uint8_t* out) {
     const std::int32_t width = header_.width;
     switch (header_.bitsPerPixel) {
       case 4:
         for (std::int32_t column = 0; column < width; ++column) {
           const std::uint8_t byte = row[column / 2];
-          FromPalette(column % 2 == 0 ? byte >> 4 : byte & 0x0F, column);
+          Put(out, column, FromPalette<Pixel>(column % 2 == 0 ? byte >> 4 : byte & 0x0F));
         }
         break;
       case 8:
-        for (std::int32_t column = 0; column < width; ++column) FromPalette(row[column], column);
+        for (std::int32_t column = 0; column < width; ++column) Put(out, column, FromPalette<Pixel>(row[column]));
         break;
       case 16:
         for (std::int32_t column = 0; column < width; ++column) {
           const std::uint32_t word = row[2 * column] | std::uint32_t{row[2 * column + 1]} << 8;
-          FromColour(MakeColour(Widen5((word >> 10) & 31), Widen5((word >> 5) & 31), Widen5(word & 31)), column);
+          const auto red = static_cast<std::uint32_t>(Widen5((word >> 10) & 31));
+          const auto green = static_cast<std::uint32_t>(Widen5((word >> 5) & 31));
+          const auto blue = static_cast<std::uint32_t>(Widen5(word & 31));
+          Put(out, column, FromChannels<Pixel>(red, green, blue));
         }
         break;
       default: {
-        const std::int32_t step = header_.bitsPerPixel / 8;
-        for (std::int32_t column = 0; column < width; ++column) {
-          const std::uint8_t* bgr = row + static_cast<std::ptrdiff_t>(column) * step;
-          FromColour(MakeColour(bgr[2], bgr[1], bgr[0]), column);
+        const std::ptrdiff_t step = header_.bitsPerPixel / 8;
+        const std::uint8_t* bgr = row;
+        for (std::int32_t column = 0; column < width; ++column, bgr += step) {
+          Put(out, column, FromChannels<Pixel>(bgr[2], bgr[1], bgr[0]));
         }
         break;
       }
     }
   }
 
-  ColourWord Average() const {
-    const std::uint64_t count =
-        static_cast<std::uint64_t>(header_.width) * static_cast<std::uint64_t>(header_.height);
-    return MakeColour(static_cast<std::int32_t>(red_ / count),
-                      static_cast<std::int32_t>(green_ / count),
-                      static_cast<std::int32_t>(blue_ / count));
+  // Palette colours are summed by their uses once the rows are done.
+  template <typename Pixel>
+  Pixel FromPalette(std::uint32_t index) {
+    ++paletteUses_[index];
+    return static_cast<Pixel>(palettePixels_[index]);
   }
 
- private:
-  static std::int32_t Widen5(std::uint32_t v) { return static_cast<std::int32_t>(v * 8 + v / 4); }
-
-  void Add(ColourWord colour) {
-    red_ += static_cast<std::uint64_t>(RedOf(colour));
-    green_ += static_cast<std::uint64_t>(GreenOf(colour));
-    blue_ += static_cast<std::uint64_t>(BlueOf(colour));
+  template <typename Pixel>
+  Pixel FromChannels(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+    red_ += red;
+    green_ += green;
+    blue_ += blue;
+    if constexpr (sizeof(Pixel) == 4) {
+      return ChannelsToPixel32(red, green, blue);
+    } else {
+      return static_cast<Pixel>(Matched(MakeColour(static_cast<std::int32_t>(red), static_cast<std::int32_t>(green),
+                                                   static_cast<std::int32_t>(blue))));
+    }
   }
 
-  void Store(std::int32_t column, std::uint32_t pixel) {
-    FillPixels(out_ + static_cast<std::ptrdiff_t>(column) * bytesPerPixel_, 1, bytesPerPixel_, pixel);
-  }
-
-  void FromPalette(std::uint32_t index, std::int32_t column) {
-    Add(paletteColours_[index]);
-    Store(column, palettePixels_[index]);
-  }
-
-  // Skin pictures are runs of few colours: a colour is matched to the
-  // destination once a run.
-  void FromColour(ColourWord colour, std::int32_t column) {
-    Add(colour);
+  // Skin pictures are runs of few colours: a colour is matched to a
+  // shallower destination once a run.
+  std::uint32_t Matched(ColourWord colour) {
     if (!matched_ || colour != lastColour_) {
       lastColour_ = colour;
       lastPixel_ = destination_.PixelOf(colour);
       matched_ = true;
     }
-    Store(column, lastPixel_);
+    return lastPixel_;
   }
 
   const BmpHeader& header_;
   Canvas& destination_;
   const std::int32_t bytesPerPixel_;
-  std::uint8_t* out_ = nullptr;  // the row's first pixel in the destination
   std::array<ColourWord, kMaxPaletteEntries> paletteColours_{};
   std::array<std::uint32_t, kMaxPaletteEntries> palettePixels_{};
+  std::array<std::uint64_t, kMaxPaletteEntries> paletteUses_{};
   bool matched_ = false;
   ColourWord lastColour_ = 0;
   std::uint32_t lastPixel_ = 0;
