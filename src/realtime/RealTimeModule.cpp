@@ -78,8 +78,8 @@ bool CarveAreas() {
     return false;
   }
   // What the warm start clears (the player's wheels, the MIDI player
-  // records, the node pools) lies in one run, whose pages are asked for in one
-  // call rather than faulted in one by one while the start clears them.
+  // records, the note-off pool) lies in one run, whose pages are asked for in
+  // one call rather than faulted in one by one while the start clears them.
   auto* noteOffWheel = Carve<NoteOffNode*>(kWheelSlots);
   auto* wheelA = Carve<WheelNode*>(kWheelSlots);
   auto* wheelB = Carve<WheelNode*>(kWheelSlots);
@@ -89,8 +89,8 @@ bool CarveAreas() {
   AttachMidiPlayerTable(players);
 
   auto* noteOffNodes = Carve<NoteOffNode>(kNoteOffNodeCount);
+  if (noteOffNodes != nullptr) PrepareClearedRun(noteOffWheel, noteOffNodes + kNoteOffNodeCount);
   auto* wheelNodes = Carve<WheelNode>(kWheelNodeCount);
-  if (wheelNodes != nullptr) PrepareClearedRun(noteOffWheel, wheelNodes + kWheelNodeCount);
   auto* guiRecords = Carve<Event*>(kRecordRingSize + 1);
   auto* audioRecords = Carve<AudioRecord>(kRecordRingSize + 1);
   if (noteOffNodes == nullptr || wheelNodes == nullptr || guiRecords == nullptr || audioRecords == nullptr) {
