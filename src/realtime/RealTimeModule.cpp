@@ -3,6 +3,7 @@
 
 #include "kernel/memory/RawMemory.h"
 #include "model/objects/ModelSeams.h"
+#include "platform/system/VirtualMemory.h"
 #include "model/objects/SoundObjectSeams.h"
 #include "realtime/backends/AudioDevice.h"
 #include "realtime/mix/AudioEngine.h"
@@ -49,6 +50,11 @@ bool CarveRing(FixedRing<T>& ring, std::uint32_t entries) {
   return true;
 }
 
+void PrepareClearedRun(void* first, void* end) {
+  const auto bytes = static_cast<std::size_t>(static_cast<std::byte*>(end) - static_cast<std::byte*>(first));
+  platform::PreparePagesForWriting(first, bytes);
+}
+
 bool CarveOutputRings(OutputRingSet& set, std::uint32_t extraEntries) {
   for (int i = 0; i < kOutputRingCount; ++i) {
     const bool extra = i == static_cast<int>(OutputRingKind::Extra);
@@ -65,22 +71,25 @@ bool CarveAreas() {
   if (midiInput == nullptr || sysexPointers == nullptr || guiMidi == nullptr || sysexBuffers == nullptr) return false;
   AttachInputRings(midiInput, sysexPointers, sysexBuffers, guiMidi);
 
-  auto* noteOffWheel = Carve<NoteOffNode*>(kWheelSlots);
-  auto* wheelA = Carve<WheelNode*>(kWheelSlots);
-  auto* wheelB = Carve<WheelNode*>(kWheelSlots);
-  if (noteOffWheel == nullptr || wheelA == nullptr || wheelB == nullptr) return false;
-
   const auto blockFrames = static_cast<std::uint32_t>(std::max(EngineBlockFrames(), 256));
   if (!CarveOutputRings(TimerClockRings(), kOutputRingEntries)) return false;
   if (!CarveOutputRings(AudioClockRings(), 4 * blockFrames)) return false;
   if (!CarveRing(ScheduledEventRing(), kScheduledEntries) || !CarveRing(PositionStampRing(), kPositionStamps)) {
     return false;
   }
+  // What the warm start clears (the player's wheels, the MIDI player
+  // records, the note-off pool) lies in one run, whose pages are asked for in
+  // one call rather than faulted in one by one while the start clears them.
+  auto* noteOffWheel = Carve<NoteOffNode*>(kWheelSlots);
+  auto* wheelA = Carve<WheelNode*>(kWheelSlots);
+  auto* wheelB = Carve<WheelNode*>(kWheelSlots);
+  if (noteOffWheel == nullptr || wheelA == nullptr || wheelB == nullptr) return false;
   auto* players = Carve<MidiPlayer>(kMidiPlayerCount);
   if (players == nullptr) return false;
   AttachMidiPlayerTable(players);
 
   auto* noteOffNodes = Carve<NoteOffNode>(kNoteOffNodeCount);
+  if (noteOffNodes != nullptr) PrepareClearedRun(noteOffWheel, noteOffNodes + kNoteOffNodeCount);
   auto* wheelNodes = Carve<WheelNode>(kWheelNodeCount);
   auto* guiRecords = Carve<Event*>(kRecordRingSize + 1);
   auto* audioRecords = Carve<AudioRecord>(kRecordRingSize + 1);

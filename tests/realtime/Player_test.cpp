@@ -247,6 +247,30 @@ TEST_F(PlayerTest, AFullNoteOffWheelDropsNewNotesInsteadOfLeavingThemHanging) {
   EXPECT_GT(RealTimeErrorCount(kPoolUnderrun), 0);
 }
 
+// Every node of the part wheel's pool is handed out once before the wheel
+// refuses a part, and a reset makes the whole pool free again.
+TEST_F(PlayerTest, ThePartWheelUsesItsWholePoolAndAResetFreesIt) {
+  std::vector<Part> parts(kWheelNodeCount + 1);
+  const auto fill = [&] {
+    int taken = 0;
+    for (int i = 0; i < kWheelNodeCount; ++i) {
+      taken += InsertPartInWheel(&parts[static_cast<std::size_t>(i)], 1 + i % 64) ? 1 : 0;
+    }
+    return taken;
+  };
+  ClearRealTimeErrors();
+  EXPECT_EQ(fill(), kWheelNodeCount);
+  EXPECT_FALSE(InsertPartInWheel(&parts.back(), 1));
+  EXPECT_EQ(parts.back().scheduled, 0);
+  EXPECT_GT(RealTimeErrorCount(kPoolUnderrun), 0);
+
+  ResetPlayer();
+  ClearRealTimeErrors();
+  EXPECT_EQ(fill(), kWheelNodeCount);
+  EXPECT_EQ(RealTimeErrorCount(kPoolUnderrun), 0);
+  ResetPlayer();
+}
+
 TEST_F(PlayerTest, ANoteOfNoLengthStillGetsItsNoteOffATickLater) {
   Sequence* sequence = SongTrack(kEndless);
   AddNoteWith(sequence, 0, 60, 0);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "platform/files/HostFiles.h"
 
 namespace velto::platform {
@@ -81,9 +83,27 @@ std::string MadeDataFolder(const std::filesystem::path& below) {
 
 }  // namespace
 
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+// Every "@U" path asks for this folder, dozens of times in a start: once it
+// is made, one look that it is still there is enough. The folder is made
+// again when it was removed, and the environment may name another one
+// (each test has its own), so the remembered folder is checked against it.
 std::string UserConfigFolder() {
   const std::filesystem::path base = ConfigHome(Home());
-  return base.empty() ? "" : MadeFolder(base / "Velto");
+  if (base.empty()) return "";
+  const std::string wanted = (base / "Velto").string();
+  thread_local std::string made;
+  if (made == wanted && IsFolder(made)) return made;
+  made = MadeFolder(wanted);
+  return made;
 }
 
 std::string UserProjectsFolder() { return MadeDataFolder(std::filesystem::path("Velto") / "Projects"); }

@@ -101,6 +101,9 @@ struct SequencerPlayer {
   NoteOffNode* freeNoteOffs = nullptr;
   WheelNode* wheelNodes = nullptr;          // the pool of kWheelNodeCount
   WheelNode* freeWheelNodes = nullptr;
+  // Nodes from this index on were not handed out since the reset: they are
+  // free without being on the list, so a reset need not walk the whole pool.
+  std::int32_t firstUnusedWheelNode = 0;
 };
 
 SequencerPlayer& ThePlayer();

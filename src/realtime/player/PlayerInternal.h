@@ -34,6 +34,7 @@ void AdvancePartWheel(SequencerPlayer& player);
 // Detaches the chain of the active wheel's current slot.
 WheelNode* TakeCurrentPartSlot(SequencerPlayer& player);
 void ReleaseWheelNode(SequencerPlayer& player, WheelNode* node);
+WheelNode* TakeWheelNode(SequencerPlayer& player);
 void SwitchPartWheel(SequencerPlayer& player);
 void ClearWheelLeftBehind(SequencerPlayer& player);
 void ClearAllWheels(SequencerPlayer& player);

@@ -160,21 +160,30 @@ void ResetWheelNodePool(SequencerPlayer& player) {
     if (wheel.begin != nullptr) std::fill_n(wheel.begin, kWheelSlots, nullptr);
     wheel.clean = kWheelSlots;
   }
-  if (player.wheelNodes == nullptr) return;
-  for (int i = kWheelNodeCount - 1; i >= 0; --i) ReleaseWheelNode(player, &player.wheelNodes[i]);
+  player.firstUnusedWheelNode = 0;
+}
+
+// A released node first, else one never handed out since the reset; null
+// when the pool is spent or there is none.
+WheelNode* TakeWheelNode(SequencerPlayer& player) {
+  if (WheelNode* node = player.freeWheelNodes; node != nullptr) {
+    player.freeWheelNodes = node->next;
+    return node;
+  }
+  if (player.wheelNodes == nullptr || player.firstUnusedWheelNode >= kWheelNodeCount) return nullptr;
+  return &player.wheelNodes[player.firstUnusedWheelNode++];
 }
 
 }  // namespace player_detail
 
 bool InsertPartInWheel(Part* part, Ticks delay) {
   SequencerPlayer& player = ThePlayer();
-  WheelNode* node = player.freeWheelNodes;
-  if (node == nullptr || player.wheels[player.activeWheel].begin == nullptr) {
+  WheelNode* node = player.wheels[player.activeWheel].begin == nullptr ? nullptr : TakeWheelNode(player);
+  if (node == nullptr) {
     part->scheduled = 0;
     CountRealTimeError(kPoolUnderrun);
     return false;
   }
-  player.freeWheelNodes = node->next;
   node->part = part;
   // Rising track order; a new part goes before parts of its own track.
   WheelNode** link = &ActiveSlot(player, SlotAfter(player.partSlot, delay));
