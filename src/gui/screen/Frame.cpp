@@ -180,12 +180,15 @@ void FitFrame(Frame& frame, std::int32_t clientHeight, std::int32_t clientWidth)
   if (frame.hasTitleBar != 0) OpenTitleButtons(frame);
 }
 
+std::int32_t TitleBarBesideText(const Frame& frame) {
+  const LayoutMargins title = TitleMargins(frame);
+  return title.left + title.right + frame.buttonCount * TitleIconSide(frame.titleFontSize);
+}
+
 std::int32_t ClientWidthForTitle(const Frame& frame) {
   if (frame.hasTitleBar == 0 || frame.frameTitle[0] == '\0') return 0;
-  const LayoutMargins title = TitleMargins(frame);
   const LayoutMargins work = WorkMargins(frame);
-  const std::int32_t bar = TextWidth(frame.frameTitle.data(), frame.titleFontSize) + title.left + title.right +
-                           frame.buttonCount * TitleIconSide(frame.titleFontSize);
+  const std::int32_t bar = TextWidth(frame.frameTitle.data(), frame.titleFontSize) + TitleBarBesideText(frame);
   return std::max(0, bar - work.left - work.right);
 }
 

@@ -113,6 +113,9 @@ void SetupFrameSized(Frame& frame, const char* title, const char* buttons, std::
 void GrowFrameExtent(Frame& frame, std::int32_t y, std::int32_t x, std::int32_t height, std::int32_t width);
 // Nothing on an open frame. Either size -1: both from the grown extent.
 void FitFrame(Frame& frame, std::int32_t clientHeight, std::int32_t clientWidth);
+// The title bar's width that is not the title's text: its margins and the
+// title buttons.
+std::int32_t TitleBarBesideText(const Frame& frame);
 // The client width at which a set-up frame's title shows whole in its bar
 // (0 without a title): a window sized by its contents alone may be
 // narrower than its title.

@@ -6,7 +6,6 @@
 #include "gui/fonts/Font.h"
 #include "gui/fonts/FontDrawing.h"
 #include "gui/screen/Frame.h"
-#include "gui/FrameServiceSeams.h"
 #include "gui/objects/IactorLayout.h"
 #include "kernel/text/Text.h"
 
@@ -26,9 +25,8 @@ void DrawTitleText(const Frame& frame) {
   if (canvas == nullptr || frame.frameTitle[0] == '\0') return;
   const LayoutMargins margins = LayoutMarginsOf(frame.titleLayout);
   const FontSize font = frame.titleFontSize;
-  const Rect area = MakeRect(margins.top, margins.left, FontHeight(font),
-                             frame.Bounds().width - margins.left - margins.right -
-                                 frame.buttonCount * TitleIconSide(frame.titleFontSize));
+  const Rect area =
+      MakeRect(margins.top, margins.left, FontHeight(font), frame.Bounds().width - TitleBarBesideText(frame));
   if (area.IsEmpty()) return;
   char text[kFrameTitleCapacity];
   StrCopy(frame.frameTitle.data(), text, kFrameTitleCapacity - 1);
