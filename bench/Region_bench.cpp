@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <sys/mman.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -77,9 +79,9 @@ void BM_UnionOfThousandRects(benchmark::State& state) {
 }
 BENCHMARK(BM_UnionOfThousandRects);
 
-void BM_UnionOfThousandRectsVsPixman(benchmark::State& state) {
+// Both sides build a region from the same rectangles, one union each.
+void BuildVsPixman(benchmark::State& state, const std::vector<Rect>& rects) {
   InitRegionPool(32000);
-  const std::vector<Rect> rects = RandomRects(1000);
   std::int64_t nodes = 0, peerNodes = 0;
   FirstResults first;
   bench::TimeComparedPair(
@@ -102,7 +104,46 @@ void BM_UnionOfThousandRectsVsPixman(benchmark::State& state) {
   state.counters["rectangles"] = static_cast<double>(nodes);
   state.counters["peer_rectangles"] = static_cast<double>(peerNodes);
 }
+
+void BM_UnionOfThousandRectsVsPixman(benchmark::State& state) { BuildVsPixman(state, RandomRects(1000)); }
 BENCHMARK(BM_UnionOfThousandRectsVsPixman);
+
+// 2,000 one-row rectangles at random columns, each above every earlier one,
+// so that every union adds a band at the region's top. Drawing mostly goes
+// top down; this is the other order, where a region kept as one run of nodes
+// must make room at its front. Fair: both sides get the same rectangles in
+// the same order, both start from an empty region each time, and the outputs
+// are compared before timing.
+std::vector<Rect> RowsRisingUpwards(std::int32_t rows) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::int32_t> x(0, 1800), width(1, 120);
+  std::vector<Rect> rects;
+  for (std::int32_t row = rows; row > 0; --row) rects.push_back(MakeRect(row, x(random), 1, width(random)));
+  return rects;
+}
+
+void BM_BottomUpUnionVsPixman(benchmark::State& state) { BuildVsPixman(state, RowsRisingUpwards(2000)); }
+BENCHMARK(BM_BottomUpUnionVsPixman);
+
+// The pool's set-up as the program's start does it: the full pool in fresh
+// memory that no one has touched yet (mapped anew each time, as the start-up
+// arena is), given back at once. Both mapping and unmapping are timed, so
+// the figure is what the start pays for the pool above the mapping itself.
+void BM_SetUpRegionPoolInFreshMemory(benchmark::State& state) {
+  constexpr std::int32_t kNodes = 32000;
+  const std::size_t bytes = static_cast<std::size_t>(kNodes) * sizeof(RegionNode);
+  for (auto _ : state) {
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+      state.SkipWithError("no memory for the arena");
+      break;
+    }
+    benchmark::DoNotOptimize(InitRegionPool(kNodes, std::span<std::byte>(static_cast<std::byte*>(memory), bytes)));
+    FreeRegionPool();
+    munmap(memory, bytes);
+  }
+}
+BENCHMARK(BM_SetUpRegionPoolInFreshMemory);
 
 // Two regions of 1,000 random rectangles each, combined whole into a third.
 template <class Ours, class Peer>

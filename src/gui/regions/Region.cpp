@@ -51,7 +51,9 @@ void BuildUnboundedRegion() {
 }
 
 // A new pool is one free run; the free list fills as regions give nodes
-// back.
+// back. Its nodes are written when they are handed out and their band links
+// just before (SetBandLinksBelow), so nothing is cleared here: a start-up
+// touches only the memory its regions use.
 void SetUpPool(RegionNode* nodes, std::int32_t capacity) {
   RegionPoolState& pool = RegionPool();
   pool.nodes = nodes;
@@ -60,12 +62,10 @@ void SetUpPool(RegionNode* nodes, std::int32_t capacity) {
   pool.capacity = capacity;
   pool.freeHead = kNoNode;
   pool.freeRunStart = 0;
-  pool.ownedBandLinks = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(capacity));
+  pool.ownedBandLinks =
+      std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(capacity));
   pool.bandLinks = pool.ownedBandLinks.get();
-  for (std::int32_t i = 0; i < capacity; ++i) {
-    nodes[i] = RegionNode{0, 0, 0, 0, kNoNode};
-    pool.bandLinks[i] = kNoNode;
-  }
+  pool.linksSetEnd = 0;
   BuildUnboundedRegion();
 }
 
@@ -78,7 +78,9 @@ std::int32_t TakeOneNode() {
     pool.freeHead = pool.nodes[index].next;
     return index;
   }
-  return pool.freeRunStart < pool.capacity ? pool.freeRunStart++ : kNoNode;
+  if (pool.freeRunStart == pool.capacity) return kNoNode;
+  SetBandLinksBelow(pool.freeRunStart + 1);
+  return pool.freeRunStart++;
 }
 
 void ForgetPool() {
@@ -93,6 +95,7 @@ void ForgetPool() {
   pool.owned.reset();
   pool.bandLinks = nullptr;
   pool.ownedBandLinks.reset();
+  pool.linksSetEnd = 0;
 }
 
 }  // namespace
@@ -130,7 +133,7 @@ std::size_t InitRegionPool(std::int32_t regionSpace, std::span<std::byte> arena)
 void InitRegionPool(std::int32_t regionSpace) {
   ForgetPool();
   regionSpace = std::clamp(regionSpace, 0, kMaxRegionSpace);
-  auto owned = std::make_unique<RegionNode[]>(static_cast<std::size_t>(regionSpace));
+  auto owned = std::make_unique_for_overwrite<RegionNode[]>(static_cast<std::size_t>(regionSpace));
   RegionNode* nodes = owned.get();
   SetUpPool(nodes, regionSpace);
   RegionPool().owned = std::move(owned);
@@ -197,6 +200,8 @@ void Region::InitRegion() {
   first_ = kNoNode;
   last_ = kNoNode;
   run_ = false;
+  packedEnd_ = kNoNode;
+  scattered_ = 0;
 }
 
 void Region::DestroyRegion() {
@@ -208,8 +213,8 @@ void Region::ClearRegion() {
   ForgetStaleNodes();
   if (first_ != kNoNode && first_ != kStaticNode) {
     RegionPoolState& pool = RegionPool();
-    if (run_ && last_ + 1 == pool.freeRunStart) {
-      pool.freeRunStart = first_;
+    if (RegionBuilder::PackedBelowFreeRun(*this)) {
+      pool.freeRunStart = RegionBuilder::LowestNode(*this);
     } else {
       MutableRegionNode(last_).next = pool.freeHead;
       pool.freeHead = first_;
@@ -235,6 +240,7 @@ bool Region::AppendRegionRect(std::int32_t y1, std::int32_t x1, std::int32_t y2,
     generation_ = pool.generation;
   } else {
     run_ = run_ && index == last_ + 1;
+    packedEnd_ = kNoNode;
     MutableRegionNode(last_).next = index;
   }
   last_ = index;
@@ -281,6 +287,8 @@ void Region::SwapRegions(Region& other) {
   std::swap(last_, other.last_);
   std::swap(generation_, other.generation_);
   std::swap(run_, other.run_);
+  std::swap(packedEnd_, other.packedEnd_);
+  std::swap(scattered_, other.scattered_);
 }
 
 void Region::OffsetRegion(std::int32_t dy, std::int32_t dx) {

@@ -75,6 +75,12 @@ class Region {
   std::uint32_t generation_ = 0;
   // The nodes are first_ .. last_, each linked to the next index.
   bool run_ = false;
+  // When not kNoNode: the nodes are exactly those from packedEnd_ - count_
+  // up to packedEnd_, linked in any order. A region growing at its top
+  // stays so while it takes its new nodes from the free run, and is put
+  // back into one run where it lies once it has scattered_ unions of such.
+  std::int32_t packedEnd_ = kNoNode;
+  std::int32_t scattered_ = 0;
 };
 
 namespace region_detail {

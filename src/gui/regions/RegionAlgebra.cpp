@@ -365,11 +365,14 @@ template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
 // is cut from the pool's free run when it fits there; a part rebuilt inside
 // a list takes the spare nodes first. False, with the pool, the spare nodes
 // and the work region as they were, when the pool ran out.
-bool LinkIntoWorkRegion(LinkedBands& linked, bool runFirst, SpareNodes spare = {}) {
+// skipFreeList: only the spare nodes and the free run supply the result;
+// spare nodes it leaves go onto the free list.
+bool LinkIntoWorkRegion(LinkedBands& linked, bool runFirst, SpareNodes spare = {},
+                        bool skipFreeList = false) {
   Region& work = WorkRegion();
   work.ClearRegion();
   RegionPoolState& pool = RegionPool();
-  NodeSupply supply{pool.freeHead, pool.freeRunStart, runFirst};
+  NodeSupply supply{skipFreeList ? kNoNode : pool.freeHead, pool.freeRunStart, runFirst};
   std::int32_t spareLink = kNoNode;
   if (spare.first >= 0) {
     spareLink = pool.nodes[spare.last].next;
@@ -380,7 +383,11 @@ bool LinkIntoWorkRegion(LinkedBands& linked, bool runFirst, SpareNodes spare = {
     if (spare.first >= 0) pool.nodes[spare.last].next = spareLink;
     return false;
   }
-  pool.freeHead = supply.chain;
+  if (skipFreeList && supply.chain != kNoNode) {
+    // What is left of the spare nodes ends at spare.last.
+    pool.nodes[spare.last].next = pool.freeHead;
+  }
+  if (!skipFreeList || supply.chain != kNoNode) pool.freeHead = supply.chain;
   pool.freeRunStart = supply.runStart;
   RegionBuilder::First(work) = linked.first;
   RegionBuilder::Last(work) = linked.last;
@@ -412,9 +419,9 @@ template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
   // The operands are read. A target whose nodes lie just below the free run
   // gives them back to it first when the result is sure to fit there, so
   // the result takes their place instead of moving the free run on.
-  if (RegionBuilder::RunBelowFreeRun(result) &&
+  if (RegionBuilder::PackedBelowFreeRun(result) &&
       ResultRects().Count() <=
-          static_cast<std::uint32_t>(RegionPool().capacity - result.FirstNode())) {
+          static_cast<std::uint32_t>(RegionPool().capacity - RegionBuilder::LowestNode(result))) {
     result.ClearRegion();
   }
   LinkedBands linked;
@@ -425,6 +432,42 @@ template <auto Overlap, auto NonOverlap1, auto NonOverlap2>
 }
 
 bool IsSingleRect(const Region& region) { return region.Count() == 1; }
+
+// A union that grows a region one run by moving more than this many nodes,
+// and more than kMovedPerRebuilt per node it rebuilds, links its new nodes in
+// from the free run instead.
+constexpr std::int32_t kLongestMove = 256;
+constexpr std::int32_t kMovedPerRebuilt = 32;
+// A region so scattered is made one run again when it has had about one
+// such union per this many of its nodes: each relink is paid for by the
+// moves it saved.
+constexpr std::int32_t kUnionsPerRelink = 8;
+
+// Makes a packed region one run again on the nodes it holds: its bands are
+// read into the result array in list order and written back from its lowest
+// node on, with a fresh band chain.
+void RelinkAsRunWhereItLies(Region& region) {
+  const std::int32_t count = region.Count();
+  const std::int32_t lowest = RegionBuilder::LowestNode(region);
+  {
+    RectBuilder out(ResultRects(), ResultBands(), static_cast<std::uint32_t>(count));
+    std::int32_t top = INT32_MIN;
+    region.ForEachNode([&](const RegionNode& node) {
+      if (node.y1 != top) {
+        top = node.y1;
+        out.OpenBand(node.y1, node.y2);
+        out.CloseCopiedBand();
+      }
+      out.Put(node.x1, node.x2);
+    });
+  }
+  LinkedBands linked;
+  LinkRectsAt(ResultRects(), ResultBands(), lowest, linked);
+  RegionBuilder::First(region) = linked.first;
+  RegionBuilder::Last(region) = linked.last;
+  RegionBuilder::SetRun(region, true);
+  RegionBuilder::ScatteredUnions(region) = 0;
+}
 
 // The union into the first operand, rebuilding only the bands the other
 // region reaches. Regions keep the banded, coalesced form, so the target's
@@ -437,19 +480,46 @@ class UnionInPlace {
   UnionInPlace(Region& target, const Operand& other) : target_(target), other_(other) {}
 
   bool Run() {
+    // A packed region is left scattered only while it keeps growing at its
+    // top from the free run; any other union finds it one run again.
+    if (RegionBuilder::PackedNotRun(target_) &&
+        (!RegionBuilder::PackedBelowFreeRun(target_) || NodeAt(target_.FirstNode()).y2 <= other_.top)) {
+      RelinkAsRunWhereItLies(target_);
+    }
     FindUnchangedBands();
     if (RegionBuilder::RunBelowFreeRun(target_) && RunStaysRun()) return true;
     bool restAtStop = false;
     LinkedBands built;
     const SpareNodes middle = middleCount_ != 0 ? SpareNodes{middleStart_, middleLast_} : SpareNodes{};
-    // A part of a list takes the nodes it replaces, never the free run: the
-    // free run is kept for whole results.
-    if (!SweepIntoResultRects<UnionBand, CopyBand, CopyBand>(Middle(), other_, ybot_, &restAtStop) ||
-        !LinkIntoWorkRegion(built, false, middle)) {
+    if (!SweepIntoResultRects<UnionBand, CopyBand, CopyBand>(Middle(), other_, ybot_, &restAtStop)) {
       return false;  // the target was not touched
+    }
+    // A part of a list takes the nodes it replaces first. A list whose
+    // nodes lie packed below the free run takes the rest from there, so
+    // that it stays packed and can be made one run again where it lies.
+    bool fromFreeRun = RegionBuilder::PackedBelowFreeRun(target_);
+    if (fromFreeRun && !RegionBuilder::IsRun(target_) &&
+        ResultRects().Count() < static_cast<std::uint32_t>(middleCount_)) {
+      // Nodes it gave back would leave holes: it is made one run first,
+      // and the union starts over on that.
+      RelinkAsRunWhereItLies(target_);
+      return UnionInPlace(target_, other_).Run();
+    }
+    RegionPoolState& pool = RegionPool();
+    const std::int32_t runStartBefore = pool.freeRunStart;
+    const std::int32_t countBefore = target_.Count();
+    if (!(fromFreeRun && LinkIntoWorkRegion(built, false, middle, true))) {
+      fromFreeRun = false;
+      if (!LinkIntoWorkRegion(built, false, middle)) return false;  // the target was not touched
     }
     RegionBuilder::SetRun(target_, built.run && prefixLast_ == kNoNode && suffixStart_ == kNoNode);
     PutInPlace(built.lastBand, built.chainTail, restAtStop);
+    // Packed still when it gave no node away: it took only free run nodes.
+    if (fromFreeRun && target_.Count() - countBefore == pool.freeRunStart - runStartBefore) {
+      KeepPacked();
+    } else {
+      RegionBuilder::ScatteredUnions(target_) = 0;
+    }
     return true;
   }
 
@@ -488,11 +558,19 @@ class UnionInPlace {
     const auto length = static_cast<std::int32_t>(ResultRects().Count());
     const std::int32_t growth = length - (kept - start);
     if (growth > FreeRunLength()) return false;
+    const std::int32_t keptCount = last + 1 - kept;
+    // Growth at the top of a long region, as when it is built from the
+    // bottom up, would move the whole region on each union; the new nodes
+    // are linked in from the free run instead (Run), and the region is made
+    // one run again after many such unions.
+    if (growth > 0 && prefixLastBand_ == kNoNode && keptCount > kLongestMove &&
+        keptCount > kMovedPerRebuilt * (kept - start)) {
+      return false;
+    }
     // The suffix's first band is rebuilt, so the chain goes on after it.
     std::int32_t chainAfter = chainAfter_;
     const bool afterOnChain = !seeds.after.Empty() && chainAfter == suffixStart_;
     if (afterOnChain) chainAfter = BandLink(suffixStart_);
-    const std::int32_t keptCount = last + 1 - kept;
     if (keptCount != 0) MoveKeptNodes(kept, keptCount, growth);
     if (chainAfter != kNoNode) chainAfter += growth;
 
@@ -516,10 +594,22 @@ class UnionInPlace {
     return true;
   }
 
+  // Keeps the target packed below the free run, and puts it into one run
+  // where it lies once the unions that scattered it could pay for that.
+  void KeepPacked() {
+    if (RegionBuilder::IsRun(target_)) return;
+    RegionBuilder::SetPacked(target_, RegionPool().freeRunStart);
+    std::int32_t& scattered = RegionBuilder::ScatteredUnions(target_);
+    if (++scattered * kUnionsPerRelink > target_.Count() + kUnionsPerRelink * kUnionsPerRelink) {
+      RelinkAsRunWhereItLies(target_);
+    }
+  }
+
   // Moves count nodes from first on, with their band chain links, by
   // distance, and links them anew, each to the next.
   static void MoveKeptNodes(std::int32_t first, std::int32_t count, std::int32_t distance) {
     if (distance == 0) return;
+    SetBandLinksBelow(first + distance + count);
     RegionPoolState& pool = RegionPool();
     const auto size = static_cast<std::size_t>(count);
     std::memmove(pool.bandLinks + first + distance, pool.bandLinks + first,

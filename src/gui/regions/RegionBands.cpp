@@ -133,6 +133,7 @@ void LinkRectsAt(const RectArray& rects, const BandStarts& bands, std::int32_t s
                  LinkedBands& linked) {
   linked = LinkedBands{};
   if (rects.Count() == 0) return;
+  SetBandLinksBelow(start + static_cast<std::int32_t>(rects.Count()));
   FillRun(rects, start);
   DescribeList(rects, bands, [start](std::uint32_t i) { return start + static_cast<std::int32_t>(i); },
                linked);
@@ -156,6 +157,7 @@ bool LinkRects(const RectArray& rects, const BandStarts& bands, NodeSupply& supp
   NodeSupply left = supply;
   bool ascending = true;
   if (!TakeNodes(left, count, taken, ascending)) return false;
+  SetBandLinksBelow(left.runStart);
   // A list in rising node order is read front to back through memory, and
   // once freed it hands the next result rising nodes again.
   if (!ascending) SortNodes(taken, count);

@@ -94,6 +94,10 @@ class RectBuilder {
     bands_.push_back(begin_);
   }
 
+  // Closes a band copied from a region, which is already apart from the
+  // band above it.
+  void CloseCopiedBand() { bands_.push_back(begin_); }
+
  private:
   // The band just closed goes into the one above when it touches it and
   // has the same spans.

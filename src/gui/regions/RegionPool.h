@@ -27,12 +27,21 @@ struct RegionPoolState {
   // One band chain link per node (RegionBandIndex.h), made with the pool.
   std::int32_t* bandLinks = nullptr;
   std::unique_ptr<std::int32_t[]> ownedBandLinks;
+  // Links from here on have never been set: a new pool leaves its nodes
+  // and links untouched, so that it costs only the memory regions use.
+  std::int32_t linksSetEnd = 0;
 };
 
 RegionPoolState& RegionPool();
 inline std::int32_t FreeRunLength() {
   const RegionPoolState& pool = RegionPool();
   return pool.capacity - pool.freeRunStart;
+}
+// Gives the band links of the nodes below end a value before the free run
+// hands those nodes out; moving a list reads the links of all its nodes.
+inline void SetBandLinksBelow(std::int32_t end) {
+  RegionPoolState& pool = RegionPool();
+  for (; pool.linksSetEnd < end; ++pool.linksSetEnd) pool.bandLinks[pool.linksSetEnd] = kNoNode;
 }
 inline RegionNode& MutableRegionNode(std::int32_t index) {
   return const_cast<RegionNode&>(RegionNodeAt(index));
@@ -62,13 +71,35 @@ struct RegionBuilder {
   static void SetBounds(Region& region, const Rect& bounds) { region.bounds_ = bounds; }
   // Whether the list is one run of nodes linked in index order; whoever
   // changes a list's links says so.
-  static void SetRun(Region& region, bool run) { region.run_ = run; }
+  static void SetRun(Region& region, bool run) {
+    region.run_ = run;
+    region.packedEnd_ = kNoNode;
+  }
   static bool IsRun(const Region& region) { return region.run_ && region.FirstNode() >= 0; }
   // The list is one run that ends where the pool's free run begins, so
   // clearing it lengthens the free run.
   static bool RunBelowFreeRun(const Region& region) {
     return region.run_ && region.FirstNode() >= 0 && region.last_ + 1 == RegionPool().freeRunStart;
   }
+  // The list's nodes are exactly those from its lowest node up to where
+  // the pool's free run begins, whether or not they are linked in order.
+  static bool PackedBelowFreeRun(const Region& region) {
+    if (region.FirstNode() < 0) return false;
+    return RunBelowFreeRun(region) ||
+           (region.packedEnd_ != kNoNode && region.packedEnd_ == RegionPool().freeRunStart);
+  }
+  // Packed (its nodes exactly below packedEnd_) but not linked as one run.
+  static bool PackedNotRun(const Region& region) {
+    return region.packedEnd_ != kNoNode && !region.run_ && region.FirstNode() >= 0;
+  }
+  // The lowest node of a list that is one run or packed.
+  static std::int32_t LowestNode(const Region& region) {
+    return region.run_ ? region.first_ : region.packedEnd_ - region.count_;
+  }
+  // Says the list's nodes are exactly the count_ nodes below end (kNoNode:
+  // not known); unions that leave them so are counted.
+  static void SetPacked(Region& region, std::int32_t end) { region.packedEnd_ = end; }
+  static std::int32_t& ScatteredUnions(Region& region) { return region.scattered_; }
   // Ties a list built outside AppendRegionRect to the pool it came from.
   static void MarkCurrent(Region& region) { region.generation_ = RegionPool().generation; }
 };
