@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <bitset>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -627,6 +629,161 @@ TEST_F(RegionTest, PoolThatDoesNotFitTheArenaIsCut) {
   Region region = RectRegion(0, 0, 1, 1);
   EXPECT_EQ(FreeRegionNodeCount(), 4);
   region.ClearRegion();
+  InitRegionPool(8192);
+}
+
+
+// Rows of pixels as sorted column spans, made without the region code: the
+// banded form of a region whose rectangles are added row by row is each
+// row's spans merged, and touching rows with the same spans made one band.
+class RowModel {
+ public:
+  void Add(const RegionSpan& s) {
+    for (std::int32_t y = s.y1; y < s.y2; ++y) {
+      std::vector<std::pair<std::int32_t, std::int32_t>>& spans = rows_[y];
+      spans.emplace_back(s.x1, s.x2);
+      std::sort(spans.begin(), spans.end());
+      std::vector<std::pair<std::int32_t, std::int32_t>> merged;
+      for (const auto& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second) {
+          merged.back().second = std::max(merged.back().second, span.second);
+        } else {
+          merged.push_back(span);
+        }
+      }
+      spans = merged;
+    }
+  }
+
+  std::vector<RegionSpan> Expected() const {
+    std::vector<RegionSpan> rects;
+    std::int32_t bandTop = 0, bandBottom = 0;
+    const std::vector<std::pair<std::int32_t, std::int32_t>>* bandSpans = nullptr;
+    const auto flush = [&] {
+      if (bandSpans == nullptr) return;
+      for (const auto& [x1, x2] : *bandSpans) rects.push_back({bandTop, x1, bandBottom, x2});
+    };
+    for (const auto& [y, spans] : rows_) {
+      if (bandSpans != nullptr && y == bandBottom && spans == *bandSpans) {
+        ++bandBottom;
+        continue;
+      }
+      flush();
+      bandTop = y, bandBottom = y + 1, bandSpans = &spans;
+    }
+    flush();
+    return rects;
+  }
+
+ private:
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::int32_t>>> rows_;
+};
+
+// A one-row rectangle at a random place in row y.
+RegionSpan RandomRow(std::mt19937& random, std::int32_t y) {
+  std::uniform_int_distribution<std::int32_t> column(0, 1800), width(1, 120);
+  const std::int32_t x = column(random);
+  return RegionSpan{y, x, y + 1, x + width(random)};
+}
+
+bool AddSpan(Region& region, const RegionSpan& s) {
+  return region.UnionRectRegion(MakeRect(s.y1, s.x1, s.y2 - s.y1, s.x2 - s.x1));
+}
+
+// A long region grown row by row at its top takes its new nodes from the
+// free run out of order, and is made one run again where it lies. Between
+// the rows come unions that cover and merge its top rows (it shrinks there)
+// and rows further down: each leaves the right rectangles, a sound chain and
+// every node accounted for, and all come back to the free run at the end.
+TEST_F(RegionTest, ARegionGrownAtItsTopStaysRightAndGivesEveryNodeBack) {
+  std::mt19937 random(2311);
+  Region region;
+  RowModel model;
+  bool scattered = false, madeOneRunAgain = false;
+  const auto grow = [&](const RegionSpan& s) {
+    ASSERT_TRUE(AddSpan(region, s));
+    model.Add(s);
+    const bool run = IsOneRun(region);
+    madeOneRunAgain = madeOneRunAgain || (scattered && run);
+    scattered = scattered || !run;
+    ASSERT_EQ(Rects(region), model.Expected());
+    ASSERT_TRUE(BandChainIsSound(region));
+    ASSERT_EQ(FreeRegionNodeCount(), 8192 - region.Count());
+  };
+  std::int32_t top = 3000;
+  for (std::int32_t step = 0; step < 1200; ++step) {
+    --top;
+    RegionSpan s = RandomRow(random, top);
+    if (step % 50 == 49) s = RegionSpan{top, 0, top + 3, 2000};
+    if (step % 97 == 96) s = RandomRow(random, top + 300);
+    ASSERT_NO_FATAL_FAILURE(grow(s)) << "step " << step;
+  }
+  EXPECT_TRUE(scattered) << "no union linked nodes in out of order";
+  EXPECT_TRUE(madeOneRunAgain) << "the region was never made one run again";
+  // Cleared while scattered, it still gives its nodes back to the free run.
+  while (IsOneRun(region)) ASSERT_NO_FATAL_FAILURE(grow(RandomRow(random, --top)));
+  region.ClearRegion();
+  EXPECT_EQ(FreeRunLength(), 8192);
+  EXPECT_EQ(FreeRegionNodeCount(), 8192);
+}
+
+// Growing at its top from a pool whose free run is used up, such a region
+// takes what the free list holds, and then fails and stays as it was.
+TEST_F(RegionTest, ARegionGrownAtItsTopFromAFullPoolFailsUnchanged) {
+  constexpr std::int32_t kRows = 280;
+  InitRegionPool(kRows + 2);
+  Region scraps = RectRegion(5000, 0, 1, 1);
+  ASSERT_TRUE(scraps.UnionRectRegion(MakeRect(5002, 0, 1, 1)));
+  std::mt19937 random(77);
+  Region region;
+  RowModel model;
+  for (std::int32_t row = kRows; row > 0; --row) {
+    const RegionSpan s = RandomRow(random, row);
+    ASSERT_TRUE(AddSpan(region, s));
+    model.Add(s);
+  }
+  ASSERT_FALSE(IsOneRun(region));
+  ASSERT_EQ(FreeRunLength(), 0);
+  scraps.ClearRegion();  // two nodes on the free list
+  for (const std::int32_t row : {0, -1}) {
+    const RegionSpan s = RandomRow(random, row);
+    ASSERT_TRUE(AddSpan(region, s)) << "row " << row;
+    model.Add(s);
+  }
+  EXPECT_EQ(FreeRegionNodeCount(), 0);
+  EXPECT_FALSE(AddSpan(region, RandomRow(random, -2)));
+  EXPECT_EQ(Rects(region), model.Expected());
+  EXPECT_TRUE(BandChainIsSound(region));
+  region.ClearRegion();
+  EXPECT_EQ(FreeRegionNodeCount(), kRows + 2);
+}
+
+// Setting up a pool writes nothing into its memory: a start pays only for
+// the nodes its regions take. Regions on memory that held other bytes work
+// as on cleared memory.
+TEST_F(RegionTest, ANewPoolLeavesItsMemoryAloneUntilRegionsUseIt) {
+  constexpr std::byte kOld{0xA5};
+  std::vector<std::byte> arena(sizeof(RegionNode) * 64, kOld);
+  ASSERT_EQ(InitRegionPool(64, arena), arena.size());
+  const auto untouchedFrom = [&](std::size_t at) {
+    return std::all_of(arena.begin() + static_cast<std::ptrdiff_t>(at), arena.end(),
+                       [&](std::byte b) { return b == kOld; });
+  };
+  EXPECT_TRUE(untouchedFrom(0));
+  Region region = RectRegion(0, 0, 1, 1);
+  EXPECT_TRUE(untouchedFrom(sizeof(RegionNode)));
+  std::mt19937 random(5);
+  RowModel model;
+  model.Add({0, 0, 1, 1});
+  for (std::int32_t row = 40; row > 1; row -= 2) {
+    const RegionSpan s = RandomRow(random, row);
+    ASSERT_TRUE(AddSpan(region, s));
+    model.Add(s);
+    ASSERT_TRUE(BandChainIsSound(region)) << "row " << row;
+  }
+  EXPECT_EQ(Rects(region), model.Expected());
+  region.ClearRegion();
+  EXPECT_EQ(FreeRegionNodeCount(), 64);
   InitRegionPool(8192);
 }
 
