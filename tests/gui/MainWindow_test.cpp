@@ -484,6 +484,31 @@ TEST_F(MainWindowTest, EveryDepthReachesTheWindowInItsColours) {
   }
 }
 
+// Every pixel of a row keeps its own colour, whatever the canvas keeps in
+// its fourth byte, over a width that leaves a rest after whole groups of
+// pixels, and on a row that starts inside the canvas.
+TEST_F(MainWindowTest, EveryPixelOfA32BitRowKeepsItsOwnColour) {
+  constexpr std::int32_t kWidth = 37;
+  auto canvas = test::MakeCanvas(PixelType::Rgb32, 3, kWidth + 5, kBlack);
+  const auto colourAt = [](std::int32_t x) {
+    return MakeColour(static_cast<std::uint8_t>(7 * x), static_cast<std::uint8_t>(255 - 3 * x),
+                      static_cast<std::uint8_t>(x * x));
+  };
+  for (std::int32_t x = 0; x < kWidth + 5; ++x) {
+    canvas->StoreRawPixel(1, x, canvas->PixelOf(colourAt(x)));
+    canvas->PixelAddress(1, x)[3] = 0x5A;  // not the window's business
+  }
+  UpdateScreenRect(*canvas, 1, 3, 1, kWidth, 50, 60);  // lands at window row 51, columns 63 on
+  for (std::int32_t x = 3; x < kWidth + 3; ++x) {
+    const ColourWord colour = colourAt(x);
+    const auto expected = static_cast<std::uint32_t>((RedOf(colour) << 16) | (GreenOf(colour) << 8) | BlueOf(colour));
+    EXPECT_EQ(platform::WindowPixelAt(51, 60 + x), expected) << x;
+  }
+  EXPECT_EQ(platform::WindowPixelAt(51, 62), 0u);
+  EXPECT_EQ(platform::WindowPixelAt(51, 60 + kWidth + 3), 0u);
+  EXPECT_EQ(platform::WindowPixelAt(50, 63), 0u);
+}
+
 TEST_F(MainWindowTest, ATransferIsCutToTheCanvasAndTheClientArea) {
   auto canvas = test::MakeCanvas(PixelType::Rgb32, 100, 100, kWhite);
   UpdateScreenRect(*canvas, -10, -10, 50, 50, 0, 0);  // starts above and left of the canvas
