@@ -409,6 +409,28 @@ TEST_F(MainWindowTest, PumpingBetweenStepsNeverSleepsAndPollingDoes) {
   EXPECT_GE(pollTook, std::chrono::milliseconds(250));
 }
 
+// A look at the mouse pumps once: after a pump of another millisecond it
+// does not sleep (set long here, so that such a sleep stands out from any
+// load), and looks again within the same millisecond still yield.
+TEST_F(MainWindowTest, ALookAtTheMouseSleepsOnlyWhenTheClockStoodStillSinceTheLastPump) {
+  using Clock = std::chrono::steady_clock;
+  test::UseTestTicks(1000);
+  PumpInputBetweenSteps();
+  test::SetTestTicks(1001);
+  SoftIactPolling = 8000;
+  const Clock::time_point first = Clock::now();
+  PollMouse();
+  const Clock::duration firstTook = Clock::now() - first;
+  SoftIactPolling = 300;
+  const Clock::time_point again = Clock::now();
+  PollMouse();
+  const Clock::duration againTook = Clock::now() - again;
+  test::StopTestTicks();
+  EXPECT_LT(firstTook, std::chrono::milliseconds(6000));
+  EXPECT_GE(againTook, std::chrono::milliseconds(250));
+  EXPECT_EQ(CurrentEvent.kind, kMouse);
+}
+
 // Rectangles shown while ShownRectsTogether lives go to the display in one
 // update when the outermost ends; looking at the input shows them at once,
 // so that a question drawn meanwhile is seen. The pixels change at once.
