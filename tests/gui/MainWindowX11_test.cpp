@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "gui/skin/BmpFile.h"
@@ -16,6 +17,7 @@
 #include "kernel/system/ScreenMetrics.h"
 #include "platform/window/Display.h"
 #include "platform/window/MainWindow.h"
+#include "platform/window/MouseCursors.h"
 #include "platform/window/WindowEventQueue.h"
 #include "support/WaitFor.h"
 #include "support/XvfbServer.h"
@@ -75,6 +77,21 @@ class MainWindowOnX11 : public test::GuiTest {
     OSWindow_Y = -2;
     ScreenMetrics = ScreenMetricsRecord{};
     GuiTest::TearDown();
+  }
+
+  // The test's own X server, where SDL goes next; false when it could not start.
+  bool StartOwnServer() {
+    server_ = std::make_unique<test::XvfbServer>(800, 600);
+    if (!server_->Running()) return false;
+    platform::StopVideo();
+    ::setenv("DISPLAY", server_->Display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+  }
+  void OpenWindow() {
+    ASSERT_NE(CheckColorDepth(), 0);
+    OSWindow_Y = 40, OSWindow_X = 50, OSWindow_H = 480, OSWindow_W = 640;
+    ASSERT_EQ(CreateMainWindow(), -1) << platform::LastWindowError();
   }
 
   std::unique_ptr<test::XvfbServer> server_;
@@ -150,14 +167,8 @@ TEST_F(MainWindowOnX11, APointerWarpMovesTheServersPointerButNotUnderAWaylandSes
 #if !VELTO_HAVE_X11
   GTEST_SKIP() << "built without the X11 client library";
 #else
-  server_ = std::make_unique<test::XvfbServer>(800, 600);
-  if (!server_->Running()) GTEST_SKIP() << "Xvfb is not installed or could not start";
-  platform::StopVideo();
-  ::setenv("DISPLAY", server_->Display().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
-  ASSERT_NE(CheckColorDepth(), 0);
-  OSWindow_Y = 40, OSWindow_X = 50, OSWindow_H = 480, OSWindow_W = 640;
-  ASSERT_EQ(CreateMainWindow(), -1) << platform::LastWindowError();
+  if (!StartOwnServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
   ASSERT_TRUE(WaitForExposure());
   Display* display = XOpenDisplay(server_->Display().c_str());
   ASSERT_NE(display, nullptr);
@@ -177,6 +188,37 @@ TEST_F(MainWindowOnX11, APointerWarpMovesTheServersPointerButNotUnderAWaylandSes
   EXPECT_EQ(still.x, 200);
   EXPECT_EQ(CursorState.y, 300) << "the program still takes the pointer to be where it asked";
   XCloseDisplay(display);
+#endif
+}
+
+// Only a change of cursor goes to the display: the one shown already, asked
+// again at every recomposition, costs no request; a remade cursor of the
+// current slot shows at once; after the cursors were freed, a slot shows
+// again.
+TEST_F(MainWindowOnX11, OnlyACursorChangeGoesToTheDisplay) {
+#if !VELTO_HAVE_X11
+  GTEST_SKIP() << "built without the X11 client library";
+#else
+  if (!StartOwnServer()) GTEST_SKIP() << "Xvfb is not installed or could not start";
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  const std::vector<std::uint32_t> pixels(16 * 16, 0xFF102030u);
+  ASSERT_TRUE(platform::MakeColourCursor(0, pixels.data(), 16, 16, 0, 0));
+  ASSERT_TRUE(platform::MakeColourCursor(1, pixels.data(), 16, 16, 8, 8));
+  const std::uint64_t before = platform::CursorRequests();
+  ASSERT_TRUE(platform::ShowCursorOfSlot(0));
+  ASSERT_TRUE(platform::ShowCursorOfSlot(0));
+  EXPECT_EQ(platform::CursorRequests(), before + 1);
+  ASSERT_TRUE(platform::ShowCursorOfSlot(1));
+  ASSERT_TRUE(platform::ShowCursorOfSlot(0));
+  EXPECT_EQ(platform::CursorRequests(), before + 3);
+  ASSERT_TRUE(platform::MakeColourCursor(0, pixels.data(), 16, 16, 1, 1));
+  EXPECT_EQ(platform::CursorRequests(), before + 4);
+  EXPECT_EQ(platform::CurrentCursorSlot(), 0);
+  platform::FreeCursors();
+  ASSERT_TRUE(platform::MakeColourCursor(0, pixels.data(), 16, 16, 0, 0));
+  ASSERT_TRUE(platform::ShowCursorOfSlot(0));
+  EXPECT_EQ(platform::CursorRequests(), before + 5);
+  platform::FreeCursors();
 #endif
 }
 

@@ -409,6 +409,28 @@ TEST_F(MainWindowTest, PumpingBetweenStepsNeverSleepsAndPollingDoes) {
   EXPECT_GE(pollTook, std::chrono::milliseconds(250));
 }
 
+// A look at the mouse pumps once: after a pump of another millisecond it
+// does not sleep (set long here, so that such a sleep stands out from any
+// load), and looks again within the same millisecond still yield.
+TEST_F(MainWindowTest, ALookAtTheMouseSleepsOnlyWhenTheClockStoodStillSinceTheLastPump) {
+  using Clock = std::chrono::steady_clock;
+  test::UseTestTicks(1000);
+  PumpInputBetweenSteps();
+  test::SetTestTicks(1001);
+  SoftIactPolling = 8000;
+  const Clock::time_point first = Clock::now();
+  PollMouse();
+  const Clock::duration firstTook = Clock::now() - first;
+  SoftIactPolling = 300;
+  const Clock::time_point again = Clock::now();
+  PollMouse();
+  const Clock::duration againTook = Clock::now() - again;
+  test::StopTestTicks();
+  EXPECT_LT(firstTook, std::chrono::milliseconds(6000));
+  EXPECT_GE(againTook, std::chrono::milliseconds(250));
+  EXPECT_EQ(CurrentEvent.kind, kMouse);
+}
+
 // Rectangles shown while ShownRectsTogether lives go to the display in one
 // update when the outermost ends; looking at the input shows them at once,
 // so that a question drawn meanwhile is seen. The pixels change at once.
@@ -482,6 +504,31 @@ TEST_F(MainWindowTest, EveryDepthReachesTheWindowInItsColours) {
     EXPECT_EQ(platform::WindowPixelAt(119, 229) & 0xFFFFFF, c.shown);
     EXPECT_EQ(platform::WindowPixelAt(120, 230), 0u);
   }
+}
+
+// Every pixel of a row keeps its own colour, whatever the canvas keeps in
+// its fourth byte, over a width that leaves a rest after whole groups of
+// pixels, and on a row that starts inside the canvas.
+TEST_F(MainWindowTest, EveryPixelOfA32BitRowKeepsItsOwnColour) {
+  constexpr std::int32_t kWidth = 37;
+  auto canvas = test::MakeCanvas(PixelType::Rgb32, 3, kWidth + 5, kBlack);
+  const auto colourAt = [](std::int32_t x) {
+    return MakeColour(static_cast<std::uint8_t>(7 * x), static_cast<std::uint8_t>(255 - 3 * x),
+                      static_cast<std::uint8_t>(x * x));
+  };
+  for (std::int32_t x = 0; x < kWidth + 5; ++x) {
+    canvas->StoreRawPixel(1, x, canvas->PixelOf(colourAt(x)));
+    canvas->PixelAddress(1, x)[3] = 0x5A;  // not the window's business
+  }
+  UpdateScreenRect(*canvas, 1, 3, 1, kWidth, 50, 60);  // lands at window row 51, columns 63 on
+  for (std::int32_t x = 3; x < kWidth + 3; ++x) {
+    const ColourWord colour = colourAt(x);
+    const auto expected = static_cast<std::uint32_t>((RedOf(colour) << 16) | (GreenOf(colour) << 8) | BlueOf(colour));
+    EXPECT_EQ(platform::WindowPixelAt(51, 60 + x), expected) << x;
+  }
+  EXPECT_EQ(platform::WindowPixelAt(51, 62), 0u);
+  EXPECT_EQ(platform::WindowPixelAt(51, 60 + kWidth + 3), 0u);
+  EXPECT_EQ(platform::WindowPixelAt(50, 63), 0u);
 }
 
 TEST_F(MainWindowTest, ATransferIsCutToTheCanvasAndTheClientArea) {

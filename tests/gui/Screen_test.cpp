@@ -181,6 +181,35 @@ TEST_F(ScreenTest, MovingAShadowedFrameRestoresTheFrameBehind) {
   EXPECT_EQ(TestWindow::pixels->ColourAt(3, 7), kWhite);
 }
 
+// A shadow moved a step, so that it falls partly where it was, darkens
+// every pixel as one drawn there from the start does: none is left of the
+// old one, none is darkened twice.
+TEST_F(ScreenTest, AShadowMovedOverItsOldPlaceLooksAsOneDrawnThereAnew) {
+  const auto pixels = [] {
+    std::vector<std::uint32_t> all;
+    const Canvas& window = *TestWindow::pixels;
+    for (std::int32_t y = 0; y < window.Height(); ++y) {
+      for (std::int32_t x = 0; x < window.Width(); ++x) all.push_back(window.RawPixel(y, x));
+    }
+    return all;
+  };
+  for (const auto& [dy, dx] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}}) {
+    ShowShadowedPair();
+    MoveIactor(inFront, '+', dy, '+', dx, 0, 0, 0, 0);
+    UpdateScreen();
+    const std::vector<std::uint32_t> moved = pixels();
+    CloseAllTopLevel();
+    MakeScreen(true);
+    behind.OpenAt(0, 0, 10, 12);
+    inFront.OpenAt(1 + dy, 1 + dx, 4, 6);
+    ShowIactor(behind, true, true);
+    ShowIactor(inFront, true, true);
+    UpdateScreen();
+    EXPECT_EQ(moved, pixels()) << dy << " " << dx;
+    CloseAllTopLevel();
+  }
+}
+
 TEST_F(ScreenTest, MoreThan256FramesAreReportedAndTheRestLeftOut) {
   std::vector<std::unique_ptr<PaintedFrame>> frames;
   for (int i = 0; i < kMaxComposedFrames + 1; ++i) {

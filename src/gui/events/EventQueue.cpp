@@ -200,8 +200,12 @@ bool WaitForKeyOrMouse(bool wait) { return WaitForEvent(true, true, false, false
 bool WaitForKeyOrMidi(bool wait) { return WaitForEvent(true, false, true, false, wait); }
 
 void PollMouse() {
+  // One pump: a second one at once would fall in the same millisecond and
+  // first sleep SoftIactPolling ms, on every look at the mouse, also where
+  // no loop waits (a tool box drawing the position under the mouse). A
+  // loop of looks still sleeps once a round, at its next pump.
   PumpInput();
-  kInputOutlets.pollInput();
+  kInputOutlets.rememberPolledMouse();
   CurrentEvent.kind = kMouse;
   CurrentEvent.subKind = 0;
   CurrentEvent.mouse.marker = kGlobalMarker;

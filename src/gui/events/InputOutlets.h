@@ -18,6 +18,9 @@ struct InputOutlets {
   // Pumps, then refreshes the remembered cursor position and button bits
   // (PollInput).
   void (*pollInput)();
+  // Refreshes them from what the pumps so far saw, without pumping
+  // (RememberPolledMouse).
+  void (*rememberPolledMouse)();
   // Shift, Control and Alt as 0 or -1, the fourth byte 0 (GetModifierFlags).
   ModifierBytes (*modifierFlags)();
   // Remembers the Num Lock state and clears the modifiers (SaveNumLock).

@@ -66,7 +66,11 @@ const std::array<std::int32_t, kMaxShadowOutSize>& ShadowFadeTable();
 // The fade width and band width in use: the settings, kept in their ranges.
 std::int32_t ShadowOutWidth();
 std::int32_t ShadowInWidth();
+// Takes the shadows off the mask: where they were drawn since the last
+// clearing; the whole mask for a mask new to it (ClearWholeShadowMask
+// always).
 void ClearShadowMask();
+void ClearWholeShadowMask();
 void DrawFrameShadow(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width,
                      const Region& uncovered);
 void InvalidateShadowArea(Iactor& frame, bool withChildren);

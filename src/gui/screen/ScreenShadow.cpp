@@ -12,6 +12,41 @@ namespace {
 
 bool ShadowsOn() { return Shadowing != 0 && ShadowMask() != nullptr; }
 
+// Where the shadows drawn since the mask was last cleared may lie: every
+// recomposition clears the mask, and clearing a screen-sized mask whole
+// each time, when the frames' shadows cover a small part of it, was most of
+// a recomposition's cost. A mask other than the one the box was kept for
+// is cleared whole.
+struct ShadedArea {
+  const Canvas* mask = nullptr;
+  Box box;
+};
+
+ShadedArea& TheShadedArea() {
+  static ShadedArea shaded;
+  return shaded;
+}
+
+void NoteShaded(const Canvas& mask, const Box& box) {
+  ShadedArea& shaded = TheShadedArea();
+  if (shaded.mask != &mask) return;  // its next clearing is whole anyway
+  const Box within = Intersect(box, mask.Bounds());
+  if (within.IsEmpty()) return;
+  if (shaded.box.IsEmpty()) {
+    shaded.box = within;
+    return;
+  }
+  shaded.box = Box{std::min(shaded.box.top, within.top), std::min(shaded.box.left, within.left),
+                   std::max(shaded.box.bottom, within.bottom), std::max(shaded.box.right, within.right)};
+}
+
+void FillMask(Canvas& mask, const Box& box, std::uint8_t value) {
+  const Box within = Intersect(box, mask.Bounds());
+  for (std::int32_t y = within.top; y < within.bottom; ++y) {
+    std::fill_n(mask.PixelAddress(y, within.left), within.Width(), value);
+  }
+}
+
 // The fade factor of step i, steps past the table taking its last entry.
 std::int32_t Fade(std::int32_t i) {
   const std::int32_t n = ShadowOutWidth();
@@ -93,9 +128,17 @@ void ClearShadowMask() {
   ShadowRegion().ClearRegion();
   Canvas* mask = ShadowMask();
   if (mask == nullptr) return;
-  for (std::int32_t y = 0; y < mask->Height(); ++y) {
-    std::fill_n(mask->PixelAddress(y, 0), mask->Width(), std::uint8_t{255});
+  ShadedArea& shaded = TheShadedArea();
+  if (shaded.mask != mask) {
+    shaded = ShadedArea{mask, mask->Bounds()};
   }
+  FillMask(*mask, shaded.box, 255);
+  shaded.box = Box{};
+}
+
+void ClearWholeShadowMask() {
+  TheShadedArea() = ShadedArea{};
+  ClearShadowMask();
 }
 
 void DrawFrameShadow(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width,
@@ -108,6 +151,8 @@ void DrawFrameShadow(std::int32_t top, std::int32_t left, std::int32_t height, s
   const std::int32_t s = ShadowInWidth();
   const std::int32_t bottom = top + height;
   const std::int32_t right = left + width;
+  NoteShaded(mask, BoxOf(std::int64_t{top} - s, std::int64_t{left} - s, std::int64_t{height} + n + s,
+                         std::int64_t{width} + n + s));
   for (std::int32_t c = 0; c < s; ++c) ShadeRun(mask, true, right - s + c, top + n, bottom - 1, Fade(0));
   for (std::int32_t r = 0; r < s; ++r) ShadeRun(mask, false, bottom - s + r, left + n, right - s - 1, Fade(0));
   for (std::int32_t i = 0; i < n; ++i) {

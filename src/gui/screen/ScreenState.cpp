@@ -57,7 +57,7 @@ bool SetUpScreenCanvases(std::int32_t height, std::int32_t width, std::int32_t b
   SetScreenCanvas(state.screen.get(), TransferScreenCanvas);
   state.background.SetRegionRect(0, 0, height, width);
   state.pendingBackground.SetRegionRect(0, 0, height, width);
-  ClearShadowMask();
+  ClearWholeShadowMask();
   return true;
 }
 

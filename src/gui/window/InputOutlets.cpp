@@ -10,6 +10,7 @@ namespace velto {
 constinit const InputOutlets kInputOutlets{
     .pumpMessages = PumpMessages,
     .pollInput = PollInput,
+    .rememberPolledMouse = RememberPolledMouse,
     .modifierFlags = GetModifierFlags,
     .saveNumLock = SaveNumLock,
     .isKeyDown = IsKeyDown,

@@ -159,6 +159,10 @@ void PumpInputBetweenSteps() {
 
 void PollInput() {
   PumpMessages();
+  RememberPolledMouse();
+}
+
+void RememberPolledMouse() {
   if (const auto looking = TheInputWatch().looking) looking();
   const MainWindowInput& input = TheMainWindowInput();
   CursorState.y = input.mouseY;

@@ -66,6 +66,9 @@ void PumpMessages();
 void PumpInputBetweenSteps();
 // Pumps, then stores the mouse position and buttons in CursorState.
 void PollInput();
+// Stores in CursorState the mouse position and buttons the pumps so far
+// saw, without a pump of its own: for a look that has just pumped.
+void RememberPolledMouse();
 // Sleeps until window input arrives or `ms` have passed; returns at once
 // without a window.
 void WaitForWindowInput(std::uint32_t ms);

@@ -3,6 +3,8 @@
 // 8, 16 or 32 bits to the window's pixels.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -32,9 +34,20 @@ std::uint32_t WindowPixelOf(ColourWord colour) {
 std::uint32_t Widen5(std::uint32_t value) { return (value << 3) | (value >> 2); }
 
 void ConvertRow32(const std::uint8_t* from, std::uint32_t* to, std::int32_t width) {
-  // Memory order blue, green, red, 0 on every host.
-  for (std::int32_t i = 0; i < width; ++i, from += 4) {
-    to[i] = kOpaque | (std::uint32_t{from[2]} << 16) | (std::uint32_t{from[1]} << 8) | from[0];
+  // Memory order blue, green, red, 0 on every host. On a little-endian host
+  // those four bytes read as one word already are the window's pixel but
+  // for its top byte: a word copy the compiler turns into vector moves,
+  // where the byte shuffle went one pixel at a time through every update.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (std::int32_t i = 0; i < width; ++i) {
+      std::uint32_t pixel = 0;
+      std::memcpy(&pixel, from + 4 * static_cast<std::ptrdiff_t>(i), 4);
+      to[i] = kOpaque | pixel;
+    }
+  } else {
+    for (std::int32_t i = 0; i < width; ++i, from += 4) {
+      to[i] = kOpaque | (std::uint32_t{from[2]} << 16) | (std::uint32_t{from[1]} << 8) | from[0];
+    }
   }
 }
 

@@ -12,6 +12,7 @@ namespace {
 struct CursorState {
   std::array<SDL_Cursor*, kCursorSlots> cursors{};
   int current = -1;
+  std::uint64_t requests = 0;
 };
 
 CursorState& TheCursorState() {
@@ -36,19 +37,30 @@ bool MakeColourCursor(int slot, const std::uint32_t* pixels, int height, int wid
   CursorState& state = TheCursorState();
   SDL_Cursor* old = state.cursors[static_cast<std::size_t>(slot)];
   state.cursors[static_cast<std::size_t>(slot)] = cursor;
-  if (state.current == slot) SDL_SetCursor(cursor);
+  if (state.current == slot) {
+    SDL_SetCursor(cursor);
+    ++state.requests;
+  }
   if (old != nullptr) SDL_FreeCursor(old);
   return true;
 }
 
 bool ShowCursorOfSlot(int slot) {
   if (slot < 0 || slot >= kCursorSlots) return false;
-  SDL_Cursor* cursor = TheCursorState().cursors[static_cast<std::size_t>(slot)];
+  CursorState& state = TheCursorState();
+  SDL_Cursor* cursor = state.cursors[static_cast<std::size_t>(slot)];
   if (cursor == nullptr || DisplayLost()) return false;
+  // Every screen recomposition asks for the form under the mouse, mostly the
+  // one shown already; each asking would be a request to the display and a
+  // flush of the connection.
+  if (state.current == slot && SDL_GetCursor() == cursor) return true;
   SDL_SetCursor(cursor);
-  TheCursorState().current = slot;
+  ++state.requests;
+  state.current = slot;
   return true;
 }
+
+std::uint64_t CursorRequests() { return TheCursorState().requests; }
 
 int CurrentCursorSlot() { return TheCursorState().current; }
 

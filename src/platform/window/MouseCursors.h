@@ -16,6 +16,8 @@ bool MakeColourCursor(int slot, const std::uint32_t* pixels, int height, int wid
 bool ShowCursorOfSlot(int slot);
 // The slot last made current, or -1.
 int CurrentCursorSlot();
+// How many times a cursor went to the display so far (tests).
+std::uint64_t CursorRequests();
 // Frees every cursor; the system's arrow shows again.
 void FreeCursors();
 
