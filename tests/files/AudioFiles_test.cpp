@@ -205,6 +205,7 @@ TEST_F(AudioFiles, APlacedWaveStaysWholeWhenMovedShortenedAndKeptInAProject) {
   EXPECT_EQ(SamplesOf(wave), kept);
   EXPECT_TRUE(TheObjectMemory().CheckHeap());
 
+  ASSERT_NE(wave->samplesPad, 0) << "the pad moves with the wave";
   wave->sourcePath[0] = '\0';
   ASSERT_EQ(SaveProject(PathOf("placed.Vlt").c_str()), Outcome::Done);
   wave = project()->patches->wave;  // a save may move it
