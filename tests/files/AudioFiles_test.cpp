@@ -14,6 +14,7 @@
 #include "kernel/files/FileObject.h"
 #include "kernel/memory/ObjectMemory.h"
 #include "model/objects/Patch.h"
+#include "model/objects/Reorganise.h"
 #include "model/objects/Wave.h"
 
 namespace velto::test {
@@ -139,8 +140,9 @@ TEST_F(AudioFiles, OddAndUnknownChunksAreSteppedOver) {
 }
 
 // 16-bit samples, read straight into the wave, lie there page for page like
-// the file's data wherever the data begins; the wave holds exactly the
-// file's samples, however much room the placing took.
+// the file's data wherever the (even) data begins, 44 bytes in as well,
+// which the header's alignment alone misses by 4; the wave holds exactly
+// the file's samples, however much room the placing took.
 TEST_F(AudioFiles, SixteenBitSamplesLiePageForPageLikeTheFilesData) {
   std::vector<std::uint8_t> data;
   for (int i = 0; i < 3000; ++i) data.push_back(std::uint8_t(i * 37 + 11));
@@ -161,10 +163,68 @@ TEST_F(AudioFiles, SixteenBitSamplesLiePageForPageLikeTheFilesData) {
     ASSERT_NE(wave, nullptr) << junk;
     EXPECT_EQ(SamplesOf(wave), expected) << junk;
     const auto samplesAt = reinterpret_cast<std::uintptr_t>(wave->Samples());
-    EXPECT_LT((samplesAt - dataStart) % 4096, 8u) << junk;
+    EXPECT_EQ((samplesAt - dataStart) % 4096, 0u) << junk << " at " << dataStart;
     EXPECT_TRUE(TheObjectMemory().CheckHeap()) << junk;
     DeleteWave(wave);
   }
+}
+
+// The samples of a wave placed like a 44-byte header's data lie a few
+// bytes behind the wave's header. They stay the wave's own when the object
+// memory moves it and when it is cut shorter. A project keeps the samples
+// alone: its file is the one an unplaced wave with the same samples makes,
+// and reads back whole.
+TEST_F(AudioFiles, APlacedWaveStaysWholeWhenMovedShortenedAndKeptInAProject) {
+  const std::vector<std::int16_t> signal = Signal(2, false, 3000);
+  std::vector<std::uint8_t> data;
+  for (const std::int16_t s : signal) {
+    data.push_back(std::uint8_t(s));
+    data.push_back(std::uint8_t(std::uint16_t(s) >> 8));
+  }
+  WriteBytesTo(HostPathOf("placed.wav"),
+               WaveFile({Chunk("fmt ", WaveFmt(1, 2, 22050, 16), false), Chunk("data", data, false)}));
+  Wave* wave = Load("placed.wav", true);
+  ASSERT_NE(wave, nullptr);
+  ASSERT_NE(reinterpret_cast<std::uintptr_t>(wave->Samples()) % alignof(Wave), 0u) << "not placed behind a pad";
+  NewPatch(project(), true)->wave = wave;
+  const Wave* const before = wave;
+
+  ASSERT_TRUE(MoveAllProjectObjects());
+  ASSERT_NE(project()->patches, nullptr);
+  wave = project()->patches->wave;
+  ASSERT_NE(wave, before);
+  ASSERT_EQ(wave, project()->waves);
+  EXPECT_EQ(SamplesOf(wave), signal);
+  EXPECT_TRUE(TheObjectMemory().CheckHeap());
+
+  constexpr std::int32_t kKept = 2000 * 4;
+  ShrinkWave(wave, kKept);
+  ASSERT_EQ(wave->dataSize, kKept);
+  EXPECT_EQ(ObjectSize(wave), static_cast<std::uint64_t>(wave->BytesBeforeSamples() + kKept));
+  const std::vector<std::int16_t> kept(signal.begin(), signal.begin() + kKept / 2);
+  EXPECT_EQ(SamplesOf(wave), kept);
+  EXPECT_TRUE(TheObjectMemory().CheckHeap());
+
+  ASSERT_NE(wave->samplesPad, 0) << "the pad moves with the wave";
+  wave->sourcePath[0] = '\0';
+  ASSERT_EQ(SaveProject(PathOf("placed.Vlt").c_str()), Outcome::Done);
+  wave = project()->patches->wave;  // a save may move it
+  Wave* unplaced = NewWave(project(), wave->name, kKept);
+  ASSERT_NE(unplaced, nullptr);
+  ASSERT_EQ(unplaced->samplesPad, 0);
+  std::memcpy(unplaced->Samples(), kept.data(), kKept);
+  unplaced->sampleRate = wave->sampleRate;
+  unplaced->channels = wave->channels;
+  CopyWaveLocators(unplaced, wave);
+  project()->patches->wave = unplaced;
+  DeleteWave(wave);
+  ASSERT_EQ(SaveProject(PathOf("unplaced.Vlt").c_str()), Outcome::Done) << ::testing::PrintToString(Shown());
+  EXPECT_EQ(Bytes(HostPathOf("placed.Vlt")), Bytes(HostPathOf("unplaced.Vlt")));
+
+  Project* read = ReadProject(PathOf("placed.Vlt").c_str());
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->waves, nullptr);
+  EXPECT_EQ(SamplesOf(read->waves), kept);
 }
 
 TEST_F(AudioFiles, LoopsBecomeLocatorsWhenTheyMakeSense) {

@@ -153,6 +153,33 @@ TEST_F(SoundObjectsTest, WavesAreMadeShrunkAndLocated) {
   FreeModelObject(loose);
 }
 
+// A wave for a file's samples lies page for page like the file's data:
+// exactly from an even start (a pad behind the header takes up what the
+// header's alignment cannot), a byte short of an odd one, so that every
+// 16-bit sample stays aligned. Its block holds the pad and the samples and
+// nothing more, also when shrunk.
+TEST_F(SoundObjectsTest, AWaveForFileDataLiesLikeTheFilesData) {
+  struct Case {
+    std::int64_t dataStart;
+    std::uintptr_t offsetInPage;  // of the samples, against the data's
+  };
+  const Case cases[] = {{44, 0}, {0, 0}, {4096 + 6, 0}, {72, 0}, {46, 0}, {45, 4095}, {std::int64_t{1} << 33, 0}};
+  for (const Case& c : cases) {
+    Wave* wave = NewWaveForFileData(project(), "Placed", 1000, c.dataStart);
+    ASSERT_NE(wave, nullptr) << c.dataStart;
+    const auto at = reinterpret_cast<std::uintptr_t>(wave->Samples());
+    EXPECT_EQ((at - static_cast<std::uintptr_t>(c.dataStart)) % 4096, c.offsetInPage) << c.dataStart;
+    EXPECT_EQ(at % alignof(std::int16_t), 0u) << c.dataStart;
+    EXPECT_EQ(wave->dataSize, 1000) << c.dataStart;
+    EXPECT_EQ(ObjectSize(wave), static_cast<std::uint64_t>(wave->BytesBeforeSamples() + 1000)) << c.dataStart;
+    ShrinkWave(wave, 200);
+    EXPECT_EQ(ObjectSize(wave), static_cast<std::uint64_t>(wave->BytesBeforeSamples() + 200)) << c.dataStart;
+    EXPECT_EQ(wave->Samples(), reinterpret_cast<std::uint8_t*>(at)) << c.dataStart;
+    EXPECT_TRUE(TheObjectMemory().CheckHeap()) << c.dataStart;
+    DeleteWave(wave);
+  }
+}
+
 TEST_F(SoundObjectsTest, AWaveWithoutRoomIsRefused) {
   EXPECT_EQ(NewWave(project(), "Huge", 0x7FFFFFF0), nullptr);
   EXPECT_TRUE(ShowedMessage("Not enough memory for 'Huge'"));

@@ -42,11 +42,12 @@ void ForPatchesOf(Project& project, const Wave* wave, Action action) {
   }
 }
 
-// A wave made of a block the object memory gave; null (and the user told)
-// without one or when it has no room for samples.
-Wave* MadeWave(void* block, Project* project, const char* name) {
+// A wave made of a block the object memory gave, its samples `samplesPad`
+// bytes behind the header; null (and the user told) without one or when it
+// has no room for samples.
+Wave* MadeWave(void* block, Project* project, const char* name, std::uint8_t samplesPad = 0) {
   auto* wave = static_cast<Wave*>(block);
-  if (wave != nullptr && ObjectSize(wave) <= sizeof(Wave)) {
+  if (wave != nullptr && ObjectSize(wave) <= sizeof(Wave) + samplesPad) {
     FreeModelObject(wave);
     wave = nullptr;
   }
@@ -55,7 +56,9 @@ Wave* MadeWave(void* block, Project* project, const char* name) {
     return nullptr;
   }
   InitWave(wave);
-  wave->dataSize = static_cast<std::int32_t>(std::min<std::uint64_t>(ObjectSize(wave) - sizeof(Wave), INT32_MAX));
+  wave->samplesPad = samplesPad;
+  wave->dataSize = static_cast<std::int32_t>(
+      std::min<std::uint64_t>(ObjectSize(wave) - static_cast<std::uint64_t>(wave->BytesBeforeSamples()), INT32_MAX));
   if (name != nullptr) {
     SetObjectName(wave->name, name);
     if (project != nullptr) LinkWave(project, wave);
@@ -71,11 +74,19 @@ Wave* NewWave(Project* project, const char* name, std::int32_t dataSize) {
   return MadeWave(TheObjectMemory().NewObject(kWaveCode, size), project, name);
 }
 
+// The header's alignment alone would leave the samples up to 7 bytes off
+// the file's place in a page (4 behind a 44-byte WAVE header); the pad takes
+// up that rest, in whole 16-bit samples.
 Wave* NewWaveForFileData(Project* project, const char* name, std::int32_t dataSize, std::int64_t fileDataStart) {
-  const std::int64_t size = static_cast<std::int64_t>(sizeof(Wave)) + std::max(dataSize, 0);
   constexpr std::int64_t kPage = 4096;
-  const auto samplesOffset = static_cast<std::uint32_t>(((fileDataStart - std::int64_t{sizeof(Wave)}) % kPage + kPage) % kPage);
-  return MadeWave(TheObjectMemory().NewObjectAtPageOffset(kWaveCode, size, samplesOffset), project, name);
+  constexpr std::int64_t kHeaderAlignment = alignof(Wave);
+  // An odd start (a broken file) is met a byte early: a sample stays aligned.
+  const std::int64_t samplesOffset = (fileDataStart % kPage + kPage) % kPage & ~std::int64_t{1};
+  const auto samplesPad = static_cast<std::uint8_t>(samplesOffset % kHeaderAlignment);
+  const std::int64_t headerBytes = static_cast<std::int64_t>(sizeof(Wave)) + samplesPad;
+  const std::int64_t size = headerBytes + std::max(dataSize, 0);
+  const auto headerOffset = static_cast<std::uint32_t>(((samplesOffset - headerBytes) % kPage + kPage) % kPage);
+  return MadeWave(TheObjectMemory().NewObjectAtPageOffset(kWaveCode, size, headerOffset), project, name, samplesPad);
 }
 
 void InitWave(Wave* wave) {
@@ -135,7 +146,7 @@ void DeleteWave(Wave* wave) {
 
 void ShrinkWave(Wave* wave, std::int32_t bytes) {
   if (bytes < 0 || bytes >= wave->dataSize) return;
-  if (TheObjectMemory().ShrinkObject(wave, static_cast<std::int64_t>(sizeof(Wave)) + bytes)) wave->dataSize = bytes;
+  if (TheObjectMemory().ShrinkObject(wave, wave->BytesBeforeSamples() + bytes)) wave->dataSize = bytes;
 }
 
 Wave* NthWave(int n) {

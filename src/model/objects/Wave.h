@@ -23,7 +23,8 @@ struct WaveLocator {
   std::int32_t frame;    // -1 not set
 };
 
-// A wave (type code WAVE, not pooled): this header, then `dataSize` sample bytes.
+// A wave (type code WAVE, not pooled): this header, `samplesPad` bytes, then
+// `dataSize` sample bytes.
 struct Wave : Linked<Wave> {
   Project* owner;        // null while unlinked
   char name[16];
@@ -31,14 +32,20 @@ struct Wave : Linked<Wave> {
   std::int32_t sampleRate;
   std::uint8_t channels;       // 1 or 2
   std::uint8_t bitsPerSample;  // 8 or 16
-  std::int32_t dataSize;       // sample bytes behind the header
+  // Unused bytes between the header and the samples, fixed when the wave is
+  // made (a file's samples are placed like the file's data, which the
+  // header's own alignment alone cannot do); they move with the wave.
+  std::uint8_t samplesPad;
+  std::int32_t dataSize;       // sample bytes behind the header and the pad
   std::int32_t viewOffset;     // first frame the sample editor shows
   std::int32_t selectionStart;
   std::int32_t selectionEnd;
   WaveLocator locators[kWaveLocatorCount];
 
-  std::uint8_t* Samples() { return reinterpret_cast<std::uint8_t*>(this + 1); }
-  const std::uint8_t* Samples() const { return reinterpret_cast<const std::uint8_t*>(this + 1); }
+  std::uint8_t* Samples() { return reinterpret_cast<std::uint8_t*>(this + 1) + samplesPad; }
+  const std::uint8_t* Samples() const { return reinterpret_cast<const std::uint8_t*>(this + 1) + samplesPad; }
+  // The bytes of the wave's block in front of its samples.
+  std::int64_t BytesBeforeSamples() const { return static_cast<std::int64_t>(sizeof(Wave)) + samplesPad; }
 };
 static_assert(std::is_trivially_copyable_v<Wave>);
 
@@ -46,8 +53,9 @@ static_assert(std::is_trivially_copyable_v<Wave>);
 // free block); with a name it is named, and linked when a project is given.
 Wave* NewWave(Project* project, const char* name, std::int32_t dataSize);
 // A NewWave whose samples lie in memory page for page like the file's
-// sample data beginning at byte `fileDataStart`, for a load that reads them
-// straight into the wave.
+// sample data beginning at byte `fileDataStart` (exactly when it is even,
+// behind a pad the wave keeps), for a load that reads them straight into
+// the wave.
 Wave* NewWaveForFileData(Project* project, const char* name, std::int32_t dataSize, std::int64_t fileDataStart);
 void InitWave(Wave* wave);
 void LinkWave(Project* project, Wave* wave);
