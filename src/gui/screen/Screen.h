@@ -66,6 +66,8 @@ const std::array<std::int32_t, kMaxShadowOutSize>& ShadowFadeTable();
 // The fade width and band width in use: the settings, kept in their ranges.
 std::int32_t ShadowOutWidth();
 std::int32_t ShadowInWidth();
+// The shadow mask's byte where nothing is darkened.
+inline constexpr std::uint8_t kNoShadowShade = 255;
 void ClearShadowMask();
 void DrawFrameShadow(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width,
                      const Region& uncovered);

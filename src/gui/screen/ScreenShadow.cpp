@@ -94,7 +94,7 @@ void ClearShadowMask() {
   Canvas* mask = ShadowMask();
   if (mask == nullptr) return;
   for (std::int32_t y = 0; y < mask->Height(); ++y) {
-    std::fill_n(mask->PixelAddress(y, 0), mask->Width(), std::uint8_t{255});
+    std::fill_n(mask->PixelAddress(y, 0), mask->Width(), kNoShadowShade);
   }
 }
 
@@ -137,7 +137,7 @@ void ApplyShadow(Canvas& canvas, std::int32_t y, std::int32_t x, std::int32_t he
   for (std::int32_t row = area.top; row < area.bottom; ++row) {
     const std::uint8_t* shade = mask->PixelAddress(row, area.left);
     for (std::int32_t column = area.left; column < area.right; ++column, ++shade) {
-      if (*shade == 255) continue;
+      if (*shade == kNoShadowShade) continue;
       const ColourWord colour = canvas.ColourAt(row, column);
       const ColourWord dark =
           MakeColour(RedOf(colour) * *shade / 256, GreenOf(colour) * *shade / 256, BlueOf(colour) * *shade / 256);
