@@ -43,9 +43,9 @@ TEST(HostFiles, AnOpenedFileWaitsForItsReadsAndWrites) {
   test::TempFolder folder;
   const std::string path = (folder.path() / "song").string();
   const std::string data(300'000, 'd');
-  std::ofstream(path) << data;
   int error = 0;
   for (const bool readOnly : {false, true}) {
+    std::ofstream(path) << data;
     if (readOnly) fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
     const HostFile file = readOnly ? HostOpenRegularFile(path, O_RDONLY, error) : HostOpenFile(path, error);
     ASSERT_NE(file, kNoHostFile) << error;
