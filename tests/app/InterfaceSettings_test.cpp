@@ -95,6 +95,18 @@ class ProgramWindowSettings : public ::testing::Test {
   SettingsTable table_;
 };
 
+// The start registers the system's and the kernel's keys beside the
+// libraries' in one table, sorted once: each key may be there only once.
+TEST_F(ProgramWindowSettings, NoKeyOfTheWholeProgramTableIsRegisteredTwice) {
+  RegisterPlatformSettings(table_);
+  RegisterKernelSettings(table_);
+  std::set<std::string> keys;
+  for (int i = 0; i < table_.Count(); ++i) {
+    EXPECT_TRUE(keys.insert(Folded(table_.Item(i).key)).second) << table_.Item(i).key;
+  }
+  EXPECT_LT(table_.Count(), kMaxSettingItems) << "room is left for the next window's keys";
+}
+
 TEST_F(ProgramWindowSettings, EachWindowKeyHasItsTypeRangeAndDefaultOnce) {
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();

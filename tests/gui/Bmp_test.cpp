@@ -171,6 +171,11 @@ TEST_F(BmpFiles, DecodesPaletteAndDirectPixels) {
   thirtyTwo.width = 2;
   thirtyTwo.rows = {0, 0, 255, 99, 255, 0, 0, 99};
   cases.push_back({"32-bit", thirtyTwo, {kRed, kBlue}});
+  BmpSpec twentyFour;
+  twentyFour.bits = 24;
+  twentyFour.width = 3;  // 9 bytes of pixels and 3 of padding
+  twentyFour.rows = {0, 0, 255, 255, 0, 0, 0, 128, 0, 7, 7, 7};
+  cases.push_back({"24-bit", twentyFour, {kRed, kBlue, MakeColour(0, 128, 0)}});
   for (const Case& c : cases) {
     Write("Case.Bmp", BmpBytes(c.spec));
     const BitmapHandle bitmap = Load("Case.Bmp");

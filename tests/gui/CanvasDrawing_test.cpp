@@ -206,6 +206,22 @@ TEST_F(CanvasDrawingTest, TextureFillsTileFromThePenOrigin) {
   EXPECT_EQ(canvas->ColourAt(0, 1), kGrey) << "a texture that is not loaded fills grey";
 }
 
+// Every pixel byte holds what the canvas was made with, at every depth and
+// for sizes whose rows are not whole words; a plain canvas starts at zero
+// (black).
+TEST_F(CanvasDrawingTest, ACanvasStartsWithTheBytesItWasMadeWith) {
+  for (const PixelType type : {PixelType::Index8, PixelType::Rgb15, PixelType::Rgb32}) {
+    for (const std::uint8_t byte : {std::uint8_t{0}, std::uint8_t{0x5A}, std::uint8_t{255}}) {
+      const auto canvas = byte == 0 ? Canvas::Create(type, 5, 7) : Canvas::CreateFilled(type, 5, 7, byte);
+      ASSERT_NE(canvas, nullptr);
+      for (std::int32_t y = 0; y < canvas->Height(); ++y) {
+        const std::uint8_t* row = canvas->PixelAddress(y, 0);
+        for (std::int32_t i = 0; i < canvas->RowBytes(); ++i) ASSERT_EQ(row[i], byte) << y << "," << i;
+      }
+    }
+  }
+}
+
 TEST_F(CanvasDrawingTest, ShadeMaskLine) {
   auto mask = Canvas::Create(PixelType::Index8, 4, 8);
   for (std::int32_t x = 0; x < 8; ++x) mask->StoreRawPixel(1, x, 200);

@@ -210,6 +210,24 @@ TEST_F(ScreenTest, AShadowMovedOverItsOldPlaceLooksAsOneDrawnThereAnew) {
   }
 }
 
+// A screen set up anew (a new window size) darkens nothing until a frame
+// casts a shadow on it again, whatever the last screen's shadows were.
+TEST_F(ScreenTest, AScreenSetUpAnewStartsWithoutShadows) {
+  ShowShadowedPair();
+  ASSERT_FALSE(ShadowRegion().IsEmpty());
+  for (const std::int32_t width : {kWindowWidth, kWindowWidth + 3}) {
+    MakeScreen(true, kWindowHeight, width);
+    const Canvas& mask = *ShadowMask();
+    ASSERT_EQ(mask.Width(), width);
+    for (std::int32_t y = 0; y < mask.Height(); ++y) {
+      for (std::int32_t x = 0; x < mask.Width(); ++x) {
+        ASSERT_EQ(*mask.PixelAddress(y, x), kNoShadowShade) << y << "," << x;
+      }
+    }
+    EXPECT_TRUE(ShadowRegion().IsEmpty());
+  }
+}
+
 TEST_F(ScreenTest, MoreThan256FramesAreReportedAndTheRestLeftOut) {
   std::vector<std::unique_ptr<PaintedFrame>> frames;
   for (int i = 0; i < kMaxComposedFrames + 1; ++i) {

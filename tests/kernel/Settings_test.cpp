@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "kernel/messages/Errors.h"
@@ -138,6 +139,26 @@ TEST_F(SettingsTest, TableRegistrationSortAndLookUp) {
   EXPECT_EQ(full.Add("k", 'L', &value, 0, 1), Outcome::Failed);
   EXPECT_EQ(LastShownBox().text, "Error : KRNL-417");
   EXPECT_EQ(full.Count(), kMaxSettingItems);
+}
+
+// Keys sort by their bytes taken as signed, capitals before small letters, a
+// key before the longer keys it begins; a full table of keys given in
+// reverse comes out in order.
+TEST_F(SettingsTest, KeysSortByTheirSignedBytes) {
+  std::int32_t value = 0;
+  SettingsTable table;
+  const char* const given[] = {"b", "ab", "a", "B", "\xE9x"};
+  for (const char* key : given) ASSERT_EQ(table.Add(key, 'L', &value, 0, 1), Outcome::Done);
+  table.Sort();
+  const char* const sorted[] = {"\xE9x", "B", "a", "ab", "b"};
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(table.Item(i).key, sorted[i]) << i;
+
+  std::vector<std::string> keys;
+  for (int i = 0; i < kMaxSettingItems; ++i) keys.push_back("Key" + std::to_string(1000 + i));
+  SettingsTable full;
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) ASSERT_EQ(full.Add(key->c_str(), 'L', &value, 0, 1), Outcome::Done);
+  full.Sort();
+  for (int i = 0; i < kMaxSettingItems; ++i) EXPECT_EQ(full.Item(i).key, keys[static_cast<std::size_t>(i)]) << i;
 }
 
 // One damaged line between two good ones: the settings after it are read

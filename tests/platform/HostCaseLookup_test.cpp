@@ -38,7 +38,28 @@ TEST(CaseBlindLookUp, FindsEachStepInAnyCase) {
       {"/Skins//Default/KNOB12.BMP", "/Skins/Default/Knob12.Bmp"},  // a doubled slash
       {"/SKINS/DEFAULT/", "/Skins/Default/"},                       // a folder
   };
-  for (const auto& c : cases) EXPECT_EQ(ResolveCaseInsensitive(root + c.asked), root + c.found) << c.asked;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveCaseInsensitive(root + c.asked), root + c.found) << c.asked;
+    // Asked by an opening that just found nothing as written: the same answer.
+    EXPECT_EQ(ResolveCaseInsensitiveAfterMiss(root + c.asked), root + c.found) << c.asked;
+  }
+}
+
+// A link to nothing cannot be opened, yet its name is there as written: it is
+// the entry meant, not a file whose name differs only in case.
+TEST(CaseBlindLookUp, ALinkToNothingIsTheNameAsWritten) {
+  test::TempFolder temp;
+  const fs::path folder = temp.path() / "Skin";
+  fs::create_directories(folder);
+  fs::create_symlink(folder / "Gone.Bmp", folder / "Knob.Bmp");
+  Touch(folder / "KNOB.BMP");
+  Touch(folder / "knob.bmp");
+  for (const auto age : {0h, 5h}) {  // names read anew, then kept
+    Age(folder, age);
+    const std::string asked = (folder / "Knob.Bmp").string();
+    EXPECT_EQ(ResolveCaseInsensitive(asked), asked) << age.count();
+    EXPECT_EQ(ResolveCaseInsensitiveAfterMiss(asked), asked) << age.count();
+  }
 }
 
 TEST(CaseBlindLookUp, AKeptFolderIsReadAgainOnceItChanged) {

@@ -36,20 +36,27 @@ TEST(HostFiles, SeekAndSizeAreSixtyFourBit) {
   EXPECT_EQ(HostLookUp(path)->size, static_cast<std::uint64_t>(far + 1));
 }
 
-// Opened without waiting (a FIFO would hold the open), a file is then read
-// and written as usual: a read waits for its data, never returns early.
+// Opened without waiting (a FIFO would hold the open), a regular file is
+// then read and written as usual: a read brings all its data, never returns
+// early for want of it, and the access is the one asked for.
 TEST(HostFiles, AnOpenedFileWaitsForItsReadsAndWrites) {
   test::TempFolder folder;
   const std::string path = (folder.path() / "song").string();
-  std::ofstream(path) << "data";
+  const std::string data(300'000, 'd');
   int error = 0;
   for (const bool readOnly : {false, true}) {
+    std::ofstream(path) << data;
     if (readOnly) fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
     const HostFile file = readOnly ? HostOpenRegularFile(path, O_RDONLY, error) : HostOpenFile(path, error);
     ASSERT_NE(file, kNoHostFile) << error;
-    const int flags = ::fcntl(file, F_GETFL);
-    EXPECT_EQ(flags & O_NONBLOCK, 0);
-    EXPECT_EQ(flags & O_ACCMODE, readOnly ? O_RDONLY : O_RDWR);
+    EXPECT_EQ(::fcntl(file, F_GETFL) & O_ACCMODE, readOnly ? O_RDONLY : O_RDWR);
+    std::string read(data.size() + 1, '\0');
+    EXPECT_EQ(HostRead(file, read.data(), read.size(), error), static_cast<std::int64_t>(data.size())) << error;
+    EXPECT_EQ(read.substr(0, data.size()), data);
+    if (!readOnly) {
+      EXPECT_EQ(HostWrite(file, "tail", 4, error), 4) << error;
+      EXPECT_EQ(HostFileSize(file), static_cast<std::int64_t>(data.size() + 4));
+    }
     EXPECT_TRUE(HostCloseFile(file, error));
   }
 }

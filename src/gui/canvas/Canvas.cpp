@@ -60,6 +60,11 @@ std::size_t BitmapSize(std::int32_t height, std::int32_t width, std::int32_t bit
 
 std::unique_ptr<Canvas> Canvas::Create(PixelType type, std::int32_t height,
                                        std::int32_t width) {
+  return CreateFilled(type, height, width, 0);
+}
+
+std::unique_ptr<Canvas> Canvas::CreateFilled(PixelType type, std::int32_t height, std::int32_t width,
+                                             std::uint8_t byte) {
   if (type != PixelType::Index8 && type != PixelType::Rgb15 && type != PixelType::Rgb32) {
     return nullptr;
   }
@@ -67,10 +72,10 @@ std::unique_ptr<Canvas> Canvas::Create(PixelType type, std::int32_t height,
   const std::size_t bytes = static_cast<std::size_t>(height) * static_cast<std::size_t>(width) *
                             static_cast<std::size_t>(BitsOf(type) / 8);
   if (bytes > kMaxPixelBytes) return nullptr;
-  return std::unique_ptr<Canvas>(new Canvas(type, height, width));
+  return std::unique_ptr<Canvas>(new Canvas(type, height, width, byte));
 }
 
-Canvas::Canvas(PixelType type, std::int32_t height, std::int32_t width)
+Canvas::Canvas(PixelType type, std::int32_t height, std::int32_t width, std::uint8_t pixelByte)
     : type_(type),
       height_(height),
       width_(width),
@@ -79,13 +84,17 @@ Canvas::Canvas(PixelType type, std::int32_t height, std::int32_t width)
   // An 8-bit canvas keeps its colour table in front of the pixels.
   const std::size_t tableBytes = type == PixelType::Index8 ? kColourTableBytes : 0;
   const std::size_t pixelBytes = static_cast<std::size_t>(height_) * rowBytes_;
-  // Black to begin with: a pixel nothing draws on (the corner a round frame
-  // leaves out) reads the same in every build, never what the memory held.
-  // Zeroed by the system rather than by a pass over it: a screen-sized canvas
-  // then costs nothing until it is drawn on, which speeds up the start.
-  memory_.reset(static_cast<std::uint8_t*>(std::calloc(tableBytes + pixelBytes, 1)));
+  // Black (or the byte asked for) to begin with: a pixel nothing draws on
+  // (the corner a round frame leaves out) reads the same in every build,
+  // never what the memory held.
+  const std::size_t bytes = tableBytes + pixelBytes;
+  memory_.reset(static_cast<std::uint8_t*>(pixelByte == 0 ? std::calloc(bytes, 1) : std::malloc(bytes)));
   if (memory_ == nullptr) throw std::bad_alloc();
   pixels_ = memory_.get() + tableBytes;
+  if (pixelByte != 0) {
+    std::memset(memory_.get(), 0, tableBytes);
+    std::memset(pixels_, pixelByte, pixelBytes);
+  }
   ResetCanvas();
 }
 

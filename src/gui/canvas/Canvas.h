@@ -73,6 +73,11 @@ class Canvas {
   // positive or too large.
   static std::unique_ptr<Canvas> Create(PixelType type, std::int32_t height,
                                         std::int32_t width);
+  // As Create, every pixel byte `byte` from the start (the colour table of an
+  // 8-bit canvas still zero): one pass over the memory instead of clearing it
+  // and then filling it.
+  static std::unique_ptr<Canvas> CreateFilled(PixelType type, std::int32_t height, std::int32_t width,
+                                              std::uint8_t byte);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -164,7 +169,7 @@ class Canvas {
                     std::int32_t height, std::int32_t width, std::int32_t y, std::int32_t x,
                     std::int32_t maskOffset);
 
-  Canvas(PixelType type, std::int32_t height, std::int32_t width);
+  Canvas(PixelType type, std::int32_t height, std::int32_t width, std::uint8_t pixelByte);
 
   PixelType type_;
   std::int32_t height_;

@@ -66,11 +66,14 @@ const std::array<std::int32_t, kMaxShadowOutSize>& ShadowFadeTable();
 // The fade width and band width in use: the settings, kept in their ranges.
 std::int32_t ShadowOutWidth();
 std::int32_t ShadowInWidth();
+// The shadow mask's byte where nothing is darkened.
+inline constexpr std::uint8_t kNoShadowShade = 255;
 // Takes the shadows off the mask: where they were drawn since the last
-// clearing; the whole mask for a mask new to it (ClearWholeShadowMask
-// always).
+// clearing; the whole mask for a mask new to it.
 void ClearShadowMask();
-void ClearWholeShadowMask();
+// A mask just made clear (a new screen) has nothing shaded yet: only the
+// shadow region is emptied.
+void TakeClearShadowMask();
 void DrawFrameShadow(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width,
                      const Region& uncovered);
 void InvalidateShadowArea(Iactor& frame, bool withChildren);

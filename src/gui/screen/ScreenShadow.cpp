@@ -132,13 +132,13 @@ void ClearShadowMask() {
   if (shaded.mask != mask) {
     shaded = ShadedArea{mask, mask->Bounds()};
   }
-  FillMask(*mask, shaded.box, 255);
+  FillMask(*mask, shaded.box, kNoShadowShade);
   shaded.box = Box{};
 }
 
-void ClearWholeShadowMask() {
-  TheShadedArea() = ShadedArea{};
-  ClearShadowMask();
+void TakeClearShadowMask() {
+  ShadowRegion().ClearRegion();
+  TheShadedArea() = ShadedArea{ShadowMask(), Box{}};
 }
 
 void DrawFrameShadow(std::int32_t top, std::int32_t left, std::int32_t height, std::int32_t width,
@@ -182,7 +182,7 @@ void ApplyShadow(Canvas& canvas, std::int32_t y, std::int32_t x, std::int32_t he
   for (std::int32_t row = area.top; row < area.bottom; ++row) {
     const std::uint8_t* shade = mask->PixelAddress(row, area.left);
     for (std::int32_t column = area.left; column < area.right; ++column, ++shade) {
-      if (*shade == 255) continue;
+      if (*shade == kNoShadowShade) continue;
       const ColourWord colour = canvas.ColourAt(row, column);
       const ColourWord dark =
           MakeColour(RedOf(colour) * *shade / 256, GreenOf(colour) * *shade / 256, BlueOf(colour) * *shade / 256);

@@ -53,11 +53,12 @@ bool SetUpScreenCanvases(std::int32_t height, std::int32_t width, std::int32_t b
   // noticeable part of the start.
   if (state.screen->PixelOf(kBlack) != 0) state.screen->FillAll(kBlack);
   state.screen->ResetCanvas();
-  if (withShadows) state.shadowMask = Canvas::Create(PixelType::Index8, height, width);
+  if (withShadows) state.shadowMask = Canvas::CreateFilled(PixelType::Index8, height, width, kNoShadowShade);
   SetScreenCanvas(state.screen.get(), TransferScreenCanvas);
   state.background.SetRegionRect(0, 0, height, width);
   state.pendingBackground.SetRegionRect(0, 0, height, width);
-  ClearWholeShadowMask();
+  // The mask is made clear; only what remembers shadows is left to empty.
+  TakeClearShadowMask();
   return true;
 }
 

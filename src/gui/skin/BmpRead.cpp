@@ -180,15 +180,27 @@ class RowDecoder {
           Put(out, column, FromChannels<Pixel>(red, green, blue));
         }
         break;
-      default: {
-        const std::ptrdiff_t step = header_.bitsPerPixel / 8;
-        const std::uint8_t* bgr = row;
-        for (std::int32_t column = 0; column < width; ++column, bgr += step) {
-          Put(out, column, FromChannels<Pixel>(bgr[2], bgr[1], bgr[0]));
-        }
-        break;
-      }
+      case 24: DecodeDirect<Pixel, 3>(row, out); break;
+      default: DecodeDirect<Pixel, 4>(row, out); break;
     }
+  }
+
+  // Blue, green, red bytes (and a fourth, unused) a pixel. The row's sums are
+  // kept apart from the pixels written: the compiler then keeps them in
+  // registers, where sums in the decoder itself might be the bytes written.
+  template <typename Pixel, std::ptrdiff_t kStep>
+  void DecodeDirect(const std::uint8_t* row, std::uint8_t* out) {
+    std::uint64_t red = 0, green = 0, blue = 0;
+    const std::uint8_t* bgr = row;
+    for (std::int32_t column = 0; column < header_.width; ++column, bgr += kStep) {
+      red += bgr[2];
+      green += bgr[1];
+      blue += bgr[0];
+      Put(out, column, PixelOfChannels<Pixel>(bgr[2], bgr[1], bgr[0]));
+    }
+    red_ += red;
+    green_ += green;
+    blue_ += blue;
   }
 
   // Palette colours are summed by their uses once the rows are done.
@@ -203,6 +215,11 @@ class RowDecoder {
     red_ += red;
     green_ += green;
     blue_ += blue;
+    return PixelOfChannels<Pixel>(red, green, blue);
+  }
+
+  template <typename Pixel>
+  Pixel PixelOfChannels(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
     if constexpr (sizeof(Pixel) == 4) {
       return ChannelsToPixel32(red, green, blue);
     } else {

@@ -44,13 +44,11 @@ Outcome SettingsTable::Add(const char* key, char type, void* variable, std::int3
 }
 
 void SettingsTable::Sort() {
-  for (int i = 0; i < count_; ++i) {
-    for (int j = i + 1; j < count_; ++j) {
-      if (StrCompare(items_[i].key, items_[j].key, -1, kCaseSensitive) > 0) {
-        std::swap(items_[i], items_[j]);
-      }
-    }
-  }
+  // Keys are all different, so the order is the one sorted order; a key
+  // given twice would keep its order of registration.
+  std::stable_sort(items_, items_ + count_, [](const SettingItem& a, const SettingItem& b) {
+    return StrCompare(a.key, b.key, -1, kCaseSensitive) < 0;
+  });
 }
 
 std::int32_t SettingsTable::FindKey(const char* name) const {

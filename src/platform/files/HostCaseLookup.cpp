@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,12 @@ std::vector<FolderNames>& KeptFolders() {
 
 bool FindIn(const std::vector<std::string>& names, const std::string& folder, std::string_view name,
             std::string& found) {
+  // A name there as written (a link to nothing) is the one meant, as a look
+  // at the path itself would say.
+  if (std::find(names.begin(), names.end(), name) != names.end()) {
+    found = Joined(folder, name);
+    return true;
+  }
   for (const std::string& entry : names) {
     if (!SameNameIgnoringCase(entry, name)) continue;
     found = Joined(folder, entry);
@@ -152,6 +159,11 @@ bool OnlyLastStepMissing(const std::string& hostPath, std::string& resolved) {
 }
 
 }  // namespace
+
+std::string ResolveCaseInsensitiveAfterMiss(const std::string& hostPath) {
+  if (std::string resolved; OnlyLastStepMissing(hostPath, resolved)) return resolved;
+  return ResolveCaseInsensitive(hostPath);
+}
 
 std::string ResolveCaseInsensitive(const std::string& hostPath) {
   if (hostPath.empty() || Exists(hostPath)) return hostPath;

@@ -125,10 +125,10 @@ HostOpenedFile OpenRegular(const std::string& path, int flags, int& error) {
     ::close(fd);
     return {};
   }
-  // The status flags are the ones asked for, without O_NONBLOCK (the access
-  // mode in `flags` is not a status flag; F_SETFL leaves it): one call, not
-  // a read of the flags first, for every file the program opens.
-  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // O_NONBLOCK stays: on a regular file reads and writes never wait whatever
+  // it says (it only changes FIFOs, sockets and devices, refused above), and
+  // taking it off would cost a call for each of the hundreds of files the
+  // start opens.
   error = 0;
   return {fd, static_cast<std::uint64_t>(info.st_size)};
 }
