@@ -266,6 +266,7 @@ StartUpSeams ProgramStartUp() {
   seams.interfaceSettings = kInterfaceRegistrars;
   seams.initRegionPool = InitRegionPoolFromArena;
   seams.freeRegionPool = FreeScreenAndRegions;
+  seams.forgetModuleAreas = ForgetRealTimeAreas;
   seams.updateScreen = UpdateScreen;
   seams.bitmapSize = BitmapSize;
   seams.setUpScreen = SetUpScreen;

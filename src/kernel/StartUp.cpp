@@ -53,6 +53,7 @@ StartUpSeams StandIns() {
   h.freeHelp = Nothing;
   h.freeGraphics = Nothing;
   h.freeRegionPool = Nothing;
+  h.forgetModuleAreas = Nothing;
   h.killMainTimer = Nothing;
   return h;
 }
@@ -153,6 +154,7 @@ void InstallStartUpSeams(const StartUpSeams& given) {
   Take(seams.freeHelp, given.freeHelp);
   Take(seams.freeGraphics, given.freeGraphics);
   Take(seams.freeRegionPool, given.freeRegionPool);
+  Take(seams.forgetModuleAreas, given.forgetModuleAreas);
   Take(seams.killMainTimer, given.killMainTimer);
 }
 
@@ -245,6 +247,7 @@ void ShutDown() {
   CheckHandleLeaks();
   CheckFrameLeaks();
   seams.freeRegionPool();
+  seams.forgetModuleAreas();
   ReleaseRawMemory();
   TheScreenBuffers = ScreenBuffers{};
   seams.killMainTimer();

@@ -51,6 +51,10 @@ struct StartUpSeams {
   void (*freeHelp)() = nullptr;
   void (*freeGraphics)() = nullptr;
   void (*freeRegionPool)() = nullptr;
+  // The modules let go of what their COLD pass carved from the raw memory,
+  // just before it is released: a start that ended between that pass and
+  // the run (a stop signal, a failed step) ran no module's exit.
+  void (*forgetModuleAreas)() = nullptr;
   void (*killMainTimer)() = nullptr;
 };
 

@@ -171,7 +171,12 @@ Outcome InitRealTimeModule(FourCC phase) {
 void ExitRealTimeModule() {
   SetRealTimePoolsEnabled(false);
   ReleaseRealTimePools();
+  ForgetRealTimeAreas();
+}
+
+void ForgetRealTimeAreas() {
   AttachInputRings(nullptr, nullptr, nullptr, nullptr);
+  AttachSysexInputBuffers(nullptr);
   // The player's wheels and node pools lay in the module's memory: a locate
   // after the exit finds no wheel to clear instead of freed memory.
   AttachPlayerStorage(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -179,6 +184,8 @@ void ExitRealTimeModule() {
   ThePlayer().freeWheelNodes = nullptr;
   // The MIDI player records lay there too; the model's lookups find none.
   AttachMidiPlayerTable(nullptr);
+  AttachRecordRings(nullptr, nullptr);
+  ForgetAudioEngineBuffers();
 }
 
 Outcome InitHardModule(FourCC phase) {

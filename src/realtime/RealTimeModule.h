@@ -16,6 +16,10 @@ namespace velto {
 // Failed when the arena had no room (COLD).
 Outcome InitRealTimeModule(FourCC phase);
 void ExitRealTimeModule();
+// Lets go of every area RLTM and AENG carved from the raw memory (rings,
+// player storage, MIDI player records, the engine's buffers), so that
+// nothing reads them once that memory is gone; safe at any point of a start.
+void ForgetRealTimeAreas();
 Outcome InitHardModule(FourCC phase);
 void ExitHardModule();
 // COLD: block size, the device module's areas, every buffer carved. HOT!:

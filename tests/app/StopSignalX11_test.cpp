@@ -22,6 +22,8 @@
 #include "ProgramRun.h"
 #include "controls/choosers/Chooser.h"
 #include "kernel/base/OsClock.h"
+#include "model/objects/MidiPlayerTable.h"
+#include "realtime/mix/AudioEngine.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "shell/lessons/LessonScript.h"
@@ -176,6 +178,10 @@ TEST_F(StopSignalOnX11, ASignalWhileTheSystemBoxAsksClosesItAndEndsTheProgramNor
     EXPECT_LT(ended - watcher.signalledAt, kEndGuard) << "the program ended soon after the signal";
   }
   EXPECT_EQ(status, 128 + SIGTERM);
+  // The modules had carved their areas from the memory the end released,
+  // with no run and so no module's exit between: nothing may point there.
+  EXPECT_EQ(MidiPlayerAt(0), nullptr) << "the MIDI player records outlived their memory";
+  EXPECT_EQ(TheAudioEngine().spare.data, nullptr) << "the engine's buffers outlived their memory";
   Display* server = XOpenDisplay(server_->Display().c_str());
   ASSERT_NE(server, nullptr);
   EXPECT_TRUE(test::WaitFor([&] { return !ShowsWindowTitled(server, BoxWatcher::kBoxTitle); })) << "the box stayed";

@@ -113,6 +113,14 @@ void PrepareAudioEngine() {
 
 bool CarveAudioEngineBuffers() { return CarveBuffers(TheAudioEngine()); }
 
+void ForgetAudioEngineBuffers() {
+  AudioEngine& engine = TheAudioEngine();
+  engine.scratch = {};
+  engine.groups = {};
+  engine.spare = AudioBuffer{};
+  engine.channelStrips = {};
+}
+
 // ---- render
 
 void RenderAudioBlock(std::int32_t frames) {

@@ -67,6 +67,8 @@ void PrepareAudioEngine();
 // COLD, after the devices took their area: every buffer carved from the
 // start-up arena; false when there was no room.
 bool CarveAudioEngineBuffers();
+// Every buffer let go (the render finds the engine not carved).
+void ForgetAudioEngineBuffers();
 // Arena bytes of the buffers with a block of `blockFrames`.
 std::size_t AudioEngineBufferBytes(std::int32_t blockFrames);
 
