@@ -185,6 +185,12 @@ void ForgetRealTimeAreas() {
   // The MIDI player records lay there too; the model's lookups find none.
   AttachMidiPlayerTable(nullptr);
   AttachRecordRings(nullptr, nullptr);
+  for (OutputRingSet* set : {&TimerClockRings(), &AudioClockRings()}) {
+    for (FixedRing<RingEvent>& ring : set->rings) ring.Attach(nullptr, 0);
+  }
+  ScheduledEventRing().Attach(nullptr, 0);
+  PositionStampRing().Attach(nullptr, 0);
+  ExitDeviceModule();
   ForgetAudioEngineBuffers();
 }
 

@@ -17,8 +17,9 @@ namespace velto {
 Outcome InitRealTimeModule(FourCC phase);
 void ExitRealTimeModule();
 // Lets go of every area RLTM and AENG carved from the raw memory (rings,
-// player storage, MIDI player records, the engine's buffers), so that
-// nothing reads them once that memory is gone; safe at any point of a start.
+// player storage, MIDI player records, the devices' areas, the engine's
+// buffers), so that nothing reads them once that memory is gone; safe at
+// any point of a start.
 void ForgetRealTimeAreas();
 Outcome InitHardModule(FourCC phase);
 void ExitHardModule();

@@ -24,6 +24,7 @@
 #include "kernel/base/OsClock.h"
 #include "model/objects/MidiPlayerTable.h"
 #include "realtime/mix/AudioEngine.h"
+#include "realtime/player/OutputRings.h"
 #include "shell/UserFuncMenus.h"
 #include "shell/UserFunctions.h"
 #include "shell/lessons/LessonScript.h"
@@ -182,6 +183,7 @@ TEST_F(StopSignalOnX11, ASignalWhileTheSystemBoxAsksClosesItAndEndsTheProgramNor
   // with no run and so no module's exit between: nothing may point there.
   EXPECT_EQ(MidiPlayerAt(0), nullptr) << "the MIDI player records outlived their memory";
   EXPECT_EQ(TheAudioEngine().spare.data, nullptr) << "the engine's buffers outlived their memory";
+  EXPECT_FALSE(ScheduledEventRing().IsAttached()) << "the output rings outlived their memory";
   Display* server = XOpenDisplay(server_->Display().c_str());
   ASSERT_NE(server, nullptr);
   EXPECT_TRUE(test::WaitFor([&] { return !ShowsWindowTitled(server, BoxWatcher::kBoxTitle); })) << "the box stayed";
