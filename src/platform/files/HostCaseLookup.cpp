@@ -158,16 +158,9 @@ bool OnlyLastStepMissing(const std::string& hostPath, std::string& resolved) {
   return true;
 }
 
-}  // namespace
-
-std::string ResolveCaseInsensitiveAfterMiss(const std::string& hostPath) {
-  if (std::string resolved; OnlyLastStepMissing(hostPath, resolved)) return resolved;
-  return ResolveCaseInsensitive(hostPath);
-}
-
-std::string ResolveCaseInsensitive(const std::string& hostPath) {
-  if (hostPath.empty() || Exists(hostPath)) return hostPath;
-  if (std::string resolved; OnlyLastStepMissing(hostPath, resolved)) return resolved;
+// Each step of the path as written, or else a name of its folder that
+// differs only in case; from the first step with neither on, as written.
+std::string ResolvedStepByStep(const std::string& hostPath) {
   std::string resolved = hostPath.front() == '/' ? std::string("/") : std::string();
   bool matching = true;
   for (const std::string_view step : Steps(hostPath)) {
@@ -177,6 +170,19 @@ std::string ResolveCaseInsensitive(const std::string& hostPath) {
   }
   if (hostPath.back() == '/' && !resolved.empty() && resolved.back() != '/') resolved += '/';
   return resolved;
+}
+
+}  // namespace
+
+std::string ResolveCaseInsensitiveAfterMiss(const std::string& hostPath) {
+  if (hostPath.empty()) return hostPath;
+  if (std::string resolved; OnlyLastStepMissing(hostPath, resolved)) return resolved;
+  return ResolvedStepByStep(hostPath);
+}
+
+std::string ResolveCaseInsensitive(const std::string& hostPath) {
+  if (hostPath.empty() || Exists(hostPath)) return hostPath;
+  return ResolveCaseInsensitiveAfterMiss(hostPath);
 }
 
 }  // namespace velto::platform
