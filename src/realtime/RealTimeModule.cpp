@@ -137,6 +137,25 @@ void HoldRender(bool on) {
   if (on) output.WaitUntilRenderIdle();
 }
 
+// What RLTM's COLD pass carved lies in the raw memory: let go of all of it,
+// so that nothing reads those areas once the memory is gone.
+void ForgetOwnAreas() {
+  AttachInputRings(nullptr, nullptr, nullptr, nullptr);
+  // The player's wheels and node pools lay in the module's memory: a locate
+  // after the exit finds no wheel to clear instead of freed memory.
+  AttachPlayerStorage(nullptr, nullptr, nullptr, nullptr, nullptr);
+  ThePlayer().freeNoteOffs = nullptr;
+  ThePlayer().freeWheelNodes = nullptr;
+  // The MIDI player records lay there too; the model's lookups find none.
+  AttachMidiPlayerTable(nullptr);
+  AttachRecordRings(nullptr, nullptr);
+  for (OutputRingSet* set : {&TimerClockRings(), &AudioClockRings()}) {
+    for (FixedRing<RingEvent>& ring : set->rings) ring.Attach(nullptr, 0);
+  }
+  ScheduledEventRing().Attach(nullptr, 0);
+  PositionStampRing().Attach(nullptr, 0);
+}
+
 }  // namespace
 
 std::size_t RealTimeAreaBytes(std::int32_t blockFrames) {
@@ -171,25 +190,12 @@ Outcome InitRealTimeModule(FourCC phase) {
 void ExitRealTimeModule() {
   SetRealTimePoolsEnabled(false);
   ReleaseRealTimePools();
-  ForgetRealTimeAreas();
+  ForgetOwnAreas();
 }
 
 void ForgetRealTimeAreas() {
-  AttachInputRings(nullptr, nullptr, nullptr, nullptr);
+  ForgetOwnAreas();
   AttachSysexInputBuffers(nullptr);
-  // The player's wheels and node pools lay in the module's memory: a locate
-  // after the exit finds no wheel to clear instead of freed memory.
-  AttachPlayerStorage(nullptr, nullptr, nullptr, nullptr, nullptr);
-  ThePlayer().freeNoteOffs = nullptr;
-  ThePlayer().freeWheelNodes = nullptr;
-  // The MIDI player records lay there too; the model's lookups find none.
-  AttachMidiPlayerTable(nullptr);
-  AttachRecordRings(nullptr, nullptr);
-  for (OutputRingSet* set : {&TimerClockRings(), &AudioClockRings()}) {
-    for (FixedRing<RingEvent>& ring : set->rings) ring.Attach(nullptr, 0);
-  }
-  ScheduledEventRing().Attach(nullptr, 0);
-  PositionStampRing().Attach(nullptr, 0);
   ExitDeviceModule();
   ForgetAudioEngineBuffers();
 }

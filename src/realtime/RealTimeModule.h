@@ -16,10 +16,10 @@ namespace velto {
 // Failed when the arena had no room (COLD).
 Outcome InitRealTimeModule(FourCC phase);
 void ExitRealTimeModule();
-// Lets go of every area RLTM and AENG carved from the raw memory (rings,
-// player storage, MIDI player records, the devices' areas, the engine's
-// buffers), so that nothing reads them once that memory is gone; safe at
-// any point of a start.
+// Lets go of every area RLTM, HARD and AENG carved from the raw memory
+// (rings, player storage, MIDI player records, sysex input buffers, the
+// devices' areas, the engine's buffers), so that nothing reads them once
+// that memory is gone; safe at any point of a start.
 void ForgetRealTimeAreas();
 Outcome InitHardModule(FourCC phase);
 void ExitHardModule();
