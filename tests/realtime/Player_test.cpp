@@ -231,6 +231,24 @@ TEST_F(PlayerTest, ACycleOfLengthZeroIsIgnored) {
   EXPECT_EQ(Frames(NotesOn(PlayBlocks(70))), (std::vector<std::int64_t>{FrameOfTick(3000)}));
 }
 
+// Locators a damaged file gave anywhere in the tick range round down to
+// whole beats that still are tick counts.
+TEST_F(PlayerTest, LocatorsAtTheEndsOfTheTickRangeRoundToBeatsThatFit) {
+  Composition* song = MakeComposition(kSongComposition, "Song");
+  const struct {
+    Ticks left, right, beatLeft, beatRight;
+  } cases[] = {
+      {INT32_MIN, INT32_MAX, INT32_MIN + 128, INT32_MAX - 127},
+      {-1, 1919, -960, 960},
+      {1921, INT32_MIN + 959, 1920, INT32_MIN + 128},
+  };
+  for (const auto& c : cases) {
+    SetCycle(song, c.left, c.right);
+    EXPECT_EQ(song->leftLocator, c.beatLeft) << c.left;
+    EXPECT_EQ(song->rightLocator, c.beatRight) << c.right;
+  }
+}
+
 TEST_F(PlayerTest, AFullNoteOffWheelDropsNewNotesInsteadOfLeavingThemHanging) {
   Composition* song = MakeComposition(kSongComposition, "Song");
   Sequence* sequence = MakeSequence("Chord", kEndless);

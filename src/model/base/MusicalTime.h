@@ -18,4 +18,11 @@ constexpr Ticks WrapTicks(std::int64_t value, std::int64_t length) {
   return static_cast<Ticks>(rest < 0 ? rest + length : rest);
 }
 
+// The start of the beat `ticks` lies in; for a tick in the first beat of the
+// range (a damaged file's value), whose start does not fit, the next beat's.
+constexpr Ticks BeatStartOf(Ticks ticks) {
+  const std::int64_t start = std::int64_t{ticks} - WrapTicks(ticks, kTicksPerBeat);
+  return static_cast<Ticks>(start >= INT32_MIN ? start : start + kTicksPerBeat);
+}
+
 }  // namespace velto

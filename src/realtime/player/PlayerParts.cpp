@@ -305,9 +305,9 @@ void SetCycle(Composition* composition, Ticks left, Ticks right) {
   if (composition == nullptr) return;
   HoldRealTime(true);
   composition->rightLocator = kEndless;
-  composition->leftLocator = left - WrapTicks(left, kTicksPerBeat);
+  composition->leftLocator = BeatStartOf(left);
   RecomputeCompositionCursors(composition);
-  composition->rightLocator = right - WrapTicks(right, kTicksPerBeat);
+  composition->rightLocator = BeatStartOf(right);
   HoldRealTime(false);
 }
 
