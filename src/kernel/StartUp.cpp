@@ -108,6 +108,10 @@ void StartTheLog() {
 // nothing failed.
 const char* startUpFailure = nullptr;
 constexpr const char* kStopped = "stopped";
+// What the start writes of the arena after the screen: the modules' tables
+// and rings (some hundred Kb), the handle table and the first project's
+// megabyte, which the object memory prepares.
+constexpr std::size_t kStartWrittenRawBytes = std::size_t{2} << 20;
 
 Outcome Failed(const char* reason) {
   startUpFailure = reason;
@@ -221,6 +225,9 @@ Outcome StartUp() {
   if (!InitRawMemory(RawRequest())) return Failed("memory");
   seams.initRegionPool();
   if (InitScreen() == 0) return Failed("screen");
+  // The modules' tables and rings, the handle table and the first project
+  // come next and are all written during the start.
+  TheRawMemory().BackNextWithLargePages(kStartWrittenRawBytes);
   if (Stopped()) return Failed(kStopped);
   if (!seams.initAllModules()) return Failed("modules");
   if (!InitObjectMemory(static_cast<std::uint32_t>(HandleTableSize))) return Failed("object memory");

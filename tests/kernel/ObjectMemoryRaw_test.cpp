@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "kernel/memory/ObjectMemory.h"
@@ -113,6 +114,70 @@ TEST(RawMemoryReserve, AnExactFitLeavesTheArenaExhausted) {
   ASSERT_TRUE(arena.Allocate(kMinRawMemoryBytes));
   EXPECT_NE(arena.Reserve(kMinRawMemoryBytes), nullptr);
   EXPECT_TRUE(arena.IsExhausted());
+}
+
+// A system that hands out one block of its own and records the ranges it
+// was asked to back with large pages.
+struct LargePageSystem {
+  static inline std::vector<std::byte> storage;
+  static inline std::vector<std::pair<std::byte*, std::size_t>> advised;
+
+  static RawMemorySource Source() {
+    return {[](std::size_t bytes) -> void* {
+              storage.assign(bytes, std::byte{0});
+              return storage.data();
+            },
+            [](void*, std::size_t) { return true; },
+            [](void* block, std::size_t bytes) { advised.emplace_back(static_cast<std::byte*>(block), bytes); }};
+  }
+};
+
+TEST(RawMemoryLargePages, TheAdvisedRangeCoversTheNextReservationsAndStaysInTheBlock) {
+  constexpr std::uint64_t kLarge = 2 * kMb;
+  const auto offsetInLargePage = [](const std::byte* at) { return reinterpret_cast<std::uintptr_t>(at) % kLarge; };
+  struct Case {
+    const char* what;
+    std::size_t reservedBefore;
+    std::size_t next;
+  } const cases[] = {
+      {"from the block's start", 0, 2 * kMb},
+      {"from an odd place in the middle", 3 * kMb + 8, 2 * kMb},
+      {"a small area", 5 * kMb, 4096},
+      {"more than is left: up to the end", 14 * kMb, 8 * kMb},
+  };
+  for (const Case& c : cases) {
+    RawMemory arena;
+    ASSERT_TRUE(arena.Allocate(16 * kMb, LargePageSystem::Source()));
+    if (c.reservedBefore != 0) ASSERT_NE(arena.Reserve(c.reservedBefore), nullptr);
+    LargePageSystem::advised.clear();
+    std::byte* const bump = arena.Bump();
+    arena.BackNextWithLargePages(c.next);
+    ASSERT_EQ(LargePageSystem::advised.size(), 1u) << c.what;
+    const auto [first, bytes] = LargePageSystem::advised.front();
+    std::byte* const last = first + bytes;
+    EXPECT_GE(first, arena.Start()) << c.what;
+    EXPECT_LE(last, arena.End()) << c.what;
+    EXPECT_LE(first, bump) << c.what;
+    EXPECT_GE(last, std::min(bump + c.next, arena.End())) << c.what;
+    EXPECT_TRUE(first == arena.Start() || offsetInLargePage(first) == 0) << c.what << ": from a page's start";
+    EXPECT_TRUE(last == arena.End() || offsetInLargePage(last) == 0) << c.what << ": to a page's end";
+    EXPECT_LT(bytes, c.next + 2 * kLarge) << c.what << ": no more pages than the range touches";
+  }
+}
+
+TEST(RawMemoryLargePages, NothingIsAskedOfASystemWithoutLargePagesOrWhenTheArenaIsFull) {
+  FakeSystem::limit = 10 * kMb;
+  FakeSystem::releaseWorks = true;
+  RawMemory plain;
+  ASSERT_TRUE(plain.Allocate(kMinRawMemoryBytes, FakeSystem::Source()));
+  plain.BackNextWithLargePages(kMb);  // a source without the advice is left alone
+
+  RawMemory full;
+  ASSERT_TRUE(full.Allocate(4 * kMb, LargePageSystem::Source()));
+  ASSERT_NE(full.Reserve(4 * kMb), nullptr);
+  LargePageSystem::advised.clear();
+  full.BackNextWithLargePages(kMb);
+  EXPECT_TRUE(LargePageSystem::advised.empty());
 }
 
 // The engine's tables and buffers are not cleared by their owners: every

@@ -43,7 +43,8 @@ std::uint64_t RawMemorySize(const RawMemoryRequest& request) {
 
 RawMemorySource PlatformRawMemorySource() {
   return {[](std::size_t bytes) { return platform::MapAnonymous(bytes); },
-          [](void* block, std::size_t bytes) { return platform::UnmapAnonymous(block, bytes); }};
+          [](void* block, std::size_t bytes) { return platform::UnmapAnonymous(block, bytes); },
+          [](void* block, std::size_t bytes) { platform::BackWithLargePages(block, bytes); }};
 }
 
 RawMemory::~RawMemory() {
@@ -95,6 +96,19 @@ void* RawMemory::ReserveRest(std::size_t* bytes) {
   if (bytes != nullptr) *bytes = static_cast<std::size_t>(end_ - place);
   bump_ = end_;
   return place;
+}
+
+void RawMemory::BackNextWithLargePages(std::size_t bytes) {
+  if (start_ == nullptr || source_.backWithLargePages == nullptr || IsExhausted()) return;
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(start_);
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(end_);
+  const std::uintptr_t bump = reinterpret_cast<std::uintptr_t>(bump_);
+  const std::uintptr_t first = std::max(bump & ~(kLargePage - 1), start);
+  const std::uintptr_t wanted = bytes >= end - bump ? end : bump + bytes;
+  const std::uintptr_t last = std::min((wanted + kLargePage - 1) & ~(kLargePage - 1), end);
+  // Pages cut by the block's ends are dropped by the source: they are not all ours.
+  source_.backWithLargePages(start_ + (first - start), static_cast<std::size_t>(last - first));
 }
 
 RawMemory& TheRawMemory() {

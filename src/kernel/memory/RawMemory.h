@@ -41,6 +41,9 @@ std::uint64_t RawMemorySize(const RawMemoryRequest& request);
 struct RawMemorySource {
   void* (*allocate)(std::size_t bytes);             // null when refused
   bool (*release)(void* block, std::size_t bytes);  // false on failure
+  // Asks for the whole 2 MB pages inside the range to be backed large; only
+  // advice, and none when null.
+  void (*backWithLargePages)(void* block, std::size_t bytes) = nullptr;
 };
 // The operating system's anonymous mappings.
 RawMemorySource PlatformRawMemorySource();
@@ -67,6 +70,12 @@ class RawMemory {
   void* Reserve(std::size_t bytes);
   // Everything from the bump pointer to the end, which is then exhausted.
   void* ReserveRest(std::size_t* bytes);
+  // Asks for 2 MB pages under the next `bytes` to be reserved, from the 2 MB
+  // page the bump pointer lies in to the one their end lies in, as far as
+  // those pages lie in the block. For areas written at once (the start's
+  // tables, the first project): on a virtual machine every 4 KB page first
+  // written costs microseconds of waiting, a 2 MB page hardly more than one.
+  void BackNextWithLargePages(std::size_t bytes);
 
   bool IsAllocated() const { return start_ != nullptr; }
   std::byte* Start() const { return start_; }

@@ -121,6 +121,12 @@ void PreparePagesForWriting(void* block, std::size_t bytes) {
 #endif
 }
 
+void BackWithLargePages(void* block, std::size_t bytes) {
+  constexpr std::size_t kLargePage = std::size_t{2} << 20;
+  const PageSpan pages = WholePagesWithin(reinterpret_cast<std::uintptr_t>(block), bytes, kLargePage);
+  if (pages.bytes != 0) madvise(reinterpret_cast<void*>(pages.first), pages.bytes, MADV_HUGEPAGE);
+}
+
 std::uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);

@@ -47,6 +47,10 @@ PageSpan WholePagesWithin(std::uintptr_t block, std::size_t bytes, std::size_t p
 // of the faults' cost. Only advice: the contents stay as they are, and a
 // system that cannot leaves the pages to the faults.
 void PreparePagesForWriting(void* block, std::size_t bytes);
+// Asks the system to back the whole 2 MB pages inside [block, block +
+// bytes) of an anonymous mapping with 2 MB pages as they are first touched.
+// Only advice: a system without large pages keeps its small ones.
+void BackWithLargePages(void* block, std::size_t bytes);
 // Physical memory of the machine in bytes (0 when unknown).
 std::uint64_t PhysicalMemoryBytes();
 
