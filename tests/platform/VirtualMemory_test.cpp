@@ -10,24 +10,32 @@ namespace {
 
 constexpr std::uintptr_t kMB = std::uintptr_t{1} << 20;
 
-TEST(HeapLargePageSpan, CoversTheWholeLargePagesBetweenTheBlockAndTheHeapsEnd) {
+TEST(HeapLargePageSpan, CoversTheWholeLargePagesBetweenWhatTheBlockUsedAndTheHeapsEnd) {
+  constexpr std::uintptr_t kBase = 0x5000'0000;
   const struct {
+    const char* what;
     std::uintptr_t block;
+    std::size_t used;
     std::uintptr_t heapEnd;
     std::uintptr_t first;
     std::size_t bytes;
   } cases[] = {
-      {0x5000'0000 + 4096, 0x5000'0000 + 33 * kMB, 0x5000'0000 + 2 * kMB, 30 * kMB},  // grown by the step
-      {0x5000'0000, 0x5000'0000 + 8 * kMB, 0x5000'0000, 8 * kMB},                   // already aligned
-      {0x5000'0000 + kMB, 0x5000'0000 + 3 * kMB, 0x5000'0000 + 2 * kMB, 0},         // not one whole page
-      {0x5000'0000 + 40 * kMB, 0x5000'0000, 0, 0},                                  // block above the break
-      {0x5000'0000, 0x5000'0000 + 40 * kMB, 0, 0},                                  // farther than the growth
+      {"grown by the step", kBase + 4096, kMB, kBase + 33 * kMB, kBase + 2 * kMB, 30 * kMB},
+      {"the header behind an aligned block is in its page", kBase, 0, kBase + 8 * kMB, kBase + 2 * kMB, 6 * kMB},
+      {"a block reaching into a page spoils it", kBase + kMB + kMB / 2, kMB, kBase + 33 * kMB, kBase + 4 * kMB,
+       28 * kMB},
+      {"a block ending right below a page leaves it whole", kBase + kMB - 16, kMB, kBase + 9 * kMB, kBase + 2 * kMB,
+       6 * kMB},
+      {"not one whole page", kBase + kMB, 0, kBase + 3 * kMB, 0, 0},
+      {"block above the break", kBase + 40 * kMB, 0, kBase, 0, 0},
+      {"farther than the growth", kBase, 0, kBase + 40 * kMB, 0, 0},
+      {"a block as large as the heap", kBase, 8 * kMB, kBase + 8 * kMB, 0, 0},
   };
   for (const auto& c : cases) {
-    const LargePageSpan span = HeapLargePageSpan(c.block, c.heapEnd, 34 * kMB);
-    EXPECT_EQ(span.bytes, c.bytes) << std::hex << c.block << " " << c.heapEnd;
+    const LargePageSpan span = HeapLargePageSpan(c.block, c.used, c.heapEnd, 34 * kMB);
+    EXPECT_EQ(span.bytes, c.bytes) << c.what;
     if (c.bytes != 0) {
-      EXPECT_EQ(span.first, c.first) << std::hex << c.block;
+      EXPECT_EQ(span.first, c.first) << c.what;
     }
   }
 }

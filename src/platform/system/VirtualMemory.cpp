@@ -28,12 +28,16 @@ void KeepFreedBuffersForReuse() {
   mallopt(M_TRIM_THRESHOLD, kKeptBytes);
 }
 
-LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, std::size_t grownBytes) {
+LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::size_t usedBytes, std::uintptr_t heapEnd,
+                                std::size_t grownBytes) {
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  // The header behind the block: its size word and the one before it.
+  constexpr std::uintptr_t kHeaderBytes = 2 * sizeof(std::size_t);
   // A heap that is not the program break (a replaced allocator, a break that
   // could not grow) is left to its owner.
-  if (block >= heapEnd || heapEnd - block > grownBytes) return {};
-  const std::uintptr_t first = (block + kLargePage - 1) & ~(kLargePage - 1);
+  if (block >= heapEnd || heapEnd - block > grownBytes || usedBytes >= heapEnd - block) return {};
+  const std::uintptr_t clean = block + usedBytes + kHeaderBytes;
+  const std::uintptr_t first = (clean + kLargePage - 1) & ~(kLargePage - 1);
   const std::uintptr_t end = heapEnd & ~(kLargePage - 1);
   if (end <= first) return {};
   return {first, static_cast<std::size_t>(end - first)};
@@ -89,7 +93,7 @@ void BackHeapWithLargePages() {
   const auto block = reinterpret_cast<std::uintptr_t>(probe);
   std::free(probe);
   const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  const LargePageSpan span = HeapLargePageSpan(block, heapEnd, kGrowth + 2 * kProbe);
+  const LargePageSpan span = HeapLargePageSpan(block, kProbe, heapEnd, kGrowth + 2 * kProbe);
   // Only advice: a system without large pages keeps its small ones.
   if (span.bytes == 0 || madvise(reinterpret_cast<void*>(span.first), span.bytes, MADV_HUGEPAGE) != 0) return;
   StartHeapAtLargePages(block, span.first);

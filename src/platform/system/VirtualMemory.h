@@ -23,14 +23,18 @@ void KeepFreedBuffersForReuse();
 // once. Call it once, early.
 void BackHeapWithLargePages();
 
-// The whole 2 MB pages inside a heap block at `block` when the heap, grown
-// by at most `grownBytes`, ends at `heapEnd`: {first, size}, size 0 when
-// the block does not lie in that heap or no whole 2 MB page fits.
+// The whole 2 MB pages of the heap above the first `usedBytes` of a block at
+// `block`, when the heap, grown by at most `grownBytes`, ends at `heapEnd`:
+// {first, size}, size 0 when the block does not lie in that heap or no
+// whole 2 MB page fits. The heap writes its next header right behind a
+// block it grew for: a 2 MB page holding that header already has a small
+// page in it and can never become large.
 struct LargePageSpan {
   std::uintptr_t first = 0;
   std::size_t bytes = 0;
 };
-LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::uintptr_t heapEnd, std::size_t grownBytes);
+LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::size_t usedBytes, std::uintptr_t heapEnd,
+                                std::size_t grownBytes);
 // The heap's span that BackHeapWithLargePages backed with 2 MB pages; size 0
 // before it ran, or when the heap was not the C library's program break.
 LargePageSpan HeapSpanWithLargePages();
