@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -74,6 +75,19 @@ TEST_F(RealTimePriority, GoesToEngineThreadsOnly) {
     EXPECT_FALSE(platform::EngineThreadsRealTimeWanted());
   }
   EXPECT_EQ(platform::RegisteredEngineThreadCount(), 0);
+}
+
+// Threads end in any order: the one that registered first leaves the
+// others registered.
+TEST_F(RealTimePriority, AnEngineThreadThatEndsLeavesTheOthersRegistered) {
+  auto first = std::make_unique<RegisteredEngineThread>();
+  auto second = std::make_unique<RegisteredEngineThread>();
+  const RegisteredEngineThread third;
+  EXPECT_EQ(platform::RegisteredEngineThreadCount(), 3);
+  first.reset();
+  EXPECT_EQ(platform::RegisteredEngineThreadCount(), 2);
+  second.reset();
+  EXPECT_EQ(platform::RegisteredEngineThreadCount(), 1);
 }
 
 // Told once with what to do, and only logged at every later refusal: a user

@@ -1,10 +1,11 @@
 #include "platform/system/HostPriority.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <pthread.h>
 #include <sched.h>
-#include <vector>
+#include <span>
 
 namespace velto::platform {
 namespace {
@@ -13,10 +14,19 @@ namespace {
 // the audio server's own threads.
 constexpr int kEngineFifoPriority = 60;
 
+// More than the engine ever runs; a thread beyond them keeps normal scheduling.
+constexpr int kMaxEngineThreads = 16;
+
 struct EngineThreads {
   std::mutex lock;  // registration and the priority switch only; never in the audio path
-  std::vector<pthread_t> threads;
+  // A registration allocates nothing: it runs on the engine's own thread,
+  // where a first allocation makes the C library set up a whole heap for
+  // that thread (a large mapping and its first pages) during the start.
+  std::array<pthread_t, kMaxEngineThreads> threads{};
+  int count = 0;
   bool realTime = false;
+
+  auto Registered() { return std::span(threads.data(), static_cast<std::size_t>(count)); }
 };
 
 EngineThreads& Engine() {
@@ -51,7 +61,8 @@ bool SetCallingThreadBackground(bool background, int& error) {
 EngineThreadRegistration::EngineThreadRegistration() {
   EngineThreads& engine = Engine();
   const std::lock_guard guard(engine.lock);
-  engine.threads.push_back(pthread_self());
+  if (engine.count == kMaxEngineThreads) return;
+  engine.threads[static_cast<std::size_t>(engine.count++)] = pthread_self();
   // Best effort: a refusal was already reported when real time was asked for.
   if (engine.realTime) ApplyScheduling(pthread_self(), true);
 }
@@ -60,9 +71,12 @@ EngineThreadRegistration::~EngineThreadRegistration() {
   EngineThreads& engine = Engine();
   const std::lock_guard guard(engine.lock);
   const pthread_t self = pthread_self();
-  const auto found = std::find_if(engine.threads.begin(), engine.threads.end(),
+  const auto registered = engine.Registered();
+  const auto found = std::find_if(registered.begin(), registered.end(),
                                   [self](pthread_t thread) { return pthread_equal(thread, self) != 0; });
-  if (found != engine.threads.end()) engine.threads.erase(found);
+  if (found == registered.end()) return;
+  *found = registered.back();
+  --engine.count;
 }
 
 bool SetEngineThreadsRealTime(bool on, int& error) {
@@ -70,7 +84,7 @@ bool SetEngineThreadsRealTime(bool on, int& error) {
   const std::lock_guard guard(engine.lock);
   engine.realTime = on;
   error = 0;
-  for (const pthread_t thread : engine.threads) {
+  for (const pthread_t thread : engine.Registered()) {
     const int result = ApplyScheduling(thread, on);
     if (result != 0) error = result;
   }
@@ -86,7 +100,7 @@ bool EngineThreadsRealTimeWanted() {
 int RegisteredEngineThreadCount() {
   EngineThreads& engine = Engine();
   const std::lock_guard guard(engine.lock);
-  return static_cast<int>(engine.threads.size());
+  return engine.count;
 }
 
 }  // namespace velto::platform
