@@ -148,7 +148,9 @@ TEST(RawMemoryLargePages, TheAdvisedRangeCoversTheNextReservationsAndStaysInTheB
   for (const Case& c : cases) {
     RawMemory arena;
     ASSERT_TRUE(arena.Allocate(16 * kMb, LargePageSystem::Source()));
-    if (c.reservedBefore != 0) ASSERT_NE(arena.Reserve(c.reservedBefore), nullptr);
+    if (c.reservedBefore != 0) {
+      ASSERT_NE(arena.Reserve(c.reservedBefore), nullptr);
+    }
     LargePageSystem::advised.clear();
     std::byte* const bump = arena.Bump();
     arena.BackNextWithLargePages(c.next);
