@@ -3,14 +3,17 @@
 #include "platform/jack/JackLibrary.h"
 
 #include <dlfcn.h>
-#include <jack/jack.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/jack/JackCalls.h"
 
 namespace velto::platform {
 namespace {
@@ -33,9 +36,14 @@ void OnJackInfo(const char*) {}
 
 jack_client_t* TryOpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
   const int options = JackNoStartServer | (server.empty() ? 0 : JackServerName);
-  if (server.empty()) return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status);
-  return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status, server.c_str());
+  const auto open = Jack().client_open;
+  if (server.empty()) return open(name.c_str(), static_cast<jack_options_t>(options), &status);
+  return open(name.c_str(), static_cast<jack_options_t>(options), &status, server.c_str());
 }
+
+// Client opens that failed on this thread, made by other libraries (the
+// MIDI library's) through jack_client_open below.
+thread_local std::uint64_t failedForeignOpens = 0;
 
 }  // namespace
 
@@ -44,6 +52,10 @@ jack_client_t* TryOpenClient(const std::string& server, const std::string& name,
 // that passes, so the open is tried again a few times. A missing server is
 // an answer at once.
 void* OpenJackClient(const std::string& server, const std::string& name, unsigned& status) {
+  if (LoadJackCalls() == nullptr) {
+    status = JackFailure | JackServerFailed;  // as with no server: nothing of JACK is there
+    return nullptr;
+  }
   TakeJackMessages();
   constexpr int kAttempts = 4;
   for (int attempt = 1;; ++attempt) {
@@ -71,12 +83,15 @@ void KeepJackOrphan(void* client) {
 }
 
 void TakeJackMessages() {
+  if (LoadJackCalls() == nullptr) return;
   static std::once_flag once;
   std::call_once(once, [] {
-    jack_set_error_function(OnJackError);
-    jack_set_info_function(OnJackInfo);
+    Jack().set_error_function(OnJackError);
+    Jack().set_info_function(OnJackInfo);
   });
 }
+
+std::uint64_t FailedForeignJackOpens() { return failedForeignOpens; }
 
 std::uint64_t JackCleanUps() { return CleanUps().load(std::memory_order_acquire); }
 
@@ -97,10 +112,39 @@ bool JackPortsCloseInactive() {
 // client is closed right after, so nothing else changes. This definition
 // takes the place of the library's for the MIDI library's calls; ours never
 // unregister a port.
+//
+// The JACK library is loaded only when first wanted, so the linker exports
+// these definitions on purpose (see src/platform/CMakeLists.txt): a library
+// loaded later binds to the executable's exported names first. They reach
+// the library's own functions through its handle.
 extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port) {
-  using Unregister = int (*)(jack_client_t*, jack_port_t*);
-  static const auto library = reinterpret_cast<Unregister>(::dlsym(RTLD_NEXT, "jack_port_unregister"));
-  if (library == nullptr) return -1;
-  if (client != nullptr) jack_deactivate(client);
-  return library(client, port);
+  using velto::platform::Jack;
+  if (velto::platform::LoadJackCalls() == nullptr) return -1;
+  if (client != nullptr) Jack().deactivate(client);
+  return Jack().port_unregister(client, port);
+}
+
+// The MIDI library opens its JACK client itself and only warns when the
+// open fails (to the standard error, through its C interface); counting the
+// failures here lets the MIDI ports tell a client that never came from one
+// that sees no devices. The optional texts the options announce are passed
+// on in the order the library reads them.
+extern "C" jack_client_t* jack_client_open(const char* name, jack_options_t options, jack_status_t* status, ...) {
+  using velto::platform::Jack;
+  if (velto::platform::LoadJackCalls() == nullptr) {
+    if (status != nullptr) *status = static_cast<jack_status_t>(JackFailure | JackServerFailed);
+    ++velto::platform::failedForeignOpens;
+    return nullptr;
+  }
+  std::array<const char*, 4> texts{};
+  std::size_t count = 0;
+  std::va_list arguments;
+  va_start(arguments, status);
+  for (const int option : {JackServerName, JackLoadName, JackLoadInit, JackSessionID}) {
+    if ((options & option) != 0) texts[count++] = va_arg(arguments, const char*);
+  }
+  va_end(arguments);
+  jack_client_t* client = Jack().client_open(name, options, status, texts[0], texts[1], texts[2], texts[3]);
+  if (client == nullptr) ++velto::platform::failedForeignOpens;
+  return client;
 }

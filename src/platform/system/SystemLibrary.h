@@ -1,0 +1,24 @@
+#pragma once
+// Libraries of the system loaded when a device first needs them, not at the
+// program's start; once loaded they stay for the rest of the process (their
+// threads and clients may outlive any one user).
+
+namespace velto::platform {
+
+// Loads the library `file` (a name the loader searches for) with every
+// symbol bound now and kept local; nullptr when it is missing or cannot be
+// loaded.
+void* LoadSystemLibrary(const char* file);
+
+// The library's own function `name` (never the executable's of that name);
+// nullptr when it has none.
+void* LibraryFunction(void* library, const char* name);
+
+// Puts the library's function `name` into `into`; false when it has none.
+template <class Function>
+bool TakeFunction(void* library, const char* name, Function& into) {
+  into = reinterpret_cast<Function>(LibraryFunction(library, name));
+  return into != nullptr;
+}
+
+}  // namespace velto::platform
