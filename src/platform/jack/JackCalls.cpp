@@ -7,14 +7,6 @@ namespace {
 
 constexpr const char* kJackLibrary = "libjack.so.0";
 
-// Filled once, by the thread that first wants a client; every other thread
-// that calls through it runs on a client made after that (the library's own
-// threads are started by the client).
-JackCalls& Table() {
-  static JackCalls table;
-  return table;
-}
-
 // The library's own functions, taken through its handle: the executable
 // defines a few of the same names (see JackLibrary.cpp), and those must not
 // answer here.
@@ -52,24 +44,16 @@ bool TakeAllJack(void* library, JackCalls& calls) {
          TakeFunction(library, "jack_midi_event_write", calls.midi_event_write);
 }
 
-// The library stays loaded for the rest of the process: its clients and
-// threads may outlive any one user.
-const JackCalls* LoadJack() {
-  void* library = LoadSystemLibrary(kJackLibrary);
-  if (library == nullptr) return nullptr;
-  JackCalls calls;
-  if (!TakeAllJack(library, calls)) return nullptr;
-  Table() = calls;
-  return &Table();
-}
-
 }  // namespace
 
+// Filled once, by the thread that first wants a client; every other thread
+// that calls through it runs on a client made after that (the library's own
+// threads are started by the client), and finds it loaded.
 const JackCalls* LoadJackCalls() {
-  static const JackCalls* const loaded = LoadJack();
+  static const JackCalls* const loaded = LoadFunctionTable(kJackLibrary, TakeAllJack);
   return loaded;
 }
 
-const JackCalls& Jack() { return Table(); }
+const JackCalls& Jack() { return *LoadJackCalls(); }
 
 }  // namespace velto::platform

@@ -22,22 +22,12 @@ bool TakeAllMidi(void* library, RtMidiCalls& calls) {
          TakeFunction(library, "rtmidi_out_send_message", calls.out_send_message);
 }
 
-// The library stays loaded for the rest of the process: its input threads
-// and clients may outlive any one port (see the orphans in MidiPorts.cpp).
-// Loaded locally: its JACK calls still reach the executable's own
-// definitions first (JackLibrary.cpp), which the executable exports.
-const RtMidiCalls* LoadMidi() {
-  void* library = LoadSystemLibrary(kMidiLibrary);
-  if (library == nullptr) return nullptr;
-  static RtMidiCalls calls;
-  if (!TakeAllMidi(library, calls)) return nullptr;
-  return &calls;
-}
-
 }  // namespace
 
+// Loaded locally: its JACK calls still reach the executable's own
+// definitions first (JackLibrary.cpp), which the executable exports.
 const RtMidiCalls* LoadRtMidiCalls() {
-  static const RtMidiCalls* const loaded = LoadMidi();
+  static const RtMidiCalls* const loaded = LoadFunctionTable(kMidiLibrary, TakeAllMidi);
   return loaded;
 }
 

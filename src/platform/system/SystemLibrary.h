@@ -21,4 +21,15 @@ bool TakeFunction(void* library, const char* name, Function& into) {
   return into != nullptr;
 }
 
+// Loads `file` and fills a table of its functions with `takeAll`: the table,
+// or nullptr when the library is missing or lacks one of them. Call it once
+// per table (its callers keep the answer).
+template <class Table>
+const Table* LoadFunctionTable(const char* file, bool (*takeAll)(void* library, Table& table)) {
+  void* library = LoadSystemLibrary(file);
+  if (library == nullptr) return nullptr;
+  static Table table;
+  return takeAll(library, table) ? &table : nullptr;
+}
+
 }  // namespace velto::platform
