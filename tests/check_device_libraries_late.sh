@@ -10,8 +10,9 @@ if needed=$(readelf -d "$program" | grep -E 'NEEDED.*\[(libjack|librtmidi)'); th
   echo "$program needs at its start: $needed"
   failed=1
 fi
+exported=$(readelf --dyn-syms -W "$program" | awk '$7 != "UND" {print $8}')
 for name in jack_port_unregister jack_client_open; do
-  if ! readelf --dyn-syms -W "$program" | awk '$7 != "UND" {print $8}' | grep -qx "$name"; then
+  if ! grep -qx "$name" <<<"$exported"; then
     echo "$program does not export its own $name"
     failed=1
   fi
