@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when the program's executable needs the JACK or MIDI library at its
 # start (they are loaded when a device first wants them), or keeps hidden
-# the JACK functions the MIDI library must reach in the executable.
+# the JACK function the MIDI library must reach in the executable.
 # Usage: check_device_libraries_late.sh <executable>
 set -uo pipefail
 program=$1
@@ -11,7 +11,7 @@ if needed=$(readelf -d "$program" | grep -E 'NEEDED.*\[(libjack|librtmidi)'); th
   failed=1
 fi
 exported=$(readelf --dyn-syms -W "$program" | awk '$7 != "UND" {print $8}')
-for name in jack_port_unregister jack_client_open; do
+for name in jack_port_unregister; do
   if ! grep -qx "$name" <<<"$exported"; then
     echo "$program does not export its own $name"
     failed=1

@@ -61,7 +61,8 @@ TEST(DeviceLibrariesTest, UnusableLibrariesLeaveNoJackServerAndNoMidiDevices) {
     EXPECT_EQ(RunAgainWithLibrariesFrom(folder.path()), 0) << "the child run failed or crashed (its output is above)";
     return;
   }
-  // The child: both libraries load but have none of their functions.
+  // The child: both libraries load but have none of their functions (so our
+  // MIDI bridge, which needs the MIDI library's, does not load at all).
   EXPECT_FALSE(platform::JackServerAnswers(""));
   platform::JackAudioClient audio;
   std::string error;

@@ -4,10 +4,8 @@
 
 #include <dlfcn.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdarg>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -40,10 +38,6 @@ jack_client_t* TryOpenClient(const std::string& server, const std::string& name,
   if (server.empty()) return open(name.c_str(), static_cast<jack_options_t>(options), &status);
   return open(name.c_str(), static_cast<jack_options_t>(options), &status, server.c_str());
 }
-
-// Client opens that failed on this thread, made by other libraries (the
-// MIDI library's) through jack_client_open below.
-thread_local std::uint64_t failedForeignOpens = 0;
 
 }  // namespace
 
@@ -91,8 +85,6 @@ void TakeJackMessages() {
   });
 }
 
-std::uint64_t FailedForeignJackOpens() { return failedForeignOpens; }
-
 std::uint64_t JackCleanUps() { return CleanUps().load(std::memory_order_acquire); }
 
 bool JackPortsCloseInactive() {
@@ -114,37 +106,12 @@ bool JackPortsCloseInactive() {
 // unregister a port.
 //
 // The JACK library is loaded only when first wanted, so the linker exports
-// these definitions on purpose (see src/platform/CMakeLists.txt): a library
-// loaded later binds to the executable's exported names first. They reach
+// this definition on purpose (see src/platform/CMakeLists.txt): a library
+// loaded later binds to the executable's exported names first. It reaches
 // the library's own functions through its handle.
 extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port) {
   using velto::platform::Jack;
   if (velto::platform::LoadJackCalls() == nullptr) return -1;
   if (client != nullptr) Jack().deactivate(client);
   return Jack().port_unregister(client, port);
-}
-
-// The MIDI library opens its JACK client itself and only warns when the
-// open fails (to the standard error, through its C interface); counting the
-// failures here lets the MIDI ports tell a client that never came from one
-// that sees no devices. The optional texts the options announce are passed
-// on in the order the library reads them.
-extern "C" jack_client_t* jack_client_open(const char* name, jack_options_t options, jack_status_t* status, ...) {
-  using velto::platform::Jack;
-  if (velto::platform::LoadJackCalls() == nullptr) {
-    if (status != nullptr) *status = static_cast<jack_status_t>(JackFailure | JackServerFailed);
-    ++velto::platform::failedForeignOpens;
-    return nullptr;
-  }
-  std::array<const char*, 4> texts{};
-  std::size_t count = 0;
-  std::va_list arguments;
-  va_start(arguments, status);
-  for (const int option : {JackServerName, JackLoadName, JackLoadInit, JackSessionID}) {
-    if ((options & option) != 0) texts[count++] = va_arg(arguments, const char*);
-  }
-  va_end(arguments);
-  jack_client_t* client = Jack().client_open(name, options, status, texts[0], texts[1], texts[2], texts[3]);
-  if (client == nullptr) ++velto::platform::failedForeignOpens;
-  return client;
 }

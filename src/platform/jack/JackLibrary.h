@@ -21,10 +21,6 @@ void TakeJackMessages();
 // How many clean-ups the library has made so far.
 std::uint64_t JackCleanUps();
 
-// How many JACK clients other libraries (the MIDI library) failed to open
-// on the calling thread so far.
-std::uint64_t FailedForeignJackOpens();
-
 // Opens a client on `server` (empty: the default one) without starting a
 // server; nullptr with JACK's status bits in `status` when it fails. A
 // server too busy to finish the handshake is asked again a few times. The

@@ -48,6 +48,31 @@ constexpr int kMaxNameBytes = 4096;
 // every port exists only after that.
 const RtMidiCalls& Midi() { return *LoadRtMidiCalls(); }
 
+// What the MIDI library reported during the last call on one port. Filled on
+// the calling thread (a sending one among them), so it keeps a fixed text
+// instead of allocating.
+struct ErrorRecord {
+  bool failed = false;
+  char text[128] = {};
+
+  void Clear() {
+    failed = false;
+    text[0] = '\0';
+  }
+};
+
+// Every report but a debugging note means the call failed, warnings too: a
+// send the system refused, a device number no longer there, a JACK client
+// that never came.
+void RecordError(int type, const char* text, void* record) {
+  if (type == RTMIDI_ERROR_DEBUG_WARNING) return;
+  auto* errors = static_cast<ErrorRecord*>(record);
+  errors->failed = true;
+  const std::size_t count = text != nullptr ? strnlen(text, sizeof errors->text - 1) : 0;
+  if (count > 0) std::memcpy(errors->text, text, count);
+  errors->text[count] = '\0';
+}
+
 enum class MidiDirection { In, Out };
 
 // Closing the port first ends its input thread, or deactivates its JACK
@@ -74,16 +99,17 @@ unsigned CountDevices(RtMidiWrapper& port) {
   return port.ok ? std::min(count, kMaxDevices) : 0;
 }
 
-// The device's name; empty when the library would not tell it (a device
-// number no longer there is only warned about, and answers an empty name).
-std::string DeviceNameOf(RtMidiWrapper& port, unsigned device) {
+// The device's name; empty when the library would not tell it (`errors`
+// then says why, or, on a failed call, the wrapper).
+std::string DeviceNameOf(RtMidiWrapper& port, unsigned device, ErrorRecord& errors) {
+  errors.Clear();
   int length = 0;
   port.ok = true;
-  if (Midi().get_port_name(&port, device, nullptr, &length) < 0 || !port.ok || length <= 1) return {};
+  if (Midi().get_port_name(&port, device, nullptr, &length) < 0 || !port.ok || errors.failed || length <= 1) return {};
   length = std::min(length, kMaxNameBytes);
   std::string name(static_cast<std::size_t>(length), '\0');
   const int written = Midi().get_port_name(&port, device, name.data(), &length);
-  if (written < 0 || !port.ok) return {};
+  if (written < 0 || !port.ok || errors.failed) return {};
   name.resize(std::min(static_cast<std::size_t>(written), name.size() - 1));
   return name;
 }
@@ -122,10 +148,12 @@ struct InputSlot {
   void* context = nullptr;
   std::atomic<bool> running{false};
   LentBuffers lent;
+  ErrorRecord errors;
 };
 
 struct OutputSlot {
   MidiPort midi;
+  ErrorRecord errors;
 };
 
 // ---- the input thread: no allocation, no lock, no log
@@ -259,21 +287,23 @@ void Retire(MidiPort& port, const ClientBirth& birth) {
   port.reset();
 }
 
-MidiPort TryMakePort(MidiDirection direction, RtMidiApi api, std::string& lastError) {
+// A port whose library reports go into `errors` for as long as it lives.
+MidiPort TryMakePort(MidiDirection direction, RtMidiApi api, ErrorRecord& errors, std::string& lastError) {
+  errors.Clear();
   if (api == RTMIDI_API_UNIX_JACK) TakeJackMessages();
-  MidiPort port(direction == MidiDirection::In ? Midi().in_create(api, kClientName, kInputQueueLimit)
-                                               : Midi().out_create(api, kClientName),
+  MidiPort port(direction == MidiDirection::In
+                    ? Midi().in_create(api, kClientName, kInputQueueLimit, RecordError, &errors)
+                    : Midi().out_create(api, kClientName, RecordError, &errors),
                 MidiPortFree{direction});
-  if (!port || !port->ok || port->ptr == nullptr) {
-    lastError = "the MIDI library could not make a client";
+  if (!port) {
+    lastError = errors.text;
     return nullptr;
   }
-  // The JACK client may have failed to connect; counting tries to connect
-  // again, and only a second failure means there is no client.
-  const std::uint64_t failures = FailedForeignJackOpens();
+  // The JACK client may have failed to connect; counting asks again and
+  // reports that through the error record.
   CountDevices(*port);
-  if (FailedForeignJackOpens() != failures) {
-    lastError = "the JACK server took no MIDI client";
+  if (errors.failed) {
+    lastError = errors.text;
     return nullptr;
   }
   return port;
@@ -281,10 +311,10 @@ MidiPort TryMakePort(MidiDirection direction, RtMidiApi api, std::string& lastEr
 
 // A JACK server busy with another client's arrival may turn a new client
 // away for a moment; a second try a little later gets in.
-MidiPort MakePort(MidiDirection direction, RtMidiApi api, std::string& lastError) {
+MidiPort MakePort(MidiDirection direction, RtMidiApi api, ErrorRecord& errors, std::string& lastError) {
   constexpr int kTries = 3;
   for (int attempt = 1;; ++attempt) {
-    MidiPort port = TryMakePort(direction, api, lastError);
+    MidiPort port = TryMakePort(direction, api, errors, lastError);
     if (port || api != RTMIDI_API_UNIX_JACK || attempt == kTries || !JackSocketExists()) return port;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -292,6 +322,12 @@ MidiPort MakePort(MidiDirection direction, RtMidiApi api, std::string& lastError
 
 std::string PortName(const char* kind, int slot) { return std::string("MIDI ") + kind + " " + std::to_string(slot + 1); }
 
+// The full name of the device a port is about to connect to; empty when it
+// connects to none or the library cannot tell.
+std::string DeviceName(RtMidiWrapper& midi, int device, ErrorRecord& errors) {
+  if (device == kMidiUnconnectedDevice) return {};
+  return DeviceNameOf(midi, static_cast<unsigned>(device), errors);
+}
 
 // A new JACK connection is taken up by the server's cycles a little after
 // the connect returns; what the port sent before that would be lost. It
@@ -331,7 +367,7 @@ class HostMidi final : public MidiSystem {
     InputSlot& input = inputs_[slot];
     if (input.midi) return kMidiAlreadyOpen;
     if (!Connect()) return kMidiNoSystem;
-    MidiPort midi = MakePort(MidiDirection::In, api_, lastError_);
+    MidiPort midi = MakePort(MidiDirection::In, api_, input.errors, lastError_);
     if (!midi) return kMidiRefused;
     if (!DeviceExists(CountDevices(*midi), device)) return kMidiBadDevice;
     input.callback = callback;
@@ -339,8 +375,8 @@ class HostMidi final : public MidiSystem {
     input.running.store(false, std::memory_order_release);
     Midi().in_set_callback(midi.get(), OnMidiInput, &input);
     Midi().in_ignore_types(midi.get(), !receiveSysex, false, true);
-    std::string deviceName;
-    const int result = OpenPort(*midi, device, PortName("In", slot), deviceName);
+    const std::string deviceName = api_ == RTMIDI_API_UNIX_JACK ? DeviceName(*midi, device, input.errors) : "";
+    const int result = OpenPort(*midi, device, PortName("In", slot), input.errors);
     if (result != kMidiOk) return result;
     input.midi = std::move(midi);
     inputBirths_[slot] = BirthFor(api_);
@@ -377,11 +413,11 @@ class HostMidi final : public MidiSystem {
     OutputSlot& output = outputs_[slot];
     if (output.midi) return kMidiAlreadyOpen;
     if (!Connect()) return kMidiNoSystem;
-    MidiPort midi = MakePort(MidiDirection::Out, api_, lastError_);
+    MidiPort midi = MakePort(MidiDirection::Out, api_, output.errors, lastError_);
     if (!midi) return kMidiRefused;
     if (!DeviceExists(CountDevices(*midi), device)) return kMidiBadDevice;
-    std::string deviceName;
-    const int result = OpenPort(*midi, device, PortName("Out", slot), deviceName);
+    const std::string deviceName = api_ == RTMIDI_API_UNIX_JACK ? DeviceName(*midi, device, output.errors) : "";
+    const int result = OpenPort(*midi, device, PortName("Out", slot), output.errors);
     if (result != kMidiOk) return result;
     output.midi = std::move(midi);
     outputBirths_[slot] = BirthFor(api_);
@@ -462,15 +498,15 @@ class HostMidi final : public MidiSystem {
     if (JackSocketExists()) apis.push_back(RTMIDI_API_UNIX_JACK);
     apis.push_back(RTMIDI_API_LINUX_ALSA);
     for (const RtMidiApi api : apis) {
-      MidiPort inLister = MakePort(MidiDirection::In, api, lastError_);
+      MidiPort inLister = MakePort(MidiDirection::In, api, listErrors_, lastError_);
       const ClientBirth inBirth = BirthFor(api);
-      MidiPort outLister = inLister ? MakePort(MidiDirection::Out, api, lastError_) : nullptr;
+      MidiPort outLister = inLister ? MakePort(MidiDirection::Out, api, listErrors_, lastError_) : nullptr;
       const ClientBirth outBirth = BirthFor(api);
       // The second open may have been the one that freed the first client.
       if (inLister && outLister && !inBirth.Gone()) {
         api_ = api;
-        ReadNames(*inLister, inputNames_);
-        ReadNames(*outLister, outputNames_);
+        ReadNames(*inLister, listErrors_, inputNames_);
+        ReadNames(*outLister, listErrors_, outputNames_);
       }
       Retire(inLister, inBirth);
       Retire(outLister, outBirth);
@@ -480,10 +516,10 @@ class HostMidi final : public MidiSystem {
   }
 
   // Every device's name, empty where the system would not tell it.
-  static void ReadNames(RtMidiWrapper& lister, std::vector<std::string>& names) {
+  static void ReadNames(RtMidiWrapper& lister, ErrorRecord& errors, std::vector<std::string>& names) {
     const unsigned count = CountDevices(lister);
     names.reserve(count);
-    for (unsigned device = 0; device < count; ++device) names.push_back(DeviceNameOf(lister, device));
+    for (unsigned device = 0; device < count; ++device) names.push_back(DeviceNameOf(lister, device, errors));
   }
 
   static bool NameOf(const std::vector<std::string>& names, int device, std::string& name) {
@@ -495,19 +531,10 @@ class HostMidi final : public MidiSystem {
     return true;
   }
 
-  // Opens our port `name` on `device`; for a JACK device, `deviceName` gets
-  // the full name of the port it connects to. A JACK device the library can
-  // no longer name is gone: the library would only warn and open a port
-  // connected to nothing.
-  int OpenPort(RtMidiWrapper& midi, int device, const std::string& name, std::string& deviceName) {
-    deviceName.clear();
-    if (device != kMidiUnconnectedDevice && api_ == RTMIDI_API_UNIX_JACK) {
-      deviceName = DeviceNameOf(midi, static_cast<unsigned>(device));
-      if (deviceName.empty()) {
-        lastError_ = "the MIDI device is no longer there";
-        return kMidiRefused;
-      }
-    }
+  // Opens our port `name` on `device`. A device the library can no longer
+  // name (a JACK device gone since the count) is reported, and refused.
+  int OpenPort(RtMidiWrapper& midi, int device, const std::string& name, ErrorRecord& errors) {
+    errors.Clear();
     midi.ok = true;
     if (device == kMidiUnconnectedDevice) {
       Midi().open_virtual_port(&midi, name.c_str());
@@ -516,6 +543,10 @@ class HostMidi final : public MidiSystem {
     }
     if (!midi.ok) {
       lastError_ = "the MIDI library could not open the port";
+      return kMidiRefused;
+    }
+    if (errors.failed) {
+      lastError_ = errors.text;
       return kMidiRefused;
     }
     return kMidiOk;
@@ -531,10 +562,11 @@ class HostMidi final : public MidiSystem {
     if (!ValidSlot(slot) || !outputs_[slot].midi) return kMidiNotOpen;
     if (outputBirths_[slot].Freed()) return kMidiRefused;
     if (count > static_cast<std::size_t>(INT_MAX)) return kMidiInvalid;
-    RtMidiWrapper& port = *outputs_[slot].midi;
-    port.ok = true;
-    const int sent = Midi().out_send_message(&port, bytes, static_cast<int>(count));
-    return sent == 0 && port.ok ? kMidiOk : kMidiRefused;
+    OutputSlot& output = outputs_[slot];
+    output.errors.Clear();
+    output.midi->ok = true;
+    const int sent = Midi().out_send_message(output.midi.get(), bytes, static_cast<int>(count));
+    return sent == 0 && output.midi->ok && !output.errors.failed ? kMidiOk : kMidiRefused;
   }
 
   std::array<InputSlot, kMidiPortSlots> inputs_;
@@ -544,6 +576,8 @@ class HostMidi final : public MidiSystem {
   std::array<ClientBirth, kMidiPortSlots> inputBirths_{};
   std::array<ClientBirth, kMidiPortSlots> outputBirths_{};
   RtMidiApi api_ = RTMIDI_API_UNSPECIFIED;
+  // The listing clients' reports (Connect).
+  ErrorRecord listErrors_;
   std::string lastError_;
 };
 

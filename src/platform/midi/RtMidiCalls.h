@@ -1,24 +1,27 @@
 #pragma once
 // The MIDI library's C interface, reached through a table filled when the
 // MIDI ports are first asked for. The program's start opens no MIDI port,
-// so it loads neither the library nor what the library needs (JACK and its
-// database library).
+// so it loads neither our bridge (MidiLibraryBridge.h), nor the library,
+// nor what the library needs (JACK and its database library).
 //
-// The C interface catches what the library throws: a failed call leaves
-// `ok` false in the port's wrapper and never sets it true again, so a
-// caller sets it true before each call it judges. The wrapper's `msg`
-// points into the caught exception, which is gone by then: never read it.
-// Warnings are printed to the standard error and leave `ok` true; what the
-// MIDI ports relied on them for is checked around the calls.
+// Ports are made by the bridge, so the library reports its errors and
+// warnings to the function given there and throws none. The C interface
+// still catches what may be thrown all the same (running out of memory): a
+// failed call leaves `ok` false in the port's wrapper and never sets it
+// true again, so a caller sets it true before each call it judges. The
+// wrapper's `msg` then points into the caught exception, which is gone by
+// then: never read it.
 #include <rtmidi/rtmidi_c.h>
+
+#include "platform/midi/MidiLibraryBridge.h"
 
 namespace velto::platform {
 
-// One pointer per function of the C interface this program calls, named as
-// the library names it without its "rtmidi_".
+// One pointer per function this program calls: the bridge's two, then the
+// C interface's, named as the library names them without their "rtmidi_".
 struct RtMidiCalls {
-  decltype(&::rtmidi_in_create) in_create = nullptr;
-  decltype(&::rtmidi_out_create) out_create = nullptr;
+  decltype(&::velto_midi_in_create) in_create = nullptr;
+  decltype(&::velto_midi_out_create) out_create = nullptr;
   decltype(&::rtmidi_in_free) in_free = nullptr;
   decltype(&::rtmidi_out_free) out_free = nullptr;
   decltype(&::rtmidi_get_port_count) get_port_count = nullptr;
@@ -31,9 +34,9 @@ struct RtMidiCalls {
   decltype(&::rtmidi_out_send_message) out_send_message = nullptr;
 };
 
-// Loads the library on the first call (later calls only answer); nullptr
-// when it is missing or lacks one of the functions: then there are no MIDI
-// devices. It may wait on the loader: call it on the thread that opens the
+// Loads the bridge, found next to the executable, on the first call (later
+// calls only answer); nullptr when it, the library or one of the functions
+// is missing: then there are no MIDI devices. It may wait on the loader: call it on the thread that opens the
 // ports, never in an input callback.
 const RtMidiCalls* LoadRtMidiCalls();
 

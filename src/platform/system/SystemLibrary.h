@@ -1,11 +1,11 @@
 #pragma once
-// Libraries of the system loaded when a device first needs them, not at the
-// program's start; once loaded they stay for the rest of the process (their
-// threads and clients may outlive any one user).
+// Libraries loaded when a device first needs them (the system's, and our
+// MIDI bridge), not at the program's start; once loaded they stay for the
+// rest of the process (their threads and clients may outlive any one user).
 
 namespace velto::platform {
 
-// Loads the library `file` (a name the loader searches for) with every
+// Loads the library `file` (a name the loader searches for, or a path) with every
 // symbol bound now and kept local; nullptr when it is missing or cannot be
 // loaded.
 void* LoadSystemLibrary(const char* file);
