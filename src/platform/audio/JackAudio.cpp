@@ -1,10 +1,10 @@
 // JACK audio client: ports, the process callback and the server's notices.
 #include "platform/audio/JackAudio.h"
 
-#include <jack/jack.h>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "platform/jack/JackCalls.h"
 
 namespace velto::platform {
 namespace {
@@ -17,7 +17,7 @@ bool RegisterPorts(jack_client_t* client, const char* prefix, unsigned long flag
   for (int i = 0; i < kJackMaxPorts; ++i) {
     if ((mask >> i & 1u) == 0) continue;
     const std::string name = prefix + std::to_string(i + 1);
-    jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
+    jack_port_t* port = Jack().port_register(client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
     if (port == nullptr) return false;
     ports.push_back(port);
   }
@@ -25,17 +25,17 @@ bool RegisterPorts(jack_client_t* client, const char* prefix, unsigned long flag
 }
 
 void ConnectInOrder(jack_client_t* client, const std::vector<void*>& ports, unsigned long physicalFlags, bool ours) {
-  const char** physical = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | physicalFlags);
+  const char** physical = Jack().get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | physicalFlags);
   if (physical == nullptr) return;
   for (std::size_t i = 0; i < ports.size() && physical[i] != nullptr; ++i) {
-    const char* mine = jack_port_name(Port(ports[i]));
+    const char* mine = Jack().port_name(Port(ports[i]));
     if (ours) {
-      jack_connect(client, mine, physical[i]);
+      Jack().connect(client, mine, physical[i]);
     } else {
-      jack_connect(client, physical[i], mine);
+      Jack().connect(client, physical[i], mine);
     }
   }
-  jack_free(physical);
+  Jack().free(physical);
 }
 
 }  // namespace
@@ -64,16 +64,16 @@ bool JackAudioClient::Open(const std::string& server, const std::string& name, s
   }
   inputBuffers_.assign(inputPorts_.size(), nullptr);
   outputBuffers_.assign(outputPorts_.size(), nullptr);
-  jack_set_process_callback(client, OnProcess, this);
-  jack_set_xrun_callback(client, OnXrun, this);
-  jack_set_buffer_size_callback(client, OnBufferSize, this);
-  jack_on_shutdown(client, OnShutdown, this);
+  Jack().set_process_callback(client, OnProcess, this);
+  Jack().set_xrun_callback(client, OnXrun, this);
+  Jack().set_buffer_size_callback(client, OnBufferSize, this);
+  Jack().on_shutdown(client, OnShutdown, this);
   return true;
 }
 
 bool JackAudioClient::Activate(bool connect) {
   if (client_ == nullptr || active_) return active_;
-  if (jack_activate(Client(client_)) != 0) return false;
+  if (Jack().activate(Client(client_)) != 0) return false;
   active_ = true;
   if (connect) {
     ConnectInOrder(Client(client_), outputPorts_, JackPortIsInput, true);
@@ -84,14 +84,14 @@ bool JackAudioClient::Activate(bool connect) {
 
 bool JackAudioClient::Connect(const std::string& from, const std::string& to) {
   if (client_ == nullptr || Gone()) return false;
-  return jack_connect(Client(client_), from.c_str(), to.c_str()) == 0;
+  return Jack().connect(Client(client_), from.c_str(), to.c_str()) == 0;
 }
 
 bool JackAudioClient::Deactivate() {
   if (client_ == nullptr || !active_) return false;
   active_ = false;
   if (Gone()) return true;
-  return jack_deactivate(Client(client_)) == 0;
+  return Jack().deactivate(Client(client_)) == 0;
 }
 
 void JackAudioClient::Close() {
@@ -99,8 +99,8 @@ void JackAudioClient::Close() {
   if (Gone()) {
     KeepJackOrphan(client_);
   } else {
-    if (active_) jack_deactivate(Client(client_));
-    jack_client_close(Client(client_));
+    if (active_) Jack().deactivate(Client(client_));
+    Jack().client_close(Client(client_));
   }
   client_ = nullptr;
   active_ = false;
@@ -109,49 +109,49 @@ void JackAudioClient::Close() {
 }
 
 std::uint32_t JackAudioClient::SampleRate() const {
-  return client_ == nullptr || Gone() ? 0 : jack_get_sample_rate(Client(client_));
+  return client_ == nullptr || Gone() ? 0 : Jack().get_sample_rate(Client(client_));
 }
 
 std::uint32_t JackAudioClient::PeriodFrames() const {
-  return client_ == nullptr || Gone() ? 0 : jack_get_buffer_size(Client(client_));
+  return client_ == nullptr || Gone() ? 0 : Jack().get_buffer_size(Client(client_));
 }
 
 std::uint32_t JackAudioClient::OutputLatency() const {
   if (client_ == nullptr || outputPorts_.empty() || Gone()) return 0;
   jack_latency_range_t range{};
-  jack_port_get_latency_range(Port(outputPorts_.front()), JackPlaybackLatency, &range);
+  Jack().port_get_latency_range(Port(outputPorts_.front()), JackPlaybackLatency, &range);
   return range.max;
 }
 
 std::uint32_t JackAudioClient::InputLatency() const {
   if (client_ == nullptr || inputPorts_.empty() || Gone()) return 0;
   jack_latency_range_t range{};
-  jack_port_get_latency_range(Port(inputPorts_.front()), JackCaptureLatency, &range);
+  Jack().port_get_latency_range(Port(inputPorts_.front()), JackCaptureLatency, &range);
   return range.max;
 }
 
 std::string JackAudioClient::InputPortName(int port) const {
   if (port < 0 || port >= static_cast<int>(inputPorts_.size()) || Gone()) return {};
-  return jack_port_name(Port(inputPorts_[static_cast<std::size_t>(port)]));
+  return Jack().port_name(Port(inputPorts_[static_cast<std::size_t>(port)]));
 }
 
 std::string JackAudioClient::OutputPortName(int port) const {
   if (port < 0 || port >= static_cast<int>(outputPorts_.size()) || Gone()) return {};
-  return jack_port_name(Port(outputPorts_[static_cast<std::size_t>(port)]));
+  return Jack().port_name(Port(outputPorts_[static_cast<std::size_t>(port)]));
 }
 
 int JackAudioClient::OnProcess(std::uint32_t frames, void* self) {
   auto& me = *static_cast<JackAudioClient*>(self);
   for (std::size_t i = 0; i < me.inputPorts_.size(); ++i) {
-    me.inputBuffers_[i] = static_cast<const float*>(jack_port_get_buffer(Port(me.inputPorts_[i]), frames));
+    me.inputBuffers_[i] = static_cast<const float*>(Jack().port_get_buffer(Port(me.inputPorts_[i]), frames));
   }
   for (std::size_t i = 0; i < me.outputPorts_.size(); ++i) {
-    me.outputBuffers_[i] = static_cast<float*>(jack_port_get_buffer(Port(me.outputPorts_[i]), frames));
+    me.outputBuffers_[i] = static_cast<float*>(Jack().port_get_buffer(Port(me.outputPorts_[i]), frames));
   }
   JackCycle cycle;
   cycle.frames = frames;
-  cycle.framesSinceCycleStart = jack_frames_since_cycle_start(Client(me.client_));
-  cycle.firstFrameTime = jack_last_frame_time(Client(me.client_));
+  cycle.framesSinceCycleStart = Jack().frames_since_cycle_start(Client(me.client_));
+  cycle.firstFrameTime = Jack().last_frame_time(Client(me.client_));
   cycle.inputs = me.inputBuffers_.data();
   cycle.outputs = me.outputBuffers_.data();
   cycle.inputCount = static_cast<int>(me.inputBuffers_.size());
@@ -186,7 +186,7 @@ bool JackServerAnswers(const std::string& server) {
   unsigned status = 0;
   void* client = OpenJackClient(server, "velto-probe", status);
   if (client == nullptr) return false;
-  jack_client_close(static_cast<jack_client_t*>(client));
+  Jack().client_close(static_cast<jack_client_t*>(client));
   return true;
 }
 

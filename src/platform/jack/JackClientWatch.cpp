@@ -1,6 +1,6 @@
 #include "platform/jack/JackClientWatch.h"
 
-#include <jack/jack.h>
+#include "platform/jack/JackCalls.h"
 
 #include "platform/jack/JackConnectionWait.h"
 
@@ -14,7 +14,7 @@ bool JackClientWatch::Open(const std::string& server, const std::string& name, s
   age_ = JackClientAge();
   joined_.store(0, std::memory_order_release);
   // Registrations are told only to an active client.
-  if (jack_set_client_registration_callback(client, OnRegistration, this) != 0 || jack_activate(client) != 0) {
+  if (Jack().set_client_registration_callback(client, OnRegistration, this) != 0 || Jack().activate(client) != 0) {
     error = "the JACK server would not tell its clients";
     Close();
     return false;

@@ -1,11 +1,10 @@
 // Asking the JACK server's running graph about one connection.
 #include "platform/jack/JackConnectionWait.h"
 
-#include <jack/jack.h>
-
 #include <algorithm>
 #include <thread>
 
+#include "platform/jack/JackCalls.h"
 #include "platform/jack/JackLibrary.h"
 
 namespace velto::platform {
@@ -21,13 +20,13 @@ bool IsRenamedSuffix(const std::string& text) {
 // graph the server's cycles run on, not the one a connect is still writing.
 bool LinkedNow(jack_client_t* client, jack_port_t* peer, const std::string& clientName,
                const std::string& portName) {
-  const char** links = jack_port_get_all_connections(client, peer);
+  const char** links = Jack().port_get_all_connections(client, peer);
   if (links == nullptr) return false;
   bool found = false;
   for (const char** link = links; *link != nullptr && !found; ++link) {
     found = IsClientPort(*link, clientName, portName);
   }
-  jack_free(static_cast<void*>(links));
+  Jack().free(static_cast<void*>(links));
   return found;
 }
 
@@ -45,7 +44,7 @@ bool IsClientPort(const std::string& port, const std::string& clientName, const 
 bool WaitForJackConnection(void* client, const std::string& clientName, const std::string& portName,
                            const std::string& peer, std::chrono::milliseconds limit) {
   auto* jack = static_cast<jack_client_t*>(client);
-  jack_port_t* peerPort = jack_port_by_name(jack, peer.c_str());
+  jack_port_t* peerPort = Jack().port_by_name(jack, peer.c_str());
   if (peerPort == nullptr) return false;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!LinkedNow(jack, peerPort, clientName, portName)) {
@@ -61,7 +60,7 @@ void CloseJackClient(void* client, bool gone) {
     KeepJackOrphan(client);
     return;
   }
-  jack_client_close(static_cast<jack_client_t*>(client));
+  Jack().client_close(static_cast<jack_client_t*>(client));
 }
 
 }  // namespace velto::platform

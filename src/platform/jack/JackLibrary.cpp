@@ -3,7 +3,6 @@
 #include "platform/jack/JackLibrary.h"
 
 #include <dlfcn.h>
-#include <jack/jack.h>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +10,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/jack/JackCalls.h"
 
 namespace velto::platform {
 namespace {
@@ -33,8 +34,9 @@ void OnJackInfo(const char*) {}
 
 jack_client_t* TryOpenClient(const std::string& server, const std::string& name, jack_status_t& status) {
   const int options = JackNoStartServer | (server.empty() ? 0 : JackServerName);
-  if (server.empty()) return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status);
-  return jack_client_open(name.c_str(), static_cast<jack_options_t>(options), &status, server.c_str());
+  const auto open = Jack().client_open;
+  if (server.empty()) return open(name.c_str(), static_cast<jack_options_t>(options), &status);
+  return open(name.c_str(), static_cast<jack_options_t>(options), &status, server.c_str());
 }
 
 }  // namespace
@@ -44,6 +46,10 @@ jack_client_t* TryOpenClient(const std::string& server, const std::string& name,
 // that passes, so the open is tried again a few times. A missing server is
 // an answer at once.
 void* OpenJackClient(const std::string& server, const std::string& name, unsigned& status) {
+  if (LoadJackCalls() == nullptr) {
+    status = JackFailure | JackServerFailed;  // as with no server: nothing of JACK is there
+    return nullptr;
+  }
   TakeJackMessages();
   constexpr int kAttempts = 4;
   for (int attempt = 1;; ++attempt) {
@@ -71,10 +77,11 @@ void KeepJackOrphan(void* client) {
 }
 
 void TakeJackMessages() {
+  if (LoadJackCalls() == nullptr) return;
   static std::once_flag once;
   std::call_once(once, [] {
-    jack_set_error_function(OnJackError);
-    jack_set_info_function(OnJackInfo);
+    Jack().set_error_function(OnJackError);
+    Jack().set_info_function(OnJackInfo);
   });
 }
 
@@ -97,10 +104,14 @@ bool JackPortsCloseInactive() {
 // client is closed right after, so nothing else changes. This definition
 // takes the place of the library's for the MIDI library's calls; ours never
 // unregister a port.
+//
+// The JACK library is loaded only when first wanted, so the linker exports
+// this definition on purpose (see src/platform/CMakeLists.txt): a library
+// loaded later binds to the executable's exported names first. It reaches
+// the library's own functions through its handle.
 extern "C" int jack_port_unregister(jack_client_t* client, jack_port_t* port) {
-  using Unregister = int (*)(jack_client_t*, jack_port_t*);
-  static const auto library = reinterpret_cast<Unregister>(::dlsym(RTLD_NEXT, "jack_port_unregister"));
-  if (library == nullptr) return -1;
-  if (client != nullptr) jack_deactivate(client);
-  return library(client, port);
+  using velto::platform::Jack;
+  if (velto::platform::LoadJackCalls() == nullptr) return -1;
+  if (client != nullptr) Jack().deactivate(client);
+  return Jack().port_unregister(client, port);
 }

@@ -23,7 +23,9 @@ std::uint64_t JackCleanUps();
 
 // Opens a client on `server` (empty: the default one) without starting a
 // server; nullptr with JACK's status bits in `status` when it fails. A
-// server too busy to finish the handshake is asked again a few times.
+// server too busy to finish the handshake is asked again a few times. The
+// first open loads the JACK library; without it every open fails as with
+// no server.
 void* OpenJackClient(const std::string& server, const std::string& name, unsigned& status);
 // The same, saying in `error` why it failed.
 void* OpenJackClient(const std::string& server, const std::string& name, std::string& error);

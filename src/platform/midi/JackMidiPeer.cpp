@@ -2,12 +2,10 @@
 // frame clock.
 #include "platform/midi/JackMidiPeer.h"
 
-#include <jack/jack.h>
-#include <jack/midiport.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "platform/jack/JackCalls.h"
 #include "platform/system/HostClock.h"
 #include "platform/midi/MidiPorts.h"
 
@@ -44,12 +42,12 @@ bool JackMidiPeer::Open(const std::string& server, const std::string& name, std:
   age_ = JackClientAge();
   lastCycleUs_ = 0;  // before the process thread starts
   longestGapUs_.store(0);
-  input_ = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-  output_ = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  jack_set_process_callback(client, OnProcess, this);
-  jack_set_xrun_callback(client, OnXrun, this);
-  jack_on_shutdown(client, OnShutdown, this);
-  if (input_ == nullptr || output_ == nullptr || jack_activate(client) != 0) {
+  input_ = Jack().port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+  output_ = Jack().port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  Jack().set_process_callback(client, OnProcess, this);
+  Jack().set_xrun_callback(client, OnXrun, this);
+  Jack().on_shutdown(client, OnShutdown, this);
+  if (input_ == nullptr || output_ == nullptr || Jack().activate(client) != 0) {
     error = "the JACK server refused the ports";
     Close();
     return false;
@@ -62,8 +60,8 @@ void JackMidiPeer::Close() {
   if (Gone()) {
     KeepJackOrphan(client_);
   } else {
-    jack_deactivate(PeerClient(client_));
-    jack_client_close(PeerClient(client_));
+    Jack().deactivate(PeerClient(client_));
+    Jack().client_close(PeerClient(client_));
   }
   client_ = nullptr;
   input_ = nullptr;
@@ -71,23 +69,23 @@ void JackMidiPeer::Close() {
 }
 
 std::string JackMidiPeer::InputPortName() const {
-  return input_ == nullptr || Gone() ? std::string() : jack_port_name(PeerPort(input_));
+  return input_ == nullptr || Gone() ? std::string() : Jack().port_name(PeerPort(input_));
 }
 
 std::string JackMidiPeer::OutputPortName() const {
-  return output_ == nullptr || Gone() ? std::string() : jack_port_name(PeerPort(output_));
+  return output_ == nullptr || Gone() ? std::string() : Jack().port_name(PeerPort(output_));
 }
 
 std::uint32_t JackMidiPeer::SampleRate() const {
-  return client_ == nullptr || Gone() ? 0 : jack_get_sample_rate(PeerClient(client_));
+  return client_ == nullptr || Gone() ? 0 : Jack().get_sample_rate(PeerClient(client_));
 }
 
 std::uint32_t JackMidiPeer::PeriodFrames() const {
-  return client_ == nullptr || Gone() ? 0 : jack_get_buffer_size(PeerClient(client_));
+  return client_ == nullptr || Gone() ? 0 : Jack().get_buffer_size(PeerClient(client_));
 }
 
 std::uint32_t JackMidiPeer::FrameNow() const {
-  return client_ == nullptr || Gone() ? 0 : jack_frame_time(PeerClient(client_));
+  return client_ == nullptr || Gone() ? 0 : Jack().frame_time(PeerClient(client_));
 }
 
 bool JackMidiPeer::SendAt(std::uint32_t word, std::uint32_t frame) {
@@ -111,16 +109,16 @@ int JackMidiPeer::OnProcess(std::uint32_t frames, void* self) {
   jack_time_t cycleMicroseconds = 0;
   jack_time_t nextMicroseconds = 0;
   float periodMicroseconds = 0;
-  if (jack_get_cycle_times(PeerClient(me.client_), &cycleStart, &cycleMicroseconds, &nextMicroseconds,
+  if (Jack().get_cycle_times(PeerClient(me.client_), &cycleStart, &cycleMicroseconds, &nextMicroseconds,
                            &periodMicroseconds) != 0) {
-    cycleStart = jack_last_frame_time(PeerClient(me.client_));
+    cycleStart = Jack().last_frame_time(PeerClient(me.client_));
   }
   const JackMidiStamp cycle{.cycleFrame = cycleStart,
                             .cycleMicroseconds = cycleMicroseconds,
                             .xruns = me.Xruns(),
                             .steadyMicroseconds = steady};
-  me.Receive(jack_port_get_buffer(PeerPort(me.input_), frames), cycleStart, cycle);
-  me.Transmit(jack_port_get_buffer(PeerPort(me.output_), frames), frames, cycleStart, cycle);
+  me.Receive(Jack().port_get_buffer(PeerPort(me.input_), frames), cycleStart, cycle);
+  me.Transmit(Jack().port_get_buffer(PeerPort(me.output_), frames), frames, cycleStart, cycle);
   me.cycles_.fetch_add(1, std::memory_order_acq_rel);
   if (me.lastCycleUs_ != 0 && steady - me.lastCycleUs_ > me.longestGapUs_.load(std::memory_order_relaxed)) {
     me.longestGapUs_.store(steady - me.lastCycleUs_, std::memory_order_release);
@@ -130,10 +128,10 @@ int JackMidiPeer::OnProcess(std::uint32_t frames, void* self) {
 }
 
 void JackMidiPeer::Receive(void* buffer, std::uint32_t cycleStart, const JackMidiStamp& cycle) {
-  const std::uint32_t count = jack_midi_get_event_count(buffer);
+  const std::uint32_t count = Jack().midi_get_event_count(buffer);
   for (std::uint32_t i = 0; i < count; ++i) {
     jack_midi_event_t event{};
-    if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0 || event.size > 3) continue;
+    if (Jack().midi_event_get(&event, buffer, i) != 0 || event.size == 0 || event.size > 3) continue;
     std::uint32_t word = 0;
     std::memcpy(&word, event.buffer, event.size);
     JackMidiStamp stamp = cycle;
@@ -144,7 +142,7 @@ void JackMidiPeer::Receive(void* buffer, std::uint32_t cycleStart, const JackMid
 }
 
 void JackMidiPeer::Transmit(void* buffer, std::uint32_t frames, std::uint32_t cycleStart, const JackMidiStamp& cycle) {
-  jack_midi_clear_buffer(buffer);
+  Jack().midi_clear_buffer(buffer);
   std::uint32_t offset = 0;  // events of a cycle go in order of time
   std::uint32_t read = queueRead_.load(std::memory_order_relaxed);
   while (read != queueWrite_.load(std::memory_order_acquire)) {
@@ -155,7 +153,7 @@ void JackMidiPeer::Transmit(void* buffer, std::uint32_t frames, std::uint32_t cy
     std::uint8_t bytes[4];
     std::memcpy(bytes, &out.word, sizeof bytes);
     const auto size = static_cast<std::size_t>(ShortMessageLength(bytes[0]));
-    if (jack_midi_event_write(buffer, offset, bytes, size) != 0) break;  // full: the next cycle
+    if (Jack().midi_event_write(buffer, offset, bytes, size) != 0) break;  // full: the next cycle
     JackMidiStamp stamp = cycle;
     stamp.word = out.word;
     stamp.frame = cycleStart + offset;

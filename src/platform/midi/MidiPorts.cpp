@@ -1,11 +1,12 @@
 #include "platform/midi/MidiPorts.h"
 
-#include <RtMidi.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/system/HostNames.h"
 #include "platform/jack/JackConnectionWait.h"
 #include "platform/jack/JackLibrary.h"
+#include "platform/midi/RtMidiCalls.h"
 
 namespace velto::platform {
 
@@ -36,9 +38,19 @@ int ShortMessageLength(std::uint8_t status) {
 namespace {
 
 constexpr const char* kClientName = "Velto";
+constexpr unsigned kInputQueueLimit = 100;  // the library's own default
+// More devices than any system has: a count beyond it is not believed.
+constexpr unsigned kMaxDevices = 1024;
+// The longest device name read; JACK's full port names are far shorter.
+constexpr int kMaxNameBytes = 4096;
+
+// The MIDI library, loaded once the ports are first asked for (Connect);
+// every port exists only after that.
+const RtMidiCalls& Midi() { return *LoadRtMidiCalls(); }
 
 // What the MIDI library reported during the last call on one port. Filled on
-// the calling thread, so it keeps a fixed text instead of allocating.
+// the calling thread (a sending one among them), so it keeps a fixed text
+// instead of allocating.
 struct ErrorRecord {
   bool failed = false;
   char text[128] = {};
@@ -49,13 +61,57 @@ struct ErrorRecord {
   }
 };
 
-void RecordError(RtMidiError::Type type, const std::string& text, void* record) {
-  if (type == RtMidiError::DEBUG_WARNING) return;
+// Every report but a debugging note means the call failed, warnings too: a
+// send the system refused, a device number no longer there, a JACK client
+// that never came.
+void RecordError(int type, const char* text, void* record) {
+  if (type == RTMIDI_ERROR_DEBUG_WARNING) return;
   auto* errors = static_cast<ErrorRecord*>(record);
   errors->failed = true;
-  const std::size_t count = std::min(text.size(), sizeof errors->text - 1);
-  std::memcpy(errors->text, text.data(), count);
+  const std::size_t count = text != nullptr ? strnlen(text, sizeof errors->text - 1) : 0;
+  if (count > 0) std::memcpy(errors->text, text, count);
   errors->text[count] = '\0';
+}
+
+enum class MidiDirection { In, Out };
+
+// Closing the port first ends its input thread, or deactivates its JACK
+// client (see jack_port_unregister in JackLibrary.cpp): freeing an input
+// frees the callback's data before the port, which a message arriving in
+// between would read.
+struct MidiPortFree {
+  MidiDirection direction = MidiDirection::In;
+  void operator()(RtMidiWrapper* port) const {
+    if (port->ptr != nullptr) Midi().close_port(port);
+    if (direction == MidiDirection::In) {
+      Midi().in_free(port);
+    } else {
+      Midi().out_free(port);
+    }
+  }
+};
+using MidiPort = std::unique_ptr<RtMidiWrapper, MidiPortFree>;
+
+// The devices the port's system has now; none when it cannot tell.
+unsigned CountDevices(RtMidiWrapper& port) {
+  port.ok = true;
+  const unsigned count = Midi().get_port_count(&port);
+  return port.ok ? std::min(count, kMaxDevices) : 0;
+}
+
+// The device's name; empty when the library would not tell it (`errors`
+// then says why, or, on a failed call, the wrapper).
+std::string DeviceNameOf(RtMidiWrapper& port, unsigned device, ErrorRecord& errors) {
+  errors.Clear();
+  int length = 0;
+  port.ok = true;
+  if (Midi().get_port_name(&port, device, nullptr, &length) < 0 || !port.ok || errors.failed || length <= 1) return {};
+  length = std::min(length, kMaxNameBytes);
+  std::string name(static_cast<std::size_t>(length), '\0');
+  const int written = Midi().get_port_name(&port, device, name.data(), &length);
+  if (written < 0 || !port.ok || errors.failed) return {};
+  name.resize(std::min(static_cast<std::size_t>(written), name.size() - 1));
+  return name;
 }
 
 // Buffers lent to an input port: the lender pushes, the MIDI thread pops.
@@ -87,7 +143,7 @@ class LentBuffers {
 };
 
 struct InputSlot {
-  std::unique_ptr<RtMidiIn> midi;
+  MidiPort midi;
   MidiInputCallback callback = nullptr;
   void* context = nullptr;
   std::atomic<bool> running{false};
@@ -96,7 +152,7 @@ struct InputSlot {
 };
 
 struct OutputSlot {
-  std::unique_ptr<RtMidiOut> midi;
+  MidiPort midi;
   ErrorRecord errors;
 };
 
@@ -130,11 +186,9 @@ bool IsShortMessage(const std::uint8_t* bytes, std::size_t count) {
   return true;
 }
 
-void OnMidiInput(double, std::vector<unsigned char>* message, void* user) {
+void OnMidiInput(double, const unsigned char* bytes, std::size_t count, void* user) {
   auto& slot = *static_cast<InputSlot*>(user);
-  if (message == nullptr || message->empty() || !slot.running.load(std::memory_order_acquire)) return;
-  const std::uint8_t* bytes = message->data();
-  const std::size_t count = message->size();
+  if (bytes == nullptr || count == 0 || !slot.running.load(std::memory_order_acquire)) return;
   if (bytes[0] == 0xF0) {
     DeliverSysex(slot, bytes, count);
     return;
@@ -210,8 +264,8 @@ struct ClientBirth {
   bool Freed() const { return stamp.jack && age.Freed(); }
 };
 
-ClientBirth BirthFor(RtMidi::Api api) {
-  return {.stamp = api == RtMidi::UNIX_JACK ? JackServerStamp() : ServerStamp{}, .age = JackClientAge()};
+ClientBirth BirthFor(RtMidiApi api) {
+  return {.stamp = api == RTMIDI_API_UNIX_JACK ? JackServerStamp() : ServerStamp{}, .age = JackClientAge()};
 }
 
 // Clients that are gone: kept (still reachable), never closed, never used
@@ -224,8 +278,7 @@ std::vector<const void*>& Orphans() {
 // Closes a client, or keeps it unclosed when it is gone. Closing a JACK port
 // deactivates its client before the port goes (see jack_port_unregister in
 // JackLibrary.cpp).
-template <class Port>
-void Retire(std::unique_ptr<Port>& port, const ClientBirth& birth) {
+void Retire(MidiPort& port, const ClientBirth& birth) {
   if (!port) return;
   if (birth.Gone()) {
     Orphans().push_back(port.release());
@@ -234,21 +287,21 @@ void Retire(std::unique_ptr<Port>& port, const ClientBirth& birth) {
   port.reset();
 }
 
-template <class Port>
-std::unique_ptr<Port> TryMakePort(RtMidi::Api api, ErrorRecord& errors, std::string& lastError) {
+// A port whose library reports go into `errors` for as long as it lives.
+MidiPort TryMakePort(MidiDirection direction, RtMidiApi api, ErrorRecord& errors, std::string& lastError) {
   errors.Clear();
-  if (api == RtMidi::UNIX_JACK) TakeJackMessages();
-  std::unique_ptr<Port> port;
-  try {
-    port = std::make_unique<Port>(api, kClientName);
-  } catch (const RtMidiError& error) {
-    lastError = error.getMessage();
+  if (api == RTMIDI_API_UNIX_JACK) TakeJackMessages();
+  MidiPort port(direction == MidiDirection::In
+                    ? Midi().in_create(api, kClientName, kInputQueueLimit, RecordError, &errors)
+                    : Midi().out_create(api, kClientName, RecordError, &errors),
+                MidiPortFree{direction});
+  if (!port) {
+    lastError = errors.text;
     return nullptr;
   }
-  port->setErrorCallback(RecordError, &errors);
   // The JACK client may have failed to connect; counting asks again and
   // reports that through the error record.
-  port->getPortCount();
+  CountDevices(*port);
   if (errors.failed) {
     lastError = errors.text;
     return nullptr;
@@ -258,12 +311,11 @@ std::unique_ptr<Port> TryMakePort(RtMidi::Api api, ErrorRecord& errors, std::str
 
 // A JACK server busy with another client's arrival may turn a new client
 // away for a moment; a second try a little later gets in.
-template <class Port>
-std::unique_ptr<Port> MakePort(RtMidi::Api api, ErrorRecord& errors, std::string& lastError) {
+MidiPort MakePort(MidiDirection direction, RtMidiApi api, ErrorRecord& errors, std::string& lastError) {
   constexpr int kTries = 3;
   for (int attempt = 1;; ++attempt) {
-    auto port = TryMakePort<Port>(api, errors, lastError);
-    if (port || api != RtMidi::UNIX_JACK || attempt == kTries || !JackSocketExists()) return port;
+    MidiPort port = TryMakePort(direction, api, errors, lastError);
+    if (port || api != RTMIDI_API_UNIX_JACK || attempt == kTries || !JackSocketExists()) return port;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }
@@ -272,17 +324,9 @@ std::string PortName(const char* kind, int slot) { return std::string("MIDI ") +
 
 // The full name of the device a port is about to connect to; empty when it
 // connects to none or the library cannot tell.
-template <class Port>
-std::string DeviceName(Port& midi, int device, ErrorRecord& errors) {
+std::string DeviceName(RtMidiWrapper& midi, int device, ErrorRecord& errors) {
   if (device == kMidiUnconnectedDevice) return {};
-  errors.Clear();
-  std::string name;
-  try {
-    name = midi.getPortName(static_cast<unsigned>(device));
-  } catch (const RtMidiError&) {
-    return {};
-  }
-  return errors.failed ? std::string() : name;
+  return DeviceNameOf(midi, static_cast<unsigned>(device), errors);
 }
 
 // A new JACK connection is taken up by the server's cycles a little after
@@ -298,7 +342,7 @@ void WaitUntilConnected(const std::string& portName, const std::string& device) 
   unsigned status = 0;
   void* watcher = OpenJackClient("", "Velto watch", status);
   if (watcher == nullptr) return;
-  const ClientBirth birth = BirthFor(RtMidi::UNIX_JACK);
+  const ClientBirth birth = BirthFor(RTMIDI_API_UNIX_JACK);
   WaitForJackConnection(watcher, kClientName, portName, device, kConnectionLimit);
   CloseJackClient(watcher, birth.Gone());
 }
@@ -323,15 +367,15 @@ class HostMidi final : public MidiSystem {
     InputSlot& input = inputs_[slot];
     if (input.midi) return kMidiAlreadyOpen;
     if (!Connect()) return kMidiNoSystem;
-    auto midi = MakePort<RtMidiIn>(api_, input.errors, lastError_);
+    MidiPort midi = MakePort(MidiDirection::In, api_, input.errors, lastError_);
     if (!midi) return kMidiRefused;
-    if (!DeviceExists(midi->getPortCount(), device)) return kMidiBadDevice;
+    if (!DeviceExists(CountDevices(*midi), device)) return kMidiBadDevice;
     input.callback = callback;
     input.context = context;
     input.running.store(false, std::memory_order_release);
-    midi->setCallback(OnMidiInput, &input);
-    midi->ignoreTypes(!receiveSysex, false, true);
-    const std::string deviceName = api_ == RtMidi::UNIX_JACK ? DeviceName(*midi, device, input.errors) : "";
+    Midi().in_set_callback(midi.get(), OnMidiInput, &input);
+    Midi().in_ignore_types(midi.get(), !receiveSysex, false, true);
+    const std::string deviceName = api_ == RTMIDI_API_UNIX_JACK ? DeviceName(*midi, device, input.errors) : "";
     const int result = OpenPort(*midi, device, PortName("In", slot), input.errors);
     if (result != kMidiOk) return result;
     input.midi = std::move(midi);
@@ -369,10 +413,10 @@ class HostMidi final : public MidiSystem {
     OutputSlot& output = outputs_[slot];
     if (output.midi) return kMidiAlreadyOpen;
     if (!Connect()) return kMidiNoSystem;
-    auto midi = MakePort<RtMidiOut>(api_, output.errors, lastError_);
+    MidiPort midi = MakePort(MidiDirection::Out, api_, output.errors, lastError_);
     if (!midi) return kMidiRefused;
-    if (!DeviceExists(midi->getPortCount(), device)) return kMidiBadDevice;
-    const std::string deviceName = api_ == RtMidi::UNIX_JACK ? DeviceName(*midi, device, output.errors) : "";
+    if (!DeviceExists(CountDevices(*midi), device)) return kMidiBadDevice;
+    const std::string deviceName = api_ == RTMIDI_API_UNIX_JACK ? DeviceName(*midi, device, output.errors) : "";
     const int result = OpenPort(*midi, device, PortName("Out", slot), output.errors);
     if (result != kMidiOk) return result;
     output.midi = std::move(midi);
@@ -427,8 +471,8 @@ class HostMidi final : public MidiSystem {
 
   const char* SystemName() const {
     switch (api_) {
-      case RtMidi::UNIX_JACK: return "JACK";
-      case RtMidi::LINUX_ALSA: return "ALSA";
+      case RTMIDI_API_UNIX_JACK: return "JACK";
+      case RTMIDI_API_LINUX_ALSA: return "ALSA";
       default: return "";
     }
   }
@@ -444,45 +488,38 @@ class HostMidi final : public MidiSystem {
   // once: a client left open would outlive a server that stops, and the JACK
   // library frees every client of the process once it notices that (see
   // JackLibrary.h). False when neither system answers.
+  // Without the MIDI library there is no system either.
   bool Connect() {
-    api_ = RtMidi::UNSPECIFIED;
+    api_ = RTMIDI_API_UNSPECIFIED;
     inputNames_.clear();
     outputNames_.clear();
-    std::vector<RtMidi::Api> apis;
-    if (JackSocketExists()) apis.push_back(RtMidi::UNIX_JACK);
-    apis.push_back(RtMidi::LINUX_ALSA);
-    for (const RtMidi::Api api : apis) {
-      std::unique_ptr<RtMidiIn> inLister = MakePort<RtMidiIn>(api, listErrors_, lastError_);
+    if (LoadRtMidiCalls() == nullptr) return false;
+    std::vector<RtMidiApi> apis;
+    if (JackSocketExists()) apis.push_back(RTMIDI_API_UNIX_JACK);
+    apis.push_back(RTMIDI_API_LINUX_ALSA);
+    for (const RtMidiApi api : apis) {
+      MidiPort inLister = MakePort(MidiDirection::In, api, listErrors_, lastError_);
       const ClientBirth inBirth = BirthFor(api);
-      std::unique_ptr<RtMidiOut> outLister = inLister ? MakePort<RtMidiOut>(api, listErrors_, lastError_) : nullptr;
+      MidiPort outLister = inLister ? MakePort(MidiDirection::Out, api, listErrors_, lastError_) : nullptr;
       const ClientBirth outBirth = BirthFor(api);
       // The second open may have been the one that freed the first client.
       if (inLister && outLister && !inBirth.Gone()) {
         api_ = api;
-        ReadNames(*inLister, inputNames_);
-        ReadNames(*outLister, outputNames_);
+        ReadNames(*inLister, listErrors_, inputNames_);
+        ReadNames(*outLister, listErrors_, outputNames_);
       }
       Retire(inLister, inBirth);
       Retire(outLister, outBirth);
-      if (api_ != RtMidi::UNSPECIFIED) return true;
+      if (api_ != RTMIDI_API_UNSPECIFIED) return true;
     }
     return false;
   }
 
   // Every device's name, empty where the system would not tell it.
-  void ReadNames(RtMidi& lister, std::vector<std::string>& names) {
-    const unsigned count = lister.getPortCount();
+  static void ReadNames(RtMidiWrapper& lister, ErrorRecord& errors, std::vector<std::string>& names) {
+    const unsigned count = CountDevices(lister);
     names.reserve(count);
-    for (unsigned device = 0; device < count; ++device) {
-      listErrors_.Clear();
-      std::string text;
-      try {
-        text = lister.getPortName(device);
-      } catch (const RtMidiError& error) {
-        lastError_ = error.getMessage();
-      }
-      names.push_back(listErrors_.failed ? std::string() : text);
-    }
+    for (unsigned device = 0; device < count; ++device) names.push_back(DeviceNameOf(lister, device, errors));
   }
 
   static bool NameOf(const std::vector<std::string>& names, int device, std::string& name) {
@@ -494,17 +531,18 @@ class HostMidi final : public MidiSystem {
     return true;
   }
 
-  template <class Port>
-  int OpenPort(Port& midi, int device, const std::string& name, ErrorRecord& errors) {
+  // Opens our port `name` on `device`. A device the library can no longer
+  // name (a JACK device gone since the count) is reported, and refused.
+  int OpenPort(RtMidiWrapper& midi, int device, const std::string& name, ErrorRecord& errors) {
     errors.Clear();
-    try {
-      if (device == kMidiUnconnectedDevice) {
-        midi.openVirtualPort(name);
-      } else {
-        midi.openPort(static_cast<unsigned>(device), name);
-      }
-    } catch (const RtMidiError& error) {
-      lastError_ = error.getMessage();
+    midi.ok = true;
+    if (device == kMidiUnconnectedDevice) {
+      Midi().open_virtual_port(&midi, name.c_str());
+    } else {
+      Midi().open_port(&midi, static_cast<unsigned>(device), name.c_str());
+    }
+    if (!midi.ok) {
+      lastError_ = "the MIDI library could not open the port";
       return kMidiRefused;
     }
     if (errors.failed) {
@@ -523,14 +561,12 @@ class HostMidi final : public MidiSystem {
   int Send(int slot, const std::uint8_t* bytes, std::size_t count) {
     if (!ValidSlot(slot) || !outputs_[slot].midi) return kMidiNotOpen;
     if (outputBirths_[slot].Freed()) return kMidiRefused;
+    if (count > static_cast<std::size_t>(INT_MAX)) return kMidiInvalid;
     OutputSlot& output = outputs_[slot];
     output.errors.Clear();
-    try {
-      output.midi->sendMessage(bytes, count);
-    } catch (const RtMidiError&) {
-      return kMidiRefused;
-    }
-    return output.errors.failed ? kMidiRefused : kMidiOk;
+    output.midi->ok = true;
+    const int sent = Midi().out_send_message(output.midi.get(), bytes, static_cast<int>(count));
+    return sent == 0 && output.midi->ok && !output.errors.failed ? kMidiOk : kMidiRefused;
   }
 
   std::array<InputSlot, kMidiPortSlots> inputs_;
@@ -539,8 +575,9 @@ class HostMidi final : public MidiSystem {
   std::vector<std::string> outputNames_;
   std::array<ClientBirth, kMidiPortSlots> inputBirths_{};
   std::array<ClientBirth, kMidiPortSlots> outputBirths_{};
+  RtMidiApi api_ = RTMIDI_API_UNSPECIFIED;
+  // The listing clients' reports (Connect).
   ErrorRecord listErrors_;
-  RtMidi::Api api_ = RtMidi::UNSPECIFIED;
   std::string lastError_;
 };
 
