@@ -100,7 +100,7 @@ void* RawMemory::ReserveRest(std::size_t* bytes) {
 
 void RawMemory::BackNextWithLargePages(std::size_t bytes) {
   if (start_ == nullptr || source_.backWithLargePages == nullptr || IsExhausted()) return;
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  constexpr std::uintptr_t kLargePage = platform::kLargePageBytes;
   const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(start_);
   const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(end_);
   const std::uintptr_t bump = reinterpret_cast<std::uintptr_t>(bump_);

@@ -36,8 +36,8 @@ struct RtMidiCalls {
 
 // Loads the bridge, found next to the executable, on the first call (later
 // calls only answer); nullptr when it, the library or one of the functions
-// is missing: then there are no MIDI devices. It may wait on the loader: call it on the thread that opens the
-// ports, never in an input callback.
+// is missing: then there are no MIDI devices. It may wait on the loader:
+// call it on the thread that opens the ports, never in an input callback.
 const RtMidiCalls* LoadRtMidiCalls();
 
 }  // namespace velto::platform

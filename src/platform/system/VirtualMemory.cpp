@@ -30,7 +30,7 @@ void KeepFreedBuffersForReuse() {
 
 LargePageSpan HeapLargePageSpan(std::uintptr_t block, std::size_t usedBytes, std::uintptr_t heapEnd,
                                 std::size_t grownBytes) {
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  constexpr std::uintptr_t kLargePage = kLargePageBytes;
   // The header behind the block: its size word and the one before it.
   constexpr std::uintptr_t kHeaderBytes = 2 * sizeof(std::size_t);
   // A heap that is not the program break (a replaced allocator, a break that
@@ -126,8 +126,7 @@ void PreparePagesForWriting(void* block, std::size_t bytes) {
 }
 
 void BackWithLargePages(void* block, std::size_t bytes) {
-  constexpr std::size_t kLargePage = std::size_t{2} << 20;
-  const PageSpan pages = WholePagesWithin(reinterpret_cast<std::uintptr_t>(block), bytes, kLargePage);
+  const PageSpan pages = WholePagesWithin(reinterpret_cast<std::uintptr_t>(block), bytes, kLargePageBytes);
   if (pages.bytes != 0) madvise(reinterpret_cast<void*>(pages.first), pages.bytes, MADV_HUGEPAGE);
 }
 

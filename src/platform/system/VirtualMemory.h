@@ -4,6 +4,9 @@
 
 namespace velto::platform {
 
+// The size of the system's large pages on this machine's processors.
+inline constexpr std::size_t kLargePageBytes = std::size_t{2} << 20;
+
 // A private, zero-filled anonymous mapping of `bytes`; null when the system
 // refuses. Pages are committed as they are first touched.
 void* MapAnonymous(std::size_t bytes);
