@@ -1,6 +1,7 @@
 // The capture ring between the input's thread and Record Audio: frames the
 // input delivers on a thread of its own arrive whole and in order in the
-// take that the GUI thread drains while they come.
+// take that the GUI thread drains while they come, and an input closed
+// while it delivers never writes into a ring that is gone.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -74,6 +75,38 @@ TEST(RecordCaptureThreads, FramesDeliveredOnTheInputThreadArriveWholeAndInOrder)
     ASSERT_EQ(take[2 * f], ValueOf(f)) << "frame " << f;
     ASSERT_EQ(take[2 * f + 1], ValueOf(f)) << "frame " << f;
   }
+}
+
+// A device's period may see the input started just before the GUI stops
+// and closes it (the user ends Record Audio): that period's frames must not
+// be written through a record buffer the close takes away.
+TEST(RecordCaptureThreads, AnInputClosedWhileItDeliversWritesNothingThroughItsGoneRing) {
+  FakeAudioBackEnd alsa(kDriverAlsa);
+  alsa.opens = true;
+  const std::int32_t savedDriver = AudioOutDriverType;
+  AudioOutDriverType = kDriverAlsa;
+  AudioInputDevice().state.store(0);
+  std::atomic<bool> stop{false};
+  std::thread input([&] {
+    for (std::int64_t b = 0; !stop.load(); ++b) {
+      if (AudioInputDevice().IsDeviceStarted()) Deliver(b * kBlock);
+    }
+  });
+  constexpr int kRounds = 1000;
+  int opened = 0;
+  int delivered = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    if (OpenAudioInput()) ++opened;
+    // Closed while blocks arrive one after the other.
+    if (WaitFor([] { return AudioInputDevice().blocksDone.load() > 0; })) ++delivered;
+    CloseAudioInput();
+  }
+  stop.store(true);
+  input.join();
+  AudioOutDriverType = savedDriver;
+  EXPECT_EQ(opened, kRounds);
+  EXPECT_EQ(delivered, kRounds);
+  EXPECT_EQ(AudioInputDevice().recordWrite.load(), nullptr);
 }
 
 }  // namespace

@@ -38,8 +38,12 @@ AudioDevice& AudioInputDevice() {
 
 std::int32_t AudioDevice::OpenDevice() {
   if (state.load() != 0) return 0;
-  renderGate.Reset();
-  if (IsOutput()) ResetSilentDrive();
+  // The input's gate keeps its count: a capture pass that saw the device
+  // started before its last close may still be on its way through it.
+  if (IsOutput()) {
+    renderGate.Reset();
+    ResetSilentDrive();
+  }
   AudioBackEnd* const backEnd = AudioBackEndOf(settings.driverType);
   backEnd_.store(backEnd);
   return backEnd != nullptr && Succeeded(backEnd->Open(*this)) ? -1 : 0;
@@ -100,6 +104,11 @@ std::int32_t GetInputGain(std::int32_t, std::int32_t) { return -1; }
 
 void SetRecordBuffer(AudioDevice& device, std::uint8_t* begin, std::uint8_t* end, FourCC endMode,
                      std::int32_t format) {
+  // A capture pass may still run: a period that saw the input started just
+  // before the GUI stopped it. It ends before the buffer changes (a ring
+  // that is about to be freed, say), and no pass enters until it has.
+  device.renderGate.Raise();
+  device.renderGate.WaitIdleFor(kRenderPatienceMs);
   const bool valid = begin != nullptr && end != nullptr && begin <= end;
   device.recordBegin = valid ? begin : nullptr;
   device.recordEnd = valid ? end : nullptr;
@@ -107,6 +116,7 @@ void SetRecordBuffer(AudioDevice& device, std::uint8_t* begin, std::uint8_t* end
   device.recordFormat = format;
   device.recordStartFrame.store(-1);
   device.recordWrite.store(device.recordBegin);
+  device.renderGate.Release();
 }
 
 // ---- module areas

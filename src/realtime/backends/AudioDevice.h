@@ -97,12 +97,14 @@ class AudioDevice {
   std::atomic<std::uint32_t> underrunCount{0};
   std::atomic<std::uint32_t> driverRequests{0};
   // The GUI's lock against the render cycle, which enters it for every
-  // hand-over (a second hand-over while one runs is an underrun).
+  // hand-over (a second hand-over while one runs is an underrun); on the
+  // input, against the capture pass.
   RealTimeGate renderGate;
   bool askReset = false;
   bool showUnderrun = false;
 
-  // The record buffer of the input device: set while the device is stopped.
+  // The record buffer of the input device: changed only while the gate
+  // keeps the capture pass out (SetRecordBuffer).
   std::uint8_t* recordBegin = nullptr;
   std::uint8_t* recordEnd = nullptr;
   FourCC recordEndMode = 0;

@@ -168,6 +168,10 @@ void RenderOutputBlock(AudioDevice& device, std::int32_t frames, DeliverFunction
 
 void DeliverCaptureBlock(AudioDevice& device, AudioBuffer* const* buffers, std::int32_t channels, std::int32_t frames) {
   const ActivityScope activity;
+  // Kept out while the GUI changes the record buffer: these frames are lost
+  // with the buffer they were meant for.
+  const GatePass pass(device.renderGate);
+  if (!pass) return;
   device.blocksDone.fetch_add(1, std::memory_order_relaxed);
   const std::int32_t c = buffers == nullptr ? 0 : std::clamp(channels, 0, kDeviceOutputBuffers);
   std::int32_t n = CaptureFrames(buffers, c, frames);
