@@ -40,12 +40,22 @@ void Deliver(std::int64_t first) {
   DeliverCaptureBlock(AudioInputDevice(), pointers.data(), 2, kBlock);
 }
 
-TEST(RecordCaptureThreads, FramesDeliveredOnTheInputThreadArriveWholeAndInOrder) {
-  FakeAudioBackEnd alsa(kDriverAlsa);
-  alsa.opens = true;
-  const std::int32_t savedDriver = AudioOutDriverType;
-  AudioOutDriverType = kDriverAlsa;
-  AudioInputDevice().state.store(0);
+// The input on a back-end of the test's in ALSA's place, closed at first.
+class RecordCaptureThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    alsa_.opens = true;
+    AudioOutDriverType = kDriverAlsa;
+    AudioInputDevice().state.store(0);
+  }
+  void TearDown() override { AudioOutDriverType = savedDriver_; }
+
+ private:
+  FakeAudioBackEnd alsa_{kDriverAlsa};
+  std::int32_t savedDriver_ = AudioOutDriverType;
+};
+
+TEST_F(RecordCaptureThreads, FramesDeliveredOnTheInputThreadArriveWholeAndInOrder) {
   ASSERT_TRUE(OpenAudioInput());
   ASSERT_EQ(AudioInputChannels(), 2);
   StartCapture();
@@ -68,7 +78,6 @@ TEST(RecordCaptureThreads, FramesDeliveredOnTheInputThreadArriveWholeAndInOrder)
   stop.store(true);
   input.join();
   CloseAudioInput();
-  AudioOutDriverType = savedDriver;
   ASSERT_TRUE(whole) << take.size() / 2 << " of " << total << " frames";
   ASSERT_EQ(static_cast<std::int64_t>(take.size()), 2 * total);
   for (std::int64_t f = 0; f < total; ++f) {
@@ -80,12 +89,7 @@ TEST(RecordCaptureThreads, FramesDeliveredOnTheInputThreadArriveWholeAndInOrder)
 // A device's period may see the input started just before the GUI stops
 // and closes it (the user ends Record Audio): that period's frames must not
 // be written through a record buffer the close takes away.
-TEST(RecordCaptureThreads, AnInputClosedWhileItDeliversWritesNothingThroughItsGoneRing) {
-  FakeAudioBackEnd alsa(kDriverAlsa);
-  alsa.opens = true;
-  const std::int32_t savedDriver = AudioOutDriverType;
-  AudioOutDriverType = kDriverAlsa;
-  AudioInputDevice().state.store(0);
+TEST_F(RecordCaptureThreads, AnInputClosedWhileItDeliversWritesNothingThroughItsGoneRing) {
   std::atomic<bool> stop{false};
   std::thread input([&] {
     for (std::int64_t b = 0; !stop.load(); ++b) {
@@ -103,7 +107,6 @@ TEST(RecordCaptureThreads, AnInputClosedWhileItDeliversWritesNothingThroughItsGo
   }
   stop.store(true);
   input.join();
-  AudioOutDriverType = savedDriver;
   EXPECT_EQ(opened, kRounds);
   EXPECT_EQ(delivered, kRounds);
   EXPECT_EQ(AudioInputDevice().recordWrite.load(), nullptr);
