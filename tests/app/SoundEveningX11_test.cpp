@@ -22,6 +22,7 @@
 #include "model/objects/Patch.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
+#include "model/objects/WaveUndo.h"
 #include "sound/mixer/MixingDesk.h"
 #include "support/FileText.h"
 #include "shell/panel/ControlPanel.h"
@@ -320,6 +321,106 @@ TEST_F(SoundEveningOnX11, TheSampleEditorsMenusDoWhatTheySay) {
 #endif
 }
 
+
+// Each function of the DSP menu on a dragged selection, one after the
+// other (a dialog confirmed with Return), the last one taken back with
+// Control-Z, then Control+S: the project saves over its own file, with no
+// internal error and no error file, and the program started again on it
+// finds the edited wave as it was saved.
+TEST_F(SoundEveningOnX11, AProjectSavesAndReopensAfterEveryWaveFunction) {
+#if VELTO_HAVE_XTEST
+  if (!fs::exists(DemoSong())) GTEST_SKIP() << "the build made no demo song";
+  const fs::path songs = CopyDemoToSongs();
+  const fs::path song = songs / "Demo.Vlt";
+  const std::string before = test::ReadFileText(song);
+  const auto dialog = [] { return dynamic_cast<FramedUpdate*>(TopLevelList) != nullptr; };
+  const auto noDialog = [] {
+    return !ListOpen() && AsFrame(TopLevelList) != nullptr && AsFrame(TopLevelList)->alwaysInFront == 0;
+  };
+  std::vector<Gesture> g;
+  // The DSP menu's rows, each run on a selection of the window's wave
+  // dragged anew; each dialog it opens (its values, the new wave's name) is
+  // confirmed as it comes. The functions that make a new wave, which the
+  // window then shows, come first; the last one leaves an undo.
+  struct Function {
+    const char* name;
+    std::int32_t row;
+    int dialogs;
+  };
+  const Function functions[] = {
+      {"CreateWaveForm", 13, 2}, {"CopyTo", 5, 1},      {"AnalyzePeaks", 16, 1}, {"Normalize", 0, 0},
+      {"Reverse", 2, 0},         {"GainFade", 3, 1},    {"Repeat", 10, 1},       {"TimeStretch", 11, 1},
+      {"MixWith", 6, 1},         {"Mute", 1, 0},        {"CropToSelection", 8, 0}, {"DeleteSelection", 9, 0},
+  };
+  for (const Function& f : functions) {
+    const std::string name = f.name;
+    g.push_back({name + "Press",
+                 [](const Hand& hand) { AtWave(hand, W().view.waveArea.width / 4, false); hand.Button(true); }, nullptr});
+    g.push_back({name + "Drag", [](const Hand& hand) { AtWave(hand, W().view.waveArea.width / 2, false); }, nullptr});
+    g.push_back({name + "Release",
+                 [](const Hand& hand) { AtWave(hand, W().view.waveArea.width / 2 + 1, false); hand.Button(false); },
+                 [] { return EditedWave()->selectionEnd > EditedWave()->selectionStart; }});
+    g.push_back(KeyFor(name + "Menu", XK_d, ListOpen));
+    g.push_back(Row(name, f.row, f.dialogs > 0 ? std::function<bool()>(dialog) : std::function<bool()>(noDialog)));
+    for (int d = 1; d <= f.dialogs; ++d) {
+      g.push_back(KeyFor(name + "Confirmed" + std::to_string(d), XK_Return, d < f.dialogs ? dialog : noDialog));
+    }
+  }
+  g.push_back({"Undo",
+               [](const Hand& hand) {
+                 hand.Control(true);
+                 hand.Key(XK_z);
+                 hand.Control(false);
+               },
+               nullptr});
+  std::string editedName;
+  std::vector<std::int16_t> editedSamples;
+  bool undoHeld = false;
+  g.push_back({"ControlDown",
+               [&](const Hand& hand) {
+                 editedName = EditedWave()->name;
+                 undoHeld = TheWaveUndo().copy != nullptr;
+                 const auto* samples = reinterpret_cast<const std::int16_t*>(EditedWave()->Samples());
+                 editedSamples.assign(samples, samples + EditedWave()->dataSize / 2);
+                 ClearScriptedAnswers();
+                 ScriptAnswers({0, 0});  // "... already exists => Overwrite ?": Yes; the external waves: kept
+                 hand.Control(true);
+               },
+               nullptr});
+  g.push_back({"Save", [](const Hand& hand) { hand.Key(XK_s); }, nullptr});
+  g.push_back({"Saved", [](const Hand& hand) { hand.Control(false); },
+               [&] { return test::ReadFileText(song) != before; }});
+  ScriptAnswers({0, 0, 0, 0, 0, 0});
+  test::WriteUserSettings(
+      "DisableAudio=0\r\nDisableMidi=1\r\nRealTimePriority=0\r\nAudioOutDriverType=1\r\nAudioOutDeviceName=Default\r\n"
+      "GrafXFolder=Skins\\Default\r\n");
+  EveningUser user(TheHand(), WayToTheSampleEditor(), std::move(g));
+  EXPECT_EQ(test::RunProgramLookedAt(user, song), 0);
+  EXPECT_FALSE(user.gaveUp) << "stuck at step " << user.stuckAt << "\n" << user.screenWhenGivingUp;
+  ASSERT_TRUE(test::ReadFileText(song) != before) << "saved over its own file";
+  const fs::path projects = fs::path(std::getenv("XDG_DATA_HOME")) / "Velto" / "Projects";
+  EXPECT_FALSE(fs::exists(projects / "Error.Vlt")) << "no internal error made the save go elsewhere";
+
+  std::vector<std::int16_t> reopened;
+  std::vector<Gesture> look;
+  look.push_back({"Reopened",
+                  [&](const Hand&) {
+                    for (const Wave* w = CurrentProject()->waves; w != nullptr; w = w->Next()) {
+                      if (editedName != w->name) continue;
+                      const auto* samples = reinterpret_cast<const std::int16_t*>(w->Samples());
+                      reopened.assign(samples, samples + w->dataSize / 2);
+                    }
+                  },
+                  [] { return true; }});
+  EveningUser again(TheHand(), WayToTheSampleEditor(), std::move(look));
+  ScriptAnswers({0, 0, 0});
+  EXPECT_EQ(test::RunProgramLookedAt(again, song), 0);
+  EXPECT_FALSE(again.gaveUp);
+  EXPECT_TRUE(undoHeld) << "the sample editor's undo held a version of the wave at the save";
+  ASSERT_FALSE(editedSamples.empty());
+  EXPECT_TRUE(reopened == editedSamples) << "the edited wave \"" << editedName << "\" came back as it was saved";
+#endif
+}
 
 // Faders, pans, the fader stage's place, effects added and removed, an
 // output, a mute and a name set on the desk, a solo while the song plays,

@@ -232,6 +232,38 @@ TEST_F(ProjectSavingTest, KeepingTheWorkWritesTheAutoSaveOnlyForNewWorkAndLeaves
   ExpectNoLeftovers();
 }
 
+// A project the object check finds at fault is kept all the same, in the
+// error file beside the auto-save, so the last good auto-save stays; the
+// fault's code is left for the caller to tell the user, and a sound project
+// goes to the auto-save again.
+TEST_F(ProjectSavingTest, KeepingTheWorkOfAProjectAtFaultWritesTheErrorFileAndSparesTheAutoSave) {
+  const std::filesystem::path projects = folder_.path() / "userdata" / "Velto" / "Projects";
+  std::strcpy(project()->compositions->name, "Good");
+  ASSERT_EQ(KeepWorkInAutoSave(), Outcome::Done);
+  ASSERT_TRUE(std::filesystem::exists(projects / "Saved.Vlt"));
+  const std::vector<std::uint8_t> goodAutoSave = Bytes(projects / "Saved.Vlt");
+
+  Wave* stray = NewWave(nullptr, "Stray", 2);  // held by no list: the check's wave count is off
+  ASSERT_NE(stray, nullptr);
+  std::strcpy(project()->compositions->name, "AtFault");
+  ASSERT_EQ(KeepWorkInAutoSave(), Outcome::Done);
+  EXPECT_EQ(KeptWorkFault(), 110);
+  EXPECT_TRUE(Shown().empty()) << "the caller tells the user, once";
+  EXPECT_EQ(Bytes(projects / "Saved.Vlt"), goodAutoSave) << "the good auto-save is not replaced";
+  ASSERT_TRUE(std::filesystem::exists(projects / "Error.Vlt"));
+  FreeModelObject(stray);
+
+  char error[256];
+  ErrorFilePath(error);
+  ASSERT_EQ(OpenProject(error), Outcome::Done);
+  EXPECT_STREQ(CurrentProject()->compositions->name, "AtFault") << "the work is in the error file";
+  std::strcpy(CurrentProject()->compositions->name, "Sound");
+  ASSERT_EQ(KeepWorkInAutoSave(), Outcome::Done);
+  EXPECT_EQ(KeptWorkFault(), 0);
+  EXPECT_NE(Bytes(projects / "Saved.Vlt"), goodAutoSave) << "a sound project goes to the auto-save again";
+  ExpectNoLeftovers();
+}
+
 // "New Project": Cancel keeps the project; OK makes an empty, unnamed one
 // that quitting does not ask about; with a template in the program folder,
 // "Template" opens a copy of it that the user's first save cannot write over.

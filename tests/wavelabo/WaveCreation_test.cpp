@@ -103,7 +103,6 @@ class WaveCreationTest : public ShellTest {
   }
   void TearDown() override {
     DeleteResult();
-    DiscardWaveLaboUndo();
     ShellTest::TearDown();
   }
 };

@@ -46,7 +46,6 @@ class WaveLaboWindowTest : public PlayerWindowsTest {
   void TearDown() override {
     CloseIactor(TheWaveLabo());
     TheWaveLabo().patch = nullptr;
-    DiscardWaveLaboUndo();
     ZeroCrossMatchMode = kMatchRising;
     ForgetAllWaveOverviews();
     FreeGraphics();

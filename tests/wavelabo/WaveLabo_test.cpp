@@ -99,10 +99,8 @@ class WaveLaboTest : public ShellTest {
     }
     return labels;
   }
-  void TearDown() override {
-    DiscardWaveLaboUndo();
-    ShellTest::TearDown();
-  }
+  // The fixture's final check counts the undo copy a test leaves: a
+  // project keeps saving after any edit.
 };
 
 TEST_F(WaveLaboTest, AddLocatorsEveryCountsFromOneAndCutsLongLabels) {

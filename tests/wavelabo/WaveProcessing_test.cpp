@@ -68,7 +68,6 @@ class WaveProcessingTest : public ShellTest {
   }
   void TearDown() override {
     DeleteResult();
-    DiscardWaveLaboUndo();
     ShellTest::TearDown();
   }
 };

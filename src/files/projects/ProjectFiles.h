@@ -46,8 +46,12 @@ Outcome AutoSave(int mode);
 // (its undo, its path, its saved state), when it differs from its file and
 // from what the last such save wrote. Done when the file holds the work (or
 // nothing needed writing); Failed when it could not be written or a load or
-// save is under way.
+// save is under way. A project whose object check finds a fault goes into
+// the error file beside the auto-save instead, without a message.
 Outcome KeepWorkInAutoSave();
+// The object check's fault code of the project the last KeepWorkInAutoSave
+// wrote (into the error file), 0 when it was sound.
+int KeptWorkFault();
 
 // The last steps of a save, for tests that stop a save there as a kill would:
 // the new file written under its temporary name, the backup kept, the new

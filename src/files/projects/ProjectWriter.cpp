@@ -38,6 +38,12 @@ std::optional<std::uint64_t>& TheKeptDigest() {
   return digest;
 }
 
+// The project check's fault when the work was last kept, 0 when sound.
+int& TheKeptWorkFault() {
+  static int fault = 0;
+  return fault;
+}
+
 enum class Overwrite { Silent, Questioned };
 
 struct SaveTarget {
@@ -376,20 +382,24 @@ Outcome KeepWorkInAutoSave() {
   if (!DigestOfImage(*project, digest)) return Outcome::Failed;
   std::optional<std::uint64_t>& kept = TheKeptDigest();
   if (kept == digest) return Outcome::Done;
-  // A project its own check finds broken is left to the user's save, which
-  // asks about it.
-  // Told once for this state, not at every turn of the timer.
-  if (!CheckAllObjects()) {
-    kept = digest;
-    return Outcome::Failed;
-  }
+  // A project its own check finds at fault is written all the same, beside
+  // the auto-save (into the error file), so that the work is kept without
+  // replacing the last good auto-save with it. The caller tells the user.
+  const int fault = FindObjectFault();
   char path[256];
-  AutoSaveFilePath(path);
+  if (fault == 0) {
+    AutoSaveFilePath(path);
+  } else {
+    ErrorFilePath(path);
+  }
   SetExtension(path, "Vlt");
   if (!WriteTarget(*project, path, false)) return Outcome::Failed;
   kept = digest;
+  TheKeptWorkFault() = fault;
   return Outcome::Done;
 }
+
+int KeptWorkFault() { return TheKeptWorkFault(); }
 
 Outcome AutoSave(int mode) {
   if (mode != '?') return SaveProjectToAutoSave();

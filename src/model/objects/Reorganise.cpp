@@ -265,14 +265,16 @@ bool OnReorganise(ObjectMemory& heap, FourCC phase) {
   return true;
 }
 
-bool CheckAllObjects(bool /*infoDesk*/) {
-  if (TheModelSeams().realTime.isRecording()) return true;
+int FindObjectFault() {
+  if (TheModelSeams().realTime.isRecording()) return 0;
   ObjectCensus census;
   lastFault = FindFault(census);
-  if (lastFault == 0) {
-    lastCensus = census;
-    return true;
-  }
+  if (lastFault == 0) lastCensus = census;
+  return lastFault;
+}
+
+bool CheckAllObjects(bool /*infoDesk*/) {
+  if (FindObjectFault() == 0) return true;
   char text[kFormatCapacity];
   Format("Internal error, code %i\nIt's best that you try to save with another filename, and restart",
          text, lastFault);

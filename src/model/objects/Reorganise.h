@@ -40,6 +40,9 @@ bool OnReorganise(ObjectMemory& heap, FourCC phase);
 // (OpenInfoDesk runs this check first and the desk only on sound data); the
 // flag is not read here.
 bool CheckAllObjects(bool infoDesk = false);
+// The same check without a message: the fault's code, 0 when sound (also
+// while a recording runs). For callers that tell the user in their own way.
+int FindObjectFault();
 // Whether one project's objects pass the checks CheckAllObjects makes of
 // them, without a message: a project file's reader refuses a project that
 // fails them as a damaged file before the check of everything would call it

@@ -57,8 +57,8 @@ void ForgetSequenceInUndo(Sequence* sequence);
 // Before the object memory is compacted: snapshots, edit-session copies and
 // clipboards of every project.
 void DropAllUndoAndClipboards();
-// Checks and counts what the undo areas and the clipboards hold; 0 when
-// sound, else the fault's number.
+// Checks and counts what the undo areas, the clipboards and the sample
+// editor's undo hold; 0 when sound, else the fault's number.
 int CheckHeldObjects(ObjectCensus& census);
 
 }  // namespace velto

@@ -7,6 +7,8 @@
 #include "model/objects/Project.h"
 #include "model/objects/Reorganise.h"
 #include "model/objects/Undo.h"
+#include "model/objects/Wave.h"
+#include "model/objects/WaveUndo.h"
 
 namespace velto {
 namespace {
@@ -36,6 +38,7 @@ constexpr int kBadUndoSequence = 30;
 constexpr int kBadUndoEvent = 31;
 constexpr int kBadClipboardPart = 32;
 constexpr int kBadClipboardEvents = 33;
+constexpr int kBadWaveUndo = 34;
 
 int CheckProjectUndo(const Project& project, ObjectCensus& census) {
   if (!CountHeldEvents(project.undo.sequence, census)) return kBadUndoSequence;
@@ -55,6 +58,16 @@ int CheckClipboards(ObjectCensus& census) {
   }
   if (!CountHeldEvents(parts.initialEvents, census)) return kBadClipboardEvents;
   if (!CountHeldEvents(EventClipboard(), census)) return kBadClipboardEvents;
+  return 0;
+}
+
+// The sample editor's undo keeps the version an edit replaced outside every
+// wave list: a wave the memory holds all the same.
+int CheckWaveUndo(ObjectCensus& census) {
+  const Wave* copy = TheWaveUndo().copy;
+  if (copy == nullptr) return 0;
+  if (!IsLive(copy, kWaveCode) || !CheckWave(copy)) return kBadWaveUndo;
+  ++census.waves;
   return 0;
 }
 
@@ -85,7 +98,8 @@ int CheckHeldObjects(ObjectCensus& census) {
   for (const Project* project = ProjectList(); project != nullptr; project = project->Next()) {
     if (const int fault = CheckProjectUndo(*project, census)) return fault;
   }
-  return CheckClipboards(census);
+  if (const int fault = CheckClipboards(census)) return fault;
+  return CheckWaveUndo(census);
 }
 
 }  // namespace velto

@@ -5,6 +5,7 @@
 #include "files/projects/ProjectFiles.h"
 #include "kernel/files/Path.h"
 #include "kernel/files/PathHost.h"
+#include "kernel/messages/Message.h"
 #include "kernel/system/KernelSettings.h"
 #include "kernel/StartUp.h"
 #include "kernel/settings/Settings.h"
@@ -26,6 +27,28 @@ platform::MarkedCall& ReportedHang() {
   return reported;
 }
 
+// The check's fault the user was last told about: each fault once, not at
+// every turn of the timer.
+int& ToldFault() {
+  static int told = 0;
+  return told;
+}
+
+// When the project check found a fault, the work went into the error file:
+// the user hears where, once for each fault.
+void TellWhereFaultyWorkWent() {
+  const int fault = KeptWorkFault();
+  if (fault == ToldFault()) return;
+  ToldFault() = fault;
+  if (fault == 0) return;
+  char path[256];
+  ErrorFilePath(path);
+  SetExtension(path, "Vlt");
+  Message("Internal error, code %i\nYour work is kept in %s\nIt's best that you save it with another filename, "
+              "and restart",
+              fault, ToOsPath(path).c_str());
+}
+
 }  // namespace
 
 void KeepWorkFromTimeToTime(std::uint32_t now) {
@@ -36,12 +59,14 @@ void KeepWorkFromTimeToTime(std::uint32_t now) {
   }
   if (now - *last < kKeepWorkEveryMs) return;
   last = now;
-  IgnoreOutcome(KeepWorkInAutoSave(), "a failed turn is tried again at the next; the user's own save tells why");
+  // A failed turn is tried again at the next; the user's own save tells why.
+  if (Succeeded(KeepWorkInAutoSave())) TellWhereFaultyWorkWent();
 }
 
 void ResetWorkKeeper() {
   LastTurn().reset();
   ReportedHang() = {};
+  ToldFault() = 0;
 }
 
 void WatchForHangingPlugIns() {
