@@ -132,7 +132,15 @@ void RepairEmbeddedBackLink(Sequence& sequence) {
 
 Project* ProjectList() { return projects; }
 Project* CurrentProject() { return current; }
-void SetCurrentProjectPointer(Project* project) { current = project; }
+// The timer's pass reads the current project (for a plug-in's time info):
+// the pointer changes only while no pass is inside, so none goes on with a
+// project that is then deleted.
+void SetCurrentProjectPointer(Project* project) {
+  ModelRealTimeSeams& realTime = TheModelSeams().realTime;
+  realTime.holdRealTime(true);
+  current = project;
+  realTime.holdRealTime(false);
+}
 
 Project* NewProjectObject() {
   Project* project = NewModelObject<Project>(kProjectCode);

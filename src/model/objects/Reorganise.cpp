@@ -238,12 +238,16 @@ bool BeginReorganise() {
     ShowMessage("Reorganize aborted");
     return false;
   }
+  // The timer's pass reads the current project and composition even while
+  // nothing plays: it stays out while they move (released at the end).
+  TheModelSeams().realTime.holdRealTime(true);
   for (Project* p = ProjectList(); p != nullptr; p = p->Next()) SetBackLinks(*p);
   return true;
 }
 
 void EndReorganise() {
   for (Project* p = ProjectList(); p != nullptr; p = p->Next()) ClearBackLinks(*p);
+  TheModelSeams().realTime.holdRealTime(false);
   if (!CheckAllObjects()) ShowMessage("Reorganize failed");
   TheModelSeams().gui.broadcast(kBroadcastKind, kReorganisedNotice);
   ModelRealTimeSeams& realTime = TheModelSeams().realTime;
