@@ -5,6 +5,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -353,7 +354,8 @@ TEST_F(AudioFiles, FormatsAWaveCannotHoldAreRefusedSayingWhy) {
 }
 
 // An MP3 that holds no stream is refused naming the file; one with a frame
-// that cannot be decoded comes in without it, and the user is told.
+// that cannot be decoded comes in without it, one with a frame that breaks
+// the standard with it silent, and the user is told.
 TEST_F(AudioFiles, MpegFilesThatCannotBeDecodedWhollyAreNamed) {
   WriteBytesTo(HostPathOf("noise.mp3"), std::vector<std::uint8_t>(6000, 0x5A));
   EXPECT_EQ(Load("noise.mp3"), nullptr);
@@ -375,6 +377,16 @@ TEST_F(AudioFiles, MpegFilesThatCannotBeDecodedWhollyAreNamed) {
   EXPECT_EQ(wave->dataSize, static_cast<std::int32_t>((starts.size() - 1) * 1152 * 2));
   EXPECT_TRUE(WasShown("'gap.mp3': frames that could not be decoded are left out (1)"))
       << (Shown().empty() ? "nothing shown" : Shown().front());
+  // A frame whose side information breaks the standard (big_values of 511
+  // pairs, bits 32 to 40 of it) comes in silent, and that is said too.
+  bytes = ReadBytes(mp3);
+  const std::size_t frame = Mpeg1FrameStarts(bytes, 128, 44100)[5];
+  bytes[frame + 8] = 0xFF;
+  bytes[frame + 9] |= 0x80;
+  WriteBytesTo(HostPathOf("broken.mp3"), bytes);
+  Shown().clear();
+  ASSERT_NE(Load("broken.mp3"), nullptr);
+  EXPECT_TRUE(WasShown("'broken.mp3': damaged frames are silent (1)")) << (Shown().empty() ? "nothing shown" : Shown().front());
 }
 
 // A-law and mu-law (in WAVE and AIFF-C) and big-endian RIFX files decode
@@ -682,22 +694,169 @@ TEST_F(AudioFiles, AFileCutShortLoadsItsWholeFramesAndNothingStale) {
   }
 }
 
-TEST_F(AudioFiles, BrokenHeadersShowTheMessageAndLeaveNothing) {
-  const std::vector<std::vector<std::uint8_t>> files = {
-      {},
-      {'R', 'I', 'F', 'F'},
-      WaveFile({Chunk("data", {1, 2}, false)}),
-      WaveFile({Chunk("fmt ", {1, 0, 1, 0}, false), Chunk("data", {1, 2}, false)}),
-      AiffFile({Chunk("SSND", AiffSsnd({1, 2}), true)}),
+// A file refused is named with the reason, and leaves no wave behind.
+struct Refusal {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  const char* why;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+std::string RefusalName(const ::testing::TestParamInfo<Refusal>& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), '.', '_');
+  return name;
+}
+
+class Refused : public AudioFiles, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refused, SayingWhyAndLeavingNothing) {
+  const Refusal& r = GetParam();
+  WriteBytesTo(HostPathOf(r.name), r.bytes);
+  EXPECT_EQ(Load(r.name), nullptr);
+  const std::string message = "Couldn't load that audiofile ... '" + std::string(r.name) + "': " + r.why;
+  EXPECT_TRUE(WasShown(message)) << (Shown().empty() ? "nothing shown" : Shown().front());
+  EXPECT_EQ(CountWaves(), 0);
+}
+
+std::vector<std::uint8_t> MonoFmt() { return WaveFmt(1, 1, 8000, 16); }
+std::vector<std::uint8_t> StereoFmt() { return WaveFmt(1, 2, 44100, 16); }
+
+// An RF64 file's header up to its "data" chunk: sizes in "ds64", 32-bit ones at their largest.
+std::vector<std::uint8_t> Rf64Header(std::uint64_t dataBytes, bool withDs64) {
+  ChunkBytes file;
+  file.Code("RF64").Le32(0xFFFFFFFF).Code("WAVE");
+  if (withDs64) {
+    const auto ds64 = ChunkBytes().Le32(0xFFFFFFFF).Le32(0).Le32(std::uint32_t(dataBytes)).Le32(std::uint32_t(dataBytes >> 32))
+                          .Le32(0).Le32(0).Le32(0).Get();
+    file.Bytes(Chunk("ds64", ds64, false));
+  }
+  return file.Bytes(Chunk("fmt ", StereoFmt(), false)).Code("data").Le32(0xFFFFFFFF).Get();
+}
+
+// Headers that cannot be used.
+INSTANTIATE_TEST_SUITE_P(
+    BrokenHeaders, Refused,
+    ::testing::Values(
+        Refusal{"empty.wav", {}, "it does not begin as a WAVE file does"},
+        Refusal{"riff.wav", {'R', 'I', 'F', 'F'}, "it does not begin as a WAVE file does"},
+        Refusal{"noformat.wav", WaveFile({Chunk("data", {1, 2}, false)}), "it has no format chunk"},
+        Refusal{"shortformat.wav", WaveFile({Chunk("fmt ", {1, 0, 1, 0}, false), Chunk("data", {1, 2}, false)}),
+                "its format chunk is cut short"},
+        Refusal{"nodata.wav", WaveFile({Chunk("fmt ", MonoFmt(), false)}), "it has no sample data chunk"},
+        Refusal{"adpcm3.wav", WaveFile({Chunk("fmt ", WaveFmt(0x11, 1, 8000, 3), false), Chunk("data", {1, 2}, false)}),
+                "its IMA ADPCM blocks do not fit its channels and sample size"},
+        Refusal{"nods64.wav", Rf64Header(4, false), "its RF64 size chunk is missing or cut short"},
+        Refusal{"wave.aif", WaveFile({Chunk("fmt ", MonoFmt(), false)}), "it does not begin as an AIFF file does"},
+        Refusal{"nocomm.aif", AiffFile({Chunk("SSND", AiffSsnd({1, 2}), true)}), "it has no common chunk"},
+        Refusal{"shortcomm.aif", AiffFile({Chunk("COMM", {0, 1, 0, 0}, true), Chunk("SSND", AiffSsnd({1, 2}), true)}),
+                "its common chunk is cut short"},
+        Refusal{"nossnd.aif", AiffFile({Chunk("COMM", AiffComm(1, 1, 16, 8000), true)}), "it has no sound data chunk"},
+        Refusal{"offset.aif",
+                AiffFile({Chunk("COMM", AiffComm(1, 1, 16, 8000), true),
+                          Chunk("SSND", ChunkBytes().Be32(9).Be32(0).Bytes({1, 2}).Get(), true)}),
+                "its sound data starts past the end of its chunk"}),
+    RefusalName);
+
+// Files whose header is fine but that hold no whole frame, and counts of
+// channels and bits no wave takes, shown as the file gives them (16 bits
+// unsigned in WAVE, signed in AIFF).
+INSTANTIATE_TEST_SUITE_P(
+    NoWholeFrameOrOddCounts, Refused,
+    ::testing::Values(
+        Refusal{"empty.wav", WaveFile({Chunk("fmt ", StereoFmt(), false), Chunk("data", {}, false)}),
+                "it holds no samples"},
+        Refusal{"empty.aif", AiffFile({Chunk("COMM", AiffComm(2, 0, 16, 44100), true), Chunk("SSND", AiffSsnd({}), true)}),
+                "it holds no samples"},
+        Refusal{"half.wav", WaveFile({Chunk("fmt ", StereoFmt(), false), Chunk("data", {1, 2}, false)}),
+                "its sample data (2 bytes) holds no whole frame"},
+        Refusal{"gone.wav",
+                ChunkBytes().Bytes(WaveFile({Chunk("fmt ", StereoFmt(), false)})).Code("data").Le32(40000).Bytes({1, 2, 3}).Get(),
+                "it is cut short before its first frame"},
+        Refusal{"channels.wav", WaveFile({Chunk("fmt ", WaveFmt(1, 0xFFFF, 96, 16), false), Chunk("data", {1, 2}, false)}),
+                "it has 65535 channels; a wave holds 1 or 2"},
+        Refusal{"bits.wav", WaveFile({Chunk("fmt ", WaveFmt(1, 1, 8000, 0xFFFF), false), Chunk("data", {1, 2}, false)}),
+                "its 65535-bit samples are of a kind this program does not read"},
+        Refusal{"channels.aif",
+                AiffFile({Chunk("COMM", AiffComm(0xFFFF, 1, 16, 44100), true), Chunk("SSND", AiffSsnd({1, 2}), true)}),
+                "it has -1 channels; a wave holds 1 or 2"},
+        Refusal{"bits.aif",
+                AiffFile({Chunk("COMM", AiffComm(1, 1, 0xFFFF, 44100), true), Chunk("SSND", AiffSsnd({1, 2}), true)}),
+                "its -1-bit samples are of a kind this program does not read"}),
+    RefusalName);
+
+// A file whose data ends before its header says loads the frames it holds
+// and says that it is cut short.
+TEST_F(AudioFiles, AFileCutShortLoadsWhatItHoldsAndSaysSo) {
+  constexpr std::uint32_t kDeclared = 10000, kPresent = 4994;
+  const std::vector<std::uint8_t> data(std::size_t(kDeclared) * 4, 0x11);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"cut.wav", WaveFile({Chunk("fmt ", StereoFmt(), false), Chunk("data", data, false)})},
+      {"cut.aif", AiffFile({Chunk("COMM", AiffComm(2, kDeclared, 16, 44100), true), Chunk("SSND", AiffSsnd(data), true)})},
   };
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string name = "bad" + std::to_string(i) + (i == 4 ? ".aif" : ".wav");
-    WriteBytesTo(HostPathOf(name), files[i]);
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> bytes = c.bytes;
+    bytes.resize(bytes.size() - (kDeclared - kPresent) * 4 + 1);  // a byte of one more frame stays
+    WriteBytesTo(HostPathOf(c.name), bytes);
     Shown().clear();
-    EXPECT_EQ(Load(name), nullptr) << name;
-    EXPECT_TRUE(WasShown("Couldn't load that audiofile ... '" + name + "'")) << name;
+    Wave* wave = Load(c.name);
+    ASSERT_NE(wave, nullptr) << c.name;
+    EXPECT_EQ(WaveFrameCount(wave), std::int32_t(kPresent)) << c.name;
+    EXPECT_TRUE(WasShown("'" + std::string(c.name) + "' is cut short: only 4994 of its 10000 frames are there"))
+        << c.name << ": " << (Shown().empty() ? "nothing shown" : Shown().front());
+    DeleteWave(wave);
+  }
+  // A whole file says nothing of the kind.
+  WriteBytesTo(HostPathOf("whole.wav"), cases[0].bytes);
+  Shown().clear();
+  ASSERT_NE(Load("whole.wav"), nullptr);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+}
+
+// Files whose samples a wave cannot count (more than 2 GB of them as 16-bit
+// samples) or that go on past the largest position a file is read at: made
+// sparse, their length costs no disk. They are refused with their length,
+// not read as whatever part of them a size cut to 32 bits leaves.
+TEST_F(AudioFiles, FilesLongerThanAWaveHoldsAreRefusedWithTheirLength) {
+  constexpr std::uint64_t kGiB = 1ull << 30;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> header;
+    std::uint64_t dataBytes;
+    const char* why;
+  } cases[] = {
+      {"three.wav", ChunkBytes().Code("RIFF").Le32(std::uint32_t(3 * kGiB + 36)).Code("WAVE")
+                        .Bytes(Chunk("fmt ", StereoFmt(), false)).Code("data").Le32(std::uint32_t(3 * kGiB)).Get(),
+       3 * kGiB, "it lasts 5 h 4 min; a wave holds at most 3 h 22 min of it"},
+      // 8-bit samples within the file's reach that widen past 2 GB.
+      {"wide.wav", ChunkBytes().Code("RIFF").Le32(std::uint32_t(kGiB * 3 / 2 + 36)).Code("WAVE")
+                       .Bytes(Chunk("fmt ", WaveFmt(1, 1, 44100, 8), false)).Code("data").Le32(std::uint32_t(kGiB * 3 / 2)).Get(),
+       kGiB * 3 / 2, "it lasts 10 h 8 min; a wave holds at most 6 h 45 min of it"},
+      {"five.wav", Rf64Header(5 * kGiB, true), 5 * kGiB, "it lasts 8 h 27 min; a wave holds at most 3 h 22 min of it"},
+  };
+  for (const auto& c : cases) {
+    const auto path = HostPathOf(c.name);
+    WriteBytesTo(path, c.header);
+    std::filesystem::resize_file(path, c.header.size() + c.dataBytes);
+    Shown().clear();
+    EXPECT_EQ(Load(c.name), nullptr) << c.name;
+    EXPECT_TRUE(WasShown("Couldn't load that audiofile ... '" + std::string(c.name) + "': " + c.why))
+        << c.name << ": " << (Shown().empty() ? "nothing shown" : Shown().front());
+    std::filesystem::remove(path);
   }
   EXPECT_EQ(CountWaves(), 0);
+}
+
+// Only a file is read: a pipe of an audio file's name is refused as none.
+TEST_F(AudioFiles, APipeIsRefusedAsNoFile) {
+  ASSERT_TRUE(RunTool("mkfifo " + Quoted(HostPathOf("pipe.wav"))));
+  EXPECT_EQ(Load("pipe.wav"), nullptr);
+  EXPECT_TRUE(WasShown("Couldn't load that audiofile ... 'pipe.wav': it is a device or a pipe, not a file"))
+      << (Shown().empty() ? "nothing shown" : Shown().front());
 }
 
 TEST_F(AudioFiles, AMovedFileIsFoundInAFolderWhereOneWasFoundBefore) {

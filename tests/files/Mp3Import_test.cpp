@@ -1,6 +1,6 @@
 // MP3 import into a project's waves: format, name and path of the new wave,
-// refusals that leave nothing behind, a wave that memory cuts short, and
-// Esc with its question.
+// refusals that leave nothing behind, a wave that memory cuts short (and
+// says so), and Esc with its question.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "files/Mp3Oracle.h"
 #include "gui/events/EventQueue.h"
 #include "kernel/messages/MessageBox.h"
+#include "kernel/text/PlayingTime.h"
 #include "model/ModelFixture.h"
 #include "support/TempFolder.h"
 
@@ -60,6 +61,7 @@ TEST_F(Mp3Import, MakesAWaveOfTheDecodedSamples) {
   ASSERT_EQ(wave->dataSize, decodedBytes_);
   EXPECT_LE(LargestDifference(wave, reference_), 1);
   EXPECT_EQ(CountWaves(), 1);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
 }
 
 TEST_F(Mp3Import, RefusedFilesLeaveNoWave) {
@@ -100,6 +102,11 @@ TEST_F(Mp3Import, KeepsTheBeginningThatFitsInMemory) {
   EXPECT_LT(wave->dataSize, decodedBytes_);
   EXPECT_EQ(wave->dataSize % 4, 0);
   EXPECT_LE(LargestDifference(wave, reference_), 1);
+  // The user is told the import stopped, and where.
+  const std::string where = PlayingTime(wave->dataSize / 4, 32000);
+  EXPECT_TRUE(ShowedMessage("'A rather long song name.mp3': the memory holds only its first " + where +
+                            "; the import stopped there"))
+      << (Messages().empty() ? "nothing shown" : Messages().front());
   // The filler's shrunken block leaves the heap too cut up for the final
   // check's move of every object; the import itself ran its own checks above.
   skipFinalCheck_ = true;

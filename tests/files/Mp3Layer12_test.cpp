@@ -289,8 +289,11 @@ INSTANTIATE_TEST_SUITE_P(Encoded, Twolame, ::testing::ValuesIn(kTwolameCases),
 
 // Free format at rates beyond those the standard allows a layer II channel
 // (mono above 192 kbit/s, two channels above 384). At 44.1 kHz the reference
-// decoder turns such files into full-scale noise; ours decodes the encoded
-// signal, every frame of it. The sweep comes back a fixed 481 samples late.
+// decoder turns such files into full-scale noise (it takes the allocation
+// table of 27 subbands where the encoder used 30); ours decodes the encoded
+// signal, every frame of it (450 kbit/s joint stereo among them). So these
+// files are held to the signal encoded, not to the reference decoder. The
+// sweep comes back a fixed 481 samples late.
 TEST(Layer2FreeFormat, RatesBeyondTheStandardDecodeToTheirSignal) {
   if (!HaveTool("twolame") || !HaveTool("sox") || !HaveTool("mpg123")) GTEST_SKIP() << "tools missing";
   constexpr int kDelay = 481;
@@ -298,7 +301,7 @@ TEST(Layer2FreeFormat, RatesBeyondTheStandardDecodeToTheirSignal) {
     const char* options;
     int channels;
   };
-  for (const auto [options, channels] : {Case{"-b 400 -m m", 1}, Case{"-b 448 -m s", 2}}) {
+  for (const auto [options, channels] : {Case{"-b 400 -m m", 1}, Case{"-b 448 -m s", 2}, Case{"-b 450 -m j", 2}}) {
     TempFolder folder;
     const auto wav = folder.path() / "in.wav";
     const auto raw = folder.path() / "in.raw";

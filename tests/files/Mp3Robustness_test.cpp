@@ -102,6 +102,65 @@ TEST_F(Mp3Damage, SideInformationOutOfRangeStaysInBounds) {
   }
 }
 
+// Writes `value` into `count` bits of a frame's side information (which
+// starts 4 bytes into the frame), most significant bit first.
+void SetSideInfoBits(Bytes& bytes, std::size_t frame, int bit, int count, std::uint32_t value) {
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = frame + 4 + static_cast<std::size_t>((bit + i) / 8);
+    const auto mask = static_cast<std::uint8_t>(0x80 >> ((bit + i) % 8));
+    bytes[at] = static_cast<std::uint8_t>(((value >> (count - 1 - i)) & 1) != 0 ? bytes[at] | mask : bytes[at] & ~mask);
+  }
+}
+
+// Side information that breaks the standard: more than 288 big-value pairs,
+// granules longer than the frame and its reservoir hold, a switched window
+// of the normal block type, Huffman data running past its granule's end.
+// Such a frame cannot be trusted: it is silent, as if its granules held
+// nothing (the same frame with its gains at their lowest), instead of the
+// noise its misread data makes; the frames around it decode as before.
+TEST_F(Mp3Damage, FramesThatBreakTheStandardAreSilent) {
+  // Bit offsets in the side information of an MPEG-1 stereo frame: the four
+  // records of granule and channel, 59 bits each, follow 20 bits of
+  // main_data_begin, private bits and scale factor selection.
+  constexpr int kRecords[4] = {20, 79, 138, 197};
+  constexpr int kLength = 0, kBigValues = 12, kGlobalGain = 21, kWindowSwitching = 33;
+  struct Damage {
+    const char* what;
+    int field;
+    int bits;
+    std::uint32_t value;
+  };
+  const Damage damages[] = {
+      {"big_values of 400 pairs", kBigValues, 9, 400},
+      {"part2_3_length past the frame's data", kLength, 12, 4095},
+      {"a switched window of block type 0", kWindowSwitching, 3, 0b100},
+      {"Huffman data past its granule's end", kBigValues, 9, 288},
+  };
+  const std::vector<std::size_t> starts = FrameStarts();
+  ASSERT_GT(starts.size(), 30u);
+  const std::size_t damaged[] = {starts[12], starts[25]};
+  Bytes quiet = clean_;
+  for (const std::size_t frame : damaged)
+    for (const int record : kRecords) SetSideInfoBits(quiet, frame, record + kGlobalGain, 8, 0);
+  const std::vector<std::int16_t> expected = DecodeBytes(quiet);
+  ASSERT_EQ(expected.size(), reference_.size());
+  for (const Damage& d : damages) {
+    Bytes bytes = clean_;
+    for (const std::size_t frame : damaged)
+      for (const int record : kRecords) SetSideInfoBits(bytes, frame, record + d.field, d.bits, d.value);
+    WriteBytes(DamagedPath(), bytes);
+    std::vector<std::int16_t> samples;
+    Mp3DecodeNotes notes;
+    EXPECT_EQ(Mp3Decode(DamagedProgramPath().c_str(), CollectSamples, &samples, &notes), Outcome::Done) << d.what;
+    EXPECT_EQ(notes.silenced, 2) << d.what;
+    EXPECT_EQ(notes.passedOver, 0) << d.what;
+    ASSERT_EQ(samples.size(), expected.size()) << d.what;
+    int largest = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) largest = std::max(largest, std::abs(samples[i] - expected[i]));
+    EXPECT_LE(largest, 1) << d.what;
+  }
+}
+
 TEST_F(Mp3Damage, RandomlyDamagedFilesEndCleanly) {
   std::mt19937 random(99);
   for (int round = 0; round < 40; ++round) {
@@ -184,9 +243,10 @@ TEST_F(Mp3Damage, AFrameLostInTheStreamLeavesNoNoise) {
   for (const auto& [bytes, counted] : {std::pair{damagedHeader, 0}, std::pair{unmeasurable, 1}}) {
     WriteBytes(DamagedPath(), bytes);
     std::vector<std::int16_t> samples;
-    std::int32_t passedOver = -1;
-    EXPECT_EQ(Mp3Decode(DamagedProgramPath().c_str(), CollectSamples, &samples, &passedOver), Outcome::Done);
-    EXPECT_EQ(passedOver, counted);
+    Mp3DecodeNotes notes{-1, -1};
+    EXPECT_EQ(Mp3Decode(DamagedProgramPath().c_str(), CollectSamples, &samples, &notes), Outcome::Done);
+    EXPECT_EQ(notes.passedOver, counted);
+    EXPECT_EQ(notes.silenced, 0);
     ASSERT_EQ(samples.size(), reference_.size() - 2304) << counted;
     EXPECT_TRUE(std::equal(reference_.begin(), reference_.begin() + 2304 * 20, samples.begin()));
     // The gap a lost frame leaves makes the filterbanks ring, up to about an

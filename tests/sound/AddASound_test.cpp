@@ -193,7 +193,7 @@ TEST_F(AddASoundTest, SeveralFilesBecomeSelectedPatchesAndBadOnesAreNamed) {
     }
     return false;
   };
-  EXPECT_TRUE(said("Couldn't load that audiofile ... 'Broken.wav'"));
+  EXPECT_TRUE(said("Couldn't load that audiofile ... 'Broken.wav': it does not begin as a WAVE file does"));
   EXPECT_TRUE(said("Couldn't load that audiofile ... 'Piano.vpa': it is no WAVE, AIFF or MP3 file"));
   EXPECT_TRUE(said("Not added (its path is longer than 255 characters) : 'xxx"));
 }

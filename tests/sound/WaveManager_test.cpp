@@ -20,6 +20,7 @@
 #include "files/audio/AudioFiles.h"
 #include "gui/events/EventQueue.h"
 #include "gui/events/InputEvent.h"
+#include "gui/fonts/Font.h"
 #include "kernel/files/Path.h"
 #include "model/objects/Composition.h"
 #include "model/objects/CurrentObjects.h"
@@ -89,6 +90,14 @@ TEST_F(WaveManagerTest, EachRowShowsTheWavesNameSourceRateChannelsAndSize) {
   Wave* quad = WaveOf("Room", std::vector<std::int16_t>(16, 0), 4, 96000);
   ASSERT_TRUE(internal && external && quad);
   std::strcpy(external->sourcePath, "\\home\\me\\Pads\\Pad.wav");
+  // Only the header is read for a row: waves of a size no test memory holds.
+  Wave hour = *external, largest = *external;
+  std::strcpy(hour.name, "Hour");
+  std::strcpy(largest.name, "Largest");
+  hour.sourcePath[0] = largest.sourcePath[0] = '\0';
+  hour.sampleRate = largest.sampleRate = 44100;
+  hour.dataSize = 1057208 * 1024 + 512;
+  largest.dataSize = 0x7FFFFFFF;
   const struct {
     const Wave* wave;
     const char *name, *source, *rate, *dimension, *size;
@@ -96,6 +105,10 @@ TEST_F(WaveManagerTest, EachRowShowsTheWavesNameSourceRateChannelsAndSize) {
       {internal, "Kick", "Internal", "44100 Hz", "Mono", "    10"},
       {external, "Pad", "/home/me/Pads/Pad.wav", " 8000 Hz", "Stereo", "    80"},
       {quad, "Room", "Internal", "96000 Hz", "4-Chan", "     0"},
+      // The first 1 h 41 min of a long MP3, as much as a gigabyte of memory
+      // holds, and the largest wave there can be: every digit is shown.
+      {&hour, "Hour", "Internal", "44100 Hz", "Stereo", "1057208"},
+      {&largest, "Largest", "Internal", "44100 Hz", "Stereo", "2097151"},
   };
   for (const auto& c : cases) {
     const WaveRowTexts texts = RowTextsOf(*c.wave);
@@ -379,6 +392,33 @@ TEST_F(WaveManagerWindowTest, LooksAsDrawnInBothSkins) {
     FreeLayouts();
     FreeGraphics();
   }
+}
+
+// A wave of the largest size shows every digit of it within its cell (a
+// picture of the window is kept for people to look at). Only the header's
+// size is made large: drawing a row reads no sample.
+TEST_F(WaveManagerWindowTest, TheLargestSizeFitsItsCellWhole) {
+  UseSkin("Default");
+  AddRows();
+  Wave* largest = WaveList();
+  const std::int32_t realSize = largest->dataSize;
+  largest->dataSize = 0x7FFFFFFF;
+  static std::int32_t cellWidth = 0;
+  RunManager({
+      [] {
+        UpdateScreen();
+        std::filesystem::create_directories(VELTO_TEST_PICTURE_DIR);
+        WriteBmp32(std::string(VELTO_TEST_PICTURE_DIR) + "/sound-wave-manager-largest-size.bmp", Window().Bounds(),
+                   WindowPixels(Window().Bounds()));
+        cellWidth = Window().layout.width[kWaveSizeColumn];
+        QueueKeyDown(kKeyEscape, 0, 0, 0, 0);
+      },
+  });
+  const std::string size = RowTextsOf(*largest).size;
+  largest->dataSize = realSize;
+  EXPECT_EQ(size, "2097151");
+  // Texts stand 8 pixels into their cell and are clipped 16 before its end.
+  EXPECT_LE(TextWidth(size.c_str(), kMediumFont), cellWidth - 8 - 16);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kernel/messages/Message.h"
 #include "kernel/text/Number.h"
 #include "kernel/text/Text.h"
+#include "kernel/files/OsFiles.h"
 #include "kernel/files/Path.h"
 
 namespace velto {
@@ -62,39 +63,55 @@ std::int64_t FrameBytes(const AudioFormat& format) {
   return std::int64_t(std::max(format.channels, 0)) * BytesPerSample(format);
 }
 
-// The frames of `declaredBytes` that the file really holds behind dataStart.
-std::int32_t FramesPresent(FileObject& file, const AudioFormat& format, std::int64_t declaredBytes) {
-  const std::int64_t present = std::max<std::int64_t>(0, std::int64_t(file.Size()) - format.dataStart);
-  const std::int64_t bytes = std::min(declaredBytes, present);
-  std::int64_t frames = 0;
+// The whole frames of `bytes` of sample data.
+std::int64_t FramesIn(const AudioFormat& format, std::int64_t bytes) {
   if (format.coding == SampleCoding::ImaAdpcm) {
     // Whole blocks, and the frames a last short block holds.
     const std::int64_t perBlock = ImaAdpcmBlockFrames(format.blockBytes, format.channels);
-    frames = bytes / format.blockBytes * perBlock +
-             ImaAdpcmBlockFrames(std::int32_t(bytes % format.blockBytes), format.channels);
-  } else if (const std::int64_t frameBytes = FrameBytes(format); frameBytes > 0) {
-    frames = bytes / frameBytes;
+    return bytes / format.blockBytes * perBlock +
+           ImaAdpcmBlockFrames(std::int32_t(bytes % format.blockBytes), format.channels);
   }
-  return std::int32_t(std::min<std::int64_t>(frames, 0x7FFFFFFF));
+  const std::int64_t frameBytes = FrameBytes(format);
+  return frameBytes > 0 ? bytes / frameBytes : 0;
+}
+
+// The frames of `declaredBytes` that the file really holds behind
+// dataStart, within the positions a file can be read at, and what the
+// header declares.
+void CountFrames(FileObject& file, AudioFormat& format, std::int64_t declaredBytes) {
+  const std::int64_t size = file.Size();
+  const std::int64_t present = std::clamp<std::int64_t>(size - format.dataStart, 0, declaredBytes);
+  format.dataBytes = declaredBytes;
+  format.declaredFrames = FramesIn(format, declaredBytes);
+  format.frames = std::int32_t(std::min<std::int64_t>(FramesIn(format, present), 0x7FFFFFFF));
+  // A file whose size is that limit may go on past it, unread.
+  format.cutShort = format.frames < format.declaredFrames && size < kLargestFilePosition;
 }
 
 // ---- WAVE ----
 
-bool ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
+// Why a header cannot be used, as the user is told it after the file's
+// name; null when it can.
+using HeaderFault = const char*;
+
+constexpr HeaderFault kFormatChunkCut = "its format chunk is cut short";
+
+HeaderFault ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
   std::uint32_t size = 0;
-  if (!file.FindChunk(MakeCode("fmt "), &size) || size < 16) return false;
+  if (!file.FindChunk(MakeCode("fmt "), &size)) return "it has no format chunk";
+  if (size < 16) return kFormatChunkCut;
   std::uint16_t tag = 0, channels = 0, blockAlign = 0, bits = 0;
   std::uint32_t rate = 0;
   if (Failed(file.ReadWord(tag)) || Failed(file.ReadWord(channels)) || Failed(file.ReadLong(rate)) ||
       Failed(file.Skip(4)) || Failed(file.ReadWord(blockAlign)) || Failed(file.ReadWord(bits))) {
-    return false;
+    return kFormatChunkCut;
   }
   // The extensible form names its coding by the first word of a GUID.
-  if (tag == kWaveExtensible && (size < 40 || Failed(file.Skip(8)) || Failed(file.ReadWord(tag)))) return false;
+  if (tag == kWaveExtensible && (size < 40 || Failed(file.Skip(8)) || Failed(file.ReadWord(tag)))) return kFormatChunkCut;
   if (tag == kWaveImaAdpcm) {
     // Blocks must hold the channels' headers and whole words of nibbles.
     if (bits != 4 || channels == 0 || ImaAdpcmBlockFrames(blockAlign, channels) == 0 || blockAlign % (4 * channels) != 0)
-      return false;
+      return "its IMA ADPCM blocks do not fit its channels and sample size";
     format.coding = SampleCoding::ImaAdpcm;
     format.blockBytes = blockAlign;
   } else if (tag == kWavePcm || tag == kWaveFloat) {
@@ -108,25 +125,25 @@ bool ReadWaveFormatChunk(FileObject& file, AudioFormat& format) {
   format.rate = std::int32_t(std::min<std::uint32_t>(rate, 0x7FFFFFFF));
   format.bits = bits;
   format.order = file.GetByteOrder();
-  return true;
+  return nullptr;
 }
 
 constexpr FourCC kRf64 = MakeCode("RF64");
 
 // The forms a WAVE file comes in: RIFF (little-endian), RIFX (big-endian,
 // samples too) and RF64, whose sizes past 4 GB stand in its "ds64" chunk.
-bool ReadWaveForm(FileObject& file, FourCC& group) {
+HeaderFault ReadWaveForm(FileObject& file, FourCC& group) {
   static constexpr std::pair<FourCC, ByteOrder> kForms[] = {
       {MakeCode("RIFF"), ByteOrder::Little}, {MakeCode("RIFX"), ByteOrder::Big}, {kRf64, ByteOrder::Little}};
-  if (Failed(file.Open())) return false;
+  if (Failed(file.OpenForReading())) return "it cannot be opened";
   for (const auto& [code, order] : kForms) {
     file.SetByteOrder(order);
     if (Succeeded(file.Seek(0)) && Succeeded(file.ReadFormHeader(code, MakeCode("WAVE"), nullptr))) {
       group = code;
-      return true;
+      return nullptr;
     }
   }
-  return false;
+  return "it does not begin as a WAVE file does";
 }
 
 // The data size of an RF64 file's "ds64" chunk (riff size, data size, as
@@ -141,16 +158,17 @@ bool ReadRf64DataBytes(FileObject& file, std::int64_t& dataBytes) {
   return true;
 }
 
-bool ReadWaveFormat(FileObject& file, AudioFormat& format) {
+HeaderFault ReadWaveFormat(FileObject& file, AudioFormat& format) {
   FourCC group = 0;
-  if (!ReadWaveForm(file, group) || !ReadWaveFormatChunk(file, format)) return false;
+  if (const HeaderFault fault = ReadWaveForm(file, group)) return fault;
+  if (const HeaderFault fault = ReadWaveFormatChunk(file, format)) return fault;
   std::int64_t rf64Bytes = 0;
-  if (group == kRf64 && !ReadRf64DataBytes(file, rf64Bytes)) return false;
+  if (group == kRf64 && !ReadRf64DataBytes(file, rf64Bytes)) return "its RF64 size chunk is missing or cut short";
   std::uint32_t dataBytes = 0;
-  if (!file.FindChunk(MakeCode("data"), &dataBytes)) return false;
+  if (!file.FindChunk(MakeCode("data"), &dataBytes)) return "it has no sample data chunk";
   format.dataStart = file.Tell();
-  format.frames = FramesPresent(file, format, group == kRf64 && dataBytes == 0xFFFFFFFF ? rf64Bytes : dataBytes);
-  return true;
+  CountFrames(file, format, group == kRf64 && dataBytes == 0xFFFFFFFF ? rf64Bytes : dataBytes);
+  return nullptr;
 }
 
 // The first loop of a "smpl" chunk of at least 52 bytes.
@@ -210,43 +228,51 @@ bool ReadAiffCompression(FileObject& file, AudioFormat& format) {
   }
 }
 
-bool ReadAiffCommon(FileObject& file, AudioFormat& format, bool compressed, std::uint32_t* declaredFrames) {
+constexpr HeaderFault kCommonChunkCut = "its common chunk is cut short";
+
+// Channels and sample size are signed in AIFF: a broken file's -1 is shown
+// as the -1 it says.
+HeaderFault ReadAiffCommon(FileObject& file, AudioFormat& format, bool compressed, std::uint32_t* declaredFrames) {
   std::uint32_t size = 0;
-  if (!file.FindChunk(MakeCode("COMM"), &size) || size < (compressed ? 22u : 18u)) return false;
-  std::uint16_t channels = 0, bits = 0;
+  if (!file.FindChunk(MakeCode("COMM"), &size)) return "it has no common chunk";
+  if (size < (compressed ? 22u : 18u)) return kCommonChunkCut;
+  std::int16_t channels = 0, bits = 0;
   std::uint8_t extendedRate[10];
   if (Failed(file.ReadWord(channels)) || Failed(file.ReadLong(*declaredFrames)) ||
       Failed(file.ReadWord(bits)) || Failed(file.Read(sizeof extendedRate, extendedRate))) {
-    return false;
+    return kCommonChunkCut;
   }
   format.channels = channels;
   format.bits = bits;
   format.rate = ExtendedToInt(extendedRate);
   format.coding = SampleCoding::Signed;
   format.order = ByteOrder::Big;
-  return !compressed || ReadAiffCompression(file, format);
+  return !compressed || ReadAiffCompression(file, format) ? nullptr : kCommonChunkCut;
 }
 
-bool ReadAiffFormat(FileObject& file, AudioFormat& format, bool* sizeMismatch) {
+HeaderFault ReadAiffFormat(FileObject& file, AudioFormat& format, bool* sizeMismatch) {
   file.SetByteOrder(ByteOrder::Big);
-  if (!Succeeded(file.Open())) return false;
+  if (!Succeeded(file.OpenForReading())) return "it cannot be opened";
   bool compressed = false;
   if (Failed(file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFF"), nullptr))) {
     if (Failed(file.Seek(0)) || Failed(file.ReadFormHeader(MakeCode("FORM"), MakeCode("AIFC"), nullptr))) {
-      return false;
+      return "it does not begin as an AIFF file does";
     }
     compressed = true;
   }
   std::uint32_t declaredFrames = 0;
-  if (!ReadAiffCommon(file, format, compressed, &declaredFrames)) return false;
+  if (const HeaderFault fault = ReadAiffCommon(file, format, compressed, &declaredFrames)) return fault;
   std::uint32_t soundSize = 0, offset = 0, blockSize = 0;
-  if (!file.FindChunk(MakeCode("SSND"), &soundSize) || soundSize < 8) return false;
-  if (Failed(file.ReadLong(offset)) || Failed(file.ReadLong(blockSize)) || offset > soundSize - 8) return false;
+  if (!file.FindChunk(MakeCode("SSND"), &soundSize)) return "it has no sound data chunk";
+  if (soundSize < 8 || Failed(file.ReadLong(offset)) || Failed(file.ReadLong(blockSize))) {
+    return "its sound data chunk is cut short";
+  }
+  if (offset > soundSize - 8) return "its sound data starts past the end of its chunk";
   format.dataStart = std::int64_t(file.Tell()) + offset;
   const std::int64_t declaredBytes = std::int64_t(declaredFrames) * FrameBytes(format);
   if (sizeMismatch != nullptr) *sizeMismatch = declaredBytes + 8 != std::int64_t(soundSize);
-  format.frames = FramesPresent(file, format, std::min<std::int64_t>(declaredBytes, soundSize - 8 - offset));
-  return true;
+  CountFrames(file, format, std::min<std::int64_t>(declaredBytes, soundSize - 8 - offset));
+  return nullptr;
 }
 
 // The marker positions of the sustain loop named in "INST".
@@ -283,9 +309,10 @@ bool ReadAiffLoop(FileObject& file, AudioLoop& loop) {
 
 // ---- Both ----
 
-Outcome HeaderResult(FileObject& file, bool read, bool messages, const char* kind) {
-  if (read) return Outcome::Done;
-  if (messages) Message("Couldn't open %s-file '%s'", kind, ShownFileName(file.Name()).text);
+Outcome HeaderResult(FileObject& file, HeaderFault fault, bool messages, const char* kind, const char** why) {
+  if (why != nullptr) *why = fault;
+  if (fault == nullptr) return Outcome::Done;
+  if (messages) Message("Couldn't open %s-file '%s': %s", kind, ShownFileName(file.Name()).text, fault);
   IgnoreOutcome(file.Close(), "only read: closing loses nothing");
   return Outcome::Failed;
 }
@@ -356,17 +383,17 @@ bool IsReadableCoding(const AudioFormat& format) {
   return false;
 }
 
-Outcome ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages) {
+Outcome ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages, const char** why) {
   format = {};
-  return HeaderResult(file, ReadWaveFormat(file, format), messages, "WAVE");
+  return HeaderResult(file, ReadWaveFormat(file, format), messages, "WAVE", why);
 }
 
-Outcome ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages) {
+Outcome ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages, const char** why) {
   format = {};
   bool sizeMismatch = false;
-  const bool read = ReadAiffFormat(file, format, &sizeMismatch);
-  if (read && sizeMismatch) UserError("Something wrong in AIFF File");
-  return HeaderResult(file, read, messages, "AIFF");
+  const HeaderFault fault = ReadAiffFormat(file, format, &sizeMismatch);
+  if (fault == nullptr && sizeMismatch) UserError("Something wrong in AIFF File");
+  return HeaderResult(file, fault, messages, "AIFF", why);
 }
 
 Outcome ReadWaveSamples(FileObject& file, const AudioFormat& format, std::int16_t* samples, AudioLoop* loop,

@@ -23,7 +23,10 @@ enum class SampleCoding : std::uint8_t {
 };
 
 struct AudioFormat {
-  std::int32_t frames = 0;    // whole frames present in the file
+  std::int32_t frames = 0;    // whole frames present in the file (and readable)
+  std::int64_t declaredFrames = 0;  // whole frames the header declares
+  std::int64_t dataBytes = 0;       // bytes of sample data the header declares
+  bool cutShort = false;      // the file ends before the data it declares
   std::int32_t rate = 0;
   std::int32_t channels = 0;
   std::int32_t bits = 0;      // per sample in the file (stored in whole bytes, left-justified)
@@ -44,11 +47,14 @@ struct AudioLoop {
 bool IsReadableCoding(const AudioFormat& format);
 
 // Done when the header is usable (the file left at the sample data; a coding
-// this program does not read is Unsupported, with its name); with
-// `messages` a failure says "Couldn't open WAVE-file '%s'" or
-// "Couldn't open AIFF-file '%s'" (and the file is closed).
-Outcome ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages);
-Outcome ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages);
+// this program does not read is Unsupported, with its name). Failed (and
+// the file closed) when not: `why` (when given) gets the reason in words
+// ("it has no format chunk"), and with `messages` it is shown as
+// "Couldn't open WAVE-file '%s': <why>" or "Couldn't open AIFF-file ...".
+// Frames past the end of the file, or past the largest position a file is
+// read at, are not counted in `frames`.
+Outcome ReadWaveHeader(FileObject& file, AudioFormat& format, bool messages, const char** why = nullptr);
+Outcome ReadAiffHeader(FileObject& file, AudioFormat& format, bool messages, const char** why = nullptr);
 
 // Reads format.frames frames into `samples` (frames × channels values) and,
 // when `loop` is given, the first loop of the file, clamped to 0 .. frames.

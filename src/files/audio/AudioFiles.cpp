@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "files/audio/AudioFileFormat.h"
@@ -17,6 +18,7 @@
 #include "kernel/files/OsFiles.h"
 #include "kernel/files/Path.h"
 #include "kernel/messages/Question.h"
+#include "kernel/text/PlayingTime.h"
 #include "kernel/text/Text.h"
 #include "model/objects/Project.h"
 #include "model/objects/Wave.h"
@@ -41,17 +43,38 @@ Wave* WaveLoadedFrom(Project* project, const char* path) {
 bool IsAiffType(FileTypeCode type) { return type == kAiffType || type == MakeCode("REX"); }
 
 // A wave holds 1 or 2 channels of 96 to 96000 Hz, and its bytes must be
-// countable in 32 bits. Why a format does not fit; empty when it does.
+// countable in 32 bits.
+constexpr std::int64_t kLargestWaveBytes = 0x7FFFFFFF;
+
+// Why the file's samples cannot be made a wave; empty when they can. Files
+// without a whole frame are said to be so, not taken for a lack of memory.
 MessageText WhyWaveCannotHold(const AudioFormat& format) {
   if (format.coding == SampleCoding::Unsupported)
     return MessageText("its samples are coded as %s, which this program does not read", format.codingName);
   if (format.channels < 1 || format.channels > 2)
-    return MessageText("it has %i channels; a wave holds 1 or 2", format.channels);
+    return MessageText("it has %l channels; a wave holds 1 or 2", format.channels);
   if (format.rate < kLowestRate || format.rate > kHighestRate)
     return MessageText("its rate is %l Hz; a wave holds %l to %l Hz", format.rate, kLowestRate, kHighestRate);
-  if (!IsReadableCoding(format)) return MessageText("its %i-bit samples are of a kind this program does not read", format.bits);
-  if (std::int64_t(format.frames) * format.channels * 2 > 0x7FFFFFFF) return MessageText("it is too long for a wave");
-  return {};
+  if (!IsReadableCoding(format)) return MessageText("its %l-bit samples are of a kind this program does not read", format.bits);
+  // Frames declared and not cut short lie past what a file can be read to.
+  const std::int64_t waveFrames = kLargestWaveBytes / (format.channels * 2);
+  if ((format.declaredFrames > format.frames && !format.cutShort) || format.frames > waveFrames) {
+    const std::int64_t length = format.cutShort ? format.frames : format.declaredFrames;
+    return MessageText("it lasts %s; a wave holds at most %s of it", PlayingTime(length, format.rate),
+                       PlayingTime(std::min<std::int64_t>(waveFrames, format.frames), format.rate));
+  }
+  if (format.frames > 0) return {};
+  if (format.dataBytes == 0) return MessageText("it holds no samples");
+  if (format.declaredFrames == 0)
+    return MessageText("its sample data (%s bytes) holds no whole frame", std::to_string(format.dataBytes));
+  return MessageText("it is cut short before its first frame");
+}
+
+// Said of a file that loads, but not whole.
+void TellCutShort(const char* path, const AudioFormat& format) {
+  if (!format.cutShort) return;
+  BriefMessage("'%s' is cut short: only %s of its %s frames are there", ShownFileName(path).text,
+               std::to_string(format.frames), std::to_string(format.declaredFrames));
 }
 
 bool WaveName(const char* path, const char* given, char* name) {
@@ -88,10 +111,11 @@ Wave* NewWaveFor(Project* project, const char* name, const AudioFormat& format) 
 
 Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char* given) {
   AudioFormat format;
-  const Outcome header = aiff ? ReadAiffHeader(file, format, false) : ReadWaveHeader(file, format, false);
+  const char* fault = nullptr;
+  const Outcome header = aiff ? ReadAiffHeader(file, format, false, &fault) : ReadWaveHeader(file, format, false, &fault);
   if (!Succeeded(header)) {
     // The user may have chosen many files at once: the message names this one.
-    BriefMessage("Couldn't load that audiofile ... '%s'", ShownFileName(file.Name()).text);
+    BriefMessage("Couldn't load that audiofile ... '%s': %s", ShownFileName(file.Name()).text, fault);
     return nullptr;
   }
   if (const MessageText why = WhyWaveCannotHold(format); !why.empty()) {
@@ -115,11 +139,12 @@ Wave* ReadIntoNewWave(Project* project, FileObject& file, bool aiff, const char*
   const Outcome read = aiff ? ReadAiffSamples(file, format, samples, &loop, false)
                             : ReadWaveSamples(file, format, samples, &loop, false);
   if (!Succeeded(read)) {
-    BriefMessage("Couldn't load that audiofile ... '%s'", ShownFileName(file.Name()).text);
+    BriefMessage("Couldn't load that audiofile ... '%s': its samples could not be read", ShownFileName(file.Name()).text);
     UnlinkWave(wave);
     TheObjectMemory().FreeObject(wave);
     return nullptr;
   }
+  TellCutShort(file.Name(), format);
   CopyPath(file.Name(), wave->sourcePath);
   wave->sampleRate = format.rate;
   wave->channels = std::uint8_t(format.channels);
@@ -237,7 +262,10 @@ Wave* LoadAudioFile(Project* project, const char* path, const char* name, bool a
   CopyPath(path, working);
   if (!LocateFile(working)) return nullptr;
   // Only a plain file is read: never a device, a fifo or a folder.
-  if (!IsPlainFile(working)) return nullptr;
+  if (!IsPlainFile(working)) {
+    BriefMessage("Couldn't load that audiofile ... '%s': it is a device or a pipe, not a file", ShownFileName(working).text);
+    return nullptr;
+  }
   const FileTypeCode type = FileTypeOfPath(working);
   if (type == MakeCode("MP3")) return ImportMp3(project, working);
   if (!IsAiffType(type) && type != kWaveType) {

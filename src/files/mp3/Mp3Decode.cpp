@@ -20,7 +20,7 @@ Outcome Mp3GetInfo(const char* path, std::int32_t* sampleRate, std::int32_t* cha
   return Outcome::Done;
 }
 
-Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user, std::int32_t* passedOver) {
+Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user, Mp3DecodeNotes* notes) {
   Mp3Source source;
   if (!source.Open(path)) return Outcome::Failed;
   auto decoder = std::make_unique<MpegAudioStream>();
@@ -34,7 +34,10 @@ Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user, std::
     if (got <= 0) break;
     if (!callback(user, block, got)) break;
   }
-  if (passedOver != nullptr) *passedOver = decoder->Ctrl(MpegCtrl::kGetPassedOverFrames);
+  if (notes != nullptr) {
+    notes->passedOver = decoder->Ctrl(MpegCtrl::kGetPassedOverFrames);
+    notes->silenced = decoder->Ctrl(MpegCtrl::kGetSilencedFrames);
+  }
   decoder->Close();
   return Outcome::Done;
 }

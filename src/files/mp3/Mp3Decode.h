@@ -16,9 +16,15 @@ inline constexpr std::int32_t kMp3BlockBytes = 4608;  // one stereo 16-bit unit
 // audio.
 Outcome Mp3GetInfo(const char* path, std::int32_t* sampleRate, std::int32_t* channels,
                    std::int32_t* bitsPerSample);
+// What a decoding met that the file's sound lacks for it.
+struct Mp3DecodeNotes {
+  std::int32_t passedOver = 0;  // frames found that could not be decoded: left out
+  std::int32_t silenced = 0;    // frames that break the standard: decoded as silence
+};
+
 // Done when decoding ran, to the end or until the callback stopped it;
-// Failed when the file could not be opened or decoded. `passedOver` (when
-// given) gets the count of frames found that could not be decoded.
-Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user, std::int32_t* passedOver = nullptr);
+// Failed when the file could not be opened or decoded. `notes` (when given)
+// get what was left out or silenced.
+Outcome Mp3Decode(const char* path, Mp3BlockCallback callback, void* user, Mp3DecodeNotes* notes = nullptr);
 
 }  // namespace velto

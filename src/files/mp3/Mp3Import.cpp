@@ -14,6 +14,7 @@
 #include "kernel/files/Path.h"
 #include "kernel/messages/Question.h"
 #include "kernel/base/Watchdog.h"
+#include "kernel/text/PlayingTime.h"
 #include "model/objects/Wave.h"
 
 namespace velto {
@@ -36,6 +37,22 @@ bool UserAborts() {
   return AnswerKey() == kYesKey;
 }
 
+// The rest of the file came in; what could not be decoded is left out,
+// what cannot be trusted is silent, and what memory could not hold is cut
+// off: each is said.
+void TellWhatIsMissing(const char* path, const Mp3ImportContext& context, const Mp3DecodeNotes& notes) {
+  const ShownFileName name(path);
+  if (notes.passedOver > 0)
+    BriefMessage("'%s': frames that could not be decoded are left out (%l)", name.text, notes.passedOver);
+  if (notes.silenced > 0) BriefMessage("'%s': damaged frames are silent (%l)", name.text, notes.silenced);
+  if (context.full) {
+    const Wave& wave = *context.wave;
+    const std::int32_t frames = context.copied / std::max(1, wave.channels * 2);
+    BriefMessage("'%s': the memory holds only its first %s; the import stopped there", name.text,
+                 PlayingTime(frames, wave.sampleRate));
+  }
+}
+
 }  // namespace
 
 bool ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t bytes) {
@@ -46,6 +63,7 @@ bool ImportMp3Block(void* context, const std::uint8_t* buffer, std::int32_t byte
   if (bytes > room) {
     const std::int32_t frame = std::max(1, wave->channels * wave->bitsPerSample / 8);
     bytes = room - room % frame;
+    import.full = true;
   }
   if (bytes <= 0) return false;
   std::memcpy(wave->Samples() + import.copied, buffer, static_cast<std::size_t>(bytes));
@@ -73,18 +91,16 @@ Wave* ImportMp3(Project* project, const char* path) {
 
   ShowStatus(path);
   Mp3ImportContext context{wave, 0};
-  std::int32_t passedOver = 0;
-  const Outcome decoded = Mp3Decode(path, ImportMp3Block, &context, &passedOver);
+  Mp3DecodeNotes notes;
+  const Outcome decoded = Mp3Decode(path, ImportMp3Block, &context, &notes);
   CloseStatus();
   if (Failed(decoded)) {
-    BriefMessage("Couldn't load that audiofile ... '%s'", ShownFileName(path).text);
+    BriefMessage("Couldn't load that audiofile ... '%s': its first frames cannot be decoded", ShownFileName(path).text);
     UnlinkWave(wave);
     TheObjectMemory().FreeObject(wave);
     return nullptr;
   }
-  // The rest of the file came in; what could not be decoded is left out, and said.
-  if (passedOver > 0)
-    BriefMessage("'%s': frames that could not be decoded are left out (%l)", ShownFileName(path).text, passedOver);
+  TellWhatIsMissing(path, context, notes);
   ShrinkWave(wave, context.copied);
   const char* end = std::find(path, path + (kWavePathSize - 1), '\0');
   std::copy(path, end, wave->sourcePath);

@@ -32,6 +32,7 @@ Outcome MpegAudioStream::Open(Stream* source, std::int32_t* sampleRate, std::int
   readPosition_ = 0;
   firstUnit_ = true;
   passedOverFrames_ = 0;
+  silencedFrames_ = 0;
   blockFill_ = DecodeUnit(block_.data());
   if (blockFill_ == 0) {
     source_ = nullptr;
@@ -277,6 +278,7 @@ std::int32_t MpegAudioStream::DoCtrl(int code, void* pointer, std::int32_t value
     }
     case MpegCtrl::kGetFastSeek: return fastSeek_ ? 1 : 0;
     case MpegCtrl::kGetPassedOverFrames: return passedOverFrames_;
+    case MpegCtrl::kGetSilencedFrames: return silencedFrames_;
     case StreamCtrl::kAtEnd: return readPosition_ >= blockFill_ && endOfInput_ ? 1 : 0;
     default: return Stream::DoCtrl(code, pointer, value);
   }

@@ -42,6 +42,7 @@ inline constexpr int kSetLineEq = 4099;      // pointer to 576 floats; null = of
 inline constexpr int kSetFastSeek = 4100;    // integer; answers the previous flag
 inline constexpr int kGetFastSeek = 4101;
 inline constexpr int kGetPassedOverFrames = 4102;  // frames found but not decodable
+inline constexpr int kGetSilencedFrames = 4103;    // frames that break the standard, decoded as silence
 }  // namespace MpegCtrl
 
 inline constexpr int kMpegUnitSamples = 1152;
@@ -105,13 +106,18 @@ class MpegAudioStream : public Stream {
   void SetUpLayer3(std::int32_t averageBitRate);
   void DecodeLayer3Unit();
   void DecodeLayer3Frame(int frame);
+  bool DecodeLayer3Granule(int granule, int channels);
+  // False when the frame breaks the standard and cannot be trusted.
   bool ReadLayer3SideInfo(bool keep);
-  void ReadGranuleInfo(int granule, int channel, std::int32_t& bitStart);
-  void FillReservoir(std::int32_t mainDataBegin);
+  bool ReadGranuleInfo(int granule, int channel, std::int32_t& bitStart);
+  std::int32_t MainDataBytes() const;
+  // Answers the bits of the reservoir the frame's granules may read.
+  std::int32_t FillReservoir(std::int32_t mainDataBegin);
   void ReadScaleFactors(int granule, int channel);
   void ReadScaleFactorsMpeg1(int granule, int channel);
   void ReadScaleFactorsMpeg2(int granule, int channel);
-  void DecodeHuffmanLines(int granule, int channel);
+  // False when the big values run past the granule's end.
+  bool DecodeHuffmanLines(int granule, int channel);
   void RequantiseLines(int granule, int channel);
   void ProcessJointStereo3(int granule);
   void ProcessIntensity(int granule, int limit);
@@ -176,6 +182,7 @@ class MpegAudioStream : public Stream {
   MpegHeader reference_;
   bool firstUnit_ = false;
   std::int32_t passedOverFrames_ = 0;
+  std::int32_t silencedFrames_ = 0;
 
   std::int32_t slotSize_ = 1;
   std::int32_t slotsPerUnit_ = 0;

@@ -79,7 +79,7 @@ constexpr int kLongestQuadBits = 6 + 4;
 
 }  // namespace
 
-void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
+bool MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
   const GranuleInfo& gi = granules_[granule][channel];
   const HuffmanSet& huffman = TheHuffmanSet();
   const float* pow43 = TheLayer3Tables().pow43;
@@ -114,6 +114,13 @@ void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
       put(line + 1, symbol & 15);
     }
   }
+  // Scale factors and big values past the granule's end have read data
+  // that is not theirs.
+  if (bits.Position() > gi.end) {
+    bits.Finish(bits_);
+    nonZeroEnd_[channel] = 0;
+    return false;
+  }
   const HuffmanLookup& quads = huffman.quads[gi.count1Table];
   while (line + 4 <= kMpegLines && bits.Position() < gi.end) {
     bits.Reserve(kLongestQuadBits);
@@ -130,6 +137,7 @@ void MpegAudioStream::DecodeHuffmanLines(int granule, int channel) {
   }
   bits.Finish(bits_);
   nonZeroEnd_[channel] = NonZeroEnd(lines, shortOrder ? kMpegLines : line);
+  return true;
 }
 
 void MpegAudioStream::RequantiseLines(int granule, int channel) {
@@ -255,26 +263,39 @@ void MpegAudioStream::ProcessIntensity(int granule, int limit) {
   nonZeroEnd_[0] = nonZeroEnd_[1] = end;
 }
 
+// One granule's lines of every channel; false when its data cannot be
+// trusted.
+bool MpegAudioStream::DecodeLayer3Granule(int granule, int channels) {
+  for (int ch = 0; ch < channels; ++ch) {
+    ReadScaleFactors(granule, ch);
+    if (!DecodeHuffmanLines(granule, ch)) return false;
+    RequantiseLines(granule, ch);
+  }
+  if (header_.mode == kModeJoint && channels == 2) ProcessJointStereo3(granule);
+  return true;
+}
+
 void MpegAudioStream::DecodeLayer3Frame(int frame) {
   const bool infoFrame = IsInfoFrame();
-  ReadLayer3SideInfo(true);
+  const bool trusted = ReadLayer3SideInfo(true);
+  bool silent = reservoirMissing_ || infoFrame || !trusted;
   const int channels = header_.mode == kModeSingle ? 1 : 2;
   const int granules = header_.version == kMpeg1 ? 2 : 1;
   for (int gr = 0; gr < granules; ++gr) {
-    if (reservoirMissing_ || infoFrame) {
-      // Silent granules, rather than noise from data that is not there.
+    if (!silent && !DecodeLayer3Granule(gr, channels)) {
+      // Where one granule's data is not its own, neither is the next one's.
+      silent = true;
+      ++silencedFrames_;
+    }
+    if (silent) {
+      // Silent granules, rather than noise from data that is not there or
+      // that breaks the standard.
       std::memset(lines_, 0, sizeof lines_);
       nonZeroEnd_[0] = nonZeroEnd_[1] = 0;
-    } else {
-      for (int ch = 0; ch < channels; ++ch) {
-        ReadScaleFactors(gr, ch);
-        DecodeHuffmanLines(gr, ch);
-        RequantiseLines(gr, ch);
-      }
-      if (header_.mode == kModeJoint && channels == 2) ProcessJointStereo3(gr);
     }
     for (int ch = 0; ch < channels; ++ch) HybridSynthesis(gr, ch, 18 * (frame + gr));
   }
+  if (!trusted && !infoFrame) ++silencedFrames_;
   NoteFrameChannels(18 * frame, 18 * granules);
 }
 
@@ -298,6 +319,8 @@ void MpegAudioStream::PreRollLayer3(std::int32_t deficit) {
     if (u < preRollUnits_ - 1 || fastSeek_) {
       for (int f = 0; f < frames; ++f) {
         if (!ParseHeader(false)) return;
+        // Only the reservoir is filled: whether the frame can be trusted
+        // matters where it is decoded.
         ReadLayer3SideInfo(false);
       }
     } else {

@@ -51,14 +51,15 @@ Partition PartitionOf(int compress, bool intensityChannel) {
 
 }  // namespace
 
-void MpegAudioStream::ReadGranuleInfo(int granule, int channel, std::int32_t& bitStart) {
+bool MpegAudioStream::ReadGranuleInfo(int granule, int channel, std::int32_t& bitStart) {
   GranuleInfo& gi = granules_[granule][channel];
   const bool mpeg1 = header_.version == kMpeg1;
   const std::int32_t part23 = static_cast<std::int32_t>(ReadBits(12));
   gi.start = bitStart;
   gi.end = bitStart + part23;
   bitStart = gi.end;
-  gi.bigValues = std::min<std::int32_t>(static_cast<std::int32_t>(ReadBits(9)) * 2, kMpegLines);
+  const auto bigValuePairs = static_cast<std::int32_t>(ReadBits(9));
+  gi.bigValues = std::min<std::int32_t>(bigValuePairs * 2, kMpegLines);
   gi.globalGain = static_cast<std::int32_t>(ReadBits(8));
   gi.scalefacCompress = static_cast<std::int32_t>(ReadBits(mpeg1 ? 4 : 9));
   gi.intensityScale = -1;
@@ -94,6 +95,17 @@ void MpegAudioStream::ReadGranuleInfo(int granule, int channel, std::int32_t& bi
   gi.scalefacScale = static_cast<std::int32_t>(ReadBits(1));
   gi.count1Table = static_cast<std::int32_t>(ReadBits(1));
   if (gi.blockType == 2) std::fill(std::begin(gi.scfsi), std::end(gi.scfsi), 0);
+  // More pairs than a granule has lines, and a switched window of the normal
+  // block type, are not in the standard: the rest of such a record is no
+  // more to be believed than these fields.
+  return bigValuePairs <= kMpegLines / 2 && !(windowSwitching && gi.blockType == 0);
+}
+
+std::int32_t MpegAudioStream::MainDataBytes() const {
+  const bool mpeg1 = header_.version == kMpeg1;
+  const bool single = header_.mode == kModeSingle;
+  const int sideInfo = mpeg1 ? (single ? 17 : 32) : (single ? 9 : 17);
+  return FrameBytes() - 4 - (header_.crc ? 2 : 0) - sideInfo;
 }
 
 bool MpegAudioStream::ReadLayer3SideInfo(bool keep) {
@@ -103,6 +115,10 @@ bool MpegAudioStream::ReadLayer3SideInfo(bool keep) {
   const int channels = single ? 1 : 2;
   const auto mainDataBegin = static_cast<std::int32_t>(ReadBits(mpeg1 ? 9 : 8));
   ReadBits(mpeg1 ? (single ? 5 : 3) : (single ? 1 : 2));  // private bits
+  // A frame too short for its own side information has read the next
+  // frame's bytes as its own.
+  bool trusted = MainDataBytes() >= 0;
+  std::int32_t dataEnd = 0;  // where the granules' data ends, in bits
   if (keep) {
     if (mpeg1) {
       for (int ch = 0; ch < channels; ++ch) {
@@ -110,24 +126,20 @@ bool MpegAudioStream::ReadLayer3SideInfo(bool keep) {
         std::fill(std::begin(granules_[0][ch].scfsi), std::end(granules_[0][ch].scfsi), 0);
       }
     }
-    std::int32_t bitStart = 0;
     const int granules = mpeg1 ? 2 : 1;
     for (int gr = 0; gr < granules; ++gr)
-      for (int ch = 0; ch < channels; ++ch) ReadGranuleInfo(gr, ch, bitStart);
+      for (int ch = 0; ch < channels; ++ch) trusted = ReadGranuleInfo(gr, ch, dataEnd) && trusted;
   } else {
     bits_.Skip(mpeg1 ? (single ? 122 : 244) : (single ? 63 : 126));
   }
   KeepInputBits();
-  FillReservoir(mainDataBegin);
-  return true;
+  // The granules' data ends within this frame's main data: what lies beyond
+  // it is the next frame's.
+  return FillReservoir(mainDataBegin) >= dataEnd && trusted;
 }
 
-void MpegAudioStream::FillReservoir(std::int32_t mainDataBegin) {
-  const bool mpeg1 = header_.version == kMpeg1;
-  const bool single = header_.mode == kModeSingle;
-  const int sideInfo = mpeg1 ? (single ? 17 : 32) : (single ? 9 : 17);
-  std::int32_t mainSize = FrameBytes() - 4 - (header_.crc ? 2 : 0) - sideInfo;
-  mainSize = std::clamp(mainSize, 0, kReservoirCapacity - mainDataBegin);
+std::int32_t MpegAudioStream::FillReservoir(std::int32_t mainDataBegin) {
+  const std::int32_t mainSize = std::clamp(MainDataBytes(), 0, kReservoirCapacity - mainDataBegin);
 
   // Keep the last main_data_begin bytes. When fewer of them came from the
   // stream (its start, or a frame lost before), the frame's granules lack
@@ -144,8 +156,11 @@ void MpegAudioStream::FillReservoir(std::int32_t mainDataBegin) {
   reservoirFill_ = mainDataBegin + mainSize;
   reservoirHeld_ = std::min(reservoirHeld_, mainDataBegin) + available;
   std::fill(reservoir_.begin() + mainDataBegin + available, reservoir_.end(), std::uint8_t{0});
-  inputBit_ = (from + mainSize) * 8;
+  // On to the frame's end, which its length gives also where the main data
+  // is cut to the reservoir or the side information runs past it.
+  inputBit_ = frameStartBit_ + FrameBytes() * 8;
   bits_.Set(res, kReservoirCapacity, 0);
+  return reservoirFill_ * 8;
 }
 
 void MpegAudioStream::ReadScaleFactorsMpeg1(int granule, int channel) {

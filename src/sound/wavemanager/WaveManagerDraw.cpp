@@ -99,7 +99,10 @@ WaveRowTexts RowTextsOf(const Wave& wave) {
   texts.dimension = wave.channels == 1   ? std::string("Mono")
                     : wave.channels == 2 ? std::string("Stereo")
                                          : Formatted("%i-Chan", wave.channels);
-  texts.size = Formatted("%6l", wave.dataSize / 1024);
+  // Six places, and the whole number where it has more digits: a width of
+  // six alone shows only the last six digits of a wave of a GB or more.
+  const std::int32_t kilobytes = wave.dataSize / 1024;
+  texts.size = Formatted(kilobytes < 1000000 ? "%6l" : "%l", kilobytes);
   return texts;
 }
 
