@@ -19,6 +19,7 @@
 #include "model/base/ModelSettings.h"
 #include "model/objects/Undo.h"
 #include "realtime/player/Player.h"
+#include "support/FileSizeLimit.h"
 
 namespace velto::test {
 namespace {
@@ -140,6 +141,24 @@ TEST_F(ProjectSavingTest, AKillAtAnyMomentLeavesAWholeProjectAtItsName) {
   SetLastProjectFile(path.c_str());
   RemoveLeftoversOfKilledSaves();
   SetLastProjectFile("");
+  ExpectNoLeftovers();
+}
+
+// A full folder (here a file size limit, "File too large" to the system)
+// fails the save with the system's reason behind the program's text, and
+// the project at the name stays as it was.
+TEST_F(ProjectSavingTest, AFullFolderSaysWhyAndKeepsTheOldProject) {
+  Sequence* sequence = NewSequence(project(), "Long");
+  ASSERT_NE(sequence, nullptr);
+  for (int i = 0; i < 2000; ++i) AddNote(sequence, i * 10, 60 + i % 12);
+  WriteBytesTo(HostPathOf("Song.Vlt"), {1, 2, 3});
+  Answer({0});  // "already exists => Overwrite ?" Yes
+  {
+    const FileSizeLimit full(4096);
+    EXPECT_EQ(SaveProject(PathOf("Song.Vlt").c_str()), Outcome::Failed);
+  }
+  EXPECT_TRUE(WasShown("Write error in Song.Vlt (File too large)")) << (Shown().empty() ? "" : Shown().back());
+  EXPECT_EQ(Bytes(HostPathOf("Song.Vlt")), (std::vector<std::uint8_t>{1, 2, 3}));
   ExpectNoLeftovers();
 }
 
