@@ -318,6 +318,48 @@ TEST_F(MixdownFileTest, TheFileStopsAtItsSizeLimitAndAGivenUpRenderKeepsThePrevi
   EXPECT_EQ(Bytes(path), good);
 }
 
+// The file is made under the name the user typed; only a name without an
+// extension gets the format's. A file of that name is asked about first.
+TEST_F(MixdownFileTest, TheNameTypedIsKeptAndAnExistingFileIsAskedAbout) {
+  struct Case {
+    const char* typed;
+    MixdownFormat format;
+    const char* made;
+  };
+  const Case cases[] = {
+      {"out.wav", MixdownFormat::Wave, "out.wav"},
+      {"out.aiff", MixdownFormat::Aiff, "out.aiff"},
+      {"mix", MixdownFormat::Wave, "mix.Wav"},
+      {"take", MixdownFormat::Aiff, "take.Aif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    MixdownFile file;
+    ASSERT_EQ(file.Create(ProgramPath(folder_.path() / c.typed).c_str(), c.format), Outcome::Done);
+    ASSERT_EQ(file.Finish(44100), Outcome::Done);
+    EXPECT_TRUE(fs::exists(folder_.path() / c.made));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), {}), 4) << "no other file";
+
+  const std::vector<std::uint8_t> before = Bytes(folder_.path() / "out.wav");
+  for (const int answer : {1, 0}) {  // No, then Yes
+    SCOPED_TRACE(answer);
+    ScriptAnswers({answer});
+    MixdownFile again;
+    EXPECT_EQ(again.Create(ProgramPath(folder_.path() / "out.wav").c_str(), MixdownFormat::Wave),
+              answer == 0 ? Outcome::Done : Outcome::Failed);
+    EXPECT_EQ(ScriptedAnswersLeft(), 0);
+    EXPECT_TRUE(LastShownBox().text.ends_with("out.wav already exists => Overwrite ?")) << LastShownBox().text;
+    if (again.IsOpen()) {
+      const std::vector<std::uint8_t> frames = Frames('L');
+      ASSERT_EQ(again.Append(frames.data(), 4), Outcome::Done);
+      ASSERT_EQ(again.Finish(44100), Outcome::Done);
+    }
+    EXPECT_EQ(Bytes(folder_.path() / "out.wav").size(), before.size() + (answer == 0 ? 16u : 0u));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), {}), 4) << "no out.Wav beside out.wav";
+}
+
 TEST_F(MixdownFileTest, TheFormatComesFromTheExtension) {
   struct Case {
     const char* path;
