@@ -16,6 +16,7 @@
 #include "kernel/base/Watchdog.h"
 #include "platform/files/HostAnyCase.h"
 #include "platform/files/HostFiles.h"
+#include "platform/files/UserFolders.h"
 
 namespace velto {
 namespace {
@@ -236,6 +237,23 @@ Outcome KeepCopyOfFile(const char* path, const char* copyPath, bool messages) {
 void RemoveKilledSaves(const char* folder) {
   const std::string host = ToOsPath(folder);
   if (!host.empty()) platform::HostRemoveDeadReplacements(host);
+}
+
+namespace {
+
+// The notes lie beside the settings: the one folder every run knows.
+std::string SaveNotesFolder() {
+  const std::string settings = platform::UserConfigFolder();
+  return settings.empty() ? std::string() : settings + "/Saving";
+}
+
+}  // namespace
+
+void NoteSavesWhileTheyRun(bool on) { platform::HostNoteReplacementsIn(on ? SaveNotesFolder() : std::string()); }
+
+void RemoveNotedKilledSaves() {
+  const std::string folder = SaveNotesFolder();
+  if (!folder.empty()) platform::HostRemoveNotedDeadReplacements(folder);
 }
 
 Outcome RemoveFile(const char* path, bool messages) {

@@ -89,6 +89,13 @@ Outcome RenameFile(const char* oldPath, const char* newPath, bool messages);
 Outcome KeepCopyOfFile(const char* path, const char* copyPath, bool messages);
 // Removes what saves killed half-way left in the folder: their temporary files.
 void RemoveKilledSaves(const char* folder);
+// While on, every save notes its temporary file in the user's settings
+// folder until it ends, so that the start after a kill finds what the save
+// left in whatever folder it wrote (a MixDown, a wave saved anywhere).
+void NoteSavesWhileTheyRun(bool on);
+// Removes the temporary files the notes of saves killed half-way name, in
+// any folder; those of running processes (another instance's) stay.
+void RemoveNotedKilledSaves();
 Outcome RemoveFile(const char* path, bool messages);
 
 // Creates the folder and every missing folder above it; Done when it exists afterwards.

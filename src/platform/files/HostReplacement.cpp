@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <mutex>
 #include <random>
 #include <string_view>
 #include <sys/stat.h>
@@ -76,7 +77,84 @@ void SyncFolderOf(const std::string& path) {
 
 bool ProcessRuns(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
 
+// The folder of the notes; replacements begin on any thread.
+struct NotesFolder {
+  std::mutex mutex;
+  std::string path;
+};
+NotesFolder& Notes() {
+  static NotesFolder notes;
+  return notes;
+}
+std::string NotesFolderPath() {
+  NotesFolder& notes = Notes();
+  const std::lock_guard<std::mutex> lock(notes.mutex);
+  return notes.path;
+}
+
+// "<pid>-<letters>": the process that writes the noted file is its name.
+pid_t NoterOf(std::string_view name) {
+  const auto dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+  pid_t pid = 0;
+  for (const char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9' || pid > 99'999'999) return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+// A note naming `temporary`, or empty when none could be made.
+std::string NoteOf(const std::string& temporary) {
+  const std::string folder = NotesFolderPath();
+  if (folder.empty()) return {};
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string note = folder + "/" + std::to_string(::getpid()) + "-" + FreshSuffix();
+    if (::symlink(temporary.c_str(), note.c_str()) == 0) return note;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+void DropNote(const HostReplacement& replacement) {
+  if (!replacement.notePath.empty()) ::unlink(replacement.notePath.c_str());
+}
+
+// The temporary file a dead process's note names, when it is one.
+bool RemoveNotedFile(const std::string& note, pid_t writer) {
+  char target[PATH_MAX];
+  const ssize_t length = ::readlink(note.c_str(), target, sizeof target - 1);
+  if (length <= 0) return false;
+  const std::string path(target, static_cast<std::size_t>(length));
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || WriterOf(std::string_view(path).substr(slash + 1)) != writer) return false;
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0;
+}
+
 }  // namespace
+
+void HostNoteReplacementsIn(const std::string& folder) {
+  NotesFolder& notes = Notes();
+  const std::lock_guard<std::mutex> lock(notes.mutex);
+  notes.path = folder;
+}
+
+int HostRemoveNotedDeadReplacements(const std::string& folder) {
+  DIR* const entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(entries)) {
+    const pid_t noter = NoterOf(entry->d_name);
+    if (noter <= 0 || ProcessRuns(noter)) continue;
+    const std::string note = folder + "/" + entry->d_name;
+    if (RemoveNotedFile(note, noter)) ++removed;
+    ::unlink(note.c_str());
+  }
+  ::closedir(entries);
+  return removed;
+}
 
 int HostRemoveDeadReplacements(const std::string& folder) {
   DIR* const entries = ::opendir(folder.c_str());
@@ -112,10 +190,15 @@ bool HostBeginReplacement(const std::string& path, HostReplacement& replacement,
   const std::string stem = folder + "/." + HostNamePart(replacement.finalPath) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = TemporaryName(stem);
+    // Noted before it exists: a kill in between leaves a note of nothing.
+    replacement.notePath = NoteOf(candidate);
     const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kReplacementFileMode);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
-      error = errno;
+      const int failure = errno;
+      DropNote(replacement);
+      replacement.notePath.clear();
+      if (failure == EEXIST) continue;
+      error = failure;
       return false;
     }
     if (exists) (void)::fchmod(fd, old.st_mode & 07777);
@@ -131,6 +214,7 @@ bool HostBeginReplacement(const std::string& path, HostReplacement& replacement,
 bool HostFinishReplacement(const HostReplacement& replacement, int& error) {
   if (::rename(replacement.temporaryPath.c_str(), replacement.finalPath.c_str()) == 0) {
     error = 0;
+    DropNote(replacement);
     SyncFolderOf(replacement.finalPath);
     return true;
   }
@@ -141,6 +225,7 @@ bool HostFinishReplacement(const HostReplacement& replacement, int& error) {
 
 void HostAbandonReplacement(const HostReplacement& replacement) {
   if (!replacement.temporaryPath.empty()) ::unlink(replacement.temporaryPath.c_str());
+  DropNote(replacement);
 }
 
 }  // namespace velto::platform
